@@ -1,0 +1,39 @@
+# trelm_area(<target> SOURCES ... [DEPS ...])
+#   One static library per area. Includes are rooted at the repository top:
+#   #include "Runtime/Allocator/MemoryManager.h".
+function(trelm_area target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(ARG_DEPS)
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  endif()
+endfunction()
+
+# trelm_tests(<library> SOURCES ... [DEPS ...] [OWN_MAIN])
+#   One GoogleTest executable per library, run by ctest as "<library>Tests".
+#   OWN_MAIN: the sources bring their own main() (for set-up that must precede every test).
+function(trelm_tests library)
+  if(NOT TRELM_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "OWN_MAIN" "" "SOURCES;DEPS" ${ARGN})
+  set(exe ${library}Tests)
+  add_executable(${exe} ${ARG_SOURCES})
+  target_link_libraries(${exe} PRIVATE ${library} ${ARG_DEPS} GTest::gtest GTest::gmock)
+  if(NOT ARG_OWN_MAIN)
+    target_link_libraries(${exe} PRIVATE GTest::gtest_main)
+  endif()
+  add_test(NAME ${exe} COMMAND ${exe} --gtest_brief=1)
+endfunction()
+
+# trelm_benchmark(<name> SOURCES ... [DEPS ...])
+#   A Google Benchmark program under bench/; built only with TRELM_BENCHMARKS.
+function(trelm_benchmark name)
+  if(NOT TRELM_BENCHMARKS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
