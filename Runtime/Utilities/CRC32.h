@@ -1,0 +1,21 @@
+#pragma once
+// CRC-32 (IEEE 802.3 / zlib: reflected polynomial 0xEDB88320, initial all ones, final
+// inversion), byte at a time over a 256-entry table. Any alignment, any thread.
+//
+//     uint32_t crc = CRC32::End(CRC32::UpdateBytes(CRC32::Begin(), name, strlen(name)));
+//
+// A path is hashed by running one state over "a", "/", "b" and inverting once at the end.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace CRC32
+{
+    inline uint32_t Begin() { return 0xFFFFFFFFu; }
+    // Over the constant table.
+    uint32_t UpdateBytes(uint32_t state, const void* bytes, size_t length);
+    inline uint32_t End(uint32_t state) { return state ^ 0xFFFFFFFFu; }
+
+    // The 256 entries of the constant table (entry 1 is 0x77073096).
+    const uint32_t* GetConstantTable();
+}
