@@ -1,0 +1,60 @@
+#include "Runtime/Threads/CountingSemaphore.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace
+{
+    // The floor of the count; Wait returns at once rather than go below it.
+    constexpr int32_t kMinimumCount = INT32_MIN + 1;
+}
+
+CountingSemaphore::CountingSemaphore(int initialCount, uint64_t maximumCount)
+    : m_Count(initialCount)
+    , m_MaximumCount(maximumCount)
+{
+    m_Semaphore.Create();
+}
+
+CountingSemaphore::~CountingSemaphore()
+{
+    m_Semaphore.Destroy();
+}
+
+void CountingSemaphore::Signal(int count)
+{
+    // 64-bit sums: a large count must neither wrap the 32-bit word nor slip past the cap.
+    const int64_t cap = static_cast<int64_t>(std::min<uint64_t>(m_MaximumCount, INT32_MAX));
+    int32_t oldCount = m_Count.load();
+    int32_t newCount;
+    do
+    {
+        int64_t sum = static_cast<int64_t>(oldCount) + count;
+        // A sum that is still negative stays as it is: only units above zero are capped.
+        if (sum > 0 && sum > cap)
+            sum = cap;
+        newCount = static_cast<int32_t>(sum);
+        if (newCount == oldCount)
+            return;
+    }
+    while (!m_Count.compare_exchange_weak(oldCount, newCount));
+
+    const int wake = std::min(newCount, 0) - std::min(oldCount, 0);
+    for (int i = 0; i < wake; ++i)
+        m_Semaphore.Signal();
+}
+
+void CountingSemaphore::Wait()
+{
+    int32_t oldCount = m_Count.load();
+    do
+    {
+        if (oldCount == kMinimumCount)
+            return;
+    }
+    while (!m_Count.compare_exchange_weak(oldCount, oldCount - 1));
+
+    if (oldCount <= 0)
+        m_Semaphore.WaitForSignal();
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// A counting semaphore whose count never rises above a maximum. A negative count is the number
+// of threads asleep in Wait, so Signal wakes no more threads than are waiting and unclaimed units
+// never exceed the maximum. Any thread.
+
+#include "Runtime/Threads/Posix/PlatformSemaphore.h"
+
+#include <atomic>
+#include <cstdint>
+
+class CountingSemaphore
+{
+public:
+    CountingSemaphore(int initialCount, uint64_t maximumCount);
+    ~CountingSemaphore();
+    CountingSemaphore(const CountingSemaphore&) = delete;
+    CountingSemaphore& operator=(const CountingSemaphore&) = delete;
+
+    // Adds count units (capped at the maximum) and wakes as many sleepers as they cover.
+    void Signal(int count = 1);
+    // Takes one unit, sleeping until one is signalled.
+    void Wait();
+
+    // Units available (positive) or threads waiting (negative); a snapshot.
+    int GetCount() const { return m_Count.load(); }
+
+private:
+    std::atomic<int32_t> m_Count;
+    uint64_t m_MaximumCount;
+    PlatformSemaphore m_Semaphore;
+};

@@ -1,0 +1,100 @@
+#include "Runtime/Threads/CountingSemaphore.h"
+#include "Runtime/Threads/ThreadsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <climits>
+#include <thread>
+#include <vector>
+
+TEST(CountingSemaphoreTests, SignalsAreCappedAtTheMaximum)
+{
+    struct Case { uint64_t maximum; std::vector<int> signals; int expected; };
+    const Case cases[] = {
+        {3, {5, 5}, 3},
+        {3, {1, 1}, 2},
+        {1, {1, 1, 1}, 1},
+        {0, {4}, 0},
+        {UINT64_MAX, {INT_MAX, INT_MAX}, INT_MAX},
+    };
+    for (const Case& c : cases)
+    {
+        CountingSemaphore semaphore(0, c.maximum);
+        for (int n : c.signals)
+            semaphore.Signal(n);
+        EXPECT_EQ(semaphore.GetCount(), c.expected) << "maximum " << c.maximum;
+    }
+}
+
+TEST(CountingSemaphoreTests, AvailableUnitsAreTakenWithoutSleeping)
+{
+    CountingSemaphore semaphore(0, 8);
+    semaphore.Signal(2);
+    semaphore.Wait();
+    semaphore.Wait();
+    EXPECT_EQ(semaphore.GetCount(), 0);
+}
+
+TEST(CountingSemaphoreTests, WaitAtTheFloorReturnsAtOnce)
+{
+    CountingSemaphore semaphore(INT32_MIN + 1, 1);
+    semaphore.Wait();
+    EXPECT_EQ(semaphore.GetCount(), INT32_MIN + 1);
+}
+
+// Three sleepers, maximum 4: a signal wakes exactly as many as it covers.
+class CountingSemaphoreWaiters : public ::testing::Test
+{
+protected:
+    CountingSemaphore m_Semaphore{0, 4};
+    std::atomic<int> m_Woken{0};
+    std::vector<std::thread> m_Threads;
+
+    void SetUp() override
+    {
+        for (int i = 0; i < 3; ++i)
+            m_Threads.emplace_back([this] { m_Semaphore.Wait(); ++m_Woken; });
+        ASSERT_TRUE(WaitUntil([this] { return m_Semaphore.GetCount() == -3; }));
+    }
+    void TearDown() override
+    {
+        m_Semaphore.Signal(3);
+        for (std::thread& thread : m_Threads)
+            thread.join();
+    }
+};
+
+TEST_F(CountingSemaphoreWaiters, OneSignalWakesOneThread)
+{
+    m_Semaphore.Signal(1);
+    ASSERT_TRUE(WaitUntil([this] { return m_Woken == 1; }));
+    LetOtherThreadsRun();
+    EXPECT_EQ(m_Woken, 1);
+    EXPECT_EQ(m_Semaphore.GetCount(), -2);
+}
+
+TEST_F(CountingSemaphoreWaiters, LargeSignalWakesAllAndKeepsTheCappedRest)
+{
+    m_Semaphore.Signal(10);
+    ASSERT_TRUE(WaitUntil([this] { return m_Woken == 3; }));
+    EXPECT_EQ(m_Semaphore.GetCount(), 4);
+}
+
+TEST(CountingSemaphoreTests, ProducersAndConsumersBalance)
+{
+    // Every unit signalled is taken exactly once, with consumers sleeping and waking throughout.
+    constexpr int kPerThread = 20000;
+    CountingSemaphore semaphore(0, UINT64_MAX);
+    std::atomic<int> taken{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t)
+    {
+        threads.emplace_back([&] { for (int i = 0; i < kPerThread; ++i) semaphore.Signal(1); });
+        threads.emplace_back([&] { for (int i = 0; i < kPerThread; ++i) { semaphore.Wait(); ++taken; } });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(taken, 3 * kPerThread);
+    EXPECT_EQ(semaphore.GetCount(), 0);
+}

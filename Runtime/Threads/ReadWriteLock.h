@@ -1,0 +1,54 @@
+#pragma once
+// A reader/writer lock that sleeps on semaphores. Fair to writers: once a writer is counted, new
+// readers queue, and a leaving writer releases every queued reader at once before the next writer.
+// Not recursive. Any thread.
+
+#include "Runtime/Threads/Posix/PlatformSemaphore.h"
+
+#include <atomic>
+#include <cstdint>
+
+class ReadWriteLock
+{
+public:
+    ReadWriteLock();
+    ~ReadWriteLock();
+    ReadWriteLock(const ReadWriteLock&) = delete;
+    ReadWriteLock& operator=(const ReadWriteLock&) = delete;
+
+    void ReadLock();
+    void ReadUnlock();
+    void WriteLock();
+    void WriteUnlock();
+
+    class AutoReadLock
+    {
+    public:
+        explicit AutoReadLock(ReadWriteLock& lock) : m_Lock(lock) { m_Lock.ReadLock(); }
+        ~AutoReadLock() { m_Lock.ReadUnlock(); }
+        AutoReadLock(const AutoReadLock&) = delete;
+        AutoReadLock& operator=(const AutoReadLock&) = delete;
+
+    private:
+        ReadWriteLock& m_Lock;
+    };
+
+    class AutoWriteLock
+    {
+    public:
+        explicit AutoWriteLock(ReadWriteLock& lock) : m_Lock(lock) { m_Lock.WriteLock(); }
+        ~AutoWriteLock() { m_Lock.WriteUnlock(); }
+        AutoWriteLock(const AutoWriteLock&) = delete;
+        AutoWriteLock& operator=(const AutoWriteLock&) = delete;
+
+    private:
+        ReadWriteLock& m_Lock;
+    };
+
+private:
+    // Three signed 21-bit fields: bits 0-20 active readers, 21-41 readers waiting for the
+    // writers, 42-62 writers (the holder plus those waiting).
+    std::atomic<int64_t> m_State{0};
+    PlatformSemaphore m_ReadSemaphore;
+    PlatformSemaphore m_WriteSemaphore;
+};
