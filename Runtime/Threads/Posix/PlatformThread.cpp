@@ -1,0 +1,103 @@
+#include "Runtime/Threads/Posix/PlatformThread.h"
+
+#include "Runtime/Threads/Thread.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <sched.h>
+
+namespace
+{
+    // TEMPORARY until the engine log lands.
+    void LogThreadError(int line, const char* format, ...)
+    {
+        va_list args;
+        va_start(args, format);
+        vfprintf(stderr, format, args);
+        va_end(args);
+        fprintf(stderr, " (Filename: Runtime/Threads/Posix/PlatformThread Line: %d)\n", line);
+    }
+}
+
+int PlatformThread::PriorityForLevel(int level)
+{
+    static constexpr int kPriorities[] = {15, 20, 25, 25, 35, 45};
+    return level >= 0 && level <= 5 ? kPriorities[level] : 25;
+}
+
+int PlatformThread::LevelForPriority(int priority, int currentLevel)
+{
+    switch (priority)
+    {
+        case 15: return 0;
+        case 20: return 1;
+        case 25: return 2;
+        case 35: return 4;
+        case 45: return 5;
+        default: return currentLevel;
+    }
+}
+
+bool PlatformThread::Create(Thread* thread, size_t stackSize, int processor)
+{
+    m_DefaultPriority = 0;
+    m_Processor = processor;
+
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    int error = stackSize != 0 ? pthread_attr_setstacksize(&attributes, stackSize) : 0;
+    if (error == 0)
+        error = pthread_create(&m_Thread, &attributes, Thread::RunThreadWrapper, thread);
+    pthread_attr_destroy(&attributes);
+    if (error != 0)
+    {
+        m_Thread = 0;
+        LogThreadError(__LINE__, "Failed to create thread '%s' (stack size %zu): %s", thread->GetName(), stackSize, strerror(error));
+        return false;
+    }
+
+    int policy;
+    sched_param parameters;
+    if (pthread_getschedparam(m_Thread, &policy, &parameters) == 0)
+        m_DefaultPriority = parameters.sched_priority;
+
+    if (thread->m_Priority != Thread::kDefaultPriority)
+        UpdatePriority(thread);
+    return true;
+}
+
+void PlatformThread::UpdatePriority(Thread* thread) const
+{
+    int policy;
+    sched_param parameters;
+    if (pthread_getschedparam(m_Thread, &policy, &parameters) != 0)
+        return;
+
+    const int wanted = std::clamp(PriorityForLevel(thread->m_Priority), sched_get_priority_min(policy), sched_get_priority_max(policy));
+    if (wanted == parameters.sched_priority)
+        return;
+
+    parameters.sched_priority = wanted;
+    pthread_setschedparam(m_Thread, policy, &parameters);
+    if (pthread_getschedparam(m_Thread, &policy, &parameters) == 0 && parameters.sched_priority != wanted)
+        thread->m_Priority = LevelForPriority(parameters.sched_priority, thread->m_Priority);
+}
+
+bool PlatformThread::IsCurrent() const
+{
+    return m_Thread != 0 && pthread_equal(m_Thread, pthread_self());
+}
+
+void PlatformThread::Join(const Thread* thread)
+{
+    if (IsCurrent())
+        LogThreadError(__LINE__, "***Thread '%s' tried to join itself!***", thread->GetName());
+    if (m_Thread == 0)
+        return;
+
+    if (const int error = pthread_join(m_Thread, nullptr); error != 0)
+        LogThreadError(__LINE__, "Error joining threads: %d", error);
+    m_Thread = 0;
+}

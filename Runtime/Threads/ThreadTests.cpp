@@ -1,0 +1,215 @@
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Threads/Semaphore.h"
+#include "Runtime/Threads/ThreadInternal.h"
+#include "Runtime/Threads/ThreadsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <climits>
+#include <dirent.h>
+#include <fstream>
+#include <set>
+#include <string>
+
+namespace
+{
+    std::set<std::string> HostThreadNames()
+    {
+        std::set<std::string> names;
+        DIR* tasks = opendir("/proc/self/task");
+        if (tasks == nullptr)
+            return names;
+        while (dirent* entry = readdir(tasks))
+        {
+            if (entry->d_name[0] == '.')
+                continue;
+            std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+            std::string name;
+            if (std::getline(comm, name))
+                names.insert(name);
+        }
+        closedir(tasks);
+        return names;
+    }
+
+    void* WaitOnSemaphore(void* semaphore)
+    {
+        static_cast<Semaphore*>(semaphore)->WaitForSignal();
+        return nullptr;
+    }
+
+    void* SpinUntilQuit(void* thread)
+    {
+        while (!static_cast<Thread*>(thread)->IsQuitSignaled())
+            Thread::Sleep(0.0005);
+        return nullptr;
+    }
+}
+
+TEST(ThreadTests, RunsTheEntryAndCanRunAgainAfterTheJoin)
+{
+    Thread thread;
+    std::atomic<int> runs{0};
+    auto entry = [](void* counter) -> void* { ++*static_cast<std::atomic<int>*>(counter); return nullptr; };
+    for (int round = 1; round <= 2; ++round)
+    {
+        ASSERT_TRUE(thread.Run(entry, &runs));
+        ASSERT_TRUE(WaitUntil([&] { return !thread.IsRunning(); })) << "the thread clears its running flag itself";
+        thread.WaitForExit(false);
+        EXPECT_EQ(runs, round);
+        EXPECT_EQ(thread.GetThreadId(), pthread_t(0));
+    }
+}
+
+TEST(ThreadTests, WaitForExitRaisesTheQuitFlagAndRunClearsIt)
+{
+    Thread thread;
+    ASSERT_TRUE(thread.Run(SpinUntilQuit, &thread));
+    EXPECT_TRUE(thread.IsRunning());
+    EXPECT_FALSE(thread.IsQuitSignaled());
+    thread.WaitForExit(true);
+    EXPECT_FALSE(thread.IsRunning());
+    EXPECT_TRUE(thread.IsQuitSignaled());
+
+    ASSERT_TRUE(thread.Run(SpinUntilQuit, &thread));
+    EXPECT_FALSE(thread.IsQuitSignaled());
+    thread.SignalQuit();
+    thread.WaitForExit(false);
+    EXPECT_FALSE(thread.IsRunning());
+}
+
+TEST(ThreadTests, WaitForExitOnANeverStartedThreadOnlyClearsRunning)
+{
+    Thread thread;
+    thread.WaitForExit(false);
+    EXPECT_FALSE(thread.IsRunning());
+    EXPECT_FALSE(thread.IsQuitSignaled());
+}
+
+TEST(ThreadTests, ThreadsNameThemselvesWithTheNameCutForTheHost)
+{
+    struct Case { const char* name; const char* hostName; };
+    const Case cases[] = {
+        {"Background Job.Worker 15", "Background Job."},
+        {"Loading.AsyncRead", "Loading.AsyncRe"},
+        {"Job.Worker 3", "Job.Worker 3"},
+    };
+    Semaphore release;
+    Thread threads[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        threads[i].SetName(cases[i].name);
+        ASSERT_TRUE(threads[i].Run(WaitOnSemaphore, &release));
+    }
+    for (const Case& c : cases)
+        EXPECT_TRUE(WaitUntil([&] { return HostThreadNames().count(c.hostName) == 1; })) << c.hostName;
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_STREQ(threads[i].GetName(), cases[i].name);
+        release.Signal();
+    }
+    for (Thread& thread : threads)
+        thread.WaitForExit(false);
+}
+
+TEST(ThreadTests, HostNameCutKeepsWholeCharacters)
+{
+    struct Case { const char* name; const char* expected; };
+    const Case cases[] = {
+        {"", ""},
+        {"exactly15bytes!", "exactly15bytes!"},
+        {"sixteen bytes!!!", "sixteen bytes!!"},
+        // "Grüße" in UTF-8: the cut at 15 would split the two-byte "ß" (bytes 14 and 15).
+        {"Worker Gr\xC3\xBC\xC3\x9F\xC3\x9F\xC3\x9F", "Worker Gr\xC3\xBC\xC3\x9F\xC3\x9F"},
+        {"Worker Gr\xC3\xBC\xC3\x9F\xC3\x9F" "ab", "Worker Gr\xC3\xBC\xC3\x9F\xC3\x9F"},
+    };
+    for (const Case& c : cases)
+    {
+        char out[16];
+        ThreadInternal::MakeHostThreadName(c.name, out);
+        EXPECT_STREQ(out, c.expected) << c.name;
+    }
+}
+
+TEST(ThreadTests, PriorityLevelTable)
+{
+    const int priorities[] = {15, 20, 25, 25, 35, 45};
+    for (int level = 0; level <= 5; ++level)
+        EXPECT_EQ(PlatformThread::PriorityForLevel(level), priorities[level]) << level;
+    EXPECT_EQ(PlatformThread::PriorityForLevel(7), 25);
+    EXPECT_EQ(PlatformThread::PriorityForLevel(-1), 25);
+
+    struct Reverse { int priority; int currentLevel; int expected; };
+    const Reverse reverse[] = {{15, 3, 0}, {20, 3, 1}, {25, 3, 2}, {35, 0, 4}, {45, 0, 5}, {30, 3, 3}, {0, 1, 1}};
+    for (const Reverse& r : reverse)
+        EXPECT_EQ(PlatformThread::LevelForPriority(r.priority, r.currentLevel), r.expected) << r.priority;
+}
+
+TEST(ThreadTests, LevelIsKeptAndPriorityInForceIsTheHostsOwn)
+{
+    Semaphore release;
+    Thread thread;
+    thread.SetPriority(5);
+    ASSERT_TRUE(thread.Run(WaitOnSemaphore, &release));
+    EXPECT_EQ(thread.GetPriority(), 5);
+    thread.SetPriority(0);
+    EXPECT_EQ(thread.GetPriority(), 0);
+
+    int policy;
+    sched_param parameters;
+    ASSERT_EQ(pthread_getschedparam(thread.GetThreadId(), &policy, &parameters), 0);
+    EXPECT_EQ(policy, SCHED_OTHER);
+    EXPECT_EQ(thread.GetPriorityInForce(), parameters.sched_priority);
+
+    release.Signal();
+    thread.WaitForExit(false);
+}
+
+TEST(ThreadTests, LifecycleHooksRunOnTheNewThreadAroundTheEntry)
+{
+    static std::atomic<int> s_Sequence{0};
+    static std::atomic<int> s_StartedAt{0};
+    static std::atomic<int> s_ExitedAt{0};
+    static std::atomic<pthread_t> s_HookThread{0};
+    Thread::SetLifecycleHooks(
+        [] { s_StartedAt = ++s_Sequence; s_HookThread = pthread_self(); },
+        [] { s_ExitedAt = ++s_Sequence; });
+
+    std::atomic<int> entryAt{0};
+    std::atomic<pthread_t> entryThread{0};
+    struct Context { std::atomic<int>* at; std::atomic<pthread_t>* thread; } context = {&entryAt, &entryThread};
+    Thread thread;
+    ASSERT_TRUE(thread.Run([](void* c) -> void* {
+        Context* context = static_cast<Context*>(c);
+        *context->at = ++s_Sequence;
+        *context->thread = pthread_self();
+        return nullptr;
+    }, &context));
+    thread.WaitForExit(false);
+    Thread::SetLifecycleHooks(nullptr, nullptr);
+
+    EXPECT_EQ(s_StartedAt, 1);
+    EXPECT_EQ(entryAt, 2);
+    EXPECT_EQ(s_ExitedAt, 3);
+    EXPECT_TRUE(pthread_equal(s_HookThread.load(), entryThread.load()));
+}
+
+TEST(ThreadTests, SleepIntervalSplit)
+{
+    struct Case { double seconds; int64_t wholeSeconds; long nanoseconds; };
+    const Case cases[] = {
+        {1.5, 1, 500000000},
+        {0.0000004, 0, 0},
+        {0.0, 0, 0},
+        {0.25, 0, 250000000},
+        {2.0000019, 2, 1000},
+        {-0.5, -1, 500000000},
+    };
+    for (const Case& c : cases)
+    {
+        const ThreadInternal::SleepInterval interval = ThreadInternal::SplitSleepInterval(c.seconds);
+        EXPECT_EQ(interval.seconds, c.wholeSeconds) << c.seconds;
+        EXPECT_EQ(interval.nanoseconds, c.nanoseconds) << c.seconds;
+    }
+}
