@@ -54,7 +54,8 @@ void CountingSemaphore::Wait()
     }
     while (!m_Count.compare_exchange_weak(oldCount, oldCount - 1));
 
+    // The sequentially consistent exchange (and the semaphore, when it sleeps) already orders
+    // what the caller does next after the unit was taken.
     if (oldCount <= 0)
         m_Semaphore.WaitForSignal();
-    std::atomic_thread_fence(std::memory_order_seq_cst);
 }
