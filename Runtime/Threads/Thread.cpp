@@ -1,6 +1,7 @@
 #include "Runtime/Threads/Thread.h"
 
 #include "Runtime/Threads/ThreadInternal.h"
+#include "Runtime/Threads/ThreadStackTop.h"
 
 #include <cmath>
 #include <cstring>
@@ -66,7 +67,9 @@ void Thread::SetLifecycleHooks(LifecycleHook onStart, LifecycleHook onExit)
 void* Thread::RunThreadWrapper(void* context)
 {
     Thread* thread = static_cast<Thread*>(context);
-    // TODO stack top, memory manager ThreadInitialize
+    int stackTop = 0;
+    SetCurrentThreadStackTop(&stackTop);
+    // TODO memory manager ThreadInitialize
 
     if (thread->m_Name[0] != '\0')
     {

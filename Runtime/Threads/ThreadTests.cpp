@@ -1,6 +1,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/ThreadInternal.h"
+#include "Runtime/Threads/ThreadStackTop.h"
 #include "Runtime/Threads/ThreadsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -212,4 +213,25 @@ TEST(ThreadTests, SleepIntervalSplit)
         EXPECT_EQ(interval.seconds, c.wholeSeconds) << c.seconds;
         EXPECT_EQ(interval.nanoseconds, c.nanoseconds) << c.seconds;
     }
+}
+
+TEST(ThreadTests, StartRoutineRecordsTheStackTop)
+{
+    struct Result { const void* top; const void* local; } result = {nullptr, nullptr};
+    Thread thread;
+    ASSERT_TRUE(thread.Run([](void* r) -> void* {
+        int local = 0;
+        static_cast<Result*>(r)->top = GetCurrentThreadStackTop();
+        static_cast<Result*>(r)->local = &local;
+        return nullptr;
+    }, &result));
+    thread.WaitForExit(false);
+
+    // Stacks grow down: the entry's locals lie just below the recorded top.
+    ASSERT_NE(result.top, nullptr);
+    const uintptr_t top = reinterpret_cast<uintptr_t>(result.top);
+    const uintptr_t local = reinterpret_cast<uintptr_t>(result.local);
+    EXPECT_LT(local, top);
+    EXPECT_LT(top - local, 64u * 1024u);
+    EXPECT_EQ(GetCurrentThreadStackTop(), nullptr) << "the test's own thread never recorded one";
 }
