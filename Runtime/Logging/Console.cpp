@@ -1,0 +1,71 @@
+#include "Runtime/Logging/Console.h"
+
+#include <atomic>
+#include <cstdio>
+#include <fcntl.h>
+
+namespace
+{
+    ConsoleHook s_ConsoleHook = nullptr;
+
+    enum StreamState { kStreamUnchosen, kStreamStdout, kStreamNone };
+    std::atomic<int> s_StreamState{kStreamUnchosen};
+
+    // Chosen on first print: standard output, or nothing when the process has none open.
+    // Racing first prints choose the same answer.
+    FILE* GetConsoleStream()
+    {
+        int state = s_StreamState.load(std::memory_order_relaxed);
+        if (state == kStreamUnchosen)
+        {
+            bool open = stdout != nullptr && fileno(stdout) >= 0 && fcntl(fileno(stdout), F_GETFD) != -1;
+            state = open ? kStreamStdout : kStreamNone;
+            s_StreamState.store(state, std::memory_order_relaxed);
+        }
+        return state == kStreamStdout ? stdout : nullptr;
+    }
+}
+
+void SetConsoleHook(ConsoleHook hook)
+{
+    s_ConsoleHook = hook;
+}
+
+ConsoleHook GetConsoleHook()
+{
+    return s_ConsoleHook;
+}
+
+void PrintToConsoleV(int consoleType, const char* format, va_list args)
+{
+    if (s_ConsoleHook != nullptr)
+    {
+        va_list hookArgs;
+        va_copy(hookArgs, args);
+        int keep = s_ConsoleHook(consoleType, format, hookArgs);
+        va_end(hookArgs);
+        if (keep == 0)
+            return;
+    }
+    FILE* stream = GetConsoleStream();
+    if (stream == nullptr)
+        return;
+    vfprintf(stream, format, args);
+    fflush(stream);
+}
+
+void PrintToConsole(int consoleType, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    PrintToConsoleV(consoleType, format, args);
+    va_end(args);
+}
+
+void printf_console(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    PrintToConsoleV(5, format, args);
+    va_end(args);
+}

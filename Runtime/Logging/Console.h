@@ -1,0 +1,19 @@
+#pragma once
+// The console: the process's standard output, or the platform layer's hook in front of it.
+
+#include <cstdarg>
+
+// Console types: 0 error, 1 assert, 2 warning, 3 log, 5 printf_console.
+// Returns 0 to suppress the default output of this print.
+typedef int (*ConsoleHook)(int consoleType, const char* format, va_list args);
+
+// Installs (or with null removes) the hook. Done during start-up.
+void SetConsoleHook(ConsoleHook hook);
+ConsoleHook GetConsoleHook();
+
+// One print: through the hook when installed; else vfprintf to standard output and flush.
+void PrintToConsoleV(int consoleType, const char* format, va_list args);
+void PrintToConsole(int consoleType, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Plain formatted console print for diagnostics that are not log records (console type 5).
+void printf_console(const char* format, ...) __attribute__((format(printf, 1, 2)));

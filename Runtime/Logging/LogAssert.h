@@ -1,0 +1,18 @@
+#pragma once
+// The one entry for log records, and the conveniences engine call sites use to build one.
+// Any thread.
+
+#include "Runtime/Logging/LogRecord.h"
+
+// Classifies the record, gives it its stack traces by the per-type settings and prints it.
+void LogDebugRecord(const LogRecord& record);
+
+// A record with file, line, mode and instance ID, informing the log callbacks.
+// file is the reporting source's tag, e.g. "Runtime/Allocator/MemoryManager".
+void DebugStringToFile(const char* message, const char* file, int line, int mode, int instanceID = 0);
+// The same with a printf-style message (cut at 4,095 bytes).
+void DebugStringToFileFormat(const char* file, int line, int mode, int instanceID, const char* format, ...)
+    __attribute__((format(printf, 5, 6)));
+
+// The fixed trace of "Full" stack-trace records: native stack walking is not available.
+extern const char* const kStackTraceNotSupported;
