@@ -235,3 +235,18 @@ TEST(ThreadTests, StartRoutineRecordsTheStackTop)
     EXPECT_LT(top - local, 64u * 1024u);
     EXPECT_EQ(GetCurrentThreadStackTop(), nullptr) << "the test's own thread never recorded one";
 }
+
+TEST(ThreadTests, CreationFailureLeavesTheThreadNotRunning)
+{
+    // A stack below the host minimum is refused before any thread exists.
+    Thread thread;
+    thread.SetName("Refused");
+    EXPECT_FALSE(thread.Run(SpinUntilQuit, &thread, 1));
+    EXPECT_FALSE(thread.IsRunning());
+    EXPECT_EQ(thread.GetThreadId(), pthread_t(0));
+    thread.WaitForExit(true);
+
+    // The object is still usable.
+    ASSERT_TRUE(thread.Run(SpinUntilQuit, &thread));
+    thread.WaitForExit(true);
+}
