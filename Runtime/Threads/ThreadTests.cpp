@@ -6,7 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Logging/Console.h"
+
 #include <atomic>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
 #include <climits>
 #include <dirent.h>
 #include <fstream>
@@ -236,17 +242,68 @@ TEST(ThreadTests, StartRoutineRecordsTheStackTop)
     EXPECT_EQ(GetCurrentThreadStackTop(), nullptr) << "the test's own thread never recorded one";
 }
 
-TEST(ThreadTests, CreationFailureLeavesTheThreadNotRunning)
+namespace
 {
+    // Captures the console output of log records, from any thread.
+    class LoggedLines
+    {
+    public:
+        LoggedLines() { s_Instance = this; SetConsoleHook(Capture); }
+        ~LoggedLines() { SetConsoleHook(nullptr); s_Instance = nullptr; }
+        std::string Text() { std::lock_guard<std::mutex> guard(m_Mutex); return m_Text; }
+
+    private:
+        static int Capture(int, const char* format, va_list args)
+        {
+            char line[1024];
+            vsnprintf(line, sizeof(line), format, args);
+            std::lock_guard<std::mutex> guard(s_Instance->m_Mutex);
+            s_Instance->m_Text += line;
+            return 0;
+        }
+        static LoggedLines* s_Instance;
+        std::mutex m_Mutex;
+        std::string m_Text;
+    };
+    LoggedLines* LoggedLines::s_Instance = nullptr;
+}
+
+TEST(ThreadTests, CreationFailureIsLoggedAndLeavesTheThreadNotRunning)
+{
+    LoggedLines log;
     // A stack below the host minimum is refused before any thread exists.
     Thread thread;
     thread.SetName("Refused");
     EXPECT_FALSE(thread.Run(SpinUntilQuit, &thread, 1));
     EXPECT_FALSE(thread.IsRunning());
     EXPECT_EQ(thread.GetThreadId(), pthread_t(0));
+    EXPECT_NE(log.Text().find("Failed to create thread 'Refused' (stack size 1): Invalid argument"), std::string::npos) << log.Text();
     thread.WaitForExit(true);
 
     // The object is still usable.
     ASSERT_TRUE(thread.Run(SpinUntilQuit, &thread));
     thread.WaitForExit(true);
+}
+
+TEST(ThreadTests, JoiningItselfIsLoggedAndClearsTheHandle)
+{
+    LoggedLines log;
+    struct Context { Thread thread; Semaphore idTaken; } context;
+    context.thread.SetName("Selfish");
+    ASSERT_TRUE(context.thread.Run([](void* c) -> void* {
+        Context* context = static_cast<Context*>(c);
+        context->idTaken.WaitForSignal();
+        context->thread.WaitForExit(false);
+        return nullptr;
+    }, &context));
+    const pthread_t id = context.thread.GetThreadId();
+    context.idTaken.Signal();
+    ASSERT_TRUE(WaitUntil([&] { return !context.thread.IsRunning(); }));
+
+    // The handle is gone, so the owner's join returns at once; reap the thread directly.
+    context.thread.WaitForExit(false);
+    EXPECT_EQ(pthread_join(id, nullptr), 0);
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("***Thread 'Selfish' tried to join itself!***"), std::string::npos) << text;
+    EXPECT_NE(text.find("Error joining threads: " + std::to_string(EDEADLK)), std::string::npos) << text;
 }

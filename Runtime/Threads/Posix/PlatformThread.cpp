@@ -1,24 +1,15 @@
 #include "Runtime/Threads/Posix/PlatformThread.h"
 
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/Thread.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <sched.h>
 
 namespace
 {
-    // TEMPORARY until the engine log lands.
-    void LogThreadError(int line, const char* format, ...)
-    {
-        va_list args;
-        va_start(args, format);
-        vfprintf(stderr, format, args);
-        va_end(args);
-        fprintf(stderr, " (Filename: Runtime/Threads/Posix/PlatformThread Line: %d)\n", line);
-    }
+    const char kLogFile[] = "Runtime/Threads/Posix/PlatformThread";
 }
 
 int PlatformThread::PriorityForLevel(int level)
@@ -54,7 +45,7 @@ bool PlatformThread::Create(Thread* thread, size_t stackSize, int processor)
     if (error != 0)
     {
         m_Thread = 0;
-        LogThreadError(__LINE__, "Failed to create thread '%s' (stack size %zu): %s", thread->GetName(), stackSize, strerror(error));
+        DebugStringToFileFormat(kLogFile, __LINE__, LogMode::kError, 0, "Failed to create thread '%s' (stack size %zu): %s", thread->GetName(), stackSize, strerror(error));
         return false;
     }
 
@@ -93,11 +84,11 @@ bool PlatformThread::IsCurrent() const
 void PlatformThread::Join(const Thread* thread)
 {
     if (IsCurrent())
-        LogThreadError(__LINE__, "***Thread '%s' tried to join itself!***", thread->GetName());
+        DebugStringToFileFormat(kLogFile, 126, LogMode::kError, 0, "***Thread '%s' tried to join itself!***", thread->GetName());
     if (m_Thread == 0)
         return;
 
     if (const int error = pthread_join(m_Thread, nullptr); error != 0)
-        LogThreadError(__LINE__, "Error joining threads: %d", error);
+        DebugStringToFileFormat(kLogFile, 133, LogMode::kError, 0, "Error joining threads: %d", error);
     m_Thread = 0;
 }
