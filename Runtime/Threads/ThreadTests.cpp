@@ -287,6 +287,9 @@ TEST(ThreadTests, CreationFailureIsLoggedAndLeavesTheThreadNotRunning)
 
 TEST(ThreadTests, JoiningItselfIsLoggedAndClearsTheHandle)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer's join interceptor aborts on a self-join";
+#endif
     LoggedLines log;
     struct Context { Thread thread; Semaphore idTaken; } context;
     context.thread.SetName("Selfish");
