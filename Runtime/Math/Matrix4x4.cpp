@@ -1,0 +1,503 @@
+#include "Runtime/Math/Matrix4x4.h"
+
+#include "Runtime/Math/MathConstants.h"
+#include "Runtime/Math/Matrix3x3.h"
+#include "Runtime/Math/Quaternion.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+// ---------------------------------------------------------------------------------------------
+// construction
+
+Matrix4x4f& Matrix4x4f::SetIdentity()
+{
+    *this = identity;
+    return *this;
+}
+
+Matrix4x4f& Matrix4x4f::SetFromMatrix3x3(const Matrix3x3f& m)
+{
+    *this = identity;
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 3; ++row)
+            Get(row, column) = m.Get(row, column);
+    return *this;
+}
+
+Matrix4x4f& Matrix4x4f::SetBasis(const Vector3f& x, const Vector3f& y, const Vector3f& z)
+{
+    return SetPositionAndOrthoNormalBasis(Vector3f::zero, x, y, z);
+}
+
+Matrix4x4f& Matrix4x4f::SetBasisTransposed(const Vector3f& x, const Vector3f& y, const Vector3f& z)
+{
+    *this = identity;
+    const Vector3f* rows[3] = {&x, &y, &z};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            Get(row, column) = rows[row]->GetPtr()[column];
+    return *this;
+}
+
+Matrix4x4f& Matrix4x4f::SetPositionAndOrthoNormalBasis(const Vector3f& position, const Vector3f& x, const Vector3f& y, const Vector3f& z)
+{
+    const Vector3f* columns[4] = {&x, &y, &z, &position};
+    for (int column = 0; column < 4; ++column)
+    {
+        for (int row = 0; row < 3; ++row)
+            Get(row, column) = columns[column]->GetPtr()[row];
+        Get(3, column) = column == 3 ? 1.0f : 0.0f;
+    }
+    return *this;
+}
+
+Matrix4x4f& Matrix4x4f::SetScale(const Vector3f& s)
+{
+    *this = identity;
+    m_Data[0] = s.x;
+    m_Data[5] = s.y;
+    m_Data[10] = s.z;
+    return *this;
+}
+
+Matrix4x4f& Matrix4x4f::SetTranslate(const Vector3f& t)
+{
+    *this = identity;
+    m_Data[12] = t.x;
+    m_Data[13] = t.y;
+    m_Data[14] = t.z;
+    return *this;
+}
+
+Matrix4x4f& Matrix4x4f::SetTR(const Vector3f& position, const Quaternionf& rotation)
+{
+    QuaternionToMatrix(rotation, *this);
+    m_Data[12] = position.x;
+    m_Data[13] = position.y;
+    m_Data[14] = position.z;
+    return *this;
+}
+
+Matrix4x4f& Matrix4x4f::SetTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale)
+{
+    QuaternionToMatrix(rotation, *this);
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 3; ++row)
+            Get(row, column) *= scale.GetPtr()[column];
+    m_Data[12] = position.x;
+    m_Data[13] = position.y;
+    m_Data[14] = position.z;
+    return *this;
+}
+
+Matrix4x4f& Matrix4x4f::SetTRInverse(const Vector3f& position, const Quaternionf& rotation)
+{
+    QuaternionToMatrix(Conjugate(rotation), *this);
+    return Translate(-position);
+}
+
+// ---------------------------------------------------------------------------------------------
+// in-place operations
+
+Matrix4x4f& Matrix4x4f::Scale(const Vector3f& s)
+{
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 4; ++row)
+            Get(row, column) *= s.GetPtr()[column];
+    return *this;
+}
+
+Matrix4x4f& Matrix4x4f::Translate(const Vector3f& t)
+{
+    for (int row = 0; row < 4; ++row)
+        Get(row, 3) += Get(row, 0) * t.x + Get(row, 1) * t.y + Get(row, 2) * t.z;
+    return *this;
+}
+
+Matrix4x4f& Matrix4x4f::operator*=(const Matrix4x4f& b)
+{
+    MultiplyMatrices4x4(*this, b, *this);
+    return *this;
+}
+
+Matrix4x4f& Matrix4x4f::Transpose()
+{
+    for (int row = 0; row < 4; ++row)
+        for (int column = row + 1; column < 4; ++column)
+            std::swap(Get(row, column), Get(column, row));
+    return *this;
+}
+
+// ---------------------------------------------------------------------------------------------
+// products
+
+namespace
+{
+    // Two builds of the product, chosen once at load time by the processor's features: with
+    // FMA each column is one multiply and three fused multiply-adds four rows wide; without it
+    // the same arithmetic goes through fmaf element by element. Both give identical results.
+    __attribute__((target("fma"))) void Product(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out)
+    {
+        const __m128 a0 = _mm_loadu_ps(a.m_Data);
+        const __m128 a1 = _mm_loadu_ps(a.m_Data + 4);
+        const __m128 a2 = _mm_loadu_ps(a.m_Data + 8);
+        const __m128 a3 = _mm_loadu_ps(a.m_Data + 12);
+        __m128 result[4];
+        for (int column = 0; column < 4; ++column)
+        {
+            const float* bc = b.m_Data + column * 4;
+            __m128 sum = _mm_mul_ps(a0, _mm_set1_ps(bc[0]));
+            sum = _mm_fmadd_ps(a1, _mm_set1_ps(bc[1]), sum);
+            sum = _mm_fmadd_ps(a2, _mm_set1_ps(bc[2]), sum);
+            result[column] = _mm_fmadd_ps(a3, _mm_set1_ps(bc[3]), sum);
+        }
+        for (int column = 0; column < 4; ++column)
+            _mm_storeu_ps(out.m_Data + column * 4, result[column]);
+    }
+
+    __attribute__((target("default"))) void Product(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out)
+    {
+        Matrix4x4f result;
+        for (int column = 0; column < 4; ++column)
+        {
+            for (int row = 0; row < 4; ++row)
+            {
+                float sum = a.Get(row, 0) * b.Get(0, column);
+                sum = std::fmaf(a.Get(row, 1), b.Get(1, column), sum);
+                sum = std::fmaf(a.Get(row, 2), b.Get(2, column), sum);
+                result.Get(row, column) = std::fmaf(a.Get(row, 3), b.Get(3, column), sum);
+            }
+        }
+        out = result;
+    }
+}
+
+void MultiplyMatrices4x4(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out)
+{
+    Product(a, b, out);
+}
+
+void MultiplyMatrices3x4(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out)
+{
+    Matrix4x4f result;
+    for (int column = 0; column < 4; ++column)
+    {
+        for (int row = 0; row < 3; ++row)
+        {
+            float sum = a.Get(row, 0) * b.Get(0, column) + a.Get(row, 1) * b.Get(1, column) + a.Get(row, 2) * b.Get(2, column);
+            if (column == 3)
+                sum += a.Get(row, 3);
+            result.Get(row, column) = sum;
+        }
+        result.Get(3, column) = column == 3 ? 1.0f : 0.0f;
+    }
+    out = result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// inverses
+
+bool Matrix4x4f::Invert_Full(const Matrix4x4f& m, Matrix4x4f& out)
+{
+    // Rows of [m | I]; row exchanges swap the pointers, not the data.
+    float work[4][8];
+    float* r[4];
+    for (int row = 0; row < 4; ++row)
+    {
+        for (int column = 0; column < 4; ++column)
+        {
+            work[row][column] = m.Get(row, column);
+            work[row][column + 4] = row == column ? 1.0f : 0.0f;
+        }
+        r[row] = work[row];
+    }
+
+    auto fail = [&out]() {
+        std::memset(out.m_Data, 0, sizeof(out.m_Data));
+        return false;
+    };
+
+    // Forward elimination of columns 0-2. The pivot is found by a bubble from the bottom
+    // up, exchanging only on strictly larger magnitudes.
+    for (int pivot = 0; pivot < 3; ++pivot)
+    {
+        for (int row = 3; row > pivot; --row)
+            if (std::fabs(r[row][pivot]) > std::fabs(r[row - 1][pivot]))
+                std::swap(r[row], r[row - 1]);
+        if (r[pivot][pivot] == 0.0f)
+            return fail();
+
+        float factor[4];
+        for (int row = pivot + 1; row < 4; ++row)
+            factor[row] = r[row][pivot] / r[pivot][pivot];
+        for (int column = pivot + 1; column < 4; ++column)
+        {
+            const float s = r[pivot][column];
+            for (int row = pivot + 1; row < 4; ++row)
+                r[row][column] -= factor[row] * s;
+        }
+        for (int column = 4; column < 8; ++column)
+        {
+            const float s = r[pivot][column];
+            if (s == 0.0f)
+                continue;
+            for (int row = pivot + 1; row < 4; ++row)
+                r[row][column] -= factor[row] * s;
+        }
+    }
+    if (r[3][3] == 0.0f)
+        return fail();
+
+    // Back substitution from the bottom row up: scale each row by its diagonal's
+    // reciprocal, then remove its column from the rows above.
+    for (int pivot = 3; pivot >= 0; --pivot)
+    {
+        const float s = 1.0f / r[pivot][pivot];
+        for (int column = 4; column < 8; ++column)
+            r[pivot][column] *= s;
+        for (int row = 0; row < pivot; ++row)
+        {
+            const float f = r[row][pivot];
+            for (int column = 4; column < 8; ++column)
+                r[row][column] -= r[pivot][column] * f;
+        }
+    }
+
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            out.Get(row, column) = r[row][column + 4];
+    return true;
+}
+
+bool Matrix4x4f::Invert_Affine(const Matrix4x4f& m, Matrix4x4f& out)
+{
+    auto e = [&m](int row, int column) { return m.Get(row, column); };
+
+    // Positive and negative terms summed apart, which loses less to cancellation.
+    const float terms[6] = {
+        e(0, 0) * e(1, 1) * e(2, 2), e(1, 0) * e(2, 1) * e(0, 2), e(2, 0) * e(0, 1) * e(1, 2),
+        -e(2, 0) * e(1, 1) * e(0, 2), -e(1, 0) * e(0, 1) * e(2, 2), -e(0, 0) * e(2, 1) * e(1, 2)};
+    float positive = 0.0f;
+    float negative = 0.0f;
+    for (float term : terms)
+    {
+        if (term >= 0.0f)
+            positive += term;
+        else
+            negative += term;
+    }
+    const float det = positive + negative;
+    if (static_cast<double>(det) * static_cast<double>(det) < 1e-25)
+    {
+        std::memset(out.m_Data, 0, sizeof(out.m_Data));
+        return false;
+    }
+
+    const float invDet = 1.0f / det;
+    float r[3][3];
+    r[0][0] = (e(1, 1) * e(2, 2) - e(2, 1) * e(1, 2)) * invDet;
+    r[0][1] = -(e(0, 1) * e(2, 2) - e(2, 1) * e(0, 2)) * invDet;
+    r[0][2] = (e(0, 1) * e(1, 2) - e(1, 1) * e(0, 2)) * invDet;
+    r[1][0] = -(e(1, 0) * e(2, 2) - e(2, 0) * e(1, 2)) * invDet;
+    r[1][1] = (e(0, 0) * e(2, 2) - e(2, 0) * e(0, 2)) * invDet;
+    r[1][2] = -(e(0, 0) * e(1, 2) - e(1, 0) * e(0, 2)) * invDet;
+    r[2][0] = (e(1, 0) * e(2, 1) - e(2, 0) * e(1, 1)) * invDet;
+    r[2][1] = -(e(0, 0) * e(2, 1) - e(2, 0) * e(0, 1)) * invDet;
+    r[2][2] = (e(0, 0) * e(1, 1) - e(1, 0) * e(0, 1)) * invDet;
+    const float t[3] = {e(0, 3), e(1, 3), e(2, 3)};
+
+    for (int row = 0; row < 3; ++row)
+    {
+        for (int column = 0; column < 3; ++column)
+            out.Get(row, column) = r[row][column];
+        out.Get(row, 3) = -(r[row][0] * t[0] + r[row][1] * t[1] + r[row][2] * t[2]);
+    }
+    out.Get(3, 0) = 0.0f;
+    out.Get(3, 1) = 0.0f;
+    out.Get(3, 2) = 0.0f;
+    out.Get(3, 3) = 1.0f;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// queries
+
+float Matrix4x4f::GetDeterminant() const
+{
+    // Laplace expansion over the 2x2 minors of rows 0-1 and 2-3: the 24 signed products of
+    // four elements, grouped. In double, so the sum survives cancellation.
+    double a[4][4];
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            a[row][column] = Get(row, column);
+    auto top = [&a](int i, int j) { return a[0][i] * a[1][j] - a[0][j] * a[1][i]; };
+    auto bottom = [&a](int i, int j) { return a[2][i] * a[3][j] - a[2][j] * a[3][i]; };
+    const double det = top(0, 1) * bottom(2, 3) - top(0, 2) * bottom(1, 3) + top(0, 3) * bottom(1, 2)
+                     + top(1, 2) * bottom(0, 3) - top(1, 3) * bottom(0, 2) + top(2, 3) * bottom(0, 1);
+    return static_cast<float>(det);
+}
+
+MatrixScaleClass Matrix4x4f::ClassifyScale(float epsilon) const
+{
+    const float lengths[3] = {SqrMagnitude(GetAxisX()), SqrMagnitude(GetAxisY()), SqrMagnitude(GetAxisZ())};
+    const float minimum = std::min({lengths[0], lengths[1], lengths[2]});
+    const float maximum = std::max({lengths[0], lengths[1], lengths[2]});
+    // The squared lengths against 1 +- epsilon: a cheap, slightly loose test for "no scale".
+    if (minimum >= 1.0f - epsilon && maximum <= 1.0f + epsilon)
+        return kNoScale;
+    if (minimum == 0.0f)
+        return kNonUniformScale;
+    if (std::sqrt(maximum) / std::sqrt(minimum) < 1.0f + epsilon)
+        return kUniformScale;
+    return kNonUniformScale;
+}
+
+Vector3f Matrix4x4f::GetLossyScale() const
+{
+    Vector3f scale(Magnitude(GetAxisX()), Magnitude(GetAxisY()), Magnitude(GetAxisZ()));
+    Matrix3x3f rotationScale;
+    rotationScale.SetFromMatrix4x4(*this);
+    // A mirror cannot be told apart per axis from the matrix alone: it is put on x.
+    if (rotationScale.GetDeterminant() < 0.0f)
+        scale.x = -scale.x;
+    return scale;
+}
+
+bool CompareApproximately(const Matrix4x4f& a, const Matrix4x4f& b, float epsilon)
+{
+    for (int i = 0; i < 16; ++i)
+        if (!(std::fabs(a.m_Data[i] - b.m_Data[i]) <= epsilon))
+            return false;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// bulk transforms
+
+namespace
+{
+    // Byte strides need not keep the elements aligned: read and write through memcpy.
+    template<typename Transform>
+    void TransformStrided(const Vector3f* input, size_t inputStride, Vector3f* output, size_t outputStride, size_t count, Transform transform)
+    {
+        const unsigned char* in = reinterpret_cast<const unsigned char*>(input);
+        unsigned char* out = reinterpret_cast<unsigned char*>(output);
+        for (size_t i = 0; i < count; ++i, in += inputStride, out += outputStride)
+        {
+            Vector3f v;
+            std::memcpy(&v, in, sizeof(v));
+            v = transform(v);
+            std::memcpy(out, &v, sizeof(v));
+        }
+    }
+}
+
+void Matrix4x4f::TransformPoints3x4(const Vector3f* input, size_t inputStride, Vector3f* output, size_t outputStride, size_t count) const
+{
+    TransformStrided(input, inputStride, output, outputStride, count, [this](const Vector3f& p) { return MultiplyPoint3x4(p); });
+}
+
+void Matrix4x4f::TransformVectors3x3(const Vector3f* input, size_t inputStride, Vector3f* output, size_t outputStride, size_t count) const
+{
+    TransformStrided(input, inputStride, output, outputStride, count, [this](const Vector3f& v) { return MultiplyVector3x3(v); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// projections
+
+Matrix4x4f& Matrix4x4f::SetOrtho(float left, float right, float bottom, float top, float zNear, float zFar)
+{
+    std::memset(m_Data, 0, sizeof(m_Data));
+    Get(0, 0) = 2.0f / (right - left);
+    Get(1, 1) = 2.0f / (top - bottom);
+    Get(2, 2) = -2.0f / (zFar - zNear);
+    Get(0, 3) = -(left + right) / (right - left);
+    Get(1, 3) = -(bottom + top) / (top - bottom);
+    Get(2, 3) = -(zNear + zFar) / (zFar - zNear);
+    Get(3, 3) = 1.0f;
+    return *this;
+}
+
+Matrix4x4f& Matrix4x4f::SetPerspective(float fovyDegrees, float aspect, float zNear, float zFar)
+{
+    const float angle = ((fovyDegrees * 0.5f) / 360.0f) * 2.0f * kPI;
+    const float cotangent = std::cos(angle) / std::sin(angle);
+    SetPerspectiveCotan(cotangent, zNear, zFar);
+    Get(0, 0) = cotangent / aspect;
+    return *this;
+}
+
+Matrix4x4f& Matrix4x4f::SetPerspectiveCotan(float cotangent, float zNear, float zFar)
+{
+    std::memset(m_Data, 0, sizeof(m_Data));
+    Get(0, 0) = cotangent;
+    Get(1, 1) = cotangent;
+    Get(2, 2) = (zNear + zFar) / (zNear - zFar);
+    Get(2, 3) = (2.0f * zNear) * zFar / (zNear - zFar);
+    Get(3, 2) = -1.0f;
+    return *this;
+}
+
+Matrix4x4f& Matrix4x4f::SetFrustum(float left, float right, float bottom, float top, float zNear, float zFar)
+{
+    std::memset(m_Data, 0, sizeof(m_Data));
+    Get(0, 0) = 2.0f * zNear / (right - left);
+    Get(1, 1) = 2.0f * zNear / (top - bottom);
+    Get(0, 2) = (left + right) / (right - left);
+    Get(1, 2) = (bottom + top) / (top - bottom);
+    Get(2, 2) = -(zFar + zNear) / (zFar - zNear);
+    Get(2, 3) = -(2.0f * zFar * zNear) / (zFar - zNear);
+    Get(3, 2) = -1.0f;
+    return *this;
+}
+
+namespace
+{
+    bool IsPerspective(const Matrix4x4f& m)
+    {
+        return m.Get(3, 0) != 0.0f || m.Get(3, 1) != 0.0f || m.Get(3, 2) != 0.0f || m.Get(3, 3) != 1.0f;
+    }
+}
+
+Matrix4x4f& Matrix4x4f::AdjustDepthRange(float zNear, float zFar)
+{
+    if (IsPerspective(*this))
+    {
+        Get(2, 2) = -(zNear + zFar) / (zFar - zNear);
+        Get(2, 3) = -2.0f * zFar * zNear / (zFar - zNear);
+    }
+    else
+    {
+        Get(2, 2) = -2.0f / (zFar - zNear);
+        Get(2, 3) = -(zNear + zFar) / (zFar - zNear);
+    }
+    return *this;
+}
+
+ProjectionPlanes DecomposeProjection(const Matrix4x4f& p)
+{
+    ProjectionPlanes planes;
+    if (!IsPerspective(p))
+    {
+        planes.zNear = (p.Get(2, 3) + 1.0f) / p.Get(2, 2);
+        planes.zFar = (p.Get(2, 3) - 1.0f) / p.Get(2, 2);
+        planes.left = (-1.0f - p.Get(0, 3)) / p.Get(0, 0);
+        planes.right = (1.0f - p.Get(0, 3)) / p.Get(0, 0);
+        planes.bottom = (-1.0f - p.Get(1, 3)) / p.Get(1, 1);
+        planes.top = (1.0f - p.Get(1, 3)) / p.Get(1, 1);
+    }
+    else
+    {
+        planes.zNear = p.Get(2, 3) / (p.Get(2, 2) - 1.0f);
+        planes.zFar = p.Get(2, 3) / (p.Get(2, 2) + 1.0f);
+        planes.left = (p.Get(0, 2) - 1.0f) * planes.zNear / p.Get(0, 0);
+        planes.right = (p.Get(0, 2) + 1.0f) * planes.zNear / p.Get(0, 0);
+        planes.bottom = (p.Get(1, 2) - 1.0f) * planes.zNear / p.Get(1, 1);
+        planes.top = (p.Get(1, 2) + 1.0f) * planes.zNear / p.Get(1, 1);
+    }
+    return planes;
+}
