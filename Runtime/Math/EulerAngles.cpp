@@ -5,6 +5,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -79,7 +80,7 @@ namespace
         Denominator gimbalDenominator;
     };
 
-    const EulerLayout kEulerLayouts[6] = {
+    constexpr EulerLayout kEulerLayouts[6] = {
         {{kN0, kN3, kN4}, {kDzz, kMiddle, kDxx}, 0, 1, 2, kN1, kDyy},  // XYZ
         {{kN1, kN3, kN4}, {kDyy, kDxx, kMiddle}, 0, 2, 1, kN0, kDzz},  // XZY
         {{kN0, kN2, kN5}, {kDyy, kDxx, kMiddle}, 1, 2, 0, kN3, kDzz},  // YZX
@@ -204,40 +205,60 @@ Vector3f QuaternionToEuler(const Quaternionf& q, RotationOrder order)
     return angles;
 }
 
+namespace
+{
+    // One instance per order, so the layout's indices are constants and n, d stay in registers.
+    template<RotationOrder kOrder>
+    Vector4f QuaternionToEuler4ForOrder(const Vector4f& q)
+    {
+        constexpr EulerLayout layout = kEulerLayouts[kOrder];
+        const EulerTerms t = GetEulerTerms(q.GetPtr());
+        const float s = t.n[layout.numerator[layout.middle]];
+        const bool gimbal = s * s >= 0.99999595f;
+        const float clamped = std::clamp(s, -1.0f, 1.0f);
+
+        float n[3], d[3];
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            if (axis == layout.middle)
+            {
+                // asin(s) = atan2(s, sqrt(1 - s^2))
+                n[axis] = clamped;
+                d[axis] = _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(1.0f - clamped * clamped)));
+            }
+            else
+            {
+                n[axis] = t.n[layout.numerator[axis]];
+                d[axis] = t.d[layout.denominator[axis]];
+            }
+        }
+        if (gimbal)
+        {
+            n[layout.first] = t.n[layout.gimbalNumerator];
+            d[layout.first] = t.d[layout.gimbalDenominator];
+            n[layout.last] = 0.0f;
+            d[layout.last] = 1.0f;
+        }
+
+        // Built from registers rather than loaded from the arrays just written, which would
+        // stall on store forwarding.
+        Vector4f angles;
+        _mm_storeu_ps(angles.GetPtr(), Atan2(_mm_setr_ps(n[0], n[1], n[2], 0.0f), _mm_setr_ps(d[0], d[1], d[2], 1.0f)));
+        angles.w = 0.0f;
+        return angles;
+    }
+}
+
 Vector4f QuaternionToEuler4(const Vector4f& q, RotationOrder order)
 {
-    const EulerLayout& layout = kEulerLayouts[order];
-    const EulerTerms t = GetEulerTerms(q.GetPtr());
-    const float s = t.n[layout.numerator[layout.middle]];
-    const bool gimbal = s * s >= 0.99999595f;
-    const float clamped = std::clamp(s, -1.0f, 1.0f);
-
-    alignas(16) float n[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    alignas(16) float d[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    for (int axis = 0; axis < 3; ++axis)
+    switch (order)
     {
-        if (axis == layout.middle)
-        {
-            // asin(s) = atan2(s, sqrt(1 - s^2))
-            n[axis] = clamped;
-            d[axis] = _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(1.0f - clamped * clamped)));
-        }
-        else
-        {
-            n[axis] = t.n[layout.numerator[axis]];
-            d[axis] = t.d[layout.denominator[axis]];
-        }
+        case kOrderXYZ: return QuaternionToEuler4ForOrder<kOrderXYZ>(q);
+        case kOrderXZY: return QuaternionToEuler4ForOrder<kOrderXZY>(q);
+        case kOrderYZX: return QuaternionToEuler4ForOrder<kOrderYZX>(q);
+        case kOrderYXZ: return QuaternionToEuler4ForOrder<kOrderYXZ>(q);
+        case kOrderZXY: return QuaternionToEuler4ForOrder<kOrderZXY>(q);
+        case kOrderZYX: return QuaternionToEuler4ForOrder<kOrderZYX>(q);
     }
-    if (gimbal)
-    {
-        n[layout.first] = t.n[layout.gimbalNumerator];
-        d[layout.first] = t.d[layout.gimbalDenominator];
-        n[layout.last] = 0.0f;
-        d[layout.last] = 1.0f;
-    }
-
-    Vector4f angles;
-    _mm_storeu_ps(angles.GetPtr(), Atan2(_mm_load_ps(n), _mm_load_ps(d)));
-    angles.w = 0.0f;
-    return angles;
+    return Vector4f::zero;
 }

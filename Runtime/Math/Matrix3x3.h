@@ -50,5 +50,7 @@ public:
     static const Matrix3x3f zero;
 };
 
+static_assert(sizeof(Matrix3x3f) == 36, "Matrix3x3f is nine packed floats");
+
 inline constexpr Matrix3x3f Matrix3x3f::identity{{1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f}};
 inline constexpr Matrix3x3f Matrix3x3f::zero{{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}};

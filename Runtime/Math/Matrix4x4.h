@@ -103,6 +103,9 @@ public:
     static const Matrix4x4f identity;
 };
 
+// Copied as 64 bytes to the script API and to shader constants.
+static_assert(sizeof(Matrix4x4f) == 64, "Matrix4x4f is sixteen packed floats");
+
 inline constexpr Matrix4x4f Matrix4x4f::identity{{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}};
 
 // out = a * b, each element one multiply then three fused multiply-adds; out may alias a or b.

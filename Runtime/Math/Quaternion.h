@@ -22,6 +22,9 @@ struct Quaternionf
     static const Quaternionf identity;
 };
 
+// The script API mirrors this layout; the four-wide forms read it as (x, y, z, w).
+static_assert(sizeof(Quaternionf) == 16, "Quaternionf is four packed floats");
+
 inline constexpr Quaternionf Quaternionf::identity{0.0f, 0.0f, 0.0f, 1.0f};
 
 inline Quaternionf operator*(const Quaternionf& a, const Quaternionf& b)

@@ -23,6 +23,9 @@ struct Vector2f
     static const Vector2f one;
 };
 
+// The script API mirrors this layout.
+static_assert(sizeof(Vector2f) == 8, "Vector2f is two packed floats");
+
 inline constexpr Vector2f Vector2f::zero{0.0f, 0.0f};
 inline constexpr Vector2f Vector2f::one{1.0f, 1.0f};
 

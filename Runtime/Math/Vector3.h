@@ -27,6 +27,9 @@ struct Vector3f
     static const Vector3f zAxis;
 };
 
+// The script API and packed vertex streams rely on this layout.
+static_assert(sizeof(Vector3f) == 12, "Vector3f is three packed floats");
+
 inline constexpr Vector3f Vector3f::zero{0.0f, 0.0f, 0.0f};
 inline constexpr Vector3f Vector3f::one{1.0f, 1.0f, 1.0f};
 inline constexpr Vector3f Vector3f::infinity{__builtin_huge_valf(), __builtin_huge_valf(), __builtin_huge_valf()};

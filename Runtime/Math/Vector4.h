@@ -17,6 +17,8 @@ struct Vector4f
     static const Vector4f one;
 };
 
+static_assert(sizeof(Vector4f) == 16, "Vector4f is four packed floats");
+
 inline constexpr Vector4f Vector4f::zero{0.0f, 0.0f, 0.0f, 0.0f};
 inline constexpr Vector4f Vector4f::one{1.0f, 1.0f, 1.0f, 1.0f};
 
