@@ -341,6 +341,37 @@ TEST(Matrix4x4Tests, LossyScaleMovesAMirrorToX)
         EXPECT_PRED_FORMAT3(Vector3Near, c.expected, MakeTRS(Vector3f::one, rotation, c.scale).GetLossyScale(), 1e-5f);
 }
 
+TEST(Matrix4x4Tests, TRSDecomposesIntoPositionScaleAndRotation)
+{
+    struct Case
+    {
+        Vector3f position, euler, scale;
+    };
+    const Case cases[] = {
+        {{1.0f, 2.0f, 3.0f}, {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}},
+        {{-5.0f, 0.5f, 8.0f}, {0.3f, -1.2f, 2.7f}, {2.0f, 0.5f, 3.0f}},
+        {{0.0f, 0.0f, 0.0f}, {1.5f, 0.2f, -3.0f}, {0.01f, 100.0f, 1.0f}},
+        // A mirror on x survives the round trip.
+        {{4.0f, 4.0f, 4.0f}, {-0.7f, 0.9f, 0.1f}, {-2.0f, 1.0f, 1.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "scale " << c.scale << " euler " << c.euler);
+        const Quaternionf rotation = EulerToQuaternion(c.euler, kOrderZXY);
+        const Matrix4x4f m = MakeTRS(c.position, c.euler, c.scale);
+        EXPECT_EQ(c.position, m.GetPosition());
+        const Vector3f scale = m.GetLossyScale();
+        EXPECT_PRED_FORMAT3(Vector3Near, c.scale, scale, 1e-5f * Magnitude(c.scale));
+
+        Matrix4x4f unscaled = m;
+        unscaled.Scale(Vector3f(1.0f / scale.x, 1.0f / scale.y, 1.0f / scale.z));
+        EXPECT_PRED_FORMAT3(SameRotation, rotation, Matrix4x4ToQuaternion(unscaled), 1e-6f);
+        Matrix4x4f rebuilt;
+        rebuilt.SetTRS(m.GetPosition(), Matrix4x4ToQuaternion(unscaled), scale);
+        EXPECT_PRED_FORMAT3(Matrix4x4Near, m, rebuilt, 1e-4f * Magnitude(c.scale));
+    }
+}
+
 TEST(Matrix4x4Tests, CompareApproximately)
 {
     Matrix4x4f a = Matrix4x4f::identity;
