@@ -1,0 +1,66 @@
+#pragma once
+// Boxing: a value type's value inside an object. Layout: header (16), then the value at 16.
+// A box answers the value type's class. Boxes of values without references are atomic.
+#include "Platform/Tarnix/ClassOf.h"
+#include "Platform/Tarnix/Object.h"
+
+#include <cstring>
+#include <new>
+
+namespace Tarnix
+{
+template<class V>
+class Boxed final : public Object
+{
+public:
+    using TarnixSelf = Boxed;
+    Class* GetClass() const override { return ClassOf<V>(); }
+    bool Equals(Object* other) override;
+    int32_t GetHashCode() override;
+    static void Emplace(void* memory) { ::new (memory) Boxed(); }
+
+    V m_Value;
+};
+
+// A new box of `valueClass` holding a copy of the value's GetValueSize() bytes; null when the
+// class is not a value type or the collector is out of memory.
+Object* Box(Class* valueClass, const void* value);
+// Address of the boxed value (the box plus 16); no type check.
+void* Unbox(Object* box);
+// Whether `box` may be unboxed as `valueClass`: same class, or enum and its underlying type.
+bool CanUnboxAs(const Object* box, const Class* valueClass);
+// Checked unboxing for C++ script code: raises NullReferenceException for null and
+// InvalidCastException for a box of another type.
+void* UnboxChecked(Object* box, Class* valueClass);
+
+template<class V>
+Object* Box(const V& value)
+{
+    return Box(ClassOf<V>(), &value);
+}
+template<class V>
+V& UnboxAs(Object* box)
+{
+    return *static_cast<V*>(UnboxChecked(box, ClassOf<V>()));
+}
+
+int32_t HashBytes(const void* data, size_t size);
+
+template<class V>
+bool Boxed<V>::Equals(Object* other)
+{
+    if (!other || other->GetClass() != GetClass())
+        return false;
+    const V& value = static_cast<Boxed*>(other)->m_Value;
+    if constexpr (requires { m_Value == value; })
+        return m_Value == value;
+    else
+        return std::memcmp(&m_Value, &value, sizeof(V)) == 0;
+}
+
+template<class V>
+int32_t Boxed<V>::GetHashCode()
+{
+    return HashBytes(&m_Value, sizeof(V));
+}
+} // namespace Tarnix

@@ -1,0 +1,300 @@
+#include "Platform/Tarnix/ClassFactory.h"
+
+#include "Platform/Tarnix/Array.h"
+#include "Platform/Tarnix/Field.h"
+#include "Platform/Tarnix/Image.h"
+#include "Platform/Tarnix/Method.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+#include <new>
+#include <string>
+
+namespace Tarnix
+{
+namespace
+{
+// Guards publication: image lists, nested and instance lists, array classes, the class list.
+std::mutex s_Lock;
+MetaVector<Class*> s_AllClasses;
+std::atomic<int32_t> s_ErrorCount{0};
+
+template<class T>
+T* NewRecord()
+{
+    return ::new (MetaAllocate(sizeof(T), alignof(T), __FILE__, __LINE__)) T();
+}
+
+const char* ComposeFullName(const ClassDesc& desc, const char* nameSpace, const char* name)
+{
+    std::string text;
+    if (desc.kind == ClassKind::Array)
+        text = std::string(desc.elementClass->GetFullName()) + "[]";
+    else if (desc.genericDefinition)
+    {
+        text = desc.genericDefinition->GetFullName();
+        text += '<';
+        for (int32_t i = 0; i < desc.genericArgumentCount; ++i)
+        {
+            if (i > 0)
+                text += ',';
+            text += desc.genericArguments[i]->GetFullName();
+        }
+        text += '>';
+    }
+    else if (desc.declaringClass)
+        text = std::string(desc.declaringClass->GetFullName()) + "/" + name;
+    else if (*nameSpace)
+        text = std::string(nameSpace) + "." + name;
+    else
+        text = name;
+    return MetaCopyString(text.c_str());
+}
+} // namespace
+
+Class* ClassFactory::Create(const ClassDesc& desc)
+{
+    std::lock_guard<std::mutex> lock(s_Lock);
+    return CreateLocked(desc);
+}
+
+Class* ClassFactory::CreateLocked(const ClassDesc& desc)
+{
+    Image* image = desc.image;
+    const char* nameSpace = desc.nameSpace;
+    const char* name = desc.name;
+    if (desc.genericDefinition)
+    {
+        image = desc.genericDefinition->m_Image;
+        nameSpace = desc.genericDefinition->m_Namespace;
+        name = desc.genericDefinition->m_Name;
+    }
+    else if (desc.declaringClass)
+    {
+        image = desc.declaringClass->m_Image;
+        nameSpace = ""; // nested classes carry no namespace of their own
+    }
+    if (!image)
+    {
+        ReportError("Tarnix: class %s.%s has no image", desc.nameSpace, desc.name);
+        return nullptr;
+    }
+
+    Class* klass = ::new (MetaAllocate(sizeof(Class), alignof(Class), __FILE__, __LINE__)) Class();
+    klass->m_Name = name;
+    klass->m_Namespace = nameSpace;
+    klass->m_FullName = ComposeFullName(desc, nameSpace, name);
+    klass->m_Image = image;
+    klass->m_Parent = desc.parent;
+    klass->m_DeclaringClass = desc.declaringClass;
+    klass->m_ElementClass = desc.elementClass;
+    klass->m_GenericDefinition = desc.genericDefinition;
+    klass->m_Flags = desc.flags;
+    klass->m_Kind = desc.kind;
+    klass->m_GenericArity = desc.genericArity;
+    klass->m_InstanceSize = desc.instanceSize;
+    klass->m_ValueSize = desc.valueSize;
+    klass->m_NativeSize = desc.nativeSize;
+    klass->m_NativeAlignment = desc.nativeAlignment;
+    klass->m_RuntimeLayout = desc.runtimeLayout;
+    klass->m_Emplace = desc.emplace;
+    klass->m_ElementArrayEmplace = desc.elementArrayEmplace;
+    klass->m_HasReferences = desc.parent && desc.parent->m_HasReferences;
+    klass->m_GenericArguments.assign(desc.genericArguments, desc.genericArguments + desc.genericArgumentCount);
+    klass->m_Type = TypeRef{klass, desc.typeKind, false, 0};
+    klass->m_ByRefType = TypeRef{klass, desc.typeKind, true, 0};
+    klass->m_OutType = TypeRef{klass, desc.typeKind, true, ParamAttributes::Out};
+
+    klass->m_Depth = desc.parent ? desc.parent->m_Depth + 1 : 0;
+    klass->m_Supertypes = static_cast<Class**>(MetaAllocate(sizeof(Class*) * (klass->m_Depth + 1), alignof(Class*), __FILE__, __LINE__));
+    for (int32_t i = 0; i < klass->m_Depth; ++i)
+        klass->m_Supertypes[i] = desc.parent->m_Supertypes[i];
+    klass->m_Supertypes[klass->m_Depth] = klass;
+
+    if (desc.genericDefinition)
+        desc.genericDefinition->m_GenericInstances.push_back(klass);
+    else if (desc.declaringClass)
+    {
+        if (!desc.declaringClass->IsGenericInstance()) // instances list no nested classes
+            desc.declaringClass->m_NestedClasses.push_back(klass);
+    }
+    else if (desc.kind != ClassKind::Array)
+    {
+        if (image->FindClass(nameSpace, name))
+            ReportError("Tarnix: %s defines %s twice", image->GetFileName(), klass->m_FullName);
+        image->AddClass(klass);
+    }
+    s_AllClasses.push_back(klass);
+    return klass;
+}
+
+Class* ClassFactory::CreateGenericDefinition(Image* image, const char* nameSpace, const char* name, int32_t arity, uint32_t flags)
+{
+    ClassDesc desc;
+    desc.image = image;
+    desc.nameSpace = nameSpace;
+    desc.name = name;
+    desc.flags = flags;
+    desc.kind = ClassKind::GenericDefinition;
+    desc.genericArity = arity;
+    desc.valueSize = -1;
+    desc.runtimeLayout = true;
+    return Create(desc);
+}
+
+Class* ClassFactory::FindGenericInstance(Class* definition, Class* const* arguments, int32_t count)
+{
+    std::lock_guard<std::mutex> lock(s_Lock);
+    for (Class* instance : definition->m_GenericInstances)
+    {
+        if (static_cast<int32_t>(instance->m_GenericArguments.size()) != count)
+            continue;
+        bool same = true;
+        for (int32_t i = 0; i < count && same; ++i)
+            same = instance->m_GenericArguments[i] == arguments[i];
+        if (same)
+            return instance;
+    }
+    return nullptr;
+}
+
+Class* ClassFactory::GetOrCreateArrayClass(Class* element, Class::EmplaceFunction emplace)
+{
+    std::lock_guard<std::mutex> lock(s_Lock);
+    if (Class* existing = element->m_ArrayClass.load(std::memory_order_acquire))
+    {
+        if (!existing->m_Emplace)
+            existing->m_Emplace = emplace;
+        return existing;
+    }
+    ClassDesc desc;
+    desc.image = element->m_Image;
+    desc.nameSpace = element->m_Namespace;
+    desc.name = MetaCopyString((std::string(element->m_Name) + "[]").c_str());
+    desc.parent = Array::StaticClass();
+    desc.flags = TypeAttributes::Public | TypeAttributes::Sealed | TypeAttributes::Serializable;
+    desc.kind = ClassKind::Array;
+    desc.typeKind = ElementType::SzArray;
+    desc.instanceSize = desc.nativeSize = Array::kElementsOffset;
+    desc.elementClass = element;
+    desc.runtimeLayout = true;
+    desc.emplace = emplace ? emplace : element->m_ElementArrayEmplace;
+    desc.elementArrayEmplace = nullptr; // jagged arrays come from ArrayOf<ArrayOf<T>*>
+    Class* created = CreateLocked(desc);
+    created->m_HasReferences = !element->IsValueType() || element->m_HasReferences;
+    element->m_ArrayClass.store(created, std::memory_order_release);
+    return created;
+}
+
+Field* ClassFactory::AddField(Class* klass, const char* name, const TypeRef* type, int32_t offset, int32_t nativeSize,
+                              int32_t nativeAlignment, uint16_t flags, void* staticAddress)
+{
+    Field* field = NewRecord<Field>();
+    field->m_Name = name;
+    field->m_Parent = klass;
+    field->m_Type = type;
+    field->m_Offset = offset;
+    field->m_NativeSize = nativeSize;
+    field->m_NativeAlignment = nativeAlignment;
+    field->m_Flags = flags;
+    field->m_StaticAddress = staticAddress;
+    klass->m_Fields.push_back(field);
+    const Class* fieldClass = type->klass;
+    if (!(flags & FieldAttributes::Static) && (!fieldClass->IsValueType() || fieldClass->m_HasReferences))
+        klass->m_HasReferences = true;
+    return field;
+}
+
+Method* ClassFactory::AddMethod(Class* klass, const char* name, uint16_t flags, const TypeRef* returnType,
+                                const TypeRef* const* parameters, int32_t parameterCount)
+{
+    Method* method = NewRecord<Method>();
+    method->m_Name = name;
+    method->m_Class = klass;
+    method->m_Flags = flags;
+    method->m_ReturnType = returnType;
+    method->m_Parameters.assign(parameters, parameters + parameterCount);
+    klass->m_Methods.push_back(method);
+    return method;
+}
+
+bool ClassFactory::MarkOutParameter(Method* method, int32_t index)
+{
+    if (index < 0 || index >= method->GetParameterCount() || !method->m_Parameters[index]->byRef)
+        return false;
+    method->m_Parameters[index] = method->m_Parameters[index]->klass->GetOutType();
+    return true;
+}
+
+void ClassFactory::AddInterface(Class* klass, Class* interfaceClass)
+{
+    if (!interfaceClass || !interfaceClass->IsInterface())
+    {
+        ReportError("Tarnix: %s implements a class that is not an interface", klass->m_FullName);
+        return;
+    }
+    klass->m_Interfaces.push_back(interfaceClass);
+}
+
+void ClassFactory::SetRuntimeLayout(Class* klass)
+{
+    klass->m_RuntimeLayout = true;
+}
+
+void ClassFactory::SetDefaultConstructor(Class* klass, Class::ConstructorFunction constructor)
+{
+    klass->m_DefaultConstructor = constructor;
+}
+
+void ClassFactory::AppendAttribute(AttributeSet*& set, Class* attributeClass, AttributeSet::CreateFunction create)
+{
+    if (!set)
+        set = NewRecord<AttributeSet>();
+    set->m_Entries.push_back({attributeClass, create});
+}
+
+void ClassFactory::AddAttribute(Class* klass, Class* attributeClass, AttributeSet::CreateFunction create)
+{
+    AppendAttribute(klass->m_Attributes, attributeClass, create);
+}
+
+void ClassFactory::AddAttribute(Field* field, Class* attributeClass, AttributeSet::CreateFunction create)
+{
+    AppendAttribute(field->m_Attributes, attributeClass, create);
+}
+
+void ClassFactory::AddAttribute(Method* method, Class* attributeClass, AttributeSet::CreateFunction create)
+{
+    AppendAttribute(method->m_Attributes, attributeClass, create);
+}
+
+void ClassFactory::ReportError(const char* format, ...)
+{
+    char message[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(message, sizeof(message), format, arguments);
+    va_end(arguments);
+    s_ErrorCount.fetch_add(1);
+    LogFormat(LogLevel::Error, __FILE__, __LINE__, "%s", message);
+}
+
+int32_t ClassFactory::GetErrorCount()
+{
+    return s_ErrorCount.load();
+}
+
+int32_t GetAllClassCount()
+{
+    std::lock_guard<std::mutex> lock(s_Lock);
+    return static_cast<int32_t>(s_AllClasses.size());
+}
+
+Class* GetAllClass(int32_t index)
+{
+    std::lock_guard<std::mutex> lock(s_Lock);
+    return s_AllClasses[index];
+}
+} // namespace Tarnix

@@ -1,0 +1,129 @@
+#include "Platform/Tarnix/Corlib.h"
+
+#include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/Exception.h"
+#include "Platform/Tarnix/Image.h"
+#include "Platform/Tarnix/String.h"
+#include "Platform/Tarnix/TypeObject.h"
+
+namespace Tarnix
+{
+namespace
+{
+constexpr uint32_t kPublicClass = TypeAttributes::Public | TypeAttributes::Serializable;
+constexpr uint32_t kPrimitive = TypeAttributes::Public | TypeAttributes::Sealed | TypeAttributes::Serializable | TypeAttributes::SequentialLayout;
+
+Class* s_Primitives[0x20];
+Class* s_ListDefinition = nullptr;
+Class* s_DictionaryDefinition = nullptr;
+
+void RegisterVoid(Image* corlib)
+{
+    ClassDesc desc;
+    desc.image = corlib;
+    desc.nameSpace = "System";
+    desc.name = "Void";
+    desc.parent = ValueType::StaticClass();
+    desc.flags = kPrimitive;
+    desc.kind = ClassKind::ValueType;
+    desc.typeKind = ElementType::Void;
+    desc.instanceSize = desc.nativeSize = sizeof(Object);
+    desc.valueSize = 0;
+    desc.runtimeLayout = true;
+    PrimitiveClassSlot(ElementType::Void) = ClassFactory::Create(desc);
+}
+
+void RegisterExceptions(Image* corlib)
+{
+    constexpr uint16_t kPrivate = FieldAttributes::Private;
+    ClassBuilder<Exception>(corlib, "System", "Exception", kPublicClass)
+        .Field("_message", &Exception::m_Message, kPrivate)
+        .Field("_innerException", &Exception::m_InnerException, kPrivate)
+        .Field("_stackTraceString", &Exception::m_StackTrace, kPrivate)
+        .Field("_HResult", &Exception::m_HResult, kPrivate);
+    ClassBuilder<SystemException>(corlib, "System", "SystemException", kPublicClass);
+    ClassBuilder<ArgumentException>(corlib, "System", "ArgumentException", kPublicClass)
+        .Field("_paramName", &ArgumentException::m_ParamName, kPrivate);
+    ClassBuilder<ArgumentNullException>(corlib, "System", "ArgumentNullException", kPublicClass);
+    ClassBuilder<ArgumentOutOfRangeException>(corlib, "System", "ArgumentOutOfRangeException", kPublicClass);
+    ClassBuilder<NullReferenceException>(corlib, "System", "NullReferenceException", kPublicClass);
+    ClassBuilder<IndexOutOfRangeException>(corlib, "System", "IndexOutOfRangeException", kPublicClass | TypeAttributes::Sealed);
+    ClassBuilder<InvalidCastException>(corlib, "System", "InvalidCastException", kPublicClass);
+    ClassBuilder<InvalidOperationException>(corlib, "System", "InvalidOperationException", kPublicClass);
+    ClassBuilder<OutOfMemoryException>(corlib, "System", "OutOfMemoryException", kPublicClass);
+    ClassBuilder<MissingMethodException>(corlib, "System", "MissingMethodException", kPublicClass);
+    ClassBuilder<KeyNotFoundException>(corlib, "System.Collections.Generic", "KeyNotFoundException", kPublicClass);
+}
+} // namespace
+
+Class*& PrimitiveClassSlot(ElementType kind)
+{
+    return s_Primitives[static_cast<uint8_t>(kind) & 0x1f];
+}
+
+Class* GetPrimitiveClass(ElementType kind)
+{
+    switch (kind)
+    {
+        case ElementType::String:
+            return String::StaticClass();
+        case ElementType::Object:
+            return Object::StaticClass();
+        default:
+            return PrimitiveClassSlot(kind);
+    }
+}
+
+Class* GetValueTypeBaseClass()
+{
+    return ValueType::StaticClass();
+}
+
+Class* GetEnumBaseClass()
+{
+    return Enum::StaticClass();
+}
+
+Class* GetListDefinition()
+{
+    return s_ListDefinition;
+}
+
+Class* GetDictionaryDefinition()
+{
+    return s_DictionaryDefinition;
+}
+
+void RegisterCorlib()
+{
+    Image* corlib = Image::Create("mscorlib.dll");
+    ClassBuilder<Object>(corlib, "System", "Object", kPublicClass);
+    ClassBuilder<ValueType>(corlib, "System", "ValueType", kPublicClass | TypeAttributes::Abstract);
+    ClassBuilder<Enum>(corlib, "System", "Enum", kPublicClass | TypeAttributes::Abstract);
+    RegisterVoid(corlib);
+    ClassBuilder<bool>(corlib, "System", "Boolean", kPrimitive);
+    ClassBuilder<char16_t>(corlib, "System", "Char", kPrimitive);
+    ClassBuilder<int8_t>(corlib, "System", "SByte", kPrimitive);
+    ClassBuilder<uint8_t>(corlib, "System", "Byte", kPrimitive);
+    ClassBuilder<int16_t>(corlib, "System", "Int16", kPrimitive);
+    ClassBuilder<uint16_t>(corlib, "System", "UInt16", kPrimitive);
+    ClassBuilder<int32_t>(corlib, "System", "Int32", kPrimitive);
+    ClassBuilder<uint32_t>(corlib, "System", "UInt32", kPrimitive);
+    ClassBuilder<int64_t>(corlib, "System", "Int64", kPrimitive);
+    ClassBuilder<uint64_t>(corlib, "System", "UInt64", kPrimitive);
+    ClassBuilder<float>(corlib, "System", "Single", kPrimitive);
+    ClassBuilder<double>(corlib, "System", "Double", kPrimitive);
+    ClassBuilder<IntPtr>(corlib, "System", "IntPtr", kPrimitive);
+    ClassBuilder<UIntPtr>(corlib, "System", "UIntPtr", kPrimitive);
+    ClassBuilder<String>(corlib, "System", "String", kPublicClass | TypeAttributes::Sealed)
+        .Field("m_stringLength", &String::m_Length, FieldAttributes::Private)
+        .Field("m_firstChar", &String::m_FirstChar, FieldAttributes::Private);
+    ClassBuilder<Array>(corlib, "System", "Array", kPublicClass | TypeAttributes::Abstract).RuntimeLayout();
+    ClassBuilder<TypeObject>(corlib, "System", "Type", kPublicClass)
+        .FieldAs("_impl", &TypeObject::m_Class, GetClassType(ClassOf<IntPtr>()), FieldAttributes::Private);
+    ClassBuilder<Attribute>(corlib, "System", "Attribute", kPublicClass | TypeAttributes::Abstract);
+    RegisterExceptions(corlib);
+    s_ListDefinition = ClassFactory::CreateGenericDefinition(corlib, "System.Collections.Generic", "List`1", 1, kPublicClass);
+    s_DictionaryDefinition = ClassFactory::CreateGenericDefinition(corlib, "System.Collections.Generic", "Dictionary`2", 2, kPublicClass);
+}
+} // namespace Tarnix

@@ -1,0 +1,103 @@
+#pragma once
+// Exception classes of the core library, and raising them from C++ script code. A raised
+// script exception travels as a C++ ManagedException that holds a strong GC handle on the
+// exception object (C++ exception memory is not scanned by the collector).
+#include "Platform/Tarnix/Object.h"
+
+#include <cstdint>
+#include <exception>
+
+namespace Tarnix
+{
+class Image;
+
+class Exception : public Object
+{
+    TARNIX_CLASS(Exception, Object)
+
+public:
+    String* GetMessage() const { return m_Message; }
+
+    // A new exception of `klass` (System.Exception or a subclass) with a UTF-8 message; null
+    // when the class is no exception class or the collector is out of memory.
+    static Exception* Create(Class* klass, const char* message);
+    // The same for a class found by (image, namespace, name); null when it is missing.
+    static Exception* Create(Image* image, const char* nameSpace, const char* name, const char* message);
+
+    String* m_Message;
+    Exception* m_InnerException;
+    String* m_StackTrace;
+    int32_t m_HResult;
+};
+
+class SystemException : public Exception
+{
+    TARNIX_CLASS(SystemException, Exception)
+};
+class NullReferenceException : public SystemException
+{
+    TARNIX_CLASS(NullReferenceException, SystemException)
+};
+class IndexOutOfRangeException : public SystemException
+{
+    TARNIX_CLASS(IndexOutOfRangeException, SystemException)
+};
+class InvalidCastException : public SystemException
+{
+    TARNIX_CLASS(InvalidCastException, SystemException)
+};
+class InvalidOperationException : public SystemException
+{
+    TARNIX_CLASS(InvalidOperationException, SystemException)
+};
+class OutOfMemoryException : public SystemException
+{
+    TARNIX_CLASS(OutOfMemoryException, SystemException)
+};
+class MissingMethodException : public SystemException
+{
+    TARNIX_CLASS(MissingMethodException, SystemException)
+};
+class KeyNotFoundException : public SystemException
+{
+    TARNIX_CLASS(KeyNotFoundException, SystemException)
+};
+class ArgumentException : public SystemException
+{
+    TARNIX_CLASS(ArgumentException, SystemException)
+
+public:
+    String* m_ParamName;
+};
+class ArgumentNullException : public ArgumentException
+{
+    TARNIX_CLASS(ArgumentNullException, ArgumentException)
+};
+class ArgumentOutOfRangeException : public ArgumentException
+{
+    TARNIX_CLASS(ArgumentOutOfRangeException, ArgumentException)
+};
+
+class ManagedException : public std::exception
+{
+public:
+    explicit ManagedException(Exception* exception);
+    ManagedException(const ManagedException& other);
+    ManagedException& operator=(const ManagedException&) = delete;
+    ~ManagedException() override;
+
+    Exception* GetException() const;
+    const char* what() const noexcept override { return "script exception"; }
+
+private:
+    uint32_t m_Handle;
+};
+
+// Throws the exception as a ManagedException (null: a NullReferenceException); never returns.
+[[noreturn]] void Raise(Exception* exception);
+// Creates an exception of `klass` with the message and raises it; a preallocated
+// OutOfMemoryException is raised when the exception cannot be created.
+[[noreturn]] void RaiseNew(Class* klass, const char* message);
+// Creates the runtime's shared out-of-memory exception; called once by Initialize.
+void CreateOutOfMemoryException();
+} // namespace Tarnix

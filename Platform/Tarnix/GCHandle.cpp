@@ -1,0 +1,174 @@
+#include "Platform/Tarnix/GCHandle.h"
+
+#include "Platform/Tarnix/Hooks.h"
+#include "Platform/Tarnix/MetaAllocator.h"
+
+#include <gc/gc.h>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+// Handle value: bits 0-1 kind (1 weak, 2 strong), bits 2-7 generation, bits 8-31 slot index.
+// Slots sit in chunks that never move, so reads need no lock. Strong chunks are collector
+// memory that is scanned but never collected; weak chunks are not scanned and hold hidden
+// pointers registered as disappearing links, which the collector clears.
+namespace Tarnix
+{
+namespace
+{
+constexpr uint32_t kWeak = 1;
+constexpr uint32_t kStrong = 2;
+constexpr uint32_t kChunkSlots = 4096;
+constexpr uint32_t kMaxChunks = (1u << 24) / kChunkSlots;
+
+struct Table
+{
+    std::atomic<void**> chunks[kMaxChunks];
+    std::atomic<uint8_t*> generations[kMaxChunks];
+    uint32_t slotCount = 0;
+    std::vector<uint32_t, MetaAllocator<uint32_t>> freeSlots;
+};
+
+std::mutex s_Lock;
+Table s_Tables[2]; // [0] weak, [1] strong
+uint32_t s_InUse = 0;
+
+Table& TableOf(uint32_t kind)
+{
+    return s_Tables[kind == kStrong ? 1 : 0];
+}
+
+void** SlotOf(const Table& table, uint32_t index)
+{
+    void** chunk = table.chunks[index / kChunkSlots].load(std::memory_order_acquire);
+    return chunk ? &chunk[index % kChunkSlots] : nullptr;
+}
+
+uint8_t GenerationOf(const Table& table, uint32_t index)
+{
+    uint8_t* generations = table.generations[index / kChunkSlots].load(std::memory_order_acquire);
+    return generations ? generations[index % kChunkSlots] : 0xff;
+}
+
+uint32_t Allocate(uint32_t kind, Object* object)
+{
+    std::lock_guard<std::mutex> lock(s_Lock);
+    Table& table = TableOf(kind);
+    uint32_t index;
+    if (!table.freeSlots.empty())
+    {
+        index = table.freeSlots.back();
+        table.freeSlots.pop_back();
+    }
+    else
+    {
+        index = table.slotCount;
+        uint32_t chunk = index / kChunkSlots;
+        if (chunk >= kMaxChunks)
+        {
+            TARNIX_LOG_ERROR("Tarnix: out of GC handles");
+            return GCHandle::kNone;
+        }
+        if (!table.chunks[chunk].load(std::memory_order_relaxed))
+        {
+            size_t bytes = kChunkSlots * sizeof(void*);
+            void* slots = kind == kStrong ? GC_MALLOC_UNCOLLECTABLE(bytes) : GC_MALLOC_ATOMIC_UNCOLLECTABLE(bytes);
+            void* generations = MetaAllocate(kChunkSlots, 1, __FILE__, __LINE__);
+            if (!slots)
+            {
+                MetaFree(generations, __FILE__, __LINE__);
+                return GCHandle::kNone;
+            }
+            std::memset(slots, 0, bytes);
+            std::memset(generations, 0, kChunkSlots);
+            table.generations[chunk].store(static_cast<uint8_t*>(generations), std::memory_order_release);
+            table.chunks[chunk].store(static_cast<void**>(slots), std::memory_order_release);
+        }
+        ++table.slotCount;
+    }
+    void** slot = SlotOf(table, index);
+    if (kind == kStrong)
+        *slot = object;
+    else if (object)
+    {
+        *slot = reinterpret_cast<void*>(GC_HIDE_POINTER(object));
+        GC_GENERAL_REGISTER_DISAPPEARING_LINK(slot, object);
+    }
+    else
+        *slot = nullptr;
+    ++s_InUse;
+    return (index << 8) | (static_cast<uint32_t>(GenerationOf(table, index) & 0x3f) << 2) | kind;
+}
+
+// Decodes a handle; null when it is malformed, out of range or stale.
+void** Resolve(uint32_t handle, uint32_t& kind)
+{
+    kind = handle & 3u;
+    if (kind != kWeak && kind != kStrong)
+        return nullptr;
+    const Table& table = TableOf(kind);
+    uint32_t index = handle >> 8;
+    void** slot = index < kMaxChunks * kChunkSlots ? SlotOf(table, index) : nullptr;
+    if (!slot || (GenerationOf(table, index) & 0x3f) != ((handle >> 2) & 0x3f))
+        return nullptr;
+    return slot;
+}
+
+void* RevealWeak(void* slot)
+{
+    void* hidden = *static_cast<void**>(slot);
+    return hidden ? GC_REVEAL_POINTER(reinterpret_cast<GC_hidden_pointer>(hidden)) : nullptr;
+}
+} // namespace
+
+uint32_t GCHandle::NewStrong(Object* object)
+{
+    return Allocate(kStrong, object);
+}
+
+uint32_t GCHandle::NewWeak(Object* object)
+{
+    return Allocate(kWeak, object);
+}
+
+Object* GCHandle::GetTarget(uint32_t handle)
+{
+    uint32_t kind;
+    void** slot = Resolve(handle, kind);
+    if (!slot)
+        return nullptr;
+    if (kind == kStrong)
+        return static_cast<Object*>(*slot);
+    // Under the collector's lock, so a collection cannot clear the link between read and use.
+    return static_cast<Object*>(GC_call_with_alloc_lock(&RevealWeak, slot));
+}
+
+void GCHandle::Free(uint32_t handle)
+{
+    std::lock_guard<std::mutex> lock(s_Lock);
+    uint32_t kind;
+    void** slot = Resolve(handle, kind);
+    if (!slot)
+    {
+        TARNIX_LOG_ERROR("Tarnix: freeing invalid or stale GC handle 0x%08x", handle);
+        return;
+    }
+    if (kind == kWeak)
+        GC_unregister_disappearing_link(slot);
+    *slot = nullptr;
+    Table& table = TableOf(kind);
+    uint32_t index = handle >> 8;
+    uint8_t* generations = table.generations[index / kChunkSlots].load(std::memory_order_relaxed);
+    generations[index % kChunkSlots] = static_cast<uint8_t>((generations[index % kChunkSlots] + 1) & 0x3f);
+    table.freeSlots.push_back(index);
+    --s_InUse;
+}
+
+uint32_t GCHandle::GetCount()
+{
+    std::lock_guard<std::mutex> lock(s_Lock);
+    return s_InUse;
+}
+} // namespace Tarnix

@@ -1,0 +1,138 @@
+// Test entry: the runtime starts and checks its metadata before any test runs.
+#include "Platform/Tarnix/TarnixTestTypes.h"
+
+#include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/Collector.h"
+#include "Platform/Tarnix/Image.h"
+#include "Platform/Tarnix/Runtime.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace Game
+{
+Tarnix::String* Holder::s_Shared = nullptr;
+
+TagAttribute* TagAttribute::New(int32_t value)
+{
+    TagAttribute* attribute = static_cast<TagAttribute*>(StaticClass()->NewObject());
+    attribute->m_Value = value;
+    return attribute;
+}
+} // namespace Game
+
+namespace TarnixTest
+{
+namespace
+{
+std::vector<std::string> s_Lines;
+int s_Captures = 0;
+
+void CaptureLog(Tarnix::LogLevel, const char* message, const char*, int)
+{
+    s_Lines.push_back(message);
+}
+} // namespace
+
+void RegisterTestImage()
+{
+    using namespace Tarnix;
+    using namespace Game;
+    Image* image = Image::Create("Assembly-CSharp.dll");
+    constexpr uint32_t kSerializable = TypeAttributes::Public | TypeAttributes::Serializable;
+    ClassBuilder<IDamageable>(image, "Game", "IDamageable").AbstractMethod<void(float)>("Damage");
+    ClassBuilder<IKillable>(image, "Game", "IKillable").Interface<IDamageable>();
+    ClassBuilder<Mode>(image, "Game", "Mode");
+    ClassBuilder<Point>(image, "Game", "Point", kSerializable | TypeAttributes::SequentialLayout)
+        .Field("x", &Point::x)
+        .Field("y", &Point::y);
+    ClassBuilder<Tagged>(image, "Game", "Tagged", kSerializable).Field("id", &Tagged::id).Field("tag", &Tagged::tag);
+    ClassBuilder<TagAttribute>(image, "Game", "TagAttribute").Field("value", &TagAttribute::m_Value);
+    ClassBuilder<Holder>(image, "Game", "Holder", kSerializable)
+        .ClassAttribute([] { return TagAttribute::New(3); })
+        .Field("name", &Holder::m_Name)
+        .Field("numbers", &Holder::m_Numbers)
+        .Field("names", &Holder::m_Names, FieldAttributes::Private | FieldAttributes::NotSerialized)
+        .MemberAttribute([] { return TagAttribute::New(5); })
+        .Field("other", &Holder::m_Other)
+        .Field("position", &Holder::m_Position)
+        .Field("mode", &Holder::m_Mode)
+        .Field("count", &Holder::m_Count, FieldAttributes::Public | FieldAttributes::InitOnly)
+        .StaticField("shared", &Holder::s_Shared)
+        .Constructor<&Holder::Ctor>()
+        .Method("Update", &Holder::Update)
+        .Method("TryFind", &Holder::TryFind)
+        .Out(1)
+        .Method("Sum", &Holder::Sum);
+    ClassBuilder<Settings>(Holder::StaticClass(), "Settings").Field("volume", &Settings::m_Volume);
+    ClassBuilder<Unit>(image, "Game", "Unit").Field("health", &Unit::m_Health).Interface<IKillable>();
+    ClassBuilder<Shape>(image, "Game", "Shape", TypeAttributes::Public | TypeAttributes::Abstract);
+}
+
+LogCapture::LogCapture()
+{
+    if (s_Captures++ == 0)
+    {
+        s_Lines.clear();
+        Tarnix::SetLogHook(&CaptureLog);
+    }
+}
+
+LogCapture::~LogCapture()
+{
+    if (--s_Captures == 0)
+        Tarnix::SetLogHook(nullptr);
+}
+
+const std::vector<std::string>& LogCapture::Lines() const
+{
+    return s_Lines;
+}
+
+bool LogCapture::Contains(const char* text) const
+{
+    for (const std::string& line : s_Lines)
+        if (line.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+__attribute__((noinline)) void ScrubStack()
+{
+    volatile char dead[64 * 1024];
+    std::memset(const_cast<char*>(dead), 0, sizeof(dead));
+}
+
+__attribute__((noinline)) void CollectFully()
+{
+    ScrubStack();
+    Tarnix::Collector::Collect();
+    Tarnix::Collector::Collect();
+}
+
+std::string ToUtf8(const Tarnix::String* text)
+{
+    std::string result(text->GetUtf8Length() + 1, '\0');
+    result.resize(text->ToUtf8(result.data(), result.size()));
+    return result;
+}
+} // namespace TarnixTest
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (!Tarnix::Initialize())
+    {
+        std::fprintf(stderr, "the runtime failed its start-up metadata check\n");
+        return 1;
+    }
+    TarnixTest::RegisterTestImage();
+    if (!Tarnix::VerifyMetadata())
+    {
+        std::fprintf(stderr, "the test image failed the metadata check\n");
+        return 1;
+    }
+    return RUN_ALL_TESTS();
+}
