@@ -268,11 +268,13 @@ private:
                 desc.typeKind = ElementType::GenericInst;
             desc.emplace = &Emplace<T>;
             desc.elementArrayEmplace = &ArrayOf<T*>::Emplace;
-            if constexpr (requires { &T::s_TarnixClass; })
-            {
-                static_assert(std::is_same_v<typename T::TarnixSelf, T>, "the class lacks TARNIX_CLASS");
+            static_assert(std::is_same_v<typename T::TarnixSelf, T>, "the class lacks TARNIX_CLASS");
+            // Generic instances keep their class in their StaticClass; the inherited slot is the parent's.
+            if constexpr (!std::is_same_v<T, Object>)
+                if (!desc.genericDefinition && &T::s_TarnixClass != &T::TarnixBase::s_TarnixClass)
+                    slot = &T::s_TarnixClass;
+            if constexpr (std::is_same_v<T, Object>)
                 slot = &T::s_TarnixClass;
-            }
         }
         else if constexpr (InterfaceType<T>)
         {

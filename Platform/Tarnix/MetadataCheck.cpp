@@ -82,6 +82,11 @@ bool BuilderDetail::ConstructorLeavesFields(void (*construct)(void*), size_t siz
     return untouched;
 }
 
+bool VerifyClass(const Class* klass)
+{
+    return CheckClass(klass);
+}
+
 bool VerifyMetadata()
 {
     bool valid = true;
