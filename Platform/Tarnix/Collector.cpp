@@ -1,6 +1,7 @@
 #include "Platform/Tarnix/Collector.h"
 
 #include "Platform/Tarnix/CollectorInternal.h"
+#include "Platform/Tarnix/Hooks.h"
 
 #include <gc/gc.h>
 
@@ -31,6 +32,27 @@ size_t Collector::GetUsedHeapSize()
 size_t Collector::GetCollectionCount()
 {
     return GC_get_gc_no();
+}
+
+bool Collector::RegisterCurrentThread()
+{
+    GC_stack_base base;
+    if (GC_get_stack_base(&base) != GC_SUCCESS)
+    {
+        TARNIX_LOG_ERROR("Tarnix: the stack of the calling thread cannot be found; it stays unregistered");
+        return false;
+    }
+    return GC_register_my_thread(&base) == GC_SUCCESS;
+}
+
+void Collector::UnregisterCurrentThread()
+{
+    GC_unregister_my_thread();
+}
+
+bool Collector::IsCurrentThreadRegistered()
+{
+    return GC_thread_is_registered() != 0;
 }
 
 void* AllocateScanned(size_t size)

@@ -20,5 +20,12 @@ public:
     static size_t GetUsedHeapSize();
     // Number of collections since start-up.
     static size_t GetCollectionCount();
+
+    // Makes the calling thread's stack and registers collector roots; first thing in every engine
+    // thread's start routine (loading threads too). False when it was registered already.
+    static bool RegisterCurrentThread();
+    // Last thing before the thread ends; the thread must hold no script object afterwards.
+    static void UnregisterCurrentThread();
+    static bool IsCurrentThreadRegistered();
 };
 } // namespace Tarnix

@@ -1,0 +1,85 @@
+// The collector with several threads: registered thread stacks are roots.
+#include "Platform/Tarnix/Class.h"
+#include "Platform/Tarnix/Collector.h"
+#include "Platform/Tarnix/GCHandle.h"
+#include "Platform/Tarnix/List.h"
+#include "Platform/Tarnix/TarnixTestTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace
+{
+using namespace Tarnix;
+
+struct Rendezvous
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    int stage = 0;
+
+    void Advance(int to)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stage = to;
+        changed.notify_all();
+    }
+    void WaitFor(int wanted)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return stage >= wanted; });
+    }
+};
+
+__attribute__((noinline)) void MakeGarbage()
+{
+    for (int i = 0; i < 20000; ++i)
+        String::New("garbage");
+}
+
+TEST(CollectorTests, RegisteredThreadStackKeepsItsObjects)
+{
+    EXPECT_TRUE(Collector::IsCurrentThreadRegistered()) << "the thread that called Initialize";
+    Rendezvous rendezvous;
+    uint32_t weak = GCHandle::kNone;
+    bool intact = false;
+    std::thread worker([&] {
+        EXPECT_FALSE(Collector::IsCurrentThreadRegistered());
+        EXPECT_TRUE(Collector::RegisterCurrentThread());
+        EXPECT_FALSE(Collector::RegisterCurrentThread()) << "twice";
+        List<String*>* names = List<String*>::New();
+        for (int i = 0; i < 100; ++i)
+            names->Add(String::New(("worker " + std::to_string(i)).c_str()));
+        weak = GCHandle::NewWeak(names);
+        rendezvous.Advance(1);
+        rendezvous.WaitFor(2); // the main thread collects while only this stack holds the list
+        intact = names->Count() == 100 && TarnixTest::ToUtf8((*names)[99]) == "worker 99";
+        Collector::UnregisterCurrentThread();
+        rendezvous.Advance(3);
+    });
+    rendezvous.WaitFor(1);
+    size_t collections = Collector::GetCollectionCount();
+    TarnixTest::CollectFully();
+    MakeGarbage();
+    TarnixTest::CollectFully();
+    EXPECT_GT(Collector::GetCollectionCount(), collections);
+    EXPECT_NE(GCHandle::GetTarget(weak), nullptr);
+    rendezvous.Advance(2);
+    rendezvous.WaitFor(3);
+    worker.join();
+    EXPECT_TRUE(intact);
+    GCHandle::Free(weak);
+}
+
+TEST(CollectorTests, HeapFigures)
+{
+    EXPECT_GT(Collector::GetHeapSize(), 0u);
+    EXPECT_LE(Collector::GetUsedHeapSize(), Collector::GetHeapSize());
+    Collector::CollectAndReleaseMemory();
+    EXPECT_LE(Collector::GetUsedHeapSize(), Collector::GetHeapSize());
+}
+} // namespace
