@@ -24,14 +24,20 @@ Array* Array::New(Class* arrayClass, int32_t length)
         TARNIX_LOG_ERROR("Tarnix: array length %d is negative", length);
         return nullptr;
     }
+    int32_t elementSize = arrayClass->GetElementClass()->GetValueSize();
+    if (elementSize <= 0)
+    {
+        TARNIX_LOG_ERROR("Tarnix: %s has elements without a size", arrayClass->GetFullName());
+        return nullptr;
+    }
     Class::EmplaceFunction emplace = ClassFactory::GetEmplace(arrayClass);
     if (!emplace)
     {
         TARNIX_LOG_ERROR("Tarnix: no C++ array type is compiled for %s", arrayClass->GetFullName());
         return nullptr;
     }
-    // Fits: length < 2^31 and element sizes are small, so this cannot overflow 64 bits.
-    size_t size = kElementsOffset + static_cast<size_t>(length) * static_cast<size_t>(arrayClass->GetElementClass()->GetValueSize());
+    // length < 2^31 and elementSize < 2^31: the product cannot overflow 64 bits.
+    size_t size = kElementsOffset + static_cast<size_t>(length) * static_cast<size_t>(elementSize);
     void* memory = arrayClass->HasReferences() ? AllocateScanned(size) : AllocateAtomic(size);
     if (!memory)
         return nullptr;

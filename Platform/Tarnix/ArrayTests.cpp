@@ -43,6 +43,9 @@ TEST(ArrayTests, BadRequestsAreRefusedAndIndexesChecked)
     EXPECT_EQ(Array::NewOfElement(ArrayOf<Game::Mode>::StaticClass(), 2), nullptr);
     EXPECT_TRUE(log.Contains("no C++ array type is compiled for Game.Mode[][]"));
 
+    EXPECT_EQ(Array::NewOfElement(ClassOf<void>(), 1), nullptr);
+    EXPECT_TRUE(log.Contains("System.Void[] has elements without a size"));
+
     ArrayOf<int32_t>* numbers = ArrayOf<int32_t>::New(2);
     for (int32_t index : {-1, 2, 1 << 30})
     {

@@ -183,7 +183,7 @@ public:
     // Marks by-reference parameter `index` of the last method as out.
     ClassBuilder& Out(int32_t index)
     {
-        if (!m_LastMethod || !ClassFactory::MarkOutParameter(m_LastMethod, index))
+        if (m_Class && (!m_LastMethod || !ClassFactory::MarkOutParameter(m_LastMethod, index)))
             ClassFactory::ReportError("Tarnix: %s: Out(%d) needs a by-reference parameter of the last method", m_Class->GetFullName(), index);
         return *this;
     }
@@ -319,6 +319,8 @@ private:
             return;
         }
         m_Class = ClassFactory::Create(desc);
+        if (!m_Class)
+            return; // reported; the chained registration lines do nothing
         if (slot)
             *slot = m_Class;
         if constexpr (std::is_enum_v<T>)
@@ -374,7 +376,7 @@ private:
             ClassFactory::AddAttribute(m_LastField, attributeClass, create);
         else if (m_LastMethod)
             ClassFactory::AddAttribute(m_LastMethod, attributeClass, create);
-        else
+        else if (m_Class)
             ClassFactory::ReportError("Tarnix: %s: MemberAttribute before any field or method", m_Class->GetFullName());
     }
 

@@ -191,6 +191,8 @@ Class* ClassFactory::GetOrCreateArrayClass(Class* element, Class::EmplaceFunctio
 Field* ClassFactory::AddField(Class* klass, const char* name, const TypeRef* type, int32_t offset, int32_t nativeSize,
                               int32_t nativeAlignment, uint16_t flags, void* staticAddress)
 {
+    if (!klass)
+        return nullptr; // the class failed to register; that was reported
     Field* field = NewRecord<Field>();
     field->m_Name = name;
     field->m_Parent = klass;
@@ -210,6 +212,8 @@ Field* ClassFactory::AddField(Class* klass, const char* name, const TypeRef* typ
 Method* ClassFactory::AddMethod(Class* klass, const char* name, uint16_t flags, const TypeRef* returnType,
                                 const TypeRef* const* parameters, int32_t parameterCount)
 {
+    if (!klass)
+        return nullptr;
     Method* method = NewRecord<Method>();
     method->m_Name = name;
     method->m_Class = klass;
@@ -230,6 +234,8 @@ bool ClassFactory::MarkOutParameter(Method* method, int32_t index)
 
 void ClassFactory::AddInterface(Class* klass, Class* interfaceClass)
 {
+    if (!klass)
+        return;
     if (!interfaceClass || !interfaceClass->IsInterface())
     {
         ReportError("Tarnix: %s implements a class that is not an interface", klass->m_FullName);
@@ -240,12 +246,14 @@ void ClassFactory::AddInterface(Class* klass, Class* interfaceClass)
 
 void ClassFactory::SetRuntimeLayout(Class* klass)
 {
-    klass->m_RuntimeLayout = true;
+    if (klass)
+        klass->m_RuntimeLayout = true;
 }
 
 void ClassFactory::SetDefaultConstructor(Class* klass, Class::ConstructorFunction constructor)
 {
-    klass->m_DefaultConstructor = constructor;
+    if (klass)
+        klass->m_DefaultConstructor = constructor;
 }
 
 void ClassFactory::AppendAttribute(AttributeSet*& set, Class* attributeClass, AttributeSet::CreateFunction create)
@@ -257,7 +265,8 @@ void ClassFactory::AppendAttribute(AttributeSet*& set, Class* attributeClass, At
 
 void ClassFactory::AddAttribute(Class* klass, Class* attributeClass, AttributeSet::CreateFunction create)
 {
-    AppendAttribute(klass->m_Attributes, attributeClass, create);
+    if (klass)
+        AppendAttribute(klass->m_Attributes, attributeClass, create);
 }
 
 void ClassFactory::AddAttribute(Field* field, Class* attributeClass, AttributeSet::CreateFunction create)

@@ -15,6 +15,7 @@ Class* GetDictionaryDefinition();
 [[noreturn]] void RaiseArgumentNull(const char* parameterName);
 [[noreturn]] void RaiseDuplicateKey();
 [[noreturn]] void RaiseKeyNotFound();
+[[noreturn]] void RaiseArgumentOutOfRange(const char* parameterName);
 // The smallest prime of the growth table that is at least `minimum`.
 int32_t HashPrimeAtLeast(int32_t minimum);
 
@@ -45,9 +46,11 @@ public:
     }
     Class* GetClass() const override { return StaticClass(); }
 
-    // Null when the collector is out of memory.
+    // Null when the collector is out of memory; a negative capacity raises.
     static Dictionary* New(int32_t capacity = 0)
     {
+        if (capacity < 0)
+            RaiseArgumentOutOfRange("capacity");
         Dictionary* dictionary = static_cast<Dictionary*>(StaticClass()->NewObject());
         if (dictionary && capacity > 0)
             dictionary->Initialize(capacity);

@@ -30,9 +30,11 @@ public:
     }
     Class* GetClass() const override { return StaticClass(); }
 
-    // Null when the collector is out of memory.
+    // Null when the collector is out of memory; a negative capacity raises.
     static List* New(int32_t capacity = 0)
     {
+        if (capacity < 0)
+            RaiseArgumentOutOfRange("capacity");
         List* list = static_cast<List*>(StaticClass()->NewObject());
         if (list && capacity > 0)
             list->m_Items = ArrayOf<T>::New(capacity);

@@ -87,6 +87,7 @@ TEST(ListTests, ErrorsRaiseTheCoreLibraryExceptions)
                           list),
               InvalidOperationException::StaticClass());
     EXPECT_EQ(Contents(list), (std::vector<int32_t>{1, 2, 3})) << "the change itself happened";
+    EXPECT_EQ(RaisedClass([](List<int32_t>*) { List<int32_t>::New(-1); }, list), outOfRange);
 }
 
 __attribute__((noinline)) uint32_t BuildNames(int32_t count)

@@ -40,6 +40,14 @@ public:
     int32_t m_Value = 5;
 };
 
+class Settings2 : public Object
+{
+    TARNIX_CLASS(Settings2, Object)
+
+public:
+    float m_Volume;
+};
+
 struct Mistyped
 {
     TARNIX_VALUE_TYPE(Mistyped)
@@ -104,6 +112,9 @@ TEST(MetadataTests, CheckFindsRegistrationFaults)
     ClassBuilder<Unlisted>(image, "Faulty", "Unlisted");
     EXPECT_TRUE(log.Contains("Faulty.Unlisted is registered twice"));
     EXPECT_EQ(Image::Create("Faulty.dll"), nullptr);
+    EXPECT_EQ(ClassBuilder<Settings2>(nullptr, "Faulty", "Settings2").Field("volume", &Settings2::m_Volume).Get(), nullptr)
+        << "a class without an image is refused and its registration lines do nothing";
+    EXPECT_TRUE(log.Contains("class Faulty.Settings2 has no image"));
 }
 
 TEST(MetadataTests, ImagesAndClassesAreFoundByName)
