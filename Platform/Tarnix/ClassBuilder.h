@@ -269,12 +269,18 @@ private:
             desc.emplace = &Emplace<T>;
             desc.elementArrayEmplace = &ArrayOf<T*>::Emplace;
             static_assert(std::is_same_v<typename T::TarnixSelf, T>, "the class lacks TARNIX_CLASS");
-            // Generic instances keep their class in their StaticClass; the inherited slot is the parent's.
-            if constexpr (!std::is_same_v<T, Object>)
-                if (!desc.genericDefinition && &T::s_TarnixClass != &T::TarnixBase::s_TarnixClass)
-                    slot = &T::s_TarnixClass;
+            // Generic instances keep their class in their own StaticClass and have no slot.
             if constexpr (std::is_same_v<T, Object>)
                 slot = &T::s_TarnixClass;
+            else if (!desc.genericDefinition)
+            {
+                if (&T::s_TarnixClass == &T::TarnixBase::s_TarnixClass)
+                {
+                    ClassFactory::ReportError("Tarnix: %s.%s has no class slot of its own (TARNIX_CLASS)", desc.nameSpace, desc.name);
+                    return;
+                }
+                slot = &T::s_TarnixClass;
+            }
         }
         else if constexpr (InterfaceType<T>)
         {
