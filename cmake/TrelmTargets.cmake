@@ -10,15 +10,19 @@ function(trelm_area target)
   endif()
 endfunction()
 
-# trelm_tests(<library> SOURCES ... [DEPS ...] [OWN_MAIN])
+# trelm_tests(<library> SOURCES ... [DEPS ...] [OWN_MAIN] [NAME <executable>])
 #   One GoogleTest executable per library, run by ctest as "<library>Tests".
 #   OWN_MAIN: the sources bring their own main() (for set-up that must precede every test).
+#   NAME: a further executable for the library (for process-wide state a test must own).
 function(trelm_tests library)
   if(NOT TRELM_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "OWN_MAIN" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN" "NAME" "SOURCES;DEPS" ${ARGN})
   set(exe ${library}Tests)
+  if(ARG_NAME)
+    set(exe ${ARG_NAME})
+  endif()
   add_executable(${exe} ${ARG_SOURCES})
   target_link_libraries(${exe} PRIVATE ${library} ${ARG_DEPS} GTest::gtest GTest::gmock)
   if(NOT ARG_OWN_MAIN)

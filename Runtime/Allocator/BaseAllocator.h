@@ -1,0 +1,65 @@
+#pragma once
+// The interface behind every memory label. Allocators are constructed in the memory manager's
+// static arena; their statistics are guarded by a reader/writer spin lock (writers: the
+// allocator; readers: reports on any thread) unless the allocator is thread-local.
+
+#include "Runtime/Threads/ReadWriteSpinLock.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class BaseAllocator
+{
+public:
+    explicit BaseAllocator(const char* name, bool isThreadLocal = false);
+    virtual ~BaseAllocator();
+    BaseAllocator(const BaseAllocator&) = delete;
+    BaseAllocator& operator=(const BaseAllocator&) = delete;
+
+    // alignment: a power of two (at least 16 through the memory manager).
+    virtual void* Allocate(size_t size, size_t alignment) = 0;
+    virtual void* Reallocate(void* pointer, size_t size, size_t alignment) = 0;
+    virtual void Deallocate(void* pointer) = 0;
+    // Frees the block when this allocator owns it; false (and nothing done) otherwise.
+    virtual bool TryDeallocate(void* pointer);
+    virtual bool Contains(const void* pointer) const = 0;
+    // The size that was requested for the block.
+    virtual size_t GetPtrSize(const void* pointer) const = 0;
+    // False only for the thread-local temp allocator on a thread without a stack allocator.
+    virtual bool IsAssigned() const { return true; }
+
+    virtual size_t GetAllocatedMemorySize() const;
+    virtual size_t GetReservedMemorySize() const;
+    virtual size_t GetPeakAllocatedMemorySize() const;
+    virtual size_t GetBookKeepingMemorySize() const;
+    virtual int GetNumberOfAllocations() const;
+
+    // Per-thread set-up and tear-down (the temp allocator binds the thread's stack allocator).
+    virtual void ThreadInitialize(BaseAllocator* stackAllocator) { (void)stackAllocator; }
+    virtual void ThreadCleanup() {}
+    // Once per frame with false; with true at shutdown.
+    virtual void FrameMaintenance(bool cleanup) { (void)cleanup; }
+
+    const char* GetName() const { return m_Name; }
+    int GetAllocatorIdentifier() const { return m_AllocatorIdentifier; }
+    bool IsThreadLocal() const { return m_IsThreadLocal; }
+
+protected:
+    // Statistics updates; take the spin lock as writer unless thread-local.
+    void RegisterAllocationData(size_t requestedSize, size_t overhead);
+    void RegisterDeallocationData(size_t requestedSize, size_t overhead);
+    // A block changed size in place: used bytes (and peak) move by delta, the count stays.
+    void AdjustAllocationData(int64_t delta);
+    void AddReservedMemory(int64_t bytes);
+    void AddBookKeepingMemory(int64_t bytes);
+
+    const char* m_Name;
+    int32_t m_AllocatorIdentifier;
+    mutable ReadWriteSpinLock m_StatisticsLock;
+    int32_t m_NumAllocations = 0;
+    uint64_t m_TotalRequestedBytes = 0;
+    uint64_t m_TotalReservedBytes = 0;
+    uint64_t m_PeakRequestedBytes = 0;
+    uint64_t m_BookKeepingBytes = 0;
+    bool m_IsThreadLocal;
+};

@@ -1,0 +1,38 @@
+#include "Runtime/Allocator/LowLevelAllocator.h"
+
+#include "Runtime/Logging/LogAssert.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+void* LowLevelAllocator::Malloc(size_t size)
+{
+    return malloc(size);
+}
+
+void* LowLevelAllocator::Realloc(void* pointer, size_t newSize, size_t oldSize)
+{
+    (void)oldSize;
+    return realloc(pointer, newSize);
+}
+
+void LowLevelAllocator::Free(void* pointer, size_t size)
+{
+    (void)size;
+    if (pointer != nullptr)
+        free(pointer);
+}
+
+void* LowLevelAllocator::Calloc(size_t count, size_t size)
+{
+    if (count != 0 && SIZE_MAX / count < size)
+    {
+        DebugStringToFile("Overflow in memory allocator.", "Runtime/Allocator/MemoryManager", 926, LogMode::kFatalError);
+        return nullptr;
+    }
+    void* memory = malloc(count * size);
+    if (memory != nullptr)
+        memset(memory, 0, count * size);
+    return memory;
+}

@@ -1,0 +1,578 @@
+#include "Runtime/Allocator/MemoryManager.h"
+
+#include "Platform/DeviceInfo/DeviceInfo.h"
+#include "Runtime/Allocator/DebugAllocator.h"
+#include "Runtime/Allocator/IphoneNewLabelAllocator.h"
+#include "Runtime/Allocator/MemoryLabelNames.h"
+#include "Runtime/Allocator/StackAllocator.h"
+#include "Runtime/Allocator/TLSAllocator.h"
+#include "Runtime/Allocator/ThreadsafeLinearAllocator.h"
+#include "Runtime/Allocator/TrelmDefaultAllocator.h"
+#include "Runtime/Logging/Console.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/Argv.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+    const char* const kFile = "Runtime/Allocator/MemoryManager";
+
+    // The manager and every allocator it owns live here, so the system works before any
+    // allocator exists. Carved front to back and never rewound.
+    constexpr size_t kArenaSize = 24448;
+    alignas(64) unsigned char s_Arena[kArenaSize];
+    size_t s_ArenaUsed = 0;
+    MemoryManager* s_MemoryManager = nullptr;
+
+    template<class T>
+    constexpr size_t ArenaCost() { return sizeof(T) + alignof(T) - 1; }
+
+    typedef TrelmDefaultAllocator<LowLevelAllocator> DefaultAllocator;
+    typedef TLSAllocator<StackAllocator> ThreadTempAllocator;
+
+    constexpr size_t kStartupArenaCost = ArenaCost<MemoryManager>() + ArenaCost<Mutex>() + ArenaCost<IphoneNewLabelAllocator>();
+    constexpr size_t kDefaultSetArenaCost = 3 * ArenaCost<DefaultAllocator>() + 4 * ArenaCost<ThreadsafeLinearAllocator>()
+        + ArenaCost<IphoneNewLabelAllocator>() + ArenaCost<ThreadTempAllocator>();
+    constexpr size_t kDebugSetArenaCost = ArenaCost<DebugAllocator>() + ArenaCost<ThreadTempAllocator>();
+    static_assert(kStartupArenaCost + (kDefaultSetArenaCost > kDebugSetArenaCost ? kDefaultSetArenaCost : kDebugSetArenaCost) <= kArenaSize,
+        "the memory manager's allocators must fit its static arena");
+
+    void* ArenaAllocate(size_t size, size_t alignment)
+    {
+        size_t offset = (s_ArenaUsed + alignment - 1) & ~(alignment - 1);
+        if (offset > kArenaSize || kArenaSize - offset < size)
+        {
+            fputs("Memory manager: static allocator arena exhausted.\n", stderr);
+            __builtin_trap();
+        }
+        s_ArenaUsed = offset + size;
+        return s_Arena + offset;
+    }
+
+    template<class T, class... Args>
+    T* ArenaNew(Args&&... args)
+    {
+        return new (ArenaAllocate(sizeof(T), alignof(T))) T(std::forward<Args>(args)...);
+    }
+
+    bool IsTempLabel(MemLabelId label) { return label.identifier <= kMemLastTempLabelId; }
+
+    constexpr size_t RoundedAlignment(size_t alignment) { return ((alignment - 1) | 15) + 1; }
+}
+
+extern const int g_GlobalNewDeleteLinkAnchor; // NewDelete.cpp
+
+MemoryManager& GetMemoryManager()
+{
+    // No lock: the first request happens during process start-up on the main thread.
+    if (__builtin_expect(s_MemoryManager == nullptr, 0))
+    {
+        (void)*static_cast<const volatile int*>(&g_GlobalNewDeleteLinkAnchor);
+        s_MemoryManager = ArenaNew<MemoryManager>();
+    }
+    return *s_MemoryManager;
+}
+
+void InitializeMainThreadMemory()
+{
+    MemoryManager& manager = GetMemoryManager();
+    if (!manager.IsMainThreadInitialized())
+        manager.ThreadInitialize(1024 * 1024);
+}
+
+MemoryManager::MemoryManager()
+{
+    m_CustomLabelMutex = ArenaNew<Mutex>();
+    m_InitialAllocator = ArenaNew<IphoneNewLabelAllocator>("IOS new_delete");
+    for (int slot = 0; slot < kMaxCustomAllocators; ++slot)
+        m_CustomAllocators[slot] = static_cast<uintptr_t>(slot + 1);
+    PointAllLabelsAt(m_InitialAllocator);
+}
+
+void MemoryManager::PointAllLabelsAt(BaseAllocator* allocator)
+{
+    for (LabelInfo& info : m_Labels)
+    {
+        info.allocator = allocator;
+        info.redirectLabel = 0;
+    }
+}
+
+void MemoryManager::AddAllocator(BaseAllocator* allocator)
+{
+    if (m_AllocatorCount >= kMaxAllocators)
+    {
+        fputs("Memory manager: too many allocators.\n", stderr);
+        __builtin_trap();
+    }
+    m_Allocators[m_AllocatorCount++] = allocator;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Allocation
+
+bool MemoryManager::CheckOverflow(size_t size, size_t alignment, uint32_t options, int errorLine, int warningLine)
+{
+    size_t total;
+    if (!__builtin_add_overflow(size, (alignment - 1) | 15, &total) && !__builtin_add_overflow(total, size_t(65537), &total))
+        return false;
+    if (options & kAllocateOptionMayFail)
+        DebugStringToFile("Overflow in memory allocator.", kFile, warningLine, LogMode::kWarning);
+    else
+        DebugStringToFile("Overflow in memory allocator.", kFile, errorLine, LogMode::kFatalError);
+    return true;
+}
+
+void* MemoryManager::Allocate(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line)
+{
+    for (;;)
+    {
+        if (size == 0)
+            size = 1;
+        if (CheckOverflow(size, alignment, options, 1271, 1275))
+            return nullptr;
+        alignment = RoundedAlignment(alignment);
+        if (!m_IsInitialized)
+        {
+            void* memory = m_InitialAllocator->Allocate(size, alignment);
+            if (memory != nullptr && IsTempLabel(label))
+                m_StartupTempBlocks.fetch_add(1, std::memory_order_relaxed);
+            return memory;
+        }
+
+        if (label.identifier == kMemTempAllocId)
+        {
+            void* memory = m_ThreadTempAllocator->Allocate(size, alignment);
+            if (memory != nullptr)
+                return memory;
+            // No stack on this thread, or its fallback failed.
+            label = kMemTempOverflow;
+            continue;
+        }
+
+        BaseAllocator* allocator = GetAllocator(label);
+        void* memory = allocator != nullptr ? allocator->Allocate(size, alignment) : nullptr;
+        if (memory == nullptr && !(options & kAllocateOptionMayFail))
+            OutOfMemoryReport(size, alignment, label, line, file);
+        return memory;
+    }
+}
+
+void* MemoryManager::MoveToAllocator(void* pointer, size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line)
+{
+    void* moved = Allocate(size, alignment, label, options, file, line);
+    if (moved == nullptr)
+        return nullptr;
+    BaseAllocator* owner = GetAllocatorContainingPtr(pointer);
+    size_t oldSize = owner != nullptr ? owner->GetPtrSize(pointer) : 0;
+    memcpy(moved, pointer, oldSize < size ? oldSize : size);
+    FreeFromAnyAllocator(pointer);
+    return moved;
+}
+
+void* MemoryManager::Reallocate(void* pointer, size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line)
+{
+    if (pointer == nullptr)
+        return Allocate(size, alignment, label, options, file, line);
+    if (size == 0)
+    {
+        Deallocate(pointer, label);
+        return nullptr;
+    }
+    if (CheckOverflow(size, alignment, options, 1394, 1398))
+        return nullptr;
+    alignment = RoundedAlignment(alignment);
+    if (!m_IsInitialized)
+        return m_InitialAllocator->Reallocate(pointer, size, alignment);
+
+    if (!IsTempLabel(label))
+    {
+        BaseAllocator* allocator = GetAllocator(label);
+        if (allocator == nullptr || !allocator->Contains(pointer))
+            return MoveToAllocator(pointer, size, alignment, label, options, file, line);
+        void* memory = allocator->Reallocate(pointer, size, alignment);
+        if (memory == nullptr && !(options & kAllocateOptionMayFail))
+            OutOfMemoryReport(size, alignment, label, line, file);
+        return memory;
+    }
+
+    if (IsStartupTempBlock(pointer))
+    {
+        m_StartupTempBlocks.fetch_sub(1, std::memory_order_relaxed);
+        return MoveToAllocator(pointer, size, alignment, label, options, file, line);
+    }
+    BaseAllocator* allocator = label.identifier == kMemTempAllocId ? m_ThreadTempAllocator : GetAllocator(label);
+    void* memory = allocator != nullptr ? allocator->Reallocate(pointer, size, alignment) : nullptr;
+    if (memory != nullptr)
+        return memory;
+
+    // Once more under label 2. A block that label 2 does not own (still on this thread's
+    // stack) moves instead: label 2's allocator must never read a foreign header.
+    BaseAllocator* overflow = GetAllocator(kMemTempOverflow);
+    if (overflow == nullptr || !overflow->Contains(pointer))
+        return MoveToAllocator(pointer, size, alignment, kMemTempOverflow, options, file, line);
+    memory = overflow->Reallocate(pointer, size, alignment);
+    if (memory == nullptr && !(options & kAllocateOptionMayFail))
+        OutOfMemoryReport(size, alignment, kMemTempOverflow, line, file);
+    return memory;
+}
+
+void MemoryManager::Deallocate(void* pointer, MemLabelId label)
+{
+    if (pointer == nullptr)
+        return;
+    if (!m_IsInitialized)
+    {
+        if (IsTempLabel(label) && m_StartupTempBlocks.load(std::memory_order_relaxed) > 0)
+            m_StartupTempBlocks.fetch_sub(1, std::memory_order_relaxed);
+        FreeFromAnyAllocator(pointer);
+        return;
+    }
+    if (!IsTempLabel(label))
+    {
+        BaseAllocator* allocator = GetAllocator(label);
+        if (allocator == nullptr || !allocator->TryDeallocate(pointer))
+            FreeFromAnyAllocator(pointer);
+        return;
+    }
+    if (IsStartupTempBlock(pointer))
+    {
+        m_StartupTempBlocks.fetch_sub(1, std::memory_order_relaxed);
+        m_InitialAllocator->Deallocate(pointer);
+        return;
+    }
+    if (label.identifier == kMemTempAllocId)
+    {
+        if (m_ThreadTempAllocator->TryDeallocate(pointer))
+            return;
+        label = kMemTempOverflow;
+    }
+    // The caller names the label the block came from; no ownership search.
+    BaseAllocator* allocator = GetAllocator(label);
+    if (allocator != nullptr)
+        allocator->Deallocate(pointer);
+}
+
+bool MemoryManager::IsStartupTempBlock(const void* pointer) const
+{
+    return m_StartupTempBlocks.load(std::memory_order_relaxed) > 0 && m_InitialAllocator->Contains(pointer);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lookup
+
+BaseAllocator* MemoryManager::GetAllocator(MemLabelId label)
+{
+    if (label.identifier >= 0 && label.identifier < kMemLabelCount)
+        return m_IsDebugAllocatorMode ? m_Allocators[0] : m_Labels[label.identifier].allocator;
+    int slot = label.identifier - kMemFirstCustomLabelId;
+    if (slot < 0 || slot >= kMaxCustomAllocators)
+        return nullptr;
+    uintptr_t value;
+    {
+        Mutex::AutoLock lock(*m_CustomLabelMutex);
+        value = m_CustomAllocators[slot];
+    }
+    return value <= static_cast<uintptr_t>(kMaxCustomAllocators) ? nullptr : reinterpret_cast<BaseAllocator*>(value);
+}
+
+MemLabelId MemoryManager::GetRedirectedLabel(MemLabelId label) const
+{
+    if (label.identifier >= 0 && label.identifier < kMemLabelCount && m_Labels[label.identifier].redirectLabel != 0)
+        return MemLabelId{ m_Labels[label.identifier].redirectLabel };
+    return label;
+}
+
+BaseAllocator* MemoryManager::GetAllocatorContainingPtr(const void* pointer)
+{
+    for (int i = 0; i < m_AllocatorCount; ++i)
+    {
+        BaseAllocator* allocator = m_Allocators[i];
+        if (allocator->IsAssigned() && allocator->Contains(pointer))
+            return allocator;
+    }
+    if (m_InitialAllocator->Contains(pointer))
+        return m_InitialAllocator;
+    if (m_CustomAllocatorCount > 0)
+    {
+        Mutex::AutoLock lock(*m_CustomLabelMutex);
+        for (uintptr_t value : m_CustomAllocators)
+        {
+            BaseAllocator* allocator = value > static_cast<uintptr_t>(kMaxCustomAllocators) ? reinterpret_cast<BaseAllocator*>(value) : nullptr;
+            if (allocator != nullptr && allocator->Contains(pointer))
+                return allocator;
+        }
+    }
+    if (m_ThreadTempAllocator != nullptr && m_ThreadTempAllocator->Contains(pointer))
+        return m_ThreadTempAllocator;
+    return nullptr;
+}
+
+void MemoryManager::FreeFromAnyAllocator(void* pointer)
+{
+    if (pointer == nullptr)
+        return;
+    BaseAllocator* owner = GetAllocatorContainingPtr(pointer);
+    if (owner != nullptr)
+        owner->Deallocate(pointer);
+    else if (m_IsInitialized)
+        free(pointer); // not ours: it came from the system heap directly
+}
+
+BaseAllocator* MemoryManager::GetAllocatorAt(int index)
+{
+    if (index < 0)
+        return nullptr;
+    if (index < m_AllocatorCount)
+        return m_Allocators[index];
+    int slot = index - m_AllocatorCount;
+    if (slot >= kMaxCustomAllocators)
+        return nullptr;
+    Mutex::AutoLock lock(*m_CustomLabelMutex);
+    uintptr_t value = m_CustomAllocators[slot];
+    return value <= static_cast<uintptr_t>(kMaxCustomAllocators) ? nullptr : reinterpret_cast<BaseAllocator*>(value);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Threads, frames and life cycle
+
+void MemoryManager::InitializeDebugAllocator()
+{
+    DebugAllocator* allocator = ArenaNew<DebugAllocator>("ALLOC_DEBUG");
+    const char* value = GetFirstArgumentValue("debugallocator");
+    allocator->SetGuardMode(value[0] == '0' ? 0 : value[0] == '1' ? 1 : 2);
+    AddAllocator(allocator);
+    PointAllLabelsAt(allocator);
+    m_IsDebugAllocatorMode = true;
+}
+
+void MemoryManager::InitializeDefaultAllocators()
+{
+    BaseAllocator* defaultAllocator = ArenaNew<DefaultAllocator>("ALLOC_DEFAULT");
+    AddAllocator(defaultAllocator);
+    PointAllLabelsAt(defaultAllocator);
+
+    const int blockSize = IPhoneGetPhysicalMemoryMB() < 2048 ? 262144 : 1048576;
+    const int maxBlocks = 64;
+    BaseAllocator* job1 = ArenaNew<ThreadsafeLinearAllocator>(blockSize, maxBlocks, 1, true, "ALLOC_TEMP_JOB_1_FRAME");
+    AddAllocator(job1);
+    BaseAllocator* job2 = ArenaNew<ThreadsafeLinearAllocator>(blockSize, maxBlocks, 2, true, "ALLOC_TEMP_JOB_2_FRAMES");
+    AddAllocator(job2);
+    BaseAllocator* job4 = ArenaNew<ThreadsafeLinearAllocator>(blockSize, maxBlocks, 4, true, "ALLOC_TEMP_JOB_4_FRAMES");
+    AddAllocator(job4);
+    BaseAllocator* jobAsync = ArenaNew<ThreadsafeLinearAllocator>(blockSize, maxBlocks, 15, false, "ALLOC_TEMP_JOB_ASYNC");
+    AddAllocator(jobAsync);
+    BaseAllocator* newDelete = ArenaNew<IphoneNewLabelAllocator>("IOS new_delete");
+    AddAllocator(newDelete);
+    BaseAllocator* gameObject = ArenaNew<DefaultAllocator>("ALLOC_GAMEOBJECT");
+    AddAllocator(gameObject);
+    BaseAllocator* gfx = ArenaNew<DefaultAllocator>("ALLOC_GFX");
+    AddAllocator(gfx);
+
+    m_Labels[kMemTempJobAllocId].allocator = job4;
+    m_Labels[kMemTempJob4FrameId].allocator = job4;
+    m_Labels[kMemTempJob1FrameId].allocator = job1;
+    m_Labels[kMemTempJob2FrameId].allocator = job2;
+    m_Labels[kMemTempBackgroundJobAllocId].allocator = jobAsync;
+    m_Labels[kMemTempJobAsyncId].allocator = jobAsync;
+    m_Labels[kMemNewDeleteId].allocator = newDelete;
+    const MemLabelIdentifier gfxLabels[] = { kMemDynamicGeometryId, kMemVertexDataId, kMemImmediateGeometryId, kMemGeometryId,
+        kMemBatchedGeometryId, kMemTextureId };
+    for (MemLabelIdentifier id : gfxLabels)
+        m_Labels[id].allocator = gfx;
+    m_Labels[kMemBaseObjectId].allocator = gameObject;
+    m_Labels[kMemBootstrapId].allocator = m_InitialAllocator;
+}
+
+void MemoryManager::InitializeMainThreadAllocators()
+{
+    if (HasArgument("debugallocator"))
+        InitializeDebugAllocator();
+    else if (!m_IsDebugAllocatorMode)
+        InitializeDefaultAllocators();
+
+    ThreadTempAllocator* temp = ArenaNew<ThreadTempAllocator>("ALLOC_TEMP_THREAD");
+    m_ThreadTempAllocator = temp;
+    m_Labels[kMemTempAllocId].allocator = temp;
+    m_Labels[kMemTempAllocId].redirectLabel = kMemTempJobAllocId;
+    AddAllocator(temp);
+    m_IsMainThreadInitialized = true;
+    m_IsInitialized = true;
+}
+
+void MemoryManager::ThreadInitialize(size_t tempStackSize)
+{
+    bool isMainThread = IsMainThread();
+    if (isMainThread && !m_IsMainThreadInitialized)
+        InitializeMainThreadAllocators();
+    // Before the main thread set the manager up (or after it shut it down) there is no
+    // temp allocator to bind to.
+    if (m_IsDebugAllocatorMode || !m_IsInitialized)
+        return;
+
+    void* memory = Allocate(sizeof(StackAllocator), 64, kMemManager, kAllocateOptionNone, kFile, 978);
+    if (memory == nullptr)
+        return;
+    StackAllocator* stack = new (memory) StackAllocator(tempStackSize, isMainThread ? kMemTempJobAlloc : kMemTempOverflow, "ALLOC_TEMP_THREAD");
+    m_ThreadTempAllocator->ThreadInitialize(stack);
+}
+
+void MemoryManager::ThreadCleanup()
+{
+    for (int i = 0; i < m_AllocatorCount; ++i)
+        m_Allocators[i]->ThreadCleanup();
+    if (!IsMainThread() || !m_IsInitialized)
+        return;
+
+    m_ThreadTempAllocator = nullptr;
+    m_IsInitialized = false;
+    // Newest first; an allocator leaves the list before it is destroyed, so frees made by
+    // the destructors only meet live allocators. Storage stays in the arena.
+    for (int i = m_AllocatorCount - 1; i >= 0; --i)
+    {
+        BaseAllocator* allocator = m_Allocators[i];
+        m_AllocatorCount = i;
+        m_Allocators[i] = nullptr;
+        allocator->~BaseAllocator();
+    }
+    m_IsDebugAllocatorMode = false;
+    PointAllLabelsAt(m_InitialAllocator);
+}
+
+void MemoryManager::FrameMaintenance(bool cleanup)
+{
+    for (int i = 0; i < m_AllocatorCount; ++i)
+        m_Allocators[i]->FrameMaintenance(cleanup);
+}
+
+uint64_t MemoryManager::GetTotalAllocatedMemory()
+{
+    uint64_t total = m_InitialAllocator->GetAllocatedMemorySize();
+    for (int i = 0; i < m_AllocatorCount; ++i)
+        total += m_Allocators[i]->GetAllocatedMemorySize();
+    Mutex::AutoLock lock(*m_CustomLabelMutex);
+    for (uintptr_t value : m_CustomAllocators)
+    {
+        if (value > static_cast<uintptr_t>(kMaxCustomAllocators))
+            total += reinterpret_cast<BaseAllocator*>(value)->GetAllocatedMemorySize();
+    }
+    return total;
+}
+
+uint64_t MemoryManager::GetTotalReservedMemory()
+{
+    uint64_t total = m_InitialAllocator->GetReservedMemorySize();
+    for (int i = 0; i < m_AllocatorCount; ++i)
+        total += m_Allocators[i]->GetReservedMemorySize();
+    Mutex::AutoLock lock(*m_CustomLabelMutex);
+    for (uintptr_t value : m_CustomAllocators)
+    {
+        if (value > static_cast<uintptr_t>(kMaxCustomAllocators))
+            total += reinterpret_cast<BaseAllocator*>(value)->GetReservedMemorySize();
+    }
+    return total;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Out-of-memory report
+
+void MemoryManager::OutOfMemoryReport(size_t size, size_t alignment, MemLabelId label, int line, const char* file)
+{
+    const size_t kHeapBufferSize = 32768;
+    char stackBuffer[512];
+    char* heapBuffer = static_cast<char*>(Allocate(kHeapBufferSize, 16, kMemTempAlloc, kAllocateOptionMayFail, kFile, 1135));
+    char* buffer = heapBuffer != nullptr ? heapBuffer : stackBuffer;
+    size_t capacity = heapBuffer != nullptr ? kHeapBufferSize : sizeof(stackBuffer);
+
+    int length = snprintf(buffer, capacity,
+        "Could not allocate memory: System out of memory!\nTrying to allocate: %zuB with %zu alignment. MemoryLabel: %s\nAllocation happened at: Line:%d in %s\n",
+        size, alignment, GetMemLabelName(label), line, file != nullptr ? file : "");
+    if (length < 0 || static_cast<size_t>(length) >= capacity)
+    {
+        const char* shortText = "Could not allocate memory: System out of memory!\n";
+        printf_console("%s", shortText);
+        DebugStringToFile(shortText, kFile, 1153, LogMode::kOutOfMemoryError);
+    }
+    else
+    {
+        size_t used = static_cast<size_t>(length);
+        const char overview[] = "Memory overview\n\n";
+        if (heapBuffer != nullptr && capacity - used > 16 && capacity - used > sizeof(overview) - 1)
+        {
+            memcpy(buffer + used, overview, sizeof(overview));
+            used += sizeof(overview) - 1;
+            int count = m_AllocatorCount + m_CustomAllocatorCount;
+            for (int i = 0; i < count; ++i)
+            {
+                BaseAllocator* allocator = GetAllocatorAt(i);
+                if (allocator == nullptr)
+                    continue;
+                char lineBuffer[256];
+                int lineLength = snprintf(lineBuffer, sizeof(lineBuffer), "[ %s ] used: %zuB | peak: %zuB | reserved: %zuB \n",
+                    allocator->GetName(), allocator->GetAllocatedMemorySize(), allocator->GetPeakAllocatedMemorySize(),
+                    allocator->GetReservedMemorySize());
+                if (lineLength < 0 || lineLength > 255)
+                    continue;
+                if (capacity - used <= static_cast<size_t>(lineLength))
+                    break;
+                memcpy(buffer + used, lineBuffer, static_cast<size_t>(lineLength) + 1);
+                used += static_cast<size_t>(lineLength);
+            }
+        }
+        printf_console("%s", buffer);
+        DebugStringToFile(buffer, kFile, 1169, LogMode::kOutOfMemoryError);
+    }
+    if (heapBuffer != nullptr)
+        Deallocate(heapBuffer, kMemTempAlloc);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entry points
+
+void* AllocateLabelledAligned(size_t size, MemLabelId label, size_t alignment, const char* file, int line)
+{
+    return GetMemoryManager().Allocate(size, alignment, label, kAllocateOptionNone, file, line);
+}
+
+void* AllocateLabelled(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line)
+{
+    return GetMemoryManager().Allocate(size, alignment, label, options, file, line);
+}
+
+void* AllocateLabelledZeroed(size_t count, size_t elementSize, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line)
+{
+    size_t size;
+    if (__builtin_mul_overflow(count, elementSize, &size))
+    {
+        // Reported like the manager's own overflow guard.
+        if (options & kAllocateOptionMayFail)
+            DebugStringToFile("Overflow in memory allocator.", kFile, 1275, LogMode::kWarning);
+        else
+            DebugStringToFile("Overflow in memory allocator.", kFile, 1271, LogMode::kFatalError);
+        return nullptr;
+    }
+    void* memory = GetMemoryManager().Allocate(size, alignment, label, options, file, line);
+    if (memory != nullptr)
+        memset(memory, 0, size == 0 ? 1 : size);
+    return memory;
+}
+
+void* ReallocateLabelled(void* pointer, size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line)
+{
+    return GetMemoryManager().Reallocate(pointer, size, alignment, label, options, file, line);
+}
+
+void FreeLabelled(void* pointer, MemLabelId label)
+{
+    GetMemoryManager().Deallocate(pointer, label);
+}
+
+void FreeLabelledNoThrow(void* pointer, MemLabelId label) noexcept
+{
+    GetMemoryManager().Deallocate(pointer, label);
+}

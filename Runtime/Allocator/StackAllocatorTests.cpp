@@ -1,0 +1,107 @@
+#include "Runtime/Allocator/StackAllocator.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+    // A 4 KiB stack falling back to label 2 (the default allocator).
+    class StackAllocatorTests : public ::testing::Test
+    {
+    protected:
+        StackAllocator m_Stack{ 4096, kMemTempOverflow, "TEST_STACK" };
+
+        bool IsOwnedByFallback(const void* p) { return GetMemoryManager().GetAllocator(kMemTempOverflow)->Contains(p); }
+    };
+}
+
+TEST_F(StackAllocatorTests, FreedBelowTheTopIsReclaimedWithTheTop)
+{
+    char* a = static_cast<char*>(m_Stack.Allocate(100, 16));
+    char* b = static_cast<char*>(m_Stack.Allocate(100, 16));
+    ASSERT_TRUE(m_Stack.IsInBlock(a));
+    ASSERT_TRUE(m_Stack.IsInBlock(b));
+    EXPECT_GT(b, a);
+    EXPECT_EQ(m_Stack.GetAllocatedMemorySize(), 200u);
+    EXPECT_EQ(m_Stack.GetBookKeepingMemorySize(), 32u);
+
+    m_Stack.Deallocate(a);
+    EXPECT_EQ(m_Stack.GetAllocatedMemorySize(), 100u);
+    EXPECT_EQ(m_Stack.GetNumberOfAllocations(), 1);
+    // A's space is kept while B lives: the next block goes above B.
+    char* c = static_cast<char*>(m_Stack.Allocate(16, 16));
+    EXPECT_GT(c, b);
+    m_Stack.Deallocate(c);
+    m_Stack.Deallocate(b);
+    EXPECT_TRUE(m_Stack.IsEmpty());
+    // Both reclaimed: allocation starts over where A was.
+    char* again = static_cast<char*>(m_Stack.Allocate(100, 16));
+    EXPECT_EQ(again, a);
+    m_Stack.Deallocate(again);
+    EXPECT_EQ(m_Stack.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(m_Stack.GetReservedMemorySize(), 4096u);
+}
+
+TEST_F(StackAllocatorTests, RequestsThatDoNotFitGoToTheFallback)
+{
+    char* inside = static_cast<char*>(m_Stack.Allocate(1000, 16));
+    char* big = static_cast<char*>(m_Stack.Allocate(10000, 16));
+    ASSERT_NE(big, nullptr);
+    EXPECT_FALSE(m_Stack.IsInBlock(big));
+    EXPECT_TRUE(IsOwnedByFallback(big));
+    EXPECT_TRUE(m_Stack.Contains(big)) << "the fallback's answer";
+    EXPECT_EQ(m_Stack.GetPtrSize(big), 10000u);
+    memset(big, 1, 10000);
+    // Freed through the same call path.
+    m_Stack.Deallocate(big);
+    EXPECT_FALSE(IsOwnedByFallback(big));
+    m_Stack.Deallocate(inside);
+    EXPECT_TRUE(m_Stack.IsEmpty());
+}
+
+TEST_F(StackAllocatorTests, ReallocationInPlaceAndMoving)
+{
+    char* low = static_cast<char*>(m_Stack.Allocate(64, 16));
+    char* top = static_cast<char*>(m_Stack.Allocate(64, 16));
+    memset(low, 'L', 64);
+    memset(top, 'T', 64);
+
+    // The top grows in place.
+    EXPECT_EQ(m_Stack.Reallocate(top, 1000, 16), top);
+    EXPECT_EQ(m_Stack.GetPtrSize(top), 1000u);
+    // A block below the top shrinks in place but moves to grow.
+    EXPECT_EQ(m_Stack.Reallocate(low, 32, 16), low);
+    char* moved = static_cast<char*>(m_Stack.Reallocate(low, 200, 16));
+    EXPECT_NE(moved, low);
+    for (int i = 0; i < 32; ++i)
+        ASSERT_EQ(moved[i], 'L');
+    // Growing the top beyond the block moves it to the fallback.
+    char* spilled = static_cast<char*>(m_Stack.Reallocate(moved, 8000, 16));
+    EXPECT_FALSE(m_Stack.IsInBlock(spilled));
+    for (int i = 0; i < 32; ++i)
+        ASSERT_EQ(spilled[i], 'L');
+    EXPECT_EQ(m_Stack.GetAllocatedMemorySize(), 1000u);
+    m_Stack.Deallocate(spilled);
+    m_Stack.Deallocate(top);
+    EXPECT_TRUE(m_Stack.IsEmpty());
+    EXPECT_EQ(m_Stack.GetAllocatedMemorySize(), 0u);
+}
+
+TEST_F(StackAllocatorTests, AlignedRequestsAndFreeAll)
+{
+    for (size_t alignment : { 16, 32, 64, 256 })
+    {
+        void* p = m_Stack.Allocate(24, alignment);
+        ASSERT_TRUE(m_Stack.IsInBlock(p));
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % alignment, 0u);
+    }
+    EXPECT_EQ(m_Stack.GetNumberOfAllocations(), 4);
+    m_Stack.FreeAll();
+    EXPECT_TRUE(m_Stack.IsEmpty());
+    EXPECT_EQ(m_Stack.GetNumberOfAllocations(), 0);
+    EXPECT_EQ(m_Stack.GetAllocatedMemorySize(), 0u);
+    EXPECT_FALSE(m_Stack.Contains(nullptr));
+}

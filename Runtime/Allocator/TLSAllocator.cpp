@@ -1,0 +1,175 @@
+#include "Runtime/Allocator/TLSAllocator.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/StackAllocator.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/ThreadSpecificValue.h"
+
+#include <atomic>
+
+namespace
+{
+    // Made before any ordinary static constructor and deleted after every destructor that
+    // might still free temporary memory.
+    __attribute__((init_priority(101))) ThreadSpecificValue<void*> s_CurrentStackAllocator;
+    __attribute__((init_priority(101))) Mutex s_RegistryMutex;
+    std::atomic<int> s_InstanceCount{0};
+}
+
+template<class Allocator>
+TLSAllocator<Allocator>::TLSAllocator(const char* name)
+    : BaseAllocator(name, true)
+{
+    if (s_InstanceCount.fetch_add(1) >= 1)
+        DebugStringToFile("Only one instance of the TLS allocator is allowed because of TLS implementation",
+            "Runtime/Allocator/TLSAllocator", 22, LogMode::kError);
+}
+
+template<class Allocator>
+TLSAllocator<Allocator>::~TLSAllocator()
+{
+    {
+        Mutex::AutoLock lock(s_RegistryMutex);
+        for (Allocator*& allocator : m_Registry)
+        {
+            if (allocator == nullptr)
+                continue;
+            if (s_CurrentStackAllocator == static_cast<void*>(allocator))
+                s_CurrentStackAllocator = nullptr;
+            allocator->~Allocator();
+            FreeLabelled(allocator, kMemManager);
+            allocator = nullptr;
+        }
+    }
+    s_InstanceCount.fetch_sub(1);
+}
+
+template<class Allocator>
+Allocator* TLSAllocator<Allocator>::GetCurrentAllocator() const
+{
+    return static_cast<Allocator*>(static_cast<void*>(s_CurrentStackAllocator));
+}
+
+template<class Allocator>
+void* TLSAllocator<Allocator>::Allocate(size_t size, size_t alignment)
+{
+    Allocator* allocator = GetCurrentAllocator();
+    return allocator != nullptr ? allocator->Allocate(size, alignment) : nullptr;
+}
+
+template<class Allocator>
+void* TLSAllocator<Allocator>::Reallocate(void* pointer, size_t size, size_t alignment)
+{
+    Allocator* allocator = GetCurrentAllocator();
+    return allocator != nullptr ? allocator->Reallocate(pointer, size, alignment) : nullptr;
+}
+
+template<class Allocator>
+void TLSAllocator<Allocator>::Deallocate(void* pointer)
+{
+    Allocator* allocator = GetCurrentAllocator();
+    if (allocator != nullptr)
+        allocator->Deallocate(pointer);
+}
+
+template<class Allocator>
+bool TLSAllocator<Allocator>::TryDeallocate(void* pointer)
+{
+    Allocator* allocator = GetCurrentAllocator();
+    return allocator != nullptr && allocator->TryDeallocate(pointer);
+}
+
+template<class Allocator>
+bool TLSAllocator<Allocator>::Contains(const void* pointer) const
+{
+    Allocator* allocator = GetCurrentAllocator();
+    return allocator != nullptr && allocator->Contains(pointer);
+}
+
+template<class Allocator>
+size_t TLSAllocator<Allocator>::GetPtrSize(const void* pointer) const
+{
+    Allocator* allocator = GetCurrentAllocator();
+    return allocator != nullptr ? allocator->GetPtrSize(pointer) : 0;
+}
+
+template<class Allocator>
+size_t TLSAllocator<Allocator>::GetAllocatedMemorySize() const
+{
+    Mutex::AutoLock lock(s_RegistryMutex);
+    size_t total = 0;
+    for (Allocator* allocator : m_Registry)
+        total += allocator != nullptr ? allocator->GetAllocatedMemorySize() : 0;
+    return total;
+}
+
+template<class Allocator>
+size_t TLSAllocator<Allocator>::GetReservedMemorySize() const
+{
+    Mutex::AutoLock lock(s_RegistryMutex);
+    size_t total = 0;
+    for (Allocator* allocator : m_Registry)
+        total += allocator != nullptr ? allocator->GetReservedMemorySize() : 0;
+    return total;
+}
+
+template<class Allocator>
+size_t TLSAllocator<Allocator>::GetPeakAllocatedMemorySize() const
+{
+    Mutex::AutoLock lock(s_RegistryMutex);
+    size_t total = 0;
+    for (Allocator* allocator : m_Registry)
+        total += allocator != nullptr ? allocator->GetPeakAllocatedMemorySize() : 0;
+    return total;
+}
+
+template<class Allocator>
+size_t TLSAllocator<Allocator>::GetBookKeepingMemorySize() const
+{
+    Mutex::AutoLock lock(s_RegistryMutex);
+    size_t total = 0;
+    for (Allocator* allocator : m_Registry)
+        total += allocator != nullptr ? allocator->GetBookKeepingMemorySize() : 0;
+    return total;
+}
+
+template<class Allocator>
+void TLSAllocator<Allocator>::ThreadInitialize(BaseAllocator* stackAllocator)
+{
+    Allocator* allocator = static_cast<Allocator*>(stackAllocator);
+    s_CurrentStackAllocator = static_cast<void*>(allocator);
+    Mutex::AutoLock lock(s_RegistryMutex);
+    for (Allocator*& entry : m_Registry)
+    {
+        if (entry == nullptr)
+        {
+            entry = allocator;
+            break;
+        }
+    }
+}
+
+template<class Allocator>
+void TLSAllocator<Allocator>::ThreadCleanup()
+{
+    Allocator* allocator = GetCurrentAllocator();
+    if (allocator == nullptr)
+        return;
+    s_CurrentStackAllocator = nullptr;
+    {
+        Mutex::AutoLock lock(s_RegistryMutex);
+        for (Allocator*& entry : m_Registry)
+        {
+            if (entry == allocator)
+            {
+                entry = nullptr;
+                break;
+            }
+        }
+    }
+    allocator->~Allocator();
+    FreeLabelled(allocator, kMemManager);
+}
+
+template class TLSAllocator<StackAllocator>;

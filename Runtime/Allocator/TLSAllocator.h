@@ -1,0 +1,46 @@
+#pragma once
+// The allocator of label 1: forwards every request to the calling thread's own stack
+// allocator, bound by ThreadInitialize and released by ThreadCleanup of that thread. A thread
+// without one gets null (the memory manager then serves the request under label 2).
+// Only one instance may exist: the thread slot is process-wide.
+
+#include "Runtime/Allocator/BaseAllocator.h"
+
+template<class Allocator>
+class TLSAllocator : public BaseAllocator
+{
+public:
+    static constexpr int kMaxThreads = 128;
+
+    explicit TLSAllocator(const char* name);
+    // Destroys and frees every registered stack allocator.
+    ~TLSAllocator() override;
+
+    void* Allocate(size_t size, size_t alignment) override;
+    void* Reallocate(void* pointer, size_t size, size_t alignment) override;
+    void Deallocate(void* pointer) override;
+    bool TryDeallocate(void* pointer) override;
+    bool Contains(const void* pointer) const override;
+    size_t GetPtrSize(const void* pointer) const override;
+    bool IsAssigned() const override { return GetCurrentAllocator() != nullptr; }
+
+    // Sums over the registered stack allocators (threads beyond kMaxThreads are not counted);
+    // the peak is the sum of their peaks.
+    size_t GetAllocatedMemorySize() const override;
+    size_t GetReservedMemorySize() const override;
+    size_t GetPeakAllocatedMemorySize() const override;
+    size_t GetBookKeepingMemorySize() const override;
+
+    // Binds stackAllocator (an Allocator made under label 17) to the calling thread.
+    void ThreadInitialize(BaseAllocator* stackAllocator) override;
+    // Unbinds the calling thread's stack allocator, destroys it and frees it under label 17.
+    void ThreadCleanup() override;
+
+    Allocator* GetCurrentAllocator() const;
+
+private:
+    Allocator* m_Registry[kMaxThreads] = {};
+};
+
+class StackAllocator;
+extern template class TLSAllocator<StackAllocator>;

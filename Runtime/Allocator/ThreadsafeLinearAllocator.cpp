@@ -1,0 +1,338 @@
+#include "Runtime/Allocator/ThreadsafeLinearAllocator.h"
+
+#include "Runtime/Allocator/LowLevelAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Logging/LogAssert.h"
+
+#include <cstring>
+#include <new>
+
+namespace
+{
+    const char* const kFile = "Runtime/Allocator/ThreadsafeLinearAllocator";
+    constexpr uint64_t kCountOne = 1ull << 32;
+
+    inline uint32_t UsedOf(uint64_t word) { return static_cast<uint32_t>(word); }
+    inline uint32_t CountOf(uint64_t word) { return static_cast<uint32_t>(word >> 32); }
+
+    struct Header
+    {
+        int64_t size;
+        uint64_t tag;
+    };
+    static_assert(sizeof(Header) == 16, "linear allocation header");
+
+    inline Header* HeaderOf(const void* pointer) { return reinterpret_cast<Header*>(const_cast<char*>(static_cast<const char*>(pointer)) - sizeof(Header)); }
+    inline uint32_t MarkerOf(uint64_t tag) { return static_cast<uint32_t>(tag >> 32) & 0xFFFFFF; }
+    inline uint32_t FrameOf(uint64_t tag) { return static_cast<uint32_t>(tag >> 56) & 15; }
+    inline uint32_t DistanceOf(uint64_t tag) { return static_cast<uint32_t>(tag >> 9) & 0x7FFFFF; }
+}
+
+ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maximumBlocks, int lifetimeFrames, bool frameCheck, const char* name)
+    : BaseAllocator(name, false)
+    , m_Blocks(static_cast<Block*>(LowLevelAllocator::Malloc(sizeof(Block) * (maximumBlocks > 0 ? maximumBlocks : 1))))
+    , m_BlockSize(blockSize)
+    , m_LargestBlock(blockSize * 8)
+    , m_MaxBlocks(m_Blocks != nullptr && maximumBlocks > 0 ? (maximumBlocks < 256 ? maximumBlocks : 256) : 0)
+    , m_Lifetime(lifetimeFrames & 15)
+    , m_FrameCheck(frameCheck)
+{
+    for (int i = 0; i < m_MaxBlocks; ++i)
+        new (&m_Blocks[i]) Block();
+    Mutex::AutoLock lock(m_Mutex);
+    AcquireNewBlock(0);
+}
+
+ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
+{
+    int64_t count = m_BlockCount.load();
+    for (int64_t i = 0; i < count; ++i)
+    {
+        LowLevelAllocator::Free(m_Blocks[i].memory.load(), m_Blocks[i].size);
+        m_Blocks[i].~Block();
+    }
+    LowLevelAllocator::Free(m_Blocks, sizeof(Block) * m_MaxBlocks);
+}
+
+bool ThreadsafeLinearAllocator::TryResetBlock(Block& block)
+{
+    // Only a block without live allocations is reset; a late reservation makes this fail.
+    uint64_t word = block.usedAndCount.load();
+    if (CountOf(word) != 0 || !block.usedAndCount.compare_exchange_strong(word, 0))
+        return false;
+    block.wasted.store(0);
+    return true;
+}
+
+bool ThreadsafeLinearAllocator::AcquireNewBlock(uint64_t need)
+{
+    int64_t current = m_CurrentBlock.load();
+    int64_t count = m_BlockCount.load();
+    int64_t smallestFree = -1;
+    for (int64_t i = 0; i < count; ++i)
+    {
+        Block& block = m_Blocks[i];
+        if (i == current || CountOf(block.usedAndCount.load()) != 0)
+            continue;
+        if (static_cast<uint64_t>(block.size) >= need && block.memory.load() != nullptr)
+        {
+            if (TryResetBlock(block))
+            {
+                m_CurrentBlock.store(i);
+                return true;
+            }
+            continue;
+        }
+        if (smallestFree < 0 || block.size < m_Blocks[smallestFree].size)
+            smallestFree = i;
+    }
+
+    uint64_t size = static_cast<uint64_t>(m_BlockSize);
+    if (need > size)
+        size *= (need + size - 1) / size;
+    if (size > static_cast<uint64_t>(INT32_MAX))
+        return false;
+
+    if (count < m_MaxBlocks)
+    {
+        char* memory = static_cast<char*>(LowLevelAllocator::Malloc(size));
+        if (memory != nullptr)
+        {
+            Block& block = m_Blocks[count];
+            block.size = static_cast<int32_t>(size);
+            block.wasted.store(0);
+            block.usedAndCount.store(0);
+            block.memory.store(memory);
+            m_BlockCount.store(count + 1);
+            m_CurrentBlock.store(count);
+            AddReservedMemory(static_cast<int64_t>(size));
+            return true;
+        }
+    }
+    if (smallestFree >= 0 && m_Blocks[smallestFree].size < m_LargestBlock)
+    {
+        Block& block = m_Blocks[smallestFree];
+        if (CountOf(block.usedAndCount.load()) != 0)
+            return false;
+        char* memory = static_cast<char*>(LowLevelAllocator::Malloc(size));
+        if (memory == nullptr || !TryResetBlock(block))
+        {
+            LowLevelAllocator::Free(memory, size);
+            return false;
+        }
+        char* old = block.memory.exchange(memory);
+        LowLevelAllocator::Free(old, block.size);
+        AddReservedMemory(static_cast<int64_t>(size) - block.size);
+        block.size = static_cast<int32_t>(size);
+        m_CurrentBlock.store(smallestFree);
+        return true;
+    }
+    return false;
+}
+
+void* ThreadsafeLinearAllocator::WriteHeader(char* start, size_t size, size_t alignment, uint64_t blockTag)
+{
+    uintptr_t result = (reinterpret_cast<uintptr_t>(start) + alignment + 15) & ~(static_cast<uintptr_t>(alignment) - 1);
+    uint32_t frame = m_FrameCounter.load() & 15;
+    Header* header = HeaderOf(reinterpret_cast<void*>(result));
+    header->size = static_cast<int64_t>(size);
+    header->tag = blockTag
+        | static_cast<uint64_t>((result - reinterpret_cast<uintptr_t>(start)) & 0x7FFFFF) << 9
+        | static_cast<uint64_t>(kLiveMarker) << 32
+        | static_cast<uint64_t>(frame) << 56
+        | static_cast<uint64_t>(m_Lifetime) << 60;
+    m_FrameLiveCounts[frame].fetch_add(1);
+    return reinterpret_cast<void*>(result);
+}
+
+void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
+{
+    if (alignment < 16)
+        alignment = 16;
+    // The distance field has 23 bits.
+    if (alignment > (1u << 22) || size > SIZE_MAX - alignment - 15)
+        return nullptr;
+    uint64_t need = size + alignment + 15;
+
+    int64_t index = m_CurrentBlock.load();
+    while (need <= static_cast<uint64_t>(m_LargestBlock) && index >= 0)
+    {
+        Block& block = m_Blocks[index];
+        uint64_t added = need + kCountOne;
+        uint64_t old = block.usedAndCount.fetch_add(added);
+        uint64_t now = old + added;
+        char* memory = block.memory.load();
+        if (memory != nullptr && UsedOf(now) <= static_cast<uint32_t>(block.size) && UsedOf(now) >= UsedOf(old))
+            return WriteHeader(memory + UsedOf(now) - need, size, alignment, static_cast<uint64_t>(index));
+
+        Mutex::AutoLock lock(m_Mutex);
+        uint64_t expected = now;
+        if (!block.usedAndCount.compare_exchange_strong(expected, old))
+        {
+            // Others reserved after us: our bytes are lost for this round of the block.
+            block.usedAndCount.fetch_sub(kCountOne);
+            block.wasted.fetch_add(static_cast<int32_t>(need));
+        }
+        if (m_CurrentBlock.load() == index)
+        {
+            if (!AcquireNewBlock(need))
+            {
+                int64_t expectedIndex = index;
+                if (m_CurrentBlock.compare_exchange_strong(expectedIndex, -1))
+                    break;
+            }
+        }
+        index = m_CurrentBlock.load();
+    }
+
+    m_OverflowCount.fetch_add(1);
+    char* start = static_cast<char*>(OverflowAllocate(need, 4));
+    if (start == nullptr)
+    {
+        m_OverflowCount.fetch_sub(1);
+        return nullptr;
+    }
+    return WriteHeader(start, size, alignment, kOverflowBit);
+}
+
+void ThreadsafeLinearAllocator::Deallocate(void* pointer)
+{
+    if (pointer == nullptr)
+        return;
+    Header* header = HeaderOf(pointer);
+    uint64_t tag = header->tag;
+    if (MarkerOf(tag) != kLiveMarker)
+    {
+        DebugStringToFile("Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!", kFile, 293, LogMode::kError);
+        return;
+    }
+    uint32_t born = FrameOf(tag);
+    if (m_FrameCheck)
+    {
+        uint32_t now = m_FrameCounter.load() & 15;
+        if (now < born)
+            now += 16;
+        if (born + static_cast<uint32_t>(m_Lifetime) < now)
+            DebugStringToFileFormat(kFile, 313, LogMode::kWarning, 0,
+                "Internal: deleting an allocation that is older than its permitted lifetime of %d frames (age = %d)",
+                m_Lifetime, static_cast<int>(now - born));
+    }
+    header->tag = (tag & ~(0xFFFFFFull << 32)) | static_cast<uint64_t>(kFreedMarker) << 32;
+    m_FrameLiveCounts[born].fetch_sub(1);
+
+    if (tag & kOverflowBit)
+    {
+        OverflowDeallocate(static_cast<char*>(pointer) - DistanceOf(tag));
+        m_OverflowCount.fetch_sub(1);
+        return;
+    }
+
+    int64_t index = static_cast<int64_t>(tag & 0xFF);
+    if (index >= m_BlockCount.load())
+        return;
+    Block& block = m_Blocks[index];
+    uint64_t now = block.usedAndCount.fetch_sub(kCountOne) - kCountOne;
+    if (CountOf(now) == 0 && m_CurrentBlock.load() == -1)
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        if (m_CurrentBlock.load() == -1 && TryResetBlock(block))
+            m_CurrentBlock.store(index);
+    }
+}
+
+bool ThreadsafeLinearAllocator::TryDeallocate(void* pointer)
+{
+    Deallocate(pointer);
+    return true;
+}
+
+void* ThreadsafeLinearAllocator::Reallocate(void* pointer, size_t size, size_t alignment)
+{
+    if (pointer == nullptr)
+        return Allocate(size, alignment);
+    size_t oldSize = static_cast<size_t>(HeaderOf(pointer)->size);
+    if (oldSize >= size && (reinterpret_cast<uintptr_t>(pointer) & (alignment - 1)) == 0)
+        return pointer;
+    void* moved = Allocate(size, alignment);
+    if (moved == nullptr)
+        return nullptr;
+    memcpy(moved, pointer, oldSize < size ? oldSize : size);
+    Deallocate(pointer);
+    return moved;
+}
+
+bool ThreadsafeLinearAllocator::Contains(const void* pointer) const
+{
+    const char* p = static_cast<const char*>(pointer);
+    int64_t count = m_BlockCount.load();
+    for (int64_t i = 0; i < count; ++i)
+    {
+        const char* memory = m_Blocks[i].memory.load();
+        if (memory != nullptr && p >= memory && p < memory + m_Blocks[i].size)
+            return true;
+    }
+    return m_OverflowCount.load() >= 1 && OverflowContains(pointer);
+}
+
+size_t ThreadsafeLinearAllocator::GetPtrSize(const void* pointer) const
+{
+    return static_cast<size_t>(HeaderOf(pointer)->size);
+}
+
+size_t ThreadsafeLinearAllocator::GetAllocatedMemorySize() const
+{
+    size_t total = 0;
+    int64_t count = m_BlockCount.load();
+    for (int64_t i = 0; i < count; ++i)
+    {
+        uint64_t word = m_Blocks[i].usedAndCount.load();
+        if (CountOf(word) != 0)
+            total += UsedOf(word) - m_Blocks[i].wasted.load();
+    }
+    return total;
+}
+
+void ThreadsafeLinearAllocator::FrameMaintenance(bool cleanup)
+{
+    uint32_t frame = m_FrameCounter.load();
+    if (m_FrameCheck && frame >= static_cast<uint32_t>(m_Lifetime) && m_FrameLiveCounts[(frame - m_Lifetime) & 15].load() != 0)
+    {
+        DebugStringToFile("Internal: JobTempAlloc has allocations that are more than 4 frames old - this is not allowed and likely a leak",
+            kFile, 539, LogMode::kWarningNoStackTrace);
+        DebugStringToFile("To Debug, enable the define: TLA_DEBUG_STACK_LEAK in ThreadsafeLinearAllocator. This will output the callstacks of the leaked allocations",
+            kFile, 541, LogMode::kWarningNoStackTrace);
+    }
+    m_FrameCounter.fetch_add(1);
+
+    if (!cleanup)
+        return;
+    int64_t count = m_BlockCount.load();
+    for (int64_t i = 0; i < count; ++i)
+    {
+        if (CountOf(m_Blocks[i].usedAndCount.load()) != 0)
+        {
+            DebugStringToFile("Internal: There are remaining Allocations on the JobTempAlloc. This is a leak, and will impact performance",
+                kFile, 555, LogMode::kWarningNoStackTrace);
+            DebugStringToFile("To Debug, enable the define: TLA_DEBUG_STACK_LEAK in ThreadsafeLinearAllocator. This will output the callstacks of the leaked allocations",
+                kFile, 557, LogMode::kWarningNoStackTrace);
+            break;
+        }
+    }
+}
+
+void* ThreadsafeLinearAllocator::OverflowAllocate(size_t size, size_t alignment)
+{
+    (void)alignment;
+    return GetMemoryManager().Allocate(size, 16, kMemTempOverflow, kAllocateOptionNone, kFile, 405);
+}
+
+void ThreadsafeLinearAllocator::OverflowDeallocate(void* pointer)
+{
+    GetMemoryManager().Deallocate(pointer, kMemTempOverflow);
+}
+
+bool ThreadsafeLinearAllocator::OverflowContains(const void* pointer) const
+{
+    BaseAllocator* overflow = GetMemoryManager().GetAllocator(kMemTempOverflow);
+    return overflow != nullptr && overflow->Contains(pointer);
+}

@@ -1,0 +1,77 @@
+#pragma once
+// Job scratch memory (labels 3..8): lock-free bump allocation from a set of blocks, for
+// memory handed between threads and freed within a fixed number of frames. Any thread.
+// The fast path is one atomic add on the current block's {used bytes, live count} word; the
+// mutex is taken only to change blocks, undo a failed reservation or recycle the last freed
+// block. Blocks are reused once all their allocations are freed and released only with the
+// allocator. Requests that do not fit go to label 2 through the overflow operations.
+//
+// Header (16 bytes in front of each pointer handed out): int64 requested size, then a tag:
+// bits 0-7 block index, bit 8 overflow, bits 9-31 distance from the reservation start,
+// bits 32-55 marker 0xD06F0D (0xCDCDCD once freed), bits 56-59 frame mod 16, 60-63 lifetime.
+
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Threads/Mutex.h"
+
+#include <atomic>
+
+class ThreadsafeLinearAllocator : public BaseAllocator
+{
+public:
+    // blockSize bytes per block, at most maximumBlocks blocks; allocations may live
+    // lifetimeFrames frames (checked when frameCheck is on).
+    ThreadsafeLinearAllocator(int blockSize, int maximumBlocks, int lifetimeFrames, bool frameCheck, const char* name);
+    // Frees every block's memory and the block table.
+    ~ThreadsafeLinearAllocator() override;
+
+    void* Allocate(size_t size, size_t alignment) override;
+    void* Reallocate(void* pointer, size_t size, size_t alignment) override;
+    void Deallocate(void* pointer) override;
+    bool TryDeallocate(void* pointer) override;
+    bool Contains(const void* pointer) const override;
+    size_t GetPtrSize(const void* pointer) const override;
+    size_t GetAllocatedMemorySize() const override;
+    // Once per frame: reports allocations older than the lifetime, advances the frame; with
+    // cleanup, reports allocations still alive.
+    void FrameMaintenance(bool cleanup) override;
+
+    // Label 2 behind the blocks.
+    virtual void* OverflowAllocate(size_t size, size_t alignment);
+    virtual void OverflowDeallocate(void* pointer);
+    virtual bool OverflowContains(const void* pointer) const;
+
+    static constexpr uint32_t kLiveMarker = 0xD06F0D;
+    static constexpr uint32_t kFreedMarker = 0xCDCDCD;
+    static constexpr uint64_t kOverflowBit = 1u << 8;
+
+    int GetBlockCount() const { return static_cast<int>(m_BlockCount.load()); }
+    int64_t GetOverflowCount() const { return m_OverflowCount.load(); }
+    uint32_t GetFrameCounter() const { return m_FrameCounter.load(); }
+
+private:
+    struct Block
+    {
+        std::atomic<char*> memory{nullptr};
+        int32_t size = 0;
+        std::atomic<int32_t> wasted{0};
+        std::atomic<uint64_t> usedAndCount{0}; // low 32 bits used bytes, high 32 live count
+    };
+
+    // Mutex held.
+    bool AcquireNewBlock(uint64_t need);
+    bool TryResetBlock(Block& block);
+    void* WriteHeader(char* start, size_t size, size_t alignment, uint64_t blockTag);
+
+    Block* m_Blocks;
+    std::atomic<int64_t> m_CurrentBlock{-1};
+    std::atomic<int64_t> m_BlockCount{0};
+    std::atomic<int64_t> m_OverflowCount{0};
+    int32_t m_BlockSize;
+    int32_t m_LargestBlock;
+    int32_t m_MaxBlocks;
+    int32_t m_Lifetime;
+    Mutex m_Mutex;
+    std::atomic<uint32_t> m_FrameCounter{0};
+    std::atomic<int32_t> m_FrameLiveCounts[16] = {};
+    bool m_FrameCheck;
+};

@@ -1,0 +1,220 @@
+#include "Runtime/Allocator/ThreadsafeLinearAllocator.h"
+
+#include "Runtime/Allocator/AllocatorTestSupport.h"
+#include "Runtime/Allocator/MemoryManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace
+{
+    const char* const kFile = "Runtime/Allocator/ThreadsafeLinearAllocator";
+
+    uint64_t TagOf(const void* p)
+    {
+        uint64_t tag;
+        memcpy(&tag, static_cast<const char*>(p) - 8, 8);
+        return tag;
+    }
+
+    std::string LifetimeWarning(int lifetime, int age)
+    {
+        return LocatedLine("Internal: deleting an allocation that is older than its permitted lifetime of " + std::to_string(lifetime)
+            + " frames (age = " + std::to_string(age) + ")", kFile, 313);
+    }
+
+    const std::string kLeakWarning = LocatedLine(
+        "Internal: JobTempAlloc has allocations that are more than 4 frames old - this is not allowed and likely a leak", kFile, 539);
+    const std::string kLeakHint = LocatedLine("To Debug, enable the define: TLA_DEBUG_STACK_LEAK in ThreadsafeLinearAllocator. "
+        "This will output the callstacks of the leaked allocations", kFile, 541);
+}
+
+TEST(ThreadsafeLinearAllocatorTests, HeaderTagDescribesTheAllocation)
+{
+    ThreadsafeLinearAllocator allocator(4096, 4, 4, true, "TEST_TLA");
+    allocator.FrameMaintenance(false);
+    allocator.FrameMaintenance(false);
+    void* p = allocator.Allocate(100, 64);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 64, 0u);
+    uint64_t tag = TagOf(p);
+    EXPECT_EQ(tag & 0xFF, 0u) << "block 0";
+    EXPECT_EQ(tag & (1u << 8), 0u);
+    EXPECT_EQ((tag >> 32) & 0xFFFFFF, 0xD06F0Du);
+    EXPECT_EQ((tag >> 56) & 15, 2u) << "frame";
+    EXPECT_EQ(tag >> 60, 4u) << "lifetime";
+    EXPECT_EQ(allocator.GetPtrSize(p), 100u);
+    EXPECT_TRUE(allocator.Contains(p));
+    EXPECT_GT(allocator.GetAllocatedMemorySize(), 100u);
+    allocator.Deallocate(p);
+    EXPECT_EQ((TagOf(p) >> 32) & 0xFFFFFF, 0xCDCDCDu);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
+}
+
+TEST(ThreadsafeLinearAllocatorTests, LifetimeWarningsByFrameAge)
+{
+    struct Case { int lifetime; bool frameCheck; int frames; bool warns; };
+    const Case cases[] = {
+        { 1, true, 1, false }, { 1, true, 2, true },
+        { 2, true, 2, false }, { 2, true, 3, true },
+        { 4, true, 4, false }, { 4, true, 5, true },
+        { 15, false, 15, false }, { 15, false, 16, false }, { 15, false, 40, false },
+    };
+    for (const Case& c : cases)
+    {
+        ThreadsafeLinearAllocator allocator(4096, 4, c.lifetime, c.frameCheck, "TEST_TLA");
+        ConsoleCapture capture;
+        void* p = allocator.Allocate(32, 16);
+        for (int f = 0; f < c.frames; ++f)
+            allocator.FrameMaintenance(false);
+        capture.Clear();
+        allocator.Deallocate(p);
+        if (c.warns)
+        {
+            ASSERT_EQ(capture.Lines().size(), 1u) << c.lifetime << "/" << c.frames;
+            EXPECT_EQ(capture.Lines()[0].text, LifetimeWarning(c.lifetime, c.frames));
+            EXPECT_EQ(capture.Lines()[0].consoleType, 2);
+        }
+        else
+        {
+            EXPECT_TRUE(capture.Lines().empty()) << c.lifetime << "/" << c.frames << ": " << capture.Text();
+        }
+    }
+}
+
+TEST(ThreadsafeLinearAllocatorTests, FrameMaintenanceReportsOverdueAndRemainingAllocations)
+{
+    for (int lifetime : { 1, 2, 4 })
+    {
+        ThreadsafeLinearAllocator allocator(4096, 4, lifetime, true, "TEST_TLA");
+        ConsoleCapture capture;
+        void* p = allocator.Allocate(32, 16);
+        for (int f = 0; f < lifetime; ++f)
+            allocator.FrameMaintenance(false);
+        EXPECT_TRUE(capture.Lines().empty()) << lifetime << ": " << capture.Text();
+        allocator.FrameMaintenance(false);
+        ASSERT_EQ(capture.Lines().size(), 2u) << lifetime;
+        // The same text for every lifetime, without stack traces.
+        EXPECT_EQ(capture.Lines()[0].text, kLeakWarning);
+        EXPECT_EQ(capture.Lines()[1].text, kLeakHint);
+
+        capture.Clear();
+        allocator.FrameMaintenance(true);
+        ASSERT_EQ(capture.Lines().size(), 2u) << lifetime << ": " << capture.Text();
+        EXPECT_EQ(capture.Lines()[0].text, LocatedLine("Internal: There are remaining Allocations on the JobTempAlloc. This is a leak, "
+            "and will impact performance", kFile, 555));
+        EXPECT_EQ(capture.Lines()[1].text, LocatedLine("To Debug, enable the define: TLA_DEBUG_STACK_LEAK in ThreadsafeLinearAllocator. "
+            "This will output the callstacks of the leaked allocations", kFile, 557));
+        allocator.Deallocate(p);
+    }
+    // Nothing left: shutdown is silent.
+    ThreadsafeLinearAllocator clean(4096, 4, 15, false, "TEST_TLA");
+    ConsoleCapture capture;
+    clean.Deallocate(clean.Allocate(10, 16));
+    for (int f = 0; f < 20; ++f)
+        clean.FrameMaintenance(false);
+    clean.FrameMaintenance(true);
+    EXPECT_TRUE(capture.Lines().empty()) << capture.Text();
+}
+
+TEST(ThreadsafeLinearAllocatorTests, LargeRequestsTakeTheOverflowPath)
+{
+    ThreadsafeLinearAllocator allocator(4096, 4, 4, true, "TEST_TLA");
+    BaseAllocator* overflow = GetMemoryManager().GetAllocator(kMemTempOverflow);
+    char* p = static_cast<char*>(allocator.Allocate(9 * 4096, 16)); // more than eight blocks
+    ASSERT_NE(p, nullptr);
+    EXPECT_NE(TagOf(p) & (1u << 8), 0u);
+    EXPECT_EQ(allocator.GetOverflowCount(), 1);
+    memset(p, 7, 9 * 4096);
+    uint32_t distance = static_cast<uint32_t>(TagOf(p) >> 9) & 0x7FFFFF;
+    EXPECT_TRUE(overflow->Contains(p - distance));
+    allocator.Deallocate(p);
+    EXPECT_EQ(allocator.GetOverflowCount(), 0);
+    EXPECT_FALSE(overflow->Contains(p - distance));
+
+    // A request between one and eight blocks gets a block of its own size.
+    void* medium = allocator.Allocate(3 * 4096, 16);
+    EXPECT_EQ(TagOf(medium) & (1u << 8), 0u);
+    EXPECT_EQ(allocator.GetBlockCount(), 2);
+    allocator.Deallocate(medium);
+}
+
+TEST(ThreadsafeLinearAllocatorTests, FullBlocksAreRecycledAndThenOverflow)
+{
+    ThreadsafeLinearAllocator allocator(4096, 2, 4, true, "TEST_TLA");
+    std::vector<void*> blocks;
+    for (int i = 0; i < 20; ++i)
+        blocks.push_back(allocator.Allocate(1000, 16));
+    EXPECT_EQ(allocator.GetBlockCount(), 2);
+    EXPECT_GT(allocator.GetOverflowCount(), 0) << "two blocks hold fewer than twenty of these";
+    for (void* p : blocks)
+        allocator.Deallocate(p);
+    EXPECT_EQ(allocator.GetOverflowCount(), 0);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
+    // Emptied blocks serve again.
+    void* again = allocator.Allocate(1000, 16);
+    EXPECT_EQ(TagOf(again) & (1u << 8), 0u);
+    allocator.Deallocate(again);
+}
+
+TEST(ThreadsafeLinearAllocatorTests, ForeignPointersAreRejected)
+{
+    ThreadsafeLinearAllocator allocator(4096, 4, 4, true, "TEST_TLA");
+    alignas(16) char notOurs[64] = {};
+    ConsoleCapture capture;
+    allocator.Deallocate(notOurs + 32);
+    ASSERT_EQ(capture.Lines().size(), 1u);
+    EXPECT_EQ(capture.Lines()[0].text, LocatedLine("Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!", kFile, 293));
+    EXPECT_EQ(capture.Lines()[0].consoleType, 0);
+    for (char byte : notOurs)
+        ASSERT_EQ(byte, 0);
+    // A second free of the same block is foreign too.
+    void* p = allocator.Allocate(16, 16);
+    allocator.Deallocate(p);
+    capture.Clear();
+    allocator.Deallocate(p);
+    EXPECT_EQ(capture.Lines().size(), 1u);
+}
+
+TEST(ThreadsafeLinearAllocatorTests, ConcurrentAllocationsNeverOverlap)
+{
+    ThreadsafeLinearAllocator allocator(16384, 8, 4, true, "TEST_TLA");
+    std::mutex rangesMutex;
+    std::vector<std::pair<uintptr_t, uintptr_t>> ranges;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            std::vector<std::pair<void*, size_t>> mine;
+            for (int i = 0; i < 400; ++i)
+            {
+                size_t size = static_cast<size_t>(16 + (i * 131 + t * 17) % 900);
+                char* p = static_cast<char*>(allocator.Allocate(size, 16));
+                memset(p, t, size);
+                mine.push_back({ p, size });
+            }
+            {
+                std::lock_guard<std::mutex> lock(rangesMutex);
+                for (auto& [p, size] : mine)
+                    ranges.push_back({ reinterpret_cast<uintptr_t>(p), reinterpret_cast<uintptr_t>(p) + size });
+            }
+            for (auto& [p, size] : mine)
+            {
+                for (size_t i = 0; i < size; ++i)
+                    ASSERT_EQ(static_cast<char*>(p)[i], t);
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    std::sort(ranges.begin(), ranges.end());
+    for (size_t i = 1; i < ranges.size(); ++i)
+        ASSERT_LE(ranges[i - 1].second, ranges[i].first) << "handed out twice";
+    for (auto& [start, end] : ranges)
+        allocator.Deallocate(reinterpret_cast<void*>(start));
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(allocator.GetOverflowCount(), 0);
+}

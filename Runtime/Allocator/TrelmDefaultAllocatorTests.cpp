@@ -1,0 +1,261 @@
+#include "Runtime/Allocator/TrelmDefaultAllocator.h"
+
+#include "Runtime/Allocator/IphoneNewLabelAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace
+{
+    typedef TrelmDefaultAllocator<LowLevelAllocator> DefaultAllocator;
+
+    uint64_t HeaderWord(const void* p)
+    {
+        uint64_t word;
+        memcpy(&word, static_cast<const char*>(p) - 8, 8);
+        return word;
+    }
+}
+
+TEST(TrelmDefaultAllocatorTests, PaddingMakesThePointerAligned)
+{
+    struct Case { uintptr_t base; size_t alignment; size_t padding; };
+    const Case cases[] = {
+        { 0x1008, 16, 0 },  // already 8 past a 16-byte boundary: no padding
+        { 0x1000, 16, 8 },
+        { 0x1010, 16, 8 },
+        { 0x1000, 64, 56 },
+        { 0x1038, 64, 0 },
+        { 0x1040, 32, 24 },
+        { 0x1018, 32, 0 },
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(DefaultAllocator::PaddingFor(c.base, c.alignment), c.padding) << std::hex << c.base << " / " << std::dec << c.alignment;
+        EXPECT_EQ((c.base + c.padding + 8) % c.alignment, 0u);
+    }
+}
+
+TEST(TrelmDefaultAllocatorTests, HeaderRecordsSizeAndPadding)
+{
+    DefaultAllocator allocator("TEST_DEFAULT");
+    for (size_t alignment : { 16, 64, 256 })
+    {
+        char* p = static_cast<char*>(allocator.Allocate(1000, alignment));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % alignment, 0u);
+        uint64_t header = HeaderWord(p);
+        EXPECT_EQ(header >> 1, 1000u);
+        EXPECT_EQ(allocator.GetPtrSize(p), 1000u);
+        if (header & 1)
+        {
+            uint32_t paddingWord;
+            memcpy(&paddingWord, p - 12, 4);
+            size_t padding = paddingWord >> 1;
+            EXPECT_EQ(paddingWord & 1, 1u);
+            EXPECT_LT(padding, alignment);
+            const unsigned char* fill = reinterpret_cast<const unsigned char*>(p - 8 - padding);
+            for (size_t i = 0; i + 4 < padding; ++i)
+                ASSERT_EQ(fill[i], 0xAB) << i;
+        }
+        allocator.Deallocate(p);
+    }
+}
+
+TEST(TrelmDefaultAllocatorTests, ReallocationPreservesThePayload)
+{
+    DefaultAllocator allocator("TEST_DEFAULT");
+    struct Case { size_t size; size_t alignment; size_t newSize; size_t newAlignment; };
+    const Case cases[] = {
+        { 100, 16, 5000, 16 },
+        { 100, 16, 5000, 64 },  // the padding changes
+        { 5000, 64, 100, 16 },  // shrinking alignment: the old padding must still fit
+        { 3000, 256, 3000, 16 },
+        { 64, 128, 32, 128 },
+    };
+    for (const Case& c : cases)
+    {
+        unsigned char* p = static_cast<unsigned char*>(allocator.Allocate(c.size, c.alignment));
+        for (size_t i = 0; i < c.size; ++i)
+            p[i] = static_cast<unsigned char>(i * 7);
+        unsigned char* q = static_cast<unsigned char*>(allocator.Reallocate(p, c.newSize, c.newAlignment));
+        ASSERT_NE(q, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(q) % c.newAlignment, 0u);
+        EXPECT_EQ(allocator.GetPtrSize(q), c.newSize);
+        EXPECT_TRUE(allocator.Contains(q));
+        for (size_t i = 0; i < std::min(c.size, c.newSize); ++i)
+            ASSERT_EQ(q[i], static_cast<unsigned char>(i * 7)) << c.size << "/" << c.alignment << " -> " << c.newSize << "/" << c.newAlignment << " at " << i;
+        allocator.Deallocate(q);
+    }
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
+}
+
+TEST(TrelmDefaultAllocatorTests, ContainsOnlyLiveBlockStarts)
+{
+    DefaultAllocator allocator("TEST_DEFAULT");
+    char* live = static_cast<char*>(allocator.Allocate(64, 16));
+    char* freed = static_cast<char*>(allocator.Allocate(64, 16));
+    allocator.Deallocate(freed);
+    void* fromMalloc = malloc(64);
+    int onStack = 0;
+    EXPECT_TRUE(allocator.Contains(live));
+    EXPECT_FALSE(allocator.Contains(live + 1));
+    EXPECT_FALSE(allocator.Contains(live + 16));
+    EXPECT_FALSE(allocator.Contains(freed == live ? nullptr : freed));
+    EXPECT_FALSE(allocator.Contains(fromMalloc));
+    EXPECT_FALSE(allocator.Contains(&onStack));
+    EXPECT_FALSE(allocator.Contains(nullptr));
+    // Deallocating something it does not own changes nothing.
+    allocator.Deallocate(live + 16);
+    EXPECT_TRUE(allocator.Contains(live));
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 1);
+    allocator.Deallocate(live);
+    free(fromMalloc);
+}
+
+TEST(TrelmDefaultAllocatorTests, BitmapNodesComeAndGoWithTheirBlocks)
+{
+    DefaultAllocator allocator("TEST_DEFAULT");
+    EXPECT_EQ(allocator.GetBookKeepingMemorySize(), 0u);
+    void* p = allocator.Allocate(32, 16);
+    // First block of a fresh allocator: the header bookkeeping plus a whole node path
+    // (1,032 + 1,032 + 264 + 68 bytes), unless its region went to the side table.
+    size_t withNodes = 23 + 1032 + 1032 + 264 + 68;
+    size_t keeping = allocator.GetBookKeepingMemorySize();
+    EXPECT_TRUE(keeping == withNodes || keeping == 23) << keeping;
+    EXPECT_EQ(allocator.GetReservedMemorySize(), 32u + 23u);
+    allocator.Deallocate(p);
+    EXPECT_EQ(allocator.GetBookKeepingMemorySize(), 0u) << "freeing the last block frees its nodes";
+    EXPECT_EQ(allocator.GetReservedMemorySize(), 0u);
+}
+
+TEST(TrelmDefaultAllocatorTests, RandomisedAgainstAnOracle)
+{
+    DefaultAllocator allocator("TEST_DEFAULT");
+    std::mt19937 random(1234);
+    std::vector<std::pair<unsigned char*, size_t>> live;
+    for (int step = 0; step < 4000; ++step)
+    {
+        int action = static_cast<int>(random() % 3);
+        if (action == 0 || live.empty())
+        {
+            size_t size = random() % 3000;
+            size_t alignment = size_t(16) << (random() % 4);
+            unsigned char* p = static_cast<unsigned char*>(allocator.Allocate(size, alignment));
+            ASSERT_NE(p, nullptr);
+            memset(p, static_cast<int>(size & 0xFF), size);
+            live.push_back({ p, size });
+        }
+        else if (action == 1)
+        {
+            size_t index = random() % live.size();
+            auto [p, size] = live[index];
+            for (size_t i = 0; i < size; ++i)
+                ASSERT_EQ(p[i], static_cast<unsigned char>(size & 0xFF));
+            ASSERT_TRUE(allocator.Contains(p));
+            allocator.Deallocate(p);
+            live.erase(live.begin() + static_cast<long>(index));
+        }
+        else
+        {
+            size_t index = random() % live.size();
+            auto [p, size] = live[index];
+            size_t newSize = random() % 6000 + 1;
+            unsigned char* q = static_cast<unsigned char*>(allocator.Reallocate(p, newSize, 16));
+            ASSERT_NE(q, nullptr);
+            for (size_t i = 0; i < std::min(size, newSize); ++i)
+                ASSERT_EQ(q[i], static_cast<unsigned char>(size & 0xFF));
+            memset(q, static_cast<int>(newSize & 0xFF), newSize);
+            live[index] = { q, newSize };
+        }
+    }
+    size_t used = 0;
+    for (auto& [p, size] : live)
+        used += size;
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), used);
+    for (auto& [p, size] : live)
+        allocator.Deallocate(p);
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
+    EXPECT_EQ(allocator.GetBookKeepingMemorySize(), 0u);
+}
+
+TEST(TrelmDefaultAllocatorTests, ConcurrentUseKeepsOwnershipExact)
+{
+    DefaultAllocator allocator("TEST_DEFAULT");
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            std::vector<void*> mine;
+            for (int i = 0; i < 2000; ++i)
+            {
+                void* p = allocator.Allocate(static_cast<size_t>(16 + (i * 37 + t) % 500), 16);
+                mine.push_back(p);
+                if (i % 3 == 0)
+                {
+                    void* q = allocator.Reallocate(mine.back(), 700, 32);
+                    mine.back() = q;
+                }
+                if (i % 2 == 0)
+                {
+                    if (!allocator.Contains(mine.front()))
+                        ++failures;
+                    allocator.Deallocate(mine.front());
+                    mine.erase(mine.begin());
+                }
+            }
+            for (void* p : mine)
+            {
+                if (!allocator.Contains(p))
+                    ++failures;
+                allocator.Deallocate(p);
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
+}
+
+TEST(IphoneNewLabelAllocatorTests, OwnershipIsExactAndNeverReadsTheAddress)
+{
+    IphoneNewLabelAllocator allocator;
+    EXPECT_STREQ(allocator.GetName(), "IOS new_delete");
+    char* p = static_cast<char*>(allocator.Allocate(100, 16));
+    char* small = static_cast<char*>(allocator.Allocate(10, 8));
+    void* fromMalloc = malloc(32);
+    int onStack = 0;
+    EXPECT_TRUE(allocator.Contains(p));
+    EXPECT_TRUE(allocator.Contains(small));
+    EXPECT_EQ(allocator.GetPtrSize(p), 100u);
+    EXPECT_EQ(allocator.GetPtrSize(small), 10u);
+    const void* foreigners[] = { p + 1, p + 16, &onStack, fromMalloc, nullptr };
+    for (const void* foreign : foreigners)
+    {
+        EXPECT_FALSE(allocator.Contains(foreign));
+        EXPECT_EQ(allocator.GetPtrSize(foreign), 0u);
+        EXPECT_FALSE(allocator.TryDeallocate(const_cast<void*>(foreign)));
+    }
+    allocator.Deallocate(&onStack); // ignored
+
+    memset(p, 0x42, 100);
+    char* moved = static_cast<char*>(allocator.Reallocate(p, 300, 64));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(moved) % 64, 0u);
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(moved[i], 0x42);
+    char* grown = static_cast<char*>(allocator.Reallocate(small, 5000, 8)); // realloc path
+    EXPECT_TRUE(allocator.Contains(grown));
+    EXPECT_EQ(allocator.Reallocate(grown, 0, 8), nullptr); // frees
+    EXPECT_FALSE(allocator.Contains(grown));
+    allocator.Deallocate(moved);
+    EXPECT_FALSE(allocator.Contains(moved));
+    free(fromMalloc);
+}
