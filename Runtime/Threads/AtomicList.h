@@ -1,0 +1,33 @@
+#pragma once
+// One double-width word {chain head, uint64 tag}: the job groups' list word. Additions succeed
+// only while the tag still has the value the adder expects, which is how a chain is refused by
+// a group that completed meanwhile. Any thread.
+
+#include "Runtime/Threads/AtomicTaggedPointer.h"
+
+#include <cstdint>
+
+struct AtomicLink;
+
+class alignas(16) AtomicList
+{
+public:
+    void Init() { m_Word.Store({nullptr, 0}); }
+
+    uint64_t LoadTag() const { return m_Word.LoadTag(); }
+    AtomicLink* LoadHead() const { return static_cast<AtomicLink*>(m_Word.LoadPointer()); }
+    // A consistent {head, tag} pair (acquire).
+    AtomicLink* Load(uint64_t& tag) const;
+
+    // Puts the chain first .. last in front of the list while the tag equals expectedTag;
+    // false, with the list unchanged, as soon as the tag differs.
+    bool Add(AtomicLink* first, AtomicLink* last, uint64_t expectedTag);
+    // Replaces the word by {null, newTag}; returns the old head.
+    AtomicLink* Exchange(uint64_t newTag);
+    void Set(AtomicLink* head, uint64_t tag) { m_Word.Store({head, tag}); }
+    // When the word is {head, tag}: replaces it by {null, tag + 1} and returns head; else null.
+    AtomicLink* CompareClearAndBump(AtomicLink* head, uint64_t tag);
+
+private:
+    AtomicTaggedPointer m_Word;
+};

@@ -1,0 +1,44 @@
+#pragma once
+// An intrusive lock-free first-in-first-out queue of AtomicNode, with a dummy node: producers
+// only touch the tail and consumers only the head, so they do not contend. Any number of
+// producers and consumers at once.
+//
+// Dequeue hands back a different node than was enqueued: the old dummy, carrying the dequeued
+// element's three data words, while the element's own node becomes the new dummy. Keep the
+// payload in the data words; never expect the enqueued node back. The head is a
+// {pointer, version} word bumped by every dequeue (ABA protection on x86-64).
+// A dequeuer may still read a node that left the queue a moment ago: nodes that went through a
+// queue stay allocated (pooled) until no thread can use the queue any more.
+
+#include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Threads/AtomicTaggedPointer.h"
+
+#include <atomic>
+
+struct AtomicNode;
+
+class alignas(64) AtomicQueue
+{
+public:
+    // A 64-byte block and a first dummy node, both under label.
+    static AtomicQueue* Create(MemLabelId label);
+    // The queue must be empty (drain it first). Frees the dummy under the queue's label and the
+    // queue under label.
+    static void Destroy(AtomicQueue* queue, MemLabelId label);
+
+    explicit AtomicQueue(AtomicNode* dummy, MemLabelId label);
+
+    bool IsEmpty() const;
+    void Enqueue(AtomicNode* node);
+    // A chain first .. last linked through next, enqueued in one step.
+    void EnqueueAll(AtomicNode* first, AtomicNode* last);
+    // Null when empty.
+    AtomicNode* Dequeue();
+
+private:
+    AtomicTaggedPointer m_Head;
+    std::atomic<AtomicNode*> m_Tail;
+    MemLabelId m_Label;
+};
+
+static_assert(sizeof(AtomicQueue) == 64, "a queue owns its cache line");
