@@ -91,9 +91,10 @@ int BaseAllocator::GetNumberOfAllocations() const
     return m_NumAllocations;
 }
 
-void BaseAllocator::RegisterAllocationData(size_t requestedSize, size_t overhead)
+void BaseAllocator::RegisterAllocationData(size_t requestedSize, size_t overhead, size_t reserved)
 {
     StatisticsWriteGuard guard(m_StatisticsLock, m_IsThreadLocal);
+    m_TotalReservedBytes += reserved;
     m_TotalRequestedBytes += requestedSize;
     m_BookKeepingBytes += overhead;
     if (m_TotalRequestedBytes > m_PeakRequestedBytes)
@@ -101,9 +102,10 @@ void BaseAllocator::RegisterAllocationData(size_t requestedSize, size_t overhead
     ++m_NumAllocations;
 }
 
-void BaseAllocator::RegisterDeallocationData(size_t requestedSize, size_t overhead)
+void BaseAllocator::RegisterDeallocationData(size_t requestedSize, size_t overhead, size_t reserved)
 {
     StatisticsWriteGuard guard(m_StatisticsLock, m_IsThreadLocal);
+    m_TotalReservedBytes -= reserved;
     m_TotalRequestedBytes -= requestedSize;
     m_BookKeepingBytes -= overhead;
     --m_NumAllocations;

@@ -45,9 +45,10 @@ public:
     bool IsThreadLocal() const { return m_IsThreadLocal; }
 
 protected:
-    // Statistics updates; take the spin lock as writer unless thread-local.
-    void RegisterAllocationData(size_t requestedSize, size_t overhead);
-    void RegisterDeallocationData(size_t requestedSize, size_t overhead);
+    // Statistics updates; take the spin lock as writer unless thread-local. reserved: bytes
+    // the block adds to (or, freed, takes from) the reserved total.
+    void RegisterAllocationData(size_t requestedSize, size_t overhead, size_t reserved = 0);
+    void RegisterDeallocationData(size_t requestedSize, size_t overhead, size_t reserved = 0);
     // A block changed size in place: used bytes (and peak) move by delta, the count stays.
     void AdjustAllocationData(int64_t delta);
     void AddReservedMemory(int64_t bytes);

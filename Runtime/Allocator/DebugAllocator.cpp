@@ -76,8 +76,7 @@ void* DebugAllocator::Allocate(size_t size, size_t alignment)
     memcpy(pointer - sizeof(Header), &header, sizeof(Header));
 
     Mutex::AutoLock lock(m_Mutex);
-    RegisterAllocationData(size, extra);
-    AddReservedMemory(static_cast<int64_t>(size + extra));
+    RegisterAllocationData(size, extra, size + extra);
     return pointer;
 }
 
@@ -92,8 +91,7 @@ void DebugAllocator::Deallocate(void* pointer)
     memcpy(p - sizeof(Header) + offsetof(Header, marker), &cleared, sizeof(cleared));
     {
         Mutex::AutoLock lock(m_Mutex);
-        RegisterDeallocationData(static_cast<size_t>(header.size), header.extra);
-        AddReservedMemory(-static_cast<int64_t>(header.size + header.extra));
+        RegisterDeallocationData(static_cast<size_t>(header.size), header.extra, static_cast<size_t>(header.size) + header.extra);
     }
     munmap(p - header.distance, static_cast<size_t>(header.size) + header.extra);
 }

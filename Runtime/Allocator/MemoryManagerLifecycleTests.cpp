@@ -18,6 +18,7 @@
 
 // Huge test requests must fail with null instead of stopping a sanitized process.
 extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+extern "C" const char* __tsan_default_options() { return "allocator_may_return_null=1"; }
 
 namespace
 {
@@ -78,9 +79,10 @@ namespace
         // Blocks from before are found by the owner search and freed by their allocator.
         FreeLabelled(grown, kMemDefault);
         FreeLabelled(temp, kMemTempAlloc);
+        const void* newedAddress = newed;
         delete newed;
         CHILD_CHECK(!initial->Contains(grown));
-        CHILD_CHECK(!initial->Contains(newed));
+        CHILD_CHECK(!initial->Contains(newedAddress));
         // Temporary allocators free without an ownership search; blocks from before
         // initialisation still go back to the start-up allocator, also when reallocated.
         memset(job2, 'j', 100);

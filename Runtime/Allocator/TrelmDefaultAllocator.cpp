@@ -264,8 +264,7 @@ bool TrelmDefaultAllocator<LowLevel>::RegisterBlock(const void* pointer, size_t 
 {
     if (!SetBit(reinterpret_cast<uintptr_t>(pointer), reportRegionOverflow))
         return false;
-    RegisterAllocationData(size, kBlockOverhead);
-    AddReservedMemory(static_cast<int64_t>(size + kBlockOverhead));
+    RegisterAllocationData(size, kBlockOverhead, size + kBlockOverhead);
     return true;
 }
 
@@ -274,8 +273,7 @@ bool TrelmDefaultAllocator<LowLevel>::UnregisterBlock(const void* pointer, size_
 {
     if (!ClearBit(reinterpret_cast<uintptr_t>(pointer)))
         return false;
-    RegisterDeallocationData(size, kBlockOverhead);
-    AddReservedMemory(-static_cast<int64_t>(size + kBlockOverhead));
+    RegisterDeallocationData(size, kBlockOverhead, size + kBlockOverhead);
     return true;
 }
 
