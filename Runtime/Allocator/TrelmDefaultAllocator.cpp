@@ -313,19 +313,20 @@ void* TrelmDefaultAllocator<LowLevel>::Allocate(size_t size, size_t alignment)
 }
 
 template<class LowLevel>
-void TrelmDefaultAllocator<LowLevel>::Deallocate(void* pointer)
+bool TrelmDefaultAllocator<LowLevel>::TryDeallocate(void* pointer)
 {
-    if (pointer == nullptr)
-        return;
+    if (pointer == nullptr || (reinterpret_cast<uintptr_t>(pointer) & 15) != 0)
+        return false;
     size_t size, padding;
     {
         Mutex::AutoLock lock(m_Mutex);
-        if (reinterpret_cast<uintptr_t>(pointer) & 15 || !TestBit(reinterpret_cast<uintptr_t>(pointer)))
-            return;
+        if (!TestBit(reinterpret_cast<uintptr_t>(pointer)))
+            return false;
         ReadHeader(pointer, size, padding);
         UnregisterBlock(pointer, size);
     }
     LowLevel::Free(static_cast<char*>(pointer) - 8 - padding, size + kBlockOverhead);
+    return true;
 }
 
 template<class LowLevel>

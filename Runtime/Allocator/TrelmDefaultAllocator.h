@@ -28,7 +28,9 @@ public:
     void* Allocate(size_t size, size_t alignment) override;
     void* Reallocate(void* pointer, size_t size, size_t alignment) override;
     // Blocks this allocator does not own are left alone.
-    void Deallocate(void* pointer) override;
+    void Deallocate(void* pointer) override { TryDeallocate(pointer); }
+    // One locked look-up decides and unregisters.
+    bool TryDeallocate(void* pointer) override;
     bool Contains(const void* pointer) const override;
     size_t GetPtrSize(const void* pointer) const override;
 
