@@ -28,9 +28,16 @@ public:
 
     // One consistent 128-bit read: a compare-and-swap of 0 with 0, which never changes the word.
     TaggedPointer Load() const { return FromBits(__sync_val_compare_and_swap(&m_Bits, 0, 0)); }
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer keys synchronisation by address and would not pair a load of the upper
+    // half with the 128-bit writes; it gets whole-word loads.
+    void* LoadPointer() const { return Load().pointer; }
+    uint64_t LoadTag() const { return Load().tag; }
+#else
     // One half only; cheap, and atomic for that half.
     void* LoadPointer() const { return __atomic_load_n(&m_Halves[0], __ATOMIC_ACQUIRE); }
     uint64_t LoadTag() const { return reinterpret_cast<uint64_t>(__atomic_load_n(&m_Halves[1], __ATOMIC_ACQUIRE)); }
+#endif
 
     void Store(TaggedPointer value) { Exchange(value); }
     TaggedPointer Exchange(TaggedPointer value)

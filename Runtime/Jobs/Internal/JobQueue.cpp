@@ -1,0 +1,738 @@
+#include "Runtime/Jobs/Internal/JobQueue.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Jobs/Internal/JobGroup.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Threads/AtomicQueue.h"
+#include "Runtime/Threads/AtomicStack.h"
+#include "Runtime/Threads/CpuPause.h"
+#include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/Threads/Semaphore.h"
+#include "Runtime/Threads/Thread.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+
+namespace
+{
+    const char* const kSourceFile = "Runtime/Jobs/Internal/JobQueue";
+
+    // Empty loops a worker spins through before it sleeps on the work semaphore.
+    constexpr int kIdleLoopLimit = 10;
+
+    // Process-wide record pools. A pooled group node keeps its group record attached (data
+    // word 0), so the record's tag survives reuse.
+    AtomicStack* s_GroupNodePool = nullptr;
+    AtomicStack* s_JobNodePool = nullptr;
+
+    JobGroup* GroupOf(const AtomicNode* node) { return static_cast<JobGroup*>(node->GetData(0)); }
+
+    // Marks waiter nodes: ReleaseDependents signals their semaphore instead of running them.
+    void SignalWaiterJob(void* semaphore)
+    {
+        static_cast<Semaphore*>(semaphore)->Signal();
+    }
+
+    void CombineDependenciesJob(void*, unsigned)
+    {
+    }
+
+    void ManualFenceJob(void*)
+    {
+    }
+
+    JobInfo* AllocateJob()
+    {
+        if (AtomicLink* link = s_JobNodePool->Pop())
+            return static_cast<JobInfo*>(link);
+        return TRELM_NEW(JobInfo, kMemThread)();
+    }
+
+    void FreeJob(JobInfo* job)
+    {
+        s_JobNodePool->Push(job);
+    }
+
+    JobGroup* AllocateGroup()
+    {
+        if (AtomicLink* link = s_GroupNodePool->Pop())
+        {
+            AtomicNode* node = static_cast<AtomicNode*>(link);
+            JobGroup* group = GroupOf(node);
+            group->node = node;
+            return group;
+        }
+        AtomicNode* node = TRELM_NEW(AtomicNode, kMemThread)();
+        JobGroup* group = TRELM_NEW(JobGroup, kMemThread)();
+        node->SetData(0, group);
+        group->node = node;
+        return group;
+    }
+
+    void FreeGroup(JobGroup* group)
+    {
+        s_GroupNodePool->Push(group->node);
+    }
+
+    // The semaphore a thread sleeps on while it waits for a group; made on the thread's first
+    // blocking wait and freed when the thread ends.
+    class WaiterSemaphoreSlot
+    {
+    public:
+        ~WaiterSemaphoreSlot() { TRELM_DELETE(m_Semaphore, kMemThread); }
+        Semaphore* Get()
+        {
+            if (m_Semaphore == nullptr)
+                m_Semaphore = TRELM_NEW(Semaphore, kMemThread)();
+            return m_Semaphore;
+        }
+
+    private:
+        Semaphore* m_Semaphore = nullptr;
+    };
+    thread_local WaiterSemaphoreSlot t_WaiterSemaphore;
+}
+
+struct JobQueue::Worker
+{
+    Thread thread;
+    JobQueue* owner = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Pools and lifetime
+
+void JobQueue::CreatePools()
+{
+    s_GroupNodePool = AtomicStack::Create();
+    s_JobNodePool = AtomicStack::Create();
+}
+
+void JobQueue::DestroyPools()
+{
+    if (s_GroupNodePool == nullptr)
+        return;
+    while (AtomicLink* link = s_GroupNodePool->Pop())
+    {
+        AtomicNode* node = static_cast<AtomicNode*>(link);
+        TRELM_DELETE(GroupOf(node), kMemThread);
+        TRELM_DELETE(node, kMemThread);
+    }
+    while (AtomicLink* link = s_JobNodePool->Pop())
+        TRELM_DELETE(static_cast<JobInfo*>(link), kMemThread);
+    AtomicStack::Destroy(s_GroupNodePool);
+    AtomicStack::Destroy(s_JobNodePool);
+    s_GroupNodePool = nullptr;
+    s_JobNodePool = nullptr;
+}
+
+JobQueue::JobQueue(int workerCount, uint64_t tempAllocatorSize, int firstProcessor, uint32_t flags, const char* namePrefix, const char* nameSuffix)
+    : m_WorkerCount(workerCount)
+    , m_WorkSemaphore(0, static_cast<uint64_t>(workerCount))
+    , m_Flags(flags)
+    , m_NamePrefix(namePrefix)
+    , m_NameSuffix(nameSuffix)
+{
+    m_ReadyStack = AtomicStack::Create();
+    m_PendingQueue = AtomicQueue::Create(kMemThread);
+    JobGroup* defaultGroup = CreateJobGroup(0, nullptr, 0);
+    m_DefaultFence = {defaultGroup, static_cast<int32_t>(defaultGroup->list.LoadTag() + 2)};
+
+    m_Workers = static_cast<Worker*>(TRELM_MALLOC_ALIGNED(kMemDynamicArray, sizeof(Worker) * std::max(workerCount, 1), alignof(Worker)));
+    for (int i = 0; i < workerCount; ++i)
+    {
+        Worker* worker = new (&m_Workers[i]) Worker();
+        worker->owner = this;
+        char name[Thread::kMaxNameLength + 1];
+        snprintf(name, sizeof(name), "%s.%s %d", namePrefix, nameSuffix, i);
+        worker->thread.SetName(name);
+        worker->thread.SetTempAllocatorSize(tempAllocatorSize);
+        const int processor = firstProcessor < 0 ? -1 : 1 << (firstProcessor + i);
+        worker->thread.Run(&JobQueue::WorkerEntry, worker, 0, processor);
+    }
+}
+
+JobQueue::~JobQueue()
+{
+    Shutdown(kQuitNow);
+    // Groups kicked or scheduled after the shutdown are finished unrun as well.
+    while (ExecuteOneJob())
+    {
+    }
+    FreeGroup(m_DefaultFence.group);
+    AtomicQueue::Destroy(m_PendingQueue, kMemThread);
+    AtomicStack::Destroy(m_ReadyStack);
+}
+
+void JobQueue::Shutdown(QuitMode mode)
+{
+    int32_t expected = kQuitRun;
+    if (!m_QuitMode.compare_exchange_strong(expected, mode))
+        return;
+    m_WorkSemaphore.Signal(m_WorkerCount);
+    for (int i = 0; i < m_WorkerCount; ++i)
+    {
+        m_Workers[i].thread.WaitForExit(true);
+        m_Workers[i].~Worker();
+    }
+    TRELM_FREE(kMemDynamicArray, m_Workers);
+    m_Workers = nullptr;
+
+    // What is still queued: work scheduled while the workers drained runs here; after quitting
+    // now it is finished without running, so waiters wake and every record goes back to a pool.
+    if (mode == kQuitWhenDrained)
+    {
+        while (ExecuteOneJob())
+        {
+        }
+    }
+    m_DropJobs.store(true);
+    while (ExecuteOneJob())
+    {
+    }
+}
+
+void JobQueue::SetThreadPriority(int level)
+{
+    for (int i = 0; i < m_WorkerCount && m_Workers != nullptr; ++i)
+        m_Workers[i].thread.SetPriority(level);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scheduling
+
+JobGroup* JobQueue::CreateJobGroup(int jobCount, JobGroup* dependencyGroup, int32_t dependencyVersion)
+{
+    JobGroup* group = AllocateGroup();
+    JobInfo* first = nullptr;
+    JobInfo* last = nullptr;
+    for (int i = 0; i < jobCount; ++i)
+    {
+        JobInfo* job = AllocateJob();
+        job->group = group;
+        job->flags = 0;
+        job->SetNext(nullptr);
+        if (last != nullptr)
+            last->SetNext(job);
+        else
+            first = job;
+        last = job;
+    }
+    group->lastJob = last;
+    group->remaining.store(static_cast<uint32_t>(jobCount), std::memory_order_relaxed);
+    group->completion = nullptr;
+    group->completionUserData = nullptr;
+    group->dependency = {dependencyGroup, dependencyVersion};
+    group->scheduleMode = 0;
+    group->manual.store(0, std::memory_order_relaxed);
+    // Last: whoever reads the list word later sees the fields above.
+    group->list.Set(first, group->list.LoadTag());
+    return group;
+}
+
+JobFence JobQueue::ScheduleGroupInternal(JobGroup* group, ScheduleMode mode)
+{
+    uint64_t tag;
+    JobInfo* head = static_cast<JobInfo*>(group->list.Load(tag));
+    if (head == nullptr)
+    {
+        FreeGroup(group);
+        return JobFence();
+    }
+    const JobFence fence = {group, static_cast<int32_t>(tag + 2)};
+    const uint32_t jobs = (group->remaining.load(std::memory_order_relaxed) & ~kJobGroupHeld) - (group->completion != nullptr ? 1 : 0);
+    AddPendingJobs(static_cast<int32_t>(jobs));
+    group->scheduleMode = static_cast<uint8_t>(mode);
+
+    if (mode == kScheduleResolveNow)
+    {
+        JobInfo* last = group->lastJob;
+        const JobFence dependency = group->dependency;
+        group->list.Set(nullptr, tag + 1);
+        if (IsRealDependency(dependency.group))
+            AttachToDependency(dependency, head, last);
+        else
+            PushReady(head, last);
+    }
+    else
+    {
+        group->remaining.fetch_or(kJobGroupHeld, std::memory_order_seq_cst);
+        m_PendingQueue->Enqueue(group->node);
+    }
+    SignalWorkers(jobs);
+    return fence;
+}
+
+JobFence JobQueue::ScheduleGroup(JobFunc* function, void* userData, const JobFence& dependency, ScheduleMode mode)
+{
+    JobGroup* group = CreateJobGroup(1, dependency.group, dependency.version);
+    JobInfo* job = static_cast<JobInfo*>(group->list.LoadHead());
+    job->function.single = function;
+    job->userData = userData;
+    return ScheduleGroupInternal(group, mode);
+}
+
+JobFence JobQueue::ScheduleForEachGroup(JobForEachFunc* function, void* userData, int count, JobFunc* completion, const JobFence& dependency, ScheduleMode mode)
+{
+    JobGroup* group = CreateJobGroup(count, dependency.group, dependency.version);
+    uint32_t index = 0;
+    for (JobInfo* job = static_cast<JobInfo*>(group->list.LoadHead()); job != nullptr; job = job->NextJob())
+    {
+        job->function.forEach = function;
+        job->userData = userData;
+        job->flags = index++ | JobFlags::kForEach | JobFlags::kMultiJob;
+    }
+    if (completion != nullptr && count > 0)
+    {
+        group->completion = completion;
+        group->completionUserData = userData;
+        group->remaining.fetch_add(1, std::memory_order_relaxed);
+    }
+    return ScheduleGroupInternal(group, mode);
+}
+
+JobFence JobQueue::ScheduleDependencies(JobFunc* completion, void* userData, const JobFence* fences, int count)
+{
+    if (count <= 0)
+        return JobFence();
+    JobGroup* group = CreateJobGroup(count, nullptr, 0);
+    JobInfo* first = static_cast<JobInfo*>(group->list.LoadHead());
+    uint32_t index = 0;
+    for (JobInfo* job = first; job != nullptr; job = job->NextJob())
+    {
+        job->function.forEach = &CombineDependenciesJob;
+        job->userData = group;
+        job->flags = index++ | JobFlags::kForEach | JobFlags::kMultiJob | JobFlags::kCombineDependencies;
+    }
+    if (completion != nullptr)
+    {
+        group->completion = completion;
+        group->completionUserData = userData;
+        group->remaining.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    AddPendingJobs(count);
+    const uint64_t tag = group->list.LoadTag();
+    const JobFence fence = {group, static_cast<int32_t>(tag + 2)};
+    group->list.Set(nullptr, tag + 1);
+    // Each job waits for its own fence; attaching rewrites a job's link, so step first.
+    JobInfo* job = first;
+    for (int i = 0; i < count; ++i)
+    {
+        JobInfo* next = job->NextJob();
+        if (IsRealDependency(fences[i].group))
+            AttachToDependency(fences[i], job, job);
+        else
+            PushReady(job, job);
+        job = next;
+    }
+    SignalWorkers(static_cast<uint32_t>(count));
+    return fence;
+}
+
+JobFence JobQueue::CreateManualJobFence()
+{
+    // One placeholder job sits in the group's own dependents list: the group counts as running
+    // until CompleteManualJobFenceGroup takes the placeholder out again.
+    JobGroup* group = CreateJobGroup(1, nullptr, 0);
+    JobInfo* job = static_cast<JobInfo*>(group->list.LoadHead());
+    job->function.single = &ManualFenceJob;
+    group->manual.store(1, std::memory_order_relaxed);
+    const uint64_t tag = group->list.LoadTag();
+    job->SetNext(nullptr);
+    group->list.Set(job, tag + 1);
+    return {group, static_cast<int32_t>(tag + 2)};
+}
+
+bool JobQueue::CompleteManualJobFenceGroup(const JobFence& fence)
+{
+    JobGroup* group = fence.group;
+    if (group == nullptr)
+        return false;
+    const uint64_t version = static_cast<uint32_t>(fence.version);
+    uint64_t tag;
+    group->list.Load(tag);
+    // The acquire orders the flag before the second tag read: both belong to one cycle.
+    const bool manual = group->manual.load(std::memory_order_acquire) != 0;
+    if (group->list.LoadTag() != tag)
+    {
+        DebugStringToFile("JobQueue::CompleteManualJobFenceGroup tag changed on another thread", kSourceFile, 1833, LogMode::kError);
+        return false;
+    }
+    if (tag != version - 1 && tag != version - 2)
+    {
+        DebugStringToFile("JobQueue::CompleteManualJobFenceGroup was called on a fence that has already completed", kSourceFile, 1840, LogMode::kError);
+        return false;
+    }
+    if (!manual)
+    {
+        DebugStringToFile("JobQueue::CompleteManualJobFenceGroup was called on a non-manual JobFence", kSourceFile, 1846, LogMode::kError);
+        return false;
+    }
+
+    JobInfo* dependents;
+    for (;;)
+    {
+        JobInfo* head = static_cast<JobInfo*>(group->list.Load(tag));
+        if (tag != version - 1)
+        {
+            DebugStringToFile("JobQueue::CompleteManualJobFenceGroup was called on a fence that has already completed.", kSourceFile, 1868, LogMode::kError);
+            return false;
+        }
+        // Completing is {head, version - 1} -> {null, version}: the tag moves on by one.
+        if (group->list.CompareClearAndBump(head, tag) == head)
+        {
+            dependents = head;
+            break;
+        }
+    }
+
+    // Take our own placeholder out of the dependents; release the rest.
+    JobInfo* kept = nullptr;
+    JobInfo* keptLast = nullptr;
+    for (JobInfo* node = dependents; node != nullptr;)
+    {
+        JobInfo* next = node->NextJob();
+        if (node->group == group)
+        {
+            FreeJob(node);
+        }
+        else
+        {
+            node->SetNext(nullptr);
+            if (keptLast != nullptr)
+                keptLast->SetNext(node);
+            else
+                kept = node;
+            keptLast = node;
+        }
+        node = next;
+    }
+    ReleaseDependents(kept);
+    FreeGroup(group);
+    return true;
+}
+
+void JobQueue::Kick(JobGroup* firstGroup, JobGroup* lastGroup)
+{
+    uint32_t jobs = 0;
+    for (AtomicNode* node = firstGroup->node;; node = node->NextNode())
+    {
+        const JobGroup* group = GroupOf(node);
+        jobs += (group->remaining.load(std::memory_order_relaxed) & ~kJobGroupHeld) - (group->completion != nullptr ? 1 : 0);
+        if (group == lastGroup)
+            break;
+    }
+    m_PendingQueue->EnqueueAll(firstGroup->node, lastGroup->node);
+    SignalWorkers(jobs);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Resolution and execution
+
+void JobQueue::PushReady(JobInfo* first, JobInfo* last)
+{
+    m_ReadyStack->PushAll(first, last);
+}
+
+void JobQueue::SignalWorkers(uint32_t jobs)
+{
+    const uint32_t count = std::min(jobs, static_cast<uint32_t>(m_WorkerCount));
+    if (count > 0)
+        m_WorkSemaphore.Signal(static_cast<int>(count));
+}
+
+void JobQueue::AttachToDependency(JobFence dependency, JobInfo* head, JobInfo* last)
+{
+    for (;;)
+    {
+        JobGroup* group = dependency.group;
+        if (!IsRealDependency(group))
+        {
+            PushReady(head, last);
+            return;
+        }
+        const uint64_t version = static_cast<uint32_t>(dependency.version);
+        uint64_t tag;
+        JobInfo* ownHead = static_cast<JobInfo*>(group->list.Load(tag));
+        uint64_t runningTag = version - 1;
+        if (tag == version - 2)
+        {
+            // Not started: start it here, hang our chain on it, and go on with its own jobs.
+            if (ownHead != nullptr && group->list.CompareClearAndBump(ownHead, tag) == ownHead)
+            {
+                JobInfo* ownLast = group->lastJob;
+                const JobFence next = group->dependency;
+                group->list.Add(head, last, tag + 1);
+                head = ownHead;
+                last = ownLast;
+                dependency = next;
+                continue;
+            }
+            runningTag = tag + 1;
+        }
+        else if (tag != version - 1)
+        {
+            PushReady(head, last);
+            return;
+        }
+        // Running: a refused add means it completed meanwhile, so the chain is ready.
+        if (!group->list.Add(head, last, runningTag))
+            PushReady(head, last);
+        return;
+    }
+}
+
+bool JobQueue::ExecuteJob(JobInfo* job, uint64_t completionTag, uint32_t releaseCount)
+{
+    m_PendingJobs.fetch_sub(1, std::memory_order_seq_cst);
+    JobGroup* group = job->group;
+    const bool run = !m_DropJobs.load(std::memory_order_relaxed);
+    if (run)
+    {
+        if (job->flags & JobFlags::kForEach)
+            job->function.forEach(job->userData, job->flags & JobFlags::kIndexMask);
+        else
+            job->function.single(job->userData);
+    }
+
+    // Read before counting down: once another job finished the group it may be recycled.
+    const bool hasCompletion = group->completion != nullptr;
+    uint32_t remaining = group->remaining.fetch_sub(releaseCount, std::memory_order_seq_cst) - releaseCount;
+    if (hasCompletion && (remaining & ~kJobGroupHeld) == 1)
+    {
+        if (run)
+            group->completion(group->completionUserData);
+        remaining = group->remaining.fetch_sub(1, std::memory_order_seq_cst) - 1;
+    }
+    else if ((remaining & ~kJobGroupHeld) != 0)
+    {
+        FreeJob(job);
+        return false;
+    }
+
+    JobInfo* dependents = static_cast<JobInfo*>(group->list.Exchange(completionTag));
+    ReleaseDependents(dependents);
+    // A group still held is recycled by its holder.
+    if (remaining == 0)
+        FreeGroup(group);
+    FreeJob(job);
+    return true;
+}
+
+void JobQueue::ReleaseDependents(JobInfo* list)
+{
+    JobInfo* readyFirst = nullptr;
+    JobInfo* readyLast = nullptr;
+    JobInfo* waiters = nullptr;
+    JobInfo* waitersLast = nullptr;
+    uint32_t readyCount = 0;
+    for (JobInfo* node = list; node != nullptr;)
+    {
+        JobInfo* next = node->NextJob();
+        node->SetNext(nullptr);
+        if (node->function.single == &SignalWaiterJob)
+        {
+            SignalWaiterJob(node->userData);
+            if (waitersLast != nullptr)
+                waitersLast->SetNext(node);
+            else
+                waiters = node;
+            waitersLast = node;
+        }
+        else
+        {
+            if (readyLast != nullptr)
+                readyLast->SetNext(node);
+            else
+                readyFirst = node;
+            readyLast = node;
+            ++readyCount;
+        }
+        node = next;
+    }
+    if (readyFirst != nullptr)
+    {
+        PushReady(readyFirst, readyLast);
+        SignalWorkers(readyCount);
+    }
+    if (waiters != nullptr)
+        s_JobNodePool->PushAll(waiters, waitersLast);
+}
+
+int JobQueue::TakeAndStartGroup(JobGroup* group, JobInfo* head, uint64_t tag, uint32_t releaseCount)
+{
+    if (group->list.CompareClearAndBump(head, tag) == head)
+    {
+        JobInfo* last = group->lastJob;
+        const JobFence dependency = group->dependency;
+        if (IsRealDependency(dependency.group))
+        {
+            AttachToDependency(dependency, head, last);
+        }
+        else
+        {
+            if (head == last)
+            {
+                ExecuteJob(head, tag + 2, releaseCount);
+                return 1;
+            }
+            // The rest goes on the ready stack without waking anyone: the workers were woken
+            // for these jobs when the group was scheduled.
+            PushReady(head->NextJob(), last);
+            ExecuteJob(head, tag + 2, releaseCount);
+            return -1;
+        }
+    }
+    if (releaseCount & kJobGroupHeld)
+        ReleaseHold(group);
+    return 0;
+}
+
+void JobQueue::ReleaseHold(JobGroup* group)
+{
+    if (group->remaining.fetch_sub(kJobGroupHeld, std::memory_order_seq_cst) - kJobGroupHeld != 0)
+        return;
+    // The last job may still be between its count and its completing exchange.
+    while (group->list.LoadTag() & 1)
+        CpuPause();
+    FreeGroup(group);
+}
+
+bool JobQueue::ExecuteOneJob()
+{
+    if (AtomicLink* link = m_ReadyStack->Pop())
+    {
+        JobInfo* job = static_cast<JobInfo*>(link);
+        ExecuteJob(job, job->group->list.LoadTag() + 1, 1);
+        return true;
+    }
+    AtomicNode* node = m_PendingQueue->Dequeue();
+    if (node == nullptr)
+        return false;
+    JobGroup* group = GroupOf(node);
+    group->node = node;
+    uint64_t tag;
+    JobInfo* head = static_cast<JobInfo*>(group->list.Load(tag));
+    if (head != nullptr && (tag & 1) == 0)
+        TakeAndStartGroup(group, head, tag, kJobGroupHeld | 1);
+    else
+        ReleaseHold(group);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Waiting
+
+bool JobQueue::HasJobGroupCompleted(const JobGroup* group, int32_t version) const
+{
+    if (!IsRealDependency(group))
+        return true;
+    const uint64_t tag = group->list.LoadTag();
+    const uint64_t expected = static_cast<uint32_t>(version);
+    return tag != expected - 2 && tag != expected - 1;
+}
+
+bool JobQueue::AddWaiter(JobGroup* group, int32_t version, Semaphore* semaphore)
+{
+    const uint64_t running = static_cast<uint64_t>(static_cast<uint32_t>(version)) - 1;
+    if (group->list.LoadTag() != running)
+        return false;
+    JobInfo* waiter = AllocateJob();
+    waiter->function.single = &SignalWaiterJob;
+    waiter->userData = semaphore;
+    waiter->flags = 0;
+    waiter->group = nullptr;
+    if (group->list.Add(waiter, waiter, running))
+        return true;
+    FreeJob(waiter);
+    return false;
+}
+
+void JobQueue::WaitForJobGroup(JobGroup* group, int32_t version, WaitMode mode)
+{
+    if (!IsRealDependency(group))
+        return;
+    const uint64_t expected = static_cast<uint32_t>(version);
+    uint64_t tag;
+    JobInfo* head = static_cast<JobInfo*>(group->list.Load(tag));
+    if (tag == expected - 2 && head != nullptr)
+    {
+        // Nobody started it: run it here.
+        if (TakeAndStartGroup(group, head, tag, 1) == 1)
+            return;
+        tag = group->list.LoadTag();
+    }
+    if (tag != expected - 1)
+        return;
+
+    const bool isMainThread = IsMainThread();
+    bool blocking = false;
+    while (group->list.LoadTag() == expected - 1)
+    {
+        if (mode == kWaitHelp)
+        {
+            if (AtomicLink* link = m_ReadyStack->Pop())
+            {
+                JobInfo* job = static_cast<JobInfo*>(link);
+                JobGroup* jobGroup = job->group;
+                if (ExecuteJob(job, jobGroup->list.LoadTag() + 1, 1) && jobGroup == group)
+                    return;
+                continue;
+            }
+        }
+        if (mode != kWaitBlocking && !isMainThread && !blocking)
+        {
+            CpuPause();
+            continue;
+        }
+        Semaphore* semaphore = t_WaiterSemaphore.Get();
+        if (AddWaiter(group, version, semaphore))
+        {
+            semaphore->WaitForSignal();
+            blocking = true;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Workers
+
+void* JobQueue::WorkerEntry(void* worker)
+{
+    static_cast<Worker*>(worker)->owner->WorkerLoop();
+    return nullptr;
+}
+
+void JobQueue::WorkerLoop()
+{
+    const int idleLimit = kIdleLoopLimit;
+    int emptyLoops = 0;
+    m_ActiveWorkers.fetch_add(1, std::memory_order_seq_cst);
+    while (m_QuitMode.load(std::memory_order_acquire) != kQuitNow)
+    {
+        if (ExecuteOneJob())
+        {
+            emptyLoops = 0;
+            continue;
+        }
+        if (m_QuitMode.load(std::memory_order_acquire) == kQuitWhenDrained)
+            break;
+        const uint32_t pending = static_cast<uint32_t>(m_PendingJobs.load(std::memory_order_seq_cst));
+        const uint32_t active = static_cast<uint32_t>(m_ActiveWorkers.load(std::memory_order_seq_cst));
+        if (emptyLoops == idleLimit || pending < active)
+        {
+            m_ActiveWorkers.fetch_sub(1, std::memory_order_seq_cst);
+            m_WorkSemaphore.Wait();
+            m_ActiveWorkers.fetch_add(1, std::memory_order_seq_cst);
+            emptyLoops = 0;
+        }
+        else
+        {
+            Thread::Sleep(0);
+            ++emptyLoops;
+        }
+    }
+    m_ActiveWorkers.fetch_sub(1, std::memory_order_seq_cst);
+}

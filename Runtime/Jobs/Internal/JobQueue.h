@@ -1,0 +1,126 @@
+#pragma once
+// The engine's lock-free work scheduler: a fixed set of worker threads running small jobs (a
+// function and a user pointer) in dependency order. Jobs are scheduled in groups; a JobFence
+// names one scheduled group. Ready jobs sit on a lock-free stack (last in, first out), groups
+// waiting to be resolved by a worker in a lock-free queue (first in, first out); each group's
+// job list and dependents list share one {pointer, tag} word. No lock is taken anywhere:
+// sleeping happens only on the work semaphore and on waiting threads' private semaphores.
+//
+//   Scheduling ........ CreateJobGroup, ScheduleGroup, ScheduleForEachGroup, ScheduleDependencies,
+//                       ScheduleGroupInternal, Kick, CreateManualJobFence
+//   Waiting ........... WaitForJobGroup, HasJobGroupCompleted, AddWaiter, ExecuteOneJob
+//   Lifetime .......... constructor, Shutdown, SetThreadPriority, CreatePools / DestroyPools
+//
+// All scheduling and waiting calls may come from any thread, jobs included.
+
+#include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Jobs/JobFence.h"
+#include "Runtime/Threads/CountingSemaphore.h"
+
+#include <atomic>
+#include <cstdint>
+
+class AtomicQueue;
+class AtomicStack;
+class JobBatchDispatcher;
+class Semaphore;
+struct AtomicNode;
+struct JobInfo;
+
+class JobQueue
+{
+public:
+    enum ScheduleMode
+    {
+        kScheduleQueued = 0,     // a worker resolves the group's dependency later
+        kScheduleResolveNow = 1  // the caller resolves it at once
+    };
+    enum WaitMode
+    {
+        kWaitHelp = 0,      // run other ready jobs while waiting
+        kWaitBlocking = 1,  // sleep without helping
+        kWaitNoHelp = 2     // no helping: other threads spin, the main thread sleeps
+    };
+    enum QuitMode
+    {
+        kQuitRun = 0,
+        kQuitNow = 1,          // workers leave after their current job; queued jobs are dropped
+        kQuitWhenDrained = 2   // workers leave once they find nothing to do
+    };
+
+    // The process-wide pools of group and job records every queue draws from. Created before
+    // the first queue, destroyed after the last one (freeing every pooled record).
+    static void CreatePools();
+    static void DestroyPools();
+
+    // processor: worker i gets processor value 1 << (first + i); negative: all processors.
+    // Names are "{prefix}.{suffix} {index}"; the texts must outlive the queue.
+    JobQueue(int workerCount, uint64_t tempAllocatorSize, int firstProcessor, uint32_t flags, const char* namePrefix, const char* nameSuffix);
+    ~JobQueue();
+    JobQueue(const JobQueue&) = delete;
+    JobQueue& operator=(const JobQueue&) = delete;
+
+    // A group of jobCount linked job nodes, not yet scheduled. Fill each job's function, user
+    // data and flags, then ScheduleGroupInternal.
+    JobGroup* CreateJobGroup(int jobCount, JobGroup* dependencyGroup, int32_t dependencyVersion);
+    JobFence ScheduleGroupInternal(JobGroup* group, ScheduleMode mode);
+
+    JobFence ScheduleGroup(JobFunc* function, void* userData, const JobFence& dependency, ScheduleMode mode);
+    // count jobs function(userData, i); completion (may be null) runs once after all of them,
+    // on the thread that finished the last, before any dependent is released.
+    JobFence ScheduleForEachGroup(JobForEachFunc* function, void* userData, int count, JobFunc* completion, const JobFence& dependency, ScheduleMode mode);
+    // One fence that completes when every given fence has; completion as above.
+    JobFence ScheduleDependencies(JobFunc* completion, void* userData, const JobFence* fences, int count);
+    // A group that only CompleteManualJobFenceGroup completes; dependents may wait on it.
+    JobFence CreateManualJobFence();
+    bool CompleteManualJobFenceGroup(const JobFence& fence);
+
+    // Hands a batch dispatcher's chain of held groups to the workers in one step.
+    void Kick(JobGroup* firstGroup, JobGroup* lastGroup);
+
+    bool HasJobGroupCompleted(const JobGroup* group, int32_t version) const;
+    void WaitForJobGroup(JobGroup* group, int32_t version, WaitMode mode);
+    // Hangs a waiter for semaphore on a running group; false when it is not running.
+    bool AddWaiter(JobGroup* group, int32_t version, Semaphore* semaphore);
+    // Runs one ready job or resolves one pending group; false when there was nothing.
+    bool ExecuteOneJob();
+
+    void Shutdown(QuitMode mode);
+    void SetThreadPriority(int level);
+
+    int GetWorkerCount() const { return m_WorkerCount; }
+    const JobFence& GetDefaultFence() const { return m_DefaultFence; }
+    uint32_t GetFlags() const { return m_Flags; }
+
+private:
+    friend class JobBatchDispatcher;
+    struct Worker;
+
+    static void* WorkerEntry(void* worker);
+    void WorkerLoop();
+
+    bool IsRealDependency(const JobGroup* group) const { return group != nullptr && group != m_DefaultFence.group; }
+    void AttachToDependency(JobFence dependency, JobInfo* head, JobInfo* last);
+    bool ExecuteJob(JobInfo* job, uint64_t completionTag, uint32_t releaseCount);
+    void ReleaseDependents(JobInfo* list);
+    int TakeAndStartGroup(JobGroup* group, JobInfo* head, uint64_t tag, uint32_t releaseCount);
+    void ReleaseHold(JobGroup* group);
+    void PushReady(JobInfo* first, JobInfo* last);
+    void SignalWorkers(uint32_t jobs);
+    void AddPendingJobs(int32_t count) { m_PendingJobs.fetch_add(count, std::memory_order_seq_cst); }
+
+    AtomicStack* m_ReadyStack = nullptr;
+    AtomicQueue* m_PendingQueue = nullptr;
+    JobFence m_DefaultFence;
+    Worker* m_Workers = nullptr;
+    int m_WorkerCount = 0;
+    CountingSemaphore m_WorkSemaphore;
+    std::atomic<int32_t> m_PendingJobs{0};
+    std::atomic<int32_t> m_ActiveWorkers{0};
+    std::atomic<int32_t> m_QuitMode{kQuitRun};
+    // Set once the workers left after quitting now: jobs still queued are finished unrun.
+    std::atomic<bool> m_DropJobs{false};
+    uint32_t m_Flags;
+    const char* m_NamePrefix;
+    const char* m_NameSuffix;
+};

@@ -1,0 +1,111 @@
+#include "Runtime/Jobs/JobBatchDispatcher.h"
+
+#include "Runtime/Jobs/Internal/JobGroup.h"
+#include "Runtime/Jobs/Internal/JobQueue.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Jobs/Jobs.h"
+
+#include <algorithm>
+
+JobBatchDispatcher::JobBatchDispatcher(uint32_t flags, int maximumJobs)
+    : m_MaximumJobs(maximumJobs)
+{
+    JobQueue* queue = GetJobQueue();
+    if (!(flags & kJobFlagNoDependency))
+        m_DefaultDependency = queue->GetDefaultFence();
+    if (m_MaximumJobs == -2)
+        m_MaximumJobs = std::max(queue->GetWorkerCount(), 1);
+}
+
+JobBatchDispatcher::~JobBatchDispatcher()
+{
+    if (m_JobsInBatch > 0 || m_FirstGroup != nullptr)
+        KickJobs();
+}
+
+void JobBatchDispatcher::KickJobs()
+{
+    if (m_FirstGroup == nullptr)
+        return;
+    GetJobQueue()->Kick(m_FirstGroup, m_LastGroup);
+    m_FirstGroup = nullptr;
+    m_LastGroup = nullptr;
+    m_JobsInBatch = 0;
+}
+
+void JobBatchDispatcher::ScheduleJob(JobFence& fence, JobFunc* function, void* userData, const JobFence& dependency)
+{
+    SyncFence(fence);
+    const JobFence dependsOn = dependency.group != nullptr ? dependency : m_DefaultDependency;
+    JobGroup* group = GetJobQueue()->CreateJobGroup(1, dependsOn.group, dependsOn.version);
+    JobInfo* job = static_cast<JobInfo*>(group->list.LoadHead());
+    job->function.single = function;
+    job->userData = userData;
+    AddToBatch(fence, group, 1);
+}
+
+void JobBatchDispatcher::ScheduleJobForEach(JobFence& fence, JobForEachFunc* function, void* userData, int count, JobFunc* completion, const JobFence& dependency)
+{
+    SyncFence(fence);
+    if (count <= 0)
+        return;
+    const JobFence dependsOn = dependency.group != nullptr ? dependency : m_DefaultDependency;
+    JobGroup* group = GetJobQueue()->CreateJobGroup(count, dependsOn.group, dependsOn.version);
+    uint32_t index = 0;
+    for (JobInfo* job = static_cast<JobInfo*>(group->list.LoadHead()); job != nullptr; job = job->NextJob())
+    {
+        job->function.forEach = function;
+        job->userData = userData;
+        job->flags = index++ | JobFlags::kForEach | JobFlags::kMultiJob;
+    }
+    if (completion != nullptr)
+    {
+        group->completion = completion;
+        group->completionUserData = userData;
+        group->remaining.fetch_add(1, std::memory_order_relaxed);
+    }
+    AddToBatch(fence, group, count);
+}
+
+void JobBatchDispatcher::AddToBatch(JobFence& fence, JobGroup* group, int jobCount)
+{
+    JobQueue* queue = GetJobQueue();
+    queue->AddPendingJobs(jobCount);
+    group->node->SetNext(nullptr);
+    if (m_LastGroup != nullptr)
+        m_LastGroup->node->SetNext(group->node);
+    group->remaining.fetch_or(kJobGroupHeld, std::memory_order_seq_cst);
+    if (m_FirstGroup == nullptr)
+        m_FirstGroup = group;
+    m_LastGroup = group;
+    fence = {group, static_cast<int32_t>(group->list.LoadTag() + 2)};
+
+    m_JobsInBatch += jobCount;
+    if (m_MaximumJobs != -1 && m_JobsInBatch >= m_MaximumJobs)
+        KickJobs();
+}
+
+void JobBatchDispatcher::CombineFences(JobFence& out, const JobFence* fences, int count, MemLabelId)
+{
+    if (count <= 0)
+    {
+        out = JobFence();
+        return;
+    }
+    bool allEqual = true;
+    for (int i = 1; i < count && allEqual; ++i)
+        allEqual = fences[i] == fences[0];
+    if (allEqual)
+    {
+        out = fences[0];
+        return;
+    }
+    KickJobs();
+    out = GetJobQueue()->ScheduleDependencies(nullptr, nullptr, fences, count);
+}
+
+void ScheduleBatchedJobsScripting()
+{
+    if (JobBatchDispatcher* dispatcher = GetGlobalBatchDispatcher())
+        dispatcher->KickJobs();
+}

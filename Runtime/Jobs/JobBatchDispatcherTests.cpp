@@ -1,0 +1,109 @@
+#include "Runtime/Jobs/JobBatchDispatcher.h"
+
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Jobs/JobsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+    struct Counter
+    {
+        std::atomic<int> value{0};
+        static void Add(void* counter) { static_cast<Counter*>(counter)->value.fetch_add(1); }
+        static void AddIndexed(void* counter, unsigned) { static_cast<Counter*>(counter)->value.fetch_add(1); }
+    };
+}
+
+TEST(JobBatchDispatcherTests, HeldGroupsStayInvisibleUntilTheKick)
+{
+    Counter counter;
+    JobBatchDispatcher dispatcher(0, -1);
+    JobFence a, b;
+    dispatcher.ScheduleJob(a, &Counter::Add, &counter);
+    dispatcher.ScheduleJob(b, &Counter::Add, &counter, a);
+    EXPECT_EQ(2, dispatcher.GetJobsInBatch());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(0, counter.value.load()) << "no worker may see a held group";
+    dispatcher.KickJobs();
+    EXPECT_EQ(0, dispatcher.GetJobsInBatch());
+    SyncFence(b);
+    SyncFence(a);
+    EXPECT_EQ(2, counter.value.load());
+}
+
+TEST(JobBatchDispatcherTests, KicksAsSoonAsTheBatchReachesItsMaximum)
+{
+    Counter counter;
+    JobBatchDispatcher dispatcher(0, 4);
+    JobFence single;
+    dispatcher.ScheduleJob(single, &Counter::Add, &counter);
+    EXPECT_EQ(1, dispatcher.GetJobsInBatch());
+    JobFence forEach;
+    dispatcher.ScheduleJobForEach(forEach, &Counter::AddIndexed, &counter, 10, nullptr);
+    EXPECT_EQ(0, dispatcher.GetJobsInBatch()) << "11 jobs passed the maximum of 4";
+    SyncFence(forEach);
+    SyncFence(single);
+    EXPECT_EQ(11, counter.value.load());
+
+    JobBatchDispatcher byWorkers(0, -2);
+    EXPECT_EQ(GetJobQueueThreadCount(), byWorkers.GetMaximumJobs());
+}
+
+TEST(JobBatchDispatcherTests, WaitingOnAHeldGroupRunsIt)
+{
+    Counter counter;
+    JobBatchDispatcher dispatcher;
+    JobFence fence;
+    dispatcher.ScheduleJob(fence, &Counter::Add, &counter);
+    const JobFence kept = fence;
+    SyncFence(fence);
+    EXPECT_EQ(1, counter.value.load());
+    EXPECT_TRUE(IsFenceDone(kept));
+    // The kick still hands the (finished) group over, and its holder recycles it.
+    dispatcher.KickJobs();
+}
+
+TEST(JobBatchDispatcherTests, CombineFences)
+{
+    JobBatchDispatcher dispatcher;
+    JobFence out;
+    dispatcher.CombineFences(out, nullptr, 0, kMemTempJobAlloc);
+    EXPECT_TRUE(out.IsNull());
+
+    Counter counter;
+    JobGate gate;
+    JobFence fences[3];
+    dispatcher.ScheduleJob(fences[0], &JobGate::Hold, &gate);
+    dispatcher.ScheduleJob(fences[1], &Counter::Add, &counter);
+    fences[2] = fences[0];
+    dispatcher.CombineFences(out, fences, 1, kMemTempJobAlloc);
+    EXPECT_EQ(fences[0], out);
+    JobFence same[2] = {fences[0], fences[0]};
+    dispatcher.CombineFences(out, same, 2, kMemTempJobAlloc);
+    EXPECT_EQ(fences[0], out);
+
+    dispatcher.CombineFences(out, fences, 3, kMemTempJobAlloc);
+    EXPECT_EQ(0, dispatcher.GetJobsInBatch()) << "combining kicks the batch";
+    ASSERT_TRUE(gate.WaitForHeld(1));
+    EXPECT_FALSE(IsFenceDone(out));
+    gate.Open();
+    SyncFence(out);
+    EXPECT_TRUE(IsFenceDone(fences[0]));
+    EXPECT_TRUE(IsFenceDone(fences[1]));
+}
+
+TEST(JobBatchDispatcherTests, DestructorKicksWhatIsLeft)
+{
+    Counter counter;
+    JobFence fence;
+    {
+        JobBatchDispatcher dispatcher;
+        dispatcher.ScheduleJobForEach(fence, &Counter::AddIndexed, &counter, 3, nullptr);
+    }
+    SyncFence(fence);
+    EXPECT_EQ(3, counter.value.load());
+}
