@@ -1,0 +1,134 @@
+#include "Runtime/Core/Callbacks/CallbackArray.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+    std::string s_Calls;
+    CallbackArray<int>* s_Array = nullptr;
+
+    void A(int v) { s_Calls += "A" + std::to_string(v); }
+    void B(int v) { s_Calls += "B" + std::to_string(v); }
+    void C(int v) { s_Calls += "C" + std::to_string(v); }
+    void WithData(const void* userData, int v) { s_Calls += static_cast<const char*>(userData) + std::to_string(v); }
+    void RemovesItself(int v) { s_Calls += "R" + std::to_string(v); s_Array->Unregister(&RemovesItself); }
+    void RemovesC(int v) { s_Calls += "X" + std::to_string(v); s_Array->Unregister(&C); }
+    void AddsC(int v) { s_Calls += "+" + std::to_string(v); s_Array->Unregister(&AddsC); s_Array->Register(&C); }
+    void InvokesAgain(int v)
+    {
+        s_Calls += "N" + std::to_string(v);
+        if (v == 1)
+        {
+            s_Array->Unregister(&InvokesAgain);
+            s_Array->Invoke(2);
+        }
+    }
+
+    struct CallbackArrayTests : testing::Test
+    {
+        CallbackArray<int> array;
+        void SetUp() override
+        {
+            s_Calls.clear();
+            s_Array = &array;
+        }
+    };
+}
+
+TEST_F(CallbackArrayTests, CallsInRegistrationOrderWithOrWithoutUserData)
+{
+    array.Register(&A);
+    array.Register(&WithData, "D");
+    array.Register(nullptr, &WithData, "E");
+    array.Register(&B, nullptr, nullptr);
+    array.Invoke(1);
+    EXPECT_EQ(s_Calls, "A1D1E1B1");
+
+    // A pair registered twice is called twice; Unregister removes the first match only.
+    array.Register(&A);
+    array.Unregister(&WithData, "E");
+    array.Unregister(&WithData, "nothing registered with this");
+    array.Unregister(&A);
+    s_Calls.clear();
+    array.Invoke(2);
+    EXPECT_EQ(s_Calls, "D2B2A2");
+    EXPECT_EQ(array.GetCount(), 3);
+    EXPECT_TRUE(array.IsRegistered(&WithData, "D"));
+    EXPECT_FALSE(array.IsRegistered(&WithData, "E"));
+}
+
+TEST_F(CallbackArrayTests, ChangesDuringInvoke)
+{
+    struct Case { const char* name; void (*setUp)(CallbackArray<int>&); const char* first; const char* second; int count; };
+    const Case cases[] = {
+        { "a callback removing itself runs once, the others still run",
+          [](CallbackArray<int>& a) { a.Register(&A); a.Register(&RemovesItself); a.Register(&B); },
+          "A1R1B1", "A2B2", 2 },
+        { "a callback removed by an earlier one is not called",
+          [](CallbackArray<int>& a) { a.Register(&RemovesC); a.Register(&C); a.Register(&B); },
+          "X1B1", "X2B2", 2 },
+        { "a callback registered during the invocation runs in the same pass",
+          [](CallbackArray<int>& a) { a.Register(&AddsC); a.Register(&B); },
+          "+1B1C1", "B2C2", 2 },
+        { "a nested invocation does not make the outer one skip entries",
+          [](CallbackArray<int>& a) { a.Register(&InvokesAgain); a.Register(&A); a.Register(&B); },
+          "N1A2B2A1B1", "A2B2", 2 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CallbackArray<int> local;
+        s_Array = &local;
+        c.setUp(local);
+        s_Calls.clear();
+        local.Invoke(1);
+        EXPECT_EQ(s_Calls, c.first);
+        EXPECT_FALSE(local.IsInvoking());
+        EXPECT_EQ(local.GetCount(), c.count);
+        s_Calls.clear();
+        local.Invoke(2);
+        EXPECT_EQ(s_Calls, c.second);
+    }
+}
+
+TEST_F(CallbackArrayTests, FullArrayDropsRegistration)
+{
+    static const char tags[CallbackArrayBase::kMaxCallback + 1] = {};
+    for (int i = 0; i < CallbackArrayBase::kMaxCallback; ++i)
+        array.Register(&WithData, &tags[i]);
+    EXPECT_EQ(array.GetCount(), 128);
+    array.Register(&A);
+    EXPECT_EQ(array.GetCount(), 128);
+    EXPECT_FALSE(array.IsRegistered(&A));
+}
+
+namespace
+{
+    int s_GlobalHits = 0;
+    void CountGlobal() { ++s_GlobalHits; }
+    void CountGlobalWithArgument(const void*, float value) { s_GlobalHits += static_cast<int>(value); }
+}
+
+TEST(GlobalCallbacksTests, ArraysAreIndependent)
+{
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    EXPECT_EQ(&callbacks, &GlobalCallbacks::Get());
+    for (int i = 0; i < GlobalCallbacks::kArrayCount; ++i)
+        EXPECT_EQ(callbacks.Array<>(i).GetCount(), 0) << "array " << i;
+
+    callbacks.Array<>(18).Register(&CountGlobal);
+    callbacks.Array<float>(72).Register(&CountGlobalWithArgument, nullptr);
+    s_GlobalHits = 0;
+    callbacks.Array<>(18).Invoke();
+    callbacks.Array<>(19).Invoke();
+    callbacks.Array<float>(72).Invoke(10.0f);
+    EXPECT_EQ(s_GlobalHits, 11);
+
+    callbacks.Array<>(18).Unregister(&CountGlobal);
+    callbacks.Array<float>(72).Unregister(&CountGlobalWithArgument, nullptr);
+    EXPECT_EQ(callbacks.Array<>(18).GetCount(), 0);
+    EXPECT_EQ(callbacks.Array<float>(72).GetCount(), 0);
+}

@@ -1,0 +1,218 @@
+#include "Runtime/Core/Containers/String.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace
+{
+    enum class Storage { Inline, Owned, Borrowed };
+
+    Storage StorageOf(const core::string& s)
+    {
+        if (s.is_inline())
+            return Storage::Inline;
+        return s.is_borrowed() ? Storage::Borrowed : Storage::Owned;
+    }
+
+    const char* const kLong20 = "abcdefghijklmnopqrst";   // 20 bytes, outlives every borrower
+    const char* const kShort5 = "vwxyz";
+
+    struct Transition
+    {
+        const char* name;
+        std::function<void(core::string&)> setUp;
+        std::function<void(core::string&)> change;
+        Storage storage;
+        size_t size;
+        size_t capacity;
+        const char* text;
+    };
+
+    void Nothing(core::string&) {}
+}
+
+TEST(StringTests, StateTransitions)
+{
+    const Transition cases[] = {
+        { "default is empty inline", Nothing, Nothing, Storage::Inline, 0, 15, "" },
+        { "15 bytes stay inline", Nothing, [](core::string& s) { s.assign("123456789012345"); }, Storage::Inline, 15, 15, "123456789012345" },
+        { "16 bytes are owned exactly", Nothing, [](core::string& s) { s.assign("1234567890123456"); }, Storage::Owned, 16, 16, "1234567890123456" },
+        { "assign never shrinks", [](core::string& s) { s.assign(kLong20); }, [](core::string& s) { s.assign("abc"); }, Storage::Owned, 3, 20, "abc" },
+        { "assign beyond capacity is exact", [](core::string& s) { s.assign("1234567890123456"); }, [](core::string& s) { s.assign(kLong20); }, Storage::Owned, 20, 20, kLong20 },
+        { "append doubles from 15", [](core::string& s) { s.assign("123456789012345"); }, [](core::string& s) { s.append("abcde", 5); }, Storage::Owned, 20, 30, "123456789012345abcde" },
+        { "append past double takes the need", [](core::string& s) { s.assign("123456789012345"); }, [](core::string& s) { s.append(kLong20); }, Storage::Owned, 35, 35, "123456789012345abcdefghijklmnopqrst" },
+        { "owned append doubles", [](core::string& s) { s.assign("1234567890123456"); }, [](core::string& s) { s.push_back('x'); }, Storage::Owned, 17, 32, "1234567890123456x" },
+        { "resize exact", Nothing, [](core::string& s) { s.resize(40); }, Storage::Owned, 40, 40, nullptr },
+        { "resize growing doubles", [](core::string& s) { s.assign("1234567890123456"); }, [](core::string& s) { s.resize(20, true); }, Storage::Owned, 20, 32, nullptr },
+        { "reserve small moves owned back inline", [](core::string& s) { s.assign("1234567890123456"); s.assign("abc"); }, [](core::string& s) { s.reserve(10); }, Storage::Inline, 3, 15, "abc" },
+        { "reserve below size does nothing", [](core::string& s) { s.assign(kLong20); }, [](core::string& s) { s.reserve(3); }, Storage::Owned, 20, 20, kLong20 },
+        { "borrowed", Nothing, [](core::string& s) { s.assign_external(kLong20, 20); }, Storage::Borrowed, 20, 0, kLong20 },
+        { "borrowed data() copies to owned", [](core::string& s) { s.assign_external(kLong20, 20); }, [](core::string& s) { s.data()[0] = 'A'; }, Storage::Owned, 20, 20, "Abcdefghijklmnopqrst" },
+        { "short borrowed data() copies inline", [](core::string& s) { s.assign_external(kShort5, 5); }, [](core::string& s) { s[1] = 'W'; }, Storage::Inline, 5, 15, "vWxyz" },
+        { "borrowed append copies then doubles", [](core::string& s) { s.assign_external(kLong20, 20); }, [](core::string& s) { s.push_back('!'); }, Storage::Owned, 21, 40, "abcdefghijklmnopqrst!" },
+        { "borrowed assign short goes inline", [](core::string& s) { s.assign_external(kLong20, 20); }, [](core::string& s) { s.assign("abc"); }, Storage::Inline, 3, 15, "abc" },
+        { "borrowed assign long is exact", [](core::string& s) { s.assign_external(kShort5, 5); }, [](core::string& s) { s.assign(kLong20); }, Storage::Owned, 20, 20, kLong20 },
+        { "deallocate returns to inline", [](core::string& s) { s.assign(kLong20); }, [](core::string& s) { s.deallocate(); }, Storage::Inline, 0, 15, "" },
+    };
+
+    for (const Transition& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        core::string s;
+        c.setUp(s);
+        c.change(s);
+        EXPECT_EQ(StorageOf(s), c.storage);
+        EXPECT_EQ(s.size(), c.size);
+        EXPECT_EQ(s.capacity(), c.capacity);
+        EXPECT_EQ(s.c_str()[s.size()], '\0');
+        if (c.text != nullptr)
+        {
+            EXPECT_STREQ(s.c_str(), c.text);
+        }
+    }
+    // The borrowed texts were never written.
+    EXPECT_STREQ(kLong20, "abcdefghijklmnopqrst");
+    EXPECT_STREQ(kShort5, "vwxyz");
+}
+
+TEST(StringTests, CopiesOfBorrowedKeepBorrowing)
+{
+    core::string borrowed = core::string::CreateBorrowed(kLong20, 20);
+    core::string copy(borrowed);
+    EXPECT_TRUE(copy.is_borrowed());
+    EXPECT_EQ(copy.c_str(), kLong20);
+
+    // Assigning a borrowed string to an owned one drops the owned buffer and shares the text.
+    core::string owned("an owned text of more than fifteen bytes");
+    owned = borrowed;
+    EXPECT_TRUE(owned.is_borrowed());
+    EXPECT_EQ(owned.c_str(), kLong20);
+    // Destroying all three must free nothing (the sanitizer catches a free of the literal).
+}
+
+TEST(StringTests, AssignFromOwnText)
+{
+    core::string owned(kLong20);
+    owned.assign(owned.c_str() + 3);
+    EXPECT_STREQ(owned.c_str(), "defghijklmnopqrst");
+    EXPECT_EQ(owned.size(), 17u);
+
+    core::string small("0123456789");
+    small.assign(small.c_str() + 4, 3);
+    EXPECT_STREQ(small.c_str(), "456");
+
+    // A length beyond the string's end is cut at the end instead of reading past it.
+    core::string tail("0123456789");
+    tail.assign(tail.c_str() + 6, 100);
+    EXPECT_STREQ(tail.c_str(), "6789");
+
+    // A piece of a borrowed text is copied; the borrowed text stays untouched.
+    core::string borrowed = core::string::CreateBorrowed(kLong20, 20);
+    borrowed.assign(borrowed.c_str() + 2, 4);
+    EXPECT_STREQ(borrowed.c_str(), "cdef");
+    EXPECT_TRUE(borrowed.is_inline());
+    EXPECT_STREQ(kLong20, "abcdefghijklmnopqrst");
+}
+
+TEST(StringTests, AppendFromOwnTextAcrossGrowth)
+{
+    // Inline to owned: the source bytes lived in the inline buffer that growth overwrites.
+    core::string s("abcdefghij");
+    s.append(s.c_str(), s.size());
+    EXPECT_STREQ(s.c_str(), "abcdefghijabcdefghij");
+
+    // Owned reallocation.
+    core::string t("0123456789012345");
+    t.append(t.c_str() + 10, 6);
+    EXPECT_STREQ(t.c_str(), "0123456789012345012345");
+}
+
+TEST(StringTests, Labels)
+{
+    core::string plain;
+    EXPECT_EQ(plain.get_memory_label().identifier, 73);
+
+    core::string temp(kLong20, kMemTempAlloc);
+    core::string copy(temp);
+    EXPECT_EQ(copy.get_memory_label().identifier, kMemTempAlloc.identifier);
+
+    core::string relabelled = core::string::CopyWithLabel(temp, kMemDefault);
+    EXPECT_EQ(relabelled.get_memory_label().identifier, kMemDefault.identifier);
+    EXPECT_STREQ(relabelled.c_str(), kLong20);
+
+    // Assignment keeps the destination's label, also when moving a heap buffer between labels.
+    core::string target(kMemDefault);
+    target = std::move(temp);
+    EXPECT_EQ(target.get_memory_label().identifier, kMemDefault.identifier);
+    EXPECT_STREQ(target.c_str(), kLong20);
+    EXPECT_TRUE(temp.empty());
+
+    EXPECT_EQ(core::Concat(copy, plain).get_memory_label().identifier, kMemTempAlloc.identifier);
+    EXPECT_EQ(core::ConcatCString(copy, "x").get_memory_label().identifier, kMemTempAlloc.identifier);
+    EXPECT_EQ(core::ConcatCStringFirst("x", plain).get_memory_label().identifier, 73);
+}
+
+TEST(StringTests, ConcatReservesTheTotal)
+{
+    core::string a("0123456789");
+    core::string b("abcdefghij");
+    core::string ab = core::Concat(a, b);
+    EXPECT_STREQ(ab.c_str(), "0123456789abcdefghij");
+    EXPECT_EQ(ab.capacity(), 20u);
+    EXPECT_STREQ(core::ConcatCString(a, "xyz").c_str(), "0123456789xyz");
+    EXPECT_STREQ(core::ConcatCStringFirst("xyz", b).c_str(), "xyzabcdefghij");
+}
+
+TEST(StringTests, Equality)
+{
+    core::string withNul("ab\0c", 4);
+    EXPECT_FALSE(withNul.EqualsCString("ab"));
+    EXPECT_FALSE(withNul.EqualsCString("ab\0c"));
+    EXPECT_TRUE(core::string("abc").EqualsCString("abc"));
+    EXPECT_FALSE(core::string("abc").EqualsCString("abcd"));
+    EXPECT_FALSE(core::string("abc").EqualsCString("ab"));
+    EXPECT_TRUE(core::string().EqualsCString(""));
+
+    EXPECT_TRUE(core::string("abc") == core::string::CreateBorrowed("abc", 3));
+    EXPECT_FALSE(core::string("abc") == core::string("abd"));
+    EXPECT_FALSE(core::string("abc") == core::string("ab"));
+    EXPECT_TRUE(withNul == core::string("ab\0c", 4));
+}
+
+TEST(StringTests, FindLastOf)
+{
+    struct Case { const char* text; const char* set; size_t pos; size_t expected; };
+    const size_t npos = core::string::npos;
+    const Case cases[] = {
+        { "a/b/c", "/", npos, 3 },
+        { "a/b/c", "/", 2, 1 },
+        { "a/b/c", "/", 1000, 3 },        // pos beyond the end searches from the last character
+        { "a/b\\c", "/\\", npos, 3 },
+        { "abc", "/", npos, npos },
+        { "", "/", npos, npos },
+        { "a/b", "", npos, npos },
+        { "/abc", "/", 0, 0 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.text) + " | " + c.set);
+        EXPECT_EQ(core::string(c.text).find_last_of(c.set, c.pos), c.expected);
+    }
+}
+
+TEST(StringTests, MoveKeepsStorage)
+{
+    core::string owned(kLong20);
+    const char* buffer = owned.c_str();
+    core::string moved(std::move(owned));
+    EXPECT_EQ(moved.c_str(), buffer);
+    EXPECT_TRUE(owned.empty());
+    EXPECT_TRUE(owned.is_inline());
+
+    core::string small("short");
+    core::string movedSmall(std::move(small));
+    EXPECT_STREQ(movedSmall.c_str(), "short");
+    EXPECT_TRUE(movedSmall.is_inline());
+}
