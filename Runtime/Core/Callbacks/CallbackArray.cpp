@@ -4,6 +4,8 @@
 
 void CallbackArrayBase::RegisterErased(ErasedFunction plain, ErasedFunction withUserData, const void* userData)
 {
+    if (plain == nullptr && withUserData == nullptr)
+        return;
     if (m_Count >= kMaxCallback)
     {
         LOG_ERROR_AT("Runtime/Core/Callbacks/CallbackArray", 191, "Callback registration failed. Increase kMaxCallback.");
