@@ -1,7 +1,10 @@
 #include "Runtime/Logging/Console.h"
 
+#include "Runtime/Core/Containers/String.h"
+
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 
 namespace
@@ -68,4 +71,25 @@ void printf_console(const char* format, ...)
     va_start(args, format);
     PrintToConsoleV(5, format, args);
     va_end(args);
+}
+
+void PrintConsoleLines(const char* text, int maxLength)
+{
+    // A zero or negative chunk length would never advance.
+    size_t chunkLimit = maxLength >= 1 ? static_cast<size_t>(maxLength) : 1023;
+    core::string chunk(kMemTempAlloc);   // reused: assign never shrinks it
+
+    const char* p = text;
+    while (*p == '\r' || *p == '\n')
+        ++p;
+    while (*p != '\0')
+    {
+        size_t lineLength = strcspn(p, "\r\n");
+        size_t length = lineLength < chunkLimit ? lineLength : chunkLimit;
+        chunk.assign(p, length);
+        printf_console("%s\n", chunk.c_str());
+        p += length;
+        while (*p == '\r' || *p == '\n')
+            ++p;
+    }
 }

@@ -17,3 +17,7 @@ void PrintToConsole(int consoleType, const char* format, ...) __attribute__((for
 
 // Plain formatted console print for diagnostics that are not log records (console type 5).
 void printf_console(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Prints a long text line by line with printf_console("%s\n", ...): leading line breaks are
+// skipped, and lines longer than maxLength (-1 or any value below 1: 1,023) are cut into chunks.
+void PrintConsoleLines(const char* text, int maxLength);

@@ -1,12 +1,31 @@
 #include "Runtime/Logging/LogAssert.h"
 
+#include "Runtime/Core/Containers/String.h"
 #include "Runtime/Logging/LogPrinter.h"
+#include "Runtime/Logging/StackTraceHook.h"
 #include "Runtime/Logging/StackTraceSettings.h"
+
+#include <cstring>
 
 #include <cstdarg>
 #include <cstdio>
 
 const char* const kStackTraceNotSupported = "Stacktrace is not supported on this platform.";
+
+namespace
+{
+    StackTraceHook s_StackTraceHook = nullptr;
+}
+
+void SetStackTraceHook(StackTraceHook hook)
+{
+    s_StackTraceHook = hook;
+}
+
+StackTraceHook GetStackTraceHook()
+{
+    return s_StackTraceHook;
+}
 
 LogType LogModeToLogType(int32_t mode)
 {
@@ -30,13 +49,33 @@ void LogDebugRecord(const LogRecord& record)
     }
 
     LogRecord copy = record;
-    const char* trace = "";
+    // Per-thread scratch: logging does not touch the general heap in the common case.
+    core::string consoleTrace(kMemTempAlloc);
+    core::string callbackTrace(kMemTempAlloc);
+    core::string file(kMemTempAlloc);
     LogType type = LogModeToLogType(record.mode);
     StackTraceLogType setting = GetStackTraceLogType(type);
-    if (!(record.mode & LogMode::kDontAttachStackTrace) && setting == kStackTraceFull)
-        trace = kStackTraceNotSupported;
-    copy.stackTrace = trace;
-    copy.consoleStackTrace = trace;
+    if (record.mode & LogMode::kDontAttachStackTrace)
+        setting = kStackTraceNone;
+
+    if (setting == kStackTraceScriptOnly)
+    {
+        StackTraceHook hook = s_StackTraceHook;
+        if (hook != nullptr)
+        {
+            file.assign(record.file);
+            core::string message = core::string::CreateBorrowed(record.message, strlen(record.message));
+            hook(message, callbackTrace, consoleTrace, record.errorNumber, file, &copy.line, record.mode, record.instanceID);
+            copy.file = file.c_str();
+        }
+    }
+    else if (setting == kStackTraceFull)
+    {
+        consoleTrace = core::string::CreateBorrowed(kStackTraceNotSupported, strlen(kStackTraceNotSupported));
+        callbackTrace = consoleTrace;
+    }
+    copy.stackTrace = callbackTrace.c_str();
+    copy.consoleStackTrace = consoleTrace.c_str();
     PrintLogRecordToConsole(copy);
 }
 

@@ -1,8 +1,10 @@
 #include "Runtime/Logging/LogPrinter.h"
 
 #include "Runtime/Logging/Console.h"
+#include "Runtime/Logging/LogCallbacks.h"
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Logging/StackTraceSettings.h"
+#include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Threads/ThreadSpecificValue.h"
 
 #include <cstdio>
@@ -88,6 +90,10 @@ void PrintLogRecordToConsole(const LogRecord& record)
     s_NestingDepth = depth;
     if (depth <= kMaxNestingDepth)
     {
+        // Records logged from inside a callback are printed, but not handed to callbacks again.
+        if (depth == 1 && record.forwardToCallbacks)
+            InvokeLogCallbacks(record, type, IsMainThread());
+
         int consoleType = ConsoleTypeForMode(record.mode);
         if (ShowsLocation(record.mode, type))
         {

@@ -1,6 +1,7 @@
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogRecord.h"
 
 void CallbackArrayBase::RegisterErased(ErasedFunction plain, ErasedFunction withUserData, const void* userData)
 {
@@ -8,7 +9,7 @@ void CallbackArrayBase::RegisterErased(ErasedFunction plain, ErasedFunction with
         return;
     if (m_Count >= kMaxCallback)
     {
-        LOG_ERROR_AT("Runtime/Core/Callbacks/CallbackArray", 191, "Callback registration failed. Increase kMaxCallback.");
+        DebugStringToFile("Callback registration failed. Increase kMaxCallback.", "Runtime/Core/Callbacks/CallbackArray", 191, LogMode::kFatalError);
         return;
     }
     Entry& entry = m_Entries[m_Count++];

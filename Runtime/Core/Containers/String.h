@@ -7,6 +7,7 @@
 // double the capacity (starting from 15) so repeated appends are amortised.
 // Copies of a borrowed string keep borrowing; any mutable access first takes a private copy.
 
+#include "Runtime/Core/Containers/StringFwd.h"
 #include "Runtime/Core/Containers/StringStorageDefault.h"
 #include "Runtime/Utilities/BitwiseRelocatable.h"
 
@@ -15,7 +16,7 @@
 
 namespace core
 {
-    template<typename TChar, typename TStorage = StringStorageDefault<TChar> >
+    template<typename TChar, typename TStorage>
     class basic_string : public TStorage
     {
     public:
@@ -73,8 +74,6 @@ namespace core
         bool operator==(const basic_string& other) const;
         bool operator!=(const basic_string& other) const { return !(*this == other); }
     };
-
-    typedef basic_string<char> string;
 
     extern template class basic_string<char>;
 

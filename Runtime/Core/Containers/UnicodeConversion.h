@@ -6,19 +6,16 @@
 // decoded byte by byte, and a trailing high surrogate is encoded on its own.
 // No terminator is written; every function returns true.
 
+#include "Runtime/Core/Containers/StringFwd.h"
+
 #include <cstddef>
 #include <cstdint>
 
 template<typename T> class dynamic_array;
-namespace core
-{
-    template<typename TChar> class StringStorageDefault;
-    template<typename TChar, typename TStorage> class basic_string;
-}
 
 // units must hold byteLength entries (the count never exceeds the byte count).
 bool ConvertUTF8toUTF16(const char* text, size_t byteLength, uint16_t* units, size_t* unitCount);
 // Empties units, raises its capacity to the byte length when smaller, and appends the decoded units.
-bool ConvertUTF8toUTF16(const core::basic_string<char, core::StringStorageDefault<char> >& text, dynamic_array<uint16_t>& units);
+bool ConvertUTF8toUTF16(const core::string& text, dynamic_array<uint16_t>& units);
 // bytes must hold 3 * unitCount bytes.
 bool ConvertUTF16toUTF8(const uint16_t* units, size_t unitCount, char* bytes, size_t* byteCount);
