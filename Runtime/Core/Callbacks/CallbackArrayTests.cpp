@@ -1,7 +1,11 @@
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 
+#include "Runtime/Logging/Console.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include <string>
 
@@ -94,15 +98,31 @@ TEST_F(CallbackArrayTests, ChangesDuringInvoke)
     }
 }
 
+namespace
+{
+    std::string s_ConsoleText;
+    int CaptureConsole(int, const char* format, va_list args)
+    {
+        char buffer[512];
+        vsnprintf(buffer, sizeof(buffer), format, args);
+        s_ConsoleText += buffer;
+        return 0;
+    }
+}
+
 TEST_F(CallbackArrayTests, FullArrayDropsRegistration)
 {
     static const char tags[CallbackArrayBase::kMaxCallback + 1] = {};
     for (int i = 0; i < CallbackArrayBase::kMaxCallback; ++i)
         array.Register(&WithData, &tags[i]);
     EXPECT_EQ(array.GetCount(), 128);
+    s_ConsoleText.clear();
+    SetConsoleHook(CaptureConsole);
     array.Register(&A);
+    SetConsoleHook(nullptr);
     EXPECT_EQ(array.GetCount(), 128);
     EXPECT_FALSE(array.IsRegistered(&A));
+    EXPECT_EQ(s_ConsoleText, "Callback registration failed. Increase kMaxCallback.\n \n(Filename: Runtime/Core/Callbacks/CallbackArray Line: 191)\n\n");
 }
 
 namespace
