@@ -1,5 +1,6 @@
 #include "Runtime/Threads/Thread.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Threads/ThreadInternal.h"
 #include "Runtime/Threads/ThreadStackTop.h"
 
@@ -69,7 +70,8 @@ void* Thread::RunThreadWrapper(void* context)
     Thread* thread = static_cast<Thread*>(context);
     int stackTop = 0;
     SetCurrentThreadStackTop(&stackTop);
-    // TODO memory manager ThreadInitialize
+    GetMemoryManager().ThreadInitialize(thread->m_TempAllocatorSize);
+    // The processor value is not applied: the host gives these threads no affinity.
 
     if (thread->m_Name[0] != '\0')
     {
@@ -84,7 +86,8 @@ void* Thread::RunThreadWrapper(void* context)
     // The Thread object may be reused by its owner from here on: touch it no more.
     thread->m_Running.store(false);
 
-    // TODO memory manager ThreadCleanup
+    // Frees this thread's temporary stack allocator.
+    GetMemoryManager().ThreadCleanup();
     if (s_OnThreadExit != nullptr)
         s_OnThreadExit();
     return result;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/Console.h"
 
 #include <atomic>
@@ -309,4 +311,41 @@ TEST(ThreadTests, JoiningItselfIsLoggedAndClearsTheHandle)
     const std::string text = log.Text();
     EXPECT_NE(text.find("***Thread 'Selfish' tried to join itself!***"), std::string::npos) << text;
     EXPECT_NE(text.find("Error joining threads: " + std::to_string(EDEADLK)), std::string::npos) << text;
+}
+
+TEST(ThreadTests, EveryThreadHasItsOwnTemporaryStackWhileItRuns)
+{
+    BaseAllocator* temp = GetMemoryManager().GetAllocator(kMemTempAlloc);
+    ASSERT_NE(temp, nullptr);
+    const size_t reservedBefore = temp->GetReservedMemorySize();
+
+    struct Context
+    {
+        BaseAllocator* temp;
+        Semaphore checked;
+        Semaphore release;
+        bool assigned = false;
+        bool served = false;
+    } context;
+    context.temp = temp;
+    Thread thread;
+    thread.SetTempAllocatorSize(32 * 1024);
+    ASSERT_TRUE(thread.Run([](void* c) -> void* {
+        Context* context = static_cast<Context*>(c);
+        context->assigned = context->temp->IsAssigned();
+        void* scratch = AllocateLabelled(100, 16, kMemTempAlloc, kAllocateOptionNone, "Tests/Thread", 1);
+        context->served = scratch != nullptr && context->temp->Contains(scratch);
+        FreeLabelled(scratch, kMemTempAlloc);
+        context->checked.Signal();
+        context->release.WaitForSignal();
+        return nullptr;
+    }, &context));
+
+    context.checked.WaitForSignal();
+    EXPECT_TRUE(context.assigned);
+    EXPECT_TRUE(context.served);
+    EXPECT_EQ(temp->GetReservedMemorySize(), reservedBefore + 32 * 1024);
+    context.release.Signal();
+    thread.WaitForExit(false);
+    EXPECT_EQ(temp->GetReservedMemorySize(), reservedBefore) << "the thread's stack is released at exit";
 }
