@@ -343,3 +343,24 @@ TEST(JobsTests, RandomDependencyGraphRespectsEveryEdge)
     for (const Node& node : nodes)
         ASSERT_TRUE(node.done.load());
 }
+
+// A job that waits for jobs of its own: the worker helps (or spins) instead of sleeping, and
+// nothing deadlocks even when every worker does it at once.
+TEST(JobsTests, JobsWaitingForTheirOwnChildren)
+{
+    struct Parent
+    {
+        std::atomic<int> children{0};
+        static void Child(void* data, unsigned) { static_cast<Parent*>(data)->children.fetch_add(1); }
+        static void Run(void* data)
+        {
+            JobFence fence;
+            ScheduleJobForEach(fence, &Parent::Child, data, 8, nullptr);
+            SyncFence(fence);
+        }
+    } parent;
+    JobFence fence;
+    ScheduleJobForEach(fence, [](void* data, unsigned) { Parent::Run(data); }, &parent, 16, nullptr);
+    SyncFence(fence);
+    EXPECT_EQ(16 * 8, parent.children.load());
+}
