@@ -4,6 +4,7 @@
 #include "Platform/Tarnix/ClassFactory.h"
 #include "Platform/Tarnix/CollectorInternal.h"
 #include "Platform/Tarnix/Field.h"
+#include "Platform/Tarnix/Finalizers.h"
 #include "Platform/Tarnix/GCHandle.h"
 #include "Platform/Tarnix/Method.h"
 #include "Platform/Tarnix/Object.h"
@@ -110,7 +111,10 @@ Object* Class::NewObject()
     if (!memory)
         return nullptr;
     m_Emplace(memory);
-    return static_cast<Object*>(memory);
+    Object* object = static_cast<Object*>(memory);
+    if (m_Finalizer)
+        Finalizers::Register(object);
+    return object;
 }
 
 bool Class::RunDefaultConstructor(Object* object) const

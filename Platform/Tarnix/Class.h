@@ -107,6 +107,20 @@ public:
     // Runs the registered parameterless .ctor on a fresh instance; false when there is none.
     bool RunDefaultConstructor(Object* object) const;
 
+    // Runs the type initialiser (.cctor) unless it ran: once per process; a nested call on the
+    // thread that runs it returns at once, other threads wait for it. A failed initialiser
+    // raises TypeInitializationException now and on every later call. Invoke calls this before
+    // static methods and constructors; C++ script code calls it before touching statics that
+    // the initialiser sets.
+    void EnsureInitialized()
+    {
+        if (m_InitState.load(std::memory_order_acquire) != kInitDone)
+            RunTypeInitializer();
+    }
+    bool HasTypeInitializer() const { return m_TypeInitializer != nullptr; }
+    // Finalize of the class or its nearest parent that has one; null when none.
+    ConstructorFunction GetFinalizer() const { return m_Finalizer; }
+
     // The managed System.Type object of this class: one per class, created on first use.
     TypeObject* GetTypeObject();
 
@@ -118,6 +132,12 @@ public:
 private:
     friend class ClassFactory;
     Class() = default;
+    void RunTypeInitializer();
+
+    static constexpr uint8_t kInitNotRun = 0;
+    static constexpr uint8_t kInitRunning = 1;
+    static constexpr uint8_t kInitDone = 2;
+    static constexpr uint8_t kInitFailed = 3;
 
     void* m_UserData = nullptr; // owned by the engine (its native type record)
     const char* m_Name = "";
@@ -145,6 +165,11 @@ private:
     EmplaceFunction m_Emplace = nullptr;
     EmplaceFunction m_ElementArrayEmplace = nullptr; // the C++ array type of this element class
     ConstructorFunction m_DefaultConstructor = nullptr;
+    ConstructorFunction m_Finalizer = nullptr;
+    void (*m_TypeInitializer)() = nullptr;
+    std::atomic<uint8_t> m_InitState{kInitNotRun};
+    uintptr_t m_InitThread = 0;      // the thread running the initialiser
+    uint32_t m_InitFailureHandle = 0; // strong handle on the initialiser's exception
     AttributeSet* m_Attributes = nullptr;
     MetaVector<Class*> m_GenericArguments;
     MetaVector<Field*> m_Fields;

@@ -22,6 +22,7 @@
 #include "Platform/Tarnix/ClassFactory.h"
 #include "Platform/Tarnix/Field.h"
 #include "Platform/Tarnix/Method.h"
+#include "Platform/Tarnix/MethodInvoker.h"
 
 #include <initializer_list>
 #include <type_traits>
@@ -158,20 +159,24 @@ public:
         return *this;
     }
 
+    // Every registered method gets an invoker, so engine code can call it by its record.
     template<class R, class... A>
-    ClassBuilder& Method(const char* name, R (Self::*)(A...), uint16_t flags = MethodAttributes::Public)
+    ClassBuilder& Method(const char* name, R (Self::*function)(A...), uint16_t flags = MethodAttributes::Public)
     {
-        return AddMethod<R, A...>(name, static_cast<uint16_t>(flags & ~MethodAttributes::Static));
+        AddMethod<R, A...>(name, static_cast<uint16_t>(flags & ~MethodAttributes::Static));
+        return SetInvoker(&InvokeDetail::InvokeMember<Self, decltype(function), R, A...>, function);
     }
     template<class R, class... A>
-    ClassBuilder& Method(const char* name, R (Self::*)(A...) const, uint16_t flags = MethodAttributes::Public)
+    ClassBuilder& Method(const char* name, R (Self::*function)(A...) const, uint16_t flags = MethodAttributes::Public)
     {
-        return AddMethod<R, A...>(name, static_cast<uint16_t>(flags & ~MethodAttributes::Static));
+        AddMethod<R, A...>(name, static_cast<uint16_t>(flags & ~MethodAttributes::Static));
+        return SetInvoker(&InvokeDetail::InvokeMember<Self, decltype(function), R, A...>, function);
     }
     template<class R, class... A>
-    ClassBuilder& Method(const char* name, R (*)(A...), uint16_t flags = MethodAttributes::Public)
+    ClassBuilder& Method(const char* name, R (*function)(A...), uint16_t flags = MethodAttributes::Public)
     {
-        return AddMethod<R, A...>(name, static_cast<uint16_t>(flags | MethodAttributes::Static));
+        AddMethod<R, A...>(name, static_cast<uint16_t>(flags | MethodAttributes::Static));
+        return SetInvoker(&InvokeDetail::InvokeStatic<R, A...>, function);
     }
     // A method without a body (interfaces, abstract classes): AbstractMethod<int32_t(Object*)>("CompareTo").
     template<class Signature>
@@ -194,6 +199,28 @@ public:
         static_assert(BuilderDetail::ReferenceType<T>, "value types have no parameterless constructor");
         AddMethod<void>(".ctor", MethodAttributes::Public | MethodAttributes::SpecialName | MethodAttributes::RTSpecialName);
         ClassFactory::SetDefaultConstructor(m_Class, [](Object* object) { (static_cast<Self*>(object)->*Ctor)(); });
+        return SetInvoker(&InvokeDetail::InvokeMember<Self, void (Self::*)(), void>, Ctor);
+    }
+    // The type initialiser (.cctor): runs once, before the first instance is created or a static
+    // method is invoked through the runtime (Class::EnsureInitialized).
+    template<void (*Cctor)()>
+    ClassBuilder& TypeInitializer()
+    {
+        AddMethod<void>(".cctor", MethodAttributes::Private | MethodAttributes::Static | MethodAttributes::SpecialName |
+                                      MethodAttributes::RTSpecialName);
+        SetInvoker(&InvokeDetail::InvokeStatic<void>, Cctor);
+        ClassFactory::SetTypeInitializer(m_Class, Cctor);
+        return *this;
+    }
+    // The finaliser (Finalize): run by Finalizers::RunPending on the main thread, once, after an
+    // instance of this class or a subclass became unreachable.
+    template<void (Self::*Finalize)()>
+    ClassBuilder& Finalizer()
+    {
+        static_assert(BuilderDetail::ReferenceType<T>, "only reference classes have finalisers");
+        AddMethod<void>("Finalize", MethodAttributes::Family | MethodAttributes::Virtual);
+        SetInvoker(&InvokeDetail::InvokeMember<Self, void (Self::*)(), void>, Finalize);
+        ClassFactory::SetFinalizer(m_Class, [](Object* object) { (static_cast<Self*>(object)->*Finalize)(); });
         return *this;
     }
     // The class's data members are runtime internals that scripts never see as fields.
@@ -364,6 +391,13 @@ private:
     ClassBuilder& AddSignature(const char* name, uint16_t flags, R (*)(A...))
     {
         return AddMethod<R, A...>(name, flags);
+    }
+
+    template<class Fn>
+    ClassBuilder& SetInvoker(::Tarnix::Method::Invoker invoker, Fn function)
+    {
+        ClassFactory::SetInvoker(m_LastMethod, invoker, &function, sizeof(function));
+        return *this;
     }
 
     void SetLastField(::Tarnix::Field* field)

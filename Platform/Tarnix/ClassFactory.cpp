@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <string>
@@ -102,6 +103,7 @@ Class* ClassFactory::CreateLocked(const ClassDesc& desc)
     klass->m_Emplace = desc.emplace;
     klass->m_ElementArrayEmplace = desc.elementArrayEmplace;
     klass->m_HasReferences = desc.parent && desc.parent->m_HasReferences;
+    klass->m_Finalizer = desc.parent ? desc.parent->m_Finalizer : nullptr;
     klass->m_GenericArguments.assign(desc.genericArguments, desc.genericArguments + desc.genericArgumentCount);
     klass->m_Type = TypeRef{klass, desc.typeKind, false, 0};
     klass->m_ByRefType = TypeRef{klass, desc.typeKind, true, 0};
@@ -232,6 +234,19 @@ bool ClassFactory::MarkOutParameter(Method* method, int32_t index)
     return true;
 }
 
+void ClassFactory::SetInvoker(Method* method, Method::Invoker invoker, const void* function, size_t size)
+{
+    if (!method)
+        return;
+    if (size > sizeof(method->m_Function))
+    {
+        ReportError("Tarnix: %s::%s: function pointer of %zu bytes", method->m_Class->GetFullName(), method->m_Name, size);
+        return;
+    }
+    std::memcpy(method->m_Function, function, size);
+    method->m_Invoker = invoker;
+}
+
 void ClassFactory::AddInterface(Class* klass, Class* interfaceClass)
 {
     if (!klass)
@@ -254,6 +269,18 @@ void ClassFactory::SetDefaultConstructor(Class* klass, Class::ConstructorFunctio
 {
     if (klass)
         klass->m_DefaultConstructor = constructor;
+}
+
+void ClassFactory::SetTypeInitializer(Class* klass, void (*initializer)())
+{
+    if (klass)
+        klass->m_TypeInitializer = initializer;
+}
+
+void ClassFactory::SetFinalizer(Class* klass, Class::ConstructorFunction finalizer)
+{
+    if (klass)
+        klass->m_Finalizer = finalizer;
 }
 
 void ClassFactory::AppendAttribute(AttributeSet*& set, Class* attributeClass, AttributeSet::CreateFunction create)

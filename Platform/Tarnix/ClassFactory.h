@@ -4,6 +4,7 @@
 // nothing else writes metadata.
 #include "Platform/Tarnix/AttributeSet.h"
 #include "Platform/Tarnix/Class.h"
+#include "Platform/Tarnix/Method.h"
 
 namespace Tarnix
 {
@@ -47,9 +48,13 @@ public:
                              const TypeRef* const* parameters, int32_t parameterCount);
     // Turns a by-reference parameter into an out parameter; false when it is not by-reference.
     static bool MarkOutParameter(Method* method, int32_t index);
+    // `function` points at `size` bytes of a function or member-function pointer.
+    static void SetInvoker(Method* method, Method::Invoker invoker, const void* function, size_t size);
     static void AddInterface(Class* klass, Class* interfaceClass);
     static void SetRuntimeLayout(Class* klass);
     static void SetDefaultConstructor(Class* klass, Class::ConstructorFunction constructor);
+    static void SetTypeInitializer(Class* klass, void (*initializer)());
+    static void SetFinalizer(Class* klass, Class::ConstructorFunction finalizer);
     static void AddAttribute(Class* klass, Class* attributeClass, AttributeSet::CreateFunction create);
     static void AddAttribute(Field* field, Class* attributeClass, AttributeSet::CreateFunction create);
     static void AddAttribute(Method* method, Class* attributeClass, AttributeSet::CreateFunction create);

@@ -34,6 +34,60 @@ size_t Collector::GetCollectionCount()
     return GC_get_gc_no();
 }
 
+namespace
+{
+Collector::EventCallback s_EventCallback = nullptr;
+
+void GC_CALLBACK ForwardEvent(GC_EventType event)
+{
+    if (event > GC_EVENT_POST_START_WORLD)
+        return;
+    if (Collector::EventCallback callback = s_EventCallback)
+        callback(static_cast<CollectorEvent>(event));
+}
+} // namespace
+
+void Collector::SetEventCallback(EventCallback callback)
+{
+    s_EventCallback = callback;
+    GC_set_on_collection_event(callback ? &ForwardEvent : nullptr);
+}
+
+void Collector::EnableIncremental()
+{
+    GC_enable_incremental();
+}
+
+bool Collector::IsIncremental()
+{
+    return GC_is_incremental_mode() != 0;
+}
+
+bool Collector::CollectIncrementalStep()
+{
+    return IsIncremental() && GC_collect_a_little() != 0;
+}
+
+int64_t Collector::GetIncrementalTimeSlice()
+{
+    GC_timeval_s limit = GC_get_time_limit_tv();
+    if (limit.tv_ms == GC_TIME_UNLIMITED)
+        return INT64_MAX;
+    return static_cast<int64_t>(limit.tv_ms) * 1000000 + static_cast<int64_t>(limit.tv_nsec);
+}
+
+void Collector::SetIncrementalTimeSlice(int64_t nanoseconds)
+{
+    if (nanoseconds < 0)
+        nanoseconds = 0;
+    GC_timeval_s limit;
+    limit.tv_ms = static_cast<unsigned long>(nanoseconds / 1000000);
+    limit.tv_nsec = static_cast<unsigned long>(nanoseconds % 1000000);
+    if (limit.tv_ms >= GC_TIME_UNLIMITED)
+        limit = {GC_TIME_UNLIMITED - 1, 0};
+    GC_set_time_limit_tv(limit);
+}
+
 bool Collector::RegisterCurrentThread()
 {
     GC_stack_base base;
@@ -66,5 +120,10 @@ void* AllocateAtomic(size_t size)
     if (memory)
         std::memset(memory, 0, size);
     return memory;
+}
+uintptr_t CurrentThreadKey()
+{
+    static thread_local char t_Key;
+    return reinterpret_cast<uintptr_t>(&t_Key);
 }
 } // namespace Tarnix

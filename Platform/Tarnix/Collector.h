@@ -4,12 +4,34 @@
 // collector memory reachable from them. Threads other than the one that called Initialize must
 // be registered before they touch a script object.
 #include <cstddef>
+#include <cstdint>
 
 namespace Tarnix
 {
+// Progress of one collection, with the collector's codes (6: the world is about to be stopped,
+// 9: it has been restarted).
+enum class CollectorEvent : int32_t
+{
+    Start = 0,
+    MarkStart = 1,
+    MarkEnd = 2,
+    ReclaimStart = 3,
+    ReclaimEnd = 4,
+    End = 5,
+    PreStopWorld = 6,
+    PostStopWorld = 7,
+    PreStartWorld = 8,
+    PostStartWorld = 9,
+};
+
 class Collector
 {
 public:
+    // Called on the collecting thread with the collector's lock held, some events with the world
+    // stopped: the callback must not allocate, lock or touch script objects. Null removes it.
+    using EventCallback = void (*)(CollectorEvent event);
+    static void SetEventCallback(EventCallback callback);
+
     // Full collection.
     static void Collect();
     // Full collection that also returns free heap pages to the system (low-memory path).
@@ -20,6 +42,17 @@ public:
     static size_t GetUsedHeapSize();
     // Number of collections since start-up.
     static size_t GetCollectionCount();
+
+    // Incremental collection is off unless switched on, once, at start-up on the main thread
+    // (it cannot be switched off again). Then collections advance in steps of about the time
+    // slice, which the frame pacer spends in spare frame time.
+    static void EnableIncremental();
+    static bool IsIncremental();
+    // One step; true while the cycle has work left. False at once when not incremental.
+    static bool CollectIncrementalStep();
+    // Nanoseconds one incremental step may take.
+    static int64_t GetIncrementalTimeSlice();
+    static void SetIncrementalTimeSlice(int64_t nanoseconds);
 
     // Makes the calling thread's stack and registers collector roots; first thing in every engine
     // thread's start routine (loading threads too). False when it was registered already.

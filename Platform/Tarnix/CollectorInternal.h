@@ -1,6 +1,7 @@
 #pragma once
-// Collector allocation for the runtime's own files; not for other areas.
+// Collector allocation and thread identity for the runtime's own files; not for other areas.
 #include <cstddef>
+#include <cstdint>
 
 namespace Tarnix
 {
@@ -8,4 +9,7 @@ namespace Tarnix
 // for objects that hold none). Null when the collector is out of memory.
 void* AllocateScanned(size_t size);
 void* AllocateAtomic(size_t size);
+
+// A value unique to the calling thread while it runs (never 0).
+uintptr_t CurrentThreadKey();
 } // namespace Tarnix

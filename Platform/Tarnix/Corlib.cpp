@@ -1,6 +1,8 @@
 #include "Platform/Tarnix/Corlib.h"
 
 #include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/Delegate.h"
+#include "Platform/Tarnix/Domain.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/String.h"
@@ -52,6 +54,8 @@ void RegisterExceptions(Image* corlib)
     ClassBuilder<InvalidOperationException>(corlib, "System", "InvalidOperationException", kPublicClass);
     ClassBuilder<OutOfMemoryException>(corlib, "System", "OutOfMemoryException", kPublicClass);
     ClassBuilder<MissingMethodException>(corlib, "System", "MissingMethodException", kPublicClass);
+    ClassBuilder<SynchronizationLockException>(corlib, "System.Threading", "SynchronizationLockException", kPublicClass);
+    ClassBuilder<TypeInitializationException>(corlib, "System", "TypeInitializationException", kPublicClass | TypeAttributes::Sealed);
     ClassBuilder<KeyNotFoundException>(corlib, "System.Collections.Generic", "KeyNotFoundException", kPublicClass);
 }
 } // namespace
@@ -123,6 +127,13 @@ void RegisterCorlib()
         .FieldAs("_impl", &TypeObject::m_Class, GetClassType(ClassOf<IntPtr>()), FieldAttributes::Private);
     ClassBuilder<Attribute>(corlib, "System", "Attribute", kPublicClass | TypeAttributes::Abstract);
     RegisterExceptions(corlib);
+    ClassBuilder<Delegate>(corlib, "System", "Delegate", kPublicClass | TypeAttributes::Abstract)
+        .Field("_target", &Delegate::m_Target, FieldAttributes::Private)
+        .FieldAs("_methodPtr", &Delegate::m_Method, GetClassType(ClassOf<IntPtr>()), FieldAttributes::Private);
+    ClassBuilder<MulticastDelegate>(corlib, "System", "MulticastDelegate", kPublicClass | TypeAttributes::Abstract)
+        .Field("_invocationList", &MulticastDelegate::m_InvocationList, FieldAttributes::Private);
+    ClassBuilder<ThreadObject>(corlib, "System.Threading", "Thread", kPublicClass | TypeAttributes::Sealed)
+        .Field("m_ManagedThreadId", &ThreadObject::m_ManagedThreadId, FieldAttributes::Private);
     s_ListDefinition = ClassFactory::CreateGenericDefinition(corlib, "System.Collections.Generic", "List`1", 1, kPublicClass);
     s_DictionaryDefinition = ClassFactory::CreateGenericDefinition(corlib, "System.Collections.Generic", "Dictionary`2", 2, kPublicClass);
 }

@@ -3,7 +3,10 @@
 #include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/GCHandle.h"
 #include "Platform/Tarnix/Image.h"
+#include "Platform/Tarnix/ShadowStack.h"
 #include "Platform/Tarnix/String.h"
+
+#include <string>
 
 namespace Tarnix
 {
@@ -24,6 +27,26 @@ Exception* Exception::Create(Class* klass, const char* message)
         return nullptr;
     klass->RunDefaultConstructor(exception);
     exception->m_Message = String::New(message ? message : "");
+    exception->m_StackTrace = ShadowStack::Capture();
+    return exception;
+}
+
+Exception* Exception::FromName(const char* nameSpace, const char* name, const char* message)
+{
+    Exception* exception = Create(Image::GetCorlib(), nameSpace, name, message);
+    if (!exception)
+        TARNIX_LOG_ERROR("Tarnix: no exception class %s.%s in the core library", nameSpace, name);
+    return exception;
+}
+
+ArgumentNullException* ArgumentNullException::New(const char* parameterName)
+{
+    std::string message = "Value cannot be null.";
+    if (parameterName && *parameterName)
+        message = message + "\nParameter name: " + parameterName;
+    auto* exception = static_cast<ArgumentNullException*>(Exception::Create(StaticClass(), message.c_str()));
+    if (exception && parameterName)
+        exception->m_ParamName = String::New(parameterName);
     return exception;
 }
 
@@ -54,11 +77,19 @@ Exception* ManagedException::GetException() const
     return static_cast<Exception*>(GCHandle::GetTarget(m_Handle));
 }
 
+Exception* ManagedException::GetExceptionOf(const Class* klass) const
+{
+    Exception* exception = GetException();
+    return exception && exception->GetClass()->HasParent(klass) ? exception : nullptr;
+}
+
 void Raise(Exception* exception)
 {
     // As in script code, throwing null raises a NullReferenceException.
     if (!exception)
         RaiseNew(NullReferenceException::StaticClass(), "Object reference not set to an instance of an object.");
+    if (!exception->m_StackTrace && exception != s_OutOfMemory)
+        exception->m_StackTrace = ShadowStack::Capture(); // made by script code, raised here
     throw ManagedException(exception);
 }
 
@@ -66,6 +97,11 @@ void RaiseNew(Class* klass, const char* message)
 {
     Exception* exception = Exception::Create(klass, message);
     throw ManagedException(exception ? exception : s_OutOfMemory);
+}
+
+Exception* GetOutOfMemoryException()
+{
+    return s_OutOfMemory;
 }
 
 void CreateOutOfMemoryException()

@@ -23,6 +23,11 @@ public:
     static Exception* Create(Class* klass, const char* message);
     // The same for a class found by (image, namespace, name); null when it is missing.
     static Exception* Create(Image* image, const char* nameSpace, const char* name, const char* message);
+    // The same for a class of the core library ("System", "ArgumentException").
+    static Exception* FromName(const char* nameSpace, const char* name, const char* message);
+    // "Namespace.Class:Method (ParameterTypes)" lines, innermost first, of the methods invoked on
+    // the creating thread when the exception was created (or first raised); may be null.
+    String* GetStackTrace() const { return m_StackTrace; }
 
     String* m_Message;
     Exception* m_InnerException;
@@ -72,10 +77,24 @@ public:
 class ArgumentNullException : public ArgumentException
 {
     TARNIX_CLASS(ArgumentNullException, ArgumentException)
+
+public:
+    // The runtime's argument-null exception for a parameter: message "Value cannot be null.",
+    // followed by "\nParameter name: <name>" when a name is given.
+    static ArgumentNullException* New(const char* parameterName);
 };
 class ArgumentOutOfRangeException : public ArgumentException
 {
     TARNIX_CLASS(ArgumentOutOfRangeException, ArgumentException)
+};
+
+class SynchronizationLockException : public SystemException
+{
+    TARNIX_CLASS(SynchronizationLockException, SystemException)
+};
+class TypeInitializationException : public SystemException
+{
+    TARNIX_CLASS(TypeInitializationException, SystemException)
 };
 
 class ManagedException : public std::exception
@@ -87,6 +106,11 @@ public:
     ~ManagedException() override;
 
     Exception* GetException() const;
+    // Script-side catch by class: the exception when it is of `klass` or a subclass, else null.
+    //   catch (const ManagedException& e) { if (auto* x = e.As<ArgumentException>()) ... else throw; }
+    Exception* GetExceptionOf(const Class* klass) const;
+    template<class E>
+    E* As() const { return static_cast<E*>(GetExceptionOf(E::StaticClass())); }
     const char* what() const noexcept override { return "script exception"; }
 
 private:
@@ -100,4 +124,6 @@ private:
 [[noreturn]] void RaiseNew(Class* klass, const char* message);
 // Creates the runtime's shared out-of-memory exception; called once by Initialize.
 void CreateOutOfMemoryException();
+// The shared exception that stands for std::bad_alloc and failed exception allocations.
+Exception* GetOutOfMemoryException();
 } // namespace Tarnix

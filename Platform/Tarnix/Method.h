@@ -9,11 +9,17 @@ namespace Tarnix
 {
 class AttributeSet;
 class Class;
+class Object;
 struct TypeRef;
 
 class Method
 {
 public:
+    // Calls the C++ function behind the method: `self` is the target object (reference
+    // classes), the address of the value (value types) or unused (static methods); argument i
+    // is at arguments[i] in the runtime's convention (Invocation.h). Installed by ClassBuilder.
+    using Invoker = Object* (*)(const Method* method, void* self, void* const* arguments);
+
     const char* GetName() const { return m_Name; }
     Class* GetClass() const { return m_Class; }
     uint16_t GetFlags() const { return m_Flags; } // MethodAttributes
@@ -25,6 +31,11 @@ public:
     const AttributeSet* GetAttributes() const { return m_Attributes; }
     bool HasAttribute(const Class* attributeClass) const;
 
+    // Null for methods without a body (interface and abstract methods).
+    Invoker GetInvoker() const { return m_Invoker; }
+    // The registered C++ function pointer (member pointers take two words), for the invoker.
+    const void* GetFunction() const { return m_Function; }
+
 private:
     friend class ClassFactory;
     const char* m_Name = "";
@@ -32,6 +43,8 @@ private:
     const TypeRef* m_ReturnType = nullptr;
     std::vector<const TypeRef*, MetaAllocator<const TypeRef*>> m_Parameters;
     AttributeSet* m_Attributes = nullptr;
+    Invoker m_Invoker = nullptr;
+    alignas(void*) unsigned char m_Function[2 * sizeof(void*)] = {};
     uint16_t m_Flags = 0;
 };
 } // namespace Tarnix

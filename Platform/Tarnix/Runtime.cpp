@@ -1,7 +1,9 @@
 #include "Platform/Tarnix/Runtime.h"
 
 #include "Platform/Tarnix/Corlib.h"
+#include "Platform/Tarnix/Domain.h"
 #include "Platform/Tarnix/Exception.h"
+#include "Platform/Tarnix/InternalCalls.h"
 #include "Platform/Tarnix/String.h"
 
 #include <gc/gc.h>
@@ -17,6 +19,8 @@ bool Initialize()
 {
     if (s_Initialized)
         return true;
+    // Finalisers run only when the main thread pumps them (Finalizers::RunPending).
+    GC_set_finalize_on_demand(1);
     GC_INIT();
     // Engine threads register themselves explicitly from their start routine.
     GC_allow_register_threads();
@@ -24,6 +28,8 @@ bool Initialize()
     String::Empty();
     CreateOutOfMemoryException();
     s_Initialized = true;
+    AttachMainThread();
+    SealInternalCalls();
     return VerifyMetadata();
 }
 

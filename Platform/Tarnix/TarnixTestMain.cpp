@@ -1,5 +1,6 @@
 // Test entry: the runtime starts and checks its metadata before any test runs.
 #include "Platform/Tarnix/TarnixTestTypes.h"
+#include "Platform/Tarnix/RuntimeTestTypes.h"
 
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
@@ -123,12 +124,14 @@ std::string ToUtf8(const Tarnix::String* text)
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    TarnixTest::RegisterTestInternalCalls();
     if (!Tarnix::Initialize())
     {
         std::fprintf(stderr, "the runtime failed its start-up metadata check\n");
         return 1;
     }
     TarnixTest::RegisterTestImage();
+    TarnixTest::RegisterRuntimeTestImage();
     if (!Tarnix::VerifyMetadata())
     {
         std::fprintf(stderr, "the test image failed the metadata check\n");

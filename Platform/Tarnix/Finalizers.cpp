@@ -1,0 +1,62 @@
+#include "Platform/Tarnix/Finalizers.h"
+
+#include "Platform/Tarnix/Class.h"
+#include "Platform/Tarnix/Domain.h"
+#include "Platform/Tarnix/Exception.h"
+#include "Platform/Tarnix/Hooks.h"
+#include "Platform/Tarnix/Monitor.h"
+
+#include <gc/gc.h>
+
+#include <new>
+
+namespace Tarnix
+{
+namespace
+{
+// Runs inside GC_invoke_finalizers, which is C: nothing may unwind out of it.
+void GC_CALLBACK RunFinalizer(void* memory, void*)
+{
+    Object* object = static_cast<Object*>(memory);
+    if (Class::ConstructorFunction finalize = object->GetClass()->GetFinalizer())
+    {
+        try
+        {
+            finalize(object);
+        }
+        catch (const ManagedException& raised)
+        {
+            Exception* exception = raised.GetException();
+            TARNIX_LOG_ERROR("Tarnix: the finaliser of %s raised %s", object->GetClass()->GetFullName(),
+                             exception ? exception->GetClass()->GetFullName() : "an exception");
+        }
+        catch (const std::bad_alloc&)
+        {
+            TARNIX_LOG_ERROR("Tarnix: the finaliser of %s ran out of memory", object->GetClass()->GetFullName());
+        }
+    }
+    Monitor::ReleaseRecord(object);
+}
+} // namespace
+
+int32_t Finalizers::RunPending()
+{
+    if (!IsMainThread())
+    {
+        TARNIX_LOG_ERROR("Tarnix: finalisers run on the main thread only");
+        return 0;
+    }
+    return GC_invoke_finalizers();
+}
+
+bool Finalizers::HasPending()
+{
+    return GC_should_invoke_finalizers() != 0;
+}
+
+void Finalizers::Register(Object* object)
+{
+    // Unordered: objects that reference each other are all finalised, as script code expects.
+    GC_register_finalizer_no_order(object, &RunFinalizer, nullptr, nullptr, nullptr);
+}
+} // namespace Tarnix

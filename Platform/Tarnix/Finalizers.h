@@ -1,0 +1,27 @@
+#pragma once
+// Finalizers: the pump that runs script finalisers (Finalize, registered with
+// ClassBuilder::Finalizer) of objects the collector found unreachable. Collections only queue
+// them; they run when the main thread calls RunPending, which the player loop does once per
+// frame, never on a collecting or foreign thread. Each object is finalised once; a finaliser
+// may resurrect its object, which is then freed by a later collection once unreachable again.
+// The pump also frees the monitor records of dead objects.
+#include <cstdint>
+
+namespace Tarnix
+{
+class Object;
+
+class Finalizers
+{
+public:
+    // Runs every queued finaliser; answers how many objects were finalised. Refused (0, with an
+    // error) on any thread but the main thread. A script exception in a finaliser is logged and
+    // the pump goes on.
+    static int32_t RunPending();
+    // Whether finalisers are queued (cheap; any thread).
+    static bool HasPending();
+    // Queues the object for finalisation when it becomes unreachable (idempotent). Runtime use:
+    // Class::NewObject for classes with a finaliser, Monitor for objects that got a monitor.
+    static void Register(Object* object);
+};
+} // namespace Tarnix

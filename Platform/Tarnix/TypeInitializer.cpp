@@ -1,0 +1,86 @@
+// Class::RunTypeInitializer: the once-per-process run of a class's .cctor.
+#include "Platform/Tarnix/Class.h"
+
+#include "Platform/Tarnix/CollectorInternal.h"
+#include "Platform/Tarnix/Exception.h"
+#include "Platform/Tarnix/GCHandle.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+
+namespace Tarnix
+{
+namespace
+{
+// One lock for all initialisers: they are rare and short, and waiting needs one condition.
+std::mutex s_Lock;
+std::condition_variable s_Finished;
+
+[[noreturn]] void RaiseInitializationFailure(const Class* klass, uint32_t failureHandle)
+{
+    std::string message = std::string("The type initializer for '") + klass->GetFullName() + "' threw an exception.";
+    Exception* exception = Exception::Create(TypeInitializationException::StaticClass(), message.c_str());
+    if (exception)
+        exception->m_InnerException = static_cast<Exception*>(GCHandle::GetTarget(failureHandle));
+    Raise(exception ? exception : GetOutOfMemoryException());
+}
+} // namespace
+
+void Class::RunTypeInitializer()
+{
+    if (!m_TypeInitializer)
+    {
+        m_InitState.store(kInitDone, std::memory_order_release);
+        return;
+    }
+    uintptr_t self = CurrentThreadKey();
+    std::unique_lock<std::mutex> lock(s_Lock);
+    for (;;)
+    {
+        uint8_t state = m_InitState.load(std::memory_order_acquire);
+        if (state == kInitDone)
+            return;
+        if (state == kInitFailed)
+        {
+            lock.unlock();
+            RaiseInitializationFailure(this, m_InitFailureHandle);
+        }
+        if (state == kInitNotRun)
+            break;
+        if (m_InitThread == self)
+            return; // re-entered from its own initialiser: the class counts as initialised
+        s_Finished.wait(lock);
+    }
+    m_InitThread = self;
+    m_InitState.store(kInitRunning, std::memory_order_release);
+    lock.unlock();
+    try
+    {
+        m_TypeInitializer();
+    }
+    catch (const ManagedException& raised)
+    {
+        lock.lock();
+        m_InitFailureHandle = GCHandle::NewStrong(raised.GetException());
+        m_InitThread = 0;
+        m_InitState.store(kInitFailed, std::memory_order_release);
+        s_Finished.notify_all();
+        lock.unlock();
+        RaiseInitializationFailure(this, m_InitFailureHandle);
+    }
+    catch (...)
+    {
+        // Not a script exception (out of memory, engine fault): the next use tries again.
+        lock.lock();
+        m_InitThread = 0;
+        m_InitState.store(kInitNotRun, std::memory_order_release);
+        s_Finished.notify_all();
+        throw;
+    }
+    lock.lock();
+    m_InitThread = 0;
+    m_InitState.store(kInitDone, std::memory_order_release);
+    s_Finished.notify_all();
+}
+} // namespace Tarnix
