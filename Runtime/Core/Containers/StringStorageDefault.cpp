@@ -94,6 +94,13 @@ namespace core
     {
         if (&other == this)
             return;
+        // Fast path for the common short names: inline to inline is one fixed-size copy.
+        if (other.is_inline() && is_inline())
+        {
+            memcpy(m_inline, other.m_inline, sizeof(m_inline));
+            m_size = other.m_size;
+            return;
+        }
         if (other.is_borrowed())
         {
             assign_external(other.m_data, other.m_size);
@@ -200,6 +207,30 @@ namespace core
     {
         if (length == 0)
             return;
+        // Room left in an owned or inline buffer (a borrowed one has none): no resize needed.
+        size_type newSize = m_size + length;
+        if (m_data != nullptr ? newSize > m_capacity : newSize > kInlineCapacity)
+        {
+            append_growing(text, length);
+            return;
+        }
+        char* dest = (m_data != nullptr ? m_data : m_inline) + m_size;
+        // Short pieces (the usual case) are cheaper copied here than through a library call.
+        // Forward copying stays correct for a piece of the string's own text.
+        if (length <= 16)
+        {
+            for (size_type i = 0; i < length; ++i)
+                dest[i] = text[i];
+        }
+        else
+            memmove(dest, text, length);
+        dest[length] = 0;
+        m_size = newSize;
+    }
+
+    // Kept out of line so the fast path of append stays a leaf without saved registers.
+    __attribute__((noinline)) void StringStorageDefault<char>::append_growing(const char* text, size_type length)
+    {
         const char* old = c_str();
         bool fromSelf = PointsInto(text, old, m_size);
         size_type offset = fromSelf ? static_cast<size_type>(text - old) : 0;

@@ -66,6 +66,7 @@ namespace core
 
     private:
         void allocate_exact(size_type length);
+        void append_growing(const char* text, size_type length);
         void free_owned();
 
         char* m_data;

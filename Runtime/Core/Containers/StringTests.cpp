@@ -52,6 +52,7 @@ TEST(StringTests, StateTransitions)
         { "borrowed data() copies to owned", [](core::string& s) { s.assign_external(kLong20, 20); }, [](core::string& s) { s.data()[0] = 'A'; }, Storage::Owned, 20, 20, "Abcdefghijklmnopqrst" },
         { "short borrowed data() copies inline", [](core::string& s) { s.assign_external(kShort5, 5); }, [](core::string& s) { s[1] = 'W'; }, Storage::Inline, 5, 15, "vWxyz" },
         { "borrowed append copies then doubles", [](core::string& s) { s.assign_external(kLong20, 20); }, [](core::string& s) { s.push_back('!'); }, Storage::Owned, 21, 40, "abcdefghijklmnopqrst!" },
+        { "borrowed append of nothing stays borrowed", [](core::string& s) { s.assign_external(kLong20, 20); }, [](core::string& s) { s.append("", 0); }, Storage::Borrowed, 20, 0, kLong20 },
         { "borrowed assign short goes inline", [](core::string& s) { s.assign_external(kLong20, 20); }, [](core::string& s) { s.assign("abc"); }, Storage::Inline, 3, 15, "abc" },
         { "borrowed assign long is exact", [](core::string& s) { s.assign_external(kShort5, 5); }, [](core::string& s) { s.assign(kLong20); }, Storage::Owned, 20, 20, kLong20 },
         { "deallocate returns to inline", [](core::string& s) { s.assign(kLong20); }, [](core::string& s) { s.deallocate(); }, Storage::Inline, 0, 15, "" },
@@ -122,6 +123,12 @@ TEST(StringTests, AppendFromOwnTextAcrossGrowth)
     core::string s("abcdefghij");
     s.append(s.c_str(), s.size());
     EXPECT_STREQ(s.c_str(), "abcdefghijabcdefghij");
+
+    // Room left inline: no growth.
+    core::string room("abc");
+    room.append(room.c_str(), 3);
+    EXPECT_STREQ(room.c_str(), "abcabc");
+    EXPECT_TRUE(room.is_inline());
 
     // Owned reallocation.
     core::string t("0123456789012345");
