@@ -16,3 +16,9 @@ void DebugStringToFileFormat(const char* file, int line, int mode, int instanceI
 
 // The fixed trace of "Full" stack-trace records: native stack walking is not available.
 extern const char* const kStackTraceNotSupported;
+
+// Programmer errors: a failed check logs an assert record (mode 0x2) with the source file and
+// line, and execution carries on; the engine core does not throw.
+#define TRELM_ASSERT_MSG(condition, message) \
+    do { if (!(condition)) DebugStringToFile((message), __FILE__, __LINE__, LogMode::kAssert); } while (0)
+#define TRELM_ASSERT(condition) TRELM_ASSERT_MSG(condition, "Assertion failed: " #condition)

@@ -228,3 +228,17 @@ TEST_F(LogAssertTests, HookReturningNonZeroKeepsDefaultOutput)
     ASSERT_EQ(s_Lines.size(), 1u);
     EXPECT_EQ(out, "to stdout\n \n(Filename: s Line: 8)\n\n");
 }
+
+TEST_F(LogAssertTests, FailedAssertionIsAnAssertRecordWithLocation)
+{
+    int value = 3;
+    TRELM_ASSERT(value == 3);
+    EXPECT_TRUE(s_Lines.empty());
+    int line = __LINE__ + 1;
+    TRELM_ASSERT(value == 4);
+    TRELM_ASSERT_MSG(value < 0, "value must be negative");
+    ASSERT_EQ(s_Lines.size(), 2u);
+    EXPECT_EQ(s_Lines[0].consoleType, 1);
+    EXPECT_EQ(s_Lines[0].text, "Assertion failed: value == 4\n \n(Filename: Runtime/Logging/LogAssertTests.cpp Line: " + std::to_string(line) + ")\n\n");
+    EXPECT_EQ(s_Lines[1].text.substr(0, 23), "value must be negative\n");
+}
