@@ -1,0 +1,77 @@
+#include "Runtime/Allocator/BatchAllocator.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+
+namespace
+{
+    struct Header
+    {
+        uint32_t count;
+        double* weights;
+        uint8_t* flags;
+        float* vectors;
+    };
+
+    bool IsAligned(const void* p, size_t alignment) { return reinterpret_cast<uintptr_t>(p) % alignment == 0; }
+}
+
+TEST(BatchAllocatorTests, RootRecordReceivesArraysInsideTheSameBlock)
+{
+    Header* header = nullptr;
+    BatchAllocator batch;
+    batch.Add(reinterpret_cast<void**>(&header), -1, sizeof(Header), 1, alignof(Header));
+    batch.Add(offsetof(Header, flags), 0, 1, 3, 1);
+    batch.Add(offsetof(Header, weights), 0, sizeof(double), 5, 8);
+    batch.Add(offsetof(Header, vectors), 0, sizeof(float) * 4, 7, 16);
+    EXPECT_EQ(batch.GetMemberCount(), 4u);
+    EXPECT_EQ(batch.GetAlignment(), 16u);
+    // header 32, flags 3 at 32, weights at 40 (5 x 8), vectors at 80 (7 x 16).
+    EXPECT_EQ(batch.GetTotalSize(), 80u + 7 * 16);
+
+    void* block = batch.Commit(kMemDefault);
+    ASSERT_NE(block, nullptr);
+    ASSERT_EQ(static_cast<void*>(header), block);
+    char* begin = static_cast<char*>(block);
+    char* end = begin + batch.GetTotalSize();
+    const void* members[] = { header->flags, header->weights, header->vectors };
+    const size_t alignments[] = { 1, 8, 16 };
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_GE(static_cast<const char*>(members[i]), begin + sizeof(Header)) << i;
+        EXPECT_LT(static_cast<const char*>(members[i]), end) << i;
+        EXPECT_TRUE(IsAligned(members[i], alignments[i])) << i;
+    }
+    EXPECT_EQ(reinterpret_cast<char*>(header->weights), begin + 40);
+    EXPECT_EQ(reinterpret_cast<char*>(header->vectors), begin + 80);
+    // Writing every element stays inside the block (AddressSanitizer would complain otherwise).
+    for (int i = 0; i < 28; ++i)
+        header->vectors[i] = float(i);
+    header->weights[4] = 1.0;
+    header->flags[2] = 1;
+    FreeLabelled(block, kMemDefault);
+}
+
+TEST(BatchAllocatorTests, IndependentPointersAndEmptyArrays)
+{
+    int* numbers = nullptr;
+    char* empty = reinterpret_cast<char*>(1);
+    BatchAllocator batch;
+    batch.Add(reinterpret_cast<void**>(&numbers), -1, sizeof(int), 10, 4);
+    batch.Add(reinterpret_cast<void**>(&empty), -1, 1, 0, 64);
+    EXPECT_EQ(batch.GetAlignment(), 64u);
+    void* block = batch.Commit(kMemDefault);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(static_cast<void*>(numbers), block);
+    EXPECT_TRUE(IsAligned(empty, 64));
+    EXPECT_EQ(empty, static_cast<char*>(block) + 64);
+    FreeLabelled(block, kMemDefault);
+
+    batch.Init();
+    EXPECT_EQ(batch.GetTotalSize(), 0u);
+    EXPECT_EQ(batch.GetMemberCount(), 0u);
+    EXPECT_EQ(batch.GetAlignment(), 4u);
+}
