@@ -1,0 +1,264 @@
+#include "Runtime/Profiler/ProfilerManager.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/STLAllocator.h"
+#include "Runtime/Profiler/MarkerTimingRecorder.h"
+#include "Runtime/Profiler/ProfilerMarker.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/ReadWriteLock.h"
+#include "Runtime/Threads/ReadWriteSpinLock.h"
+
+#include <xxhash.h>
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace
+{
+    ProfilerManager* s_ProfilerManager = nullptr;
+
+    constexpr uint32_t kNameHashSeed = 0x8F37154B;
+    // Bit 0 of an id-table entry: the marker is static, not the manager's to free.
+    constexpr uintptr_t kStaticMarkerBit = 1;
+
+    template<class T>
+    using ProfilerVector = std::vector<T, stl_allocator<T, kMemProfilerId>>;
+    typedef std::basic_string<char, std::char_traits<char>, stl_allocator<char, kMemProfilerId>> ProfilerString;
+
+    struct NameHash
+    {
+        size_t operator()(const ProfilerString& name) const { return XXH32(name.data(), name.size(), kNameHashSeed); }
+    };
+
+    template<class Callback>
+    struct Listener
+    {
+        Callback* callback;
+        void* userData;
+        bool operator==(const Listener& other) const { return callback == other.callback && userData == other.userData; }
+    };
+
+    template<class Callback>
+    struct ListenerList
+    {
+        Mutex mutex;
+        ProfilerVector<Listener<Callback>> entries;
+
+        void Remove(Callback* callback, void* userData)
+        {
+            Mutex::AutoLock lock(mutex);
+            auto found = std::find(entries.begin(), entries.end(), Listener<Callback>{callback, userData});
+            if (found != entries.end())
+                entries.erase(found);
+        }
+    };
+
+    ProfilerMarker* MarkerOf(uintptr_t entry) { return reinterpret_cast<ProfilerMarker*>(entry & ~kStaticMarkerBit); }
+}
+
+struct ProfilerManager::State
+{
+    int32_t lastMarkerId = -1;
+    ReadWriteLock tableLock;
+    std::unordered_map<ProfilerString, ProfilerMarker*, NameHash, std::equal_to<ProfilerString>, stl_allocator<std::pair<const ProfilerString, ProfilerMarker*>, kMemProfilerId>> names;
+    ProfilerVector<uintptr_t> ids;
+    ListenerList<ProfilerCategoryCreatedCallback> categoryListeners;
+    ListenerList<ProfilerMarkerCreatedCallback> markerListeners;
+    ListenerList<ProfilerListCallback> thirdListeners;
+    ReadWriteSpinLock chainLock;
+    Mutex recordersMutex;
+    ProfilerVector<MarkerTimingRecorder*> recorders;
+    ProfilerVector<MarkerTimingRecorder*> releasedRecorders;
+};
+
+ProfilerManager::ProfilerManager(MemLabelId label)
+    : m_State(TRELM_NEW(State, label)())
+    , m_Label(label)
+{
+    ReadWriteLock::AutoWriteLock lock(m_State->tableLock);
+    for (ProfilerMarker* marker = ProfilerMarker::GetStaticMarkers(); marker != nullptr; marker = marker->nextStatic)
+    {
+        bool isNew;
+        RegisterLocked(marker, true, isNew);
+    }
+}
+
+ProfilerManager::~ProfilerManager()
+{
+    for (ProfilerVector<MarkerTimingRecorder*>* list : {&m_State->releasedRecorders, &m_State->recorders})
+        for (MarkerTimingRecorder* recorder : *list)
+            TRELM_DELETE(recorder, m_Label);
+    for (uintptr_t entry : m_State->ids)
+        if ((entry & kStaticMarkerBit) == 0)
+            TRELM_DELETE(MarkerOf(entry), m_Label);
+    TRELM_DELETE(m_State, m_Label);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Markers
+
+ProfilerMarker* ProfilerManager::RegisterLocked(ProfilerMarker* marker, bool isStatic, bool& isNew)
+{
+    auto inserted = m_State->names.emplace(ProfilerString(marker->name != nullptr ? marker->name : ""), marker);
+    ProfilerMarker* known = inserted.first->second;
+    if (!inserted.second && known->category == marker->category)
+    {
+        marker->id = known->id;
+        isNew = false;
+        return known;
+    }
+    // A new name, or a known name in another category: a new id; the name keeps its first marker.
+    marker->id = ++m_State->lastMarkerId;
+    m_State->ids.push_back(reinterpret_cast<uintptr_t>(marker) | (isStatic ? kStaticMarkerBit : 0));
+    isNew = true;
+    return marker;
+}
+
+ProfilerMarker* ProfilerManager::RegisterMarker(ProfilerMarker* marker, bool isStatic)
+{
+    Mutex::AutoLock listenersLock(m_State->markerListeners.mutex);
+    bool isNew;
+    ProfilerMarker* result;
+    {
+        ReadWriteLock::AutoWriteLock lock(m_State->tableLock);
+        result = RegisterLocked(marker, isStatic, isNew);
+    }
+    if (isNew)
+        for (const auto& listener : m_State->markerListeners.entries)
+            listener.callback(marker, listener.userData);
+    return result;
+}
+
+ProfilerMarker* ProfilerManager::GetMarker(std::string_view name)
+{
+    ReadWriteLock::AutoReadLock lock(m_State->tableLock);
+    auto found = m_State->names.find(ProfilerString(name));
+    return found != m_State->names.end() ? found->second : nullptr;
+}
+
+int ProfilerManager::GetMarkerCount()
+{
+    ReadWriteLock::AutoReadLock lock(m_State->tableLock);
+    return static_cast<int>(m_State->ids.size());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Listeners
+
+void ProfilerManager::AddCategoryCreatedCallback(ProfilerCategoryCreatedCallback* callback, void* userData)
+{
+    Mutex::AutoLock lock(m_State->categoryListeners.mutex);
+    m_State->categoryListeners.entries.push_back({callback, userData});
+    for (const auto& listener : m_State->categoryListeners.entries)
+        for (uint16_t category = 0; category < kProfilerCategoryCount; ++category)
+            listener.callback(category, listener.userData);
+}
+
+void ProfilerManager::RemoveCategoryCreatedCallback(ProfilerCategoryCreatedCallback* callback, void* userData)
+{
+    m_State->categoryListeners.Remove(callback, userData);
+}
+
+void ProfilerManager::AddMarkerCreatedCallback(ProfilerMarkerCreatedCallback* callback, void* userData)
+{
+    Mutex::AutoLock lock(m_State->markerListeners.mutex);
+    m_State->markerListeners.entries.push_back({callback, userData});
+    ReadWriteLock::AutoReadLock tableLock(m_State->tableLock);
+    for (const auto& listener : m_State->markerListeners.entries)
+        for (uintptr_t entry : m_State->ids)
+            listener.callback(MarkerOf(entry), listener.userData);
+}
+
+void ProfilerManager::RemoveMarkerCreatedCallback(ProfilerMarkerCreatedCallback* callback, void* userData)
+{
+    m_State->markerListeners.Remove(callback, userData);
+}
+
+void ProfilerManager::AddThirdListCallback(ProfilerListCallback* callback, void* userData)
+{
+    Mutex::AutoLock lock(m_State->thirdListeners.mutex);
+    m_State->thirdListeners.entries.push_back({callback, userData});
+}
+
+void ProfilerManager::RemoveThirdListCallback(ProfilerListCallback* callback, void* userData)
+{
+    m_State->thirdListeners.Remove(callback, userData);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Marker callbacks
+
+void ProfilerManager::AddMarkerCallback(ProfilerMarkerCallbackRecord* record, ProfilerMarker* marker)
+{
+    ReadWriteSpinLock::AutoWriteLock lock(m_State->chainLock);
+    record->next.store(marker->callbacks.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    marker->callbacks.store(record, std::memory_order_release);
+}
+
+void ProfilerManager::RemoveMarkerCallback(ProfilerMarkerCallbackRecord* record, ProfilerMarker* marker)
+{
+    ReadWriteSpinLock::AutoWriteLock lock(m_State->chainLock);
+    std::atomic<ProfilerMarkerCallbackRecord*>* link = &marker->callbacks;
+    while (ProfilerMarkerCallbackRecord* current = link->load(std::memory_order_relaxed))
+    {
+        if (current == record)
+        {
+            link->store(record->next.load(std::memory_order_relaxed), std::memory_order_release);
+            return;
+        }
+        link = &current->next;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Timing recorders
+
+MarkerTimingRecorder* ProfilerManager::CreateTimingRecorder(ProfilerMarker* marker)
+{
+    MarkerTimingRecorder* recorder = TRELM_NEW(MarkerTimingRecorder, m_Label)(marker);
+    {
+        Mutex::AutoLock lock(m_State->recordersMutex);
+        m_State->recorders.push_back(recorder);
+    }
+    AddMarkerCallback(&recorder->m_Callback, marker);
+    return recorder;
+}
+
+void ProfilerManager::ReleaseTimingRecorder(MarkerTimingRecorder* recorder)
+{
+    Mutex::AutoLock lock(m_State->recordersMutex);
+    if (--recorder->m_ReferenceCount > 0)
+        return;
+    recorder->SetEnabled(0);
+    RemoveMarkerCallback(&recorder->m_Callback, recorder->m_Marker);
+    ProfilerVector<MarkerTimingRecorder*>& live = m_State->recorders;
+    auto found = std::find(live.begin(), live.end(), recorder);
+    if (found != live.end())
+    {
+        *found = live.back();
+        live.pop_back();
+    }
+    m_State->releasedRecorders.push_back(recorder);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The process-wide manager
+
+void CreateProfilerManager()
+{
+    if (s_ProfilerManager == nullptr)
+        s_ProfilerManager = TRELM_NEW(ProfilerManager, kMemProfiler)(kMemProfiler);
+}
+
+void DestroyProfilerManager()
+{
+    TRELM_DELETE(s_ProfilerManager, kMemProfiler);
+    s_ProfilerManager = nullptr;
+}
+
+ProfilerManager* GetProfilerManager()
+{
+    return s_ProfilerManager;
+}
