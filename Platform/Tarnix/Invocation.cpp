@@ -4,6 +4,7 @@
 #include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/Method.h"
+#include "Platform/Tarnix/MetadataFlags.h"
 #include "Platform/Tarnix/MethodInvoker.h"
 #include "Platform/Tarnix/ShadowStack.h"
 #include "Platform/Tarnix/String.h"
@@ -248,6 +249,10 @@ Object* BoxResult(Class* valueClass, const void* value)
 
 const Method* GetVirtualMethod(const Class* klass, const Method* method)
 {
+    // A non-virtual method with a body is what it says (a same-named method of a subclass hides
+    // it, it does not override it).
+    if (method->GetInvoker() && !(method->GetFlags() & MethodAttributes::Virtual))
+        return method;
     for (const Class* current = klass; current; current = current->GetParent())
     {
         if (current == method->GetClass() && method->GetInvoker())

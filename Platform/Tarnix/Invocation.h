@@ -33,8 +33,8 @@ Object* Invoke(const Method* method, Object* target, void* const* arguments, Exc
 Object* InvokeWithConversion(const Method* method, Object* target, void* const* arguments, Class* const* argumentClasses,
                              int32_t count, Exception** exception);
 
-// The method an object of `klass` runs for `method`: `method` itself when it has a body and no
-// class between declares its own; else the nearest declaration of the same name and parameter
-// types in klass and its parents that has a body. Null when there is none.
+// The method an object of `klass` runs for `method`: `method` itself when it has a body and is
+// not virtual; else the nearest declaration with a body of the same name and parameter types in
+// klass and its parents (reaching `method` itself). Null when there is none.
 const Method* GetVirtualMethod(const Class* klass, const Method* method);
 } // namespace Tarnix

@@ -86,6 +86,12 @@ TEST(InvocationTests, OverridesAndBodilessMethodsDispatchOnTheTarget)
     EXPECT_EQ(UnboxAs<int32_t>(Invoke(MethodOf(Player::StaticClass(), "Speak"), hero, nullptr, &exception)), 2);
     EXPECT_EQ(GetVirtualMethod(Game::Hero::StaticClass(), MethodOf(Player::StaticClass(), "Speak")),
               MethodOf(Game::Hero::StaticClass(), "Speak"));
+    int32_t one = 1;
+    void* hit[] = {&one};
+    Invoke(MethodOf(Player::StaticClass(), "Hit"), hero, hit, &exception);
+    EXPECT_EQ(static_cast<Player*>(hero)->m_Hits, 1) << "a non-virtual method is hidden, not overridden";
+    Invoke(MethodOf(Game::Hero::StaticClass(), "Hit"), hero, hit, &exception);
+    EXPECT_EQ(static_cast<Player*>(hero)->m_Hits, 101);
 
     const Method* talk = MethodOf(Game::Speaker::StaticClass(), "Talk");
     EXPECT_EQ(talk->GetInvoker(), nullptr);

@@ -114,7 +114,9 @@ void RegisterRuntimeTestImage()
         .Method("Exhaust", &Player::Exhaust)
         .Method("Speak", &Player::Speak, MethodAttributes::Public | MethodAttributes::Virtual)
         .Method("Twice", &Player::Twice);
-    ClassBuilder<Hero>(image, "Game", "Hero").Method("Speak", &Hero::Speak, MethodAttributes::Public | MethodAttributes::Virtual);
+    ClassBuilder<Hero>(image, "Game", "Hero")
+        .Method("Speak", &Hero::Speak, MethodAttributes::Public | MethodAttributes::Virtual)
+        .Method("Hit", &Hero::Hit);
     ClassBuilder<Speaker>(image, "Game", "Speaker", TypeAttributes::Public | TypeAttributes::Abstract)
         .AbstractMethod<int32_t(int32_t)>("Talk");
     ClassBuilder<Parrot>(image, "Game", "Parrot").Method("Talk", &Parrot::Talk);

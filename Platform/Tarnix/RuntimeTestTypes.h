@@ -45,6 +45,7 @@ class Hero : public Player
 
 public:
     int32_t Speak() override { return 2; }
+    void Hit(int32_t count) { m_Hits += 100 * count; } // hides Player::Hit
 };
 
 // A base whose method has no body; the subclass supplies it.
