@@ -22,11 +22,11 @@ TEST(RegisterRuntimeInitializeAndCleanupTests, OrderAndReverseOrder)
     // Equal orders run by ascending node address whatever the registration order: the nodes of
     // an array have ascending addresses, and are linked here back to front.
     alignas(RegisterRuntimeInitializeAndCleanup) unsigned char storage[4][sizeof(RegisterRuntimeInitializeAndCleanup)];
-    struct Spec { int order; const char* name; };
-    const Spec specs[4] = { { 0, "a" }, { 5, "late" }, { 0, "b" }, { -1, "early" } };
+    struct NodeDef { int order; const char* name; };
+    const NodeDef defs[4] = { { 0, "a" }, { 5, "late" }, { 0, "b" }, { -1, "early" } };
     RegisterRuntimeInitializeAndCleanup* nodes[4];
     for (int i = 3; i >= 0; --i)
-        nodes[i] = new (storage[i]) RegisterRuntimeInitializeAndCleanup(&Init, &Clean, specs[i].order, const_cast<char*>(specs[i].name));
+        nodes[i] = new (storage[i]) RegisterRuntimeInitializeAndCleanup(&Init, &Clean, defs[i].order, const_cast<char*>(defs[i].name));
 
     s_Log.clear();
     RegisterRuntimeInitializeAndCleanup::RunInitializations();
