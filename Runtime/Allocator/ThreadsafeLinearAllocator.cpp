@@ -11,6 +11,9 @@ namespace
 {
     const char* const kFile = "Runtime/Allocator/ThreadsafeLinearAllocator";
     constexpr uint64_t kCountOne = 1ull << 32;
+    // Used bytes of a block whose memory is being replaced: more than any block holds, with room
+    // below 2^32 for the late reservations that may still be added to it.
+    constexpr uint64_t kParkedUsed = 1ull << 31;
 
     inline uint32_t UsedOf(uint64_t word) { return static_cast<uint32_t>(word); }
     inline uint32_t CountOf(uint64_t word) { return static_cast<uint32_t>(word >> 32); }
@@ -48,7 +51,7 @@ ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
     int64_t count = m_BlockCount.load();
     for (int64_t i = 0; i < count; ++i)
     {
-        LowLevelAllocator::Free(m_Blocks[i].memory.load(), m_Blocks[i].size);
+        LowLevelAllocator::Free(m_Blocks[i].memory.load(), m_Blocks[i].size.load());
         m_Blocks[i].~Block();
     }
     LowLevelAllocator::Free(m_Blocks, sizeof(Block) * m_MaxBlocks);
@@ -64,6 +67,31 @@ bool ThreadsafeLinearAllocator::TryResetBlock(Block& block)
     return true;
 }
 
+bool ThreadsafeLinearAllocator::ReplaceBlockMemory(Block& block, uint64_t size)
+{
+    char* memory = static_cast<char*>(LowLevelAllocator::Malloc(size));
+    if (memory == nullptr)
+        return false;
+    // Park the empty block first. A thread that read this block's index before it stopped being
+    // current may still add a reservation to it at any moment; while parked such a reservation
+    // never fits, so it takes the slow path (behind our mutex) instead of using memory that is
+    // about to be freed. Removing the parking amount keeps those late reservations' bytes and
+    // counts, which their slow paths then retire as wasted.
+    uint64_t word = block.usedAndCount.load();
+    if (CountOf(word) != 0 || !block.usedAndCount.compare_exchange_strong(word, kParkedUsed))
+    {
+        LowLevelAllocator::Free(memory, size);
+        return false;
+    }
+    block.wasted.store(0);
+    const int32_t oldSize = block.size.load();
+    LowLevelAllocator::Free(block.memory.exchange(memory), oldSize);
+    AddReservedMemory(static_cast<int64_t>(size) - oldSize);
+    block.size.store(static_cast<int32_t>(size));
+    block.usedAndCount.fetch_sub(kParkedUsed);
+    return true;
+}
+
 bool ThreadsafeLinearAllocator::AcquireNewBlock(uint64_t need)
 {
     int64_t current = m_CurrentBlock.load();
@@ -74,7 +102,7 @@ bool ThreadsafeLinearAllocator::AcquireNewBlock(uint64_t need)
         Block& block = m_Blocks[i];
         if (i == current || CountOf(block.usedAndCount.load()) != 0)
             continue;
-        if (static_cast<uint64_t>(block.size) >= need && block.memory.load() != nullptr)
+        if (static_cast<uint64_t>(block.size.load()) >= need && block.memory.load() != nullptr)
         {
             if (TryResetBlock(block))
             {
@@ -83,7 +111,7 @@ bool ThreadsafeLinearAllocator::AcquireNewBlock(uint64_t need)
             }
             continue;
         }
-        if (smallestFree < 0 || block.size < m_Blocks[smallestFree].size)
+        if (smallestFree < 0 || block.size.load() < m_Blocks[smallestFree].size.load())
             smallestFree = i;
     }
 
@@ -99,7 +127,7 @@ bool ThreadsafeLinearAllocator::AcquireNewBlock(uint64_t need)
         if (memory != nullptr)
         {
             Block& block = m_Blocks[count];
-            block.size = static_cast<int32_t>(size);
+            block.size.store(static_cast<int32_t>(size));
             block.wasted.store(0);
             block.usedAndCount.store(0);
             block.memory.store(memory);
@@ -109,21 +137,8 @@ bool ThreadsafeLinearAllocator::AcquireNewBlock(uint64_t need)
             return true;
         }
     }
-    if (smallestFree >= 0 && m_Blocks[smallestFree].size < m_LargestBlock)
+    if (smallestFree >= 0 && m_Blocks[smallestFree].size.load() < m_LargestBlock && ReplaceBlockMemory(m_Blocks[smallestFree], size))
     {
-        Block& block = m_Blocks[smallestFree];
-        if (CountOf(block.usedAndCount.load()) != 0)
-            return false;
-        char* memory = static_cast<char*>(LowLevelAllocator::Malloc(size));
-        if (memory == nullptr || !TryResetBlock(block))
-        {
-            LowLevelAllocator::Free(memory, size);
-            return false;
-        }
-        char* old = block.memory.exchange(memory);
-        LowLevelAllocator::Free(old, block.size);
-        AddReservedMemory(static_cast<int64_t>(size) - block.size);
-        block.size = static_cast<int32_t>(size);
         m_CurrentBlock.store(smallestFree);
         return true;
     }
@@ -162,7 +177,7 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
         uint64_t old = block.usedAndCount.fetch_add(added);
         uint64_t now = old + added;
         char* memory = block.memory.load();
-        if (memory != nullptr && UsedOf(now) <= static_cast<uint32_t>(block.size) && UsedOf(now) >= UsedOf(old))
+        if (memory != nullptr && UsedOf(now) <= static_cast<uint32_t>(block.size.load()) && UsedOf(now) >= UsedOf(old))
             return WriteHeader(memory + UsedOf(now) - need, size, alignment, static_cast<uint64_t>(index));
 
         Mutex::AutoLock lock(m_Mutex);
@@ -268,7 +283,7 @@ bool ThreadsafeLinearAllocator::Contains(const void* pointer) const
     for (int64_t i = 0; i < count; ++i)
     {
         const char* memory = m_Blocks[i].memory.load();
-        if (memory != nullptr && p >= memory && p < memory + m_Blocks[i].size)
+        if (memory != nullptr && p >= memory && p < memory + m_Blocks[i].size.load())
             return true;
     }
     return m_OverflowCount.load() >= 1 && OverflowContains(pointer);

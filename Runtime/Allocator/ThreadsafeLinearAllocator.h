@@ -52,7 +52,7 @@ private:
     struct Block
     {
         std::atomic<char*> memory{nullptr};
-        int32_t size = 0;
+        std::atomic<int32_t> size{0};
         std::atomic<int32_t> wasted{0};
         std::atomic<uint64_t> usedAndCount{0}; // low 32 bits used bytes, high 32 live count
     };
@@ -60,6 +60,7 @@ private:
     // Mutex held.
     bool AcquireNewBlock(uint64_t need);
     bool TryResetBlock(Block& block);
+    bool ReplaceBlockMemory(Block& block, uint64_t size);
     void* WriteHeader(char* start, size_t size, size_t alignment, uint64_t blockTag);
 
     Block* m_Blocks;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -217,4 +218,156 @@ TEST(ThreadsafeLinearAllocatorTests, ConcurrentAllocationsNeverOverlap)
         allocator.Deallocate(reinterpret_cast<void*>(start));
     EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
     EXPECT_EQ(allocator.GetOverflowCount(), 0);
+}
+
+namespace
+{
+    // One live allocation of the stress test: its bytes all hold the pattern.
+    struct LiveBlock
+    {
+        unsigned char* pointer;
+        size_t size;
+        unsigned char pattern;
+    };
+
+    bool HoldsPattern(const LiveBlock& block)
+    {
+        for (size_t i = 0; i < block.size; ++i)
+        {
+            if (block.pointer[i] != block.pattern)
+                return false;
+        }
+        return true;
+    }
+
+    // Blocks handed from one thread to another, to be freed there.
+    class Mailbox
+    {
+    public:
+        void Post(const LiveBlock& block) { std::lock_guard<std::mutex> lock(m_Mutex); m_Blocks.push_back(block); }
+        bool Take(LiveBlock& block)
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            if (m_Blocks.empty())
+                return false;
+            block = m_Blocks.back();
+            m_Blocks.pop_back();
+            return true;
+        }
+
+    private:
+        std::mutex m_Mutex;
+        std::vector<LiveBlock> m_Blocks;
+    };
+}
+
+// Few small blocks, so that threads keep racing for the last bytes of a block, change and
+// recycle blocks, replace blocks for larger requests and spill to the overflow path (about
+// 9,000 overflows and 1,500 recycled blocks per run); every byte handed out is checked to be
+// nobody else's until it is freed, often on another thread.
+TEST(ThreadsafeLinearAllocatorTests, StressFromManyThreadsNeverHandsOutABlockTwice)
+{
+    constexpr int kThreads = 4;
+    constexpr int kIterations = 20000;
+    constexpr size_t kMaxLive = 8;
+    ThreadsafeLinearAllocator allocator(4096, 8, 15, false, "TEST_TLA");
+    ConsoleCapture capture;
+    Mailbox mailbox;
+    std::atomic<int> failures{0};
+    std::atomic<bool> running{true};
+
+    // The main thread's frames advance while the workers allocate.
+    std::thread frames([&] {
+        while (running.load())
+        {
+            allocator.FrameMaintenance(false);
+            std::this_thread::yield();
+        }
+    });
+
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        workers.emplace_back([&, t] {
+            uint32_t random = 0x9E3779B9u * static_cast<uint32_t>(t + 1);
+            auto next = [&random] { random ^= random << 13; random ^= random >> 17; random ^= random << 5; return random; };
+            auto release = [&](const LiveBlock& block) {
+                if (!HoldsPattern(block))
+                    ++failures;
+                allocator.Deallocate(block.pointer);
+            };
+            std::vector<LiveBlock> live;
+            for (int i = 0; i < kIterations; ++i)
+            {
+                const uint32_t roll = next() % 100;
+                if (roll < 55 && live.size() < kMaxLive)
+                {
+                    const uint32_t kind = next() % 100;
+                    // Mostly small; some between one and eight blocks; a few beyond eight.
+                    const size_t size = kind < 92 ? 1 + next() % 600 : kind < 99 ? 4097 + next() % 12000 : 40000;
+                    const size_t alignment = size_t(16) << (next() % 4);
+                    unsigned char* p = static_cast<unsigned char*>(allocator.Allocate(size, alignment));
+                    if (p == nullptr || reinterpret_cast<uintptr_t>(p) % alignment != 0 || allocator.GetPtrSize(p) != size)
+                    {
+                        ++failures;
+                        continue;
+                    }
+                    const LiveBlock block = { p, size, static_cast<unsigned char>(next() | 1) };
+                    memset(p, block.pattern, size);
+                    live.push_back(block);
+                }
+                else if (roll < 65 && !live.empty())
+                {
+                    // Grow or shrink: the kept bytes travel with the block.
+                    LiveBlock& block = live[next() % live.size()];
+                    const size_t size = 1 + next() % 2000;
+                    unsigned char* p = static_cast<unsigned char*>(allocator.Reallocate(block.pointer, size, 16));
+                    const LiveBlock kept = { p, std::min(size, block.size), block.pattern };
+                    if (p == nullptr || !HoldsPattern(kept))
+                    {
+                        ++failures;
+                        continue;
+                    }
+                    block = { p, size, block.pattern };
+                    memset(p, block.pattern, size);
+                }
+                else if (roll < 80 && !live.empty())
+                {
+                    const size_t index = next() % live.size();
+                    if (next() % 2 == 0)
+                        mailbox.Post(live[index]);
+                    else
+                        release(live[index]);
+                    live[index] = live.back();
+                    live.pop_back();
+                }
+                else
+                {
+                    LiveBlock block;
+                    if (mailbox.Take(block))
+                        release(block);
+                }
+            }
+            for (const LiveBlock& block : live)
+                release(block);
+        });
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    running = false;
+    frames.join();
+    LiveBlock block;
+    while (mailbox.Take(block))
+    {
+        if (!HoldsPattern(block))
+            ++failures;
+        allocator.Deallocate(block.pointer);
+    }
+
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(allocator.GetOverflowCount(), 0);
+    EXPECT_EQ(capture.Text(), "");
+    allocator.FrameMaintenance(true);
+    EXPECT_EQ(capture.Text(), "") << "nothing left behind";
 }
