@@ -250,7 +250,11 @@ void MemoryManager::Deallocate(void* pointer, MemLabelId label)
     {
         if (m_ThreadTempAllocator->TryDeallocate(pointer))
             return;
-        label = kMemTempOverflow;
+        // No stack on this thread: the block spilled from another thread's stack or was served
+        // under label 2.
+        if (BaseAllocator* owner = StackAllocator::GetSpillOwner(pointer))
+            owner->Deallocate(pointer);
+        return;
     }
     // The caller names the label the block came from; no ownership search.
     BaseAllocator* allocator = GetAllocator(label);

@@ -451,6 +451,66 @@ TEST(MemoryManagerTests, ThreadInitializeGivesAThreadItsOwnStack)
     EXPECT_TRUE(GetMemoryManager().IsInitialized()) << "a worker's clean-up leaves the manager alone";
 }
 
+// Label 1 blocks that did not fit a thread's stack went to that thread's fallback (label 3 on
+// the main thread, label 2 elsewhere) and may be reallocated and freed on any thread.
+TEST(MemoryManagerTests, SpilledTempBlocksAreReallocatedAndFreedOnAnyThread)
+{
+    MemoryManager& manager = GetMemoryManager();
+    BaseAllocator* jobAllocator = manager.GetAllocator(kMemTempJobAlloc);
+    BaseAllocator* overflow = manager.GetAllocator(kMemTempOverflow);
+    const size_t mainSpill = 2 * 1024 * 1024; // beyond the main thread's 1 MiB stack
+    const size_t workerSpill = 100 * 1024;    // beyond the worker's 64 KiB stack
+    auto onWorker = [](bool withStack, auto&& work) {
+        std::thread([&] {
+            if (withStack)
+                GetMemoryManager().ThreadInitialize(64 * 1024);
+            work();
+            if (withStack)
+                GetMemoryManager().ThreadCleanup();
+        }).join();
+    };
+    auto filled = [](void* p, size_t size, char value) {
+        for (size_t i = 0; i < size; ++i)
+        {
+            if (static_cast<char*>(p)[i] != value)
+                return false;
+        }
+        return true;
+    };
+
+    ConsoleCapture capture;
+    const size_t jobBytesBefore = jobAllocator->GetAllocatedMemorySize();
+    for (bool withStack : { true, false })
+    {
+        // The main thread's spill, grown and then freed by another thread.
+        char* spilled = static_cast<char*>(AllocateLabelled(mainSpill, 16, kMemTempAlloc, kAllocateOptionNone, "Tests", __LINE__));
+        ASSERT_STREQ(OwnerName(spilled), "ALLOC_TEMP_JOB_4_FRAMES");
+        memset(spilled, 'M', mainSpill);
+        onWorker(withStack, [&] {
+            char* grown = static_cast<char*>(ReallocateLabelled(spilled, mainSpill + 4096, 16, kMemTempAlloc, kAllocateOptionNone, "Tests", __LINE__));
+            ASSERT_NE(grown, nullptr);
+            EXPECT_TRUE(filled(grown, mainSpill, 'M'));
+            FreeLabelled(grown, kMemTempAlloc);
+        });
+        EXPECT_EQ(jobAllocator->GetAllocatedMemorySize(), jobBytesBefore) << "with stack " << withStack;
+    }
+
+    // A worker's spill, grown and then freed by the main thread.
+    char* workerBlock = nullptr;
+    onWorker(true, [&] {
+        workerBlock = static_cast<char*>(AllocateLabelled(workerSpill, 16, kMemTempAlloc, kAllocateOptionNone, "Tests", __LINE__));
+        memset(workerBlock, 'W', workerSpill);
+    });
+    ASSERT_TRUE(overflow->Contains(workerBlock));
+    char* grown = static_cast<char*>(ReallocateLabelled(workerBlock, workerSpill * 2, 16, kMemTempAlloc, kAllocateOptionNone, "Tests", __LINE__));
+    ASSERT_NE(grown, nullptr);
+    EXPECT_TRUE(filled(grown, workerSpill, 'W'));
+    EXPECT_TRUE(overflow->Contains(grown));
+    FreeLabelled(grown, kMemTempAlloc);
+    EXPECT_FALSE(overflow->Contains(grown));
+    EXPECT_EQ(capture.Text(), "");
+}
+
 TEST(MemoryManagerTests, FrameMaintenanceAgesJobAllocations)
 {
     ConsoleCapture capture;

@@ -31,6 +31,19 @@ BaseAllocator* StackAllocator::GetFallbackAllocator() const
     return GetMemoryManager().GetAllocator(m_FallbackLabel);
 }
 
+BaseAllocator* StackAllocator::GetSpillOwner(const void* pointer)
+{
+    // Only two fallbacks exist: label 2 (every thread but the main one, and label 1 requests of
+    // threads without a stack) and label 3 (the main thread). Label 2's allocator knows its own
+    // blocks exactly; label 3's ownership test would also accept label 2 blocks while it has
+    // overflow allocations, so it is not asked.
+    MemoryManager& manager = GetMemoryManager();
+    BaseAllocator* overflow = manager.GetAllocator(kMemTempOverflow);
+    if (overflow != nullptr && overflow->Contains(pointer))
+        return overflow;
+    return manager.GetAllocator(kMemTempJobAlloc);
+}
+
 bool StackAllocator::IsInBlock(const void* pointer) const
 {
     const char* p = static_cast<const char*>(pointer);
@@ -68,8 +81,8 @@ void* StackAllocator::Reallocate(void* pointer, size_t size, size_t alignment)
         return Allocate(size, alignment);
     if (!IsInBlock(pointer))
     {
-        BaseAllocator* fallback = GetFallbackAllocator();
-        return fallback != nullptr ? fallback->Reallocate(pointer, size, AlignUp(alignment, 16)) : nullptr;
+        BaseAllocator* owner = GetSpillOwner(pointer);
+        return owner != nullptr ? owner->Reallocate(pointer, size, AlignUp(alignment, 16)) : nullptr;
     }
 
     size_t oldSize = SizeOf(pointer);
@@ -105,9 +118,8 @@ bool StackAllocator::TryDeallocate(void* pointer)
         return true;
     if (!IsInBlock(pointer))
     {
-        BaseAllocator* fallback = GetFallbackAllocator();
-        if (fallback != nullptr)
-            fallback->Deallocate(pointer);
+        if (BaseAllocator* owner = GetSpillOwner(pointer))
+            owner->Deallocate(pointer);
         return true;
     }
     Header* header = HeaderOf(pointer);
@@ -132,8 +144,8 @@ size_t StackAllocator::GetPtrSize(const void* pointer) const
 {
     if (IsInBlock(pointer))
         return SizeOf(pointer);
-    BaseAllocator* fallback = GetFallbackAllocator();
-    return fallback != nullptr ? fallback->GetPtrSize(pointer) : 0;
+    BaseAllocator* owner = GetSpillOwner(pointer);
+    return owner != nullptr ? owner->GetPtrSize(pointer) : 0;
 }
 
 void StackAllocator::FreeAll()

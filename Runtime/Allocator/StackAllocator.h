@@ -27,6 +27,9 @@ public:
     void FreeAll();
 
     MemLabelId GetFallbackLabel() const { return m_FallbackLabel; }
+    // The allocator of a label 1 block that spilled from any thread's stack (or was served
+    // without one), so that such blocks can be reallocated and freed on any thread.
+    static BaseAllocator* GetSpillOwner(const void* pointer);
     bool IsInBlock(const void* pointer) const;
     bool IsEmpty() const { return m_Top == nullptr; }
 
