@@ -1,0 +1,108 @@
+#include "Runtime/Containers/CommonStringTable.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+
+#include <cstring>
+#include <new>
+
+const CommonStringBlock gCommonStringBlock =
+{
+#define TRELM_COMMON_STRING_TEXT(id, text) text,
+    TRELM_COMMON_STRINGS(TRELM_COMMON_STRING_TEXT)
+#undef TRELM_COMMON_STRING_TEXT
+    ""
+};
+
+namespace
+{
+#define TRELM_COMMON_STRING_SIZE(id, text) + sizeof(text)
+    const size_t kBlockSize = 0 TRELM_COMMON_STRINGS(TRELM_COMMON_STRING_SIZE) + 1;
+#undef TRELM_COMMON_STRING_SIZE
+    static_assert(sizeof(CommonStringBlock) == kBlockSize, "the common names must lie back to back");
+
+    CommonStringTable* s_Table = nullptr;
+
+    void CreateTable(void*)
+    {
+        void* memory = TRELM_MALLOC_ALIGNED(kMemString, sizeof(CommonStringTable), alignof(CommonStringTable));
+        s_Table = new (memory) CommonStringTable(kMemString);
+    }
+
+    void DestroyTable(void*)
+    {
+        if (s_Table == nullptr)
+            return;
+        s_Table->~CommonStringTable();
+        TRELM_FREE(kMemString, s_Table);
+        s_Table = nullptr;
+    }
+
+    RegisterRuntimeInitializeAndCleanup s_TableNode(&CreateTable, &DestroyTable, -1);
+}
+
+CommonStringTable::CommonStringTable(MemLabelId label)
+    : m_Label(label)
+{
+    for (dynamic_array<CommonStringEntry>& bucket : m_Buckets)
+        bucket = dynamic_array<CommonStringEntry>(label);
+
+    // Every name and the trailing empty text, in block order.
+    const char* text = reinterpret_cast<const char*>(&gCommonStringBlock);
+    const char* end = text + sizeof(gCommonStringBlock);
+    while (text < end)
+    {
+        const size_t length = strlen(text);
+        const uint32_t hash = Hash(text, length);
+        m_Buckets[hash % kBucketCount].push_back(CommonStringEntry { hash, text });
+        text += length + 1;
+    }
+    for (dynamic_array<CommonStringEntry>& bucket : m_Buckets)
+    {
+        if (bucket.owns_data())
+            bucket.set_capacity(bucket.size());
+    }
+}
+
+CommonStringTable* CommonStringTable::Get()
+{
+    return s_Table;
+}
+
+bool CommonStringTable::IsInBlock(const char* text)
+{
+    const uintptr_t address = reinterpret_cast<uintptr_t>(text);
+    const uintptr_t first = reinterpret_cast<uintptr_t>(&gCommonStringBlock);
+    return address >= first && address < first + sizeof(gCommonStringBlock);
+}
+
+uint32_t CommonStringTable::Hash(const char* text, size_t length)
+{
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < length; ++i)
+        hash = (hash ^ static_cast<unsigned char>(text[i])) * 16777619u;
+    return hash;
+}
+
+const char* CommonStringTable::Find(const char* text) const
+{
+    if (text == nullptr || IsInBlock(text))
+        return text;
+    return Find(text, strlen(text));
+}
+
+const char* CommonStringTable::Find(const char* text, size_t length) const
+{
+    if (text == nullptr)
+        return nullptr;
+    // A pointer into the block is canonical when the text it names ends at length.
+    if (IsInBlock(text) && IsInBlock(text + length) && text[length] == 0)
+        return text;
+    const uint32_t hash = Hash(text, length);
+    for (const CommonStringEntry& entry : m_Buckets[hash % kBucketCount])
+    {
+        if (entry.hash == hash && strlen(entry.text) == length && memcmp(entry.text, text, length) == 0)
+            return entry.text;
+    }
+    return nullptr;
+}

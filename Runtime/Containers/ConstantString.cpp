@@ -1,0 +1,76 @@
+#include "Runtime/Containers/ConstantString.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Containers/CommonStringTable.h"
+
+#include <atomic>
+#include <cstring>
+
+ConstantString::Header* ConstantString::GetHeader() const
+{
+    return reinterpret_cast<Header*>(const_cast<char*>(m_Buffer)) - 1;
+}
+
+bool ConstantString::IsHeapCopy() const
+{
+    return m_Buffer != nullptr && !CommonStringTable::IsInBlock(m_Buffer);
+}
+
+int32_t ConstantString::GetRefCount() const
+{
+    if (!IsHeapCopy())
+        return 0;
+    return std::atomic_ref<int32_t>(GetHeader()->refCount).load();
+}
+
+void ConstantString::Assign(const char* text, size_t length, MemLabelId label)
+{
+    Release();
+    const CommonStringTable* table = CommonStringTable::Get();
+    const char* common = table != nullptr ? table->Find(text, length) : nullptr;
+    if (common != nullptr)
+    {
+        m_Buffer = common;
+        return;
+    }
+    char* block = static_cast<char*>(TRELM_MALLOC_ALIGNED(label, sizeof(Header) + length + 1, 16));
+    Header* header = reinterpret_cast<Header*>(block);
+    header->refCount = 1;
+    header->label = label;
+    char* copy = block + sizeof(Header);
+    memcpy(copy, text, length);
+    copy[length] = 0;
+    m_Buffer = copy;
+}
+
+void ConstantString::Assign(const char* text, MemLabelId label)
+{
+    Assign(text, strlen(text), label);
+}
+
+void ConstantString::Copy(const ConstantString& source)
+{
+    if (&source == this)
+        return;
+    Release();
+    m_Buffer = source.m_Buffer;
+    if (IsHeapCopy())
+        std::atomic_ref<int32_t>(GetHeader()->refCount).fetch_add(1);
+}
+
+void ConstantString::Release()
+{
+    if (IsHeapCopy())
+    {
+        Header* header = GetHeader();
+        if (std::atomic_ref<int32_t>(header->refCount).fetch_sub(1) == 1)
+            TRELM_FREE(header->label, header);
+    }
+    m_Buffer = nullptr;
+}
+
+void ConstantString::SetEmpty()
+{
+    Release();
+    m_Buffer = CommonStringTable::GetEmptyText();
+}

@@ -1,0 +1,47 @@
+#include "Runtime/Containers/GrowableBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+TEST(GrowableBufferTests, AppendGrowsAndKeepsTheBytes)
+{
+    GrowableBuffer buffer(kMemDefault, 16);
+    EXPECT_EQ(0u, buffer.GetCapacity());
+    for (int i = 0; i < 100; ++i)
+    {
+        const unsigned char byte = static_cast<unsigned char>(i);
+        buffer.Append(&byte, 1);
+    }
+    ASSERT_EQ(100u, buffer.GetSize());
+    EXPECT_GE(buffer.GetCapacity(), 100u);
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(buffer.GetData()) % 64);
+    const unsigned char* bytes = static_cast<const unsigned char*>(buffer.GetData());
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(i, bytes[i]);
+}
+
+TEST(GrowableBufferTests, CopyKeepsCapacityEvenWhenPartlyUsed)
+{
+    GrowableBuffer source(kMemTempAlloc, 256);
+    source.Append("abc", 3);
+    ASSERT_EQ(256u, source.GetCapacity());
+
+    GrowableBuffer copy(source);
+    EXPECT_EQ(256u, copy.GetCapacity());
+    EXPECT_EQ(3u, copy.GetSize());
+    EXPECT_EQ(256u, copy.GetGrowSize());
+    EXPECT_EQ(kMemTempAlloc.identifier, copy.GetMemoryLabel().identifier);
+    EXPECT_NE(source.GetData(), copy.GetData());
+    EXPECT_EQ(0, memcmp("abc", copy.GetData(), 3));
+
+    GrowableBuffer assigned(kMemDefault);
+    assigned.Append("zz", 2);
+    assigned = source;
+    EXPECT_EQ(256u, assigned.GetCapacity());
+    EXPECT_EQ(kMemTempAlloc.identifier, assigned.GetMemoryLabel().identifier);
+
+    const GrowableBuffer empty(kMemDefault);
+    const GrowableBuffer emptyCopy(empty);
+    EXPECT_EQ(nullptr, emptyCopy.GetData());
+}

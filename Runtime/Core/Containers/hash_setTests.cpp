@@ -1,0 +1,171 @@
+#include "Runtime/Core/Containers/hash_set.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <string>
+
+namespace
+{
+    struct IdentityHash
+    {
+        uint32_t operator()(uint32_t key) const { return key; }
+    };
+
+    // Every key lands on the same home bucket and the same tag.
+    struct CollidingHash
+    {
+        uint32_t operator()(uint32_t) const { return 0x1230; }
+    };
+
+    struct Record
+    {
+        uint64_t key;
+        std::string payload;
+    };
+
+    struct RecordHash
+    {
+        uint32_t operator()(uint64_t key) const { return uint32_t(key >> 32); }
+        uint32_t operator()(const Record& r) const { return (*this)(r.key); }
+    };
+
+    struct RecordEqual
+    {
+        bool operator()(const Record& r, uint64_t key) const { return r.key == key; }
+        bool operator()(const Record& a, const Record& b) const { return a.key == b.key; }
+    };
+
+    typedef core::hash_set<uint32_t, IdentityHash> IntSet;
+}
+
+TEST(hash_setTests, EmptySetOwnsNothingAndFindsNothing)
+{
+    IntSet set;
+    EXPECT_EQ(0u, set.bucket_count());
+    EXPECT_TRUE(set.find(5u) == set.end());
+    EXPECT_EQ(0u, set.erase(5u));
+    EXPECT_TRUE(set.begin() == set.end());
+    EXPECT_EQ(kMemHashMap.identifier, set.get_memory_label().identifier);
+}
+
+TEST(hash_setTests, GrowsTo64ThenDoublesAtTwoThirds)
+{
+    IntSet set;
+    set.insert(1u);
+    EXPECT_EQ(64u, set.bucket_count());
+    EXPECT_EQ(64u * 2 / 3 - 1, set.free_before_grow());
+
+    for (uint32_t i = 2; i <= 42; ++i)
+        set.insert(i << 4);
+    EXPECT_EQ(42u, set.size());
+    EXPECT_EQ(64u, set.bucket_count());
+    EXPECT_EQ(0u, set.free_before_grow());
+
+    set.insert(43u << 4);
+    EXPECT_EQ(128u, set.bucket_count());
+    EXPECT_EQ(128u * 2 / 3 - 43, set.free_before_grow());
+    for (uint32_t i = 2; i <= 43; ++i)
+        EXPECT_TRUE(set.find(i << 4) != set.end()) << i;
+}
+
+TEST(hash_setTests, DeletedBucketsAreReusedThenDroppedByASameSizeRebuild)
+{
+    IntSet set;
+    for (uint32_t i = 0; i < 42; ++i)
+        set.insert(i << 4);
+    for (uint32_t i = 0; i < 40; ++i)
+        EXPECT_EQ(1u, set.erase(i << 4));
+    EXPECT_EQ(2u, set.size());
+    EXPECT_EQ(0u, set.free_before_grow());   // erasing frees no never-used bucket
+
+    // No free bucket left and 2 live of 64 is under a third: rebuilt at the same size, the
+    // deleted buckets disappear.
+    set.insert(1000u << 4);
+    EXPECT_EQ(64u, set.bucket_count());
+    EXPECT_EQ(3u, set.size());
+    EXPECT_EQ(64u * 2 / 3 - 3, set.free_before_grow());
+
+    // Re-inserting an erased key takes its deleted bucket: the free count is unchanged.
+    set.erase(40u << 4);
+    set.insert(40u << 4);
+    EXPECT_EQ(64u * 2 / 3 - 3, set.free_before_grow());
+    for (uint32_t key : { 40u << 4, 41u << 4, 1000u << 4 })
+        EXPECT_TRUE(set.find(key) != set.end()) << key;
+    EXPECT_TRUE(set.find(0u) == set.end());
+}
+
+TEST(hash_setTests, TagsIgnoreTheTwoLowHashBitsButKeysStillDiffer)
+{
+    // 0x40..0x43 share a tag (and a home bucket); equality keeps them apart. 0xFFFFFFFF and
+    // 0xFFFFFFFE hash to the marker values and must still be stored as live entries.
+    IntSet set;
+    for (uint32_t key : { 0x40u, 0x41u, 0x42u, 0x43u, 0xFFFFFFFFu, 0xFFFFFFFEu })
+        EXPECT_TRUE(set.insert(key).second);
+    EXPECT_FALSE(set.insert(0x42u).second);
+    EXPECT_EQ(6u, set.size());
+    for (uint32_t key : { 0x40u, 0x41u, 0x42u, 0x43u, 0xFFFFFFFFu, 0xFFFFFFFEu })
+        EXPECT_EQ(key, *set.find(key));
+    size_t visited = 0;
+    for (uint32_t key : set)
+    {
+        (void)key;
+        ++visited;
+    }
+    EXPECT_EQ(6u, visited);
+}
+
+TEST(hash_setTests, FullCollisionsProbeThroughDeletedBuckets)
+{
+    core::hash_set<uint32_t, CollidingHash> set;
+    for (uint32_t i = 0; i < 30; ++i)
+        set.insert(i);
+    for (uint32_t i = 0; i < 30; i += 2)
+        set.erase(i);
+    for (uint32_t i = 0; i < 30; ++i)
+        EXPECT_EQ(i % 2 == 1, set.find(i) != set.end()) << i;
+}
+
+TEST(hash_setTests, HeterogeneousLookupAndNonTrivialElements)
+{
+    core::hash_set<Record, RecordHash, RecordEqual> set;
+    for (uint64_t i = 0; i < 200; ++i)
+        set.insert(Record { i << 36 | i, std::string(40, char('a' + i % 26)) });
+    EXPECT_EQ(200u, set.size());
+    EXPECT_EQ(512u, set.bucket_count());
+    auto it = set.find(uint64_t(7) << 36 | 7);
+    ASSERT_TRUE(it != set.end());
+    EXPECT_EQ(std::string(40, 'h'), it->payload);
+    set.erase(it);
+    EXPECT_TRUE(set.find(uint64_t(7) << 36 | 7) == set.end());
+    set.clear();
+    EXPECT_EQ(0u, set.bucket_count());
+}
+
+TEST(hash_setTests, RandomisedAgainstStdSet)
+{
+    std::mt19937 random(1234);
+    core::hash_set<uint32_t, IdentityHash> set;
+    std::set<uint32_t> oracle;
+    for (int i = 0; i < 20000; ++i)
+    {
+        // A small key range mixes hits, misses, erasures and reinsertions.
+        const uint32_t key = random() % 3000 * 2654435761u;
+        if (random() % 3 == 0)
+            EXPECT_EQ(oracle.erase(key), set.erase(key));
+        else
+            EXPECT_EQ(oracle.insert(key).second, set.insert(key).second);
+        ASSERT_EQ(oracle.size(), set.size());
+        ASSERT_LE(set.size(), set.bucket_count() * 2 / 3);
+    }
+    for (uint32_t key : oracle)
+        EXPECT_TRUE(set.find(key) != set.end());
+    size_t visited = 0;
+    for (uint32_t key : set)
+    {
+        EXPECT_EQ(1u, oracle.count(key));
+        ++visited;
+    }
+    EXPECT_EQ(oracle.size(), visited);
+}
