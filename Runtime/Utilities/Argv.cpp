@@ -1,6 +1,7 @@
 #include "Runtime/Utilities/Argv.h"
 
 #include "Runtime/Logging/StackTraceSettings.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstring>
 
@@ -120,6 +121,26 @@ const char* GetArgumentValue(const char* name, int index)
     if (index < 0 || index >= GetArgumentValueCount(name))
         return nullptr;
     return s_Argv[FindOption(name) + 1 + index];
+}
+
+bool HasArgument(const core::string& name)
+{
+    return HasArgument(name.c_str());
+}
+
+dynamic_array<core::string> GetArgumentValues(const core::string& name)
+{
+    dynamic_array<core::string> values(kMemString);
+    const int count = GetArgumentValueCount(name.c_str());
+    values.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        values.emplace_back(GetArgumentValue(name.c_str(), i));
+    return values;
+}
+
+core::string GetFirstArgumentValue(const core::string& name)
+{
+    return core::string(GetFirstArgumentValue(name.c_str()));
 }
 
 bool IsBatchMode() { return s_BatchMode; }

@@ -3,6 +3,10 @@
 // flags and stack-trace settings derived from them.
 // Stored once at start-up on the main thread; read from any thread afterwards.
 
+#include "Runtime/Core/Containers/String.h"
+
+template<typename T> class dynamic_array;
+
 // Keeps argc/argv (argv[0] included in every search; the texts must live to process exit),
 // then derives, in this order: batch mode ("batchmode"), headless ("headless"), no graphics
 // ("nographics"), running tests ("runTests", "runEditorTests" or "runNativeTests"), automated
@@ -20,6 +24,11 @@ const char* GetFirstArgumentValue(const char* name);
 // The number of values after the first "-" + name, and the index-th of them (null past the end).
 int GetArgumentValueCount(const char* name);
 const char* GetArgumentValue(const char* name, int index);
+
+// The same queries for engine strings; new strings carry the "String" label.
+bool HasArgument(const core::string& name);
+dynamic_array<core::string> GetArgumentValues(const core::string& name);
+core::string GetFirstArgumentValue(const core::string& name);
 
 bool IsBatchMode();
 // The player's frame step clears it before every frame.

@@ -1,6 +1,7 @@
 #include "Runtime/Utilities/Argv.h"
 
 #include "Runtime/Logging/StackTraceSettings.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <gtest/gtest.h>
 
@@ -151,4 +152,20 @@ TEST_F(ArgvStackTraceTests, ForcedTypesSurviveLaterChanges)
     EXPECT_EQ(kStackTraceFull, GetStackTraceLogType(kLogTypeException));
     EXPECT_EQ(kStackTraceNone, GetStackTraceLogType(kLogTypeError));   // "error" names no type
     EXPECT_EQ(kStackTraceNone, GetStackTraceLogType(kLogTypeLog));
+}
+
+TEST_F(ArgvTests, EngineStringForms)
+{
+    const char* argv[] = { "player", "-logFile", "-5", "out.txt", "-next" };
+    InitializeArguments(5, argv);
+    EXPECT_TRUE(HasArgument(core::string("LOGFILE")));
+    EXPECT_FALSE(HasArgument(core::string("logFile2")));
+    const dynamic_array<core::string> values = GetArgumentValues(core::string("logFile"));
+    ASSERT_EQ(2u, values.size());
+    EXPECT_STREQ("-5", values[0].c_str());
+    EXPECT_STREQ("out.txt", values[1].c_str());
+    EXPECT_EQ(0u, GetArgumentValues(core::string("next")).size());
+    const core::string first = GetFirstArgumentValue(core::string("logFile"));
+    EXPECT_STREQ("-5", first.c_str());
+    EXPECT_EQ(kMemString, GetFirstArgumentValue(core::string("missing")).get_memory_label());
 }

@@ -1,5 +1,7 @@
 #include "Runtime/Utilities/CRC32.h"
 
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+
 namespace
 {
     const uint32_t kTable[256] =
@@ -48,6 +50,36 @@ namespace
         0x54de5729U, 0x23d967bfU, 0xb3667a2eU, 0xc4614ab8U, 0x5d681b02U, 0x2a6f2b94U,
         0xb40bbe37U, 0xc30c8ea1U, 0x5a05df1bU, 0x2d02ef8dU,
     };
+
+    uint32_t s_StartupTable[256];
+    const uint32_t* s_Startup = nullptr;
+
+    uint32_t Reflect(uint32_t value, int bits)
+    {
+        uint32_t result = 0;
+        for (int i = 0; i < bits; ++i)
+        {
+            result = (result << 1) | (value & 1);
+            value >>= 1;
+        }
+        return result;
+    }
+
+    // MSB-first entries of 0x04C11DB7, stored bit-reversed at the bit-reversed index: the same
+    // values as the reflected table of 0xEDB88320.
+    void BuildStartupTable(void*)
+    {
+        for (uint32_t i = 0; i < 256; ++i)
+        {
+            uint32_t crc = i << 24;
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+            s_StartupTable[Reflect(i, 8)] = Reflect(crc, 32);
+        }
+        s_Startup = s_StartupTable;
+    }
+
+    RegisterRuntimeInitializeAndCleanup s_StartupTableNode(&BuildStartupTable, nullptr, -1);
 }
 
 namespace CRC32
@@ -60,8 +92,22 @@ namespace CRC32
         return state;
     }
 
+    void Update(uint32_t* state, const void* begin, const void* end)
+    {
+        const uint32_t* table = s_Startup != nullptr ? s_Startup : kTable;
+        uint32_t crc = *state;
+        for (const uint8_t* p = static_cast<const uint8_t*>(begin); p != end; ++p)
+            crc = table[(crc ^ *p) & 0xFF] ^ (crc >> 8);
+        *state = crc;
+    }
+
     const uint32_t* GetConstantTable()
     {
         return kTable;
+    }
+
+    const uint32_t* GetStartupTable()
+    {
+        return s_Startup;
     }
 }

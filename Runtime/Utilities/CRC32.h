@@ -16,6 +16,12 @@ namespace CRC32
     uint32_t UpdateBytes(uint32_t state, const void* bytes, size_t length);
     inline uint32_t End(uint32_t state) { return state ^ 0xFFFFFFFFu; }
 
+    // Over the table built at start-up (initialisation registry, order -1); until then, over the
+    // constant table. The caller sets *state to 0xFFFFFFFF before and inverts it after.
+    void Update(uint32_t* state, const void* begin, const void* end);
+
     // The 256 entries of the constant table (entry 1 is 0x77073096).
     const uint32_t* GetConstantTable();
+    // The table built at start-up from the unreflected polynomial 0x04C11DB7, or null before.
+    const uint32_t* GetStartupTable();
 }

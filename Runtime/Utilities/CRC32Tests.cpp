@@ -1,6 +1,7 @@
 #include "Runtime/Utilities/CRC32.h"
 
 #include "Runtime/Utilities/HashTestData.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -45,4 +46,19 @@ TEST(CRC32Tests, PathHashRunsOneStateOverItsComponents)
     state = CRC32::UpdateBytes(state, "/", 1);
     state = CRC32::UpdateBytes(state, "Child", 5);
     EXPECT_EQ(CrcOf("Root/Child", 10), CRC32::End(state));
+}
+
+TEST(CRC32Tests, StartupTableEqualsTheConstantTable)
+{
+    RegisterRuntimeInitializeAndCleanup::RunInitializations();
+    const uint32_t* built = CRC32::GetStartupTable();
+    ASSERT_NE(nullptr, built);
+    const uint32_t* constant = CRC32::GetConstantTable();
+    for (int i = 0; i < 256; ++i)
+        EXPECT_EQ(constant[i], built[i]) << i;
+
+    uint32_t state = 0xFFFFFFFFu;
+    const char* digits = "123456789";
+    CRC32::Update(&state, digits, digits + 9);
+    EXPECT_EQ(0xCBF43926u, ~state);
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 TEST(Hash128Tests, AppendChainsSpookyHashWithTheCurrentHalvesAsSeeds)
 {
     const int fieldA = 42;
@@ -22,4 +24,16 @@ TEST(Hash128Tests, AppendChainsSpookyHashWithTheCurrentHalvesAsSeeds)
 
     hash.Reset();
     EXPECT_EQ(Hash128(), hash);
+}
+
+TEST(Hash128Tests, ToStringWritesTheBytesInMemoryOrder)
+{
+    unsigned char bytes[16];
+    for (int i = 0; i < 16; ++i)
+        bytes[i] = static_cast<unsigned char>(i);
+    Hash128 hash;
+    memcpy(&hash, bytes, sizeof(hash));
+    const core::string text = hash.ToString();
+    EXPECT_STREQ("000102030405060708090a0b0c0d0e0f", text.c_str());
+    EXPECT_STREQ("00000000000000000000000000000000", Hash128().ToString().c_str());
 }

@@ -70,7 +70,7 @@ void MemoryPool::Deallocate(void* block)
 
 bool MemoryPool::AddChunk()
 {
-    char* chunk = static_cast<char*>(TRELM_MALLOC_ALIGNED_MAY_FAIL(m_Label, size_t(m_ChunkSize), size_t(m_Alignment)));
+    char* chunk = static_cast<char*>(AllocateLabelled(size_t(m_ChunkSize), size_t(m_Alignment), m_Label, kAllocateOptionMayFail, __FILE__, __LINE__));
     if (chunk == nullptr)
     {
         DebugStringToFile("out of memory!", __FILE__, __LINE__, LogMode::kError);

@@ -52,6 +52,23 @@ namespace core
     }
 
     template<typename TChar, typename TStorage>
+    typename basic_string<TChar, TStorage>::size_type basic_string<TChar, TStorage>::rfind(const TChar* pattern, size_type pos, size_type length) const
+    {
+        const size_type n = this->size();
+        if (length == 0)
+            return pos < n ? pos : n;
+        if (length > n)
+            return npos;
+        const TChar* own = this->c_str();
+        for (size_type i = (pos < n - length ? pos : n - length) + 1; i-- > 0;)
+        {
+            if (memcmp(own + i, pattern, length * sizeof(TChar)) == 0)
+                return i;
+        }
+        return npos;
+    }
+
+    template<typename TChar, typename TStorage>
     bool basic_string<TChar, TStorage>::operator==(const basic_string& other) const
     {
         size_type n = this->size();

@@ -70,6 +70,10 @@ namespace core
         bool EqualsCString(const TChar* text) const;
         // Last index <= pos (clamped to size - 1) whose character is in the NUL-terminated set; npos if none.
         size_type find_last_of(const TChar* set, size_type pos = npos) const;
+        // Start of the last occurrence of pattern[0, length) that starts at or before
+        // min(pos, size() - length); npos if none. An empty pattern gives min(pos, size()).
+        size_type rfind(const TChar* pattern, size_type pos, size_type length) const;
+        size_type rfind(const basic_string& pattern, size_type pos = npos) const { return rfind(pattern.c_str(), pos, pattern.size()); }
 
         bool operator==(const basic_string& other) const;
         bool operator!=(const basic_string& other) const { return !(*this == other); }

@@ -223,3 +223,26 @@ TEST(StringTests, MoveKeepsStorage)
     EXPECT_STREQ(movedSmall.c_str(), "short");
     EXPECT_TRUE(movedSmall.is_inline());
 }
+
+TEST(StringTests, RFind)
+{
+    const core::string text("abcabc");
+    const size_t npos = core::string::npos;
+    struct Case { const char* pattern; size_t pos; size_t expected; };
+    const Case cases[] =
+    {
+        { "abc", npos, 3 },
+        { "abc", 2, 0 },
+        { "abc", 3, 3 },
+        { "c", 4, 2 },
+        { "x", npos, npos },
+        { "abcabcd", npos, npos },   // longer than the string
+        { "", npos, 6 },             // empty pattern: min(pos, size)
+        { "", 2, 2 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, text.rfind(c.pattern, c.pos, strlen(c.pattern))) << c.pattern << " " << c.pos;
+    EXPECT_EQ(npos, core::string().rfind("a", npos, 1));
+    EXPECT_EQ(0u, core::string().rfind("", npos, 0));
+    EXPECT_EQ(3u, text.rfind(core::string("ab")));
+}
