@@ -49,10 +49,10 @@ TEST(ParticleCollisionCacheTests, StoreOverwritesAndLookupFindsTheCell)
     EXPECT_EQ(9.0f, a.x);
     EXPECT_EQ(1, valueA);
 
-    for (int i = 0; i < 1000; ++i)
+    for (int i = 1; i <= 1000; ++i)
         cache.Store(Vector3f(float(i), float(i % 7) * 4, float(-i)), direction, a, b, i, -i, 1.0f);
     EXPECT_EQ(1001u, cache.GetCount());
-    ASSERT_TRUE(cache.Lookup(Vector3f(500.5f, 16.5f, -499.5f), direction, a, b, valueA, valueB, 1.0f));
+    ASSERT_TRUE(cache.Lookup(Vector3f(500.5f, 12.5f, -499.5f), direction, a, b, valueA, valueB, 1.0f));
     EXPECT_EQ(500, valueA);
 }
 

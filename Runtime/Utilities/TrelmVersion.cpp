@@ -4,6 +4,8 @@
 
 namespace
 {
+    const char* const kCurrentVersion = "2019.1.12f1";
+
     void ReportInvalid(const char* expected, char got)
     {
         DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0, "Invalid version provided - %s or end of string expected, got %c", expected, got);
@@ -85,4 +87,14 @@ bool TrelmVersion::operator==(const TrelmVersion& other) const
 {
     return m_Major == other.m_Major && m_Minor == other.m_Minor && m_Revision == other.m_Revision
         && m_ReleaseType == other.m_ReleaseType && m_Build == other.m_Build;
+}
+
+namespace
+{
+    const TrelmVersion s_CurrentVersion(kCurrentVersion);
+}
+
+const TrelmVersion& GetCurrentTrelmVersion()
+{
+    return s_CurrentVersion;
 }

@@ -39,3 +39,6 @@ private:
     int32_t m_ReleaseType = 0;
     int32_t m_Build = 0;
 };
+
+// The engine's own version, "2019.1.12f1", parsed at static initialisation.
+const TrelmVersion& GetCurrentTrelmVersion();

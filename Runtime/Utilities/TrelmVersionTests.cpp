@@ -76,3 +76,9 @@ TEST(TrelmVersionTests, Ordering)
         }
     }
 }
+
+TEST(TrelmVersionTests, CurrentVersionIsNotOlderThanTheOldestReadableData)
+{
+    EXPECT_EQ(TrelmVersion("2019.1.12f1"), GetCurrentTrelmVersion());
+    EXPECT_FALSE(GetCurrentTrelmVersion() < TrelmVersion("5.0.0a1"));
+}
