@@ -53,7 +53,6 @@ private:
         bool operator()(const Entry& a, const Entry& b) const { return a.name == b.name; }
     };
 
-    // Mutable so lookups can use the set's probing; lookups never change it.
-    mutable core::hash_set<Entry, EntryHash, EntryEqual> m_Functions;
+    core::hash_set<Entry, EntryHash, EntryEqual> m_Functions;
     uint8_t m_CompiledJobsEnabled;
 };

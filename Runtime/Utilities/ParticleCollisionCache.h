@@ -52,5 +52,5 @@ private:
         bool operator()(const Entry& a, const Entry& b) const { return a.key == b.key; }
     };
 
-    mutable core::hash_set<Entry, EntryHash, EntryEqual> m_Entries;
+    core::hash_set<Entry, EntryHash, EntryEqual> m_Entries;
 };

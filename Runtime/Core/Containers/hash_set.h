@@ -50,26 +50,31 @@ namespace core
             alignas(T) unsigned char storage[sizeof(T)];
 
             T& value() { return *std::launder(reinterpret_cast<T*>(storage)); }
+            const T& value() const { return *std::launder(reinterpret_cast<const T*>(storage)); }
             bool live() const { return tag < hash_set_detail::kDeleted; }
         };
 
     public:
-        class iterator
+        template<typename Node, typename Value>
+        class basic_iterator
         {
         public:
-            iterator(node* at, node* end) : m_At(at), m_End(end) { skip(); }
-            T& operator*() const { return m_At->value(); }
-            T* operator->() const { return &m_At->value(); }
-            iterator& operator++() { ++m_At; skip(); return *this; }
-            bool operator==(const iterator& other) const { return m_At == other.m_At; }
-            bool operator!=(const iterator& other) const { return m_At != other.m_At; }
+            basic_iterator(Node* at, Node* end) : m_At(at), m_End(end) { skip(); }
+            Value& operator*() const { return m_At->value(); }
+            Value* operator->() const { return &m_At->value(); }
+            basic_iterator& operator++() { ++m_At; skip(); return *this; }
+            bool operator==(const basic_iterator& other) const { return m_At == other.m_At; }
+            bool operator!=(const basic_iterator& other) const { return m_At != other.m_At; }
 
         private:
             friend class hash_set;
             void skip() { while (m_At != m_End && !m_At->live()) ++m_At; }
-            node* m_At;
-            node* m_End;
+            Node* m_At;
+            Node* m_End;
         };
+
+        typedef basic_iterator<node, T> iterator;
+        typedef basic_iterator<const node, const T> const_iterator;
 
         explicit hash_set(MemLabelId label = kMemHashMap) : m_Label(label) {}
         ~hash_set() { release(); }
@@ -85,8 +90,15 @@ namespace core
 
         iterator begin() { return iterator(m_Buckets, m_Buckets + bucket_count()); }
         iterator end() { node* e = m_Buckets + bucket_count(); return iterator(e, e); }
+        const_iterator begin() const { return const_iterator(m_Buckets, m_Buckets + bucket_count()); }
+        const_iterator end() const { const node* e = m_Buckets + bucket_count(); return const_iterator(e, e); }
 
-        template<typename K> iterator find(const K& key);
+        template<typename K> iterator find(const K& key) { node* n = find_node(key); return n != nullptr ? at(n) : end(); }
+        template<typename K> const_iterator find(const K& key) const
+        {
+            const node* n = find_node(key);
+            return n != nullptr ? const_iterator(n, m_Buckets + bucket_count()) : end();
+        }
         // Inserts when no equal element exists. Returns the element's position and whether it
         // was inserted (false: the existing element, value unused).
         std::pair<iterator, bool> insert(const T& value) { return emplace_key(value, value); }
@@ -97,6 +109,7 @@ namespace core
         void clear() { release(); }
 
     private:
+        template<typename K> node* find_node(const K& key) const;
         template<typename K, typename V> std::pair<iterator, bool> emplace_key(const K& key, V&& value);
         void rebuild(uint32_t bucketCount);
         void release();
@@ -113,19 +126,19 @@ namespace core
 
     template<typename T, typename Hash, typename Equal>
     template<typename K>
-    typename hash_set<T, Hash, Equal>::iterator hash_set<T, Hash, Equal>::find(const K& key)
+    typename hash_set<T, Hash, Equal>::node* hash_set<T, Hash, Equal>::find_node(const K& key) const
     {
         if (m_Buckets == nullptr)
-            return end();
+            return nullptr;
         const uint32_t tag = hash_set_detail::TagOf(m_Hash(key));
         uint32_t index = hash_set_detail::HomeOf(tag, m_Mask);
         for (uint32_t step = 1;; ++step)
         {
             node& n = m_Buckets[index];
             if (n.tag == tag && m_Equal(n.value(), key))
-                return at(&n);
+                return &n;
             if (n.tag == hash_set_detail::kEmpty)
-                return end();
+                return nullptr;
             index = (index + step) & m_Mask;
         }
     }
@@ -135,12 +148,8 @@ namespace core
     std::pair<typename hash_set<T, Hash, Equal>::iterator, bool> hash_set<T, Hash, Equal>::emplace_key(const K& key, V&& value)
     {
         const uint32_t tag = hash_set_detail::TagOf(m_Hash(key));
-        if (m_Buckets != nullptr)
-        {
-            iterator existing = find(key);
-            if (existing != end())
-                return std::make_pair(existing, false);
-        }
+        if (node* existing = find_node(key))
+            return std::make_pair(at(existing), false);
         if (m_FreeBeforeGrow == 0)
         {
             const uint32_t buckets = uint32_t(bucket_count());

@@ -134,9 +134,11 @@ TEST(hash_setTests, HeterogeneousLookupAndNonTrivialElements)
         set.insert(Record { i << 36 | i, std::string(40, char('a' + i % 26)) });
     EXPECT_EQ(200u, set.size());
     EXPECT_EQ(512u, set.bucket_count());
+    const auto& constSet = set;
+    auto found = constSet.find(uint64_t(7) << 36 | 7);
+    ASSERT_TRUE(found != constSet.end());
+    EXPECT_EQ(std::string(40, 'h'), found->payload);
     auto it = set.find(uint64_t(7) << 36 | 7);
-    ASSERT_TRUE(it != set.end());
-    EXPECT_EQ(std::string(40, 'h'), it->payload);
     set.erase(it);
     EXPECT_TRUE(set.find(uint64_t(7) << 36 | 7) == set.end());
     set.clear();
