@@ -4,7 +4,6 @@
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 #include <cstring>
-#include <new>
 
 const CommonStringBlock gCommonStringBlock =
 {
@@ -25,16 +24,12 @@ namespace
 
     void CreateTable(void*)
     {
-        void* memory = TRELM_MALLOC_ALIGNED(kMemString, sizeof(CommonStringTable), alignof(CommonStringTable));
-        s_Table = new (memory) CommonStringTable(kMemString);
+        s_Table = TRELM_NEW(CommonStringTable, kMemString)(kMemString);
     }
 
     void DestroyTable(void*)
     {
-        if (s_Table == nullptr)
-            return;
-        s_Table->~CommonStringTable();
-        TRELM_FREE(kMemString, s_Table);
+        TRELM_DELETE(s_Table, kMemString);
         s_Table = nullptr;
     }
 
