@@ -297,9 +297,10 @@ float ParseSimpleFloat(const char* text, int32_t* consumed)
 
 int FormatToBufferV(char* buffer, int size, const char* format, va_list arguments)
 {
+    if (size <= 0)
+        return 0;   // no room, not even for the NUL
     const int length = vsnprintf(buffer, size_t(size), format, arguments);
-    if (size > 0)
-        buffer[size - 1] = 0;
+    buffer[size - 1] = 0;
     return length < size ? length : size;
 }
 

@@ -182,6 +182,9 @@ TEST(WordTests, FormatToBufferAlwaysTerminatesAndReportsAtMostTheSize)
     EXPECT_STREQ("hello", buffer);
     EXPECT_EQ(8, FormatToBuffer(buffer, sizeof(buffer), "%s", "hello world"));
     EXPECT_STREQ("hello w", buffer);
+    buffer[0] = '#';
+    EXPECT_EQ(0, FormatToBuffer(buffer, 0, "%s", "hello"));
+    EXPECT_EQ('#', buffer[0]);
 }
 
 TEST(WordTests, FormatCutsLongOutputAt10239Bytes)
