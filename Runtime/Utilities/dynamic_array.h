@@ -390,9 +390,11 @@ void dynamic_array<T>::relocate(size_type newCapacity)
     T* newPtr;
     if (!owns_data() || m_ptr == nullptr)
     {
-        // Foreign storage stays untouched: copy out of it.
+        // Foreign storage stays untouched: copy out of it. Only trivially copyable elements
+        // are ever foreign; an owned array without storage has nothing to copy.
         newPtr = AllocateElements(newCapacity, m_label);
-        CopyConstructRange(newPtr, m_ptr, m_size);
+        if constexpr (std::is_trivially_copyable_v<T>)
+            CopyConstructRange(newPtr, m_ptr, m_size);
     }
     else if (newCapacity == 0)
     {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -237,4 +238,18 @@ TEST(DynamicArrayTests, NonRelocatableElementsAreConstructedAndDestroyed)
         EXPECT_EQ(Tracked::s_Live, 2 + 11);
     }
     EXPECT_EQ(Tracked::s_Live, 0);
+}
+
+TEST(DynamicArrayTests, MoveOnlyElements)
+{
+    dynamic_array<std::unique_ptr<int> > a;
+    for (int i = 0; i < 5; ++i)
+        a.push_back(std::make_unique<int>(i));
+    a.erase(a.begin() + 1);
+    a.emplace_back(new int(9));
+    dynamic_array<std::unique_ptr<int> > moved(std::move(a));
+    std::vector<int> values;
+    for (const std::unique_ptr<int>& p : moved)
+        values.push_back(*p);
+    EXPECT_EQ(values, (std::vector<int>{ 0, 2, 3, 4, 9 }));
 }
