@@ -7,13 +7,14 @@
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/ReadWriteLock.h"
 #include "Runtime/Threads/ReadWriteSpinLock.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <xxhash.h>
 
 #include <algorithm>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 namespace
 {
@@ -23,8 +24,6 @@ namespace
     // Bit 0 of an id-table entry: the marker is static, not the manager's to free.
     constexpr uintptr_t kStaticMarkerBit = 1;
 
-    template<class T>
-    using ProfilerVector = std::vector<T, stl_allocator<T, kMemProfilerId>>;
     typedef std::basic_string<char, std::char_traits<char>, stl_allocator<char, kMemProfilerId>> ProfilerString;
 
     struct NameHash
@@ -44,7 +43,7 @@ namespace
     struct ListenerList
     {
         Mutex mutex;
-        ProfilerVector<Listener<Callback>> entries;
+        dynamic_array<Listener<Callback>> entries{kMemProfiler};
 
         void Remove(Callback* callback, void* userData)
         {
@@ -63,14 +62,15 @@ struct ProfilerManager::State
     int32_t lastMarkerId = -1;
     ReadWriteLock tableLock;
     std::unordered_map<ProfilerString, ProfilerMarker*, NameHash, std::equal_to<ProfilerString>, stl_allocator<std::pair<const ProfilerString, ProfilerMarker*>, kMemProfilerId>> names;
-    ProfilerVector<uintptr_t> ids;
+    dynamic_array<uintptr_t> ids{kMemProfiler};
     ListenerList<ProfilerCategoryCreatedCallback> categoryListeners;
     ListenerList<ProfilerMarkerCreatedCallback> markerListeners;
     ListenerList<ProfilerListCallback> thirdListeners;
     ReadWriteSpinLock chainLock;
     Mutex recordersMutex;
-    ProfilerVector<MarkerTimingRecorder*> recorders;
-    ProfilerVector<MarkerTimingRecorder*> releasedRecorders;
+    dynamic_array<MarkerTimingRecorder*> recorders{kMemProfiler};
+    // Freed with the manager: a marker event may still run through a released recorder.
+    dynamic_array<MarkerTimingRecorder*> releasedRecorders{kMemProfiler};
 };
 
 ProfilerManager::ProfilerManager(MemLabelId label)
@@ -87,7 +87,7 @@ ProfilerManager::ProfilerManager(MemLabelId label)
 
 ProfilerManager::~ProfilerManager()
 {
-    for (ProfilerVector<MarkerTimingRecorder*>* list : {&m_State->releasedRecorders, &m_State->recorders})
+    for (dynamic_array<MarkerTimingRecorder*>* list : {&m_State->releasedRecorders, &m_State->recorders})
         for (MarkerTimingRecorder* recorder : *list)
             TRELM_DELETE(recorder, m_Label);
     for (uintptr_t entry : m_State->ids)
@@ -233,7 +233,7 @@ void ProfilerManager::ReleaseTimingRecorder(MarkerTimingRecorder* recorder)
         return;
     recorder->SetEnabled(0);
     RemoveMarkerCallback(&recorder->m_Callback, recorder->m_Marker);
-    ProfilerVector<MarkerTimingRecorder*>& live = m_State->recorders;
+    dynamic_array<MarkerTimingRecorder*>& live = m_State->recorders;
     auto found = std::find(live.begin(), live.end(), recorder);
     if (found != live.end())
     {
@@ -245,6 +245,13 @@ void ProfilerManager::ReleaseTimingRecorder(MarkerTimingRecorder* recorder)
 
 // ---------------------------------------------------------------------------------------------
 // The process-wide manager
+
+namespace
+{
+    void CreateProfilerManagerCallback(void*) { CreateProfilerManager(); }
+    void DestroyProfilerManagerCallback(void*) { DestroyProfilerManager(); }
+    RegisterRuntimeInitializeAndCleanup s_ProfilerManagerNode(&CreateProfilerManagerCallback, &DestroyProfilerManagerCallback, -200);
+}
 
 void CreateProfilerManager()
 {

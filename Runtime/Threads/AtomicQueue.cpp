@@ -1,9 +1,9 @@
 #include "Runtime/Threads/AtomicQueue.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/AtomicNode.h"
 
-#include <cassert>
 
 AtomicQueue* AtomicQueue::Create(MemLabelId label)
 {
@@ -15,7 +15,7 @@ void AtomicQueue::Destroy(AtomicQueue* queue, MemLabelId label)
 {
     if (queue == nullptr)
         return;
-    assert(queue->IsEmpty() && "drain an AtomicQueue before destroying it");
+    TRELM_ASSERT_MSG(queue->IsEmpty(), "AtomicQueue destroyed while not empty: drain it first");
     TRELM_DELETE(static_cast<AtomicNode*>(queue->m_Head.LoadPointer()), queue->m_Label);
     TRELM_DELETE(queue, label);
 }

@@ -1,15 +1,28 @@
 #include "Runtime/Threads/MultiWriterSingleReaderAtomicCircularBuffer.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/Thread.h"
 
-#include <cassert>
 #include <cstring>
 
-MultiWriterSingleReaderAtomicCircularBuffer::MultiWriterSingleReaderAtomicCircularBuffer(uint32_t size)
-    : m_Size(static_cast<int32_t>(size))
+namespace
 {
-    assert(size >= 8 && (size & (size - 1)) == 0 && "the ring's size is a power of two");
+    // The positions wrap with a mask: other sizes are raised to the next power of two.
+    uint32_t RingSize(uint32_t requested)
+    {
+        TRELM_ASSERT_MSG(requested >= 8 && (requested & (requested - 1)) == 0 && requested <= 0x40000000u, "MultiWriterSingleReaderAtomicCircularBuffer: the size must be a power of two from 8 to 2^30");
+        uint32_t size = 8;
+        while (size < requested && size < 0x40000000u)
+            size <<= 1;
+        return size;
+    }
+}
+
+MultiWriterSingleReaderAtomicCircularBuffer::MultiWriterSingleReaderAtomicCircularBuffer(uint32_t requestedSize)
+    : m_Size(static_cast<int32_t>(RingSize(requestedSize)))
+{
+    const uint32_t size = static_cast<uint32_t>(m_Size);
     m_Start = static_cast<uint8_t*>(TRELM_MALLOC_ALIGNED(kMemThread, size, 16));
     m_End = m_Start + size;
 }

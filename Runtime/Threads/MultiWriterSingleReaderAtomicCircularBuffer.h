@@ -11,7 +11,8 @@
 class MultiWriterSingleReaderAtomicCircularBuffer
 {
 public:
-    // size: bytes, a power of two of at least 8; the buffer is taken from label "Thread".
+    // size: bytes, a power of two from 8 to 2^30 (other sizes are reported and rounded up);
+    // the buffer is taken from label "Thread".
     explicit MultiWriterSingleReaderAtomicCircularBuffer(uint32_t size);
     ~MultiWriterSingleReaderAtomicCircularBuffer();
     MultiWriterSingleReaderAtomicCircularBuffer(const MultiWriterSingleReaderAtomicCircularBuffer&) = delete;

@@ -1,5 +1,7 @@
 #include "Runtime/Threads/MultiWriterSingleReaderAtomicCircularBuffer.h"
 
+#include "Runtime/Utilities/TestLogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -178,4 +180,14 @@ TEST(MultiWriterSingleReaderAtomicCircularBufferTests, ManyWritersOneReader)
     EXPECT_FALSE(timedOut.load());
     EXPECT_EQ(0, corrupt);
     EXPECT_EQ(kWriters * kPerWriter, received);
+}
+
+TEST(MultiWriterSingleReaderAtomicCircularBufferTests, SizeThatIsNoPowerOfTwoIsReportedAndRoundedUp)
+{
+    TestLogCapture log;
+    RingBuffer ring(100);
+    EXPECT_EQ(1u, log.Count());
+    EXPECT_EQ(128u, ring.GetSize());
+    EXPECT_TRUE(WriteRecord(ring, std::string(100, 'z')));
+    EXPECT_EQ(std::string(100, 'z'), ReadRecord(ring));
 }
