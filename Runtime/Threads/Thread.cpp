@@ -53,12 +53,6 @@ void Thread::SetPriority(int level)
         m_Thread.UpdatePriority(this);
 }
 
-void Thread::SetName(const char* name)
-{
-    strncpy(m_Name, name != nullptr ? name : "", kMaxNameLength);
-    m_Name[kMaxNameLength] = '\0';
-}
-
 void Thread::SetLifecycleHooks(LifecycleHook onStart, LifecycleHook onExit)
 {
     s_OnThreadStart = onStart;
@@ -73,10 +67,10 @@ void* Thread::RunThreadWrapper(void* context)
     GetMemoryManager().ThreadInitialize(thread->m_TempAllocatorSize);
     // The processor value is not applied: the host gives these threads no affinity.
 
-    if (thread->m_Name[0] != '\0')
+    if (!thread->m_Name.empty())
     {
         char hostName[16];
-        ThreadInternal::MakeHostThreadName(thread->m_Name, hostName);
+        ThreadInternal::MakeHostThreadName(thread->m_Name.c_str(), hostName);
         pthread_setname_np(pthread_self(), hostName);
     }
     if (s_OnThreadStart != nullptr)

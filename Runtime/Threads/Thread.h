@@ -4,6 +4,7 @@
 // re-running the object (the destructor does not join). Control calls come from the owner's
 // thread; the running and quit flags may be read from anywhere.
 
+#include "Runtime/Core/Containers/String.h"
 #include "Runtime/Threads/Posix/PlatformThread.h"
 
 #include <atomic>
@@ -19,8 +20,6 @@ public:
 
     static constexpr int kDefaultPriority = 2;
     static constexpr uint64_t kDefaultTempAllocatorSize = 64 * 1024;
-    // Longest full name kept; longer names are cut. The host sees at most 15 bytes of it.
-    static constexpr int kMaxNameLength = 127;
 
     Thread();
     ~Thread();
@@ -46,9 +45,10 @@ public:
     // The host's scheduling priority for the thread, read back at creation.
     int GetPriorityInForce() const { return m_Thread.GetPriorityInForce(); }
 
-    // Set before Run: the new thread applies it to itself.
-    void SetName(const char* name);
-    const char* GetName() const { return m_Name; }
+    // Set before Run: the new thread applies it to itself. The host sees at most 15 bytes of it;
+    // the full name stays here.
+    void SetName(const char* name) { m_Name.assign(name != nullptr ? name : ""); }
+    const core::string& GetName() const { return m_Name; }
 
     // Bytes of the thread's temporary (label 1) stack allocator; set before Run.
     void SetTempAllocatorSize(uint64_t size) { m_TempAllocatorSize = size; }
@@ -71,5 +71,5 @@ private:
     std::atomic<bool> m_ShouldQuit{false};
     int m_Priority = kDefaultPriority;
     uint64_t m_TempAllocatorSize = kDefaultTempAllocatorSize;
-    char m_Name[kMaxNameLength + 1] = {};
+    core::string m_Name{kMemThread};
 };

@@ -115,7 +115,7 @@ TEST(ThreadTests, ThreadsNameThemselvesWithTheNameCutForTheHost)
         EXPECT_TRUE(WaitUntil([&] { return HostThreadNames().count(c.hostName) == 1; })) << c.hostName;
     for (int i = 0; i < 3; ++i)
     {
-        EXPECT_STREQ(threads[i].GetName(), cases[i].name);
+        EXPECT_STREQ(threads[i].GetName().c_str(), cases[i].name);
         release.Signal();
     }
     for (Thread& thread : threads)

@@ -144,7 +144,7 @@ JobQueue::JobQueue(int workerCount, uint64_t tempAllocatorSize, int firstProcess
     {
         Worker* worker = new (&m_Workers[i]) Worker();
         worker->owner = this;
-        char name[Thread::kMaxNameLength + 1];
+        char name[128];
         snprintf(name, sizeof(name), "%s.%s %d", namePrefix, nameSuffix, i);
         worker->thread.SetName(name);
         worker->thread.SetTempAllocatorSize(tempAllocatorSize);

@@ -45,7 +45,7 @@ bool PlatformThread::Create(Thread* thread, size_t stackSize, int processor)
     if (error != 0)
     {
         m_Thread = 0;
-        DebugStringToFileFormat(kLogFile, __LINE__, LogMode::kError, 0, "Failed to create thread '%s' (stack size %zu): %s", thread->GetName(), stackSize, strerror(error));
+        DebugStringToFileFormat(kLogFile, __LINE__, LogMode::kError, 0, "Failed to create thread '%s' (stack size %zu): %s", thread->GetName().c_str(), stackSize, strerror(error));
         return false;
     }
 
@@ -84,7 +84,7 @@ bool PlatformThread::IsCurrent() const
 void PlatformThread::Join(const Thread* thread)
 {
     if (IsCurrent())
-        DebugStringToFileFormat(kLogFile, 126, LogMode::kError, 0, "***Thread '%s' tried to join itself!***", thread->GetName());
+        DebugStringToFileFormat(kLogFile, 126, LogMode::kError, 0, "***Thread '%s' tried to join itself!***", thread->GetName().c_str());
     if (m_Thread == 0)
         return;
 
