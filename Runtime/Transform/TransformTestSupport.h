@@ -1,0 +1,28 @@
+#pragma once
+// Test helpers: hierarchies built directly from a depth-first parent table, without Transform
+// objects, and a change system registered for the duration of a test.
+
+#include "Runtime/Transform/TransformHierarchy.h"
+
+#include <vector>
+
+// parents[i]: parent slot of slot i in depth-first order (-1 for slot 0). Identity values.
+// extraCapacity free slots follow the used ones.
+TransformHierarchy* MakeTestHierarchy(const std::vector<int32_t>& parents, uint32_t extraCapacity = 0);
+// Slots along the used chain from slot 0.
+std::vector<int32_t> UsedChain(const TransformHierarchy& hierarchy);
+std::vector<int32_t> FreeChainOf(const TransformHierarchy& hierarchy);
+
+class ScopedChangeSystem
+{
+public:
+    ScopedChangeSystem(const char* name, uint32_t kinds);
+    ~ScopedChangeSystem();
+    int32_t Bit() const { return m_Bit; }
+    uint64_t Mask() const { return uint64_t(1) << m_Bit; }
+    // Interested in every used slot of the hierarchy.
+    void InterestAll(TransformHierarchy& hierarchy) const;
+
+private:
+    int32_t m_Bit;
+};
