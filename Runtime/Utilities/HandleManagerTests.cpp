@@ -1,5 +1,6 @@
 #include "Runtime/Utilities/HandleManager.h"
 
+#include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Utilities/TestLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -125,7 +126,9 @@ TEST(HandleManagerTests, FreeOfAHandleNotAllocatedIsRejected)
     TestLogCapture log;
     manager.Free(1);    // double free
     manager.Free(7);    // never issued
-    EXPECT_EQ(2u, log.Count());
+    ASSERT_EQ(2u, log.Count());
+    EXPECT_EQ("HandleManager::Free: handle 1 is not allocated", log.Messages()[0]);
+    EXPECT_EQ(LogMode::kAssert, log.Modes()[0]);
     EXPECT_EQ(1, liveCount);
 
     // The double free did not queue handle 1 twice.

@@ -29,6 +29,9 @@ TEST(LogStringWithModeTests, EachMessageModeAndInstanceIsLoggedOncePerScene)
     LogStringWithMode(message, LogMode::kWarning, 42);
     ASSERT_EQ(5u, log.Count());
     EXPECT_EQ(std::string(message.c_str()), log.Messages()[4]);
-    EXPECT_EQ(2, log.ConsoleTypes()[4]);   // warning
+    EXPECT_EQ(LogMode::kWarning, log.Modes()[4]);
+    EXPECT_EQ(42, log.InstanceIDs()[4]);
+    EXPECT_EQ(43, log.InstanceIDs()[1]);
+    EXPECT_EQ(LogMode::kError, log.Modes()[2]);
     ClearLoggedMessages();
 }

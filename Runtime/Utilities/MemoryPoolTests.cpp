@@ -1,5 +1,6 @@
 #include "Runtime/Utilities/MemoryPool.h"
 
+#include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Utilities/TestLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,7 @@ TEST(MemoryPoolTests, OversizeRequestIsLoggedAndRefused)
     EXPECT_EQ(nullptr, pool.Allocate(33));
     ASSERT_EQ(1u, log.Count());
     EXPECT_EQ("requested larger amount than block size! requested: 33, blocksize: 32", log.Messages()[0]);
+    EXPECT_EQ(LogMode::kError, log.Modes()[0]);
     EXPECT_EQ(0u, pool.GetChunkCount());
     EXPECT_NE(nullptr, pool.Allocate(32));
 }

@@ -1,50 +1,30 @@
 #include "Runtime/Utilities/TestLogCapture.h"
 
 #include "Runtime/Logging/Console.h"
-
-#include <cstdio>
-#include <cstring>
-
-namespace
-{
-    TestLogCapture* s_Active = nullptr;
-    std::vector<std::string>* s_Messages = nullptr;
-    std::vector<int>* s_ConsoleTypes = nullptr;
-}
+#include "Runtime/Logging/LogCallbacks.h"
 
 TestLogCapture::TestLogCapture()
     : m_PreviousHook(GetConsoleHook())
 {
-    s_Active = this;
-    s_Messages = &m_Messages;
-    s_ConsoleTypes = &m_ConsoleTypes;
-    SetConsoleHook(&TestLogCapture::Hook);
+    SetConsoleHook(&TestLogCapture::Silence);
+    RegisterLogCallback(&TestLogCapture::Collect, this);
 }
 
 TestLogCapture::~TestLogCapture()
 {
+    UnregisterLogCallback(&TestLogCapture::Collect, this);
     SetConsoleHook(m_PreviousHook);
-    s_Active = nullptr;
 }
 
-int TestLogCapture::Hook(int consoleType, const char* format, va_list args)
+int TestLogCapture::Silence(int, const char*, va_list)
 {
-    // Every printed record starts with its text as the first "%s" argument.
-    std::string text;
-    if (strncmp(format, "%s", 2) == 0)
-    {
-        va_list copy;
-        va_copy(copy, args);
-        text = va_arg(copy, const char*);
-        va_end(copy);
-    }
-    else
-    {
-        char buffer[4096];
-        vsnprintf(buffer, sizeof(buffer), format, args);
-        text = buffer;
-    }
-    s_Messages->push_back(text.substr(0, text.find('\n')));
-    s_ConsoleTypes->push_back(consoleType);
     return 0;
+}
+
+void TestLogCapture::Collect(const void* self, const LogRecord& record, LogType, bool)
+{
+    TestLogCapture* capture = static_cast<TestLogCapture*>(const_cast<void*>(self));
+    capture->m_Messages.push_back(record.message);
+    capture->m_Modes.push_back(record.mode);
+    capture->m_InstanceIDs.push_back(record.instanceID);
 }

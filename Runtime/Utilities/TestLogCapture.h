@@ -1,6 +1,8 @@
 #pragma once
-// Test helper: collects the messages printed to the console while it exists (and keeps them
-// off standard output). One at a time, on the thread that logs.
+// Test helper: collects the records logged while it exists (through a log callback) and keeps
+// them off standard output. One at a time.
+
+#include "Runtime/Logging/LogRecord.h"
 
 #include <cstdarg>
 #include <string>
@@ -14,16 +16,17 @@ public:
     TestLogCapture(const TestLogCapture&) = delete;
     TestLogCapture& operator=(const TestLogCapture&) = delete;
 
-    // Each record's message (the console text up to its first line break).
     const std::vector<std::string>& Messages() const { return m_Messages; }
-    // Console types: 0 error, 1 assert, 2 warning, 3 log.
-    const std::vector<int>& ConsoleTypes() const { return m_ConsoleTypes; }
+    const std::vector<int>& Modes() const { return m_Modes; }
+    const std::vector<int>& InstanceIDs() const { return m_InstanceIDs; }
     size_t Count() const { return m_Messages.size(); }
 
 private:
-    static int Hook(int consoleType, const char* format, va_list args);
+    static void Collect(const void* self, const LogRecord& record, LogType type, bool isMainThread);
+    static int Silence(int consoleType, const char* format, va_list args);
 
     std::vector<std::string> m_Messages;
-    std::vector<int> m_ConsoleTypes;
+    std::vector<int> m_Modes;
+    std::vector<int> m_InstanceIDs;
     int (*m_PreviousHook)(int, const char*, va_list);
 };
