@@ -90,7 +90,8 @@ TEST(ThreadsafeLinearAllocatorTests, LifetimeWarningsByFrameAge)
 
 TEST(ThreadsafeLinearAllocatorTests, FrameMaintenanceReportsOverdueAndRemainingAllocations)
 {
-    for (int lifetime : { 1, 2, 4 })
+    // 15 frames is the asynchronous lifetime; its frame check is normally off, but it works too.
+    for (int lifetime : { 1, 2, 4, 15 })
     {
         ThreadsafeLinearAllocator allocator(4096, 4, lifetime, true, "TEST_TLA");
         ConsoleCapture capture;
