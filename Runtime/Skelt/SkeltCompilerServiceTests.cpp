@@ -1,6 +1,9 @@
 #include "Runtime/Skelt/SkeltCompilerService.h"
 
 #include <gtest/gtest.h>
+#include <xxhash.h>
+
+#include <cstring>
 
 #include <string>
 
@@ -12,11 +15,9 @@ namespace
 
 TEST(SkeltCompilerServiceTests, HashIsXxHash32WithTheServiceSeed)
 {
-    // xxHash32 reference values: empty input with seed 0 is 0x02CC5D05; the service's seed
-    // changes the result.
-    EXPECT_NE(0x02CC5D05u, SkeltCompilerService::HashName(""));
-    EXPECT_EQ(SkeltCompilerService::HashName("TrelmEngine.Transform::get_position_Injected"),
-        SkeltCompilerService::HashName(std::string("TrelmEngine.Transform::get_position_Injected")));
+    EXPECT_EQ(0x02CC5D05u, XXH32("", 0, 0));   // the library's published value
+    for (const char* name : { "", "skelt_abort", "TrelmEngine.Transform::get_position_Injected" })
+        EXPECT_EQ(XXH32(name, strlen(name), 0x8F37154Bu), SkeltCompilerService::HashName(name)) << name;
 }
 
 TEST(SkeltCompilerServiceTests, RegisterInsertsOrReplaces)
