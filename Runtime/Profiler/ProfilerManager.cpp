@@ -1,7 +1,8 @@
 #include "Runtime/Profiler/ProfilerManager.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Allocator/STLAllocator.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Core/Containers/hash_set.h"
 #include "Runtime/Profiler/MarkerTimingRecorder.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Threads/Mutex.h"
@@ -13,8 +14,7 @@
 #include <xxhash.h>
 
 #include <algorithm>
-#include <string>
-#include <unordered_map>
+#include <string_view>
 
 namespace
 {
@@ -24,11 +24,22 @@ namespace
     // Bit 0 of an id-table entry: the marker is static, not the manager's to free.
     constexpr uintptr_t kStaticMarkerBit = 1;
 
-    typedef std::basic_string<char, std::char_traits<char>, stl_allocator<char, kMemProfilerId>> ProfilerString;
+    struct NamedMarker
+    {
+        core::string name;
+        ProfilerMarker* marker;
+    };
 
     struct NameHash
     {
-        size_t operator()(const ProfilerString& name) const { return XXH32(name.data(), name.size(), kNameHashSeed); }
+        uint32_t operator()(std::string_view name) const { return XXH32(name.data(), name.size(), kNameHashSeed); }
+        uint32_t operator()(const NamedMarker& entry) const { return (*this)(std::string_view(entry.name.c_str(), entry.name.size())); }
+    };
+
+    struct NameEqual
+    {
+        bool operator()(const NamedMarker& entry, std::string_view name) const { return std::string_view(entry.name.c_str(), entry.name.size()) == name; }
+        bool operator()(const NamedMarker& entry, const NamedMarker& other) const { return entry.name == other.name; }
     };
 
     template<class Callback>
@@ -61,7 +72,7 @@ struct ProfilerManager::State
 {
     int32_t lastMarkerId = -1;
     ReadWriteLock tableLock;
-    std::unordered_map<ProfilerString, ProfilerMarker*, NameHash, std::equal_to<ProfilerString>, stl_allocator<std::pair<const ProfilerString, ProfilerMarker*>, kMemProfilerId>> names;
+    core::hash_set<NamedMarker, NameHash, NameEqual> names{kMemProfiler};
     dynamic_array<uintptr_t> ids{kMemProfiler};
     ListenerList<ProfilerCategoryCreatedCallback> categoryListeners;
     ListenerList<ProfilerMarkerCreatedCallback> markerListeners;
@@ -101,8 +112,9 @@ ProfilerManager::~ProfilerManager()
 
 ProfilerMarker* ProfilerManager::RegisterLocked(ProfilerMarker* marker, bool isStatic, bool& isNew)
 {
-    auto inserted = m_State->names.emplace(ProfilerString(marker->name != nullptr ? marker->name : ""), marker);
-    ProfilerMarker* known = inserted.first->second;
+    const char* name = marker->name != nullptr ? marker->name : "";
+    auto inserted = m_State->names.insert(NamedMarker{core::string(name, kMemProfiler), marker});
+    ProfilerMarker* known = inserted.first->marker;
     if (!inserted.second && known->category == marker->category)
     {
         marker->id = known->id;
@@ -134,8 +146,8 @@ ProfilerMarker* ProfilerManager::RegisterMarker(ProfilerMarker* marker, bool isS
 ProfilerMarker* ProfilerManager::GetMarker(std::string_view name)
 {
     ReadWriteLock::AutoReadLock lock(m_State->tableLock);
-    auto found = m_State->names.find(ProfilerString(name));
-    return found != m_State->names.end() ? found->second : nullptr;
+    auto found = m_State->names.find(name);
+    return found != m_State->names.end() ? found->marker : nullptr;
 }
 
 int ProfilerManager::GetMarkerCount()

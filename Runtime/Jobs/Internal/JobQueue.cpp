@@ -3,15 +3,16 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Jobs/Internal/JobGroup.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/BootConfigParameter.h"
 #include "Runtime/Threads/AtomicQueue.h"
 #include "Runtime/Threads/AtomicStack.h"
 #include "Runtime/Threads/CpuPause.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/FormatComposite.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <new>
 
 namespace
@@ -19,7 +20,7 @@ namespace
     const char* const kSourceFile = "Runtime/Jobs/Internal/JobQueue";
 
     // Empty loops a worker spins through before it sleeps on the work semaphore.
-    constexpr int kIdleLoopLimit = 10;
+    BootConfigParameter<int32_t> s_IdleLoopLimit("max-num-loops-no-job-before-going-idle", 10);
 
     // Process-wide record pools. A pooled group node keeps its group record attached (data
     // word 0), so the record's tag survives reuse.
@@ -144,9 +145,7 @@ JobQueue::JobQueue(int workerCount, uint64_t tempAllocatorSize, int firstProcess
     {
         Worker* worker = new (&m_Workers[i]) Worker();
         worker->owner = this;
-        char name[128];
-        snprintf(name, sizeof(name), "%s.%s %d", namePrefix, nameSuffix, i);
-        worker->thread.SetName(name);
+        worker->thread.SetName(FormatComposite("{0}.{1} {2}", namePrefix, nameSuffix, i).c_str());
         worker->thread.SetTempAllocatorSize(tempAllocatorSize);
         const int processor = firstProcessor < 0 ? -1 : 1 << (firstProcessor + i);
         worker->thread.Run(&JobQueue::WorkerEntry, worker, 0, processor);
@@ -707,7 +706,7 @@ void* JobQueue::WorkerEntry(void* worker)
 
 void JobQueue::WorkerLoop()
 {
-    const int idleLimit = kIdleLoopLimit;
+    const int idleLimit = s_IdleLoopLimit.Get();
     int emptyLoops = 0;
     m_ActiveWorkers.fetch_add(1, std::memory_order_seq_cst);
     while (m_QuitMode.load(std::memory_order_acquire) != kQuitNow)
