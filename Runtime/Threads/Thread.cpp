@@ -4,7 +4,6 @@
 #include "Runtime/Threads/ThreadInternal.h"
 #include "Runtime/Threads/ThreadStackTop.h"
 
-#include <cmath>
 #include <cstring>
 #include <sched.h>
 #include <time.h>
