@@ -27,6 +27,13 @@ namespace
     AtomicStack* s_GroupNodePool = nullptr;
     AtomicStack* s_JobNodePool = nullptr;
 
+    // Fences keep 32 bits of a tag that grows by 2 per cycle of its record: compare in 32 bits,
+    // or a record reused 2^31 times would call every new fence complete at once.
+    bool TagIs(uint64_t tag, int32_t version, uint32_t behind)
+    {
+        return static_cast<uint32_t>(tag) == static_cast<uint32_t>(version) - behind;
+    }
+
     JobGroup* GroupOf(const AtomicNode* node) { return static_cast<JobGroup*>(node->GetData(0)); }
 
     // Marks waiter nodes: ReleaseDependents signals their semaphore instead of running them.
@@ -147,7 +154,7 @@ JobQueue::JobQueue(int workerCount, uint64_t tempAllocatorSize, int firstProcess
         worker->owner = this;
         worker->thread.SetName(FormatComposite("{0}.{1} {2}", namePrefix, nameSuffix, i).c_str());
         worker->thread.SetTempAllocatorSize(tempAllocatorSize);
-        const int processor = firstProcessor < 0 ? -1 : 1 << (firstProcessor + i);
+        const int processor = firstProcessor < 0 || firstProcessor + i > 30 ? -1 : 1 << (firstProcessor + i);
         worker->thread.Run(&JobQueue::WorkerEntry, worker, 0, processor);
     }
 }
@@ -349,7 +356,7 @@ bool JobQueue::CompleteManualJobFenceGroup(const JobFence& fence)
     JobGroup* group = fence.group;
     if (group == nullptr)
         return false;
-    const uint64_t version = static_cast<uint32_t>(fence.version);
+    const int32_t version = fence.version;
     uint64_t tag;
     group->list.Load(tag);
     // The acquire orders the flag before the second tag read: both belong to one cycle.
@@ -359,7 +366,7 @@ bool JobQueue::CompleteManualJobFenceGroup(const JobFence& fence)
         DebugStringToFile("JobQueue::CompleteManualJobFenceGroup tag changed on another thread", kSourceFile, 1833, LogMode::kError);
         return false;
     }
-    if (tag != version - 1 && tag != version - 2)
+    if (!TagIs(tag, version, 1) && !TagIs(tag, version, 2))
     {
         DebugStringToFile("JobQueue::CompleteManualJobFenceGroup was called on a fence that has already completed", kSourceFile, 1840, LogMode::kError);
         return false;
@@ -374,12 +381,12 @@ bool JobQueue::CompleteManualJobFenceGroup(const JobFence& fence)
     for (;;)
     {
         JobInfo* head = static_cast<JobInfo*>(group->list.Load(tag));
-        if (tag != version - 1)
+        if (!TagIs(tag, version, 1))
         {
             DebugStringToFile("JobQueue::CompleteManualJobFenceGroup was called on a fence that has already completed.", kSourceFile, 1868, LogMode::kError);
             return false;
         }
-        // Completing is {head, version - 1} -> {null, version}: the tag moves on by one.
+        // Completing is {head, running tag} -> {null, running tag + 1}.
         if (group->list.CompareClearAndBump(head, tag) == head)
         {
             dependents = head;
@@ -452,11 +459,10 @@ void JobQueue::AttachToDependency(JobFence dependency, JobInfo* head, JobInfo* l
             PushReady(head, last);
             return;
         }
-        const uint64_t version = static_cast<uint32_t>(dependency.version);
         uint64_t tag;
         JobInfo* ownHead = static_cast<JobInfo*>(group->list.Load(tag));
-        uint64_t runningTag = version - 1;
-        if (tag == version - 2)
+        uint64_t runningTag = tag;
+        if (TagIs(tag, dependency.version, 2))
         {
             // Not started: start it here, hang our chain on it, and go on with its own jobs.
             if (ownHead != nullptr && group->list.CompareClearAndBump(ownHead, tag) == ownHead)
@@ -471,7 +477,7 @@ void JobQueue::AttachToDependency(JobFence dependency, JobInfo* head, JobInfo* l
             }
             runningTag = tag + 1;
         }
-        else if (tag != version - 1)
+        else if (!TagIs(tag, dependency.version, 1))
         {
             PushReady(head, last);
             return;
@@ -629,14 +635,13 @@ bool JobQueue::HasJobGroupCompleted(const JobGroup* group, int32_t version) cons
     if (!IsRealDependency(group))
         return true;
     const uint64_t tag = group->list.LoadTag();
-    const uint64_t expected = static_cast<uint32_t>(version);
-    return tag != expected - 2 && tag != expected - 1;
+    return !TagIs(tag, version, 2) && !TagIs(tag, version, 1);
 }
 
 bool JobQueue::AddWaiter(JobGroup* group, int32_t version, Semaphore* semaphore)
 {
-    const uint64_t running = static_cast<uint64_t>(static_cast<uint32_t>(version)) - 1;
-    if (group->list.LoadTag() != running)
+    const uint64_t running = group->list.LoadTag();
+    if (!TagIs(running, version, 1))
         return false;
     JobInfo* waiter = AllocateJob();
     waiter->function.single = &SignalWaiterJob;
@@ -653,22 +658,21 @@ void JobQueue::WaitForJobGroup(JobGroup* group, int32_t version, WaitMode mode)
 {
     if (!IsRealDependency(group))
         return;
-    const uint64_t expected = static_cast<uint32_t>(version);
     uint64_t tag;
     JobInfo* head = static_cast<JobInfo*>(group->list.Load(tag));
-    if (tag == expected - 2 && head != nullptr)
+    if (TagIs(tag, version, 2) && head != nullptr)
     {
         // Nobody started it: run it here.
         if (TakeAndStartGroup(group, head, tag, 1) == 1)
             return;
         tag = group->list.LoadTag();
     }
-    if (tag != expected - 1)
+    if (!TagIs(tag, version, 1))
         return;
 
     const bool isMainThread = IsMainThread();
     bool blocking = false;
-    while (group->list.LoadTag() == expected - 1)
+    while (TagIs(group->list.LoadTag(), version, 1))
     {
         if (mode == kWaitHelp)
         {

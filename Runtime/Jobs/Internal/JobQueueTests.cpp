@@ -1,5 +1,6 @@
 #include "Runtime/Jobs/Internal/JobQueue.h"
 
+#include "Runtime/Jobs/Internal/JobGroup.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Jobs/JobsTestSupport.h"
 
@@ -134,4 +135,40 @@ TEST(JobQueueTests, BlockingWaitFromAnotherThread)
     gate.Open();
     waiter.join();
     EXPECT_TRUE(returned.load());
+}
+
+// Fences keep 32 bits of their record's tag. A record reused 2^31 times has a tag above 2^32;
+// its new fences must still wait for the work.
+TEST(JobQueueTests, FencesOfARecordWithAHugeTagStillWait)
+{
+    JobQueue* queue = GetJobQueue();
+    struct Slow
+    {
+        JobGate gate;
+        std::atomic<bool> finished{false};
+        static void Run(void* data)
+        {
+            Slow* slow = static_cast<Slow*>(data);
+            JobGate::Hold(&slow->gate);
+            slow->finished = true;
+        }
+    } slow;
+    JobGroup* group = queue->CreateJobGroup(1, nullptr, 0);
+    uint64_t tag;
+    JobInfo* job = static_cast<JobInfo*>(group->list.Load(tag));
+    group->list.Set(job, tag + (uint64_t(1) << 32));
+    job->function.single = &Slow::Run;
+    job->userData = &slow;
+    const JobFence fence = queue->ScheduleGroupInternal(group, JobQueue::kScheduleQueued);
+    ASSERT_TRUE(slow.gate.WaitForHeld(1));
+    EXPECT_FALSE(queue->HasJobGroupCompleted(fence.group, fence.version));
+
+    std::thread opener([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        slow.gate.Open();
+    });
+    queue->WaitForJobGroup(fence.group, fence.version, JobQueue::kWaitHelp);
+    EXPECT_TRUE(slow.finished.load());
+    EXPECT_TRUE(queue->HasJobGroupCompleted(fence.group, fence.version));
+    opener.join();
 }
