@@ -14,7 +14,7 @@ void MarkerTimingRecorder::OnMarkerEvent(const ProfilerMarker*, uint32_t eventTy
     MarkerTimingRecorder* recorder = static_cast<MarkerTimingRecorder*>(userData);
     if (!recorder->IsEnabled())
         return;
-    if (recorder->m_ThreadFilter != nullptr && !pthread_equal(*recorder->m_ThreadFilter, pthread_self()))
+    if (recorder->m_ThreadFilter != nullptr && !CurrentThread::IsCurrent(*recorder->m_ThreadFilter))
         return;
     const int64_t now = static_cast<int64_t>(GetTimeSinceStartupTicks());
     ReadWriteSpinLock::AutoWriteLock lock(recorder->m_CurrentLock);

@@ -5,11 +5,11 @@
 // those of GetTimeSinceStartupTicks.
 
 #include "Runtime/Profiler/ProfilerMarker.h"
+#include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Threads/ReadWriteSpinLock.h"
 
 #include <atomic>
 #include <cstdint>
-#include <pthread.h>
 
 class alignas(64) MarkerTimingRecorder
 {
@@ -23,7 +23,7 @@ public:
     void SetEnabled(uint8_t flags);
     bool IsEnabled() const { return (m_Flags.load(std::memory_order_relaxed) & kEnabled) != 0; }
     // Only events of this thread count; null for all threads. Set before enabling.
-    void SetThreadFilter(const pthread_t* thread) { m_ThreadFilter = thread; }
+    void SetThreadFilter(const CurrentThread::ThreadID* thread) { m_ThreadFilter = thread; }
 
     // Ends the frame at tick: the current sums become the last frame's.
     void Flush(uint64_t tick);
@@ -36,7 +36,7 @@ private:
 
     ProfilerMarkerCallbackRecord m_Callback;
     std::atomic<uint8_t> m_Flags{0};
-    const pthread_t* m_ThreadFilter = nullptr;
+    const CurrentThread::ThreadID* m_ThreadFilter = nullptr;
     int32_t m_Depth = 0;
     ReadWriteSpinLock m_CurrentLock;
     int64_t m_Elapsed = 0;

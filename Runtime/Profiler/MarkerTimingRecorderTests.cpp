@@ -92,7 +92,7 @@ TEST_F(RecorderFixture, DisablingKeepsTheLastFrameAndClearsOpenSamples)
 
 TEST_F(RecorderFixture, ThreadFilterAndManyThreads)
 {
-    const pthread_t self = pthread_self();
+    const CurrentThread::ThreadID self = CurrentThread::GetID();
     recorder->SetThreadFilter(&self);
     recorder->SetEnabled(MarkerTimingRecorder::kEnabled);
     std::vector<std::thread> threads;
