@@ -1,8 +1,11 @@
 // The job queue beside a plain thread pool (mutex, condition variable, deque) running the same
 // graph: 64 chains of 16 small jobs, each job depending on the one before it in its chain. Both
 // use the same number of workers; the calling thread waits (and, for the job queue, helps).
+// JobQueueChains schedules job by job and so may wake a worker per job; the batched variant
+// schedules through a dispatcher and wakes the workers once, as engine systems do.
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Jobs/Internal/JobQueue.h"
+#include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Jobs/Jobs.h"
 
@@ -152,6 +155,36 @@ namespace
         state.counters["workers"] = GetJobQueueThreadCount();
     }
     BENCHMARK(JobQueueChains)->UseRealTime();
+
+    void JobBatchDispatcherChains(benchmark::State& state)
+    {
+        EnsureJobSystem();
+        std::vector<Work> work(kJobs);
+        std::vector<JobFence> fences(kJobs);
+        std::vector<JobFence> last(kChains);
+        for (auto _ : state)
+        {
+            JobBatchDispatcher dispatcher;
+            for (int c = 0; c < kChains; ++c)
+            {
+                JobFence previous;
+                for (int l = 0; l < kLinks; ++l)
+                {
+                    JobFence& fence = fences[c * kLinks + l];
+                    dispatcher.ScheduleJob(fence, &DoWork, &work[c * kLinks + l], previous);
+                    previous = fence;
+                }
+                last[c] = previous;
+            }
+            dispatcher.KickJobs();
+            SyncFences(last.data(), kChains);
+            for (JobFence& fence : fences)
+                fence.Clear();
+        }
+        state.SetItemsProcessed(state.iterations() * kJobs);
+        state.counters["workers"] = GetJobQueueThreadCount();
+    }
+    BENCHMARK(JobBatchDispatcherChains)->UseRealTime();
 
     void PlainThreadPoolChains(benchmark::State& state)
     {
