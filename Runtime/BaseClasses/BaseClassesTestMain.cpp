@@ -1,0 +1,40 @@
+// The object-model tests run inside the engine's start-up order: registry initialisers, type
+// registration and numbering, message numbering, manager table, class callbacks.
+
+#include "Runtime/BaseClasses/BaseClassesTestTypes.h"
+#include "Runtime/BaseClasses/CoreModuleRegistration.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+
+#include <gtest/gtest.h>
+
+// The first two run-time IDs of the process, taken before any test makes an object.
+int32_t g_FirstRunTimeInstanceIDs[2];
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+
+    RegisterRuntimeInitializeAndCleanup::RunInitializations();
+    RegisterCoreModuleTypes();
+    RegisterBaseClassesTestTypes();
+    TypeManager& types = GetTypeManager();
+    types.BuildTypeIndices();
+    GetMessageHandler().Initialize(Object::GetTypeStatic());
+    GetManagerSlotTable().Initialize();
+    types.CallInitCallbacks();
+    types.CallPostInitCallbacks();
+    GetMessageHandler().ResolveCallbacks();
+
+    g_FirstRunTimeInstanceIDs[0] = Object::NewInstanceID();
+    g_FirstRunTimeInstanceIDs[1] = Object::NewInstanceID();
+
+    const int result = RUN_ALL_TESTS();
+
+    GetMessageHandler().Cleanup();
+    types.CallCleanupCallbacks();
+    RegisterRuntimeInitializeAndCleanup::RunCleanups();
+    return result;
+}

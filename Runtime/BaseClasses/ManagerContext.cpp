@@ -1,0 +1,61 @@
+#include "Runtime/BaseClasses/ManagerContext.h"
+
+#include "Runtime/BaseClasses/TypeManager.h"
+
+#include <cassert>
+
+namespace
+{
+    const char* const kSlotClassNames[ManagerContext::kManagerCount] = {
+        "PlayerSettings", "InputManager", "TagManager", "AudioManager", "ScriptMapper", "MonoManager",
+        "GraphicsSettings", "TimeManager", "DelayedCallManager", "PhysicsManager", "BuildSettings",
+        "QualitySettings", "ResourceManager", "NavMeshProjectSettings", "Physics2DSettings",
+        "ClusterInputManager", "RuntimeInitializeOnLoadManager", "OnlineServicesSettings",
+        "StreamingManager", "VFXManager", "OcclusionCullingSettings", "RenderSettings",
+        "LightmapSettings", "NavMeshSettings",
+    };
+
+    // Zero before any start-up code runs (constant initialisation).
+    ManagerContext s_ManagerContext = {};
+}
+
+const char* ManagerContext::GetSlotClassName(int slot)
+{
+    assert(slot >= 0 && slot < kManagerCount);
+    return kSlotClassNames[slot];
+}
+
+void ManagerContext::Initialize()
+{
+    for (int slot = 0; slot < kManagerCount; ++slot)
+        m_ManagerTypes[slot] = nullptr;
+    for (int slot = 0; slot < kManagerCount; ++slot)
+        m_ManagerTypes[slot] = GetTypeManager().FindTypeByName(kSlotClassNames[slot]);
+}
+
+Object* GetManagerBySlot(int slot)
+{
+    assert(slot >= 0 && slot < ManagerContext::kManagerCount);
+    return s_ManagerContext.m_Managers[slot];
+}
+
+Object* GetManagerFromContext(int slot)
+{
+    return GetManagerBySlot(slot);
+}
+
+bool IsManagerSlotFilled(int slot)
+{
+    return GetManagerBySlot(slot) != nullptr;
+}
+
+void SetManagerBySlot(int slot, Object* manager)
+{
+    assert(slot >= 0 && slot < ManagerContext::kManagerCount);
+    s_ManagerContext.m_Managers[slot] = manager;
+}
+
+ManagerContext& GetManagerSlotTable()
+{
+    return s_ManagerContext;
+}

@@ -1,0 +1,396 @@
+#include "Runtime/BaseClasses/Object.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Core/Containers/hash_set.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace
+{
+    const uint32_t kIDMapBuckets = 65536;
+
+    struct ObjectPointerHash
+    {
+        uint32_t operator()(const Object* object) const { return uint32_t(uintptr_t(object) * 0x5497FDB5ull); }
+    };
+
+    typedef core::hash_set<Object*, ObjectPointerHash> ObjectSet;
+
+    struct ObjectRegistry
+    {
+        ObjectRegistry() : idMap(kMemBaseObject, kIDMapBuckets) {}
+
+        InstanceIDMap idMap;
+        ObjectSet typeSets[Object::kMaxRuntimeTypes]; // HashMap label, empty until used
+    };
+
+    ObjectRegistry* s_Registry = nullptr;
+    Mutex s_RegistryMutex;
+    // Advanced by -2 before use: the first run-time IDs are -12, -14, ...
+    std::atomic<int64_t> s_InstanceIDCounter{-10};
+    std::atomic<uint32_t> s_DisallowSendMessageFlags{0};
+
+    // The registry's start-up record: the type manager first, then the registry.
+    void InitializeObjectModel(void*)
+    {
+        CreateTypeManager();
+        Object::StaticInitialize();
+    }
+
+    void CleanupObjectModel(void*)
+    {
+        Object::StaticDestroy();
+        DestroyTypeManager();
+    }
+
+    RegisterRuntimeInitializeAndCleanup s_ObjectModelNode(&InitializeObjectModel, &CleanupObjectModel, -1);
+
+    Object* ProduceNothing(MemLabelId, int) { return nullptr; }
+}
+
+TypeRecord Object::s_TypeRecord = TRELM_UNREGISTERED_TYPE_RECORD;
+
+Object::Object(MemLabelId label)
+    : m_InstanceID(0)
+    , m_Flags((uint32_t(label.identifier) & kMemLabelMask) | (kUnregisteredTypeIndex << kTypeIndexShift))
+    , m_EventList(nullptr)
+{
+}
+
+int Object::GetOffsetOfInstanceIDInCPlusPlusObject()
+{
+    // Right after the vtable pointer (the first data member); the tests read an ID there.
+    return 8;
+}
+
+void Object::SetHideFlags(uint32_t hideFlags)
+{
+    m_Flags = (m_Flags & ~kHideFlagsMask) | ((hideFlags & 0x7fu) << kHideFlagsShift);
+}
+
+void Object::SetCachedScriptingObject(void* scriptObject)
+{
+    if (scriptObject == nullptr)
+        m_ScriptHandle = ObjectScriptHandle();
+}
+
+// --- Registry set-up ---------------------------------------------------------------------------
+
+void Object::StaticInitialize()
+{
+    s_Registry = TRELM_NEW(ObjectRegistry, kMemBaseObject)();
+    GetTypeManager().RegisterType(MakeTypeRegistration(&s_TypeRecord, nullptr, &ProduceNothing, "Object", "", "Core", 0,
+        int32_t(sizeof(Object)), kTypeIsAbstract));
+}
+
+void Object::StaticDestroy()
+{
+    TRELM_DELETE(s_Registry, kMemBaseObject);
+    s_Registry = nullptr;
+}
+
+// --- Instance IDs and registration -------------------------------------------------------------
+
+int32_t Object::NewInstanceID()
+{
+    return int32_t(s_InstanceIDCounter.fetch_add(-2, std::memory_order_relaxed) - 2);
+}
+
+Object* Object::AssignNewInstanceID(Object* object)
+{
+    Mutex::AutoLock lock(s_RegistryMutex);
+    return AssignNewInstanceIDUnlocked(object);
+}
+
+Object* Object::AssignNewInstanceIDUnlocked(Object* object)
+{
+    object->m_InstanceID = NewInstanceID();
+    RegisterInstanceIDNoLock(object);
+    return object;
+}
+
+void Object::RegisterInstanceID(Object* object)
+{
+    Mutex::AutoLock lock(s_RegistryMutex);
+    InsertObjectInMaps(object);
+}
+
+void Object::RegisterInstanceIDNoLock(Object* object)
+{
+    const uint32_t index = object->GetType()->runtimeTypeIndex;
+    object->m_Flags = (object->m_Flags & ~(kUnregisteredTypeIndex << kTypeIndexShift)) | ((index & kUnregisteredTypeIndex) << kTypeIndexShift);
+    InsertObjectInMaps(object);
+}
+
+void Object::InsertObjectInMaps(Object* object)
+{
+    // Only numbered types fit the flag word; anything else is a registration-order bug.
+    const uint32_t index = object->GetRuntimeTypeIndex();
+    if (index >= kMaxRuntimeTypes)
+        return;
+    if (s_Registry->idMap.Insert(object->m_InstanceID, object))
+        s_Registry->typeSets[index].insert(object);
+}
+
+void Object::UnregisterObject(Object* object)
+{
+    if (object->m_EventList != nullptr)
+    {
+        InvokeEvent(object, kWillDestroyEvent);
+        ReleaseEventList(object);
+    }
+    s_Registry->idMap.Erase(object->m_InstanceID, object);
+    const uint32_t index = object->GetRuntimeTypeIndex();
+    if (index < kMaxRuntimeTypes)
+        s_Registry->typeSets[index].erase(object);
+    object->CleanupOnUnregister();
+    object->m_InstanceID = 0;
+    if (IsManagerSlotFilled(ManagerContext::kMonoManager) && object->m_ScriptHandle.handle != 0xFFFFFFFFu)
+        object->SetCachedScriptingObject(nullptr);
+}
+
+void Object::LockObjectRegistry()
+{
+    s_RegistryMutex.Lock();
+}
+
+void Object::UnlockObjectRegistry()
+{
+    s_RegistryMutex.Unlock();
+}
+
+// --- Creation and destruction ------------------------------------------------------------------
+
+Object* Object::CreateByType(const TypeRecord* baseType, const TypeRecord* type, int32_t instanceID, MemLabelId label, int mode)
+{
+    if (type == nullptr || type->factory == nullptr)
+        return nullptr;
+    Object* object = type->factory(label, mode);
+    if (object == nullptr)
+        return nullptr;
+
+    if (instanceID != 0)
+    {
+        object->m_InstanceID = instanceID;
+        const uint32_t index = object->GetType()->runtimeTypeIndex;
+        object->m_Flags = (object->m_Flags & ~(kUnregisteredTypeIndex << kTypeIndexShift)) | ((index & kUnregisteredTypeIndex) << kTypeIndexShift);
+        if (mode == kCreateObjectDefault)
+        {
+            Mutex::AutoLock lock(s_RegistryMutex);
+            InsertObjectInMaps(object);
+        }
+        else if (mode == kCreateObjectDefaultNoLock)
+        {
+            InsertObjectInMaps(object);
+        }
+    }
+    else if (mode == kCreateObjectDefaultNoLock)
+    {
+        AssignNewInstanceIDUnlocked(object);
+    }
+    else
+    {
+        AssignNewInstanceID(object);
+    }
+
+    if (baseType != nullptr && object->IsDerivedFrom(baseType))
+        return object;
+    object->Reset();
+    DestroyObject(object);
+    return nullptr;
+}
+
+Object* Object::CreateFromCode(const TypeRecord* type, int awakeMode, MemLabelId label)
+{
+    if (type == nullptr || type->factory == nullptr)
+        return nullptr;
+    Object* object = type->factory(label, kCreateObjectDefault);
+    if (object == nullptr)
+        return nullptr;
+    AssignNewInstanceID(object);
+    object->Reset();
+    object->AwakeFromLoad(awakeMode);
+    return object;
+}
+
+void Object::DestroyObject(Object* object)
+{
+    if (object == nullptr)
+        return;
+    if (object->IsPersistent())
+        GetPersistentManager().MakeObjectUnpersistent(object->m_InstanceID, 1);
+    DeleteObject(object);
+}
+
+void Object::DeleteObject(Object* object)
+{
+    if (object == nullptr)
+        return;
+    Mutex::AutoLock lock(s_RegistryMutex);
+    DeleteObjectUnlocked(object);
+}
+
+void Object::DeleteObjectUnlocked(Object* object)
+{
+    if (object == nullptr)
+        return;
+    UnregisterObject(object);
+    DestructAndFree(object);
+}
+
+void Object::DestructAndFree(Object* object)
+{
+    if (object == nullptr)
+        return;
+    const MemLabelId label = object->GetMemoryLabel();
+    object->~Object();
+    TRELM_FREE(label, object);
+}
+
+// --- Lookup ------------------------------------------------------------------------------------
+
+Object* Object::IDToPointer(int32_t instanceID)
+{
+    return instanceID != 0 ? s_Registry->idMap.Find(instanceID) : nullptr;
+}
+
+Object* Object::LookupInstanceIDLocked(int32_t instanceID, int flags)
+{
+    if ((flags & 1) == 0)
+        return PPtrResolve::Dereference(instanceID);
+    Object* found;
+    {
+        Mutex::AutoLock lock(s_RegistryMutex);
+        found = s_Registry->idMap.Find(instanceID);
+    }
+    return found != nullptr ? found : GetPersistentManager().FindPendingObject(instanceID);
+}
+
+Object* Object::IDToPointerMaybeLoad(int32_t instanceID, int flags)
+{
+    if ((flags & 1) != 0)
+        return GetPersistentManager().ReadObject(instanceID, 0);
+    return PPtrResolve::Dereference(instanceID);
+}
+
+Object* Object::LoadFromPersistentManager(int32_t instanceID)
+{
+    if (instanceID <= 0)
+        return nullptr;
+    return GetPersistentManager().LoadObject(instanceID);
+}
+
+void Object::InstanceIDToFileAndLocalID(int32_t instanceID, LocalSerializedObjectIdentifier& out)
+{
+    out = GetPersistentManager().InstanceIDToFileAndLocalID(instanceID);
+}
+
+void Object::FileAndPathIDToInstanceID(const LocalSerializedObjectIdentifier& fileAndLocalID, int32_t& outInstanceID)
+{
+    outInstanceID = GetPersistentManager().FileAndPathIDToInstanceID(fileAndLocalID);
+}
+
+bool Object::IsInstanceIDKnown(int32_t instanceID)
+{
+    if (IDToPointer(instanceID) != nullptr)
+        return true;
+    return GetPersistentManager().IsObjectAvailable(instanceID);
+}
+
+void Object::ClearLoadedInstanceIDs(int32_t* instanceIDs, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (instanceIDs[i] != 0 && IDToPointer(instanceIDs[i]) != nullptr)
+            instanceIDs[i] = 0;
+    }
+}
+
+void Object::FindObjectsOfType(const TypeRecord* type, dynamic_array<Object*>& result, bool sortByID)
+{
+    if (type == nullptr || !type->IsNumbered())
+        return;
+    {
+        // Loading threads insert under this mutex; a walk without it could meet a rebuild.
+        Mutex::AutoLock lock(s_RegistryMutex);
+        const uint32_t end = std::min(type->runtimeTypeIndex + type->descendantCount, kMaxRuntimeTypes);
+        for (uint32_t index = type->runtimeTypeIndex; index < end; ++index)
+        {
+            for (Object* object : s_Registry->typeSets[index])
+                result.push_back(object);
+        }
+    }
+    if (sortByID)
+        std::sort(result.begin(), result.end(), [](const Object* a, const Object* b) { return a->m_InstanceID < b->m_InstanceID; });
+}
+
+void Object::FindInstanceIDsOfType(const TypeRecord* type, dynamic_array<int32_t>& result, bool sort)
+{
+    if (type == nullptr || !type->IsNumbered())
+        return;
+    {
+        Mutex::AutoLock lock(s_RegistryMutex);
+        const uint32_t end = std::min(type->runtimeTypeIndex + type->descendantCount, kMaxRuntimeTypes);
+        for (uint32_t index = type->runtimeTypeIndex; index < end; ++index)
+        {
+            for (Object* object : s_Registry->typeSets[index])
+                result.push_back(object->m_InstanceID);
+        }
+    }
+    if (sort)
+        std::sort(result.begin(), result.end());
+}
+
+size_t Object::CountObjectsOfRuntimeTypeIndex(uint32_t runtimeTypeIndex)
+{
+    if (runtimeTypeIndex >= kMaxRuntimeTypes)
+        return 0;
+    Mutex::AutoLock lock(s_RegistryMutex);
+    return s_Registry->typeSets[runtimeTypeIndex].size();
+}
+
+void Object::SetPersistentFlag(Object* object, bool persistent)
+{
+    object->m_Flags = persistent ? (object->m_Flags | kPersistentBit) : (object->m_Flags & ~kPersistentBit);
+}
+
+bool Object::IsWorldPlaying()
+{
+    return true;
+}
+
+uint32_t GetDisallowSendMessageFlags()
+{
+    return s_DisallowSendMessageFlags.load(std::memory_order_relaxed);
+}
+
+uint32_t SetDisallowSendMessageFlags(uint32_t flags)
+{
+    return s_DisallowSendMessageFlags.exchange(flags, std::memory_order_relaxed);
+}
+
+// --- PPtr resolution -----------------------------------------------------------------------------
+
+Object* PPtrResolve::Dereference(int32_t instanceID)
+{
+    if (instanceID == 0)
+        return nullptr;
+    Object* found = s_Registry->idMap.Find(instanceID);
+    return found != nullptr ? found : Object::LoadFromPersistentManager(instanceID);
+}
+
+Object* PPtrResolve::DereferenceAs(int32_t instanceID, const TypeRecord* type)
+{
+    Object* object = Dereference(instanceID);
+    return object != nullptr && object->IsDerivedFrom(type) ? object : nullptr;
+}

@@ -1,0 +1,231 @@
+#pragma once
+// Object: the base of every engine object (assets, scene objects, components, managers), and
+// the process-wide registry that maps instance IDs to live objects and keeps one set of
+// objects per runtime type.
+//
+//   Layout ............... vtable, instance ID (byte 8, read there by scripts), flag word,
+//                          event list, script handle
+//   Virtual operations ... CleanupOnUnregister .. transfers
+//   Registry ............. ID assignment, registration, creation, destruction, lookup
+//   Events ............... per-object callback list (AddEvent .. InvokeEvent)
+//
+// Objects are made only through their class's factory or CreateObjectFromCode (then Reset and
+// AwakeFromLoad) and destroyed only through Object::DestroyObject.
+//
+// Threads: the ID map and the per-type sets are guarded by one recursive mutex
+// (LockObjectRegistry). Lookups by ID (PPtr::Dereference, IDToPointer) take no lock and are
+// safe while other threads insert and erase; per-type walks take the mutex. Everything else
+// about an object belongs to the main thread.
+
+#include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/BaseClasses/TypeRecord.h"
+
+#include <cstddef>
+#include <cstdint>
+
+template<typename T> class dynamic_array;
+class BinaryStreamRead;
+class BinaryStreamWrite;
+class PPtrRemapper;
+class SafeBinaryRead;
+class TypeTreeBuilder;
+struct LocalSerializedObjectIdentifier;
+
+// AwakeFromLoad modes.
+enum AwakeFromLoadMode
+{
+    kDefaultAwakeFromLoad = 0,
+    kDidLoadFromDisk = 3,
+    kInstantiateOrCreateFromCodeAwakeFromLoad = 4,
+    kActivateAwakeFromLoad = 8
+};
+
+// CreateByType modes for objects with a given instance ID.
+enum ObjectCreationMode
+{
+    kCreateObjectDefault = 0,           // inserted under the registry mutex
+    kCreateObjectFromNonMainThread = 1, // not inserted; the loader registers it later
+    kCreateObjectDefaultNoLock = 2      // inserted; the caller holds the registry mutex
+};
+
+// Event kinds sent through an object's event list.
+enum ObjectEventKind
+{
+    kRendererBecameVisibleEvent = 0,
+    kRendererBecameInvisibleEvent = 1,
+    kWillDestroyEvent = 2,
+    kAnimatorClearEvent = 3
+};
+
+typedef void (*ObjectEventCallback)(void* userData, Object* object, int eventKind);
+struct ObjectEventEntry;
+
+// The script wrapper's handle record; its operations belong to the scripting bridge.
+struct ObjectScriptHandle
+{
+    uint32_t handle = 0xFFFFFFFFu; // none
+    int32_t weakness = 0;          // 0 strong, 1 weak, 2 direct
+    void* cachedScriptObject = nullptr;
+};
+
+class Object
+{
+public:
+    // Flag word.
+    static constexpr uint32_t kMemLabelMask = 0xfffu;
+    static constexpr uint32_t kAnimationMarkBit = 1u << 12;
+    static constexpr int kHideFlagsShift = 13;
+    static constexpr uint32_t kHideFlagsMask = 0x7fu << kHideFlagsShift;
+    static constexpr uint32_t kHideFlagsExemptFromSceneCleanup = 4;
+    static constexpr uint32_t kPersistentBit = 1u << 20;
+    static constexpr int kTypeIndexShift = 21;
+    static constexpr uint32_t kUnregisteredTypeIndex = 0x7ff;
+
+    static constexpr uint32_t kMaxRuntimeTypes = 1024;
+
+    explicit Object(MemLabelId label);
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    // --- Virtual operations (defaults: nothing, false, empty) ----------------------------
+    // Called by unregistration after the object left the registry.
+    virtual void CleanupOnUnregister() {}
+    virtual void AwakeFromLoad(int mode) { (void)mode; }
+    virtual void OnDataReloaded() {}
+    virtual void CheckConsistency() {}
+    // Brings every field to its default; always called on a fresh object first.
+    virtual void Reset() {}
+    virtual void SendResetMessage() {}
+    virtual bool CreatesOwnScriptObject() const { return false; }
+    virtual const TypeRecord* GetType() const { return &s_TypeRecord; }
+    virtual const char* GetName() const { return ""; }
+    virtual void SetName(const char* name) { (void)name; }
+    virtual bool SpecialQuery() const { return false; }
+    // Stores hideFlags & 0x7f in bits 13-19.
+    virtual void SetHideFlags(uint32_t hideFlags);
+    // Bytes the object adds to memory statistics.
+    virtual size_t GetExtraMemorySize() const { return 0; }
+    // Null detaches the script wrapper (the handle record returns to "none"). Attaching needs the
+    // scripting bridge, which overrides this.
+    virtual void SetCachedScriptingObject(void* scriptObject);
+    virtual bool HasPerInstanceLayout() const { return false; }
+    // The five transfer visitors; Object's own part transfers nothing.
+    virtual void TransferStreamWrite(BinaryStreamWrite& transfer) { (void)transfer; }
+    virtual void TransferStreamRead(BinaryStreamRead& transfer) { (void)transfer; }
+    virtual void TransferRemap(PPtrRemapper& transfer) { (void)transfer; }
+    virtual void TransferTypeTree(TypeTreeBuilder& transfer) { (void)transfer; }
+    virtual void TransferSafeRead(SafeBinaryRead& transfer) { (void)transfer; }
+
+    // --- Fields ---------------------------------------------------------------------------
+    int32_t GetInstanceID() const { return m_InstanceID; }
+    uint32_t GetFlagWord() const { return m_Flags; }
+    MemLabelId GetMemoryLabel() const { return MemLabelId{ int32_t(m_Flags & kMemLabelMask) }; }
+    uint32_t GetRuntimeTypeIndex() const { return m_Flags >> kTypeIndexShift; }
+    uint32_t GetHideFlags() const { return (m_Flags & kHideFlagsMask) >> kHideFlagsShift; }
+    bool IsPersistent() const { return (m_Flags & kPersistentBit) != 0; }
+    bool IsDerivedFrom(const TypeRecord* type) const { return IsTypeIndexDerivedFrom(GetRuntimeTypeIndex(), type); }
+    bool HasAnimationMark() const { return (m_Flags & kAnimationMarkBit) != 0; }
+    void SetAnimationMark(bool marked) { m_Flags = marked ? (m_Flags | kAnimationMarkBit) : (m_Flags & ~kAnimationMarkBit); }
+    const ObjectScriptHandle& GetScriptHandle() const { return m_ScriptHandle; }
+    ObjectScriptHandle& GetScriptHandle() { return m_ScriptHandle; }
+
+    static const TypeRecord* GetTypeStatic() { return &s_TypeRecord; }
+    // Byte offset of the instance ID in every object (scripts read it there).
+    static int GetOffsetOfInstanceIDInCPlusPlusObject();
+
+    // --- Registry set-up --------------------------------------------------------------------
+    // Creates the ID map (65,536 buckets) and the 1,024 per-type sets; registers Object's type.
+    static void StaticInitialize();
+    static void StaticDestroy();
+
+    // --- Instance IDs and registration -----------------------------------------------------------
+    // Run-time IDs: -12, -14, ... (atomic; no lock needed).
+    static int32_t NewInstanceID();
+    // Under the mutex: new ID, type bits from GetType, insert. Returns object.
+    static Object* AssignNewInstanceID(Object* object);
+    static Object* AssignNewInstanceIDUnlocked(Object* object);
+    // For an object whose ID and type bits are set (the loader's path).
+    static void RegisterInstanceID(Object* object);
+    // Sets the type bits and inserts; caller holds the mutex.
+    static void RegisterInstanceIDNoLock(Object* object);
+    // An ID already present keeps its object.
+    static void InsertObjectInMaps(Object* object);
+    // Caller holds the mutex. Sends the destroy event, leaves both containers,
+    // CleanupOnUnregister, ID := 0, detaches the script wrapper.
+    static void UnregisterObject(Object* object);
+    static void LockObjectRegistry();
+    static void UnlockObjectRegistry();
+
+    // --- Creation and destruction --------------------------------------------------------------
+    // Makes an object of type (by its factory). instanceID 0 assigns a new one; mode says how a
+    // given ID is inserted. Null when type has no factory, the factory fails or the object is
+    // not derived from baseType (that object is reset and destroyed first).
+    static Object* CreateByType(const TypeRecord* baseType, const TypeRecord* type, int32_t instanceID, MemLabelId label, int mode);
+    // Factory, new ID, Reset, AwakeFromLoad(awakeMode). For CreateObjectFromCode.
+    static Object* CreateFromCode(const TypeRecord* type, int awakeMode, MemLabelId label);
+    // Null: nothing. Persistent objects first leave the persistent manager's mapping.
+    static void DestroyObject(Object* object);
+    // DestroyObject without the persistent-manager step.
+    static void DeleteObject(Object* object);
+    static void DeleteObjectUnlocked(Object* object);
+    // Destructor and free, no registry step (objects already unregistered).
+    static void DestructAndFree(Object* object);
+
+    // --- Lookup --------------------------------------------------------------------------------
+    // The registered object, or null; no lock, no load.
+    static Object* IDToPointer(int32_t instanceID);
+    // flags bit 0 set: under the mutex, else the persistent manager's pending object of that ID.
+    // Clear: as PPtr dereference.
+    static Object* LookupInstanceIDLocked(int32_t instanceID, int flags);
+    // flags bit 0 set: the persistent manager reads the object; else as PPtr dereference.
+    static Object* IDToPointerMaybeLoad(int32_t instanceID, int flags);
+    // ID <= 0: null; else the persistent manager's load.
+    static Object* LoadFromPersistentManager(int32_t instanceID);
+    static void InstanceIDToFileAndLocalID(int32_t instanceID, LocalSerializedObjectIdentifier& out);
+    static void FileAndPathIDToInstanceID(const LocalSerializedObjectIdentifier& fileAndLocalID, int32_t& outInstanceID);
+    static bool IsInstanceIDKnown(int32_t instanceID);
+    // Zeroes every ID of the array that the registry already holds.
+    static void ClearLoadedInstanceIDs(int32_t* instanceIDs, size_t count);
+    // Every registered object whose type lies in type's subtree; sorted by ascending ID when asked.
+    static void FindObjectsOfType(const TypeRecord* type, dynamic_array<Object*>& result, bool sortByID = false);
+    static void FindInstanceIDsOfType(const TypeRecord* type, dynamic_array<int32_t>& result, bool sort = false);
+    // Registered objects of exactly this runtime type index (bases not included).
+    static size_t CountObjectsOfRuntimeTypeIndex(uint32_t runtimeTypeIndex);
+
+    static void SetPersistentFlag(Object* object, bool persistent);
+    static bool IsExemptFromSceneCleanup(const Object* object) { return object->GetHideFlags() == kHideFlagsExemptFromSceneCleanup; }
+    static bool IsWorldPlaying();
+
+    // --- Events (main thread) --------------------------------------------------------------------
+    static void AddEvent(Object* object, ObjectEventCallback callback, void* userData);
+    static void RemoveEvent(Object* object, ObjectEventCallback callback, void* userData);
+    static bool HasEvent(const Object* object, ObjectEventCallback callback, void* userData);
+    // Newest first; a callback may remove entries, its own included.
+    static void InvokeEvent(Object* object, int eventKind);
+
+protected:
+    virtual ~Object() {}
+
+private:
+    static void ReleaseEventList(Object* object);
+    static void FreeObjectMemory(Object* object);
+
+    int32_t m_InstanceID;
+    uint32_t m_Flags;
+    ObjectEventEntry* m_EventList;
+    ObjectScriptHandle m_ScriptHandle;
+
+    static TypeRecord s_TypeRecord;
+};
+
+// The callback-state word. 1: components may not be destroyed immediately; 4: SendMessage is
+// not permitted. Callers OR in their bit and restore the returned old value afterwards.
+uint32_t GetDisallowSendMessageFlags();
+uint32_t SetDisallowSendMessageFlags(uint32_t flags);
+
+// An object of class T made from code: new ID, Reset, AwakeFromLoad(awakeMode).
+template<class T>
+T* CreateObjectFromCode(int awakeMode = kDefaultAwakeFromLoad, MemLabelId label = kMemBaseObject)
+{
+    return static_cast<T*>(Object::CreateFromCode(T::GetTypeStatic(), awakeMode, label));
+}
