@@ -1,11 +1,10 @@
 // The object-model tests run inside the engine's start-up order: registry initialisers, type
 // registration and numbering, message numbering, manager table, class callbacks.
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BaseClassesTestTypes.h"
 #include "Runtime/BaseClasses/CoreModuleRegistration.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 #include <gtest/gtest.h>
@@ -17,24 +16,19 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
 
+    InitializeMainThreadMemory();
     RegisterRuntimeInitializeAndCleanup::RunInitializations();
     RegisterCoreModuleTypes();
     RegisterBaseClassesTestTypes();
-    TypeManager& types = GetTypeManager();
-    types.BuildTypeIndices();
-    GetMessageHandler().Initialize(Object::GetTypeStatic());
-    GetManagerSlotTable().Initialize();
-    types.CallInitCallbacks();
-    types.CallPostInitCallbacks();
-    GetMessageHandler().ResolveCallbacks();
+    InitializeObjectModelTypes();
+    PostInitializeObjectModel();
 
     g_FirstRunTimeInstanceIDs[0] = Object::NewInstanceID();
     g_FirstRunTimeInstanceIDs[1] = Object::NewInstanceID();
 
     const int result = RUN_ALL_TESTS();
 
-    GetMessageHandler().Cleanup();
-    types.CallCleanupCallbacks();
+    CleanupObjectModel();
     RegisterRuntimeInitializeAndCleanup::RunCleanups();
     return result;
 }

@@ -1,7 +1,5 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 
-#include "Runtime/BaseClasses/ObjectDefines.h"
-
 TypeRegistration MakeTypeRegistration(TypeRecord* storage, const TypeRecord* base, TypeFactory factory, const char* className,
     const char* classNamespace, const char* module, int32_t classID, int32_t size, uint32_t flags)
 {

@@ -1,0 +1,27 @@
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/TypeManager.h"
+
+void InitializeObjectModelTypes()
+{
+    TypeManager& types = GetTypeManager();
+    types.BuildTypeIndices();
+    GetMessageHandler().Initialize(Object::GetTypeStatic());
+    GetManagerSlotTable().Initialize();
+    types.CallInitCallbacks();
+}
+
+void PostInitializeObjectModel()
+{
+    GetTypeManager().CallPostInitCallbacks();
+    GetMessageHandler().ResolveCallbacks();
+}
+
+void CleanupObjectModel()
+{
+    GetMessageHandler().Cleanup();
+    GetTypeManager().CallCleanupCallbacks();
+}
