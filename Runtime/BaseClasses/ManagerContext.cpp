@@ -1,8 +1,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 
 #include "Runtime/BaseClasses/TypeManager.h"
-
-#include <cassert>
+#include "Runtime/Logging/LogAssert.h"
 
 namespace
 {
@@ -21,8 +20,9 @@ namespace
 
 const char* ManagerContext::GetSlotClassName(int slot)
 {
-    assert(slot >= 0 && slot < kManagerCount);
-    return kSlotClassNames[slot];
+    const bool valid = slot >= 0 && slot < kManagerCount;
+    TRELM_ASSERT_MSG(valid, "Manager slot out of range");
+    return valid ? kSlotClassNames[slot] : "";
 }
 
 void ManagerContext::Initialize()
@@ -35,8 +35,9 @@ void ManagerContext::Initialize()
 
 Object* GetManagerBySlot(int slot)
 {
-    assert(slot >= 0 && slot < ManagerContext::kManagerCount);
-    return s_ManagerContext.m_Managers[slot];
+    const bool valid = slot >= 0 && slot < ManagerContext::kManagerCount;
+    TRELM_ASSERT_MSG(valid, "Manager slot out of range");
+    return valid ? s_ManagerContext.m_Managers[slot] : nullptr;
 }
 
 Object* GetManagerFromContext(int slot)
@@ -51,8 +52,10 @@ bool IsManagerSlotFilled(int slot)
 
 void SetManagerBySlot(int slot, Object* manager)
 {
-    assert(slot >= 0 && slot < ManagerContext::kManagerCount);
-    s_ManagerContext.m_Managers[slot] = manager;
+    const bool valid = slot >= 0 && slot < ManagerContext::kManagerCount;
+    TRELM_ASSERT_MSG(valid, "Manager slot out of range");
+    if (valid)
+        s_ManagerContext.m_Managers[slot] = manager;
 }
 
 ManagerContext& GetManagerSlotTable()

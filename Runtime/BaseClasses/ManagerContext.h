@@ -54,7 +54,7 @@ public:
     const TypeRecord* m_ManagerTypes[kManagerCount];
 };
 
-// Slot arguments are 0..23 (programmer error otherwise).
+// Slot arguments are 0..23; others are asserted and read as empty.
 Object* GetManagerBySlot(int slot);
 // The same read, for callers that hold a context-style entry point.
 Object* GetManagerFromContext(int slot);

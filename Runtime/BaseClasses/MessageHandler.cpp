@@ -6,7 +6,6 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/RuntimeStatic.h"
 
-#include <cassert>
 #include <cstdio>
 
 namespace
@@ -57,7 +56,11 @@ MessageHandler::MessageForwarder& MessageHandler::ForwarderFor(const TypeRecord*
 
 void MessageHandler::RegisterMessageCallback(const TypeRecord* classType, const MessageIdentifier& message, MessageCallback handler, const TypeRecord* parameterType)
 {
-    assert(classType->IsNumbered() && message.messageID >= 0);
+    if (!classType->IsNumbered() || message.messageID < 0)
+    {
+        TRELM_ASSERT_MSG(false, "Message handlers are registered after the types and messages are numbered");
+        return;
+    }
     MessageForwarder& forwarder = ForwarderFor(classType);
     GrowTo(forwarder, size_t(message.messageID) + 1);
     forwarder.handlers[message.messageID] = handler;
@@ -66,7 +69,11 @@ void MessageHandler::RegisterMessageCallback(const TypeRecord* classType, const 
 
 void MessageHandler::SetScriptMessageCallbacks(const TypeRecord* classType, MessageCallback generalHandler, CanHandleMessageCallback canHandle)
 {
-    assert(classType->IsNumbered());
+    if (!classType->IsNumbered())
+    {
+        TRELM_ASSERT_MSG(false, "Message handlers are registered after the types are numbered");
+        return;
+    }
     MessageForwarder& forwarder = ForwarderFor(classType);
     forwarder.generalHandler = generalHandler;
     forwarder.canHandle = canHandle;
@@ -144,13 +151,17 @@ bool MessageHandler::HasMessageCallback(uint32_t classIndex, int messageID) cons
 
 void MessageHandler::HandleMessage(Object* receiver, uint32_t classIndex, int messageID, void* data) const
 {
-    assert(classIndex < m_Forwarders.size());
-    const MessageForwarder& forwarder = m_Forwarders[classIndex];
-    MessageCallback handler = size_t(messageID) < forwarder.handlers.size() ? forwarder.handlers[messageID] : nullptr;
-    if (handler == nullptr)
-        handler = forwarder.generalHandler;
-    assert(handler != nullptr);
-    handler(receiver, messageID, data);
+    MessageCallback handler = nullptr;
+    if (classIndex < m_Forwarders.size())
+    {
+        const MessageForwarder& forwarder = m_Forwarders[classIndex];
+        handler = size_t(messageID) < forwarder.handlers.size() ? forwarder.handlers[messageID] : nullptr;
+        if (handler == nullptr)
+            handler = forwarder.generalHandler;
+    }
+    TRELM_ASSERT_MSG(handler != nullptr, "HandleMessage on a class that does not handle the message");
+    if (handler != nullptr)
+        handler(receiver, messageID, data);
 }
 
 bool MessageHandler::WillHandleMessage(Object* receiver, uint32_t classIndex, const MessageIdentifier& message) const

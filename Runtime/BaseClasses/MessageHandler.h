@@ -36,8 +36,8 @@ public:
     void ResolveCallbacks();
 
     bool HasMessageCallback(uint32_t classIndex, int messageID) const;
-    // The class's handler for the message, else its general handler. Programmer error when the
-    // class does not handle it (check HasMessageCallback first).
+    // The class's handler for the message, else its general handler. A class that handles
+    // neither is a programmer error: asserted, nothing called (check HasMessageCallback first).
     void HandleMessage(Object* receiver, uint32_t classIndex, int messageID, void* data) const;
     bool WillHandleMessage(Object* receiver, uint32_t classIndex, const MessageIdentifier& message) const;
     const MessageIdentifier& GetMessageByID(int messageID) const;
