@@ -102,7 +102,7 @@ TEST_F(TypeManagerTests, DuplicateClassIDLogsConflictAndLaterRecordWins)
     TypeRecord* second = Register("Second", 7);
     ASSERT_EQ(1u, log.Count());
     EXPECT_EQ("ClassID 7 (Second) conflicts with that of another class (First). Please resolve the conflict.", log.Messages()[0]);
-    EXPECT_EQ(0, log.ConsoleTypes()[0]);
+    EXPECT_EQ(LogMode::kError, log.Modes()[0]);
     EXPECT_EQ(second, m_Manager.FindTypeByClassID(7));
     EXPECT_EQ(second, m_Manager.FindTypeByName("Second"));
 }
