@@ -1,6 +1,7 @@
 #include "Runtime/Transform/TransformChangeDispatch.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/TypeRecord.h"
 #include "Runtime/Jobs/JobBatchRanges.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Jobs/Jobs.h"
@@ -158,6 +159,11 @@ int32_t TransformChangeDispatch::RegisterSystemForTypes(const char* name, uint32
     for (uint32_t type = typeIndex; type < typeIndex + typeCount; ++type)
         m_TypeInterest[type] |= mask;
     return bit;
+}
+
+int32_t TransformChangeDispatch::RegisterSystemForTypes(const char* name, const TypeRecord& type, uint32_t kinds)
+{
+    return RegisterSystemForTypes(name, type.runtimeTypeIndex, type.descendantCount, kinds);
 }
 
 void TransformChangeDispatch::UnregisterSystem(int32_t* bit)

@@ -20,6 +20,8 @@
 #include <unordered_map>
 #include <vector>
 
+struct TypeRecord;
+
 class TransformChangeDispatch
 {
 public:
@@ -54,6 +56,8 @@ public:
     // Interest also follows the types [typeIndex, typeIndex + typeCount): a class and the
     // classes derived from it, as numbered by the type manager.
     int32_t RegisterSystemForTypes(const char* name, uint32_t typeIndex, uint32_t typeCount, uint32_t kinds);
+    // The same for a numbered type record and the classes derived from it.
+    int32_t RegisterSystemForTypes(const char* name, const TypeRecord& type, uint32_t kinds);
     // Ignored for -1; stores -1. Bits already set in slots stay.
     void UnregisterSystem(int32_t* bit);
 

@@ -1,6 +1,7 @@
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/TypeRecord.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogRecord.h"
 
@@ -64,6 +65,11 @@ int32_t TransformHierarchyChangeDispatch::RegisterSystemForTypes(const char* nam
     for (uint32_t type = typeIndex; type < typeIndex + typeCount; ++type)
         m_TypeInterest[type] |= 1u << index;
     return index;
+}
+
+int32_t TransformHierarchyChangeDispatch::RegisterSystemForTypes(const char* name, const TypeRecord& type, uint32_t kinds, Callback* callback)
+{
+    return RegisterSystemForTypes(name, type.runtimeTypeIndex, type.descendantCount, kinds, callback);
 }
 
 void TransformHierarchyChangeDispatch::UnregisterSystem(int32_t* index)

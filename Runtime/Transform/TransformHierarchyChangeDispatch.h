@@ -11,6 +11,8 @@
 #include <string>
 #include <unordered_map>
 
+struct TypeRecord;
+
 class TransformHierarchyChangeDispatch
 {
 public:
@@ -32,6 +34,8 @@ public:
     int32_t RegisterSystem(const char* name, uint32_t kinds, Callback* callback);
     // Interest also follows the types [typeIndex, typeIndex + typeCount).
     int32_t RegisterSystemForTypes(const char* name, uint32_t typeIndex, uint32_t typeCount, uint32_t kinds, Callback* callback);
+    // The same for a numbered type record and the classes derived from it.
+    int32_t RegisterSystemForTypes(const char* name, const TypeRecord& type, uint32_t kinds, Callback* callback);
     // Ignored for -1; stores -1.
     void UnregisterSystem(int32_t* index);
 
