@@ -1,0 +1,30 @@
+#pragma once
+// ManualClock: a TimeSource driven by hand, for tests and tools that run frames without a
+// time manager. Seconds; frame count starts at 0.
+
+#include "Runtime/GameCode/TimeSource.h"
+
+class ManualClock final : public TimeSource
+{
+public:
+    double GetFixedTime() const override { return m_FixedTime; }
+    double GetFrameTime() const override { return m_FrameTime; }
+    double GetCurTime() const override { return m_InFixedStep ? m_FixedTime : m_FrameTime; }
+    int32_t GetFrameCount() const override { return m_FrameCount; }
+
+    // Starts the next frame: frame count + 1, frame time + deltaTime.
+    void BeginFrame(double deltaTime);
+    // Enters a fixed step of length step (fixed time + step); game time reads the fixed clock
+    // until EndFixedStep.
+    void BeginFixedStep(double step);
+    void EndFixedStep() { m_InFixedStep = false; }
+
+    // Sets every clock at once (fixed and frame time, frame count).
+    void Set(double fixedTime, double frameTime, int32_t frameCount);
+
+private:
+    double m_FixedTime = 0.0;
+    double m_FrameTime = 0.0;
+    int32_t m_FrameCount = 0;
+    bool m_InFixedStep = false;
+};

@@ -1,0 +1,26 @@
+#include "Runtime/GameCode/TimeSource.h"
+
+namespace
+{
+class StoppedClock final : public TimeSource
+{
+public:
+    double GetFixedTime() const override { return 0.0; }
+    double GetFrameTime() const override { return 0.0; }
+    double GetCurTime() const override { return 0.0; }
+    int32_t GetFrameCount() const override { return 0; }
+};
+
+StoppedClock s_StoppedClock;
+TimeSource* s_TimeSource = &s_StoppedClock;
+}
+
+TimeSource& GetTimeSource()
+{
+    return *s_TimeSource;
+}
+
+void SetTimeSource(TimeSource* source)
+{
+    s_TimeSource = source != nullptr ? source : &s_StoppedClock;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// TimeSource: the clocks the frame managers read. The time manager implements it and installs
+// itself; tests and tools install a ManualClock. All times are seconds since the player started.
+// Main thread only.
+
+#include <cstdint>
+
+class TimeSource
+{
+public:
+    // Time of the current fixed step (what scripts read as the fixed time).
+    virtual double GetFixedTime() const = 0;
+    // Time of the current frame on the dynamic (frame) clock.
+    virtual double GetFrameTime() const = 0;
+    // The current game time: the fixed time inside a fixed step, else the frame time.
+    virtual double GetCurTime() const = 0;
+    // Frames begun since start-up.
+    virtual int32_t GetFrameCount() const = 0;
+
+protected:
+    ~TimeSource() = default;
+};
+
+// The installed source; a clock stopped at 0 (frame 0) while none is installed.
+TimeSource& GetTimeSource();
+// Null restores the stopped clock. The caller keeps source alive while it is installed.
+void SetTimeSource(TimeSource* source);
