@@ -1,0 +1,54 @@
+#include "Runtime/BaseClasses/Component.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Logging/LogAssert.h"
+
+namespace Trelm
+{
+TRELM_IMPLEMENT_OBJECT_CLASS(Component)
+
+void Component::SetEnabled(bool enabled)
+{
+    (void)enabled;
+    DebugStringToFileFormat("Runtime/BaseClasses/GameObject", __LINE__, LogMode::kWarning, GetInstanceID(),
+        "Component of class '%s' does not support SetEnabled calls. Do not call SetEnabled on this class.", GetType()->className);
+}
+
+const char* Component::GetName() const
+{
+    return m_GameObject != nullptr ? m_GameObject->GetName() : GetType()->className;
+}
+
+void Component::SetName(const char* name)
+{
+    if (m_GameObject != nullptr)
+        m_GameObject->SetName(name);
+}
+
+bool Component::IsActive() const
+{
+    return m_GameObject != nullptr && m_GameObject->IsActive();
+}
+
+void Component::SendMessageAny(const MessageIdentifier& message, void* data)
+{
+    if (m_GameObject != nullptr)
+        m_GameObject->SendMessageAny(message, data);
+}
+
+void Component::HandleMessageIfSupported(const MessageIdentifier& message, void* data)
+{
+    const uint32_t typeIndex = GetRuntimeTypeIndex();
+    MessageHandler& handler = GetMessageHandler();
+    if (handler.HasMessageCallback(typeIndex, message.messageID))
+        handler.HandleMessage(this, typeIndex, message.messageID, data);
+}
+
+int32_t Component::CollectGameObjectReference() const
+{
+    return m_GameObject != nullptr ? m_GameObject->GetInstanceID() : 0;
+}
+}

@@ -1,0 +1,439 @@
+#include "Runtime/BaseClasses/GameObject.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Transform/Transform.h"
+
+TRELM_IMPLEMENT_OBJECT_CLASS(GameObject)
+
+namespace
+{
+    const char* const kSourceFile = "Runtime/BaseClasses/GameObject";
+    // The callback-state bit under which SendMessage warns.
+    const uint32_t kSendMessageRefused = 4;
+
+    GameObjectLists* s_GameObjectLists = nullptr;
+
+    void LogGameObjectError(const char* message, const Object* context)
+    {
+        DebugStringToFile(message, kSourceFile, __LINE__, LogMode::kError, context != nullptr ? context->GetInstanceID() : 0);
+    }
+}
+
+GameObjectLists* GetGameObjectLists()
+{
+    return s_GameObjectLists;
+}
+
+void GameObject::InitializeClass()
+{
+    if (s_GameObjectLists == nullptr)
+        s_GameObjectLists = TRELM_NEW(GameObjectLists, kMemBaseObject)();
+}
+
+void GameObject::CleanupClass()
+{
+    TRELM_DELETE(s_GameObjectLists, kMemBaseObject);
+    s_GameObjectLists = nullptr;
+}
+
+GameObject::GameObject(MemLabelId label)
+    : EditorExtension(label)
+    , m_Component(label)
+    , m_Layer(0)
+    , m_Tag(0)
+    , m_IsActive(0)
+    , m_IsActiveCached(kActiveUnknown)
+    , m_ActivationState(0)
+    , m_SupportedMessages(0)
+    , m_ActiveListNode(this)
+{
+    m_Name.SetEmpty();
+}
+
+GameObject::~GameObject()
+{
+    // The destroy policy removes components first; whatever is left must not point back here,
+    // and the lists must not keep a freed node.
+    for (const ComponentPair& pair : m_Component)
+    {
+        if (pair.component != nullptr && pair.component->m_GameObject == this)
+            pair.component->m_GameObject = nullptr;
+    }
+    m_ActiveListNode.RemoveFromList();
+}
+
+void GameObject::Reset()
+{
+    Super::Reset();
+    m_Layer = 0;
+    m_Tag = 0;
+}
+
+// --- Components ---------------------------------------------------------------------------------
+
+int GameObject::GetComponentIndex(const Component* component) const
+{
+    for (size_t i = 0; i < m_Component.size(); ++i)
+    {
+        if (m_Component[i].component == component)
+            return int(i);
+    }
+    return -1;
+}
+
+Component* GameObject::FindComponentByTypeIndex(const TypeRecord* type) const
+{
+    const uint32_t first = type->runtimeTypeIndex;
+    const uint32_t count = type->descendantCount;
+    for (const ComponentPair& pair : m_Component)
+    {
+        if (uint32_t(pair.typeIndex) - first < count)
+            return pair.component;
+    }
+    return nullptr;
+}
+
+Component* GameObject::FindComponentByExactType(const TypeRecord* type) const
+{
+    for (const ComponentPair& pair : m_Component)
+    {
+        if (uint32_t(pair.typeIndex) == type->runtimeTypeIndex)
+            return pair.component;
+    }
+    return nullptr;
+}
+
+Transform* GameObject::GetTransformPtr() const
+{
+    return static_cast<Transform*>(FindComponentByTypeIndex(Transform::GetTypeStatic()));
+}
+
+void GameObject::AddComponentInternal(Component* component)
+{
+    const ComponentPair pair = { int32_t(component->GetRuntimeTypeIndex()), component };
+    m_Component.push_back(pair);
+    SetupAddedComponent(component);
+}
+
+void GameObject::InsertComponentFirst(Component* component)
+{
+    const ComponentPair pair = { int32_t(component->GetRuntimeTypeIndex()), component };
+    m_Component.insert(m_Component.begin(), pair);
+    SetupAddedComponent(component);
+}
+
+void GameObject::AppendComponentRaw(Component* component)
+{
+    const ComponentPair pair = { int32_t(component->GetRuntimeTypeIndex()), component };
+    m_Component.push_back(pair);
+    component->m_GameObject = this;
+}
+
+void GameObject::SetupAddedComponent(Component* component)
+{
+    component->m_GameObject = this;
+    component->SetHideFlags(GetHideFlags());
+    SetSupportedMessagesDirty();
+    component->AwakeFromLoad(IsActive() ? kActivateAwakeFromLoad : kDefaultAwakeFromLoad);
+}
+
+void GameObject::ReplaceTransformComponent(Transform* newTransform)
+{
+    Transform* old = m_Component.empty() ? nullptr : static_cast<Transform*>(m_Component[0].component);
+    if (old == nullptr || !old->IsDerivedFrom(Transform::GetTypeStatic()))
+    {
+        InsertComponentFirst(newTransform);
+        return;
+    }
+
+    newTransform->TakeOverHierarchyFrom(*old);
+    m_Component[0] = ComponentPair{ int32_t(newTransform->GetRuntimeTypeIndex()), newTransform };
+    old->m_GameObject = nullptr;
+
+    SetupAddedComponent(newTransform);
+    Object::DestroyObject(old);
+}
+
+void GameObject::RemoveComponentAtIndex(int index)
+{
+    Component* component = m_Component[index].component;
+    m_Component.erase(m_Component.begin() + index);
+    component->m_GameObject = nullptr;
+    SendMessageAny(EngineMessages::kOnDidRemoveComponentMessage, component);
+    SetSupportedMessagesDirty();
+}
+
+// --- Activation ---------------------------------------------------------------------------------
+
+bool GameObject::IsActive() const
+{
+    if (m_IsActiveCached != kActiveUnknown)
+        return m_IsActiveCached != 0;
+
+    // Game objects stored in assets are never active.
+    bool active = m_IsActive != 0 && !IsPersistent();
+    m_IsActiveCached = active;
+    if (active)
+    {
+        const Transform* transform = GetTransformPtr();
+        const Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
+        if (parent != nullptr && parent->GetGameObjectPtr() != nullptr)
+        {
+            active = parent->GetGameObjectPtr()->IsActive();
+            m_IsActiveCached = active;
+        }
+    }
+    return active;
+}
+
+void GameObject::Activate()
+{
+    if (IsActive())
+        return;
+    if (m_ActivationState & kBeingDestroyed)
+    {
+        LogGameObjectError("GameObjects can not be made active when they are being destroyed.", this);
+        return;
+    }
+    m_IsActive = 1;
+    ActivateAwakeRecursively(kNormalDeactivate);
+}
+
+void GameObject::Deactivate(int operation)
+{
+    if (IsActive())
+    {
+        m_IsActive = 0;
+        ActivateAwakeRecursively(operation);
+    }
+    else
+    {
+        m_IsActive = 0;
+    }
+}
+
+void GameObject::SetActive(bool active)
+{
+    if (active)
+        Activate();
+    else
+        Deactivate(kNormalDeactivate);
+}
+
+void GameObject::ReevaluateActivation()
+{
+    if (m_IsActiveCached == kActiveUnknown)
+        return;
+    ActivateAwakeRecursively(kNormalDeactivate);
+}
+
+void GameObject::ActivateAwakeRecursively(int operation)
+{
+    // Nothing is awoken before the whole sub-hierarchy has been walked.
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    ActivateAwakeRecursivelyInternal(operation, queue);
+    queue.AwakeAll(kActivateAwakeFromLoad);
+}
+
+void GameObject::ActivateAwakeRecursivelyInternal(int operation, AwakeFromLoadQueue& queue)
+{
+    if (m_ActivationState & (kActivatingChildren | kActivatingComponents | kDeactivatingChildren | kDeactivatingComponents))
+    {
+        LogGameObjectError("GameObject is already being activated or deactivated.", this);
+        return;
+    }
+
+    bool changed;
+    bool active;
+    if (m_IsActiveCached == kActiveUnknown)
+    {
+        active = IsActive();
+        changed = true;
+    }
+    else
+    {
+        const uint8_t wasActive = m_IsActiveCached;
+        m_IsActiveCached = kActiveUnknown;
+        active = IsActive();
+        changed = wasActive != m_IsActiveCached;
+    }
+
+    m_ActivationState = active ? kActivatingChildren : kDeactivatingChildren;
+
+    // Children first; the count is re-read because a callee may re-parent.
+    if (Transform* transform = GetTransformPtr())
+    {
+        for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
+        {
+            if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
+                child->ActivateAwakeRecursivelyInternal(operation, queue);
+        }
+    }
+
+    if (changed)
+    {
+        m_ActivationState = active ? kActivatingComponents : kDeactivatingComponents;
+        for (size_t i = 0; i < m_Component.size(); ++i)
+        {
+            Component* component = m_Component[i].component;
+            if (active)
+            {
+                component->m_GameObject = this;
+                queue.Add(*component);
+            }
+            else
+            {
+                component->Deactivate(operation);
+            }
+        }
+        if (active)
+            UpdateActiveListMembership();
+        else
+            m_ActiveListNode.RemoveFromList();
+    }
+
+    m_ActivationState = 0;
+}
+
+void GameObject::WillDestroyGameObject()
+{
+    m_ActivationState = kBeingDestroyed;
+
+    // Every component present now, in order. A callee may remove or destroy others, so each
+    // one is looked up again by its ID before it is called.
+    dynamic_array<int32_t> instanceIDs(kMemTempAlloc);
+    instanceIDs.reserve(m_Component.size());
+    for (const ComponentPair& pair : m_Component)
+        instanceIDs.push_back(pair.component->GetInstanceID());
+    for (int32_t instanceID : instanceIDs)
+    {
+        if (Object* object = Object::IDToPointer(instanceID))
+            static_cast<Component*>(object)->WillDestroyComponent();
+    }
+}
+
+void GameObject::UpdateActiveListMembership()
+{
+    m_ActiveListNode.RemoveFromList();
+    if (s_GameObjectLists == nullptr || !IsActive())
+        return;
+    GameObjectList& list = m_Tag != 0 ? s_GameObjectLists->taggedNodes : s_GameObjectLists->untaggedNodes;
+    list.push_back(m_ActiveListNode);
+}
+
+// --- Layer, tag, name, flags ---------------------------------------------------------------------
+
+void GameObject::SetLayer(uint32_t layer)
+{
+    if (layer >= kLayerCount)
+    {
+        LogGameObjectError("A game object can only be in one layer. The layer needs to be in the range [0...31]", nullptr);
+        return;
+    }
+    m_Layer = layer;
+    SendMessageAny(EngineMessages::kOnLayersChangedMessage, nullptr);
+}
+
+void GameObject::SetTag(uint16_t tag)
+{
+    m_Tag = tag;
+    UpdateActiveListMembership();
+    SendMessageAny(EngineMessages::kOnLayersChangedMessage, nullptr);
+}
+
+void GameObject::SetName(const char* name)
+{
+    m_Name.Assign(name != nullptr ? name : "", GetMemoryLabel());
+}
+
+void GameObject::SetHideFlags(uint32_t hideFlags)
+{
+    Super::SetHideFlags(hideFlags);
+    for (const ComponentPair& pair : m_Component)
+        pair.component->SetHideFlags(hideFlags);
+}
+
+// --- Messages -----------------------------------------------------------------------------------
+
+void GameObject::SetSupportedMessagesDirty()
+{
+    const uint32_t old = m_SupportedMessages;
+    m_SupportedMessages = 0;
+    if (m_ActivationState & kBeingDestroyed)
+        return;
+
+    uint32_t mask = 0;
+    for (const ComponentPair& pair : m_Component)
+        mask |= pair.component->GetSupportedMessages();
+    m_SupportedMessages = mask;
+    if (mask == old)
+        return;
+    for (size_t i = 0; i < m_Component.size(); ++i)
+        m_Component[i].component->SupportedMessagesDidChange(mask);
+}
+
+void GameObject::SendMessageAny(const MessageIdentifier& message, void* data)
+{
+    if (GetDisallowSendMessageFlags() & kSendMessageRefused)
+    {
+        DebugStringToFile("SendMessage cannot be called during Awake, CheckConsistency, or OnValidate", kSourceFile, __LINE__,
+            LogMode::kWarning, GetInstanceID());
+    }
+
+    // A receiver may destroy this game object (and with it the component list). The registry
+    // tells whether it still lives; no member is read after a receiver destroyed it.
+    const int32_t instanceID = GetInstanceID();
+    MessageHandler& handler = GetMessageHandler();
+    for (size_t i = 0; i < m_Component.size(); ++i)
+    {
+        const ComponentPair pair = m_Component[i];
+        if (!handler.HasMessageCallback(pair.typeIndex, message.messageID))
+            continue;
+        handler.HandleMessage(pair.component, pair.typeIndex, message.messageID, data);
+        if (Object::IDToPointer(instanceID) != this)
+            return;
+    }
+}
+
+bool GameObject::WillHandleMessage(const MessageIdentifier& message)
+{
+    MessageHandler& handler = GetMessageHandler();
+    for (const ComponentPair& pair : m_Component)
+    {
+        if (handler.HasMessageCallback(pair.typeIndex, message.messageID) && handler.WillHandleMessage(pair.component, pair.typeIndex, message))
+            return true;
+    }
+    return false;
+}
+
+// --- Object life --------------------------------------------------------------------------------
+
+void GameObject::AwakeFromLoad(int mode)
+{
+    Super::AwakeFromLoad(mode);
+    if (mode == kDidLoadFromDisk)
+        m_IsActiveCached = kActiveUnknown;
+    SetSupportedMessagesDirty();
+    UpdateActiveListMembership();
+}
+
+void GameObject::CopyBasicFieldsFrom(const GameObject& source)
+{
+    m_Layer = source.m_Layer;
+    m_Tag = source.m_Tag;
+    m_IsActive = source.m_IsActive;
+    m_Name = source.m_Name;
+    m_IsActiveCached = kActiveUnknown;
+}
+
+void GameObject::CollectComponentReferences(dynamic_array<int32_t>& instanceIDs) const
+{
+    for (const ComponentPair& pair : m_Component)
+        instanceIDs.push_back(pair.component->GetInstanceID());
+}

@@ -1,0 +1,22 @@
+#pragma once
+// NamedObject: the base of assets, which carry a name ("m_Name"). The name is an interned
+// constant string, empty after construction.
+
+#include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/Containers/ConstantString.h"
+
+class NamedObject : public EditorExtension
+{
+    TRELM_DECLARE_OBJECT_CLASS(NamedObject, EditorExtension)
+public:
+    explicit NamedObject(MemLabelId label);
+
+    const char* GetName() const override { return m_Name.c_str(); }
+    // Stores the text under the object's own label when it differs from the current name.
+    void SetName(const char* name) override;
+
+protected:
+    ~NamedObject() override {}
+
+    ConstantString m_Name;
+};

@@ -1,0 +1,77 @@
+#include "Runtime/Mono/ExecutionOrderManager.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+struct ExecutionOrderEntry
+{
+    int32_t awakeQueue;
+    int32_t executionOrder;
+};
+
+struct ExecutionOrderEntries
+{
+    dynamic_array<ExecutionOrderEntry> entries{ kMemBaseObject };
+};
+
+namespace
+{
+    ExecutionOrderManager* s_Manager = nullptr;
+}
+
+ExecutionOrderManager* GetExecutionOrderManager()
+{
+    return s_Manager;
+}
+
+ExecutionOrderManager::ExecutionOrderManager()
+    : m_Entries(TRELM_NEW(ExecutionOrderEntries, kMemBaseObject)())
+{
+    const ExecutionOrderEntry defaults = { kNoAwakeQueue, 0 };
+    m_Entries->entries.resize_initialized(GetTypeManager().GetNumberedTypeCount(), defaults);
+}
+
+ExecutionOrderManager::~ExecutionOrderManager()
+{
+    TRELM_DELETE(m_Entries, kMemBaseObject);
+}
+
+void ExecutionOrderManager::Create()
+{
+    if (s_Manager == nullptr)
+        s_Manager = TRELM_NEW(ExecutionOrderManager, kMemBaseObject)();
+}
+
+void ExecutionOrderManager::Destroy()
+{
+    TRELM_DELETE(s_Manager, kMemBaseObject);
+    s_Manager = nullptr;
+}
+
+int32_t ExecutionOrderManager::GetAwakeQueue(const TypeRecord* type) const
+{
+    if (type == nullptr || type->runtimeTypeIndex >= m_Entries->entries.size())
+        return kNoAwakeQueue;
+    return m_Entries->entries[type->runtimeTypeIndex].awakeQueue;
+}
+
+int32_t ExecutionOrderManager::TypeOrder(const TypeRecord* type) const
+{
+    if (type == nullptr || type->runtimeTypeIndex >= m_Entries->entries.size())
+        return 0;
+    return m_Entries->entries[type->runtimeTypeIndex].executionOrder;
+}
+
+int32_t ExecutionOrderManager::GetExecutionOrder(int32_t instanceID) const
+{
+    Object* object = Object::IDToPointer(instanceID);
+    return object != nullptr ? TypeOrder(object->GetType()) : 0;
+}
+
+int32_t ExecutionOrderManager::GetExecutionOrder(int32_t instanceID, const TypeRecord* type) const
+{
+    (void)instanceID;
+    return TypeOrder(type);
+}

@@ -1,0 +1,189 @@
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Mono/ExecutionOrderManager.h"
+#include "Runtime/Serialize/ManagedProxyScope.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace
+{
+    // The callback-state value under which SendMessage is refused.
+    const uint32_t kSendMessageRefused = 4;
+
+    // Row per runtime type index, 0xFF until first asked. Filled lazily from any thread: every
+    // writer stores the same value, so relaxed order is enough.
+    std::atomic<uint8_t> s_RowCache[TypeManager::kMaxRuntimeTypes];
+    struct RowCacheInit
+    {
+        RowCacheInit()
+        {
+            for (std::atomic<uint8_t>& row : s_RowCache)
+                row.store(0xFF, std::memory_order_relaxed);
+        }
+    } s_RowCacheInit;
+
+    bool IsExactly(const TypeRecord* type, const char* name)
+    {
+        const TypeRecord* named = GetTypeManager().FindTypeByName(name);
+        return named != nullptr && named == type;
+    }
+
+    bool IsDerivedFromNamed(const TypeRecord* type, const char* name)
+    {
+        const TypeRecord* named = GetTypeManager().FindTypeByName(name);
+        return named != nullptr && named->IsNumbered() && type->IsDerivedFrom(named);
+    }
+
+    int ComputeRow(const TypeRecord* type)
+    {
+        if (const ExecutionOrderManager* manager = GetExecutionOrderManager())
+        {
+            const int32_t row = manager->GetAwakeQueue(type);
+            if (row >= 0 && row < AwakeFromLoadQueue::kRowCount)
+                return row;
+        }
+        if (IsDerivedFromNamed(type, "Transform"))
+            return AwakeFromLoadQueue::kTransformsRow;
+        if (IsDerivedFromNamed(type, "MonoBehaviour"))
+            return AwakeFromLoadQueue::kScriptsRow;
+        if (type == GameObject::GetTypeStatic())
+            return AwakeFromLoadQueue::kGameObjectsRow;
+        if (IsExactly(type, "Animator"))
+            return AwakeFromLoadQueue::kAnimatorsRow;
+        if (IsExactly(type, "Rigidbody") || IsExactly(type, "Rigidbody2D"))
+            return AwakeFromLoadQueue::kRigidbodiesRow;
+        if (IsDerivedFromNamed(type, "Collider2D"))
+            return AwakeFromLoadQueue::kColliders2DRow;
+        if (IsExactly(type, "Canvas"))
+            return AwakeFromLoadQueue::kCanvasRow;
+        if (IsExactly(type, "Grid"))
+            return AwakeFromLoadQueue::kGridRow;
+        if (IsExactly(type, "Tilemap"))
+            return AwakeFromLoadQueue::kTilemapRow;
+        if (type->IsDerivedFrom(Component::GetTypeStatic()))
+            return AwakeFromLoadQueue::kComponentsRow;
+        if (IsDerivedFromNamed(type, "GameManager"))
+            return AwakeFromLoadQueue::kManagersRow;
+        if (IsExactly(type, "Material"))
+            return AwakeFromLoadQueue::kMaterialsRow;
+        if (IsExactly(type, "Shader"))
+            return AwakeFromLoadQueue::kShadersRow;
+        if (IsDerivedFromNamed(type, "Texture"))
+            return AwakeFromLoadQueue::kTexturesRow;
+        return AwakeFromLoadQueue::kAssetsRow;
+    }
+
+    void AwakeResolved(const AwakeFromLoadQueue::Item& item, int mode)
+    {
+        if (Object* object = Object::IDToPointer(item.instanceID))
+            object->AwakeFromLoad(mode);
+    }
+}
+
+AwakeFromLoadQueue::AwakeFromLoadQueue(MemLabelId label)
+{
+    for (dynamic_array<Item>& row : m_Rows)
+        row = dynamic_array<Item>(label);
+}
+
+int AwakeFromLoadQueue::RowForType(const TypeRecord* type)
+{
+    const uint32_t index = type->runtimeTypeIndex;
+    if (index >= TypeManager::kMaxRuntimeTypes)
+        return ComputeRow(type);
+    uint8_t row = s_RowCache[index].load(std::memory_order_relaxed);
+    if (row == 0xFF)
+    {
+        row = uint8_t(ComputeRow(type));
+        s_RowCache[index].store(row, std::memory_order_relaxed);
+    }
+    return row;
+}
+
+void AwakeFromLoadQueue::Reserve(size_t count)
+{
+    for (dynamic_array<Item>& row : m_Rows)
+        row.reserve(count);
+}
+
+void AwakeFromLoadQueue::Add(Object& object)
+{
+    const TypeRecord* type = object.GetType();
+    const Item item = { &object, object.GetInstanceID(), type };
+    m_Rows[RowForType(type)].push_back(item);
+}
+
+bool AwakeFromLoadQueue::IsEmpty() const
+{
+    for (const dynamic_array<Item>& row : m_Rows)
+    {
+        if (!row.empty())
+            return false;
+    }
+    return true;
+}
+
+void AwakeFromLoadQueue::RegisterObjects()
+{
+    Object::LockObjectRegistry();
+    for (const dynamic_array<Item>& row : m_Rows)
+    {
+        for (const Item& item : row)
+            Object::RegisterInstanceIDNoLock(item.object);
+    }
+    Object::UnlockObjectRegistry();
+}
+
+void AwakeFromLoadQueue::AwakeRowSortedByID(int rowIndex)
+{
+    dynamic_array<Item>& row = m_Rows[rowIndex];
+    std::sort(row.begin(), row.end(), [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
+
+    ManagedProxyScope proxyScope;
+    // Loaded game objects re-evaluate their active state once the whole group is known.
+    for (const Item& item : row)
+    {
+        Object* object = Object::IDToPointer(item.instanceID);
+        if (object != nullptr && object->IsDerivedFrom(GameObject::GetTypeStatic()))
+            static_cast<GameObject*>(object)->ResetActiveCache();
+    }
+
+    const bool refuseMessages = rowIndex == kGameObjectsRow;
+    const uint32_t previousFlags = refuseMessages ? SetDisallowSendMessageFlags(kSendMessageRefused) : 0;
+    for (const Item& item : row)
+        AwakeResolved(item, kDidLoadFromDisk);
+    if (refuseMessages)
+        SetDisallowSendMessageFlags(previousFlags);
+}
+
+void AwakeFromLoadQueue::AwakeAllSortedByID()
+{
+    for (int row = 0; row < kRowCount; ++row)
+        AwakeRowSortedByID(row);
+}
+
+void AwakeFromLoadQueue::AwakeAll(int mode)
+{
+    const ExecutionOrderManager* orders = GetExecutionOrderManager();
+    dynamic_array<Item>& scripts = m_Rows[kScriptsRow];
+    std::stable_sort(scripts.begin(), scripts.end(), [orders](const Item& a, const Item& b) {
+        const int32_t orderA = orders != nullptr ? orders->GetExecutionOrder(a.instanceID, a.type) : 0;
+        const int32_t orderB = orders != nullptr ? orders->GetExecutionOrder(b.instanceID, b.type) : 0;
+        if (orderA != orderB)
+            return orderA < orderB;
+        return a.instanceID > b.instanceID;
+    });
+
+    for (const dynamic_array<Item>& row : m_Rows)
+    {
+        for (const Item& item : row)
+        {
+            ManagedProxyScope proxyScope;
+            AwakeResolved(item, mode);
+        }
+    }
+}
