@@ -11,8 +11,10 @@ namespace
 
     void DestroyGameObjectRecursive(GameObject& gameObject)
     {
-        gameObject.WillDestroyGameObject();
+        // Shut down first: the activation pass rewrites the activation state, and the
+        // being-destroyed mark must stay once set.
         gameObject.Deactivate(GameObject::kWillDestroyDeactivate);
+        gameObject.WillDestroyGameObject();
 
         // Children first, from the last one, so the walk never sees a moved entry.
         if (Transform* transform = gameObject.GetTransformPtr())
@@ -91,7 +93,8 @@ void DestroyObjectFully(Object* object)
         Component* component = static_cast<Component*>(object);
         if (GameObject* owner = component->GetGameObjectPtr())
         {
-            component->Deactivate(GameObject::kWillDestroyDeactivate);
+            if (owner->IsActive())
+                component->Deactivate(GameObject::kWillDestroyDeactivate);
             const int index = owner->GetComponentIndex(component);
             if (index >= 0)
                 owner->RemoveComponentAtIndex(index);

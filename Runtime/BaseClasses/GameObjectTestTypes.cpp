@@ -1,0 +1,51 @@
+#include "Runtime/BaseClasses/GameObjectTestTypes.h"
+
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+
+TRELM_IMPLEMENT_OBJECT_CLASS(TestComponent)
+TRELM_IMPLEMENT_OBJECT_CLASS(TestDerivedComponent)
+TRELM_IMPLEMENT_OBJECT_CLASS(TestScript)
+
+MessageIdentifier kTestComponentMessage("TestMessage", MessageIdentifier::kNoOptions);
+
+std::vector<std::string> TestComponent::s_Calls;
+
+void TestComponent::Deactivate(int operation)
+{
+    Log("Deactivate " + std::to_string(operation));
+    if (onDeactivate)
+        onDeactivate();
+}
+
+void TestComponent::OnMessage(Object* receiver, int, void*)
+{
+    TestComponent* component = static_cast<TestComponent*>(receiver);
+    component->Log("Message");
+    if (component->onMessage)
+        component->onMessage();
+}
+
+void TestScript::AwakeFromLoad(int mode)
+{
+    TestComponent::s_Calls.push_back("Script " + std::to_string(GetInstanceID()) + ":Awake " + std::to_string(mode));
+}
+
+namespace
+{
+    void InitializeTestComponent()
+    {
+        GetMessageHandler().RegisterMessageCallback(TestComponent::GetTypeStatic(), kTestComponentMessage, &TestComponent::OnMessage, nullptr);
+    }
+}
+
+void RegisterGameObjectTestTypes()
+{
+    TypeManager& types = GetTypeManager();
+    TypeRegistration component = MakeObjectTypeRegistration<TestComponent>("TestComponent", "", "Tests", 90101);
+    component.initCallback = &InitializeTestComponent;
+    types.RegisterType(component);
+    types.RegisterType(MakeObjectTypeRegistration<TestDerivedComponent>("TestDerivedComponent", "", "Tests", 90102));
+    types.RegisterType(MakeObjectTypeRegistration<TestScript>("MonoBehaviour", "", "Tests", 114));
+}

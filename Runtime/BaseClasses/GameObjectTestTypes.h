@@ -1,0 +1,56 @@
+#pragma once
+// Component classes the game-object tests attach: they record what the game object does to
+// them in one shared call log.
+
+#include "Runtime/BaseClasses/Component.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class MessageIdentifier;
+
+// "TestMessage": delivered to TestComponent, which logs it and runs its onMessage.
+extern MessageIdentifier kTestComponentMessage;
+
+class TestComponent : public Component
+{
+    TRELM_DECLARE_OBJECT_CLASS(TestComponent, Component)
+public:
+    explicit TestComponent(MemLabelId label) : Component(label) {}
+
+    void AwakeFromLoad(int mode) override { Log("Awake " + std::to_string(mode)); }
+    void Deactivate(int operation) override;
+    uint32_t GetSupportedMessages() override { return supportedMessages; }
+    void SupportedMessagesDidChange(uint32_t mask) override { Log("MaskChanged " + std::to_string(mask)); }
+    void WillDestroyComponent() override { Log("WillDestroy"); }
+
+    void Log(const std::string& what) { s_Calls.push_back(label + ":" + what); }
+    static void OnMessage(Object* receiver, int messageID, void* data);
+
+    std::string label;
+    uint32_t supportedMessages = 0;
+    std::function<void()> onDeactivate;
+    std::function<void()> onMessage;
+
+    static std::vector<std::string> s_Calls;
+};
+
+// A second component class, derived from the first, for the type-range lookups.
+class TestDerivedComponent : public TestComponent
+{
+    TRELM_DECLARE_OBJECT_CLASS(TestDerivedComponent, TestComponent)
+public:
+    explicit TestDerivedComponent(MemLabelId label) : TestComponent(label) {}
+};
+
+// Registered under the script behaviour's class name, so the awake queue files it as a script.
+class TestScript : public Component
+{
+    TRELM_DECLARE_OBJECT_CLASS(TestScript, Component)
+public:
+    explicit TestScript(MemLabelId label) : Component(label) {}
+    void AwakeFromLoad(int mode) override;
+};
+
+void RegisterGameObjectTestTypes();
