@@ -1,0 +1,75 @@
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+
+#include "Runtime/BaseClasses/BaseClassesTestTypes.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectTestTypes.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    Object* Make(const TypeRecord* type, int32_t instanceID = 0)
+    {
+        Object* object = Object::CreateByType(Object::GetTypeStatic(), type, instanceID, kMemBaseObject, kCreateObjectDefault);
+        object->Reset();
+        return object;
+    }
+}
+
+TEST(AwakeFromLoadQueueTests, RowsByClass)
+{
+    const struct { const TypeRecord* type; int row; } cases[] = {
+        { Transform::GetTypeStatic(), 2 },
+        { GameObject::GetTypeStatic(), 1 },
+        { TestComponent::GetTypeStatic(), 14 },
+        { TestDerivedComponent::GetTypeStatic(), 14 },
+        { TestScript::GetTypeStatic(), 18 },
+        { TestObject::GetTypeStatic(), 7 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.row, AwakeFromLoadQueue::RowForType(c.type)) << c.type->className;
+}
+
+TEST(AwakeFromLoadQueueTests, AwakeAllVisitsRowsInOrderAndSkipsDestroyed)
+{
+    Object* script = Make(TestScript::GetTypeStatic());
+    TestComponent* component = static_cast<TestComponent*>(Make(TestComponent::GetTypeStatic()));
+    TestComponent* destroyed = static_cast<TestComponent*>(Make(TestComponent::GetTypeStatic()));
+    component->label = "C";
+    destroyed->label = "D";
+    TestComponent::s_Calls.clear();
+
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    queue.Add(*script);
+    queue.Add(*component);
+    queue.Add(*destroyed);
+    Object::DestroyObject(destroyed);
+    queue.AwakeAll(kActivateAwakeFromLoad);
+
+    ASSERT_EQ(2u, TestComponent::s_Calls.size());
+    EXPECT_EQ("C:Awake 8", TestComponent::s_Calls[0]);
+    EXPECT_EQ("Script " + std::to_string(script->GetInstanceID()) + ":Awake 8", TestComponent::s_Calls[1]);
+    Object::DestroyObject(script);
+    Object::DestroyObject(component);
+    TestComponent::s_Calls.clear();
+}
+
+TEST(AwakeFromLoadQueueTests, ScriptsOfEqualOrderAwakeLargerIDFirst)
+{
+    Object* a = Make(TestScript::GetTypeStatic(), -6);
+    Object* b = Make(TestScript::GetTypeStatic(), -4);
+    TestComponent::s_Calls.clear();
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    queue.Add(*a);
+    queue.Add(*b);
+    queue.AwakeAll(kActivateAwakeFromLoad);
+    EXPECT_EQ(std::vector<std::string>({ "Script -4:Awake 8", "Script -6:Awake 8" }), TestComponent::s_Calls);
+
+    TestComponent::s_Calls.clear();
+    queue.AwakeAllSortedByID();
+    EXPECT_EQ(std::vector<std::string>({ "Script -6:Awake 3", "Script -4:Awake 3" }), TestComponent::s_Calls);
+    Object::DestroyObject(a);
+    Object::DestroyObject(b);
+    TestComponent::s_Calls.clear();
+}
