@@ -4,6 +4,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BaseClassesTestTypes.h"
 #include "Runtime/BaseClasses/CoreModuleRegistration.h"
+#include "Runtime/BaseClasses/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     RegisterRuntimeInitializeAndCleanup::RunInitializations();
     RegisterCoreModuleTypes();
     RegisterBaseClassesTestTypes();
+    RegisterGameObjectTestTypes();
     InitializeObjectModelTypes();
     PostInitializeObjectModel();
 

@@ -1,9 +1,14 @@
 #include "Runtime/BaseClasses/CoreModuleRegistration.h"
 
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/NonObjectTypes.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/PreloadData.h"
+#include "Runtime/Transform/Transform.h"
 
 namespace NonObjectTypes
 {
@@ -45,4 +50,12 @@ void RegisterCoreModuleTypes()
     types.RegisterType(MakeObjectTypeRegistration<GlobalGameManager>("GlobalGameManager", "", "Core", 6, kTypeIsAbstract));
     types.RegisterType(MakeObjectTypeRegistration<GameManager>("GameManager", "", "Core", 9, kTypeIsAbstract));
     types.RegisterType(MakeObjectTypeRegistration<PreloadData>("PreloadData", "", "Core", 150));
+    types.RegisterType(MakeObjectTypeRegistration<EditorExtension>("EditorExtension", "", "Core", 18, kTypeIsAbstract));
+    types.RegisterType(MakeObjectTypeRegistration<NamedObject>("NamedObject", "", "Core", 130, kTypeIsAbstract));
+    TypeRegistration gameObject = MakeObjectTypeRegistration<GameObject>("GameObject", "", "Core", 1, kTypeIsSealed);
+    gameObject.initCallback = &GameObject::InitializeClass;
+    gameObject.cleanupCallback = &GameObject::CleanupClass;
+    types.RegisterType(gameObject);
+    types.RegisterType(MakeObjectTypeRegistration<Component>("Component", "Trelm", "Core", 2));
+    types.RegisterType(MakeObjectTypeRegistration<Transform>("Transform", "", "Core", 4));
 }

@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 
+#include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/NonObjectTypes.h"
 #include "Runtime/BaseClasses/TypeRecord.h"
 
@@ -66,8 +67,8 @@ namespace EngineMessages
     MessageIdentifier kOnCanvasGroupChangedMessage("OnCanvasGroupChanged", 1, nullptr);
     MessageIdentifier kOnCanvasHierarchyChangedMessage("OnCanvasHierarchyChanged", 1, nullptr);
     MessageIdentifier kOnLayersChangedMessage("OnLayersChanged", 0, nullptr);
-    MessageIdentifier kOnDidAddComponentMessage("OnDidAddComponent", 0, nullptr /* Trelm::Component */);
-    MessageIdentifier kOnDidRemoveComponentMessage("OnDidRemoveComponent", 0, nullptr /* Trelm::Component */);
+    MessageIdentifier kOnDidAddComponentMessage("OnDidAddComponent", 0, &Component::s_TypeRecord);
+    MessageIdentifier kOnDidRemoveComponentMessage("OnDidRemoveComponent", 0, &Component::s_TypeRecord);
     MessageIdentifier kOnDidModifyMeshMessage("OnDidModifyMesh", 0, nullptr);
     MessageIdentifier kOnDidModifyMeshBoundsMessage("OnDidModifyMeshBounds", 0, nullptr);
     MessageIdentifier kOnMeshFilterChangedMessage("OnMeshFilterChanged", 0, nullptr);

@@ -136,7 +136,8 @@ TEST_F(GameObjectTests, ReentrantActivationIsRefusedAndThePassCompletes)
 
     ASSERT_EQ(1u, log.Count());
     EXPECT_EQ("GameObject is already being activated or deactivated.", log.Messages()[0]);
-    EXPECT_EQ(0, log.ConsoleTypes()[0]);
+    EXPECT_EQ(LogMode::kError, log.Modes()[0]);
+    EXPECT_EQ(root.GetInstanceID(), log.InstanceIDs()[0]);
     EXPECT_EQ(Calls({ "Child:Deactivate 0", "Root:Deactivate 0" }), TestComponent::s_Calls);
     EXPECT_FALSE(root.IsActive());
     EXPECT_FALSE(root.IsSelfActive());
