@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/GameCode/TimeSource.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Scripting/ManagedTempMemScope.h"
 
 #include <cfloat>
@@ -170,4 +171,19 @@ DelayedCallManager& GetDelayedCallManager()
     Object* manager = GetManagerBySlot(ManagerContext::kDelayedCallManager);
     TRELM_ASSERT_MSG(manager != nullptr, "GetDelayedCallManager: manager slot 8 is empty");
     return *static_cast<DelayedCallManager*>(manager);
+}
+
+namespace
+{
+int DestroyDelayedObject(Object* object, void*)
+{
+    GameObjectUtility::DestroyObjectFully(object);
+    return 0;
+}
+}
+
+void DestroyObjectDelayed(Object* object, float delay)
+{
+    const int32_t instanceID = object != nullptr ? object->GetInstanceID() : 0;
+    GetDelayedCallManager().CallDelayed(&DestroyDelayedObject, instanceID, nullptr, nullptr, kDestroyObjectMode, delay, 0.0f);
 }

@@ -100,3 +100,7 @@ private:
 
 // The manager of slot 8 (a programmer error while the slot is empty).
 DelayedCallManager& GetDelayedCallManager();
+
+// Destroys object fully (a game object with its hierarchy, or a component) in delay seconds, or
+// when the manager is cleared first. Null: a call that is dropped when due.
+void DestroyObjectDelayed(Object* object, float delay);

@@ -371,3 +371,25 @@ TEST_F(DelayedCallManagerTests, DestroyingTheManagerClearsItsCalls)
     m_Manager = CreateObjectFromCode<DelayedCallManager>();
     SetManagerBySlot(ManagerContext::kDelayedCallManager, m_Manager);
 }
+
+TEST_F(DelayedCallManagerTests, DelayedDestructionHappensWhenDueOrWhenTheManagerIsCleared)
+{
+    Object* soon = CreateObjectFromCode<DelayedCallTarget>();
+    Object* atClear = CreateObjectFromCode<DelayedCallTarget>();
+    const int32_t soonID = soon->GetInstanceID();
+    const int32_t atClearID = atClear->GetInstanceID();
+    DestroyObjectDelayed(soon, 1.0f);
+    DestroyObjectDelayed(atClear, 5.0f);
+    DestroyObjectDelayed(nullptr, 0.0f);
+
+    SetTime(0.5);
+    m_Manager->Update(kRunDynamicFrameRate);
+    EXPECT_NE(Object::IDToPointer(soonID), nullptr);
+    SetTime(1.0);
+    m_Manager->Update(kRunFixedFrameRate);
+    EXPECT_EQ(Object::IDToPointer(soonID), nullptr);
+    EXPECT_EQ(m_Manager->GetCallCount(), 1u);
+
+    m_Manager->ClearAll();
+    EXPECT_EQ(Object::IDToPointer(atClearID), nullptr);
+}

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,10 +1,57 @@
 #include "Runtime/GameCode/GameCodeTestTypes.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/GameCode/BehaviourManager.h"
 
 TRELM_IMPLEMENT_OBJECT_CLASS(DelayedCallTarget)
+TRELM_IMPLEMENT_OBJECT_CLASS(TestBehaviour)
+
+std::vector<std::string> TestBehaviour::s_Calls;
+
+TestBehaviour::TestBehaviour(MemLabelId label)
+    : Behaviour(label)
+    , m_UpdateNode(this)
+    , m_FixedUpdateNode(this)
+    , m_LateUpdateNode(this)
+{
+}
+
+void TestBehaviour::Update()
+{
+    s_Calls.push_back(label + ".Update");
+    if (onUpdate)
+        onUpdate();
+}
+
+void TestBehaviour::FixedUpdate()
+{
+    s_Calls.push_back(label + ".FixedUpdate");
+}
+
+void TestBehaviour::LateUpdate()
+{
+    s_Calls.push_back(label + ".LateUpdate");
+}
+
+void TestBehaviour::AddToManager()
+{
+    ++addCount;
+    GetBehaviourManager().AddBehaviour(m_UpdateNode, executionOrder);
+    GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, executionOrder);
+    GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, executionOrder);
+}
+
+void TestBehaviour::RemoveFromManager()
+{
+    ++removeCount;
+    GetBehaviourManager().RemoveBehaviour(m_UpdateNode);
+    GetFixedBehaviourManager().RemoveBehaviour(m_FixedUpdateNode);
+    GetLateBehaviourManager().RemoveBehaviour(m_LateUpdateNode);
+}
 
 void RegisterGameCodeTestTypes()
 {
-    GetTypeManager().RegisterType(MakeObjectTypeRegistration<DelayedCallTarget>("DelayedCallTarget", "", "Core", 200001));
+    TypeManager& types = GetTypeManager();
+    types.RegisterType(MakeObjectTypeRegistration<DelayedCallTarget>("DelayedCallTarget", "", "Core", 200001));
+    types.RegisterType(MakeObjectTypeRegistration<TestBehaviour>("TestBehaviour", "", "Core", 200002));
 }

@@ -2,6 +2,12 @@
 // Classes the frame-manager tests make objects of.
 
 #include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/GameCode/BehaviourListNode.h"
+
+#include <functional>
+#include <string>
+#include <vector>
 
 // A plain registered object: something for delayed calls to belong to.
 class DelayedCallTarget : public Object
@@ -9,6 +15,34 @@ class DelayedCallTarget : public Object
     TRELM_DECLARE_OBJECT_CLASS(DelayedCallTarget, Object)
 public:
     explicit DelayedCallTarget(MemLabelId label) : Object(label) {}
+};
+
+// A native behaviour that joins all three frame managers with its execution order and logs
+// every frame call as "<label>.<Slot>" into one shared log.
+class TestBehaviour : public Behaviour
+{
+    TRELM_DECLARE_OBJECT_CLASS(TestBehaviour, Behaviour)
+public:
+    explicit TestBehaviour(MemLabelId label);
+
+    void Update() override;
+    void FixedUpdate() override;
+    void LateUpdate() override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    std::string label;
+    int executionOrder = 0;
+    int addCount = 0;
+    int removeCount = 0;
+    std::function<void()> onUpdate; // run inside Update, after the log entry
+
+    static std::vector<std::string> s_Calls;
+
+private:
+    BehaviourListNode m_UpdateNode;
+    BehaviourListNode m_FixedUpdateNode;
+    BehaviourListNode m_LateUpdateNode;
 };
 
 void RegisterGameCodeTestTypes();
