@@ -7,7 +7,6 @@ TRELM_IMPLEMENT_OBJECT_CLASS(TestDerivedObject)
 TRELM_IMPLEMENT_OBJECT_CLASS(TestSiblingObject)
 TRELM_IMPLEMENT_OBJECT_CLASS(TestPlayerSettings)
 TRELM_IMPLEMENT_OBJECT_CLASS(TestInputManager)
-TRELM_IMPLEMENT_OBJECT_CLASS(TestTagManager)
 TRELM_IMPLEMENT_OBJECT_CLASS(TestBuildSettings)
 TRELM_IMPLEMENT_OBJECT_CLASS(TestGraphicsSettings)
 TRELM_IMPLEMENT_OBJECT_CLASS(TestQualitySettings)
@@ -31,7 +30,6 @@ void RegisterBaseClassesTestTypes()
     types.RegisterType(MakeObjectTypeRegistration<TestSiblingObject>("TestSiblingObject", "", "Tests", 90003));
     types.RegisterType(MakeObjectTypeRegistration<TestPlayerSettings>("PlayerSettings", "", "Tests", 129));
     types.RegisterType(MakeObjectTypeRegistration<TestInputManager>("InputManager", "", "Tests", 13));
-    types.RegisterType(MakeObjectTypeRegistration<TestTagManager>("TagManager", "", "Tests", 78, kTypeIsSealed));
     types.RegisterType(MakeObjectTypeRegistration<TestBuildSettings>("BuildSettings", "", "Tests", 141));
     types.RegisterType(MakeObjectTypeRegistration<TestGraphicsSettings>("GraphicsSettings", "", "Tests", 30));
     types.RegisterType(MakeObjectTypeRegistration<TestQualitySettings>("QualitySettings", "", "Tests", 47));

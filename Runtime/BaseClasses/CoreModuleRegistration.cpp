@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/NonObjectTypes.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/PreloadData.h"
+#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace NonObjectTypes
@@ -58,4 +59,5 @@ void RegisterCoreModuleTypes()
     types.RegisterType(gameObject);
     types.RegisterType(MakeObjectTypeRegistration<Component>("Component", "Trelm", "Core", 2));
     types.RegisterType(MakeObjectTypeRegistration<Transform>("Transform", "", "Core", 4));
+    types.RegisterType(MakeObjectTypeRegistration<TagManager>("TagManager", "", "Core", 78, kTypeIsSealed));
 }

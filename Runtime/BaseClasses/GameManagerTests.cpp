@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameManagerLoading.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/PreloadData.h"
+#include "Runtime/BaseClasses/TagManager.h"
 
 #include <gtest/gtest.h>
 
@@ -49,19 +50,19 @@ TEST_F(GameManagerTests, SlotTypesComeFromRegisteredClassNames)
     const ManagerContext& context = GetManagerSlotTable();
     EXPECT_STREQ("PlayerSettings", ManagerContext::GetSlotClassName(0));
     EXPECT_STREQ("NavMeshSettings", ManagerContext::GetSlotClassName(23));
-    EXPECT_EQ(TestTagManager::GetTypeStatic(), context.m_ManagerTypes[ManagerContext::kTagManager]);
+    EXPECT_EQ(TagManager::GetTypeStatic(), context.m_ManagerTypes[ManagerContext::kTagManager]);
     EXPECT_EQ(TestInputManager::GetTypeStatic(), context.m_ManagerTypes[ManagerContext::kInputManager]);
     // Classes nobody registers leave their slot's type empty.
     EXPECT_EQ(nullptr, context.m_ManagerTypes[ManagerContext::kVFXManager]);
     EXPECT_EQ(nullptr, context.m_ManagerTypes[ManagerContext::kNavMeshSettings]);
     EXPECT_TRUE(GameManager::GetTypeStatic()->isAbstract);
-    EXPECT_TRUE(TestTagManager::GetTypeStatic()->IsDerivedFrom(GlobalGameManager::GetTypeStatic()));
-    EXPECT_FALSE(TestTagManager::GetTypeStatic()->IsDerivedFrom(LevelGameManager::GetTypeStatic()));
+    EXPECT_TRUE(TagManager::GetTypeStatic()->IsDerivedFrom(GlobalGameManager::GetTypeStatic()));
+    EXPECT_FALSE(TagManager::GetTypeStatic()->IsDerivedFrom(LevelGameManager::GetTypeStatic()));
 }
 
 TEST_F(GameManagerTests, DestroyingAManagerEmptiesItsSlots)
 {
-    TestTagManager* tags = CreateObjectFromCode<TestTagManager>();
+    TagManager* tags = CreateObjectFromCode<TagManager>();
     EXPECT_STREQ("TagManager", tags->GetName());
     SetManagerBySlot(ManagerContext::kTagManager, tags);
     SetManagerBySlot(ManagerContext::kResourceManager, tags);
@@ -97,7 +98,7 @@ TEST_F(GameManagerTests, LoadGlobalGameManagersStopsAtTheFirstMissingOrMistypedM
 
     // Local identifier 2 holds a tag manager where the input manager belongs.
     m_Persistent.AddFileObject(kManagers, 1, TestPlayerSettings::GetTypeStatic());
-    m_Persistent.AddFileObject(kManagers, 2, TestTagManager::GetTypeStatic());
+    m_Persistent.AddFileObject(kManagers, 2, TagManager::GetTypeStatic());
     EXPECT_EQ(FailedToLoad("InputManager", 1), std::string(LoadGlobalGameManagers(kManagers).c_str()));
     EXPECT_NE(nullptr, GetManagerBySlot(0));
 }
@@ -126,9 +127,9 @@ TEST_F(GameManagerTests, LoadGameManagerAssetsNeedsPreloadDataAndTheAssetsFile)
 
 TEST_F(GameManagerTests, LoadManagerFromFileReadsLocalIdentifierSlotPlusOne)
 {
-    m_Persistent.AddFileObject(kManagers, ManagerContext::kTagManager + 1, TestTagManager::GetTypeStatic());
+    m_Persistent.AddFileObject(kManagers, ManagerContext::kTagManager + 1, TagManager::GetTypeStatic());
     Object* tags = LoadManagerFromFile(kManagers, ManagerContext::kTagManager);
     ASSERT_NE(nullptr, tags);
-    EXPECT_TRUE(tags->IsDerivedFrom(TestTagManager::GetTypeStatic()));
+    EXPECT_TRUE(tags->IsDerivedFrom(TagManager::GetTypeStatic()));
     EXPECT_EQ(nullptr, LoadManagerFromFile(kManagers, ManagerContext::kAudioManager));
 }
