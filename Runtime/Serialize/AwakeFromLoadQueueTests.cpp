@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/BaseClassesTestTypes.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectTestTypes.h"
+#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,8 @@ TEST(AwakeFromLoadQueueTests, RowsByClass)
         { TestDerivedComponent::GetTypeStatic(), 14 },
         { TestScript::GetTypeStatic(), 18 },
         { TestObject::GetTypeStatic(), 7 },
+        { TagManager::GetTypeStatic(), 0 },
+        { TestPlayerSettings::GetTypeStatic(), 0 },
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.row, AwakeFromLoadQueue::RowForType(c.type)) << c.type->className;
