@@ -58,6 +58,9 @@ void RegisterCoreModuleTypes()
     gameObject.cleanupCallback = &GameObject::CleanupClass;
     types.RegisterType(gameObject);
     types.RegisterType(MakeObjectTypeRegistration<Component>("Component", "Trelm", "Core", 2));
-    types.RegisterType(MakeObjectTypeRegistration<Transform>("Transform", "", "Core", 4));
+    TypeRegistration transform = MakeObjectTypeRegistration<Transform>("Transform", "", "Core", 4);
+    transform.initCallback = &Transform::InitializeClass;
+    transform.cleanupCallback = &Transform::CleanupClass;
+    types.RegisterType(transform);
     types.RegisterType(MakeObjectTypeRegistration<TagManager>("TagManager", "", "Core", 78, kTypeIsSealed));
 }

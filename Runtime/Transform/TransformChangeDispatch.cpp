@@ -7,6 +7,7 @@
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogRecord.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 #include <atomic>
 #include <cassert>
@@ -105,6 +106,12 @@ TransformChangeDispatch& GetTransformChangeDispatch()
 {
     assert(gTransformChangeDispatch != nullptr && "the transform change dispatch is created at start-up");
     return *gTransformChangeDispatch;
+}
+
+namespace
+{
+    // Ahead of every type initialiser and subsystem that registers a system.
+    RegisterRuntimeInitializeAndCleanup s_TransformChangeDispatchNode([](void*) { CreateTransformChangeDispatch(); }, [](void*) { DestroyTransformChangeDispatch(); }, -2);
 }
 
 void CreateTransformChangeDispatch()

@@ -1,6 +1,7 @@
 #include "Runtime/Transform/TransformHasChanged.h"
 
 #include "Runtime/BaseClasses/TypeRecord.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformTestSupport.h"
 #include "Runtime/Transform/TransformValues.h"
@@ -9,23 +10,13 @@
 
 namespace
 {
-    // A numbered type record with its derived types after it.
-    TypeRecord MakeTransformType(uint32_t index, uint32_t descendants)
-    {
-        TypeRecord type = TRELM_UNREGISTERED_TYPE_RECORD;
-        type.runtimeTypeIndex = index;
-        type.descendantCount = descendants;
-        return type;
-    }
-
-    // The flag's system registered for a made-up transform type range, with a root and a child
-    // that start the way a loaded slot does: changed and interested in the flag's bit only.
+    // The flag's system as the transform type registered it, with a root and a child that start
+    // the way a loaded slot does: changed and interested in the flag's bit only.
     class TransformHasChangedTest : public ::testing::Test
     {
     protected:
         void SetUp() override
         {
-            ASSERT_TRUE(RegisterTransformHasChangedSystem(MakeTransformType(40, 2)));
             mask = GetTransformChangeDispatch().GetHasChangedMask();
             h = MakeTestHierarchy({ -1, 0 });
             for (uint32_t slot = 0; slot < 2; ++slot)
@@ -39,7 +30,6 @@ namespace
         {
             GetTransformChangeDispatch().DequeueHierarchy(*h);
             TransformHierarchy::Destroy(h);
-            UnregisterTransformHasChangedSystem();
         }
 
         TransformHierarchy* h = nullptr;
@@ -50,13 +40,14 @@ namespace
 TEST_F(TransformHasChangedTest, RegistrationFollowsTheTransformTypes)
 {
     TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
-    EXPECT_NE(mask, 0u);
-    EXPECT_EQ(dispatch.GetTypeInterest(40), mask);
-    EXPECT_EQ(dispatch.GetTypeInterest(41), mask);
-    EXPECT_EQ(dispatch.GetTypeInterest(42), 0u);
+    const TypeRecord& transform = *Transform::GetTypeStatic();
+    ASSERT_NE(mask, 0u);
+    EXPECT_EQ(dispatch.GetTypeInterest(transform.runtimeTypeIndex) & mask, mask);
+    EXPECT_EQ(dispatch.GetTypeInterest(transform.runtimeTypeIndex + transform.descendantCount) & mask, 0u);
     const uint64_t kinds = TransformChangeDispatch::kChangeTranslation | TransformChangeDispatch::kChangeRotation | TransformChangeDispatch::kChangeScale;
     EXPECT_EQ(dispatch.GetSystemsForKinds(kinds) & mask, mask);
     EXPECT_EQ(dispatch.GetSystemsForKinds(TransformChangeDispatch::kChangeParent) & mask, 0u);
+    EXPECT_STREQ(dispatch.GetSystemName(__builtin_ctzll(mask)), "gHasChangedDeprecatedSystem");
 }
 
 TEST_F(TransformHasChangedTest, ReadsTrueAfterLoadingAndOnlyTheSetterClearsIt)
@@ -97,8 +88,10 @@ TEST_F(TransformHasChangedTest, DispatchingOtherSystemsLeavesTheFlag)
 
 TEST(TransformHasChangedTests, UnregisteringClearsTheMask)
 {
-    ASSERT_TRUE(RegisterTransformHasChangedSystem(MakeTransformType(7, 1)));
+    const TypeRecord& transform = *Transform::GetTypeStatic();
     UnregisterTransformHasChangedSystem();
     EXPECT_EQ(GetTransformChangeDispatch().GetHasChangedMask(), 0u);
-    EXPECT_EQ(GetTransformChangeDispatch().GetTypeInterest(7), 0u);
+    EXPECT_EQ(GetTransformChangeDispatch().GetTypeInterest(transform.runtimeTypeIndex), 0u);
+    ASSERT_TRUE(RegisterTransformHasChangedSystem(transform)); // as the type initialiser left it
+    EXPECT_NE(GetTransformChangeDispatch().GetHasChangedMask(), 0u);
 }

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/TypeRecord.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogRecord.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 #include <cassert>
 
@@ -19,6 +20,12 @@ TransformHierarchyChangeDispatch& GetTransformHierarchyChangeDispatch()
 {
     assert(gTransformHierarchyChangeDispatch != nullptr && "the hierarchy change dispatch is created at start-up");
     return *gTransformHierarchyChangeDispatch;
+}
+
+namespace
+{
+    // Ahead of every type initialiser and subsystem that registers a system.
+    RegisterRuntimeInitializeAndCleanup s_TransformHierarchyChangeDispatchNode([](void*) { CreateTransformHierarchyChangeDispatch(); }, [](void*) { DestroyTransformHierarchyChangeDispatch(); }, -2);
 }
 
 void CreateTransformHierarchyChangeDispatch()

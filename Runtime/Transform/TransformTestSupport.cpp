@@ -1,5 +1,9 @@
 #include "Runtime/Transform/TransformTestSupport.h"
 
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 
 TransformHierarchy* MakeTestHierarchy(const std::vector<int32_t>& parents, uint32_t extraCapacity)
@@ -48,4 +52,42 @@ void ScopedChangeSystem::InterestAll(TransformHierarchy& h) const
 {
     for (int32_t slot : UsedChain(h))
         GetTransformChangeDispatch().SetSystemInterested(h, uint32_t(slot), m_Bit, true);
+}
+
+TRELM_IMPLEMENT_OBJECT_CLASS(TransformMessageRecorder)
+
+std::vector<std::string> TransformMessageRecorder::s_Messages;
+void (*TransformMessageRecorder::s_OnMessage)(TransformMessageRecorder&, const char*) = nullptr;
+
+void (*TransformMessageRecorder::s_OnDeactivate)(TransformMessageRecorder&) = nullptr;
+
+void TransformMessageRecorder::Deactivate(int)
+{
+    if (s_OnDeactivate != nullptr)
+        s_OnDeactivate(*this);
+}
+
+void TransformMessageRecorder::OnMessage(Object* receiver, int messageID, void*)
+{
+    TransformMessageRecorder& recorder = *static_cast<TransformMessageRecorder*>(receiver);
+    const char* message = GetMessageHandler().GetMessageByID(messageID).messageName;
+    s_Messages.push_back(std::string(recorder.GetName()) + ":" + message);
+    if (s_OnMessage != nullptr)
+        s_OnMessage(recorder, message);
+}
+
+namespace
+{
+    void InitializeRecorder()
+    {
+        for (const MessageIdentifier* message : { &EngineMessages::kOnBeforeTransformParentChangedMessage, &EngineMessages::kOnTransformParentChangedMessage, &EngineMessages::kOnTransformChildrenChangedMessage })
+            GetMessageHandler().RegisterMessageCallback(TransformMessageRecorder::GetTypeStatic(), *message, &TransformMessageRecorder::OnMessage, nullptr);
+    }
+}
+
+void RegisterTransformTestTypes()
+{
+    TypeRegistration recorder = MakeObjectTypeRegistration<TransformMessageRecorder>("TransformMessageRecorder", "", "Tests", 90401);
+    recorder.initCallback = &InitializeRecorder;
+    GetTypeManager().RegisterType(recorder);
 }

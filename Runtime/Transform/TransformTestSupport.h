@@ -26,3 +26,29 @@ public:
 private:
     int32_t m_Bit;
 };
+
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/ObjectDefines.h"
+
+#include <string>
+
+// Records the transform messages its game object receives as "<game object>:<message>" into
+// s_Messages; s_OnMessage and s_OnDeactivate (when set) run inside the delivery.
+class TransformMessageRecorder : public Component
+{
+    TRELM_DECLARE_OBJECT_CLASS(TransformMessageRecorder, Component)
+public:
+    explicit TransformMessageRecorder(MemLabelId label) : Component(label) {}
+
+    static std::vector<std::string> s_Messages;
+    static void (*s_OnMessage)(TransformMessageRecorder& receiver, const char* message);
+    static void (*s_OnDeactivate)(TransformMessageRecorder& receiver);
+    static void OnMessage(Object* receiver, int messageID, void* data);
+    void Deactivate(int operation) override;
+
+protected:
+    ~TransformMessageRecorder() override {}
+};
+
+// Before the object model's types are initialised.
+void RegisterTransformTestTypes();

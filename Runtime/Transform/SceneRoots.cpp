@@ -1,0 +1,16 @@
+#include "Runtime/Transform/SceneRoots.h"
+
+namespace
+{
+    SceneRootHooks s_Hooks;
+}
+
+void SetSceneRootHooks(const SceneRootHooks& hooks)
+{
+    s_Hooks = hooks;
+}
+
+const SceneRootHooks& GetSceneRootHooks()
+{
+    return s_Hooks;
+}
