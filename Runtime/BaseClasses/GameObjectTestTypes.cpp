@@ -7,6 +7,7 @@
 TRELM_IMPLEMENT_OBJECT_CLASS(TestComponent)
 TRELM_IMPLEMENT_OBJECT_CLASS(TestDerivedComponent)
 TRELM_IMPLEMENT_OBJECT_CLASS(TestScript)
+TRELM_IMPLEMENT_OBJECT_CLASS(TestNamedObject)
 
 MessageIdentifier kTestComponentMessage("TestMessage", MessageIdentifier::kNoOptions);
 
@@ -47,5 +48,6 @@ void RegisterGameObjectTestTypes()
     component.initCallback = &InitializeTestComponent;
     types.RegisterType(component);
     types.RegisterType(MakeObjectTypeRegistration<TestDerivedComponent>("TestDerivedComponent", "", "Tests", 90102));
+    types.RegisterType(MakeObjectTypeRegistration<TestNamedObject>("TestNamedObject", "", "Tests", 90103));
     types.RegisterType(MakeObjectTypeRegistration<TestScript>("MonoBehaviour", "", "Tests", 114));
 }

@@ -3,6 +3,7 @@
 // them in one shared call log.
 
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/NamedObject.h"
 
 #include <functional>
 #include <string>
@@ -51,6 +52,13 @@ class TestScript : public Component
 public:
     explicit TestScript(MemLabelId label) : Component(label) {}
     void AwakeFromLoad(int mode) override;
+};
+
+class TestNamedObject : public NamedObject
+{
+    TRELM_DECLARE_OBJECT_CLASS(TestNamedObject, NamedObject)
+public:
+    explicit TestNamedObject(MemLabelId label) : NamedObject(label) {}
 };
 
 void RegisterGameObjectTestTypes();

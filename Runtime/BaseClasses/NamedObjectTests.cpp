@@ -1,0 +1,24 @@
+#include "Runtime/BaseClasses/NamedObject.h"
+
+#include "Runtime/BaseClasses/GameObjectTestTypes.h"
+
+#include <gtest/gtest.h>
+
+TEST(NamedObjectTests, NameStartsEmptyAndChangesOnlyWhenTheTextDiffers)
+{
+    TestNamedObject* object = CreateObjectFromCode<TestNamedObject>();
+    EXPECT_STREQ("", object->GetName());
+
+    object->SetName("Capsule Sprite");
+    const char* stored = object->GetName();
+    EXPECT_STREQ("Capsule Sprite", stored);
+    // Equal text keeps the stored copy.
+    object->SetName("Capsule Sprite");
+    EXPECT_EQ(stored, object->GetName());
+
+    object->SetName("Board");
+    EXPECT_STREQ("Board", object->GetName());
+    object->SetName(nullptr);
+    EXPECT_STREQ("", object->GetName());
+    Object::DestroyObject(object);
+}
