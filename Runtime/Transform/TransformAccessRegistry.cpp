@@ -1,17 +1,67 @@
 #include "Runtime/Transform/TransformAccessRegistry.h"
 
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformHierarchy.h"
+#include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/RuntimeStatic.h"
 
 namespace
 {
     RuntimeStatic<TransformAccessRegistry> s_Registry(kMemTransform, "Transform", "TransformAccessRegistry");
 
+    int32_t s_ChangeHandleSystem = -1;
+    int32_t s_DestroyHandleSystem = -1;
+
+    TransformAccess& HandleOf(const TransformAccessRegistry::Entry& entry)
+    {
+        return entry.array->accesses[entry.array->indexMap[entry.element]];
+    }
+
     void SetHandle(const TransformAccessRegistry::Entry& entry, const TransformAccess& access)
     {
-        entry.array->accesses[entry.array->indexMap[entry.element]] = access;
+        HandleOf(entry) = access;
         entry.array->dirty = 1;
     }
+
+    int32_t InstanceIDOf(const TransformAccess& pair)
+    {
+        return pair.hierarchy->m_Owner[pair.index]->GetInstanceID();
+    }
+
+    void OnStorageMoved(const TransformAccess* pairs, uint32_t count)
+    {
+        TransformAccessRegistry& registry = GetTransformAccessRegistry();
+        for (uint32_t i = 0; i < count; ++i)
+            registry.StorageMoved(InstanceIDOf(pairs[i]), pairs[i]);
+    }
+
+    void OnDestroyed(const TransformAccess* pairs, uint32_t count)
+    {
+        TransformAccessRegistry& registry = GetTransformAccessRegistry();
+        for (uint32_t i = 0; i < count; ++i)
+            registry.Destroyed(InstanceIDOf(pairs[i]));
+    }
+
+    void RegisterSystems(void*)
+    {
+        TransformHierarchyChangeDispatch& dispatch = GetTransformHierarchyChangeDispatch();
+        s_ChangeHandleSystem = dispatch.RegisterSystem("kTransformAccessArrayChangeHandle", TransformHierarchyChangeDispatch::kHierarchyStorageMoved, &OnStorageMoved);
+        s_DestroyHandleSystem = dispatch.RegisterSystem("kTransformAccessArrayDestroyHandle", TransformHierarchyChangeDispatch::kHierarchyDestroyed, &OnDestroyed);
+        GetTransformAccessRegistry().SetSystems(s_ChangeHandleSystem, s_DestroyHandleSystem);
+    }
+
+    void UnregisterSystems(void*)
+    {
+        TransformHierarchyChangeDispatch& dispatch = GetTransformHierarchyChangeDispatch();
+        dispatch.UnregisterSystem(&s_ChangeHandleSystem);
+        dispatch.UnregisterSystem(&s_DestroyHandleSystem);
+        // The registry's own node may have been cleaned up first; never re-create it here.
+        if (s_Registry.IsCreated())
+            s_Registry->SetSystems(-1, -1);
+    }
+
+    RegisterRuntimeInitializeAndCleanup s_SystemsNode(&RegisterSystems, &UnregisterSystems, 0);
 }
 
 TransformAccessRegistry& GetTransformAccessRegistry()
@@ -21,7 +71,18 @@ TransformAccessRegistry& GetTransformAccessRegistry()
 
 void TransformAccessRegistry::Add(int32_t instanceID, TransformAccessArrayHandles* array, int32_t element)
 {
-    m_Entries.emplace(instanceID, Entry{ array, element });
+    const Entry entry{ array, element };
+    m_Entries.emplace(instanceID, entry);
+    // Both systems watch the element's slot; the interest travels with the slot.
+    const TransformAccess& slot = HandleOf(entry);
+    if (slot.hierarchy == nullptr)
+        return;
+    TransformHierarchyChangeDispatch& dispatch = GetTransformHierarchyChangeDispatch();
+    for (int32_t system : { m_ChangeHandleSystem, m_DestroyHandleSystem })
+    {
+        if (system >= 0)
+            dispatch.SetSystemInterested(*slot.hierarchy, slot.index, system, true);
+    }
 }
 
 void TransformAccessRegistry::Remove(int32_t instanceID, TransformAccessArrayHandles* array, int32_t element)
@@ -56,8 +117,7 @@ void TransformAccessRegistry::Destroyed(int32_t instanceID)
     if (range.first == range.second)
         return;
     // The first entry still holds the slot the transform lived in.
-    const Entry& first = range.first->second;
-    const TransformAccess slot = first.array->accesses[first.array->indexMap[first.element]];
+    const TransformAccess slot = HandleOf(range.first->second);
     if (slot.hierarchy != nullptr)
     {
         uint32_t systems = 0;

@@ -34,6 +34,7 @@ public:
         int32_t element;
     };
 
+    // The element's current handle must be set: its slot starts being watched.
     void Add(int32_t instanceID, TransformAccessArrayHandles* array, int32_t element);
     // The entry of that array element; nothing when absent.
     void Remove(int32_t instanceID, TransformAccessArrayHandles* array, int32_t element);

@@ -5,6 +5,7 @@
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Transform/SceneRoots.h"
+#include "Runtime/Transform/TransformAccessRegistry.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Transform/TransformTestSupport.h"
@@ -634,4 +635,53 @@ TEST_F(TransformTests, SceneRootsFollowParenting)
     EXPECT_EQ(roots, (std::vector<Transform*>{ &parent }));
 
     SetSceneRootHooks(SceneRootHooks());
+}
+
+// --- Access registry ------------------------------------------------------------------------------
+
+TEST_F(TransformTests, AccessArrayHandlesFollowMovesAndDestruction)
+{
+    MakeFive();
+    Transform& other = Make("Other");
+    TransformAccess accesses[2] = { c->GetTransformAccessUnsynced(), b->GetTransformAccessUnsynced() };
+    const int32_t indexMap[2] = { 1, 0 };
+    TransformAccessArrayHandles array{ accesses, indexMap, 0 };
+    TransformAccessRegistry& registry = GetTransformAccessRegistry();
+    registry.Add(b->GetInstanceID(), &array, 0);
+    registry.Add(c->GetInstanceID(), &array, 1);
+
+    EXPECT_TRUE(a->SetParent(&other)); // C moves into another hierarchy
+    EXPECT_EQ(array.dirty, 1);
+    EXPECT_EQ(accesses[0].hierarchy, other.GetHierarchy());
+    EXPECT_EQ(accesses[0].index, c->GetTransformAccessUnsynced().index);
+    EXPECT_EQ(accesses[1].hierarchy, root->GetHierarchy());
+
+    const int32_t destroyedID = b->GetInstanceID();
+    GameObjectUtility::DestroyObjectFully(&b->GetGameObject());
+    EXPECT_EQ(accesses[1].hierarchy, nullptr);
+    EXPECT_EQ(registry.Count(destroyedID), 0u);
+    registry.Remove(c->GetInstanceID(), &array, 1);
+}
+
+TEST_F(TransformTests, ComponentTypesDriveTheSlotInterest)
+{
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    int32_t system = dispatch.RegisterSystemForTypes("TestRecorderMoves", *TransformMessageRecorder::GetTypeStatic(), TransformChangeDispatch::kChangeTranslation);
+    GameObject* gameObject = CreateObjectFromCode<GameObject>();
+    m_Made.push_back(gameObject->GetInstanceID());
+    GameObjectUtility::AddComponent(*gameObject, Transform::GetTypeStatic());
+    Transform& transform = *gameObject->GetTransformPtr();
+    const TransformAccess slot = transform.GetTransformAccess();
+    EXPECT_FALSE(dispatch.IsSystemInterested(*slot.hierarchy, slot.index, system));
+
+    Component* recorder = GameObjectUtility::AddComponent(*gameObject, TransformMessageRecorder::GetTypeStatic());
+    EXPECT_TRUE(dispatch.IsSystemInterested(*slot.hierarchy, slot.index, system));
+    transform.SetLocalPosition(Vector3f(1, 0, 0));
+    EXPECT_NE(slot.hierarchy->m_Changed[slot.index] & (uint64_t(1) << system), 0u);
+
+    GameObjectUtility::DestroyObjectFully(recorder);
+    EXPECT_FALSE(dispatch.IsSystemInterested(*slot.hierarchy, slot.index, system));
+    EXPECT_EQ(slot.hierarchy->m_Changed[slot.index] & (uint64_t(1) << system), 0u); // dropped with the interest
+    EXPECT_TRUE(transform.GetHasChanged());
+    dispatch.UnregisterSystem(&system);
 }
