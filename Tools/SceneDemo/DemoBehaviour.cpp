@@ -15,6 +15,7 @@ DemoBehaviour::DemoBehaviour(MemLabelId label)
     , m_Role(kAnnouncer)
     , m_ExecutionOrder(0)
     , m_ActionFrame(0)
+    , m_MovePerFixedStep(0.0f, 0.0f, 0.0f)
     , m_UpdateNode(this)
     , m_FixedUpdateNode(this)
     , m_LateUpdateNode(this)
@@ -54,6 +55,10 @@ void DemoBehaviour::Update()
 void DemoBehaviour::FixedUpdate()
 {
     Log("FixedUpdate");
+    if (m_MovePerFixedStep.x == 0.0f && m_MovePerFixedStep.y == 0.0f && m_MovePerFixedStep.z == 0.0f)
+        return;
+    Transform& transform = *GetGameObject().GetTransformPtr();
+    transform.SetLocalPosition(transform.GetLocalPosition() + m_MovePerFixedStep);
 }
 
 void DemoBehaviour::LateUpdate()

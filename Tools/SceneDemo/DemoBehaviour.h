@@ -4,6 +4,7 @@
 
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/BehaviourListNode.h"
+#include "Runtime/Math/Vector3.h"
 
 class DemoBehaviour : public Behaviour
 {
@@ -27,6 +28,8 @@ public:
 
     // Set before the game object is activated (registration reads the order).
     void Configure(Role role, int executionOrder, int actionFrame = 0);
+    // Moves the transform by offset (local space) in every FixedUpdate.
+    void SetMovePerFixedStep(const Vector3f& offset) { m_MovePerFixedStep = offset; }
 
 private:
     void Log(const char* what);
@@ -34,6 +37,7 @@ private:
     Role m_Role;
     int m_ExecutionOrder;
     int m_ActionFrame;
+    Vector3f m_MovePerFixedStep;
     BehaviourListNode m_UpdateNode;
     BehaviourListNode m_FixedUpdateNode;
     BehaviourListNode m_LateUpdateNode;

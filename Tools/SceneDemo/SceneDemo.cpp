@@ -1,6 +1,6 @@
 // SceneDemo: builds a small scene of game objects with native behaviours and runs N frames of
 // the frame managers and delayed-call passes in the player loop's order, printing the log and
-// the scene after every frame.
+// the scene (hierarchy and world positions) after every frame.
 //
 //     SceneDemo [frames]      (default 8; 0.25 s frames, 0.125 s fixed steps)
 
@@ -75,11 +75,15 @@ void BuildScene()
 {
     // B runs first (order -5), then A and C (order 0, in the order they registered).
     DemoBehaviour& a = CreateDemoObject("A", DemoBehaviour::kAnnouncer, 0);
-    CreateDemoObject("B", DemoBehaviour::kAnnouncer, -5);
+    DemoBehaviour& b = CreateDemoObject("B", DemoBehaviour::kAnnouncer, -5);
     DemoBehaviour& c = CreateDemoObject("C", DemoBehaviour::kAnnouncer, 0);
     CreateDemoObject("Blinker", DemoBehaviour::kSelfDisabler, 10, 3);
     CreateDemoObject("Spawner", DemoBehaviour::kSpawner, 5, 2);
-    c.GetGameObject().GetTransformPtr()->SetParent(a.GetGameObject().GetTransformPtr());
+    // A moves 1 unit/s along x; C rides on A, 2 units above it; B stands still.
+    a.SetMovePerFixedStep(Vector3f(float(kFixedStep), 0.0f, 0.0f));
+    c.GetGameObject().GetTransformPtr()->SetLocalPosition(Vector3f(0.0f, 2.0f, 0.0f));
+    c.GetGameObject().GetTransformPtr()->SetParent(a.GetGameObject().GetTransformPtr(), Transform::kLocalPositionStays);
+    b.GetGameObject().GetTransformPtr()->SetLocalPosition(Vector3f(-3.0f, 0.0f, 1.0f));
 
     DelayedCallManager& calls = GetDelayedCallManager();
     s_TickerID = a.GetGameObject().GetInstanceID();
@@ -90,12 +94,14 @@ void BuildScene()
     DestroyObjectDelayed(a.GetGameObjectPtr(), 1.75f);
 }
 
-void PrintTransform(const Transform& transform, int depth)
+void PrintTransform(Transform& transform, int depth)
 {
     const GameObject& gameObject = transform.GetGameObject();
+    const Vector3f position = transform.GetPosition();
     const Component* behaviour = gameObject.FindComponentByTypeIndex(DemoBehaviour::GetTypeStatic());
     const bool enabled = behaviour == nullptr || behaviour->GetEnabled();
-    std::printf("  %*s%s%s%s\n", depth * 2, "", gameObject.GetName(), gameObject.IsActive() ? "" : " (inactive)", enabled ? "" : " (behaviour disabled)");
+    std::printf("  %*s%-*s world (%6.3f, %6.3f, %6.3f)%s%s\n", depth * 2, "", 12 - depth * 2, gameObject.GetName(), position.x, position.y,
+        position.z, gameObject.IsActive() ? "" : " (inactive)", enabled ? "" : " (behaviour disabled)");
     for (size_t i = 0; i < transform.GetChildrenCount(); ++i)
         PrintTransform(transform.GetChild(i), depth + 1);
 }
@@ -108,7 +114,7 @@ void PrintScene()
     // Run-time IDs count down: the oldest object comes last.
     for (size_t i = objects.size(); i-- > 0;)
     {
-        const Transform& transform = *static_cast<Transform*>(objects[i]);
+        Transform& transform = *static_cast<Transform*>(objects[i]);
         if (transform.GetParent() == nullptr)
             PrintTransform(transform, 1);
     }
