@@ -188,7 +188,6 @@ public:
     void SetSerializedValues(const Quaternionf& rotation, const Vector3f& position, const Vector3f& scale);
     const dynamic_array<Transform*>& GetChildrenInternal() const { return m_Children; }
     dynamic_array<Transform*>& GetChildrenInternal() { return m_Children; }
-    void SetFatherInternal(Transform* father) { m_Father = father; }
 
 protected:
     // Leaves the father's child list; children become roots.
