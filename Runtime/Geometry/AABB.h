@@ -4,6 +4,8 @@
 
 #include "Runtime/Math/Vector3.h"
 
+class Matrix4x4f;
+
 struct AABB
 {
     Vector3f m_Center = Vector3f::zero;
@@ -17,3 +19,7 @@ struct AABB
     Vector3f GetMin() const { return m_Center - m_Extent; }
     Vector3f GetMax() const { return m_Center + m_Extent; }
 };
+
+// The box of `box` after the affine transform `matrix`: the transformed centre, and per row i
+// extent'_i = |m(i,0) ex| + |m(i,1) ey| + |m(i,2) ez|. Tight for rotations and scales.
+void TransformBoxAbs(const AABB& box, const Matrix4x4f& matrix, AABB& out);

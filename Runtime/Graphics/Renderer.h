@@ -7,6 +7,7 @@
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 
+class GameObject;
 class Transform;
 
 // A renderer's placement: its world matrix and its box in local space, refreshed through the
@@ -35,3 +36,8 @@ protected:
 
 // The renderer's world box; the zero box for null.
 AABB GetRendererWorldBounds(Renderer* renderer);
+
+// The bounds of the game object's renderer (its first component in the Renderer range) in the
+// local space of the transform the renderer draws with; true. The zero box and false when the
+// game object has no renderer or the renderer's local box has zero extent.
+bool GetRendererLocalBounds(GameObject& gameObject, AABB& out);

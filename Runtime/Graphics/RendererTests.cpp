@@ -53,3 +53,29 @@ TEST(RendererTests, WorldBoundsComeFromTheRendererAndAreZeroForNull)
     EXPECT_EQ(Vector3f(1.5f, 3, 5), bounds.GetMax());
     GameObjectUtility::DestroyObjectFully(&gameObject);
 }
+
+TEST(RendererTests, LocalBoundsAreInTheSpaceOfTheRenderersTransform)
+{
+    GameObject& gameObject = *CreateObjectFromCode<GameObject>();
+    GameObjectUtility::AddComponent(gameObject, Transform::GetTypeStatic());
+    AABB bounds(Vector3f(9, 9, 9), Vector3f(9, 9, 9));
+    // No renderer yet: the zero box.
+    EXPECT_FALSE(GetRendererLocalBounds(gameObject, bounds));
+    EXPECT_EQ(Vector3f::zero, bounds.GetCenter());
+    EXPECT_EQ(Vector3f::zero, bounds.GetExtent());
+
+    GameObjectUtility::AddComponent(gameObject, TestRenderer::GetTypeStatic());
+    TestRenderer& renderer = *static_cast<TestRenderer*>(gameObject.FindComponentByTypeIndex(TestRenderer::GetTypeStatic()));
+    // A renderer whose local box is empty has no bounds either.
+    renderer.m_Info.localAABB = AABB(Vector3f(1, 0, 0), Vector3f::zero);
+    EXPECT_FALSE(GetRendererLocalBounds(gameObject, bounds));
+
+    // The renderer draws its box 5 units along x in world space; the transform sits at x = 2.
+    renderer.m_Info.localAABB = AABB(Vector3f(1, 0, 0), Vector3f(1, 2, 3));
+    renderer.m_Info.worldMatrix.SetTranslate(Vector3f(5, 0, 0));
+    gameObject.GetTransformPtr()->SetPosition(Vector3f(2, 0, 0));
+    ASSERT_TRUE(GetRendererLocalBounds(gameObject, bounds));
+    EXPECT_EQ(Vector3f(4, 0, 0), bounds.GetCenter());
+    EXPECT_EQ(Vector3f(1, 2, 3), bounds.GetExtent());
+    GameObjectUtility::DestroyObjectFully(&gameObject);
+}
