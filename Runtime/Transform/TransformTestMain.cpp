@@ -4,28 +4,17 @@
 
 #include "Platform/DeviceInfo/DeviceInfo.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/CoreModuleRegistration.h"
-#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/BaseClasses/ObjectModelTestMain.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Transform/TransformTestSupport.h"
-#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
-
-#include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
+    // The job system wraps the whole object model, so it starts first and stops last.
     InitializeMainThreadMemory();
     DeviceInfoOverride::SetProcessorCount(5);
     InitializeJobSystem();
-    RegisterRuntimeInitializeAndCleanup::RunInitializations();
-    RegisterCoreModuleTypes();
-    RegisterTransformTestTypes();
-    InitializeObjectModelTypes();
-    PostInitializeObjectModel();
-    const int result = RUN_ALL_TESTS();
-    CleanupObjectModel();
-    RegisterRuntimeInitializeAndCleanup::RunCleanups();
+    const int result = RunTestsInObjectModel(argc, argv, &RegisterTransformTestTypes);
     ShutdownJobSystem();
     CleanupJobSystem();
     return result;

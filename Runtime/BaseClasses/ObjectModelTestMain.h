@@ -1,0 +1,7 @@
+#pragma once
+// The body of a test main that runs its tests inside the engine's start-up order: memory,
+// registry initialisers, the core types then registerTypes(), type and message numbering, class
+// callbacks; after the tests, the object model's cleanup then the registry cleanups.
+
+// beforeTests (optional) runs once the object model is up, before any test.
+int RunTestsInObjectModel(int argc, char** argv, void (*registerTypes)(), void (*beforeTests)() = nullptr);
