@@ -2,8 +2,6 @@
 // lists, no allocation), registration churn, and a delayed-call pass with N calls pending in
 // the future (the pass stops at the first future call, so its cost must not grow with N).
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/CoreModuleRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -16,7 +14,6 @@
 #include "Runtime/GameCode/ManualClock.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
-#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -52,13 +49,10 @@ void StartEngineOnce()
     if (started)
         return;
     started = true;
-    InitializeMainThreadMemory();
-    RegisterRuntimeInitializeAndCleanup::RunInitializations();
-    RegisterCoreModuleTypes();
-    RegisterGameCodeTypes();
-    GetTypeManager().RegisterType(MakeObjectTypeRegistration<CountingBehaviour>("CountingBehaviour", "", "Bench", 400001));
-    InitializeObjectModelTypes();
-    PostInitializeObjectModel();
+    StartObjectModel([] {
+        RegisterGameCodeTypes();
+        GetTypeManager().RegisterType(MakeObjectTypeRegistration<CountingBehaviour>("CountingBehaviour", "", "Bench", 400001));
+    });
     SetTimeSource(&s_Clock);
     SetManagerBySlot(ManagerContext::kDelayedCallManager, CreateObjectFromCode<DelayedCallManager>());
 }

@@ -3,9 +3,7 @@
 // walks a whole sub-hierarchy (children first) and awakes through one queue; message delivery
 // tests one bit per component before calling anything.
 
-#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Component.h"
-#include "Runtime/BaseClasses/CoreModuleRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
@@ -13,7 +11,6 @@
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
-#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,16 +47,13 @@ void StartEngineOnce()
     if (started)
         return;
     started = true;
-    InitializeMainThreadMemory();
-    RegisterRuntimeInitializeAndCleanup::RunInitializations();
-    RegisterCoreModuleTypes();
-    TypeManager& types = GetTypeManager();
-    types.RegisterType(MakeObjectTypeRegistration<PlainComponent>("PlainComponent", "", "Bench", 400101));
-    TypeRegistration listening = MakeObjectTypeRegistration<ListeningComponent>("ListeningComponent", "", "Bench", 400102);
-    listening.initCallback = &ListeningComponent::InitializeClass;
-    types.RegisterType(listening);
-    InitializeObjectModelTypes();
-    PostInitializeObjectModel();
+    StartObjectModel([] {
+        TypeManager& types = GetTypeManager();
+        types.RegisterType(MakeObjectTypeRegistration<PlainComponent>("PlainComponent", "", "Bench", 400101));
+        TypeRegistration listening = MakeObjectTypeRegistration<ListeningComponent>("ListeningComponent", "", "Bench", 400102);
+        listening.initCallback = &ListeningComponent::InitializeClass;
+        types.RegisterType(listening);
+    });
 }
 
 GameObject& MakeGameObject(int plainComponents, const TypeRecord* last)

@@ -1,9 +1,12 @@
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/CoreModuleRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 void InitializeObjectModelTypes()
 {
@@ -24,4 +27,20 @@ void CleanupObjectModel()
 {
     GetMessageHandler().Cleanup();
     GetTypeManager().CallCleanupCallbacks();
+}
+
+void StartObjectModel(void (*registerTypes)())
+{
+    InitializeMainThreadMemory();
+    RegisterRuntimeInitializeAndCleanup::RunInitializations();
+    RegisterCoreModuleTypes();
+    registerTypes();
+    InitializeObjectModelTypes();
+    PostInitializeObjectModel();
+}
+
+void StopObjectModel()
+{
+    CleanupObjectModel();
+    RegisterRuntimeInitializeAndCleanup::RunCleanups();
 }

@@ -17,3 +17,10 @@ void InitializeObjectModelTypes();
 void PostInitializeObjectModel();
 // Clears the message handler, then runs the cleanup callbacks in reverse class-ID order.
 void CleanupObjectModel();
+
+// The whole order for a process with nothing to do between the steps (tests, benchmarks, tools):
+// main-thread memory, RunInitializations(), the core types then registerTypes(), then
+// InitializeObjectModelTypes() and PostInitializeObjectModel().
+void StartObjectModel(void (*registerTypes)());
+// CleanupObjectModel(), then RunCleanups().
+void StopObjectModel();

@@ -1,9 +1,6 @@
 #include "Runtime/BaseClasses/ObjectModelTestMain.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/CoreModuleRegistration.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 #include <gtest/gtest.h>
 
@@ -11,18 +8,12 @@ int RunTestsInObjectModel(int argc, char** argv, void (*registerTypes)(), void (
 {
     ::testing::InitGoogleTest(&argc, argv);
 
-    InitializeMainThreadMemory();
-    RegisterRuntimeInitializeAndCleanup::RunInitializations();
-    RegisterCoreModuleTypes();
-    registerTypes();
-    InitializeObjectModelTypes();
-    PostInitializeObjectModel();
+    StartObjectModel(registerTypes);
     if (beforeTests)
         beforeTests();
 
     const int result = RUN_ALL_TESTS();
 
-    CleanupObjectModel();
-    RegisterRuntimeInitializeAndCleanup::RunCleanups();
+    StopObjectModel();
     return result;
 }

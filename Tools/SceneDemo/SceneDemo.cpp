@@ -4,8 +4,6 @@
 //
 //     SceneDemo [frames]      (default 8; 0.25 s frames, 0.125 s fixed steps)
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/CoreModuleRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
@@ -18,7 +16,6 @@
 #include "Runtime/Logging/LogCallbacks.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
-#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Tools/SceneDemo/DemoBehaviour.h"
 
 #include <cstdio>
@@ -164,13 +161,10 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    InitializeMainThreadMemory();
-    RegisterRuntimeInitializeAndCleanup::RunInitializations();
-    RegisterCoreModuleTypes();
-    RegisterGameCodeTypes();
-    RegisterDemoTypes();
-    InitializeObjectModelTypes();
-    PostInitializeObjectModel();
+    StartObjectModel([] {
+        RegisterGameCodeTypes();
+        RegisterDemoTypes();
+    });
     SetTimeSource(&s_Clock);
 
     // The frame log goes through a log callback, one line per record.
@@ -193,7 +187,6 @@ int main(int argc, char** argv)
     SetConsoleHook(previousHook);
 
     SetTimeSource(nullptr);
-    CleanupObjectModel();
-    RegisterRuntimeInitializeAndCleanup::RunCleanups();
+    StopObjectModel();
     return 0;
 }
