@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-int RunTestsInObjectModel(int argc, char** argv, void (*registerTypes)(), void (*beforeTests)())
+int RunTestsInObjectModel(int argc, char** argv, void (*registerTypes)(), void (*beforeTests)(), void (*afterTests)())
 {
     ::testing::InitGoogleTest(&argc, argv);
 
@@ -14,6 +14,8 @@ int RunTestsInObjectModel(int argc, char** argv, void (*registerTypes)(), void (
 
     const int result = RUN_ALL_TESTS();
 
+    if (afterTests)
+        afterTests();
     StopObjectModel();
     return result;
 }
