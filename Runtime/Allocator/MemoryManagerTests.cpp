@@ -230,6 +230,11 @@ TEST(MemoryManagerTests, ReallocationAcrossAllocators)
 
 TEST(MemoryManagerTests, BlocksFromBeforeInitializationAreFreedAfterIt)
 {
+    // The start-up blocks exist once per process; a repeated run (--gtest_repeat) has none left.
+    static bool s_Freed = false;
+    if (s_Freed)
+        GTEST_SKIP() << "start-up blocks already freed by an earlier repetition";
+    s_Freed = true;
     MemoryManager& manager = GetMemoryManager();
     EXPECT_FALSE(PreInitialization::wasInitialized);
     ASSERT_NE(PreInitialization::labelled, nullptr);

@@ -181,6 +181,10 @@ TEST(ThreadTests, LifecycleHooksRunOnTheNewThreadAroundTheEntry)
     static std::atomic<int> s_StartedAt{0};
     static std::atomic<int> s_ExitedAt{0};
     static std::atomic<pthread_t> s_HookThread{0};
+    // Captureless hooks need statics; start from zero so the test also holds under --gtest_repeat.
+    s_Sequence = 0;
+    s_StartedAt = 0;
+    s_ExitedAt = 0;
     Thread::SetLifecycleHooks(
         [] { s_StartedAt = ++s_Sequence; s_HookThread = pthread_self(); },
         [] { s_ExitedAt = ++s_Sequence; });
