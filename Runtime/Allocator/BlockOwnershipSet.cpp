@@ -120,6 +120,19 @@ bool BlockOwnershipSet::Insert(const void* block, size_t size)
     return true;
 }
 
+BlockOwnershipSet::Entry* BlockOwnershipSet::FindEntry(const Shard& shard, uintptr_t key, uint64_t hash)
+{
+    if (shard.capacity == 0)
+        return nullptr;
+    uint32_t mask = shard.capacity - 1;
+    for (uint32_t slot = static_cast<uint32_t>(hash) & mask; shard.entries[slot].key != kEmpty; slot = (slot + 1) & mask)
+    {
+        if (shard.entries[slot].key == key)
+            return &shard.entries[slot];
+    }
+    return nullptr;
+}
+
 bool BlockOwnershipSet::Remove(const void* block, size_t* size)
 {
     uintptr_t key = reinterpret_cast<uintptr_t>(block);
@@ -128,25 +141,16 @@ bool BlockOwnershipSet::Remove(const void* block, size_t* size)
     uint64_t hash = Hash(key);
     Shard& shard = ShardFor(hash);
     Lock(shard);
-    bool found = false;
-    if (shard.capacity != 0)
+    Entry* entry = FindEntry(shard, key, hash);
+    if (entry != nullptr)
     {
-        uint32_t mask = shard.capacity - 1;
-        for (uint32_t slot = static_cast<uint32_t>(hash) & mask; shard.entries[slot].key != kEmpty; slot = (slot + 1) & mask)
-        {
-            if (shard.entries[slot].key == key)
-            {
-                if (size != nullptr)
-                    *size = shard.entries[slot].size;
-                shard.entries[slot].key = kDeleted;
-                --shard.live;
-                found = true;
-                break;
-            }
-        }
+        if (size != nullptr)
+            *size = entry->size;
+        entry->key = kDeleted;
+        --shard.live;
     }
     Unlock(shard);
-    return found;
+    return entry != nullptr;
 }
 
 bool BlockOwnershipSet::Find(const void* block, size_t* size) const
@@ -157,23 +161,11 @@ bool BlockOwnershipSet::Find(const void* block, size_t* size) const
     uint64_t hash = Hash(key);
     Shard& shard = ShardFor(hash);
     Lock(shard);
-    bool found = false;
-    if (shard.capacity != 0)
-    {
-        uint32_t mask = shard.capacity - 1;
-        for (uint32_t slot = static_cast<uint32_t>(hash) & mask; shard.entries[slot].key != kEmpty; slot = (slot + 1) & mask)
-        {
-            if (shard.entries[slot].key == key)
-            {
-                if (size != nullptr)
-                    *size = shard.entries[slot].size;
-                found = true;
-                break;
-            }
-        }
-    }
+    const Entry* entry = FindEntry(shard, key, hash);
+    if (entry != nullptr && size != nullptr)
+        *size = entry->size;
     Unlock(shard);
-    return found;
+    return entry != nullptr;
 }
 
 size_t BlockOwnershipSet::GetTableBytes() const

@@ -48,6 +48,8 @@ private:
     static uint64_t Hash(uintptr_t key);
     Shard& ShardFor(uint64_t hash) const;
     static bool Grow(Shard& shard);
+    // The live entry for key in a locked shard, or null.
+    static Entry* FindEntry(const Shard& shard, uintptr_t key, uint64_t hash);
     static void Lock(const Shard& shard);
     static void Unlock(const Shard& shard) { shard.lock.store(0, std::memory_order_release); }
 

@@ -95,43 +95,37 @@ size_t TLSAllocator<Allocator>::GetPtrSize(const void* pointer) const
 }
 
 template<class Allocator>
-size_t TLSAllocator<Allocator>::GetAllocatedMemorySize() const
+size_t TLSAllocator<Allocator>::SumOverThreads(size_t (Allocator::*statistic)() const) const
 {
     Mutex::AutoLock lock(s_RegistryMutex);
     size_t total = 0;
     for (Allocator* allocator : m_Registry)
-        total += allocator != nullptr ? allocator->GetAllocatedMemorySize() : 0;
+        total += allocator != nullptr ? (allocator->*statistic)() : 0;
     return total;
+}
+
+template<class Allocator>
+size_t TLSAllocator<Allocator>::GetAllocatedMemorySize() const
+{
+    return SumOverThreads(&Allocator::GetAllocatedMemorySize);
 }
 
 template<class Allocator>
 size_t TLSAllocator<Allocator>::GetReservedMemorySize() const
 {
-    Mutex::AutoLock lock(s_RegistryMutex);
-    size_t total = 0;
-    for (Allocator* allocator : m_Registry)
-        total += allocator != nullptr ? allocator->GetReservedMemorySize() : 0;
-    return total;
+    return SumOverThreads(&Allocator::GetReservedMemorySize);
 }
 
 template<class Allocator>
 size_t TLSAllocator<Allocator>::GetPeakAllocatedMemorySize() const
 {
-    Mutex::AutoLock lock(s_RegistryMutex);
-    size_t total = 0;
-    for (Allocator* allocator : m_Registry)
-        total += allocator != nullptr ? allocator->GetPeakAllocatedMemorySize() : 0;
-    return total;
+    return SumOverThreads(&Allocator::GetPeakAllocatedMemorySize);
 }
 
 template<class Allocator>
 size_t TLSAllocator<Allocator>::GetBookKeepingMemorySize() const
 {
-    Mutex::AutoLock lock(s_RegistryMutex);
-    size_t total = 0;
-    for (Allocator* allocator : m_Registry)
-        total += allocator != nullptr ? allocator->GetBookKeepingMemorySize() : 0;
-    return total;
+    return SumOverThreads(&Allocator::GetBookKeepingMemorySize);
 }
 
 template<class Allocator>

@@ -39,6 +39,9 @@ public:
     Allocator* GetCurrentAllocator() const;
 
 private:
+    // One statistic summed over every thread's allocator, under the registry mutex.
+    size_t SumOverThreads(size_t (Allocator::*statistic)() const) const;
+
     Allocator* m_Registry[kMaxThreads] = {};
 };
 
