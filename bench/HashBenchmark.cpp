@@ -80,9 +80,14 @@ namespace
 
     const uint32_t kKeys = 10000;
 
-    void EngineHashSetFind(benchmark::State& state)
+    // Each set type beside its standard peer, on the same keys.
+    using EngineSet = core::hash_set<uint32_t, IntHash>;
+    using StdSet = std::unordered_set<uint32_t, IntHash>;
+
+    template<class Set>
+    void SetFind(benchmark::State& state)
     {
-        core::hash_set<uint32_t, IntHash> set;
+        Set set;
         for (uint32_t i = 0; i < kKeys; ++i)
             set.insert(i * 7);
         uint32_t key = 0;
@@ -92,25 +97,13 @@ namespace
             key = (key + 3) % (kKeys * 7);
         }
     }
-    BENCHMARK(EngineHashSetFind);
+    BENCHMARK_TEMPLATE(SetFind, EngineSet);
+    BENCHMARK_TEMPLATE(SetFind, StdSet);
 
-    void StdUnorderedSetFind(benchmark::State& state)
+    template<class Set>
+    void SetInsertErase(benchmark::State& state)
     {
-        std::unordered_set<uint32_t, IntHash> set;
-        for (uint32_t i = 0; i < kKeys; ++i)
-            set.insert(i * 7);
-        uint32_t key = 0;
-        for (auto _ : state)
-        {
-            benchmark::DoNotOptimize(set.find(key) != set.end());
-            key = (key + 3) % (kKeys * 7);
-        }
-    }
-    BENCHMARK(StdUnorderedSetFind);
-
-    void EngineHashSetInsertErase(benchmark::State& state)
-    {
-        core::hash_set<uint32_t, IntHash> set;
+        Set set;
         uint32_t key = 0;
         for (auto _ : state)
         {
@@ -120,19 +113,6 @@ namespace
             ++key;
         }
     }
-    BENCHMARK(EngineHashSetInsertErase);
-
-    void StdUnorderedSetInsertErase(benchmark::State& state)
-    {
-        std::unordered_set<uint32_t, IntHash> set;
-        uint32_t key = 0;
-        for (auto _ : state)
-        {
-            set.insert(key);
-            if (key >= 1000)
-                set.erase(key - 1000);
-            ++key;
-        }
-    }
-    BENCHMARK(StdUnorderedSetInsertErase);
+    BENCHMARK_TEMPLATE(SetInsertErase, EngineSet);
+    BENCHMARK_TEMPLATE(SetInsertErase, StdSet);
 }
