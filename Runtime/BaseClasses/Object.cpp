@@ -316,20 +316,28 @@ void Object::ClearLoadedInstanceIDs(int32_t* instanceIDs, size_t count)
     }
 }
 
+namespace
+{
+    // Visits every registered object of type or a derived type. Loading threads insert under
+    // the registry mutex; a walk without it could meet a rebuild.
+    template<class Visit>
+    void ForEachObjectOfType(const TypeRecord& type, Visit visit)
+    {
+        Mutex::AutoLock lock(s_RegistryMutex);
+        const uint32_t end = std::min(type.runtimeTypeIndex + type.descendantCount, Object::kMaxRuntimeTypes);
+        for (uint32_t index = type.runtimeTypeIndex; index < end; ++index)
+        {
+            for (Object* object : s_Registry->typeSets[index])
+                visit(object);
+        }
+    }
+}
+
 void Object::FindObjectsOfType(const TypeRecord* type, dynamic_array<Object*>& result, bool sortByID)
 {
     if (type == nullptr || !type->IsNumbered())
         return;
-    {
-        // Loading threads insert under this mutex; a walk without it could meet a rebuild.
-        Mutex::AutoLock lock(s_RegistryMutex);
-        const uint32_t end = std::min(type->runtimeTypeIndex + type->descendantCount, kMaxRuntimeTypes);
-        for (uint32_t index = type->runtimeTypeIndex; index < end; ++index)
-        {
-            for (Object* object : s_Registry->typeSets[index])
-                result.push_back(object);
-        }
-    }
+    ForEachObjectOfType(*type, [&](Object* object) { result.push_back(object); });
     if (sortByID)
         std::sort(result.begin(), result.end(), [](const Object* a, const Object* b) { return a->m_InstanceID < b->m_InstanceID; });
 }
@@ -338,15 +346,7 @@ void Object::FindInstanceIDsOfType(const TypeRecord* type, dynamic_array<int32_t
 {
     if (type == nullptr || !type->IsNumbered())
         return;
-    {
-        Mutex::AutoLock lock(s_RegistryMutex);
-        const uint32_t end = std::min(type->runtimeTypeIndex + type->descendantCount, kMaxRuntimeTypes);
-        for (uint32_t index = type->runtimeTypeIndex; index < end; ++index)
-        {
-            for (Object* object : s_Registry->typeSets[index])
-                result.push_back(object->m_InstanceID);
-        }
-    }
+    ForEachObjectOfType(*type, [&](Object* object) { result.push_back(object->m_InstanceID); });
     if (sort)
         std::sort(result.begin(), result.end());
 }

@@ -51,6 +51,15 @@ void DelayedCallManager::Erase(Container::iterator position)
     m_CallObjects.erase(position);
 }
 
+void DelayedCallManager::Cancel(Container::iterator position)
+{
+    const DelayedCallCleanupFunction cleanup = position->cleanup;
+    void* const userData = position->userData;
+    Erase(position);
+    if (cleanup != nullptr)
+        cleanup(userData);
+}
+
 void DelayedCallManager::CancelCallDelayed(int32_t objectInstanceID, DelayedCallFunction callback, DelayedCallMatchFunction match, void* matchData)
 {
     for (Container::iterator position = m_CallObjects.begin(); position != m_CallObjects.end();)
@@ -60,11 +69,7 @@ void DelayedCallManager::CancelCallDelayed(int32_t objectInstanceID, DelayedCall
             continue;
         if (match != nullptr && match(record->userData, matchData) == 0)
             continue;
-        const DelayedCallCleanupFunction cleanup = record->cleanup;
-        void* const userData = record->userData;
-        Erase(record);
-        if (cleanup != nullptr)
-            cleanup(userData);
+        Cancel(record);
     }
 }
 
@@ -75,11 +80,7 @@ void DelayedCallManager::CancelCallDelayedEither(int32_t objectInstanceID, Delay
         const Container::iterator record = position++;
         if (record->objectInstanceID != objectInstanceID || (record->callback != callbackA && record->callback != callbackB))
             continue;
-        const DelayedCallCleanupFunction cleanup = record->cleanup;
-        void* const userData = record->userData;
-        Erase(record);
-        if (cleanup != nullptr)
-            cleanup(userData);
+        Cancel(record);
     }
 }
 

@@ -92,6 +92,8 @@ private:
     typedef std::multiset<DelayedCallRecord, EarlierTime, stl_allocator<DelayedCallRecord, kMemManagerId>> Container;
 
     void Erase(Container::iterator position);
+    // Erases the record, then runs its clean-up (after, so a clean-up may schedule or cancel).
+    void Cancel(Container::iterator position);
 
     Container m_CallObjects;
     Container::iterator m_NextIterator;
