@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/IntegerHash.h"
 #include "Runtime/BaseClasses/TypeAttributeRecord.h"
+#include "Runtime/Containers/CommonStringTable.h"
 #include "Runtime/Core/Containers/hash_set.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/ReadWriteLock.h"
@@ -33,14 +34,7 @@ namespace
         bool operator()(const ClassIDEntry& entry, const ClassIDEntry& other) const { return entry.classID == other.classID; }
     };
 
-    // 32-bit FNV-1a over the name's bytes.
-    uint32_t HashClassName(const char* name)
-    {
-        uint32_t hash = 0x811c9dc5u;
-        for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p != 0; ++p)
-            hash = (hash ^ *p) * 16777619u;
-        return hash;
-    }
+    uint32_t HashClassName(const char* name) { return CommonStringTable::Hash(name, strlen(name)); }
 
     struct NameEntry
     {
