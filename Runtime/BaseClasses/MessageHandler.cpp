@@ -6,8 +6,6 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/RuntimeStatic.h"
 
-#include <cstdio>
-
 namespace
 {
     const char* const kLogFile = "Runtime/BaseClasses/MessageHandler";
@@ -127,11 +125,9 @@ void MessageHandler::ResolveCallbacks()
             const TypeRecord* recorded = size_t(id) < forwarder.parameterTypes.size() ? forwarder.parameterTypes[id] : nullptr;
             if (supported && recorded != nullptr && recorded != message.parameterType)
             {
-                char text[4096];
-                snprintf(text, sizeof(text),
+                DebugStringToFileFormat(kLogFile, __LINE__, LogMode::kError, 0,
                     "The message: %s in the class with type index: %d uses a parameter type that is different from the message's parameter type: %s != %s.",
                     message.messageName, i, recorded->className, message.parameterType != nullptr ? message.parameterType->className : "null");
-                DebugStringToFile(text, kLogFile, __LINE__, LogMode::kError);
                 supported = false;
             }
             const size_t bit = size_t(i) + size_t(m_ClassCount) * size_t(id);
