@@ -55,7 +55,7 @@ void DemoBehaviour::Update()
 void DemoBehaviour::FixedUpdate()
 {
     Log("FixedUpdate");
-    if (m_MovePerFixedStep.x == 0.0f && m_MovePerFixedStep.y == 0.0f && m_MovePerFixedStep.z == 0.0f)
+    if (m_MovePerFixedStep == Vector3f::zero)
         return;
     Transform& transform = *GetGameObject().GetTransformPtr();
     transform.SetLocalPosition(transform.GetLocalPosition() + m_MovePerFixedStep);
