@@ -75,7 +75,6 @@ void* DebugAllocator::Allocate(size_t size, size_t alignment)
     Header header = { static_cast<int64_t>(size), static_cast<uint16_t>(distance), static_cast<uint16_t>(extra), kMarker };
     memcpy(pointer - sizeof(Header), &header, sizeof(Header));
 
-    Mutex::AutoLock lock(m_Mutex);
     RegisterAllocationData(size, extra, size + extra);
     return pointer;
 }
@@ -89,10 +88,7 @@ void DebugAllocator::Deallocate(void* pointer)
     memcpy(&header, p - sizeof(Header), sizeof(Header));
     uint32_t cleared = 0;
     memcpy(p - sizeof(Header) + offsetof(Header, marker), &cleared, sizeof(cleared));
-    {
-        Mutex::AutoLock lock(m_Mutex);
-        RegisterDeallocationData(static_cast<size_t>(header.size), header.extra, static_cast<size_t>(header.size) + header.extra);
-    }
+    RegisterDeallocationData(static_cast<size_t>(header.size), header.extra, static_cast<size_t>(header.size) + header.extra);
     munmap(p - header.distance, static_cast<size_t>(header.size) + header.extra);
 }
 

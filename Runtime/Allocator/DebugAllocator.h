@@ -11,7 +11,6 @@
 
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/BlockOwnershipSet.h"
-#include "Runtime/Threads/Mutex.h"
 
 #include <atomic>
 
@@ -46,7 +45,6 @@ private:
     size_t m_PageSize;
     size_t m_Granularity;
     int m_GuardMode = 2;
-    Mutex m_Mutex;
     std::atomic<uint64_t> m_Cursor{0};
     BlockOwnershipSet m_LiveBlocks;
 };
