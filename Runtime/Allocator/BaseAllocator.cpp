@@ -7,41 +7,30 @@ namespace
     // The first allocator gets 17.
     std::atomic<int32_t> s_NextAllocatorIdentifier{16};
 
-    class StatisticsWriteGuard
+    // Holds the statistics lock, unless the allocator is thread-local.
+    template <void (ReadWriteSpinLock::*Lock)(), void (ReadWriteSpinLock::*Unlock)()>
+    class StatisticsGuard
     {
     public:
-        StatisticsWriteGuard(ReadWriteSpinLock& lock, bool threadLocal) : m_Lock(threadLocal ? nullptr : &lock)
+        StatisticsGuard(ReadWriteSpinLock& lock, bool threadLocal) : m_Lock(threadLocal ? nullptr : &lock)
         {
             if (m_Lock != nullptr)
-                m_Lock->WriteLock();
+                (m_Lock->*Lock)();
         }
-        ~StatisticsWriteGuard()
+        ~StatisticsGuard()
         {
             if (m_Lock != nullptr)
-                m_Lock->WriteUnlock();
+                (m_Lock->*Unlock)();
         }
+        StatisticsGuard(const StatisticsGuard&) = delete;
+        StatisticsGuard& operator=(const StatisticsGuard&) = delete;
 
     private:
         ReadWriteSpinLock* m_Lock;
     };
 
-    class StatisticsReadGuard
-    {
-    public:
-        StatisticsReadGuard(ReadWriteSpinLock& lock, bool threadLocal) : m_Lock(threadLocal ? nullptr : &lock)
-        {
-            if (m_Lock != nullptr)
-                m_Lock->ReadLock();
-        }
-        ~StatisticsReadGuard()
-        {
-            if (m_Lock != nullptr)
-                m_Lock->ReadUnlock();
-        }
-
-    private:
-        ReadWriteSpinLock* m_Lock;
-    };
+    using StatisticsReadGuard = StatisticsGuard<&ReadWriteSpinLock::ReadLock, &ReadWriteSpinLock::ReadUnlock>;
+    using StatisticsWriteGuard = StatisticsGuard<&ReadWriteSpinLock::WriteLock, &ReadWriteSpinLock::WriteUnlock>;
 }
 
 BaseAllocator::BaseAllocator(const char* name, bool isThreadLocal)
