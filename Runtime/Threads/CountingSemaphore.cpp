@@ -13,12 +13,6 @@ CountingSemaphore::CountingSemaphore(int initialCount, uint64_t maximumCount)
     : m_Count(initialCount)
     , m_MaximumCount(maximumCount)
 {
-    m_Semaphore.Create();
-}
-
-CountingSemaphore::~CountingSemaphore()
-{
-    m_Semaphore.Destroy();
 }
 
 void CountingSemaphore::Signal(int count)

@@ -3,7 +3,7 @@
 // of threads asleep in Wait, so Signal wakes no more threads than are waiting and unclaimed units
 // never exceed the maximum. Any thread.
 
-#include "Runtime/Threads/Posix/PlatformSemaphore.h"
+#include "Runtime/Threads/Semaphore.h"
 
 #include <atomic>
 #include <cstdint>
@@ -12,7 +12,6 @@ class CountingSemaphore
 {
 public:
     CountingSemaphore(int initialCount, uint64_t maximumCount);
-    ~CountingSemaphore();
     CountingSemaphore(const CountingSemaphore&) = delete;
     CountingSemaphore& operator=(const CountingSemaphore&) = delete;
 
@@ -27,5 +26,5 @@ public:
 private:
     std::atomic<int32_t> m_Count;
     uint64_t m_MaximumCount;
-    PlatformSemaphore m_Semaphore;
+    Semaphore m_Semaphore;
 };
