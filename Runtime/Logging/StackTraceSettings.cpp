@@ -1,20 +1,23 @@
 #include "Runtime/Logging/StackTraceSettings.h"
 
+#include <array>
+
 namespace
 {
-    const StackTraceLogType kDefaultSettings[kLogTypeCount] = {
+    using Settings = std::array<StackTraceLogType, kLogTypeCount>;
+
+    constexpr Settings kDefaultSettings = {
         kStackTraceScriptOnly, kStackTraceScriptOnly, kStackTraceScriptOnly,
         kStackTraceNone, kStackTraceScriptOnly, kStackTraceScriptOnly
     };
-
-    StackTraceLogType s_Forced[kLogTypeCount] = {
+    constexpr Settings kNoneForced = {
         kStackTraceNotForced, kStackTraceNotForced, kStackTraceNotForced,
         kStackTraceNotForced, kStackTraceNotForced, kStackTraceNotForced
     };
-    StackTraceLogType s_Effective[kLogTypeCount] = {
-        kStackTraceScriptOnly, kStackTraceScriptOnly, kStackTraceScriptOnly,
-        kStackTraceNone, kStackTraceScriptOnly, kStackTraceScriptOnly
-    };
+
+    // Constant-initialised: static constructors may already log.
+    constinit Settings s_Forced = kNoneForced;
+    constinit Settings s_Effective = kDefaultSettings;
 
     bool IsValidType(LogType type) { return type >= 0 && type < kLogTypeCount; }
 }
@@ -53,9 +56,6 @@ void ForceStackTraceLogType(LogType type, StackTraceLogType setting)
 
 void ResetStackTraceLogTypes()
 {
-    for (int type = 0; type < kLogTypeCount; ++type)
-    {
-        s_Forced[type] = kStackTraceNotForced;
-        s_Effective[type] = kDefaultSettings[type];
-    }
+    s_Forced = kNoneForced;
+    s_Effective = kDefaultSettings;
 }
