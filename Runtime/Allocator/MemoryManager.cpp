@@ -63,6 +63,20 @@ namespace
     bool IsTempLabel(MemLabelId label) { return label.identifier <= kMemLastTempLabelId; }
 
     constexpr size_t RoundedAlignment(size_t alignment) { return ((alignment - 1) | 15) + 1; }
+
+    // A custom slot holds an allocator, or while free a small index (see m_CustomAllocators).
+    BaseAllocator* SlotAllocator(uintptr_t value)
+    {
+        return value <= static_cast<uintptr_t>(MemoryManager::kMaxCustomAllocators) ? nullptr : reinterpret_cast<BaseAllocator*>(value);
+    }
+
+    void ReportOverflow(uint32_t options, int errorLine, int warningLine)
+    {
+        if (options & kAllocateOptionMayFail)
+            DebugStringToFile("Overflow in memory allocator.", kFile, warningLine, LogMode::kWarning);
+        else
+            DebugStringToFile("Overflow in memory allocator.", kFile, errorLine, LogMode::kFatalError);
+    }
 }
 
 extern const int g_GlobalNewDeleteLinkAnchor; // NewDelete.cpp
@@ -121,10 +135,7 @@ bool MemoryManager::CheckOverflow(size_t size, size_t alignment, uint32_t option
     size_t total;
     if (!__builtin_add_overflow(size, (alignment - 1) | 15, &total) && !__builtin_add_overflow(total, size_t(65537), &total))
         return false;
-    if (options & kAllocateOptionMayFail)
-        DebugStringToFile("Overflow in memory allocator.", kFile, warningLine, LogMode::kWarning);
-    else
-        DebugStringToFile("Overflow in memory allocator.", kFile, errorLine, LogMode::kFatalError);
+    ReportOverflow(options, errorLine, warningLine);
     return true;
 }
 
@@ -282,7 +293,7 @@ BaseAllocator* MemoryManager::GetAllocator(MemLabelId label)
         Mutex::AutoLock lock(*m_CustomLabelMutex);
         value = m_CustomAllocators[slot];
     }
-    return value <= static_cast<uintptr_t>(kMaxCustomAllocators) ? nullptr : reinterpret_cast<BaseAllocator*>(value);
+    return SlotAllocator(value);
 }
 
 MemLabelId MemoryManager::GetRedirectedLabel(MemLabelId label) const
@@ -307,7 +318,7 @@ BaseAllocator* MemoryManager::GetAllocatorContainingPtr(const void* pointer)
         Mutex::AutoLock lock(*m_CustomLabelMutex);
         for (uintptr_t value : m_CustomAllocators)
         {
-            BaseAllocator* allocator = value > static_cast<uintptr_t>(kMaxCustomAllocators) ? reinterpret_cast<BaseAllocator*>(value) : nullptr;
+            BaseAllocator* allocator = SlotAllocator(value);
             if (allocator != nullptr && allocator->Contains(pointer))
                 return allocator;
         }
@@ -339,7 +350,7 @@ BaseAllocator* MemoryManager::GetAllocatorAt(int index)
         return nullptr;
     Mutex::AutoLock lock(*m_CustomLabelMutex);
     uintptr_t value = m_CustomAllocators[slot];
-    return value <= static_cast<uintptr_t>(kMaxCustomAllocators) ? nullptr : reinterpret_cast<BaseAllocator*>(value);
+    return SlotAllocator(value);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -454,32 +465,28 @@ void MemoryManager::FrameMaintenance(bool cleanup)
         m_Allocators[i]->FrameMaintenance(cleanup);
 }
 
-uint64_t MemoryManager::GetTotalAllocatedMemory()
+uint64_t MemoryManager::SumOverAllocators(size_t (BaseAllocator::*statistic)() const)
 {
-    uint64_t total = m_InitialAllocator->GetAllocatedMemorySize();
+    uint64_t total = (m_InitialAllocator->*statistic)();
     for (int i = 0; i < m_AllocatorCount; ++i)
-        total += m_Allocators[i]->GetAllocatedMemorySize();
+        total += (m_Allocators[i]->*statistic)();
     Mutex::AutoLock lock(*m_CustomLabelMutex);
     for (uintptr_t value : m_CustomAllocators)
     {
-        if (value > static_cast<uintptr_t>(kMaxCustomAllocators))
-            total += reinterpret_cast<BaseAllocator*>(value)->GetAllocatedMemorySize();
+        if (BaseAllocator* allocator = SlotAllocator(value))
+            total += (allocator->*statistic)();
     }
     return total;
 }
 
+uint64_t MemoryManager::GetTotalAllocatedMemory()
+{
+    return SumOverAllocators(&BaseAllocator::GetAllocatedMemorySize);
+}
+
 uint64_t MemoryManager::GetTotalReservedMemory()
 {
-    uint64_t total = m_InitialAllocator->GetReservedMemorySize();
-    for (int i = 0; i < m_AllocatorCount; ++i)
-        total += m_Allocators[i]->GetReservedMemorySize();
-    Mutex::AutoLock lock(*m_CustomLabelMutex);
-    for (uintptr_t value : m_CustomAllocators)
-    {
-        if (value > static_cast<uintptr_t>(kMaxCustomAllocators))
-            total += reinterpret_cast<BaseAllocator*>(value)->GetReservedMemorySize();
-    }
-    return total;
+    return SumOverAllocators(&BaseAllocator::GetReservedMemorySize);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -553,11 +560,7 @@ void* AllocateLabelledZeroed(size_t count, size_t elementSize, size_t alignment,
     size_t size;
     if (__builtin_mul_overflow(count, elementSize, &size))
     {
-        // Reported like the manager's own overflow guard.
-        if (options & kAllocateOptionMayFail)
-            DebugStringToFile("Overflow in memory allocator.", kFile, 1275, LogMode::kWarning);
-        else
-            DebugStringToFile("Overflow in memory allocator.", kFile, 1271, LogMode::kFatalError);
+        ReportOverflow(options, 1271, 1275);
         return nullptr;
     }
     void* memory = GetMemoryManager().Allocate(size, alignment, label, options, file, line);

@@ -149,6 +149,8 @@ private:
     void* MoveToAllocator(void* pointer, size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line);
     bool CheckOverflow(size_t size, size_t alignment, uint32_t options, int errorLine, int warningLine);
     bool IsStartupTempBlock(const void* pointer) const;
+    // The start-up, listed and custom allocators' statistic, summed.
+    uint64_t SumOverAllocators(size_t (BaseAllocator::*statistic)() const);
 
     bool m_IsMainThreadInitialized = false;
     bool m_IsInitialized = false;
