@@ -15,18 +15,6 @@ namespace
     int64_t Writers(int64_t state) { return (state >> kWriterShift) & kFieldMask; }
 }
 
-ReadWriteLock::ReadWriteLock()
-{
-    m_ReadSemaphore.Create();
-    m_WriteSemaphore.Create();
-}
-
-ReadWriteLock::~ReadWriteLock()
-{
-    m_ReadSemaphore.Destroy();
-    m_WriteSemaphore.Destroy();
-}
-
 void ReadWriteLock::ReadLock()
 {
     int64_t oldState = m_State.load();

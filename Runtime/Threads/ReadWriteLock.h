@@ -3,7 +3,7 @@
 // readers queue, and a leaving writer releases every queued reader at once before the next writer.
 // Not recursive. Any thread.
 
-#include "Runtime/Threads/Posix/PlatformSemaphore.h"
+#include "Runtime/Threads/Semaphore.h"
 
 #include <atomic>
 #include <cstdint>
@@ -11,8 +11,7 @@
 class ReadWriteLock
 {
 public:
-    ReadWriteLock();
-    ~ReadWriteLock();
+    ReadWriteLock() = default;
     ReadWriteLock(const ReadWriteLock&) = delete;
     ReadWriteLock& operator=(const ReadWriteLock&) = delete;
 
@@ -49,6 +48,6 @@ private:
     // Three signed 21-bit fields: bits 0-20 active readers, 21-41 readers waiting for the
     // writers, 42-62 writers (the holder plus those waiting).
     std::atomic<int64_t> m_State{0};
-    PlatformSemaphore m_ReadSemaphore;
-    PlatformSemaphore m_WriteSemaphore;
+    Semaphore m_ReadSemaphore;
+    Semaphore m_WriteSemaphore;
 };
