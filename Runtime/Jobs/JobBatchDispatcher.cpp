@@ -37,11 +37,7 @@ void JobBatchDispatcher::ScheduleJob(JobFence& fence, JobFunc* function, void* u
 {
     SyncFence(fence);
     const JobFence dependsOn = dependency.group != nullptr ? dependency : m_DefaultDependency;
-    JobGroup* group = GetJobQueue()->CreateJobGroup(1, dependsOn.group, dependsOn.version);
-    JobInfo* job = static_cast<JobInfo*>(group->list.LoadHead());
-    job->function.single = function;
-    job->userData = userData;
-    AddToBatch(fence, group, 1);
+    AddToBatch(fence, GetJobQueue()->CreateSingleJobGroup(function, userData, dependsOn), 1);
 }
 
 void JobBatchDispatcher::ScheduleJobForEach(JobFence& fence, JobForEachFunc* function, void* userData, int count, JobFunc* completion, const JobFence& dependency)
@@ -50,21 +46,7 @@ void JobBatchDispatcher::ScheduleJobForEach(JobFence& fence, JobForEachFunc* fun
     if (count <= 0)
         return;
     const JobFence dependsOn = dependency.group != nullptr ? dependency : m_DefaultDependency;
-    JobGroup* group = GetJobQueue()->CreateJobGroup(count, dependsOn.group, dependsOn.version);
-    uint32_t index = 0;
-    for (JobInfo* job = static_cast<JobInfo*>(group->list.LoadHead()); job != nullptr; job = job->NextJob())
-    {
-        job->function.forEach = function;
-        job->userData = userData;
-        job->flags = index++ | JobFlags::kForEach | JobFlags::kMultiJob;
-    }
-    if (completion != nullptr)
-    {
-        group->completion = completion;
-        group->completionUserData = userData;
-        group->remaining.fetch_add(1, std::memory_order_relaxed);
-    }
-    AddToBatch(fence, group, count);
+    AddToBatch(fence, GetJobQueue()->CreateForEachJobGroup(function, userData, count, completion, dependsOn), count);
 }
 
 void JobBatchDispatcher::AddToBatch(JobFence& fence, JobGroup* group, int jobCount)

@@ -270,16 +270,16 @@ JobFence JobQueue::ScheduleGroupInternal(JobGroup* group, ScheduleMode mode)
     return fence;
 }
 
-JobFence JobQueue::ScheduleGroup(JobFunc* function, void* userData, const JobFence& dependency, ScheduleMode mode)
+JobGroup* JobQueue::CreateSingleJobGroup(JobFunc* function, void* userData, const JobFence& dependency)
 {
     JobGroup* group = CreateJobGroup(1, dependency.group, dependency.version);
     JobInfo* job = static_cast<JobInfo*>(group->list.LoadHead());
     job->function.single = function;
     job->userData = userData;
-    return ScheduleGroupInternal(group, mode);
+    return group;
 }
 
-JobFence JobQueue::ScheduleForEachGroup(JobForEachFunc* function, void* userData, int count, JobFunc* completion, const JobFence& dependency, ScheduleMode mode)
+JobGroup* JobQueue::CreateForEachJobGroup(JobForEachFunc* function, void* userData, int count, JobFunc* completion, const JobFence& dependency)
 {
     JobGroup* group = CreateJobGroup(count, dependency.group, dependency.version);
     uint32_t index = 0;
@@ -295,7 +295,17 @@ JobFence JobQueue::ScheduleForEachGroup(JobForEachFunc* function, void* userData
         group->completionUserData = userData;
         group->remaining.fetch_add(1, std::memory_order_relaxed);
     }
-    return ScheduleGroupInternal(group, mode);
+    return group;
+}
+
+JobFence JobQueue::ScheduleGroup(JobFunc* function, void* userData, const JobFence& dependency, ScheduleMode mode)
+{
+    return ScheduleGroupInternal(CreateSingleJobGroup(function, userData, dependency), mode);
+}
+
+JobFence JobQueue::ScheduleForEachGroup(JobForEachFunc* function, void* userData, int count, JobFunc* completion, const JobFence& dependency, ScheduleMode mode)
+{
+    return ScheduleGroupInternal(CreateForEachJobGroup(function, userData, count, completion, dependency), mode);
 }
 
 JobFence JobQueue::ScheduleDependencies(JobFunc* completion, void* userData, const JobFence* fences, int count)

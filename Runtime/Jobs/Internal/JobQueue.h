@@ -6,7 +6,8 @@
 // job list and dependents list share one {pointer, tag} word. No lock is taken anywhere:
 // sleeping happens only on the work semaphore and on waiting threads' private semaphores.
 //
-//   Scheduling ........ CreateJobGroup, ScheduleGroup, ScheduleForEachGroup, ScheduleDependencies,
+//   Scheduling ........ CreateJobGroup, CreateSingleJobGroup, CreateForEachJobGroup,
+//                       ScheduleGroup, ScheduleForEachGroup, ScheduleDependencies,
 //                       ScheduleGroupInternal, Kick, CreateManualJobFence
 //   Waiting ........... WaitForJobGroup, HasJobGroupCompleted, AddWaiter, ExecuteOneJob
 //   Lifetime .......... constructor, Shutdown, SetThreadPriority, CreatePools / DestroyPools
@@ -63,6 +64,11 @@ public:
     // A group of jobCount linked job nodes, not yet scheduled. Fill each job's function, user
     // data and flags, then ScheduleGroupInternal.
     JobGroup* CreateJobGroup(int jobCount, JobGroup* dependencyGroup, int32_t dependencyVersion);
+    // CreateJobGroup filled with one job function(userData).
+    JobGroup* CreateSingleJobGroup(JobFunc* function, void* userData, const JobFence& dependency);
+    // CreateJobGroup filled with count jobs function(userData, i) and, when count > 0, the
+    // completion (may be null).
+    JobGroup* CreateForEachJobGroup(JobForEachFunc* function, void* userData, int count, JobFunc* completion, const JobFence& dependency);
     JobFence ScheduleGroupInternal(JobGroup* group, ScheduleMode mode);
 
     JobFence ScheduleGroup(JobFunc* function, void* userData, const JobFence& dependency, ScheduleMode mode);
