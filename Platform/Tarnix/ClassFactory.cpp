@@ -3,6 +3,7 @@
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/Field.h"
 #include "Platform/Tarnix/Image.h"
+#include "Platform/Tarnix/MetaAllocator.h"
 #include "Platform/Tarnix/Method.h"
 
 #include <atomic>
@@ -10,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <new>
 #include <string>
 
 namespace Tarnix
@@ -21,12 +21,6 @@ namespace
 std::mutex s_Lock;
 MetaVector<Class*> s_AllClasses;
 std::atomic<int32_t> s_ErrorCount{0};
-
-template<class T>
-T* NewRecord()
-{
-    return ::new (MetaAllocate(sizeof(T), alignof(T), __FILE__, __LINE__)) T();
-}
 
 const char* ComposeFullName(const ClassDesc& desc, const char* nameSpace, const char* name)
 {
@@ -83,7 +77,7 @@ Class* ClassFactory::CreateLocked(const ClassDesc& desc)
         return nullptr;
     }
 
-    Class* klass = ::new (MetaAllocate(sizeof(Class), alignof(Class), __FILE__, __LINE__)) Class();
+    Class* klass = TARNIX_META_NEW(Class);
     klass->m_Name = name;
     klass->m_Namespace = nameSpace;
     klass->m_FullName = ComposeFullName(desc, nameSpace, name);
@@ -195,7 +189,7 @@ Field* ClassFactory::AddField(Class* klass, const char* name, const TypeRef* typ
 {
     if (!klass)
         return nullptr; // the class failed to register; that was reported
-    Field* field = NewRecord<Field>();
+    Field* field = TARNIX_META_NEW(Field);
     field->m_Name = name;
     field->m_Parent = klass;
     field->m_Type = type;
@@ -216,7 +210,7 @@ Method* ClassFactory::AddMethod(Class* klass, const char* name, uint16_t flags, 
 {
     if (!klass)
         return nullptr;
-    Method* method = NewRecord<Method>();
+    Method* method = TARNIX_META_NEW(Method);
     method->m_Name = name;
     method->m_Class = klass;
     method->m_Flags = flags;
@@ -286,7 +280,7 @@ void ClassFactory::SetFinalizer(Class* klass, Class::ConstructorFunction finaliz
 void ClassFactory::AppendAttribute(AttributeSet*& set, Class* attributeClass, AttributeSet::CreateFunction create)
 {
     if (!set)
-        set = NewRecord<AttributeSet>();
+        set = TARNIX_META_NEW(AttributeSet);
     set->m_Entries.push_back({attributeClass, create});
 }
 

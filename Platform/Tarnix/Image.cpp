@@ -3,7 +3,6 @@
 #include "Platform/Tarnix/Class.h"
 
 #include <cstring>
-#include <new>
 
 namespace Tarnix
 {
@@ -39,7 +38,7 @@ Image* Image::Create(const char* fileName)
             return nullptr;
         }
     }
-    Image* image = ::new (MetaAllocate(sizeof(Image), alignof(Image), __FILE__, __LINE__)) Image();
+    Image* image = TARNIX_META_NEW(Image);
     image->m_FileName = MetaCopyString(fileName);
     const char* slash = std::strrchr(fileName, '/');
     const char* dot = std::strrchr(fileName, '.');

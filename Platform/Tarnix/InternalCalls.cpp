@@ -19,7 +19,7 @@ using Table = std::unordered_map<std::string_view, const void*, std::hash<std::s
 
 Table& GetTable()
 {
-    static Table* s_Table = ::new (MetaAllocate(sizeof(Table), alignof(Table), __FILE__, __LINE__)) Table();
+    static Table* s_Table = TARNIX_META_NEW(Table);
     return *s_Table; // never destroyed: call sites may resolve during static destruction
 }
 

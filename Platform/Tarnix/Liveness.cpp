@@ -4,10 +4,9 @@
 #include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/ClassFactory.h"
 #include "Platform/Tarnix/Field.h"
-#include "Platform/Tarnix/Hooks.h"
+#include "Platform/Tarnix/MetaAllocator.h"
 #include "Platform/Tarnix/Object.h"
 
-#include <new>
 #include <unordered_set>
 #include <vector>
 
@@ -96,7 +95,7 @@ public:
 LivenessWalk* LivenessBegin(Class* filter, int32_t maxCount, LivenessReport report, void* userData, LivenessCallback onEnd,
                             LivenessCallback onBegin)
 {
-    LivenessWalk* walk = ::new (MetaAllocate(sizeof(LivenessWalk), alignof(LivenessWalk), __FILE__, __LINE__)) LivenessWalk();
+    LivenessWalk* walk = TARNIX_META_NEW(LivenessWalk);
     walk->filter = filter;
     walk->maxCount = maxCount > 0 ? maxCount : 1000;
     walk->report = report;
@@ -131,8 +130,7 @@ void LivenessFromStatics(LivenessWalk* walk)
 void LivenessEnd(LivenessWalk* walk)
 {
     LivenessCallback onEnd = walk->onEnd;
-    walk->~LivenessWalk();
-    MetaFree(walk, __FILE__, __LINE__);
+    TARNIX_META_DELETE(walk);
     if (onEnd)
         onEnd();
 }

@@ -1,8 +1,10 @@
 #pragma once
-// Standard-container allocator that routes the runtime's metadata through the memory hook.
+// Standard-container allocator and record construction that route the runtime's metadata
+// through the memory hook.
 #include "Platform/Tarnix/Hooks.h"
 
 #include <cstddef>
+#include <new>
 
 namespace Tarnix
 {
@@ -18,4 +20,16 @@ struct MetaAllocator
     template<class U>
     bool operator==(const MetaAllocator<U>&) const { return true; }
 };
+
+template<class T>
+void MetaDelete(T* record, const char* file, int line)
+{
+    record->~T();
+    MetaFree(record, file, line);
+}
 } // namespace Tarnix
+
+// A runtime record built in hook memory, labelled with the caller's file and line; MetaAllocate
+// never answers null (it aborts), so the result needs no check.
+#define TARNIX_META_NEW(T) (::new (::Tarnix::MetaAllocate(sizeof(T), alignof(T), __FILE__, __LINE__)) T())
+#define TARNIX_META_DELETE(record) ::Tarnix::MetaDelete(record, __FILE__, __LINE__)

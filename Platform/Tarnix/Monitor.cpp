@@ -3,14 +3,13 @@
 #include "Platform/Tarnix/CollectorInternal.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/Finalizers.h"
-#include "Platform/Tarnix/Hooks.h"
+#include "Platform/Tarnix/MetaAllocator.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <new>
 #include <vector>
 
 namespace Tarnix
@@ -48,14 +47,10 @@ MonitorRecord* RecordOf(Object* object, bool create)
     void* existing = word.load(std::memory_order_acquire);
     if (existing || !create)
         return static_cast<MonitorRecord*>(existing);
-    void* memory = MetaAllocate(sizeof(MonitorRecord), alignof(MonitorRecord), __FILE__, __LINE__);
-    if (!memory)
-        throw std::bad_alloc();
-    MonitorRecord* record = ::new (memory) MonitorRecord();
+    MonitorRecord* record = TARNIX_META_NEW(MonitorRecord);
     if (!word.compare_exchange_strong(existing, record, std::memory_order_acq_rel))
     {
-        record->~MonitorRecord();
-        MetaFree(record, __FILE__, __LINE__);
+        TARNIX_META_DELETE(record);
         return static_cast<MonitorRecord*>(existing);
     }
     Finalizers::Register(object);
@@ -179,7 +174,6 @@ void Monitor::ReleaseRecord(Object* object)
         return;
     MonitorRecord* record = static_cast<MonitorRecord*>(word);
     word = nullptr;
-    record->~MonitorRecord();
-    MetaFree(record, __FILE__, __LINE__);
+    TARNIX_META_DELETE(record);
 }
 } // namespace Tarnix
