@@ -55,6 +55,12 @@ void Class::RunTypeInitializer()
     m_InitThread = self;
     m_InitState.store(kInitRunning, std::memory_order_release);
     lock.unlock();
+    // Under the lock: leave the run in its final state and wake the waiting threads.
+    auto finish = [this](uint8_t state) {
+        m_InitThread = 0;
+        m_InitState.store(state, std::memory_order_release);
+        s_Finished.notify_all();
+    };
     try
     {
         m_TypeInitializer();
@@ -63,9 +69,7 @@ void Class::RunTypeInitializer()
     {
         lock.lock();
         m_InitFailureHandle = GCHandle::NewStrong(raised.GetException());
-        m_InitThread = 0;
-        m_InitState.store(kInitFailed, std::memory_order_release);
-        s_Finished.notify_all();
+        finish(kInitFailed);
         lock.unlock();
         RaiseInitializationFailure(this, m_InitFailureHandle);
     }
@@ -73,14 +77,10 @@ void Class::RunTypeInitializer()
     {
         // Not a script exception (out of memory, engine fault): the next use tries again.
         lock.lock();
-        m_InitThread = 0;
-        m_InitState.store(kInitNotRun, std::memory_order_release);
-        s_Finished.notify_all();
+        finish(kInitNotRun);
         throw;
     }
     lock.lock();
-    m_InitThread = 0;
-    m_InitState.store(kInitDone, std::memory_order_release);
-    s_Finished.notify_all();
+    finish(kInitDone);
 }
 } // namespace Tarnix
