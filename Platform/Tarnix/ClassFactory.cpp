@@ -45,7 +45,7 @@ const char* ComposeFullName(const ClassDesc& desc, const char* nameSpace, const 
         text = std::string(nameSpace) + "." + name;
     else
         text = name;
-    return MetaCopyString(text.c_str());
+    return MetaCopyString(text.data(), text.size());
 }
 } // namespace
 

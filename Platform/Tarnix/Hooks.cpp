@@ -81,9 +81,14 @@ void MetaFree(void* pointer, const char* file, int line)
 
 const char* MetaCopyString(const char* text)
 {
-    size_t length = std::strlen(text);
+    return MetaCopyString(text, std::strlen(text));
+}
+
+const char* MetaCopyString(const char* text, size_t length)
+{
     char* copy = static_cast<char*>(MetaAllocate(length + 1, 1, __FILE__, __LINE__));
-    std::memcpy(copy, text, length + 1);
+    std::memcpy(copy, text, length);
+    copy[length] = '\0';
     return copy;
 }
 

@@ -30,8 +30,9 @@ void SetLogHook(void (*log)(LogLevel level, const char* message, const char* fil
 
 void* MetaAllocate(size_t size, size_t alignment, const char* file, int line);
 void MetaFree(void* pointer, const char* file, int line);
-// A copy of text that lives as long as the metadata (never freed).
+// A copy of text (or of its first `length` bytes) that lives as long as the metadata (never freed).
 const char* MetaCopyString(const char* text);
+const char* MetaCopyString(const char* text, size_t length);
 
 void LogFormat(LogLevel level, const char* file, int line, const char* format, ...) __attribute__((format(printf, 4, 5)));
 } // namespace Tarnix

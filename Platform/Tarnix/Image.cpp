@@ -43,10 +43,7 @@ Image* Image::Create(const char* fileName)
     const char* slash = std::strrchr(fileName, '/');
     const char* dot = std::strrchr(fileName, '.');
     size_t length = (dot && (!slash || dot > slash)) ? static_cast<size_t>(dot - fileName) : std::strlen(fileName);
-    char* assemblyName = static_cast<char*>(MetaAllocate(length + 1, 1, __FILE__, __LINE__));
-    std::memcpy(assemblyName, fileName, length);
-    assemblyName[length] = '\0';
-    image->m_AssemblyName = assemblyName;
+    image->m_AssemblyName = MetaCopyString(fileName, length);
     s_Images.push_back(image);
     if (std::strcmp(fileName, "mscorlib.dll") == 0)
         s_Corlib = image;
