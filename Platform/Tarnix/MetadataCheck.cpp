@@ -26,8 +26,9 @@ int32_t FieldsEnd(const Class* klass)
             end = field->GetOffset() + field->GetNativeSize();
     return end;
 }
+} // namespace
 
-bool CheckClass(const Class* klass)
+bool VerifyClass(const Class* klass)
 {
     if (ClassFactory::HasRuntimeLayout(klass) || klass->IsInterface() || klass->IsGenericDefinition())
         return true;
@@ -65,7 +66,6 @@ bool CheckClass(const Class* klass)
     }
     return valid;
 }
-} // namespace
 
 bool BuilderDetail::ConstructorLeavesFields(void (*construct)(void*), size_t size, size_t skippedPrefix)
 {
@@ -82,17 +82,12 @@ bool BuilderDetail::ConstructorLeavesFields(void (*construct)(void*), size_t siz
     return untouched;
 }
 
-bool VerifyClass(const Class* klass)
-{
-    return CheckClass(klass);
-}
-
 bool VerifyMetadata()
 {
     bool valid = true;
     int32_t count = GetAllClassCount();
     for (int32_t i = 0; i < count; ++i)
-        valid = CheckClass(GetAllClass(i)) && valid;
+        valid = VerifyClass(GetAllClass(i)) && valid;
     return valid && ClassFactory::GetErrorCount() == 0;
 }
 } // namespace Tarnix
