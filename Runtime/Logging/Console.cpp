@@ -1,6 +1,7 @@
 #include "Runtime/Logging/Console.h"
 
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Logging/LogRecord.h"
 
 #include <atomic>
 #include <cstdio>
@@ -69,7 +70,7 @@ void printf_console(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    PrintToConsoleV(5, format, args);
+    PrintToConsoleV(kLogTypeDebug, format, args);
     va_end(args);
 }
 
