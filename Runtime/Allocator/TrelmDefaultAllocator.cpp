@@ -92,6 +92,25 @@ typename TrelmDefaultAllocator<LowLevel>::Region* TrelmDefaultAllocator<LowLevel
 }
 
 template<class LowLevel>
+template<class NodeType>
+NodeType* TrelmDefaultAllocator<LowLevel>::AllocateNode()
+{
+    NodeType* node = static_cast<NodeType*>(LowLevel::Calloc(1, sizeof(NodeType)));
+    if (node != nullptr)
+        AddBookKeepingMemory(sizeof(NodeType));
+    return node;
+}
+
+template<class LowLevel>
+template<class NodeType>
+void TrelmDefaultAllocator<LowLevel>::FreeNode(NodeType*& node)
+{
+    LowLevel::Free(node, sizeof(NodeType));
+    node = nullptr;
+    AddBookKeepingMemory(-static_cast<int64_t>(sizeof(NodeType)));
+}
+
+template<class LowLevel>
 bool TrelmDefaultAllocator<LowLevel>::SetBit(uintptr_t address, bool& reportRegionOverflow)
 {
     uint32_t highPart = HighPart(address);
@@ -126,59 +145,34 @@ bool TrelmDefaultAllocator<LowLevel>::SetBit(uintptr_t address, bool& reportRegi
     bool created1 = false, created2 = false, created3 = false;
     if (level1 == nullptr)
     {
-        level1 = static_cast<Level1*>(LowLevel::Calloc(1, sizeof(Level1)));
+        level1 = AllocateNode<Level1>();
         if (level1 == nullptr)
             return false;
-        AddBookKeepingMemory(sizeof(Level1));
         created1 = true;
     }
     Level2*& level2 = level1->children[Index1(address)];
     if (level2 == nullptr)
     {
-        level2 = static_cast<Level2*>(LowLevel::Calloc(1, sizeof(Level2)));
-        if (level2 != nullptr)
-        {
-            AddBookKeepingMemory(sizeof(Level2));
-            created2 = true;
-        }
+        level2 = AllocateNode<Level2>();
+        created2 = level2 != nullptr;
     }
     Level3** level3 = level2 != nullptr ? &level2->children[Index2(address)] : nullptr;
     if (level3 != nullptr && *level3 == nullptr)
     {
-        *level3 = static_cast<Level3*>(LowLevel::Calloc(1, sizeof(Level3)));
-        if (*level3 != nullptr)
-        {
-            AddBookKeepingMemory(sizeof(Level3));
-            created3 = true;
-        }
+        *level3 = AllocateNode<Level3>();
+        created3 = *level3 != nullptr;
     }
     Leaf** leaf = level3 != nullptr && *level3 != nullptr ? &(*level3)->children[Index3(address)] : nullptr;
     if (leaf != nullptr && *leaf == nullptr)
-    {
-        *leaf = static_cast<Leaf*>(LowLevel::Calloc(1, sizeof(Leaf)));
-        if (*leaf != nullptr)
-            AddBookKeepingMemory(sizeof(Leaf));
-    }
+        *leaf = AllocateNode<Leaf>();
     if (leaf == nullptr || *leaf == nullptr)
     {
         if (created3)
-        {
-            LowLevel::Free(*level3, sizeof(Level3));
-            *level3 = nullptr;
-            AddBookKeepingMemory(-static_cast<int64_t>(sizeof(Level3)));
-        }
+            FreeNode(*level3);
         if (created2)
-        {
-            LowLevel::Free(level2, sizeof(Level2));
-            level2 = nullptr;
-            AddBookKeepingMemory(-static_cast<int64_t>(sizeof(Level2)));
-        }
+            FreeNode(level2);
         if (created1)
-        {
-            LowLevel::Free(level1, sizeof(Level1));
-            level1 = nullptr;
-            AddBookKeepingMemory(-static_cast<int64_t>(sizeof(Level1)));
-        }
+            FreeNode(level1);
         return false;
     }
 
@@ -220,29 +214,13 @@ bool TrelmDefaultAllocator<LowLevel>::ClearBit(uintptr_t address)
 
     leaf->bits[WordIndex(address)] &= ~BitMask(address);
     if (--leaf->count == 0)
-    {
-        LowLevel::Free(leaf, sizeof(Leaf));
-        leaf = nullptr;
-        AddBookKeepingMemory(-static_cast<int64_t>(sizeof(Leaf)));
-    }
+        FreeNode(leaf);
     if (--level3->count == 0)
-    {
-        LowLevel::Free(level3, sizeof(Level3));
-        level3 = nullptr;
-        AddBookKeepingMemory(-static_cast<int64_t>(sizeof(Level3)));
-    }
+        FreeNode(level3);
     if (--level2->count == 0)
-    {
-        LowLevel::Free(level2, sizeof(Level2));
-        level2 = nullptr;
-        AddBookKeepingMemory(-static_cast<int64_t>(sizeof(Level2)));
-    }
+        FreeNode(level2);
     if (--level1->count == 0)
-    {
-        LowLevel::Free(level1, sizeof(Level1));
-        level1 = nullptr;
-        AddBookKeepingMemory(-static_cast<int64_t>(sizeof(Level1)));
-    }
+        FreeNode(level1);
     return true;
 }
 

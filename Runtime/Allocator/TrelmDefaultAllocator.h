@@ -50,6 +50,10 @@ private:
     bool RegisterBlock(const void* pointer, size_t size, bool& reportRegionOverflow);
     // Mutex held. False when the block is not recorded here.
     bool UnregisterBlock(const void* pointer, size_t size);
+    // A zeroed bitmap node, counted as bookkeeping; null when the system is out of memory.
+    template<class NodeType> NodeType* AllocateNode();
+    // Frees the node, clears the link to it and takes it off the bookkeeping.
+    template<class NodeType> void FreeNode(NodeType*& node);
     bool SetBit(uintptr_t address, bool& reportRegionOverflow);
     bool ClearBit(uintptr_t address);
     bool ClearOutsideRegions(uintptr_t address);
