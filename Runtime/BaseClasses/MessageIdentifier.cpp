@@ -1,7 +1,6 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Core/Containers/String.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -41,10 +40,7 @@ namespace
 
     void LogConflict(const char* prefix, const char* name, const char* suffix)
     {
-        core::string message(prefix);
-        message += name;
-        message += suffix;
-        DebugStringToFile(message.c_str(), kLogFile, __LINE__, LogMode::kError);
+        DebugStringToFileFormat(kLogFile, __LINE__, LogMode::kError, 0, "%s%s%s", prefix, name, suffix);
     }
 }
 
