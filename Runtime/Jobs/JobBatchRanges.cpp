@@ -1,18 +1,8 @@
 #include "Runtime/Jobs/JobBatchRanges.h"
 
-#include "Runtime/Jobs/Internal/JobQueue.h"
-#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Jobs/Jobs.h"
 
 #include <algorithm>
-
-namespace
-{
-    int GlobalWorkerCount()
-    {
-        JobQueue* queue = GetJobQueue();
-        return queue != nullptr ? queue->GetWorkerCount() : 0;
-    }
-}
 
 int GetBatchJobCount(int itemCount, int minimumBatchSize, int workerCount)
 {
@@ -32,12 +22,12 @@ int GetBatchJobCountClampedToWorkers(int itemCount, int minimumBatchSize, int wo
 
 int GetBatchJobCount(int itemCount, int minimumBatchSize)
 {
-    return GetBatchJobCount(itemCount, minimumBatchSize, GlobalWorkerCount());
+    return GetBatchJobCount(itemCount, minimumBatchSize, GetJobQueueThreadCount());
 }
 
 int GetBatchJobCountClampedToWorkers(int itemCount, int minimumBatchSize)
 {
-    return GetBatchJobCountClampedToWorkers(itemCount, minimumBatchSize, GlobalWorkerCount());
+    return GetBatchJobCountClampedToWorkers(itemCount, minimumBatchSize, GetJobQueueThreadCount());
 }
 
 int ConfigureBatchRanges(BatchRange* ranges, int itemCount, int minimumBatchSize)
