@@ -32,9 +32,7 @@ bool CanUnboxAs(const Object* box, const Class* valueClass)
     if (boxClass == valueClass)
         return true;
     // An enum unboxes as its underlying integer and back.
-    const Class* boxBase = boxClass->IsEnum() ? boxClass->GetElementClass() : boxClass;
-    const Class* wantedBase = valueClass->IsEnum() ? valueClass->GetElementClass() : valueClass;
-    return boxBase == wantedBase && (boxClass->IsEnum() || valueClass->IsEnum());
+    return boxClass->GetUnderlyingClass() == valueClass->GetUnderlyingClass() && (boxClass->IsEnum() || valueClass->IsEnum());
 }
 
 void* UnboxChecked(Object* box, Class* valueClass)

@@ -48,6 +48,8 @@ public:
     Class* GetDeclaringClass() const { return m_DeclaringClass; }
     // Array classes: the element class; enums: the underlying integer class; else null.
     Class* GetElementClass() const { return m_ElementClass; }
+    // Enums: the underlying integer class; every other class is its own.
+    const Class* GetUnderlyingClass() const { return m_Kind == ClassKind::Enum ? m_ElementClass : this; }
     uint32_t GetFlags() const { return m_Flags; }
     ClassKind GetKind() const { return m_Kind; }
 

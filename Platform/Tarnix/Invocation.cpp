@@ -116,11 +116,6 @@ uint32_t WideningTargets(ElementType source)
     }
 }
 
-const Class* Underlying(const Class* klass)
-{
-    return klass->IsEnum() ? klass->GetElementClass() : klass;
-}
-
 bool IsSigned(ElementType kind)
 {
     return kind == ElementType::I1 || kind == ElementType::I2 || kind == ElementType::I4 || kind == ElementType::I8;
@@ -189,8 +184,8 @@ void* ConvertValue(const Class* sourceClass, void* source, const Class* paramete
 {
     if (sourceClass == parameterClass)
         return source;
-    const Class* from = Underlying(sourceClass);
-    const Class* to = Underlying(parameterClass);
+    const Class* from = sourceClass->GetUnderlyingClass();
+    const Class* to = parameterClass->GetUnderlyingClass();
     if (from == to)
         return source;
     return Widen(from->GetType()->kind, source, to->GetType()->kind, cell) ? cell : nullptr;
