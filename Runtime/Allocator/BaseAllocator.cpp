@@ -1,6 +1,7 @@
 #include "Runtime/Allocator/BaseAllocator.h"
 
 #include <atomic>
+#include <cstring>
 
 namespace
 {
@@ -118,4 +119,14 @@ void BaseAllocator::AddBookKeepingMemory(int64_t bytes)
 {
     StatisticsWriteGuard guard(m_StatisticsLock, m_IsThreadLocal);
     m_BookKeepingBytes += static_cast<uint64_t>(bytes);
+}
+
+void* BaseAllocator::MoveToNewBlock(void* pointer, size_t oldSize, size_t size, size_t alignment)
+{
+    void* moved = Allocate(size, alignment);
+    if (moved == nullptr)
+        return nullptr;
+    memcpy(moved, pointer, oldSize < size ? oldSize : size);
+    Deallocate(pointer);
+    return moved;
 }

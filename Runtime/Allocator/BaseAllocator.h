@@ -53,6 +53,9 @@ protected:
     void AdjustAllocationData(int64_t delta);
     void AddReservedMemory(int64_t bytes);
     void AddBookKeepingMemory(int64_t bytes);
+    // Reallocation by moving: a new block of this allocator gets the common bytes and the old
+    // one is freed. Null, with the old block kept, when no new block could be had.
+    void* MoveToNewBlock(void* pointer, size_t oldSize, size_t size, size_t alignment);
 
     const char* m_Name;
     int32_t m_AllocatorIdentifier;

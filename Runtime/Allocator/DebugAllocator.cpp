@@ -94,14 +94,9 @@ void DebugAllocator::Deallocate(void* pointer)
 
 void* DebugAllocator::Reallocate(void* pointer, size_t size, size_t alignment)
 {
-    void* moved = Allocate(size, alignment);
-    if (pointer != nullptr && moved != nullptr)
-    {
-        size_t oldSize = GetPtrSize(pointer);
-        memcpy(moved, pointer, oldSize < size ? oldSize : size);
-        Deallocate(pointer);
-    }
-    return moved;
+    if (pointer == nullptr)
+        return Allocate(size, alignment);
+    return MoveToNewBlock(pointer, GetPtrSize(pointer), size, alignment);
 }
 
 bool DebugAllocator::Contains(const void* pointer) const

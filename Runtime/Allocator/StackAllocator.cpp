@@ -3,8 +3,6 @@
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
 
-#include <cstring>
-
 namespace
 {
     inline uintptr_t AlignUp(uintptr_t value, size_t alignment) { return (value + alignment - 1) & ~(static_cast<uintptr_t>(alignment) - 1); }
@@ -97,12 +95,7 @@ void* StackAllocator::Reallocate(void* pointer, size_t size, size_t alignment)
         return pointer;
     }
 
-    void* moved = Allocate(size, alignment);
-    if (moved == nullptr)
-        return nullptr;
-    memcpy(moved, pointer, oldSize < size ? oldSize : size);
-    TryDeallocate(pointer);
-    return moved;
+    return MoveToNewBlock(pointer, oldSize, size, alignment);
 }
 
 void StackAllocator::Pop()
