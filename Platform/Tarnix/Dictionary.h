@@ -82,7 +82,7 @@ public:
         CheckKey(key);
         if (!m_Buckets)
             return false;
-        int32_t hash = ItemHash(key) & 0x7FFFFFFF;
+        int32_t hash = HashOf(key);
         int32_t* bucket = &m_Buckets->Data()[hash % m_Buckets->GetLength()];
         Entry* entries = m_Entries->Data();
         for (int32_t previous = -1, i = *bucket - 1; i >= 0; previous = i, i = entries[i].m_Next)
@@ -194,12 +194,17 @@ private:
         m_FreeList = -1;
     }
 
+    static int32_t HashOf(const K& key) { return ItemHash(key) & 0x7FFFFFFF; }
+
     int32_t FindEntry(const K& key)
     {
         CheckKey(key);
-        if (!m_Buckets)
-            return -1;
-        int32_t hash = ItemHash(key) & 0x7FFFFFFF;
+        return m_Buckets ? FindEntry(key, HashOf(key)) : -1;
+    }
+
+    // With buckets allocated and the key checked; `hash` is HashOf(key).
+    int32_t FindEntry(const K& key, int32_t hash)
+    {
         Entry* entries = m_Entries->Data();
         for (int32_t i = m_Buckets->Data()[hash % m_Buckets->GetLength()] - 1; i >= 0; i = entries[i].m_Next)
             if (entries[i].m_HashCode == hash && ItemEquals(entries[i].m_Key, key))
@@ -212,8 +217,8 @@ private:
         CheckKey(key);
         if (!m_Buckets)
             Initialize(0);
-        int32_t hash = ItemHash(key) & 0x7FFFFFFF;
-        int32_t existing = FindEntry(key);
+        int32_t hash = HashOf(key);
+        int32_t existing = FindEntry(key, hash);
         if (existing >= 0)
         {
             if (add)
