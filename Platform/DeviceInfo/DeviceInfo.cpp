@@ -1,5 +1,8 @@
 #include "Platform/DeviceInfo/DeviceInfo.h"
 
+#include <cstdio>
+#include <cstring>
+#include <mutex>
 #include <unistd.h>
 
 namespace
@@ -29,6 +32,28 @@ namespace
     }
 }
 
+namespace
+{
+    char s_DeviceIdentifier[64];
+    std::once_flag s_DeviceIdentifierRead;
+
+    void ReadDeviceIdentifier()
+    {
+        std::strcpy(s_DeviceIdentifier, "unknown-device");
+        FILE* file = std::fopen("/etc/machine-id", "r");
+        if (file == nullptr)
+            return;
+        char line[sizeof(s_DeviceIdentifier)];
+        if (std::fgets(line, sizeof(line), file) != nullptr)
+        {
+            line[std::strcspn(line, "\r\n")] = '\0';
+            if (line[0] != '\0')
+                std::strcpy(s_DeviceIdentifier, line);
+        }
+        std::fclose(file);
+    }
+}
+
 int IPhoneGetPhysicalMemoryMB()
 {
     if (s_PhysicalMemoryMB < 0)
@@ -41,6 +66,12 @@ int IPhoneGetProcessorCount()
     if (s_ProcessorCount < 0)
         s_ProcessorCount = ReadProcessorCount();
     return s_ProcessorCount;
+}
+
+const char* IPhoneGetDeviceUniqueIdentifier()
+{
+    std::call_once(s_DeviceIdentifierRead, ReadDeviceIdentifier);
+    return s_DeviceIdentifier;
 }
 
 namespace DeviceInfoOverride

@@ -1,12 +1,17 @@
 #pragma once
-// Device facts the engine core asks of the platform layer: physical memory and processor count.
-// Both are read once from the host (sysconf) and cached. Tests may override them.
+// Device facts the engine core asks of the platform layer: physical memory, processor count and
+// the device identifier. Each is read once from the host and cached. Tests may override the
+// first two.
 
 // Physical memory in MiB. Chooses the job allocators' block size (256 KiB below 2,048 MiB).
 int IPhoneGetPhysicalMemoryMB();
 
 // Number of processors; 0 when the host query fails. The job queue uses it minus 1 as worker count.
 int IPhoneGetProcessorCount();
+
+// The device's identifier text, NUL-terminated and never null: the host's machine id, or
+// "unknown-device" when it cannot be read. Any thread.
+const char* IPhoneGetDeviceUniqueIdentifier();
 
 namespace DeviceInfoOverride
 {

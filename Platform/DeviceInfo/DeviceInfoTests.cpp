@@ -1,6 +1,8 @@
 #include "Platform/DeviceInfo/DeviceInfo.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 #include <unistd.h>
 
 TEST(DeviceInfoTests, HostValuesMatchSysconf)
@@ -23,4 +25,13 @@ TEST(DeviceInfoTests, OverridesReplaceAndRestore)
     DeviceInfoOverride::SetProcessorCount(-1);
     EXPECT_GT(IPhoneGetPhysicalMemoryMB(), 0);
     EXPECT_GT(IPhoneGetProcessorCount(), 0);
+}
+
+TEST(DeviceInfoTests, DeviceIdentifierIsStableAndNonEmpty)
+{
+    const char* first = IPhoneGetDeviceUniqueIdentifier();
+    ASSERT_NE(first, nullptr);
+    EXPECT_GT(std::strlen(first), 0u);
+    EXPECT_EQ(first, IPhoneGetDeviceUniqueIdentifier());
+    EXPECT_EQ(std::strchr(first, '\n'), nullptr);
 }
