@@ -1,0 +1,71 @@
+#include "Runtime/Math/SphericalHarmonicsL2.h"
+
+#include "Runtime/Math/Vector3.h"
+
+const float kSHDirectionalNormalization[9] = {
+    0.2820948f, -0.325735f, 0.325735f, -0.325735f, 0.2731371f, -0.2731371f, 0.07884789f, -0.2731371f, 0.13656855f};
+
+const SHShaderConstants kDefaultSHShaderConstants = {{
+    Vector4f(0.0f, 0.0f, 0.0f, 0.0f), Vector4f(0.0f, 0.0f, 0.0f, 0.0f), Vector4f(0.0f, 0.0f, 0.0f, 0.0f),
+    Vector4f(0.0f, 0.0f, 0.0f, 0.0f), Vector4f(0.0f, 0.0f, 0.0f, 0.0f), Vector4f(0.0f, 0.0f, 0.0f, 0.0f),
+    Vector4f(0.0f, 0.0f, 0.0f, 1.0f)}};
+
+void SphericalHarmonicsL2::SetZero()
+{
+    for (float& c : m_Coefficients)
+        c = 0.0f;
+}
+
+SphericalHarmonicsL2& SphericalHarmonicsL2::operator+=(const SphericalHarmonicsL2& other)
+{
+    for (int i = 0; i < kFloatCount; ++i)
+        m_Coefficients[i] += other.m_Coefficients[i];
+    return *this;
+}
+
+void SphericalHarmonicsL2::AddWeighted(const SphericalHarmonicsL2& other, float weight)
+{
+    for (int i = 0; i < kFloatCount; ++i)
+        m_Coefficients[i] += other.m_Coefficients[i] * weight;
+}
+
+void SphericalHarmonicsL2::AddAmbient(float r, float g, float b)
+{
+    GetCoefficient(0, 0) += r;
+    GetCoefficient(1, 0) += g;
+    GetCoefficient(2, 0) += b;
+}
+
+void SphericalHarmonicsL2::AddDirectionalLight(const Vector3f& d, float r, float g, float b)
+{
+    const float basis[kCoefficientCount] = {
+        0.2820948f * 1.0f,
+        0.48860252f * -d.y,
+        0.48860252f * d.z,
+        0.48860252f * -d.x,
+        1.0925485f * (d.x * d.y),
+        1.0925485f * -(d.y * d.z),
+        0.9461747f * (d.z * d.z - 1.0f / 3.0f),
+        1.0925485f * -(d.x * d.z),
+        0.54627424f * (d.x * d.x - d.y * d.y)};
+    // 16 pi / 17
+    const float colour[kChannelCount] = {r * 2.956793f, g * 2.956793f, b * 2.956793f};
+    for (int k = 0; k < kCoefficientCount; ++k)
+    {
+        const float normalized = basis[k] * kSHDirectionalNormalization[k];
+        for (int c = 0; c < kChannelCount; ++c)
+            GetCoefficient(c, k) += normalized * colour[c];
+    }
+}
+
+SHShaderConstants SphericalHarmonicsL2::GetShaderConstants() const
+{
+    SHShaderConstants out;
+    for (int c = 0; c < kChannelCount; ++c)
+    {
+        out.vectors[c] = Vector4f(GetCoefficient(c, 3), GetCoefficient(c, 1), GetCoefficient(c, 2), GetCoefficient(c, 0) - GetCoefficient(c, 6));
+        out.vectors[3 + c] = Vector4f(GetCoefficient(c, 4), GetCoefficient(c, 5), 3.0f * GetCoefficient(c, 6), GetCoefficient(c, 7));
+    }
+    out.vectors[6] = Vector4f(GetCoefficient(0, 8), GetCoefficient(1, 8), GetCoefficient(2, 8), 1.0f);
+    return out;
+}
