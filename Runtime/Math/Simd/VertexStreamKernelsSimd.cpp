@@ -1,0 +1,34 @@
+// The SIMD build of the vertex-stream kernels: four lanes with fused multiply-adds. Compiled
+// for FMA processors only; VertexStreamKernels.cpp checks the processor before using it.
+#pragma GCC target("fma")
+
+#include "Runtime/Math/Simd/VertexStreamKernelsBody.h"
+
+#include <immintrin.h>
+
+namespace
+{
+    struct SimdOps
+    {
+        typedef __m128 V;
+
+        static V Splat(const uint8_t* p) { float f; std::memcpy(&f, p, 4); return _mm_set1_ps(f); }
+        static V Column(const float* p) { return _mm_loadu_ps(p); }
+        static V Mul(V a, V b) { return _mm_mul_ps(a, b); }
+        static V Add(V a, V b) { return _mm_add_ps(a, b); }
+        static V Fma(V a, V b, V c) { return _mm_fmadd_ps(a, b, c); }
+        static void Store3(uint8_t* p, V a, bool wide)
+        {
+            if (wide)
+            {
+                _mm_storeu_ps(reinterpret_cast<float*>(p), a);
+                return;
+            }
+            // Exactly 12 bytes: the last element of a packed stream.
+            _mm_storel_pi(reinterpret_cast<__m64*>(p), a);
+            _mm_store_ss(reinterpret_cast<float*>(p + 8), _mm_movehl_ps(a, a));
+        }
+    };
+}
+
+const VertexStreamKernelSet kVertexStreamKernelsSimd = MakeKernelSet<SimdOps>();
