@@ -40,8 +40,15 @@ TEST_F(CommonStringTableTests, BucketsHoldEveryTextByFnv1aHash)
 {
     const CommonStringTable* table = CommonStringTable::Get();
     ASSERT_NE(nullptr, table);
-    EXPECT_EQ(2166136261u, CommonStringTable::Hash("", 0));
-    EXPECT_EQ(0xe40c292cu, CommonStringTable::Hash("a", 1));   // published FNV-1a test value
+    // The 32-bit FNV-1a vectors of the algorithm authors' published test suite.
+    const struct { const char* text; uint32_t hash; } vectors[] =
+    {
+        { "", 0x811c9dc5u }, { "a", 0xe40c292cu }, { "b", 0xe70c2de5u }, { "f", 0xe30c2799u },
+        { "fo", 0x6222e842u }, { "foo", 0xa9f37ed7u }, { "foob", 0x3f5076efu },
+        { "fooba", 0x39aaa18au }, { "foobar", 0xbf9cf968u },
+    };
+    for (const auto& vector : vectors)
+        EXPECT_EQ(vector.hash, CommonStringTable::Hash(vector.text, strlen(vector.text))) << '"' << vector.text << '"';
 
     size_t total = 0;
     for (size_t i = 0; i < CommonStringTable::kBucketCount; ++i)

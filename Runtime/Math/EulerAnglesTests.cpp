@@ -28,6 +28,64 @@ namespace
     Vector4f ToVector4(const Quaternionf& q) { return Vector4f(q.x, q.y, q.z, q.w); }
     Vector4f ToVector4(const Vector3f& v) { return Vector4f(v.x, v.y, v.z, 0.0f); }
     Vector3f ToVector3(const Vector4f& v) { return Vector3f(v.x, v.y, v.z); }
+    float ToRadians(float degrees) { return float(double(degrees) * 3.14159265358979323846 / 180.0); }
+}
+
+namespace
+{
+    struct FrozenEulerCase
+    {
+        RotationOrder order;
+        float degrees[3];   // about x, y, z
+        float q[4];         // x, y, z, w
+    };
+
+    // Computed outside the project in double precision from the elementary rotation matrices
+    // (R = R_last * R_middle * R_first, converted to a quaternion) and checked against the
+    // product of the half-angle axis quaternions, whose sign the table keeps. Every angle lies
+    // inside (-90, 90) degrees, so each row also inverts uniquely.
+    const FrozenEulerCase kFrozenEulerCases[] =
+    {
+        { kOrderXYZ, { 30, 45, 60 }, { 0.022260027f, 0.439679740f, 0.360423406f, 0.822363172f } },
+        { kOrderXYZ, { -20, 70, -50 }, { 0.109804137f, 0.572054324f, -0.250660519f, 0.773218085f } },
+        { kOrderXYZ, { 80, -35, -15 }, { 0.577725587f, -0.308400739f, 0.096275265f, 0.749568678f } },
+        { kOrderXYZ, { 5, -85, 40 }, { 0.261065662f, -0.623243673f, 0.279615339f, 0.682075734f } },
+        { kOrderXZY, { 30, 45, 60 }, { 0.391903837f, 0.439679740f, 0.360423406f, 0.723317411f } },
+        { kOrderXZY, { -20, 70, -50 }, { -0.367638297f, 0.572054324f, -0.250660519f, 0.689032102f } },
+        { kOrderXZY, { 80, -35, -15 }, { 0.637860050f, -0.308400739f, 0.096275265f, 0.699109873f } },
+        { kOrderXZY, { 5, -85, 40 }, { -0.200625411f, -0.623243673f, 0.279615339f, 0.702233601f } },
+        { kOrderYZX, { 30, 45, 60 }, { 0.022260027f, 0.200562121f, 0.531975695f, 0.822363172f } },
+        { kOrderYZX, { -20, 70, -50 }, { 0.109804137f, 0.451824280f, -0.431197942f, 0.773218085f } },
+        { kOrderYZX, { 80, -35, -15 }, { 0.577725587f, -0.148365854f, -0.286997414f, 0.749568678f } },
+        { kOrderYZX, { 5, -85, 40 }, { 0.261065662f, -0.645242125f, 0.224232053f, 0.682075734f } },
+        { kOrderYXZ, { 30, 45, 60 }, { 0.022260027f, 0.439679740f, 0.531975695f, 0.723317411f } },
+        { kOrderYXZ, { -20, 70, -50 }, { 0.109804137f, 0.572054324f, -0.431197942f, 0.689032102f } },
+        { kOrderYXZ, { 80, -35, -15 }, { 0.577725587f, -0.308400739f, -0.286997414f, 0.699109873f } },
+        { kOrderYXZ, { 5, -85, 40 }, { 0.261065662f, -0.623243673f, 0.224232053f, 0.702233601f } },
+        { kOrderZXY, { 30, 45, 60 }, { 0.391903837f, 0.200562121f, 0.360423406f, 0.822363172f } },
+        { kOrderZXY, { -20, 70, -50 }, { -0.367638297f, 0.451824280f, -0.250660519f, 0.773218085f } },
+        { kOrderZXY, { 80, -35, -15 }, { 0.637860050f, -0.148365854f, 0.096275265f, 0.749568678f } },
+        { kOrderZXY, { 5, -85, 40 }, { -0.200625411f, -0.645242125f, 0.279615339f, 0.682075734f } },
+        { kOrderZYX, { 30, 45, 60 }, { 0.391903837f, 0.200562121f, 0.531975695f, 0.723317411f } },
+        { kOrderZYX, { -20, 70, -50 }, { -0.367638297f, 0.451824280f, -0.431197942f, 0.689032102f } },
+        { kOrderZYX, { 80, -35, -15 }, { 0.637860050f, -0.148365854f, -0.286997414f, 0.699109873f } },
+        { kOrderZYX, { 5, -85, 40 }, { -0.200625411f, -0.645242125f, 0.224232053f, 0.702233601f } },
+    };
+}
+
+TEST(EulerAnglesTests, MatchesTheFrozenReferenceTable)
+{
+    for (const FrozenEulerCase& c : kFrozenEulerCases)
+    {
+        SCOPED_TRACE(::testing::Message() << "order " << c.order << " degrees " << Vector3f(c.degrees[0], c.degrees[1], c.degrees[2]));
+        const Vector3f radians(ToRadians(c.degrees[0]), ToRadians(c.degrees[1]), ToRadians(c.degrees[2]));
+        const Quaternionf expected(c.q[0], c.q[1], c.q[2], c.q[3]);
+        EXPECT_PRED_FORMAT3(QuaternionNear, expected, EulerToQuaternion(radians, c.order), 1e-6f);
+        EXPECT_PRED_FORMAT3(Vector4Near, ToVector4(expected), EulerToQuaternion4(ToVector4(radians), c.order), 1e-6f);
+        // A middle angle of 85 degrees makes the outer ones about 11 times more sensitive.
+        EXPECT_PRED_FORMAT3(Vector3Near, radians, QuaternionToEuler(expected, c.order), 5e-5f);
+        EXPECT_PRED_FORMAT3(Vector3Near, radians, ToVector3(QuaternionToEuler4(ToVector4(expected), c.order)), 5e-5f);
+    }
 }
 
 TEST(EulerAnglesTests, ZeroAndHalfTurns)

@@ -20,6 +20,25 @@ namespace
     }
 }
 
+TEST(Base64Tests, DecodesTheRfc4648TestVectors)
+{
+    // RFC 4648, section 10 (test vectors of the standard alphabet).
+    struct Case { const char* text; const char* decoded; };
+    const Case cases[] =
+    {
+        { "Zg==", "f" }, { "Zm8=", "fo" }, { "Zm9v", "foo" }, { "Zm9vYg==", "foob" },
+        { "Zm9vYmE=", "fooba" }, { "Zm9vYmFy", "foobar" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(strlen(c.decoded), Base64DecodedSize(c.text, strlen(c.text)));
+        EXPECT_EQ(c.decoded, Decode(c.text));
+    }
+    char out[4];
+    EXPECT_EQ(0u, Base64Decode("", 0, out, sizeof(out)));   // BASE64("") = ""
+}
+
 TEST(Base64Tests, DecodesGroupsPaddingAndSkippedBytes)
 {
     struct Case { const char* text; const char* decoded; size_t size; };

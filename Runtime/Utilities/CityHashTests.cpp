@@ -35,6 +35,51 @@ namespace
     };
 }
 
+namespace
+{
+    // The data generator of the published CityHash v1.1 test program: row i of its table hashes
+    // the i bytes at offset i * i, with the seeded form under seed 1234567.
+    std::vector<uint8_t> MakePublishedTestData(size_t size)
+    {
+        const uint64_t k0 = 0xc3a5c85c97cb3127ULL;
+        std::vector<uint8_t> data(size);
+        uint64_t a = 9, b = 777;
+        for (size_t i = 0; i < size; ++i)
+        {
+            a += b;
+            b += a;
+            a = (a ^ (a >> 41)) * k0;
+            b = (b ^ (b >> 41)) * k0 + i;
+            data[i] = uint8_t(b >> 37);
+        }
+        return data;
+    }
+
+    struct PublishedRow
+    {
+        uint64_t hash;
+        uint64_t seeded;
+    };
+
+    // The first two columns (CityHash64, CityHash64WithSeed) of the published table's rows.
+    const PublishedRow kPublishedRows[] =
+    {
+        { 0x9ae16a3b2f90404fULL, 0x75106db890237a4aULL },
+    };
+}
+
+TEST(CityHashTests, MatchesThePublishedTestTable)
+{
+    const std::vector<uint8_t> data = MakePublishedTestData(1 << 16);
+    for (size_t row = 0; row < sizeof(kPublishedRows) / sizeof(kPublishedRows[0]); ++row)
+    {
+        SCOPED_TRACE(row);
+        const uint8_t* bytes = data.data() + row * row;
+        EXPECT_EQ(kPublishedRows[row].hash, CityHash64(bytes, row));
+        EXPECT_EQ(kPublishedRows[row].seeded, CityHash64WithSeed(bytes, row, 1234567));
+    }
+}
+
 TEST(CityHashTests, MatchesReferenceInEveryLengthClass)
 {
     const std::vector<uint8_t> data = MakeHashTestData(1000);
