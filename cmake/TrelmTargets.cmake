@@ -41,3 +41,17 @@ function(trelm_benchmark name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+
+# trelm_fuzzer(<name> SOURCES ... [DEPS ...])
+#   A libFuzzer target <Name>Fuzz beside the reader it feeds; built only with TRELM_FUZZ (clang).
+#   tools/fuzz builds and runs every one for a bounded time.
+function(trelm_fuzzer name)
+  if(NOT TRELM_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_property(GLOBAL APPEND PROPERTY TRELM_FUZZERS ${name})
+endfunction()

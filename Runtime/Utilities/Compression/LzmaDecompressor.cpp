@@ -1,0 +1,124 @@
+#include "Runtime/Utilities/Compression/LzmaDecompressor.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+
+#include <lzma/LzmaDec.h>
+
+#include <new>
+
+namespace
+{
+    const char* const kSourceTag = "Runtime/Utilities/Compression/LzmaDecompressor";
+
+    // The decoder's requests may be large (the dictionary size comes from the data): a request
+    // that cannot be met fails the decode instead of reporting out of memory.
+    void* AllocateForDecoder(void*, size_t size)
+    {
+        return AllocateLabelled(size, 16, kMemFile, kAllocateOptionMayFail, kSourceTag, 11);
+    }
+
+    void FreeForDecoder(void*, void* address)
+    {
+        FreeLabelled(address, kMemFile);
+    }
+
+    ISzAlloc s_DecoderAllocator = { AllocateForDecoder, FreeForDecoder };
+
+    struct LzmaStreamContext
+    {
+        CLzmaDec state;
+        bool propertiesRead;
+    };
+
+    void ResetContext(LzmaStreamContext& context)
+    {
+        LzmaDec_Construct(&context.state);
+        context.propertiesRead = false;
+    }
+}
+
+bool LzmaDecompressor::DecompressMemory(const void* source, size_t* sourceSize, void* destination, size_t* destinationSize)
+{
+    if (*sourceSize < kPropertiesSize)
+        return false;
+    const Byte* bytes = static_cast<const Byte*>(source);
+    SizeT consumed = *sourceSize - kPropertiesSize;
+    SizeT produced = *destinationSize;
+    ELzmaStatus status;
+    const SRes result = LzmaDecode(static_cast<Byte*>(destination), &produced, bytes + kPropertiesSize, &consumed,
+        bytes, kPropertiesSize, LZMA_FINISH_ANY, &status, &s_DecoderAllocator);
+    if (result != SZ_OK)
+        return false;
+    *sourceSize = consumed + kPropertiesSize;
+    *destinationSize = produced;
+    return true;
+}
+
+bool LzmaDecompressor::CreateStreamContext(void** context)
+{
+    LzmaStreamContext* stream = static_cast<LzmaStreamContext*>(*context);
+    if (stream == nullptr)
+    {
+        stream = static_cast<LzmaStreamContext*>(AllocateLabelled(sizeof(LzmaStreamContext), 16, kMemFile, kAllocateOptionNone, kSourceTag, 50));
+        if (stream == nullptr)
+            return false;
+        new (stream) LzmaStreamContext;
+    }
+    else if (stream->propertiesRead)
+    {
+        LzmaDec_Free(&stream->state, &s_DecoderAllocator);
+    }
+    ResetContext(*stream);
+    *context = stream;
+    return true;
+}
+
+void LzmaDecompressor::DestroyStreamContext(void* context)
+{
+    LzmaStreamContext* stream = static_cast<LzmaStreamContext*>(context);
+    if (stream == nullptr)
+        return;
+    if (stream->propertiesRead)
+        LzmaDec_Free(&stream->state, &s_DecoderAllocator);
+    FreeLabelled(stream, kMemFile);
+}
+
+bool LzmaDecompressor::DecompressStream(void* context, const void* source, size_t* sourceSize, void* destination, size_t* destinationSize, int finishMode)
+{
+    LzmaStreamContext* stream = static_cast<LzmaStreamContext*>(context);
+    if (stream == nullptr)
+        return false;
+    const Byte* bytes = static_cast<const Byte*>(source);
+    size_t consumed = 0;
+    if (!stream->propertiesRead)
+    {
+        if (*sourceSize < kPropertiesSize)
+            return false;
+        if (LzmaDec_Allocate(&stream->state, bytes, kPropertiesSize, &s_DecoderAllocator) != SZ_OK)
+            return false;
+        LzmaDec_Init(&stream->state);
+        stream->propertiesRead = true;
+        consumed = kPropertiesSize;
+    }
+
+    const ELzmaFinishMode mode = finishMode == 0 ? LZMA_FINISH_ANY : LZMA_FINISH_END;
+    size_t produced = 0;
+    while (produced < *destinationSize)
+    {
+        SizeT outLength = *destinationSize - produced;
+        SizeT inLength = *sourceSize - consumed;
+        ELzmaStatus status;
+        if (LzmaDec_DecodeToBuf(&stream->state, static_cast<Byte*>(destination) + produced, &outLength, bytes + consumed, &inLength, mode, &status) != SZ_OK)
+            return false;
+        consumed += inLength;
+        produced += outLength;
+        if (status == LZMA_STATUS_FINISHED_WITH_MARK || status == LZMA_STATUS_NEEDS_MORE_INPUT)
+            break;
+        // Input that ends where the stream may end (no mark) makes no further progress.
+        if (inLength == 0 && outLength == 0)
+            break;
+    }
+    *sourceSize = consumed;
+    *destinationSize = produced;
+    return true;
+}
