@@ -1,19 +1,65 @@
-# trelm_area(<target> SOURCES ... [DEPS ...])
-#   One static library per area. Includes are rooted at the repository top:
+# trelm_area(<library> SOURCES ... [DEPS ...])
+#   The static library an area builds into (its layer is listed in TRELM_LAYERS). Areas that
+#   need each other build one library: each of their folders calls trelm_area with the same
+#   name, adding its sources and what it links. Includes are rooted at the repository top:
 #   #include "Runtime/Allocator/MemoryManager.h".
 function(trelm_area target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${target} STATIC ${ARG_SOURCES})
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(TARGET ${target})
+    target_sources(${target} PRIVATE ${ARG_SOURCES})
+  else()
+    add_library(${target} STATIC ${ARG_SOURCES})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    set_property(GLOBAL APPEND PROPERTY TRELM_LIBRARIES ${target})
+  endif()
   if(ARG_DEPS)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   endif()
 endfunction()
 
+# trelm_check_layers()
+#   Fails the configure unless every library sits in exactly one layer of TRELM_LAYERS and links
+#   only libraries of lower layers; so no cycle between libraries can come back.
+function(trelm_check_layers)
+  set(level 0)
+  foreach(layer IN LISTS TRELM_LAYERS)
+    string(REGEX MATCHALL "[^ ]+" names "${layer}")
+    foreach(name IN LISTS names)
+      if(DEFINED layer_of_${name})
+        message(FATAL_ERROR "${name} is listed in two layers of TRELM_LAYERS")
+      endif()
+      if(NOT TARGET ${name})
+        message(FATAL_ERROR "TRELM_LAYERS lists ${name}, which is no library")
+      endif()
+      set(layer_of_${name} ${level})
+    endforeach()
+    math(EXPR level "${level} + 1")
+  endforeach()
+
+  get_property(libraries GLOBAL PROPERTY TRELM_LIBRARIES)
+  foreach(library IN LISTS libraries)
+    if(NOT DEFINED layer_of_${library})
+      message(FATAL_ERROR "${library} is in no layer: add it to TRELM_LAYERS in the top-level CMakeLists.txt")
+    endif()
+    get_target_property(links ${library} LINK_LIBRARIES)
+    foreach(link IN LISTS links)
+      if(DEFINED layer_of_${link})
+        if(NOT layer_of_${link} LESS layer_of_${library})
+          message(FATAL_ERROR "${library} (layer ${layer_of_${library}}) links ${link} (layer ${layer_of_${link}}): "
+            "a library links only libraries of lower layers (TRELM_LAYERS in the top-level CMakeLists.txt)")
+        endif()
+      elseif(link MATCHES "^(Runtime|Platform|Modules)[A-Za-z0-9]*$")
+        message(FATAL_ERROR "${library} links ${link}, which is no library (TRELM_LAYERS lists the libraries)")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 # trelm_tests(<library> SOURCES ... [DEPS ...] [OWN_MAIN] [NAME <executable>])
 #   One GoogleTest executable per library, run by ctest as "<library>Tests".
 #   OWN_MAIN: the sources bring their own main() (for set-up that must precede every test).
-#   NAME: a further executable for the library (for process-wide state a test must own).
+#   NAME: the executable's name: one per area of a library built from several areas
+#   ("RuntimeUtilitiesTests"), or a further one (for process-wide state a test must own).
 function(trelm_tests library)
   if(NOT TRELM_TESTS)
     return()

@@ -3,6 +3,7 @@
 #include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/ClassFactory.h"
 #include "Platform/Tarnix/Exception.h"
+#include "Runtime/Utilities/Fnv1a.h"
 
 #include <cstring>
 
@@ -46,10 +47,6 @@ void* UnboxChecked(Object* box, Class* valueClass)
 
 int32_t HashBytes(const void* data, size_t size)
 {
-    const unsigned char* bytes = static_cast<const unsigned char*>(data);
-    uint32_t hash = 2166136261u; // FNV-1a
-    for (size_t i = 0; i < size; ++i)
-        hash = (hash ^ bytes[i]) * 16777619u;
-    return static_cast<int32_t>(hash);
+    return static_cast<int32_t>(Fnv1a::Hash32(data, size));
 }
 } // namespace Tarnix

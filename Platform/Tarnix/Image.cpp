@@ -1,6 +1,7 @@
 #include "Platform/Tarnix/Image.h"
 
 #include "Platform/Tarnix/Class.h"
+#include "Runtime/Utilities/Fnv1a.h"
 
 #include <cstring>
 
@@ -13,13 +14,8 @@ Image* s_Corlib = nullptr;
 
 uint64_t HashName(const char* nameSpace, const char* name, size_t nameLength)
 {
-    uint64_t hash = 14695981039346656037ull; // FNV-1a
-    for (const char* c = nameSpace; *c; ++c)
-        hash = (hash ^ static_cast<unsigned char>(*c)) * 1099511628211ull;
-    hash = (hash ^ '.') * 1099511628211ull;
-    for (size_t i = 0; i < nameLength; ++i)
-        hash = (hash ^ static_cast<unsigned char>(name[i])) * 1099511628211ull;
-    return hash;
+    const uint64_t hash = Fnv1a::Hash64(".", 1, Fnv1a::Hash64(nameSpace, std::strlen(nameSpace)));
+    return Fnv1a::Hash64(name, nameLength, hash);
 }
 
 bool NameIs(const Class* klass, const char* name, size_t nameLength)

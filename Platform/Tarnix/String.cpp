@@ -3,6 +3,7 @@
 #include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/CollectorInternal.h"
 #include "Platform/Tarnix/Utf8.h"
+#include "Runtime/Utilities/Fnv1a.h"
 
 #include <cstring>
 #include <new>
@@ -97,9 +98,6 @@ bool String::Equals(Object* other)
 
 int32_t String::GetHashCode()
 {
-    uint32_t hash = 2166136261u; // FNV-1a over the units
-    for (int32_t i = 0; i < m_Length; ++i)
-        hash = (hash ^ GetChars()[i]) * 16777619u;
-    return static_cast<int32_t>(hash);
+    return static_cast<int32_t>(Fnv1a::Hash32Units(GetChars(), size_t(m_Length)));
 }
 } // namespace Tarnix

@@ -1,6 +1,7 @@
 #include "Runtime/Containers/CommonStringTable.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Utilities/Fnv1a.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 #include <cstring>
@@ -73,10 +74,7 @@ bool CommonStringTable::IsInBlock(const char* text)
 
 uint32_t CommonStringTable::Hash(const char* text, size_t length)
 {
-    uint32_t hash = 2166136261u;
-    for (size_t i = 0; i < length; ++i)
-        hash = (hash ^ static_cast<unsigned char>(text[i])) * 16777619u;
-    return hash;
+    return Fnv1a::Hash32(text, length);
 }
 
 const char* CommonStringTable::Find(const char* text) const
