@@ -1,0 +1,239 @@
+#include "Runtime/Network/Sockets.h"
+
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Logging/Console.h"
+#include "Runtime/Utilities/TestLogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <netinet/in.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+    // Console prints (printf_console) collected while it exists.
+    class ConsoleCapture
+    {
+    public:
+        ConsoleCapture() : m_Previous(GetConsoleHook()) { s_Text.clear(); SetConsoleHook(&ConsoleCapture::Hook); }
+        ~ConsoleCapture() { SetConsoleHook(m_Previous); }
+        const std::string& Text() const { return s_Text; }
+
+    private:
+        static int Hook(int, const char* format, va_list args)
+        {
+            char line[1024];
+            vsnprintf(line, sizeof(line), format, args);
+            s_Text += line;
+            return 0;
+        }
+        static std::string s_Text;
+        ConsoleHook m_Previous;
+    };
+    std::string ConsoleCapture::s_Text;
+
+    std::string S(const core::string& s) { return std::string(s.c_str(), s.size()); }
+
+    // Receives one datagram on a non-blocking socket, waiting at most a few seconds.
+    int ReceiveWithin(UdpSocket& socket, char* buffer, size_t size, sockaddr_storage& from, socklen_t& fromLength)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        for (;;)
+        {
+            fromLength = sizeof(from);
+            const int received = socket.ReceiveFrom(buffer, size, reinterpret_cast<sockaddr*>(&from), &fromLength);
+            if (received >= 0 || !SocketWouldBlock() || std::chrono::steady_clock::now() > deadline)
+                return received;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    // A request from client to a server bound on host, and the reply back.
+    void ExchangeOnLoopback(const char* host, int family, int expectedLength, const char* expectedPeerHost)
+    {
+        int boundFamily = 0;
+        const int descriptor = CreateBoundSocket(host, 0, &boundFamily);
+        ASSERT_GE(descriptor, 0);
+        EXPECT_EQ(family, boundFamily);
+        UdpSocket server(descriptor);
+        ASSERT_TRUE(server.OwnsDescriptor());
+        const uint16_t port = GetSocketPort(descriptor);
+        ASSERT_NE(0, port);
+        ASSERT_NE(65535, port);
+
+        UdpSocket client(CreateRawSocket(family, SOCK_DGRAM, IPPROTO_UDP));
+        ASSERT_TRUE(client.OwnsDescriptor());
+        sockaddr_storage serverAddress;
+        const int length = ResolveAddress(host, port, reinterpret_cast<sockaddr*>(&serverAddress), sizeof(serverAddress), family);
+        ASSERT_EQ(expectedLength, length);
+        EXPECT_EQ(std::string(expectedPeerHost) + ":" + std::to_string(port), S(AddressToString(reinterpret_cast<sockaddr*>(&serverAddress), socklen_t(length))));
+
+        const char request[] = "ping";
+        ASSERT_EQ(int(sizeof(request)), client.SendTo(request, sizeof(request), reinterpret_cast<sockaddr*>(&serverAddress), socklen_t(length)));
+        EXPECT_EQ(0, GetSocketError());
+
+        char buffer[64];
+        sockaddr_storage from;
+        socklen_t fromLength;
+        ASSERT_EQ(int(sizeof(request)), ReceiveWithin(server, buffer, sizeof(buffer), from, fromLength));
+        EXPECT_STREQ("ping", buffer);
+        char peerHost[64];
+        int peerPort = 0;
+        AddressToHostAndPort(reinterpret_cast<sockaddr*>(&from), fromLength, peerHost, sizeof(peerHost), &peerPort);
+        EXPECT_STREQ(expectedPeerHost, peerHost);
+        EXPECT_EQ(GetSocketPort(client.GetDescriptor()), peerPort);
+
+        const char reply[] = "pong";
+        ASSERT_EQ(int(sizeof(reply)), server.SendTo(reply, sizeof(reply), reinterpret_cast<sockaddr*>(&from), fromLength));
+        ASSERT_EQ(int(sizeof(reply)), ReceiveWithin(client, buffer, sizeof(buffer), from, fromLength));
+        EXPECT_STREQ("pong", buffer);
+
+        // Nothing more to read: a non-blocking receive would block.
+        EXPECT_EQ(-1, server.ReceiveFrom(buffer, sizeof(buffer), reinterpret_cast<sockaddr*>(&from), &fromLength));
+        EXPECT_TRUE(SocketWouldBlock());
+        EXPECT_FALSE(SocketErrorIsTransient());
+    }
+
+    bool HasIPv6Loopback()
+    {
+        const int descriptor = CreateRawSocket(AF_INET6, SOCK_DGRAM, IPPROTO_UDP);
+        if (descriptor < 0)
+            return false;
+        sockaddr_in6 address = {};
+        address.sin6_family = AF_INET6;
+        address.sin6_addr = in6addr_loopback;
+        const bool ok = bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+        close(descriptor);
+        return ok;
+    }
+}
+
+TEST(SocketsTests, LoopbackExchangeOverIPv4)
+{
+    ExchangeOnLoopback("127.0.0.1", AF_INET, int(sizeof(sockaddr_in)), "127.0.0.1");
+}
+
+TEST(SocketsTests, LoopbackExchangeOverIPv6)
+{
+    if (!HasIPv6Loopback())
+        GTEST_SKIP() << "no IPv6 loopback on this host";
+    ExchangeOnLoopback("::1", AF_INET6, int(sizeof(sockaddr_in6)), "::1");
+}
+
+TEST(SocketsTests, ResolveAddressIsNumericAndBounded)
+{
+    ConsoleCapture console;
+    sockaddr_storage storage;
+    sockaddr* buffer = reinterpret_cast<sockaddr*>(&storage);
+
+    // Dotted IPv4 text for IPv6 gives the IPv4-mapped address.
+    const int mapped = ResolveAddress("1.2.3.4", 80, buffer, sizeof(storage), AF_INET6);
+    ASSERT_EQ(int(sizeof(sockaddr_in6)), mapped);
+    EXPECT_EQ(AF_INET6, storage.ss_family);
+    EXPECT_EQ("::ffff:1.2.3.4:80", S(AddressToString(buffer, socklen_t(mapped))));
+    EXPECT_EQ(int(sizeof(sockaddr_in6)), IPv4ToMappedAddress("10.0.0.1", 7, buffer, sizeof(storage)));
+
+    // An IPv6 address does not fit a buffer made for IPv4: refused, the buffer untouched.
+    sockaddr_in small;
+    memset(&small, 0xAB, sizeof(small));
+    EXPECT_EQ(-1, ResolveAddress("::1", 80, reinterpret_cast<sockaddr*>(&small), sizeof(small), AF_INET6));
+    EXPECT_EQ(0xABABABABu, small.sin_addr.s_addr);
+    EXPECT_NE(std::string::npos, console.Text().find("does not fit a buffer of 16 bytes"));
+
+    // Names are not looked up; unknown families and null hosts are refused.
+    EXPECT_EQ(-1, ResolveAddress("localhost", 80, buffer, sizeof(storage), AF_INET));
+    EXPECT_NE(std::string::npos, console.Text().find("getaddrinfo: "));
+    EXPECT_EQ(-1, ResolveAddress("1.2.3.4", 80, buffer, sizeof(storage), AF_UNIX));
+    EXPECT_NE(std::string::npos, console.Text().find("invalid address {1.2.3.4} or port {80}"));
+    EXPECT_EQ(-1, ResolveAddress(nullptr, 80, buffer, sizeof(storage), AF_INET));
+
+    TestLogCapture log;
+    EXPECT_EQ(-1, IPv4ToMappedAddress("0.0.0.0", 1, buffer, sizeof(storage)));
+    EXPECT_EQ(-1, IPv4ToMappedAddress("255.255.255.255", 1, buffer, sizeof(storage)));
+    EXPECT_EQ(-1, IPv4ToMappedAddress("not an address", 1, buffer, sizeof(storage)));
+    ASSERT_EQ(3u, log.Count());
+    EXPECT_EQ("Wrong ipv4 address {0.0.0.0}", log.Messages()[0]);
+
+    // An address that cannot be printed.
+    sockaddr bogus = {};
+    bogus.sa_family = 12345;
+    EXPECT_EQ("xxxx:xx", S(AddressToString(&bogus, sizeof(bogus))));
+    char host[16];
+    int port = 0;
+    AddressToHostAndPort(&bogus, sizeof(bogus), host, sizeof(host), &port);
+    EXPECT_EQ(-1, port);
+}
+
+TEST(SocketsTests, BindFailureReportsTheRealError)
+{
+    int family = 0;
+    const int first = CreateBoundSocket("127.0.0.1", 0, &family);
+    ASSERT_GE(first, 0);
+    UdpSocket holder(first);
+    const uint16_t port = GetSocketPort(first);
+
+    ConsoleCapture console;
+    EXPECT_EQ(-1, CreateBoundSocket("127.0.0.1", port, &family));
+    EXPECT_NE(std::string::npos, console.Text().find("Socket: bind failed, error: " + std::string(strerror(EADDRINUSE))));
+    EXPECT_EQ(std::string::npos, console.Text().find("Only one usage"));
+}
+
+TEST(SocketsTests, DescriptorsAndErrors)
+{
+    // Not a socket: no port.
+    int pipeEnds[2];
+    ASSERT_EQ(0, pipe(pipeEnds));
+    EXPECT_EQ(65535, GetSocketPort(pipeEnds[0]));
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+
+    TestLogCapture log;
+    {
+        // A wrapped -1 owns nothing and closes nothing.
+        ConsoleCapture console;
+        UdpSocket wrapped(-1);
+        EXPECT_FALSE(wrapped.OwnsDescriptor());
+        EXPECT_NE(std::string::npos, console.Text().find("Error: cannot set socket in non block mode"));
+    }
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_EQ("failed to set blocking mode", log.Messages()[0]);
+
+    errno = EBADF;
+    EXPECT_TRUE(CheckSocketError(-1, "probe"));
+    ASSERT_EQ(2u, log.Count());
+    EXPECT_EQ("Socket: probe, error: " + std::string(strerror(EBADF)) + "(" + std::to_string(EBADF) + ")", log.Messages()[1]);
+    errno = EAGAIN;
+    EXPECT_FALSE(CheckSocketError(-1, "ignored", EAGAIN));
+    EXPECT_FALSE(CheckSocketError(3, "fine"));
+    EXPECT_EQ(0, GetSocketError());
+    EXPECT_EQ(2u, log.Count());
+    errno = ECONNRESET;
+    EXPECT_TRUE(SocketErrorIsTransient());
+
+    // A socket of its own: closed once.
+    UdpSocket own;
+    EXPECT_TRUE(own.OwnsDescriptor());
+    EXPECT_TRUE(own.SetBroadcast());
+    EXPECT_TRUE(own.SetReceiveBufferSize(65536));
+    own.Close();
+    EXPECT_FALSE(own.OwnsDescriptor());
+    EXPECT_EQ(-1, own.GetDescriptor());
+}
+
+TEST(SocketsTests, BroadcastListIsBounded)
+{
+    uint32_t addresses[64];
+    const int count = GetBroadcastAddresses(addresses, 64);
+    ASSERT_GE(count, 0);
+    for (int i = 1; i < count; ++i)
+        EXPECT_LT(addresses[i - 1], addresses[i]);
+    uint32_t guard = 0xFEEDFACE;
+    EXPECT_EQ(0, GetBroadcastAddresses(&guard, 0));
+    EXPECT_EQ(0xFEEDFACEu, guard);
+}
