@@ -10,23 +10,31 @@
 #include <mutex>
 #include <vector>
 
-// Handle value: bits 0-1 kind (1 weak, 2 strong), bits 2-7 generation, bits 8-31 slot index.
+// Handle value: bits 0-1 kind (1 weak, 2 strong), bits 2-11 generation, bits 12-31 slot index.
 // Slots sit in chunks that never move, so reads need no lock. Strong chunks are collector
 // memory that is scanned but never collected; weak chunks are not scanned and hold hidden
 // pointers registered as disappearing links, which the collector clears.
+// A slot serves one handle per generation and is retired once its generations are used up, so
+// a stale handle never equals a later one. Each kind holds up to 2^20 handles at once and hands
+// out 2^30 over the life of the process.
 namespace Tarnix
 {
 namespace
 {
 constexpr uint32_t kWeak = 1;
 constexpr uint32_t kStrong = 2;
+constexpr uint32_t kGenerationShift = 2;
+constexpr uint32_t kGenerationBits = 10;
+constexpr uint32_t kGenerationMask = (1u << kGenerationBits) - 1;
+constexpr uint32_t kIndexShift = kGenerationShift + kGenerationBits;
+constexpr uint16_t kRetired = 0xffff; // matches no handle's generation
 constexpr uint32_t kChunkSlots = 4096;
-constexpr uint32_t kMaxChunks = (1u << 24) / kChunkSlots;
+constexpr uint32_t kMaxChunks = (1u << (32 - kIndexShift)) / kChunkSlots;
 
 struct Table
 {
     std::atomic<void**> chunks[kMaxChunks];
-    std::atomic<uint8_t*> generations[kMaxChunks];
+    std::atomic<uint16_t*> generations[kMaxChunks];
     uint32_t slotCount = 0;
     std::vector<uint32_t, MetaAllocator<uint32_t>> freeSlots;
 };
@@ -46,10 +54,10 @@ void** SlotOf(const Table& table, uint32_t index)
     return chunk ? &chunk[index % kChunkSlots] : nullptr;
 }
 
-uint8_t GenerationOf(const Table& table, uint32_t index)
+uint16_t GenerationOf(const Table& table, uint32_t index)
 {
-    uint8_t* generations = table.generations[index / kChunkSlots].load(std::memory_order_acquire);
-    return generations ? generations[index % kChunkSlots] : 0xff;
+    uint16_t* generations = table.generations[index / kChunkSlots].load(std::memory_order_acquire);
+    return generations ? generations[index % kChunkSlots] : kRetired;
 }
 
 uint32_t Allocate(uint32_t kind, Object* object)
@@ -75,15 +83,15 @@ uint32_t Allocate(uint32_t kind, Object* object)
         {
             size_t bytes = kChunkSlots * sizeof(void*);
             void* slots = kind == kStrong ? GC_MALLOC_UNCOLLECTABLE(bytes) : GC_MALLOC_ATOMIC_UNCOLLECTABLE(bytes);
-            void* generations = MetaAllocate(kChunkSlots, 1, __FILE__, __LINE__);
+            void* generations = MetaAllocate(kChunkSlots * sizeof(uint16_t), alignof(uint16_t), __FILE__, __LINE__);
             if (!slots)
             {
                 MetaFree(generations, __FILE__, __LINE__);
                 return GCHandle::kNone;
             }
             std::memset(slots, 0, bytes);
-            std::memset(generations, 0, kChunkSlots);
-            table.generations[chunk].store(static_cast<uint8_t*>(generations), std::memory_order_release);
+            std::memset(generations, 0, kChunkSlots * sizeof(uint16_t));
+            table.generations[chunk].store(static_cast<uint16_t*>(generations), std::memory_order_release);
             table.chunks[chunk].store(static_cast<void**>(slots), std::memory_order_release);
         }
         ++table.slotCount;
@@ -99,7 +107,7 @@ uint32_t Allocate(uint32_t kind, Object* object)
     else
         *slot = nullptr;
     ++s_InUse;
-    return (index << 8) | (static_cast<uint32_t>(GenerationOf(table, index) & 0x3f) << 2) | kind;
+    return (index << kIndexShift) | (static_cast<uint32_t>(GenerationOf(table, index)) << kGenerationShift) | kind;
 }
 
 // Decodes a handle; null when it is malformed, out of range or stale.
@@ -109,9 +117,9 @@ void** Resolve(uint32_t handle, uint32_t& kind)
     if (kind != kWeak && kind != kStrong)
         return nullptr;
     const Table& table = TableOf(kind);
-    uint32_t index = handle >> 8;
-    void** slot = index < kMaxChunks * kChunkSlots ? SlotOf(table, index) : nullptr;
-    if (!slot || (GenerationOf(table, index) & 0x3f) != ((handle >> 2) & 0x3f))
+    uint32_t index = handle >> kIndexShift;
+    void** slot = SlotOf(table, index);
+    if (!slot || GenerationOf(table, index) != ((handle >> kGenerationShift) & kGenerationMask))
         return nullptr;
     return slot;
 }
@@ -159,10 +167,15 @@ void GCHandle::Free(uint32_t handle)
         GC_unregister_disappearing_link(slot);
     *slot = nullptr;
     Table& table = TableOf(kind);
-    uint32_t index = handle >> 8;
-    uint8_t* generations = table.generations[index / kChunkSlots].load(std::memory_order_relaxed);
-    generations[index % kChunkSlots] = static_cast<uint8_t>((generations[index % kChunkSlots] + 1) & 0x3f);
-    table.freeSlots.push_back(index);
+    uint32_t index = handle >> kIndexShift;
+    uint16_t& generation = table.generations[index / kChunkSlots].load(std::memory_order_relaxed)[index % kChunkSlots];
+    if (generation == kGenerationMask)
+        generation = kRetired;
+    else
+    {
+        ++generation;
+        table.freeSlots.push_back(index);
+    }
     --s_InUse;
 }
 

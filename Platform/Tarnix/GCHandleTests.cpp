@@ -6,36 +6,52 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace
 {
 using namespace Tarnix;
 
-// Reads of the targets stay in here, so no stale copy lingers in the test's own frame.
-__attribute__((noinline)) bool MakeHandles(uint32_t& strong, uint32_t& weak, uint32_t& weakOfStrong)
+constexpr int kWeakOnly = 64;
+
+// The objects are made and dropped in here, so no reference to them lingers in the test's own
+// frame; what the conservative stack scan still finds by chance is tolerated by the counts.
+__attribute__((noinline)) void MakeHandles(uint32_t* weakOnly, uint32_t& strong, uint32_t& weakOfStrong)
 {
+    for (int i = 0; i < kWeakOnly; ++i)
+        weakOnly[i] = GCHandle::NewWeak(Game::Holder::StaticClass()->NewObject());
     Object* kept = Game::Holder::StaticClass()->NewObject();
     strong = GCHandle::NewStrong(kept);
     weakOfStrong = GCHandle::NewWeak(kept);
-    weak = GCHandle::NewWeak(Game::Holder::StaticClass()->NewObject());
-    return GCHandle::GetTarget(weak) != nullptr;
 }
 
-TEST(GCHandleTests, WeakHandleClearsAfterCollectionWhileStrongHandleKeeps)
+int CountLiveTargets(const uint32_t* handles, int count)
 {
-    uint32_t strong, weak, weakOfStrong;
-    EXPECT_TRUE(MakeHandles(strong, weak, weakOfStrong)) << "alive before the collection";
-    TarnixTest::CollectFully();
-    EXPECT_EQ(GCHandle::GetTarget(weak), nullptr);
+    int live = 0;
+    for (int i = 0; i < count; ++i)
+        live += GCHandle::GetTarget(handles[i]) != nullptr;
+    return live;
+}
+
+TEST(GCHandleTests, WeakHandlesClearAfterCollectionWhileAStrongHandleKeeps)
+{
+    uint32_t weakOnly[kWeakOnly];
+    uint32_t strong, weakOfStrong;
+    MakeHandles(weakOnly, strong, weakOfStrong);
+    EXPECT_EQ(CountLiveTargets(weakOnly, kWeakOnly), kWeakOnly) << "alive before the collection";
+    for (int i = 0; i < 3; ++i)
+        TarnixTest::CollectFully();
+    EXPECT_LE(CountLiveTargets(weakOnly, kWeakOnly), 4) << "a conservative scan may keep a few by chance, never most";
     Object* kept = GCHandle::GetTarget(strong);
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->GetClass(), Game::Holder::StaticClass());
     EXPECT_EQ(GCHandle::GetTarget(weakOfStrong), kept) << "a weak handle reads the object while something else keeps it";
-    EXPECT_TRUE(GCHandle::IsWeak(weak));
+    EXPECT_TRUE(GCHandle::IsWeak(weakOnly[0]));
     EXPECT_FALSE(GCHandle::IsWeak(strong));
     GCHandle::Free(strong);
-    GCHandle::Free(weak);
     GCHandle::Free(weakOfStrong);
+    for (uint32_t weak : weakOnly)
+        GCHandle::Free(weak);
 }
 
 __attribute__((noinline)) uint32_t HideInMallocMemory(void** cell)
@@ -66,7 +82,7 @@ TEST(GCHandleTests, FreedSlotsAreReusedWithANewGeneration)
     EXPECT_EQ(GCHandle::GetCount(), before);
     uint32_t second = GCHandle::NewStrong(object);
     EXPECT_NE(second, first);
-    EXPECT_EQ(second >> 8, first >> 8) << "the slot is reused";
+    EXPECT_EQ(second >> 12, first >> 12) << "the slot (bits 12-31) is reused";
 
     TarnixTest::LogCapture log;
     EXPECT_EQ(GCHandle::GetTarget(first), nullptr) << "stale";
@@ -76,6 +92,26 @@ TEST(GCHandleTests, FreedSlotsAreReusedWithANewGeneration)
     for (uint32_t invalid : {GCHandle::kNone, 0xFFFFFFFFu, 0x7FFFFF02u})
         EXPECT_EQ(GCHandle::GetTarget(invalid), nullptr) << invalid;
     GCHandle::Free(second);
+}
+
+TEST(GCHandleTests, AStaleHandleNeverMatchesALaterOne)
+{
+    // Freed slots are reused last-in-first-out, so every round lands on the same few slots.
+    Object* object = Game::Holder::StaticClass()->NewObject();
+    for (bool weak : {false, true})
+    {
+        uint32_t stale = weak ? GCHandle::NewWeak(object) : GCHandle::NewStrong(object);
+        GCHandle::Free(stale);
+        int matches = 0;
+        for (int round = 0; round < 20000; ++round)
+        {
+            uint32_t fresh = weak ? GCHandle::NewWeak(object) : GCHandle::NewStrong(object);
+            ASSERT_NE(fresh, GCHandle::kNone);
+            matches += fresh == stale || GCHandle::GetTarget(stale) != nullptr;
+            GCHandle::Free(fresh);
+        }
+        EXPECT_EQ(matches, 0) << (weak ? "weak" : "strong");
+    }
 }
 
 TEST(GCHandleTests, NullTargetsAndManyHandles)
@@ -88,16 +124,19 @@ TEST(GCHandleTests, NullTargetsAndManyHandles)
     GCHandle::Free(weakNull);
     GCHandle::Free(strongNull);
 
-    // Past one chunk of slots, each handle still answers its own object.
+    // Past one chunk of slots, each handle still answers its own object. The objects sit in a
+    // script array (a standard container is no root).
+    constexpr int32_t kCount = 5000;
     std::vector<uint32_t> handles;
-    std::vector<Object*> objects;
-    for (int i = 0; i < 5000; ++i)
+    ArrayOf<Object*>* objects = ArrayOf<Object*>::New(kCount);
+    ASSERT_NE(objects, nullptr);
+    for (int32_t i = 0; i < kCount; ++i)
     {
-        objects.push_back(String::New("x"));
-        handles.push_back(GCHandle::NewStrong(objects.back()));
+        (*objects)[i] = String::New("x");
+        handles.push_back(GCHandle::NewStrong((*objects)[i]));
     }
-    for (size_t i = 0; i < handles.size(); ++i)
-        ASSERT_EQ(GCHandle::GetTarget(handles[i]), objects[i]);
+    for (int32_t i = 0; i < kCount; ++i)
+        ASSERT_EQ(GCHandle::GetTarget(handles[i]), (*objects)[i]);
     for (uint32_t handle : handles)
         GCHandle::Free(handle);
 }
