@@ -9,7 +9,7 @@ namespace Tarnix
 {
 Class* GetArrayClassFor(Class* elementClass, void (*emplace)(void* memory))
 {
-    return elementClass->GetArrayClass(emplace);
+    return elementClass ? elementClass->GetArrayClass(emplace) : nullptr; // an unregistered element class
 }
 
 Array* Array::New(Class* arrayClass, int32_t length)

@@ -20,14 +20,15 @@ namespace Tarnix
 {
 static_assert(std::is_standard_layout_v<Class>, "the user-data offset is read with offsetof");
 
+// Null for a class that is not registered yet (registration reports it).
 const TypeRef* GetClassType(const Class* klass)
 {
-    return klass->GetType();
+    return klass ? klass->GetType() : nullptr;
 }
 
 const TypeRef* GetClassByRefType(const Class* klass)
 {
-    return klass->GetByRefType();
+    return klass ? klass->GetByRefType() : nullptr;
 }
 
 bool Class::IsAbstract() const

@@ -26,6 +26,7 @@
 
 #include <initializer_list>
 #include <type_traits>
+#include <typeinfo>
 
 namespace Tarnix
 {
@@ -143,7 +144,7 @@ public:
     template<class M>
     ClassBuilder& Field(const char* name, M Self::*member, uint16_t flags = FieldAttributes::Public)
     {
-        return AddInstanceField(name, member, TypeOf<M>(), flags);
+        return AddInstanceField(name, member, RegisteredTypeOf<M>(name, "."), flags);
     }
     // A field whose script type is not the C++ member's (a native pointer that scripts see as IntPtr).
     template<class M>
@@ -154,8 +155,10 @@ public:
     template<class M>
     ClassBuilder& StaticField(const char* name, M* address, uint16_t flags = FieldAttributes::Public)
     {
-        SetLastField(ClassFactory::AddField(m_Class, name, TypeOf<M>(), -1, sizeof(M), alignof(M),
-                                            static_cast<uint16_t>(flags | FieldAttributes::Static), address));
+        const TypeRef* type = RegisteredTypeOf<M>(name, ".");
+        SetLastField(type ? ClassFactory::AddField(m_Class, name, type, -1, sizeof(M), alignof(M),
+                                                   static_cast<uint16_t>(flags | FieldAttributes::Static), address)
+                          : nullptr);
         return *this;
     }
 
@@ -287,8 +290,11 @@ private:
             desc.nativeAlignment = alignof(T);
             if constexpr (std::is_same_v<T, Object>)
                 desc.typeKind = ElementType::Object;
-            else
-                desc.parent = ClassOf<typename T::TarnixBase>();
+            else if (!(desc.parent = ClassOf<typename T::TarnixBase>()))
+            {
+                ClassFactory::ReportUnregisteredParent(typeid(typename T::TarnixBase), desc.nameSpace, desc.name);
+                return;
+            }
             if constexpr (std::is_same_v<T, String>)
                 desc.typeKind = ElementType::String;
             if (desc.genericDefinition)
@@ -368,9 +374,25 @@ private:
         }
     }
 
+    // The type of a member or parameter; null, reported as "register X before Y", when its
+    // class is not registered yet.
+    template<class M>
+    const TypeRef* RegisteredTypeOf(const char* member, const char* separator)
+    {
+        const TypeRef* type = TypeOf<M>();
+        if (!type && m_Class)
+            ClassFactory::ReportUnregisteredType(typeid(M), m_Class, member, separator);
+        return type;
+    }
+
     template<class M>
     ClassBuilder& AddInstanceField(const char* name, M Self::*member, const TypeRef* type, uint16_t flags)
     {
+        if (!type)
+        {
+            SetLastField(nullptr);
+            return *this;
+        }
         alignas(T) unsigned char storage[sizeof(T)];
         T* prototype = ::new (storage) T();
         ptrdiff_t offset = reinterpret_cast<const unsigned char*>(&(prototype->*member)) - storage;
@@ -383,8 +405,12 @@ private:
     template<class R, class... A>
     ClassBuilder& AddMethod(const char* name, uint16_t flags)
     {
-        const TypeRef* parameters[] = {TypeOf<A>()..., nullptr};
-        SetLastMethod(ClassFactory::AddMethod(m_Class, name, flags, TypeOf<R>(), parameters, sizeof...(A)));
+        const TypeRef* result = RegisteredTypeOf<R>(name, "::");
+        const TypeRef* parameters[] = {RegisteredTypeOf<A>(name, "::")..., nullptr};
+        bool registered = result != nullptr;
+        for (size_t i = 0; i < sizeof...(A); ++i)
+            registered = registered && parameters[i] != nullptr;
+        SetLastMethod(registered ? ClassFactory::AddMethod(m_Class, name, flags, result, parameters, sizeof...(A)) : nullptr);
         return *this;
     }
     template<class R, class... A>

@@ -6,9 +6,12 @@
 #include "Platform/Tarnix/MetaAllocator.h"
 #include "Platform/Tarnix/Method.h"
 
+#include <cxxabi.h>
+
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -21,6 +24,18 @@ namespace
 std::mutex s_Lock;
 MetaVector<Class*> s_AllClasses;
 std::atomic<int32_t> s_ErrorCount{0};
+
+// The C++ name of a type, without the pointer that stands for a reference.
+std::string ReadableName(const std::type_info& type)
+{
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : type.name();
+    std::free(demangled);
+    while (!name.empty() && (name.back() == '*' || name.back() == ' '))
+        name.pop_back();
+    return name;
+}
 
 const char* ComposeFullName(const ClassDesc& desc, const char* nameSpace, const char* name)
 {
@@ -51,6 +66,12 @@ const char* ComposeFullName(const ClassDesc& desc, const char* nameSpace, const 
 
 Class* ClassFactory::Create(const ClassDesc& desc)
 {
+    for (int32_t i = 0; i < desc.genericArgumentCount; ++i)
+        if (!desc.genericArguments[i])
+        {
+            ReportError("Tarnix: %s: register its type arguments before the instance is used", desc.genericDefinition->GetFullName());
+            return nullptr;
+        }
     std::lock_guard<std::mutex> lock(s_Lock);
     return CreateLocked(desc);
 }
@@ -309,6 +330,17 @@ void ClassFactory::ReportError(const char* format, ...)
     va_end(arguments);
     s_ErrorCount.fetch_add(1);
     LogFormat(LogLevel::Error, __FILE__, __LINE__, "%s", message);
+}
+
+void ClassFactory::ReportUnregisteredType(const std::type_info& type, const Class* klass, const char* member, const char* separator)
+{
+    ReportError("Tarnix: %s%s%s: register %s before %s", klass->m_FullName, separator, member, ReadableName(type).c_str(),
+                klass->m_FullName);
+}
+
+void ClassFactory::ReportUnregisteredParent(const std::type_info& parent, const char* nameSpace, const char* name)
+{
+    ReportError("Tarnix: register %s before %s.%s", ReadableName(parent).c_str(), nameSpace, name);
 }
 
 int32_t ClassFactory::GetErrorCount()

@@ -6,6 +6,8 @@
 #include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/Method.h"
 
+#include <typeinfo>
+
 namespace Tarnix
 {
 struct ClassDesc
@@ -58,6 +60,11 @@ public:
     static void AddAttribute(Class* klass, Class* attributeClass, AttributeSet::CreateFunction create);
     static void AddAttribute(Field* field, Class* attributeClass, AttributeSet::CreateFunction create);
     static void AddAttribute(Method* method, Class* attributeClass, AttributeSet::CreateFunction create);
+
+    // "register X before Y" for a member (klass, "." or "::", member) or a parent whose C++ type
+    // has no class yet.
+    static void ReportUnregisteredType(const std::type_info& type, const Class* klass, const char* member, const char* separator);
+    static void ReportUnregisteredParent(const std::type_info& parent, const char* nameSpace, const char* name);
 
     // Registration faults found so far (reported when found); VerifyMetadata fails when non-zero.
     static void ReportError(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
@@ -54,6 +55,104 @@ struct Mistyped
     int64_t m_Wide;
 };
 
+// Never registered: classes that use it must fail with an error, not crash.
+class Unregistered : public Object
+{
+    TARNIX_CLASS(Unregistered, Object)
+};
+
+class Owner : public Object
+{
+    TARNIX_CLASS(Owner, Object)
+
+public:
+    void Use(Unregistered*) {}
+    int32_t m_Count;
+    Unregistered* m_Item;
+    ArrayOf<Unregistered*>* m_Items;
+};
+
+class Orphan : public Unregistered
+{
+    TARNIX_CLASS(Orphan, Unregistered)
+};
+
+// Registration happens once per process; its outcome is kept for every --gtest_repeat pass.
+struct FaultyImage
+{
+    Class* unlisted = nullptr;
+    Class* mistyped = nullptr;
+    Class* owner = nullptr;
+    Class* orphan = nullptr;
+    Image* secondImage = nullptr;
+    Class* imageless = nullptr;
+    std::vector<std::string> log;
+
+    bool Logged(const char* text) const
+    {
+        for (const std::string& line : log)
+            if (line.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+};
+
+const FaultyImage& RegisterFaultyImage()
+{
+    static const FaultyImage faulty = [] {
+        FaultyImage result;
+        TarnixTest::LogCapture log;
+        Image* image = Image::Create("Faulty.dll");
+        result.unlisted =
+            ClassBuilder<Unlisted>(image, "Faulty", "Unlisted").Field("first", &Unlisted::m_First).Field("last", &Unlisted::m_Last);
+        result.mistyped =
+            ClassBuilder<Mistyped>(image, "Faulty", "Mistyped").FieldAs("wide", &Mistyped::m_Wide, ClassOf<int32_t>()->GetType());
+        ClassBuilder<Initialised>(image, "Faulty", "Initialised").Field("value", &Initialised::m_Value);
+        ClassBuilder<Unlisted>(image, "Faulty", "Unlisted");
+        result.secondImage = Image::Create("Faulty.dll");
+        result.imageless = ClassBuilder<Settings2>(nullptr, "Faulty", "Settings2").Field("volume", &Settings2::m_Volume).Get();
+        result.owner = ClassBuilder<Owner>(image, "Faulty", "Owner")
+                           .Field("count", &Owner::m_Count)
+                           .Field("item", &Owner::m_Item)
+                           .Field("items", &Owner::m_Items)
+                           .Method("Use", &Owner::Use);
+        result.orphan = ClassBuilder<Orphan>(image, "Faulty", "Orphan");
+        result.log = log.Lines();
+        return result;
+    }();
+    return faulty;
+}
+
+TEST(MetadataTests, CheckFindsRegistrationFaults)
+{
+    const FaultyImage& faulty = RegisterFaultyImage();
+    TarnixTest::LogCapture log;
+    EXPECT_FALSE(VerifyClass(faulty.unlisted));
+    EXPECT_TRUE(log.Contains("Unlisted.last lies at 24, expected 20")) << "the forgotten member shows as a gap";
+    EXPECT_FALSE(VerifyClass(faulty.mistyped));
+    EXPECT_TRUE(log.Contains("Mistyped.wide is registered as System.Int32 (4 bytes) but its member has 8 bytes"));
+
+    EXPECT_TRUE(faulty.Logged("the C++ constructor of Faulty.Initialised writes fields"));
+    EXPECT_TRUE(faulty.Logged("Faulty.Unlisted is registered twice"));
+    EXPECT_EQ(faulty.secondImage, nullptr);
+    EXPECT_EQ(faulty.imageless, nullptr) << "a class without an image is refused and its registration lines do nothing";
+    EXPECT_TRUE(faulty.Logged("class Faulty.Settings2 has no image"));
+}
+
+TEST(MetadataTests, UsingAClassBeforeItIsRegisteredIsAnError)
+{
+    const FaultyImage& faulty = RegisterFaultyImage();
+    ASSERT_NE(faulty.owner, nullptr);
+    EXPECT_TRUE(faulty.Logged("Faulty.Owner.item: register (anonymous namespace)::Unregistered before Faulty.Owner"));
+    EXPECT_TRUE(faulty.Logged("Faulty.Owner.items: register Tarnix::ArrayOf<(anonymous namespace)::Unregistered*> before Faulty.Owner"));
+    EXPECT_TRUE(faulty.Logged("Faulty.Owner::Use: register (anonymous namespace)::Unregistered before Faulty.Owner"));
+    EXPECT_NE(faulty.owner->FindField("count"), nullptr) << "what could be registered is";
+    EXPECT_EQ(faulty.owner->FindField("item"), nullptr);
+    EXPECT_EQ(faulty.owner->FindOwnMethod("Use", 1), nullptr);
+    EXPECT_EQ(faulty.orphan, nullptr);
+    EXPECT_TRUE(faulty.Logged("register (anonymous namespace)::Unregistered before Faulty.Orphan")) << "a parent first";
+}
+
 using IntStringDictionary = Dictionary<int32_t, String*>;
 using IntPointDictionary = Dictionary<int32_t, Game::Point>;
 
@@ -92,29 +191,6 @@ TEST(MetadataTests, RegisteredOffsetsAreTheRealOnes)
     }
     // Lazily made generic instances pass the same check.
     EXPECT_TRUE(VerifyClass(Dictionary<String*, Game::Point>::Entry::StaticClass()));
-}
-
-TEST(MetadataTests, CheckFindsRegistrationFaults)
-{
-    TarnixTest::LogCapture log;
-    Image* image = Image::Create("Faulty.dll");
-    Class* unlisted = ClassBuilder<Unlisted>(image, "Faulty", "Unlisted").Field("first", &Unlisted::m_First).Field("last", &Unlisted::m_Last);
-    EXPECT_FALSE(VerifyClass(unlisted));
-    EXPECT_TRUE(log.Contains("Unlisted.last lies at 24, expected 20")) << "the forgotten member shows as a gap";
-
-    Class* mistyped = ClassBuilder<Mistyped>(image, "Faulty", "Mistyped").FieldAs("wide", &Mistyped::m_Wide, ClassOf<int32_t>()->GetType());
-    EXPECT_FALSE(VerifyClass(mistyped));
-    EXPECT_TRUE(log.Contains("Mistyped.wide is registered as System.Int32 (4 bytes) but its member has 8 bytes"));
-
-    ClassBuilder<Initialised>(image, "Faulty", "Initialised").Field("value", &Initialised::m_Value);
-    EXPECT_TRUE(log.Contains("the C++ constructor of Faulty.Initialised writes fields"));
-
-    ClassBuilder<Unlisted>(image, "Faulty", "Unlisted");
-    EXPECT_TRUE(log.Contains("Faulty.Unlisted is registered twice"));
-    EXPECT_EQ(Image::Create("Faulty.dll"), nullptr);
-    EXPECT_EQ(ClassBuilder<Settings2>(nullptr, "Faulty", "Settings2").Field("volume", &Settings2::m_Volume).Get(), nullptr)
-        << "a class without an image is refused and its registration lines do nothing";
-    EXPECT_TRUE(log.Contains("class Faulty.Settings2 has no image"));
 }
 
 TEST(MetadataTests, ImagesAndClassesAreFoundByName)
