@@ -62,15 +62,22 @@ TEST(ArrayTests, BadRequestsAreRefusedAndIndexesChecked)
     }
 }
 
-__attribute__((noinline)) void FillArrays(ArrayOf<Object*>* references, ArrayOf<int64_t>* integers, uint32_t* weak)
+constexpr int32_t kFilled = 32;
+
+// The objects are made in here, so no reference to them lingers in the test's own frame.
+__attribute__((noinline)) void FillArrays(ArrayOf<Object*>* references, ArrayOf<int64_t>* integers, uint32_t* tracedWeak,
+                                          uint32_t* hiddenWeak)
 {
-    Object* traced = Game::Holder::StaticClass()->NewObject();
-    Object* hidden = Game::Holder::StaticClass()->NewObject();
-    (*references)[0] = traced;
-    // An object whose only reference sits in an atomic (untraced) array is garbage.
-    (*integers)[0] = static_cast<int64_t>(reinterpret_cast<intptr_t>(hidden));
-    weak[0] = GCHandle::NewWeak(traced);
-    weak[1] = GCHandle::NewWeak(hidden);
+    for (int32_t i = 0; i < kFilled; ++i)
+    {
+        Object* traced = Game::Holder::StaticClass()->NewObject();
+        Object* hidden = Game::Holder::StaticClass()->NewObject();
+        (*references)[i] = traced;
+        // An object whose only reference sits in an atomic (untraced) array is garbage.
+        (*integers)[i] = static_cast<int64_t>(reinterpret_cast<intptr_t>(hidden));
+        tracedWeak[i] = GCHandle::NewWeak(traced);
+        hiddenWeak[i] = GCHandle::NewWeak(hidden);
+    }
 }
 
 TEST(ArrayTests, OnlyReferenceArraysKeepTheirElementsAlive)
@@ -80,14 +87,20 @@ TEST(ArrayTests, OnlyReferenceArraysKeepTheirElementsAlive)
     EXPECT_FALSE(ArrayOf<int64_t>::StaticClass()->HasReferences());
     EXPECT_FALSE(ArrayOf<Game::Point>::StaticClass()->HasReferences());
 
-    ArrayOf<Object*>* references = ArrayOf<Object*>::New(1);
-    ArrayOf<int64_t>* integers = ArrayOf<int64_t>::New(1);
-    uint32_t weak[2];
-    FillArrays(references, integers, weak);
+    ArrayOf<Object*>* references = ArrayOf<Object*>::New(kFilled);
+    ArrayOf<int64_t>* integers = ArrayOf<int64_t>::New(kFilled);
+    uint32_t tracedWeak[kFilled];
+    uint32_t hiddenWeak[kFilled];
+    FillArrays(references, integers, tracedWeak, hiddenWeak);
     TarnixTest::CollectFully();
-    EXPECT_EQ(GCHandle::GetTarget(weak[0]), (*references)[0]);
-    EXPECT_EQ(GCHandle::GetTarget(weak[1]), nullptr);
-    GCHandle::Free(weak[0]);
-    GCHandle::Free(weak[1]);
+    int hiddenAlive = 0;
+    for (int32_t i = 0; i < kFilled; ++i)
+    {
+        EXPECT_EQ(GCHandle::GetTarget(tracedWeak[i]), (*references)[i]) << i;
+        hiddenAlive += GCHandle::GetTarget(hiddenWeak[i]) != nullptr;
+        GCHandle::Free(tracedWeak[i]);
+        GCHandle::Free(hiddenWeak[i]);
+    }
+    EXPECT_LE(hiddenAlive, 2) << "a conservative scan may keep one by chance, never most";
 }
 } // namespace

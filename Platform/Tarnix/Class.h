@@ -110,7 +110,8 @@ public:
     bool RunDefaultConstructor(Object* object) const;
 
     // Runs the type initialiser (.cctor) unless it ran: once per process; a nested call on the
-    // thread that runs it returns at once, other threads wait for it. A failed initialiser
+    // thread that runs it returns at once, other threads wait for it, unless that wait would
+    // close a cycle of initialisers waiting for each other: then the thread goes on (logged). A failed initialiser
     // raises TypeInitializationException now and on every later call. Invoke calls this before
     // static methods and constructors; C++ script code calls it before touching statics that
     // the initialiser sets.
@@ -135,6 +136,7 @@ private:
     friend class ClassFactory;
     Class() = default;
     void RunTypeInitializer();
+    bool WaitWouldCloseCycle(uintptr_t self) const;
 
     static constexpr uint8_t kInitNotRun = 0;
     static constexpr uint8_t kInitRunning = 1;

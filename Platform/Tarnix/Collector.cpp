@@ -5,6 +5,7 @@
 
 #include <gc/gc.h>
 
+#include <atomic>
 #include <cstring>
 
 namespace Tarnix
@@ -121,9 +122,15 @@ void* AllocateAtomic(size_t size)
         std::memset(memory, 0, size);
     return memory;
 }
+
 uintptr_t CurrentThreadKey()
 {
-    static thread_local char t_Key;
-    return reinterpret_cast<uintptr_t>(&t_Key);
+    // From a counter, not an address: a later thread may get an ended thread's thread-local
+    // block again and must not inherit its monitors or initialiser runs.
+    static std::atomic<uintptr_t> s_NextKey{1};
+    thread_local uintptr_t t_Key = 0;
+    if (t_Key == 0)
+        t_Key = s_NextKey.fetch_add(1, std::memory_order_relaxed);
+    return t_Key;
 }
 } // namespace Tarnix

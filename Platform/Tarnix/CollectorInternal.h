@@ -10,6 +10,6 @@ namespace Tarnix
 void* AllocateScanned(size_t size);
 void* AllocateAtomic(size_t size);
 
-// A value unique to the calling thread while it runs (never 0).
+// The calling thread's identity: never 0, never given to another thread, even after it ended.
 uintptr_t CurrentThreadKey();
 } // namespace Tarnix

@@ -21,6 +21,23 @@ struct Attachment
 {
     uint32_t threadObject = GCHandle::kNone; // the thread object lives behind a strong handle
     bool registeredByAttach = false;
+
+    void Detach()
+    {
+        GCHandle::Free(threadObject);
+        threadObject = GCHandle::kNone;
+        if (registeredByAttach)
+            Collector::UnregisterCurrentThread();
+        registeredByAttach = false;
+    }
+    // Runs as the thread ends. Threads the engine did not start (audio and web callbacks)
+    // attach and never detach; an ended thread left registered would make the next
+    // stop-the-world fail. The main thread stays attached to the end of the process.
+    ~Attachment()
+    {
+        if (threadObject != GCHandle::kNone && !IsMainThread())
+            Detach();
+    }
 };
 thread_local Attachment t_Attachment;
 
@@ -90,14 +107,8 @@ void DetachCurrentThread()
         TARNIX_LOG_ERROR("Tarnix: the main thread stays attached");
         return;
     }
-    Attachment& attachment = t_Attachment;
-    if (attachment.threadObject == GCHandle::kNone)
-        return;
-    GCHandle::Free(attachment.threadObject);
-    attachment.threadObject = GCHandle::kNone;
-    if (attachment.registeredByAttach)
-        Collector::UnregisterCurrentThread();
-    attachment.registeredByAttach = false;
+    if (t_Attachment.threadObject != GCHandle::kNone)
+        t_Attachment.Detach();
 }
 
 ThreadObject* GetCurrentThreadObject()

@@ -3,7 +3,7 @@
 // runtime version "v4.0.30319". The thread that calls Initialize is the main thread and is
 // attached from then on. Every other thread attaches before it touches a script object: engine
 // threads do it from the engine's thread start routine (Thread's lifecycle hooks), loading
-// threads included, and detach last thing before they end.
+// threads included, and detach last thing before they end (or are detached as they end).
 #include "Platform/Tarnix/Object.h"
 
 namespace Tarnix
@@ -36,7 +36,7 @@ ThreadObject* AttachCurrentThread(Domain* domain);
 bool IsCurrentThreadAttached();
 // Undoes AttachCurrentThread: frees the thread object's handle and unregisters the thread from
 // the collector when attaching registered it. The thread must hold no script object afterwards.
-// Refused for the main thread.
+// Refused for the main thread. A thread that ends attached is detached as it ends.
 void DetachCurrentThread();
 // The calling thread's thread object; null when it is not attached.
 ThreadObject* GetCurrentThreadObject();

@@ -202,7 +202,7 @@ void* ConvertArgument(void* argument, const Class* argumentClass, const TypeRef*
     if (parameter->byRef)
         return argument;
     const Class* parameterClass = parameter->klass;
-    if (argumentClass) // a value
+    if (argumentClass && argumentClass->IsValueType()) // a value; a reference class names a reference
     {
         if (parameterClass->IsValueType())
         {

@@ -24,8 +24,9 @@ class Object;
 Object* Invoke(const Method* method, Object* target, void* const* arguments, Exception** exception);
 
 // Invoke after converting each argument to its parameter's type. argumentClasses[i] names what
-// arguments[i] points at (Int32 for an int cell, an enum class, ...); null means a reference,
-// which converts to a value parameter by unboxing. Conversions: the same type; primitive and
+// arguments[i] points at (Int32 for an int cell, an enum class, ...); null or a reference class
+// (String, ...) means arguments[i] is a reference, which converts to a value parameter by
+// unboxing. Conversions: the same type; primitive and
 // enum widening (an enum as its underlying type, e.g. Int32 to Int64 or Single to Double);
 // unboxing, with widening from the boxed primitive; boxing of a value for an Object parameter;
 // references the parameter's class accepts. By-reference parameters pass unchanged. A count

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -170,6 +171,37 @@ TEST(InvocationTests, StackTraceListsTheInvokedMethodsInnermostFirst)
         << "no method is being invoked";
 }
 
+std::vector<std::string> LinesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+TEST(InvocationTests, ADeepStackTraceKeepsTheInnermostFramesAndSaysItIsCut)
+{
+    constexpr int32_t kDescents = 300; // 301 Descend frames and Fail: deeper than the record
+    Exception* exception = nullptr;
+    int32_t depth = kDescents;
+    void* arguments[] = {&depth};
+    Invoke(MethodOf(Player::StaticClass(), "Descend"), NewPlayer(), arguments, &exception);
+    ASSERT_NE(exception, nullptr);
+    ASSERT_NE(exception->GetStackTrace(), nullptr);
+    std::vector<std::string> lines = LinesOf(ToUtf8(exception->GetStackTrace()));
+    ASSERT_EQ(lines.size(), static_cast<size_t>(ShadowStack::kCapacity + 1));
+    EXPECT_EQ(lines[0], "Game.Player:Fail (System.String)") << "innermost first";
+    for (int32_t i = 1; i < ShadowStack::kCapacity; ++i)
+        ASSERT_EQ(lines[i], "Game.Player:Descend (System.Int32)") << i;
+    EXPECT_EQ(lines.back(), "(" + std::to_string(kDescents + 2 - ShadowStack::kCapacity) + " outer frames not recorded)");
+    EXPECT_EQ(ShadowStack::GetDepth(), 0);
+
+    Invoke(MethodOf(Player::StaticClass(), "CallFail"), NewPlayer(), nullptr, &exception);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_EQ(ToUtf8(exception->GetStackTrace()), "Game.Player:Fail (System.String)\nGame.Player:CallFail ()\n")
+        << "a shallow trace after a deep one is whole again";
+}
+
 TEST(InvocationTests, ConversionWidensUnboxesAndBoxes)
 {
     Player* player = NewPlayer();
@@ -194,6 +226,12 @@ TEST(InvocationTests, ConversionWidensUnboxesAndBoxes)
     ASSERT_NE(player->m_Last, nullptr);
     EXPECT_EQ(UnboxAs<int32_t>(player->m_Last), 7) << "boxed for an Object parameter";
     EXPECT_EQ(exception, nullptr);
+    String* name = String::New("Ann");
+    EXPECT_EQ(call("Rename", name, String::StaticClass()), name) << "a reference class names a reference";
+    EXPECT_EQ(exception, nullptr);
+    call("Accept", player, Player::StaticClass());
+    EXPECT_EQ(player->m_Last, player) << "a reference for an Object parameter passes unboxed";
+    EXPECT_EQ(exception, nullptr);
 
     int64_t wide = 1;
     struct Refused
@@ -206,6 +244,7 @@ TEST(InvocationTests, ConversionWidensUnboxesAndBoxes)
         {"SetMode", &seven, ClassOf<int32_t>()},        // Int32 does not narrow to Byte
         {"Hit", &wide, ClassOf<int64_t>()},             // nor Int64 to Int32
         {"Rename", player, nullptr},                    // a Player is no String
+        {"Rename", player, Player::StaticClass()},      // nor when its class is named
         {"SetSpeed", nullptr, nullptr},                 // null for a value parameter
         {"SetSpeed", String::New("5"), nullptr},        // no unboxing from a string
     };

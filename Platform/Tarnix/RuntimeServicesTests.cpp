@@ -3,15 +3,15 @@
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Delegate.h"
 #include "Platform/Tarnix/GCHandle.h"
+#include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/Liveness.h"
 #include "Platform/Tarnix/Method.h"
 #include "Platform/Tarnix/RuntimeTestTypes.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
-#include <vector>
+#include <cstdlib>
 
 namespace
 {
@@ -94,24 +94,37 @@ TEST(CollectorPolicyTests, EventsIncrementalDefaultsAndTimeSlice)
     Collector::Collect();
     EXPECT_EQ(s_Stops.load(), stops) << "removed";
 
-    EXPECT_FALSE(Collector::IsIncremental()) << "off by default";
-    EXPECT_FALSE(Collector::CollectIncrementalStep());
+    // The second ctest entry runs these tests with the collector's own start-up switch on.
+    const char* requested = std::getenv("GC_ENABLE_INCREMENTAL");
+    bool incremental = requested && *requested != '0';
+    EXPECT_EQ(Collector::IsIncremental(), incremental) << "off unless switched on";
+    if (incremental)
+    {
+        int steps = 0;
+        while (Collector::CollectIncrementalStep() && steps < 100000)
+            ++steps;
+        EXPECT_LT(steps, 100000) << "a cycle ends in steps";
+    }
+    else
+        EXPECT_FALSE(Collector::CollectIncrementalStep());
     int64_t saved = Collector::GetIncrementalTimeSlice();
     Collector::SetIncrementalTimeSlice(2500000);
     EXPECT_EQ(Collector::GetIncrementalTimeSlice(), 2500000);
     Collector::SetIncrementalTimeSlice(saved);
 }
 
+// On the test's stack; the reported objects go into a script list (a standard container is no root).
 struct Found
 {
-    std::vector<Object*> objects;
+    List<Object*>* objects = List<Object*>::New();
     int batches = 0;
 };
 
 void Collect(Object** objects, int32_t count, void* data)
 {
     auto* found = static_cast<Found*>(data);
-    found->objects.insert(found->objects.end(), objects, objects + count);
+    for (int32_t i = 0; i < count; ++i)
+        found->objects->Add(objects[i]);
     ++found->batches;
 }
 
@@ -125,9 +138,12 @@ Game::Asset* NewAsset(int32_t id)
     return asset;
 }
 
-bool Contains(const std::vector<Object*>& objects, Object* object)
+bool Contains(List<Object*>* objects, Object* object)
 {
-    return std::count(objects.begin(), objects.end(), object) == 1;
+    int matches = 0;
+    for (int32_t i = 0; i < objects->Count(); ++i)
+        matches += (*objects)[i] == object;
+    return matches == 1;
 }
 
 TEST(LivenessTests, WalksFieldsArraysAndStaticsButNotHandles)
@@ -158,7 +174,7 @@ TEST(LivenessTests, WalksFieldsArraysAndStaticsButNotHandles)
     LivenessWalk* walk = LivenessBegin(Game::Asset::StaticClass(), 2, &Collect, &found, [] { ++s_Ends; }, [] { ++s_Begins; });
     EXPECT_EQ(s_Begins, 1);
     LivenessFromRoot(bag, walk);
-    EXPECT_EQ(found.objects.size(), 4u);
+    EXPECT_EQ(found.objects->Count(), 4);
     for (Object* object : {static_cast<Object*>(inArray), static_cast<Object*>(inStruct), static_cast<Object*>(inStructArray),
                            static_cast<Object*>(shared)})
         EXPECT_TRUE(Contains(found.objects, object)) << static_cast<Game::Asset*>(object)->m_Id;
@@ -169,7 +185,7 @@ TEST(LivenessTests, WalksFieldsArraysAndStaticsButNotHandles)
     EXPECT_EQ(s_Ends, 0);
     LivenessEnd(walk);
     EXPECT_EQ(s_Ends, 1);
-    EXPECT_EQ(found.objects.size(), 5u) << "each object reported once";
+    EXPECT_EQ(found.objects->Count(), 5) << "each object reported once";
 
     Game::Bag::s_Root = nullptr;
     GCHandle::Free(handle);

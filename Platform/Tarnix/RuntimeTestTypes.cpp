@@ -7,6 +7,9 @@
 #include "Platform/Tarnix/Invocation.h"
 #include "Platform/Tarnix/InternalCalls.h"
 
+#include <chrono>
+#include <thread>
+
 namespace Game
 {
 void Player::Fail(Tarnix::String* message)
@@ -18,6 +21,60 @@ void Player::CallFail()
 {
     void* arguments[] = {Tarnix::String::New("nested")};
     Tarnix::Invoke(StaticClass()->FindOwnMethod("Fail", 1), this, arguments, nullptr);
+}
+
+void Player::Descend(int32_t depth)
+{
+    if (depth == 0)
+    {
+        void* arguments[] = {Tarnix::String::New("deepest")};
+        Tarnix::Invoke(StaticClass()->FindOwnMethod("Fail", 1), this, arguments, nullptr);
+        return;
+    }
+    int32_t next = depth - 1;
+    void* arguments[] = {&next};
+    Tarnix::Invoke(StaticClass()->FindOwnMethod("Descend", 1), this, arguments, nullptr);
+}
+
+namespace
+{
+std::atomic<bool> s_CycleAStarted{false};
+std::atomic<bool> s_CycleBStarted{false};
+
+// Bounded, so a broken rendezvous ends the initialiser instead of hanging it.
+void AwaitOtherInitializer(const std::atomic<bool>& started)
+{
+    for (int i = 0; i < 10000 && !started.load(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+int32_t CallGet(Tarnix::Class* klass)
+{
+    return Tarnix::UnboxAs<int32_t>(Tarnix::Invoke(klass->FindOwnMethod("Get", 0), nullptr, nullptr, nullptr));
+}
+} // namespace
+
+void CycleA::Cctor()
+{
+    s_CycleAStarted = true;
+    AwaitOtherInitializer(s_CycleBStarted);
+    s_SawOther = CallGet(CycleB::StaticClass());
+    s_Value = 1;
+}
+
+void CycleB::Cctor()
+{
+    s_CycleBStarted = true;
+    AwaitOtherInitializer(s_CycleAStarted);
+    s_SawOther = CallGet(CycleA::StaticClass());
+    s_Value = 2;
+}
+
+void SlowStart::Cctor()
+{
+    ++s_Runs;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    s_Value = 42;
 }
 
 void Counter::Cctor()
@@ -112,6 +169,7 @@ void RegisterRuntimeTestImage()
         .Method("Fail", &Player::Fail)
         .Method("CallFail", &Player::CallFail)
         .Method("Exhaust", &Player::Exhaust)
+        .Method("Descend", &Player::Descend)
         .Method("Speak", &Player::Speak, MethodAttributes::Public | MethodAttributes::Virtual)
         .Method("Twice", &Player::Twice);
     ClassBuilder<Hero>(image, "Game", "Hero")
@@ -127,6 +185,9 @@ void RegisterRuntimeTestImage()
         .Method("Sum", &Vector2::Sum);
     ClassBuilder<Counter>(image, "Game", "Counter").TypeInitializer<&Counter::Cctor>().Method("Get", &Counter::Get);
     ClassBuilder<Broken>(image, "Game", "Broken").TypeInitializer<&Broken::Cctor>().Method("Get", &Broken::Get);
+    ClassBuilder<CycleA>(image, "Game", "CycleA").TypeInitializer<&CycleA::Cctor>().Method("Get", &CycleA::Get);
+    ClassBuilder<CycleB>(image, "Game", "CycleB").TypeInitializer<&CycleB::Cctor>().Method("Get", &CycleB::Get);
+    ClassBuilder<SlowStart>(image, "Game", "SlowStart").TypeInitializer<&SlowStart::Cctor>().Method("Get", &SlowStart::Get);
     ClassBuilder<Mortal>(image, "Game", "Mortal").Field("value", &Mortal::m_Value).Finalizer<&Mortal::Finalize>();
     ClassBuilder<ScoreChanged>(image, "Game", "ScoreChanged", TypeAttributes::Public | TypeAttributes::Sealed);
     ClassBuilder<Asset>(image, "Game", "Asset").Field("id", &Asset::m_Id);

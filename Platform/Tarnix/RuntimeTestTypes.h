@@ -28,6 +28,8 @@ public:
     void Fail(Tarnix::String* message);
     void CallFail();
     void Exhaust() { throw std::bad_alloc(); }
+    // Invokes itself `depth` times, then Fail: a deep shadow stack.
+    void Descend(int32_t depth);
     virtual int32_t Speak() { return 1; }
     static int32_t Twice(int32_t value) { return 2 * value; }
 
@@ -89,6 +91,41 @@ public:
     static void Cctor();
     static int32_t Get() { return 0; }
     static inline int32_t s_Runs = 0;
+};
+
+// Two initialisers that each use the other's class once both run, from two threads.
+class CycleA : public Tarnix::Object
+{
+    TARNIX_CLASS(CycleA, Tarnix::Object)
+
+public:
+    static void Cctor();
+    static int32_t Get() { return s_Value; }
+    static inline int32_t s_Value = 0;
+    static inline int32_t s_SawOther = -1; // CycleB::Get as the initialiser saw it
+};
+
+class CycleB : public Tarnix::Object
+{
+    TARNIX_CLASS(CycleB, Tarnix::Object)
+
+public:
+    static void Cctor();
+    static int32_t Get() { return s_Value; }
+    static inline int32_t s_Value = 0;
+    static inline int32_t s_SawOther = -1;
+};
+
+// An initialiser slow enough for several threads to arrive while it runs.
+class SlowStart : public Tarnix::Object
+{
+    TARNIX_CLASS(SlowStart, Tarnix::Object)
+
+public:
+    static void Cctor();
+    static int32_t Get() { return s_Value; }
+    static inline int32_t s_Value = 0;
+    static inline std::atomic<int32_t> s_Runs{0};
 };
 
 class Mortal : public Tarnix::Object

@@ -10,10 +10,15 @@ namespace Tarnix
 {
 namespace
 {
+// A ring of the innermost frames: frame d (counted from the outermost) sits at d % capacity.
+// Frames below `firstRecorded` were overwritten by deeper ones and are only counted.
 struct ThreadFrames
 {
     const Method* frames[ShadowStack::kCapacity];
     int32_t depth = 0;
+    int32_t firstRecorded = 0;
+
+    int32_t Recorded() const { return depth - firstRecorded; }
 };
 
 thread_local ThreadFrames t_Frames;
@@ -40,14 +45,18 @@ void AppendMethod(std::string& text, const Method* method)
 ShadowStack::Frame::Frame(const Method* method)
 {
     ThreadFrames& frames = t_Frames;
-    if (frames.depth < kCapacity)
-        frames.frames[frames.depth] = method;
+    frames.frames[frames.depth % kCapacity] = method;
     ++frames.depth;
+    if (frames.Recorded() > kCapacity)
+        frames.firstRecorded = frames.depth - kCapacity;
 }
 
 ShadowStack::Frame::~Frame()
 {
-    --t_Frames.depth;
+    ThreadFrames& frames = t_Frames;
+    --frames.depth;
+    if (frames.firstRecorded > frames.depth)
+        frames.firstRecorded = frames.depth; // what is left below was overwritten
 }
 
 int32_t ShadowStack::GetDepth()
@@ -58,8 +67,7 @@ int32_t ShadowStack::GetDepth()
 const Method* ShadowStack::GetFrame(int32_t index)
 {
     const ThreadFrames& frames = t_Frames;
-    int32_t recorded = frames.depth < kCapacity ? frames.depth : kCapacity;
-    return index >= 0 && index < recorded ? frames.frames[recorded - 1 - index] : nullptr;
+    return index >= 0 && index < frames.Recorded() ? frames.frames[(frames.depth - 1 - index) % kCapacity] : nullptr;
 }
 
 String* ShadowStack::Capture()
@@ -69,6 +77,8 @@ String* ShadowStack::Capture()
     std::string text;
     for (int32_t i = 0; const Method* method = GetFrame(i); ++i)
         AppendMethod(text, method);
+    if (int32_t cut = t_Frames.firstRecorded; cut > 0)
+        text += "(" + std::to_string(cut) + " outer frames not recorded)\n";
     return String::New(text.c_str());
 }
 } // namespace Tarnix

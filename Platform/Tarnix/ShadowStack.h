@@ -13,7 +13,7 @@ class String;
 class ShadowStack
 {
 public:
-    // Frames beyond this depth are counted but not recorded.
+    // The innermost frames recorded; outer frames beyond them are counted only.
     static constexpr int32_t kCapacity = 256;
 
     // Depth of the calling thread's invocations, recorded or not.
@@ -21,7 +21,8 @@ public:
     // Frame `index` counted from the innermost (0); null beyond the recorded frames.
     static const Method* GetFrame(int32_t index);
     // "Namespace.Class:Method (System.Int32,System.String&)" per recorded frame, innermost
-    // first, each line ending in "\n"; null when no method is being invoked.
+    // first, each line ending in "\n", and "(N outer frames not recorded)" last when the
+    // stack was deeper than the record; null when no method is being invoked.
     static String* Capture();
 
     // RAII frame; Invoke uses it around every call.

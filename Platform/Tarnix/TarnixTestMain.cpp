@@ -4,13 +4,19 @@
 
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
+#include "Platform/Tarnix/Finalizers.h"
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/Runtime.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace Game
 {
@@ -119,6 +125,38 @@ std::string ToUtf8(const Tarnix::String* text)
     result.resize(text->ToUtf8(result.data(), result.size()));
     return result;
 }
+
+struct Watchdog::State
+{
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::thread thread;
+};
+
+Watchdog::Watchdog(const char* what, int seconds) : m_State(std::make_unique<State>())
+{
+    // The watchdog thread touches no script object, so it stays unattached.
+    m_State->thread = std::thread([state = m_State.get(), what, seconds] {
+        std::unique_lock<std::mutex> lock(state->mutex);
+        if (!state->finished.wait_for(lock, std::chrono::seconds(seconds), [state] { return state->done; }))
+        {
+            std::fprintf(stderr, "watchdog: %s did not finish within %d s\n", what, seconds);
+            std::fflush(stderr);
+            std::abort();
+        }
+    });
+}
+
+Watchdog::~Watchdog()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_State->mutex);
+        m_State->done = true;
+    }
+    m_State->finished.notify_all();
+    m_State->thread.join();
+}
 } // namespace TarnixTest
 
 int main(int argc, char** argv)
@@ -137,5 +175,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the test image failed the metadata check\n");
         return 1;
     }
-    return RUN_ALL_TESTS();
+    int result = RUN_ALL_TESTS();
+    // Lock records (runtime memory) are freed by the finaliser pump once their objects died;
+    // pumping here keeps a filtered run free of leak reports.
+    TarnixTest::CollectFully();
+    Tarnix::Finalizers::RunPending();
+    return result;
 }

@@ -5,6 +5,7 @@
 #include "Platform/Tarnix/Hooks.h"
 #include "Platform/Tarnix/String.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -112,4 +113,19 @@ void ScrubStack();
 void CollectFully();
 
 std::string ToUtf8(const Tarnix::String* text);
+
+// Ends the process with a message when the scope lasts longer than `seconds`: a wait that
+// hangs fails the test run instead of hanging it.
+class Watchdog
+{
+public:
+    explicit Watchdog(const char* what, int seconds = 60);
+    ~Watchdog();
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_State;
+};
 } // namespace TarnixTest

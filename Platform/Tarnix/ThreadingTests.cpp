@@ -4,6 +4,7 @@
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Domain.h"
 #include "Platform/Tarnix/Finalizers.h"
+#include "Platform/Tarnix/GCHandle.h"
 #include "Platform/Tarnix/Invocation.h"
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/Method.h"
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -67,18 +69,45 @@ TEST_F(ThreadingTests, OneDomainAndAttachedThreads)
     EXPECT_FALSE(registered) << "detaching unregisters what attaching registered";
 }
 
+__attribute__((noinline)) void AllocateAFew()
+{
+    List<String*>* names = List<String*>::New();
+    for (int i = 0; i < 200; ++i)
+        names->Add(String::New("short-lived"));
+}
+
+TEST(ThreadAttachmentTests, ThreadsThatEndAttachedAreDetached)
+{
+    // Threads the engine did not start (audio, web callbacks) attach and never detach.
+    TarnixTest::Watchdog watchdog("threads ending attached");
+    uint32_t handles = GCHandle::GetCount();
+    for (int i = 0; i < 3; ++i)
+    {
+        std::thread callback([] {
+            ASSERT_NE(AttachCurrentThread(GetDomain()), nullptr);
+            AllocateAFew();
+        });
+        callback.join();
+    }
+    TarnixTest::CollectFully(); // stopping the world must not signal the ended threads
+    EXPECT_EQ(GCHandle::GetCount(), handles) << "their thread objects' handles went with them";
+}
+
+constexpr int kAllocators = 4;
+
 struct StressState
 {
-    std::atomic<bool> allocatorDone{false};
+    std::atomic<int> allocatorsDone{0};
     std::atomic<int> collections{0};
     std::atomic<int> corrupt{0};
-    std::atomic<bool> attached{false};
+    std::atomic<bool> attached{true};
 };
 
 void* AllocateLists(void* data)
 {
     auto* state = static_cast<StressState*>(data);
-    state->attached = IsCurrentThreadAttached();
+    if (!IsCurrentThreadAttached())
+        state->attached = false;
     // Bounded: at least 150 rounds, more until 20 collections overlapped them.
     for (int round = 0; round < 5000 && (round < 150 || state->collections.load() < 20); ++round)
     {
@@ -89,14 +118,14 @@ void* AllocateLists(void* data)
             if (TarnixTest::ToUtf8((*names)[i]) != "n" + std::to_string(round * 100 + i))
                 ++state->corrupt;
     }
-    state->allocatorDone = true;
+    ++state->allocatorsDone;
     return nullptr;
 }
 
 void* ForceCollections(void* data)
 {
     auto* state = static_cast<StressState*>(data);
-    for (int i = 0; i < 5000 && !state->allocatorDone; ++i)
+    for (int i = 0; i < 5000 && state->allocatorsDone.load() < kAllocators; ++i)
     {
         Collector::Collect();
         ++state->collections;
@@ -104,18 +133,23 @@ void* ForceCollections(void* data)
     return nullptr;
 }
 
-TEST_F(ThreadingTests, EngineThreadAllocatesWhileAnotherForcesCollections)
+TEST_F(ThreadingTests, EngineThreadsAllocateWhileAnotherForcesCollections)
 {
+    TarnixTest::Watchdog watchdog("allocation stress");
     StressState state;
-    ::Thread allocator;
+    ::Thread allocators[kAllocators];
     ::Thread collector;
-    allocator.SetName("TarnixAllocate");
     collector.SetName("TarnixCollect");
     ASSERT_TRUE(collector.Run(&ForceCollections, &state));
-    ASSERT_TRUE(allocator.Run(&AllocateLists, &state));
-    allocator.WaitForExit(false);
+    for (::Thread& allocator : allocators)
+    {
+        allocator.SetName("TarnixAllocate");
+        ASSERT_TRUE(allocator.Run(&AllocateLists, &state));
+    }
+    for (::Thread& allocator : allocators)
+        allocator.WaitForExit(false);
     collector.WaitForExit(false);
-    EXPECT_TRUE(state.attached) << "the engine's start routine attached the thread";
+    EXPECT_TRUE(state.attached) << "the engine's start routine attached every thread";
     EXPECT_GE(state.collections.load(), 20);
     EXPECT_EQ(state.corrupt.load(), 0);
 }
@@ -128,7 +162,10 @@ TEST(MonitorTests, RecursiveOwnershipAndFaults)
     Monitor::Enter(gate);
     EXPECT_TRUE(Monitor::IsEntered(gate));
     bool otherGot = true;
-    std::thread other([&] { otherGot = Monitor::TryEnter(gate, 0); });
+    std::thread other([&] {
+        AttachCurrentThread(GetDomain());
+        otherGot = Monitor::TryEnter(gate, 0);
+    });
     other.join();
     EXPECT_FALSE(otherGot);
     Monitor::Exit(gate);
@@ -150,6 +187,32 @@ TEST(MonitorTests, RecursiveOwnershipAndFaults)
     EXPECT_TRUE(raises([&] { Monitor::Exit(gate); }, SynchronizationLockException::StaticClass()));
     EXPECT_TRUE(raises([&] { Monitor::Pulse(gate); }, SynchronizationLockException::StaticClass()));
     EXPECT_TRUE(raises([] { Monitor::Enter(nullptr); }, ArgumentNullException::StaticClass()));
+}
+
+TEST(MonitorTests, ALaterThreadDoesNotOwnTheLockOfAThreadThatEnded)
+{
+    TarnixTest::Watchdog watchdog("abandoned lock");
+    Object* gate = Game::Asset::StaticClass()->NewObject();
+    std::thread owner([&] {
+        AttachCurrentThread(GetDomain());
+        Monitor::Enter(gate); // and ends holding it
+    });
+    owner.join();
+    // Later threads often get the ended thread's stack and thread-local block again.
+    for (int i = 0; i < 4; ++i)
+    {
+        bool entered = true, got = true;
+        std::thread later([&] {
+            AttachCurrentThread(GetDomain());
+            entered = Monitor::IsEntered(gate);
+            got = Monitor::TryEnter(gate, 0);
+            if (got)
+                Monitor::Exit(gate);
+        });
+        later.join();
+        EXPECT_FALSE(entered) << i;
+        EXPECT_FALSE(got) << i;
+    }
 }
 
 TEST(MonitorTests, WaitReleasesTheLockUntilPulsed)
@@ -188,7 +251,13 @@ TEST(TypeInitializerTests, RunsOnceAndReentrantly)
 {
     const Method* get = Game::Counter::StaticClass()->FindOwnMethod("Get", 0);
     Exception* exception = nullptr;
-    EXPECT_EQ(Game::Counter::s_Runs, 0) << "not before first use";
+    // The initialiser runs once per process, so only the first pass (of --gtest_repeat) sees it
+    // not run yet.
+    static bool s_FirstPass = true;
+    if (std::exchange(s_FirstPass, false))
+    {
+        EXPECT_EQ(Game::Counter::s_Runs, 0) << "not before first use";
+    }
     EXPECT_EQ(UnboxAs<int32_t>(Invoke(get, nullptr, nullptr, &exception)), 42);
     EXPECT_EQ(UnboxAs<int32_t>(Invoke(get, nullptr, nullptr, &exception)), 42);
     EXPECT_EQ(Game::Counter::s_Runs, 1);

@@ -4,6 +4,7 @@
 #include "Platform/Tarnix/CollectorInternal.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/GCHandle.h"
+#include "Platform/Tarnix/Hooks.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -17,6 +18,34 @@ namespace
 std::mutex s_Lock;
 std::condition_variable s_Finished;
 
+// A thread waiting for an initialiser that another thread runs; listed (on the waiter's stack,
+// under s_Lock) while it waits, so a new waiter can follow the chain of waits.
+struct InitWait
+{
+    uintptr_t thread;
+    const Class* klass;
+    InitWait* next;
+};
+InitWait* s_Waits = nullptr;
+
+const Class* ClassWaitedForBy(uintptr_t thread)
+{
+    for (const InitWait* wait = s_Waits; wait; wait = wait->next)
+        if (wait->thread == thread)
+            return wait->klass;
+    return nullptr;
+}
+
+void RemoveWait(const InitWait* removed)
+{
+    for (InitWait** link = &s_Waits; *link; link = &(*link)->next)
+        if (*link == removed)
+        {
+            *link = removed->next;
+            return;
+        }
+}
+
 [[noreturn]] void RaiseInitializationFailure(const Class* klass, uint32_t failureHandle)
 {
     std::string message = std::string("The type initializer for '") + klass->GetFullName() + "' threw an exception.";
@@ -26,6 +55,21 @@ std::condition_variable s_Finished;
     Raise(exception ? exception : GetOutOfMemoryException());
 }
 } // namespace
+
+// Under s_Lock. The runner of this class waits for a class whose runner waits ... for `self`.
+bool Class::WaitWouldCloseCycle(uintptr_t self) const
+{
+    const Class* waited = this;
+    for (const InitWait* bound = s_Waits; waited; bound = bound ? bound->next : nullptr)
+    {
+        if (waited->m_InitThread == self)
+            return true;
+        if (!bound)
+            return false; // longer than the list of waits: no cycle through this thread
+        waited = ClassWaitedForBy(waited->m_InitThread);
+    }
+    return false;
+}
 
 void Class::RunTypeInitializer()
 {
@@ -50,7 +94,19 @@ void Class::RunTypeInitializer()
             break;
         if (m_InitThread == self)
             return; // re-entered from its own initialiser: the class counts as initialised
+        if (WaitWouldCloseCycle(self))
+        {
+            // As managed runtimes do: the thread goes on and sees the class still initialising.
+            lock.unlock();
+            TARNIX_LOG_WARNING("Tarnix: type initializers on several threads wait for each other; %s is used before its "
+                               "initializer finished",
+                               GetFullName());
+            return;
+        }
+        InitWait wait{self, this, s_Waits};
+        s_Waits = &wait;
         s_Finished.wait(lock);
+        RemoveWait(&wait);
     }
     m_InitThread = self;
     m_InitState.store(kInitRunning, std::memory_order_release);
