@@ -2,13 +2,12 @@
 
 #include "Platform/DeviceInfo/DeviceInfo.h"
 #include "Runtime/Threads/TickClock.h"
+#include "Runtime/Utilities/DateTime.h"
+#include "Runtime/Utilities/RandomBytes.h"
 #include "Runtime/Utilities/SpookyHash.h"
 
 #include <atomic>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 namespace
@@ -38,37 +37,11 @@ namespace
         SpookyHash::Hash128(text, std::strlen(text), &h1, &h2);
         return h1 ^ h2;
     }
-
-    // Returns the number of bytes read; a short read on a non-blocking device stops early.
-    size_t ReadFromDevice(const char* path, int flags, uint8_t* out, size_t size)
-    {
-        int fd;
-        do
-            fd = open(path, flags);
-        while (fd < 0 && errno == EINTR);
-        if (fd < 0)
-            return static_cast<size_t>(-1);
-        size_t done = 0;
-        while (done < size)
-        {
-            const ssize_t n = read(fd, out + done, size - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            done += static_cast<size_t>(n);
-        }
-        close(fd);
-        return done;
-    }
 }
 
 void GenerateRandomSeed128(uint8_t out[16])
 {
-    size_t got = ReadFromDevice("/dev/urandom", O_RDONLY, out, 16);
-    if (got == static_cast<size_t>(-1))
-        got = ReadFromDevice("/dev/random", O_RDONLY | O_NONBLOCK, out, 16);
-    if (got != 16)
+    if (!ReadRandomBytes(out, 16))
         GenerateFallbackRandomSeed128(out);
 }
 
@@ -76,9 +49,7 @@ void GenerateFallbackRandomSeed128(uint8_t out[16])
 {
     FallbackSeedRecord record;
     std::memset(&record, 0, sizeof(record));
-    timeval now;
-    gettimeofday(&now, nullptr);
-    record.wallClockTicks = static_cast<int64_t>(now.tv_sec) * 10000000 + static_cast<int64_t>(now.tv_usec) * 10 + 621355968000000000;
+    record.wallClockTicks = GetCurrentTimeTicks();
     record.monotonicTicks = static_cast<int64_t>(GetTimeSinceStartupTicks());
     record.buildIdentifierHash = FoldedHash(kBuildIdentifier);
     record.counter = s_FallbackSeedCounter.fetch_add(1, std::memory_order_seq_cst) + 1;
