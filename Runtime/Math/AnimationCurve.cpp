@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace
 {
@@ -513,10 +514,10 @@ bool AnimationCurveTpl<T>::operator==(const AnimationCurveTpl& other) const
 
 // ---- the float curve's script surface -------------------------------------------------------
 
-template<class T>
-AnimationCurveTpl<T>* AnimationCurveTpl<T>::Create(const Key* keys, int count) requires std::is_same_v<T, float>
+template<>
+AnimationCurve* AnimationCurve::Create(const Key* keys, int count)
 {
-    AnimationCurveTpl* curve = TRELM_NEW(AnimationCurveTpl, kMemNewDelete)();
+    AnimationCurve* curve = TRELM_NEW(AnimationCurve, kMemNewDelete)();
     if (curve == nullptr)
         return nullptr;
     if (keys != nullptr && count > 0)
@@ -526,14 +527,14 @@ AnimationCurveTpl<T>* AnimationCurveTpl<T>::Create(const Key* keys, int count) r
     return curve;
 }
 
-template<class T>
-void AnimationCurveTpl<T>::Destroy(AnimationCurveTpl* curve) requires std::is_same_v<T, float>
+template<>
+void AnimationCurve::Destroy(AnimationCurve* curve)
 {
     TRELM_DELETE(curve, kMemNewDelete);
 }
 
-template<class T>
-bool AnimationCurveTpl<T>::Equals(const AnimationCurveTpl* a, const AnimationCurveTpl* b) requires std::is_same_v<T, float>
+template<>
+bool AnimationCurve::Equals(const AnimationCurve* a, const AnimationCurve* b)
 {
     if (a == b)
         return true;
@@ -542,8 +543,8 @@ bool AnimationCurveTpl<T>::Equals(const AnimationCurveTpl* a, const AnimationCur
     return *a == *b;
 }
 
-template<class T>
-typename AnimationCurveTpl<T>::Key AnimationCurveTpl<T>::GetKey(int index, bool& indexValid) const requires std::is_same_v<T, float>
+template<>
+AnimationCurve::Key AnimationCurve::GetKey(int index, bool& indexValid) const
 {
     indexValid = index >= 0 && index < GetKeyCount();
     if (!indexValid)
@@ -554,8 +555,8 @@ typename AnimationCurveTpl<T>::Key AnimationCurveTpl<T>::GetKey(int index, bool&
     return m_Curve[index];
 }
 
-template<class T>
-bool AnimationCurveTpl<T>::EraseKeys(int first, int last) requires std::is_same_v<T, float>
+template<>
+bool AnimationCurve::EraseKeys(int first, int last)
 {
     if (first < 0 || last > GetKeyCount() || first > last)
         return false;
@@ -564,32 +565,32 @@ bool AnimationCurveTpl<T>::EraseKeys(int first, int last) requires std::is_same_
     return true;
 }
 
-template<class T>
-void AnimationCurveTpl<T>::SetPreInfinity(int scriptingMode) requires std::is_same_v<T, float>
+template<>
+void AnimationCurve::SetPreInfinity(int scriptingMode)
 {
     SetPreInfinityInternal(ScriptingWrapModeToInternal(scriptingMode));
 }
 
-template<class T>
-void AnimationCurveTpl<T>::SetPostInfinity(int scriptingMode) requires std::is_same_v<T, float>
+template<>
+void AnimationCurve::SetPostInfinity(int scriptingMode)
 {
     SetPostInfinityInternal(ScriptingWrapModeToInternal(scriptingMode));
 }
 
-template<class T>
-int AnimationCurveTpl<T>::GetPreInfinity() const requires std::is_same_v<T, float>
+template<>
+int AnimationCurve::GetPreInfinity() const
 {
     return InternalWrapModeToScripting(m_PreInfinity);
 }
 
-template<class T>
-int AnimationCurveTpl<T>::GetPostInfinity() const requires std::is_same_v<T, float>
+template<>
+int AnimationCurve::GetPostInfinity() const
 {
     return InternalWrapModeToScripting(m_PostInfinity);
 }
 
-template<class T>
-void AnimationCurveTpl<T>::ScaleTime(float f) requires std::is_same_v<T, float>
+template<>
+void AnimationCurve::ScaleTime(float f)
 {
     for (Key& key : m_Curve)
     {
@@ -600,15 +601,15 @@ void AnimationCurveTpl<T>::ScaleTime(float f) requires std::is_same_v<T, float>
     InvalidateCache();
 }
 
-template<class T>
-void AnimationCurveTpl<T>::RemoveNonFiniteKeys() requires std::is_same_v<T, float>
+template<>
+void AnimationCurve::RemoveNonFiniteKeys()
 {
     Key* kept = std::remove_if(m_Curve.begin(), m_Curve.end(), [](const Key& key) { return !IsFiniteBits(key.time) || !IsFiniteBits(key.value); });
     m_Curve.erase(kept, m_Curve.end());
 }
 
-template<class T>
-void AnimationCurveTpl<T>::SetAllLinear() requires std::is_same_v<T, float>
+template<>
+void AnimationCurve::SetAllLinear()
 {
     if (m_Curve.size() < 2)
         return;

@@ -14,7 +14,6 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
-#include <type_traits>
 #include <utility>
 
 // ---- keys and caches ------------------------------------------------------------------------
@@ -126,30 +125,30 @@ public:
     // wrap modes and rotation order.
     bool operator==(const AnimationCurveTpl& other) const;
 
-    // ---- the float curve's script surface ----
+    // ---- the float curve's script surface (AnimationCurve only) ----
 
     // A new curve in "NewDelete" memory holding the keys sorted by time (unstable); null when
     // the allocation fails. Free it with Destroy.
-    static AnimationCurveTpl* Create(const Key* keys, int count) requires std::is_same_v<T, float>;
-    static void Destroy(AnimationCurveTpl* curve) requires std::is_same_v<T, float>;
+    static AnimationCurveTpl* Create(const Key* keys, int count);
+    static void Destroy(AnimationCurveTpl* curve);
     // The same object -> true; either null -> false; else operator==.
-    static bool Equals(const AnimationCurveTpl* a, const AnimationCurveTpl* b) requires std::is_same_v<T, float>;
+    static bool Equals(const AnimationCurveTpl* a, const AnimationCurveTpl* b);
     // Out of range: indexValid false and a key of zeros with weights 1/3 (the script binding
     // raises IndexOutOfRangeException "GetKey").
-    Key GetKey(int index, bool& indexValid) const requires std::is_same_v<T, float>;
+    Key GetKey(int index, bool& indexValid) const;
     // Removes the keys [first, last); false (nothing removed) when that is not a valid range.
-    bool EraseKeys(int first, int last) requires std::is_same_v<T, float>;
+    bool EraseKeys(int first, int last);
     // Wrap modes in the script API's numbering (see ScriptingWrapModeToInternal).
-    void SetPreInfinity(int scriptingMode) requires std::is_same_v<T, float>;
-    void SetPostInfinity(int scriptingMode) requires std::is_same_v<T, float>;
-    int GetPreInfinity() const requires std::is_same_v<T, float>;
-    int GetPostInfinity() const requires std::is_same_v<T, float>;
+    void SetPreInfinity(int scriptingMode);
+    void SetPostInfinity(int scriptingMode);
+    int GetPreInfinity() const;
+    int GetPostInfinity() const;
     // Times times f, slopes divided by f.
-    void ScaleTime(float f) requires std::is_same_v<T, float>;
+    void ScaleTime(float f);
     // Removes keys whose time or value is infinite or NaN.
-    void RemoveNonFiniteKeys() requires std::is_same_v<T, float>;
+    void RemoveNonFiniteKeys();
     // With two keys or more: every segment's end slopes become its secant slope.
-    void SetAllLinear() requires std::is_same_v<T, float>;
+    void SetAllLinear();
 
 private:
     T EvaluateCached(float t, const Cache& cache) const;
@@ -165,6 +164,20 @@ private:
 };
 
 typedef AnimationCurveTpl<float> AnimationCurve;
+
+// The script surface exists for float curves only: other curves fail to link when they use it.
+template<> AnimationCurve* AnimationCurve::Create(const Key* keys, int count);
+template<> void AnimationCurve::Destroy(AnimationCurve* curve);
+template<> bool AnimationCurve::Equals(const AnimationCurve* a, const AnimationCurve* b);
+template<> AnimationCurve::Key AnimationCurve::GetKey(int index, bool& indexValid) const;
+template<> bool AnimationCurve::EraseKeys(int first, int last);
+template<> void AnimationCurve::SetPreInfinity(int scriptingMode);
+template<> void AnimationCurve::SetPostInfinity(int scriptingMode);
+template<> int AnimationCurve::GetPreInfinity() const;
+template<> int AnimationCurve::GetPostInfinity() const;
+template<> void AnimationCurve::ScaleTime(float f);
+template<> void AnimationCurve::RemoveNonFiniteKeys();
+template<> void AnimationCurve::SetAllLinear();
 typedef AnimationCurveTpl<Vector3f> AnimationCurveVec3;
 typedef AnimationCurveTpl<Quaternionf> AnimationCurveQuat;
 
