@@ -8,8 +8,14 @@
 #include "Runtime/Scripting/ManagedTempMemScope.h"
 
 #include <cfloat>
+#include <cmath>
 
 TRELM_IMPLEMENT_OBJECT_CLASS(DelayedCallManager)
+
+namespace
+{
+const char* const kSourceFile = "Runtime/GameCode/DelayedCallManager";
+}
 
 DelayedCallManager::DelayedCallManager(MemLabelId label)
     : GlobalGameManager(label)
@@ -21,6 +27,17 @@ DelayedCallManager::DelayedCallManager(MemLabelId label)
 void DelayedCallManager::CallDelayed(DelayedCallFunction callback, int32_t objectInstanceID, void* userData,
     DelayedCallCleanupFunction cleanup, int mode, float delay, float repeatRate)
 {
+    // A NaN time would break the set's ordering and stop every later call for good; an
+    // infinite one would never come due.
+    if (!std::isfinite(delay) || !std::isfinite(repeatRate))
+    {
+        DebugStringToFileFormat(kSourceFile, __LINE__, LogMode::kError, objectInstanceID,
+            "Delayed call refused: the delay (%g s) and the repeat rate (%g s) must be finite.", double(delay), double(repeatRate));
+        if (cleanup != nullptr)
+            cleanup(userData);
+        return;
+    }
+
     const TimeSource& clock = GetTimeSource();
     double baseTime = DBL_MAX;
     if ((mode & kRunFixedFrameRate) != 0)

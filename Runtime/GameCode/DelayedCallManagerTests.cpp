@@ -3,11 +3,13 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GameCode/GameCodeTestTypes.h"
 #include "Runtime/GameCode/ManualClock.h"
+#include "Runtime/Utilities/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -392,4 +394,34 @@ TEST_F(DelayedCallManagerTests, DelayedDestructionHappensWhenDueOrWhenTheManager
 
     m_Manager->ClearAll();
     EXPECT_EQ(Object::IDToPointer(atClearID), nullptr);
+}
+
+TEST_F(DelayedCallManagerTests, NonFiniteDelayOrRepeatRateIsRefusedAndLaterCallsStillRun)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    struct Case { float delay; float repeatRate; };
+    const Case cases[] = { { nan, 0.0f }, { infinity, 0.0f }, { -infinity, 0.0f }, { 1.0f, nan }, { 1.0f, infinity } };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "delay " << c.delay << " repeat rate " << c.repeatRate);
+        s_Log.clear();
+        SetTime(0.0);
+        Call& refused = NewCall("refused");
+        Call& later = NewCall("later");
+        {
+            TestLogCapture capture;
+            Schedule(refused, kScriptInvokeMode, c.delay, c.repeatRate);
+            ASSERT_EQ(capture.Count(), 1u);
+            EXPECT_EQ(capture.Messages()[0].find("Delayed call refused: the delay"), 0u) << capture.Messages()[0];
+            EXPECT_EQ(capture.InstanceIDs()[0], m_Target->GetInstanceID());
+        }
+        EXPECT_EQ(s_Log, (Log{ "cleanup refused" }));
+        EXPECT_EQ(m_Manager->GetCallCount(), 0u);
+
+        Schedule(later, kScriptInvokeMode, 1.0f);
+        SetTime(2.0);
+        m_Manager->Update(kRunDynamicFrameRate);
+        EXPECT_EQ(s_Log, (Log{ "cleanup refused", "later", "cleanup later" }));
+    }
 }
