@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectTestTypes.h"
 
 #include <gtest/gtest.h>
@@ -21,4 +22,19 @@ TEST(NamedObjectTests, NameStartsEmptyAndChangesOnlyWhenTheTextDiffers)
     object->SetName(nullptr);
     EXPECT_STREQ("", object->GetName());
     Object::DestroyObject(object);
+}
+
+TEST(NamedObjectTests, NameSetFromItsOwnTextKeepsIt)
+{
+    TestNamedObject* named = CreateObjectFromCode<TestNamedObject>();
+    named->SetName("Capsule Sprite");
+    named->SetName(named->GetName() + 8);
+    EXPECT_STREQ("Sprite", named->GetName());
+    Object::DestroyObject(named);
+
+    GameObject* go = CreateObjectFromCode<GameObject>();
+    go->SetName("Falling Capsule");
+    go->SetName(go->GetName());
+    EXPECT_STREQ("Falling Capsule", go->GetName());
+    Object::DestroyObject(go);
 }

@@ -25,22 +25,24 @@ int32_t ConstantString::GetRefCount() const
 
 void ConstantString::Assign(const char* text, size_t length, MemLabelId label)
 {
-    Release();
+    // The new value is made before the old one is released: text may be our own heap copy.
     const CommonStringTable* table = CommonStringTable::Get();
-    const char* common = table != nullptr ? table->Find(text, length) : nullptr;
-    if (common != nullptr)
+    const char* value = table != nullptr ? table->Find(text, length) : nullptr;
+    if (value == nullptr)
     {
-        m_Buffer = common;
-        return;
+        char* block = static_cast<char*>(TRELM_MALLOC_ALIGNED(label, sizeof(Header) + length + 1, 16));
+        if (block == nullptr)
+            return;   // reported by the memory manager; the old value stays
+        Header* header = reinterpret_cast<Header*>(block);
+        header->refCount = 1;
+        header->label = label;
+        char* copy = block + sizeof(Header);
+        memcpy(copy, text, length);
+        copy[length] = 0;
+        value = copy;
     }
-    char* block = static_cast<char*>(TRELM_MALLOC_ALIGNED(label, sizeof(Header) + length + 1, 16));
-    Header* header = reinterpret_cast<Header*>(block);
-    header->refCount = 1;
-    header->label = label;
-    char* copy = block + sizeof(Header);
-    memcpy(copy, text, length);
-    copy[length] = 0;
-    m_Buffer = copy;
+    Release();
+    m_Buffer = value;
 }
 
 void ConstantString::Assign(const char* text, MemLabelId label)

@@ -21,8 +21,8 @@ public:
     ConstantString& operator=(const ConstantString& other) { Copy(other); return *this; }
     ~ConstantString() { Release(); }
 
-    // Releases the old value, then points at the common entry when there is one, else makes a
-    // heap copy (count 1) under label.
+    // Points at the common entry when there is one, else makes a heap copy (count 1) under
+    // label, then releases the old value; text may be a piece of this string's own text.
     void Assign(const char* text, size_t length, MemLabelId label);
     void Assign(const char* text, MemLabelId label);
     // Releases the old value and shares source's.

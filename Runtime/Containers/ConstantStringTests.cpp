@@ -66,6 +66,31 @@ TEST_F(ConstantStringTests, LengthFormCopiesExactlyThoseBytes)
     EXPECT_EQ(CommonStringTable::GetEmptyText(), a.c_str());
 }
 
+TEST_F(ConstantStringTests, AssigningFromItsOwnTextKeepsTheText)
+{
+    struct Case { size_t offset; size_t length; const char* expected; };
+    const Case cases[] =
+    {
+        { 0, 19, "not a common m_Name" },   // the whole text
+        { 4, 8, "a common" },               // a piece of it
+        { 13, 6, "m_Name" },                // a piece that is a common name
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.expected);
+        ConstantString a("not a common m_Name", kMemDefault);
+        ConstantString shared(a);
+        a.Assign(a.c_str() + c.offset, c.length, kMemDefault);
+        EXPECT_STREQ(c.expected, a.c_str());
+        EXPECT_STREQ("not a common m_Name", shared.c_str());
+        EXPECT_EQ(1, shared.GetRefCount());
+
+        ConstantString b("not a common m_Name", kMemDefault);
+        b.Assign(b.c_str() + c.offset, kMemDefault);   // the C-string form, to the end
+        EXPECT_STREQ("not a common m_Name" + c.offset, b.c_str());
+    }
+}
+
 TEST_F(ConstantStringTests, SetEmptyUsesTheCanonicalEmptyText)
 {
     ConstantString a("x y z", kMemDefault);

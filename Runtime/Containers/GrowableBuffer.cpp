@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -58,14 +59,28 @@ void GrowableBuffer::Free()
 
 void GrowableBuffer::Append(const void* bytes, size_t length)
 {
-    if (m_Size + length > m_Capacity)
+    if (length > m_Capacity - m_Size)
     {
-        size_t capacity = m_Capacity + (m_GrowSize > m_Capacity ? m_GrowSize : m_Capacity);
-        if (capacity < m_Size + length)
-            capacity = m_Size + length;
-        m_Data = TRELM_REALLOC_ALIGNED(m_Label, m_Data, capacity, kAlignment);
+        // Sums that overflow ask for SIZE_MAX, which the memory manager refuses with its report.
+        size_t needed, capacity;
+        if (__builtin_add_overflow(m_Size, length, &needed))
+            needed = SIZE_MAX;
+        if (__builtin_add_overflow(m_Capacity, m_GrowSize > m_Capacity ? m_GrowSize : m_Capacity, &capacity))
+            capacity = SIZE_MAX;
+        if (capacity < needed)
+            capacity = needed;
+        // The bytes may be our own, which the reallocation may move.
+        const uintptr_t source = reinterpret_cast<uintptr_t>(bytes);
+        const uintptr_t base = reinterpret_cast<uintptr_t>(m_Data);
+        const bool fromSelf = m_Data != nullptr && source >= base && source < base + m_Size;
+        void* data = TRELM_REALLOC_ALIGNED(m_Label, m_Data, capacity, kAlignment);
+        if (data == nullptr)
+            return;   // reported; the buffer is unchanged
+        m_Data = data;
         m_Capacity = capacity;
+        if (fromSelf)
+            bytes = static_cast<const char*>(m_Data) + (source - base);
     }
-    memcpy(static_cast<char*>(m_Data) + m_Size, bytes, length);
+    memmove(static_cast<char*>(m_Data) + m_Size, bytes, length);
     m_Size += length;
 }

@@ -15,6 +15,8 @@ public:
     GrowableBuffer& operator=(const GrowableBuffer& source);
     ~GrowableBuffer();
 
+    // bytes may lie in this buffer. A size that cannot be allocated is reported by the memory
+    // manager and leaves the buffer unchanged.
     void Append(const void* bytes, size_t length);
     void Clear() { m_Size = 0; }
 
