@@ -15,6 +15,10 @@
 //   - Elements that leave the array are destroyed unless T is trivially destructible.
 //   - resize_uninitialized, resize_zeroed and assign_external (wrapping foreign memory) exist
 //     only for trivially copyable T, since the array never constructs those elements itself.
+//
+// Storage the memory manager refuses (a byte size that overflows, or no memory; both are
+// reported there) leaves the array as it was: reserve answers false and a resize or insert does
+// nothing. Only push_back and emplace_back, which have no way to answer, stop the process.
 
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Utilities/BitwiseRelocatable.h"
@@ -29,9 +33,11 @@
 
 namespace DynamicArrayStorage
 {
-    // Tagged "Runtime/Utilities/dynamic_array" in memory reports.
-    void* Allocate(size_t bytes, size_t alignment, MemLabelId label);
-    void* Reallocate(void* ptr, size_t bytes, size_t alignment, MemLabelId label);
+    // count elements of elementSize bytes, tagged "Runtime/Utilities/dynamic_array" in memory
+    // reports. A count whose byte size overflows (or that the capacity word cannot hold) is
+    // refused with the memory manager's overflow report; null then, the old block kept.
+    void* Allocate(size_t count, size_t elementSize, size_t alignment, MemLabelId label);
+    void* Reallocate(void* ptr, size_t count, size_t elementSize, size_t alignment, MemLabelId label);
     void Free(void* ptr, MemLabelId label);
 }
 
@@ -75,12 +81,12 @@ public:
     T& back() { return m_ptr[m_size - 1]; }
     const T& back() const { return m_ptr[m_size - 1]; }
 
-    // Does nothing when n fits the capacity.
-    void reserve(size_type n, bool exact = false);
+    // Does nothing when n fits the capacity. False when the storage was refused.
+    bool reserve(size_type n, bool exact = false);
     // Capacity exactly n, also when smaller; elements beyond n are destroyed first.
     void set_capacity(size_type n);
-    // Doubles the capacity (1 from empty).
-    void grow();
+    // Doubles the capacity (1 from empty). False when the storage was refused.
+    bool grow();
 
     void resize_uninitialized(size_type n, bool exact = false);
     void resize_initialized(size_type n, const T& value = T(), bool exact = false);
@@ -110,7 +116,7 @@ public:
     void clear_dealloc();
 
 private:
-    void relocate(size_type newCapacity);
+    bool relocate(size_type newCapacity);
     static void DestroyRange(T* p, size_type n);
     static void CopyConstructRange(T* dest, const T* src, size_type n);
     static T* AllocateElements(size_type n, MemLabelId label);
@@ -126,26 +132,26 @@ private:
 
 template<typename T>
 dynamic_array<T>::dynamic_array(size_type count, MemLabelId label)
-    : m_ptr(AllocateElements(count, label)), m_label(label), m_size(count), m_capacity(count << 1)
+    : m_ptr(AllocateElements(count, label)), m_label(label), m_size(m_ptr != nullptr ? count : 0), m_capacity(m_size << 1)
 {
     if constexpr (!std::is_trivially_default_constructible_v<T>)
     {
-        for (size_type i = 0; i < count; ++i)
+        for (size_type i = 0; i < m_size; ++i)
             new (m_ptr + i) T();
     }
 }
 
 template<typename T>
 dynamic_array<T>::dynamic_array(size_type count, const T& value, MemLabelId label)
-    : m_ptr(AllocateElements(count, label)), m_label(label), m_size(count), m_capacity(count << 1)
+    : m_ptr(AllocateElements(count, label)), m_label(label), m_size(m_ptr != nullptr ? count : 0), m_capacity(m_size << 1)
 {
-    for (size_type i = 0; i < count; ++i)
+    for (size_type i = 0; i < m_size; ++i)
         new (m_ptr + i) T(value);
 }
 
 template<typename T>
 dynamic_array<T>::dynamic_array(const dynamic_array& other)
-    : m_ptr(AllocateElements(other.m_size, other.m_label)), m_label(other.m_label), m_size(other.m_size), m_capacity(other.m_size << 1)
+    : m_ptr(AllocateElements(other.m_size, other.m_label)), m_label(other.m_label), m_size(m_ptr != nullptr ? other.m_size : 0), m_capacity(m_size << 1)
 {
     CopyConstructRange(m_ptr, other.m_ptr, m_size);
 }
@@ -183,12 +189,12 @@ dynamic_array<T>& dynamic_array<T>::operator=(dynamic_array&& other) noexcept
 }
 
 template<typename T>
-void dynamic_array<T>::reserve(size_type n, bool exact)
+bool dynamic_array<T>::reserve(size_type n, bool exact)
 {
     size_type current = capacity();
     if (n <= current)
-        return;
-    relocate(exact || n >= 2 * current ? n : 2 * current);
+        return true;
+    return relocate(exact || n >= 2 * current ? n : 2 * current);
 }
 
 template<typename T>
@@ -205,18 +211,18 @@ void dynamic_array<T>::set_capacity(size_type n)
 }
 
 template<typename T>
-void dynamic_array<T>::grow()
+bool dynamic_array<T>::grow()
 {
     size_type current = capacity();
-    relocate(current == 0 ? 1 : 2 * current);
+    return relocate(current == 0 ? 1 : 2 * current);
 }
 
 template<typename T>
 void dynamic_array<T>::resize_uninitialized(size_type n, bool exact)
 {
     static_assert(std::is_trivially_copyable_v<T>, "resize_uninitialized needs trivially copyable elements; use resize_initialized");
-    if (n > capacity())
-        reserve(n, exact);
+    if (n > capacity() && !reserve(n, exact))
+        return;
     m_size = n;
 }
 
@@ -233,7 +239,8 @@ void dynamic_array<T>::resize_initialized(size_type n, const T& value, bool exac
     {
         // value may be one of our elements.
         T copy(value);
-        reserve(n, exact);
+        if (!reserve(n, exact))
+            return;
         for (size_type i = m_size; i < n; ++i)
             new (m_ptr + i) T(copy);
     }
@@ -251,8 +258,8 @@ void dynamic_array<T>::resize_zeroed(size_type n, bool exact)
     static_assert(std::is_trivially_copyable_v<T>, "resize_zeroed needs trivially copyable elements; use resize_initialized");
     size_type oldSize = m_size;
     resize_uninitialized(n, exact);
-    if (n > oldSize)
-        memset(static_cast<void*>(m_ptr + oldSize), 0, (n - oldSize) * sizeof(T));
+    if (m_size > oldSize)
+        memset(static_cast<void*>(m_ptr + oldSize), 0, (m_size - oldSize) * sizeof(T));
 }
 
 template<typename T>
@@ -275,7 +282,8 @@ T& dynamic_array<T>::emplace_back(Args&&... args)
     {
         // The arguments may refer to our own elements, which growth moves.
         T element(std::forward<Args>(args)...);
-        grow();
+        if (!grow())
+            __builtin_trap();   // no storage and no way to answer: never write past the array
         new (m_ptr + m_size) T(std::move(element));
     }
     else
@@ -296,14 +304,15 @@ typename dynamic_array<T>::iterator dynamic_array<T>::insert(iterator position, 
     {
         // Inserting a piece of ourselves: take a copy before anything moves.
         dynamic_array<T> copy(kMemTempAlloc);
-        copy.reserve(n, true);
+        if (!copy.reserve(n, true))
+            return m_ptr + index;
         CopyConstructRange(copy.m_ptr, first, n);
         copy.m_size = n;
         return insert(position, copy.begin(), copy.end());
     }
 
-    if (m_size + n > capacity())
-        reserve(m_size + n, false);
+    if (m_size + n > capacity() && !reserve(m_size + n, false))
+        return m_ptr + index;
     T* at = m_ptr + index;
     if constexpr (std::is_trivially_copyable_v<T>)
     {
@@ -345,8 +354,8 @@ void dynamic_array<T>::assign(const dynamic_array& other)
     if (&other == this)
         return;
     clear();
-    if (capacity() < other.m_size)
-        reserve(other.m_size, true);
+    if (capacity() < other.m_size && !reserve(other.m_size, true))
+        return;
     CopyConstructRange(m_ptr, other.m_ptr, other.m_size);
     m_size = other.m_size;
 }
@@ -385,7 +394,7 @@ void dynamic_array<T>::clear_dealloc()
 }
 
 template<typename T>
-void dynamic_array<T>::relocate(size_type newCapacity)
+bool dynamic_array<T>::relocate(size_type newCapacity)
 {
     T* newPtr;
     if (!owns_data() || m_ptr == nullptr)
@@ -393,6 +402,8 @@ void dynamic_array<T>::relocate(size_type newCapacity)
         // Foreign storage stays untouched: copy out of it. Only trivially copyable elements
         // are ever foreign; an owned array without storage has nothing to copy.
         newPtr = AllocateElements(newCapacity, m_label);
+        if (newPtr == nullptr && newCapacity != 0)
+            return false;
         if constexpr (std::is_trivially_copyable_v<T>)
             CopyConstructRange(newPtr, m_ptr, m_size);
     }
@@ -403,11 +414,15 @@ void dynamic_array<T>::relocate(size_type newCapacity)
     }
     else if constexpr (IsBitwiseRelocatable<T>::value)
     {
-        newPtr = static_cast<T*>(DynamicArrayStorage::Reallocate(m_ptr, newCapacity * sizeof(T), alignof(T), m_label));
+        newPtr = static_cast<T*>(DynamicArrayStorage::Reallocate(m_ptr, newCapacity, sizeof(T), alignof(T), m_label));
+        if (newPtr == nullptr)
+            return false;
     }
     else
     {
         newPtr = AllocateElements(newCapacity, m_label);
+        if (newPtr == nullptr)
+            return false;
         for (size_type i = 0; i < m_size; ++i)
         {
             new (newPtr + i) T(std::move(m_ptr[i]));
@@ -417,6 +432,7 @@ void dynamic_array<T>::relocate(size_type newCapacity)
     }
     m_ptr = newPtr;
     m_capacity = newCapacity << 1;
+    return true;
 }
 
 template<typename T>
@@ -448,7 +464,7 @@ void dynamic_array<T>::CopyConstructRange(T* dest, const T* src, size_type n)
 template<typename T>
 T* dynamic_array<T>::AllocateElements(size_type n, MemLabelId label)
 {
-    return n == 0 ? nullptr : static_cast<T*>(DynamicArrayStorage::Allocate(n * sizeof(T), alignof(T), label));
+    return n == 0 ? nullptr : static_cast<T*>(DynamicArrayStorage::Allocate(n, sizeof(T), alignof(T), label));
 }
 
 template<typename T>

@@ -1,7 +1,11 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include "Runtime/Utilities/TestLogCapture.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -252,4 +256,53 @@ TEST(DynamicArrayTests, MoveOnlyElements)
     for (const std::unique_ptr<int>& p : moved)
         values.push_back(*p);
     EXPECT_EQ(values, (std::vector<int>{ 0, 2, 3, 4, 9 }));
+}
+
+TEST(DynamicArrayTests, CountWhoseByteSizeOverflowsIsRefusedAndTheArrayKept)
+{
+    // 2^61 + 1 elements of 8 bytes wrap to 8 bytes; 2^63 one-byte elements overflow the
+    // capacity word.
+    const size_t wraps = (size_t(1) << 61) + 1;
+    struct Case { const char* name; std::function<void(dynamic_array<uint64_t>&)> request; };
+    const Case cases[] =
+    {
+        { "reserve", [&](dynamic_array<uint64_t>& a) { EXPECT_FALSE(a.reserve(wraps)); } },
+        { "reserve exact", [&](dynamic_array<uint64_t>& a) { EXPECT_FALSE(a.reserve(wraps, true)); } },
+        { "reserve SIZE_MAX", [&](dynamic_array<uint64_t>& a) { EXPECT_FALSE(a.reserve(SIZE_MAX)); } },
+        { "resize_uninitialized", [&](dynamic_array<uint64_t>& a) { a.resize_uninitialized(wraps); } },
+        { "resize_zeroed", [&](dynamic_array<uint64_t>& a) { a.resize_zeroed(wraps, true); } },
+        { "resize_initialized", [&](dynamic_array<uint64_t>& a) { a.resize_initialized(wraps, 7); } },
+        { "set_capacity", [&](dynamic_array<uint64_t>& a) { a.set_capacity(wraps); } },
+    };
+    for (bool withElements : { false, true })
+    {
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(::testing::Message() << c.name << (withElements ? " on an array with elements" : " on an empty array"));
+            dynamic_array<uint64_t> a(kMemDefault);
+            if (withElements)
+            {
+                for (uint64_t i = 0; i < 3; ++i)
+                    a.push_back(i + 10);
+            }
+            const size_t size = a.size(), capacity = a.capacity();
+            TestLogCapture capture;
+            c.request(a);
+            ASSERT_EQ(1u, capture.Count());
+            EXPECT_EQ("Overflow in memory allocator.", capture.Messages()[0].substr(0, 29));
+            EXPECT_EQ(size, a.size());
+            EXPECT_EQ(capacity, a.capacity());
+            for (size_t i = 0; i < a.size(); ++i)
+                EXPECT_EQ(i + 10, a[i]);
+        }
+    }
+
+    TestLogCapture capture;
+    dynamic_array<uint64_t> constructed(wraps, kMemDefault);
+    EXPECT_EQ(0u, constructed.size());
+    EXPECT_EQ(0u, constructed.capacity());
+    dynamic_array<char> bytes(kMemDefault);
+    EXPECT_FALSE(bytes.reserve(size_t(1) << 63));
+    EXPECT_EQ(0u, bytes.capacity());
+    EXPECT_EQ(2u, capture.Count());
 }
