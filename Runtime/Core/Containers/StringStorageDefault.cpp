@@ -17,9 +17,16 @@ namespace core
         const int kLineBorrowedToHeap = 343;
         const size_t kAlignment = 16;
 
+        // capacity + 1 bytes; SIZE_MAX, which the memory manager refuses as an overflow, when
+        // that sum wraps. Null when refused.
+        size_t TextBytes(size_t capacity)
+        {
+            return capacity < SIZE_MAX ? capacity + 1 : SIZE_MAX;
+        }
+
         char* AllocateText(size_t capacity, MemLabelId label, int line)
         {
-            return static_cast<char*>(AllocateLabelled(capacity + 1, kAlignment, label, 0, kFile, line));
+            return static_cast<char*>(AllocateLabelled(TextBytes(capacity), kAlignment, label, 0, kFile, line));
         }
 
         bool PointsInto(const char* text, const char* begin, size_t size)
@@ -48,17 +55,6 @@ namespace core
         return m_data ? m_data : m_inline;
     }
 
-    void StringStorageDefault<char>::allocate_exact(size_type length)
-    {
-        if (length <= kInlineCapacity)
-        {
-            m_data = nullptr;
-            return;
-        }
-        m_data = AllocateText(length, m_label, kLineAssignExact);
-        m_capacity = length;
-    }
-
     void StringStorageDefault<char>::assign(const char* text, size_type length)
     {
         char* current = m_data ? m_data : m_inline;
@@ -76,12 +72,16 @@ namespace core
             return;
         }
 
-        if (is_borrowed())
-            allocate_exact(length);
-        else if (length > capacity())
+        if (is_borrowed() && length <= kInlineCapacity)
+            m_data = nullptr;
+        else if (is_borrowed() || length > capacity())
         {
+            char* heap = AllocateText(length, m_label, kLineAssignExact);
+            if (heap == nullptr)
+                return;   // refused; the string keeps its text
             free_owned();
-            allocate_exact(length);
+            m_data = heap;
+            m_capacity = length;
         }
         char* dest = m_data ? m_data : m_inline;
         if (length != 0)
@@ -155,6 +155,8 @@ namespace core
             if (n <= kInlineCapacity)
                 return;
             char* heap = AllocateText(n, m_label, kLineInlineToHeap);
+            if (heap == nullptr)
+                return;
             memcpy(heap, m_inline, m_size + 1);
             m_data = heap;
             m_capacity = n;
@@ -165,7 +167,10 @@ namespace core
             {
                 if (n == m_capacity)
                     return;
-                m_data = static_cast<char*>(ReallocateLabelled(m_data, n + 1, kAlignment, m_label, 0, kFile, kLineReallocate));
+                char* heap = static_cast<char*>(ReallocateLabelled(m_data, TextBytes(n), kAlignment, m_label, 0, kFile, kLineReallocate));
+                if (heap == nullptr)
+                    return;   // the old buffer stays valid
+                m_data = heap;
                 m_capacity = n;
                 return;
             }
@@ -185,6 +190,8 @@ namespace core
                 return;
             }
             char* heap = AllocateText(n, m_label, kLineBorrowedToHeap);
+            if (heap == nullptr)
+                return;
             memcpy(heap, borrowed, m_size);
             heap[m_size] = 0;
             m_data = heap;
@@ -199,6 +206,8 @@ namespace core
         size_type current = capacity();
         if (current < n)
             reserve(grow && n < 2 * current ? 2 * current : n);
+        if (is_borrowed() || capacity() < n)
+            return;   // the storage was refused
         m_size = n;
         (m_data ? m_data : m_inline)[n] = 0;
     }
@@ -237,6 +246,8 @@ namespace core
         size_type oldSize = m_size;
 
         resize(oldSize + length, true);
+        if (m_size != oldSize + length)
+            return;   // the storage was refused
         char* dest = m_data ? m_data : m_inline;
         // The old buffer may be gone; read the same bytes from where they are now.
         memmove(dest + oldSize, fromSelf ? dest + offset : text, length);

@@ -8,6 +8,9 @@
 //
 // The text is NUL-terminated at m_size in every state. No member points into the object itself,
 // so a string may be relocated bytewise (dynamic_array relies on it).
+//
+// Storage the memory manager refuses (a size that overflows, or no memory; reported there)
+// leaves the string as it was: reserve, resize, assign and append then change nothing.
 
 #include "Runtime/Allocator/MemoryLabels.h"
 
@@ -65,7 +68,6 @@ namespace core
         void set_label(MemLabelId label) { m_label = label; }
 
     private:
-        void allocate_exact(size_type length);
         void append_growing(const char* text, size_type length);
         void free_owned();
 

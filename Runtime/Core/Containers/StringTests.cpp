@@ -1,7 +1,10 @@
 #include "Runtime/Core/Containers/String.h"
 
+#include "Runtime/Utilities/TestLogCapture.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -75,6 +78,34 @@ TEST(StringTests, StateTransitions)
     }
     // The borrowed texts were never written.
     EXPECT_STREQ(kLong20, "abcdefghijklmnopqrst");
+    EXPECT_STREQ(kShort5, "vwxyz");
+}
+
+TEST(StringTests, SizeThatOverflowsIsRefusedAndTheStringKept)
+{
+    const Transition cases[] = {
+        { "reserve inline", [](core::string& s) { s.assign("abc"); }, [](core::string& s) { s.reserve(SIZE_MAX); }, Storage::Inline, 3, 15, "abc" },
+        { "reserve owned", [](core::string& s) { s.assign(kLong20); }, [](core::string& s) { s.reserve(SIZE_MAX); }, Storage::Owned, 20, 20, kLong20 },
+        { "reserve borrowed", [](core::string& s) { s.assign_external(kLong20, 20); }, [](core::string& s) { s.reserve(SIZE_MAX); }, Storage::Borrowed, 20, 0, kLong20 },
+        { "reserve one below", [](core::string& s) { s.assign("abc"); }, [](core::string& s) { s.reserve(SIZE_MAX - 1); }, Storage::Inline, 3, 15, "abc" },
+        { "resize inline", [](core::string& s) { s.assign("abc"); }, [](core::string& s) { s.resize(SIZE_MAX); }, Storage::Inline, 3, 15, "abc" },
+        { "resize owned growing", [](core::string& s) { s.assign(kLong20); }, [](core::string& s) { s.resize(SIZE_MAX, true); }, Storage::Owned, 20, 20, kLong20 },
+        { "resize borrowed takes its copy first", [](core::string& s) { s.assign_external(kShort5, 5); }, [](core::string& s) { s.resize(SIZE_MAX); }, Storage::Inline, 5, 15, kShort5 },
+    };
+    for (const Transition& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        core::string s;
+        c.setUp(s);
+        TestLogCapture capture;
+        c.change(s);
+        ASSERT_EQ(1u, capture.Count());
+        EXPECT_EQ("Overflow in memory allocator.", capture.Messages()[0].substr(0, 29));
+        EXPECT_EQ(StorageOf(s), c.storage);
+        EXPECT_EQ(s.size(), c.size);
+        EXPECT_EQ(s.capacity(), c.capacity);
+        EXPECT_STREQ(s.c_str(), c.text);
+    }
     EXPECT_STREQ(kShort5, "vwxyz");
 }
 
