@@ -1,0 +1,54 @@
+#pragma once
+// The graphics device base: so far the stereo record every device embeds and the device state
+// the record reads and writes. Back ends derive from it and implement the constant-buffer
+// operations, which do nothing here. Owned and used by the thread that drives the device.
+
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/extensions/StereoSupport.h"
+
+#include <cstddef>
+
+class GfxDevice
+{
+public:
+    // rendererKind identifies the graphics API (21 needs no per-eye index buffers).
+    explicit GfxDevice(int rendererKind = 0);
+    virtual ~GfxDevice();
+    GfxDevice(const GfxDevice&) = delete;
+    GfxDevice& operator=(const GfxDevice&) = delete;
+
+    // The device's initialisation step for stereo: the back ends pass their implementation,
+    // the base device none.
+    void InitializeStereo(ISinglePassStereoImpl* implementation);
+    StereoSupport& GetStereoSupport() { return m_Stereo; }
+
+    int GetRendererKind() const { return m_RendererKind; }
+
+    // The current stereo mode (0 at start). SetStereoMode hands a different mode to the stereo
+    // record, which then stores it with StoreStereoMode.
+    int GetStereoMode() const { return m_StereoMode; }
+    void SetStereoMode(int mode);
+    void StoreStereoMode(int mode);
+
+    int GetStereoState() const { return m_StereoState; }
+    void SetStereoState(int value);
+    bool IsStereoStateDirty() const { return m_StereoStateDirty; }
+    void MarkStereoStateDirty() { m_StereoStateDirty = true; }
+    void ClearStereoStateDirty() { m_StereoStateDirty = false; }
+
+    const RectInt& GetCurrentRect() const { return m_CurrentRect; }
+    void SetCurrentRect(const RectInt& rect) { m_CurrentRect = rect; }
+
+    // Replaces the contents of the global constant buffer (created on first use).
+    virtual void UpdateConstantBuffer(const ConstantBufferDesc& buffer, const void* data, size_t size);
+    // Records that target draws its left-eye data from left and its right-eye data from right.
+    virtual void PairStereoConstantBuffers(const char* left, const char* right, const char* target, int size);
+
+private:
+    StereoSupport m_Stereo;
+    int m_RendererKind;
+    int m_StereoMode = 0;
+    int m_StereoState = 0;
+    bool m_StereoStateDirty = false;
+    RectInt m_CurrentRect = {0, 0, 0, 0};
+};
