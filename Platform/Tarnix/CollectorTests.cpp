@@ -44,6 +44,7 @@ __attribute__((noinline)) void MakeGarbage()
 TEST(CollectorTests, RegisteredThreadStackKeepsItsObjects)
 {
     EXPECT_TRUE(Collector::IsCurrentThreadRegistered()) << "the thread that called Initialize";
+    TarnixTest::Watchdog watchdog("collection during a rendezvous");
     Rendezvous rendezvous;
     uint32_t weak = GCHandle::kNone;
     bool intact = false;

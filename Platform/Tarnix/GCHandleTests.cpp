@@ -82,7 +82,8 @@ TEST(GCHandleTests, FreedSlotsAreReusedWithANewGeneration)
     EXPECT_EQ(GCHandle::GetCount(), before);
     uint32_t second = GCHandle::NewStrong(object);
     EXPECT_NE(second, first);
-    EXPECT_EQ(second >> 12, first >> 12) << "the slot (bits 12-31) is reused";
+    bool lastGeneration = ((first >> 2) & 0x3ff) == 0x3ff; // generation in bits 2-11: the slot retires
+    EXPECT_EQ(second >> 12 == first >> 12, !lastGeneration) << "the slot (bits 12-31) is reused unless it retired";
 
     TarnixTest::LogCapture log;
     EXPECT_EQ(GCHandle::GetTarget(first), nullptr) << "stale";

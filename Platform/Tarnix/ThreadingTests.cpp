@@ -217,6 +217,7 @@ TEST(MonitorTests, ALaterThreadDoesNotOwnTheLockOfAThreadThatEnded)
 
 TEST(MonitorTests, WaitReleasesTheLockUntilPulsed)
 {
+    TarnixTest::Watchdog watchdog("monitor wait and pulse");
     Object* box = Game::Asset::StaticClass()->NewObject();
     std::atomic<int> stage{0};
     bool pulsed = false;
