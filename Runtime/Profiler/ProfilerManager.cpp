@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Core/Containers/StringHash.h"
 #include "Runtime/Core/Containers/hash_set.h"
 #include "Runtime/Profiler/MarkerTimingRecorder.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
@@ -11,8 +12,6 @@
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
-#include <xxhash.h>
-
 #include <algorithm>
 #include <string_view>
 
@@ -20,7 +19,6 @@ namespace
 {
     ProfilerManager* s_ProfilerManager = nullptr;
 
-    constexpr uint32_t kNameHashSeed = 0x8F37154B;
     // Bit 0 of an id-table entry: the marker is static, not the manager's to free.
     constexpr uintptr_t kStaticMarkerBit = 1;
 
@@ -32,7 +30,7 @@ namespace
 
     struct NameHash
     {
-        uint32_t operator()(std::string_view name) const { return XXH32(name.data(), name.size(), kNameHashSeed); }
+        uint32_t operator()(std::string_view name) const { return core::HashStringBytes(name); }
         uint32_t operator()(const NamedMarker& entry) const { return (*this)(std::string_view(entry.name.c_str(), entry.name.size())); }
     };
 
@@ -98,12 +96,26 @@ ProfilerManager::ProfilerManager(MemLabelId label)
 
 ProfilerManager::~ProfilerManager()
 {
-    for (dynamic_array<MarkerTimingRecorder*>* list : {&m_State->releasedRecorders, &m_State->recorders})
-        for (MarkerTimingRecorder* recorder : *list)
-            TRELM_DELETE(recorder, m_Label);
-    for (uintptr_t entry : m_State->ids)
-        if ((entry & kStaticMarkerBit) == 0)
-            TRELM_DELETE(MarkerOf(entry), m_Label);
+    {
+        Mutex::AutoLock lock(m_State->recordersMutex);
+        for (dynamic_array<MarkerTimingRecorder*>* list : {&m_State->releasedRecorders, &m_State->recorders})
+        {
+            for (MarkerTimingRecorder*& recorder : *list)
+            {
+                TRELM_DELETE(recorder, m_Label);
+                recorder = nullptr;
+            }
+        }
+    }
+    {
+        // A reader still looking a marker up finishes before the markers go.
+        ReadWriteLock::AutoWriteLock lock(m_State->tableLock);
+        for (uintptr_t entry : m_State->ids)
+            if ((entry & kStaticMarkerBit) == 0)
+                TRELM_DELETE(MarkerOf(entry), m_Label);
+        m_State->ids.clear();
+        m_State->names.clear();
+    }
     TRELM_DELETE(m_State, m_Label);
 }
 

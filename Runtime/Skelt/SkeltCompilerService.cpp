@@ -1,13 +1,10 @@
 #include "Runtime/Skelt/SkeltCompilerService.h"
 
+#include "Runtime/Core/Containers/StringHash.h"
 #include "Runtime/Utilities/RuntimeStatic.h"
-
-#include <xxhash.h>
 
 namespace
 {
-    const uint32_t kNameSeed = 0x8F37154Bu;
-
     RuntimeStatic<SkeltCompilerService> s_Service(kMemManager, "Managers", "SkeltCompilerService");
 }
 
@@ -24,7 +21,7 @@ SkeltCompilerService& SkeltCompilerService::Get()
 
 uint32_t SkeltCompilerService::HashName(std::string_view name)
 {
-    return XXH32(name.data(), name.size(), kNameSeed);
+    return core::HashStringBytes(name);
 }
 
 void SkeltCompilerService::Register(const char* name, NativeFunction function)

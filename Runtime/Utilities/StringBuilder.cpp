@@ -52,6 +52,11 @@ void StringBuilder::Append(const char* bytes, size_t length)
     }
 }
 
+void StringBuilder::AppendCString(const char* text)
+{
+    Append(text, strlen(text));
+}
+
 core::string StringBuilder::ToString() const
 {
     core::string result(m_Label);

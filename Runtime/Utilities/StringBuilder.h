@@ -17,6 +17,7 @@ public:
     StringBuilder& operator=(const StringBuilder&) = delete;
 
     void Append(const char* bytes, size_t length);
+    void AppendCString(const char* text);
     size_t GetLength() const { return m_Length; }
     // The whole text, under the builder's label.
     core::string ToString() const;

@@ -20,3 +20,16 @@ TEST(StringBuilderTests, AppendsAcrossChunkBoundaries)
     EXPECT_EQ(expected, std::string(result.c_str(), result.size()));
     EXPECT_EQ(kMemTempAlloc.identifier, result.get_memory_label().identifier);
 }
+
+TEST(StringBuilderTests, ChunkBoundaryAndCStrings)
+{
+    // 513 bytes into 512-byte chunks (the analytics code's size): one byte spills over.
+    std::string expected(512, 'x');
+    expected += 'y';
+    StringBuilder builder(512, kMemTempAlloc);
+    builder.AppendCString(expected.substr(0, 300).c_str());
+    builder.AppendCString(expected.substr(300).c_str());
+    builder.AppendCString("");
+    const core::string result = builder.ToString();
+    EXPECT_EQ(expected, std::string(result.c_str(), result.size()));
+}

@@ -152,3 +152,30 @@ TEST(GlobalCallbacksTests, ArraysAreIndependent)
     EXPECT_EQ(callbacks.Array<>(18).GetCount(), 0);
     EXPECT_EQ(callbacks.Array<float>(72).GetCount(), 0);
 }
+
+namespace
+{
+    // The analytics session list's signature: state, session id, elapsed ms, count, reason.
+    std::string s_Session;
+    void SessionPlain(int state, uint64_t id, int64_t elapsed, int64_t count, bool reason)
+    {
+        s_Session += "P" + std::to_string(state) + ":" + std::to_string(id) + ":" + std::to_string(elapsed) + ":" + std::to_string(count) + ":" + std::to_string(reason) + ";";
+    }
+    void SessionWithData(const void* userData, int state, uint64_t id, int64_t, int64_t, bool)
+    {
+        s_Session += std::string(static_cast<const char*>(userData)) + std::to_string(state) + ":" + std::to_string(id) + ";";
+    }
+}
+
+TEST(CallbackArrayArgumentTests, FiveValuesReachBothKindsOfEntry)
+{
+    s_Session.clear();
+    CallbackArray<int, uint64_t, int64_t, int64_t, bool> sessions;
+    sessions.Register(&SessionPlain, nullptr, nullptr);
+    sessions.Register(nullptr, &SessionWithData, "D");
+    sessions.Invoke(2, 77, 1500, 3, true);
+    EXPECT_EQ("P2:77:1500:3:1;D2:77;", s_Session);
+    sessions.Unregister(&SessionWithData, "D");
+    sessions.Invoke(1, 5, 0, 0, false);
+    EXPECT_EQ("P2:77:1500:3:1;D2:77;P1:5:0:0:0;", s_Session);
+}

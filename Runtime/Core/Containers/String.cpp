@@ -1,5 +1,10 @@
 #include "Runtime/Core/Containers/String.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Logging/LogAssert.h"
+
+#include <cctype>
+
 namespace core
 {
     template<typename TChar, typename TStorage>
@@ -73,6 +78,107 @@ namespace core
     {
         size_type n = this->size();
         return n == other.size() && (n == 0 || memcmp(this->c_str(), other.c_str(), n * sizeof(TChar)) == 0);
+    }
+
+    namespace
+    {
+        // Where a replacement text that lies inside the string is kept while the string moves.
+        class ReplacementCopy
+        {
+        public:
+            static constexpr size_t kStackLimit = 2000;
+
+            ReplacementCopy(const char* text, size_t length)
+            {
+                if (length >= kStackLimit)
+                    m_Heap = static_cast<char*>(AllocateLabelled(length, 1, kMemTempAlloc, kAllocateOptionNone, "./Runtime/Core/Containers/StringStorageDefault.h", 192));
+                if (length > 0)
+                    memcpy(Data(), text, length);
+            }
+            ~ReplacementCopy() { FreeLabelledNoThrow(m_Heap, kMemTempAlloc); }
+            ReplacementCopy(const ReplacementCopy&) = delete;
+            ReplacementCopy& operator=(const ReplacementCopy&) = delete;
+
+            const char* Data() const { return m_Heap != nullptr ? m_Heap : m_Stack; }
+            char* Data() { return m_Heap != nullptr ? m_Heap : m_Stack; }
+
+        private:
+            char* m_Heap = nullptr;
+            alignas(16) char m_Stack[kStackLimit];
+        };
+    }
+
+    namespace
+    {
+        // Steps of a replace whose text does not lie in the string's own characters.
+        template<typename TString, typename TChar>
+        void ReplaceUnaliased(TString& string, size_t position, size_t count, const TChar* text, size_t length)
+        {
+            const size_t size = string.size();
+            const size_t tail = size - position - count;
+            if (length < count)
+                memmove(string.data() + position + length, string.data() + position + count, tail * sizeof(TChar));
+            // Grows by doubling; the storage may move here.
+            string.resize(size + length - count, true);
+            if (length > count)
+                memmove(string.data() + position + length, string.data() + position + count, tail * sizeof(TChar));
+            if (text != nullptr && length > 0)
+                memcpy(string.data() + position, text, length * sizeof(TChar));
+        }
+    }
+
+    template<typename TChar, typename TStorage>
+    void basic_string<TChar, TStorage>::replace(size_type position, size_type count, const TChar* text, size_type length)
+    {
+        // A borrowed string takes its own copy first; the borrowed text itself stays as it was.
+        const TChar* own = this->mutable_data();
+        const size_type size = this->size();
+        TRELM_ASSERT_MSG(position <= size, "core::basic_string::replace: position past the end");
+        if (position > size)
+            position = size;
+        if (count > size - position)
+            count = size - position;
+
+        // A text from this string's own characters would move or be overwritten: copy it first.
+        if (text != nullptr && length > 0 && text >= own && text <= own + size)
+        {
+            ReplacementCopy copy(text, length);
+            ReplaceUnaliased(*this, position, count, copy.Data(), length);
+            return;
+        }
+        ReplaceUnaliased(*this, position, count, text, length);
+    }
+
+    template<typename TChar, typename TStorage>
+    void basic_string<TChar, TStorage>::erase(size_type position, size_type count)
+    {
+        const size_type size = this->size();
+        if (position >= size || count == 0)
+            return;
+        if (count > size - position)
+            count = size - position;
+        TChar* own = this->mutable_data();
+        memmove(own + position, own + position + count, (size - position - count) * sizeof(TChar));
+        this->resize(size - count, false);
+    }
+
+    template<typename TChar, typename TStorage>
+    int basic_string<TChar, TStorage>::Compare(std::basic_string_view<TChar> a, std::basic_string_view<TChar> b, bool ignoreCase)
+    {
+        const size_type shorter = a.size() < b.size() ? a.size() : b.size();
+        for (size_type i = 0; i < shorter; ++i)
+        {
+            int x = static_cast<unsigned char>(a[i]);
+            int y = static_cast<unsigned char>(b[i]);
+            if (ignoreCase)
+            {
+                x = tolower(x);
+                y = tolower(y);
+            }
+            if (x != y)
+                return x - y;
+        }
+        return int(a.size()) - int(b.size());
     }
 
     template class basic_string<char>;

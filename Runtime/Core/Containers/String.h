@@ -36,6 +36,8 @@ namespace core
 
         // A copy of source under another label (a borrowed source stays borrowed).
         static basic_string CopyWithLabel(const basic_string& source, MemLabelId label);
+        // An owned (or inline) copy of view under label.
+        static basic_string FromStringRef(std::basic_string_view<TChar> view, MemLabelId label) { return basic_string(view, label); }
         // Borrows text, which must be NUL-terminated at length and outlive every string sharing it.
         static basic_string CreateBorrowed(const TChar* text, size_type length, MemLabelId label = kMemString);
 
@@ -54,6 +56,12 @@ namespace core
         basic_string& operator+=(TChar c) { push_back(c); return *this; }
         using TStorage::resize;
         void resize(size_type n) { this->resize(n, false); }
+        // Replaces the count characters at position (cut at the end) by text[0, length); text
+        // may point into this string. A null text leaves the length characters at position for
+        // the caller to write (a gap). position must not exceed size().
+        void replace(size_type position, size_type count, const TChar* text, size_type length);
+        // Removes min(count, size() - position) characters; a position past the end removes none.
+        void erase(size_type position, size_type count = npos);
 
         const TChar* data() const { return this->c_str(); }
         TChar* data() { return this->mutable_data(); }
@@ -76,6 +84,10 @@ namespace core
         size_type rfind(const basic_string& pattern, size_type pos = npos) const { return rfind(pattern.c_str(), pos, pattern.size()); }
 
         bool operator==(const basic_string& other) const;
+
+        // Byte-wise over the shorter length (ignoreCase: both bytes through tolower): the first
+        // difference of the unsigned bytes, else size(a) - size(b).
+        static int Compare(std::basic_string_view<TChar> a, std::basic_string_view<TChar> b, bool ignoreCase);
         bool operator!=(const basic_string& other) const { return !(*this == other); }
     };
 

@@ -277,3 +277,110 @@ TEST(StringTests, RFind)
     EXPECT_EQ(0u, core::string().rfind("", npos, 0));
     EXPECT_EQ(3u, text.rfind(core::string("ab")));
 }
+
+namespace
+{
+    std::string Std(const core::string& s) { return std::string(s.c_str(), s.size()); }
+}
+
+TEST(StringReplaceTests, PositionCountAndLengthRules)
+{
+    struct Case { const char* start; size_t position; size_t count; const char* text; const char* expected; };
+    const Case cases[] = {
+        { "abcdef", 6, 0, "XY", "abcdefXY" },       // at the end: appends
+        { "abcdef", 2, 100, "XY", "abXY" },         // the count stops at the end
+        { "abcdef", 1, 3, "XYZ", "aXYZef" },        // same length: only characters change
+        { "abcdef", 1, 3, "", "aef" },
+        { "abcdef", 0, 0, "12345678901234567890", "12345678901234567890abcdef" }, // grows to the heap
+        { "", 0, 0, "x", "x" },
+    };
+    for (const Case& c : cases)
+    {
+        core::string s(c.start);
+        const size_t before = s.size();
+        s.replace(c.position, c.count, c.text, strlen(c.text));
+        EXPECT_EQ(c.expected, Std(s)) << c.start << " @" << c.position;
+        EXPECT_EQ(0, s.c_str()[s.size()]);
+        if (strlen(c.text) == c.count && c.position + c.count <= before)
+        {
+            EXPECT_EQ(before, s.size());
+        }
+    }
+
+    // A null text opens a gap for the caller to fill.
+    core::string number("12345");
+    number.replace(3, 0, nullptr, 1);
+    number[3] = '.';
+    EXPECT_EQ("123.45", Std(number));
+}
+
+// Replacing with a piece of the same string behaves as with a separate copy of that piece, on
+// both sides of the temporary-copy size limit.
+TEST(StringReplaceTests, TextFromTheSameStringActsAsACopy)
+{
+    for (size_t size : { size_t(40), size_t(1999), size_t(2000), size_t(5000) })
+    {
+        std::string model(size, ' ');
+        for (size_t i = 0; i < size; ++i)
+            model[i] = char('a' + i % 26);
+        struct Op { size_t position, count, from, length; };
+        const Op ops[] = {
+            { 0, size / 2, size / 4, size / 8 },          // shorter, from inside the replaced range
+            { size / 3, 1, 0, size / 2 },                 // longer
+            { 1, size - 2, 0, size },                     // the whole string into most of itself
+            { size / 2, size, size / 2, size - size / 2 }, // the replaced range itself
+        };
+        for (const Op& op : ops)
+        {
+            core::string s(model.c_str(), model.size());
+            s.replace(op.position, op.count, s.c_str() + op.from, op.length);
+            std::string expected = model;
+            expected.replace(op.position, op.count, model.substr(op.from, op.length));
+            EXPECT_EQ(expected, Std(s)) << "size " << size << " position " << op.position;
+        }
+    }
+}
+
+TEST(StringReplaceTests, BorrowedTextIsNeverWritten)
+{
+    static const char external[] = "borrowed text";
+    core::string s = core::string::CreateBorrowed(external, strlen(external));
+    s.replace(0, 8, "own", 3);
+    EXPECT_EQ("own text", Std(s));
+    EXPECT_STREQ("borrowed text", external);
+
+    core::string other = core::string::CreateBorrowed(external, strlen(external));
+    other.erase(0, 9);
+    EXPECT_EQ("text", Std(other));
+    EXPECT_STREQ("borrowed text", external);
+}
+
+TEST(StringReplaceTests, EraseCompareAndFromStringRef)
+{
+    core::string s("abcdef");
+    s.erase(2, 100);
+    EXPECT_EQ("ab", Std(s));
+    s.erase(1, 0);
+    s.erase(5, 1);
+    EXPECT_EQ("ab", Std(s));
+    core::string t("abcdef");
+    t.erase(1, 2);
+    EXPECT_EQ("adef", Std(t));
+
+    struct Case { const char* a; const char* b; bool ignoreCase; int sign; };
+    const Case cases[] = {
+        { "abc", "abc", false, 0 }, { "abc", "abd", false, -1 }, { "abc", "ab", false, 1 },
+        { "ABC", "abc", false, -1 }, { "ABC", "abc", true, 0 }, { "\xE9", "e", false, 1 }, { "", "", true, 0 },
+    };
+    for (const Case& c : cases)
+    {
+        const int result = core::string::Compare(c.a, c.b, c.ignoreCase);
+        EXPECT_EQ(c.sign, (result > 0) - (result < 0)) << c.a << " vs " << c.b;
+    }
+    EXPECT_EQ('c' - 'd', core::string::Compare("abc", "abd", false));
+    EXPECT_EQ(1, core::string::Compare("abc", "ab", false));
+
+    const core::string copy = core::string::FromStringRef(std::string_view("view text", 4), kMemTempAlloc);
+    EXPECT_EQ("view", Std(copy));
+    EXPECT_EQ(kMemTempAlloc.identifier, copy.get_memory_label().identifier);
+}
