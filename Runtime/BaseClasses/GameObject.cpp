@@ -23,6 +23,10 @@ namespace
     {
         DebugStringToFile(message, kSourceFile, __LINE__, LogMode::kError, context != nullptr ? context->GetInstanceID() : 0);
     }
+
+    bool IsAlive(int32_t instanceID, const Object* object) { return Object::StillExists(instanceID, object); }
+
+    bool IsRegistered(int32_t instanceID, const Object* object) { return instanceID != 0 && Object::IDToPointer(instanceID) == object; }
 }
 
 GameObjectLists* GetGameObjectLists()
@@ -58,13 +62,8 @@ GameObject::GameObject(MemLabelId label)
 
 GameObject::~GameObject()
 {
-    // The destroy policy removes components first; whatever is left must not point back here,
-    // and the lists must not keep a freed node.
-    for (const ComponentPair& pair : m_Component)
-    {
-        if (pair.component != nullptr && pair.component->m_GameObject == this)
-            pair.component->m_GameObject = nullptr;
-    }
+    // The components are the destroy policy's: they go in the same deletion batch, possibly
+    // before this object, so they are not touched here.
     m_ActiveListNode.RemoveFromList();
 }
 
@@ -137,9 +136,13 @@ void GameObject::AppendComponentRaw(Component* component)
 
 void GameObject::SetupAddedComponent(Component* component)
 {
+    const int32_t instanceID = GetInstanceID();
+    const int32_t componentID = component->GetInstanceID();
     component->m_GameObject = this;
     component->SetHideFlags(GetHideFlags());
     SetSupportedMessagesDirty();
+    if (!IsAlive(instanceID, this) || !IsAlive(componentID, component))
+        return;
     component->AwakeFromLoad(IsActive() ? kActivateAwakeFromLoad : kDefaultAwakeFromLoad);
 }
 
@@ -156,8 +159,11 @@ void GameObject::ReplaceTransformComponent(Transform* newTransform)
     m_Component[0] = ComponentPair{ int32_t(newTransform->GetRuntimeTypeIndex()), newTransform };
     old->m_GameObject = nullptr;
 
+    // The awake may destroy this game object; the old transform is detached and goes anyway.
+    const int32_t oldID = old->GetInstanceID();
     SetupAddedComponent(newTransform);
-    Object::DestroyObject(old);
+    if (IsAlive(oldID, old))
+        Object::DestroyObject(old);
 }
 
 void GameObject::RemoveComponentAtIndex(int index)
@@ -165,8 +171,10 @@ void GameObject::RemoveComponentAtIndex(int index)
     Component* component = m_Component[index].component;
     m_Component.erase(m_Component.begin() + index);
     component->m_GameObject = nullptr;
+    const int32_t instanceID = GetInstanceID();
     SendMessageAny(EngineMessages::kOnDidRemoveComponentMessage, component);
-    SetSupportedMessagesDirty();
+    if (IsAlive(instanceID, this))
+        SetSupportedMessagesDirty();
 }
 
 // --- Activation ---------------------------------------------------------------------------------
@@ -266,13 +274,22 @@ void GameObject::ActivateAwakeRecursivelyInternal(int operation, AwakeFromLoadQu
 
     m_ActivationState = active ? kActivatingChildren : kDeactivatingChildren;
 
+    // The destroy rules refuse this object and its components while the pass runs, but engine
+    // code may still free it: every call out is followed by a registry check.
+    const int32_t instanceID = GetInstanceID();
+
     // Children first; the count is re-read because a callee may re-parent.
     if (Transform* transform = GetTransformPtr())
     {
+        const int32_t transformID = transform->GetInstanceID();
         for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
         {
             if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
                 child->ActivateAwakeRecursivelyInternal(operation, queue);
+            if (!IsAlive(instanceID, this))
+                return;
+            if (!IsAlive(transformID, transform))
+                break;
         }
     }
 
@@ -290,6 +307,8 @@ void GameObject::ActivateAwakeRecursivelyInternal(int operation, AwakeFromLoadQu
             else
             {
                 component->Deactivate(operation);
+                if (!IsAlive(instanceID, this))
+                    return;
             }
         }
         if (active)
@@ -311,10 +330,13 @@ void GameObject::WillDestroyGameObject()
     instanceIDs.reserve(m_Component.size());
     for (const ComponentPair& pair : m_Component)
         instanceIDs.push_back(pair.component->GetInstanceID());
+    const int32_t ownID = GetInstanceID();
     for (int32_t instanceID : instanceIDs)
     {
         if (Object* object = Object::IDToPointer(instanceID))
             static_cast<Component*>(object)->WillDestroyComponent();
+        if (!IsAlive(ownID, this))
+            return;
     }
 }
 
@@ -374,8 +396,13 @@ void GameObject::SetSupportedMessagesDirty()
     m_SupportedMessages = mask;
     if (mask == old)
         return;
+    const int32_t instanceID = GetInstanceID();
     for (size_t i = 0; i < m_Component.size(); ++i)
+    {
         m_Component[i].component->SupportedMessagesDidChange(mask);
+        if (!IsAlive(instanceID, this))
+            return;
+    }
 }
 
 void GameObject::SendMessageAny(const MessageIdentifier& message, void* data)
@@ -387,18 +414,49 @@ void GameObject::SendMessageAny(const MessageIdentifier& message, void* data)
     }
 
     // A receiver may destroy this game object (and with it the component list). The registry
-    // tells whether it still lives; no member is read after a receiver destroyed it.
+    // tells whether it still lives; no member is read after a receiver destroyed it. A game
+    // object a loader made but has not registered yet cannot be destroyed by ID: it is not
+    // watched.
     const int32_t instanceID = GetInstanceID();
+    const bool watched = IsRegistered(instanceID, this);
     MessageHandler& handler = GetMessageHandler();
-    for (size_t i = 0; i < m_Component.size(); ++i)
+    for (size_t i = 0; i < m_Component.size();)
     {
         const ComponentPair pair = m_Component[i];
         if (!handler.HasMessageCallback(pair.typeIndex, message.messageID))
+        {
+            ++i;
             continue;
+        }
+        const Component* upcoming = i + 1 < m_Component.size() ? m_Component[i + 1].component : nullptr;
+        const DeliveryWatch watch = { pair.component, pair.component->GetInstanceID(), IsRegistered(pair.component->GetInstanceID(), pair.component),
+            upcoming, upcoming != nullptr ? upcoming->GetInstanceID() : 0, upcoming != nullptr && IsRegistered(upcoming->GetInstanceID(), upcoming) };
         handler.HandleMessage(pair.component, pair.typeIndex, message.messageID, data);
-        if (Object::IDToPointer(instanceID) != this)
+        if (watched && !IsRegistered(instanceID, this))
             return;
+        i = NextAfterDelivery(i, watch);
     }
+}
+
+size_t GameObject::NextAfterDelivery(size_t index, const DeliveryWatch& watch) const
+{
+    // A receiver may have removed components, itself included: go on after the one that got the
+    // message, else with the one that was next in line.
+    if (index < m_Component.size() && m_Component[index].component == watch.delivered)
+        return index + 1;
+    if (!watch.deliveredWatched || IsRegistered(watch.deliveredID, watch.delivered))
+    {
+        const int found = GetComponentIndex(watch.delivered);
+        if (found >= 0)
+            return size_t(found) + 1;
+    }
+    if (watch.upcoming != nullptr && (!watch.upcomingWatched || IsRegistered(watch.upcomingID, watch.upcoming)))
+    {
+        const int found = GetComponentIndex(watch.upcoming);
+        if (found >= 0)
+            return size_t(found);
+    }
+    return index;
 }
 
 bool GameObject::WillHandleMessage(const MessageIdentifier& message)
@@ -419,8 +477,10 @@ void GameObject::AwakeFromLoad(int mode)
     Super::AwakeFromLoad(mode);
     if (mode == kDidLoadFromDisk)
         m_IsActiveCached = kActiveUnknown;
+    const int32_t instanceID = GetInstanceID();
     SetSupportedMessagesDirty();
-    UpdateActiveListMembership();
+    if (IsAlive(instanceID, this))
+        UpdateActiveListMembership();
 }
 
 void GameObject::CopyBasicFieldsFrom(const GameObject& source)

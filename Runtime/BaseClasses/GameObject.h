@@ -134,8 +134,8 @@ public:
     uint32_t GetSupportedMessages() const { return m_SupportedMessages; }
     // Recomputes the OR of the components' masks and tells them when it changed.
     void SetSupportedMessagesDirty();
-    // Delivers to every component whose class handles the message; stops when a receiver
-    // destroys the game object.
+    // Delivers to every component whose class handles the message, also to those that follow
+    // a receiver that removed itself; stops when a receiver destroys the game object.
     void SendMessageAny(const MessageIdentifier& message, void* data);
     // True when some component would really handle the message.
     bool WillHandleMessage(const MessageIdentifier& message);
@@ -156,6 +156,18 @@ protected:
 
 private:
     void ActivateAwakeRecursivelyInternal(int operation, AwakeFromLoadQueue& queue);
+    // The component a message went to and the one after it, taken before the delivery.
+    struct DeliveryWatch
+    {
+        const Component* delivered;
+        int32_t deliveredID;
+        bool deliveredWatched; // registered: its ID tells whether it still lives
+        const Component* upcoming;
+        int32_t upcomingID;
+        bool upcomingWatched;
+    };
+    // Where SendMessageAny goes on after a delivery to the component at index.
+    size_t NextAfterDelivery(size_t index, const DeliveryWatch& watch) const;
 
     dynamic_array<ComponentPair> m_Component;
     uint32_t m_Layer;

@@ -12,6 +12,21 @@ TRELM_IMPLEMENT_OBJECT_CLASS(TestNamedObject)
 MessageIdentifier kTestComponentMessage("TestMessage", MessageIdentifier::kNoOptions);
 
 std::vector<std::string> TestComponent::s_Calls;
+std::function<void(TestComponent&)> TestComponent::s_OnAwake;
+
+void TestComponent::AwakeFromLoad(int mode)
+{
+    Log("Awake " + std::to_string(mode));
+    if (s_OnAwake)
+        s_OnAwake(*this);
+}
+
+void TestComponent::WillDestroyComponent()
+{
+    Log("WillDestroy");
+    if (onWillDestroy)
+        onWillDestroy();
+}
 
 void TestComponent::Deactivate(int operation)
 {

@@ -20,11 +20,11 @@ class TestComponent : public Component
 public:
     explicit TestComponent(MemLabelId label) : Component(label) {}
 
-    void AwakeFromLoad(int mode) override { Log("Awake " + std::to_string(mode)); }
+    void AwakeFromLoad(int mode) override;
     void Deactivate(int operation) override;
     uint32_t GetSupportedMessages() override { return supportedMessages; }
     void SupportedMessagesDidChange(uint32_t mask) override { Log("MaskChanged " + std::to_string(mask)); }
-    void WillDestroyComponent() override { Log("WillDestroy"); }
+    void WillDestroyComponent() override;
 
     void Log(const std::string& what) { s_Calls.push_back(label + ":" + what); }
     static void OnMessage(Object* receiver, int messageID, void* data);
@@ -33,6 +33,10 @@ public:
     uint32_t supportedMessages = 0;
     std::function<void()> onDeactivate;
     std::function<void()> onMessage;
+    std::function<void()> onWillDestroy;
+    // Run by every TestComponent's AwakeFromLoad (components are awoken before a test can
+    // reach them); cleared by the tests that set it.
+    static std::function<void(TestComponent&)> s_OnAwake;
 
     static std::vector<std::string> s_Calls;
 };

@@ -159,13 +159,16 @@ TEST_F(GameObjectTests, ReentrantActivationLeavesOwnFlagSet)
 TEST_F(GameObjectTests, BeingDestroyedRefusesActivation)
 {
     GameObject& object = Make("Doomed", false);
-    object.WillDestroyGameObject();
-    TestLogCapture log;
-    object.Activate();
-    ASSERT_EQ(1u, log.Count());
-    EXPECT_EQ("GameObjects can not be made active when they are being destroyed.", log.Messages()[0]);
-    EXPECT_FALSE(object.IsActive());
-    EXPECT_FALSE(object.IsSelfActive());
+    std::vector<std::string> messages;
+    TestOf(object).onWillDestroy = [&]() {
+        TestLogCapture log;
+        object.Activate();
+        messages = log.Messages();
+        EXPECT_FALSE(object.IsActive());
+        EXPECT_FALSE(object.IsSelfActive());
+    };
+    GameObjectUtility::DestroyObjectFully(&object);
+    EXPECT_EQ(Calls({ "GameObjects can not be made active when they are being destroyed." }), messages);
 }
 
 TEST_F(GameObjectTests, PersistentGameObjectIsNeverActive)
@@ -269,6 +272,42 @@ TEST_F(GameObjectTests, DeliveryReachesEveryHandlingComponent)
     object.SendMessageAny(kTestComponentMessage, nullptr);
     EXPECT_EQ(Calls({ "All:Message", "Second:Message" }), TestComponent::s_Calls);
     EXPECT_TRUE(object.WillHandleMessage(kTestComponentMessage));
+}
+
+TEST_F(GameObjectTests, DeliveryGoesOnWhenAReceiverDestroysOnlyItself)
+{
+    GameObject& object = Make("First");
+    TestComponent& self = AddTest(object, "Self");
+    AddTest(object, "Next");
+    self.onMessage = [&self]() { GameObjectUtility::DestroyObjectFully(&self); };
+    TestComponent::s_Calls.clear();
+    object.SendMessageAny(kTestComponentMessage, nullptr);
+    EXPECT_EQ(Calls({ "First:Message", "Self:Message", "Self:Deactivate 2", "Self:WillDestroy", "Next:Message" }), TestComponent::s_Calls);
+}
+
+// As a loader makes them: instance IDs given, not registered yet.
+TEST_F(GameObjectTests, DeliveryToAGameObjectNotRegisteredYetReachesEveryComponent)
+{
+    GameObject* object = static_cast<GameObject*>(Object::CreateByType(GameObject::GetTypeStatic(), GameObject::GetTypeStatic(), 900001, kMemBaseObject, kCreateObjectFromNonMainThread));
+    ASSERT_NE(nullptr, object);
+    object->Reset();
+    object->SetName("Loaded");
+    std::vector<Object*> made{ object };
+    for (int32_t id : { 900002, 900003 })
+    {
+        TestComponent* component = static_cast<TestComponent*>(Object::CreateByType(Component::GetTypeStatic(), TestComponent::GetTypeStatic(), id, kMemBaseObject, kCreateObjectFromNonMainThread));
+        component->label = std::to_string(id);
+        object->AppendComponentRaw(component);
+        made.push_back(component);
+    }
+    ASSERT_EQ(nullptr, Object::IDToPointer(900001));
+    TestComponent::s_Calls.clear();
+
+    object->SendMessageAny(kTestComponentMessage, nullptr);
+
+    EXPECT_EQ(Calls({ "900002:Message", "900003:Message" }), TestComponent::s_Calls);
+    for (size_t i = made.size(); i-- > 0;)
+        Object::DestructAndFree(made[i]);
 }
 
 TEST_F(GameObjectTests, LookupsCompareTypeRanges)

@@ -174,6 +174,10 @@ public:
     // --- Lookup --------------------------------------------------------------------------------
     // The registered object, or null; no lock, no load.
     static Object* IDToPointer(int32_t instanceID);
+    // What a caller checks after a call out (message, callback, awake, script) that may have
+    // destroyed object: instanceID, taken before the call, still names it. An object not
+    // registered yet (ID 0, made by a loader) cannot be looked up and counts as existing.
+    static bool StillExists(int32_t instanceID, const Object* object) { return instanceID == 0 || IDToPointer(instanceID) == object; }
     // flags bit 0 set: under the mutex, else the persistent manager's pending object of that ID.
     // Clear: as PPtr dereference.
     static Object* LookupInstanceIDLocked(int32_t instanceID, int flags);

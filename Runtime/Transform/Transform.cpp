@@ -89,18 +89,30 @@ namespace
             RecomputeTypeInterest(*transform);
     }
 
-    void SendToGameObject(Transform* transform, const MessageIdentifier& message)
+    // Messages and hierarchy systems may destroy any transform the caller still holds: the ones
+    // below take the transform's instance ID from before those calls and skip a dead one.
+    bool IsAlive(int32_t instanceID, const Transform* transform)
     {
-        if (transform != nullptr)
+        return transform != nullptr && Object::StillExists(instanceID, transform);
+    }
+
+    int32_t InstanceIDOf(const Transform* transform)
+    {
+        return transform != nullptr ? transform->GetInstanceID() : 0;
+    }
+
+    void SendToGameObject(Transform* transform, int32_t instanceID, const MessageIdentifier& message)
+    {
+        if (IsAlive(instanceID, transform))
         {
             if (GameObject* gameObject = transform->GetGameObjectPtr())
                 gameObject->SendMessageAny(message, nullptr);
         }
     }
 
-    void NotifyChildrenChanged(Transform* from)
+    void NotifyChildrenChanged(Transform* from, int32_t instanceID)
     {
-        if (from != nullptr && from->GetHierarchy() != nullptr)
+        if (IsAlive(instanceID, from) && from->GetHierarchy() != nullptr)
             GetTransformHierarchyChangeDispatch().NotifyAncestors(*from->GetHierarchy(), from->GetTransformAccessUnsynced().index, HierarchyDispatch::kHierarchyChildrenChanged);
     }
 }
@@ -485,10 +497,11 @@ uint32_t Transform::GetLastDescendantSlot() const
 
 void Transform::SendTransformMessage(const MessageIdentifier& message, void* data)
 {
+    const int32_t instanceID = GetInstanceID();
     if (GameObject* gameObject = GetGameObjectPtr())
         gameObject->SendMessageAny(message, data);
-    // By index: a receiver may change the child list.
-    for (size_t i = 0; i < m_Children.size(); ++i)
+    // By index: a receiver may change the child list, or destroy this transform.
+    for (size_t i = 0; IsAlive(instanceID, this) && i < m_Children.size(); ++i)
         m_Children[i]->SendTransformMessage(message, data);
 }
 
@@ -525,21 +538,31 @@ bool Transform::SetParent(Transform* parent, SetParentOption option)
     }
 
     Transform* const oldFather = m_Father;
+    const int32_t instanceID = GetInstanceID();
+    const int32_t parentID = InstanceIDOf(parent);
+    const int32_t oldFatherID = InstanceIDOf(oldFather);
+    // Receivers and storage-moved systems may destroy or re-parent any of the three; the move
+    // below needs the tree the guards saw.
+    auto treeUnchanged = [&]() {
+        return IsAlive(instanceID, this) && (parent == nullptr || IsAlive(parentID, parent)) && (oldFather == nullptr || IsAlive(oldFatherID, oldFather))
+            && m_Father == oldFather && (parent == nullptr || !parent->IsChildOf(this));
+    };
     SendTransformMessage(EngineMessages::kOnBeforeTransformParentChangedMessage, nullptr);
-    // A receiver may have re-parented things; the move below needs the tree the guards saw.
-    if (m_Father != oldFather || (parent != nullptr && parent->IsChildOf(this)))
+    if (!treeUnchanged())
         return false;
 
     // Both trees need their storage before slots can move.
     if (m_Hierarchy == nullptr)
         BuildHierarchy();
-    if (parent != nullptr && parent->m_Hierarchy == nullptr)
+    if (parent != nullptr && parent->m_Hierarchy == nullptr && treeUnchanged())
         parent->BuildHierarchy();
-    if (m_Hierarchy == nullptr || (parent != nullptr && parent->m_Hierarchy == nullptr))
+    if (!treeUnchanged() || m_Hierarchy == nullptr || (parent != nullptr && parent->m_Hierarchy == nullptr))
         return false;
     // Room before anything moves, so that running out of memory leaves everything as it was.
     const uint32_t n = m_Hierarchy->m_SubtreeSize[m_Index];
     if (parent != nullptr && (oldFather == nullptr || oldFather->m_Hierarchy != parent->m_Hierarchy) && !parent->EnsureCapacity(n))
+        return false;
+    if (!treeUnchanged())
         return false;
 
     Vector3f worldPosition;
@@ -607,17 +630,33 @@ bool Transform::SetParent(Transform* parent, SetParentOption option)
         dispatch.QueueHierarchy(*h);
     }
 
+    // The move is done. From here on systems, the activation change and receivers may destroy
+    // this transform (then the rest is left out) or the fathers (then they are skipped).
     HierarchyDispatch& hierarchyDispatch = GetTransformHierarchyChangeDispatch();
     hierarchyDispatch.NotifySubtree(*h, slot, kind);
-    NotifyChildrenChanged(oldFather);
-    NotifyChildrenChanged(parent);
+    if (!IsAlive(instanceID, this))
+        return true;
+    NotifyChildrenChanged(oldFather, oldFatherID);
+    if (!IsAlive(instanceID, this))
+        return true;
+    NotifyChildrenChanged(parent, parentID);
+    if (!IsAlive(instanceID, this))
+        return true;
 
     if (GameObject* gameObject = GetGameObjectPtr())
         gameObject->ReevaluateActivation();
+    if (!IsAlive(instanceID, this))
+        return true;
 
     SendTransformMessage(EngineMessages::kOnTransformParentChangedMessage, nullptr);
-    SendToGameObject(oldFather, EngineMessages::kOnTransformChildrenChangedMessage);
-    SendToGameObject(parent, EngineMessages::kOnTransformChildrenChangedMessage);
+    if (!IsAlive(instanceID, this))
+        return true;
+    SendToGameObject(oldFather, oldFatherID, EngineMessages::kOnTransformChildrenChangedMessage);
+    if (!IsAlive(instanceID, this))
+        return true;
+    SendToGameObject(parent, parentID, EngineMessages::kOnTransformChildrenChangedMessage);
+    if (!IsAlive(instanceID, this))
+        return true;
 
     if (oldFather != nullptr && m_Father == nullptr && oldScene != nullptr && !IsPersistent())
         LinkSceneRoot(*oldScene);
@@ -654,12 +693,16 @@ void Transform::MoveToSiblingIndex(int index)
     UnlinkChain(h, first, last);
     LinkChain(h, after, first, last);
 
-    NotifyChildrenChanged(m_Father);
+    // Hierarchy systems may destroy or move this transform: the rest uses what is there then.
+    const int32_t instanceID = GetInstanceID();
+    NotifyChildrenChanged(m_Father, InstanceIDOf(m_Father));
+    if (!IsAlive(instanceID, this) || m_Hierarchy == nullptr)
+        return;
     ChangeDispatch& dispatch = GetTransformChangeDispatch();
     const uint64_t systems = dispatch.GetSystemsForKinds(ChangeDispatch::kChangeSiblingOrder);
-    RaiseChanges(h, m_Index, systems, systems);
-    dispatch.QueueHierarchy(h);
-    SendToGameObject(m_Father, EngineMessages::kOnTransformChildrenChangedMessage);
+    RaiseChanges(*m_Hierarchy, m_Index, systems, systems);
+    dispatch.QueueHierarchy(*m_Hierarchy);
+    SendToGameObject(m_Father, InstanceIDOf(m_Father), EngineMessages::kOnTransformChildrenChangedMessage);
 }
 
 void Transform::TakeOverHierarchyFrom(Transform& old)
@@ -735,19 +778,24 @@ void Transform::NullOwnersOfWholeHierarchy()
 
 void Transform::RemoveFromParentForDestroy()
 {
+    const int32_t instanceID = GetInstanceID();
     if (m_Hierarchy != nullptr)
     {
         SyncTransformHierarchy(*m_Hierarchy);
         GetTransformHierarchyChangeDispatch().NotifySubtree(*m_Hierarchy, m_Index, HierarchyDispatch::kHierarchyDestroyed);
+        // A system may have destroyed the father (its teardown then let go of this subtree).
+        if (!IsAlive(instanceID, this))
+            return;
     }
     if (m_Father != nullptr)
     {
         Transform* father = m_Father;
+        const int32_t fatherID = father->GetInstanceID();
         DetachFromParent();
         if (m_Hierarchy != nullptr && father->m_Hierarchy == m_Hierarchy)
             ReleaseSubtreeSlots();
-        NotifyChildrenChanged(father);
-        SendToGameObject(father, EngineMessages::kOnTransformChildrenChangedMessage);
+        NotifyChildrenChanged(father, fatherID);
+        SendToGameObject(father, fatherID, EngineMessages::kOnTransformChildrenChangedMessage);
     }
     else if (m_Hierarchy != nullptr)
     {
@@ -755,6 +803,15 @@ void Transform::RemoveFromParentForDestroy()
         NullOwnersOfWholeHierarchy();
         TransformHierarchy::Destroy(h);
     }
+}
+
+void Transform::BecomeRootAfterParentDestroyed(SceneRoots* scene)
+{
+    DetachFromParent();
+    if (m_Hierarchy == nullptr)
+        BuildHierarchy();
+    if (scene != nullptr && !IsPersistent() && !m_SceneRootNode.IsInList())
+        LinkSceneRoot(*scene);
 }
 
 // --- Paths ------------------------------------------------------------------------------------

@@ -156,6 +156,9 @@ public:
     void TakeOverHierarchyFrom(Transform& old);
     // Called by game-object destruction: leaves the father and frees the subtree's slots.
     void RemoveFromParentForDestroy();
+    // A transform left alive by the destruction of its father's hierarchy (its game object was
+    // being activated) becomes a root of scene with its own hierarchy.
+    void BecomeRootAfterParentDestroyed(SceneRoots* scene);
 
     // --- Paths --------------------------------------------------------------------------------
     // First transform in this subtree (pre-order, this included) whose game object is named name.

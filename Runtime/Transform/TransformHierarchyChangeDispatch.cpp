@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/TypeRecord.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogRecord.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 #include <cassert>
@@ -132,18 +133,32 @@ void TransformHierarchyChangeDispatch::AddComponentTypeInterest(TransformHierarc
     h.m_HierarchyInterest[slot] |= GetTypeInterest(typeIndex);
 }
 
-template<class NextSlot>
-void TransformHierarchyChangeDispatch::Notify(TransformHierarchy& h, uint32_t slot, uint32_t kind, uint32_t count, NextSlot next)
+template<class CountSlots, class NextSlot>
+void TransformHierarchyChangeDispatch::Notify(TransformHierarchy& h, uint32_t slot, uint32_t kind, CountSlots countSlots, NextSlot next)
 {
+    // A system may destroy or move the notified transform, and with it free or change the
+    // hierarchy: the remaining systems are then left out. Slots are counted again for each
+    // system. Not watched while the transform is being unregistered (it left the registry).
+    const Transform* owner = h.m_Owner[slot];
+    const int32_t ownerID = owner != nullptr ? owner->GetInstanceID() : 0;
+    const bool watched = ownerID != 0 && Object::IDToPointer(ownerID) == owner;
+
     TransformAccess stackPairs[kStackPairs];
     TransformAccess* pairs = stackPairs;
-    if (count > kStackPairs)
-        pairs = static_cast<TransformAccess*>(TRELM_MALLOC(kMemTempAlloc, sizeof(TransformAccess) * count));
+    uint32_t capacity = kStackPairs;
     for (int32_t index = 0; index < kMaxSystems; ++index)
     {
         const System& system = m_Systems[index];
         if ((uint32_t(system.m_Kinds) & kind) == 0)
             continue;
+        const uint32_t count = countSlots();
+        if (count > capacity)
+        {
+            if (pairs != stackPairs)
+                TRELM_FREE(kMemTempAlloc, pairs);
+            pairs = static_cast<TransformAccess*>(TRELM_MALLOC(kMemTempAlloc, sizeof(TransformAccess) * count));
+            capacity = count;
+        }
         const uint32_t bit = 1u << index;
         uint32_t found = 0;
         int32_t i = int32_t(slot);
@@ -152,8 +167,11 @@ void TransformHierarchyChangeDispatch::Notify(TransformHierarchy& h, uint32_t sl
             if (h.m_HierarchyInterest[i] & bit)
                 pairs[found++] = TransformAccess{ &h, uint32_t(i) };
         }
-        if (found > 0)
-            system.m_Callback(pairs, found);
+        if (found == 0)
+            continue;
+        system.m_Callback(pairs, found);
+        if (watched && (!Object::StillExists(ownerID, owner) || owner->GetHierarchy() != &h || owner->GetTransformAccessUnsynced().index != slot))
+            break;
     }
     if (pairs != stackPairs)
         TRELM_FREE(kMemTempAlloc, pairs);
@@ -161,20 +179,26 @@ void TransformHierarchyChangeDispatch::Notify(TransformHierarchy& h, uint32_t sl
 
 void TransformHierarchyChangeDispatch::NotifySubtree(TransformHierarchy& h, uint32_t slot, uint32_t kind)
 {
-    Notify(h, slot, kind, h.m_SubtreeSize[slot], [&h](int32_t i) { return h.m_Next[i]; });
+    Notify(h, slot, kind, [&h, slot]() { return h.m_SubtreeSize[slot]; }, [&h](int32_t i) { return h.m_Next[i]; });
 }
 
 void TransformHierarchyChangeDispatch::NotifyAncestors(TransformHierarchy& h, uint32_t slot, uint32_t kind)
 {
-    uint32_t count = 0;
-    for (int32_t i = int32_t(slot); i != -1; i = h.m_Parent[i])
-        ++count;
-    Notify(h, slot, kind, count, [&h](int32_t i) { return h.m_Parent[i]; });
+    auto countAncestors = [&h, slot]() {
+        uint32_t count = 0;
+        for (int32_t i = int32_t(slot); i != -1; i = h.m_Parent[i])
+            ++count;
+        return count;
+    };
+    Notify(h, slot, kind, countAncestors, [&h](int32_t i) { return h.m_Parent[i]; });
 }
 
 void TransformHierarchyChangeDispatch::NotifySingle(TransformHierarchy& h, uint32_t slot, uint32_t kind)
 {
     const uint32_t interest = h.m_HierarchyInterest[slot];
+    const Transform* owner = h.m_Owner[slot];
+    const int32_t ownerID = owner != nullptr ? owner->GetInstanceID() : 0;
+    const bool watched = ownerID != 0 && Object::IDToPointer(ownerID) == owner;
     for (int32_t index = 0; index < kMaxSystems; ++index)
     {
         const System& system = m_Systems[index];
@@ -182,6 +206,8 @@ void TransformHierarchyChangeDispatch::NotifySingle(TransformHierarchy& h, uint3
         {
             TransformAccess pair{ &h, slot };
             system.m_Callback(&pair, 1);
+            if (watched && (!Object::StillExists(ownerID, owner) || owner->GetHierarchy() != &h))
+                break;
         }
     }
 }

@@ -63,8 +63,8 @@ private:
         Name m_Name;
     };
 
-    template<class NextSlot>
-    void Notify(TransformHierarchy& hierarchy, uint32_t slot, uint32_t kind, uint32_t count, NextSlot next);
+    template<class CountSlots, class NextSlot>
+    void Notify(TransformHierarchy& hierarchy, uint32_t slot, uint32_t kind, CountSlots countSlots, NextSlot next);
 
     uint32_t m_AllocatedSystems;
     System m_Systems[kMaxSystems];

@@ -67,6 +67,14 @@ void TransformMessageRecorder::Deactivate(int)
         s_OnDeactivate(*this);
 }
 
+void (*TransformMessageRecorder::s_OnWillDestroy)(TransformMessageRecorder&) = nullptr;
+
+void TransformMessageRecorder::WillDestroyComponent()
+{
+    if (s_OnWillDestroy != nullptr)
+        s_OnWillDestroy(*this);
+}
+
 void TransformMessageRecorder::OnMessage(Object* receiver, int messageID, void*)
 {
     TransformMessageRecorder& recorder = *static_cast<TransformMessageRecorder*>(receiver);

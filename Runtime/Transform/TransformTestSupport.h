@@ -33,7 +33,7 @@ private:
 #include <string>
 
 // Records the transform messages its game object receives as "<game object>:<message>" into
-// s_Messages; s_OnMessage and s_OnDeactivate (when set) run inside the delivery.
+// s_Messages; s_OnMessage, s_OnDeactivate and s_OnWillDestroy (when set) run inside the call.
 class TransformMessageRecorder : public Component
 {
     TRELM_DECLARE_OBJECT_CLASS(TransformMessageRecorder, Component)
@@ -43,8 +43,10 @@ public:
     static std::vector<std::string> s_Messages;
     static void (*s_OnMessage)(TransformMessageRecorder& receiver, const char* message);
     static void (*s_OnDeactivate)(TransformMessageRecorder& receiver);
+    static void (*s_OnWillDestroy)(TransformMessageRecorder& receiver);
     static void OnMessage(Object* receiver, int messageID, void* data);
     void Deactivate(int operation) override;
+    void WillDestroyComponent() override;
 
 protected:
     ~TransformMessageRecorder() override {}

@@ -29,6 +29,7 @@ namespace
         {
             TransformMessageRecorder::s_OnMessage = nullptr;
             TransformMessageRecorder::s_OnDeactivate = nullptr;
+            TransformMessageRecorder::s_OnWillDestroy = nullptr;
             for (size_t i = m_Made.size(); i-- > 0;)
                 GameObjectUtility::DestroyObjectFully(Object::IDToPointer(m_Made[i]));
             TransformMessageRecorder::s_Messages.clear();
@@ -225,17 +226,26 @@ TEST_F(TransformTests, SetParentRefusesCyclesAndIgnoresTheCurrentFather)
 TEST_F(TransformTests, SetParentGuardsAgainstDestructionAndActivation)
 {
     MakeFive();
-    Transform& other = Make("Other");
+    static Transform* s_Other;
+    static Transform* s_Root;
+    static Strings s_Refusals;
+    s_Other = &Make("Other");
+    s_Root = root;
+    s_Refusals.clear();
     Transform& doomed = Make("Doomed");
-    doomed.GetGameObject().WillDestroyGameObject();
-    {
+    // Asked while Doomed's destruction runs.
+    TransformMessageRecorder::s_OnWillDestroy = [](TransformMessageRecorder& recorder) {
         TestLogCapture log;
-        EXPECT_FALSE(doomed.SetParent(root));
-        EXPECT_FALSE(other.SetParent(&doomed));
-        ASSERT_EQ(log.Count(), 2u);
-        EXPECT_EQ(log.Messages()[0], "Cannot set the parent of the GameObject 'Doomed' while it is being destroyed.");
-        EXPECT_EQ(log.Messages()[1], "Cannot set the parent of the GameObject 'Other' while its new parent 'Doomed' is being destroyed");
-    }
+        Transform& dying = *recorder.GetGameObject().GetTransformPtr();
+        EXPECT_FALSE(dying.SetParent(s_Root));
+        EXPECT_FALSE(s_Other->SetParent(&dying));
+        s_Refusals = log.Messages();
+    };
+    GameObjectUtility::DestroyObjectFully(&doomed.GetGameObject());
+    TransformMessageRecorder::s_OnWillDestroy = nullptr;
+    EXPECT_EQ(s_Refusals, (Strings{ "Cannot set the parent of the GameObject 'Doomed' while it is being destroyed.",
+                              "Cannot set the parent of the GameObject 'Other' while its new parent 'Doomed' is being destroyed" }));
+    TransformMessageRecorder::s_Messages.clear();
 
     // C's components are shut down while A walks its children: A is deactivating.
     bool refused = false;
@@ -395,8 +405,8 @@ TEST_F(TransformTests, DestroyingAChildFreesItsSlots)
     EXPECT_EQ(root->GetHierarchy()->m_Capacity, capacity);
     EXPECT_EQ(FreeChainOf(*root->GetHierarchy()).size(), capacity - 2);
     ExpectConsistent(*root);
-    // A hears of C and D leaving before it goes itself.
-    EXPECT_EQ(Messages(), (Strings{ "A:OnTransformChildrenChanged", "A:OnTransformChildrenChanged", "Root:OnTransformChildrenChanged" }));
+    // Only the top of the teardown leaves its father; its subtree goes with it in one batch.
+    EXPECT_EQ(Messages(), (Strings{ "Root:OnTransformChildrenChanged" }));
     // The freed slots serve the next arrival.
     EXPECT_TRUE(otherTransform->SetParent(b));
     EXPECT_EQ(root->GetHierarchy()->m_Capacity, capacity);

@@ -1,0 +1,15 @@
+// The game-object policy tests run inside the object model's start-up, with the game-object test
+// components and a few classes of their own (see GameObjectUtilityTests.cpp).
+
+#include "Runtime/BaseClasses/GameObjectTestTypes.h"
+#include "Runtime/BaseClasses/ObjectModelTestMain.h"
+
+void RegisterGameObjectUtilityTestTypes();
+
+int main(int argc, char** argv)
+{
+    return RunTestsInObjectModel(argc, argv, [] {
+        RegisterGameObjectTestTypes();
+        RegisterGameObjectUtilityTestTypes();
+    });
+}
