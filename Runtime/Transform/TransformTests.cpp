@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -338,6 +340,163 @@ TEST_F(TransformTests, SetParentRaisesTheMovedSubtree)
 }
 
 // --- Sibling order and child access -------------------------------------------------------------
+
+// --- Callbacks that destroy during SetParent --------------------------------------------------
+
+namespace
+{
+    // The recorder of game object s_Receiver destroys the game object of s_VictimID when it
+    // receives s_Message (once).
+    std::string s_Receiver;
+    std::string s_Message;
+    int32_t s_VictimID = 0;
+
+    void DestroyVictimOnMessage(TransformMessageRecorder& recorder, const char* message)
+    {
+        if (s_VictimID == 0 || s_Receiver != recorder.GetName() || s_Message != message)
+            return;
+        const int32_t victim = s_VictimID;
+        s_VictimID = 0;
+        EXPECT_TRUE(GameObjectUtility::DestroyObjectFully(Object::IDToPointer(victim)));
+    }
+
+    // A parent-changed hierarchy system that destroys the first notified transform's game object.
+    bool s_SystemDestroys = false;
+    void DestroyFirstMoved(const TransformAccess* pairs, uint32_t)
+    {
+        if (!s_SystemDestroys)
+            return;
+        s_SystemDestroys = false;
+        GameObjectUtility::DestroyObjectFully(pairs[0].hierarchy->m_Owner[pairs[0].index]->GetGameObjectPtr());
+    }
+}
+
+TEST_F(TransformTests, SetParentSurvivesReceiversAndSystemsThatDestroy)
+{
+    const struct Case
+    {
+        const char* receiver;     // "" for the hierarchy system
+        const char* message;
+        const char* victim;       // A (moving, with children C and D), Other (new parent)
+        bool result;
+    } cases[] = {
+        { "A", "OnBeforeTransformParentChanged", "A", false },
+        { "C", "OnBeforeTransformParentChanged", "Other", false },
+        { "", "", "A", true },
+        { "A", "OnTransformParentChanged", "A", true },
+        { "Root", "OnTransformChildrenChanged", "Other", true },
+    };
+    int32_t system = GetTransformHierarchyChangeDispatch().RegisterSystemForTypes("TestDestroyMoved", *Transform::GetTypeStatic(),
+        TransformHierarchyChangeDispatch::kHierarchyParentChanged, &DestroyFirstMoved);
+    for (const Case& row : cases)
+    {
+        TransformMessageRecorder::s_OnMessage = &DestroyVictimOnMessage;
+        MakeFive();
+        Transform& other = Make("Other");
+        Transform* victim = std::string(row.victim) == "A" ? a : &other;
+        const int32_t victimID = victim->GetGameObject().GetInstanceID();
+        const int32_t cID = c->GetInstanceID();
+        const int32_t aID = a->GetInstanceID();
+        s_Receiver = row.receiver;
+        s_Message = row.message;
+        s_VictimID = row.receiver[0] != '\0' ? victimID : 0;
+        s_SystemDestroys = row.receiver[0] == '\0';
+
+        EXPECT_EQ(row.result, a->SetParent(&other)) << row.receiver << " " << row.message;
+
+        EXPECT_EQ(nullptr, Object::IDToPointer(victimID)) << row.receiver << " " << row.message;
+        ExpectConsistent(*root);
+        if (victim == a)
+        {
+            EXPECT_EQ(nullptr, Object::IDToPointer(cID));
+            EXPECT_EQ(0u, other.GetChildrenCount());
+            ExpectConsistent(other);
+        }
+        else
+        {
+            // A went with Other when it had moved, else it stays where it was.
+            EXPECT_EQ(!row.result, Object::IDToPointer(aID) != nullptr);
+        }
+        s_VictimID = 0;
+        s_SystemDestroys = false;
+        TearDown();
+        m_Made.clear();
+    }
+    TransformMessageRecorder::s_OnMessage = nullptr;
+    GetTransformHierarchyChangeDispatch().UnregisterSystem(&system);
+}
+
+// The real SetParent and MoveToSiblingIndex on random moves: after every step the storage
+// mirrors the pointer tree, every transform is reached once, and world positions are kept
+// when asked.
+TEST_F(TransformTests, RandomReparentingAndSiblingMovesKeepTheHierarchy)
+{
+    static const char* const kNames[] = { "T0", "T1", "T2", "T3", "T4", "T5", "T6", "T7", "T8", "T9", "T10", "T11" };
+    const size_t count = sizeof(kNames) / sizeof(kNames[0]);
+    for (uint32_t seed : { 1u, 2u, 3u })
+    {
+        std::mt19937 random(seed);
+        std::vector<Transform*> all;
+        for (size_t i = 0; i < count; ++i)
+        {
+            all.push_back(&Make(kNames[i]));
+            all.back()->SetLocalPosition(Vector3f(float(i), float(i % 3), 0));
+        }
+        int moves = 0;
+        for (int step = 0; step < 300; ++step)
+        {
+            Transform* x = all[random() % count];
+            const uint32_t choice = random() % 10;
+            if (choice < 6)
+            {
+                Transform* p = choice == 0 ? nullptr : all[random() % count];
+                const bool keepWorld = random() % 2 == 0;
+                const bool cycle = p != nullptr && p->IsChildOf(x);
+                const bool same = p == x->GetParent();
+                const Vector3f world = x->GetPosition();
+                EXPECT_EQ(!cycle || same, x->SetParent(p, keepWorld)) << seed << " " << step;
+                if (!cycle)
+                {
+                    EXPECT_EQ(p, x->GetParent());
+                    moves += !same;
+                }
+                if (keepWorld)
+                    ExpectNear(x->GetPosition(), world);
+            }
+            else if (Transform* father = x->GetParent())
+            {
+                const int index = int(random() % 6) - 1;
+                const int children = int(father->GetChildrenCount());
+                x->MoveToSiblingIndex(index);
+                EXPECT_EQ(index < 0 || index >= children ? children - 1 : index, x->GetSiblingIndex()) << seed << " " << step;
+            }
+
+            size_t reached = 0;
+            for (Transform* t : all)
+            {
+                if (t->GetParent() == nullptr)
+                {
+                    reached += t->CountSubtree();
+                    ExpectConsistent(*t);
+                }
+                else
+                {
+                    const dynamic_array<Transform*>& siblings = t->GetParent()->GetChildrenInternal();
+                    EXPECT_EQ(1, std::count(siblings.begin(), siblings.end(), t));
+                }
+            }
+            EXPECT_EQ(count, reached);
+            if (::testing::Test::HasFailure())
+            {
+                ADD_FAILURE() << "seed " << seed << " step " << step;
+                return;
+            }
+        }
+        EXPECT_GT(moves, 80) << seed;
+        TearDown();
+        m_Made.clear();
+    }
+}
 
 TEST_F(TransformTests, MoveToSiblingIndexReordersChildrenAndChain)
 {
