@@ -64,7 +64,9 @@ TEST_F(GameManagerTests, DestroyingAManagerEmptiesItsSlots)
 {
     TagManager* tags = CreateObjectFromCode<TagManager>();
     EXPECT_STREQ("TagManager", tags->GetName());
+    EXPECT_EQ(nullptr, GetTagManager());
     SetManagerBySlot(ManagerContext::kTagManager, tags);
+    EXPECT_EQ(tags, GetTagManager());
     SetManagerBySlot(ManagerContext::kResourceManager, tags);
     TestInputManager* input = CreateObjectFromCode<TestInputManager>();
     SetManagerBySlot(ManagerContext::kInputManager, input);
@@ -72,6 +74,7 @@ TEST_F(GameManagerTests, DestroyingAManagerEmptiesItsSlots)
 
     Object::DestroyObject(tags);
     EXPECT_FALSE(IsManagerSlotFilled(ManagerContext::kTagManager));
+    EXPECT_EQ(nullptr, GetTagManager());
     EXPECT_EQ(nullptr, GetManagerFromContext(ManagerContext::kResourceManager));
     EXPECT_EQ(input, GetManagerBySlot(ManagerContext::kInputManager));
     Object::DestroyObject(input);

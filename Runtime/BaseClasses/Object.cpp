@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Core/Containers/hash_set.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
@@ -56,6 +57,17 @@ namespace
     RegisterRuntimeInitializeAndCleanup s_ObjectModelNode(&InitializeObjectModel, &CleanupObjectModel, -1);
 
     Object* ProduceNothing(MemLabelId, int) { return nullptr; }
+
+    // Only numbered types fit the flag word's 11 bits; a class registered after the numbering
+    // has none and would be filed as Object.
+    bool HasRuntimeTypeIndex(const TypeRecord& type)
+    {
+        if (type.IsNumbered() && type.runtimeTypeIndex < Object::kMaxRuntimeTypes)
+            return true;
+        DebugStringToFileFormat("Runtime/BaseClasses/Object", __LINE__, LogMode::kError, 0,
+            "Can't make or register an object of class '%s': the class has no runtime type index (it was registered after the type numbering).", type.className);
+        return false;
+    }
 }
 
 TypeRecord Object::s_TypeRecord = TRELM_UNREGISTERED_TYPE_RECORD;
@@ -127,8 +139,11 @@ void Object::RegisterInstanceID(Object* object)
 
 void Object::RegisterInstanceIDNoLock(Object* object)
 {
+    // Refused: the type bits stay "unregistered" and the maps do not take the object.
+    if (!HasRuntimeTypeIndex(*object->GetType()))
+        return;
     const uint32_t index = object->GetType()->runtimeTypeIndex;
-    object->m_Flags = (object->m_Flags & ~(kUnregisteredTypeIndex << kTypeIndexShift)) | ((index & kUnregisteredTypeIndex) << kTypeIndexShift);
+    object->m_Flags = (object->m_Flags & ~(kUnregisteredTypeIndex << kTypeIndexShift)) | (index << kTypeIndexShift);
     InsertObjectInMaps(object);
 }
 
@@ -173,7 +188,7 @@ void Object::UnlockObjectRegistry()
 
 Object* Object::CreateByType(const TypeRecord* baseType, const TypeRecord* type, int32_t instanceID, MemLabelId label, int mode)
 {
-    if (type == nullptr || type->factory == nullptr)
+    if (type == nullptr || type->factory == nullptr || !HasRuntimeTypeIndex(*type))
         return nullptr;
     Object* object = type->factory(label, mode);
     if (object == nullptr)
@@ -183,7 +198,7 @@ Object* Object::CreateByType(const TypeRecord* baseType, const TypeRecord* type,
     {
         object->m_InstanceID = instanceID;
         const uint32_t index = object->GetType()->runtimeTypeIndex;
-        object->m_Flags = (object->m_Flags & ~(kUnregisteredTypeIndex << kTypeIndexShift)) | ((index & kUnregisteredTypeIndex) << kTypeIndexShift);
+        object->m_Flags = (object->m_Flags & ~(kUnregisteredTypeIndex << kTypeIndexShift)) | (index << kTypeIndexShift);
         if (mode == kCreateObjectDefault)
         {
             Mutex::AutoLock lock(s_RegistryMutex);
@@ -212,7 +227,7 @@ Object* Object::CreateByType(const TypeRecord* baseType, const TypeRecord* type,
 
 Object* Object::CreateFromCode(const TypeRecord* type, int awakeMode, MemLabelId label)
 {
-    if (type == nullptr || type->factory == nullptr)
+    if (type == nullptr || type->factory == nullptr || !HasRuntimeTypeIndex(*type))
         return nullptr;
     Object* object = type->factory(label, kCreateObjectDefault);
     if (object == nullptr)

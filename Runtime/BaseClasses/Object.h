@@ -204,8 +204,11 @@ public:
     static void AddEvent(Object* object, ObjectEventCallback callback, void* userData);
     static void RemoveEvent(Object* object, ObjectEventCallback callback, void* userData);
     static bool HasEvent(const Object* object, ObjectEventCallback callback, void* userData);
-    // Newest first; a callback may remove entries, its own included.
+    // Newest first, the entries present when the call starts; a callback may remove entries,
+    // its own included (a removed entry is not called).
     static void InvokeEvent(Object* object, int eventKind);
+    // Event entries allocated and not yet freed, all objects together (statistics, tests).
+    static size_t GetLiveEventEntryCount();
 
 protected:
     virtual ~Object() {}

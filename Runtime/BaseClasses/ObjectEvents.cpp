@@ -3,6 +3,7 @@
 
 #include "Runtime/BaseClasses/Object.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Utilities/MemoryPool.h"
 #include "Runtime/Utilities/RuntimeStatic.h"
 
@@ -26,6 +27,7 @@ namespace
     };
 
     RuntimeStatic<EventPool> s_EventPool(kMemManager, "BaseClasses", "EventManager");
+    std::atomic<size_t> s_LiveEntries{0};
 
     void ReleaseEntry(ObjectEventEntry* entry)
     {
@@ -33,8 +35,17 @@ namespace
         {
             entry->~ObjectEventEntry();
             s_EventPool->pool.Deallocate(entry);
+            s_LiveEntries.fetch_sub(1, std::memory_order_relaxed);
         }
     }
+
+    // Entries of one walk: on the stack up to this many, else temporary memory.
+    const size_t kStackEntries = 16;
+}
+
+size_t Object::GetLiveEventEntryCount()
+{
+    return s_LiveEntries.load(std::memory_order_relaxed);
 }
 
 void Object::AddEvent(Object* object, ObjectEventCallback callback, void* userData)
@@ -44,6 +55,7 @@ void Object::AddEvent(Object* object, ObjectEventCallback callback, void* userDa
         return; // the pool has logged the failure
     ObjectEventEntry* entry = new (block) ObjectEventEntry{ userData, object->m_EventList, callback, {1} };
     object->m_EventList = entry;
+    s_LiveEntries.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Object::RemoveEvent(Object* object, ObjectEventCallback callback, void* userData)
@@ -72,19 +84,37 @@ bool Object::HasEvent(const Object* object, ObjectEventCallback callback, void* 
 
 void Object::InvokeEvent(Object* object, int eventKind)
 {
-    // Every entry is held once more for the walk; one whose count fell back to 1 was released
-    // by a callback meanwhile and is skipped. The walk's reference keeps its successor link valid.
-    for (ObjectEventEntry* entry = object->m_EventList; entry != nullptr; entry = entry->next)
-        entry->referenceCount.fetch_add(1, std::memory_order_relaxed);
-    ObjectEventEntry* entry = object->m_EventList;
-    while (entry != nullptr)
+    // The walk goes over a snapshot that holds every entry once more: a callback may unlink any
+    // entry (its own included) or clear the list. One whose count fell back to 1 was released
+    // meanwhile: it is skipped, and freed by the walk's release.
+    size_t count = 0;
+    for (const ObjectEventEntry* entry = object->m_EventList; entry != nullptr; entry = entry->next)
+        ++count;
+    if (count == 0)
+        return;
+    ObjectEventEntry* stackEntries[kStackEntries];
+    ObjectEventEntry** entries = stackEntries;
+    if (count > kStackEntries)
     {
+        entries = static_cast<ObjectEventEntry**>(TRELM_MALLOC(kMemTempAlloc, sizeof(ObjectEventEntry*) * count));
+        if (entries == nullptr)
+            return; // the memory manager has logged the failure
+    }
+    size_t taken = 0;
+    for (ObjectEventEntry* entry = object->m_EventList; entry != nullptr; entry = entry->next)
+    {
+        entry->referenceCount.fetch_add(1, std::memory_order_relaxed);
+        entries[taken++] = entry;
+    }
+    for (size_t i = 0; i < taken; ++i)
+    {
+        ObjectEventEntry* entry = entries[i];
         if (entry->referenceCount.load(std::memory_order_acquire) > 1)
             entry->callback(entry->userData, object, eventKind);
-        ObjectEventEntry* next = entry->next;
         ReleaseEntry(entry);
-        entry = next;
     }
+    if (entries != stackEntries)
+        TRELM_FREE(kMemTempAlloc, entries);
 }
 
 void Object::ReleaseEventList(Object* object)

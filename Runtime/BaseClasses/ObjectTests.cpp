@@ -1,8 +1,11 @@
 #include "Runtime/BaseClasses/Object.h"
 
 #include "Runtime/BaseClasses/BaseClassesTestTypes.h"
+#include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Utilities/TestLogCapture.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -198,6 +202,73 @@ TEST(ObjectTests, EventCallbacksMayRemoveEntriesDuringInvoke)
     Object::RemoveEvent(object, &Note, reinterpret_cast<void*>(99)); // absent: nothing
     Object::DestroyObject(object);
     s_Fixture = nullptr;
+}
+
+namespace
+{
+    void RemoveTheOlder(void* userData, Object* object, int)
+    {
+        Object::RemoveEvent(object, &Note, userData);
+    }
+}
+
+// The newest entry removes an older one before the walk reaches it: that entry is not called,
+// and its block goes back to the pool in every round.
+TEST(ObjectTests, EventEntriesRemovedAheadOfTheWalkAreFreed)
+{
+    TestObject* object = CreateObjectFromCode<TestObject>();
+    EventFixture fixture{ object, {} };
+    s_Fixture = &fixture;
+    const size_t before = Object::GetLiveEventEntryCount();
+    for (int round = 0; round < 300; ++round)
+    {
+        for (intptr_t older = 1; older <= 20; ++older) // past the walk's stack snapshot too
+            Object::AddEvent(object, &Note, reinterpret_cast<void*>(older));
+        Object::AddEvent(object, &RemoveTheOlder, reinterpret_cast<void*>(1));
+        Object::InvokeEvent(object, kRendererBecameVisibleEvent);
+        for (intptr_t older = 2; older <= 20; ++older)
+            Object::RemoveEvent(object, &Note, reinterpret_cast<void*>(older));
+        Object::RemoveEvent(object, &RemoveTheOlder, reinterpret_cast<void*>(1));
+        ASSERT_EQ(before, Object::GetLiveEventEntryCount()) << "round " << round;
+    }
+    EXPECT_EQ(0, std::count(fixture.called.begin(), fixture.called.end(), 1));
+    EXPECT_EQ(300 * 19, int(fixture.called.size()));
+    Object::DestroyObject(object);
+    s_Fixture = nullptr;
+}
+
+namespace
+{
+    // A class whose record never went through the type manager: no runtime type index.
+    class TestLateObject : public Object
+    {
+        TRELM_DECLARE_OBJECT_CLASS(TestLateObject, Object)
+    public:
+        explicit TestLateObject(MemLabelId label) : Object(label) {}
+    };
+    TRELM_IMPLEMENT_OBJECT_CLASS(TestLateObject)
+}
+
+TEST(ObjectTests, ObjectsOfAClassWithoutTypeIndexAreRefused)
+{
+    TestLateObject::s_TypeRecord.factory = &TestLateObject::Produce;
+    TestLateObject::s_TypeRecord.className = "TestLateObject";
+    const size_t plainObjects = Object::CountObjectsOfRuntimeTypeIndex(0);
+    const std::string expected = "Can't make or register an object of class 'TestLateObject': the class has no runtime type index (it was registered after the type numbering).";
+    TestLogCapture log;
+
+    EXPECT_EQ(nullptr, Object::CreateByType(Object::GetTypeStatic(), TestLateObject::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    EXPECT_EQ(nullptr, Object::CreateByType(Object::GetTypeStatic(), TestLateObject::GetTypeStatic(), 777001, kMemBaseObject, kCreateObjectDefault));
+    EXPECT_EQ(nullptr, CreateObjectFromCode<TestLateObject>());
+    Object* made = TestLateObject::Produce(kMemBaseObject, 0);
+    Object::AssignNewInstanceID(made);
+
+    EXPECT_EQ(nullptr, Object::IDToPointer(777001));
+    EXPECT_EQ(nullptr, Object::IDToPointer(made->GetInstanceID()));
+    EXPECT_EQ(Object::kUnregisteredTypeIndex, made->GetRuntimeTypeIndex());
+    EXPECT_EQ(plainObjects, Object::CountObjectsOfRuntimeTypeIndex(0));
+    EXPECT_EQ(std::vector<std::string>(4, expected), log.Messages());
+    Object::DestructAndFree(made);
 }
 
 TEST(ObjectTests, CreateByTypeChecksTheBaseAndHonoursGivenIDs)

@@ -19,9 +19,9 @@ namespace
     }
 }
 
-TagManager& GetTagManager()
+TagManager* GetTagManager()
 {
-    return static_cast<TagManager&>(*GetManagerFromContext(ManagerContext::kTagManager));
+    return static_cast<TagManager*>(GetManagerFromContext(ManagerContext::kTagManager));
 }
 
 TagManager::TagManager(MemLabelId label)

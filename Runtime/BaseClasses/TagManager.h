@@ -119,5 +119,6 @@ private:
     int32_t m_DefaultSortingLayerIndex;
 };
 
-// Manager slot 2.
-TagManager& GetTagManager();
+// Manager slot 2; null while the slot is empty (before the global managers are loaded, and
+// in tools that load none).
+TagManager* GetTagManager();

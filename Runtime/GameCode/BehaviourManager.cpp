@@ -4,6 +4,8 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Logging/LogAssert.h"
 
+#include <cstdlib>
+
 namespace
 {
 BehaviourManager* s_BehaviourManager = nullptr;
@@ -14,7 +16,11 @@ UpdateManager* s_UpdateManager = nullptr;
 template<class T>
 T& Checked(T* manager)
 {
-    TRELM_ASSERT_MSG(manager != nullptr, "Behaviour managers used before Behaviour's class initialisation");
+    if (manager == nullptr)
+    {
+        DebugStringToFile("Behaviour managers used before Behaviour's class initialisation", "Runtime/GameCode/BehaviourManager", __LINE__, LogMode::kFatalError);
+        std::abort();
+    }
     return *manager;
 }
 }

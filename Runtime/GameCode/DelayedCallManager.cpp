@@ -9,6 +9,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 
 TRELM_IMPLEMENT_OBJECT_CLASS(DelayedCallManager)
 
@@ -187,7 +188,13 @@ void DelayedCallManager::CleanupOnUnregister()
 DelayedCallManager& GetDelayedCallManager()
 {
     Object* manager = GetManagerBySlot(ManagerContext::kDelayedCallManager);
-    TRELM_ASSERT_MSG(manager != nullptr, "GetDelayedCallManager: manager slot 8 is empty");
+    if (manager == nullptr)
+    {
+        // Start-up creates the manager before anything schedules: a reference to nothing would
+        // only move the crash somewhere else.
+        DebugStringToFile("GetDelayedCallManager: manager slot 8 is empty", "Runtime/GameCode/DelayedCallManager", __LINE__, LogMode::kFatalError);
+        std::abort();
+    }
     return *static_cast<DelayedCallManager*>(manager);
 }
 

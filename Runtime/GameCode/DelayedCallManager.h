@@ -101,7 +101,8 @@ private:
     int32_t m_TimeStamp;
 };
 
-// The manager of slot 8 (a programmer error while the slot is empty).
+// The manager of slot 8. An empty slot is a programmer error: logged as fatal, then the
+// process aborts.
 DelayedCallManager& GetDelayedCallManager();
 
 // Destroys object fully (a game object with its hierarchy, or a component) in delay seconds, or

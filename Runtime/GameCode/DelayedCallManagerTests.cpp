@@ -99,6 +99,16 @@ TEST_F(DelayedCallManagerTests, ManagerIsTheGlobalOfSlotEightAndStartsEmpty)
     EXPECT_STREQ(m_Manager->GetName(), "DelayedCallManager");
 }
 
+TEST_F(DelayedCallManagerTests, AnEmptySlotFailsLoudlyInsteadOfGivingANullReference)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH({
+        SetManagerBySlot(ManagerContext::kDelayedCallManager, nullptr);
+        GetDelayedCallManager();
+    }, "");
+    EXPECT_EQ(&GetDelayedCallManager(), m_Manager);
+}
+
 TEST_F(DelayedCallManagerTests, DueTimeIsCountedOnTheClockTheModeChooses)
 {
     // Fixed clock 10, frame clock 12; a fixed step of 0.5 moves the fixed clock to 10.5 and the
