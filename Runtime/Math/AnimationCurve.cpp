@@ -262,6 +262,9 @@ T AnimationCurveTpl<T>::EvaluateClamp(float t, Cache* cache) const
     if (cache == nullptr)
         cache = &m_ClampCache;
     const int count = GetKeyCount();
+    // Callers should not ask an empty curve, but zero beats reading past the keys.
+    if (count == 0)
+        return Filled<T>(0.0f);
     if (count == 1)
         return m_Curve[0].value;
     if (cache->time <= t && t < cache->timeEnd)

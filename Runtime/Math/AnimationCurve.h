@@ -86,7 +86,7 @@ public:
 
     // t in seconds; honours the wrap modes. Empty curve: zero. Null cache: the curve's own.
     T Evaluate(float t, Cache* cache = nullptr) const;
-    // Holds the end values outside the key range. The curve must have at least one key.
+    // Holds the end values outside the key range. Empty curve: zero.
     T EvaluateClamp(float t, Cache* cache = nullptr) const;
     // Wraps, finds the segment (hinted by the curve's own cache) and interpolates the pair.
     T EvaluateWithoutCache(float t) const;

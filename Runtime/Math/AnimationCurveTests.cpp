@@ -114,6 +114,7 @@ TEST(AnimationCurveTests, EmptyAndSingleKeyCurves)
     AnimationCurve empty;
     EXPECT_EQ(empty.Evaluate(0.5f), 0.0f);
     EXPECT_EQ(empty.EvaluateWithoutCache(0.5f), 0.0f);
+    EXPECT_EQ(empty.EvaluateClamp(0.5f), 0.0f);
     EXPECT_EQ(empty.GetRange().first, kInf);
     EXPECT_EQ(empty.GetRange().second, -kInf);
 
