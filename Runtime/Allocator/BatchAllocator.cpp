@@ -1,15 +1,21 @@
 #include "Runtime/Allocator/BatchAllocator.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Logging/LogAssert.h"
 
-#include <cassert>
 #include <cstring>
+
+namespace
+{
+    const char* const kFile = "Runtime/Allocator/BatchAllocator";
+}
 
 void BatchAllocator::Init()
 {
     m_TotalSize = 0;
     m_MemberCount = 0;
     m_Alignment = 4;
+    m_Refused = false;
 }
 
 void BatchAllocator::Add(void** slot, int32_t parentIndex, size_t elementSize, size_t count, size_t alignment)
@@ -24,12 +30,33 @@ void BatchAllocator::Add(size_t offsetInParent, int32_t parentIndex, size_t elem
 
 void BatchAllocator::AddMember(uintptr_t slot, int32_t parentIndex, size_t elementSize, size_t count, size_t alignment)
 {
-    assert(m_MemberCount < kMaxMembers && "BatchAllocator: too many members");
-    assert(alignment != 0 && (alignment & (alignment - 1)) == 0 && "BatchAllocator: alignment must be a power of two");
-    assert(parentIndex < int32_t(m_MemberCount) && "BatchAllocator: a parent must be added before its members");
-    uint64_t offset = (m_TotalSize + alignment - 1) & ~uint64_t(alignment - 1);
+    // Checked in every build: a member past the table or placed at a wrong offset would write
+    // outside the record or the block. One refused member refuses the whole batch.
+    if (m_Refused)
+        return;
+    const char* problem = nullptr;
+    if (m_MemberCount >= kMaxMembers)
+        problem = "BatchAllocator: too many members (at most 64); the batch is refused.";
+    else if (alignment == 0 || (alignment & (alignment - 1)) != 0)
+        problem = "BatchAllocator: alignment must be a power of two; the batch is refused.";
+    else if (parentIndex < -1 || parentIndex >= int32_t(m_MemberCount))
+        problem = "BatchAllocator: a parent must be added before its members; the batch is refused.";
+    if (problem != nullptr)
+    {
+        DebugStringToFile(problem, kFile, __LINE__, LogMode::kAssert);
+        m_Refused = true;
+        return;
+    }
+
+    // Sums that overflow saturate: Commit then asks for SIZE_MAX, which the memory manager
+    // refuses with its overflow report.
+    uint64_t offset = UINT64_MAX, total = UINT64_MAX, sum, bytes;
+    if (!__builtin_add_overflow(m_TotalSize, uint64_t(alignment - 1), &sum))
+        offset = sum & ~uint64_t(alignment - 1);
+    if (offset != UINT64_MAX && !__builtin_mul_overflow(uint64_t(elementSize), uint64_t(count), &bytes) && !__builtin_add_overflow(offset, bytes, &sum))
+        total = sum;
     m_Members[m_MemberCount] = Member{ slot, parentIndex, offset };
-    m_TotalSize = offset + uint64_t(elementSize) * count;
+    m_TotalSize = total;
     if (alignment > m_Alignment)
         m_Alignment = alignment;
     ++m_MemberCount;
@@ -37,7 +64,9 @@ void BatchAllocator::AddMember(uintptr_t slot, int32_t parentIndex, size_t eleme
 
 void* BatchAllocator::Commit(MemLabelId label)
 {
-    char* block = static_cast<char*>(AllocateLabelled(size_t(m_TotalSize), size_t(m_Alignment), label, kAllocateOptionNone, "Runtime/Allocator/BatchAllocator", 63));
+    if (m_Refused)
+        return nullptr;
+    char* block = static_cast<char*>(AllocateLabelled(size_t(m_TotalSize), size_t(m_Alignment), label, kAllocateOptionNone, kFile, 63));
     if (block == nullptr)
         return nullptr;
     for (uint64_t i = 0; i < m_MemberCount; ++i)

@@ -24,11 +24,14 @@ public:
     BatchAllocator() { Init(); }
 
     void Init();
-    // alignment: a power of two. Members beyond kMaxMembers are a programmer error.
+    // alignment: a power of two; parentIndex: -1 or an earlier member. Breaking either, or
+    // adding more than kMaxMembers, is a programmer error: it is logged as an assert and the
+    // batch refused (Commit gives null).
     void Add(void** slot, int32_t parentIndex, size_t elementSize, size_t count, size_t alignment);
     void Add(size_t offsetInParent, int32_t parentIndex, size_t elementSize, size_t count, size_t alignment);
     // One allocation for all members; every slot receives its member's address. Null (and no
-    // slot written) when the allocation fails.
+    // slot written) when the batch was refused or the allocation fails (a total size that
+    // overflows is reported by the memory manager).
     void* Commit(MemLabelId label);
 
     uint64_t GetTotalSize() const { return m_TotalSize; }
@@ -49,4 +52,5 @@ private:
     uint64_t m_MemberCount;
     uint64_t m_Alignment;
     Member m_Members[kMaxMembers];
+    bool m_Refused;
 };

@@ -1,10 +1,14 @@
 #include "Runtime/Allocator/BatchAllocator.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Utilities/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
 
 namespace
 {
@@ -74,4 +78,44 @@ TEST(BatchAllocatorTests, IndependentPointersAndEmptyArrays)
     EXPECT_EQ(batch.GetTotalSize(), 0u);
     EXPECT_EQ(batch.GetMemberCount(), 0u);
     EXPECT_EQ(batch.GetAlignment(), 4u);
+}
+
+TEST(BatchAllocatorTests, BrokenBatchesAreRefusedInEveryBuild)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(BatchAllocator&, void**)> add;
+        const char* message;
+    };
+    const Case cases[] =
+    {
+        { "65 members", [](BatchAllocator& b, void** slot) { for (int i = 0; i < 65; ++i) b.Add(slot, -1, 4, 1, 4); },
+            "BatchAllocator: too many members (at most 64); the batch is refused." },
+        { "alignment 0", [](BatchAllocator& b, void** slot) { b.Add(slot, -1, 4, 1, 0); },
+            "BatchAllocator: alignment must be a power of two; the batch is refused." },
+        { "alignment 24", [](BatchAllocator& b, void** slot) { b.Add(slot, -1, 4, 1, 4); b.Add(slot, -1, 4, 1, 24); },
+            "BatchAllocator: alignment must be a power of two; the batch is refused." },
+        { "parent not yet added", [](BatchAllocator& b, void** slot) { b.Add(slot, -1, 8, 1, 8); b.Add(size_t(0), 1, 4, 1, 4); },
+            "BatchAllocator: a parent must be added before its members; the batch is refused." },
+        { "parent below -1", [](BatchAllocator& b, void** slot) { b.Add(slot, -2, 4, 1, 4); },
+            "BatchAllocator: a parent must be added before its members; the batch is refused." },
+        { "count x size overflows", [](BatchAllocator& b, void** slot) { b.Add(slot, -1, size_t(1) << 61, 9, 8); b.Add(slot, -1, 4, 1, 4); },
+            "Overflow in memory allocator." },
+        { "total overflows", [](BatchAllocator& b, void** slot) { b.Add(slot, -1, SIZE_MAX - 8, 1, 8); b.Add(slot, -1, 16, 1, 16); },
+            "Overflow in memory allocator." },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        void* const untouched = reinterpret_cast<void*>(0x1234);
+        void* slot = untouched;
+        BatchAllocator batch;
+        TestLogCapture capture;
+        c.add(batch, &slot);
+        EXPECT_EQ(nullptr, batch.Commit(kMemDefault));
+        EXPECT_EQ(untouched, slot);
+        ASSERT_EQ(1u, capture.Count());
+        EXPECT_EQ(c.message, capture.Messages()[0].substr(0, strlen(c.message)));
+    }
 }
