@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 struct BootConfigData::Value
 {
@@ -240,8 +241,10 @@ bool BootConfigData::InitFromFile(const char* const* argv, int argc, const char*
     FILE* file = fopen(path, "rb");
     if (file == nullptr)
         return false;
+    // Only a regular file has a size to read: a directory opens too, and reports a huge one.
+    struct stat info;
     long size = -1;
-    if (fseek(file, 0, SEEK_END) == 0)
+    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && fseek(file, 0, SEEK_END) == 0)
         size = ftell(file);
     if (size < 0 || fseek(file, 0, SEEK_SET) != 0)
     {
@@ -250,14 +253,19 @@ bool BootConfigData::InitFromFile(const char* const* argv, int argc, const char*
     }
 
     char stackBuffer[kStackBufferSize];
-    char* buffer = size_t(size) < kStackBufferSize ? stackBuffer : static_cast<char*>(TRELM_MALLOC_ALIGNED(kMemTempAlloc, size_t(size) + 1, 16));
-    const size_t read = fread(buffer, 1, size_t(size), file);
+    char* buffer = stackBuffer;
+    if (size_t(size) >= kStackBufferSize)
+        buffer = static_cast<char*>(AllocateLabelled(size_t(size) + 1, 16, kMemTempAlloc, kAllocateOptionMayFail, __FILE__, __LINE__));
+    const bool complete = buffer != nullptr && fread(buffer, 1, size_t(size), file) == size_t(size);
     fclose(file);
-    buffer[read] = 0;
-    InitFromText(argv, argc, buffer);
+    if (complete)
+    {
+        buffer[size] = 0;
+        InitFromText(argv, argc, buffer);
+    }
     if (buffer != stackBuffer)
         TRELM_FREE(kMemTempAlloc, buffer);
-    return true;
+    return complete;
 }
 
 bool BootConfigData::InitFromFileFormatted(const char* const* argv, int argc, const char* format, ...)

@@ -26,7 +26,8 @@ public:
     BootConfigData& operator=(const BootConfigData&) = delete;
 
     // Reads the file whole and parses it with InitFromText. False, with the store unchanged,
-    // when the file cannot be opened or its size cannot be learned.
+    // when the file cannot be opened, is not a regular file, or cannot be read whole (its size
+    // unknown, too large for memory, or the read falls short).
     bool InitFromFile(const char* const* argv, int argc, const char* path);
     bool InitFromFileFormatted(const char* const* argv, int argc, const char* format, ...) __attribute__((format(printf, 4, 5)));
     // Clears the store, parses text, then applies the command line.

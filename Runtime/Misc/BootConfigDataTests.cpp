@@ -154,6 +154,34 @@ TEST(BootConfigDataTests, FilesSmallAndLarge)
     EXPECT_EQ(0u, log.Count());
 }
 
+TEST(BootConfigDataTests, FilesThatCannotBeReadWholeLeaveTheStoreUnchanged)
+{
+    char directory[] = "/tmp/bootconfigdirXXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(directory));
+    // Sparse, so it costs no disk; far more than any machine can allocate.
+    const std::string huge = std::string(directory) + "/huge.config";
+    FILE* file = fopen(huge.c_str(), "wb");
+    ASSERT_NE(nullptr, file);
+    const bool haveHuge = ftruncate(fileno(file), off_t(1) << 43) == 0;
+    fclose(file);
+
+    std::vector<std::string> paths = { directory, "/dev/null" };
+    if (haveHuge)
+        paths.push_back(huge);
+    const char* arguments[] = { "-extra" };
+    for (const std::string& path : paths)
+    {
+        SCOPED_TRACE(path);
+        BootConfigData config;
+        config.Set("kept", "1");
+        EXPECT_FALSE(config.InitFromFile(arguments, 1, path.c_str()));
+        EXPECT_EQ("'1'", ValueOrNull(config, "kept"));
+        EXPECT_FALSE(config.HasKey("extra"));
+    }
+    unlink(huge.c_str());
+    rmdir(directory);
+}
+
 TEST(BootConfigDataTests, ParsingLogsNothingSoSecretsStayOutOfTheLog)
 {
     TestLogCapture log;
