@@ -26,7 +26,7 @@ void* PageAllocator::AllocatePage(size_t size)
     if (index >= kMaxPages)
     {
         const core::string limit = FormatByteSize(kReportedLimit);
-        DebugStringToFileFormat(kSourceTag, 30, LogMode::kError | LogMode::kFatal, 0,
+        DebugStringToFileFormat(kSourceTag, 30, LogMode::kFatalError, 0,
             "%s Page Allocator out of memory. Maximum allowed memory: %s", m_Name, limit.c_str());
         return nullptr;
     }

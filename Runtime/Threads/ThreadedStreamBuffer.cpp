@@ -116,7 +116,8 @@ void ThreadedStreamBuffer::UpdateWritableEnd(uint32_t readerPosition)
 
 void ThreadedStreamBuffer::Grow(uint32_t needed)
 {
-    const uint32_t newSize = std::max(2 * m_Writer.size, needed > kMinimumGrowSize ? needed : kMinimumGrowSize);
+    const uint64_t doubled = 2 * uint64_t(m_Writer.size);
+    const uint32_t newSize = uint32_t(std::min<uint64_t>(std::max<uint64_t>(doubled, needed > kMinimumGrowSize ? needed : kMinimumGrowSize), UINT32_MAX));
     m_OwnedBuffer = static_cast<char*>(ReallocateLabelled(m_OwnedBuffer, newSize, 64, m_Label, kAllocateOptionNone, kSourceTag, 205));
     m_Reader.buffer = m_Writer.buffer = m_OwnedBuffer;
     m_Reader.size = m_Writer.size = newSize;
@@ -125,8 +126,11 @@ void ThreadedStreamBuffer::Grow(uint32_t needed)
 
 ThreadedStreamBuffer::Range ThreadedStreamBuffer::HandleWriteOverflow(Range range)
 {
-    if (m_Mode == kModeGrowable)
+    if (m_Mode != kModeThreaded)
     {
+        // A plain buffer has no reader to wait for: it grows rather than being written past
+        // its end; only a recording buffer is meant to.
+        TRELM_ASSERT_MSG(m_Mode == kModeGrowable, "ThreadedStreamBuffer: write past the end of a plain buffer");
         Grow(range.end);
         return range;
     }
@@ -137,13 +141,8 @@ ThreadedStreamBuffer::Range ThreadedStreamBuffer::HandleWriteOverflow(Range rang
         m_Writer.position = 0;
         m_Writer.bufferOffset += m_Writer.size;
     }
-    if (m_Mode != kModeThreaded || range.end > m_Writer.size)
-    {
-        // Nothing will ever make room: a plain buffer has no reader to wait for, and a block
-        // larger than the ring cannot fit.
-        TRELM_ASSERT_MSG(false, "ThreadedStreamBuffer: write does not fit the buffer");
-        return range;
-    }
+    // Writers split blocks larger than the ring; one that does not would wait for ever.
+    TRELM_ASSERT_MSG(range.end <= m_Writer.size, "ThreadedStreamBuffer: block larger than the ring");
 
     uint32_t readerPosition = m_ReaderShared.position.load(std::memory_order_seq_cst);
     UpdateWritableEnd(readerPosition);
@@ -234,13 +233,13 @@ ThreadedStreamBuffer::Range ThreadedStreamBuffer::HandleReadOverflow(Range range
     UpdateReadableEnd(writerPosition);
     if (range.end <= m_Reader.end)
         return range;
-    if (m_Mode != kModeThreaded || range.end > m_Reader.size)
+    if (m_Mode != kModeThreaded)
     {
-        // No writer runs beside a plain buffer or a view, and no block exceeds the ring: the
-        // data will never be there.
+        // No writer runs beside a plain buffer or a view: the data will never be there.
         TRELM_ASSERT_MSG(false, "ThreadedStreamBuffer: read past the end of the data");
         return range;
     }
+    TRELM_ASSERT_MSG(range.end <= m_Reader.size, "ThreadedStreamBuffer: block larger than the ring");
 
     int spins = 0;
     while (range.end > m_Reader.end)

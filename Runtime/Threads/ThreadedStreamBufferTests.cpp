@@ -1,6 +1,7 @@
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
 #include "Runtime/Threads/ThreadsTestSupport.h"
+#include "Runtime/Utilities/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,19 @@ TEST(ThreadedStreamBufferTests, ReadOnlyViewReadsTheBlockBack)
     EXPECT_EQ(reinterpret_cast<const char*>(words), view.GetReadBuffer());
     for (uint32_t expected : words)
         EXPECT_EQ(expected, view.Read<uint32_t>());
+}
+
+TEST(ThreadedStreamBufferTests, PlainBufferWrittenPastItsEndGrowsInsteadOfOverrunning)
+{
+    TestLogCapture log;
+    ThreadedStreamBuffer plain(ThreadedStreamBuffer::kModeReadOnly, 16);
+    memset(plain.Reserve(12), 1, 12);
+    memset(plain.Reserve(40), 2, 40); // a caller error: asserted, and the buffer grows
+    ASSERT_EQ(1u, log.Count());
+    plain.Submit();
+    const char* data = static_cast<const char*>(plain.Obtain(52));
+    EXPECT_EQ(1, data[11]);
+    EXPECT_EQ(2, data[51]);
 }
 
 // Writer and reader on two threads through a small ring: blocks of varying sizes, each side
