@@ -61,7 +61,8 @@ namespace
         uint64_t seeded;
     };
 
-    // The first two columns (CityHash64, CityHash64WithSeed) of the published table's rows.
+    // Rows of the published table, its first two columns (CityHash64, CityHash64WithSeed). Only
+    // rows copied from the published program belong here; so far that is row 0.
     const PublishedRow kPublishedRows[] =
     {
         { 0x9ae16a3b2f90404fULL, 0x75106db890237a4aULL },
