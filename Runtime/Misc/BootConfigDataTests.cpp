@@ -158,16 +158,17 @@ TEST(BootConfigDataTests, FilesThatCannotBeReadWholeLeaveTheStoreUnchanged)
 {
     char directory[] = "/tmp/bootconfigdirXXXXXX";
     ASSERT_NE(nullptr, mkdtemp(directory));
-    // Sparse, so it costs no disk; far more than any machine can allocate.
+    std::vector<std::string> paths = { directory, "/dev/null" };
+    // A sparse file of 8 TiB costs no disk. Only the sanitizers' allocators refuse it for sure
+    // (an overcommitting kernel might hand it out, and reading it would take hours).
     const std::string huge = std::string(directory) + "/huge.config";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     FILE* file = fopen(huge.c_str(), "wb");
     ASSERT_NE(nullptr, file);
-    const bool haveHuge = ftruncate(fileno(file), off_t(1) << 43) == 0;
-    fclose(file);
-
-    std::vector<std::string> paths = { directory, "/dev/null" };
-    if (haveHuge)
+    if (ftruncate(fileno(file), off_t(1) << 43) == 0)
         paths.push_back(huge);
+    fclose(file);
+#endif
     const char* arguments[] = { "-extra" };
     for (const std::string& path : paths)
     {
