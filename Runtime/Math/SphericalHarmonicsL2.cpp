@@ -2,6 +2,8 @@
 
 #include "Runtime/Math/Vector3.h"
 
+#include <cstring>
+
 const float kSHDirectionalNormalization[9] = {
     0.2820948f, -0.325735f, 0.325735f, -0.325735f, 0.2731371f, -0.2731371f, 0.07884789f, -0.2731371f, 0.13656855f};
 
@@ -67,5 +69,28 @@ SHShaderConstants SphericalHarmonicsL2::GetShaderConstants() const
         out.vectors[3 + c] = Vector4f(GetCoefficient(c, 4), GetCoefficient(c, 5), 3.0f * GetCoefficient(c, 6), GetCoefficient(c, 7));
     }
     out.vectors[6] = Vector4f(GetCoefficient(0, 8), GetCoefficient(1, 8), GetCoefficient(2, 8), 1.0f);
+    return out;
+}
+
+SHShaderConstants GetShaderConstantsFromProperties(const ShaderPropertySheetView* sheet)
+{
+    SHShaderConstants out = kDefaultSHShaderConstants;
+    if (sheet == nullptr)
+        return out;
+    constexpr int32_t kBuiltinFlag = 0x40000000;
+    constexpr int kFirstSHVector = 68;
+    for (int i = sheet->vectorBegin; i < sheet->vectorEnd; ++i)
+    {
+        const int32_t name = sheet->names[i];
+        if ((name & kBuiltinFlag) == 0)
+            continue;
+        const int index = (name & 0x3FFFFFFF) - kFirstSHVector;
+        if (index < 0 || index >= 7)
+            continue;
+        const size_t offset = sheet->offsets[i] & 0xFFFFFu;
+        if (offset > sheet->valueBytes || sheet->valueBytes - offset < sizeof(Vector4f))
+            continue;
+        std::memcpy(out.vectors[index].GetPtr(), sheet->values + offset, sizeof(Vector4f));
+    }
     return out;
 }

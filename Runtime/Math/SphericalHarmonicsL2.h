@@ -6,6 +6,9 @@
 
 #include "Runtime/Math/Vector4.h"
 
+#include <cstddef>
+#include <cstdint>
+
 struct Vector3f;
 
 // What the renderers upload for one probe, in this order: the linear-band vectors of red,
@@ -19,6 +22,20 @@ struct SHShaderConstants
 extern const float kSHDirectionalNormalization[9];
 // Six zero vectors and (0, 0, 0, 1): the constants of an empty probe.
 extern const SHShaderConstants kDefaultSHShaderConstants;
+
+// What GetShaderConstantsFromProperties reads of a shader property sheet: per property its
+// name identifier (built-in properties have bit 30 set and their index in the low 30 bits) and
+// its value offset (low 20 bits) into the value buffer; the vector (4-float) properties are
+// the indices [vectorBegin, vectorEnd).
+struct ShaderPropertySheetView
+{
+    const int32_t* names;
+    const uint32_t* offsets;
+    const uint8_t* values;
+    size_t valueBytes;
+    int vectorBegin;
+    int vectorEnd;
+};
 
 class SphericalHarmonicsL2
 {
@@ -44,5 +61,9 @@ public:
 private:
     float m_Coefficients[kFloatCount];
 };
+
+// The defaults, with every built-in vector property 68-74 of the sheet (when given) replacing
+// vector (index - 68). Values that would lie outside the value buffer are ignored.
+SHShaderConstants GetShaderConstantsFromProperties(const ShaderPropertySheetView* sheet);
 
 static_assert(sizeof(SphericalHarmonicsL2) == 27 * sizeof(float), "27 packed floats");

@@ -82,3 +82,26 @@ TEST(SphericalHarmonicsL2Tests, ShaderConstantsLayout)
     EXPECT_EQ(k.vectors[4], Vector4f(14.0f, 15.0f, 3.0f * 16.0f, 17.0f));
     EXPECT_EQ(k.vectors[6], Vector4f(9.0f, 18.0f, 27.0f, 1.0f));
 }
+
+TEST(SphericalHarmonicsL2Tests, ShaderConstantsFromPropertySheet)
+{
+    const SHShaderConstants none = GetShaderConstantsFromProperties(nullptr);
+    for (int v = 0; v < 7; ++v)
+        EXPECT_EQ(none.vectors[v], kDefaultSHShaderConstants.vectors[v]);
+
+    // Properties: a float (not a vector), then vectors: built-in 68, a user property, built-in
+    // 74 (with high offset bits that are not part of the offset), built-in 75 (not SH), and a
+    // built-in 70 whose value would run past the buffer.
+    const int32_t builtin = 0x40000000;
+    const int32_t names[] = {builtin | 68, builtin | 68, 68, builtin | 74, builtin | 75, builtin | 70};
+    const uint32_t offsets[] = {0, 16, 32, 0xFFF00000u | 48, 64, 72};
+    float values[20];
+    for (int i = 0; i < 20; ++i)
+        values[i] = static_cast<float>(i);
+    const ShaderPropertySheetView sheet = {names, offsets, reinterpret_cast<const uint8_t*>(values), sizeof(values), 1, 6};
+    const SHShaderConstants k = GetShaderConstantsFromProperties(&sheet);
+    EXPECT_EQ(k.vectors[0], Vector4f(4, 5, 6, 7));
+    EXPECT_EQ(k.vectors[6], Vector4f(12, 13, 14, 15));
+    for (int v = 1; v < 6; ++v)
+        EXPECT_EQ(k.vectors[v], Vector4f(0, 0, 0, 0)) << v;
+}
