@@ -108,9 +108,12 @@ bool ConvertUTF16toUTF8(const uint16_t* units, size_t unitCount, char* bytes, si
     while (units < end)
     {
         uint32_t cp = *units++;
-        // A high surrogate takes the next unit whatever it is; a trailing one stands alone.
-        if ((cp & 0xFC00) == 0xD800 && units < end)
+        // A high surrogate pairs only with a low one that follows; any other surrogate is
+        // unpaired and becomes U+FFFD, leaving the next unit to be read on its own.
+        if ((cp & 0xFC00) == 0xD800 && units < end && (*units & 0xFC00) == 0xDC00)
             cp = (cp << 10) + *units++ - 0x35FDC00;
+        else if ((cp & 0xF800) == 0xD800)
+            cp = 0xFFFD;
         out = EncodeUTF8(cp, out);
     }
     *byteCount = static_cast<size_t>(out - bytes);

@@ -2,8 +2,10 @@
 // Lax UTF-8 <-> UTF-16 conversion where text crosses to the platform and the managed runtime.
 // Invalid input is decoded, never rejected: a byte that cannot start a sequence stands for
 // itself, continuation bytes are not checked, overlong forms and surrogates pass through.
+// UTF-16 to UTF-8 writes U+FFFD for each unpaired surrogate (a lone low one, a high one not
+// followed by a low one), so the output is always valid UTF-8 and no unit is swallowed.
 // Neither direction reads past the end of its input: a sequence cut off by the end is
-// decoded byte by byte, and a trailing high surrogate is encoded on its own.
+// decoded byte by byte.
 // No terminator is written; every function returns true.
 
 #include "Runtime/Core/Containers/StringFwd.h"

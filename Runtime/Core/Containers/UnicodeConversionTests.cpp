@@ -79,11 +79,13 @@ TEST(UnicodeConversionTests, SurrogateHandlingToUTF8)
     struct Case { const char* name; std::vector<uint16_t> utf16; std::string utf8; };
     const Case cases[] = {
         { "pair", { 0xD83D, 0xDE00 }, "\xF0\x9F\x98\x80" },
-        { "unpaired low", { 0xDE00 }, "\xED\xB8\x80" },
-        // A high surrogate takes whatever unit follows.
-        { "high then letter", { 0xD800, 0x0041 }, "\xE2\x91\x81" },
-        // A trailing high surrogate stands alone instead of reading past the end.
-        { "trailing high", { 0x41, 0xD83D }, "A\xED\xA0\xBD" },
+        // Unpaired surrogates become U+FFFD; the unit after them is kept.
+        { "unpaired low", { 0xDE00 }, "\xEF\xBF\xBD" },
+        { "high then letter", { 0xD800, 0x0041 }, "\xEF\xBF\xBD" "A" },
+        { "high then high then low", { 0xD800, 0xD83D, 0xDE00 }, "\xEF\xBF\xBD\xF0\x9F\x98\x80" },
+        { "low then high", { 0xDE00, 0xD83D }, "\xEF\xBF\xBD\xEF\xBF\xBD" },
+        // A trailing high surrogate is unpaired too, and nothing past the end is read.
+        { "trailing high", { 0x41, 0xD83D }, "A\xEF\xBF\xBD" },
         { "two bytes", { 0x07FF }, "\xDF\xBF" },
         { "three bytes", { 0xFFFF }, "\xEF\xBF\xBF" },
     };
