@@ -1,18 +1,16 @@
 #pragma once
-// The object registry's map from instance ID to object: open addressing with 16-byte buckets
-// {tag, key, value}, power-of-two size, triangular probing, at most two thirds used (deleted
-// buckets included), rebuilt at the same size when fewer than a third are live, else doubled.
+// The object registry's map from instance ID to object: a core::hash_map<int, Object*> (its
+// header tells the layout, probing and growth) read without locks.
 //
 // Writers (Insert, Erase) hold the registry mutex. Find takes no lock and is safe against
-// concurrent writers: buckets are written value first and published by a release store of
-// {tag, key}, a reader re-checks {tag, key} after reading the value, and a rebuilt bucket array
-// stays readable until no reader can still hold it (readers are counted; writers free retired
-// arrays once the count is seen at zero).
+// concurrent writers: the table publishes each bucket with one release store and the reader
+// re-checks it after reading the value; a rebuilt bucket array stays readable until no reader
+// can still hold it (readers are counted; writers free retired arrays once the count is seen
+// at zero).
 
-#include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Core/Containers/hash_map.h"
 
 #include <atomic>
-#include <cstddef>
 #include <cstdint>
 
 class Object;
@@ -22,7 +20,6 @@ class InstanceIDMap
 public:
     // bucketCount: a power of two, at least 64.
     InstanceIDMap(MemLabelId label, uint32_t bucketCount);
-    ~InstanceIDMap();
     InstanceIDMap(const InstanceIDMap&) = delete;
     InstanceIDMap& operator=(const InstanceIDMap&) = delete;
 
@@ -36,24 +33,15 @@ public:
     bool Erase(int32_t instanceID, const Object* object);
 
     // Writer-side figures, for tests and statistics.
-    uint32_t GetLiveCount() const { return m_LiveCount; }
-    uint32_t GetFreeCount() const { return m_FreeCount; }
-    uint32_t GetDeletedCount() const;
-    uint32_t GetBucketCount() const;
-    bool HasRetiredTables() const { return m_Retired != nullptr; }
+    uint32_t GetLiveCount() const { return uint32_t(m_Map.size()); }
+    uint32_t GetFreeCount() const { return uint32_t(m_Map.free_before_grow()); }
+    uint32_t GetDeletedCount() const { return uint32_t(m_Map.deleted_count()); }
+    uint32_t GetBucketCount() const { return uint32_t(m_Map.bucket_count()); }
+    bool HasRetiredTables() const { return m_Map.has_retired(); }
 
 private:
-    struct Bucket;
-    struct Table;
-
-    Table* AllocateTable(uint32_t bucketCount);
-    void Rebuild(uint32_t bucketCount);
     void FreeRetiredIfUnread();
 
-    MemLabelId m_Label;
-    std::atomic<Table*> m_Table;
+    core::hash_map<int, Object*> m_Map;
     mutable std::atomic<int32_t> m_Readers;
-    Table* m_Retired;
-    uint32_t m_LiveCount;
-    uint32_t m_FreeCount;
 };

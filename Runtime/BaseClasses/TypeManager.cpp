@@ -1,9 +1,9 @@
 #include "Runtime/BaseClasses/TypeManager.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/IntegerHash.h"
 #include "Runtime/BaseClasses/TypeAttributeRecord.h"
 #include "Runtime/Containers/CommonStringTable.h"
+#include "Runtime/Core/Containers/hash_map.h"
 #include "Runtime/Core/Containers/hash_set.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/ReadWriteLock.h"
@@ -16,23 +16,7 @@ namespace
 {
     const char* const kLogFile = "Runtime/BaseClasses/TypeManager";
 
-    struct ClassIDEntry
-    {
-        int32_t classID;
-        TypeRecord* record;
-    };
-
-    struct ClassIDHash
-    {
-        uint32_t operator()(int32_t classID) const { return JenkinsIntegerHash(uint32_t(classID)); }
-        uint32_t operator()(const ClassIDEntry& entry) const { return (*this)(entry.classID); }
-    };
-
-    struct ClassIDEqual
-    {
-        bool operator()(const ClassIDEntry& entry, int32_t classID) const { return entry.classID == classID; }
-        bool operator()(const ClassIDEntry& entry, const ClassIDEntry& other) const { return entry.classID == other.classID; }
-    };
+    typedef core::hash_map<int, TypeRecord*> ClassIDMap;
 
     uint32_t HashClassName(const char* name) { return CommonStringTable::Hash(name, strlen(name)); }
 
@@ -109,9 +93,9 @@ struct TypeManagerMaps
     explicit TypeManagerMaps(MemLabelId label)
         : classIDs(label), names(label), placeholders(label), callbacks(label) {}
 
-    core::hash_set<ClassIDEntry, ClassIDHash, ClassIDEqual> classIDs;
+    ClassIDMap classIDs;
     core::hash_set<NameEntry, NameHash, NameEqual> names;
-    core::hash_set<ClassIDEntry, ClassIDHash, ClassIDEqual> placeholders;
+    ClassIDMap placeholders;
     ReadWriteLock placeholderLock;
     dynamic_array<CallbackEntry> callbacks; // ascending class ID
 };
@@ -126,8 +110,8 @@ TypeManager::TypeManager(MemLabelId label)
 
 TypeManager::~TypeManager()
 {
-    for (ClassIDEntry& entry : m_Maps->placeholders)
-        TRELM_DELETE(entry.record, m_Label);
+    for (const ClassIDMap::iterator& entry : m_Maps->placeholders)
+        TRELM_DELETE(entry.value(), m_Label);
     TRELM_DELETE(m_Maps, m_Label);
 }
 
@@ -139,7 +123,7 @@ void TypeManager::RegisterType(const TypeRegistration& registration)
     {
         DebugStringToFileFormat(kLogFile, __LINE__, LogMode::kError, 0,
             "ClassID %d (%s) conflicts with that of another class (%s). Please resolve the conflict.",
-            source.classID, source.className, existing->record->className);
+            source.classID, source.className, existing.value()->className);
     }
 
     TypeRecord* storage = registration.storage;
@@ -148,9 +132,9 @@ void TypeManager::RegisterType(const TypeRegistration& registration)
     storage->descendantCount = 0;
 
     if (existing != m_Maps->classIDs.end())
-        existing->record = storage;
+        existing.set_value(storage);
     else
-        m_Maps->classIDs.insert(ClassIDEntry{ source.classID, storage });
+        m_Maps->classIDs.insert(source.classID, storage);
 
     if (registration.initCallback != nullptr || registration.postInitCallback != nullptr || registration.cleanupCallback != nullptr)
     {
@@ -190,18 +174,18 @@ void TypeManager::BuildTypeIndices()
 
     // A record's index marks it as placed in the tree; clear stale marks of an earlier run,
     // bases that were never registered included.
-    for (ClassIDEntry& entry : m_Maps->classIDs)
+    for (const ClassIDMap::iterator& entry : m_Maps->classIDs)
     {
-        for (const TypeRecord* record = entry.record; record != nullptr; record = record->base)
+        for (const TypeRecord* record = entry.value(); record != nullptr; record = record->base)
             const_cast<TypeRecord*>(record)->runtimeTypeIndex = TypeRecord::kUnnumbered;
     }
     auto object = m_Maps->classIDs.find(0);
-    if (object != m_Maps->classIDs.end() && !object->record->isStripped)
-        AddToTree(tree, object->record);
-    for (ClassIDEntry& entry : m_Maps->classIDs)
+    if (object != m_Maps->classIDs.end() && !object.value()->isStripped)
+        AddToTree(tree, object.value());
+    for (const ClassIDMap::iterator& entry : m_Maps->classIDs)
     {
-        if (!entry.record->isStripped)
-            AddToTree(tree, entry.record);
+        if (!entry.value()->isStripped)
+            AddToTree(tree, entry.value());
     }
 
     for (TreeEntry& entry : tree)
@@ -247,7 +231,7 @@ void TypeManager::BuildTypeIndices()
 const TypeRecord* TypeManager::FindTypeByClassID(int32_t classID) const
 {
     auto found = m_Maps->classIDs.find(classID);
-    return found != m_Maps->classIDs.end() ? found->record : nullptr;
+    return found != m_Maps->classIDs.end() ? found.value() : nullptr;
 }
 
 const TypeRecord* TypeManager::ClassIDToPlaceholderType(int32_t classID)
@@ -256,16 +240,16 @@ const TypeRecord* TypeManager::ClassIDToPlaceholderType(int32_t classID)
         ReadWriteLock::AutoReadLock lock(m_Maps->placeholderLock);
         auto found = m_Maps->placeholders.find(classID);
         if (found != m_Maps->placeholders.end())
-            return found->record;
+            return found.value();
     }
 
     ReadWriteLock::AutoWriteLock lock(m_Maps->placeholderLock);
     TypeRecord* record = TRELM_NEW(TypeRecord, m_Label)(TypeRecord(TRELM_UNREGISTERED_TYPE_RECORD));
     record->classID = classID;
-    auto inserted = m_Maps->placeholders.insert(ClassIDEntry{ classID, record });
+    auto inserted = m_Maps->placeholders.insert(classID, record);
     if (!inserted.second)
         TRELM_DELETE(record, m_Label); // another thread made it between the two locks
-    return inserted.first->record;
+    return inserted.first.value();
 }
 
 const TypeRecord* TypeManager::FindTypeByName(const char* name, bool caseInsensitive) const

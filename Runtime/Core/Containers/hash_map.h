@@ -1,0 +1,166 @@
+#pragma once
+// core::hash_map<int, V>: the one table for every int-keyed lookup (the object registry's
+// instance-ID map, the type manager's class IDs). V is a pointer type. Not thread safe for
+// writers; lookup() may run on any thread while a writer holds the owner's lock (see below).
+//
+// Buckets {stored hash, key, value}, 16 bytes, power-of-two count. The stored hash is Robert
+// Jenkins' 32-bit integer hash of the key with its two low bits cleared, so it never equals the
+// markers 0xFFFFFFFF (empty) and 0xFFFFFFFE (deleted). The home bucket is (hash >> 3) masked
+// by the bucket count; probing is triangular (home + 1, + 3, + 6, ...) and stops only at an
+// empty bucket. When no never-used bucket is left, an insertion first rebuilds the table: at
+// the same size when twice the live count is below two thirds of the buckets, else at twice
+// the size (64 buckets the first time). So a table with storage always keeps an empty bucket.
+// A table without storage reads one shared empty bucket and allocates nothing.
+//
+// Concurrent readers: buckets are written value first and published by a release store of
+// {stored hash, key}; lookup() re-checks that word after reading the value. With
+// keep_retired(true), a rebuild keeps the old bucket array readable until the owner, knowing
+// no reader holds it any more, calls free_retired().
+
+#include "Runtime/Allocator/MemoryLabels.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+
+namespace core
+{
+    namespace hash_map_detail
+    {
+        const uint32_t kEmpty = 0xFFFFFFFFu;
+        const uint32_t kDeleted = 0xFFFFFFFEu;
+        const uint32_t kMinimumBuckets = 64;
+
+        uint32_t Hash(int32_t key);
+
+        struct bucket
+        {
+            std::atomic<uint64_t> hashAndKey; // stored hash in the low half, key in the high half
+            std::atomic<void*> value;
+
+            uint32_t stored_hash() const { return uint32_t(hashAndKey.load(std::memory_order_relaxed)); }
+            int32_t key() const { return int32_t(uint32_t(hashAndKey.load(std::memory_order_relaxed) >> 32)); }
+            void* get() const { return value.load(std::memory_order_relaxed); }
+            bool live() const { return stored_hash() < kDeleted; }
+        };
+        static_assert(sizeof(bucket) == 16, "16-byte buckets");
+
+        // The untyped table; hash_map<int, V> is its typed face.
+        class int_table
+        {
+        public:
+            explicit int_table(MemLabelId label);
+            int_table(MemLabelId label, uint32_t bucketCount);
+            ~int_table();
+            int_table(const int_table&) = delete;
+            int_table& operator=(const int_table&) = delete;
+
+            bucket* begin_bucket() const;
+            bucket* end_bucket() const;
+            // The bucket of key, or end_bucket(). Changes nothing.
+            bucket* find(int32_t key) const;
+            // The value of key, or null; safe against one concurrent writer.
+            void* lookup(int32_t key) const;
+            // The bucket of key and whether it was inserted (false: the existing entry, unchanged).
+            std::pair<bucket*, bool> insert(int32_t key, void* value);
+            void erase(bucket* position);
+            void clear();
+
+            uint32_t size() const { return m_Used; }
+            uint32_t bucket_count() const;
+            uint32_t free_before_grow() const { return m_NeverUsedLeft; }
+            uint32_t deleted_count() const;
+            MemLabelId get_memory_label() const { return m_Label; }
+
+            void keep_retired(bool keep) { m_KeepRetired = keep; }
+            bool has_retired() const { return m_Retired != nullptr; }
+            void free_retired();
+
+            // In front of every bucket array (the size travels with the array for readers).
+            struct header;
+
+        private:
+            static header* header_of(bucket* buckets);
+            void rebuild(uint32_t bucketCount);
+            void release_storage(bucket* buckets);
+
+            std::atomic<bucket*> m_Buckets;
+            uint32_t m_Used;
+            uint32_t m_NeverUsedLeft;
+            MemLabelId m_Label;
+            bool m_KeepRetired;
+            header* m_Retired;
+        };
+    }
+
+    template<typename Key, typename Value> class hash_map;
+
+    template<typename Value>
+    class hash_map<int, Value>
+    {
+        static_assert(std::is_pointer_v<Value>, "values are pointers");
+
+    public:
+        class iterator
+        {
+        public:
+            iterator(hash_map_detail::bucket* at, hash_map_detail::bucket* end) : m_At(at), m_End(end) { skip(); }
+            int key() const { return m_At->key(); }
+            Value value() const { return static_cast<Value>(m_At->get()); }
+            // Writers only; concurrent readers see the old or the new value.
+            void set_value(Value value) const { m_At->value.store(const_cast<void*>(static_cast<const void*>(value)), std::memory_order_release); }
+            iterator& operator++() { ++m_At; skip(); return *this; }
+            bool operator==(const iterator& other) const { return m_At == other.m_At; }
+            bool operator!=(const iterator& other) const { return m_At != other.m_At; }
+            // For range-for: the iterator is its own element.
+            const iterator& operator*() const { return *this; }
+
+        private:
+            friend class hash_map;
+            void skip() { while (m_At != m_End && !m_At->live()) ++m_At; }
+            hash_map_detail::bucket* m_At;
+            hash_map_detail::bucket* m_End;
+        };
+
+        explicit hash_map(MemLabelId label = kMemHashMap) : m_Table(label) {}
+        // Pre-sized: bucketCount is a power of two, at least 64.
+        hash_map(MemLabelId label, uint32_t bucketCount) : m_Table(label, bucketCount) {}
+
+        iterator begin() const { return iterator(m_Table.begin_bucket(), m_Table.end_bucket()); }
+        iterator end() const { return iterator(m_Table.end_bucket(), m_Table.end_bucket()); }
+        iterator find(int key) const { return iterator(m_Table.find(key), m_Table.end_bucket()); }
+        // The value of key or null, from any thread (see the header comment).
+        Value lookup(int key) const { return static_cast<Value>(m_Table.lookup(key)); }
+        std::pair<iterator, bool> insert(int key, Value value)
+        {
+            std::pair<hash_map_detail::bucket*, bool> r = m_Table.insert(key, const_cast<void*>(static_cast<const void*>(value)));
+            return std::make_pair(iterator(r.first, m_Table.end_bucket()), r.second);
+        }
+        void erase(iterator position) { m_Table.erase(position.m_At); }
+        size_t erase(int key)
+        {
+            hash_map_detail::bucket* at = m_Table.find(key);
+            if (at == m_Table.end_bucket())
+                return 0;
+            m_Table.erase(at);
+            return 1;
+        }
+        void clear() { m_Table.clear(); }
+
+        size_t size() const { return m_Table.size(); }
+        bool empty() const { return m_Table.size() == 0; }
+        size_t bucket_count() const { return m_Table.bucket_count(); }
+        size_t free_before_grow() const { return m_Table.free_before_grow(); }
+        size_t deleted_count() const { return m_Table.deleted_count(); }
+        MemLabelId get_memory_label() const { return m_Table.get_memory_label(); }
+
+        void keep_retired(bool keep) { m_Table.keep_retired(keep); }
+        bool has_retired() const { return m_Table.has_retired(); }
+        void free_retired() { m_Table.free_retired(); }
+
+    private:
+        hash_map_detail::int_table m_Table;
+    };
+}

@@ -1,0 +1,164 @@
+#include "Runtime/Core/Containers/hash_map.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+namespace
+{
+    typedef core::hash_map<int, const char*> Map;
+
+    uint32_t HomeIn64(int key) { return (core::hash_map_detail::Hash(key) >> 3) & 63; }
+
+    // Two keys with the same home bucket in a 64-bucket table.
+    std::pair<int, int> SameHomeKeys()
+    {
+        for (int key = 2;; ++key)
+            if (HomeIn64(key) == HomeIn64(1))
+                return std::make_pair(1, key);
+    }
+}
+
+// Reference values of Robert Jenkins' 32-bit integer hash, as the table's lookup contract
+// states them for keys 0, 1 and 2.
+TEST(hash_mapTests, JenkinsHashReferenceValues)
+{
+    EXPECT_EQ(0x6B4ED927u, core::hash_map_detail::Hash(0));
+    EXPECT_EQ(0xB48681B6u, core::hash_map_detail::Hash(1));
+    EXPECT_EQ(0xE267B84Cu, core::hash_map_detail::Hash(2));
+}
+
+TEST(hash_mapTests, TableWithoutStorageAnswersEndAndAllocatesNothing)
+{
+    Map map(kMemTempAlloc);
+    EXPECT_EQ(0u, map.bucket_count());
+    for (int key : { 0, 1, -12, 0x7FFFFFFF })
+    {
+        EXPECT_TRUE(map.find(key) == map.end());
+        EXPECT_EQ(nullptr, map.lookup(key));
+    }
+    EXPECT_TRUE(map.begin() == map.end());
+    EXPECT_EQ(0u, map.erase(5));
+}
+
+TEST(hash_mapTests, FindsAKeyBehindADeletedBucketOnItsProbePath)
+{
+    // Both keys share a home bucket of a 64-bucket table: the second sits on the first's path.
+    std::pair<int, int> keys = SameHomeKeys();
+    Map map(kMemTempAlloc);
+    map.insert(keys.first, "first");
+    map.insert(keys.second, "second");
+    ASSERT_EQ(64u, map.bucket_count());
+    EXPECT_EQ(1u, map.erase(keys.first));
+    EXPECT_EQ(1u, map.deleted_count());
+    ASSERT_TRUE(map.find(keys.second) != map.end());
+    EXPECT_STREQ("second", map.find(keys.second).value());
+    EXPECT_STREQ("second", map.lookup(keys.second));
+    EXPECT_TRUE(map.find(keys.first) == map.end());
+
+    // A new key takes the first deleted bucket on its path instead of a never-used one.
+    const size_t neverUsed = map.free_before_grow();
+    map.insert(keys.first, "again");
+    EXPECT_EQ(neverUsed, map.free_before_grow());
+    EXPECT_EQ(0u, map.deleted_count());
+}
+
+TEST(hash_mapTests, KeysWithTheSameStoredHashAreToldApartByTheKey)
+{
+    // A birthday search: among 300,000 keys some two share their 30 stored hash bits.
+    std::pair<int, int> keys(0, 0);
+    std::map<uint32_t, int> seen;
+    for (int key = 1; key < 300000 && keys.first == 0; ++key)
+    {
+        std::pair<std::map<uint32_t, int>::iterator, bool> entry = seen.emplace(core::hash_map_detail::Hash(key) & ~3u, key);
+        if (!entry.second)
+            keys = std::make_pair(entry.first->second, key);
+    }
+    ASSERT_NE(0, keys.first);
+    Map map(kMemTempAlloc);
+    map.insert(keys.first, "a");
+    EXPECT_TRUE(map.find(keys.second) == map.end());
+    map.insert(keys.second, "b");
+    EXPECT_STREQ("a", map.find(keys.first).value());
+    EXPECT_STREQ("b", map.find(keys.second).value());
+    EXPECT_EQ(2u, map.size());
+}
+
+TEST(hash_mapTests, InsertKeepsTheExistingEntry)
+{
+    Map map(kMemTempAlloc);
+    EXPECT_TRUE(map.insert(7, "first").second);
+    std::pair<Map::iterator, bool> again = map.insert(7, "second");
+    EXPECT_FALSE(again.second);
+    EXPECT_STREQ("first", again.first.value());
+    EXPECT_EQ(1u, map.size());
+}
+
+TEST(hash_mapTests, GrowthRebuildsAtTheSameSizeWhenFewAreLiveElseDoubles)
+{
+    Map map(kMemTempAlloc);
+    int key = 0;
+    // 64 buckets hold 42 before the table must be rebuilt.
+    while (map.size() < 42)
+        map.insert(key++, "x");
+    EXPECT_EQ(64u, map.bucket_count());
+    EXPECT_EQ(0u, map.free_before_grow());
+    // Few live: erase most, the next insertion rebuilds at 64 and drops the deleted buckets.
+    for (int k = 0; k < 40; ++k)
+        map.erase(k);
+    map.insert(1000, "y");
+    EXPECT_EQ(64u, map.bucket_count());
+    EXPECT_EQ(0u, map.deleted_count());
+    EXPECT_EQ(42u - 3u, map.free_before_grow());
+    // Many live: the rebuild doubles.
+    key = 2000;
+    while (map.free_before_grow() > 0)
+        map.insert(key++, "z");
+    map.insert(key++, "z");
+    EXPECT_EQ(128u, map.bucket_count());
+}
+
+TEST(hash_mapTests, RandomOperationsAgreeWithStdMap)
+{
+    std::mt19937 random(99);
+    std::uniform_int_distribution<int> keys(-300, 300);
+    static const char* const kValues[] = { "a", "b", "c" };
+    Map map(kMemTempAlloc);
+    std::map<int, const char*> oracle;
+    for (int round = 0; round < 20000; ++round)
+    {
+        int key = keys(random);
+        if (random() % 3 == 0)
+        {
+            EXPECT_EQ(oracle.erase(key), map.erase(key));
+        }
+        else
+        {
+            const char* value = kValues[random() % 3];
+            bool inserted = oracle.emplace(key, value).second;
+            EXPECT_EQ(inserted, map.insert(key, value).second);
+        }
+    }
+    ASSERT_EQ(oracle.size(), map.size());
+    size_t visited = 0;
+    for (const Map::iterator& entry : map)
+    {
+        ASSERT_EQ(1u, oracle.count(entry.key()));
+        EXPECT_EQ(oracle[entry.key()], entry.value());
+        ++visited;
+    }
+    EXPECT_EQ(oracle.size(), visited);
+}
+
+TEST(hash_mapTests, KeptRetiredArraysStayReadableUntilFreed)
+{
+    Map map(kMemTempAlloc);
+    map.keep_retired(true);
+    for (int key = 0; key < 100; ++key)
+        map.insert(key, "v");
+    EXPECT_TRUE(map.has_retired());
+    map.free_retired();
+    EXPECT_FALSE(map.has_retired());
+    EXPECT_STREQ("v", map.lookup(99));
+}
