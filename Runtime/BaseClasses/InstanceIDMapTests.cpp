@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -110,4 +111,75 @@ TEST(InstanceIDMapTests, LockFreeReadersSeeStableEntriesDuringRebuilds)
         reader.join();
     EXPECT_EQ(0, misses.load());
     EXPECT_GT(map.GetBucketCount(), 64u);
+}
+
+// Readers run before the writer starts and keep looking up while a small map is churned
+// through thousands of same-size rebuilds and bucket reuses. Stable entries must always be
+// found, a churned ID must give null or its own object, never another one, and no reader may
+// touch a freed table (AddressSanitizer). Fails without the readers' count (a retired table
+// freed under a reader) and without the re-check of {tag, key} around the value read.
+TEST(InstanceIDMapTests, ReadersStartedFirstSurviveManyRebuildRounds)
+{
+    InstanceIDMap map(kMemBaseObject, 64);
+    const int32_t kStable = 8;
+    for (int32_t id = 1; id <= kStable; ++id)
+        map.Insert(-2 * id, Fake(-2 * id));
+
+    const int32_t kWindow = 8;
+    const int kReaders = 3;
+    std::atomic<int32_t> windowStart{1};
+    std::atomic<int> running{0};
+    std::atomic<bool> stop{false};
+    std::atomic<int> misses{0};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < kReaders; ++t)
+    {
+        readers.emplace_back([&] {
+            running.fetch_add(1);
+            while (!stop.load(std::memory_order_relaxed))
+            {
+                for (int32_t id = 1; id <= kStable; ++id)
+                {
+                    if (map.Find(-2 * id) != Fake(-2 * id))
+                        misses.fetch_add(1);
+                }
+                const int32_t first = windowStart.load(std::memory_order_relaxed);
+                for (int32_t id = first; id < first + kWindow; ++id)
+                {
+                    Object* found = map.Find(id);
+                    if (found != nullptr && found != Fake(id))
+                        wrong.fetch_add(1);
+                }
+            }
+        });
+    }
+
+    // Watchdog: readers that never start fail the test instead of hanging it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (running.load() < kReaders && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_EQ(kReaders, running.load());
+
+    uint32_t rebuilds = 0;
+    for (int32_t round = 0; round < 300000 && running.load() == kReaders; ++round)
+    {
+        const int32_t first = 1 + (round % 1000) * kWindow;
+        windowStart.store(first, std::memory_order_relaxed);
+        for (int32_t id = first; id < first + kWindow; ++id)
+        {
+            const uint32_t freeBefore = map.GetFreeCount();
+            map.Insert(id, Fake(id));
+            rebuilds += map.GetFreeCount() > freeBefore;
+        }
+        for (int32_t id = first; id < first + kWindow; ++id)
+            map.Erase(id, Fake(id));
+    }
+    stop.store(true);
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(0, misses.load());
+    EXPECT_EQ(0, wrong.load());
+    EXPECT_GT(rebuilds, 1000u);
+    EXPECT_EQ(64u, map.GetBucketCount());
 }
