@@ -956,9 +956,11 @@ void Transform::CleanupOnUnregister()
 void Transform::AwakeFromLoad(int mode)
 {
     Super::AwakeFromLoad(mode);
+    const int32_t instanceID = GetInstanceID();
     if (m_Hierarchy == nullptr)
         BuildHierarchy();
-    if (m_Hierarchy == nullptr)
+    // Storage-moved systems ran inside the build.
+    if (!IsAlive(instanceID, this) || m_Hierarchy == nullptr)
         return;
     SyncTransformHierarchy(*m_Hierarchy);
     if (mode == kDefaultAwakeFromLoad)
