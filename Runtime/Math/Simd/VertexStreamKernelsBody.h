@@ -3,9 +3,9 @@
 // (VertexStreamKernelsSimd.cpp, VertexStreamKernelsScalar.cpp). Include from those two only:
 // everything here is local to the including file.
 //
-// Ops provides V (four floats) and Splat(const uint8_t*) (one float read, exact width),
-// Splat(float), Column(const float*), Mul, Add, Fma(a, b, c) = a * b + c rounded once, and
-// Store3 / Store4(uint8_t*, V, bool wide): wide may write 16 bytes, else exactly the fields.
+// Ops provides V (four floats), Splat(const uint8_t*) (one float read, exact width),
+// Column(const float*), Mul, Add, Fma(a, b, c) = a * b + c rounded once, and
+// Store3(uint8_t*, V, bool wide): wide may write 16 bytes, else exactly 12.
 
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Simd/VertexStreamKernelsInternal.h"
@@ -25,8 +25,9 @@ namespace
 
     size_t ElementCount(const void* begin, const void* end, size_t stride)
     {
-        const size_t bytes = size_t(static_cast<const uint8_t*>(end) - static_cast<const uint8_t*>(begin));
-        return stride == 0 ? 0 : bytes / stride;
+        const uint8_t* first = static_cast<const uint8_t*>(begin);
+        const uint8_t* last = static_cast<const uint8_t*>(end);
+        return stride == 0 || last <= first ? 0 : size_t(last - first) / stride;
     }
 
     // (col3 + col0 x, fused) + col1 y + col2 z, the last two unfused.
