@@ -21,6 +21,13 @@ void TestComponent::AwakeFromLoad(int mode)
         s_OnAwake(*this);
 }
 
+void TestComponent::SupportedMessagesDidChange(uint32_t mask)
+{
+    Log("MaskChanged " + std::to_string(mask));
+    if (onMaskChanged)
+        onMaskChanged();
+}
+
 void TestComponent::WillDestroyComponent()
 {
     Log("WillDestroy");

@@ -23,7 +23,7 @@ public:
     void AwakeFromLoad(int mode) override;
     void Deactivate(int operation) override;
     uint32_t GetSupportedMessages() override { return supportedMessages; }
-    void SupportedMessagesDidChange(uint32_t mask) override { Log("MaskChanged " + std::to_string(mask)); }
+    void SupportedMessagesDidChange(uint32_t mask) override;
     void WillDestroyComponent() override;
 
     void Log(const std::string& what) { s_Calls.push_back(label + ":" + what); }
@@ -34,6 +34,7 @@ public:
     std::function<void()> onDeactivate;
     std::function<void()> onMessage;
     std::function<void()> onWillDestroy;
+    std::function<void()> onMaskChanged;
     // Run by every TestComponent's AwakeFromLoad (components are awoken before a test can
     // reach them); cleared by the tests that set it.
     static std::function<void(TestComponent&)> s_OnAwake;

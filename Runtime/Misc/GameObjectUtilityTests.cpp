@@ -1,7 +1,9 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 
+#include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectTestTypes.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Misc/ComponentRequirement.h"
@@ -25,13 +27,22 @@ public:
     explicit TestRectTransform(MemLabelId label) : Transform(label) {}
 };
 
-// Requires a TestComponent on its game object.
+// Requires a TestComponent on its game object; runs s_OnDidRemove when its game object loses
+// a component.
 class TestDependent : public Component
 {
     TRELM_DECLARE_OBJECT_CLASS(TestDependent, Component)
 public:
     explicit TestDependent(MemLabelId label) : Component(label) {}
+
+    static std::function<void(TestDependent&)> s_OnDidRemove;
+    static void OnDidRemoveComponent(Object* receiver, int, void*)
+    {
+        if (s_OnDidRemove)
+            s_OnDidRemove(*static_cast<TestDependent*>(receiver));
+    }
 };
+std::function<void(TestDependent&)> TestDependent::s_OnDidRemove;
 
 TRELM_IMPLEMENT_OBJECT_CLASS(TestRectTransform)
 TRELM_IMPLEMENT_OBJECT_CLASS(TestDependent)
@@ -44,7 +55,11 @@ namespace
 void RegisterGameObjectUtilityTestTypes()
 {
     GetTypeManager().RegisterType(MakeObjectTypeRegistration<TestRectTransform>("TestRectTransform", "", "Tests", 90501));
-    GetTypeManager().RegisterType(MakeObjectTypeRegistration<TestDependent>("TestDependent", "", "Tests", 90502));
+    TypeRegistration dependent = MakeObjectTypeRegistration<TestDependent>("TestDependent", "", "Tests", 90502);
+    dependent.initCallback = [] {
+        GetMessageHandler().RegisterMessageCallback(TestDependent::GetTypeStatic(), EngineMessages::kOnDidRemoveComponentMessage, &TestDependent::OnDidRemoveComponent, Component::GetTypeStatic());
+    };
+    GetTypeManager().RegisterType(dependent);
     ComponentRequirement::RegisterModuleRequirements(kTestRequirements, 1);
 }
 
@@ -61,6 +76,7 @@ namespace
         void TearDown() override
         {
             TestComponent::s_OnAwake = nullptr;
+            TestDependent::s_OnDidRemove = nullptr;
             for (size_t i = m_Made.size(); i-- > 0;)
             {
                 if (Object* object = Object::IDToPointer(m_Made[i]))
@@ -69,7 +85,7 @@ namespace
                     {
                         TestComponent* test = dynamic_cast<TestComponent*>(static_cast<GameObject*>(object)->GetComponentPtrAtIndex(c));
                         if (test != nullptr)
-                            test->onDeactivate = test->onMessage = test->onWillDestroy = nullptr;
+                            test->onDeactivate = test->onMessage = test->onWillDestroy = test->onMaskChanged = nullptr;
                     }
                     GameObjectUtility::DestroyObjectFully(object);
                 }
@@ -468,4 +484,40 @@ TEST_F(GameObjectUtilityTests, WorldTeardownTakesRootsFirstKeepsMarkedObjectsAnd
     EXPECT_EQ(s_Console.size() - 4, s_Console.find(" ms\n"));
     EXPECT_EQ(1, std::count(s_Console.begin(), s_Console.end(), '\n'));
     kept.SetHideFlags(0);
+}
+
+// The new component changes the game object's message mask; the old one's SupportedMessagesDidChange
+// destroys the game object.
+TEST_F(GameObjectUtilityTests, AMaskChangeThatDestroysTheGameObjectEndsAddComponent)
+{
+    GameObject& gameObject = Make("Go");
+    const int32_t id = gameObject.GetInstanceID();
+    TestComponent& first = FirstTest(gameObject);
+    first.supportedMessages = 0x1; // not reported yet: the next add changes the mask
+    first.onMaskChanged = [&]() {
+        first.onMaskChanged = nullptr;
+        EXPECT_TRUE(GameObjectUtility::DestroyObjectFully(&gameObject));
+    };
+    EXPECT_EQ(nullptr, GameObjectUtility::AddComponent(gameObject, TestComponent::GetTypeStatic()));
+    EXPECT_FALSE(Exists(id));
+}
+
+// Removing a component tells the game object; a receiver destroys the game object. The removed
+// component, detached by then, is still destroyed.
+TEST_F(GameObjectUtilityTests, ARemovalReceiverThatDestroysTheGameObjectStillEndsTheComponent)
+{
+    GameObject& gameObject = Make("Go");
+    const int32_t id = gameObject.GetInstanceID();
+    TestComponent& extra = Test(gameObject, "Extra");
+    const int32_t extraID = extra.GetInstanceID();
+    GameObjectUtility::AddComponent(gameObject, TestDependent::GetTypeStatic());
+    TestDependent::s_OnDidRemove = [&](TestDependent&) {
+        TestDependent::s_OnDidRemove = nullptr;
+        EXPECT_TRUE(GameObjectUtility::DestroyObjectFully(&gameObject));
+    };
+    TestLogCapture log;
+    EXPECT_TRUE(GameObjectUtility::DestroyObjectFully(&extra));
+    EXPECT_FALSE(Exists(id));
+    EXPECT_FALSE(Exists(extraID));
+    EXPECT_EQ(0u, log.Count());
 }
