@@ -1,10 +1,25 @@
 // The SIMD build of the vertex-stream kernels: four lanes with fused multiply-adds. Compiled
 // for FMA processors only; VertexStreamKernels.cpp checks the processor before using it.
-#pragma GCC target("fma")
-
-#include "Runtime/Math/Simd/VertexStreamKernelsBody.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Simd/VertexStreamKernelsInternal.h"
 
 #include <immintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+// Only what follows (this file's own code and the kernel bodies, all local to this file) is
+// built for FMA: the shared headers are included above, so no inline function other files
+// also use is compiled with instructions their processor may lack.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("fma"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("fma")
+#endif
+
+#include "Runtime/Math/Simd/VertexStreamKernelsBody.h"
 
 namespace
 {
@@ -32,3 +47,9 @@ namespace
 }
 
 const VertexStreamKernelSet kVertexStreamKernelsSimd = MakeKernelSet<SimdOps>();
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
