@@ -32,6 +32,21 @@ namespace
 
     using StatisticsReadGuard = StatisticsGuard<&ReadWriteSpinLock::ReadLock, &ReadWriteSpinLock::ReadUnlock>;
     using StatisticsWriteGuard = StatisticsGuard<&ReadWriteSpinLock::WriteLock, &ReadWriteSpinLock::WriteUnlock>;
+
+    // The only writer adds: a plain load and store, no read-modify-write needed.
+    template<class T, class D>
+    T AddTo(std::atomic<T>& field, D delta)
+    {
+        const T value = static_cast<T>(field.load(std::memory_order_relaxed) + static_cast<T>(delta));
+        field.store(value, std::memory_order_relaxed);
+        return value;
+    }
+
+    void RaisePeak(std::atomic<uint64_t>& peak, uint64_t requested)
+    {
+        if (requested > peak.load(std::memory_order_relaxed))
+            peak.store(requested, std::memory_order_relaxed);
+    }
 }
 
 BaseAllocator::BaseAllocator(const char* name, bool isThreadLocal)
@@ -54,71 +69,67 @@ bool BaseAllocator::TryDeallocate(void* pointer)
 size_t BaseAllocator::GetAllocatedMemorySize() const
 {
     StatisticsReadGuard guard(m_StatisticsLock, m_IsThreadLocal);
-    return m_TotalRequestedBytes;
+    return m_TotalRequestedBytes.load(std::memory_order_relaxed);
 }
 
 size_t BaseAllocator::GetReservedMemorySize() const
 {
     StatisticsReadGuard guard(m_StatisticsLock, m_IsThreadLocal);
-    return m_TotalReservedBytes;
+    return m_TotalReservedBytes.load(std::memory_order_relaxed);
 }
 
 size_t BaseAllocator::GetPeakAllocatedMemorySize() const
 {
     StatisticsReadGuard guard(m_StatisticsLock, m_IsThreadLocal);
-    return m_PeakRequestedBytes;
+    return m_PeakRequestedBytes.load(std::memory_order_relaxed);
 }
 
 size_t BaseAllocator::GetBookKeepingMemorySize() const
 {
     StatisticsReadGuard guard(m_StatisticsLock, m_IsThreadLocal);
-    return m_BookKeepingBytes;
+    return m_BookKeepingBytes.load(std::memory_order_relaxed);
 }
 
 int BaseAllocator::GetNumberOfAllocations() const
 {
     StatisticsReadGuard guard(m_StatisticsLock, m_IsThreadLocal);
-    return m_NumAllocations;
+    return m_NumAllocations.load(std::memory_order_relaxed);
 }
 
 void BaseAllocator::RegisterAllocationData(size_t requestedSize, size_t overhead, size_t reserved)
 {
     StatisticsWriteGuard guard(m_StatisticsLock, m_IsThreadLocal);
-    m_TotalReservedBytes += reserved;
-    m_TotalRequestedBytes += requestedSize;
-    m_BookKeepingBytes += overhead;
-    if (m_TotalRequestedBytes > m_PeakRequestedBytes)
-        m_PeakRequestedBytes = m_TotalRequestedBytes;
-    ++m_NumAllocations;
+    AddTo(m_TotalReservedBytes, reserved);
+    AddTo(m_BookKeepingBytes, overhead);
+    AddTo(m_NumAllocations, 1);
+    RaisePeak(m_PeakRequestedBytes, AddTo(m_TotalRequestedBytes, requestedSize));
 }
 
 void BaseAllocator::RegisterDeallocationData(size_t requestedSize, size_t overhead, size_t reserved)
 {
     StatisticsWriteGuard guard(m_StatisticsLock, m_IsThreadLocal);
-    m_TotalReservedBytes -= reserved;
-    m_TotalRequestedBytes -= requestedSize;
-    m_BookKeepingBytes -= overhead;
-    --m_NumAllocations;
+    AddTo(m_TotalReservedBytes, 0 - static_cast<uint64_t>(reserved));
+    AddTo(m_TotalRequestedBytes, 0 - static_cast<uint64_t>(requestedSize));
+    AddTo(m_BookKeepingBytes, 0 - static_cast<uint64_t>(overhead));
+    AddTo(m_NumAllocations, -1);
 }
 
 void BaseAllocator::AdjustAllocationData(int64_t delta)
 {
     StatisticsWriteGuard guard(m_StatisticsLock, m_IsThreadLocal);
-    m_TotalRequestedBytes += static_cast<uint64_t>(delta);
-    if (m_TotalRequestedBytes > m_PeakRequestedBytes)
-        m_PeakRequestedBytes = m_TotalRequestedBytes;
+    RaisePeak(m_PeakRequestedBytes, AddTo(m_TotalRequestedBytes, static_cast<uint64_t>(delta)));
 }
 
 void BaseAllocator::AddReservedMemory(int64_t bytes)
 {
     StatisticsWriteGuard guard(m_StatisticsLock, m_IsThreadLocal);
-    m_TotalReservedBytes += static_cast<uint64_t>(bytes);
+    AddTo(m_TotalReservedBytes, static_cast<uint64_t>(bytes));
 }
 
 void BaseAllocator::AddBookKeepingMemory(int64_t bytes)
 {
     StatisticsWriteGuard guard(m_StatisticsLock, m_IsThreadLocal);
-    m_BookKeepingBytes += static_cast<uint64_t>(bytes);
+    AddTo(m_BookKeepingBytes, static_cast<uint64_t>(bytes));
 }
 
 void* BaseAllocator::MoveToNewBlock(void* pointer, size_t oldSize, size_t size, size_t alignment)

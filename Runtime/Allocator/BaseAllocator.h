@@ -5,6 +5,7 @@
 
 #include "Runtime/Threads/ReadWriteSpinLock.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -60,10 +61,12 @@ protected:
     const char* m_Name;
     int32_t m_AllocatorIdentifier;
     mutable ReadWriteSpinLock m_StatisticsLock;
-    int32_t m_NumAllocations = 0;
-    uint64_t m_TotalRequestedBytes = 0;
-    uint64_t m_TotalReservedBytes = 0;
-    uint64_t m_PeakRequestedBytes = 0;
-    uint64_t m_BookKeepingBytes = 0;
+    // One writer at a time (the lock's, or a thread-local allocator's own thread); readers of a
+    // thread-local allocator take no lock, so the fields are atomics, read and written relaxed.
+    std::atomic<int32_t> m_NumAllocations{0};
+    std::atomic<uint64_t> m_TotalRequestedBytes{0};
+    std::atomic<uint64_t> m_TotalReservedBytes{0};
+    std::atomic<uint64_t> m_PeakRequestedBytes{0};
+    std::atomic<uint64_t> m_BookKeepingBytes{0};
     bool m_IsThreadLocal;
 };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <barrier>
 #include <thread>
@@ -64,4 +65,41 @@ TEST(TLSAllocatorTests, ThreadsBeyondTheRegistryWorkButAreNotCounted)
     const size_t counted = TLSAllocator<StackAllocator>::kMaxThreads - 1;
     EXPECT_EQ(reservedWhileAllRun, reservedBefore + counted * kStackSize) << "the registry holds 128 stacks, the main thread's included";
     EXPECT_EQ(temp->GetReservedMemorySize(), reservedBefore);
+}
+
+// A thread's stack allocator keeps its statistics without a lock; another thread summing them
+// must read whole values (ThreadSanitizer checks the accesses), and they add up at rest.
+TEST(TLSAllocatorTests, StatisticsSummedWhileAnotherThreadAllocates)
+{
+    constexpr size_t kStackSize = 64 * 1024;
+    BaseAllocator* temp = GetMemoryManager().GetAllocator(kMemTempAlloc);
+    const size_t allocatedBefore = temp->GetAllocatedMemorySize();
+    std::atomic<bool> stop{false};
+    std::barrier initialized(2);
+    std::thread worker([&] {
+        GetMemoryManager().ThreadInitialize(kStackSize);
+        initialized.arrive_and_wait();
+        while (!stop.load())
+        {
+            void* blocks[8];
+            for (void*& block : blocks)
+                block = AllocateLabelled(256, 16, kMemTempAlloc, kAllocateOptionNone, "Tests", __LINE__);
+            for (int i = 7; i >= 0; --i)
+                FreeLabelled(blocks[i], kMemTempAlloc);
+        }
+        GetMemoryManager().ThreadCleanup();
+    });
+    initialized.arrive_and_wait();
+    size_t largest = 0;
+    for (int i = 0; i < 2000; ++i)
+    {
+        largest = std::max(largest, temp->GetAllocatedMemorySize() - allocatedBefore);
+        EXPECT_GE(temp->GetPeakAllocatedMemorySize(), allocatedBefore);
+        EXPECT_GE(temp->GetReservedMemorySize(), kStackSize);
+        temp->GetBookKeepingMemorySize();
+    }
+    stop = true;
+    worker.join();
+    EXPECT_LE(largest, 8u * 256u);
+    EXPECT_EQ(allocatedBefore, temp->GetAllocatedMemorySize());
 }
