@@ -1,8 +1,20 @@
 #include "Runtime/Jobs/JobBatchRanges.h"
 
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Profiler/ProfilerMarker.h"
 
 #include <algorithm>
+
+namespace
+{
+    constexpr uint16_t kJobsProfilerCategory = 24;
+    const ProfilerMarker s_CombineJobResultsMarker(kJobsProfilerCategory, "CombineJobResults");
+}
+
+const ProfilerMarker& GetCombineJobResultsMarker()
+{
+    return s_CombineJobResultsMarker;
+}
 
 int GetBatchJobCount(int itemCount, int minimumBatchSize, int workerCount)
 {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct ProfilerMarker;
+
 // 24 bytes per job, in an array the caller provides.
 struct BatchRange
 {
@@ -33,3 +35,6 @@ int CombineJobResultsEnd(const BatchRange* ranges, int rangeCount);
 // From the last range down to range lowerBound + 1, the first non-empty one gives up its last
 // item (count - 1) and returns its index; -1 when none.
 int CombineJobResultsTakeLast(BatchRange* ranges, int rangeCount, int lowerBound);
+
+// "CombineJobResults": brackets the compaction of batched job results with the helpers above.
+const ProfilerMarker& GetCombineJobResultsMarker();

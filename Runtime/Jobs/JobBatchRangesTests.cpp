@@ -1,5 +1,7 @@
 #include "Runtime/Jobs/JobBatchRanges.h"
 
+#include "Runtime/Profiler/ProfilerMarker.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -71,4 +73,16 @@ TEST(JobBatchRangesTests, CombineJobResults)
     EXPECT_EQ(3, CombineJobResultsTakeLast(ranges, 3, 0));
     EXPECT_EQ(-1, CombineJobResultsTakeLast(ranges, 3, 0)) << "range 0 is the lower bound and keeps its items";
     EXPECT_EQ(3u, ranges[0].count);
+}
+
+TEST(JobBatchRangesTests, CombineJobResultsMarkerIsAStaticMarkerOfTheJobsCategory)
+{
+    const ProfilerMarker& marker = GetCombineJobResultsMarker();
+    EXPECT_STREQ("CombineJobResults", marker.name);
+    EXPECT_EQ(24, marker.category);
+    EXPECT_EQ(0, marker.flags);
+    bool listed = false;
+    for (const ProfilerMarker* entry = ProfilerMarker::GetStaticMarkers(); entry != nullptr; entry = entry->nextStatic)
+        listed = listed || entry == &marker;
+    EXPECT_TRUE(listed);
 }
