@@ -113,19 +113,35 @@ TEST(MultiWriterSingleReaderAtomicCircularBufferTests, RecordCrossingTheEndReads
 }
 
 // Writers put {writer, sequence} records of varying length filled with a pattern; the reader
-// checks every record and each writer's order. Bounded by count and by time.
+// checks every record and each writer's order. Bounded by count; the run gives up only when no
+// record has been written or read for 10 s (a machine under load may be slow, never stuck).
 TEST(MultiWriterSingleReaderAtomicCircularBufferTests, ManyWritersOneReader)
 {
     constexpr int kWriters = 4;
     constexpr int kPerWriter = 3000;
     RingBuffer ring(1024);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
-    std::atomic<bool> timedOut{false};
+    std::atomic<uint64_t> progress{0};
+    std::atomic<bool> stalled{false};
+    // Called by whoever finds no room or nothing to read.
+    auto checkStall = [&](uint64_t& seen, std::chrono::steady_clock::time_point& since) {
+        const uint64_t now = progress.load();
+        if (now != seen)
+        {
+            seen = now;
+            since = std::chrono::steady_clock::now();
+        }
+        else if (std::chrono::steady_clock::now() - since > std::chrono::seconds(10))
+        {
+            stalled = true;
+        }
+    };
 
     std::vector<std::thread> writers;
     for (int w = 0; w < kWriters; ++w)
         writers.emplace_back([&, w] {
-            for (int i = 0; i < kPerWriter && !timedOut.load(); ++i)
+            uint64_t seen = progress.load();
+            auto since = std::chrono::steady_clock::now();
+            for (int i = 0; i < kPerWriter && !stalled.load(); ++i)
             {
                 const uint32_t length = 8 + static_cast<uint32_t>((i * 7 + w) % 53);
                 std::vector<uint8_t> payload(length);
@@ -136,14 +152,13 @@ TEST(MultiWriterSingleReaderAtomicCircularBufferTests, ManyWritersOneReader)
                 void* record;
                 while ((record = ring.Reserve(length)) == nullptr)
                 {
-                    if (std::chrono::steady_clock::now() > deadline)
-                    {
-                        timedOut = true;
+                    checkStall(seen, since);
+                    if (stalled.load())
                         return;
-                    }
                     std::this_thread::yield();
                 }
                 ring.Commit(record, payload.data(), 0, length);
+                progress.fetch_add(1);
             }
         });
 
@@ -151,18 +166,20 @@ TEST(MultiWriterSingleReaderAtomicCircularBufferTests, ManyWritersOneReader)
     int received = 0;
     int corrupt = 0;
     std::vector<uint8_t> buffer(64);
-    while (received < kWriters * kPerWriter && !timedOut.load())
+    uint64_t seen = progress.load();
+    auto since = std::chrono::steady_clock::now();
+    while (received < kWriters * kPerWriter && !stalled.load())
     {
         const uint32_t length = ring.PeekLength();
         if (length == 0)
         {
-            if (std::chrono::steady_clock::now() > deadline)
-                timedOut = true;
+            checkStall(seen, since);
             std::this_thread::yield();
             continue;
         }
         ASSERT_LE(length, buffer.size());
         ASSERT_TRUE(ring.Read(buffer.data()));
+        progress.fetch_add(1);
         int w, i;
         memcpy(&w, buffer.data(), 4);
         memcpy(&i, buffer.data() + 4, 4);
@@ -177,7 +194,7 @@ TEST(MultiWriterSingleReaderAtomicCircularBufferTests, ManyWritersOneReader)
     }
     for (std::thread& writer : writers)
         writer.join();
-    EXPECT_FALSE(timedOut.load());
+    EXPECT_FALSE(stalled.load()) << "no record moved for 10 s after " << received << " were read";
     EXPECT_EQ(0, corrupt);
     EXPECT_EQ(kWriters * kPerWriter, received);
 }
