@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -18,21 +19,33 @@ namespace
     };
 }
 
+// With every worker held, whatever is visible to the workers is visible to the main thread's
+// ExecuteOneQueuedJob too: it must find nothing before the kick.
 TEST(JobBatchDispatcherTests, HeldGroupsStayInvisibleUntilTheKick)
 {
+    JobGate gate;
+    const int workers = GetJobQueueThreadCount();
+    std::vector<JobFence> holders(workers);
+    for (JobFence& holder : holders)
+        ScheduleJob(holder, &JobGate::Hold, &gate);
+    ASSERT_TRUE(gate.WaitForHeld(workers));
+
     Counter counter;
     JobBatchDispatcher dispatcher(0, -1);
     JobFence a, b;
     dispatcher.ScheduleJob(a, &Counter::Add, &counter);
     dispatcher.ScheduleJob(b, &Counter::Add, &counter, a);
     EXPECT_EQ(2, dispatcher.GetJobsInBatch());
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(0, counter.value.load()) << "no worker may see a held group";
+    EXPECT_FALSE(ExecuteOneQueuedJob()) << "no worker may see a held group";
+    EXPECT_EQ(0, counter.value.load());
     dispatcher.KickJobs();
     EXPECT_EQ(0, dispatcher.GetJobsInBatch());
+    EXPECT_TRUE(ExecuteOneQueuedJob());
     SyncFence(b);
     SyncFence(a);
     EXPECT_EQ(2, counter.value.load());
+    gate.Open();
+    SyncFences(holders.data(), workers);
 }
 
 TEST(JobBatchDispatcherTests, KicksAsSoonAsTheBatchReachesItsMaximum)

@@ -71,10 +71,12 @@ void ShutdownJobSystem()
 {
     if (s_GlobalBatchDispatcher != nullptr)
         s_GlobalBatchDispatcher->KickJobs();
-    if (s_JobQueue != nullptr)
-        s_JobQueue->Shutdown(JobQueue::kQuitNow);
+    // Background jobs first: one still running may schedule global jobs and wait for them, so
+    // the global workers must outlive it.
     if (BackgroundJobQueue* background = GetBackgroundJobQueue())
         background->Shutdown();
+    if (s_JobQueue != nullptr)
+        s_JobQueue->Shutdown(JobQueue::kQuitNow);
 }
 
 void CleanupJobSystem()

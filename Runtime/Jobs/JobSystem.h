@@ -8,8 +8,9 @@ class JobBatchDispatcher;
 
 // CreateJobQueue("Job", "Worker", -1), CreateBackgroundJobQueue, CreateGlobalBatchDispatcher.
 void InitializeJobSystem();
-// Kicks the global batch dispatcher, stops the global workers after their current job and
-// lets the background workers drain their queue first.
+// Kicks the global batch dispatcher, lets the background workers drain their queue, then stops
+// the global workers after their current job. Global jobs scheduled later run on the threads
+// that wait for them.
 void ShutdownJobSystem();
 // Destroys the global batch dispatcher, the background job queue and the global queue.
 void CleanupJobSystem();

@@ -1,5 +1,6 @@
 #include "Runtime/Jobs/Jobs.h"
 
+#include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Jobs/JobsTestSupport.h"
 #include "Runtime/Utilities/TestLogCapture.h"
 
@@ -169,11 +170,11 @@ TEST(JobsTests, SyncFenceBlocksTheMainThreadUntilTheGroupFinishes)
     ScheduleJob(fence, &JobGate::Hold, &gate);
     ASSERT_TRUE(gate.WaitForHeld(1));
     EXPECT_FALSE(IsFenceDone(fence));
+    const JobFence kept = fence;
     std::thread opener([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(WaitForSleepingWaiter(kept));
         gate.Open();
     });
-    const JobFence kept = fence;
     SyncFence(fence);
     EXPECT_TRUE(gate.open.load());
     EXPECT_TRUE(IsFenceDone(kept));
@@ -212,16 +213,28 @@ TEST(JobsTests, FenceStaysDoneAfterItsRecordIsReused)
     EXPECT_EQ(501, counter.value.load());
 }
 
+// Every worker is held and the main thread has run or resolved everything it could reach, so a
+// dependent that escaped the manual fence would have run by now.
 TEST(JobsTests, ManualFenceHoldsDependentsUntilCompleted)
 {
+    JobGate gate;
+    const int workers = GetJobQueueThreadCount();
+    std::vector<JobFence> holders(workers);
+    for (JobFence& holder : holders)
+        ScheduleJob(holder, &JobGate::Hold, &gate);
+    ASSERT_TRUE(gate.WaitForHeld(workers));
+
     JobFence manual = CreateManualJobFence();
     ASSERT_FALSE(manual.IsNull());
     Counter counter;
     JobFence dependent;
     ScheduleJobDepends(dependent, &Counter::Add, &counter, manual);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    while (ExecuteOneQueuedJob())
+    {
+    }
     EXPECT_EQ(0, counter.value.load());
     EXPECT_FALSE(IsFenceDone(manual));
+    EXPECT_FALSE(IsFenceDone(dependent));
 
     const JobFence kept = manual;
     EXPECT_TRUE(CompleteManualJobFenceGroup(manual));
@@ -229,6 +242,8 @@ TEST(JobsTests, ManualFenceHoldsDependentsUntilCompleted)
     SyncFence(dependent);
     EXPECT_EQ(1, counter.value.load());
     EXPECT_TRUE(IsFenceDone(kept));
+    gate.Open();
+    SyncFences(holders.data(), workers);
 }
 
 TEST(JobsTests, CompleteManualJobFenceGroupMisuseIsLogged)
@@ -363,4 +378,108 @@ TEST(JobsTests, JobsWaitingForTheirOwnChildren)
     ScheduleJobForEach(fence, [](void* data, unsigned) { Parent::Run(data); }, &parent, 16, nullptr);
     SyncFence(fence);
     EXPECT_EQ(16 * 8, parent.children.load());
+}
+
+namespace
+{
+    // Counts its jobs and remembers the threads they ran on.
+    struct ThreadTally
+    {
+        std::atomic<int> jobs{0};
+        std::atomic<int> onWaiter{0};
+        std::thread::id waiter;
+        static void Job(void* data, unsigned)
+        {
+            ThreadTally* tally = static_cast<ThreadTally*>(data);
+            if (std::this_thread::get_id() == tally->waiter)
+                tally->onWaiter.fetch_add(1);
+            tally->jobs.fetch_add(1);
+        }
+    };
+}
+
+// The workers are asleep and the group is not on any queue (a batch not yet kicked): the
+// blocking waiter starts it, runs its first job and must leave the rest to woken workers.
+TEST(JobsTests, BlockingWaitThatStartsAGroupWakesWorkersForTheRest)
+{
+    const int workers = GetJobQueueThreadCount();
+    for (int round = 0; round < 3; ++round)
+    {
+        ASSERT_TRUE(WaitForHostThreadsAsleep("Job.Worker", workers));
+        ThreadTally tally;
+        tally.waiter = std::this_thread::get_id();
+        JobBatchDispatcher dispatcher(0, -1);
+        JobFence fence;
+        dispatcher.ScheduleJobForEach(fence, &ThreadTally::Job, &tally, 4, nullptr);
+        const JobFence kept = fence;
+        {
+            JobWatchdog watchdog([&] { return "blocking wait on a started group: " + DescribeFence(kept); }, nullptr, std::chrono::seconds(10));
+            SyncFenceBlocking(fence);
+        }
+        EXPECT_EQ(4, tally.jobs.load());
+        EXPECT_EQ(1, tally.onWaiter.load()) << "a blocking waiter runs only the first job itself";
+    }
+}
+
+// Many rounds of schedule-then-block from the main thread and another thread at once, with
+// for-each groups, dependencies on groups nobody has started yet and combined fences.
+TEST(JobsTests, ScheduleThenBlockingSyncNeverStrandsAJob)
+{
+    constexpr int kRounds = 1500;
+    struct Waiter
+    {
+        std::atomic<JobGroup*> group{nullptr};
+        std::atomic<int32_t> version{0};
+        std::atomic<int> round{0};
+        std::string Describe() const
+        {
+            return "round " + std::to_string(round.load()) + ": " + DescribeFence({group.load(), version.load()});
+        }
+    };
+    Waiter waiters[2];
+    JobWatchdog watchdog([&] { return "main " + waiters[0].Describe() + "; other " + waiters[1].Describe(); });
+    std::atomic<int> wrongCounts{0};
+
+    auto run = [&](Waiter& waiter, unsigned seed) {
+        std::mt19937 random(seed);
+        for (int round = 0; round < kRounds && !watchdog.Tripped(); ++round)
+        {
+            waiter.round.store(round);
+            ThreadTally tally;
+            const int count = 1 + static_cast<int>(random() % 8);
+            JobFence first;
+            ScheduleJobForEach(first, &ThreadTally::Job, &tally, count, nullptr);
+            JobFence waited;
+            int expected = count;
+            switch (round % 3)
+            {
+                case 0:
+                    waited = first;
+                    break;
+                case 1:
+                    ScheduleJobForEachDepends(waited, &ThreadTally::Job, &tally, count, nullptr, first);
+                    expected += count;
+                    break;
+                default:
+                {
+                    JobFence second;
+                    ScheduleJobForEach(second, &ThreadTally::Job, &tally, count, nullptr);
+                    const JobFence both[] = {first, second};
+                    waited = ScheduleDependencies(nullptr, nullptr, both, 2);
+                    expected += count;
+                    break;
+                }
+            }
+            waiter.version.store(waited.version);
+            waiter.group.store(waited.group);
+            SyncFenceBlocking(waited);
+            if (tally.jobs.load() != expected)
+                wrongCounts.fetch_add(1);
+            watchdog.Progress();
+        }
+    };
+    std::thread other(run, std::ref(waiters[1]), 99u);
+    run(waiters[0], 7u);
+    other.join();
+    EXPECT_EQ(0, wrongCounts.load());
 }

@@ -20,6 +20,14 @@ void AtomicQueue::Destroy(AtomicQueue* queue, MemLabelId label)
     TRELM_DELETE(queue, label);
 }
 
+AtomicNode* AtomicQueue::DestroyKeepingDummy(AtomicQueue* queue, MemLabelId label)
+{
+    TRELM_ASSERT_MSG(queue->IsEmpty(), "AtomicQueue destroyed while not empty: drain it first");
+    AtomicNode* dummy = static_cast<AtomicNode*>(queue->m_Head.LoadPointer());
+    TRELM_DELETE(queue, label);
+    return dummy;
+}
+
 AtomicQueue::AtomicQueue(AtomicNode* dummy, MemLabelId label)
     : m_Tail(dummy)
     , m_Label(label)

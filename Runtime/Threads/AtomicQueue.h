@@ -25,6 +25,9 @@ public:
     // The queue must be empty (drain it first). Frees the dummy under the queue's label and the
     // queue under label.
     static void Destroy(AtomicQueue* queue, MemLabelId label);
+    // For a queue built around a pooled node: frees only the queue and hands back its dummy,
+    // which may be any node that went through the queue, for the caller's pool.
+    static AtomicNode* DestroyKeepingDummy(AtomicQueue* queue, MemLabelId label);
 
     explicit AtomicQueue(AtomicNode* dummy, MemLabelId label);
 

@@ -107,6 +107,19 @@ TEST_F(QueueFixture, EnqueueAllKeepsChainOrder)
     EXPECT_EQ((std::vector<uintptr_t>{10, 11, 12, 13}), values);
 }
 
+// A queue built around the caller's own node gives back, at the end, whichever node is its dummy
+// then: the one enqueued last, once everything was dequeued.
+TEST(AtomicQueueTests, DestroyKeepingDummyHandsBackTheLastDummy)
+{
+    AtomicNode nodes[3];
+    AtomicQueue* queue = TRELM_NEW(AtomicQueue, kMemThread)(&nodes[0], kMemThread);
+    queue->Enqueue(&nodes[1]);
+    queue->Enqueue(&nodes[2]);
+    EXPECT_EQ(&nodes[0], queue->Dequeue());
+    EXPECT_EQ(&nodes[1], queue->Dequeue());
+    EXPECT_EQ(&nodes[2], AtomicQueue::DestroyKeepingDummy(queue, kMemThread));
+}
+
 // Producers take nodes from a shared pool and enqueue {producer, sequence}; consumers dequeue,
 // check each producer's sequence arrives in order, and put the node back into the pool.
 TEST(AtomicQueueStressTests, ManyProducersAndConsumersKeepPerProducerOrder)

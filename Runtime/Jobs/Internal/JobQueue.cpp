@@ -136,38 +136,55 @@ void JobQueue::DestroyPools()
 }
 
 JobQueue::JobQueue(int workerCount, uint64_t tempAllocatorSize, int firstProcessor, uint32_t flags, const char* namePrefix, const char* nameSuffix)
-    : m_WorkerCount(workerCount)
-    , m_WorkSemaphore(0, static_cast<uint64_t>(workerCount))
+    : m_WorkSemaphore(0, static_cast<uint64_t>(std::max(workerCount, 0)))
     , m_Flags(flags)
     , m_NamePrefix(namePrefix)
     , m_NameSuffix(nameSuffix)
 {
     m_ReadyStack = AtomicStack::Create();
-    m_PendingQueue = AtomicQueue::Create(kMemThread);
     JobGroup* defaultGroup = CreateJobGroup(0, nullptr, 0);
     m_DefaultFence = {defaultGroup, static_cast<int32_t>(defaultGroup->list.LoadTag() + 2)};
+    // The pending queue's dummy is a pooled node (the default group never needs its own): a
+    // dequeue hands the dummy on and keeps an enqueued node instead, so the dummy at the end is
+    // some pooled node that a late dequeuer of another queue may still read. It goes back to
+    // the pool with the default group when this queue ends, and is never freed before the pool.
+    m_PendingQueue = TRELM_NEW(AtomicQueue, kMemThread)(defaultGroup->node, kMemThread);
+    defaultGroup->node = nullptr;
 
     m_Workers = static_cast<Worker*>(TRELM_MALLOC_ALIGNED(kMemDynamicArray, sizeof(Worker) * std::max(workerCount, 1), alignof(Worker)));
+    // Workers are numbered as they start, so the names stay "... 0" to "... n-1" even when
+    // the host refuses some threads.
     for (int i = 0; i < workerCount; ++i)
     {
-        Worker* worker = new (&m_Workers[i]) Worker();
+        Worker* worker = new (&m_Workers[m_WorkerCount]) Worker();
         worker->owner = this;
-        worker->thread.SetName(FormatComposite("{0}.{1} {2}", namePrefix, nameSuffix, i).c_str());
+        worker->thread.SetName(FormatComposite("{0}.{1} {2}", namePrefix, nameSuffix, m_WorkerCount).c_str());
         worker->thread.SetTempAllocatorSize(tempAllocatorSize);
-        const int processor = firstProcessor < 0 || firstProcessor + i > 30 ? -1 : 1 << (firstProcessor + i);
-        worker->thread.Run(&JobQueue::WorkerEntry, worker, 0, processor);
+        const int processor = firstProcessor < 0 || firstProcessor + m_WorkerCount > 30 ? -1 : 1 << (firstProcessor + m_WorkerCount);
+        if (worker->thread.Run(&JobQueue::WorkerEntry, worker, 0, processor))
+            ++m_WorkerCount;
+        else
+            worker->~Worker();
+    }
+    if (m_WorkerCount < workerCount)
+    {
+        const core::string message = FormatComposite("JobQueue '{0}.{1}': {2} of {3} worker threads started; waiting threads run its jobs", namePrefix, nameSuffix, m_WorkerCount, workerCount);
+        DebugStringToFile(message.c_str(), kSourceFile, __LINE__, LogMode::kWarning);
     }
 }
 
 JobQueue::~JobQueue()
 {
     Shutdown(kQuitNow);
-    // Groups kicked or scheduled after the shutdown are finished unrun as well.
+    // Work nobody waited for still runs: a fence never reports done for a job that did not.
     while (ExecuteOneJob())
     {
     }
-    FreeGroup(m_DefaultFence.group);
-    AtomicQueue::Destroy(m_PendingQueue, kMemThread);
+    JobGroup* defaultGroup = m_DefaultFence.group;
+    AtomicNode* dummy = AtomicQueue::DestroyKeepingDummy(m_PendingQueue, kMemThread);
+    dummy->SetData(0, defaultGroup);
+    defaultGroup->node = dummy;
+    FreeGroup(defaultGroup);
     AtomicStack::Destroy(m_ReadyStack);
 }
 
@@ -185,17 +202,14 @@ void JobQueue::Shutdown(QuitMode mode)
     TRELM_FREE(kMemDynamicArray, m_Workers);
     m_Workers = nullptr;
 
-    // What is still queued: work scheduled while the workers drained runs here; after quitting
-    // now it is finished without running, so waiters wake and every record goes back to a pool.
+    // Work scheduled while the workers drained runs here. After quitting now, what is queued
+    // stays queued: the threads that wait for it run it (WaitForJobGroup helps once the
+    // workers are gone), and the destructor runs the rest.
     if (mode == kQuitWhenDrained)
     {
         while (ExecuteOneJob())
         {
         }
-    }
-    m_DropJobs.store(true);
-    while (ExecuteOneJob())
-    {
     }
 }
 
@@ -256,17 +270,14 @@ JobFence JobQueue::ScheduleGroupInternal(JobGroup* group, ScheduleMode mode)
         JobInfo* last = group->lastJob;
         const JobFence dependency = group->dependency;
         group->list.Set(nullptr, tag + 1);
-        if (IsRealDependency(dependency.group))
-            AttachToDependency(dependency, head, last);
-        else
-            PushReady(head, last);
+        AttachToDependency(dependency, head, last, jobs);
     }
     else
     {
         group->remaining.fetch_or(kJobGroupHeld, std::memory_order_seq_cst);
         m_PendingQueue->Enqueue(group->node);
+        SignalWorkers(jobs);
     }
-    SignalWorkers(jobs);
     return fence;
 }
 
@@ -332,18 +343,30 @@ JobFence JobQueue::ScheduleDependencies(JobFunc* completion, void* userData, con
     const uint64_t tag = group->list.LoadTag();
     const JobFence fence = {group, static_cast<int32_t>(tag + 2)};
     group->list.Set(nullptr, tag + 1);
-    // Each job waits for its own fence; attaching rewrites a job's link, so step first.
+    // Each job waits for its own fence; attaching rewrites a job's link, so step first. Jobs
+    // without a fence go to the workers in one push.
+    JobInfo* readyFirst = nullptr;
+    JobInfo* readyLast = nullptr;
+    uint32_t readyCount = 0;
     JobInfo* job = first;
     for (int i = 0; i < count; ++i)
     {
         JobInfo* next = job->NextJob();
         if (IsRealDependency(fences[i].group))
-            AttachToDependency(fences[i], job, job);
+        {
+            AttachToDependency(fences[i], job, job, 1);
+        }
         else
-            PushReady(job, job);
+        {
+            job->SetNext(readyFirst);
+            readyFirst = job;
+            readyLast = readyLast != nullptr ? readyLast : job;
+            ++readyCount;
+        }
         job = next;
     }
-    SignalWorkers(static_cast<uint32_t>(count));
+    if (readyFirst != nullptr)
+        PushReady(readyFirst, readyLast, readyCount);
     return fence;
 }
 
@@ -447,9 +470,15 @@ void JobQueue::Kick(JobGroup* firstGroup, JobGroup* lastGroup)
 // ---------------------------------------------------------------------------------------------
 // Resolution and execution
 
-void JobQueue::PushReady(JobInfo* first, JobInfo* last)
+void JobQueue::PushReady(JobInfo* first, JobInfo* last, uint32_t jobs)
 {
     m_ReadyStack->PushAll(first, last);
+    SignalWorkers(jobs);
+}
+
+uint32_t JobQueue::UnstartedJobs(const JobGroup* group)
+{
+    return (group->remaining.load(std::memory_order_relaxed) & ~kJobGroupHeld) - (group->completion != nullptr ? 1 : 0);
 }
 
 void JobQueue::SignalWorkers(uint32_t jobs)
@@ -459,14 +488,14 @@ void JobQueue::SignalWorkers(uint32_t jobs)
         m_WorkSemaphore.Signal(static_cast<int>(count));
 }
 
-void JobQueue::AttachToDependency(JobFence dependency, JobInfo* head, JobInfo* last)
+void JobQueue::AttachToDependency(JobFence dependency, JobInfo* head, JobInfo* last, uint32_t jobs)
 {
     for (;;)
     {
         JobGroup* group = dependency.group;
         if (!IsRealDependency(group))
         {
-            PushReady(head, last);
+            PushReady(head, last, jobs);
             return;
         }
         uint64_t tag;
@@ -479,9 +508,12 @@ void JobQueue::AttachToDependency(JobFence dependency, JobInfo* head, JobInfo* l
             {
                 JobInfo* ownLast = group->lastJob;
                 const JobFence next = group->dependency;
+                // None of its jobs ran yet: the count is exact.
+                const uint32_t ownJobs = UnstartedJobs(group);
                 group->list.Add(head, last, tag + 1);
                 head = ownHead;
                 last = ownLast;
+                jobs = ownJobs;
                 dependency = next;
                 continue;
             }
@@ -489,12 +521,12 @@ void JobQueue::AttachToDependency(JobFence dependency, JobInfo* head, JobInfo* l
         }
         else if (!TagIs(tag, dependency.version, 1))
         {
-            PushReady(head, last);
+            PushReady(head, last, jobs);
             return;
         }
         // Running: a refused add means it completed meanwhile, so the chain is ready.
         if (!group->list.Add(head, last, runningTag))
-            PushReady(head, last);
+            PushReady(head, last, jobs);
         return;
     }
 }
@@ -503,22 +535,17 @@ bool JobQueue::ExecuteJob(JobInfo* job, uint64_t completionTag, uint32_t release
 {
     m_PendingJobs.fetch_sub(1, std::memory_order_seq_cst);
     JobGroup* group = job->group;
-    const bool run = !m_DropJobs.load(std::memory_order_relaxed);
-    if (run)
-    {
-        if (job->flags & JobFlags::kForEach)
-            job->function.forEach(job->userData, job->flags & JobFlags::kIndexMask);
-        else
-            job->function.single(job->userData);
-    }
+    if (job->flags & JobFlags::kForEach)
+        job->function.forEach(job->userData, job->flags & JobFlags::kIndexMask);
+    else
+        job->function.single(job->userData);
 
     // Read before counting down: once another job finished the group it may be recycled.
     const bool hasCompletion = group->completion != nullptr;
     uint32_t remaining = group->remaining.fetch_sub(releaseCount, std::memory_order_seq_cst) - releaseCount;
     if (hasCompletion && (remaining & ~kJobGroupHeld) == 1)
     {
-        if (run)
-            group->completion(group->completionUserData);
+        group->completion(group->completionUserData);
         remaining = group->remaining.fetch_sub(1, std::memory_order_seq_cst) - 1;
     }
     else if ((remaining & ~kJobGroupHeld) != 0)
@@ -568,10 +595,7 @@ void JobQueue::ReleaseDependents(JobInfo* list)
         node = next;
     }
     if (readyFirst != nullptr)
-    {
-        PushReady(readyFirst, readyLast);
-        SignalWorkers(readyCount);
-    }
+        PushReady(readyFirst, readyLast, readyCount);
     if (waiters != nullptr)
         s_JobNodePool->PushAll(waiters, waitersLast);
 }
@@ -582,9 +606,10 @@ int JobQueue::TakeAndStartGroup(JobGroup* group, JobInfo* head, uint64_t tag, ui
     {
         JobInfo* last = group->lastJob;
         const JobFence dependency = group->dependency;
+        const uint32_t jobs = UnstartedJobs(group);
         if (IsRealDependency(dependency.group))
         {
-            AttachToDependency(dependency, head, last);
+            AttachToDependency(dependency, head, last, jobs);
         }
         else
         {
@@ -593,9 +618,9 @@ int JobQueue::TakeAndStartGroup(JobGroup* group, JobInfo* head, uint64_t tag, ui
                 ExecuteJob(head, tag + 2, releaseCount);
                 return 1;
             }
-            // The rest goes on the ready stack without waking anyone: the workers were woken
-            // for these jobs when the group was scheduled.
-            PushReady(head->NextJob(), last);
+            // The rest wakes workers again: those woken when the group was scheduled may have
+            // found it started, and gone back to sleep, before these jobs were pushed.
+            PushReady(head->NextJob(), last, jobs - 1);
             ExecuteJob(head, tag + 2, releaseCount);
             return -1;
         }
@@ -684,6 +709,14 @@ void JobQueue::WaitForJobGroup(JobGroup* group, int32_t version, WaitMode mode)
     bool blocking = false;
     while (TagIs(group->list.LoadTag(), version, 1))
     {
+        // Without workers (none started, or they left) nobody else runs what is queued: help
+        // with everything, whatever the mode, and never sleep.
+        if (m_WorkerCount == 0 || m_QuitMode.load(std::memory_order_acquire) != kQuitRun)
+        {
+            if (!ExecuteOneJob())
+                Thread::YieldProcessor();
+            continue;
+        }
         if (mode == kWaitHelp)
         {
             if (AtomicLink* link = m_ReadyStack->Pop())

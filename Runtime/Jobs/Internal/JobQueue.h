@@ -45,7 +45,7 @@ public:
     enum QuitMode
     {
         kQuitRun = 0,
-        kQuitNow = 1,          // workers leave after their current job; queued jobs are dropped
+        kQuitNow = 1,          // workers leave after their current job; queued jobs wait for a waiter
         kQuitWhenDrained = 2   // workers leave once they find nothing to do
     };
 
@@ -55,8 +55,10 @@ public:
     static void DestroyPools();
 
     // processor: worker i gets processor value 1 << (first + i); negative: all processors.
-    // Names are "{prefix}.{suffix} {index}"; the texts must outlive the queue.
+    // Names are "{prefix}.{suffix} {index}"; the texts must outlive the queue. Workers the host
+    // refuses are logged and not counted; without workers, waiting threads run the jobs.
     JobQueue(int workerCount, uint64_t tempAllocatorSize, int firstProcessor, uint32_t flags, const char* namePrefix, const char* nameSuffix);
+    // Quits now, then runs what is still queued on the calling thread.
     ~JobQueue();
     JobQueue(const JobQueue&) = delete;
     JobQueue& operator=(const JobQueue&) = delete;
@@ -91,9 +93,12 @@ public:
     // Runs one ready job or resolves one pending group; false when there was nothing.
     bool ExecuteOneJob();
 
+    // Stops and joins the workers. Jobs scheduled afterwards run on the threads that wait for
+    // them (in any wait mode) or in the destructor.
     void Shutdown(QuitMode mode);
     void SetThreadPriority(int level);
 
+    // The workers that started.
     int GetWorkerCount() const { return m_WorkerCount; }
     const JobFence& GetDefaultFence() const { return m_DefaultFence; }
     uint32_t GetFlags() const { return m_Flags; }
@@ -106,12 +111,16 @@ private:
     void WorkerLoop();
 
     bool IsRealDependency(const JobGroup* group) const { return group != nullptr && group != m_DefaultFence.group; }
-    void AttachToDependency(JobFence dependency, JobInfo* head, JobInfo* last);
+    // jobs: the chain's length, for waking workers when the chain becomes ready.
+    void AttachToDependency(JobFence dependency, JobInfo* head, JobInfo* last, uint32_t jobs);
     bool ExecuteJob(JobInfo* job, uint64_t completionTag, uint32_t releaseCount);
     void ReleaseDependents(JobInfo* list);
     int TakeAndStartGroup(JobGroup* group, JobInfo* head, uint64_t tag, uint32_t releaseCount);
     void ReleaseHold(JobGroup* group);
-    void PushReady(JobInfo* first, JobInfo* last);
+    // Every push of runnable jobs wakes workers for them.
+    void PushReady(JobInfo* first, JobInfo* last, uint32_t jobs);
+    // Jobs of a group none of whose jobs has run yet.
+    static uint32_t UnstartedJobs(const JobGroup* group);
     void SignalWorkers(uint32_t jobs);
     void AddPendingJobs(int32_t count) { m_PendingJobs.fetch_add(count, std::memory_order_seq_cst); }
 
@@ -124,8 +133,6 @@ private:
     std::atomic<int32_t> m_PendingJobs{0};
     std::atomic<int32_t> m_ActiveWorkers{0};
     std::atomic<int32_t> m_QuitMode{kQuitRun};
-    // Set once the workers left after quitting now: jobs still queued are finished unrun.
-    std::atomic<bool> m_DropJobs{false};
     uint32_t m_Flags;
     const char* m_NamePrefix;
     const char* m_NameSuffix;

@@ -3,10 +3,12 @@
 #include "Runtime/Jobs/Internal/JobGroup.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Jobs/JobsTestSupport.h"
+#include "Runtime/Utilities/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -94,9 +96,9 @@ TEST(JobQueueTests, ShutdownWhenDrainedRunsEverythingQueued)
     }
 }
 
-// Quitting now: the running job finishes, the queued ones are finished without running, so a
-// waiter on them does not hang and every record returns to the pools.
-TEST(JobQueueTests, ShutdownNowDropsQueuedJobs)
+// Quitting now: the running job finishes and the workers leave; what is still queued is not
+// reported done, and runs on the thread that waits for it.
+TEST(JobQueueTests, ShutdownNowLeavesQueuedJobsToTheirWaiters)
 {
     Counter counter;
     JobGate gate;
@@ -107,17 +109,68 @@ TEST(JobQueueTests, ShutdownNowDropsQueuedJobs)
     for (int i = 0; i < 20; ++i)
         queued.push_back(queue.ScheduleGroup(&Counter::Add, &counter, i > 0 ? queued.back() : JobFence(), JobQueue::kScheduleQueued));
 
+    // The worker is inside the held job: quitting must wait for it, so open from elsewhere.
     std::thread opener([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         gate.Open();
     });
     queue.Shutdown(JobQueue::kQuitNow);
     opener.join();
-    EXPECT_EQ(0, counter.value.load());
     EXPECT_TRUE(queue.HasJobGroupCompleted(running.group, running.version));
+    EXPECT_EQ(0, counter.value.load());
+    for (const JobFence& fence : queued)
+        EXPECT_FALSE(queue.HasJobGroupCompleted(fence.group, fence.version));
+
+    JobWatchdog watchdog([&] { return "queued chain after quitting: " + DescribeFence(queued.back()); }, [&] { return queue.ExecuteOneJob(); });
+    queue.WaitForJobGroup(queued.back().group, queued.back().version, JobQueue::kWaitBlocking);
+    EXPECT_EQ(20, counter.value.load());
     for (const JobFence& fence : queued)
         EXPECT_TRUE(queue.HasJobGroupCompleted(fence.group, fence.version));
-    queue.WaitForJobGroup(queued.back().group, queued.back().version, JobQueue::kWaitBlocking);
+}
+
+// After quitting nobody is left to run new work but the threads that wait for it, whatever
+// their wait mode; and the queue's destruction runs what nobody waited for.
+TEST(JobQueueTests, JobsScheduledAfterShutdownRunWhereTheyAreAwaited)
+{
+    struct Tally
+    {
+        std::atomic<int> jobs{0};
+        std::atomic<int> elsewhere{0};
+        std::thread::id waiter = std::this_thread::get_id();
+        static void Job(void* data, unsigned)
+        {
+            Tally* tally = static_cast<Tally*>(data);
+            if (std::this_thread::get_id() != tally->waiter)
+                tally->elsewhere.fetch_add(1);
+            tally->jobs.fetch_add(1);
+        }
+    };
+    for (JobQueue::QuitMode quit : {JobQueue::kQuitNow, JobQueue::kQuitWhenDrained})
+    {
+        for (JobQueue::WaitMode mode : {JobQueue::kWaitHelp, JobQueue::kWaitBlocking, JobQueue::kWaitNoHelp})
+        {
+            Tally tally;
+            Counter leftover;
+            {
+                JobQueue queue(2, 32 * 1024, -1, 0, "Test", "Worker");
+                queue.Shutdown(quit);
+                const JobFence first = queue.ScheduleForEachGroup(&Tally::Job, &tally, 6, nullptr, JobFence(), JobQueue::kScheduleQueued);
+                const JobFence second = queue.ScheduleForEachGroup(&Tally::Job, &tally, 6, nullptr, first, JobQueue::kScheduleResolveNow);
+                EXPECT_FALSE(queue.HasJobGroupCompleted(first.group, first.version));
+                EXPECT_FALSE(queue.HasJobGroupCompleted(second.group, second.version));
+                {
+                    JobWatchdog watchdog([&] { return "waiting after quitting: " + DescribeFence(second); }, [&] { return queue.ExecuteOneJob(); });
+                    queue.WaitForJobGroup(second.group, second.version, mode);
+                }
+                EXPECT_TRUE(queue.HasJobGroupCompleted(first.group, first.version));
+                EXPECT_EQ(12, tally.jobs.load()) << "quit " << quit << ", wait mode " << mode;
+                EXPECT_EQ(0, tally.elsewhere.load());
+                for (int i = 0; i < 3; ++i)
+                    queue.ScheduleGroup(&Counter::Add, &leftover, JobFence(), JobQueue::kScheduleQueued);
+            }
+            EXPECT_EQ(3, leftover.value.load());
+        }
+    }
 }
 
 TEST(JobQueueTests, BlockingWaitFromAnotherThread)
@@ -130,7 +183,8 @@ TEST(JobQueueTests, BlockingWaitFromAnotherThread)
         GetJobQueue()->WaitForJobGroup(fence.group, fence.version, JobQueue::kWaitBlocking);
         returned = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The job cannot finish before the gate opens: a waiter that returned by now did not wait.
+    ASSERT_TRUE(WaitForSleepingWaiter(fence));
     EXPECT_FALSE(returned.load());
     gate.Open();
     waiter.join();
@@ -164,11 +218,82 @@ TEST(JobQueueTests, FencesOfARecordWithAHugeTagStillWait)
     EXPECT_FALSE(queue->HasJobGroupCompleted(fence.group, fence.version));
 
     std::thread opener([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(WaitForSleepingWaiter(fence));
         slow.gate.Open();
     });
     queue->WaitForJobGroup(fence.group, fence.version, JobQueue::kWaitHelp);
     EXPECT_TRUE(slow.finished.load());
     EXPECT_TRUE(queue->HasJobGroupCompleted(fence.group, fence.version));
     opener.join();
+}
+
+// No worker can start (every new thread asks for an impossible stack): the queue counts none,
+// says so, and its waiters run the work themselves in every wait mode.
+TEST(JobQueueTests, WorkersThatFailToStartAreNotCounted)
+{
+    pthread_attr_t saved;
+    ASSERT_EQ(0, pthread_getattr_default_np(&saved));
+    pthread_attr_t impossible;
+    pthread_attr_init(&impossible);
+    pthread_attr_setstacksize(&impossible, size_t(1) << 46);
+    ASSERT_EQ(0, pthread_setattr_default_np(&impossible));
+    std::unique_ptr<JobQueue> queue;
+    {
+        TestLogCapture log;
+        queue = std::make_unique<JobQueue>(3, 32 * 1024, -1, 0, "Test", "Worker");
+        pthread_setattr_default_np(&saved);
+        EXPECT_EQ(0, queue->GetWorkerCount());
+        ASSERT_EQ(4u, log.Count());
+        EXPECT_EQ("JobQueue 'Test.Worker': 0 of 3 worker threads started; waiting threads run its jobs", log.Messages()[3]);
+    }
+    pthread_attr_destroy(&impossible);
+    pthread_attr_destroy(&saved);
+
+    Counter counter;
+    JobWatchdog watchdog([&] { return "queue without workers"; }, [&] { return queue->ExecuteOneJob(); }, std::chrono::seconds(10));
+    for (JobQueue::WaitMode mode : {JobQueue::kWaitHelp, JobQueue::kWaitBlocking, JobQueue::kWaitNoHelp})
+    {
+        counter.value = 0;
+        const JobFence first = queue->ScheduleForEachGroup([](void* data, unsigned) { Counter::Add(data); }, &counter, 5, nullptr, JobFence(), JobQueue::kScheduleQueued);
+        const JobFence second = queue->ScheduleGroup(&Counter::Add, &counter, first, JobQueue::kScheduleQueued);
+        const JobFence both[] = {first, second};
+        const JobFence combined = queue->ScheduleDependencies(nullptr, nullptr, both, 2);
+        std::thread other([&] { queue->WaitForJobGroup(second.group, second.version, mode); });
+        queue->WaitForJobGroup(combined.group, combined.version, mode);
+        other.join();
+        EXPECT_EQ(6, counter.value.load()) << "wait mode " << mode;
+        watchdog.Progress();
+    }
+    queue.reset();
+}
+
+// Private queues come and go while the global queue's workers dequeue: the pending queue of a
+// destroyed queue must not free a pooled node that a late dequeuer elsewhere may still read.
+TEST(JobQueueTests, PrivateQueuesComeAndGoWhileGlobalWorkersPoll)
+{
+    std::atomic<bool> stop{false};
+    std::thread feeder([&] {
+        Counter counter;
+        while (!stop.load())
+        {
+            JobFence fences[16];
+            for (JobFence& fence : fences)
+                fence = GetJobQueue()->ScheduleGroup(&Counter::Add, &counter, JobFence(), JobQueue::kScheduleQueued);
+            for (JobFence& fence : fences)
+                GetJobQueue()->WaitForJobGroup(fence.group, fence.version, JobQueue::kWaitNoHelp);
+        }
+    });
+    Counter counter;
+    for (int round = 0; round < 100; ++round)
+    {
+        JobQueue queue(2, 32 * 1024, -1, 0, "Test", "Worker");
+        JobFence fences[20];
+        for (int i = 0; i < 20; ++i)
+            fences[i] = queue.ScheduleGroup(&Counter::Add, &counter, i % 4 != 0 ? fences[i - 1] : JobFence(), JobQueue::kScheduleQueued);
+        for (const JobFence& fence : fences)
+            queue.WaitForJobGroup(fence.group, fence.version, JobQueue::kWaitHelp);
+    }
+    stop = true;
+    feeder.join();
+    EXPECT_EQ(100 * 20, counter.value.load());
 }
