@@ -188,6 +188,16 @@ public:
         return AddSignature(name, static_cast<uint16_t>(flags | MethodAttributes::Virtual | MethodAttributes::Abstract),
                             static_cast<Signature*>(nullptr));
     }
+    // An open generic method, metadata only (no body, never invoked); its signature as written
+    // with the type parameters' constraints: GenericMethodDefinition<Object*(Object*)>("GetComponent").
+    template<class Signature>
+    ClassBuilder& GenericMethodDefinition(const char* name, uint16_t flags = MethodAttributes::Public)
+    {
+        AddSignature(name, flags, static_cast<Signature*>(nullptr));
+        if (m_LastMethod)
+            ClassFactory::MarkGenericDefinition(m_LastMethod);
+        return *this;
+    }
     // Marks by-reference parameter `index` of the last method as out.
     ClassBuilder& Out(int32_t index)
     {

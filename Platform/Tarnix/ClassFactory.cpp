@@ -241,6 +241,11 @@ Method* ClassFactory::AddMethod(Class* klass, const char* name, uint16_t flags, 
     return method;
 }
 
+void ClassFactory::MarkGenericDefinition(Method* method)
+{
+    method->m_GenericDefinition = true;
+}
+
 bool ClassFactory::MarkOutParameter(Method* method, int32_t index)
 {
     if (index < 0 || index >= method->GetParameterCount() || !method->m_Parameters[index]->byRef)

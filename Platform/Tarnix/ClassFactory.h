@@ -50,6 +50,7 @@ public:
                              const TypeRef* const* parameters, int32_t parameterCount);
     // Turns a by-reference parameter into an out parameter; false when it is not by-reference.
     static bool MarkOutParameter(Method* method, int32_t index);
+    static void MarkGenericDefinition(Method* method);
     // `function` points at `size` bytes of a function or member-function pointer.
     static void SetInvoker(Method* method, Method::Invoker invoker, const void* function, size_t size);
     static void AddInterface(Class* klass, Class* interfaceClass);

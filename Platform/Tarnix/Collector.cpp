@@ -10,6 +10,11 @@
 
 namespace Tarnix
 {
+void Collector::StoreReference(void* slot, Object* value)
+{
+    GC_ptr_store_and_dirty(slot, value);
+}
+
 void Collector::Collect()
 {
     GC_gcollect();

@@ -8,6 +8,8 @@
 
 namespace Tarnix
 {
+class Object;
+
 // Progress of one collection, with the collector's codes (6: the world is about to be stopped,
 // 9: it has been restarted).
 enum class CollectorEvent : int32_t
@@ -31,6 +33,10 @@ public:
     // stopped: the callback must not allocate, lock or touch script objects. Null removes it.
     using EventCallback = void (*)(CollectorEvent event);
     static void SetEventCallback(EventCallback callback);
+
+    // Stores a reference into heap or static memory, telling the collector the slot changed
+    // (its write barrier); stack slots need no barrier.
+    static void StoreReference(void* slot, Object* value);
 
     // Full collection.
     static void Collect();

@@ -25,6 +25,8 @@ public:
     uint16_t GetFlags() const { return m_Flags; } // MethodAttributes
     bool IsStatic() const;
     bool IsInstance() const { return !IsStatic(); }
+    // An open generic method (Method<T>): metadata only, never invoked.
+    bool IsGenericDefinition() const { return m_GenericDefinition; }
     const TypeRef* GetReturnType() const { return m_ReturnType; }
     int32_t GetParameterCount() const { return static_cast<int32_t>(m_Parameters.size()); }
     const TypeRef* GetParameterType(int32_t index) const { return m_Parameters[index]; }
@@ -46,5 +48,6 @@ private:
     Invoker m_Invoker = nullptr;
     alignas(void*) unsigned char m_Function[2 * sizeof(void*)] = {};
     uint16_t m_Flags = 0;
+    bool m_GenericDefinition = false;
 };
 } // namespace Tarnix

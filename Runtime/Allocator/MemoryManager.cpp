@@ -583,3 +583,8 @@ void FreeLabelledNoThrow(void* pointer, MemLabelId label) noexcept
 {
     GetMemoryManager().Deallocate(pointer, label);
 }
+
+void MemLabelFree(LabelledPointer& pair) noexcept
+{
+    FreeLabelledNoThrow(pair.pointer, pair.label);
+}

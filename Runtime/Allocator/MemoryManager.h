@@ -45,6 +45,16 @@ void FreeLabelled(void* pointer, MemLabelId label);
 // The same, for destructors and unwinding paths.
 void FreeLabelledNoThrow(void* pointer, MemLabelId label) noexcept;
 
+// A heap block and the label it came from. Temporary buffers that live on the stack when small
+// start with a null pointer and record here the heap block they take otherwise.
+struct LabelledPointer
+{
+    void* pointer;
+    MemLabelId label;
+};
+// Frees the pointer under its label (null ignored); the pointer field is left as it is.
+void MemLabelFree(LabelledPointer& pair) noexcept;
+
 // ---------------------------------------------------------------------------------------------
 // Call-site macros: pass the including file and line.
 

@@ -24,6 +24,9 @@ public:
 
     // Stores name -> function, replacing an earlier registration of the same name.
     void Register(const char* name, NativeFunction function);
+    // An internal-call observer (AddInternalCallObserver): start-up installs it so the service
+    // learns every internal call as it is registered.
+    static void ObserveInternalCall(const char* name, const void* function) { Get().Register(name, function); }
     // The registered function, or null.
     NativeFunction Find(std::string_view name) const;
     size_t GetRegisteredCount() const { return m_Functions.size(); }
