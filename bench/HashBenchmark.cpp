@@ -1,6 +1,6 @@
 // The engine's hashes beside their peers (zlib's CRC-32, std::hash), and the engine hash set
 // beside std::unordered_set: hashing is allocation-free and linear in the input; set lookups
-// are one hash and a short probe.
+// are one hash and a short probe. CRC-32 follows the pairing rule of tools/bench-ratios.
 #include "Runtime/Core/Containers/hash_set.h"
 #include "Runtime/Utilities/CityHash.h"
 #include "Runtime/Utilities/CRC32.h"
@@ -62,7 +62,7 @@ namespace
             benchmark::DoNotOptimize(CRC32::End(CRC32::UpdateBytes(CRC32::Begin(), data.data(), data.size())));
         state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
     }
-    BENCHMARK(EngineCrc32Bytes)->Arg(16)->Arg(4096);
+    BENCHMARK(EngineCrc32Bytes)->Name("Crc32/project")->Arg(16)->Arg(4096);
 
     void ZlibCrc32Bytes(benchmark::State& state)
     {
@@ -71,7 +71,7 @@ namespace
             benchmark::DoNotOptimize(crc32(0L, data.data(), uInt(data.size())));
         state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
     }
-    BENCHMARK(ZlibCrc32Bytes)->Arg(16)->Arg(4096);
+    BENCHMARK(ZlibCrc32Bytes)->Name("Crc32/peer-zlib")->Arg(16)->Arg(4096);
 
     struct IntHash
     {

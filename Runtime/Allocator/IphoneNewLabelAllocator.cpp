@@ -1,7 +1,24 @@
 #include "Runtime/Allocator/IphoneNewLabelAllocator.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+namespace
+{
+    // What malloc and realloc guarantee; larger alignments need posix_memalign and a copy to
+    // grow. A heap that hands out less (a sanitizer's) is caught by the check on each result.
+    constexpr size_t kHeapAlignment = alignof(std::max_align_t);
+
+    bool IsAligned(const void* block, size_t alignment) { return (reinterpret_cast<uintptr_t>(block) & (alignment - 1)) == 0; }
+
+    void* AlignedBlock(size_t size, size_t alignment)
+    {
+        void* block = nullptr;
+        return posix_memalign(&block, alignment < sizeof(void*) ? sizeof(void*) : alignment, size) == 0 ? block : nullptr;
+    }
+}
 
 IphoneNewLabelAllocator::IphoneNewLabelAllocator(const char* name)
     : BaseAllocator(name)
@@ -10,16 +27,14 @@ IphoneNewLabelAllocator::IphoneNewLabelAllocator(const char* name)
 
 void* IphoneNewLabelAllocator::AllocateBlock(size_t size, size_t alignment)
 {
-    void* block = nullptr;
-    if (alignment > 8)
+    void* block = alignment <= kHeapAlignment ? malloc(size) : nullptr;
+    if (block != nullptr && !IsAligned(block, alignment))
     {
-        if (posix_memalign(&block, alignment, size) != 0)
-            return nullptr;
+        free(block);
+        block = nullptr;
     }
-    else
-    {
-        block = malloc(size);
-    }
+    if (block == nullptr)
+        block = AlignedBlock(size, alignment);
     if (block != nullptr && !m_LiveBlocks.Insert(block, size))
     {
         free(block);
@@ -35,7 +50,7 @@ void* IphoneNewLabelAllocator::Allocate(size_t size, size_t alignment)
 
 void* IphoneNewLabelAllocator::Reallocate(void* pointer, size_t size, size_t alignment)
 {
-    if (size != 0 && alignment > 8)
+    if (size != 0 && alignment > kHeapAlignment)
     {
         void* block = AllocateBlock(size, alignment);
         if (block == nullptr)
@@ -60,14 +75,26 @@ void* IphoneNewLabelAllocator::Reallocate(void* pointer, size_t size, size_t ali
         free(pointer);
         return nullptr;
     }
+    // In place where the heap can grow the block, else the heap moves it.
     void* block = realloc(pointer, size);
-    if (block == nullptr || !m_LiveBlocks.Insert(block, size))
+    if (block == nullptr)
     {
-        if (block == nullptr)
+        m_LiveBlocks.Insert(pointer, oldSize);
+        return nullptr;
+    }
+    if (!IsAligned(block, alignment))
+    {
+        // Only a heap weaker than the C guarantee gets here. Without memory for the copy the
+        // moved block is kept as it is rather than losing its bytes.
+        if (void* aligned = AlignedBlock(size, alignment))
         {
-            m_LiveBlocks.Insert(pointer, oldSize);
-            return nullptr;
+            memcpy(aligned, block, size);
+            free(block);
+            block = aligned;
         }
+    }
+    if (!m_LiveBlocks.Insert(block, size))
+    {
         free(block);
         return nullptr;
     }

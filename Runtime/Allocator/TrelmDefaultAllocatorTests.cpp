@@ -259,3 +259,34 @@ TEST(IphoneNewLabelAllocatorTests, OwnershipIsExactAndNeverReadsTheAddress)
     EXPECT_FALSE(allocator.Contains(moved));
     free(fromMalloc);
 }
+
+TEST(IphoneNewLabelAllocatorTests, GrowingByHalfKeepsBytesAlignmentAndOwnership)
+{
+    // The manager raises every alignment to 16: that must still take the heap's realloc (the
+    // heap aligns to 16), while larger alignments move into aligned blocks.
+    IphoneNewLabelAllocator allocator;
+    for (size_t alignment : { size_t(16), size_t(64) })
+    {
+        SCOPED_TRACE(alignment);
+        unsigned char* p = nullptr;
+        size_t size = 16;
+        for (size_t next = 16; next <= 300000; next += next / 2)
+        {
+            unsigned char* q = static_cast<unsigned char*>(allocator.Reallocate(p, next, alignment));
+            ASSERT_NE(q, nullptr);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(q) % alignment, 0u);
+            for (size_t i = 0; p != nullptr && i < size; ++i)
+                ASSERT_EQ(q[i], static_cast<unsigned char>(i * 13)) << next;
+            for (size_t i = 0; i < next; ++i)
+                q[i] = static_cast<unsigned char>(i * 13);
+            EXPECT_TRUE(allocator.Contains(q));
+            EXPECT_EQ(allocator.GetPtrSize(q), next);
+            if (p != nullptr && p != q)
+                EXPECT_FALSE(allocator.Contains(p));
+            p = q;
+            size = next;
+        }
+        allocator.Deallocate(p);
+        EXPECT_FALSE(allocator.Contains(p));
+    }
+}

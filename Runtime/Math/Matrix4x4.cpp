@@ -208,75 +208,113 @@ void MultiplyMatrices3x4(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& o
 // ---------------------------------------------------------------------------------------------
 // inverses
 
-bool Matrix4x4f::Invert_Full(const Matrix4x4f& m, Matrix4x4f& out)
+namespace
 {
-    // Rows of [m | I]; row exchanges swap the pointers, not the data.
-    float work[4][8];
-    float* r[4];
-    for (int row = 0; row < 4; ++row)
+    // A row of the working array [m | I]: columns 0-3 and 4-7.
+    struct EliminationRow
     {
-        for (int column = 0; column < 4; ++column)
-        {
-            work[row][column] = m.Get(row, column);
-            work[row][column + 4] = row == column ? 1.0f : 0.0f;
-        }
-        r[row] = work[row];
-    }
-
-    auto fail = [&out]() {
-        std::memset(out.m_Data, 0, sizeof(out.m_Data));
-        return false;
+        __m128 left;
+        __m128 right;
     };
 
-    // Forward elimination of columns 0-2. The pivot is found by a bubble from the bottom
-    // up, exchanging only on strictly larger magnitudes.
-    for (int pivot = 0; pivot < 3; ++pivot)
-    {
-        for (int row = 3; row > pivot; --row)
-            if (std::fabs(r[row][pivot]) > std::fabs(r[row - 1][pivot]))
-                std::swap(r[row], r[row - 1]);
-        if (r[pivot][pivot] == 0.0f)
-            return fail();
+    template<int Lane>
+    inline __m128 Splat(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(Lane, Lane, Lane, Lane)); }
 
-        float factor[4];
-        for (int row = pivot + 1; row < 4; ++row)
-            factor[row] = r[row][pivot] / r[pivot][pivot];
-        for (int column = pivot + 1; column < 4; ++column)
-        {
-            const float s = r[pivot][column];
-            for (int row = pivot + 1; row < 4; ++row)
-                r[row][column] -= factor[row] * s;
-        }
-        for (int column = 4; column < 8; ++column)
-        {
-            const float s = r[pivot][column];
-            if (s == 0.0f)
-                continue;
-            for (int row = pivot + 1; row < 4; ++row)
-                r[row][column] -= factor[row] * s;
-        }
-    }
-    if (r[3][3] == 0.0f)
-        return fail();
+    inline __m128 Abs(__m128 v) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), v); }
 
-    // Back substitution from the bottom row up: scale each row by its diagonal's
-    // reciprocal, then remove its column from the rows above.
-    for (int pivot = 3; pivot >= 0; --pivot)
+    // mask ? a : b, lane by lane.
+    inline __m128 Select(__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
+
+    // One comparison of the pivot bubble: the rows change places when the lower one is strictly
+    // larger in magnitude in column Column (a NaN never wins).
+    template<int Column>
+    inline void BubbleUp(EliminationRow& upper, EliminationRow& lower)
     {
-        const float s = 1.0f / r[pivot][pivot];
-        for (int column = 4; column < 8; ++column)
-            r[pivot][column] *= s;
-        for (int row = 0; row < pivot; ++row)
-        {
-            const float f = r[row][pivot];
-            for (int column = 4; column < 8; ++column)
-                r[row][column] -= r[pivot][column] * f;
-        }
+        const __m128 exchange = Splat<Column>(_mm_cmpgt_ps(Abs(lower.left), Abs(upper.left)));
+        const EliminationRow u = upper;
+        upper.left = Select(exchange, lower.left, u.left);
+        upper.right = Select(exchange, lower.right, u.right);
+        lower.left = Select(exchange, u.left, lower.left);
+        lower.right = Select(exchange, u.right, lower.right);
     }
 
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column)
-            out.Get(row, column) = r[row][column + 4];
+    // Subtracts factor x pivot row from a row below it. Left columns up to Column become
+    // meaningless and are never read again; a right column whose pivot entry is exactly 0 is
+    // left as it is (subtracting +0 changes no value).
+    template<int Column>
+    inline void Eliminate(const EliminationRow& pivot, __m128 pivotValue, __m128 pivotRightZero, EliminationRow& row)
+    {
+        const __m128 factor = _mm_div_ps(Splat<Column>(row.left), pivotValue);
+        row.left = _mm_sub_ps(row.left, _mm_mul_ps(factor, pivot.left));
+        row.right = _mm_sub_ps(row.right, _mm_andnot_ps(pivotRightZero, _mm_mul_ps(factor, pivot.right)));
+    }
+
+    // Pivot selection and elimination below the pivot for one column; false on a zero pivot.
+    template<int Column>
+    inline bool EliminateColumn(EliminationRow* rows)
+    {
+        for (int row = 3; row > Column; --row)
+            BubbleUp<Column>(rows[row - 1], rows[row]);
+        const EliminationRow& pivot = rows[Column];
+        const __m128 pivotValue = Splat<Column>(pivot.left);
+        if (_mm_cvtss_f32(pivotValue) == 0.0f)
+            return false;
+        const __m128 pivotRightZero = _mm_cmpeq_ps(pivot.right, _mm_setzero_ps());
+        for (int row = Column + 1; row < 4; ++row)
+            Eliminate<Column>(pivot, pivotValue, pivotRightZero, rows[row]);
+        return true;
+    }
+
+    // Scales the pivot row by its diagonal's reciprocal and removes its column from the rows
+    // above.
+    template<int Column>
+    inline void SubstituteBack(EliminationRow* rows)
+    {
+        EliminationRow& pivot = rows[Column];
+        pivot.right = _mm_mul_ps(pivot.right, _mm_div_ps(_mm_set1_ps(1.0f), Splat<Column>(pivot.left)));
+        for (int row = 0; row < Column; ++row)
+            rows[row].right = _mm_sub_ps(rows[row].right, _mm_mul_ps(pivot.right, Splat<Column>(rows[row].left)));
+    }
+}
+
+bool Matrix4x4f::Invert_Full(const Matrix4x4f& m, Matrix4x4f& out)
+{
+    // Gauss-Jordan elimination with partial pivoting, a row of [m | I] in two registers. Each
+    // lane performs the scalar elimination's operations in the scalar order, so results are
+    // the same bit for bit; row exchanges are selects, not branches.
+    __m128 r0 = _mm_loadu_ps(m.m_Data);
+    __m128 r1 = _mm_loadu_ps(m.m_Data + 4);
+    __m128 r2 = _mm_loadu_ps(m.m_Data + 8);
+    __m128 r3 = _mm_loadu_ps(m.m_Data + 12);
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    EliminationRow rows[4] = {
+        {r0, _mm_setr_ps(1.0f, 0.0f, 0.0f, 0.0f)},
+        {r1, _mm_setr_ps(0.0f, 1.0f, 0.0f, 0.0f)},
+        {r2, _mm_setr_ps(0.0f, 0.0f, 1.0f, 0.0f)},
+        {r3, _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f)},
+    };
+
+    if (!EliminateColumn<0>(rows) || !EliminateColumn<1>(rows) || !EliminateColumn<2>(rows)
+        || _mm_cvtss_f32(Splat<3>(rows[3].left)) == 0.0f)
+    {
+        std::memset(out.m_Data, 0, sizeof(out.m_Data));
+        return false;
+    }
+    SubstituteBack<3>(rows);
+    SubstituteBack<2>(rows);
+    SubstituteBack<1>(rows);
+    SubstituteBack<0>(rows);
+
+    // The right half holds the inverse's rows; the matrix stores columns.
+    r0 = rows[0].right;
+    r1 = rows[1].right;
+    r2 = rows[2].right;
+    r3 = rows[3].right;
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    _mm_storeu_ps(out.m_Data, r0);
+    _mm_storeu_ps(out.m_Data + 4, r1);
+    _mm_storeu_ps(out.m_Data + 8, r2);
+    _mm_storeu_ps(out.m_Data + 12, r3);
     return true;
 }
 

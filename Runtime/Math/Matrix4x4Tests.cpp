@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <utility>
 
 namespace
 {
@@ -195,6 +196,98 @@ TEST(Matrix4x4Tests, InvertFullTable)
         Matrix4x4f inPlace = m;
         ASSERT_TRUE(Matrix4x4f::Invert_Full(inPlace, inPlace));
         EXPECT_PRED_FORMAT3(Matrix4x4Near, inverse, inPlace, 0.0f);
+    }
+}
+
+namespace
+{
+    // The elimination written out element by element: Gauss-Jordan with partial pivoting on
+    // [m | I], the pivot found by a bubble from the bottom up that exchanges only on strictly
+    // larger magnitudes, right-half subtractions skipped where the pivot row holds exactly 0.
+    bool ReferenceInvertFull(const Matrix4x4f& m, Matrix4x4f& out)
+    {
+        float work[4][8];
+        float* r[4];
+        for (int row = 0; row < 4; ++row)
+        {
+            for (int column = 0; column < 4; ++column)
+            {
+                work[row][column] = m.Get(row, column);
+                work[row][column + 4] = row == column ? 1.0f : 0.0f;
+            }
+            r[row] = work[row];
+        }
+        for (int pivot = 0; pivot < 3; ++pivot)
+        {
+            for (int row = 3; row > pivot; --row)
+                if (std::fabs(r[row][pivot]) > std::fabs(r[row - 1][pivot]))
+                    std::swap(r[row], r[row - 1]);
+            if (r[pivot][pivot] == 0.0f)
+                return false;
+            float factor[4];
+            for (int row = pivot + 1; row < 4; ++row)
+                factor[row] = r[row][pivot] / r[pivot][pivot];
+            for (int column = pivot + 1; column < 8; ++column)
+            {
+                const float s = r[pivot][column];
+                if (column >= 4 && s == 0.0f)
+                    continue;
+                for (int row = pivot + 1; row < 4; ++row)
+                    r[row][column] -= factor[row] * s;
+            }
+        }
+        if (r[3][3] == 0.0f)
+            return false;
+        for (int pivot = 3; pivot >= 0; --pivot)
+        {
+            const float s = 1.0f / r[pivot][pivot];
+            for (int column = 4; column < 8; ++column)
+                r[pivot][column] *= s;
+            for (int row = 0; row < pivot; ++row)
+            {
+                const float f = r[row][pivot];
+                for (int column = 4; column < 8; ++column)
+                    r[row][column] -= r[pivot][column] * f;
+            }
+        }
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+                out.Get(row, column) = r[row][column + 4];
+        return true;
+    }
+}
+
+TEST(Matrix4x4Tests, InvertFullIsTheElementwiseEliminationBitForBit)
+{
+    // Random matrices, and matrices with exact zeros (the skipped subtractions, zero pivots),
+    // tiny, huge and denormal entries, signed zeros and NaNs: the same flag and the same bits as
+    // the elementwise elimination.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> element(-3.0f, 3.0f);
+    const float specials[] = { 0.0f, -0.0f, 1.0f, -1.0f, 1e-30f, 1e30f, 1e-40f, std::numeric_limits<float>::quiet_NaN() };
+    for (int trial = 0; trial < 20000; ++trial)
+    {
+        Matrix4x4f m;
+        for (float& f : m.m_Data)
+        {
+            const uint32_t pick = random() % 16;
+            f = pick < 8 && trial % 2 == 1 ? specials[pick] : element(random);
+        }
+        Matrix4x4f expected, actual;
+        std::memset(expected.m_Data, 0, sizeof(expected.m_Data));
+        const bool expectedFlag = ReferenceInvertFull(m, expected);
+        const bool actualFlag = Matrix4x4f::Invert_Full(m, actual);
+        ASSERT_EQ(expectedFlag, actualFlag) << m;
+        if (!expectedFlag)
+            std::memset(expected.m_Data, 0, sizeof(expected.m_Data));
+        // A NaN's sign and payload depend on the operand order the compiler picks; any NaN
+        // matches any NaN.
+        for (int i = 0; i < 16; ++i)
+        {
+            if (std::isnan(expected.m_Data[i]) && std::isnan(actual.m_Data[i]))
+                continue;
+            ASSERT_EQ(0, std::memcmp(&expected.m_Data[i], &actual.m_Data[i], sizeof(float))) << i << "\n" << m << "\n" << expected << "\n" << actual;
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
+#include <zlib.h>
+
 namespace
 {
     const uint32_t kTable[256] =
@@ -82,23 +84,29 @@ namespace
     RegisterRuntimeInitializeAndCleanup s_StartupTableNode(&BuildStartupTable, nullptr, -1);
 }
 
+namespace
+{
+    // zlib's crc32 is the same CRC over the same table, computed several bytes at a time; it
+    // takes and returns the inverted state.
+    uint32_t UpdateWithZlib(uint32_t state, const void* bytes, size_t length)
+    {
+        return static_cast<uint32_t>(crc32_z(state ^ 0xFFFFFFFFu, static_cast<const Bytef*>(bytes), length)) ^ 0xFFFFFFFFu;
+    }
+}
+
 namespace CRC32
 {
     uint32_t UpdateBytes(uint32_t state, const void* bytes, size_t length)
     {
-        const uint8_t* p = static_cast<const uint8_t*>(bytes);
-        for (size_t i = 0; i < length; ++i)
-            state = kTable[(state ^ p[i]) & 0xFF] ^ (state >> 8);
-        return state;
+        return length != 0 ? UpdateWithZlib(state, bytes, length) : state;
     }
 
     void Update(uint32_t* state, const void* begin, const void* end)
     {
-        const uint32_t* table = s_Startup != nullptr ? s_Startup : kTable;
-        uint32_t crc = *state;
-        for (const uint8_t* p = static_cast<const uint8_t*>(begin); p != end; ++p)
-            crc = table[(crc ^ *p) & 0xFF] ^ (crc >> 8);
-        *state = crc;
+        const uint8_t* first = static_cast<const uint8_t*>(begin);
+        const uint8_t* last = static_cast<const uint8_t*>(end);
+        if (last > first)
+            *state = UpdateWithZlib(*state, first, static_cast<size_t>(last - first));
     }
 
     const uint32_t* GetConstantTable()

@@ -1,6 +1,8 @@
 #pragma once
 // CRC-32 (IEEE 802.3 / zlib: reflected polynomial 0xEDB88320, initial all ones, final
-// inversion), byte at a time over a 256-entry table. Any alignment, any thread.
+// inversion). Computed by zlib's crc32, whose results are those of the byte-at-a-time update
+// over the 256-entry table below; the tables stay for code that reads them. Any alignment,
+// any thread.
 //
 //     uint32_t crc = CRC32::End(CRC32::UpdateBytes(CRC32::Begin(), name, strlen(name)));
 //
@@ -12,12 +14,12 @@
 namespace CRC32
 {
     inline uint32_t Begin() { return 0xFFFFFFFFu; }
-    // Over the constant table.
+    // The running state after length more bytes.
     uint32_t UpdateBytes(uint32_t state, const void* bytes, size_t length);
     inline uint32_t End(uint32_t state) { return state ^ 0xFFFFFFFFu; }
 
-    // Over the table built at start-up (initialisation registry, order -1); until then, over the
-    // constant table. The caller sets *state to 0xFFFFFFFF before and inverts it after.
+    // The same update in place (the table built at start-up holds the same values). The caller
+    // sets *state to 0xFFFFFFFF before and inverts it after.
     void Update(uint32_t* state, const void* begin, const void* end);
 
     // The 256 entries of the constant table (entry 1 is 0x77073096).

@@ -39,6 +39,28 @@ TEST(CRC32Tests, AgreesWithZlib)
     }
 }
 
+TEST(CRC32Tests, BothUpdatesAgreeWithTheByteAtATimeTableUpdate)
+{
+    // The definition: one table step per byte. Every length up to 300 from every start offset
+    // mod 8, since the fast update treats heads, bodies and tails apart.
+    RegisterRuntimeInitializeAndCleanup::RunInitializations();
+    const std::vector<uint8_t> data = MakeHashTestData(320);
+    const uint32_t* table = CRC32::GetConstantTable();
+    for (size_t offset = 0; offset < 8; ++offset)
+    {
+        for (size_t length = 0; length <= 300; ++length)
+        {
+            uint32_t expected = 0x12345678u;
+            for (size_t i = 0; i < length; ++i)
+                expected = table[(expected ^ data[offset + i]) & 0xFF] ^ (expected >> 8);
+            ASSERT_EQ(expected, CRC32::UpdateBytes(0x12345678u, data.data() + offset, length)) << offset << "+" << length;
+            uint32_t state = 0x12345678u;
+            CRC32::Update(&state, data.data() + offset, data.data() + offset + length);
+            ASSERT_EQ(expected, state) << offset << "+" << length;
+        }
+    }
+}
+
 TEST(CRC32Tests, PathHashRunsOneStateOverItsComponents)
 {
     uint32_t state = CRC32::Begin();
