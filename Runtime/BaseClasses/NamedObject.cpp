@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Serialize/SerializeTransfer.h"
 
 #include <cstring>
 
@@ -19,3 +20,11 @@ void NamedObject::SetName(const char* name)
     if (strcmp(m_Name.c_str(), name) != 0)
         m_Name.Assign(name, GetMemoryLabel());
 }
+
+template<class TransferFunction>
+void NamedObject::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Name, "m_Name");
+}
+TRELM_IMPLEMENT_SERIALIZE(NamedObject)

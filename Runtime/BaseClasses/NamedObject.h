@@ -4,10 +4,12 @@
 
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/Containers/ConstantString.h"
+#include "Runtime/Serialize/SerializeDeclaration.h"
 
 class NamedObject : public EditorExtension
 {
     TRELM_DECLARE_OBJECT_CLASS(NamedObject, EditorExtension)
+    TRELM_DECLARE_SERIALIZE(NamedObject)
 public:
     explicit NamedObject(MemLabelId label);
 

@@ -115,6 +115,10 @@ public:
     virtual void TransferRemap(PPtrRemapper& transfer) { (void)transfer; }
     virtual void TransferTypeTree(TypeTreeBuilder& transfer) { (void)transfer; }
     virtual void TransferSafeRead(SafeBinaryRead& transfer) { (void)transfer; }
+    // The field walk every class's visitors run (TRELM_DECLARE_SERIALIZE); a class's walk
+    // starts with Super::Transfer. Object has no fields.
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer) { (void)transfer; }
 
     // --- Fields ---------------------------------------------------------------------------
     int32_t GetInstanceID() const { return m_InstanceID; }

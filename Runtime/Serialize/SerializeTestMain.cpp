@@ -1,0 +1,16 @@
+// The serialization tests run inside the engine's start-up order, with the object-model test
+// types and their own.
+
+#include "Runtime/BaseClasses/BaseClassesTestTypes.h"
+#include "Runtime/BaseClasses/GameObjectTestTypes.h"
+#include "Runtime/BaseClasses/ObjectModelTestMain.h"
+#include "Runtime/Serialize/SerializeTestTypes.h"
+
+int main(int argc, char** argv)
+{
+    return RunTestsInObjectModel(argc, argv, [] {
+        RegisterBaseClassesTestTypes();
+        RegisterGameObjectTestTypes();
+        RegisterSerializeTestTypes();
+    });
+}

@@ -1,0 +1,23 @@
+#include "Runtime/Serialize/SerializeTestTypes.h"
+
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Serialize/SerializeTransfer.h"
+
+TRELM_IMPLEMENT_OBJECT_CLASS(TestReferencingObject)
+
+template<class TransferFunction>
+void TestReferencingObject::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Strong, "m_Strong", 0x41);
+    transfer.Transfer(m_Weak, "m_Weak");
+    transfer.Transfer(m_List, "m_List", kStrongPPtrMask);
+    transfer.Transfer(m_Count, "m_Count");
+}
+TRELM_IMPLEMENT_SERIALIZE(TestReferencingObject)
+
+void RegisterSerializeTestTypes()
+{
+    GetTypeManager().RegisterType(MakeObjectTypeRegistration<TestReferencingObject>("TestReferencingObject", "", "Tests", 90201));
+}

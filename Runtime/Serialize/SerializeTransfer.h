@@ -1,0 +1,15 @@
+#pragma once
+// For the .cpp of a class with TRELM_DECLARE_SERIALIZE: every transfer kind, and the macro that
+// makes each of the class's visitor entries run its one field walk. The walk is instantiated
+// for every kind here, so derived classes in other files can call it as Super::Transfer.
+
+#include "Runtime/Serialize/SerializeDeclaration.h"
+#include "Runtime/Serialize/TransferFunctions/PPtrRemapper.h"
+#include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
+#include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
+
+#define TRELM_IMPLEMENT_SERIALIZE(ClassName) \
+    template void ClassName::Transfer<PPtrRemapper>(PPtrRemapper&); \
+    template void ClassName::Transfer<TypeTreeBuilder>(TypeTreeBuilder&); \
+    void ClassName::TransferRemap(PPtrRemapper& transfer) { Transfer(transfer); } \
+    void ClassName::TransferTypeTree(TypeTreeBuilder& transfer) { Transfer(transfer); }
