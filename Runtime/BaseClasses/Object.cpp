@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Core/Containers/hash_set.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapperNativePtr.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
@@ -90,10 +91,16 @@ void Object::SetHideFlags(uint32_t hideFlags)
     m_Flags = (m_Flags & ~kHideFlagsMask) | ((hideFlags & 0x7fu) << kHideFlagsShift);
 }
 
-void Object::SetCachedScriptingObject(void* scriptObject)
+void Object::SetCachedScriptingObject(ScriptingObjectPtr scriptObject)
 {
-    if (scriptObject == nullptr)
-        m_ScriptHandle = ObjectScriptHandle();
+    if (scriptObject != nullptr)
+    {
+        m_ScriptHandle.AcquireStrong(scriptObject);
+        return;
+    }
+    // The wrapper may outlive this object in script references: from now on it reads as destroyed.
+    Scripting::SetNativePtrInScriptWrapper(m_ScriptHandle.GetTarget(), nullptr);
+    m_ScriptHandle.ReleaseAndClear();
 }
 
 // --- Registry set-up ---------------------------------------------------------------------------
@@ -170,7 +177,7 @@ void Object::UnregisterObject(Object* object)
         s_Registry->typeSets[index].erase(object);
     object->CleanupOnUnregister();
     object->m_InstanceID = 0;
-    if (IsManagerSlotFilled(ManagerContext::kMonoManager) && object->m_ScriptHandle.handle != 0xFFFFFFFFu)
+    if (IsManagerSlotFilled(ManagerContext::kMonoManager) && object->m_ScriptHandle.HasHandle())
         object->SetCachedScriptingObject(nullptr);
 }
 

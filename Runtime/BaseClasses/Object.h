@@ -19,6 +19,7 @@
 
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/BaseClasses/TypeRecord.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingGCHandle.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -60,14 +61,6 @@ enum ObjectEventKind
 typedef void (*ObjectEventCallback)(void* userData, Object* object, int eventKind);
 struct ObjectEventEntry;
 
-// The script wrapper's handle record; its operations belong to the scripting bridge.
-struct ObjectScriptHandle
-{
-    uint32_t handle = 0xFFFFFFFFu; // none
-    int32_t weakness = 0;          // 0 strong, 1 weak, 2 direct
-    void* cachedScriptObject = nullptr;
-};
-
 class Object
 {
 public:
@@ -96,6 +89,8 @@ public:
     // Brings every field to its default; always called on a fresh object first.
     virtual void Reset() {}
     virtual void SendResetMessage() {}
+    // True only for objects whose script instance is made by the object itself (behaviour
+    // scripts): no generic wrapper is made for them ("HasOwnScriptInstance").
     virtual bool CreatesOwnScriptObject() const { return false; }
     virtual const TypeRecord* GetType() const { return &s_TypeRecord; }
     virtual const char* GetName() const { return ""; }
@@ -105,9 +100,10 @@ public:
     virtual void SetHideFlags(uint32_t hideFlags);
     // Bytes the object adds to memory statistics.
     virtual size_t GetExtraMemorySize() const { return 0; }
-    // Null detaches the script wrapper (the handle record returns to "none"). Attaching needs the
-    // scripting bridge, which overrides this.
-    virtual void SetCachedScriptingObject(void* scriptObject);
+    // A wrapper: takes a strong handle on it and caches it (binding: the registry mutex is
+    // held, Scripting::CreateAndBindScriptWrapper). Null detaches: the current wrapper's native
+    // pointer becomes zero and the handle is released.
+    virtual void SetCachedScriptingObject(ScriptingObjectPtr scriptObject);
     virtual bool HasPerInstanceLayout() const { return false; }
     // The five transfer visitors; Object's own part transfers nothing.
     virtual void TransferStreamWrite(BinaryStreamWrite& transfer) { (void)transfer; }
@@ -130,8 +126,7 @@ public:
     bool IsDerivedFrom(const TypeRecord* type) const { return IsTypeIndexDerivedFrom(GetRuntimeTypeIndex(), type); }
     bool HasAnimationMark() const { return (m_Flags & kAnimationMarkBit) != 0; }
     void SetAnimationMark(bool marked) { m_Flags = marked ? (m_Flags | kAnimationMarkBit) : (m_Flags & ~kAnimationMarkBit); }
-    const ObjectScriptHandle& GetScriptHandle() const { return m_ScriptHandle; }
-    ObjectScriptHandle& GetScriptHandle() { return m_ScriptHandle; }
+    const ScriptingGCHandle& GetScriptHandle() const { return m_ScriptHandle; }
 
     static const TypeRecord* GetTypeStatic() { return &s_TypeRecord; }
     // Byte offset of the instance ID in every object (scripts read it there).
@@ -224,7 +219,7 @@ private:
     int32_t m_InstanceID;
     uint32_t m_Flags;
     ObjectEventEntry* m_EventList;
-    ObjectScriptHandle m_ScriptHandle;
+    ScriptingGCHandle m_ScriptHandle;
 
     static TypeRecord s_TypeRecord;
 };

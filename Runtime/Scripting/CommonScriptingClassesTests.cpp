@@ -1,0 +1,88 @@
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+
+#include "Platform/Tarnix/Class.h"
+#include "Platform/Tarnix/Image.h"
+#include "Platform/Tarnix/String.h"
+#include "Runtime/Scripting/ScriptingManagedProxySupport.h"
+#include "Runtime/Scripting/ScriptingTestSupport.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingTestTypes.h"
+#include "Runtime/Utilities/TestLogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+    int s_Builds = 0;
+    int s_Frees = 0;
+    int s_ProxyLoads = 0;
+    void BuildTable() { ++s_Builds; }
+    void FreeTable() { ++s_Frees; }
+    void LoadProxy() { ++s_ProxyLoads; }
+
+    bool AllNull(const CommonScriptingClasses& table)
+    {
+        static const CommonScriptingClasses empty;
+        return memcmp(&table, &empty, sizeof(table)) == 0;
+    }
+}
+
+TEST(CommonScriptingClassesTests, NestedNamesWalkTheNestedClasses)
+{
+    TestLogCapture log;
+    EXPECT_EQ(ScriptingTest::Inner::StaticClass(), CommonScriptingClasses::FindClass("Assembly-CSharp.dll", "Game", "Outer/Inner"));
+    EXPECT_EQ(ScriptingTest::Outer::StaticClass(), CommonScriptingClasses::FindClass("Assembly-CSharp.dll", "Game", "Outer/"));
+    EXPECT_EQ(nullptr, CommonScriptingClasses::FindClass("Assembly-CSharp.dll", "Game", "Outer/Missing"));
+    EXPECT_EQ(nullptr, CommonScriptingClasses::FindClass("Missing.dll", "Game", "Outer"));
+    EXPECT_EQ(0u, log.Count());
+
+    EXPECT_EQ(nullptr, CommonScriptingClasses::RequireClass("Assembly-CSharp.dll", "Game", "Outer/Missing"));
+    EXPECT_EQ(nullptr, CommonScriptingClasses::RequireMethod("Assembly-CSharp.dll", "Game", "Derived", "Missing"));
+    EXPECT_EQ(nullptr, CommonScriptingClasses::RequireCorlibClass("System", "Missing"));
+    EXPECT_EQ(nullptr, CommonScriptingClasses::RequireCorlibMethod("System", "String", "Missing"));
+    ASSERT_EQ(4u, log.Count());
+    EXPECT_EQ("Unable to find type [Assembly-CSharp.dll]Game.Outer/Missing", log.Messages()[0]);
+    EXPECT_EQ("Unable to find method Missing in [Assembly-CSharp.dll]Game.Derived", log.Messages()[1]);
+    EXPECT_EQ("Unable to find corlib type System.Missing", log.Messages()[2]);
+    EXPECT_EQ("Unable to find method Missing in corlib System.String", log.Messages()[3]);
+    EXPECT_NE(nullptr, CommonScriptingClasses::FindMethod("Assembly-CSharp.dll", "Game", "Derived", "OnlyInBase"));
+}
+
+TEST(CommonScriptingClassesTests, InitializeRebuildsTablesFillsEntriesAndLoadsProxies)
+{
+    CommonScriptingClasses::RegisterInitAndCleanup(&BuildTable, &FreeTable);
+    CommonScriptingClasses::RegisterInitAndCleanup(&BuildTable, &FreeTable);
+    ScriptingManagedProxyRegistry::Get()->Register("::Scripting::Game::CountingProxy", &LoadProxy, nullptr);
+    s_Builds = s_Frees = s_ProxyLoads = 0;
+
+    CommonScriptingClasses table;
+    EXPECT_TRUE(AllNull(table));
+    {
+        TestLogCapture log;
+        CommonScriptingClasses::Initialize(table);
+        // The test core library lacks some of the classes the engine asks for: each is named.
+        for (const std::string& message : log.Messages())
+            EXPECT_EQ(0u, message.find("Unable to find")) << message;
+    }
+    EXPECT_EQ(1, s_Builds);
+    EXPECT_EQ(1, s_ProxyLoads);
+    EXPECT_EQ(Tarnix::String::StaticClass(), table.string);
+    EXPECT_NE(nullptr, table.int32);
+    ASSERT_NE(nullptr, table.floatSingleArray);
+    EXPECT_EQ(table.floatSingle, Scripting::GetEnumBaseType(table.floatSingleArray));
+    EXPECT_STREQ("TrelmEngine.CoreModule.dll", table.coreModuleImage->GetFileName());
+
+    // A second Initialize without Release rebuilds and refills.
+    {
+        TestLogCapture log;
+        CommonScriptingClasses::Initialize(table);
+    }
+    EXPECT_EQ(2, s_Builds);
+    EXPECT_NE(nullptr, table.string);
+
+    CommonScriptingClasses::Release(table);
+    EXPECT_EQ(1, s_Frees);
+    EXPECT_TRUE(AllNull(table));
+}

@@ -1,0 +1,174 @@
+#include "Runtime/Scripting/ScriptingExceptions.h"
+
+#include "Platform/Tarnix/Exception.h"
+#include "Platform/Tarnix/Image.h"
+#include "Platform/Tarnix/String.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Logging/LogRecord.h"
+#include "Runtime/Scripting/CoreTableSlots.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingTestSupport.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"
+#include "Runtime/Utilities/TestLogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace ScriptingTest;
+
+namespace
+{
+    std::string MessageOf(ScriptingExceptionPtr exception)
+    {
+        return std::string(Scripting::StringToCoreString(exception->GetMessage()).c_str());
+    }
+
+    struct ScriptSideScope
+    {
+        ScriptSideScope() { GetScriptSide() = ScriptSide(); }
+        ~ScriptSideScope() { GetScriptSide() = ScriptSide(); }
+    };
+
+    ScriptingExceptionPtr Boom() { return Scripting::CreateInvalidOperationException("boom"); }
+}
+
+TEST(ScriptingExceptionsTests, MessagesAreCutToTheBufferNeverOverrun)
+{
+    for (size_t length : { size_t(5119), size_t(5120), size_t(9000) })
+    {
+        SCOPED_TRACE(length);
+        std::string text(length, 'x');
+        ScriptingExceptionPtr exception = Scripting::CreateArgumentException("%s", text.c_str());
+        ASSERT_NE(nullptr, exception);
+        EXPECT_EQ(std::min<size_t>(length, 5119), MessageOf(exception).size());
+    }
+}
+
+TEST(ScriptingExceptionsTests, FactoriesMakeTheirClasses)
+{
+    struct Case { const char* name; ScriptingExceptionPtr exception; const char* className; };
+    const Case cases[] = {
+        { "argument", Scripting::CreateArgumentException("a %d", 1), "ArgumentException" },
+        { "null reference", Scripting::CreateNullReferenceException("n"), "NullReferenceException" },
+        { "invalid operation", Scripting::CreateInvalidOperationException("i"), "InvalidOperationException" },
+        { "index", Scripting::CreateIndexOutOfRangeException("x"), "IndexOutOfRangeException" },
+        { "argument null", Scripting::CreateArgumentNullException("target"), "ArgumentNullException" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(nullptr, c.exception);
+        EXPECT_STREQ(c.className, Scripting::GetClassName(Scripting::GetObjectClass(c.exception)));
+    }
+    EXPECT_EQ("a 1", MessageOf(cases[0].exception));
+
+    ScriptingExceptionPtr trelm = Scripting::CreateTrelmException("code %s", "red");
+    ASSERT_NE(nullptr, trelm);
+    EXPECT_EQ(TrelmException::StaticClass(), Scripting::GetObjectClass(trelm));
+    EXPECT_STREQ("TrelmEngine.CoreModule.dll", Scripting::GetClassImage(Scripting::GetObjectClass(trelm))->GetFileName());
+    EXPECT_EQ("code red", MessageOf(trelm));
+}
+
+TEST(ScriptingExceptionsTests, RaisesReachTheScriptCaller)
+{
+    try
+    {
+        Scripting::RaiseNullReferenceException();
+    }
+    catch (const Tarnix::ManagedException& e)
+    {
+        ASSERT_NE(nullptr, e.As<Tarnix::NullReferenceException>());
+        EXPECT_EQ("", MessageOf(e.GetException()));
+    }
+    try
+    {
+        Scripting::RaiseTrelmException("value %d", 4);
+    }
+    catch (const Tarnix::ManagedException& e)
+    {
+        ASSERT_NE(nullptr, e.As<TrelmException>());
+        EXPECT_EQ("value 4", MessageOf(e.GetException()));
+    }
+}
+
+TEST(ScriptingExceptionsTests, AHandledExceptionWritesNoRecord)
+{
+    ScriptSideScope side;
+    GetScriptSide().handler = Behaviour::Accept;
+    TestLogCapture log;
+    Scripting::LogException(Boom(), 0, nullptr, true);
+    EXPECT_EQ(0u, log.Count());
+    EXPECT_EQ(1, GetScriptSide().handlerCalls);
+}
+
+TEST(ScriptingExceptionsTests, AnUnhandledExceptionIsOneRecordWithItsTextAndContext)
+{
+    ScriptSideScope side;
+    ScriptedThing* thing = CreateObjectFromCode<ScriptedThing>();
+    {
+        TestLogCapture log;
+        Scripting::LogException(Boom(), 0, nullptr, true);
+        EXPECT_EQ(nullptr, GetScriptSide().lastHandlerContext);
+        Scripting::LogException(Boom(), thing->GetInstanceID(), "Error running Refresh: ", true);
+        EXPECT_EQ(Scripting::ScriptingWrapperFor(thing), GetScriptSide().lastHandlerContext);
+        ASSERT_EQ(2u, log.Count());
+        EXPECT_EQ("Failure: boom", log.Messages()[0]);
+        EXPECT_EQ(0x420100, log.Modes()[0]);
+        EXPECT_EQ(0, log.InstanceIDs()[0]);
+        EXPECT_EQ("Error running Refresh: Failure: boom", log.Messages()[1]);
+        EXPECT_EQ(thing->GetInstanceID(), log.InstanceIDs()[1]);
+    }
+    Object::DestroyObject(thing);
+}
+
+TEST(ScriptingExceptionsTests, AnAlwaysThrowingHandlerEndsAfterOneNestedReport)
+{
+    ScriptSideScope side;
+    GetScriptSide().handler = Behaviour::Throw;
+    TestLogCapture log;
+    Scripting::LogException(Boom(), 0, nullptr, true);
+    // The handler's own exception is reported natively (no second handler call), then the
+    // first one is logged as unhandled.
+    EXPECT_EQ(1, GetScriptSide().handlerCalls);
+    ASSERT_EQ(2u, log.Count());
+    EXPECT_EQ("the handler fails", log.Messages()[0]);
+    EXPECT_EQ("Failure: boom", log.Messages()[1]);
+}
+
+TEST(ScriptingExceptionsTests, AThrowingTextExtractionIsReportedAndTheRecordStillWritten)
+{
+    ScriptSideScope side;
+    GetScriptSide().extractException = Behaviour::Throw;
+    TestLogCapture log;
+    Scripting::LogException(Boom(), 0, nullptr, true);
+    ASSERT_EQ(3u, log.Count());
+    EXPECT_EQ("no text", log.Messages()[0]); // the extraction's exception, logged natively
+    EXPECT_EQ("Couldn't extract exception string from exception (another exception of class 'ArgumentException' was thrown "
+              "while processing the stack trace)",
+              log.Messages()[1]);
+    EXPECT_EQ("", log.Messages()[2]);
+}
+
+TEST(ScriptingExceptionsTests, AnInternalCallsExceptionLandsInTheInvocationsSlot)
+{
+    ScriptSideScope side;
+    ScriptingInvocation invocation(Scripting::FindMethod(NativeCaller::StaticClass(), "CallFailingNative", 0));
+    ScriptingExceptionPtr exception = nullptr;
+    {
+        TestLogCapture log;
+        EXPECT_EQ(nullptr, invocation.Invoke(&exception));
+        ASSERT_NE(nullptr, exception);
+        EXPECT_STREQ("ArgumentException", Scripting::GetClassName(Scripting::GetObjectClass(exception)));
+        EXPECT_EQ("bad value 3", MessageOf(exception));
+        ASSERT_EQ(1u, log.Count());
+        EXPECT_EQ("Failure: bad value 3", log.Messages()[0]);
+    }
+
+    invocation.logException = false;
+    TestLogCapture quiet;
+    invocation.Invoke(&exception);
+    EXPECT_NE(nullptr, exception);
+    EXPECT_EQ(0u, quiet.Count());
+}

@@ -1,0 +1,29 @@
+// The scripting tests run inside the object model, with the script runtime started on the
+// main thread and the test images registered.
+#include "Runtime/BaseClasses/ObjectModelTestMain.h"
+#include "Runtime/Scripting/ScriptingTestSupport.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingTestTypes.h"
+
+#include "Platform/Tarnix/Runtime.h"
+#include "Runtime/Threads/ThreadStackTop.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    int stackTop = 0;
+    SetCurrentThreadStackTop(&stackTop);
+    return RunTestsInObjectModel(argc, argv, &ScriptingTest::RegisterScriptingNativeTestTypes, [] {
+        ScriptingTest::RegisterScriptingTestInternalCalls();
+        if (!Tarnix::Initialize())
+            std::abort();
+        ScriptingTest::RegisterScriptingTestImage();
+        ScriptingTest::RegisterScriptingEngineTestImages();
+        if (!Tarnix::VerifyMetadata())
+        {
+            std::fprintf(stderr, "the scripting test images failed the metadata check\n");
+            std::abort();
+        }
+    });
+}

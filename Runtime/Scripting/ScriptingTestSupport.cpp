@@ -1,0 +1,139 @@
+#include "Runtime/Scripting/ScriptingTestSupport.h"
+
+#include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/Image.h"
+#include "Platform/Tarnix/InternalCalls.h"
+#include "Platform/Tarnix/String.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Scripting/CoreTableSlots.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"
+
+TRELM_IMPLEMENT_OBJECT_CLASS(ScriptedThing)
+TRELM_IMPLEMENT_OBJECT_CLASS(ScriptedChild)
+TRELM_IMPLEMENT_OBJECT_CLASS(UnscriptedThing)
+TRELM_IMPLEMENT_OBJECT_CLASS(SelfScriptedThing)
+
+namespace ScriptingTest
+{
+namespace
+{
+    ScriptingClassPtr s_WrapperClasses[::Object::kMaxRuntimeTypes];
+
+    [[noreturn]] void ThrowFromScript(const char* what)
+    {
+        Tarnix::RaiseNew(Tarnix::InvalidOperationException::StaticClass(), what);
+    }
+
+    void NativeFail()
+    {
+        Scripting::RaiseArgumentException("bad value %d", 3);
+    }
+
+    Tarnix::InternalCallSite<void()> s_Fail("Game.Native::Fail()");
+}
+
+void NativeCaller::CallFailingNative()
+{
+    s_Fail();
+}
+
+void RegisterScriptingTestInternalCalls()
+{
+    AddInternalCall("Game.Native::Fail", reinterpret_cast<const void*>(&NativeFail));
+}
+
+ScriptSide& GetScriptSide()
+{
+    static ScriptSide s_Side;
+    return s_Side;
+}
+
+bool Debug::CallOverridenDebugHandler(Tarnix::Exception* exception, Tarnix::Object* context)
+{
+    (void)exception;
+    ScriptSide& side = GetScriptSide();
+    ++side.handlerCalls;
+    side.lastHandlerContext = context;
+    if (side.handler == Behaviour::Throw)
+        ThrowFromScript("the handler fails");
+    return side.handler == Behaviour::Accept;
+}
+
+Tarnix::String* StackTraceUtility::ExtractStackTrace()
+{
+    switch (GetScriptSide().extractStackTrace)
+    {
+        case Behaviour::Throw: ThrowFromScript("no trace");
+        case Behaviour::Empty: return Tarnix::String::New("");
+        default: return Tarnix::String::New("A");
+    }
+}
+
+Tarnix::String* StackTraceUtility::PostprocessStacktrace(Tarnix::String* trace, bool stripEngineInternalInformation)
+{
+    if (GetScriptSide().postprocess == Behaviour::Throw)
+        ThrowFromScript("no postprocessing");
+    std::string text = "processed:" + std::string(Scripting::StringToCoreString(trace).c_str());
+    if (!stripEngineInternalInformation)
+        text += " (not stripped)";
+    return Tarnix::String::New(text.c_str());
+}
+
+void StackTraceUtility::ExtractStringFromExceptionInternal(Tarnix::Object* exception, Tarnix::String*& message, Tarnix::String*& stackTrace)
+{
+    if (GetScriptSide().extractException == Behaviour::Throw)
+        Tarnix::RaiseNew(Tarnix::ArgumentException::StaticClass(), "no text");
+    Tarnix::String* own = static_cast<Tarnix::Exception*>(exception)->GetMessage();
+    std::string text = "Failure: " + std::string(Scripting::StringToCoreString(own).c_str());
+    message = Tarnix::String::New(text.c_str());
+    stackTrace = Tarnix::String::New("Game.Player:Update ()");
+}
+
+void RegisterScriptingNativeTestTypes()
+{
+    TypeManager& types = GetTypeManager();
+    types.RegisterType(MakeObjectTypeRegistration<ScriptedThing>("ScriptedThing", "", "Tests", 91001));
+    types.RegisterType(MakeObjectTypeRegistration<ScriptedChild>("ScriptedChild", "", "Tests", 91002));
+    types.RegisterType(MakeObjectTypeRegistration<UnscriptedThing>("UnscriptedThing", "", "Tests", 91003));
+    types.RegisterType(MakeObjectTypeRegistration<SelfScriptedThing>("SelfScriptedThing", "", "Tests", 91004));
+}
+
+void RegisterScriptingEngineTestImages()
+{
+    using namespace Tarnix;
+    Image* core = Image::Create("TrelmEngine.CoreModule.dll");
+    ClassBuilder<EngineObject>(core, "TrelmEngine", "Object")
+        .FieldAs("m_CachedPtr", &EngineObject::m_CachedPtr, GetClassType(ClassOf<IntPtr>()), FieldAttributes::Private);
+    ClassBuilder<TrelmException>(core, "TrelmEngine", "TrelmException");
+    ClassBuilder<Debug>(core, "TrelmEngine", "Debug").Method("CallOverridenDebugHandler", &Debug::CallOverridenDebugHandler);
+    ClassBuilder<NativeCaller>(core, "TrelmEngine", "NativeCaller").Method("CallFailingNative", &NativeCaller::CallFailingNative);
+    Image* engine = Image::Create("TrelmEngine.dll");
+    ClassBuilder<StackTraceUtility>(engine, "TrelmEngine", "StackTraceUtility")
+        .Method("ExtractStackTrace", &StackTraceUtility::ExtractStackTrace)
+        .Method("PostprocessStacktrace", &StackTraceUtility::PostprocessStacktrace)
+        .Method("ExtractStringFromExceptionInternal", &StackTraceUtility::ExtractStringFromExceptionInternal)
+        .Out(1)
+        .Out(2);
+
+    s_WrapperClasses[ScriptedThing::GetTypeStatic()->runtimeTypeIndex] = EngineObject::StaticClass();
+    s_WrapperClasses[SelfScriptedThing::GetTypeStatic()->runtimeTypeIndex] = EngineObject::StaticClass();
+    // The root type's own entry is never used.
+    s_WrapperClasses[::Object::GetTypeStatic()->runtimeTypeIndex] = EngineObject::StaticClass();
+    Scripting::SetScriptingClassTable(s_WrapperClasses, ::Object::kMaxRuntimeTypes);
+    InstallTestCoreTableSlots();
+}
+
+void InstallTestCoreTableSlots()
+{
+    CoreTableSlots slots;
+    slots.objectClass = EngineObject::StaticClass();
+    slots.callOverridenDebugHandler = Scripting::FindMethod(Debug::StaticClass(), "CallOverridenDebugHandler", 2);
+    slots.extractStringFromExceptionInternal = Scripting::FindMethod(StackTraceUtility::StaticClass(), "ExtractStringFromExceptionInternal", 3);
+    slots.postprocessStacktrace = Scripting::FindMethod(StackTraceUtility::StaticClass(), "PostprocessStacktrace", 2);
+    SetCoreTableSlots(slots);
+}
+} // namespace ScriptingTest

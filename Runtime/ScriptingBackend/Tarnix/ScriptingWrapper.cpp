@@ -1,0 +1,81 @@
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"
+
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+
+namespace
+{
+    const ScriptingClassPtr* s_ClassesByTypeIndex = nullptr;
+    size_t s_ClassCount = 0;
+
+    struct RegistryLock
+    {
+        RegistryLock() { Object::LockObjectRegistry(); }
+        ~RegistryLock() { Object::UnlockObjectRegistry(); }
+    };
+}
+
+namespace Scripting
+{
+    void SetScriptingClassTable(const ScriptingClassPtr* classesByTypeIndex, size_t count)
+    {
+        s_ClassesByTypeIndex = classesByTypeIndex;
+        s_ClassCount = classesByTypeIndex != nullptr ? count : 0;
+    }
+
+    int32_t GetInstanceIDFromScriptWrapper(ScriptingObjectPtr wrapper)
+    {
+        ::Object* native = GetNativePtrFromScriptWrapper(wrapper);
+        return native != nullptr ? native->GetInstanceID() : 0;
+    }
+
+    ScriptingClassPtr GetScriptingClassForNativeType(const TypeRecord* type)
+    {
+        for (const TypeRecord* t = type; t != nullptr && t != ::Object::GetTypeStatic(); t = t->base)
+        {
+            const uint32_t index = t->runtimeTypeIndex;
+            if (index < s_ClassCount && s_ClassesByTypeIndex[index] != nullptr)
+                return s_ClassesByTypeIndex[index];
+        }
+        return nullptr;
+    }
+
+    ScriptingObjectPtr CreateAndBindScriptWrapper(ScriptingObjectPtr wrapper, ::Object* object)
+    {
+        RegistryLock lock;
+        if (ScriptingObjectPtr existing = object->GetScriptHandle().GetTarget())
+            return existing;
+        SetNativePtrInScriptWrapper(wrapper, object);
+        object->SetCachedScriptingObject(wrapper);
+        return wrapper;
+    }
+
+    ScriptingObjectPtr ScriptingWrapperFor(::Object* object)
+    {
+        if (object == nullptr)
+            return nullptr;
+        if (ScriptingObjectPtr existing = object->GetScriptHandle().GetTarget())
+            return existing;
+        if (object->CreatesOwnScriptObject())
+            return nullptr;
+        ScriptingClassPtr klass = GetScriptingClassForNativeType(object->GetType());
+        if (klass == nullptr)
+            return nullptr;
+        return InstantiateAndBindObject(klass, object);
+    }
+
+    ScriptingObjectPtr InstantiateAndBindObject(ScriptingClassPtr klass, ::Object* object)
+    {
+        ScriptingObjectPtr wrapper = InstantiateObject(klass);
+        return wrapper != nullptr ? CreateAndBindScriptWrapper(wrapper, object) : nullptr;
+    }
+
+    ScriptingObjectPtr InstantiateBindAndConstruct(ScriptingClassPtr klass, ::Object* object, ScriptingExceptionPtr* exception)
+    {
+        *exception = nullptr;
+        ScriptingObjectPtr wrapper = InstantiateAndBindObject(klass, object);
+        if (wrapper != nullptr)
+            RunConstructor(wrapper, exception);
+        return wrapper;
+    }
+}

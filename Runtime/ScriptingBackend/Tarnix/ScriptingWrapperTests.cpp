@@ -1,0 +1,137 @@
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"
+
+#include "Platform/Tarnix/Domain.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Scripting/ScriptingTestSupport.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace
+{
+    template<class T>
+    T* Make() { return CreateObjectFromCode<T>(); }
+
+    // Fails the test process instead of hanging CI when threads never finish.
+    class Watchdog
+    {
+    public:
+        explicit Watchdog(int seconds) : m_Thread([this, seconds] {
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+            while (!m_Done.load())
+            {
+                if (std::chrono::steady_clock::now() > deadline)
+                {
+                    fprintf(stderr, "watchdog: threads did not finish\n");
+                    std::abort();
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }) {}
+        ~Watchdog() { m_Done = true; m_Thread.join(); }
+
+    private:
+        std::atomic<bool> m_Done{false};
+        std::thread m_Thread;
+    };
+}
+
+TEST(ScriptingWrapperTests, AnObjectHasOneWrapperThatLeadsBackToIt)
+{
+    ScriptedThing* thing = Make<ScriptedThing>();
+    ScriptingObjectPtr wrapper = Scripting::ScriptingWrapperFor(thing);
+    ASSERT_NE(nullptr, wrapper);
+    EXPECT_EQ(ScriptingTest::EngineObject::StaticClass(), wrapper->GetClass());
+    EXPECT_EQ(wrapper, Scripting::ScriptingWrapperFor(thing));
+    EXPECT_EQ(thing, Scripting::GetNativePtrFromScriptWrapper(wrapper));
+    EXPECT_EQ(thing->GetInstanceID(), Scripting::GetInstanceIDFromScriptWrapper(wrapper));
+    EXPECT_EQ(ScriptingGCHandle::kStrong, thing->GetScriptHandle().GetWeakness());
+    EXPECT_EQ(nullptr, Scripting::ScriptingWrapperFor(nullptr));
+    EXPECT_EQ(0, Scripting::GetInstanceIDFromScriptWrapper(nullptr));
+    Object::DestroyObject(thing);
+}
+
+TEST(ScriptingWrapperTests, WrapperClassComesFromTheNearestTypeThatHasOne)
+{
+    ScriptedChild* child = Make<ScriptedChild>();
+    ScriptingObjectPtr wrapper = Scripting::ScriptingWrapperFor(child);
+    ASSERT_NE(nullptr, wrapper);
+    EXPECT_EQ(ScriptingTest::EngineObject::StaticClass(), wrapper->GetClass());
+
+    // Only the root type has an entry on the way up: no wrapper.
+    UnscriptedThing* plain = Make<UnscriptedThing>();
+    EXPECT_EQ(nullptr, Scripting::ScriptingWrapperFor(plain));
+    EXPECT_FALSE(plain->GetScriptHandle().HasHandle());
+
+    // An object that makes its own script instance gets no generic wrapper.
+    SelfScriptedThing* self = Make<SelfScriptedThing>();
+    EXPECT_EQ(nullptr, Scripting::ScriptingWrapperFor(self));
+    EXPECT_FALSE(self->GetScriptHandle().HasHandle());
+
+    Object::DestroyObject(child);
+    Object::DestroyObject(plain);
+    Object::DestroyObject(self);
+}
+
+TEST(ScriptingWrapperTests, ADestroyedObjectsWrapperReadsAsDestroyed)
+{
+    // Wrappers detach while a script manager exists; a stand-in fills its slot.
+    UnscriptedThing* manager = Make<UnscriptedThing>();
+    SetManagerBySlot(ManagerContext::kMonoManager, manager);
+    ScriptedThing* thing = Make<ScriptedThing>();
+    ScriptingObjectPtr wrapper = Scripting::ScriptingWrapperFor(thing);
+    ASSERT_NE(nullptr, wrapper);
+    Object::DestroyObject(thing);
+    EXPECT_EQ(nullptr, Scripting::GetNativePtrFromScriptWrapper(wrapper));
+    EXPECT_EQ(0, Scripting::GetInstanceIDFromScriptWrapper(wrapper));
+    SetManagerBySlot(ManagerContext::kMonoManager, nullptr);
+    Object::DestroyObject(manager);
+}
+
+TEST(ScriptingWrapperTests, BindingAFreshWrapperToAWrappedObjectAnswersTheBoundOne)
+{
+    ScriptedThing* thing = Make<ScriptedThing>();
+    ScriptingObjectPtr first = Scripting::ScriptingWrapperFor(thing);
+    ScriptingObjectPtr fresh = Scripting::InstantiateObject(ScriptingTest::EngineObject::StaticClass());
+    EXPECT_EQ(first, Scripting::CreateAndBindScriptWrapper(fresh, thing));
+    EXPECT_EQ(nullptr, Scripting::GetNativePtrFromScriptWrapper(fresh));
+    Object::DestroyObject(thing);
+}
+
+TEST(ScriptingWrapperTests, TwoThreadsWrappingOneObjectGetOneWrapper)
+{
+    Watchdog watchdog(60);
+    for (int round = 0; round < 50; ++round)
+    {
+        ScriptedThing* thing = Make<ScriptedThing>();
+        std::atomic<int> ready{0};
+        ScriptingObjectPtr seen[2] = {nullptr, nullptr};
+        auto wrap = [&](int slot) {
+            Tarnix::AttachCurrentThread(Tarnix::GetDomain());
+            ready.fetch_add(1);
+            while (ready.load() < 2)
+                std::this_thread::yield();
+            seen[slot] = Scripting::ScriptingWrapperFor(thing);
+            // Compared below while this thread's stack still holds it; then dropped.
+            while (ready.load() < 4)
+                std::this_thread::yield();
+            seen[slot] = nullptr;
+            Tarnix::DetachCurrentThread();
+        };
+        std::thread a(wrap, 0);
+        std::thread b(wrap, 1);
+        while (seen[0] == nullptr || seen[1] == nullptr)
+            std::this_thread::yield();
+        EXPECT_EQ(seen[0], seen[1]);
+        EXPECT_EQ(seen[0], thing->GetScriptHandle().GetTarget());
+        ready.store(4);
+        a.join();
+        b.join();
+        Object::DestroyObject(thing);
+    }
+}
