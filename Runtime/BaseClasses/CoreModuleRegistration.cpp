@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace NonObjectTypes
@@ -62,5 +63,9 @@ void RegisterCoreModuleTypes()
     transform.initCallback = &Transform::InitializeClass;
     transform.cleanupCallback = &Transform::CleanupClass;
     types.RegisterType(transform);
+    TypeRegistration rectTransform = MakeObjectTypeRegistration<UI::RectTransform>("RectTransform", "UI", "Core", 224, kTypeIsSealed);
+    rectTransform.initCallback = &UI::RectTransform::InitializeClass;
+    rectTransform.cleanupCallback = &UI::RectTransform::CleanupClass;
+    types.RegisterType(rectTransform);
     types.RegisterType(MakeObjectTypeRegistration<TagManager>("TagManager", "", "Core", 78, kTypeIsSealed));
 }

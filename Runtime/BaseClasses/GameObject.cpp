@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 
 TRELM_IMPLEMENT_OBJECT_CLASS(GameObject)
@@ -158,6 +159,11 @@ void GameObject::ReplaceTransformComponent(Transform* newTransform)
     newTransform->TakeOverHierarchyFrom(*old);
     m_Component[0] = ComponentPair{ int32_t(newTransform->GetRuntimeTypeIndex()), newTransform };
     old->m_GameObject = nullptr;
+    if (newTransform->IsDerivedFrom(UI::RectTransform::GetTypeStatic()))
+    {
+        const Vector3f position = newTransform->GetHierarchy() != nullptr ? newTransform->GetLocalPosition() : newTransform->GetSerializedPosition();
+        static_cast<UI::RectTransform*>(newTransform)->StoreAnchoredPosition(Vector2f(position.x, position.y));
+    }
 
     // The awake may destroy this game object; the old transform is detached and goes anyway.
     const int32_t oldID = old->GetInstanceID();

@@ -8,6 +8,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/SceneRoots.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHasChanged.h"
@@ -558,6 +559,17 @@ bool Transform::SetParent(Transform* parent, SetParentOption option)
         parent->BuildHierarchy();
     if (!treeUnchanged() || m_Hierarchy == nullptr || (parent != nullptr && parent->m_Hierarchy == nullptr))
         return false;
+    // A rect transform keeps its rect size and world pivot; bringing its rect up to date sends
+    // messages, so this comes before the room is made.
+    UI::RectTransform* const rect = option == kWorldPositionStays && GetType() == UI::RectTransform::GetTypeStatic() ? static_cast<UI::RectTransform*>(this) : nullptr;
+    Vector3f rectWorldPosition;
+    Vector2f rectSize;
+    if (rect != nullptr)
+    {
+        rect->CaptureWorldPlacement(rectWorldPosition, rectSize);
+        if (!treeUnchanged() || m_Hierarchy == nullptr || (parent != nullptr && parent->m_Hierarchy == nullptr))
+            return false;
+    }
     // Room before anything moves, so that running out of memory leaves everything as it was.
     const uint32_t n = m_Hierarchy->m_SubtreeSize[m_Index];
     if (parent != nullptr && (oldFather == nullptr || oldFather->m_Hierarchy != parent->m_Hierarchy) && !parent->EnsureCapacity(n))
@@ -627,6 +639,15 @@ bool Transform::SetParent(Transform* parent, SetParentOption option)
     if (option == kWorldPositionStays)
     {
         SetWorldValuesKeepingScale(TransformAccess{ h, slot }, worldPosition, worldRotation, worldScale);
+        if (rect != nullptr)
+        {
+            // Receivers of the rect messages may destroy or move this transform.
+            rect->RestoreWorldPlacement(rectWorldPosition, rectSize, true);
+            if (!IsAlive(instanceID, this) || m_Hierarchy == nullptr)
+                return true;
+            h = m_Hierarchy;
+            slot = m_Index;
+        }
         dispatch.QueueHierarchy(*h);
     }
 

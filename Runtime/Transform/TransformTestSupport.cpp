@@ -88,7 +88,8 @@ namespace
 {
     void InitializeRecorder()
     {
-        for (const MessageIdentifier* message : { &EngineMessages::kOnBeforeTransformParentChangedMessage, &EngineMessages::kOnTransformParentChangedMessage, &EngineMessages::kOnTransformChildrenChangedMessage })
+        for (const MessageIdentifier* message : { &EngineMessages::kOnBeforeTransformParentChangedMessage, &EngineMessages::kOnTransformParentChangedMessage, &EngineMessages::kOnTransformChildrenChangedMessage,
+                 &EngineMessages::kOnRectTransformDimensionsChangeMessage, &EngineMessages::kOnRectTransformRemovedMessage })
             GetMessageHandler().RegisterMessageCallback(TransformMessageRecorder::GetTypeStatic(), *message, &TransformMessageRecorder::OnMessage, nullptr);
     }
 }
