@@ -31,6 +31,9 @@ public:
     // Components without an enabled flag log a warning and change nothing.
     virtual void SetEnabled(bool enabled);
 
+    // Re-attaches a component that its game object does not list.
+    void CheckConsistency() override;
+
     // The game object's name when attached, else the class name.
     const char* GetName() const override;
     // Renames the game object; nothing when detached.

@@ -143,6 +143,12 @@ public:
     // --- Object life ---------------------------------------------------------------------------
     void Reset() override;
     void AwakeFromLoad(int mode) override;
+    // The repair after loading: duplicates, unloadable entries, back references, one transform.
+    void CheckConsistency() override;
+    // True when more than one transform was present. A persistent game object keeps them all;
+    // otherwise the surplus is merged into the kept one (a rect transform wins over a plain one)
+    // and removed, a missing one is added, and the transform is moved to index 0.
+    bool EnsureSingleTransformFirst();
     // Layer, tag, own active flag and (shared) name; the cache is reset. For cloning.
     void CopyBasicFieldsFrom(const GameObject& source);
     // Appends the instance ID of every component, for the unused-object collector.
@@ -155,6 +161,7 @@ protected:
     ~GameObject() override;
 
 private:
+    void AddMissingTransform();
     void ActivateAwakeRecursivelyInternal(int operation, AwakeFromLoadQueue& queue);
     // The component a message went to and the one after it, taken before the delivery.
     struct DeliveryWatch

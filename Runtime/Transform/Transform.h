@@ -197,6 +197,8 @@ protected:
     ~Transform() override;
 
 private:
+    friend void MergeTransformInto(Transform& source, Transform& destination, bool copyLocalValues);
+
     void DetachFromParent();
     void QueueHierarchy();
     // Frees the slots of this subtree (father known) and clears the owners' back-references.
