@@ -5,6 +5,8 @@
 //   AtomicNode .... the 32-byte node of AtomicQueue: a link and three data words.
 // Links and data words are atomic (relaxed unless said otherwise): a stale popper or dequeuer
 // may still read a node that its new owner is rewriting; its compare-and-swap then fails.
+// Links are stored with release: a stale reader that follows one (a node moves between stacks
+// and queues) then also sees how the linked node was made, even a node allocated just now.
 
 #include <atomic>
 
@@ -13,7 +15,7 @@ struct AtomicLink
     std::atomic<AtomicLink*> next{nullptr};
 
     AtomicLink* Next() const { return next.load(std::memory_order_relaxed); }
-    void SetNext(AtomicLink* link) { next.store(link, std::memory_order_relaxed); }
+    void SetNext(AtomicLink* link) { next.store(link, std::memory_order_release); }
 };
 
 struct AtomicNode : AtomicLink
