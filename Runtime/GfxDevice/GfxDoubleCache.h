@@ -1,0 +1,213 @@
+#pragma once
+// GfxDoubleCache<Value, Hasher>: a cache from 64-bit keys to small values that readers search
+// without a lock while one writer at a time inserts. The table is open-addressing with linear
+// probing; two keys are reserved (kEmptyKey, kDeletedKey) and are never stored.
+//
+//   Find ..... any thread, no lock: reads the current table through an atomic pointer. A bucket's
+//              value is written before its key is published, so a key seen means a whole value.
+//   Insert ... under the cache's mutex: in place while the table stays at most half full;
+//              otherwise a doubled copy is published and the old table is freed at the end of
+//              the next frame (EndOfFrameCallback), when no lookup can still be inside it.
+//   Clear .... publishes an empty table; the old one and its values' release wait likewise.
+//
+// Value must be trivially copyable; entries are only added, never replaced. Include this header
+// only from the .cpp that owns a cache.
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Misc/EndOfFrameCallback.h"
+#include "Runtime/Threads/Mutex.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <type_traits>
+
+template<class Value, class Hasher>
+class GfxDoubleCache
+{
+    static_assert(std::is_trivially_copyable_v<Value>, "values are copied bytewise between tables");
+
+public:
+    static constexpr uint64_t kEmptyKey = 0xFEFEFEFEFEFEFEFEull;
+    static constexpr uint64_t kDeletedKey = 0xFFFFFFFFFFFFFFFFull;
+    static constexpr size_t kInitialBucketCount = 32;
+
+    typedef void (*ReleaseValue)(Value& value);
+
+    // missing: the value Find answers for an absent key.
+    GfxDoubleCache(MemLabelId label, const Value& missing) : m_Table(nullptr), m_Label(label), m_Missing(missing) {}
+    ~GfxDoubleCache() { FreeTable(m_Table.exchange(nullptr), m_Label); }
+    GfxDoubleCache(const GfxDoubleCache&) = delete;
+    GfxDoubleCache& operator=(const GfxDoubleCache&) = delete;
+
+    Value Find(uint64_t key) const
+    {
+        const Table* table = m_Table.load(std::memory_order_acquire);
+        if (table == nullptr || IsReserved(key))
+            return m_Missing;
+        const Bucket* bucket = table->Probe(key);
+        return bucket != nullptr && bucket->key.load(std::memory_order_acquire) == key ? bucket->value : m_Missing;
+    }
+
+    // Stores value under key unless the key is present (or reserved). Returns the value stored
+    // under key afterwards, and whether this call placed it.
+    Value Insert(uint64_t key, const Value& value, bool* inserted = nullptr)
+    {
+        if (inserted != nullptr)
+            *inserted = false;
+        if (IsReserved(key))
+            return m_Missing;
+        Mutex::AutoLock lock(m_Mutex);
+        Table* table = m_Table.load(std::memory_order_relaxed);
+        if (table == nullptr)
+        {
+            table = AllocateTable(kInitialBucketCount);
+            m_Table.store(table, std::memory_order_release);
+        }
+        Bucket* bucket = table->Probe(key);
+        if (bucket != nullptr && bucket->key.load(std::memory_order_relaxed) == key)
+            return bucket->value;
+        if ((table->count + 1) * 2 > table->bucketCount)
+        {
+            Table* grown = AllocateTable(table->bucketCount * 2);
+            for (size_t i = 0; i < table->bucketCount; ++i)
+            {
+                const uint64_t stored = table->buckets[i].key.load(std::memory_order_relaxed);
+                if (!IsReserved(stored))
+                    grown->Place(stored, table->buckets[i].value);
+            }
+            m_Table.store(grown, std::memory_order_release);
+            Retire(table, nullptr);
+            table = grown;
+        }
+        table->Place(key, value);
+        if (inserted != nullptr)
+            *inserted = true;
+        return value;
+    }
+
+    // Empties the cache. release (optional) runs on every value once the old table is freed.
+    void Clear(ReleaseValue release)
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        Table* table = m_Table.exchange(nullptr, std::memory_order_acq_rel);
+        if (table != nullptr)
+            Retire(table, release);
+    }
+
+    // Clear for shut-down, when no lookup can run any more: releases and frees at once.
+    void ClearImmediately(ReleaseValue release)
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        Table* table = m_Table.exchange(nullptr, std::memory_order_acq_rel);
+        if (table != nullptr)
+            RetiredTable(table, release, m_Label).ReleaseAndFree();
+    }
+
+    size_t GetCount() const
+    {
+        const Table* table = m_Table.load(std::memory_order_acquire);
+        return table != nullptr ? table->count : 0;
+    }
+
+private:
+    static bool IsReserved(uint64_t key) { return key == kEmptyKey || key == kDeletedKey; }
+
+    struct Bucket
+    {
+        std::atomic<uint64_t> key;
+        Value value;
+    };
+    static_assert(alignof(Bucket) <= 8, "buckets follow the table header");
+
+    struct Table
+    {
+        size_t bucketCount; // a power of two
+        size_t count;
+        Bucket* buckets;
+
+        // The bucket holding key, else the empty bucket where it would go; null when full.
+        Bucket* Probe(uint64_t key) const
+        {
+            const size_t mask = bucketCount - 1;
+            size_t index = size_t(Hasher()(key)) & mask;
+            for (size_t step = 0; step < bucketCount; ++step, index = (index + 1) & mask)
+            {
+                const uint64_t stored = buckets[index].key.load(std::memory_order_acquire);
+                if (stored == key || stored == kEmptyKey)
+                    return &buckets[index];
+            }
+            return nullptr;
+        }
+
+        // Writer only, key absent, table not full.
+        void Place(uint64_t key, const Value& value)
+        {
+            Bucket* bucket = Probe(key);
+            bucket->value = value;
+            bucket->key.store(key, std::memory_order_release);
+            ++count;
+        }
+    };
+
+    // Frees a replaced table at the end of the next frame, releasing its values first when asked.
+    class RetiredTable : public EndOfFrameCallback
+    {
+    public:
+        RetiredTable(Table* table, ReleaseValue release, MemLabelId label) : m_Table(table), m_Release(release), m_Label(label) {}
+        void Invoke() override
+        {
+            ReleaseAndFree();
+            const MemLabelId label = m_Label;
+            TRELM_DELETE(this, label);
+        }
+
+        void ReleaseAndFree()
+        {
+            if (m_Release != nullptr)
+            {
+                for (size_t i = 0; i < m_Table->bucketCount; ++i)
+                {
+                    if (!IsReserved(m_Table->buckets[i].key.load(std::memory_order_relaxed)))
+                        m_Release(m_Table->buckets[i].value);
+                }
+            }
+            FreeTable(m_Table, m_Label);
+        }
+
+    private:
+        Table* m_Table;
+        ReleaseValue m_Release;
+        MemLabelId m_Label;
+    };
+
+    Table* AllocateTable(size_t bucketCount) const
+    {
+        void* memory = TRELM_MALLOC_ALIGNED(m_Label, sizeof(Table) + bucketCount * sizeof(Bucket), alignof(Bucket));
+        Table* table = new (memory) Table { bucketCount, 0, nullptr };
+        table->buckets = reinterpret_cast<Bucket*>(static_cast<char*>(memory) + sizeof(Table));
+        for (size_t i = 0; i < bucketCount; ++i)
+        {
+            new (&table->buckets[i].key) std::atomic<uint64_t>(kEmptyKey);
+            memset(static_cast<void*>(&table->buckets[i].value), 0, sizeof(Value));
+        }
+        return table;
+    }
+
+    static void FreeTable(Table* table, MemLabelId label)
+    {
+        if (table != nullptr)
+            TRELM_FREE(label, table);
+    }
+
+    void Retire(Table* table, ReleaseValue release)
+    {
+        EndOfFrameCallback::Register(TRELM_NEW(RetiredTable, m_Label)(table, release, m_Label), true);
+    }
+
+    std::atomic<Table*> m_Table;
+    Mutex m_Mutex;
+    MemLabelId m_Label;
+    Value m_Missing;
+};

@@ -1,0 +1,138 @@
+#include "Runtime/GfxDevice/GfxDoubleCache.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace
+{
+    struct Entry
+    {
+        uint8_t missing;
+        uint64_t value;
+    };
+
+    struct SpreadHasher
+    {
+        size_t operator()(uint64_t key) const { return size_t(key * 0x9E3779B97F4A7C15ull >> 20); }
+    };
+    // Every key starts at bucket 0 or 1: long probe runs across growth.
+    struct CollidingHasher
+    {
+        size_t operator()(uint64_t key) const { return size_t(key & 1); }
+    };
+
+    const Entry kMissing { 1, 0 };
+
+    template<class Hasher>
+    using Cache = GfxDoubleCache<Entry, Hasher>;
+
+    void FlushRetiredTables()
+    {
+        EndOfFrameCallback::TriggerAll();
+        EndOfFrameCallback::TriggerAll();
+    }
+
+    int s_Released = 0;
+    void CountRelease(Entry& entry)
+    {
+        EXPECT_EQ(entry.missing, 0);
+        ++s_Released;
+    }
+}
+
+TEST(GfxDoubleCacheTests, InsertKeepsTheFirstValueAndGrowsPastHalfFull)
+{
+    Cache<CollidingHasher> cache(kMemDefault, kMissing);
+    EXPECT_EQ(cache.Find(7).missing, 1);
+    bool inserted = false;
+    for (uint64_t key = 1; key <= 100; ++key)
+    {
+        EXPECT_EQ(cache.Insert(key, Entry { 0, key * 10 }, &inserted).value, key * 10);
+        EXPECT_TRUE(inserted);
+    }
+    EXPECT_EQ(cache.Insert(5, Entry { 0, 999 }, &inserted).value, 50u) << "entries are never replaced";
+    EXPECT_FALSE(inserted);
+    EXPECT_EQ(cache.GetCount(), 100u);
+    for (uint64_t key = 1; key <= 100; ++key)
+        EXPECT_EQ(cache.Find(key).value, key * 10) << key;
+    EXPECT_EQ(cache.Find(101).missing, 1);
+
+    // The reserved keys are never stored.
+    for (uint64_t reserved : { Cache<CollidingHasher>::kEmptyKey, Cache<CollidingHasher>::kDeletedKey })
+    {
+        EXPECT_EQ(cache.Insert(reserved, Entry { 0, 1 }, &inserted).missing, 1);
+        EXPECT_FALSE(inserted);
+        EXPECT_EQ(cache.Find(reserved).missing, 1);
+    }
+    FlushRetiredTables();
+}
+
+TEST(GfxDoubleCacheTests, ClearReleasesValuesOnlyWhenTheOldTableGoes)
+{
+    Cache<SpreadHasher> cache(kMemDefault, kMissing);
+    for (uint64_t key = 1; key <= 5; ++key)
+        cache.Insert(key, Entry { 0, key });
+    s_Released = 0;
+    cache.Clear(&CountRelease);
+    EXPECT_EQ(cache.Find(1).missing, 1);
+    EXPECT_EQ(cache.GetCount(), 0u);
+    EXPECT_EQ(s_Released, 0) << "a lookup may still be inside the old table";
+    EndOfFrameCallback::TriggerAll();
+    EXPECT_EQ(s_Released, 0);
+    EndOfFrameCallback::TriggerAll();
+    EXPECT_EQ(s_Released, 5);
+
+    cache.Insert(9, Entry { 0, 9 });
+    cache.ClearImmediately(&CountRelease);
+    EXPECT_EQ(s_Released, 6);
+    EXPECT_EQ(cache.Find(9).missing, 1);
+}
+
+// Readers look keys up while the writer inserts and grows the table many times. A key the writer
+// announced must be found with its value; retired tables stay valid until the frame ends.
+TEST(GfxDoubleCacheTests, LookupsWithoutLockSeeEveryPublishedEntry)
+{
+    for (int round = 0; round < 3; ++round)
+    {
+        Cache<SpreadHasher> cache(kMemDefault, kMissing);
+        constexpr uint64_t kKeys = 20000;
+        std::atomic<uint64_t> published { 0 };
+        std::atomic<bool> failed { false };
+        std::atomic<bool> done { false };
+        std::vector<std::thread> readers;
+        for (int r = 0; r < 3; ++r)
+        {
+            readers.emplace_back([&, r] {
+                uint64_t probe = uint64_t(r) * 7919;
+                while (!done.load(std::memory_order_acquire))
+                {
+                    const uint64_t limit = published.load(std::memory_order_acquire);
+                    if (limit == 0)
+                        continue;
+                    const uint64_t key = 1 + (probe++ * 104729) % limit;
+                    const Entry entry = cache.Find(key);
+                    if (entry.missing != 0 || entry.value != key * 3)
+                        failed.store(true);
+                    if (cache.Find(kKeys + key).missing == 0)
+                        failed.store(true);
+                }
+            });
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (uint64_t key = 1; key <= kKeys && std::chrono::steady_clock::now() < deadline; ++key)
+        {
+            cache.Insert(key, Entry { 0, key * 3 });
+            published.store(key, std::memory_order_release);
+        }
+        done.store(true, std::memory_order_release);
+        for (std::thread& reader : readers)
+            reader.join();
+        EXPECT_FALSE(failed.load()) << "round " << round;
+        EXPECT_EQ(published.load(), kKeys) << "the writer ran out of time";
+        FlushRetiredTables();
+    }
+}
