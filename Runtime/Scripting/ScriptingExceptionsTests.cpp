@@ -4,6 +4,7 @@
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/String.h"
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Scripting/CoreTableSlots.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -121,6 +122,27 @@ TEST(ScriptingExceptionsTests, AnUnhandledExceptionIsOneRecordWithItsTextAndCont
         EXPECT_EQ(thing->GetInstanceID(), log.InstanceIDs()[1]);
     }
     Object::DestroyObject(thing);
+}
+
+TEST(ScriptingExceptionsTests, AHandlerThatDestroysTheContextObjectLeavesTheReportWhole)
+{
+    ScriptSideScope side;
+    GetScriptSide().handlerDestroysContext = true;
+    UnscriptedThing* manager = CreateObjectFromCode<UnscriptedThing>(); // wrappers detach while it is set
+    SetManagerBySlot(ManagerContext::kMonoManager, manager);
+    ScriptedThing* thing = CreateObjectFromCode<ScriptedThing>();
+    const int32_t id = thing->GetInstanceID();
+    {
+        TestLogCapture log;
+        Scripting::LogException(Boom(), id, nullptr, true);
+        ASSERT_EQ(1u, log.Count());
+        EXPECT_EQ("Failure: boom", log.Messages()[0]);
+        EXPECT_EQ(id, log.InstanceIDs()[0]);
+    }
+    EXPECT_EQ(nullptr, Object::IDToPointer(id));
+    EXPECT_EQ(0, Scripting::GetInstanceIDFromScriptWrapper(GetScriptSide().lastHandlerContext));
+    SetManagerBySlot(ManagerContext::kMonoManager, nullptr);
+    Object::DestroyObject(manager);
 }
 
 TEST(ScriptingExceptionsTests, AnAlwaysThrowingHandlerEndsAfterOneNestedReport)

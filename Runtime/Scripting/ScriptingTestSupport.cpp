@@ -58,6 +58,8 @@ bool Debug::CallOverridenDebugHandler(Tarnix::Exception* exception, Tarnix::Obje
     ScriptSide& side = GetScriptSide();
     ++side.handlerCalls;
     side.lastHandlerContext = context;
+    if (side.handlerDestroysContext)
+        ::Object::DestroyObject(Scripting::GetNativePtrFromScriptWrapper(context));
     if (side.handler == Behaviour::Throw)
         ThrowFromScript("the handler fails");
     return side.handler == Behaviour::Accept;

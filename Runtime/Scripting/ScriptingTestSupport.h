@@ -72,6 +72,7 @@ struct ScriptSide
     Behaviour extractException = Behaviour::Normal;
     int handlerCalls = 0;
     Tarnix::Object* lastHandlerContext = nullptr; // read only right after the call
+    bool handlerDestroysContext = false;          // the handler destroys the context's engine object
 };
 ScriptSide& GetScriptSide();
 

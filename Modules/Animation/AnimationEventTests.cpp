@@ -1,0 +1,24 @@
+#include "Modules/Animation/AnimationEvent.h"
+
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <gtest/gtest.h>
+
+TEST(AnimationEventTests, NewEventsAreEmptyAndZeroAlsoWhenAListGrows)
+{
+    dynamic_array<AnimationEvent> events(kMemAnimation);
+    events.resize_initialized(3);
+    for (const AnimationEvent& event : events)
+    {
+        EXPECT_EQ(0.0f, event.time);
+        EXPECT_TRUE(event.functionName.empty());
+        EXPECT_TRUE(event.data.empty());
+        EXPECT_EQ(kMemString.identifier, event.functionName.get_memory_label().identifier);
+        EXPECT_TRUE(event.objectReferenceParameter.IsNull());
+        EXPECT_EQ(0.0f, event.floatParameter);
+        EXPECT_EQ(0, event.intParameter);
+        EXPECT_EQ(0, event.messageOptions);
+        for (void* field : event.runtimeFields)
+            EXPECT_EQ(nullptr, field);
+    }
+}
