@@ -1,5 +1,6 @@
 #include "Runtime/Allocator/ThreadsafeLinearAllocator.h"
 
+#include "Runtime/Allocator/AllocatorThreadSlot.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -30,15 +31,33 @@ namespace
     inline uint32_t DistanceOf(uint64_t tag) { return static_cast<uint32_t>(tag >> 9) & 0x7FFFFF; }
 }
 
+namespace
+{
+    // The per-slot frame counts (a cache line each), then the block table, in one system block.
+    constexpr size_t kFrameCountsBytes = 64 * AllocatorThreadSlot::kCount;
+    size_t TableBytes(int maximumBlocks, size_t blockRecordSize)
+    {
+        return kFrameCountsBytes + blockRecordSize * static_cast<size_t>(maximumBlocks > 0 ? maximumBlocks : 1) + 63;
+    }
+}
+
 ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maximumBlocks, int lifetimeFrames, bool frameCheck, const char* name)
     : BaseAllocator(name, false)
-    , m_Blocks(static_cast<Block*>(LowLevelAllocator::Malloc(sizeof(Block) * (maximumBlocks > 0 ? maximumBlocks : 1))))
     , m_BlockSize(blockSize)
     , m_LargestBlock(blockSize * 8)
-    , m_MaxBlocks(m_Blocks != nullptr && maximumBlocks > 0 ? (maximumBlocks < 256 ? maximumBlocks : 256) : 0)
     , m_Lifetime(lifetimeFrames & 15)
     , m_FrameCheck(frameCheck)
 {
+    static_assert(sizeof(FrameLiveCounts) * AllocatorThreadSlot::kCount == kFrameCountsBytes, "frame counts layout");
+    maximumBlocks = maximumBlocks < 256 ? maximumBlocks : 256;
+    m_Table = LowLevelAllocator::Malloc(TableBytes(maximumBlocks, sizeof(Block)));
+    // Without a table every request takes the overflow path; the counts then live here.
+    char* aligned = m_Table != nullptr ? reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(m_Table) + 63) & ~uintptr_t(63)) : nullptr;
+    m_FrameLiveCounts = aligned != nullptr ? reinterpret_cast<FrameLiveCounts*>(aligned) : &m_FallbackFrameLiveCounts;
+    m_Blocks = aligned != nullptr ? reinterpret_cast<Block*>(aligned + kFrameCountsBytes) : nullptr;
+    m_MaxBlocks = aligned != nullptr && maximumBlocks > 0 ? maximumBlocks : 0;
+    for (int slot = 0; aligned != nullptr && slot < AllocatorThreadSlot::kCount; ++slot)
+        new (&m_FrameLiveCounts[slot]) FrameLiveCounts();
     for (int i = 0; i < m_MaxBlocks; ++i)
         new (&m_Blocks[i]) Block();
     Mutex::AutoLock lock(m_Mutex);
@@ -53,7 +72,27 @@ ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
         LowLevelAllocator::Free(m_Blocks[i].memory.load(), m_Blocks[i].size.load());
         m_Blocks[i].~Block();
     }
-    LowLevelAllocator::Free(m_Blocks, sizeof(Block) * m_MaxBlocks);
+    LowLevelAllocator::Free(m_Table, TableBytes(m_MaxBlocks, sizeof(Block)));
+}
+
+void ThreadsafeLinearAllocator::CountLive(uint32_t frame, int32_t delta)
+{
+    if (m_FrameLiveCounts == &m_FallbackFrameLiveCounts)
+    {
+        m_FallbackFrameLiveCounts.live[frame].fetch_add(delta, std::memory_order_relaxed);
+        return;
+    }
+    const int slot = AllocatorThreadSlot::Current();
+    AllocatorThreadSlot::Add(m_FrameLiveCounts[slot].live[frame], delta, slot);
+}
+
+int32_t ThreadsafeLinearAllocator::LiveInFrame(uint32_t frame) const
+{
+    const int slots = m_FrameLiveCounts == &m_FallbackFrameLiveCounts ? 1 : AllocatorThreadSlot::kCount;
+    int32_t live = 0;
+    for (int slot = 0; slot < slots; ++slot)
+        live += m_FrameLiveCounts[slot].live[frame].load(std::memory_order_relaxed);
+    return live;
 }
 
 bool ThreadsafeLinearAllocator::TryResetBlock(Block& block)
@@ -155,7 +194,7 @@ void* ThreadsafeLinearAllocator::WriteHeader(char* start, size_t size, size_t al
         | static_cast<uint64_t>(kLiveMarker) << 32
         | static_cast<uint64_t>(frame) << 56
         | static_cast<uint64_t>(m_Lifetime) << 60;
-    m_FrameLiveCounts[frame].fetch_add(1);
+    CountLive(frame, 1);
     return reinterpret_cast<void*>(result);
 }
 
@@ -232,7 +271,7 @@ void ThreadsafeLinearAllocator::Deallocate(void* pointer)
                 m_Lifetime, static_cast<int>(now - born));
     }
     header->tag = (tag & ~(0xFFFFFFull << 32)) | static_cast<uint64_t>(kFreedMarker) << 32;
-    m_FrameLiveCounts[born].fetch_sub(1);
+    CountLive(born, -1);
 
     if (tag & kOverflowBit)
     {
@@ -304,7 +343,7 @@ size_t ThreadsafeLinearAllocator::GetAllocatedMemorySize() const
 void ThreadsafeLinearAllocator::FrameMaintenance(bool cleanup)
 {
     uint32_t frame = m_FrameCounter.load();
-    if (m_FrameCheck && frame >= static_cast<uint32_t>(m_Lifetime) && m_FrameLiveCounts[(frame - m_Lifetime) & 15].load() != 0)
+    if (m_FrameCheck && frame >= static_cast<uint32_t>(m_Lifetime) && LiveInFrame((frame - m_Lifetime) & 15) != 0)
     {
         DebugStringToFile("Internal: JobTempAlloc has allocations that are more than 4 frames old - this is not allowed and likely a leak",
             kFile, 539, LogMode::kWarningNoStackTrace);

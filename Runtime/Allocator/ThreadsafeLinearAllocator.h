@@ -49,6 +49,11 @@ public:
     uint32_t GetFrameCounter() const { return m_FrameCounter.load(); }
 
 private:
+    struct alignas(64) FrameLiveCounts
+    {
+        std::atomic<int32_t> live[16];
+    };
+
     struct Block
     {
         std::atomic<char*> memory{nullptr};
@@ -62,7 +67,10 @@ private:
     bool TryResetBlock(Block& block);
     bool ReplaceBlockMemory(Block& block, uint64_t size);
     void* WriteHeader(char* start, size_t size, size_t alignment, uint64_t blockTag);
+    void CountLive(uint32_t frame, int32_t delta);
+    int32_t LiveInFrame(uint32_t frame) const;
 
+    void* m_Table;
     Block* m_Blocks;
     std::atomic<int64_t> m_CurrentBlock{-1};
     std::atomic<int64_t> m_BlockCount{0};
@@ -73,6 +81,10 @@ private:
     int32_t m_Lifetime;
     Mutex m_Mutex;
     std::atomic<uint32_t> m_FrameCounter{0};
-    std::atomic<int32_t> m_FrameLiveCounts[16] = {};
+    // Live allocations per frame (mod 16), kept per thread slot (AllocatorThreadSlot) so that
+    // allocating and freeing threads do not share a written cache line; FrameMaintenance sums
+    // them. Allocated with the block table; without one, the single set below, shared.
+    FrameLiveCounts* m_FrameLiveCounts;
+    FrameLiveCounts m_FallbackFrameLiveCounts;
     bool m_FrameCheck;
 };

@@ -124,6 +124,37 @@ TEST(ThreadsafeLinearAllocatorTests, FrameMaintenanceReportsOverdueAndRemainingA
     EXPECT_TRUE(capture.Lines().empty()) << capture.Text();
 }
 
+TEST(ThreadsafeLinearAllocatorTests, FramesCountAllocationsFreedOnOtherThreads)
+{
+    // Jobs free what another thread allocated: the per-thread counts of the two threads sum
+    // to nothing, so no frame reports an overdue allocation, and a block still alive on a
+    // worker is reported.
+    ThreadsafeLinearAllocator allocator(4096, 4, 4, true, "TEST_TLA");
+    ConsoleCapture capture;
+    std::vector<void*> blocks(64);
+    std::thread([&] {
+        for (void*& p : blocks)
+            p = allocator.Allocate(24, 16);
+    }).join();
+    for (size_t i = 1; i < blocks.size(); ++i)
+        allocator.Deallocate(blocks[i]);
+    for (int f = 0; f < 4; ++f)
+        allocator.FrameMaintenance(false);
+    EXPECT_TRUE(capture.Lines().empty()) << capture.Text();
+    allocator.FrameMaintenance(false);
+    ASSERT_EQ(capture.Lines().size(), 2u) << "the one block the worker's frame still holds";
+    EXPECT_EQ(capture.Lines()[0].text, kLeakWarning);
+    capture.Clear();
+    std::thread([&] { allocator.Deallocate(blocks[0]); }).join();
+    ASSERT_EQ(capture.Lines().size(), 1u);
+    EXPECT_EQ(capture.Lines()[0].text, LifetimeWarning(4, 5));
+    capture.Clear();
+    for (int f = 0; f < 20; ++f)
+        allocator.FrameMaintenance(false);
+    allocator.FrameMaintenance(true);
+    EXPECT_TRUE(capture.Lines().empty()) << capture.Text();
+}
+
 TEST(ThreadsafeLinearAllocatorTests, LargeRequestsTakeTheOverflowPath)
 {
     ThreadsafeLinearAllocator allocator(4096, 4, 4, true, "TEST_TLA");

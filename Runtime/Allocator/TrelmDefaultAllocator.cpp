@@ -1,10 +1,14 @@
 #include "Runtime/Allocator/TrelmDefaultAllocator.h"
 
+#include "Runtime/Allocator/AllocatorThreadSlot.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Threads/CpuPause.h"
 
 #include <cstdint>
 #include <cstring>
+#include <new>
+#include <sched.h>
 
 namespace
 {
@@ -22,7 +26,13 @@ namespace
     };
     typedef Node<Leaf, 32> Level3;    // address bits 13..17
     typedef Node<Level3, 128> Level2; // address bits 18..24
-    typedef Node<Level2, 128> Level1; // address bits 25..31
+    // Address bits 25..31. Its children are guarded by different shard locks, so the count (of
+    // children; a child stays while it has a live block) changes atomically.
+    struct Level1
+    {
+        Level2* children[128];
+        std::atomic<int32_t> count;
+    };
     static_assert(sizeof(Level1) == 1032 && sizeof(Level2) == 1032, "inner node size");
     static_assert(sizeof(Level3) == 264 && sizeof(Leaf) == 68, "lower node size");
 
@@ -35,6 +45,7 @@ namespace
 
     const char* const kFile = "Runtime/Allocator/TrelmDefaultAllocator";
 }
+
 
 template<class LowLevel>
 TrelmDefaultAllocator<LowLevel>::TrelmDefaultAllocator(const char* name)
@@ -77,6 +88,109 @@ void TrelmDefaultAllocator<LowLevel>::ReadHeader(const void* pointer, size_t& si
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Locks and figures
+
+template<class LowLevel>
+void TrelmDefaultAllocator<LowLevel>::Lock(Shard& shard)
+{
+    int spins = 0;
+    while (shard.lock.exchange(1, std::memory_order_acquire) != 0)
+    {
+        while (shard.lock.load(std::memory_order_relaxed) != 0)
+        {
+            if (++spins == 100)
+            {
+                sched_yield();
+                spins = 0;
+            }
+            else
+            {
+                CpuPause();
+            }
+        }
+    }
+}
+
+template<class LowLevel>
+void TrelmDefaultAllocator<LowLevel>::LockAll()
+{
+    for (Shard& shard : m_Shards)
+        Lock(shard);
+}
+
+template<class LowLevel>
+void TrelmDefaultAllocator<LowLevel>::UnlockAll()
+{
+    for (int i = kShardCount - 1; i >= 0; --i)
+        Unlock(m_Shards[i]);
+}
+
+template<class LowLevel>
+int64_t TrelmDefaultAllocator<LowLevel>::SumOverSlots(std::atomic<int64_t> SlotFigures::*figure) const
+{
+    int64_t sum = 0;
+    for (const SlotFigures& slot : m_Slots)
+        sum += (slot.*figure).load(std::memory_order_relaxed);
+    return sum;
+}
+
+template<class LowLevel>
+void TrelmDefaultAllocator<LowLevel>::CountBlock(int64_t blocks, int64_t bytes)
+{
+    const int index = AllocatorThreadSlot::Current();
+    SlotFigures& slot = m_Slots[index];
+    AllocatorThreadSlot::Add(slot.blocks, blocks, index);
+    int64_t used = AllocatorThreadSlot::Add(slot.usedBytes, bytes, index);
+    if (bytes <= 0 || used <= slot.highestUsedBytes.load(std::memory_order_relaxed))
+        return;
+    // A new high on this slot: the sum may be a new peak.
+    int64_t highest = slot.highestUsedBytes.load(std::memory_order_relaxed);
+    while (used > highest && !slot.highestUsedBytes.compare_exchange_weak(highest, used, std::memory_order_relaxed))
+    {
+    }
+    int64_t total = SumOverSlots(&SlotFigures::usedBytes);
+    int64_t peak = m_PeakBytes.load(std::memory_order_relaxed);
+    while (total > peak && !m_PeakBytes.compare_exchange_weak(peak, total, std::memory_order_relaxed))
+    {
+    }
+}
+
+template<class LowLevel>
+size_t TrelmDefaultAllocator<LowLevel>::GetAllocatedMemorySize() const
+{
+    return static_cast<size_t>(SumOverSlots(&SlotFigures::usedBytes));
+}
+
+template<class LowLevel>
+int TrelmDefaultAllocator<LowLevel>::GetNumberOfAllocations() const
+{
+    return static_cast<int>(SumOverSlots(&SlotFigures::blocks));
+}
+
+template<class LowLevel>
+size_t TrelmDefaultAllocator<LowLevel>::GetReservedMemorySize() const
+{
+    return GetAllocatedMemorySize() + kBlockOverhead * static_cast<size_t>(GetNumberOfAllocations());
+}
+
+template<class LowLevel>
+size_t TrelmDefaultAllocator<LowLevel>::GetPeakAllocatedMemorySize() const
+{
+    int64_t peak = m_PeakBytes.load(std::memory_order_relaxed);
+    int64_t used = SumOverSlots(&SlotFigures::usedBytes);
+    return static_cast<size_t>(peak > used ? peak : used);
+}
+
+template<class LowLevel>
+size_t TrelmDefaultAllocator<LowLevel>::GetBookKeepingMemorySize() const
+{
+    return kBlockOverhead * static_cast<size_t>(GetNumberOfAllocations()) + static_cast<size_t>(SumOverSlots(&SlotFigures::nodeBytes));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The bitmap
+
 template<class LowLevel>
 typename TrelmDefaultAllocator<LowLevel>::Region* TrelmDefaultAllocator<LowLevel>::FindRegion(uint32_t highPart) const
 {
@@ -95,28 +209,39 @@ template<class LowLevel>
 template<class NodeType>
 NodeType* TrelmDefaultAllocator<LowLevel>::AllocateNode()
 {
-    NodeType* node = static_cast<NodeType*>(LowLevel::Calloc(1, sizeof(NodeType)));
-    if (node != nullptr)
-        AddBookKeepingMemory(sizeof(NodeType));
-    return node;
+    void* memory = LowLevel::Calloc(1, sizeof(NodeType));
+    if (memory == nullptr)
+        return nullptr;
+    const int index = AllocatorThreadSlot::Current();
+    AllocatorThreadSlot::Add(m_Slots[index].nodeBytes, static_cast<int64_t>(sizeof(NodeType)), index);
+    return new (memory) NodeType();
 }
 
 template<class LowLevel>
 template<class NodeType>
 void TrelmDefaultAllocator<LowLevel>::FreeNode(NodeType*& node)
 {
+    node->~NodeType();
     LowLevel::Free(node, sizeof(NodeType));
     node = nullptr;
-    AddBookKeepingMemory(-static_cast<int64_t>(sizeof(NodeType)));
+    const int index = AllocatorThreadSlot::Current();
+    AllocatorThreadSlot::Add(m_Slots[index].nodeBytes, -static_cast<int64_t>(sizeof(NodeType)), index);
 }
 
 template<class LowLevel>
-bool TrelmDefaultAllocator<LowLevel>::SetBit(uintptr_t address, bool& reportRegionOverflow)
+typename TrelmDefaultAllocator<LowLevel>::Change TrelmDefaultAllocator<LowLevel>::SetBit(uintptr_t address, bool allLocksHeld)
 {
     uint32_t highPart = HighPart(address);
     Region* region = FindRegion(highPart);
-    if (region == nullptr)
+    bool created1 = false;
+    if (region == nullptr || region->level1 == nullptr)
     {
+        // Taking a free region needs all locks; when none is free, the side table does not.
+        bool regionFree = region != nullptr;
+        for (int i = 1; i < kRegionCount && !regionFree; ++i)
+            regionFree = m_Regions[i].level1 == nullptr;
+        if (regionFree && !allLocksHeld)
+            return Change::kNeedsAllLocks;
         for (int i = 1; i < kRegionCount && region == nullptr; ++i)
         {
             if (m_Regions[i].level1 == nullptr)
@@ -125,32 +250,25 @@ bool TrelmDefaultAllocator<LowLevel>::SetBit(uintptr_t address, bool& reportRegi
                 region->highPart = static_cast<int32_t>(highPart);
             }
         }
-    }
-    if (region == nullptr)
-    {
-        if (!m_RegionOverflowReported)
+        if (region == nullptr)
         {
-            m_RegionOverflowReported = true;
-            reportRegionOverflow = true;
+            // Every region is taken: the side table, which locks itself.
+            if (!m_BlocksOutsideRegions.Insert(reinterpret_cast<void*>(address), 0))
+                return Change::kFailed;
+            m_BlocksOutsideRegionsCount.fetch_add(1, std::memory_order_relaxed);
+            return Change::kDoneOutsideRegions;
         }
-        if (!m_BlocksOutsideRegions.Insert(reinterpret_cast<void*>(address), 0))
-            return false;
-        ++m_BlocksOutsideRegionsCount;
-        return true;
+        region->level1 = AllocateNode<Level1>();
+        if (region->level1 == nullptr)
+            return Change::kFailed;
+        created1 = true;
     }
 
     // Create the path top-down; a failed node allocation leaves the nodes made so far empty,
     // and they are released again below.
-    Level1*& level1 = reinterpret_cast<Level1*&>(region->level1);
-    bool created1 = false, created2 = false, created3 = false;
-    if (level1 == nullptr)
-    {
-        level1 = AllocateNode<Level1>();
-        if (level1 == nullptr)
-            return false;
-        created1 = true;
-    }
+    Level1* level1 = static_cast<Level1*>(region->level1);
     Level2*& level2 = level1->children[Index1(address)];
+    bool created2 = false, created3 = false;
     if (level2 == nullptr)
     {
         level2 = AllocateNode<Level2>();
@@ -172,56 +290,58 @@ bool TrelmDefaultAllocator<LowLevel>::SetBit(uintptr_t address, bool& reportRegi
         if (created2)
             FreeNode(level2);
         if (created1)
+        {
             FreeNode(level1);
-        return false;
+            region->level1 = nullptr;
+        }
+        return Change::kFailed;
     }
 
     (*leaf)->bits[WordIndex(address)] |= BitMask(address);
     ++(*leaf)->count;
     ++(*level3)->count;
-    ++level2->count;
-    ++level1->count;
-    return true;
+    if (++level2->count == 1)
+        level1->count.fetch_add(1, std::memory_order_relaxed);
+    return Change::kDone;
 }
 
 template<class LowLevel>
 bool TrelmDefaultAllocator<LowLevel>::ClearOutsideRegions(uintptr_t address)
 {
-    if (m_BlocksOutsideRegionsCount == 0 || !m_BlocksOutsideRegions.Remove(reinterpret_cast<void*>(address)))
+    if (m_BlocksOutsideRegionsCount.load(std::memory_order_relaxed) == 0 || !m_BlocksOutsideRegions.Remove(reinterpret_cast<void*>(address)))
         return false;
-    --m_BlocksOutsideRegionsCount;
+    m_BlocksOutsideRegionsCount.fetch_sub(1, std::memory_order_relaxed);
     return true;
 }
 
 template<class LowLevel>
-bool TrelmDefaultAllocator<LowLevel>::ClearBit(uintptr_t address)
+typename TrelmDefaultAllocator<LowLevel>::Change TrelmDefaultAllocator<LowLevel>::ClearBit(uintptr_t address)
 {
     // A block recorded outside the regions stays there even when its high part later gets a
     // region of its own.
     Region* region = FindRegion(HighPart(address));
     if (region == nullptr || region->level1 == nullptr)
-        return ClearOutsideRegions(address);
-    Level1*& level1 = reinterpret_cast<Level1*&>(region->level1);
+        return ClearOutsideRegions(address) ? Change::kDone : Change::kFailed;
+    Level1* level1 = static_cast<Level1*>(region->level1);
     Level2*& level2 = level1->children[Index1(address)];
     if (level2 == nullptr)
-        return ClearOutsideRegions(address);
+        return ClearOutsideRegions(address) ? Change::kDone : Change::kFailed;
     Level3*& level3 = level2->children[Index2(address)];
     if (level3 == nullptr)
-        return ClearOutsideRegions(address);
+        return ClearOutsideRegions(address) ? Change::kDone : Change::kFailed;
     Leaf*& leaf = level3->children[Index3(address)];
     if (leaf == nullptr || (leaf->bits[WordIndex(address)] & BitMask(address)) == 0)
-        return ClearOutsideRegions(address);
+        return ClearOutsideRegions(address) ? Change::kDone : Change::kFailed;
 
     leaf->bits[WordIndex(address)] &= ~BitMask(address);
     if (--leaf->count == 0)
         FreeNode(leaf);
     if (--level3->count == 0)
         FreeNode(level3);
-    if (--level2->count == 0)
-        FreeNode(level2);
-    if (--level1->count == 0)
-        FreeNode(level1);
-    return true;
+    if (--level2->count != 0)
+        return Change::kDone;
+    FreeNode(level2);
+    return level1->count.fetch_sub(1, std::memory_order_relaxed) == 1 ? Change::kLevel1Emptied : Change::kDone;
 }
 
 template<class LowLevel>
@@ -234,32 +354,55 @@ bool TrelmDefaultAllocator<LowLevel>::TestBit(uintptr_t address) const
     const Leaf* leaf = level3 != nullptr ? level3->children[Index3(address)] : nullptr;
     if (leaf != nullptr && (leaf->bits[WordIndex(address)] & BitMask(address)) != 0)
         return true;
-    return m_BlocksOutsideRegionsCount != 0 && m_BlocksOutsideRegions.Find(reinterpret_cast<void*>(address));
+    return m_BlocksOutsideRegionsCount.load(std::memory_order_relaxed) != 0 && m_BlocksOutsideRegions.Find(reinterpret_cast<void*>(address));
 }
 
 template<class LowLevel>
-bool TrelmDefaultAllocator<LowLevel>::RegisterBlock(const void* pointer, size_t size, bool& reportRegionOverflow)
+void TrelmDefaultAllocator<LowLevel>::ReleaseEmptyLevel1(uintptr_t address)
 {
-    if (!SetBit(reinterpret_cast<uintptr_t>(pointer), reportRegionOverflow))
+    // The node may have gained a child, or been replaced, since its shard lock was left.
+    LockAll();
+    Region* region = FindRegion(HighPart(address));
+    if (region != nullptr && region->level1 != nullptr)
+    {
+        Level1* level1 = static_cast<Level1*>(region->level1);
+        if (level1->count.load(std::memory_order_relaxed) == 0)
+            FreeNode(level1);
+        region->level1 = level1;
+    }
+    UnlockAll();
+}
+
+template<class LowLevel>
+bool TrelmDefaultAllocator<LowLevel>::RegisterBlock(uintptr_t address, size_t size)
+{
+    Shard& shard = ShardOf(address);
+    Lock(shard);
+    Change change = SetBit(address, false);
+    Unlock(shard);
+
+    if (change == Change::kNeedsAllLocks)
+    {
+        // A new region or level-1 node: the one change that other shards' walks can see.
+        LockAll();
+        change = SetBit(address, true);
+        UnlockAll();
+    }
+    // Logged outside the locks: logging allocates.
+    if (change == Change::kDoneOutsideRegions)
+    {
+        if (!m_RegionOverflowReported.exchange(true, std::memory_order_relaxed))
+            DebugStringToFile("Using memoryadresses from more than 16GB of memory", kFile, 120, LogMode::kError);
+        change = Change::kDone;
+    }
+    if (change != Change::kDone)
         return false;
-    RegisterAllocationData(size, kBlockOverhead, size + kBlockOverhead);
+    CountBlock(1, static_cast<int64_t>(size));
     return true;
 }
 
-template<class LowLevel>
-bool TrelmDefaultAllocator<LowLevel>::UnregisterBlock(const void* pointer, size_t size)
-{
-    if (!ClearBit(reinterpret_cast<uintptr_t>(pointer)))
-        return false;
-    RegisterDeallocationData(size, kBlockOverhead, size + kBlockOverhead);
-    return true;
-}
-
-template<class LowLevel>
-void TrelmDefaultAllocator<LowLevel>::ReportRegionOverflow()
-{
-    DebugStringToFile("Using memoryadresses from more than 16GB of memory", kFile, 120, LogMode::kError);
-}
+// ---------------------------------------------------------------------------------------------
+// Operations
 
 template<class LowLevel>
 void* TrelmDefaultAllocator<LowLevel>::Allocate(size_t size, size_t alignment)
@@ -273,16 +416,7 @@ void* TrelmDefaultAllocator<LowLevel>::Allocate(size_t size, size_t alignment)
     if (base == nullptr)
         return nullptr;
     void* pointer = WriteHeader(base, PaddingFor(reinterpret_cast<uintptr_t>(base), alignment), size);
-
-    bool reportRegionOverflow = false;
-    bool registered;
-    {
-        Mutex::AutoLock lock(m_Mutex);
-        registered = RegisterBlock(pointer, size, reportRegionOverflow);
-    }
-    if (reportRegionOverflow)
-        ReportRegionOverflow();
-    if (!registered)
+    if (!RegisterBlock(reinterpret_cast<uintptr_t>(pointer), size))
     {
         LowLevel::Free(base, size + alignment + 7);
         return nullptr;
@@ -293,16 +427,24 @@ void* TrelmDefaultAllocator<LowLevel>::Allocate(size_t size, size_t alignment)
 template<class LowLevel>
 bool TrelmDefaultAllocator<LowLevel>::TryDeallocate(void* pointer)
 {
-    if (pointer == nullptr || (reinterpret_cast<uintptr_t>(pointer) & 15) != 0)
+    uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
+    if (address == 0 || (address & 15) != 0)
         return false;
     size_t size, padding;
+    Shard& shard = ShardOf(address);
+    Lock(shard);
+    if (!TestBit(address))
     {
-        Mutex::AutoLock lock(m_Mutex);
-        if (!TestBit(reinterpret_cast<uintptr_t>(pointer)))
-            return false;
-        ReadHeader(pointer, size, padding);
-        UnregisterBlock(pointer, size);
+        Unlock(shard);
+        return false;
     }
+    ReadHeader(pointer, size, padding);
+    Change change = ClearBit(address);
+    Unlock(shard);
+
+    CountBlock(-1, -static_cast<int64_t>(size));
+    if (change == Change::kLevel1Emptied)
+        ReleaseEmptyLevel1(address);
     LowLevel::Free(static_cast<char*>(pointer) - 8 - padding, size + kBlockOverhead);
     return true;
 }
@@ -314,42 +456,51 @@ void* TrelmDefaultAllocator<LowLevel>::Reallocate(void* pointer, size_t size, si
         return Allocate(size, alignment);
     if (alignment < 16)
         alignment = 16;
+    uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
+    if ((address & 15) != 0)
+        return nullptr;
 
-    size_t oldSize, oldPadding;
+    // The old block's shard stays locked while the heap resizes it: if the heap moves it, the
+    // old address may be handed out again at once, and whoever gets it must not record it
+    // before this allocator has forgotten it.
+    Shard& oldShard = ShardOf(address);
+    Lock(oldShard);
+    if (!TestBit(address))
     {
-        // The old block leaves the bitmap before the heap may hand its address out again.
-        Mutex::AutoLock lock(m_Mutex);
-        if (reinterpret_cast<uintptr_t>(pointer) & 15 || !TestBit(reinterpret_cast<uintptr_t>(pointer)))
-            return nullptr;
-        ReadHeader(pointer, oldSize, oldPadding);
-        UnregisterBlock(pointer, oldSize);
+        Unlock(oldShard);
+        return nullptr;
     }
+    size_t oldSize, oldPadding;
+    ReadHeader(pointer, oldSize, oldPadding);
     char* oldBase = static_cast<char*>(pointer) - 8 - oldPadding;
 
     // Room for the new padding and for the old one, so the payload is still whole inside the
     // new system block when the alignment shrinks.
     size_t room = (alignment - 1 > oldPadding ? alignment - 1 : oldPadding) + 8;
-    bool reportRegionOverflow = false;
     char* base = size <= SIZE_MAX - room ? static_cast<char*>(LowLevel::Realloc(oldBase, size + room, oldSize + kBlockOverhead)) : nullptr;
     if (base == nullptr)
     {
-        Mutex::AutoLock lock(m_Mutex);
-        RegisterBlock(pointer, oldSize, reportRegionOverflow);
+        Unlock(oldShard); // the old block stays valid and recorded
         return nullptr;
     }
-
     size_t padding = PaddingFor(reinterpret_cast<uintptr_t>(base), alignment);
     if (padding != oldPadding)
         memmove(base + padding + 8, base + oldPadding + 8, size < oldSize ? size : oldSize);
     void* result = WriteHeader(base, padding, size);
-    bool registered;
+    if (result == pointer)
     {
-        Mutex::AutoLock lock(m_Mutex);
-        registered = RegisterBlock(result, size, reportRegionOverflow);
+        // Resized in place: the bitmap already says so.
+        Unlock(oldShard);
+        CountBlock(0, static_cast<int64_t>(size) - static_cast<int64_t>(oldSize));
+        return result;
     }
-    if (reportRegionOverflow)
-        ReportRegionOverflow();
-    if (!registered)
+
+    Change change = ClearBit(address);
+    Unlock(oldShard);
+    CountBlock(-1, -static_cast<int64_t>(oldSize));
+    if (change == Change::kLevel1Emptied)
+        ReleaseEmptyLevel1(address);
+    if (!RegisterBlock(reinterpret_cast<uintptr_t>(result), size))
     {
         LowLevel::Free(base, size + room);
         return nullptr;
@@ -363,8 +514,11 @@ bool TrelmDefaultAllocator<LowLevel>::Contains(const void* pointer) const
     uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
     if (address == 0 || (address & 15) != 0)
         return false;
-    Mutex::AutoLock lock(m_Mutex);
-    return TestBit(address);
+    Shard& shard = ShardOf(address);
+    Lock(shard);
+    bool found = TestBit(address);
+    Unlock(shard);
+    return found;
 }
 
 template<class LowLevel>

@@ -225,6 +225,72 @@ TEST(TrelmDefaultAllocatorTests, ConcurrentUseKeepsOwnershipExact)
     EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
 }
 
+TEST(TrelmDefaultAllocatorTests, PeakIsTheHighWaterMarkOfUsedBytes)
+{
+    DefaultAllocator allocator("TEST_DEFAULT");
+    void* a = allocator.Allocate(1000, 16);
+    void* b = allocator.Allocate(2000, 16);
+    EXPECT_EQ(allocator.GetPeakAllocatedMemorySize(), 3000u);
+    allocator.Deallocate(b);
+    void* c = allocator.Allocate(500, 16);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 1500u);
+    EXPECT_EQ(allocator.GetPeakAllocatedMemorySize(), 3000u);
+    void* d = allocator.Reallocate(c, 2500, 16); // grows the sum past the old peak
+    EXPECT_EQ(allocator.GetPeakAllocatedMemorySize(), 3500u);
+    // Another thread's high point counts too, after this one's.
+    std::thread([&] {
+        void* e = allocator.Allocate(10000, 16);
+        allocator.Deallocate(e);
+    }).join();
+    EXPECT_EQ(allocator.GetPeakAllocatedMemorySize(), 13500u);
+    allocator.Deallocate(a);
+    allocator.Deallocate(d);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(allocator.GetPeakAllocatedMemorySize(), 13500u);
+}
+
+TEST(TrelmDefaultAllocatorTests, FiguresStayExactWithMoreThreadsThanSlotsAndFreesAcrossThreads)
+{
+    // 24 threads: more than there are per-thread slots, so some share one. Each frees half of
+    // its neighbour's blocks, so slots go negative and only the sums are meaningful.
+    DefaultAllocator allocator("TEST_DEFAULT");
+    constexpr int kThreads = 24;
+    constexpr int kBlocks = 200;
+    std::vector<std::vector<void*>> blocks(kThreads, std::vector<void*>(kBlocks));
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kBlocks; ++i)
+                blocks[t][i] = allocator.Allocate(static_cast<size_t>(16 + (i * 7 + t) % 300), 16);
+            ready.fetch_add(1);
+            while (ready.load() < kThreads)
+                std::this_thread::yield();
+            const std::vector<void*>& neighbour = blocks[(t + 1) % kThreads];
+            for (int i = 0; i < kBlocks; i += 2)
+                allocator.Deallocate(neighbour[i]);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    size_t used = 0;
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 1; i < kBlocks; i += 2)
+            used += static_cast<size_t>(16 + (i * 7 + t) % 300);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), used);
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), kThreads * kBlocks / 2);
+    EXPECT_EQ(allocator.GetReservedMemorySize(), used + 23u * kThreads * kBlocks / 2);
+    EXPECT_GE(allocator.GetPeakAllocatedMemorySize(), used);
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 1; i < kBlocks; i += 2)
+        {
+            ASSERT_TRUE(allocator.Contains(blocks[t][i]));
+            allocator.Deallocate(blocks[t][i]);
+        }
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
+    EXPECT_EQ(allocator.GetBookKeepingMemorySize(), 0u);
+}
+
 TEST(IphoneNewLabelAllocatorTests, OwnershipIsExactAndNeverReadsTheAddress)
 {
     IphoneNewLabelAllocator allocator;
@@ -282,7 +348,9 @@ TEST(IphoneNewLabelAllocatorTests, GrowingByHalfKeepsBytesAlignmentAndOwnership)
             EXPECT_TRUE(allocator.Contains(q));
             EXPECT_EQ(allocator.GetPtrSize(q), next);
             if (p != nullptr && p != q)
+            {
                 EXPECT_FALSE(allocator.Contains(p));
+            }
             p = q;
             size = next;
         }
