@@ -1,6 +1,7 @@
 // The frame-manager tests run inside the engine's start-up order: registry initialisers, type
 // registration and numbering, class callbacks (which create the behaviour managers).
 
+#include "Runtime/BaseClasses/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/ObjectModelTestMain.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/GameCode/GameCodeTestTypes.h"
@@ -10,5 +11,6 @@ int main(int argc, char** argv)
     return RunTestsInObjectModel(argc, argv, [] {
         RegisterGameCodeTypes();
         RegisterGameCodeTestTypes();
+        RegisterGameObjectTestTypes();
     });
 }

@@ -1,0 +1,290 @@
+#include "Runtime/GameCode/CloneObject.h"
+
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/Matrix3x3.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Transform/RectTransform.h"
+#include "Runtime/Transform/SceneRoots.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
+#include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Transform/TransformValues.h"
+
+#include <algorithm>
+
+namespace
+{
+    const char* const kSourceFile = "Runtime/GameCode/CloneObject";
+
+    bool IsAlive(int32_t instanceID, const Object* object) { return object != nullptr && Object::StillExists(instanceID, object); }
+
+    // A new object of the same class, registered under a fresh ID; its fields are not copied.
+    // The caller holds the registry lock.
+    Object* ProduceClone(const Object& object)
+    {
+        return Object::CreateByType(Object::GetTypeStatic(), object.GetType(), 0, kMemBaseObject, kCreateObjectDefaultNoLock);
+    }
+
+    // The transform of a game object, or of the game object a component is attached to.
+    Transform* HierarchyRootOf(Object& object)
+    {
+        if (object.IsDerivedFrom(GameObject::GetTypeStatic()))
+            return static_cast<GameObject&>(object).GetTransformPtr();
+        if (object.IsDerivedFrom(Component::GetTypeStatic()))
+        {
+            if (GameObject* gameObject = static_cast<Component&>(object).GetGameObjectPtr())
+                return gameObject->GetTransformPtr();
+        }
+        return nullptr;
+    }
+
+    void ReportEnteringScene(GameObject* gameObject, SceneRoots* scene)
+    {
+        const SceneRootHooks& hooks = GetSceneRootHooks();
+        if (gameObject != nullptr && scene != nullptr && hooks.sceneChanged != nullptr)
+            hooks.sceneChanged(*gameObject, nullptr, scene);
+    }
+
+    // Copies the subtree of rootT into new storage (parent's, or a fresh hierarchy) and makes a
+    // game object with cloned components for every copied slot.
+    void ProduceHierarchyClone(Transform& rootT, Transform* parentT, CloneRemapTable& table)
+    {
+        if (rootT.GetHierarchy() == nullptr)
+            rootT.BuildHierarchy();
+        if (parentT != nullptr && parentT->GetHierarchy() == nullptr)
+            parentT->BuildHierarchy();
+        if (rootT.GetHierarchy() == nullptr || (parentT != nullptr && parentT->GetHierarchy() == nullptr))
+            return;
+        const TransformAccess source = rootT.GetTransformAccess();
+        const uint32_t n = source.hierarchy->m_SubtreeSize[source.index];
+
+        // Interests that follow component types hold for the copies too; per-object ones do not.
+        TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+        const uint64_t keepInterest = dispatch.GetTypeSystems() | dispatch.GetHasChangedMask();
+        const uint32_t keepHierarchyInterest = GetTransformHierarchyChangeDispatch().GetTypeSystems();
+
+        TransformHierarchy* h;
+        TransformSlotRange copied;
+        if (parentT != nullptr)
+        {
+            if (!parentT->EnsureCapacity(n))
+                return;
+            h = parentT->GetHierarchy();
+            SyncTransformHierarchy(*h);
+            copied = CopySubtree(*source.hierarchy, source.index, *h, true, keepInterest, keepInterest, keepHierarchyInterest);
+        }
+        else
+        {
+            h = TransformHierarchy::Create(n, kMemTransform);
+            if (h == nullptr)
+            {
+                DebugStringToFileFormat(kSourceFile, __LINE__, LogMode::kError, rootT.GetInstanceID(), "Out of memory cloning a hierarchy of %u transforms", n);
+                return;
+            }
+            copied = CopyTree(*source.hierarchy, source.index, *h, true, keepInterest, keepInterest, keepHierarchyInterest);
+        }
+
+        dynamic_array<Transform*> sourceTransforms(kMemTempAlloc);
+        sourceTransforms.reserve(n);
+        dynamic_array<int32_t> newSlotOfSourceSlot(kMemTempAlloc);
+        newSlotOfSourceSlot.resize_initialized(source.hierarchy->m_Capacity, -1);
+        for (int32_t slot = copied.first; slot != -1; slot = h->m_Next[slot])
+        {
+            Transform* sourceTransform = h->m_Owner[slot];
+            sourceTransforms.push_back(sourceTransform);
+            newSlotOfSourceSlot[sourceTransform->GetTransformAccessUnsynced().index] = slot;
+
+            GameObject* sourceGameObject = sourceTransform->GetGameObjectPtr();
+            GameObject* clone = static_cast<GameObject*>(Object::CreateByType(GameObject::GetTypeStatic(), GameObject::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefaultNoLock));
+            table.push_back(CloneRemapPair{ sourceGameObject->GetInstanceID(), clone->GetInstanceID() });
+            clone->CopyBasicFieldsFrom(*sourceGameObject);
+            for (int i = 0; i < sourceGameObject->GetComponentCount(); ++i)
+            {
+                Component* component = sourceGameObject->GetComponentPtrAtIndex(i);
+                Component* componentClone = static_cast<Component*>(ProduceClone(*component));
+                clone->AppendComponentRaw(componentClone);
+                table.push_back(CloneRemapPair{ component->GetInstanceID(), componentClone->GetInstanceID() });
+            }
+            h->m_Owner[slot] = clone->GetTransformPtr();
+        }
+
+        h->m_Parent[copied.first] = parentT != nullptr ? int32_t(parentT->GetTransformAccessUnsynced().index) : -1;
+        Transform::RelinkCopiedTransforms(*h, sourceTransforms.data(), newSlotOfSourceSlot.data(), uint32_t(copied.first));
+        // The serialized copies mirror the slots, as for any transform with storage.
+        for (int32_t slot = copied.first; slot != -1; slot = h->m_Next[slot])
+            h->m_Owner[slot]->CopyToSerializedCopies();
+
+        Transform* const newRoot = h->m_Owner[copied.first];
+        if (parentT != nullptr)
+        {
+            const int32_t after = int32_t(parentT->GetLastDescendantSlot());
+            parentT->GetChildrenInternal().push_back(newRoot);
+            LinkChain(*h, after, copied.first, copied.last);
+            AddSubtreeSize(*h, int32_t(parentT->GetTransformAccessUnsynced().index), int32_t(n));
+            ReportEnteringScene(newRoot->GetGameObjectPtr(), parentT->GetRootSceneHandle());
+        }
+        else if (SceneRoots* scene = rootT.GetRootSceneHandle())
+        {
+            newRoot->LinkSceneRoot(*scene);
+            ReportEnteringScene(newRoot->GetGameObjectPtr(), scene);
+        }
+        dispatch.QueueHierarchy(*h);
+    }
+
+    void ProduceClones(Object& source, Transform* parent, CloneRemapTable& table)
+    {
+        table.reserve(64);
+        Transform* root = HierarchyRootOf(source);
+        Object::LockObjectRegistry();
+        if (root != nullptr)
+            ProduceHierarchyClone(*root, parent, table);
+        else if (Object* clone = ProduceClone(source))
+            table.push_back(CloneRemapPair{ source.GetInstanceID(), clone->GetInstanceID() });
+        Object::UnlockObjectRegistry();
+        std::sort(table.begin(), table.end(), [](const CloneRemapPair& a, const CloneRemapPair& b) { return a.source < b.source; });
+    }
+
+    void AppendCloneSuffix(Object& clone)
+    {
+        core::string name(clone.GetName());
+        name += "(Clone)";
+        clone.SetName(name.c_str());
+    }
+}
+
+int32_t RemapClonedInstanceID(const CloneRemapTable& table, int32_t instanceID)
+{
+    const CloneRemapPair* found = std::lower_bound(table.begin(), table.end(), instanceID, [](const CloneRemapPair& pair, int32_t id) { return pair.source < id; });
+    return found != table.end() && found->source == instanceID ? found->clone : instanceID;
+}
+
+Object* CloneObjectImpl(Object& source, Transform* parent, CloneRemapTable& table)
+{
+    ProduceClones(source, parent, table);
+    const int32_t cloneID = RemapClonedInstanceID(table, source.GetInstanceID());
+    return cloneID != source.GetInstanceID() ? Object::IDToPointer(cloneID) : nullptr;
+}
+
+Object* AwakeAndActivateClonedObjects(Object* instance, const CloneRemapTable& table)
+{
+    if (instance == nullptr)
+        return nullptr;
+    const int32_t instanceID = instance->GetInstanceID();
+    int32_t gameObjectID = 0;
+    if (instance->IsDerivedFrom(Transform::GetTypeStatic()))
+    {
+        if (GameObject* gameObject = static_cast<Transform*>(instance)->GetGameObjectPtr())
+            gameObjectID = gameObject->GetInstanceID();
+    }
+
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    queue.Reserve(table.size());
+    for (const CloneRemapPair& pair : table)
+    {
+        if (Object* clone = Object::IDToPointer(pair.clone))
+        {
+            clone->SetHideFlags(0);
+            queue.Add(*clone);
+        }
+    }
+    queue.AwakeAll(kInstantiateOrCreateFromCodeAwakeFromLoad);
+
+    if (!IsAlive(instanceID, instance))
+        return nullptr;
+    // An awake may have replaced the transform of the cloned game object.
+    if (gameObjectID != 0)
+    {
+        Object* gameObject = Object::IDToPointer(gameObjectID);
+        return gameObject != nullptr ? static_cast<GameObject*>(gameObject)->GetTransformPtr() : nullptr;
+    }
+    return instance;
+}
+
+void CopyWorldPose(Object& source, Object& clone)
+{
+    Transform* from = HierarchyRootOf(source);
+    Transform* to = HierarchyRootOf(clone);
+    if (from == nullptr || to == nullptr || from->GetHierarchy() == nullptr || to->GetHierarchy() == nullptr)
+        return;
+    UI::RectTransform* rectFrom = from->IsDerivedFrom(UI::RectTransform::GetTypeStatic()) ? static_cast<UI::RectTransform*>(from) : nullptr;
+    UI::RectTransform* rectTo = to->IsDerivedFrom(UI::RectTransform::GetTypeStatic()) ? static_cast<UI::RectTransform*>(to) : nullptr;
+    Vector3f rectWorldPosition(0, 0, 0);
+    Vector2f rectSize(0, 0);
+    if (rectFrom != nullptr && rectTo != nullptr)
+        rectFrom->CaptureWorldPlacement(rectWorldPosition, rectSize);
+
+    Vector3f position;
+    Quaternionf rotation;
+    Matrix3x3f scale;
+    from->GetPositionAndRotation(position, rotation);
+    from->GetWorldScaleMatrix(scale);
+    SetWorldValuesKeepingScale(to->GetTransformAccess(), position, rotation, scale);
+    GetTransformChangeDispatch().QueueHierarchy(*to->GetHierarchy());
+    if (rectFrom != nullptr && rectTo != nullptr)
+        rectTo->RestoreWorldPlacement(rectWorldPosition, rectSize, false);
+}
+
+Object* CloneObject(Object& source)
+{
+    CloneRemapTable table(kMemTempAlloc);
+    Object* clone = CloneObjectImpl(source, nullptr, table);
+    if (clone == nullptr)
+        return nullptr;
+    AppendCloneSuffix(*clone);
+    return AwakeAndActivateClonedObjects(clone, table);
+}
+
+Object* CloneObject(Object& source, Transform& parent, bool worldSpace)
+{
+    if (parent.IsPersistent())
+    {
+        DebugStringToFile("Cannot instantiate objects with a parent which is persistent. New object will be created without a parent.", kSourceFile, __LINE__, LogMode::kError,
+            parent.GetInstanceID());
+        return CloneObject(source);
+    }
+    CloneRemapTable table(kMemTempAlloc);
+    Object* clone = CloneObjectImpl(source, &parent, table);
+    if (clone == nullptr)
+        return nullptr;
+    AppendCloneSuffix(*clone);
+    if (worldSpace)
+        CopyWorldPose(source, *clone);
+    const int32_t parentID = parent.GetInstanceID();
+    Object* result = AwakeAndActivateClonedObjects(clone, table);
+
+    // Awaking may have destroyed the parent.
+    if (IsAlive(parentID, &parent) && parent.GetHierarchy() != nullptr)
+    {
+        GetTransformHierarchyChangeDispatch().NotifySingle(*parent.GetHierarchy(), parent.GetTransformAccess().index, TransformHierarchyChangeDispatch::kHierarchyChildrenChanged);
+        if (IsAlive(parentID, &parent) && parent.GetGameObjectPtr() != nullptr)
+            parent.GetGameObjectPtr()->SendMessageAny(EngineMessages::kOnTransformChildrenChangedMessage, nullptr);
+    }
+    return result != nullptr && Object::IDToPointer(result->GetInstanceID()) == result ? result : nullptr;
+}
+
+Object* InstantiateObject(Object& source, const Vector3f& position, const Quaternionf& rotation)
+{
+    CloneRemapTable table(kMemTempAlloc);
+    Object* clone = CloneObjectImpl(source, nullptr, table);
+    if (clone == nullptr)
+        return nullptr;
+    AppendCloneSuffix(*clone);
+    if (Transform* transform = HierarchyRootOf(*clone))
+    {
+        const bool rect = transform->IsDerivedFrom(UI::RectTransform::GetTypeStatic());
+        const int32_t transformID = transform->GetInstanceID();
+        if (rect)
+            transform->AwakeFromLoad(kDefaultAwakeFromLoad);
+        if (IsAlive(transformID, transform))
+        {
+            transform->SetPosition(position);
+            transform->SetRotation(rotation);
+        }
+        if (rect)
+            UI::RectTransform::UpdateChangedRectTransforms();
+    }
+    return AwakeAndActivateClonedObjects(Object::IDToPointer(RemapClonedInstanceID(table, source.GetInstanceID())), table);
+}
