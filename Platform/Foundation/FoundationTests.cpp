@@ -1,0 +1,129 @@
+#include "Platform/Foundation/BackupExclusion.h"
+#include "Platform/Foundation/FoundationPaths.h"
+#include "Platform/Foundation/NSDataAsset.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+    struct Write { std::string path; bool exclude; };
+    std::vector<Write> s_Writes;
+
+    bool Record(const char* path, bool exclude)
+    {
+        s_Writes.push_back({ path, exclude });
+        return true;
+    }
+
+    std::string Folder()
+    {
+        char pattern[] = "/tmp/trelm-foundation-XXXXXX";
+        return mkdtemp(pattern) != nullptr ? std::string(pattern) : std::string();
+    }
+}
+
+// The mask and flag words of the engine's file flags: bits 0 and 3 speak of backups.
+TEST(FoundationTests, TheBackupFlagIsWrittenOnlyWhenTheMaskAndFlagsSpeakOfIt)
+{
+    SetBackupExclusionWriter(Record);
+    struct Case { uint32_t mask; uint32_t flags; bool writes; bool exclude; };
+    const Case cases[] = {
+        { 0x0, 0x1, false, false }, { 0x2, 0x9, false, false },     // the mask names neither bit
+        { 0x1, 0x0, false, false },                                 // bit 0 cleared: nothing to remove
+        { 0x1, 0x1, true, true }, { 0x1, 0x8, true, true }, { 0x9, 0x8, true, true },
+        { 0x8, 0x0, true, false }, { 0x9, 0x2, true, false },        // bit 3 in the mask: removed
+    };
+    for (const Case& c : cases)
+    {
+        s_Writes.clear();
+        EXPECT_TRUE(IPhoneSetFileBackupFlag("/save", c.mask, c.flags));
+        ASSERT_EQ(s_Writes.size(), c.writes ? 1u : 0u) << std::hex << c.mask << " " << c.flags;
+        if (c.writes)
+            EXPECT_EQ(s_Writes[0].exclude, c.exclude) << std::hex << c.mask << " " << c.flags;
+    }
+    SetBackupExclusionWriter(nullptr);
+    EXPECT_FALSE(TrelmSetExcludedFromBackup("/no/such/file", true));
+}
+
+TEST(FoundationTests, FoldersComeFromTheEnvironmentAndAreMade)
+{
+    const std::string root = Folder();
+    ASSERT_FALSE(root.empty());
+    setenv("TRELM_BUNDLE_PATH", (root + "/Bundle.app").c_str(), 1);
+    setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), 1);
+    FoundationPathsOverride::Reset();
+
+    const char* library = TrelmLibraryPath();
+    EXPECT_STREQ(TrelmBundlePath(), (root + "/Bundle.app").c_str());
+    EXPECT_STREQ(TrelmDocumentsPath(), (root + "/data/trelm3d/Documents").c_str());
+    EXPECT_STREQ(library, (root + "/data/trelm3d/Library").c_str());
+    EXPECT_STREQ(TrelmCachesPath(), (root + "/cache/trelm3d").c_str());
+    struct stat status;
+    ASSERT_EQ(stat(TrelmCachesPath(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    EXPECT_EQ(TrelmLibraryPath(), library);
+
+    // Without the override the bundle is the executable's folder; texts handed out stay valid.
+    unsetenv("TRELM_BUNDLE_PATH");
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_CACHE_HOME");
+    const std::string home = getenv("HOME") != nullptr ? getenv("HOME") : "";
+    unsetenv("HOME");
+    FoundationPathsOverride::Reset();
+    EXPECT_EQ(TrelmLibraryPath(), nullptr);
+    EXPECT_EQ(TrelmCachesPath(), nullptr);
+    char executable[PATH_MAX] = {};
+    ASSERT_GT(readlink("/proc/self/exe", executable, sizeof(executable) - 1), 0);
+    const std::string exe(executable);
+    EXPECT_EQ(std::string(TrelmBundlePath()), exe.substr(0, exe.rfind('/')));
+    EXPECT_STREQ(library, (root + "/data/trelm3d/Library").c_str());
+    if (!home.empty())
+        setenv("HOME", home.c_str(), 1);
+    FoundationPathsOverride::Reset();
+    system(("rm -rf '" + root + "'").c_str());
+}
+
+TEST(FoundationTests, DataAssetsComeFromMemoryThenTheFolder)
+{
+    const std::string root = Folder();
+    ASSERT_FALSE(root.empty());
+    mkdir((root + "/sub").c_str(), 0755);
+    std::ofstream(root + "/sub/asset") << "from the folder";
+    std::ofstream(root + "/both") << "folder";
+    DataAssetCatalog::SetFolder(root.c_str());
+    DataAssetCatalog::Add("both", "memory", 6);
+
+    struct Case { const char* name; const char* bytes; };
+    const Case cases[] = {
+        { "sub/asset", "from the folder" }, { "both", "memory" },
+        { "sub", nullptr }, { "missing", nullptr }, { "", nullptr }, { "/etc/hostname", nullptr },
+        { "sub/../both", nullptr }, { "../x", nullptr }, { "./both", nullptr }, { "sub//asset", nullptr },
+    };
+    for (const Case& c : cases)
+    {
+        NSDataAsset* asset = NSDataAsset::InitWithName(c.name);
+        if (c.bytes == nullptr)
+        {
+            EXPECT_EQ(asset, nullptr) << c.name;
+            continue;
+        }
+        ASSERT_NE(asset, nullptr) << c.name;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(asset->Data()), asset->Length()), c.bytes);
+        asset->Retain();
+        asset->Release();
+        asset->Release();
+    }
+    DataAssetCatalog::Reset();
+    NSDataAsset* gone = NSDataAsset::InitWithName("both");
+    EXPECT_EQ(gone, nullptr);
+    system(("rm -rf '" + root + "'").c_str());
+}

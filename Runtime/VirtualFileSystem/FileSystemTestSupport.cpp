@@ -1,0 +1,182 @@
+#include "Runtime/VirtualFileSystem/FileSystemTestSupport.h"
+
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Logging/Console.h"
+#include "Runtime/VirtualFileSystem/DirectoryListing.h"
+#include "Runtime/VirtualFileSystem/FileSystemEntry.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+
+#include <cstdarg>
+#include <cstring>
+#include <fstream>
+#include <ftw.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+    int RemoveOne(const char* path, const struct stat*, int, FTW*)
+    {
+        remove(path);
+        return 0;
+    }
+}
+
+ScratchFolder::ScratchFolder()
+{
+#ifdef TRELM_TEST_SCRATCH
+    std::string pattern = std::string(TRELM_TEST_SCRATCH) + "/scratch-XXXXXX";
+#else
+    std::string pattern = "/tmp/trelm-scratch-XXXXXX";
+#endif
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back(0);
+    if (mkdtemp(buffer.data()) == nullptr)
+        ADD_FAILURE() << "mkdtemp failed for " << pattern;
+    m_Path = buffer.data();
+}
+
+ScratchFolder::~ScratchFolder()
+{
+    if (!m_Path.empty())
+        nftw(m_Path.c_str(), RemoveOne, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+void ScratchFolder::Write(const std::string& name, const std::string& contents) const
+{
+    std::ofstream file(*this / name, std::ios::binary);
+    file << contents;
+}
+
+std::string ScratchFolder::Read(const std::string& name) const
+{
+    std::ifstream file(*this / name, std::ios::binary);
+    std::stringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
+}
+
+void ScratchFolder::MakeFolder(const std::string& name) const
+{
+    mkdir((*this / name).c_str(), 0755);
+}
+
+void FileSystemTest::SetUp()
+{
+    CreateFileSystem();
+}
+
+void FileSystemTest::TearDown()
+{
+    ReleaseFileSystem();
+}
+
+ScriptedHandler::ScriptedHandler(const char* name, const char* prefix) : HandlerChain(kMemFile), m_Name(name), m_Prefix(prefix)
+{
+}
+
+bool ScriptedHandler::Open(FileSystemEntry& entry, FileOpenMode, uint32_t)
+{
+    ++opens;
+    if (failingOpens > 0)
+    {
+        --failingOpens;
+        return false;
+    }
+    if (files.count(entry.Path()) == 0)
+        return false;
+    entry.Bind(this, this);
+    entry.SetHandle(this);
+    return true;
+}
+
+bool ScriptedHandler::ReadAt(FileSystemEntry& entry, uint64_t offset, uint64_t size, void* buffer, uint64_t* bytesRead)
+{
+    const auto found = files.find(entry.Path());
+    if (found == files.end() || offset > found->second.size())
+        return false;
+    const uint64_t count = std::min<uint64_t>(size, found->second.size() - offset);
+    memcpy(buffer, found->second.data() + offset, count);
+    if (bytesRead != nullptr)
+        *bytesRead = count;
+    return count > 0;
+}
+
+bool ScriptedHandler::Close(FileSystemEntry& entry)
+{
+    entry.SetHandle(nullptr);
+    return !failClose;
+}
+
+uint64_t ScriptedHandler::GetSize(FileSystemEntry& entry)
+{
+    const auto found = files.find(entry.Path());
+    return found != files.end() ? found->second.size() : 0;
+}
+
+bool ScriptedHandler::HandlesPath(const char* path)
+{
+    return strncmp(path, m_Prefix.c_str(), m_Prefix.size()) == 0;
+}
+
+core::string ScriptedHandler::ToAbsolutePath(const char* path)
+{
+    return core::string(path);
+}
+
+void ScriptedHandler::InitEntry(FileSystemEntry& entry)
+{
+    entry.Bind(this, this);
+}
+
+DateTime ScriptedHandler::GetLastModified(FileSystemEntry& entry)
+{
+    return Exists(entry) ? DateTime(m_Name.size()) : 0;
+}
+
+bool ScriptedHandler::Enumerate(FileSystemEntry&, DirectoryListing& out, bool, uint64_t&, uint32_t)
+{
+    for (const std::string& path : listing)
+        memcpy(out.Append()->path, path.c_str(), path.size() + 1);
+    return !listing.empty();
+}
+
+bool ScriptedHandler::Exists(FileSystemEntry& entry)
+{
+    return files.count(entry.Path()) != 0;
+}
+
+std::vector<std::string> ConsoleCapture::s_Lines;
+
+ConsoleCapture::ConsoleCapture()
+{
+    s_Lines.clear();
+    SetConsoleHook(Collect);
+}
+
+ConsoleCapture::~ConsoleCapture()
+{
+    SetConsoleHook(nullptr);
+}
+
+int ConsoleCapture::Collect(int, const char* format, va_list args)
+{
+    char buffer[4096];
+    vsnprintf(buffer, sizeof(buffer), format, args);
+    s_Lines.push_back(buffer);
+    return 0;
+}
+
+std::string MakeDeepPath(const ScratchFolder& scratch, size_t length)
+{
+    std::string path = scratch.Path();
+    // Folders of up to 200 characters until one last name brings the path to length.
+    while (length - path.size() > 204)
+    {
+        path += "/" + std::string(std::min<size_t>(200, length - path.size() - 204), 'd');
+        mkdir(path.c_str(), 0755);
+    }
+    path += "/" + std::string(length - path.size() - 1, 'f');
+    return path;
+}
