@@ -2,8 +2,10 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/NonObjectTypes.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Transform/RectTransformAnimationBinding.h"
 #include "Runtime/Transform/TransformTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -475,4 +477,42 @@ TEST_F(RectTransformTests, ReceiversThatDestroySurvive)
         s_DestroyID = 0;
         TearDown();
     }
+}
+
+TEST_F(RectTransformTests, AnimationBindingDrivesTheElevenProperties)
+{
+    const RectTransformPropertyBinding& binding = GetRectTransformPropertyBinding();
+    RectTransform::SetReapplyDrivenPropertiesHandler(&CountReapply);
+    RectTransform& p = MakeParent();
+    RectTransform& child = Make("Child", &p);
+    SetManagerBySlot(ManagerContext::kMonoManager, &p);
+    const char* const names[] = { "m_LocalPosition.z", "m_AnchoredPosition.x", "m_AnchoredPosition.y", "m_AnchorMin.x", "m_AnchorMin.y", "m_AnchorMax.x",
+        "m_AnchorMax.y", "m_SizeDelta.x", "m_SizeDelta.y", "m_Pivot.x", "m_Pivot.y" };
+    for (int i = 0; i < RectTransformPropertyBinding::kPropertyCount; ++i)
+    {
+        const int property = binding.BindProperty(names[i]);
+        EXPECT_EQ(i, property) << names[i];
+        EXPECT_EQ(&NonObjectTypes::Float, binding.GetValueType(property));
+        const float value = 0.125f * float(i + 1);
+        binding.SetFloatValue(property, child, value);
+        EXPECT_FLOAT_EQ(value, binding.GetFloatValue(property, child)) << names[i];
+    }
+    EXPECT_EQ(-1, binding.BindProperty("m_LocalPosition.x"));
+
+    // The same value again sends nothing; a new size updates the rect, tells and re-applies.
+    const int sizeX = binding.BindProperty("m_SizeDelta.x");
+    const int anchoredX = binding.BindProperty("m_AnchoredPosition.x");
+    Messages();
+    s_ReapplyCount = 0;
+    binding.SetFloatValue(anchoredX, child, binding.GetFloatValue(anchoredX, child));
+    binding.SetFloatValue(sizeX, child, binding.GetFloatValue(sizeX, child));
+    EXPECT_EQ(Messages(), Strings{});
+    EXPECT_EQ(0, s_ReapplyCount);
+    binding.SetFloatValue(sizeX, child, 40);
+    EXPECT_EQ(DimensionMessages(), Strings{ "Child:OnRectTransformDimensionsChange" });
+    EXPECT_EQ(1, s_ReapplyCount);
+    EXPECT_FLOAT_EQ(40 + 200 * (child.GetAnchorMax().x - child.GetAnchorMin().x), child.GetRect().width);
+    binding.SetFloatValue(anchoredX, child, 9);
+    EXPECT_EQ(DimensionMessages(), Strings{});
+    EXPECT_EQ(2, s_ReapplyCount);
 }
