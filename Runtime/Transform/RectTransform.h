@@ -27,6 +27,7 @@ namespace UI
 class RectTransform : public Transform
 {
     TRELM_DECLARE_OBJECT_CLASS(RectTransform, Transform)
+    TRELM_DECLARE_SERIALIZE(RectTransform)
 public:
     explicit RectTransform(MemLabelId label);
 

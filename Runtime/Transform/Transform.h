@@ -18,6 +18,7 @@
 #include "Runtime/Core/Containers/StringFwd.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Serialize/SerializeDeclaration.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Runtime/Transform/TransformScaleKind.h"
 #include "Runtime/Utilities/LinkedList.h"
@@ -33,6 +34,7 @@ struct SceneRoots;
 class Transform : public Component
 {
     TRELM_DECLARE_OBJECT_CLASS(Transform, Component)
+    TRELM_DECLARE_SERIALIZE(Transform)
 public:
     enum SetParentOption
     {
