@@ -36,6 +36,12 @@ ScriptingObjectPtr ScriptingInvocation::Invoke(ScriptingExceptionPtr* exception,
     ScriptingExceptionPtr local = nullptr;
     ScriptingExceptionPtr* slot = exception != nullptr ? exception : &local;
     *slot = nullptr;
+    // A failed lookup is reported as Check reports it, instead of calling nothing.
+    if (method == nullptr)
+    {
+        Check();
+        return nullptr;
+    }
     ScriptingObjectPtr result = Scripting::InvokeMethod(method, object, *this, slot, convertArguments);
     if (*slot == nullptr)
         return result;

@@ -21,6 +21,7 @@ public:
     ScriptingInvocation(const char* assembly, const char* nameSpace, const char* className, const char* methodName);
 
     // exception may be null. convertArguments: convert each argument to its parameter's type.
+    // A null method is reported as Check reports it, and nothing is called.
     ScriptingObjectPtr Invoke(ScriptingExceptionPtr* exception = nullptr, bool convertArguments = false);
     // A null method logs "Failed to call function because it was null" and fails; otherwise
     // whether the parameter count matches (silently).

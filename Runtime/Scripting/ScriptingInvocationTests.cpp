@@ -15,14 +15,16 @@ TEST(ScriptingInvocationTests, CheckRefusesANullMethodWithAnErrorAndAMismatchSil
     ScriptingInvocation missing(Derived::StaticClass(), "NoSuchMethod");
     EXPECT_FALSE(missing.Check());
     EXPECT_EQ(nullptr, missing.InvokeChecked());
-    ASSERT_EQ(2u, log.Count());
+    EXPECT_EQ(nullptr, missing.Invoke());
+    ASSERT_EQ(3u, log.Count());
     EXPECT_EQ("Failed to call function because it was null", log.Messages()[0]);
+    EXPECT_EQ("Failed to call function because it was null", log.Messages()[2]);
 
     // More parameters than arguments: the adjustment keeps the count and Check fails quietly.
     ScriptingInvocation twice(Derived::StaticClass(), "Twice");
     twice.AdjustArgumentsToMatchMethod();
     EXPECT_FALSE(twice.Check());
-    EXPECT_EQ(2u, log.Count());
+    EXPECT_EQ(3u, log.Count());
 }
 
 TEST(ScriptingInvocationTests, TypedInvokesAnswerTheResultOrTheirFailureValue)

@@ -1,6 +1,7 @@
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 
 #include "Platform/Tarnix/InternalCalls.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 namespace
@@ -11,6 +12,9 @@ namespace
         static dynamic_array<InternalCallObserver> s_Observers(kMemDynamicArray);
         return s_Observers;
     }
+
+    // The runtime clean-up of engine shutdown empties the list.
+    RegisterRuntimeInitializeAndCleanup s_ObserverCleanup(nullptr, [](void*) { ClearInternalCallObservers(); });
 }
 
 void AddInternalCall(const char* name, const void* function)
