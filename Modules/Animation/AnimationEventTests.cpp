@@ -4,6 +4,15 @@
 
 #include <gtest/gtest.h>
 
+// This program starts no object registry: references resolve without one.
+TEST(AnimationEventTests, ObjectReferencesResolveBeforeTheRegistryExists)
+{
+    AnimationEvent event;
+    EXPECT_EQ(nullptr, event.objectReferenceParameter.Get());
+    event.objectReferenceParameter.SetInstanceID(-12);
+    EXPECT_EQ(nullptr, event.objectReferenceParameter.Get());
+}
+
 TEST(AnimationEventTests, NewEventsAreEmptyAndZeroAlsoWhenAListGrows)
 {
     dynamic_array<AnimationEvent> events(kMemAnimation);

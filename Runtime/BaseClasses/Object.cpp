@@ -407,7 +407,8 @@ Object* PPtrResolve::Dereference(int32_t instanceID)
 {
     if (instanceID == 0)
         return nullptr;
-    Object* found = s_Registry->idMap.Find(instanceID);
+    // Before the registry exists only the persistent manager can answer (null for IDs <= 0).
+    Object* found = s_Registry != nullptr ? s_Registry->idMap.Find(instanceID) : nullptr;
     return found != nullptr ? found : Object::LoadFromPersistentManager(instanceID);
 }
 

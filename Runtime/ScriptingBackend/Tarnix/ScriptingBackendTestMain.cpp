@@ -3,6 +3,7 @@
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingTestTypes.h"
 
+#include "Platform/Tarnix/InternalCalls.h"
 #include "Platform/Tarnix/Runtime.h"
 #include "Runtime/Skelt/SkeltCompilerService.h"
 #include "Runtime/Threads/ThreadStackTop.h"
@@ -17,7 +18,11 @@ std::vector<std::string> g_InternalCallEvents;
 
 namespace
 {
-    void FirstObserver(const char* name, const void*) { g_InternalCallEvents.push_back(std::string("first ") + name); }
+    // Also notes whether the runtime knew the call yet (it must not: observers come first).
+    void FirstObserver(const char* name, const void*)
+    {
+        g_InternalCallEvents.push_back(std::string("first ") + name + (Tarnix::ResolveInternalCall(name) ? " (registered)" : ""));
+    }
     void SecondObserver(const char* name, const void*) { g_InternalCallEvents.push_back(std::string("second ") + name); }
 }
 

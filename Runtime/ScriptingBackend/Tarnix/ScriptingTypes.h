@@ -15,7 +15,6 @@ class LivenessWalk;
 class Method;
 class Object;
 class String;
-class ThreadObject;
 struct TypeRef;
 }
 

@@ -110,7 +110,7 @@ TEST(ScriptingWrapperTests, TwoThreadsWrappingOneObjectGetOneWrapper)
     {
         ScriptedThing* thing = Make<ScriptedThing>();
         std::atomic<int> ready{0};
-        ScriptingObjectPtr seen[2] = {nullptr, nullptr};
+        std::atomic<ScriptingObjectPtr> seen[2] = {nullptr, nullptr};
         auto wrap = [&](int slot) {
             Tarnix::AttachCurrentThread(Tarnix::GetDomain());
             ready.fetch_add(1);
@@ -125,10 +125,10 @@ TEST(ScriptingWrapperTests, TwoThreadsWrappingOneObjectGetOneWrapper)
         };
         std::thread a(wrap, 0);
         std::thread b(wrap, 1);
-        while (seen[0] == nullptr || seen[1] == nullptr)
+        while (seen[0].load() == nullptr || seen[1].load() == nullptr)
             std::this_thread::yield();
-        EXPECT_EQ(seen[0], seen[1]);
-        EXPECT_EQ(seen[0], thing->GetScriptHandle().GetTarget());
+        EXPECT_EQ(seen[0].load(), seen[1].load());
+        EXPECT_EQ(seen[0].load(), thing->GetScriptHandle().GetTarget());
         ready.store(4);
         a.join();
         b.join();
