@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectTestTypes.h"
+#include "Runtime/GameCode/GameCodeTestTypes.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Transform/RectTransform.h"
@@ -173,10 +174,13 @@ TEST_F(CloneObjectTests, CloningUnderAParent)
     sourceTransform.SetPosition(Vector3f(1, 2, 3));
     sourceTransform.SetRotation(Quaternionf(std::sin(0.2f), 0, 0, std::cos(0.2f)));
 
+    GameObjectUtility::AddComponent(parent, ChildrenChangedRecorder::GetTypeStatic());
     for (bool worldSpace : { false, true })
     {
+        ChildrenChangedRecorder::s_Messages.clear();
         GameObject* clone = Keep<GameObject>(CloneObject(source, parentTransform, worldSpace));
         ASSERT_NE(nullptr, clone);
+        EXPECT_EQ(std::vector<std::string>{ "Parent:OnTransformChildrenChanged" }, ChildrenChangedRecorder::s_Messages);
         Transform& cloneTransform = *clone->GetTransformPtr();
         EXPECT_EQ(&parentTransform, cloneTransform.GetParent());
         EXPECT_EQ(&cloneTransform, &parentTransform.GetChild(parentTransform.GetChildrenCount() - 1));

@@ -1,10 +1,22 @@
 #include "Runtime/GameCode/GameCodeTestTypes.h"
 
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 
 TRELM_IMPLEMENT_OBJECT_CLASS(DelayedCallTarget)
 TRELM_IMPLEMENT_OBJECT_CLASS(TestBehaviour)
+TRELM_IMPLEMENT_OBJECT_CLASS(ChildrenChangedRecorder)
+
+std::vector<std::string> ChildrenChangedRecorder::s_Messages;
+
+void ChildrenChangedRecorder::InitializeClass()
+{
+    GetMessageHandler().RegisterMessageCallback(GetTypeStatic(), EngineMessages::kOnTransformChildrenChangedMessage, [](Object* receiver, int, void*) {
+        s_Messages.push_back(std::string(static_cast<Component*>(receiver)->GetName()) + ":OnTransformChildrenChanged");
+    }, nullptr);
+}
 
 std::vector<std::string> TestBehaviour::s_Calls;
 
@@ -54,4 +66,7 @@ void RegisterGameCodeTestTypes()
     TypeManager& types = GetTypeManager();
     types.RegisterType(MakeObjectTypeRegistration<DelayedCallTarget>("DelayedCallTarget", "", "Core", 200001));
     types.RegisterType(MakeObjectTypeRegistration<TestBehaviour>("TestBehaviour", "", "Core", 200002));
+    TypeRegistration recorder = MakeObjectTypeRegistration<ChildrenChangedRecorder>("ChildrenChangedRecorder", "", "Core", 200003);
+    recorder.initCallback = &ChildrenChangedRecorder::InitializeClass;
+    types.RegisterType(recorder);
 }

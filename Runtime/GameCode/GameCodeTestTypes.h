@@ -45,4 +45,15 @@ private:
     BehaviourListNode m_LateUpdateNode;
 };
 
+// Records "<game object>:OnTransformChildrenChanged" into s_Messages.
+class ChildrenChangedRecorder : public Component
+{
+    TRELM_DECLARE_OBJECT_CLASS(ChildrenChangedRecorder, Component)
+public:
+    explicit ChildrenChangedRecorder(MemLabelId label) : Component(label) {}
+    static void InitializeClass();
+
+    static std::vector<std::string> s_Messages;
+};
+
 void RegisterGameCodeTestTypes();
