@@ -52,11 +52,15 @@ namespace
     // game object with cloned components for every copied slot.
     void ProduceHierarchyClone(Transform& rootT, Transform* parentT, CloneRemapTable& table)
     {
+        // Building or growing storage tells the storage-moved systems, which may destroy either.
+        const int32_t rootID = rootT.GetInstanceID();
+        const int32_t parentID = parentT != nullptr ? parentT->GetInstanceID() : 0;
+        auto bothAlive = [&]() { return IsAlive(rootID, &rootT) && (parentT == nullptr || IsAlive(parentID, parentT)); };
         if (rootT.GetHierarchy() == nullptr)
             rootT.BuildHierarchy();
-        if (parentT != nullptr && parentT->GetHierarchy() == nullptr)
+        if (bothAlive() && parentT != nullptr && parentT->GetHierarchy() == nullptr)
             parentT->BuildHierarchy();
-        if (rootT.GetHierarchy() == nullptr || (parentT != nullptr && parentT->GetHierarchy() == nullptr))
+        if (!bothAlive() || rootT.GetHierarchy() == nullptr || (parentT != nullptr && parentT->GetHierarchy() == nullptr))
             return;
         const TransformAccess source = rootT.GetTransformAccess();
         const uint32_t n = source.hierarchy->m_SubtreeSize[source.index];
@@ -70,7 +74,7 @@ namespace
         TransformSlotRange copied;
         if (parentT != nullptr)
         {
-            if (!parentT->EnsureCapacity(n))
+            if (!parentT->EnsureCapacity(n) || !bothAlive())
                 return;
             h = parentT->GetHierarchy();
             SyncTransformHierarchy(*h);
@@ -118,20 +122,19 @@ namespace
             h->m_Owner[slot]->CopyToSerializedCopies();
 
         Transform* const newRoot = h->m_Owner[copied.first];
+        SceneRoots* scene = nullptr;
         if (parentT != nullptr)
         {
             const int32_t after = int32_t(parentT->GetLastDescendantSlot());
             parentT->GetChildrenInternal().push_back(newRoot);
             LinkChain(*h, after, copied.first, copied.last);
             AddSubtreeSize(*h, int32_t(parentT->GetTransformAccessUnsynced().index), int32_t(n));
-            ReportEnteringScene(newRoot->GetGameObjectPtr(), parentT->GetRootSceneHandle());
+            scene = parentT->GetRootSceneHandle();
         }
-        else if (SceneRoots* scene = rootT.GetRootSceneHandle())
-        {
+        else if ((scene = rootT.GetRootSceneHandle()) != nullptr)
             newRoot->LinkSceneRoot(*scene);
-            ReportEnteringScene(newRoot->GetGameObjectPtr(), scene);
-        }
         dispatch.QueueHierarchy(*h);
+        ReportEnteringScene(newRoot->GetGameObjectPtr(), scene);
     }
 
     void ProduceClones(Object& source, Transform* parent, CloneRemapTable& table)
@@ -214,7 +217,13 @@ void CopyWorldPose(Object& source, Object& clone)
     Vector3f rectWorldPosition(0, 0, 0);
     Vector2f rectSize(0, 0);
     if (rectFrom != nullptr && rectTo != nullptr)
+    {
+        // Applying the source's pending moves sends messages, whose receivers may destroy either.
+        const int32_t fromID = from->GetInstanceID(), toID = to->GetInstanceID();
         rectFrom->CaptureWorldPlacement(rectWorldPosition, rectSize);
+        if (!IsAlive(fromID, from) || !IsAlive(toID, to) || from->GetHierarchy() == nullptr || to->GetHierarchy() == nullptr)
+            return;
+    }
 
     Vector3f position;
     Quaternionf rotation;
@@ -250,10 +259,11 @@ Object* CloneObject(Object& source, Transform& parent, bool worldSpace)
     if (clone == nullptr)
         return nullptr;
     AppendCloneSuffix(*clone);
+    const int32_t cloneID = clone->GetInstanceID();
     if (worldSpace)
         CopyWorldPose(source, *clone);
     const int32_t parentID = parent.GetInstanceID();
-    Object* result = AwakeAndActivateClonedObjects(clone, table);
+    Object* result = AwakeAndActivateClonedObjects(Object::IDToPointer(cloneID), table);
 
     // Awaking may have destroyed the parent.
     if (IsAlive(parentID, &parent) && parent.GetHierarchy() != nullptr)
