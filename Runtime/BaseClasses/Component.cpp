@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/SerializeTransfer.h"
 
 namespace Trelm
 {
@@ -51,4 +52,14 @@ int32_t Component::CollectGameObjectReference() const
 {
     return m_GameObject != nullptr ? m_GameObject->GetInstanceID() : 0;
 }
+
+// A copy keeps its own game object: the cloner restores the link itself.
+template<class TransferFunction>
+void Component::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    if ((transfer.GetFlags() & kIsCopyingObject) == 0)
+        transfer.TransferObjectPointer(m_GameObject, "m_GameObject", kStrongPPtrMask | 0x1);
+}
+TRELM_IMPLEMENT_SERIALIZE(Component)
 }

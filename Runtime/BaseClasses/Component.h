@@ -4,6 +4,7 @@
 // m_GameObject is null while it is detached. Main thread only.
 
 #include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/Serialize/SerializeDeclaration.h"
 
 class GameObject;
 class MessageIdentifier;
@@ -13,6 +14,7 @@ namespace Trelm
 class Component : public EditorExtension
 {
     TRELM_DECLARE_OBJECT_CLASS(Component, EditorExtension)
+    TRELM_DECLARE_SERIALIZE(Component)
 public:
     explicit Component(MemLabelId label) : EditorExtension(label), m_GameObject(nullptr) {}
 

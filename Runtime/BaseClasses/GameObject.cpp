@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/SerializeTransfer.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -503,3 +504,42 @@ void GameObject::CollectComponentReferences(dynamic_array<int32_t>& instanceIDs)
     for (const ComponentPair& pair : m_Component)
         instanceIDs.push_back(pair.component->GetInstanceID());
 }
+
+// --- Serialized form ---------------------------------------------------------------------------
+
+// "ComponentPair" {"component": PPtr<Component>}; the type index follows a changed reference.
+template<>
+struct SerializeTraits<ComponentPair>
+{
+    static const char* GetTypeString() { return "ComponentPair"; }
+    template<class TransferFunction>
+    static void Transfer(ComponentPair& pair, TransferFunction& transfer)
+    {
+        const Component* before = pair.component;
+        transfer.TransferObjectPointer(pair.component, "component");
+        if (pair.component != before)
+            pair.typeIndex = pair.component != nullptr ? int32_t(pair.component->GetRuntimeTypeIndex()) : 0;
+    }
+};
+
+// Version 6. A copy keeps its own components: the cloner builds the list itself.
+template<class TransferFunction>
+void GameObject::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(6);
+    if ((transfer.GetFlags() & kIsCopyingObject) == 0)
+    {
+        transfer.Transfer(m_Component, "m_Component", 0x10000000u | kStrongPPtrMask | 0x1);
+        transfer.Align();
+    }
+    transfer.Transfer(m_Layer, "m_Layer");
+    transfer.Transfer(m_Name, "m_Name");
+    transfer.Transfer(m_Tag, "m_Tag");
+    // Stored as "bool"; held as a byte.
+    bool isActive = m_IsActive != 0;
+    transfer.Transfer(isActive, "m_IsActive");
+    if constexpr (TransferFunction::kIsReading)
+        m_IsActive = isActive ? 1 : 0;
+}
+TRELM_IMPLEMENT_SERIALIZE(GameObject)

@@ -14,6 +14,7 @@
 
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Containers/ConstantString.h"
+#include "Runtime/Serialize/SerializeDeclaration.h"
 #include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -44,6 +45,7 @@ GameObjectLists* GetGameObjectLists();
 class GameObject : public EditorExtension
 {
     TRELM_DECLARE_OBJECT_CLASS(GameObject, EditorExtension)
+    TRELM_DECLARE_SERIALIZE(GameObject)
 public:
     // m_ActivationState bits. 1-8 exist only while a pass runs; 16 is never cleared.
     enum ActivationState

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/SerializeTransfer.h"
 
 #include <algorithm>
 
@@ -236,3 +237,39 @@ void TagManager::WriteStoredData(TagManagerStoredData& data, uint32_t options) c
     data.separateLayerPresentMask = 0;
     data.sortingLayers.assign(m_SortingLayers);
 }
+
+// --- Serialized form ---------------------------------------------------------------------------
+
+template<>
+struct SerializeTraits<SortingLayerEntry>
+{
+    static const char* GetTypeString() { return "SortingLayerEntry"; }
+    template<class TransferFunction>
+    static void Transfer(SortingLayerEntry& entry, TransferFunction& transfer)
+    {
+        transfer.Transfer(entry.name, "name");
+        transfer.Transfer(entry.uniqueID, "uniqueID");
+    }
+};
+
+// Version 2: "tags", "layers" (all 32), "m_SortingLayers". The fields pass through the stored
+// form, so writing and reading keep the maps' rules (ReadStoredData, WriteStoredData).
+template<class TransferFunction>
+void TagManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(2);
+    TagManagerStoredData data;
+    if constexpr (TransferFunction::kIsWriting)
+        WriteStoredData(data, 0);
+    transfer.Transfer(data.tags, "tags");
+    transfer.Transfer(data.layers, "layers");
+    transfer.Transfer(data.sortingLayers, "m_SortingLayers");
+    if constexpr (TransferFunction::kIsReading)
+    {
+        data.hasTags = true;
+        data.hasLayers = true;
+        ReadStoredData(data);
+    }
+}
+TRELM_IMPLEMENT_SERIALIZE(TagManager)

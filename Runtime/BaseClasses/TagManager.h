@@ -11,6 +11,7 @@
 #include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Serialize/SerializeDeclaration.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -47,6 +48,7 @@ struct TagManagerStoredData
 class TagManager : public GlobalGameManager
 {
     TRELM_DECLARE_OBJECT_CLASS(TagManager, GlobalGameManager)
+    TRELM_DECLARE_SERIALIZE(TagManager)
 public:
     static constexpr int kLayerCount = 32;
     static constexpr int kFirstUserLayer = 8;

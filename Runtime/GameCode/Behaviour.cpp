@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/GameCode/BehaviourManager.h"
+#include "Runtime/Serialize/SerializeTransfer.h"
 
 TRELM_IMPLEMENT_ABSTRACT_OBJECT_CLASS(Behaviour)
 
@@ -61,3 +62,13 @@ void Behaviour::UpdateEnabledState(bool active)
         RemoveFromManager();
     }
 }
+
+// "m_Enabled" is a byte read as a boolean, padded to 4.
+template<class TransferFunction>
+void Behaviour::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Enabled, "m_Enabled", kTreatIntegerValueAsBoolean | 0x1);
+    transfer.Align();
+}
+TRELM_IMPLEMENT_SERIALIZE(Behaviour)

@@ -8,10 +8,12 @@
 // re-enter (enable, disable, destroy) from inside those calls. Main thread only.
 
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/Serialize/SerializeDeclaration.h"
 
 class Behaviour : public Trelm::Component
 {
     TRELM_DECLARE_OBJECT_CLASS(Behaviour, Trelm::Component)
+    TRELM_DECLARE_SERIALIZE(Behaviour)
 public:
     // Enabled, not registered.
     explicit Behaviour(MemLabelId label);

@@ -5,6 +5,7 @@
 #include "Runtime/GameCode/GameCodeTestTypes.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Scripting/ManagedTempMemScope.h"
+#include "Runtime/Serialize/TypeTreeTestSupport.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
@@ -186,4 +187,15 @@ TEST_F(BehaviourTests, ManagerUnlinksWhatIsStillRegisteredWhenDestroyed)
         manager.IntegrateLists();
     }
     EXPECT_FALSE(node.IsInList());
+}
+
+TEST_F(BehaviourTests, EnabledFlagIsAnAlignedByteAfterTheComponentPart)
+{
+    TestBehaviour& behaviour = MakeBehaviour("Stored", 0, false);
+    EXPECT_EQ(DescribeObjectTypeTree(behaviour),
+              "TestBehaviour Base 13 #0 v1 meta=8000\n"
+              "  PPtr<GameObject> m_GameObject 12 #1 v1 meta=41\n"
+              "    int m_FileID 4 #2 v1 meta=41\n"
+              "    SInt64 m_PathID 8 #3 v1 meta=41\n"
+              "  UInt8 m_Enabled 1 #4 v1 meta=4101\n");
 }

@@ -24,6 +24,10 @@ class PPtrRemapper
 public:
     PPtrRemapper(uint32_t transferFlags, bool writeBack);
 
+    // The kind neither reads nor writes field values (references are remapped in place).
+    static constexpr bool kIsReading = false;
+    static constexpr bool kIsWriting = false;
+
     uint32_t GetFlags() const { return m_Flags; }
     void SetGenerateIDFunctor(GenerateIDFunctor* functor) { m_Functor = functor; }
     GenerateIDFunctor* GetGenerateIDFunctor() const { return m_Functor; }
@@ -36,6 +40,10 @@ public:
     void Transfer(T& value, const char* name, uint32_t metaFlags = 0);
     template<class T>
     void Transfer(PPtr<T>& value, const char* name, uint32_t metaFlags = 0);
+    // A live object pointer stored as a reference; written back as the object registered under
+    // the new ID, null when there is none of class T.
+    template<class T>
+    void TransferObjectPointer(T*& pointer, const char* name, uint32_t metaFlags = 0);
 
     void SetVersion(int16_t version) { (void)version; }
     void Align() {}
@@ -85,6 +93,17 @@ void PPtrRemapper::Transfer(PPtr<T>& value, const char* name, uint32_t metaFlags
     int32_t instanceID = value.GetInstanceID();
     TransferPPtr(instanceID, metaFlags);
     value.SetInstanceID(instanceID);
+}
+
+template<class T>
+void PPtrRemapper::TransferObjectPointer(T*& pointer, const char* name, uint32_t metaFlags)
+{
+    (void)name;
+    int32_t instanceID = pointer != nullptr ? pointer->GetInstanceID() : 0;
+    const int32_t before = instanceID;
+    TransferPPtr(instanceID, metaFlags);
+    if (instanceID != before)
+        pointer = static_cast<T*>(PPtrResolve::DereferenceAs(instanceID, T::GetTypeStatic()));
 }
 
 // Collects the IDs reachable through references flagged kStrongPPtrMask; see CollectReferencedIDs.

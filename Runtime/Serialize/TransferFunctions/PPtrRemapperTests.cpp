@@ -1,5 +1,6 @@
 #include "Runtime/Serialize/TransferFunctions/PPtrRemapper.h"
 
+#include "Runtime/BaseClasses/GameObjectTestTypes.h"
 #include "Runtime/Serialize/SerializeTestTypes.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
 
@@ -127,5 +128,34 @@ TEST(PPtrRemapperTests, CollectingALongChainNeedsNoDeepRecursion)
     CollectReferencedIDs(PPtr<Object>(chain[0]), ids);
     EXPECT_EQ(ids.size(), chain.size());
     for (TestReferencingObject* object : chain)
+        Object::DestroyObject(object);
+}
+
+TEST(PPtrRemapperTests, ObjectPointersWriteBackOnlyObjectsOfTheirClass)
+{
+    struct Holder
+    {
+        TestReferencingObject* pointer;
+    };
+    TestReferencingObject* a = CreateObjectFromCode<TestReferencingObject>();
+    TestReferencingObject* b = CreateObjectFromCode<TestReferencingObject>();
+    TestNamedObject* wrongClass = CreateObjectFromCode<TestNamedObject>();
+    struct MapTo : GenerateIDFunctor
+    {
+        int32_t answer = 0;
+        int32_t RemapInstanceID(int32_t, uint32_t) override { return answer; }
+    } functor;
+
+    Holder holder { a };
+    for (const auto& [answer, expected] : std::vector<std::pair<int32_t, TestReferencingObject*>> {
+             { b->GetInstanceID(), b }, { wrongClass->GetInstanceID(), nullptr }, { 0, nullptr }, { a->GetInstanceID(), a } })
+    {
+        functor.answer = answer;
+        PPtrRemapper remapper(0, true);
+        remapper.SetGenerateIDFunctor(&functor);
+        remapper.TransferObjectPointer(holder.pointer, "m_Pointer");
+        EXPECT_EQ(holder.pointer, expected) << answer;
+    }
+    for (Object* object : std::initializer_list<Object*> { a, b, wrongClass })
         Object::DestroyObject(object);
 }

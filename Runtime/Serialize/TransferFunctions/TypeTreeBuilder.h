@@ -25,6 +25,10 @@ public:
     TypeTreeBuilder(uint32_t transferFlags, TypeTree& tree, const void* objectBase, uint32_t objectSize,
                     const void* managedBase = nullptr, uint32_t managedSize = 0);
 
+    // The kind neither reads nor writes field values.
+    static constexpr bool kIsReading = false;
+    static constexpr bool kIsWriting = false;
+
     uint32_t GetFlags() const { return m_Flags; }
 
     void OpenField(const char* name, const char* typeName, const void* address, uint32_t metaFlags);
@@ -44,6 +48,9 @@ public:
     // "PPtr<ClassName>" with "m_FileID" ("int", 4) and "m_PathID" ("SInt64", 8).
     template<class T>
     void Transfer(PPtr<T>& value, const char* name, uint32_t metaFlags = 0) { TransferPPtr(&value, T::GetTypeStatic(), name, metaFlags); }
+    // A live object pointer stored as a reference: the same shape as PPtr<T>.
+    template<class T>
+    void TransferObjectPointer(T*& pointer, const char* name, uint32_t metaFlags = 0) { TransferPPtr(&pointer, T::GetTypeStatic(), name, metaFlags); }
 
     // Routines of the value shapes (SerializeTraits).
     template<class T>

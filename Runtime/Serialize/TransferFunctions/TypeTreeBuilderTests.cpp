@@ -4,6 +4,7 @@
 #include "Runtime/Serialize/SerializeTestTypes.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -87,29 +88,13 @@ namespace
         builder.CloseField();
         return tree;
     }
-
-    // One line per node: indentation, type, name, size, index, flags.
-    std::string Describe(const TypeTree& tree)
-    {
-        std::string text;
-        for (size_t i = 0; i < tree.Nodes().size(); ++i)
-        {
-            const TypeTreeIterator node(tree.GetData(), i);
-            const TypeTreeNode& n = node.GetNode();
-            char line[256];
-            snprintf(line, sizeof(line), "%*s%s %s %d #%d v%d%s meta=%x\n", n.m_Level * 2, "", node.Type(), node.Name(),
-                     n.m_ByteSize, n.m_Index, n.m_Version, n.IsArray() ? " array" : "", n.m_MetaFlag);
-            text += line;
-        }
-        return text;
-    }
 }
 
 TEST(TypeTreeBuilderTests, AlignMarksTheFieldBeforeItAndItsParent)
 {
     BoolAlignInt value;
     const TypeTree tree = Build(value);
-    EXPECT_EQ(Describe(tree),
+    EXPECT_EQ(DescribeTypeTree(tree),
               "BoolAlignInt Base 5 #0 v1 meta=8000\n"
               "  bool m_Flag 1 #1 v1 meta=4000\n"
               "  int m_Value 4 #2 v1 meta=0\n");
@@ -123,7 +108,7 @@ TEST(TypeTreeBuilderTests, ArraysAndStringsMakeEveryEnclosingNodeVariable)
 {
     WithArray value;
     const TypeTree tree = Build(value);
-    EXPECT_EQ(Describe(tree),
+    EXPECT_EQ(DescribeTypeTree(tree),
               "WithArray Base -1 #0 v3 meta=8000\n"
               "  SInt16 m_Version 2 #1 v1 meta=0\n"
               "  vector m_Elements -1 #2 v1 meta=8000\n"
@@ -149,7 +134,7 @@ TEST(TypeTreeBuilderTests, NamesUseCommonStringOffsets)
     object->TransferTypeTree(builder);
     builder.CloseField();
 
-    EXPECT_EQ(Describe(tree),
+    EXPECT_EQ(DescribeTypeTree(tree),
               "TestReferencingObject Base -1 #0 v1 meta=8000\n"
               "  string m_Name -1 #1 v1 meta=8000\n"
               "    Array Array -1 #2 v1 array meta=4001\n"
@@ -214,7 +199,7 @@ TEST(TypeTreeBuilderTests, OffsetsInTheManagedInstanceCarryBit31)
 TEST(TypeTreeBuilderTests, TypelessDataIsAnAlignedByteArray)
 {
     Blob value;
-    EXPECT_EQ(Describe(Build(value)),
+    EXPECT_EQ(DescribeTypeTree(Build(value)),
               "Blob Base -1 #0 v1 meta=8000\n"
               "  TypelessData m_Data -1 #1 v1 array meta=4000\n"
               "    int size 4 #2 v1 meta=0\n"
