@@ -162,8 +162,9 @@ TEST(TransformSerializeTests, RemappingRewritesChildrenAndFather)
     remapper.SetGenerateIDFunctor(&functor);
     a.TransferRemap(remapper);
 
-    EXPECT_EQ((std::vector<int32_t>{ b.GetInstanceID(), c.GetInstanceID(), father.GetInstanceID() }), functor.seen);
-    EXPECT_EQ((std::vector<uint32_t>{ kStrongPPtrMask | 1, kStrongPPtrMask | 1, 1 }), functor.flags);
+    // The component part's "m_GameObject" (none for a loaded transform) comes first.
+    EXPECT_EQ((std::vector<int32_t>{ 0, b.GetInstanceID(), c.GetInstanceID(), father.GetInstanceID() }), functor.seen);
+    EXPECT_EQ((std::vector<uint32_t>{ kStrongPPtrMask | 1, kStrongPPtrMask | 1, kStrongPPtrMask | 1, 1 }), functor.flags);
     ASSERT_EQ(2u, a.GetChildrenCount());
     EXPECT_EQ(&d, a.GetChildrenInternal()[0]);
     EXPECT_EQ(nullptr, a.GetChildrenInternal()[1]);
