@@ -1,0 +1,191 @@
+#include "Runtime/Serialize/SerializationCaching/CachedReader.h"
+
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/SerializationCaching/CacheReaderBase.h"
+
+#include <algorithm>
+
+namespace
+{
+    // Error, with the object-less error bits the serialized-file messages use.
+    constexpr int kCorruptedFileMode = 0x8011;
+}
+
+void CachedReader::InitRead(CacheReaderBase& source, uint64_t start, uint64_t size)
+{
+    if (m_Block != -1 && m_Source != nullptr)
+        m_Source->UnlockBlock(m_Block);
+    m_Block = -1;
+    m_Source = &source;
+    m_BlockSize = source.GetBlockSize();
+    m_RangeStart = start;
+    m_RangeEnd = size > UINT64_MAX - start ? UINT64_MAX : start + size;
+    const int32_t block = int32_t(start / m_BlockSize);
+    LockBlock(block);
+    // Only the first block is clipped to the range: the fast path stops at the range end.
+    const uint64_t inBlock = m_RangeEnd - uint64_t(block) * m_BlockSize;
+    if (inBlock < uint64_t(m_BlockEnd - m_BlockBegin))
+        m_BlockEnd = m_BlockBegin + inBlock;
+    SetPosition(start);
+}
+
+void CachedReader::LockBlock(int32_t block)
+{
+    if (m_Block != -1)
+        m_Source->UnlockBlock(m_Block);
+    m_Source->LockBlock(block, m_BlockBegin, m_BlockEnd);
+    m_Block = block;
+    if (m_BlockBegin == nullptr)
+        m_BlockEnd = nullptr;
+    if (!m_Failed && m_Source->HasReadError())
+        m_Failed = true;
+}
+
+void CachedReader::CheckRange(uint64_t position, uint64_t count)
+{
+    if (m_Failed)
+        return;
+    const uint64_t length = m_Source->GetLength();
+    const bool pastSource = count > length || position > length - count;
+    const bool pastRange = count > m_RangeEnd || position > m_RangeEnd - count;
+    const bool beforeRange = position < m_RangeStart;
+    for (bool outside : { pastSource, pastRange, beforeRange })
+    {
+        if (!outside)
+            continue;
+        core::string message("The file '");
+        message.append(m_Source->GetSourceName());
+        message.append("' is corrupted! Remove it and launch trelm again!\n[Position out of bounds!]");
+        DebugStringToFile(message.c_str(), __FILE__, __LINE__, kCorruptedFileMode);
+        m_Failed = true;
+    }
+}
+
+void CachedReader::SetPosition(uint64_t position)
+{
+    CheckRange(position, 0);
+    if (m_Failed)
+        return;
+    const int32_t block = int32_t(position / m_BlockSize);
+    if (block != m_Block)
+        LockBlock(block);
+    m_Cursor = m_BlockBegin + (position - uint64_t(block) * m_BlockSize);
+}
+
+void CachedReader::CopyFromBlock(uint64_t position, uint64_t count, uint8_t* destination) const
+{
+    const uint64_t blockStart = uint64_t(m_Block) * m_BlockSize;
+    const uint64_t blockEnd = blockStart + uint64_t(m_BlockEnd - m_BlockBegin);
+    const uint64_t from = std::max(position, blockStart);
+    const uint64_t to = std::min(position + count, blockEnd);
+    if (from < to)
+        memcpy(destination + (from - position), m_BlockBegin + (from - blockStart), to - from);
+}
+
+void CachedReader::ReadSlow(void* destination, uint64_t count)
+{
+    uint8_t* out = static_cast<uint8_t*>(destination);
+    uint64_t position = GetPosition();
+    CheckRange(position, count);
+    if (m_Failed)
+    {
+        memset(out, 0, count);
+        return;
+    }
+
+    // The rest of the current block.
+    if (position % m_BlockSize != 0)
+    {
+        if (uint64_t(m_Block) != position / m_BlockSize)
+            SetPosition(position);
+        const uint64_t piece = std::min(count, m_BlockSize - position % m_BlockSize);
+        memset(out, 0, piece);
+        CopyFromBlock(position, piece, out);
+        m_Cursor += piece;
+        position += piece;
+        out += piece;
+        count -= piece;
+    }
+
+    // Whole blocks straight into the destination; the cursor may pass the block.
+    const uint64_t whole = count / m_BlockSize * m_BlockSize;
+    if (whole > 0)
+    {
+        m_Source->ReadRange(out, position, whole);
+        if (m_Source->HasReadError())
+            m_Failed = true;
+        m_Cursor += whole;
+        out += whole;
+        count -= whole;
+    }
+    if (count > 0)
+        UpdateReadCache(out, count);
+}
+
+void CachedReader::UpdateReadCache(void* destination, uint64_t count)
+{
+    uint8_t* out = static_cast<uint8_t*>(destination);
+    const uint64_t position = GetPosition();
+    CheckRange(position, count);
+    if (m_Failed)
+    {
+        memset(out, 0, count);
+        return;
+    }
+    SetPosition(position);
+    memset(out, 0, count);
+    CopyFromBlock(position, count, out);
+    if (m_Cursor <= m_BlockEnd && uint64_t(m_BlockEnd - m_Cursor) >= count)
+    {
+        m_Cursor += count;
+        return;
+    }
+    SetPosition(position + count);
+    if (m_Failed)
+        return;
+    CopyFromBlock(position, count, out);
+}
+
+void CachedReader::ReadAt(uint64_t position, void* destination, uint64_t width)
+{
+    const uint64_t blockStart = uint64_t(m_Block) * m_BlockSize;
+    if (m_Block != -1 && position >= blockStart && position - blockStart <= uint64_t(m_BlockEnd - m_BlockBegin)
+        && uint64_t(m_BlockEnd - m_BlockBegin) - (position - blockStart) >= width)
+    {
+        m_Cursor = m_BlockBegin + (position - blockStart);
+        memcpy(destination, m_Cursor, width);
+        m_Cursor += width;
+        return;
+    }
+    if (m_Block != -1)
+        m_Cursor = m_BlockBegin + (position - blockStart);
+    UpdateReadCache(destination, width);
+}
+
+void CachedReader::Skip(uint64_t count)
+{
+    if (m_Cursor <= m_BlockEnd && uint64_t(m_BlockEnd - m_Cursor) >= count)
+        m_Cursor += count;
+    else
+    {
+        const uint64_t position = GetPosition() + count;
+        m_Cursor += count;
+        SetPosition(position);
+    }
+}
+
+void CachedReader::Align4()
+{
+    m_Cursor = m_BlockBegin + ((uint64_t(m_Cursor - m_BlockBegin) + 3) & ~uint64_t(3));
+}
+
+uint64_t CachedReader::End()
+{
+    const uint64_t position = GetPosition();
+    CheckRange(position, 0);
+    if (m_Block != -1)
+        m_Source->UnlockBlock(m_Block);
+    m_Block = -1;
+    return position;
+}

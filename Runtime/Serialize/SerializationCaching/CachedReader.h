@@ -1,0 +1,76 @@
+#pragma once
+// A read cursor over a block source. A read inside the current block is a copy and a pointer
+// step; only reads that cross a block end or lie outside the block take the slow path.
+// Use: construct, InitRead, reads, End. One thread.
+//
+// Reading outside the range, or past the source, logs the corrupted-file error and sets the
+// failed flag; so does a block the source could not read. From then on every slow-path read
+// yields zeros and the position stops, so End answers short of the expected size.
+
+#include <cstdint>
+#include <cstring>
+
+class CacheReaderBase;
+
+class CachedReader
+{
+public:
+    CachedReader() = default;
+    CachedReader(const CachedReader&) = delete;
+    CachedReader& operator=(const CachedReader&) = delete;
+
+    // Binds source and the byte range [start, start + size).
+    void InitRead(CacheReaderBase& source, uint64_t start, uint64_t size);
+
+    void Read(void* destination, uint64_t count)
+    {
+        if (m_Cursor >= m_BlockBegin && m_Cursor <= m_BlockEnd && uint64_t(m_BlockEnd - m_Cursor) >= count)
+        {
+            if (count != 0)
+                memcpy(destination, m_Cursor, count);
+            m_Cursor += count;
+        }
+        else
+            ReadSlow(destination, count);
+    }
+    // The slow path of a read of at most one block.
+    void UpdateReadCache(void* destination, uint64_t count);
+    // width bytes at an absolute position; the cursor ends after them.
+    void ReadAt(uint64_t position, void* destination, uint64_t width);
+    void Skip(uint64_t count);
+    void SetPosition(uint64_t position);
+    // To the next multiple of 4 (block sizes are multiples of 4); no range check.
+    void Align4();
+    uint64_t GetPosition() const { return uint64_t(m_Cursor - m_BlockBegin) + uint64_t(m_Block) * m_BlockSize; }
+    // Unlocks the block and answers the final position.
+    uint64_t End();
+    bool HasFailed() const { return m_Failed; }
+
+    void SetResourceImageGroup(void* first, void* second, void* third)
+    {
+        m_ResourceImageGroup[0] = first;
+        m_ResourceImageGroup[1] = second;
+        m_ResourceImageGroup[2] = third;
+    }
+    void* GetResourceImage(int i) const { return m_ResourceImageGroup[i]; }
+
+private:
+    void ReadSlow(void* destination, uint64_t count);
+    // Logs and sets the failed flag when [position, position + count) leaves the source or range.
+    void CheckRange(uint64_t position, uint64_t count);
+    // Copies the part of [position, position + count) the current block holds into destination
+    // (which stands for position).
+    void CopyFromBlock(uint64_t position, uint64_t count, uint8_t* destination) const;
+    void LockBlock(int32_t block);
+
+    uint8_t* m_Cursor = nullptr;
+    uint8_t* m_BlockBegin = nullptr;
+    uint8_t* m_BlockEnd = nullptr;
+    CacheReaderBase* m_Source = nullptr;
+    int32_t m_Block = -1;
+    uint64_t m_BlockSize = 0;
+    uint64_t m_RangeStart = 0;
+    uint64_t m_RangeEnd = 0;
+    bool m_Failed = false;
+    void* m_ResourceImageGroup[3] = {};
+};
