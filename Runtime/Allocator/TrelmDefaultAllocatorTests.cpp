@@ -291,6 +291,53 @@ TEST(TrelmDefaultAllocatorTests, FiguresStayExactWithMoreThreadsThanSlotsAndFree
     EXPECT_EQ(allocator.GetBookKeepingMemorySize(), 0u);
 }
 
+TEST(LowLevelAllocatorTests, ReusedBlocksHoldTheirWholeSizeAcrossThreads)
+{
+    // The back end hands freed small blocks out again per thread: each block must hold the
+    // size asked for, blocks freed on another thread are fine, and threads that exit with
+    // blocks kept give them back.
+    std::vector<std::vector<std::pair<unsigned char*, size_t>>> handed(8);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            std::mt19937 random(static_cast<unsigned>(t));
+            std::vector<std::pair<unsigned char*, size_t>> live;
+            for (int i = 0; i < 6000; ++i)
+            {
+                if (live.size() < 64 && (live.empty() || random() % 2 == 0))
+                {
+                    size_t size = 1 + random() % 700;
+                    unsigned char* p = static_cast<unsigned char*>(LowLevelAllocator::Malloc(size));
+                    ASSERT_NE(p, nullptr);
+                    memset(p, static_cast<int>(size & 0xFF), size);
+                    live.push_back({ p, size });
+                    continue;
+                }
+                size_t index = random() % live.size();
+                auto [p, size] = live[index];
+                for (size_t k = 0; k < size; ++k)
+                    ASSERT_EQ(p[k], static_cast<unsigned char>(size & 0xFF));
+                LowLevelAllocator::Free(p, size);
+                live.erase(live.begin() + static_cast<long>(index));
+            }
+            handed[t] = live; // freed by the next thread
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    threads.clear();
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            for (auto [p, size] : handed[(t + 1) % 8])
+            {
+                for (size_t k = 0; k < size; ++k)
+                    ASSERT_EQ(p[k], static_cast<unsigned char>(size & 0xFF));
+                LowLevelAllocator::Free(p, size);
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
 TEST(IphoneNewLabelAllocatorTests, OwnershipIsExactAndNeverReadsTheAddress)
 {
     IphoneNewLabelAllocator allocator;
