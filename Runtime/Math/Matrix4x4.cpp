@@ -222,8 +222,13 @@ namespace
 
     inline __m128 Abs(__m128 v) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), v); }
 
-    // mask ? a : b, lane by lane.
-    inline __m128 Select(__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
+    // Exchanges a and b where mask is set, lane by lane.
+    inline void SwapWhere(__m128 mask, __m128& a, __m128& b)
+    {
+        const __m128 difference = _mm_and_ps(_mm_xor_ps(a, b), mask);
+        a = _mm_xor_ps(a, difference);
+        b = _mm_xor_ps(b, difference);
+    }
 
     // One comparison of the pivot bubble: the rows change places when the lower one is strictly
     // larger in magnitude in column Column (a NaN never wins).
@@ -231,11 +236,8 @@ namespace
     inline void BubbleUp(EliminationRow& upper, EliminationRow& lower)
     {
         const __m128 exchange = Splat<Column>(_mm_cmpgt_ps(Abs(lower.left), Abs(upper.left)));
-        const EliminationRow u = upper;
-        upper.left = Select(exchange, lower.left, u.left);
-        upper.right = Select(exchange, lower.right, u.right);
-        lower.left = Select(exchange, u.left, lower.left);
-        lower.right = Select(exchange, u.right, lower.right);
+        SwapWhere(exchange, upper.left, lower.left);
+        SwapWhere(exchange, upper.right, lower.right);
     }
 
     // Subtracts factor x pivot row from a row below it. Left columns up to Column become
@@ -266,14 +268,25 @@ namespace
     }
 
     // Scales the pivot row by its diagonal's reciprocal and removes its column from the rows
-    // above.
+    // above. The left halves no longer change, so the four reciprocals come from one division.
     template<int Column>
-    inline void SubstituteBack(EliminationRow* rows)
+    inline void SubstituteBack(EliminationRow* rows, __m128 reciprocals)
     {
         EliminationRow& pivot = rows[Column];
-        pivot.right = _mm_mul_ps(pivot.right, _mm_div_ps(_mm_set1_ps(1.0f), Splat<Column>(pivot.left)));
+        pivot.right = _mm_mul_ps(pivot.right, Splat<Column>(reciprocals));
         for (int row = 0; row < Column; ++row)
             rows[row].right = _mm_sub_ps(rows[row].right, _mm_mul_ps(pivot.right, Splat<Column>(rows[row].left)));
+    }
+
+    // (r0[0], r1[1], r2[2], r3[3]).
+    inline __m128 Diagonal(const EliminationRow* rows)
+    {
+        const __m128 lane0 = _mm_castsi128_ps(_mm_setr_epi32(-1, 0, 0, 0));
+        const __m128 lane1 = _mm_castsi128_ps(_mm_setr_epi32(0, -1, 0, 0));
+        const __m128 lane2 = _mm_castsi128_ps(_mm_setr_epi32(0, 0, -1, 0));
+        const __m128 lane3 = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
+        return _mm_or_ps(_mm_or_ps(_mm_and_ps(rows[0].left, lane0), _mm_and_ps(rows[1].left, lane1)),
+            _mm_or_ps(_mm_and_ps(rows[2].left, lane2), _mm_and_ps(rows[3].left, lane3)));
     }
 }
 
@@ -300,10 +313,11 @@ bool Matrix4x4f::Invert_Full(const Matrix4x4f& m, Matrix4x4f& out)
         std::memset(out.m_Data, 0, sizeof(out.m_Data));
         return false;
     }
-    SubstituteBack<3>(rows);
-    SubstituteBack<2>(rows);
-    SubstituteBack<1>(rows);
-    SubstituteBack<0>(rows);
+    const __m128 reciprocals = _mm_div_ps(_mm_set1_ps(1.0f), Diagonal(rows));
+    SubstituteBack<3>(rows, reciprocals);
+    SubstituteBack<2>(rows, reciprocals);
+    SubstituteBack<1>(rows, reciprocals);
+    SubstituteBack<0>(rows, reciprocals);
 
     // The right half holds the inverse's rows; the matrix stores columns.
     r0 = rows[0].right;
