@@ -215,3 +215,39 @@ TEST_F(AsyncReadManagerTests, ShutDownCompletesEveryPendingRequest)
     for (const AsyncReadCommand& command : pending)
         EXPECT_NE(command.status.load(), kAsyncReadQueued);
 }
+
+namespace
+{
+    std::atomic<int> s_Freed{0};
+
+    void FreeCommand(AsyncReadCommand& command, AsyncReadStatus)
+    {
+        delete &command;
+        ++s_Freed;
+    }
+}
+
+// The completion is the last the manager does with a command: it may free it.
+TEST_F(AsyncReadManagerTests, ACompletionMayFreeItsCommand)
+{
+    s_Freed = 0;
+    char buffer[2];
+    {
+        AsyncReadManagerThreaded manager;
+        for (int i = 0; i < 8; ++i)
+        {
+            AsyncReadCommand* command = new AsyncReadCommand();
+            Prepare(*command, buffer, 0, 2);
+            command->completion = FreeCommand;
+            command->priority = i % 2;
+            manager.Request(*command);
+        }
+        AsyncReadCommand* sync = new AsyncReadCommand();
+        Prepare(*sync, buffer, 0, 2);
+        sync->completion = FreeCommand;
+        manager.SyncRead(*sync);
+        ASSERT_TRUE(WaitUntil([] { return s_Freed.load() >= 1; }));
+        // Whatever is still queued is failed, and freed, by the destructor.
+    }
+    EXPECT_EQ(s_Freed.load(), 9);
+}
