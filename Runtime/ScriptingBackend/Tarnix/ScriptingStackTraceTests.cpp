@@ -3,6 +3,7 @@
 #include "Runtime/Scripting/CoreTableSlots.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingTestSupport.h"
+#include "Runtime/Utilities/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,23 @@ TEST(ScriptingStackTraceTests, LogMessageTracesGetFileAndLineUnlessTheRecordSays
         EXPECT_EQ(c.full, Text(traces.full));
         EXPECT_EQ(c.display, Text(traces.display));
     }
+}
+
+TEST(ScriptingStackTraceTests, AThrowingPostprocessorIsReportedABoundedNumberOfTimes)
+{
+    ScriptSideScope side;
+    GetScriptSide().postprocess = Behaviour::Throw;
+    TestLogCapture log;
+    Traces traces;
+    traces.display = "before";
+    traces.Extract(0);
+    EXPECT_EQ("A\n[Foo line 12]", Text(traces.full));
+    EXPECT_EQ("before", Text(traces.display));
+    // Its exception is reported once; the report's own postprocessing fails too and is
+    // logged natively inside it.
+    ASSERT_EQ(2u, log.Count());
+    EXPECT_EQ("no postprocessing", log.Messages()[0]);
+    EXPECT_EQ("Failure: no postprocessing", log.Messages()[1]);
 }
 
 TEST(ScriptingStackTraceTests, ExceptionInfoCarriesTheFixedFileLineAndErrorNumber)
