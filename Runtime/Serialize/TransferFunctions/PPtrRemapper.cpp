@@ -41,16 +41,13 @@ void PPtrRemapper::TransferPPtr(int32_t& instanceID, uint32_t metaFlags)
 
 // --- Collecting ----------------------------------------------------------------------------------
 
+// References are only noted here and resolved between walks: resolving may load objects, which
+// must not happen in the middle of another object's walk, and a long chain of references must not
+// become a deep recursion.
 int32_t IDCollectorFunctor::RemapInstanceID(int32_t instanceID, uint32_t metaFlags)
 {
-    if ((metaFlags & kStrongPPtrMask) == 0)
-        return instanceID;
-    if (PPtrResolve::Dereference(instanceID) == nullptr)
-        return instanceID;
-    if (!m_IDs->insert(instanceID).second)
-        return instanceID;
-    // Walked later, not here: a long chain of references must not become a deep recursion.
-    m_Pending.push_back(instanceID);
+    if ((metaFlags & kStrongPPtrMask) != 0 && instanceID != 0 && m_Met.insert(instanceID).second)
+        m_Pending.push_back(instanceID);
     return instanceID;
 }
 
@@ -60,9 +57,8 @@ void IDCollectorFunctor::WalkPending()
     {
         const int32_t instanceID = m_Pending.back();
         m_Pending.pop_back();
-        // Loading an object may destroy others: look each one up when its turn comes.
         Object* object = PPtrResolve::Dereference(instanceID);
-        if (object == nullptr)
+        if (object == nullptr || !m_IDs->insert(instanceID).second)
             continue;
         PPtrRemapper remapper(0, false);
         remapper.SetGenerateIDFunctor(this);

@@ -113,11 +113,12 @@ public:
     explicit IDCollectorFunctor(std::set<int32_t>* ids) : m_IDs(ids) {}
     int32_t RemapInstanceID(int32_t instanceID, uint32_t metaFlags) override;
 
-    // Walks the references of every object found so far and not walked yet.
+    // Resolves every reference met so far and walks the objects behind them, until none is left.
     void WalkPending();
 
 private:
     std::set<int32_t>* m_IDs;
+    std::set<int32_t> m_Met;
     dynamic_array<int32_t> m_Pending { kMemTempAlloc };
 };
 
