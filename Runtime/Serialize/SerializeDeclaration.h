@@ -17,6 +17,8 @@
 //     }
 //     TRELM_IMPLEMENT_SERIALIZE(NamedObject)
 
+class BinaryStreamRead;
+class BinaryStreamWrite;
 class PPtrRemapper;
 class TypeTreeBuilder;
 
@@ -24,6 +26,8 @@ class TypeTreeBuilder;
 public: \
     template<class TransferFunction> \
     void Transfer(TransferFunction& transfer); \
+    void TransferStreamWrite(BinaryStreamWrite& transfer) override; \
+    void TransferStreamRead(BinaryStreamRead& transfer) override; \
     void TransferRemap(PPtrRemapper& transfer) override; \
     void TransferTypeTree(TypeTreeBuilder& transfer) override; \
 private:

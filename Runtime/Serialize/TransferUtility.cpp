@@ -1,8 +1,68 @@
 #include "Runtime/Serialize/TransferUtility.h"
 
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
+#include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
+#include "Runtime/Serialize/TransferFunctions/BinaryStreamRead.h"
+#include "Runtime/Serialize/TransferFunctions/BinaryStreamWrite.h"
+#include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeCache.h"
 
 #include <cstring>
+
+void SerializeObjectToBytes(Object& object, dynamic_array<uint8_t>& bytes, uint32_t transferFlags)
+{
+    bytes.clear();
+    MemoryCacheWriter sink(bytes);
+    BinaryStreamWrite writer(transferFlags, -2, 0);
+    writer.GetCachedWriter().InitWrite(sink);
+    object.TransferStreamWrite(writer);
+    const uint64_t written = writer.GetCachedWriter().GetPosition();
+    if (!writer.GetCachedWriter().FinishWriting() || written != bytes.size())
+        DebugStringToFile("Error while writing serialized data.", __FILE__, __LINE__, LogMode::kError, object.GetInstanceID());
+}
+
+void DeserializeObjectFromBytes(Object& object, dynamic_array<uint8_t>& bytes, uint32_t transferFlags)
+{
+    MemoryCacheReader source(bytes);
+    BinaryStreamRead reader(transferFlags, object.GetMemoryLabel());
+    reader.InitRead(source, 0, bytes.size());
+    object.TransferStreamRead(reader);
+    const bool failed = reader.GetCachedReader().HasFailed();
+    const uint64_t end = reader.GetCachedReader().End();
+    if (failed || uint32_t(end) > uint32_t(bytes.size()))
+        DebugStringToFile("Error while reading serialized data.", __FILE__, __LINE__, LogMode::kError, object.GetInstanceID());
+}
+
+void CopyObjectData(Object& source, Object& destination)
+{
+    const char* const kMismatch = "Source and Destination Types do not match";
+    if (source.GetType() != destination.GetType())
+    {
+        DebugStringToFile(kMismatch, __FILE__, __LINE__, LogMode::kError, source.GetInstanceID());
+        return;
+    }
+    if (source.HasPerInstanceLayout())
+    {
+        TypeTree sourceTree, destinationTree;
+        GenerateTypeTree(&source, kIsCopyingObject, sourceTree);
+        GenerateTypeTree(&destination, kIsCopyingObject, destinationTree);
+        if (!TypeTreeEqual(sourceTree.Root(), destinationTree.Root()))
+        {
+            DebugStringToFile(kMismatch, __FILE__, __LINE__, LogMode::kError, source.GetInstanceID());
+            return;
+        }
+    }
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    SerializeObjectToBytes(source, bytes, kIsCopyingObject);
+    DeserializeObjectFromBytes(destination, bytes, kIsCopyingObject);
+    const int32_t destinationID = destination.GetInstanceID();
+    destination.CheckConsistency();
+    if (Object::StillExists(destinationID, &destination))
+        destination.AwakeFromLoad(kDefaultAwakeFromLoad);
+}
 
 TypeTreeIterator FindNodeByPath(const TypeTreeIterator& node, const char* path)
 {

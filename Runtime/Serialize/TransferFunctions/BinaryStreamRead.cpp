@@ -1,0 +1,87 @@
+#include "Runtime/Serialize/TransferFunctions/BinaryStreamRead.h"
+
+#include "Runtime/Containers/ConstantString.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Serialize/PersistentManager.h"
+
+BinaryStreamRead::BinaryStreamRead(uint32_t transferFlags, MemLabelId label)
+    : m_Flags(transferFlags)
+    , m_UserData(nullptr)
+    , m_Label(label)
+    , m_Reserved(nullptr)
+    , m_RangeEnd(0)
+{
+}
+
+void BinaryStreamRead::InitRead(CacheReaderBase& source, uint64_t start, uint64_t size)
+{
+    m_Cache.InitRead(source, start, size);
+    m_RangeEnd = size > UINT64_MAX - start ? UINT64_MAX : start + size;
+}
+
+uint32_t BinaryStreamRead::ReadCount(size_t elementSize)
+{
+    int32_t count = 0;
+    m_Cache.Read(&count, 4);
+    const uint64_t position = m_Cache.GetPosition();
+    const uint64_t remaining = position < m_RangeEnd ? m_RangeEnd - position : 0;
+    if (count < 0 || uint64_t(count) > remaining / elementSize)
+    {
+        // Moving past the end reports the data as corrupt; the caller's position check fails.
+        if (!m_Cache.HasFailed())
+            m_Cache.SetPosition(m_RangeEnd == UINT64_MAX ? m_RangeEnd : m_RangeEnd + 1);
+        return 0;
+    }
+    return uint32_t(count);
+}
+
+void BinaryStreamRead::TransferTypelessCount(void* countAddress, const char* name, uint32_t metaFlags)
+{
+    (void)name;
+    (void)metaFlags;
+    m_Cache.Read(countAddress, 4);
+}
+
+void BinaryStreamRead::TransferTypelessBytes(uint32_t count, void* bytes, uint32_t metaFlags)
+{
+    (void)metaFlags;
+    if (count == 0)
+        return;
+    if (bytes != nullptr)
+        m_Cache.Read(bytes, count);
+    else
+        m_Cache.Skip(count);
+    m_Cache.Align4();
+}
+
+void BinaryStreamRead::TransferStringData(core::string& value)
+{
+    const uint32_t length = ReadCount(1);
+    value.resize(length);
+    if (length != 0)
+        m_Cache.Read(value.data(), length);
+    m_Cache.Align4();
+}
+
+void BinaryStreamRead::TransferStringData(ConstantString& value)
+{
+    core::string text(kMemTempAlloc);
+    TransferStringData(text);
+    value.Assign(text.c_str(), text.size(), m_Label);
+}
+
+int32_t BinaryStreamRead::ReadPPtr()
+{
+    int32_t fileID = 0;
+    int64_t pathID = 0;
+    m_Cache.Read(&fileID, 4);
+    m_Cache.Read(&pathID, 8);
+    if ((m_Flags & 0x1) == 0)
+        return fileID;
+    LocalSerializedObjectIdentifier identifier;
+    identifier.localSerializedFileIndex = fileID;
+    identifier.localIdentifierInFile = pathID;
+    int32_t instanceID = 0;
+    Object::FileAndPathIDToInstanceID(identifier, instanceID);
+    return instanceID;
+}

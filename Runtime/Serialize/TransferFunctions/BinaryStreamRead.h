@@ -1,0 +1,86 @@
+#pragma once
+// BinaryStreamRead: the transfer kind that reads fields in order through a CachedReader, for data
+// stored with exactly the current layout and byte order. A count larger than the bytes left in
+// the range fails the reader (the corrupted-data error is logged, and the position stops short)
+// and leaves the container empty, so damaged data cannot make it allocate without bound. One
+// thread, one walk.
+
+#include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Serialize/SerializationCaching/CachedReader.h"
+#include "Runtime/Serialize/SerializeTraits.h"
+
+#include <cstdint>
+#include <type_traits>
+
+class CacheReaderBase;
+
+class BinaryStreamRead
+{
+public:
+    static constexpr bool kIsReading = true;
+    static constexpr bool kIsWriting = false;
+
+    BinaryStreamRead(uint32_t transferFlags, MemLabelId label);
+
+    uint32_t GetFlags() const { return m_Flags; }
+    MemLabelId GetMemoryLabel() const { return m_Label; }
+    CachedReader& GetCachedReader() { return m_Cache; }
+    // Binds the reader to [start, start + size) of source.
+    void InitRead(CacheReaderBase& source, uint64_t start, uint64_t size);
+    void ReadDirect(void* buffer, uint64_t count) { m_Cache.Read(buffer, count); }
+
+    template<class T>
+    void Transfer(T& value, const char* name, uint32_t metaFlags = 0) { (void)name; (void)metaFlags; SerializeTraits<T>::Transfer(value, *this); }
+    template<class T>
+    void Transfer(PPtr<T>& value, const char* name, uint32_t metaFlags = 0) { (void)name; (void)metaFlags; value.SetInstanceID(ReadPPtr()); }
+    // The object of the stored reference; another class, or none, reads as null.
+    template<class T>
+    void TransferObjectPointer(T*& pointer, const char* name, uint32_t metaFlags = 0)
+    {
+        (void)name;
+        (void)metaFlags;
+        pointer = static_cast<T*>(PPtrResolve::DereferenceAs(ReadPPtr(), T::GetTypeStatic()));
+    }
+
+    void SetVersion(int16_t version) { (void)version; }
+    void Align() { m_Cache.Align4(); }
+    void TransferTypelessCount(void* countAddress, const char* name, uint32_t metaFlags);
+    // count bytes into bytes (skipped when it is null), then alignment; nothing for count 0.
+    void TransferTypelessBytes(uint32_t count, void* bytes, uint32_t metaFlags);
+
+    template<class T>
+    void TransferBasicData(T& value) { m_Cache.Read(&value, sizeof(T)); }
+    void TransferStringData(core::string& value);
+    void TransferStringData(ConstantString& value);
+    template<class TContainer>
+    void TransferSTLStyleArray(TContainer& container);
+
+private:
+    int32_t ReadPPtr();
+    // The stored count when count x elementSize bytes remain in the range; else 0, with the
+    // reader failed.
+    uint32_t ReadCount(size_t elementSize);
+
+    uint32_t m_Flags;
+    void* m_UserData;
+    MemLabelId m_Label;
+    void* m_Reserved;
+    CachedReader m_Cache;
+    uint64_t m_RangeEnd;
+};
+
+template<class TContainer>
+void BinaryStreamRead::TransferSTLStyleArray(TContainer& container)
+{
+    typedef typename TContainer::value_type Element;
+    // Every element takes at least one byte, plain values their width.
+    const uint32_t count = ReadCount(std::is_arithmetic_v<Element> ? sizeof(Element) : 1);
+    container.clear();
+    container.resize_initialized(count);
+    if constexpr (std::is_arithmetic_v<Element>)
+        m_Cache.Read(container.data(), uint64_t(count) * sizeof(Element));
+    else
+        for (Element& element : container)
+            Transfer(element, "data");
+}

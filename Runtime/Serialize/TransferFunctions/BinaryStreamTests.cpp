@@ -1,0 +1,262 @@
+#include "Runtime/Serialize/TransferFunctions/BinaryStreamRead.h"
+#include "Runtime/Serialize/TransferFunctions/BinaryStreamWrite.h"
+
+#include "Runtime/BaseClasses/GameObjectTestTypes.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
+#include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
+#include "Runtime/Serialize/SerializeTestTypes.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Utilities/TestLogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+    struct BoolAlignInt
+    {
+        bool flag = false;
+        int32_t value = 0;
+        static const char* GetTypeString() { return "BoolAlignInt"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(flag, "m_Flag");
+            transfer.Align();
+            transfer.Transfer(value, "m_Value");
+        }
+    };
+
+    template<class T>
+    std::vector<uint8_t> Write(T& value)
+    {
+        dynamic_array<uint8_t> bytes;
+        MemoryCacheWriter sink(bytes);
+        BinaryStreamWrite writer(0, -2);
+        writer.GetCachedWriter().InitWrite(sink);
+        value.Transfer(writer);
+        EXPECT_TRUE(writer.GetCachedWriter().FinishWriting());
+        return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    }
+
+    // Reads value from bytes; answers the final position.
+    template<class T>
+    uint64_t Read(T& value, const std::vector<uint8_t>& stored, bool* failed = nullptr)
+    {
+        dynamic_array<uint8_t> bytes;
+        bytes.resize_uninitialized(stored.size());
+        if (!stored.empty())
+            memcpy(bytes.data(), stored.data(), stored.size());
+        MemoryCacheReader source(bytes);
+        BinaryStreamRead reader(0, kMemDefault);
+        reader.InitRead(source, 0, bytes.size());
+        value.Transfer(reader);
+        if (failed != nullptr)
+            *failed = reader.GetCachedReader().HasFailed();
+        return reader.GetCachedReader().End();
+    }
+
+    // One field of each value type, in the order of the table below.
+    struct Everything
+    {
+        bool b = false;
+        char c = 0;
+        int8_t s8 = 0;
+        uint8_t u8 = 0;
+        int16_t s16 = 0;
+        uint16_t u16 = 0;
+        int32_t s32 = 0;
+        uint32_t u32 = 0;
+        int64_t s64 = 0;
+        uint64_t u64 = 0;
+        float f = 0;
+        double d = 0;
+        core::string text;
+        dynamic_array<int32_t> numbers;
+        dynamic_array<core::string> words;
+        PPtr<Object> reference;
+        BoolAlignInt nested;
+        static const char* GetTypeString() { return "Everything"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(b, "b");
+            transfer.Transfer(c, "c");
+            transfer.Transfer(s8, "s8");
+            transfer.Transfer(u8, "u8");
+            transfer.Transfer(s16, "s16");
+            transfer.Transfer(u16, "u16");
+            transfer.Transfer(s32, "s32");
+            transfer.Transfer(u32, "u32");
+            transfer.Transfer(s64, "s64");
+            transfer.Transfer(u64, "u64");
+            transfer.Transfer(f, "f");
+            transfer.Transfer(d, "d");
+            transfer.Transfer(text, "text");
+            transfer.Transfer(numbers, "numbers");
+            transfer.Transfer(words, "words");
+            transfer.Transfer(reference, "reference");
+            transfer.Transfer(nested, "nested");
+        }
+    };
+
+    struct Text
+    {
+        core::string text;
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer) { transfer.Transfer(text, "text"); }
+    };
+
+    struct Numbers
+    {
+        dynamic_array<int32_t> numbers;
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer) { transfer.Transfer(numbers, "numbers"); }
+    };
+
+    Everything MakeEverything()
+    {
+        Everything e;
+        e.b = true;
+        e.c = 'Q';
+        e.s8 = -100;
+        e.u8 = 200;
+        e.s16 = -30000;
+        e.u16 = 60000;
+        e.s32 = -2000000000;
+        e.u32 = 4000000000u;
+        e.s64 = -9000000000000000000ll;
+        e.u64 = 18000000000000000000ull;
+        e.f = 1.5f;
+        e.d = -2.25e300;
+        e.text = "a text longer than fifteen bytes";
+        e.numbers.push_back(7);
+        e.numbers.push_back(-8);
+        e.words.push_back(core::string("one"));
+        e.words.push_back(core::string("three"));
+        e.reference = PPtr<Object>(-1234);
+        e.nested.flag = true;
+        e.nested.value = 77;
+        return e;
+    }
+}
+
+TEST(BinaryStreamTests, BoolAlignIntIsEightBytes)
+{
+    BoolAlignInt value;
+    value.flag = true;
+    value.value = 0x01020304;
+    const std::vector<uint8_t> bytes = Write(value);
+    EXPECT_EQ(bytes, (std::vector<uint8_t> { 1, 0, 0, 0, 4, 3, 2, 1 }));
+    BoolAlignInt back;
+    EXPECT_EQ(Read(back, bytes), 8u);
+    EXPECT_TRUE(back.flag);
+    EXPECT_EQ(back.value, 0x01020304);
+}
+
+TEST(BinaryStreamTests, EveryValueTypeSurvivesWriteThenRead)
+{
+    Everything written = MakeEverything();
+    const std::vector<uint8_t> bytes = Write(written);
+    // 1+1+1+1+2+2+4+4+8+8+4+8 plain bytes, the text (4 + 32), the numbers (4 + 8), the words
+    // (4 + 4+3+1 + 4+5+3), the reference (4 + 8), the nested structure (8).
+    EXPECT_EQ(bytes.size(), 44u + 36u + 12u + 24u + 12u + 8u);
+    Everything read;
+    EXPECT_EQ(Read(read, bytes), bytes.size());
+    EXPECT_EQ(read.b, written.b);
+    EXPECT_EQ(read.c, written.c);
+    EXPECT_EQ(read.s8, written.s8);
+    EXPECT_EQ(read.u8, written.u8);
+    EXPECT_EQ(read.s16, written.s16);
+    EXPECT_EQ(read.u16, written.u16);
+    EXPECT_EQ(read.s32, written.s32);
+    EXPECT_EQ(read.u32, written.u32);
+    EXPECT_EQ(read.s64, written.s64);
+    EXPECT_EQ(read.u64, written.u64);
+    EXPECT_EQ(read.f, written.f);
+    EXPECT_EQ(read.d, written.d);
+    EXPECT_STREQ(read.text.c_str(), written.text.c_str());
+    ASSERT_EQ(read.numbers.size(), 2u);
+    EXPECT_EQ(read.numbers[1], -8);
+    ASSERT_EQ(read.words.size(), 2u);
+    EXPECT_STREQ(read.words[1].c_str(), "three");
+    EXPECT_EQ(read.reference.GetInstanceID(), -1234);
+    EXPECT_TRUE(read.nested.flag);
+    EXPECT_EQ(read.nested.value, 77);
+}
+
+TEST(BinaryStreamTests, CountsBeyondTheRemainingBytesAreRefused)
+{
+    struct Case { const char* what; std::vector<uint8_t> bytes; };
+    const Case cases[] = {
+        { "huge string", { 0xFF, 0xFF, 0xFF, 0x7F, 'a', 'b' } },
+        { "negative string", { 0xFF, 0xFF, 0xFF, 0xFF } },
+        { "one byte short", { 5, 0, 0, 0, 'a', 'b', 'c', 'd' } },
+    };
+    for (const Case& c : cases)
+    {
+        Text value;
+        value.text = "kept?";
+        TestLogCapture log;
+        bool failed = false;
+        Read(value, c.bytes, &failed);
+        EXPECT_TRUE(failed) << c.what;
+        EXPECT_TRUE(value.text.empty()) << c.what;
+        EXPECT_GE(log.Count(), 1u) << c.what;
+    }
+    Numbers numbers;
+    TestLogCapture log;
+    Read(numbers, { 3, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0 }); // three ints need 12 bytes
+    EXPECT_TRUE(numbers.numbers.empty());
+}
+
+TEST(BinaryStreamTests, ObjectsRoundTripThroughBytes)
+{
+    TestReferencingObject* source = CreateObjectFromCode<TestReferencingObject>();
+    TestReferencingObject* target = CreateObjectFromCode<TestReferencingObject>();
+    source->SetName("Referencing");
+    source->m_Strong = PPtr<Object>(target);
+    source->m_List.push_back(PPtr<Object>(source));
+    source->m_Count = 3;
+
+    dynamic_array<uint8_t> bytes;
+    SerializeObjectToBytes(*source, bytes, 0);
+    DeserializeObjectFromBytes(*target, bytes, 0);
+    EXPECT_STREQ(target->GetName(), "Referencing");
+    EXPECT_EQ(target->m_Strong.GetInstanceID(), target->GetInstanceID());
+    ASSERT_EQ(target->m_List.size(), 1u);
+    EXPECT_EQ(target->m_List[0].GetInstanceID(), source->GetInstanceID());
+    EXPECT_EQ(target->m_Count, 3);
+
+    TestLogCapture log;
+    bytes.resize_uninitialized(bytes.size() - 2);
+    DeserializeObjectFromBytes(*target, bytes, 0);
+    ASSERT_GE(log.Count(), 1u);
+    EXPECT_EQ(log.Messages().back(), "Error while reading serialized data.");
+    Object::DestroyObject(source);
+    Object::DestroyObject(target);
+}
+
+TEST(BinaryStreamTests, CopyObjectDataRefusesOtherClasses)
+{
+    TestReferencingObject* a = CreateObjectFromCode<TestReferencingObject>();
+    TestReferencingObject* b = CreateObjectFromCode<TestReferencingObject>();
+    TestNamedObject* named = CreateObjectFromCode<TestNamedObject>();
+    a->SetName("Source");
+    a->m_Count = 9;
+    named->SetName("Unchanged");
+    CopyObjectData(*a, *b);
+    EXPECT_STREQ(b->GetName(), "Source");
+    EXPECT_EQ(b->m_Count, 9);
+
+    TestLogCapture log;
+    CopyObjectData(*a, *named);
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.Messages()[0], "Source and Destination Types do not match");
+    EXPECT_STREQ(named->GetName(), "Unchanged");
+    for (Object* object : std::initializer_list<Object*> { a, b, named })
+        Object::DestroyObject(object);
+}
