@@ -412,6 +412,12 @@ Object* PPtrResolve::Dereference(int32_t instanceID)
     return found != nullptr ? found : Object::LoadFromPersistentManager(instanceID);
 }
 
+Object* PPtrResolve::DereferenceDirect(int32_t instanceID)
+{
+    Object* found = s_Registry != nullptr ? s_Registry->idMap.Find(instanceID) : nullptr;
+    return found != nullptr ? found : Object::LoadFromPersistentManager(instanceID);
+}
+
 Object* PPtrResolve::DereferenceAs(int32_t instanceID, const TypeRecord* type)
 {
     Object* object = Dereference(instanceID);

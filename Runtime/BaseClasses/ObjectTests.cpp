@@ -315,11 +315,14 @@ TEST(ObjectTests, LookupsFallBackToThePersistentManagerForFileIDsOnly)
 
     EXPECT_EQ(nullptr, PPtr<Object>(0).Get());
     EXPECT_EQ(nullptr, PPtr<Object>(-999998).Get()); // negative and unregistered: no load
+    EXPECT_EQ(nullptr, PPtrResolve::DereferenceDirect(0));
+    EXPECT_EQ(nullptr, PPtrResolve::DereferenceDirect(-999998));
     EXPECT_EQ(0, persistent.loadObjectCalls);
 
-    Object* loaded = PPtr<Object>(fileID).Get();
+    Object* loaded = PPtrResolve::DereferenceDirect(fileID);
     ASSERT_NE(nullptr, loaded);
     EXPECT_EQ(1, persistent.loadObjectCalls);
+    EXPECT_EQ(loaded, PPtrResolve::DereferenceDirect(fileID));
     EXPECT_EQ(fileID, loaded->GetInstanceID());
     EXPECT_EQ(loaded, PPtr<TestObject>(fileID).Get());
     EXPECT_EQ(1, persistent.loadObjectCalls); // now registered

@@ -15,6 +15,8 @@ namespace PPtrResolve
     Object* Dereference(int32_t instanceID);
     // The same, null unless the object's class is type or derives from it.
     Object* DereferenceAs(int32_t instanceID, const TypeRecord* type);
+    // As Dereference, without the early test for 0 (0 is never registered and never loads).
+    Object* DereferenceDirect(int32_t instanceID);
 }
 
 template<class T>

@@ -334,7 +334,7 @@ core::string Format(const char* format, ...)
     return result;
 }
 
-core::string FormatTempAlloc(const char* format, ...)
+core::string FormatString(const char* format, ...)
 {
     const int kBufferSize = 10241;
     char buffer[kBufferSize];
@@ -379,14 +379,14 @@ core::string FormatWithPlaceholders(const char* message, ...)
 core::string FormatByteSize(int64_t bytes)
 {
     if (bytes < 0)
-        return FormatTempAlloc("Unknown");
+        return FormatString("Unknown");
     if (bytes < 512)
-        return FormatTempAlloc("%lld B", static_cast<long long>(bytes));
+        return FormatString("%lld B", static_cast<long long>(bytes));
     if (bytes < 512 * 1024)
-        return FormatTempAlloc("%01.1f KB", double(bytes) / 1024.0);
+        return FormatString("%01.1f KB", double(bytes) / 1024.0);
     if (bytes < 512 * 1024 * 1024)
-        return FormatTempAlloc("%01.1f MB", double(bytes >> 10) / 1024.0);
-    return FormatTempAlloc("%01.2f GB", double(bytes >> 20) / 1024.0);
+        return FormatString("%01.1f MB", double(bytes >> 10) / 1024.0);
+    return FormatString("%01.2f GB", double(bytes >> 20) / 1024.0);
 }
 
 // ---- Building and cutting -------------------------------------------------------------------

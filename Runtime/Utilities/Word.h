@@ -78,7 +78,7 @@ core::string VFormat(const char* format, va_list arguments);
 core::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // As Format, into a 10,241-byte buffer, but the result (up to 10,240 bytes) carries the
 // "TempAlloc" label; an empty result carries "String".
-core::string FormatTempAlloc(const char* format, ...) __attribute__((format(printf, 1, 2)));
+core::string FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Replaces {0}..{9} with the texts that follow the message, up to a null pointer (at most ten
 // are used). '{{' and '}}' give one brace; '{d:anything}' inserts argument d; a placeholder

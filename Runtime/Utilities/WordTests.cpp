@@ -196,18 +196,25 @@ TEST(WordTests, FormatCutsLongOutputAt10239Bytes)
     EXPECT_EQ("7 and ab", Std(Format("%d and %s", 7, "ab")));
 }
 
-TEST(WordTests, FormatTempAllocLabelsAndLimits)
+TEST(WordTests, FormatStringLabelsAndLimits)
 {
-    const core::string empty = FormatTempAlloc("%s", "");
+    const core::string empty = FormatString("%s", "");
     EXPECT_TRUE(empty.empty());
     EXPECT_EQ(kMemString.identifier, empty.get_memory_label().identifier);
 
-    const core::string small = FormatTempAlloc("%d", 12);
+    const core::string small = FormatString("%d", 12);
     EXPECT_EQ("12", Std(small));
     EXPECT_EQ(kMemTempAlloc.identifier, small.get_memory_label().identifier);
 
+    // 10,240 characters come back whole; one more is cut to 10,240.
+    const std::string exact(10240, 'x');
+    const core::string whole = FormatString("%s", exact.c_str());
+    EXPECT_EQ(exact, Std(whole));
+    EXPECT_EQ(kMemTempAlloc.identifier, whole.get_memory_label().identifier);
+    const core::string cut = FormatString("%sz", exact.c_str());
+    EXPECT_EQ(exact, Std(cut));
     const std::string big(20000, 'y');
-    EXPECT_EQ(10240u, FormatTempAlloc("%s", big.c_str()).size());
+    EXPECT_EQ(10240u, FormatString("%s", big.c_str()).size());
 }
 
 TEST(WordTests, FormatWithPlaceholders)
