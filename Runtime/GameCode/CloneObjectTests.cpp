@@ -243,3 +243,26 @@ TEST_F(CloneObjectTests, RemapTableFindsClonesAndLeavesOthers)
     for (const CloneRemapPair& row : { CloneRemapPair{ -20, -40 }, CloneRemapPair{ -12, -44 }, CloneRemapPair{ 7, -46 }, CloneRemapPair{ -14, -14 }, CloneRemapPair{ 0, 0 }, CloneRemapPair{ 9, 9 } })
         EXPECT_EQ(row.clone, RemapClonedInstanceID(table, row.source)) << row.source;
 }
+
+TEST_F(CloneObjectTests, RectCloneInWorldSpaceKeepsRectSizeAndPivot)
+{
+    GameObject& from = Make("From", nullptr, UI::RectTransform::GetTypeStatic());
+    UI::RectTransform& fromRect = static_cast<UI::RectTransform&>(*from.GetTransformPtr());
+    fromRect.SetSizeDelta(Vector2f(300, 200));
+    GameObject& source = Make("Source", &from, UI::RectTransform::GetTypeStatic());
+    UI::RectTransform& sourceRect = static_cast<UI::RectTransform&>(*source.GetTransformPtr());
+    sourceRect.SetAnchorMin(Vector2f(0, 0));
+    sourceRect.SetAnchorMax(Vector2f(1, 1));
+    sourceRect.SetSizeDelta(Vector2f(-30, -40));
+    sourceRect.SetAnchoredPosition(Vector2f(12, -7));
+    GameObject& to = Make("To", nullptr, UI::RectTransform::GetTypeStatic());
+    to.GetTransformPtr()->SetPosition(Vector3f(50, 60, 0));
+    to.GetTransformPtr()->SetLocalScale(Vector3f(2, 2, 1));
+
+    GameObject* clone = Keep<GameObject>(CloneObject(source, *to.GetTransformPtr(), true));
+    ASSERT_NE(nullptr, clone);
+    UI::RectTransform& cloneRect = static_cast<UI::RectTransform&>(*clone->GetTransformPtr());
+    ExpectNear(cloneRect.GetPosition(), sourceRect.GetPosition(), "world pivot");
+    EXPECT_NEAR(sourceRect.GetRect().width, cloneRect.GetRect().width, 1e-3f);
+    EXPECT_NEAR(sourceRect.GetRect().height, cloneRect.GetRect().height, 1e-3f);
+}
