@@ -6,6 +6,12 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/SerializationCaching/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/SerializationCaching/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/TransferFunctions/BinaryStreamRead.h"
+#include "Runtime/Serialize/TransferFunctions/BinaryStreamWrite.h"
+#include "Runtime/Serialize/TransferFunctions/PPtrRemapper.h"
+#include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/SceneRoots.h"
 #include "Runtime/Transform/Transform.h"
@@ -150,6 +156,49 @@ namespace
         std::sort(table.begin(), table.end(), [](const CloneRemapPair& a, const CloneRemapPair& b) { return a.source < b.source; });
     }
 
+    // References to cloned objects name their clones; all others stay.
+    class RemapFunctorTempRemapTable : public GenerateIDFunctor
+    {
+    public:
+        explicit RemapFunctorTempRemapTable(const CloneRemapTable& table) : m_Table(table) {}
+        int32_t RemapInstanceID(int32_t instanceID, uint32_t) override { return RemapClonedInstanceID(m_Table, instanceID); }
+
+    private:
+        const CloneRemapTable& m_Table;
+    };
+
+    // Every clone but the game objects and plain transforms (their data came with the
+    // hierarchy) gets its source's fields through one reused stream, then its references
+    // redirected. Copy mode leaves out the links the hierarchy copy already made.
+    void CopyClonedObjectData(const CloneRemapTable& table)
+    {
+        const uint32_t kCloneReadFlags = 0x10000000u | kIsCopyingObject | kDontInvokeSerializationCallbacks;
+        BlockMemoryCacheWriter blocks(kMemTempAlloc);
+        RemapFunctorTempRemapTable functor(table);
+        PPtrRemapper remapper(kIsCopyingObject | kDontInvokeSerializationCallbacks, true);
+        remapper.SetGenerateIDFunctor(&functor);
+        for (const CloneRemapPair& pair : table)
+        {
+            Object* source = Object::IDToPointer(pair.source);
+            Object* clone = Object::IDToPointer(pair.clone);
+            if (source == nullptr || clone == nullptr || source->GetType() == Transform::GetTypeStatic() || source->GetType() == GameObject::GetTypeStatic())
+                continue;
+            BinaryStreamWrite writer(kIsCopyingObject, -2);
+            writer.GetCachedWriter().InitWrite(blocks);
+            source->TransferStreamWrite(writer);
+            if (!writer.GetCachedWriter().FinishWriting())
+            {
+                DebugStringToFile("Error while writing serialized data.", kSourceFile, __LINE__, LogMode::kError, source->GetInstanceID());
+                continue;
+            }
+            MemoryCacherReadBlocks stream(blocks.GetBlocks(), blocks.GetFileLength(), BlockMemoryCacheWriter::kBlockSize);
+            BinaryStreamRead reader(kCloneReadFlags, clone->GetMemoryLabel());
+            reader.InitRead(stream, 0, blocks.GetFileLength());
+            clone->TransferStreamRead(reader);
+            clone->TransferRemap(remapper);
+        }
+    }
+
     void AppendCloneSuffix(Object& clone)
     {
         core::string name(clone.GetName());
@@ -167,6 +216,7 @@ int32_t RemapClonedInstanceID(const CloneRemapTable& table, int32_t instanceID)
 Object* CloneObjectImpl(Object& source, Transform* parent, CloneRemapTable& table)
 {
     ProduceClones(source, parent, table);
+    CopyClonedObjectData(table);
     const int32_t cloneID = RemapClonedInstanceID(table, source.GetInstanceID());
     return cloneID != source.GetInstanceID() ? Object::IDToPointer(cloneID) : nullptr;
 }

@@ -266,3 +266,65 @@ TEST_F(CloneObjectTests, RectCloneInWorldSpaceKeepsRectSizeAndPivot)
     EXPECT_NEAR(sourceRect.GetRect().width, cloneRect.GetRect().width, 1e-3f);
     EXPECT_NEAR(sourceRect.GetRect().height, cloneRect.GetRect().height, 1e-3f);
 }
+
+TEST_F(CloneObjectTests, ReferencesInsideTheHierarchyNameTheCopies)
+{
+    // Root { A, B }, Outside: references from A's component to each, and to itself.
+    GameObject& root = Make("Root");
+    GameObject& a = Make("A", &root);
+    GameObject& b = Make("B", &root);
+    GameObject& outside = Make("Outside");
+    const struct Case
+    {
+        const char* label;
+        Object* target;
+        bool remapped;
+    } cases[] = {
+        { "the root game object", &root, true },
+        { "a sibling's transform", b.GetTransformPtr(), true },
+        { "a sibling's component", b.GetComponentPtrAtIndex(1), true },
+        { "an object outside", &outside, false },
+        { "a transform outside", outside.GetTransformPtr(), false },
+        { "nothing", nullptr, false },
+    };
+    ReferencingComponent& referencing = static_cast<ReferencingComponent&>(*GameObjectUtility::AddComponent(a, ReferencingComponent::GetTypeStatic()));
+    for (const Case& row : cases)
+    {
+        referencing.target = PPtr<Object>(row.target);
+        referencing.value = 42;
+        GameObject* clone = Keep<GameObject>(CloneObject(root));
+        ASSERT_NE(nullptr, clone) << row.label;
+        GameObject& cloneA = clone->GetTransformPtr()->GetChild(0).GetGameObject();
+        GameObject& cloneB = clone->GetTransformPtr()->GetChild(1).GetGameObject();
+        const ReferencingComponent* copied = static_cast<const ReferencingComponent*>(cloneA.FindComponentByExactType(ReferencingComponent::GetTypeStatic()));
+        ASSERT_NE(nullptr, copied) << row.label;
+        EXPECT_NE(&referencing, copied);
+        EXPECT_EQ(42, copied->value) << row.label;
+        EXPECT_EQ(&cloneA, copied->GetGameObjectPtr()) << row.label;
+        Object* expected = row.target;
+        if (row.remapped)
+        {
+            expected = row.target == &root ? static_cast<Object*>(clone)
+                : row.target == b.GetTransformPtr() ? static_cast<Object*>(cloneB.GetTransformPtr())
+                                                    : static_cast<Object*>(cloneB.GetComponentPtrAtIndex(1));
+        }
+        EXPECT_EQ(expected, Object::IDToPointer(copied->target.GetInstanceID())) << row.label;
+        EXPECT_EQ(row.target == nullptr ? 0 : expected->GetInstanceID(), copied->target.GetInstanceID()) << row.label;
+    }
+}
+
+TEST_F(CloneObjectTests, ADetachedObjectIsCopiedAlone)
+{
+    GameObject& outside = Make("Outside");
+    ReferencingComponent* lone = static_cast<ReferencingComponent*>(Object::CreateByType(Object::GetTypeStatic(), ReferencingComponent::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    m_Made.push_back(lone->GetInstanceID());
+    lone->target = PPtr<Object>(&outside);
+    lone->value = 7;
+    lone->SetHideFlags(1);
+    ReferencingComponent* clone = Keep<ReferencingComponent>(CloneObject(*lone));
+    ASSERT_NE(nullptr, clone);
+    EXPECT_EQ(7, clone->value);
+    EXPECT_EQ(outside.GetInstanceID(), clone->target.GetInstanceID());
+    EXPECT_EQ(0u, clone->GetHideFlags());
+    EXPECT_EQ(nullptr, clone->GetGameObjectPtr());
+}

@@ -4,10 +4,21 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/GameCode/BehaviourManager.h"
+#include "Runtime/Serialize/SerializeTransfer.h"
 
 TRELM_IMPLEMENT_OBJECT_CLASS(DelayedCallTarget)
 TRELM_IMPLEMENT_OBJECT_CLASS(TestBehaviour)
 TRELM_IMPLEMENT_OBJECT_CLASS(ChildrenChangedRecorder)
+TRELM_IMPLEMENT_OBJECT_CLASS(ReferencingComponent)
+
+template<class TransferFunction>
+void ReferencingComponent::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(target, "m_Target");
+    transfer.Transfer(value, "m_Value");
+}
+TRELM_IMPLEMENT_SERIALIZE(ReferencingComponent)
 
 std::vector<std::string> ChildrenChangedRecorder::s_Messages;
 
@@ -69,4 +80,5 @@ void RegisterGameCodeTestTypes()
     TypeRegistration recorder = MakeObjectTypeRegistration<ChildrenChangedRecorder>("ChildrenChangedRecorder", "", "Core", 200003);
     recorder.initCallback = &ChildrenChangedRecorder::InitializeClass;
     types.RegisterType(recorder);
+    types.RegisterType(MakeObjectTypeRegistration<ReferencingComponent>("ReferencingComponent", "", "Core", 200004));
 }

@@ -2,6 +2,8 @@
 // Classes the frame-manager tests make objects of.
 
 #include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Serialize/SerializeDeclaration.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/BehaviourListNode.h"
 
@@ -54,6 +56,18 @@ public:
     static void InitializeClass();
 
     static std::vector<std::string> s_Messages;
+};
+
+// A serialized reference to any object and a serialized value.
+class ReferencingComponent : public Component
+{
+    TRELM_DECLARE_OBJECT_CLASS(ReferencingComponent, Component)
+    TRELM_DECLARE_SERIALIZE(ReferencingComponent)
+public:
+    explicit ReferencingComponent(MemLabelId label) : Component(label) {}
+
+    PPtr<Object> target;
+    int32_t value = 0;
 };
 
 void RegisterGameCodeTestTypes();
