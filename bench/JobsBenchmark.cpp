@@ -10,6 +10,8 @@
 #include "Runtime/Jobs/Jobs.h"
 
 #include <benchmark/benchmark.h>
+#include <tbb/task_arena.h>
+#include <tbb/task_group.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -214,4 +216,157 @@ namespace
         state.counters["workers"] = workers;
     }
     BENCHMARK(PlainThreadPoolChains)->UseRealTime();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Side by side with oneTBB, with the same number of threads in all (the argument; the calling
+// thread included: the job queue gets one worker less and the caller helps while it waits, an
+// arena of that many slots runs the oneTBB side):
+//   EmptyJobs ... 1,000 empty jobs and one wait for all of them
+//   Chains ...... 64 chains of 16 small jobs, each job after the one before it in its chain
+//   FanIn ....... 64 empty jobs, then one job that runs after all of them
+namespace
+{
+    constexpr int kEmptyJobs = 1000;
+    constexpr int kFanIn = 64;
+
+    void EmptyJob(void*)
+    {
+    }
+
+    void EmptyForEachJob(void*, unsigned)
+    {
+    }
+
+    void Wait(JobQueue& queue, const JobFence& fence)
+    {
+        queue.WaitForJobGroup(fence.group, fence.version, JobQueue::kWaitHelp);
+    }
+
+    void EmptyJobs_JobQueueForEach(benchmark::State& state)
+    {
+        EnsureJobSystem();
+        JobQueue queue(static_cast<int>(state.range(0)) - 1, 32 * 1024, -1, 0, "Bench", "Worker");
+        for (auto _ : state)
+            Wait(queue, queue.ScheduleForEachGroup(&EmptyForEachJob, nullptr, kEmptyJobs, nullptr, JobFence(), JobQueue::kScheduleQueued));
+        state.SetItemsProcessed(state.iterations() * kEmptyJobs);
+    }
+    BENCHMARK(EmptyJobs_JobQueueForEach)->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
+
+    void EmptyJobs_JobQueueSingles(benchmark::State& state)
+    {
+        EnsureJobSystem();
+        JobQueue queue(static_cast<int>(state.range(0)) - 1, 32 * 1024, -1, 0, "Bench", "Worker");
+        std::vector<JobFence> fences(kEmptyJobs);
+        for (auto _ : state)
+        {
+            for (JobFence& fence : fences)
+                fence = queue.ScheduleGroup(&EmptyJob, nullptr, JobFence(), JobQueue::kScheduleQueued);
+            Wait(queue, queue.ScheduleDependencies(nullptr, nullptr, fences.data(), kEmptyJobs));
+        }
+        state.SetItemsProcessed(state.iterations() * kEmptyJobs);
+    }
+    BENCHMARK(EmptyJobs_JobQueueSingles)->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
+
+    void EmptyJobs_oneTBB(benchmark::State& state)
+    {
+        tbb::task_arena arena(static_cast<int>(state.range(0)));
+        for (auto _ : state)
+        {
+            arena.execute([] {
+                tbb::task_group group;
+                for (int i = 0; i < kEmptyJobs; ++i)
+                    group.run([] {});
+                group.wait();
+            });
+        }
+        state.SetItemsProcessed(state.iterations() * kEmptyJobs);
+    }
+    BENCHMARK(EmptyJobs_oneTBB)->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
+
+    void Chains_JobQueue(benchmark::State& state)
+    {
+        EnsureJobSystem();
+        JobQueue queue(static_cast<int>(state.range(0)) - 1, 32 * 1024, -1, 0, "Bench", "Worker");
+        std::vector<Work> work(kJobs);
+        std::vector<JobFence> last(kChains);
+        for (auto _ : state)
+        {
+            for (int c = 0; c < kChains; ++c)
+            {
+                JobFence previous;
+                for (int l = 0; l < kLinks; ++l)
+                    previous = queue.ScheduleGroup(&DoWork, &work[c * kLinks + l], previous, JobQueue::kScheduleQueued);
+                last[c] = previous;
+            }
+            Wait(queue, queue.ScheduleDependencies(nullptr, nullptr, last.data(), kChains));
+        }
+        state.SetItemsProcessed(state.iterations() * kJobs);
+    }
+    BENCHMARK(Chains_JobQueue)->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
+
+    // Each link runs the next one of its chain when it is done.
+    void RunLink(tbb::task_group& group, Work* chain, int link)
+    {
+        DoWork(&chain[link]);
+        if (link + 1 < kLinks)
+            group.run([&group, chain, link] { RunLink(group, chain, link + 1); });
+    }
+
+    void Chains_oneTBB(benchmark::State& state)
+    {
+        tbb::task_arena arena(static_cast<int>(state.range(0)));
+        std::vector<Work> work(kJobs);
+        for (auto _ : state)
+        {
+            arena.execute([&] {
+                tbb::task_group group;
+                for (int c = 0; c < kChains; ++c)
+                {
+                    Work* chain = &work[c * kLinks];
+                    group.run([&group, chain] { RunLink(group, chain, 0); });
+                }
+                group.wait();
+            });
+        }
+        state.SetItemsProcessed(state.iterations() * kJobs);
+    }
+    BENCHMARK(Chains_oneTBB)->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
+
+    void FanIn_JobQueue(benchmark::State& state)
+    {
+        EnsureJobSystem();
+        JobQueue queue(static_cast<int>(state.range(0)) - 1, 32 * 1024, -1, 0, "Bench", "Worker");
+        std::vector<JobFence> fences(kFanIn);
+        for (auto _ : state)
+        {
+            for (JobFence& fence : fences)
+                fence = queue.ScheduleGroup(&EmptyJob, nullptr, JobFence(), JobQueue::kScheduleQueued);
+            const JobFence all = queue.ScheduleDependencies(nullptr, nullptr, fences.data(), kFanIn);
+            Wait(queue, queue.ScheduleGroup(&EmptyJob, nullptr, all, JobQueue::kScheduleQueued));
+        }
+        state.SetItemsProcessed(state.iterations() * (kFanIn + 1));
+    }
+    BENCHMARK(FanIn_JobQueue)->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
+
+    // The last of the 64 to finish runs the final job.
+    void FanIn_oneTBB(benchmark::State& state)
+    {
+        tbb::task_arena arena(static_cast<int>(state.range(0)));
+        for (auto _ : state)
+        {
+            arena.execute([] {
+                tbb::task_group group;
+                std::atomic<int> left{kFanIn};
+                for (int i = 0; i < kFanIn; ++i)
+                    group.run([&] {
+                        if (left.fetch_sub(1) == 1)
+                            group.run([] {});
+                    });
+                group.wait();
+            });
+        }
+        state.SetItemsProcessed(state.iterations() * (kFanIn + 1));
+    }
+    BENCHMARK(FanIn_oneTBB)->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
 }
