@@ -51,8 +51,6 @@ void JobBatchDispatcher::ScheduleJobForEach(JobFence& fence, JobForEachFunc* fun
 
 void JobBatchDispatcher::AddToBatch(JobFence& fence, JobGroup* group, int jobCount)
 {
-    JobQueue* queue = GetJobQueue();
-    queue->AddPendingJobs(jobCount);
     group->node->SetNext(nullptr);
     if (m_LastGroup != nullptr)
         m_LastGroup->node->SetNext(group->node);

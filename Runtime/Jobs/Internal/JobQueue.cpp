@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Jobs/Internal/JobGroup.h"
+#include "Runtime/Jobs/Internal/JobRecordStock.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/BootConfigParameter.h"
 #include "Runtime/Threads/AtomicQueue.h"
@@ -21,6 +22,26 @@ namespace
 
     // Empty loops a worker spins through before it sleeps on the work semaphore.
     BootConfigParameter<int32_t> s_IdleLoopLimit("max-num-loops-no-job-before-going-idle", 10);
+    // One empty loop: this many pause hints, looking for work between them, then a yield to
+    // whatever else the machine runs. With the default limit an idle worker stays awake some
+    // tens of microseconds, long enough to catch the next job of a frame without a wake-up.
+    constexpr int kPausesPerIdleLoop = 256;
+    // Pause hints a waiter spends watching its group before it sleeps on its semaphore.
+    constexpr int kWaitPausesBeforeSleep = 2048;
+
+    // A full fence between a store and a later load of another word (a scheduler's push and
+    // its look at the spinning count; a worker leaving that count and its last look for
+    // work). ThreadSanitizer does not take fences (and warns about them); there a locked
+    // read-modify-write, a full barrier on this hardware, does the same.
+    void FullFence()
+    {
+#if defined(__SANITIZE_THREAD__)
+        static std::atomic<int> s_FenceWord{0};
+        s_FenceWord.fetch_add(0, std::memory_order_seq_cst);
+#else
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+#endif
+    }
 
     // Process-wide record pools. A pooled group node keeps its group record attached (data
     // word 0), so the record's tag survives reuse.
@@ -50,21 +71,36 @@ namespace
     {
     }
 
+    void DestroyJobRecord(AtomicLink* link)
+    {
+        TRELM_DELETE(static_cast<JobInfo*>(link), kMemThread);
+    }
+
+    void DestroyGroupRecord(AtomicLink* link)
+    {
+        AtomicNode* node = static_cast<AtomicNode*>(link);
+        TRELM_DELETE(GroupOf(node), kMemThread);
+        TRELM_DELETE(node, kMemThread);
+    }
+
+    thread_local JobRecordStock t_JobStock(&s_JobNodePool, &DestroyJobRecord);
+    thread_local JobRecordStock t_GroupStock(&s_GroupNodePool, &DestroyGroupRecord);
+
     JobInfo* AllocateJob()
     {
-        if (AtomicLink* link = s_JobNodePool->Pop())
+        if (AtomicLink* link = t_JobStock.Take())
             return static_cast<JobInfo*>(link);
         return TRELM_NEW(JobInfo, kMemThread)();
     }
 
     void FreeJob(JobInfo* job)
     {
-        s_JobNodePool->Push(job);
+        t_JobStock.Give(job);
     }
 
     JobGroup* AllocateGroup()
     {
-        if (AtomicLink* link = s_GroupNodePool->Pop())
+        if (AtomicLink* link = t_GroupStock.Take())
         {
             AtomicNode* node = static_cast<AtomicNode*>(link);
             JobGroup* group = GroupOf(node);
@@ -80,7 +116,7 @@ namespace
 
     void FreeGroup(JobGroup* group)
     {
-        s_GroupNodePool->Push(group->node);
+        t_GroupStock.Give(group->node);
     }
 
     // The semaphore a thread sleeps on while it waits for a group; made on the thread's first
@@ -100,6 +136,10 @@ namespace
         Semaphore* m_Semaphore = nullptr;
     };
     thread_local WaiterSemaphoreSlot t_WaiterSemaphore;
+
+    // The queue whose worker loop this thread runs, while it is between jobs (null inside a job
+    // function): such a thread takes the next ready job itself right away.
+    thread_local JobQueue* t_LoopingWorkerOf = nullptr;
 }
 
 struct JobQueue::Worker
@@ -121,14 +161,13 @@ void JobQueue::DestroyPools()
 {
     if (s_GroupNodePool == nullptr)
         return;
+    // The workers gave theirs back when they ended; this thread's stock goes back now.
+    t_GroupStock.GiveAllBack();
+    t_JobStock.GiveAllBack();
     while (AtomicLink* link = s_GroupNodePool->Pop())
-    {
-        AtomicNode* node = static_cast<AtomicNode*>(link);
-        TRELM_DELETE(GroupOf(node), kMemThread);
-        TRELM_DELETE(node, kMemThread);
-    }
+        DestroyGroupRecord(link);
     while (AtomicLink* link = s_JobNodePool->Pop())
-        TRELM_DELETE(static_cast<JobInfo*>(link), kMemThread);
+        DestroyJobRecord(link);
     AtomicStack::Destroy(s_GroupNodePool);
     AtomicStack::Destroy(s_JobNodePool);
     s_GroupNodePool = nullptr;
@@ -261,8 +300,7 @@ JobFence JobQueue::ScheduleGroupInternal(JobGroup* group, ScheduleMode mode)
         return JobFence();
     }
     const JobFence fence = {group, static_cast<int32_t>(tag + 2)};
-    const uint32_t jobs = (group->remaining.load(std::memory_order_relaxed) & ~kJobGroupHeld) - (group->completion != nullptr ? 1 : 0);
-    AddPendingJobs(static_cast<int32_t>(jobs));
+    const uint32_t jobs = UnstartedJobs(group);
     group->scheduleMode = static_cast<uint8_t>(mode);
 
     if (mode == kScheduleResolveNow)
@@ -339,7 +377,6 @@ JobFence JobQueue::ScheduleDependencies(JobFunc* completion, void* userData, con
         group->remaining.fetch_add(1, std::memory_order_relaxed);
     }
 
-    AddPendingJobs(count);
     const uint64_t tag = group->list.LoadTag();
     const JobFence fence = {group, static_cast<int32_t>(tag + 2)};
     group->list.Set(nullptr, tag + 1);
@@ -483,7 +520,14 @@ uint32_t JobQueue::UnstartedJobs(const JobGroup* group)
 
 void JobQueue::SignalWorkers(uint32_t jobs)
 {
-    const uint32_t count = std::min(jobs, static_cast<uint32_t>(m_WorkerCount));
+    // Spinning workers take new work without a wake-up; only the rest is signalled. The fence
+    // pairs with the one a worker passes on its way to sleep (SpinForWork): either that worker
+    // sees this work, or this load sees it gone from the spinning count.
+    FullFence();
+    const uint32_t spinning = static_cast<uint32_t>(m_SpinningWorkers.load(std::memory_order_relaxed));
+    if (jobs <= spinning)
+        return;
+    const uint32_t count = std::min(jobs - spinning, static_cast<uint32_t>(m_WorkerCount));
     if (count > 0)
         m_WorkSemaphore.Signal(static_cast<int>(count));
 }
@@ -533,12 +577,14 @@ void JobQueue::AttachToDependency(JobFence dependency, JobInfo* head, JobInfo* l
 
 bool JobQueue::ExecuteJob(JobInfo* job, uint64_t completionTag, uint32_t releaseCount)
 {
-    m_PendingJobs.fetch_sub(1, std::memory_order_seq_cst);
     JobGroup* group = job->group;
+    JobQueue* const loopingWorkerOf = t_LoopingWorkerOf;
+    t_LoopingWorkerOf = nullptr;
     if (job->flags & JobFlags::kForEach)
         job->function.forEach(job->userData, job->flags & JobFlags::kIndexMask);
     else
         job->function.single(job->userData);
+    t_LoopingWorkerOf = loopingWorkerOf;
 
     // Read before counting down: once another job finished the group it may be recycled.
     const bool hasCompletion = group->completion != nullptr;
@@ -594,8 +640,9 @@ void JobQueue::ReleaseDependents(JobInfo* list)
         }
         node = next;
     }
+    // A worker between jobs runs one of them next: wake others only for the rest.
     if (readyFirst != nullptr)
-        PushReady(readyFirst, readyLast, readyCount);
+        PushReady(readyFirst, readyLast, readyCount - (t_LoopingWorkerOf == this ? 1 : 0));
     if (waiters != nullptr)
         s_JobNodePool->PushAll(waiters, waitersLast);
 }
@@ -644,6 +691,7 @@ bool JobQueue::ExecuteOneJob()
 {
     if (AtomicLink* link = m_ReadyStack->Pop())
     {
+        WakeAnotherIfMoreWork();
         JobInfo* job = static_cast<JobInfo*>(link);
         ExecuteJob(job, job->group->list.LoadTag() + 1, 1);
         return true;
@@ -651,6 +699,7 @@ bool JobQueue::ExecuteOneJob()
     AtomicNode* node = m_PendingQueue->Dequeue();
     if (node == nullptr)
         return false;
+    WakeAnotherIfMoreWork();
     JobGroup* group = GroupOf(node);
     group->node = node;
     uint64_t tag;
@@ -707,6 +756,9 @@ void JobQueue::WaitForJobGroup(JobGroup* group, int32_t version, WaitMode mode)
 
     const bool isMainThread = IsMainThread();
     bool blocking = false;
+    // A short watch before sleeping: most groups finish within it, and a sleeping waiter costs
+    // the group's last job a wake-up.
+    int spins = 0;
     while (TagIs(group->list.LoadTag(), version, 1))
     {
         // Without workers (none started, or they left) nobody else runs what is queued: help
@@ -721,6 +773,7 @@ void JobQueue::WaitForJobGroup(JobGroup* group, int32_t version, WaitMode mode)
         {
             if (AtomicLink* link = m_ReadyStack->Pop())
             {
+                WakeAnotherIfMoreWork();
                 JobInfo* job = static_cast<JobInfo*>(link);
                 JobGroup* jobGroup = job->group;
                 if (ExecuteJob(job, jobGroup->list.LoadTag() + 1, 1) && jobGroup == group)
@@ -728,8 +781,9 @@ void JobQueue::WaitForJobGroup(JobGroup* group, int32_t version, WaitMode mode)
                 continue;
             }
         }
-        if (mode != kWaitBlocking && !isMainThread && !blocking)
+        if ((mode != kWaitBlocking && !isMainThread && !blocking) || spins < kWaitPausesBeforeSleep)
         {
+            ++spins;
             CpuPause();
             continue;
         }
@@ -753,32 +807,49 @@ void* JobQueue::WorkerEntry(void* worker)
 
 void JobQueue::WorkerLoop()
 {
-    const int idleLimit = s_IdleLoopLimit.Get();
-    int emptyLoops = 0;
-    m_ActiveWorkers.fetch_add(1, std::memory_order_seq_cst);
+    const int idleLoops = s_IdleLoopLimit.Get();
+    t_LoopingWorkerOf = this;
     while (m_QuitMode.load(std::memory_order_acquire) != kQuitNow)
     {
         if (ExecuteOneJob())
-        {
-            emptyLoops = 0;
             continue;
-        }
         if (m_QuitMode.load(std::memory_order_acquire) == kQuitWhenDrained)
             break;
-        const uint32_t pending = static_cast<uint32_t>(m_PendingJobs.load(std::memory_order_seq_cst));
-        const uint32_t active = static_cast<uint32_t>(m_ActiveWorkers.load(std::memory_order_seq_cst));
-        if (emptyLoops == idleLimit || pending < active)
-        {
-            m_ActiveWorkers.fetch_sub(1, std::memory_order_seq_cst);
+        if (!SpinForWork(idleLoops))
             m_WorkSemaphore.Wait();
-            m_ActiveWorkers.fetch_add(1, std::memory_order_seq_cst);
-            emptyLoops = 0;
-        }
-        else
-        {
-            Thread::Sleep(0);
-            ++emptyLoops;
-        }
     }
-    m_ActiveWorkers.fetch_sub(1, std::memory_order_seq_cst);
+}
+
+void JobQueue::WakeAnotherIfMoreWork()
+{
+    if (m_SpinningWorkers.load(std::memory_order_relaxed) == 0 && m_WorkSemaphore.GetCount() < 0 && HasWork())
+        m_WorkSemaphore.Signal(1);
+}
+
+bool JobQueue::HasWork() const
+{
+    return !m_ReadyStack->IsEmpty() || !m_PendingQueue->IsEmpty() || m_QuitMode.load(std::memory_order_relaxed) != kQuitRun;
+}
+
+bool JobQueue::SpinForWork(int loops)
+{
+    m_SpinningWorkers.fetch_add(1, std::memory_order_seq_cst);
+    for (int loop = 0; loop < loops; ++loop)
+    {
+        for (int pause = 0; pause < kPausesPerIdleLoop; ++pause)
+        {
+            if (HasWork())
+            {
+                m_SpinningWorkers.fetch_sub(1, std::memory_order_seq_cst);
+                return true;
+            }
+            CpuPause();
+        }
+        Thread::YieldProcessor();
+    }
+    // Leave the spinning count first, then look once more: a scheduler that still counted
+    // this worker as spinning pushed its work before its fence, so it is seen here.
+    m_SpinningWorkers.fetch_sub(1, std::memory_order_seq_cst);
+    FullFence();
+    return HasWork();
 }

@@ -5,6 +5,9 @@
 // waiting to be resolved by a worker in a lock-free queue (first in, first out); each group's
 // job list and dependents list share one {pointer, tag} word. No lock is taken anywhere:
 // sleeping happens only on the work semaphore and on waiting threads' private semaphores.
+// Idle workers and waiters watch a while before they sleep, schedulers wake sleepers only
+// beyond the workers still watching, and records come from per-thread stocks in front of the
+// shared pools: a busy frame runs its jobs without system calls.
 //
 //   Scheduling ........ CreateJobGroup, CreateSingleJobGroup, CreateForEachJobGroup,
 //                       ScheduleGroup, ScheduleForEachGroup, ScheduleDependencies,
@@ -104,11 +107,19 @@ public:
     uint32_t GetFlags() const { return m_Flags; }
 
 private:
-    friend class JobBatchDispatcher;
     struct Worker;
 
     static void* WorkerEntry(void* worker);
     void WorkerLoop();
+    // Ready jobs or pending groups are queued, or the queue is quitting.
+    bool HasWork() const;
+    // Looks for work for up to loops empty loops, counted as spinning meanwhile; false when
+    // the worker should sleep.
+    bool SpinForWork(int loops);
+    // Called by whoever takes a job: with more work queued and no worker spinning, one sleeper
+    // is woken. Schedulers wake nobody while a worker spins, so a burst would otherwise wait
+    // for the one worker that saw it.
+    void WakeAnotherIfMoreWork();
 
     bool IsRealDependency(const JobGroup* group) const { return group != nullptr && group != m_DefaultFence.group; }
     // jobs: the chain's length, for waking workers when the chain becomes ready.
@@ -122,7 +133,6 @@ private:
     // Jobs of a group none of whose jobs has run yet.
     static uint32_t UnstartedJobs(const JobGroup* group);
     void SignalWorkers(uint32_t jobs);
-    void AddPendingJobs(int32_t count) { m_PendingJobs.fetch_add(count, std::memory_order_seq_cst); }
 
     AtomicStack* m_ReadyStack = nullptr;
     AtomicQueue* m_PendingQueue = nullptr;
@@ -130,8 +140,8 @@ private:
     Worker* m_Workers = nullptr;
     int m_WorkerCount = 0;
     CountingSemaphore m_WorkSemaphore;
-    std::atomic<int32_t> m_PendingJobs{0};
-    std::atomic<int32_t> m_ActiveWorkers{0};
+    // Workers awake and looking for work: a scheduler wakes sleepers only beyond these.
+    std::atomic<int32_t> m_SpinningWorkers{0};
     std::atomic<int32_t> m_QuitMode{kQuitRun};
     uint32_t m_Flags;
     const char* m_NamePrefix;

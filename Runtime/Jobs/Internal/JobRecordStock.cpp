@@ -1,0 +1,55 @@
+#include "Runtime/Jobs/Internal/JobRecordStock.h"
+
+#include "Runtime/Threads/AtomicNode.h"
+#include "Runtime/Threads/AtomicStack.h"
+
+AtomicLink* JobRecordStock::Take()
+{
+    // The most recently given first: it is likely still in this core's cache.
+    if (AtomicLink* record = m_Given)
+    {
+        m_Given = record->Next();
+        if (--m_GivenCount == 0)
+            m_GivenLast = nullptr;
+        return record;
+    }
+    if (m_Taken == nullptr && *m_Pool != nullptr)
+        m_Taken = (*m_Pool)->PopAll();
+    AtomicLink* record = m_Taken;
+    if (record != nullptr)
+        m_Taken = record->Next();
+    return record;
+}
+
+void JobRecordStock::Give(AtomicLink* record)
+{
+    record->SetNext(m_Given);
+    if (m_Given == nullptr)
+        m_GivenLast = record;
+    m_Given = record;
+    if (++m_GivenCount < kBatch || *m_Pool == nullptr)
+        return;
+    (*m_Pool)->PushAll(m_Given, m_GivenLast);
+    m_Given = nullptr;
+    m_GivenLast = nullptr;
+    m_GivenCount = 0;
+}
+
+void JobRecordStock::GiveAllBack()
+{
+    AtomicLink* chains[] = {m_Given, m_Taken};
+    m_Given = m_GivenLast = m_Taken = nullptr;
+    m_GivenCount = 0;
+    for (AtomicLink* record : chains)
+    {
+        while (record != nullptr)
+        {
+            AtomicLink* next = record->Next();
+            if (*m_Pool != nullptr)
+                (*m_Pool)->Push(record);
+            else
+                m_Destroy(record);
+            record = next;
+        }
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+// A thread's own stock of pooled job records in front of a shared pool (an AtomicStack that
+// every thread pushes and pops): most records are taken and given back without touching the
+// pool's contended word. Records given back here return to the pool a batch at a time; an
+// empty stock takes the pool's whole chain in one step. One instance per thread and pool.
+
+struct AtomicLink;
+class AtomicStack;
+
+class JobRecordStock
+{
+public:
+    // pool: where the pool pointer lives (it is made and destroyed with the job system).
+    // destroy frees a record when the pool is gone already.
+    constexpr JobRecordStock(AtomicStack* const* pool, void (*destroy)(AtomicLink*)) : m_Pool(pool), m_Destroy(destroy) {}
+    // What the thread still holds goes back to the pool when the thread ends.
+    ~JobRecordStock() { GiveAllBack(); }
+    JobRecordStock(const JobRecordStock&) = delete;
+    JobRecordStock& operator=(const JobRecordStock&) = delete;
+
+    // Null when neither this stock nor the pool has a record.
+    AtomicLink* Take();
+    void Give(AtomicLink* record);
+    // Everything held back to the pool now (before the pool is emptied and destroyed).
+    void GiveAllBack();
+
+private:
+    static constexpr int kBatch = 64;
+
+    AtomicStack* const* m_Pool;
+    void (*m_Destroy)(AtomicLink*);
+    // Records given back on this thread, counted, the oldest last.
+    AtomicLink* m_Given = nullptr;
+    AtomicLink* m_GivenLast = nullptr;
+    int m_GivenCount = 0;
+    // The rest of a chain taken from the pool.
+    AtomicLink* m_Taken = nullptr;
+};

@@ -1,0 +1,73 @@
+#include "Runtime/Jobs/Internal/JobRecordStock.h"
+
+#include "Runtime/Threads/AtomicNode.h"
+#include "Runtime/Threads/AtomicStack.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+namespace
+{
+    int s_Destroyed = 0;
+    void CountDestroyed(AtomicLink*) { ++s_Destroyed; }
+
+    int CountPool(AtomicStack* pool)
+    {
+        std::vector<AtomicLink*> taken;
+        while (AtomicLink* link = pool->Pop())
+            taken.push_back(link);
+        for (AtomicLink* link : taken)
+            pool->Push(link);
+        return static_cast<int>(taken.size());
+    }
+}
+
+// Records given back stay with the thread until a batch is full; an empty stock takes the
+// pool's whole chain at once; giving all back empties the stock; without a pool the records
+// are destroyed.
+TEST(JobRecordStockTests, BatchesGoToThePoolAndComeBackWhole)
+{
+    std::vector<AtomicLink> records(200);
+    AtomicStack* pool = AtomicStack::Create();
+    {
+        JobRecordStock stock(&pool, &CountDestroyed);
+        EXPECT_EQ(nullptr, stock.Take());
+        for (int i = 0; i < 63; ++i)
+            stock.Give(&records[i]);
+        EXPECT_EQ(0, CountPool(pool));
+        stock.Give(&records[63]);
+        EXPECT_EQ(64, CountPool(pool)) << "a full batch goes to the pool in one push";
+
+        stock.Give(&records[64]);
+        EXPECT_EQ(&records[64], stock.Take()) << "the last given comes back first";
+        std::set<AtomicLink*> seen;
+        for (int i = 0; i < 64; ++i)
+            seen.insert(stock.Take());
+        EXPECT_EQ(64u, seen.size());
+        EXPECT_EQ(0, CountPool(pool)) << "the pool's chain was taken whole";
+        EXPECT_EQ(nullptr, stock.Take());
+
+        for (int i = 100; i < 110; ++i)
+            stock.Give(&records[i]);
+        stock.GiveAllBack();
+        EXPECT_EQ(10, CountPool(pool));
+        EXPECT_NE(nullptr, stock.Take());
+        EXPECT_EQ(0, CountPool(pool));
+    }
+    EXPECT_EQ(9, CountPool(pool)) << "the stock's destruction gave back the 9 it still held";
+
+    AtomicStack* gone = nullptr;
+    s_Destroyed = 0;
+    {
+        JobRecordStock stock(&gone, &CountDestroyed);
+        stock.Give(&records[150]);
+        stock.Give(&records[151]);
+    }
+    EXPECT_EQ(2, s_Destroyed);
+    while (pool->Pop() != nullptr)
+    {
+    }
+    AtomicStack::Destroy(pool);
+}
