@@ -9,9 +9,9 @@
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Jobs/Jobs.h"
 
+#include "bench/JobsBenchmarkWork.h"
+
 #include <benchmark/benchmark.h>
-#include <tbb/task_arena.h>
-#include <tbb/task_group.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -23,24 +23,7 @@
 
 namespace
 {
-    constexpr int kChains = 64;
-    constexpr int kLinks = 16;
-    constexpr int kJobs = kChains * kLinks;
-
-    struct Work
-    {
-        uint32_t values[32];
-        uint32_t sum;
-    };
-
-    void DoWork(void* data)
-    {
-        Work* work = static_cast<Work*>(data);
-        uint32_t sum = work->sum;
-        for (uint32_t value : work->values)
-            sum = sum * 31 + value;
-        work->sum = sum;
-    }
+    using namespace JobsBench;
 
     void EnsureJobSystem()
     {
@@ -219,17 +202,15 @@ namespace
 }
 
 // ---------------------------------------------------------------------------------------------
-// Side by side with oneTBB, with the same number of threads in all (the argument; the calling
-// thread included: the job queue gets one worker less and the caller helps while it waits, an
-// arena of that many slots runs the oneTBB side):
-//   EmptyJobs ... 1,000 empty jobs and one wait for all of them
-//   Chains ...... 64 chains of 16 small jobs, each job after the one before it in its chain
-//   FanIn ....... 64 empty jobs, then one job that runs after all of them
+// The cases compared with oneTBB (JobsOneTbbBenchmark.cpp), at the same number of threads in
+// all (the argument; the calling thread included: the job queue gets one worker less and the
+// caller helps while it waits, an arena of that many slots runs the oneTBB side):
+//   EmptyJobs ...... 1,000 empty single-job groups and one wait for all of them
+//   EmptyForEach ... one for-each group of 1,000 empty jobs and its wait
+//   Chains ......... 64 chains of 16 small jobs, each job after the one before it in its chain
+//   FanIn .......... 64 empty jobs, then one job that runs after all of them
 namespace
 {
-    constexpr int kEmptyJobs = 1000;
-    constexpr int kFanIn = 64;
-
     void EmptyJob(void*)
     {
     }
@@ -251,7 +232,7 @@ namespace
             Wait(queue, queue.ScheduleForEachGroup(&EmptyForEachJob, nullptr, kEmptyJobs, nullptr, JobFence(), JobQueue::kScheduleQueued));
         state.SetItemsProcessed(state.iterations() * kEmptyJobs);
     }
-    BENCHMARK(EmptyJobs_JobQueueForEach)->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
+    BENCHMARK(EmptyJobs_JobQueueForEach)->Name("EmptyForEach/project")->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
 
     void EmptyJobs_JobQueueSingles(benchmark::State& state)
     {
@@ -266,23 +247,7 @@ namespace
         }
         state.SetItemsProcessed(state.iterations() * kEmptyJobs);
     }
-    BENCHMARK(EmptyJobs_JobQueueSingles)->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
-
-    void EmptyJobs_oneTBB(benchmark::State& state)
-    {
-        tbb::task_arena arena(static_cast<int>(state.range(0)));
-        for (auto _ : state)
-        {
-            arena.execute([] {
-                tbb::task_group group;
-                for (int i = 0; i < kEmptyJobs; ++i)
-                    group.run([] {});
-                group.wait();
-            });
-        }
-        state.SetItemsProcessed(state.iterations() * kEmptyJobs);
-    }
-    BENCHMARK(EmptyJobs_oneTBB)->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
+    BENCHMARK(EmptyJobs_JobQueueSingles)->Name("EmptyJobs/project")->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
 
     void Chains_JobQueue(benchmark::State& state)
     {
@@ -303,35 +268,7 @@ namespace
         }
         state.SetItemsProcessed(state.iterations() * kJobs);
     }
-    BENCHMARK(Chains_JobQueue)->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
-
-    // Each link runs the next one of its chain when it is done.
-    void RunLink(tbb::task_group& group, Work* chain, int link)
-    {
-        DoWork(&chain[link]);
-        if (link + 1 < kLinks)
-            group.run([&group, chain, link] { RunLink(group, chain, link + 1); });
-    }
-
-    void Chains_oneTBB(benchmark::State& state)
-    {
-        tbb::task_arena arena(static_cast<int>(state.range(0)));
-        std::vector<Work> work(kJobs);
-        for (auto _ : state)
-        {
-            arena.execute([&] {
-                tbb::task_group group;
-                for (int c = 0; c < kChains; ++c)
-                {
-                    Work* chain = &work[c * kLinks];
-                    group.run([&group, chain] { RunLink(group, chain, 0); });
-                }
-                group.wait();
-            });
-        }
-        state.SetItemsProcessed(state.iterations() * kJobs);
-    }
-    BENCHMARK(Chains_oneTBB)->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
+    BENCHMARK(Chains_JobQueue)->Name("Chains/project")->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
 
     void FanIn_JobQueue(benchmark::State& state)
     {
@@ -347,26 +284,6 @@ namespace
         }
         state.SetItemsProcessed(state.iterations() * (kFanIn + 1));
     }
-    BENCHMARK(FanIn_JobQueue)->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
+    BENCHMARK(FanIn_JobQueue)->Name("FanIn/project")->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
 
-    // The last of the 64 to finish runs the final job.
-    void FanIn_oneTBB(benchmark::State& state)
-    {
-        tbb::task_arena arena(static_cast<int>(state.range(0)));
-        for (auto _ : state)
-        {
-            arena.execute([] {
-                tbb::task_group group;
-                std::atomic<int> left{kFanIn};
-                for (int i = 0; i < kFanIn; ++i)
-                    group.run([&] {
-                        if (left.fetch_sub(1) == 1)
-                            group.run([] {});
-                    });
-                group.wait();
-            });
-        }
-        state.SetItemsProcessed(state.iterations() * (kFanIn + 1));
-    }
-    BENCHMARK(FanIn_oneTBB)->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
 }

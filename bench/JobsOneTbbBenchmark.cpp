@@ -1,0 +1,82 @@
+// The oneTBB side of the job comparisons in JobsBenchmark.cpp (same cases, same threads: an
+// arena of that many slots, the calling thread joining it). EmptyJobs and EmptyForEach both
+// compare with a task group of 1,000 runs.
+#include "bench/JobsBenchmarkWork.h"
+
+#include <benchmark/benchmark.h>
+#include <tbb/task_arena.h>
+#include <tbb/task_group.h>
+
+#include <atomic>
+#include <vector>
+
+namespace
+{
+    using namespace JobsBench;
+
+    void EmptyJobs_oneTBB(benchmark::State& state)
+    {
+        tbb::task_arena arena(static_cast<int>(state.range(0)));
+        for (auto _ : state)
+        {
+            arena.execute([] {
+                tbb::task_group group;
+                for (int i = 0; i < kEmptyJobs; ++i)
+                    group.run([] {});
+                group.wait();
+            });
+        }
+        state.SetItemsProcessed(state.iterations() * kEmptyJobs);
+    }
+    BENCHMARK(EmptyJobs_oneTBB)->Name("EmptyJobs/peer-tbb")->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
+    BENCHMARK(EmptyJobs_oneTBB)->Name("EmptyForEach/peer-tbb")->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
+
+    // Each link runs the next one of its chain when it is done.
+    void RunLink(tbb::task_group& group, Work* chain, int link)
+    {
+        DoWork(&chain[link]);
+        if (link + 1 < kLinks)
+            group.run([&group, chain, link] { RunLink(group, chain, link + 1); });
+    }
+
+    void Chains_oneTBB(benchmark::State& state)
+    {
+        tbb::task_arena arena(static_cast<int>(state.range(0)));
+        std::vector<Work> work(kJobs);
+        for (auto _ : state)
+        {
+            arena.execute([&] {
+                tbb::task_group group;
+                for (int c = 0; c < kChains; ++c)
+                {
+                    Work* chain = &work[c * kLinks];
+                    group.run([&group, chain] { RunLink(group, chain, 0); });
+                }
+                group.wait();
+            });
+        }
+        state.SetItemsProcessed(state.iterations() * kJobs);
+    }
+    BENCHMARK(Chains_oneTBB)->Name("Chains/peer-tbb")->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
+
+    // The last of the 64 to finish runs the final job.
+    void FanIn_oneTBB(benchmark::State& state)
+    {
+        tbb::task_arena arena(static_cast<int>(state.range(0)));
+        for (auto _ : state)
+        {
+            arena.execute([] {
+                tbb::task_group group;
+                std::atomic<int> left{kFanIn};
+                for (int i = 0; i < kFanIn; ++i)
+                    group.run([&] {
+                        if (left.fetch_sub(1) == 1)
+                            group.run([] {});
+                    });
+                group.wait();
+            });
+        }
+        state.SetItemsProcessed(state.iterations() * (kFanIn + 1));
+    }
+    BENCHMARK(FanIn_oneTBB)->Name("FanIn/peer-tbb")->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
+}
