@@ -6,6 +6,8 @@
 #include "Runtime/Serialize/SerializeTransfer.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <type_traits>
 
 TRELM_IMPLEMENT_OBJECT_CLASS(TagManager)
 
@@ -263,7 +265,32 @@ void TagManager::Transfer(TransferFunction& transfer)
     if constexpr (TransferFunction::kIsWriting)
         WriteStoredData(data, 0);
     transfer.Transfer(data.tags, "tags");
-    transfer.Transfer(data.layers, "layers");
+    if constexpr (std::is_same_v<TransferFunction, SafeBinaryRead>)
+    {
+        // Version 1 stored the 32 layer names as separate fields.
+        if (transfer.IsOldVersion(1))
+        {
+            data.version = 1;
+            for (int i = 0; i < kLayerCount; ++i)
+            {
+                char name[32];
+                snprintf(name, sizeof(name), i < kFirstUserLayer ? "Builtin Layer %d" : "User Layer %d", i);
+                if (transfer.OpenField(name, "string", nullptr, true) == 0)
+                    continue;
+                transfer.TransferStringData(data.separateLayers[i]);
+                transfer.CloseField();
+                data.separateLayerPresentMask |= 1u << i;
+            }
+        }
+        else
+        {
+            transfer.Transfer(data.layers, "layers");
+        }
+    }
+    else
+    {
+        transfer.Transfer(data.layers, "layers");
+    }
     transfer.Transfer(data.sortingLayers, "m_SortingLayers");
     if constexpr (TransferFunction::kIsReading)
     {

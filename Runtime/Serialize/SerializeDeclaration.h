@@ -20,6 +20,7 @@
 class BinaryStreamRead;
 class BinaryStreamWrite;
 class PPtrRemapper;
+class SafeBinaryRead;
 class TypeTreeBuilder;
 
 #define TRELM_DECLARE_SERIALIZE(ClassName) \
@@ -30,4 +31,5 @@ public: \
     void TransferStreamRead(BinaryStreamRead& transfer) override; \
     void TransferRemap(PPtrRemapper& transfer) override; \
     void TransferTypeTree(TypeTreeBuilder& transfer) override; \
+    void TransferSafeRead(SafeBinaryRead& transfer) override; \
 private:

@@ -7,6 +7,7 @@
 #include "Runtime/Serialize/TransferFunctions/BinaryStreamRead.h"
 #include "Runtime/Serialize/TransferFunctions/BinaryStreamWrite.h"
 #include "Runtime/Serialize/TransferFunctions/PPtrRemapper.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 
@@ -15,7 +16,9 @@
     template void ClassName::Transfer<BinaryStreamRead>(BinaryStreamRead&); \
     template void ClassName::Transfer<PPtrRemapper>(PPtrRemapper&); \
     template void ClassName::Transfer<TypeTreeBuilder>(TypeTreeBuilder&); \
+    template void ClassName::Transfer<SafeBinaryRead>(SafeBinaryRead&); \
     void ClassName::TransferStreamWrite(BinaryStreamWrite& transfer) { Transfer(transfer); } \
     void ClassName::TransferStreamRead(BinaryStreamRead& transfer) { Transfer(transfer); } \
     void ClassName::TransferRemap(PPtrRemapper& transfer) { Transfer(transfer); } \
-    void ClassName::TransferTypeTree(TypeTreeBuilder& transfer) { Transfer(transfer); }
+    void ClassName::TransferTypeTree(TypeTreeBuilder& transfer) { Transfer(transfer); } \
+    void ClassName::TransferSafeRead(SafeBinaryRead& transfer) { Transfer(transfer); }

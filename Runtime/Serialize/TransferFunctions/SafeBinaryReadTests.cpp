@@ -1,0 +1,407 @@
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
+
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
+#include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
+#include "Runtime/Serialize/TransferFunctions/BinaryStreamWrite.h"
+#include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
+#include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Utilities/TestLogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+    // What a file holds for one object: its type tree and its bytes.
+    struct Stored
+    {
+        TypeTree tree;
+        dynamic_array<uint8_t> bytes;
+    };
+
+    template<class T>
+    Stored Store(T& value)
+    {
+        Stored stored;
+        TypeTreeBuilder builder(0, stored.tree, &value, sizeof(T));
+        builder.OpenField("Base", T::GetTypeString(), &value, 0);
+        value.Transfer(builder);
+        builder.CloseField();
+        MemoryCacheWriter sink(stored.bytes);
+        BinaryStreamWrite writer(0, -2);
+        writer.GetCachedWriter().InitWrite(sink);
+        value.Transfer(writer);
+        EXPECT_TRUE(writer.GetCachedWriter().FinishWriting());
+        return stored;
+    }
+
+    struct ReadResult
+    {
+        uint64_t end;
+        bool failed;
+    };
+
+    template<class T>
+    ReadResult CheckedRead(Stored& stored, T& value, uint32_t flags = 0, const char* rootName = "Base")
+    {
+        MemoryCacheReader source(stored.bytes);
+        SafeBinaryRead reader;
+        reader.Start(stored.tree.Root(), 0, stored.bytes.size(), flags, kMemDefault).InitRead(source, 0, stored.bytes.size());
+        reader.OpenField(rootName, T::GetTypeString(), nullptr, true);
+        value.Transfer(reader);
+        reader.CloseField();
+        const bool failed = reader.GetCachedReader().HasFailed();
+        return ReadResult { reader.End(), failed };
+    }
+
+    struct Element
+    {
+        float weight = 0;
+        core::string label;
+        static const char* GetTypeString() { return "Element"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(weight, "m_Weight");
+            transfer.Transfer(label, "m_Label");
+        }
+    };
+
+    struct Everything
+    {
+        bool b = false;
+        char c = 0;
+        int8_t s8 = 0;
+        uint8_t u8 = 0;
+        int16_t s16 = 0;
+        uint16_t u16 = 0;
+        int32_t s32 = 0;
+        uint32_t u32 = 0;
+        int64_t s64 = 0;
+        uint64_t u64 = 0;
+        float f = 0;
+        double d = 0;
+        core::string text;
+        dynamic_array<int32_t> numbers;
+        dynamic_array<Element> elements;
+        PPtr<Object> reference;
+        static const char* GetTypeString() { return "Everything"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(b, "b");
+            transfer.Align();
+            transfer.Transfer(c, "c");
+            transfer.Transfer(s8, "s8");
+            transfer.Transfer(u8, "u8");
+            transfer.Transfer(s16, "s16");
+            transfer.Transfer(u16, "u16");
+            transfer.Transfer(s32, "s32");
+            transfer.Transfer(u32, "u32");
+            transfer.Transfer(s64, "s64");
+            transfer.Transfer(u64, "u64");
+            transfer.Transfer(f, "f");
+            transfer.Transfer(d, "d");
+            transfer.Transfer(text, "text");
+            transfer.Transfer(numbers, "numbers");
+            transfer.Transfer(elements, "elements");
+            transfer.Transfer(reference, "reference");
+        }
+    };
+
+    int Dummy(void*, SafeBinaryRead&) { return 1; }
+
+    struct Other
+    {
+        int32_t mesh = -1;
+        static const char* GetTypeString() { return "OtherLayout"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer) { transfer.Transfer(mesh, "m_Mesh"); }
+    };
+
+    struct Holder
+    {
+        int32_t plain = 5;
+        dynamic_array<Element> list;
+        static const char* GetTypeString() { return "Holder"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(plain, "m_Plain");
+            transfer.Transfer(list, "m_List");
+        }
+    };
+
+    struct Swapped
+    {
+        int32_t value = 0;
+        dynamic_array<uint16_t> shorts;
+        float f = 0;
+        static const char* GetTypeString() { return "Swapped"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(value, "m_Value");
+            transfer.Transfer(shorts, "m_Shorts");
+            transfer.Align();
+            transfer.Transfer(f, "m_Float");
+        }
+    };
+
+    struct Strings
+    {
+        dynamic_array<core::string> removed;
+        static const char* GetTypeString() { return "Layout"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer) { transfer.Transfer(removed, "m_Removed"); }
+    };
+
+    // --- Layouts of one class across versions ---------------------------------------------------
+
+    // Old: a, a removed variable field, a flag with alignment, b, renamed, wide, narrow.
+    struct OldLayout
+    {
+        int32_t a = 11;
+        dynamic_array<core::string> removed;
+        bool flag = true;
+        int32_t b = 22;
+        int32_t lodMesh = 33;    // renamed to m_Mesh
+        int32_t count = 44;      // now a float
+        uint8_t small = 7;       // now a bool
+        int64_t big = 55;        // now an int: no conversion
+        double precise = 1.25;   // now a float
+        static const char* GetTypeString() { return "Layout"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(a, "m_A");
+            transfer.Transfer(removed, "m_Removed");
+            transfer.Transfer(flag, "m_Flag");
+            transfer.Align();
+            transfer.Transfer(b, "m_B");
+            transfer.Transfer(lodMesh, "m_LodMesh");
+            transfer.Transfer(count, "m_Count");
+            transfer.Transfer(small, "m_Small");
+            transfer.Transfer(big, "m_Big");
+            transfer.Transfer(precise, "m_Precise");
+        }
+    };
+
+    // New: fields asked in another order, one added, types changed.
+    struct NewLayout
+    {
+        int32_t b = -1;
+        int32_t a = -1;
+        bool flag = false;
+        int32_t mesh = -1;
+        float count = -1;
+        bool small = false;
+        int32_t big = -1;
+        float precise = -1;
+        int32_t added = 99;
+        static const char* GetTypeString() { return "Layout"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(b, "m_B");
+            transfer.Transfer(a, "m_A");
+            transfer.Transfer(flag, "m_Flag");
+            transfer.Transfer(mesh, "m_Mesh");
+            transfer.Transfer(count, "m_Count");
+            transfer.Transfer(small, "m_Small");
+            transfer.Transfer(big, "m_Big");
+            transfer.Transfer(precise, "m_Precise");
+            transfer.Transfer(added, "m_Added");
+        }
+    };
+}
+
+TEST(SafeBinaryReadTests, EveryValueTypeSurvivesWriteThenCheckedRead)
+{
+    Everything written;
+    written.b = true;
+    written.c = 'Q';
+    written.s8 = -100;
+    written.u8 = 200;
+    written.s16 = -30000;
+    written.u16 = 60000;
+    written.s32 = -2000000000;
+    written.u32 = 4000000000u;
+    written.s64 = -9000000000000000000ll;
+    written.u64 = 18000000000000000000ull;
+    written.f = 1.5f;
+    written.d = -2.25e300;
+    written.text = "a text longer than fifteen bytes";
+    for (int32_t i = 0; i < 5; ++i)
+        written.numbers.push_back(i * 1000 - 7);
+    for (const char* label : { "x", "a longer label", "" })
+    {
+        Element& e = written.elements.emplace_back();
+        e.weight = float(strlen(label));
+        e.label = label;
+    }
+    written.reference = PPtr<Object>(-1234);
+    Stored stored = Store(written);
+
+    Everything read;
+    const ReadResult result = CheckedRead(stored, read);
+    EXPECT_FALSE(result.failed);
+    EXPECT_EQ(read.b, written.b);
+    EXPECT_EQ(read.c, written.c);
+    EXPECT_EQ(read.s8, written.s8);
+    EXPECT_EQ(read.u8, written.u8);
+    EXPECT_EQ(read.s16, written.s16);
+    EXPECT_EQ(read.u16, written.u16);
+    EXPECT_EQ(read.s32, written.s32);
+    EXPECT_EQ(read.u32, written.u32);
+    EXPECT_EQ(read.s64, written.s64);
+    EXPECT_EQ(read.u64, written.u64);
+    EXPECT_EQ(read.f, written.f);
+    EXPECT_EQ(read.d, written.d);
+    EXPECT_STREQ(read.text.c_str(), written.text.c_str());
+    ASSERT_EQ(read.numbers.size(), 5u);
+    EXPECT_EQ(read.numbers[4], 3993);
+    ASSERT_EQ(read.elements.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(read.elements[i].weight, written.elements[i].weight) << i;
+        EXPECT_STREQ(read.elements[i].label.c_str(), written.elements[i].label.c_str()) << i;
+    }
+    EXPECT_EQ(read.reference.GetInstanceID(), -1234);
+}
+
+TEST(SafeBinaryReadTests, LayoutChangesSkipKeepRenameAndConvert)
+{
+    RegisterAllowNameConversion("Layout", "m_LodMesh", "m_Mesh");
+    OldLayout old;
+    old.removed.push_back(core::string("gone"));
+    old.removed.push_back(core::string("also gone, and longer"));
+    Stored stored = Store(old);
+
+    NewLayout current;
+    const ReadResult result = CheckedRead(stored, current);
+    EXPECT_FALSE(result.failed);
+    EXPECT_EQ(current.a, 11);
+    EXPECT_EQ(current.b, 22) << "found past the skipped array and the aligned bool";
+    EXPECT_TRUE(current.flag);
+    EXPECT_EQ(current.mesh, 33) << "the old name, allowed for this type";
+    EXPECT_EQ(current.count, 44.0f) << "int to float";
+    EXPECT_TRUE(current.small) << "UInt8 7 to bool";
+    EXPECT_EQ(current.big, -1) << "SInt64 has no conversion: the value stays";
+    EXPECT_EQ(current.precise, 1.25f) << "double to float";
+    EXPECT_EQ(current.added, 99) << "not stored: the value stays";
+}
+
+TEST(SafeBinaryReadTests, RenamesApplyOnlyToTheirType)
+{
+    RegisterAllowNameConversion("Layout", "m_LodMesh", "m_Mesh");
+    OldLayout old;
+    Stored stored = Store(old);
+    Other other;
+    CheckedRead(stored, other);
+    EXPECT_EQ(other.mesh, -1);
+}
+
+TEST(SafeBinaryReadTests, OpenFieldResultsAndArrayElements)
+{
+    Holder holder;
+    for (int i = 0; i < 3; ++i)
+    {
+        Element& e = holder.list.emplace_back();
+        e.weight = float(i);
+        const std::string text(size_t(i) * 7 + 1, char('a' + i));
+        e.label = core::string(text.c_str());
+    }
+    Stored stored = Store(holder);
+    MemoryCacheReader source(stored.bytes);
+    SafeBinaryRead reader;
+    reader.Start(stored.tree.Root(), 0, stored.bytes.size(), 0, kMemDefault).InitRead(source, 0, stored.bytes.size());
+    TestLogCapture log;
+    EXPECT_EQ(reader.OpenField("Renamed", "Holder", nullptr, true), 1);
+    EXPECT_EQ(log.Count(), 1u);
+    if (log.Count() == 1)
+    {
+        EXPECT_EQ(log.Messages()[0], "name != m_OldBaseType.Name()");
+    }
+    SafeBinaryRead::ConversionFunction conversion = &Dummy;
+    EXPECT_EQ(reader.OpenField("m_Plain", "int", &conversion, false), 2);
+    EXPECT_EQ(conversion, nullptr);
+    reader.CloseField();
+    EXPECT_EQ(reader.OpenField("m_Plain", "SInt64", &conversion, false), -1);
+    ASSERT_NE(conversion, nullptr) << "stored int to requested SInt64";
+    int64_t widened = 0;
+    EXPECT_EQ(conversion(&widened, reader), 1);
+    EXPECT_EQ(widened, 5);
+    reader.CloseField();
+    EXPECT_EQ(reader.OpenField("m_Plain", "Vector3f", &conversion, false), -1);
+    EXPECT_EQ(conversion, nullptr);
+    reader.CloseField();
+    EXPECT_EQ(reader.OpenField("m_Missing", "int", &conversion, false), 0);
+
+    EXPECT_EQ(reader.OpenField("m_List", "vector", nullptr, true), 1);
+    int32_t count = 0;
+    ASSERT_EQ(reader.OpenArray("Array", "Array", &count), 1);
+    EXPECT_EQ(count, 3);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(reader.OpenField("data", "Element", nullptr, true), 1);
+        core::string label;
+        reader.Transfer(label, "m_Label");
+        EXPECT_EQ(label.size(), size_t(i) * 7 + 1) << i;
+        reader.CloseField();
+    }
+    reader.CloseArray();
+    reader.CloseField();
+    reader.CloseField();
+    reader.End();
+}
+
+TEST(SafeBinaryReadTests, OtherByteOrderIsSwapped)
+{
+    Swapped shape;
+    shape.shorts.push_back(0);
+    shape.shorts.push_back(0);
+    Stored stored = Store(shape);
+    // The same data as written by a machine of the other byte order.
+    const uint8_t bigEndian[] = { 0x01, 0x02, 0x03, 0x04, 0, 0, 0, 2, 0xAB, 0xCD, 0x12, 0x34, 0x3F, 0xC0, 0, 0 };
+    ASSERT_EQ(stored.bytes.size(), sizeof(bigEndian));
+    memcpy(stored.bytes.data(), bigEndian, sizeof(bigEndian));
+    Swapped read;
+    EXPECT_FALSE(CheckedRead(stored, read, kSwapEndianess).failed);
+    EXPECT_EQ(read.value, 0x01020304);
+    ASSERT_EQ(read.shorts.size(), 2u);
+    EXPECT_EQ(read.shorts[0], 0xABCD);
+    EXPECT_EQ(read.shorts[1], 0x1234);
+    EXPECT_EQ(read.f, 1.5f);
+}
+
+TEST(SafeBinaryReadTests, DamagedCountsNeitherAllocateNorLoop)
+{
+    // A removed array of variable elements whose stored count is huge, then a field after it.
+    OldLayout old;
+    old.removed.push_back(core::string("gone"));
+    Stored stored = Store(old);
+    const uint32_t huge = 0x7FFFFFF0u;
+    memcpy(stored.bytes.data() + 4, &huge, 4);
+    NewLayout current;
+    TestLogCapture log;
+    const ReadResult skipped = CheckedRead(stored, current);
+    EXPECT_EQ(current.a, 11);
+    EXPECT_TRUE(skipped.failed) << "the fields after the damage lie past the data";
+    EXPECT_GE(log.Count(), 1u);
+
+    // The same count in an array that is read.
+    Element element;
+    Strings strings;
+    Stored again = Store(old);
+    memcpy(again.bytes.data() + 4, &huge, 4);
+    const ReadResult read = CheckedRead(again, strings);
+    EXPECT_TRUE(read.failed);
+    EXPECT_TRUE(strings.removed.empty());
+    (void)element;
+}
