@@ -800,12 +800,14 @@ void Transform::NullOwnersOfWholeHierarchy()
 void Transform::RemoveFromParentForDestroy()
 {
     const int32_t instanceID = GetInstanceID();
+    // From CleanupOnUnregister this transform has already left the registry.
+    const bool registered = Object::IDToPointer(instanceID) == this;
     if (m_Hierarchy != nullptr)
     {
         SyncTransformHierarchy(*m_Hierarchy);
         GetTransformHierarchyChangeDispatch().NotifySubtree(*m_Hierarchy, m_Index, HierarchyDispatch::kHierarchyDestroyed);
         // A system may have destroyed the father (its teardown then let go of this subtree).
-        if (!IsAlive(instanceID, this))
+        if (registered ? !IsAlive(instanceID, this) : m_Hierarchy == nullptr)
             return;
     }
     if (m_Father != nullptr)

@@ -572,6 +572,29 @@ TEST_F(TransformTests, DestroyingAChildFreesItsSlots)
     ExpectConsistent(*root);
 }
 
+// Transforms destroyed as objects (not through their game object) leave the storage as well.
+TEST_F(TransformTests, DestroyingChildTransformObjectsFreesTheirSlots)
+{
+    Transform* made[4];
+    for (Transform*& transform : made)
+    {
+        transform = static_cast<Transform*>(Object::CreateByType(Object::GetTypeStatic(), Transform::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        transform->Reset();
+    }
+    Transform& top = *made[0];
+    ASSERT_TRUE(made[2]->SetParent(made[1], false));
+    ASSERT_TRUE(made[3]->SetParent(made[1], false));
+    ASSERT_TRUE(made[1]->SetParent(&top, false));
+    for (int i : { 2, 3, 1 })
+    {
+        Object::DestroyObject(made[i]);
+        EXPECT_EQ(top.GetHierarchyTransformCount(), top.CountSubtree());
+        ExpectConsistent(top);
+    }
+    EXPECT_EQ(top.GetHierarchyTransformCount(), 1u);
+    Object::DestroyObject(&top);
+}
+
 TEST_F(TransformTests, RemoveFromParentForDestroyNotifiesTheDestroyedSubtree)
 {
     static uint32_t s_Destroyed;
