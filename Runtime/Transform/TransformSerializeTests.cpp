@@ -4,11 +4,13 @@
 #include "Runtime/Serialize/TransferFunctions/PPtrRemapper.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Transform/RectTransform.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -182,4 +184,106 @@ TEST(TransformSerializeTests, RemappingRewritesChildrenAndFather)
     for (Object* object : { static_cast<Object*>(&b), static_cast<Object*>(&c), static_cast<Object*>(&a), static_cast<Object*>(&father),
              static_cast<Object*>(&d), static_cast<Object*>(&notATransform) })
         Object::DestroyObject(object);
+}
+
+namespace
+{
+    template<class T>
+    T ReadAt(const dynamic_array<uint8_t>& bytes, size_t offset)
+    {
+        T value;
+        std::memcpy(&value, bytes.data() + offset, sizeof(T));
+        return value;
+    }
+}
+
+TEST(TransformSerializeTests, BinaryRoundTripKeepsValuesChildrenAndFather)
+{
+    // Father { A { B, C } }, A with its storage.
+    Transform& father = MakeLoaded<Transform>();
+    Transform& a = MakeLoaded<Transform>();
+    Transform& b = MakeLoaded<Transform>();
+    Transform& c = MakeLoaded<Transform>();
+    GameObject& notATransform = MakeLoaded<GameObject>();
+    ASSERT_TRUE(b.SetParent(&a, false));
+    ASSERT_TRUE(c.SetParent(&a, false));
+    ASSERT_TRUE(a.SetParent(&father, false));
+    a.SetLocalRotation(Quaternionf(0, 0.6f, 0, 0.8f));
+    a.SetLocalPosition(Vector3f(1, 2, 3));
+    a.SetLocalScale(Vector3f(4, 5, 6));
+
+    // The component part's game-object reference, rotation, position, scale, children, father.
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    SerializeObjectToBytes(a, bytes, 0);
+    ASSERT_EQ(12u + 40u + 4u + 2u * 12u + 12u, bytes.size());
+    const float expected[] = { 0, 0.6f, 0, 0.8f, 1, 2, 3, 4, 5, 6 };
+    for (size_t i = 0; i < 10; ++i)
+        EXPECT_EQ(expected[i], ReadAt<float>(bytes, 12 + 4 * i)) << i;
+    EXPECT_EQ(2, ReadAt<int32_t>(bytes, 52));
+    EXPECT_EQ(b.GetInstanceID(), ReadAt<int32_t>(bytes, 56));
+    EXPECT_EQ(0, ReadAt<int64_t>(bytes, 60));
+    EXPECT_EQ(c.GetInstanceID(), ReadAt<int32_t>(bytes, 68));
+    EXPECT_EQ(father.GetInstanceID(), ReadAt<int32_t>(bytes, 80));
+
+    Transform& copy = MakeLoaded<Transform>();
+    DeserializeObjectFromBytes(copy, bytes, 0);
+    EXPECT_EQ(Vector3f(1, 2, 3), copy.GetSerializedPosition());
+    EXPECT_EQ(Vector3f(4, 5, 6), copy.GetSerializedScale());
+    EXPECT_EQ(0.6f, copy.GetSerializedRotation().y);
+    ASSERT_EQ(2u, copy.GetChildrenCount());
+    EXPECT_EQ(&b, copy.GetChildrenInternal()[0]);
+    EXPECT_EQ(&c, copy.GetChildrenInternal()[1]);
+    EXPECT_EQ(&father, copy.GetParent());
+
+    // A stored child that names another class reads as null.
+    const int32_t gameObjectID = notATransform.GetInstanceID();
+    std::memcpy(bytes.data() + 68, &gameObjectID, 4);
+    Transform& broken = MakeLoaded<Transform>();
+    DeserializeObjectFromBytes(broken, bytes, 0);
+    ASSERT_EQ(2u, broken.GetChildrenCount());
+    EXPECT_EQ(&b, broken.GetChildrenInternal()[0]);
+    EXPECT_EQ(nullptr, broken.GetChildrenInternal()[1]);
+
+    // A copy onto a live object: only the ten floats, pushed into the slot.
+    dynamic_array<uint8_t> floats(kMemTempAlloc);
+    SerializeObjectToBytes(a, floats, kIsCopyingObject);
+    EXPECT_EQ(40u, floats.size());
+    c.SetLocalPosition(Vector3f(9, 9, 9));
+    DeserializeObjectFromBytes(c, floats, kIsCopyingObject);
+    EXPECT_EQ(Vector3f(1, 2, 3), c.GetLocalPosition());
+    EXPECT_EQ(&a, c.GetParent());
+
+    for (Transform* loaded : { &copy, &broken })
+    {
+        loaded->GetChildrenInternal().clear();
+        Object::DestroyObject(loaded);
+    }
+    father.ReleaseHierarchy();
+    for (Object* object : { static_cast<Object*>(&b), static_cast<Object*>(&c), static_cast<Object*>(&a), static_cast<Object*>(&father), static_cast<Object*>(&notATransform) })
+        Object::DestroyObject(object);
+}
+
+TEST(TransformSerializeTests, RectTransformVectorsFollowTheTransformFields)
+{
+    UI::RectTransform& rect = MakeLoaded<UI::RectTransform>();
+    rect.SetSerializedRectValues(Vector2f(0.1f, 0.2f), Vector2f(0.3f, 0.4f), Vector2f(5, 6), Vector2f(7, 8), Vector2f(0.9f, 1));
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    SerializeObjectToBytes(rect, bytes, 0);
+    ASSERT_EQ(12u + 40u + 4u + 12u + 40u, bytes.size());
+    const float expected[] = { 0.1f, 0.2f, 0.3f, 0.4f, 5, 6, 7, 8, 0.9f, 1 };
+    for (size_t i = 0; i < 10; ++i)
+        EXPECT_EQ(expected[i], ReadAt<float>(bytes, bytes.size() - 40 + 4 * i)) << i;
+
+    UI::RectTransform& copy = MakeLoaded<UI::RectTransform>();
+    copy.AwakeFromLoad(kDefaultAwakeFromLoad);
+    ASSERT_FALSE(copy.IsRectDirty());
+    DeserializeObjectFromBytes(copy, bytes, 0);
+    EXPECT_TRUE(copy.IsRectDirty());
+    EXPECT_EQ(Vector2f(0.1f, 0.2f), copy.GetAnchorMin());
+    EXPECT_EQ(Vector2f(0.3f, 0.4f), copy.GetAnchorMax());
+    EXPECT_EQ(Vector2f(5, 6), copy.GetAnchoredPositionRaw());
+    EXPECT_EQ(Vector2f(7, 8), copy.GetSizeDelta());
+    EXPECT_EQ(Vector2f(0.9f, 1), copy.GetPivot());
+    Object::DestroyObject(&copy);
+    Object::DestroyObject(&rect);
 }
