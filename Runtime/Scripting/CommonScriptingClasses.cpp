@@ -3,6 +3,7 @@
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/CoreTableSlots.h"
 #include "Runtime/Scripting/ScriptingManagedProxySupport.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
@@ -101,9 +102,13 @@ void CommonScriptingClasses::RegisterInitAndCleanup(TableFunction build, TableFu
         CleanupList().Register(free);
 }
 
-void CommonScriptingClasses::Initialize(CommonScriptingClasses& t)
+bool CommonScriptingClasses::Initialize(CommonScriptingClasses& t)
 {
     InitializeList().Invoke();
+    // The core table first (its Object class names the core image), then every module table:
+    // all are built here, on the main thread, never first on a reader's thread.
+    const bool coreComplete = GetCoreScriptingClasses().GetMissingRequiredCount() == 0;
+    ScriptingClassTable::BuildAllAbsent();
     ScriptingClassPtr objectClass = GetCoreTableSlots().objectClass;
     t.coreModuleImage = objectClass != nullptr ? Scripting::GetClassImage(objectClass) : nullptr;
 
@@ -142,6 +147,7 @@ void CommonScriptingClasses::Initialize(CommonScriptingClasses& t)
 
     if (ScriptingManagedProxyRegistry* proxies = ScriptingManagedProxyRegistry::Get())
         proxies->LoadAll();
+    return coreComplete;
 }
 
 void CommonScriptingClasses::Release(CommonScriptingClasses& table)

@@ -64,9 +64,11 @@ struct CommonScriptingClasses
     // table, every Release frees it.
     static void RegisterInitAndCleanup(TableFunction build, TableFunction free);
 
-    // After the script assemblies are loaded: rebuilds the registered tables, fills the
-    // entries (a missing one is logged and stays null), then loads every class proxy.
-    static void Initialize(CommonScriptingClasses& table);
+    // After the script assemblies are loaded: rebuilds the registered tables, builds the core
+    // table and every other scripting-class table not built yet, fills the entries (a missing
+    // one is logged and stays null), then loads every class proxy. False when a required entry
+    // of the core table is missing (start-up then fails; its message is logged).
+    static bool Initialize(CommonScriptingClasses& table);
     // Releases every proxy, frees the registered tables and clears every entry.
     static void Release(CommonScriptingClasses& table);
 };

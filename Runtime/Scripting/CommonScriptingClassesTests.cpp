@@ -85,4 +85,5 @@ TEST(CommonScriptingClassesTests, InitializeRebuildsTablesFillsEntriesAndLoadsPr
     CommonScriptingClasses::Release(table);
     EXPECT_EQ(1, s_Frees);
     EXPECT_TRUE(AllNull(table));
+    ScriptingTest::InstallTestCoreTableSlots(); // the core table's release cleared them
 }

@@ -1,0 +1,99 @@
+#include "Runtime/Scripting/ScriptingClassTable.h"
+
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingTestSupport.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingTestTypes.h"
+#include "Runtime/Utilities/TestLogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+    typedef ScriptingClassTableEntry Entry;
+
+    const Entry kGameEntries[] = {
+        { Entry::kClass, true, "Game", "Derived", nullptr },
+        { Entry::kClass, false, "Game", "Absent", nullptr },       // optional: silent
+        { Entry::kClass, true, "Game", "Missing", nullptr },       // required: one message
+        { Entry::kMethod, true, "Game", "Derived", "OnlyInBase" }, // found in the base
+        { Entry::kMethod, true, "Game", "Derived", "Vanished" },   // required: one message
+        { Entry::kMethod, false, "Game", "Absent", "Anything" },   // optional: silent
+        { Entry::kClass, true, "Game", "Outer/Inner", nullptr },
+    };
+
+    int s_Builds = 0;
+    void BuildGameTable();
+    void FreeGameTable();
+    ScriptingClassTable s_GameTable("Assembly-CSharp.dll", "Runtime/Scripting/ScriptingClassTableTests", kGameEntries,
+                                    sizeof(kGameEntries) / sizeof(kGameEntries[0]), &BuildGameTable, &FreeGameTable);
+    void BuildGameTable()
+    {
+        ++s_Builds;
+        s_GameTable.Build();
+    }
+    void FreeGameTable() { s_GameTable.Free(); }
+}
+
+TEST(ScriptingClassTableTests, BuildsOnceFillsEverySlotAndNamesEachMissingRequiredEntry)
+{
+    s_GameTable.Free();
+    s_Builds = 0;
+    TestLogCapture log;
+    void* const* first = s_GameTable.Get();
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(first, s_GameTable.Get());
+    EXPECT_EQ(1, s_Builds);
+
+    EXPECT_EQ(ScriptingTest::Derived::StaticClass(), s_GameTable.GetClass(0));
+    EXPECT_EQ(nullptr, first[1]);
+    EXPECT_EQ(nullptr, first[2]);
+    EXPECT_EQ(Scripting::FindMethod(ScriptingTest::Base::StaticClass(), "OnlyInBase", 0), s_GameTable.GetMethod(3));
+    EXPECT_EQ(nullptr, first[4]);
+    EXPECT_EQ(nullptr, first[5]);
+    EXPECT_EQ(ScriptingTest::Inner::StaticClass(), s_GameTable.GetClass(6));
+
+    ASSERT_EQ(2u, log.Count());
+    EXPECT_EQ("Unable to find type [Assembly-CSharp.dll]Game.Missing", log.Messages()[0]);
+    EXPECT_EQ("Unable to find method Vanished in [Assembly-CSharp.dll]Game.Derived", log.Messages()[1]);
+    EXPECT_EQ(2u, s_GameTable.GetMissingRequiredCount());
+    EXPECT_EQ(&kGameEntries[2], s_GameTable.GetFirstMissingRequired());
+}
+
+TEST(ScriptingClassTableTests, FreedTablesRebuildOnUseAndWithEveryInitializeButRegisterOnce)
+{
+    TestLogCapture log;
+    s_GameTable.Get();
+    s_GameTable.Free();
+    EXPECT_EQ(nullptr, s_GameTable.GetSlots());
+    s_Builds = 0;
+    EXPECT_NE(nullptr, s_GameTable.Get());
+    EXPECT_EQ(1, s_Builds);
+
+    // The pair is held once in the lists however often the table was built through Get.
+    CommonScriptingClasses common;
+    CommonScriptingClasses::Initialize(common);
+    EXPECT_EQ(2, s_Builds);
+    CommonScriptingClasses::Release(common);
+    EXPECT_EQ(nullptr, s_GameTable.GetSlots());
+
+    // Initialize builds every table, also one nobody asked for yet.
+    CommonScriptingClasses::Initialize(common);
+    EXPECT_EQ(3, s_Builds);
+    EXPECT_NE(nullptr, s_GameTable.GetSlots());
+    CommonScriptingClasses::Release(common);
+    ScriptingTest::InstallTestCoreTableSlots();
+}
+
+TEST(ScriptingClassTableTests, AnAbsentTableIsNeverBuiltOnAnotherThread)
+{
+    s_GameTable.Free();
+    s_Builds = 0;
+    void* const* seen = reinterpret_cast<void* const*>(1);
+    std::thread reader([&seen]() { seen = s_GameTable.Get(); });
+    reader.join();
+    EXPECT_EQ(nullptr, seen);
+    EXPECT_EQ(0, s_Builds);
+}
