@@ -11,6 +11,8 @@
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <type_traits>
+
 TRELM_IMPLEMENT_OBJECT_CLASS(GameObject)
 
 namespace
@@ -522,15 +524,51 @@ struct SerializeTraits<ComponentPair>
     }
 };
 
+namespace
+{
+    // The element of "m_Component" up to version 4: "pair" {"first": int, "second": PPtr<Component>}.
+    struct OldComponentPair
+    {
+        int32_t first = 0;
+        Component* second = nullptr;
+    };
+}
+
+template<>
+struct SerializeTraits<OldComponentPair>
+{
+    static const char* GetTypeString() { return "pair"; }
+    template<class TransferFunction>
+    static void Transfer(OldComponentPair& pair, TransferFunction& transfer)
+    {
+        transfer.Transfer(pair.first, "first");
+        transfer.TransferObjectPointer(pair.second, "second");
+    }
+};
+
 // Version 6. A copy keeps its own components: the cloner builds the list itself.
 template<class TransferFunction>
 void GameObject::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(6);
-    if ((transfer.GetFlags() & kIsCopyingObject) == 0)
+    const uint32_t componentFlags = 0x10000000u | kStrongPPtrMask | 0x1;
+    bool oldComponentList = false;
+    if constexpr (std::is_same_v<TransferFunction, SafeBinaryRead>)
+        oldComponentList = transfer.IsVersionSmallerOrEqual(4);
+    if ((transfer.GetFlags() & kIsCopyingObject) == 0 && oldComponentList)
     {
-        transfer.Transfer(m_Component, "m_Component", 0x10000000u | kStrongPPtrMask | 0x1);
+        // Rebuilt from the references that resolve.
+        dynamic_array<OldComponentPair> pairs(kMemTempAlloc);
+        transfer.Transfer(pairs, "m_Component", componentFlags);
+        m_Component.clear();
+        for (const OldComponentPair& pair : pairs)
+            if (pair.second != nullptr)
+                m_Component.push_back(ComponentPair { int32_t(pair.second->GetRuntimeTypeIndex()), pair.second });
+    }
+    else if ((transfer.GetFlags() & kIsCopyingObject) == 0)
+    {
+        transfer.Transfer(m_Component, "m_Component", componentFlags);
         transfer.Align();
     }
     transfer.Transfer(m_Layer, "m_Layer");
@@ -541,5 +579,9 @@ void GameObject::Transfer(TransferFunction& transfer)
     transfer.Transfer(isActive, "m_IsActive");
     if constexpr (TransferFunction::kIsReading)
         m_IsActive = isActive ? 1 : 0;
+    // Before version 4 persistent game objects were stored inactive.
+    if constexpr (std::is_same_v<TransferFunction, SafeBinaryRead>)
+        if (transfer.IsVersionSmallerOrEqual(3) && IsPersistent())
+            m_IsActive = 1;
 }
 TRELM_IMPLEMENT_SERIALIZE(GameObject)

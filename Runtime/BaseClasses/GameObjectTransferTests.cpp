@@ -4,8 +4,15 @@
 #include "Runtime/BaseClasses/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
+#include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
+#include "Runtime/Serialize/TransferFunctions/BinaryStreamWrite.h"
 #include "Runtime/Serialize/TransferFunctions/PPtrRemapper.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
+#include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +34,120 @@ namespace
             return it != table.end() ? it->second : instanceID;
         }
     };
+
+    // The type tree and bytes of value's walk (an object's or a stand-in structure's).
+    struct Stored
+    {
+        TypeTree tree;
+        dynamic_array<uint8_t> bytes;
+    };
+
+    template<class T>
+    Stored Store(T& value, const char* typeName)
+    {
+        Stored stored;
+        TypeTreeBuilder builder(0, stored.tree, &value, sizeof(T));
+        builder.OpenField("Base", typeName, &value, 0);
+        value.Transfer(builder);
+        builder.CloseField();
+        MemoryCacheWriter sink(stored.bytes);
+        BinaryStreamWrite writer(0, -2);
+        writer.GetCachedWriter().InitWrite(sink);
+        value.Transfer(writer);
+        EXPECT_TRUE(writer.GetCachedWriter().FinishWriting());
+        return stored;
+    }
+
+    void CheckedReadInto(Object& object, Stored& stored)
+    {
+        MemoryCacheReader source(stored.bytes);
+        SafeBinaryRead reader;
+        reader.Start(stored.tree.Root(), 0, stored.bytes.size(), 0, object.GetMemoryLabel()).InitRead(source, 0, stored.bytes.size());
+        reader.OpenField("Base", object.GetType()->className, nullptr, true);
+        object.TransferSafeRead(reader);
+        reader.CloseField();
+        EXPECT_EQ(reader.End(), stored.bytes.size());
+    }
+
+    struct StoredSortingLayer
+    {
+        core::string name;
+        uint32_t uniqueID = 0;
+        static const char* GetTypeString() { return "SortingLayerEntry"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(name, "name");
+            transfer.Transfer(uniqueID, "uniqueID");
+        }
+    };
+
+    // The version-1 tag manager: the layers as 32 separate fields.
+    struct TagManagerVersion1
+    {
+        dynamic_array<core::string> tags;
+        core::string layers[32];
+        dynamic_array<StoredSortingLayer> sortingLayers;
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(1);
+            transfer.Transfer(tags, "tags");
+            for (int i = 0; i < 32; ++i)
+            {
+                char name[32];
+                snprintf(name, sizeof(name), i < 8 ? "Builtin Layer %d" : "User Layer %d", i);
+                transfer.Transfer(layers[i], name);
+            }
+            transfer.Transfer(sortingLayers, "m_SortingLayers");
+        }
+    };
+
+    struct StoredComponentPair
+    {
+        int32_t first = 0;
+        PPtr<Component> second;
+        static const char* GetTypeString() { return "pair"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(first, "first");
+            transfer.Transfer(second, "second");
+        }
+    };
+
+    // A game object of version 3 or 4: the component list as "pair" elements.
+    struct OldGameObject
+    {
+        int16_t version = 4;
+        dynamic_array<StoredComponentPair> components;
+        uint32_t layer = 5;
+        core::string name;
+        uint16_t tag = 0;
+        bool isActive = false;
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(version);
+            transfer.Transfer(components, "m_Component", 0x10000041);
+            transfer.Transfer(layer, "m_Layer");
+            transfer.Transfer(name, "m_Name");
+            transfer.Transfer(tag, "m_Tag");
+            transfer.Transfer(isActive, "m_IsActive");
+        }
+    };
+
+    void ExpectProjectSettings(const TagManager& tags)
+    {
+        EXPECT_EQ(tags.StringToTag("Enemy"), 20000u);
+        EXPECT_EQ(tags.StringToTag("Pickup"), 20001u);
+        EXPECT_EQ(tags.NameToLayer("Board"), 8);
+        EXPECT_EQ(tags.NameToLayer("Capsules"), 31);
+        EXPECT_EQ(tags.LayerToName(0), core::string("Default")) << "built-in layers never come from data";
+        ASSERT_EQ(tags.GetSortingLayerCount(), 3u);
+        EXPECT_EQ(tags.GetSortingLayerValueFromUniqueID(7), 1);
+        EXPECT_EQ(tags.GetSortingLayerValueFromUniqueID(5), -1);
+    }
 
     GameObject& MakeWithTwoComponents()
     {
@@ -150,4 +271,104 @@ TEST(GameObjectTransferTests, TagManagerTypeTreeIsVersionTwo)
               "            char data 1 #22 v1 meta=1\n"
               "        unsigned int uniqueID 4 #23 v1 meta=0\n");
     Object::DestroyObject(tags);
+}
+
+TEST(GameObjectTransferTests, TagManagerReadsBothVersions)
+{
+    TagManager* source = CreateObjectFromCode<TagManager>();
+    source->RegisterTag(20000, "Enemy");
+    source->RegisterTag(20001, "Pickup");
+    source->RegisterLayer(8, "Board");
+    source->RegisterLayer(31, "Capsules");
+    TagManagerStoredData layers;
+    source->WriteStoredData(layers, 0);
+    layers.sortingLayers.clear();
+    for (const auto& [name, id] : std::vector<std::pair<const char*, uint32_t>> { { "Background", 5 }, { "Default", 0 }, { "Front", 7 } })
+    {
+        SortingLayerEntry& entry = layers.sortingLayers.emplace_back();
+        entry.name = name;
+        entry.uniqueID = id;
+    }
+    source->ReadStoredData(layers);
+    ExpectProjectSettings(*source);
+
+    // Version 2 through the stream kinds and through the checked reader.
+    TagManager* streamed = CreateObjectFromCode<TagManager>();
+    dynamic_array<uint8_t> bytes;
+    SerializeObjectToBytes(*source, bytes, 0);
+    DeserializeObjectFromBytes(*streamed, bytes, 0);
+    ExpectProjectSettings(*streamed);
+    TagManager* checked = CreateObjectFromCode<TagManager>();
+    Stored current = Store(*source, "TagManager");
+    CheckedReadInto(*checked, current);
+    ExpectProjectSettings(*checked);
+
+    // Version 1.
+    TagManagerVersion1 old;
+    old.tags.push_back(core::string("Enemy"));
+    old.tags.push_back(core::string("Pickup"));
+    old.layers[0] = "Hacked";
+    old.layers[8] = "Board";
+    old.layers[31] = "Capsules";
+    for (const SortingLayerEntry& entry : layers.sortingLayers)
+    {
+        StoredSortingLayer& stored = old.sortingLayers.emplace_back();
+        stored.name = entry.name;
+        stored.uniqueID = entry.uniqueID;
+    }
+    Stored version1 = Store(old, "TagManager");
+    TagManager* fromVersion1 = CreateObjectFromCode<TagManager>();
+    CheckedReadInto(*fromVersion1, version1);
+    ExpectProjectSettings(*fromVersion1);
+
+    for (Object* object : std::initializer_list<Object*> { source, streamed, checked, fromVersion1 })
+        Object::DestroyObject(object);
+}
+
+TEST(GameObjectTransferTests, GameObjectReadsTheOldPairList)
+{
+    for (int16_t version : { 3, 4 })
+    {
+        GameObject& gameObject = MakeWithTwoComponents();
+        Component* first = gameObject.GetComponentPtrAtIndex(0);
+        Component* second = gameObject.GetComponentPtrAtIndex(1);
+        OldGameObject old;
+        old.version = version;
+        for (Component* component : { first, static_cast<Component*>(nullptr), second })
+        {
+            StoredComponentPair& pair = old.components.emplace_back();
+            pair.first = 114;
+            pair.second = PPtr<Component>(component);
+        }
+        old.name = "From an old file";
+        Stored stored = Store(old, "GameObject");
+        Object::SetPersistentFlag(&gameObject, true);
+        CheckedReadInto(gameObject, stored);
+        Object::SetPersistentFlag(&gameObject, false);
+
+        ASSERT_EQ(gameObject.GetComponentCount(), 2) << "the null reference is dropped";
+        EXPECT_EQ(gameObject.GetComponentPtrAtIndex(0), first);
+        EXPECT_EQ(gameObject.GetComponentPtrAtIndex(1), second);
+        EXPECT_EQ(gameObject.GetComponentTypeIndexAtIndex(1), int32_t(second->GetRuntimeTypeIndex()));
+        EXPECT_EQ(gameObject.GetLayer(), 5u);
+        EXPECT_STREQ(gameObject.GetName(), "From an old file");
+        EXPECT_EQ(gameObject.IsSelfActive(), version == 3) << "persistent objects of version 3 load active";
+        GameObjectUtility::DestroyObjectFully(&gameObject);
+    }
+}
+
+TEST(GameObjectTransferTests, GameObjectRoundTripsThroughBytes)
+{
+    GameObject& source = MakeWithTwoComponents();
+    source.SetName("Capsule");
+    GameObject* target = CreateObjectFromCode<GameObject>();
+    dynamic_array<uint8_t> bytes;
+    SerializeObjectToBytes(source, bytes, kIsCopyingObject);
+    // A copy: no component list, then layer, name, tag and the active flag.
+    EXPECT_EQ(bytes.size(), 4u + 4u + 8u + 2u + 1u);
+    DeserializeObjectFromBytes(*target, bytes, kIsCopyingObject);
+    EXPECT_STREQ(target->GetName(), "Capsule");
+    EXPECT_EQ(target->GetComponentCount(), 0);
+    GameObjectUtility::DestroyObjectFully(&source);
+    GameObjectUtility::DestroyObjectFully(target);
 }
