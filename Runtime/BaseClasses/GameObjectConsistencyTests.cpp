@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObjectTestTypes.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/TestLogCapture.h"
@@ -208,4 +209,61 @@ TEST_F(GameObjectConsistencyTests, BackReferencesAndPersistentDuplicates)
         if (Transform* transform = made->GetTransformPtr())
             transform->AwakeFromLoad(kDefaultAwakeFromLoad);
     }
+}
+
+// A game object written and read back into another: the same fields and component list; the
+// components still name the first game object, so the repair lets them go and adds a transform.
+TEST_F(GameObjectConsistencyTests, BinaryRoundTripThenRepair)
+{
+    GameObject& source = MakeLoaded("Source");
+    Transform& transform = MakeComponent<Transform>();
+    TestComponent& component = MakeComponent<TestComponent>();
+    source.AppendComponentRaw(&transform);
+    source.AppendComponentRaw(&component);
+    source.SetLayer(7);
+    source.SetTag(3);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    SerializeObjectToBytes(source, bytes, 0);
+
+    GameObject& copy = MakeLoaded("");
+    DeserializeObjectFromBytes(copy, bytes, 0);
+    EXPECT_STREQ("Source", copy.GetName());
+    EXPECT_EQ(7u, copy.GetLayer());
+    EXPECT_EQ(3u, copy.GetTag());
+    EXPECT_EQ(source.IsSelfActive(), copy.IsSelfActive());
+    ASSERT_EQ(2, copy.GetComponentCount());
+    EXPECT_EQ(&transform, copy.GetComponentPtrAtIndex(0));
+    EXPECT_EQ(&component, copy.GetComponentPtrAtIndex(1));
+    EXPECT_EQ(int32_t(component.GetRuntimeTypeIndex()), copy.GetComponentTypeIndexAtIndex(1));
+
+    TestLogCapture log;
+    copy.CheckConsistency();
+    EXPECT_EQ((Strings{ "Component (Transform) added to multiple GameObjects! Removing it!", "Component (TestComponent) added to multiple GameObjects! Removing it!",
+                  "Transform component could not be found on game object. Adding one!" }),
+        log.Messages());
+    EXPECT_EQ(Strings{ "Transform" }, ComponentClasses(copy));
+    EXPECT_EQ(&source, component.GetGameObjectPtr());
+    for (GameObject* made : { &source, &copy })
+        made->GetTransformPtr()->AwakeFromLoad(kDefaultAwakeFromLoad);
+}
+
+// A component read with a game-object reference that game object does not list joins its list.
+TEST_F(GameObjectConsistencyTests, ComponentNotListedByItsGameObjectIsAttached)
+{
+    GameObject& gameObject = MakeLoaded("Go");
+    gameObject.AppendComponentRaw(&MakeComponent<Transform>());
+    TestComponent& listed = MakeComponent<TestComponent>();
+    gameObject.AppendComponentRaw(&listed);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    SerializeObjectToBytes(listed, bytes, 0);
+
+    TestComponent& loaded = MakeComponent<TestComponent>();
+    DeserializeObjectFromBytes(loaded, bytes, 0);
+    ASSERT_EQ(&gameObject, loaded.GetGameObjectPtr());
+    ASSERT_EQ(-1, gameObject.GetComponentIndex(&loaded));
+    TestLogCapture log;
+    loaded.CheckConsistency();
+    EXPECT_EQ(Strings{ "CheckConsistency: GameObject does not reference component TestComponent. Fixing." }, log.Messages());
+    EXPECT_EQ(2, gameObject.GetComponentIndex(&loaded));
+    gameObject.GetTransformPtr()->AwakeFromLoad(kDefaultAwakeFromLoad);
 }
