@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 
@@ -122,6 +123,8 @@ void RectTransform::InitializeClass()
     s_ParentHierarchySystem = GetTransformHierarchyChangeDispatch().RegisterSystemForTypes("gRectTransformParentHierarchyChangeSystem", *GetTypeStatic(),
         TransformHierarchyChangeDispatch::kHierarchyParentChanged, &OnParentChanged);
     GetMessageHandler().RegisterMessageCallback(GetTypeStatic(), EngineMessages::kOnBeforeTransformParentChangedMessage, &OnBeforeParentChanged, nullptr);
+    // Older data stored the anchored position under the transform's name for it.
+    RegisterAllowNameConversion("RectTransform", "m_Position", "m_AnchoredPosition");
 }
 
 void RectTransform::CleanupClass()

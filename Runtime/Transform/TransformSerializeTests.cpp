@@ -1,7 +1,12 @@
 #include "Runtime/Transform/Transform.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Serialize/MathSerializeTraits.h"
+#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
+#include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
+#include "Runtime/Serialize/TransferFunctions/BinaryStreamWrite.h"
 #include "Runtime/Serialize/TransferFunctions/PPtrRemapper.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -285,5 +290,58 @@ TEST(TransformSerializeTests, RectTransformVectorsFollowTheTransformFields)
     EXPECT_EQ(Vector2f(7, 8), copy.GetSizeDelta());
     EXPECT_EQ(Vector2f(0.9f, 1), copy.GetPivot());
     Object::DestroyObject(&copy);
+    Object::DestroyObject(&rect);
+}
+
+namespace
+{
+    // Older stored data of a rect transform: no scale, the anchored position under its old name.
+    struct OlderRectTransform
+    {
+        Quaternionf rotation { 0, 0, 0.6f, 0.8f };
+        Vector3f position { 1, 2, 3 };
+        Vector2f oldPosition { 5, 6 };
+        static const char* GetTypeString() { return "RectTransform"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(rotation, "m_LocalRotation");
+            transfer.Transfer(position, "m_LocalPosition");
+            transfer.Transfer(oldPosition, "m_Position");
+        }
+    };
+}
+
+TEST(TransformSerializeTests, CheckedReadKeepsWhatIsNotStoredAndTakesTheOldName)
+{
+    OlderRectTransform older;
+    TypeTree tree;
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    TypeTreeBuilder builder(0, tree, &older, sizeof(older));
+    builder.OpenField("Base", OlderRectTransform::GetTypeString(), &older, 0);
+    older.Transfer(builder);
+    builder.CloseField();
+    MemoryCacheWriter sink(bytes);
+    BinaryStreamWrite writer(0, -2);
+    writer.GetCachedWriter().InitWrite(sink);
+    older.Transfer(writer);
+    ASSERT_TRUE(writer.GetCachedWriter().FinishWriting());
+
+    UI::RectTransform& rect = MakeLoaded<UI::RectTransform>();
+    rect.SetSerializedValues(Quaternionf(0, 0, 0, 1), Vector3f(0, 0, 0), Vector3f(7, 7, 7));
+    MemoryCacheReader source(bytes);
+    SafeBinaryRead reader;
+    reader.Start(tree.Root(), 0, bytes.size(), 0, kMemDefault).InitRead(source, 0, bytes.size());
+    reader.OpenField("Base", "RectTransform", nullptr, true);
+    rect.TransferSafeRead(reader);
+    reader.CloseField();
+    EXPECT_FALSE(reader.GetCachedReader().HasFailed());
+
+    EXPECT_EQ(Vector3f(1, 2, 3), rect.GetSerializedPosition());
+    EXPECT_EQ(0.6f, rect.GetSerializedRotation().z);
+    EXPECT_EQ(Vector3f(7, 7, 7), rect.GetSerializedScale()) << "not stored: the copy stays";
+    EXPECT_EQ(Vector2f(5, 6), rect.GetAnchoredPositionRaw()) << "stored under the old name";
+    EXPECT_EQ(Vector2f(100, 100), rect.GetSizeDelta());
+    EXPECT_TRUE(rect.IsRectDirty());
     Object::DestroyObject(&rect);
 }
