@@ -54,6 +54,7 @@ void RegisterExceptions(Image* corlib)
     ClassBuilder<InvalidOperationException>(corlib, "System", "InvalidOperationException", kPublicClass);
     ClassBuilder<OutOfMemoryException>(corlib, "System", "OutOfMemoryException", kPublicClass);
     ClassBuilder<MissingMethodException>(corlib, "System", "MissingMethodException", kPublicClass);
+    ClassBuilder<NotImplementedException>(corlib, "System", "NotImplementedException", kPublicClass);
     ClassBuilder<SynchronizationLockException>(corlib, "System.Threading", "SynchronizationLockException", kPublicClass);
     ClassBuilder<TypeInitializationException>(corlib, "System", "TypeInitializationException", kPublicClass | TypeAttributes::Sealed);
     ClassBuilder<KeyNotFoundException>(corlib, "System.Collections.Generic", "KeyNotFoundException", kPublicClass);

@@ -63,6 +63,10 @@ class MissingMethodException : public SystemException
 {
     TARNIX_CLASS(MissingMethodException, SystemException)
 };
+class NotImplementedException : public SystemException
+{
+    TARNIX_CLASS(NotImplementedException, SystemException)
+};
 class KeyNotFoundException : public SystemException
 {
     TARNIX_CLASS(KeyNotFoundException, SystemException)

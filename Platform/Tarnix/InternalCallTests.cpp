@@ -13,6 +13,7 @@ InternalCallSite<int32_t(int32_t, int32_t)> s_Add("Game.Native::Add(System.Int32
 InternalCallSite<float(float)> s_ScaleSingle("Game.Native::Scale(System.Single)");
 InternalCallSite<float(float)> s_ScaleDouble("Game.Native::Scale(System.Double)");
 InternalCallSite<int32_t()> s_Inner("Game.Native/Inner::Get()");
+InternalCallSite<int32_t(int32_t)> s_Pending("Game.Native::Pending(System.Int32)");
 // Never registered: the one site that VerifyInternalCallSites must report.
 InternalCallSite<void(int32_t)> s_Missing("Game.Native::Missing(System.Int32)");
 
@@ -47,6 +48,24 @@ TEST(InternalCallTests, MissingCallRaisesMissingMethodExceptionNamingTheSignatur
         Exception* exception = raised.As<MissingMethodException>();
         ASSERT_NE(exception, nullptr);
         EXPECT_NE(TarnixTest::ToUtf8(exception->GetMessage()).find("Game.Native::Missing(System.Int32)"), std::string::npos);
+    }
+}
+
+TEST(InternalCallTests, APlaceholderRaisesNotImplementedAtEveryCall)
+{
+    for (int call = 0; call < 2; ++call)
+    {
+        try
+        {
+            s_Pending(1);
+            FAIL() << "a placeholder returned";
+        }
+        catch (const ManagedException& raised)
+        {
+            Exception* exception = raised.As<NotImplementedException>();
+            ASSERT_NE(exception, nullptr);
+            EXPECT_EQ(TarnixTest::ToUtf8(exception->GetMessage()), "Game.Native::Pending is not implemented yet");
+        }
     }
 }
 

@@ -80,6 +80,16 @@ InternalCallSiteBase::InternalCallSiteBase(const char* signature)
     s_First = this;
 }
 
+namespace
+{
+    void NotImplementedInternalCall() {}
+}
+
+const void* GetNotImplementedInternalCall()
+{
+    return reinterpret_cast<const void*>(&NotImplementedInternalCall);
+}
+
 const void* InternalCallSiteBase::Resolve()
 {
     const void* function = ResolveInternalCall(m_Signature);
@@ -87,6 +97,14 @@ const void* InternalCallSiteBase::Resolve()
     {
         std::string message = std::string("Internal call not found: ") + m_Signature;
         RaiseNew(MissingMethodException::StaticClass(), message.c_str());
+    }
+    // Not kept: every call raises, until a real function replaces it.
+    if (function == GetNotImplementedInternalCall())
+    {
+        std::string_view signature(m_Signature);
+        std::string message(signature.substr(0, signature.find('(')));
+        message += " is not implemented yet";
+        RaiseNew(NotImplementedException::StaticClass(), message.c_str());
     }
     m_Function.store(function, std::memory_order_release);
     return function;

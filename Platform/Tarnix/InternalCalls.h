@@ -30,6 +30,11 @@ bool AddInternalCall(const char* name, R (*function)(A...))
     return AddInternalCall(name, reinterpret_cast<const void*>(function));
 }
 
+// Registered in place of a native function that is not written yet: a site resolving to it
+// raises NotImplementedException "<name> is not implemented yet" (the name without parameters)
+// at every call; the function itself is never called.
+const void* GetNotImplementedInternalCall();
+
 // The function for a full signature ("TrelmEngine.Transform::get_position_Injected(TrelmEngine.Vector3&)")
 // or a name; the signature itself first, then the text before "(". Null when neither is registered.
 const void* ResolveInternalCall(const char* signature);
@@ -45,7 +50,8 @@ public:
     InternalCallSiteBase& operator=(const InternalCallSiteBase&) = delete;
 
     const char* GetSignature() const { return m_Signature; }
-    // The resolved function; raises MissingMethodException when it cannot be resolved.
+    // The resolved function; raises MissingMethodException when it cannot be resolved and
+    // NotImplementedException when it resolves to GetNotImplementedInternalCall.
     const void* Get()
     {
         const void* function = m_Function.load(std::memory_order_acquire);

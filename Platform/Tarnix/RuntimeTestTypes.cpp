@@ -138,6 +138,7 @@ void RegisterTestInternalCalls()
     AddInternalCall("Game.Native::Scale", &NativeScaleAny);
     AddInternalCall("Game.Native::Scale(System.Double)", &NativeScaleExact);
     AddInternalCall("Game.Native/Inner::Get", &NativeInner);
+    AddInternalCall("Game.Native::Pending", Tarnix::GetNotImplementedInternalCall());
 }
 
 const EarlyRegistrations& GetEarlyRegistrations()

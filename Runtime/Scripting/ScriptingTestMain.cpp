@@ -16,6 +16,7 @@ int main(int argc, char** argv)
     SetCurrentThreadStackTop(&stackTop);
     return RunTestsInObjectModel(argc, argv, &ScriptingTest::RegisterScriptingNativeTestTypes, [] {
         ScriptingTest::RegisterScriptingTestInternalCalls();
+        ScriptingTest::RegisterListedInternalCalls();
         if (!Tarnix::Initialize())
             std::abort();
         ScriptingTest::RegisterScriptingTestImage();

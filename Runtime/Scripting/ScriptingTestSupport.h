@@ -102,6 +102,9 @@ public:
 
 // Before the runtime initialises.
 void RegisterScriptingTestInternalCalls();
+// The script API's listed internal calls, watched by a recording observer (before the runtime
+// initialises).
+void RegisterListedInternalCalls();
 // Registers the native test types (before type numbering).
 void RegisterScriptingNativeTestTypes();
 // Registers the script images and installs the wrapper classes and the core-table slots.

@@ -25,6 +25,11 @@ void AddInternalCall(const char* name, const void* function)
     Tarnix::AddInternalCall(name, function);
 }
 
+const void* GetNotImplementedInternalCall()
+{
+    return Tarnix::GetNotImplementedInternalCall();
+}
+
 void AddInternalCallObserver(InternalCallObserver observer)
 {
     Observers().push_back(observer);

@@ -197,5 +197,8 @@ typedef void (*InternalCallObserver)(const char* name, const void* function);
 // pair with the runtime. Before the runtime initialises, main thread.
 void AddInternalCall(const char* name, const void* function);
 void AddInternalCallObserver(InternalCallObserver observer);
+// Registered for a call whose native function is not written yet: script code calling it gets
+// System.NotImplementedException "<name> is not implemented yet".
+const void* GetNotImplementedInternalCall();
 // Runtime clean-up: empties the observer list and frees it.
 void ClearInternalCallObservers();
