@@ -328,3 +328,16 @@ TEST_F(CloneObjectTests, ADetachedObjectIsCopiedAlone)
     EXPECT_EQ(0u, clone->GetHideFlags());
     EXPECT_EQ(nullptr, clone->GetGameObjectPtr());
 }
+
+TEST_F(CloneObjectTests, InstantiatedRectTransformTakesThePositionAsAnchoredPosition)
+{
+    GameObject& source = Make("Source", nullptr, UI::RectTransform::GetTypeStatic());
+    UI::RectTransform& sourceRect = static_cast<UI::RectTransform&>(*source.GetTransformPtr());
+    sourceRect.SetSizeDelta(Vector2f(30, 20));
+    GameObject* clone = Keep<GameObject>(InstantiateObject(source, Vector3f(4, 5, 6), Quaternionf(0, 0, 0, 1)));
+    ASSERT_NE(nullptr, clone);
+    UI::RectTransform& rect = static_cast<UI::RectTransform&>(*clone->GetTransformPtr());
+    ExpectNear(rect.GetPosition(), Vector3f(4, 5, 6));
+    EXPECT_EQ(Vector2f(4, 5), rect.GetAnchoredPositionRaw());
+    EXPECT_EQ(Vector2f(30, 20), rect.GetSizeDelta());
+}
