@@ -1,0 +1,57 @@
+#include "Runtime/Input/GUIEventManager.h"
+
+#include "Runtime/Utilities/RuntimeStatic.h"
+
+namespace
+{
+    RuntimeStatic<GUIEventManager> s_GUIEventManager(kMemManager, "Managers", "GUIEventManager");
+
+    bool IsQueuedType(int64_t type)
+    {
+        switch (type)
+        {
+            case 9: case 10: case 11: case 15: case 16: case 20: case 21:
+                return false;
+            default:
+                return true;
+        }
+    }
+}
+
+GUIEventManager& GetGUIEventManager()
+{
+    return *s_GUIEventManager;
+}
+
+void GUIEventManager::QueueEvent(const InputEvent& event)
+{
+    if (IsQueuedType(event.m_Type))
+        m_Events.push_back(event);
+}
+
+bool GUIEventManager::PopEvent(InputEvent& event)
+{
+    if (m_Events.empty())
+        return false;
+    event.Assign(m_Events.front());
+    m_Events.pop_front();
+    return true;
+}
+
+void GUIEventManager::Clear()
+{
+    m_Events.clear();
+}
+
+void GUIEventManager::EraseEvent(size_t index)
+{
+    m_Events.erase(m_Events.begin() + std::ptrdiff_t(index));
+}
+
+int GUIEventManager::FindEvent(int64_t type) const
+{
+    for (size_t i = 0; i < m_Events.size(); ++i)
+        if (m_Events[i].m_Type == type)
+            return int(i);
+    return -1;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// GUIEventManager: the process-wide first-in first-out queue of pending immediate-mode GUI
+// events (runtime static "GUIEventManager", area "Managers"). The input manager queues mouse
+// events from touches; the script API pops them; the frame's end clears what is left.
+// Main thread only.
+
+#include "Runtime/Allocator/STLAllocator.h"
+#include "Runtime/Input/InputEvent.h"
+
+#include <cstddef>
+#include <deque>
+
+class GUIEventManager
+{
+public:
+    // Appends a copy (command name duplicated) unless the type is one the GUI never takes from
+    // the queue: 9, 10, 11, 15, 16, 20, 21.
+    void QueueEvent(const InputEvent& event);
+    // False when empty; otherwise assigns the oldest event to event and removes it.
+    bool PopEvent(InputEvent& event);
+    // Destroys every queued event.
+    void Clear();
+
+    size_t GetEventCount() const { return m_Events.size(); }
+    // index < GetEventCount(); 0 is the oldest.
+    const InputEvent& GetEvent(size_t index) const { return m_Events[index]; }
+    // Removes the event at index (< GetEventCount()).
+    void EraseEvent(size_t index);
+    // Index of the oldest event of that type, -1 when none.
+    int FindEvent(int64_t type) const;
+
+private:
+    std::deque<InputEvent, stl_allocator<InputEvent, kMemManagerId>> m_Events;
+};
+
+GUIEventManager& GetGUIEventManager();
