@@ -292,8 +292,10 @@ JobGroup* JobQueue::CreateJobGroup(int jobCount, JobGroup* dependencyGroup, int3
 
 JobFence JobQueue::ScheduleGroupInternal(JobGroup* group, ScheduleMode mode)
 {
-    uint64_t tag;
-    JobInfo* head = static_cast<JobInfo*>(group->list.Load(tag));
+    // Two plain reads, no locked pair read: until it is scheduled, only this thread changes
+    // the group's word (a late waiter on an old fence of the record sees a newer tag).
+    const uint64_t tag = group->list.LoadTag();
+    JobInfo* head = static_cast<JobInfo*>(group->list.LoadHead());
     if (head == nullptr)
     {
         FreeGroup(group);
@@ -702,8 +704,10 @@ bool JobQueue::ExecuteOneJob()
     WakeAnotherIfMoreWork();
     JobGroup* group = GroupOf(node);
     group->node = node;
-    uint64_t tag;
-    JobInfo* head = static_cast<JobInfo*>(group->list.Load(tag));
+    // Tag, then head, as two plain reads: the group is held here, so it stays this cycle's; a
+    // pair torn by a start in between only fails the start's compare-and-swap.
+    const uint64_t tag = group->list.LoadTag();
+    JobInfo* head = static_cast<JobInfo*>(group->list.LoadHead());
     if (head != nullptr && (tag & 1) == 0)
         TakeAndStartGroup(group, head, tag, kJobGroupHeld | 1);
     else
