@@ -1,0 +1,290 @@
+#include "Runtime/Serialize/SerializedFile.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/SerializationCaching/FileCacherRead.h"
+#include "Runtime/Serialize/SerializationCaching/ResourceImage.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Utilities/Word.h"
+
+#include <cstring>
+
+namespace
+{
+    constexpr size_t kHeaderSize = 20;
+    constexpr int32_t kMonoBehaviourClassID = 114;
+    constexpr int32_t kDefaultResourcesScriptClassID = 218;
+    constexpr int64_t kDefaultResourcesScriptIdentifier = 12000;
+
+    uint32_t ReadBigEndian32(const uint8_t* bytes)
+    {
+        return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | uint32_t(bytes[3]);
+    }
+
+    int32_t ClassIDOf(const TypeRecord* type) { return type != nullptr ? type->classID : -1; }
+
+    // Script-backed classes: MonoBehaviour and what derives from it, once it is registered.
+    bool IsScriptBacked(const TypeRecord* type)
+    {
+        const TypeRecord* monoBehaviour = GetTypeManager().FindTypeByClassID(kMonoBehaviourClassID);
+        return monoBehaviour != nullptr && monoBehaviour->IsNumbered() && type->IsNumbered() && type->IsDerivedFrom(monoBehaviour);
+    }
+}
+
+SerializedFile::SerializedFile(MemLabelId label)
+    : m_Label(label)
+    , m_Types(label)
+    , m_Objects(label)
+    , m_ScriptTypes(label)
+    , m_Externals(label)
+{
+}
+
+SerializedFile::~SerializedFile()
+{
+    TRELM_DELETE(m_Reader, m_Label);
+    for (ResourceImage*& image : m_ResourceImages)
+        TRELM_DELETE(image, m_Label);
+    for (SerializedFileType& type : m_Types)
+        TRELM_DELETE(type.m_TypeTree, kMemTypeTree);
+    for (ExternalReference* external : m_Externals)
+        TRELM_DELETE(external, m_Label);
+}
+
+void SerializedFile::Release()
+{
+    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        TRELM_DELETE(this, m_Label);
+}
+
+SerializedFile::InitResult SerializedFile::InitializeRead(const char* path, ResourceImage* images[3], uint64_t blockSize,
+    bool readAhead, uint32_t options, uint32_t offsetInContainer, uint32_t endLimit)
+{
+    return InitializeRead(TRELM_NEW(FileCacherRead, m_Label)(m_Label, path, blockSize, readAhead), images, options,
+        offsetInContainer, endLimit);
+}
+
+SerializedFile::InitResult SerializedFile::InitializeRead(CacheReaderBase* reader, ResourceImage* images[3], uint32_t options,
+    uint32_t offsetInContainer, uint32_t endLimit)
+{
+    m_Reader = reader;
+    for (int i = 0; i < 3; ++i)
+        m_ResourceImages[i] = images != nullptr ? images[i] : nullptr;
+    if (m_Reader == nullptr)
+        return kInitFailed;
+    const InitResult result = Open(options, offsetInContainer, endLimit);
+    if (result != kInitSucceeded)
+        ReportOpenFailure(result);
+    return result;
+}
+
+SerializedFile::InitResult SerializedFile::Open(uint32_t options, uint32_t offsetInContainer, uint32_t endLimit)
+{
+    const uint64_t length = m_Reader->GetLength();
+    if (length > kMaxFileLength)
+        return kInitTooLarge;
+    m_EndLimit = endLimit == 0xFFFFFFFFu ? uint32_t(length) : endLimit;
+    m_OffsetInContainer = offsetInContainer;
+    m_Options = options | 0x100;
+    m_SwapEndianess = (options & kOptionSwapEndianess) != 0 ? 1 : 0;
+    const InitResult result = ReadHeader();
+    if (result == kInitSucceeded)
+        PostProcessTypes();
+    return result;
+}
+
+SerializedFile::InitResult SerializedFile::ReadHeader()
+{
+    if (m_EndLimit < kHeaderSize || uint64_t(m_OffsetInContainer) + kHeaderSize > m_EndLimit)
+        return kInitFailed;
+    uint8_t header[kHeaderSize];
+    m_Reader->ReadRange(header, m_OffsetInContainer, kHeaderSize);
+    if (m_Reader->HasReadError())
+        return kInitFailed;
+
+    uint32_t metadataSize = ReadBigEndian32(header);
+    const uint32_t fileSize = ReadBigEndian32(header + 4);
+    const uint32_t version = ReadBigEndian32(header + 8);
+    uint32_t dataOffset = ReadBigEndian32(header + 12);
+    if (metadataSize == 0xFFFFFFFFu || version == 1)
+        return kInitFailed;
+    if (version > uint32_t(kNewestVersion))
+        return kInitNewerVersion;
+    m_FormatVersion = int(version);
+
+    const uint64_t fileEnd = uint64_t(m_OffsetInContainer) + fileSize;
+    uint8_t endianess = 0;
+    uint64_t metadataStart = 0;
+    uint32_t dataEnd = 0;
+    if (version >= 9)
+    {
+        if (dataOffset > fileSize || fileEnd > m_EndLimit || fileSize == 0 || fileSize == 0xFFFFFFFFu)
+            return kInitFailed;
+        // The metadata must lie inside the file, or its read would pass the end.
+        if (kHeaderSize + uint64_t(metadataSize) > fileSize)
+            return kInitFailed;
+        endianess = header[16];
+        metadataStart = kHeaderSize;
+        dataEnd = fileSize;
+    }
+    else
+    {
+        if (metadataSize == 0 || fileSize < metadataSize || fileEnd > m_EndLimit)
+            return kInitFailed;
+        const uint32_t endianessPosition = fileSize - metadataSize;
+        m_Reader->ReadRange(&endianess, uint64_t(m_OffsetInContainer) + endianessPosition, 1);
+        metadataStart = endianessPosition + 1;
+        metadataSize -= 1;
+        dataOffset = 0;
+        dataEnd = endianessPosition;
+    }
+    if (endianess > 1)
+        return kInitFailed;
+    m_SwapEndianess = endianess;
+
+    uint8_t* metadata = static_cast<uint8_t*>(TRELM_MALLOC(kMemTempAlloc, metadataSize != 0 ? metadataSize : 1));
+    if (metadata == nullptr)
+        return kInitFailed;
+    m_Reader->ReadRange(metadata, m_OffsetInContainer + metadataStart, metadataSize);
+    const bool read = !m_Reader->HasReadError() && ReadMetadata(metadata, metadata + metadataSize, dataOffset, dataEnd);
+    TRELM_FREE(kMemTempAlloc, metadata);
+    return read ? kInitSucceeded : kInitFailed;
+}
+
+void SerializedFile::ReportOpenFailure(InitResult result) const
+{
+    const core::string path = m_Reader->GetSourceName();
+    if (result == kInitNewerVersion)
+    {
+        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0,
+            "Failed to load '%s' because it was serialized with a newer version of Trelm. (Has a higher SerializedFile version)",
+            path.c_str());
+    }
+    else if (result == kInitTooLarge)
+    {
+        const uint64_t length = m_Reader->GetLength();
+        const uint64_t limit = 4294967295ull;
+        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0,
+            "Serialized file size of %s (%llu bytes) exceeds maximum. File name: '%s'.  Serialized files over %s (%llu bytes) "
+            "cannot be loaded by the player.  Some likely ways to reduce this are utilizing asset bundles, re-balancing asset "
+            "locations, or limiting their serialized size e.g. limiting the maximum texture sizes.",
+            FormatByteSize(int64_t(length)).c_str(), (unsigned long long)length, path.c_str(),
+            FormatByteSize(int64_t(limit)).c_str(), (unsigned long long)limit);
+    }
+    else
+    {
+        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0, "Unknown error occurred while loading '%s'.", path.c_str());
+    }
+}
+
+size_t SerializedFile::FindOrAddTypeVariant(const TypeRecord* type, uint8_t stripped, int16_t scriptTypeIndex, int64_t baseType)
+{
+    const int32_t classID = ClassIDOf(type);
+    if (baseType < 0 || ClassIDOf(m_Types[size_t(baseType)].m_Type) == classID)
+    {
+        for (size_t i = 0; i < m_Types.size(); ++i)
+        {
+            const SerializedFileType& candidate = m_Types[i];
+            if (ClassIDOf(candidate.m_Type) == classID && candidate.m_IsStripped == stripped && candidate.m_ScriptTypeIndex == scriptTypeIndex)
+                return i;
+        }
+    }
+    SerializedFileType variant;
+    variant.m_Type = type;
+    variant.m_IsStripped = stripped;
+    variant.m_ScriptTypeIndex = scriptTypeIndex;
+    if (baseType >= 0)
+    {
+        const SerializedFileType& base = m_Types[size_t(baseType)];
+        if (memcmp(base.m_TypeHash, variant.m_TypeHash, sizeof(variant.m_TypeHash)) != 0)
+        {
+            memcpy(variant.m_TypeHash, base.m_TypeHash, sizeof(variant.m_TypeHash));
+            if (base.m_TypeTree != nullptr)
+                variant.m_TypeTree = TRELM_NEW(TypeTree, kMemTypeTree)(base.m_TypeTree->GetData());
+        }
+    }
+    m_Types.push_back(variant);
+    return m_Types.size() - 1;
+}
+
+void SerializedFile::PostProcessTypes()
+{
+    TypeManager& types = GetTypeManager();
+    for (SerializedObjectEntry& entry : m_Objects)
+    {
+        const SerializedFileType& type = m_Types[entry.typeIndex];
+        const int16_t script = type.m_ScriptTypeIndex;
+        if ((type.m_Type == nullptr || IsScriptBacked(type.m_Type)) && script >= 0
+            && m_ScriptTypes[size_t(script)].localFileIndex >= 1)
+        {
+            const ScriptTypeReference& reference = m_ScriptTypes[size_t(script)];
+            const ExternalReference& external = *m_Externals[size_t(reference.localFileIndex - 1)];
+            static const uint32_t kDefaultResourcesGUID[4] = { 0, 0, 14, 0 };
+            const bool defaultResources = strcmp(external.pathName.c_str(), "library/trelm default resources") == 0
+                || memcmp(external.guid, kDefaultResourcesGUID, sizeof(kDefaultResourcesGUID)) == 0;
+            if (defaultResources && reference.localIdentifier == kDefaultResourcesScriptIdentifier)
+            {
+                const TypeRecord* target = types.FindTypeByClassID(kDefaultResourcesScriptClassID);
+                if (target == nullptr)
+                    target = types.ClassIDToPlaceholderType(kDefaultResourcesScriptClassID);
+                entry.typeIndex = uint32_t(FindOrAddTypeVariant(target, type.m_IsStripped, -1, -1));
+            }
+        }
+    }
+}
+
+const SerializedObjectEntry* SerializedFile::FindObject(int64_t localIdentifier) const
+{
+    size_t low = 0;
+    size_t high = m_Objects.size();
+    while (low < high)
+    {
+        const size_t middle = low + (high - low) / 2;
+        if (m_Objects[middle].localIdentifier < localIdentifier)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low < m_Objects.size() && m_Objects[low].localIdentifier == localIdentifier ? &m_Objects[low] : nullptr;
+}
+
+const TypeRecord* SerializedFile::GetTypeOfObject(int64_t localIdentifier) const
+{
+    const SerializedObjectEntry* entry = FindObject(localIdentifier);
+    return entry != nullptr ? m_Types[entry->typeIndex].m_Type : nullptr;
+}
+
+const TypeRecord* SerializedFile::GetTypeOfObjectUnchecked(int64_t localIdentifier) const
+{
+    return m_Types[FindObject(localIdentifier)->typeIndex].m_Type;
+}
+
+bool SerializedFile::GetObjectInfo(int64_t localIdentifier, const TypeRecord*& type, ScriptTypeReference& script, MemLabelId& label) const
+{
+    const SerializedObjectEntry* entry = FindObject(localIdentifier);
+    if (entry == nullptr)
+        return false;
+    const SerializedFileType& stored = m_Types[entry->typeIndex];
+    type = stored.m_Type;
+    script = stored.m_ScriptTypeIndex >= 0 ? m_ScriptTypes[size_t(stored.m_ScriptTypeIndex)] : ScriptTypeReference{ -1, 0 };
+    label = m_Label;
+    return true;
+}
+
+void SerializedFile::GetAllCreatableObjects(dynamic_array<int64_t>& identifiers) const
+{
+    for (const SerializedObjectEntry& entry : m_Objects)
+    {
+        const TypeRecord* type = m_Types[entry.typeIndex].m_Type;
+        if (type != nullptr && type->factory != nullptr)
+            identifiers.push_back(entry.localIdentifier);
+    }
+}
+
+ExternalReference& SerializedFile::AddExternalReference(const ExternalReference& entry)
+{
+    ExternalReference* stored = TRELM_NEW(ExternalReference, m_Label)(entry);
+    m_Externals.push_back(stored);
+    return *stored;
+}

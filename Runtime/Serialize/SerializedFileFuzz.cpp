@@ -1,0 +1,49 @@
+// libFuzzer target: a whole serialized file from memory (header, metadata, type trees, tables).
+// A file that opens must hold consistent tables. Built with TRELM_FUZZ; run by tools/fuzz.
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/TypeTree.h"
+
+#include <cstring>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    CreateTypeManager();
+    GetTypeManager().BuildTypeIndices();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    bytes.resize_uninitialized(size);
+    if (size != 0)
+        memcpy(bytes.data(), data, size);
+    SerializedFile* file = TRELM_NEW(SerializedFile, kMemSerialization)(kMemSerialization);
+    if (file->InitializeRead(TRELM_NEW(MemoryCacheReader, kMemSerialization)(bytes), nullptr, 0) == SerializedFile::kInitSucceeded)
+    {
+        const dynamic_array<SerializedFileType>& types = file->GetTypes();
+        for (const SerializedObjectEntry& entry : file->GetObjects())
+        {
+            if (entry.typeIndex >= types.size() || uint64_t(entry.byteStart) + entry.byteSize > size)
+                __builtin_trap();
+            const SerializedFileType& type = types[entry.typeIndex];
+            if (type.m_ScriptTypeIndex >= 0 && size_t(type.m_ScriptTypeIndex) >= file->GetScriptTypes().size())
+                __builtin_trap();
+            ScriptTypeReference script{};
+            const TypeRecord* record = nullptr;
+            MemLabelId label{};
+            if (!file->GetObjectInfo(entry.localIdentifier, record, script, label))
+                __builtin_trap();
+        }
+        for (const ScriptTypeReference& script : file->GetScriptTypes())
+            if (script.localFileIndex < 0 || size_t(script.localFileIndex) > file->GetExternalCount())
+                __builtin_trap();
+        dynamic_array<int64_t> creatable(kMemTempAlloc);
+        file->GetAllCreatableObjects(creatable);
+    }
+    file->Release();
+    return 0;
+}

@@ -1,0 +1,87 @@
+#include "Tools/DataBuilder/WriteRemapper.h"
+
+#include "Runtime/Logging/LogAssert.h"
+#include "Tools/DataBuilder/SerializedFileWriter.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+    template<class Entries>
+    auto LowerBound(Entries& entries, int32_t instanceID)
+    {
+        return std::lower_bound(entries.begin(), entries.end(), instanceID,
+            [](const auto& entry, int32_t id) { return entry.instanceID < id; });
+    }
+}
+
+WriteRemapper::WriteRemapper(MemLabelId label)
+    : m_Label(label)
+    , m_Files(label)
+    , m_Entries(label)
+{
+}
+
+int32_t WriteRemapper::AddFile(const char* path)
+{
+    for (size_t i = 0; i < m_Files.size(); ++i)
+    {
+        if (strcmp(m_Files[i].path.c_str(), path) == 0)
+            return int32_t(i);
+    }
+    m_Files.push_back(File{ core::string(path, m_Label), 0 });
+    return int32_t(m_Files.size() - 1);
+}
+
+const WriteRemapper::Entry* WriteRemapper::FindEntry(int32_t instanceID) const
+{
+    const Entry* found = LowerBound(m_Entries, instanceID);
+    return found != m_Entries.end() && found->instanceID == instanceID ? found : nullptr;
+}
+
+int64_t WriteRemapper::Assign(int32_t instanceID, int32_t fileIndex)
+{
+    if (fileIndex < 0 || size_t(fileIndex) >= m_Files.size())
+    {
+        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0, "Object %d is assigned to file %d, which does not exist.",
+            instanceID, fileIndex);
+        return 0;
+    }
+    Entry* found = LowerBound(m_Entries, instanceID);
+    if (found != m_Entries.end() && found->instanceID == instanceID)
+    {
+        if (found->fileIndex == fileIndex)
+            return found->localIdentifier;
+        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0,
+            "Object %d is assigned to '%s' but already goes into '%s'.", instanceID, GetFilePath(fileIndex),
+            GetFilePath(found->fileIndex));
+        return 0;
+    }
+    const int64_t localIdentifier = ++m_Files[size_t(fileIndex)].objectCount;
+    m_Entries.insert(found, Entry{ instanceID, fileIndex, localIdentifier });
+    return localIdentifier;
+}
+
+bool WriteRemapper::Find(int32_t instanceID, LocalSerializedObjectIdentifier& location) const
+{
+    const Entry* entry = FindEntry(instanceID);
+    if (entry == nullptr)
+        return false;
+    location.localSerializedFileIndex = entry->fileIndex;
+    location.localIdentifierInFile = entry->localIdentifier;
+    return true;
+}
+
+LocalSerializedObjectIdentifier WriteRemapper::ToFileLocal(int32_t instanceID, int32_t writingFile, SerializedFileWriter& writer) const
+{
+    const Entry* entry = instanceID != 0 ? FindEntry(instanceID) : nullptr;
+    if (entry == nullptr)
+        return LocalSerializedObjectIdentifier{};
+    if (entry->fileIndex == writingFile)
+        return LocalSerializedObjectIdentifier{ 0, entry->localIdentifier };
+    const int32_t external = writer.AddExternalReference(GetFilePath(entry->fileIndex));
+    if (external == 0)
+        return LocalSerializedObjectIdentifier{};
+    return LocalSerializedObjectIdentifier{ external, entry->localIdentifier };
+}
