@@ -2,9 +2,11 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/TestLogCapture.h"
+#include "Runtime/VirtualFileSystem/FileSystemTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -693,4 +695,42 @@ TEST(SerializedFileTests, FileInsideAContainerReadsFromItsOffset)
     file = TRELM_NEW(SerializedFile, kMemSerialization)(kMemSerialization);
     EXPECT_EQ(-1, file->InitializeRead(TRELM_NEW(MemoryCacheReader, kMemSerialization)(bytes), nullptr, 0, 64, uint32_t(64 + inner.size() - 1)));
     file->Release();
+}
+
+class SerializedFilePathTests : public FileSystemTest
+{
+protected:
+    void SetUp() override
+    {
+        FileSystemTest::SetUp();
+        CreateAsyncReadManager();
+    }
+    void TearDown() override
+    {
+        DestroyAsyncReadManager();
+        FileSystemTest::TearDown();
+    }
+};
+
+TEST_F(SerializedFilePathTests, OpensAFileByPathAndNamesItInFailures)
+{
+    FileSpec spec;
+    spec.objects = { { 1, std::vector<uint8_t>(9000, 5) }, { 2, { 6 } } };
+    const std::vector<uint8_t> content = BuildFile(spec);
+    m_Scratch.Write("level0", std::string(content.begin(), content.end()));
+    const std::string path = m_Scratch / "level0";
+
+    SerializedFile* file = TRELM_NEW(SerializedFile, kMemSerialization)(kMemSerialization);
+    EXPECT_EQ(0, file->InitializeRead(path.c_str(), nullptr, 7168, false, 0));
+    ASSERT_EQ(2u, file->GetObjects().size());
+    EXPECT_EQ(1u, file->GetObjects()[1].byteSize);
+    EXPECT_EQ(0x100u, file->GetOptions());
+    file->Release();
+
+    const std::string missing = m_Scratch / "missing";
+    TestLogCapture log;
+    file = TRELM_NEW(SerializedFile, kMemSerialization)(kMemSerialization);
+    EXPECT_EQ(-1, file->InitializeRead(missing.c_str(), nullptr, 7168, false, 0));
+    file->Release();
+    EXPECT_TRUE(Logged(log, ("Unknown error occurred while loading '" + missing + "'.").c_str()));
 }
