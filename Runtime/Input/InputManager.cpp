@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 TRELM_IMPLEMENT_OBJECT_CLASS(InputManager)
 
@@ -383,7 +384,7 @@ void InputAxis::Transfer(TransferFunction& transfer)
     nameHash = HashName(std::string_view(m_Name.c_str(), m_Name.size()));
 }
 
-// Version 2: "m_Axes".
+// Version 2: "m_Axes". Data of version 1 or older predates the submit and cancel axes.
 template<class TransferFunction>
 void InputManager::Transfer(TransferFunction& transfer)
 {
@@ -391,5 +392,10 @@ void InputManager::Transfer(TransferFunction& transfer)
     transfer.SetVersion(2);
     transfer.Transfer(m_Axes, "m_Axes");
     transfer.Align();
+    if constexpr (std::is_same_v<TransferFunction, SafeBinaryRead>)
+    {
+        if (transfer.IsVersionSmallerOrEqual(1))
+            AddSubmitCancelAxes();
+    }
 }
 TRELM_IMPLEMENT_SERIALIZE(InputManager)
