@@ -113,6 +113,9 @@ void RegisterScriptingEngineTestImages()
     ClassBuilder<TrelmException>(core, "TrelmEngine", "TrelmException");
     ClassBuilder<Debug>(core, "TrelmEngine", "Debug").Method("CallOverridenDebugHandler", &Debug::CallOverridenDebugHandler);
     ClassBuilder<NativeCaller>(core, "TrelmEngine", "NativeCaller").Method("CallFailingNative", &NativeCaller::CallFailingNative);
+    Image* testsModule = Image::Create("TrelmEngine.TestsModule.dll");
+    ClassBuilder<ModuleScriptedThing>(testsModule, "TrelmEngine.Audio", "ScriptedThing");
+    ClassBuilder<ModuleUnscriptedThing>(testsModule, "TrelmEngine", "UnscriptedThing");
     Image* engine = Image::Create("TrelmEngine.dll");
     ClassBuilder<StackTraceUtility>(engine, "TrelmEngine", "StackTraceUtility")
         .Method("ExtractStackTrace", &StackTraceUtility::ExtractStackTrace)
@@ -125,8 +128,13 @@ void RegisterScriptingEngineTestImages()
     s_WrapperClasses[SelfScriptedThing::GetTypeStatic()->runtimeTypeIndex] = EngineObject::StaticClass();
     // The root type's own entry is never used.
     s_WrapperClasses[::Object::GetTypeStatic()->runtimeTypeIndex] = EngineObject::StaticClass();
-    Scripting::SetScriptingClassTable(s_WrapperClasses, ::Object::kMaxRuntimeTypes);
+    InstallTestWrapperClassTable();
     InstallTestCoreTableSlots();
+}
+
+void InstallTestWrapperClassTable()
+{
+    Scripting::SetScriptingClassTable(s_WrapperClasses, ::Object::kMaxRuntimeTypes);
 }
 
 void InstallTestCoreTableSlots()

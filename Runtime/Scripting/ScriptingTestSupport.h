@@ -51,6 +51,18 @@ public:
     void* m_CachedPtr;
 };
 
+// The tests' module assembly ("TrelmEngine.TestsModule.dll"): ScriptedThing's class under
+// "TrelmEngine.Audio", and an UnscriptedThing class that is no engine Object.
+class ModuleScriptedThing : public EngineObject
+{
+    TARNIX_CLASS(ModuleScriptedThing, EngineObject)
+};
+
+class ModuleUnscriptedThing : public Tarnix::Object
+{
+    TARNIX_CLASS(ModuleUnscriptedThing, Tarnix::Object)
+};
+
 class TrelmException : public Tarnix::Exception
 {
     TARNIX_CLASS(TrelmException, Tarnix::Exception)
@@ -109,6 +121,8 @@ void RegisterListedInternalCalls();
 void RegisterScriptingNativeTestTypes();
 // Registers the script images and installs the wrapper classes and the core-table slots.
 void RegisterScriptingEngineTestImages();
+// The wrapper classes of the test types (tests that build their own restore them).
+void InstallTestWrapperClassTable();
 // The core-table slots of the test images (tests clear and restore them).
 void InstallTestCoreTableSlots();
 } // namespace ScriptingTest
