@@ -10,6 +10,7 @@
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/Field.h"
 #include "Platform/Tarnix/Image.h"
+#include "Platform/Tarnix/Runtime.h"
 #include "Platform/Tarnix/InternalCalls.h"
 #include "Platform/Tarnix/Invocation.h"
 #include "Platform/Tarnix/Liveness.h"
@@ -92,6 +93,8 @@ namespace Scripting
     }
 
     ScriptingImagePtr GetCorlibImage() { return Image::GetCorlib(); }
+    ScriptingImagePtr OpenAssemblyImage(const char* assemblyFileName) { return assemblyFileName != nullptr ? Image::Find(assemblyFileName) : nullptr; }
+    bool InitializeRuntime() { return Tarnix::Initialize(); }
     int GetImageClassCount(ScriptingImagePtr image) { return image->GetClassCount(); }
     ScriptingClassPtr GetImageClass(ScriptingImagePtr image, int index) { return image->GetClass(index); }
     void SetClassUserData(ScriptingClassPtr klass, void* data) { klass->SetUserData(data); }

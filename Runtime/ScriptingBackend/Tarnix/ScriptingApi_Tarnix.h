@@ -68,6 +68,10 @@ namespace Scripting
     // By assembly file name ("TrelmEngine.CoreModule.dll"); null when image or class is absent.
     ScriptingClassPtr FindClassInAssembly(const char* assemblyFileName, const char* nameSpace, const char* name);
     ScriptingImagePtr GetCorlibImage();
+    // The compiled-in image of that assembly file ("TrelmEngine.CoreModule.dll"), or null.
+    ScriptingImagePtr OpenAssemblyImage(const char* assemblyFileName);
+    // Starts the runtime on the calling (main) thread; idempotent. False when it cannot start.
+    bool InitializeRuntime();
     int GetImageClassCount(ScriptingImagePtr image);
     ScriptingClassPtr GetImageClass(ScriptingImagePtr image, int index);
     void SetClassUserData(ScriptingClassPtr klass, void* data);

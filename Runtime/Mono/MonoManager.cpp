@@ -1,0 +1,176 @@
+#include "Runtime/Mono/MonoManager.h"
+
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/StackTraceHook.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/RegisterInternalCalls.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingMethodInvoker.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingStackTrace.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+
+#include <cstring>
+
+TRELM_IMPLEMENT_OBJECT_CLASS(MonoManager)
+
+namespace
+{
+    const char* const kLogFile = "Runtime/Mono/MonoManager";
+    // The global callbacks through which modules refresh their script-side state once the
+    // scripts are loaded (the scripting manager's list).
+    const int kScriptsLoadedCallbacks = 30;
+
+    // Every engine thread may touch script objects: it attaches as it starts (and is detached
+    // by the runtime when it ends).
+    void AttachStartingThread()
+    {
+        Scripting::AttachCurrentThread(Scripting::GetDomain());
+    }
+
+    core::string WithoutExtension(const core::string& fileName)
+    {
+        const char* text = fileName.c_str();
+        const char* slash = strrchr(text, '/');
+        const char* dot = strrchr(text, '.');
+        if (dot == nullptr || (slash != nullptr && dot < slash))
+            return fileName;
+        return core::string(text, size_t(dot - text), kMemTempAlloc);
+    }
+}
+
+MonoManager::MonoManager(MemLabelId label) : ScriptingManager(label) {}
+
+MonoManager::~MonoManager()
+{
+    SetStackTraceHook(nullptr);
+    CommonScriptingClasses::Release(m_CommonClasses);
+}
+
+bool MonoManager::InitializeScriptingRuntime(const char* configDirectory, const char* dataDirectory, int argc, const char** argv)
+{
+    // The compiled-in runtime takes no directories, arguments or debugger options.
+    (void)configDirectory;
+    (void)dataDirectory;
+    (void)argc;
+    (void)argv;
+    RegisterStrippedInternalCalls();
+    if (!Scripting::InitializeRuntime())
+        return false;
+    Thread::SetLifecycleHooks(&AttachStartingThread, nullptr);
+    return true;
+}
+
+void MonoManager::CleanupScriptingRuntime()
+{
+    SetStackTraceHook(nullptr);
+    Thread::SetLifecycleHooks(nullptr, nullptr);
+}
+
+void MonoManager::SetAssemblies(const dynamic_array<core::string>& names, const dynamic_array<int32_t>& kinds)
+{
+    m_AssemblyNames.clear_dealloc();
+    m_AssemblyTypes.clear_dealloc();
+    for (const core::string& name : names)
+        m_AssemblyNames.push_back(core::string::CopyWithLabel(name, m_AssemblyNames.get_memory_label()));
+    for (int32_t kind : kinds)
+        m_AssemblyTypes.push_back(kind);
+}
+
+void MonoManager::LoadAssemblies()
+{
+    m_ScriptImages.clear_dealloc();
+    m_ScriptImages.resize_initialized(m_AssemblyNames.size(), nullptr);
+    m_AssemblyIndexByName.clear();
+    for (size_t i = 0; i < m_AssemblyNames.size(); ++i)
+    {
+        const core::string& name = m_AssemblyNames[i];
+        if (name.empty())
+            continue;
+        ScriptingImagePtr image = Scripting::OpenAssemblyImage(name.c_str());
+        if (image == nullptr)
+            continue;
+        m_ScriptImages[i] = image;
+        m_AssemblyIndexByName.emplace(name.c_str(), i);
+        m_AssemblyIndexByName.emplace(WithoutExtension(name).c_str(), i);
+    }
+}
+
+void MonoManager::AwakeFromLoad(int mode)
+{
+    GlobalGameManager::AwakeFromLoad(mode);
+    LoadAssemblies();
+
+    ScriptingInvocation initializeContext("TrelmEngine.CoreModule.dll", "TrelmEngine", "TrelmSynchronizationContext",
+                                          "InitializeSynchronizationContext");
+    if (initializeContext.method != nullptr)
+        ScriptingMethodInvoker::Invoke(initializeContext, nullptr);
+    ScriptingInvocation registerCatcher("TrelmEngine.dll", "TrelmEngine", "UnhandledExceptionHandler", "RegisterUECatcher");
+    if (registerCatcher.method != nullptr)
+        ScriptingMethodInvoker::Invoke(registerCatcher, nullptr);
+
+    if (!CommonScriptingClasses::Initialize(m_CommonClasses))
+    {
+        const ScriptingClassTableEntry* missing = GetCoreScriptingClasses().GetFirstMissingRequired();
+        DebugStringToFileFormat(kLogFile, __LINE__, LogMode::kError, 0, "The script assemblies lack %s.%s%s%s: scripting cannot start",
+                                missing != nullptr ? missing->nameSpace : "", missing != nullptr ? missing->className : "",
+                                missing != nullptr && missing->methodName != nullptr ? "::" : "",
+                                missing != nullptr && missing->methodName != nullptr ? missing->methodName : "");
+        m_ScriptingReady = false;
+        return;
+    }
+    if (ScriptingMethodPtr setProjectFolder = GetCoreScriptingClasses().GetMethod(CoreScriptingClassSlot::kStackTraceUtility_SetProjectFolder))
+    {
+        core::string folder = VirtualFileSystem::GetCurrentDirectory();
+        if (!folder.empty())
+            folder.append("/", 1);
+        ScriptingInvocation invocation(setProjectFolder);
+        ScriptingMethodInvoker::AddText(invocation, folder);
+        ScriptingMethodInvoker::Invoke(invocation, nullptr);
+    }
+    RebuildClassTables();
+    SetStackTraceHook(&Scripting::ExtractStackTraceForLogMessage);
+    m_ScriptingReady = true;
+    GlobalCallbacks::Get().Array<>(kScriptsLoadedCallbacks).Invoke();
+}
+
+ScriptingClassPtr MonoManager::GetScriptingClass(const char* assembly, const char* nameSpace, const char* name) const
+{
+    if (assembly == nullptr)
+        return nullptr;
+    if (strcmp(assembly, "mscorlib.dll") == 0)
+        return Scripting::FindClassInImage(Scripting::GetCorlibImage(), nameSpace, name);
+    auto found = m_AssemblyIndexByName.find(assembly);
+    if (found == m_AssemblyIndexByName.end())
+        return nullptr;
+    const size_t index = found->second;
+    ScriptingClassPtr klass = Scripting::FindClassInImage(m_ScriptImages[index], nameSpace, name);
+    if (klass != nullptr || index != 0)
+        return klass;
+    for (size_t i = 1; i < m_ScriptImages.size(); ++i)
+    {
+        const int32_t kind = i < m_AssemblyTypes.size() ? m_AssemblyTypes[i] : 0;
+        if (m_ScriptImages[i] == nullptr || (kind & kFallbackAssemblyMask) == 0)
+            continue;
+        if (ScriptingClassPtr fallback = Scripting::FindClassInImage(m_ScriptImages[i], nameSpace, name))
+            return fallback;
+    }
+    return nullptr;
+}
+
+int32_t MonoManager::GetAssemblyIndexFromImage(ScriptingImagePtr image) const
+{
+    for (size_t i = 0; image != nullptr && i < m_ScriptImages.size(); ++i)
+        if (m_ScriptImages[i] == image)
+            return int32_t(i);
+    return -1;
+}
+
+MonoManager* GetMonoManager()
+{
+    return static_cast<MonoManager*>(GetMonoManagerPtr());
+}

@@ -1,0 +1,90 @@
+#include "Runtime/Mono/MonoManager.h"
+
+#include "Platform/Tarnix/Image.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Scripting/ScriptingTestSupport.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/TestLogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace
+{
+    struct MonoManagerFixture : ::testing::Test
+    {
+        void SetUp() override
+        {
+            manager = TRELM_NEW(MonoManager, kMemScriptManager)(kMemScriptManager);
+            dynamic_array<core::string> names(kMemTempAlloc);
+            dynamic_array<int32_t> kinds(kMemTempAlloc);
+            const char* const files[] = { "TrelmEngine.dll", "", "TrelmEngine.CoreModule.dll", "Assembly-CSharp.dll", "Missing.dll",
+                                          "TrelmEngine.TestsModule.dll" };
+            const int32_t kindWords[] = { 0, 0, 2, 0, 2, 4 };
+            for (size_t i = 0; i < 6; ++i)
+            {
+                names.push_back(core::string(files[i]));
+                kinds.push_back(kindWords[i]);
+            }
+            manager->SetAssemblies(names, kinds);
+            TestLogCapture log; // the test core module may lack entries
+            manager->AwakeFromLoad(0);
+        }
+        void TearDown() override
+        {
+            TRELM_DELETE(manager, kMemScriptManager);
+            ScriptingTest::InstallTestCoreTableSlots();
+            ScriptingTest::InstallTestWrapperClassTable();
+        }
+        MonoManager* manager = nullptr;
+    };
+}
+
+TEST_F(MonoManagerFixture, AssembliesKeepTheirIndexesAndAreFoundWithOrWithoutTheExtension)
+{
+    EXPECT_EQ(manager, GetMonoManager());
+    ASSERT_EQ(6u, manager->GetAssemblyCount());
+    ScriptingImagePtr core = Tarnix::Image::Find("TrelmEngine.CoreModule.dll");
+    EXPECT_EQ(nullptr, manager->GetAssemblyImage(1)); // the empty name
+    EXPECT_EQ(core, manager->GetAssemblyImage(2));
+    EXPECT_EQ(nullptr, manager->GetAssemblyImage(4)); // not compiled in
+    EXPECT_EQ(2, manager->GetAssemblyIndexFromImage(core));
+    EXPECT_EQ(-1, manager->GetAssemblyIndexFromImage(Scripting::GetCorlibImage()));
+    EXPECT_EQ(-1, manager->GetAssemblyIndexFromImage(nullptr));
+    EXPECT_EQ("TrelmEngine.CoreModule.dll", std::string(manager->GetAssemblyName(2).c_str()));
+    EXPECT_TRUE(manager->GetAssemblyName(1).empty());
+
+    ScriptingClassPtr debug = ScriptingTest::Debug::StaticClass();
+    EXPECT_EQ(debug, manager->GetScriptingClass("TrelmEngine.CoreModule.dll", "TrelmEngine", "Debug"));
+    EXPECT_EQ(debug, manager->GetScriptingClass("TrelmEngine.CoreModule", "TrelmEngine", "Debug"));
+    EXPECT_EQ(nullptr, manager->GetScriptingClass("TrelmEngine.CoreModul", "TrelmEngine", "Debug"));
+    EXPECT_EQ(Scripting::FindClassInImage(Scripting::GetCorlibImage(), "System", "Int32"),
+              manager->GetScriptingClass("mscorlib.dll", "System", "Int32"));
+}
+
+TEST_F(MonoManagerFixture, OnlyTheFirstAssemblyFallsBackToTheModuleAssemblies)
+{
+    ScriptingClassPtr debug = ScriptingTest::Debug::StaticClass();
+    EXPECT_EQ(debug, manager->GetScriptingClass("TrelmEngine.dll", "TrelmEngine", "Debug"));       // kind 2
+    EXPECT_EQ(ScriptingTest::ModuleScriptedThing::StaticClass(),
+              manager->GetScriptingClass("TrelmEngine.dll", "TrelmEngine.Audio", "ScriptedThing")); // kind 4
+    EXPECT_EQ(nullptr, manager->GetScriptingClass("Assembly-CSharp.dll", "TrelmEngine", "Debug")); // not the first
+    EXPECT_EQ(nullptr, manager->GetScriptingClass("TrelmEngine.dll", "Game", "Derived"));           // kind 0 is not searched
+}
+
+TEST(MonoManagerTests, EngineThreadsStartedAfterTheRuntimeAttach)
+{
+    ASSERT_TRUE(MonoManager::InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr));
+    static std::atomic<int> s_Attached{-1};
+    s_Attached = -1;
+    Thread thread;
+    ASSERT_TRUE(thread.Run([](void*) -> void* {
+        s_Attached = Scripting::IsCurrentThreadAttached() ? 1 : 0;
+        return nullptr;
+    }, nullptr));
+    thread.WaitForExit(false);
+    MonoManager::CleanupScriptingRuntime();
+    EXPECT_EQ(1, s_Attached.load());
+}
