@@ -4,15 +4,16 @@
 #include "Runtime/Allocator/StackAllocator.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/Mutex.h"
-#include "Runtime/Threads/ThreadSpecificValue.h"
 
 #include <atomic>
 
 namespace
 {
+    // The calling thread's stack allocator. A plain thread-local pointer: valid from the first
+    // static constructor to the last destructor of the thread, and one load to read.
+    thread_local void* s_CurrentStackAllocator = nullptr;
     // Made before any ordinary static constructor and deleted after every destructor that
     // might still free temporary memory.
-    __attribute__((init_priority(101))) ThreadSpecificValue<void*> s_CurrentStackAllocator;
     __attribute__((init_priority(101))) Mutex s_RegistryMutex;
     std::atomic<int> s_InstanceCount{0};
 }
@@ -48,7 +49,7 @@ TLSAllocator<Allocator>::~TLSAllocator()
 template<class Allocator>
 Allocator* TLSAllocator<Allocator>::GetCurrentAllocator() const
 {
-    return static_cast<Allocator*>(static_cast<void*>(s_CurrentStackAllocator));
+    return static_cast<Allocator*>(s_CurrentStackAllocator);
 }
 
 template<class Allocator>
