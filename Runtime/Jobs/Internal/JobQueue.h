@@ -26,7 +26,6 @@
 
 class AtomicQueue;
 class AtomicStack;
-class JobBatchDispatcher;
 class Semaphore;
 struct AtomicNode;
 struct JobInfo;
