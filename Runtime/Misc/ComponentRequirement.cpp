@@ -6,11 +6,18 @@
 
 namespace
 {
-    const ComponentRequirementPair kEngineRequirements[] = {
-        { "Camera", "Transform" }, { "TrailRenderer", "Transform" }, { "LineRenderer", "Transform" },
+    // The core module's pairs, in its record's order (the module registration hands the same
+    // table to the runtime callback registry).
+    const ComponentRequirementPair kCoreRequirements[] = {
+        { "Camera", "Transform" }, { "FlareLayer", "Camera" },
+        { "TrailRenderer", "Transform" }, { "LineRenderer", "Transform" },
         { "Renderer", "Transform" }, { "Light", "Transform" }, { "MeshFilter", "Transform" },
-        { "MeshRenderer", "Transform" }, { "GUIElement", "Transform" }, { "SpriteRenderer", "Transform" },
-        { "FlareLayer", "Camera" }, { "GUILayer", "Camera" },
+        { "MeshRenderer", "Transform" }, { "GUIElement", "Transform" }, { "GUILayer", "Camera" },
+        { "SpriteRenderer", "Transform" },
+    };
+
+    // The pairs of modules that do not register their own lists yet.
+    const ComponentRequirementPair kEngineRequirements[] = {
         { "ParticleSystem", "Transform" }, { "ParticleSystemRenderer", "Transform" },
         { "AudioListener", "Transform" }, { "AudioSource", "Transform" },
         { "Grid", "Transform" }, { "GridLayout", "Transform" },
@@ -64,6 +71,7 @@ namespace
         if (!tables.built)
         {
             tables.resolved.clear();
+            AddResolved(tables, kCoreRequirements, sizeof(kCoreRequirements) / sizeof(kCoreRequirements[0]));
             AddResolved(tables, kEngineRequirements, sizeof(kEngineRequirements) / sizeof(kEngineRequirements[0]));
             for (const ModuleList& module : tables.modules)
                 AddResolved(tables, module.pairs, module.count);
@@ -75,6 +83,12 @@ namespace
 
 namespace ComponentRequirement
 {
+const ComponentRequirementPair* GetCoreRequirements(size_t& count)
+{
+    count = sizeof(kCoreRequirements) / sizeof(kCoreRequirements[0]);
+    return kCoreRequirements;
+}
+
 void RegisterModuleRequirements(const ComponentRequirementPair* pairs, size_t count)
 {
     RequirementTables& tables = *s_Tables.Get();

@@ -21,6 +21,9 @@ namespace ComponentRequirement
     // table is rebuilt at the next one.
     void RegisterModuleRequirements(const ComponentRequirementPair* pairs, size_t count);
 
+    // The core module's pairs (static storage); the table reads them before the modules' lists.
+    const ComponentRequirementPair* GetCoreRequirements(size_t& count);
+
     // Appends what type requires, in table order (a type may appear twice).
     void FindRequiredComponents(const TypeRecord* type, dynamic_array<const TypeRecord*>& required);
 }
