@@ -6,7 +6,6 @@ namespace AllocatorThreadSlot
     {
         // Bit s set: slot s is held. The shared slot is never handed out as anyone's own.
         std::atomic<uint32_t> s_Taken{1u << kShared};
-        thread_local int t_Slot = -1;
 
         int Acquire()
         {
@@ -35,11 +34,10 @@ namespace AllocatorThreadSlot
         };
     }
 
-    int Current()
+    __thread int t_Slot = -1;
+
+    int TakeSlot()
     {
-        int slot = t_Slot;
-        if (__builtin_expect(slot >= 0, 1))
-            return slot;
         static thread_local ReleaseAtThreadExit release;
         (void)release;
         t_Slot = Acquire();

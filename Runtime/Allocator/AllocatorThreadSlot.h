@@ -14,8 +14,16 @@ namespace AllocatorThreadSlot
     constexpr int kShared = kCount - 1;
     static_assert(kCount <= 32, "slots are bits of one 32-bit word");
 
+    // The calling thread's slot, or -1 before its first use.
+    extern __thread int t_Slot; // __thread: no initialiser to run, one load to read
+    int TakeSlot();
+
     // The calling thread's slot: taken on first use, given back when the thread exits.
-    int Current();
+    inline int Current()
+    {
+        const int slot = t_Slot;
+        return __builtin_expect(slot >= 0, 1) ? slot : TakeSlot();
+    }
 
     // Adds delta to the counter of slot `slot` of the calling thread; the new value.
     template<class T>

@@ -433,13 +433,14 @@ bool TrelmDefaultAllocator<LowLevel>::TryDeallocate(void* pointer)
     size_t size, padding;
     Shard& shard = ShardOf(address);
     Lock(shard);
-    if (!TestBit(address))
+    // One walk decides and forgets; the header is still the block's while the lock is held.
+    Change change = ClearBit(address);
+    if (change == Change::kFailed)
     {
         Unlock(shard);
         return false;
     }
     ReadHeader(pointer, size, padding);
-    Change change = ClearBit(address);
     Unlock(shard);
 
     CountBlock(-1, -static_cast<int64_t>(size));
