@@ -1,11 +1,15 @@
 #include "Runtime/Serialize/SerializedFile.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/SerializationCaching/FileCacherRead.h"
 #include "Runtime/Serialize/SerializationCaching/ResourceImage.h"
+#include "Runtime/Serialize/TransferFunctions/BinaryStreamRead.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeCache.h"
 #include "Runtime/Utilities/Word.h"
 
 #include <cstring>
@@ -231,6 +235,99 @@ void SerializedFile::PostProcessTypes()
                 entry.typeIndex = uint32_t(FindOrAddTypeVariant(target, type.m_IsStripped, -1, -1));
             }
         }
+    }
+}
+
+void SerializedFile::ReadObject(int64_t localIdentifier, int loadMode, bool persistent, const TypeTree** typeTree,
+    bool* didReadWithTypeTree, Object& object)
+{
+    const SerializedObjectEntry* entry = FindObject(localIdentifier);
+    if (entry == nullptr)
+        return;
+    SerializedFileType& type = m_Types[entry->typeIndex];
+    if (m_HasTypeTrees != 0 && type.m_CompareTrees != 0 && type.m_Differs == -1)
+    {
+        TypeTree runtimeTree;
+        GenerateTypeTree(&object, m_Options | 0x2000, runtimeTree);
+        type.m_Differs = type.m_TypeTree != nullptr && TypeTreeEqual(runtimeTree.Root(), type.m_TypeTree->Root()) ? 0 : 1;
+    }
+
+    uint32_t options = m_Options + (m_SwapEndianess != 0 ? 0x201 : 0x1);
+    if (loadMode == 1)
+        options += 0x800000;
+    Object::SetPersistentFlag(&object, persistent);
+    const uint64_t start = uint64_t(m_OffsetInContainer) + entry->byteStart;
+
+    bool readWithTypeTree = false;
+    if (type.m_TypeTree != nullptr && (type.m_Differs != 0 || m_SwapEndianess != 0))
+    {
+        object.Reset();
+        SafeBinaryRead reader;
+        reader.Start(type.m_TypeTree->Root(), start, entry->byteSize, options, object.GetMemoryLabel())
+            .InitRead(*m_Reader, start, entry->byteSize);
+        reader.OpenField("Base", object.GetType()->className, nullptr, true);
+        object.TransferSafeRead(reader);
+        reader.CloseField();
+        const uint64_t read = reader.End() - start;
+        if (read > entry->byteSize)
+            ReportLayoutMismatch(type, object, read, entry->byteSize);
+        readWithTypeTree = true;
+    }
+    else if (m_SwapEndianess != 0)
+    {
+        // The plain reader cannot swap, and without a stored tree the checked one cannot run.
+        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, object.GetInstanceID(),
+            "Object %lld of '%s' is not read: the file has the other byte order and stores no type tree for its class.",
+            (long long)localIdentifier, m_Reader->GetSourceName().c_str());
+    }
+    else
+    {
+        BinaryStreamRead reader(options, object.GetMemoryLabel());
+        reader.InitRead(*m_Reader, start, entry->byteSize);
+        reader.GetCachedReader().SetResourceImageGroup(m_ResourceImages[0], m_ResourceImages[1], m_ResourceImages[2]);
+        object.TransferStreamRead(reader);
+        const uint64_t read = reader.GetCachedReader().End() - start;
+        if (read != entry->byteSize)
+            ReportLayoutMismatch(type, object, read, entry->byteSize);
+    }
+
+    if (typeTree != nullptr)
+        *typeTree = type.m_TypeTree;
+    if (didReadWithTypeTree != nullptr)
+        *didReadWithTypeTree = readWithTypeTree;
+    if ((options & kOptionBuiltinResources) != 0)
+        object.SetHideFlags(63);
+}
+
+void SerializedFile::ReportLayoutMismatch(const SerializedFileType& type, Object& object, uint64_t read, uint32_t expected) const
+{
+    const int readBytes = int(read);
+    const int expectedBytes = int(expected);
+    const int instanceID = object.GetInstanceID();
+    if (type.m_Type == nullptr)
+    {
+        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, instanceID,
+            "Mismatched serialization in an unknown class. (Read %d bytes but expected %d bytes)", readBytes, expectedBytes);
+    }
+    else if (IsScriptBacked(type.m_Type))
+    {
+        // The script's class name is not known here until scripts are loaded.
+        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, instanceID,
+            "A scripted object (%s) has a different serialization layout when loading. (Read %d bytes but expected %d bytes)\n"
+            "Did you #ifdef TRELM_EDITOR a section of your serialized properties in any of your scripts?",
+            "script unknown or not yet loaded", readBytes, expectedBytes);
+    }
+    else if (type.m_Type->factory != nullptr)
+    {
+        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, instanceID,
+            "Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d bytes)", type.m_Type->className,
+            readBytes, expectedBytes);
+    }
+    else
+    {
+        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, instanceID,
+            "Mismatched serialization in the unknown class with type id '%d'. (Read %d bytes but expected %d bytes)",
+            type.m_Type->classID, readBytes, expectedBytes);
     }
 }
 

@@ -20,6 +20,7 @@
 #include <cstdint>
 
 class CacheReaderBase;
+class Object;
 class ResourceImage;
 class TypeTree;
 struct TypeRecord;
@@ -91,6 +92,13 @@ public:
     InitResult InitializeRead(CacheReaderBase* reader, ResourceImage* images[3], uint32_t options,
         uint32_t offsetInContainer = 0, uint32_t endLimit = 0xFFFFFFFFu);
 
+    // Fills object (already made, of the entry's class) from its stored bytes: the plain
+    // stream read when the stored tree matches the class's, else the type-tree-checked read.
+    // loadMode 1 adds transfer flag 0x800000. Hands out the stored tree (or null) and whether
+    // the checked read was used. Nothing happens for an identifier the file does not hold.
+    void ReadObject(int64_t localIdentifier, int loadMode, bool persistent, const TypeTree** typeTree,
+        bool* didReadWithTypeTree, Object& object);
+
     bool IsAvailable(int64_t localIdentifier) const { return FindObject(localIdentifier) != nullptr; }
     // Null when the file holds no such object.
     const TypeRecord* GetTypeOfObject(int64_t localIdentifier) const;
@@ -139,6 +147,7 @@ private:
     // baseType >= 0: the new record takes that type's hash and shares its tree.
     size_t FindOrAddTypeVariant(const TypeRecord* type, uint8_t stripped, int16_t scriptTypeIndex, int64_t baseType);
     void PostProcessTypes();
+    void ReportLayoutMismatch(const SerializedFileType& type, Object& object, uint64_t read, uint32_t expected) const;
     void ReportOpenFailure(InitResult result) const;
 
     MemLabelId m_Label;

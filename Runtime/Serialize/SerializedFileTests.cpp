@@ -4,6 +4,9 @@
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
+#include "Runtime/Serialize/SerializeTestTypes.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTreeCache.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/TestLogCapture.h"
 #include "Runtime/VirtualFileSystem/FileSystemTestSupport.h"
@@ -38,6 +41,7 @@ namespace
         uint8_t stripped = 0;
         int16_t scriptTypeIndex = -1;
         std::vector<NodeSpec> tree = kIntTree;
+        const TypeTree* stored = nullptr; // written as it is instead of tree (blob versions)
     };
     struct ObjectSpec
     {
@@ -131,6 +135,25 @@ namespace
         i = next;
     }
 
+    void WriteStoredTree(Out& out, const TypeTree& tree)
+    {
+        out.Value(uint32_t(tree.Nodes().size()));
+        out.Value(uint32_t(tree.StringBuffer().size()));
+        for (const TypeTreeNode& node : tree.Nodes())
+        {
+            out.Value(node.m_Version);
+            out.Value(node.m_Level);
+            out.Value(node.m_TypeFlags);
+            out.Value(node.m_TypeStrOffset);
+            out.Value(node.m_NameStrOffset);
+            out.Value(node.m_ByteSize);
+            out.Value(node.m_Index);
+            out.Value(node.m_MetaFlag);
+            out.Value(uint64_t(0));
+        }
+        out.bytes.insert(out.bytes.end(), tree.StringBuffer().begin(), tree.StringBuffer().end());
+    }
+
     void WriteTree(Out& out, int version, const std::vector<NodeSpec>& nodes)
     {
         if (version < 10 || version == 11)
@@ -202,7 +225,9 @@ namespace
                 for (uint32_t k = 0; k < 4; ++k)
                     out.Value(uint32_t(0x100 + k));
             }
-            if (spec.typeTrees != 0 || v < 13)
+            if (type.stored != nullptr && (spec.typeTrees != 0 || v < 13))
+                WriteStoredTree(out, *type.stored);
+            else if (spec.typeTrees != 0 || v < 13)
                 WriteTree(out, v, type.tree);
         }
         if (v >= 7 && v <= 13)
@@ -733,4 +758,132 @@ TEST_F(SerializedFilePathTests, OpensAFileByPathAndNamesItInFailures)
     EXPECT_EQ(-1, file->InitializeRead(missing.c_str(), nullptr, 7168, false, 0));
     file->Release();
     EXPECT_TRUE(Logged(log, ("Unknown error occurred while loading '" + missing + "'.").c_str()));
+}
+
+namespace
+{
+    // A file of one TestReferencingObject whose m_Count is 0x01020304, stored with the class's own
+    // tree (or storedTree), in either byte order.
+    FileSpec ReferencingObjectFile(const TypeTree& runtimeTree, bool bigEndian, std::vector<uint8_t> extra = {})
+    {
+        TestReferencingObject* source = CreateObjectFromCode<TestReferencingObject>();
+        source->m_Count = 0x01020304;
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        SerializeObjectToBytes(*source, bytes, 0);
+        Object::DestroyObject(source);
+        std::vector<uint8_t> data(bytes.begin(), bytes.end());
+        // Every field but the last (m_Count) is zero, so the other byte order only turns it round.
+        EXPECT_EQ(std::vector<uint8_t>(data.size() - 4, 0), std::vector<uint8_t>(data.begin(), data.end() - 4));
+        if (bigEndian)
+            std::reverse(data.end() - 4, data.end());
+        data.insert(data.end(), extra.begin(), extra.end());
+
+        FileSpec spec;
+        spec.bigEndian = bigEndian;
+        spec.types[0].classID = TestReferencingObject::GetTypeStatic()->classID;
+        spec.types[0].stored = &runtimeTree;
+        spec.objects = { { 1, data } };
+        return spec;
+    }
+
+    TypeTree RuntimeTreeOfReferencingObject()
+    {
+        TestReferencingObject* object = CreateObjectFromCode<TestReferencingObject>();
+        TypeTree cached;
+        GenerateTypeTree(object, 0x2100, cached);
+        Object::DestroyObject(object);
+        // A private copy: the cached data is shared and must not change.
+        TypeTree tree;
+        tree.GetData()->CopyContentFrom(*cached.GetData());
+        return tree;
+    }
+
+    struct ReadResult
+    {
+        int32_t count;
+        bool withTypeTree;
+        const TypeTree* tree;
+    };
+
+    ReadResult ReadFirstObject(SerializedFile& file)
+    {
+        TestReferencingObject* target = CreateObjectFromCode<TestReferencingObject>();
+        target->m_Count = -1;
+        ReadResult result{ 0, false, nullptr };
+        file.ReadObject(1, 0, true, &result.tree, &result.withTypeTree, *target);
+        EXPECT_TRUE(target->IsPersistent());
+        result.count = target->m_Count;
+        Object::SetPersistentFlag(target, false);
+        Object::DestroyObject(target);
+        return result;
+    }
+}
+
+TEST(SerializedFileTests, MatchingTreeReadsThePlainWayAndOtherByteOrderTheCheckedWay)
+{
+    const TypeTree runtimeTree = RuntimeTreeOfReferencingObject();
+    for (bool bigEndian : { false, true })
+    {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        TestLogCapture log;
+        Opened opened(BuildFile(ReferencingObjectFile(runtimeTree, bigEndian)));
+        ASSERT_EQ(0, opened.result);
+        const ReadResult read = ReadFirstObject(*opened.file);
+        EXPECT_EQ(0x01020304, read.count);
+        EXPECT_EQ(bigEndian, read.withTypeTree);
+        EXPECT_EQ(opened.file->GetTypes()[0].m_TypeTree, read.tree);
+        EXPECT_EQ(0, opened.file->GetTypes()[0].m_Differs);
+        for (const std::string& message : log.Messages())
+            ADD_FAILURE() << message;
+    }
+}
+
+TEST(SerializedFileTests, ChangedTreeReadsTheCheckedWay)
+{
+    // The stored class has one more field at its end, which the checked reader skips.
+    TypeTree stored = RuntimeTreeOfReferencingObject();
+    const size_t extra = stored.AddChildNode(0);
+    stored.SetTypeName(extra, "int");
+    stored.SetFieldName(extra, "m_Retired");
+    stored.Nodes()[extra].m_ByteSize = 4;
+    TestLogCapture log;
+    Opened opened(BuildFile(ReferencingObjectFile(stored, false, { 9, 9, 9, 9 })));
+    ASSERT_EQ(0, opened.result);
+    const ReadResult read = ReadFirstObject(*opened.file);
+    EXPECT_EQ(0x01020304, read.count);
+    EXPECT_TRUE(read.withTypeTree);
+    EXPECT_EQ(1, opened.file->GetTypes()[0].m_Differs);
+    EXPECT_EQ(0u, log.Count());
+}
+
+TEST(SerializedFileTests, PlainReadOfAnotherSizeReportsTheMismatch)
+{
+    const TypeTree runtimeTree = RuntimeTreeOfReferencingObject();
+    FileSpec spec = ReferencingObjectFile(runtimeTree, false, { 0, 0, 0, 0 });
+    const int expected = int(spec.objects[0].data.size());
+    TestLogCapture log;
+    Opened opened(BuildFile(spec));
+    ASSERT_EQ(0, opened.result);
+    EXPECT_EQ(0x01020304, ReadFirstObject(*opened.file).count) << "the object is kept as read";
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_EQ("Mismatched serialization in the builtin class 'TestReferencingObject'. (Read " + std::to_string(expected - 4)
+            + " bytes but expected " + std::to_string(expected) + " bytes)",
+        log.Messages()[0]);
+}
+
+TEST(SerializedFileTests, OtherByteOrderWithoutTreeIsLoggedAndNotRead)
+{
+    const TypeTree runtimeTree = RuntimeTreeOfReferencingObject();
+    FileSpec spec = ReferencingObjectFile(runtimeTree, true);
+    spec.typeTrees = 0;
+    TestLogCapture log;
+    Opened opened(BuildFile(spec));
+    ASSERT_EQ(0, opened.result);
+    const ReadResult read = ReadFirstObject(*opened.file);
+    EXPECT_EQ(-1, read.count);
+    EXPECT_FALSE(read.withTypeTree);
+    EXPECT_EQ(nullptr, read.tree);
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_EQ("Object 1 of 'MemoryStream' is not read: the file has the other byte order and stores no type tree for its class.",
+        log.Messages()[0]);
 }

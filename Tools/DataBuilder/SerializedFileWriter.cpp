@@ -1,8 +1,11 @@
 #include "Tools/DataBuilder/SerializedFileWriter.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeCache.h"
 
 #include <cstring>
 
@@ -60,7 +63,7 @@ SerializedFileWriter::SerializedFileWriter(const char* dataFolder, MemLabelId la
 
 SerializedFileWriter::~SerializedFileWriter()
 {
-    for (Type& type : m_Types)
+    for (TypeEntry& type : m_Types)
         TRELM_DELETE(type.tree, m_Label);
     for (External* external : m_Externals)
         TRELM_DELETE(external, m_Label);
@@ -70,14 +73,14 @@ uint32_t SerializedFileWriter::AddType(int32_t classID, const TypeTree& tree, in
 {
     for (size_t i = 0; i < m_Types.size(); ++i)
     {
-        const Type& type = m_Types[i];
+        const TypeEntry& type = m_Types[i];
         if (type.classID == classID && type.scriptTypeIndex == scriptTypeIndex && type.stripped == uint8_t(stripped)
             && TypeTreeEqual(type.tree->Root(), tree.Root()))
             return uint32_t(i);
     }
     TypeTree* copy = TRELM_NEW(TypeTree, m_Label)(m_Label);
     *copy = tree;
-    m_Types.push_back(Type{ classID, scriptTypeIndex, uint8_t(stripped), copy });
+    m_Types.push_back(TypeEntry{ classID, scriptTypeIndex, uint8_t(stripped), copy });
     return uint32_t(m_Types.size() - 1);
 }
 
@@ -89,8 +92,18 @@ int64_t SerializedFileWriter::AddObject(uint32_t typeIndex, const void* bytes, s
         return 0;
     AlignTo(m_Data, 4);
     Append(m_Data, bytes, size);
-    m_Objects.push_back(Object{ typeIndex, uint32_t(start), uint32_t(size) });
+    m_Objects.push_back(ObjectEntry{ typeIndex, uint32_t(start), uint32_t(size) });
     return int64_t(m_Objects.size());
+}
+
+int64_t SerializedFileWriter::AddObject(Object& object, int16_t scriptTypeIndex)
+{
+    TypeTree tree;
+    GenerateTypeTree(&object, kTypeTreeFlags, tree);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    SerializeObjectToBytes(object, bytes, 0x1);
+    const uint32_t typeIndex = AddType(object.GetType()->classID, tree, scriptTypeIndex);
+    return AddObject(typeIndex, bytes.data(), bytes.size());
 }
 
 int16_t SerializedFileWriter::AddScriptType(int32_t localFileIndex, int64_t localIdentifier)
@@ -139,7 +152,7 @@ void SerializedFileWriter::WriteMetadata(dynamic_array<uint8_t>& out) const
     AppendValue(out, uint8_t(1));
 
     AppendValue(out, int32_t(m_Types.size()));
-    for (const Type& type : m_Types)
+    for (const TypeEntry& type : m_Types)
     {
         AppendValue(out, type.classID);
         AppendValue(out, type.stripped);
@@ -153,7 +166,7 @@ void SerializedFileWriter::WriteMetadata(dynamic_array<uint8_t>& out) const
     AppendValue(out, int32_t(m_Objects.size()));
     for (size_t i = 0; i < m_Objects.size(); ++i)
     {
-        const Object& object = m_Objects[i];
+        const ObjectEntry& object = m_Objects[i];
         AlignTo(out, 4);
         AppendValue(out, int64_t(i + 1));
         AppendValue(out, object.dataStart);

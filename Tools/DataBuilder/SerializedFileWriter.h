@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+class Object;
 class TypeTree;
 
 class SerializedFileWriter
@@ -19,6 +20,8 @@ class SerializedFileWriter
 public:
     static constexpr int kFormatVersion = 19;
     static constexpr int32_t kTargetPlatform = 9;
+    // The transfer flags of the stored trees: those the player builds its trees with to compare.
+    static constexpr uint32_t kTypeTreeFlags = 0x2100;
 
     // dataFolder: the folder the player's data lives in; absolute external paths must lie in it.
     explicit SerializedFileWriter(const char* dataFolder, MemLabelId label = kMemSerialization);
@@ -31,6 +34,9 @@ public:
     uint32_t AddType(int32_t classID, const TypeTree& tree, int16_t scriptTypeIndex = -1, bool stripped = false);
     // Appends an object of a type AddType gave; answers its local identifier (1 for the first).
     int64_t AddObject(uint32_t typeIndex, const void* bytes, size_t size);
+    // Appends object's fields (stream write with flag 0x1, so references take the serialized-file
+    // form: see WriteReferenceScope) under the type of its class's tree; its local identifier.
+    int64_t AddObject(Object& object, int16_t scriptTypeIndex = -1);
     // Position of the script type entry {file index, local identifier}, added when new.
     int16_t AddScriptType(int32_t localFileIndex, int64_t localIdentifier);
     // Reference number (1 for the first) of the external file, added when new. An absolute path
@@ -44,14 +50,14 @@ public:
     bool Write(dynamic_array<uint8_t>& bytes) const;
 
 private:
-    struct Type
+    struct TypeEntry
     {
         int32_t classID;
         int16_t scriptTypeIndex;
         uint8_t stripped;
         TypeTree* tree; // owned
     };
-    struct Object
+    struct ObjectEntry
     {
         uint32_t typeIndex;
         uint32_t dataStart; // in m_Data
@@ -73,8 +79,8 @@ private:
 
     MemLabelId m_Label;
     core::string m_DataFolder;
-    dynamic_array<Type> m_Types;
-    dynamic_array<Object> m_Objects;
+    dynamic_array<TypeEntry> m_Types;
+    dynamic_array<ObjectEntry> m_Objects;
     dynamic_array<Script> m_Scripts;
     dynamic_array<External*> m_Externals;
     dynamic_array<uint8_t> m_Data;
