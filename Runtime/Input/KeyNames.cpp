@@ -6,7 +6,8 @@
 
 namespace
 {
-    constexpr size_t kNameCapacity = 32; // "joystick 16 button 19" and its zero, with room the formats can prove
+    // "joystick 16 button 19" needs 22 bytes; the formats are given room for any int.
+    constexpr size_t kNameCapacity = 40;
 
     struct NameEntry
     {
@@ -65,7 +66,7 @@ namespace
             snprintf(s_Tables.names[kFirstJoystickButtonKey + button], kNameCapacity, "joystick button %d", button);
         for (int joystick = 1; joystick < kJoystickRowCount; ++joystick)
             for (int button = 0; button < kJoystickButtonCount; ++button)
-                snprintf(s_Tables.names[JoystickButtonToKey(joystick, button)], kNameCapacity, "joystick %d button %d", joystick & 0xff, button & 0xff);
+                snprintf(s_Tables.names[JoystickButtonToKey(joystick, button)], kNameCapacity, "joystick %d button %d", joystick, button);
     }
 
     void BuildTables()

@@ -30,6 +30,14 @@ const IncrementalCollector kFakeCollector = { &FakeIsEnabled, &FakeCollect };
 int s_TimeResets = 0;
 void CountTimeReset() { ++s_TimeResets; }
 
+TimeManager* s_DestroyOnReset = nullptr;
+void DestroyOnReset()
+{
+    if (s_DestroyOnReset != nullptr)
+        Object::DestroyObject(s_DestroyOnReset);
+    s_DestroyOnReset = nullptr;
+}
+
 class TimeManagerTests : public ::testing::Test
 {
 protected:
@@ -47,7 +55,8 @@ protected:
     void TearDown() override
     {
         SetManagerBySlot(ManagerContext::kTimeManager, nullptr);
-        Object::DestroyObject(m_Time);
+        if (m_Time != nullptr)
+            Object::DestroyObject(m_Time);
         TimeManager::SetIncrementalCollector(nullptr);
         SetTimeSinceStartupSource(nullptr, nullptr);
     }
@@ -160,6 +169,18 @@ TEST_F(TimeManagerTests, FirstThreeUpdatesAfterReset)
     m_Time->Update();
     const float k = 0.2f / 0.36f;
     EXPECT_NEAR(m_Time->GetSmoothDeltaTime(), k * 0.01f + (1.0f - k) * 0.05f, 1e-7);
+}
+
+// The reset callbacks are the last thing ResetTime does: one may destroy the manager.
+TEST_F(TimeManagerTests, ResetCallbackMayDestroyTheManager)
+{
+    s_DestroyOnReset = m_Time;
+    GlobalCallbacks::Get().Array<>(1).Register(&DestroyOnReset);
+    m_Time->ResetTime(true);
+    GlobalCallbacks::Get().Array<>(1).Unregister(&DestroyOnReset);
+    m_Time = nullptr;
+    SetManagerBySlot(ManagerContext::kTimeManager, nullptr);
+    EXPECT_EQ(GetTimeSource().GetFrameCount(), 0) << "the stopped clock again";
 }
 
 TEST_F(TimeManagerTests, TimeScaleTable)
@@ -435,6 +456,20 @@ TEST_F(TimeManagerTests, CollectionSliceNeverGivesLessThanAMillisecond)
     RunFrame(0.05, 0.0);
     ASSERT_EQ(s_Budgets.size(), 1u);
     EXPECT_EQ(s_Budgets[0], 1000000);
+}
+
+TEST_F(TimeManagerTests, CollectorMayDestroyTheManager)
+{
+    static const IncrementalCollector destroying = { &FakeIsEnabled, [](int64_t) { DestroyOnReset(); return true; } };
+    for (int frame = 0; frame < 99; ++frame)
+        RunFrame(0.0, 0.01);
+    TimeManager::SetIncrementalCollector(&destroying);
+    s_DestroyOnReset = m_Time;
+    m_Time->FrameHook(TimeManager::kFrameStart);
+    m_Time->Update();
+    m_Time->FrameHook(TimeManager::kFrameEnd);
+    EXPECT_EQ(s_DestroyOnReset, nullptr) << "the collector ran";
+    m_Time = nullptr;
 }
 
 TEST_F(TimeManagerTests, HooksTwoToFourDoNothing)
