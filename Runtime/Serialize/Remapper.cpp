@@ -1,0 +1,88 @@
+#include "Runtime/Serialize/Remapper.h"
+
+#include "Runtime/Logging/LogAssert.h"
+
+#include <cstdlib>
+
+void Remapper::AdvanceHighestID(int32_t delta)
+{
+    if (kMaxInstanceID - m_HighestID < delta)
+    {
+        DebugStringToFile("The highest instance ID in the Remapper has overflown. The application will now exit.", __FILE__, __LINE__, LogMode::kError);
+        std::abort();
+    }
+    m_HighestID += delta;
+}
+
+bool Remapper::ReserveRange(int64_t largestLocalIdentifier, int32_t serializedFileIndex, int32_t& outFirst, int32_t& outLast)
+{
+    // The block takes 2 + 2 x count IDs; checked in 64 bits before anything moves.
+    const int64_t room = static_cast<int64_t>(kMaxInstanceID) - m_HighestID;
+    if (largestLocalIdentifier < 0 || room < 2 || largestLocalIdentifier > (room - 2) / 2)
+    {
+        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0,
+            "Cannot reserve instance IDs for local identifiers up to %lld: they do not fit in the instance ID range.",
+            static_cast<long long>(largestLocalIdentifier));
+        return false;
+    }
+    AdvanceHighestID(2);
+    outFirst = m_HighestID;
+    AdvanceHighestID(static_cast<int32_t>(2 * largestLocalIdentifier));
+    outLast = m_HighestID;
+    m_ReservedFirst = outFirst;
+    m_ReservedLast = outLast;
+    m_ReservedFileIndex = serializedFileIndex;
+    return true;
+}
+
+bool Remapper::IsInReservedRange(const SerializedObjectIdentifier& identifier) const
+{
+    return m_ReservedFileIndex != -1 && identifier.serializedFileIndex == m_ReservedFileIndex
+        && identifier.localIdentifierInFile >= 0
+        && identifier.localIdentifierInFile <= (static_cast<int64_t>(m_ReservedLast) - m_ReservedFirst) / 2;
+}
+
+bool Remapper::FindFileAndLocalID(int32_t instanceID, SerializedObjectIdentifier& outIdentifier) const
+{
+    if (m_ReservedFileIndex != -1 && instanceID >= m_ReservedFirst && instanceID <= m_ReservedLast)
+    {
+        outIdentifier.serializedFileIndex = m_ReservedFileIndex;
+        outIdentifier.localIdentifierInFile = (instanceID - m_ReservedFirst) / 2;
+        return true;
+    }
+    InstanceTable::const_iterator found = m_InstanceIDs.find(instanceID);
+    if (found != m_InstanceIDs.end())
+    {
+        outIdentifier = found->second;
+        return true;
+    }
+    outIdentifier = SerializedObjectIdentifier{ -1, 0 };
+    return false;
+}
+
+int32_t Remapper::GetOrCreateInstanceID(const SerializedObjectIdentifier& identifier)
+{
+    if (identifier.serializedFileIndex == -1)
+        return 0;
+    // Identifiers outside the block (negative, or beyond the file's largest) go through the
+    // table, so they can never land on another object's ID.
+    if (IsInReservedRange(identifier))
+        return m_ReservedFirst + 2 * static_cast<int32_t>(identifier.localIdentifierInFile);
+
+    std::pair<IdentifierTable::iterator, bool> inserted = m_Identifiers.insert(std::make_pair(identifier, 0));
+    if (!inserted.second)
+        return inserted.first->second;
+    AdvanceHighestID(2);
+    inserted.first->second = m_HighestID;
+    m_InstanceIDs.insert(std::make_pair(m_HighestID, identifier));
+    return m_HighestID;
+}
+
+void Remapper::RemoveInstanceID(int32_t instanceID)
+{
+    InstanceTable::iterator found = m_InstanceIDs.find(instanceID);
+    if (found == m_InstanceIDs.end())
+        return;
+    m_Identifiers.erase(found->second);
+    m_InstanceIDs.erase(found);
+}

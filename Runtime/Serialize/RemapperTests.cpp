@@ -1,0 +1,146 @@
+#include "Runtime/Serialize/Remapper.h"
+
+#include "Runtime/Utilities/TestLogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    SerializedObjectIdentifier Id(int32_t file, int64_t local) { return SerializedObjectIdentifier{ file, local }; }
+
+    // Leaves the remapper with the block {first 10, last 20} of file 3.
+    void ReserveTenToTwenty(Remapper& remapper)
+    {
+        remapper.AdvanceHighestID(8 - remapper.GetHighestID());
+        int32_t first = 0, last = 0;
+        ASSERT_TRUE(remapper.ReserveRange(5, 3, first, last));
+        ASSERT_EQ(first, 10);
+        ASSERT_EQ(last, 20);
+    }
+}
+
+TEST(RemapperTests, TableIDsAreEvenStableAndNewAfterRemoval)
+{
+    Remapper remapper;
+    const int32_t a = remapper.GetOrCreateInstanceID(Id(1, 7));
+    EXPECT_EQ(a, 2);
+    EXPECT_EQ(remapper.GetOrCreateInstanceID(Id(1, 7)), a);
+    EXPECT_EQ(remapper.GetHighestID(), 2);
+    const int32_t b = remapper.GetOrCreateInstanceID(Id(2, 7));
+    EXPECT_EQ(b, 4);
+
+    SerializedObjectIdentifier found;
+    ASSERT_TRUE(remapper.FindFileAndLocalID(b, found));
+    EXPECT_EQ(found, Id(2, 7));
+
+    remapper.RemoveInstanceID(a);
+    EXPECT_FALSE(remapper.FindFileAndLocalID(a, found));
+    EXPECT_EQ(found, Id(-1, 0));
+    EXPECT_EQ(remapper.GetOrCreateInstanceID(Id(1, 7)), 6);
+    remapper.RemoveInstanceID(12345);   // no entry: nothing happens
+    EXPECT_EQ(remapper.GetEntryCount(), 2u);
+
+    // File index -1 names nothing and creates nothing.
+    EXPECT_EQ(remapper.GetOrCreateInstanceID(Id(-1, 9)), 0);
+    EXPECT_EQ(remapper.GetEntryCount(), 2u);
+    EXPECT_EQ(remapper.GetHighestID(), 6);
+}
+
+TEST(RemapperTests, TheReservedBlockTranslatesArithmeticallyBothWays)
+{
+    Remapper remapper;
+    const int32_t before = remapper.GetOrCreateInstanceID(Id(3, 100));   // ID 2, made before the block
+    ReserveTenToTwenty(remapper);
+
+    EXPECT_EQ(remapper.GetOrCreateInstanceID(Id(3, 4)), 18);
+    EXPECT_EQ(remapper.GetOrCreateInstanceID(Id(3, 0)), 10);
+    EXPECT_EQ(remapper.GetOrCreateInstanceID(Id(3, 5)), 20);
+    EXPECT_EQ(remapper.GetEntryCount(), 1u);
+
+    struct Case { int32_t id; bool found; SerializedObjectIdentifier identifier; };
+    const Case cases[] = {
+        { 15, true, Id(3, 2) },        // odd IDs inside the block round toward zero
+        { 10, true, Id(3, 0) },
+        { 20, true, Id(3, 5) },
+        { before, true, Id(3, 100) },  // below first: the table
+        { 22, false, Id(-1, 0) },      // above last: the table, which has nothing
+    };
+    for (const Case& c : cases)
+    {
+        SerializedObjectIdentifier found;
+        EXPECT_EQ(remapper.FindFileAndLocalID(c.id, found), c.found) << c.id;
+        EXPECT_EQ(found, c.identifier) << c.id;
+    }
+
+    // IDs of the block have no entries to remove.
+    remapper.RemoveInstanceID(18);
+    EXPECT_EQ(remapper.GetOrCreateInstanceID(Id(3, 4)), 18);
+
+    remapper.ClearReservedRange();
+    SerializedObjectIdentifier found;
+    EXPECT_FALSE(remapper.FindFileAndLocalID(18, found));
+    EXPECT_EQ(remapper.GetOrCreateInstanceID(Id(3, 4)), 22);
+}
+
+TEST(RemapperTests, IdentifiersOutsideTheBlockGetTableIDsInsteadOfAliasing)
+{
+    Remapper remapper;
+    ReserveTenToTwenty(remapper);
+    // Beyond the largest identifier, negative, or so large that first + 2k would wrap in 32 bits:
+    // each gets its own ID above the block, never one of the block's.
+    const int64_t locals[] = { 6, -1, INT64_C(0x80000000) + 2, INT64_MAX };
+    int32_t previous = 20;
+    for (int64_t local : locals)
+    {
+        const int32_t id = remapper.GetOrCreateInstanceID(Id(3, local));
+        EXPECT_EQ(id, previous + 2) << local;
+        SerializedObjectIdentifier found;
+        ASSERT_TRUE(remapper.FindFileAndLocalID(id, found));
+        EXPECT_EQ(found, Id(3, local));
+        previous = id;
+    }
+}
+
+TEST(RemapperTests, ABlockThatDoesNotFitIsRefusedWithAnErrorAndChangesNothing)
+{
+    struct Case { int32_t highest; int64_t largest; bool fits; };
+    const Case cases[] = {
+        { 0, INT64_C(0x3FFFFFFE), true },               // 2 + 2 x count = 0x7FFFFFFE
+        { 0, INT64_C(0x3FFFFFFF), false },              // one ID too many
+        { 0, INT64_C(0x80000000), false },              // 2 x count wraps to 0 in 32 bits
+        { 0, INT64_C(0x100000000) + 3, false },         // wraps to a small block in 32 bits
+        { 0, -1, false },
+        { 0x7FFFFFFE, 0, false },
+        { 0x7FFFFFFC, 0, true },
+    };
+    for (const Case& c : cases)
+    {
+        Remapper remapper;
+        remapper.AdvanceHighestID(c.highest);
+        TestLogCapture log;
+        int32_t first = -5, last = -5;
+        EXPECT_EQ(remapper.ReserveRange(c.largest, 1, first, last), c.fits) << c.largest;
+        if (c.fits)
+        {
+            EXPECT_EQ(log.Count(), 0u);
+            EXPECT_EQ(static_cast<int64_t>(last) - first, 2 * c.largest);
+            EXPECT_EQ(remapper.GetReservedFileIndex(), 1);
+        }
+        else
+        {
+            ASSERT_EQ(log.Count(), 1u) << c.largest;
+            EXPECT_NE(log.Messages()[0].find("do not fit in the instance ID range"), std::string::npos);
+            EXPECT_EQ(remapper.GetHighestID(), c.highest);
+            EXPECT_EQ(remapper.GetReservedFileIndex(), -1);
+            EXPECT_EQ(first, -5);
+        }
+    }
+}
+
+TEST(RemapperDeathTest, RunningOutOfInstanceIDsEndsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Remapper remapper;
+    remapper.AdvanceHighestID(2147483646);
+    EXPECT_DEATH(remapper.AdvanceHighestID(2), "");
+}
