@@ -137,5 +137,18 @@ void RegisterCorlib()
         .Field("m_ManagedThreadId", &ThreadObject::m_ManagedThreadId, FieldAttributes::Private);
     s_ListDefinition = ClassFactory::CreateGenericDefinition(corlib, "System.Collections.Generic", "List`1", 1, kPublicClass);
     s_DictionaryDefinition = ClassFactory::CreateGenericDefinition(corlib, "System.Collections.Generic", "Dictionary`2", 2, kPublicClass);
+    ClassBuilder<IEnumerator>(corlib, "System.Collections", "IEnumerator", TypeAttributes::Public)
+        .AbstractMethod<bool()>("MoveNext")
+        .AbstractMethod<Object*()>("get_Current")
+        .AbstractMethod<void()>("Reset");
+    ClassBuilder<IDisposable>(corlib, "System", "IDisposable", TypeAttributes::Public).AbstractMethod<void()>("Dispose");
+    ClassBuilder<IList>(corlib, "System.Collections", "IList", TypeAttributes::Public);
+    ClassBuilder<IDictionary>(corlib, "System.Collections", "IDictionary", TypeAttributes::Public);
+    ClassBuilder<Hashtable>(corlib, "System.Collections", "Hashtable", kPublicClass);
+    ClassBuilder<ArrayList>(corlib, "System.Collections", "ArrayList", kPublicClass);
+    ClassBuilder<AttributeUsageAttribute>(corlib, "System", "AttributeUsageAttribute", kPublicClass | TypeAttributes::Sealed);
+    ClassBuilder<FixedBufferAttribute>(corlib, "System.Runtime.CompilerServices", "FixedBufferAttribute", kPublicClass | TypeAttributes::Sealed);
+    ClassBuilder<DateTime>(corlib, "System", "DateTime", kPublicClass | TypeAttributes::Sealed | TypeAttributes::SequentialLayout)
+        .Field("dateData", &DateTime::m_DateData, FieldAttributes::Private);
 }
 } // namespace Tarnix

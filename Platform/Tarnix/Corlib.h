@@ -1,8 +1,12 @@
 #pragma once
 // The core library ("mscorlib.dll"): System.Object, ValueType, Enum, Void, the primitives,
-// IntPtr/UIntPtr, String, Array, Type, Attribute, the exception classes the engine raises and
-// the generic definitions List`1 and Dictionary`2. Registered by Initialize, in that order.
+// IntPtr/UIntPtr, String, Array, Type, Attribute, the exception classes the engine raises, the
+// generic definitions List`1 and Dictionary`2, and the classes the engine recognises script
+// values by (the enumerator and disposable interfaces, the non-generic collections, DateTime and
+// two attributes). Registered by Initialize, in that order.
 #include "Platform/Tarnix/Object.h"
+
+#include <cstdint>
 
 namespace Tarnix
 {
@@ -19,6 +23,54 @@ class Enum : public ValueType
 class Attribute : public Object
 {
     TARNIX_CLASS(Attribute, Object)
+};
+
+// Script iterators (coroutines) implement it.
+struct IEnumerator
+{
+    TARNIX_INTERFACE(IEnumerator)
+};
+
+struct IDisposable
+{
+    TARNIX_INTERFACE(IDisposable)
+};
+
+struct IList
+{
+    TARNIX_INTERFACE(IList)
+};
+
+struct IDictionary
+{
+    TARNIX_INTERFACE(IDictionary)
+};
+
+// The engine recognises these by class only; they have no members here.
+class Hashtable : public Object
+{
+    TARNIX_CLASS(Hashtable, Object)
+};
+
+class ArrayList : public Object
+{
+    TARNIX_CLASS(ArrayList, Object)
+};
+
+class AttributeUsageAttribute : public Attribute
+{
+    TARNIX_CLASS(AttributeUsageAttribute, Attribute)
+};
+
+class FixedBufferAttribute : public Attribute
+{
+    TARNIX_CLASS(FixedBufferAttribute, Attribute)
+};
+
+struct DateTime
+{
+    TARNIX_VALUE_TYPE(DateTime)
+    uint64_t m_DateData;
 };
 
 void RegisterCorlib();

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -68,4 +69,5 @@ void RegisterCoreModuleTypes()
     rectTransform.cleanupCallback = &UI::RectTransform::CleanupClass;
     types.RegisterType(rectTransform);
     types.RegisterType(MakeObjectTypeRegistration<TagManager>("TagManager", "", "Core", 78, kTypeIsSealed));
+    types.RegisterType(MakeObjectTypeRegistration<MonoManager>("MonoManager", "", "Core", 116));
 }

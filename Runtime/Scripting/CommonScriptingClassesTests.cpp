@@ -62,14 +62,21 @@ TEST(CommonScriptingClassesTests, InitializeRebuildsTablesFillsEntriesAndLoadsPr
     {
         TestLogCapture log;
         CommonScriptingClasses::Initialize(table);
-        // The test core library lacks some of the classes the engine asks for: each is named.
+        // The core library has every class and method the engine asks of it; the test core
+        // module lacks some of the core table's entries, each named.
         for (const std::string& message : log.Messages())
+        {
             EXPECT_EQ(0u, message.find("Unable to find")) << message;
+            EXPECT_EQ(std::string::npos, message.find("corlib")) << message;
+        }
     }
     EXPECT_EQ(1, s_Builds);
     EXPECT_EQ(1, s_ProxyLoads);
     EXPECT_EQ(Tarnix::String::StaticClass(), table.string);
     EXPECT_NE(nullptr, table.int32);
+    EXPECT_NE(nullptr, table.iEnumeratorMoveNext);
+    EXPECT_NE(nullptr, table.iDisposableDispose);
+    EXPECT_NE(nullptr, table.dateTime);
     ASSERT_NE(nullptr, table.floatSingleArray);
     EXPECT_EQ(table.floatSingle, Scripting::GetEnumBaseType(table.floatSingleArray));
     EXPECT_STREQ("TrelmEngine.CoreModule.dll", table.coreModuleImage->GetFileName());

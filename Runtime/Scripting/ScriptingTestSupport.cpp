@@ -7,7 +7,6 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/BaseClasses/TypeManager.h"
-#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/CoreTableSlots.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
@@ -103,7 +102,6 @@ void RegisterScriptingNativeTestTypes()
     types.RegisterType(MakeObjectTypeRegistration<ScriptedChild>("ScriptedChild", "", "Tests", 91002));
     types.RegisterType(MakeObjectTypeRegistration<UnscriptedThing>("UnscriptedThing", "", "Tests", 91003));
     types.RegisterType(MakeObjectTypeRegistration<SelfScriptedThing>("SelfScriptedThing", "", "Tests", 91004));
-    types.RegisterType(MakeObjectTypeRegistration<MonoManager>("MonoManager", "", "Core", 116));
 }
 
 void RegisterScriptingEngineTestImages()
