@@ -55,8 +55,9 @@ public:
     // The first of them, or null.
     const ScriptingClassTableEntry* GetFirstMissingRequired() const;
 
-    ScriptingClassPtr GetClass(size_t slot) const { return static_cast<ScriptingClassPtr>(m_Slots[slot]); }
-    ScriptingMethodPtr GetMethod(size_t slot) const { return static_cast<ScriptingMethodPtr>(m_Slots[slot]); }
+    // Null while the table is absent (before scripting starts, after it stops).
+    ScriptingClassPtr GetClass(size_t slot) const { return m_Slots != nullptr ? static_cast<ScriptingClassPtr>(m_Slots[slot]) : nullptr; }
+    ScriptingMethodPtr GetMethod(size_t slot) const { return m_Slots != nullptr ? static_cast<ScriptingMethodPtr>(m_Slots[slot]) : nullptr; }
 
     // Every table that is not built yet, in link order (main thread; scripting start-up).
     static void BuildAllAbsent();

@@ -92,8 +92,13 @@ TEST(ScriptingClassTableTests, AnAbsentTableIsNeverBuiltOnAnotherThread)
     s_GameTable.Free();
     s_Builds = 0;
     void* const* seen = reinterpret_cast<void* const*>(1);
-    std::thread reader([&seen]() { seen = s_GameTable.Get(); });
+    ScriptingClassPtr klass = reinterpret_cast<ScriptingClassPtr>(1);
+    std::thread reader([&seen, &klass]() {
+        seen = s_GameTable.Get();
+        klass = s_GameTable.GetClass(0); // absent: null, not a read through a null table
+    });
     reader.join();
     EXPECT_EQ(nullptr, seen);
+    EXPECT_EQ(nullptr, klass);
     EXPECT_EQ(0, s_Builds);
 }

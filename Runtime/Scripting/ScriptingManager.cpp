@@ -70,8 +70,10 @@ void ScriptingManager::RebuildClassTables()
     dynamic_array<const TypeRecord*> collected(kMemTempAlloc);
     types.FindAllDerivedTypes(Object::GetTypeStatic(), collected, false);
 
-    m_ScriptingClassesByRuntimeType.clear_dealloc();
-    m_ScriptingClassesByRuntimeType.resize_initialized(types.GetNumberedTypeCount(), nullptr);
+    // Filled aside and installed whole: wrapper binding on loading threads reads the installed
+    // table and never sees a freed or half-filled one.
+    dynamic_array<ScriptingClassPtr> classesByRuntimeType(m_ScriptingClassesByRuntimeType.get_memory_label());
+    classesByRuntimeType.resize_initialized(types.GetNumberedTypeCount(), nullptr);
     m_NativeTypeByClass.clear_dealloc();
 
     const ScriptingClassPtr engineObject = FindEngineObjectClass();
@@ -82,8 +84,8 @@ void ScriptingManager::RebuildClassTables()
         ScriptingClassPtr used = own;
         for (const TypeRecord* base = type->base; used == nullptr && base != nullptr && base != root; base = base->base)
             used = OwnClassOf(base, engineObject);
-        if (type->runtimeTypeIndex < m_ScriptingClassesByRuntimeType.size())
-            m_ScriptingClassesByRuntimeType[type->runtimeTypeIndex] = used;
+        if (type->runtimeTypeIndex < classesByRuntimeType.size())
+            classesByRuntimeType[type->runtimeTypeIndex] = used;
         if (own != nullptr)
         {
             m_NativeTypeByClass.emplace_back(own, type);
@@ -115,8 +117,9 @@ void ScriptingManager::RebuildClassTables()
     auto end = std::unique(m_NativeTypeByClass.begin(), m_NativeTypeByClass.end(), [](const auto& a, const auto& b) { return a.first == b.first; });
     m_NativeTypeByClass.erase(end, m_NativeTypeByClass.end());
 
-    Scripting::SetScriptingClassTable(m_ScriptingClassesByRuntimeType.data(), m_ScriptingClassesByRuntimeType.size());
+    Scripting::SetScriptingClassTable(classesByRuntimeType.data(), classesByRuntimeType.size());
     m_InstalledWrapperTable = true;
+    m_ScriptingClassesByRuntimeType.swap(classesByRuntimeType);
 }
 
 const TypeRecord* ScriptingManager::GetNativeTypeForClass(ScriptingClassPtr klass) const
