@@ -3,6 +3,7 @@
 #include "Runtime/Containers/ConstantString.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/StreamingInfo.h"
 
 BinaryStreamRead::BinaryStreamRead(uint32_t transferFlags, MemLabelId label)
     : m_Flags(transferFlags)
@@ -51,6 +52,15 @@ void BinaryStreamRead::TransferTypelessBytes(uint32_t count, void* bytes, uint32
         m_Cache.Read(bytes, count);
     else
         m_Cache.Skip(count);
+    m_Cache.Align4();
+}
+
+void BinaryStreamRead::TransferStreamingInfo(const char* name, StreamingInfo& info)
+{
+    (void)name;
+    m_Cache.Read(&info.offset, 4);
+    m_Cache.Read(&info.size, 4);
+    TransferStringData(info.path);
     m_Cache.Align4();
 }
 

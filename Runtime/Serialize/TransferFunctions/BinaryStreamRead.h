@@ -14,6 +14,7 @@
 #include <type_traits>
 
 class CacheReaderBase;
+struct StreamingInfo;
 
 class BinaryStreamRead
 {
@@ -48,6 +49,7 @@ public:
     void TransferTypelessCount(void* countAddress, const char* name, uint32_t metaFlags);
     // count bytes into bytes (skipped when it is null), then alignment; nothing for count 0.
     void TransferTypelessBytes(uint32_t count, void* bytes, uint32_t metaFlags);
+    void TransferStreamingInfo(const char* name, StreamingInfo& info);
 
     template<class T>
     void TransferBasicData(T& value) { m_Cache.Read(&value, sizeof(T)); }

@@ -3,6 +3,7 @@
 #include "Runtime/Containers/ConstantString.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/StreamingInfo.h"
 
 #include <cstring>
 
@@ -32,6 +33,15 @@ void BinaryStreamWrite::TransferTypelessBytes(uint32_t count, const void* bytes,
 {
     (void)metaFlags;
     m_Cache.Write(bytes, count);
+    m_Cache.Align4();
+}
+
+void BinaryStreamWrite::TransferStreamingInfo(const char* name, StreamingInfo& info)
+{
+    (void)name;
+    m_Cache.Write(&info.offset, 4);
+    m_Cache.Write(&info.size, 4);
+    TransferStringData(info.path);
     m_Cache.Align4();
 }
 

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <type_traits>
 
+struct StreamingInfo;
+
 class BinaryStreamWrite
 {
 public:
@@ -38,6 +40,7 @@ public:
     void Align() { m_Cache.Align4(); }
     void TransferTypelessCount(const void* countAddress, const char* name, uint32_t metaFlags);
     void TransferTypelessBytes(uint32_t count, const void* bytes, uint32_t metaFlags);
+    void TransferStreamingInfo(const char* name, StreamingInfo& info);
 
     template<class T>
     void TransferBasicData(T& value) { m_Cache.Write(&value, sizeof(T)); }

@@ -49,6 +49,8 @@ public:
     void Align() {}
     void TransferTypelessCount(const void* countAddress, const char* name, uint32_t metaFlags) { (void)countAddress; (void)name; (void)metaFlags; }
     void TransferTypelessBytes(uint32_t count, const void* bytes, uint32_t metaFlags) { (void)count; (void)bytes; (void)metaFlags; }
+    template<class TStreamingInfo>
+    void TransferStreamingInfo(const char* name, TStreamingInfo& info) { (void)name; (void)info; }
 
     // Routines of the value shapes (SerializeTraits): nothing but containers is entered.
     template<class T>

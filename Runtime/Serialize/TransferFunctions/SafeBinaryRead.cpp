@@ -4,6 +4,7 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/StreamingInfo.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryReadConversions.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
@@ -389,6 +390,25 @@ void SafeBinaryRead::TransferTypelessBytes(uint32_t count, void* bytes, uint32_t
     if (count == 0 || bytes == nullptr)
         return;
     m_Cache.Read(bytes, count);
+}
+
+void SafeBinaryRead::TransferStreamingInfo(const char* name, StreamingInfo& info)
+{
+    ConversionFunction conversion = nullptr;
+    const int result = OpenField(name, "StreamingInfo", &conversion, false);
+    if (result == 0)
+        return;
+    if (result > 0)
+    {
+        Transfer(info.offset, "offset");
+        Transfer(info.size, "size");
+        Transfer(info.path, "path");
+    }
+    else if (conversion != nullptr)
+    {
+        conversion(&info, *this);
+    }
+    CloseField();
 }
 
 void SafeBinaryRead::TransferStringData(core::string& value)

@@ -24,6 +24,8 @@
 #include <cstdint>
 #include <type_traits>
 
+struct StreamingInfo;
+
 class SafeBinaryRead
 {
 public:
@@ -77,6 +79,8 @@ public:
     void Align() {}
     void TransferTypelessCount(uint32_t* count, const char* name, uint32_t metaFlags);
     void TransferTypelessBytes(uint32_t count, void* bytes, uint32_t metaFlags);
+    // The stored members when present; otherwise the conversion registered for the stored type.
+    void TransferStreamingInfo(const char* name, StreamingInfo& info);
 
     template<class T>
     void TransferBasicData(T& value) { ReadCurrentValue(&value, sizeof(T)); }

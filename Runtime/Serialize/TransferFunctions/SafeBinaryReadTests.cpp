@@ -3,10 +3,13 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
+#include "Runtime/Serialize/StreamingInfo.h"
+#include "Runtime/Serialize/TransferFunctions/BinaryStreamRead.h"
 #include "Runtime/Serialize/TransferFunctions/BinaryStreamWrite.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeTestSupport.h"
 #include "Runtime/Utilities/TestLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +118,19 @@ namespace
     };
 
     int Dummy(void*, SafeBinaryRead&) { return 1; }
+
+    struct WithStreamingInfo
+    {
+        StreamingInfo info;
+        int32_t after = 0;
+        static const char* GetTypeString() { return "WithStreamingInfo"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.TransferStreamingInfo("m_StreamData", info);
+            transfer.Transfer(after, "m_After");
+        }
+    };
 
     struct Other
     {
@@ -404,4 +420,42 @@ TEST(SafeBinaryReadTests, DamagedCountsNeitherAllocateNorLoop)
     EXPECT_TRUE(read.failed);
     EXPECT_TRUE(strings.removed.empty());
     (void)element;
+}
+
+TEST(SafeBinaryReadTests, StreamingInfoInEveryKind)
+{
+    WithStreamingInfo written;
+    written.info.offset = 4096;
+    written.info.size = 123;
+    written.info.path = "archive:/CAB-data/resS";
+    written.after = 8;
+    Stored stored = Store(written);
+    EXPECT_EQ(DescribeTypeTree(stored.tree),
+              "WithStreamingInfo Base -1 #0 v1 meta=8000\n"
+              "  StreamingInfo m_StreamData -1 #1 v1 meta=8000\n"
+              "    unsigned int offset 4 #2 v1 meta=0\n"
+              "    unsigned int size 4 #3 v1 meta=0\n"
+              "    string path -1 #4 v1 meta=8000\n"
+              "      Array Array -1 #5 v1 array meta=4001\n"
+              "        int size 4 #6 v1 meta=1\n"
+              "        char data 1 #7 v1 meta=1\n"
+              "  int m_After 4 #8 v1 meta=0\n");
+    // offset, size, the path (count, 22 bytes, 2 of padding), then the int.
+    EXPECT_EQ(stored.bytes.size(), 4u + 4u + 4u + 24u + 4u);
+
+    WithStreamingInfo streamed;
+    MemoryCacheReader source(stored.bytes);
+    BinaryStreamRead reader(0, kMemDefault);
+    reader.InitRead(source, 0, stored.bytes.size());
+    streamed.Transfer(reader);
+    EXPECT_EQ(reader.GetCachedReader().End(), stored.bytes.size());
+    EXPECT_EQ(streamed.info.offset, 4096u);
+    EXPECT_STREQ(streamed.info.path.c_str(), "archive:/CAB-data/resS");
+    EXPECT_EQ(streamed.after, 8);
+
+    WithStreamingInfo checked;
+    EXPECT_FALSE(CheckedRead(stored, checked).failed);
+    EXPECT_EQ(checked.info.size, 123u);
+    EXPECT_STREQ(checked.info.path.c_str(), "archive:/CAB-data/resS");
+    EXPECT_EQ(checked.after, 8);
 }

@@ -1,5 +1,6 @@
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 
+#include "Runtime/Serialize/StreamingInfo.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
 #include "Runtime/Serialize/TypeTree.h"
 
@@ -109,6 +110,15 @@ void TypeTreeBuilder::TransferTypelessCount(const void* countAddress, const char
     CloseField();
     CloseArray();
     Align();
+}
+
+void TypeTreeBuilder::TransferStreamingInfo(const char* name, StreamingInfo& info)
+{
+    OpenField(name, "StreamingInfo", &info, 0);
+    Transfer(info.offset, "offset");
+    Transfer(info.size, "size");
+    Transfer(info.path, "path");
+    CloseField();
 }
 
 void TypeTreeBuilder::SetCurrentByteSize(int32_t size)

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+struct StreamingInfo;
 class TypeTree;
 
 class TypeTreeBuilder
@@ -42,6 +43,7 @@ public:
     // An untyped byte block: "TypelessData" holding "data" of "UInt8", then alignment.
     void TransferTypelessCount(const void* countAddress, const char* name, uint32_t metaFlags);
     void TransferTypelessBytes(uint32_t count, const void* bytes, uint32_t metaFlags) { (void)count; (void)bytes; (void)metaFlags; }
+    void TransferStreamingInfo(const char* name, StreamingInfo& info);
 
     template<class T>
     void Transfer(T& value, const char* name, uint32_t metaFlags = 0);
