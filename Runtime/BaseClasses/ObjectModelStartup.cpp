@@ -6,12 +6,14 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Serialize/ReplacedClassMap.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 void InitializeObjectModelTypes()
 {
     TypeManager& types = GetTypeManager();
     types.BuildTypeIndices();
+    BuildReplacedClassMap();
     GetMessageHandler().Initialize(Object::GetTypeStatic());
     GetManagerSlotTable().Initialize();
     types.CallInitCallbacks();
@@ -27,6 +29,7 @@ void CleanupObjectModel()
 {
     GetMessageHandler().Cleanup();
     GetTypeManager().CallCleanupCallbacks();
+    ClearReplacedClassMap();
 }
 
 void StartObjectModel(void (*registerTypes)())

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Serialize/ReplacedClassMap.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 
 TRELM_IMPLEMENT_OBJECT_CLASS(TestReferencingObject)
@@ -17,7 +18,17 @@ void TestReferencingObject::Transfer(TransferFunction& transfer)
 }
 TRELM_IMPLEMENT_SERIALIZE(TestReferencingObject)
 
+namespace
+{
+    // The serialized-file tests read these class IDs as TestReferencingObject.
+    const int32_t kReplacedClassIDs[] = { 2, 90298, 90299 };
+    const TypeAttribute kReferencingObjectAttributes[] = { { &kFormerClassIDsAttribute, kReplacedClassIDs } };
+}
+
 void RegisterSerializeTestTypes()
 {
-    GetTypeManager().RegisterType(MakeObjectTypeRegistration<TestReferencingObject>("TestReferencingObject", "", "Tests", 90201));
+    TypeRegistration registration = MakeObjectTypeRegistration<TestReferencingObject>("TestReferencingObject", "", "Tests", 90201);
+    registration.record.attributes = kReferencingObjectAttributes;
+    registration.record.attributeCount = 1;
+    GetTypeManager().RegisterType(registration);
 }

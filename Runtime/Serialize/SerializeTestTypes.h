@@ -7,6 +7,7 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 // "m_Strong" (flag 0x41), "m_Weak" (no flags) and "m_List" (a vector of references, 0x40).
+// Registered as the replacement of class IDs 90298 and 90299.
 class TestReferencingObject : public NamedObject
 {
     TRELM_DECLARE_OBJECT_CLASS(TestReferencingObject, NamedObject)

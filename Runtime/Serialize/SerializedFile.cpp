@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/ReplacedClassMap.h"
 #include "Runtime/Serialize/SerializationCaching/FileCacherRead.h"
 #include "Runtime/Serialize/SerializationCaching/ResourceImage.h"
 #include "Runtime/Serialize/TransferFunctions/BinaryStreamRead.h"
@@ -233,7 +234,15 @@ void SerializedFile::PostProcessTypes()
                 if (target == nullptr)
                     target = types.ClassIDToPlaceholderType(kDefaultResourcesScriptClassID);
                 entry.typeIndex = uint32_t(FindOrAddTypeVariant(target, type.m_IsStripped, -1, -1));
+                continue;
             }
+        }
+        const int32_t replacing = FindReplacingClassID(ClassIDOf(type.m_Type));
+        if (replacing >= 0)
+        {
+            const TypeRecord* target = types.FindTypeByClassID(replacing);
+            if (target != nullptr)
+                entry.typeIndex = uint32_t(FindOrAddTypeVariant(target, type.m_IsStripped, -1, -1));
         }
     }
 }

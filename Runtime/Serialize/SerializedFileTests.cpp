@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/Serialize/ReplacedClassMap.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializeTestTypes.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -803,16 +804,18 @@ namespace
         int32_t count;
         bool withTypeTree;
         const TypeTree* tree;
+        uint32_t hideFlags;
     };
 
     ReadResult ReadFirstObject(SerializedFile& file)
     {
         TestReferencingObject* target = CreateObjectFromCode<TestReferencingObject>();
         target->m_Count = -1;
-        ReadResult result{ 0, false, nullptr };
+        ReadResult result{ 0, false, nullptr, 0 };
         file.ReadObject(1, 0, true, &result.tree, &result.withTypeTree, *target);
         EXPECT_TRUE(target->IsPersistent());
         result.count = target->m_Count;
+        result.hideFlags = target->GetHideFlags();
         Object::SetPersistentFlag(target, false);
         Object::DestroyObject(target);
         return result;
@@ -833,9 +836,19 @@ TEST(SerializedFileTests, MatchingTreeReadsThePlainWayAndOtherByteOrderTheChecke
         EXPECT_EQ(bigEndian, read.withTypeTree);
         EXPECT_EQ(opened.file->GetTypes()[0].m_TypeTree, read.tree);
         EXPECT_EQ(0, opened.file->GetTypes()[0].m_Differs);
+        EXPECT_EQ(0u, read.hideFlags);
         for (const std::string& message : log.Messages())
             ADD_FAILURE() << message;
     }
+}
+
+TEST(SerializedFileTests, BuiltinResourceObjectsAreHidden)
+{
+    const TypeTree runtimeTree = RuntimeTreeOfReferencingObject();
+    TestLogCapture log;
+    Opened opened(BuildFile(ReferencingObjectFile(runtimeTree, false)), SerializedFile::kOptionBuiltinResources);
+    ASSERT_EQ(0, opened.result);
+    EXPECT_EQ(63u, ReadFirstObject(*opened.file).hideFlags);
 }
 
 TEST(SerializedFileTests, ChangedTreeReadsTheCheckedWay)
@@ -886,4 +899,20 @@ TEST(SerializedFileTests, OtherByteOrderWithoutTreeIsLoggedAndNotRead)
     ASSERT_EQ(1u, log.Count());
     EXPECT_EQ("Object 1 of 'MemoryStream' is not read: the file has the other byte order and stores no type tree for its class.",
         log.Messages()[0]);
+}
+
+TEST(SerializedFileTests, ReplacedClassesReadAsTheirReplacement)
+{
+    FileSpec spec;
+    spec.types.push_back(TypeSpec());
+    spec.types[0].classID = 90299;
+    spec.types[1].classID = 90297;
+    spec.objects = { { 1, { 1 } }, { 2, { 2 }, 1 } };
+    TestLogCapture log;
+    Opened opened(BuildFile(spec));
+    ASSERT_EQ(0, opened.result);
+    EXPECT_EQ(TestReferencingObject::GetTypeStatic(), opened.file->GetTypeOfObject(1));
+    EXPECT_EQ(90297, opened.file->GetTypeOfObject(2)->classID);
+    EXPECT_EQ(-1, FindReplacingClassID(-2));
+    EXPECT_EQ(TestReferencingObject::GetTypeStatic()->classID, FindReplacingClassID(90298));
 }
