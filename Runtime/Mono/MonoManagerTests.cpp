@@ -2,14 +2,19 @@
 
 #include "Platform/Tarnix/Image.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Logging/StackTraceHook.h"
 #include "Runtime/Scripting/ScriptingTestSupport.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingStackTrace.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/TestLogCapture.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 
 namespace
 {
@@ -72,6 +77,59 @@ TEST_F(MonoManagerFixture, OnlyTheFirstAssemblyFallsBackToTheModuleAssemblies)
               manager->GetScriptingClass("TrelmEngine.dll", "TrelmEngine.Audio", "ScriptedThing")); // kind 4
     EXPECT_EQ(nullptr, manager->GetScriptingClass("Assembly-CSharp.dll", "TrelmEngine", "Debug")); // not the first
     EXPECT_EQ(nullptr, manager->GetScriptingClass("TrelmEngine.dll", "Game", "Derived"));           // kind 0 is not searched
+}
+
+namespace
+{
+    int s_ScriptsLoadedCalls = 0;
+    void OnScriptsLoaded() { ++s_ScriptsLoadedCalls; }
+}
+
+TEST(MonoManagerTests, AwakeFromLoadPreparesTheScriptSideInOrder)
+{
+    {
+        TestLogCapture log;
+        ScriptingTest::CompleteTestCoreModule();
+    }
+    ScriptingTest::ScriptSide& side = ScriptingTest::GetScriptSide();
+    side.synchronizationContextInits = 0;
+    side.exceptionCatcherRegistrations = 0;
+    side.projectFolder = "unset";
+    s_ScriptsLoadedCalls = 0;
+    GlobalCallbacks::Get().Array<>(30).Register(&OnScriptsLoaded);
+
+    MonoManager* manager = TRELM_NEW(MonoManager, kMemScriptManager)(kMemScriptManager);
+    dynamic_array<core::string> names(kMemTempAlloc);
+    dynamic_array<int32_t> kinds(kMemTempAlloc);
+    names.push_back(core::string("TrelmEngine.dll"));
+    names.push_back(core::string("TrelmEngine.CoreModule.dll"));
+    kinds.push_back(0);
+    kinds.push_back(2);
+    manager->SetAssemblies(names, kinds);
+    {
+        TestLogCapture log;
+        manager->AwakeFromLoad(0);
+        // The whole core table and core library are found (the tests' own game table is not).
+        for (const std::string& message : log.Messages())
+        {
+            EXPECT_EQ(std::string::npos, message.find("CoreModule")) << message;
+            EXPECT_EQ(std::string::npos, message.find("corlib")) << message;
+        }
+    }
+    EXPECT_TRUE(manager->IsScriptingReady());
+    EXPECT_EQ(1, side.synchronizationContextInits);
+    EXPECT_EQ(1, side.exceptionCatcherRegistrations);
+    core::string folder = VirtualFileSystem::GetCurrentDirectory();
+    EXPECT_EQ(folder.empty() ? std::string() : std::string(folder.c_str()) + "/", side.projectFolder);
+    EXPECT_EQ(&Scripting::ExtractStackTraceForLogMessage, GetStackTraceHook());
+    EXPECT_EQ(1, s_ScriptsLoadedCalls);
+    EXPECT_NE(nullptr, manager->GetScriptingClassForRuntimeType(ScriptedThing::GetTypeStatic()->runtimeTypeIndex));
+
+    TRELM_DELETE(manager, kMemScriptManager);
+    EXPECT_EQ(nullptr, GetStackTraceHook());
+    GlobalCallbacks::Get().Array<>(30).Unregister(&OnScriptsLoaded);
+    ScriptingTest::InstallTestCoreTableSlots();
+    ScriptingTest::InstallTestWrapperClassTable();
 }
 
 TEST(MonoManagerTests, EngineThreadsStartedAfterTheRuntimeAttach)

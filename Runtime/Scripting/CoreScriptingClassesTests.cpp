@@ -1,9 +1,6 @@
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 
-#include "Platform/Tarnix/ClassFactory.h"
-#include "Platform/Tarnix/ClassOf.h"
 #include "Platform/Tarnix/Image.h"
-#include "Platform/Tarnix/Object.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingTestSupport.h"
 #include "Runtime/Utilities/TestLogCapture.h"
@@ -16,58 +13,6 @@
 namespace
 {
     const char* const kCoreModule = "TrelmEngine.CoreModule.dll";
-
-    Tarnix::Class* CreateClass(const char* nameSpace, const char* name, Tarnix::Class* declaring)
-    {
-        Tarnix::ClassDesc desc;
-        desc.image = Tarnix::Image::Find(kCoreModule);
-        desc.nameSpace = nameSpace;
-        desc.name = name;
-        desc.declaringClass = declaring;
-        desc.parent = Tarnix::Object::StaticClass();
-        desc.instanceSize = sizeof(Tarnix::Object);
-        desc.nativeSize = sizeof(Tarnix::Object);
-        return Tarnix::ClassFactory::Create(desc);
-    }
-
-    // The class an entry names, created (with its outer class) when the image lacks it. Names
-    // live in the entry data, which is static.
-    Tarnix::Class* FindOrCreate(const char* nameSpace, const char* className)
-    {
-        if (Tarnix::Class* existing = CommonScriptingClasses::FindClass(kCoreModule, nameSpace, className))
-            return existing;
-        const char* slash = strchr(className, '/');
-        if (slash == nullptr)
-            return CreateClass(nameSpace, className, nullptr);
-        static std::string outers[64];
-        static int outerCount = 0;
-        std::string outerName(className, size_t(slash - className));
-        Tarnix::Class* outer = CommonScriptingClasses::FindClass(kCoreModule, nameSpace, outerName.c_str());
-        if (outer == nullptr)
-        {
-            outers[outerCount] = outerName;
-            outer = CreateClass(nameSpace, outers[outerCount++].c_str(), nullptr);
-        }
-        return CreateClass("", slash + 1, outer);
-    }
-
-    // Gives the test core module every required class and method of the table (the optional
-    // ones stay absent), as the engine's script side must.
-    void CompleteTheCoreModule()
-    {
-        const ScriptingClassTable& table = GetCoreScriptingClasses();
-        for (size_t i = 0; i < table.GetCount(); ++i)
-        {
-            const ScriptingClassTableEntry& entry = table.GetEntry(i);
-            if (!entry.required)
-                continue;
-            Tarnix::Class* klass = FindOrCreate(entry.nameSpace, entry.className);
-            if (entry.kind == ScriptingClassTableEntry::kMethod &&
-                CommonScriptingClasses::FindMethod(kCoreModule, entry.nameSpace, entry.className, entry.methodName) == nullptr)
-                Tarnix::ClassFactory::AddMethod(klass, entry.methodName, Tarnix::MethodAttributes::Public | Tarnix::MethodAttributes::Static,
-                                                Tarnix::GetClassType(Tarnix::ClassOf<void>()), nullptr, 0);
-        }
-    }
 }
 
 TEST(CoreScriptingClassesTests, TheEntriesAreTheEnginesCountsAndSpotChecks)
@@ -116,7 +61,7 @@ TEST(CoreScriptingClassesTests, AMissingRequiredEntryFailsStartUpWithItsMessage)
 
     {
         TestLogCapture log; // reading the entries builds the table again
-        CompleteTheCoreModule();
+        ScriptingTest::CompleteTestCoreModule();
     }
     {
         TestLogCapture log;

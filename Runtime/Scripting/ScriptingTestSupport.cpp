@@ -1,16 +1,23 @@
 #include "Runtime/Scripting/ScriptingTestSupport.h"
 
 #include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/ClassFactory.h"
+#include "Platform/Tarnix/ClassOf.h"
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/InternalCalls.h"
 #include "Platform/Tarnix/String.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/CoreTableSlots.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"
+
+#include <cstring>
+#include <string>
 
 TRELM_IMPLEMENT_OBJECT_CLASS(ScriptedThing)
 TRELM_IMPLEMENT_OBJECT_CLASS(ScriptedChild)
@@ -95,6 +102,21 @@ void StackTraceUtility::ExtractStringFromExceptionInternal(Tarnix::Object* excep
     stackTrace = Tarnix::String::New("Game.Player:Update ()");
 }
 
+void SynchronizationContextScript::InitializeSynchronizationContext()
+{
+    ++GetScriptSide().synchronizationContextInits;
+}
+
+void CoreStackTraceUtility::SetProjectFolder(Tarnix::String* folder)
+{
+    GetScriptSide().projectFolder = Scripting::StringToCoreString(folder).c_str();
+}
+
+void UnhandledExceptionHandlerScript::RegisterUECatcher()
+{
+    ++GetScriptSide().exceptionCatcherRegistrations;
+}
+
 void RegisterScriptingNativeTestTypes()
 {
     TypeManager& types = GetTypeManager();
@@ -113,10 +135,16 @@ void RegisterScriptingEngineTestImages()
     ClassBuilder<TrelmException>(core, "TrelmEngine", "TrelmException");
     ClassBuilder<Debug>(core, "TrelmEngine", "Debug").Method("CallOverridenDebugHandler", &Debug::CallOverridenDebugHandler);
     ClassBuilder<NativeCaller>(core, "TrelmEngine", "NativeCaller").Method("CallFailingNative", &NativeCaller::CallFailingNative);
+    ClassBuilder<SynchronizationContextScript>(core, "TrelmEngine", "TrelmSynchronizationContext")
+        .Method("InitializeSynchronizationContext", &SynchronizationContextScript::InitializeSynchronizationContext)
+        .Method("ExecuteTasks", &SynchronizationContextScript::ExecuteTasks);
+    ClassBuilder<CoreStackTraceUtility>(core, "TrelmEngine", "StackTraceUtility").Method("SetProjectFolder", &CoreStackTraceUtility::SetProjectFolder);
     Image* testsModule = Image::Create("TrelmEngine.TestsModule.dll");
     ClassBuilder<ModuleScriptedThing>(testsModule, "TrelmEngine.Audio", "ScriptedThing");
     ClassBuilder<ModuleUnscriptedThing>(testsModule, "TrelmEngine", "UnscriptedThing");
     Image* engine = Image::Create("TrelmEngine.dll");
+    ClassBuilder<UnhandledExceptionHandlerScript>(engine, "TrelmEngine", "UnhandledExceptionHandler")
+        .Method("RegisterUECatcher", &UnhandledExceptionHandlerScript::RegisterUECatcher);
     ClassBuilder<StackTraceUtility>(engine, "TrelmEngine", "StackTraceUtility")
         .Method("ExtractStackTrace", &StackTraceUtility::ExtractStackTrace)
         .Method("PostprocessStacktrace", &StackTraceUtility::PostprocessStacktrace)
@@ -145,5 +173,60 @@ void InstallTestCoreTableSlots()
     slots.extractStringFromExceptionInternal = Scripting::FindMethod(StackTraceUtility::StaticClass(), "ExtractStringFromExceptionInternal", 3);
     slots.postprocessStacktrace = Scripting::FindMethod(StackTraceUtility::StaticClass(), "PostprocessStacktrace", 2);
     SetCoreTableSlots(slots);
+}
+
+namespace
+{
+    const char* const kCoreModule = "TrelmEngine.CoreModule.dll";
+
+    Tarnix::Class* CreateCoreClass(const char* nameSpace, const char* name, Tarnix::Class* declaring)
+    {
+        Tarnix::ClassDesc desc;
+        desc.image = Tarnix::Image::Find(kCoreModule);
+        desc.nameSpace = nameSpace;
+        desc.name = name;
+        desc.declaringClass = declaring;
+        desc.parent = Tarnix::Object::StaticClass();
+        desc.instanceSize = sizeof(Tarnix::Object);
+        desc.nativeSize = sizeof(Tarnix::Object);
+        return Tarnix::ClassFactory::Create(desc);
+    }
+
+    // The class an entry names, created (with its outer class) when the module lacks it. The
+    // names live in the entry data, which is static.
+    Tarnix::Class* FindOrCreateCoreClass(const char* nameSpace, const char* className)
+    {
+        if (Tarnix::Class* existing = CommonScriptingClasses::FindClass(kCoreModule, nameSpace, className))
+            return existing;
+        const char* slash = strchr(className, '/');
+        if (slash == nullptr)
+            return CreateCoreClass(nameSpace, className, nullptr);
+        static std::string s_Outers[64];
+        static int s_OuterCount = 0;
+        std::string outerName(className, size_t(slash - className));
+        Tarnix::Class* outer = CommonScriptingClasses::FindClass(kCoreModule, nameSpace, outerName.c_str());
+        if (outer == nullptr && s_OuterCount < 64)
+        {
+            s_Outers[s_OuterCount] = outerName;
+            outer = CreateCoreClass(nameSpace, s_Outers[s_OuterCount++].c_str(), nullptr);
+        }
+        return CreateCoreClass("", slash + 1, outer);
+    }
+}
+
+void CompleteTestCoreModule()
+{
+    const ScriptingClassTable& table = GetCoreScriptingClasses();
+    for (size_t i = 0; i < table.GetCount(); ++i)
+    {
+        const ScriptingClassTableEntry& entry = table.GetEntry(i);
+        if (!entry.required)
+            continue;
+        Tarnix::Class* klass = FindOrCreateCoreClass(entry.nameSpace, entry.className);
+        if (entry.kind == ScriptingClassTableEntry::kMethod &&
+            CommonScriptingClasses::FindMethod(kCoreModule, entry.nameSpace, entry.className, entry.methodName) == nullptr)
+            Tarnix::ClassFactory::AddMethod(klass, entry.methodName, Tarnix::MethodAttributes::Public | Tarnix::MethodAttributes::Static,
+                                            Tarnix::GetClassType(Tarnix::ClassOf<void>()), nullptr, 0);
+    }
 }
 } // namespace ScriptingTest

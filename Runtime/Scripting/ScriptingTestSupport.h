@@ -85,6 +85,9 @@ struct ScriptSide
     int handlerCalls = 0;
     Tarnix::Object* lastHandlerContext = nullptr; // read only right after the call
     bool handlerDestroysContext = false;          // the handler destroys the context's engine object
+    int synchronizationContextInits = 0;
+    int exceptionCatcherRegistrations = 0;
+    std::string projectFolder;
 };
 ScriptSide& GetScriptSide();
 
@@ -102,6 +105,31 @@ public:
     static Tarnix::String* ExtractStackTrace();
     static Tarnix::String* PostprocessStacktrace(Tarnix::String* trace, bool stripEngineInternalInformation);
     static void ExtractStringFromExceptionInternal(Tarnix::Object* exception, Tarnix::String*& message, Tarnix::String*& stackTrace);
+};
+
+// The core module's side of the script start-up: the synchronisation context, the project
+// folder of stack traces (the module's StackTraceUtility), and, in "TrelmEngine.dll", the
+// unhandled-exception catcher. Each counts or records its call.
+class SynchronizationContextScript : public Tarnix::Object
+{
+    TARNIX_CLASS(SynchronizationContextScript, Tarnix::Object)
+public:
+    static void InitializeSynchronizationContext();
+    static void ExecuteTasks() {}
+};
+
+class CoreStackTraceUtility : public Tarnix::Object
+{
+    TARNIX_CLASS(CoreStackTraceUtility, Tarnix::Object)
+public:
+    static void SetProjectFolder(Tarnix::String* folder);
+};
+
+class UnhandledExceptionHandlerScript : public Tarnix::Object
+{
+    TARNIX_CLASS(UnhandledExceptionHandlerScript, Tarnix::Object)
+public:
+    static void RegisterUECatcher();
 };
 
 // Calls the internal call "Game.Native::Fail", which raises ArgumentException "bad value 3".
@@ -123,6 +151,9 @@ void RegisterScriptingNativeTestTypes();
 void RegisterScriptingEngineTestImages();
 // The wrapper classes of the test types (tests that build their own restore them).
 void InstallTestWrapperClassTable();
+// Gives the test core module every required class and method of the core table that it lacks
+// (metadata only: no bodies); optional ones stay absent. Start-up then finds the whole table.
+void CompleteTestCoreModule();
 // The core-table slots of the test images (tests clear and restore them).
 void InstallTestCoreTableSlots();
 } // namespace ScriptingTest
