@@ -119,6 +119,47 @@ namespace
 
     int Dummy(void*, SafeBinaryRead&) { return 1; }
 
+    // The stored field name read as requested type T through its conversion.
+    template<class T>
+    T ReadConverted(Stored& stored, const char* name, const char* requestedType, T initial)
+    {
+        MemoryCacheReader source(stored.bytes);
+        SafeBinaryRead reader;
+        reader.Start(stored.tree.Root(), 0, stored.bytes.size(), 0, kMemDefault).InitRead(source, 0, stored.bytes.size());
+        reader.OpenField("Base", "Numbers", nullptr, true);
+        T value = initial;
+        SafeBinaryRead::ConversionFunction conversion = nullptr;
+        const int result = reader.OpenField(name, requestedType, &conversion, false);
+        EXPECT_EQ(result, -1) << name << " as " << requestedType;
+        if (result == -1)
+        {
+            EXPECT_NE(conversion, nullptr) << name << " as " << requestedType;
+            if (conversion != nullptr)
+                conversion(&value, reader);
+            reader.CloseField();
+        }
+        reader.CloseField();
+        reader.End();
+        return value;
+    }
+
+    struct Numbers
+    {
+        int32_t negative = -2;
+        uint32_t large = 0x12345678u;
+        int32_t classID = 90201;
+        uint8_t zero = 0;
+        static const char* GetTypeString() { return "Numbers"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(negative, "m_Negative");
+            transfer.Transfer(large, "m_Large");
+            transfer.Transfer(classID, "m_Type");
+            transfer.Transfer(zero, "m_Zero");
+        }
+    };
+
     struct WithStreamingInfo
     {
         StreamingInfo info;
@@ -458,4 +499,20 @@ TEST(SafeBinaryReadTests, StreamingInfoInEveryKind)
     EXPECT_EQ(checked.info.size, 123u);
     EXPECT_STREQ(checked.info.path.c_str(), "archive:/CAB-data/resS");
     EXPECT_EQ(checked.after, 8);
+}
+
+TEST(SafeBinaryReadTests, ConversionsKeepLowBitsWidenWithSignAndFindTypes)
+{
+    Numbers numbers;
+    Stored stored = Store(numbers);
+    EXPECT_EQ(ReadConverted<int64_t>(stored, "m_Negative", "SInt64", 0), -2);
+    EXPECT_EQ(ReadConverted<uint64_t>(stored, "m_Negative", "UInt64", 0), 0xFFFFFFFFFFFFFFFEull);
+    EXPECT_EQ(ReadConverted<uint16_t>(stored, "m_Large", "UInt16", 0), 0x5678);
+    EXPECT_EQ(ReadConverted<int8_t>(stored, "m_Large", "SInt8", 0), int8_t(0x78));
+    EXPECT_EQ(ReadConverted<float>(stored, "m_Negative", "float", 0), -2.0f);
+    EXPECT_TRUE(ReadConverted<bool>(stored, "m_Large", "bool", false));
+    EXPECT_FALSE(ReadConverted<bool>(stored, "m_Zero", "bool", true));
+    const TypeRecord* type = ReadConverted<const TypeRecord*>(stored, "m_Type", "Type*", nullptr);
+    ASSERT_NE(type, nullptr);
+    EXPECT_STREQ(type->className, "TestReferencingObject");
 }
