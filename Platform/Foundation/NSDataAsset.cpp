@@ -12,7 +12,7 @@
 
 namespace
 {
-    std::mutex s_Lock;
+    std::mutex s_AssetLock;
     std::map<std::string, std::vector<uint8_t>> s_Assets;
     std::string s_Folder;
 
@@ -75,12 +75,12 @@ NSDataAsset* NSDataAsset::InitWithName(const char* name)
         return nullptr;
     std::vector<uint8_t> bytes;
     {
-        std::lock_guard<std::mutex> lock(s_Lock);
+        std::lock_guard<std::mutex> lock(s_AssetLock);
         const auto found = s_Assets.find(key);
         if (found != s_Assets.end())
             return new NSDataAsset(found->second);
     }
-    const std::string folder = [] { std::lock_guard<std::mutex> lock(s_Lock); return Folder(); }();
+    const std::string folder = [] { std::lock_guard<std::mutex> lock(s_AssetLock); return Folder(); }();
     if (folder.empty() || !ReadFile(folder + "/" + key, bytes))
         return nullptr;
     return new NSDataAsset(std::move(bytes));
@@ -105,20 +105,20 @@ void NSDataAsset::Release()
 
 void DataAssetCatalog::SetFolder(const char* folder)
 {
-    std::lock_guard<std::mutex> lock(s_Lock);
+    std::lock_guard<std::mutex> lock(s_AssetLock);
     s_Folder = folder != nullptr ? folder : "";
 }
 
 void DataAssetCatalog::Add(const char* name, const void* bytes, size_t length)
 {
     const uint8_t* begin = static_cast<const uint8_t*>(bytes);
-    std::lock_guard<std::mutex> lock(s_Lock);
+    std::lock_guard<std::mutex> lock(s_AssetLock);
     s_Assets[name] = std::vector<uint8_t>(begin, begin + length);
 }
 
 void DataAssetCatalog::Reset()
 {
-    std::lock_guard<std::mutex> lock(s_Lock);
+    std::lock_guard<std::mutex> lock(s_AssetLock);
     s_Assets.clear();
     s_Folder.clear();
 }

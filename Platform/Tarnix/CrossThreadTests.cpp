@@ -17,7 +17,7 @@ namespace
 {
 using namespace Tarnix;
 
-int32_t CallGet(Class* klass)
+int32_t CallGetOnThisThread(Class* klass)
 {
     return UnboxAs<int32_t>(Invoke(klass->FindOwnMethod("Get", 0), nullptr, nullptr, nullptr));
 }
@@ -37,11 +37,11 @@ CycleOutcome RunInitialiserCycle()
     int32_t a = 0, b = 0;
     std::thread first([&] {
         AttachCurrentThread(GetDomain());
-        a = CallGet(Game::CycleA::StaticClass());
+        a = CallGetOnThisThread(Game::CycleA::StaticClass());
     });
     std::thread second([&] {
         AttachCurrentThread(GetDomain());
-        b = CallGet(Game::CycleB::StaticClass());
+        b = CallGetOnThisThread(Game::CycleB::StaticClass());
     });
     first.join();
     second.join();
@@ -79,7 +79,7 @@ RaceOutcome RaceToFirstUse()
             AttachCurrentThread(GetDomain());
             while (!go.load())
                 std::this_thread::yield();
-            if (CallGet(Game::SlowStart::StaticClass()) != 42)
+            if (CallGetOnThisThread(Game::SlowStart::StaticClass()) != 42)
                 ++wrong;
         });
     go = true;

@@ -31,7 +31,7 @@ constexpr uint16_t kRetired = 0xffff; // matches no handle's generation
 constexpr uint32_t kChunkSlots = 4096;
 constexpr uint32_t kMaxChunks = (1u << (32 - kIndexShift)) / kChunkSlots;
 
-struct Table
+struct HandleTable
 {
     std::atomic<void**> chunks[kMaxChunks];
     std::atomic<uint16_t*> generations[kMaxChunks];
@@ -39,22 +39,22 @@ struct Table
     std::vector<uint32_t, MetaAllocator<uint32_t>> freeSlots;
 };
 
-std::mutex s_Lock;
-Table s_Tables[2]; // [0] weak, [1] strong
+std::mutex s_HandleLock;
+HandleTable s_Tables[2]; // [0] weak, [1] strong
 uint32_t s_InUse = 0;
 
-Table& TableOf(uint32_t kind)
+HandleTable& TableOf(uint32_t kind)
 {
     return s_Tables[kind == kStrong ? 1 : 0];
 }
 
-void** SlotOf(const Table& table, uint32_t index)
+void** SlotOf(const HandleTable& table, uint32_t index)
 {
     void** chunk = table.chunks[index / kChunkSlots].load(std::memory_order_acquire);
     return chunk ? &chunk[index % kChunkSlots] : nullptr;
 }
 
-uint16_t GenerationOf(const Table& table, uint32_t index)
+uint16_t GenerationOf(const HandleTable& table, uint32_t index)
 {
     uint16_t* generations = table.generations[index / kChunkSlots].load(std::memory_order_acquire);
     return generations ? generations[index % kChunkSlots] : kRetired;
@@ -62,8 +62,8 @@ uint16_t GenerationOf(const Table& table, uint32_t index)
 
 uint32_t Allocate(uint32_t kind, Object* object)
 {
-    std::lock_guard<std::mutex> lock(s_Lock);
-    Table& table = TableOf(kind);
+    std::lock_guard<std::mutex> lock(s_HandleLock);
+    HandleTable& table = TableOf(kind);
     uint32_t index;
     if (!table.freeSlots.empty())
     {
@@ -116,7 +116,7 @@ void** Resolve(uint32_t handle, uint32_t& kind)
     kind = handle & 3u;
     if (kind != kWeak && kind != kStrong)
         return nullptr;
-    const Table& table = TableOf(kind);
+    const HandleTable& table = TableOf(kind);
     uint32_t index = handle >> kIndexShift;
     void** slot = SlotOf(table, index);
     if (!slot || GenerationOf(table, index) != ((handle >> kGenerationShift) & kGenerationMask))
@@ -155,7 +155,7 @@ Object* GCHandle::GetTarget(uint32_t handle)
 
 void GCHandle::Free(uint32_t handle)
 {
-    std::lock_guard<std::mutex> lock(s_Lock);
+    std::lock_guard<std::mutex> lock(s_HandleLock);
     uint32_t kind;
     void** slot = Resolve(handle, kind);
     if (!slot)
@@ -166,7 +166,7 @@ void GCHandle::Free(uint32_t handle)
     if (kind == kWeak)
         GC_unregister_disappearing_link(slot);
     *slot = nullptr;
-    Table& table = TableOf(kind);
+    HandleTable& table = TableOf(kind);
     uint32_t index = handle >> kIndexShift;
     uint16_t& generation = table.generations[index / kChunkSlots].load(std::memory_order_relaxed)[index % kChunkSlots];
     if (generation == kGenerationMask)
@@ -181,7 +181,7 @@ void GCHandle::Free(uint32_t handle)
 
 uint32_t GCHandle::GetCount()
 {
-    std::lock_guard<std::mutex> lock(s_Lock);
+    std::lock_guard<std::mutex> lock(s_HandleLock);
     return s_InUse;
 }
 } // namespace Tarnix

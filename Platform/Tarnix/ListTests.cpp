@@ -21,7 +21,7 @@ std::vector<int32_t> Contents(List<int32_t>* list)
     return values;
 }
 
-Class* RaisedClass(void (*action)(List<int32_t>*), List<int32_t>* list)
+Class* RaisedClassOfListCall(void (*action)(List<int32_t>*), List<int32_t>* list)
 {
     try
     {
@@ -75,11 +75,11 @@ TEST(ListTests, ErrorsRaiseTheCoreLibraryExceptions)
     list->Add(1);
     list->Add(2);
     Class* outOfRange = ArgumentOutOfRangeException::StaticClass();
-    EXPECT_EQ(RaisedClass([](List<int32_t>* l) { (*l)[2]; }, list), outOfRange);
-    EXPECT_EQ(RaisedClass([](List<int32_t>* l) { (*l)[-1]; }, list), outOfRange);
-    EXPECT_EQ(RaisedClass([](List<int32_t>* l) { l->Insert(3, 0); }, list), outOfRange);
-    EXPECT_EQ(RaisedClass([](List<int32_t>* l) { l->RemoveAt(2); }, list), outOfRange);
-    EXPECT_EQ(RaisedClass([](List<int32_t>* l) {
+    EXPECT_EQ(RaisedClassOfListCall([](List<int32_t>* l) { (*l)[2]; }, list), outOfRange);
+    EXPECT_EQ(RaisedClassOfListCall([](List<int32_t>* l) { (*l)[-1]; }, list), outOfRange);
+    EXPECT_EQ(RaisedClassOfListCall([](List<int32_t>* l) { l->Insert(3, 0); }, list), outOfRange);
+    EXPECT_EQ(RaisedClassOfListCall([](List<int32_t>* l) { l->RemoveAt(2); }, list), outOfRange);
+    EXPECT_EQ(RaisedClassOfListCall([](List<int32_t>* l) {
                   for (int32_t value : *l)
                       if (value == 1)
                           l->Add(3);
@@ -87,7 +87,7 @@ TEST(ListTests, ErrorsRaiseTheCoreLibraryExceptions)
                           list),
               InvalidOperationException::StaticClass());
     EXPECT_EQ(Contents(list), (std::vector<int32_t>{1, 2, 3})) << "the change itself happened";
-    EXPECT_EQ(RaisedClass([](List<int32_t>*) { List<int32_t>::New(-1); }, list), outOfRange);
+    EXPECT_EQ(RaisedClassOfListCall([](List<int32_t>*) { List<int32_t>::New(-1); }, list), outOfRange);
 }
 
 __attribute__((noinline)) uint32_t BuildNames(int32_t count)
@@ -98,7 +98,7 @@ __attribute__((noinline)) uint32_t BuildNames(int32_t count)
     return GCHandle::NewStrong(names);
 }
 
-__attribute__((noinline)) void Churn()
+__attribute__((noinline)) void ChurnListGarbage()
 {
     for (int i = 0; i < 5000; ++i)
         ArrayOf<String*>::New(4);
@@ -110,7 +110,7 @@ TEST(ListTests, ItemsSurviveForcedCollections)
     for (int round = 0; round < 3; ++round)
     {
         TarnixTest::CollectFully();
-        Churn();
+        ChurnListGarbage();
     }
     auto* names = static_cast<List<String*>*>(GCHandle::GetTarget(handle));
     ASSERT_EQ(names->Count(), 1000);

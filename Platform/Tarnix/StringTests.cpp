@@ -106,7 +106,7 @@ __attribute__((noinline)) uint32_t MakeHolderWithText(uint32_t& weakName)
     return GCHandle::NewStrong(holder);
 }
 
-__attribute__((noinline)) void MakeGarbage()
+__attribute__((noinline)) void MakeStringGarbage()
 {
     for (int i = 0; i < 20000; ++i)
         String::New("garbage that reuses freed blocks");
@@ -119,7 +119,7 @@ TEST(StringTests, StringReferencedOnlyFromAnObjectSurvivesCollections)
     for (int round = 0; round < 3; ++round)
     {
         TarnixTest::CollectFully();
-        MakeGarbage();
+        MakeStringGarbage();
     }
     auto* holder = static_cast<Game::Holder*>(GCHandle::GetTarget(holderHandle));
     EXPECT_EQ(GCHandle::GetTarget(weakName), holder->m_Name) << "still reachable through the holder";

@@ -15,11 +15,11 @@ namespace Tarnix
 namespace
 {
 // One lock for all initialisers: they are rare and short, and waiting needs one condition.
-std::mutex s_Lock;
+std::mutex s_InitializerLock;
 std::condition_variable s_Finished;
 
 // A thread waiting for an initialiser that another thread runs; listed (on the waiter's stack,
-// under s_Lock) while it waits, so a new waiter can follow the chain of waits.
+// under s_InitializerLock) while it waits, so a new waiter can follow the chain of waits.
 struct InitWait
 {
     uintptr_t thread;
@@ -56,7 +56,7 @@ void RemoveWait(const InitWait* removed)
 }
 } // namespace
 
-// Under s_Lock. The runner of this class waits for a class whose runner waits ... for `self`.
+// Under s_InitializerLock. The runner of this class waits for a class whose runner waits ... for `self`.
 bool Class::WaitWouldCloseCycle(uintptr_t self) const
 {
     const Class* waited = this;
@@ -79,7 +79,7 @@ void Class::RunTypeInitializer()
         return;
     }
     uintptr_t self = CurrentThreadKey();
-    std::unique_lock<std::mutex> lock(s_Lock);
+    std::unique_lock<std::mutex> lock(s_InitializerLock);
     for (;;)
     {
         uint8_t state = m_InitState.load(std::memory_order_acquire);

@@ -7,7 +7,7 @@
 
 namespace
 {
-    const char* const kFile = "Runtime/Allocator/BatchAllocator";
+    const char* const kBatchAllocatorFile = "Runtime/Allocator/BatchAllocator";
 }
 
 void BatchAllocator::Init()
@@ -43,7 +43,7 @@ void BatchAllocator::AddMember(uintptr_t slot, int32_t parentIndex, size_t eleme
         problem = "BatchAllocator: a parent must be added before its members; the batch is refused.";
     if (problem != nullptr)
     {
-        DebugStringToFile(problem, kFile, __LINE__, LogMode::kAssert);
+        DebugStringToFile(problem, kBatchAllocatorFile, __LINE__, LogMode::kAssert);
         m_Refused = true;
         return;
     }
@@ -66,7 +66,7 @@ void* BatchAllocator::Commit(MemLabelId label)
 {
     if (m_Refused)
         return nullptr;
-    char* block = static_cast<char*>(AllocateLabelled(size_t(m_TotalSize), size_t(m_Alignment), label, kAllocateOptionNone, kFile, 63));
+    char* block = static_cast<char*>(AllocateLabelled(size_t(m_TotalSize), size_t(m_Alignment), label, kAllocateOptionNone, kBatchAllocatorFile, 63));
     if (block == nullptr)
         return nullptr;
     for (uint64_t i = 0; i < m_MemberCount; ++i)

@@ -9,7 +9,7 @@
 
 namespace
 {
-    const char* const kFile = "Runtime/Allocator/ThreadsafeLinearAllocator";
+    const char* const kThreadsafeLinearAllocatorFile = "Runtime/Allocator/ThreadsafeLinearAllocator";
     constexpr uint64_t kCountOne = 1ull << 32;
     // Used bytes of a block whose memory is being replaced: more than any block holds, with room
     // below 2^32 for the late reservations that may still be added to it.
@@ -256,7 +256,7 @@ void ThreadsafeLinearAllocator::Deallocate(void* pointer)
     uint64_t tag = header->tag;
     if (MarkerOf(tag) != kLiveMarker)
     {
-        DebugStringToFile("Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!", kFile, 293, LogMode::kError);
+        DebugStringToFile("Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!", kThreadsafeLinearAllocatorFile, 293, LogMode::kError);
         return;
     }
     uint32_t born = FrameOf(tag);
@@ -266,7 +266,7 @@ void ThreadsafeLinearAllocator::Deallocate(void* pointer)
         if (now < born)
             now += 16;
         if (born + static_cast<uint32_t>(m_Lifetime) < now)
-            DebugStringToFileFormat(kFile, 313, LogMode::kWarning, 0,
+            DebugStringToFileFormat(kThreadsafeLinearAllocatorFile, 313, LogMode::kWarning, 0,
                 "Internal: deleting an allocation that is older than its permitted lifetime of %d frames (age = %d)",
                 m_Lifetime, static_cast<int>(now - born));
     }
@@ -346,9 +346,9 @@ void ThreadsafeLinearAllocator::FrameMaintenance(bool cleanup)
     if (m_FrameCheck && frame >= static_cast<uint32_t>(m_Lifetime) && LiveInFrame((frame - m_Lifetime) & 15) != 0)
     {
         DebugStringToFile("Internal: JobTempAlloc has allocations that are more than 4 frames old - this is not allowed and likely a leak",
-            kFile, 539, LogMode::kWarningNoStackTrace);
+            kThreadsafeLinearAllocatorFile, 539, LogMode::kWarningNoStackTrace);
         DebugStringToFile("To Debug, enable the define: TLA_DEBUG_STACK_LEAK in ThreadsafeLinearAllocator. This will output the callstacks of the leaked allocations",
-            kFile, 541, LogMode::kWarningNoStackTrace);
+            kThreadsafeLinearAllocatorFile, 541, LogMode::kWarningNoStackTrace);
     }
     m_FrameCounter.fetch_add(1);
 
@@ -360,9 +360,9 @@ void ThreadsafeLinearAllocator::FrameMaintenance(bool cleanup)
         if (CountOf(m_Blocks[i].usedAndCount.load()) != 0)
         {
             DebugStringToFile("Internal: There are remaining Allocations on the JobTempAlloc. This is a leak, and will impact performance",
-                kFile, 555, LogMode::kWarningNoStackTrace);
+                kThreadsafeLinearAllocatorFile, 555, LogMode::kWarningNoStackTrace);
             DebugStringToFile("To Debug, enable the define: TLA_DEBUG_STACK_LEAK in ThreadsafeLinearAllocator. This will output the callstacks of the leaked allocations",
-                kFile, 557, LogMode::kWarningNoStackTrace);
+                kThreadsafeLinearAllocatorFile, 557, LogMode::kWarningNoStackTrace);
             break;
         }
     }
@@ -371,7 +371,7 @@ void ThreadsafeLinearAllocator::FrameMaintenance(bool cleanup)
 void* ThreadsafeLinearAllocator::OverflowAllocate(size_t size, size_t alignment)
 {
     (void)alignment;
-    return GetMemoryManager().Allocate(size, 16, kMemTempOverflow, kAllocateOptionNone, kFile, 405);
+    return GetMemoryManager().Allocate(size, 16, kMemTempOverflow, kAllocateOptionNone, kThreadsafeLinearAllocatorFile, 405);
 }
 
 void ThreadsafeLinearAllocator::OverflowDeallocate(void* pointer)

@@ -43,7 +43,7 @@ namespace
     inline uint32_t BitMask(uintptr_t a) { return 1u << ((a >> 4) & 31); }
     inline uint32_t HighPart(uintptr_t a) { return static_cast<uint32_t>(static_cast<uint64_t>(a) >> 32); }
 
-    const char* const kFile = "Runtime/Allocator/TrelmDefaultAllocator";
+    const char* const kTrelmDefaultAllocatorFile = "Runtime/Allocator/TrelmDefaultAllocator";
 }
 
 
@@ -392,7 +392,7 @@ bool TrelmDefaultAllocator<LowLevel>::RegisterBlock(uintptr_t address, size_t si
     if (change == Change::kDoneOutsideRegions)
     {
         if (!m_RegionOverflowReported.exchange(true, std::memory_order_relaxed))
-            DebugStringToFile("Using memoryadresses from more than 16GB of memory", kFile, 120, LogMode::kError);
+            DebugStringToFile("Using memoryadresses from more than 16GB of memory", kTrelmDefaultAllocatorFile, 120, LogMode::kError);
         change = Change::kDone;
     }
     if (change != Change::kDone)

@@ -14,7 +14,7 @@
 
 namespace
 {
-    const char* const kSourceFile = "Runtime/BaseClasses/GameObject";
+    const char* const kGameObjectConsistencyFile = "Runtime/BaseClasses/GameObject";
 
     int32_t InstanceIDOf(const Component* component) { return component != nullptr ? component->GetInstanceID() : 0; }
 
@@ -40,7 +40,7 @@ void GameObject::CheckConsistency()
         {
             if (InstanceIDOf(m_Component[j].component) != id)
                 continue;
-            DebugStringToFileFormat(kSourceFile, __LINE__, LogMode::kError, instanceID, "Object %s (named '%s') has multiple entries of the same %s component. Removing it!",
+            DebugStringToFileFormat(kGameObjectConsistencyFile, __LINE__, LogMode::kError, instanceID, "Object %s (named '%s') has multiple entries of the same %s component. Removing it!",
                 GetType()->className, GetName(), ClassNameOfTypeIndex(m_Component[i].typeIndex));
             m_Component.erase(m_Component.begin() + j);
         }
@@ -53,7 +53,7 @@ void GameObject::CheckConsistency()
             ++i;
             continue;
         }
-        DebugStringToFile("Component could not be loaded when loading game object. Cleaning up!", kSourceFile, __LINE__, LogMode::kError, instanceID);
+        DebugStringToFile("Component could not be loaded when loading game object. Cleaning up!", kGameObjectConsistencyFile, __LINE__, LogMode::kError, instanceID);
         m_Component.erase(m_Component.begin() + i);
     }
 
@@ -65,13 +65,13 @@ void GameObject::CheckConsistency()
         Component* component = m_Component[i].component;
         if (component != nullptr && component->m_GameObject == nullptr)
         {
-            DebugStringToFileFormat(kSourceFile, __LINE__, LogMode::kError, instanceID, "Component (%s) has a broken GameObject reference. Fixing!", component->GetType()->className);
+            DebugStringToFileFormat(kGameObjectConsistencyFile, __LINE__, LogMode::kError, instanceID, "Component (%s) has a broken GameObject reference. Fixing!", component->GetType()->className);
             component->m_GameObject = this;
         }
         else if (component != nullptr && component->m_GameObject != this)
         {
             // The other game object keeps it: only this list lets go.
-            DebugStringToFileFormat(kSourceFile, __LINE__, LogMode::kError, instanceID, "Component (%s) added to multiple GameObjects! Removing it!", component->GetType()->className);
+            DebugStringToFileFormat(kGameObjectConsistencyFile, __LINE__, LogMode::kError, instanceID, "Component (%s) added to multiple GameObjects! Removing it!", component->GetType()->className);
             m_Component.erase(m_Component.begin() + i);
             continue;
         }
@@ -82,7 +82,7 @@ void GameObject::CheckConsistency()
     {
         DebugStringToFile(IsPersistent() ? "Prefab has multiple Transform components! Removing them automatically would not be safe."
                                          : "GameObject has multiple Transform components! Merged into single one.",
-            kSourceFile, __LINE__, LogMode::kError, instanceID);
+            kGameObjectConsistencyFile, __LINE__, LogMode::kError, instanceID);
     }
 }
 
@@ -137,7 +137,7 @@ bool GameObject::EnsureSingleTransformFirst()
 
     if (kept < 0)
     {
-        DebugStringToFile("Transform component could not be found on game object. Adding one!", kSourceFile, __LINE__, LogMode::kError, instanceID);
+        DebugStringToFile("Transform component could not be found on game object. Adding one!", kGameObjectConsistencyFile, __LINE__, LogMode::kError, instanceID);
         AddMissingTransform();
         return several;
     }
@@ -184,6 +184,6 @@ void Trelm::Component::CheckConsistency()
     GameObject* gameObject = m_GameObject;
     if (gameObject == nullptr || gameObject->GetComponentIndex(this) >= 0)
         return;
-    DebugStringToFileFormat(kSourceFile, __LINE__, LogMode::kError, gameObject->GetInstanceID(), "CheckConsistency: GameObject does not reference component %s. Fixing.", GetType()->className);
+    DebugStringToFileFormat(kGameObjectConsistencyFile, __LINE__, LogMode::kError, gameObject->GetInstanceID(), "CheckConsistency: GameObject does not reference component %s. Fixing.", GetType()->className);
     gameObject->AddComponentInternal(this);
 }

@@ -9,20 +9,20 @@
 
 namespace
 {
-    const char* const kLogFile = "Runtime/BaseClasses/MessageIdentifier";
+    const char* const kMessageIdentifierFile = "Runtime/BaseClasses/MessageIdentifier";
 
-    dynamic_array<MessageIdentifier*>* s_Registry = nullptr;
+    dynamic_array<MessageIdentifier*>* s_MessageIdentifiers = nullptr;
     int s_MaskedMessageCount = 0;
 
     void CreateRegistry(void*)
     {
-        s_Registry = TRELM_NEW(dynamic_array<MessageIdentifier*>, kMemPermanent)(kMemDynamicArray);
+        s_MessageIdentifiers = TRELM_NEW(dynamic_array<MessageIdentifier*>, kMemPermanent)(kMemDynamicArray);
     }
 
     void DestroyRegistry(void*)
     {
-        TRELM_DELETE(s_Registry, kMemPermanent);
-        s_Registry = nullptr;
+        TRELM_DELETE(s_MessageIdentifiers, kMemPermanent);
+        s_MessageIdentifiers = nullptr;
         s_MaskedMessageCount = 0;
     }
 
@@ -40,7 +40,7 @@ namespace
 
     void LogConflict(const char* prefix, const char* name, const char* suffix)
     {
-        DebugStringToFileFormat(kLogFile, __LINE__, LogMode::kError, 0, "%s%s%s", prefix, name, suffix);
+        DebugStringToFileFormat(kMessageIdentifierFile, __LINE__, LogMode::kError, 0, "%s%s%s", prefix, name, suffix);
     }
 }
 
@@ -56,8 +56,8 @@ MessageIdentifier::MessageIdentifier(const char* name, int messageOptions, const
 
 void MessageIdentifier::AppendToRegistry(void* identifier)
 {
-    if (s_Registry != nullptr)
-        s_Registry->push_back(static_cast<MessageIdentifier*>(identifier));
+    if (s_MessageIdentifiers != nullptr)
+        s_MessageIdentifiers->push_back(static_cast<MessageIdentifier*>(identifier));
 }
 
 int MessageIdentifier::SortAndNumber(dynamic_array<MessageIdentifier*>& identifiers)
@@ -106,7 +106,7 @@ void MessageIdentifier::SortAndNumberAll()
 
 dynamic_array<MessageIdentifier*>& GetMessageIdentifierRegistry()
 {
-    return *s_Registry;
+    return *s_MessageIdentifiers;
 }
 
 int GetMaskedMessageCount()

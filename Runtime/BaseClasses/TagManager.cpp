@@ -13,7 +13,7 @@ TRELM_IMPLEMENT_OBJECT_CLASS(TagManager)
 
 namespace
 {
-    const char* const kSourceFile = "Runtime/BaseClasses/TagManager.cpp";
+    const char* const kTagManagerFile = "Runtime/BaseClasses/TagManager.cpp";
     const char* const kUnknownSortingLayerName = "<unknown layer>";
 
     core::string ResourceString(std::string_view text)
@@ -79,9 +79,9 @@ void TagManager::RegisterTag(uint32_t tag, const char* name)
 {
     const std::string_view text(name);
     if (!m_StringToTag.emplace(ResourceString(text), tag).second && !text.empty())
-        DebugStringToFileFormat(kSourceFile, __LINE__, LogMode::kLog, GetInstanceID(), "Default GameObject Tag: %s already registered", name);
+        DebugStringToFileFormat(kTagManagerFile, __LINE__, LogMode::kLog, GetInstanceID(), "Default GameObject Tag: %s already registered", name);
     if (!m_TagToString.emplace(tag, ResourceString(text)).second)
-        DebugStringToFileFormat(kSourceFile, __LINE__, LogMode::kLog, GetInstanceID(), "Default GameObject Tag for name: %s already registered", name);
+        DebugStringToFileFormat(kTagManagerFile, __LINE__, LogMode::kLog, GetInstanceID(), "Default GameObject Tag for name: %s already registered", name);
 }
 
 void TagManager::RegisterLayer(uint32_t layer, const char* name)
@@ -91,9 +91,9 @@ void TagManager::RegisterLayer(uint32_t layer, const char* name)
         return;
     const std::string_view text(name);
     if (!m_StringToLayer.emplace(ResourceString(text), layer).second && !text.empty())
-        DebugStringToFileFormat(kSourceFile, __LINE__, LogMode::kLog, GetInstanceID(), "Default GameObject BitMask: %s already registered", name);
+        DebugStringToFileFormat(kTagManagerFile, __LINE__, LogMode::kLog, GetInstanceID(), "Default GameObject BitMask: %s already registered", name);
     if (!m_LayerNames[layer].empty())
-        DebugStringToFileFormat(kSourceFile, __LINE__, LogMode::kLog, GetInstanceID(), "Default GameObject BitMask for name: %s already registered", name);
+        DebugStringToFileFormat(kTagManagerFile, __LINE__, LogMode::kLog, GetInstanceID(), "Default GameObject BitMask for name: %s already registered", name);
     else
         m_LayerNames[layer] = name;
 }
@@ -114,7 +114,7 @@ core::string TagManager::LayerToName(uint32_t layer) const
 {
     if (layer >= uint32_t(kLayerCount))
     {
-        DebugStringToFile("Layer index out of bounds", kSourceFile, __LINE__, LogMode::kError, GetInstanceID());
+        DebugStringToFile("Layer index out of bounds", kTagManagerFile, __LINE__, LogMode::kError, GetInstanceID());
         return core::string();
     }
     return m_LayerNames[layer];

@@ -14,7 +14,7 @@
 
 namespace
 {
-    const char* const kLogFile = "Runtime/BaseClasses/TypeManager";
+    const char* const kTypeManagerFile = "Runtime/BaseClasses/TypeManager";
 
     typedef core::hash_map<int, TypeRecord*> ClassIDMap;
 
@@ -121,7 +121,7 @@ void TypeManager::RegisterType(const TypeRegistration& registration)
     auto existing = m_Maps->classIDs.find(source.classID);
     if (existing != m_Maps->classIDs.end())
     {
-        DebugStringToFileFormat(kLogFile, __LINE__, LogMode::kError, 0,
+        DebugStringToFileFormat(kTypeManagerFile, __LINE__, LogMode::kError, 0,
             "ClassID %d (%s) conflicts with that of another class (%s). Please resolve the conflict.",
             source.classID, source.className, existing.value()->className);
     }
@@ -201,7 +201,7 @@ void TypeManager::BuildTypeIndices()
 
     if (next > kMaxRuntimeTypes)
     {
-        DebugStringToFileFormat(kLogFile, __LINE__, LogMode::kError, 0,
+        DebugStringToFileFormat(kTypeManagerFile, __LINE__, LogMode::kError, 0,
             "%u types are registered, more than the %u the type table holds; the types beyond the limit cannot have objects.",
             next, kMaxRuntimeTypes);
     }

@@ -15,7 +15,7 @@ TRELM_IMPLEMENT_OBJECT_CLASS(DelayedCallManager)
 
 namespace
 {
-const char* const kSourceFile = "Runtime/GameCode/DelayedCallManager";
+const char* const kDelayedCallManagerFile = "Runtime/GameCode/DelayedCallManager";
 }
 
 DelayedCallManager::DelayedCallManager(MemLabelId label)
@@ -32,7 +32,7 @@ void DelayedCallManager::CallDelayed(DelayedCallFunction callback, int32_t objec
     // infinite one would never come due.
     if (!std::isfinite(delay) || !std::isfinite(repeatRate))
     {
-        DebugStringToFileFormat(kSourceFile, __LINE__, LogMode::kError, objectInstanceID,
+        DebugStringToFileFormat(kDelayedCallManagerFile, __LINE__, LogMode::kError, objectInstanceID,
             "Delayed call refused: the delay (%g s) and the repeat rate (%g s) must be finite.", double(delay), double(repeatRate));
         if (cleanup != nullptr)
             cleanup(userData);

@@ -89,7 +89,7 @@ protected:
     Object* m_Target = nullptr;
 };
 
-typedef std::vector<std::string> Log;
+typedef std::vector<std::string> CallLog;
 }
 
 TEST_F(DelayedCallManagerTests, ManagerIsTheGlobalOfSlotEightAndStartsEmpty)
@@ -135,7 +135,7 @@ TEST_F(DelayedCallManagerTests, DueTimeIsCountedOnTheClockTheModeChooses)
         EXPECT_TRUE(s_Log.empty()) << "mode " << c.mode;
         SetTime(c.expectedDue);
         m_Manager->Update(c.mode);
-        EXPECT_EQ(s_Log, (Log{ "call" })) << "mode " << c.mode;
+        EXPECT_EQ(s_Log, (CallLog{ "call" })) << "mode " << c.mode;
     }
 }
 
@@ -148,10 +148,10 @@ TEST_F(DelayedCallManagerTests, PassesSelectCallsByModeMask)
     Schedule(frame, kRunDynamicFrameRate, 0.0f);
     Schedule(startup, kRunStartupFrame, 0.0f);
     m_Manager->Update(kRunDynamicFrameRate);
-    EXPECT_EQ(s_Log, (Log{ "frame", "cleanup frame" }));
+    EXPECT_EQ(s_Log, (CallLog{ "frame", "cleanup frame" }));
     s_Log.clear();
     m_Manager->Update(kRunStartupFrame | kRunFixedFrameRate);
-    EXPECT_EQ(s_Log, (Log{ "fixed", "cleanup fixed", "startup", "cleanup startup" }));
+    EXPECT_EQ(s_Log, (CallLog{ "fixed", "cleanup fixed", "startup", "cleanup startup" }));
     EXPECT_EQ(m_Manager->GetCallCount(), 0u);
 }
 
@@ -162,12 +162,12 @@ TEST_F(DelayedCallManagerTests, CallScheduledDuringAPassWaitsForTheNextMatchingP
     outer.action = [&] { Schedule(inner, kRunDynamicFrameRate, 0.0f); };
     Schedule(outer, kRunDynamicFrameRate, 0.0f);
     m_Manager->Update(kRunDynamicFrameRate);
-    EXPECT_EQ(s_Log, (Log{ "outer", "cleanup outer" }));
+    EXPECT_EQ(s_Log, (CallLog{ "outer", "cleanup outer" }));
     s_Log.clear();
     m_Manager->Update(kRunFixedFrameRate);
     EXPECT_TRUE(s_Log.empty());
     m_Manager->Update(kRunDynamicFrameRate);
-    EXPECT_EQ(s_Log, (Log{ "inner", "cleanup inner" }));
+    EXPECT_EQ(s_Log, (CallLog{ "inner", "cleanup inner" }));
 }
 
 TEST_F(DelayedCallManagerTests, CallsRunInDueOrderAndEqualTimesInScheduleOrder)
@@ -184,7 +184,7 @@ TEST_F(DelayedCallManagerTests, CallsRunInDueOrderAndEqualTimesInScheduleOrder)
         call->result = 0;
     SetTime(1.0);
     m_Manager->Update(kRunDynamicFrameRate);
-    EXPECT_EQ(s_Log, (Log{ "first", "second", "third" }));
+    EXPECT_EQ(s_Log, (CallLog{ "first", "second", "third" }));
     SetTime(2.0);
     m_Manager->Update(kRunDynamicFrameRate);
     EXPECT_EQ(s_Log.back(), "late");
@@ -199,7 +199,7 @@ TEST_F(DelayedCallManagerTests, CleanupOfAOneShotCallRunsOnlyWhenTheCallbackAnsw
         Call& call = NewCall("call", c.result);
         Schedule(call, kRunDynamicFrameRate, 0.0f);
         m_Manager->Update(kRunDynamicFrameRate);
-        EXPECT_EQ(s_Log, c.cleanedUp ? (Log{ "call", "cleanup call" }) : (Log{ "call" })) << "result " << c.result;
+        EXPECT_EQ(s_Log, c.cleanedUp ? (CallLog{ "call", "cleanup call" }) : (CallLog{ "call" })) << "result " << c.result;
         EXPECT_EQ(m_Manager->GetCallCount(), 0u);
     }
 }
@@ -218,7 +218,7 @@ TEST_F(DelayedCallManagerTests, CallOfADestroyedObjectIsDroppedWithItsCleanupAft
     m_Manager->Update(kRunFixedFrameRate);
     EXPECT_TRUE(s_Log.empty());
     m_Manager->Update(kRunDynamicFrameRate);
-    EXPECT_EQ(s_Log, (Log{ "cleanup doomed" }));
+    EXPECT_EQ(s_Log, (CallLog{ "cleanup doomed" }));
     EXPECT_EQ(m_Manager->GetCallCount(), 0u);
 }
 
@@ -229,7 +229,7 @@ TEST_F(DelayedCallManagerTests, LateRepeatingCallIsMadeOncePerPassAdvancingOneIn
     SetTime(4.5); // due at 1, 2, 3 and 4
     for (int pass = 0; pass < 4; ++pass)
         m_Manager->Update(kRunDynamicFrameRate);
-    EXPECT_EQ(s_Log, (Log{ "tick", "tick", "tick", "tick" }));
+    EXPECT_EQ(s_Log, (CallLog{ "tick", "tick", "tick", "tick" }));
     m_Manager->Update(kRunDynamicFrameRate); // next due at 5
     EXPECT_EQ(s_Log.size(), 4u);
     EXPECT_EQ(m_Manager->GetCallCount(), 1u);
@@ -245,7 +245,7 @@ TEST_F(DelayedCallManagerTests, RepeatedCopyIsMetAgainInThePassOnlyWhenItLandsBe
         Schedule(after, kRunDynamicFrameRate, 1.5f);
         SetTime(2.5);
         m_Manager->Update(kRunDynamicFrameRate);
-        EXPECT_EQ(s_Log, (Log{ "tick", "after", "tick" }));
+        EXPECT_EQ(s_Log, (CallLog{ "tick", "after", "tick" }));
         m_Manager->ClearAll();
     }
     s_Log.clear();
@@ -258,9 +258,9 @@ TEST_F(DelayedCallManagerTests, RepeatedCopyIsMetAgainInThePassOnlyWhenItLandsBe
         Schedule(after, kRunDynamicFrameRate, 1.5f);
         SetTime(2.5);
         m_Manager->Update(kRunDynamicFrameRate);
-        EXPECT_EQ(s_Log, (Log{ "tick", "after" }));
+        EXPECT_EQ(s_Log, (CallLog{ "tick", "after" }));
         m_Manager->Update(kRunDynamicFrameRate);
-        EXPECT_EQ(s_Log, (Log{ "tick", "after", "tick" }));
+        EXPECT_EQ(s_Log, (CallLog{ "tick", "after", "tick" }));
         m_Manager->ClearAll();
     }
 }
@@ -278,7 +278,7 @@ TEST_F(DelayedCallManagerTests, CancellingTheNextRecordFromACallbackSkipsNothing
     for (Call* call : { &a, &b, &c, &d })
         Schedule(*call, kRunDynamicFrameRate, 0.0f);
     m_Manager->Update(kRunDynamicFrameRate);
-    EXPECT_EQ(s_Log, (Log{ "a", "cleanup b", "cleanup a", "c", "cleanup c", "d", "cleanup d" }));
+    EXPECT_EQ(s_Log, (CallLog{ "a", "cleanup b", "cleanup a", "c", "cleanup c", "d", "cleanup d" }));
     EXPECT_EQ(m_Manager->GetCallCount(), 0u);
 }
 
@@ -290,7 +290,7 @@ TEST_F(DelayedCallManagerTests, RepeatingCallCancelledByItsOwnCallbackStops)
     SetTime(5.0);
     m_Manager->Update(kRunDynamicFrameRate);
     m_Manager->Update(kRunDynamicFrameRate);
-    EXPECT_EQ(s_Log, (Log{ "tick", "cleanup tick" }));
+    EXPECT_EQ(s_Log, (CallLog{ "tick", "cleanup tick" }));
     EXPECT_EQ(m_Manager->GetCallCount(), 0u);
 }
 
@@ -305,7 +305,7 @@ TEST_F(DelayedCallManagerTests, NextFrameCallRunsInTheFirstFramePassOfALaterFram
     m_Manager->Update(kRunFixedFrameRate);
     EXPECT_TRUE(s_Log.empty());
     m_Manager->Update(kRunDynamicFrameRate);
-    EXPECT_EQ(s_Log, (Log{ "wait", "cleanup wait" }));
+    EXPECT_EQ(s_Log, (CallLog{ "wait", "cleanup wait" }));
 }
 
 TEST_F(DelayedCallManagerTests, RepeatingNextFrameCallRunsAtMostOncePerFrame)
@@ -318,7 +318,7 @@ TEST_F(DelayedCallManagerTests, RepeatingNextFrameCallRunsAtMostOncePerFrame)
         m_Manager->Update(kRunDynamicFrameRate);
         m_Manager->Update(kRunDynamicFrameRate);
     }
-    EXPECT_EQ(s_Log, (Log{ "tick", "tick", "tick" }));
+    EXPECT_EQ(s_Log, (CallLog{ "tick", "tick", "tick" }));
 }
 
 TEST_F(DelayedCallManagerTests, CancelAndQueryFilterByObjectCallbackAndMatch)
@@ -339,19 +339,19 @@ TEST_F(DelayedCallManagerTests, CancelAndQueryFilterByObjectCallbackAndMatch)
     EXPECT_FALSE(m_Manager->HasDelayedCall(m_Target->GetInstanceID(), &Record, &MatchName, &nameX));
 
     m_Manager->CancelCallDelayed(m_Target->GetInstanceID(), &Record, &MatchName, &nameB);
-    EXPECT_EQ(s_Log, (Log{ "cleanup b" }));
+    EXPECT_EQ(s_Log, (CallLog{ "cleanup b" }));
     EXPECT_FALSE(m_Manager->HasDelayedCall(m_Target->GetInstanceID(), &Record, &MatchName, &nameB));
 
     s_Log.clear();
     m_Manager->CancelCallDelayedEither(m_Target->GetInstanceID(), &Record, &OtherCallback);
-    EXPECT_EQ(s_Log, (Log{ "cleanup a", "cleanup d" }));
+    EXPECT_EQ(s_Log, (CallLog{ "cleanup a", "cleanup d" }));
     EXPECT_TRUE(m_Manager->HasDelayedCall(other->GetInstanceID(), &Record, nullptr, nullptr));
     EXPECT_EQ(m_Manager->GetCallCount(), 1u);
 
     s_Log.clear();
     Object::DestroyObject(other);
     m_Manager->ClearAll();
-    EXPECT_EQ(s_Log, (Log{ "cleanup c" }));
+    EXPECT_EQ(s_Log, (CallLog{ "cleanup c" }));
 }
 
 TEST_F(DelayedCallManagerTests, ClearAllMakesTheLastCallOfLiveModeSixtyFourRecordsAndRunsEveryCleanup)
@@ -370,7 +370,7 @@ TEST_F(DelayedCallManagerTests, ClearAllMakesTheLastCallOfLiveModeSixtyFourRecor
     Schedule(orphan, kDestroyObjectMode, 3.0f, 0.0f, gone->GetInstanceID());
     Object::DestroyObject(gone);
     m_Manager->ClearAll();
-    EXPECT_EQ(s_Log, (Log{ "last", "cleanup last", "cleanup plain", "cleanup orphan" }));
+    EXPECT_EQ(s_Log, (CallLog{ "last", "cleanup last", "cleanup plain", "cleanup orphan" }));
     EXPECT_EQ(m_Manager->GetCallCount(), 0u);
 }
 
@@ -379,7 +379,7 @@ TEST_F(DelayedCallManagerTests, DestroyingTheManagerClearsItsCalls)
     Call& last = NewCall("last");
     Schedule(last, kDestroyObjectMode, 1.0f);
     Object::DestroyObject(m_Manager);
-    EXPECT_EQ(s_Log, (Log{ "last", "cleanup last" }));
+    EXPECT_EQ(s_Log, (CallLog{ "last", "cleanup last" }));
     m_Manager = CreateObjectFromCode<DelayedCallManager>();
     SetManagerBySlot(ManagerContext::kDelayedCallManager, m_Manager);
 }
@@ -426,12 +426,12 @@ TEST_F(DelayedCallManagerTests, NonFiniteDelayOrRepeatRateIsRefusedAndLaterCalls
             EXPECT_EQ(capture.Messages()[0].find("Delayed call refused: the delay"), 0u) << capture.Messages()[0];
             EXPECT_EQ(capture.InstanceIDs()[0], m_Target->GetInstanceID());
         }
-        EXPECT_EQ(s_Log, (Log{ "cleanup refused" }));
+        EXPECT_EQ(s_Log, (CallLog{ "cleanup refused" }));
         EXPECT_EQ(m_Manager->GetCallCount(), 0u);
 
         Schedule(later, kScriptInvokeMode, 1.0f);
         SetTime(2.0);
         m_Manager->Update(kRunDynamicFrameRate);
-        EXPECT_EQ(s_Log, (Log{ "cleanup refused", "later", "cleanup later" }));
+        EXPECT_EQ(s_Log, (CallLog{ "cleanup refused", "later", "cleanup later" }));
     }
 }

@@ -14,7 +14,7 @@ namespace
 {
     const Vector3f kCube[8] = { {-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1}, {-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1} };
 
-    void ExpectNear(const Vector3f& expected, const Vector3f& actual, float tolerance = 1e-5f)
+    void ExpectNearWithin(const Vector3f& expected, const Vector3f& actual, float tolerance = 1e-5f)
     {
         EXPECT_NEAR(expected.x, actual.x, tolerance);
         EXPECT_NEAR(expected.y, actual.y, tolerance);
@@ -46,9 +46,9 @@ TEST(FrustumGeometryTests, PerspectiveCornersLieOnTheNearAndFarPlanes)
     Vector3f corners[8];
     FrustumCornersFromInverse(inverse, corners);
     // Looking down -z; a 90 degree vertical field of view reaches y = distance.
-    ExpectNear(Vector3f(-2, -1, -1), corners[0], 1e-4f);
-    ExpectNear(Vector3f(2, 1, -1), corners[2], 1e-4f);
-    ExpectNear(Vector3f(-20, 10, -10), corners[7], 1e-3f);
+    ExpectNearWithin(Vector3f(-2, -1, -1), corners[0], 1e-4f);
+    ExpectNearWithin(Vector3f(2, 1, -1), corners[2], 1e-4f);
+    ExpectNearWithin(Vector3f(-20, 10, -10), corners[7], 1e-3f);
 
     // A w of 0 gives the origin, not a division by zero.
     Matrix4x4f degenerate = Matrix4x4f::identity;
@@ -78,7 +78,7 @@ TEST(FrustumGeometryTests, BoundingSphereOfEachShape)
     Vector3f center;
     float radius;
     FrustumBoundingSphere(kCube, center, radius);
-    ExpectNear(Vector3f::zero, center);
+    ExpectNearWithin(Vector3f::zero, center);
     EXPECT_NEAR(std::sqrt(3.0f), radius, 1e-5f);
 
     // A wide far face: its diagonal c5-c7 holds the small near face.
@@ -89,7 +89,7 @@ TEST(FrustumGeometryTests, BoundingSphereOfEachShape)
         frustum[i + 4] = Vector3f(kCube[i].x * 10, kCube[i].y * 10, -2);
     }
     FrustumBoundingSphere(frustum, center, radius);
-    ExpectNear(Vector3f(0, 0, -2), center);
+    ExpectNearWithin(Vector3f(0, 0, -2), center);
     EXPECT_NEAR(std::sqrt(200.0f), radius, 1e-4f);
 }
 
@@ -100,7 +100,7 @@ TEST(FrustumGeometryTests, SphereThroughFourPointsAndCoplanarPoints)
     Vector3f center;
     float radius;
     SphereThroughFourPoints(points, center, radius);
-    ExpectNear(Vector3f(1, 2, 3), center, 1e-4f);
+    ExpectNearWithin(Vector3f(1, 2, 3), center, 1e-4f);
     EXPECT_NEAR(5.0f, radius, 1e-4f);
 
     const Vector3f flat[4] = { {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0} };
@@ -146,8 +146,8 @@ TEST(FrustumGeometryTests, ProjectedBoundsAsATable)
         }
         // z of a point at distance 10 in a [1, 100] projection.
         const float z = (100.0f + 1.0f) / (100.0f - 1.0f) - 2.0f * 100.0f * 1.0f / ((100.0f - 1.0f) * 10.0f);
-        ExpectNear(Vector3f(c.min.x, c.min.y, z), bounds.m_Min, 1e-4f);
-        ExpectNear(Vector3f(c.max.x, c.max.y, z), bounds.m_Max, 1e-4f);
+        ExpectNearWithin(Vector3f(c.min.x, c.min.y, z), bounds.m_Min, 1e-4f);
+        ExpectNearWithin(Vector3f(c.max.x, c.max.y, z), bounds.m_Max, 1e-4f);
     }
 }
 
@@ -201,7 +201,7 @@ TEST(FrustumGeometryTests, ShadowCasterPointsOfAFrustumInsideTheScene)
     EXPECT_EQ(Vector3f(99, 99, 99), points[0]);
     for (size_t i = 1; i < points.size(); i += 2)
     {
-        ExpectNear(Vector3f(points[i].x, 10, points[i].z), points[i + 1]);
+        ExpectNearWithin(Vector3f(points[i].x, 10, points[i].z), points[i + 1]);
     }
     for (const Vector3f& corner : kCube)
         EXPECT_TRUE(Contains(points, corner));
@@ -220,7 +220,7 @@ TEST(FrustumGeometryTests, ShadowCasterPointsOfAFrustumPartlyOrWhollyOutside)
     for (size_t i = 0; i < points.size(); i += 2)
     {
         EXPECT_GE(points[i].y, 0.0f);
-        ExpectNear(Vector3f(points[i].x, points[i].y, 10), points[i + 1]);
+        ExpectNearWithin(Vector3f(points[i].x, points[i].y, 10), points[i + 1]);
     }
     EXPECT_TRUE(Contains(points, Vector3f(-1, 0, -1)));
     EXPECT_TRUE(Contains(points, Vector3f(1, 1, 1)));

@@ -10,7 +10,7 @@ namespace
 {
     BackgroundJobQueue* s_BackgroundJobQueue = nullptr;
 
-    constexpr uint64_t kWorkerTempAllocatorSize = 32 * 1024;
+    constexpr uint64_t kBackgroundWorkerTempAllocatorSize = 32 * 1024;
     constexpr uint32_t kBackgroundQueueFlags = 2;
     constexpr int kBackgroundPriority = 0;
 }
@@ -24,7 +24,7 @@ struct BackgroundJobQueue::Callback
 
 BackgroundJobQueue::BackgroundJobQueue()
 {
-    m_Queue = TRELM_NEW(JobQueue, kMemJobScheduler)(kWorkerCount, kWorkerTempAllocatorSize, -1, kBackgroundQueueFlags, "Background Job", "Worker");
+    m_Queue = TRELM_NEW(JobQueue, kMemJobScheduler)(kWorkerCount, kBackgroundWorkerTempAllocatorSize, -1, kBackgroundQueueFlags, "Background Job", "Worker");
     m_Queue->SetThreadPriority(kBackgroundPriority);
     m_MainThreadCallbacks = AtomicQueue::Create(kMemThread);
     m_NodePool = AtomicStack::Create();

@@ -11,11 +11,11 @@
 
 namespace
 {
-    struct Counter
+    struct IndexCounter
     {
         std::atomic<int> value{0};
-        static void Add(void* counter) { static_cast<Counter*>(counter)->value.fetch_add(1); }
-        static void AddIndexed(void* counter, unsigned) { static_cast<Counter*>(counter)->value.fetch_add(1); }
+        static void Add(void* counter) { static_cast<IndexCounter*>(counter)->value.fetch_add(1); }
+        static void AddIndexed(void* counter, unsigned) { static_cast<IndexCounter*>(counter)->value.fetch_add(1); }
     };
 }
 
@@ -30,11 +30,11 @@ TEST(JobBatchDispatcherTests, HeldGroupsStayInvisibleUntilTheKick)
         ScheduleJob(holder, &JobGate::Hold, &gate);
     ASSERT_TRUE(gate.WaitForHeld(workers));
 
-    Counter counter;
+    IndexCounter counter;
     JobBatchDispatcher dispatcher(0, -1);
     JobFence a, b;
-    dispatcher.ScheduleJob(a, &Counter::Add, &counter);
-    dispatcher.ScheduleJob(b, &Counter::Add, &counter, a);
+    dispatcher.ScheduleJob(a, &IndexCounter::Add, &counter);
+    dispatcher.ScheduleJob(b, &IndexCounter::Add, &counter, a);
     EXPECT_EQ(2, dispatcher.GetJobsInBatch());
     EXPECT_FALSE(ExecuteOneQueuedJob()) << "no worker may see a held group";
     EXPECT_EQ(0, counter.value.load());
@@ -50,13 +50,13 @@ TEST(JobBatchDispatcherTests, HeldGroupsStayInvisibleUntilTheKick)
 
 TEST(JobBatchDispatcherTests, KicksAsSoonAsTheBatchReachesItsMaximum)
 {
-    Counter counter;
+    IndexCounter counter;
     JobBatchDispatcher dispatcher(0, 4);
     JobFence single;
-    dispatcher.ScheduleJob(single, &Counter::Add, &counter);
+    dispatcher.ScheduleJob(single, &IndexCounter::Add, &counter);
     EXPECT_EQ(1, dispatcher.GetJobsInBatch());
     JobFence forEach;
-    dispatcher.ScheduleJobForEach(forEach, &Counter::AddIndexed, &counter, 10, nullptr);
+    dispatcher.ScheduleJobForEach(forEach, &IndexCounter::AddIndexed, &counter, 10, nullptr);
     EXPECT_EQ(0, dispatcher.GetJobsInBatch()) << "11 jobs passed the maximum of 4";
     SyncFence(forEach);
     SyncFence(single);
@@ -68,10 +68,10 @@ TEST(JobBatchDispatcherTests, KicksAsSoonAsTheBatchReachesItsMaximum)
 
 TEST(JobBatchDispatcherTests, WaitingOnAHeldGroupRunsIt)
 {
-    Counter counter;
+    IndexCounter counter;
     JobBatchDispatcher dispatcher;
     JobFence fence;
-    dispatcher.ScheduleJob(fence, &Counter::Add, &counter);
+    dispatcher.ScheduleJob(fence, &IndexCounter::Add, &counter);
     const JobFence kept = fence;
     SyncFence(fence);
     EXPECT_EQ(1, counter.value.load());
@@ -87,11 +87,11 @@ TEST(JobBatchDispatcherTests, CombineFences)
     dispatcher.CombineFences(out, nullptr, 0, kMemTempJobAlloc);
     EXPECT_TRUE(out.IsNull());
 
-    Counter counter;
+    IndexCounter counter;
     JobGate gate;
     JobFence fences[3];
     dispatcher.ScheduleJob(fences[0], &JobGate::Hold, &gate);
-    dispatcher.ScheduleJob(fences[1], &Counter::Add, &counter);
+    dispatcher.ScheduleJob(fences[1], &IndexCounter::Add, &counter);
     fences[2] = fences[0];
     dispatcher.CombineFences(out, fences, 1, kMemTempJobAlloc);
     EXPECT_EQ(fences[0], out);
@@ -111,11 +111,11 @@ TEST(JobBatchDispatcherTests, CombineFences)
 
 TEST(JobBatchDispatcherTests, DestructorKicksWhatIsLeft)
 {
-    Counter counter;
+    IndexCounter counter;
     JobFence fence;
     {
         JobBatchDispatcher dispatcher;
-        dispatcher.ScheduleJobForEach(fence, &Counter::AddIndexed, &counter, 3, nullptr);
+        dispatcher.ScheduleJobForEach(fence, &IndexCounter::AddIndexed, &counter, 3, nullptr);
     }
     SyncFence(fence);
     EXPECT_EQ(3, counter.value.load());

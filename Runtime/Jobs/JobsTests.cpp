@@ -16,10 +16,10 @@
 
 namespace
 {
-    struct Counter
+    struct JobCounter
     {
         std::atomic<int> value{0};
-        static void Add(void* counter) { static_cast<Counter*>(counter)->value.fetch_add(1); }
+        static void Add(void* counter) { static_cast<JobCounter*>(counter)->value.fetch_add(1); }
     };
 
     // Each link checks that the previous one finished before it started.
@@ -122,12 +122,12 @@ TEST(JobsTests, ForEachCompletionRunsOnceAfterAllJobsAndBeforeDependents)
 
 TEST(JobsTests, MultipleJobsRunEachEntryOnce)
 {
-    Counter counters[3];
-    const JobEntry entries[] = {{&Counter::Add, &counters[0]}, {&Counter::Add, &counters[1]}, {&Counter::Add, &counters[2]}};
+    JobCounter counters[3];
+    const JobEntry entries[] = {{&JobCounter::Add, &counters[0]}, {&JobCounter::Add, &counters[1]}, {&JobCounter::Add, &counters[2]}};
     JobFence fence;
     ScheduleMultipleJobs(fence, entries, 3);
     SyncFence(fence);
-    for (Counter& counter : counters)
+    for (JobCounter& counter : counters)
         EXPECT_EQ(1, counter.value.load());
 }
 
@@ -198,15 +198,15 @@ TEST(JobsTests, SyncFencesWaitsForEveryRealFence)
 
 TEST(JobsTests, FenceStaysDoneAfterItsRecordIsReused)
 {
-    Counter counter;
+    JobCounter counter;
     JobFence first;
-    ScheduleJob(first, &Counter::Add, &counter);
+    ScheduleJob(first, &JobCounter::Add, &counter);
     const JobFence kept = first;
     SyncFence(first);
     for (int i = 0; i < 500; ++i)
     {
         JobFence later;
-        ScheduleJob(later, &Counter::Add, &counter);
+        ScheduleJob(later, &JobCounter::Add, &counter);
         EXPECT_TRUE(IsFenceDone(kept));
         SyncFence(later);
     }
@@ -226,9 +226,9 @@ TEST(JobsTests, ManualFenceHoldsDependentsUntilCompleted)
 
     JobFence manual = CreateManualJobFence();
     ASSERT_FALSE(manual.IsNull());
-    Counter counter;
+    JobCounter counter;
     JobFence dependent;
-    ScheduleJobDepends(dependent, &Counter::Add, &counter, manual);
+    ScheduleJobDepends(dependent, &JobCounter::Add, &counter, manual);
     while (ExecuteOneQueuedJob())
     {
     }
@@ -248,9 +248,9 @@ TEST(JobsTests, ManualFenceHoldsDependentsUntilCompleted)
 
 TEST(JobsTests, CompleteManualJobFenceGroupMisuseIsLogged)
 {
-    Counter counter;
+    JobCounter counter;
     JobFence plain;
-    ScheduleJob(plain, &Counter::Add, &counter);
+    ScheduleJob(plain, &JobCounter::Add, &counter);
     JobFence plainCopy = plain;
     JobFence held = CreateManualJobFence();
     JobFence stale = held;

@@ -15,14 +15,14 @@
 
 namespace
 {
-    std::vector<std::string> s_Console;
+    std::vector<std::string> s_CallbackConsole;
     std::vector<std::string> s_Seen;
 
-    int CaptureConsole(int, const char* format, va_list args)
+    int CaptureCallbackConsole(int, const char* format, va_list args)
     {
         char buffer[1024];
         vsnprintf(buffer, sizeof(buffer), format, args);
-        s_Console.push_back(buffer);
+        s_CallbackConsole.push_back(buffer);
         return 0;
     }
 
@@ -46,7 +46,7 @@ namespace
 
     int LogsFromConsole(int type, const char* format, va_list args)
     {
-        CaptureConsole(type, format, args);
+        CaptureCallbackConsole(type, format, args);
         if (GetLogNestingDepth() == 2)
             DebugStringToFile("third level", "cb", 2, LogMode::kLog);
         return 0;
@@ -62,10 +62,10 @@ namespace
     {
         void SetUp() override
         {
-            s_Console.clear();
+            s_CallbackConsole.clear();
             s_Seen.clear();
             ResetStackTraceLogTypes();
-            SetConsoleHook(CaptureConsole);
+            SetConsoleHook(CaptureCallbackConsole);
         }
         void TearDown() override
         {
@@ -92,7 +92,7 @@ TEST_F(LogCallbacksTests, CallbacksSeeRecordsAtDepthOne)
     EXPECT_EQ(s_Seen, (std::vector<std::string>{
         "careful|2|main|Stacktrace is not supported on this platform.", "tag:careful", "plain|3|main|", "tag:plain" }));
     // The record that opted out and the one after unregistering still reach the console.
-    EXPECT_EQ(s_Console.size(), 4u);
+    EXPECT_EQ(s_CallbackConsole.size(), 4u);
 }
 
 TEST_F(LogCallbacksTests, NestedLogsAreServedOnceAndTheThirdLevelDropped)
@@ -105,7 +105,7 @@ TEST_F(LogCallbacksTests, NestedLogsAreServedOnceAndTheThirdLevelDropped)
     // The callback's record (depth 2) is printed without reaching the callbacks; the record its
     // printing logs (depth 3) is dropped.
     EXPECT_EQ(s_Seen, (std::vector<std::string>{ "cb:outer" }));
-    EXPECT_EQ(s_Console, (std::vector<std::string>{ "from callback\n", "outer\n" }));
+    EXPECT_EQ(s_CallbackConsole, (std::vector<std::string>{ "from callback\n", "outer\n" }));
     EXPECT_EQ(GetLogNestingDepth(), 0);
 }
 

@@ -13,15 +13,15 @@
 
 namespace
 {
-    std::vector<std::string> s_Console;
+    std::vector<std::string> s_HookConsole;
     std::vector<std::string> s_CallbackTraces;
     int s_HookCalls = 0;
 
-    int CaptureConsole(int, const char* format, va_list args)
+    int CaptureHookConsole(int, const char* format, va_list args)
     {
         char buffer[1024];
         vsnprintf(buffer, sizeof(buffer), format, args);
-        s_Console.push_back(buffer);
+        s_HookConsole.push_back(buffer);
         return 0;
     }
 
@@ -52,11 +52,11 @@ namespace
     {
         void SetUp() override
         {
-            s_Console.clear();
+            s_HookConsole.clear();
             s_CallbackTraces.clear();
             s_HookCalls = 0;
             ResetStackTraceLogTypes();
-            SetConsoleHook(CaptureConsole);
+            SetConsoleHook(CaptureHookConsole);
             RegisterLogCallback(&RecordTrace);
             SetStackTraceHook(&ScriptHook);
         }
@@ -75,7 +75,7 @@ TEST_F(StackTraceHookTests, ScriptOnlyRecordsTakeTheHooksTracesAndLocation)
     DebugStringToFile("move me", "Runtime/Misc/Player", 77, LogMode::kError, 42);
     DebugStringToFile("stay", "Runtime/Misc/Player", 78, LogMode::kError, 42);
     EXPECT_EQ(s_HookCalls, 2);
-    EXPECT_EQ(s_Console, (std::vector<std::string>{
+    EXPECT_EQ(s_HookConsole, (std::vector<std::string>{
         "move me\nGame:Update() (at Assets/Game.cs:10) \n(Filename: Assets/Game.cs Line: 10)\n\n",
         "stay\nGame:Update() (at Assets/Game.cs:10) \n(Filename: Runtime/Misc/Player Line: 78)\n\n" }));
     EXPECT_EQ(s_CallbackTraces, (std::vector<std::string>(2, "Game.Update () (at Assets/Game.cs:10)")));
@@ -95,14 +95,14 @@ TEST_F(StackTraceHookTests, HookOnlyForScriptOnly)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        s_Console.clear();
+        s_HookConsole.clear();
         SetStackTraceLogType(kLogTypeError, c.setting);
         LogRecord record{ "e", "", "", nullptr, 0, "f", 1, c.mode, 42, 0, true };
         if (!(c.mode & LogMode::kDirectToPrinter))
             record.consoleStackTrace = "";
         LogDebugRecord(record);
-        ASSERT_EQ(s_Console.size(), 1u);
-        EXPECT_EQ(s_Console[0], c.console);
+        ASSERT_EQ(s_HookConsole.size(), 1u);
+        EXPECT_EQ(s_HookConsole[0], c.console);
     }
     EXPECT_EQ(s_HookCalls, 0);
 }

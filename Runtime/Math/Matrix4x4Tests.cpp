@@ -14,7 +14,7 @@
 
 namespace
 {
-    Matrix4x4f FromRows(const float (&rows)[4][4])
+    Matrix4x4f FromRows4x4(const float (&rows)[4][4])
     {
         Matrix4x4f m;
         for (int row = 0; row < 4; ++row)
@@ -38,7 +38,7 @@ namespace
         return true;
     }
 
-    Matrix4x4f Product(const Matrix4x4f& a, const Matrix4x4f& b)
+    Matrix4x4f Product4x4(const Matrix4x4f& a, const Matrix4x4f& b)
     {
         Matrix4x4f out;
         MultiplyMatrices4x4(a, b, out);
@@ -73,7 +73,7 @@ TEST(Matrix4x4Tests, SetTRSAppliesScaleThenRotationThenTranslation)
     translate.SetTranslate(t);
     rotate.SetTR(Vector3f::zero, q);
     scale.SetScale(s);
-    EXPECT_PRED_FORMAT3(Matrix4x4Near, Product(Product(translate, rotate), scale), trs, 1e-6f);
+    EXPECT_PRED_FORMAT3(Matrix4x4Near, Product4x4(Product4x4(translate, rotate), scale), trs, 1e-6f);
 
     const Vector3f p(0.7f, 1.3f, -2.1f);
     EXPECT_PRED_FORMAT3(Vector3Near, t + RotateVectorByQuat(q, Scale(s, p)), trs.MultiplyPoint3x4(p), 1e-5f);
@@ -85,7 +85,7 @@ TEST(Matrix4x4Tests, SetTRSAppliesScaleThenRotationThenTranslation)
     EXPECT_PRED_FORMAT3(Matrix4x4Near, trs, composed, 1e-6f);
     Matrix4x4f translated = trs;
     translated.Translate(p);
-    EXPECT_PRED_FORMAT3(Matrix4x4Near, Product(trs, Matrix4x4f().SetTranslate(p)), translated, 1e-6f);
+    EXPECT_PRED_FORMAT3(Matrix4x4Near, Product4x4(trs, Matrix4x4f().SetTranslate(p)), translated, 1e-6f);
 }
 
 TEST(Matrix4x4Tests, SetTRInverseUndoesSetTR)
@@ -95,8 +95,8 @@ TEST(Matrix4x4Tests, SetTRInverseUndoesSetTR)
     Matrix4x4f forward, inverse;
     forward.SetTR(t, q);
     inverse.SetTRInverse(t, q);
-    EXPECT_PRED_FORMAT3(Matrix4x4Near, Matrix4x4f::identity, Product(inverse, forward), 1e-5f);
-    EXPECT_PRED_FORMAT3(Matrix4x4Near, Matrix4x4f::identity, Product(forward, inverse), 1e-5f);
+    EXPECT_PRED_FORMAT3(Matrix4x4Near, Matrix4x4f::identity, Product4x4(inverse, forward), 1e-5f);
+    EXPECT_PRED_FORMAT3(Matrix4x4Near, Matrix4x4f::identity, Product4x4(forward, inverse), 1e-5f);
 }
 
 TEST(Matrix4x4Tests, BasisBuilders)
@@ -126,9 +126,9 @@ TEST(Matrix4x4Tests, ProductIsFusedAndAliasSafe)
     // exactly. The 2^-24 survives only when the second product is fused into the sum;
     // rounded first, e * e is 1 + 2^-11 (a tie, to even) and the element 0.
     const float e = 1.0f + 1.0f / 4096.0f;
-    const Matrix4x4f a = FromRows({{-1.0f - 1.0f / 2048.0f, e, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}});
-    const Matrix4x4f b = FromRows({{1.0f, 0.0f, 0.0f, 0.0f}, {e, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}});
-    EXPECT_EQ(std::ldexp(1.0f, -24), Product(a, b).Get(0, 0));
+    const Matrix4x4f a = FromRows4x4({{-1.0f - 1.0f / 2048.0f, e, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}});
+    const Matrix4x4f b = FromRows4x4({{1.0f, 0.0f, 0.0f, 0.0f}, {e, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}});
+    EXPECT_EQ(std::ldexp(1.0f, -24), Product4x4(a, b).Get(0, 0));
     Matrix4x4f viaOperator = a;
     viaOperator *= b;
     EXPECT_EQ(std::ldexp(1.0f, -24), viaOperator.Get(0, 0));
@@ -146,21 +146,21 @@ TEST(Matrix4x4Tests, ProductIsFusedAndAliasSafe)
                 sum += double(n.Get(row, k)) * double(m.Get(k, c));
             expected.Get(row, c) = float(sum);
         }
-    EXPECT_PRED_FORMAT3(Matrix4x4Near, expected, Product(n, m), 1e-4f);
+    EXPECT_PRED_FORMAT3(Matrix4x4Near, expected, Product4x4(n, m), 1e-4f);
 
     Matrix4x4f self = n;
     self *= self;
-    EXPECT_PRED_FORMAT3(Matrix4x4Near, Product(n, n), self, 0.0f);
+    EXPECT_PRED_FORMAT3(Matrix4x4Near, Product4x4(n, n), self, 0.0f);
     Matrix4x4f left = n;
     MultiplyMatrices4x4(left, m, left);
-    EXPECT_PRED_FORMAT3(Matrix4x4Near, Product(n, m), left, 0.0f);
+    EXPECT_PRED_FORMAT3(Matrix4x4Near, Product4x4(n, m), left, 0.0f);
 }
 
 TEST(Matrix4x4Tests, AffineProductForcesRowThree)
 {
     Matrix4x4f a = MakeTRS(Vector3f(1.0f, 2.0f, 3.0f), Vector3f(0.1f, 0.2f, 0.3f), Vector3f::one);
     Matrix4x4f b = MakeTRS(Vector3f(-3.0f, 0.5f, 2.0f), Vector3f(-0.5f, 1.2f, 0.0f), Vector3f(2.0f, 2.0f, 2.0f));
-    const Matrix4x4f expected = Product(a, b);
+    const Matrix4x4f expected = Product4x4(a, b);
     a.Get(3, 0) = 5.0f;  // garbage in row 3 is ignored
     b.Get(3, 3) = 7.0f;
     Matrix4x4f out;
@@ -183,16 +183,16 @@ TEST(Matrix4x4Tests, InvertFullTable)
         MakeTRS(Vector3f(100.0f, 0.0f, -50.0f), Vector3f(3.0f, 0.1f, 1.0f), Vector3f(-1.0f, 1.0f, 1.0f)),
         perspective,
         // Needs row exchanges at every step: zeros on the diagonal.
-        FromRows({{0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f, 0.0f}}),
-        FromRows({{2.0f, 1.0f, 1.0f, 3.0f}, {1.0f, 0.0f, 4.0f, 1.0f}, {0.5f, 3.0f, 0.0f, 2.0f}, {1.0f, 1.0f, 1.0f, 0.0f}}),
+        FromRows4x4({{0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f, 0.0f}}),
+        FromRows4x4({{2.0f, 1.0f, 1.0f, 3.0f}, {1.0f, 0.0f, 4.0f, 1.0f}, {0.5f, 3.0f, 0.0f, 2.0f}, {1.0f, 1.0f, 1.0f, 0.0f}}),
     };
     for (const Matrix4x4f& m : invertible)
     {
         SCOPED_TRACE(::testing::Message() << "matrix " << m);
         Matrix4x4f inverse;
         ASSERT_TRUE(Matrix4x4f::Invert_Full(m, inverse));
-        EXPECT_PRED_FORMAT3(Matrix4x4Near, Matrix4x4f::identity, Product(m, inverse), 1e-4f);
-        EXPECT_PRED_FORMAT3(Matrix4x4Near, Matrix4x4f::identity, Product(inverse, m), 1e-4f);
+        EXPECT_PRED_FORMAT3(Matrix4x4Near, Matrix4x4f::identity, Product4x4(m, inverse), 1e-4f);
+        EXPECT_PRED_FORMAT3(Matrix4x4Near, Matrix4x4f::identity, Product4x4(inverse, m), 1e-4f);
         Matrix4x4f inPlace = m;
         ASSERT_TRUE(Matrix4x4f::Invert_Full(inPlace, inPlace));
         EXPECT_PRED_FORMAT3(Matrix4x4Near, inverse, inPlace, 0.0f);
@@ -300,12 +300,12 @@ TEST(Matrix4x4Tests, InvertFullFailsOnlyOnAnExactZeroPivot)
         bool invertible;
     };
     const Case cases[] = {
-        {"first column zero", FromRows({{0.0f, 1.0f, 2.0f, 3.0f}, {0.0f, 4.0f, 5.0f, 6.0f}, {0.0f, 7.0f, 8.0f, 9.0f}, {0.0f, 1.0f, 1.0f, 1.0f}}), false},
-        {"two equal rows", FromRows({{1.0f, 2.0f, 3.0f, 4.0f}, {1.0f, 2.0f, 3.0f, 4.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}}), false},
-        {"zero matrix", FromRows({{0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}}), false},
+        {"first column zero", FromRows4x4({{0.0f, 1.0f, 2.0f, 3.0f}, {0.0f, 4.0f, 5.0f, 6.0f}, {0.0f, 7.0f, 8.0f, 9.0f}, {0.0f, 1.0f, 1.0f, 1.0f}}), false},
+        {"two equal rows", FromRows4x4({{1.0f, 2.0f, 3.0f, 4.0f}, {1.0f, 2.0f, 3.0f, 4.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}}), false},
+        {"zero matrix", FromRows4x4({{0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}}), false},
         // Singular in exact arithmetic (rows 0-2 are linearly dependent), but the pivots only
         // become tiny through rounding.
-        {"rounding-singular", FromRows({{0.1f, 0.2f, 0.3f, 0.0f}, {0.4f, 0.5f, 0.6f, 0.0f}, {0.7f, 0.8f, 0.9f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}}), true},
+        {"rounding-singular", FromRows4x4({{0.1f, 0.2f, 0.3f, 0.0f}, {0.4f, 0.5f, 0.6f, 0.0f}, {0.7f, 0.8f, 0.9f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}}), true},
     };
     for (const Case& c : cases)
     {
@@ -382,11 +382,11 @@ TEST(Matrix4x4Tests, DeterminantTable)
     const Case cases[] = {
         {Matrix4x4f::identity, 1.0f},
         {MakeTRS(Vector3f(5.0f, 6.0f, 7.0f), Vector3f(1.0f, 2.0f, 3.0f), Vector3f(2.0f, 3.0f, -4.0f)), -24.0f},
-        {FromRows({{0.0f, 1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}}), -1.0f},
-        {FromRows({{2.0f, 1.0f, 1.0f, 3.0f}, {1.0f, 0.0f, 4.0f, 1.0f}, {0.5f, 3.0f, 0.0f, 2.0f}, {1.0f, 1.0f, 1.0f, 0.0f}}), 32.0f},
+        {FromRows4x4({{0.0f, 1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}}), -1.0f},
+        {FromRows4x4({{2.0f, 1.0f, 1.0f, 3.0f}, {1.0f, 0.0f, 4.0f, 1.0f}, {0.5f, 3.0f, 0.0f, 2.0f}, {1.0f, 1.0f, 1.0f, 0.0f}}), 32.0f},
         // (2^20 + 1)(2^20 - 1) - 2^40 = -1: exact in double; in float the first product
         // rounds to 2^40 and the determinant to 0.
-        {FromRows({{1048577.0f, 1048576.0f, 0.0f, 0.0f}, {1048576.0f, 1048575.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}}), -1.0f},
+        {FromRows4x4({{1048577.0f, 1048576.0f, 0.0f, 0.0f}, {1048576.0f, 1048575.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}}), -1.0f},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(c.expected, c.m.GetDeterminant(), 1e-4f * std::fabs(c.expected) + 1e-6f) << c.m;
@@ -518,16 +518,16 @@ TEST(Matrix4x4Tests, ProjectionsAgainstHandValues)
 {
     Matrix4x4f ortho;
     ortho.SetOrtho(-2.0f, 6.0f, -1.0f, 3.0f, 1.0f, 11.0f);
-    EXPECT_PRED_FORMAT3(Matrix4x4Near, FromRows({{0.25f, 0.0f, 0.0f, -0.5f}, {0.0f, 0.5f, 0.0f, -0.5f}, {0.0f, 0.0f, -0.2f, -1.2f}, {0.0f, 0.0f, 0.0f, 1.0f}}), ortho, 1e-7f);
+    EXPECT_PRED_FORMAT3(Matrix4x4Near, FromRows4x4({{0.25f, 0.0f, 0.0f, -0.5f}, {0.0f, 0.5f, 0.0f, -0.5f}, {0.0f, 0.0f, -0.2f, -1.2f}, {0.0f, 0.0f, 0.0f, 1.0f}}), ortho, 1e-7f);
 
     Matrix4x4f frustum;
     frustum.SetFrustum(-1.0f, 3.0f, -2.0f, 2.0f, 2.0f, 10.0f);
-    EXPECT_PRED_FORMAT3(Matrix4x4Near, FromRows({{1.0f, 0.0f, 0.5f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -1.5f, -5.0f}, {0.0f, 0.0f, -1.0f, 0.0f}}), frustum, 1e-7f);
+    EXPECT_PRED_FORMAT3(Matrix4x4Near, FromRows4x4({{1.0f, 0.0f, 0.5f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -1.5f, -5.0f}, {0.0f, 0.0f, -1.0f, 0.0f}}), frustum, 1e-7f);
 
     // 90 degrees: cot(45) = 1; (2,2) = 11 / -9, (2,3) = 2 * 1 * 10 / -9.
     Matrix4x4f perspective;
     perspective.SetPerspective(90.0f, 1.0f, 1.0f, 10.0f);
-    EXPECT_PRED_FORMAT3(Matrix4x4Near, FromRows({{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -11.0f / 9.0f, -20.0f / 9.0f}, {0.0f, 0.0f, -1.0f, 0.0f}}), perspective, 1e-6f);
+    EXPECT_PRED_FORMAT3(Matrix4x4Near, FromRows4x4({{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -11.0f / 9.0f, -20.0f / 9.0f}, {0.0f, 0.0f, -1.0f, 0.0f}}), perspective, 1e-6f);
 
     // 60 degrees at aspect 2: cot(30) = sqrt(3).
     perspective.SetPerspective(60.0f, 2.0f, 0.5f, 100.0f);

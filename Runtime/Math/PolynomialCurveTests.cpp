@@ -8,7 +8,7 @@
 
 namespace
 {
-    Keyframe Key(float time, float value, float inSlope, float outSlope)
+    Keyframe PolynomialKey(float time, float value, float inSlope, float outSlope)
     {
         Keyframe k(time, value);
         k.inSlope = inSlope;
@@ -74,23 +74,23 @@ TEST(PolynomialCurveTests, SolveCubicRoots)
 
 TEST(PolynomialCurveTests, ValidityOfTheTwoSegmentForm)
 {
-    EXPECT_FALSE(PolynomialCurve::IsValid(MakeCurve({Key(0, 0, 0, 0), Key(0.3f, 1, 0, 0), Key(0.6f, 1, 0, 0), Key(1, 0, 0, 0)})));
-    EXPECT_TRUE(PolynomialCurve::IsValid(MakeCurve({Key(0, 0, 0, 0), Key(0.99995f, 1, 0, 0)})));
-    EXPECT_FALSE(PolynomialCurve::IsValid(MakeCurve({Key(0, 0, 0, 0), Key(0.9f, 1, 0, 0)})));
-    EXPECT_TRUE(PolynomialCurve::IsValid(MakeCurve({Key(0.5f, 3, 0, 0)})));
-    Keyframe weighted = Key(1, 1, 0, 0);
+    EXPECT_FALSE(PolynomialCurve::IsValid(MakeCurve({PolynomialKey(0, 0, 0, 0), PolynomialKey(0.3f, 1, 0, 0), PolynomialKey(0.6f, 1, 0, 0), PolynomialKey(1, 0, 0, 0)})));
+    EXPECT_TRUE(PolynomialCurve::IsValid(MakeCurve({PolynomialKey(0, 0, 0, 0), PolynomialKey(0.99995f, 1, 0, 0)})));
+    EXPECT_FALSE(PolynomialCurve::IsValid(MakeCurve({PolynomialKey(0, 0, 0, 0), PolynomialKey(0.9f, 1, 0, 0)})));
+    EXPECT_TRUE(PolynomialCurve::IsValid(MakeCurve({PolynomialKey(0.5f, 3, 0, 0)})));
+    Keyframe weighted = PolynomialKey(1, 1, 0, 0);
     weighted.weightedMode = kKeyframeWeightedIn;
-    EXPECT_FALSE(PolynomialCurve::IsValid(MakeCurve({Key(0, 0, 0, 0), weighted})));
+    EXPECT_FALSE(PolynomialCurve::IsValid(MakeCurve({PolynomialKey(0, 0, 0, 0), weighted})));
 
     PolynomialCurve p;
     p.timeValue = 42.0f;
-    EXPECT_FALSE(p.BuildCurve(MakeCurve({Key(0, 0, 0, 0), Key(0.9f, 1, 0, 0)}), 1.0f));
+    EXPECT_FALSE(p.BuildCurve(MakeCurve({PolynomialKey(0, 0, 0, 0), PolynomialKey(0.9f, 1, 0, 0)}), 1.0f));
     EXPECT_EQ(p.timeValue, 42.0f) << "unchanged";
 }
 
 TEST(PolynomialCurveTests, TwoSegmentFormMatchesTheCurveAndItsIntegrals)
 {
-    const AnimationCurve curve = MakeCurve({Key(0, 1, 0, 2), Key(0.4f, 2, 1, -3), Key(1, -1, -1, 0)});
+    const AnimationCurve curve = MakeCurve({PolynomialKey(0, 1, 0, 2), PolynomialKey(0.4f, 2, 1, -3), PolynomialKey(1, -1, -1, 0)});
     const float scale = 1.5f;
     PolynomialCurve plain;
     ASSERT_TRUE(plain.BuildCurve(curve, scale));
@@ -137,7 +137,7 @@ TEST(PolynomialCurveTests, TwoSegmentFormMatchesTheCurveAndItsIntegrals)
 TEST(PolynomialCurveTests, OptimizedStatusCountsSegments)
 {
     EXPECT_EQ(OptimizedPolyCurve::GetStatus(AnimationCurve()), 0);
-    AnimationCurve inner = MakeCurve({Key(0.2f, 1, 0, 0), Key(0.8f, 2, 0, 0)});
+    AnimationCurve inner = MakeCurve({PolynomialKey(0.2f, 1, 0, 0), PolynomialKey(0.8f, 2, 0, 0)});
     EXPECT_EQ(OptimizedPolyCurve::GetStatus(inner), 0);
     inner.SetPreInfinity(2);
     EXPECT_EQ(OptimizedPolyCurve::GetStatus(inner), 1);
@@ -147,9 +147,9 @@ TEST(PolynomialCurveTests, OptimizedStatusCountsSegments)
 
     AnimationCurve nine;  // nine keys from 0 to 0.8: eight key segments plus a tail
     for (int i = 0; i < 9; ++i)
-        nine.AddKey(Key(0.1f * static_cast<float>(i), 0, 0, 0));
+        nine.AddKey(PolynomialKey(0.1f * static_cast<float>(i), 0, 0, 0));
     EXPECT_EQ(OptimizedPolyCurve::GetStatus(nine), 3);
-    nine.AddKey(Key(1.0f, 0, 0, 0));
+    nine.AddKey(PolynomialKey(1.0f, 0, 0, 0));
     EXPECT_EQ(OptimizedPolyCurve::GetStatus(nine), 3);
 
     // Building a curve that does not fit is refused instead of writing past eight segments.
@@ -167,7 +167,7 @@ TEST(PolynomialCurveTests, OptimizedFormMatchesTheCurveAndItsIntegrals)
         EXPECT_EQ(empty.Evaluate(t), 3.0f);
 
     // Lead-in before 0.2 and a tail after 0.8 hold the end values.
-    const AnimationCurve curve = MakeCurve({Key(0.2f, 1, 0, 4), Key(0.5f, 2, -2, 1), Key(0.8f, 0.5f, 0, 0)});
+    const AnimationCurve curve = MakeCurve({PolynomialKey(0.2f, 1, 0, 4), PolynomialKey(0.5f, 2, -2, 1), PolynomialKey(0.8f, 0.5f, 0, 0)});
     ASSERT_EQ(OptimizedPolyCurve::GetStatus(curve), 0);
     const float scale = 0.75f;
     OptimizedPolyCurve plain;
@@ -198,7 +198,7 @@ TEST(PolynomialCurveTests, OptimizedFormMatchesTheCurveAndItsIntegrals)
     EXPECT_NEAR(exact.y, once.EvaluateIntegrated(1.01f), 1e-6f);
 
     // A dip below zero inside a segment is found at the derivative's root.
-    const AnimationCurve dip = MakeCurve({Key(0, -1, 0, 0), Key(0.5f, 1, 0, 0), Key(1, 1, 0, 0)});
+    const AnimationCurve dip = MakeCurve({PolynomialKey(0, -1, 0, 0), PolynomialKey(0.5f, 1, 0, 0), PolynomialKey(1, 1, 0, 0)});
     OptimizedPolyCurve dipping;
     ASSERT_TRUE(dipping.BuildCurve(dip, 1.0f));
     dipping.Integrate();

@@ -29,7 +29,7 @@ namespace
         return out;
     }
 
-    Matrix3x3f Product(const Matrix3x3f& a, const Matrix3x3f& b)
+    Matrix3x3f ProductOf(const Matrix3x3f& a, const Matrix3x3f& b)
     {
         Matrix3x3f m = a;
         m *= b;
@@ -43,18 +43,18 @@ namespace
         QuaternionToMatrix(EulerToQuaternion(leftEuler, kOrderXYZ), left);
         QuaternionToMatrix(EulerToQuaternion(rightEuler, kOrderZXY), right);
         left.Scale(scale);
-        return Product(left, right);
+        return ProductOf(left, right);
     }
 
     // The four Moore-Penrose conditions: A P A = A, P A P = P, A P and P A symmetric.
     void ExpectPseudoInverse(const Matrix3x3f& a, const Matrix3x3f& p, float tolerance)
     {
-        EXPECT_PRED_FORMAT3(Matrix3x3Near, a, Product(Product(a, p), a), tolerance);
-        EXPECT_PRED_FORMAT3(Matrix3x3Near, p, Product(Product(p, a), p), tolerance);
-        Matrix3x3f ap = Product(a, p), apT = ap;
+        EXPECT_PRED_FORMAT3(Matrix3x3Near, a, ProductOf(ProductOf(a, p), a), tolerance);
+        EXPECT_PRED_FORMAT3(Matrix3x3Near, p, ProductOf(ProductOf(p, a), p), tolerance);
+        Matrix3x3f ap = ProductOf(a, p), apT = ap;
         apT.Transpose();
         EXPECT_PRED_FORMAT3(Matrix3x3Near, ap, apT, tolerance);
-        Matrix3x3f pa = Product(p, a), paT = pa;
+        Matrix3x3f pa = ProductOf(p, a), paT = pa;
         paT.Transpose();
         EXPECT_PRED_FORMAT3(Matrix3x3Near, pa, paT, tolerance);
     }

@@ -24,14 +24,14 @@ namespace
         { Entry::kClass, true, "Game", "Outer/Inner", nullptr },
     };
 
-    int s_Builds = 0;
+    int s_ClassTableBuilds = 0;
     void BuildGameTable();
     void FreeGameTable();
     ScriptingClassTable s_GameTable("Assembly-CSharp.dll", "Runtime/Scripting/ScriptingClassTableTests", kGameEntries,
                                     sizeof(kGameEntries) / sizeof(kGameEntries[0]), &BuildGameTable, &FreeGameTable);
     void BuildGameTable()
     {
-        ++s_Builds;
+        ++s_ClassTableBuilds;
         s_GameTable.Build();
     }
     void FreeGameTable() { s_GameTable.Free(); }
@@ -40,12 +40,12 @@ namespace
 TEST(ScriptingClassTableTests, BuildsOnceFillsEverySlotAndNamesEachMissingRequiredEntry)
 {
     s_GameTable.Free();
-    s_Builds = 0;
+    s_ClassTableBuilds = 0;
     TestLogCapture log;
     void* const* first = s_GameTable.Get();
     ASSERT_NE(nullptr, first);
     EXPECT_EQ(first, s_GameTable.Get());
-    EXPECT_EQ(1, s_Builds);
+    EXPECT_EQ(1, s_ClassTableBuilds);
 
     EXPECT_EQ(ScriptingTest::Derived::StaticClass(), s_GameTable.GetClass(0));
     EXPECT_EQ(nullptr, first[1]);
@@ -68,20 +68,20 @@ TEST(ScriptingClassTableTests, FreedTablesRebuildOnUseAndWithEveryInitializeButR
     s_GameTable.Get();
     s_GameTable.Free();
     EXPECT_EQ(nullptr, s_GameTable.GetSlots());
-    s_Builds = 0;
+    s_ClassTableBuilds = 0;
     EXPECT_NE(nullptr, s_GameTable.Get());
-    EXPECT_EQ(1, s_Builds);
+    EXPECT_EQ(1, s_ClassTableBuilds);
 
     // The pair is held once in the lists however often the table was built through Get.
     CommonScriptingClasses common;
     CommonScriptingClasses::Initialize(common);
-    EXPECT_EQ(2, s_Builds);
+    EXPECT_EQ(2, s_ClassTableBuilds);
     CommonScriptingClasses::Release(common);
     EXPECT_EQ(nullptr, s_GameTable.GetSlots());
 
     // Initialize builds every table, also one nobody asked for yet.
     CommonScriptingClasses::Initialize(common);
-    EXPECT_EQ(3, s_Builds);
+    EXPECT_EQ(3, s_ClassTableBuilds);
     EXPECT_NE(nullptr, s_GameTable.GetSlots());
     CommonScriptingClasses::Release(common);
     ScriptingTest::InstallTestCoreTableSlots();
@@ -90,7 +90,7 @@ TEST(ScriptingClassTableTests, FreedTablesRebuildOnUseAndWithEveryInitializeButR
 TEST(ScriptingClassTableTests, AnAbsentTableIsNeverBuiltOnAnotherThread)
 {
     s_GameTable.Free();
-    s_Builds = 0;
+    s_ClassTableBuilds = 0;
     void* const* seen = reinterpret_cast<void* const*>(1);
     ScriptingClassPtr klass = reinterpret_cast<ScriptingClassPtr>(1);
     std::thread reader([&seen, &klass]() {
@@ -100,5 +100,5 @@ TEST(ScriptingClassTableTests, AnAbsentTableIsNeverBuiltOnAnotherThread)
     reader.join();
     EXPECT_EQ(nullptr, seen);
     EXPECT_EQ(nullptr, klass);
-    EXPECT_EQ(0, s_Builds);
+    EXPECT_EQ(0, s_ClassTableBuilds);
 }

@@ -16,7 +16,7 @@
 
 namespace
 {
-    constexpr int32_t kMonoBehaviourClassID = 114;
+    constexpr int32_t kMetadataMonoBehaviourClassID = 114;
     const char* const kExpectedEngineVersion = "2019.1.12f1";
 
     template<class T>
@@ -247,7 +247,7 @@ bool SerializedFileMetadataReader::ReadType(SerializedFileType& type, int32_t& k
         return false;
     if (m_Version >= 13)
     {
-        if ((classID == -1 || classID == kMonoBehaviourClassID || type.m_ScriptTypeIndex >= 0) && !Hash(type.m_ScriptIDHash))
+        if ((classID == -1 || classID == kMetadataMonoBehaviourClassID || type.m_ScriptTypeIndex >= 0) && !Hash(type.m_ScriptIDHash))
             return false;
         if (!Hash(type.m_TypeHash))
             return false;
@@ -363,7 +363,7 @@ bool SerializedFileMetadataReader::ResolveType(uint32_t& typeIndex, int32_t type
         }
     }
 
-    if (m_Version < 11 && types[typeIndex].m_Type != nullptr && types[typeIndex].m_Type->classID == kMonoBehaviourClassID
+    if (m_Version < 11 && types[typeIndex].m_Type != nullptr && types[typeIndex].m_Type->classID == kMetadataMonoBehaviourClassID
         && !ExtractScript(types[typeIndex], start, size, scriptTypeIndex))
     {
         DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0, "Script extraction failure");

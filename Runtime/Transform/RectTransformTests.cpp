@@ -97,7 +97,7 @@ namespace
         EXPECT_NEAR(actual.height, expected.height, 1e-4f) << label;
     }
 
-    void ExpectNear(const Vector3f& actual, const Vector3f& expected, const char* label = "")
+    void ExpectNearVector(const Vector3f& actual, const Vector3f& expected, const char* label = "")
     {
         EXPECT_NEAR(actual.x, expected.x, 1e-3f) << label;
         EXPECT_NEAR(actual.y, expected.y, 1e-3f) << label;
@@ -144,7 +144,7 @@ TEST_F(RectTransformTests, RectAndLocalPositionFollowAnchorsPivotAndSize)
         child.SetPivot(row.pivot);
         child.SetAnchoredPosition(row.anchored);
         ExpectRect(child.GetRect(), row.rect, row.label);
-        ExpectNear(child.GetLocalPosition(), Vector3f(row.position.x, row.position.y, 7), row.label);
+        ExpectNearVector(child.GetLocalPosition(), Vector3f(row.position.x, row.position.y, 7), row.label);
     }
 }
 
@@ -156,7 +156,7 @@ TEST_F(RectTransformTests, WithoutRectParentTheAnchorsSitAtZero)
     child.SetAnchorMax(Vector2f(1, 1));
     child.SetAnchoredPosition(Vector2f(3, 4));
     ExpectRect(child.GetRect(), Rectf(-50, -50, 100, 100), "under a plain transform");
-    ExpectNear(child.GetLocalPosition(), Vector3f(3, 4, 0));
+    ExpectNearVector(child.GetLocalPosition(), Vector3f(3, 4, 0));
 }
 
 TEST_F(RectTransformTests, LocalPositionWritesBecomeAnchoredPositions)
@@ -174,7 +174,7 @@ TEST_F(RectTransformTests, LocalPositionWritesBecomeAnchoredPositions)
     EXPECT_FLOAT_EQ(130, anchored.x);
     EXPECT_FLOAT_EQ(90, anchored.y);
     ExpectRect(child.GetRect(), before, "the write leaves the rect");
-    ExpectNear(child.GetLocalPosition(), Vector3f(30, 40, 5));
+    ExpectNearVector(child.GetLocalPosition(), Vector3f(30, 40, 5));
 
     // Through the engine-wide pass, and a move of the parent leaves the child's anchored position.
     child.SetLocalPosition(Vector3f(-10, 0, 5));
@@ -304,13 +304,13 @@ TEST_F(RectTransformTests, SetParentKeepingWorldKeepsPivotAndSize)
         const Rectf rect = child.GetRect();
         Messages();
         ASSERT_TRUE(child.SetParent(target, true));
-        ExpectNear(child.GetPosition(), world, "pivot stays");
+        ExpectNearVector(child.GetPosition(), world, "pivot stays");
         const Rectf after = child.GetRect();
         EXPECT_NEAR(rect.width, after.width, 1e-3f);
         EXPECT_NEAR(rect.height, after.height, 1e-3f);
         // A second look finds nothing pending that would move it.
         RectTransform::UpdateChangedRectTransforms();
-        ExpectNear(child.GetPosition(), world, "nothing pending");
+        ExpectNearVector(child.GetPosition(), world, "nothing pending");
     }
 }
 
@@ -341,7 +341,7 @@ TEST_F(RectTransformTests, RectTransformReplacingATransformTakesItsPosition)
     RectTransform* rect = static_cast<RectTransform*>(gameObject.GetTransformPtr());
     ASSERT_TRUE(rect->IsDerivedFrom(RectTransform::GetTypeStatic()));
     EXPECT_EQ(Vector2f(3, 4), rect->GetAnchoredPositionRaw());
-    ExpectNear(rect->GetLocalPosition(), Vector3f(3, 4, 5));
+    ExpectNearVector(rect->GetLocalPosition(), Vector3f(3, 4, 5));
     EXPECT_EQ(rect, child.GetParent());
 }
 

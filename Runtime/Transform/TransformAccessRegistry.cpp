@@ -24,7 +24,7 @@ namespace
         entry.array->dirty = 1;
     }
 
-    int32_t InstanceIDOf(const TransformAccess& pair)
+    int32_t InstanceIDOfAccess(const TransformAccess& pair)
     {
         return pair.hierarchy->m_Owner[pair.index]->GetInstanceID();
     }
@@ -33,14 +33,14 @@ namespace
     {
         TransformAccessRegistry& registry = GetTransformAccessRegistry();
         for (uint32_t i = 0; i < count; ++i)
-            registry.StorageMoved(InstanceIDOf(pairs[i]), pairs[i]);
+            registry.StorageMoved(InstanceIDOfAccess(pairs[i]), pairs[i]);
     }
 
     void OnDestroyed(const TransformAccess* pairs, uint32_t count)
     {
         TransformAccessRegistry& registry = GetTransformAccessRegistry();
         for (uint32_t i = 0; i < count; ++i)
-            registry.Destroyed(InstanceIDOf(pairs[i]));
+            registry.Destroyed(InstanceIDOfAccess(pairs[i]));
     }
 
     void RegisterSystems(void*)

@@ -11,7 +11,7 @@
 
 namespace
 {
-    void ExpectNear(const Vector3f& a, const Vector3f& b, float epsilon = 1e-4f)
+    void ExpectNearWithin(const Vector3f& a, const Vector3f& b, float epsilon = 1e-4f)
     {
         EXPECT_NEAR(a.x, b.x, epsilon);
         EXPECT_NEAR(a.y, b.y, epsilon);
@@ -52,28 +52,28 @@ TEST_F(TransformValuesChain, WorldGettersAgreeWithTheMatrices)
     Matrix4x4f localToWorld, worldToLocal;
     GetLocalToWorldMatrix(Leaf(), localToWorld);
     GetWorldToLocalMatrix(Leaf(), worldToLocal);
-    ExpectNear(GetWorldPosition(Leaf()), localToWorld.GetPosition());
+    ExpectNearWithin(GetWorldPosition(Leaf()), localToWorld.GetPosition());
     const Vector3f points[] = { Vector3f(0, 0, 0), Vector3f(1, -2, 0.5f), Vector3f(-3, 4, 7) };
     for (const Vector3f& p : points)
     {
         Vector3f world = TransformPoint(Leaf(), p);
-        ExpectNear(world, localToWorld.MultiplyPoint3x4(p));
-        ExpectNear(InverseTransformPoint(Leaf(), world), p);
-        ExpectNear(worldToLocal.MultiplyPoint3x4(world), p);
+        ExpectNearWithin(world, localToWorld.MultiplyPoint3x4(p));
+        ExpectNearWithin(InverseTransformPoint(Leaf(), world), p);
+        ExpectNearWithin(worldToLocal.MultiplyPoint3x4(world), p);
     }
     Vector3f position;
     Quaternionf rotation;
     GetWorldPositionAndRotation(Leaf(), position, rotation);
-    ExpectNear(position, GetWorldPosition(Leaf()));
+    ExpectNearWithin(position, GetWorldPosition(Leaf()));
     ExpectSameRotation(rotation, GetWorldRotation(Leaf()));
     // Without scale: the world rotation carries the directions.
     Matrix4x4f noScale, noScaleInverse;
     GetLocalToWorldMatrixNoScale(Leaf(), noScale);
     GetWorldToLocalMatrixNoScale(Leaf(), noScaleInverse);
     Vector3f d = Normalize(Vector3f(1, 2, 3));
-    ExpectNear(noScale.MultiplyVector3x3(d), RotateVectorByQuat(rotation, d));
-    ExpectNear(noScaleInverse.MultiplyPoint3x4(noScale.MultiplyPoint3x4(d)), d);
-    ExpectNear(InverseTransformDirection(Leaf(), TransformDirection(Leaf(), d)), d);
+    ExpectNearWithin(noScale.MultiplyVector3x3(d), RotateVectorByQuat(rotation, d));
+    ExpectNearWithin(noScaleInverse.MultiplyPoint3x4(noScale.MultiplyPoint3x4(d)), d);
+    ExpectNearWithin(InverseTransformDirection(Leaf(), TransformDirection(Leaf(), d)), d);
 }
 
 TEST_F(TransformValuesChain, WorldSettersRoundTrip)
@@ -81,11 +81,11 @@ TEST_F(TransformValuesChain, WorldSettersRoundTrip)
     const Vector3f target(4, -1, 2.5f);
     const Quaternionf turn = AxisAngle(Vector3f(1, -2, 0.5f), 2.0f);
     EXPECT_TRUE(SetWorldPosition(Leaf(), target));
-    ExpectNear(GetWorldPosition(Leaf()), target);
+    ExpectNearWithin(GetWorldPosition(Leaf()), target);
     EXPECT_TRUE(SetWorldRotation(Leaf(), turn));
     ExpectSameRotation(GetWorldRotation(Leaf()), turn);
     EXPECT_TRUE(SetWorldPositionAndRotation(Leaf(), Vector3f(0, 0, 0), Quaternionf::identity));
-    ExpectNear(GetWorldPosition(Leaf()), Vector3f(0, 0, 0));
+    ExpectNearWithin(GetWorldPosition(Leaf()), Vector3f(0, 0, 0));
     ExpectSameRotation(GetWorldRotation(Leaf()), Quaternionf::identity);
 
     // Keeping the world pose under a new parent (the middle slot re-parented to the root's place).
@@ -96,9 +96,9 @@ TEST_F(TransformValuesChain, WorldSettersRoundTrip)
     h->m_Local[1].q = AxisAngle(Vector3f(0, 0, 1), 0.3f);
     h->m_Local[1].s = Vector3f(2, 2, 2);
     SetWorldValuesKeepingScale(Leaf(), position, rotation, scale);
-    ExpectNear(GetWorldPosition(Leaf()), position);
+    ExpectNearWithin(GetWorldPosition(Leaf()), position);
     ExpectSameRotation(GetWorldRotation(Leaf()), rotation);
-    ExpectNear(GetWorldScaleLossy(Leaf()), Vector3f(scale.Get(0, 0), scale.Get(1, 1), scale.Get(2, 2)), 1e-3f);
+    ExpectNearWithin(GetWorldScaleLossy(Leaf()), Vector3f(scale.Get(0, 0), scale.Get(1, 1), scale.Get(2, 2)), 1e-3f);
 }
 
 TEST(TransformValuesTests, MirroredAndDegenerateScales)
@@ -113,7 +113,7 @@ TEST(TransformValuesTests, MirroredAndDegenerateScales)
     EXPECT_FLOAT_EQ(world.y, -0.2f);
     EXPECT_FLOAT_EQ(world.z, -0.3f);
     h->m_Local[1].q = Quaternionf::identity;
-    ExpectNear(TransformDirection(child, Vector3f(1, 0, 0)), Vector3f(-1, 0, 0));
+    ExpectNearWithin(TransformDirection(child, Vector3f(1, 0, 0)), Vector3f(-1, 0, 0));
 
     // A parent with x scale 0: no infinity, a zero first row.
     h->m_Local[0].s = Vector3f(0, 1, 1);
@@ -129,7 +129,7 @@ TEST(TransformValuesTests, MirroredAndDegenerateScales)
     // Lossy scale multiplies down the chain.
     h->m_Local[0].s = Vector3f(1, 3, 1);
     h->m_Local[1].s = Vector3f(2, 2, 2);
-    ExpectNear(GetWorldScaleLossy(child), Vector3f(2, 6, 2));
+    ExpectNearWithin(GetWorldScaleLossy(child), Vector3f(2, 6, 2));
     TransformHierarchy::Destroy(h);
 }
 
@@ -157,12 +157,12 @@ TEST(TransformValuesTests, LookAt)
     TransformAccess root{ h, 0 };
     h->m_Local[0].t = Vector3f(1, 1, 1);
     EXPECT_TRUE(LookAt(root, Vector3f(3, 1, 1), Vector3f(0, 1, 0)));
-    ExpectNear(TransformDirection(root, Vector3f(0, 0, 1)), Vector3f(1, 0, 0));
+    ExpectNearWithin(TransformDirection(root, Vector3f(0, 0, 1)), Vector3f(1, 0, 0));
     EXPECT_TRUE(LookAt(root, Vector3f(1, 1, 5), Vector3f(0, 1, 0)));
-    ExpectNear(TransformDirection(root, Vector3f(0, 0, 1)), Vector3f(0, 0, 1));
+    ExpectNearWithin(TransformDirection(root, Vector3f(0, 0, 1)), Vector3f(0, 0, 1));
     // Straight up with up = y: the look rotation fails, the from-to rotation serves.
     EXPECT_TRUE(LookAt(root, Vector3f(1, 4, 1), Vector3f(0, 1, 0)));
-    ExpectNear(TransformDirection(root, Vector3f(0, 0, 1)), Vector3f(0, 1, 0));
+    ExpectNearWithin(TransformDirection(root, Vector3f(0, 0, 1)), Vector3f(0, 1, 0));
     const Quaternionf before = h->m_Local[0].q;
     EXPECT_FALSE(LookAt(root, Vector3f(1, 1, 1), Vector3f(0, 1, 0)));
     EXPECT_EQ(h->m_Local[0].q, before);

@@ -14,7 +14,7 @@ namespace
         return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
     }
 
-    inline bool IsDigit(char c)
+    inline bool IsDecimalDigit(char c)
     {
         return c >= '0' && c <= '9';
     }
@@ -46,7 +46,7 @@ namespace
             ++i;
         }
         Unsigned value = 0;
-        for (; i < n && IsDigit(text[i]); ++i)
+        for (; i < n && IsDecimalDigit(text[i]); ++i)
             value = static_cast<Unsigned>(value * 10u + static_cast<Unsigned>(text[i] - '0'));
         if (negative)
         {
@@ -96,7 +96,7 @@ namespace
             else if (p[0] == '{')
             {
                 const char* close = strchr(p + 1, '}');
-                if (IsDigit(p[1]) && size_t(p[1] - '0') >= count)
+                if (IsDecimalDigit(p[1]) && size_t(p[1] - '0') >= count)
                 {
                     // No such argument: keep the placeholder, closing it even at the end of the text.
                     if (close == nullptr)
@@ -107,7 +107,7 @@ namespace
                     }
                     put(p, size_t(close - p) + 1);
                 }
-                else if (IsDigit(p[1]))
+                else if (IsDecimalDigit(p[1]))
                 {
                     const size_t index = size_t(p[1] - '0');
                     put(arguments[index], lengths[index]);
@@ -276,13 +276,13 @@ float ParseSimpleFloat(const char* text, int32_t* consumed)
         ++p;
     }
     double value = 0.0;
-    for (; IsDigit(*p); ++p)
+    for (; IsDecimalDigit(*p); ++p)
         value = value * 10.0 + double(*p - '0');
     if (*p == '.')
     {
         ++p;
         double factor = 0.1;
-        for (; IsDigit(*p); ++p)
+        for (; IsDecimalDigit(*p); ++p)
         {
             value += double(*p - '0') * factor;
             factor *= 0.1;

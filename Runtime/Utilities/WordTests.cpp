@@ -12,7 +12,7 @@
 
 namespace
 {
-    std::string Std(const core::string& s)
+    std::string StdString(const core::string& s)
     {
         return std::string(s.c_str(), s.size());
     }
@@ -28,7 +28,7 @@ namespace
         Split(text, separator, pieces, maxPieces);
         std::vector<std::string> result;
         for (const core::string& piece : pieces)
-            result.push_back(Std(piece));
+            result.push_back(StdString(piece));
         return result;
     }
 }
@@ -108,12 +108,12 @@ TEST(WordTests, Searches)
 
 TEST(WordTests, NumbersToText)
 {
-    EXPECT_EQ("-2147483648", Std(IntToString(INT_MIN)));
-    EXPECT_EQ("4294967295", Std(UnsignedIntToString(UINT_MAX)));
-    EXPECT_EQ("-9223372036854775808", Std(Int64ToString(INT64_MIN)));
-    EXPECT_EQ("18446744073709551615", Std(UInt64ToString(UINT64_MAX)));
-    EXPECT_EQ("1.500000", Std(FloatToString(1.5f)));
-    EXPECT_EQ("-0.250000", Std(FloatToString(-0.25f)));
+    EXPECT_EQ("-2147483648", StdString(IntToString(INT_MIN)));
+    EXPECT_EQ("4294967295", StdString(UnsignedIntToString(UINT_MAX)));
+    EXPECT_EQ("-9223372036854775808", StdString(Int64ToString(INT64_MIN)));
+    EXPECT_EQ("18446744073709551615", StdString(UInt64ToString(UINT64_MAX)));
+    EXPECT_EQ("1.500000", StdString(FloatToString(1.5f)));
+    EXPECT_EQ("-0.250000", StdString(FloatToString(-0.25f)));
     EXPECT_EQ(39u + 7u, FloatToString(3.4e38f).size());   // 39 integer digits, '.', 6 decimals
 }
 
@@ -193,7 +193,7 @@ TEST(WordTests, FormatCutsLongOutputAt10239Bytes)
     const core::string result = Format("%s", big.c_str());
     EXPECT_EQ(10239u, result.size());
     EXPECT_EQ(kMemString.identifier, result.get_memory_label().identifier);
-    EXPECT_EQ("7 and ab", Std(Format("%d and %s", 7, "ab")));
+    EXPECT_EQ("7 and ab", StdString(Format("%d and %s", 7, "ab")));
 }
 
 TEST(WordTests, FormatStringLabelsAndLimits)
@@ -203,38 +203,38 @@ TEST(WordTests, FormatStringLabelsAndLimits)
     EXPECT_EQ(kMemString.identifier, empty.get_memory_label().identifier);
 
     const core::string small = FormatString("%d", 12);
-    EXPECT_EQ("12", Std(small));
+    EXPECT_EQ("12", StdString(small));
     EXPECT_EQ(kMemTempAlloc.identifier, small.get_memory_label().identifier);
 
     // 10,240 characters come back whole; one more is cut to 10,240.
     const std::string exact(10240, 'x');
     const core::string whole = FormatString("%s", exact.c_str());
-    EXPECT_EQ(exact, Std(whole));
+    EXPECT_EQ(exact, StdString(whole));
     EXPECT_EQ(kMemTempAlloc.identifier, whole.get_memory_label().identifier);
     const core::string cut = FormatString("%sz", exact.c_str());
-    EXPECT_EQ(exact, Std(cut));
+    EXPECT_EQ(exact, StdString(cut));
     const std::string big(20000, 'y');
     EXPECT_EQ(10240u, FormatString("%s", big.c_str()).size());
 }
 
 TEST(WordTests, FormatWithPlaceholders)
 {
-    EXPECT_EQ("aXb{1}c", Std(FormatWithPlaceholders("a{0}b{1}c", "X", nullptr)));
-    EXPECT_EQ("{0}", Std(FormatWithPlaceholders("{{0}}", "X", nullptr)));
-    EXPECT_EQ("xz", Std(FormatWithPlaceholders("x{y}z", "X", nullptr)));
-    EXPECT_EQ("{{a}} {0}", Std(FormatWithPlaceholders("{{a}} {0}", nullptr)));
-    EXPECT_EQ("3 of 5", Std(FormatWithPlaceholders("{0} of {1}", "3", "5", nullptr)));
-    EXPECT_EQ("B", Std(FormatWithPlaceholders("{1:x}", "A", "B", nullptr)));
-    EXPECT_EQ("a}b", Std(FormatWithPlaceholders("a}b", "X", nullptr)));
-    EXPECT_EQ("aX", Std(FormatWithPlaceholders("a{0", "X", nullptr)));       // ends inside a placeholder
-    EXPECT_EQ("a{5x}", Std(FormatWithPlaceholders("a{5x", "X", nullptr)));   // closing brace added
-    EXPECT_EQ("a", Std(FormatWithPlaceholders("a{", "X", nullptr)));
-    EXPECT_EQ("9", Std(FormatWithPlaceholders("{9}", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", nullptr)));
-    EXPECT_EQ("{9}", Std(FormatWithPlaceholders("{9}", "0", "1", "2", "3", "4", "5", "6", "7", "8", nullptr)));
+    EXPECT_EQ("aXb{1}c", StdString(FormatWithPlaceholders("a{0}b{1}c", "X", nullptr)));
+    EXPECT_EQ("{0}", StdString(FormatWithPlaceholders("{{0}}", "X", nullptr)));
+    EXPECT_EQ("xz", StdString(FormatWithPlaceholders("x{y}z", "X", nullptr)));
+    EXPECT_EQ("{{a}} {0}", StdString(FormatWithPlaceholders("{{a}} {0}", nullptr)));
+    EXPECT_EQ("3 of 5", StdString(FormatWithPlaceholders("{0} of {1}", "3", "5", nullptr)));
+    EXPECT_EQ("B", StdString(FormatWithPlaceholders("{1:x}", "A", "B", nullptr)));
+    EXPECT_EQ("a}b", StdString(FormatWithPlaceholders("a}b", "X", nullptr)));
+    EXPECT_EQ("aX", StdString(FormatWithPlaceholders("a{0", "X", nullptr)));       // ends inside a placeholder
+    EXPECT_EQ("a{5x}", StdString(FormatWithPlaceholders("a{5x", "X", nullptr)));   // closing brace added
+    EXPECT_EQ("a", StdString(FormatWithPlaceholders("a{", "X", nullptr)));
+    EXPECT_EQ("9", StdString(FormatWithPlaceholders("{9}", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", nullptr)));
+    EXPECT_EQ("{9}", StdString(FormatWithPlaceholders("{9}", "0", "1", "2", "3", "4", "5", "6", "7", "8", nullptr)));
 
     const std::string big(3000, 'z');
     const core::string large = FormatWithPlaceholders("<{0}>", big.c_str(), nullptr);
-    EXPECT_EQ("<" + big + ">", Std(large));
+    EXPECT_EQ("<" + big + ">", StdString(large));
 }
 
 TEST(WordTests, FormatByteSize)
@@ -256,28 +256,28 @@ TEST(WordTests, FormatByteSize)
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(c.text, Std(FormatByteSize(c.bytes))) << c.bytes;
+        EXPECT_EQ(c.text, StdString(FormatByteSize(c.bytes))) << c.bytes;
     }
     EXPECT_EQ(kMemTempAlloc.identifier, FormatByteSize(5).get_memory_label().identifier);
 }
 
 TEST(WordTests, ConcatenationAndTrim)
 {
-    EXPECT_EQ("ab", Std(StringConcat("a", "b")));
-    EXPECT_EQ("a long text and more of it", Std(StringConcat("a long text ", "and more of it")));
-    EXPECT_EQ("xyz", Std(StringConcat(core::string("xy"), "z")));
+    EXPECT_EQ("ab", StdString(StringConcat("a", "b")));
+    EXPECT_EQ("a long text and more of it", StdString(StringConcat("a long text ", "and more of it")));
+    EXPECT_EQ("xyz", StdString(StringConcat(core::string("xy"), "z")));
 
     const core::string separator(", ");
-    EXPECT_EQ("b", Std(ConcatWithSeparator(core::string(""), separator, core::string("b"))));
-    EXPECT_EQ("a", Std(ConcatWithSeparator(core::string("a"), separator, core::string(""))));
-    EXPECT_EQ("a, b", Std(ConcatWithSeparator(core::string("a"), separator, core::string("b"))));
+    EXPECT_EQ("b", StdString(ConcatWithSeparator(core::string(""), separator, core::string("b"))));
+    EXPECT_EQ("a", StdString(ConcatWithSeparator(core::string("a"), separator, core::string(""))));
+    EXPECT_EQ("a, b", StdString(ConcatWithSeparator(core::string("a"), separator, core::string("b"))));
     const core::string labelled("a", kMemTempAlloc);
     EXPECT_EQ(kMemTempAlloc.identifier, ConcatWithSeparator(labelled, separator, core::string("b")).get_memory_label().identifier);
 
-    EXPECT_EQ("", Std(Trim(" \t \t", " \t")));
-    EXPECT_EQ("", Std(Trim("", " ")));
-    EXPECT_EQ("a b", Std(Trim("  a b\t", " \t")));
-    EXPECT_EQ("xx", Std(Trim("xx", "")));
+    EXPECT_EQ("", StdString(Trim(" \t \t", " \t")));
+    EXPECT_EQ("", StdString(Trim("", " ")));
+    EXPECT_EQ("a b", StdString(Trim("  a b\t", " \t")));
+    EXPECT_EQ("xx", StdString(Trim("xx", "")));
 }
 
 TEST(WordTests, Split)
@@ -295,18 +295,18 @@ TEST(WordTests, Split)
     pieces.emplace_back("kept");
     Split("x y", ' ', pieces);
     ASSERT_EQ(3u, pieces.size());   // appends
-    EXPECT_EQ("kept", Std(pieces[0]));
+    EXPECT_EQ("kept", StdString(pieces[0]));
 }
 
 TEST(WordTests, Join)
 {
     dynamic_array<core::string> pieces;
-    EXPECT_EQ("", Std(Join(pieces, ", ")));
+    EXPECT_EQ("", StdString(Join(pieces, ", ")));
     pieces.emplace_back("a");
-    EXPECT_EQ("a", Std(Join(pieces, ", ")));
+    EXPECT_EQ("a", StdString(Join(pieces, ", ")));
     pieces.emplace_back("");
     pieces.emplace_back("c");
-    EXPECT_EQ("a, , c", Std(Join(pieces, ", ")));
+    EXPECT_EQ("a, , c", StdString(Join(pieces, ", ")));
 
     // Longer than one builder chunk.
     dynamic_array<core::string> many;
@@ -316,7 +316,7 @@ TEST(WordTests, Join)
         many.emplace_back("item");
         expected += (i == 0 ? "item" : "--item");
     }
-    EXPECT_EQ(expected, Std(Join(many, "--")));
+    EXPECT_EQ(expected, StdString(Join(many, "--")));
 }
 
 TEST(WordTests, Replace)
@@ -340,7 +340,7 @@ TEST(WordTests, Replace)
         SCOPED_TRACE(c.text);
         core::string text(c.text);
         Replace(text, c.find, c.replacement, c.start);
-        EXPECT_EQ(c.expected, Std(text));
+        EXPECT_EQ(c.expected, StdString(text));
     }
 
     core::string labelled("x.y", kMemTempAlloc);
@@ -397,5 +397,5 @@ TEST(WordTests, StringBuilderIntegerAppend)
 {
     StringBuilder builder(4);
     builder << 12 << -3456 << INT_MIN;
-    EXPECT_EQ("12-3456-2147483648", Std(builder.ToString()));
+    EXPECT_EQ("12-3456-2147483648", StdString(builder.ToString()));
 }

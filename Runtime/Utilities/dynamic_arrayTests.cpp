@@ -29,7 +29,7 @@ namespace
     };
     int Tracked::s_Live = 0;
 
-    std::vector<int> Values(const dynamic_array<Tracked>& a)
+    std::vector<int> ValuesOf(const dynamic_array<Tracked>& a)
     {
         std::vector<int> out;
         for (const Tracked& t : a)
@@ -224,10 +224,10 @@ TEST(DynamicArrayTests, NonRelocatableElementsAreConstructedAndDestroyed)
         const Tracked extra[] = { Tracked(100), Tracked(101) };
         a.insert(a.begin() + 2, extra, extra + 2);
         a.insert(a.begin(), a.begin() + 5, a.begin() + 7);
-        EXPECT_EQ(Values(a), (std::vector<int>{ 3, 4, 0, 1, 100, 101, 2, 3, 4, 5, 6, 7, 8, 9 }));
+        EXPECT_EQ(ValuesOf(a), (std::vector<int>{ 3, 4, 0, 1, 100, 101, 2, 3, 4, 5, 6, 7, 8, 9 }));
 
         a.erase(a.begin() + 1, a.begin() + 5);
-        EXPECT_EQ(Values(a), (std::vector<int>{ 3, 101, 2, 3, 4, 5, 6, 7, 8, 9 }));
+        EXPECT_EQ(ValuesOf(a), (std::vector<int>{ 3, 101, 2, 3, 4, 5, 6, 7, 8, 9 }));
 
         dynamic_array<Tracked> copy(a);
         copy.resize_initialized(12, Tracked(42));
@@ -237,7 +237,7 @@ TEST(DynamicArrayTests, NonRelocatableElementsAreConstructedAndDestroyed)
         EXPECT_EQ(Tracked::s_Live, 2 + 10 + 11);
 
         a.assign(copy);
-        EXPECT_EQ(Values(a), Values(copy));
+        EXPECT_EQ(ValuesOf(a), ValuesOf(copy));
         a.clear();
         EXPECT_EQ(Tracked::s_Live, 2 + 11);
     }

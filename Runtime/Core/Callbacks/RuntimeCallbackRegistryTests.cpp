@@ -6,15 +6,15 @@
 
 namespace
 {
-    std::string s_Calls;
+    std::string s_RegistryCalls;
     RuntimeCallbackRegistry* s_Registry = nullptr;
 
-    void Init() { s_Calls += "I"; }
-    void Middle() { s_Calls += "M"; }
-    void Clean() { s_Calls += "C"; }
-    void OtherInit() { s_Calls += "i"; }
+    void Init() { s_RegistryCalls += "I"; }
+    void Middle() { s_RegistryCalls += "M"; }
+    void Clean() { s_RegistryCalls += "C"; }
+    void OtherInit() { s_RegistryCalls += "i"; }
     // Empties the entry after it before that one is reached.
-    void InitRemovingOther() { s_Calls += "R"; s_Registry->moduleInitialize.Unregister(&OtherInit); }
+    void InitRemovingOther() { s_RegistryCalls += "R"; s_Registry->moduleInitialize.Unregister(&OtherInit); }
 
     const ModuleComponentRequirements kFirst = { "First", nullptr, 0 };
     const ModuleComponentRequirements kSecond = { "Second", nullptr, 0 };
@@ -26,7 +26,7 @@ TEST(RuntimeCallbackRegistryTests, ModulesAppendTheirRecordAndOneCallbackPerPhas
     EXPECT_FALSE(registry.AreModulesInitialized());
     EXPECT_EQ(registry.GetModules().size(), 0u);
 
-    s_Calls.clear();
+    s_RegistryCalls.clear();
     registry.RegisterModule(&kFirst, &Init, &Middle, &Clean);
     registry.RegisterModule(&kSecond, &OtherInit, &Middle, &Clean);
     ASSERT_EQ(registry.GetModules().size(), 2u);
@@ -40,23 +40,23 @@ TEST(RuntimeCallbackRegistryTests, ModulesAppendTheirRecordAndOneCallbackPerPhas
     registry.moduleInitialize.Invoke();
     registry.moduleIntermediate.Invoke();
     registry.moduleCleanup.Invoke();
-    EXPECT_EQ(s_Calls, "IiMMCC");
+    EXPECT_EQ(s_RegistryCalls, "IiMMCC");
 }
 
 TEST(RuntimeCallbackRegistryTests, AnEntryEmptiedDuringARunIsSkippedAndCompactedAway)
 {
     RuntimeCallbackRegistry registry;
     s_Registry = &registry;
-    s_Calls.clear();
+    s_RegistryCalls.clear();
     registry.RegisterModule(&kFirst, &InitRemovingOther, &Middle, &Clean);
     registry.RegisterModule(&kSecond, &OtherInit, &Middle, &Clean);
     registry.RegisterModule(&kSecond, &Init, &Middle, &Clean);
     registry.moduleInitialize.Invoke();
-    EXPECT_EQ(s_Calls, "RI");
+    EXPECT_EQ(s_RegistryCalls, "RI");
     EXPECT_EQ(registry.moduleInitialize.GetCount(), 2);
-    s_Calls.clear();
+    s_RegistryCalls.clear();
     registry.moduleInitialize.Invoke();
-    EXPECT_EQ(s_Calls, "RI");
+    EXPECT_EQ(s_RegistryCalls, "RI");
     // Records are never removed.
     EXPECT_EQ(registry.GetModules().size(), 3u);
 }

@@ -10,7 +10,7 @@
 
 namespace
 {
-    Vector2f Position(const OutlineVertex& v) { return Vector2f(v.x, v.y); }
+    Vector2f VertexPosition(const OutlineVertex& v) { return Vector2f(v.x, v.y); }
     float Cross(const Vector2f& a, const Vector2f& b) { return a.x * b.y - a.y * b.x; }
     // Twice the signed area of the triangle.
     float DoubleArea(const Vector2f& a, const Vector2f& b, const Vector2f& d) { return Cross(b - a, d - a); }
@@ -31,7 +31,7 @@ namespace
         return length > 1e-5f ? Vector2f(d.y, -d.x) / length : Vector2f(0.0f, 0.0f);
     }
 
-    float DistanceToSegment(const Vector2f& c, const Vector2f& a, const Vector2f& b)
+    float DistanceToSimplifiedSegment(const Vector2f& c, const Vector2f& a, const Vector2f& b)
     {
         const Vector2f d = b - a;
         const float t = Dot(d, c - a);
@@ -116,14 +116,14 @@ namespace
         Span span = { start, end, 0, -1 };
         if (start == end)
             return span;
-        const Vector2f a = Position(points[start]), b = Position(points[end]);
+        const Vector2f a = VertexPosition(points[start]), b = VertexPosition(points[end]);
         float farthestDistance = -1.0f;
         for (int i = start; i != end; i = (i + 1) % n)
         {
             ++span.length;
             if (i == start)
                 continue;
-            const float d = DistanceToSegment(Position(points[i]), a, b);
+            const float d = DistanceToSimplifiedSegment(VertexPosition(points[i]), a, b);
             if (d >= farthestDistance)
             {
                 farthestDistance = d;
@@ -137,12 +137,12 @@ namespace
 
     int FarthestFrom(const dynamic_array<OutlineVertex>& points, int from)
     {
-        const Vector2f origin = Position(points[from]);
+        const Vector2f origin = VertexPosition(points[from]);
         int best = 0;
         float bestDistance = -1.0f;
         for (int i = 0; i < int(points.size()); ++i)
         {
-            const float d = SqrMagnitude(Position(points[i]) - origin);
+            const float d = SqrMagnitude(VertexPosition(points[i]) - origin);
             if (d >= bestDistance)
             {
                 bestDistance = d;
@@ -207,9 +207,9 @@ void OutlineContour::ComputeNormal(int index)
     if (n < 3)
         return;
     OutlineVertex& c = m_Points[Wrap(index, n)];
-    const Vector2f p = Position(m_Points[Wrap(index - 1, n)]);
-    const Vector2f nx = Position(m_Points[Wrap(index + 1, n)]);
-    const Vector2f sum = Perpendicular(Position(c) - p) + Perpendicular(nx - Position(c));
+    const Vector2f p = VertexPosition(m_Points[Wrap(index - 1, n)]);
+    const Vector2f nx = VertexPosition(m_Points[Wrap(index + 1, n)]);
+    const Vector2f sum = Perpendicular(VertexPosition(c) - p) + Perpendicular(nx - VertexPosition(c));
     const float length = Magnitude(sum);
     const Vector2f normal = length > 1e-5f ? sum / length : Vector2f(0.0f, 0.0f);
     c.normalX = normal.x;
@@ -371,7 +371,7 @@ void OutlineContour::ComputeCost(int i)
     OutlineVertex& vertex = m_Points[i];
     const OutlineVertex& prev = m_Points[Wrap(i - 1, n)];
     const OutlineVertex& next = m_Points[Wrap(i + 1, n)];
-    const Vector2f P = Position(prev), C = Position(vertex), N = Position(next);
+    const Vector2f P = VertexPosition(prev), C = VertexPosition(vertex), N = VertexPosition(next);
     vertex.moveDistance = 0.0f;
 
     if (vertex.convexity == 1)
@@ -415,7 +415,7 @@ void OutlineContour::ComputeCost(int i)
     if (!(v >= 0.0f))
         return;
     const Vector2f P2 = P + nP * v, N2 = N + nN * v;
-    const Vector2f PP = Position(m_Points[Wrap(i - 2, n)]), NN = Position(m_Points[Wrap(i + 2, n)]);
+    const Vector2f PP = VertexPosition(m_Points[Wrap(i - 2, n)]), NN = VertexPosition(m_Points[Wrap(i + 2, n)]);
     vertex.cost = DoubleArea(C, N2, N) + DoubleArea(P2, C, P) + DoubleArea(PP, P2, P) + DoubleArea(N2, NN, N);
     vertex.moveDistance = v;
 }

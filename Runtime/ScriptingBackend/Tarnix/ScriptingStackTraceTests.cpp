@@ -26,16 +26,16 @@ namespace
 
     std::string Text(const core::string& s) { return std::string(s.c_str(), s.size()); }
 
-    struct ScriptSideScope
+    struct StackTraceScriptSideScope
     {
-        ScriptSideScope() { GetScriptSide() = ScriptSide(); }
-        ~ScriptSideScope() { GetScriptSide() = ScriptSide(); InstallTestCoreTableSlots(); }
+        StackTraceScriptSideScope() { GetScriptSide() = ScriptSide(); }
+        ~StackTraceScriptSideScope() { GetScriptSide() = ScriptSide(); InstallTestCoreTableSlots(); }
     };
 }
 
 TEST(ScriptingStackTraceTests, LogMessageTracesGetFileAndLineUnlessTheRecordSaysNot)
 {
-    ScriptSideScope side;
+    StackTraceScriptSideScope side;
     struct Case { const char* name; int mode; Behaviour script; const char* full; const char* display; };
     const Case cases[] = {
         { "with file and line", 0, Behaviour::Normal, "A\n[Foo line 12]", "processed:A\n[Foo line 12]" },
@@ -57,7 +57,7 @@ TEST(ScriptingStackTraceTests, LogMessageTracesGetFileAndLineUnlessTheRecordSays
 
 TEST(ScriptingStackTraceTests, AThrowingPostprocessorIsReportedABoundedNumberOfTimes)
 {
-    ScriptSideScope side;
+    StackTraceScriptSideScope side;
     GetScriptSide().postprocess = Behaviour::Throw;
     TestLogCapture log;
     Traces traces;
@@ -74,7 +74,7 @@ TEST(ScriptingStackTraceTests, AThrowingPostprocessorIsReportedABoundedNumberOfT
 
 TEST(ScriptingStackTraceTests, ExceptionInfoCarriesTheFixedFileLineAndErrorNumber)
 {
-    ScriptSideScope side;
+    StackTraceScriptSideScope side;
     ScriptingExceptionInfo info;
     Scripting::ExtractExceptionInfo(Scripting::CreateArgumentException("bad"), info);
     EXPECT_EQ("Failure: bad", Text(info.message));

@@ -43,14 +43,14 @@ namespace
         return stored;
     }
 
-    struct ReadResult
+    struct SafeReadResult
     {
         uint64_t end;
         bool failed;
     };
 
     template<class T>
-    ReadResult CheckedRead(Stored& stored, T& value, uint32_t flags = 0, const char* rootName = "Base")
+    SafeReadResult CheckedRead(Stored& stored, T& value, uint32_t flags = 0, const char* rootName = "Base")
     {
         MemoryCacheReader source(stored.bytes);
         SafeBinaryRead reader;
@@ -59,7 +59,7 @@ namespace
         value.Transfer(reader);
         reader.CloseField();
         const bool failed = reader.GetCachedReader().HasFailed();
-        return ReadResult { reader.End(), failed };
+        return SafeReadResult { reader.End(), failed };
     }
 
     struct Element
@@ -75,7 +75,7 @@ namespace
         }
     };
 
-    struct Everything
+    struct SafeReadEverything
     {
         bool b = false;
         char c = 0;
@@ -280,7 +280,7 @@ namespace
 
 TEST(SafeBinaryReadTests, EveryValueTypeSurvivesWriteThenCheckedRead)
 {
-    Everything written;
+    SafeReadEverything written;
     written.b = true;
     written.c = 'Q';
     written.s8 = -100;
@@ -305,8 +305,8 @@ TEST(SafeBinaryReadTests, EveryValueTypeSurvivesWriteThenCheckedRead)
     written.reference = PPtr<Object>(-1234);
     Stored stored = Store(written);
 
-    Everything read;
-    const ReadResult result = CheckedRead(stored, read);
+    SafeReadEverything read;
+    const SafeReadResult result = CheckedRead(stored, read);
     EXPECT_FALSE(result.failed);
     EXPECT_EQ(read.b, written.b);
     EXPECT_EQ(read.c, written.c);
@@ -341,7 +341,7 @@ TEST(SafeBinaryReadTests, LayoutChangesSkipKeepRenameAndConvert)
     Stored stored = Store(old);
 
     NewLayout current;
-    const ReadResult result = CheckedRead(stored, current);
+    const SafeReadResult result = CheckedRead(stored, current);
     EXPECT_FALSE(result.failed);
     EXPECT_EQ(current.a, 11);
     EXPECT_EQ(current.b, 22) << "found past the skipped array and the aligned bool";
@@ -447,7 +447,7 @@ TEST(SafeBinaryReadTests, DamagedCountsNeitherAllocateNorLoop)
     memcpy(stored.bytes.data() + 4, &huge, 4);
     NewLayout current;
     TestLogCapture log;
-    const ReadResult skipped = CheckedRead(stored, current);
+    const SafeReadResult skipped = CheckedRead(stored, current);
     EXPECT_EQ(current.a, 11);
     EXPECT_TRUE(skipped.failed) << "the fields after the damage lie past the data";
     EXPECT_GE(log.Count(), 1u);
@@ -457,7 +457,7 @@ TEST(SafeBinaryReadTests, DamagedCountsNeitherAllocateNorLoop)
     Strings strings;
     Stored again = Store(old);
     memcpy(again.bytes.data() + 4, &huge, 4);
-    const ReadResult read = CheckedRead(again, strings);
+    const SafeReadResult read = CheckedRead(again, strings);
     EXPECT_TRUE(read.failed);
     EXPECT_TRUE(strings.removed.empty());
     (void)element;

@@ -12,7 +12,7 @@
 
 namespace
 {
-    struct BoolAlignInt
+    struct TypeTreeBoolAlignInt
     {
         bool flag = false;
         int32_t value = 0;
@@ -26,7 +26,7 @@ namespace
         }
     };
 
-    struct Element
+    struct TypeTreeElement
     {
         float weight = 0;
         core::string label;
@@ -42,7 +42,7 @@ namespace
     struct WithArray
     {
         int16_t version = 0;
-        dynamic_array<Element> elements;
+        dynamic_array<TypeTreeElement> elements;
         static const char* GetTypeString() { return "WithArray"; }
         template<class TransferFunction>
         void Transfer(TransferFunction& transfer)
@@ -92,7 +92,7 @@ namespace
 
 TEST(TypeTreeBuilderTests, AlignMarksTheFieldBeforeItAndItsParent)
 {
-    BoolAlignInt value;
+    TypeTreeBoolAlignInt value;
     const TypeTree tree = Build(value);
     EXPECT_EQ(DescribeTypeTree(tree),
               "BoolAlignInt Base 5 #0 v1 meta=8000\n"
@@ -100,7 +100,7 @@ TEST(TypeTreeBuilderTests, AlignMarksTheFieldBeforeItAndItsParent)
               "  int m_Value 4 #2 v1 meta=0\n");
     const TypeTreeIterator flag = tree.Root().Children();
     EXPECT_EQ(flag.ByteOffset(), 0);
-    EXPECT_EQ(flag.Next().ByteOffset(), int32_t(offsetof(BoolAlignInt, value)));
+    EXPECT_EQ(flag.Next().ByteOffset(), int32_t(offsetof(TypeTreeBoolAlignInt, value)));
     EXPECT_EQ(tree.Root().ByteOffset(), 0);
 }
 

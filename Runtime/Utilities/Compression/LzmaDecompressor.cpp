@@ -8,13 +8,13 @@
 
 namespace
 {
-    const char* const kSourceTag = "Runtime/Utilities/Compression/LzmaDecompressor";
+    const char* const kLzmaDecompressorTag = "Runtime/Utilities/Compression/LzmaDecompressor";
 
     // The decoder's requests may be large (the dictionary size comes from the data): a request
     // that cannot be met fails the decode instead of reporting out of memory.
     void* AllocateForDecoder(void*, size_t size)
     {
-        return AllocateLabelled(size, 16, kMemFile, kAllocateOptionMayFail, kSourceTag, 11);
+        return AllocateLabelled(size, 16, kMemFile, kAllocateOptionMayFail, kLzmaDecompressorTag, 11);
     }
 
     void FreeForDecoder(void*, void* address)
@@ -59,7 +59,7 @@ bool LzmaDecompressor::CreateStreamContext(void** context)
     LzmaStreamContext* stream = static_cast<LzmaStreamContext*>(*context);
     if (stream == nullptr)
     {
-        stream = static_cast<LzmaStreamContext*>(AllocateLabelled(sizeof(LzmaStreamContext), 16, kMemFile, kAllocateOptionNone, kSourceTag, 50));
+        stream = static_cast<LzmaStreamContext*>(AllocateLabelled(sizeof(LzmaStreamContext), 16, kMemFile, kAllocateOptionNone, kLzmaDecompressorTag, 50));
         if (stream == nullptr)
             return false;
         new (stream) LzmaStreamContext;
