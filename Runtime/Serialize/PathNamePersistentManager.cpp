@@ -1,0 +1,736 @@
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/ManagedProxyScope.h"
+#include "Runtime/Serialize/SerializationCaching/ResourceImage.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Utilities/FileVFS.h"
+#include "Runtime/Utilities/Word.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+    PathNamePersistentManager* s_Manager = nullptr;
+
+    std::string ToLowerASCII(const char* text)
+    {
+        std::string lower(text);
+        for (char& c : lower)
+        {
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        }
+        return lower;
+    }
+
+    bool IsBuiltinResourcePath(const std::string& path)
+    {
+        return StrICmp(path.c_str(), "library/trelm default resources") == 0
+            || StrICmp(path.c_str(), "library/trelm editor resources") == 0;
+    }
+
+    struct QueuedRead
+    {
+        int32_t stream;
+        int64_t localIdentifier;
+        int32_t instanceID;
+        bool operator<(const QueuedRead& other) const
+        {
+            return stream != other.stream ? stream < other.stream : localIdentifier < other.localIdentifier;
+        }
+    };
+}
+
+// Takes the locks whose flag bits are clear, main first, and releases them in reverse.
+class PathNamePersistentManager::Locks
+{
+public:
+    Locks(PathNamePersistentManager& manager, int heldFlags, int wanted) : m_Manager(manager), m_Taken(wanted & ~heldFlags)
+    {
+        if (m_Taken & kMainLockHeld)
+            m_Manager.m_MainLock.Lock();
+        if (m_Taken & kIntegrationLockHeld)
+            m_Manager.m_IntegrationLock.Lock();
+        m_Flags = heldFlags | wanted;
+    }
+    ~Locks() { Release(); }
+    Locks(const Locks&) = delete;
+    Locks& operator=(const Locks&) = delete;
+
+    // The flags to hand to calls made while these locks are held.
+    int Flags() const { return m_Flags; }
+    // Releases what this scope took.
+    void Release()
+    {
+        if (m_Taken & kIntegrationLockHeld)
+            m_Manager.m_IntegrationLock.Unlock();
+        if (m_Taken & kMainLockHeld)
+            m_Manager.m_MainLock.Unlock();
+        m_Flags &= ~m_Taken;
+        m_Taken = 0;
+    }
+
+private:
+    PathNamePersistentManager& m_Manager;
+    int m_Taken;
+    int m_Flags;
+};
+
+bool PathNamePersistentManager::CaseInsensitiveLess::operator()(const std::string& a, const std::string& b) const
+{
+    return StrICmp(a.c_str(), b.c_str()) < 0;
+}
+
+PathNamePersistentManager::PathNamePersistentManager() = default;
+
+PathNamePersistentManager::~PathNamePersistentManager()
+{
+    Mutex::AutoLock lock(m_MainLock);
+    for (StreamRecord& stream : m_Streams)
+        CloseStream(stream, true);
+    Mutex::AutoLock integration(m_IntegrationLock);
+    // Objects produced but never integrated belong to nobody else.
+    for (auto& entry : m_ActivationQueue)
+        Object::DestructAndFree(entry.second.object);
+    m_ActivationQueue.clear();
+}
+
+// --- Streams -------------------------------------------------------------------------------------
+
+int32_t PathNamePersistentManager::InsertPathName(const char* path, bool create)
+{
+    Mutex::AutoLock lock(m_MainLock);
+    const std::string lower = ToLowerASCII(path);
+    auto found = m_PathToStream.find(lower);
+    if (found != m_PathToStream.end())
+        return found->second;
+    if (!create)
+        return -1;
+    const int32_t index = static_cast<int32_t>(m_Paths.size());
+    m_Paths.push_back(path);
+    m_PathToStream.emplace(lower, index);
+    m_Streams.emplace_back();
+    return index;
+}
+
+std::string PathNamePersistentManager::PathIDToPathName(int32_t streamIndex)
+{
+    Mutex::AutoLock lock(m_MainLock);
+    if (streamIndex < 0 || static_cast<size_t>(streamIndex) >= m_Paths.size())
+        return std::string();
+    return m_Paths[streamIndex];
+}
+
+std::string PathNamePersistentManager::RemapToAbsolutePath(const std::string& path)
+{
+    auto remapped = m_PathRemap.find(path);
+    if (remapped != m_PathRemap.end())
+        return remapped->second;
+    const core::string absolute = PathToAbsolutePath(path.c_str());
+    return std::string(absolute.c_str());
+}
+
+SerializedFile* PathNamePersistentManager::GetSerializedFile(int32_t streamIndex, int lockFlags)
+{
+    Locks locks(*this, lockFlags, kMainLockHeld);
+    if (streamIndex < 0 || static_cast<size_t>(streamIndex) >= m_Streams.size())
+        return nullptr;
+    if (m_Streams[streamIndex].file == nullptr)
+        return OpenStream(streamIndex);
+    return m_Streams[streamIndex].file;
+}
+
+int32_t PathNamePersistentManager::GetLastOpenResult(int32_t streamIndex)
+{
+    Mutex::AutoLock lock(m_MainLock);
+    return streamIndex >= 0 && static_cast<size_t>(streamIndex) < m_Streams.size() ? m_Streams[streamIndex].lastOpenResult : 0;
+}
+
+SerializedFile* PathNamePersistentManager::OpenStream(int32_t streamIndex)
+{
+    const std::string path = m_Paths[streamIndex];
+    if (path.empty())
+        return nullptr;
+    const std::string absolute = RemapToAbsolutePath(path);
+    if (!IsFileCreated(absolute.c_str()))
+        return nullptr;
+    const uint32_t options = IsBuiltinResourcePath(path) ? SerializedFile::kOptionBuiltinResources : 0;
+
+    // Companion resource files are read whole; the streamed ("resS") slot stays empty.
+    ResourceImage* images[3] = {};
+    const char* const kWholeImageExtensions[2] = { "resG", "res" };
+    for (int kind = 0; kind < 2; ++kind)
+    {
+        const std::string companion = absolute + "." + kWholeImageExtensions[kind];
+        if (IsFileCreated(companion.c_str()))
+            images[kind] = TRELM_NEW(ResourceImage, kMemSerialization)(companion.c_str());
+    }
+
+    SerializedFile* file = TRELM_NEW(SerializedFile, kMemSerialization)(kMemSerialization);
+    const SerializedFile::InitResult result = file->InitializeRead(absolute.c_str(), images, kSerializedFileBlockSize, false, options);
+    StreamRecord& stream = m_Streams[streamIndex];
+    stream.lastOpenResult = result;
+    if (result != SerializedFile::kInitSucceeded)
+    {
+        // Released so the next request tries (and reports) again.
+        file->Release();
+        return nullptr;
+    }
+    stream.file = file;
+    RegisterNameSpace(streamIndex, *file);
+    return file;
+}
+
+void PathNamePersistentManager::RegisterNameSpace(int32_t streamIndex, SerializedFile& file)
+{
+    if (file.GetHighestLocalID() > m_Streams[streamIndex].highestLocalID)
+        m_Streams[streamIndex].highestLocalID = file.GetHighestLocalID();
+    for (size_t i = 0; i < file.GetExternalCount(); ++i)
+    {
+        const int32_t local = static_cast<int32_t>(i + 1);
+        const int32_t global = InsertPathName(file.GetExternal(i).pathName.c_str(), true);
+        // InsertPathName may grow the table: index it afresh.
+        m_Streams[streamIndex].globalToLocal[global] = local;
+        m_Streams[streamIndex].localToGlobal[local] = global;
+    }
+    m_Streams[streamIndex].globalToLocal[streamIndex] = 0;
+    m_Streams[streamIndex].localToGlobal[0] = streamIndex;
+}
+
+void PathNamePersistentManager::CloseStream(StreamRecord& stream, bool freeRemovedList)
+{
+    if (stream.file != nullptr)
+    {
+        stream.file->Release();
+        stream.file = nullptr;
+    }
+    if (freeRemovedList)
+        std::vector<int64_t>().swap(stream.removed);
+    stream.globalToLocal.clear();
+    stream.localToGlobal.clear();
+}
+
+bool PathNamePersistentManager::IsRemoved(const StreamRecord& stream, int64_t localIdentifier) const
+{
+    return std::find(stream.removed.begin(), stream.removed.end(), localIdentifier) != stream.removed.end();
+}
+
+SerializedFile* PathNamePersistentManager::GetSerializedFileIfObjectAvailable(int32_t streamIndex, int64_t localIdentifier, int lockFlags)
+{
+    Locks locks(*this, lockFlags, kMainLockHeld);
+    SerializedFile* file = GetSerializedFile(streamIndex, locks.Flags());
+    if (file == nullptr || IsRemoved(m_Streams[streamIndex], localIdentifier) || !file->IsAvailable(localIdentifier))
+        return nullptr;
+    return file;
+}
+
+void PathNamePersistentManager::UnloadStream(const char* path, bool freeRemovedList)
+{
+    {
+        Mutex::AutoLock lock(m_MainLock);
+        auto found = m_PathToStream.find(ToLowerASCII(path));
+        if (found == m_PathToStream.end() || m_Streams[found->second].file == nullptr)
+            return;
+        CloseStream(m_Streams[found->second], freeRemovedList);
+    }
+    Mutex::AutoLock held(m_HeldPathLock);
+    auto held_path = std::find_if(m_HeldPaths.begin(), m_HeldPaths.end(), [&](const std::string& p) { return StrICmp(p.c_str(), path) == 0; });
+    if (held_path != m_HeldPaths.end())
+        m_HeldPaths.erase(held_path);
+}
+
+void PathNamePersistentManager::UnloadUnusedStreams()
+{
+    Mutex::AutoLock lock(m_MainLock);
+    int unloaded = 0;
+    int kept = 0;
+    for (StreamRecord& stream : m_Streams)
+    {
+        if (stream.file == nullptr)
+            continue;
+        if (stream.file->m_KeepLoaded || stream.file->m_KeepLoadedWithScene || !stream.removed.empty())
+        {
+            ++kept;
+            continue;
+        }
+        CloseStream(stream, true);
+        ++unloaded;
+    }
+    printf("Unloading %d Unused Serialized files (Serialized files now loaded: %d)\n", unloaded, kept);
+}
+
+void PathNamePersistentManager::SetPathRemap(const char* source, const char* target)
+{
+    Mutex::AutoLock lock(m_MainLock);
+    if (target == nullptr || target[0] == '\0')
+        m_PathRemap.erase(source);
+    else
+        m_PathRemap[source] = target;
+}
+
+void PathNamePersistentManager::AddRemovedLocalID(int32_t instanceID)
+{
+    Mutex::AutoLock lock(m_MainLock);
+    SerializedObjectIdentifier identifier;
+    if (!m_Remapper.FindFileAndLocalID(instanceID, identifier) || identifier.serializedFileIndex < 0
+        || static_cast<size_t>(identifier.serializedFileIndex) >= m_Streams.size())
+        return;
+    StreamRecord& stream = m_Streams[identifier.serializedFileIndex];
+    if (!IsRemoved(stream, identifier.localIdentifierInFile))
+        stream.removed.push_back(identifier.localIdentifierInFile);
+}
+
+bool PathNamePersistentManager::IsPathHeld(const char* path)
+{
+    Mutex::AutoLock lock(m_HeldPathLock);
+    return std::any_of(m_HeldPaths.begin(), m_HeldPaths.end(), [&](const std::string& p) { return StrICmp(p.c_str(), path) == 0; });
+}
+
+void PathNamePersistentManager::HoldPath(const char* path)
+{
+    if (IsPathHeld(path))
+        return;
+    Mutex::AutoLock lock(m_HeldPathLock);
+    m_HeldPaths.push_back(path);
+}
+
+// --- Identifiers --------------------------------------------------------------------------------
+
+int32_t PathNamePersistentManager::LocalFileIDToInstanceID(int32_t streamIndex, const LocalSerializedObjectIdentifier& identifier, int lockFlags)
+{
+    if (identifier.localIdentifierInFile == 0)
+        return 0;
+    Locks locks(*this, lockFlags, kMainLockHeld);
+    const int32_t stream = streamIndex == -1 ? m_StreamBeingRead : streamIndex;
+    if (stream < 0 || static_cast<size_t>(stream) >= m_Streams.size())
+        return 0;
+    int32_t globalStream = stream;
+    if (identifier.localSerializedFileIndex != 0)
+    {
+        const std::map<int32_t, int32_t>& localToGlobal = m_Streams[stream].localToGlobal;
+        auto found = localToGlobal.find(identifier.localSerializedFileIndex);
+        if (found == localToGlobal.end())
+            return 0;
+        globalStream = found->second;
+    }
+    const int32_t instanceID = m_Remapper.GetOrCreateInstanceID(SerializedObjectIdentifier{ globalStream, identifier.localIdentifierInFile });
+    if (instanceID != 0 && m_LoadReferencedObjectsAtOnce)
+    {
+        const int flags = lockFlags & ~kMainLockHeld;
+        locks.Release();
+        PreallocateObject(instanceID, flags);
+    }
+    return instanceID;
+}
+
+int32_t PathNamePersistentManager::FileAndPathIDToInstanceID(const LocalSerializedObjectIdentifier& identifier)
+{
+    return LocalFileIDToInstanceID(-1, identifier);
+}
+
+int32_t PathNamePersistentManager::GetInstanceIDFromPathAndLocalID(const char* path, int64_t localIdentifier)
+{
+    Mutex::AutoLock lock(m_MainLock);
+    const int32_t stream = InsertPathName(path, true);
+    return m_Remapper.GetOrCreateInstanceID(SerializedObjectIdentifier{ stream, localIdentifier });
+}
+
+LocalSerializedObjectIdentifier PathNamePersistentManager::InstanceIDToFileAndLocalID(int32_t instanceID)
+{
+    Mutex::AutoLock lock(m_MainLock);
+    SerializedObjectIdentifier identifier;
+    // Nothing sets an active name space: without one there is no file to be local to.
+    if (m_ActiveNameSpace == -1 || !m_Remapper.FindFileAndLocalID(instanceID, identifier))
+        return LocalSerializedObjectIdentifier{};
+    StreamRecord& space = m_Streams[m_ActiveNameSpace];
+    auto found = space.globalToLocal.find(identifier.serializedFileIndex);
+    if (found == space.globalToLocal.end())
+        return LocalSerializedObjectIdentifier{};
+    return LocalSerializedObjectIdentifier{ found->second, identifier.localIdentifierInFile };
+}
+
+bool PathNamePersistentManager::IsObjectAvailable(int32_t instanceID)
+{
+    Mutex::AutoLock lock(m_MainLock);
+    SerializedObjectIdentifier identifier;
+    if (!m_Remapper.FindFileAndLocalID(instanceID, identifier))
+        return false;
+    SerializedFile* file = GetSerializedFileIfObjectAvailable(identifier.serializedFileIndex, identifier.localIdentifierInFile, kMainLockHeld);
+    if (file == nullptr)
+        return false;
+    const TypeRecord* type = file->GetTypeOfObject(identifier.localIdentifierInFile);
+    return type != nullptr && !type->isAbstract;
+}
+
+void PathNamePersistentManager::MakeObjectUnpersistent(int32_t instanceID, int mode)
+{
+    (void)mode;
+    Mutex::AutoLock lock(m_MainLock);
+    m_Remapper.RemoveInstanceID(instanceID);
+    if (Object* object = Object::IDToPointer(instanceID))
+        Object::SetPersistentFlag(object, false);
+}
+
+// --- Producing and reading ---------------------------------------------------------------------
+
+Object* PathNamePersistentManager::ProduceObject(SerializedFile& file, int64_t localIdentifier, int32_t instanceID)
+{
+    const TypeRecord* type = nullptr;
+    ScriptTypeReference script{ -1, 0 };
+    MemLabelId label = kMemBaseObject;
+    if (!file.GetObjectInfo(localIdentifier, type, script, label))
+        return nullptr;
+    Object* object = Object::CreateByType(Object::GetTypeStatic(), type, instanceID, label, kCreateObjectFromNonMainThread);
+    if (object == nullptr)
+    {
+        if (type != nullptr)
+            DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0,
+                "Could not produce class with ID %d.\nThis could be caused by a class being stripped from the build even though it is needed. Try disabling 'Strip Engine Code' in Player Settings.",
+                type->classID);
+        else
+            DebugStringToFile("Could not produce class with NULL type.", __FILE__, __LINE__, LogMode::kError);
+        return nullptr;
+    }
+    return object;
+}
+
+Object* PathNamePersistentManager::ProduceQueuedObject(SerializedFile& file, int64_t localIdentifier, int32_t instanceID, bool readRequested, int lockFlags)
+{
+    Locks locks(*this, lockFlags, kIntegrationLockHeld);
+    auto found = m_ActivationQueue.find(instanceID);
+    if (found != m_ActivationQueue.end())
+    {
+        if (readRequested)
+            found->second.readRequested = true;
+        return found->second.object;
+    }
+    Object* object = ProduceObject(file, localIdentifier, instanceID);
+    if (object == nullptr)
+        return nullptr;
+    Object::SetPersistentFlag(object, true);
+    ActivationRecord record;
+    record.object = object;
+    record.readRequested = readRequested;
+    m_ActivationQueue.emplace(instanceID, record);
+    return object;
+}
+
+Object* PathNamePersistentManager::PreallocateObject(int32_t instanceID, int lockFlags)
+{
+    if (Object* alive = Object::IDToPointer(instanceID))
+        return alive;
+    Locks locks(*this, lockFlags, kMainLockHeld);
+    SerializedObjectIdentifier identifier;
+    if (!m_Remapper.FindFileAndLocalID(instanceID, identifier))
+        return nullptr;
+    SerializedFile* file = GetSerializedFileIfObjectAvailable(identifier.serializedFileIndex, identifier.localIdentifierInFile, locks.Flags());
+    if (file == nullptr)
+        return nullptr;
+    return ProduceQueuedObject(*file, identifier.localIdentifierInFile, instanceID, false, locks.Flags());
+}
+
+Object* PathNamePersistentManager::LoadObjectFromFile(int32_t instanceID, const SerializedObjectIdentifier& identifier, bool persistent, int lockFlags)
+{
+    // The main lock is held throughout, so the file cannot be released under the read.
+    Locks main(*this, lockFlags, kMainLockHeld);
+    SerializedFile* file = GetSerializedFileIfObjectAvailable(identifier.serializedFileIndex, identifier.localIdentifierInFile, main.Flags());
+    if (file == nullptr)
+        return nullptr;
+    Object* object = ProduceQueuedObject(*file, identifier.localIdentifierInFile, instanceID, true, main.Flags());
+    if (object == nullptr)
+        return nullptr;
+
+    const TypeTree* typeTree = nullptr;
+    bool readWithTypeTree = false;
+    const int32_t outerStream = m_StreamBeingRead;
+    m_StreamBeingRead = identifier.serializedFileIndex;
+    file->ReadObject(identifier.localIdentifierInFile, 1, persistent, &typeTree, &readWithTypeTree, *object);
+    m_StreamBeingRead = outerStream;
+
+    Locks locks(*this, main.Flags(), kIntegrationLockHeld);
+    auto found = m_ActivationQueue.find(instanceID);
+    if (found != m_ActivationQueue.end())
+    {
+        found->second.typeTree = typeTree;
+        found->second.readWithTypeTree = readWithTypeTree;
+        found->second.completed = true;
+    }
+    return object;
+}
+
+Object* PathNamePersistentManager::TakeCompletedQueuedObject(int32_t instanceID)
+{
+    Mutex::AutoLock lock(m_IntegrationLock);
+    auto found = m_ActivationQueue.find(instanceID);
+    if (found == m_ActivationQueue.end() || !found->second.completed)
+        return nullptr;
+    Object* object = found->second.object;
+    m_ActivationQueue.erase(found);
+    Object::RegisterInstanceID(object);
+    return object;
+}
+
+Object* PathNamePersistentManager::LoadObject(int32_t instanceID)
+{
+    if (Object* queued = TakeCompletedQueuedObject(instanceID))
+    {
+        ManagedProxyScope scope;
+        queued->AwakeFromLoad(kDidLoadFromDisk);
+        return queued;
+    }
+    Mutex::AutoLock lock(m_MainLock);
+    if (m_StreamBeingRead != -1)
+    {
+        DebugStringToFile("Recursive Serialization is not supported. You can't dereference a PPtr while loading. (Constructors of C# classes may not load objects either. See stacktrace.)",
+            __FILE__, __LINE__, LogMode::kError);
+        return nullptr;
+    }
+    Object* object = LoadObjectLocked(instanceID, kMainLockHeld);
+    if (object != nullptr)
+        LoadAndIntegrateAllQueuedObjects(kMainLockHeld);
+    // The awake calls may have destroyed it.
+    return Object::IDToPointer(instanceID);
+}
+
+Object* PathNamePersistentManager::LoadObjectLocked(int32_t instanceID, int lockFlags)
+{
+    {
+        Locks locks(*this, lockFlags, kIntegrationLockHeld);
+        auto found = m_ActivationQueue.find(instanceID);
+        if (found != m_ActivationQueue.end() && found->second.readRequested)
+            return found->second.object;
+    }
+    SerializedObjectIdentifier identifier;
+    if (!m_Remapper.FindFileAndLocalID(instanceID, identifier))
+        return nullptr;
+    return LoadObjectFromFile(instanceID, identifier, true, lockFlags);
+}
+
+Object* PathNamePersistentManager::ReadObject(int32_t instanceID, int lockFlags)
+{
+    if (Object* alive = Object::IDToPointer(instanceID))
+        return alive;
+    Locks locks(*this, lockFlags, kMainLockHeld);
+    if (m_StreamBeingRead != -1)
+        return FindPendingObject(instanceID);
+    return LoadObjectLocked(instanceID, locks.Flags());
+}
+
+Object* PathNamePersistentManager::FindPendingObject(int32_t instanceID)
+{
+    Mutex::AutoLock lock(m_IntegrationLock);
+    auto found = m_ActivationQueue.find(instanceID);
+    return found != m_ActivationQueue.end() ? found->second.object : nullptr;
+}
+
+void PathNamePersistentManager::LoadRemainingQueuedObjects(int lockFlags)
+{
+    Locks locks(*this, lockFlags, kMainLockHeld);
+    for (;;)
+    {
+        std::vector<QueuedRead> reads;
+        {
+            Locks integration(*this, locks.Flags(), kIntegrationLockHeld);
+            for (const auto& entry : m_ActivationQueue)
+            {
+                if (entry.second.readRequested)
+                    continue;
+                SerializedObjectIdentifier identifier;
+                if (m_Remapper.FindFileAndLocalID(entry.first, identifier))
+                    reads.push_back(QueuedRead{ identifier.serializedFileIndex, identifier.localIdentifierInFile, entry.first });
+            }
+        }
+        if (reads.empty())
+            return;
+        std::sort(reads.begin(), reads.end());
+        for (const QueuedRead& read : reads)
+        {
+            if (m_Abort)
+                return;
+            LoadObjectFromFile(read.instanceID, SerializedObjectIdentifier{ read.stream, read.localIdentifier }, true, locks.Flags());
+        }
+    }
+}
+
+void PathNamePersistentManager::LoadAndIntegrateAllQueuedObjects(int lockFlags)
+{
+    LoadRemainingQueuedObjects(lockFlags);
+    IntegrateAllQueuedObjects();
+}
+
+void PathNamePersistentManager::IntegrateAllQueuedObjects()
+{
+    AwakeFromLoadQueue awake(kMemTempAlloc);
+    {
+        Mutex::AutoLock lock(m_IntegrationLock);
+        if (m_ActivationQueue.empty())
+            return;
+        awake.Reserve(m_ActivationQueue.size());
+        for (auto& entry : m_ActivationQueue)
+            awake.Add(*entry.second.object);
+        m_ActivationQueue.clear();
+    }
+    awake.RegisterObjects();
+    ManagedProxyScope scope;
+    awake.AwakeAllSortedByID();
+}
+
+size_t PathNamePersistentManager::GetQueuedObjectCount()
+{
+    Mutex::AutoLock lock(m_IntegrationLock);
+    return m_ActivationQueue.size();
+}
+
+void PathNamePersistentManager::LoadObjects(const int32_t* instanceIDs, size_t count)
+{
+    Mutex::AutoLock lock(m_MainLock);
+    std::vector<QueuedRead> reads;
+    reads.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const int32_t id = instanceIDs[i];
+        if (id == 0 || Object::IDToPointer(id) != nullptr || FindPendingObject(id) != nullptr)
+            continue;
+        SerializedObjectIdentifier identifier;
+        if (m_Remapper.FindFileAndLocalID(id, identifier))
+            reads.push_back(QueuedRead{ identifier.serializedFileIndex, identifier.localIdentifierInFile, id });
+    }
+    std::sort(reads.begin(), reads.end());
+    for (const QueuedRead& read : reads)
+    {
+        if (m_Abort)
+            break;
+        LoadObjectFromFile(read.instanceID, SerializedObjectIdentifier{ read.stream, read.localIdentifier }, true, kMainLockHeld);
+    }
+    LoadRemainingQueuedObjects(kMainLockHeld);
+}
+
+int PathNamePersistentManager::LoadFileCompletely(const char* path)
+{
+    return LoadFileCompletely(path, nullptr, nullptr, -1, 0, kLockFlagNone) ? 1 : 0;
+}
+
+bool PathNamePersistentManager::LoadFileCompletely(const char* path, const int64_t* identifiers, int32_t* outInstanceIDs, int32_t count, int options, int lockFlags)
+{
+    Locks locks(*this, lockFlags, kMainLockHeld);
+    const int32_t stream = InsertPathName(path, true);
+    SerializedFile* file = GetSerializedFile(stream, locks.Flags());
+    if (file == nullptr)
+        return true;
+
+    std::vector<int64_t> locals;
+    if (count == -1 || identifiers == nullptr)
+    {
+        dynamic_array<int64_t> creatable(kMemTempAlloc);
+        file->GetAllCreatableObjects(creatable);
+        for (int64_t local : creatable)
+        {
+            if (!IsRemoved(m_Streams[stream], local))
+                locals.push_back(local);
+        }
+    }
+    else
+    {
+        locals.assign(identifiers, identifiers + count);
+    }
+
+    const bool reserve = (options & kLoadReserveInstanceIDs) != 0;
+    std::vector<int32_t> ids(locals.size(), 0);
+    if (reserve)
+    {
+        int32_t first = 0, last = 0;
+        if (!m_Remapper.ReserveRange(m_Streams[stream].highestLocalID, stream, first, last))
+        {
+            DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0, "The file '%s' is not loaded: its local identifiers are too large.", path);
+            return true;
+        }
+        for (size_t i = 0; i < locals.size(); ++i)
+            ids[i] = m_Remapper.GetOrCreateInstanceID(SerializedObjectIdentifier{ stream, locals[i] });
+    }
+    else
+    {
+        for (size_t i = 0; i < locals.size(); ++i)
+        {
+            const int32_t id = m_Remapper.GetOrCreateInstanceID(SerializedObjectIdentifier{ stream, locals[i] });
+            const bool known = Object::IDToPointer(id) != nullptr || FindPendingObject(id) != nullptr;
+            ids[i] = known ? 0 : id;
+        }
+    }
+
+    const bool previousAtOnce = m_LoadReferencedObjectsAtOnce;
+    if (options & kLoadReferencedObjectsAtOnce)
+        m_LoadReferencedObjectsAtOnce = true;
+    for (size_t i = 0; i < locals.size() && !m_Abort; ++i)
+    {
+        if (ids[i] != 0)
+            LoadObjectFromFile(ids[i], SerializedObjectIdentifier{ stream, locals[i] }, !reserve, locks.Flags());
+    }
+    LoadRemainingQueuedObjects(locks.Flags());
+    if (reserve)
+        m_Remapper.ClearReservedRange();
+    m_LoadReferencedObjectsAtOnce = previousAtOnce;
+
+    if (outInstanceIDs != nullptr)
+        std::copy(ids.begin(), ids.end(), outInstanceIDs);
+    return false;
+}
+
+bool PathNamePersistentManager::LoadFileCompletelyAndIntegrate(const char* path)
+{
+    const bool failed = LoadFileCompletely(path, nullptr, nullptr, -1, 0, kLockFlagNone);
+    IntegrateAllQueuedObjects();
+    return failed;
+}
+
+bool PathNamePersistentManager::ReloadFromDisk(Object& object)
+{
+    const int32_t instanceID = object.GetInstanceID();
+    Mutex::AutoLock lock(m_MainLock);
+    SerializedObjectIdentifier identifier;
+    if (!m_Remapper.FindFileAndLocalID(instanceID, identifier))
+    {
+        DebugStringToFile("Trying to reload asset from disk that is not stored on disk", __FILE__, __LINE__, LogMode::kError, instanceID);
+        return false;
+    }
+    SerializedFile* file = GetSerializedFileIfObjectAvailable(identifier.serializedFileIndex, identifier.localIdentifierInFile, kMainLockHeld);
+    if (file == nullptr)
+    {
+        DebugStringToFile("Trying to reload asset but can't find object on disk", __FILE__, __LINE__, LogMode::kError, instanceID);
+        return false;
+    }
+    m_StreamBeingRead = identifier.serializedFileIndex;
+    file->ReadObject(identifier.localIdentifierInFile, 1, true, nullptr, nullptr, object);
+    m_StreamBeingRead = -1;
+    {
+        ManagedProxyScope scope;
+        object.AwakeFromLoad(kDidLoadFromDisk);
+    }
+    LoadAndIntegrateAllQueuedObjects(kMainLockHeld);
+    return true;
+}
+
+// --- Start-up and shutdown -----------------------------------------------------------------------
+
+void InitPathNamePersistentManager()
+{
+    if (s_Manager != nullptr)
+        return;
+    s_Manager = TRELM_NEW(PathNamePersistentManager, kMemManager)();
+    SetPersistentManager(s_Manager);
+}
+
+void CleanupPersistentManager()
+{
+    if (s_Manager == nullptr)
+        return;
+    SetPersistentManager(nullptr);
+    TRELM_DELETE(s_Manager, kMemManager);
+    s_Manager = nullptr;
+}

@@ -1,0 +1,167 @@
+#pragma once
+// PathNamePersistentManager: the player's persistent manager. Streams are serialized files
+// addressed by path name (the stream index is the path's position in the list); each opens on
+// first use. Objects load on demand by instance ID, whole files load at once, and both leave
+// what they read in the activation queue until it is integrated (registered and awoken).
+//
+//   Streams ........... InsertPathName, PathIDToPathName, GetSerializedFile, UnloadStream,
+//                       UnloadUnusedStreams, SetPathRemap, AddRemovedLocalID, IsPathHeld
+//   Identifiers ....... FileAndPathIDToInstanceID, LocalFileIDToInstanceID,
+//                       InstanceIDToFileAndLocalID, IsObjectAvailable
+//   Loading ........... LoadObject, LoadObjects, LoadFileCompletely(AndIntegrate), ReloadFromDisk
+//   Activation queue .. FindPendingObject, IntegrateAllQueuedObjects, TryLockIntegration
+//
+// Locks: the main lock serialises every file read and the stream tables; the integration lock
+// guards the activation queue; the held-path set has its own. All recursive. Order: main before
+// integration. A lock-flags argument says which of the first two the caller already holds.
+
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/Remapper.h"
+#include "Runtime/Threads/Mutex.h"
+
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class SerializedFile;
+class TypeTree;
+
+class PathNamePersistentManager : public PersistentManager
+{
+public:
+    enum LockFlags
+    {
+        kLockFlagNone = 0,
+        kMainLockHeld = 1,
+        kIntegrationLockHeld = 2,
+    };
+    // LoadFileCompletely options.
+    enum LoadOptions
+    {
+        kLoadReserveInstanceIDs = 1,        // IDs from a reserved block, read non-persistent
+        kLoadReferencedObjectsAtOnce = 2,   // referenced objects are produced as they are read
+    };
+    static constexpr uint32_t kSerializedFileBlockSize = 7168;
+
+    PathNamePersistentManager();
+    ~PathNamePersistentManager() override;
+
+    // --- PersistentManager --------------------------------------------------------------------
+    Object* LoadObject(int32_t instanceID) override;
+    Object* ReadObject(int32_t instanceID, int lockFlags) override;
+    Object* FindPendingObject(int32_t instanceID) override;
+    LocalSerializedObjectIdentifier InstanceIDToFileAndLocalID(int32_t instanceID) override;
+    int32_t FileAndPathIDToInstanceID(const LocalSerializedObjectIdentifier& identifier) override;
+    int32_t GetInstanceIDFromPathAndLocalID(const char* path, int64_t localIdentifier) override;
+    bool IsObjectAvailable(int32_t instanceID) override;
+    void MakeObjectUnpersistent(int32_t instanceID, int mode) override;
+    void LoadObjects(const int32_t* instanceIDs, size_t count) override;
+    // Non-zero when the file could not be opened (or its identifiers do not fit a reserved
+    // block); the objects read wait in the activation queue.
+    int LoadFileCompletely(const char* path) override;
+
+    // --- Streams -------------------------------------------------------------------------------
+    // The path's stream index (case-insensitive); -1 when absent and create is false.
+    int32_t InsertPathName(const char* path, bool create);
+    // "" for an index without stream.
+    std::string PathIDToPathName(int32_t streamIndex);
+    // The stream's open file, opened on first use; null when it does not open.
+    SerializedFile* GetSerializedFile(int32_t streamIndex, int lockFlags = kLockFlagNone);
+    int32_t GetLastOpenResult(int32_t streamIndex);
+    // Releases the stream's file (and its removed list when asked); the stream keeps its index.
+    void UnloadStream(const char* path, bool freeRemovedList);
+    // Releases every open file not kept loaded and without removed objects.
+    void UnloadUnusedStreams();
+    // An empty target removes the source's entry. Case-insensitive on the source.
+    void SetPathRemap(const char* source, const char* target);
+    // The object's local identifier is never read from its file again.
+    void AddRemovedLocalID(int32_t instanceID);
+    bool IsPathHeld(const char* path);
+    void HoldPath(const char* path);
+
+    // --- Identifiers -----------------------------------------------------------------------------
+    // A reference read from a file: stream -1 is the stream being read.
+    int32_t LocalFileIDToInstanceID(int32_t streamIndex, const LocalSerializedObjectIdentifier& identifier, int lockFlags = kLockFlagNone);
+
+    // --- Loading ------------------------------------------------------------------------------
+    // identifiers null and count -1: every creatable object. outInstanceIDs may be null. True
+    // when the file could not be loaded.
+    bool LoadFileCompletely(const char* path, const int64_t* identifiers, int32_t* outInstanceIDs, int32_t count, int options, int lockFlags);
+    // Loads every object of the file and integrates them; true on failure.
+    bool LoadFileCompletelyAndIntegrate(const char* path);
+    bool ReloadFromDisk(Object& object);
+
+    // --- Activation queue --------------------------------------------------------------------------
+    // Registers and awakes every queued object (main thread).
+    void IntegrateAllQueuedObjects();
+    // Reads queued objects not yet read, then integrates all.
+    void LoadAndIntegrateAllQueuedObjects(int lockFlags = kLockFlagNone);
+    size_t GetQueuedObjectCount();
+    bool TryLockIntegration() { return m_IntegrationLock.TryLock(); }
+    void UnlockIntegration() { m_IntegrationLock.Unlock(); }
+    // While set, loops that read queued objects stop early.
+    void SetAbort(bool abort) { m_Abort = abort; }
+
+    Remapper& GetRemapperForTests() { return m_Remapper; }
+
+private:
+    struct StreamRecord
+    {
+        SerializedFile* file = nullptr;
+        int64_t highestLocalID = 0;
+        std::vector<int64_t> removed;
+        int32_t lastOpenResult = 0;
+        std::map<int32_t, int32_t> globalToLocal;
+        std::map<int32_t, int32_t> localToGlobal;
+    };
+    struct ActivationRecord
+    {
+        Object* object = nullptr;
+        const TypeTree* typeTree = nullptr;
+        bool readWithTypeTree = false;
+        bool completed = false;
+        bool readRequested = false;
+    };
+    struct CaseInsensitiveLess
+    {
+        bool operator()(const std::string& a, const std::string& b) const;
+    };
+    class Locks;
+
+    SerializedFile* OpenStream(int32_t streamIndex);
+    void RegisterNameSpace(int32_t streamIndex, SerializedFile& file);
+    void CloseStream(StreamRecord& stream, bool freeRemovedList);
+    bool IsRemoved(const StreamRecord& stream, int64_t localIdentifier) const;
+    SerializedFile* GetSerializedFileIfObjectAvailable(int32_t streamIndex, int64_t localIdentifier, int lockFlags);
+    std::string RemapToAbsolutePath(const std::string& path);
+
+    Object* ProduceObject(SerializedFile& file, int64_t localIdentifier, int32_t instanceID);
+    // The queued object of the ID, produced (unread) when it is not queued yet.
+    Object* ProduceQueuedObject(SerializedFile& file, int64_t localIdentifier, int32_t instanceID, bool readRequested, int lockFlags);
+    Object* PreallocateObject(int32_t instanceID, int lockFlags);
+    Object* LoadObjectFromFile(int32_t instanceID, const SerializedObjectIdentifier& identifier, bool persistent, int lockFlags);
+    Object* LoadObjectLocked(int32_t instanceID, int lockFlags);
+    void LoadRemainingQueuedObjects(int lockFlags);
+    Object* TakeCompletedQueuedObject(int32_t instanceID);
+
+    std::vector<StreamRecord> m_Streams;
+    std::vector<std::string> m_Paths;
+    std::map<std::string, int32_t> m_PathToStream;     // ASCII lower-cased path
+    Remapper m_Remapper;
+    std::map<std::string, std::string, CaseInsensitiveLess> m_PathRemap;
+    int32_t m_StreamBeingRead = -1;
+    int32_t m_ActiveNameSpace = -1;
+    std::vector<std::string> m_HeldPaths;
+    std::unordered_map<int32_t, ActivationRecord> m_ActivationQueue;
+    Mutex m_MainLock;
+    Mutex m_IntegrationLock;
+    Mutex m_HeldPathLock;
+    bool m_LoadReferencedObjectsAtOnce = false;
+    bool m_Abort = false;
+};
+
+// Engine start-up: creates the manager and installs it as GetPersistentManager's.
+void InitPathNamePersistentManager();
+// Shutdown: closes every stream and destroys the manager.
+void CleanupPersistentManager();

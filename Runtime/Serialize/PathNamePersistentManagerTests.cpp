@@ -1,0 +1,385 @@
+// The persistent manager over files the data builder writes into a scratch data folder.
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+
+#include "Runtime/BaseClasses/BaseClassesTestTypes.h"
+#include "Runtime/BaseClasses/GameObjectTestTypes.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/BaseClasses/ObjectModelTestMain.h"
+#include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/Serialize/SerializationCaching/ResourceImage.h"
+#include "Runtime/Serialize/SerializeTestTypes.h"
+#include "Runtime/Serialize/SerializeTransfer.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Utilities/FileVFS.h"
+#include "Runtime/Utilities/TestLogCapture.h"
+#include "Runtime/VirtualFileSystem/FileSystemTestSupport.h"
+#include "Tools/DataBuilder/SerializedFileWriter.h"
+#include "Tools/DataBuilder/WriteReferenceScope.h"
+#include "Tools/DataBuilder/WriteRemapper.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+// Dereferences its target from inside its own read when asked to.
+class TestDereferencingObject : public NamedObject
+{
+    TRELM_DECLARE_OBJECT_CLASS(TestDereferencingObject, NamedObject)
+    TRELM_DECLARE_SERIALIZE(TestDereferencingObject)
+public:
+    explicit TestDereferencingObject(MemLabelId label) : NamedObject(label) {}
+
+    PPtr<Object> m_Target;
+    int m_Awakes = 0;
+    void AwakeFromLoad(int mode) override { Super::AwakeFromLoad(mode); ++m_Awakes; }
+
+    static bool s_DereferenceWhileReading;
+    static Object* s_SeenWhileReading;
+};
+
+bool TestDereferencingObject::s_DereferenceWhileReading = false;
+Object* TestDereferencingObject::s_SeenWhileReading = nullptr;
+
+TRELM_IMPLEMENT_OBJECT_CLASS(TestDereferencingObject)
+
+template<class TransferFunction>
+void TestDereferencingObject::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Target, "m_Target");
+    if (s_DereferenceWhileReading)
+        s_SeenWhileReading = Object::LoadFromPersistentManager(m_Target.GetInstanceID());
+}
+TRELM_IMPLEMENT_SERIALIZE(TestDereferencingObject)
+
+namespace
+{
+    bool Logged(const TestLogCapture& log, const std::string& text)
+    {
+        for (const std::string& message : log.Messages())
+        {
+            if (message.find(text) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+
+    class PathNamePersistentManagerTests : public FileSystemTest
+    {
+    protected:
+        void SetUp() override
+        {
+            FileSystemTest::SetUp();
+            CreateAsyncReadManager();
+            m_PreviousDirectory = GetCurrentDirectory().c_str();
+            SetCurrentDirectory(m_Scratch.Path().c_str());
+            m_Manager = new PathNamePersistentManager();
+            SetPersistentManager(m_Manager);
+        }
+        void TearDown() override
+        {
+            SetPersistentManager(nullptr);
+            delete m_Manager;
+            SetCurrentDirectory(m_PreviousDirectory.c_str());
+            DestroyAsyncReadManager();
+            FileSystemTest::TearDown();
+        }
+
+        // Writes the objects of each file in the scratch folder under its name, each object to
+        // the file given beside it, and destroys the originals.
+        void WriteFiles(const std::vector<std::pair<Object*, const char*>>& objects)
+        {
+            WriteRemapper remapper;
+            std::vector<std::string> names;
+            for (const auto& entry : objects)
+            {
+                const int32_t file = remapper.AddFile(entry.second);
+                remapper.Assign(entry.first->GetInstanceID(), file);
+                if (size_t(file) == names.size())
+                    names.push_back(entry.second);
+            }
+            for (size_t file = 0; file < names.size(); ++file)
+            {
+                SerializedFileWriter writer(m_Scratch.Path().c_str());
+                {
+                    WriteReferenceScope scope(remapper, int32_t(file), writer);
+                    for (const auto& entry : objects)
+                    {
+                        if (names[file] == entry.second)
+                            writer.AddObject(*entry.first);
+                    }
+                }
+                dynamic_array<uint8_t> bytes(kMemSerialization);
+                ASSERT_TRUE(writer.Write(bytes));
+                m_Scratch.Write(names[file], std::string(bytes.begin(), bytes.end()));
+            }
+            for (const auto& entry : objects)
+                Object::DestroyObject(entry.first);
+        }
+
+        // level0: 1 = B (referencing A); shared.assets: 1 = A (m_Count 7).
+        void WriteTwoFiles()
+        {
+            TestReferencingObject* a = CreateObjectFromCode<TestReferencingObject>();
+            a->SetName("A");
+            a->m_Count = 7;
+            TestReferencingObject* b = CreateObjectFromCode<TestReferencingObject>();
+            b->SetName("B");
+            b->m_Strong = PPtr<Object>(a);
+            WriteFiles({ { b, "level0" }, { a, "shared.assets" } });
+        }
+
+        PathNamePersistentManager* m_Manager = nullptr;
+        std::string m_PreviousDirectory;
+    };
+}
+
+TEST_F(PathNamePersistentManagerTests, LoadsByInstanceIDAcrossFilesThroughAnExternalReference)
+{
+    WriteTwoFiles();
+    TestLogCapture log;
+    const int32_t idB = m_Manager->GetInstanceIDFromPathAndLocalID("level0", 1);
+    EXPECT_TRUE(m_Manager->IsObjectAvailable(idB));
+    TestReferencingObject* b = dynamic_cast<TestReferencingObject*>(Object::LoadFromPersistentManager(idB));
+    ASSERT_NE(nullptr, b);
+    EXPECT_STREQ("B", b->GetName());
+    EXPECT_TRUE(b->IsPersistent());
+    EXPECT_EQ(b, Object::IDToPointer(idB));
+
+    // The reference names the other file's object; dereferencing it loads that file.
+    const int32_t idA = b->m_Strong.GetInstanceID();
+    EXPECT_NE(0, idA);
+    EXPECT_EQ(idA, m_Manager->GetInstanceIDFromPathAndLocalID("SHARED.assets", 1));
+    TestReferencingObject* a = dynamic_cast<TestReferencingObject*>(b->m_Strong.Get());
+    ASSERT_NE(nullptr, a);
+    EXPECT_STREQ("A", a->GetName());
+    EXPECT_EQ(7, a->m_Count);
+    EXPECT_EQ(0u, m_Manager->GetQueuedObjectCount());
+    // No active name space: no file to be local to.
+    const LocalSerializedObjectIdentifier local = m_Manager->InstanceIDToFileAndLocalID(idA);
+    EXPECT_EQ(0, local.localSerializedFileIndex);
+    EXPECT_EQ(0, local.localIdentifierInFile);
+    for (const std::string& message : log.Messages())
+        ADD_FAILURE() << message;
+    Object::DestroyObject(a);
+    Object::DestroyObject(b);
+}
+
+TEST_F(PathNamePersistentManagerTests, UnknownMissingAndRemovedObjectsGiveNull)
+{
+    WriteTwoFiles();
+    TestLogCapture log;
+    EXPECT_EQ(nullptr, m_Manager->LoadObject(123456));
+    EXPECT_FALSE(m_Manager->IsObjectAvailable(123456));
+    // A missing file stays closed without a message.
+    const int32_t missing = m_Manager->GetInstanceIDFromPathAndLocalID("nothing-here", 1);
+    EXPECT_EQ(nullptr, m_Manager->LoadObject(missing));
+    EXPECT_EQ(0u, log.Count());
+    // A local identifier the file does not hold.
+    EXPECT_EQ(nullptr, m_Manager->LoadObject(m_Manager->GetInstanceIDFromPathAndLocalID("level0", 99)));
+
+    // A removed object is never read again, even after its stream is reopened.
+    const int32_t idA = m_Manager->GetInstanceIDFromPathAndLocalID("shared.assets", 1);
+    m_Manager->AddRemovedLocalID(idA);
+    EXPECT_FALSE(m_Manager->IsObjectAvailable(idA));
+    EXPECT_EQ(nullptr, m_Manager->LoadObject(idA));
+    m_Manager->UnloadStream("shared.assets", false);
+    EXPECT_EQ(nullptr, m_Manager->LoadObject(idA));
+    // Streams with removed objects survive the unused-stream pass.
+    m_Manager->UnloadUnusedStreams();
+    EXPECT_NE(nullptr, m_Manager->GetSerializedFile(m_Manager->InsertPathName("shared.assets", false)));
+    m_Manager->UnloadStream("shared.assets", true);
+    Object* a = m_Manager->LoadObject(idA);
+    EXPECT_NE(nullptr, a);
+    Object::DestroyObject(a);
+}
+
+TEST_F(PathNamePersistentManagerTests, DereferencingWhileReadingLogsTheRecursionMessageAndGivesNull)
+{
+    TestReferencingObject* target = CreateObjectFromCode<TestReferencingObject>();
+    TestDereferencingObject* reader = CreateObjectFromCode<TestDereferencingObject>();
+    reader->m_Target = PPtr<Object>(target);
+    WriteFiles({ { reader, "level0" }, { target, "level0" } });
+
+    TestLogCapture log;
+    TestDereferencingObject::s_DereferenceWhileReading = true;
+    TestDereferencingObject::s_SeenWhileReading = reinterpret_cast<Object*>(1);
+    Object* loaded = m_Manager->LoadObject(m_Manager->GetInstanceIDFromPathAndLocalID("level0", 1));
+    TestDereferencingObject::s_DereferenceWhileReading = false;
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_EQ(nullptr, TestDereferencingObject::s_SeenWhileReading);
+    EXPECT_TRUE(Logged(log, "Recursive Serialization is not supported. You can't dereference a PPtr while loading."));
+    // The outer load went on: the target was read in the same pass afterwards.
+    Object* loadedTarget = static_cast<TestDereferencingObject*>(loaded)->m_Target.Get();
+    EXPECT_NE(nullptr, loadedTarget);
+    Object::DestroyObject(loaded);
+    Object::DestroyObject(loadedTarget);
+}
+
+TEST_F(PathNamePersistentManagerTests, WholeFileLoadWithAReservedRangeThenUnload)
+{
+    std::vector<std::pair<Object*, const char*>> objects;
+    for (int i = 0; i < 3; ++i)
+    {
+        TestDereferencingObject* object = CreateObjectFromCode<TestDereferencingObject>();
+        object->SetName(("O" + std::to_string(i)).c_str());
+        objects.push_back({ object, "level1" });
+    }
+    static_cast<TestDereferencingObject*>(objects[2].first)->m_Target = PPtr<Object>(objects[0].first);
+    WriteFiles(objects);
+
+    int32_t ids[3] = {};
+    const int32_t before = m_Manager->GetRemapperForTests().GetHighestID();
+    EXPECT_FALSE(m_Manager->LoadFileCompletely("level1", nullptr, ids, -1, PathNamePersistentManager::kLoadReserveInstanceIDs, 0));
+    // first = before + 2 is local identifier 0; local k is first + 2k.
+    EXPECT_EQ(before + 4, ids[0]);
+    EXPECT_EQ(before + 6, ids[1]);
+    EXPECT_EQ(before + 8, ids[2]);
+    EXPECT_EQ(-1, m_Manager->GetRemapperForTests().GetReservedFileIndex());
+    EXPECT_EQ(3u, m_Manager->GetQueuedObjectCount());
+    m_Manager->IntegrateAllQueuedObjects();
+    TestDereferencingObject* third = dynamic_cast<TestDereferencingObject*>(Object::IDToPointer(ids[2]));
+    ASSERT_NE(nullptr, third);
+    EXPECT_EQ(1, third->m_Awakes);
+    EXPECT_STREQ("O2", third->GetName());
+    EXPECT_EQ(ids[0], third->m_Target.GetInstanceID());
+    EXPECT_FALSE(third->IsPersistent());
+
+    m_Manager->UnloadStream("level1", true);
+    EXPECT_EQ(nullptr, m_Manager->GetSerializedFile(-5));
+    for (int32_t id : ids)
+        Object::DestroyObject(Object::IDToPointer(id));
+}
+
+TEST_F(PathNamePersistentManagerTests, LoadFileCompletelyAnswersTrueWhenTheFileDoesNotOpen)
+{
+    // The game-manager loader relies on a non-zero answer meaning failure.
+    TestLogCapture log;
+    EXPECT_NE(0, static_cast<PersistentManager*>(m_Manager)->LoadFileCompletely("no-such-file"));
+    m_Scratch.Write("garbage", "not a serialized file at all, only text");
+    EXPECT_NE(0, static_cast<PersistentManager*>(m_Manager)->LoadFileCompletely("garbage"));
+    EXPECT_NE(0, m_Manager->GetLastOpenResult(m_Manager->InsertPathName("garbage", false)));
+    TestReferencingObject* a = CreateObjectFromCode<TestReferencingObject>();
+    WriteFiles({ { a, "good" } });
+    EXPECT_EQ(0, static_cast<PersistentManager*>(m_Manager)->LoadFileCompletely("good"));
+    m_Manager->IntegrateAllQueuedObjects();
+    Object::DestroyObject(Object::IDToPointer(m_Manager->GetInstanceIDFromPathAndLocalID("good", 1)));
+}
+
+TEST_F(PathNamePersistentManagerTests, AFileWhoseIdentifiersDoNotFitAReservedRangeIsRejected)
+{
+    TestReferencingObject* a = CreateObjectFromCode<TestReferencingObject>();
+    WriteFiles({ { a, "level2" } });
+    // Leave less room than the file's largest identifier needs.
+    m_Manager->GetRemapperForTests().AdvanceHighestID(Remapper::kMaxInstanceID - 3 - m_Manager->GetRemapperForTests().GetHighestID());
+    TestLogCapture log;
+    EXPECT_TRUE(m_Manager->LoadFileCompletely("level2", nullptr, nullptr, -1, PathNamePersistentManager::kLoadReserveInstanceIDs, 0));
+    EXPECT_TRUE(Logged(log, "The file 'level2' is not loaded"));
+    EXPECT_EQ(0u, m_Manager->GetQueuedObjectCount());
+}
+
+TEST_F(PathNamePersistentManagerTests, BuiltinResourceNameIsMatchedWithoutCaseAndCompanionsLoadWhole)
+{
+    m_Scratch.MakeFolder("Library");
+    TestReferencingObject* a = CreateObjectFromCode<TestReferencingObject>();
+    WriteFiles({ { a, "Library/Trelm Default Resources" } });
+    m_Scratch.Write("Library/Trelm Default Resources.resG", "whole");
+    m_Scratch.Write("Library/Trelm Default Resources.resS", "streamed");
+    SerializedFile* file = m_Manager->GetSerializedFile(m_Manager->InsertPathName("Library/Trelm Default Resources", true));
+    ASSERT_NE(nullptr, file);
+    EXPECT_NE(0u, file->GetOptions() & SerializedFile::kOptionBuiltinResources);
+    ASSERT_NE(nullptr, file->GetResourceImage(0));
+    EXPECT_EQ(5u, file->GetResourceImage(0)->GetSize());
+    EXPECT_EQ(nullptr, file->GetResourceImage(1));
+    EXPECT_EQ(nullptr, file->GetResourceImage(2));
+}
+
+TEST_F(PathNamePersistentManagerTests, PathRemapRedirectsAStreamAndAnEmptyTargetRemovesIt)
+{
+    TestReferencingObject* a = CreateObjectFromCode<TestReferencingObject>();
+    a->m_Count = 3;
+    WriteFiles({ { a, "real" } });
+    m_Manager->SetPathRemap("ALIAS", (m_Scratch / "real").c_str());
+    const int32_t id = m_Manager->GetInstanceIDFromPathAndLocalID("alias", 1);
+    TestReferencingObject* loaded = dynamic_cast<TestReferencingObject*>(m_Manager->LoadObject(id));
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_EQ(3, loaded->m_Count);
+    Object::DestroyObject(loaded);
+    m_Manager->SetPathRemap("alias", "");
+    m_Manager->UnloadStream("alias", true);
+    EXPECT_EQ(nullptr, m_Manager->GetSerializedFile(m_Manager->InsertPathName("alias", false)));
+}
+
+TEST_F(PathNamePersistentManagerTests, ALoadingThreadAndTheMainThreadKeepTheLockOrder)
+{
+    // The loading thread loads whole files (main lock, then integration lock per object) while
+    // the main thread loads objects on demand, polls the integration lock and integrates.
+    std::vector<std::pair<Object*, const char*>> objects;
+    const char* const files[] = { "bulk0", "bulk1", "bulk2", "bulk3" };
+    for (const char* name : files)
+    {
+        for (int i = 0; i < 32; ++i)
+            objects.push_back({ CreateObjectFromCode<TestReferencingObject>(), name });
+    }
+    TestReferencingObject* single = CreateObjectFromCode<TestReferencingObject>();
+    objects.push_back({ single, "single" });
+    WriteFiles(objects);
+    const int32_t singleID = m_Manager->GetInstanceIDFromPathAndLocalID("single", 1);
+
+    std::atomic<bool> loaderDone{ false };
+    std::thread loader([&] {
+        for (int round = 0; round < 20; ++round)
+        {
+            for (const char* name : files)
+                m_Manager->LoadFileCompletely(name, nullptr, nullptr, -1, 0, 0);
+        }
+        loaderDone = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool loadedSingle = false;
+    while (!loaderDone)
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+        {
+            ADD_FAILURE() << "lock-order watchdog: the loading thread did not finish";
+            std::abort();
+        }
+        if (m_Manager->TryLockIntegration())
+            m_Manager->UnlockIntegration();
+        if (!loadedSingle)
+            loadedSingle = m_Manager->LoadObject(singleID) != nullptr;
+        m_Manager->IntegrateAllQueuedObjects();
+    }
+    loader.join();
+    m_Manager->IntegrateAllQueuedObjects();
+    EXPECT_TRUE(loadedSingle || m_Manager->LoadObject(singleID) != nullptr);
+    for (const char* name : files)
+    {
+        for (int64_t local = 1; local <= 32; ++local)
+            Object::DestroyObject(Object::IDToPointer(m_Manager->GetInstanceIDFromPathAndLocalID(name, local)));
+    }
+    Object::DestroyObject(Object::IDToPointer(singleID));
+}
+
+TEST(PathNamePersistentManagerStartupTests, StartUpInstallsTheManagerAndCleanupRemovesIt)
+{
+    InitPathNamePersistentManager();
+    EXPECT_NE(nullptr, dynamic_cast<PathNamePersistentManager*>(&GetPersistentManager()));
+    CleanupPersistentManager();
+    EXPECT_EQ(nullptr, dynamic_cast<PathNamePersistentManager*>(&GetPersistentManager()));
+}
+
+int main(int argc, char** argv)
+{
+    return RunTestsInObjectModel(argc, argv, [] {
+        RegisterBaseClassesTestTypes();
+        RegisterGameObjectTestTypes();
+        RegisterSerializeTestTypes();
+        GetTypeManager().RegisterType(MakeObjectTypeRegistration<TestDereferencingObject>("TestDereferencingObject", "", "Tests", 90210));
+    });
+}
