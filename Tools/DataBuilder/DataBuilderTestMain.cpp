@@ -1,8 +1,10 @@
-// The data builder's tests run inside the engine's start-up order with the core types.
+// The data builder's tests run inside the engine's start-up order with the core types and the
+// global managers they write.
 
 #include "Runtime/BaseClasses/ObjectModelTestMain.h"
+#include "Runtime/Input/InputRegistration.h"
 
 int main(int argc, char** argv)
 {
-    return RunTestsInObjectModel(argc, argv, [] {});
+    return RunTestsInObjectModel(argc, argv, [] { RegisterInputTypes(); });
 }
