@@ -1,6 +1,8 @@
 // libFuzzer target: a whole serialized file from memory (header, metadata, type trees, tables).
-// A file that opens must hold tables whose indices all resolve. Built with TRELM_FUZZ; run by tools/fuzz.
+// A file that opens must hold tables whose indices all resolve, and its objects must read. Built with TRELM_FUZZ; run by tools/fuzz.
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializedFile.h"
@@ -10,8 +12,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    CreateTypeManager();
-    GetTypeManager().BuildTypeIndices();
+    StartObjectModel([] {});
     return 0;
 }
 
@@ -44,8 +45,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const ScriptTypeReference& script : file->GetScriptTypes())
             if (script.localFileIndex < 0 || size_t(script.localFileIndex) > file->GetExternalCount())
                 __builtin_trap();
+        // Every object the engine can make is read (plain or checked), repaired as after a load,
+        // and destroyed.
         dynamic_array<int64_t> creatable(kMemTempAlloc);
         file->GetAllCreatableObjects(creatable);
+        for (int64_t identifier : creatable)
+        {
+            Object* object = Object::CreateFromCode(file->GetTypeOfObject(identifier), 0, kMemBaseObject);
+            if (object == nullptr)
+                continue;
+            const int32_t instanceID = object->GetInstanceID();
+            file->ReadObject(identifier, 0, false, nullptr, nullptr, *object);
+            object->CheckConsistency();
+            if (Object::StillExists(instanceID, object))
+                Object::DestroyObject(object);
+        }
     }
     file->Release();
     return 0;
