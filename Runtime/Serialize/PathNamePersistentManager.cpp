@@ -481,9 +481,12 @@ Object* PathNamePersistentManager::LoadObject(int32_t instanceID)
 {
     if (Object* queued = TakeCompletedQueuedObject(instanceID))
     {
-        ManagedProxyScope scope;
-        queued->AwakeFromLoad(kDidLoadFromDisk);
-        return queued;
+        {
+            ManagedProxyScope scope;
+            queued->AwakeFromLoad(kDidLoadFromDisk);
+        }
+        // The awake call may have destroyed it.
+        return Object::IDToPointer(instanceID);
     }
     Mutex::AutoLock lock(m_MainLock);
     if (m_StreamBeingRead != -1)
@@ -569,7 +572,8 @@ void PathNamePersistentManager::IntegrateAllQueuedObjects()
 {
     AwakeFromLoadQueue awake(kMemTempAlloc);
     {
-        Mutex::AutoLock lock(m_IntegrationLock);
+        // Through the main lock first: no record may be taken while its object is being read.
+        Locks locks(*this, kLockFlagNone, kMainLockHeld | kIntegrationLockHeld);
         if (m_ActivationQueue.empty())
             return;
         awake.Reserve(m_ActivationQueue.size());

@@ -19,6 +19,7 @@
 #include "Runtime/Serialize/Remapper.h"
 #include "Runtime/Threads/Mutex.h"
 
+#include <atomic>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -93,7 +94,7 @@ public:
     bool ReloadFromDisk(Object& object);
 
     // --- Activation queue --------------------------------------------------------------------------
-    // Registers and awakes every queued object (main thread).
+    // Registers and awakes every queued object (main thread). Waits for a read in progress.
     void IntegrateAllQueuedObjects();
     // Reads queued objects not yet read, then integrates all.
     void LoadAndIntegrateAllQueuedObjects(int lockFlags = kLockFlagNone);
@@ -158,7 +159,7 @@ private:
     Mutex m_IntegrationLock;
     Mutex m_HeldPathLock;
     bool m_LoadReferencedObjectsAtOnce = false;
-    bool m_Abort = false;
+    std::atomic<bool> m_Abort{ false };
 };
 
 // Engine start-up: creates the manager and installs it as GetPersistentManager's.

@@ -36,12 +36,14 @@ public:
 
     PPtr<Object> m_Target;
     int m_Awakes = 0;
-    void AwakeFromLoad(int mode) override { Super::AwakeFromLoad(mode); ++m_Awakes; }
+    void AwakeFromLoad(int mode) override;
 
+    static bool s_DestroyTargetOnAwake;
     static bool s_DereferenceWhileReading;
     static Object* s_SeenWhileReading;
 };
 
+bool TestDereferencingObject::s_DestroyTargetOnAwake = false;
 bool TestDereferencingObject::s_DereferenceWhileReading = false;
 Object* TestDereferencingObject::s_SeenWhileReading = nullptr;
 
@@ -56,6 +58,18 @@ void TestDereferencingObject::Transfer(TransferFunction& transfer)
         s_SeenWhileReading = Object::LoadFromPersistentManager(m_Target.GetInstanceID());
 }
 TRELM_IMPLEMENT_SERIALIZE(TestDereferencingObject)
+
+void TestDereferencingObject::AwakeFromLoad(int mode)
+{
+    Super::AwakeFromLoad(mode);
+    ++m_Awakes;
+    if (s_DestroyTargetOnAwake)
+    {
+        Object* target = Object::IDToPointer(m_Target.GetInstanceID());
+        if (target != nullptr)
+            Object::DestroyObject(target);
+    }
+}
 
 namespace
 {
@@ -364,6 +378,48 @@ TEST_F(PathNamePersistentManagerTests, ALoadingThreadAndTheMainThreadKeepTheLock
             Object::DestroyObject(Object::IDToPointer(m_Manager->GetInstanceIDFromPathAndLocalID(name, local)));
     }
     Object::DestroyObject(Object::IDToPointer(singleID));
+}
+
+TEST_F(PathNamePersistentManagerTests, AwakeCallsThatDestroyObjectsLeaveNothingDangling)
+{
+    // 1 destroys itself (its target is itself); 2 destroys 3, which was loaded with it.
+    TestDereferencingObject* self = CreateObjectFromCode<TestDereferencingObject>();
+    self->m_Target = PPtr<Object>(self);
+    TestDereferencingObject* destroyer = CreateObjectFromCode<TestDereferencingObject>();
+    TestDereferencingObject* victim = CreateObjectFromCode<TestDereferencingObject>();
+    destroyer->m_Target = PPtr<Object>(victim);
+    WriteFiles({ { self, "level3" }, { destroyer, "level3" }, { victim, "level3" } });
+
+    TestDereferencingObject::s_DestroyTargetOnAwake = true;
+    EXPECT_EQ(nullptr, m_Manager->LoadObject(m_Manager->GetInstanceIDFromPathAndLocalID("level3", 1)));
+    const int32_t victimID = m_Manager->GetInstanceIDFromPathAndLocalID("level3", 3);
+    Object* loaded = m_Manager->LoadObject(m_Manager->GetInstanceIDFromPathAndLocalID("level3", 2));
+    TestDereferencingObject::s_DestroyTargetOnAwake = false;
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_EQ(nullptr, Object::IDToPointer(victimID));
+    Object::DestroyObject(loaded);
+}
+
+TEST_F(PathNamePersistentManagerTests, ReloadFromDiskRestoresTheStoredFieldsAndRefusesOthers)
+{
+    TestReferencingObject* a = CreateObjectFromCode<TestReferencingObject>();
+    a->m_Count = 7;
+    WriteFiles({ { a, "level4" } });
+    TestReferencingObject* loaded = dynamic_cast<TestReferencingObject*>(m_Manager->LoadObject(m_Manager->GetInstanceIDFromPathAndLocalID("level4", 1)));
+    ASSERT_NE(nullptr, loaded);
+    loaded->m_Count = 99;
+    EXPECT_TRUE(m_Manager->ReloadFromDisk(*loaded));
+    EXPECT_EQ(7, loaded->m_Count);
+
+    TestLogCapture log;
+    TestReferencingObject* fromCode = CreateObjectFromCode<TestReferencingObject>();
+    EXPECT_FALSE(m_Manager->ReloadFromDisk(*fromCode));
+    EXPECT_TRUE(Logged(log, "Trying to reload asset from disk that is not stored on disk"));
+    m_Manager->AddRemovedLocalID(loaded->GetInstanceID());
+    EXPECT_FALSE(m_Manager->ReloadFromDisk(*loaded));
+    EXPECT_TRUE(Logged(log, "Trying to reload asset but can't find object on disk"));
+    Object::DestroyObject(fromCode);
+    Object::DestroyObject(loaded);
 }
 
 TEST(PathNamePersistentManagerStartupTests, StartUpInstallsTheManagerAndCleanupRemovesIt)
