@@ -197,10 +197,8 @@ void PathNamePersistentManager::RegisterNameSpace(int32_t streamIndex, Serialize
         const int32_t local = static_cast<int32_t>(i + 1);
         const int32_t global = InsertPathName(file.GetExternal(i).pathName.c_str(), true);
         // InsertPathName may grow the table: index it afresh.
-        m_Streams[streamIndex].globalToLocal[global] = local;
         m_Streams[streamIndex].localToGlobal[local] = global;
     }
-    m_Streams[streamIndex].globalToLocal[streamIndex] = 0;
     m_Streams[streamIndex].localToGlobal[0] = streamIndex;
 }
 
@@ -213,7 +211,6 @@ void PathNamePersistentManager::CloseStream(StreamRecord& stream, bool freeRemov
     }
     if (freeRemovedList)
         std::vector<int64_t>().swap(stream.removed);
-    stream.globalToLocal.clear();
     stream.localToGlobal.clear();
 }
 
@@ -344,16 +341,9 @@ int32_t PathNamePersistentManager::GetInstanceIDFromPathAndLocalID(const char* p
 
 LocalSerializedObjectIdentifier PathNamePersistentManager::InstanceIDToFileAndLocalID(int32_t instanceID)
 {
-    Mutex::AutoLock lock(m_MainLock);
-    SerializedObjectIdentifier identifier;
-    // Nothing sets an active name space: without one there is no file to be local to.
-    if (m_ActiveNameSpace == -1 || !m_Remapper.FindFileAndLocalID(instanceID, identifier))
-        return LocalSerializedObjectIdentifier{};
-    StreamRecord& space = m_Streams[m_ActiveNameSpace];
-    auto found = space.globalToLocal.find(identifier.serializedFileIndex);
-    if (found == space.globalToLocal.end())
-        return LocalSerializedObjectIdentifier{};
-    return LocalSerializedObjectIdentifier{ found->second, identifier.localIdentifierInFile };
+    // Answered in the active name space, and nothing sets one: there is no file to be local to.
+    (void)instanceID;
+    return LocalSerializedObjectIdentifier{};
 }
 
 bool PathNamePersistentManager::IsObjectAvailable(int32_t instanceID)

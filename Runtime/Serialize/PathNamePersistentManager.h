@@ -113,8 +113,7 @@ private:
         int64_t highestLocalID = 0;
         std::vector<int64_t> removed;
         int32_t lastOpenResult = 0;
-        std::map<int32_t, int32_t> globalToLocal;
-        std::map<int32_t, int32_t> localToGlobal;
+        std::map<int32_t, int32_t> localToGlobal;   // local file index -> stream index
     };
     struct ActivationRecord
     {
@@ -152,7 +151,6 @@ private:
     Remapper m_Remapper;
     std::map<std::string, std::string, CaseInsensitiveLess> m_PathRemap;
     int32_t m_StreamBeingRead = -1;
-    int32_t m_ActiveNameSpace = -1;
     std::vector<std::string> m_HeldPaths;
     std::unordered_map<int32_t, ActivationRecord> m_ActivationQueue;
     Mutex m_MainLock;
