@@ -6,9 +6,10 @@ void SharedObject::ReleaseReference(SharedObject* object)
 {
     if (object == nullptr)
         return;
-    if (object->m_RefCount.fetch_sub(1, std::memory_order_release) != 1)
+    // acq_rel rather than release plus an acquire fence: same ordering, and ThreadSanitizer
+    // follows it (it does not model stand-alone fences).
+    if (object->m_RefCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
-    std::atomic_thread_fence(std::memory_order_acquire);
     const MemLabelId label = object->m_Label;
     object->~SharedObject();
     FreeLabelled(object, label);
