@@ -576,6 +576,49 @@ void PathNamePersistentManager::IntegrateAllQueuedObjects()
     awake.AwakeAllSortedByID();
 }
 
+void PathNamePersistentManager::ExtractQueuedObjects(const int32_t* instanceIDs, size_t count, AwakeFromLoadQueue& awake, int lockFlags)
+{
+    Locks locks(*this, lockFlags, kIntegrationLockHeld);
+    for (size_t i = 0; i < count; ++i)
+    {
+        auto found = m_ActivationQueue.find(instanceIDs[i]);
+        if (found == m_ActivationQueue.end())
+            continue;
+        if (found->second.object != nullptr)
+            awake.Add(*found->second.object);
+        m_ActivationQueue.erase(found);
+    }
+}
+
+void PathNamePersistentManager::ExtractAllQueuedObjects(AwakeFromLoadQueue& awake)
+{
+    Mutex::AutoLock lock(m_IntegrationLock);
+    awake.Reserve(m_ActivationQueue.size());
+    for (auto& entry : m_ActivationQueue)
+    {
+        if (entry.second.object != nullptr)
+            awake.Add(*entry.second.object);
+    }
+    m_ActivationQueue.clear();
+}
+
+Object* PathNamePersistentManager::GetCompletedQueuedObject(int32_t instanceID)
+{
+    Mutex::AutoLock lock(m_IntegrationLock);
+    auto found = m_ActivationQueue.find(instanceID);
+    return found != m_ActivationQueue.end() && found->second.completed ? found->second.object : nullptr;
+}
+
+void PathNamePersistentManager::IntegrateQueuedObject(int32_t instanceID)
+{
+    Object* object = TakeCompletedQueuedObject(instanceID);
+    m_IntegrationLock.Unlock();
+    if (object == nullptr)
+        return;
+    ManagedProxyScope scope;
+    object->AwakeFromLoad(kDidLoadFromDisk);
+}
+
 size_t PathNamePersistentManager::GetQueuedObjectCount()
 {
     Mutex::AutoLock lock(m_IntegrationLock);

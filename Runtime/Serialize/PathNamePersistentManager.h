@@ -25,6 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
+class AwakeFromLoadQueue;
 class SerializedFile;
 class TypeTree;
 
@@ -98,6 +99,15 @@ public:
     void IntegrateAllQueuedObjects();
     // Reads queued objects not yet read, then integrates all.
     void LoadAndIntegrateAllQueuedObjects(int lockFlags = kLockFlagNone);
+    // Moves the records of the IDs (or all) into awake, leaving the activation queue; the caller
+    // registers and awakes them.
+    void ExtractQueuedObjects(const int32_t* instanceIDs, size_t count, AwakeFromLoadQueue& awake, int lockFlags = kLockFlagNone);
+    void ExtractAllQueuedObjects(AwakeFromLoadQueue& awake);
+    // The queued object once its read completed, else null.
+    Object* GetCompletedQueuedObject(int32_t instanceID);
+    // The caller holds the integration lock (TryLockIntegration), which this releases before
+    // awaking the completed object.
+    void IntegrateQueuedObject(int32_t instanceID);
     size_t GetQueuedObjectCount();
     bool TryLockIntegration() { return m_IntegrationLock.TryLock(); }
     void UnlockIntegration() { m_IntegrationLock.Unlock(); }

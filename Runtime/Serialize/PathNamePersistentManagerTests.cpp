@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ObjectModelTestMain.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/SerializationCaching/ResourceImage.h"
 #include "Runtime/Serialize/SerializeTestTypes.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
@@ -420,6 +421,44 @@ TEST_F(PathNamePersistentManagerTests, ReloadFromDiskRestoresTheStoredFieldsAndR
     EXPECT_TRUE(Logged(log, "Trying to reload asset but can't find object on disk"));
     Object::DestroyObject(fromCode);
     Object::DestroyObject(loaded);
+}
+
+TEST_F(PathNamePersistentManagerTests, QueuedObjectsAreExtractedOrIntegratedOneByOne)
+{
+    std::vector<std::pair<Object*, const char*>> objects;
+    for (int i = 0; i < 3; ++i)
+        objects.push_back({ CreateObjectFromCode<TestDereferencingObject>(), "level5" });
+    WriteFiles(objects);
+    int32_t ids[3] = {};
+    ASSERT_FALSE(m_Manager->LoadFileCompletely("level5", nullptr, ids, -1, 0, 0));
+    ASSERT_EQ(3u, m_Manager->GetQueuedObjectCount());
+
+    // One integrated through the polled integration lock.
+    Object* first = m_Manager->GetCompletedQueuedObject(ids[0]);
+    ASSERT_NE(nullptr, first);
+    ASSERT_TRUE(m_Manager->TryLockIntegration());
+    m_Manager->IntegrateQueuedObject(ids[0]);
+    EXPECT_EQ(first, Object::IDToPointer(ids[0]));
+    EXPECT_EQ(1, static_cast<TestDereferencingObject*>(first)->m_Awakes);
+
+    // One extracted by ID, the last with the rest; the caller registers and awakes them.
+    AwakeFromLoadQueue awake(kMemTempAlloc);
+    const int32_t unknown = 424242;
+    const int32_t some[2] = { ids[1], unknown };
+    m_Manager->ExtractQueuedObjects(some, 2, awake);
+    EXPECT_EQ(1u, m_Manager->GetQueuedObjectCount());
+    m_Manager->ExtractAllQueuedObjects(awake);
+    EXPECT_EQ(0u, m_Manager->GetQueuedObjectCount());
+    EXPECT_EQ(nullptr, m_Manager->GetCompletedQueuedObject(ids[2]));
+    awake.RegisterObjects();
+    awake.AwakeAllSortedByID();
+    for (int32_t id : ids)
+    {
+        TestDereferencingObject* object = dynamic_cast<TestDereferencingObject*>(Object::IDToPointer(id));
+        ASSERT_NE(nullptr, object);
+        EXPECT_EQ(1, object->m_Awakes);
+        Object::DestroyObject(object);
+    }
 }
 
 TEST(PathNamePersistentManagerStartupTests, StartUpInstallsTheManagerAndCleanupRemovesIt)
