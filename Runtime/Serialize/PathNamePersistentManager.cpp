@@ -210,7 +210,7 @@ void PathNamePersistentManager::CloseStream(StreamRecord& stream, bool freeRemov
         stream.file = nullptr;
     }
     if (freeRemovedList)
-        std::vector<int64_t>().swap(stream.removed);
+        Vector<int64_t>().swap(stream.removed);
     stream.localToGlobal.clear();
 }
 
@@ -311,7 +311,7 @@ int32_t PathNamePersistentManager::LocalFileIDToInstanceID(int32_t streamIndex, 
     int32_t globalStream = stream;
     if (identifier.localSerializedFileIndex != 0)
     {
-        const std::map<int32_t, int32_t>& localToGlobal = m_Streams[stream].localToGlobal;
+        const Map<int32_t, int32_t>& localToGlobal = m_Streams[stream].localToGlobal;
         auto found = localToGlobal.find(identifier.localSerializedFileIndex);
         if (found == localToGlobal.end())
             return 0;
@@ -528,7 +528,7 @@ void PathNamePersistentManager::LoadRemainingQueuedObjects(int lockFlags)
     Locks locks(*this, lockFlags, kMainLockHeld);
     for (;;)
     {
-        std::vector<QueuedRead> reads;
+        dynamic_array<QueuedRead> reads(kMemTempAlloc);
         {
             Locks integration(*this, locks.Flags(), kIntegrationLockHeld);
             for (const auto& entry : m_ActivationQueue)
@@ -628,7 +628,7 @@ size_t PathNamePersistentManager::GetQueuedObjectCount()
 void PathNamePersistentManager::LoadObjects(const int32_t* instanceIDs, size_t count)
 {
     Mutex::AutoLock lock(m_MainLock);
-    std::vector<QueuedRead> reads;
+    dynamic_array<QueuedRead> reads(kMemTempAlloc);
     reads.reserve(count);
     for (size_t i = 0; i < count; ++i)
     {
@@ -662,7 +662,7 @@ bool PathNamePersistentManager::LoadFileCompletely(const char* path, const int64
     if (file == nullptr)
         return true;
 
-    std::vector<int64_t> locals;
+    dynamic_array<int64_t> locals(kMemTempAlloc);
     if (count == -1 || identifiers == nullptr)
     {
         dynamic_array<int64_t> creatable(kMemTempAlloc);
@@ -675,11 +675,12 @@ bool PathNamePersistentManager::LoadFileCompletely(const char* path, const int64
     }
     else
     {
-        locals.assign(identifiers, identifiers + count);
+        for (int32_t i = 0; i < count; ++i)
+            locals.push_back(identifiers[i]);
     }
 
     const bool reserve = (options & kLoadReserveInstanceIDs) != 0;
-    std::vector<int32_t> ids(locals.size(), 0);
+    dynamic_array<int32_t> ids(locals.size(), 0, kMemTempAlloc);
     if (reserve)
     {
         int32_t first = 0, last = 0;

@@ -15,6 +15,7 @@
 // guards the activation queue; the held-path set has its own. All recursive. Order: main before
 // integration. A lock-flags argument says which of the first two the caller already holds.
 
+#include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/Remapper.h"
 #include "Runtime/Threads/Mutex.h"
@@ -31,6 +32,10 @@ class TypeTree;
 
 class PathNamePersistentManager : public PersistentManager
 {
+    template<typename T> using Vector = std::vector<T, stl_allocator<T, kMemSerializationId>>;
+    template<typename K, typename V, typename Less = std::less<K>>
+    using Map = std::map<K, V, Less, stl_allocator<std::pair<const K, V>, kMemSerializationId>>;
+
 public:
     enum LockFlags
     {
@@ -121,9 +126,9 @@ private:
     {
         SerializedFile* file = nullptr;
         int64_t highestLocalID = 0;
-        std::vector<int64_t> removed;
+        Vector<int64_t> removed;
         int32_t lastOpenResult = 0;
-        std::map<int32_t, int32_t> localToGlobal;   // local file index -> stream index
+        Map<int32_t, int32_t> localToGlobal;   // local file index -> stream index
     };
     struct ActivationRecord
     {
@@ -155,14 +160,15 @@ private:
     void LoadRemainingQueuedObjects(int lockFlags);
     Object* TakeCompletedQueuedObject(int32_t instanceID);
 
-    std::vector<StreamRecord> m_Streams;
-    std::vector<std::string> m_Paths;
-    std::map<std::string, int32_t> m_PathToStream;     // ASCII lower-cased path
+    Vector<StreamRecord> m_Streams;
+    Vector<std::string> m_Paths;
+    Map<std::string, int32_t> m_PathToStream;     // ASCII lower-cased path
     Remapper m_Remapper;
-    std::map<std::string, std::string, CaseInsensitiveLess> m_PathRemap;
+    Map<std::string, std::string, CaseInsensitiveLess> m_PathRemap;
     int32_t m_StreamBeingRead = -1;
-    std::vector<std::string> m_HeldPaths;
-    std::unordered_map<int32_t, ActivationRecord> m_ActivationQueue;
+    Vector<std::string> m_HeldPaths;
+    std::unordered_map<int32_t, ActivationRecord, std::hash<int32_t>, std::equal_to<int32_t>,
+        stl_allocator<std::pair<const int32_t, ActivationRecord>, kMemSerializationId>> m_ActivationQueue;
     Mutex m_MainLock;
     Mutex m_IntegrationLock;
     Mutex m_HeldPathLock;
