@@ -4,13 +4,9 @@
 #include "Runtime/BaseClasses/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
-#include "Runtime/Serialize/TransferFunctions/BinaryStreamWrite.h"
 #include "Runtime/Serialize/TransferFunctions/PPtrRemapper.h"
-#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
-#include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
+#include "Runtime/Serialize/TransferFunctions/TransferTestSupport.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeTestSupport.h"
@@ -34,40 +30,6 @@ namespace
             return it != table.end() ? it->second : instanceID;
         }
     };
-
-    // The type tree and bytes of value's walk (an object's or a stand-in structure's).
-    struct Stored
-    {
-        TypeTree tree;
-        dynamic_array<uint8_t> bytes;
-    };
-
-    template<class T>
-    Stored Store(T& value, const char* typeName)
-    {
-        Stored stored;
-        TypeTreeBuilder builder(0, stored.tree, &value, sizeof(T));
-        builder.OpenField("Base", typeName, &value, 0);
-        value.Transfer(builder);
-        builder.CloseField();
-        MemoryCacheWriter sink(stored.bytes);
-        BinaryStreamWrite writer(0, -2);
-        writer.GetCachedWriter().InitWrite(sink);
-        value.Transfer(writer);
-        EXPECT_TRUE(writer.GetCachedWriter().FinishWriting());
-        return stored;
-    }
-
-    void CheckedReadInto(Object& object, Stored& stored)
-    {
-        MemoryCacheReader source(stored.bytes);
-        SafeBinaryRead reader;
-        reader.Start(stored.tree.Root(), 0, stored.bytes.size(), 0, object.GetMemoryLabel()).InitRead(source, 0, stored.bytes.size());
-        reader.OpenField("Base", object.GetType()->className, nullptr, true);
-        object.TransferSafeRead(reader);
-        reader.CloseField();
-        EXPECT_EQ(reader.End(), stored.bytes.size());
-    }
 
     struct StoredSortingLayer
     {
@@ -300,7 +262,7 @@ TEST(GameObjectTransferTests, TagManagerReadsBothVersions)
     ExpectProjectSettings(*streamed);
     TagManager* checked = CreateObjectFromCode<TagManager>();
     Stored current = Store(*source, "TagManager");
-    CheckedReadInto(*checked, current);
+    EXPECT_EQ(CheckedReadInto(*checked, current), current.bytes.size());
     ExpectProjectSettings(*checked);
 
     // Version 1.
@@ -318,7 +280,7 @@ TEST(GameObjectTransferTests, TagManagerReadsBothVersions)
     }
     Stored version1 = Store(old, "TagManager");
     TagManager* fromVersion1 = CreateObjectFromCode<TagManager>();
-    CheckedReadInto(*fromVersion1, version1);
+    EXPECT_EQ(CheckedReadInto(*fromVersion1, version1), version1.bytes.size());
     ExpectProjectSettings(*fromVersion1);
 
     for (Object* object : std::initializer_list<Object*> { source, streamed, checked, fromVersion1 })
@@ -343,7 +305,7 @@ TEST(GameObjectTransferTests, GameObjectReadsTheOldPairList)
         old.name = "From an old file";
         Stored stored = Store(old, "GameObject");
         Object::SetPersistentFlag(&gameObject, true);
-        CheckedReadInto(gameObject, stored);
+        EXPECT_EQ(CheckedReadInto(gameObject, stored), stored.bytes.size());
         Object::SetPersistentFlag(&gameObject, false);
 
         ASSERT_EQ(gameObject.GetComponentCount(), 2) << "the null reference is dropped";

@@ -3,10 +3,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
-#include "Runtime/Serialize/TransferFunctions/BinaryStreamWrite.h"
-#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
+#include "Runtime/Serialize/TransferFunctions/TransferTestSupport.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -18,30 +15,6 @@
 
 namespace
 {
-    struct Stored
-    {
-        TypeTree tree;
-        dynamic_array<uint8_t> bytes;
-    };
-
-    // The type tree and stream bytes of value's walk: an object's, or a stand-in structure's
-    // for layouts the classes no longer write.
-    template<class T>
-    Stored Store(T& value, const char* typeName)
-    {
-        Stored stored;
-        TypeTreeBuilder builder(0, stored.tree, &value, sizeof(T));
-        builder.OpenField("Base", typeName, &value, 0);
-        value.Transfer(builder);
-        builder.CloseField();
-        MemoryCacheWriter sink(stored.bytes);
-        BinaryStreamWrite writer(0, -2);
-        writer.GetCachedWriter().InitWrite(sink);
-        value.Transfer(writer);
-        EXPECT_TRUE(writer.GetCachedWriter().FinishWriting());
-        return stored;
-    }
-
     Stored StoreObject(Object& object)
     {
         Stored stored;
@@ -51,18 +24,6 @@ namespace
         builder.CloseField();
         SerializeObjectToBytes(object, stored.bytes, 0);
         return stored;
-    }
-
-    // The reader's final position.
-    uint64_t CheckedReadInto(Object& object, Stored& stored)
-    {
-        MemoryCacheReader source(stored.bytes);
-        SafeBinaryRead reader;
-        reader.Start(stored.tree.Root(), 0, stored.bytes.size(), 0, object.GetMemoryLabel()).InitRead(source, 0, stored.bytes.size());
-        reader.OpenField("Base", object.GetType()->className, nullptr, true);
-        object.TransferSafeRead(reader);
-        reader.CloseField();
-        return reader.End();
     }
 
     // Time manager data without "Maximum Particle Timestep".

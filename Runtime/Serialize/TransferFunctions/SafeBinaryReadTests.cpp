@@ -2,11 +2,10 @@
 
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
 #include "Runtime/Serialize/StreamingInfo.h"
 #include "Runtime/Serialize/TransferFunctions/BinaryStreamRead.h"
-#include "Runtime/Serialize/TransferFunctions/BinaryStreamWrite.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
+#include "Runtime/Serialize/TransferFunctions/TransferTestSupport.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeTestSupport.h"
@@ -20,29 +19,6 @@
 
 namespace
 {
-    // What a file holds for one object: its type tree and its bytes.
-    struct Stored
-    {
-        TypeTree tree;
-        dynamic_array<uint8_t> bytes;
-    };
-
-    template<class T>
-    Stored Store(T& value)
-    {
-        Stored stored;
-        TypeTreeBuilder builder(0, stored.tree, &value, sizeof(T));
-        builder.OpenField("Base", T::GetTypeString(), &value, 0);
-        value.Transfer(builder);
-        builder.CloseField();
-        MemoryCacheWriter sink(stored.bytes);
-        BinaryStreamWrite writer(0, -2);
-        writer.GetCachedWriter().InitWrite(sink);
-        value.Transfer(writer);
-        EXPECT_TRUE(writer.GetCachedWriter().FinishWriting());
-        return stored;
-    }
-
     struct SafeReadResult
     {
         uint64_t end;

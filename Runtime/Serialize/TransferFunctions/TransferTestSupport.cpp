@@ -1,0 +1,16 @@
+#include "Runtime/Serialize/TransferFunctions/TransferTestSupport.h"
+
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
+
+uint64_t CheckedReadInto(Object& object, Stored& stored)
+{
+    MemoryCacheReader source(stored.bytes);
+    SafeBinaryRead reader;
+    reader.Start(stored.tree.Root(), 0, stored.bytes.size(), 0, object.GetMemoryLabel()).InitRead(source, 0, stored.bytes.size());
+    reader.OpenField("Base", object.GetType()->className, nullptr, true);
+    object.TransferSafeRead(reader);
+    reader.CloseField();
+    return reader.End();
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Test helpers: a value's type tree and stream bytes, and the type-tree-checked read of them.
+
+#include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
+#include "Runtime/Serialize/TransferFunctions/BinaryStreamWrite.h"
+#include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+class Object;
+
+// What a file holds for one object: its type tree and its bytes.
+struct Stored
+{
+    TypeTree tree;
+    dynamic_array<uint8_t> bytes;
+};
+
+// The type tree and stream bytes of value's walk: an object's, or a stand-in structure's for
+// layouts the classes no longer write.
+template<class T>
+Stored Store(T& value, const char* typeName)
+{
+    Stored stored;
+    TypeTreeBuilder builder(0, stored.tree, &value, sizeof(T));
+    builder.OpenField("Base", typeName, &value, 0);
+    value.Transfer(builder);
+    builder.CloseField();
+    MemoryCacheWriter sink(stored.bytes);
+    BinaryStreamWrite writer(0, -2);
+    writer.GetCachedWriter().InitWrite(sink);
+    value.Transfer(writer);
+    EXPECT_TRUE(writer.GetCachedWriter().FinishWriting());
+    return stored;
+}
+
+template<class T>
+Stored Store(T& value)
+{
+    return Store(value, T::GetTypeString());
+}
+
+// Reads stored into object through the type-tree-checked reader; answers its final position.
+uint64_t CheckedReadInto(Object& object, Stored& stored);
