@@ -34,6 +34,20 @@ namespace
             c[i] *= scale[i];
     }
 
+    // The integral up to each segment's start, then every segment's coefficients scaled.
+    void IntegrateSegments(OptimizedPolyCurve& curve, const float scale[4])
+    {
+        curve.integrationCache[0] = 0.0f;
+        float previousEnd = 0.0f;
+        for (int i = 0; i + 1 < curve.count; ++i)
+        {
+            curve.integrationCache[i + 1] = curve.integrationCache[i] + IntegrateSegment(curve.segments[i], curve.timeValue[i] - previousEnd);
+            previousEnd = curve.timeValue[i];
+        }
+        for (int i = 0; i < curve.count; ++i)
+            ScaleCoefficients(curve.segments[i], scale);
+    }
+
     void CacheCoefficients(const AnimationCurve& curve, int left, int right, float out[4])
     {
         AnimationCurve::Cache cache;
@@ -263,31 +277,15 @@ bool OptimizedPolyCurve::BuildCurve(const AnimationCurve& curve, float scale)
 
 void OptimizedPolyCurve::Integrate()
 {
-    integrationCache[0] = 0.0f;
-    float previousEnd = 0.0f;
-    for (int i = 0; i + 1 < count; ++i)
-    {
-        integrationCache[i + 1] = integrationCache[i] + IntegrateSegment(segments[i], timeValue[i] - previousEnd);
-        previousEnd = timeValue[i];
-    }
-    for (int i = 0; i < count; ++i)
-        ScaleCoefficients(segments[i], kIntegrateScale);
+    IntegrateSegments(*this, kIntegrateScale);
 }
 
 void OptimizedPolyCurve::DoubleIntegrate()
 {
-    integrationCache[0] = 0.0f;
-    float previousEnd = 0.0f;
-    for (int i = 0; i + 1 < count; ++i)
-    {
-        integrationCache[i + 1] = integrationCache[i] + IntegrateSegment(segments[i], timeValue[i] - previousEnd);
-        previousEnd = timeValue[i];
-    }
-    for (int i = 0; i < count; ++i)
-        ScaleCoefficients(segments[i], kDoubleIntegrateScale);
+    IntegrateSegments(*this, kDoubleIntegrateScale);
 
     doubleIntegrationCache[0] = 0.0f;
-    previousEnd = 0.0f;
+    float previousEnd = 0.0f;
     for (int i = 0; i + 1 < count; ++i)
     {
         const float e = std::max(timeValue[i] - previousEnd, 0.0f);
