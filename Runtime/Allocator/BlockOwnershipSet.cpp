@@ -1,9 +1,8 @@
 #include "Runtime/Allocator/BlockOwnershipSet.h"
 
-#include "Runtime/Threads/CpuPause.h"
+#include "Runtime/Allocator/ShardSpinLock.h"
 
 #include <cstdlib>
-#include <sched.h>
 
 namespace
 {
@@ -36,22 +35,7 @@ BlockOwnershipSet::Shard& BlockOwnershipSet::ShardFor(uint64_t hash) const
 
 void BlockOwnershipSet::Lock(const Shard& shard)
 {
-    int spins = 0;
-    while (shard.lock.exchange(1, std::memory_order_acquire) != 0)
-    {
-        while (shard.lock.load(std::memory_order_relaxed) != 0)
-        {
-            if (++spins == 100)
-            {
-                sched_yield();
-                spins = 0;
-            }
-            else
-            {
-                CpuPause();
-            }
-        }
-    }
+    AcquireShardLock(shard.lock);
 }
 
 bool BlockOwnershipSet::Grow(Shard& shard)

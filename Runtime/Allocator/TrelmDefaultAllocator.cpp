@@ -2,13 +2,12 @@
 
 #include "Runtime/Allocator/AllocatorThreadSlot.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
+#include "Runtime/Allocator/ShardSpinLock.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Threads/CpuPause.h"
 
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include <sched.h>
 
 namespace
 {
@@ -94,22 +93,7 @@ void TrelmDefaultAllocator<LowLevel>::ReadHeader(const void* pointer, size_t& si
 template<class LowLevel>
 void TrelmDefaultAllocator<LowLevel>::Lock(Shard& shard)
 {
-    int spins = 0;
-    while (shard.lock.exchange(1, std::memory_order_acquire) != 0)
-    {
-        while (shard.lock.load(std::memory_order_relaxed) != 0)
-        {
-            if (++spins == 100)
-            {
-                sched_yield();
-                spins = 0;
-            }
-            else
-            {
-                CpuPause();
-            }
-        }
-    }
+    AcquireShardLock(shard.lock);
 }
 
 template<class LowLevel>
