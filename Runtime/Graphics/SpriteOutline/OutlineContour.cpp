@@ -1,23 +1,12 @@
 #include "Runtime/Graphics/SpriteOutline/OutlineContour.h"
 
+#include "Runtime/Graphics/SpriteOutline/OutlineSegmentDistance.h"
 #include "Runtime/Math/Vector2.h"
 
 #include <algorithm>
 
 namespace
 {
-    float DistanceToSegment(const Vector2f& c, const Vector2f& a, const Vector2f& b)
-    {
-        const Vector2f d = b - a;
-        const float t = Dot(d, c - a);
-        if (t <= 0.0f)
-            return Magnitude(c - a);
-        const float lengthSqr = SqrMagnitude(d);
-        if (t >= lengthSqr)
-            return Magnitude(c - b);
-        return Magnitude(c - (a + d * (t / lengthSqr)));
-    }
-
     Vector2f Position(const OutlineVertex& v) { return Vector2f(v.x, v.y); }
 
     bool OnSegment(const OutlineVertex& c, const OutlineVertex& a, const OutlineVertex& b)

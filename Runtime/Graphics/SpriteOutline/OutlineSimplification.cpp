@@ -2,6 +2,7 @@
 // and the two methods that bring a contour down to a target point count.
 #include "Runtime/Graphics/SpriteOutline/OutlineContour.h"
 
+#include "Runtime/Graphics/SpriteOutline/OutlineSegmentDistance.h"
 #include "Runtime/Math/Vector2.h"
 
 #include <algorithm>
@@ -29,18 +30,6 @@ namespace
     {
         const float length = Magnitude(d);
         return length > 1e-5f ? Vector2f(d.y, -d.x) / length : Vector2f(0.0f, 0.0f);
-    }
-
-    float DistanceToSimplifiedSegment(const Vector2f& c, const Vector2f& a, const Vector2f& b)
-    {
-        const Vector2f d = b - a;
-        const float t = Dot(d, c - a);
-        if (t <= 0.0f)
-            return Magnitude(c - a);
-        const float lengthSqr = SqrMagnitude(d);
-        if (t >= lengthSqr)
-            return Magnitude(c - b);
-        return Magnitude(c - (a + d * (t / lengthSqr)));
     }
 
     // Units in the last place between two floats.
@@ -123,7 +112,7 @@ namespace
             ++span.length;
             if (i == start)
                 continue;
-            const float d = DistanceToSimplifiedSegment(VertexPosition(points[i]), a, b);
+            const float d = DistanceToSegment(VertexPosition(points[i]), a, b);
             if (d >= farthestDistance)
             {
                 farthestDistance = d;
