@@ -6,6 +6,7 @@
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
 #include "Runtime/Serialize/SerializeTestTypes.h"
+#include "Runtime/Serialize/TransferFunctions/TransferTestTypes.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Utilities/TestLogCapture.h"
 
@@ -16,20 +17,6 @@
 
 namespace
 {
-    struct BoolAlignInt
-    {
-        bool flag = false;
-        int32_t value = 0;
-        static const char* GetTypeString() { return "BoolAlignInt"; }
-        template<class TransferFunction>
-        void Transfer(TransferFunction& transfer)
-        {
-            transfer.Transfer(flag, "m_Flag");
-            transfer.Align();
-            transfer.Transfer(value, "m_Value");
-        }
-    };
-
     template<class T>
     std::vector<uint8_t> Write(T& value)
     {

@@ -6,6 +6,7 @@
 #include "Runtime/Serialize/TransferFunctions/BinaryStreamRead.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
 #include "Runtime/Serialize/TransferFunctions/TransferTestSupport.h"
+#include "Runtime/Serialize/TransferFunctions/TransferTestTypes.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeTestSupport.h"
@@ -37,19 +38,6 @@ namespace
         const bool failed = reader.GetCachedReader().HasFailed();
         return SafeReadResult { reader.End(), failed };
     }
-
-    struct Element
-    {
-        float weight = 0;
-        core::string label;
-        static const char* GetTypeString() { return "Element"; }
-        template<class TransferFunction>
-        void Transfer(TransferFunction& transfer)
-        {
-            transfer.Transfer(weight, "m_Weight");
-            transfer.Transfer(label, "m_Label");
-        }
-    };
 
     struct SafeReadEverything
     {

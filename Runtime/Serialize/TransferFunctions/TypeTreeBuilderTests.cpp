@@ -3,6 +3,7 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Serialize/SerializeTestTypes.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
+#include "Runtime/Serialize/TransferFunctions/TransferTestTypes.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeTestSupport.h"
 
@@ -12,37 +13,10 @@
 
 namespace
 {
-    struct TypeTreeBoolAlignInt
-    {
-        bool flag = false;
-        int32_t value = 0;
-        static const char* GetTypeString() { return "BoolAlignInt"; }
-        template<class TransferFunction>
-        void Transfer(TransferFunction& transfer)
-        {
-            transfer.Transfer(flag, "m_Flag");
-            transfer.Align();
-            transfer.Transfer(value, "m_Value");
-        }
-    };
-
-    struct TypeTreeElement
-    {
-        float weight = 0;
-        core::string label;
-        static const char* GetTypeString() { return "Element"; }
-        template<class TransferFunction>
-        void Transfer(TransferFunction& transfer)
-        {
-            transfer.Transfer(weight, "m_Weight");
-            transfer.Transfer(label, "m_Label");
-        }
-    };
-
     struct WithArray
     {
         int16_t version = 0;
-        dynamic_array<TypeTreeElement> elements;
+        dynamic_array<Element> elements;
         static const char* GetTypeString() { return "WithArray"; }
         template<class TransferFunction>
         void Transfer(TransferFunction& transfer)
@@ -92,7 +66,7 @@ namespace
 
 TEST(TypeTreeBuilderTests, AlignMarksTheFieldBeforeItAndItsParent)
 {
-    TypeTreeBoolAlignInt value;
+    BoolAlignInt value;
     const TypeTree tree = Build(value);
     EXPECT_EQ(DescribeTypeTree(tree),
               "BoolAlignInt Base 5 #0 v1 meta=8000\n"
@@ -100,7 +74,7 @@ TEST(TypeTreeBuilderTests, AlignMarksTheFieldBeforeItAndItsParent)
               "  int m_Value 4 #2 v1 meta=0\n");
     const TypeTreeIterator flag = tree.Root().Children();
     EXPECT_EQ(flag.ByteOffset(), 0);
-    EXPECT_EQ(flag.Next().ByteOffset(), int32_t(offsetof(TypeTreeBoolAlignInt, value)));
+    EXPECT_EQ(flag.Next().ByteOffset(), int32_t(offsetof(BoolAlignInt, value)));
     EXPECT_EQ(tree.Root().ByteOffset(), 0);
 }
 
