@@ -25,9 +25,7 @@ TEST(JobBatchDispatcherTests, HeldGroupsStayInvisibleUntilTheKick)
 {
     JobGate gate;
     const int workers = GetJobQueueThreadCount();
-    std::vector<JobFence> holders(workers);
-    for (JobFence& holder : holders)
-        ScheduleJob(holder, &JobGate::Hold, &gate);
+    std::vector<JobFence> holders = HoldEveryWorker(gate);
     ASSERT_TRUE(gate.WaitForHeld(workers));
 
     IndexCounter counter;

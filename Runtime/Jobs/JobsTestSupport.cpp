@@ -54,6 +54,14 @@ namespace
     }
 }
 
+std::vector<JobFence> HoldEveryWorker(JobGate& gate)
+{
+    std::vector<JobFence> holders(GetJobQueueThreadCount());
+    for (JobFence& holder : holders)
+        ScheduleJob(holder, &JobGate::Hold, &gate);
+    return holders;
+}
+
 HostThreads FindHostThreads(const std::string& prefix)
 {
     // A thread counts as asleep only when every sample finds it so: a spinning worker is caught

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 #include <pthread.h>
 
 struct JobGate
@@ -39,6 +40,9 @@ struct JobGate
         return true;
     }
 };
+
+// Schedules one JobGate::Hold job on gate per worker thread; answers their fences.
+std::vector<JobFence> HoldEveryWorker(JobGate& gate);
 
 inline std::string CurrentThreadName()
 {

@@ -136,9 +136,7 @@ TEST(JobsTests, SyncFenceHelpsOnTheMainThread)
 {
     JobGate gate;
     const int workers = GetJobQueueThreadCount();
-    std::vector<JobFence> holders(workers);
-    for (JobFence& holder : holders)
-        ScheduleJob(holder, &JobGate::Hold, &gate);
+    std::vector<JobFence> holders = HoldEveryWorker(gate);
     ASSERT_TRUE(gate.WaitForHeld(workers));
 
     struct Record
@@ -219,9 +217,7 @@ TEST(JobsTests, ManualFenceHoldsDependentsUntilCompleted)
 {
     JobGate gate;
     const int workers = GetJobQueueThreadCount();
-    std::vector<JobFence> holders(workers);
-    for (JobFence& holder : holders)
-        ScheduleJob(holder, &JobGate::Hold, &gate);
+    std::vector<JobFence> holders = HoldEveryWorker(gate);
     ASSERT_TRUE(gate.WaitForHeld(workers));
 
     JobFence manual = CreateManualJobFence();
