@@ -47,7 +47,9 @@ TEST(FoundationTests, TheBackupFlagIsWrittenOnlyWhenTheMaskAndFlagsSpeakOfIt)
         EXPECT_TRUE(IPhoneSetFileBackupFlag("/save", c.mask, c.flags));
         ASSERT_EQ(s_Writes.size(), c.writes ? 1u : 0u) << std::hex << c.mask << " " << c.flags;
         if (c.writes)
+        {
             EXPECT_EQ(s_Writes[0].exclude, c.exclude) << std::hex << c.mask << " " << c.flags;
+        }
     }
     SetBackupExclusionWriter(nullptr);
     EXPECT_FALSE(TrelmSetExcludedFromBackup("/no/such/file", true));
