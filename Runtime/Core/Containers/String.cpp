@@ -116,10 +116,16 @@ namespace core
         {
             const size_t size = string.size();
             const size_t tail = size - position - count;
+            // A size that overflows asks for SIZE_MAX, which the memory manager refuses.
+            size_t newSize;
+            if (__builtin_add_overflow(size - count, length, &newSize))
+                newSize = SIZE_MAX;
             if (length < count)
                 memmove(string.data() + position + length, string.data() + position + count, tail * sizeof(TChar));
             // Grows by doubling; the storage may move here.
-            string.resize(size + length - count, true);
+            string.resize(newSize, true);
+            if (string.size() != newSize)
+                return;   // the storage was refused; the string is unchanged
             if (length > count)
                 memmove(string.data() + position + length, string.data() + position + count, tail * sizeof(TChar));
             if (text != nullptr && length > 0)

@@ -314,6 +314,19 @@ TEST(StringReplaceTests, PositionCountAndLengthRules)
     EXPECT_EQ("123.45", Std(number));
 }
 
+// A gap whose storage is refused (its size overflows) leaves the string as it was.
+TEST(StringReplaceTests, GapThatCannotBeStoredLeavesTheStringKept)
+{
+    for (size_t length : { SIZE_MAX, SIZE_MAX - 2 })
+    {
+        core::string s(kLong20);
+        TestLogCapture capture;
+        s.replace(2, 1, nullptr, length);
+        EXPECT_EQ(kLong20, Std(s)) << length;
+        EXPECT_EQ(20u, s.size());
+    }
+}
+
 // Replacing with a piece of the same string behaves as with a separate copy of that piece, on
 // both sides of the temporary-copy size limit.
 TEST(StringReplaceTests, TextFromTheSameStringActsAsACopy)
