@@ -59,7 +59,7 @@ namespace
 // Socket
 
 Socket::Socket(int family, int type, int protocol)
-    : m_Descriptor(socket(family, type | SOCK_CLOEXEC, protocol))
+    : m_Descriptor(CreateRawSocket(family, type, protocol))
 {
     if (!CheckSocketError(m_Descriptor, "unable to create socket"))
         SetNoSigPipe(true);
