@@ -34,6 +34,19 @@ namespace
         return Tarnix::Exception::FromName(nameSpace, className, message);
     }
 
+    ScriptingExceptionPtr CreateTrelmFormatted(const char* format, va_list args)
+    {
+        char message[Scripting::kExceptionMessageBufferSize];
+        vsnprintf(message, sizeof(message), format, args);
+        if (Tarnix::Image* coreModule = Tarnix::Image::Find(kCoreModuleAssembly))
+        {
+            if (ScriptingExceptionPtr exception = Tarnix::Exception::Create(coreModule, "TrelmEngine", "TrelmException", message))
+                return exception;
+        }
+        // Without the core module the message still reaches the script caller.
+        return Tarnix::Exception::FromName("System", "Exception", message);
+    }
+
     void WriteRecord(const char* message, const char* className, const ScriptingExceptionInfo& info, int32_t instanceID, bool forward)
     {
         LogRecord record;
@@ -85,18 +98,11 @@ namespace Scripting
 
     ScriptingExceptionPtr CreateTrelmException(const char* format, ...)
     {
-        char message[kExceptionMessageBufferSize];
         va_list args;
         va_start(args, format);
-        vsnprintf(message, sizeof(message), format, args);
+        ScriptingExceptionPtr exception = CreateTrelmFormatted(format, args);
         va_end(args);
-        if (Tarnix::Image* coreModule = Tarnix::Image::Find(kCoreModuleAssembly))
-        {
-            if (ScriptingExceptionPtr exception = Tarnix::Exception::Create(coreModule, "TrelmEngine", "TrelmException", message))
-                return exception;
-        }
-        // Without the core module the message still reaches the script caller.
-        return Tarnix::Exception::FromName("System", "Exception", message);
+        return exception;
     }
 
     ScriptingExceptionPtr CreateNullReferenceException()
@@ -118,6 +124,19 @@ namespace Scripting
         RaiseManagedException(exception);
     }
 
+#define TRELM_SYSTEM_EXCEPTION_RAISE(Function, ClassName)                         \
+    void Function(const char* format, ...)                                       \
+    {                                                                            \
+        va_list args;                                                            \
+        va_start(args, format);                                                  \
+        ScriptingExceptionPtr exception = CreateFormatted("System", ClassName, format, args); \
+        va_end(args);                                                            \
+        RaiseManagedException(exception);                                        \
+    }
+    TRELM_SYSTEM_EXCEPTION_RAISE(RaiseNullReferenceException, "NullReferenceException")
+    TRELM_SYSTEM_EXCEPTION_RAISE(RaiseArgumentException, "ArgumentException")
+#undef TRELM_SYSTEM_EXCEPTION_RAISE
+
     void RaiseSystemException(const char* className, const char* format, ...)
     {
         va_list args;
@@ -127,32 +146,13 @@ namespace Scripting
         RaiseManagedException(exception);
     }
 
-    void RaiseNullReferenceException(const char* format, ...)
-    {
-        va_list args;
-        va_start(args, format);
-        ScriptingExceptionPtr exception = CreateFormatted("System", "NullReferenceException", format, args);
-        va_end(args);
-        RaiseManagedException(exception);
-    }
-
-    void RaiseArgumentException(const char* format, ...)
-    {
-        va_list args;
-        va_start(args, format);
-        ScriptingExceptionPtr exception = CreateFormatted("System", "ArgumentException", format, args);
-        va_end(args);
-        RaiseManagedException(exception);
-    }
-
     void RaiseTrelmException(const char* format, ...)
     {
-        char message[kExceptionMessageBufferSize];
         va_list args;
         va_start(args, format);
-        vsnprintf(message, sizeof(message), format, args);
+        ScriptingExceptionPtr exception = CreateTrelmFormatted(format, args);
         va_end(args);
-        RaiseManagedException(CreateTrelmException("%s", message));
+        RaiseManagedException(exception);
     }
 
     void RaiseNullReferenceException()
