@@ -69,20 +69,18 @@ ScriptingObjectPtr ScriptingInvocation::InvokeChecked(ScriptingExceptionPtr* exc
 
 bool ScriptingInvocation::InvokeBoolean(ScriptingExceptionPtr* exception, bool convertArguments)
 {
-    ScriptingExceptionPtr local = nullptr;
-    ScriptingExceptionPtr* slot = exception != nullptr ? exception : &local;
-    ScriptingObjectPtr result = Invoke(slot, convertArguments);
-    if (*slot != nullptr || result == nullptr)
+    // Invoke answers null for an exception.
+    ScriptingObjectPtr result = Invoke(exception, convertArguments);
+    if (result == nullptr)
         return false;
     return *static_cast<const uint8_t*>(Scripting::Unbox(result)) != 0;
 }
 
 int32_t ScriptingInvocation::InvokeInt(ScriptingExceptionPtr* exception, bool convertArguments)
 {
-    ScriptingExceptionPtr local = nullptr;
-    ScriptingExceptionPtr* slot = exception != nullptr ? exception : &local;
-    ScriptingObjectPtr result = Invoke(slot, convertArguments);
-    if (*slot != nullptr || result == nullptr)
+    // Invoke answers null for an exception.
+    ScriptingObjectPtr result = Invoke(exception, convertArguments);
+    if (result == nullptr)
         return 0;
     int32_t value;
     memcpy(&value, Scripting::Unbox(result), sizeof(value));
