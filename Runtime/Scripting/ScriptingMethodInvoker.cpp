@@ -6,17 +6,12 @@
 
 namespace
 {
-    // With a slot the caller handles the exception; without one it is logged.
-    ScriptingExceptionPtr* PrepareSlot(ScriptingInvocation& invocation, ScriptingExceptionPtr* exception, ScriptingExceptionPtr& local)
+    // With a slot the caller handles the exception; without one it is logged (the invocation
+    // then uses its own slot).
+    ScriptingExceptionPtr* PrepareSlot(ScriptingInvocation& invocation, ScriptingExceptionPtr* exception)
     {
-        if (exception != nullptr)
-        {
-            invocation.logException = false;
-            return exception;
-        }
-        local = nullptr;
-        invocation.logException = true;
-        return &local;
+        invocation.logException = exception == nullptr;
+        return exception;
     }
 }
 
@@ -28,20 +23,17 @@ void ScriptingMethodInvoker::AddText(ScriptingInvocation& invocation, const core
 
 ScriptingObjectPtr ScriptingMethodInvoker::Invoke(ScriptingInvocation& invocation, ScriptingExceptionPtr* exception)
 {
-    ScriptingExceptionPtr local;
-    return invocation.Invoke(PrepareSlot(invocation, exception, local), false);
+    return invocation.Invoke(PrepareSlot(invocation, exception), false);
 }
 
 int32_t ScriptingMethodInvoker::InvokeInt(ScriptingInvocation& invocation, ScriptingExceptionPtr* exception)
 {
-    ScriptingExceptionPtr local;
-    return invocation.InvokeInt(PrepareSlot(invocation, exception, local), false);
+    return invocation.InvokeInt(PrepareSlot(invocation, exception), false);
 }
 
 bool ScriptingMethodInvoker::InvokeBoolean(ScriptingInvocation& invocation, ScriptingExceptionPtr* exception)
 {
-    ScriptingExceptionPtr local;
-    return invocation.InvokeBoolean(PrepareSlot(invocation, exception, local), false);
+    return invocation.InvokeBoolean(PrepareSlot(invocation, exception), false);
 }
 
 bool ScriptingMethodInvoker::ReadBackBoolean(const ScriptingInvocation& invocation, int index)
