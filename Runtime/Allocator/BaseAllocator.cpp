@@ -126,12 +126,6 @@ void BaseAllocator::AddReservedMemory(int64_t bytes)
     AddTo(m_TotalReservedBytes, static_cast<uint64_t>(bytes));
 }
 
-void BaseAllocator::AddBookKeepingMemory(int64_t bytes)
-{
-    StatisticsWriteGuard guard(m_StatisticsLock, m_IsThreadLocal);
-    AddTo(m_BookKeepingBytes, static_cast<uint64_t>(bytes));
-}
-
 void* BaseAllocator::MoveToNewBlock(void* pointer, size_t oldSize, size_t size, size_t alignment)
 {
     void* moved = Allocate(size, alignment);

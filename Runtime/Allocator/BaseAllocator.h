@@ -53,7 +53,6 @@ protected:
     // A block changed size in place: used bytes (and peak) move by delta, the count stays.
     void AdjustAllocationData(int64_t delta);
     void AddReservedMemory(int64_t bytes);
-    void AddBookKeepingMemory(int64_t bytes);
     // Reallocation by moving: a new block of this allocator gets the common bytes and the old
     // one is freed. Null, with the old block kept, when no new block could be had.
     void* MoveToNewBlock(void* pointer, size_t oldSize, size_t size, size_t alignment);
