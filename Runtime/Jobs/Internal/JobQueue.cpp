@@ -498,7 +498,7 @@ void JobQueue::Kick(JobGroup* firstGroup, JobGroup* lastGroup)
     for (AtomicNode* node = firstGroup->node;; node = node->NextNode())
     {
         const JobGroup* group = GroupOf(node);
-        jobs += (group->remaining.load(std::memory_order_relaxed) & ~kJobGroupHeld) - (group->completion != nullptr ? 1 : 0);
+        jobs += UnstartedJobs(group);
         if (group == lastGroup)
             break;
     }
