@@ -310,10 +310,11 @@ Object* CloneObject(Object& source, Transform& parent, bool worldSpace)
         return nullptr;
     AppendCloneSuffix(*clone);
     const int32_t cloneID = clone->GetInstanceID();
+    const int32_t parentID = parent.GetInstanceID();
     if (worldSpace)
         CopyWorldPose(source, *clone);
-    const int32_t parentID = parent.GetInstanceID();
     Object* result = AwakeAndActivateClonedObjects(Object::IDToPointer(cloneID), table);
+    const int32_t resultID = result != nullptr ? result->GetInstanceID() : 0;
 
     // Awaking may have destroyed the parent.
     if (IsAlive(parentID, &parent) && parent.GetHierarchy() != nullptr)
@@ -322,7 +323,7 @@ Object* CloneObject(Object& source, Transform& parent, bool worldSpace)
         if (IsAlive(parentID, &parent) && parent.GetGameObjectPtr() != nullptr)
             parent.GetGameObjectPtr()->SendMessageAny(EngineMessages::kOnTransformChildrenChangedMessage, nullptr);
     }
-    return result != nullptr && Object::IDToPointer(result->GetInstanceID()) == result ? result : nullptr;
+    return IsAlive(resultID, result) ? result : nullptr;
 }
 
 Object* InstantiateObject(Object& source, const Vector3f& position, const Quaternionf& rotation)
@@ -332,6 +333,7 @@ Object* InstantiateObject(Object& source, const Vector3f& position, const Quater
     if (clone == nullptr)
         return nullptr;
     AppendCloneSuffix(*clone);
+    const int32_t cloneID = clone->GetInstanceID();
     if (Transform* transform = HierarchyRootOf(*clone))
     {
         const bool rect = transform->IsDerivedFrom(UI::RectTransform::GetTypeStatic());
@@ -346,5 +348,5 @@ Object* InstantiateObject(Object& source, const Vector3f& position, const Quater
         if (rect)
             UI::RectTransform::UpdateChangedRectTransforms();
     }
-    return AwakeAndActivateClonedObjects(Object::IDToPointer(RemapClonedInstanceID(table, source.GetInstanceID())), table);
+    return AwakeAndActivateClonedObjects(Object::IDToPointer(cloneID), table);
 }

@@ -206,6 +206,22 @@ TEST_F(CloneObjectTests, CloningUnderAParent)
     EXPECT_EQ(std::vector<std::string>{ "Cannot instantiate objects with a parent which is persistent. New object will be created without a parent." }, log.Messages());
 }
 
+TEST_F(CloneObjectTests, ACloneDestroyedByItsParentsChildrenMessageGivesNull)
+{
+    GameObject& parent = Make("Parent");
+    GameObject& source = Make("Source");
+    GameObjectUtility::AddComponent(parent, ChildrenChangedRecorder::GetTypeStatic());
+    ChildrenChangedRecorder::s_OnMessage = [](ChildrenChangedRecorder& recorder) {
+        Transform& parentTransform = *recorder.GetGameObject().GetTransformPtr();
+        if (parentTransform.GetChildrenCount() != 0)
+            GameObjectUtility::DestroyObjectFully(&parentTransform.GetChild(parentTransform.GetChildrenCount() - 1).GetGameObject());
+    };
+    Object* clone = CloneObject(source, *parent.GetTransformPtr(), false);
+    ChildrenChangedRecorder::s_OnMessage = nullptr;
+    EXPECT_EQ(nullptr, clone);
+    EXPECT_EQ(0u, parent.GetTransformPtr()->GetChildrenCount());
+}
+
 TEST_F(CloneObjectTests, InstantiatePlacesTheClone)
 {
     GameObject& source = Make("Source");

@@ -21,11 +21,14 @@ void ReferencingComponent::Transfer(TransferFunction& transfer)
 TRELM_IMPLEMENT_SERIALIZE(ReferencingComponent)
 
 std::vector<std::string> ChildrenChangedRecorder::s_Messages;
+std::function<void(ChildrenChangedRecorder&)> ChildrenChangedRecorder::s_OnMessage;
 
 void ChildrenChangedRecorder::InitializeClass()
 {
     GetMessageHandler().RegisterMessageCallback(GetTypeStatic(), EngineMessages::kOnTransformChildrenChangedMessage, [](Object* receiver, int, void*) {
         s_Messages.push_back(std::string(static_cast<Component*>(receiver)->GetName()) + ":OnTransformChildrenChanged");
+        if (s_OnMessage)
+            s_OnMessage(*static_cast<ChildrenChangedRecorder*>(receiver));
     }, nullptr);
 }
 

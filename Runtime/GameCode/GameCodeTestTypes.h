@@ -56,6 +56,7 @@ public:
     static void InitializeClass();
 
     static std::vector<std::string> s_Messages;
+    static std::function<void(ChildrenChangedRecorder&)> s_OnMessage; // run after the record
 };
 
 // A serialized reference to any object and a serialized value.
