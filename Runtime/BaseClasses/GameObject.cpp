@@ -28,8 +28,6 @@ namespace
         DebugStringToFile(message, kSourceFile, __LINE__, LogMode::kError, context != nullptr ? context->GetInstanceID() : 0);
     }
 
-    bool IsAlive(int32_t instanceID, const Object* object) { return Object::StillExists(instanceID, object); }
-
     bool IsRegistered(int32_t instanceID, const Object* object) { return instanceID != 0 && Object::IDToPointer(instanceID) == object; }
 }
 
@@ -145,7 +143,7 @@ void GameObject::SetupAddedComponent(Component* component)
     component->m_GameObject = this;
     component->SetHideFlags(GetHideFlags());
     SetSupportedMessagesDirty();
-    if (!IsAlive(instanceID, this) || !IsAlive(componentID, component))
+    if (!Object::StillExists(instanceID, this) || !Object::StillExists(componentID, component))
         return;
     component->AwakeFromLoad(IsActive() ? kActivateAwakeFromLoad : kDefaultAwakeFromLoad);
 }
@@ -171,7 +169,7 @@ void GameObject::ReplaceTransformComponent(Transform* newTransform)
     // The awake may destroy this game object; the old transform is detached and goes anyway.
     const int32_t oldID = old->GetInstanceID();
     SetupAddedComponent(newTransform);
-    if (IsAlive(oldID, old))
+    if (Object::StillExists(oldID, old))
         Object::DestroyObject(old);
 }
 
@@ -182,7 +180,7 @@ void GameObject::RemoveComponentAtIndex(int index)
     component->m_GameObject = nullptr;
     const int32_t instanceID = GetInstanceID();
     SendMessageAny(EngineMessages::kOnDidRemoveComponentMessage, component);
-    if (IsAlive(instanceID, this))
+    if (Object::StillExists(instanceID, this))
         SetSupportedMessagesDirty();
 }
 
@@ -295,9 +293,9 @@ void GameObject::ActivateAwakeRecursivelyInternal(int operation, AwakeFromLoadQu
         {
             if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
                 child->ActivateAwakeRecursivelyInternal(operation, queue);
-            if (!IsAlive(instanceID, this))
+            if (!Object::StillExists(instanceID, this))
                 return;
-            if (!IsAlive(transformID, transform))
+            if (!Object::StillExists(transformID, transform))
                 break;
         }
     }
@@ -316,7 +314,7 @@ void GameObject::ActivateAwakeRecursivelyInternal(int operation, AwakeFromLoadQu
             else
             {
                 component->Deactivate(operation);
-                if (!IsAlive(instanceID, this))
+                if (!Object::StillExists(instanceID, this))
                     return;
             }
         }
@@ -344,7 +342,7 @@ void GameObject::WillDestroyGameObject()
     {
         if (Object* object = Object::IDToPointer(instanceID))
             static_cast<Component*>(object)->WillDestroyComponent();
-        if (!IsAlive(ownID, this))
+        if (!Object::StillExists(ownID, this))
             return;
     }
 }
@@ -409,7 +407,7 @@ void GameObject::SetSupportedMessagesDirty()
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
         m_Component[i].component->SupportedMessagesDidChange(mask);
-        if (!IsAlive(instanceID, this))
+        if (!Object::StillExists(instanceID, this))
             return;
     }
 }
@@ -488,7 +486,7 @@ void GameObject::AwakeFromLoad(int mode)
         m_IsActiveCached = kActiveUnknown;
     const int32_t instanceID = GetInstanceID();
     SetSupportedMessagesDirty();
-    if (IsAlive(instanceID, this))
+    if (Object::StillExists(instanceID, this))
         UpdateActiveListMembership();
 }
 

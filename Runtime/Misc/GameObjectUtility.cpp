@@ -26,9 +26,6 @@ namespace
         DebugStringToFile(message, kSourceFile, __LINE__, LogMode::kError, instanceID);
     }
 
-    // Callbacks may destroy what the caller still holds.
-    bool IsAlive(int32_t instanceID, const Object* object) { return Object::StillExists(instanceID, object); }
-
     GameObject* ParentGameObject(const GameObject& gameObject)
     {
         const Transform* transform = gameObject.GetTransformPtr();
@@ -110,11 +107,11 @@ namespace
         if (gameObject != nullptr && gameObject->IsActive())
         {
             component.Deactivate(GameObject::kWillDestroyDeactivate);
-            if (!IsAlive(instanceID, &component))
+            if (!Object::StillExists(instanceID, &component))
                 return;
         }
         component.WillDestroyComponent();
-        if (!IsAlive(instanceID, &component))
+        if (!Object::StillExists(instanceID, &component))
             return;
         // A callback may have detached the component meanwhile: what it hangs on now counts.
         gameObject = component.GetGameObjectPtr();
@@ -125,7 +122,7 @@ namespace
                 DebugStringToFile("Component Removing internal failure", kSourceFile, __LINE__, LogMode::kError, instanceID);
             else
                 gameObject->RemoveComponentAtIndex(index);
-            if (!IsAlive(instanceID, &component))
+            if (!Object::StillExists(instanceID, &component))
                 return;
         }
         Object::DestroyObject(&component);
@@ -166,7 +163,7 @@ namespace
             }
 
             gameObject.WillDestroyGameObject();
-            if (!IsAlive(next.gameObjectID, &gameObject))
+            if (!Object::StillExists(next.gameObjectID, &gameObject))
                 continue;
             count += size_t(gameObject.GetComponentCount()) + 1;
 
@@ -248,7 +245,7 @@ namespace
         Object::LockObjectRegistry();
         for (size_t i = 0; i < batch.objects.size(); ++i)
         {
-            if (IsAlive(batch.instanceIDs[i], batch.objects[i]))
+            if (Object::StillExists(batch.instanceIDs[i], batch.objects[i]))
                 Object::UnregisterObject(batch.objects[i]);
             else
                 batch.objects[i] = nullptr;
@@ -262,11 +259,11 @@ namespace
     {
         const int32_t instanceID = gameObject.GetInstanceID();
         gameObject.Deactivate(GameObject::kWillDestroyDeactivate);
-        if (!IsAlive(instanceID, &gameObject))
+        if (!Object::StillExists(instanceID, &gameObject))
             return;
 
         const size_t count = PrepareHierarchyForDestroy(gameObject);
-        if (!IsAlive(instanceID, &gameObject) || gameObject.GetActivationState() != GameObject::kBeingDestroyed)
+        if (!Object::StillExists(instanceID, &gameObject) || gameObject.GetActivationState() != GameObject::kBeingDestroyed)
             return;
 
         Transform* transform = gameObject.GetTransformPtr();
@@ -274,7 +271,7 @@ namespace
         if (transform != nullptr)
         {
             transform->RemoveFromParentForDestroy();
-            if (!IsAlive(instanceID, &gameObject))
+            if (!Object::StillExists(instanceID, &gameObject))
                 return;
         }
         if (count == 0)
@@ -333,14 +330,14 @@ Component* AddComponent(GameObject& gameObject, const TypeRecord* type)
         gameObject.InsertComponentFirst(component);
     else
         gameObject.ReplaceTransformComponent(static_cast<Transform*>(component));
-    if (!IsAlive(componentID, component) || !IsAlive(gameObjectID, &gameObject))
+    if (!Object::StillExists(componentID, component) || !Object::StillExists(gameObjectID, &gameObject))
         return nullptr;
 
     gameObject.SendMessageAny(EngineMessages::kOnDidAddComponentMessage, component);
-    if (!IsAlive(componentID, component))
+    if (!Object::StillExists(componentID, component))
         return nullptr;
     component->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-    return IsAlive(componentID, component) ? component : nullptr;
+    return Object::StillExists(componentID, component) ? component : nullptr;
 }
 
 bool DestroyObjectFully(Object* object, bool skipDependencyCheck)
