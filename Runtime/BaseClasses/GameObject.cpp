@@ -27,8 +27,6 @@ namespace
     {
         DebugStringToFile(message, kSourceFile, __LINE__, LogMode::kError, context != nullptr ? context->GetInstanceID() : 0);
     }
-
-    bool IsRegistered(int32_t instanceID, const Object* object) { return instanceID != 0 && Object::IDToPointer(instanceID) == object; }
 }
 
 GameObjectLists* GetGameObjectLists()
@@ -425,7 +423,7 @@ void GameObject::SendMessageAny(const MessageIdentifier& message, void* data)
     // object a loader made but has not registered yet cannot be destroyed by ID: it is not
     // watched.
     const int32_t instanceID = GetInstanceID();
-    const bool watched = IsRegistered(instanceID, this);
+    const bool watched = Object::IsRegistered(instanceID, this);
     MessageHandler& handler = GetMessageHandler();
     for (size_t i = 0; i < m_Component.size();)
     {
@@ -436,10 +434,10 @@ void GameObject::SendMessageAny(const MessageIdentifier& message, void* data)
             continue;
         }
         const Component* upcoming = i + 1 < m_Component.size() ? m_Component[i + 1].component : nullptr;
-        const DeliveryWatch watch = { pair.component, pair.component->GetInstanceID(), IsRegistered(pair.component->GetInstanceID(), pair.component),
-            upcoming, upcoming != nullptr ? upcoming->GetInstanceID() : 0, upcoming != nullptr && IsRegistered(upcoming->GetInstanceID(), upcoming) };
+        const DeliveryWatch watch = { pair.component, pair.component->GetInstanceID(), Object::IsRegistered(pair.component->GetInstanceID(), pair.component),
+            upcoming, upcoming != nullptr ? upcoming->GetInstanceID() : 0, upcoming != nullptr && Object::IsRegistered(upcoming->GetInstanceID(), upcoming) };
         handler.HandleMessage(pair.component, pair.typeIndex, message.messageID, data);
-        if (watched && !IsRegistered(instanceID, this))
+        if (watched && !Object::IsRegistered(instanceID, this))
             return;
         i = NextAfterDelivery(i, watch);
     }
@@ -451,13 +449,13 @@ size_t GameObject::NextAfterDelivery(size_t index, const DeliveryWatch& watch) c
     // message, else with the one that was next in line.
     if (index < m_Component.size() && m_Component[index].component == watch.delivered)
         return index + 1;
-    if (!watch.deliveredWatched || IsRegistered(watch.deliveredID, watch.delivered))
+    if (!watch.deliveredWatched || Object::IsRegistered(watch.deliveredID, watch.delivered))
     {
         const int found = GetComponentIndex(watch.delivered);
         if (found >= 0)
             return size_t(found) + 1;
     }
-    if (watch.upcoming != nullptr && (!watch.upcomingWatched || IsRegistered(watch.upcomingID, watch.upcoming)))
+    if (watch.upcoming != nullptr && (!watch.upcomingWatched || Object::IsRegistered(watch.upcomingID, watch.upcoming)))
     {
         const int found = GetComponentIndex(watch.upcoming);
         if (found >= 0)

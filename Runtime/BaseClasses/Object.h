@@ -177,6 +177,8 @@ public:
     // destroyed object: instanceID, taken before the call, still names it. An object not
     // registered yet (ID 0, made by a loader) cannot be looked up and counts as existing.
     static bool StillExists(int32_t instanceID, const Object* object) { return instanceID == 0 || IDToPointer(instanceID) == object; }
+    // instanceID names object in the registry now; false for ID 0 or an object that left it.
+    static bool IsRegistered(int32_t instanceID, const Object* object) { return instanceID != 0 && IDToPointer(instanceID) == object; }
     // flags bit 0 set: under the mutex, else the persistent manager's pending object of that ID.
     // Clear: as PPtr dereference.
     static Object* LookupInstanceIDLocked(int32_t instanceID, int flags);

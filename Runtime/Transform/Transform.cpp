@@ -801,7 +801,7 @@ void Transform::RemoveFromParentForDestroy()
 {
     const int32_t instanceID = GetInstanceID();
     // From CleanupOnUnregister this transform has already left the registry.
-    const bool registered = Object::IDToPointer(instanceID) == this;
+    const bool registered = Object::IsRegistered(instanceID, this);
     if (m_Hierarchy != nullptr)
     {
         SyncTransformHierarchy(*m_Hierarchy);

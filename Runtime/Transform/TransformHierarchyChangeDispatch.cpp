@@ -141,7 +141,7 @@ void TransformHierarchyChangeDispatch::Notify(TransformHierarchy& h, uint32_t sl
     // system. Not watched while the transform is being unregistered (it left the registry).
     const Transform* owner = h.m_Owner[slot];
     const int32_t ownerID = owner != nullptr ? owner->GetInstanceID() : 0;
-    const bool watched = ownerID != 0 && Object::IDToPointer(ownerID) == owner;
+    const bool watched = Object::IsRegistered(ownerID, owner);
 
     TransformAccess stackPairs[kStackPairs];
     TransformAccess* pairs = stackPairs;
@@ -198,7 +198,7 @@ void TransformHierarchyChangeDispatch::NotifySingle(TransformHierarchy& h, uint3
     const uint32_t interest = h.m_HierarchyInterest[slot];
     const Transform* owner = h.m_Owner[slot];
     const int32_t ownerID = owner != nullptr ? owner->GetInstanceID() : 0;
-    const bool watched = ownerID != 0 && Object::IDToPointer(ownerID) == owner;
+    const bool watched = Object::IsRegistered(ownerID, owner);
     for (int32_t index = 0; index < kMaxSystems; ++index)
     {
         const System& system = m_Systems[index];
