@@ -17,8 +17,6 @@
 
 namespace
 {
-    constexpr size_t kHeaderSize = 20;
-    constexpr int32_t kMonoBehaviourClassID = 114;
     constexpr int32_t kDefaultResourcesScriptClassID = 218;
     constexpr int64_t kDefaultResourcesScriptIdentifier = 12000;
 
@@ -32,7 +30,7 @@ namespace
     // Script-backed classes: MonoBehaviour and what derives from it, once it is registered.
     bool IsScriptBacked(const TypeRecord* type)
     {
-        const TypeRecord* monoBehaviour = GetTypeManager().FindTypeByClassID(kMonoBehaviourClassID);
+        const TypeRecord* monoBehaviour = GetTypeManager().FindTypeByClassID(SerializedFile::kMonoBehaviourClassID);
         return monoBehaviour != nullptr && monoBehaviour->IsNumbered() && type->IsNumbered() && type->IsDerivedFrom(monoBehaviour);
     }
 }

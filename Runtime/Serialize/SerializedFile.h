@@ -71,6 +71,11 @@ public:
 
     static constexpr int kNewestVersion = 19;
     static constexpr int kTargetPlatform = 9;
+    // The engine version files without type trees must carry, the fixed header's size, and the
+    // class ID of script-backed objects.
+    static constexpr const char* kEngineVersion = "2019.1.12f1";
+    static constexpr size_t kHeaderSize = 20;
+    static constexpr int32_t kMonoBehaviourClassID = 114;
     // Options: built-in resource files (never version-checked, objects hidden); the byte-swap
     // preset (the header's endianness byte overrides it).
     static constexpr uint32_t kOptionBuiltinResources = 0x1000000;

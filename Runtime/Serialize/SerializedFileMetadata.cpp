@@ -16,9 +16,6 @@
 
 namespace
 {
-    constexpr int32_t kMetadataMonoBehaviourClassID = 114;
-    const char* const kExpectedEngineVersion = "2019.1.12f1";
-
     template<class T>
     T SwapBytes(T value)
     {
@@ -45,7 +42,7 @@ namespace
         const char* lineFeed = strchr(version, '\n');
         if (lineFeed != nullptr)
             return strcmp(lineFeed + 1, "2") == 0;
-        return strcmp(version, kExpectedEngineVersion) == 0;
+        return strcmp(version, SerializedFile::kEngineVersion) == 0;
     }
 }
 
@@ -185,7 +182,7 @@ bool SerializedFileMetadataReader::Read(uint32_t dataOffset, uint32_t dataEnd)
     {
         DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0,
             "Invalid serialized file version. File: \"%s\". Expected version: %s. Actual version: %s.",
-            m_File.m_Reader->GetSourceName().c_str(), kExpectedEngineVersion, m_EngineVersion);
+            m_File.m_Reader->GetSourceName().c_str(), SerializedFile::kEngineVersion, m_EngineVersion);
         return false;
     }
 
@@ -247,7 +244,7 @@ bool SerializedFileMetadataReader::ReadType(SerializedFileType& type, int32_t& k
         return false;
     if (m_Version >= 13)
     {
-        if ((classID == -1 || classID == kMetadataMonoBehaviourClassID || type.m_ScriptTypeIndex >= 0) && !Hash(type.m_ScriptIDHash))
+        if ((classID == -1 || classID == SerializedFile::kMonoBehaviourClassID || type.m_ScriptTypeIndex >= 0) && !Hash(type.m_ScriptIDHash))
             return false;
         if (!Hash(type.m_TypeHash))
             return false;
@@ -363,7 +360,7 @@ bool SerializedFileMetadataReader::ResolveType(uint32_t& typeIndex, int32_t type
         }
     }
 
-    if (m_Version < 11 && types[typeIndex].m_Type != nullptr && types[typeIndex].m_Type->classID == kMetadataMonoBehaviourClassID
+    if (m_Version < 11 && types[typeIndex].m_Type != nullptr && types[typeIndex].m_Type->classID == SerializedFile::kMonoBehaviourClassID
         && !ExtractScript(types[typeIndex], start, size, scriptTypeIndex))
     {
         DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0, "Script extraction failure");

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeCache.h"
@@ -11,10 +12,6 @@
 
 namespace
 {
-    constexpr size_t kHeaderSize = 20;
-    constexpr uint64_t kMaxFileSize = 0xFFFFFFFEu;
-    const char* const kEngineVersion = "2019.1.12f1";
-
     void Append(dynamic_array<uint8_t>& out, const void* bytes, size_t count)
     {
         const size_t at = out.size();
@@ -88,7 +85,7 @@ int64_t SerializedFileWriter::AddObject(uint32_t typeIndex, const void* bytes, s
 {
     TRELM_ASSERT_MSG(typeIndex < m_Types.size(), "AddObject: the type index names no type of this file");
     const size_t start = (m_Data.size() + 3) & ~size_t(3);
-    if (typeIndex >= m_Types.size() || uint64_t(start) + size > kMaxFileSize)
+    if (typeIndex >= m_Types.size() || uint64_t(start) + size > SerializedFile::kMaxFileLength)
         return 0;
     AlignTo(m_Data, 4);
     Append(m_Data, bytes, size);
@@ -147,7 +144,7 @@ int32_t SerializedFileWriter::AddExternalReference(const char* path, const uint3
 
 void SerializedFileWriter::WriteMetadata(dynamic_array<uint8_t>& out) const
 {
-    AppendString(out, kEngineVersion);
+    AppendString(out, SerializedFile::kEngineVersion);
     AppendValue(out, kTargetPlatform);
     AppendValue(out, uint8_t(1));
 
@@ -157,7 +154,7 @@ void SerializedFileWriter::WriteMetadata(dynamic_array<uint8_t>& out) const
         AppendValue(out, type.classID);
         AppendValue(out, type.stripped);
         AppendValue(out, type.scriptTypeIndex);
-        if (type.classID == -1 || type.classID == 114 || type.scriptTypeIndex >= 0)
+        if (type.classID == -1 || type.classID == SerializedFile::kMonoBehaviourClassID || type.scriptTypeIndex >= 0)
             AppendZeros(out, 16);
         AppendZeros(out, 16);
         AppendTypeTree(out, *type.tree);
@@ -198,9 +195,9 @@ bool SerializedFileWriter::Write(dynamic_array<uint8_t>& bytes) const
     dynamic_array<uint8_t> metadata(kMemTempAlloc);
     WriteMetadata(metadata);
 
-    const uint64_t dataOffset = (kHeaderSize + uint64_t(metadata.size()) + 15) & ~uint64_t(15);
+    const uint64_t dataOffset = (SerializedFile::kHeaderSize + uint64_t(metadata.size()) + 15) & ~uint64_t(15);
     const uint64_t fileSize = dataOffset + m_Data.size();
-    if (fileSize > kMaxFileSize)
+    if (fileSize > SerializedFile::kMaxFileLength)
     {
         DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0,
             "A serialized file of %llu bytes exceeds the largest the player reads.", (unsigned long long)fileSize);
@@ -215,7 +212,7 @@ bool SerializedFileWriter::Write(dynamic_array<uint8_t>& bytes) const
     AppendBigEndian32(bytes.data() + 8, uint32_t(kFormatVersion));
     AppendBigEndian32(bytes.data() + 12, uint32_t(dataOffset));
     // Byte 16 is the endianness (0, little) and 17 to 19 are reserved, all zero already.
-    memcpy(bytes.data() + kHeaderSize, metadata.data(), metadata.size());
+    memcpy(bytes.data() + SerializedFile::kHeaderSize, metadata.data(), metadata.size());
     Append(bytes, m_Data.data(), m_Data.size());
     return bytes.size() == fileSize;
 }
