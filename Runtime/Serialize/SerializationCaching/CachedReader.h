@@ -45,6 +45,8 @@ public:
     // Unlocks the block and answers the final position.
     uint64_t End();
     bool HasFailed() const { return m_Failed; }
+    // The end of the range InitRead bound (saturated at UINT64_MAX).
+    uint64_t GetRangeEnd() const { return m_RangeEnd; }
 
     void SetResourceImageGroup(void* first, void* second, void* third)
     {

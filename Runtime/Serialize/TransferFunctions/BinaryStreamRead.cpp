@@ -10,14 +10,12 @@ BinaryStreamRead::BinaryStreamRead(uint32_t transferFlags, MemLabelId label)
     , m_UserData(nullptr)
     , m_Label(label)
     , m_Reserved(nullptr)
-    , m_RangeEnd(0)
 {
 }
 
 void BinaryStreamRead::InitRead(CacheReaderBase& source, uint64_t start, uint64_t size)
 {
     m_Cache.InitRead(source, start, size);
-    m_RangeEnd = size > UINT64_MAX - start ? UINT64_MAX : start + size;
 }
 
 uint32_t BinaryStreamRead::ReadCount(size_t elementSize)
@@ -25,12 +23,13 @@ uint32_t BinaryStreamRead::ReadCount(size_t elementSize)
     int32_t count = 0;
     m_Cache.Read(&count, 4);
     const uint64_t position = m_Cache.GetPosition();
-    const uint64_t remaining = position < m_RangeEnd ? m_RangeEnd - position : 0;
+    const uint64_t rangeEnd = m_Cache.GetRangeEnd();
+    const uint64_t remaining = position < rangeEnd ? rangeEnd - position : 0;
     if (count < 0 || uint64_t(count) > remaining / elementSize)
     {
         // Moving past the end reports the data as corrupt; the caller's position check fails.
         if (!m_Cache.HasFailed())
-            m_Cache.SetPosition(m_RangeEnd == UINT64_MAX ? m_RangeEnd : m_RangeEnd + 1);
+            m_Cache.SetPosition(rangeEnd == UINT64_MAX ? rangeEnd : rangeEnd + 1);
         return 0;
     }
     return uint32_t(count);

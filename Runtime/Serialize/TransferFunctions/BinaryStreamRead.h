@@ -69,7 +69,6 @@ private:
     MemLabelId m_Label;
     void* m_Reserved;
     CachedReader m_Cache;
-    uint64_t m_RangeEnd;
 };
 
 template<class TContainer>
