@@ -57,7 +57,9 @@ void** SlotOf(const HandleTable& table, uint32_t index)
 uint16_t GenerationOf(const HandleTable& table, uint32_t index)
 {
     uint16_t* generations = table.generations[index / kChunkSlots].load(std::memory_order_acquire);
-    return generations ? generations[index % kChunkSlots] : kRetired;
+    // Read without the table lock while Free may bump it: an atomic access, not a plain one.
+    return generations ? std::atomic_ref<uint16_t>(generations[index % kChunkSlots]).load(std::memory_order_relaxed)
+                       : kRetired;
 }
 
 uint32_t Allocate(uint32_t kind, Object* object)
@@ -168,12 +170,14 @@ void GCHandle::Free(uint32_t handle)
     *slot = nullptr;
     HandleTable& table = TableOf(kind);
     uint32_t index = handle >> kIndexShift;
-    uint16_t& generation = table.generations[index / kChunkSlots].load(std::memory_order_relaxed)[index % kChunkSlots];
-    if (generation == kGenerationMask)
-        generation = kRetired;
+    std::atomic_ref<uint16_t> generation(
+        table.generations[index / kChunkSlots].load(std::memory_order_relaxed)[index % kChunkSlots]);
+    const uint16_t current = generation.load(std::memory_order_relaxed);
+    if (current == kGenerationMask)
+        generation.store(kRetired, std::memory_order_relaxed);
     else
     {
-        ++generation;
+        generation.store(static_cast<uint16_t>(current + 1), std::memory_order_relaxed);
         table.freeSlots.push_back(index);
     }
     --s_InUse;
