@@ -68,7 +68,7 @@ public:
         Bucket* bucket = table->Probe(key);
         if (bucket != nullptr && bucket->key.load(std::memory_order_relaxed) == key)
             return bucket->value;
-        if ((table->count + 1) * 2 > table->bucketCount)
+        if ((table->count.load(std::memory_order_relaxed) + 1) * 2 > table->bucketCount)
         {
             Table* grown = AllocateTable(table->bucketCount * 2);
             for (size_t i = 0; i < table->bucketCount; ++i)
@@ -108,7 +108,7 @@ public:
     size_t GetCount() const
     {
         const Table* table = m_Table.load(std::memory_order_acquire);
-        return table != nullptr ? table->count : 0;
+        return table != nullptr ? table->count.load(std::memory_order_relaxed) : 0;
     }
 
 private:
@@ -124,7 +124,7 @@ private:
     struct Table
     {
         size_t bucketCount; // a power of two
-        size_t count;
+        std::atomic<size_t> count; // written under the mutex, read by GetCount without it
         Bucket* buckets;
 
         // The bucket holding key, else the empty bucket where it would go; null when full.
@@ -147,7 +147,7 @@ private:
             Bucket* bucket = Probe(key);
             bucket->value = value;
             bucket->key.store(key, std::memory_order_release);
-            ++count;
+            count.fetch_add(1, std::memory_order_relaxed);
         }
     };
 
