@@ -1,74 +1,85 @@
 #include "Runtime/Misc/EndOfFrameCallback.h"
 
-#include "Runtime/Threads/Mutex.h"
-#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Threads/AtomicNode.h"
+#include "Runtime/Threads/AtomicQueue.h"
+#include "Runtime/Utilities/RuntimeStatic.h"
+
+#include <atomic>
 
 namespace
 {
-    // Two queues by frame parity. A mutex rather than a lock-free queue: registrations are rare
-    // (a cache growing), and a node freed right after it ran must not be seen by another thread.
-    struct Queues
+    // Two lock-free queues by frame parity. Only the main thread dequeues, so a node is freed as
+    // soon as its callback ran: producers touch only the tail, which never leaves the queue
+    // while they link behind it.
+    class EndOfFrameQueues
     {
-        Mutex mutex;
-        int parity = 0;
-        dynamic_array<EndOfFrameCallback*> pending[2] = { dynamic_array<EndOfFrameCallback*>(kMemManager),
-                                                          dynamic_array<EndOfFrameCallback*>(kMemManager) };
+    public:
+        explicit EndOfFrameQueues(MemLabelId label) : m_Label(label)
+        {
+            m_Queues[0] = AtomicQueue::Create(label);
+            m_Queues[1] = AtomicQueue::Create(label);
+        }
+
+        ~EndOfFrameQueues()
+        {
+            // A callback may queue another one on either queue.
+            while (!m_Queues[0]->IsEmpty() || !m_Queues[1]->IsEmpty())
+            {
+                RunQueue(0);
+                RunQueue(1);
+            }
+            AtomicQueue::Destroy(m_Queues[0], m_Label);
+            AtomicQueue::Destroy(m_Queues[1], m_Label);
+        }
+
+        void Push(EndOfFrameCallback* callback, bool nextFrame)
+        {
+            AtomicNode* node = TRELM_NEW(AtomicNode, m_Label)();
+            node->SetData(0, callback);
+            const int parity = m_Parity.load(std::memory_order_acquire);
+            m_Queues[nextFrame ? 1 - parity : parity]->Enqueue(node);
+        }
+
+        // Callbacks queued on the running queue meanwhile run in the same pass.
+        void RunQueue(int index)
+        {
+            while (AtomicNode* node = m_Queues[index]->Dequeue())
+            {
+                EndOfFrameCallback* callback = static_cast<EndOfFrameCallback*>(node->GetData(0));
+                TRELM_DELETE(node, m_Label);
+                callback->Invoke();
+            }
+        }
+
+        void TriggerAll()
+        {
+            const int parity = m_Parity.load(std::memory_order_acquire);
+            RunQueue(parity);
+            m_Parity.store(1 - parity, std::memory_order_release);
+        }
+
+    private:
+        MemLabelId m_Label;
+        std::atomic<int> m_Parity{0};
+        AtomicQueue* m_Queues[2];
     };
 
-    Queues& GetQueues()
-    {
-        static Queues s_Queues;
-        return s_Queues;
-    }
-
-    // The oldest callback of queue index, or null when it is empty.
-    EndOfFrameCallback* PopFront(Queues& queues, int index)
-    {
-        Mutex::AutoLock lock(queues.mutex);
-        dynamic_array<EndOfFrameCallback*>& list = queues.pending[index];
-        if (list.empty())
-            return nullptr;
-        EndOfFrameCallback* callback = list[0];
-        list.erase(list.begin());
-        return callback;
-    }
-
-    void RunQueue(Queues& queues, int index)
-    {
-        while (EndOfFrameCallback* callback = PopFront(queues, index))
-            callback->Invoke();
-    }
-
-    RegisterRuntimeInitializeAndCleanup s_CleanupNode(nullptr, [](void*) { EndOfFrameCallback::DestroyQueues(); });
+    RuntimeStatic<EndOfFrameQueues> s_EndOfFrameQueues(kMemThread, "Misc", "EndOfFrameQueues");
 }
 
 void EndOfFrameCallback::Register(EndOfFrameCallback* callback, bool nextFrame)
 {
-    Queues& queues = GetQueues();
-    Mutex::AutoLock lock(queues.mutex);
-    queues.pending[nextFrame ? 1 - queues.parity : queues.parity].push_back(callback);
+    s_EndOfFrameQueues->Push(callback, nextFrame);
 }
 
 void EndOfFrameCallback::TriggerAll()
 {
-    Queues& queues = GetQueues();
-    int parity;
-    {
-        Mutex::AutoLock lock(queues.mutex);
-        parity = queues.parity;
-    }
-    RunQueue(queues, parity);
-    Mutex::AutoLock lock(queues.mutex);
-    queues.parity = 1 - parity;
+    s_EndOfFrameQueues->TriggerAll();
 }
 
 void EndOfFrameCallback::DestroyQueues()
 {
-    Queues& queues = GetQueues();
-    RunQueue(queues, 0);
-    RunQueue(queues, 1);
-    Mutex::AutoLock lock(queues.mutex);
-    queues.pending[0].clear_dealloc();
-    queues.pending[1].clear_dealloc();
+    // The destructor runs what is still queued; a later Register creates the pair again.
+    s_EndOfFrameQueues.Destroy();
 }

@@ -3,6 +3,7 @@
 
 #include "Runtime/BaseClasses/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/ObjectModelTestMain.h"
+#include "Runtime/Misc/MiscTestTypes.h"
 
 void RegisterGameObjectUtilityTestTypes();
 
@@ -11,5 +12,6 @@ int main(int argc, char** argv)
     return RunTestsInObjectModel(argc, argv, [] {
         RegisterGameObjectTestTypes();
         RegisterGameObjectUtilityTestTypes();
+        RegisterMiscTestTypes();
     });
 }
