@@ -70,8 +70,8 @@ void ScriptingManager::RebuildClassTables()
     dynamic_array<const TypeRecord*> collected(kMemTempAlloc);
     types.FindAllDerivedTypes(Object::GetTypeStatic(), collected, false);
 
-    // Filled aside and installed whole: wrapper binding on loading threads reads the installed
-    // table and never sees a freed or half-filled one.
+    // Filled aside: the wrapper binding of loading threads gets its own copy, installed whole
+    // once it is complete.
     dynamic_array<ScriptingClassPtr> classesByRuntimeType(m_ScriptingClassesByRuntimeType.get_memory_label());
     classesByRuntimeType.resize_initialized(types.GetNumberedTypeCount(), nullptr);
     m_NativeTypeByClass.clear_dealloc();

@@ -5,9 +5,6 @@
 
 namespace
 {
-    const ScriptingClassPtr* s_ClassesByTypeIndex = nullptr;
-    size_t s_ClassCount = 0;
-
     struct RegistryLock
     {
         RegistryLock() { Object::LockObjectRegistry(); }
@@ -17,27 +14,10 @@ namespace
 
 namespace Scripting
 {
-    void SetScriptingClassTable(const ScriptingClassPtr* classesByTypeIndex, size_t count)
-    {
-        s_ClassesByTypeIndex = classesByTypeIndex;
-        s_ClassCount = classesByTypeIndex != nullptr ? count : 0;
-    }
-
     int32_t GetInstanceIDFromScriptWrapper(ScriptingObjectPtr wrapper)
     {
         ::Object* native = GetNativePtrFromScriptWrapper(wrapper);
         return native != nullptr ? native->GetInstanceID() : 0;
-    }
-
-    ScriptingClassPtr GetScriptingClassForNativeType(const TypeRecord* type)
-    {
-        for (const TypeRecord* t = type; t != nullptr && t != ::Object::GetTypeStatic(); t = t->base)
-        {
-            const uint32_t index = t->runtimeTypeIndex;
-            if (index < s_ClassCount && s_ClassesByTypeIndex[index] != nullptr)
-                return s_ClassesByTypeIndex[index];
-        }
-        return nullptr;
     }
 
     ScriptingObjectPtr CreateAndBindScriptWrapper(ScriptingObjectPtr wrapper, ::Object* object)

@@ -35,6 +35,7 @@ namespace Scripting
     ScriptingObjectPtr InstantiateBindAndConstruct(ScriptingClassPtr klass, ::Object* object, ScriptingExceptionPtr* exception);
 
     // The wrapper classes by runtime type index; the script manager installs its table when it
-    // has built it (null: no wrappers can be made). Main thread.
+    // has built it (null: no wrappers can be made). Installs a copy; returns once no reader can
+    // still hold the table it replaced, which it then frees. Main thread.
     void SetScriptingClassTable(const ScriptingClassPtr* classesByTypeIndex, size_t count);
 }
