@@ -16,7 +16,7 @@
 // replacement: a replacement waits for the count of the readers that came before it).
 namespace
 {
-    const char* const kLogFile = "Runtime/ScriptingBackend/Tarnix/ScriptingWrapperClassTable";
+    const char* const kWrapperTableLogFile = "Runtime/ScriptingBackend/Tarnix/ScriptingWrapperClassTable";
 
     struct WrapperClassTable
     {
@@ -26,9 +26,9 @@ namespace
         ScriptingClassPtr* Entries() { return reinterpret_cast<ScriptingClassPtr*>(this + 1); }
     };
 
-    std::atomic<WrapperClassTable*> s_Table{nullptr};
-    std::atomic<uint64_t> s_Generation{0};
-    std::atomic<uint32_t> s_Readers[2];
+    std::atomic<WrapperClassTable*> s_WrapperClassTable{nullptr};
+    std::atomic<uint64_t> s_WrapperTableGeneration{0};
+    std::atomic<uint32_t> s_WrapperTableReaders[2];
 
     class TableReader
     {
@@ -39,18 +39,18 @@ namespace
             // replacement may not have waited for it.
             for (;;)
             {
-                m_Generation = s_Generation.load();
-                s_Readers[m_Generation & 1].fetch_add(1);
-                if (s_Generation.load() == m_Generation)
+                m_Generation = s_WrapperTableGeneration.load();
+                s_WrapperTableReaders[m_Generation & 1].fetch_add(1);
+                if (s_WrapperTableGeneration.load() == m_Generation)
                     break;
-                s_Readers[m_Generation & 1].fetch_sub(1);
+                s_WrapperTableReaders[m_Generation & 1].fetch_sub(1);
             }
         }
-        ~TableReader() { s_Readers[m_Generation & 1].fetch_sub(1); }
+        ~TableReader() { s_WrapperTableReaders[m_Generation & 1].fetch_sub(1); }
         TableReader(const TableReader&) = delete;
         TableReader& operator=(const TableReader&) = delete;
 
-        const WrapperClassTable* Get() const { return s_Table.load(); }
+        const WrapperClassTable* Get() const { return s_WrapperClassTable.load(); }
 
     private:
         uint64_t m_Generation = 0;
@@ -63,7 +63,7 @@ namespace
             return nullptr;
         if (count > (SIZE_MAX - sizeof(WrapperClassTable)) / sizeof(ScriptingClassPtr))
         {
-            DebugStringToFileFormat(kLogFile, __LINE__, LogMode::kError, 0, "Wrapper class table of %zu entries refused: too large", count);
+            DebugStringToFileFormat(kWrapperTableLogFile, __LINE__, LogMode::kError, 0, "Wrapper class table of %zu entries refused: too large", count);
             return nullptr;
         }
         const size_t bytes = sizeof(WrapperClassTable) + count * sizeof(ScriptingClassPtr);
@@ -78,8 +78,8 @@ namespace
     // readers count in the other one and see the new table.
     void WaitForEarlierReaders()
     {
-        const uint64_t before = s_Generation.fetch_add(1);
-        while (s_Readers[before & 1].load() != 0)
+        const uint64_t before = s_WrapperTableGeneration.fetch_add(1);
+        while (s_WrapperTableReaders[before & 1].load() != 0)
             std::this_thread::yield();
     }
 }
@@ -88,7 +88,7 @@ namespace Scripting
 {
     void SetScriptingClassTable(const ScriptingClassPtr* classesByTypeIndex, size_t count)
     {
-        WrapperClassTable* replaced = s_Table.exchange(CopyTable(classesByTypeIndex, count));
+        WrapperClassTable* replaced = s_WrapperClassTable.exchange(CopyTable(classesByTypeIndex, count));
         if (replaced == nullptr)
             return;
         WaitForEarlierReaders();
