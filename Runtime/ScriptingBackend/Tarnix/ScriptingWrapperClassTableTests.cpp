@@ -114,10 +114,12 @@ TEST(ScriptingWrapperClassTableTests, ReplacingTheTableWhileOtherThreadsReadItIs
     std::atomic<bool> stop{false};
     std::atomic<uint32_t> wrong{0};
     std::atomic<uint64_t> lookups{0};
+    std::atomic<int> started{0};
     std::vector<std::thread> readers;
     for (int r = 0; r < 3; ++r)
         readers.emplace_back([&, r] {
             size_t next = size_t(r);
+            started.fetch_add(1);
             while (!stop.load(std::memory_order_relaxed))
             {
                 const FakeTypes& t = *types[next++ % types.size()];
@@ -130,9 +132,12 @@ TEST(ScriptingWrapperClassTableTests, ReplacingTheTableWhileOtherThreadsReadItIs
         });
 
     std::vector<ScriptingClassPtr> classes(kEntries);
-    for (uintptr_t generation = 1; generation <= kGenerations; ++generation)
+    while (started.load() < 3)
+        std::this_thread::yield();
+    // Replaced until the readers have looked up often enough, however the machine schedules them.
+    for (uintptr_t generation = 1; generation <= kGenerations || lookups.load() < 10000; ++generation)
     {
-        classes.assign(kEntries, FakeClass(generation));
+        classes.assign(kEntries, FakeClass((generation - 1) % kGenerations + 1));
         // Only the parents' entries: a child answers through its parent.
         for (uint32_t i = 1; i < kEntries; i += 2)
             classes[i] = nullptr;
@@ -147,5 +152,4 @@ TEST(ScriptingWrapperClassTableTests, ReplacingTheTableWhileOtherThreadsReadItIs
     Scripting::SetScriptingClassTable(nullptr, 0);
 
     EXPECT_EQ(0u, wrong.load());
-    EXPECT_GT(lookups.load(), 0u);
 }
