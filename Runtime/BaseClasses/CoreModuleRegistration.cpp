@@ -10,6 +10,8 @@
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -70,4 +72,6 @@ void RegisterCoreModuleTypes()
     types.RegisterType(rectTransform);
     types.RegisterType(MakeObjectTypeRegistration<TagManager>("TagManager", "", "Core", 78, kTypeIsSealed));
     types.RegisterType(MakeObjectTypeRegistration<MonoManager>("MonoManager", "", "Core", 116));
+    types.RegisterType(MakeObjectTypeRegistration<TextAsset>("TextAsset", "", "Core", 49));
+    types.RegisterType(MakeObjectTypeRegistration<MonoScript>("MonoScript", "", "Core", 115));
 }

@@ -2,6 +2,8 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Core/Containers/hash_map.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Scripting/CoreTableSlots.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"
@@ -42,7 +44,8 @@ ScriptingManager::ScriptingManager(MemLabelId label)
       m_NativeTypeByClass(label),
       m_AssemblyNames(label),
       m_AssemblyTypes(label),
-      m_ScriptImages(label)
+      m_ScriptImages(label),
+      m_ScriptCaches(label)
 {
     SetManagerBySlot(ManagerContext::kMonoManager, this);
 }
@@ -51,6 +54,13 @@ ScriptingManager::~ScriptingManager()
 {
     if (m_InstalledWrapperTable)
         Scripting::SetScriptingClassTable(nullptr, 0);
+    // The map's references go; records still held elsewhere live on until their last release.
+    dynamic_array<MonoScriptCache*> records(kMemTempAlloc);
+    for (MonoScriptCache* record : m_ScriptCaches)
+        records.push_back(record);
+    m_ScriptCaches.clear();
+    for (MonoScriptCache* record : records)
+        record->Release();
     if (GetManagerBySlot(ManagerContext::kMonoManager) == this)
         SetManagerBySlot(ManagerContext::kMonoManager, nullptr);
 }
@@ -144,6 +154,49 @@ core::string ScriptingManager::GetAssemblyName(size_t index) const
     if (index < m_ScriptImages.size() && m_ScriptImages[index] != nullptr && index < m_AssemblyNames.size())
         return m_AssemblyNames[index];
     return core::string(kMemString);
+}
+
+uint32_t ScriptingManager::ScriptCacheKeyHash::operator()(uint64_t key) const
+{
+    return core::hash_map_detail::Hash(int32_t(uint32_t(key))) ^ core::hash_map_detail::Hash(int32_t(uint32_t(key >> 32)));
+}
+
+uint32_t ScriptingManager::ScriptCacheKeyHash::operator()(const MonoScriptCache* record) const
+{
+    return (*this)(record->classKey);
+}
+
+bool ScriptingManager::ScriptCacheKeyEqual::operator()(const MonoScriptCache* record, uint64_t key) const
+{
+    return record->classKey == key;
+}
+
+bool ScriptingManager::ScriptCacheKeyEqual::operator()(const MonoScriptCache* record, const MonoScriptCache* other) const
+{
+    return record->classKey == other->classKey;
+}
+
+MonoScriptCache* ScriptingManager::FindScriptCache(uint64_t key) const
+{
+    auto found = m_ScriptCaches.find(key);
+    return found != m_ScriptCaches.end() ? *found : nullptr;
+}
+
+void ScriptingManager::RegisterScriptCache(MonoScriptCache* record)
+{
+    m_ScriptCaches.insert(record);
+}
+
+void ScriptingManager::ReleaseScriptCache(uint64_t key)
+{
+    auto found = m_ScriptCaches.find(key);
+    if (found == m_ScriptCaches.end())
+        return;
+    MonoScriptCache* record = *found;
+    if (record->refCount.load(std::memory_order_acquire) > 1)
+        return;
+    m_ScriptCaches.erase(found);
+    record->Release();
 }
 
 ScriptingManager* GetMonoManagerPtr()

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Core/Containers/hash_set.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingTypes.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -15,6 +16,7 @@
 #include <utility>
 
 class MonoScript;
+struct MonoScriptCache;
 
 // Not a registered class of its own: MonoManager's base type is GlobalGameManager.
 class ScriptingManager : public GlobalGameManager
@@ -45,6 +47,20 @@ public:
 
     CommonScriptingClasses& GetCommonClasses() { return m_CommonClasses; }
 
+    // The script assets the game data lists, and the ones made at run time for classes.
+    const dynamic_array<PPtr<MonoScript>>& GetScripts() const { return m_Scripts; }
+    void AddRuntimeScript(PPtr<MonoScript> script) { m_Scripts.push_back(script); }
+
+    // The per-class script-cache records, keyed by the complement of the class pointer. The
+    // map holds one reference of each record it contains. Callers hold the script-cache lock
+    // (MonoScriptCache.cpp), which makes lookups and count changes one step for loading threads.
+    MonoScriptCache* FindScriptCache(uint64_t key) const;
+    // Enters the record unless one is already entered under its key.
+    void RegisterScriptCache(MonoScriptCache* record);
+    // Drops the entry when its record has no holder but the map (releasing the map's reference).
+    void ReleaseScriptCache(uint64_t key);
+    size_t GetScriptCacheCount() const { return m_ScriptCaches.size(); }
+
 protected:
     dynamic_array<PPtr<MonoScript>> m_Scripts;
     CommonScriptingClasses m_CommonClasses;
@@ -55,6 +71,18 @@ protected:
     dynamic_array<ScriptingImagePtr> m_ScriptImages;
 
 private:
+    struct ScriptCacheKeyHash
+    {
+        uint32_t operator()(uint64_t key) const;
+        uint32_t operator()(const MonoScriptCache* record) const;
+    };
+    struct ScriptCacheKeyEqual
+    {
+        bool operator()(const MonoScriptCache* record, uint64_t key) const;
+        bool operator()(const MonoScriptCache* record, const MonoScriptCache* other) const;
+    };
+
+    core::hash_set<MonoScriptCache*, ScriptCacheKeyHash, ScriptCacheKeyEqual> m_ScriptCaches;
     bool m_InstalledWrapperTable = false;
 };
 

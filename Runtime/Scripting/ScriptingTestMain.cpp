@@ -1,6 +1,7 @@
 // The scripting tests run inside the object model, with the script runtime started on the
 // main thread and the test images registered.
 #include "Runtime/BaseClasses/ObjectModelTestMain.h"
+#include "Runtime/Mono/MonoScriptTestTypes.h"
 #include "Runtime/Scripting/ScriptingTestSupport.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingTestTypes.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
             std::abort();
         ScriptingTest::RegisterScriptingTestImage();
         ScriptingTest::RegisterScriptingEngineTestImages();
+        MonoTest::RegisterMonoTestClasses();
         if (!Tarnix::VerifyMetadata())
         {
             std::fprintf(stderr, "the scripting test images failed the metadata check\n");

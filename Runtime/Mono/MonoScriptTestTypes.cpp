@@ -1,0 +1,99 @@
+#include "Runtime/Mono/MonoScriptTestTypes.h"
+
+#include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/Exception.h"
+#include "Platform/Tarnix/Image.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Logging/StackTraceHook.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Utilities/TestLogCapture.h"
+
+namespace MonoTest
+{
+int PlainStart::s_Constructed = 0;
+int PlainStart::s_Pings = 0;
+
+void PlainStart::Ctor()
+{
+    ++s_Constructed;
+}
+
+void PlainStart::Ping()
+{
+    ++s_Pings;
+}
+
+void PlainStart::Fail()
+{
+    Tarnix::RaiseNew(Tarnix::InvalidOperationException::StaticClass(), "ping failed");
+}
+
+void ThrowingBehaviour::Ctor()
+{
+    Tarnix::RaiseNew(Tarnix::ArgumentException::StaticClass(), "constructor fails");
+}
+
+void RegisterMonoTestClasses()
+{
+    using namespace Tarnix;
+    Image* core = Image::Find("TrelmEngine.CoreModule.dll");
+    ClassBuilder<MonoBehaviourScript>(core, "TrelmEngine", "MonoBehaviour");
+    ClassBuilder<ScriptableObjectScript>(core, "TrelmEngine", "ScriptableObject");
+
+    Image* game = Image::Find("Assembly-CSharp.dll");
+    ClassBuilder<PlainStart>(game, "Game", "PlainStart")
+        .Constructor<&PlainStart::Ctor>()
+        .Method("Start", &PlainStart::Start)
+        .Method("Awake", &PlainStart::Awake)
+        .Method("Ping", &PlainStart::Ping)
+        .Method("Fail", &PlainStart::Fail)
+        .Method("NeedsArgument", &PlainStart::NeedsArgument);
+    ClassBuilder<CoroutineStart>(game, "Game", "CoroutineStart").Method("Start", &CoroutineStart::Start);
+    ClassBuilder<CoroutineUpdate>(game, "Game", "CoroutineUpdate").Method("Update", &CoroutineUpdate::Update);
+    ClassBuilder<UpdateWithInt>(game, "Game", "UpdateWithInt").Method("Update", &UpdateWithInt::Update);
+    ClassBuilder<AudioFilter>(game, "Game", "AudioFilter").Method("OnAudioFilterRead", &AudioFilter::OnAudioFilterRead);
+    ClassBuilder<AudioFilterNoInt>(game, "Game", "AudioFilterNoInt").Method("OnAudioFilterRead", &AudioFilterNoInt::OnAudioFilterRead);
+    ClassBuilder<AudioFilterTwoFloats>(game, "Game", "AudioFilterTwoFloats").Method("OnAudioFilterRead", &AudioFilterTwoFloats::OnAudioFilterRead);
+    ClassBuilder<StaticUpdate>(game, "Game", "StaticUpdate").Method("Update", &StaticUpdate::Update);
+    ClassBuilder<BaseUpdate>(game, "Game", "BaseUpdate").Method("Update", &BaseUpdate::Update);
+    ClassBuilder<DerivedUpdate>(game, "Game", "DerivedUpdate").Method("Update", &DerivedUpdate::Update);
+    ClassBuilder<InheritsUpdate>(game, "Game", "InheritsUpdate");
+    ClassBuilder<AbstractBehaviour>(game, "Game", "AbstractBehaviour", TypeAttributes::Public | TypeAttributes::Abstract);
+    ClassBuilder<NotAScript>(game, "Game", "NotAScript");
+    ClassBuilder<Settings>(game, "Game", "Settings");
+    ClassBuilder<ThrowingBehaviour>(game, "Game", "ThrowingBehaviour").Constructor<&ThrowingBehaviour::Ctor>();
+    ClassBuilder<GlobalBehaviour>(game, "", "GlobalBehaviour");
+    ClassBuilder<BecameVisibleWithInt>(game, "Game", "BecameVisibleWithInt").Method("OnBecameVisible", &BecameVisibleWithInt::OnBecameVisible);
+    ClassBuilder<PauseWithBool>(game, "Game", "PauseWithBool").Method("OnApplicationPause", &PauseWithBool::OnApplicationPause);
+    ClassBuilder<PauseWithRefBool>(game, "Game", "PauseWithRefBool").Method("OnApplicationPause", &PauseWithRefBool::OnApplicationPause);
+    ClassBuilder<PauseWithOutBool>(game, "Game", "PauseWithOutBool").Method("OnApplicationPause", &PauseWithOutBool::OnApplicationPause).Out(0);
+    ClassBuilder<PauseWithInt>(game, "Game", "PauseWithInt").Method("OnApplicationPause", &PauseWithInt::OnApplicationPause);
+    ClassBuilder<FocusWithTwo>(game, "Game", "FocusWithTwo").Method("OnApplicationFocus", &FocusWithTwo::OnApplicationFocus);
+}
+
+void Fixture::SetUp()
+{
+    ScriptingTest::CompleteTestCoreModule();
+    manager = TRELM_NEW(MonoManager, kMemScriptManager)(kMemScriptManager);
+    dynamic_array<core::string> names(kMemTempAlloc);
+    dynamic_array<int32_t> kinds(kMemTempAlloc);
+    names.push_back(core::string("TrelmEngine.dll"));
+    names.push_back(core::string("TrelmEngine.CoreModule.dll"));
+    names.push_back(core::string("Assembly-CSharp.dll"));
+    kinds.push_back(0);
+    kinds.push_back(2);
+    kinds.push_back(0);
+    manager->SetAssemblies(names, kinds);
+    TestLogCapture log;
+    manager->AwakeFromLoad(0);
+    // The completed core module's stack-trace methods have no bodies: logs carry no traces here.
+    SetStackTraceHook(nullptr);
+}
+
+void Fixture::TearDown()
+{
+    TRELM_DELETE(manager, kMemScriptManager);
+    ScriptingTest::InstallTestCoreTableSlots();
+    ScriptingTest::InstallTestWrapperClassTable();
+}
+} // namespace MonoTest

@@ -1,0 +1,192 @@
+#pragma once
+// Script classes of the script-cache and managed-reference tests: the core module's behaviour
+// and asset bases, and in "Assembly-CSharp.dll" classes whose callbacks and
+// messages have each signature case. MonoTest::Fixture starts a script manager over them.
+
+#include "Platform/Tarnix/Array.h"
+#include "Platform/Tarnix/Corlib.h"
+#include "Runtime/Scripting/ScriptingTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+class MonoManager;
+
+namespace MonoTest
+{
+class MonoBehaviourScript : public ScriptingTest::EngineObject
+{
+    TARNIX_CLASS(MonoBehaviourScript, ScriptingTest::EngineObject)
+};
+
+class ScriptableObjectScript : public ScriptingTest::EngineObject
+{
+    TARNIX_CLASS(ScriptableObjectScript, ScriptingTest::EngineObject)
+};
+
+// Counts constructor runs and calls; Fail throws; NeedsArgument takes one.
+class PlainStart : public MonoBehaviourScript
+{
+    TARNIX_CLASS(PlainStart, MonoBehaviourScript)
+public:
+    void Ctor();
+    void Start() {}
+    void Awake() {}
+    void Ping();
+    void Fail();
+    void NeedsArgument(int32_t value) { (void)value; }
+    static int s_Constructed;
+    static int s_Pings;
+};
+
+class CoroutineStart : public MonoBehaviourScript
+{
+    TARNIX_CLASS(CoroutineStart, MonoBehaviourScript)
+public:
+    Tarnix::IEnumerator* Start() { return nullptr; }
+};
+
+class CoroutineUpdate : public MonoBehaviourScript
+{
+    TARNIX_CLASS(CoroutineUpdate, MonoBehaviourScript)
+public:
+    Tarnix::IEnumerator* Update() { return nullptr; }
+};
+
+class UpdateWithInt : public MonoBehaviourScript
+{
+    TARNIX_CLASS(UpdateWithInt, MonoBehaviourScript)
+public:
+    void Update(int32_t value) { (void)value; }
+};
+
+class AudioFilter : public MonoBehaviourScript
+{
+    TARNIX_CLASS(AudioFilter, MonoBehaviourScript)
+public:
+    void OnAudioFilterRead(Tarnix::ArrayOf<float>* data, int32_t channels) { (void)data, (void)channels; }
+};
+
+class AudioFilterNoInt : public MonoBehaviourScript
+{
+    TARNIX_CLASS(AudioFilterNoInt, MonoBehaviourScript)
+public:
+    void OnAudioFilterRead(Tarnix::ArrayOf<float>* data) { (void)data; }
+};
+
+class AudioFilterTwoFloats : public MonoBehaviourScript
+{
+    TARNIX_CLASS(AudioFilterTwoFloats, MonoBehaviourScript)
+public:
+    void OnAudioFilterRead(Tarnix::ArrayOf<float>* data, float channels) { (void)data, (void)channels; }
+};
+
+class StaticUpdate : public MonoBehaviourScript
+{
+    TARNIX_CLASS(StaticUpdate, MonoBehaviourScript)
+public:
+    static void Update() {}
+};
+
+class BaseUpdate : public MonoBehaviourScript
+{
+    TARNIX_CLASS(BaseUpdate, MonoBehaviourScript)
+public:
+    void Update() {}
+};
+
+class DerivedUpdate : public BaseUpdate
+{
+    TARNIX_CLASS(DerivedUpdate, BaseUpdate)
+public:
+    void Update() {}
+};
+
+class InheritsUpdate : public BaseUpdate
+{
+    TARNIX_CLASS(InheritsUpdate, BaseUpdate)
+};
+
+class AbstractBehaviour : public MonoBehaviourScript
+{
+    TARNIX_CLASS(AbstractBehaviour, MonoBehaviourScript)
+};
+
+class NotAScript : public Tarnix::Object
+{
+    TARNIX_CLASS(NotAScript, Tarnix::Object)
+};
+
+class Settings : public ScriptableObjectScript
+{
+    TARNIX_CLASS(Settings, ScriptableObjectScript)
+};
+
+// Its constructor throws.
+class ThrowingBehaviour : public MonoBehaviourScript
+{
+    TARNIX_CLASS(ThrowingBehaviour, MonoBehaviourScript)
+public:
+    void Ctor();
+};
+
+// In the global namespace.
+class GlobalBehaviour : public MonoBehaviourScript
+{
+    TARNIX_CLASS(GlobalBehaviour, MonoBehaviourScript)
+};
+
+class BecameVisibleWithInt : public MonoBehaviourScript
+{
+    TARNIX_CLASS(BecameVisibleWithInt, MonoBehaviourScript)
+public:
+    void OnBecameVisible(int32_t value) { (void)value; }
+};
+
+class PauseWithBool : public MonoBehaviourScript
+{
+    TARNIX_CLASS(PauseWithBool, MonoBehaviourScript)
+public:
+    void OnApplicationPause(bool paused) { (void)paused; }
+};
+
+class PauseWithRefBool : public MonoBehaviourScript
+{
+    TARNIX_CLASS(PauseWithRefBool, MonoBehaviourScript)
+public:
+    void OnApplicationPause(bool& paused) { (void)paused; }
+};
+
+class PauseWithOutBool : public MonoBehaviourScript
+{
+    TARNIX_CLASS(PauseWithOutBool, MonoBehaviourScript)
+public:
+    void OnApplicationPause(bool& paused) { paused = false; }
+};
+
+class PauseWithInt : public MonoBehaviourScript
+{
+    TARNIX_CLASS(PauseWithInt, MonoBehaviourScript)
+public:
+    void OnApplicationPause(int32_t paused) { (void)paused; }
+};
+
+class FocusWithTwo : public MonoBehaviourScript
+{
+    TARNIX_CLASS(FocusWithTwo, MonoBehaviourScript)
+public:
+    void OnApplicationFocus(bool focus, int32_t extra) { (void)focus, (void)extra; }
+};
+
+// Before the metadata check.
+void RegisterMonoTestClasses();
+
+// A started script manager over the test assemblies (core module, "Assembly-CSharp.dll").
+struct Fixture : ::testing::Test
+{
+    void SetUp() override;
+    void TearDown() override;
+    MonoManager* manager = nullptr;
+};
+} // namespace MonoTest
