@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Transform/RectTransform.h"
-#include "Runtime/Transform/SceneRoots.h"
+#include "Runtime/SceneManager/TrelmScene.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformMerge.h"
 
@@ -168,8 +168,8 @@ void GameObject::AddMissingTransform()
 
     // A loaded object belongs to the last loaded scene.
     const SceneRootHooks& hooks = GetSceneRootHooks();
-    SceneRoots* target = hooks.targetSceneForLoadedRoot != nullptr ? hooks.targetSceneForLoadedRoot() : nullptr;
-    SceneRoots* current = transform->GetRootSceneHandle();
+    TrelmScene* target = hooks.targetSceneForLoadedRoot != nullptr ? hooks.targetSceneForLoadedRoot() : nullptr;
+    TrelmScene* current = transform->GetRootSceneHandle();
     if (target == nullptr || current == target || transform->GetParent() != nullptr || IsPersistent())
         return;
     transform->UnlinkSceneRoot();

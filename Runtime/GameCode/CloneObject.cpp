@@ -13,7 +13,7 @@
 #include "Runtime/Serialize/TransferFunctions/PPtrRemapper.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
 #include "Runtime/Transform/RectTransform.h"
-#include "Runtime/Transform/SceneRoots.h"
+#include "Runtime/SceneManager/TrelmScene.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
@@ -47,7 +47,7 @@ namespace
         return nullptr;
     }
 
-    void ReportEnteringScene(GameObject* gameObject, SceneRoots* scene)
+    void ReportEnteringScene(GameObject* gameObject, TrelmScene* scene)
     {
         const SceneRootHooks& hooks = GetSceneRootHooks();
         if (gameObject != nullptr && scene != nullptr && hooks.sceneChanged != nullptr)
@@ -128,7 +128,7 @@ namespace
             h->m_Owner[slot]->CopyToSerializedCopies();
 
         Transform* const newRoot = h->m_Owner[copied.first];
-        SceneRoots* scene = nullptr;
+        TrelmScene* scene = nullptr;
         if (parentT != nullptr)
         {
             const int32_t after = int32_t(parentT->GetLastDescendantSlot());

@@ -267,7 +267,7 @@ namespace
             return;
 
         Transform* transform = gameObject.GetTransformPtr();
-        SceneRoots* const scene = transform != nullptr ? transform->GetRootSceneHandle() : nullptr;
+        TrelmScene* const scene = transform != nullptr ? transform->GetRootSceneHandle() : nullptr;
         if (transform != nullptr)
         {
             transform->RemoveFromParentForDestroy();

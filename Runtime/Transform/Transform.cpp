@@ -9,7 +9,7 @@
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Transform/RectTransform.h"
-#include "Runtime/Transform/SceneRoots.h"
+#include "Runtime/SceneManager/TrelmScene.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHasChanged.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
@@ -585,7 +585,7 @@ bool Transform::SetParent(Transform* parent, SetParentOption option)
         GetPositionAndRotation(worldPosition, worldRotation);
         GetWorldScaleMatrix(worldScale);
     }
-    SceneRoots* const oldScene = GetRootSceneHandle();
+    TrelmScene* const oldScene = GetRootSceneHandle();
 
     const size_t oldPlace = oldFather != nullptr ? oldFather->FindChildEntry(this) : 0;
     if (oldFather != nullptr && oldPlace < oldFather->m_Children.size())
@@ -683,7 +683,7 @@ bool Transform::SetParent(Transform* parent, SetParentOption option)
         LinkSceneRoot(*oldScene);
     if (oldFather == nullptr)
         UnlinkSceneRoot();
-    SceneRoots* const newScene = GetRootSceneHandle();
+    TrelmScene* const newScene = GetRootSceneHandle();
     if (newScene != oldScene && GetGameObjectPtr() != nullptr && GetSceneRootHooks().sceneChanged != nullptr)
         GetSceneRootHooks().sceneChanged(*GetGameObjectPtr(), oldScene, newScene);
     return true;
@@ -752,7 +752,7 @@ void Transform::TakeOverHierarchyFrom(Transform& old)
     m_LocalScale = old.m_LocalScale;
     if (old.m_SceneRootNode.IsInList())
     {
-        SceneRoots* scene = old.m_Scene;
+        TrelmScene* scene = old.m_Scene;
         old.UnlinkSceneRoot();
         LinkSceneRoot(*scene);
     }
@@ -828,7 +828,7 @@ void Transform::RemoveFromParentForDestroy()
     }
 }
 
-void Transform::BecomeRootAfterParentDestroyed(SceneRoots* scene)
+void Transform::BecomeRootAfterParentDestroyed(TrelmScene* scene)
 {
     DetachFromParent();
     if (m_Hierarchy == nullptr)
@@ -933,9 +933,9 @@ void Transform::BuildPathFrom(const Transform* root, core::string& path) const
 
 // --- Scene roots --------------------------------------------------------------------------------
 
-void Transform::LinkSceneRoot(SceneRoots& scene)
+void Transform::LinkSceneRoot(TrelmScene& scene)
 {
-    scene.roots.push_back(m_SceneRootNode);
+    scene.GetRoots().push_back(m_SceneRootNode);
     m_Scene = &scene;
 }
 
@@ -945,7 +945,7 @@ void Transform::UnlinkSceneRoot()
     m_Scene = nullptr;
 }
 
-SceneRoots* Transform::GetRootSceneHandle() const
+TrelmScene* Transform::GetRootSceneHandle() const
 {
     if (m_SceneRootNode.IsInList())
         return m_Scene;
@@ -996,7 +996,7 @@ void Transform::AwakeFromLoad(int mode)
     if (!m_SceneRootNode.IsInList())
     {
         const SceneRootHooks& hooks = GetSceneRootHooks();
-        SceneRoots* scene = hooks.targetSceneForLoadedRoot != nullptr ? hooks.targetSceneForLoadedRoot() : nullptr;
+        TrelmScene* scene = hooks.targetSceneForLoadedRoot != nullptr ? hooks.targetSceneForLoadedRoot() : nullptr;
         if (m_Father == nullptr && scene != nullptr && !IsPersistent())
         {
             LinkSceneRoot(*scene);

@@ -29,7 +29,7 @@
 class Matrix3x3f;
 class Matrix4x4f;
 class MessageIdentifier;
-struct SceneRoots;
+class TrelmScene;
 
 class Transform : public Component
 {
@@ -160,7 +160,7 @@ public:
     void RemoveFromParentForDestroy();
     // A transform left alive by the destruction of its father's hierarchy (its game object was
     // being activated) becomes a root of scene with its own hierarchy.
-    void BecomeRootAfterParentDestroyed(SceneRoots* scene);
+    void BecomeRootAfterParentDestroyed(TrelmScene* scene);
 
     // --- Paths --------------------------------------------------------------------------------
     // First transform in this subtree (pre-order, this included) whose game object is named name.
@@ -173,11 +173,11 @@ public:
     void BuildPathFrom(const Transform* root, core::string& path) const;
 
     // --- Scene roots --------------------------------------------------------------------------
-    void LinkSceneRoot(SceneRoots& scene);
+    void LinkSceneRoot(TrelmScene& scene);
     void UnlinkSceneRoot();
     bool IsLinkedAsSceneRoot() const { return m_SceneRootNode.IsInList(); }
     // m_Scene when linked into a scene's root list, else the scene of the root.
-    SceneRoots* GetRootSceneHandle() const;
+    TrelmScene* GetRootSceneHandle() const;
 
     // --- Object life --------------------------------------------------------------------------
     void CleanupOnUnregister() override;
@@ -215,5 +215,5 @@ private:
     dynamic_array<Transform*> m_Children;
     Transform* m_Father;
     ListNode<Transform> m_SceneRootNode;
-    SceneRoots* m_Scene;
+    TrelmScene* m_Scene;
 };

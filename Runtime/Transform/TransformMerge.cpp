@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Transform/RectTransform.h"
-#include "Runtime/Transform/SceneRoots.h"
+#include "Runtime/SceneManager/TrelmScene.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
@@ -25,7 +25,7 @@ void MergeTransformInto(Transform& source, Transform& destination, bool copyLoca
     const Vector3f position = source.m_LocalPosition;
     const Vector3f scale = source.m_LocalScale;
 
-    SceneRoots* const sourceScene = sourceRoot->GetRootSceneHandle();
+    TrelmScene* const sourceScene = sourceRoot->GetRootSceneHandle();
     if (sourceScene != destinationRoot->GetRootSceneHandle())
     {
         destination.UnlinkSceneRoot();

@@ -4,7 +4,7 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Transform/SceneRoots.h"
+#include "Runtime/SceneManager/TrelmScene.h"
 #include "Runtime/Transform/TransformAccessRegistry.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
@@ -794,12 +794,13 @@ TEST_F(TransformTests, ResetAndLoadingPushSerializedValues)
 
 TEST_F(TransformTests, SceneRootsFollowParenting)
 {
-    static SceneRoots s_Scene;
+    static TrelmScene* s_Scene;
+    s_Scene = TrelmScene::Create(kMemSceneManager, "Assets/Test.trelm", "", GUID(), -1);
     static std::vector<std::string> s_Changes;
     s_Changes.clear();
     SceneRootHooks hooks;
-    hooks.targetSceneForLoadedRoot = []() { return &s_Scene; };
-    hooks.sceneChanged = [](GameObject& gameObject, SceneRoots* from, SceneRoots* to) {
+    hooks.targetSceneForLoadedRoot = []() { return s_Scene; };
+    hooks.sceneChanged = [](GameObject& gameObject, TrelmScene* from, TrelmScene* to) {
         s_Changes.push_back(std::string(gameObject.GetName()) + (from != nullptr ? " from scene" : " from none") + (to != nullptr ? " to scene" : " to none"));
     };
     SetSceneRootHooks(hooks);
@@ -808,11 +809,11 @@ TEST_F(TransformTests, SceneRootsFollowParenting)
     Transform& child = Make("Child");
     EXPECT_TRUE(parent.IsLinkedAsSceneRoot());
     EXPECT_TRUE(child.IsLinkedAsSceneRoot());
-    EXPECT_EQ(child.GetRootSceneHandle(), &s_Scene);
+    EXPECT_EQ(child.GetRootSceneHandle(), s_Scene);
 
     EXPECT_TRUE(child.SetParent(&parent));
     EXPECT_FALSE(child.IsLinkedAsSceneRoot());
-    EXPECT_EQ(child.GetRootSceneHandle(), &s_Scene);
+    EXPECT_EQ(child.GetRootSceneHandle(), s_Scene);
     EXPECT_TRUE(child.SetParent(nullptr));
     EXPECT_TRUE(child.IsLinkedAsSceneRoot());
 
@@ -821,11 +822,15 @@ TEST_F(TransformTests, SceneRootsFollowParenting)
     EXPECT_TRUE(child.SetParent(&parent));
     EXPECT_EQ(s_Changes, (Strings{ "Parent from none to scene", "Child from none to scene", "Child from none to scene" }));
     std::vector<Transform*> roots;
-    for (ListNode<Transform>* node = s_Scene.roots.first(); node != s_Scene.roots.end(); node = node->GetNext())
+    for (ListNode<Transform>* node = s_Scene->GetRoots().first(); node != s_Scene->GetRoots().end(); node = node->GetNext())
         roots.push_back(node->GetOwner());
     EXPECT_EQ(roots, (std::vector<Transform*>{ &parent }));
 
     SetSceneRootHooks(SceneRootHooks());
+    // The roots forget a released scene.
+    TrelmScene::Release(s_Scene);
+    EXPECT_FALSE(parent.IsLinkedAsSceneRoot());
+    EXPECT_EQ(nullptr, parent.GetRootSceneHandle());
 }
 
 // --- Access registry ------------------------------------------------------------------------------
