@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/LoadProgress.h"
 #include "Runtime/Serialize/ManagedProxyScope.h"
 #include "Runtime/Serialize/SerializationCaching/ResourceImage.h"
 #include "Runtime/Serialize/SerializedFile.h"
@@ -45,6 +46,24 @@ namespace
         {
             return stream != other.stream ? stream < other.stream : localIdentifier < other.localIdentifier;
         }
+    };
+
+    // The progress a load follows, for its duration (nested loads without their own keep it).
+    class LoadProgressScope
+    {
+    public:
+        LoadProgressScope(LoadProgress*& slot, LoadProgress* progress) : m_Slot(slot), m_Previous(slot)
+        {
+            if (progress != nullptr)
+                m_Slot = progress;
+        }
+        ~LoadProgressScope() { m_Slot = m_Previous; }
+        LoadProgressScope(const LoadProgressScope&) = delete;
+        LoadProgressScope& operator=(const LoadProgressScope&) = delete;
+
+    private:
+        LoadProgress*& m_Slot;
+        LoadProgress* m_Previous;
     };
 }
 
@@ -444,14 +463,18 @@ Object* PathNamePersistentManager::LoadObjectFromFile(int32_t instanceID, const 
     file->ReadObject(identifier.localIdentifierInFile, 1, persistent, &typeTree, &readWithTypeTree, *object);
     m_StreamBeingRead = outerStream;
 
-    Locks locks(*this, main.Flags(), kIntegrationLockHeld);
-    auto found = m_ActivationQueue.find(instanceID);
-    if (found != m_ActivationQueue.end())
     {
-        found->second.typeTree = typeTree;
-        found->second.readWithTypeTree = readWithTypeTree;
-        found->second.completed = true;
+        Locks locks(*this, main.Flags(), kIntegrationLockHeld);
+        auto found = m_ActivationQueue.find(instanceID);
+        if (found != m_ActivationQueue.end())
+        {
+            found->second.typeTree = typeTree;
+            found->second.readWithTypeTree = readWithTypeTree;
+            found->second.completed = true;
+        }
     }
+    if (m_LoadProgress != nullptr)
+        m_LoadProgress->ObjectRead(*object);
     return object;
 }
 
@@ -619,6 +642,43 @@ void PathNamePersistentManager::IntegrateQueuedObject(int32_t instanceID)
     object->AwakeFromLoad(kDidLoadFromDisk);
 }
 
+void PathNamePersistentManager::GetReadQueuedInstanceIDs(dynamic_array<int32_t>& instanceIDs)
+{
+    AwakeFromLoadQueue rows(kMemTempAlloc);
+    {
+        Mutex::AutoLock lock(m_IntegrationLock);
+        for (auto& entry : m_ActivationQueue)
+        {
+            if (entry.second.completed && entry.second.object != nullptr)
+                rows.Add(*entry.second.object);
+        }
+    }
+    for (int row = 0; row < AwakeFromLoadQueue::kRowCount; ++row)
+    {
+        for (const AwakeFromLoadQueue::Item& item : rows.GetRow(row))
+            instanceIDs.push_back(item.instanceID);
+    }
+}
+
+bool PathNamePersistentManager::ListCreatableObjects(const char* path, dynamic_array<int64_t>& identifiers, dynamic_array<const TypeRecord*>& types, int lockFlags)
+{
+    Locks locks(*this, lockFlags, kMainLockHeld);
+    const int32_t stream = InsertPathName(path, true);
+    SerializedFile* file = GetSerializedFile(stream, locks.Flags());
+    if (file == nullptr)
+        return false;
+    dynamic_array<int64_t> creatable(kMemTempAlloc);
+    file->GetAllCreatableObjects(creatable);
+    for (int64_t local : creatable)
+    {
+        if (IsRemoved(m_Streams[stream], local))
+            continue;
+        identifiers.push_back(local);
+        types.push_back(file->GetTypeOfObjectUnchecked(local));
+    }
+    return true;
+}
+
 size_t PathNamePersistentManager::GetQueuedObjectCount()
 {
     Mutex::AutoLock lock(m_IntegrationLock);
@@ -627,7 +687,13 @@ size_t PathNamePersistentManager::GetQueuedObjectCount()
 
 void PathNamePersistentManager::LoadObjects(const int32_t* instanceIDs, size_t count)
 {
+    LoadObjects(instanceIDs, count, nullptr, false);
+}
+
+void PathNamePersistentManager::LoadObjects(const int32_t* instanceIDs, size_t count, LoadProgress* progress, bool inGivenOrder)
+{
     Mutex::AutoLock lock(m_MainLock);
+    LoadProgressScope progressScope(m_LoadProgress, progress);
     dynamic_array<QueuedRead> reads(kMemTempAlloc);
     reads.reserve(count);
     for (size_t i = 0; i < count; ++i)
@@ -639,7 +705,8 @@ void PathNamePersistentManager::LoadObjects(const int32_t* instanceIDs, size_t c
         if (m_Remapper.FindFileAndLocalID(id, identifier))
             reads.push_back(QueuedRead{ identifier.serializedFileIndex, identifier.localIdentifierInFile, id });
     }
-    std::sort(reads.begin(), reads.end());
+    if (!inGivenOrder)
+        std::sort(reads.begin(), reads.end());
     for (const QueuedRead& read : reads)
     {
         if (m_Abort)
@@ -656,7 +723,13 @@ int PathNamePersistentManager::LoadFileCompletely(const char* path)
 
 bool PathNamePersistentManager::LoadFileCompletely(const char* path, const int64_t* identifiers, int32_t* outInstanceIDs, int32_t count, int options, int lockFlags)
 {
+    return LoadFileCompletely(path, identifiers, outInstanceIDs, count, options, lockFlags, nullptr);
+}
+
+bool PathNamePersistentManager::LoadFileCompletely(const char* path, const int64_t* identifiers, int32_t* outInstanceIDs, int32_t count, int options, int lockFlags, LoadProgress* progress)
+{
     Locks locks(*this, lockFlags, kMainLockHeld);
+    LoadProgressScope progressScope(m_LoadProgress, progress);
     const int32_t stream = InsertPathName(path, true);
     SerializedFile* file = GetSerializedFile(stream, locks.Flags());
     if (file == nullptr)
@@ -678,6 +751,8 @@ bool PathNamePersistentManager::LoadFileCompletely(const char* path, const int64
         for (int32_t i = 0; i < count; ++i)
             locals.push_back(identifiers[i]);
     }
+    if (progress != nullptr && (count == -1 || identifiers == nullptr))
+        progress->totalItems += int32_t(locals.size());
 
     const bool reserve = (options & kLoadReserveInstanceIDs) != 0;
     dynamic_array<int32_t> ids(locals.size(), 0, kMemTempAlloc);

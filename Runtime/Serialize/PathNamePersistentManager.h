@@ -8,8 +8,10 @@
 //                       UnloadUnusedStreams, SetPathRemap, AddRemovedLocalID, IsPathHeld
 //   Identifiers ....... FileAndPathIDToInstanceID, LocalFileIDToInstanceID,
 //                       InstanceIDToFileAndLocalID, IsObjectAvailable
-//   Loading ........... LoadObject, LoadObjects, LoadFileCompletely(AndIntegrate), ReloadFromDisk
-//   Activation queue .. FindPendingObject, IntegrateAllQueuedObjects, TryLockIntegration
+//   Loading ........... LoadObject, LoadObjects, LoadFileCompletely(AndIntegrate), ReloadFromDisk,
+//                       ListCreatableObjects, LockMain
+//   Activation queue .. FindPendingObject, IntegrateAllQueuedObjects, TryLockIntegration,
+//                       GetReadQueuedInstanceIDs
 //
 // Locks: the main lock serialises every file read and the stream tables; the integration lock
 // guards the activation queue; the held-path set has its own. All recursive. Order: main before
@@ -19,6 +21,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/Remapper.h"
 #include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <atomic>
 #include <map>
@@ -29,6 +32,8 @@
 class AwakeFromLoadQueue;
 class SerializedFile;
 class TypeTree;
+struct LoadProgress;
+struct TypeRecord;
 
 class PathNamePersistentManager : public PersistentManager
 {
@@ -95,8 +100,20 @@ public:
     // identifiers null and count -1: every creatable object. outInstanceIDs may be null. True
     // when the file could not be loaded.
     bool LoadFileCompletely(const char* path, const int64_t* identifiers, int32_t* outInstanceIDs, int32_t count, int options, int lockFlags);
+    // The same following progress (null: none): every object read is reported to it; when the
+    // whole file is loaded its object count is added to the progress total.
+    bool LoadFileCompletely(const char* path, const int64_t* identifiers, int32_t* outInstanceIDs, int32_t count, int options, int lockFlags, LoadProgress* progress);
+    // LoadObjects following progress; inGivenOrder: read in the list's order, else sorted by file
+    // and local identifier.
+    void LoadObjects(const int32_t* instanceIDs, size_t count, LoadProgress* progress, bool inGivenOrder);
     // Loads every object of the file and integrates them; true on failure.
     bool LoadFileCompletelyAndIntegrate(const char* path);
+    // Every creatable, not removed object of the file (opened on first use), in file order, with
+    // its class. False when the file does not open.
+    bool ListCreatableObjects(const char* path, dynamic_array<int64_t>& identifiers, dynamic_array<const TypeRecord*>& types, int lockFlags = kLockFlagNone);
+    // For a loading thread that makes several calls as one step: hand kMainLockHeld to them.
+    void LockMain() { m_MainLock.Lock(); }
+    void UnlockMain() { m_MainLock.Unlock(); }
     bool ReloadFromDisk(Object& object);
 
     // --- Activation queue --------------------------------------------------------------------------
@@ -114,6 +131,9 @@ public:
     // awaking the completed object.
     void IntegrateQueuedObject(int32_t instanceID);
     size_t GetQueuedObjectCount();
+    // The IDs of every queued object whose read completed, by awake row (rows 0 to 18); they stay
+    // queued.
+    void GetReadQueuedInstanceIDs(dynamic_array<int32_t>& instanceIDs);
     bool TryLockIntegration() { return m_IntegrationLock.TryLock(); }
     void UnlockIntegration() { m_IntegrationLock.Unlock(); }
     // While set, loops that read queued objects stop early.
@@ -173,6 +193,7 @@ private:
     Mutex m_IntegrationLock;
     Mutex m_HeldPathLock;
     bool m_LoadReferencedObjectsAtOnce = false;
+    LoadProgress* m_LoadProgress = nullptr;       // under the main lock
     std::atomic<bool> m_Abort{ false };
 };
 

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/LoadProgress.h"
 #include "Runtime/Serialize/SerializationCaching/ResourceImage.h"
 #include "Runtime/Serialize/SerializeTestTypes.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
@@ -459,6 +460,62 @@ TEST_F(PathNamePersistentManagerTests, QueuedObjectsAreExtractedOrIntegratedOneB
         EXPECT_EQ(1, object->m_Awakes);
         Object::DestroyObject(object);
     }
+}
+
+namespace
+{
+    void RecordReadObject(void* userData, Object& object)
+    {
+        static_cast<std::vector<int32_t>*>(userData)->push_back(object.GetInstanceID());
+    }
+}
+
+TEST_F(PathNamePersistentManagerTests, ABackgroundLoadReportsEveryObjectReadAndAdvancesItsProgress)
+{
+    std::vector<std::pair<Object*, const char*>> objects;
+    for (int i = 0; i < 4; ++i)
+        objects.push_back({ CreateObjectFromCode<TestDereferencingObject>(), "level6" });
+    WriteFiles(objects);
+
+    dynamic_array<int64_t> locals(kMemTempAlloc);
+    dynamic_array<const TypeRecord*> types(kMemTempAlloc);
+    ASSERT_TRUE(m_Manager->ListCreatableObjects("level6", locals, types));
+    ASSERT_EQ(4u, locals.size());
+    EXPECT_EQ(1, locals[0]);
+    EXPECT_EQ(TestDereferencingObject::GetTypeStatic(), types[3]);
+    dynamic_array<int64_t> none(kMemTempAlloc);
+    EXPECT_FALSE(m_Manager->ListCreatableObjects("missing", none, types));
+
+    // Two objects by ID in the given (reversed) order: progress 0.45 after one, 0.9 after two.
+    const int32_t id4 = m_Manager->GetInstanceIDFromPathAndLocalID("level6", 4);
+    const int32_t id2 = m_Manager->GetInstanceIDFromPathAndLocalID("level6", 2);
+    std::atomic<float> progress{ 0.0f };
+    std::vector<int32_t> read;
+    LoadProgress record;
+    record.target = &progress;
+    record.scale = 0.9f;
+    record.totalItems = 2;
+    record.objectLoaded = &RecordReadObject;
+    record.userData = &read;
+    const int32_t reversed[2] = { id4, id2 };
+    m_Manager->LoadObjects(reversed, 2, &record, true);
+    EXPECT_EQ((std::vector<int32_t>{ id4, id2 }), read);
+    EXPECT_FLOAT_EQ(0.9f, progress.load());
+
+    // The whole file adds its count to the total; objects already read are not read again.
+    m_Manager->LoadFileCompletely("level6", nullptr, nullptr, -1, 0, 0, &record);
+    EXPECT_EQ(6, record.totalItems);
+    EXPECT_EQ(4u, read.size());
+    EXPECT_FLOAT_EQ(0.9f * 4 / 6, progress.load());
+
+    // The read objects stay queued and are listed once each.
+    dynamic_array<int32_t> queued(kMemTempAlloc);
+    m_Manager->GetReadQueuedInstanceIDs(queued);
+    EXPECT_EQ(4u, queued.size());
+    EXPECT_EQ(4u, m_Manager->GetQueuedObjectCount());
+    m_Manager->IntegrateAllQueuedObjects();
+    for (int32_t id : queued)
+        Object::DestroyObject(Object::IDToPointer(id));
 }
 
 TEST(PathNamePersistentManagerStartupTests, StartUpInstallsTheManagerAndCleanupRemovesIt)
