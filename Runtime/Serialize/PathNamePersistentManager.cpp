@@ -831,6 +831,11 @@ bool PathNamePersistentManager::ReloadFromDisk(Object& object)
 
 // --- Start-up and shutdown -----------------------------------------------------------------------
 
+PathNamePersistentManager* GetPathNamePersistentManager()
+{
+    return dynamic_cast<PathNamePersistentManager*>(&GetPersistentManager());
+}
+
 void InitPathNamePersistentManager()
 {
     if (s_Manager != nullptr)

@@ -197,6 +197,8 @@ private:
     std::atomic<bool> m_Abort{ false };
 };
 
+// The installed manager when it is a PathNamePersistentManager (the player's), else null.
+PathNamePersistentManager* GetPathNamePersistentManager();
 // Engine start-up: creates the manager and installs it as GetPersistentManager's.
 void InitPathNamePersistentManager();
 // Shutdown: closes every stream and destroys the manager.

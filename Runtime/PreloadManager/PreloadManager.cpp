@@ -1,0 +1,292 @@
+#include "Runtime/PreloadManager/PreloadManager.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/PreloadManager/LoadingCallbacks.h"
+#include "Runtime/PreloadManager/PreloadManagerOperation.h"
+#include "Runtime/PreloadManager/PreloadTiming.h"
+#include "Runtime/Scripting/ManagedTempMemScope.h"
+#include "Runtime/Scripting/ScriptingThreadScope.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+#include "Runtime/Threads/TickClock.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace
+{
+    PreloadManager* s_PreloadManager = nullptr;
+
+    constexpr int kWaitStepBudgetMs = 16;
+    constexpr int kMaximumPriority = 4;
+}
+
+PreloadManager::PreloadManager()
+    : m_PendingQueue(kMemSceneLoad)
+    , m_IntegrationQueue(kMemSceneLoad)
+    , m_ScriptDomain(nullptr)
+{
+    m_Thread.SetName("Loading.PreloadManager");
+    m_Thread.SetPriority(kDefaultThreadPriority);
+}
+
+PreloadManager::~PreloadManager()
+{
+    Stop();
+}
+
+int PreloadManager::GetBudgetForPriority(int priority)
+{
+    switch (unsigned(priority))
+    {
+    case 0: return 2;
+    case 1: return 4;
+    case 2: return 10;
+    case 3: return 4;
+    case 4: return 50;
+    default: return 4;
+    }
+}
+
+// --- Queueing and the loading thread ---------------------------------------------------------
+
+void PreloadManager::AddToQueue(PreloadManagerOperation* operation)
+{
+    Mutex::AutoLock lock(m_QueueMutex);
+    operation->AddRef();
+    m_PendingQueue.push_back(operation);
+    m_WorkSemaphore.Signal();
+}
+
+void PreloadManager::StartThreadIfNeeded(bool stopping)
+{
+    if (m_Thread.IsRunning() || stopping)
+        return;
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        if (m_PendingQueue.empty())
+            return;
+    }
+    // A thread that ran before (until a Stop) is joined before it runs again.
+    m_Thread.WaitForExit(false);
+    m_ScriptDomain.store(Scripting::GetDomain());
+    m_Thread.SetTempAllocatorSize(kLoadingThreadTempAllocatorSize);
+    m_Thread.Run(&PreloadManager::RunThread, this);
+}
+
+void* PreloadManager::RunThread(void* manager)
+{
+    static_cast<PreloadManager*>(manager)->Run();
+    return nullptr;
+}
+
+void PreloadManager::Run()
+{
+    // Attached to the script domain for the thread's whole life (none before scripts start).
+    ScriptingDomainPtr domain = m_ScriptDomain.exchange(nullptr);
+    if (domain != nullptr)
+    {
+        ScriptingThreadScope scope(domain);
+        RunCycles();
+    }
+    else
+    {
+        RunCycles();
+    }
+}
+
+void PreloadManager::RunCycles()
+{
+    for (;;)
+    {
+        m_WorkSemaphore.WaitForSignal();
+        ManagedTempMemScope cycle(true);
+        LoadingCallbacks::LoadingThreadCycle().Invoke();
+        if (m_Thread.IsQuitSignaled())
+            return;
+        ProcessSingleOperation();
+    }
+}
+
+PreloadManagerOperation* PreloadManager::PopNextOperation()
+{
+    Mutex::AutoLock lock(m_QueueMutex);
+    if (m_PendingQueue.empty())
+        return nullptr;
+    // The highest priority; the earliest queued wins a tie.
+    size_t best = 0;
+    for (size_t i = 1; i < m_PendingQueue.size(); ++i)
+    {
+        if (m_PendingQueue[i]->GetPriority() > m_PendingQueue[best]->GetPriority())
+            best = i;
+    }
+    PreloadManagerOperation* operation = m_PendingQueue[best];
+    m_PendingQueue.erase(m_PendingQueue.begin() + best);
+    m_IntegrationQueue.push_back(operation);
+    return operation;
+}
+
+void PreloadManager::ProcessSingleOperation()
+{
+    PreloadManagerOperation* operation = PopNextOperation();
+    if (operation == nullptr)
+        return;
+    operation->m_PerformStart = GetTimeSinceStartupTicks();
+    operation->Perform();
+    operation->m_PerformDuration = GetTimeSinceStartupTicks() - operation->m_PerformStart;
+    const bool canPerformWhileIntegrating = operation->CanPerformWhileIntegrating();
+    // From here the main thread may complete and free the operation.
+    operation->SetLoadState(PreloadManagerOperation::kPerformed);
+    if (!canPerformWhileIntegrating)
+        m_IntegratedSemaphore.WaitForSignal();
+}
+
+// --- Integration (main thread) -----------------------------------------------------------------
+
+bool PreloadManager::UpdatePreloadingSingleStep(int flags, int budgetMs)
+{
+    StartThreadIfNeeded((flags & kStepStopping) != 0);
+    PreloadManagerOperation* operation;
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        if (m_IntegrationQueue.empty())
+            return false;
+        operation = m_IntegrationQueue.front();
+    }
+    const PreloadManagerOperation::LoadState state = operation->GetLoadState();
+    const uint64_t start = GetTimeSinceStartupTicks();
+    const bool sliced = operation->IntegrateTimeSliced(budgetMs);
+    operation->m_TimeSlicedIntegration += GetTimeSinceStartupTicks() - start;
+    if (!sliced)
+        return false;
+    const bool mayComplete = (flags & (kStepStopping | kStepAllowCompletion)) != 0 || operation->GetAllowSceneActivation();
+    if (state != PreloadManagerOperation::kPerformed || !mayComplete)
+        return false;
+    CompleteFrontOperation(*operation);
+    return true;
+}
+
+void PreloadManager::CompleteFrontOperation(PreloadManagerOperation& operation)
+{
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        auto entry = std::find(m_IntegrationQueue.begin(), m_IntegrationQueue.end(), &operation);
+        if (entry != m_IntegrationQueue.end())
+            m_IntegrationQueue.erase(entry);
+    }
+    // Awake calls and scripts run in here; the manager's reference keeps the operation alive.
+    const uint64_t integrateStart = GetTimeSinceStartupTicks();
+    operation.IntegrateMainThread();
+    if (!operation.CanPerformWhileIntegrating())
+        m_IntegratedSemaphore.Signal();
+    const uint64_t now = GetTimeSinceStartupTicks();
+    operation.ReportTimings(float(TicksToMilliseconds(operation.m_PerformDuration)), float(TicksToMilliseconds(now - integrateStart)),
+        float(TicksToMilliseconds(operation.m_TimeSlicedIntegration)), float(TicksToMilliseconds(now - operation.m_PerformStart)));
+    operation.SetLoadState(PreloadManagerOperation::kDone);
+    operation.InvokeCoroutine();
+    PreloadManagerOperation* released = &operation;
+    SharedObject::Release(released);
+}
+
+void PreloadManager::UpdatePreloading()
+{
+    bool mustComplete = false;
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        for (const dynamic_array<PreloadManagerOperation*>* queue : { &m_PendingQueue, &m_IntegrationQueue })
+        {
+            for (const PreloadManagerOperation* operation : *queue)
+                mustComplete = mustComplete || operation->MustCompleteNextFrame();
+        }
+    }
+    if (mustComplete)
+    {
+        WaitForAllAsyncOperationsToComplete();
+        return;
+    }
+
+    const int budget = GetBudgetForPriority(m_Thread.GetPriority());
+    const uint64_t start = GetTimeSinceStartupTicks();
+    int64_t remaining = budget;
+    do
+    {
+        if (!UpdatePreloadingSingleStep(0, int(remaining)))
+            break;
+        remaining = budget - ElapsedMillisecondsRounded(start);
+    } while (remaining > 0);
+    LoadingCallbacks::PreloadStep().Invoke(false);
+}
+
+bool PreloadManager::HasPendingOperations()
+{
+    Mutex::AutoLock lock(m_QueueMutex);
+    return !m_PendingQueue.empty() || !m_IntegrationQueue.empty();
+}
+
+void PreloadManager::WaitForAllAsyncOperationsToComplete()
+{
+    const int priority = m_Thread.GetPriority();
+    m_Thread.SetPriority(kMaximumPriority);
+    while (HasPendingOperations())
+    {
+        UpdatePreloadingSingleStep(kStepAllowCompletion, kWaitStepBudgetMs);
+        Thread::Sleep(0.010);
+        Thread::Sleep(0.001);
+        LoadingCallbacks::PreloadStep().Invoke(HasPendingOperations());
+    }
+    m_Thread.SetPriority(priority);
+}
+
+void PreloadManager::Stop()
+{
+    m_Thread.SignalQuit();
+    m_WorkSemaphore.Signal();
+    for (;;)
+    {
+        bool integrating;
+        {
+            Mutex::AutoLock lock(m_QueueMutex);
+            integrating = !m_IntegrationQueue.empty();
+        }
+        if (!m_Thread.IsRunning() && !integrating)
+            break;
+        UpdatePreloadingSingleStep(kStepStopping, INT_MAX);
+        Thread::Sleep(0.010);
+    }
+    m_Thread.WaitForExit(false);
+    m_WorkSemaphore.Reset();
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        for (PreloadManagerOperation* operation : m_PendingQueue)
+        {
+            // Never started: its clean-up runs, its completion never does.
+            operation->CancelCompletion();
+            PreloadManagerOperation* released = operation;
+            SharedObject::Release(released);
+        }
+        m_PendingQueue.clear();
+    }
+    m_ScriptDomain.store(nullptr);
+}
+
+// --- The process's manager ---------------------------------------------------------------------
+
+PreloadManager& GetPreloadManager()
+{
+    if (s_PreloadManager == nullptr)
+        s_PreloadManager = TRELM_NEW(PreloadManager, kMemSceneLoad)();
+    return *s_PreloadManager;
+}
+
+void StopPreloadManager()
+{
+    if (s_PreloadManager != nullptr)
+        s_PreloadManager->Stop();
+}
+
+void DestroyPreloadManager()
+{
+    if (s_PreloadManager == nullptr)
+        return;
+    TRELM_DELETE(s_PreloadManager, kMemSceneLoad);
+    s_PreloadManager = nullptr;
+}

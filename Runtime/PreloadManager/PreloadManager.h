@@ -1,0 +1,86 @@
+#pragma once
+// PreloadManager: runs every background load of the engine. An operation's heavy part runs on
+// the "Loading.PreloadManager" thread (started at the first step that finds work); its
+// integration runs on the main thread, within a per-frame budget set by the loading priority
+// (2, 4, 10, 4, 50 ms for priorities 0 to 4). Operations complete strictly in the order the
+// loading thread took them: the front of the integration queue blocks the rest.
+//
+// Threads: AddToQueue from any thread; the steps, waits and Stop on the main thread. The queue
+// mutex guards both queues; the integrated semaphore is the only place the loading thread waits
+// for the main thread.
+
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingTypes.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Semaphore.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <atomic>
+
+class PreloadManagerOperation;
+
+class PreloadManager
+{
+public:
+    // UpdatePreloadingSingleStep flags.
+    enum StepFlags
+    {
+        // Do not start the loading thread, and complete even when activation is held back.
+        kStepStopping = 1,
+        // Complete even when scene activation is held back.
+        kStepAllowCompletion = 2
+    };
+    static constexpr int kDefaultThreadPriority = 1;
+    static constexpr uint64_t kLoadingThreadTempAllocatorSize = 0x40000;
+
+    PreloadManager();
+    // Stops first.
+    ~PreloadManager();
+    PreloadManager(const PreloadManager&) = delete;
+    PreloadManager& operator=(const PreloadManager&) = delete;
+
+    // Queues the operation (adding a reference); the next step starts the thread.
+    void AddToQueue(PreloadManagerOperation* operation);
+    // Once per frame: integration within the priority's budget, or everything at once when an
+    // operation must complete next frame. Main thread.
+    void UpdatePreloading();
+    // Runs steps until every queued operation is done. Main thread.
+    void WaitForAllAsyncOperationsToComplete();
+    // One integration step (flags: StepFlags; budget in ms): true when an operation completed.
+    bool UpdatePreloadingSingleStep(int flags, int budgetMs);
+    bool HasPendingOperations();
+    // Quit path: integrates what the thread took, stops and joins it, and drops the operations
+    // never started without raising their completion. Main thread.
+    void Stop();
+
+    bool IsLoadingThreadRunning() const { return m_Thread.IsRunning(); }
+    int GetThreadPriority() const { return m_Thread.GetPriority(); }
+    void SetThreadPriority(int priority) { m_Thread.SetPriority(priority); }
+    // The per-frame budget in ms of a loading priority.
+    static int GetBudgetForPriority(int priority);
+
+private:
+    static void* RunThread(void* manager);
+    void Run();
+    void RunCycles();
+    void StartThreadIfNeeded(bool stopping);
+    PreloadManagerOperation* PopNextOperation();
+    void ProcessSingleOperation();
+    void CompleteFrontOperation(PreloadManagerOperation& operation);
+
+    Thread m_Thread;
+    Semaphore m_WorkSemaphore;
+    Semaphore m_IntegratedSemaphore;
+    Mutex m_QueueMutex;
+    dynamic_array<PreloadManagerOperation*> m_PendingQueue;
+    dynamic_array<PreloadManagerOperation*> m_IntegrationQueue;
+    // Handed from the starting main thread to the loading thread.
+    std::atomic<ScriptingDomainPtr> m_ScriptDomain;
+};
+
+// The process's manager, made on first use.
+PreloadManager& GetPreloadManager();
+// Quit path (no effect before the first use).
+void StopPreloadManager();
+// Shutdown: stops and destroys the manager.
+void DestroyPreloadManager();
