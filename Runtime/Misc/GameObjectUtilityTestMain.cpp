@@ -3,6 +3,7 @@
 
 #include "Runtime/BaseClasses/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/ObjectModelTestMain.h"
+#include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Misc/MiscTestTypes.h"
 
 void RegisterGameObjectUtilityTestTypes();
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     return RunTestsInObjectModel(argc, argv, [] {
         RegisterGameObjectTestTypes();
         RegisterGameObjectUtilityTestTypes();
+        RegisterMiscTypes();
         RegisterMiscTestTypes();
     });
 }

@@ -378,6 +378,16 @@ bool PathNamePersistentManager::IsObjectAvailable(int32_t instanceID)
     return type != nullptr && !type->isAbstract;
 }
 
+const TypeRecord* PathNamePersistentManager::GetClassOfInstanceID(int32_t instanceID)
+{
+    Mutex::AutoLock lock(m_MainLock);
+    SerializedObjectIdentifier identifier;
+    if (!m_Remapper.FindFileAndLocalID(instanceID, identifier))
+        return nullptr;
+    SerializedFile* file = GetSerializedFileIfObjectAvailable(identifier.serializedFileIndex, identifier.localIdentifierInFile, kMainLockHeld);
+    return file != nullptr ? file->GetTypeOfObject(identifier.localIdentifierInFile) : nullptr;
+}
+
 void PathNamePersistentManager::MakeObjectUnpersistent(int32_t instanceID, int mode)
 {
     (void)mode;

@@ -67,6 +67,7 @@ public:
     int32_t FileAndPathIDToInstanceID(const LocalSerializedObjectIdentifier& identifier) override;
     int32_t GetInstanceIDFromPathAndLocalID(const char* path, int64_t localIdentifier) override;
     bool IsObjectAvailable(int32_t instanceID) override;
+    const TypeRecord* GetClassOfInstanceID(int32_t instanceID) override;
     void MakeObjectUnpersistent(int32_t instanceID, int mode) override;
     void LoadObjects(const int32_t* instanceIDs, size_t count) override;
     // Non-zero when the file could not be opened (or its identifiers do not fit a reserved

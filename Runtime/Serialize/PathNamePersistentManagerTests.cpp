@@ -161,6 +161,10 @@ TEST_F(PathNamePersistentManagerTests, LoadsByInstanceIDAcrossFilesThroughAnExte
     TestLogCapture log;
     const int32_t idB = m_Manager->GetInstanceIDFromPathAndLocalID("level0", 1);
     EXPECT_TRUE(m_Manager->IsObjectAvailable(idB));
+    // The class is read from the file's object table; nothing is loaded for it.
+    EXPECT_EQ(TestReferencingObject::GetTypeStatic(), m_Manager->GetClassOfInstanceID(idB));
+    EXPECT_EQ(nullptr, Object::IDToPointer(idB));
+    EXPECT_EQ(nullptr, m_Manager->GetClassOfInstanceID(m_Manager->GetInstanceIDFromPathAndLocalID("level0", 99)));
     TestReferencingObject* b = dynamic_cast<TestReferencingObject*>(Object::LoadFromPersistentManager(idB));
     ASSERT_NE(nullptr, b);
     EXPECT_STREQ("B", b->GetName());

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class Object;
+struct TypeRecord;
 
 // An object's place in a serialized file: the file's index in the manager's file list and the
 // object's local identifier inside it. {0, 0} = no mapping.
@@ -38,6 +39,8 @@ public:
     virtual int32_t GetInstanceIDFromPathAndLocalID(const char* path, int64_t localIdentifier) = 0;
     // The ID maps to an object that exists in its serialized file.
     virtual bool IsObjectAvailable(int32_t instanceID) = 0;
+    // The class the ID's object has in its file, without loading it; null when none is known.
+    virtual const TypeRecord* GetClassOfInstanceID(int32_t instanceID) { (void)instanceID; return nullptr; }
     // Drops the ID's file mapping and clears the object's persistent bit. Mode 1 first removes
     // a registered object from its file's bookkeeping.
     virtual void MakeObjectUnpersistent(int32_t instanceID, int mode) = 0;
