@@ -41,13 +41,16 @@ public:
     explicit TestSiblingObject(MemLabelId label) : Object(label) {}
 };
 
-// Stand-ins for the global managers start-up loads, named as the manager table expects.
+// Stand-ins for the global managers start-up loads, named as the manager table expects; each
+// refuses its stored data while s_RefuseLoad is set.
 #define TRELM_TEST_GLOBAL_MANAGER(ClassName) \
     class Test##ClassName : public GlobalGameManager \
     { \
         TRELM_DECLARE_OBJECT_CLASS(Test##ClassName, GlobalGameManager) \
     public: \
         explicit Test##ClassName(MemLabelId label) : GlobalGameManager(label) {} \
+        bool IsLoadAccepted() const override { return !s_RefuseLoad; } \
+        static inline bool s_RefuseLoad = false; \
     };
 TRELM_TEST_GLOBAL_MANAGER(PlayerSettings)
 TRELM_TEST_GLOBAL_MANAGER(InputManager)

@@ -15,6 +15,9 @@ public:
     virtual bool IsGameManager() const { return true; }
     virtual void OnManagerLoaded() {}
     virtual void OnManagerUnloading() {}
+    // False when the manager refused its stored data while reading it (data of an incompatible
+    // version): the global-manager loader then fails as for a missing manager.
+    virtual bool IsLoadAccepted() const { return true; }
 
     // Empties every manager-table slot that holds this manager.
     void CleanupOnUnregister() override;

@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/GameManagerLoading.h"
 
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/PreloadData.h"
@@ -14,6 +15,11 @@ namespace
         ManagerContext::kPlayerSettings, ManagerContext::kInputManager, ManagerContext::kBuildSettings,
         ManagerContext::kGraphicsSettings, ManagerContext::kQualitySettings, ManagerContext::kRuntimeInitializeOnLoadManager,
     };
+
+    bool IsAcceptedManager(const Object& manager)
+    {
+        return !manager.IsDerivedFrom(GameManager::GetTypeStatic()) || static_cast<const GameManager&>(manager).IsLoadAccepted();
+    }
 
     Object* LoadObjectFromFile(const char* path, int64_t localIdentifier)
     {
@@ -37,7 +43,7 @@ core::string LoadGlobalGameManagers(const char* path)
         const Object* manager = GetManagerBySlot(slot);
         const TypeRecord* type = context.m_ManagerTypes[slot];
         // A slot whose class is not registered can hold nothing valid either.
-        if (manager == nullptr || type == nullptr || !manager->IsDerivedFrom(type))
+        if (manager == nullptr || type == nullptr || !manager->IsDerivedFrom(type) || !IsAcceptedManager(*manager))
         {
             return Format("Failed to load %s (internal index #%i).\r\nMost likely data file is corrupted, or built with mismatching\r\neditor and platform support versions.",
                 ManagerContext::GetSlotClassName(slot), slot);

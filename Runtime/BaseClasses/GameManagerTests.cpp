@@ -106,6 +106,18 @@ TEST_F(GameManagerTests, LoadGlobalGameManagersStopsAtTheFirstMissingOrMistypedM
     EXPECT_NE(nullptr, GetManagerBySlot(0));
 }
 
+// Build settings of an engine older than the player's oldest compatible one refuse their data.
+TEST_F(GameManagerTests, LoadGlobalGameManagersFailsForAManagerThatRefusedItsData)
+{
+    AddStartupManagers();
+    TestBuildSettings::s_RefuseLoad = true;
+    const std::string result = LoadGlobalGameManagers(kManagers).c_str();
+    TestBuildSettings::s_RefuseLoad = false;
+    EXPECT_EQ(FailedToLoad("BuildSettings", 10), result);
+    EXPECT_NE(nullptr, GetManagerBySlot(ManagerContext::kInputManager));
+    EXPECT_EQ(nullptr, GetManagerBySlot(ManagerContext::kGraphicsSettings));
+}
+
 TEST_F(GameManagerTests, LoadGameManagerAssetsNeedsPreloadDataAndTheAssetsFile)
 {
     AddStartupManagers();

@@ -36,3 +36,23 @@ void GfxDevice::UpdateConstantBuffer(const ConstantBufferDesc&, const void*, siz
 void GfxDevice::PairStereoConstantBuffers(const char*, const char*, const char*, int)
 {
 }
+
+namespace
+{
+    GfxDevice* s_CurrentGfxDevice = nullptr;
+}
+
+GfxDevice& GetGfxDevice()
+{
+    return *s_CurrentGfxDevice;
+}
+
+bool IsGfxDeviceValid()
+{
+    return s_CurrentGfxDevice != nullptr;
+}
+
+void SetGfxDevice(GfxDevice* device)
+{
+    s_CurrentGfxDevice = device;
+}

@@ -52,3 +52,9 @@ private:
     bool m_StereoStateDirty = false;
     RectInt m_CurrentRect = {0, 0, 0, 0};
 };
+
+// The current device: null before graphics start-up and after shutdown. Set and cleared by
+// graphics start-up and shutdown on the main thread; read from any thread once set.
+GfxDevice& GetGfxDevice();
+bool IsGfxDeviceValid();
+void SetGfxDevice(GfxDevice* device);

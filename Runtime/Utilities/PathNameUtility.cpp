@@ -140,3 +140,21 @@ char* ConvertBackslashesToSlashes(char* text)
             *text = '/';
     return text;
 }
+
+bool PathStartsWithFolder(std::string_view path, std::string_view folder)
+{
+    while (!path.empty() && path.back() == '/')
+        path.remove_suffix(1);
+    while (!folder.empty() && folder.back() == '/')
+        folder.remove_suffix(1);
+    if (path.size() < folder.size())
+        return false;
+    for (size_t i = 0; i < folder.size(); ++i)
+    {
+        const unsigned char a = (unsigned char)path[i];
+        const unsigned char b = (unsigned char)folder[i];
+        if ((a >= 'A' && a <= 'Z' ? a + 32 : a) != (b >= 'A' && b <= 'Z' ? b + 32 : b))
+            return false;
+    }
+    return path.size() == folder.size() || path[folder.size()] == '/';
+}

@@ -36,3 +36,7 @@ const char* SkipPathPrefix(const char* text, const char* prefix, size_t prefixLe
 // Turns every '\' into '/' in place; returns the terminating NUL.
 char* ConvertBackslashesToSlashes(char* text);
 inline bool IsPathSeparator(char c) { return c == '/'; }
+// path begins with the folder, ASCII case-insensitively: a trailing '/' of either text is
+// ignored, and path ends right after the folder or continues with '/' ('Assets/a' and
+// 'assets' are in "Assets"; 'AssetsX/a' is not).
+bool PathStartsWithFolder(std::string_view path, std::string_view folder);

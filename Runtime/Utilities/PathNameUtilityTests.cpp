@@ -81,3 +81,19 @@ TEST(PathNameUtilityTests, SkipPathPrefixAndSeparators)
     EXPECT_TRUE(IsPathSeparator('/'));
     EXPECT_FALSE(IsPathSeparator('\\'));
 }
+
+TEST(PathNameUtilityTests, PathStartsWithFolderMatchesWholeComponents)
+{
+    const struct { const char* path; const char* folder; bool expected; } cases[] = {
+        { "Assets/Scenes/Menu.trelm", "Assets", true },
+        { "assets/Menu.trelm", "Assets", true },
+        { "Assets", "Assets/", true },
+        { "Assets/", "Assets", true },
+        { "AssetsX/Menu.trelm", "Assets", false },
+        { "Asset", "Assets", false },
+        { "Other/Assets/Menu", "Assets", false },
+        { "Assets/Scenes/Menu", "assets/scenes", true },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, PathStartsWithFolder(c.path, c.folder)) << c.path << " in " << c.folder;
+}

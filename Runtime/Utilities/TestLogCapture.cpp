@@ -27,4 +27,6 @@ void TestLogCapture::Collect(const void* self, const LogRecord& record, LogType,
     capture->m_Messages.push_back(record.message);
     capture->m_Modes.push_back(record.mode);
     capture->m_InstanceIDs.push_back(record.instanceID);
+    capture->m_Files.push_back(record.file);
+    capture->m_Lines.push_back(record.line);
 }

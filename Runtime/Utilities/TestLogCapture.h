@@ -19,6 +19,8 @@ public:
     const std::vector<std::string>& Messages() const { return m_Messages; }
     const std::vector<int>& Modes() const { return m_Modes; }
     const std::vector<int>& InstanceIDs() const { return m_InstanceIDs; }
+    const std::vector<std::string>& Files() const { return m_Files; }
+    const std::vector<int>& Lines() const { return m_Lines; }
     size_t Count() const { return m_Messages.size(); }
 
 private:
@@ -28,5 +30,7 @@ private:
     std::vector<std::string> m_Messages;
     std::vector<int> m_Modes;
     std::vector<int> m_InstanceIDs;
+    std::vector<std::string> m_Files;
+    std::vector<int> m_Lines;
     int (*m_PreviousHook)(int, const char*, va_list);
 };
