@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 
 #include <cstring>
+#include <strings.h>
 
 DirectoryListing::DirectoryListing(MemLabelId label) : m_Blocks(label), m_Count(0), m_Label(label)
 {
@@ -35,4 +36,19 @@ void DirectoryListing::clear()
         FreeLabelled(block, m_Label);
     m_Blocks.clear();
     m_Count = 0;
+}
+
+bool IsEnumerationFiltered(const char* name, bool isDirectory, bool isHidden, uint32_t flags)
+{
+    if (flags == 0)
+        return false;
+    const uint32_t kindFlag = isDirectory ? (isHidden ? kEnumerateSkipHiddenDirectories : kEnumerateSkipDirectories)
+                                          : (isHidden ? kEnumerateSkipHiddenFiles : kEnumerateSkipFiles);
+    if ((flags & kindFlag) != 0)
+        return true;
+    const size_t length = strlen(name);
+    if ((flags & kEnumerateSkipDotCvsAndBackups) != 0
+        && (name[0] == '.' || strcasecmp(name, "cvs") == 0 || (length > 0 && name[length - 1] == '~')))
+        return true;
+    return (flags & kEnumerateSkipTmpFiles) != 0 && !isDirectory && length >= 4 && strcasecmp(name + length - 4, ".tmp") == 0;
 }

@@ -43,3 +43,6 @@ private:
     size_t m_Count;
     MemLabelId m_Label;
 };
+
+// Whether the EnumerationFlags leave the named entry out of a listing.
+bool IsEnumerationFiltered(const char* name, bool isDirectory, bool isHidden, uint32_t flags);

@@ -31,4 +31,9 @@ public:
     virtual bool SetLength(FileSystemEntry& entry, uint64_t size) = 0;
     // 0 when the size cannot be read.
     virtual uint64_t GetSize(FileSystemEntry& entry) = 0;
+
+    // Every entry that names this file handler holds a reference while it does. Handlers that
+    // outlive their entries ignore them; an IFile's adapter lives until its last entry lets go.
+    virtual void AddEntryReference() {}
+    virtual void DropEntryReference() {}
 };

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
+#include "Runtime/VirtualFileSystem/FileAccessorHandler.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
@@ -32,7 +33,7 @@ FileSystemEntry& FileSystemEntry::operator=(const FileSystemEntry& other)
         m_Handler->ReleaseEntry(*this);
     memcpy(m_Path, other.m_Path, strlen(other.m_Path) + 1);
     m_Handler = other.m_Handler;
-    m_FileHandler = other.m_FileHandler;
+    SetFileHandler(other.m_FileHandler);
     m_Handle = nullptr;
     m_Error = kFileSystemErrorNone;
     if (m_Handler != nullptr)
@@ -44,6 +45,7 @@ FileSystemEntry::~FileSystemEntry()
 {
     if (m_Handler != nullptr)
         m_Handler->ReleaseEntry(*this);
+    SetFileHandler(nullptr);
 }
 
 void FileSystemEntry::Clear()
@@ -52,7 +54,7 @@ void FileSystemEntry::Clear()
         m_Handler->ReleaseEntry(*this);
     m_Path[0] = 0;
     m_Handler = nullptr;
-    m_FileHandler = nullptr;
+    SetFileHandler(nullptr);
     m_Handle = nullptr;
     m_Error = kFileSystemErrorNone;
 }
@@ -102,7 +104,18 @@ bool FileSystemEntry::SetUnconverted(const char* path, FileSystemHandler* handle
 void FileSystemEntry::Bind(FileSystemHandler* handler, FileAccessorHandler* fileHandler)
 {
     m_Handler = handler;
+    SetFileHandler(fileHandler);
+}
+
+void FileSystemEntry::SetFileHandler(FileAccessorHandler* fileHandler)
+{
+    // The new reference first: the old one may be the last on the same handler.
+    if (fileHandler != nullptr)
+        fileHandler->AddEntryReference();
+    FileAccessorHandler* previous = m_FileHandler;
     m_FileHandler = fileHandler;
+    if (previous != nullptr)
+        previous->DropEntryReference();
 }
 
 bool FileSystemEntry::Exists()

@@ -43,7 +43,7 @@ public:
     void SetHandle(void* handle) { m_Handle = handle; }
     FileSystemError Error() const { return m_Error; }
     void SetError(FileSystemError error) { m_Error = error; }
-    // For handlers' InitEntry and Open.
+    // For handlers' InitEntry and Open, and for entries made from an IFile (no handler).
     void Bind(FileSystemHandler* handler, FileAccessorHandler* fileHandler);
 
     // Forwarders to the handler; false or 0 when the entry is unbound.
@@ -64,6 +64,8 @@ public:
 
 private:
     bool CopyPath(const char* path);
+    // Moves the entry's reference from the old file handler to the new one.
+    void SetFileHandler(FileAccessorHandler* fileHandler);
 
     char m_Path[kFileSystemPathBufferSize];
     FileSystemHandler* m_Handler;

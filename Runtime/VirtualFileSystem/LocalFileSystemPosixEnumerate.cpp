@@ -10,34 +10,12 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
-#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
-    bool EndsWithIgnoringCase(const char* name, size_t length, const char* suffix)
-    {
-        const size_t suffixLength = strlen(suffix);
-        return length >= suffixLength && strcasecmp(name + length - suffixLength, suffix) == 0;
-    }
-
-    bool IsFiltered(const char* name, bool isDirectory, bool isHidden, uint32_t flags)
-    {
-        if (flags == 0)
-            return false;
-        const uint32_t kindFlag = isDirectory ? (isHidden ? kEnumerateSkipHiddenDirectories : kEnumerateSkipDirectories)
-                                              : (isHidden ? kEnumerateSkipHiddenFiles : kEnumerateSkipFiles);
-        if ((flags & kindFlag) != 0)
-            return true;
-        const size_t length = strlen(name);
-        if ((flags & kEnumerateSkipDotCvsAndBackups) != 0
-            && (name[0] == '.' || strcasecmp(name, "cvs") == 0 || (length > 0 && name[length - 1] == '~')))
-            return true;
-        return (flags & kEnumerateSkipTmpFiles) != 0 && !isDirectory && EndsWithIgnoringCase(name, length, ".tmp");
-    }
-
     class DirectoryHandle
     {
     public:
@@ -87,7 +65,7 @@ bool LocalFileSystemPosix::Enumerate(FileSystemEntry& entry, DirectoryListing& l
         const bool isDirectory = hasStatus && S_ISDIR(status.st_mode);
         const bool isLink = hasLinkStatus && S_ISLNK(linkStatus.st_mode);
         const bool isHidden = name[0] == '.';
-        if (IsFiltered(name, isDirectory, isHidden, flags))
+        if (IsEnumerationFiltered(name, isDirectory, isHidden, flags))
             continue;
 
         if ((flags & kEnumerateSizeOnly) != 0)

@@ -2,10 +2,14 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveFileSystem.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
+#include "Runtime/VirtualFileSystem/HandlerChain.h"
 #include "Runtime/VirtualFileSystem/LocalFileSystemiPhone.h"
+#include "Runtime/VirtualFileSystem/MemoryFileSystem/MemoryFileSystem.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,15 +21,58 @@ namespace
 }
 
 VirtualFileSystem::VirtualFileSystem(MemLabelId label)
-    : m_DefaultHandler(nullptr), m_LocalFileSystem(nullptr), m_MountedHandlers(label), m_Label(label)
+    : m_DefaultHandler(nullptr), m_LocalFileSystem(nullptr), m_ArchiveFileSystem(nullptr), m_PlayerDataChain(nullptr),
+      m_MemoryFileSystem(nullptr), m_MountedHandlers(label), m_Label(label)
 {
     m_LocalFileSystem = TRELM_NEW(LocalFileSystemiPhone, label)();
     m_DefaultHandler = m_LocalFileSystem;
+    m_MemoryFileSystem = TRELM_NEW(MemoryFileSystem, label)(label, "mem:/");
 }
 
 VirtualFileSystem::~VirtualFileSystem()
 {
+    TRELM_DELETE(m_MemoryFileSystem, m_Label);
+    // The archives' own entries are bound to the chain and the local files: those go last.
+    if (m_ArchiveFileSystem != nullptr)
+        TRELM_DELETE(m_ArchiveFileSystem, m_Label);
+    if (m_PlayerDataChain != nullptr)
+        TRELM_DELETE(m_PlayerDataChain, m_Label);
     TRELM_DELETE(m_LocalFileSystem, m_Label);
+}
+
+ArchiveFileSystem* VirtualFileSystem::ArchiveFiles()
+{
+    ReadWriteLock::AutoReadLock lock(m_Lock);
+    return m_ArchiveFileSystem;
+}
+
+bool VirtualFileSystem::MountPlayerDataArchive(const char* dataFolder, const char* archivePath)
+{
+    {
+        FileSystemEntry archive(archivePath);
+        if (archive.Handler() == nullptr || !archive.Exists())
+            return false;
+    }
+    printf_console("Loading player data from %s\n", archivePath);
+    ArchiveFileSystem* archives = nullptr;
+    {
+        ReadWriteLock::AutoWriteLock lock(m_Lock);
+        if (m_ArchiveFileSystem == nullptr)
+        {
+            m_ArchiveFileSystem = TRELM_NEW(ArchiveFileSystem, m_Label)(m_Label, dataFolder);
+            m_PlayerDataChain = TRELM_NEW(HandlerChain, m_Label)(m_Label);
+            m_PlayerDataChain->AddHandler(m_LocalFileSystem);
+            m_PlayerDataChain->AddHandler(m_ArchiveFileSystem);
+            m_DefaultHandler = m_PlayerDataChain;
+        }
+        archives = m_ArchiveFileSystem;
+    }
+    if (!archives->MountArchive(archivePath, nullptr))
+    {
+        printf_console("Failed to install Player data archive: %s!\n", archivePath);
+        return false;
+    }
+    return true;
 }
 
 FileSystemHandler* VirtualFileSystem::FindHandler(const char* path)

@@ -1,0 +1,144 @@
+#include "Runtime/VirtualFileSystem/MemoryFileSystem/IFileAdapter.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/VirtualFileSystem/MemoryFileSystem/MemoryFile.h"
+#include "Runtime/VirtualFileSystem/MemoryFileSystem/SingleBlockMemoryFileData.h"
+
+IFileAdapter::IFileAdapter(MemLabelId label, IFile* file, bool ownsFile)
+    : m_File(file), m_Label(label), m_OwnsFile(ownsFile), m_EntryReferences(0)
+{
+}
+
+IFileAdapter::~IFileAdapter()
+{
+    DestroyFile();
+}
+
+void IFileAdapter::DestroyFile()
+{
+    if (m_OwnsFile && m_File != nullptr)
+        TRELM_DELETE(m_File, m_Label);
+    m_File = nullptr;
+}
+
+IFile* IFileAdapter::OpenFile(FileSystemEntry& entry) const
+{
+    return m_File != nullptr && entry.Handle() == m_File ? m_File : nullptr;
+}
+
+bool IFileAdapter::Open(FileSystemEntry& entry, FileOpenMode, uint32_t)
+{
+    if (m_File == nullptr || !m_File->Open())
+    {
+        entry.SetError(kFileSystemErrorFailure);
+        return false;
+    }
+    entry.SetHandle(m_File);
+    return true;
+}
+
+bool IFileAdapter::ReadAt(FileSystemEntry& entry, uint64_t offset, uint64_t size, void* buffer, uint64_t* bytesRead)
+{
+    IFile* file = OpenFile(entry);
+    return file != nullptr && file->ReadAt(offset, size, buffer, bytesRead);
+}
+
+bool IFileAdapter::Read(FileSystemEntry& entry, uint64_t size, void* buffer, uint64_t* bytesRead)
+{
+    IFile* file = OpenFile(entry);
+    return file != nullptr && file->Read(size, buffer, bytesRead);
+}
+
+bool IFileAdapter::WriteAt(FileSystemEntry& entry, uint64_t offset, uint64_t size, const void* data, uint64_t* bytesWritten)
+{
+    IFile* file = OpenFile(entry);
+    return file != nullptr && file->WriteAt(offset, size, data, bytesWritten);
+}
+
+bool IFileAdapter::Write(FileSystemEntry& entry, uint64_t size, const void* data, uint64_t* bytesWritten)
+{
+    IFile* file = OpenFile(entry);
+    return file != nullptr && file->Write(size, data, bytesWritten);
+}
+
+bool IFileAdapter::Close(FileSystemEntry& entry)
+{
+    IFile* file = OpenFile(entry);
+    entry.SetHandle(nullptr);
+    if (file == nullptr)
+        return true;
+    bool result = true;
+    if (m_OwnsFile)
+    {
+        result = m_File->Close();
+        DestroyFile();
+    }
+    else
+    {
+        m_File = nullptr;
+    }
+    entry.SetError(kFileSystemErrorNone);
+    return result;
+}
+
+bool IFileAdapter::Seek(FileSystemEntry& entry, int64_t offset, FileSeekOrigin origin)
+{
+    IFile* file = OpenFile(entry);
+    return file != nullptr && file->Seek(offset, origin);
+}
+
+int64_t IFileAdapter::GetPosition(FileSystemEntry& entry)
+{
+    IFile* file = OpenFile(entry);
+    return file != nullptr ? int64_t(file->GetPosition()) : 0;
+}
+
+bool IFileAdapter::SetLength(FileSystemEntry& entry, uint64_t size)
+{
+    IFile* file = OpenFile(entry);
+    return file != nullptr && file->SetLength(size);
+}
+
+uint64_t IFileAdapter::GetSize(FileSystemEntry& entry)
+{
+    IFile* file = OpenFile(entry);
+    return file != nullptr ? file->GetSize() : 0;
+}
+
+void IFileAdapter::AddEntryReference()
+{
+    m_EntryReferences.fetch_add(1, std::memory_order_relaxed);
+}
+
+void IFileAdapter::DropEntryReference()
+{
+    if (m_EntryReferences.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    {
+        IFileAdapter* self = this;
+        TRELM_DELETE(self, m_Label);
+    }
+}
+
+FileSystemEntry MakeFileEntryFromIFile(MemLabelId label, IFile* file, bool owns)
+{
+    FileSystemEntry entry;
+    IFileAdapter* adapter = TRELM_NEW(IFileAdapter, label)(label, file, owns);
+    if (adapter == nullptr)
+    {
+        if (owns)
+            TRELM_DELETE(file, label);
+        entry.SetError(kFileSystemErrorFailure);
+        return entry;
+    }
+    entry.Bind(nullptr, adapter);
+    return entry;
+}
+
+FileSystemEntry MakeMemoryFileEntry(MemLabelId label, FileOpenMode mode, void* memory, uint64_t size, bool ownsMemory)
+{
+    MemoryFileData* data = TRELM_NEW(SingleBlockMemoryFileData, label)(label, memory, size, ownsMemory);
+    // The file takes its own reference; it then holds the only one.
+    MemoryFile* file = data != nullptr ? TRELM_NEW(MemoryFile, label)(label, data, mode) : nullptr;
+    SharedObject::Release(data);
+    return MakeFileEntryFromIFile(label, file, true);
+}
