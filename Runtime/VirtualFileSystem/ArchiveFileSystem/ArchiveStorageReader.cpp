@@ -34,8 +34,6 @@ ArchiveStorageReader::~ArchiveStorageReader()
     for (IDecompressor*& decompressor : m_Decompressors)
         if (decompressor != nullptr)
             TRELM_DELETE(decompressor, m_Label);
-    if (m_OpenCount > 0)
-        m_Accessor.Close();
 }
 
 ArchiveStorageReader::InitResult ArchiveStorageReader::Initialize(const FileSystemEntry& archive, uint64_t startOffset, bool logErrors)

@@ -120,7 +120,8 @@ private:
     dynamic_array<uint64_t> m_UncompressedStarts;
     dynamic_array<uint64_t> m_StoredStarts;
     MemoryFile* m_LegacyNodeTable;
-    bool m_NodeTableKnown;
+    // Read without a lock by ReadAt; set under the file mutex.
+    std::atomic<bool> m_NodeTableKnown;
     FileSystemEntry m_ArchiveEntry;
     FileAccessor m_Accessor;
     uint64_t m_ArchiveFileSize;

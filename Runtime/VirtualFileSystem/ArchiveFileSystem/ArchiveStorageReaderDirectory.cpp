@@ -294,7 +294,7 @@ ArchiveStorageReader::InitResult ArchiveStorageReader::ReadStreamedHeader(Archiv
         ArchiveBlock block;
         block.uncompressedSize = uncompressedSize;
         block.storedSize = storedSize;
-        block.flags = uint16_t((raw ? kCompressionNone : kCompressionLzma) | kArchiveBlockStreamed);
+        block.flags = uint16_t(uint32_t(raw ? kCompressionNone : kCompressionLzma) | kArchiveBlockStreamed);
         // The stream carries an 8-byte length after its 5 property bytes; it is skipped on reading.
         if (!raw && block.storedSize > 8)
         {
@@ -322,7 +322,7 @@ bool ArchiveStorageReader::ReadLegacyNodeTable(ArchiveBigEndianReader& reader)
         node.path = reader.ReadString();
         node.offset = reader.ReadU32();
         node.size = reader.ReadU32();
-        node.flags = IsLegacySerializedFileExtension(node.path) ? kArchiveNodeSerializedFile : 0;
+        node.flags = IsLegacySerializedFileExtension(node.path) ? uint32_t(kArchiveNodeSerializedFile) : 0u;
         if (reader.IsShort())
             return false;
     }

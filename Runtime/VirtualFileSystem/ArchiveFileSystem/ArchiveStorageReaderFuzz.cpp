@@ -1,0 +1,110 @@
+// libFuzzer target: an asset archive from outside data (any of the four signatures), its tables
+// and every node read back in pieces and whole blocks. An archive that mounts must name only
+// bytes its data holds. Built with TRELM_FUZZ; run by tools/fuzz.
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageReader.h"
+#include "Runtime/VirtualFileSystem/FileSystemEntry.h"
+#include "Runtime/VirtualFileSystem/MemoryFileSystem/IFileAdapter.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+    // Sizes the decoder would allocate from the data; kept small so runs stay inside the
+    // fuzzer's memory limit.
+    constexpr uint32_t kLargestBlock = 16u << 20;
+    constexpr uint32_t kLargestDictionary = 16u << 20;
+    constexpr uint64_t kBytesReadPerNode = 1u << 20;
+
+    void Check(bool condition)
+    {
+        if (!condition)
+            __builtin_trap();
+    }
+
+    ArchiveStorageReader* Open(std::vector<uint8_t>& bytes)
+    {
+        ArchiveStorageReader* reader = TRELM_NEW(ArchiveStorageReader, kMemFile)(kMemFile);
+        const FileSystemEntry entry = MakeMemoryFileEntry(kMemFile, kFileOpenRead, bytes.data(), bytes.size(), false);
+        if (reader->Initialize(entry, 0, false) != ArchiveStorageReader::kInitSucceeded)
+            SharedObject::Release(reader);
+        return reader;
+    }
+
+    // Lowers the dictionary size of every LZMA block's properties in place; false when some
+    // block is too large to decode here.
+    bool ClampBlocks(ArchiveStorageReader& reader, std::vector<uint8_t>& bytes)
+    {
+        uint64_t stored = reader.GetDataOffset();
+        for (const ArchiveBlock& block : reader.GetBlocks())
+        {
+            if (block.uncompressedSize > kLargestBlock)
+                return false;
+            if ((block.flags & kArchiveBlockCompressionMask) == 1 && block.storedSize >= 5 && stored + 5 <= bytes.size())
+            {
+                uint8_t* dictionary = bytes.data() + stored + 1;
+                const uint32_t size = uint32_t(dictionary[0]) | uint32_t(dictionary[1]) << 8 | uint32_t(dictionary[2]) << 16 | uint32_t(dictionary[3]) << 24;
+                if (size > kLargestDictionary)
+                {
+                    dictionary[3] = 0;
+                    dictionary[2] &= 0x0F;
+                }
+            }
+            stored += block.storedSize;
+        }
+        return true;
+    }
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::vector<uint8_t> bytes(data, data + size);
+    ArchiveStorageReader* probe = Open(bytes);
+    if (probe == nullptr)
+        return 0;
+    const bool decodable = ClampBlocks(*probe, bytes);
+    probe->CloseArchiveFile();
+    SharedObject::Release(probe);
+    if (!decodable)
+        return 0;
+
+    ArchiveStorageReader* reader = Open(bytes);
+    if (reader == nullptr)
+        return 0;
+    const uint64_t total = reader->GetUncompressedDataSize();
+    for (const ArchiveNode& node : reader->GetNodes())
+        Check(node.offset <= total && node.size <= total - node.offset);
+
+    std::vector<uint8_t> buffer(size_t(std::min<uint64_t>(total, kBytesReadPerNode)) + 1);
+    for (const ArchiveNode& node : reader->GetNodes())
+    {
+        const uint64_t end = node.offset + std::min(node.size, kBytesReadPerNode);
+        for (uint64_t at = node.offset; at < end;)
+        {
+            const uint64_t piece = std::min<uint64_t>(end - at, 1 + (at * 7919) % 5000);
+            uint64_t read = 0;
+            if (!reader->ReadAt(at, piece, buffer.data(), &read))
+                break;
+            Check(read <= piece);
+            if (read == 0)
+                break;
+            at += read;
+        }
+    }
+    // Whole blocks decode straight into the caller's buffer.
+    uint64_t start = 0;
+    for (const ArchiveBlock& block : reader->GetBlocks())
+    {
+        if (block.uncompressedSize <= buffer.size())
+        {
+            uint64_t read = 0;
+            if (reader->ReadAt(start, block.uncompressedSize, buffer.data(), &read))
+                Check(read <= block.uncompressedSize);
+        }
+        start += block.uncompressedSize;
+    }
+    reader->CloseArchiveFile();
+    SharedObject::Release(reader);
+    return 0;
+}
