@@ -25,6 +25,9 @@ public:
     // Replaces the word by {null, newTag}; returns the old head.
     AtomicLink* Exchange(uint64_t newTag);
     void Set(AtomicLink* head, uint64_t tag) { m_Word.Store({head, tag}); }
+    // Set, for a word only the calling thread changes until it hands the list on (a record
+    // being filled before it is published): no locked operation.
+    void SetUnshared(AtomicLink* head, uint64_t tag) { m_Word.StoreUnshared({head, tag}); }
     // When the word is {head, tag}: replaces it by {null, tag + 1} and returns head; else null.
     AtomicLink* CompareClearAndBump(AtomicLink* head, uint64_t tag);
 

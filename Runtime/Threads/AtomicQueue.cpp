@@ -29,8 +29,8 @@ AtomicNode* AtomicQueue::DestroyKeepingDummy(AtomicQueue* queue, MemLabelId labe
 }
 
 AtomicQueue::AtomicQueue(AtomicNode* dummy, MemLabelId label)
-    : m_Tail(dummy)
-    , m_Label(label)
+    : m_Label(label)
+    , m_Tail(dummy)
 {
     dummy->SetNext(nullptr);
     m_Head.Store({dummy, 0});

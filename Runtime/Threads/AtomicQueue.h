@@ -1,7 +1,7 @@
 #pragma once
 // An intrusive lock-free first-in-first-out queue of AtomicNode, with a dummy node: producers
-// only touch the tail and consumers only the head, so they do not contend. Any number of
-// producers and consumers at once.
+// only touch the tail and consumers only the head, each on its own cache line, so they do not
+// contend. Any number of producers and consumers at once.
 //
 // Dequeue hands back a different node than was enqueued: the old dummy, carrying the dequeued
 // element's three data words, while the element's own node becomes the new dummy. Keep the
@@ -20,7 +20,7 @@ struct AtomicNode;
 class alignas(64) AtomicQueue
 {
 public:
-    // A 64-byte block and a first dummy node, both under label.
+    // A 128-byte block and a first dummy node, both under label.
     static AtomicQueue* Create(MemLabelId label);
     // The queue must be empty (drain it first). Frees the dummy under the queue's label and the
     // queue under label.
@@ -40,8 +40,8 @@ public:
 
 private:
     AtomicTaggedPointer m_Head;
-    std::atomic<AtomicNode*> m_Tail;
     MemLabelId m_Label;
+    alignas(64) std::atomic<AtomicNode*> m_Tail;
 };
 
-static_assert(sizeof(AtomicQueue) == 64, "a queue owns its cache line");
+static_assert(sizeof(AtomicQueue) == 128, "a queue owns two cache lines: head and tail");

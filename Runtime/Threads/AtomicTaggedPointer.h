@@ -40,6 +40,18 @@ public:
 #endif
 
     void Store(TaggedPointer value) { Exchange(value); }
+    // For a word no other thread writes (nor compare-and-swaps) meanwhile: two half stores,
+    // the tag last (release), so a reader that loads the tag first never pairs a new tag with
+    // an old pointer.
+    void StoreUnshared(TaggedPointer value)
+    {
+#if defined(__SANITIZE_THREAD__)
+        Exchange(value);
+#else
+        __atomic_store_n(&m_Halves[0], value.pointer, __ATOMIC_RELAXED);
+        __atomic_store_n(&m_Halves[1], reinterpret_cast<void*>(value.tag), __ATOMIC_RELEASE);
+#endif
+    }
     TaggedPointer Exchange(TaggedPointer value)
     {
         TaggedPointer current = {LoadPointer(), LoadTag()};

@@ -3,9 +3,9 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Jobs/Internal/JobGroup.h"
 #include "Runtime/Jobs/Internal/JobRecordStock.h"
+#include "Runtime/Jobs/Internal/JobWorkerQueues.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/BootConfigParameter.h"
-#include "Runtime/Threads/AtomicQueue.h"
 #include "Runtime/Threads/AtomicStack.h"
 #include "Runtime/Threads/CpuPause.h"
 #include "Runtime/Threads/CurrentThread.h"
@@ -138,14 +138,34 @@ namespace
     thread_local WaiterSemaphoreSlot t_WaiterSemaphore;
 
     // The queue whose worker loop this thread runs, while it is between jobs (null inside a job
-    // function): such a thread takes the next ready job itself right away.
+    // function): such a thread keeps one job its last job released and runs it next, without
+    // a trip through the ready stacks.
     thread_local JobQueue* t_LoopingWorkerOf = nullptr;
+    thread_local JobInfo* t_KeptJob = nullptr;
 }
 
 struct JobQueue::Worker
 {
     Thread thread;
     JobQueue* owner = nullptr;
+    int slot = 0;
+};
+
+struct JobQueue::ReadyChain
+{
+    JobInfo* first = nullptr;
+    JobInfo* last = nullptr;
+    uint32_t jobs = 0;
+
+    void Append(JobInfo* chainFirst, JobInfo* chainLast, uint32_t chainJobs)
+    {
+        if (last != nullptr)
+            last->SetNext(chainFirst);
+        else
+            first = chainFirst;
+        last = chainLast;
+        jobs += chainJobs;
+    }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -180,15 +200,23 @@ JobQueue::JobQueue(int workerCount, uint64_t tempAllocatorSize, int firstProcess
     , m_NamePrefix(namePrefix)
     , m_NameSuffix(nameSuffix)
 {
-    m_ReadyStack = AtomicStack::Create();
     JobGroup* defaultGroup = CreateJobGroup(0, nullptr, 0);
     m_DefaultFence = {defaultGroup, static_cast<int32_t>(defaultGroup->list.LoadTag() + 2)};
-    // The pending queue's dummy is a pooled node (the default group never needs its own): a
-    // dequeue hands the dummy on and keeps an enqueued node instead, so the dummy at the end is
-    // some pooled node that a late dequeuer of another queue may still read. It goes back to
-    // the pool with the default group when this queue ends, and is never freed before the pool.
-    m_PendingQueue = TRELM_NEW(AtomicQueue, kMemThread)(defaultGroup->node, kMemThread);
-    defaultGroup->node = nullptr;
+    // The pending queues' dummies are pooled nodes, each lent by a group record: a dequeue
+    // hands the dummy on and keeps an enqueued node instead, so the dummy at the end is some
+    // pooled node that a late dequeuer of another queue may still read. They go back to the
+    // pool with the records when this queue ends, and are never freed before the pool.
+    m_SlotCount = std::max(workerCount, 1);
+    m_DummyRecords = static_cast<JobGroup**>(TRELM_MALLOC(kMemThread, sizeof(JobGroup*) * static_cast<size_t>(m_SlotCount)));
+    AtomicNode** dummies = static_cast<AtomicNode**>(TRELM_MALLOC(kMemThread, sizeof(AtomicNode*) * static_cast<size_t>(m_SlotCount)));
+    for (int i = 0; i < m_SlotCount; ++i)
+    {
+        m_DummyRecords[i] = AllocateGroup();
+        dummies[i] = m_DummyRecords[i]->node;
+        m_DummyRecords[i]->node = nullptr;
+    }
+    m_Work = TRELM_NEW(JobWorkerQueues, kMemThread)(m_SlotCount, dummies);
+    TRELM_FREE(kMemThread, dummies);
 
     m_Workers = static_cast<Worker*>(TRELM_MALLOC_ALIGNED(kMemDynamicArray, sizeof(Worker) * std::max(workerCount, 1), alignof(Worker)));
     // Workers are numbered as they start, so the names stay "... 0" to "... n-1" even when
@@ -197,6 +225,7 @@ JobQueue::JobQueue(int workerCount, uint64_t tempAllocatorSize, int firstProcess
     {
         Worker* worker = new (&m_Workers[m_WorkerCount]) Worker();
         worker->owner = this;
+        worker->slot = m_WorkerCount;
         worker->thread.SetName(FormatComposite("{0}.{1} {2}", namePrefix, nameSuffix, m_WorkerCount).c_str());
         worker->thread.SetTempAllocatorSize(tempAllocatorSize);
         const int processor = firstProcessor < 0 || firstProcessor + m_WorkerCount > 30 ? -1 : 1 << (firstProcessor + m_WorkerCount);
@@ -219,12 +248,18 @@ JobQueue::~JobQueue()
     while (ExecuteOneJob())
     {
     }
-    JobGroup* defaultGroup = m_DefaultFence.group;
-    AtomicNode* dummy = AtomicQueue::DestroyKeepingDummy(m_PendingQueue, kMemThread);
-    dummy->SetData(0, defaultGroup);
-    defaultGroup->node = dummy;
-    FreeGroup(defaultGroup);
-    AtomicStack::Destroy(m_ReadyStack);
+    AtomicNode** dummies = static_cast<AtomicNode**>(TRELM_MALLOC(kMemThread, sizeof(AtomicNode*) * static_cast<size_t>(m_SlotCount)));
+    m_Work->Destroy(dummies);
+    TRELM_DELETE(m_Work, kMemThread);
+    for (int i = 0; i < m_SlotCount; ++i)
+    {
+        dummies[i]->SetData(0, m_DummyRecords[i]);
+        m_DummyRecords[i]->node = dummies[i];
+        FreeGroup(m_DummyRecords[i]);
+    }
+    TRELM_FREE(kMemThread, dummies);
+    TRELM_FREE(kMemThread, m_DummyRecords);
+    FreeGroup(m_DefaultFence.group);
 }
 
 void JobQueue::Shutdown(QuitMode mode)
@@ -285,8 +320,9 @@ JobGroup* JobQueue::CreateJobGroup(int jobCount, JobGroup* dependencyGroup, int3
     group->dependency = {dependencyGroup, dependencyVersion};
     group->scheduleMode = 0;
     group->manual.store(0, std::memory_order_relaxed);
-    // Last: whoever reads the list word later sees the fields above.
-    group->list.Set(first, group->list.LoadTag());
+    // Last: whoever reads the list word later sees the fields above. Until it is scheduled
+    // only this thread changes the word (a late waiter on an old fence sees a newer tag).
+    group->list.SetUnshared(first, group->list.LoadTag());
     return group;
 }
 
@@ -309,13 +345,16 @@ JobFence JobQueue::ScheduleGroupInternal(JobGroup* group, ScheduleMode mode)
     {
         JobInfo* last = group->lastJob;
         const JobFence dependency = group->dependency;
-        group->list.Set(nullptr, tag + 1);
-        AttachToDependency(dependency, head, last, jobs);
+        group->list.SetUnshared(nullptr, tag + 1);
+        ReadyChain ready;
+        AttachToDependency(dependency, head, last, jobs, ready);
+        PushReady(ready);
     }
     else
     {
-        group->remaining.fetch_or(kJobGroupHeld, std::memory_order_seq_cst);
-        m_PendingQueue->Enqueue(group->node);
+        // Nobody else counts the group down before the enqueue publishes it.
+        group->remaining.store(group->remaining.load(std::memory_order_relaxed) | kJobGroupHeld, std::memory_order_relaxed);
+        m_Work->EnqueuePending(group->node, group->node, 1);
         SignalWorkers(jobs);
     }
     return fence;
@@ -381,31 +420,46 @@ JobFence JobQueue::ScheduleDependencies(JobFunc* completion, void* userData, con
 
     const uint64_t tag = group->list.LoadTag();
     const JobFence fence = {group, static_cast<int32_t>(tag + 2)};
-    group->list.Set(nullptr, tag + 1);
+    group->list.SetUnshared(nullptr, tag + 1);
     // Each job waits for its own fence; attaching rewrites a job's link, so step first. Jobs
-    // without a fence go to the workers in one push.
-    JobInfo* readyFirst = nullptr;
-    JobInfo* readyLast = nullptr;
-    uint32_t readyCount = 0;
+    // whose fence is done already (or none) need not run: all but one are counted off here.
+    // That one still goes to the workers, so the group and its completion finish on whichever
+    // thread runs it, never inside this call.
+    ReadyChain ready;
+    JobInfo* done = nullptr;
+    uint32_t doneCount = 0;
     JobInfo* job = first;
     for (int i = 0; i < count; ++i)
     {
         JobInfo* next = job->NextJob();
-        if (IsRealDependency(fences[i].group))
+        job->SetNext(nullptr);
+        if (HasJobGroupCompleted(fences[i].group, fences[i].version))
         {
-            AttachToDependency(fences[i], job, job, 1);
+            job->SetNext(done);
+            done = job;
+            ++doneCount;
         }
         else
         {
-            job->SetNext(readyFirst);
-            readyFirst = job;
-            readyLast = readyLast != nullptr ? readyLast : job;
-            ++readyCount;
+            AttachToDependency(fences[i], job, job, 1, ready);
         }
         job = next;
     }
-    if (readyFirst != nullptr)
-        PushReady(readyFirst, readyLast, readyCount);
+    if (done != nullptr)
+    {
+        // The kept job is not counted off yet, so the group cannot finish here.
+        if (doneCount > 1)
+            group->remaining.fetch_sub(doneCount - 1, std::memory_order_seq_cst);
+        for (JobInfo* spare = done->NextJob(); spare != nullptr;)
+        {
+            JobInfo* following = spare->NextJob();
+            FreeJob(spare);
+            spare = following;
+        }
+        done->SetNext(nullptr);
+        ready.Append(done, done, 1);
+    }
+    PushReady(ready);
     return fence;
 }
 
@@ -419,7 +473,7 @@ JobFence JobQueue::CreateManualJobFence()
     group->manual.store(1, std::memory_order_relaxed);
     const uint64_t tag = group->list.LoadTag();
     job->SetNext(nullptr);
-    group->list.Set(job, tag + 1);
+    group->list.SetUnshared(job, tag + 1);
     return {group, static_cast<int32_t>(tag + 2)};
 }
 
@@ -495,24 +549,37 @@ bool JobQueue::CompleteManualJobFenceGroup(const JobFence& fence)
 void JobQueue::Kick(JobGroup* firstGroup, JobGroup* lastGroup)
 {
     uint32_t jobs = 0;
+    int groups = 0;
     for (AtomicNode* node = firstGroup->node;; node = node->NextNode())
     {
         const JobGroup* group = GroupOf(node);
         jobs += UnstartedJobs(group);
+        ++groups;
         if (group == lastGroup)
             break;
     }
-    m_PendingQueue->EnqueueAll(firstGroup->node, lastGroup->node);
+    m_Work->EnqueuePending(firstGroup->node, lastGroup->node, groups);
     SignalWorkers(jobs);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Resolution and execution
 
-void JobQueue::PushReady(JobInfo* first, JobInfo* last, uint32_t jobs)
+void JobQueue::PushReady(JobInfo* first, JobInfo* last, uint32_t jobs, uint32_t wake)
 {
-    m_ReadyStack->PushAll(first, last);
-    SignalWorkers(jobs);
+    m_Work->PushReady(first, last, static_cast<int>(jobs));
+    SignalWorkers(wake);
+}
+
+void JobQueue::PushReady(const ReadyChain& chain)
+{
+    if (chain.first != nullptr)
+        PushReady(chain.first, chain.last, chain.jobs, chain.jobs);
+}
+
+JobInfo* JobQueue::PopReady()
+{
+    return static_cast<JobInfo*>(m_Work->PopReady());
 }
 
 uint32_t JobQueue::UnstartedJobs(const JobGroup* group)
@@ -534,18 +601,20 @@ void JobQueue::SignalWorkers(uint32_t jobs)
         m_WorkSemaphore.Signal(static_cast<int>(count));
 }
 
-void JobQueue::AttachToDependency(JobFence dependency, JobInfo* head, JobInfo* last, uint32_t jobs)
+void JobQueue::AttachToDependency(JobFence dependency, JobInfo* head, JobInfo* last, uint32_t jobs, ReadyChain& ready)
 {
     for (;;)
     {
         JobGroup* group = dependency.group;
         if (!IsRealDependency(group))
         {
-            PushReady(head, last, jobs);
+            ready.Append(head, last, jobs);
             return;
         }
-        uint64_t tag;
-        JobInfo* ownHead = static_cast<JobInfo*>(group->list.Load(tag));
+        // Tag, then head, as two plain reads: a pair torn by a change in between only fails
+        // the compare-and-swap below, or an add that checks the tag again.
+        const uint64_t tag = group->list.LoadTag();
+        JobInfo* ownHead = static_cast<JobInfo*>(group->list.LoadHead());
         uint64_t runningTag = tag;
         if (TagIs(tag, dependency.version, 2))
         {
@@ -567,12 +636,12 @@ void JobQueue::AttachToDependency(JobFence dependency, JobInfo* head, JobInfo* l
         }
         else if (!TagIs(tag, dependency.version, 1))
         {
-            PushReady(head, last, jobs);
+            ready.Append(head, last, jobs);
             return;
         }
         // Running: a refused add means it completed meanwhile, so the chain is ready.
         if (!group->list.Add(head, last, runningTag))
-            PushReady(head, last, jobs);
+            ready.Append(head, last, jobs);
         return;
     }
 }
@@ -642,9 +711,14 @@ void JobQueue::ReleaseDependents(JobInfo* list)
         }
         node = next;
     }
-    // A worker between jobs runs one of them next: wake others only for the rest.
+    if (readyFirst != nullptr && t_LoopingWorkerOf == this && t_KeptJob == nullptr)
+    {
+        t_KeptJob = readyFirst;
+        readyFirst = readyFirst->NextJob();
+        --readyCount;
+    }
     if (readyFirst != nullptr)
-        PushReady(readyFirst, readyLast, readyCount - (t_LoopingWorkerOf == this ? 1 : 0));
+        PushReady(readyFirst, readyLast, readyCount, readyCount);
     if (waiters != nullptr)
         s_JobNodePool->PushAll(waiters, waitersLast);
 }
@@ -658,7 +732,9 @@ int JobQueue::TakeAndStartGroup(JobGroup* group, JobInfo* head, uint64_t tag, ui
         const uint32_t jobs = UnstartedJobs(group);
         if (IsRealDependency(dependency.group))
         {
-            AttachToDependency(dependency, head, last, jobs);
+            ReadyChain ready;
+            AttachToDependency(dependency, head, last, jobs, ready);
+            PushReady(ready);
         }
         else
         {
@@ -669,7 +745,7 @@ int JobQueue::TakeAndStartGroup(JobGroup* group, JobInfo* head, uint64_t tag, ui
             }
             // The rest wakes workers again: those woken when the group was scheduled may have
             // found it started, and gone back to sleep, before these jobs were pushed.
-            PushReady(head->NextJob(), last, jobs - 1);
+            PushReady(head->NextJob(), last, jobs - 1, jobs - 1);
             ExecuteJob(head, tag + 2, releaseCount);
             return -1;
         }
@@ -691,14 +767,13 @@ void JobQueue::ReleaseHold(JobGroup* group)
 
 bool JobQueue::ExecuteOneJob()
 {
-    if (AtomicLink* link = m_ReadyStack->Pop())
+    if (JobInfo* job = PopReady())
     {
         WakeAnotherIfMoreWork();
-        JobInfo* job = static_cast<JobInfo*>(link);
         ExecuteJob(job, job->group->list.LoadTag() + 1, 1);
         return true;
     }
-    AtomicNode* node = m_PendingQueue->Dequeue();
+    AtomicNode* node = m_Work->DequeuePending();
     if (node == nullptr)
         return false;
     WakeAnotherIfMoreWork();
@@ -775,10 +850,9 @@ void JobQueue::WaitForJobGroup(JobGroup* group, int32_t version, WaitMode mode)
         }
         if (mode == kWaitHelp)
         {
-            if (AtomicLink* link = m_ReadyStack->Pop())
+            if (JobInfo* job = PopReady())
             {
                 WakeAnotherIfMoreWork();
-                JobInfo* job = static_cast<JobInfo*>(link);
                 JobGroup* jobGroup = job->group;
                 if (ExecuteJob(job, jobGroup->list.LoadTag() + 1, 1) && jobGroup == group)
                     return;
@@ -805,16 +879,24 @@ void JobQueue::WaitForJobGroup(JobGroup* group, int32_t version, WaitMode mode)
 
 void* JobQueue::WorkerEntry(void* worker)
 {
-    static_cast<Worker*>(worker)->owner->WorkerLoop();
+    Worker* self = static_cast<Worker*>(worker);
+    self->owner->WorkerLoop(self->slot);
     return nullptr;
 }
 
-void JobQueue::WorkerLoop()
+void JobQueue::WorkerLoop(int slot)
 {
     const int idleLoops = s_IdleLoopLimit.Get();
+    m_Work->BindCurrentThread(slot);
     t_LoopingWorkerOf = this;
     while (m_QuitMode.load(std::memory_order_acquire) != kQuitNow)
     {
+        if (JobInfo* job = t_KeptJob)
+        {
+            t_KeptJob = nullptr;
+            ExecuteJob(job, job->group->list.LoadTag() + 1, 1);
+            continue;
+        }
         if (ExecuteOneJob())
             continue;
         if (m_QuitMode.load(std::memory_order_acquire) == kQuitWhenDrained)
@@ -822,6 +904,13 @@ void JobQueue::WorkerLoop()
         if (!SpinForWork(idleLoops))
             m_WorkSemaphore.Wait();
     }
+    // Quitting now with a job in hand: it goes back for the threads that wait for it.
+    if (JobInfo* job = t_KeptJob)
+    {
+        t_KeptJob = nullptr;
+        PushReady(job, job, 1, 0);
+    }
+    t_LoopingWorkerOf = nullptr;
 }
 
 void JobQueue::WakeAnotherIfMoreWork()
@@ -832,7 +921,7 @@ void JobQueue::WakeAnotherIfMoreWork()
 
 bool JobQueue::HasWork() const
 {
-    return !m_ReadyStack->IsEmpty() || !m_PendingQueue->IsEmpty() || m_QuitMode.load(std::memory_order_relaxed) != kQuitRun;
+    return !m_Work->IsEmpty() || m_QuitMode.load(std::memory_order_relaxed) != kQuitRun;
 }
 
 bool JobQueue::SpinForWork(int loops)

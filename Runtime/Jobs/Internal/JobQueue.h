@@ -1,13 +1,14 @@
 #pragma once
 // The engine's lock-free work scheduler: a fixed set of worker threads running small jobs (a
 // function and a user pointer) in dependency order. Jobs are scheduled in groups; a JobFence
-// names one scheduled group. Ready jobs sit on a lock-free stack (last in, first out), groups
-// waiting to be resolved by a worker in a lock-free queue (first in, first out); each group's
-// job list and dependents list share one {pointer, tag} word. No lock is taken anywhere:
-// sleeping happens only on the work semaphore and on waiting threads' private semaphores.
-// Idle workers and waiters watch a while before they sleep, schedulers wake sleepers only
-// beyond the workers still watching, and records come from per-thread stocks in front of the
-// shared pools: a busy frame runs its jobs without system calls.
+// names one scheduled group. Ready jobs (last in, first out) and groups waiting to be resolved
+// by a worker (first in, first out) sit in per-worker slots (JobWorkerQueues): a worker keeps to
+// its own and steals when it runs dry. Each group's job list and dependents list share one
+// {pointer, tag} word. No lock is taken anywhere: sleeping happens only on the work semaphore
+// and on waiting threads' private semaphores. Idle workers and waiters watch a while before
+// they sleep, schedulers wake sleepers only beyond the workers still watching, and records come
+// from per-thread stocks in front of the shared pools: a busy frame runs its jobs without
+// system calls.
 //
 //   Scheduling ........ CreateJobGroup, CreateSingleJobGroup, CreateForEachJobGroup,
 //                       ScheduleGroup, ScheduleForEachGroup, ScheduleDependencies,
@@ -24,8 +25,7 @@
 #include <atomic>
 #include <cstdint>
 
-class AtomicQueue;
-class AtomicStack;
+class JobWorkerQueues;
 class Semaphore;
 struct AtomicNode;
 struct JobInfo;
@@ -107,9 +107,10 @@ public:
 
 private:
     struct Worker;
+    struct ReadyChain;
 
     static void* WorkerEntry(void* worker);
-    void WorkerLoop();
+    void WorkerLoop(int slot);
     // Ready jobs or pending groups are queued, or the queue is quitting.
     bool HasWork() const;
     // Looks for work for up to loops empty loops, counted as spinning meanwhile; false when
@@ -121,20 +122,25 @@ private:
     void WakeAnotherIfMoreWork();
 
     bool IsRealDependency(const JobGroup* group) const { return group != nullptr && group != m_DefaultFence.group; }
-    // jobs: the chain's length, for waking workers when the chain becomes ready.
-    void AttachToDependency(JobFence dependency, JobInfo* head, JobInfo* last, uint32_t jobs);
+    // jobs: the chain's length. A chain that is runnable at once goes to ready, which the
+    // caller pushes (one push and one wake-up for all it collected).
+    void AttachToDependency(JobFence dependency, JobInfo* head, JobInfo* last, uint32_t jobs, ReadyChain& ready);
     bool ExecuteJob(JobInfo* job, uint64_t completionTag, uint32_t releaseCount);
     void ReleaseDependents(JobInfo* list);
     int TakeAndStartGroup(JobGroup* group, JobInfo* head, uint64_t tag, uint32_t releaseCount);
     void ReleaseHold(JobGroup* group);
-    // Every push of runnable jobs wakes workers for them.
-    void PushReady(JobInfo* first, JobInfo* last, uint32_t jobs);
+    // Every push of runnable jobs wakes workers for them (wake: those no thread takes itself).
+    void PushReady(JobInfo* first, JobInfo* last, uint32_t jobs, uint32_t wake);
+    void PushReady(const ReadyChain& chain);
+    JobInfo* PopReady();
     // Jobs of a group none of whose jobs has run yet.
     static uint32_t UnstartedJobs(const JobGroup* group);
     void SignalWorkers(uint32_t jobs);
 
-    AtomicStack* m_ReadyStack = nullptr;
-    AtomicQueue* m_PendingQueue = nullptr;
+    JobWorkerQueues* m_Work = nullptr;
+    // One per slot of m_Work: the group records whose nodes serve as its queues' dummies.
+    JobGroup** m_DummyRecords = nullptr;
+    int m_SlotCount = 0;
     JobFence m_DefaultFence;
     Worker* m_Workers = nullptr;
     int m_WorkerCount = 0;

@@ -1,7 +1,9 @@
 #include "Runtime/Jobs/Internal/JobQueue.h"
 
 #include "Runtime/Jobs/Internal/JobGroup.h"
+#include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Jobs/JobsTestSupport.h"
 #include "Runtime/Utilities/TestLogCapture.h"
 
@@ -296,4 +298,131 @@ TEST(JobQueueTests, PrivateQueuesComeAndGoWhileGlobalWorkersPoll)
     stop = true;
     feeder.join();
     EXPECT_EQ(100 * 20, counter.value.load());
+}
+
+namespace
+{
+    // One producer round of the stealing test: a chain of groups; after it a for-each group
+    // whose jobs each schedule a child group from the thread they run on, and whose completion
+    // counts the round; and a dispatcher batch on the global queue (a chain and loose jobs,
+    // kicked at once). Every job checks that what it depends on has finished.
+    struct StealRound
+    {
+        static constexpr int kLinks = 6;
+        static constexpr int kFan = 8;
+        static constexpr int kBatchChain = 5;
+        static constexpr int kBatchLoose = 11;
+
+        struct Link
+        {
+            StealRound* round;
+            int index;
+            std::atomic<int>* done;
+        };
+
+        JobQueue* queue = nullptr;
+        std::atomic<int>* violations = nullptr;
+        std::atomic<int> linksDone{0};
+        std::atomic<int> fanDone{0};
+        std::atomic<int> childrenDone{0};
+        std::atomic<int> completions{0};
+        std::atomic<int> batchChainDone{0};
+        std::atomic<int> batchLooseDone{0};
+        Link links[kLinks];
+        Link batchLinks[kBatchChain];
+        JobFence children[kFan];
+
+        static void RunLink(void* data)
+        {
+            Link* link = static_cast<Link*>(data);
+            if (link->done->load() != link->index)
+                link->round->violations->fetch_add(1);
+            link->done->fetch_add(1);
+        }
+        static void RunFan(void* data, unsigned index)
+        {
+            StealRound* round = static_cast<StealRound*>(data);
+            if (round->linksDone.load() != kLinks)
+                round->violations->fetch_add(1);
+            const JobQueue::ScheduleMode mode = index % 2 != 0 ? JobQueue::kScheduleQueued : JobQueue::kScheduleResolveNow;
+            round->children[index] = round->queue->ScheduleGroup(&RunChild, round, JobFence(), mode);
+            round->fanDone.fetch_add(1);
+        }
+        static void RunChild(void* data) { static_cast<StealRound*>(data)->childrenDone.fetch_add(1); }
+        static void RunLoose(void* data) { static_cast<StealRound*>(data)->batchLooseDone.fetch_add(1); }
+        static void Complete(void* data)
+        {
+            StealRound* round = static_cast<StealRound*>(data);
+            if (round->fanDone.load() != kFan)
+                round->violations->fetch_add(1);
+            round->completions.fetch_add(1);
+        }
+    };
+
+    void WaitInMode(JobQueue& queue, const JobFence& fence, int mode)
+    {
+        queue.WaitForJobGroup(fence.group, fence.version, static_cast<JobQueue::WaitMode>(mode));
+    }
+}
+
+// Producers outside the queue and jobs inside it schedule at once, in every mode and wait mode,
+// while workers take from their own slots and steal from each other's: every job runs exactly
+// once and after what it depends on.
+TEST(JobQueueTests, StealingKeepsEveryCountExactUnderManyProducers)
+{
+    constexpr int kProducers = 4;
+    constexpr int kRounds = 200;
+    JobQueue queue(4, 32 * 1024, -1, 0, "Steal", "Worker");
+    std::atomic<int> violations{0};
+    std::atomic<int> wrongCounts{0};
+    std::atomic<int> rounds{0};
+    JobWatchdog watchdog([&] { return "stealing stress, " + std::to_string(rounds.load()) + " rounds done"; },
+                         [&] { return queue.ExecuteOneJob() || ExecuteOneQueuedJob(); });
+    std::vector<std::thread> producers;
+    for (int p = 0; p < kProducers; ++p)
+    {
+        producers.emplace_back([&, p] {
+            for (int r = 0; r < kRounds; ++r)
+            {
+                StealRound round;
+                round.queue = &queue;
+                round.violations = &violations;
+                JobFence previous;
+                for (int l = 0; l < StealRound::kLinks; ++l)
+                {
+                    round.links[l] = {&round, l, &round.linksDone};
+                    const JobQueue::ScheduleMode mode = (l + r) % 2 != 0 ? JobQueue::kScheduleQueued : JobQueue::kScheduleResolveNow;
+                    previous = queue.ScheduleGroup(&StealRound::RunLink, &round.links[l], previous, mode);
+                }
+                const JobFence fan = queue.ScheduleForEachGroup(&StealRound::RunFan, &round, StealRound::kFan, &StealRound::Complete, previous, JobQueue::kScheduleQueued);
+
+                JobBatchDispatcher batch;
+                JobFence batchFences[StealRound::kBatchChain + StealRound::kBatchLoose];
+                for (int l = 0; l < StealRound::kBatchChain; ++l)
+                {
+                    round.batchLinks[l] = {&round, l, &round.batchChainDone};
+                    batch.ScheduleJob(batchFences[l], &StealRound::RunLink, &round.batchLinks[l], l > 0 ? batchFences[l - 1] : JobFence());
+                }
+                for (int l = 0; l < StealRound::kBatchLoose; ++l)
+                    batch.ScheduleJob(batchFences[StealRound::kBatchChain + l], &StealRound::RunLoose, &round);
+                batch.KickJobs();
+
+                WaitInMode(queue, fan, (p + r) % 3);
+                const JobFence children = queue.ScheduleDependencies(nullptr, nullptr, round.children, StealRound::kFan);
+                WaitInMode(queue, children, (p + r + 1) % 3);
+                SyncFences(batchFences, StealRound::kBatchChain + StealRound::kBatchLoose);
+
+                const bool exact = round.linksDone.load() == StealRound::kLinks && round.fanDone.load() == StealRound::kFan && round.childrenDone.load() == StealRound::kFan &&
+                                   round.completions.load() == 1 && round.batchChainDone.load() == StealRound::kBatchChain && round.batchLooseDone.load() == StealRound::kBatchLoose;
+                wrongCounts.fetch_add(exact ? 0 : 1);
+                rounds.fetch_add(1);
+                watchdog.Progress();
+            }
+        });
+    }
+    for (std::thread& producer : producers)
+        producer.join();
+    EXPECT_EQ(kProducers * kRounds, rounds.load());
+    EXPECT_EQ(0, wrongCounts.load());
+    EXPECT_EQ(0, violations.load());
 }

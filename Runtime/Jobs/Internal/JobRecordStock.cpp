@@ -3,6 +3,17 @@
 #include "Runtime/Threads/AtomicNode.h"
 #include "Runtime/Threads/AtomicStack.h"
 
+namespace
+{
+    // Records in a chain from the pool were last written on other cores: walking it is one
+    // cache miss after the other unless the next record is on its way while this one is used.
+    void PrefetchRecord(const AtomicLink* record)
+    {
+        if (record != nullptr)
+            __builtin_prefetch(record, 1);
+    }
+}
+
 AtomicLink* JobRecordStock::Take()
 {
     // The most recently given first: it is likely still in this core's cache.
@@ -11,13 +22,17 @@ AtomicLink* JobRecordStock::Take()
         m_Given = record->Next();
         if (--m_GivenCount == 0)
             m_GivenLast = nullptr;
+        PrefetchRecord(m_Given);
         return record;
     }
     if (m_Taken == nullptr && *m_Pool != nullptr)
         m_Taken = (*m_Pool)->PopAll();
     AtomicLink* record = m_Taken;
     if (record != nullptr)
+    {
         m_Taken = record->Next();
+        PrefetchRecord(m_Taken);
+    }
     return record;
 }
 

@@ -1,0 +1,155 @@
+#include "Runtime/Jobs/Internal/JobWorkerQueues.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Threads/AtomicNode.h"
+#include "Runtime/Threads/AtomicQueue.h"
+#include "Runtime/Threads/AtomicStack.h"
+
+#include <new>
+
+namespace
+{
+    // The slot the calling thread owns, and whose slots they are.
+    thread_local const JobWorkerQueues* t_BoundQueues = nullptr;
+    thread_local int t_BoundSlot = 0;
+    // Threads that own no slot push to each slot in turn.
+    thread_local unsigned t_NextSlot = 0;
+}
+
+// The stack and the queue each own a 64-byte line; the line with the queue's address is only
+// read.
+struct JobWorkerQueues::Slot
+{
+    AtomicStack ready;
+    AtomicQueue* pending = nullptr;
+};
+
+JobWorkerQueues::JobWorkerQueues(int slotCount, AtomicNode* const* dummies)
+    : m_SlotCount(slotCount)
+{
+    // slotCount is an int: the product fits in size_t.
+    m_Slots = static_cast<Slot*>(TRELM_MALLOC_ALIGNED(kMemThread, sizeof(Slot) * static_cast<size_t>(slotCount), alignof(Slot)));
+    for (int i = 0; i < slotCount; ++i)
+    {
+        Slot* slot = new (&m_Slots[i]) Slot();
+        slot->pending = TRELM_NEW(AtomicQueue, kMemThread)(dummies[i], kMemThread);
+    }
+}
+
+void JobWorkerQueues::Destroy(AtomicNode** dummies)
+{
+    for (int i = 0; i < m_SlotCount; ++i)
+    {
+        // The node the queue was built with, or any that went through it.
+        dummies[i] = AtomicQueue::DestroyKeepingDummy(m_Slots[i].pending, kMemThread);
+        m_Slots[i].~Slot();
+    }
+    TRELM_FREE(kMemThread, m_Slots);
+    m_Slots = nullptr;
+    m_SlotCount = 0;
+}
+
+void JobWorkerQueues::BindCurrentThread(int slot) const
+{
+    t_BoundQueues = this;
+    t_BoundSlot = slot;
+}
+
+int JobWorkerQueues::PushSlot() const
+{
+    if (t_BoundQueues == this)
+        return t_BoundSlot;
+    return static_cast<int>(t_NextSlot++ % static_cast<unsigned>(m_SlotCount));
+}
+
+int JobWorkerQueues::TakeSlot() const
+{
+    if (t_BoundQueues == this)
+        return t_BoundSlot;
+    return static_cast<int>(t_NextSlot % static_cast<unsigned>(m_SlotCount));
+}
+
+// Cuts a chain of count links into consecutive pieces of (nearly) equal length, one per slot
+// from the calling thread's slot on, so that many thieves do not share one word. A piece's
+// last link is read before the piece is handed on: its taker may relink it at once.
+template <class PushPiece>
+void JobWorkerQueues::Spread(AtomicLink* first, AtomicLink* last, int count, PushPiece pushPiece)
+{
+    int slot = PushSlot();
+    const int pieces = count < m_SlotCount ? count : m_SlotCount;
+    if (pieces <= 1)
+    {
+        pushPiece(m_Slots[slot], first, last);
+        return;
+    }
+    const int shortLength = count / pieces;
+    int longPieces = count % pieces;
+    AtomicLink* pieceFirst = first;
+    for (int piece = 0; piece + 1 < pieces; ++piece)
+    {
+        // The walk stops at last whatever count says: a miscount only changes the cut.
+        AtomicLink* pieceLast = pieceFirst;
+        const int length = shortLength + (longPieces-- > 0 ? 1 : 0);
+        for (int i = 1; i < length && pieceLast != last; ++i)
+            pieceLast = pieceLast->Next();
+        if (pieceLast == last)
+            break;
+        AtomicLink* next = pieceLast->Next();
+        pushPiece(m_Slots[slot], pieceFirst, pieceLast);
+        slot = slot + 1 < m_SlotCount ? slot + 1 : 0;
+        pieceFirst = next;
+    }
+    pushPiece(m_Slots[slot], pieceFirst, last);
+}
+
+void JobWorkerQueues::PushReady(AtomicLink* first, AtomicLink* last, int count)
+{
+    Spread(first, last, count, [](Slot& slot, AtomicLink* pieceFirst, AtomicLink* pieceLast) { slot.ready.PushAll(pieceFirst, pieceLast); });
+}
+
+void JobWorkerQueues::EnqueuePending(AtomicNode* first, AtomicNode* last, int count)
+{
+    Spread(first, last, count, [](Slot& slot, AtomicLink* pieceFirst, AtomicLink* pieceLast) {
+        slot.pending->EnqueueAll(static_cast<AtomicNode*>(pieceFirst), static_cast<AtomicNode*>(pieceLast));
+    });
+}
+
+AtomicLink* JobWorkerQueues::PopReady()
+{
+    int slot = TakeSlot();
+    for (int i = 0; i < m_SlotCount; ++i)
+    {
+        // A look first: popping an empty stack costs nothing, but a stack's word is best read
+        // without taking its line from the thread that works there.
+        AtomicStack& ready = m_Slots[slot].ready;
+        if (!ready.IsEmpty())
+        {
+            if (AtomicLink* link = ready.Pop())
+                return link;
+        }
+        slot = slot + 1 < m_SlotCount ? slot + 1 : 0;
+    }
+    return nullptr;
+}
+
+AtomicNode* JobWorkerQueues::DequeuePending()
+{
+    int slot = TakeSlot();
+    for (int i = 0; i < m_SlotCount; ++i)
+    {
+        if (AtomicNode* node = m_Slots[slot].pending->Dequeue())
+            return node;
+        slot = slot + 1 < m_SlotCount ? slot + 1 : 0;
+    }
+    return nullptr;
+}
+
+bool JobWorkerQueues::IsEmpty() const
+{
+    for (int i = 0; i < m_SlotCount; ++i)
+    {
+        if (!m_Slots[i].ready.IsEmpty() || !m_Slots[i].pending->IsEmpty())
+            return false;
+    }
+    return true;
+}

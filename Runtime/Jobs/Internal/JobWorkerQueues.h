@@ -1,0 +1,49 @@
+#pragma once
+// Where a job queue's work waits until a thread takes it: per worker slot one ready stack (jobs
+// that may run now, last in first out) and one pending queue (groups still to be resolved,
+// first in first out). A worker pushes to and takes from its own slot and steals from the
+// others only when its own is empty; other threads spread what they push over the slots in
+// turn. So the threads of a busy frame mostly touch words nobody else writes, instead of all
+// compare-and-swapping the same two. Any thread; every take looks at every slot before it
+// reports nothing, so work is found whichever slot it went to.
+
+struct AtomicLink;
+struct AtomicNode;
+
+class JobWorkerQueues
+{
+public:
+    // slotCount >= 1; dummies: one node per slot for the pending queues, which must stay
+    // allocated as long as any queue of the pool may be read (pooled nodes, see AtomicQueue).
+    JobWorkerQueues(int slotCount, AtomicNode* const* dummies);
+    // The queues must be empty; one node per slot goes back through dummies.
+    void Destroy(AtomicNode** dummies);
+    JobWorkerQueues(const JobWorkerQueues&) = delete;
+    JobWorkerQueues& operator=(const JobWorkerQueues&) = delete;
+
+    // The calling thread owns slot from now on, for this object (a worker, as it starts).
+    void BindCurrentThread(int slot) const;
+
+    // Chains of count records linked through next. A chain longer than one is cut into
+    // consecutive pieces over the slots, each piece kept in order (a ready piece is taken from
+    // its first job on).
+    void PushReady(AtomicLink* first, AtomicLink* last, int count);
+    void EnqueuePending(AtomicNode* first, AtomicNode* last, int count);
+    // Null when no slot has one.
+    AtomicLink* PopReady();
+    AtomicNode* DequeuePending();
+    bool IsEmpty() const;
+
+private:
+    struct Slot;
+
+    // Where the calling thread pushes: its own slot, or for other threads the next in turn.
+    int PushSlot() const;
+    // Where the calling thread starts looking.
+    int TakeSlot() const;
+    template <class PushPiece>
+    void Spread(AtomicLink* first, AtomicLink* last, int count, PushPiece pushPiece);
+
+    Slot* m_Slots = nullptr;
+    int m_SlotCount = 0;
+};

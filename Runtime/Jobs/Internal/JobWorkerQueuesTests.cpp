@@ -1,0 +1,150 @@
+#include "Runtime/Jobs/Internal/JobWorkerQueues.h"
+
+#include "Runtime/Threads/AtomicNode.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace
+{
+    // Slots over nodes the test owns: records 0..n-1 carry their index in data word 0, and a
+    // few spare nodes serve as the pending queues' dummies.
+    struct WorkerQueuesFixture
+    {
+        WorkerQueuesFixture(int slots, int records) : nodes(static_cast<size_t>(slots + records))
+        {
+            for (int i = 0; i < records; ++i)
+                nodes[i].SetData(0, reinterpret_cast<void*>(static_cast<intptr_t>(i)));
+            std::vector<AtomicNode*> dummies;
+            for (int i = 0; i < slots; ++i)
+                dummies.push_back(&nodes[records + i]);
+            queues = std::make_unique<JobWorkerQueues>(slots, dummies.data());
+            slotCount = slots;
+        }
+        ~WorkerQueuesFixture()
+        {
+            std::vector<AtomicNode*> dummies(static_cast<size_t>(slotCount));
+            queues->Destroy(dummies.data());
+        }
+        // Records first .. first+count-1 linked into one chain.
+        AtomicNode* Link(int first, int count)
+        {
+            for (int i = first; i + 1 < first + count; ++i)
+                nodes[i].SetNext(&nodes[i + 1]);
+            nodes[first + count - 1].SetNext(nullptr);
+            return &nodes[first];
+        }
+        int IndexOf(const AtomicLink* link) const { return static_cast<int>(static_cast<const AtomicNode*>(link) - nodes.data()); }
+        static int Payload(const AtomicNode* node) { return static_cast<int>(reinterpret_cast<intptr_t>(node->GetData(0))); }
+
+        std::vector<AtomicNode> nodes;
+        std::unique_ptr<JobWorkerQueues> queues;
+        int slotCount = 0;
+    };
+}
+
+// A thread that owns slot 0 of three pushes chains of 7: they are cut into consecutive pieces
+// {0,1,2} (its own slot), {3,4}, {5,6}; it takes its own piece first, then steals the others in
+// slot order, each piece in chain order (ready) or first in, first out (pending).
+TEST(JobWorkerQueuesTests, ChainsAreSpreadInOrderedPiecesAndTheOwnSlotComesFirst)
+{
+    WorkerQueuesFixture fixture(3, 7);
+    fixture.queues->BindCurrentThread(0);
+    fixture.queues->PushReady(fixture.Link(0, 7), &fixture.nodes[6], 7);
+    std::vector<int> ready;
+    while (AtomicLink* link = fixture.queues->PopReady())
+        ready.push_back(fixture.IndexOf(link));
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5, 6}), ready);
+    EXPECT_TRUE(fixture.queues->IsEmpty());
+
+    fixture.queues->EnqueuePending(fixture.Link(0, 7), &fixture.nodes[6], 7);
+    EXPECT_FALSE(fixture.queues->IsEmpty());
+    std::vector<int> pending;
+    while (AtomicNode* node = fixture.queues->DequeuePending())
+        pending.push_back(WorkerQueuesFixture::Payload(node));
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5, 6}), pending);
+    EXPECT_TRUE(fixture.queues->IsEmpty());
+}
+
+// Whatever the chain length against the slot count, every record is taken exactly once, by a
+// thread that owns no slot (it pushes and looks from slot to slot in turn).
+TEST(JobWorkerQueuesTests, EveryRecordOfAnyChainIsTakenOnce)
+{
+    const int slotCounts[] = {1, 2, 5};
+    const int lengths[] = {1, 2, 4, 5, 6, 23};
+    for (int slots : slotCounts)
+    {
+        for (int length : lengths)
+        {
+            WorkerQueuesFixture fixture(slots, length);
+            std::vector<int> seen(static_cast<size_t>(length), 0);
+            fixture.queues->PushReady(fixture.Link(0, length), &fixture.nodes[length - 1], length);
+            while (AtomicLink* link = fixture.queues->PopReady())
+                ++seen[fixture.IndexOf(link)];
+            fixture.queues->EnqueuePending(fixture.Link(0, length), &fixture.nodes[length - 1], length);
+            while (AtomicNode* node = fixture.queues->DequeuePending())
+                ++seen[WorkerQueuesFixture::Payload(node)];
+            EXPECT_EQ(std::vector<int>(static_cast<size_t>(length), 2), seen) << slots << " slots, chain of " << length;
+        }
+    }
+}
+
+// Owners push and pop at their own slots while two threads without a slot push and steal:
+// nothing is lost or taken twice.
+TEST(JobWorkerQueuesTests, OwnersAndThievesTakeEachRecordOnce)
+{
+    constexpr int kSlots = 3;
+    constexpr int kThreads = 5;
+    constexpr int kPerThread = 4000;
+    WorkerQueuesFixture fixture(kSlots, kThreads * kPerThread);
+    std::vector<std::atomic<int>> taken(static_cast<size_t>(kThreads * kPerThread));
+    std::atomic<int> total{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&, t] {
+            if (t < kSlots)
+                fixture.queues->BindCurrentThread(t);
+            // Pushes chains of 1 to 4 of its own records and takes whatever comes.
+            int next = t * kPerThread;
+            const int end = next + kPerThread;
+            int round = 0;
+            while (next < end || total.load() < kThreads * kPerThread)
+            {
+                if (next < end)
+                {
+                    const int count = std::min(1 + round % 4, end - next);
+                    AtomicNode* first = fixture.Link(next, count);
+                    if (round % 2 == 0)
+                        fixture.queues->PushReady(first, &fixture.nodes[next + count - 1], count);
+                    else
+                        fixture.queues->EnqueuePending(first, &fixture.nodes[next + count - 1], count);
+                    next += count;
+                    ++round;
+                }
+                if (AtomicLink* link = fixture.queues->PopReady())
+                {
+                    taken[fixture.IndexOf(link)].fetch_add(1);
+                    total.fetch_add(1);
+                }
+                if (AtomicNode* node = fixture.queues->DequeuePending())
+                {
+                    taken[WorkerQueuesFixture::Payload(node)].fetch_add(1);
+                    total.fetch_add(1);
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_TRUE(fixture.queues->IsEmpty());
+    int once = 0;
+    for (const std::atomic<int>& count : taken)
+        once += count.load() == 1 ? 1 : 0;
+    EXPECT_EQ(kThreads * kPerThread, once);
+}
