@@ -390,11 +390,91 @@ const TypeRecord* PathNamePersistentManager::GetClassOfInstanceID(int32_t instan
 
 void PathNamePersistentManager::MakeObjectUnpersistent(int32_t instanceID, int mode)
 {
-    (void)mode;
     Mutex::AutoLock lock(m_MainLock);
+    Object* object = nullptr;
+    Object::LockObjectRegistry();
+    Object* registered = Object::IDToPointer(instanceID);
+    Object::UnlockObjectRegistry();
+    if (registered != nullptr)
+    {
+        if (!registered->IsPersistent())
+            return;
+        object = registered;
+    }
+    if (mode == 1)
+        AddToExclusionList(instanceID);
     m_Remapper.RemoveInstanceID(instanceID);
-    if (Object* object = Object::IDToPointer(instanceID))
+    if (object != nullptr)
         Object::SetPersistentFlag(object, false);
+}
+
+void PathNamePersistentManager::AddToExclusionList(int32_t instanceID)
+{
+    Mutex::AutoLock lock(m_MainLock);
+    SerializedObjectIdentifier identifier;
+    if (!m_Remapper.FindFileAndLocalID(instanceID, identifier) || GetSerializedFile(identifier.serializedFileIndex, kMainLockHeld) == nullptr)
+        return;
+    m_Streams[identifier.serializedFileIndex].excluded.push_back(identifier.localIdentifierInFile);
+}
+
+// --- Queries -----------------------------------------------------------------------------------
+
+void PathNamePersistentManager::GetSerializedTypeAndIdentifier(int32_t instanceID, const TypeRecord*& type, SerializedObjectIdentifier& identifier,
+                                                               int lockFlags)
+{
+    Locks locks(*this, lockFlags, kMainLockHeld);
+    type = nullptr;
+    if (!m_Remapper.FindFileAndLocalID(instanceID, identifier))
+        return;
+    if (SerializedFile* file = GetSerializedFile(identifier.serializedFileIndex, locks.Flags()))
+        type = file->GetTypeOfObject(identifier.localIdentifierInFile);
+}
+
+const TypeRecord* PathNamePersistentManager::GetSerializedType(int32_t instanceID)
+{
+    Mutex::AutoLock lock(m_MainLock);
+    const TypeRecord* type = nullptr;
+    SerializedObjectIdentifier identifier { 0, 0 };
+    GetSerializedTypeAndIdentifier(instanceID, type, identifier, kMainLockHeld);
+    return type;
+}
+
+void PathNamePersistentManager::GetLocalIDsInFile(const char* path, dynamic_array<int64_t>& localIDs)
+{
+    Mutex::AutoLock lock(m_MainLock);
+    const int32_t stream = InsertPathName(path, true);
+    SerializedFile* file = stream != -1 ? GetSerializedFile(stream, kMainLockHeld) : nullptr;
+    if (file == nullptr)
+        return;
+    file->GetAllCreatableObjects(localIDs);
+    const Vector<int64_t>& excluded = m_Streams[stream].excluded;
+    if (excluded.empty())
+        return;
+    auto isExcluded = [&](int64_t id) { return std::find(excluded.begin(), excluded.end(), id) != excluded.end(); };
+    localIDs.erase(std::remove_if(localIDs.begin(), localIDs.end(), isExcluded), localIDs.end());
+}
+
+void PathNamePersistentManager::GetLocalIDsAndTypesInFile(const char* path, dynamic_array<int64_t>& localIDs, dynamic_array<const TypeRecord*>& types)
+{
+    Mutex::AutoLock lock(m_MainLock);
+    const int32_t stream = InsertPathName(path, true);
+    SerializedFile* file = stream != -1 ? GetSerializedFile(stream, kMainLockHeld) : nullptr;
+    if (file == nullptr)
+        return;
+    dynamic_array<int64_t> all(kMemTempAlloc);
+    file->GetAllCreatableObjects(all);
+    if (localIDs.capacity() < all.size())
+        localIDs.reserve(all.size(), true);
+    if (types.capacity() < all.size())
+        types.reserve(all.size(), true);
+    const Vector<int64_t>& excluded = m_Streams[stream].excluded;
+    for (int64_t id : all)
+    {
+        if (std::find(excluded.begin(), excluded.end(), id) != excluded.end())
+            continue;
+        localIDs.push_back(id);
+        types.push_back(file->GetTypeOfObjectUnchecked(id));
+    }
 }
 
 // --- Producing and reading ---------------------------------------------------------------------

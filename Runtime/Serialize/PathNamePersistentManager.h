@@ -8,6 +8,9 @@
 //                       UnloadUnusedStreams, SetPathRemap, AddRemovedLocalID, IsPathHeld
 //   Identifiers ....... FileAndPathIDToInstanceID, LocalFileIDToInstanceID,
 //                       InstanceIDToFileAndLocalID, IsObjectAvailable
+//   Queries ........... GetSerializedType(AndIdentifier), GetLocalIDsInFile,
+//                       GetLocalIDsAndTypesInFile (objects made unpersistent in mode 1 are
+//                       left out of the listings)
 //   Loading ........... LoadObject, LoadObjects, LoadFileCompletely(AndIntegrate), ReloadFromDisk,
 //                       ListCreatableObjects, LockMain
 //   Activation queue .. FindPendingObject, IntegrateAllQueuedObjects, TryLockIntegration,
@@ -97,6 +100,17 @@ public:
     // A reference read from a file: stream -1 is the stream being read.
     int32_t LocalFileIDToInstanceID(int32_t streamIndex, const LocalSerializedObjectIdentifier& identifier, int lockFlags = kLockFlagNone);
 
+    // --- Queries ----------------------------------------------------------------------------------
+    // The stored type of the ID's object as its file records it, removed or not (never loads the
+    // object); null and (-1, 0) for an ID without a file mapping.
+    const TypeRecord* GetSerializedType(int32_t instanceID);
+    void GetSerializedTypeAndIdentifier(int32_t instanceID, const TypeRecord*& type, SerializedObjectIdentifier& identifier, int lockFlags);
+    // Appends the file's creatable objects in ascending order, then removes every excluded
+    // local ID from the whole array (what was in it before too). Registers a new path.
+    void GetLocalIDsInFile(const char* path, dynamic_array<int64_t>& localIDs);
+    // Appends the file's creatable, not excluded objects and their stored types, in parallel.
+    void GetLocalIDsAndTypesInFile(const char* path, dynamic_array<int64_t>& localIDs, dynamic_array<const TypeRecord*>& types);
+
     // --- Loading ------------------------------------------------------------------------------
     // identifiers null and count -1: every creatable object. outInstanceIDs may be null. True
     // when the file could not be loaded.
@@ -148,6 +162,7 @@ private:
         SerializedFile* file = nullptr;
         int64_t highestLocalID = 0;
         Vector<int64_t> removed;
+        Vector<int64_t> excluded;              // made unpersistent in mode 1: not listed
         int32_t lastOpenResult = 0;
         Map<int32_t, int32_t> localToGlobal;   // local file index -> stream index
     };
@@ -169,6 +184,7 @@ private:
     void RegisterNameSpace(int32_t streamIndex, SerializedFile& file);
     void CloseStream(StreamRecord& stream, bool freeRemovedList);
     bool IsRemoved(const StreamRecord& stream, int64_t localIdentifier) const;
+    void AddToExclusionList(int32_t instanceID);
     SerializedFile* GetSerializedFileIfObjectAvailable(int32_t streamIndex, int64_t localIdentifier, int lockFlags);
     std::string RemapToAbsolutePath(const std::string& path);
 

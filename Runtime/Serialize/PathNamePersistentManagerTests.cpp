@@ -539,3 +539,112 @@ int main(int argc, char** argv)
         GetTypeManager().RegisterType(MakeObjectTypeRegistration<TestDereferencingObject>("TestDereferencingObject", "", "Tests", 90210));
     });
 }
+
+namespace
+{
+    std::vector<int64_t> ToVector(const dynamic_array<int64_t>& ids)
+    {
+        return std::vector<int64_t>(ids.begin(), ids.end());
+    }
+}
+
+TEST_F(PathNamePersistentManagerTests, StoredTypesAreAnsweredWithoutLoading)
+{
+    WriteTwoFiles();
+    const int32_t idA = m_Manager->GetInstanceIDFromPathAndLocalID("shared.assets", 1);
+    EXPECT_EQ(idA, m_Manager->GetInstanceIDFromPathAndLocalID("shared.assets", 1));
+    EXPECT_EQ(TestReferencingObject::GetTypeStatic(), m_Manager->GetSerializedType(idA));
+    EXPECT_EQ(nullptr, Object::IDToPointer(idA)) << "the object is not loaded";
+
+    const TypeRecord* type = TestReferencingObject::GetTypeStatic();
+    SerializedObjectIdentifier identifier;
+    m_Manager->GetSerializedTypeAndIdentifier(idA, type, identifier, PathNamePersistentManager::kLockFlagNone);
+    EXPECT_EQ(TestReferencingObject::GetTypeStatic(), type);
+    EXPECT_EQ(m_Manager->InsertPathName("shared.assets", false), identifier.serializedFileIndex);
+    EXPECT_EQ(1, identifier.localIdentifierInFile);
+
+    m_Manager->GetSerializedTypeAndIdentifier(-4, type, identifier, PathNamePersistentManager::kLockFlagNone);
+    EXPECT_EQ(nullptr, type);
+    EXPECT_EQ(-1, identifier.serializedFileIndex);
+    EXPECT_EQ(nullptr, m_Manager->GetSerializedType(-4)) << "a runtime-created ID";
+    EXPECT_EQ(nullptr, m_Manager->GetSerializedType(m_Manager->GetInstanceIDFromPathAndLocalID("shared.assets", 99)));
+    // A new path is registered on the way.
+    m_Manager->GetInstanceIDFromPathAndLocalID("new.assets", 1);
+    EXPECT_NE(-1, m_Manager->InsertPathName("new.assets", false));
+    EXPECT_EQ(nullptr, m_Manager->GetSerializedType(m_Manager->GetInstanceIDFromPathAndLocalID("new.assets", 1)));
+}
+
+TEST_F(PathNamePersistentManagerTests, ListingsLeaveOutObjectsMadeUnpersistentInModeOne)
+{
+    // "four.assets": local identifiers 1..4.
+    std::vector<std::pair<Object*, const char*>> objects;
+    for (int i = 0; i < 4; ++i)
+        objects.push_back({ CreateObjectFromCode<TestReferencingObject>(), "four.assets" });
+    WriteFiles(objects);
+    int32_t ids[5] = {};
+    Object* loaded[5] = {};
+    for (int64_t local = 1; local <= 4; ++local)
+    {
+        ids[local] = m_Manager->GetInstanceIDFromPathAndLocalID("four.assets", local);
+        loaded[local] = Object::LoadFromPersistentManager(ids[local]);
+        ASSERT_NE(nullptr, loaded[local]);
+        ASSERT_TRUE(loaded[local]->IsPersistent());
+    }
+
+    // Two adjacent exclusions: the second is not skipped when the first is removed.
+    m_Manager->MakeObjectUnpersistent(ids[2], 1);
+    m_Manager->MakeObjectUnpersistent(ids[3], 1);
+    EXPECT_FALSE(loaded[2]->IsPersistent());
+    EXPECT_EQ(nullptr, m_Manager->GetSerializedType(ids[2])) << "the pairing is gone";
+    // Mode 0 drops the pairing and the bit but lists the object still.
+    m_Manager->MakeObjectUnpersistent(ids[4], 0);
+    EXPECT_FALSE(loaded[4]->IsPersistent());
+    EXPECT_EQ(nullptr, m_Manager->GetSerializedType(ids[4]));
+    // An object whose bit is already clear changes nothing, in mode 1 too.
+    const int32_t again = m_Manager->GetInstanceIDFromPathAndLocalID("four.assets", 4);
+    Object::SetPersistentFlag(loaded[1], false);
+    m_Manager->MakeObjectUnpersistent(ids[1], 1);
+    EXPECT_EQ(TestReferencingObject::GetTypeStatic(), m_Manager->GetSerializedType(ids[1]));
+    EXPECT_EQ(TestReferencingObject::GetTypeStatic(), m_Manager->GetSerializedType(again));
+
+    dynamic_array<int64_t> listed(kMemTempAlloc);
+    listed.push_back(3); // filtered too
+    listed.push_back(9);
+    m_Manager->GetLocalIDsInFile("four.assets", listed);
+    EXPECT_EQ((std::vector<int64_t> { 9, 1, 4 }), ToVector(listed));
+
+    dynamic_array<int64_t> withTypes(kMemTempAlloc);
+    dynamic_array<const TypeRecord*> types(kMemTempAlloc);
+    withTypes.push_back(77);
+    types.push_back(nullptr);
+    m_Manager->GetLocalIDsAndTypesInFile("four.assets", withTypes, types);
+    EXPECT_EQ((std::vector<int64_t> { 77, 1, 4 }), ToVector(withTypes));
+    ASSERT_EQ(3u, types.size());
+    EXPECT_EQ(nullptr, types[0]);
+    EXPECT_EQ(TestReferencingObject::GetTypeStatic(), types[1]);
+    EXPECT_EQ(TestReferencingObject::GetTypeStatic(), types[2]);
+
+    // A file that does not open leaves both outputs as they were.
+    m_Manager->GetLocalIDsInFile("nothing-here", listed);
+    m_Manager->GetLocalIDsAndTypesInFile("nothing-here", withTypes, types);
+    EXPECT_EQ(3u, listed.size());
+    EXPECT_EQ(3u, withTypes.size());
+    EXPECT_EQ(3u, types.size());
+    for (int local = 1; local <= 4; ++local)
+        Object::DestroyObject(loaded[local]);
+}
+
+TEST_F(PathNamePersistentManagerTests, MakingAnUnknownIDUnpersistentChangesNothing)
+{
+    WriteTwoFiles();
+    const int32_t idA = m_Manager->GetInstanceIDFromPathAndLocalID("shared.assets", 1);
+    m_Manager->MakeObjectUnpersistent(987654, 1);
+    dynamic_array<int64_t> listed(kMemTempAlloc);
+    m_Manager->GetLocalIDsInFile("shared.assets", listed);
+    EXPECT_EQ((std::vector<int64_t> { 1 }), ToVector(listed));
+    // Not loaded: the pairing goes, and mode 1 leaves it out of the listing.
+    m_Manager->MakeObjectUnpersistent(idA, 1);
+    listed.clear();
+    m_Manager->GetLocalIDsInFile("shared.assets", listed);
+    EXPECT_TRUE(listed.empty());
+}

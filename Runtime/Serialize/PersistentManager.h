@@ -41,8 +41,8 @@ public:
     virtual bool IsObjectAvailable(int32_t instanceID) = 0;
     // The class the ID's object has in its file, without loading it; null when none is known.
     virtual const TypeRecord* GetClassOfInstanceID(int32_t instanceID) { (void)instanceID; return nullptr; }
-    // Drops the ID's file mapping and clears the object's persistent bit. Mode 1 first removes
-    // a registered object from its file's bookkeeping.
+    // Drops the ID's file mapping and clears the object's persistent bit; an object registered
+    // but not persistent is left alone. Mode 1 also leaves the object out of its file's listings.
     virtual void MakeObjectUnpersistent(int32_t instanceID, int mode) = 0;
     // Loads the listed objects as one batch.
     virtual void LoadObjects(const int32_t* instanceIDs, size_t count) = 0;
