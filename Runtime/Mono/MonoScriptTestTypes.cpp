@@ -5,11 +5,55 @@
 #include "Platform/Tarnix/Image.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/StackTraceHook.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Scripting/ManagedReference/SerializableManagedRef.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapperNativePtr.h"
+#include "Runtime/Serialize/SerializeTransfer.h"
+#include "Runtime/Utilities/Word.h"
 #include "Runtime/Utilities/TestLogCapture.h"
+
+TRELM_IMPLEMENT_OBJECT_CLASS(ScriptHost)
+
+ScriptHost::~ScriptHost()
+{
+    m_Ref.ReleaseInstance(*this);
+}
+
+template<class TransferFunction>
+void ScriptHost::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    m_Ref.TransferScript(*this, transfer);
+}
+TRELM_IMPLEMENT_SERIALIZE(ScriptHost)
 
 namespace MonoTest
 {
+void TestManagedRef::ReportMissingScript(Object& host)
+{
+    (void)host;
+    ++missingScriptReports;
+}
+
+core::string TestManagedRef::GetScriptErrorMessage() const
+{
+    const char* format = GetScriptTypeErrorFormat(GetScriptType());
+    return format != nullptr ? FormatString(format, GetClassName().c_str()) : core::string(kMemString);
+}
+
+void RegisterMonoNativeTestTypes()
+{
+    GetTypeManager().RegisterType(MakeObjectTypeRegistration<ScriptHost>("ScriptHost", "", "Tests", 91101));
+}
+
+void HostDestroyingBehaviour::Ctor()
+{
+    ::Object::DestroyObject(Scripting::GetNativePtrFromScriptWrapper(this));
+}
+
 int PlainStart::s_Constructed = 0;
 int PlainStart::s_Pings = 0;
 
@@ -63,6 +107,7 @@ void RegisterMonoTestClasses()
     ClassBuilder<Settings>(game, "Game", "Settings");
     ClassBuilder<ThrowingBehaviour>(game, "Game", "ThrowingBehaviour").Constructor<&ThrowingBehaviour::Ctor>();
     ClassBuilder<GlobalBehaviour>(game, "", "GlobalBehaviour");
+    ClassBuilder<HostDestroyingBehaviour>(game, "Game", "HostDestroyingBehaviour").Constructor<&HostDestroyingBehaviour::Ctor>();
     ClassBuilder<BecameVisibleWithInt>(game, "Game", "BecameVisibleWithInt").Method("OnBecameVisible", &BecameVisibleWithInt::OnBecameVisible);
     ClassBuilder<PauseWithBool>(game, "Game", "PauseWithBool").Method("OnApplicationPause", &PauseWithBool::OnApplicationPause);
     ClassBuilder<PauseWithRefBool>(game, "Game", "PauseWithRefBool").Method("OnApplicationPause", &PauseWithRefBool::OnApplicationPause);
@@ -86,8 +131,10 @@ void Fixture::SetUp()
     manager->SetAssemblies(names, kinds);
     TestLogCapture log;
     manager->AwakeFromLoad(0);
-    // The completed core module's stack-trace methods have no bodies: logs carry no traces here.
+    // The completed core module's stack-trace and exception-text methods have no bodies: logs
+    // carry no traces here, and exceptions are described by the test utility's methods.
     SetStackTraceHook(nullptr);
+    ScriptingTest::InstallTestCoreTableSlots();
 }
 
 void Fixture::TearDown()

@@ -4,6 +4,10 @@
 // messages have each signature case. MonoTest::Fixture starts a script manager over them.
 
 #include "Platform/Tarnix/Array.h"
+#include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/Serialize/SerializeDeclaration.h"
+#include "Runtime/Scripting/ManagedReference/IManagedObjectHost.h"
+#include "Runtime/Scripting/ManagedReference/ObjectStoredSerializableManagedRef.h"
 #include "Platform/Tarnix/Corlib.h"
 #include "Runtime/Scripting/ScriptingTestSupport.h"
 
@@ -179,8 +183,49 @@ public:
     void OnApplicationFocus(bool focus, int32_t extra) { (void)focus, (void)extra; }
 };
 
+// Its constructor destroys the engine object it is bound to.
+class HostDestroyingBehaviour : public MonoBehaviourScript
+{
+    TARNIX_CLASS(HostDestroyingBehaviour, MonoBehaviourScript)
+public:
+    void Ctor();
+};
+
 // Before the metadata check.
 void RegisterMonoTestClasses();
+// Before type numbering.
+void RegisterMonoNativeTestTypes();
+
+// The managed reference of ScriptHost: its script error is the script type's text, and it
+// counts missing-script reports.
+class TestManagedRef : public ObjectStoredSerializableManagedRef
+{
+public:
+    void ReportMissingScript(Object& host) override;
+    core::string GetScriptErrorMessage() const override;
+    int missingScriptReports = 0;
+};
+} // namespace MonoTest
+
+// An engine object whose behaviour is a script: it makes its own script instance, held by its
+// managed reference; "m_Script" is its only field.
+class ScriptHost : public Object, public IManagedObjectHost
+{
+    TRELM_DECLARE_OBJECT_CLASS(ScriptHost, Object)
+    TRELM_DECLARE_SERIALIZE(ScriptHost)
+public:
+    explicit ScriptHost(MemLabelId label) : Object(label) {}
+    bool CreatesOwnScriptObject() const override { return true; }
+    SerializableManagedRef& GetManagedReference() override { return m_Ref; }
+    void ReleaseManagedInstance() override { m_Ref.ReleaseInstance(*this); }
+    MonoTest::TestManagedRef m_Ref;
+
+protected:
+    ~ScriptHost() override;
+};
+
+namespace MonoTest
+{
 
 // A started script manager over the test assemblies (core module, "Assembly-CSharp.dll").
 struct Fixture : ::testing::Test

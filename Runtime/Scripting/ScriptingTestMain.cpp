@@ -15,7 +15,10 @@ int main(int argc, char** argv)
 {
     int stackTop = 0;
     SetCurrentThreadStackTop(&stackTop);
-    return RunTestsInObjectModel(argc, argv, &ScriptingTest::RegisterScriptingNativeTestTypes, [] {
+    return RunTestsInObjectModel(argc, argv, [] {
+        ScriptingTest::RegisterScriptingNativeTestTypes();
+        MonoTest::RegisterMonoNativeTestTypes();
+    }, [] {
         ScriptingTest::RegisterScriptingTestInternalCalls();
         ScriptingTest::RegisterListedInternalCalls();
         if (!Tarnix::Initialize())

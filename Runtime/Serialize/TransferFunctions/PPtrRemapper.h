@@ -31,6 +31,8 @@ public:
     uint32_t GetFlags() const { return m_Flags; }
     void SetGenerateIDFunctor(GenerateIDFunctor* functor) { m_Functor = functor; }
     GenerateIDFunctor* GetGenerateIDFunctor() const { return m_Functor; }
+    // Whether remapped IDs are stored back into the references.
+    bool IsWritingBack() const { return m_WriteBack; }
 
     void PushMetaFlag(uint32_t flags);
     void PopMetaFlag();
