@@ -30,7 +30,7 @@ namespace
         return CreateMonoScriptForClass(klass);
     }
 
-    std::string Text(const core::string& text)
+    std::string RefText(const core::string& text)
     {
         return std::string(text.c_str());
     }
@@ -51,8 +51,8 @@ TEST_F(SerializableManagedRefTests, AScriptGivesTheHostAConstructedInstanceAndTh
     EXPECT_EQ(1, MonoTest::PlainStart::s_Constructed);
     EXPECT_EQ(script->GetScriptCache(), ref.GetScriptCache());
     EXPECT_EQ(kScriptTypeMonoBehaviourDerived, ref.GetScriptType());
-    EXPECT_EQ("PlainStart", Text(ref.GetClassName()));
-    EXPECT_EQ("Game.PlainStart", Text(ref.GetScriptFullClassName()));
+    EXPECT_EQ("PlainStart", RefText(ref.GetClassName()));
+    EXPECT_EQ("Game.PlainStart", RefText(ref.GetScriptFullClassName()));
 
     ref.SetScript(*host, script->GetInstanceID(), nullptr);
     EXPECT_EQ(instance, ref.GetInstance(*host)) << "kept";
@@ -78,7 +78,7 @@ TEST_F(SerializableManagedRefTests, AClassWithoutAScriptStillGetsARecordAndAnIns
     ref.SetScriptClass(*host, MonoTest::GlobalBehaviour::StaticClass(), nullptr);
     EXPECT_TRUE(ref.HasInstance(*host));
     EXPECT_EQ(0, ref.GetScriptInstanceID());
-    EXPECT_EQ("GlobalBehaviour", Text(ref.GetScriptFullClassName())) << "no leading dot";
+    EXPECT_EQ("GlobalBehaviour", RefText(ref.GetScriptFullClassName())) << "no leading dot";
     EXPECT_EQ(0u, log.Count());
 
     // A null class creates nothing and logs nothing here.
@@ -132,7 +132,7 @@ TEST_F(SerializableManagedRefTests, AReferenceToAnObjectOfAnotherClassIsAMissing
     EXPECT_EQ(kScriptTypeClassNotFound, ref.GetScriptType());
     EXPECT_EQ(nullptr, ref.GetClass());
     EXPECT_TRUE(ref.HasNoInstance(*host));
-    EXPECT_EQ("", Text(ref.GetClassName()));
+    EXPECT_EQ("", RefText(ref.GetClassName()));
     ASSERT_EQ(1u, log.Count());
     EXPECT_EQ("The referenced script () on this Behaviour is missing!", log.Messages()[0]);
     Object::DestroyObject(host);
@@ -200,7 +200,7 @@ TEST_F(SerializableManagedRefTests, ReleasingAnEmptyReferenceDoesNothing)
     EXPECT_EQ(nullptr, ref.GetClass());
     EXPECT_EQ(kScriptTypeNotInitialized, ref.GetScriptType());
     EXPECT_EQ(0, ref.GetExecutionOrder());
-    EXPECT_EQ("", Text(ref.GetScriptFullClassName()));
+    EXPECT_EQ("", RefText(ref.GetScriptFullClassName()));
     EXPECT_EQ(nullptr, ref.FindInstanceMethod(*host, "Ping"));
     EXPECT_FALSE(ref.CallMethodByName(*host, "Ping"));
     Object::DestroyObject(host);
