@@ -3,8 +3,12 @@
 
 #include "Runtime/BaseClasses/ObjectModelTestMain.h"
 #include "Runtime/Input/InputRegistration.h"
+#include "Runtime/Misc/MiscRegistration.h"
 
 int main(int argc, char** argv)
 {
-    return RunTestsInObjectModel(argc, argv, [] { RegisterInputTypes(); });
+    return RunTestsInObjectModel(argc, argv, [] {
+        RegisterInputTypes();
+        RegisterMiscTypes();
+    });
 }

@@ -1,0 +1,121 @@
+// The Resources-folder manager and the methods-run-on-load manager as the data builder writes
+// them into "globalgamemanagers", read back by the player's reader; and the built-in resource
+// file reached through the lower-case remap that start-up installs.
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Utilities/FileVFS.h"
+#include "Runtime/Utilities/TestLogCapture.h"
+#include "Runtime/VirtualFileSystem/FileSystemTestSupport.h"
+#include "Tools/DataBuilder/SerializedFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+TEST(ResourceAndLoadManagersRoundTripTests, BothManagersReadBackThePlainWay)
+{
+    ResourceManager* resources = CreateObjectFromCode<ResourceManager>();
+    resources->AddResource("prefabs/enemy", PPtr<Object>(8));
+    resources->AddResource("prefabs/enemy", PPtr<Object>(4));
+    resources->AddResource("music/\xc3\xa9t\xc3\xa9", PPtr<Object>(6));
+    ResourceManager_Dependency dependency;
+    dependency.m_Object = PPtr<Object>(8);
+    dependency.m_Dependencies.push_back(PPtr<Object>(6));
+    resources->AddDependency(dependency);
+
+    RuntimeInitializeOnLoadManager* onLoad = CreateObjectFromCode<RuntimeInitializeOnLoadManager>();
+    onLoad->GetAssemblyNames().push_back(core::string("Assembly-CSharp.dll"));
+    onLoad->GetNamespaceNames().push_back(core::string("Game"));
+    onLoad->GetClassInfos().push_back(ClassInfo { 0, 0, core::string("Boot"), 1, 0, false });
+    onLoad->GetClassMethodInfos().push_back(ClassMethodInfo { 0, core::string("Prepare"), 3 });
+    onLoad->GetMethodList(kPhaseBeforeSceneLoad, false)->push_back(0);
+
+    SerializedFileWriter writer("/data/Data");
+    EXPECT_EQ(1, writer.AddObject(*resources));
+    EXPECT_EQ(2, writer.AddObject(*onLoad));
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    ASSERT_TRUE(writer.Write(bytes));
+    Object::DestroyObject(onLoad);
+    Object::DestroyObject(resources);
+
+    TestLogCapture log;
+    SerializedFile* file = TRELM_NEW(SerializedFile, kMemSerialization)(kMemSerialization);
+    ASSERT_EQ(0, file->InitializeRead(TRELM_NEW(MemoryCacheReader, kMemSerialization)(bytes), nullptr, 0));
+    ResourceManager* readResources = CreateObjectFromCode<ResourceManager>();
+    RuntimeInitializeOnLoadManager* readOnLoad = CreateObjectFromCode<RuntimeInitializeOnLoadManager>();
+    bool withTypeTree = true;
+    file->ReadObject(1, 0, false, nullptr, &withTypeTree, *readResources);
+    EXPECT_FALSE(withTypeTree);
+    withTypeTree = true;
+    file->ReadObject(2, 0, false, nullptr, &withTypeTree, *readOnLoad);
+    EXPECT_FALSE(withTypeTree);
+
+    std::vector<std::string> keys;
+    for (const auto& entry : readResources->GetContainer())
+        keys.push_back(entry.first.c_str());
+    EXPECT_EQ((std::vector<std::string> { "music/\xc3\xa9t\xc3\xa9", "prefabs/enemy", "prefabs/enemy" }), keys);
+    ASSERT_EQ(1u, readResources->GetDependentAssets().size());
+    ASSERT_EQ(1u, readResources->GetDependentAssets()[0].m_Dependencies.size());
+
+    ASSERT_EQ(1u, readOnLoad->GetClassMethodInfos().size());
+    EXPECT_STREQ("Prepare", readOnLoad->GetClassMethodInfos()[0].m_MethodName.c_str());
+    EXPECT_EQ(3, readOnLoad->GetClassMethodInfos()[0].m_OrderNumber);
+    EXPECT_STREQ("Boot", readOnLoad->GetClassInfos()[0].m_ClassName.c_str());
+    EXPECT_EQ(1u, readOnLoad->GetMethodList(kPhaseBeforeSceneLoad, false)->size());
+    for (const std::string& message : log.Messages())
+        ADD_FAILURE() << message;
+    Object::DestroyObject(readOnLoad);
+    Object::DestroyObject(readResources);
+    file->Release();
+}
+
+namespace
+{
+    class BuiltinResourceFileTests : public FileSystemTest
+    {
+    protected:
+        void SetUp() override
+        {
+            FileSystemTest::SetUp();
+            CreateAsyncReadManager();
+            SetPersistentManager(&m_Manager);
+        }
+        void TearDown() override
+        {
+            SetPersistentManager(nullptr);
+            DestroyAsyncReadManager();
+            FileSystemTest::TearDown();
+        }
+
+        PathNamePersistentManager m_Manager;
+    };
+}
+
+TEST_F(BuiltinResourceFileTests, TheTablesSpellingReachesTheFileRemappedUnderTheLowerCaseOne)
+{
+    ResourceManager* stored = CreateObjectFromCode<ResourceManager>();
+    stored->AddResource("marker", PPtr<Object>(2));
+    SerializedFileWriter writer(m_Scratch.Path().c_str());
+    writer.AddObject(*stored);
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    ASSERT_TRUE(writer.Write(bytes));
+    m_Scratch.Write("defaults", std::string(bytes.begin(), bytes.end()));
+    Object::DestroyObject(stored);
+
+    // Start-up remaps the lower-case name; the table registers under "Library/...".
+    m_Manager.SetPathRemap("library/trelm default resources", (m_Scratch / "defaults").c_str());
+    BuiltinResourceManager table(kMemResource);
+    table.RegisterBuiltinResources();
+    const int32_t id = table.RegisterResource(1, "marker", ResourceManager::GetTypeStatic(), 0);
+    EXPECT_EQ(id, m_Manager.GetInstanceIDFromPathAndLocalID("library/trelm default resources", 1));
+    ResourceManager* loaded = dynamic_cast<ResourceManager*>(Object::LoadFromPersistentManager(id));
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_EQ(1u, loaded->GetContainer().size());
+    Object::DestroyObject(loaded);
+}
