@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace
@@ -26,9 +30,41 @@ namespace
         return s_BatchCounts;
     }
 
+    // A hung hand-over (Cleanup waits for the worker's exit) aborts the program instead of
+    // hanging CI.
+    class DeletionWatchdog
+    {
+    public:
+        DeletionWatchdog() : m_Thread([this] {
+            std::unique_lock<std::mutex> lock(m_Mutex);
+            if (!m_Done.wait_for(lock, std::chrono::seconds(120), [this] { return m_Finished; }))
+            {
+                std::fprintf(stderr, "BatchDeleteObjectsTests: the deletion worker hung\n");
+                std::abort();
+            }
+        }) {}
+        ~DeletionWatchdog()
+        {
+            {
+                std::lock_guard<std::mutex> lock(m_Mutex);
+                m_Finished = true;
+            }
+            m_Done.notify_one();
+            m_Thread.join();
+        }
+
+    private:
+        std::mutex m_Mutex;
+        std::condition_variable m_Done;
+        bool m_Finished = false;
+        std::thread m_Thread;
+    };
+
     class BatchDeleteObjectsTests : public ::testing::Test
     {
     protected:
+        DeletionWatchdog m_Watchdog;
+
         void SetUp() override
         {
             CountedDeletion::s_Destroyed = 0;

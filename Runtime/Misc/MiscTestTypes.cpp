@@ -11,7 +11,6 @@ TRELM_IMPLEMENT_OBJECT_CLASS(TestMaterialAsset)
 TRELM_IMPLEMENT_OBJECT_CLASS(TestFontAsset)
 TRELM_IMPLEMENT_OBJECT_CLASS(TestTextureAsset)
 TRELM_IMPLEMENT_OBJECT_CLASS(TestTexture2DAsset)
-TRELM_IMPLEMENT_OBJECT_CLASS(TestMonoScriptAsset)
 
 std::atomic<int> CountedDeletion::s_Destroyed{0};
 std::atomic<int> CountedDeletion::s_DestructorMicroseconds{0};
@@ -33,5 +32,4 @@ void RegisterMiscTestTypes()
     types.RegisterType(MakeObjectTypeRegistration<TestFontAsset>("Font", "", "Tests", 128));
     types.RegisterType(MakeObjectTypeRegistration<TestTextureAsset>("Texture", "", "Tests", 27));
     types.RegisterType(MakeObjectTypeRegistration<TestTexture2DAsset>("Texture2D", "", "Tests", 28));
-    types.RegisterType(MakeObjectTypeRegistration<TestMonoScriptAsset>("MonoScript", "", "Tests", 115));
 }

@@ -56,12 +56,5 @@ public:
     explicit TestTexture2DAsset(MemLabelId label) : TestTextureAsset(label) {}
 };
 
-class TestMonoScriptAsset : public NamedObject
-{
-    TRELM_DECLARE_OBJECT_CLASS(TestMonoScriptAsset, NamedObject)
-public:
-    explicit TestMonoScriptAsset(MemLabelId label) : NamedObject(label) {}
-};
-
 // Before type numbering.
 void RegisterMiscTestTypes();

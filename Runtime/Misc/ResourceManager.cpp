@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
@@ -342,9 +343,7 @@ void ResourceManager::PreloadDependencies(int32_t instanceID)
 
 void ResourceManager::PreloadPass(int32_t instanceID, bool scriptsOnly, dynamic_array<int32_t>& visited)
 {
-    const TypeRecord* scriptType = scriptsOnly ? GetTypeManager().FindTypeByName("MonoScript") : nullptr;
-    if (scriptsOnly && scriptType == nullptr)
-        return;
+    const TypeRecord* scriptType = MonoScript::GetTypeStatic();
     // Depth first without recursion: each frame is an entry and the next dependency to take.
     // visited stays sorted. Loading may run awake code, so entries are found again by ID.
     struct Frame
@@ -378,7 +377,7 @@ void ResourceManager::PreloadPass(int32_t instanceID, bool scriptsOnly, dynamic_
         else
         {
             const TypeRecord* type = ClassOfInstanceID(dependencyID);
-            if (type != nullptr && type->IsNumbered() && type->IsDerivedFrom(scriptType))
+            if (type != nullptr && type->IsNumbered() && scriptType->IsNumbered() && type->IsDerivedFrom(scriptType))
                 PPtrResolve::Dereference(dependencyID);
         }
         enter(dependencyID);

@@ -1,6 +1,7 @@
 #include "Runtime/Misc/ResourceManager.h"
 
 #include "Runtime/Misc/MiscTestTypes.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions/TransferTestSupport.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -268,7 +269,7 @@ TEST_F(ResourceManagerTests, PreloadLoadsScriptsFirstAndVisitsACycleOncePerPass)
     // A -> {S (a script), B}; B -> {A, C}; C and S list nothing.
     const int32_t a = 100, b = 102, c = 104, s = 106;
     m_Persistent.classes = { { a, TestMaterialAsset::GetTypeStatic() }, { b, TestMaterialAsset::GetTypeStatic() },
-                             { c, TestMaterialAsset::GetTypeStatic() }, { s, TestMonoScriptAsset::GetTypeStatic() } };
+                             { c, TestMaterialAsset::GetTypeStatic() }, { s, MonoScript::GetTypeStatic() } };
     ResourceManager* manager = CreateObjectFromCode<ResourceManager>();
     ResourceManager_Dependency fromA;
     fromA.m_Object = PPtr<Object>(a);

@@ -140,6 +140,10 @@ bool RuntimeInitializeOnLoadManager::ExecuteMethodList(const MethodList& list)
         ScriptingMethodPtr method = Scripting::FindMethod(klass, methodName, -1);
         if (method == nullptr)
             continue;
+        // Called without target and arguments: an instance method or one with parameters (only
+        // bad data names one) would run on what is not there.
+        if (Scripting::IsInstanceMethod(method) || Scripting::GetMethodParamCount(method) != 0)
+            continue;
         ScriptingInvocation invocation(method);
         invocation.Invoke();
         if (!Object::StillExists(selfID, this))

@@ -46,6 +46,8 @@ public:
         s_Calls.push_back("fail");
         Tarnix::RaiseNew(Tarnix::InvalidOperationException::StaticClass(), "on load failed");
     }
+    void Instance() { s_Calls.push_back("instance"); }
+    static void WithArgument(int32_t) { s_Calls.push_back("argument"); }
     static void DestroyManager()
     {
         s_Calls.push_back("destroy");
@@ -64,7 +66,9 @@ void RegisterOnLoadTestImages()
     ClassBuilder<OnLoadTest::GameHooks>(game, "Game", "GameHooks")
         .Method("Start", &OnLoadTest::GameHooks::Start)
         .Method("Fail", &OnLoadTest::GameHooks::Fail)
-        .Method("DestroyManager", &OnLoadTest::GameHooks::DestroyManager);
+        .Method("DestroyManager", &OnLoadTest::GameHooks::DestroyManager)
+        .Method("Instance", &OnLoadTest::GameHooks::Instance)
+        .Method("WithArgument", &OnLoadTest::GameHooks::WithArgument);
 }
 
 namespace
@@ -74,8 +78,8 @@ namespace
 
     // Methods 0.. of the tables below: engine Prepare; game Start, FromBase (declared by the
     // base only), Fail, DestroyManager; a method of a class the assemblies lack; a method name
-    // no class has.
-    enum Method { kPrepare, kStart, kFromBase, kFail, kDestroy, kMissingClass, kMissingMethod };
+    // no class has; an instance method; a method with a parameter.
+    enum Method { kPrepare, kStart, kFromBase, kFail, kDestroy, kMissingClass, kMissingMethod, kInstance, kWithArgument };
 
     RuntimeInitializeOnLoadManager* MakeManager()
     {
@@ -106,6 +110,8 @@ namespace
         addMethod(1, "DestroyManager");
         addMethod(2, "Start");
         addMethod(1, "NoSuchMethod");
+        addMethod(1, "Instance");
+        addMethod(1, "WithArgument");
         return manager;
     }
 
@@ -148,7 +154,7 @@ TEST_F(RuntimeInitializeOnLoadManagerTests, EachPhaseRunsItsEngineListBeforeItsG
 TEST_F(RuntimeInitializeOnLoadManagerTests, MissingClassesAndMethodsAreSkippedSilentlyAndAnExceptionIsLogged)
 {
     RuntimeInitializeOnLoadManager* manager = MakeManager();
-    SetList(*manager, kPhaseBeforeSceneLoad, false, { kFail, kMissingClass, kMissingMethod, kStart });
+    SetList(*manager, kPhaseBeforeSceneLoad, false, { kFail, kMissingClass, kMissingMethod, kInstance, kWithArgument, kStart });
     TestLogCapture log;
     manager->ExecuteMethods(kPhaseBeforeSceneLoad);
     EXPECT_EQ((Calls { "fail", "game" }), s_Calls);
@@ -202,14 +208,14 @@ namespace
 TEST_F(RuntimeInitializeOnLoadManagerTests, StoredEntriesWithIndicesOutsideTheirTablesAreDroppedWithAnError)
 {
     RuntimeInitializeOnLoadManager* source = MakeManager();
-    // Method 7: class 9 (no such class); method 8: assembly -1; method 9: namespace 5.
+    // Method 9: class 9 (no such class); method 10: assembly -1; method 11: namespace 5.
     source->GetClassInfos().push_back(ClassInfo { -1, 1, core::string("GameHooks"), 0, 0, false });
     source->GetClassInfos().push_back(ClassInfo { 1, 5, core::string("GameHooks"), 0, 0, false });
     source->GetClassMethodInfos().push_back(ClassMethodInfo { 9, core::string("Start"), 0 });
     source->GetClassMethodInfos().push_back(ClassMethodInfo { 3, core::string("Start"), 0 });
     source->GetClassMethodInfos().push_back(ClassMethodInfo { 4, core::string("Start"), 0 });
-    SetList(*source, kPhaseBeforeSceneLoad, true, { kPrepare, 7, -3 });
-    SetList(*source, kPhaseBeforeSceneLoad, false, { 8, kStart, 9, 1000 });
+    SetList(*source, kPhaseBeforeSceneLoad, true, { kPrepare, 9, -3 });
+    SetList(*source, kPhaseBeforeSceneLoad, false, { 10, kStart, 11, 1000 });
     Stored stored = StoreManager(*source);
 
     for (bool checked : { false, true })
@@ -264,7 +270,7 @@ TEST_F(RuntimeInitializeOnLoadManagerTests, EveryFieldReadsBackThePlainAndTheChe
         EXPECT_EQ(5, read->GetClassInfos()[1].m_NumOfMethods);
         EXPECT_EQ(1, read->GetClassInfos()[1].m_MethodIndex);
         EXPECT_TRUE(read->GetClassInfos()[0].m_IsTrelmClass);
-        ASSERT_EQ(7u, read->GetClassMethodInfos().size());
+        ASSERT_EQ(9u, read->GetClassMethodInfos().size());
         EXPECT_EQ(-7, read->GetClassMethodInfos()[3].m_OrderNumber);
         EXPECT_STREQ("NoSuchMethod", read->GetClassMethodInfos()[6].m_MethodName.c_str());
         for (int phase = kPhaseAfterSceneLoad; phase <= kPhaseBeforeSplashScreen; ++phase)
