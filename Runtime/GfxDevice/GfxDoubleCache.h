@@ -6,9 +6,14 @@
 //   Find ..... any thread, no lock: reads the current table through an atomic pointer. A bucket's
 //              value is written before its key is published, so a key seen means a whole value.
 //   Insert ... under the cache's mutex: in place while the table stays at most half full;
-//              otherwise a doubled copy is published and the old table is freed at the end of
-//              the next frame (EndOfFrameCallback), when no lookup can still be inside it.
-//   Clear .... publishes an empty table; the old one and its values' release wait likewise.
+//              otherwise a doubled copy is published and the old table is retired.
+//   Clear .... publishes an empty table and retires the old one with its values.
+//   ReadScope  any thread: while one is open, no retired table (nor value released by Clear)
+//              is freed. Hold one across the use of a value that Clear would release.
+//
+// A retired table is freed at the end of the next frame (EndOfFrameCallback), and only when no
+// lookup or ReadScope is open then; otherwise it waits for a later frame. A frame is no bound
+// on a loading thread, so the reader count decides, not the frame.
 //
 // Value must be trivially copyable; entries are only added, never replaced. Include this header
 // only from the .cpp that owns a cache.
@@ -27,6 +32,7 @@ template<class Value, class Hasher>
 class GfxDoubleCache
 {
     static_assert(std::is_trivially_copyable_v<Value>, "values are copied bytewise between tables");
+    struct ReaderGate;
 
 public:
     static constexpr uint64_t kEmptyKey = 0xFEFEFEFEFEFEFEFEull;
@@ -36,14 +42,33 @@ public:
     typedef void (*ReleaseValue)(Value& value);
 
     // missing: the value Find answers for an absent key.
-    GfxDoubleCache(MemLabelId label, const Value& missing) : m_Table(nullptr), m_Label(label), m_Missing(missing) {}
-    ~GfxDoubleCache() { FreeTable(m_Table.exchange(nullptr), m_Label); }
+    GfxDoubleCache(MemLabelId label, const Value& missing)
+        : m_Table(nullptr), m_Gate(TRELM_NEW(ReaderGate, label)()), m_Label(label), m_Missing(missing) {}
+    ~GfxDoubleCache()
+    {
+        FreeTable(m_Table.exchange(nullptr), m_Label);
+        m_Gate->Release(m_Label);
+    }
     GfxDoubleCache(const GfxDoubleCache&) = delete;
     GfxDoubleCache& operator=(const GfxDoubleCache&) = delete;
 
+    // Counts as a reader for its lifetime (nestable, any thread).
+    class ReadScope
+    {
+    public:
+        explicit ReadScope(const GfxDoubleCache& cache) : m_Gate(cache.m_Gate) { m_Gate->readers.fetch_add(1, std::memory_order_seq_cst); }
+        ~ReadScope() { m_Gate->readers.fetch_sub(1, std::memory_order_release); }
+        ReadScope(const ReadScope&) = delete;
+        ReadScope& operator=(const ReadScope&) = delete;
+
+    private:
+        ReaderGate* m_Gate;
+    };
+
     Value Find(uint64_t key) const
     {
-        const Table* table = m_Table.load(std::memory_order_acquire);
+        ReadScope scope(*this);
+        const Table* table = m_Table.load(std::memory_order_seq_cst);
         if (table == nullptr || IsReserved(key))
             return m_Missing;
         const Bucket* bucket = table->Probe(key);
@@ -77,7 +102,7 @@ public:
                 if (!IsReserved(stored))
                     grown->Place(stored, table->buckets[i].value);
             }
-            m_Table.store(grown, std::memory_order_release);
+            m_Table.store(grown, std::memory_order_seq_cst);
             Retire(table, nullptr);
             table = grown;
         }
@@ -91,7 +116,7 @@ public:
     void Clear(ReleaseValue release)
     {
         Mutex::AutoLock lock(m_Mutex);
-        Table* table = m_Table.exchange(nullptr, std::memory_order_acq_rel);
+        Table* table = m_Table.exchange(nullptr, std::memory_order_seq_cst);
         if (table != nullptr)
             Retire(table, release);
     }
@@ -102,7 +127,7 @@ public:
         Mutex::AutoLock lock(m_Mutex);
         Table* table = m_Table.exchange(nullptr, std::memory_order_acq_rel);
         if (table != nullptr)
-            RetiredTable(table, release, m_Label).ReleaseAndFree();
+            RetiredTable(table, release, m_Label, nullptr).ReleaseAndFree();
     }
 
     size_t GetCount() const
@@ -113,6 +138,20 @@ public:
 
 private:
     static bool IsReserved(uint64_t key) { return key == kEmptyKey || key == kDeletedKey; }
+
+    // The open readers, shared by the cache and its retired tables (which may outlive it).
+    struct ReaderGate
+    {
+        std::atomic<int> readers { 0 };
+        std::atomic<int> references { 1 };
+
+        void Acquire() { references.fetch_add(1, std::memory_order_relaxed); }
+        void Release(MemLabelId label)
+        {
+            if (references.fetch_sub(1, std::memory_order_acq_rel) == 1)
+                TRELM_DELETE(this, label);
+        }
+    };
 
     struct Bucket
     {
@@ -151,14 +190,29 @@ private:
         }
     };
 
-    // Frees a replaced table at the end of the next frame, releasing its values first when asked.
+    // Frees a replaced table at the end of a frame in which no reader is open, releasing its
+    // values first when asked.
     class RetiredTable : public EndOfFrameCallback
     {
     public:
-        RetiredTable(Table* table, ReleaseValue release, MemLabelId label) : m_Table(table), m_Release(release), m_Label(label) {}
+        RetiredTable(Table* table, ReleaseValue release, MemLabelId label, ReaderGate* gate)
+            : m_Table(table), m_Release(release), m_Label(label), m_Gate(gate)
+        {
+            if (m_Gate != nullptr)
+                m_Gate->Acquire();
+        }
         void Invoke() override
         {
+            // The table was unpublished before this ran: a reader counted after this load
+            // finds the new table, one counted before it is still open.
+            if (m_Gate != nullptr && m_Gate->readers.load(std::memory_order_seq_cst) != 0)
+            {
+                EndOfFrameCallback::Register(this, true);
+                return;
+            }
             ReleaseAndFree();
+            if (m_Gate != nullptr)
+                m_Gate->Release(m_Label);
             const MemLabelId label = m_Label;
             TRELM_DELETE(this, label);
         }
@@ -180,6 +234,7 @@ private:
         Table* m_Table;
         ReleaseValue m_Release;
         MemLabelId m_Label;
+        ReaderGate* m_Gate;
     };
 
     Table* AllocateTable(size_t bucketCount) const
@@ -203,10 +258,11 @@ private:
 
     void Retire(Table* table, ReleaseValue release)
     {
-        EndOfFrameCallback::Register(TRELM_NEW(RetiredTable, m_Label)(table, release, m_Label), true);
+        EndOfFrameCallback::Register(TRELM_NEW(RetiredTable, m_Label)(table, release, m_Label, m_Gate), true);
     }
 
     std::atomic<Table*> m_Table;
+    ReaderGate* m_Gate;
     Mutex m_Mutex;
     MemLabelId m_Label;
     Value m_Missing;

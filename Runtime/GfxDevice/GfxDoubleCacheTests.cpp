@@ -92,6 +92,29 @@ TEST(GfxDoubleCacheTests, ClearReleasesValuesOnlyWhenTheOldTableGoes)
     EXPECT_EQ(cache.Find(9).missing, 1);
 }
 
+// A loading thread's reader may stay inside a lookup, or hold a value, for many frames: the old
+// table and the values Clear releases must wait for it, not for a frame count.
+TEST(GfxDoubleCacheTests, AnOpenReadScopeKeepsRetiredTablesOverFrames)
+{
+    Cache<SpreadHasher> cache(kMemDefault, kMissing);
+    for (uint64_t key = 1; key <= 5; ++key)
+        cache.Insert(key, Entry { 0, key });
+    s_Released = 0;
+    {
+        Cache<SpreadHasher>::ReadScope scope(cache);
+        cache.Clear(&CountRelease);
+        for (uint64_t key = 1; key <= 40; ++key) // grows: a second table retires
+            cache.Insert(key, Entry { 0, key });
+        for (int frame = 0; frame < 5; ++frame)
+            EndOfFrameCallback::TriggerAll();
+        EXPECT_EQ(s_Released, 0) << "a reader is still open";
+        EXPECT_EQ(cache.Find(40).value, 40u);
+    }
+    EndOfFrameCallback::TriggerAll();
+    EXPECT_EQ(s_Released, 5) << "the first frame end without a reader frees them";
+    FlushRetiredTables();
+}
+
 // Readers look keys up while the writer inserts and grows the table many times. A key the writer
 // announced must be found with its value; retired tables stay valid until the frame ends.
 TEST(GfxDoubleCacheTests, LookupsWithoutLockSeeEveryPublishedEntry)
