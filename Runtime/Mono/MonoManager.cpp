@@ -3,6 +3,8 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCache.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferFunctionScriptingTraitsCache.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/StackTraceHook.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -133,6 +135,9 @@ void MonoManager::AwakeFromLoad(int mode)
         ScriptingMethodInvoker::Invoke(invocation, nullptr);
     }
     RebuildClassTables();
+    // Command lists built from the previous tables are stale.
+    InitializeBuiltinTransferFunctionTraits();
+    SerializationCache::Clear();
     SetStackTraceHook(&Scripting::ExtractStackTraceForLogMessage);
     m_ScriptingReady = true;
     GlobalCallbacks::Get().Array<>(kScriptsLoadedCallbacks).Invoke();

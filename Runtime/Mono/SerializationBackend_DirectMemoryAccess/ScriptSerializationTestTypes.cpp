@@ -1,0 +1,95 @@
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptSerializationTestTypes.h"
+
+#include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/Image.h"
+#include "Platform/Tarnix/List.h"
+
+namespace SerializationTest
+{
+namespace
+{
+    using namespace Tarnix;
+    constexpr uint32_t kValueFlags = TypeAttributes::Public | TypeAttributes::Sealed | TypeAttributes::SequentialLayout |
+                                     TypeAttributes::Serializable;
+    constexpr uint32_t kSerializable = TypeAttributes::Public | TypeAttributes::Serializable;
+
+    void RegisterCoreValueTypes(Image* core)
+    {
+        ClassBuilder<Vector2>(core, "TrelmEngine", "Vector2", kValueFlags).Field("x", &Vector2::x).Field("y", &Vector2::y);
+        ClassBuilder<Vector2Int>(core, "TrelmEngine", "Vector2Int", kValueFlags).Field("m_X", &Vector2Int::x).Field("m_Y", &Vector2Int::y);
+        ClassBuilder<Vector3>(core, "TrelmEngine", "Vector3", kValueFlags).Field("x", &Vector3::x).Field("y", &Vector3::y).Field("z", &Vector3::z);
+        ClassBuilder<Vector3Int>(core, "TrelmEngine", "Vector3Int", kValueFlags)
+            .Field("m_X", &Vector3Int::x).Field("m_Y", &Vector3Int::y).Field("m_Z", &Vector3Int::z);
+        ClassBuilder<Vector4>(core, "TrelmEngine", "Vector4", kValueFlags)
+            .Field("x", &Vector4::x).Field("y", &Vector4::y).Field("z", &Vector4::z).Field("w", &Vector4::w);
+        ClassBuilder<Quaternion>(core, "TrelmEngine", "Quaternion", kValueFlags)
+            .Field("x", &Quaternion::x).Field("y", &Quaternion::y).Field("z", &Quaternion::z).Field("w", &Quaternion::w);
+        ClassBuilder<Color>(core, "TrelmEngine", "Color", kValueFlags)
+            .Field("r", &Color::r).Field("g", &Color::g).Field("b", &Color::b).Field("a", &Color::a);
+        ClassBuilder<Color32>(core, "TrelmEngine", "Color32", kValueFlags)
+            .Field("r", &Color32::r).Field("g", &Color32::g).Field("b", &Color32::b).Field("a", &Color32::a);
+        ClassBuilder<Rect>(core, "TrelmEngine", "Rect", kValueFlags)
+            .Field("m_XMin", &Rect::x).Field("m_YMin", &Rect::y).Field("m_Width", &Rect::width).Field("m_Height", &Rect::height);
+        ClassBuilder<RectInt>(core, "TrelmEngine", "RectInt", kValueFlags)
+            .Field("m_XMin", &RectInt::x).Field("m_YMin", &RectInt::y).Field("m_Width", &RectInt::width).Field("m_Height", &RectInt::height);
+        ClassBuilder<Bounds>(core, "TrelmEngine", "Bounds", kValueFlags).Field("m_Center", &Bounds::center).Field("m_Extents", &Bounds::extent);
+        ClassBuilder<BoundsInt>(core, "TrelmEngine", "BoundsInt", kValueFlags)
+            .Field("m_Position", &BoundsInt::position).Field("m_Size", &BoundsInt::size);
+        ClassBuilder<LayerMask>(core, "TrelmEngine", "LayerMask", kValueFlags).Field("m_Mask", &LayerMask::mask);
+        ClassBuilder<PropertyName>(core, "TrelmEngine", "PropertyName", kValueFlags).Field("id", &PropertyName::id);
+        // Sixteen and 27 float fields in the real assembly; only their size matters here.
+        ClassBuilder<Matrix4x4>(core, "TrelmEngine", "Matrix4x4", kValueFlags).RuntimeLayout();
+        ClassBuilder<SphericalHarmonicsL2>(core, "TrelmEngine.Rendering", "SphericalHarmonicsL2", kValueFlags).RuntimeLayout();
+
+        ClassBuilder<SerializeField>(core, "TrelmEngine", "SerializeField");
+        ClassBuilder<SerializeReference>(core, "TrelmEngine", "SerializeReference");
+        ClassBuilder<SerializePrivateVariables>(core, "TrelmEngine", "SerializePrivateVariables");
+        ClassBuilder<MonoBehaviour>(core, "TrelmEngine", "MonoBehaviour");
+    }
+
+    void RegisterGameClasses(Image* game)
+    {
+#define SERIALIZATION_TEST_REGISTER_FIELD(Name, Type) .Field("m_" #Name, &AllRows::m_##Name)
+#define SERIALIZATION_TEST_REGISTER_ARRAY(Name, Type) .Field("m_" #Name "s", &AllRows::m_##Name##s)
+        ClassBuilder<AllRows>(game, "Game", "AllRows", kSerializable)
+            SERIALIZATION_TEST_ROWS(SERIALIZATION_TEST_REGISTER_FIELD)
+            SERIALIZATION_TEST_ROWS(SERIALIZATION_TEST_REGISTER_ARRAY)
+            .Field("m_IntList", &AllRows::m_IntList);
+#undef SERIALIZATION_TEST_REGISTER_FIELD
+#undef SERIALIZATION_TEST_REGISTER_ARRAY
+
+        ClassBuilder<Node>(game, "", "Node", kSerializable).Field("m_Value", &Node::m_Value).Field("m_Next", &Node::m_Next);
+        ClassBuilder<Wide>(game, "Game", "Wide");
+        ClassBuilder<Narrow>(game, "Game", "Narrow");
+        ClassBuilder<FieldRules>(game, "Game", "FieldRules", kSerializable)
+            .Field("m_Public", &FieldRules::m_Public)
+            .Field("m_Private", &FieldRules::m_Private, FieldAttributes::Private)
+            .Field("m_PrivateSerialized", &FieldRules::m_PrivateSerialized, FieldAttributes::Private)
+            .MemberAttribute<SerializeField>()
+            .Field("m_InitOnly", &FieldRules::m_InitOnly, FieldAttributes::Public | FieldAttributes::InitOnly)
+            .Field("m_NotSerialized", &FieldRules::m_NotSerialized, FieldAttributes::Public | FieldAttributes::NotSerialized)
+            .Field("m_Delegate", &FieldRules::m_Delegate)
+            .Field("m_Self", &FieldRules::m_Self)
+            .Field("<Dotted>k__BackingField.x", &FieldRules::m_Dotted)
+            .Field("m_Wide", &FieldRules::m_Wide)
+            .Field("m_Narrow", &FieldRules::m_Narrow)
+            .StaticField("s_Static", &s_FieldRulesStatic);
+        ClassBuilder<PrivateByClass>(game, "Game", "PrivateByClass", kSerializable)
+            .Field("m_Hidden", &PrivateByClass::m_Hidden, FieldAttributes::Private)
+            .ClassAttribute<SerializePrivateVariables>();
+        ClassBuilder<Link>(game, "Game", "Link", kSerializable).Field("m_Value", &Link::m_Value).Field("m_Next", &Link::m_Next);
+
+        ClassBuilder<FixedInts>(game, "Game", "<buffer>e__FixedBuffer", kValueFlags).RuntimeLayout().Field("FixedElementField", &FixedInts::FixedElementField);
+        ClassBuilder<BufferHolder>(game, "Game", "BufferHolder", kValueFlags)
+            .Field("buffer", &BufferHolder::buffer)
+            .MemberAttribute<FixedBufferAttribute>();
+        ClassBuilder<WithBuffer>(game, "Game", "WithBuffer", kSerializable).Field("m_Holder", &WithBuffer::m_Holder);
+    }
+}
+
+void RegisterSerializationTestClasses()
+{
+    RegisterCoreValueTypes(Image::Find("TrelmEngine.CoreModule.dll"));
+    RegisterGameClasses(Image::Create("Assembly-CSharp.dll"));
+}
+} // namespace SerializationTest

@@ -1,0 +1,133 @@
+#pragma once
+// The script classes of the script-field serialization tests: the core module's value types and
+// serialization attributes, and game classes ("Assembly-CSharp.dll") with a field and an array
+// of every member row, the field rules, a composition chain and a fixed-size buffer.
+
+#include "Platform/Tarnix/Array.h"
+#include "Platform/Tarnix/Corlib.h"
+#include "Platform/Tarnix/Delegate.h"
+#include "Platform/Tarnix/List.h"
+#include "Platform/Tarnix/String.h"
+#include "Runtime/Scripting/ScriptingTestSupport.h"
+
+#include <cstdint>
+
+namespace SerializationTest
+{
+struct Vector2 { float x, y; TARNIX_VALUE_TYPE(Vector2) };
+struct Vector2Int { int32_t x, y; TARNIX_VALUE_TYPE(Vector2Int) };
+struct Vector3 { float x, y, z; TARNIX_VALUE_TYPE(Vector3) };
+struct Vector3Int { int32_t x, y, z; TARNIX_VALUE_TYPE(Vector3Int) };
+struct Vector4 { float x, y, z, w; TARNIX_VALUE_TYPE(Vector4) };
+struct Quaternion { float x, y, z, w; TARNIX_VALUE_TYPE(Quaternion) };
+struct Color { float r, g, b, a; TARNIX_VALUE_TYPE(Color) };
+struct Color32 { uint8_t r, g, b, a; TARNIX_VALUE_TYPE(Color32) };
+struct Rect { float x, y, width, height; TARNIX_VALUE_TYPE(Rect) };
+struct RectInt { int32_t x, y, width, height; TARNIX_VALUE_TYPE(RectInt) };
+struct Bounds { Vector3 center, extent; TARNIX_VALUE_TYPE(Bounds) };
+struct BoundsInt { Vector3Int position, size; TARNIX_VALUE_TYPE(BoundsInt) };
+struct LayerMask { uint32_t mask; TARNIX_VALUE_TYPE(LayerMask) };
+struct PropertyName { int32_t id; TARNIX_VALUE_TYPE(PropertyName) };
+// Column-major, as the engine's matrix.
+struct Matrix4x4 { float m[16]; TARNIX_VALUE_TYPE(Matrix4x4) };
+struct SphericalHarmonicsL2 { float coefficients[27]; TARNIX_VALUE_TYPE(SphericalHarmonicsL2) };
+
+class SerializeField : public Tarnix::Attribute { TARNIX_CLASS(SerializeField, Tarnix::Attribute) };
+class SerializeReference : public Tarnix::Attribute { TARNIX_CLASS(SerializeReference, Tarnix::Attribute) };
+class SerializePrivateVariables : public Tarnix::Attribute { TARNIX_CLASS(SerializePrivateVariables, Tarnix::Attribute) };
+
+class MonoBehaviour : public ScriptingTest::EngineObject { TARNIX_CLASS(MonoBehaviour, ScriptingTest::EngineObject) };
+
+// Every built member row: name, C++ type of a field of it.
+#define SERIALIZATION_TEST_ROWS(X) \
+    X(Int, int32_t) X(Bool, bool) X(Single, float) X(String, Tarnix::String*) X(Vector3, Vector3) X(Vector3Int, Vector3Int) \
+    X(Vector2, Vector2) X(Vector2Int, Vector2Int) X(Quaternion, Quaternion) X(Color, Color) X(Bounds, Bounds) \
+    X(BoundsInt, BoundsInt) X(Byte, uint8_t) X(Int16, int16_t) X(Int64, int64_t) X(Char, char16_t) X(Vector4, Vector4) \
+    X(Rect, Rect) X(RectInt, RectInt) X(Matrix, Matrix4x4) X(Color32, Color32) X(LayerMask, LayerMask) \
+    X(PropertyName, PropertyName) X(SH, SphericalHarmonicsL2) X(SByte, int8_t) X(UInt16, uint16_t) X(UInt32, uint32_t) \
+    X(UInt64, uint64_t) X(Double, double)
+
+#define SERIALIZATION_TEST_FIELD(Name, Type) Type m_##Name;
+#define SERIALIZATION_TEST_ARRAY(Name, Type) Tarnix::ArrayOf<Type>* m_##Name##s;
+class AllRows : public MonoBehaviour
+{
+    TARNIX_CLASS(AllRows, MonoBehaviour)
+public:
+    SERIALIZATION_TEST_ROWS(SERIALIZATION_TEST_FIELD)
+    SERIALIZATION_TEST_ROWS(SERIALIZATION_TEST_ARRAY)
+    Tarnix::List<int32_t>* m_IntList;
+};
+#undef SERIALIZATION_TEST_FIELD
+#undef SERIALIZATION_TEST_ARRAY
+
+// A plain serializable class, for the self-typed rule.
+class Node : public Tarnix::Object
+{
+    TARNIX_CLASS(Node, Tarnix::Object)
+public:
+    int32_t m_Value;
+    Node* m_Next;
+};
+
+enum class Wide : int64_t {};
+TARNIX_ENUM(Wide)
+enum class Narrow : int16_t {};
+TARNIX_ENUM(Narrow)
+
+// One field per rule of ShouldTransferField.
+class FieldRules : public MonoBehaviour
+{
+    TARNIX_CLASS(FieldRules, MonoBehaviour)
+public:
+    int32_t m_Public;
+    int32_t m_Private;
+    int32_t m_PrivateSerialized;
+    int32_t m_InitOnly;
+    int32_t m_NotSerialized;
+    Tarnix::MulticastDelegate* m_Delegate;
+    FieldRules* m_Self;
+    int32_t m_Dotted;
+    Wide m_Wide;
+    Narrow m_Narrow;
+};
+inline int32_t s_FieldRulesStatic;
+
+// Private fields serialized because the class asks for it.
+class PrivateByClass : public MonoBehaviour
+{
+    TARNIX_CLASS(PrivateByClass, MonoBehaviour)
+public:
+    int32_t m_Hidden;
+};
+
+// A composition chain for the depth limit: each link holds the next.
+class Link : public Tarnix::Object
+{
+    TARNIX_CLASS(Link, Tarnix::Object)
+public:
+    int32_t m_Value;
+    Link* m_Next;
+};
+
+// A fixed-size buffer of 8 ints inside a struct.
+struct FixedInts
+{
+    int32_t FixedElementField;
+    int32_t m_Rest[7];
+    TARNIX_VALUE_TYPE(FixedInts)
+};
+struct BufferHolder
+{
+    FixedInts buffer;
+    TARNIX_VALUE_TYPE(BufferHolder)
+};
+class WithBuffer : public MonoBehaviour
+{
+    TARNIX_CLASS(WithBuffer, MonoBehaviour)
+public:
+    BufferHolder m_Holder;
+};
+
+// Registers the classes above (after the engine test images, before the metadata check).
+void RegisterSerializationTestClasses();
+} // namespace SerializationTest

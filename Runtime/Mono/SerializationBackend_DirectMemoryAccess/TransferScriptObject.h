@@ -1,0 +1,31 @@
+#pragma once
+// The transfer of a script instance's fields, one entry point per transfer kind: the class's
+// command list of that kind (from the serialization cache, else built for this call only) runs
+// against the instance. cachedCommands, when given, is the caller's word that keeps the class's
+// record between calls (filled on first use; the caller drops it when the cache is cleared).
+// The thread that transfers the owning object, attached to the script runtime.
+
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommand.h"
+
+class BinaryStreamRead;
+class BinaryStreamWrite;
+class PPtrRemapper;
+class SafeBinaryRead;
+class TypeTreeBuilder;
+struct ClassSerializationCommands;
+
+void TransferScriptObjectStreamWrite(BinaryStreamWrite& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                                     const ClassSerializationCommands** cachedCommands = nullptr);
+void TransferScriptObjectStreamRead(BinaryStreamRead& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                                    const ClassSerializationCommands** cachedCommands = nullptr);
+void TransferScriptObjectRemap(PPtrRemapper& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                               const ClassSerializationCommands** cachedCommands = nullptr);
+// instance may be null: the nodes then describe the class without an object.
+void TransferScriptObjectTypeTree(TypeTreeBuilder& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                                  const ClassSerializationCommands** cachedCommands = nullptr);
+void TransferScriptObjectSafeRead(SafeBinaryRead& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                                  const ClassSerializationCommands** cachedCommands = nullptr);
+
+// Runs the cursor's commands against target with the transfer object; a command may take the
+// commands after it (nested values) by advancing the cursor.
+void RunSerializationCommands(SerializationCommandCursor& cursor, void* transfer, const TransferTarget& target);
