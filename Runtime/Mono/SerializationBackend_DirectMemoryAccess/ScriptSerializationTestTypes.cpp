@@ -77,7 +77,7 @@ namespace
         ClassBuilder<PrivateByClass>(game, "Game", "PrivateByClass", kSerializable)
             .Field("m_Hidden", &PrivateByClass::m_Hidden, FieldAttributes::Private)
             .ClassAttribute<SerializePrivateVariables>();
-        ClassBuilder<Link>(game, "Game", "Link", kSerializable).Field("m_Value", &Link::m_Value).Field("m_Next", &Link::m_Next);
+        ClassBuilder<Link>(game, "Game", "Link", kSerializable).Field("m_Value", &Link::m_Value).Field("m_Other", &Link::m_Other);
 
         ClassBuilder<FixedInts>(game, "Game", "<buffer>e__FixedBuffer", kValueFlags).RuntimeLayout().Field("FixedElementField", &FixedInts::FixedElementField);
         ClassBuilder<BufferHolder>(game, "Game", "BufferHolder", kValueFlags)

@@ -100,13 +100,13 @@ public:
     int32_t m_Hidden;
 };
 
-// A composition chain for the depth limit: each link holds the next.
+// A composition chain for the depth limit: each link holds another object.
 class Link : public Tarnix::Object
 {
     TARNIX_CLASS(Link, Tarnix::Object)
 public:
     int32_t m_Value;
-    Link* m_Next;
+    Node* m_Other;
 };
 
 // A fixed-size buffer of 8 ints inside a struct.
