@@ -20,9 +20,11 @@
 #include <cstring>
 #include <string>
 
+namespace SerializationTest
+{
+
 namespace
 {
-    using namespace SerializationTest;
 
     struct StoredScript
     {
@@ -175,9 +177,15 @@ namespace
     void ExpectSameRows(AllRows& a, AllRows& b)
     {
 #define SERIALIZATION_TEST_COMPARE_FIELD(Name, Type) \
-    if constexpr (!std::is_pointer_v<Type>) EXPECT_EQ(0, memcmp(&a.m_##Name, &b.m_##Name, sizeof(Type))) << "m_" #Name;
+    if constexpr (!std::is_pointer_v<Type>) \
+    { \
+        EXPECT_EQ(0, memcmp(&a.m_##Name, &b.m_##Name, sizeof(Type))) << "m_" #Name; \
+    }
 #define SERIALIZATION_TEST_COMPARE_ARRAY(Name, Type) \
-    if constexpr (!std::is_pointer_v<Type>) EXPECT_TRUE(SameArray(a.m_##Name##s, b.m_##Name##s)) << "m_" #Name "s";
+    if constexpr (!std::is_pointer_v<Type>) \
+    { \
+        EXPECT_TRUE(SameArray(a.m_##Name##s, b.m_##Name##s)) << "m_" #Name "s"; \
+    }
         SERIALIZATION_TEST_ROWS(SERIALIZATION_TEST_COMPARE_FIELD)
         SERIALIZATION_TEST_ROWS(SERIALIZATION_TEST_COMPARE_ARRAY)
 #undef SERIALIZATION_TEST_COMPARE_FIELD
@@ -534,3 +542,4 @@ TEST(ScriptFieldTransfersTests, CorruptCountsAreRefused)
     EXPECT_FALSE(CheckedReadScript(target, stored));
     EXPECT_EQ(kept, target->m_Ints);
 }
+} // namespace SerializationTest

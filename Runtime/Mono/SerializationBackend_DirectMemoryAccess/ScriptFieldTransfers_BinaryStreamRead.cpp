@@ -11,9 +11,10 @@
 #include <cstring>
 #include <vector>
 
+namespace ScriptFieldValues
+{
 namespace
 {
-    using namespace ScriptFieldValues;
 
     struct BinaryReadComponents
     {
@@ -137,9 +138,11 @@ namespace
         RunManagedArrayAdapter(command, target, true);
     }
 }
+} // namespace ScriptFieldValues
 
 void FillBinaryReadTransferFunctionTraits(TransferScriptingTraits& traits)
 {
+    using namespace ScriptFieldValues;
     RowFunctionSet functions[kRowFunctionCount];
     MakeRowFunctions<BinaryReadRow>(functions);
     AppendScriptFieldRows(traits, functions);

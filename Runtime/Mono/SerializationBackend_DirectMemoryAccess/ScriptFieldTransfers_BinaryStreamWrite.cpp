@@ -7,9 +7,10 @@
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Serialize/TransferFunctions/BinaryStreamWrite.h"
 
+namespace ScriptFieldValues
+{
 namespace
 {
-    using namespace ScriptFieldValues;
 
     struct BinaryWriteComponents
     {
@@ -104,9 +105,11 @@ namespace
         RunManagedArrayAdapter(command, target, false);
     }
 }
+} // namespace ScriptFieldValues
 
 void FillBinaryWriteTransferFunctionTraits(TransferScriptingTraits& traits)
 {
+    using namespace ScriptFieldValues;
     RowFunctionSet functions[kRowFunctionCount];
     MakeRowFunctions<BinaryWriteRow>(functions);
     AppendScriptFieldRows(traits, functions);

@@ -2,9 +2,10 @@
 // references, so they visit nothing (the references-only lists never call them).
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldValues.h"
 
+namespace ScriptFieldValues
+{
 namespace
 {
-    using namespace ScriptFieldValues;
 
     template<class T>
     struct RemapRow
@@ -14,9 +15,11 @@ namespace
         static void FixedBuffer(const SerializationCommand&, TransferTarget&) {}
     };
 }
+} // namespace ScriptFieldValues
 
 void FillRemapTransferFunctionTraits(TransferScriptingTraits& traits)
 {
+    using namespace ScriptFieldValues;
     RowFunctionSet functions[kRowFunctionCount];
     MakeRowFunctions<RemapRow>(functions);
     AppendScriptFieldRows(traits, functions);

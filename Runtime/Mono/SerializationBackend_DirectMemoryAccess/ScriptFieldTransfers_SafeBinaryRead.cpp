@@ -13,9 +13,10 @@
 #include <cstring>
 #include <vector>
 
+namespace ScriptFieldValues
+{
 namespace
 {
-    using namespace ScriptFieldValues;
 
     template<class T>
     void SafeReadValue(SafeBinaryRead& reader, T& value, const char* name);
@@ -145,9 +146,11 @@ namespace
         RunManagedArrayAdapter(command, target, true);
     }
 }
+} // namespace ScriptFieldValues
 
 void FillSafeBinaryReadTransferFunctionTraits(TransferScriptingTraits& traits)
 {
+    using namespace ScriptFieldValues;
     RowFunctionSet functions[kRowFunctionCount];
     MakeRowFunctions<SafeReadRow>(functions);
     AppendScriptFieldRows(traits, functions);

@@ -6,9 +6,10 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ManagedArrayAccessor.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 
+namespace ScriptFieldValues
+{
 namespace
 {
-    using namespace ScriptFieldValues;
 
     struct TypeTreeComponents
     {
@@ -113,9 +114,11 @@ namespace
         RunManagedArrayAdapter(command, target, false);
     }
 }
+} // namespace ScriptFieldValues
 
 void FillTypeTreeTransferFunctionTraits(TransferScriptingTraits& traits)
 {
+    using namespace ScriptFieldValues;
     RowFunctionSet functions[kRowFunctionCount];
     MakeRowFunctions<TypeTreeRow>(functions);
     AppendScriptFieldRows(traits, functions);

@@ -3,12 +3,23 @@
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/List.h"
+#include "Platform/Tarnix/Runtime.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Utilities/TestLogCapture.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace SerializationTest
 {
 namespace
 {
-    using namespace Tarnix;
+    using Tarnix::ClassBuilder;
+    using Tarnix::FixedBufferAttribute;
+    using Tarnix::Image;
+    namespace FieldAttributes = Tarnix::FieldAttributes;
+    namespace TypeAttributes = Tarnix::TypeAttributes;
     constexpr uint32_t kValueFlags = TypeAttributes::Public | TypeAttributes::Sealed | TypeAttributes::SequentialLayout |
                                      TypeAttributes::Serializable;
     constexpr uint32_t kSerializable = TypeAttributes::Public | TypeAttributes::Serializable;
@@ -91,5 +102,36 @@ void RegisterSerializationTestClasses()
 {
     RegisterCoreValueTypes(Image::Find("TrelmEngine.CoreModule.dll"));
     RegisterGameClasses(Image::Create("Assembly-CSharp.dll"));
+}
+
+MonoManager* StartSerializationTestScripting()
+{
+    ScriptingTest::RegisterScriptingTestInternalCalls();
+    if (!Tarnix::Initialize())
+        std::abort();
+    ScriptingTest::RegisterScriptingEngineTestImages();
+    RegisterSerializationTestClasses();
+    if (!Tarnix::VerifyMetadata())
+    {
+        std::fprintf(stderr, "the serialization test images failed the metadata check\n");
+        std::abort();
+    }
+    TestLogCapture log; // the test core module lacks most of the engine's classes
+    ScriptingTest::CompleteTestCoreModule();
+    MonoManager* manager = TRELM_NEW(MonoManager, kMemScriptManager)(kMemScriptManager);
+    dynamic_array<core::string> names(kMemTempAlloc);
+    dynamic_array<int32_t> kinds(kMemTempAlloc);
+    names.push_back(core::string("TrelmEngine.CoreModule.dll"));
+    names.push_back(core::string("Assembly-CSharp.dll"));
+    kinds.push_back(2);
+    kinds.push_back(0);
+    manager->SetAssemblies(names, kinds);
+    manager->AwakeFromLoad(0);
+    if (!manager->IsScriptingReady())
+    {
+        std::fprintf(stderr, "scripting did not start\n");
+        std::abort();
+    }
+    return manager;
 }
 } // namespace SerializationTest

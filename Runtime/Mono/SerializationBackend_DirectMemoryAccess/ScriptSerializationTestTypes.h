@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+class MonoManager;
+
 namespace SerializationTest
 {
 struct Vector2 { float x, y; TARNIX_VALUE_TYPE(Vector2) };
@@ -130,4 +132,8 @@ public:
 
 // Registers the classes above (after the engine test images, before the metadata check).
 void RegisterSerializationTestClasses();
+// Starts the script runtime with the engine test images and the classes above, then a script
+// manager that has loaded them (which builds the core classes and the transfer tables); aborts
+// when any step fails. Inside the started object model, main thread.
+MonoManager* StartSerializationTestScripting();
 } // namespace SerializationTest

@@ -13,9 +13,11 @@
 #include <thread>
 #include <vector>
 
+namespace SerializationTest
+{
+
 namespace
 {
-    using namespace SerializationTest;
     using Clock = std::chrono::steady_clock;
 
     // Waits for flag, failing the test instead of hanging.
@@ -115,3 +117,4 @@ TEST(SerializationCacheTests, ALoaderKeepsWhatItReadsOverFrames)
     EXPECT_EQ(59u, commandCount);
     FlushFrames();
 }
+} // namespace SerializationTest

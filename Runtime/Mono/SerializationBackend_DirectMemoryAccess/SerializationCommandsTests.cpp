@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
+namespace SerializationTest
+{
+
 namespace
 {
-    using namespace SerializationTest;
 
     ScriptingFieldPtr FieldNamed(ScriptingClassPtr klass, const char* name)
     {
@@ -210,3 +212,4 @@ TEST(SerializationCommandsTests, AFixedBufferInsideANestedValueIsOneFlaggedComma
     EmitSerializationCommandsForField(context, top, topList, nullptr);
     EXPECT_TRUE(topList.commands.empty());
 }
+} // namespace SerializationTest
