@@ -16,6 +16,7 @@
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
 #include "Runtime/VirtualFileSystem/FileSystemTestSupport.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include "Tools/DataBuilder/ArchiveBlockEncoder.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -334,4 +335,81 @@ TEST_F(ArchiveWriterTests, CorruptArchivesAreRefusedAndCorruptBlocksFailTheirRea
     EXPECT_FALSE(file.ReadAt(0, whole.size(), whole.data(), &read)) << "a whole-block read decodes into the caller's buffer";
     ASSERT_TRUE(file.ReadAt(5000, sizeof(piece), piece, &read)) << "the other blocks are fine";
     EXPECT_EQ(files[0].contents.substr(5000, sizeof(piece)), std::string(piece, size_t(read)));
+}
+
+// "TrelmWeb" before version 6: one LZMA stream with an 8-byte length field after its property
+// bytes, and a node table at the start of the decoded data that the reader learns while reading,
+// also when the first read holds only part of it.
+TEST_F(ArchiveWriterTests, AnOlderWebStreamDecodesPastItsLengthFieldAndYieldsItsNodeTable)
+{
+    const std::string contents = MakeContents(3000, 6);
+    std::string table;
+    auto big = [](std::string& out, uint32_t value) {
+        for (int i = 3; i >= 0; --i)
+            out += char(uint8_t(value >> (8 * i)));
+    };
+    big(table, 1);
+    table += "level0";
+    table += '\0';
+    const uint32_t tableSize = 4 + 7 + 8;
+    big(table, tableSize);
+    big(table, uint32_t(contents.size()));
+    const std::string data = table + contents;
+    dynamic_array<uint8_t> encoded(kMemTempAlloc);
+    ASSERT_TRUE(EncodeArchiveBlock(ArchiveWriter::kLzma, reinterpret_cast<const uint8_t*>(data.data()), data.size(), encoded));
+    std::string stream(encoded.begin(), encoded.begin() + 5);
+    stream += std::string(8, '\xEE');
+    stream.append(encoded.begin() + 5, encoded.end());
+
+    std::string header("TrelmWeb", 9);
+    big(header, 3);
+    header += std::string("5.x.x\0" "2019.1.12f1\0", 18);
+    big(header, 0);
+    const uint32_t headerSize = uint32_t(header.size()) + 4 + 4 + 4 + 8 + 4 + 4;
+    for (uint32_t value : { headerSize, 1u, 1u, uint32_t(stream.size()), uint32_t(data.size()), uint32_t(headerSize + stream.size()), 0u })
+        big(header, value);
+    ASSERT_EQ(headerSize, header.size());
+    m_Scratch.Write("Data/web.trelm3d", header + stream);
+
+    ArchiveStorageReader* reader = TRELM_NEW(ArchiveStorageReader, kMemFile)(kMemFile);
+    ASSERT_EQ(ArchiveStorageReader::kInitSucceeded, reader->Initialize(FileSystemEntry((m_Data + "/web.trelm3d").c_str()), 0, true));
+    EXPECT_TRUE(reader->GetNodes().empty());
+    std::string read(data.size(), 0);
+    uint64_t count = 0;
+    ASSERT_TRUE(reader->ReadAt(0, 10, read.data(), &count));
+    EXPECT_EQ(10u, count);
+    EXPECT_TRUE(reader->GetNodes().empty()) << "only part of the table so far";
+    ASSERT_TRUE(reader->ReadAt(10, data.size() - 10, read.data() + 10, &count));
+    EXPECT_EQ(data.size() - 10, count);
+    EXPECT_TRUE(read == data);
+    ASSERT_EQ(1u, reader->GetNodes().size());
+    EXPECT_EQ("level0", reader->GetNodes()[0].path);
+    EXPECT_EQ(tableSize, reader->GetNodes()[0].offset);
+    EXPECT_EQ(4u, reader->GetNodes()[0].flags);
+    reader->CloseArchiveFile();
+    SharedObject::Release(reader);
+}
+
+// A streamed flag on an LZ4 block, which has no window-by-window decoder, decodes it whole.
+TEST_F(ArchiveWriterTests, AStreamedLz4BlockDecodesWhole)
+{
+    ArchiveWriter::Settings settings;
+    settings.blockCompression = ArchiveWriter::kLz4;
+    settings.blocksInfoCompression = ArchiveWriter::kStored;
+    settings.blockSize = 4096;
+    const std::vector<PackedFile> files = MakeFiles();
+    Pack(settings, files);
+    std::string bytes = m_Scratch.Read("Data/data.trelm3d");
+    // The stored tables follow the header: 16 bytes, the block count, then each record's flags
+    // at its bytes 8 and 9.
+    const size_t header = 8 + 4 + 6 + 12 + 20;
+    for (size_t block = 0; block < 15; ++block)
+        bytes[header + 16 + 4 + 10 * block + 9] |= 0x40;
+    m_Scratch.Write("Data/streamed.trelm3d", bytes);
+    ArchiveFileSystem archives(kMemFile, m_Data.c_str());
+    ASSERT_TRUE(archives.MountArchive((m_Data + "/streamed.trelm3d").c_str(), nullptr));
+    ASSERT_TRUE(GetFileSystem()->MountHandler(&archives));
+    for (const PackedFile& file : files)
+        ExpectReadsBack(m_Data + "/" + file.path, file.contents, "streamed LZ4");
+    EXPECT_TRUE(GetFileSystem()->UnmountHandler(&archives));
 }

@@ -121,9 +121,10 @@ ArchiveBlockCacheEntry* ArchiveStorageReader::AcquireCacheEntry(uint32_t block)
 
 void ArchiveStorageReader::ReleaseCacheEntry(ArchiveBlockCacheEntry& entry)
 {
-    const bool streamed = entry.block != ArchiveBlockCacheEntry::kNoBlock && IsStreamed(m_Blocks[entry.block]);
+    // Decided before the reader goes: from then on another thread may reset the entry.
+    const bool exclusive = entry.block == ArchiveBlockCacheEntry::kNoBlock || IsStreamed(m_Blocks[entry.block]);
     entry.readers.fetch_sub(1);
-    if (streamed || entry.block == ArchiveBlockCacheEntry::kNoBlock)
+    if (exclusive)
         entry.busy.store(0);
 }
 

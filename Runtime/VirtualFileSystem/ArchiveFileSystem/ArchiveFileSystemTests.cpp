@@ -50,6 +50,8 @@ namespace
         std::string signature = "TrelmFS";
         uint32_t version = 6;
         std::vector<std::string> blocks;
+        // Per block; stored when missing.
+        std::vector<uint16_t> blockFlags;
         std::vector<TestNode> nodes;
         uint32_t flags = 0x40;
         // Applied to the header fields before they are written.
@@ -62,10 +64,10 @@ namespace
             Bytes info;
             info.Raw(std::string(16, '\x5A')).U32(blocks.size());
             std::string data;
-            for (const std::string& block : blocks)
+            for (size_t i = 0; i < blocks.size(); ++i)
             {
-                info.U32(block.size()).U32(block.size()).U16(0);
-                data += block;
+                info.U32(blocks[i].size()).U32(blocks[i].size()).U16(i < blockFlags.size() ? blockFlags[i] : 0);
+                data += blocks[i];
             }
             info.U32(nodes.size());
             for (const TestNode& node : nodes)
@@ -304,6 +306,29 @@ TEST_F(ArchiveFileSystemTests, HeaderVariantsOfTheCurrentFormat)
         ASSERT_TRUE(archives.MountArchive(Write("variant.trelm3d", archive.Build()).c_str(), nullptr)) << test.name;
         EXPECT_EQ("0123456789ab", Read(archives, "dir/one")) << test.name;
         EXPECT_EQ("cdef", Read(archives, "two")) << test.name;
+    }
+}
+
+// The stored bytes of a compressed block as long as its data are the data: read as they are.
+TEST_F(ArchiveFileSystemTests, ACompressedBlockNoSmallerThanItsDataIsReadRaw)
+{
+    for (uint16_t flags : { uint16_t(2), uint16_t(1), uint16_t(0x41) })
+    {
+        CurrentArchive archive = MakeSmallArchive();
+        archive.blockFlags = { 0, flags };
+        ArchiveFileSystem archives(kMemFile, m_Data.c_str());
+        const std::string path = Write("raw" + std::to_string(flags) + ".trelm3d", archive.Build());
+        ASSERT_TRUE(archives.MountArchive(path.c_str(), nullptr));
+        EXPECT_EQ("0123456789ab", Read(archives, "dir/one")) << flags;
+        EXPECT_EQ("cdef", Read(archives, "two")) << flags;
+        EXPECT_EQ("def", Read(archives, "two", 1, 3)) << flags << ": part of the block";
+        core::string physical;
+        uint64_t offset = 0;
+        uint64_t size = 0;
+        FileSystemEntry two = Entry(archives, "two");
+        EXPECT_FALSE(archives.GetPhysicalLocation(two, physical, offset, size)) << "not a stored block";
+        FileSystemEntry one = Entry(archives, "dir/one");
+        EXPECT_FALSE(archives.GetPhysicalLocation(one, physical, offset, size)) << "its end lies in one";
     }
 }
 

@@ -98,6 +98,12 @@ uint32_t ArchiveStorageReader::FindBlock(uint64_t offset) const
     return uint32_t(position - m_UncompressedStarts.begin() - 1);
 }
 
+bool ArchiveStorageReader::IsReadRaw(const ArchiveBlock& block) const
+{
+    // Stored bytes as long as the data are the data, whatever kind the block names.
+    return (block.flags & kArchiveBlockCompressionMask) == kCompressionNone || block.storedSize == block.uncompressedSize;
+}
+
 bool ArchiveStorageReader::IsStreamed(const ArchiveBlock& block) const
 {
     // Only stored and LZMA data decode piece by piece; other streamed blocks decode whole.
@@ -169,7 +175,7 @@ bool ArchiveStorageReader::ReadWholeBlock(uint32_t block, uint8_t* destination, 
 {
     const ArchiveBlock& record = m_Blocks[block];
     bytesRead = 0;
-    if ((record.flags & kArchiveBlockCompressionMask) == kCompressionNone)
+    if (IsReadRaw(record))
     {
         uint64_t got = 0;
         if (!ReadStoredBytes(m_StoredStarts[block], record.uncompressedSize, destination, got))
@@ -197,7 +203,7 @@ bool ArchiveStorageReader::ReadFromBlock(uint32_t block, uint32_t inBlockOffset,
 {
     const ArchiveBlock& record = m_Blocks[block];
     bytesRead = 0;
-    if ((record.flags & kArchiveBlockCompressionMask) == kCompressionNone)
+    if (IsReadRaw(record))
     {
         uint64_t got = 0;
         if (!ReadStoredBytes(m_StoredStarts[block] + inBlockOffset, length, destination, got))

@@ -100,6 +100,7 @@ private:
     bool ReadWholeBlock(uint32_t block, uint8_t* destination, uint32_t& bytesRead);
     bool ReadFromBlock(uint32_t block, uint32_t inBlockOffset, uint32_t length, uint8_t* destination, uint32_t& bytesRead);
     uint32_t FindBlock(uint64_t offset) const;
+    bool IsReadRaw(const ArchiveBlock& block) const;
     bool IsStreamed(const ArchiveBlock& block) const;
 
     // ArchiveBlockCache.cpp
