@@ -7,6 +7,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptTestTypes.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+#include "Platform/Tarnix/List.h"
 #include "Runtime/Utilities/TestLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +154,8 @@ TEST_F(MonoScriptCacheTests, UnusableClassesGetTheirScriptTypeAndNoMethods)
         { nullptr, kScriptTypeClassNotFound, "The referenced script (%s) on this Behaviour is missing!" },
         { AbstractBehaviour::StaticClass(), kScriptTypeClassIsAbstract, "The class named '%s' is abstract. The script class can't be abstract!" },
         { NotAScript::StaticClass(), kScriptTypeNotInherited, "The class named '%s' is not derived from MonoBehaviour or ScriptableObject!" },
+        { Tarnix::List<int32_t>::StaticClass(), kScriptTypeClassIsGeneric,
+          "The class named '%s' is generic. Generic MonoBehaviours are not supported!" },
         { Settings::StaticClass(), kScriptTypeScriptableObjectDerived, nullptr },
         { PlainStart::StaticClass(), kScriptTypeMonoBehaviourDerived, nullptr },
     };
@@ -171,7 +174,6 @@ TEST_F(MonoScriptCacheTests, UnusableClassesGetTheirScriptTypeAndNoMethods)
             EXPECT_EQ(nullptr, GetScriptTypeErrorFormat(test.scriptType));
         record->Release();
     }
-    EXPECT_STREQ("The class named '%s' is generic. Generic MonoBehaviours are not supported!", GetScriptTypeErrorFormat(-6));
     EXPECT_STREQ("The class named '%s' is an interface. The script can't be an interface!", GetScriptTypeErrorFormat(-5));
     EXPECT_STREQ("The class named '%s' does not exist!", GetScriptTypeErrorFormat(-3));
     EXPECT_STREQ("The class named '%s' is not yet initialized!", GetScriptTypeErrorFormat(-1));
@@ -195,6 +197,22 @@ TEST_F(MonoScriptCacheTests, TwoScriptsOfOneClassShareOneRecordThatGoesWithTheLa
     EXPECT_EQ(nullptr, manager->FindScriptCache(~uint64_t(uintptr_t(MonoTest::PlainStart::StaticClass()))));
     Object::DestroyObject(first);
     Object::DestroyObject(second);
+}
+
+TEST_F(MonoScriptCacheTests, RetainEntersABuiltRecordInTheMapOnce)
+{
+    MonoScriptCache* record = BuildMonoScriptCache(MonoTest::InheritsUpdate::StaticClass(), nullptr, 0);
+    EXPECT_EQ(nullptr, manager->FindScriptCache(record->classKey));
+    record->Retain();
+    EXPECT_EQ(record, manager->FindScriptCache(record->classKey));
+    MonoScriptCache* second = BuildMonoScriptCache(MonoTest::InheritsUpdate::StaticClass(), nullptr, 0);
+    second->Retain();
+    EXPECT_EQ(record, manager->FindScriptCache(record->classKey)) << "the first entered stays";
+    second->Release();
+    second->Release();
+    const uint64_t key = record->classKey;
+    record->Release(); // the holder's; the map's goes with it
+    EXPECT_EQ(nullptr, manager->FindScriptCache(key));
 }
 
 TEST_F(MonoScriptCacheTests, AFoundRecordTakesANonZeroExecutionOrder)

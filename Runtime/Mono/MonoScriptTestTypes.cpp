@@ -67,6 +67,11 @@ void PlainStart::Ping()
     ++s_Pings;
 }
 
+void PlainStart::DestroyHost()
+{
+    ::Object::DestroyObject(Scripting::GetNativePtrFromScriptWrapper(this));
+}
+
 void PlainStart::Fail()
 {
     Tarnix::RaiseNew(Tarnix::InvalidOperationException::StaticClass(), "ping failed");
@@ -91,7 +96,8 @@ void RegisterMonoTestClasses()
         .Method("Awake", &PlainStart::Awake)
         .Method("Ping", &PlainStart::Ping)
         .Method("Fail", &PlainStart::Fail)
-        .Method("NeedsArgument", &PlainStart::NeedsArgument);
+        .Method("NeedsArgument", &PlainStart::NeedsArgument)
+        .Method("DestroyHost", &PlainStart::DestroyHost);
     ClassBuilder<CoroutineStart>(game, "Game", "CoroutineStart").Method("Start", &CoroutineStart::Start);
     ClassBuilder<CoroutineUpdate>(game, "Game", "CoroutineUpdate").Method("Update", &CoroutineUpdate::Update);
     ClassBuilder<UpdateWithInt>(game, "Game", "UpdateWithInt").Method("Update", &UpdateWithInt::Update);

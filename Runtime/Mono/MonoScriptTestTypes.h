@@ -29,7 +29,7 @@ class ScriptableObjectScript : public ScriptingTest::EngineObject
     TARNIX_CLASS(ScriptableObjectScript, ScriptingTest::EngineObject)
 };
 
-// Counts constructor runs and calls; Fail throws; NeedsArgument takes one.
+// Counts constructor runs and calls; Fail throws; NeedsArgument takes one argument.
 class PlainStart : public MonoBehaviourScript
 {
     TARNIX_CLASS(PlainStart, MonoBehaviourScript)
@@ -40,6 +40,8 @@ public:
     void Ping();
     void Fail();
     void NeedsArgument(int32_t value) { (void)value; }
+    // Destroys the engine object it is bound to.
+    void DestroyHost();
     static int s_Constructed;
     static int s_Pings;
 };

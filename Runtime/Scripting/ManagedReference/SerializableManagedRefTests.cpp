@@ -229,6 +229,15 @@ TEST_F(SerializableManagedRefTests, MethodsAreCalledOnTheInstance)
     Object::DestroyObject(host);
 }
 
+TEST_F(SerializableManagedRefTests, AMethodThatDestroysTheHostStillAnswers)
+{
+    ScriptHost* host = MakeHost();
+    const int32_t hostID = host->GetInstanceID();
+    host->GetManagedReference().SetScriptClass(*host, MonoTest::PlainStart::StaticClass(), nullptr);
+    EXPECT_TRUE(host->GetManagedReference().CallMethodByName(*host, "DestroyHost"));
+    EXPECT_EQ(nullptr, Object::IDToPointer(hostID));
+}
+
 TEST_F(SerializableManagedRefTests, TheScriptPhaseWritesAndReadsTheReferenceAndRebuilds)
 {
     MonoScript* script = ScriptFor(MonoTest::PlainStart::StaticClass());
