@@ -369,8 +369,10 @@ void MonoScriptCache::Release()
         FreeRecord(this);
         return;
     }
-    // The map's reference goes when no other holder is left (which releases again).
-    if (ScriptingManager* manager = GetMonoManagerPtr())
+    // The map's reference goes when no other holder is left (which releases again). A record
+    // that never entered the map leaves the one entered under its key alone.
+    ScriptingManager* manager = GetMonoManagerPtr();
+    if (manager != nullptr && manager->FindScriptCache(classKey) == this)
         manager->ReleaseScriptCache(classKey);
 }
 
