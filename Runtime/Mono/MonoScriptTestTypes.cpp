@@ -27,6 +27,7 @@ void ScriptHost::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     m_Ref.TransferScript(*this, transfer);
+    m_Ref.TransferInstanceFields(*this, transfer);
 }
 TRELM_IMPLEMENT_SERIALIZE(ScriptHost)
 
@@ -113,6 +114,7 @@ void RegisterMonoTestClasses()
     ClassBuilder<Settings>(game, "Game", "Settings");
     ClassBuilder<ThrowingBehaviour>(game, "Game", "ThrowingBehaviour").Constructor<&ThrowingBehaviour::Ctor>();
     ClassBuilder<GlobalBehaviour>(game, "", "GlobalBehaviour");
+    ClassBuilder<Counter>(game, "Game", "Counter").Field("count", &Counter::m_Count).Field("label", &Counter::m_Label);
     ClassBuilder<HostDestroyingBehaviour>(game, "Game", "HostDestroyingBehaviour").Constructor<&HostDestroyingBehaviour::Ctor>();
     ClassBuilder<BecameVisibleWithInt>(game, "Game", "BecameVisibleWithInt").Method("OnBecameVisible", &BecameVisibleWithInt::OnBecameVisible);
     ClassBuilder<PauseWithBool>(game, "Game", "PauseWithBool").Method("OnApplicationPause", &PauseWithBool::OnApplicationPause);

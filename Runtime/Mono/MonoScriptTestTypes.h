@@ -9,6 +9,7 @@
 #include "Runtime/Scripting/ManagedReference/IManagedObjectHost.h"
 #include "Runtime/Scripting/ManagedReference/ObjectStoredSerializableManagedRef.h"
 #include "Platform/Tarnix/Corlib.h"
+#include "Platform/Tarnix/String.h"
 #include "Runtime/Scripting/ScriptingTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +138,15 @@ public:
     void Ctor();
 };
 
+// Two serialized fields.
+class Counter : public MonoBehaviourScript
+{
+    TARNIX_CLASS(Counter, MonoBehaviourScript)
+public:
+    int32_t m_Count;
+    Tarnix::String* m_Label;
+};
+
 // In the global namespace.
 class GlobalBehaviour : public MonoBehaviourScript
 {
@@ -210,7 +220,7 @@ public:
 } // namespace MonoTest
 
 // An engine object whose behaviour is a script: it makes its own script instance, held by its
-// managed reference; "m_Script" is its only field.
+// managed reference; "m_Script" is its only field, then the instance's fields.
 class ScriptHost : public Object, public IManagedObjectHost
 {
     TRELM_DECLARE_OBJECT_CLASS(ScriptHost, Object)

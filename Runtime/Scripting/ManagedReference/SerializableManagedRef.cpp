@@ -5,6 +5,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferScriptObject.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -17,6 +18,29 @@
 
 namespace
 {
+    void TransferScriptObjectOfKind(BinaryStreamWrite& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass)
+    {
+        TransferScriptObjectStreamWrite(transfer, instance, klass);
+    }
+    void TransferScriptObjectOfKind(BinaryStreamRead& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass)
+    {
+        TransferScriptObjectStreamRead(transfer, instance, klass);
+    }
+    void TransferScriptObjectOfKind(PPtrRemapper& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass)
+    {
+        TransferScriptObjectRemap(transfer, instance, klass);
+    }
+    void TransferScriptObjectOfKind(TypeTreeBuilder& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass)
+    {
+        TransferScriptObjectTypeTree(transfer, instance, klass);
+    }
+    void TransferScriptObjectOfKind(SafeBinaryRead& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass)
+    {
+        if (klass != nullptr)
+            transfer.SetCurrentTypeName(Scripting::GetClassName(klass));
+        TransferScriptObjectSafeRead(transfer, instance, klass);
+    }
+
     const char* const kManagedRefLogFile = "Runtime/Scripting/ManagedReference/SerializableManagedRef";
 
     // Errors carry no instance ID.
@@ -291,6 +315,19 @@ void SerializableManagedRef::TransferScript(Object& host, TransferFunction& tran
             SetScript(host, script.GetInstanceID(), nullptr);
     }
 }
+template<class TransferFunction>
+void SerializableManagedRef::TransferInstanceFields(Object& host, TransferFunction& transfer)
+{
+    if (HasNoInstance(host))
+        return;
+    TransferScriptObjectOfKind(transfer, GetInstance(host), GetClass());
+}
+
+template void SerializableManagedRef::TransferInstanceFields<BinaryStreamWrite>(Object&, BinaryStreamWrite&);
+template void SerializableManagedRef::TransferInstanceFields<BinaryStreamRead>(Object&, BinaryStreamRead&);
+template void SerializableManagedRef::TransferInstanceFields<PPtrRemapper>(Object&, PPtrRemapper&);
+template void SerializableManagedRef::TransferInstanceFields<TypeTreeBuilder>(Object&, TypeTreeBuilder&);
+template void SerializableManagedRef::TransferInstanceFields<SafeBinaryRead>(Object&, SafeBinaryRead&);
 template void SerializableManagedRef::TransferScript<BinaryStreamWrite>(Object&, BinaryStreamWrite&);
 template void SerializableManagedRef::TransferScript<BinaryStreamRead>(Object&, BinaryStreamRead&);
 template void SerializableManagedRef::TransferScript<PPtrRemapper>(Object&, PPtrRemapper&);

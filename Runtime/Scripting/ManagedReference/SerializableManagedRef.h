@@ -96,6 +96,10 @@ public:
     // host calls it where its class keeps "m_Script".
     template<class TransferFunction>
     void TransferScript(Object& host, TransferFunction& transfer);
+    // The instance's serialized fields, by its class's commands; nothing without an instance.
+    // The host calls it after its own fields.
+    template<class TransferFunction>
+    void TransferInstanceFields(Object& host, TransferFunction& transfer);
 
 protected:
     int32_t m_Script = 0;

@@ -8,7 +8,13 @@
 #include "Runtime/Scripting/ManagedReference/IManagedObjectHost.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"
+#include "Platform/Tarnix/String.h"
+#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeCache.h"
+#include "Runtime/Serialize/TypeTreeTestSupport.h"
 #include "Runtime/Utilities/TestLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -254,5 +260,53 @@ TEST_F(SerializableManagedRefTests, TheScriptPhaseWritesAndReadsTheReferenceAndR
     EXPECT_NE(written->GetManagedReference().GetInstance(*written), read->GetManagedReference().GetInstance(*read));
     Object::DestroyObject(read);
     Object::DestroyObject(written);
+    Object::DestroyObject(script);
+}
+
+TEST_F(SerializableManagedRefTests, TheInstanceFieldsFollowTheScriptThroughEveryKind)
+{
+    MonoScript* script = ScriptFor(MonoTest::Counter::StaticClass());
+    ScriptHost* written = MakeHost();
+    written->GetManagedReference().SetScript(*written, script->GetInstanceID(), nullptr);
+    auto* counter = static_cast<MonoTest::Counter*>(written->GetManagedReference().GetInstance(*written));
+    ASSERT_NE(nullptr, counter);
+    counter->m_Count = 42;
+    counter->m_Label = Tarnix::String::New("forty-two");
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    SerializeObjectToBytes(*written, bytes, 0);
+
+    TypeTree tree;
+    ASSERT_TRUE(GenerateTypeTree(written, 0, tree));
+    const std::string layout = DescribeTypeTree(tree);
+    EXPECT_NE(std::string::npos, layout.find("PPtr<MonoScript> m_Script")) << layout;
+    EXPECT_NE(std::string::npos, layout.find("int count")) << layout;
+    EXPECT_NE(std::string::npos, layout.find("string label")) << layout;
+
+    ScriptHost* read = MakeHost();
+    DeserializeObjectFromBytes(*read, bytes, 0);
+    auto* readCounter = static_cast<MonoTest::Counter*>(read->GetManagedReference().GetInstance(*read));
+    ASSERT_NE(nullptr, readCounter);
+    EXPECT_EQ(42, readCounter->m_Count);
+    EXPECT_EQ("forty-two", RefText(Scripting::StringToCoreString(readCounter->m_Label)));
+
+    ScriptHost* checked = MakeHost();
+    MemoryCacheReader source(bytes);
+    SafeBinaryRead reader;
+    reader.Start(tree.Root(), 0, bytes.size(), 0, kMemDefault).InitRead(source, 0, bytes.size());
+    reader.OpenField("Base", "ScriptHost", nullptr, true);
+    checked->TransferSafeRead(reader);
+    reader.CloseField();
+    EXPECT_FALSE(reader.GetCachedReader().HasFailed());
+    auto* checkedCounter = static_cast<MonoTest::Counter*>(checked->GetManagedReference().GetInstance(*checked));
+    ASSERT_NE(nullptr, checkedCounter);
+    EXPECT_EQ(42, checkedCounter->m_Count);
+
+    // Without an instance only the script is written.
+    ScriptHost* empty = MakeHost();
+    dynamic_array<uint8_t> emptyBytes(kMemTempAlloc);
+    SerializeObjectToBytes(*empty, emptyBytes, 0);
+    EXPECT_LT(emptyBytes.size(), bytes.size());
+    for (ScriptHost* host : { written, read, checked, empty })
+        Object::DestroyObject(host);
     Object::DestroyObject(script);
 }
