@@ -8,6 +8,8 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
+
+#include <algorithm>
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -566,6 +568,11 @@ void GameObject::Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(m_Component, "m_Component", componentFlags);
         transfer.Align();
+        // A reference that names no component (bad or unloadable data) must not stay as a hole:
+        // every walk over the list calls its components.
+        if constexpr (TransferFunction::kIsReading)
+            m_Component.erase(std::remove_if(m_Component.begin(), m_Component.end(), [](const ComponentPair& pair) { return pair.component == nullptr; }),
+                m_Component.end());
     }
     transfer.Transfer(m_Layer, "m_Layer");
     transfer.Transfer(m_Name, "m_Name");

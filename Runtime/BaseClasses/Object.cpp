@@ -418,6 +418,20 @@ Object* PPtrResolve::DereferenceDirect(int32_t instanceID)
     return found != nullptr ? found : Object::LoadFromPersistentManager(instanceID);
 }
 
+Object* PPtrResolve::PreallocateAs(int32_t instanceID, const TypeRecord* type)
+{
+    if (instanceID == 0)
+        return nullptr;
+    Object* object;
+    {
+        Mutex::AutoLock lock(s_RegistryMutex);
+        object = s_Registry != nullptr ? s_Registry->idMap.Find(instanceID) : nullptr;
+    }
+    if (object == nullptr)
+        object = GetPersistentManager().PreallocateObject(instanceID);
+    return object != nullptr && object->IsDerivedFrom(type) ? object : nullptr;
+}
+
 Object* PPtrResolve::DereferenceAs(int32_t instanceID, const TypeRecord* type)
 {
     Object* object = Dereference(instanceID);

@@ -17,6 +17,10 @@ namespace PPtrResolve
     Object* DereferenceAs(int32_t instanceID, const TypeRecord* type);
     // As Dereference, without the early test for 0 (0 is never registered and never loads).
     Object* DereferenceDirect(int32_t instanceID);
+    // For object pointers read by the persistent manager: the registered object, else the one
+    // the persistent manager has queued, made unread when needed; nothing is read or awoken.
+    // Null unless of class type.
+    Object* PreallocateAs(int32_t instanceID, const TypeRecord* type);
 }
 
 template<class T>

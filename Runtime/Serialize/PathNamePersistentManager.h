@@ -66,6 +66,7 @@ public:
     Object* LoadObject(int32_t instanceID) override;
     Object* ReadObject(int32_t instanceID, int lockFlags) override;
     Object* FindPendingObject(int32_t instanceID) override;
+    Object* PreallocateObject(int32_t instanceID) override { return PreallocateObject(instanceID, kLockFlagNone); }
     LocalSerializedObjectIdentifier InstanceIDToFileAndLocalID(int32_t instanceID) override;
     int32_t FileAndPathIDToInstanceID(const LocalSerializedObjectIdentifier& identifier) override;
     int32_t GetInstanceIDFromPathAndLocalID(const char* path, int64_t localIdentifier) override;
@@ -95,6 +96,9 @@ public:
     void AddRemovedLocalID(int32_t instanceID);
     bool IsPathHeld(const char* path);
     void HoldPath(const char* path);
+
+    // The live object, else the queued one, made unread when it is not queued yet.
+    Object* PreallocateObject(int32_t instanceID, int lockFlags);
 
     // --- Identifiers -----------------------------------------------------------------------------
     // A reference read from a file: stream -1 is the stream being read.
@@ -191,7 +195,6 @@ private:
     Object* ProduceObject(SerializedFile& file, int64_t localIdentifier, int32_t instanceID);
     // The queued object of the ID, produced (unread) when it is not queued yet.
     Object* ProduceQueuedObject(SerializedFile& file, int64_t localIdentifier, int32_t instanceID, bool readRequested, int lockFlags);
-    Object* PreallocateObject(int32_t instanceID, int lockFlags);
     Object* LoadObjectFromFile(int32_t instanceID, const SerializedObjectIdentifier& identifier, bool persistent, int lockFlags);
     Object* LoadObjectLocked(int32_t instanceID, int lockFlags);
     void LoadRemainingQueuedObjects(int lockFlags);

@@ -5,6 +5,9 @@
 #include "Runtime/BaseClasses/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/ObjectModelTestMain.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
@@ -520,6 +523,44 @@ TEST_F(PathNamePersistentManagerTests, ABackgroundLoadReportsEveryObjectReadAndA
     m_Manager->IntegrateAllQueuedObjects();
     for (int32_t id : queued)
         Object::DestroyObject(Object::IDToPointer(id));
+}
+
+TEST_F(PathNamePersistentManagerTests, ObjectPointersReadFromAFileAreMadeNotAwokenAndMissingComponentsLeaveNoHole)
+{
+    GameObject* root = CreateObjectFromCode<GameObject>();
+    Transform* rootTransform = static_cast<Transform*>(GameObjectUtility::AddComponent(*root, Transform::GetTypeStatic()));
+    Trelm::Component* component = GameObjectUtility::AddComponent(*root, TestComponent::GetTypeStatic());
+    Trelm::Component* lost = GameObjectUtility::AddComponent(*root, TestDerivedComponent::GetTypeStatic());
+    GameObject* child = CreateObjectFromCode<GameObject>();
+    Transform* childTransform = static_cast<Transform*>(GameObjectUtility::AddComponent(*child, Transform::GetTypeStatic()));
+    childTransform->SetParent(rootTransform);
+    // The game object comes first: its components are read after it. One of them lives in a
+    // file that will be missing.
+    WriteFiles({ { root, "level7" }, { rootTransform, "level7" }, { component, "level7" }, { child, "level7" }, { childTransform, "level7" },
+        { lost, "gone.assets" } });
+    ASSERT_TRUE(DeleteFileOrDirectory((m_Scratch / "gone.assets").c_str(), false));
+
+    TestComponent::s_Calls.clear();
+    int32_t ids[5] = {};
+    ASSERT_FALSE(m_Manager->LoadFileCompletely("level7", nullptr, ids, -1, 0, 0));
+    EXPECT_TRUE(TestComponent::s_Calls.empty()) << "nothing is awoken while reading";
+    EXPECT_EQ(5u, m_Manager->GetQueuedObjectCount());
+    EXPECT_EQ(nullptr, Object::IDToPointer(ids[0]));
+    m_Manager->IntegrateAllQueuedObjects();
+
+    GameObject* readRoot = dynamic_cast<GameObject*>(Object::IDToPointer(ids[0]));
+    ASSERT_NE(nullptr, readRoot);
+    ASSERT_EQ(2, readRoot->GetComponentCount()) << "the missing component leaves no entry";
+    EXPECT_EQ(Object::IDToPointer(ids[1]), readRoot->GetComponentPtrAtIndex(0));
+    EXPECT_EQ(Object::IDToPointer(ids[2]), readRoot->GetComponentPtrAtIndex(1));
+    Transform* readTransform = readRoot->GetTransformPtr();
+    ASSERT_NE(nullptr, readTransform);
+    ASSERT_EQ(1u, readTransform->GetChildrenCount());
+    EXPECT_EQ(Object::IDToPointer(ids[4]), &readTransform->GetChild(0));
+    EXPECT_EQ(readRoot, &readTransform->GetGameObject());
+    // Destroying it walks every component entry.
+    GameObjectUtility::DestroyObjectFully(readRoot);
+    EXPECT_EQ(nullptr, Object::IDToPointer(ids[3]));
 }
 
 TEST(PathNamePersistentManagerStartupTests, StartUpInstallsTheManagerAndCleanupRemovesIt)

@@ -33,6 +33,9 @@ public:
     virtual Object* ReadObject(int32_t instanceID, int lockFlags) = 0;
     // An object a loading thread has read but not yet integrated, or null.
     virtual Object* FindPendingObject(int32_t instanceID) = 0;
+    // For an object pointer met while reading: the queued object of the ID, made (not yet read)
+    // when it is not queued; nothing is read or awoken. Null when the ID names nothing loadable.
+    virtual Object* PreallocateObject(int32_t instanceID) { return FindPendingObject(instanceID); }
     virtual LocalSerializedObjectIdentifier InstanceIDToFileAndLocalID(int32_t instanceID) = 0;
     // Allocates a new positive ID when the pair is new.
     virtual int32_t FileAndPathIDToInstanceID(const LocalSerializedObjectIdentifier& identifier) = 0;

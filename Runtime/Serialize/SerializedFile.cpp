@@ -261,7 +261,7 @@ void SerializedFile::ReadObject(int64_t localIdentifier, int loadMode, bool pers
 
     uint32_t options = m_Options + (m_SwapEndianess != 0 ? 0x201 : 0x1);
     if (loadMode == 1)
-        options += 0x800000;
+        options += kThreadedSerialization;
     Object::SetPersistentFlag(&object, persistent);
     const uint64_t start = uint64_t(m_OffsetInContainer) + entry->byteStart;
 

@@ -15,11 +15,14 @@ namespace
     const uint32_t kHideInEditor = 0x1;
 
     // What a reference names after a walk: a kind that reads or remaps may have changed the ID.
-    // Another class than a transform, or nothing, reads as null.
-    Transform* ResolveTransform(const PPtr<Transform>& reference, Transform* current)
+    // Another class than a transform, or nothing, reads as null. A read of the persistent manager
+    // preallocates it: loading it here would awake it before it is read.
+    Transform* ResolveTransform(const PPtr<Transform>& reference, Transform* current, uint32_t transferFlags)
     {
         if (current != nullptr && current->GetInstanceID() == reference.GetInstanceID())
             return current;
+        if ((transferFlags & kThreadedSerialization) != 0)
+            return static_cast<Transform*>(PPtrResolve::PreallocateAs(reference.GetInstanceID(), Transform::GetTypeStatic()));
         return reference.Get();
     }
 }
@@ -48,8 +51,8 @@ void Transform::Transfer(TransferFunction& transfer)
         const size_t kept = m_Children.size();
         m_Children.resize_initialized(children.size(), nullptr);
         for (size_t i = 0; i < children.size(); ++i)
-            m_Children[i] = ResolveTransform(children[i], i < kept ? m_Children[i] : nullptr);
-        m_Father = ResolveTransform(father, m_Father);
+            m_Children[i] = ResolveTransform(children[i], i < kept ? m_Children[i] : nullptr, transfer.GetFlags());
+        m_Father = ResolveTransform(father, m_Father, transfer.GetFlags());
     }
     if (m_Hierarchy != nullptr)
         ApplySerializedCopies();

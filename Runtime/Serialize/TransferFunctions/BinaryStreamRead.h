@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Serialize/SerializationCaching/CachedReader.h"
 #include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
 
 #include <cstdint>
 #include <type_traits>
@@ -35,13 +36,17 @@ public:
     void Transfer(T& value, const char* name, uint32_t metaFlags = 0) { (void)name; (void)metaFlags; SerializeTraits<T>::Transfer(value, *this); }
     template<class T>
     void Transfer(PPtr<T>& value, const char* name, uint32_t metaFlags = 0) { (void)name; (void)metaFlags; value.SetInstanceID(ReadPPtr()); }
-    // The object of the stored reference; another class, or none, reads as null.
+    // The object of the stored reference; another class, or none, reads as null. A read of the
+    // persistent manager (kThreadedSerialization) preallocates it: loading it here would awake it
+    // before it is read, maybe on a loading thread.
     template<class T>
     void TransferObjectPointer(T*& pointer, const char* name, uint32_t metaFlags = 0)
     {
         (void)name;
         (void)metaFlags;
-        pointer = static_cast<T*>(PPtrResolve::DereferenceAs(ReadPPtr(), T::GetTypeStatic()));
+        const int32_t instanceID = ReadPPtr();
+        pointer = static_cast<T*>((m_Flags & kThreadedSerialization) != 0 ? PPtrResolve::PreallocateAs(instanceID, T::GetTypeStatic())
+                                                                          : PPtrResolve::DereferenceAs(instanceID, T::GetTypeStatic()));
     }
 
     void SetVersion(int16_t version) { (void)version; }

@@ -18,6 +18,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Serialize/SerializationCaching/CachedReader.h"
 #include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -194,8 +195,10 @@ void SafeBinaryRead::TransferObjectPointer(T*& pointer, const char* name, uint32
 {
     (void)metaFlags;
     int32_t instanceID = 0;
-    if (TransferPPtrField(name, T::GetTypeStatic(), instanceID))
-        pointer = static_cast<T*>(PPtrResolve::DereferenceAs(instanceID, T::GetTypeStatic()));
+    if (!TransferPPtrField(name, T::GetTypeStatic(), instanceID))
+        return;
+    pointer = static_cast<T*>((m_Flags & kThreadedSerialization) != 0 ? PPtrResolve::PreallocateAs(instanceID, T::GetTypeStatic())
+                                                                      : PPtrResolve::DereferenceAs(instanceID, T::GetTypeStatic()));
 }
 
 template<class TContainer>

@@ -16,6 +16,9 @@ enum TransferInstructionFlags : uint32_t
     kSwapEndianess = 0x200,
     // Copying one live object onto another: components leave out "m_GameObject".
     kIsCopyingObject = 0x4000,
+    // Read by the persistent manager, maybe on a loading thread: object pointers resolve to
+    // registered or preallocated queued objects and never load or integrate anything.
+    kThreadedSerialization = 0x800000,
 };
 
 // Meta flags of a field.
