@@ -198,7 +198,8 @@ public:
     static size_t CountObjectsOfRuntimeTypeIndex(uint32_t runtimeTypeIndex);
 
     static void SetPersistentFlag(Object* object, bool persistent);
-    static bool IsExemptFromSceneCleanup(const Object* object) { return object->GetHideFlags() == kHideFlagsExemptFromSceneCleanup; }
+    // Bit 15 (hide flag 4), whatever other hide flags are set.
+    static bool IsExemptFromSceneCleanup(const Object* object) { return (object->GetHideFlags() & kHideFlagsExemptFromSceneCleanup) != 0; }
     static bool IsWorldPlaying();
 
     // --- Events (main thread) --------------------------------------------------------------------

@@ -57,6 +57,12 @@ TEST(ObjectTests, FreshObjectLayoutAndFlagWord)
     EXPECT_EQ((0x234u | 0xffe00000u | (0x7fu << 13)), object.GetFlagWord());
     object.SetHideFlags(4);
     EXPECT_TRUE(Object::IsExemptFromSceneCleanup(&object));
+    // The bit counts beside other hide flags.
+    object.SetHideFlags(4 | 1);
+    EXPECT_TRUE(Object::IsExemptFromSceneCleanup(&object));
+    object.SetHideFlags(1 | 2);
+    EXPECT_FALSE(Object::IsExemptFromSceneCleanup(&object));
+    object.SetHideFlags(4);
     Object::SetPersistentFlag(&object, true);
     EXPECT_EQ(1u << 20, object.GetFlagWord() & (1u << 20));
     EXPECT_EQ(0x234, object.GetMemoryLabel().identifier);
