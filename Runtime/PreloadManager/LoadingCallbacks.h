@@ -10,6 +10,7 @@
 class AwakeFromLoadQueue;
 class GameObject;
 class TrelmScene;
+template<typename T> class dynamic_array;
 
 namespace LoadingCallbacks
 {
@@ -23,7 +24,8 @@ namespace LoadingCallbacks
         kSceneUnloaded = 10,
         kActiveSceneChanged = 11,
         kGameObjectSceneChanged = 12,
-        kScenesMerged = 13
+        kScenesMerged = 13,
+        kUnusedAssetRoots = 14
     };
 
     // A scene load finished integrating.
@@ -42,4 +44,6 @@ namespace LoadingCallbacks
     inline CallbackArrayRef<GameObject&, TrelmScene*> GameObjectSceneChanged() { return GlobalCallbacks::Get().Array<GameObject&, TrelmScene*>(kGameObjectSceneChanged); }
     // Source, destination.
     inline CallbackArrayRef<TrelmScene*, TrelmScene*> ScenesMerged() { return GlobalCallbacks::Get().Array<TrelmScene*, TrelmScene*>(kScenesMerged); }
+    // The unused-asset collection's roots (instance IDs), to append to.
+    inline CallbackArrayRef<dynamic_array<int32_t>&> UnusedAssetRoots() { return GlobalCallbacks::Get().Array<dynamic_array<int32_t>&>(kUnusedAssetRoots); }
 }

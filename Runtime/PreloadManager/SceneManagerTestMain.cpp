@@ -1,14 +1,18 @@
-// The loading and scene tests run inside the engine's start-up order, with the game-code types
-// and the test game objects registered.
+// The loading and scene tests run inside the engine's start-up order, with the game-code types,
+// the test game objects, the referencing test asset and a render-settings level manager.
 
 #include "Runtime/BaseClasses/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/ObjectModelTestMain.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
+#include "Runtime/SceneManager/SceneTestTypes.h"
+#include "Runtime/Serialize/SerializeTestTypes.h"
 
 int main(int argc, char** argv)
 {
     return RunTestsInObjectModel(argc, argv, [] {
         RegisterGameCodeTypes();
         RegisterGameObjectTestTypes();
+        RegisterSerializeTestTypes();
+        RegisterSceneTestTypes();
     });
 }

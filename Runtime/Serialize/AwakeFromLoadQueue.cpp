@@ -127,6 +127,12 @@ bool AwakeFromLoadQueue::IsEmpty() const
     return true;
 }
 
+void AwakeFromLoadQueue::Clear()
+{
+    for (dynamic_array<Item>& row : m_Rows)
+        row.clear_dealloc();
+}
+
 void AwakeFromLoadQueue::RegisterObjects()
 {
     Object::LockObjectRegistry();

@@ -62,6 +62,8 @@ public:
     void Reserve(size_t count);
     void Add(Object& object);
     bool IsEmpty() const;
+    // Empties every row and frees its memory.
+    void Clear();
     const dynamic_array<Item>& GetRow(int row) const { return m_Rows[row]; }
 
     // Inserts every queued object into the registry under one hold of its mutex.

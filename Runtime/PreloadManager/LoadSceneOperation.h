@@ -1,0 +1,67 @@
+#pragma once
+// LoadSceneOperation: the background load of one scene. The loading thread reads the
+// shared-assets file's preload list, the shared assets and the scene file (the scene's objects
+// with a fresh block of instance IDs, so the same scene can be loaded twice); the main thread
+// integrates the assets a few per step, then in one go registers and awakes the scene objects,
+// by mode: single (every other scene unloaded first, DontDestroyOnLoad objects kept), additive,
+// or the game's first scene.
+//
+// Scene activation may be held back (SetAllowSceneActivation(false)): the operation then stays
+// performed at progress 0.9, blocking later operations, until allowed.
+
+#include "Runtime/Core/Callbacks/CallbackArray.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/PreloadManager/LoadOperation.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+
+class TrelmScene;
+
+// What a finished scene load reports, in milliseconds.
+struct SceneLoadTimings
+{
+    int32_t buildIndex;
+    float background;
+    float integration;
+    float timeSlicedIntegration;
+    float total;
+};
+
+class LoadSceneOperation : public LoadOperation
+{
+public:
+    // Holds a reference to scene. sceneDataFile: the scene's serialized file ("level<i>").
+    LoadSceneOperation(TrelmScene& scene, const char* sceneDataFile, int32_t loadMode, bool mustCompleteNextFrame);
+
+    bool GetAllowSceneActivation() const override { return m_AllowSceneActivation; }
+    void SetAllowSceneActivation(bool allow) override { m_AllowSceneActivation = allow; }
+    bool MustCompleteNextFrame() const override { return m_MustCompleteNextFrame; }
+    void ReportTimings(float perform, float integrateMainThread, float integrateTimeSliced, float total) override;
+    void Perform() override;
+    bool IntegrateTimeSliced(int budgetMs) override;
+    void IntegrateMainThread() override;
+
+    TrelmScene& GetScene() const { return *m_Scene; }
+    int32_t GetLoadMode() const { return m_LoadMode; }
+
+    // Told of every finished scene load, with the scene's name (the analytics layer).
+    static CallbackArray<const SceneLoadTimings&, const char*>& GetSceneLoadTimingCallbacks();
+
+private:
+    ~LoadSceneOperation() override;
+    void ReadPreloadList();
+    void IntegrateAdditive();
+    void IntegrateSingle();
+    void IntegrateFirstScene();
+    void FinishSingleLoad();
+    void AwakeSceneObjects();
+
+    TrelmScene* m_Scene;
+    core::string m_ScenePath;
+    AwakeFromLoadQueue m_AwakeQueue;
+    int32_t m_LoadMode;
+    bool m_AllowSceneActivation;
+    bool m_FirstPass;
+    bool m_MustCompleteNextFrame;
+    // Read on the loading thread, handed to the scene at integration.
+    dynamic_array<int32_t> m_OwnedAssets;
+};

@@ -1,0 +1,295 @@
+// Scenes written by the data builder into a scratch data folder, loaded through the scene
+// manager and the preload manager.
+#include "Runtime/PreloadManager/LoadSceneOperation.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectTestTypes.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/BaseClasses/PreloadData.h"
+#include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
+#include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/SceneManager/SceneTestTypes.h"
+#include "Runtime/SceneManager/TrelmScene.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Serialize/SerializeTestTypes.h"
+#include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/FileVFS.h"
+#include "Runtime/Utilities/TestLogCapture.h"
+#include "Runtime/VirtualFileSystem/FileSystemTestSupport.h"
+#include "Tools/DataBuilder/DataFolderWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+namespace
+{
+    // Frames until the operation is done; false when the watchdog ran out.
+    bool RunFramesUntilDone(const AsyncOperation& operation)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!operation.IsDone())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            GetPreloadManager().UpdatePreloading();
+        }
+        return true;
+    }
+
+    Transform* FindRoot(const TrelmScene& scene, const char* name)
+    {
+        for (const ListNode<Transform>* node = scene.GetRoots().first(); node != scene.GetRoots().end(); node = node->GetNext())
+        {
+            if (std::string(node->GetOwner()->GetGameObject().GetName()) == name)
+                return node->GetOwner();
+        }
+        return nullptr;
+    }
+
+    class SceneLoadingTests : public FileSystemTest
+    {
+    protected:
+        void SetUp() override
+        {
+            FileSystemTest::SetUp();
+            CreateAsyncReadManager();
+            m_PreviousDirectory = GetCurrentDirectory().c_str();
+            SetCurrentDirectory(m_Scratch.Path().c_str());
+            m_Manager = new PathNamePersistentManager();
+            SetPersistentManager(m_Manager);
+            dynamic_array<core::string> paths(kMemTempAlloc);
+            paths.push_back(core::string("Assets/Start.trelm"));
+            paths.push_back(core::string("Assets/Next.trelm"));
+            GetSceneManager().SetBuildScenes(paths);
+            WriteScene(0, "Start");
+            WriteScene(1, "Next");
+        }
+        void TearDown() override
+        {
+            RuntimeSceneManager& scenes = GetSceneManager();
+            GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+            while (Transform* root = scenes.GetDontDestroyOnLoadScene().GetFirstRoot())
+                GameObjectUtility::DestroyObjectFully(root->GetGameObjectPtr());
+            scenes.UnloadScenesForSingleLoad();
+            GameObjectUtility::DestroyWorldObjects();
+            dynamic_array<Object*> left(kMemTempAlloc);
+            Object::FindObjectsOfType(NamedObject::GetTypeStatic(), left);
+            for (Object* object : left)
+                Object::DestroyObject(object);
+            TestComponent::s_OnAwake = nullptr;
+            SetPersistentManager(nullptr);
+            delete m_Manager;
+            SetCurrentDirectory(m_PreviousDirectory.c_str());
+            DestroyAsyncReadManager();
+            FileSystemTest::TearDown();
+        }
+
+        // sharedassets<i>.assets: 1 PreloadData (listing 2), 2 "<name>Asset" (count 7 + i).
+        // level<i>: "<name>Root" (transform, TestComponent "<name>") with child "<name>Child", an
+        // owned asset "<name>Owned" referencing the shared asset, and the render settings.
+        void WriteScene(int index, const std::string& name)
+        {
+            DataFolderWriter writer(m_Scratch.Path().c_str());
+            const std::string shared = "sharedassets" + std::to_string(index) + ".assets";
+            const std::string level = "level" + std::to_string(index);
+            PreloadData* preload = CreateObjectFromCode<PreloadData>();
+            TestReferencingObject* asset = CreateObjectFromCode<TestReferencingObject>();
+            asset->SetName((name + "Asset").c_str());
+            asset->m_Count = 7 + index;
+            preload->GetAssets().push_back(PPtr<Object>(asset));
+            writer.Add(*preload, shared.c_str());
+            writer.Add(*asset, shared.c_str());
+
+            GameObject* root = CreateObjectFromCode<GameObject>();
+            root->SetName((name + "Root").c_str());
+            Transform* rootTransform = static_cast<Transform*>(GameObjectUtility::AddComponent(*root, Transform::GetTypeStatic()));
+            Trelm::Component* component = GameObjectUtility::AddComponent(*root, TestComponent::GetTypeStatic());
+            root->SetActive(true);
+            GameObject* child = CreateObjectFromCode<GameObject>();
+            child->SetName((name + "Child").c_str());
+            Transform* childTransform = static_cast<Transform*>(GameObjectUtility::AddComponent(*child, Transform::GetTypeStatic()));
+            child->SetActive(true);
+            childTransform->SetParent(rootTransform);
+            TestReferencingObject* owned = CreateObjectFromCode<TestReferencingObject>();
+            owned->SetName((name + "Owned").c_str());
+            owned->m_Strong = PPtr<Object>(asset);
+            TestRenderSettings* settings = CreateObjectFromCode<TestRenderSettings>();
+            for (Object* object : std::initializer_list<Object*>{ root, rootTransform, component, child, childTransform, owned, settings })
+                writer.Add(*object, level.c_str());
+            ASSERT_TRUE(writer.Write());
+            GameObjectUtility::DestroyObjectFully(root);
+            for (Object* object : std::initializer_list<Object*>{ owned, settings, preload, asset })
+                Object::DestroyObject(object);
+        }
+
+        int32_t SharedAssetID(int index)
+        {
+            return m_Manager->GetInstanceIDFromPathAndLocalID(("sharedassets" + std::to_string(index) + ".assets").c_str(), 2);
+        }
+
+        PathNamePersistentManager* m_Manager = nullptr;
+        std::string m_PreviousDirectory;
+    };
+}
+
+TEST_F(SceneLoadingTests, TheFirstSceneLoadsOnTheLoadingThreadIntegratesOnTheMainThreadAndBecomesActive)
+{
+    TestLogCapture log;
+    int awakeOnOtherThreads = 0;
+    TestComponent::s_OnAwake = [&awakeOnOtherThreads](TestComponent&) {
+        if (!IsMainThread())
+            ++awakeOnOtherThreads;
+    };
+    RuntimeSceneManager& scenes = GetSceneManager();
+    LoadSceneOperation* operation = scenes.LoadFirstScene(false);
+    ASSERT_NE(nullptr, operation);
+    TrelmScene& scene = operation->GetScene();
+    EXPECT_EQ(TrelmScene::kLoading, scene.GetLoadingState());
+    EXPECT_STREQ("Start", scene.GetName().c_str());
+    EXPECT_STREQ("sharedassets0.assets", scene.GetSharedAssetsPath().c_str());
+    ASSERT_TRUE(RunFramesUntilDone(*operation));
+
+    EXPECT_EQ(0, awakeOnOtherThreads);
+    EXPECT_FLOAT_EQ(1.0f, operation->GetProgress());
+    EXPECT_TRUE(scene.IsLoaded());
+    EXPECT_EQ(&scene, scenes.GetActiveScene()) << "the first load into an empty game becomes active";
+    ASSERT_EQ(1u, scene.GetRootCount());
+    Transform* root = FindRoot(scene, "StartRoot");
+    ASSERT_NE(nullptr, root);
+    ASSERT_EQ(1u, root->GetChildrenCount());
+    EXPECT_STREQ("StartChild", root->GetChild(0).GetGameObject().GetName());
+    EXPECT_TRUE(root->GetGameObject().IsActive());
+    EXPECT_FALSE(root->IsPersistent()) << "scene objects take a fresh range of IDs";
+
+    // The shared asset was preloaded, the owned asset references it.
+    TestReferencingObject* asset = dynamic_cast<TestReferencingObject*>(Object::IDToPointer(SharedAssetID(0)));
+    ASSERT_NE(nullptr, asset);
+    EXPECT_EQ(7, asset->m_Count);
+    ASSERT_EQ(1u, scene.GetOwnedAssets().size());
+    TestReferencingObject* owned = dynamic_cast<TestReferencingObject*>(Object::IDToPointer(scene.GetOwnedAssets()[0]));
+    ASSERT_NE(nullptr, owned);
+    EXPECT_STREQ("StartOwned", owned->GetName());
+    EXPECT_EQ(asset->GetInstanceID(), owned->m_Strong.GetInstanceID());
+    // The loaded render settings are the scene's and the current ones.
+    Object* settings = scene.GetLevelManager(ManagerContext::kRenderSettings);
+    ASSERT_NE(nullptr, settings);
+    EXPECT_EQ(settings, GetManagerBySlot(ManagerContext::kRenderSettings));
+    EXPECT_TRUE(m_Manager->IsObjectAvailable(SharedAssetID(0)));
+    EXPECT_EQ(0u, m_Manager->GetQueuedObjectCount()) << "everything read was integrated";
+    for (const std::string& message : log.Messages())
+        ADD_FAILURE() << message;
+    SharedObject::Release(operation);
+}
+
+TEST_F(SceneLoadingTests, TheSameSceneLoadedTwiceAdditivelyHasDistinctObjectsAndKeepsTheActiveScene)
+{
+    RuntimeSceneManager& scenes = GetSceneManager();
+    scenes.LoadFirstScene(true);
+    TrelmScene* first = scenes.GetActiveScene();
+    ASSERT_NE(nullptr, first);
+    LoadSceneParameters additive;
+    additive.loadMode = kLoadSceneAdditive;
+    LoadSceneOperation* a = scenes.LoadSceneAsync("Next", -1, additive, false);
+    LoadSceneOperation* b = scenes.LoadSceneAsync("", 1, additive, false);
+    ASSERT_NE(nullptr, a);
+    ASSERT_NE(nullptr, b);
+    ASSERT_TRUE(RunFramesUntilDone(*b));
+    EXPECT_TRUE(a->IsDone());
+    EXPECT_EQ(first, scenes.GetActiveScene());
+    Transform* rootA = FindRoot(a->GetScene(), "NextRoot");
+    Transform* rootB = FindRoot(b->GetScene(), "NextRoot");
+    ASSERT_NE(nullptr, rootA);
+    ASSERT_NE(nullptr, rootB);
+    EXPECT_NE(rootA, rootB);
+    EXPECT_NE(a->GetScene().GetHandle(), b->GetScene().GetHandle());
+    // An additive load does not make its managers current.
+    EXPECT_EQ(first->GetLevelManager(ManagerContext::kRenderSettings), GetManagerBySlot(ManagerContext::kRenderSettings));
+    EXPECT_EQ(3u, scenes.GetSceneCount());
+    SharedObject::Release(a);
+    SharedObject::Release(b);
+}
+
+TEST_F(SceneLoadingTests, ASingleLoadReplacesTheScenesButKeepsDontDestroyOnLoadObjectsAndUnloadsUnusedAssets)
+{
+    RuntimeSceneManager& scenes = GetSceneManager();
+    scenes.LoadFirstScene(true);
+    TrelmScene* first = scenes.GetActiveScene();
+    ASSERT_NE(nullptr, first);
+    const int32_t firstRootID = FindRoot(*first, "StartRoot")->GetInstanceID();
+    GameObject* keeper = CreateObjectFromCode<GameObject>();
+    GameObjectUtility::AddComponent(*keeper, Transform::GetTypeStatic());
+    keeper->SetName("Keeper");
+    keeper->Activate();
+    keeper->SetHideFlags(1);
+    ASSERT_TRUE(DontDestroyOnLoad(keeper));
+    const int32_t keeperID = keeper->GetInstanceID();
+    const int32_t firstAssetID = SharedAssetID(0);
+    ASSERT_NE(nullptr, Object::IDToPointer(firstAssetID));
+
+    TestLogCapture log;
+    LoadSceneOperation* operation = scenes.LoadSceneAsync("Next", -1, LoadSceneParameters(), false);
+    ASSERT_NE(nullptr, operation);
+    ASSERT_TRUE(RunFramesUntilDone(*operation));
+    // The unused-asset collection queued behind the load.
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+
+    EXPECT_EQ(nullptr, Object::IDToPointer(firstRootID)) << "the replaced scene's objects are gone";
+    EXPECT_EQ(1u, scenes.GetSceneCount());
+    EXPECT_EQ(&operation->GetScene(), scenes.GetActiveScene());
+    ASSERT_EQ(keeper, Object::IDToPointer(keeperID));
+    EXPECT_EQ(1u, keeper->GetHideFlags()) << "the keep mark is taken off again";
+    EXPECT_EQ(&scenes.GetDontDestroyOnLoadScene(), keeper->GetTransformPtr()->GetRootSceneHandle());
+    // Nothing references the first scene's shared asset any more: unloaded, still loadable.
+    EXPECT_EQ(nullptr, Object::IDToPointer(firstAssetID));
+    EXPECT_TRUE(m_Manager->IsObjectAvailable(firstAssetID));
+    EXPECT_NE(nullptr, FindRoot(operation->GetScene(), "NextRoot"));
+    for (const std::string& message : log.Messages())
+        ADD_FAILURE() << message;
+    SharedObject::Release(operation);
+}
+
+TEST_F(SceneLoadingTests, HeldActivationStopsAtNinetyPercentUntilAllowed)
+{
+    RuntimeSceneManager& scenes = GetSceneManager();
+    scenes.LoadFirstScene(true);
+    LoadSceneParameters additive;
+    additive.loadMode = kLoadSceneAdditive;
+    LoadSceneOperation* operation = scenes.LoadSceneAsync("Next", -1, additive, false);
+    ASSERT_NE(nullptr, operation);
+    operation->SetAllowSceneActivation(false);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (operation->GetLoadState() != PreloadManagerOperation::kPerformed && std::chrono::steady_clock::now() < deadline)
+        GetPreloadManager().UpdatePreloading();
+    for (int frame = 0; frame < 5; ++frame)
+        GetPreloadManager().UpdatePreloading();
+    EXPECT_EQ(PreloadManagerOperation::kPerformed, operation->GetLoadState());
+    EXPECT_FLOAT_EQ(0.9f, operation->GetProgress());
+    EXPECT_EQ(TrelmScene::kLoading, operation->GetScene().GetLoadingState());
+    EXPECT_EQ(0u, operation->GetScene().GetRootCount());
+
+    operation->SetAllowSceneActivation(true);
+    GetPreloadManager().UpdatePreloading();
+    EXPECT_TRUE(operation->IsDone()) << "the next frame completes it";
+    EXPECT_TRUE(operation->GetScene().IsLoaded());
+    SharedObject::Release(operation);
+}
+
+TEST_F(SceneLoadingTests, AnAwakeCallThatDestroysItsGameObjectLeavesTheSceneConsistent)
+{
+    TestComponent::s_OnAwake = [](TestComponent& component) {
+        if (component.GetGameObjectPtr() != nullptr && std::string(component.GetGameObject().GetName()) == "StartRoot")
+            GameObjectUtility::DestroyObjectFully(component.GetGameObjectPtr());
+    };
+    RuntimeSceneManager& scenes = GetSceneManager();
+    scenes.LoadFirstScene(true);
+    TrelmScene* scene = scenes.GetActiveScene();
+    ASSERT_NE(nullptr, scene);
+    EXPECT_TRUE(scene->IsLoaded());
+    EXPECT_EQ(nullptr, FindRoot(*scene, "StartRoot"));
+}

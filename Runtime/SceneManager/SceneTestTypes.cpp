@@ -1,0 +1,11 @@
+#include "Runtime/SceneManager/SceneTestTypes.h"
+
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/BaseClasses/TypeManager.h"
+
+TRELM_IMPLEMENT_OBJECT_CLASS(TestRenderSettings)
+
+void RegisterSceneTestTypes()
+{
+    GetTypeManager().RegisterType(MakeObjectTypeRegistration<TestRenderSettings>("RenderSettings", "", "Tests", 104));
+}

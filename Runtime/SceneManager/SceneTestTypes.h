@@ -1,0 +1,33 @@
+#pragma once
+// Test types of the scene tests: a level manager in the render-settings slot, and 3-D and 2-D
+// physics modules that hand out numbered physics scenes.
+
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Interfaces/IPhysics.h"
+#include "Runtime/Interfaces/IPhysics2D.h"
+
+#include <vector>
+
+// Registered as "RenderSettings", so it fills manager slot 21.
+class TestRenderSettings : public LevelGameManager
+{
+    TRELM_DECLARE_OBJECT_CLASS(TestRenderSettings, LevelGameManager)
+public:
+    explicit TestRenderSettings(MemLabelId label) : LevelGameManager(label) {}
+};
+
+template<class Interface>
+class TestPhysicsModule : public Interface
+{
+public:
+    int32_t CreatePhysicsScene() override { return m_Next++; }
+    void DestroyPhysicsScene(int32_t handle) override { destroyed.push_back(handle); }
+    int32_t GetDefaultPhysicsScene() const override { return 1; }
+
+    std::vector<int32_t> destroyed;
+
+private:
+    int32_t m_Next = 2;
+};
+
+void RegisterSceneTestTypes();

@@ -1,0 +1,66 @@
+#include "Tools/DataBuilder/DataFolderWriter.h"
+
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/FileVFS.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Tools/DataBuilder/SerializedFileWriter.h"
+#include "Tools/DataBuilder/WriteReferenceScope.h"
+
+#include <cstdio>
+
+namespace
+{
+    const char* const kDataFolderWriterSource = "Tools/DataBuilder/DataFolderWriter";
+
+    bool WriteBytes(const core::string& path, const dynamic_array<uint8_t>& bytes)
+    {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (file == nullptr)
+            return false;
+        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        return std::fclose(file) == 0 && written;
+    }
+}
+
+DataFolderWriter::DataFolderWriter(const char* dataFolder)
+    : m_DataFolder(dataFolder, kMemSerialization)
+    , m_Entries(kMemSerialization)
+{
+}
+
+int64_t DataFolderWriter::Add(Object& object, const char* fileName)
+{
+    const int32_t fileIndex = m_Remapper.AddFile(fileName);
+    const int64_t localIdentifier = m_Remapper.Assign(object.GetInstanceID(), fileIndex);
+    if (localIdentifier != 0)
+        m_Entries.push_back(Entry{ object.GetInstanceID(), fileIndex });
+    return localIdentifier;
+}
+
+bool DataFolderWriter::Write() const
+{
+    if (!CreateDirectoryRecursive(m_DataFolder.c_str()))
+        return false;
+    for (int32_t file = 0; file < int32_t(m_Remapper.GetFileCount()); ++file)
+    {
+        SerializedFileWriter writer(m_DataFolder.c_str());
+        {
+            WriteReferenceScope scope(m_Remapper, file, writer);
+            for (const Entry& entry : m_Entries)
+            {
+                Object* object = Object::IDToPointer(entry.instanceID);
+                if (entry.fileIndex == file && object != nullptr)
+                    writer.AddObject(*object);
+            }
+        }
+        dynamic_array<uint8_t> bytes(kMemSerialization);
+        const core::string path = AppendPathName(m_DataFolder, m_Remapper.GetFilePath(file));
+        if (!writer.Write(bytes) || !WriteBytes(path, bytes))
+        {
+            DebugStringToFileFormat(kDataFolderWriterSource, __LINE__, LogMode::kError, 0, "Could not write the data file '%s'", path.c_str());
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// DataFolderWriter: writes live objects as the player's loose data files ("level0",
+// "sharedassets0.assets", ...) in a data folder. Each object goes into the file it is added to,
+// after the objects added to that file before it (local identifiers 1, 2, ...); references
+// between the files become external references. Main thread.
+
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Utilities/dynamic_array.h"
+#include "Tools/DataBuilder/WriteRemapper.h"
+
+#include <cstdint>
+
+class Object;
+
+class DataFolderWriter
+{
+public:
+    explicit DataFolderWriter(const char* dataFolder);
+    DataFolderWriter(const DataFolderWriter&) = delete;
+    DataFolderWriter& operator=(const DataFolderWriter&) = delete;
+
+    // fileName is relative to the data folder. The object's local identifier in its file; 0
+    // (logged) when it was added to another file already.
+    int64_t Add(Object& object, const char* fileName);
+    // Writes every file, making the folder when missing. False (logged) when a file could not
+    // be written; files written before it stay.
+    bool Write() const;
+
+private:
+    struct Entry
+    {
+        int32_t instanceID;
+        int32_t fileIndex;
+    };
+
+    core::string m_DataFolder;
+    WriteRemapper m_Remapper;
+    dynamic_array<Entry> m_Entries;
+};
