@@ -291,3 +291,37 @@ TEST_F(ResourceManagerTests, PreloadLoadsScriptsFirstAndVisitsACycleOncePerPass)
     EXPECT_TRUE(m_Persistent.loads.empty());
     Object::DestroyObject(manager);
 }
+
+TEST_F(ResourceManagerTests, TheStoredLayoutHasTheNamesAndTypesTheDataUses)
+{
+    ResourceManager* manager = CreateObjectFromCode<ResourceManager>();
+    TypeTree tree;
+    TypeTreeBuilder builder(0, tree, manager, manager->GetType()->size);
+    builder.OpenField("Base", "ResourceManager", manager, 0);
+    manager->TransferTypeTree(builder);
+    builder.CloseField();
+    struct Case
+    {
+        const char* path;
+        const char* type;
+    };
+    const Case cases[] = {
+        { "m_Container", "map" },
+        { "m_Container.Array", "Array" },
+        { "m_Container.Array.data", "pair" },
+        { "m_Container.Array.data.first", "string" },
+        { "m_Container.Array.data.second", "PPtr<Object>" },
+        { "m_DependentAssets", "vector" },
+        { "m_DependentAssets.Array.data", "ResourceManager_Dependency" },
+        { "m_DependentAssets.Array.data.m_Object", "PPtr<Object>" },
+        { "m_DependentAssets.Array.data.m_Dependencies", "vector" },
+        { "m_DependentAssets.Array.data.m_Dependencies.Array.data", "PPtr<Object>" },
+    };
+    for (const Case& c : cases)
+    {
+        TypeTreeIterator node = FindNodeByPath(tree.Root(), c.path);
+        ASSERT_FALSE(node.IsNull()) << c.path;
+        EXPECT_STREQ(c.type, node.Type()) << c.path;
+    }
+    Object::DestroyObject(manager);
+}

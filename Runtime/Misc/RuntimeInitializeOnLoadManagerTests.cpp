@@ -284,6 +284,29 @@ TEST_F(RuntimeInitializeOnLoadManagerTests, EveryFieldReadsBackThePlainAndTheChe
     }
     // Version 1; one-byte flag, four-byte integers.
     EXPECT_EQ(1, stored.tree.Root().GetNode().m_Version);
+    struct Case
+    {
+        const char* path;
+        const char* type;
+        int32_t byteSize;
+    };
+    const Case cases[] = {
+        { "m_AssemblyNames", "vector", -1 },
+        { "m_AssemblyNames.Array.data", "string", -1 },
+        { "m_ClassInfos.Array.data", "ClassInfo", -1 },
+        { "m_ClassInfos.Array.data.m_AssemblyNameIndex", "int", 4 },
+        { "m_ClassInfos.Array.data.m_IsTrelmClass", "bool", 1 },
+        { "m_ClassMethodInfos.Array.data", "ClassMethodInfo", -1 },
+        { "m_ClassMethodInfos.Array.data.m_OrderNumber", "int", 4 },
+        { "m_BeforeSplashScreenMethodExecutionOrders.Array.data", "int", 4 },
+    };
+    for (const Case& c : cases)
+    {
+        TypeTreeIterator node = FindNodeByPath(stored.tree.Root(), c.path);
+        ASSERT_FALSE(node.IsNull()) << c.path;
+        EXPECT_STREQ(c.type, node.Type()) << c.path;
+        EXPECT_EQ(c.byteSize, node.GetNode().m_ByteSize) << c.path;
+    }
     Object::DestroyObject(source);
 }
 
