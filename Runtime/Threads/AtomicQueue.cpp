@@ -42,6 +42,11 @@ bool AtomicQueue::IsEmpty() const
     return head->next.load(std::memory_order_acquire) == nullptr;
 }
 
+bool AtomicQueue::IsQuiet() const
+{
+    return m_Head.LoadPointer() == m_Tail.load(std::memory_order_seq_cst);
+}
+
 void AtomicQueue::Enqueue(AtomicNode* node)
 {
     EnqueueAll(node, node);
@@ -52,7 +57,7 @@ void AtomicQueue::EnqueueAll(AtomicNode* first, AtomicNode* last)
     last->SetNext(nullptr);
     // Until the link below is stored the chain hangs off nothing; the old tail cannot be
     // dequeued meanwhile, since a dummy leaves only once it has a successor.
-    AtomicNode* previous = m_Tail.exchange(last, std::memory_order_acq_rel);
+    AtomicNode* previous = m_Tail.exchange(last, std::memory_order_seq_cst);
     previous->next.store(first, std::memory_order_release);
 }
 

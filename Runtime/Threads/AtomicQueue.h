@@ -32,6 +32,10 @@ public:
     explicit AtomicQueue(AtomicNode* dummy, MemLabelId label);
 
     bool IsEmpty() const;
+    // Empty, and no enqueue between claiming the tail and linking its nodes. An enqueue's claim
+    // is a sequentially consistent exchange: a thread that publishes a flag and then looks here
+    // (after a full fence) cannot miss an enqueue whose thread then looks at that flag.
+    bool IsQuiet() const;
     void Enqueue(AtomicNode* node);
     // A chain first .. last linked through next, enqueued in one step.
     void EnqueueAll(AtomicNode* first, AtomicNode* last);

@@ -65,9 +65,11 @@ namespace
 TEST_F(QueueFixture, DequeueGivesElementsFirstInFirstOutInAnotherNode)
 {
     EXPECT_TRUE(queue->IsEmpty());
+    EXPECT_TRUE(queue->IsQuiet());
     Enqueue(nodes[0], 1, 2, 3);
     Enqueue(nodes[1], 4, 5, 6);
     EXPECT_FALSE(queue->IsEmpty());
+    EXPECT_FALSE(queue->IsQuiet());
 
     AtomicNode* first = Dequeue();
     ASSERT_NE(nullptr, first);
@@ -84,6 +86,7 @@ TEST_F(QueueFixture, DequeueGivesElementsFirstInFirstOutInAnotherNode)
     EXPECT_EQ(6u, Value(second->GetData(2)));
     EXPECT_EQ(nullptr, Dequeue());
     EXPECT_TRUE(queue->IsEmpty());
+    EXPECT_TRUE(queue->IsQuiet());
 
     // A returned node may go straight back in.
     Enqueue(first, 7);

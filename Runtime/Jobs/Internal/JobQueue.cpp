@@ -29,9 +29,8 @@ namespace
     // Pause hints a waiter spends watching its group before it sleeps on its semaphore.
     constexpr int kWaitPausesBeforeSleep = 2048;
 
-    // A full fence between a store and a later load of another word (a scheduler's push and
-    // its look at the spinning count; a worker leaving that count and its last look for
-    // work). ThreadSanitizer does not take fences (and warns about them); there a locked
+    // A full fence between a store and a later load of another word (a worker leaving the
+    // spinning count and its last look for work). ThreadSanitizer does not take fences (and warns about them); there a locked
     // read-modify-write, a full barrier on this hardware, does the same.
     void FullFence()
     {
@@ -589,11 +588,11 @@ uint32_t JobQueue::UnstartedJobs(const JobGroup* group)
 
 void JobQueue::SignalWorkers(uint32_t jobs)
 {
-    // Spinning workers take new work without a wake-up; only the rest is signalled. The fence
-    // pairs with the one a worker passes on its way to sleep (SpinForWork): either that worker
-    // sees this work, or this load sees it gone from the spinning count.
-    FullFence();
-    const uint32_t spinning = static_cast<uint32_t>(m_SpinningWorkers.load(std::memory_order_relaxed));
+    // Spinning workers take new work without a wake-up; only the rest is signalled. Every push
+    // is a sequentially consistent read-modify-write, and so is this load: with the fence a
+    // worker passes on its way to sleep (SpinForWork), either that worker sees this work, or
+    // this load sees it gone from the spinning count.
+    const uint32_t spinning = static_cast<uint32_t>(m_SpinningWorkers.load(std::memory_order_seq_cst));
     if (jobs <= spinning)
         return;
     const uint32_t count = std::min(jobs - spinning, static_cast<uint32_t>(m_WorkerCount));
@@ -944,5 +943,5 @@ bool JobQueue::SpinForWork(int loops)
     // this worker as spinning pushed its work before its fence, so it is seen here.
     m_SpinningWorkers.fetch_sub(1, std::memory_order_seq_cst);
     FullFence();
-    return HasWork();
+    return !m_Work->IsQuiet() || m_QuitMode.load(std::memory_order_relaxed) != kQuitRun;
 }

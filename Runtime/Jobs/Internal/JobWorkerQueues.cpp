@@ -144,6 +144,16 @@ AtomicNode* JobWorkerQueues::DequeuePending()
     return nullptr;
 }
 
+bool JobWorkerQueues::IsQuiet() const
+{
+    for (int i = 0; i < m_SlotCount; ++i)
+    {
+        if (!m_Slots[i].ready.IsEmpty() || !m_Slots[i].pending->IsQuiet())
+            return false;
+    }
+    return true;
+}
+
 bool JobWorkerQueues::IsEmpty() const
 {
     for (int i = 0; i < m_SlotCount; ++i)

@@ -33,6 +33,8 @@ public:
     AtomicLink* PopReady();
     AtomicNode* DequeuePending();
     bool IsEmpty() const;
+    // Empty, counting pushes still in flight: see AtomicQueue::IsQuiet.
+    bool IsQuiet() const;
 
 private:
     struct Slot;
