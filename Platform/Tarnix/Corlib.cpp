@@ -1,11 +1,13 @@
 #include "Platform/Tarnix/Corlib.h"
 
+#include "Platform/Tarnix/AppDomain.h"
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Delegate.h"
 #include "Platform/Tarnix/Domain.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/String.h"
+#include "Platform/Tarnix/SynchronizationContext.h"
 #include "Platform/Tarnix/TypeObject.h"
 
 namespace Tarnix
@@ -33,6 +35,38 @@ void RegisterVoid(Image* corlib)
     desc.valueSize = 0;
     desc.runtimeLayout = true;
     PrimitiveClassSlot(ElementType::Void) = ClassFactory::Create(desc);
+}
+
+void RegisterDomainEvents(Image* corlib)
+{
+    ClassBuilder<UnhandledExceptionEventArgs>(corlib, "System", "UnhandledExceptionEventArgs", kPublicClass)
+        .Field("_exception", &UnhandledExceptionEventArgs::m_ExceptionObject, FieldAttributes::Private)
+        .Field("_isTerminating", &UnhandledExceptionEventArgs::m_IsTerminating, FieldAttributes::Private)
+        .Method("get_ExceptionObject", &UnhandledExceptionEventArgs::GetExceptionObject)
+        .Method("get_IsTerminating", &UnhandledExceptionEventArgs::GetIsTerminating);
+    ClassBuilder<UnhandledExceptionEventHandler>(corlib, "System", "UnhandledExceptionEventHandler", kPublicClass | TypeAttributes::Sealed);
+    ClassBuilder<AppDomain>(corlib, "System", "AppDomain", kPublicClass | TypeAttributes::Sealed)
+        .Field("UnhandledException", &AppDomain::m_UnhandledException, FieldAttributes::Private)
+        .Method("get_CurrentDomain", &AppDomain::GetCurrentDomain)
+        .Method("add_UnhandledException", &AppDomain::AddUnhandledException)
+        .Method("remove_UnhandledException", &AppDomain::RemoveUnhandledException);
+}
+
+void RegisterSynchronization(Image* corlib)
+{
+    ClassBuilder<SendOrPostCallback>(corlib, "System.Threading", "SendOrPostCallback", kPublicClass | TypeAttributes::Sealed);
+    ClassBuilder<SynchronizationContext>(corlib, "System.Threading", "SynchronizationContext", kPublicClass)
+        .Method("get_Current", &SynchronizationContext::GetCurrent)
+        .Method("SetSynchronizationContext", &SynchronizationContext::SetSynchronizationContext)
+        .Method("Send", &SynchronizationContext::Send, MethodAttributes::Public | MethodAttributes::Virtual)
+        .Method("Post", &SynchronizationContext::Post, MethodAttributes::Public | MethodAttributes::Virtual)
+        .Method("CreateCopy", &SynchronizationContext::CreateCopy, MethodAttributes::Public | MethodAttributes::Virtual);
+    ClassBuilder<ManualResetEvent>(corlib, "System.Threading", "ManualResetEvent", kPublicClass | TypeAttributes::Sealed)
+        .Field("m_Signalled", &ManualResetEvent::m_Signalled, FieldAttributes::Private)
+        .Method("Set", &ManualResetEvent::Set)
+        .Method("Reset", &ManualResetEvent::Reset)
+        .Method("WaitOne", &ManualResetEvent::WaitOne)
+        .Method("Dispose", &ManualResetEvent::Dispose);
 }
 
 void RegisterExceptions(Image* corlib)
@@ -134,7 +168,8 @@ void RegisterCorlib()
     ClassBuilder<MulticastDelegate>(corlib, "System", "MulticastDelegate", kPublicClass | TypeAttributes::Abstract)
         .Field("_invocationList", &MulticastDelegate::m_InvocationList, FieldAttributes::Private);
     ClassBuilder<ThreadObject>(corlib, "System.Threading", "Thread", kPublicClass | TypeAttributes::Sealed)
-        .Field("m_ManagedThreadId", &ThreadObject::m_ManagedThreadId, FieldAttributes::Private);
+        .Field("m_ManagedThreadId", &ThreadObject::m_ManagedThreadId, FieldAttributes::Private)
+        .Field("m_SynchronizationContext", &ThreadObject::m_SynchronizationContext, FieldAttributes::Private);
     s_ListDefinition = ClassFactory::CreateGenericDefinition(corlib, "System.Collections.Generic", "List`1", 1, kPublicClass);
     s_DictionaryDefinition = ClassFactory::CreateGenericDefinition(corlib, "System.Collections.Generic", "Dictionary`2", 2, kPublicClass);
     ClassBuilder<IEnumerator>(corlib, "System.Collections", "IEnumerator", TypeAttributes::Public)
@@ -150,5 +185,7 @@ void RegisterCorlib()
     ClassBuilder<FixedBufferAttribute>(corlib, "System.Runtime.CompilerServices", "FixedBufferAttribute", kPublicClass | TypeAttributes::Sealed);
     ClassBuilder<DateTime>(corlib, "System", "DateTime", kPublicClass | TypeAttributes::Sealed | TypeAttributes::SequentialLayout)
         .Field("dateData", &DateTime::m_DateData, FieldAttributes::Private);
+    RegisterDomainEvents(corlib);
+    RegisterSynchronization(corlib);
 }
 } // namespace Tarnix

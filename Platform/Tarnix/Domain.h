@@ -24,6 +24,8 @@ public:
     int32_t GetManagedThreadId() const { return m_ManagedThreadId; }
     // Numbered from 1 (the main thread) in attachment order.
     int32_t m_ManagedThreadId;
+    // The thread's current System.Threading.SynchronizationContext (SynchronizationContext.h).
+    Object* m_SynchronizationContext;
 };
 
 // The single domain; valid once Initialize ran.

@@ -1,5 +1,6 @@
 #include "Platform/Tarnix/Finalizers.h"
 
+#include "Platform/Tarnix/AppDomain.h"
 #include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/Domain.h"
 #include "Platform/Tarnix/Exception.h"
@@ -29,6 +30,8 @@ void GC_CALLBACK RunFinalizer(void* memory, void*)
             Exception* exception = raised.GetException();
             TARNIX_LOG_ERROR("Tarnix: the finaliser of %s raised %s", object->GetClass()->GetFullName(),
                              exception ? exception->GetClass()->GetFullName() : "an exception");
+            // It escaped all script code.
+            AppDomain::RaiseUnhandledException(exception);
         }
         catch (const std::bad_alloc&)
         {

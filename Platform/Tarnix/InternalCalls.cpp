@@ -1,5 +1,7 @@
 #include "Platform/Tarnix/InternalCalls.h"
 
+#include "Platform/Tarnix/PendingMetadata.h"
+
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/Hooks.h"
 #include "Platform/Tarnix/MetaAllocator.h"
@@ -102,9 +104,7 @@ const void* InternalCallSiteBase::Resolve()
     if (function == GetNotImplementedInternalCall())
     {
         std::string_view signature(m_Signature);
-        std::string message(signature.substr(0, signature.find('(')));
-        message += " is not implemented yet";
-        RaiseNew(NotImplementedException::StaticClass(), message.c_str());
+        RaiseNotImplemented(std::string(signature.substr(0, signature.find('('))).c_str());
     }
     m_Function.store(function, std::memory_order_release);
     return function;
