@@ -9,7 +9,13 @@ namespace Tarnix
 {
 namespace
 {
-std::vector<Image*, MetaAllocator<Image*>> s_Images;
+// Never destroyed: class records refer to their images until the process has ended.
+using ImageList = std::vector<Image*, MetaAllocator<Image*>>;
+ImageList& Images()
+{
+    static ImageList* const s_Images = TARNIX_META_NEW(ImageList);
+    return *s_Images;
+}
 Image* s_Corlib = nullptr;
 
 uint64_t HashName(const char* nameSpace, const char* name, size_t nameLength)
@@ -26,7 +32,7 @@ bool NameIs(const Class* klass, const char* name, size_t nameLength)
 
 Image* Image::Create(const char* fileName)
 {
-    for (Image* image : s_Images)
+    for (Image* image : Images())
     {
         if (std::strcmp(image->m_FileName, fileName) == 0)
         {
@@ -40,7 +46,7 @@ Image* Image::Create(const char* fileName)
     const char* dot = std::strrchr(fileName, '.');
     size_t length = (dot && (!slash || dot > slash)) ? static_cast<size_t>(dot - fileName) : std::strlen(fileName);
     image->m_AssemblyName = MetaCopyString(fileName, length);
-    s_Images.push_back(image);
+    Images().push_back(image);
     if (std::strcmp(fileName, "mscorlib.dll") == 0)
         s_Corlib = image;
     return image;
@@ -48,10 +54,10 @@ Image* Image::Create(const char* fileName)
 
 Image* Image::Find(const char* name)
 {
-    for (Image* image : s_Images)
+    for (Image* image : Images())
         if (std::strcmp(image->m_FileName, name) == 0)
             return image;
-    for (Image* image : s_Images)
+    for (Image* image : Images())
         if (std::strcmp(image->m_AssemblyName, name) == 0)
             return image;
     return nullptr;
@@ -59,12 +65,12 @@ Image* Image::Find(const char* name)
 
 int32_t Image::GetImageCount()
 {
-    return static_cast<int32_t>(s_Images.size());
+    return static_cast<int32_t>(Images().size());
 }
 
 Image* Image::GetImage(int32_t index)
 {
-    return s_Images[index];
+    return Images()[index];
 }
 
 Image* Image::GetCorlib()

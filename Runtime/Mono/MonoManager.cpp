@@ -111,7 +111,8 @@ void MonoManager::AwakeFromLoad(int mode)
                                           "InitializeSynchronizationContext");
     if (initializeContext.method != nullptr)
         ScriptingMethodInvoker::Invoke(initializeContext, nullptr);
-    ScriptingInvocation registerCatcher("TrelmEngine.dll", "TrelmEngine", "UnhandledExceptionHandler", "RegisterUECatcher");
+    // Asked of "TrelmEngine.dll", whose classes may live in the module assemblies.
+    ScriptingInvocation registerCatcher(GetScriptingClass("TrelmEngine.dll", "TrelmEngine", "UnhandledExceptionHandler"), "RegisterUECatcher");
     if (registerCatcher.method != nullptr)
         ScriptingMethodInvoker::Invoke(registerCatcher, nullptr);
 

@@ -1,0 +1,349 @@
+#include "Scripts/Engine/Core/CoreModuleRegistration.h"
+
+#include "Platform/Tarnix/Corlib.h"
+#include "Platform/Tarnix/PendingMetadata.h"
+#include "Scripts/Engine/Core/EngineObjects.h"
+
+// The core module's classes and methods that the engine reaches through its core scripting
+// table but whose script API is not built yet: registered by name (lookups find them, nothing
+// logs "Unable to find"), each pending method raising NotImplementedException with its name
+// until its subsystem replaces the line with the real registration. A pending class is a
+// reference class, also where the script API has a value type.
+namespace TrelmEngine
+{
+namespace
+{
+using Tarnix::Class;
+using Tarnix::PendingKind;
+
+Class* Pending(Tarnix::Image* image, const char* nameSpace, const char* name, Class* parent, PendingKind kind = PendingKind::Class)
+{
+    return Tarnix::RegisterPendingClass(image, nameSpace, name, parent, kind);
+}
+
+void PendingMethod(Class* klass, const char* name)
+{
+    Tarnix::RegisterPendingMethod(klass, name);
+}
+} // namespace
+
+void RegisterPendingCoreModule(Tarnix::Image* core)
+{
+    Class* const systemObject = Tarnix::Object::StaticClass();
+    Class* const attribute = Tarnix::Attribute::StaticClass();
+    Class* const engineObject = Object::StaticClass();
+    Class* const component = Component::StaticClass();
+    Class* const behaviour = Behaviour::StaticClass();
+    Class* const renderer = Renderer::StaticClass();
+    Class* const scriptableObject = ScriptableObject::StaticClass();
+    // The parent of the yield instructions (itself an optional entry).
+    Class* const yieldInstruction = Pending(core, "TrelmEngine", "YieldInstruction", systemObject);
+
+    // Trelm.Collections
+    Pending(core, "Trelm.Collections", "DeallocateOnJobCompletionAttribute", attribute);
+    // Trelm.Collections.LowLevel.Unsafe
+    Pending(core, "Trelm.Collections.LowLevel.Unsafe", "NativeContainerAttribute", attribute);
+    Pending(core, "Trelm.Collections.LowLevel.Unsafe", "NativeContainerIsAtomicWriteOnlyAttribute", attribute);
+    Pending(core, "Trelm.Collections.LowLevel.Unsafe", "NativeContainerIsReadOnlyAttribute", attribute);
+    Pending(core, "Trelm.Collections.LowLevel.Unsafe", "NativeContainerNeedsThreadIndexAttribute", attribute);
+    Pending(core, "Trelm.Collections.LowLevel.Unsafe", "NativeContainerSupportsDeallocateOnJobCompletionAttribute", attribute);
+    Pending(core, "Trelm.Collections.LowLevel.Unsafe", "NativeContainerSupportsDeferredConvertListToArray", attribute);
+    Pending(core, "Trelm.Collections.LowLevel.Unsafe", "NativeContainerSupportsMinMaxWriteRestrictionAttribute", attribute);
+    Pending(core, "Trelm.Collections.LowLevel.Unsafe", "NativeDisableContainerSafetyRestrictionAttribute", attribute);
+    Pending(core, "Trelm.Collections.LowLevel.Unsafe", "NativeDisableUnsafePtrRestrictionAttribute", attribute);
+    Pending(core, "Trelm.Collections.LowLevel.Unsafe", "NativeSetClassTypeToNullOnScheduleAttribute", attribute);
+    Pending(core, "Trelm.Collections.LowLevel.Unsafe", "NativeSetThreadIndexAttribute", attribute);
+    // Trelm.Collections
+    Pending(core, "Trelm.Collections", "NativeDisableParallelForRestrictionAttribute", attribute);
+    Pending(core, "Trelm.Collections", "NativeFixedLengthAttribute", attribute);
+    Pending(core, "Trelm.Collections", "NativeMatchesParallelForLengthAttribute", attribute);
+    Pending(core, "Trelm.Collections", "ReadOnlyAttribute", attribute);
+    Pending(core, "Trelm.Collections", "WriteOnlyAttribute", attribute);
+    // TrelmEngine._Scripting.APIUpdating
+    Class* aPIUpdaterRuntimeHelpers = Pending(core, "TrelmEngine._Scripting.APIUpdating", "APIUpdaterRuntimeHelpers", systemObject);
+    PendingMethod(aPIUpdaterRuntimeHelpers, "GetMovedFromAttributeDataForType");
+    PendingMethod(aPIUpdaterRuntimeHelpers, "GetObsoleteTypeRedirection");
+    // TrelmEngine
+    Pending(core, "TrelmEngine", "AnimationCurve", systemObject);
+    Class* application = Pending(core, "TrelmEngine", "Application", systemObject);
+    PendingMethod(application, "Internal_ApplicationWantsToQuit");
+    PendingMethod(application, "CallLogCallback");
+    PendingMethod(application, "CallLowMemory");
+    PendingMethod(application, "Internal_ApplicationQuit");
+    PendingMethod(application, "InvokeFocusChanged");
+    PendingMethod(application, "InvokeOnBeforeRender");
+    Pending(core, "TrelmEngine", "AssemblyIsEditorAssembly", attribute);
+    Class* asyncOperation = Pending(core, "TrelmEngine", "AsyncOperation", yieldInstruction);
+    PendingMethod(asyncOperation, "InvokeCompletionEvent");
+    Class* attributeHelperEngine = Pending(core, "TrelmEngine", "AttributeHelperEngine", systemObject);
+    PendingMethod(attributeHelperEngine, "CheckIsEditorScript");
+    PendingMethod(attributeHelperEngine, "GetDefaultExecutionOrderFor");
+    PendingMethod(attributeHelperEngine, "GetParentTypeDisallowingMultipleInclusion");
+    PendingMethod(attributeHelperEngine, "GetRequiredComponents");
+    Class* bootConfigData = Pending(core, "TrelmEngine", "BootConfigData", systemObject);
+    PendingMethod(bootConfigData, "WrapBootConfigData");
+    Class* camera = Pending(core, "TrelmEngine", "Camera", behaviour);
+    PendingMethod(camera, "FireOnPostRender");
+    PendingMethod(camera, "FireOnPreCull");
+    PendingMethod(camera, "FireOnPreRender");
+    Class* classLibraryInitializer = Pending(core, "TrelmEngine", "ClassLibraryInitializer", systemObject);
+    PendingMethod(classLibraryInitializer, "Init");
+    Class* computeShader = Pending(core, "TrelmEngine", "ComputeShader", engineObject);
+    PendingMethod(computeShader, "FindKernel");
+    Pending(core, "TrelmEngine", "ContextMenu", attribute);
+    Pending(core, "TrelmEngine", "Coroutine", yieldInstruction);
+    Class* cullingGroup = Pending(core, "TrelmEngine", "CullingGroup", systemObject);
+    PendingMethod(cullingGroup, "SendEvents");
+    Pending(core, "TrelmEngine", "DisallowMultipleComponent", attribute);
+    Class* display = Pending(core, "TrelmEngine", "Display", systemObject);
+    PendingMethod(display, "FireDisplaysUpdated");
+    PendingMethod(display, "RecreateDisplayList");
+    // TrelmEngine.Experimental.LowLevel
+    Pending(core, "TrelmEngine.Experimental.LowLevel", "PlayerLoopSystemInternal", systemObject);
+    // TrelmEngine.Experimental.Playables
+    Pending(core, "TrelmEngine.Experimental.Playables", "CameraPlayable", systemObject);
+    Pending(core, "TrelmEngine.Experimental.Playables", "MaterialEffectPlayable", systemObject);
+    Pending(core, "TrelmEngine.Experimental.Playables", "TextureMixerPlayable", systemObject);
+    Pending(core, "TrelmEngine.Experimental.Playables", "TexturePlayableOutput", systemObject);
+    // TrelmEngine.Experimental.PlayerLoop
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "EarlyUpdate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "EarlyUpdate/AnalyticsCoreStatsUpdate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "EarlyUpdate/ClearIntermediateRenderers", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "EarlyUpdate/ClearLines", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "EarlyUpdate/DeliverIosPlatformEvents", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "EarlyUpdate/DirectorSampleTime", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "EarlyUpdate/DispatchEventQueueEvents", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "EarlyUpdate/ExecuteMainThreadJobs", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "EarlyUpdate/GpuTimestamp", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "EarlyUpdate/PerformanceAnalyticsUpdate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "EarlyUpdate/PhysicsResetInterpolatedTransformPosition", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "EarlyUpdate/PlayerCleanupCachedData", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "EarlyUpdate/PollHtcsPlayerConnection", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "EarlyUpdate/PollPlayerConnection", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "EarlyUpdate/PresentBeforeUpdate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "EarlyUpdate/ProcessMouseInWindow", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "EarlyUpdate/ProcessRemoteInput", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "EarlyUpdate/ProfilerStartFrame", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "EarlyUpdate/RendererNotifyInvisible", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "EarlyUpdate/ResetFrameStatsAfterPresent", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "EarlyUpdate/ScriptRunDelayedStartupFrame", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "EarlyUpdate/SpriteAtlasManagerUpdate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "EarlyUpdate/TangoUpdate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "EarlyUpdate/TrelmWebRequestUpdate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "EarlyUpdate/UpdateAllTrelmWebStreams", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "EarlyUpdate/UpdateAsyncReadbackManager", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "EarlyUpdate/UpdateCanvasRectTransform", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "EarlyUpdate/UpdateInputManager", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "EarlyUpdate/UpdateKinect", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "EarlyUpdate/UpdateMainGameViewRect", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "EarlyUpdate/UpdatePreloading", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "EarlyUpdate/UpdateStreamingManager", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "EarlyUpdate/UpdateTextureStreamingManager", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "EarlyUpdate/XRUpdate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "FixedUpdate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "FixedUpdate/AudioFixedUpdate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "FixedUpdate/ClearLines", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "FixedUpdate/DirectorFixedSampleTime", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "FixedUpdate/DirectorFixedUpdate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "FixedUpdate/DirectorFixedUpdatePostPhysics", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "FixedUpdate/LegacyFixedAnimationUpdate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "FixedUpdate/NewInputFixedUpdate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "FixedUpdate/Physics2DFixedUpdate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "FixedUpdate/PhysicsFixedUpdate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "FixedUpdate/ScriptRunBehaviourFixedUpdate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "FixedUpdate/ScriptRunDelayedFixedFrameRate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "FixedUpdate/XRFixedUpdate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "Initialization", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "Initialization/AsyncUploadTimeSlicedUpdate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "Initialization/PlayerUpdateTime", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "Initialization/SynchronizeInputs", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "Initialization/SynchronizeState", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "Initialization/XREarlyUpdate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate/BatchModeUpdate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate/ClearImmediateRenderers", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate/DirectorLateUpdate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate/DirectorRenderImage", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate/EndGraphicsJobsAfterScriptLateUpdate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate/EnlightenRuntimeUpdate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate/ExecuteGameCenterCallbacks", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate/FinishFrameRendering", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate/GUIClearEvents", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate/InputEndFrame", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate/MemoryFrameMaintenance", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate/ParticleSystemEndUpdateAll", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate/PhysicsSkinnedClothBeginUpdate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate/PhysicsSkinnedClothFinishUpdate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate/PlayerEmitCanvasGeometry", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate/PlayerSendFrameComplete", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate/PlayerSendFramePostPresent", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate/PlayerSendFrameStarted", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate/PlayerUpdateCanvases", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate/PresentAfterDraw", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate/ProcessWebSendMessages", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate/ProfilerEndFrame", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate/ProfilerSynchronizeStats", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate/ResetInputAxis", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate/ScriptRunDelayedDynamicFrameRate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate/ShaderHandleErrors", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate/SortingGroupsUpdate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate/ThreadedLoadingDebug", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate/TriggerEndOfFrameCallbacks", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate/UpdateAllRenderers", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate/UpdateAllSkinnedMeshes", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate/UpdateAudio", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate/UpdateCanvasRectTransform", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate/UpdateCaptureScreenshot", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate/UpdateCustomRenderTextures", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate/UpdateRectTransform", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate/UpdateResolution", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate/UpdateSubstance", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate/UpdateVideo", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate/UpdateVideoTextures", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate/VFXUpdate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PostLateUpdate/XRPostPresent", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PreLateUpdate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PreLateUpdate/AIUpdatePostScript", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PreLateUpdate/ConstraintManagerUpdate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PreLateUpdate/DirectorDeferredEvaluate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PreLateUpdate/DirectorUpdateAnimationBegin", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PreLateUpdate/DirectorUpdateAnimationEnd", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PreLateUpdate/EndGraphicsJobsAfterScriptUpdate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PreLateUpdate/LegacyAnimationUpdate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PreLateUpdate/ParticleSystemBeginUpdateAll", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PreLateUpdate/ScriptRunBehaviourLateUpdate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PreLateUpdate/TNetUpdate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PreLateUpdate/UpdateMasterServerInterface", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PreLateUpdate/UpdateNetworkManager", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PreUpdate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PreUpdate/AIUpdate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PreUpdate/CheckTexFieldInput", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PreUpdate/IMGUISendQueuedEvents", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PreUpdate/NewInputUpdate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PreUpdate/Physics2DUpdate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PreUpdate/PhysicsUpdate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PreUpdate/SendMouseEvents", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PreUpdate/UpdateVideo", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "PreUpdate/WindUpdate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "Update", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "Update/DirectorUpdate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "Update/ScriptRunBehaviourUpdate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "Update/ScriptRunDelayedDynamicFrameRate", systemObject);
+    Pending(core, "TrelmEngine.Experimental.PlayerLoop", "Update/ScriptRunDelayedTasks", systemObject);
+    // TrelmEngine.Experimental.Rendering
+    Class* builtinRuntimeReflectionSystem = Pending(core, "TrelmEngine.Experimental.Rendering", "BuiltinRuntimeReflectionSystem", systemObject);
+    PendingMethod(builtinRuntimeReflectionSystem, "Internal_BuiltinRuntimeReflectionSystem_New");
+    Class* scriptableRuntimeReflectionSystemSettings = Pending(core, "TrelmEngine.Experimental.Rendering", "ScriptableRuntimeReflectionSystemSettings", systemObject);
+    PendingMethod(scriptableRuntimeReflectionSystemSettings, "set_Internal_ScriptableRuntimeReflectionSystemSettings_system");
+    PendingMethod(scriptableRuntimeReflectionSystemSettings, "get_Internal_ScriptableRuntimeReflectionSystemSettings_instance");
+    Class* scriptableRuntimeReflectionSystemWrapper = Pending(core, "TrelmEngine.Experimental.Rendering", "ScriptableRuntimeReflectionSystemWrapper", systemObject);
+    PendingMethod(scriptableRuntimeReflectionSystemWrapper, "Internal_ScriptableRuntimeReflectionSystemWrapper_TickRealtimeProbes");
+    // TrelmEngine.Experimental.U2D
+    Pending(core, "TrelmEngine.Experimental.U2D", "SpriteBone", systemObject);
+    // TrelmEngine
+    Pending(core, "TrelmEngine", "ExtensionOfNativeClassAttribute", attribute);
+    Pending(core, "TrelmEngine", "FailedToLoadScriptObject", engineObject);
+    Pending(core, "TrelmEngine", "Gradient", systemObject);
+    // TrelmEngine.iOS
+    Pending(core, "TrelmEngine.iOS", "LocalNotification", systemObject);
+    Pending(core, "TrelmEngine.iOS", "RemoteNotification", systemObject);
+    // TrelmEngine
+    Class* iSerializationCallbackReceiver = Pending(core, "TrelmEngine", "ISerializationCallbackReceiver", nullptr, PendingKind::Interface);
+    PendingMethod(iSerializationCallbackReceiver, "OnAfterDeserialize");
+    PendingMethod(iSerializationCallbackReceiver, "OnBeforeSerialize");
+    Pending(core, "TrelmEngine", "Keyframe", systemObject);
+    Class* lowerResBlitTexture = Pending(core, "TrelmEngine", "LowerResBlitTexture", engineObject);
+    PendingMethod(lowerResBlitTexture, "LowerResBlitTextureDontStripMe");
+    Class* managedStreamHelpers = Pending(core, "TrelmEngine", "ManagedStreamHelpers", systemObject);
+    PendingMethod(managedStreamHelpers, "ManagedStreamLength");
+    PendingMethod(managedStreamHelpers, "ManagedStreamRead");
+    PendingMethod(managedStreamHelpers, "ManagedStreamSeek");
+    Pending(core, "TrelmEngine", "Mesh", engineObject);
+    Class* meshFilter = Pending(core, "TrelmEngine", "MeshFilter", component);
+    PendingMethod(meshFilter, "DontStripMeshFilter");
+    Class* meshRenderer = Pending(core, "TrelmEngine", "MeshRenderer", renderer);
+    PendingMethod(meshRenderer, "DontStripMeshRenderer");
+    // TrelmEngine.Networking.PlayerConnection
+    Class* playerConnection = Pending(core, "TrelmEngine.Networking.PlayerConnection", "PlayerConnection", systemObject);
+    PendingMethod(playerConnection, "ConnectedCallbackInternal");
+    PendingMethod(playerConnection, "DisconnectedCallback");
+    PendingMethod(playerConnection, "MessageCallbackInternal");
+    // TrelmEngine.Playables
+    Class* iNotificationReceiver = Pending(core, "TrelmEngine.Playables", "INotificationReceiver", nullptr, PendingKind::Interface);
+    PendingMethod(iNotificationReceiver, "OnNotify");
+    Class* iPlayableBehaviour = Pending(core, "TrelmEngine.Playables", "IPlayableBehaviour", nullptr, PendingKind::Interface);
+    PendingMethod(iPlayableBehaviour, "OnBehaviourPause");
+    PendingMethod(iPlayableBehaviour, "OnBehaviourPlay");
+    PendingMethod(iPlayableBehaviour, "OnGraphStart");
+    PendingMethod(iPlayableBehaviour, "OnGraphStop");
+    PendingMethod(iPlayableBehaviour, "OnPlayableCreate");
+    PendingMethod(iPlayableBehaviour, "OnPlayableDestroy");
+    PendingMethod(iPlayableBehaviour, "PrepareFrame");
+    PendingMethod(iPlayableBehaviour, "ProcessFrame");
+    Pending(core, "TrelmEngine.Playables", "Playable", systemObject);
+    Class* playableAsset = Pending(core, "TrelmEngine.Playables", "PlayableAsset", scriptableObject);
+    PendingMethod(playableAsset, "Internal_CreatePlayable");
+    PendingMethod(playableAsset, "Internal_GetPlayableAssetDuration");
+    Pending(core, "TrelmEngine.Playables", "PlayableBehaviour", systemObject);
+    Pending(core, "TrelmEngine.Playables", "PlayableOutput", systemObject);
+    Pending(core, "TrelmEngine.Playables", "ScriptPlayableOutput", systemObject);
+    // TrelmEngine
+    Pending(core, "TrelmEngine", "PreferBinarySerialization", attribute);
+    PendingMethod(PreloadData::StaticClass(), "PreloadDataDontStripMe");
+    // TrelmEngine.Profiling.Memory.Experimental
+    Class* memoryProfiler = Pending(core, "TrelmEngine.Profiling.Memory.Experimental", "MemoryProfiler", systemObject);
+    PendingMethod(memoryProfiler, "PrepareMetadata");
+    PendingMethod(memoryProfiler, "FinalizeSnapshot");
+    PendingMethod(RectTransform::StaticClass(), "SendReapplyDrivenProperties");
+    // TrelmEngine
+    Class* reflectionProbe = Pending(core, "TrelmEngine", "ReflectionProbe", behaviour);
+    PendingMethod(reflectionProbe, "CallReflectionProbeEvent");
+    PendingMethod(reflectionProbe, "CallSetDefaultReflection");
+    // TrelmEngine.Rendering
+    Class* batchRendererGroup = Pending(core, "TrelmEngine.Rendering", "BatchRendererGroup", systemObject);
+    PendingMethod(batchRendererGroup, "InvokeOnPerformCulling");
+    Class* renderPipelineManager = Pending(core, "TrelmEngine.Rendering", "RenderPipelineManager", systemObject);
+    PendingMethod(renderPipelineManager, "CleanupRenderPipeline");
+    PendingMethod(renderPipelineManager, "DoRenderLoop_Internal");
+    Class* supportedRenderingFeatures = Pending(core, "TrelmEngine.Rendering", "SupportedRenderingFeatures", systemObject);
+    PendingMethod(supportedRenderingFeatures, "FallbackMixedLightingModeByRef");
+    PendingMethod(supportedRenderingFeatures, "IsLightmapBakeTypeSupportedByRef");
+    PendingMethod(supportedRenderingFeatures, "IsLightmapsModeSupportedByRef");
+    PendingMethod(supportedRenderingFeatures, "IsMixedLightingModeSupportedByRef");
+    // TrelmEngine
+    Pending(core, "TrelmEngine", "RequireComponent", attribute);
+    Pending(core, "TrelmEngine", "Resolution", systemObject);
+    Pending(core, "TrelmEngine", "ResourceRequest", asyncOperation);
+    Pending(core, "TrelmEngine", "RuntimeInitializeOnLoadMethodAttribute", attribute);
+    // TrelmEngine.SceneManagement
+    Class* sceneManager = Pending(core, "TrelmEngine.SceneManagement", "SceneManager", systemObject);
+    PendingMethod(sceneManager, "Internal_ActiveSceneChanged");
+    PendingMethod(sceneManager, "Internal_SceneLoaded");
+    PendingMethod(sceneManager, "Internal_SceneUnloaded");
+    // TrelmEngine.Scripting
+    Pending(core, "TrelmEngine.Scripting", "PreserveAttribute", attribute);
+    // TrelmEngine
+    Class* scriptingUtility = Pending(core, "TrelmEngine", "ScriptingUtility", systemObject);
+    PendingMethod(scriptingUtility, "IsManagedCodeWorking");
+    Class* sendMouseEvents = Pending(core, "TrelmEngine", "SendMouseEvents", systemObject);
+    PendingMethod(sendMouseEvents, "DoSendMouseEvents");
+    PendingMethod(sendMouseEvents, "SetMouseMoved");
+    // TrelmEngine.Serialization
+    Pending(core, "TrelmEngine.Serialization", "FormerlySerializedAsAttribute", attribute);
+    // TrelmEngine
+    Pending(core, "TrelmEngine", "SerializeField", attribute);
+    Pending(core, "TrelmEngine", "SerializePrivateVariables", attribute);
+    Pending(core, "TrelmEngine", "SerializeReference", attribute);
+    Class* setupCoroutine = Pending(core, "TrelmEngine", "SetupCoroutine", systemObject);
+    PendingMethod(setupCoroutine, "InvokeMember");
+    PendingMethod(setupCoroutine, "InvokeMoveNext");
+    // TrelmEngine.U2D
+    Class* spriteAtlasManager = Pending(core, "TrelmEngine.U2D", "SpriteAtlasManager", systemObject);
+    PendingMethod(spriteAtlasManager, "RequestAtlas");
+    PendingMethod(spriteAtlasManager, "PostRegisteredAtlas");
+    // TrelmEngine
+    Pending(core, "TrelmEngine", "WaitForEndOfFrame", yieldInstruction);
+    Pending(core, "TrelmEngine", "WaitForFixedUpdate", yieldInstruction);
+    Pending(core, "TrelmEngine", "WaitForSeconds", yieldInstruction);
+}
+} // namespace TrelmEngine

@@ -1,0 +1,20 @@
+#include "Scripts/Engine/Core/CoreModuleRegistration.h"
+
+#include "Scripts/Engine/Core/Debug.h"
+#include "Scripts/Engine/Core/EngineObjects.h"
+#include "Scripts/Engine/Core/StackTraceUtility.h"
+#include "Scripts/Engine/Core/TrelmSynchronizationContext.h"
+#include "Scripts/Engine/Core/UnhandledExceptionHandler.h"
+
+namespace TrelmEngine
+{
+void RegisterCoreModule(Tarnix::Image* coreModule)
+{
+    RegisterEngineObjects(coreModule);
+    RegisterDebug(coreModule);
+    RegisterStackTraceUtility(coreModule);
+    RegisterUnhandledExceptionHandler(coreModule);
+    RegisterTrelmSynchronizationContext(coreModule);
+    RegisterPendingCoreModule(coreModule);
+}
+} // namespace TrelmEngine

@@ -1,0 +1,129 @@
+#include "Scripts/Engine/Core/Debug.h"
+
+#include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/Image.h"
+#include "Platform/Tarnix/String.h"
+#include "Scripts/Engine/EngineScriptsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using TrelmEngine::Debug;
+using TrelmEngine::Logger;
+using TrelmEngine::LogType;
+
+namespace
+{
+// A log handler a script installs on the logger.
+class ScriptLogHandler : public Tarnix::Object
+{
+    TARNIX_CLASS(ScriptLogHandler, Tarnix::Object)
+
+public:
+    void LogFormat(LogType, Tarnix::Object*, Tarnix::String*, Tarnix::ArrayOf<Tarnix::Object*>*) {}
+    void LogException(Tarnix::Exception* exception, Tarnix::Object* context)
+    {
+        ++s_Calls;
+        s_LastException = exception;
+        s_LastContext = context;
+    }
+    static inline int s_Calls = 0;
+    static inline Tarnix::Exception* s_LastException = nullptr;
+    static inline Tarnix::Object* s_LastContext = nullptr;
+};
+
+ScriptLogHandler* NewScriptLogHandler()
+{
+    static Tarnix::Class* const s_Class = [] {
+        Tarnix::Image* image = Tarnix::Image::Create("EngineScriptsDebugTests.dll");
+        return Tarnix::ClassBuilder<ScriptLogHandler>(image, "Game", "ScriptLogHandler")
+            .Method("LogFormat", &ScriptLogHandler::LogFormat)
+            .Method("LogException", &ScriptLogHandler::LogException)
+            .Interface<TrelmEngine::ILogHandler>()
+            .Get();
+    }();
+    return static_cast<ScriptLogHandler*>(s_Class->NewObject());
+}
+
+// Puts the default handler and settings back after a test.
+struct LoggerState
+{
+    LoggerState() : handler(Debug::GetLogger()->GetLogHandler()) {}
+    ~LoggerState()
+    {
+        Logger* logger = Debug::GetLogger();
+        logger->SetLogHandler(handler);
+        logger->SetLogEnabled(true);
+        logger->SetFilterLogType(LogType::Log);
+    }
+    Tarnix::Object* handler;
+};
+} // namespace
+
+TEST(DebugTests, TheDefaultHandlerDeclinesTheEnginesExceptionAndAScriptHandlerTakesIt)
+{
+    LoggerState restore;
+    Tarnix::Exception* failure = Tarnix::Exception::FromName("System", "InvalidOperationException", "boom");
+    Tarnix::Object* context = Tarnix::String::New("context");
+    ASSERT_EQ(TrelmEngine::DebugLogHandler::StaticClass(), Debug::GetLogger()->GetLogHandler()->GetClass());
+    const size_t logged = EngineScriptsTest::GetRecorded().loggedExceptions.size();
+    EXPECT_FALSE(Debug::CallOverridenDebugHandler(failure, context));
+    EXPECT_EQ(logged, EngineScriptsTest::GetRecorded().loggedExceptions.size());
+
+    ScriptLogHandler::s_Calls = 0;
+    Debug::GetLogger()->SetLogHandler(NewScriptLogHandler());
+    EXPECT_TRUE(Debug::CallOverridenDebugHandler(failure, context));
+    EXPECT_EQ(1, ScriptLogHandler::s_Calls);
+    EXPECT_EQ(failure, ScriptLogHandler::s_LastException);
+    EXPECT_EQ(context, ScriptLogHandler::s_LastContext);
+
+    // Switched off, the logger drops exceptions too; the handler still counts as installed.
+    Debug::GetLogger()->SetLogEnabled(false);
+    EXPECT_TRUE(Debug::CallOverridenDebugHandler(failure, context));
+    EXPECT_EQ(1, ScriptLogHandler::s_Calls);
+}
+
+TEST(DebugTests, LoggingAnExceptionReachesTheEnginesExceptionLogAndNullIsRefused)
+{
+    LoggerState restore;
+    std::vector<std::string>& logged = EngineScriptsTest::GetRecorded().loggedExceptions;
+    logged.clear();
+    Debug::LogException(Tarnix::Exception::FromName("System", "ArgumentException", "bad"));
+    ASSERT_EQ(1u, logged.size());
+    EXPECT_EQ("ArgumentException: bad", logged[0]);
+    try
+    {
+        Debug::LogException(nullptr);
+        ADD_FAILURE() << "a null exception is refused";
+    }
+    catch (const Tarnix::ManagedException& raised)
+    {
+        EXPECT_EQ(Tarnix::ArgumentNullException::StaticClass(), raised.GetException()->GetClass());
+    }
+    EXPECT_EQ(1u, logged.size());
+}
+
+TEST(DebugTests, TheLoggerFilterAllowsTypesUpToItsLevelAndExceptionsUnlessSwitchedOff)
+{
+    LoggerState restore;
+    Logger* logger = Debug::GetLogger();
+    struct Case
+    {
+        bool enabled;
+        LogType filter;
+        bool log, warning, error, exception;
+    } cases[] = {
+        {true, LogType::Log, true, true, true, true},
+        {true, LogType::Warning, false, true, true, true},
+        {true, LogType::Exception, false, false, false, true},
+        {false, LogType::Log, false, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        logger->SetLogEnabled(c.enabled);
+        logger->SetFilterLogType(c.filter);
+        EXPECT_EQ(c.log, logger->IsLogTypeAllowed(LogType::Log));
+        EXPECT_EQ(c.warning, logger->IsLogTypeAllowed(LogType::Warning));
+        EXPECT_EQ(c.error, logger->IsLogTypeAllowed(LogType::Error));
+        EXPECT_EQ(c.exception, logger->IsLogTypeAllowed(LogType::Exception));
+    }
+}

@@ -1,0 +1,107 @@
+#include "Scripts/Engine/EngineScriptImages.h"
+#include "Scripts/Engine/EngineScriptsTestSupport.h"
+
+#include "Platform/Tarnix/AppDomain.h"
+#include "Platform/Tarnix/Exception.h"
+#include "Platform/Tarnix/Image.h"
+#include "Platform/Tarnix/String.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Logging/StackTraceHook.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/InternalCallList.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingStackTrace.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/TestLogCapture.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include "Scripts/Engine/Core/EngineObjects.h"
+#include "Scripts/Engine/Core/StackTraceUtility.h"
+#include "Scripts/Engine/Core/TrelmSynchronizationContext.h"
+#include "Scripts/Engine/Core/UnhandledExceptionHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+using namespace CoreScriptingClassSlot;
+
+TEST(EngineScriptImagesTests, StartUpRegistersEveryListedInternalCallOnceInListOrder)
+{
+    const std::vector<std::string>& seen = EngineScriptsTest::GetRecorded().internalCallNames;
+    ASSERT_EQ(kInternalCallCount, seen.size());
+    for (size_t i = 0; i < kInternalCallCount; ++i)
+        ASSERT_EQ(kInternalCallNames[i], seen[i]) << i;
+    EXPECT_EQ(kInternalCallCount, std::set<std::string>(seen.begin(), seen.end()).size());
+}
+
+// The player's start-up over the engine's own assemblies: every required entry of the core
+// table and the core library is found, so nothing reports a missing type or method, and the
+// script side is prepared: the main thread's synchronisation context, the unhandled-exception
+// handler, the stack-trace project folder, the wrapper classes of the native types.
+namespace
+{
+int s_ScriptsLoadedCalls = 0;
+void CountScriptsLoaded() { ++s_ScriptsLoadedCalls; }
+} // namespace
+
+TEST(EngineScriptImagesTests, HostStartUpFindsTheWholeCoreTableAndPreparesTheScriptSide)
+{
+    s_ScriptsLoadedCalls = 0;
+    GlobalCallbacks::Get().Array<>(30).Register(&CountScriptsLoaded);
+    MonoManager* manager = TRELM_NEW(MonoManager, kMemScriptManager)(kMemScriptManager);
+    dynamic_array<core::string> names(kMemTempAlloc);
+    dynamic_array<int32_t> kinds(kMemTempAlloc);
+    names.push_back(core::string("TrelmEngine.dll"));
+    names.push_back(core::string("TrelmEngine.CoreModule.dll"));
+    kinds.push_back(0);
+    kinds.push_back(2);
+    manager->SetAssemblies(names, kinds);
+    {
+        TestLogCapture log;
+        manager->AwakeFromLoad(0);
+        for (const std::string& message : log.Messages())
+            EXPECT_EQ(std::string::npos, message.find("Unable to find")) << message;
+    }
+    ASSERT_TRUE(manager->IsScriptingReady());
+    GlobalCallbacks::Get().Array<>(30).Unregister(&CountScriptsLoaded);
+    EXPECT_EQ(1, s_ScriptsLoadedCalls);
+
+    // Null slots are exactly the optional entries not built: the optional classes present are
+    // the built ones and the parents of built or pending ones and the classes of required methods.
+    const std::set<size_t> presentOptional = {kBehaviour, kCamera, kComputeShader, kDisplay, kGameObject, kRenderer, kYieldInstruction};
+    const ScriptingClassTable& table = GetCoreScriptingClasses();
+    for (size_t i = 0; i < table.GetCount(); ++i)
+    {
+        const bool expected = table.GetEntry(i).required || presentOptional.count(i) != 0;
+        EXPECT_EQ(expected, table.GetSlots()[i] != nullptr) << i << " " << table.GetEntry(i).className;
+    }
+    EXPECT_EQ(TrelmEngine::Object::StaticClass(), table.GetClass(kObject));
+    EXPECT_EQ(TrelmEngine::Transform::StaticClass(), table.GetClass(kTransform));
+
+    EXPECT_EQ(TrelmEngine::TrelmSynchronizationContext::StaticClass(), Tarnix::SynchronizationContext::GetCurrent()->GetClass());
+    EXPECT_NE(nullptr, TrelmEngine::UnhandledExceptionHandler::s_HandlerDelegate);
+    core::string folder = VirtualFileSystem::GetCurrentDirectory();
+    EXPECT_EQ(folder.empty() ? std::string() : std::string(folder.c_str()) + "/",
+              Scripting::StringToCoreString(TrelmEngine::StackTraceUtility::GetProjectFolder()).c_str());
+    EXPECT_EQ(&Scripting::ExtractStackTraceForLogMessage, GetStackTraceHook());
+    EXPECT_EQ(TrelmEngine::Transform::StaticClass(), manager->GetScriptingClassForRuntimeType(Transform::GetTypeStatic()->runtimeTypeIndex));
+    EXPECT_EQ(Transform::GetTypeStatic(), manager->GetNativeTypeForClass(TrelmEngine::Transform::StaticClass()));
+    // Asked of "TrelmEngine.dll", found in the core module.
+    EXPECT_EQ(TrelmEngine::Transform::StaticClass(), manager->GetScriptingClass("TrelmEngine.dll", "TrelmEngine", "Transform"));
+
+    // A method the engine calls back whose script API is not built raises into the slot.
+    ScriptingInvocation lowMemory(table.GetMethod(kApplication_CallLowMemory));
+    lowMemory.logException = false;
+    ScriptingExceptionPtr exception = nullptr;
+    lowMemory.Invoke(&exception);
+    ASSERT_NE(nullptr, exception);
+    EXPECT_EQ(Tarnix::NotImplementedException::StaticClass(), exception->GetClass());
+    EXPECT_EQ("TrelmEngine.Application::CallLowMemory is not implemented yet", std::string(Scripting::StringToCoreString(exception->GetMessage()).c_str()));
+
+    TRELM_DELETE(manager, kMemScriptManager);
+}

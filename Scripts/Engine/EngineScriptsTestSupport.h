@@ -1,0 +1,20 @@
+#pragma once
+// What the engine script tests record: the internal calls start-up registered, and the calls
+// of the two internal calls these tests bind (the engine's exception log and the platform's
+// unhandled-exception handler), as text.
+#include <string>
+#include <vector>
+
+namespace EngineScriptsTest
+{
+struct Recorded
+{
+    std::vector<std::string> internalCallNames;   // in registration order
+    std::vector<std::string> loggedExceptions;    // "<class>: <message>", in logging order
+    std::vector<std::string> nativeHandlerCalls;  // "<type>|<message>|<trace>", "(null)" for null
+};
+Recorded& GetRecorded();
+
+// Before the script runtime starts.
+void BindRecordingInternalCalls();
+} // namespace EngineScriptsTest
