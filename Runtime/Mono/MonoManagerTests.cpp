@@ -6,8 +6,10 @@
 #include "Runtime/Logging/StackTraceHook.h"
 #include "Runtime/Scripting/ScriptingTestSupport.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingStackTrace.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/TestLogCapture.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -83,12 +85,12 @@ namespace
     void OnScriptsLoaded() { ++s_ScriptsLoadedCalls; }
 }
 
-// The tests' core module lacks most required entries: the steps before the common scripting
-// classes run (synchronisation context, exception catcher, asked of "TrelmEngine.dll"), the
-// ones after do not, and the failure names a missing entry. The engine's own assemblies pass
-// the whole start-up (Scripts/Engine).
-TEST(MonoManagerTests, AnIncompleteCoreModuleStopsTheStartUpAfterTheAssembliesOpened)
+TEST(MonoManagerTests, AwakeFromLoadPreparesTheScriptSideInOrder)
 {
+    {
+        TestLogCapture log;
+        ScriptingTest::CompleteTestCoreModule();
+    }
     ScriptingTest::ScriptSide& side = ScriptingTest::GetScriptSide();
     side.synchronizationContextInits = 0;
     side.exceptionCatcherRegistrations = 0;
@@ -107,19 +109,24 @@ TEST(MonoManagerTests, AnIncompleteCoreModuleStopsTheStartUpAfterTheAssembliesOp
     {
         TestLogCapture log;
         manager->AwakeFromLoad(0);
-        bool named = false;
+        // The whole core table and core library are found (the tests' own game table is not).
         for (const std::string& message : log.Messages())
-            named = named || message.find("scripting cannot start") != std::string::npos;
-        EXPECT_TRUE(named);
+        {
+            EXPECT_EQ(std::string::npos, message.find("CoreModule")) << message;
+            EXPECT_EQ(std::string::npos, message.find("corlib")) << message;
+        }
     }
-    EXPECT_FALSE(manager->IsScriptingReady());
+    EXPECT_TRUE(manager->IsScriptingReady());
     EXPECT_EQ(1, side.synchronizationContextInits);
     EXPECT_EQ(1, side.exceptionCatcherRegistrations);
-    EXPECT_EQ("unset", side.projectFolder);
-    EXPECT_EQ(nullptr, GetStackTraceHook());
-    EXPECT_EQ(0, s_ScriptsLoadedCalls);
+    core::string folder = VirtualFileSystem::GetCurrentDirectory();
+    EXPECT_EQ(folder.empty() ? std::string() : std::string(folder.c_str()) + "/", side.projectFolder);
+    EXPECT_EQ(&Scripting::ExtractStackTraceForLogMessage, GetStackTraceHook());
+    EXPECT_EQ(1, s_ScriptsLoadedCalls);
+    EXPECT_NE(nullptr, manager->GetScriptingClassForRuntimeType(ScriptedThing::GetTypeStatic()->runtimeTypeIndex));
 
     TRELM_DELETE(manager, kMemScriptManager);
+    EXPECT_EQ(nullptr, GetStackTraceHook());
     GlobalCallbacks::Get().Array<>(30).Unregister(&OnScriptsLoaded);
     ScriptingTest::InstallTestCoreTableSlots();
     ScriptingTest::InstallTestWrapperClassTable();

@@ -43,11 +43,11 @@ TEST(CoreScriptingClassesTests, TheEntriesAreTheEnginesCountsAndSpotChecks)
     ScriptingTest::InstallTestCoreTableSlots();
 }
 
-// The tests' core module lacks required entries (the engine's own assemblies have them all:
-// Scripts/Engine): start-up fails and names each missing one, and the build goes on to the end.
 TEST(CoreScriptingClassesTests, AMissingRequiredEntryFailsStartUpWithItsMessage)
 {
     CommonScriptingClasses common;
+    // The first run completes the test core module; repeated runs start complete.
+    if (CommonScriptingClasses::FindClass(kCoreModule, "TrelmEngine", "Transform") == nullptr)
     {
         TestLogCapture log;
         EXPECT_FALSE(CommonScriptingClasses::Initialize(common));
@@ -55,13 +55,37 @@ TEST(CoreScriptingClassesTests, AMissingRequiredEntryFailsStartUpWithItsMessage)
         for (const std::string& message : log.Messages())
             named = named || message == "Unable to find type [TrelmEngine.CoreModule.dll]TrelmEngine.Transform";
         EXPECT_TRUE(named);
+        EXPECT_NE(0u, GetCoreScriptingClasses().GetMissingRequiredCount());
+    }
+    CommonScriptingClasses::Release(common);
+
+    {
+        TestLogCapture log; // reading the entries builds the table again
+        ScriptingTest::CompleteTestCoreModule();
+    }
+    {
+        TestLogCapture log;
+        EXPECT_TRUE(CommonScriptingClasses::Initialize(common));
+        for (const std::string& message : log.Messages())
+            EXPECT_EQ(std::string::npos, message.find("CoreModule")) << message;
     }
     const ScriptingClassTable& table = GetCoreScriptingClasses();
-    EXPECT_NE(0u, table.GetMissingRequiredCount());
-    // Entries the module has are found after the missing ones.
-    EXPECT_NE(nullptr, table.GetMethod(CoreScriptingClassSlot::kStackTraceUtility_SetProjectFolder));
-    EXPECT_NE(nullptr, table.GetMethod(CoreScriptingClassSlot::kTrelmSynchronizationContext_InitializeSynchronizationContext));
+    void* const* slots = table.GetSlots();
+    ASSERT_NE(nullptr, slots);
+    // Null slots are exactly the optional entries the assembly lacks (an optional class is
+    // present when a required method is declared in it).
+    for (size_t i = 0; i < table.GetCount(); ++i)
+    {
+        const ScriptingClassTableEntry& entry = table.GetEntry(i);
+        bool present = entry.required;
+        for (size_t j = 0; j < table.GetCount() && !present && entry.kind == ScriptingClassTableEntry::kClass; ++j)
+            present = table.GetEntry(j).required && strcmp(table.GetEntry(j).className, entry.className) == 0 &&
+                      strcmp(table.GetEntry(j).nameSpace, entry.nameSpace) == 0;
+        EXPECT_EQ(present, slots[i] != nullptr) << i;
+    }
+    EXPECT_EQ(slots, GetCoreScriptingClasses().GetSlots()); // one build
     EXPECT_STREQ(kCoreModule, common.coreModuleImage->GetFileName());
+
     CommonScriptingClasses::Release(common);
     ScriptingTest::InstallTestCoreTableSlots();
 }

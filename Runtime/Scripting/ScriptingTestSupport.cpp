@@ -1,6 +1,7 @@
 #include "Runtime/Scripting/ScriptingTestSupport.h"
 
 #include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/ClassFactory.h"
 #include "Platform/Tarnix/ClassOf.h"
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/InternalCalls.h"
@@ -8,11 +9,14 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/CoreTableSlots.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"
 
+#include <cstring>
 #include <string>
 
 TRELM_IMPLEMENT_OBJECT_CLASS(ScriptedThing)
@@ -171,4 +175,58 @@ void InstallTestCoreTableSlots()
     SetCoreTableSlots(slots);
 }
 
+namespace
+{
+    const char* const kCoreModule = "TrelmEngine.CoreModule.dll";
+
+    Tarnix::Class* CreateCoreClass(const char* nameSpace, const char* name, Tarnix::Class* declaring)
+    {
+        Tarnix::ClassDesc desc;
+        desc.image = Tarnix::Image::Find(kCoreModule);
+        desc.nameSpace = nameSpace;
+        desc.name = name;
+        desc.declaringClass = declaring;
+        desc.parent = Tarnix::Object::StaticClass();
+        desc.instanceSize = sizeof(Tarnix::Object);
+        desc.nativeSize = sizeof(Tarnix::Object);
+        return Tarnix::ClassFactory::Create(desc);
+    }
+
+    // The class an entry names, created (with its outer class) when the module lacks it. The
+    // names live in the entry data, which is static.
+    Tarnix::Class* FindOrCreateCoreClass(const char* nameSpace, const char* className)
+    {
+        if (Tarnix::Class* existing = CommonScriptingClasses::FindClass(kCoreModule, nameSpace, className))
+            return existing;
+        const char* slash = strchr(className, '/');
+        if (slash == nullptr)
+            return CreateCoreClass(nameSpace, className, nullptr);
+        static std::string s_Outers[64];
+        static int s_OuterCount = 0;
+        std::string outerName(className, size_t(slash - className));
+        Tarnix::Class* outer = CommonScriptingClasses::FindClass(kCoreModule, nameSpace, outerName.c_str());
+        if (outer == nullptr && s_OuterCount < 64)
+        {
+            s_Outers[s_OuterCount] = outerName;
+            outer = CreateCoreClass(nameSpace, s_Outers[s_OuterCount++].c_str(), nullptr);
+        }
+        return CreateCoreClass("", slash + 1, outer);
+    }
+}
+
+void CompleteTestCoreModule()
+{
+    const ScriptingClassTable& table = GetCoreScriptingClasses();
+    for (size_t i = 0; i < table.GetCount(); ++i)
+    {
+        const ScriptingClassTableEntry& entry = table.GetEntry(i);
+        if (!entry.required)
+            continue;
+        Tarnix::Class* klass = FindOrCreateCoreClass(entry.nameSpace, entry.className);
+        if (entry.kind == ScriptingClassTableEntry::kMethod &&
+            CommonScriptingClasses::FindMethod(kCoreModule, entry.nameSpace, entry.className, entry.methodName) == nullptr)
+            Tarnix::ClassFactory::AddMethod(klass, entry.methodName, Tarnix::MethodAttributes::Public | Tarnix::MethodAttributes::Static,
+                                            Tarnix::GetClassType(Tarnix::ClassOf<void>()), nullptr, 0);
+    }
+}
 } // namespace ScriptingTest

@@ -151,6 +151,9 @@ void RegisterScriptingNativeTestTypes();
 void RegisterScriptingEngineTestImages();
 // The wrapper classes of the test types (tests that build their own restore them).
 void InstallTestWrapperClassTable();
+// Gives the test core module every required class and method of the core table that it lacks
+// (metadata only: no bodies); optional ones stay absent. Start-up then finds the whole table.
+void CompleteTestCoreModule();
 // The core-table slots of the test images (tests clear and restore them).
 void InstallTestCoreTableSlots();
 } // namespace ScriptingTest
