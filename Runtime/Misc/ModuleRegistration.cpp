@@ -3,6 +3,7 @@
 #include "Runtime/Core/Callbacks/RuntimeCallbackRegistry.h"
 #include "Runtime/Jobs/JobsModule.h"
 #include "Runtime/Misc/ComponentRequirement.h"
+#include "Runtime/Misc/LinkedModules.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 namespace
@@ -24,6 +25,7 @@ void RegisterCoreModule(RuntimeCallbackRegistry& registry)
 void RegisterStaticallyLinkedModules(RuntimeCallbackRegistry& registry)
 {
     RegisterCoreModule(registry);
+    RegisterLinkedModules(registry);
 }
 
 void InitializeModulesAndClasses(RuntimeCallbackRegistry& registry)

@@ -9,7 +9,7 @@ class RuntimeCallbackRegistry;
 // Does nothing when the registry's modules are already initialised.
 void InitializeModulesAndClasses(RuntimeCallbackRegistry& registry);
 
-// The core module first, then the module table in its fixed order.
+// The core module first, then the other modules in their fixed order (LinkedModules.h).
 void RegisterStaticallyLinkedModules(RuntimeCallbackRegistry& registry);
 // The core record carries the core component requirements; its hooks have no work of their own.
 void RegisterCoreModule(RuntimeCallbackRegistry& registry);

@@ -3,6 +3,10 @@
 #include "Runtime/Core/Callbacks/RuntimeCallbackRegistry.h"
 #include "Runtime/Jobs/JobsModule.h"
 #include "Runtime/Misc/ComponentRequirement.h"
+#include "Runtime/Misc/LinkedModules.h"
+
+#include <cstring>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -29,7 +33,7 @@ TEST(ModuleRegistrationTests, RegistersTheJobAndCoreModulesOnceAndRunsTheClassLi
     EXPECT_EQ(s_ClassesRegisteredRuns, 1);
     EXPECT_EQ(s_SeenRegistry, &registry);
 
-    ASSERT_EQ(registry.GetModules().size(), 2u);
+    ASSERT_EQ(registry.GetModules().size(), 2u + kLinkedModuleCount);
     EXPECT_STREQ(registry.GetModules()[0]->moduleName, "Jobs");
     EXPECT_EQ(registry.GetModules()[0]->count, 0u);
     const ModuleComponentRequirements& core = *registry.GetModules()[1];
@@ -42,12 +46,12 @@ TEST(ModuleRegistrationTests, RegistersTheJobAndCoreModulesOnceAndRunsTheClassLi
     EXPECT_STREQ(core.pairs[0].requiredClass, "Transform");
     for (CallbackArrayBase* list : { static_cast<CallbackArrayBase*>(&registry.moduleInitialize),
              static_cast<CallbackArrayBase*>(&registry.moduleIntermediate), static_cast<CallbackArrayBase*>(&registry.moduleCleanup) })
-        EXPECT_EQ(list->GetCount(), 2);
+        EXPECT_EQ(list->GetCount(), int(2 + kLinkedModuleCount));
 
     // A second run on the same registry does nothing.
     InitializeModulesAndClasses(registry);
-    EXPECT_EQ(registry.GetModules().size(), 2u);
-    EXPECT_EQ(registry.moduleInitialize.GetCount(), 2);
+    EXPECT_EQ(registry.GetModules().size(), 2u + kLinkedModuleCount);
+    EXPECT_EQ(registry.moduleInitialize.GetCount(), int(2 + kLinkedModuleCount));
     EXPECT_EQ(s_ClassesRegisteredRuns, 1);
 }
 
@@ -62,4 +66,71 @@ TEST(ModuleRegistrationTests, TheJobModuleIsInitialisedBetweenTheInitialiseAndCl
     EXPECT_TRUE(IsJobsModuleInitialized());
     registry.moduleCleanup.Invoke();
     EXPECT_FALSE(IsJobsModuleInitialized());
+}
+
+// The engine registers its modules in one fixed order: the core record, the modules that
+// declare component requirements, then those that declare none.
+TEST(ModuleRegistrationTests, ModulesFollowTheCoreRecordInTheirFixedOrderWithTheirRecords)
+{
+    RuntimeCallbackRegistry registry;
+    RegisterStaticallyLinkedModules(registry);
+    const char* const order[] = { "Core", "Animation", "Audio", "Grid", "ParticleSystem", "Physics", "Physics2D", "TextRendering",
+                                  "Tilemap", "UI", "TrelmConnect", "TrelmAnalytics", "IMGUI", "ImageConversion", "JSONSerialize",
+                                  "TrelmWebRequest", "TNet", "AssetBundle", "Input", "XR", "VR", "TLS", "PerformanceReporting",
+                                  "TrelmRemoteSettings" };
+    ASSERT_EQ(std::size(order), registry.GetModules().size());
+    for (size_t i = 0; i < std::size(order); ++i)
+        EXPECT_STREQ(order[i], registry.GetModules()[i]->moduleName) << i;
+
+    // The four records the registration itself specifies, with the pairs of classes this build
+    // can register (the others name classes it never registers).
+    struct Record
+    {
+        size_t index;
+        size_t count;
+        const char* firstRequiring;
+        const char* firstRequired;
+    } records[] = {
+        { 1, 0, nullptr, nullptr },
+        { 2, 2, "AudioListener", "Transform" },
+        { 4, 3, "ParticleSystem", "Transform" },
+    };
+    for (const Record& record : records)
+    {
+        const ModuleComponentRequirements& module = *registry.GetModules()[record.index];
+        ASSERT_EQ(record.count, module.count) << module.moduleName;
+        if (record.count == 0)
+        {
+            EXPECT_EQ(nullptr, module.pairs);
+            continue;
+        }
+        EXPECT_STREQ(record.firstRequiring, module.pairs[0].requiringClass);
+        EXPECT_STREQ(record.firstRequired, module.pairs[0].requiredClass);
+    }
+    size_t coreCount = 0;
+    EXPECT_EQ(registry.GetModules()[0]->pairs, ComponentRequirement::GetCoreRequirements(coreCount));
+    for (size_t i = 10; i < std::size(order); ++i)
+        EXPECT_EQ(0u, registry.GetModules()[i]->count) << order[i];
+}
+
+TEST(ModuleRegistrationTests, AModuleIsInitialisedOnceAndItsCleanUpActsOnlyAfterIt)
+{
+    RuntimeCallbackRegistry registry;
+    RegisterStaticallyLinkedModules(registry);
+    for (size_t i = 0; i < kLinkedModuleCount; ++i)
+        EXPECT_FALSE(IsLinkedModuleInitialized(GetLinkedModuleName(i))) << GetLinkedModuleName(i);
+    // Clean-up before initialisation does nothing.
+    registry.moduleCleanup.Invoke();
+    EXPECT_FALSE(IsLinkedModuleInitialized("Physics"));
+
+    const int before = GetLinkedModuleInitializationCount("Physics");
+    registry.moduleInitialize.Invoke();
+    registry.moduleInitialize.Invoke();
+    EXPECT_EQ(before + 1, GetLinkedModuleInitializationCount("Physics"));
+    for (size_t i = 0; i < kLinkedModuleCount; ++i)
+        EXPECT_TRUE(IsLinkedModuleInitialized(GetLinkedModuleName(i))) << GetLinkedModuleName(i);
+    registry.moduleCleanup.Invoke();
+    for (size_t i = 0; i < kLinkedModuleCount; ++i)
+        EXPECT_FALSE(IsLinkedModuleInitialized(GetLinkedModuleName(i))) << GetLinkedModuleName(i);
+    EXPECT_FALSE(IsLinkedModuleInitialized("NoSuchModule"));
 }

@@ -7,12 +7,14 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferFunctionScriptingTraitsCache.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/StackTraceHook.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/RegisterInternalCalls.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingMethodInvoker.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingStackTrace.h"
+#include "Runtime/Serialize/SerializeTransfer.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
@@ -43,9 +45,32 @@ namespace
             return fileName;
         return core::string(text, size_t(dot - text), kMemTempAlloc);
     }
+
+    // "m_Scripts" is stored as a "set" of script references.
+    struct ScriptSet
+    {
+        dynamic_array<PPtr<MonoScript>>& scripts;
+        static const char* GetTypeString() { return "set"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer) { transfer.TransferSTLStyleArray(scripts); }
+    };
 }
 
 MonoManager::MonoManager(MemLabelId label) : ScriptingManager(label) {}
+
+// Version 3: the scripts of the build, then the assembly file names and their kind words.
+template<class TransferFunction>
+void MonoManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(3);
+    ScriptSet scripts{m_Scripts};
+    transfer.Transfer(scripts, "m_Scripts");
+    transfer.Transfer(m_AssemblyNames, "m_AssemblyNames");
+    transfer.Transfer(m_AssemblyTypes, "m_AssemblyTypes");
+}
+
+TRELM_IMPLEMENT_SERIALIZE(MonoManager)
 
 MonoManager::~MonoManager()
 {

@@ -6,6 +6,7 @@
 // open. Main thread.
 
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Serialize/SerializeDeclaration.h"
 
 #include <string>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 class MonoManager : public ScriptingManager
 {
     TRELM_DECLARE_OBJECT_CLASS(MonoManager, ScriptingManager)
+    TRELM_DECLARE_SERIALIZE(MonoManager)
 public:
     // Kind-word bits of assemblies searched for classes the first assembly lacks.
     static constexpr int32_t kFallbackAssemblyMask = 6;

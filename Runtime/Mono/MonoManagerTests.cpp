@@ -4,6 +4,10 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Logging/StackTraceHook.h"
+#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
+#include "Runtime/Serialize/TransferFunctions/BinaryStreamRead.h"
+#include "Runtime/Serialize/TransferFunctions/TransferTestSupport.h"
+#include "Runtime/Serialize/TypeTreeTestSupport.h"
 #include "Runtime/Scripting/ScriptingTestSupport.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingStackTrace.h"
@@ -14,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
+#include <initializer_list>
 #include <string>
 
 namespace
@@ -145,4 +151,76 @@ TEST(MonoManagerTests, EngineThreadsStartedAfterTheRuntimeAttach)
     thread.WaitForExit(false);
     MonoManager::CleanupScriptingRuntime();
     EXPECT_EQ(1, s_Attached.load());
+}
+
+namespace
+{
+    MonoManager* NewManagerWithAssemblies(std::initializer_list<const char*> files, std::initializer_list<int32_t> kindWords)
+    {
+        MonoManager* manager = TRELM_NEW(MonoManager, kMemScriptManager)(kMemScriptManager);
+        dynamic_array<core::string> names(kMemTempAlloc);
+        dynamic_array<int32_t> kinds(kMemTempAlloc);
+        for (const char* file : files)
+            names.push_back(core::string(file));
+        for (int32_t kind : kindWords)
+            kinds.push_back(kind);
+        manager->SetAssemblies(names, kinds);
+        return manager;
+    }
+
+    // Reads bytes into manager through the stream reader; false when the reader failed.
+    bool StreamReadInto(MonoManager& manager, const dynamic_array<uint8_t>& bytes)
+    {
+        MemoryCacheReader source(const_cast<dynamic_array<uint8_t>&>(bytes));
+        BinaryStreamRead reader(0, kMemDefault);
+        reader.InitRead(source, 0, bytes.size());
+        manager.TransferStreamRead(reader);
+        return !reader.GetCachedReader().HasFailed();
+    }
+}
+
+TEST(MonoManagerTests, TheStoredListsKeepVersionThreeShapesAndRoundTrip)
+{
+    MonoManager* written = NewManagerWithAssemblies({ "TrelmEngine.dll", "", "Assembly-CSharp.dll" }, { 0, 2, 0 });
+    const std::string tree = DescribeObjectTypeTree(*written);
+    for (const char* line : { "MonoManager Base -1 #0 v3", "set m_Scripts", "PPtr<MonoScript> data", "vector m_AssemblyNames",
+                              "string data", "vector m_AssemblyTypes", "int data 4" })
+        EXPECT_NE(std::string::npos, tree.find(line)) << line << "\n" << tree;
+
+    Stored stored = Store(*written, "MonoManager");
+    TRELM_DELETE(written, kMemScriptManager);
+    MonoManager* read = TRELM_NEW(MonoManager, kMemScriptManager)(kMemScriptManager);
+    ASSERT_TRUE(StreamReadInto(*read, stored.bytes));
+    ASSERT_EQ(3u, read->GetAssemblyCount());
+    read->AwakeFromLoad(0);
+    EXPECT_EQ(Tarnix::Image::Find("TrelmEngine.dll"), read->GetAssemblyImage(0));
+    EXPECT_EQ(nullptr, read->GetAssemblyImage(1));
+    // Asked of the first assembly, classes fall back to the second only: its kind word came back.
+    EXPECT_EQ(nullptr, read->GetScriptingClass("TrelmEngine.dll", "Game", "Derived"));
+    TRELM_DELETE(read, kMemScriptManager);
+    ScriptingTest::InstallTestCoreTableSlots();
+    ScriptingTest::InstallTestWrapperClassTable();
+}
+
+TEST(MonoManagerTests, AStoredCountBeyondTheBytesLeftFailsTheReadWithEmptyLists)
+{
+    MonoManager* written = NewManagerWithAssemblies({ "TrelmEngine.dll" }, { 0 });
+    Stored stored = Store(*written, "MonoManager");
+    TRELM_DELETE(written, kMemScriptManager);
+    // From the end: the kind list (count and one word), the name (length, 15 characters, aligned),
+    // then the name count.
+    const size_t namesCount = stored.bytes.size() - (4 + 4) - (4 + 16) - 4;
+    uint32_t storedCount = 0;
+    memcpy(&storedCount, stored.bytes.data() + namesCount, sizeof(storedCount));
+    ASSERT_EQ(1u, storedCount);
+    const uint32_t huge = 0x7fffffff;
+    memcpy(stored.bytes.data() + namesCount, &huge, sizeof(huge));
+
+    MonoManager* read = NewManagerWithAssemblies({ "Kept.dll" }, { 2 });
+    {
+        TestLogCapture log;
+        EXPECT_FALSE(StreamReadInto(*read, stored.bytes));
+    }
+    EXPECT_EQ(0u, read->GetAssemblyCount());
+    TRELM_DELETE(read, kMemScriptManager);
 }

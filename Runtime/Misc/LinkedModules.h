@@ -1,0 +1,22 @@
+#pragma once
+// The engine modules registered after the core module, in the engine's fixed order: the nine
+// that declare component requirements, then the fourteen that declare none. Each appends its
+// record (its pairs by class name; pairs of classes this build never registers are left out)
+// and three callbacks whose initialise and clean-up steps act once per initialisation (a flag
+// per module), however often the lists run. A module's own start-up work joins its callbacks
+// when the module is built. Main thread, start-up and shutdown.
+#include <cstddef>
+
+class RuntimeCallbackRegistry;
+
+constexpr size_t kLinkedModuleCount = 23;
+
+// Also hands each record's pairs to the component-requirement table.
+void RegisterLinkedModules(RuntimeCallbackRegistry& registry);
+
+// The module names in registration order.
+const char* GetLinkedModuleName(size_t index);
+// Whether the module's initialise callback ran since its clean-up; false for an unknown name.
+bool IsLinkedModuleInitialized(const char* moduleName);
+// How often the module's initialisation ran in the process (once per initialise after a clean-up).
+int GetLinkedModuleInitializationCount(const char* moduleName);

@@ -1,0 +1,19 @@
+#include "artifacts/iOS/codegenerator/RegisterAllClasses.h"
+
+#include "Runtime/BaseClasses/CoreModuleRegistration.h"
+#include "Runtime/GameCode/GameCodeRegistration.h"
+#include "Runtime/Graphics/GraphicsRegistration.h"
+#include "Runtime/Input/InputRegistration.h"
+#include "Runtime/Misc/MiscRegistration.h"
+
+// Each library registers its classes together, the libraries in the order of their first class
+// in the engine's list; the non-object types come with the base module, first. The type manager
+// numbers types by their hierarchy, not by registration order.
+void RegisterAllClasses()
+{
+    RegisterCoreModuleTypes();
+    RegisterGameCodeTypes();
+    RegisterGraphicsTypes();
+    RegisterMiscTypes();
+    RegisterInputTypes();
+}
