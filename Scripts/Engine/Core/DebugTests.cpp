@@ -9,7 +9,6 @@
 
 using TrelmEngine::Debug;
 using TrelmEngine::Logger;
-using TrelmEngine::LogType;
 
 namespace
 {
@@ -19,7 +18,7 @@ class ScriptLogHandler : public Tarnix::Object
     TARNIX_CLASS(ScriptLogHandler, Tarnix::Object)
 
 public:
-    void LogFormat(LogType, Tarnix::Object*, Tarnix::String*, Tarnix::ArrayOf<Tarnix::Object*>*) {}
+    void LogFormat(TrelmEngine::LogType, Tarnix::Object*, Tarnix::String*, Tarnix::ArrayOf<Tarnix::Object*>*) {}
     void LogException(Tarnix::Exception* exception, Tarnix::Object* context)
     {
         ++s_Calls;
@@ -53,7 +52,7 @@ struct LoggerState
         Logger* logger = Debug::GetLogger();
         logger->SetLogHandler(handler);
         logger->SetLogEnabled(true);
-        logger->SetFilterLogType(LogType::Log);
+        logger->SetFilterLogType(TrelmEngine::LogType::Log);
     }
     Tarnix::Object* handler;
 };
@@ -109,21 +108,21 @@ TEST(DebugTests, TheLoggerFilterAllowsTypesUpToItsLevelAndExceptionsUnlessSwitch
     struct Case
     {
         bool enabled;
-        LogType filter;
+        TrelmEngine::LogType filter;
         bool log, warning, error, exception;
     } cases[] = {
-        {true, LogType::Log, true, true, true, true},
-        {true, LogType::Warning, false, true, true, true},
-        {true, LogType::Exception, false, false, false, true},
-        {false, LogType::Log, false, false, false, false},
+        {true, TrelmEngine::LogType::Log, true, true, true, true},
+        {true, TrelmEngine::LogType::Warning, false, true, true, true},
+        {true, TrelmEngine::LogType::Exception, false, false, false, true},
+        {false, TrelmEngine::LogType::Log, false, false, false, false},
     };
     for (const Case& c : cases)
     {
         logger->SetLogEnabled(c.enabled);
         logger->SetFilterLogType(c.filter);
-        EXPECT_EQ(c.log, logger->IsLogTypeAllowed(LogType::Log));
-        EXPECT_EQ(c.warning, logger->IsLogTypeAllowed(LogType::Warning));
-        EXPECT_EQ(c.error, logger->IsLogTypeAllowed(LogType::Error));
-        EXPECT_EQ(c.exception, logger->IsLogTypeAllowed(LogType::Exception));
+        EXPECT_EQ(c.log, logger->IsLogTypeAllowed(TrelmEngine::LogType::Log));
+        EXPECT_EQ(c.warning, logger->IsLogTypeAllowed(TrelmEngine::LogType::Warning));
+        EXPECT_EQ(c.error, logger->IsLogTypeAllowed(TrelmEngine::LogType::Error));
+        EXPECT_EQ(c.exception, logger->IsLogTypeAllowed(TrelmEngine::LogType::Exception));
     }
 }
