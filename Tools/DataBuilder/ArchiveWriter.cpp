@@ -111,7 +111,17 @@ bool ArchiveWriter::Write(dynamic_array<uint8_t>& bytes) const
         AppendArchiveBigEndian(info, 0, 4);
         AppendArchiveString(info, file.path.c_str());
     }
-    if (info.size() > UINT32_MAX)
+    // An insert the memory manager refused leaves its array short: nothing half-written goes out.
+    uint64_t expectedStored = 0;
+    for (const ArchiveBlockRecord& block : blocks)
+        expectedStored += block.storedSize;
+    uint64_t expectedInfo = 16 + 4 + 10 * uint64_t(blocks.size()) + 4;
+    for (const FileEntry& file : m_Files)
+        expectedInfo += 8 + 8 + 4 + file.path.size() + 1;
+    if (stored.size() != expectedStored || info.size() != expectedInfo)
+        return false;
+    // The tables count blocks and nodes and measure themselves in 32 bits.
+    if (blocks.size() > UINT32_MAX || m_Files.size() > UINT32_MAX || info.size() > UINT32_MAX)
         return false;
 
     uint32_t infoKind = settings.blocksInfoCompression;

@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -258,7 +260,12 @@ TEST_F(ArchiveWriterTests, FourConcurrentReadersSeeTheSameBytes)
                 ++finished;
             });
         }
-        EXPECT_TRUE(WaitUntil([&] { return finished.load() == 4; }, std::chrono::seconds(120))) << "readers hang";
+        // A reader that deadlocks fails the run instead of hanging it.
+        if (!WaitUntil([&] { return finished.load() == 4; }, std::chrono::seconds(120)))
+        {
+            fprintf(stderr, "FourConcurrentReadersSeeTheSameBytes: readers hang\n");
+            abort();
+        }
         for (std::thread& reader : readers)
             reader.join();
         EXPECT_EQ(0, mismatches.load()) << kind;

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -240,7 +242,12 @@ TEST_F(MemoryFileSystemTests, ThreadsWorkOnRecordsAtOnce)
             ++finished;
         });
     }
-    EXPECT_TRUE(WaitUntil([&] { return finished.load() == 6; }, std::chrono::seconds(60)));
+    // A lock that deadlocks fails the run instead of hanging it.
+    if (!WaitUntil([&] { return finished.load() == 6; }, std::chrono::seconds(60)))
+    {
+        fprintf(stderr, "ThreadsWorkOnRecordsAtOnce: deadlock\n");
+        abort();
+    }
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(0, failures.load());
