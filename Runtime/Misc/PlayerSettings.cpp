@@ -219,7 +219,13 @@ void PlayerSettings::AwakeFromLoad(int mode)
 {
     Super::AwakeFromLoad(mode);
     if ((mode == 1 || mode == 2) && IsGfxDeviceValid())
+    {
+        // Resolving the cursor may load its texture, and what that load awakes may destroy us.
+        const int32_t instanceID = GetInstanceID();
         ApplyDefaultCursor();
+        if (!Object::StillExists(instanceID, this))
+            return;
+    }
     // The list may not have been made consistent yet: a missing entry counts as the default.
     for (int type = 0; type < kStackTraceTypeCount; ++type)
     {

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Logging/StackTraceSettings.h"
 #include "Runtime/Misc/Cursor.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/TestLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,37 @@
 
 namespace
 {
+    // A loading layer whose every load destroys the given object and finds nothing.
+    class DestroyingPersistentManager : public PersistentManager
+    {
+    public:
+        explicit DestroyingPersistentManager(Object*& victim) : m_Victim(victim) { SetPersistentManager(this); }
+        ~DestroyingPersistentManager() override { SetPersistentManager(nullptr); }
+
+        Object* LoadObject(int32_t) override
+        {
+            ++loads;
+            if (m_Victim != nullptr)
+                Object::DestroyObject(m_Victim);
+            m_Victim = nullptr;
+            return nullptr;
+        }
+        Object* ReadObject(int32_t instanceID, int) override { return LoadObject(instanceID); }
+        Object* FindPendingObject(int32_t) override { return nullptr; }
+        LocalSerializedObjectIdentifier InstanceIDToFileAndLocalID(int32_t) override { return {}; }
+        int32_t FileAndPathIDToInstanceID(const LocalSerializedObjectIdentifier&) override { return 0; }
+        int32_t GetInstanceIDFromPathAndLocalID(const char*, int64_t) override { return 0; }
+        bool IsObjectAvailable(int32_t) override { return true; }
+        void MakeObjectUnpersistent(int32_t, int) override {}
+        void LoadObjects(const int32_t*, size_t) override {}
+        int LoadFileCompletely(const char*) override { return 1; }
+
+        int loads = 0;
+
+    private:
+        Object*& m_Victim;
+    };
+
     class PlayerSettingsTests : public ::testing::Test
     {
     protected:
@@ -173,6 +205,8 @@ TEST_F(PlayerSettingsTests, AutoRotationByOrientationIndex)
 // The list is read before CheckConsistency made it six entries long: only what is there is read.
 TEST_F(PlayerSettingsTests, AwakeFromLoadHandsEachLogTypeItsStackTraceMode)
 {
+    // The storage past the four entries still holds 2s: reading it would show.
+    SetStackTraceTypes({ 2, 2, 2, 2, 2, 2 });
     SetStackTraceTypes({ 0, 2, 0, 2 });
     ForceStackTraceLogType(kLogTypeAssert, kStackTraceFull);
     m_Settings->AwakeFromLoad(kDidLoadFromDisk);
@@ -238,4 +272,23 @@ TEST_F(PlayerSettingsTests, DefaultCursorWithoutATextureLeavesTheCursorAlone)
     PlayerSettings::PostInitializeClass();
     const Cursor::CursorState after = Cursor::GetCursorState();
     EXPECT_EQ(0, std::memcmp(&before, &after, sizeof(before)));
+}
+
+// Loading the cursor's texture may run code that destroys the settings being awoken.
+TEST_F(PlayerSettingsTests, AwakeFromLoadStopsWhenTheCursorLoadDestroyedTheSettings)
+{
+    m_Settings->defaultCursor = PPtr<Texture2D>(4242);
+    GfxDevice device;
+    SetGfxDevice(&device);
+    ResetStackTraceLogTypes();
+    PlayerSettings* settings = m_Settings;
+    Object* victim = m_Settings;
+    m_Settings = nullptr;
+    {
+        DestroyingPersistentManager loader(victim);
+        settings->AwakeFromLoad(1);
+        EXPECT_EQ(1, loader.loads);
+    }
+    EXPECT_EQ(nullptr, victim);
+    EXPECT_EQ(kStackTraceNone, GetStackTraceLogType(kLogTypeLog));
 }

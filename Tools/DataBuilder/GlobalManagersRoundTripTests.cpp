@@ -1,13 +1,19 @@
-// The time and input managers as the data builder writes them read back in the player's reader.
+// The global managers as the data builder writes them read back in the player's reader.
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Utilities/TestLogCapture.h"
+#include "Tools/DataBuilder/GlobalGameManagersWriter.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
 
 TEST(GlobalManagersRoundTripTests, TimeAndInputManagersReadBackThePlainWay)
 {
@@ -64,4 +70,89 @@ TEST(GlobalManagersRoundTripTests, TimeAndInputManagersReadBackThePlainWay)
     Object::DestroyObject(readTime);
     Object::DestroyObject(readInput);
     file->Release();
+}
+
+TEST(GlobalManagersRoundTripTests, PlayerAndBuildSettingsAtTheirSlotsWithoutTheToken)
+{
+    PlayerSettings* player = CreateObjectFromCode<PlayerSettings>();
+    player->companyName = "Trelm Games";
+    player->productName = "Capsules";
+    player->defaultScreenOrientation = 1;
+    player->runInBackground = true;
+    player->m_ActiveColorSpace = 1;
+    BuildSettings* build = CreateObjectFromCode<BuildSettings>();
+    build->scenes.push_back(core::string("Assets/Scenes/Menu.trelm"));
+    build->scenes.push_back(core::string("Assets/Scenes/Game.trelm"));
+    build->m_GraphicsAPIs.push_back(16);
+    build->m_GraphicsAPIs.push_back(8);
+    build->m_AuthToken = "a-build-credential";
+    build->m_Version = "4.6.1f1";
+    TimeManager* time = CreateObjectFromCode<TimeManager>();
+
+    GlobalGameManagersWriter managers("/data/Data");
+    EXPECT_TRUE(managers.SetManager(ManagerContext::kPlayerSettings, *player));
+    EXPECT_TRUE(managers.SetManager(ManagerContext::kBuildSettings, *build));
+    EXPECT_TRUE(managers.SetManager(ManagerContext::kTimeManager, *time));
+    {
+        TestLogCapture log;
+        EXPECT_FALSE(managers.SetManager(ManagerContext::kTimeManager, *build));
+        EXPECT_FALSE(managers.SetManager(ManagerContext::kGlobalManagerCount, *build));
+        EXPECT_EQ(2u, log.Count());
+    }
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    ASSERT_TRUE(managers.Write(bytes));
+    // The token never reaches the data.
+    EXPECT_EQ(nullptr, memmem(bytes.data(), bytes.size(), "a-build-credential", 18));
+    Object::DestroyObject(player);
+    Object::DestroyObject(build);
+    Object::DestroyObject(time);
+
+    TestLogCapture log;
+    SerializedFile* file = TRELM_NEW(SerializedFile, kMemSerialization)(kMemSerialization);
+    ASSERT_EQ(0, file->InitializeRead(TRELM_NEW(MemoryCacheReader, kMemSerialization)(bytes), nullptr, 0));
+    ASSERT_EQ(3u, file->GetObjects().size());
+    EXPECT_EQ(PlayerSettings::GetTypeStatic(), file->GetTypeOfObject(1));
+    EXPECT_EQ(TimeManager::GetTypeStatic(), file->GetTypeOfObject(8));
+    EXPECT_EQ(BuildSettings::GetTypeStatic(), file->GetTypeOfObject(11));
+
+    PlayerSettings* readPlayer = CreateObjectFromCode<PlayerSettings>();
+    BuildSettings* readBuild = CreateObjectFromCode<BuildSettings>();
+    bool withTypeTree = true;
+    file->ReadObject(1, 0, false, nullptr, &withTypeTree, *readPlayer);
+    EXPECT_FALSE(withTypeTree);
+    withTypeTree = true;
+    file->ReadObject(11, 0, false, nullptr, &withTypeTree, *readBuild);
+    EXPECT_FALSE(withTypeTree);
+    readBuild->AwakeFromLoad(kDidLoadFromDisk);
+
+    EXPECT_STREQ("Trelm Games", readPlayer->companyName.c_str());
+    EXPECT_STREQ("Capsules", readPlayer->productName.c_str());
+    EXPECT_EQ(1, readPlayer->defaultScreenOrientation);
+    EXPECT_TRUE(readPlayer->runInBackground);
+    EXPECT_EQ(1, readPlayer->GetColorSpace());
+    EXPECT_STREQ("1.0", readPlayer->bundleVersion.c_str());
+    EXPECT_STREQ("2019.1.12f1", readBuild->m_Version.c_str());
+    EXPECT_STREQ("", readBuild->m_AuthToken.c_str());
+    EXPECT_TRUE(readBuild->IsLoadAccepted());
+    EXPECT_EQ(1, readBuild->FindSceneIndex(core::string("Game")));
+    EXPECT_EQ("level1", std::string(readBuild->GetLevelFileName(1).c_str()));
+    ASSERT_EQ(2u, readBuild->m_GraphicsAPIs.size());
+    EXPECT_EQ(16, readBuild->m_GraphicsAPIs[0]);
+    for (const std::string& message : log.Messages())
+        ADD_FAILURE() << message;
+    Object::DestroyObject(readPlayer);
+    Object::DestroyObject(readBuild);
+    file->Release();
+}
+
+TEST(GlobalManagersRoundTripTests, AManagerDestroyedBeforeWritingFailsTheFile)
+{
+    PlayerSettings* player = CreateObjectFromCode<PlayerSettings>();
+    GlobalGameManagersWriter managers("/data/Data");
+    EXPECT_TRUE(managers.SetManager(ManagerContext::kPlayerSettings, *player));
+    Object::DestroyObject(player);
+    TestLogCapture log;
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    EXPECT_FALSE(managers.Write(bytes));
+    EXPECT_EQ(1u, log.Count());
 }

@@ -89,8 +89,16 @@ int64_t SerializedFileWriter::AddObject(uint32_t typeIndex, const void* bytes, s
         return 0;
     AlignTo(m_Data, 4);
     Append(m_Data, bytes, size);
-    m_Objects.push_back(ObjectEntry{ typeIndex, uint32_t(start), uint32_t(size) });
-    return int64_t(m_Objects.size());
+    m_Objects.push_back(ObjectEntry{ m_NextLocalIdentifier, typeIndex, uint32_t(start), uint32_t(size) });
+    return m_NextLocalIdentifier++;
+}
+
+bool SerializedFileWriter::SetNextLocalIdentifier(int64_t identifier)
+{
+    if (identifier < m_NextLocalIdentifier)
+        return false;
+    m_NextLocalIdentifier = identifier;
+    return true;
 }
 
 int64_t SerializedFileWriter::AddObject(Object& object, int16_t scriptTypeIndex)
@@ -165,7 +173,7 @@ void SerializedFileWriter::WriteMetadata(dynamic_array<uint8_t>& out) const
     {
         const ObjectEntry& object = m_Objects[i];
         AlignTo(out, 4);
-        AppendValue(out, int64_t(i + 1));
+        AppendValue(out, object.localIdentifier);
         AppendValue(out, object.dataStart);
         AppendValue(out, object.size);
         AppendValue(out, int32_t(object.typeIndex));

@@ -1,8 +1,8 @@
 #pragma once
 // SerializedFileWriter: lays out one serialized file the player reads: format version 19,
 // little-endian, target platform 9, type trees stored, engine version "2019.1.12f1". Objects get
-// local identifiers 1, 2, ... in the order they are added (so the table is sorted) and start at
-// multiples of 4 in the data area; external references are stored relative to the data folder.
+// ascending local identifiers in the order they are added (1, 2, ... unless SetNextLocalIdentifier
+// skips ahead, so the table stays sorted) and start at multiples of 4 in the data area; external references are stored relative to the data folder.
 // Type and script ID hashes are written as zeros: the player only compares trees.
 // One thread.
 
@@ -37,6 +37,9 @@ public:
     // Appends object's fields (stream write with flag 0x1, so references take the serialized-file
     // form: see WriteReferenceScope) under the type of its class's tree; its local identifier.
     int64_t AddObject(Object& object, int16_t scriptTypeIndex = -1);
+    // The next object added gets identifier; false (nothing changes) when that is not above the
+    // last one given out.
+    bool SetNextLocalIdentifier(int64_t identifier);
     // Position of the script type entry {file index, local identifier}, added when new.
     int16_t AddScriptType(int32_t localFileIndex, int64_t localIdentifier);
     // Reference number (1 for the first) of the external file, added when new. An absolute path
@@ -59,6 +62,7 @@ private:
     };
     struct ObjectEntry
     {
+        int64_t localIdentifier;
         uint32_t typeIndex;
         uint32_t dataStart; // in m_Data
         uint32_t size;
@@ -84,4 +88,5 @@ private:
     dynamic_array<Script> m_Scripts;
     dynamic_array<External*> m_Externals;
     dynamic_array<uint8_t> m_Data;
+    int64_t m_NextLocalIdentifier = 1;
 };

@@ -120,3 +120,28 @@ TEST(SerializedFileWriterTests, ExternalOutsideTheDataFolderIsRefused)
     ASSERT_EQ(2u, log.Count());
     EXPECT_EQ("External reference '/data/Database/level0' lies outside the data folder '/data/Data'.", log.Messages()[0]);
 }
+
+TEST(SerializedFileWriterTests, LocalIdentifiersMaySkipAheadButNeverBack)
+{
+    SerializedFileWriter writer("/data/Data");
+    const uint32_t type = writer.AddType(1, MakeIntTree("m_Value"));
+    const uint8_t word[4] = { 1, 2, 3, 4 };
+    EXPECT_EQ(1, writer.AddObject(type, word, sizeof(word)));
+    EXPECT_TRUE(writer.SetNextLocalIdentifier(11));
+    EXPECT_EQ(11, writer.AddObject(type, word, sizeof(word)));
+    EXPECT_FALSE(writer.SetNextLocalIdentifier(11));
+    EXPECT_FALSE(writer.SetNextLocalIdentifier(5));
+    EXPECT_EQ(12, writer.AddObject(type, word, sizeof(word)));
+
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    ASSERT_TRUE(writer.Write(bytes));
+    SerializedFile* file = Open(bytes);
+    ASSERT_NE(nullptr, file);
+    ASSERT_EQ(3u, file->GetObjects().size());
+    EXPECT_EQ(1, file->GetObjects()[0].localIdentifier);
+    EXPECT_EQ(11, file->GetObjects()[1].localIdentifier);
+    EXPECT_EQ(12, file->GetObjects()[2].localIdentifier);
+    EXPECT_TRUE(file->IsAvailable(11));
+    EXPECT_FALSE(file->IsAvailable(2));
+    file->Release();
+}

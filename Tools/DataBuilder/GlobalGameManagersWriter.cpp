@@ -1,0 +1,51 @@
+#include "Tools/DataBuilder/GlobalGameManagersWriter.h"
+
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Tools/DataBuilder/SerializedFileWriter.h"
+
+GlobalGameManagersWriter::GlobalGameManagersWriter(const char* dataFolder)
+    : m_DataFolder(dataFolder)
+    , m_Managers()
+{
+}
+
+bool GlobalGameManagersWriter::SetManager(int slot, Object& manager)
+{
+    if (slot < 0 || slot >= ManagerContext::kGlobalManagerCount || m_Managers[slot] != 0)
+    {
+        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, manager.GetInstanceID(),
+            "globalgamemanagers: slot %d is no free global manager slot.", slot);
+        return false;
+    }
+    if (manager.IsDerivedFrom(BuildSettings::GetTypeStatic()))
+    {
+        BuildSettings& settings = static_cast<BuildSettings&>(manager);
+        settings.m_Version = SerializedFile::kEngineVersion;
+        settings.m_AuthToken.resize(0);
+    }
+    m_Managers[slot] = manager.GetInstanceID();
+    return true;
+}
+
+bool GlobalGameManagersWriter::Write(dynamic_array<uint8_t>& bytes) const
+{
+    SerializedFileWriter writer(m_DataFolder);
+    for (int slot = 0; slot < ManagerContext::kGlobalManagerCount; ++slot)
+    {
+        if (m_Managers[slot] == 0)
+            continue;
+        Object* manager = Object::IDToPointer(m_Managers[slot]);
+        if (manager == nullptr)
+        {
+            DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, m_Managers[slot],
+                "globalgamemanagers: the manager of slot %d was destroyed before the file was written.", slot);
+            return false;
+        }
+        if (!writer.SetNextLocalIdentifier(slot + 1) || writer.AddObject(*manager) != slot + 1)
+            return false;
+    }
+    return writer.Write(bytes);
+}
