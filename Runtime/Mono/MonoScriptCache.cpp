@@ -396,7 +396,7 @@ MonoScriptCache* GetOrCreateMonoScriptCache(ScriptingClassPtr klass, MonoScript*
     if (MonoScriptCache* found = manager != nullptr ? manager->FindScriptCache(key) : nullptr)
     {
         if (executionOrder != 0)
-            found->executionOrder = executionOrder;
+            found->executionOrder.store(executionOrder, std::memory_order_relaxed);
         // The caller's reference, taken while the lock keeps the record alive.
         found->refCount.fetch_add(1, std::memory_order_acq_rel);
         return found;

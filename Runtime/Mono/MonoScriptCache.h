@@ -79,7 +79,9 @@ struct MonoScriptCache
     uint64_t classKey; // ~class pointer: the script manager's key
     bool isStateMachineBehaviour;
     bool isSharedBetweenAnimators;
-    int32_t executionOrder;
+    // Atomic: a loader that finds the record may give it a script's order while the main thread
+    // reads it.
+    std::atomic<int32_t> executionOrder;
 };
 
 // The global callbacks list run with each newly built record (MonoScriptCache*).

@@ -166,7 +166,7 @@ TEST_F(MonoScriptCacheTests, UnusableClassesGetTheirScriptTypeAndNoMethods)
         EXPECT_EQ(test.scriptType, record->scriptType);
         EXPECT_EQ(test.scriptType >= 0, !record->methods.empty());
         EXPECT_EQ(~uint64_t(uintptr_t(test.klass)), record->classKey);
-        EXPECT_EQ(7, record->executionOrder);
+        EXPECT_EQ(7, record->executionOrder.load());
         EXPECT_EQ(0u, log.Count());
         if (test.text != nullptr)
             EXPECT_STREQ(test.text, GetScriptTypeErrorFormat(test.scriptType));
@@ -219,9 +219,9 @@ TEST_F(MonoScriptCacheTests, AFoundRecordTakesANonZeroExecutionOrder)
 {
     MonoScriptCache* record = GetOrCreateMonoScriptCache(MonoTest::Settings::StaticClass(), nullptr, 0);
     EXPECT_EQ(record, GetOrCreateMonoScriptCache(MonoTest::Settings::StaticClass(), nullptr, 0));
-    EXPECT_EQ(0, record->executionOrder);
+    EXPECT_EQ(0, record->executionOrder.load());
     EXPECT_EQ(record, GetOrCreateMonoScriptCache(MonoTest::Settings::StaticClass(), nullptr, -40));
-    EXPECT_EQ(-40, record->executionOrder);
+    EXPECT_EQ(-40, record->executionOrder.load());
     EXPECT_EQ(4, record->refCount.load());
     const uint64_t key = record->classKey;
     for (int i = 0; i < 3; ++i)

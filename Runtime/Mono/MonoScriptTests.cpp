@@ -103,7 +103,7 @@ TEST_F(MonoScriptTests, ThreadedAwakeLeavesTheBindingToTheMainThread)
     script->AwakeFromLoad(0);
     ASSERT_NE(nullptr, script->GetScriptCache());
     EXPECT_EQ(MonoTest::PlainStart::StaticClass(), script->GetClass());
-    EXPECT_EQ(-25, script->GetScriptCache()->executionOrder);
+    EXPECT_EQ(-25, script->GetScriptCache()->executionOrder.load());
 
     script->SetNames("Assembly-CSharp.dll", "Game", "Missing");
     script->Rebuild();

@@ -160,7 +160,7 @@ int32_t SerializableManagedRef::GetScriptType() const
 
 int32_t SerializableManagedRef::GetExecutionOrder() const
 {
-    return m_ScriptCache != nullptr ? m_ScriptCache->executionOrder : 0;
+    return m_ScriptCache != nullptr ? m_ScriptCache->executionOrder.load(std::memory_order_relaxed) : 0;
 }
 
 core::string SerializableManagedRef::GetClassName() const
