@@ -1,0 +1,31 @@
+#include "Runtime/Mono/TextAsset.h"
+
+#include "Runtime/Serialize/TransferUtility.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+TEST(TextAssetTests, ContentWithZeroBytesSurvivesAndIsPaddedToFourBytes)
+{
+    TextAsset* written = CreateObjectFromCode<TextAsset>();
+    const char content[5] = { 'a', '\0', 'b', 'c', '\0' };
+    written->SetScriptText(core::string(content, 5, kMemString));
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    SerializeObjectToBytes(*written, bytes, 0);
+    // The empty name (length 0), the content's length, its 5 bytes and 3 padding bytes.
+    ASSERT_EQ(16u, bytes.size());
+    int32_t length = 0;
+    std::memcpy(&length, bytes.data() + 4, 4);
+    EXPECT_EQ(5, length);
+
+    TextAsset* read = CreateObjectFromCode<TextAsset>();
+    DeserializeObjectFromBytes(*read, bytes, 0);
+    EXPECT_EQ(std::string(content, 5), std::string(read->GetScriptText().c_str(), read->GetScriptText().size()));
+
+    read->SetScriptText(read->GetScriptText()); // from its own content
+    EXPECT_EQ(5u, read->GetScriptText().size());
+    Object::DestroyObject(written);
+    Object::DestroyObject(read);
+}
