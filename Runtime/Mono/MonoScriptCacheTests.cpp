@@ -142,6 +142,21 @@ TEST_F(MonoScriptCacheTests, MessagesAreCheckedAgainstTheirParameterType)
     }
 }
 
+TEST_F(MonoScriptCacheTests, OnlyMessagesSentToScriptsGetSlotsAndTheLevelMessageWarnsOnce)
+{
+    TestLogCapture log;
+    MonoScriptCache* record = BuildMonoScriptCache(MonoTest::MessageTargets::StaticClass(), nullptr, 0);
+    EXPECT_NE(nullptr, record->methods[MessageSlot("OnBecameVisible")]);
+    EXPECT_EQ(nullptr, record->methods[MessageSlot("OnDidModifyMotion")]);
+    EXPECT_NE(nullptr, record->methods[MessageSlot("OnLevelWasLoaded")]) << "checked and kept";
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_EQ("OnLevelWasLoaded was found on MessageTargets\nThis message has been deprecated and will be removed in a later version of "
+              "Trelm.\nAdd a delegate to SceneManager.sceneLoaded instead to get notifications after scene loading has completed",
+              log.Messages()[0]);
+    EXPECT_EQ(0x200, log.Modes()[0]);
+    record->Release();
+}
+
 TEST_F(MonoScriptCacheTests, UnusableClassesGetTheirScriptTypeAndNoMethods)
 {
     using namespace MonoTest;

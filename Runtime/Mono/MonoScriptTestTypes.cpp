@@ -121,6 +121,10 @@ void RegisterMonoTestClasses()
     ClassBuilder<PauseWithRefBool>(game, "Game", "PauseWithRefBool").Method("OnApplicationPause", &PauseWithRefBool::OnApplicationPause);
     ClassBuilder<PauseWithOutBool>(game, "Game", "PauseWithOutBool").Method("OnApplicationPause", &PauseWithOutBool::OnApplicationPause).Out(0);
     ClassBuilder<PauseWithInt>(game, "Game", "PauseWithInt").Method("OnApplicationPause", &PauseWithInt::OnApplicationPause);
+    ClassBuilder<MessageTargets>(game, "Game", "MessageTargets")
+        .Method("OnBecameVisible", &MessageTargets::OnBecameVisible)
+        .Method("OnDidModifyMotion", &MessageTargets::OnDidModifyMotion)
+        .Method("OnLevelWasLoaded", &MessageTargets::OnLevelWasLoaded);
     ClassBuilder<FocusWithTwo>(game, "Game", "FocusWithTwo").Method("OnApplicationFocus", &FocusWithTwo::OnApplicationFocus);
 }
 

@@ -188,6 +188,16 @@ public:
     void OnApplicationPause(int32_t paused) { (void)paused; }
 };
 
+// A message without parameters, one not sent to scripts, and the deprecated level message.
+class MessageTargets : public MonoBehaviourScript
+{
+    TARNIX_CLASS(MessageTargets, MonoBehaviourScript)
+public:
+    void OnBecameVisible() {}
+    void OnDidModifyMotion() {}
+    void OnLevelWasLoaded(int32_t level) { (void)level; }
+};
+
 class FocusWithTwo : public MonoBehaviourScript
 {
     TARNIX_CLASS(FocusWithTwo, MonoBehaviourScript)
