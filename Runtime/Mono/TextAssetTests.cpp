@@ -1,6 +1,7 @@
 #include "Runtime/Mono/TextAsset.h"
 
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <gtest/gtest.h>
 
