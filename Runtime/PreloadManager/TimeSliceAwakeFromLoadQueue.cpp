@@ -95,9 +95,10 @@ bool TimeSliceAwakeFromLoadQueue::IntegrateTimeSliced(int budgetMs)
             break;
         if (!manager->TryLockIntegration())
             return false;
+        // Taken off first: the awake call may integrate (a nested load) from this queue too.
+        m_InstanceIDs->pop_front();
         // Releases the integration lock before the awake call.
         manager->IntegrateQueuedObject(instanceID);
-        m_InstanceIDs->pop_front();
     }
     return m_InstanceIDs->empty();
 }
