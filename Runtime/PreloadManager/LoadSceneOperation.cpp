@@ -10,6 +10,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/IEnlighten.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/PreloadManager/LoadingCallbacks.h"
 #include "Runtime/SceneManager/SceneManager.h"
@@ -21,6 +22,7 @@
 
 namespace
 {
+    const char* const kLoadSceneOperationSource = "Runtime/PreloadManager/LoadSceneOperation";
     constexpr uint32_t kKeepInSingleLoadHideFlag = Object::kHideFlagsExemptFromSceneCleanup;
 
     // Asset classes whose objects are not awoken with the scene but integrated as assets.
@@ -153,7 +155,9 @@ void LoadSceneOperation::Perform()
     // wake with the scene.
     dynamic_array<int64_t> locals(kMemTempAlloc);
     dynamic_array<const TypeRecord*> types(kMemTempAlloc);
-    manager->ListCreatableObjects(m_ScenePath.c_str(), locals, types);
+    if (!manager->ListCreatableObjects(m_ScenePath.c_str(), locals, types))
+        DebugStringToFileFormat(kLoadSceneOperationSource, __LINE__, LogMode::kError, 0, "The scene file '%s' could not be opened; the scene loads empty.",
+            m_ScenePath.c_str());
     dynamic_array<int64_t> loadList(kMemTempAlloc);
     dynamic_array<size_t> ownedIndices(kMemTempAlloc);
     dynamic_array<size_t> awakeIndices(kMemTempAlloc);

@@ -293,3 +293,21 @@ TEST_F(SceneLoadingTests, AnAwakeCallThatDestroysItsGameObjectLeavesTheSceneCons
     EXPECT_TRUE(scene->IsLoaded());
     EXPECT_EQ(nullptr, FindRoot(*scene, "StartRoot"));
 }
+
+TEST_F(SceneLoadingTests, AMissingSceneFileIsReportedAndLoadsAnEmptyScene)
+{
+    RuntimeSceneManager& scenes = GetSceneManager();
+    scenes.LoadFirstScene(true);
+    ASSERT_TRUE(DeleteFileOrDirectory((m_Scratch / "level1").c_str(), false));
+    LoadSceneParameters additive;
+    additive.loadMode = kLoadSceneAdditive;
+    TestLogCapture log;
+    LoadSceneOperation* operation = scenes.LoadSceneAsync("Next", -1, additive, false);
+    ASSERT_NE(nullptr, operation);
+    ASSERT_TRUE(RunFramesUntilDone(*operation));
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_NE(std::string::npos, log.Messages()[0].find("The scene file 'level1' could not be opened; the scene loads empty."));
+    EXPECT_TRUE(operation->GetScene().IsLoaded());
+    EXPECT_EQ(0u, operation->GetScene().GetRootCount());
+    SharedObject::Release(operation);
+}

@@ -4,15 +4,19 @@
 #include "Runtime/BaseClasses/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/ObjectModelTestMain.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/SceneManager/SceneTestTypes.h"
 #include "Runtime/Serialize/SerializeTestTypes.h"
 
 int main(int argc, char** argv)
 {
-    return RunTestsInObjectModel(argc, argv, [] {
-        RegisterGameCodeTypes();
-        RegisterGameObjectTestTypes();
-        RegisterSerializeTestTypes();
-        RegisterSceneTestTypes();
-    });
+    return RunTestsInObjectModel(
+        argc, argv,
+        [] {
+            RegisterGameCodeTypes();
+            RegisterGameObjectTestTypes();
+            RegisterSerializeTestTypes();
+            RegisterSceneTestTypes();
+        },
+        nullptr, [] { DestroyPreloadManager(); });
 }

@@ -172,7 +172,7 @@ TEST_F(SceneManagerTests, AScenesStillLoadingIsNotUnloaded)
     }
     GetPreloadManager().WaitForAllAsyncOperationsToComplete();
     EXPECT_TRUE(operation->IsDone());
-    EXPECT_TRUE(loading->IsLoaded()) << "a missing file loads as an empty scene";
+    EXPECT_TRUE(loading->IsLoaded());
     EXPECT_NE(loading, scenes.GetActiveScene()) << "an additive load keeps the active scene";
     SharedObject::Release(operation);
 }
