@@ -3,6 +3,7 @@
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Domain.h"
 #include "Platform/Tarnix/Exception.h"
+#include "Platform/Tarnix/Finalizers.h"
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/Invocation.h"
 #include "Platform/Tarnix/PendingMetadata.h"
@@ -39,6 +40,15 @@ public:
     static inline Object* s_Seen = nullptr;
 };
 
+// Its finaliser fails: the exception escapes all script code.
+class FailingMortal : public Object
+{
+    TARNIX_CLASS(FailingMortal, Object)
+
+public:
+    void Finalize() { RaiseNew(InvalidOperationException::StaticClass(), "finaliser failed"); }
+};
+
 Image* ServicesImage()
 {
     static Image* const s_Image = [] {
@@ -46,6 +56,7 @@ Image* ServicesImage()
         ClassBuilder<DomainWatcher>(image, "Tests", "DomainWatcher")
             .Method("OnUnhandled", &DomainWatcher::OnUnhandled)
             .Method("Count", &DomainWatcher::Count);
+        ClassBuilder<FailingMortal>(image, "Tests", "FailingMortal").Finalizer<&FailingMortal::Finalize>();
         return image;
     }();
     return s_Image;
@@ -118,6 +129,32 @@ TEST(AppDomainTests, TheUnhandledExceptionEventCallsEachSubscriptionWithTheExcep
     DomainWatcher::s_Calls = 0;
     EXPECT_FALSE(AppDomain::RaiseUnhandledException(failure));
     EXPECT_EQ(0, DomainWatcher::s_Calls);
+}
+
+static __attribute__((noinline)) void MakeFailingMortals(int count)
+{
+    ServicesImage();
+    for (int i = 0; i < count; ++i)
+        FailingMortal::StaticClass()->NewObject();
+}
+
+TEST(AppDomainTests, AFinalisersExceptionReachesTheUnhandledExceptionEvent)
+{
+    Finalizers::RunPending();
+    auto* handler = DelegateTo<UnhandledExceptionEventHandler>("OnUnhandled");
+    AppDomain::GetCurrentDomain()->AddUnhandledException(handler);
+    DomainWatcher::s_Calls = 0;
+    MakeFailingMortals(50);
+    TarnixTest::CollectFully();
+    {
+        TarnixTest::LogCapture log;
+        EXPECT_GT(Finalizers::RunPending(), 0);
+        EXPECT_TRUE(log.Contains("the finaliser of Tests.FailingMortal raised System.InvalidOperationException"));
+    }
+    EXPECT_GT(DomainWatcher::s_Calls, 25) << "most of 50 dead objects (the stack scan may keep a few)";
+    ASSERT_NE(nullptr, DomainWatcher::s_Seen);
+    EXPECT_EQ(InvalidOperationException::StaticClass(), DomainWatcher::s_Seen->GetClass());
+    AppDomain::GetCurrentDomain()->RemoveUnhandledException(handler);
 }
 
 TEST(SynchronizationContextTests, EachAttachedThreadHasItsOwnCurrentContext)
