@@ -2,6 +2,7 @@
 #include "Scripts/Engine/EngineScriptsTestSupport.h"
 
 #include "Platform/Tarnix/AppDomain.h"
+#include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/String.h"
@@ -39,36 +40,45 @@ TEST(EngineScriptImagesTests, StartUpRegistersEveryListedInternalCallOnceInListO
     EXPECT_EQ(kInternalCallCount, std::set<std::string>(seen.begin(), seen.end()).size());
 }
 
-// The player's start-up over the engine's own assemblies: every required entry of the core
-// table and the core library is found, so nothing reports a missing type or method, and the
-// script side is prepared: the main thread's synchronisation context, the unhandled-exception
-// handler, the stack-trace project folder, the wrapper classes of the native types.
 namespace
 {
 int s_ScriptsLoadedCalls = 0;
 void CountScriptsLoaded() { ++s_ScriptsLoadedCalls; }
-} // namespace
 
-TEST(EngineScriptImagesTests, HostStartUpFindsTheWholeCoreTableAndPreparesTheScriptSide)
+// The player's script start-up over the engine's assemblies: "TrelmEngine.dll" first, the core
+// module with the fallback kind.
+struct HostStartUp : ::testing::Test
 {
-    s_ScriptsLoadedCalls = 0;
-    GlobalCallbacks::Get().Array<>(30).Register(&CountScriptsLoaded);
-    MonoManager* manager = TRELM_NEW(MonoManager, kMemScriptManager)(kMemScriptManager);
-    dynamic_array<core::string> names(kMemTempAlloc);
-    dynamic_array<int32_t> kinds(kMemTempAlloc);
-    names.push_back(core::string("TrelmEngine.dll"));
-    names.push_back(core::string("TrelmEngine.CoreModule.dll"));
-    kinds.push_back(0);
-    kinds.push_back(2);
-    manager->SetAssemblies(names, kinds);
+    void SetUp() override
     {
+        s_ScriptsLoadedCalls = 0;
+        GlobalCallbacks::Get().Array<>(30).Register(&CountScriptsLoaded);
+        manager = TRELM_NEW(MonoManager, kMemScriptManager)(kMemScriptManager);
+        dynamic_array<core::string> names(kMemTempAlloc);
+        dynamic_array<int32_t> kinds(kMemTempAlloc);
+        names.push_back(core::string("TrelmEngine.dll"));
+        names.push_back(core::string("TrelmEngine.CoreModule.dll"));
+        kinds.push_back(0);
+        kinds.push_back(2);
+        manager->SetAssemblies(names, kinds);
         TestLogCapture log;
         manager->AwakeFromLoad(0);
         for (const std::string& message : log.Messages())
             EXPECT_EQ(std::string::npos, message.find("Unable to find")) << message;
+        GlobalCallbacks::Get().Array<>(30).Unregister(&CountScriptsLoaded);
     }
+    void TearDown() override { TRELM_DELETE(manager, kMemScriptManager); }
+    MonoManager* manager = nullptr;
+};
+} // namespace
+
+// Every required entry of the core table and the core library is found, so nothing reports a
+// missing type or method, and the script side is prepared: the main thread's synchronisation
+// context, the unhandled-exception handler, the stack-trace project folder, the wrapper classes
+// of the native types.
+TEST_F(HostStartUp, FindsTheWholeCoreTableAndPreparesTheScriptSide)
+{
     ASSERT_TRUE(manager->IsScriptingReady());
-    GlobalCallbacks::Get().Array<>(30).Unregister(&CountScriptsLoaded);
     EXPECT_EQ(1, s_ScriptsLoadedCalls);
 
     // Null slots are exactly the optional entries not built: the optional classes present are
@@ -102,6 +112,20 @@ TEST(EngineScriptImagesTests, HostStartUpFindsTheWholeCoreTableAndPreparesTheScr
     ASSERT_NE(nullptr, exception);
     EXPECT_EQ(Tarnix::NotImplementedException::StaticClass(), exception->GetClass());
     EXPECT_EQ("TrelmEngine.Application::CallLowMemory is not implemented yet", std::string(Scripting::StringToCoreString(exception->GetMessage()).c_str()));
+}
 
-    TRELM_DELETE(manager, kMemScriptManager);
+// The bridge's exception text comes from the core module's stack-trace utility: the innermost
+// exception's line, and the chain's traces innermost first, cleaned for the log.
+TEST_F(HostStartUp, ExceptionTextOfTheLogComesFromTheStackTraceUtility)
+{
+    Tarnix::Exception* inner = Tarnix::Exception::FromName("System", "ArgumentException", "inner");
+    Tarnix::Exception* outer = Tarnix::Exception::FromName("System", "InvalidOperationException", "outer");
+    Tarnix::Collector::StoreReference(&inner->m_StackTrace, Tarnix::String::New("Game.Player:Hit ()"));
+    Tarnix::Collector::StoreReference(&outer->m_StackTrace, Tarnix::String::New("  Game.Player:Update ()  "));
+    Tarnix::Collector::StoreReference(&outer->m_InnerException, inner);
+    ScriptingExceptionInfo info;
+    Scripting::ExtractExceptionInfo(outer, info);
+    EXPECT_EQ("ArgumentException: inner", std::string(info.message.c_str()));
+    EXPECT_EQ("Game.Player:Hit ()\nRethrow as InvalidOperationException: outer\n  Game.Player:Update ()  \n", std::string(info.stackTrace.c_str()));
+    EXPECT_EQ("Game.Player:Hit ()\nRethrow as InvalidOperationException: outer\nGame.Player:Update ()\n", std::string(info.processedStackTrace.c_str()));
 }
