@@ -5,6 +5,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 
@@ -17,6 +18,16 @@ namespace
     // Raised without arguments by the start-up stages.
     constexpr int kAfterPlayerGraphicsCallbacks = 21;
     constexpr int kBeforeFirstSceneLoadCallbacks = 45;
+    // Raised by the scene loader before it awakes a loaded scene (LoadingCallbacks::BeforeSceneAwake
+    // of the loader, a higher layer) with the scene handle, the awake queue and the load kind.
+    constexpr int kSceneIntegrationCallbacks = 8;
+    constexpr int kLoadKindFirstScene = 2;
+    constexpr int kLoadKindRunningOnLoadMethods = 4;
+
+    CallbackArrayRef<int32_t, AwakeFromLoadQueue&, int> SceneIntegrationCallbacks()
+    {
+        return GlobalCallbacks::Get().Array<int32_t, AwakeFromLoadQueue&, int>(kSceneIntegrationCallbacks);
+    }
 
     template<class T>
     bool IsValidIndex(const dynamic_array<T>& table, int32_t index)
@@ -57,6 +68,7 @@ RuntimeInitializeOnLoadManager::RuntimeInitializeOnLoadManager(MemLabelId label)
 
 void RuntimeInitializeOnLoadManager::InitializeClass()
 {
+    SceneIntegrationCallbacks().Register(&OnSceneIntegrating);
     GlobalCallbacks::Get().Array<>(kAfterPlayerGraphicsCallbacks).Register(&OnAfterGraphicsInitialized);
     GlobalCallbacks::Get().Array<>(kBeforeFirstSceneLoadCallbacks).Register(&OnBeforeFirstSceneLoad);
 }
@@ -65,6 +77,7 @@ void RuntimeInitializeOnLoadManager::CleanupClass()
 {
     GlobalCallbacks::Get().Array<>(kBeforeFirstSceneLoadCallbacks).Unregister(&OnBeforeFirstSceneLoad);
     GlobalCallbacks::Get().Array<>(kAfterPlayerGraphicsCallbacks).Unregister(&OnAfterGraphicsInitialized);
+    SceneIntegrationCallbacks().Unregister(&OnSceneIntegrating);
 }
 
 void RuntimeInitializeOnLoadManager::OnAfterGraphicsInitialized()
@@ -75,6 +88,20 @@ void RuntimeInitializeOnLoadManager::OnAfterGraphicsInitialized()
 void RuntimeInitializeOnLoadManager::OnBeforeFirstSceneLoad()
 {
     RunPhaseOfLoadedManager(kPhaseBeforeSplashScreen);
+}
+
+void RuntimeInitializeOnLoadManager::OnSceneIntegrating(int32_t sceneHandle, AwakeFromLoadQueue& queue, int loadKind)
+{
+    (void)sceneHandle;
+    if (loadKind != kLoadKindFirstScene && loadKind != kLoadKindRunningOnLoadMethods)
+        return;
+    RuntimeInitializeOnLoadManager* manager = GetRuntimeInitializeOnLoadManager();
+    if (manager == nullptr)
+        return;
+    if (!manager->m_BeforeMethodExecutionOrders.empty())
+        queue.BuildTransformHierarchies();
+    // The builds run callbacks: the manager is asked for again.
+    RunPhaseOfLoadedManager(kPhaseBeforeSceneLoad);
 }
 
 // --- Running the lists ---------------------------------------------------------------------------

@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+class AwakeFromLoadQueue;
+
 enum InitializeOnLoadPhase
 {
     kPhaseAfterSceneLoad = 0,
@@ -65,6 +67,10 @@ public:
     // The triggers: after the graphics start-up stage, before the first scene load.
     static void OnAfterGraphicsInitialized();
     static void OnBeforeFirstSceneLoad();
+    // The scene loader's, before it awakes a loaded scene: for load kinds 2 (the first scene at
+    // start-up) and 4 the before-scene-load lists, the queue's transform hierarchies built first
+    // when the game list has entries; script loads (kinds 0 and 1) run none.
+    static void OnSceneIntegrating(int32_t sceneHandle, AwakeFromLoadQueue& queue, int loadKind);
 
     void AwakeFromLoad(int mode) override { (void)mode; }
 

@@ -7,7 +7,9 @@
 #include "Platform/Tarnix/Image.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/TransferFunctions/TransferTestSupport.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Utilities/TestLogCapture.h"
 
@@ -189,6 +191,38 @@ TEST_F(RuntimeInitializeOnLoadManagerTests, TheStartUpCallbacksRunTheirPhasesOfT
     EXPECT_EQ((Calls { "game", "base" }), s_Calls);
     Object::DestroyObject(manager);
     EXPECT_EQ(nullptr, GetRuntimeInitializeOnLoadManager());
+}
+
+TEST_F(RuntimeInitializeOnLoadManagerTests, SceneIntegrationRunsTheBeforeListsForTheFirstSceneAndKindFourOnly)
+{
+    RuntimeInitializeOnLoadManager* manager = MakeManager();
+    SetManagerBySlot(ManagerContext::kRuntimeInitializeOnLoadManager, manager);
+    SetList(*manager, kPhaseBeforeSceneLoad, true, { kPrepare });
+    CallbackArrayRef<int32_t, AwakeFromLoadQueue&, int> integration = GlobalCallbacks::Get().Array<int32_t, AwakeFromLoadQueue&, int>(8);
+
+    // A transform as the loader queues it: read, not awoken, no hierarchy yet.
+    Transform* transform = static_cast<Transform*>(Object::CreateByType(Object::GetTypeStatic(), Transform::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    transform->Reset();
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    queue.Add(*transform);
+
+    // Script loads (single, additive) and kind 3 run nothing.
+    for (int kind : { 0, 1, 3 })
+        integration.Invoke(7, queue, kind);
+    EXPECT_TRUE(s_Calls.empty());
+    // Only the engine list: no hierarchies are built for it.
+    integration.Invoke(7, queue, 2);
+    EXPECT_EQ((Calls { "engine" }), s_Calls);
+    EXPECT_EQ(nullptr, transform->GetHierarchy());
+    // A game list: the queue's transforms get their hierarchies first.
+    SetList(*manager, kPhaseBeforeSceneLoad, false, { kStart });
+    s_Calls.clear();
+    integration.Invoke(7, queue, 4);
+    EXPECT_EQ((Calls { "engine", "game" }), s_Calls);
+    EXPECT_NE(nullptr, transform->GetHierarchy());
+
+    Object::DestroyObject(transform);
+    Object::DestroyObject(manager);
 }
 
 namespace

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Mono/ExecutionOrderManager.h"
 #include "Runtime/Serialize/ManagedProxyScope.h"
+#include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
 #include <atomic>
@@ -191,5 +192,20 @@ void AwakeFromLoadQueue::AwakeAll(int mode)
             ManagedProxyScope proxyScope;
             AwakeResolved(item, mode);
         }
+    }
+}
+
+void AwakeFromLoadQueue::BuildTransformHierarchies()
+{
+    // By ID, each at its turn: a build runs the hierarchy's callbacks, which may destroy objects.
+    const dynamic_array<Item>& row = m_Rows[kTransformsRow];
+    for (size_t i = 0; i < row.size(); ++i)
+    {
+        Object* object = Object::IDToPointer(row[i].instanceID);
+        if (object == nullptr || !object->IsDerivedFrom(Transform::GetTypeStatic()))
+            continue;
+        Transform* transform = static_cast<Transform*>(object);
+        if (transform->GetHierarchy() == nullptr)
+            transform->BuildHierarchy();
     }
 }

@@ -76,6 +76,10 @@ public:
     // execution order (equal orders: larger instance ID first).
     void AwakeAll(int mode);
 
+    // For every transform of row 2 that has no hierarchy yet, builds the hierarchy of its root:
+    // script code that runs before the awake calls (methods run on load) reads transforms.
+    void BuildTransformHierarchies();
+
     // The row of a class (0..18). Cached per runtime type after the first answer.
     static int RowForType(const TypeRecord* type);
 

@@ -76,3 +76,26 @@ TEST(AwakeFromLoadQueueTests, ScriptsOfEqualOrderAwakeLargerIDFirst)
     Object::DestroyObject(b);
     TestComponent::s_Calls.clear();
 }
+
+TEST(AwakeFromLoadQueueTests, BuildTransformHierarchiesGivesEveryQueuedTransformOne)
+{
+    Transform* first = static_cast<Transform*>(Make(Transform::GetTypeStatic()));
+    Transform* second = static_cast<Transform*>(Make(Transform::GetTypeStatic()));
+    Transform* destroyed = static_cast<Transform*>(Make(Transform::GetTypeStatic()));
+    ASSERT_EQ(nullptr, first->GetHierarchy());
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    queue.Add(*first);
+    queue.Add(*destroyed);
+    queue.Add(*second);
+    Object::DestroyObject(destroyed);
+
+    queue.BuildTransformHierarchies();
+    ASSERT_NE(nullptr, first->GetHierarchy());
+    ASSERT_NE(nullptr, second->GetHierarchy());
+    TransformHierarchy* built = first->GetHierarchy();
+    // Already built: left as it is.
+    queue.BuildTransformHierarchies();
+    EXPECT_EQ(built, first->GetHierarchy());
+    Object::DestroyObject(first);
+    Object::DestroyObject(second);
+}
