@@ -2,6 +2,7 @@
 // them into "globalgamemanagers", read back by the player's reader; and the built-in resource
 // file reached through the lower-case remap that start-up installs.
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/Utilities/TestLogCapture.h"
 #include "Runtime/VirtualFileSystem/FileSystemTestSupport.h"
+#include "Tools/DataBuilder/GlobalGameManagersWriter.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -36,11 +38,11 @@ TEST(ResourceAndLoadManagersRoundTripTests, BothManagersReadBackThePlainWay)
     onLoad->GetClassMethodInfos().push_back(ClassMethodInfo { 0, core::string("Prepare"), 3 });
     onLoad->GetMethodList(kPhaseBeforeSceneLoad, false)->push_back(0);
 
-    SerializedFileWriter writer("/data/Data");
-    EXPECT_EQ(1, writer.AddObject(*resources));
-    EXPECT_EQ(2, writer.AddObject(*onLoad));
+    GlobalGameManagersWriter managers("/data/Data");
+    ASSERT_TRUE(managers.SetManager(ManagerContext::kResourceManager, *resources));
+    ASSERT_TRUE(managers.SetManager(ManagerContext::kRuntimeInitializeOnLoadManager, *onLoad));
     dynamic_array<uint8_t> bytes(kMemSerialization);
-    ASSERT_TRUE(writer.Write(bytes));
+    ASSERT_TRUE(managers.Write(bytes));
     Object::DestroyObject(onLoad);
     Object::DestroyObject(resources);
 
@@ -49,11 +51,13 @@ TEST(ResourceAndLoadManagersRoundTripTests, BothManagersReadBackThePlainWay)
     ASSERT_EQ(0, file->InitializeRead(TRELM_NEW(MemoryCacheReader, kMemSerialization)(bytes), nullptr, 0));
     ResourceManager* readResources = CreateObjectFromCode<ResourceManager>();
     RuntimeInitializeOnLoadManager* readOnLoad = CreateObjectFromCode<RuntimeInitializeOnLoadManager>();
+    // Each at its slot + 1.
+    ASSERT_EQ(2u, file->GetObjects().size());
     bool withTypeTree = true;
-    file->ReadObject(1, 0, false, nullptr, &withTypeTree, *readResources);
+    file->ReadObject(ManagerContext::kResourceManager + 1, 0, false, nullptr, &withTypeTree, *readResources);
     EXPECT_FALSE(withTypeTree);
     withTypeTree = true;
-    file->ReadObject(2, 0, false, nullptr, &withTypeTree, *readOnLoad);
+    file->ReadObject(ManagerContext::kRuntimeInitializeOnLoadManager + 1, 0, false, nullptr, &withTypeTree, *readOnLoad);
     EXPECT_FALSE(withTypeTree);
 
     std::vector<std::string> keys;
