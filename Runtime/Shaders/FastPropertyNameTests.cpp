@@ -1,0 +1,135 @@
+#include "Runtime/Shaders/FastPropertyName.h"
+
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+    int32_t IdOf(const char* name)
+    {
+        FastPropertyName property;
+        property.Init(name);
+        return property.index;
+    }
+
+    std::string NameOf(int32_t id)
+    {
+        FastPropertyName property;
+        property.index = id;
+        return property.GetName();
+    }
+
+    // A fresh registry per test, as at engine start-up.
+    struct FastPropertyNameTests : ::testing::Test
+    {
+        void SetUp() override
+        {
+            FastPropertyName::StaticCleanup();
+            FastPropertyName::StaticInitialize();
+        }
+        void TearDown() override { FastPropertyName::StaticCleanup(); }
+    };
+}
+
+// Reference values: the built-in tables' positions ("_Time" is vector 75, the texture table's
+// last entry is 24).
+TEST_F(FastPropertyNameTests, BuiltinNamesGetTheirTablePositions)
+{
+    const struct
+    {
+        const char* name;
+        uint32_t id;
+        const char* readBack;
+    } cases[] = {
+        { "_Time", 0x40000000u | 75, "_Time" },
+        { "glstate_matrix_projection", 0x80000000u, "glstate_matrix_projection" },
+        { "white", 0xC0000000u, "white" },
+        { "trelm_ProbeVolumeSH", 0xC0000018u, "trelm_ProbeVolumeSH" },
+        { "trelm_LightColor", 0x40000000u, "trelm_LightColor0" },       // array name
+        { "glstate_light0_diffuse", 0x40000000u, "trelm_LightColor0" }, // alias
+        { "glstate_light0_position", 0x40000008u, "trelm_LightPosition0" },
+        { "trelm_HalfStereoSeparation", 0x40000000u | 120, "trelm_HalfStereoSeparation" },
+        { "_World2Shadow", 0x80000006u, "trelm_WorldToShadow0" },
+        { "_LightMatrix0", 0x8000000Fu, "trelm_WorldToLight" },
+        { "trelm_CameraWorldClipPlanes", 0x40000000u | 90, "trelm_CameraWorldClipPlanes0" },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.id, uint32_t(IdOf(c.name))) << c.name;
+        EXPECT_EQ(c.readBack, NameOf(int32_t(c.id))) << c.name;
+        EXPECT_EQ(c.id, uint32_t(IdOf(c.name))) << "again, from the map: " << c.name;
+    }
+    EXPECT_EQ("<noninit>", NameOf(int32_t(0x40000000u | 121))) << "past the vector table";
+    EXPECT_EQ("<noninit>", NameOf(int32_t(0xC0000000u | 25)));
+}
+
+TEST_F(FastPropertyNameTests, OrdinaryNamesAreNumberedInFirstSeenOrder)
+{
+    EXPECT_EQ(-1, IdOf("<noninit>"));
+    EXPECT_EQ("<noninit>", NameOf(-1));
+    EXPECT_EQ(0, IdOf("")) << "the empty name is interned first";
+    const int32_t color = IdOf("_Color");
+    EXPECT_EQ(1, color);
+    EXPECT_EQ(2, IdOf("_MainTex"));
+    IdOf("_Time"); // a built-in name takes no ordinary id
+    EXPECT_EQ(3, IdOf("_Other"));
+    EXPECT_EQ(color, IdOf("_Color"));
+    EXPECT_EQ("_MainTex", NameOf(2));
+    EXPECT_EQ("<noninit>", NameOf(4));
+
+    int32_t found = 7;
+    FindPropertyIdByNameHash(ComputePropertyNameHash("_MainTex"), found);
+    EXPECT_EQ(2, found);
+    FindPropertyIdByNameHash(ComputePropertyNameHash("never interned"), found);
+    EXPECT_EQ(-1, found);
+}
+
+// Reference value: the CRC-32 check value of "123456789" is 0xCBF43926 (zlib, IEEE 802.3).
+TEST_F(FastPropertyNameTests, TheNameHashIsTheLow28BitsOfCrc32)
+{
+    EXPECT_EQ(0x0BF43926u, ComputePropertyNameHash("123456789"));
+}
+
+TEST_F(FastPropertyNameTests, NamesInitialisedBeforeStartUpAreInternedThen)
+{
+    FastPropertyName::StaticCleanup();
+    FastPropertyName early;
+    early.Init("_Early");
+    FastPropertyName builtin;
+    builtin.Init("black");
+    EXPECT_EQ(-1, early.index) << "queued";
+    FastPropertyName::StaticInitialize();
+    EXPECT_EQ(1, early.index);
+    EXPECT_EQ(int32_t(0xC0000001u), builtin.index);
+    EXPECT_EQ(0, IdOf(""));
+}
+
+TEST_F(FastPropertyNameTests, ThreadsInterningOneNewNameAgreeOnItsId)
+{
+    for (int round = 0; round < 20; ++round)
+    {
+        const std::string name = "_Shared" + std::to_string(round);
+        std::atomic<bool> go { false };
+        int32_t ids[3] = { -2, -2, -2 };
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 3; ++t)
+            threads.emplace_back([&, t] {
+                while (!go.load())
+                    std::this_thread::yield();
+                ids[t] = IdOf(name.c_str());
+            });
+        go.store(true);
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(ids[0], ids[1]);
+        EXPECT_EQ(ids[0], ids[2]);
+        EXPECT_EQ(name, NameOf(ids[0]));
+    }
+    EXPECT_EQ(21, IdOf("_Next")) << "no id was lost to a race";
+}
