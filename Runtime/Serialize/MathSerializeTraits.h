@@ -1,12 +1,15 @@
 #pragma once
 // SerializeTraits of the math value types: structures of "float" members named after the
-// components.
+// components. A 4x4 matrix is stored by row ("e00", "e01", ... "e33": row digit, column digit)
+// while memory holds it by column.
 
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Math/Vector4.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 
 template<>
@@ -75,5 +78,37 @@ struct SerializeTraits<Rectf>
         transfer.Transfer(value.y, "y");
         transfer.Transfer(value.width, "width");
         transfer.Transfer(value.height, "height");
+    }
+};
+
+template<>
+struct SerializeTraits<Vector4f>
+{
+    static const char* GetTypeString() { return "Vector4f"; }
+    template<class TransferFunction>
+    static void Transfer(Vector4f& value, TransferFunction& transfer)
+    {
+        // The type tree marks the node the caller opened as a vector.
+        if constexpr (requires { transfer.AddCurrentMetaFlags(0u); })
+            transfer.AddCurrentMetaFlags(0x200000);
+        transfer.Transfer(value.x, "x");
+        transfer.Transfer(value.y, "y");
+        transfer.Transfer(value.z, "z");
+        transfer.Transfer(value.w, "w");
+    }
+};
+
+template<>
+struct SerializeTraits<Matrix4x4f>
+{
+    static const char* GetTypeString() { return "Matrix4x4f"; }
+    template<class TransferFunction>
+    static void Transfer(Matrix4x4f& value, TransferFunction& transfer)
+    {
+        static const char* const kNames[16] = { "e00", "e01", "e02", "e03", "e10", "e11", "e12", "e13",
+                                                "e20", "e21", "e22", "e23", "e30", "e31", "e32", "e33" };
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+                transfer.Transfer(value.Get(row, column), kNames[row * 4 + column]);
     }
 };

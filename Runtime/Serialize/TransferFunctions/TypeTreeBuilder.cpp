@@ -92,6 +92,11 @@ void TypeTreeBuilder::SetVersion(int16_t version)
     m_Tree.Nodes()[size_t(m_Current)].m_Version = uint16_t(version);
 }
 
+void TypeTreeBuilder::AddCurrentMetaFlags(uint32_t flags)
+{
+    m_Tree.Nodes()[size_t(m_Current)].m_MetaFlag |= flags;
+}
+
 void TypeTreeBuilder::Align()
 {
     const TypeTreeIterator current(m_Tree.GetData(), size_t(m_Current));

@@ -39,6 +39,8 @@ public:
     void OpenArray(const char* name, const char* typeName, const void* sizeAddress, uint32_t metaFlags);
     void CloseArray();
     void SetVersion(int16_t version);
+    // ORs flags into the meta flags of the field opened last (the one a value's traits fill).
+    void AddCurrentMetaFlags(uint32_t flags);
     void Align();
     // An untyped byte block: "TypelessData" holding "data" of "UInt8", then alignment.
     void TransferTypelessCount(const void* countAddress, const char* name, uint32_t metaFlags);
