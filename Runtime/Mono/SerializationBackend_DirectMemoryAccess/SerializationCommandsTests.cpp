@@ -1,6 +1,7 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommandBuilder.h"
 
 #include "Runtime/Logging/LogRecord.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptSerializationTestTypes.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCache.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferFunctionScriptingTraitsCache.h"
@@ -164,6 +165,8 @@ TEST(SerializationCommandsTests, TheDepthLimitWarnsOncePerListWithTheHierarchy)
     for (int32_t depth = 0; depth < 9; ++depth)
         chain[size_t(depth)] = Describe(Link::StaticClass(), "m_Other", depth, depth > 0 ? &chain[size_t(depth) - 1] : nullptr);
 
+    MonoScript* script = CreateMonoScriptForClass(Link::StaticClass());
+    ASSERT_NE(nullptr, script);
     TestLogCapture log;
     auto warnings = [&log] {
         std::vector<size_t> found;
@@ -181,6 +184,7 @@ TEST(SerializationCommandsTests, TheDepthLimitWarnsOncePerListWithTheHierarchy)
     EXPECT_TRUE(list.depthWarningReported);
     const size_t warning = warnings()[0];
     EXPECT_EQ(LogMode::kWarning, log.Modes()[warning]);
+    EXPECT_EQ(script->GetInstanceID(), log.InstanceIDs()[warning]) << "the declaring class's script asset";
     std::string expected = "Serialization depth limit 7 exceeded at 'Game::Link.m_Other'. There may be an object composition cycle in one "
                            "or more of your serialized classes.\n\nSerialization hierarchy:\n";
     for (int depth = 8; depth >= 0; --depth)

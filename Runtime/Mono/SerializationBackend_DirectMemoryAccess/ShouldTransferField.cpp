@@ -2,7 +2,10 @@
 
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationClasses.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 
 #include <cstdio>
@@ -32,6 +35,14 @@ namespace
         return core::string(text, kMemTempAlloc);
     }
 
+    // The script asset of the class, for the log record; the script list is the main thread's.
+    int32_t DeclaringScriptInstanceID(ScriptingClassPtr klass)
+    {
+        ScriptingManager* manager = IsMainThread() ? GetMonoManagerPtr() : nullptr;
+        MonoScript* script = manager != nullptr ? FindMonoScriptByClass(manager->GetScripts(), klass) : nullptr;
+        return script != nullptr ? script->GetInstanceID() : 0;
+    }
+
     void ReportDepthLimit(const SerializationFieldDescriptor& field)
     {
         core::string hierarchy(kMemTempAlloc);
@@ -41,8 +52,7 @@ namespace
             snprintf(line, sizeof(line), "%i: %s\n", at->depth, FieldPathName(*at).c_str());
             hierarchy.append(line, strlen(line));
         }
-        // The script asset's instance ID needs the script cache, which is not consulted here.
-        DebugStringToFileFormat(kShouldTransferFieldFile, 128, LogMode::kWarning, 0,
+        DebugStringToFileFormat(kShouldTransferFieldFile, 128, LogMode::kWarning, DeclaringScriptInstanceID(field.declaringClass),
                                 "Serialization depth limit %i exceeded at '%s'. There may be an object composition cycle in one or "
                                 "more of your serialized classes.\n\nSerialization hierarchy:\n%s",
                                 kSerializationDepthLimit, FieldPathName(field).c_str(), hierarchy.c_str());
