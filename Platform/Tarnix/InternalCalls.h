@@ -78,7 +78,8 @@ class InternalCallSite<R(A...)> : public InternalCallSiteBase
 {
 public:
     explicit InternalCallSite(const char* signature) : InternalCallSiteBase(signature) {}
-    R operator()(A... arguments) { return reinterpret_cast<R (*)(A...)>(Get())(arguments...); }
+    // The registered function is stored as const void*; clang refuses to drop the const in the cast.
+    R operator()(A... arguments) { return reinterpret_cast<R (*)(A...)>(const_cast<void*>(Get()))(arguments...); }
 };
 
 // Logs every call site of the build whose signature does not resolve; answers their number.

@@ -7,22 +7,16 @@
 
 namespace
 {
-    dynamic_array<TransferScriptingTraits*>& GetTraitsTable()
-    {
-        static dynamic_array<TransferScriptingTraits*> s_Table(kMemSerialization);
-        return s_Table;
-    }
+    // One slot per kind number (a byte), so lookups need no range check beyond the type.
+    TransferScriptingTraits* s_TraitsByKind[256] = {};
 
     RegisterRuntimeInitializeAndCleanup s_TraitsNode(nullptr, [](void*) { DestroyTransferFunctionTraits(); });
 
     void StoreTraits(uint8_t index, TransferScriptingTraits* traits)
     {
-        dynamic_array<TransferScriptingTraits*>& table = GetTraitsTable();
-        if (index >= table.size())
-            table.resize_initialized(size_t(index) + 1, nullptr);
-        if (table[index] != nullptr)
-            TRELM_DELETE(table[index], kMemSerialization);
-        table[index] = traits;
+        if (s_TraitsByKind[index] != nullptr)
+            TRELM_DELETE(s_TraitsByKind[index], kMemSerialization);
+        s_TraitsByKind[index] = traits;
     }
 }
 
@@ -57,19 +51,15 @@ void RegisterTransferFunctionTraits(uint16_t key, TransferScriptingTraits* trait
 
 const TransferScriptingTraits* GetTransferFunctionTraits(uint16_t key)
 {
-    const dynamic_array<TransferScriptingTraits*>& table = GetTraitsTable();
-    const uint8_t index = GetTransferKindNumber(key);
-    return index < table.size() ? table[index] : nullptr;
+    return s_TraitsByKind[GetTransferKindNumber(key)];
 }
 
 void DestroyTransferFunctionTraits()
 {
-    dynamic_array<TransferScriptingTraits*>& table = GetTraitsTable();
-    for (TransferScriptingTraits*& traits : table)
+    for (TransferScriptingTraits*& traits : s_TraitsByKind)
     {
         if (traits != nullptr)
             TRELM_DELETE(traits, kMemSerialization);
         traits = nullptr;
     }
-    table.clear_dealloc();
 }
