@@ -224,6 +224,24 @@ TEST_F(BuildSettingsTests, TypeTreeAndRoundTripOfEveryField)
     EXPECT_EQ(0u, log.Count());
 }
 
+// Reference: the layout table worked through by hand (the fuzz seed TestData/BuildSettingsFuzz/settings,
+// written field by field with each alignment step).
+TEST_F(BuildSettingsTests, StreamHasTheLayoutTablesLength)
+{
+    BuildSettings* settings = Make({ "Assets/Scenes/Menu.trelm", "Assets/Scenes/Game.trelm" });
+    settings->buildTags.push_back(core::string("release"));
+    settings->buildGUID = GUID(1, 2, 3, 4);
+    settings->m_Version = "2019.1.12f1";
+    settings->runtimeClassHashes.push_back(BuildSettings::ClassHash { BuildSettings::GetTypeStatic(), MakeHash(1, 2) });
+    TypeRecord unknown = TRELM_UNREGISTERED_TYPE_RECORD;
+    unknown.classID = 987654;
+    settings->runtimeClassHashes.push_back(BuildSettings::ClassHash { &unknown, MakeHash(3, 4) });
+    settings->scriptHashes.push_back(BuildSettings::ScriptHashPair {});
+    settings->m_GraphicsAPIs.push_back(16);
+    settings->m_GraphicsAPIs.push_back(8);
+    EXPECT_EQ(220u, StoreBuildSettings(*settings).bytes.size());
+}
+
 // Unknown IDs become the registry's placeholder for that ID, made once; -1 is no type.
 TEST_F(BuildSettingsTests, UnknownClassIDsReadAsPlaceholdersAndEveryReadSorts)
 {

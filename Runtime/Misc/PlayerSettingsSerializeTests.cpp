@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -380,6 +381,25 @@ TEST_F(PlayerSettingsSerializeTests, EveryFieldSurvivesTheStreamAndTheCheckedRea
     ASSERT_EQ(stored.bytes.size(), again.size());
     EXPECT_EQ(0, memcmp(stored.bytes.data(), again.data(), again.size()));
     EXPECT_EQ(0u, log.Count());
+}
+
+// Reference: the layout table worked through by hand (a script writing each field with its
+// alignment step, the same bytes as the fuzz seed TestData/PlayerSettingsFuzz/defaults).
+TEST_F(PlayerSettingsSerializeTests, StreamOfTheDefaultsHasTheLayoutTablesLength)
+{
+    PlayerSettings* settings = Make();
+    EXPECT_EQ(584u, StoreSettings(*settings).bytes.size());
+    settings->companyName = "Trelm Games";
+    settings->productName = "Capsules";
+    settings->m_SplashScreenSettings.m_SplashScreenLogos.push_back(SplashScreenLogo { PPtr<Sprite>(), 2.0f });
+    const Stored stored = StoreSettings(*settings);
+    ASSERT_EQ(620u, stored.bytes.size());
+    // The category's length word and text, and the bundle version, where the table puts them.
+    int32_t length = 0;
+    memcpy(&length, stored.bytes.data() + 344, 4);
+    EXPECT_EQ(25, length);
+    EXPECT_EQ(0, memcmp(stored.bytes.data() + 348, "public.app-category.games", 25));
+    EXPECT_EQ(0, memcmp(stored.bytes.data() + 484, "1.0", 3));
 }
 
 TEST_F(PlayerSettingsSerializeTests, EmptyListsWriteACountOfZero)
