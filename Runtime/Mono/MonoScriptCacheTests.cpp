@@ -1,5 +1,6 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -322,4 +323,16 @@ TEST_F(MonoScriptCacheTests, ErrorsCarryTheScriptsInstanceID)
     EXPECT_EQ(script->GetInstanceID(), log.InstanceIDs()[0]);
     EXPECT_EQ(MonoTest::UpdateWithInt::StaticClass(), script->GetClass());
     Object::DestroyObject(script);
+}
+
+TEST_F(MonoScriptCacheTests, RecordsOutliveTheScriptManagerUntilTheirLastHolder)
+{
+    MonoScript* script = CreateMonoScriptForClass(MonoTest::BaseUpdate::StaticClass());
+    MonoScriptCache* record = script->GetScriptCache();
+    ASSERT_EQ(2, record->refCount.load());
+    TRELM_DELETE(manager, kMemScriptManager);
+    manager = nullptr;
+    EXPECT_EQ(1, record->refCount.load()) << "the map's reference went with the manager";
+    EXPECT_EQ(MonoTest::BaseUpdate::StaticClass(), script->GetClass());
+    Object::DestroyObject(script); // the last release, without a manager
 }
