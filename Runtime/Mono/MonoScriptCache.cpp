@@ -319,7 +319,6 @@ namespace
         }
     }
 
-    // Only under the script-cache lock.
     void FreeRecord(MonoScriptCache* record)
     {
         TRELM_DELETE(record, kMemScriptManager);
@@ -388,27 +387,48 @@ MonoScriptCache* BuildMonoScriptCache(ScriptingClassPtr klass, MonoScript* scrip
     return record;
 }
 
-MonoScriptCache* GetOrCreateMonoScriptCache(ScriptingClassPtr klass, MonoScript* script, int32_t executionOrder)
+namespace
 {
-    Mutex::AutoLock lock(ScriptCacheLock());
-    ScriptingManager* manager = GetMonoManagerPtr();
-    const uint64_t key = ~uint64_t(uintptr_t(klass));
-    if (MonoScriptCache* found = manager != nullptr ? manager->FindScriptCache(key) : nullptr)
+    // The map's record of the key with one more reference for the caller, or null. Under the
+    // script-cache lock, which keeps a found record alive until it is counted.
+    MonoScriptCache* AcquireEnteredRecord(ScriptingManager* manager, uint64_t key, int32_t executionOrder)
     {
+        MonoScriptCache* found = manager != nullptr ? manager->FindScriptCache(key) : nullptr;
+        if (found == nullptr)
+            return nullptr;
         if (executionOrder != 0)
             found->executionOrder.store(executionOrder, std::memory_order_relaxed);
-        // The caller's reference, taken while the lock keeps the record alive.
         found->refCount.fetch_add(1, std::memory_order_acq_rel);
         return found;
     }
-    MonoScriptCache* record = BuildMonoScriptCache(klass, script, executionOrder);
+}
+
+MonoScriptCache* GetOrCreateMonoScriptCache(ScriptingClassPtr klass, MonoScript* script, int32_t executionOrder)
+{
+    const uint64_t key = ~uint64_t(uintptr_t(klass));
+    {
+        Mutex::AutoLock lock(ScriptCacheLock());
+        if (MonoScriptCache* found = AcquireEnteredRecord(GetMonoManagerPtr(), key, executionOrder))
+            return found;
+    }
+    // Built without the lock: building logs and runs the creation callbacks, which may take
+    // other locks (the object registry's, taken before this one on the destroy path).
+    MonoScriptCache* built = BuildMonoScriptCache(klass, script, executionOrder);
+    Mutex::AutoLock lock(ScriptCacheLock());
+    ScriptingManager* manager = GetMonoManagerPtr();
+    if (MonoScriptCache* found = AcquireEnteredRecord(manager, key, executionOrder))
+    {
+        // Another thread entered its record first: one record per class.
+        FreeRecord(built);
+        return found;
+    }
     if (manager != nullptr)
     {
         // The new record's first count is the map's; the caller gets its own.
-        manager->RegisterScriptCache(record);
-        record->refCount.fetch_add(1, std::memory_order_acq_rel);
+        manager->RegisterScriptCache(built);
+        built->refCount.fetch_add(1, std::memory_order_acq_rel);
     }
-    return record;
+    return built;
 }
 
 void RegisterScriptMessageMethod(int slot, ScriptMethodChecker checker, const char* name)
