@@ -1,7 +1,12 @@
 #include "Runtime/Mono/TextAsset.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
+
+#include <climits>
+#include <cstring>
 
 TRELM_IMPLEMENT_OBJECT_CLASS(TextAsset)
 
@@ -14,6 +19,19 @@ TextAsset::TextAsset(MemLabelId label)
 void TextAsset::SetScriptText(const core::string& text)
 {
     m_Script = text;
+}
+
+ScriptingArrayPtr TextAsset::GetBytesAsManagedArray() const
+{
+    ScriptingManager* manager = GetMonoManagerPtr();
+    ScriptingClassPtr byteClass = manager != nullptr ? manager->GetCommonClasses().byteClass : nullptr;
+    if (byteClass == nullptr || m_Script.size() > size_t(INT_MAX))
+        return nullptr;
+    const int length = int(m_Script.size());
+    ScriptingArrayPtr array = Scripting::NewArray(byteClass, 1, length);
+    if (array != nullptr && length != 0)
+        memcpy(Scripting::GetArrayElementAddress(array, 0, 1), m_Script.c_str(), size_t(length));
+    return array;
 }
 
 template<class TransferFunction>

@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingTypes.h"
 
 class TextAsset : public NamedObject
 {
@@ -15,6 +16,9 @@ public:
     // Replaces the content with a copy of text.
     void SetScriptText(const core::string& text);
     const core::string& GetScriptText() const { return m_Script; }
+    // A new managed byte[] with every byte of the content; null when the core library's Byte
+    // class is not known yet or the content is too long for an array.
+    ScriptingArrayPtr GetBytesAsManagedArray() const;
 
 protected:
     ~TextAsset() override {}

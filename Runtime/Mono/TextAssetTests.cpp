@@ -1,5 +1,7 @@
 #include "Runtime/Mono/TextAsset.h"
 
+#include "Runtime/Mono/MonoScriptTestTypes.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -29,4 +31,24 @@ TEST(TextAssetTests, ContentWithZeroBytesSurvivesAndIsPaddedToFourBytes)
     EXPECT_EQ(5u, read->GetScriptText().size());
     Object::DestroyObject(written);
     Object::DestroyObject(read);
+}
+
+namespace
+{
+    using TextAssetBytesTests = MonoTest::Fixture;
+}
+
+TEST_F(TextAssetBytesTests, BytesComeBackAsAManagedByteArray)
+{
+    TextAsset* asset = CreateObjectFromCode<TextAsset>();
+    ScriptingArrayPtr empty = asset->GetBytesAsManagedArray();
+    ASSERT_NE(nullptr, empty);
+    EXPECT_EQ(0, Scripting::GetArrayLength(empty));
+
+    const char content[4] = { 'x', '\0', 'y', '\0' };
+    asset->SetScriptText(core::string(content, 4, kMemString));
+    ScriptingArrayPtr bytes = asset->GetBytesAsManagedArray();
+    ASSERT_EQ(4, Scripting::GetArrayLength(bytes));
+    EXPECT_EQ(0, memcmp(content, Scripting::GetArrayElementAddress(bytes, 0, 1), 4));
+    Object::DestroyObject(asset);
 }
