@@ -6,7 +6,8 @@
 #include "Platform/Tarnix/Invocation.h"
 #include "Platform/Tarnix/PendingMetadata.h"
 #include "Platform/Tarnix/String.h"
-#include "Scripts/Engine/Core/EngineObjects.h"
+
+#include <new>
 
 namespace TrelmEngine
 {

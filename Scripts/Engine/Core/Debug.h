@@ -9,8 +9,6 @@
 
 namespace TrelmEngine
 {
-class Object;
-
 enum class LogType : int32_t
 {
     Error = 0,

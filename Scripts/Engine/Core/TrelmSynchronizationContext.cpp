@@ -77,14 +77,7 @@ TrelmSynchronizationContext* TrelmSynchronizationContext::NewSharing(Tarnix::Lis
 
 TrelmSynchronizationContext* TrelmSynchronizationContext::New(int32_t mainThreadId)
 {
-    // The frame list is made first, as the class library's constructor does.
-    auto* context = static_cast<TrelmSynchronizationContext*>(StaticClass()->NewObject());
-    if (context == nullptr)
-        return nullptr;
-    Tarnix::Collector::StoreReference(&context->m_FrameWork, NewQueue());
-    Tarnix::Collector::StoreReference(&context->m_PendingWork, NewQueue());
-    context->m_MainThreadId = mainThreadId;
-    return context;
+    return NewSharing(NewQueue(), mainThreadId);
 }
 
 void TrelmSynchronizationContext::Append(const QueuedWork& work)
