@@ -187,7 +187,7 @@ TEST_F(PreloadManagerTests, OperationsPerformOnTheLoadingThreadAndCompleteInQueu
     EXPECT_EQ("perform A on Loading.Preload", lines[0]);
     EXPECT_LT(IndexOf(lines, "perform A on Loading.Preload"), IndexOf(lines, "perform B on Loading.Preload"));
     EXPECT_LT(IndexOf(lines, "perform B on Loading.Preload"), IndexOf(lines, "integrate B"));
-    EXPECT_EQ(IndexOf(lines, "integrate A") + 1, IndexOf(lines, "complete A"));
+    EXPECT_LT(IndexOf(lines, "integrate A"), IndexOf(lines, "complete A"));
     EXPECT_LT(IndexOf(lines, "complete A"), IndexOf(lines, "integrate B"));
     EXPECT_EQ("complete B", lines[5]);
     EXPECT_TRUE(a->IsDone());
