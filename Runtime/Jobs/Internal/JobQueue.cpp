@@ -775,8 +775,10 @@ bool JobQueue::ExecuteOneJob()
     AtomicNode* node = m_Work->DequeuePending();
     if (node == nullptr)
         return false;
-    WakeAnotherIfMoreWork();
+    // The record was filled on the scheduling thread: on its way while others are woken.
     JobGroup* group = GroupOf(node);
+    __builtin_prefetch(group, 1);
+    WakeAnotherIfMoreWork();
     group->node = node;
     // Tag, then head, as two plain reads: the group is held here, so it stays this cycle's; a
     // pair torn by a start in between only fails the start's compare-and-swap.
@@ -914,7 +916,9 @@ void JobQueue::WorkerLoop(int slot)
 
 void JobQueue::WakeAnotherIfMoreWork()
 {
-    if (m_SpinningWorkers.load(std::memory_order_relaxed) == 0 && m_WorkSemaphore.GetCount() < 0 && HasWork())
+    // Sleepers first: the spinning count's line changes whenever a worker starts or ends a
+    // watch, the semaphore's only when somebody sleeps or is woken.
+    if (m_WorkSemaphore.GetCount() < 0 && m_SpinningWorkers.load(std::memory_order_relaxed) == 0 && HasWork())
         m_WorkSemaphore.Signal(1);
 }
 
