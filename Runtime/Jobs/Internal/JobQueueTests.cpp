@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -128,6 +129,60 @@ TEST(JobQueueTests, ShutdownNowLeavesQueuedJobsToTheirWaiters)
     EXPECT_EQ(20, counter.value.load());
     for (const JobFence& fence : queued)
         EXPECT_TRUE(queue.HasJobGroupCompleted(fence.group, fence.version));
+}
+
+// The worker's last job releases a dependent, which the worker keeps to run next; quitting now
+// makes it leave first: the dependent must go back to the queue, neither run nor lost.
+TEST(JobQueueTests, ShutdownNowGivesBackTheJobAWorkerKeptForItself)
+{
+    Counter counter;
+    JobGate gate;
+    JobQueue queue(1, 32 * 1024, -1, 0, "Test", "Worker");
+    const JobFence held = queue.ScheduleGroup(&JobGate::Hold, &gate, JobFence(), JobQueue::kScheduleQueued);
+    ASSERT_TRUE(gate.WaitForHeld(1));
+    const JobFence dependent = queue.ScheduleGroup(&Counter::Add, &counter, held, JobQueue::kScheduleResolveNow);
+    std::thread opener([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        gate.Open();
+    });
+    queue.Shutdown(JobQueue::kQuitNow);
+    opener.join();
+    EXPECT_TRUE(queue.HasJobGroupCompleted(held.group, held.version));
+    EXPECT_EQ(0, counter.value.load());
+    EXPECT_FALSE(queue.HasJobGroupCompleted(dependent.group, dependent.version));
+
+    JobWatchdog watchdog([&] { return "kept dependent after quitting: " + DescribeFence(dependent); }, [&] { return queue.ExecuteOneJob(); });
+    queue.WaitForJobGroup(dependent.group, dependent.version, JobQueue::kWaitHelp);
+    EXPECT_EQ(1, counter.value.load());
+}
+
+// Combining fences that are all done already: all jobs but one are counted off at once, and the
+// one left still runs on a worker, so the completion runs once and never inside the call.
+TEST(JobQueueTests, CombiningFencesThatAreDoneLeavesTheCompletionToAWorker)
+{
+    JobQueue queue(1, 32 * 1024, -1, 0, "Test", "Worker");
+    Counter done;
+    JobFence fences[4];
+    for (JobFence& fence : fences)
+    {
+        fence = queue.ScheduleGroup(&Counter::Add, &done, JobFence(), JobQueue::kScheduleQueued);
+        queue.WaitForJobGroup(fence.group, fence.version, JobQueue::kWaitHelp);
+    }
+    fences[3] = queue.GetDefaultFence();
+    JobGate gate;
+    const JobFence held = queue.ScheduleGroup(&JobGate::Hold, &gate, JobFence(), JobQueue::kScheduleQueued);
+    ASSERT_TRUE(gate.WaitForHeld(1));
+
+    Counter completions;
+    const JobFence combined = queue.ScheduleDependencies(&Counter::Add, &completions, fences, 4);
+    EXPECT_EQ(0, completions.value.load());
+    EXPECT_FALSE(queue.HasJobGroupCompleted(combined.group, combined.version));
+    gate.Open();
+    JobWatchdog watchdog([&] { return "combined done fences: " + DescribeFence(combined); }, [&] { return queue.ExecuteOneJob(); });
+    queue.WaitForJobGroup(combined.group, combined.version, JobQueue::kWaitBlocking);
+    queue.WaitForJobGroup(held.group, held.version, JobQueue::kWaitBlocking);
+    EXPECT_EQ(1, completions.value.load());
+    EXPECT_EQ(4, done.value.load());
 }
 
 // After quitting nobody is left to run new work but the threads that wait for it, whatever
