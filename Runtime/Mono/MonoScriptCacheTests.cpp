@@ -122,6 +122,9 @@ TEST_F(MonoScriptCacheTests, MessagesAreCheckedAgainstTheirParameterType)
           "Script error: OnApplicationPause\nout keyword is not allowed in bool parameter.\nThe message will be ignored." },
         { &PauseWithInt::StaticClass, "OnApplicationPause", false,
           "Script error: OnApplicationPause\nThis message parameter has to be of type: bool\nThe message will be ignored." },
+        { &TouchedByHost::StaticClass, "OnScriptHostTouched", true, nullptr },
+        { &TouchedBySettings::StaticClass, "OnScriptHostTouched", false,
+          "Script error: OnScriptHostTouched\nThis message parameter has to be of type: ScriptHost\nThe message will be ignored." },
         { &FocusWithTwo::StaticClass, "OnApplicationFocus", false,
           "Script error: OnApplicationFocus\nThe message must have 0 or 1 parameters.\nThe message will be ignored." },
     };
@@ -150,6 +153,7 @@ TEST_F(MonoScriptCacheTests, OnlyMessagesSentToScriptsGetSlotsAndTheLevelMessage
     EXPECT_NE(nullptr, record->methods[MessageSlot("OnBecameVisible")]);
     EXPECT_EQ(nullptr, record->methods[MessageSlot("OnDidModifyMotion")]);
     EXPECT_NE(nullptr, record->methods[MessageSlot("OnLevelWasLoaded")]) << "checked and kept";
+    EXPECT_NE(nullptr, record->methods[MessageSlot("OnControllerColliderHit")]) << "a placeholder argument type";
     ASSERT_EQ(1u, log.Count());
     EXPECT_EQ("OnLevelWasLoaded was found on MessageTargets\nThis message has been deprecated and will be removed in a later version of "
               "Trelm.\nAdd a delegate to SceneManager.sceneLoaded instead to get notifications after scene loading has completed",

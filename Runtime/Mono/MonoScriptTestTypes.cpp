@@ -5,6 +5,7 @@
 #include "Platform/Tarnix/Image.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/StackTraceHook.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -16,6 +17,12 @@
 #include "Runtime/Utilities/TestLogCapture.h"
 
 TRELM_IMPLEMENT_OBJECT_CLASS(ScriptHost)
+
+namespace
+{
+    // Sent to scripts with a ScriptHost as its data.
+    MessageIdentifier s_ScriptHostTouchedMessage("OnScriptHostTouched", MessageIdentifier::kSendToScripts, ScriptHost::GetTypeStatic());
+}
 
 ScriptHost::~ScriptHost()
 {
@@ -89,6 +96,7 @@ void RegisterMonoTestClasses()
     Image* core = Image::Find("TrelmEngine.CoreModule.dll");
     ClassBuilder<MonoBehaviourScript>(core, "TrelmEngine", "MonoBehaviour");
     ClassBuilder<ScriptableObjectScript>(core, "TrelmEngine", "ScriptableObject");
+    ClassBuilder<ScriptHostScript>(core, "TrelmEngine", "ScriptHost");
 
     Image* game = Image::Find("Assembly-CSharp.dll");
     ClassBuilder<PlainStart>(game, "Game", "PlainStart")
@@ -124,7 +132,10 @@ void RegisterMonoTestClasses()
     ClassBuilder<MessageTargets>(game, "Game", "MessageTargets")
         .Method("OnBecameVisible", &MessageTargets::OnBecameVisible)
         .Method("OnDidModifyMotion", &MessageTargets::OnDidModifyMotion)
-        .Method("OnLevelWasLoaded", &MessageTargets::OnLevelWasLoaded);
+        .Method("OnLevelWasLoaded", &MessageTargets::OnLevelWasLoaded)
+        .Method("OnControllerColliderHit", &MessageTargets::OnControllerColliderHit);
+    ClassBuilder<TouchedByHost>(game, "Game", "TouchedByHost").Method("OnScriptHostTouched", &TouchedByHost::OnScriptHostTouched);
+    ClassBuilder<TouchedBySettings>(game, "Game", "TouchedBySettings").Method("OnScriptHostTouched", &TouchedBySettings::OnScriptHostTouched);
     ClassBuilder<FocusWithTwo>(game, "Game", "FocusWithTwo").Method("OnApplicationFocus", &FocusWithTwo::OnApplicationFocus);
 }
 

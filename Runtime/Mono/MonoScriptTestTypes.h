@@ -196,6 +196,30 @@ public:
     void OnBecameVisible() {}
     void OnDidModifyMotion() {}
     void OnLevelWasLoaded(int32_t level) { (void)level; }
+    // The message's argument type has no engine type: any parameter class is kept.
+    void OnControllerColliderHit(float hit) { (void)hit; }
+};
+
+// TrelmEngine.ScriptHost: the script class of the ScriptHost engine type.
+class ScriptHostScript : public ScriptingTest::EngineObject
+{
+    TARNIX_CLASS(ScriptHostScript, ScriptingTest::EngineObject)
+};
+
+// "OnScriptHostTouched" carries a ScriptHost: the engine type's script class is accepted, an
+// asset script is not.
+class TouchedByHost : public MonoBehaviourScript
+{
+    TARNIX_CLASS(TouchedByHost, MonoBehaviourScript)
+public:
+    void OnScriptHostTouched(ScriptHostScript* host) { (void)host; }
+};
+
+class TouchedBySettings : public MonoBehaviourScript
+{
+    TARNIX_CLASS(TouchedBySettings, MonoBehaviourScript)
+public:
+    void OnScriptHostTouched(Settings* settings) { (void)settings; }
 };
 
 class FocusWithTwo : public MonoBehaviourScript
