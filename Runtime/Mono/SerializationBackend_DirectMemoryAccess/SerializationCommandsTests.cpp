@@ -2,6 +2,7 @@
 
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptSerializationTestTypes.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCache.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferFunctionScriptingTraitsCache.h"
@@ -165,7 +166,10 @@ TEST(SerializationCommandsTests, TheDepthLimitWarnsOncePerListWithTheHierarchy)
     for (int32_t depth = 0; depth < 9; ++depth)
         chain[size_t(depth)] = Describe(Link::StaticClass(), "m_Other", depth, depth > 0 ? &chain[size_t(depth) - 1] : nullptr);
 
-    MonoScript* script = CreateMonoScriptForClass(Link::StaticClass());
+    // One script asset per class, also when the test repeats.
+    MonoScript* script = FindMonoScriptByClass(GetMonoManagerPtr()->GetScripts(), Link::StaticClass());
+    if (script == nullptr)
+        script = CreateMonoScriptForClass(Link::StaticClass());
     ASSERT_NE(nullptr, script);
     TestLogCapture log;
     auto warnings = [&log] {
