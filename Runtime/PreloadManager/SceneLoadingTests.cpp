@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/PreloadManager/LoadingCallbacks.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/SceneManager/SceneTestTypes.h"
@@ -26,6 +27,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -93,7 +95,7 @@ namespace
         // sharedassets<i>.assets: 1 PreloadData (listing 2), 2 "<name>Asset" (count 7 + i).
         // level<i>: "<name>Root" (transform, TestComponent "<name>") with child "<name>Child", an
         // owned asset "<name>Owned" referencing the shared asset, and the render settings.
-        void WriteScene(int index, const std::string& name)
+        void WriteScene(int index, const std::string& name, int renderSettingsCount = 1)
         {
             DataFolderWriter writer(m_Scratch.Path().c_str());
             const std::string shared = "sharedassets" + std::to_string(index) + ".assets";
@@ -119,12 +121,19 @@ namespace
             TestReferencingObject* owned = CreateObjectFromCode<TestReferencingObject>();
             owned->SetName((name + "Owned").c_str());
             owned->m_Strong = PPtr<Object>(asset);
-            TestRenderSettings* settings = CreateObjectFromCode<TestRenderSettings>();
-            for (Object* object : std::initializer_list<Object*>{ root, rootTransform, component, child, childTransform, owned, settings })
+            for (Object* object : std::initializer_list<Object*>{ root, rootTransform, component, child, childTransform, owned })
                 writer.Add(*object, level.c_str());
+            std::vector<Object*> settings;
+            for (int i = 0; i < renderSettingsCount; ++i)
+            {
+                settings.push_back(CreateObjectFromCode<TestRenderSettings>());
+                writer.Add(*settings.back(), level.c_str());
+            }
             ASSERT_TRUE(writer.Write());
             GameObjectUtility::DestroyObjectFully(root);
-            for (Object* object : std::initializer_list<Object*>{ owned, settings, preload, asset })
+            for (Object* object : std::initializer_list<Object*>{ owned, preload, asset })
+                Object::DestroyObject(object);
+            for (Object* object : settings)
                 Object::DestroyObject(object);
         }
 
@@ -309,5 +318,76 @@ TEST_F(SceneLoadingTests, AMissingSceneFileIsReportedAndLoadsAnEmptyScene)
     EXPECT_NE(std::string::npos, log.Messages()[0].find("The scene file 'level1' could not be opened; the scene loads empty."));
     EXPECT_TRUE(operation->GetScene().IsLoaded());
     EXPECT_EQ(0u, operation->GetScene().GetRootCount());
+    SharedObject::Release(operation);
+}
+
+namespace
+{
+    int32_t s_DoomedOnSceneUnload = 0;
+    int s_AfterAwakeCalls = 0;
+
+    void DestroyKeeperOnSceneUnload(int32_t)
+    {
+        if (Object* doomed = Object::IDToPointer(s_DoomedOnSceneUnload))
+            GameObjectUtility::DestroyObjectFully(doomed);
+    }
+
+    // Destroys the first root of the scene that just woke.
+    void DestroyFirstRootAfterAwake(int32_t sceneHandle, AwakeFromLoadQueue&, int)
+    {
+        ++s_AfterAwakeCalls;
+        TrelmScene* scene = GetSceneManager().GetSceneByHandle(sceneHandle);
+        if (scene != nullptr && scene->GetFirstRoot() != nullptr)
+            GameObjectUtility::DestroyObjectFully(scene->GetFirstRoot()->GetGameObjectPtr());
+    }
+}
+
+TEST_F(SceneLoadingTests, CallbacksThatDestroyDuringASingleLoadLeaveEveryListConsistent)
+{
+    RuntimeSceneManager& scenes = GetSceneManager();
+    scenes.LoadFirstScene(true);
+    GameObject* keeper = CreateObjectFromCode<GameObject>();
+    GameObjectUtility::AddComponent(*keeper, Transform::GetTypeStatic());
+    keeper->Activate();
+    ASSERT_TRUE(DontDestroyOnLoad(keeper));
+    s_DoomedOnSceneUnload = keeper->GetInstanceID();
+    s_AfterAwakeCalls = 0;
+    LoadingCallbacks::SceneUnloaded().Register(&DestroyKeeperOnSceneUnload);
+    LoadingCallbacks::AfterSceneAwake().Register(&DestroyFirstRootAfterAwake);
+
+    LoadSceneOperation* operation = scenes.LoadSceneAsync("Next", -1, LoadSceneParameters(), false);
+    ASSERT_NE(nullptr, operation);
+    const bool done = RunFramesUntilDone(*operation);
+    LoadingCallbacks::AfterSceneAwake().Unregister(&DestroyFirstRootAfterAwake);
+    LoadingCallbacks::SceneUnloaded().Unregister(&DestroyKeeperOnSceneUnload);
+    ASSERT_TRUE(done);
+
+    EXPECT_EQ(1, s_AfterAwakeCalls);
+    EXPECT_EQ(nullptr, Object::IDToPointer(s_DoomedOnSceneUnload));
+    EXPECT_EQ(nullptr, scenes.GetDontDestroyOnLoadScene().GetFirstRoot());
+    TrelmScene& scene = operation->GetScene();
+    EXPECT_TRUE(scene.IsLoaded());
+    EXPECT_EQ(0u, scene.GetRootCount()) << "the destroyed root left the root list";
+    EXPECT_EQ(&scene, scenes.GetActiveScene());
+    SharedObject::Release(operation);
+}
+
+TEST_F(SceneLoadingTests, ASceneWithTwoRenderSettingsReportsTheSecondAndKeepsTheFirst)
+{
+    WriteScene(1, "Next", 2);
+    RuntimeSceneManager& scenes = GetSceneManager();
+    scenes.LoadFirstScene(true);
+    LoadSceneParameters additive;
+    additive.loadMode = kLoadSceneAdditive;
+    TestLogCapture log;
+    LoadSceneOperation* operation = scenes.LoadSceneAsync("Next", -1, additive, false);
+    ASSERT_NE(nullptr, operation);
+    ASSERT_TRUE(RunFramesUntilDone(*operation));
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_NE(std::string::npos, log.Messages()[0].find("Multiple managers are loaded of type: RenderSettings"));
+    // The second one read (the higher ID of the scene's fresh range) is the one reported.
+    const int32_t kept = operation->GetScene().GetLevelManagerID(ManagerContext::kRenderSettings - TrelmScene::kFirstLevelManagerSlot);
+    EXPECT_NE(0, kept);
+    EXPECT_LT(kept, log.InstanceIDs()[0]);
     SharedObject::Release(operation);
 }
