@@ -30,8 +30,9 @@ namespace
     constexpr int kWaitPausesBeforeSleep = 2048;
 
     // A full fence between a store and a later load of another word (a worker leaving the
-    // spinning count and its last look for work). ThreadSanitizer does not take fences (and warns about them); there a locked
-    // read-modify-write, a full barrier on this hardware, does the same.
+    // spinning count and its last look for work). ThreadSanitizer does not take fences (and
+    // warns about them); there a locked read-modify-write, a full barrier on this hardware,
+    // does the same.
     void FullFence()
     {
 #if defined(__SANITIZE_THREAD__)
