@@ -133,6 +133,17 @@ Class* GetDictionaryDefinition()
     return s_DictionaryDefinition;
 }
 
+AttributeUsageAttribute* AttributeUsageAttribute::New(int32_t targets, bool allowMultiple, bool inherited)
+{
+    auto* usage = static_cast<AttributeUsageAttribute*>(StaticClass()->NewObject());
+    if (usage == nullptr)
+        return nullptr;
+    usage->m_attributeTarget = targets;
+    usage->m_allowMultiple = allowMultiple;
+    usage->m_inherited = inherited;
+    return usage;
+}
+
 void RegisterCorlib()
 {
     Image* corlib = Image::Create("mscorlib.dll");
@@ -181,7 +192,10 @@ void RegisterCorlib()
     ClassBuilder<IDictionary>(corlib, "System.Collections", "IDictionary", TypeAttributes::Public);
     ClassBuilder<Hashtable>(corlib, "System.Collections", "Hashtable", kPublicClass);
     ClassBuilder<ArrayList>(corlib, "System.Collections", "ArrayList", kPublicClass);
-    ClassBuilder<AttributeUsageAttribute>(corlib, "System", "AttributeUsageAttribute", kPublicClass | TypeAttributes::Sealed);
+    ClassBuilder<AttributeUsageAttribute>(corlib, "System", "AttributeUsageAttribute", kPublicClass | TypeAttributes::Sealed)
+        .Field("m_attributeTarget", &AttributeUsageAttribute::m_attributeTarget, FieldAttributes::Private)
+        .Field("m_allowMultiple", &AttributeUsageAttribute::m_allowMultiple, FieldAttributes::Private)
+        .Field("m_inherited", &AttributeUsageAttribute::m_inherited, FieldAttributes::Private);
     ClassBuilder<FixedBufferAttribute>(corlib, "System.Runtime.CompilerServices", "FixedBufferAttribute", kPublicClass | TypeAttributes::Sealed);
     ClassBuilder<DateTime>(corlib, "System", "DateTime", kPublicClass | TypeAttributes::Sealed | TypeAttributes::SequentialLayout)
         .Field("dateData", &DateTime::m_DateData, FieldAttributes::Private);

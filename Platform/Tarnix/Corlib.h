@@ -57,9 +57,16 @@ class ArrayList : public Object
     TARNIX_CLASS(ArrayList, Object)
 };
 
+// The usage rules an attribute class declares: its permitted targets (bit set), whether
+// several may sit on one target and whether derived classes inherit it.
 class AttributeUsageAttribute : public Attribute
 {
     TARNIX_CLASS(AttributeUsageAttribute, Attribute)
+public:
+    static AttributeUsageAttribute* New(int32_t targets, bool allowMultiple, bool inherited);
+    int32_t m_attributeTarget;
+    bool m_allowMultiple;
+    bool m_inherited;
 };
 
 class FixedBufferAttribute : public Attribute

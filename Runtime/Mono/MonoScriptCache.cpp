@@ -9,6 +9,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ManagedAttributeManager.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Threads/Mutex.h"
@@ -382,7 +383,8 @@ MonoScriptCache* BuildMonoScriptCache(ScriptingClassPtr klass, MonoScript* scrip
     if (record->scriptType < 0)
         return record;
     FillMethods(*record, script);
-    // Default execution orders come from the class attributes, which are not read yet: 0 stays.
+    if (record->executionOrder.load(std::memory_order_relaxed) == 0)
+        record->executionOrder.store(ManagedAttributeManager::GetDefaultExecutionOrder(klass), std::memory_order_relaxed);
     GlobalCallbacks::Get().Array<MonoScriptCache*>(kScriptCacheCreatedCallbacks).Invoke(record);
     return record;
 }

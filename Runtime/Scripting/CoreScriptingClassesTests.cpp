@@ -77,7 +77,8 @@ TEST(CoreScriptingClassesTests, AMissingRequiredEntryFailsStartUpWithItsMessage)
     for (size_t i = 0; i < table.GetCount(); ++i)
     {
         const ScriptingClassTableEntry& entry = table.GetEntry(i);
-        bool present = entry.required;
+        // The attribute manager's tests register the optional DefaultExecutionOrder.
+        bool present = entry.required || i == CoreScriptingClassSlot::kDefaultExecutionOrder;
         for (size_t j = 0; j < table.GetCount() && !present && entry.kind == ScriptingClassTableEntry::kClass; ++j)
             present = table.GetEntry(j).required && strcmp(table.GetEntry(j).className, entry.className) == 0 &&
                       strcmp(table.GetEntry(j).nameSpace, entry.nameSpace) == 0;

@@ -2,6 +2,7 @@
 // main thread and the test images registered.
 #include "Runtime/BaseClasses/ObjectModelTestMain.h"
 #include "Runtime/Mono/MonoScriptTestTypes.h"
+#include "Runtime/Scripting/ManagedAttributeTestTypes.h"
 #include "Runtime/Scripting/ScriptingTestSupport.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingTestTypes.h"
 
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
         ScriptingTest::RegisterScriptingTestImage();
         ScriptingTest::RegisterScriptingEngineTestImages();
         MonoTest::RegisterMonoTestClasses();
+        AttributeTest::RegisterAttributeTestClasses();
         if (!Tarnix::VerifyMetadata())
         {
             std::fprintf(stderr, "the scripting test images failed the metadata check\n");
