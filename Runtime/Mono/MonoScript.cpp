@@ -73,8 +73,16 @@ void MonoScript::Rebuild()
 void MonoScript::SetScriptClass(ScriptingClassPtr klass)
 {
     ReleaseScriptCache();
-    // Comes with this script's reference.
-    m_ScriptCache = GetOrCreateMonoScriptCache(klass, this, m_ExecutionOrder);
+    // Building the record logs, and a log callback may destroy this script.
+    const int32_t instanceID = GetInstanceID();
+    const bool registered = Object::IsRegistered(instanceID, this);
+    MonoScriptCache* record = GetOrCreateMonoScriptCache(klass, this, m_ExecutionOrder); // with this script's reference
+    if (registered && !Object::IsRegistered(instanceID, this))
+    {
+        record->Release();
+        return;
+    }
+    m_ScriptCache = record;
 }
 
 void MonoScript::ReleaseScriptCache()

@@ -5,6 +5,7 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/MonoScriptTestTypes.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingTestTypes.h"
+#include "Runtime/Logging/LogCallbacks.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -110,4 +111,31 @@ TEST_F(MonoScriptTests, ThreadedAwakeLeavesTheBindingToTheMainThread)
     ASSERT_NE(nullptr, script->GetScriptCache());
     EXPECT_EQ(kScriptTypeClassNotFound, script->GetScriptCache()->scriptType);
     Object::DestroyObject(script);
+}
+
+namespace
+{
+    int32_t s_ScriptToDestroyOnError = 0;
+    void DestroyScriptOnError(const LogRecord&, LogType type, bool)
+    {
+        if (type != kLogTypeError || s_ScriptToDestroyOnError == 0)
+            return;
+        Object* script = Object::IDToPointer(s_ScriptToDestroyOnError);
+        s_ScriptToDestroyOnError = 0;
+        Object::DestroyObject(script);
+    }
+}
+
+TEST_F(MonoScriptTests, ALogCallbackThatDestroysTheScriptWhileItBindsLeavesTheRecordFree)
+{
+    MonoScript* script = CreateObjectFromCode<MonoScript>();
+    const int32_t scriptID = script->GetInstanceID();
+    script->SetNames("Assembly-CSharp.dll", "Game", "UpdateWithInt"); // its record logs an error
+    TestLogCapture log;
+    RegisterLogCallback(&DestroyScriptOnError);
+    s_ScriptToDestroyOnError = scriptID;
+    script->Rebuild();
+    UnregisterLogCallback(&DestroyScriptOnError);
+    EXPECT_EQ(nullptr, Object::IDToPointer(scriptID));
+    EXPECT_EQ(nullptr, manager->FindScriptCache(~uint64_t(uintptr_t(MonoTest::UpdateWithInt::StaticClass()))));
 }

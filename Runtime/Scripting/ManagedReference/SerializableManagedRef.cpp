@@ -41,6 +41,22 @@ namespace
         TransferScriptObjectSafeRead(transfer, instance, klass);
     }
 
+    // Logging and record building call out (log callbacks may run script code), which may destroy
+    // a registered host and the reference in it. A host still being loaded is registered by
+    // nobody yet, so nothing can reach it to destroy it.
+    class HostWatch
+    {
+    public:
+        explicit HostWatch(const Object& host) : m_Host(&host), m_ID(host.GetInstanceID()), m_Registered(Object::IsRegistered(m_ID, &host)) {}
+        bool Gone() const { return m_Registered && !Object::IsRegistered(m_ID, m_Host); }
+        int32_t GetInstanceID() const { return m_ID; }
+
+    private:
+        const Object* m_Host;
+        int32_t m_ID;
+        bool m_Registered;
+    };
+
     const char* const kManagedRefLogFile = "Runtime/Scripting/ManagedReference/SerializableManagedRef";
 
     // Errors carry no instance ID.
@@ -204,7 +220,10 @@ void SerializableManagedRef::SetScriptClass(Object& host, ScriptingClassPtr klas
         ReportMissingScript(host);
         return;
     }
+    const HostWatch watch(host);
     MonoScript* script = FindScriptForClass(klass);
+    if (watch.Gone())
+        return;
     if (script == nullptr)
         RebuildInstance(host, klass, existing);
     else
@@ -240,11 +259,17 @@ MonoScript* SerializableManagedRef::FindScriptForClass(ScriptingClassPtr klass)
 void SerializableManagedRef::RebuildWithScript(Object& host, ScriptingClassPtr klass, ScriptingObjectPtr existing, MonoScript* script)
 {
     ReleaseInstance(host);
+    const HostWatch watch(host);
     if (m_ScriptCache == nullptr)
     {
         // A script decides the class; the class counts only without one.
         MonoScriptCache* record = script != nullptr ? GetOrCreateMonoScriptCache(script->GetClass(), script, script->GetExecutionOrder())
                                                     : GetOrCreateMonoScriptCache(klass, nullptr, 0);
+        if (watch.Gone())
+        {
+            record->Release();
+            return;
+        }
         SetScriptCache(record);
         record->Release(); // the lookup's own reference; SetScriptCache took this reference's
     }
@@ -261,7 +286,7 @@ void SerializableManagedRef::RebuildWithScript(Object& host, ScriptingClassPtr k
         Scripting::CreateAndBindScriptWrapper(existing, &host);
         return;
     }
-    const int32_t hostInstanceID = host.GetInstanceID();
+    const int32_t hostInstanceID = watch.GetInstanceID();
     ScriptingExceptionPtr exception = nullptr;
     ScriptingObjectPtr instance = Scripting::InstantiateBindAndConstruct(scriptClass, &host, &exception);
     if (instance == nullptr)

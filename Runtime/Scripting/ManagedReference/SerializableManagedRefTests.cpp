@@ -15,6 +15,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeCache.h"
 #include "Runtime/Serialize/TypeTreeTestSupport.h"
+#include "Runtime/Logging/LogCallbacks.h"
 #include "Runtime/Utilities/TestLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +174,43 @@ TEST_F(SerializableManagedRefTests, AConstructorThatDestroysTheHostEndsTheRebuil
     host->GetManagedReference().SetScript(*host, script->GetInstanceID(), nullptr);
     EXPECT_EQ(nullptr, Object::IDToPointer(hostID));
     Object::DestroyObject(script);
+}
+
+namespace
+{
+    // Destroys the host when the first error is logged (script code behind a log callback may).
+    int32_t s_HostToDestroyOnError = 0;
+    void DestroyHostOnError(const LogRecord& record, LogType type, bool)
+    {
+        (void)record;
+        if (type != kLogTypeError || s_HostToDestroyOnError == 0)
+            return;
+        Object* host = Object::IDToPointer(s_HostToDestroyOnError);
+        s_HostToDestroyOnError = 0;
+        Object::DestroyObject(host);
+    }
+}
+
+TEST_F(SerializableManagedRefTests, ALogCallbackThatDestroysTheHostEndsTheChange)
+{
+    MonoScript* abstractScript = ScriptFor(MonoTest::AbstractBehaviour::StaticClass());
+    TestLogCapture log;
+    RegisterLogCallback(&DestroyHostOnError);
+    // The refused abstract class is logged before the rebuild.
+    ScriptHost* first = MakeHost();
+    const int32_t firstID = first->GetInstanceID();
+    s_HostToDestroyOnError = firstID;
+    first->GetManagedReference().SetScriptClass(*first, MonoTest::AbstractBehaviour::StaticClass(), nullptr);
+    EXPECT_EQ(nullptr, Object::IDToPointer(firstID));
+    // A method rejected while the class's record is built.
+    ScriptHost* second = MakeHost();
+    const int32_t secondID = second->GetInstanceID();
+    s_HostToDestroyOnError = secondID;
+    second->GetManagedReference().SetScriptClass(*second, MonoTest::UpdateWithInt::StaticClass(), nullptr);
+    EXPECT_EQ(nullptr, Object::IDToPointer(secondID));
+    UnregisterLogCallback(&DestroyHostOnError);
+    s_HostToDestroyOnError = 0;
+    Object::DestroyObject(abstractScript);
 }
 
 TEST_F(SerializableManagedRefTests, AnExistingInstanceIsBoundWithoutItsConstructor)
