@@ -10,7 +10,8 @@
 // scene load; 18, 20, 21 engine start without graphics, engine graphics, player graphics;
 // 19 graphics device; 30 scripting manager; 34 audio configuration change; 69 global
 // illumination and rendering. Lists 49 + t are the per-renderer-type lists, 68 the custom
-// light providers. 35 is run by the script cache with each new record (MonoScriptCache*).
+// light providers. Scene and asset loading raise 0 (level loaded) and 6 (loading-thread cycle)
+// without arguments and 7-14 with theirs (Runtime/PreloadManager/LoadingCallbacks.h). 35 is run by the script cache with each new record (MonoScriptCache*).
 
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 
