@@ -13,7 +13,12 @@ struct alignas(64) dynamic_ringbuffer_base::Block
     alignas(64) std::atomic<uint64_t> writeCount{ 0 };
     alignas(64) uint8_t* elements = nullptr;
     uint64_t blockCapacity = 0;
+    // capacity - 1 for a power-of-two capacity (the usual case): the slot of a count without a
+    // division; 0 otherwise.
+    uint64_t mask = 0;
     std::atomic<Block*> next{ nullptr };
+
+    uint64_t Slot(uint64_t count) const { return mask != 0 ? (count & mask) : count % blockCapacity; }
 };
 
 dynamic_ringbuffer_base::dynamic_ringbuffer_base(size_t elementSize, uint64_t firstBlockCapacity, uint64_t limit, MemLabelId label)
@@ -59,6 +64,7 @@ dynamic_ringbuffer_base::Block* dynamic_ringbuffer_base::AllocateBlock(uint64_t 
     Block* block = new (memory) Block();
     block->elements = elements;
     block->blockCapacity = capacity;
+    block->mask = (capacity & (capacity - 1)) == 0 ? capacity - 1 : 0;
     return block;
 }
 
@@ -80,7 +86,7 @@ void* dynamic_ringbuffer_base::write_ptr_bytes(size_t& count)
     uint64_t write = block->writeCount.load(std::memory_order_relaxed);
     uint64_t read = block->readCount.load(std::memory_order_acquire);
     uint64_t capacity = block->blockCapacity;
-    uint64_t run = std::min(capacity - write % capacity, capacity + read - write);
+    uint64_t run = std::min(capacity - block->Slot(write), capacity + read - write);
     if (count > 0 && run == 0 && m_TotalCapacity.load(std::memory_order_relaxed) < m_Limit)
     {
         const uint64_t grown = capacity > m_Limit / 2 ? m_Limit : 2 * capacity;
@@ -98,12 +104,15 @@ void* dynamic_ringbuffer_base::write_ptr_bytes(size_t& count)
         }
     }
     count = size_t(std::min<uint64_t>(run, count));
-    return block->elements + size_t(write % capacity) * m_ElementSize;
+    return block->elements + size_t(block->Slot(write)) * m_ElementSize;
 }
 
+// One writer and one reader: each count has a single thread that changes it, so a release store
+// of the new value does what an atomic add would, without the locked instruction.
 void dynamic_ringbuffer_base::write_commit(size_t count)
 {
-    m_WriteBlock.load(std::memory_order_relaxed)->writeCount.fetch_add(count, std::memory_order_release);
+    Block* block = m_WriteBlock.load(std::memory_order_relaxed);
+    block->writeCount.store(block->writeCount.load(std::memory_order_relaxed) + count, std::memory_order_release);
 }
 
 const void* dynamic_ringbuffer_base::read_ptr_bytes(size_t& count)
@@ -117,7 +126,7 @@ const void* dynamic_ringbuffer_base::read_ptr_bytes(size_t& count)
     uint64_t read = block->readCount.load(std::memory_order_relaxed);
     uint64_t write = block->writeCount.load(std::memory_order_acquire);
     uint64_t capacity = block->blockCapacity;
-    uint64_t run = std::min(capacity - read % capacity, write - read);
+    uint64_t run = std::min(capacity - block->Slot(read), write - read);
     if (count > 0 && run == 0)
     {
         Block* next = block->next.load(std::memory_order_acquire);
@@ -125,7 +134,7 @@ const void* dynamic_ringbuffer_base::read_ptr_bytes(size_t& count)
         {
             // The writer left this block before linking the next: look once more, then drop it.
             write = block->writeCount.load(std::memory_order_acquire);
-            run = std::min(capacity - read % capacity, write - read);
+            run = std::min(capacity - block->Slot(read), write - read);
             if (run == 0)
             {
                 m_ReadBlock.store(next, std::memory_order_relaxed);
@@ -135,17 +144,18 @@ const void* dynamic_ringbuffer_base::read_ptr_bytes(size_t& count)
                 read = block->readCount.load(std::memory_order_relaxed);
                 write = block->writeCount.load(std::memory_order_acquire);
                 capacity = block->blockCapacity;
-                run = std::min(capacity - read % capacity, write - read);
+                run = std::min(capacity - block->Slot(read), write - read);
             }
         }
     }
     count = size_t(std::min<uint64_t>(run, count));
-    return block->elements + size_t(read % capacity) * m_ElementSize;
+    return block->elements + size_t(block->Slot(read)) * m_ElementSize;
 }
 
 void dynamic_ringbuffer_base::read_commit(size_t count)
 {
-    m_ReadBlock.load(std::memory_order_relaxed)->readCount.fetch_add(count, std::memory_order_release);
+    Block* block = m_ReadBlock.load(std::memory_order_relaxed);
+    block->readCount.store(block->readCount.load(std::memory_order_relaxed) + count, std::memory_order_release);
 }
 
 bool dynamic_ringbuffer_base::empty()
