@@ -1,30 +1,26 @@
 #include "PlatformDependent/iPhonePlayer/TimeSinceStartup.h"
 
-#include "Runtime/Threads/TickClock.h"
+#include "Platform/UIKit/HostClock.h"
 
-namespace
-{
-    bool s_HasOrigin = false;
-    uint64_t s_OriginTicks = 0;
-    TimeSinceStartupSource s_Source = nullptr;
-    void* s_SourceUserData = nullptr;
-}
-
+// The boot time is read from the system clock on every call, never cached against the wall
+// clock: setting the wall clock must not move the engine's time, and concurrent readers must
+// not mix a stale base with a fresh reading.
 double GetTimeSinceStartup()
 {
-    if (s_Source != nullptr)
-        return s_Source(s_SourceUserData);
-    const uint64_t now = GetTimeSinceStartupTicks();
-    if (!s_HasOrigin)
-    {
-        s_HasOrigin = true;
-        s_OriginTicks = now;
-    }
-    return TicksToSeconds(now - s_OriginTicks);
+    return HostClock::SecondsSinceStartup();
+}
+
+double IPhoneGetTimeSinceBoot()
+{
+    return HostClock::SecondsSinceBoot();
+}
+
+void TrelmInitStartupTime()
+{
+    GetTimeSinceStartup();
 }
 
 void SetTimeSinceStartupSource(TimeSinceStartupSource source, void* userData)
 {
-    s_Source = source;
-    s_SourceUserData = userData;
+    HostClock::UseReplayed(source, userData);
 }

@@ -1,0 +1,152 @@
+#include "Platform/UIKit/UIApplication.h"
+
+#include "Platform/Foundation/NSLog.h"
+
+#include <map>
+#include <string>
+
+namespace
+{
+    UIApplicationHost* s_Host = nullptr;
+
+    std::map<std::string, UIApplicationDelegateFactory>& DelegateClasses()
+    {
+        static std::map<std::string, UIApplicationDelegateFactory> classes;
+        return classes;
+    }
+}
+
+void UIApplicationRegisterDelegateClass(const char* name, UIApplicationDelegateFactory make)
+{
+    DelegateClasses()[name] = make;
+}
+
+void UIApplicationSetHost(UIApplicationHost* host)
+{
+    s_Host = host;
+}
+
+UIApplication* UIApplication::sharedApplication()
+{
+    static UIApplication* application = new UIApplication();
+    return application;
+}
+
+void UIApplication::SetDelegate(UIApplicationDelegate* delegate)
+{
+    UIApplicationDelegate* previous = m_Delegate;
+    m_Delegate = delegate;
+    m_State = UIApplicationStateInactive;
+    m_Background = false;
+    m_Terminated = false;
+    if (previous != nullptr)
+        previous->release();
+}
+
+// Each callback holds the delegate: a callback may replace it.
+void UIApplication::hostActivate()
+{
+    if (m_Delegate == nullptr || m_Terminated || m_State == UIApplicationStateActive)
+        return;
+    if (m_Background)
+        hostEnterForeground();
+    m_State = UIApplicationStateActive;
+    UIApplicationDelegate* delegate = static_cast<UIApplicationDelegate*>(m_Delegate->retain());
+    delegate->applicationDidBecomeActive(this);
+    delegate->release();
+}
+
+void UIApplication::hostResign()
+{
+    if (m_Delegate == nullptr || m_Terminated || m_State != UIApplicationStateActive)
+        return;
+    m_State = UIApplicationStateInactive;
+    UIApplicationDelegate* delegate = static_cast<UIApplicationDelegate*>(m_Delegate->retain());
+    delegate->applicationWillResignActive(this);
+    delegate->release();
+}
+
+void UIApplication::hostEnterBackground()
+{
+    if (m_Delegate == nullptr || m_Terminated || m_Background)
+        return;
+    hostResign();
+    m_Background = true;
+    m_State = UIApplicationStateBackground;
+    UIApplicationDelegate* delegate = static_cast<UIApplicationDelegate*>(m_Delegate->retain());
+    delegate->applicationDidEnterBackground(this);
+    delegate->release();
+}
+
+void UIApplication::hostEnterForeground()
+{
+    if (m_Delegate == nullptr || m_Terminated || !m_Background)
+        return;
+    m_Background = false;
+    m_State = UIApplicationStateInactive;
+    UIApplicationDelegate* delegate = static_cast<UIApplicationDelegate*>(m_Delegate->retain());
+    delegate->applicationWillEnterForeground(this);
+    delegate->release();
+}
+
+void UIApplication::hostMemoryWarning()
+{
+    if (m_Delegate == nullptr || m_Terminated)
+        return;
+    UIApplicationDelegate* delegate = static_cast<UIApplicationDelegate*>(m_Delegate->retain());
+    delegate->applicationDidReceiveMemoryWarning(this);
+    delegate->release();
+}
+
+void UIApplication::hostTerminate()
+{
+    if (m_Delegate == nullptr || m_Terminated)
+        return;
+    hostEnterBackground();
+    m_Terminated = true;
+    UIApplicationDelegate* delegate = static_cast<UIApplicationDelegate*>(m_Delegate->retain());
+    delegate->applicationWillTerminate(this);
+    delegate->release();
+}
+
+int UIApplicationMain(int, char**, const char*, const char* delegateClassName)
+{
+    auto found = DelegateClasses().find(delegateClassName != nullptr ? delegateClassName : "");
+    if (found == DelegateClasses().end())
+    {
+        NSLog("UIApplicationMain: no application delegate class named '%s'", delegateClassName != nullptr ? delegateClassName : "(null)");
+        return 1;
+    }
+    if (s_Host == nullptr)
+    {
+        NSLog("UIApplicationMain: no host to run the application");
+        return 1;
+    }
+    UIApplicationHost* host = s_Host;
+    NSRunLoop& runLoop = NSRunLoop::mainRunLoop();
+    runLoop.setInputSource(host);
+
+    UIApplication* application = UIApplication::sharedApplication();
+    application->SetDelegate(found->second());
+    UIApplicationDelegate* delegate = static_cast<UIApplicationDelegate*>(application->m_Delegate->retain());
+    delegate->applicationWillFinishLaunchingWithOptions(application, nullptr);
+    delegate->applicationDidFinishLaunchingWithOptions(application, nullptr);
+    delegate->release();
+    application->hostActivate();
+
+    while (!application->terminated())
+    {
+        if (!host->keepRunning())
+        {
+            application->hostTerminate();
+            break;
+        }
+        runLoop.runTurn();
+        host->turnDone();
+        const double idle = runLoop.secondsUntilNextWork();
+        if (idle != 0.0)
+            host->waitForEvents(idle);
+    }
+    runLoop.setInputSource(nullptr);
+    return 0;
+}

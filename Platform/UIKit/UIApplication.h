@@ -1,0 +1,82 @@
+#pragma once
+// The application: its delegate, state and the run loop the host turns. UIApplicationMain makes
+// the delegate from its registered class name, launches it, gives it the first activation, then
+// turns the main run loop until the host ends the application (close, or the last of a fixed
+// number of frames): then resign, background and terminate reach the delegate and it returns 0.
+// Main thread.
+
+#include "Platform/Foundation/NSObject.h"
+#include "Platform/Foundation/NSRunLoop.h"
+
+class UIApplication;
+
+// The delegate callbacks this system's application layer implements.
+class UIApplicationDelegate : public NSObject
+{
+public:
+    virtual bool applicationWillFinishLaunchingWithOptions(UIApplication*, NSObject*) { return true; }
+    virtual bool applicationDidFinishLaunchingWithOptions(UIApplication*, NSObject*) { return true; }
+    virtual void applicationDidBecomeActive(UIApplication*) {}
+    virtual void applicationWillResignActive(UIApplication*) {}
+    virtual void applicationDidEnterBackground(UIApplication*) {}
+    virtual void applicationWillEnterForeground(UIApplication*) {}
+    virtual void applicationDidReceiveMemoryWarning(UIApplication*) {}
+    virtual void applicationWillTerminate(UIApplication*) {}
+};
+
+// Makes an initialised delegate with one reference.
+typedef UIApplicationDelegate* (*UIApplicationDelegateFactory)();
+void UIApplicationRegisterDelegateClass(const char* name, UIApplicationDelegateFactory make);
+
+enum UIApplicationState { UIApplicationStateActive = 0, UIApplicationStateInactive = 1, UIApplicationStateBackground = 2 };
+
+// What the application layer gets from the host beside its events.
+class UIApplicationHost : public NSRunLoopInputSource
+{
+public:
+    // False once the application should end.
+    virtual bool keepRunning() = 0;
+    // After each turn (a headless host advances its clock here).
+    virtual void turnDone() {}
+    // Idle until events arrive or seconds pass (-1: until events); a headless host returns.
+    virtual void waitForEvents(double seconds) { (void)seconds; }
+};
+
+class UIApplication : public NSObject
+{
+public:
+    static UIApplication* sharedApplication();
+
+    UIApplicationDelegate* delegate() const { return m_Delegate; }
+    UIApplicationState applicationState() const { return m_State; }
+    bool isIgnoringInteractionEvents() const { return false; }
+    void setStatusBarHidden(bool) {}
+    // There is no other application to open a URL in.
+    bool openURL(const char*) { return false; }
+
+    // --- Host side: the life-cycle events, each mapped to the delegate callbacks ---
+    void hostActivate();        // focus gained: didBecomeActive
+    void hostResign();          // focus lost: willResignActive
+    void hostEnterBackground(); // minimised: (resign,) didEnterBackground
+    void hostEnterForeground(); // restored: willEnterForeground (then focus gives activate)
+    void hostMemoryWarning();
+    // Close or the end of the frames: resign, background, terminate; the run loop stops.
+    void hostTerminate();
+    bool terminated() const { return m_Terminated; }
+
+private:
+    friend int UIApplicationMain(int, char**, const char*, const char*);
+    void SetDelegate(UIApplicationDelegate* delegate);
+
+    UIApplicationDelegate* m_Delegate = nullptr;
+    UIApplicationState m_State = UIApplicationStateInactive;
+    bool m_Background = false;
+    bool m_Terminated = false;
+};
+
+// The host the next UIApplicationMain runs with; it must outlive it.
+void UIApplicationSetHost(UIApplicationHost* host);
+
+// principalClassName is ignored (always the application class). Returns 0 when the host ended
+// the application, 1 when the delegate class is unknown or no host is set.
+int UIApplicationMain(int argc, char** argv, const char* principalClassName, const char* delegateClassName);

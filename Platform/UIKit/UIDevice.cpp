@@ -1,0 +1,7 @@
+#include "Platform/UIKit/UIDevice.h"
+
+UIDevice& UIDevice::currentDevice()
+{
+    static UIDevice device;
+    return device;
+}

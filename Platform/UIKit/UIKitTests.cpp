@@ -1,0 +1,177 @@
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/Foundation/NSRunLoop.h"
+#include "Platform/QuartzCore/CALayer.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIView.h"
+#include "Platform/UIKit/UIViewController.h"
+#include "Platform/UIKit/UIWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+    std::vector<std::string> s_Calls;
+
+    class LayoutView : public UIView
+    {
+    public:
+        void layoutSubviews() override { s_Calls.push_back("layout"); }
+        void safeAreaInsetsDidChange() override { s_Calls.push_back("insets"); }
+        const CALayerClass* layerClass() const override { return s_LayerClass; }
+        static const CALayerClass* s_LayerClass;
+    };
+    const CALayerClass* LayoutView::s_LayerClass = nullptr;
+
+    struct UIKitTests : ::testing::Test
+    {
+        void SetUp() override { s_Calls.clear(); }
+        void TearDown() override { NSRunLoop::mainRunLoop().reset(); }
+    };
+}
+
+TEST_F(UIKitTests, LayoutRunsOnceInTheTurnAfterItWasAsked)
+{
+    LayoutView* view = new LayoutView();
+    view->initWithFrame(CGRectMake(0, 0, 10, 10));
+    view->setNeedsLayout();
+    view->setFrame(CGRectMake(0, 0, 20, 30));
+    EXPECT_TRUE(s_Calls.empty());
+    NSRunLoop::mainRunLoop().runTurn();
+    EXPECT_EQ((std::vector<std::string>{ "layout" }), s_Calls);
+    EXPECT_EQ(30, view->bounds().size.height);
+    NSRunLoop::mainRunLoop().runTurn();
+    EXPECT_EQ(1u, s_Calls.size());
+    view->release();
+}
+
+TEST_F(UIKitTests, AViewReleasedBeforeItsLayoutLivesUntilTheTurn)
+{
+    LayoutView* view = new LayoutView();
+    view->setNeedsLayout();
+    view->release();
+    NSRunLoop::mainRunLoop().runTurn();
+    EXPECT_EQ((std::vector<std::string>{ "layout" }), s_Calls);
+}
+
+TEST_F(UIKitTests, TheLayerComesFromTheViewsLayerClass)
+{
+    struct Case { const CALayerClass* answered; const char* made; };
+    const Case cases[] = { { nullptr, "CALayer" }, { CAEAGLLayer::layerClass(), "CAEAGLLayer" }, { CALayer::layerClass(), "CALayer" } };
+    for (const Case& c : cases)
+    {
+        LayoutView::s_LayerClass = c.answered;
+        LayoutView* view = new LayoutView();
+        view->initWithFrame(CGRectMake(0, 0, 4, 8));
+        view->setContentScaleFactor(3);
+        EXPECT_STREQ(c.made, view->layer()->classOf()->name);
+        EXPECT_EQ(8, view->layer()->bounds().size.height);
+        EXPECT_EQ(3, view->layer()->contentsScale());
+        view->release();
+    }
+    LayoutView::s_LayerClass = nullptr;
+}
+
+TEST_F(UIKitTests, HostInsetsReachTheWindowsViews)
+{
+    UIWindow* window = new UIWindow();
+    window->initWithFrame(UIScreen::mainScreen()->bounds());
+    UIViewController* controller = new UIViewController();
+    LayoutView* view = new LayoutView();
+    controller->setView(view);
+    view->release();
+    window->setRootViewController(controller);
+    controller->release();
+    window->makeKeyAndVisible();
+    EXPECT_EQ(window, UIWindow::keyWindow());
+    EXPECT_FALSE(window->hidden());
+    ASSERT_EQ(1u, window->subviews().size());
+    EXPECT_EQ(view, window->subviews()[0]);
+    EXPECT_EQ(UIScreen::mainScreen()->bounds().size.width, view->bounds().size.width);
+    window->hostSetSafeAreaInsets(UIEdgeInsets{ 44, 0, 34, 0 });
+    window->hostSetSafeAreaInsets(UIEdgeInsets{ 44, 0, 34, 0 });
+    EXPECT_EQ((std::vector<std::string>{ "insets" }), s_Calls);
+    EXPECT_EQ(34, view->safeAreaInsets().bottom);
+    window->release();
+    EXPECT_EQ(nullptr, UIWindow::keyWindow());
+}
+
+TEST_F(UIKitTests, ScreensPostConnectAndDisconnect)
+{
+    std::vector<UIScreen*> seen;
+    NSNotificationCenter& center = NSNotificationCenter::defaultCenter();
+    const auto connect = center.addObserverForName(UIScreenDidConnectNotification, nullptr, [&](const NSNotification& n) { seen.push_back(static_cast<UIScreen*>(n.object)); });
+    const auto disconnect = center.addObserverForName(UIScreenDidDisconnectNotification, nullptr, [&](const NSNotification& n) { seen.push_back(static_cast<UIScreen*>(n.object)); });
+    UIScreen* screen = UIScreen::hostConnectScreen(1920, 1080, 1);
+    EXPECT_EQ(2u, UIScreen::screens().size());
+    EXPECT_EQ(60, screen->maximumFramesPerSecond());
+    UIScreen::hostDisconnectScreen(screen);
+    UIScreen::hostDisconnectScreen(UIScreen::mainScreen()); // the main screen stays
+    EXPECT_EQ(1u, UIScreen::screens().size());
+    EXPECT_EQ((std::vector<UIScreen*>{ screen, screen }), seen);
+    center.removeObserver(connect);
+    center.removeObserver(disconnect);
+}
+
+// --- The application and its host ---
+
+namespace
+{
+    class RecordingDelegate : public UIApplicationDelegate
+    {
+    public:
+        bool applicationDidFinishLaunchingWithOptions(UIApplication*, NSObject*) override { s_Calls.push_back("launch"); return true; }
+        void applicationDidBecomeActive(UIApplication*) override { s_Calls.push_back("active"); }
+        void applicationWillResignActive(UIApplication*) override { s_Calls.push_back("resign"); }
+        void applicationDidEnterBackground(UIApplication*) override { s_Calls.push_back("background"); }
+        void applicationWillEnterForeground(UIApplication*) override { s_Calls.push_back("foreground"); }
+        void applicationWillTerminate(UIApplication*) override { s_Calls.push_back("terminate"); }
+    };
+
+    UIApplicationDelegate* MakeRecordingDelegate() { return new RecordingDelegate(); }
+
+    // Plays one host event per turn, then ends.
+    struct ScriptedHost : UIApplicationHost
+    {
+        std::vector<void (UIApplication::*)()> events;
+        size_t next = 0;
+        int turns = 0;
+        void deliverPendingEvents() override
+        {
+            if (next < events.size())
+                (UIApplication::sharedApplication()->*events[next++])();
+        }
+        bool keepRunning() override { return next < events.size(); }
+        void turnDone() override { ++turns; }
+    };
+}
+
+TEST_F(UIKitTests, HostEventsMapToTheLifeCycleAndTheEndTerminates)
+{
+    UIApplicationRegisterDelegateClass("RecordingDelegate", &MakeRecordingDelegate);
+    ScriptedHost host;
+    host.events = { &UIApplication::hostResign, &UIApplication::hostActivate, &UIApplication::hostEnterBackground, &UIApplication::hostActivate,
+        &UIApplication::hostActivate };
+    UIApplicationSetHost(&host);
+    EXPECT_EQ(0, UIApplicationMain(0, nullptr, nullptr, "RecordingDelegate"));
+    UIApplicationSetHost(nullptr);
+    EXPECT_EQ((std::vector<std::string>{ "launch", "active", "resign", "active", "resign", "background", "foreground", "active", "resign",
+                  "background", "terminate" }),
+        s_Calls);
+    EXPECT_EQ(5, host.turns);
+    EXPECT_TRUE(UIApplication::sharedApplication()->terminated());
+}
+
+TEST_F(UIKitTests, AnUnknownDelegateClassOrNoHostFails)
+{
+    ScriptedHost host;
+    UIApplicationSetHost(&host);
+    EXPECT_EQ(1, UIApplicationMain(0, nullptr, nullptr, "NoSuchDelegate"));
+    UIApplicationSetHost(nullptr);
+    UIApplicationRegisterDelegateClass("RecordingDelegate", &MakeRecordingDelegate);
+    EXPECT_EQ(1, UIApplicationMain(0, nullptr, nullptr, "RecordingDelegate"));
+    EXPECT_TRUE(s_Calls.empty());
+}

@@ -1,0 +1,62 @@
+#include "Platform/UIKit/UIScreen.h"
+
+#include "Platform/Foundation/NSNotificationCenter.h"
+
+#include <algorithm>
+
+const char* const UIScreenDidConnectNotification = "UIScreenDidConnectNotification";
+const char* const UIScreenDidDisconnectNotification = "UIScreenDidDisconnectNotification";
+
+namespace
+{
+    std::vector<UIScreen*>& ScreenList()
+    {
+        // Never destroyed: screens live for the process.
+        static std::vector<UIScreen*>* screens = new std::vector<UIScreen*>();
+        return *screens;
+    }
+}
+
+UIScreen::UIScreen(CGFloat width, CGFloat height, CGFloat scale) : m_Bounds(CGRectMake(0, 0, width, height)), m_Scale(scale) {}
+
+UIScreen* UIScreen::mainScreen()
+{
+    std::vector<UIScreen*>& list = ScreenList();
+    if (list.empty())
+        list.push_back(new UIScreen(375, 667, 2));
+    return list.front();
+}
+
+const std::vector<UIScreen*>& UIScreen::screens()
+{
+    mainScreen();
+    return ScreenList();
+}
+
+void UIScreen::hostSetMainScreen(CGFloat width, CGFloat height, CGFloat scale)
+{
+    UIScreen* screen = mainScreen();
+    screen->m_Bounds = CGRectMake(0, 0, width, height);
+    screen->m_Scale = scale;
+}
+
+UIScreen* UIScreen::hostConnectScreen(CGFloat width, CGFloat height, CGFloat scale)
+{
+    mainScreen();
+    UIScreen* screen = new UIScreen(width, height, scale);
+    ScreenList().push_back(screen);
+    NSNotificationCenter::defaultCenter().postNotificationName(UIScreenDidConnectNotification, screen);
+    return screen;
+}
+
+void UIScreen::hostDisconnectScreen(UIScreen* screen)
+{
+    std::vector<UIScreen*>& list = ScreenList();
+    auto found = std::find(list.begin() + 1, list.end(), screen);
+    if (found == list.end())
+        return;
+    list.erase(found);
+    // Observers see the screen before it goes.
+    NSNotificationCenter::defaultCenter().postNotificationName(UIScreenDidDisconnectNotification, screen);
+    screen->release();
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Screens: the main screen and the ones the host connects later. Bounds are in points; scale
+// turns them into pixels. Connecting or disconnecting a screen posts
+// "UIScreenDidConnectNotification" or "UIScreenDidDisconnectNotification" with the screen as
+// object. Main thread.
+
+#include "Platform/Foundation/NSObject.h"
+#include "Platform/QuartzCore/CGGeometry.h"
+
+#include <vector>
+
+extern const char* const UIScreenDidConnectNotification;
+extern const char* const UIScreenDidDisconnectNotification;
+
+class UIScreen : public NSObject
+{
+public:
+    static UIScreen* mainScreen();
+    // The main screen first, then the connected ones in connection order.
+    static const std::vector<UIScreen*>& screens();
+
+    CGRect bounds() const { return m_Bounds; }
+    CGFloat scale() const { return m_Scale; }
+    CGFloat nativeScale() const { return m_Scale; }
+    long maximumFramesPerSecond() const { return 60; }
+    long displayGamut() const { return 0; }        // sRGB
+    long forceTouchCapability() const { return 1; } // unavailable
+
+    // --- Host side ---
+    // The main screen's size (points) and scale; 375 x 667 at 2 until the host sets it.
+    static void hostSetMainScreen(CGFloat width, CGFloat height, CGFloat scale);
+    // A new screen (one reference held by the screen list until it is disconnected).
+    static UIScreen* hostConnectScreen(CGFloat width, CGFloat height, CGFloat scale);
+    static void hostDisconnectScreen(UIScreen* screen);
+
+private:
+    UIScreen(CGFloat width, CGFloat height, CGFloat scale);
+
+    CGRect m_Bounds;
+    CGFloat m_Scale;
+};

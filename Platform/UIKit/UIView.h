@@ -1,0 +1,71 @@
+#pragma once
+// Views: a rectangle in points with a scale, a layer made from the view's layer class on
+// first use, subviews (each retained by its superview) and the host-set safe-area insets.
+// setNeedsLayout makes layoutSubviews run in the next run-loop turn (once, however often it was
+// asked). Main thread.
+
+#include "Platform/Foundation/NSObject.h"
+#include "Platform/UIKit/UIGeometry.h"
+
+#include <vector>
+
+class CALayer;
+struct CALayerClass;
+class UIWindow;
+
+typedef unsigned long long UIAccessibilityTraits;
+constexpr UIAccessibilityTraits UIAccessibilityTraitAllowsDirectInteraction = 1ull << 13;
+
+class UIView : public NSObject
+{
+public:
+    UIView() = default;
+    // Frame in the superview's points; bounds start at the origin with the frame's size.
+    virtual UIView* initWithFrame(CGRect frame);
+
+    // The class the view's layer is made from; a view class may answer another (null: plain).
+    virtual const CALayerClass* layerClass() const;
+    CALayer* layer();
+
+    CGRect frame() const { return m_Frame; }
+    CGRect bounds() const { return CGRectMake(0, 0, m_Frame.size.width, m_Frame.size.height); }
+    // A new size asks for a layout.
+    void setFrame(CGRect frame);
+    CGFloat contentScaleFactor() const { return m_ContentScaleFactor; }
+    void setContentScaleFactor(CGFloat scale);
+
+    UIEdgeInsets safeAreaInsets() const { return m_SafeAreaInsets; }
+    virtual void safeAreaInsetsDidChange() {}
+
+    void setNeedsLayout();
+    // Runs layoutSubviews now when a layout is pending.
+    void layoutIfNeeded();
+    virtual void layoutSubviews() {}
+
+    void addSubview(UIView* view);
+    void removeFromSuperview();
+    const std::vector<UIView*>& subviews() const { return m_Subviews; }
+    UIView* superview() const { return m_Superview; }
+
+    bool multipleTouchEnabled = false;
+    bool exclusiveTouch = false;
+    bool isAccessibilityElement = false;
+    UIAccessibilityTraits accessibilityTraits = 0;
+
+    // --- Host side ---
+    // New insets (points) call safeAreaInsetsDidChange, on this view and its subviews.
+    void hostSetSafeAreaInsets(UIEdgeInsets insets);
+
+protected:
+    ~UIView() override;
+
+private:
+    CGRect m_Frame{};
+    CGFloat m_ContentScaleFactor = 1.0;
+    UIEdgeInsets m_SafeAreaInsets{};
+    CALayer* m_Layer = nullptr;
+    UIView* m_Superview = nullptr; // not retained: the superview retains this view
+    std::vector<UIView*> m_Subviews;
+    bool m_NeedsLayout = false;
+    bool m_LayoutScheduled = false;
+};

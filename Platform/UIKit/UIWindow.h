@@ -1,0 +1,35 @@
+#pragma once
+// The application's window: a view on a screen holding the root view controller's view.
+// Main thread.
+
+#include "Platform/UIKit/UIView.h"
+
+class UIScreen;
+class UIViewController;
+
+class UIWindow : public UIView
+{
+public:
+    UIView* initWithFrame(CGRect frame) override;
+
+    UIScreen* screen() const { return m_Screen; }
+    void setScreen(UIScreen* screen) { m_Screen = screen; }
+    bool hidden() const { return m_Hidden; }
+    void setHidden(bool hidden) { m_Hidden = hidden; }
+    void makeKeyAndVisible();
+    bool isKeyWindow() const;
+
+    UIViewController* rootViewController() const { return m_RootViewController; }
+    // Retains the controller and shows its view, sized to the window, in place of the last one.
+    void setRootViewController(UIViewController* controller);
+
+    static UIWindow* keyWindow();
+
+protected:
+    ~UIWindow() override;
+
+private:
+    UIScreen* m_Screen = nullptr;
+    UIViewController* m_RootViewController = nullptr;
+    bool m_Hidden = true;
+};
