@@ -9,6 +9,8 @@ const char* const UIScreenDidDisconnectNotification = "UIScreenDidDisconnectNoti
 
 namespace
 {
+    UIEdgeInsets s_SafeAreaInsets{};
+
     std::vector<UIScreen*>& ScreenList()
     {
         // Never destroyed: screens live for the process.
@@ -59,4 +61,14 @@ void UIScreen::hostDisconnectScreen(UIScreen* screen)
     // Observers see the screen before it goes.
     NSNotificationCenter::defaultCenter().postNotificationName(UIScreenDidDisconnectNotification, screen);
     screen->release();
+}
+
+void UIScreen::hostSetSafeAreaInsets(UIEdgeInsets insets)
+{
+    s_SafeAreaInsets = insets;
+}
+
+UIEdgeInsets UIScreen::hostSafeAreaInsets()
+{
+    return s_SafeAreaInsets;
 }

@@ -5,7 +5,7 @@
 // object. Main thread.
 
 #include "Platform/Foundation/NSObject.h"
-#include "Platform/QuartzCore/CGGeometry.h"
+#include "Platform/UIKit/UIGeometry.h"
 
 #include <vector>
 
@@ -32,6 +32,9 @@ public:
     // A new screen (one reference held by the screen list until it is disconnected).
     static UIScreen* hostConnectScreen(CGFloat width, CGFloat height, CGFloat scale);
     static void hostDisconnectScreen(UIScreen* screen);
+    // The main screen's safe-area insets (points), given to the key window's views.
+    static void hostSetSafeAreaInsets(UIEdgeInsets insets);
+    static UIEdgeInsets hostSafeAreaInsets();
 
 private:
     UIScreen(CGFloat width, CGFloat height, CGFloat scale);

@@ -19,6 +19,7 @@ void UIWindow::makeKeyAndVisible()
 {
     m_Hidden = false;
     s_KeyWindow = this;
+    hostSetSafeAreaInsets(UIScreen::hostSafeAreaInsets());
 }
 
 bool UIWindow::isKeyWindow() const

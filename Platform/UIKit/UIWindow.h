@@ -16,6 +16,7 @@ public:
     void setScreen(UIScreen* screen) { m_Screen = screen; }
     bool hidden() const { return m_Hidden; }
     void setHidden(bool hidden) { m_Hidden = hidden; }
+    // Shown, key, and with the main screen's safe-area insets on its views.
     void makeKeyAndVisible();
     bool isKeyWindow() const;
 

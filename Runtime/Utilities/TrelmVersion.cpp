@@ -98,3 +98,13 @@ const TrelmVersion& GetCurrentTrelmVersion()
 {
     return s_CurrentVersion;
 }
+
+const char* GetCurrentTrelmVersionText()
+{
+    return kCurrentVersion;
+}
+
+const char* GetTrelmBuildBranch()
+{
+    return "trunk";
+}

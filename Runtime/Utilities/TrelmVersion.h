@@ -42,3 +42,6 @@ private:
 
 // The engine's own version, "2019.1.12f1", parsed at static initialisation.
 const TrelmVersion& GetCurrentTrelmVersion();
+// The same as text, and the source branch the engine was built from.
+const char* GetCurrentTrelmVersionText();
+const char* GetTrelmBuildBranch();

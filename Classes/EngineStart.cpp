@@ -1,0 +1,152 @@
+#include "Classes/EngineStart.h"
+
+#include "Classes/TrelmAppController.h"
+#include "Platform/Foundation/FoundationPaths.h"
+#include "PlatformDependent/iPhonePlayer/AssetCatalogFileSystem.h"
+#include "PlatformDependent/iPhonePlayer/HostScreen.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Logging/Console.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+
+#include <cstdlib>
+
+namespace
+{
+    bool StartScriptRuntime(const char* assembliesFolder, const char* configFolder)
+    {
+        return MonoManager::InitializeScriptingRuntime(configFolder, assembliesFolder, 0, nullptr);
+    }
+
+    EngineStartStages s_Stages = DefaultEngineStartStages();
+    AssetCatalogFileSystemHandler* s_AssetCatalog = nullptr;
+
+    [[noreturn]] void FailStart(const char* message)
+    {
+        printf_console("   %s\n", message);
+        std::exit(1);
+    }
+
+    void ReportMissingStage(const char* stage)
+    {
+        printf_console("%s is not built into this player\n", stage);
+    }
+
+    // The renderer the graphics device is made for: OpenGL ES 2 (8), OpenGL ES 3 (11), Metal (16).
+    int RendererForAPI(int api)
+    {
+        switch (api)
+        {
+        case 2: return 8;
+        case 3: return 11;
+        case 4: return 16;
+        default: return 0;
+        }
+    }
+}
+
+EngineStartStages DefaultEngineStartStages()
+{
+    EngineStartStages stages{};
+    stages.initializeScriptRuntime = &StartScriptRuntime;
+    return stages;
+}
+
+const EngineStartStages& GetEngineStartStages()
+{
+    return s_Stages;
+}
+
+void SetEngineStartStages(const EngineStartStages& stages)
+{
+    s_Stages = stages;
+}
+
+int TrelmDefaultOrientationRequest(int defaultScreenOrientation)
+{
+    switch (defaultScreenOrientation)
+    {
+    case 0: return 1;
+    case 1: return 2;
+    case 2: return 4;
+    case 3: return 3;
+    case 4: return 5;
+    default: return 0;
+    }
+}
+
+void TrelmInitScriptRuntime()
+{
+    const char* bundle = TrelmBundlePath();
+    const core::string managed = AppendPathName(AppendPathName(bundle != nullptr ? bundle : "", "Data"), "Managed");
+    const bool started = s_Stages.initializeScriptRuntime != nullptr && s_Stages.initializeScriptRuntime(managed.c_str(), managed.c_str());
+    if (!started)
+        FailStart("TARNIX initialization failed");
+}
+
+void TrelmStartEngineNoGraphics(const char* bundlePath)
+{
+    const core::string dataFolder = AppendPathName(bundlePath, "Data");
+    TrelmInitScriptRuntime();
+
+    if (VirtualFileSystem* fileSystem = GetFileSystem())
+    {
+        s_AssetCatalog = TRELM_NEW(AssetCatalogFileSystemHandler, kMemPermanent)("res:");
+        if (s_AssetCatalog != nullptr)
+            fileSystem->MountHandler(s_AssetCatalog);
+    }
+
+    if (s_Stages.initEngineNoGraphics == nullptr)
+        ReportMissingStage("The engine start-up without graphics");
+    if (s_Stages.initEngineNoGraphics == nullptr || !s_Stages.initEngineNoGraphics(dataFolder.c_str(), bundlePath))
+        FailStart("engine initialization failed");
+
+    // The autorotation set-up and the request itself belong to the screen manager; until it is
+    // built the request is kept for the host.
+    if (PlayerSettings* settings = GetPlayerSettingsPtr())
+        if (const int request = TrelmDefaultOrientationRequest(settings->defaultScreenOrientation))
+            SetHostRequestedOrientation(request);
+}
+
+void TrelmReleaseAssetCatalog()
+{
+    if (s_AssetCatalog == nullptr)
+        return;
+    if (VirtualFileSystem* fileSystem = GetFileSystem())
+        fileSystem->UnmountHandler(s_AssetCatalog);
+    TRELM_DELETE(s_AssetCatalog, kMemPermanent);
+    s_AssetCatalog = nullptr;
+}
+
+void TrelmStartEngineGraphics()
+{
+    const int renderer = RendererForAPI(TrelmSelectedRenderingAPI());
+    if (s_Stages.createGfxDevice == nullptr)
+        ReportMissingStage("The graphics device");
+    if (renderer == 0 || s_Stages.createGfxDevice == nullptr || !s_Stages.createGfxDevice(renderer))
+        FailStart("gfx device intialization failed");
+
+    if (s_Stages.initEngineGraphics == nullptr)
+        ReportMissingStage("The engine's graphics start-up");
+    if (s_Stages.initEngineGraphics == nullptr || !s_Stages.initEngineGraphics())
+        FailStart("gfx intialization failed");
+    // Motion sensors and input start with the input layer.
+}
+
+void TrelmLoadFirstScene()
+{
+    // No engine splash screen exists yet: the first scene loads synchronously.
+    if (s_Stages.loadFirstScene != nullptr)
+        s_Stages.loadFirstScene();
+    else
+        ReportMissingStage("The first-scene load");
+    SetTrelmFirstSceneLoaded(true);
+}
+
+void TrelmSetPlayerFocus(bool focus)
+{
+    if (s_Stages.setPlayerFocus != nullptr)
+        s_Stages.setPlayerFocus(focus);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The engine-start glue of the application controller, and the engine stages it calls. The
+// stages are the player's (start-up without and with graphics, the first scene, focus) and the
+// graphics device's; the player installs them with SetEngineStartStages before
+// UIApplicationMain. A stage left null counts as failed, with a line saying it is not built in.
+// Main thread.
+
+struct EngineStartStages
+{
+    // The script runtime, with its assemblies and configuration folder. Default: MonoManager's.
+    bool (*initializeScriptRuntime)(const char* assembliesFolder, const char* configFolder);
+    // PlayerInitEngineNoGraphics(dataFolder, applicationFolder).
+    bool (*initEngineNoGraphics)(const char* dataFolder, const char* applicationFolder);
+    // CreateGfxDevice for a renderer (8 OpenGL ES 2, 11 OpenGL ES 3, 16 Metal); true when a
+    // device results.
+    bool (*createGfxDevice)(int renderer);
+    // PlayerInitEngineGraphics().
+    bool (*initEngineGraphics)();
+    // PlayerLoadFirstScene(), synchronously.
+    void (*loadFirstScene)();
+    // SetPlayerFocus(focus).
+    void (*setPlayerFocus)(bool focus);
+};
+
+const EngineStartStages& GetEngineStartStages();
+void SetEngineStartStages(const EngineStartStages& stages);
+// The script runtime's default start and nothing else.
+EngineStartStages DefaultEngineStartStages();
+
+// Data folder = bundle + "Data": the script runtime (exit 1 on failure), the "res:" asset
+// catalog, the engine without graphics (exit 1), the screen's default orientation request.
+void TrelmStartEngineNoGraphics(const char* bundlePath);
+// bundle/Data/Managed as assemblies and configuration folder; exit 1 on failure.
+void TrelmInitScriptRuntime();
+// The graphics device for the selected rendering API (exit 1 without one), then the engine's
+// graphics stage (exit 1 on failure).
+void TrelmStartEngineGraphics();
+void TrelmLoadFirstScene();
+void TrelmSetPlayerFocus(bool focus);
+// Unmounts and frees the asset catalog's handler (the quit sequence).
+void TrelmReleaseAssetCatalog();
+
+// The orientation request for the player setting defaultScreenOrientation: 0, 1, 2, 3 give
+// codes 1, 2, 4, 3; 4 (auto-rotation) gives 5; anything else 0 (no request).
+int TrelmDefaultOrientationRequest(int defaultScreenOrientation);

@@ -1,0 +1,22 @@
+# Runs the player headless on an empty bundle: the entry's lines come once each and in order;
+# a bad host option is refused with exit status 2.
+file(REMOVE_RECURSE ${BUNDLE})
+file(MAKE_DIRECTORY ${BUNDLE}/Data)
+execute_process(COMMAND ${PROGRAM} --headless --frames 2 --bundle ${BUNDLE} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE result)
+set(all "${err}${out}")
+foreach(line "Built from 'trunk' branch, Version '2019.1.12f1', Build type 'Release', Scripting Backend 'tarnix'"
+             "-> registered mono modules 0x" "-> applicationDidFinishLaunching()")
+  string(FIND "${all}" "${line}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "missing line '${line}' in:\n${all}")
+  endif()
+endforeach()
+string(REGEX MATCHALL "no boot config - using default values" found "${all}")
+list(LENGTH found count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "the no-boot.config line came ${count} times:\n${all}")
+endif()
+execute_process(COMMAND ${PROGRAM} --frames 0 RESULT_VARIABLE result ERROR_VARIABLE err)
+if(NOT result EQUAL 2 OR NOT err MATCHES "bad value for --frames")
+  message(FATAL_ERROR "a bad --frames gave ${result}: ${err}")
+endif()

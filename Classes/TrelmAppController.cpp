@@ -1,0 +1,185 @@
+#include "Classes/TrelmAppController.h"
+
+#include "Classes/EngineStart.h"
+#include "Classes/TrelmView.h"
+#include "Platform/Foundation/FoundationPaths.h"
+#include "Platform/Foundation/NSAssertionHandler.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/Foundation/NSRunLoop.h"
+#include "Platform/UIKit/UIDevice.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIViewController.h"
+#include "Platform/UIKit/UIWindow.h"
+
+#include <cstdio>
+
+namespace
+{
+    const char* const kAppControllerFile = "Classes/TrelmAppController";
+
+    TrelmAppController* s_AppController = nullptr; // not retained: cleared as the controller goes
+    bool s_EngineReady = false;
+    bool s_StartScheduled = false;
+    bool s_FirstSceneLoaded = false;
+
+    UIApplicationDelegate* MakeTrelmAppController()
+    {
+        return (new TrelmAppController())->init();
+    }
+}
+
+TrelmAppController* GetAppController()
+{
+    return s_AppController;
+}
+
+void RegisterTrelmAppControllerClass()
+{
+    UIApplicationRegisterDelegateClass("TrelmAppController", &MakeTrelmAppController);
+}
+
+bool TrelmEngineReady() { return s_EngineReady; }
+void SetTrelmEngineReady(bool ready) { s_EngineReady = ready; }
+bool TrelmStartScheduled() { return s_StartScheduled; }
+bool TrelmFirstSceneLoaded() { return s_FirstSceneLoaded; }
+void SetTrelmFirstSceneLoaded(bool loaded) { s_FirstSceneLoaded = loaded; }
+
+TrelmAppController* TrelmAppController::init()
+{
+    s_AppController = this;
+    struct Deprecated { const char* selector; const char* message; int line; };
+    static const Deprecated kDeprecated[] = {
+        { "createTrelmViewImpl", "createTrelmViewImpl is deprecated and will not be called. Override createTrelmView", 101 },
+        { "createViewHierarchyImpl", "createViewHierarchyImpl is deprecated and will not be called. Override willStartWithViewController", 104 },
+        { "createViewHierarchy", "createViewHierarchy is deprecated and will not be implemented. Use createUI", 107 },
+    };
+    for (const Deprecated& deprecated : kDeprecated)
+        if (respondsToSelector(deprecated.selector))
+            NSAssertionHandler::currentHandler().handleFailureInMethod("init", kAppControllerFile, deprecated.line, deprecated.message);
+    return this;
+}
+
+TrelmAppController::~TrelmAppController()
+{
+    if (s_AppController == this)
+        s_AppController = nullptr;
+    NSReleaseAndClear(m_RootController);
+    NSReleaseAndClear(m_RootView);
+    NSReleaseAndClear(m_TrelmView);
+    NSReleaseAndClear(m_Window);
+}
+
+bool TrelmAppController::applicationWillFinishLaunchingWithOptions(UIApplication*, NSObject* options)
+{
+    NSNotificationCenter::defaultCenter().postNotificationName("kTrelmWillFinishLaunchingWithOptions", nullptr, options);
+    return true;
+}
+
+bool TrelmAppController::applicationDidFinishLaunchingWithOptions(UIApplication*, NSObject*)
+{
+    std::puts("-> applicationDidFinishLaunching()");
+    std::fflush(stdout);
+    // Launch with a local notification: this system posts none.
+    UIDevice& device = UIDevice::currentDevice();
+    if (!device.isGeneratingDeviceOrientationNotifications())
+        device.beginGeneratingDeviceOrientationNotifications();
+
+    const char* bundle = TrelmBundlePath();
+    TrelmStartEngineNoGraphics(bundle != nullptr ? bundle : "");
+
+    selectRenderingAPI();
+    TrelmRenderingView::InitializeForAPI(renderingAPI());
+
+    NSReleaseAndClear(m_Window);
+    m_Window = new UIWindow();
+    m_Window->initWithFrame(UIScreen::mainScreen()->bounds());
+
+    TrelmView* view = createTrelmView();
+    NSReleaseAndClear(m_TrelmView);
+    m_TrelmView = view;
+    // The main display's connection comes with the display layer.
+
+    createUI();
+    preStartTrelm();
+    // The keyboard delegate comes with the input layer.
+    return true;
+}
+
+void TrelmAppController::applicationDidBecomeActive(UIApplication* application)
+{
+    std::puts("-> applicationDidBecomeActive()");
+    std::fflush(stdout);
+    if (s_EngineReady)
+        TrelmSetPlayerFocus(true);
+    else if (!s_StartScheduled)
+    {
+        // The engine starts in the next run-loop turn, after this callback has returned.
+        s_StartScheduled = true;
+        NSStrong<TrelmAppController> self(this);
+        NSRunLoop::mainRunLoop().performAfterDelay(this, [self, application] { self->startTrelm(application); }, 0.0);
+    }
+}
+
+void TrelmAppController::applicationWillResignActive(UIApplication*)
+{
+    std::puts("-> applicationWillResignActive()");
+    std::fflush(stdout);
+    if (s_EngineReady)
+        TrelmSetPlayerFocus(false);
+}
+
+void TrelmAppController::applicationDidEnterBackground(UIApplication*)
+{
+    std::puts("-> applicationDidEnterBackground()");
+    std::fflush(stdout);
+}
+
+void TrelmAppController::applicationWillEnterForeground(UIApplication*)
+{
+    std::puts("-> applicationWillEnterForeground()");
+    std::fflush(stdout);
+}
+
+void TrelmAppController::applicationDidReceiveMemoryWarning(UIApplication*)
+{
+    std::puts("WARNING -> applicationDidReceiveMemoryWarning()");
+    std::fflush(stdout);
+}
+
+void TrelmAppController::applicationWillTerminate(UIApplication*)
+{
+    std::puts("-> applicationWillTerminate()");
+    std::fflush(stdout);
+    TrelmReleaseAssetCatalog();
+}
+
+void TrelmAppController::startTrelm(UIApplication*)
+{
+    // A second start would make a second device and first scene: report it and stop.
+    if (s_EngineReady)
+    {
+        NSAssertionHandler::currentHandler().handleFailureInMethod("startTrelm:", kAppControllerFile, 122,
+                                                                   "[TrelmAppController startTrelm:] called after Trelm has been initialized");
+        return;
+    }
+    TrelmStartEngineGraphics();
+    // The engine's display list and the display link come with the display layer.
+    TrelmLoadFirstScene();
+    showGameUI();
+    TrelmSetPlayerFocus(true);
+}
+
+UIViewController* TrelmGetRootViewController()
+{
+    return s_AppController != nullptr ? s_AppController->rootViewController() : nullptr;
+}
+
+TrelmView* TrelmGetRootView()
+{
+    return s_AppController != nullptr ? s_AppController->trelmView() : nullptr;
+}
+
+void TrelmPostViewNotification(const char* name)
+{
+    NSNotificationCenter::defaultCenter().postNotificationName(name, TrelmGetRootViewController());
+}

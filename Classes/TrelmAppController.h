@@ -1,0 +1,88 @@
+#pragma once
+// The application delegate: launch (engine without graphics, rendering API, window, root view,
+// UI), the first activation scheduling startTrelm (graphics, first scene, game UI), and the
+// life-cycle lines. One global instance, set by init. Main thread.
+
+#include "Platform/UIKit/UIApplication.h"
+
+class EAGLContext;
+class TrelmView;
+class UIView;
+class UIViewController;
+class UIWindow;
+
+class TrelmAppController : public UIApplicationDelegate
+{
+public:
+    // Stores the global instance and reports the deprecated overrides a subclass announces.
+    TrelmAppController* init();
+
+    bool applicationWillFinishLaunchingWithOptions(UIApplication* application, NSObject* options) override;
+    bool applicationDidFinishLaunchingWithOptions(UIApplication* application, NSObject* options) override;
+    void applicationDidBecomeActive(UIApplication* application) override;
+    void applicationWillResignActive(UIApplication* application) override;
+    void applicationDidEnterBackground(UIApplication* application) override;
+    void applicationWillEnterForeground(UIApplication* application) override;
+    void applicationDidReceiveMemoryWarning(UIApplication* application) override;
+    void applicationWillTerminate(UIApplication* application) override;
+
+    // Hooks for subclasses.
+    virtual void shouldAttachRenderDelegate() {}
+    virtual void preStartTrelm() {}
+    // Graphics, first scene, game UI, focus. Once only: a later call is reported and returns.
+    void startTrelm(UIApplication* application);
+
+    // --- Rendering (TrelmAppController+Rendering) ---
+    // Once at launch: the first candidate of SelectRenderingAPIs(3) that makes a context or
+    // device; a second call is reported and changes nothing.
+    void selectRenderingAPI();
+    int renderingAPI();
+
+    // --- View handling (UI/TrelmAppController+ViewHandling) ---
+    virtual TrelmView* createTrelmView();
+    // The root view controller holding the root view, installed in the window.
+    virtual void createUI();
+    virtual void showGameUI();
+
+    UIWindow* window() const { return m_Window; }
+    TrelmView* trelmView() const { return m_TrelmView; }
+    UIView* rootView() const { return m_RootView; }
+    UIViewController* rootViewController() const { return m_RootController; }
+
+protected:
+    ~TrelmAppController() override;
+
+private:
+    TrelmView* m_TrelmView = nullptr;
+    UIWindow* m_Window = nullptr;
+    UIView* m_RootView = nullptr;
+    UIViewController* m_RootController = nullptr;
+};
+
+// The last initialised controller (null before).
+TrelmAppController* GetAppController();
+// Registers the class under "TrelmAppController" for UIApplicationMain.
+void RegisterTrelmAppControllerClass();
+
+// Launch and start state.
+bool TrelmEngineReady();
+void SetTrelmEngineReady(bool ready);
+bool TrelmStartScheduled();
+bool TrelmFirstSceneLoaded();
+void SetTrelmFirstSceneLoaded(bool loaded);
+
+// --- Rendering-API selection ---
+// Rendering API codes: 0 none, 2 OpenGL ES 2, 3 OpenGL ES 3, 4 Metal.
+int TrelmSelectedRenderingAPI();
+// The context selection made for OpenGL ES (null otherwise).
+EAGLContext* TrelmMainEAGLContext();
+// The first max entries (at most) of the build settings' graphics-API list as codes (8 → 2,
+// 11 → 3, 16 → 4; others skipped), in list order; the single code 2 when none. Returns the count.
+int SelectRenderingAPIs(int max, int* out);
+// The same over a given list.
+int SelectRenderingAPIsFrom(const int* graphicsAPIs, int count, int max, int* out);
+
+UIViewController* TrelmGetRootViewController();
+TrelmView* TrelmGetRootView();
+// Posts name on the default centre with the root view controller as object.
+void TrelmPostViewNotification(const char* name);

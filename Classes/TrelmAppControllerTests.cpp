@@ -1,0 +1,296 @@
+#include "Classes/EngineStart.h"
+#include "Classes/TrelmAppController.h"
+#include "Classes/TrelmView.h"
+#include "Platform/EAGL/EAGLContext.h"
+#include "Platform/Foundation/FoundationPaths.h"
+#include "Platform/Foundation/NSLog.h"
+#include "Platform/Foundation/NSRunLoop.h"
+#include "Platform/QuartzCore/CALayer.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIWindow.h"
+#include "PlatformDependent/iPhonePlayer/HostScreen.h"
+#include "PlatformDependent/iPhonePlayer/LibEntryPointSteps.h"
+#include "Runtime/Logging/Console.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// --- Pure rules ---
+
+TEST(RenderingAPISelectionTests, CandidatesFollowTheFirstThreeListEntries)
+{
+    struct Case { std::vector<int> list; std::vector<int> codes; };
+    const Case cases[] = {
+        { { 16, 11, 8 }, { 4, 3, 2 } },
+        { { 21, 16 }, { 4 } },
+        { {}, { 2 } },
+        { { 1, 2, 3, 16 }, { 2 } },
+        { { 8, 8, 11, 16 }, { 2, 2, 3 } },
+    };
+    for (const Case& c : cases)
+    {
+        int out[3] = {};
+        const int count = SelectRenderingAPIsFrom(c.list.data(), static_cast<int>(c.list.size()), 3, out);
+        EXPECT_EQ(c.codes, std::vector<int>(out, out + count));
+    }
+}
+
+TEST(LaunchRulesTests, DefaultOrientationSettingGivesTheRequest)
+{
+    const int settings[] = { 0, 1, 2, 3, 4, 7, -1 };
+    const int requests[] = { 1, 2, 4, 3, 5, 0, 0 };
+    for (size_t i = 0; i < std::size(settings); ++i)
+        EXPECT_EQ(requests[i], TrelmDefaultOrientationRequest(settings[i])) << settings[i];
+}
+
+TEST(LaunchRulesTests, SystemVersionsCompareNumerically)
+{
+    EXPECT_FALSE(TrelmSystemVersionAtLeast("9.0", "9.1"));
+    EXPECT_TRUE(TrelmSystemVersionAtLeast("9.1", "9.1"));
+    EXPECT_TRUE(TrelmSystemVersionAtLeast("10.0", "9.1"));
+    EXPECT_TRUE(TrelmSystemVersionAtLeast("11", "11.0"));
+    EXPECT_FALSE(TrelmSystemVersionAtLeast("10.3.4", "11.0"));
+}
+
+TEST(LaunchRulesTests, NoTracerMeansNoDebugger)
+{
+    EXPECT_FALSE(isDebuggerAttachedToConsole());
+}
+
+// --- The controller in a launched application ---
+// Each launch runs in a child process: the controller's state is once per process, as on the
+// device. The child's lines (standard output too) go to standard error, where the death-test
+// matcher reads them.
+
+namespace
+{
+    void CaptureLine(const char* line, void* lines)
+    {
+        static_cast<std::vector<std::string>*>(lines)->push_back(line);
+    }
+
+    int ConsoleToStderr(int, const char* format, va_list args)
+    {
+        std::vfprintf(stderr, format, args);
+        return 0;
+    }
+
+    int s_Devices = 0;
+    bool s_ActivationReturned = false;
+
+    bool StartScripts(const char*, const char*) { return true; }
+    bool RefuseScripts(const char*, const char*) { return false; }
+    bool InitEngine(const char* dataFolder, const char*)
+    {
+        std::fprintf(stderr, "engine from %s\n", dataFolder);
+        return true;
+    }
+    bool RefuseEngine(const char*, const char*) { return false; }
+    bool CreateDevice(int renderer)
+    {
+        std::fprintf(stderr, "device for renderer %d (activation returned: %d)\n", renderer, s_ActivationReturned ? 1 : 0);
+        ++s_Devices;
+        return true;
+    }
+    bool RefuseDevice(int) { return false; }
+    bool InitGraphics() { return true; }
+    bool RefuseGraphics() { return false; }
+    void LoadScene() { std::fprintf(stderr, "first scene loaded\n"); }
+
+    EngineStartStages WorkingStages()
+    {
+        EngineStartStages stages{};
+        stages.initializeScriptRuntime = &StartScripts;
+        stages.initEngineNoGraphics = &InitEngine;
+        stages.createGfxDevice = &CreateDevice;
+        stages.initEngineGraphics = &InitGraphics;
+        stages.loadFirstScene = &LoadScene;
+        return stages;
+    }
+
+    class MarkingController : public TrelmAppController
+    {
+    public:
+        void applicationDidBecomeActive(UIApplication* application) override
+        {
+            TrelmAppController::applicationDidBecomeActive(application);
+            s_ActivationReturned = true;
+        }
+    };
+
+    UIApplicationDelegate* MakeMarkingController() { return (new MarkingController())->init(); }
+
+    // One host event list per turn; ends after the last.
+    struct TurnHost : UIApplicationHost
+    {
+        std::vector<std::vector<void (UIApplication::*)()>> turns;
+        size_t next = 0;
+        void deliverPendingEvents() override
+        {
+            if (next < turns.size())
+                for (auto event : turns[next])
+                    (UIApplication::sharedApplication()->*event)();
+        }
+        bool keepRunning() override { return next < turns.size(); }
+        void turnDone() override { ++next; }
+    };
+
+    [[noreturn]] void Launch(const EngineStartStages& stages, std::vector<std::vector<void (UIApplication::*)()>> turns)
+    {
+        dup2(2, 1);
+        SetConsoleHook(&ConsoleToStderr);
+        EAGLContext::hostUseSurfacelessDisplay(true);
+        SetEngineStartStages(stages);
+        UIApplicationRegisterDelegateClass("TrelmAppController", &MakeMarkingController);
+        TurnHost host;
+        host.turns = std::move(turns);
+        UIApplicationSetHost(&host);
+        const int status = UIApplicationMain(0, nullptr, nullptr, "TrelmAppController");
+        std::fflush(stdout);
+        std::exit(status + 10 * s_Devices);
+    }
+
+    struct ControllerLaunchTests : ::testing::Test
+    {
+        void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    };
+}
+
+TEST_F(ControllerLaunchTests, FirstActivationReturnsBeforeTheEngineStartsAndTheEndTerminates)
+{
+    EXPECT_EXIT(Launch(WorkingStages(), { {}, {} }), ::testing::ExitedWithCode(10),
+                "-> applicationDidFinishLaunching\\(\\).*engine from .*/Data.*-> applicationDidBecomeActive\\(\\).*"
+                "device for renderer 8 \\(activation returned: 1\\).*first scene loaded.*"
+                "-> applicationWillResignActive\\(\\).*-> applicationDidEnterBackground\\(\\).*-> applicationWillTerminate\\(\\)");
+}
+
+TEST_F(ControllerLaunchTests, ASecondActivationBeforeTheStartSchedulesNothing)
+{
+    // Turn 1 delivers resign and activate before the scheduled start runs.
+    EXPECT_EXIT(Launch(WorkingStages(), { { &UIApplication::hostResign, &UIApplication::hostActivate }, {}, {} }), ::testing::ExitedWithCode(10),
+                "applicationDidBecomeActive.*applicationWillResignActive.*applicationDidBecomeActive.*device for renderer 8");
+}
+
+TEST_F(ControllerLaunchTests, EachFailedStageEndsWithItsLine)
+{
+    struct Case { EngineStartStages stages; const char* line; };
+    std::vector<Case> cases;
+    cases.push_back({ WorkingStages(), "   TARNIX initialization failed\n" });
+    cases.back().stages.initializeScriptRuntime = &RefuseScripts;
+    cases.push_back({ WorkingStages(), "   engine initialization failed\n" });
+    cases.back().stages.initEngineNoGraphics = &RefuseEngine;
+    cases.push_back({ WorkingStages(), "The engine start-up without graphics is not built into this player\n   engine initialization failed\n" });
+    cases.back().stages.initEngineNoGraphics = nullptr;
+    cases.push_back({ WorkingStages(), "   gfx device intialization failed\n" });
+    cases.back().stages.createGfxDevice = &RefuseDevice;
+    cases.push_back({ WorkingStages(), "   gfx intialization failed\n" });
+    cases.back().stages.initEngineGraphics = &RefuseGraphics;
+    for (const Case& c : cases)
+        EXPECT_EXIT(Launch(c.stages, { {}, {} }), ::testing::ExitedWithCode(1), c.line);
+}
+
+namespace
+{
+    [[noreturn]] void StartTwiceAndSelectTwice()
+    {
+        dup2(2, 1);
+        SetConsoleHook(&ConsoleToStderr);
+        EAGLContext::hostUseSurfacelessDisplay(true);
+        SetEngineStartStages(WorkingStages());
+        TrelmAppController* controller = (new TrelmAppController())->init();
+        controller->applicationDidFinishLaunchingWithOptions(UIApplication::sharedApplication(), nullptr);
+        EAGLContext* context = TrelmMainEAGLContext();
+        const int api = TrelmSelectedRenderingAPI();
+        controller->selectRenderingAPI();
+        controller->startTrelm(nullptr);
+        controller->startTrelm(nullptr);
+        const bool kept = context == TrelmMainEAGLContext() && api == TrelmSelectedRenderingAPI() && api == 2 && context != nullptr;
+        const bool eaglLayer = controller->trelmView()->layer()->classOf() == CAEAGLLayer::layerClass();
+        const bool rootInWindow = controller->window()->subviews().size() == 1 && controller->window()->subviews()[0] == controller->rootView();
+        std::exit((kept ? 1 : 0) + (eaglLayer ? 2 : 0) + (rootInWindow ? 4 : 0) + 10 * s_Devices);
+    }
+}
+
+TEST_F(ControllerLaunchTests, RepeatedSelectionAndStartAreReportedAndChangeNothing)
+{
+    EXPECT_EXIT(StartTwiceAndSelectTwice(), ::testing::ExitedWithCode(17),
+                "Classes/TrelmAppController\\+Rendering:141: \\[TrelmAppController selectRenderingApi\\] called twice.*"
+                "Classes/TrelmAppController:122: \\[TrelmAppController startTrelm:\\] called after Trelm has been initialized");
+}
+
+namespace
+{
+    class DeprecatedOverrideController : public TrelmAppController
+    {
+    public:
+        bool respondsToSelector(std::string_view selector) const override { return selector == "createViewHierarchy"; }
+    };
+}
+
+TEST(ControllerInitTests, ADeprecatedOverrideIsReportedAtInit)
+{
+    std::vector<std::string> lines;
+    NSLogSetSink(&CaptureLine, &lines);
+    TrelmAppController* plain = (new TrelmAppController())->init();
+    EXPECT_EQ(plain, GetAppController());
+    EXPECT_TRUE(lines.empty());
+    TrelmAppController* deprecated = (new DeprecatedOverrideController())->init();
+    NSLogSetSink(nullptr, nullptr);
+    EXPECT_EQ(deprecated, GetAppController());
+    EXPECT_EQ((std::vector<std::string>{ "Classes/TrelmAppController:107: createViewHierarchy is deprecated and will not be implemented. Use createUI" }), lines);
+    deprecated->release();
+    EXPECT_EQ(nullptr, GetAppController());
+    plain->release();
+}
+
+// --- The entry's runtime step ---
+
+namespace
+{
+    std::string TemporaryBundle(bool withBootConfig)
+    {
+        char pattern[] = "/tmp/trelm-bundle-XXXXXX";
+        const std::string folder = mkdtemp(pattern) != nullptr ? pattern : "";
+        if (withBootConfig)
+        {
+            const std::string data = folder + "/Data";
+            mkdir(data.c_str(), 0700);
+            std::ofstream(data + "/boot.config") << "gfx-enable-gfx-jobs=1\n";
+        }
+        return folder;
+    }
+
+    [[noreturn]] void InitRuntimeWithBundle(bool withBootConfig)
+    {
+        setenv("TRELM_BUNDLE_PATH", TemporaryBundle(withBootConfig).c_str(), 1);
+        FoundationPathsOverride::Reset();
+        std::vector<std::string> lines;
+        NSLogSetSink(&CaptureLine, &lines);
+        TrelmInitPlatformLayer();
+        char program[] = "player";
+        char* argv[] = { program, nullptr };
+        TrelmInitRuntime(1, argv);
+        NSLogSetSink(nullptr, nullptr);
+        int noBootConfig = 0;
+        for (const std::string& line : lines)
+        {
+            std::fprintf(stderr, "[%s]\n", line.c_str());
+            noBootConfig += line.find("no boot config - using default values") != std::string::npos;
+        }
+        std::exit(noBootConfig);
+    }
+}
+
+TEST_F(ControllerLaunchTests, AMissingBootConfigIsReportedOnce)
+{
+    EXPECT_EXIT(InitRuntimeWithBundle(false), ::testing::ExitedWithCode(1),
+                "\\[Built from 'trunk' branch, Version '2019.1.12f1', Build type 'Release', Scripting Backend 'tarnix'\\]");
+    EXPECT_EXIT(InitRuntimeWithBundle(true), ::testing::ExitedWithCode(0), "Built from");
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The root view the engine renders into. Its layer class is chosen once at launch for the
+// rendering API (InitializeForAPI); the view tracks its size in pixels for the screen.
+// Main thread.
+
+#include "Platform/UIKit/UIView.h"
+
+class TrelmRenderingView : public UIView
+{
+public:
+    // Null until InitializeForAPI: then the OpenGL ES layer for codes 2 and 3; for Metal (4) the
+    // platform's Metal layer class, which this host does not have; other codes leave it null.
+    const CALayerClass* layerClass() const override;
+    static void InitializeForAPI(int api);
+};
+
+class TrelmView : public TrelmRenderingView
+{
+public:
+    TrelmView* initWithFrameScaleFactor(CGRect frame, CGFloat scale);
+    UIView* initWithFrame(CGRect frame) override;
+    // The main screen's bounds at its scale.
+    TrelmView* initFromMainScreen();
+
+    // Keeps the size (points) and hands the pixel size to the screen.
+    void onUpdateSurfaceSize(CGSize size);
+    void layoutSubviews() override;
+
+    int contentOrientation() const { return m_CurOrientation; }
+    CGSize surfaceSize() const { return m_SurfaceSize; }
+    bool shouldRecreateView() const { return m_ShouldRecreateView; }
+
+private:
+    void InitImpl(CGRect frame, CGFloat scale);
+
+    int m_CurOrientation = 1;
+    bool m_ShouldRecreateView = false;
+    CGSize m_SurfaceSize{};
+};

@@ -1,0 +1,99 @@
+#include "Platform/UIKit/HostOptions.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+    bool ParseFrames(const char* text, long& frames)
+    {
+        char* end = nullptr;
+        errno = 0;
+        const long value = std::strtol(text, &end, 10);
+        if (errno != 0 || end == text || *end != '\0' || value <= 0)
+            return false;
+        frames = value;
+        return true;
+    }
+
+    bool ParseScreen(const char* text, HostOptions& options)
+    {
+        double width = 0, height = 0, scale = 0;
+        int consumed = 0;
+        if (std::sscanf(text, "%lfx%lf@%lf%n", &width, &height, &scale, &consumed) != 3 || text[consumed] != '\0')
+            return false;
+        if (!(width >= 1 && width <= 16384 && height >= 1 && height <= 16384 && scale >= 1 && scale <= 4))
+            return false;
+        options.screenGiven = true;
+        options.screenWidth = width;
+        options.screenHeight = height;
+        options.screenScale = scale;
+        return true;
+    }
+
+    bool ParseSafeArea(const char* text, UIEdgeInsets& insets)
+    {
+        double top = 0, bottom = 0, left = 0, right = 0;
+        int consumed = 0;
+        if (std::sscanf(text, "%lf,%lf,%lf,%lf%n", &top, &bottom, &left, &right, &consumed) != 4 || text[consumed] != '\0')
+            return false;
+        if (top < 0 || bottom < 0 || left < 0 || right < 0)
+            return false;
+        insets = UIEdgeInsets{ top, left, bottom, right };
+        return true;
+    }
+}
+
+bool TakeHostOptions(int& argc, char** argv, HostOptions& options, std::string& error)
+{
+    std::vector<char*> kept;
+    HostOptions parsed;
+    for (int i = 0; i < argc; ++i)
+    {
+        const char* argument = argv[i];
+        const bool takesValue = i > 0 && (std::strcmp(argument, "--bundle") == 0 || std::strcmp(argument, "--frames") == 0 ||
+                                            std::strcmp(argument, "--screen") == 0 || std::strcmp(argument, "--safe-area") == 0);
+        if (i > 0 && std::strcmp(argument, "--headless") == 0)
+        {
+            parsed.headless = true;
+            continue;
+        }
+        if (!takesValue)
+        {
+            kept.push_back(argv[i]);
+            continue;
+        }
+        if (i + 1 >= argc)
+        {
+            error = std::string(argument) + " needs a value";
+            return false;
+        }
+        const char* value = argv[++i];
+        bool good = true;
+        if (std::strcmp(argument, "--bundle") == 0)
+        {
+            good = value[0] != '\0';
+            parsed.bundle = value;
+        }
+        else if (std::strcmp(argument, "--frames") == 0)
+            good = ParseFrames(value, parsed.frames);
+        else if (std::strcmp(argument, "--screen") == 0)
+            good = ParseScreen(value, parsed);
+        else
+            good = ParseSafeArea(value, parsed.safeArea);
+        if (!good)
+        {
+            error = std::string("bad value for ") + argument + ": '" + value + "'";
+            return false;
+        }
+    }
+    for (size_t i = 0; i < kept.size(); ++i)
+        argv[i] = kept[i];
+    argc = static_cast<int>(kept.size());
+    argv[argc] = nullptr;
+    options = parsed;
+    return true;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The desktop host's own command-line options, taken out of argv before the application sees
+// it:
+//   --headless                no window, the fixed clock (also without a display)
+//   --bundle <folder>         the application bundle (its data in <folder>/Data)
+//   --frames N                end after N frames (N > 0)
+//   --screen WxH@scale        the main screen in points (375x667@2 headless, scale 1 in a window)
+//   --safe-area t,b,l,r       the root view's safe-area insets in points
+// Main thread, before anything else.
+
+#include "Platform/UIKit/UIGeometry.h"
+
+#include <string>
+
+struct HostOptions
+{
+    bool headless = false;
+    std::string bundle;   // empty: the default bundle
+    long frames = 0;      // 0: no limit
+    bool screenGiven = false;
+    CGFloat screenWidth = 375;
+    CGFloat screenHeight = 667;
+    CGFloat screenScale = 2;
+    UIEdgeInsets safeArea{};
+};
+
+// Removes the host options from argv (argc shrinks, argv[argc] stays null) and fills options.
+// False with error set (argv unchanged then) for an unknown "--" value form or a bad value.
+bool TakeHostOptions(int& argc, char** argv, HostOptions& options, std::string& error);

@@ -1,0 +1,76 @@
+#include "Platform/UIKit/HostOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+    struct Parsed
+    {
+        bool ok;
+        std::vector<std::string> rest;
+        HostOptions options;
+        std::string error;
+    };
+
+    Parsed Take(std::vector<std::string> arguments)
+    {
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        int argc = static_cast<int>(arguments.size());
+        Parsed parsed;
+        parsed.ok = TakeHostOptions(argc, argv.data(), parsed.options, parsed.error);
+        for (int i = 0; i < argc; ++i)
+            parsed.rest.push_back(argv[i]);
+        EXPECT_EQ(nullptr, argv[argc]);
+        return parsed;
+    }
+}
+
+TEST(HostOptionsTests, HostOptionsLeaveArgvAndTheRestStaysInOrder)
+{
+    const Parsed parsed = Take({ "player", "-batchmode", "--headless", "--bundle", "/tmp/b", "-x", "--frames", "12", "--screen", "414x896@3",
+        "--safe-area", "44,34,0,0", "last" });
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    EXPECT_EQ((std::vector<std::string>{ "player", "-batchmode", "-x", "last" }), parsed.rest);
+    EXPECT_TRUE(parsed.options.headless);
+    EXPECT_EQ("/tmp/b", parsed.options.bundle);
+    EXPECT_EQ(12, parsed.options.frames);
+    EXPECT_TRUE(parsed.options.screenGiven);
+    EXPECT_EQ(414, parsed.options.screenWidth);
+    EXPECT_EQ(896, parsed.options.screenHeight);
+    EXPECT_EQ(3, parsed.options.screenScale);
+    EXPECT_EQ(44, parsed.options.safeArea.top);
+    EXPECT_EQ(34, parsed.options.safeArea.bottom);
+}
+
+TEST(HostOptionsTests, NoOptionsGiveTheHeadlessDefaults)
+{
+    const Parsed parsed = Take({ "player" });
+    ASSERT_TRUE(parsed.ok);
+    EXPECT_EQ((std::vector<std::string>{ "player" }), parsed.rest);
+    EXPECT_FALSE(parsed.options.headless);
+    EXPECT_EQ(0, parsed.options.frames);
+    EXPECT_EQ(375, parsed.options.screenWidth);
+    EXPECT_EQ(667, parsed.options.screenHeight);
+    EXPECT_EQ(2, parsed.options.screenScale);
+}
+
+TEST(HostOptionsTests, BadValuesAreRefusedWithTheirOption)
+{
+    const std::vector<std::vector<std::string>> bad = {
+        { "p", "--frames" }, { "p", "--frames", "0" }, { "p", "--frames", "-3" }, { "p", "--frames", "5x" }, { "p", "--screen", "375x667" },
+        { "p", "--screen", "0x667@2" }, { "p", "--screen", "375x667@2junk" }, { "p", "--safe-area", "1,2,3" }, { "p", "--safe-area", "1,2,3,-4" },
+        { "p", "--bundle", "" },
+    };
+    for (const std::vector<std::string>& arguments : bad)
+    {
+        const Parsed parsed = Take(arguments);
+        EXPECT_FALSE(parsed.ok) << arguments[1];
+        EXPECT_NE(std::string::npos, parsed.error.find(arguments[1])) << parsed.error;
+    }
+}

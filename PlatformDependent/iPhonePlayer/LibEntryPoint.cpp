@@ -1,0 +1,91 @@
+// The player's process entry: the host takes its options out of argv, then main runs the
+// platform layer's start-up and hands over to the application.
+
+#include "Classes/EngineStart.h"
+#include "Classes/TrelmAppController.h"
+#include "Platform/Foundation/NSLog.h"
+#include "Platform/Foundation/NSObject.h"
+#include "Platform/UIKit/HeadlessHost.h"
+#include "Platform/UIKit/HostOptions.h"
+#include "PlatformDependent/iPhonePlayer/LibEntryPointSteps.h"
+#include "PlatformDependent/iPhonePlayer/TimeSinceStartup.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include "Scripts/Engine/EngineScriptImages.h"
+#include "artifacts/iOS/codegenerator/RegisterAllClasses.h"
+
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+    // The runtime's one-time set-up in the player's order: main-thread memory, the runtime
+    // initialisers, every class, the type numbering; then the file system.
+    void InitializePlayerStatics()
+    {
+        InitializeMainThreadMemory();
+        RegisterRuntimeInitializeAndCleanup::RunInitializations();
+        RegisterAllClasses();
+        InitializeObjectModelTypes();
+        PostInitializeObjectModel();
+        CreateFileSystem();
+    }
+
+    // The script runtime's start, then the engine's script images it looks classes up in.
+    bool StartScriptRuntimeWithEngineImages(const char* assembliesFolder, const char* configFolder)
+    {
+        if (!DefaultEngineStartStages().initializeScriptRuntime(assembliesFolder, configFolder))
+            return false;
+        RegisterEngineScriptImages();
+        return true;
+    }
+
+    bool SetBundleFolder(const std::string& folder)
+    {
+        char absolute[PATH_MAX];
+        if (realpath(folder.c_str(), absolute) == nullptr)
+        {
+            std::fprintf(stderr, "trelm_player: no bundle folder '%s'\n", folder.c_str());
+            return false;
+        }
+        return setenv("TRELM_BUNDLE_PATH", absolute, 1) == 0;
+    }
+}
+
+int main(int argc, char** argv)
+{
+    HostOptions options;
+    std::string error;
+    if (!TakeHostOptions(argc, argv, options, error))
+    {
+        std::fprintf(stderr, "trelm_player: %s\n", error.c_str());
+        return 2;
+    }
+    if (!options.bundle.empty() && !SetBundleFolder(options.bundle))
+        return 2;
+    if (!options.headless)
+        std::fprintf(stderr, "trelm_player: this build has no window host; running headless\n");
+    HeadlessHost host(options, 30.0);
+    UIApplicationSetHost(&host);
+    RegisterTrelmAppControllerClass();
+    EngineStartStages stages = DefaultEngineStartStages();
+    stages.initializeScriptRuntime = &StartScriptRuntimeWithEngineImages;
+    SetEngineStartStages(stages);
+    SetPlayerStaticInitialize(&InitializePlayerStatics);
+
+    TrelmInitStartupTime();
+    NSAutoreleasePoolScope pool;
+    TrelmInitPlatformLayer();
+    TrelmInitRuntime(argc, argv);
+    TrelmRegisterModules();
+    NSLog("-> registered mono modules %p\n", TrelmRegisteredModulesMarker());
+    TrelmRegisterFeatures();
+    // A write to a closed socket then fails with an error instead of ending the process.
+    std::signal(SIGPIPE, SIG_IGN);
+    return UIApplicationMain(argc, argv, nullptr, "TrelmAppController");
+}
