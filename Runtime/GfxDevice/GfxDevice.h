@@ -44,6 +44,31 @@ public:
     // Records that target draws its left-eye data from left and its right-eye data from right.
     virtual void PairStereoConstantBuffers(const char* left, const char* right, const char* target, int size);
 
+    // Frame operations of the player's rendering. The base device is always valid and does
+    // nothing but keep the inside-frame flag and the linear-colour-space flag.
+    virtual bool IsValidState() { return true; }
+    // Tries to recover a lost device; true when it reports success.
+    virtual bool HandleInvalidState() { return false; }
+    virtual void SetActiveColorSpaceLinear(bool linear) { m_LinearColorSpace = linear; }
+    bool GetActiveColorSpaceLinear() const { return m_LinearColorSpace; }
+    virtual void BeginFrame() { m_InsideFrame = true; }
+    virtual void EndFrame() { m_InsideFrame = false; }
+    bool IsInsideFrame() const { return m_InsideFrame; }
+    // 1: present right after drawing (what this build's devices answer); 0: present before the
+    // next update.
+    virtual int GetPresentTiming() { return 1; }
+    virtual void ResetFrameStats() {}
+    virtual void SetBackBufferDisplay(int displayIndex, const RectInt& rect) { (void)displayIndex; (void)rect; }
+    virtual void SetStereoEye(int eye) { (void)eye; }
+    virtual void PresentFrame() {}
+    // After presenting: the frame is over for the device.
+    virtual void SignalFrameEnd() {}
+    // The bookkeeping at the end of a rendered frame.
+    virtual void FinishFrameBookkeeping() {}
+    // A profiler marker's start and end, announced to the device's own tools.
+    virtual void BeginProfileEvent(const char* name) { (void)name; }
+    virtual void EndProfileEvent() {}
+
 private:
     StereoSupport m_Stereo;
     int m_RendererKind;
@@ -51,6 +76,8 @@ private:
     int m_StereoState = 0;
     bool m_StereoStateDirty = false;
     RectInt m_CurrentRect = {0, 0, 0, 0};
+    bool m_InsideFrame = false;
+    bool m_LinearColorSpace = false;
 };
 
 // The current device: null before graphics start-up and after shutdown. Set and cleared by

@@ -1,6 +1,6 @@
 // SceneDemo: builds a small scene of game objects with native behaviours and runs N frames of
-// the frame managers and delayed-call passes in the player loop's order, printing the log and
-// the scene (hierarchy and world positions) after every frame.
+// the player loop (its frame managers and delayed-call passes), printing the log and the scene
+// (hierarchy and world positions) at the end of every frame.
 //
 //     SceneDemo [frames]      (default 8; 0.25 s frames, 0.125 s fixed steps)
 
@@ -15,6 +15,8 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogCallbacks.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerLoopSystems.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SceneDemo/DemoBehaviour.h"
 
@@ -117,26 +119,41 @@ void PrintScene()
     }
 }
 
-// One frame in the player loop's order: fixed steps (delayed calls of mode 1, fixed updates),
-// the mask-4 pass, updates, a frame pass, late updates, the second frame pass.
-void RunFrame()
+// The demo's clock stands in for the time manager: the frame starts with its step, and the
+// fixed-update phase repeats while a fixed step of the manual clock is due.
+void AdvanceDemoClock()
 {
     s_Clock.BeginFrame(kFrameTime);
     std::printf("== frame %d, %.3f s\n", s_Clock.GetFrameCount(), s_Clock.GetFrameTime());
-    DelayedCallManager& calls = GetDelayedCallManager();
-    while (s_Clock.GetFixedTime() + kFixedStep <= s_Clock.GetFrameTime())
+}
+
+bool StepDemoFixedTime()
+{
+    s_Clock.EndFixedStep();
+    if (s_Clock.GetFixedTime() + kFixedStep > s_Clock.GetFrameTime())
+        return false;
+    s_Clock.BeginFixedStep(kFixedStep);
+    return true;
+}
+
+// The player's systems in the player loop, the demo's clock in place of the time manager's, and
+// no loading (the demo builds its scene in code).
+void InstallDemoPlayerLoop()
+{
+    InstallPlayerLoopSystems();
+    PlayerLoopFunctionTable& cells = GetPlayerLoopFunctionTable();
+    cells.systems[GetPlayerLoopCellIndex("Initialization/PlayerUpdateTime")] = &AdvanceDemoClock;
+    cells.systems[GetPlayerLoopCellIndex("EarlyUpdate/UpdatePreloading")] = nullptr;
+    cells.systems[GetPlayerLoopCellIndex("PostLateUpdate/MemoryFrameMaintenance")] = &PrintScene;
+
+    PlayerLoop::BuildDefault();
+    dynamic_array<PlayerLoopSystem> table(PlayerLoop::GetDefaultTable());
+    for (PlayerLoopSystem& entry : table)
     {
-        s_Clock.BeginFixedStep(kFixedStep);
-        calls.Update(kRunFixedFrameRate);
-        GetFixedBehaviourManager().Update();
-        s_Clock.EndFixedStep();
+        if (entry.loopCondition != nullptr)
+            entry.loopCondition = &StepDemoFixedTime;
     }
-    calls.Update(kRunStartupFrame);
-    GetBehaviourManager().Update();
-    calls.Update(kRunDynamicFrameRate);
-    GetLateBehaviourManager().Update();
-    calls.Update(kRunDynamicFrameRate);
-    PrintScene();
+    PlayerLoop::SetPlayerLoop(table);
 }
 
 void DestroyScene()
@@ -177,8 +194,9 @@ int main(int argc, char** argv)
     std::printf("== scene built\n");
     BuildScene();
     PrintScene();
+    InstallDemoPlayerLoop();
     for (int frame = 0; frame < frames; ++frame)
-        RunFrame();
+        PlayerLoop();
 
     std::printf("== shutdown\n");
     Object::DestroyObject(calls);
@@ -186,6 +204,8 @@ int main(int argc, char** argv)
     UnregisterLogCallback(&PrintRecord);
     SetConsoleHook(previousHook);
 
+    PlayerLoop::Cleanup();
+    GetPlayerLoopFunctionTable() = PlayerLoopFunctionTable{};
     SetTimeSource(nullptr);
     StopObjectModel();
     return 0;

@@ -1,0 +1,39 @@
+#include "PlatformDependent/iPhonePlayer/HostDisplays.h"
+
+namespace
+{
+    int s_DisplayCount = 1;
+    bool s_DisplayActive[kMaxHostDisplays] = {true, true, true, true, true, true, true, true};
+    int s_FrameRate = -1;
+}
+
+int TrelmGetDisplayCount()
+{
+    return s_DisplayCount;
+}
+
+bool TrelmIsDisplayActive(int displayIndex)
+{
+    return displayIndex >= 0 && displayIndex < s_DisplayCount && s_DisplayActive[displayIndex];
+}
+
+void TrelmNotifyFramerateChange(int framesPerSecond)
+{
+    s_FrameRate = framesPerSecond;
+}
+
+void SetHostDisplayCount(int count)
+{
+    s_DisplayCount = count < 0 ? 0 : (count > kMaxHostDisplays ? kMaxHostDisplays : count);
+}
+
+void SetHostDisplayActive(int displayIndex, bool active)
+{
+    if (displayIndex >= 0 && displayIndex < kMaxHostDisplays)
+        s_DisplayActive[displayIndex] = active;
+}
+
+int GetHostFrameRate()
+{
+    return s_FrameRate;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The displays and the frame rate as the player's frame code asks the platform layer for them,
+// until the display manager and the display link exist here: the desktop host, the headless
+// player and tests set them. One active main display until set. Main thread.
+
+// The number of displays, the main display included.
+int TrelmGetDisplayCount();
+// Whether the display is to be rendered; false outside 0 .. count - 1.
+bool TrelmIsDisplayActive(int displayIndex);
+// Frames per second; -1 is the platform's default rate.
+void TrelmNotifyFramerateChange(int framesPerSecond);
+
+// The host's side. Counts above kMaxHostDisplays are cut to it.
+constexpr int kMaxHostDisplays = 8;
+void SetHostDisplayCount(int count);
+void SetHostDisplayActive(int displayIndex, bool active);
+// The last rate the player asked for.
+int GetHostFrameRate();

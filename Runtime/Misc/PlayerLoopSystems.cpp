@@ -1,0 +1,283 @@
+#include "Runtime/Misc/PlayerLoopSystems.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/GameCode/BehaviourManager.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Input/GUIEventManager.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Jobs/BackgroundJobQueue.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/EndOfFrameCallback.h"
+#include "Runtime/Misc/Player.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Utilities/Argv.h"
+
+// Cells left empty until their subsystems exist here: AsyncUploadTimeSlicedUpdate and
+// UpdateTextureStreamingManager (textures), ProcessMouseInWindow, UpdateResolution (screen
+// manager), RendererNotifyInvisible, UpdateCustomRenderTextures, UpdateAllRenderers,
+// ClearImmediateRenderers (render manager), DeliverIosPlatformEvents (platform events),
+// ProcessWebSendMessages (web messages), ShaderHandleErrors (shaders). PlayerUpdateTime's camera
+// bookkeeping and PlayerCleanupCachedData's render-texture pool wait for the same.
+namespace
+{
+    bool IsRendering() { return GetPlayerRenderingEnabled(); }
+
+    void RunDelayedCalls(int modeMask)
+    {
+        if (GetManagerBySlot(ManagerContext::kDelayedCallManager) != nullptr)
+            GetDelayedCallManager().Update(modeMask);
+    }
+
+    // A core-module method with no arguments, or one int; nothing while scripting is stopped.
+    void InvokeCoreMethod(size_t slot, bool withInt, int32_t value)
+    {
+        if (GetMonoManagerPtr() == nullptr)
+            return;
+        ScriptingMethodPtr method = GetCoreScriptingClasses().GetMethod(slot);
+        if (method == nullptr)
+            return;
+        ScriptingInvocation invocation(method);
+        if (withInt)
+            invocation.AddInt(value);
+        invocation.Invoke();
+    }
+
+    int PresentTiming() { return IsGfxDeviceValid() ? GetGfxDevice().GetPresentTiming() : 1; }
+
+    bool s_TextFieldInputAtCheck = false;
+
+    void PlayerUpdateTime()
+    {
+        if (TimeManager* time = GetTimeManagerPtr())
+            time->Update();
+    }
+
+    void DoNothing() {}
+
+    void ExecuteMainThreadJobs()
+    {
+        if (BackgroundJobQueue* queue = GetBackgroundJobQueue())
+            queue->ExecuteMainThreadJobs();
+    }
+
+    void PresentBeforeUpdate()
+    {
+        if (!IsBatchMode() && PresentTiming() == 0 && GetFramePendingPresent())
+            PresentFrameWithHooks();
+    }
+
+    void ResetFrameStatsAfterPresent()
+    {
+        if (IsGfxDeviceValid() && PresentTiming() == 0)
+            GetGfxDevice().ResetFrameStats();
+    }
+
+    void UpdatePreloading() { GetPreloadManager().UpdatePreloading(); }
+
+    void PlayerCleanupCachedData()
+    {
+        if (PlayerLoopFunctionTable::Hook hook = GetPlayerLoopFunctionTable().cachedDataCleanup)
+            hook();
+    }
+
+    void UpdateInputManager()
+    {
+        if (GetPlayerLoopFrameFlag())
+        {
+            if (InputManager* input = GetInputManagerPtr())
+                input->ProcessInput();
+        }
+    }
+
+    void ScriptRunDelayedStartupFrame() { RunDelayedCalls(kRunStartupFrame); }
+
+    void ScriptRunBehaviourFixedUpdate()
+    {
+        if (GetPlayerLoopFrameFlag())
+            GetFixedBehaviourManager().Update();
+    }
+
+    void ScriptRunDelayedFixedFrameRate()
+    {
+        if (GetPlayerLoopFrameFlag())
+            RunDelayedCalls(kRunFixedFrameRate);
+    }
+
+    void CheckTexFieldInput()
+    {
+        InputManager* input = GetInputManagerPtr();
+        s_TextFieldInputAtCheck = input != nullptr && input->GetTextFieldInput();
+    }
+
+    void SendMouseEvents()
+    {
+        BuildSettings* settings = GetBuildSettingsPtr();
+        if (GetPlayerLoopFrameFlag() && settings != nullptr && settings->usesOnMouseEvents)
+            InvokeCoreMethod(CoreScriptingClassSlot::kSendMouseEvents_DoSendMouseEvents, true, 1);
+    }
+
+    void ScriptRunBehaviourUpdate() { GetBehaviourManager().Update(); }
+    void ScriptRunDelayedDynamicFrameRate() { RunDelayedCalls(kRunDynamicFrameRate); }
+    void ScriptRunDelayedTasks() { InvokeCoreMethod(CoreScriptingClassSlot::kTrelmSynchronizationContext_ExecuteTasks, false, 0); }
+    void ScriptRunBehaviourLateUpdate() { GetLateBehaviourManager().Update(); }
+
+    void PlayerSendFrameStarted()
+    {
+        const PlayerLoopFunctionTable& table = GetPlayerLoopFunctionTable();
+        if (table.frameStarted)
+            table.frameStarted();
+        if (table.frameStartedThird)
+            table.frameStartedThird();
+        if (table.frameStartedSecond)
+            table.frameStartedSecond();
+        if (table.beforeRender)
+            table.beforeRender();
+    }
+
+    void InvokeOnBeforeRender() { InvokeCoreMethod(CoreScriptingClassSlot::kApplication_InvokeOnBeforeRender, false, 0); }
+
+    void PlayerUpdateCanvases()
+    {
+        const PlayerLoopFunctionTable& table = GetPlayerLoopFunctionTable();
+        if (table.canvasUpdateA)
+            table.canvasUpdateA();
+        if (table.canvasUpdateB)
+            table.canvasUpdateB();
+    }
+
+    void PlayerEmitCanvasGeometry()
+    {
+        const PlayerLoopFunctionTable& table = GetPlayerLoopFunctionTable();
+        if (table.canvasGeometryA)
+            table.canvasGeometryA();
+        if (table.canvasGeometryB)
+            table.canvasGeometryB();
+    }
+
+    void FinishFrameRendering()
+    {
+        if (IsRendering() && !IsBatchMode())
+            PlayerRender(false);
+    }
+
+    void BatchModeUpdate()
+    {
+        if (IsRendering() && IsBatchMode() && IsGfxDeviceValid())
+            GetGfxDevice().FinishFrameBookkeeping();
+    }
+
+    void PlayerSendFrameComplete()
+    {
+        if (IsRendering())
+            PlayerEndOfFrame(true);
+    }
+
+    void PresentAfterDraw()
+    {
+        if (!IsRendering() || IsBatchMode())
+            return;
+        const int timing = PresentTiming();
+        if (IsGfxDeviceValid() && GetGfxDevice().IsInsideFrame())
+            GetGfxDevice().EndFrame();
+        if (timing == 1 || (timing == 0 && GetPresentRequested()))
+            PresentFrameWithHooks();
+        SetPresentRequested(false);
+    }
+
+    void PlayerSendFramePostPresent()
+    {
+        if (IsRendering())
+        {
+            if (PlayerLoopFunctionTable::Hook hook = GetPlayerLoopFunctionTable().framePostPresent)
+                hook();
+        }
+    }
+
+    void InputEndFrame()
+    {
+        if (InputManager* input = GetInputManagerPtr())
+            input->InputEndFrame();
+    }
+
+    void TriggerEndOfFrameCallbacks() { EndOfFrameCallback::TriggerAll(); }
+    void GUIClearEvents() { GetGUIEventManager().Clear(); }
+
+    void ResetInputAxis()
+    {
+        InputManager* input = GetInputManagerPtr();
+        if (input != nullptr && input->GetTextFieldInput() && !s_TextFieldInputAtCheck)
+            input->ResetInputAxes();
+    }
+
+    void MemoryFrameMaintenance() { GetMemoryManager().FrameMaintenance(false); }
+
+    void ProfilerEndFrame()
+    {
+        if (IsGfxDeviceValid() && PresentTiming() == 1)
+            GetGfxDevice().ResetFrameStats();
+    }
+
+    struct InstalledSystem
+    {
+        const char* name;
+        PlayerLoopSystem::UpdateFunction function;
+    };
+
+    const InstalledSystem kPlayerSystems[] = {
+        {"Initialization/PlayerUpdateTime", &PlayerUpdateTime},
+        {"EarlyUpdate/GpuTimestamp", &DoNothing},
+        {"EarlyUpdate/ClearLines", &DoNothing},
+        {"EarlyUpdate/ExecuteMainThreadJobs", &ExecuteMainThreadJobs},
+        {"EarlyUpdate/PresentBeforeUpdate", &PresentBeforeUpdate},
+        {"EarlyUpdate/ResetFrameStatsAfterPresent", &ResetFrameStatsAfterPresent},
+        {"EarlyUpdate/UpdatePreloading", &UpdatePreloading},
+        {"EarlyUpdate/PlayerCleanupCachedData", &PlayerCleanupCachedData},
+        {"EarlyUpdate/UpdateInputManager", &UpdateInputManager},
+        {"EarlyUpdate/ScriptRunDelayedStartupFrame", &ScriptRunDelayedStartupFrame},
+        {"FixedUpdate/ClearLines", &DoNothing},
+        {"FixedUpdate/ScriptRunBehaviourFixedUpdate", &ScriptRunBehaviourFixedUpdate},
+        {"FixedUpdate/ScriptRunDelayedFixedFrameRate", &ScriptRunDelayedFixedFrameRate},
+        {"PreUpdate/CheckTexFieldInput", &CheckTexFieldInput},
+        {"PreUpdate/SendMouseEvents", &SendMouseEvents},
+        {"Update/ScriptRunBehaviourUpdate", &ScriptRunBehaviourUpdate},
+        {"Update/ScriptRunDelayedDynamicFrameRate", &ScriptRunDelayedDynamicFrameRate},
+        {"Update/ScriptRunDelayedTasks", &ScriptRunDelayedTasks},
+        {"PreLateUpdate/ScriptRunBehaviourLateUpdate", &ScriptRunBehaviourLateUpdate},
+        {"PostLateUpdate/PlayerSendFrameStarted", &PlayerSendFrameStarted},
+        {"PostLateUpdate/ScriptRunDelayedDynamicFrameRate", &ScriptRunDelayedDynamicFrameRate},
+        {"PostLateUpdate/PlayerUpdateCanvases", &PlayerUpdateCanvases},
+        {"PostLateUpdate/PlayerEmitCanvasGeometry", &PlayerEmitCanvasGeometry},
+        {"PostLateUpdate/FinishFrameRendering", &FinishFrameRendering},
+        {"PostLateUpdate/BatchModeUpdate", &BatchModeUpdate},
+        {"PostLateUpdate/PlayerSendFrameComplete", &PlayerSendFrameComplete},
+        {"PostLateUpdate/PresentAfterDraw", &PresentAfterDraw},
+        {"PostLateUpdate/PlayerSendFramePostPresent", &PlayerSendFramePostPresent},
+        {"PostLateUpdate/InputEndFrame", &InputEndFrame},
+        {"PostLateUpdate/TriggerEndOfFrameCallbacks", &TriggerEndOfFrameCallbacks},
+        {"PostLateUpdate/GUIClearEvents", &GUIClearEvents},
+        {"PostLateUpdate/ResetInputAxis", &ResetInputAxis},
+        {"PostLateUpdate/MemoryFrameMaintenance", &MemoryFrameMaintenance},
+        {"PostLateUpdate/ProfilerEndFrame", &ProfilerEndFrame},
+    };
+}
+
+void InstallPlayerLoopSystems()
+{
+    PlayerLoopFunctionTable& table = GetPlayerLoopFunctionTable();
+    for (const InstalledSystem& system : kPlayerSystems)
+    {
+        const int cell = GetPlayerLoopCellIndex(system.name);
+        TRELM_ASSERT_MSG(cell >= 0, "A player system names no cell of the player loop");
+        if (cell >= 0)
+            table.systems[cell] = system.function;
+    }
+    table.beforeRender = &InvokeOnBeforeRender;
+}

@@ -1,0 +1,157 @@
+#include "Runtime/Misc/Player.h"
+
+#include "PlatformDependent/iPhonePlayer/HostDisplays.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerLoopSystems.h"
+#include "Runtime/Utilities/TestLogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+    // Stands in for the graphics device: records the frame calls it gets.
+    class RecordingGfxDevice : public GfxDevice
+    {
+    public:
+        bool IsValidState() override { return m_Valid; }
+        bool HandleInvalidState() override
+        {
+            calls.push_back("Recover");
+            ++recoveries;
+            return m_RecoveryReportsSuccess;
+        }
+        void BeginFrame() override { GfxDevice::BeginFrame(); calls.push_back("BeginFrame"); }
+        void EndFrame() override { GfxDevice::EndFrame(); calls.push_back("EndFrame"); }
+        void SetBackBufferDisplay(int index, const RectInt&) override { calls.push_back("Display" + std::to_string(index)); }
+        void PresentFrame() override { calls.push_back("Present"); }
+        void SignalFrameEnd() override { calls.push_back("SignalFrameEnd"); }
+        void FinishFrameBookkeeping() override { calls.push_back("Bookkeeping"); }
+        void BeginProfileEvent(const char* name) override { calls.push_back(std::string("Marker ") + name); }
+
+        void Lose(bool recoveryReportsSuccess)
+        {
+            m_Valid = false;
+            m_RecoveryReportsSuccess = recoveryReportsSuccess;
+        }
+
+        std::vector<std::string> calls;
+        int recoveries = 0;
+
+    private:
+        bool m_Valid = true;
+        bool m_RecoveryReportsSuccess = false;
+    };
+
+    std::vector<int> s_DisplayHookCalls;
+    void RecordDisplayRender(int index) { s_DisplayHookCalls.push_back(index); }
+
+    class PlayerRenderTests : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            m_SavedCells = GetPlayerLoopFunctionTable();
+            SetGfxDevice(&device);
+            SetHostDisplayCount(1);
+            SetPlayerRenderingEnabled(true);
+            s_DisplayHookCalls.clear();
+        }
+        void TearDown() override
+        {
+            SetGfxDevice(nullptr);
+            SetHostDisplayCount(1);
+            SetHostDisplayActive(1, true);
+            SetPlayerRenderingEnabled(true);
+            GetPlayerLoopFunctionTable() = m_SavedCells;
+            PlayerLoop::Cleanup();
+        }
+
+        // Only the given player systems in their cells.
+        void InstallOnly(std::initializer_list<const char*> names)
+        {
+            PlayerLoopFunctionTable installed = PlayerLoopFunctionTable{};
+            GetPlayerLoopFunctionTable() = PlayerLoopFunctionTable{};
+            InstallPlayerLoopSystems();
+            installed = GetPlayerLoopFunctionTable();
+            GetPlayerLoopFunctionTable() = PlayerLoopFunctionTable{};
+            for (const char* name : names)
+            {
+                const int cell = GetPlayerLoopCellIndex(name);
+                GetPlayerLoopFunctionTable().systems[cell] = installed.systems[cell];
+            }
+        }
+
+        RecordingGfxDevice device;
+        PlayerLoopFunctionTable m_SavedCells;
+    };
+}
+
+TEST_F(PlayerRenderTests, RendersEveryActiveDisplayAndPresentsWhenAsked)
+{
+    SetHostDisplayCount(3);
+    SetHostDisplayActive(1, false);
+    GetPlayerLoopFunctionTable().displayRender = &RecordDisplayRender;
+    PlayerRender(true);
+    EXPECT_EQ((std::vector<std::string>{"BeginFrame", "Display0", "Display2", "Bookkeeping", "EndFrame", "Present", "SignalFrameEnd"}),
+              device.calls);
+    EXPECT_EQ((std::vector<int>{0, 2}), s_DisplayHookCalls);
+    EXPECT_FALSE(GetFramePendingPresent());
+
+    device.calls.clear();
+    SetHostDisplayCount(2);
+    SetHostDisplayActive(1, true);
+    PlayerRender(false);
+    EXPECT_EQ((std::vector<std::string>{"BeginFrame", "Display0", "Display1", "Bookkeeping"}), device.calls);
+    EXPECT_TRUE(GetFramePendingPresent());
+}
+
+TEST_F(PlayerRenderTests, LostDeviceIsSkippedWithItsMessage)
+{
+    struct Case
+    {
+        bool recoveryReportsSuccess;
+        int expectedRecoveries;
+    };
+    // A device whose recovery fails at once, and one that reports success but never recovers:
+    // the second is bounded instead of retried for ever.
+    for (const Case c : {Case{false, 1}, Case{true, kMaxDeviceRecoveryAttempts}})
+    {
+        RecordingGfxDevice lost;
+        lost.Lose(c.recoveryReportsSuccess);
+        SetGfxDevice(&lost);
+        TestLogCapture log;
+        PlayerRender(true);
+        EXPECT_EQ(c.expectedRecoveries, lost.recoveries);
+        EXPECT_EQ(std::vector<std::string>(size_t(c.expectedRecoveries), "Recover"), lost.calls);
+        ASSERT_EQ(size_t(1), log.Count());
+        EXPECT_EQ("Skipped rendering frame because GfxDevice is in invalid state (device lost)", log.Messages()[0]);
+        SetGfxDevice(&device);
+    }
+}
+
+TEST_F(PlayerRenderTests, RenderingOffSkipsTheRenderingSystems)
+{
+    InstallOnly({"PostLateUpdate/FinishFrameRendering", "PostLateUpdate/PresentAfterDraw", "PostLateUpdate/PlayerSendFrameComplete"});
+    SetPlayerRenderingEnabled(false);
+    PlayerLoop();
+    EXPECT_TRUE(device.calls.empty());
+
+    SetPlayerRenderingEnabled(true);
+    PlayerLoop();
+    EXPECT_EQ((std::vector<std::string>{"BeginFrame", "Display0", "Bookkeeping", "Marker PlayerEndOfFrame", "EndFrame", "Present",
+                                        "SignalFrameEnd"}),
+              device.calls);
+}
+
+TEST_F(PlayerRenderTests, TargetFrameRateReachesThePlatform)
+{
+    SetTargetFrameRate(30);
+    EXPECT_EQ(30, GetTargetFrameRate());
+    EXPECT_EQ(30, GetHostFrameRate());
+    SetTargetFrameRate(-1);
+    EXPECT_EQ(-1, GetHostFrameRate());
+}
