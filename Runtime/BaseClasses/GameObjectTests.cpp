@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/GameObject.h"
 
+#include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -48,7 +49,13 @@ namespace
 
         TestComponent& AddTest(GameObject& gameObject, const char* label, uint32_t mask = 0)
         {
-            TestComponent* component = static_cast<TestComponent*>(GameObjectUtility::AddComponent(gameObject, TestComponent::GetTypeStatic()));
+            // Attached past the add rules, which allow one TestComponent per game object.
+            TestComponent* component = static_cast<TestComponent*>(
+                Object::CreateByType(Component::GetTypeStatic(), TestComponent::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+            component->Reset();
+            gameObject.AddComponentInternal(component);
+            gameObject.SendMessageAny(EngineMessages::kOnDidAddComponentMessage, component);
+            component->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
             component->label = label[0] != '\0' ? label : gameObject.GetName();
             component->supportedMessages = mask;
             gameObject.SetSupportedMessagesDirty();

@@ -30,6 +30,18 @@ namespace
         { "Canvas", "RectTransform" },
     };
 
+    // Symmetric: each pair is entered in both directions.
+    const ComponentRequirementPair kConflicts[] = {
+        { "MeshFilter", "SpriteRenderer" }, { "MeshRenderer", "SpriteRenderer" },
+        { "Rigidbody", "Rigidbody2D" }, { "Rigidbody", "Collider2D" },
+        { "Collider", "Rigidbody2D" }, { "Collider", "Collider2D" },
+    };
+
+    const char* const kAllowMultiple[] = {
+        "AudioSource", "MonoBehaviour", "BoxCollider", "SphereCollider", "CapsuleCollider", "MeshCollider",
+        "BoxCollider2D", "EdgeCollider2D", "PolygonCollider2D",
+    };
+
     struct ModuleList
     {
         const ComponentRequirementPair* pairs;
@@ -44,40 +56,72 @@ namespace
 
     struct RequirementTables
     {
-        explicit RequirementTables(MemLabelId label) : modules(label), resolved(label) {}
+        explicit RequirementTables(MemLabelId label) : modules(label), resolved(label), conflicts(label), allowMultiple(label) {}
 
         dynamic_array<ModuleList> modules;
         dynamic_array<ResolvedPair> resolved;
+        dynamic_array<ResolvedPair> conflicts;
+        dynamic_array<const TypeRecord*> allowMultiple;
         bool built = false;
     };
 
     RuntimeStatic<RequirementTables> s_Tables(kMemBaseObject, "Misc", "ComponentRequirement");
 
-    void AddResolved(RequirementTables& tables, const ComponentRequirementPair* pairs, size_t count)
+    const TypeRecord* FindRegistered(const char* className)
     {
-        const TypeManager& types = GetTypeManager();
+        const TypeRecord* type = GetTypeManager().FindTypeByName(className);
+        return type != nullptr && type->IsNumbered() ? type : nullptr;
+    }
+
+    void AddResolved(dynamic_array<ResolvedPair>& table, const ComponentRequirementPair* pairs, size_t count, bool bothWays)
+    {
         for (size_t i = 0; i < count; ++i)
         {
-            const TypeRecord* requiring = types.FindTypeByName(pairs[i].requiringClass);
-            const TypeRecord* required = types.FindTypeByName(pairs[i].requiredClass);
-            if (requiring != nullptr && required != nullptr && requiring->IsNumbered() && required->IsNumbered())
-                tables.resolved.push_back(ResolvedPair{ requiring, required });
+            const TypeRecord* first = FindRegistered(pairs[i].requiringClass);
+            const TypeRecord* second = FindRegistered(pairs[i].requiredClass);
+            if (first == nullptr || second == nullptr)
+                continue;
+            table.push_back(ResolvedPair{ first, second });
+            if (bothWays)
+                table.push_back(ResolvedPair{ second, first });
         }
+    }
+
+    void FillTables(RequirementTables& tables)
+    {
+        tables.resolved.clear();
+        tables.conflicts.clear();
+        tables.allowMultiple.clear();
+        AddResolved(tables.resolved, kCoreRequirements, sizeof(kCoreRequirements) / sizeof(kCoreRequirements[0]), false);
+        AddResolved(tables.resolved, kEngineRequirements, sizeof(kEngineRequirements) / sizeof(kEngineRequirements[0]), false);
+        for (const ModuleList& module : tables.modules)
+            AddResolved(tables.resolved, module.pairs, module.count, false);
+        AddResolved(tables.conflicts, kConflicts, sizeof(kConflicts) / sizeof(kConflicts[0]), true);
+        for (const char* name : kAllowMultiple)
+        {
+            if (const TypeRecord* type = FindRegistered(name))
+                tables.allowMultiple.push_back(type);
+        }
+        tables.built = true;
     }
 
     RequirementTables& BuiltTables()
     {
         RequirementTables& tables = *s_Tables.Get();
         if (!tables.built)
-        {
-            tables.resolved.clear();
-            AddResolved(tables, kCoreRequirements, sizeof(kCoreRequirements) / sizeof(kCoreRequirements[0]));
-            AddResolved(tables, kEngineRequirements, sizeof(kEngineRequirements) / sizeof(kEngineRequirements[0]));
-            for (const ModuleList& module : tables.modules)
-                AddResolved(tables, module.pairs, module.count);
-            tables.built = true;
-        }
+            FillTables(tables);
         return tables;
+    }
+
+    void FindPaired(const dynamic_array<ResolvedPair>& table, const TypeRecord* type, dynamic_array<const TypeRecord*>& result)
+    {
+        if (type == nullptr || !type->IsNumbered())
+            return;
+        for (const ResolvedPair& pair : table)
+        {
+            if (type->IsDerivedFrom(pair.requiring))
+                result.push_back(pair.required);
+        }
     }
 }
 
@@ -96,14 +140,28 @@ void RegisterModuleRequirements(const ComponentRequirementPair* pairs, size_t co
     tables.built = false;
 }
 
+void Initialize()
+{
+    FillTables(*s_Tables.Get());
+}
+
 void FindRequiredComponents(const TypeRecord* type, dynamic_array<const TypeRecord*>& required)
 {
-    if (type == nullptr || !type->IsNumbered())
-        return;
-    for (const ResolvedPair& pair : BuiltTables().resolved)
+    FindPaired(BuiltTables().resolved, type, required);
+}
+
+void FindConflictingComponents(const TypeRecord* type, dynamic_array<const TypeRecord*>& conflicting)
+{
+    FindPaired(BuiltTables().conflicts, type, conflicting);
+}
+
+bool AllowsMultipleInclusion(const TypeRecord* type)
+{
+    for (const TypeRecord* allowed : BuiltTables().allowMultiple)
     {
-        if (type->IsDerivedFrom(pair.requiring))
-            required.push_back(pair.required);
+        if (allowed == type)
+            return true;
     }
+    return false;
 }
 }

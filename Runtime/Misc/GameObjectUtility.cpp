@@ -291,55 +291,6 @@ namespace
 
 namespace GameObjectUtility
 {
-Component* AddComponent(GameObject& gameObject, const TypeRecord* type)
-{
-    if (gameObject.GetActivationState() & GameObject::kBeingDestroyed)
-    {
-        DebugStringToFile("Can't add component to object that is being destroyed.", kSourceFile, __LINE__, LogMode::kError, gameObject.GetInstanceID());
-        return nullptr;
-    }
-    if (type == nullptr || !type->IsDerivedFrom(Component::GetTypeStatic()))
-    {
-        DebugStringToFileFormat(kSourceFile, __LINE__, LogMode::kError, gameObject.GetInstanceID(),
-            "Can't add component to '%s' because '%s' is not a component class.", gameObject.GetName(), type != nullptr ? type->className : "null");
-        return nullptr;
-    }
-
-    const bool isTransform = type->IsDerivedFrom(Transform::GetTypeStatic());
-    Transform* present = isTransform ? gameObject.GetTransformPtr() : nullptr;
-    if (present != nullptr && present->GetType() == type)
-    {
-        DebugStringToFileFormat(kSourceFile, __LINE__, LogMode::kError, gameObject.GetInstanceID(),
-            "Can't add component '%s' to '%s' because it already has one.", type->className, gameObject.GetName());
-        return nullptr;
-    }
-
-    Object* made = Object::CreateByType(Component::GetTypeStatic(), type, 0, gameObject.GetMemoryLabel(), kCreateObjectDefault);
-    if (made == nullptr)
-        return nullptr;
-    made->Reset();
-    Component* component = static_cast<Component*>(made);
-    const int32_t componentID = component->GetInstanceID();
-    const int32_t gameObjectID = gameObject.GetInstanceID();
-
-    // Each step awakes the component or messages the game object: its callbacks may destroy
-    // either.
-    if (!isTransform)
-        gameObject.AddComponentInternal(component);
-    else if (present == nullptr)
-        gameObject.InsertComponentFirst(component);
-    else
-        gameObject.ReplaceTransformComponent(static_cast<Transform*>(component));
-    if (!Object::StillExists(componentID, component) || !Object::StillExists(gameObjectID, &gameObject))
-        return nullptr;
-
-    gameObject.SendMessageAny(EngineMessages::kOnDidAddComponentMessage, component);
-    if (!Object::StillExists(componentID, component))
-        return nullptr;
-    component->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-    return Object::StillExists(componentID, component) ? component : nullptr;
-}
-
 bool DestroyObjectFully(Object* object, bool skipDependencyCheck)
 {
     if (!CheckCanDestroy(object, skipDependencyCheck))

@@ -1,27 +1,57 @@
 #pragma once
 // GameObjectUtility: the policy around attaching and destroying components and game objects,
-// built on the primitives of GameObject. Every immediate destruction (scripts, delayed calls,
-// engine paths) goes through DestroyObjectFully: a rule check that refuses destruction when it
-// would corrupt the object model, then the teardown. Refusals are logged as errors and change
-// nothing. Main thread only.
+// built on the primitives of GameObject. Every run-time add goes through AddComponent: the whole
+// request (conflicts, single instances, abstract types, requirements, recursively) is checked
+// before anything is created, then the components are made in dependency order. Every immediate
+// destruction (scripts, delayed calls, engine paths) goes through DestroyObjectFully: a rule
+// check that refuses destruction when it would corrupt the object model, then the teardown.
+// Refusals change nothing: add refusals go into the caller's error text, destroy refusals are
+// logged as errors. Main thread only.
 
 #include "Runtime/Core/Containers/StringFwd.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingTypes.h"
 
 #include <cstdint>
 
 class GameObject;
 class Object;
 struct TypeRecord;
+template<typename T> class dynamic_array;
 namespace Trelm { class Component; }
+
+// One component of an add request: its type and, for script behaviours, its script class.
+struct ComponentToAdd
+{
+    const TypeRecord* type;
+    ScriptingClassPtr scriptClass;
+};
 
 namespace GameObjectUtility
 {
-    // Makes a component of type and attaches it: the first transform goes to index 0, a
-    // transform of another class replaces the present one, anything else is appended. Then
-    // "OnDidAddComponent" is sent and the component awoken with mode 4. Null (with an error)
-    // when the game object is being destroyed, type is not a component class or is a second
-    // transform of the same class, and when a callback destroyed the new component.
-    Trelm::Component* AddComponent(GameObject& gameObject, const TypeRecord* type);
+    // Checks the request, then creates what it collected in order (requirements first) and
+    // returns the requested component. Null when the request is refused, or when a creation
+    // failed or a callback destroyed the new component. Refusal and creation texts are appended
+    // to error when given.
+    Trelm::Component* AddComponent(GameObject& gameObject, const TypeRecord* type, ScriptingClassPtr scriptClass = nullptr,
+                                   core::string* error = nullptr);
+    // The checks of one request: appends to pending what it accepts and to toAdd what is to be
+    // created, requirements before what requires them. False with the reason in error.
+    bool CollectComponentsToAdd(GameObject& gameObject, const TypeRecord* type, ScriptingClassPtr scriptClass,
+                                dynamic_array<ComponentToAdd>& toAdd, dynamic_array<ComponentToAdd>& pending, core::string* error);
+    // Makes one component and attaches it: a transform class replaces the present transform (or
+    // goes first), anything else is appended; then reset, "OnDidAddComponent" and the awake
+    // with mode 4. Null when refused, not made, or destroyed by a callback.
+    Trelm::Component* AddComponentInternal(GameObject& gameObject, const TypeRecord* type, ScriptingClassPtr scriptClass,
+                                           core::string* error);
+    // A native component class by name ("TrelmEngine." prefix allowed).
+    Trelm::Component* AddComponentByName(GameObject& gameObject, const char* className, core::string* error);
+    // AddComponentByName for each name up to a null; each failure is logged, later names are
+    // still added.
+    void AddComponents(GameObject& gameObject, const char* firstClassName, ...);
+    // A new game object, reset, named, awoken (mode 4) and activated, with the named components
+    // (names up to a null). CreateGameObject leaves it inactive when activate is false.
+    GameObject& CreateGameObjectWithComponents(const char* name, const char* firstClassName, ...);
+    GameObject& CreateGameObject(const char* name, bool activate, const char* firstClassName, ...);
 
     // CheckCanDestroy, then DestroyObjectUnchecked. False when refused. Null: true.
     bool DestroyObjectFully(Object* object, bool skipDependencyCheck = false);

@@ -7,12 +7,14 @@
 #include "Runtime/Misc/MiscTestTypes.h"
 
 void RegisterGameObjectUtilityTestTypes();
+void RegisterAddComponentTestTypes();
 
 int main(int argc, char** argv)
 {
     return RunTestsInObjectModel(argc, argv, [] {
         RegisterGameObjectTestTypes();
         RegisterGameObjectUtilityTestTypes();
+        RegisterAddComponentTestTypes();
         RegisterMiscTypes();
         RegisterMiscTestTypes();
     });

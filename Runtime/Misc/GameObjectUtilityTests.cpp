@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Core/Containers/String.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Misc/ComponentRequirement.h"
 #include "Runtime/Transform/Transform.h"
@@ -111,9 +112,20 @@ namespace
 
         static TestComponent& Test(GameObject& gameObject, const char* label)
         {
-            TestComponent* component = static_cast<TestComponent*>(GameObjectUtility::AddComponent(gameObject, TestComponent::GetTypeStatic()));
+            TestComponent* component = static_cast<TestComponent*>(Attach(gameObject, TestComponent::GetTypeStatic()));
             component->label = label;
             return *component;
+        }
+
+        // Attaches past the add rules, so a game object can carry two of a single-instance type
+        // (as loaded data may).
+        static Component* Attach(GameObject& gameObject, const TypeRecord* type)
+        {
+            Component* component = static_cast<Component*>(Object::CreateByType(Component::GetTypeStatic(), type, 0, kMemBaseObject, kCreateObjectDefault));
+            component->Reset();
+            gameObject.AddComponentInternal(component);
+            component->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+            return component;
         }
 
         static TestComponent& FirstTest(GameObject& gameObject)
@@ -166,7 +178,7 @@ TEST_F(GameObjectUtilityTests, ComponentRulesRefuseWithTheirTexts)
             "Can't remove TestComponent because TestDependent depends on it" },
         { "a component required twice", [](GameObject& g) {
               GameObjectUtility::AddComponent(g, TestDependent::GetTypeStatic());
-              GameObjectUtility::AddComponent(g, TestDependent::GetTypeStatic());
+              Attach(g, TestDependent::GetTypeStatic());
               return &FirstTest(g); }, false,
             "Can't remove TestComponent because TestDependent, TestDependent depends on it" },
         { "a derived component required through its base", [](GameObject& g) {
@@ -304,9 +316,9 @@ TEST_F(GameObjectUtilityTests, NothingIsAddedToAGameObjectBeingDestroyed)
     Component* added = &FirstTest(gameObject);
     std::vector<std::string> messages;
     FirstTest(gameObject).onWillDestroy = [&]() {
-        TestLogCapture log;
-        added = GameObjectUtility::AddComponent(gameObject, TestComponent::GetTypeStatic());
-        messages = log.Messages();
+        core::string error;
+        added = GameObjectUtility::AddComponent(gameObject, TestComponent::GetTypeStatic(), nullptr, &error);
+        messages.push_back(error.c_str());
     };
     GameObjectUtility::DestroyObjectFully(&gameObject);
     EXPECT_EQ(nullptr, added);
@@ -451,7 +463,8 @@ TEST_F(GameObjectUtilityTests, AnAwakeThatDestroysItsGameObjectEndsAddComponent)
         };
         TestComponent::s_Calls.clear();
 
-        EXPECT_EQ(nullptr, GameObjectUtility::AddComponent(gameObject, TestComponent::GetTypeStatic())) << destroyingAwake;
+        // A derived class: the game object's TestComponent does not make it a second instance.
+        EXPECT_EQ(nullptr, GameObjectUtility::AddComponent(gameObject, TestDerivedComponent::GetTypeStatic())) << destroyingAwake;
 
         TestComponent::s_OnAwake = nullptr;
         EXPECT_FALSE(Exists(id));
@@ -498,7 +511,7 @@ TEST_F(GameObjectUtilityTests, AMaskChangeThatDestroysTheGameObjectEndsAddCompon
         first.onMaskChanged = nullptr;
         EXPECT_TRUE(GameObjectUtility::DestroyObjectFully(&gameObject));
     };
-    EXPECT_EQ(nullptr, GameObjectUtility::AddComponent(gameObject, TestComponent::GetTypeStatic()));
+    EXPECT_EQ(nullptr, GameObjectUtility::AddComponent(gameObject, TestDerivedComponent::GetTypeStatic()));
     EXPECT_FALSE(Exists(id));
 }
 
