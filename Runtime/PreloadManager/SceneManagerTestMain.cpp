@@ -8,6 +8,8 @@
 #include "Runtime/SceneManager/SceneTestTypes.h"
 #include "Runtime/Serialize/SerializeTestTypes.h"
 
+void RegisterGarbageCollectTestTypes();
+
 int main(int argc, char** argv)
 {
     return RunTestsInObjectModel(
@@ -17,6 +19,7 @@ int main(int argc, char** argv)
             RegisterGameObjectTestTypes();
             RegisterSerializeTestTypes();
             RegisterSceneTestTypes();
+            RegisterGarbageCollectTestTypes();
         },
         nullptr, [] { DestroyPreloadManager(); });
 }
