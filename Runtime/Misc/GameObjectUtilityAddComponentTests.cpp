@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+// Everything in one namespace: the stand-ins carry engine class names, and this file may be
+// compiled in one unit with others.
 // Stand-ins registered under the engine's class names, so the engine's requirement, conflict and
 // multiple-inclusion tables (which go by name) apply to them.
 #define ADD_TEST_COMPONENT(ClassName, BaseName) \
@@ -39,9 +41,6 @@ ADD_TEST_COMPONENT(Rigidbody2D, Component)
 // Requires the abstract Renderer (a module's pair), which it can only get from the caller.
 ADD_TEST_COMPONENT(RendererUser, Component)
 ADD_TEST_COMPONENT(NotAComponent, Object)
-}
-
-using namespace AddRulesTest;
 
 TRELM_IMPLEMENT_OBJECT_CLASS(Camera)
 TRELM_IMPLEMENT_OBJECT_CLASS(FlareLayer)
@@ -61,7 +60,7 @@ namespace
     const ComponentRequirementPair kRendererUserRequirements[] = { { "RendererUser", "Renderer" } };
 }
 
-void RegisterAddComponentTestTypes()
+void RegisterTypes()
 {
     TypeManager& types = GetTypeManager();
     types.RegisterType(MakeObjectTypeRegistration<Camera>("Camera", "", "Tests", 90701));
@@ -240,4 +239,10 @@ TEST_F(AddComponentTests, AnAwakeThatDestroysTheGameObjectEndsTheChain)
     EXPECT_EQ(nullptr, GameObjectUtility::AddComponent(gameObject, TestDerivedComponent::GetTypeStatic()));
     TestComponent::s_OnAwake = nullptr;
     EXPECT_EQ(nullptr, Object::IDToPointer(id));
+}
+}
+
+void RegisterAddComponentTestTypes()
+{
+    AddRulesTest::RegisterTypes();
 }
