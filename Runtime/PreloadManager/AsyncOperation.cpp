@@ -1,36 +1,74 @@
 #include "Runtime/PreloadManager/AsyncOperation.h"
 
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 
-void AsyncOperation::SetCompletion(CompletionFunction completion, CleanupFunction cleanup, void* userData, int32_t targetInstanceID)
+AsyncOperation::~AsyncOperation()
 {
-    m_Completion = completion;
-    m_Cleanup = cleanup;
+    m_ManagedTwin.ReleaseAndClear();
+}
+
+void AsyncOperation::SetCoroutineCallback(CoroutineCallback callback, Object* owner, void* userData, CleanupCallback cleanup)
+{
+    m_CoroutineCallback = callback;
+    m_CleanupCallback = cleanup;
     m_UserData = userData;
-    m_Target = targetInstanceID;
+    SetCoroutineOwner(owner);
 }
 
-void AsyncOperation::InvokeCoroutine()
+void AsyncOperation::SetCoroutineOwner(Object* owner)
 {
-    if (m_Completion == nullptr)
+    m_Owner = PPtr<Object>(owner != nullptr ? owner->GetInstanceID() : 0);
+}
+
+void AsyncOperation::ClearCoroutineCallback()
+{
+    if (m_CoroutineCallback == nullptr)
         return;
-    // Cleared first: a completion that drops the last other reference must not see it again.
-    const CompletionFunction completion = m_Completion;
-    const CleanupFunction cleanup = m_Cleanup;
-    m_Completion = nullptr;
-    m_Cleanup = nullptr;
-    completion(m_Target != 0 ? Object::IDToPointer(m_Target) : nullptr, m_UserData);
+    const CleanupCallback cleanup = m_CleanupCallback;
+    m_CoroutineCallback = nullptr;
+    m_CleanupCallback = nullptr;
     if (cleanup != nullptr)
         cleanup(m_UserData);
 }
 
-void AsyncOperation::CancelCompletion()
+void AsyncOperation::InvokeCompletion()
 {
-    if (m_Completion == nullptr)
+    if (m_CoroutineCallback != nullptr)
+    {
+        // Cleared first: a callback that drops the last other reference, or completes another
+        // operation, must not find this one's callback again.
+        const CoroutineCallback callback = m_CoroutineCallback;
+        const CleanupCallback cleanup = m_CleanupCallback;
+        m_CoroutineCallback = nullptr;
+        m_CleanupCallback = nullptr;
+        const int32_t ownerID = m_Owner.GetInstanceID();
+        if (Object* owner = ownerID != 0 ? Object::IDToPointer(ownerID) : nullptr)
+            callback(owner, m_UserData);
+        if (cleanup != nullptr)
+            cleanup(m_UserData);
+    }
+
+    ScriptingObjectPtr twin = m_ManagedTwin.GetTarget();
+    if (twin == nullptr)
         return;
-    const CleanupFunction cleanup = m_Cleanup;
-    m_Completion = nullptr;
-    m_Cleanup = nullptr;
-    if (cleanup != nullptr)
-        cleanup(m_UserData);
+    // The handle keeps the twin alive through the event; the event may drop every script
+    // reference to it.
+    ScriptingInvocation invocation(twin, GetCoreScriptingClasses().GetMethod(CoreScriptingClassSlot::kAsyncOperation_InvokeCompletionEvent));
+    if (invocation.method != nullptr)
+        invocation.Invoke();
+    m_ManagedTwin.ReleaseAndClear();
+}
+
+void AsyncOperation::SetScriptingObject(ScriptingObjectPtr twin)
+{
+    m_ManagedTwin.ReleaseAndClear();
+    m_ManagedTwin.AcquireStrong(twin);
+}
+
+void AsyncOperation::Release()
+{
+    AsyncOperation* self = this;
+    SharedObject::Release(self);
 }

@@ -182,7 +182,7 @@ void PreloadManager::CompleteFrontOperation(PreloadManagerOperation& operation)
     operation.ReportTimings(float(TicksToMilliseconds(operation.m_PerformDuration)), float(TicksToMilliseconds(now - integrateStart)),
         float(TicksToMilliseconds(operation.m_TimeSlicedIntegration)), float(TicksToMilliseconds(now - operation.m_PerformStart)));
     operation.SetLoadState(PreloadManagerOperation::kDone);
-    operation.InvokeCoroutine();
+    operation.InvokeCompletion();
     PreloadManagerOperation* released = &operation;
     SharedObject::Release(released);
 }
@@ -259,7 +259,7 @@ void PreloadManager::Stop()
         for (PreloadManagerOperation* operation : m_PendingQueue)
         {
             // Never started: its clean-up runs, its completion never does.
-            operation->CancelCompletion();
+            operation->ClearCoroutineCallback();
             PreloadManagerOperation* released = operation;
             SharedObject::Release(released);
         }

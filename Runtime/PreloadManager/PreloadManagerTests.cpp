@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/PreloadManager/PreloadManagerOperation.h"
+#include "Runtime/Serialize/SerializeTestTypes.h"
 #include "Runtime/Threads/CurrentThread.h"
 
 #include <gtest/gtest.h>
@@ -131,7 +132,8 @@ namespace
         {
             TestOperation* operation = TRELM_NEW(TestOperation, kMemSceneLoad)(name, m_Log);
             m_Completions.push_back(new Completion{ &m_Log, operation->m_Name.c_str() });
-            operation->SetCompletion(&LogCompletion, &MarkCleanedUp, m_Completions.back());
+            // A completion callback runs only while its owner exists.
+            operation->SetCoroutineCallback(&LogCompletion, m_Owner, m_Completions.back(), &MarkCleanedUp);
             m_Operations.push_back(operation);
             return operation;
         }
@@ -147,8 +149,10 @@ namespace
                 SharedObject::Release(operation);
             for (Completion* completion : m_Completions)
                 delete completion;
+            Object::DestroyObject(m_Owner);
         }
 
+        Object* m_Owner = CreateObjectFromCode<TestReferencingObject>();
         OperationLog m_Log;
         PreloadManager m_Manager;
         std::vector<TestOperation*> m_Operations;
@@ -328,7 +332,7 @@ TEST_F(PreloadManagerTests, ACompletionMayQueueTheNextOperation)
     TestOperation* first = Make("first");
     s_Queued = Make("second");
     s_QueueingManager = &m_Manager;
-    first->SetCompletion(&QueueAnotherOnCompletion, nullptr, nullptr);
+    first->SetCoroutineCallback(&QueueAnotherOnCompletion, m_Owner, nullptr, nullptr);
     m_Manager.AddToQueue(first);
     ASSERT_TRUE(RunFramesUntilDone());
     EXPECT_TRUE(first->IsDone());
