@@ -14,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -253,6 +256,20 @@ TEST_F(MonoScriptCacheTests, ThreadsRacingForOneClassGetOneRecord)
 {
     constexpr int kThreads = 3;
     constexpr int kRounds = 50;
+    // A deadlock in the cache fails the run instead of hanging it.
+    std::atomic<bool> finished { false };
+    std::thread watchdog([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!finished.load())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+            {
+                std::fprintf(stderr, "ThreadsRacingForOneClassGetOneRecord: stuck for 60 s\n");
+                std::abort();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
     for (int round = 0; round < kRounds; ++round)
     {
         std::atomic<int> ready { 0 };
@@ -270,12 +287,14 @@ TEST_F(MonoScriptCacheTests, ThreadsRacingForOneClassGetOneRecord)
         for (std::thread& thread : threads)
             thread.join();
         for (int t = 1; t < kThreads; ++t)
-            ASSERT_EQ(found[0], found[t]) << "round " << round;
+            EXPECT_EQ(found[0], found[t]) << "round " << round;
         EXPECT_EQ(kThreads + 1, found[0]->refCount.load());
         for (int t = 0; t < kThreads; ++t)
             found[t]->Release();
-        ASSERT_EQ(nullptr, manager->FindScriptCache(~uint64_t(uintptr_t(MonoTest::DerivedUpdate::StaticClass()))));
+        EXPECT_EQ(nullptr, manager->FindScriptCache(~uint64_t(uintptr_t(MonoTest::DerivedUpdate::StaticClass()))));
     }
+    finished.store(true);
+    watchdog.join();
 }
 
 namespace
