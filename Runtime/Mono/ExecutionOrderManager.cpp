@@ -3,6 +3,9 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Scripting/ManagedReference/IManagedObjectHost.h"
+#include "Runtime/Scripting/ManagedReference/SerializableManagedRef.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 struct ExecutionOrderEntry
@@ -19,6 +22,17 @@ struct ExecutionOrderEntries
 namespace
 {
     ExecutionOrderManager* s_Manager = nullptr;
+
+    // True for a script host, with its script's order (0 without a script cache).
+    bool ScriptOrder(Object* object, int32_t& order)
+    {
+        IManagedObjectHost* host = object != nullptr ? IManagedObjectHost::FromObject(object) : nullptr;
+        if (host == nullptr)
+            return false;
+        const MonoScriptCache* cache = host->GetManagedReference().GetScriptCache();
+        order = cache != nullptr ? cache->executionOrder.load(std::memory_order_relaxed) : 0;
+        return true;
+    }
 }
 
 ExecutionOrderManager* GetExecutionOrderManager()
@@ -67,11 +81,14 @@ int32_t ExecutionOrderManager::TypeOrder(const TypeRecord* type) const
 int32_t ExecutionOrderManager::GetExecutionOrder(int32_t instanceID) const
 {
     Object* object = Object::IDToPointer(instanceID);
-    return object != nullptr ? TypeOrder(object->GetType()) : 0;
+    if (object == nullptr)
+        return 0;
+    int32_t order = 0;
+    return ScriptOrder(object, order) ? order : TypeOrder(object->GetType());
 }
 
 int32_t ExecutionOrderManager::GetExecutionOrder(int32_t instanceID, const TypeRecord* type) const
 {
-    (void)instanceID;
-    return TypeOrder(type);
+    int32_t order = 0;
+    return ScriptOrder(Object::IDToPointer(instanceID), order) ? order : TypeOrder(type);
 }

@@ -1,11 +1,9 @@
 #pragma once
 // ExecutionOrderManager: per runtime type, the awake-from-load row its objects go to (19 = the
 // loader's own class table decides) and the execution order of objects of that type that carry
-// no script. Entries take their defaults when the manager is made and never change.
-//
-// Script objects answer with their script's order once the scripting bridge is present; until
-// then every object answers with its type's entry. Main thread; lookups from the loading
-// thread only read.
+// no script. Entries take their defaults when the manager is made and never change. An object
+// that hosts a script answers with its script cache's order instead. Main thread; lookups from
+// the loading thread only read.
 
 #include <cstdint>
 
@@ -28,9 +26,11 @@ public:
 
     // kNoAwakeQueue when none is kept for the type (or the type is unnumbered).
     int32_t GetAwakeQueue(const TypeRecord* type) const;
-    // 0 when no object of that ID is loaded.
+    // 0 when no object of that ID is loaded; a script host's script order (0 without a script
+    // cache); else its type's entry.
     int32_t GetExecutionOrder(int32_t instanceID) const;
-    // The object need not be loaded: the given type's entry answers for it.
+    // The same, but an object that is not loaded or hosts no script answers with the given
+    // type's entry.
     int32_t GetExecutionOrder(int32_t instanceID, const TypeRecord* type) const;
     bool CompareExecutionOrder(int32_t instanceIDA, int32_t instanceIDB) const { return GetExecutionOrder(instanceIDA) < GetExecutionOrder(instanceIDB); }
 
