@@ -482,9 +482,18 @@ Transform& Transform::GetRoot()
 
 uint32_t Transform::CountSubtree() const
 {
-    uint32_t count = 1;
-    for (const Transform* child : m_Children)
-        count += child->CountSubtree();
+    // An explicit stack: trees can be deeper than the thread stack allows.
+    dynamic_array<const Transform*> stack(kMemTempAlloc);
+    stack.push_back(this);
+    uint32_t count = 0;
+    while (!stack.empty())
+    {
+        const Transform* t = stack.back();
+        stack.pop_back();
+        ++count;
+        for (const Transform* child : t->m_Children)
+            stack.push_back(child);
+    }
     return count;
 }
 
@@ -498,12 +507,34 @@ uint32_t Transform::GetLastDescendantSlot() const
 
 void Transform::SendTransformMessage(const MessageIdentifier& message, void* data)
 {
-    const int32_t instanceID = GetInstanceID();
-    if (GameObject* gameObject = GetGameObjectPtr())
-        gameObject->SendMessageAny(message, data);
-    // By index: a receiver may change the child list, or destroy this transform.
-    for (size_t i = 0; IsAlive(instanceID, this) && i < m_Children.size(); ++i)
-        m_Children[i]->SendTransformMessage(message, data);
+    // Pre-order with an explicit stack: trees can be deeper than the thread stack allows.
+    struct Visit
+    {
+        Transform* transform;
+        int32_t instanceID;
+        size_t nextChild;
+    };
+    dynamic_array<Visit> stack(kMemTempAlloc);
+    Transform* next = this;
+    for (;;)
+    {
+        const int32_t instanceID = next->GetInstanceID();
+        if (GameObject* gameObject = next->GetGameObjectPtr())
+            gameObject->SendMessageAny(message, data);
+        stack.push_back(Visit{ next, instanceID, 0 });
+        next = nullptr;
+        // By index: a receiver may change any child list, or destroy any transform on the stack.
+        while (next == nullptr && !stack.empty())
+        {
+            Visit& top = stack.back();
+            if (IsAlive(top.instanceID, top.transform) && top.nextChild < top.transform->m_Children.size())
+                next = top.transform->m_Children[top.nextChild++];
+            else
+                stack.pop_back();
+        }
+        if (next == nullptr)
+            return;
+    }
 }
 
 bool Transform::SetParent(Transform* parent, SetParentOption option)

@@ -1,10 +1,12 @@
 #include "Runtime/Transform/Transform.h"
 
+#include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/SceneManager/TrelmScene.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/TransformAccessRegistry.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
@@ -382,6 +384,7 @@ TEST_F(TransformTests, SetParentSurvivesReceiversAndSystemsThatDestroy)
     } cases[] = {
         { "A", "OnBeforeTransformParentChanged", "A", false },
         { "C", "OnBeforeTransformParentChanged", "Other", false },
+        { "C", "OnBeforeTransformParentChanged", "A", false },
         { "", "", "A", true },
         { "A", "OnTransformParentChanged", "A", true },
         { "Root", "OnTransformChildrenChanged", "Other", true },
@@ -728,6 +731,34 @@ TEST_F(TransformTests, DeepPathsStopAtTheDepthGuard)
     EXPECT_EQ(top->FindByRelativePath(path.c_str(), false), nullptr);
     const std::string shorter = path.substr(0, 2 * 1990 - 1);
     EXPECT_NE(top->FindByRelativePath(shorter.c_str(), false), nullptr);
+}
+
+// The subtree walks keep no native frame per level: a chain far deeper than a small thread
+// stack holds as recursion is counted and messaged in order.
+TEST_F(TransformTests, SubtreeWalksOfADeepChainFitASmallStack)
+{
+    const int kDepth = 12000;
+    Transform* top = &Make("N");
+    Transform* last = top;
+    for (int i = 1; i < kDepth; ++i)
+        last = &Make("N", last);
+
+    struct Walk
+    {
+        Transform* top;
+        uint32_t count = 0;
+    } walk{ top };
+    Thread thread;
+    ASSERT_TRUE(thread.Run([](void* data) -> void* {
+        Walk& w = *static_cast<Walk*>(data);
+        w.count = w.top->CountSubtree();
+        w.top->SendTransformMessage(EngineMessages::kOnTransformParentChangedMessage, nullptr);
+        return nullptr;
+    }, &walk, 256 * 1024));
+    thread.WaitForExit(false);
+
+    EXPECT_EQ(uint32_t(kDepth), walk.count);
+    EXPECT_EQ(Strings(kDepth, "N:OnTransformParentChanged"), Messages());
 }
 
 // --- Consistency, reset, scene roots --------------------------------------------------------------
