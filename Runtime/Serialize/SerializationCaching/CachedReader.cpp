@@ -10,6 +10,16 @@ namespace
 {
     // Error, with the object-less error bits the serialized-file messages use.
     constexpr int kCorruptedFileMode = 0x8011;
+
+    // Stands for a block the source does not have (an empty source, a position past its end),
+    // so cursor steps never apply an offset to a null pointer.
+    uint8_t s_NoBlock[1];
+
+    void ZeroFill(uint8_t* out, uint64_t count)
+    {
+        if (count != 0)
+            memset(out, 0, count);
+    }
 }
 
 void CachedReader::InitRead(CacheReaderBase& source, uint64_t start, uint64_t size)
@@ -37,7 +47,7 @@ void CachedReader::LockBlock(int32_t block)
     m_Source->LockBlock(block, m_BlockBegin, m_BlockEnd);
     m_Block = block;
     if (m_BlockBegin == nullptr)
-        m_BlockEnd = nullptr;
+        m_BlockBegin = m_BlockEnd = s_NoBlock;
     if (!m_Failed && m_Source->HasReadError())
         m_Failed = true;
 }
@@ -90,7 +100,7 @@ void CachedReader::ReadSlow(void* destination, uint64_t count)
     CheckRange(position, count);
     if (m_Failed)
     {
-        memset(out, 0, count);
+        ZeroFill(out, count);
         return;
     }
 
@@ -100,7 +110,7 @@ void CachedReader::ReadSlow(void* destination, uint64_t count)
         if (uint64_t(m_Block) != position / m_BlockSize)
             SetPosition(position);
         const uint64_t piece = std::min(count, m_BlockSize - position % m_BlockSize);
-        memset(out, 0, piece);
+        ZeroFill(out, piece);
         CopyFromBlock(position, piece, out);
         m_Cursor += piece;
         position += piece;
@@ -130,11 +140,11 @@ void CachedReader::UpdateReadCache(void* destination, uint64_t count)
     CheckRange(position, count);
     if (m_Failed)
     {
-        memset(out, 0, count);
+        ZeroFill(out, count);
         return;
     }
     SetPosition(position);
-    memset(out, 0, count);
+    ZeroFill(out, count);
     CopyFromBlock(position, count, out);
     if (m_Cursor <= m_BlockEnd && uint64_t(m_BlockEnd - m_Cursor) >= count)
     {

@@ -133,6 +133,30 @@ TEST(CachedReaderTests, LeavingTheRangeLogsOnceAndYieldsZeros)
     EXPECT_EQ(tail, std::vector<uint8_t>(20, 0));
 }
 
+// An empty source locks no memory: steps, reads and reads of nothing outside a block fail
+// with zeros, and the sanitizer sees no offset applied to a null block.
+TEST(CachedReaderTests, AnEmptySourceFailsWithZeros)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    MemoryCacheReader source(bytes);
+    TestLogCapture log;
+    CachedReader reader;
+    reader.InitRead(source, 0, 0);
+    reader.Read(nullptr, 0);
+    EXPECT_FALSE(reader.HasFailed());
+    reader.Skip(6);
+    reader.Read(nullptr, 0);
+    uint32_t value = 7;
+    reader.ReadAt(8, &value, 4);
+    EXPECT_EQ(value, 0u);
+    value = 7;
+    reader.Read(&value, 4);
+    EXPECT_EQ(value, 0u);
+    EXPECT_TRUE(reader.HasFailed());
+    EXPECT_GE(log.Count(), 1u);
+    reader.End();
+}
+
 TEST(CachedReaderTests, RandomReadsMatchTheBytes)
 {
     const std::vector<uint8_t> pattern = Pattern(3000);
