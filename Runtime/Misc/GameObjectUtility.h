@@ -14,7 +14,9 @@
 #include <cstdint>
 
 class GameObject;
+class MessageIdentifier;
 class Object;
+class Transform;
 struct TypeRecord;
 template<typename T> class dynamic_array;
 namespace Trelm { class Component; }
@@ -52,6 +54,27 @@ namespace GameObjectUtility
     // (names up to a null). CreateGameObject leaves it inactive when activate is false.
     GameObject& CreateGameObjectWithComponents(const char* name, const char* firstClassName, ...);
     GameObject& CreateGameObject(const char* name, bool activate, const char* firstClassName, ...);
+
+    // Sends message with data to every game object active in the hierarchy (looked up again
+    // before each, since a receiver may destroy others).
+    void SendMessageToAllActiveGameObjects(const MessageIdentifier& message, void* data);
+    // The first component derived from type on the game object or its nearest ancestor.
+    Trelm::Component* FindComponentOfType(GameObject& gameObject, const TypeRecord* type);
+    // Appends the components derived from type, depth first through the children; inactive game
+    // objects only with includeInactive.
+    void GetComponentsInChildren(const GameObject& gameObject, bool includeInactive, const TypeRecord* type,
+                                 dynamic_array<Trelm::Component*>& result);
+    // The tag value, or -1 with an error logged for context (may be null).
+    int32_t TagStringToTag(const char* tagName, const Object* context);
+    // "Root/Mid/Leaf" for a game object or a component's; empty for other objects.
+    core::string GetHierarchyPath(const Object* object);
+    // "Scene hierarchy path \"...\"", or empty without a path.
+    core::string GetHierarchyPathDescription(const Object* object);
+    Transform* GetTransformOfObject(const Object* object);
+    // "null", or "name (TrelmEngine.Class)".
+    core::string ObjectToString(const Object* object);
+    // Reset, then the awake with mode 0.
+    void ResetAndAwakeFromLoad(Object& object);
 
     // CheckCanDestroy, then DestroyObjectUnchecked. False when refused. Null: true.
     bool DestroyObjectFully(Object* object, bool skipDependencyCheck = false);
