@@ -7,6 +7,7 @@
 #include "Platform/Foundation/NSObject.h"
 #include "Platform/UIKit/HeadlessHost.h"
 #include "Platform/UIKit/HostOptions.h"
+#include "Platform/UIKit/WindowHost.h"
 #include "PlatformDependent/iPhonePlayer/LibEntryPointSteps.h"
 #include "PlatformDependent/iPhonePlayer/TimeSinceStartup.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -20,6 +21,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace
@@ -68,10 +70,20 @@ int main(int argc, char** argv)
     }
     if (!options.bundle.empty() && !SetBundleFolder(options.bundle))
         return 2;
-    if (!options.headless)
-        std::fprintf(stderr, "trelm_player: this build has no window host; running headless\n");
-    HeadlessHost host(options, 30.0);
-    UIApplicationSetHost(&host);
+    // A window when a display exists, else headless on the fixed clock (30 ticks a second, the
+    // frame rate the player runs at without a target).
+    std::unique_ptr<UIApplicationHost> host;
+    const bool hasDisplay = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+    if (!options.headless && hasDisplay)
+    {
+        const char* reason = "";
+        host.reset(WindowHost::Open(options, "Trelm", &reason));
+        if (host == nullptr)
+            std::fprintf(stderr, "trelm_player: no window (%s); running headless\n", reason);
+    }
+    if (host == nullptr)
+        host = std::make_unique<HeadlessHost>(options, 30.0);
+    UIApplicationSetHost(host.get());
     RegisterTrelmAppControllerClass();
     EngineStartStages stages = DefaultEngineStartStages();
     stages.initializeScriptRuntime = &StartScriptRuntimeWithEngineImages;
@@ -87,5 +99,7 @@ int main(int argc, char** argv)
     TrelmRegisterFeatures();
     // A write to a closed socket then fails with an error instead of ending the process.
     std::signal(SIGPIPE, SIG_IGN);
-    return UIApplicationMain(argc, argv, nullptr, "TrelmAppController");
+    const int status = UIApplicationMain(argc, argv, nullptr, "TrelmAppController");
+    UIApplicationSetHost(nullptr);
+    return status;
 }

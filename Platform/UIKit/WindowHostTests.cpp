@@ -1,0 +1,66 @@
+#include "Platform/UIKit/WindowHost.h"
+
+#include "Platform/UIKit/HostOptions.h"
+#include "Platform/UIKit/UIScreen.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+    std::vector<std::string> s_WindowCalls;
+
+    class WindowRecordingDelegate : public UIApplicationDelegate
+    {
+    public:
+        void applicationDidBecomeActive(UIApplication*) override { s_WindowCalls.push_back("active"); }
+        void applicationWillResignActive(UIApplication*) override { s_WindowCalls.push_back("resign"); }
+        void applicationDidEnterBackground(UIApplication*) override { s_WindowCalls.push_back("background"); }
+        void applicationWillEnterForeground(UIApplication*) override { s_WindowCalls.push_back("foreground"); }
+        void applicationWillTerminate(UIApplication*) override { s_WindowCalls.push_back("terminate"); }
+    };
+
+    UIApplicationDelegate* MakeWindowRecordingDelegate() { return new WindowRecordingDelegate(); }
+
+    void PushWindowEvent(SDL_Window* window, Uint8 kind)
+    {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = SDL_GetWindowID(window);
+        event.window.event = kind;
+        SDL_PushEvent(&event);
+    }
+}
+
+// Runs only with a display (CI runs it under Xvfb through the WindowHostUnderXvfb test).
+TEST(WindowHostTests, WindowEventsMapToTheLifeCycleAndCloseEndsWithZero)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no display: the window host runs only under X (xvfb-run)";
+    HostOptions options;
+    const char* error = "";
+    WindowHost* host = WindowHost::Open(options, "WindowHostTests", &error);
+    ASSERT_NE(nullptr, host) << error;
+    EXPECT_EQ(375, UIScreen::mainScreen()->bounds().size.width);
+    EXPECT_EQ(1, UIScreen::mainScreen()->scale());
+
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); // the window manager's own focus events
+    PushWindowEvent(host->window(), SDL_WINDOWEVENT_FOCUS_LOST);
+    PushWindowEvent(host->window(), SDL_WINDOWEVENT_MINIMIZED);
+    PushWindowEvent(host->window(), SDL_WINDOWEVENT_RESTORED);
+    PushWindowEvent(host->window(), SDL_WINDOWEVENT_FOCUS_GAINED);
+    PushWindowEvent(host->window(), SDL_WINDOWEVENT_CLOSE);
+
+    UIApplicationRegisterDelegateClass("WindowRecordingDelegate", &MakeWindowRecordingDelegate);
+    UIApplicationSetHost(host);
+    EXPECT_EQ(0, UIApplicationMain(0, nullptr, nullptr, "WindowRecordingDelegate"));
+    UIApplicationSetHost(nullptr);
+    EXPECT_TRUE(host->closed());
+    delete host;
+    EXPECT_EQ((std::vector<std::string>{ "active", "resign", "background", "foreground", "active", "resign", "background", "terminate" }),
+              s_WindowCalls);
+}
