@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/PreloadData.h"
+#include "Runtime/Logging/Console.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -19,6 +20,18 @@ namespace
     bool IsAcceptedManager(const Object& manager)
     {
         return !manager.IsDerivedFrom(GameManager::GetTypeStatic()) || static_cast<const GameManager&>(manager).IsLoadAccepted();
+    }
+
+    // A start-up slot whose class this build does not have yet is left empty; readers of the
+    // slot test for null. Said once per slot and process.
+    void LogSkippedManagerSlot(int slot)
+    {
+        static uint32_t s_LoggedSlots = 0;
+        const uint32_t bit = 1u << slot;
+        if ((s_LoggedSlots & bit) != 0)
+            return;
+        s_LoggedSlots |= bit;
+        printf_console("Skipped %s (internal index #%i): its class is not part of this build.\n", ManagerContext::GetSlotClassName(slot), slot);
     }
 
     Object* LoadObjectFromFile(const char* path, int64_t localIdentifier)
@@ -39,11 +52,15 @@ core::string LoadGlobalGameManagers(const char* path)
     const ManagerContext& context = GetManagerSlotTable();
     for (int slot : kStartupManagerSlots)
     {
+        if (context.m_ManagerTypes[slot] == nullptr)
+        {
+            LogSkippedManagerSlot(slot);
+            continue;
+        }
         SetManagerBySlot(slot, LoadManagerFromFile(path, slot));
         const Object* manager = GetManagerBySlot(slot);
         const TypeRecord* type = context.m_ManagerTypes[slot];
-        // A slot whose class is not registered can hold nothing valid either.
-        if (manager == nullptr || type == nullptr || !manager->IsDerivedFrom(type) || !IsAcceptedManager(*manager))
+        if (manager == nullptr || !manager->IsDerivedFrom(type) || !IsAcceptedManager(*manager))
         {
             return Format("Failed to load %s (internal index #%i).\r\nMost likely data file is corrupted, or built with mismatching\r\neditor and platform support versions.",
                 ManagerContext::GetSlotClassName(slot), slot);

@@ -358,6 +358,13 @@ void InputManager::QuitApplication(int32_t exitCode)
     m_ExitCode = exitCode;
 }
 
+void InputManager::CancelQuit()
+{
+    m_ShouldQuit = false;
+    m_ExitAfterQuit = false;
+    m_ExitCode = 0;
+}
+
 // --- Serialized form ---------------------------------------------------------------------------
 
 // Version 3. The name hash is not stored: every kind recomputes it.

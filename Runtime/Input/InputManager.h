@@ -105,6 +105,8 @@ public:
 
     // --- Quit -----------------------------------------------------------------------------------
     void QuitApplication(int32_t exitCode);
+    // A vetoed quit: both quit flags and the exit code cleared.
+    void CancelQuit();
     bool ShouldQuit() const { return m_ShouldQuit; }
     bool ShouldExitAfterQuit() const { return m_ExitAfterQuit; }
     int32_t GetExitCode() const { return m_ExitCode; }

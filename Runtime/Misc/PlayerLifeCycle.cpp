@@ -1,0 +1,269 @@
+#include "Runtime/Misc/PlayerLifeCycle.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Callbacks/RuntimeCallbackRegistry.h"
+#include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Misc/ApplicationScriptCalls.h"
+#include "Runtime/Misc/BatchDeleteObjects.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/GameObjectMessages.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/PlayerCallbackArrays.h"
+#include "Runtime/Misc/PlayerLifeCycleCallbacks.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/PlayerStartup.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
+#include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Serialize/ReplacedClassMap.h"
+#include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+
+namespace
+{
+    int s_PlayerPause = kPlayerRunning;
+    bool s_PlayerFocus = true;
+    bool s_RuntimeInitialized = false;
+
+    constexpr int kAfterSceneLoadDelayedCalls = 16;
+
+    // A root: no transform, or a transform without a parent.
+    bool IsRootGameObject(const GameObject& gameObject)
+    {
+        const Transform* transform = gameObject.GetTransformPtr();
+        return transform == nullptr || transform->GetParent() == nullptr;
+    }
+
+    // Destroys the non-persistent roots that pass keep; IDs are collected first and each is
+    // looked up again, since "OnDestroy" receivers may destroy objects of the list.
+    template<class Keep>
+    void DestroyRootGameObjects(Keep keep)
+    {
+        dynamic_array<int32_t> instanceIDs(kMemTempAlloc);
+        Object::FindInstanceIDsOfType(GameObject::GetTypeStatic(), instanceIDs, true);
+        for (int32_t instanceID : instanceIDs)
+        {
+            Object* object = Object::IDToPointer(instanceID);
+            if (object == nullptr || object->IsPersistent() || !keep(*object))
+                continue;
+            GameObject& gameObject = *static_cast<GameObject*>(object);
+            if (IsRootGameObject(gameObject))
+                GameObjectUtility::DestroyObjectFully(&gameObject);
+        }
+    }
+
+    // Deletes, under the registry lock held by the caller, the registered objects that
+    // selected answers; a destructor may delete others, so each ID is looked up again.
+    template<class Select>
+    void DeleteRegisteredObjects(const TypeRecord* type, Select selected)
+    {
+        dynamic_array<int32_t> instanceIDs(kMemTempAlloc);
+        Object::FindInstanceIDsOfType(type, instanceIDs, true);
+        for (int32_t instanceID : instanceIDs)
+        {
+            Object* object = Object::IDToPointer(instanceID);
+            if (object != nullptr && selected(*object))
+                Object::DeleteObjectUnlocked(object);
+        }
+    }
+}
+
+// --- Pause and focus -----------------------------------------------------------------------------
+
+// No VR device, audio, director or screen manager exists in this player yet: their parts of the
+// pause and focus steps are left out.
+void SetPlayerPause(int state, bool notify)
+{
+    if (state == s_PlayerPause || (state == kPlayerPausedByVR && s_PlayerPause == kPlayerPaused))
+        return;
+    if (GetBuildSettingsPtr() == nullptr)
+        return;
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->NotifyPauseChanged();
+    s_PlayerPause = state;
+    if ((state == kPlayerRunning || state == kPlayerPaused) && notify)
+        GlobalCallbacks::Get().Array<bool>(kPauseCallbacks).Invoke(state == kPlayerPaused);
+}
+
+int GetPlayerPause()
+{
+    return s_PlayerPause;
+}
+
+void SetPlayerFocus(bool focused, bool force)
+{
+    if (GetBuildSettingsPtr() == nullptr || (focused == s_PlayerFocus && !force))
+        return;
+    s_PlayerFocus = focused;
+    GetApplicationScriptCalls().focusChanged(focused);
+    bool data = focused;
+    SendMessageToAllActiveGameObjects(EngineMessages::kOnApplicationFocusMessage, &data);
+}
+
+bool GetPlayerFocus()
+{
+    return s_PlayerFocus;
+}
+
+void PlayerLowMemory()
+{
+    GlobalCallbacks::Get().Array<>(kLowMemoryCallbacks).Invoke();
+    if (GetMonoManager() != nullptr)
+        GetApplicationScriptCalls().lowMemory();
+}
+
+// --- Quit ----------------------------------------------------------------------------------------
+
+bool PlayerQuitRequested(bool forced)
+{
+    if (GetManagerBySlot(ManagerContext::kPlayerSettings) == nullptr)
+        return true;
+    InputManager* input = GetInputManagerPtr();
+    if (input != nullptr)
+        input->QuitApplication(0);
+    SendMessageToAllActiveGameObjects(EngineMessages::kOnApplicationQuitMessage, nullptr);
+    if (!GetApplicationScriptCalls().wantsToQuit() && !forced && input != nullptr)
+        input->CancelQuit();
+    const bool quitting = forced || (input != nullptr && (input->ShouldQuit() || input->ShouldExitAfterQuit()));
+    if (!quitting)
+        return false;
+    GetApplicationScriptCalls().quit();
+    // Audio and the cursor are not built in this player yet.
+    StopPreloadManager();
+    RuntimeSceneManager& scenes = GetSceneManager();
+    scenes.UnloadLoadingScenes();
+    scenes.UnloadScenesForSingleLoad();
+    return true;
+}
+
+// The preferences and the platform's input devices have no storage or device here to close.
+bool PlayerCleanup(bool forced)
+{
+    s_PlayerPause = kPlayerPaused;
+    if (!PlayerQuitRequested(forced))
+    {
+        s_PlayerPause = kPlayerRunning;
+        return false;
+    }
+    GlobalCallbacks::Get().Array<>(kBeforePlayerQuitCallbacks).Invoke();
+    DestroyPreloadManager();
+    CleanupEngine();
+    CleanupPersistentManager();
+    DestroyAsyncReadManager();
+    MonoManager::CleanupScriptingRuntime();
+    ShutdownJobSystem();
+    CleanupJobSystem();
+    return true;
+}
+
+// Left out until their subsystems exist: the attribute and execution-order managers (step 2),
+// the renderer caches and render-buffer manager (4) and the screen manager (5).
+void CleanupEngine()
+{
+    CleanupAllObjects();
+    GetMessageHandler().Cleanup();
+    GetTypeManager().CallCleanupCallbacks();
+    ClearReplacedClassMap();
+    GetRuntimeCallbackRegistry().moduleCleanup.Invoke();
+    CleanupEngineGraphics();
+    BatchDeleteObjects::Cleanup();
+}
+
+// The vertex formats, error shader and shader pass context do not exist yet.
+void CleanupEngineGraphics()
+{
+    if (!IsEngineGraphicsInitialized())
+        return;
+    GetBuiltinResourceManager().DestroyAllLoaded();
+    ClearEngineGraphicsInitialized();
+}
+
+// Step 3 (behaviours releasing their script instances) and step 4 (text and render-texture
+// caches) wait for the native behaviour and rendering.
+void CleanupAllObjects()
+{
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    callbacks.Array<>(kBeforeObjectCleanupCallbacks).Invoke();
+
+    DestroyRootGameObjects([](const Object& object) { return !Object::IsExemptFromSceneCleanup(&object); });
+    DestroyRootGameObjects([](const Object&) { return true; });
+
+    Object::LockObjectRegistry();
+    DeleteRegisteredObjects(Object::GetTypeStatic(), [](const Object& object) {
+        return !object.IsDerivedFrom(GlobalGameManager::GetTypeStatic()) && !Object::IsExemptFromSceneCleanup(&object);
+    });
+    callbacks.Array<>(kDuringObjectCleanupCallbacks).Invoke();
+    DeleteRegisteredObjects(GameManager::GetTypeStatic(), [](const Object&) { return true; });
+    for (int slot = ManagerContext::kManagerCount - 1; slot >= 1; --slot)
+    {
+        Object* manager = GetManagerBySlot(slot);
+        if (manager == nullptr)
+            continue;
+        if (PathNamePersistentManager* persistent = GetPathNamePersistentManager())
+            persistent->MakeObjectUnpersistent(manager->GetInstanceID(), 1);
+        Object::DeleteObjectUnlocked(manager);
+        SetManagerBySlot(slot, nullptr);
+    }
+    DeleteRegisteredObjects(Object::GetTypeStatic(), [](const Object&) { return true; });
+    Object::UnlockObjectRegistry();
+
+    callbacks.Array<>(kAfterObjectCleanupCallbacks).Invoke();
+}
+
+// Rendering, physics and quality levels are not built yet: their steps are left out.
+void PlayerAfterSceneLoad(TrelmScene* scene)
+{
+    GlobalCallbacks::Get().Array<TrelmScene*>(kSceneLoadedCallbacks).Invoke(scene);
+    if (GetManagerBySlot(ManagerContext::kDelayedCallManager) != nullptr)
+        GetDelayedCallManager().Update(kAfterSceneLoadDelayedCalls);
+}
+
+// --- Process -------------------------------------------------------------------------------------
+
+void RuntimeInitialize()
+{
+    if (s_RuntimeInitialized)
+        return;
+    s_RuntimeInitialized = true;
+    SetCurrentThreadAsMainThread();
+    InitializeMainThreadMemory();
+    CreateFileSystem();
+    RegisterRuntimeInitializeAndCleanup::RunInitializations();
+}
+
+void RuntimeCleanup()
+{
+    if (!s_RuntimeInitialized)
+        return;
+    s_RuntimeInitialized = false;
+    RegisterRuntimeInitializeAndCleanup::RunCleanups();
+    ReleaseFileSystem();
+    PlayerLoop::Cleanup();
+}
+
+bool GetPlayerRunInBackground()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr && settings->runInBackground;
+}
+
+void SetRunInBackground(bool)
+{
+}

@@ -1,0 +1,120 @@
+// HeadlessPlayer: the player without a window, in the platform layer's role: the script
+// runtime, the two start-up stages on the bundle's "Data" folder, the first scene loaded
+// synchronously, frames of the player loop, then the forced clean-up.
+//
+//     HeadlessPlayer <bundle folder> [frames]      (default 5)
+//
+// A failed stage prints its reason and the platform's line ("   engine initialization
+// failed", "   gfx intialization failed"); the engine is cleaned up and the player exits with 1.
+
+#include "PlatformDependent/iPhonePlayer/HostScreen.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Misc/BootConfigData.h"
+#include "Runtime/Misc/PlayerLifeCycle.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerStartup.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/SceneManager/TrelmScene.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace
+{
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 1136;
+
+int FailStage(const char* line)
+{
+    std::printf("   %s\n", line);
+    return 1;
+}
+
+// Until the rendering stage exists the base device stands in: it keeps the frame and
+// colour-space state that the start-up and the frame ask of it.
+int RunWithDevice(int frames)
+{
+    GfxDevice* device = TRELM_NEW(GfxDevice, kMemGfxDevice)();
+    SetGfxDevice(device);
+    SetHostScreenSize(kScreenWidth, kScreenHeight);
+    int result = 0;
+    if (!PlayerInitEngineGraphics())
+        result = FailStage("gfx intialization failed");
+    if (result == 0)
+    {
+        PlayerLoadFirstScene(false);
+        const TrelmScene* scene = GetSceneManager().GetActiveScene();
+        if (scene == nullptr)
+        {
+            std::printf("HeadlessPlayer: no first scene was loaded\n");
+            result = 1;
+        }
+        else
+        {
+            std::printf("== first scene '%s' loaded (%zu roots)\n", scene->GetName().c_str(), scene->GetRootCount());
+            for (int frame = 1; frame <= frames; ++frame)
+            {
+                PlayerLoop();
+                std::printf("== frame %d\n", frame);
+            }
+        }
+    }
+    PlayerCleanup(true);
+    SetGfxDevice(nullptr);
+    TRELM_DELETE(device, kMemGfxDevice);
+    return result;
+}
+
+int Run(const char* bundleArgument, int frames, int argc, char** argv)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(bundleArgument, error);
+    if (error)
+    {
+        std::printf("HeadlessPlayer: %s: %s\n", bundleArgument, error.message().c_str());
+        return 1;
+    }
+    const core::string bundle(absolute.lexically_normal().c_str());
+    const core::string data = AppendPathName(bundle, "Data");
+    // A missing boot configuration leaves every option at its default.
+    GetBootConfigData().InitFromFile(nullptr, 0, AppendPathName(data, "boot.config").c_str());
+    const core::string managed = AppendPathName(data, "Managed");
+    if (!MonoManager::InitializeScriptingRuntime(managed.c_str(), data.c_str(), argc, const_cast<const char**>(argv)))
+    {
+        std::printf("HeadlessPlayer: the script runtime did not start\n");
+        return 1;
+    }
+    if (!PlayerInitEngineNoGraphics(data.c_str(), bundle.c_str()))
+    {
+        // The engine's threads run by now: they stop before the process ends.
+        FailStage("engine initialization failed");
+        PlayerCleanup(true);
+        return 1;
+    }
+    return RunWithDevice(frames);
+}
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 2 || argc > 3)
+    {
+        std::fprintf(stderr, "usage: HeadlessPlayer <bundle folder> [frames]\n");
+        return 2;
+    }
+    const int frames = argc == 3 ? std::atoi(argv[2]) : 5;
+    if (frames < 0)
+    {
+        std::fprintf(stderr, "HeadlessPlayer: the frame count must not be negative (got \"%s\")\n", argv[2]);
+        return 2;
+    }
+    RuntimeInitialize();
+    const int result = Run(argv[1], frames, argc, argv);
+    RuntimeCleanup();
+    std::fflush(stdout);
+    return result;
+}

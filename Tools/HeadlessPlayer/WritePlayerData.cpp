@@ -1,0 +1,203 @@
+// WritePlayerData: writes the player's data folder with the engine's own classes: the global
+// managers ("globalgamemanagers", "globalgamemanagers.assets"), the first scene ("level0",
+// "sharedassets0.assets") and "boot.config".
+//
+//     WritePlayerData <data folder> [--no-scenes] [--archive] [--boot "key=value"]...
+//
+// --no-scenes leaves the build settings' scene list empty; --archive packs the files into
+// "data.trelm3d" in place of the loose ones; each --boot adds a line to "boot.config".
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/BaseClasses/PreloadData.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include "Tools/DataBuilder/ArchiveWriter.h"
+#include "Tools/DataBuilder/DataFolderWriter.h"
+#include "Tools/DataBuilder/GlobalGameManagersWriter.h"
+#include "artifacts/iOS/codegenerator/RegisterAllClasses.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char* const kFirstScenePath = "Assets/Scenes/Level0.trelm";
+const char* const kDataFiles[] = {"globalgamemanagers", "globalgamemanagers.assets", "level0", "sharedassets0.assets", "boot.config"};
+
+struct Options
+{
+    const char* dataFolder = nullptr;
+    bool withScenes = true;
+    bool archive = false;
+    std::vector<std::string> bootLines;
+};
+
+bool WriteBytes(const std::filesystem::path& path, const void* data, size_t size)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(static_cast<const char*>(data), std::streamsize(size));
+    return bool(out);
+}
+
+bool WriteGlobalManagers(const Options& options)
+{
+    PlayerSettings* player = CreateObjectFromCode<PlayerSettings>();
+    player->companyName = "Trelm Games";
+    player->productName = "Capsules";
+    InputManager* input = CreateObjectFromCode<InputManager>();
+    input->AddSubmitCancelAxes();
+    TimeManager* time = CreateObjectFromCode<TimeManager>();
+    BuildSettings* build = CreateObjectFromCode<BuildSettings>();
+    if (options.withScenes)
+        build->scenes.push_back(core::string(kFirstScenePath));
+    RuntimeInitializeOnLoadManager* onLoad = CreateObjectFromCode<RuntimeInitializeOnLoadManager>();
+
+    GlobalGameManagersWriter managers(options.dataFolder);
+    bool filled = managers.SetManager(ManagerContext::kPlayerSettings, *player) && managers.SetManager(ManagerContext::kInputManager, *input) &&
+                  managers.SetManager(ManagerContext::kTimeManager, *time) && managers.SetManager(ManagerContext::kBuildSettings, *build) &&
+                  managers.SetManager(ManagerContext::kRuntimeInitializeOnLoadManager, *onLoad);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    const bool written = filled && managers.Write(bytes) &&
+                         WriteBytes(std::filesystem::path(options.dataFolder) / "globalgamemanagers", bytes.data(), bytes.size());
+    for (Object* manager : std::initializer_list<Object*>{player, input, time, build, onLoad})
+        Object::DestroyObject(manager);
+    return written;
+}
+
+Transform& AddTransform(GameObject& gameObject, const Vector3f& position)
+{
+    Transform& transform = *static_cast<Transform*>(GameObjectUtility::AddComponent(gameObject, Transform::GetTypeStatic()));
+    transform.SetLocalPosition(position);
+    return transform;
+}
+
+// level0: "Board" with its child "Capsule", and a "Light"; the two preload lists are empty.
+bool WriteScenesAndAssets(const Options& options)
+{
+    GameObject* board = CreateObjectFromCode<GameObject>();
+    board->SetName("Board");
+    Transform& boardTransform = AddTransform(*board, Vector3f(0.0f, 0.0f, 0.0f));
+    GameObject* capsule = CreateObjectFromCode<GameObject>();
+    capsule->SetName("Capsule");
+    Transform& capsuleTransform = AddTransform(*capsule, Vector3f(0.0f, 5.0f, 0.0f));
+    capsuleTransform.SetParent(&boardTransform);
+    GameObject* light = CreateObjectFromCode<GameObject>();
+    light->SetName("Light");
+    Transform& lightTransform = AddTransform(*light, Vector3f(0.0f, 10.0f, -2.0f));
+    for (GameObject* gameObject : {board, capsule, light})
+        gameObject->Activate();
+    PreloadData* managerAssets = CreateObjectFromCode<PreloadData>();
+    PreloadData* sceneAssets = CreateObjectFromCode<PreloadData>();
+
+    DataFolderWriter writer(options.dataFolder);
+    writer.Add(*managerAssets, "globalgamemanagers.assets");
+    writer.Add(*sceneAssets, "sharedassets0.assets");
+    for (Object* object : std::initializer_list<Object*>{board, &boardTransform, capsule, &capsuleTransform, light, &lightTransform})
+        writer.Add(*object, "level0");
+    const bool written = writer.Write();
+    GameObjectUtility::DestroyObjectFully(board);
+    GameObjectUtility::DestroyObjectFully(light);
+    Object::DestroyObject(managerAssets);
+    Object::DestroyObject(sceneAssets);
+    return written;
+}
+
+bool WriteBootConfig(const Options& options)
+{
+    std::string text;
+    for (const std::string& line : options.bootLines)
+        text += line + "\n";
+    return WriteBytes(std::filesystem::path(options.dataFolder) / "boot.config", text.data(), text.size());
+}
+
+// The loose files into "data.trelm3d", which then replaces them.
+bool PackArchive(const Options& options)
+{
+    const std::filesystem::path folder(options.dataFolder);
+    ArchiveWriter archive(ArchiveWriter::Settings{});
+    for (const char* name : kDataFiles)
+    {
+        std::ifstream in(folder / name, std::ios::binary);
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in.eof() && !in.good())
+            return false;
+        if (!archive.AddFile(name, bytes.data(), bytes.size()))
+            return false;
+    }
+    if (!archive.WriteToFile((folder / "data.trelm3d").c_str()))
+        return false;
+    for (const char* name : kDataFiles)
+        std::filesystem::remove(folder / name);
+    return true;
+}
+
+bool ParseOptions(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--no-scenes") == 0)
+            options.withScenes = false;
+        else if (std::strcmp(argv[i], "--archive") == 0)
+            options.archive = true;
+        else if (std::strcmp(argv[i], "--boot") == 0 && i + 1 < argc)
+            options.bootLines.push_back(argv[++i]);
+        else if (argv[i][0] != '-' && options.dataFolder == nullptr)
+            options.dataFolder = argv[i];
+        else
+            return false;
+    }
+    return options.dataFolder != nullptr;
+}
+}
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!ParseOptions(argc, argv, options))
+    {
+        std::fprintf(stderr, "usage: WritePlayerData <data folder> [--no-scenes] [--archive] [--boot \"key=value\"]...\n");
+        return 2;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(options.dataFolder, error);
+    if (error)
+    {
+        std::fprintf(stderr, "WritePlayerData: cannot make %s: %s\n", options.dataFolder, error.message().c_str());
+        return 1;
+    }
+
+    InitializeMainThreadMemory();
+    RegisterRuntimeInitializeAndCleanup::RunInitializations();
+    RegisterAllClasses();
+    InitializeObjectModelTypes();
+    PostInitializeObjectModel();
+    CreateFileSystem();
+
+    const bool written = WriteGlobalManagers(options) && WriteScenesAndAssets(options) && WriteBootConfig(options) &&
+                         (!options.archive || PackArchive(options));
+
+    ReleaseFileSystem();
+    StopObjectModel();
+    if (!written)
+    {
+        std::fprintf(stderr, "WritePlayerData: writing %s failed\n", options.dataFolder);
+        return 1;
+    }
+    std::printf("WritePlayerData: wrote %s%s\n", options.dataFolder, options.archive ? " (packed as data.trelm3d)" : "");
+    return 0;
+}
