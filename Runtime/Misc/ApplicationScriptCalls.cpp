@@ -6,9 +6,7 @@
 
 namespace
 {
-    using namespace CoreScriptingClassSlot;
-
-    ScriptingMethodPtr ReadyMethod(int slot)
+    ScriptingMethodPtr ReadyApplicationMethod(int slot)
     {
         const MonoManager* manager = GetMonoManager();
         if (manager == nullptr || !manager->IsScriptingReady())
@@ -18,28 +16,28 @@ namespace
 
     bool ScriptWantsToQuit()
     {
-        ScriptingMethodPtr method = ReadyMethod(kApplication_Internal_ApplicationWantsToQuit);
+        ScriptingMethodPtr method = ReadyApplicationMethod(CoreScriptingClassSlot::kApplication_Internal_ApplicationWantsToQuit);
         if (method == nullptr)
             return true;
         ScriptingInvocation invocation(method);
         return invocation.InvokeBoolean();
     }
 
-    void InvokeWithoutArguments(int slot)
+    void InvokeApplicationMethod(int slot)
     {
-        if (ScriptingMethodPtr method = ReadyMethod(slot))
+        if (ScriptingMethodPtr method = ReadyApplicationMethod(slot))
         {
             ScriptingInvocation invocation(method);
             invocation.Invoke();
         }
     }
 
-    void ScriptQuit() { InvokeWithoutArguments(kApplication_Internal_ApplicationQuit); }
-    void ScriptLowMemory() { InvokeWithoutArguments(kApplication_CallLowMemory); }
+    void ScriptQuit() { InvokeApplicationMethod(CoreScriptingClassSlot::kApplication_Internal_ApplicationQuit); }
+    void ScriptLowMemory() { InvokeApplicationMethod(CoreScriptingClassSlot::kApplication_CallLowMemory); }
 
     void ScriptFocusChanged(bool focus)
     {
-        if (ScriptingMethodPtr method = ReadyMethod(kApplication_InvokeFocusChanged))
+        if (ScriptingMethodPtr method = ReadyApplicationMethod(CoreScriptingClassSlot::kApplication_InvokeFocusChanged))
         {
             ScriptingInvocation invocation(method);
             invocation.AddBoolean(focus);
@@ -47,16 +45,16 @@ namespace
         }
     }
 
-    const ApplicationScriptCalls kScriptCalls = {&ScriptWantsToQuit, &ScriptQuit, &ScriptFocusChanged, &ScriptLowMemory};
-    const ApplicationScriptCalls* s_Calls = &kScriptCalls;
+    const ApplicationScriptCalls kApplicationScriptMethods = {&ScriptWantsToQuit, &ScriptQuit, &ScriptFocusChanged, &ScriptLowMemory};
+    const ApplicationScriptCalls* s_ApplicationScriptCalls = &kApplicationScriptMethods;
 }
 
 const ApplicationScriptCalls& GetApplicationScriptCalls()
 {
-    return *s_Calls;
+    return *s_ApplicationScriptCalls;
 }
 
 void SetApplicationScriptCalls(const ApplicationScriptCalls* calls)
 {
-    s_Calls = calls != nullptr ? calls : &kScriptCalls;
+    s_ApplicationScriptCalls = calls != nullptr ? calls : &kApplicationScriptMethods;
 }

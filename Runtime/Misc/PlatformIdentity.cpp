@@ -20,7 +20,7 @@ namespace
     bool s_OperatingSystemFamilyQueried = false;
 
     template<size_t N>
-    const char* Lookup(const char* const (&table)[N], int index)
+    const char* LookupIdentityName(const char* const (&table)[N], int index)
     {
         return index >= 0 && size_t(index) < N ? table[index] : nullptr;
     }
@@ -38,13 +38,13 @@ const char* GetRuntimePlatformName()
 
 const char* GetPlatformName(int platform)
 {
-    const char* name = Lookup(kPlatformNames, platform);
+    const char* name = LookupIdentityName(kPlatformNames, platform);
     return name != nullptr ? name : "Unknown";
 }
 
 const char* GetSystemLanguageCode(int language)
 {
-    const char* code = Lookup(kLanguageCodes, language);
+    const char* code = LookupIdentityName(kLanguageCodes, language);
     return code != nullptr ? code : "";
 }
 

@@ -1,0 +1,229 @@
+#include "Runtime/Misc/PlayerLifeCycle.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectTestTypes.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/ApplicationScriptCalls.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/PlatformIdentity.h"
+#include "Runtime/Misc/PlayerLifeCycleCallbacks.h"
+#include "Runtime/Misc/PlayerSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+    std::vector<bool> s_PauseCallbacks;
+    void RecordPause(bool paused) { s_PauseCallbacks.push_back(paused); }
+
+    int s_FocusCalls = 0;
+    int s_QuitCalls = 0;
+    bool s_WantsToQuit = true;
+    bool AnswerWantsToQuit() { return s_WantsToQuit; }
+    void CountQuit() { ++s_QuitCalls; }
+    void CountFocus(bool) { ++s_FocusCalls; }
+    void IgnoreLowMemory() {}
+    const ApplicationScriptCalls kRecordingCalls = {&AnswerWantsToQuit, &CountQuit, &CountFocus, &IgnoreLowMemory};
+
+    // The player's managers in their slots and the scripts' answers recorded.
+    class PlayerLifeCycleTests : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            s_PauseCallbacks.clear();
+            s_FocusCalls = 0;
+            s_QuitCalls = 0;
+            s_WantsToQuit = true;
+            SetApplicationScriptCalls(&kRecordingCalls);
+            GlobalCallbacks::Get().Array<bool>(kPauseCallbacks).Register(&RecordPause);
+            m_Build = CreateObjectFromCode<BuildSettings>();
+            m_Player = CreateObjectFromCode<PlayerSettings>();
+            m_Input = CreateObjectFromCode<InputManager>();
+            SetManagerBySlot(ManagerContext::kBuildSettings, m_Build);
+            SetManagerBySlot(ManagerContext::kPlayerSettings, m_Player);
+            SetManagerBySlot(ManagerContext::kInputManager, m_Input);
+        }
+
+        void TearDown() override
+        {
+            SetPlayerPause(kPlayerRunning, false);
+            SetPlayerFocus(true, false);
+            for (Object* manager : {static_cast<Object*>(m_Build), static_cast<Object*>(m_Player), static_cast<Object*>(m_Input)})
+                Object::DestroyObject(manager);
+            GlobalCallbacks::Get().Array<bool>(kPauseCallbacks).Unregister(&RecordPause);
+            SetApplicationScriptCalls(nullptr);
+        }
+
+        BuildSettings* m_Build = nullptr;
+        PlayerSettings* m_Player = nullptr;
+        InputManager* m_Input = nullptr;
+    };
+}
+
+TEST_F(PlayerLifeCycleTests, PausingTwiceNotifiesOnceAndTheVRPauseNeverReplacesTheApplicationsPause)
+{
+    SetPlayerPause(kPlayerPaused, true);
+    SetPlayerPause(kPlayerPaused, true);
+    EXPECT_EQ(std::vector<bool>{true}, s_PauseCallbacks);
+    SetPlayerPause(kPlayerPausedByVR, true);
+    EXPECT_EQ(kPlayerPaused, GetPlayerPause());
+    SetPlayerPause(kPlayerRunning, true);
+    EXPECT_EQ(kPlayerRunning, GetPlayerPause());
+    // The VR pause is a state of its own but raises no pause callback; without notify none is raised.
+    SetPlayerPause(kPlayerPausedByVR, true);
+    EXPECT_EQ(kPlayerPausedByVR, GetPlayerPause());
+    SetPlayerPause(kPlayerPaused, false);
+    EXPECT_EQ(kPlayerPaused, GetPlayerPause());
+    EXPECT_EQ((std::vector<bool>{true, false}), s_PauseCallbacks);
+}
+
+TEST_F(PlayerLifeCycleTests, PauseAndFocusNeedTheBuildSettings)
+{
+    SetManagerBySlot(ManagerContext::kBuildSettings, nullptr);
+    SetPlayerPause(kPlayerPaused, true);
+    SetPlayerFocus(false, true);
+    EXPECT_EQ(kPlayerRunning, GetPlayerPause());
+    EXPECT_TRUE(GetPlayerFocus());
+    EXPECT_TRUE(s_PauseCallbacks.empty());
+    EXPECT_EQ(0, s_FocusCalls);
+}
+
+TEST_F(PlayerLifeCycleTests, LosingFocusTwiceTellsTheScriptsOnceUnlessForced)
+{
+    SetPlayerFocus(false, false);
+    SetPlayerFocus(false, false);
+    EXPECT_FALSE(GetPlayerFocus());
+    EXPECT_EQ(1, s_FocusCalls);
+    SetPlayerFocus(false, true);
+    EXPECT_EQ(2, s_FocusCalls);
+}
+
+TEST_F(PlayerLifeCycleTests, AVetoedQuitClearsTheQuitAndLeavesThePlayerRunning)
+{
+    s_WantsToQuit = false;
+    EXPECT_FALSE(PlayerCleanup(false));
+    EXPECT_EQ(kPlayerRunning, GetPlayerPause());
+    EXPECT_FALSE(m_Input->ShouldQuit());
+    EXPECT_FALSE(m_Input->ShouldExitAfterQuit());
+    EXPECT_EQ(0, s_QuitCalls);
+    // Every manager is still there.
+    EXPECT_EQ(m_Player, GetManagerBySlot(ManagerContext::kPlayerSettings));
+    EXPECT_EQ(m_Input, GetManagerBySlot(ManagerContext::kInputManager));
+}
+
+TEST_F(PlayerLifeCycleTests, AQuitGoesOnWhenScriptsAgreeOrWhenForced)
+{
+    EXPECT_TRUE(PlayerQuitRequested(false));
+    EXPECT_TRUE(m_Input->ShouldQuit());
+    EXPECT_EQ(0, m_Input->GetExitCode());
+    EXPECT_EQ(1, s_QuitCalls);
+
+    m_Input->CancelQuit();
+    s_WantsToQuit = false;
+    EXPECT_TRUE(PlayerQuitRequested(true));
+    EXPECT_EQ(2, s_QuitCalls);
+}
+
+TEST_F(PlayerLifeCycleTests, WithoutPlayerSettingsTheQuitGoesOnUntouched)
+{
+    SetManagerBySlot(ManagerContext::kPlayerSettings, nullptr);
+    s_WantsToQuit = false;
+    EXPECT_TRUE(PlayerQuitRequested(false));
+    EXPECT_FALSE(m_Input->ShouldQuit());
+    EXPECT_EQ(0, s_QuitCalls);
+}
+
+TEST(PlatformIdentityTests, PlatformNamesAndLanguageCodesByNumber)
+{
+    EXPECT_EQ(8, GetRuntimePlatform());
+    EXPECT_STREQ("iPhonePlayer", GetRuntimePlatformName());
+    const struct { int number; const char* name; } platforms[] = {
+        {0, "OSXEditor"}, {3, "Unknown"}, {8, "iPhonePlayer"}, {20, "UWPPlayerARM"}, {33, "LuminPlayer"}, {34, "Unknown"}, {-1, "Unknown"}};
+    for (const auto& platform : platforms)
+        EXPECT_STREQ(platform.name, GetPlatformName(platform.number)) << platform.number;
+    const struct { int number; const char* code; } languages[] = {{0, "af"}, {10, "en"}, {40, "zh-hans"}, {41, "zh-hant"}, {42, ""}, {-1, ""}};
+    for (const auto& language : languages)
+        EXPECT_STREQ(language.code, GetSystemLanguageCode(language.number)) << language.number;
+    EXPECT_FALSE(WasOperatingSystemFamilyQueried());
+    EXPECT_EQ(0, GetOperatingSystemFamily());
+    EXPECT_TRUE(WasOperatingSystemFamilyQueried());
+}
+
+// --- Clean-up of every object (last: nothing is left after it) ----------------------------------
+
+namespace
+{
+    GameObject& MakeRoot(const char* name, uint32_t hideFlags, std::vector<std::string>& destroyed, std::function<void()> onDestroy = {})
+    {
+        GameObject* gameObject = CreateObjectFromCode<GameObject>();
+        gameObject->SetName(name);
+        gameObject->SetHideFlags(hideFlags);
+        TestComponent& component = *static_cast<TestComponent*>(GameObjectUtility::AddComponent(*gameObject, TestComponent::GetTypeStatic()));
+        component.onWillDestroy = [&destroyed, name, onDestroy] {
+            destroyed.push_back(name);
+            if (onDestroy)
+                onDestroy();
+        };
+        gameObject->Activate();
+        return *gameObject;
+    }
+
+    int s_CleanupCallbackOrder = 0;
+    int s_BeforeCleanup = 0;
+    int s_DuringCleanup = 0;
+    int s_AfterCleanup = 0;
+    void BeforeCleanup() { s_BeforeCleanup = ++s_CleanupCallbackOrder; }
+    void DuringCleanup() { s_DuringCleanup = ++s_CleanupCallbackOrder; }
+    void AfterCleanup() { s_AfterCleanup = ++s_CleanupCallbackOrder; }
+}
+
+// The kept root (hide flags 4) goes in the second pass, after the others; whichever of the two
+// others goes first destroys the other from its destroy callback, a root still listed for the
+// pass, and neither goes twice.
+TEST(PlayerCleanupTests, KeptRootsSurviveTheFirstPassAndReceiversMayDestroyListedRoots)
+{
+    std::vector<std::string> destroyed;
+    const int32_t keptID = MakeRoot("Kept", Object::kHideFlagsExemptFromSceneCleanup, destroyed).GetInstanceID();
+    int32_t firstID = 0;
+    int32_t secondID = 0;
+    bool takenOther = false;
+    auto destroyOther = [&takenOther](const int32_t& otherID) {
+        if (!std::exchange(takenOther, true))
+            GameObjectUtility::DestroyObjectFully(Object::IDToPointer(otherID));
+    };
+    firstID = MakeRoot("First", 0, destroyed, [&] { destroyOther(secondID); }).GetInstanceID();
+    secondID = MakeRoot("Second", 0, destroyed, [&] { destroyOther(firstID); }).GetInstanceID();
+    BuildSettings* build = CreateObjectFromCode<BuildSettings>();
+    SetManagerBySlot(ManagerContext::kBuildSettings, build);
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    callbacks.Array<>(kBeforeObjectCleanupCallbacks).Register(&BeforeCleanup);
+    callbacks.Array<>(kDuringObjectCleanupCallbacks).Register(&DuringCleanup);
+    callbacks.Array<>(kAfterObjectCleanupCallbacks).Register(&AfterCleanup);
+
+    CleanupAllObjects();
+
+    ASSERT_EQ(3u, destroyed.size());
+    EXPECT_EQ(std::string("Kept"), destroyed[2]);
+    EXPECT_NE(destroyed[0], destroyed[1]);
+    EXPECT_EQ(nullptr, Object::IDToPointer(keptID));
+    EXPECT_EQ(nullptr, GetManagerBySlot(ManagerContext::kBuildSettings));
+    dynamic_array<int32_t> left(kMemTempAlloc);
+    Object::FindInstanceIDsOfType(Object::GetTypeStatic(), left);
+    EXPECT_TRUE(left.empty());
+    EXPECT_EQ(1, s_BeforeCleanup);
+    EXPECT_EQ(2, s_DuringCleanup);
+    EXPECT_EQ(3, s_AfterCleanup);
+    callbacks.Array<>(kBeforeObjectCleanupCallbacks).Unregister(&BeforeCleanup);
+    callbacks.Array<>(kDuringObjectCleanupCallbacks).Unregister(&DuringCleanup);
+    callbacks.Array<>(kAfterObjectCleanupCallbacks).Unregister(&AfterCleanup);
+}

@@ -1,0 +1,20 @@
+// The start-up tests run in a process started the player's way: the runtime initialisation and
+// InitializeEngine, no data folder; the engine is cleaned up the player's way after them.
+
+#include "Runtime/Misc/PlayerLifeCycle.h"
+#include "Runtime/Misc/PlayerStartup.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    RuntimeInitialize();
+    InitPathNamePersistentManager();
+    InitializeEngine();
+    const int result = RUN_ALL_TESTS();
+    PlayerCleanup(true);
+    RuntimeCleanup();
+    return result;
+}

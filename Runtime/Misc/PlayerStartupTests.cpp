@@ -1,0 +1,122 @@
+#include "Runtime/Misc/PlayerStartup.h"
+
+#include "PlatformDependent/iPhonePlayer/iPhoneAlert.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Logging/Console.h"
+#include "Runtime/Misc/BootConfigData.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlayerLifeCycleCallbacks.h"
+#include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/Utilities/TestLogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+    std::vector<std::string> s_Alerts;
+    void RecordAlert(const char* title, const char* message) { s_Alerts.push_back(std::string(title) + ": " + message); }
+
+    std::string s_Console;
+    int CaptureConsole(int, const char* format, va_list args)
+    {
+        char text[512];
+        vsnprintf(text, sizeof(text), format, args);
+        s_Console += text;
+        return 0;
+    }
+
+    int s_AfterEngineGraphics = 0;
+    void CountAfterEngineGraphics() { ++s_AfterEngineGraphics; }
+
+    const char* const kNativeAlert = "Debug: You can attach a native debugger now if you want";
+    const char* const kManagedAlert = "Debug: You can attach a managed debugger now if you want";
+
+    class PlayerStartupTests : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            s_Alerts.clear();
+            s_Console.clear();
+            SetIPhoneAlertObserver(&RecordAlert);
+            m_PreviousHook = GetConsoleHook();
+            SetConsoleHook(&CaptureConsole);
+        }
+        void TearDown() override
+        {
+            SetConsoleHook(m_PreviousHook);
+            SetIPhoneAlertObserver(nullptr);
+            GetBootConfigData().Clear();
+        }
+        ConsoleHook m_PreviousHook = nullptr;
+    };
+}
+
+// Each wait shows its alert once per process, and only when asked: "maybe" and an absent key
+// keep the default, "ON" asks. The managed one is also asked by the environment variable, even
+// when it is empty.
+TEST_F(PlayerStartupTests, DebuggerWaitsShowTheirAlertOnceWhenAsked)
+{
+    unsetenv("TRELM_GIVE_CHANCE_TO_ATTACH_DEBUGGER");
+    WaitForNativeDebugger();
+    WaitForManagedDebugger();
+    GetBootConfigData().Set("wait-for-native-debugger", "maybe");
+    WaitForNativeDebugger();
+    EXPECT_TRUE(s_Alerts.empty());
+
+    GetBootConfigData().Set("wait-for-native-debugger", "ON");
+    WaitForNativeDebugger();
+    WaitForNativeDebugger();
+    setenv("TRELM_GIVE_CHANCE_TO_ATTACH_DEBUGGER", "", 1);
+    WaitForManagedDebugger();
+    WaitForManagedDebugger();
+    unsetenv("TRELM_GIVE_CHANCE_TO_ATTACH_DEBUGGER");
+    EXPECT_EQ((std::vector<std::string>{kNativeAlert, kManagedAlert}), s_Alerts);
+}
+
+TEST_F(PlayerStartupTests, EngineGraphicsStartOnceUntilCleared)
+{
+    GlobalCallbacks::Get().Array<>(kAfterEngineGraphicsCallbacks).Register(&CountAfterEngineGraphics);
+    EXPECT_TRUE(InitializeEngineGraphics());
+    EXPECT_EQ(0u, s_Console.find("Initialize engine version: ")) << s_Console;
+    EXPECT_TRUE(IsEngineGraphicsInitialized());
+    s_Console.clear();
+    EXPECT_TRUE(InitializeEngineGraphics());
+    EXPECT_EQ("", s_Console);
+    EXPECT_EQ(1, s_AfterEngineGraphics);
+    GlobalCallbacks::Get().Array<>(kAfterEngineGraphicsCallbacks).Unregister(&CountAfterEngineGraphics);
+}
+
+// An empty build list (and no build settings at all) loads nothing and says so.
+TEST_F(PlayerStartupTests, AnEmptySceneListLoadsNothing)
+{
+    const size_t scenesBefore = GetSceneManager().GetSceneCount();
+    for (bool withSettings : {false, true})
+    {
+        BuildSettings* build = withSettings ? CreateObjectFromCode<BuildSettings>() : nullptr;
+        SetManagerBySlot(ManagerContext::kBuildSettings, build);
+        TestLogCapture log;
+        EXPECT_EQ(nullptr, PlayerLoadFirstScene(true));
+        EXPECT_EQ(nullptr, LoadFirstScene(false));
+        ASSERT_EQ(2u, log.Messages().size());
+        EXPECT_EQ("No scene is listed in the build settings: there is no first scene to load", log.Messages()[0]);
+        EXPECT_EQ(scenesBefore, GetSceneManager().GetSceneCount());
+        if (build != nullptr)
+            Object::DestroyObject(build);
+    }
+}
+
+TEST_F(PlayerStartupTests, ThePlayerDataFolderIsTheBundlesDataFolder)
+{
+    const core::string folder = GetPlayerDataFolder();
+    ASSERT_GE(folder.size(), 5u);
+    EXPECT_EQ("/Data", std::string(folder.c_str() + folder.size() - 5));
+}
