@@ -11,7 +11,10 @@
 // 19 graphics device; 30 scripting manager; 34 audio configuration change; 69 global
 // illumination and rendering. Lists 49 + t are the per-renderer-type lists, 68 the custom
 // light providers. Scene and asset loading raise 0 (level loaded) and 6 (loading-thread cycle)
-// without arguments and 7-14 with theirs (Runtime/PreloadManager/LoadingCallbacks.h). 35 is run by the script cache with each new record (MonoScriptCache*).
+// without arguments and 7-14 with theirs (Runtime/PreloadManager/LoadingCallbacks.h). The player's
+// start-up and life cycle raise 24, 25, 26 (object clean-up: before, during, after) and 28 (low
+// memory) without arguments, 27 (pause, bool) and 29 (scene loaded, TrelmScene*)
+// (Runtime/Misc/PlayerLifeCycleCallbacks.h). 35 is run by the script cache with each new record (MonoScriptCache*).
 
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 
