@@ -1,0 +1,634 @@
+#include "Runtime/Mono/MonoBehaviour.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/NonObjectTypes.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/GameCode/BehaviourManager.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapperNativePtr.h"
+#include "Runtime/Serialize/SerializeTransfer.h"
+#include "Runtime/Utilities/Word.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+TRELM_IMPLEMENT_OBJECT_CLASS(MonoBehaviour)
+
+namespace
+{
+const char* const kMonoBehaviourFile = "Runtime/Mono/MonoBehaviour";
+const char* const kManagedRefFile = "Runtime/Mono/ManagedMonoBehaviourRef";
+constexpr int kDelayedStartMode = kScriptStartMode; // 7
+constexpr float kDelayedStartDelay = -10.0f;
+constexpr int kMessageSkipsDisabled = 4;     // option bit 2
+constexpr int kMessageInSupportedMask = 8;   // option bit 3
+
+// ECMA-335 element types of parameters.
+enum ElementType
+{
+    kElementBoolean = 2,
+    kElementI4 = 8,
+    kElementR4 = 12,
+    kElementR8 = 13,
+    kElementString = 14,
+    kElementValueType = 0x11,
+    kElementClass = 0x12,
+    kElementObject = 0x1c
+};
+
+void LogBehaviourError(const core::string& message, int line, int32_t instanceID)
+{
+    DebugStringToFile(message.c_str(), kMonoBehaviourFile, line, LogMode::kError, instanceID);
+}
+
+int DelayedStart(Object* object, void*)
+{
+    static_cast<MonoBehaviour*>(object)->StartIfNeeded();
+    return 1;
+}
+
+void HandleScriptMessage(Object* receiver, int messageID, void* data)
+{
+    static const MessageData kNoData;
+    static_cast<MonoBehaviour*>(receiver)->HandleMessage(messageID, data != nullptr ? *static_cast<const MessageData*>(data) : kNoData);
+}
+
+bool CanHandleScriptMessage(Object* receiver, int messageID, void*, const MessageIdentifier&)
+{
+    return static_cast<MonoBehaviour*>(receiver)->HasMessageMethod(messageID);
+}
+
+const CommonScriptingClasses* CommonClasses()
+{
+    ScriptingManager* manager = GetMonoManagerPtr();
+    return manager != nullptr ? &manager->GetCommonClasses() : nullptr;
+}
+} // namespace
+
+int32_t DoubleToInt32Saturated(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    if (value <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+// --- The managed reference -----------------------------------------------------------------------
+
+core::string ManagedMonoBehaviourRef::GetDebugName(const Object& host) const
+{
+    const char* name = host.GetName();
+    return core::string(name != nullptr ? name : "(null)", kMemString);
+}
+
+bool ManagedMonoBehaviourRef::WillUnload(Object& host)
+{
+    MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(host);
+    if (!behaviour.IsAwakeCalled() || behaviour.GetLiveInstance() == nullptr)
+        return true;
+    const int32_t type = GetScriptType();
+    const MonoScriptCache* cache = GetScriptCache();
+    const bool unloadsState = cache != nullptr && cache->isStateMachineBehaviour && (cache->isSharedBetweenAnimators || !host.IsPersistent());
+    if (type != kScriptTypeScriptableObjectDerived && type != kScriptTypeEditorScriptableObjectDerived && !unloadsState)
+        return true;
+    const int32_t id = host.GetInstanceID();
+    ScriptingInvocation disable(behaviour.GetLiveInstance(), behaviour.GetMethod(kOnDisable));
+    if (disable.method != nullptr)
+    {
+        disable.contextInstanceID = id;
+        disable.Invoke();
+    }
+    MonoBehaviour* still = static_cast<MonoBehaviour*>(Object::IDToPointer(id));
+    if (still != &behaviour || still->GetLiveInstance() == nullptr)
+        return true;
+    ScriptingInvocation internal(still->GetLiveInstance(), still->GetMethod(kOnDisableInternal));
+    if (internal.method != nullptr)
+    {
+        internal.contextInstanceID = id;
+        internal.Invoke();
+    }
+    return true;
+}
+
+void ManagedMonoBehaviourRef::RebuildInstance(Object& host, ScriptingClassPtr klass, ScriptingObjectPtr existing)
+{
+    MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(host);
+    const bool registered = behaviour.IsAddedToManager();
+    const int32_t id = host.GetInstanceID();
+    if (registered)
+        behaviour.RemoveFromManager();
+    if (!Object::IsRegistered(id, &host))
+        return;
+    ObjectStoredSerializableManagedRef::RebuildInstance(host, klass, existing);
+    if (registered && Object::IsRegistered(id, &host))
+        behaviour.AddToManager();
+}
+
+void ManagedMonoBehaviourRef::ReportMissingScript(Object& host)
+{
+    if (!Object::IsWorldPlaying() || GetClass() != nullptr)
+        return;
+    const GameObject* gameObject = static_cast<MonoBehaviour&>(host).GetGameObjectPtr();
+    const core::string message =
+        FormatString("The referenced script on this Behaviour (Game Object '%s') is missing!", gameObject != nullptr ? gameObject->GetName() : "<null>");
+    DebugStringToFile(message.c_str(), kManagedRefFile, 333, LogMode::kWarning, host.GetInstanceID());
+}
+
+core::string ManagedMonoBehaviourRef::GetScriptErrorMessage() const
+{
+    const char* format = GetScriptTypeErrorFormat(GetScriptType());
+    if (format == nullptr)
+        return core::string(kMemString);
+    const core::string className = GetClass() != nullptr ? GetClassName() : core::string("Unknown", kMemString);
+    return FormatString(format, className.c_str());
+}
+
+bool ManagedMonoBehaviourRef::IsScriptAssignable(Object& host, int32_t scriptInstanceID, ScriptingObjectPtr existing)
+{
+    (void)existing;
+    MonoScript* script = PPtr<MonoScript>(scriptInstanceID).Get();
+    if (script == nullptr)
+        return true;
+    const int32_t type = script->GetScriptCache() != nullptr ? script->GetScriptCache()->scriptType : kScriptTypeNotInitialized;
+    const bool isAsset = type == kScriptTypeScriptableObjectDerived || type == kScriptTypeEditorScriptableObjectDerived;
+    if (static_cast<MonoBehaviour&>(host).GetGameObjectPtr() == nullptr)
+    {
+        if (GetScriptCache() == nullptr)
+            return true;
+        const int32_t current = GetScriptType();
+        if (current == kScriptTypeScriptableObjectDerived || current == kScriptTypeEditorScriptableObjectDerived)
+            return type != kScriptTypeMonoBehaviourDerived;
+    }
+    return !isAsset;
+}
+
+bool ManagedMonoBehaviourRef::CanCreateInstance(MonoScript& script, ScriptingClassPtr klass)
+{
+    const int32_t type = script.GetScriptCache() != nullptr ? script.GetScriptCache()->scriptType : kScriptTypeNotInitialized;
+    if (type == kScriptTypeClassIsAbstract)
+    {
+        LogBehaviourError(FormatString("Can not create instance of abstract class '%s'.", Scripting::GetClassName(klass)), 278, 0);
+        return false;
+    }
+    if (::IsUsableScriptType(type) && script.GetScriptCache() != nullptr)
+        return true;
+    LogBehaviourError(FormatString("Instance of %s couldn't be created. The the script class needs to derive from ScriptableObject.",
+                                   klass != nullptr ? Scripting::GetClassName(klass) : "Unknown"), 286, 0);
+    return false;
+}
+
+// --- The behaviour ---------------------------------------------------------------------------------
+
+MonoBehaviour::MonoBehaviour(MemLabelId label)
+    : Behaviour(label)
+    , m_Name(kMemString)
+    , m_UpdateNode(this)
+    , m_FixedUpdateNode(this)
+    , m_LateUpdateNode(this)
+    , m_GUIId(1)
+    , m_AwakeCalled(false)
+    , m_Started(false)
+    , m_UseGUILayout(true)
+    , m_Destroying(false)
+{
+}
+
+MonoBehaviour::~MonoBehaviour()
+{
+    UnlinkManagerNodes();
+    m_Ref.ReleaseInstance(*this);
+}
+
+template<class TransferFunction>
+void MonoBehaviour::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    m_Ref.TransferScript(*this, transfer);
+    transfer.Transfer(m_Name, "m_Name", 0x80001);
+    transfer.Align();
+    m_Ref.TransferInstanceFields(*this, transfer);
+}
+TRELM_IMPLEMENT_SERIALIZE(MonoBehaviour)
+
+void MonoBehaviour::InitializeClass()
+{
+    GetMessageHandler().SetScriptMessageCallbacks(GetTypeStatic(), &HandleScriptMessage, &CanHandleScriptMessage);
+}
+
+void RegisterMonoBehaviourType()
+{
+    TypeRegistration registration = MakeObjectTypeRegistration<MonoBehaviour>("MonoBehaviour", "", "Core", 114);
+    registration.initCallback = &MonoBehaviour::InitializeClass;
+    GetTypeManager().RegisterType(registration);
+}
+
+const char* MonoBehaviour::GetName() const
+{
+    return GetGameObjectPtr() != nullptr ? Behaviour::GetName() : m_Name.c_str();
+}
+
+void MonoBehaviour::SetName(const char* name)
+{
+    if (GetGameObjectPtr() != nullptr)
+        Behaviour::SetName(name);
+    else
+        m_Name.assign(name != nullptr ? name : "");
+}
+
+ScriptingObjectPtr MonoBehaviour::GetLiveInstance() const
+{
+    ScriptingObjectPtr instance = m_Ref.GetInstance(*this);
+    return instance != nullptr && Scripting::GetNativePtrFromScriptWrapper(instance) != nullptr ? instance : nullptr;
+}
+
+ScriptingMethodPtr MonoBehaviour::GetMethod(int slot) const
+{
+    const MonoScriptCache* cache = m_Ref.GetScriptCache();
+    if (cache == nullptr || slot < 0 || static_cast<size_t>(slot) >= cache->methods.size())
+        return nullptr;
+    return cache->methods[slot];
+}
+
+bool MonoBehaviour::IsStateMachineBehaviour() const
+{
+    const MonoScriptCache* cache = m_Ref.GetScriptCache();
+    return cache != nullptr && cache->isStateMachineBehaviour;
+}
+
+bool MonoBehaviour::StillLive(int32_t instanceID, const MonoBehaviour* behaviour)
+{
+    return Object::IsRegistered(instanceID, behaviour) && behaviour->GetLiveInstance() != nullptr;
+}
+
+bool MonoBehaviour::CallMethod(ScriptingMethodPtr method)
+{
+    ScriptingObjectPtr instance = GetLiveInstance();
+    if (instance == nullptr || method == nullptr)
+        return false;
+    ScriptingInvocation invocation(instance, method);
+    invocation.contextInstanceID = GetInstanceID();
+    invocation.logException = true;
+    ScriptingExceptionPtr exception = nullptr;
+    invocation.Invoke(&exception);
+    return exception == nullptr;
+}
+
+void MonoBehaviour::CallAwake()
+{
+    const int32_t id = GetInstanceID();
+    m_AwakeCalled = true;
+    CallMethod(GetMethod(kInternalAwake));
+    if (!StillLive(id, this))
+        return;
+    ScriptingMethodPtr awake = GetMethod(kAwake);
+    if (awake == nullptr)
+        return;
+    const bool succeeded = CallMethod(awake);
+    if (!succeeded && StillLive(id, this))
+        SetEnabled(false);
+}
+
+void MonoBehaviour::StartIfNeeded()
+{
+    if (m_Started)
+        return;
+    m_Started = true;
+    const int32_t id = GetInstanceID();
+    if (ScriptingMethodPtr main = GetMethod(kCoroutineMain))
+    {
+        CallMethodAndStartCoroutine(main, nullptr);
+        if (!StillLive(id, this))
+            return;
+    }
+    if (ScriptingMethodPtr start = GetMethod(kCoroutineStart))
+        CallMethodAndStartCoroutine(start, nullptr);
+}
+
+void MonoBehaviour::CallFrameSlot(int slot)
+{
+    if (IsStateMachineBehaviour() || GetLiveInstance() == nullptr)
+        return;
+    const int32_t id = GetInstanceID();
+    StartIfNeeded();
+    if (!StillLive(id, this))
+        return;
+    ScriptingMethodPtr method = GetMethod(slot);
+    if (method != nullptr && IsActive())
+        CallMethod(method);
+}
+
+void MonoBehaviour::Update()
+{
+    CallFrameSlot(kUpdate);
+}
+
+void MonoBehaviour::FixedUpdate()
+{
+    CallFrameSlot(kFixedUpdate);
+}
+
+void MonoBehaviour::LateUpdate()
+{
+    CallFrameSlot(kLateUpdate);
+}
+
+void MonoBehaviour::UnlinkManagerNodes()
+{
+    m_UpdateNode.RemoveFromList();
+    m_FixedUpdateNode.RemoveFromList();
+    m_LateUpdateNode.RemoveFromList();
+}
+
+void MonoBehaviour::AddToManager()
+{
+    if (GetLiveInstance() == nullptr || IsStateMachineBehaviour())
+        return;
+    const int32_t id = GetInstanceID();
+    const MonoScriptCache* cache = m_Ref.GetScriptCache();
+    const int32_t order = cache != nullptr ? cache->executionOrder.load(std::memory_order_relaxed) : 0;
+    if (GetMethod(kCoroutineStart) != nullptr || GetMethod(kCoroutineMain) != nullptr)
+        GetDelayedCallManager().CallDelayed(&DelayedStart, id, nullptr, nullptr, kDelayedStartMode, kDelayedStartDelay, 0.0f);
+    if (GetMethod(kUpdate) != nullptr)
+        GetBehaviourManager().AddBehaviour(m_UpdateNode, order);
+    if (GetMethod(kFixedUpdate) != nullptr)
+        GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, order);
+    if (GetMethod(kLateUpdate) != nullptr)
+        GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
+    // No immediate-mode GUI module in this build.
+    if (GetMethod(kOnGUI) != nullptr)
+        std::fputs("OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.\n", stdout);
+
+    if (!m_AwakeCalled)
+    {
+        CallAwake();
+        if (!StillLive(id, this) || !GetEnabled())
+            return;
+    }
+    const int enableSlots[2] = { kOnEnableInternal, kOnEnable };
+    for (int slot : enableSlots)
+    {
+        if (GetMethod(slot) == nullptr || !IsActive())
+            continue;
+        CallMethod(GetMethod(slot));
+        if (!StillLive(id, this) || !GetEnabled())
+            return;
+    }
+}
+
+void MonoBehaviour::RemoveFromManager()
+{
+    UnlinkManagerNodes();
+    if (IsStateMachineBehaviour())
+        return;
+    const int32_t id = GetInstanceID();
+    if (m_AwakeCalled)
+    {
+        CallMethod(GetMethod(kOnDisable));
+        if (!Object::IsRegistered(id, this))
+            return;
+        CallMethod(GetMethod(kOnDisableInternal));
+        if (!Object::IsRegistered(id, this))
+            return;
+    }
+    if (GetMethod(kCoroutineStart) != nullptr || GetMethod(kCoroutineMain) != nullptr)
+        GetDelayedCallManager().CancelCallDelayed(id, &DelayedStart, nullptr, nullptr);
+}
+
+void MonoBehaviour::AwakeFromLoad(int mode)
+{
+    const int32_t id = GetInstanceID();
+    if (GameObject* gameObject = GetGameObjectPtr())
+        gameObject->SetSupportedMessagesDirty();
+    if (GetLiveInstance() == nullptr)
+    {
+        Behaviour::AwakeFromLoad(mode);
+        return;
+    }
+    const bool stateMachine = IsStateMachineBehaviour();
+    if ((mode & 0x10) != 0 && IsActive() && !stateMachine && GetMethod(kOnDidApplyAnimationProperties) != nullptr)
+    {
+        CallMethod(GetMethod(kOnDidApplyAnimationProperties));
+        if (!StillLive(id, this))
+            return;
+    }
+    if (!stateMachine && GetEnabled() && IsActive())
+    {
+        Behaviour::AwakeFromLoad(mode);
+        return;
+    }
+    if (!m_AwakeCalled)
+    {
+        const int32_t type = GetScriptType();
+        const MonoScriptCache* cache = m_Ref.GetScriptCache();
+        const bool a = !stateMachine && IsActive();
+        const bool b = type == kScriptTypeScriptableObjectDerived || type == kScriptTypeEditorScriptableObjectDerived;
+        const bool c = stateMachine && GetEnabled() && cache != nullptr && (cache->isSharedBetweenAnimators || !IsPersistent());
+        if (a || b || c)
+        {
+            CallAwake();
+            if (!StillLive(id, this))
+                return;
+        }
+        if (b || c)
+        {
+            CallMethod(GetMethod(kOnEnableInternal));
+            if (!StillLive(id, this))
+                return;
+            CallMethod(GetMethod(kOnEnable));
+            if (!StillLive(id, this))
+                return;
+        }
+    }
+    Behaviour::AwakeFromLoad(mode);
+}
+
+void MonoBehaviour::WillDestroyComponent()
+{
+    if (m_Destroying)
+    {
+        LogBehaviourError(core::string("DestroyImmediate should not be called on the same game object when destroying a MonoBehaviour", kMemString), 272,
+                          GetInstanceID());
+        return;
+    }
+    m_Destroying = true;
+    if (GetLiveInstance() == nullptr || !m_AwakeCalled)
+        return;
+    const int32_t id = GetInstanceID();
+    const int32_t type = GetScriptType();
+    if (type == kScriptTypeScriptableObjectDerived || type == kScriptTypeEditorScriptableObjectDerived)
+    {
+        CallMethod(GetMethod(kOnDisable));
+        if (!StillLive(id, this))
+            return;
+        CallMethod(GetMethod(kOnDisableInternal));
+        if (!StillLive(id, this))
+            return;
+    }
+    CallMethod(GetMethod(kOnDestroy));
+}
+
+uint32_t MonoBehaviour::GetSupportedMessages()
+{
+    MessageHandler& messages = GetMessageHandler();
+    uint32_t mask = 0;
+    for (int id = 0; id < messages.GetMessageCount(); ++id)
+    {
+        const MessageIdentifier& message = messages.GetMessageByID(id);
+        const bool masked = (message.options & MessageIdentifier::kSendToScripts) != 0 && (message.options & kMessageInSupportedMask) != 0;
+        if (masked && id < 32 && GetMethod(kScriptMethodSlotCount + id) != nullptr)
+            mask |= 1u << id;
+    }
+    return mask;
+}
+
+bool MonoBehaviour::HasMessageMethod(int messageID) const
+{
+    return GetMethod(kScriptMethodSlotCount + messageID) != nullptr;
+}
+
+void MonoBehaviour::HandleMessage(int messageID, const MessageData& data)
+{
+    ScriptingMethodPtr method = GetMethod(kScriptMethodSlotCount + messageID);
+    ScriptingObjectPtr instance = GetLiveInstance();
+    if (IsStateMachineBehaviour() || instance == nullptr || method == nullptr)
+        return;
+    if (!GetEnabled() && (GetMessageHandler().GetMessageByID(messageID).options & kMessageSkipsDisabled) != 0)
+        return;
+
+    ScriptingInvocation invocation(instance, method);
+    invocation.contextInstanceID = GetInstanceID();
+    invocation.logException = true;
+    if (data.type == &NonObjectTypes::Int)
+        invocation.AddInt(data.intValue);
+    else if (data.type == &NonObjectTypes::Float)
+        invocation.AddFloat(data.floatValue);
+    else if (data.type == &NonObjectTypes::Bool)
+        invocation.AddBoolean(data.intValue != 0);
+    else if (data.type == &NonObjectTypes::Collision)
+        invocation.AddObject(nullptr); // no physics module in this build
+    else if (data.type == &NonObjectTypes::MonoObject)
+    {
+        ScriptingClassPtr parameterClass = Scripting::GetMethodParamCount(method) > 0
+                                               ? Scripting::GetTypeClassOrElementClass(Scripting::GetMethodParamType(method, 0))
+                                               : nullptr;
+        ScriptingClassPtr objectClass = data.scriptObject != nullptr ? Scripting::GetObjectClass(data.scriptObject) : nullptr;
+        if (parameterClass != nullptr && objectClass != nullptr && !Scripting::HasParentClass(objectClass, parameterClass))
+        {
+            LogBehaviourError(FormatString("%s couldn't be called because the expected parameter %s doesn't match %s.", Scripting::GetMethodName(method),
+                                           Scripting::GetClassName(parameterClass), Scripting::GetClassName(objectClass)),
+                              1169, GetInstanceID());
+            return;
+        }
+        invocation.AddObject(data.scriptObject);
+    }
+    else if (data.type != nullptr)
+        invocation.AddObject(Scripting::ScriptingWrapperFor(data.objectValue));
+    ScriptingExceptionPtr exception = nullptr;
+    invocation.Invoke(&exception);
+}
+
+ScriptingObjectPtr MonoBehaviour::CallMethodWithArgument(ScriptingMethodPtr method, ScriptingObjectPtr argument, ScriptingExceptionPtr* exception)
+{
+    ScriptingObjectPtr instance = GetLiveInstance();
+    if (instance == nullptr || method == nullptr)
+        return nullptr;
+    const int parameterCount = Scripting::GetMethodParamCount(method);
+    ScriptingInvocation invocation(instance, method);
+    invocation.contextInstanceID = GetInstanceID();
+    invocation.logException = false;
+    if (parameterCount == 0)
+        return invocation.Invoke(exception);
+
+    const core::string failed = FormatString("Failed to call function %s of class %s\n", Scripting::GetMethodName(method), m_Ref.GetClassName().c_str());
+    if (argument == nullptr)
+    {
+        core::string text = failed;
+        text.append(FormatString("Calling function %s with no parameters but the function requires %d.", Scripting::GetMethodName(method), parameterCount).c_str());
+        LogBehaviourError(text, 788, GetInstanceID());
+        return nullptr;
+    }
+    if (parameterCount > 1)
+    {
+        core::string text = failed;
+        text.append(FormatString("Calling function %s with 1 parameter but the function requires %d.", Scripting::GetMethodName(method), parameterCount).c_str());
+        LogBehaviourError(text, 794, GetInstanceID());
+        return nullptr;
+    }
+
+    ScriptingTypePtr parameterType = Scripting::GetMethodParamType(method, 0);
+    const int kind = Scripting::GetTypeKind(parameterType);
+    ScriptingClassPtr parameterClass = Scripting::GetTypeClassOrElementClass(parameterType);
+    ScriptingClassPtr argumentClass = Scripting::GetObjectClass(argument);
+    const CommonScriptingClasses* common = CommonClasses();
+    const bool argumentIsDouble = common != nullptr && argumentClass == common->floatDouble;
+    const bool argumentIsFloat = common != nullptr && argumentClass == common->floatSingle;
+    const bool argumentIsInt = common != nullptr && argumentClass == common->int32;
+    // Converted values live here until the call.
+    double asDouble = 0.0;
+    float asFloat = 0.0f;
+    int32_t asInt = 0;
+    bool added = true;
+    if (kind >= kElementBoolean && kind <= kElementR8 && argumentClass == parameterClass)
+        invocation.AddStruct(Scripting::Unbox(argument));
+    else if (kind == kElementR8 && (argumentIsFloat || argumentIsInt))
+    {
+        asDouble = argumentIsFloat ? static_cast<double>(*static_cast<float*>(Scripting::Unbox(argument))) : static_cast<double>(*static_cast<int32_t*>(Scripting::Unbox(argument)));
+        invocation.AddStruct(&asDouble);
+    }
+    else if (kind == kElementR4 && (argumentIsDouble || argumentIsInt))
+    {
+        asFloat = argumentIsDouble ? static_cast<float>(*static_cast<double*>(Scripting::Unbox(argument))) : static_cast<float>(*static_cast<int32_t*>(Scripting::Unbox(argument)));
+        invocation.AddStruct(&asFloat);
+    }
+    else if (kind == kElementI4 && (argumentIsDouble || argumentIsFloat))
+    {
+        asInt = DoubleToInt32Saturated(argumentIsDouble ? *static_cast<double*>(Scripting::Unbox(argument)) : *static_cast<float*>(Scripting::Unbox(argument)));
+        invocation.AddStruct(&asInt);
+    }
+    else if (kind == kElementString && common != nullptr && argumentClass == common->string)
+        invocation.AddString(reinterpret_cast<ScriptingStringPtr>(argument));
+    else if (kind == kElementObject)
+        invocation.AddObject(argument);
+    else if (kind == kElementValueType && argumentClass == parameterClass)
+        invocation.AddStruct(Scripting::Unbox(argument));
+    else if (kind == kElementClass && parameterClass != nullptr && Scripting::HasParentClass(argumentClass, parameterClass))
+        invocation.AddObject(argument);
+    else
+        added = false;
+    if (added)
+        return invocation.Invoke(exception);
+
+    ScriptingInvocation helper(GetCoreScriptingClasses().GetMethod(CoreScriptingClassSlot::kSetupCoroutine_InvokeMember));
+    helper.contextInstanceID = GetInstanceID();
+    helper.logException = false;
+    helper.AddObject(instance);
+    helper.AddString(Scripting::GetMethodName(method));
+    helper.AddObject(argument);
+    return helper.Invoke(exception);
+}
+
+void MonoBehaviour::CallMethodAndStartCoroutine(ScriptingMethodPtr method, ScriptingObjectPtr argument)
+{
+    const int32_t id = GetInstanceID();
+    ScriptingExceptionPtr exception = nullptr;
+    CallMethodWithArgument(method, argument, &exception);
+    if (exception != nullptr)
+        Scripting::LogException(exception, id, nullptr, true);
+}

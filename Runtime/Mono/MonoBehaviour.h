@@ -1,0 +1,129 @@
+#pragma once
+// MonoBehaviour: the component that carries a script. It owns the script's instance through
+// its managed reference and turns the engine's life-cycle, frame and message events into calls
+// of the script's methods ("Awake", "OnEnable", "Start", "Update", ..., "OnDestroy"), each
+// found once in the script cache's method slots. A script may destroy its own behaviour from
+// any of them: every call is followed by a registry check before the behaviour is touched
+// again. Main thread only.
+
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/GameCode/BehaviourListNode.h"
+#include "Runtime/Scripting/ManagedReference/IManagedObjectHost.h"
+#include "Runtime/Scripting/ManagedReference/ObjectStoredSerializableManagedRef.h"
+
+#include <cstdint>
+
+class MonoBehaviour;
+
+// What a sent message carries to a script: the argument's type record (null: no argument), an
+// 8-byte value and a managed object.
+struct MessageData
+{
+    const TypeRecord* type = nullptr;
+    union
+    {
+        int32_t intValue;
+        float floatValue;
+        bool boolValue;
+        Object* objectValue;
+        uint64_t bits = 0;
+    };
+    ScriptingObjectPtr scriptObject = nullptr;
+};
+
+class ManagedMonoBehaviourRef : public ObjectStoredSerializableManagedRef
+{
+public:
+    core::string GetDebugName(const Object& host) const override;
+    bool WillUnload(Object& host) override;
+    void RebuildInstance(Object& host, ScriptingClassPtr klass, ScriptingObjectPtr existing) override;
+    // While the world plays, a missing script class is reported as a warning.
+    void ReportMissingScript(Object& host) override;
+    core::string GetScriptErrorMessage() const override;
+    bool IsScriptAssignable(Object& host, int32_t scriptInstanceID, ScriptingObjectPtr existing) override;
+    bool CanCreateInstance(MonoScript& script, ScriptingClassPtr klass) override;
+};
+
+class MonoBehaviour : public Behaviour, public IManagedObjectHost
+{
+    TRELM_DECLARE_OBJECT_CLASS(MonoBehaviour, Behaviour)
+    TRELM_DECLARE_SERIALIZE(MonoBehaviour)
+public:
+    explicit MonoBehaviour(MemLabelId label);
+
+    // Type initialisation: the script message handlers.
+    static void InitializeClass();
+
+    void AwakeFromLoad(int mode) override;
+    void WillDestroyComponent() override;
+    uint32_t GetSupportedMessages() override;
+    bool CreatesOwnScriptObject() const override { return true; }
+    // The game object's name when attached, else its own.
+    const char* GetName() const override;
+    void SetName(const char* name) override;
+
+    void Update() override;
+    void FixedUpdate() override;
+    void LateUpdate() override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    SerializableManagedRef& GetManagedReference() override { return m_Ref; }
+    void ReleaseManagedInstance() override { m_Ref.ReleaseInstance(*this); }
+
+    // The script instance while it exists (its native pointer still set), else null.
+    ScriptingObjectPtr GetLiveInstance() const;
+    // The method of a cache slot, or null.
+    ScriptingMethodPtr GetMethod(int slot) const;
+    bool IsStateMachineBehaviour() const;
+    int32_t GetScriptType() const { return m_Ref.GetScriptType(); }
+
+    void CallAwake();
+    void StartIfNeeded();
+    // The method with at most one argument, converted to its parameter (see the .cpp); a
+    // parameter the argument does not fit goes to the script helper SetupCoroutine.InvokeMember.
+    ScriptingObjectPtr CallMethodWithArgument(ScriptingMethodPtr method, ScriptingObjectPtr argument, ScriptingExceptionPtr* exception);
+    // The same, the exception logged. Coroutines do not exist yet: an enumerator result is
+    // dropped.
+    void CallMethodAndStartCoroutine(ScriptingMethodPtr method, ScriptingObjectPtr argument);
+    // A script message; nothing for a disabled behaviour when the message says so (option 2).
+    void HandleMessage(int messageID, const MessageData& data);
+    bool HasMessageMethod(int messageID) const;
+
+    bool IsAwakeCalled() const { return m_AwakeCalled; }
+    bool IsStarted() const { return m_Started; }
+    bool GetUseGUILayout() const { return m_UseGUILayout; }
+    void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
+
+    ManagedMonoBehaviourRef m_Ref;
+
+protected:
+    ~MonoBehaviour() override;
+
+private:
+    // Calls the method when the instance exists; true when it raised nothing. The behaviour
+    // may be gone afterwards: callers check through the registry.
+    bool CallMethod(ScriptingMethodPtr method);
+    // After a call out: the behaviour is still registered and its instance still exists.
+    // Static: no member may be called on a behaviour that is gone.
+    static bool StillLive(int32_t instanceID, const MonoBehaviour* behaviour);
+    void CallFrameSlot(int slot);
+    void UnlinkManagerNodes();
+
+    core::string m_Name;
+    BehaviourListNode m_UpdateNode;
+    BehaviourListNode m_FixedUpdateNode;
+    BehaviourListNode m_LateUpdateNode;
+    int32_t m_GUIId;
+    bool m_AwakeCalled;
+    bool m_Started;
+    bool m_UseGUILayout;
+    bool m_Destroying;
+};
+
+// Registers MonoBehaviour (ID 114); before type numbering.
+void RegisterMonoBehaviourType();
+// Converts a double to int32 as truncation towards zero: NaN gives 0, values out of range
+// saturate.
+int32_t DoubleToInt32Saturated(double value);

@@ -1,0 +1,39 @@
+// The behaviour-script tests run inside the object model with the frame managers, the script
+// runtime started on the main thread and the test images registered.
+#include "Runtime/BaseClasses/ObjectModelTestMain.h"
+#include "Runtime/GameCode/GameCodeRegistration.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoBehaviourTestTypes.h"
+#include "Runtime/Scripting/ScriptingTestSupport.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingTestTypes.h"
+
+#include "Platform/Tarnix/Runtime.h"
+#include "Runtime/Threads/ThreadStackTop.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    int stackTop = 0;
+    SetCurrentThreadStackTop(&stackTop);
+    return RunTestsInObjectModel(argc, argv, [] {
+        RegisterGameCodeTypes();
+        RegisterMonoBehaviourType();
+        ScriptingTest::RegisterScriptingNativeTestTypes();
+        MonoTest::RegisterMonoNativeTestTypes();
+    }, [] {
+        ScriptingTest::RegisterScriptingTestInternalCalls();
+        if (!Tarnix::Initialize())
+            std::abort();
+        ScriptingTest::RegisterScriptingTestImage();
+        ScriptingTest::RegisterScriptingEngineTestImages();
+        MonoTest::RegisterMonoTestClasses();
+        BehaviourScriptTest::RegisterBehaviourScriptTestClasses();
+        if (!Tarnix::VerifyMetadata())
+        {
+            std::fprintf(stderr, "the behaviour-script test images failed the metadata check\n");
+            std::abort();
+        }
+    });
+}
