@@ -4,6 +4,7 @@
 #include "Runtime/Logging/LogAssert.h"
 
 #include <cctype>
+#include <climits>
 
 namespace core
 {
@@ -184,7 +185,9 @@ namespace core
             if (x != y)
                 return x - y;
         }
-        return int(a.size()) - int(b.size());
+        // The size difference, clamped: sizes past INT_MAX must not wrap into the wrong sign.
+        const ptrdiff_t difference = ptrdiff_t(a.size()) - ptrdiff_t(b.size());
+        return difference > INT_MAX ? INT_MAX : difference < -INT_MAX ? -INT_MAX : int(difference);
     }
 
     template class basic_string<char>;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -392,6 +393,11 @@ TEST(StringReplaceTests, EraseCompareAndFromStringRef)
     }
     EXPECT_EQ('c' - 'd', core::string::Compare("abc", "abd", false));
     EXPECT_EQ(1, core::string::Compare("abc", "ab", false));
+    // Equal up to the shorter one, sizes apart by more than INT_MAX: only the size decides (the
+    // long view is never read past the shorter size).
+    const std::string_view huge("x", size_t(INT_MAX) + 2);
+    EXPECT_LT(core::string::Compare("", huge, false), 0);
+    EXPECT_GT(core::string::Compare(huge, "", true), 0);
 
     const core::string copy = core::string::FromStringRef(std::string_view("view text", 4), kMemTempAlloc);
     EXPECT_EQ("view", Std(copy));
