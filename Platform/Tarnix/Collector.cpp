@@ -84,6 +84,12 @@ int64_t Collector::GetIncrementalTimeSlice()
 
 void Collector::SetIncrementalTimeSlice(int64_t nanoseconds)
 {
+    // INT64_MAX is what the getter answers for no limit: a saved slice restores exactly.
+    if (nanoseconds == INT64_MAX)
+    {
+        GC_set_time_limit_tv(GC_timeval_s{GC_TIME_UNLIMITED, 0});
+        return;
+    }
     if (nanoseconds < 0)
         nanoseconds = 0;
     GC_timeval_s limit;

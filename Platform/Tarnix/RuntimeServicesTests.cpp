@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 
 namespace
@@ -110,7 +111,13 @@ TEST(CollectorPolicyTests, EventsIncrementalDefaultsAndTimeSlice)
     int64_t saved = Collector::GetIncrementalTimeSlice();
     Collector::SetIncrementalTimeSlice(2500000);
     EXPECT_EQ(Collector::GetIncrementalTimeSlice(), 2500000);
+    // No limit round-trips; a finite slice too long for the collector stays finite.
+    Collector::SetIncrementalTimeSlice(INT64_MAX);
+    EXPECT_EQ(Collector::GetIncrementalTimeSlice(), INT64_MAX);
+    Collector::SetIncrementalTimeSlice(INT64_MAX - 1);
+    EXPECT_LT(Collector::GetIncrementalTimeSlice(), INT64_MAX);
     Collector::SetIncrementalTimeSlice(saved);
+    EXPECT_EQ(Collector::GetIncrementalTimeSlice(), saved);
 }
 
 // On the test's stack; the reported objects go into a script list (a standard container is no root).
