@@ -9,6 +9,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/SerializationCaching/CacheReaderBase.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
+#include "Runtime/Serialize/SwapEndianBytes.h"
 #include "Runtime/Serialize/TypeTree.h"
 
 #include <algorithm>
@@ -16,19 +17,6 @@
 
 namespace
 {
-    template<class T>
-    T SwapBytes(T value)
-    {
-        if constexpr (sizeof(T) == 2)
-            return T(__builtin_bswap16(uint16_t(value)));
-        else if constexpr (sizeof(T) == 4)
-            return T(__builtin_bswap32(uint32_t(value)));
-        else if constexpr (sizeof(T) == 8)
-            return T(__builtin_bswap64(uint64_t(value)));
-        else
-            return value;
-    }
-
     struct TypeKey
     {
         int32_t key;
@@ -65,7 +53,7 @@ private:
             return false;
         memcpy(&value, m_Position, sizeof(T));
         if (m_Swap)
-            value = SwapBytes(value);
+            value = SwapEndianBytes(value);
         m_Position += sizeof(T);
         return true;
     }
@@ -413,8 +401,8 @@ bool SerializedFileMetadataReader::ExtractScript(const SerializedFileType& type,
                 return false;
             if (m_Swap)
             {
-                reference[0] = SwapBytes(reference[0]);
-                reference[1] = SwapBytes(reference[1]);
+                reference[0] = SwapEndianBytes(reference[0]);
+                reference[1] = SwapEndianBytes(reference[1]);
             }
             dynamic_array<ScriptTypeReference>& scripts = m_File.m_ScriptTypes;
             size_t i = 0;

@@ -5,6 +5,7 @@
 
 #include "Runtime/Containers/CommonStringTable.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/SwapEndianBytes.h"
 
 #include <cstring>
 
@@ -15,8 +16,6 @@ namespace
     constexpr uint32_t kMaxRecursiveChildren = 5000;
     constexpr int kMaxRecursiveDepth = 50;
 
-    uint16_t Swap16(uint16_t v) { return uint16_t((v >> 8) | (v << 8)); }
-    uint32_t Swap32(uint32_t v) { return __builtin_bswap32(v); }
 
     void LogInvalidTree(const char* what)
     {
@@ -29,7 +28,7 @@ namespace
             return false;
         memcpy(&value, position, 4);
         if (swap)
-            value = Swap32(value);
+            value = SwapEndianBytes(value);
         position += 4;
         return true;
     }
@@ -95,12 +94,12 @@ namespace
             TypeTreeNode& node = data.m_Nodes[i];
             if (swap)
             {
-                node.m_Version = Swap16(node.m_Version);
-                node.m_TypeStrOffset = Swap32(node.m_TypeStrOffset);
-                node.m_NameStrOffset = Swap32(node.m_NameStrOffset);
-                node.m_ByteSize = int32_t(Swap32(uint32_t(node.m_ByteSize)));
-                node.m_Index = int32_t(Swap32(uint32_t(node.m_Index)));
-                node.m_MetaFlag = Swap32(node.m_MetaFlag);
+                node.m_Version = SwapEndianBytes(node.m_Version);
+                node.m_TypeStrOffset = SwapEndianBytes(node.m_TypeStrOffset);
+                node.m_NameStrOffset = SwapEndianBytes(node.m_NameStrOffset);
+                node.m_ByteSize = int32_t(SwapEndianBytes(uint32_t(node.m_ByteSize)));
+                node.m_Index = int32_t(SwapEndianBytes(uint32_t(node.m_Index)));
+                node.m_MetaFlag = SwapEndianBytes(node.m_MetaFlag);
             }
             if (!IsNameOffsetValid(node.m_TypeStrOffset, stringSize, terminatedSize)
                 || !IsNameOffsetValid(node.m_NameStrOffset, stringSize, terminatedSize))

@@ -5,6 +5,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/StreamingInfo.h"
+#include "Runtime/Serialize/SwapEndianBytes.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryReadConversions.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
@@ -59,13 +60,6 @@ namespace
 
     RegisterRuntimeInitializeAndCleanup s_ConversionsNode([](void*) { RegisterBuiltinConversionFunctions(); },
                                                           [](void*) { ClearConversionFunctions(); });
-
-    void SwapBytes(void* data, size_t width)
-    {
-        uint8_t* bytes = static_cast<uint8_t*>(data);
-        for (size_t i = 0; i < width / 2; ++i)
-            std::swap(bytes[i], bytes[width - 1 - i]);
-    }
 }
 
 void RegisterAllowNameConversion(const char* typeName, const char* oldName, const char* newName)
@@ -108,7 +102,7 @@ uint32_t SafeBinaryRead::ReadCount(uint64_t position)
     int32_t count = 0;
     m_Cache.ReadAt(position, &count, 4);
     if ((m_Flags & kSwapEndianess) != 0)
-        SwapBytes(&count, 4);
+        SwapEndianBytes(&count, 4);
     return count < 0 ? 0 : uint32_t(count);
 }
 
@@ -332,7 +326,7 @@ void SafeBinaryRead::ReadCurrentValue(void* destination, size_t width)
 {
     m_Cache.ReadAt(Current().position, destination, width);
     if ((m_Flags & kSwapEndianess) != 0)
-        SwapBytes(destination, width);
+        SwapEndianBytes(destination, width);
 }
 
 bool SafeBinaryRead::ReadPlainElements(void* destination, uint32_t count, size_t width)
@@ -343,7 +337,7 @@ bool SafeBinaryRead::ReadPlainElements(void* destination, uint32_t count, size_t
     m_Cache.ReadAt(Current().position, destination, uint64_t(count) * width);
     if ((m_Flags & kSwapEndianess) != 0 && width > 1)
         for (uint32_t i = 0; i < count; ++i)
-            SwapBytes(static_cast<uint8_t*>(destination) + size_t(i) * width, width);
+            SwapEndianBytes(static_cast<uint8_t*>(destination) + size_t(i) * width, width);
     return true;
 }
 
