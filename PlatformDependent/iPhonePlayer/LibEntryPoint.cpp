@@ -11,11 +11,10 @@
 #include "PlatformDependent/iPhonePlayer/LibEntryPointSteps.h"
 #include "PlatformDependent/iPhonePlayer/TimeSinceStartup.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
-#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Misc/PlayerLifeCycle.h"
+#include "Runtime/Misc/PlayerStartup.h"
 #include "Scripts/Engine/EngineScriptImages.h"
-#include "artifacts/iOS/codegenerator/RegisterAllClasses.h"
 
 #include <climits>
 #include <csignal>
@@ -26,16 +25,23 @@
 
 namespace
 {
-    // The runtime's one-time set-up in the player's order: main-thread memory, the runtime
-    // initialisers, every class, the type numbering; then the file system.
-    void InitializePlayerStatics()
+    // Until the rendering stage exists the base device stands in for every renderer: it keeps
+    // the frame and colour-space state the start-up and the frame ask of it.
+    bool CreateStandInGfxDevice(int renderer)
     {
-        InitializeMainThreadMemory();
-        RegisterRuntimeInitializeAndCleanup::RunInitializations();
-        RegisterAllClasses();
-        InitializeObjectModelTypes();
-        PostInitializeObjectModel();
-        CreateFileSystem();
+        (void)renderer;
+        SetGfxDevice(TRELM_NEW(GfxDevice, kMemGfxDevice)());
+        return true;
+    }
+
+    void LoadFirstSceneSynchronously()
+    {
+        PlayerLoadFirstScene(false);
+    }
+
+    void SetFocus(bool focus)
+    {
+        SetPlayerFocus(focus, false);
     }
 
     // The script runtime's start, then the engine's script images it looks classes up in.
@@ -87,8 +93,13 @@ int main(int argc, char** argv)
     RegisterTrelmAppControllerClass();
     EngineStartStages stages = DefaultEngineStartStages();
     stages.initializeScriptRuntime = &StartScriptRuntimeWithEngineImages;
+    stages.initEngineNoGraphics = &PlayerInitEngineNoGraphics;
+    stages.createGfxDevice = &CreateStandInGfxDevice;
+    stages.initEngineGraphics = &PlayerInitEngineGraphics;
+    stages.loadFirstScene = &LoadFirstSceneSynchronously;
+    stages.setPlayerFocus = &SetFocus;
     SetEngineStartStages(stages);
-    SetPlayerStaticInitialize(&InitializePlayerStatics);
+    SetPlayerStaticInitialize(&RuntimeInitialize);
 
     TrelmInitStartupTime();
     NSAutoreleasePoolScope pool;
