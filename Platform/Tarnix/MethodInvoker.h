@@ -23,6 +23,9 @@ namespace InvokeDetail
 {
 template<class T>
 constexpr bool kIsReference = std::is_pointer_v<T> && std::is_base_of_v<Object, std::remove_pointer_t<T>>;
+// An interface pointer (IEnumerator*) is the implementing object's address.
+template<class T>
+constexpr bool kIsInterfacePointer = std::is_pointer_v<T> && requires { std::remove_pointer_t<T>::kTarnixInterface; };
 
 template<class P>
 decltype(auto) Argument(void* pointer)
@@ -32,6 +35,8 @@ decltype(auto) Argument(void* pointer)
         return *static_cast<std::remove_reference_t<P>*>(pointer);
     else if constexpr (kIsReference<D>)
         return static_cast<D>(static_cast<Object*>(pointer));
+    else if constexpr (kIsInterfacePointer<D>)
+        return reinterpret_cast<D>(static_cast<Object*>(pointer));
     else
         return *static_cast<D*>(pointer);
 }
@@ -47,6 +52,8 @@ Object* Finish(Call&& call)
     }
     else if constexpr (kIsReference<R>)
         return call();
+    else if constexpr (kIsInterfacePointer<R>)
+        return reinterpret_cast<Object*>(call());
     else
     {
         std::remove_cv_t<R> value = call();

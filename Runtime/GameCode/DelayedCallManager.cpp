@@ -9,6 +9,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <cstdlib>
 
 TRELM_IMPLEMENT_OBJECT_CLASS(DelayedCallManager)
@@ -28,9 +29,10 @@ DelayedCallManager::DelayedCallManager(MemLabelId label)
 void DelayedCallManager::CallDelayed(DelayedCallFunction callback, int32_t objectInstanceID, void* userData,
     DelayedCallCleanupFunction cleanup, int mode, float delay, float repeatRate)
 {
-    // A NaN time would break the set's ordering and stop every later call for good; an
-    // infinite one would never come due.
-    if (!std::isfinite(delay) || !std::isfinite(repeatRate))
+    // A NaN time would break the set's ordering and stop every later call for good. An
+    // infinite delay is a wait that never comes due (until cancelled or cleared).
+    const bool waitsForever = delay == std::numeric_limits<float>::infinity();
+    if ((!std::isfinite(delay) && !waitsForever) || !std::isfinite(repeatRate))
     {
         DebugStringToFileFormat(kDelayedCallManagerFile, __LINE__, LogMode::kError, objectInstanceID,
             "Delayed call refused: the delay (%g s) and the repeat rate (%g s) must be finite.", double(delay), double(repeatRate));

@@ -58,8 +58,9 @@ public:
     explicit DelayedCallManager(MemLabelId label);
 
     // Schedules callback for the object in delay seconds (from the clock mode selects); a
-    // non-zero repeatRate repeats it every repeatRate seconds until cancelled. A delay or rate
-    // that is not finite is refused with an error; the clean-up then runs at once.
+    // non-zero repeatRate repeats it every repeatRate seconds until cancelled. A delay of
+    // +infinity never comes due; any other delay or rate that is not finite is refused with an
+    // error, and the clean-up then runs at once.
     void CallDelayed(DelayedCallFunction callback, int32_t objectInstanceID, void* userData, DelayedCallCleanupFunction cleanup,
         int mode, float delay, float repeatRate);
     // Removes every call of the object with callback (and, when match is given, for which it

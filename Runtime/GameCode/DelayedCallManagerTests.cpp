@@ -406,12 +406,12 @@ TEST_F(DelayedCallManagerTests, DelayedDestructionHappensWhenDueOrWhenTheManager
     EXPECT_EQ(Object::IDToPointer(atClearID), nullptr);
 }
 
-TEST_F(DelayedCallManagerTests, NonFiniteDelayOrRepeatRateIsRefusedAndLaterCallsStillRun)
+TEST_F(DelayedCallManagerTests, NaNOrNegativeInfiniteDelayAndNonFiniteRepeatRateAreRefused)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float infinity = std::numeric_limits<float>::infinity();
     struct Case { float delay; float repeatRate; };
-    const Case cases[] = { { nan, 0.0f }, { infinity, 0.0f }, { -infinity, 0.0f }, { 1.0f, nan }, { 1.0f, infinity } };
+    const Case cases[] = { { nan, 0.0f }, { -infinity, 0.0f }, { 1.0f, nan }, { 1.0f, infinity } };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(::testing::Message() << "delay " << c.delay << " repeat rate " << c.repeatRate);
@@ -434,4 +434,19 @@ TEST_F(DelayedCallManagerTests, NonFiniteDelayOrRepeatRateIsRefusedAndLaterCalls
         m_Manager->Update(kRunDynamicFrameRate);
         EXPECT_EQ(s_Log, (CallLog{ "cleanup refused", "later", "cleanup later" }));
     }
+}
+
+TEST_F(DelayedCallManagerTests, AnInfiniteDelayNeverComesDueAndIsCancelledWithItsCleanUp)
+{
+    SetTime(0.0);
+    Call& forever = NewCall("forever");
+    Call& later = NewCall("later");
+    Schedule(forever, kScriptInvokeMode, std::numeric_limits<float>::infinity());
+    Schedule(later, kScriptInvokeMode, 1.0f);
+    SetTime(1e30);
+    m_Manager->Update(kRunDynamicFrameRate);
+    EXPECT_EQ(s_Log, (CallLog{ "later", "cleanup later" }));
+    EXPECT_EQ(m_Manager->GetCallCount(), 1u);
+    m_Manager->CancelCallDelayed(m_Target->GetInstanceID(), &Record, nullptr, nullptr);
+    EXPECT_EQ(s_Log, (CallLog{ "later", "cleanup later", "cleanup forever" }));
 }

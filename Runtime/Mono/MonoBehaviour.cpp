@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/GameCode/BehaviourManager.h"
+#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -24,6 +25,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 TRELM_IMPLEMENT_OBJECT_CLASS(MonoBehaviour)
@@ -199,6 +201,7 @@ bool ManagedMonoBehaviourRef::CanCreateInstance(MonoScript& script, ScriptingCla
 MonoBehaviour::MonoBehaviour(MemLabelId label)
     : Behaviour(label)
     , m_Name(kMemString)
+    , m_Coroutines(nullptr)
     , m_UpdateNode(this)
     , m_FixedUpdateNode(this)
     , m_LateUpdateNode(this)
@@ -212,6 +215,13 @@ MonoBehaviour::MonoBehaviour(MemLabelId label)
 
 MonoBehaviour::~MonoBehaviour()
 {
+    // Records still waiting belong to their delayed calls, which drop them: this behaviour is
+    // gone.
+    while (Coroutine* record = m_Coroutines)
+    {
+        UnlinkCoroutine(*record);
+        record->behaviour = nullptr;
+    }
     UnlinkManagerNodes();
     m_Ref.ReleaseInstance(*this);
 }
@@ -624,11 +634,168 @@ ScriptingObjectPtr MonoBehaviour::CallMethodWithArgument(ScriptingMethodPtr meth
     return helper.Invoke(exception);
 }
 
-void MonoBehaviour::CallMethodAndStartCoroutine(ScriptingMethodPtr method, ScriptingObjectPtr argument)
+Coroutine* MonoBehaviour::CallMethodAndStartCoroutine(ScriptingMethodPtr method, ScriptingObjectPtr argument)
 {
     const int32_t id = GetInstanceID();
     ScriptingExceptionPtr exception = nullptr;
-    CallMethodWithArgument(method, argument, &exception);
+    ScriptingObjectPtr result = CallMethodWithArgument(method, argument, &exception);
     if (exception != nullptr)
+    {
         Scripting::LogException(exception, id, nullptr, true);
+        return nullptr;
+    }
+    const CommonScriptingClasses* common = CommonClasses();
+    ScriptingClassPtr returnClass = Scripting::GetTypeClassOrElementClass(Scripting::GetMethodReturnType(method));
+    if (result == nullptr || common == nullptr || returnClass != common->iEnumerator || !Object::IsRegistered(id, this))
+        return nullptr;
+    Coroutine* record = nullptr;
+    CreateCoroutine(*this, result, method, &record);
+    return record;
+}
+
+// --- Coroutines ------------------------------------------------------------------------------------
+
+namespace
+{
+int MatchMethodName(void* userData, void* matchData)
+{
+    const Coroutine* record = static_cast<const Coroutine*>(userData);
+    return record->method != nullptr && std::strcmp(Scripting::GetMethodName(record->method), static_cast<const char*>(matchData)) == 0 ? 1 : 0;
+}
+
+int MatchEnumerator(void* userData, void* matchData)
+{
+    const Coroutine* record = static_cast<const Coroutine*>(userData);
+    ScriptingObjectPtr enumerator = static_cast<ScriptingObjectPtr>(matchData);
+    if (record->enumerator.GetTarget() == enumerator)
+        return 1;
+    return record->isNested && record->waiter != nullptr && record->waiter->enumerator.GetTarget() == enumerator ? 1 : 0;
+}
+
+int MatchRecord(void* userData, void* matchData)
+{
+    const Coroutine* record = static_cast<const Coroutine*>(userData);
+    const Coroutine* target = static_cast<const Coroutine*>(matchData);
+    return record == target || (record->isNested && record->waiter == target) ? 1 : 0;
+}
+
+Coroutine* Oldest(Coroutine* newest)
+{
+    Coroutine* oldest = newest;
+    while (oldest != nullptr && oldest->next != nullptr)
+        oldest = oldest->next;
+    return oldest;
+}
+} // namespace
+
+void MonoBehaviour::LinkCoroutine(Coroutine& record)
+{
+    record.prev = nullptr;
+    record.next = m_Coroutines;
+    if (m_Coroutines != nullptr)
+        m_Coroutines->prev = &record;
+    m_Coroutines = &record;
+    record.list = this;
+}
+
+void MonoBehaviour::UnlinkCoroutine(Coroutine& record)
+{
+    if (record.list != this)
+        return;
+    if (record.prev != nullptr)
+        record.prev->next = record.next;
+    else
+        m_Coroutines = record.next;
+    if (record.next != nullptr)
+        record.next->prev = record.prev;
+    record.prev = record.next = nullptr;
+    record.list = nullptr;
+}
+
+bool MonoBehaviour::IsBeingDeactivated() const
+{
+    const GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr && (gameObject->GetActivationState() & GameObject::kDeactivatingComponents) != 0;
+}
+
+ScriptingObjectPtr MonoBehaviour::StartCoroutine(const char* name, ScriptingObjectPtr argument)
+{
+    if (!IsActive())
+    {
+        LogBehaviourError(FormatString("Coroutine '%s' couldn't be started because the the game object '%s' is inactive!", name, GetName()), 868, GetInstanceID());
+        return nullptr;
+    }
+    ScriptingMethodPtr method = m_Ref.FindInstanceMethod(*this, name);
+    if (method == nullptr)
+    {
+        LogBehaviourError(FormatString("Coroutine '%s' couldn't be started!", name), 875, GetInstanceID());
+        return nullptr;
+    }
+    return WrapCoroutine(CallMethodAndStartCoroutine(method, argument));
+}
+
+ScriptingObjectPtr MonoBehaviour::StartCoroutine(ScriptingObjectPtr enumerator)
+{
+    if (!IsActive())
+    {
+        LogBehaviourError(FormatString("Coroutine couldn't be started because the the game object '%s' is inactive!", GetName()), 753, GetInstanceID());
+        return nullptr;
+    }
+    Coroutine* record = nullptr;
+    CreateCoroutine(*this, enumerator, nullptr, &record);
+    return WrapCoroutine(record);
+}
+
+void MonoBehaviour::StopCoroutine(const char* name)
+{
+    const int32_t id = GetInstanceID();
+    GetDelayedCallManager().CancelCallDelayed(id, &ContinueCoroutine, &MatchMethodName, const_cast<char*>(name));
+    for (Coroutine* record = Oldest(m_Coroutines); record != nullptr; record = record->prev)
+    {
+        if (record->method != nullptr && std::strcmp(Scripting::GetMethodName(record->method), name) == 0)
+        {
+            Coroutine::Stop(record);
+            return;
+        }
+    }
+}
+
+void MonoBehaviour::StopCoroutine(ScriptingObjectPtr enumerator)
+{
+    if (enumerator == nullptr)
+        return;
+    GetDelayedCallManager().CancelCallDelayed(GetInstanceID(), &ContinueCoroutine, &MatchEnumerator, enumerator);
+    for (Coroutine* record = Oldest(m_Coroutines); record != nullptr; record = record->prev)
+    {
+        if (record->enumerator.GetTarget() == enumerator)
+        {
+            Coroutine::Stop(record);
+            return;
+        }
+    }
+}
+
+void MonoBehaviour::StopCoroutine(Coroutine* record)
+{
+    if (record == nullptr)
+        return;
+    GetDelayedCallManager().CancelCallDelayed(GetInstanceID(), &ContinueCoroutine, &MatchRecord, record);
+    Coroutine::Stop(record);
+}
+
+void MonoBehaviour::StopAllCoroutines()
+{
+    if (m_Coroutines == nullptr)
+        return;
+    GetDelayedCallManager().CancelCallDelayed(GetInstanceID(), &ContinueCoroutine, nullptr, nullptr);
+    while (Coroutine* oldest = Oldest(m_Coroutines))
+        Coroutine::Stop(oldest);
+}
+
+void MonoBehaviour::Deactivate(int operation)
+{
+    const int32_t id = GetInstanceID();
+    StopAllCoroutines();
+    if (Object::IsRegistered(id, this))
+        Behaviour::Deactivate(operation);
 }

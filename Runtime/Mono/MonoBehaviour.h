@@ -15,6 +15,7 @@
 #include <cstdint>
 
 class MonoBehaviour;
+struct Coroutine;
 
 // What a sent message carries to a script: the argument's type record (null: no argument), an
 // 8-byte value and a managed object.
@@ -84,12 +85,28 @@ public:
     // The method with at most one argument, converted to its parameter (see the .cpp); a
     // parameter the argument does not fit goes to the script helper SetupCoroutine.InvokeMember.
     ScriptingObjectPtr CallMethodWithArgument(ScriptingMethodPtr method, ScriptingObjectPtr argument, ScriptingExceptionPtr* exception);
-    // The same, the exception logged. Coroutines do not exist yet: an enumerator result is
-    // dropped.
-    void CallMethodAndStartCoroutine(ScriptingMethodPtr method, ScriptingObjectPtr argument);
+    // The same, the exception logged; an enumerator result starts a coroutine, whose record
+    // is answered while it lives.
+    Coroutine* CallMethodAndStartCoroutine(ScriptingMethodPtr method, ScriptingObjectPtr argument);
     // A script message; nothing for a disabled behaviour when the message says so (option 2).
     void HandleMessage(int messageID, const MessageData& data);
     bool HasMessageMethod(int messageID) const;
+
+    // --- Coroutines (the script handle, or null) ------------------------------------------------
+    // The first method of that name in the script class or its bases.
+    ScriptingObjectPtr StartCoroutine(const char* name, ScriptingObjectPtr argument);
+    ScriptingObjectPtr StartCoroutine(ScriptingObjectPtr enumerator);
+    // Cancels the waits of every coroutine of that name; stops the oldest one.
+    void StopCoroutine(const char* name);
+    void StopCoroutine(ScriptingObjectPtr enumerator);
+    void StopCoroutine(Coroutine* record);
+    void StopAllCoroutines();
+    // Stops every coroutine, then leaves the managers.
+    void Deactivate(int operation) override;
+    bool IsBeingDeactivated() const;
+    void LinkCoroutine(Coroutine& record);
+    void UnlinkCoroutine(Coroutine& record);
+    Coroutine* GetNewestCoroutine() const { return m_Coroutines; }
 
     bool IsAwakeCalled() const { return m_AwakeCalled; }
     bool IsStarted() const { return m_Started; }
@@ -112,6 +129,7 @@ private:
     void UnlinkManagerNodes();
 
     core::string m_Name;
+    Coroutine* m_Coroutines; // newest first
     BehaviourListNode m_UpdateNode;
     BehaviourListNode m_FixedUpdateNode;
     BehaviourListNode m_LateUpdateNode;

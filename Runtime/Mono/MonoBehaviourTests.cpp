@@ -35,68 +35,8 @@ namespace
 MessageIdentifier kTestIntMessage("OnTestInt", MessageIdentifier::kSendToScripts, &NonObjectTypes::Int);
 MessageIdentifier kTestSkipMessage("OnTestSkip", MessageIdentifier::kSendToScripts | MessageIdentifier::kSenderOption4);
 
-struct MonoBehaviourTests : MonoTest::Fixture
+struct MonoBehaviourTests : BehaviourScriptTest::Fixture
 {
-    void SetUp() override
-    {
-        MonoTest::Fixture::SetUp();
-        LifeCycle::s_Calls.clear();
-        LifeCycle::s_OnAwake = nullptr;
-        LifeCycle::s_OnDestroy = nullptr;
-        LifeCycle::s_ThrowInAwake = false;
-        SetTimeSource(&clock);
-        delayedCalls = CreateObjectFromCode<DelayedCallManager>();
-        SetManagerBySlot(ManagerContext::kDelayedCallManager, delayedCalls);
-    }
-
-    void TearDown() override
-    {
-        for (int32_t id : gameObjects)
-            GameObjectUtility::DestroyObjectFully(Object::IDToPointer(id));
-        Object::DestroyObject(delayedCalls);
-        SetManagerBySlot(ManagerContext::kDelayedCallManager, nullptr);
-        SetTimeSource(nullptr);
-        MonoTest::Fixture::TearDown();
-    }
-
-    // A LifeCycle behaviour on its own game object; the object is activated unless asked not.
-    MonoBehaviour& Make(bool enabled = true, bool activate = true)
-    {
-        GameObject* gameObject = CreateObjectFromCode<GameObject>();
-        gameObjects.push_back(gameObject->GetInstanceID());
-        GameObjectUtility::AddComponent(*gameObject, Transform::GetTypeStatic());
-        MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(GameObjectUtility::AddComponent(*gameObject, MonoBehaviour::GetTypeStatic()));
-        behaviour.SetEnabled(enabled);
-        {
-            TestLogCapture log;
-            behaviour.m_Ref.SetScriptClass(behaviour, LifeCycle::StaticClass(), nullptr);
-        }
-        if (activate)
-            gameObject->Activate();
-        return behaviour;
-    }
-
-    // One frame: the delayed calls of the frame, then the update and late-update runs.
-    Calls Frame()
-    {
-        LifeCycle::s_Calls.clear();
-        clock.BeginFrame(0.02);
-        GetDelayedCallManager().Update(kRunDynamicFrameRate);
-        GetBehaviourManager().Update();
-        GetLateBehaviourManager().Update();
-        return Take();
-    }
-
-    static Calls Take()
-    {
-        Calls calls = LifeCycle::s_Calls;
-        LifeCycle::s_Calls.clear();
-        return calls;
-    }
-
-    ManualClock clock;
-    DelayedCallManager* delayedCalls = nullptr;
-    std::vector<int32_t> gameObjects;
 };
 
 ScriptingMethodPtr MethodNamed(const char* name)
