@@ -396,6 +396,7 @@ void InitCoreScriptingClasses()
     slots.callOverridenDebugHandler = s_Table.GetMethod(kDebug_CallOverridenDebugHandler);
     slots.extractStringFromExceptionInternal = s_Table.GetMethod(kStackTraceUtility_ExtractStringFromExceptionInternal);
     slots.postprocessStacktrace = s_Table.GetMethod(kStackTraceUtility_PostprocessStacktrace);
+    slots.extractStackTrace = s_Table.GetMethod(kStackTraceUtility_ExtractStackTrace);
     SetCoreTableSlots(slots);
 }
 

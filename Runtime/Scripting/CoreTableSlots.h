@@ -12,6 +12,7 @@ struct CoreTableSlots
     ScriptingMethodPtr callOverridenDebugHandler = nullptr;           // Debug.CallOverridenDebugHandler(Exception, Object) -> bool
     ScriptingMethodPtr extractStringFromExceptionInternal = nullptr;  // StackTraceUtility (Object, out string, out string)
     ScriptingMethodPtr postprocessStacktrace = nullptr;               // StackTraceUtility (string, bool) -> string
+    ScriptingMethodPtr extractStackTrace = nullptr;                   // StackTraceUtility () -> string
 };
 
 const CoreTableSlots& GetCoreTableSlots();

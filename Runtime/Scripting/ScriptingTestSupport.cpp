@@ -172,6 +172,7 @@ void InstallTestCoreTableSlots()
     slots.callOverridenDebugHandler = Scripting::FindMethod(Debug::StaticClass(), "CallOverridenDebugHandler", 2);
     slots.extractStringFromExceptionInternal = Scripting::FindMethod(StackTraceUtility::StaticClass(), "ExtractStringFromExceptionInternal", 3);
     slots.postprocessStacktrace = Scripting::FindMethod(StackTraceUtility::StaticClass(), "PostprocessStacktrace", 2);
+    slots.extractStackTrace = Scripting::FindMethod(StackTraceUtility::StaticClass(), "ExtractStackTrace", 0);
     SetCoreTableSlots(slots);
 }
 

@@ -12,6 +12,7 @@
 #include "Runtime/Logging/StackTraceHook.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/CoreTableSlots.h"
 #include "Runtime/Scripting/InternalCallList.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
@@ -99,6 +100,8 @@ TEST_F(HostStartUp, FindsTheWholeCoreTableAndPreparesTheScriptSide)
     EXPECT_EQ(folder.empty() ? std::string() : std::string(folder.c_str()) + "/",
               Scripting::StringToCoreString(TrelmEngine::StackTraceUtility::GetProjectFolder()).c_str());
     EXPECT_EQ(&Scripting::ExtractStackTraceForLogMessage, GetStackTraceHook());
+    EXPECT_NE(nullptr, GetCoreTableSlots().extractStackTrace);
+    EXPECT_EQ(table.GetMethod(kStackTraceUtility_ExtractStackTrace), GetCoreTableSlots().extractStackTrace);
     EXPECT_EQ(TrelmEngine::Transform::StaticClass(), manager->GetScriptingClassForRuntimeType(Transform::GetTypeStatic()->runtimeTypeIndex));
     EXPECT_EQ(Transform::GetTypeStatic(), manager->GetNativeTypeForClass(TrelmEngine::Transform::StaticClass()));
     // Asked of "TrelmEngine.dll", found in the core module.

@@ -46,10 +46,8 @@ namespace Scripting
         (void)instanceID;
         if ((mode & kModeNoStackTrace) != 0 || !IsCurrentThreadAttached())
             return;
-        ScriptingClassPtr utility = FindClassInAssembly("TrelmEngine.dll", "TrelmEngine", "StackTraceUtility");
-        if (utility == nullptr)
-            return;
-        ScriptingMethodPtr extract = FindMethodFiltered(utility, "ExtractStackTrace", 0, 0);
+        // From the core table, not by name: this runs for every log message.
+        ScriptingMethodPtr extract = GetCoreTableSlots().extractStackTrace;
         if (extract == nullptr)
             return;
         // Directly, without an invocation record: nothing is logged for its exception.

@@ -55,6 +55,21 @@ TEST(ScriptingStackTraceTests, LogMessageTracesGetFileAndLineUnlessTheRecordSays
     }
 }
 
+// The utility's method comes from the core table: once the table is released (or before it is
+// built) a log message gets no trace, though the class can still be found by name.
+TEST(ScriptingStackTraceTests, LogMessageTracesFollowTheCoreTable)
+{
+    StackTraceScriptSideScope side;
+    CoreTableSlots slots = GetCoreTableSlots();
+    ASSERT_NE(nullptr, slots.extractStackTrace);
+    slots.extractStackTrace = nullptr;
+    SetCoreTableSlots(slots);
+    Traces traces;
+    traces.Extract(0);
+    EXPECT_EQ("", Text(traces.full));
+    EXPECT_EQ("", Text(traces.display));
+}
+
 TEST(ScriptingStackTraceTests, AThrowingPostprocessorIsReportedABoundedNumberOfTimes)
 {
     StackTraceScriptSideScope side;
