@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Logging/Console.h"
+#include "Runtime/Misc/AssetBundleManager.h"
 #include "Runtime/Misc/BootConfigData.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerLifeCycleCallbacks.h"
@@ -119,4 +120,10 @@ TEST_F(PlayerStartupTests, ThePlayerDataFolderIsTheBundlesDataFolder)
     const core::string folder = GetPlayerDataFolder();
     ASSERT_GE(folder.size(), 5u);
     EXPECT_EQ("/Data", std::string(folder.c_str() + folder.size() - 5));
+}
+
+TEST_F(PlayerStartupTests, TheAssetBundleManagerExistsFromRuntimeInitialization)
+{
+    EXPECT_TRUE(IsAssetBundleManagerCreated());
+    EXPECT_EQ(0u, GetAssetBundleManager().GetBundleCount());
 }
