@@ -92,7 +92,12 @@ namespace core
             ReplacementCopy(const char* text, size_t length)
             {
                 if (length >= kStackLimit)
+                {
                     m_Heap = static_cast<char*>(AllocateLabelled(length, 1, kMemTempAlloc, kAllocateOptionNone, "./Runtime/Core/Containers/StringStorageDefault.h", 192));
+                    if (m_Heap == nullptr)
+                        return;   // refused: the stack buffer is too small to stand in
+                }
+                m_Held = true;
                 if (length > 0)
                     memcpy(Data(), text, length);
             }
@@ -102,9 +107,11 @@ namespace core
 
             const char* Data() const { return m_Heap != nullptr ? m_Heap : m_Stack; }
             char* Data() { return m_Heap != nullptr ? m_Heap : m_Stack; }
+            bool Held() const { return m_Held; }
 
         private:
             char* m_Heap = nullptr;
+            bool m_Held = false;
             alignas(16) char m_Stack[kStackLimit];
         };
     }
@@ -150,7 +157,9 @@ namespace core
         if (text != nullptr && length > 0 && text >= own && text <= own + size)
         {
             ReplacementCopy copy(text, length);
-            ReplaceUnaliased(*this, position, count, copy.Data(), length);
+            // A refused copy leaves the string as it was, as refused storage does.
+            if (copy.Held())
+                ReplaceUnaliased(*this, position, count, copy.Data(), length);
             return;
         }
         ReplaceUnaliased(*this, position, count, text, length);

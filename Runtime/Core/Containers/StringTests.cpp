@@ -325,6 +325,9 @@ TEST(StringReplaceTests, GapThatCannotBeStoredLeavesTheStringKept)
         s.replace(2, 1, nullptr, length);
         EXPECT_EQ(kLong20, Std(s)) << length;
         EXPECT_EQ(20u, s.size());
+        // So does a text from the string itself whose temporary copy is refused.
+        s.replace(2, 1, s.c_str() + 1, length);
+        EXPECT_EQ(kLong20, Std(s)) << length;
     }
 }
 
