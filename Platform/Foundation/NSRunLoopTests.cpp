@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -123,6 +124,21 @@ TEST_F(RunLoopTests, RepeatingTimerDropsMissedTicksAndMayInvalidateItself)
     s_LoopNow = 1.0;
     loop.runTurn();
     EXPECT_EQ(2, fired);
+}
+
+TEST_F(RunLoopTests, BlocksDispatchedFromOtherThreadsAllRunInTheNextTurn)
+{
+    int ran = 0; // main thread only: the blocks run in the turn
+    std::vector<std::thread> senders;
+    for (int t = 0; t < 4; ++t)
+        senders.emplace_back([&ran] {
+            for (int i = 0; i < 500; ++i)
+                dispatch_async_main([&ran] { ++ran; });
+        });
+    for (std::thread& sender : senders)
+        sender.join();
+    loop.runTurn();
+    EXPECT_EQ(2000, ran);
 }
 
 TEST(NotificationCenterTests, ObserversRemovedDuringAPostAreNotCalled)
