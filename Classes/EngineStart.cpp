@@ -110,14 +110,21 @@ void TrelmStartEngineNoGraphics(const char* bundlePath)
             SetHostRequestedOrientation(request);
 }
 
-void TrelmReleaseAssetCatalog()
+void TrelmCleanup()
 {
-    if (s_AssetCatalog == nullptr)
+    static bool s_CleanedUp = false;
+    if (s_CleanedUp)
         return;
-    if (VirtualFileSystem* fileSystem = GetFileSystem())
-        fileSystem->UnmountHandler(s_AssetCatalog);
-    TRELM_DELETE(s_AssetCatalog, kMemPermanent);
-    s_AssetCatalog = nullptr;
+    s_CleanedUp = true;
+    if (s_AssetCatalog != nullptr)
+    {
+        if (VirtualFileSystem* fileSystem = GetFileSystem())
+            fileSystem->UnmountHandler(s_AssetCatalog);
+        TRELM_DELETE(s_AssetCatalog, kMemPermanent);
+        s_AssetCatalog = nullptr;
+    }
+    if (s_Stages.cleanupEngine != nullptr)
+        s_Stages.cleanupEngine();
 }
 
 void TrelmStartEngineGraphics()

@@ -20,6 +20,8 @@ struct EngineStartStages
     void (*loadFirstScene)();
     // SetPlayerFocus(focus).
     void (*setPlayerFocus)(bool focus);
+    // The engine's clean-up at termination (PlayerCleanup forced, the device, RuntimeCleanup).
+    void (*cleanupEngine)();
 };
 
 const EngineStartStages& GetEngineStartStages();
@@ -37,8 +39,9 @@ void TrelmInitScriptRuntime();
 void TrelmStartEngineGraphics();
 void TrelmLoadFirstScene();
 void TrelmSetPlayerFocus(bool focus);
-// Unmounts and frees the asset catalog's handler (the quit sequence).
-void TrelmReleaseAssetCatalog();
+// The quit sequence: unmounts and frees the asset catalog's handler, then the engine's
+// clean-up. Once: later calls do nothing.
+void TrelmCleanup();
 
 // The orientation request for the player setting defaultScreenOrientation: 0, 1, 2, 3 give
 // codes 1, 2, 4, 3; 4 (auto-rotation) gives 5; anything else 0 (no request).

@@ -1,22 +1,53 @@
-# Runs the player headless on an empty bundle: the entry's lines come once each and in order;
-# a bad host option is refused with exit status 2.
-file(REMOVE_RECURSE ${BUNDLE})
-file(MAKE_DIRECTORY ${BUNDLE}/Data)
-execute_process(COMMAND ${PROGRAM} --headless --frames 2 --bundle ${BUNDLE} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE result)
-set(all "${err}${out}")
-foreach(line "Built from 'trunk' branch, Version '2019.1.12f1', Build type 'Release', Scripting Backend 'tarnix'"
-             "-> registered mono modules 0x" "-> applicationDidFinishLaunching()")
-  string(FIND "${all}" "${line}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "missing line '${line}' in:\n${all}")
+# Runs the player headless on bundles the data writer made: complete, without "boot.config",
+# without "globalgamemanagers"; and with a bad host option.
+function(run_player bundle expected_status)
+  execute_process(COMMAND ${PROGRAM} --headless --frames 3 --bundle ${bundle} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+  set(all "${err}${out}" PARENT_SCOPE)
+  if(NOT status EQUAL ${expected_status})
+    message(FATAL_ERROR "${bundle}: exit ${status}, expected ${expected_status}:\n${err}${out}")
   endif()
-endforeach()
+endfunction()
+
+function(expect_lines text)
+  foreach(line IN LISTS ARGN)
+    string(FIND "${text}" "${line}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "missing line '${line}' in:\n${text}")
+    endif()
+  endforeach()
+endfunction()
+
+file(REMOVE_RECURSE ${WORK})
+execute_process(COMMAND ${WRITER} ${WORK}/complete/Data RESULT_VARIABLE written OUTPUT_QUIET)
+if(NOT written EQUAL 0)
+  message(FATAL_ERROR "the data writer failed (${written})")
+endif()
+file(COPY ${WORK}/complete/ DESTINATION ${WORK}/no-boot-config)
+file(REMOVE ${WORK}/no-boot-config/Data/boot.config)
+file(COPY ${WORK}/complete/ DESTINATION ${WORK}/no-managers)
+file(REMOVE ${WORK}/no-managers/Data/globalgamemanagers)
+
+run_player(${WORK}/complete 0)
+expect_lines("${all}" "Built from 'trunk' branch, Version '2019.1.12f1', Build type 'Release', Scripting Backend 'tarnix'"
+  "-> registered mono modules 0x" "-> applicationDidFinishLaunching()" "-> applicationDidBecomeActive()"
+  "Initialize engine version: 2019.1.12f1" "-> applicationWillResignActive()" "-> applicationDidEnterBackground()"
+  "-> applicationWillTerminate()")
+string(FIND "${all}" "no boot config" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "a bundle with boot.config reported none:\n${all}")
+endif()
+
+run_player(${WORK}/no-boot-config 0)
 string(REGEX MATCHALL "no boot config - using default values" found "${all}")
 list(LENGTH found count)
 if(NOT count EQUAL 1)
   message(FATAL_ERROR "the no-boot.config line came ${count} times:\n${all}")
 endif()
-execute_process(COMMAND ${PROGRAM} --frames 0 RESULT_VARIABLE result ERROR_VARIABLE err)
-if(NOT result EQUAL 2 OR NOT err MATCHES "bad value for --frames")
-  message(FATAL_ERROR "a bad --frames gave ${result}: ${err}")
+
+run_player(${WORK}/no-managers 1)
+expect_lines("${all}" "   engine initialization failed")
+
+execute_process(COMMAND ${PROGRAM} --frames 0 RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status EQUAL 2 OR NOT err MATCHES "bad value for --frames")
+  message(FATAL_ERROR "a bad --frames gave ${status}: ${err}")
 endif()

@@ -150,7 +150,7 @@ void TrelmAppController::applicationWillTerminate(UIApplication*)
 {
     std::puts("-> applicationWillTerminate()");
     std::fflush(stdout);
-    TrelmReleaseAssetCatalog();
+    TrelmCleanup();
 }
 
 void TrelmAppController::startTrelm(UIApplication*)

@@ -25,23 +25,35 @@
 
 namespace
 {
+    GfxDevice* s_Device = nullptr;
+
     // Until the rendering stage exists the base device stands in for every renderer: it keeps
-    // the frame and colour-space state the start-up and the frame ask of it.
-    bool CreateStandInGfxDevice(int renderer)
+    // the frame and colour-space state that the start-up and the frame ask of it.
+    bool CreateBaseGfxDevice(int)
     {
-        (void)renderer;
-        SetGfxDevice(TRELM_NEW(GfxDevice, kMemGfxDevice)());
-        return true;
+        s_Device = TRELM_NEW(GfxDevice, kMemGfxDevice)();
+        SetGfxDevice(s_Device);
+        return s_Device != nullptr;
     }
 
-    void LoadFirstSceneSynchronously()
+    void LoadFirstSceneNow()
     {
         PlayerLoadFirstScene(false);
     }
 
-    void SetFocus(bool focus)
+    void GivePlayerFocus(bool focus)
     {
         SetPlayerFocus(focus, false);
+    }
+
+    void CleanupPlayer()
+    {
+        PlayerCleanup(true);
+        SetGfxDevice(nullptr);
+        if (s_Device != nullptr)
+            TRELM_DELETE(s_Device, kMemGfxDevice);
+        s_Device = nullptr;
+        RuntimeCleanup();
     }
 
     // The script runtime's start, then the engine's script images it looks classes up in.
@@ -94,10 +106,11 @@ int main(int argc, char** argv)
     EngineStartStages stages = DefaultEngineStartStages();
     stages.initializeScriptRuntime = &StartScriptRuntimeWithEngineImages;
     stages.initEngineNoGraphics = &PlayerInitEngineNoGraphics;
-    stages.createGfxDevice = &CreateStandInGfxDevice;
+    stages.createGfxDevice = &CreateBaseGfxDevice;
     stages.initEngineGraphics = &PlayerInitEngineGraphics;
-    stages.loadFirstScene = &LoadFirstSceneSynchronously;
-    stages.setPlayerFocus = &SetFocus;
+    stages.loadFirstScene = &LoadFirstSceneNow;
+    stages.setPlayerFocus = &GivePlayerFocus;
+    stages.cleanupEngine = &CleanupPlayer;
     SetEngineStartStages(stages);
     SetPlayerStaticInitialize(&RuntimeInitialize);
 
