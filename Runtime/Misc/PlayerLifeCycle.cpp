@@ -19,7 +19,6 @@
 #include "Runtime/Misc/AssetBundleManager.h"
 #include "Runtime/Misc/BatchDeleteObjects.h"
 #include "Runtime/Misc/BuildSettings.h"
-#include "Runtime/Misc/GameObjectMessages.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/PlayerCallbackArrays.h"
 #include "Runtime/Misc/PlayerLifeCycleCallbacks.h"
@@ -115,7 +114,7 @@ void SetPlayerFocus(bool focused, bool force)
     s_PlayerFocus = focused;
     GetApplicationScriptCalls().focusChanged(focused);
     bool data = focused;
-    SendMessageToAllActiveGameObjects(EngineMessages::kOnApplicationFocusMessage, &data);
+    GameObjectUtility::SendMessageToAllActiveGameObjects(EngineMessages::kOnApplicationFocusMessage, &data);
 }
 
 bool GetPlayerFocus()
@@ -139,7 +138,7 @@ bool PlayerQuitRequested(bool forced)
     InputManager* input = GetInputManagerPtr();
     if (input != nullptr)
         input->QuitApplication(0);
-    SendMessageToAllActiveGameObjects(EngineMessages::kOnApplicationQuitMessage, nullptr);
+    GameObjectUtility::SendMessageToAllActiveGameObjects(EngineMessages::kOnApplicationQuitMessage, nullptr);
     if (!GetApplicationScriptCalls().wantsToQuit() && !forced && input != nullptr)
         input->CancelQuit();
     const bool quitting = forced || (input != nullptr && (input->ShouldQuit() || input->ShouldExitAfterQuit()));
