@@ -2,6 +2,7 @@
 
 #include "Platform/Tarnix/Corlib.h"
 #include "Platform/Tarnix/PendingMetadata.h"
+#include "Scripts/Engine/Core/Coroutines.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 
 // The core module's classes and methods that the engine reaches through its core scripting
@@ -36,8 +37,8 @@ void RegisterPendingCoreModule(Tarnix::Image* core)
     Class* const behaviour = Behaviour::StaticClass();
     Class* const renderer = Renderer::StaticClass();
     Class* const scriptableObject = ScriptableObject::StaticClass();
-    // The parent of the yield instructions (itself an optional entry).
-    Class* const yieldInstruction = Pending(core, "TrelmEngine", "YieldInstruction", systemObject);
+    // The parent of the yield instructions (Coroutines.cpp registers it first).
+    Class* const yieldInstruction = YieldInstruction::StaticClass();
 
     // Trelm.Collections
     Pending(core, "Trelm.Collections", "DeallocateOnJobCompletionAttribute", attribute);
@@ -334,16 +335,9 @@ void RegisterPendingCoreModule(Tarnix::Image* core)
     Pending(core, "TrelmEngine", "SerializeField", attribute);
     Pending(core, "TrelmEngine", "SerializePrivateVariables", attribute);
     Pending(core, "TrelmEngine", "SerializeReference", attribute);
-    Class* setupCoroutine = Pending(core, "TrelmEngine", "SetupCoroutine", systemObject);
-    PendingMethod(setupCoroutine, "InvokeMember");
-    PendingMethod(setupCoroutine, "InvokeMoveNext");
     // TrelmEngine.U2D
     Class* spriteAtlasManager = Pending(core, "TrelmEngine.U2D", "SpriteAtlasManager", systemObject);
     PendingMethod(spriteAtlasManager, "RequestAtlas");
     PendingMethod(spriteAtlasManager, "PostRegisteredAtlas");
-    // TrelmEngine
-    Pending(core, "TrelmEngine", "WaitForEndOfFrame", yieldInstruction);
-    Pending(core, "TrelmEngine", "WaitForFixedUpdate", yieldInstruction);
-    Pending(core, "TrelmEngine", "WaitForSeconds", yieldInstruction);
 }
 } // namespace TrelmEngine

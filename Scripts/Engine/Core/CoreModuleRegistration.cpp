@@ -1,5 +1,6 @@
 #include "Scripts/Engine/Core/CoreModuleRegistration.h"
 
+#include "Scripts/Engine/Core/Coroutines.h"
 #include "Scripts/Engine/Core/Debug.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Engine/Core/StackTraceUtility.h"
@@ -15,6 +16,7 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterStackTraceUtility(coreModule);
     RegisterUnhandledExceptionHandler(coreModule);
     RegisterTrelmSynchronizationContext(coreModule);
+    RegisterCoroutines(coreModule);
     RegisterPendingCoreModule(coreModule);
 }
 } // namespace TrelmEngine

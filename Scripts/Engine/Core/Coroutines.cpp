@@ -1,0 +1,108 @@
+#include "Scripts/Engine/Core/Coroutines.h"
+
+#include "Platform/Tarnix/Class.h"
+#include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/Corlib.h"
+#include "Platform/Tarnix/Exception.h"
+#include "Platform/Tarnix/Invocation.h"
+#include "Platform/Tarnix/Method.h"
+#include "Platform/Tarnix/String.h"
+
+#include <cstring>
+#include <string>
+
+namespace TrelmEngine
+{
+namespace
+{
+const Tarnix::Method* EnumeratorMoveNext()
+{
+    static const Tarnix::Method* s_MoveNext = Tarnix::IEnumerator::StaticClass()->FindOwnMethod("MoveNext", 0);
+    return s_MoveNext;
+}
+
+const Tarnix::Method* FindInstanceMethod(Tarnix::Class* klass, const std::string& name, int parameterCount)
+{
+    for (Tarnix::Class* c = klass; c != nullptr; c = c->GetParent())
+    {
+        const Tarnix::Method* method = c->FindOwnMethod(name.c_str(), parameterCount);
+        if (method != nullptr && method->IsInstance())
+            return method;
+    }
+    return nullptr;
+}
+
+std::string Utf8(Tarnix::String* text)
+{
+    if (text == nullptr)
+        return std::string();
+    std::string utf8(text->GetUtf8Length() + 1, '\0');
+    utf8.resize(text->ToUtf8(utf8.data(), utf8.size()));
+    return utf8;
+}
+} // namespace
+
+WaitForEndOfFrame* WaitForEndOfFrame::New()
+{
+    return static_cast<WaitForEndOfFrame*>(StaticClass()->NewObject());
+}
+
+WaitForFixedUpdate* WaitForFixedUpdate::New()
+{
+    return static_cast<WaitForFixedUpdate*>(StaticClass()->NewObject());
+}
+
+WaitForSeconds* WaitForSeconds::New(float seconds)
+{
+    auto* wait = static_cast<WaitForSeconds*>(StaticClass()->NewObject());
+    if (wait != nullptr)
+        wait->m_Seconds = seconds;
+    return wait;
+}
+
+void SetupCoroutine::InvokeMoveNext(Tarnix::Object* enumerator, void* returnValueAddress)
+{
+    if (returnValueAddress == nullptr)
+        Tarnix::RaiseNew(Tarnix::ArgumentException::StaticClass(), "the address of the result must not be zero (returnValueAddress)");
+    if (enumerator == nullptr)
+        Tarnix::RaiseNew(Tarnix::NullReferenceException::StaticClass(), "the enumerator is null");
+    const Tarnix::Method* moveNext = Tarnix::GetVirtualMethod(enumerator->GetClass(), EnumeratorMoveNext());
+    if (moveNext == nullptr)
+        Tarnix::RaiseNew(Tarnix::MissingMethodException::StaticClass(), "the enumerator has no MoveNext");
+    // A null exception slot lets the enumerator's exception pass on to the engine.
+    Tarnix::Object* result = Tarnix::Invoke(moveNext, enumerator, nullptr, nullptr);
+    bool movedOn = false;
+    if (result != nullptr)
+        std::memcpy(&movedOn, reinterpret_cast<const char*>(result) + 16, sizeof(movedOn));
+    *static_cast<uint8_t*>(returnValueAddress) = movedOn ? 1 : 0;
+}
+
+Tarnix::Object* SetupCoroutine::InvokeMember(Tarnix::Object* target, Tarnix::String* name, Tarnix::Object* argument)
+{
+    if (target == nullptr)
+        Tarnix::RaiseNew(Tarnix::NullReferenceException::StaticClass(), "the target is null");
+    const std::string methodName = Utf8(name);
+    const int parameterCount = argument != nullptr ? 1 : 0;
+    const Tarnix::Method* method = FindInstanceMethod(target->GetClass(), methodName, parameterCount);
+    if (method == nullptr)
+        Tarnix::RaiseNew(Tarnix::MissingMethodException::StaticClass(), ("no instance method " + methodName + " takes that argument").c_str());
+    if (argument == nullptr)
+        return Tarnix::Invoke(method, target, nullptr, nullptr);
+    void* arguments[1] = { argument };
+    Tarnix::Class* argumentClasses[1] = { nullptr }; // a reference: it converts by unboxing
+    return Tarnix::InvokeWithConversion(method, target, arguments, argumentClasses, 1, nullptr);
+}
+
+void RegisterCoroutines(Tarnix::Image* core)
+{
+    using namespace Tarnix;
+    ClassBuilder<YieldInstruction>(core, "TrelmEngine", "YieldInstruction");
+    ClassBuilder<WaitForEndOfFrame>(core, "TrelmEngine", "WaitForEndOfFrame", TypeAttributes::Public | TypeAttributes::Sealed);
+    ClassBuilder<WaitForFixedUpdate>(core, "TrelmEngine", "WaitForFixedUpdate", TypeAttributes::Public | TypeAttributes::Sealed);
+    ClassBuilder<WaitForSeconds>(core, "TrelmEngine", "WaitForSeconds", TypeAttributes::Public | TypeAttributes::Sealed)
+        .Field("m_Seconds", &WaitForSeconds::m_Seconds, FieldAttributes::Private);
+    ClassBuilder<SetupCoroutine>(core, "TrelmEngine", "SetupCoroutine", TypeAttributes::Public | TypeAttributes::Sealed)
+        .Method("InvokeMoveNext", &SetupCoroutine::InvokeMoveNext)
+        .Method("InvokeMember", &SetupCoroutine::InvokeMember);
+}
+} // namespace TrelmEngine

@@ -1,0 +1,58 @@
+#pragma once
+// The core module's coroutine support: the yield instructions the engine's scheduler knows by
+// class (WaitForSeconds keeps its time as its first field, where the scheduler reads it) and
+// SetupCoroutine, through which the engine steps an enumerator and calls a behaviour's method
+// by name.
+
+#include "Platform/Tarnix/Object.h"
+
+namespace Tarnix
+{
+class String;
+}
+
+namespace TrelmEngine
+{
+class YieldInstruction : public Tarnix::Object
+{
+    TARNIX_CLASS(YieldInstruction, Tarnix::Object)
+};
+
+class WaitForEndOfFrame : public YieldInstruction
+{
+    TARNIX_CLASS(WaitForEndOfFrame, YieldInstruction)
+public:
+    static WaitForEndOfFrame* New();
+};
+
+class WaitForFixedUpdate : public YieldInstruction
+{
+    TARNIX_CLASS(WaitForFixedUpdate, YieldInstruction)
+public:
+    static WaitForFixedUpdate* New();
+};
+
+class WaitForSeconds : public YieldInstruction
+{
+    TARNIX_CLASS(WaitForSeconds, YieldInstruction)
+public:
+    // No check: a negative or NaN time is stored as given.
+    static WaitForSeconds* New(float seconds);
+    float m_Seconds;
+};
+
+class SetupCoroutine : public Tarnix::Object
+{
+    TARNIX_CLASS(SetupCoroutine, Tarnix::Object)
+public:
+    // One MoveNext of the enumerator; its result as one byte at the address. A zero address
+    // raises ArgumentException (before the enumerator is looked at), a null enumerator
+    // NullReferenceException; the enumerator's own exception passes on.
+    static void InvokeMoveNext(Tarnix::Object* enumerator, void* returnValueAddress);
+    // The target's instance method of that name (public or not, bases searched): without
+    // parameters for a null argument, else with one parameter the argument converts to.
+    static Tarnix::Object* InvokeMember(Tarnix::Object* target, Tarnix::String* name, Tarnix::Object* argument);
+};
+
+void RegisterCoroutines(Tarnix::Image* coreModule);
+} // namespace TrelmEngine
