@@ -331,14 +331,16 @@ ScriptingObjectPtr WrapCoroutine(Coroutine* record)
     ScriptingClassPtr klass = CoreClass(CoreScriptingClassSlot::kCoroutine);
     if (record == nullptr || klass == nullptr)
         return nullptr;
+    // A handle class without the record's field could never release the record: no handle.
+    dynamic_array<ScriptingFieldPtr> fields(kMemTempAlloc);
+    Scripting::GetFields(klass, fields);
+    if (fields.empty())
+        return nullptr;
     ScriptingObjectPtr handle = Scripting::InstantiateObject(klass);
     if (handle == nullptr)
         return nullptr;
     record->isReferencedByScript = true;
-    dynamic_array<ScriptingFieldPtr> fields(kMemTempAlloc);
-    Scripting::GetFields(klass, fields);
-    if (!fields.empty())
-        std::memcpy(reinterpret_cast<char*>(handle) + Scripting::GetFieldOffset(fields[0]), &record, sizeof(record));
+    std::memcpy(reinterpret_cast<char*>(handle) + Scripting::GetFieldOffset(fields[0]), &record, sizeof(record));
     return handle;
 }
 

@@ -8,6 +8,7 @@
 
 namespace Tarnix
 {
+class Image;
 class String;
 }
 
