@@ -38,7 +38,9 @@ TEST(HostClockTests, RealClockStartsAtZeroAndNeverGoesBack)
     HostClock::UseReal();
     static bool s_FirstRun = true; // repeated runs read a clock that started long ago
     if (s_FirstRun)
+    {
         EXPECT_EQ(0.0, HostClock::SecondsSinceStartup());
+    }
     s_FirstRun = false;
     std::atomic<bool> backwards{ false };
     std::vector<std::thread> readers;
