@@ -26,9 +26,12 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PlayerStartup.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Mono/ExecutionOrderManager.h"
+#include "Runtime/Mono/LazyScriptCache.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/Scripting/ManagedAttributeManager.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/ReplacedClassMap.h"
 #include "Runtime/Threads/CurrentThread.h"
@@ -173,11 +176,14 @@ bool PlayerCleanup(bool forced)
     return true;
 }
 
-// Left out until their subsystems exist: the attribute and execution-order managers (step 2),
-// the renderer caches and render-buffer manager (4) and the screen manager (5).
+// Left out until their subsystems exist: the serialized-file attribute table (step 2), the
+// renderer caches and render-buffer manager (4) and the screen manager (5).
 void CleanupEngine()
 {
     CleanupAllObjects();
+    ManagedAttributeManager::Destroy();
+    ExecutionOrderManager::Destroy();
+    LazyScriptCache::Cleanup();
     GetMessageHandler().Cleanup();
     GetTypeManager().CallCleanupCallbacks();
     ClearReplacedClassMap();

@@ -24,7 +24,10 @@
 #include "Runtime/Misc/PlayerLoopSystems.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Mono/ExecutionOrderManager.h"
+#include "Runtime/Mono/LazyScriptCache.h"
 #include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/Scripting/ManagedAttributeManager.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/ReplacedClassMap.h"
 #include "Runtime/Serialize/SerializedFile.h"
@@ -115,9 +118,8 @@ core::string GetPlayerDataFolder()
 
 // --- Engine --------------------------------------------------------------------------------------
 
-// Left out until their subsystems exist: the script execution-order and managed-attribute
-// managers with the serialized-file attribute table (step 6), the render-buffer manager (9) and
-// the screen manager (11).
+// Left out until their subsystems exist: the serialized-file attribute table (step 6), the
+// render-buffer manager (9) and the screen manager (11).
 bool InitializeEngine()
 {
     SetCurrentThreadAsMainThread();
@@ -126,6 +128,9 @@ bool InitializeEngine()
     RegisterAllClasses();
     GetTypeManager().BuildTypeIndices();
     BuildReplacedClassMap();
+    ExecutionOrderManager::Create();
+    ManagedAttributeManager::Create();
+    LazyScriptCache::Initialize();
     CreateAsyncReadManager();
     GetMessageHandler().Initialize(Object::GetTypeStatic());
     GetManagerSlotTable().Initialize();

@@ -3,9 +3,13 @@
 
 #include "Runtime/Misc/PlayerLifeCycle.h"
 #include "Runtime/Misc/PlayerStartup.h"
+#include "Runtime/Mono/ExecutionOrderManager.h"
+#include "Runtime/Scripting/ManagedAttributeManager.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -15,6 +19,11 @@ int main(int argc, char** argv)
     InitializeEngine();
     const int result = RUN_ALL_TESTS();
     PlayerCleanup(true);
+    if (GetExecutionOrderManager() != nullptr || GetManagedAttributeManager() != nullptr)
+    {
+        std::fprintf(stderr, "the engine clean-up left a script manager behind\n");
+        return 1;
+    }
     RuntimeCleanup();
     return result;
 }

@@ -3,13 +3,17 @@
 #include "PlatformDependent/iPhonePlayer/iPhoneAlert.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Misc/AssetBundleManager.h"
 #include "Runtime/Misc/BootConfigData.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerLifeCycleCallbacks.h"
+#include "Runtime/Mono/ExecutionOrderManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/Scripting/ManagedAttributeManager.h"
 #include "Runtime/Utilities/TestLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -126,4 +130,26 @@ TEST_F(PlayerStartupTests, TheAssetBundleManagerExistsFromRuntimeInitialization)
 {
     EXPECT_TRUE(IsAssetBundleManagerCreated());
     EXPECT_EQ(0u, GetAssetBundleManager().GetBundleCount());
+}
+
+// The engine's behaviour class replaces no stand-in: ID 114 is MonoBehaviour under Core, numbered,
+// and the script managers exist, sized to the numbered types; both script caches are cleared
+// when the scripts load again (array 30). main checks that the clean-up frees them.
+TEST_F(PlayerStartupTests, TheEngineStartsWithTheBehaviourClassAndTheScriptManagers)
+{
+    const TypeRecord* behaviour = GetTypeManager().FindTypeByClassID(114);
+    ASSERT_NE(nullptr, behaviour);
+    EXPECT_EQ(behaviour, MonoBehaviour::GetTypeStatic());
+    EXPECT_STREQ("MonoBehaviour", behaviour->className);
+    EXPECT_STREQ("Core", behaviour->module);
+    EXPECT_TRUE(behaviour->IsNumbered());
+
+    ASSERT_NE(nullptr, GetExecutionOrderManager());
+    EXPECT_EQ(ExecutionOrderManager::kNoAwakeQueue, GetExecutionOrderManager()->GetAwakeQueue(behaviour));
+    EXPECT_EQ(0, GetExecutionOrderManager()->GetExecutionOrder(0, behaviour));
+    ASSERT_NE(nullptr, GetManagedAttributeManager());
+
+    const int kScriptsLoaded = 30;
+    EXPECT_TRUE(GlobalCallbacks::Get().Array<>(kScriptsLoaded).IsRegistered(&ManagedAttributeManager::ClearCaches));
+    EXPECT_GE(GlobalCallbacks::Get().Array<>(kScriptsLoaded).GetCount(), 2);
 }

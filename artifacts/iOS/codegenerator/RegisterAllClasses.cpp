@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Misc/MiscRegistration.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 
 // Each library registers its classes together, the libraries in the order of their first class
 // in the engine's list; the non-object types come with the base module, first. The type manager
@@ -13,6 +14,7 @@ void RegisterAllClasses()
 {
     RegisterCoreModuleTypes();
     RegisterGameCodeTypes();
+    RegisterMonoBehaviourType();
     RegisterGraphicsTypes();
     RegisterMiscTypes();
     RegisterInputTypes();
