@@ -4,18 +4,18 @@
 // Built with TRELM_FUZZ; run by tools/fuzz.
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/ManagerFuzzSupport.h"
 #include "Runtime/Misc/MiscRegistration.h"
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
-#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 #include "Runtime/Serialize/TransferUtility.h"
-#include "Runtime/Serialize/TypeTree.h"
 
 #include <cstring>
 #include <functional>
 
 namespace
 {
+    // The running layout, for the checked read; kept for the whole run.
+    TypeTree* s_Tree = nullptr;
+
     void CheckInvariants(const BuildSettings& settings)
     {
         if (settings.m_LevelNames.size() != settings.scenes.size())
@@ -40,37 +40,27 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartObjectModel(&RegisterMiscTypes);
+    BuildSettings* prototype = CreateObjectFromCode<BuildSettings>();
+    s_Tree = BuildRunningTypeTree(*prototype);
+    Object::DestroyObject(prototype);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    dynamic_array<uint8_t> bytes(kMemSerialization);
-    bytes.resize_uninitialized(size);
-    if (size != 0)
-        memcpy(bytes.data(), data, size);
+    dynamic_array<uint8_t> bytes = CopyFuzzInput(data, size);
 
-    BuildSettings* streamed = CreateObjectFromCode<BuildSettings>();
-    DeserializeObjectFromBytes(*streamed, bytes, 0);
-    streamed->AwakeFromLoad(kDidLoadFromDisk);
-    CheckInvariants(*streamed);
+    BuildSettings* plain = CreateObjectFromCode<BuildSettings>();
+    DeserializeObjectFromBytes(*plain, bytes, 0);
+    plain->AwakeFromLoad(kDidLoadFromDisk);
+    CheckInvariants(*plain);
 
     BuildSettings* checked = CreateObjectFromCode<BuildSettings>();
-    TypeTree tree;
-    TypeTreeBuilder builder(0, tree, checked, checked->GetType()->size);
-    builder.OpenField("Base", "BuildSettings", checked, 0);
-    checked->TransferTypeTree(builder);
-    builder.CloseField();
-    MemoryCacheReader source(bytes);
-    SafeBinaryRead reader;
-    reader.Start(tree.Root(), 0, bytes.size(), 0, kMemBaseObject).InitRead(source, 0, bytes.size());
-    reader.OpenField("Base", "BuildSettings", nullptr, true);
-    checked->TransferSafeRead(reader);
-    reader.CloseField();
+    CheckedReadFromBytes(*checked, *s_Tree, bytes);
     checked->AwakeFromLoad(kDidLoadFromDisk);
     CheckInvariants(*checked);
 
-    Object::DestroyObject(streamed);
+    Object::DestroyObject(plain);
     Object::DestroyObject(checked);
     return 0;
 }

@@ -4,18 +4,16 @@
 // Built with TRELM_FUZZ; run by tools/fuzz.
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Logging/StackTraceSettings.h"
+#include "Runtime/Misc/ManagerFuzzSupport.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Misc/PlayerSettings.h"
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
-#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 #include "Runtime/Serialize/TransferUtility.h"
-#include "Runtime/Serialize/TypeTree.h"
-
-#include <cstring>
 
 namespace
 {
+    // The running layout, for the checked read; kept for the whole run.
+    TypeTree* s_Tree = nullptr;
+
     void CheckAndAwake(PlayerSettings& settings)
     {
         // Awoken before the check, as a loader may do.
@@ -35,35 +33,25 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartObjectModel(&RegisterMiscTypes);
+    PlayerSettings* prototype = CreateObjectFromCode<PlayerSettings>();
+    s_Tree = BuildRunningTypeTree(*prototype);
+    Object::DestroyObject(prototype);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    dynamic_array<uint8_t> bytes(kMemSerialization);
-    bytes.resize_uninitialized(size);
-    if (size != 0)
-        memcpy(bytes.data(), data, size);
+    dynamic_array<uint8_t> bytes = CopyFuzzInput(data, size);
 
-    PlayerSettings* streamed = CreateObjectFromCode<PlayerSettings>();
-    DeserializeObjectFromBytes(*streamed, bytes, 0);
-    CheckAndAwake(*streamed);
+    PlayerSettings* plain = CreateObjectFromCode<PlayerSettings>();
+    DeserializeObjectFromBytes(*plain, bytes, 0);
+    CheckAndAwake(*plain);
 
     PlayerSettings* checked = CreateObjectFromCode<PlayerSettings>();
-    TypeTree tree;
-    TypeTreeBuilder builder(0, tree, checked, checked->GetType()->size);
-    builder.OpenField("Base", "PlayerSettings", checked, 0);
-    checked->TransferTypeTree(builder);
-    builder.CloseField();
-    MemoryCacheReader source(bytes);
-    SafeBinaryRead reader;
-    reader.Start(tree.Root(), 0, bytes.size(), 0, kMemBaseObject).InitRead(source, 0, bytes.size());
-    reader.OpenField("Base", "PlayerSettings", nullptr, true);
-    checked->TransferSafeRead(reader);
-    reader.CloseField();
+    CheckedReadFromBytes(*checked, *s_Tree, bytes);
     CheckAndAwake(*checked);
 
-    Object::DestroyObject(streamed);
+    Object::DestroyObject(plain);
     Object::DestroyObject(checked);
     ResetStackTraceLogTypes();
     return 0;

@@ -4,16 +4,12 @@
 // must end. Built with TRELM_FUZZ; run by tools/fuzz.
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Misc/ManagerFuzzSupport.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Misc/ResourceManager.h"
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
-#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 #include "Runtime/Serialize/TransferUtility.h"
-#include "Runtime/Serialize/TypeTree.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace
 {
@@ -48,21 +44,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartObjectModel(&RegisterMiscTypes);
     ResourceManager* prototype = CreateObjectFromCode<ResourceManager>();
-    s_Tree = TRELM_NEW(TypeTree, kMemTypeTree)();
-    TypeTreeBuilder builder(0, *s_Tree, prototype, prototype->GetType()->size);
-    builder.OpenField("Base", "ResourceManager", prototype, 0);
-    prototype->TransferTypeTree(builder);
-    builder.CloseField();
+    s_Tree = BuildRunningTypeTree(*prototype);
     Object::DestroyObject(prototype);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    dynamic_array<uint8_t> bytes(kMemSerialization);
-    bytes.resize_uninitialized(size);
-    if (size != 0)
-        memcpy(bytes.data(), data, size);
+    dynamic_array<uint8_t> bytes = CopyFuzzInput(data, size);
 
     ResourceManager* plain = CreateObjectFromCode<ResourceManager>();
     DeserializeObjectFromBytes(*plain, bytes, 0);
@@ -70,13 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Object::DestroyObject(plain);
 
     ResourceManager* checked = CreateObjectFromCode<ResourceManager>();
-    MemoryCacheReader source(bytes);
-    SafeBinaryRead reader;
-    reader.Start(s_Tree->Root(), 0, bytes.size(), 0, kMemBaseObject).InitRead(source, 0, bytes.size());
-    reader.OpenField("Base", "ResourceManager", nullptr, true);
-    checked->TransferSafeRead(reader);
-    reader.CloseField();
-    reader.End();
+    CheckedReadFromBytes(*checked, *s_Tree, bytes);
     Exercise(*checked);
     Object::DestroyObject(checked);
     return 0;

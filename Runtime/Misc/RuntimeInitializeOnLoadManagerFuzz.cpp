@@ -3,15 +3,10 @@
 // resolve to a method, a class, an assembly and a namespace. Built with TRELM_FUZZ; run by tools/fuzz.
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Misc/ManagerFuzzSupport.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
-#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 #include "Runtime/Serialize/TransferUtility.h"
-#include "Runtime/Serialize/TypeTree.h"
-
-#include <cstring>
 
 namespace
 {
@@ -50,21 +45,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartObjectModel(&RegisterMiscTypes);
     RuntimeInitializeOnLoadManager* prototype = CreateObjectFromCode<RuntimeInitializeOnLoadManager>();
-    s_Tree = TRELM_NEW(TypeTree, kMemTypeTree)();
-    TypeTreeBuilder builder(0, *s_Tree, prototype, prototype->GetType()->size);
-    builder.OpenField("Base", "RuntimeInitializeOnLoadManager", prototype, 0);
-    prototype->TransferTypeTree(builder);
-    builder.CloseField();
+    s_Tree = BuildRunningTypeTree(*prototype);
     Object::DestroyObject(prototype);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    dynamic_array<uint8_t> bytes(kMemSerialization);
-    bytes.resize_uninitialized(size);
-    if (size != 0)
-        memcpy(bytes.data(), data, size);
+    dynamic_array<uint8_t> bytes = CopyFuzzInput(data, size);
 
     RuntimeInitializeOnLoadManager* plain = CreateObjectFromCode<RuntimeInitializeOnLoadManager>();
     DeserializeObjectFromBytes(*plain, bytes, 0);
@@ -72,13 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Object::DestroyObject(plain);
 
     RuntimeInitializeOnLoadManager* checked = CreateObjectFromCode<RuntimeInitializeOnLoadManager>();
-    MemoryCacheReader source(bytes);
-    SafeBinaryRead reader;
-    reader.Start(s_Tree->Root(), 0, bytes.size(), 0, kMemBaseObject).InitRead(source, 0, bytes.size());
-    reader.OpenField("Base", "RuntimeInitializeOnLoadManager", nullptr, true);
-    checked->TransferSafeRead(reader);
-    reader.CloseField();
-    reader.End();
+    CheckedReadFromBytes(*checked, *s_Tree, bytes);
     CheckEveryEntryResolves(*checked);
     Object::DestroyObject(checked);
     return 0;
