@@ -4,6 +4,7 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/PreloadManager/AsyncOperation.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -48,6 +49,43 @@ const CommonScriptingClasses* CoroutineCommonClasses()
 {
     ScriptingManager* manager = GetMonoManagerPtr();
     return manager != nullptr ? &manager->GetCommonClasses() : nullptr;
+}
+
+// The operation holds a reference on the record until its clean-up, so the step never frees it.
+void ResumeAfterOperation(Object* owner, void* record)
+{
+    ContinueCoroutine(owner, record);
+}
+
+AsyncOperation* NativeOperation(ScriptingObjectPtr value, ScriptingClassPtr operationClass)
+{
+    dynamic_array<ScriptingFieldPtr> fields(kMemTempAlloc);
+    Scripting::GetFields(operationClass, fields);
+    AsyncOperation* operation = nullptr;
+    if (!fields.empty())
+        std::memcpy(&operation, reinterpret_cast<const char*>(value) + Scripting::GetFieldOffset(fields[0]), sizeof(operation));
+    return operation;
+}
+
+// Parks c on the operation; false when it is missing, done, or already waited on.
+bool WaitForOperation(Coroutine* c, ScriptingObjectPtr value, ScriptingClassPtr operationClass)
+{
+    AsyncOperation* operation = NativeOperation(value, operationClass);
+    if (operation == nullptr || operation->IsDone())
+        return false;
+    if (operation->HasCoroutineCallback())
+    {
+        LogCoroutineError(kCoroutineFile, 465, BehaviourID(c),
+                          core::string("This asynchronous operation is already being yielded from another coroutine. An asynchronous operation can only be yielded once.", kMemString));
+        return false;
+    }
+    ++c->refCount;
+    operation->SetCoroutineCallback(&ResumeAfterOperation, c->behaviour, c, &ReleaseCoroutineReference);
+    operation->AddRef();
+    if (c->asyncOperation != nullptr)
+        c->asyncOperation->Release();
+    c->asyncOperation = operation;
+    return true;
 }
 
 void FreeRecord(Coroutine* coroutine)
@@ -122,7 +160,9 @@ void ProcessYieldedValue(Coroutine* c)
                               LogMode::kLog);
             return;
         }
-        // Asynchronous operations do not exist in this build: like any other value, next frame.
+        ScriptingClassPtr operationClass = CoreClass(CoreScriptingClassSlot::kAsyncOperation);
+        if (operationClass != nullptr && (klass == operationClass || Scripting::IsSubclassOf(klass, operationClass)) && WaitForOperation(c, value, operationClass))
+            return;
         Schedule(c, kNextFrame, 0.0f);
         return;
     }
@@ -272,6 +312,13 @@ bool Coroutine::Release(Coroutine* c)
         c->waitingOn = nullptr;
     }
     c->RemoveFromList();
+    // No callback is left to clear: a parked record keeps the operation's reference until its
+    // completion or clean-up has cleared the callback.
+    if (c->asyncOperation != nullptr)
+    {
+        c->asyncOperation->Release();
+        c->asyncOperation = nullptr;
+    }
     c->enumerator.ReleaseAndClear();
     if (c->isReferencedByScript)
         return true;
@@ -284,8 +331,19 @@ void Coroutine::Stop(Coroutine* c)
     c->RemoveFromList();
     MonoBehaviour* behaviour = c->behaviour;
     c->behaviour = nullptr;
-    if (c->waitingOn == nullptr || behaviour == nullptr)
+    if (behaviour == nullptr)
         return;
+    if (c->waitingOn == nullptr)
+    {
+        // Completion then only releases the record.
+        if (c->asyncOperation != nullptr && c->asyncOperation->HasCoroutineCallback())
+        {
+            c->asyncOperation->SetCoroutineOwner(nullptr);
+            StopMatch match = { c };
+            GetDelayedCallManager().CancelCallDelayed(behaviour->GetInstanceID(), &ContinueCoroutine, &MatchRecordOrNestedWaiter, &match);
+        }
+        return;
+    }
     Coroutine* target = c;
     while (target->waitingOn != nullptr && target->waitingOn->isNested)
         target = target->waitingOn;

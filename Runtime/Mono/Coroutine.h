@@ -2,9 +2,9 @@
 // Coroutine: the native record of one script coroutine, stepped one MoveNext per resume on
 // behalf of the behaviour that started it. What the enumerator yields decides when the next
 // step runs; every wait is a delayed call (next frame, after seconds, next fixed step, end of
-// frame) or a link to the coroutine waited for, never a thread. Records are counted: the
+// frame), a link to the coroutine waited for or an operation's completion, never a thread. Records are counted: the
 // creator during its start, each pending delayed call, a waiting coroutine and each running
-// step hold one; the behaviour's list holds none. A record a script handle points at stays
+// step and an asynchronous operation it waits on hold one; the behaviour's list holds none. A record a script handle points at stays
 // allocated until the handle is finalised (on the main-thread finaliser pump). Main thread.
 
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingGCHandle.h"
@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+class AsyncOperation;
 class MonoBehaviour;
 class Object;
 
@@ -30,6 +31,7 @@ struct Coroutine
     Coroutine* waiter = nullptr;
     Coroutine* waitingOn = nullptr;
     bool isNested = false;
+    AsyncOperation* asyncOperation = nullptr; // the operation last waited on; one of its references
 
     MonoBehaviour* list = nullptr; // the behaviour whose list holds it
 

@@ -6,6 +6,7 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoBehaviourTestTypes.h"
+#include "Runtime/PreloadManager/AsyncOperation.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Utilities/TestLogCapture.h"
 
@@ -225,4 +226,132 @@ TEST_F(CoroutineTests, DestroyingTheBehaviourFromInsideAStepDropsItsCoroutines)
     EXPECT_EQ(nullptr, Object::IDToPointer(s_ID));
     EXPECT_EQ(Calls{}, NextFrame());
     EXPECT_EQ(0u, GetDelayedCallManager().GetCallCount());
+}
+
+namespace
+{
+class TestOperation : public AsyncOperation
+{
+public:
+    TestOperation() : AsyncOperation(kMemNewDelete) {}
+    bool IsDone() const override { return done; }
+    float GetProgress() const override { return done ? 1.0f : 0.0f; }
+    bool done = false;
+};
+
+// Each coroutine yields the twin of s_Operation, then null.
+TestOperation* s_Operation = nullptr;
+Tarnix::Object* YieldOperation()
+{
+    auto* twin = static_cast<OperationHandle*>(OperationHandle::StaticClass()->NewObject());
+    twin->m_Ptr = s_Operation;
+    return twin;
+}
+
+struct OperationCoroutineTests : CoroutineTests
+{
+    void SetUp() override
+    {
+        CoroutineTests::SetUp();
+        s_Operation = TRELM_NEW(TestOperation, kMemNewDelete)();
+    }
+    void TearDown() override
+    {
+        // Only the test's own reference is left: every record gave its one back.
+        EXPECT_EQ(1, s_Operation->GetRefCount());
+        EXPECT_FALSE(s_Operation->HasCoroutineCallback());
+        s_Operation->Release();
+        s_Operation = nullptr;
+        CoroutineTests::TearDown();
+    }
+    Calls Complete()
+    {
+        s_Operation->done = true;
+        s_Operation->InvokeCompletion();
+        return Take();
+    }
+};
+} // namespace
+
+// The coroutine parks on the operation, holding a reference, and resumes once, at completion;
+// a second coroutine yielding the same operation is refused and goes on next frame; a done
+// operation goes on next frame too.
+TEST_F(OperationCoroutineTests, TheOperationResumesItsCoroutineOnceWhenItCompletes)
+{
+    MonoBehaviour& behaviour = Host();
+    behaviour.StartCoroutine(Script("load", { YieldOperation, nullptr }));
+    EXPECT_EQ((Calls{ "load:0" }), Take());
+    EXPECT_TRUE(s_Operation->HasCoroutineCallback());
+    EXPECT_EQ(2, s_Operation->GetRefCount());
+
+    TestLogCapture log;
+    behaviour.StartCoroutine(Script("second", { YieldOperation, nullptr }));
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_EQ("This asynchronous operation is already being yielded from another coroutine. An asynchronous operation can only be yielded once.", log.Messages()[0]);
+    EXPECT_EQ((Calls{ "second:0" }), Take());
+    EXPECT_EQ((Calls{ "second:1" }), NextFrame());
+    EXPECT_EQ(Calls{}, NextFrame());
+
+    EXPECT_EQ((Calls{ "load:1" }), Complete());
+    EXPECT_EQ(Calls{}, Complete());
+    EXPECT_EQ(Calls{}, NextFrame());
+    EXPECT_EQ(nullptr, behaviour.GetNewestCoroutine());
+
+    behaviour.StartCoroutine(Script("done", { YieldOperation, nullptr }));
+    EXPECT_EQ((Calls{ "done:0" }), Take());
+    EXPECT_FALSE(s_Operation->HasCoroutineCallback());
+    EXPECT_EQ((Calls{ "done:1" }), NextFrame());
+    EXPECT_EQ(Calls{}, NextFrame());
+}
+
+// A stopped coroutine, or one whose behaviour is gone, is not resumed: completion only
+// releases it. The table: stop all, destroy the owner, destroy it from inside the resumed step.
+TEST_F(OperationCoroutineTests, AStoppedOrDestroyedOwnerIsOnlyReleased)
+{
+    struct Case
+    {
+        const char* name;
+        int action; // 0 stop, 1 destroy before completion, 2 destroy inside the resumed step
+        Calls atCompletion;
+    };
+    const Case cases[] = {
+        { "stopped", 0, {} },
+        { "destroyed", 1, {} },
+        { "destroyedInside", 2, { "inside:1", "OnDisable", "OnDestroy" } },
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        if (test.name != cases[0].name)
+        {
+            s_Operation->Release();
+            s_Operation = TRELM_NEW(TestOperation, kMemNewDelete)();
+        }
+        MonoBehaviour& behaviour = Host();
+        static int32_t s_ID;
+        s_ID = behaviour.GetInstanceID();
+        if (test.action == 2)
+            behaviour.StartCoroutine(Script("inside", { YieldOperation, [] {
+                GameObjectUtility::DestroyObjectFully(Object::IDToPointer(s_ID));
+                return static_cast<Tarnix::Object*>(nullptr);
+            }, nullptr }));
+        else
+            behaviour.StartCoroutine(Script("waits", { YieldOperation, nullptr }));
+        Take();
+        ASSERT_EQ(2, s_Operation->GetRefCount());
+        if (test.action == 0)
+            behaviour.StopAllCoroutines();
+        else if (test.action == 1)
+            GameObjectUtility::DestroyObjectFully(&behaviour);
+        Take();
+        TestLogCapture log; // no "Coroutine continue failure": the callback does not run
+        EXPECT_EQ(test.atCompletion, Complete());
+        EXPECT_EQ(0u, log.Count());
+        EXPECT_EQ(1, s_Operation->GetRefCount());
+        EXPECT_EQ(Calls{}, NextFrame());
+        EXPECT_EQ(0u, GetDelayedCallManager().GetCallCount());
+        if (Object* left = Object::IDToPointer(s_ID))
+            GameObjectUtility::DestroyObjectFully(left);
+        Take();
+    }
 }

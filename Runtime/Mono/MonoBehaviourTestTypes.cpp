@@ -141,6 +141,7 @@ void RegisterBehaviourScriptTestClasses()
     ClassBuilder<WaitForSeconds>(core, "TrelmEngine", "WaitForSeconds").Field("m_Seconds", &WaitForSeconds::m_Seconds);
     ClassBuilder<WaitForFixedUpdate>(core, "TrelmEngine", "WaitForFixedUpdate");
     ClassBuilder<WaitForEndOfFrame>(core, "TrelmEngine", "WaitForEndOfFrame");
+    ClassBuilder<OperationHandle>(core, "TrelmEngine", "AsyncOperation").Field("m_Ptr", &OperationHandle::m_Ptr);
     ClassBuilder<CoroutineHandle>(core, "TrelmEngine", "Coroutine").Field("m_Ptr", &CoroutineHandle::m_Ptr).Finalizer<&CoroutineHandle::Finalize>();
     Image* game = Image::Find("Assembly-CSharp.dll");
     ClassBuilder<Steps>(game, "Game", "Steps")

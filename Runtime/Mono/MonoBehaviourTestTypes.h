@@ -58,6 +58,14 @@ class WaitForEndOfFrame : public Tarnix::Object
     TARNIX_CLASS(WaitForEndOfFrame, Tarnix::Object)
 };
 
+// The script twin of an asynchronous operation: its first field is the native operation.
+class OperationHandle : public Tarnix::Object
+{
+    TARNIX_CLASS(OperationHandle, Tarnix::Object)
+public:
+    void* m_Ptr;
+};
+
 // The script handle: its first field is the record; its finaliser releases the record.
 class CoroutineHandle : public Tarnix::Object
 {
