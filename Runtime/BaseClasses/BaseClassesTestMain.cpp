@@ -16,6 +16,7 @@ int main(int argc, char** argv)
         [] {
             RegisterBaseClassesTestTypes();
             RegisterGameObjectTestTypes();
+            RegisterScriptStandInTestType();
         },
         [] {
             g_FirstRunTimeInstanceIDs[0] = Object::NewInstanceID();

@@ -71,5 +71,9 @@ void RegisterGameObjectTestTypes()
     types.RegisterType(component);
     types.RegisterType(MakeObjectTypeRegistration<TestDerivedComponent>("TestDerivedComponent", "", "Tests", 90102));
     types.RegisterType(MakeObjectTypeRegistration<TestNamedObject>("TestNamedObject", "", "Tests", 90103));
-    types.RegisterType(MakeObjectTypeRegistration<TestScript>("MonoBehaviour", "", "Tests", 114));
+}
+
+void RegisterScriptStandInTestType()
+{
+    GetTypeManager().RegisterType(MakeObjectTypeRegistration<TestScript>("MonoBehaviour", "", "Tests", 114));
 }

@@ -67,3 +67,6 @@ public:
 };
 
 void RegisterGameObjectTestTypes();
+// TestScript as "MonoBehaviour" (ID 114), for test processes below the behaviour scripts; the
+// others register the engine's class.
+void RegisterScriptStandInTestType();

@@ -3,6 +3,7 @@
 
 #include "Runtime/BaseClasses/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/ObjectModelTestMain.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/GameCode/GameCodeTestTypes.h"
 
@@ -12,5 +13,6 @@ int main(int argc, char** argv)
         RegisterGameCodeTypes();
         RegisterGameCodeTestTypes();
         RegisterGameObjectTestTypes();
+        RegisterMonoBehaviourType();
     });
 }

@@ -13,6 +13,7 @@ int main(int argc, char** argv)
 {
     return RunTestsInObjectModel(argc, argv, [] {
         RegisterGameObjectTestTypes();
+        RegisterScriptStandInTestType();
         RegisterGameObjectUtilityTestTypes();
         RegisterAddComponentTestTypes();
         RegisterMiscTypes();

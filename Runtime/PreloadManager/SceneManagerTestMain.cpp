@@ -3,6 +3,7 @@
 
 #include "Runtime/BaseClasses/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/ObjectModelTestMain.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/SceneManager/SceneTestTypes.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
         [] {
             RegisterGameCodeTypes();
             RegisterGameObjectTestTypes();
+            RegisterMonoBehaviourType();
             RegisterSerializeTestTypes();
             RegisterSceneTestTypes();
             RegisterGarbageCollectTestTypes();

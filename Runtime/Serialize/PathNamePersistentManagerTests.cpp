@@ -576,6 +576,7 @@ int main(int argc, char** argv)
     return RunTestsInObjectModel(argc, argv, [] {
         RegisterBaseClassesTestTypes();
         RegisterGameObjectTestTypes();
+        RegisterScriptStandInTestType();
         RegisterSerializeTestTypes();
         GetTypeManager().RegisterType(MakeObjectTypeRegistration<TestDereferencingObject>("TestDereferencingObject", "", "Tests", 90210));
     });

@@ -11,6 +11,7 @@ int main(int argc, char** argv)
     return RunTestsInObjectModel(argc, argv, [] {
         RegisterBaseClassesTestTypes();
         RegisterGameObjectTestTypes();
+        RegisterScriptStandInTestType();
         RegisterSerializeTestTypes();
     });
 }
