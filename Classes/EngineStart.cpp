@@ -6,6 +6,7 @@
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/Console.h"
+#include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -51,6 +52,7 @@ EngineStartStages DefaultEngineStartStages()
 {
     EngineStartStages stages{};
     stages.initializeScriptRuntime = &StartScriptRuntime;
+    stages.runPlayerLoop = &PlayerLoop;
     return stages;
 }
 

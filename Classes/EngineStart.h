@@ -20,13 +20,15 @@ struct EngineStartStages
     void (*loadFirstScene)();
     // SetPlayerFocus(focus).
     void (*setPlayerFocus)(bool focus);
+    // One player frame once the first scene has loaded. Default: PlayerLoop.
+    void (*runPlayerLoop)();
     // The engine's clean-up at termination (PlayerCleanup forced, the device, RuntimeCleanup).
     void (*cleanupEngine)();
 };
 
 const EngineStartStages& GetEngineStartStages();
 void SetEngineStartStages(const EngineStartStages& stages);
-// The script runtime's default start and nothing else.
+// The script runtime's default start and the player loop, nothing else.
 EngineStartStages DefaultEngineStartStages();
 
 // Data folder = bundle + "Data": the script runtime (exit 1 on failure), the "res:" asset

@@ -1,7 +1,7 @@
 # Runs the player headless on bundles the data writer made: complete, without "boot.config",
 # without "globalgamemanagers"; and with a bad host option.
 function(run_player bundle expected_status)
-  execute_process(COMMAND ${PROGRAM} --headless --frames 3 --bundle ${bundle} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+  execute_process(COMMAND ${PROGRAM} --headless --frames 5 --bundle ${bundle} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
   set(all "${err}${out}" PARENT_SCOPE)
   if(NOT status EQUAL ${expected_status})
     message(FATAL_ERROR "${bundle}: exit ${status}, expected ${expected_status}:\n${err}${out}")

@@ -1,14 +1,29 @@
 #include "Classes/TrelmAppController.h"
 
+#include "Classes/EngineStart.h"
+#include "Platform/DeviceInfo/DeviceInfo.h"
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/Foundation/NSAssertionHandler.h"
+#include "Platform/Foundation/NSRunLoop.h"
+#include "Platform/QuartzCore/CADisplayLink.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/Player.h"
+#include "Runtime/Utilities/Argv.h"
+
+#include <algorithm>
+#include <cstdio>
 
 namespace
 {
     const char* const kRenderingFile = "Classes/TrelmAppController+Rendering";
 
+    constexpr int kDefaultFrameRate = 30;
+
     int s_RenderingAPI = 0;
+    bool s_PumpInputEveryFrame = false;
     EAGLContext* s_MainEAGLContext = nullptr;
 
     bool TryOpenGLES(int api)
@@ -91,4 +106,123 @@ int TrelmAppController::renderingAPI()
         NSAssertionHandler::currentHandler().handleFailureInMethod("renderingAPI", kRenderingFile, 147,
                                                                    "[TrelmAppController renderingAPI] called before [TrelmAppController selectRenderingApi]");
     return s_RenderingAPI;
+}
+
+// --- Frame loop ---
+
+int TrelmGetTargetFrameRate()
+{
+    // No VR device exists on this system to report its own rate.
+    const int target = GetTargetFrameRate();
+    return target > 0 ? target : kDefaultFrameRate;
+}
+
+bool TrelmPumpInputEveryFrame()
+{
+    return s_PumpInputEveryFrame;
+}
+
+void TrelmAppController::createDisplayLink()
+{
+    if (m_DisplayLink != nullptr)
+        return;
+    NSAutoreleasePoolScope pool; // the made link is autoreleased
+    // The link retains its target, the controller, until destroyDisplayLink.
+    CADisplayLink* link = CADisplayLink::displayLinkWithTarget(this, [this](CADisplayLink*) { repaintDisplayLink(); });
+    m_DisplayLink = static_cast<CADisplayLink*>(link->retain());
+    callbackFramerateChange(-1);
+    m_DisplayLink->addToRunLoop(NSRunLoop::currentRunLoop(), NSRunLoopCommonModes);
+}
+
+void TrelmAppController::destroyDisplayLink()
+{
+    CADisplayLink* link = m_DisplayLink;
+    m_DisplayLink = nullptr;
+    if (link == nullptr)
+        return;
+    link->invalidate();
+    link->release();
+}
+
+void TrelmAppController::repaintDisplayLink()
+{
+    NSStrong<TrelmAppController> self(this); // invalidating the link releases its target
+    if (m_DisplayLink != nullptr)
+        m_DisplayLink->setPaused(true);
+    if (!TrelmAppInactive())
+    {
+        repaint();
+        processTouchEvents();
+    }
+    // A quit inside the frame destroys the link: only a live one resumes.
+    if (m_DisplayLink != nullptr)
+        m_DisplayLink->setPaused(false);
+}
+
+void TrelmAppController::repaint()
+{
+    // Orientation requests, surface recreation and deferred keyboard requests come with the
+    // layers that make them; the pause functions with the life-cycle layer.
+    TrelmRenderFrame();
+}
+
+void TrelmAppController::processTouchEvents()
+{
+    if (!s_PumpInputEveryFrame || UIApplication::sharedApplication()->isIgnoringInteractionEvents())
+        return;
+    static const NSDate kDistantPast = NSDate::dateWithTimeIntervalSince1970(0.0);
+    NSRunLoop::currentRunLoop().acceptInputForMode(NSDefaultRunLoopMode, kDistantPast);
+}
+
+void TrelmAppController::callbackFramerateChange(int fps)
+{
+    const long maximum = UIScreen::mainScreen()->maximumFramesPerSecond();
+    if (fps <= 0)
+        fps = TrelmGetTargetFrameRate();
+    s_PumpInputEveryFrame = fps >= maximum && IPhoneGetProcessorCount() > 1;
+    if (m_DisplayLink != nullptr)
+        m_DisplayLink->setPreferredFramesPerSecond(std::min<long>(maximum, fps));
+}
+
+void TrelmRenderFrame()
+{
+    NSAutoreleasePoolScope pool;
+    // The main display's rendering-context scope comes with the display layer, the input
+    // update with the input layer.
+    TrelmPlayerFrame(0);
+}
+
+void TrelmPlayerFrame(int batch)
+{
+    SetBatchMode(batch != 0);
+    SetPlayerRenderingEnabled(batch == 0);
+    // No splash screen exists: it counts as finished with input ready, and the first scene
+    // loads synchronously, so only an unloaded scene leaves the splash frame.
+    if (TrelmFirstSceneLoaded())
+    {
+        if (void (*runPlayerLoop)() = GetEngineStartStages().runPlayerLoop)
+            runPlayerLoop();
+    }
+    else
+        PlayerRender(true);
+    UIApplicationHostFrameDone();
+    InputManager* input = GetInputManagerPtr();
+    if (input == nullptr)
+        return;
+    if (input->ShouldExitAfterQuit())
+    {
+        TrelmCleanup();
+        TrelmQuitProcess();
+    }
+    else if (input->ShouldQuit())
+    {
+        TrelmCleanup();
+        TrelmDestroyDisplayLink();
+    }
+}
+
+void TrelmDestroyDisplayLink()
+{
+    if (TrelmAppController* controller = GetAppController())
+        controller->destroyDisplayLink();
 }

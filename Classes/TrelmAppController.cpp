@@ -6,6 +6,8 @@
 #include "Platform/Foundation/NSAssertionHandler.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSRunLoop.h"
+#include "Platform/QuartzCore/CADisplayLink.h"
+#include "PlatformDependent/iPhonePlayer/HostDisplays.h"
 #include "Platform/UIKit/UIDevice.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIViewController.h"
@@ -21,6 +23,13 @@ namespace
     bool s_EngineReady = false;
     bool s_StartScheduled = false;
     bool s_FirstSceneLoaded = false;
+    bool s_AppInactive = false;
+
+    void ForwardFramerateChange(int framesPerSecond)
+    {
+        if (s_AppController != nullptr)
+            s_AppController->callbackFramerateChange(framesPerSecond);
+    }
 
     UIApplicationDelegate* MakeTrelmAppController()
     {
@@ -38,6 +47,7 @@ void RegisterTrelmAppControllerClass()
     UIApplicationRegisterDelegateClass("TrelmAppController", &MakeTrelmAppController);
 }
 
+bool TrelmAppInactive() { return s_AppInactive; }
 bool TrelmEngineReady() { return s_EngineReady; }
 void SetTrelmEngineReady(bool ready) { s_EngineReady = ready; }
 bool TrelmStartScheduled() { return s_StartScheduled; }
@@ -47,6 +57,7 @@ void SetTrelmFirstSceneLoaded(bool loaded) { s_FirstSceneLoaded = loaded; }
 TrelmAppController* TrelmAppController::init()
 {
     s_AppController = this;
+    SetTrelmFramerateChangeHandler(&ForwardFramerateChange);
     struct Deprecated { const char* selector; const char* message; int line; };
     static const Deprecated kDeprecated[] = {
         { "createTrelmViewImpl", "createTrelmViewImpl is deprecated and will not be called. Override createTrelmView", 101 },
@@ -63,6 +74,7 @@ TrelmAppController::~TrelmAppController()
 {
     if (s_AppController == this)
         s_AppController = nullptr;
+    NSReleaseAndClear(m_DisplayLink);
     NSReleaseAndClear(m_RootController);
     NSReleaseAndClear(m_RootView);
     NSReleaseAndClear(m_TrelmView);
@@ -118,6 +130,7 @@ void TrelmAppController::applicationDidBecomeActive(UIApplication* application)
         NSStrong<TrelmAppController> self(this);
         NSRunLoop::mainRunLoop().performAfterDelay(this, [self, application] { self->startTrelm(application); }, 0.0);
     }
+    s_AppInactive = false;
 }
 
 void TrelmAppController::applicationWillResignActive(UIApplication*)
@@ -126,6 +139,7 @@ void TrelmAppController::applicationWillResignActive(UIApplication*)
     std::fflush(stdout);
     if (s_EngineReady)
         TrelmSetPlayerFocus(false);
+    s_AppInactive = true;
 }
 
 void TrelmAppController::applicationDidEnterBackground(UIApplication*)
@@ -163,10 +177,19 @@ void TrelmAppController::startTrelm(UIApplication*)
         return;
     }
     TrelmStartEngineGraphics();
-    // The engine's display list and the display link come with the display layer.
+    // The engine's display list comes with the display layer.
     TrelmLoadFirstScene();
     showGameUI();
+    createDisplayLink();
     TrelmSetPlayerFocus(true);
+}
+
+void TrelmQuitProcess()
+{
+    s_AppInactive = true;
+    std::fflush(nullptr);
+    // The host's end: resign, background and terminate, then the application returns 0.
+    UIApplication::sharedApplication()->hostTerminate();
 }
 
 UIViewController* TrelmGetRootViewController()

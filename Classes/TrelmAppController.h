@@ -5,6 +5,7 @@
 
 #include "Platform/UIKit/UIApplication.h"
 
+class CADisplayLink;
 class EAGLContext;
 class TrelmView;
 class UIView;
@@ -38,6 +39,21 @@ public:
     void selectRenderingAPI();
     int renderingAPI();
 
+    // --- Frame loop (TrelmAppController+Rendering) ---
+    // The link calling repaintDisplayLink at the frame rate of callbackFramerateChange(-1).
+    void createDisplayLink();
+    // Invalidates and releases the link; the reference is cleared first (a frame may call it).
+    void destroyDisplayLink();
+    // The link paused for the frame; no frame while inactive; afterwards a live link resumes.
+    void repaintDisplayLink();
+    void repaint();
+    // When pumping: the host's pending input delivered without waiting.
+    void processTouchEvents();
+    // fps 0 or less: TrelmGetTargetFrameRate(). The link's rate: the smaller of it and the
+    // screen's maximum; pumping when it reaches the maximum on more than one processor.
+    void callbackFramerateChange(int fps);
+    CADisplayLink* trelmDisplayLink() const { return m_DisplayLink; }
+
     // --- View handling (UI/TrelmAppController+ViewHandling) ---
     virtual TrelmView* createTrelmView();
     // The root view controller holding the root view, installed in the window.
@@ -57,6 +73,7 @@ private:
     UIWindow* m_Window = nullptr;
     UIView* m_RootView = nullptr;
     UIViewController* m_RootController = nullptr;
+    CADisplayLink* m_DisplayLink = nullptr;
 };
 
 // The last initialised controller (null before).
@@ -81,6 +98,22 @@ EAGLContext* TrelmMainEAGLContext();
 int SelectRenderingAPIs(int max, int* out);
 // The same over a given list.
 int SelectRenderingAPIsFrom(const int* graphicsAPIs, int count, int max, int* out);
+
+// --- Frame loop ---
+// The application's target frame rate when above 0, otherwise 30.
+int TrelmGetTargetFrameRate();
+bool TrelmPumpInputEveryFrame();
+// Set from resignation to the next activation: the link fires but no frame runs.
+bool TrelmAppInactive();
+// One engine frame in an autorelease pool.
+void TrelmRenderFrame();
+// Batch flag batch, rendering its opposite; the player loop once the first scene is loaded
+// (else the splash frame); then the engine's quit: exit flag -> TrelmCleanup, TrelmQuitProcess;
+// stop flag -> TrelmCleanup, TrelmDestroyDisplayLink.
+void TrelmPlayerFrame(int batch);
+void TrelmDestroyDisplayLink();
+// Inactive, then the application ends through the host (exit status 0), files flushed.
+void TrelmQuitProcess();
 
 UIViewController* TrelmGetRootViewController();
 TrelmView* TrelmGetRootView();

@@ -5,13 +5,19 @@
 #include "Platform/Foundation/FoundationPaths.h"
 #include "Platform/Foundation/NSLog.h"
 #include "Platform/Foundation/NSRunLoop.h"
+#include "Platform/DeviceInfo/DeviceInfo.h"
+#include "Platform/QuartzCore/CADisplayLink.h"
 #include "Platform/QuartzCore/CALayer.h"
+#include "Platform/UIKit/HeadlessHost.h"
+#include "Platform/UIKit/HostClock.h"
+#include "Platform/UIKit/HostOptions.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"
 #include "PlatformDependent/iPhonePlayer/LibEntryPointSteps.h"
 #include "Runtime/Logging/Console.h"
+#include "Runtime/Misc/Player.h"
 
 #include <gtest/gtest.h>
 
@@ -293,4 +299,117 @@ TEST_F(ControllerLaunchTests, AMissingBootConfigIsReportedOnce)
     EXPECT_EXIT(InitRuntimeWithBundle(false), ::testing::ExitedWithCode(1),
                 "\\[Built from 'trunk' branch, Version '2019.1.12f1', Build type 'Release', Scripting Backend 'tarnix'\\]");
     EXPECT_EXIT(InitRuntimeWithBundle(true), ::testing::ExitedWithCode(0), "Built from");
+}
+
+// --- The frame loop ---
+
+namespace
+{
+    int s_PlayerFrames = 0;
+    bool s_ClockAtFrames = true;
+
+    void CountPlayerFrame()
+    {
+        ++s_PlayerFrames;
+        const double now = HostClock::SecondsSinceStartup();
+        s_ClockAtFrames = s_ClockAtFrames && now == s_PlayerFrames / 30.0;
+        std::fprintf(stderr, "player frame %d at %.6f\n", s_PlayerFrames, now);
+    }
+
+    // What the stop flag does after a frame, from inside the second one.
+    void StopInSecondFrame()
+    {
+        CountPlayerFrame();
+        if (s_PlayerFrames == 2)
+            TrelmDestroyDisplayLink();
+    }
+
+    // The headless host with --frames frames; exit status: the application's, +50 when a frame
+    // saw a clock other than k/30.
+    [[noreturn]] void RunHeadless(long frames, void (*playerLoop)())
+    {
+        dup2(2, 1);
+        SetConsoleHook(&ConsoleToStderr);
+        EngineStartStages stages = WorkingStages();
+        stages.runPlayerLoop = playerLoop;
+        SetEngineStartStages(stages);
+        UIApplicationRegisterDelegateClass("TrelmAppController", &MakeMarkingController);
+        HostOptions options;
+        options.frames = frames;
+        const int status = [&] {
+            HeadlessHost host(options, 30.0);
+            UIApplicationSetHost(&host);
+            const int result = UIApplicationMain(0, nullptr, nullptr, "TrelmAppController");
+            UIApplicationSetHost(nullptr);
+            TrelmAppController* controller = GetAppController();
+            std::fprintf(stderr, "host frames %ld, link %s\n", host.framesDone(),
+                         controller != nullptr && controller->trelmDisplayLink() != nullptr ? "live" : "none");
+            return result;
+        }();
+        std::fflush(stdout);
+        std::exit(status + (s_ClockAtFrames ? 0 : 50));
+    }
+}
+
+TEST_F(ControllerLaunchTests, HeadlessFramesRunThePlayerLoopOnTheAdvancedClock)
+{
+    EXPECT_EXIT(RunHeadless(5, &CountPlayerFrame), ::testing::ExitedWithCode(0),
+                "first scene loaded.*player frame 1 at 0.033333\n.*player frame 5 at 0.166667\n"
+                "-> applicationWillResignActive.*-> applicationWillTerminate\\(\\).*host frames 5, link live");
+}
+
+TEST_F(ControllerLaunchTests, AStopInsideAFrameLeavesNoLinkAndNoMoreFrames)
+{
+    // Nothing is left to run headless once the link is gone: the application ends.
+    EXPECT_EXIT(RunHeadless(5, &StopInSecondFrame), ::testing::ExitedWithCode(0),
+                "player frame 2 at 0.066667\n-> applicationWillResignActive.*-> applicationWillTerminate\\(\\).*host frames 2, link none");
+}
+
+namespace
+{
+    struct FrameRateTests : ::testing::Test
+    {
+        void SetUp() override { controller = (new TrelmAppController())->init(); }
+        void TearDown() override
+        {
+            controller->destroyDisplayLink();
+            controller->release();
+            SetTargetFrameRate(-1);
+            DeviceInfoOverride::SetProcessorCount(-1);
+            NSRunLoop::mainRunLoop().reset();
+        }
+        TrelmAppController* controller = nullptr;
+    };
+}
+
+TEST_F(FrameRateTests, TargetScreenMaximumAndProcessorsGiveRateAndPumping)
+{
+    struct Row { int target; int callbackFps; int processors; long rate; bool pumping; };
+    const Row rows[] = {
+        { -1, -1, 4, 30, false },  // no target: 30
+        { -1, 0, 4, 30, false },
+        { 45, -1, 4, 45, false },  // the target when the callback gives none
+        { 45, 120, 4, 60, true },  // capped at the screen's 60, pumping at the maximum
+        { -1, 120, 1, 60, false }, // one processor: no pumping
+        { -1, 60, 2, 60, true },
+        { -1, 59, 2, 59, false },
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "target " << row.target << ", fps " << row.callbackFps << ", processors " << row.processors);
+        DeviceInfoOverride::SetProcessorCount(row.processors);
+        SetTargetFrameRate(row.target);
+        controller->destroyDisplayLink();
+        controller->createDisplayLink();
+        ASSERT_NE(controller->trelmDisplayLink(), nullptr);
+        controller->callbackFramerateChange(row.callbackFps);
+        EXPECT_EQ(controller->trelmDisplayLink()->preferredFramesPerSecond(), row.rate);
+        EXPECT_EQ(TrelmPumpInputEveryFrame(), row.pumping);
+        EXPECT_EQ(TrelmGetTargetFrameRate(), row.target > 0 ? row.target : 30);
+    }
+    // The script API's setter reaches the live link at once.
+    DeviceInfoOverride::SetProcessorCount(4);
+    SetTargetFrameRate(120);
+    EXPECT_EQ(controller->trelmDisplayLink()->preferredFramesPerSecond(), 60);
+    EXPECT_TRUE(TrelmPumpInputEveryFrame());
 }

@@ -1,6 +1,8 @@
 #include "Platform/UIKit/HeadlessHost.h"
 
 #include "Platform/EAGL/EAGLContext.h"
+#include "Platform/Foundation/NSRunLoop.h"
+#include "Platform/QuartzCore/CADisplayLink.h"
 #include "Platform/UIKit/HostClock.h"
 #include "Platform/UIKit/HostOptions.h"
 #include "Platform/UIKit/UIScreen.h"
@@ -16,15 +18,18 @@ HeadlessHost::HeadlessHost(const HostOptions& options, double ticksPerSecond) : 
     ApplyHostScreenOptions(options);
     HostClock::UseFixed(ticksPerSecond);
     EAGLContext::hostUseSurfacelessDisplay(true);
+    NSRunLoop::mainRunLoop().setClock(&HostClock::SecondsSinceStartup);
+    CADisplayLink::hostUseBackToBack(&HostClock::AdvanceSeconds);
+}
+
+HeadlessHost::~HeadlessHost()
+{
+    CADisplayLink::hostUseBackToBack(nullptr);
+    NSRunLoop::mainRunLoop().setClock(nullptr);
 }
 
 bool HeadlessHost::keepRunning()
 {
-    return m_FrameLimit == 0 || m_Frames < m_FrameLimit;
-}
-
-void HeadlessHost::turnDone()
-{
-    ++m_Frames;
-    HostClock::AdvanceTick();
+    // Without events nothing can ever run again once the loop is empty.
+    return (m_FrameLimit == 0 || m_Frames < m_FrameLimit) && NSRunLoop::mainRunLoop().hasPendingWork();
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The host without a window: no events of its own, a frame per run-loop turn on the fixed clock
-// (one tick per turn), and the end after the asked number of frames. Main thread.
+// The host without a window: no events of its own, the display link ticking back to back on the
+// fixed clock (advanced before each tick), and the end after the asked number of player frames,
+// or when nothing is left to run (no events can come). Main thread.
 
 #include "Platform/UIKit/UIApplication.h"
 
@@ -11,10 +12,11 @@ class HeadlessHost : public UIApplicationHost
 public:
     // Sets the main screen, the fixed clock (ticksPerSecond) and the surfaceless EGL display.
     HeadlessHost(const HostOptions& options, double ticksPerSecond);
+    ~HeadlessHost() override;
 
     void deliverPendingEvents() override {}
     bool keepRunning() override;
-    void turnDone() override;
+    void frameDone() override { ++m_Frames; }
 
     long framesDone() const { return m_Frames; }
 

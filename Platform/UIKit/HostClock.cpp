@@ -11,7 +11,7 @@ namespace
     std::atomic<ClockMode> s_Mode{ ClockMode::kReal };
     constexpr int64_t kNoBase = -1;
     std::atomic<int64_t> s_RealBaseNanoseconds{ kNoBase };
-    std::atomic<uint64_t> s_Ticks{ 0 };
+    std::atomic<double> s_Ticks{ 0.0 }; // whole ticks stay exact: k / rate
     std::atomic<double> s_TicksPerSecond{ 30.0 };
     std::atomic<HostClock::Source> s_Source{ nullptr };
     std::atomic<void*> s_SourceUserData{ nullptr };
@@ -40,7 +40,7 @@ double HostClock::SecondsSinceStartup()
     switch (s_Mode.load(std::memory_order_acquire))
     {
     case ClockMode::kFixed:
-        return static_cast<double>(s_Ticks.load(std::memory_order_acquire)) / s_TicksPerSecond.load(std::memory_order_relaxed);
+        return s_Ticks.load(std::memory_order_acquire) / s_TicksPerSecond.load(std::memory_order_relaxed);
     case ClockMode::kReplayed:
     {
         void* userData = s_SourceUserData.load(std::memory_order_acquire);
@@ -62,13 +62,18 @@ void HostClock::UseReal()
 void HostClock::UseFixed(double ticksPerSecond)
 {
     s_TicksPerSecond.store(ticksPerSecond > 0.0 ? ticksPerSecond : 30.0, std::memory_order_relaxed);
-    s_Ticks.store(0, std::memory_order_release);
+    s_Ticks.store(0.0, std::memory_order_release);
     s_Mode.store(ClockMode::kFixed, std::memory_order_release);
 }
 
 void HostClock::AdvanceTick()
 {
-    s_Ticks.fetch_add(1, std::memory_order_acq_rel);
+    s_Ticks.fetch_add(1.0, std::memory_order_acq_rel);
+}
+
+void HostClock::AdvanceSeconds(double seconds)
+{
+    s_Ticks.fetch_add(seconds * s_TicksPerSecond.load(std::memory_order_relaxed), std::memory_order_acq_rel);
 }
 
 void HostClock::UseReplayed(Source source, void* userData)

@@ -13,6 +13,8 @@ namespace HostClock
     // Ticks per second (30 unless the host asks another); the tick count starts at 0.
     void UseFixed(double ticksPerSecond);
     void AdvanceTick();
+    // Moves the fixed clock on by seconds (a fraction of a tick allowed).
+    void AdvanceSeconds(double seconds);
     typedef double (*Source)(void* userData);
     // Readings returned unchanged; null returns to the real clock.
     void UseReplayed(Source source, void* userData);

@@ -109,6 +109,12 @@ void UIApplication::hostTerminate()
     delegate->release();
 }
 
+void UIApplicationHostFrameDone()
+{
+    if (s_Host != nullptr)
+        s_Host->frameDone();
+}
+
 int UIApplicationMain(int, char**, const char*, const char* delegateClassName)
 {
     auto found = DelegateClasses().find(delegateClassName != nullptr ? delegateClassName : "");

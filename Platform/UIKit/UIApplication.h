@@ -36,8 +36,10 @@ class UIApplicationHost : public NSRunLoopInputSource
 public:
     // False once the application should end.
     virtual bool keepRunning() = 0;
-    // After each turn (a headless host advances its clock here).
+    // After each turn.
     virtual void turnDone() {}
+    // After each player frame (what --frames counts).
+    virtual void frameDone() {}
     // Idle until events arrive or seconds pass (-1: until events); a headless host returns.
     virtual void waitForEvents(double seconds) { (void)seconds; }
 };
@@ -76,6 +78,8 @@ private:
 
 // The host the next UIApplicationMain runs with; it must outlive it.
 void UIApplicationSetHost(UIApplicationHost* host);
+// The player's frame has run: tells the host (if any).
+void UIApplicationHostFrameDone();
 
 // principalClassName is ignored (always the application class). Returns 0 when the host ended
 // the application, 1 when the delegate class is unknown or no host is set.

@@ -1,6 +1,7 @@
 #include "Platform/UIKit/WindowHost.h"
 
 #include "Platform/EAGL/EAGLContext.h"
+#include "Platform/Foundation/NSRunLoop.h"
 #include "Platform/UIKit/HeadlessHost.h"
 #include "Platform/UIKit/HostClock.h"
 #include "Platform/UIKit/HostOptions.h"
@@ -31,12 +32,15 @@ WindowHost* WindowHost::Open(const HostOptions& options, const char* title, cons
     }
     ApplyHostScreenOptions(windowOptions);
     HostClock::UseReal();
+    // The display link's timer runs on the monotonic clock.
+    NSRunLoop::mainRunLoop().setClock(&HostClock::SecondsSinceStartup);
     EAGLContext::hostUseSurfacelessDisplay(false);
     return new WindowHost(window, options.frames);
 }
 
 WindowHost::~WindowHost()
 {
+    NSRunLoop::mainRunLoop().setClock(nullptr);
     SDL_DestroyWindow(m_Window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }

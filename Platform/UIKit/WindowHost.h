@@ -18,7 +18,7 @@ public:
 
     void deliverPendingEvents() override;
     bool keepRunning() override;
-    void turnDone() override { ++m_Frames; }
+    void frameDone() override { ++m_Frames; }
     void waitForEvents(double seconds) override;
 
     SDL_Window* window() const { return m_Window; }

@@ -5,6 +5,12 @@ namespace
     int s_DisplayCount = 1;
     bool s_DisplayActive[kMaxHostDisplays] = {true, true, true, true, true, true, true, true};
     int s_FrameRate = -1;
+    void (*s_FramerateChangeHandler)(int) = nullptr;
+}
+
+void SetTrelmFramerateChangeHandler(void (*handler)(int framesPerSecond))
+{
+    s_FramerateChangeHandler = handler;
 }
 
 int TrelmGetDisplayCount()
@@ -20,6 +26,8 @@ bool TrelmIsDisplayActive(int displayIndex)
 void TrelmNotifyFramerateChange(int framesPerSecond)
 {
     s_FrameRate = framesPerSecond;
+    if (s_FramerateChangeHandler != nullptr)
+        s_FramerateChangeHandler(framesPerSecond);
 }
 
 void SetHostDisplayCount(int count)

@@ -7,8 +7,10 @@
 int TrelmGetDisplayCount();
 // Whether the display is to be rendered; false outside 0 .. count - 1.
 bool TrelmIsDisplayActive(int displayIndex);
-// Frames per second; -1 is the platform's default rate.
+// Frames per second; -1 is the platform's default rate. Recorded, then given to the handler.
 void TrelmNotifyFramerateChange(int framesPerSecond);
+// The application layer's frame-rate callback (null: none).
+void SetTrelmFramerateChangeHandler(void (*handler)(int framesPerSecond));
 
 // The host's side. Counts above kMaxHostDisplays are cut to it.
 constexpr int kMaxHostDisplays = 8;
