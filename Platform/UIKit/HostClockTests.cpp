@@ -6,6 +6,25 @@
 #include <thread>
 #include <vector>
 
+TEST(HostClockTests, FixedClockAdvancedBySecondsStaysOnWholeTicks)
+{
+    // The headless display link advances 1/rate s per frame: frame k must read exactly k/rate.
+    for (double rate : { 30.0, 60.0 })
+    {
+        HostClock::UseFixed(rate);
+        for (int frame = 1; frame <= 300; ++frame)
+        {
+            HostClock::AdvanceSeconds(1.0 / rate);
+            ASSERT_EQ(frame / rate, HostClock::SecondsSinceStartup()) << "rate " << rate;
+        }
+    }
+    HostClock::UseFixed(30.0);
+    HostClock::AdvanceSeconds(1.0 / 60.0);
+    HostClock::AdvanceSeconds(1.0 / 60.0);
+    EXPECT_DOUBLE_EQ(1.0 / 30.0, HostClock::SecondsSinceStartup());
+    HostClock::UseReal();
+}
+
 TEST(HostClockTests, FixedClockReadsTickOverRate)
 {
     HostClock::UseFixed(30.0);

@@ -1,7 +1,7 @@
 #pragma once
 // The displays and the frame rate as the player's frame code asks the platform layer for them,
-// until the display manager and the display link exist here: the desktop host, the headless
-// player and tests set them. One active main display until set. Main thread.
+// until the display manager exists here: the desktop host, the headless player and tests set the
+// displays; frame-rate changes go on to the application layer's handler. One active main display until set. Main thread.
 
 // The number of displays, the main display included.
 int TrelmGetDisplayCount();
