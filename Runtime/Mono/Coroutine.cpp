@@ -93,20 +93,27 @@ void FreeRecord(Coroutine* coroutine)
     TRELM_DELETE(coroutine, kMemNewDelete);
 }
 
-void ProcessYieldedValue(Coroutine* c)
+// False when the getter destroyed the record.
+bool ProcessYieldedValue(Coroutine* c)
 {
     ScriptingObjectPtr enumerator = c->enumerator.GetTarget();
     ScriptingObjectPtr target = enumerator;
     ScriptingInvocation getCurrent(target, c->current);
     getCurrent.contextInstanceID = BehaviourID(c);
     ScriptingExceptionPtr exception = nullptr;
+    // The getter is script code: it may stop the coroutine or destroy its behaviour.
+    ++c->refCount;
     ScriptingObjectPtr value = getCurrent.Invoke(&exception);
-    if (exception != nullptr)
-        return;
+    const int32_t holders = c->refCount;
+    Coroutine::Release(c);
+    if (holders == 1)
+        return false;
+    if (exception != nullptr || c->behaviour == nullptr)
+        return true;
     if (value == nullptr)
     {
         Schedule(c, kNextFrame, 0.0f);
-        return;
+        return true;
     }
     ScriptingClassPtr klass = Scripting::GetObjectClass(value);
     if (klass == CoreClass(CoreScriptingClassSlot::kWaitForSeconds) && klass != nullptr)
@@ -124,17 +131,17 @@ void ProcessYieldedValue(Coroutine* c)
             seconds = std::numeric_limits<float>::infinity();
         }
         Schedule(c, kNextFrame, seconds);
-        return;
+        return true;
     }
     if (klass == CoreClass(CoreScriptingClassSlot::kWaitForFixedUpdate) && klass != nullptr)
     {
         Schedule(c, kFixedStep, 0.0f);
-        return;
+        return true;
     }
     if (klass == CoreClass(CoreScriptingClassSlot::kWaitForEndOfFrame) && klass != nullptr)
     {
         Schedule(c, kEndOfFrame, -1.0f);
-        return;
+        return true;
     }
     const CommonScriptingClasses* common = CoroutineCommonClasses();
     const bool isEnumerator = common != nullptr && common->iEnumerator != nullptr && Scripting::IsSubclassOf(klass, common->iEnumerator);
@@ -146,32 +153,32 @@ void ProcessYieldedValue(Coroutine* c)
             if (waitedFor == nullptr || waitedFor->isDone)
             {
                 ContinueCoroutine(c->behaviour, c);
-                return;
+                return true;
             }
             if (waitedFor->waiter == nullptr)
             {
                 ++c->refCount;
                 waitedFor->waiter = c;
                 c->waitingOn = waitedFor;
-                return;
+                return true;
             }
             LogCoroutineError(kCoroutineFile, 441, BehaviourID(c),
                               core::string("Another coroutine is already waiting for this coroutine!\nCurrently only one coroutine can wait for another coroutine!", kMemString),
                               LogMode::kLog);
-            return;
+            return true;
         }
         ScriptingClassPtr operationClass = CoreClass(CoreScriptingClassSlot::kAsyncOperation);
         if (operationClass != nullptr && (klass == operationClass || Scripting::IsSubclassOf(klass, operationClass)) && WaitForOperation(c, value, operationClass))
-            return;
+            return true;
         Schedule(c, kNextFrame, 0.0f);
-        return;
+        return true;
     }
     ++c->refCount;
     Coroutine* child = nullptr;
     if (!CreateCoroutine(*c->behaviour, value, nullptr, &child))
     {
         Coroutine::Release(c);
-        return;
+        return true;
     }
     if (child != nullptr)
     {
@@ -179,11 +186,12 @@ void ProcessYieldedValue(Coroutine* c)
         child->waiter = c;
         c->isNested = true;
         c->waitingOn = child;
-        return;
+        return true;
     }
     // The child ended in its first step: the reference taken for it serves the next frame's call.
     --c->refCount;
     Schedule(c, kNextFrame, 0.0f);
+    return true;
 }
 
 struct StopMatch
@@ -275,9 +283,7 @@ bool Coroutine::Run(Coroutine* c, bool* threw)
         return true;
     if (wentOn && exception == nullptr)
     {
-        if (c->behaviour != nullptr)
-            ProcessYieldedValue(c);
-        return true;
+        return c->behaviour == nullptr || ProcessYieldedValue(c);
     }
 
     ++c->refCount;

@@ -228,6 +228,20 @@ TEST_F(CoroutineTests, DestroyingTheBehaviourFromInsideAStepDropsItsCoroutines)
     EXPECT_EQ(0u, GetDelayedCallManager().GetCallCount());
 }
 
+TEST_F(CoroutineTests, DestroyingTheBehaviourWhileItsYieldIsReadStartsNothingFurther)
+{
+    MonoBehaviour& behaviour = Host();
+    static int32_t s_ID;
+    s_ID = behaviour.GetInstanceID();
+    behaviour.StartCoroutine(Script("doom", { YieldNull, [] { return static_cast<Tarnix::Object*>(Script("inner", { YieldNull })); }, nullptr }));
+    Take();
+    Steps::s_OnCurrent = [] { GameObjectUtility::DestroyObjectFully(Object::IDToPointer(s_ID)); };
+    EXPECT_EQ((Calls{ "doom:1", "OnDisable", "OnDestroy" }), NextFrame());
+    EXPECT_EQ(nullptr, Object::IDToPointer(s_ID));
+    EXPECT_EQ(Calls{}, NextFrame());
+    EXPECT_EQ(0u, GetDelayedCallManager().GetCallCount());
+}
+
 namespace
 {
 class TestOperation : public AsyncOperation

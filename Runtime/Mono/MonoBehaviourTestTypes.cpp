@@ -64,6 +64,7 @@ void LifeCycle::OnTestInt(int32_t value) { s_Calls.push_back("OnTestInt " + std:
 void LifeCycle::OnTestSkip() { s_Calls.push_back("OnTestSkip"); }
 
 std::vector<Steps::Step> LifeCycle::s_TickerSteps;
+std::function<void()> Steps::s_OnCurrent;
 int CoroutineHandle::s_Finalized = 0;
 
 namespace
@@ -117,6 +118,17 @@ void CoroutineHandle::Finalize()
 Tarnix::IEnumerator* LifeCycle::Ticker()
 {
     return reinterpret_cast<Tarnix::IEnumerator*>(Steps::New("Ticker", s_TickerSteps));
+}
+
+Tarnix::Object* Steps::GetCurrent()
+{
+    if (s_OnCurrent)
+    {
+        std::function<void()> hook = std::move(s_OnCurrent);
+        s_OnCurrent = nullptr;
+        hook();
+    }
+    return m_Current;
 }
 
 void SetupCoroutine::InvokeMoveNext(Tarnix::Object* enumerator, void* returnValueAddress)

@@ -32,12 +32,15 @@ public:
     typedef std::function<Tarnix::Object*()> Step;
     static Steps* New(const char* name, std::vector<Step> steps);
     bool MoveNext();
-    Tarnix::Object* GetCurrent() { return m_Current; }
+    Tarnix::Object* GetCurrent();
     void Reset() {}
 
     int32_t m_Script;
     int32_t m_Step;
     Tarnix::Object* m_Current;
+
+    // Run inside the next get_Current, then cleared.
+    static std::function<void()> s_OnCurrent;
 };
 
 class WaitForSeconds : public Tarnix::Object
