@@ -57,14 +57,28 @@ void ResumeAfterOperation(Object* owner, void* record)
     ContinueCoroutine(owner, record);
 }
 
-AsyncOperation* NativeOperation(ScriptingObjectPtr value, ScriptingClassPtr operationClass)
+// The offset of klass's first declared field (the value or native pointer it carries), or -1.
+int FirstFieldOffset(ScriptingClassPtr klass)
 {
     dynamic_array<ScriptingFieldPtr> fields(kMemTempAlloc);
-    Scripting::GetFields(operationClass, fields);
-    AsyncOperation* operation = nullptr;
-    if (!fields.empty())
-        std::memcpy(&operation, reinterpret_cast<const char*>(value) + Scripting::GetFieldOffset(fields[0]), sizeof(operation));
-    return operation;
+    Scripting::GetFields(klass, fields);
+    return fields.empty() ? -1 : Scripting::GetFieldOffset(fields[0]);
+}
+
+// The first declared field of object read as T; zero when its class declares none.
+template <typename T>
+T ReadFirstField(ScriptingObjectPtr object, ScriptingClassPtr klass)
+{
+    T value{};
+    const int offset = FirstFieldOffset(klass);
+    if (offset >= 0)
+        std::memcpy(&value, reinterpret_cast<const char*>(object) + offset, sizeof(value));
+    return value;
+}
+
+AsyncOperation* NativeOperation(ScriptingObjectPtr value, ScriptingClassPtr operationClass)
+{
+    return ReadFirstField<AsyncOperation*>(value, operationClass);
 }
 
 // Parks c on the operation; false when it is missing, done, or already waited on.
@@ -118,11 +132,7 @@ bool ProcessYieldedValue(Coroutine* c)
     ScriptingClassPtr klass = Scripting::GetObjectClass(value);
     if (klass == CoreClass(CoreScriptingClassSlot::kWaitForSeconds) && klass != nullptr)
     {
-        dynamic_array<ScriptingFieldPtr> fields(kMemTempAlloc);
-        Scripting::GetFields(klass, fields);
-        float seconds = 0.0f;
-        if (!fields.empty())
-            std::memcpy(&seconds, reinterpret_cast<const char*>(value) + Scripting::GetFieldOffset(fields[0]), sizeof(seconds));
+        float seconds = ReadFirstField<float>(value, klass);
         if (std::isnan(seconds))
         {
             LogCoroutineError(kCoroutineFile, 373, BehaviourID(c),
@@ -396,15 +406,14 @@ ScriptingObjectPtr WrapCoroutine(Coroutine* record)
     if (record == nullptr || klass == nullptr)
         return nullptr;
     // A handle class without the record's field could never release the record: no handle.
-    dynamic_array<ScriptingFieldPtr> fields(kMemTempAlloc);
-    Scripting::GetFields(klass, fields);
-    if (fields.empty())
+    const int offset = FirstFieldOffset(klass);
+    if (offset < 0)
         return nullptr;
     ScriptingObjectPtr handle = Scripting::InstantiateObject(klass);
     if (handle == nullptr)
         return nullptr;
     record->isReferencedByScript = true;
-    std::memcpy(reinterpret_cast<char*>(handle) + Scripting::GetFieldOffset(fields[0]), &record, sizeof(record));
+    std::memcpy(reinterpret_cast<char*>(handle) + offset, &record, sizeof(record));
     return handle;
 }
 
@@ -412,10 +421,5 @@ Coroutine* GetCoroutineFromHandle(ScriptingObjectPtr handle)
 {
     if (handle == nullptr)
         return nullptr;
-    dynamic_array<ScriptingFieldPtr> fields(kMemTempAlloc);
-    Scripting::GetFields(Scripting::GetObjectClass(handle), fields);
-    Coroutine* record = nullptr;
-    if (!fields.empty())
-        std::memcpy(&record, reinterpret_cast<const char*>(handle) + Scripting::GetFieldOffset(fields[0]), sizeof(record));
-    return record;
+    return ReadFirstField<Coroutine*>(handle, Scripting::GetObjectClass(handle));
 }
