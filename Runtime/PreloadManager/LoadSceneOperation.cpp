@@ -262,7 +262,6 @@ void LoadSceneOperation::IntegrateMainThread()
     LoadingCallbacks::PreloadStep().Invoke(true);
     scenes.FinishSceneIntegration(m_Scene, m_LoadMode);
     m_AwakeQueue.Clear();
-    GetTimeSliceQueue().DestroyRings();
     SetProgress(1.0f);
 }
 
