@@ -27,10 +27,15 @@ namespace
 
     RuntimeStatic<ReferenceTable> s_References(kMemManager, "Managers", "AssetReferenceStorage");
 
+    CountedReference* LowerBound(dynamic_array<CountedReference>& references, int32_t instanceID)
+    {
+        return std::lower_bound(references.begin(), references.end(), instanceID,
+                                [](const CountedReference& entry, int32_t id) { return entry.instanceID < id; });
+    }
+
     CountedReference* Find(dynamic_array<CountedReference>& references, int32_t instanceID)
     {
-        CountedReference* at = std::lower_bound(references.begin(), references.end(), instanceID,
-                                                [](const CountedReference& entry, int32_t id) { return entry.instanceID < id; });
+        CountedReference* at = LowerBound(references, instanceID);
         return at != references.end() && at->instanceID == instanceID ? at : nullptr;
     }
 
@@ -49,13 +54,12 @@ void Acquire(int32_t instanceID, int32_t* handle)
     if (instanceID == 0)
         return;
     dynamic_array<CountedReference>& references = s_References.Get()->references;
-    if (CountedReference* entry = Find(references, instanceID))
+    CountedReference* at = LowerBound(references, instanceID);
+    if (at != references.end() && at->instanceID == instanceID)
     {
-        ++entry->count;
+        ++at->count;
         return;
     }
-    CountedReference* at = std::lower_bound(references.begin(), references.end(), instanceID,
-                                            [](const CountedReference& entry, int32_t id) { return entry.instanceID < id; });
     references.insert(at, CountedReference{instanceID, 1});
 }
 
