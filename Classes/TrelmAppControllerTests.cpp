@@ -63,6 +63,10 @@ TEST(LaunchRulesTests, SystemVersionsCompareNumerically)
     EXPECT_TRUE(TrelmSystemVersionAtLeast("10.0", "9.1"));
     EXPECT_TRUE(TrelmSystemVersionAtLeast("11", "11.0"));
     EXPECT_FALSE(TrelmSystemVersionAtLeast("10.3.4", "11.0"));
+    // Letters in a part end the comparison instead of stalling it.
+    EXPECT_TRUE(TrelmSystemVersionAtLeast("11.0b2", "11.0"));
+    EXPECT_TRUE(TrelmSystemVersionAtLeast("9.1 beta", "9.1"));
+    EXPECT_FALSE(TrelmSystemVersionAtLeast("9.x", "9.1"));
 }
 
 TEST(LaunchRulesTests, NoTracerMeansNoDebugger)

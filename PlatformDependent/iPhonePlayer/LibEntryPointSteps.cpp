@@ -37,6 +37,10 @@ namespace
     {
         char* end = nullptr;
         const long part = std::strtol(text, &end, 10);
+        // A part that is no number ("b2" in "11.0b2") counts as 0 and is skipped whole.
+        if (end == text)
+            while (*end != '\0' && *end != '.')
+                ++end;
         text = end;
         if (*text == '.')
             ++text;
