@@ -322,6 +322,7 @@ void LoadSceneOperation::IntegrateFirstScene()
 
 void LoadSceneOperation::AwakeSceneObjects()
 {
+    m_AwakeQueue.CheckConsistencyOfAll();
     m_Scene->ExtractLevelManagers(m_AwakeQueue);
     if (m_LoadMode != kLoadSceneAdditive)
         m_Scene->ApplyLevelManagers();

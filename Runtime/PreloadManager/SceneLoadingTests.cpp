@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -94,8 +95,9 @@ namespace
 
         // sharedassets<i>.assets: 1 PreloadData (listing 2), 2 "<name>Asset" (count 7 + i).
         // level<i>: "<name>Root" (transform, TestComponent "<name>") with child "<name>Child", an
-        // owned asset "<name>Owned" referencing the shared asset, and the render settings.
-        void WriteScene(int index, const std::string& name, int renderSettingsCount = 1)
+        // owned asset "<name>Owned" referencing the shared asset, and the render settings. Without
+        // the child the root's transform lists a child that cannot be loaded (damaged data).
+        void WriteScene(int index, const std::string& name, int renderSettingsCount = 1, bool withChild = true)
         {
             DataFolderWriter writer(m_Scratch.Path().c_str());
             const std::string shared = "sharedassets" + std::to_string(index) + ".assets";
@@ -122,7 +124,10 @@ namespace
             owned->SetName((name + "Owned").c_str());
             owned->m_Strong = PPtr<Object>(asset);
             for (Object* object : std::initializer_list<Object*>{ root, rootTransform, component, child, childTransform, owned })
-                writer.Add(*object, level.c_str());
+            {
+                if (withChild || (object != child && object != childTransform))
+                    writer.Add(*object, level.c_str());
+            }
             std::vector<Object*> settings;
             for (int i = 0; i < renderSettingsCount; ++i)
             {
@@ -301,6 +306,22 @@ TEST_F(SceneLoadingTests, AnAwakeCallThatDestroysItsGameObjectLeavesTheSceneCons
     ASSERT_NE(nullptr, scene);
     EXPECT_TRUE(scene->IsLoaded());
     EXPECT_EQ(nullptr, FindRoot(*scene, "StartRoot"));
+}
+
+TEST_F(SceneLoadingTests, ATransformChildThatCannotBeLoadedIsDroppedBeforeTheHierarchyIsBuilt)
+{
+    WriteScene(0, "Start", 1, false);
+    TestLogCapture log;
+    RuntimeSceneManager& scenes = GetSceneManager();
+    scenes.LoadFirstScene(true);
+    TrelmScene* scene = scenes.GetActiveScene();
+    ASSERT_NE(nullptr, scene);
+    Transform* root = FindRoot(*scene, "StartRoot");
+    ASSERT_NE(nullptr, root);
+    EXPECT_EQ(0u, root->GetChildrenCount());
+    EXPECT_NE(nullptr, root->GetHierarchy());
+    const std::vector<std::string>& messages = log.Messages();
+    EXPECT_EQ(1, std::count(messages.begin(), messages.end(), "CheckConsistency: Transform child can't be loaded"));
 }
 
 TEST_F(SceneLoadingTests, AMissingSceneFileIsReportedAndLoadsAnEmptyScene)

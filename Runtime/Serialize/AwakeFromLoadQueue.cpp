@@ -145,6 +145,31 @@ void AwakeFromLoadQueue::RegisterObjects()
     Object::UnlockObjectRegistry();
 }
 
+void AwakeFromLoadQueue::CheckConsistencyOfAll()
+{
+    const uint32_t previousFlags = SetDisallowSendMessageFlags(kSendMessageRefused);
+    for (const dynamic_array<Item>& row : m_Rows)
+    {
+        // A repair may destroy or add objects: each entry is looked up at its turn.
+        for (const Item& item : row)
+        {
+            if (Object* object = Object::IDToPointer(item.instanceID))
+                object->CheckConsistency();
+        }
+    }
+    SetDisallowSendMessageFlags(previousFlags);
+}
+
+void AwakeFromLoadQueue::CheckConsistencyOf(int32_t instanceID)
+{
+    Object* object = Object::IDToPointer(instanceID);
+    if (object == nullptr)
+        return;
+    const uint32_t previousFlags = SetDisallowSendMessageFlags(kSendMessageRefused);
+    object->CheckConsistency();
+    SetDisallowSendMessageFlags(previousFlags);
+}
+
 void AwakeFromLoadQueue::AwakeRowSortedByID(int rowIndex)
 {
     dynamic_array<Item>& row = m_Rows[rowIndex];

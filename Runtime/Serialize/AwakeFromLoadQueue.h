@@ -69,6 +69,13 @@ public:
     // Inserts every queued object into the registry under one hold of its mutex.
     void RegisterObjects();
 
+    // The loader's repair pass, after registering and before anything walks the objects: every
+    // object runs its consistency check (loaded data may name children or components that could
+    // not be loaded), with SendMessage refused.
+    void CheckConsistencyOfAll();
+    // The same for one loaded object taken on its own.
+    static void CheckConsistencyOf(int32_t instanceID);
+
     // The loader's path: each row sorted by ascending instance ID, every object awoken with mode
     // 3; game objects first forget their cached active state and awake with SendMessage refused.
     void AwakeAllSortedByID();

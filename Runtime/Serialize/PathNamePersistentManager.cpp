@@ -65,6 +65,16 @@ namespace
         LoadProgress*& m_Slot;
         LoadProgress* m_Previous;
     };
+
+    // A registered object taken from the queue on its own: repaired, then awoken.
+    void AwakeLoadedObject(int32_t instanceID)
+    {
+        ManagedProxyScope scope;
+        AwakeFromLoadQueue::CheckConsistencyOf(instanceID);
+        // The repair may have destroyed it.
+        if (Object* object = Object::IDToPointer(instanceID))
+            object->AwakeFromLoad(kDidLoadFromDisk);
+    }
 }
 
 // Takes the locks whose flag bits are clear, main first, and releases them in reverse.
@@ -582,12 +592,9 @@ Object* PathNamePersistentManager::TakeCompletedQueuedObject(int32_t instanceID)
 
 Object* PathNamePersistentManager::LoadObject(int32_t instanceID)
 {
-    if (Object* queued = TakeCompletedQueuedObject(instanceID))
+    if (TakeCompletedQueuedObject(instanceID) != nullptr)
     {
-        {
-            ManagedProxyScope scope;
-            queued->AwakeFromLoad(kDidLoadFromDisk);
-        }
+        AwakeLoadedObject(instanceID);
         // The awake call may have destroyed it.
         return Object::IDToPointer(instanceID);
     }
@@ -686,6 +693,7 @@ void PathNamePersistentManager::IntegrateAllQueuedObjects()
     }
     awake.RegisterObjects();
     ManagedProxyScope scope;
+    awake.CheckConsistencyOfAll();
     awake.AwakeAllSortedByID();
 }
 
@@ -726,10 +734,8 @@ void PathNamePersistentManager::IntegrateQueuedObject(int32_t instanceID)
 {
     Object* object = TakeCompletedQueuedObject(instanceID);
     m_IntegrationLock.Unlock();
-    if (object == nullptr)
-        return;
-    ManagedProxyScope scope;
-    object->AwakeFromLoad(kDidLoadFromDisk);
+    if (object != nullptr)
+        AwakeLoadedObject(instanceID);
 }
 
 void PathNamePersistentManager::GetReadQueuedInstanceIDs(dynamic_array<int32_t>& instanceIDs)
