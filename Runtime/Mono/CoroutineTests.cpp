@@ -182,6 +182,24 @@ TEST_F(CoroutineTests, StopCoroutineByNameStopsTheOldestAndCancelsEveryWait)
     older.ReleaseAndClear();
 }
 
+// Script code can pass a null name: it names no method and stops nothing.
+TEST_F(CoroutineTests, ANullNameStartsNoCoroutineAndStopsNone)
+{
+    MonoBehaviour& behaviour = Host();
+    LifeCycle::s_TickerSteps = { YieldNull, YieldNull };
+    behaviour.StartCoroutine("Ticker", nullptr);
+    Take();
+    {
+        TestLogCapture log;
+        EXPECT_EQ(nullptr, behaviour.StartCoroutine(static_cast<const char*>(nullptr), nullptr));
+        ASSERT_EQ(1u, log.Count());
+        EXPECT_EQ("Coroutine '' couldn't be started!", log.Messages()[0]);
+    }
+    behaviour.StopCoroutine(static_cast<const char*>(nullptr));
+    EXPECT_EQ(1u, GetDelayedCallManager().GetCallCount());
+    EXPECT_EQ((Calls{ "Ticker:1" }), NextFrame());
+}
+
 TEST_F(CoroutineTests, AnInactiveObjectStartsNoCoroutine)
 {
     MonoBehaviour& behaviour = Make(true, false);

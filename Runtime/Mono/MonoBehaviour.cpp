@@ -720,15 +720,18 @@ bool MonoBehaviour::IsBeingDeactivated() const
 
 ScriptingObjectPtr MonoBehaviour::StartCoroutine(const char* name, ScriptingObjectPtr argument)
 {
+    // Script code may pass a null name: no method has it.
+    const char* shownName = name != nullptr ? name : "";
     if (!IsActive())
     {
-        LogBehaviourError(FormatString("Coroutine '%s' couldn't be started because the the game object '%s' is inactive!", name, GetName()), 868, GetInstanceID());
+        LogBehaviourError(FormatString("Coroutine '%s' couldn't be started because the the game object '%s' is inactive!", shownName, GetName()), 868,
+                          GetInstanceID());
         return nullptr;
     }
-    ScriptingMethodPtr method = m_Ref.FindInstanceMethod(*this, name);
+    ScriptingMethodPtr method = name != nullptr ? m_Ref.FindInstanceMethod(*this, name) : nullptr;
     if (method == nullptr)
     {
-        LogBehaviourError(FormatString("Coroutine '%s' couldn't be started!", name), 875, GetInstanceID());
+        LogBehaviourError(FormatString("Coroutine '%s' couldn't be started!", shownName), 875, GetInstanceID());
         return nullptr;
     }
     return WrapCoroutine(CallMethodAndStartCoroutine(method, argument));
@@ -748,6 +751,8 @@ ScriptingObjectPtr MonoBehaviour::StartCoroutine(ScriptingObjectPtr enumerator)
 
 void MonoBehaviour::StopCoroutine(const char* name)
 {
+    if (name == nullptr)
+        return;
     const int32_t id = GetInstanceID();
     GetDelayedCallManager().CancelCallDelayed(id, &ContinueCoroutine, &MatchMethodName, const_cast<char*>(name));
     for (Coroutine* record = Oldest(m_Coroutines); record != nullptr; record = record->prev)

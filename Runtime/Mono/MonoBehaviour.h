@@ -93,10 +93,10 @@ public:
     bool HasMessageMethod(int messageID) const;
 
     // --- Coroutines (the script handle, or null) ------------------------------------------------
-    // The first method of that name in the script class or its bases.
+    // The first method of that name in the script class or its bases (a null name: none).
     ScriptingObjectPtr StartCoroutine(const char* name, ScriptingObjectPtr argument);
     ScriptingObjectPtr StartCoroutine(ScriptingObjectPtr enumerator);
-    // Cancels the waits of every coroutine of that name; stops the oldest one.
+    // Cancels the waits of every coroutine of that name; stops the oldest one. Nothing for null.
     void StopCoroutine(const char* name);
     void StopCoroutine(ScriptingObjectPtr enumerator);
     void StopCoroutine(Coroutine* record);
