@@ -24,6 +24,7 @@ namespace BehaviourScriptTest
 std::vector<std::string> LifeCycle::s_Calls;
 std::function<void(LifeCycle&)> LifeCycle::s_OnAwake;
 std::function<void(LifeCycle&)> LifeCycle::s_OnDestroy;
+std::function<void(LifeCycle&)> LifeCycle::s_OnTestSkip;
 bool LifeCycle::s_ThrowInAwake = false;
 
 namespace
@@ -61,7 +62,11 @@ void LifeCycle::OnDestroy()
 void LifeCycle::TakeInt(int32_t value) { s_Calls.push_back("TakeInt " + std::to_string(value)); }
 void LifeCycle::TakeTwo(int32_t a, int32_t b) { s_Calls.push_back("TakeTwo " + std::to_string(a + b)); }
 void LifeCycle::OnTestInt(int32_t value) { s_Calls.push_back("OnTestInt " + std::to_string(value)); }
-void LifeCycle::OnTestSkip() { s_Calls.push_back("OnTestSkip"); }
+void LifeCycle::OnTestSkip()
+{
+    s_Calls.push_back("OnTestSkip");
+    RunOnce(s_OnTestSkip, *this);
+}
 
 std::vector<Steps::Step> LifeCycle::s_TickerSteps;
 std::function<void()> Steps::s_OnCurrent;
@@ -187,6 +192,7 @@ void Fixture::SetUp()
     LifeCycle::s_Calls.clear();
     LifeCycle::s_OnAwake = nullptr;
     LifeCycle::s_OnDestroy = nullptr;
+    LifeCycle::s_OnTestSkip = nullptr;
     LifeCycle::s_ThrowInAwake = false;
     SetTimeSource(&clock);
     delayedCalls = CreateObjectFromCode<DelayedCallManager>();

@@ -105,6 +105,7 @@ public:
     // Run inside the named call (after its log entry), then cleared.
     static std::function<void(LifeCycle&)> s_OnAwake;
     static std::function<void(LifeCycle&)> s_OnDestroy;
+    static std::function<void(LifeCycle&)> s_OnTestSkip;
     static bool s_ThrowInAwake;
 };
 

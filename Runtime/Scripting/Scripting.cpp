@@ -1,0 +1,143 @@
+#include "Runtime/Scripting/Scripting.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"
+
+#include <cstring>
+
+namespace
+{
+    const char* const kScriptingFile = "Runtime/Scripting/Scripting";
+    constexpr int kAwakeFromScriptCreation = 4;
+
+    // The name copy lives as long as its delayed call; the manager runs the clean-up when the
+    // call is cancelled, dropped or done, possibly from inside the method it names.
+    char* CopyMethodName(const char* name)
+    {
+        const size_t size = std::strlen(name) + 1;
+        char* copy = static_cast<char*>(TRELM_MALLOC(kMemString, size));
+        std::memcpy(copy, name, size);
+        return copy;
+    }
+
+    void FreeMethodName(void* name)
+    {
+        TRELM_FREE(kMemString, name);
+    }
+
+    // The name is not touched after the call: the method may cancel its own invoke.
+    int InvokeMethodByName(Object* object, void* name)
+    {
+        MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(object);
+        if (behaviour->GetLiveInstance() != nullptr)
+            behaviour->m_Ref.CallMethodByName(*behaviour, static_cast<const char*>(name));
+        return 1;
+    }
+
+    int MatchMethodName(void* name, void* wanted)
+    {
+        return std::strcmp(static_cast<const char*>(name), static_cast<const char*>(wanted)) == 0 ? 1 : 0;
+    }
+
+    // Reset outside the script (a behaviour calls its script's Reset only outside play), then
+    // the awake of script creation.
+    void ResetAndAwake(MonoBehaviour& object, bool awake)
+    {
+        object.Reset();
+        if (awake)
+            object.AwakeFromLoad(kAwakeFromScriptCreation);
+    }
+
+    MonoBehaviour* NewScriptDataObject()
+    {
+        const TypeRecord* type = MonoBehaviour::GetTypeStatic();
+        return static_cast<MonoBehaviour*>(Object::CreateByType(type, type, 0, kMemBaseObject, kCreateObjectDefault));
+    }
+}
+
+namespace Scripting
+{
+void InvokeDelayed(MonoBehaviour& behaviour, const char* methodName, float delay, float repeatRate)
+{
+    if (methodName == nullptr)
+    {
+        DebugStringToFileFormat(kScriptingFile, __LINE__, LogMode::kError, behaviour.GetInstanceID(),
+                                "Invoke needs a method name; nothing was scheduled.");
+        return;
+    }
+    GetDelayedCallManager().CallDelayed(&InvokeMethodByName, behaviour.GetInstanceID(), CopyMethodName(methodName), &FreeMethodName,
+                                        kScriptInvokeMode, delay, repeatRate);
+}
+
+void CancelInvoke(MonoBehaviour& behaviour, const char* methodName)
+{
+    if (methodName != nullptr)
+        GetDelayedCallManager().CancelCallDelayed(behaviour.GetInstanceID(), &InvokeMethodByName, &MatchMethodName, const_cast<char*>(methodName));
+}
+
+void CancelInvokeAll(MonoBehaviour& behaviour)
+{
+    GetDelayedCallManager().CancelCallDelayed(behaviour.GetInstanceID(), &InvokeMethodByName, nullptr, nullptr);
+}
+
+bool IsInvoking(MonoBehaviour& behaviour, const char* methodName)
+{
+    return methodName != nullptr &&
+           GetDelayedCallManager().HasDelayedCall(behaviour.GetInstanceID(), &InvokeMethodByName, &MatchMethodName, const_cast<char*>(methodName));
+}
+
+bool IsInvokingAny(MonoBehaviour& behaviour)
+{
+    return GetDelayedCallManager().HasDelayedCall(behaviour.GetInstanceID(), &InvokeMethodByName, nullptr, nullptr);
+}
+
+ScriptingObjectPtr CreateScriptableObjectInstanceFromType(ScriptingClassPtr klass, bool applyDefaults)
+{
+    if (klass == nullptr)
+        return nullptr;
+    MonoBehaviour* object = NewScriptDataObject();
+    if (object == nullptr)
+        return nullptr;
+    const int32_t id = object->GetInstanceID();
+    object->m_Ref.SetScriptClass(*object, klass, nullptr);
+    ScriptingObjectPtr instance = object->GetLiveInstance();
+    if (instance == nullptr)
+    {
+        // The class could not be instantiated (the reference logged why): no half-made asset.
+        Object::DestroyObject(object);
+        return nullptr;
+    }
+    ResetAndAwake(*object, applyDefaults);
+    return Object::IsRegistered(id, object) ? object->GetLiveInstance() : nullptr;
+}
+
+MonoBehaviour* CreateScriptableObject(ScriptingObjectPtr instance)
+{
+    if (instance == nullptr)
+        return nullptr;
+    if (Object* bound = GetNativePtrFromScriptWrapper(instance))
+        return dynamic_cast<MonoBehaviour*>(bound);
+    ScriptingClassPtr klass = GetObjectClass(instance);
+    const char* nameSpace = GetClassNamespace(klass);
+    const char* name = GetClassName(klass);
+    DebugStringToFileFormat(kScriptingFile, __LINE__, LogMode::kWarning, 0,
+                            "%s%s%s must be instantiated using the ScriptableObject.CreateInstance method instead of new %s.", nameSpace,
+                            nameSpace[0] != '\0' ? "." : "", name, name);
+    MonoBehaviour* object = NewScriptDataObject();
+    if (object == nullptr)
+        return nullptr;
+    const int32_t id = object->GetInstanceID();
+    object->m_Ref.SetScriptClass(*object, klass, instance);
+    if (object->GetLiveInstance() != instance)
+    {
+        Object::DestroyObject(object);
+        return nullptr;
+    }
+    ResetAndAwake(*object, true);
+    return Object::IsRegistered(id, object) ? object : nullptr;
+}
+}
