@@ -16,6 +16,7 @@
 class GameObject;
 class MessageIdentifier;
 class Object;
+class SerializableManagedRef;
 class Transform;
 struct TypeRecord;
 template<typename T> class dynamic_array;
@@ -45,8 +46,20 @@ namespace GameObjectUtility
     // with mode 4. Null when refused, not made, or destroyed by a callback.
     Trelm::Component* AddComponentInternal(GameObject& gameObject, const TypeRecord* type, ScriptingClassPtr scriptClass,
                                            core::string* error);
-    // A native component class by name ("TrelmEngine." prefix allowed).
+    // The script rules of a request for a script behaviour of scriptClass (null: none): the
+    // script check of its listed script, the single-instance attribute, then its required
+    // components (engine types and listed scripts; a required class without a script is
+    // skipped), collected like native requirements.
+    bool CollectScriptRules(GameObject& gameObject, ScriptingClassPtr scriptClass, dynamic_array<ComponentToAdd>& toAdd,
+                            dynamic_array<ComponentToAdd>& pending, core::string* error);
+    // The script behaviour type ("MonoBehaviour"), null in builds without it.
+    const TypeRecord* GetScriptBehaviourType();
+    // A native component class by name ("TrelmEngine." prefix allowed), else a script behaviour
+    // of the listed script of that class name.
     Trelm::Component* AddComponentByName(GameObject& gameObject, const char* className, core::string* error);
+    // Outside the rules and without error text: made, attached (a transform class goes first
+    // when there is none), reset and awoken with mode 4. Null when not made or destroyed.
+    Trelm::Component* CreateComponentAndAttach(GameObject& gameObject, const TypeRecord* type);
     // AddComponentByName for each name up to a null; each failure is logged, later names are
     // still added.
     void AddComponents(GameObject& gameObject, const char* firstClassName, ...);
@@ -60,6 +73,14 @@ namespace GameObjectUtility
     void SendMessageToAllActiveGameObjects(const MessageIdentifier& message, void* data);
     // The first component derived from type on the game object or its nearest ancestor.
     Trelm::Component* FindComponentOfType(GameObject& gameObject, const TypeRecord* type);
+    // For a native type its first derived component; for the script behaviour type with a
+    // class, the first behaviour whose script class is that class or derives from it.
+    Trelm::Component* FindComponentOrScriptOfType(GameObject& gameObject, const TypeRecord* type, ScriptingClassPtr scriptClass);
+    // The managed reference of an object whose class embeds one, else null (null object too).
+    SerializableManagedRef* GetSerializableManagedRef(Object* object);
+    // Appends the game objects of the tagged list (those active in the hierarchy) whose tag is
+    // tag, in list order.
+    void FindGameObjectsWithTag(uint32_t tag, dynamic_array<GameObject*>& result);
     // Appends the components derived from type, depth first through the children; inactive game
     // objects only with includeInactive.
     void GetComponentsInChildren(const GameObject& gameObject, bool includeInactive, const TypeRecord* type,

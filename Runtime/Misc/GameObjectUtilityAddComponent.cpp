@@ -1,8 +1,8 @@
 // The add rules of GameObjectUtility (GameObjectUtility.h).
 //
-// Script behaviours (the script check, the single-instance attribute and the scripts' required
-// components of a request, and AddComponentByName's script classes) join this path with the
-// engine's script component class; until then scriptClass is carried but not examined.
+// Script behaviours are reached without their class: the type by name ("MonoBehaviour", above
+// this layer) and the script through the object's managed-reference host, so the rules that
+// scripts add (script check, single instance, required components) stay in this one path.
 
 #include "Runtime/Misc/GameObjectUtility.h"
 
@@ -13,12 +13,20 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/ComponentRequirement.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Scripting/ManagedAttributeManager.h"
+#include "Runtime/Scripting/ManagedReference/IManagedObjectHost.h"
+#include "Runtime/Scripting/ManagedReference/SerializableManagedRef.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdarg>
 #include <cstring>
+#include <strings.h>
 
 namespace
 {
@@ -66,6 +74,72 @@ namespace
             list += Format("'%s'", concrete[i]->className);
         }
         return list;
+    }
+
+    // The script class of a component: its script's, else the class standing for its native type.
+    ScriptingClassPtr ComponentScriptingClass(Component& component, const ScriptingManager* manager)
+    {
+        if (SerializableManagedRef* reference = GameObjectUtility::GetSerializableManagedRef(&component))
+        {
+            if (ScriptingClassPtr klass = reference->GetClass())
+                return klass;
+        }
+        return manager != nullptr ? manager->GetScriptingClassForRuntimeType(component.GetType()->runtimeTypeIndex) : nullptr;
+    }
+
+    ScriptingClassPtr PendingScriptingClass(const ComponentToAdd& entry, const ScriptingManager* manager)
+    {
+        if (entry.scriptClass != nullptr)
+            return entry.scriptClass;
+        return manager != nullptr ? manager->GetScriptingClassForRuntimeType(entry.type->runtimeTypeIndex) : nullptr;
+    }
+
+    bool IsClassOrDerived(ScriptingClassPtr klass, ScriptingClassPtr ancestor)
+    {
+        return klass != nullptr && Scripting::HasParentClass(klass, ancestor);
+    }
+
+    MonoScript* FindListedScript(const ScriptingManager* manager, ScriptingClassPtr klass)
+    {
+        return manager != nullptr && klass != nullptr ? FindMonoScriptByClass(manager->GetScripts(), klass) : nullptr;
+    }
+
+    // The script check's refusal for a script type; null when the script can be added. Only the
+    // script types exist here, so the file-name text has no code of its own.
+    const char* ScriptRefusalFormat(int32_t scriptType)
+    {
+        switch (scriptType)
+        {
+            case kScriptTypeMonoBehaviourDerived: return nullptr;
+            case kScriptTypeClassIsGeneric: return "Can't add script behaviour %s. Generic MonoBehaviours are not supported!";
+            case kScriptTypeClassIsInterface: return "Can't add script behaviour %s. The script can't be an interface!";
+            case kScriptTypeClassIsAbstract: return "Can't add script behaviour %s. The script class can't be abstract!";
+            case kScriptTypeNotInitialized:
+                return "Script %s has not finished compilation yet. Please wait until compilation of the script has finished and try again.";
+            default: return "Can't add script behaviour %s. The script needs to derive from MonoBehaviour!";
+        }
+    }
+
+    int32_t ScriptTypeOf(const MonoScript& script)
+    {
+        const MonoScriptCache* record = script.GetScriptCache();
+        return record != nullptr ? record->scriptType : kScriptTypeNotInitialized;
+    }
+
+    bool IsEngineNamespace(const char* nameSpace)
+    {
+        if (nameSpace == nullptr)
+            return false;
+        return strcasecmp(nameSpace, "TrelmEngine") == 0 || std::strncmp(nameSpace, kEnginePrefix, sizeof(kEnginePrefix) - 1) == 0;
+    }
+
+    bool RefuseAbstractRequirement(const GameObject& gameObject, const TypeRecord* requirement, core::string* error)
+    {
+        if (!requirement->isAbstract)
+            return false;
+        AppendError(error, Format("Adding component failed. Add required component of type %s to the game object '%s' first.",
+                                  ConcreteTypeList(requirement).c_str(), gameObject.GetName()));
+        return true;
     }
 
     const TypeRecord* FindComponentTypeByName(const char* className, bool& existsButNotComponent)
@@ -162,16 +236,91 @@ bool CollectComponentsToAdd(GameObject& gameObject, const TypeRecord* type, Scri
     {
         if (FindDerivedComponent(gameObject, requirement) != nullptr || PendingHasDerived(pending, requirement))
             continue;
-        if (requirement->isAbstract)
-        {
-            AppendError(error, Format("Adding component failed. Add required component of type %s to the game object '%s' first.",
-                                      ConcreteTypeList(requirement).c_str(), gameObject.GetName()));
+        if (RefuseAbstractRequirement(gameObject, requirement, error))
             return false;
-        }
         if (!CollectComponentsToAdd(gameObject, requirement, nullptr, toAdd, pending, error))
             return false;
     }
+    const TypeRecord* scriptBehaviour = GetScriptBehaviourType();
+    if (scriptBehaviour != nullptr && type->IsDerivedFrom(scriptBehaviour) && !CollectScriptRules(gameObject, scriptClass, toAdd, pending, error))
+        return false;
     toAdd.push_back(ComponentToAdd{type, scriptClass});
+    return true;
+}
+
+const TypeRecord* GetScriptBehaviourType()
+{
+    const TypeRecord* type = GetTypeManager().FindTypeByName("MonoBehaviour");
+    return type != nullptr && type->IsNumbered() ? type : nullptr;
+}
+
+bool CollectScriptRules(GameObject& gameObject, ScriptingClassPtr scriptClass, dynamic_array<ComponentToAdd>& toAdd,
+                        dynamic_array<ComponentToAdd>& pending, core::string* error)
+{
+    const ScriptingManager* manager = GetMonoManagerPtr();
+    const MonoScript* script = FindListedScript(manager, scriptClass);
+    const core::string scriptName = script != nullptr ? script->GetScriptClassName() : core::string("<NULL>");
+    if (script != nullptr)
+    {
+        if (const char* refusal = ScriptRefusalFormat(ScriptTypeOf(*script)))
+        {
+            AppendError(error, Format(refusal, scriptName.c_str()));
+            return false;
+        }
+    }
+    if (scriptClass == nullptr || manager == nullptr)
+        return true;
+
+    if (ScriptingClassPtr attributed = ManagedAttributeManager::GetDisallowMultipleClass(scriptClass))
+    {
+        for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        {
+            SerializableManagedRef* reference = GetSerializableManagedRef(gameObject.GetComponentPtrAtIndex(i));
+            const ScriptingClassPtr existing = reference != nullptr ? reference->GetClass() : nullptr;
+            if (!IsClassOrDerived(existing, attributed))
+                continue;
+            if (existing == attributed)
+                AppendError(error, Format("Can't add '%s' to %s because a '%s' is already added to the game object!", scriptName.c_str(),
+                                          gameObject.GetName(), Scripting::GetClassName(existing)));
+            else
+                AppendError(error, Format("Can't add '%s' to %s because a '%s' is already added to the game object!\nA GameObject can only contain one '%s' component.",
+                                          scriptName.c_str(), gameObject.GetName(), Scripting::GetClassName(existing), Scripting::GetClassName(attributed)));
+            return false;
+        }
+    }
+
+    dynamic_array<ScriptingClassPtr> required(kMemTempAlloc);
+    ManagedAttributeManager::GetRequiredComponents(scriptClass, required);
+    for (ScriptingClassPtr requirement : required)
+    {
+        if (requirement == nullptr)
+            continue;
+        bool satisfied = false;
+        for (const ComponentToAdd& entry : pending)
+            satisfied = satisfied || IsClassOrDerived(PendingScriptingClass(entry, manager), requirement);
+        for (int i = 0; i < gameObject.GetComponentCount() && !satisfied; ++i)
+            satisfied = IsClassOrDerived(ComponentScriptingClass(*gameObject.GetComponentPtrAtIndex(i), manager), requirement);
+        if (satisfied)
+            continue;
+
+        bool existsButNotComponent = false;
+        const TypeRecord* native = IsEngineNamespace(Scripting::GetClassNamespace(requirement))
+                                       ? FindComponentTypeByName(Scripting::GetClassName(requirement), existsButNotComponent)
+                                       : nullptr;
+        if (native != nullptr)
+        {
+            if (RefuseAbstractRequirement(gameObject, native, error) || !CollectComponentsToAdd(gameObject, native, nullptr, toAdd, pending, error))
+                return false;
+            continue;
+        }
+        // A required class without a listed script is skipped.
+        if (FindListedScript(manager, requirement) == nullptr)
+            continue;
+        const TypeRecord* scriptBehaviour = GetScriptBehaviourType();
+        if (RefuseAbstractRequirement(gameObject, scriptBehaviour, error) ||
+            !CollectComponentsToAdd(gameObject, scriptBehaviour, requirement, toAdd, pending, error))
+            return false;
+    }
     return true;
 }
 
@@ -197,7 +346,6 @@ Component* AddComponent(GameObject& gameObject, const TypeRecord* type, Scriptin
 
 Component* AddComponentInternal(GameObject& gameObject, const TypeRecord* type, ScriptingClassPtr scriptClass, core::string* error)
 {
-    (void)scriptClass;
     Transform* present = gameObject.GetTransformPtr();
     if (type == Transform::GetTypeStatic() && present != nullptr)
     {
@@ -226,6 +374,15 @@ Component* AddComponentInternal(GameObject& gameObject, const TypeRecord* type, 
         gameObject.ReplaceTransformComponent(static_cast<Transform*>(component));
     if (!Object::StillExists(componentID, component) || !Object::StillExists(gameObjectID, &gameObject))
         return nullptr;
+    // A behaviour's script (found by its class) is bound once it is attached; its constructor
+    // may destroy it or the game object.
+    if (scriptClass != nullptr)
+    {
+        if (SerializableManagedRef* reference = GetSerializableManagedRef(component))
+            reference->SetScriptClass(*component, scriptClass, nullptr);
+        if (!Object::StillExists(componentID, component) || !Object::StillExists(gameObjectID, &gameObject))
+            return nullptr;
+    }
 
     gameObject.SendMessageAny(EngineMessages::kOnDidAddComponentMessage, component);
     if (!Object::StillExists(componentID, component))
@@ -242,10 +399,64 @@ Component* AddComponentByName(GameObject& gameObject, const char* className, cor
     bool existsButNotComponent = false;
     if (const TypeRecord* type = FindComponentTypeByName(name, existsButNotComponent))
         return AddComponent(gameObject, type, nullptr, error);
+    const ScriptingManager* manager = GetMonoManagerPtr();
+    const TypeRecord* scriptBehaviour = GetScriptBehaviourType();
+    MonoScript* script = manager != nullptr && scriptBehaviour != nullptr ? FindMonoScriptByName(manager->GetScripts(), name) : nullptr;
+    if (script != nullptr)
+    {
+        if (script->GetClass() == nullptr)
+        {
+            AppendError(error, Format(ScriptRefusalFormat(kScriptTypeNotInitialized), script->GetScriptClassName().c_str()));
+            return nullptr;
+        }
+        return AddComponent(gameObject, scriptBehaviour, script->GetClass(), error);
+    }
     if (existsButNotComponent)
         AppendError(error, Format("Can't add component because '%s' is not derived from Component.", name));
     else
         AppendError(error, Format("Can't add component because class '%s' doesn't exist!", name));
+    return nullptr;
+}
+
+Component* CreateComponentAndAttach(GameObject& gameObject, const TypeRecord* type)
+{
+    Object* made = Object::CreateByType(Component::GetTypeStatic(), type, 0, gameObject.GetMemoryLabel(), kCreateObjectDefault);
+    if (made == nullptr)
+        return nullptr;
+    Component* component = static_cast<Component*>(made);
+    const int32_t componentID = component->GetInstanceID();
+    if (type->IsDerivedFrom(Transform::GetTypeStatic()) && gameObject.GetTransformPtr() == nullptr)
+        gameObject.InsertComponentFirst(component);
+    else
+        gameObject.AddComponentInternal(component);
+    if (!Object::StillExists(componentID, component))
+        return nullptr;
+    component->Reset();
+    component->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    return Object::StillExists(componentID, component) ? component : nullptr;
+}
+
+SerializableManagedRef* GetSerializableManagedRef(Object* object)
+{
+    IManagedObjectHost* host = object != nullptr ? IManagedObjectHost::FromObject(object) : nullptr;
+    return host != nullptr ? &host->GetManagedReference() : nullptr;
+}
+
+Component* FindComponentOrScriptOfType(GameObject& gameObject, const TypeRecord* type, ScriptingClassPtr scriptClass)
+{
+    const TypeRecord* scriptBehaviour = GetScriptBehaviourType();
+    const bool byScript = scriptClass != nullptr && scriptBehaviour != nullptr && type == scriptBehaviour;
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Component* component = gameObject.GetComponentPtrAtIndex(i);
+        if (!component->GetType()->IsDerivedFrom(type))
+            continue;
+        if (!byScript)
+            return component;
+        const SerializableManagedRef* reference = GetSerializableManagedRef(component);
+        if (reference != nullptr && IsClassOrDerived(reference->GetClass(), scriptClass))
+            return component;
+    }
     return nullptr;
 }
 

@@ -66,6 +66,18 @@ void SendMessageToAllActiveGameObjects(const MessageIdentifier& message, void* d
     }
 }
 
+void FindGameObjectsWithTag(uint32_t tag, dynamic_array<GameObject*>& result)
+{
+    const GameObjectLists* lists = GetGameObjectLists();
+    if (lists == nullptr)
+        return;
+    for (const GameObjectNode* node = lists->taggedNodes.first(); node != lists->taggedNodes.end(); node = node->GetNext())
+    {
+        if (node->GetOwner()->GetTag() == tag)
+            result.push_back(node->GetOwner());
+    }
+}
+
 Component* FindComponentOfType(GameObject& gameObject, const TypeRecord* type)
 {
     for (const GameObject* current = &gameObject; current != nullptr;)

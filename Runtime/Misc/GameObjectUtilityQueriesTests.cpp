@@ -138,3 +138,36 @@ TEST_F(GameObjectQueryTests, UnknownTagsAreLoggedWithTheirContext)
         EXPECT_EQ(context.GetInstanceID(), log.InstanceIDs()[0]);
     }
 }
+
+TEST_F(GameObjectQueryTests, TagSearchListsActiveGameObjectsOfTheTagInListOrder)
+{
+    GameObject& first = Make("First");
+    GameObject& other = Make("Other");
+    GameObject& second = Make("Second");
+    GameObject& inactive = Make("Inactive", nullptr, false);
+    first.SetTag(7);
+    other.SetTag(8);
+    second.SetTag(7);
+    inactive.SetTag(7);
+
+    dynamic_array<GameObject*> found(kMemTempAlloc);
+    GameObjectUtility::FindGameObjectsWithTag(7, found);
+    std::vector<std::string> names;
+    for (GameObject* gameObject : found)
+        names.push_back(gameObject->GetName());
+    EXPECT_EQ(std::vector<std::string>({ "First", "Second" }), names);
+}
+
+TEST_F(GameObjectQueryTests, CreateComponentAndAttachGivesABareGameObjectItsTransformFirst)
+{
+    GameObject& gameObject = GameObjectUtility::CreateGameObject("Bare", true, "TestComponent", nullptr);
+    m_Made.push_back(gameObject.GetInstanceID());
+    TestComponent::s_Calls.clear();
+    Component* transform = GameObjectUtility::CreateComponentAndAttach(gameObject, Transform::GetTypeStatic());
+    ASSERT_NE(nullptr, transform);
+    EXPECT_EQ(transform, gameObject.GetComponentPtrAtIndex(0));
+    EXPECT_EQ(gameObject.GetTransformPtr(), transform);
+    // Outside the rules: a second test component is attached though the type allows one.
+    EXPECT_NE(nullptr, GameObjectUtility::CreateComponentAndAttach(gameObject, TestComponent::GetTypeStatic()));
+    EXPECT_EQ(3, gameObject.GetComponentCount());
+}

@@ -2,8 +2,10 @@
 // runtime started on the main thread and the test images registered.
 #include "Runtime/BaseClasses/ObjectModelTestMain.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
+#include "Runtime/Misc/GameObjectUtilityScriptTestTypes.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoBehaviourTestTypes.h"
+#include "Runtime/Scripting/ManagedAttributeTestTypes.h"
 #include "Runtime/Scripting/ScriptingTestSupport.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingTestTypes.h"
 
@@ -30,6 +32,8 @@ int main(int argc, char** argv)
         ScriptingTest::RegisterScriptingEngineTestImages();
         MonoTest::RegisterMonoTestClasses();
         BehaviourScriptTest::RegisterBehaviourScriptTestClasses();
+        AttributeTest::RegisterAttributeTestClasses();
+        ScriptAddTest::RegisterScriptAddTestClasses();
         if (!Tarnix::VerifyMetadata())
         {
             std::fprintf(stderr, "the behaviour-script test images failed the metadata check\n");
