@@ -4,6 +4,7 @@
 #include "Platform/Foundation/FoundationPaths.h"
 #include "PlatformDependent/iPhonePlayer/AssetCatalogFileSystem.h"
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -125,6 +126,7 @@ void TrelmCleanup()
         TRELM_DELETE(s_AssetCatalog, kMemPermanent);
         s_AssetCatalog = nullptr;
     }
+    IPhoneShutdownInput();
     if (s_Stages.cleanupEngine != nullptr)
         s_Stages.cleanupEngine();
 }
@@ -141,7 +143,8 @@ void TrelmStartEngineGraphics()
         ReportMissingStage("The engine's graphics start-up");
     if (s_Stages.initEngineGraphics == nullptr || !s_Stages.initEngineGraphics())
         FailStart("gfx intialization failed");
-    // Motion sensors and input start with the input layer.
+    // The motion sensors start with their layer.
+    IPhoneInitInput();
 }
 
 void TrelmLoadFirstScene()

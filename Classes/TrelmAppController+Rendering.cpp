@@ -8,9 +8,11 @@
 #include "Platform/QuartzCore/CADisplayLink.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIScreen.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/Player.h"
+#include "Runtime/Misc/PlayerLifeCycle.h"
 #include "Runtime/Utilities/Argv.h"
 
 #include <algorithm>
@@ -187,9 +189,24 @@ void TrelmAppController::callbackFramerateChange(int fps)
 void TrelmRenderFrame()
 {
     NSAutoreleasePoolScope pool;
-    // The main display's rendering-context scope comes with the display layer, the input
-    // update with the input layer.
+    // The main display's rendering-context scope comes with the display layer.
+    TrelmUpdateInput();
     TrelmPlayerFrame(0);
+}
+
+void TrelmUpdateInput()
+{
+    // No splash screen exists: input is always ready for it.
+    if (GetPlayerPause() != 0)
+        return;
+    static bool s_InputResetDone = false;
+    if (!s_InputResetDone)
+    {
+        IPhoneResetInput();
+        s_InputResetDone = true;
+    }
+    // The motion sensors are sampled here once their layer exists.
+    IPhoneInputUpdate();
 }
 
 void TrelmPlayerFrame(int batch)

@@ -105,8 +105,10 @@ int TrelmGetTargetFrameRate();
 bool TrelmPumpInputEveryFrame();
 // Set from resignation to the next activation: the link fires but no frame runs.
 bool TrelmAppInactive();
-// One engine frame in an autorelease pool.
+// One engine frame in an autorelease pool: the input update, then the player frame.
 void TrelmRenderFrame();
+// Unless paused: the input reset on the first run, then the frame's touches published.
+void TrelmUpdateInput();
 // Batch flag batch, rendering its opposite; the player loop once the first scene is loaded
 // (else the splash frame); then the engine's quit: exit flag -> TrelmCleanup, TrelmQuitProcess;
 // stop flag -> TrelmCleanup, TrelmDestroyDisplayLink.

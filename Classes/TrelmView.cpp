@@ -3,6 +3,7 @@
 #include "Platform/QuartzCore/CALayer.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 
 namespace
 {
@@ -60,4 +61,24 @@ void TrelmView::layoutSubviews()
         m_ShouldRecreateView = true;
     onUpdateSurfaceSize(size);
     UIView::layoutSubviews();
+}
+
+void TrelmView::touchesBegan(const UITouchSet& touches, UIEvent* event)
+{
+    ProcessTouches(touches, event->allTouches());
+}
+
+void TrelmView::touchesMoved(const UITouchSet& touches, UIEvent* event)
+{
+    ProcessTouches(touches, event->allTouches());
+}
+
+void TrelmView::touchesEnded(const UITouchSet& touches, UIEvent* event)
+{
+    ProcessTouches(touches, event->allTouches());
+}
+
+void TrelmView::touchesCancelled(const UITouchSet& touches, UIEvent* event)
+{
+    ProcessTouches(touches, event->allTouches());
 }

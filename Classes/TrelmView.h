@@ -26,6 +26,12 @@ public:
     void onUpdateSurfaceSize(CGSize size);
     void layoutSubviews() override;
 
+    // All four hand the touches and the event's touches to the touch records.
+    void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
+    void touchesMoved(const UITouchSet& touches, UIEvent* event) override;
+    void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
+    void touchesCancelled(const UITouchSet& touches, UIEvent* event) override;
+
     int contentOrientation() const { return m_CurOrientation; }
     CGSize surfaceSize() const { return m_SurfaceSize; }
     bool shouldRecreateView() const { return m_ShouldRecreateView; }

@@ -65,6 +65,43 @@ void UIView::layoutIfNeeded()
     layoutSubviews();
 }
 
+void UIView::touchesBegan(const UITouchSet& touches, UIEvent* event)
+{
+    if (m_Superview != nullptr)
+        m_Superview->touchesBegan(touches, event);
+}
+
+void UIView::touchesMoved(const UITouchSet& touches, UIEvent* event)
+{
+    if (m_Superview != nullptr)
+        m_Superview->touchesMoved(touches, event);
+}
+
+void UIView::touchesEnded(const UITouchSet& touches, UIEvent* event)
+{
+    if (m_Superview != nullptr)
+        m_Superview->touchesEnded(touches, event);
+}
+
+void UIView::touchesCancelled(const UITouchSet& touches, UIEvent* event)
+{
+    if (m_Superview != nullptr)
+        m_Superview->touchesCancelled(touches, event);
+}
+
+UIView* UIView::hitTest(CGPoint point)
+{
+    if (point.x < 0 || point.y < 0 || point.x >= m_Frame.size.width || point.y >= m_Frame.size.height)
+        return nullptr;
+    for (auto it = m_Subviews.rbegin(); it != m_Subviews.rend(); ++it)
+    {
+        const CGRect frame = (*it)->frame();
+        if (UIView* hit = (*it)->hitTest(CGPoint{ point.x - frame.origin.x, point.y - frame.origin.y }))
+            return hit;
+    }
+    return this;
+}
+
 void UIView::addSubview(UIView* view)
 {
     if (view == nullptr || view == this)

@@ -6,6 +6,7 @@
 
 #include "Platform/Foundation/NSObject.h"
 #include "Platform/UIKit/UIGeometry.h"
+#include "Platform/UIKit/UITouch.h"
 
 #include <vector>
 
@@ -41,6 +42,16 @@ public:
     // Runs layoutSubviews now when a layout is pending.
     void layoutIfNeeded();
     virtual void layoutSubviews() {}
+
+    // Touch delivery (the touches of the call, the event with all live touches): by default
+    // handed on to the superview. A callback may remove or release views: callers hold theirs.
+    virtual void touchesBegan(const UITouchSet& touches, UIEvent* event);
+    virtual void touchesMoved(const UITouchSet& touches, UIEvent* event);
+    virtual void touchesEnded(const UITouchSet& touches, UIEvent* event);
+    virtual void touchesCancelled(const UITouchSet& touches, UIEvent* event);
+    // The deepest subview (the last added first) containing point, in this view's points; this
+    // view when none does; null outside this view.
+    UIView* hitTest(CGPoint point);
 
     void addSubview(UIView* view);
     void removeFromSuperview();

@@ -1,9 +1,13 @@
-// The time and input tests run inside the engine's start-up order, with their classes registered.
+// The time and input tests (the touch records read the player settings) run inside the engine's start-up order, with their classes registered.
 
 #include "Runtime/BaseClasses/ObjectModelTestMain.h"
 #include "Runtime/Input/InputRegistration.h"
+#include "Runtime/Misc/MiscRegistration.h"
 
 int main(int argc, char** argv)
 {
-    return RunTestsInObjectModel(argc, argv, [] { RegisterInputTypes(); });
+    return RunTestsInObjectModel(argc, argv, [] {
+        RegisterMiscTypes();
+        RegisterInputTypes();
+    });
 }

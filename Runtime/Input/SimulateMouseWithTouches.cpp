@@ -4,7 +4,7 @@
 
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"
 #include "PlatformDependent/iPhonePlayer/NativeTouch.h"
-#include "PlatformDependent/iPhonePlayer/iPhoneTouches.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/Input/GUIEventManager.h"
 
 #include <algorithm>

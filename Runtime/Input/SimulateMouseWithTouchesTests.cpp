@@ -2,7 +2,7 @@
 
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"
 #include "PlatformDependent/iPhonePlayer/NativeTouch.h"
-#include "PlatformDependent/iPhonePlayer/iPhoneTouches.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneInputTestSupport.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/GUIEventManager.h"
 
@@ -43,7 +43,7 @@ protected:
 
     void TearDown() override
     {
-        IPhoneSetTouches(nullptr, 0);
+        SetPublishedTouchesForTests(nullptr, 0);
         GetGUIEventManager().Clear();
         SetManagerBySlot(ManagerContext::kInputManager, nullptr);
         Object::DestroyObject(m_Input);
@@ -51,7 +51,7 @@ protected:
 
     void Simulate(const std::vector<NativeTouch>& touches, int displayIndex = 0)
     {
-        IPhoneSetTouches(touches.data(), int(touches.size()));
+        SetPublishedTouchesForTests(touches.data(), int(touches.size()));
         SimulateMouseWithTouches(displayIndex);
     }
 
