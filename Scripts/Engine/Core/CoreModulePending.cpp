@@ -2,6 +2,7 @@
 
 #include "Platform/Tarnix/Corlib.h"
 #include "Platform/Tarnix/PendingMetadata.h"
+#include "Scripts/Engine/Core/AsyncOperation.h"
 #include "Scripts/Engine/Core/Coroutines.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 
@@ -39,6 +40,7 @@ void RegisterPendingCoreModule(Tarnix::Image* core)
     Class* const scriptableObject = ScriptableObject::StaticClass();
     // The parent of the yield instructions (Coroutines.cpp registers it first).
     Class* const yieldInstruction = YieldInstruction::StaticClass();
+    Class* const asyncOperation = AsyncOperation::StaticClass();
 
     // Trelm.Collections
     Pending(core, "Trelm.Collections", "DeallocateOnJobCompletionAttribute", attribute);
@@ -74,8 +76,6 @@ void RegisterPendingCoreModule(Tarnix::Image* core)
     PendingMethod(application, "InvokeFocusChanged");
     PendingMethod(application, "InvokeOnBeforeRender");
     Pending(core, "TrelmEngine", "AssemblyIsEditorAssembly", attribute);
-    Class* asyncOperation = Pending(core, "TrelmEngine", "AsyncOperation", yieldInstruction);
-    PendingMethod(asyncOperation, "InvokeCompletionEvent");
     Class* attributeHelperEngine = Pending(core, "TrelmEngine", "AttributeHelperEngine", systemObject);
     PendingMethod(attributeHelperEngine, "CheckIsEditorScript");
     PendingMethod(attributeHelperEngine, "GetDefaultExecutionOrderFor");

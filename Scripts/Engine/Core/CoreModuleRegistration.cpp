@@ -1,5 +1,6 @@
 #include "Scripts/Engine/Core/CoreModuleRegistration.h"
 
+#include "Scripts/Engine/Core/AsyncOperation.h"
 #include "Scripts/Engine/Core/Coroutines.h"
 #include "Scripts/Engine/Core/Debug.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
@@ -17,6 +18,7 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterUnhandledExceptionHandler(coreModule);
     RegisterTrelmSynchronizationContext(coreModule);
     RegisterCoroutines(coreModule);
+    RegisterAsyncOperation(coreModule);
     RegisterPendingCoreModule(coreModule);
 }
 } // namespace TrelmEngine
