@@ -6,6 +6,7 @@
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Export/BindAllInternalCalls.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -19,6 +20,8 @@ namespace
 {
     bool StartScriptRuntime(const char* assembliesFolder, const char* configFolder)
     {
+        // A refused binding is logged and leaves its placeholder: the start goes on.
+        BindAllInternalCalls();
         return MonoManager::InitializeScriptingRuntime(configFolder, assembliesFolder, 0, nullptr);
     }
 

@@ -98,6 +98,17 @@ void MonoManager::CleanupScriptingRuntime()
     Thread::SetLifecycleHooks(nullptr, nullptr);
 }
 
+MonoScript* MonoManager::FindRuntimeScript(ScriptingClassPtr klass)
+{
+    const MonoManager* manager = GetMonoManager();
+    return manager != nullptr ? FindMonoScriptByClass(manager->GetScripts(), klass) : nullptr;
+}
+
+MonoScript* MonoManager::CreateRuntimeScript(ScriptingClassPtr klass)
+{
+    return CreateMonoScriptForClass(klass);
+}
+
 void MonoManager::SetAssemblies(const dynamic_array<core::string>& names, const dynamic_array<int32_t>& kinds)
 {
     m_AssemblyNames.clear_dealloc();

@@ -40,6 +40,12 @@ public:
     int32_t GetAssemblyIndexFromImage(ScriptingImagePtr image) const;
     ScriptingImagePtr GetAssemblyImage(size_t index) const { return index < m_ScriptImages.size() ? m_ScriptImages[index] : nullptr; }
 
+    // The script asset bound to exactly this class among the scripts, or null (also without a
+    // manager).
+    static MonoScript* FindRuntimeScript(ScriptingClassPtr klass);
+    // A new script asset for the class, listed among the run-time scripts.
+    static MonoScript* CreateRuntimeScript(ScriptingClassPtr klass);
+
     // The assembly list as the game data gives it (the transfer fills it the same way).
     void SetAssemblies(const dynamic_array<core::string>& names, const dynamic_array<int32_t>& kinds);
 

@@ -9,6 +9,7 @@
 
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Export/BindAllInternalCalls.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/BootConfigData.h"
 #include "Runtime/Misc/PlayerLifeCycle.h"
@@ -83,6 +84,7 @@ int Run(const char* bundleArgument, int frames, int argc, char** argv)
     // A missing boot configuration leaves every option at its default.
     GetBootConfigData().InitFromFile(nullptr, 0, AppendPathName(data, "boot.config").c_str());
     const core::string managed = AppendPathName(data, "Managed");
+    BindAllInternalCalls();
     if (!MonoManager::InitializeScriptingRuntime(managed.c_str(), data.c_str(), argc, const_cast<const char**>(argv)))
     {
         std::printf("HeadlessPlayer: the script runtime did not start\n");

@@ -1,0 +1,78 @@
+// The binding tests run inside the object model with every binding bound and the script runtime
+// started as the player starts them (BindAllInternalCalls, then
+// MonoManager::InitializeScriptingRuntime), the engine's script images registered and a script
+// manager over the core module, so wrappers are made of the engine's own script classes.
+#include "Runtime/Export/ExportTestSupport.h"
+
+#include "Platform/Tarnix/Collector.h"
+#include "Platform/Tarnix/Finalizers.h"
+#include "Platform/Tarnix/Runtime.h"
+#include "Platform/Tarnix/SynchronizationContext.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ObjectModelTestMain.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Export/BindAllInternalCalls.h"
+#include "Runtime/GameCode/GameCodeRegistration.h"
+#include "Runtime/Misc/MiscRegistration.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Threads/ThreadStackTop.h"
+#include "Scripts/Engine/EngineScriptImages.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace ExportTest
+{
+namespace
+{
+bool s_AllBound = false;
+MonoManager* s_Manager = nullptr;
+}
+
+bool AllBindingsWereBound()
+{
+    return s_AllBound;
+}
+} // namespace ExportTest
+
+int main(int argc, char** argv)
+{
+    int stackTop = 0;
+    SetCurrentThreadStackTop(&stackTop);
+    return RunTestsInObjectModel(argc, argv, [] {
+        RegisterGameCodeTypes();
+        RegisterMonoBehaviourType();
+        RegisterMiscTypes();
+        ExportTest::RegisterExportTestTypes();
+    }, [] {
+        ExportTest::s_AllBound = BindAllInternalCalls();
+        if (!MonoManager::InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr))
+            std::abort();
+        RegisterEngineScriptImages();
+        ExportTest::RegisterExportTestScripts();
+        if (!Tarnix::VerifyMetadata())
+        {
+            std::fprintf(stderr, "the binding test images failed the metadata check\n");
+            std::abort();
+        }
+        ExportTest::s_Manager = TRELM_NEW(MonoManager, kMemScriptManager)(kMemScriptManager);
+        dynamic_array<core::string> names(kMemTempAlloc);
+        dynamic_array<int32_t> kinds(kMemTempAlloc);
+        names.push_back(core::string("TrelmEngine.dll"));
+        names.push_back(core::string("TrelmEngine.CoreModule.dll"));
+        names.push_back(core::string("Assembly-CSharp.dll"));
+        kinds.push_back(0);
+        kinds.push_back(2);
+        kinds.push_back(0);
+        ExportTest::s_Manager->SetAssemblies(names, kinds);
+        ExportTest::s_Manager->AwakeFromLoad(0);
+        if (!ExportTest::s_Manager->IsScriptingReady())
+            std::abort();
+    }, [] {
+        TRELM_DELETE(ExportTest::s_Manager, kMemScriptManager);
+        Tarnix::SynchronizationContext::SetSynchronizationContext(nullptr);
+        Tarnix::Collector::Collect();
+        Tarnix::Finalizers::RunPending();
+    });
+}

@@ -1,0 +1,100 @@
+#include "Runtime/Export/ExportTestSupport.h"
+
+#include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/Exception.h"
+#include "Platform/Tarnix/Image.h"
+#include "Platform/Tarnix/InternalCalls.h"
+#include "Platform/Tarnix/String.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"
+
+namespace ExportTest
+{
+std::vector<std::string> Receiver::s_Calls;
+std::function<void(Receiver&)> Receiver::s_OnPing;
+
+void Receiver::OnPing(int32_t value)
+{
+    s_Calls.push_back("OnPing " + std::to_string(value));
+    if (s_OnPing)
+        s_OnPing(*this);
+}
+
+void RegisterExportTestTypes()
+{
+}
+
+void RegisterExportTestScripts()
+{
+    using namespace Tarnix;
+    Image* game = Image::Create("Assembly-CSharp.dll");
+    ClassBuilder<Receiver>(game, "Game", "Receiver").Method("OnPing", &Receiver::OnPing);
+    ClassBuilder<NativeHandle>(game, "Game", "NativeHandle").FieldAs("m_Ptr", &NativeHandle::m_Ptr, GetClassType(ClassOf<IntPtr>()));
+}
+
+const void* ResolveSignature(const char* signature)
+{
+    return Tarnix::ResolveInternalCall(signature);
+}
+
+std::string RaisedBy(const std::function<void()>& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const Tarnix::ManagedException& raised)
+    {
+        Tarnix::Exception* exception = raised.GetException();
+        Tarnix::Class* klass = exception->GetClass();
+        return std::string(klass->GetNamespace()) + "." + klass->GetName() + ": " + Scripting::StringToCoreString(exception->GetMessage()).c_str();
+    }
+    return std::string();
+}
+
+void Fixture::SetUp()
+{
+    tags = CreateObjectFromCode<TagManager>();
+    SetManagerBySlot(ManagerContext::kTagManager, tags);
+    delayedCalls = CreateObjectFromCode<DelayedCallManager>();
+    SetManagerBySlot(ManagerContext::kDelayedCallManager, delayedCalls);
+    Receiver::s_Calls.clear();
+    Receiver::s_OnPing = nullptr;
+}
+
+void Fixture::TearDown()
+{
+    for (int32_t id : tracked)
+        GameObjectUtility::DestroyObjectFully(Object::IDToPointer(id));
+    tracked.clear();
+    delayedCalls->ClearAll();
+    Object::DestroyObject(delayedCalls);
+    Object::DestroyObject(tags);
+    Receiver::s_OnPing = nullptr;
+}
+
+GameObject& Fixture::NewGameObject(const char* name)
+{
+    GameObject& gameObject = GameObjectUtility::CreateGameObjectWithComponents(name, "Transform", nullptr);
+    Track(&gameObject);
+    return gameObject;
+}
+
+void Fixture::Track(Object* object)
+{
+    if (object != nullptr)
+        tracked.push_back(object->GetInstanceID());
+}
+
+ScriptingObjectPtr Fixture::WrapperOf(Object* object)
+{
+    return Scripting::ScriptingWrapperFor(object);
+}
+} // namespace ExportTest

@@ -1,0 +1,71 @@
+#pragma once
+// The binding tests' shared pieces: a behaviour script class and a handle-backed class of their
+// own ("Assembly-CSharp.dll"), the managers the calls reach, and the raise a call makes.
+
+#include "Platform/Tarnix/Object.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingTypes.h"
+#include "Scripts/Engine/Core/EngineObjects.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class DelayedCallManager;
+class GameObject;
+class Object;
+class TagManager;
+
+namespace ExportTest
+{
+// Game.Receiver: a behaviour script that records the messages it receives.
+class Receiver : public TrelmEngine::MonoBehaviour
+{
+    TARNIX_CLASS(Receiver, TrelmEngine::MonoBehaviour)
+public:
+    void OnPing(int32_t value);
+    static std::vector<std::string> s_Calls;
+    static std::function<void(Receiver&)> s_OnPing;
+};
+
+// Game.NativeHandle: a handle-backed script object: its first field is a native pointer it owns.
+class NativeHandle : public Tarnix::Object
+{
+    TARNIX_CLASS(NativeHandle, Tarnix::Object)
+public:
+    void* m_Ptr;
+};
+
+void RegisterExportTestTypes();
+void RegisterExportTestScripts();
+bool AllBindingsWereBound();
+
+// The function registered for the signature, resolved as script code resolves it.
+const void* ResolveSignature(const char* signature);
+template<class F>
+F* Resolve(const char* signature)
+{
+    return reinterpret_cast<F*>(const_cast<void*>(ResolveSignature(signature)));
+}
+
+// "Namespace.Class: message" of the script exception the call raised, "" when it raised none.
+std::string RaisedBy(const std::function<void()>& call);
+
+// The tag and delayed-call managers; game objects made through it are destroyed at the end.
+class Fixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    GameObject& NewGameObject(const char* name);
+    // Tracks a game object made elsewhere (by a call under test).
+    void Track(Object* object);
+    ScriptingObjectPtr WrapperOf(Object* object);
+
+    TagManager* tags = nullptr;
+    DelayedCallManager* delayedCalls = nullptr;
+    std::vector<int32_t> tracked;
+};
+} // namespace ExportTest

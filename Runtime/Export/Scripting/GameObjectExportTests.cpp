@@ -1,0 +1,254 @@
+// The game-object, component, behaviour and object calls, resolved by signature as script code
+// resolves them.
+#include "Runtime/Export/Scripting/GameObjectExport.h"
+
+#include "Platform/Tarnix/Class.h"
+#include "Platform/Tarnix/String.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Export/ExportTestSupport.h"
+#include "Runtime/Logging/LogRecord.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/SceneManager/TrelmScene.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/TestLogCapture.h"
+
+#include <gtest/gtest.h>
+
+using ExportTest::RaisedBy;
+using ExportTest::Resolve;
+
+namespace
+{
+typedef Tarnix::Object* Ref;
+typedef Tarnix::String* Text;
+
+struct GameObjectExportTests : ExportTest::Fixture
+{
+    Ref Wrap(Object* object) { return WrapperOf(object); }
+    Text Managed(const char* utf8) { return Tarnix::String::New(utf8); }
+    std::string Utf8(ScriptingStringPtr text) { return text != nullptr ? Scripting::StringToCoreString(text).c_str() : "(null)"; }
+};
+} // namespace
+
+TEST_F(GameObjectExportTests, SetLayerAcceptsZeroToThirtyOneAndLogsTheRangeOtherwise)
+{
+    auto setLayer = Resolve<void(Ref, int32_t)>("TrelmEngine.GameObject::set_layer(System.Int32)");
+    auto getLayer = Resolve<int32_t(Ref)>("TrelmEngine.GameObject::get_layer()");
+    GameObject& gameObject = NewGameObject("Layered");
+    setLayer(Wrap(&gameObject), 31);
+    EXPECT_EQ(31, getLayer(Wrap(&gameObject)));
+    for (int32_t refused : {32, -1})
+    {
+        TestLogCapture log;
+        setLayer(Wrap(&gameObject), refused);
+        ASSERT_EQ(1u, log.Count()) << refused;
+        EXPECT_EQ("A game object can only be in one layer. The layer needs to be in the range [0...31]", log.Messages()[0]);
+        EXPECT_EQ(31, getLayer(Wrap(&gameObject)));
+    }
+}
+
+TEST_F(GameObjectExportTests, TagsReadRaiseForAnUndefinedTagAndWritesOnlyLog)
+{
+    auto getTag = Resolve<Text(Ref)>("TrelmEngine.GameObject::get_tag()");
+    auto setTag = Resolve<void(Ref, Text)>("TrelmEngine.GameObject::set_tag(System.String)");
+    GameObject& gameObject = NewGameObject("Tagged");
+    setTag(Wrap(&gameObject), Managed("Player"));
+    EXPECT_EQ("Player", Utf8(getTag(Wrap(&gameObject))));
+
+    struct Case
+    {
+        Text name;
+        const char* logged;
+    };
+    const Case refused[] = {{Managed("Nobody"), "Tag: Nobody is not defined."}, {nullptr, "Tag: tag name is null or empty."},
+                            {Managed(""), "Tag: tag name is null or empty."}};
+    for (const Case& test : refused)
+    {
+        TestLogCapture log;
+        EXPECT_EQ("", RaisedBy([&] { setTag(Wrap(&gameObject), test.name); }));
+        ASSERT_EQ(1u, log.Count());
+        EXPECT_EQ(test.logged, log.Messages()[0]);
+        EXPECT_EQ(gameObject.GetInstanceID(), log.InstanceIDs()[0]);
+        EXPECT_EQ("Player", Utf8(getTag(Wrap(&gameObject))));
+    }
+
+    gameObject.SetTag(4); // no name registered
+    EXPECT_EQ("TrelmEngine.TrelmException: GameObject has undefined tag!", RaisedBy([&] { getTag(Wrap(&gameObject)); }));
+}
+
+TEST_F(GameObjectExportTests, CreateGameObjectBindsTheCallingScriptObject)
+{
+    auto create = Resolve<void(Ref, Text)>("TrelmEngine.GameObject::Internal_CreateGameObject(TrelmEngine.GameObject,System.String)");
+    for (Text name : {static_cast<Text>(nullptr), Managed("Named")})
+    {
+        Ref scriptObject = TrelmEngine::GameObject::StaticClass()->NewObject();
+        create(scriptObject, name);
+        GameObject* made = static_cast<GameObject*>(Scripting::GetNativePtrFromScriptWrapper(scriptObject));
+        ASSERT_NE(nullptr, made);
+        Track(made);
+        EXPECT_STREQ(name != nullptr ? "Named" : "New Game Object", made->GetName());
+        ASSERT_EQ(1, made->GetComponentCount());
+        EXPECT_NE(nullptr, made->GetTransformPtr());
+        EXPECT_TRUE(made->IsActive());
+        EXPECT_EQ(scriptObject, Wrap(made));
+    }
+}
+
+TEST_F(GameObjectExportTests, AddComponentByScriptType)
+{
+    auto add = Resolve<Ref(Ref, Ref)>("TrelmEngine.GameObject::Internal_AddComponentWithType(System.Type)");
+    GameObject& gameObject = NewGameObject("Host");
+    auto typeOf = [](ScriptingClassPtr klass) { return Scripting::GetClassTypeObject(klass); };
+
+    // A script class without a script asset gets one made, then its behaviour.
+    ScriptingClassPtr receiver = ExportTest::Receiver::StaticClass();
+    ASSERT_EQ(nullptr, MonoManager::FindRuntimeScript(receiver));
+    Ref added = nullptr;
+    {
+        TestLogCapture log;
+        added = add(Wrap(&gameObject), typeOf(receiver));
+        for (const std::string& message : log.Messages())
+            ADD_FAILURE() << message;
+    }
+    ASSERT_NE(nullptr, added);
+    EXPECT_EQ(receiver, Scripting::GetObjectClass(added));
+    EXPECT_NE(nullptr, MonoManager::FindRuntimeScript(receiver));
+    EXPECT_EQ(2, gameObject.GetComponentCount());
+    EXPECT_EQ(MonoBehaviour::GetTypeStatic(), gameObject.GetComponentPtrAtIndex(1)->GetType());
+
+    struct Case
+    {
+        ScriptingObjectPtr type;
+        const char* logged;
+        int32_t mode;
+    };
+    const Case refused[] = {
+        {nullptr, "AddComponent asking for invalid type", LogMode::kWarning},
+        {typeOf(TrelmEngine::MonoBehaviour::StaticClass()),
+         "AddComponent with MonoBehaviour is not allowed. Create a class that derives from MonoBehaviour and add it instead.", LogMode::kError},
+        {typeOf(ExportTest::NativeHandle::StaticClass()), "AddComponent asking for \"NativeHandle\" which is not a Trelm engine type.",
+         LogMode::kWarning},
+    };
+    for (const Case& test : refused)
+    {
+        TestLogCapture log;
+        EXPECT_EQ(nullptr, add(Wrap(&gameObject), test.type));
+        ASSERT_EQ(1u, log.Count()) << test.logged;
+        EXPECT_EQ(test.logged, log.Messages()[0]);
+        EXPECT_EQ(test.mode, log.Modes()[0] & test.mode);
+        EXPECT_EQ(gameObject.GetInstanceID(), log.InstanceIDs()[0]);
+        EXPECT_EQ("Runtime/Export/Scripting/GameObjectExport", log.Files()[0]);
+    }
+    EXPECT_EQ(2, gameObject.GetComponentCount());
+}
+
+TEST_F(GameObjectExportTests, DestroyedAndNullObjects)
+{
+    auto dontDestroy = Resolve<void(Ref)>("TrelmEngine.Object::DontDestroyOnLoad(TrelmEngine.Object)");
+    auto toString = Resolve<Text(Ref)>("TrelmEngine.Object::ToString(TrelmEngine.Object)");
+    auto getName = Resolve<Text(Ref)>("TrelmEngine.Object::GetName(TrelmEngine.Object)");
+    auto getTransform = Resolve<Ref(Ref)>("TrelmEngine.GameObject::get_transform()");
+    EXPECT_EQ("System.NullReferenceException: ", RaisedBy([&] { dontDestroy(nullptr); }));
+
+    GameObject& doomed = GameObjectUtility::CreateGameObjectWithComponents("Doomed", "Transform", nullptr);
+    Ref wrapper = Wrap(&doomed);
+    EXPECT_EQ("Doomed (TrelmEngine.GameObject)", Utf8(toString(wrapper)));
+    GameObjectUtility::DestroyObjectFully(&doomed);
+    EXPECT_EQ("null", Utf8(toString(wrapper)));
+    EXPECT_EQ("null", Utf8(toString(nullptr)));
+    for (auto call : {std::function<void()>([&] { getName(wrapper); }), std::function<void()>([&] { getTransform(wrapper); }),
+                      std::function<void()>([&] { dontDestroy(wrapper); })})
+        EXPECT_EQ("System.NullReferenceException: ", RaisedBy(call));
+
+    GameObject& kept = NewGameObject("Kept");
+    dontDestroy(Wrap(&kept));
+    EXPECT_EQ(&GetSceneManager().GetDontDestroyOnLoadScene(), kept.GetTransformPtr()->GetRootSceneHandle());
+}
+
+TEST_F(GameObjectExportTests, ComponentsWithoutAGameObjectAndBehaviourState)
+{
+    auto componentTransform = Resolve<Ref(Ref)>("TrelmEngine.Component::get_transform()");
+    auto componentGameObject = Resolve<Ref(Ref)>("TrelmEngine.Component::get_gameObject()");
+    GameObject& gameObject = NewGameObject("Owner");
+    Transform* transform = gameObject.GetTransformPtr();
+    EXPECT_EQ(Wrap(transform), componentTransform(Wrap(transform)));
+    EXPECT_EQ(Wrap(&gameObject), componentGameObject(Wrap(transform)));
+
+    Transform* loose = CreateObjectFromCode<Transform>();
+    EXPECT_EQ(nullptr, componentGameObject(Wrap(loose)));
+    EXPECT_EQ("TrelmEngine.TrelmException: The component is not attached to any game object!",
+              RaisedBy([&] { componentTransform(Wrap(loose)); }));
+    Object::DestroyObject(loose);
+}
+
+TEST_F(GameObjectExportTests, ActivationNamesFlagsAndLookups)
+{
+    auto setActive = Resolve<void(Ref, bool)>("TrelmEngine.GameObject::SetActive(System.Boolean)");
+    auto activeSelf = Resolve<bool(Ref)>("TrelmEngine.GameObject::get_activeSelf()");
+    auto activeInHierarchy = Resolve<bool(Ref)>("TrelmEngine.GameObject::get_activeInHierarchy()");
+    auto setName = Resolve<void(Ref, Text)>("TrelmEngine.Object::SetName(TrelmEngine.Object,System.String)");
+    auto setHideFlags = Resolve<void(Ref, int32_t)>("TrelmEngine.Object::set_hideFlags(TrelmEngine.HideFlags)");
+    auto getHideFlags = Resolve<int32_t(Ref)>("TrelmEngine.Object::get_hideFlags()");
+    auto find = Resolve<Ref(Text)>("TrelmEngine.GameObject::Find(System.String)");
+    auto fromID = Resolve<Ref(int32_t)>("TrelmEngine.Object::FindObjectFromInstanceID(System.Int32)");
+    auto offset = Resolve<int32_t()>("TrelmEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject()");
+
+    GameObject& parent = NewGameObject("Parent");
+    GameObject& child = NewGameObject("Child");
+    child.GetTransformPtr()->SetParent(parent.GetTransformPtr());
+    EXPECT_EQ(Wrap(&child), find(Managed("Parent/Child")));
+    EXPECT_EQ(Wrap(&child), find(Managed("/Parent/Child")));
+    EXPECT_EQ(nullptr, find(Managed("/Child")));
+    EXPECT_EQ(nullptr, find(nullptr));
+
+    setActive(Wrap(&parent), false);
+    EXPECT_TRUE(activeSelf(Wrap(&child)));
+    EXPECT_FALSE(activeInHierarchy(Wrap(&child)));
+    EXPECT_EQ(nullptr, find(Managed("Parent/Child")));
+    setActive(Wrap(&parent), true);
+    EXPECT_TRUE(activeInHierarchy(Wrap(&child)));
+
+    setName(Wrap(&child), nullptr);
+    EXPECT_STREQ("", child.GetName());
+    setName(Wrap(&child), Managed("Renamed"));
+    EXPECT_STREQ("Renamed", child.GetName());
+
+    setHideFlags(Wrap(&child), 4 | 1);
+    EXPECT_EQ(5, getHideFlags(Wrap(&child)));
+    EXPECT_EQ(5u, child.GetTransformPtr()->GetHideFlags()); // a game object shares its flags
+
+    EXPECT_EQ(Wrap(&child), fromID(child.GetInstanceID()));
+    EXPECT_EQ(nullptr, fromID(0));
+    EXPECT_EQ(8, offset());
+    EXPECT_EQ(child.GetInstanceID(), *reinterpret_cast<const int32_t*>(reinterpret_cast<const char*>(&child) + offset()));
+}
+
+TEST_F(GameObjectExportTests, ClonesWithAndWithoutAParent)
+{
+    auto clone = Resolve<Ref(Ref)>("TrelmEngine.Object::Internal_CloneSingle(TrelmEngine.Object)");
+    auto cloneWithParent = Resolve<Ref(Ref, Ref, bool)>("TrelmEngine.Object::Internal_CloneSingleWithParent(TrelmEngine.Object,TrelmEngine.Transform,System.Boolean)");
+    GameObject& source = NewGameObject("Source");
+    GameObject& parent = NewGameObject("Parent");
+
+    Ref copy = clone(Wrap(&source));
+    GameObject* copied = static_cast<GameObject*>(Scripting::GetNativePtrFromScriptWrapper(copy));
+    ASSERT_NE(nullptr, copied);
+    Track(copied);
+    EXPECT_STREQ("Source(Clone)", copied->GetName());
+
+    Ref under = cloneWithParent(Wrap(&source), Wrap(parent.GetTransformPtr()), true);
+    GameObject* placed = static_cast<GameObject*>(Scripting::GetNativePtrFromScriptWrapper(under));
+    ASSERT_NE(nullptr, placed);
+    Track(placed);
+    EXPECT_EQ(parent.GetTransformPtr(), placed->GetTransformPtr()->GetParent());
+
+    EXPECT_EQ("System.NullReferenceException: ", RaisedBy([&] { cloneWithParent(Wrap(&source), nullptr, true); }));
+    EXPECT_EQ("System.NullReferenceException: ", RaisedBy([&] { clone(nullptr); }));
+}
