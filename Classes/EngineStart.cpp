@@ -27,6 +27,7 @@ namespace
 
     EngineStartStages s_Stages = DefaultEngineStartStages();
     AssetCatalogFileSystemHandler* s_AssetCatalog = nullptr;
+    bool s_CleanedUp = false;
 
     [[noreturn]] void FailStart(const char* message)
     {
@@ -116,9 +117,13 @@ void TrelmStartEngineNoGraphics(const char* bundlePath)
             SetHostRequestedOrientation(request);
 }
 
+bool TrelmEngineCleanedUp()
+{
+    return s_CleanedUp;
+}
+
 void TrelmCleanup()
 {
-    static bool s_CleanedUp = false;
     if (s_CleanedUp)
         return;
     s_CleanedUp = true;

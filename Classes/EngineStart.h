@@ -44,6 +44,9 @@ void TrelmSetPlayerFocus(bool focus);
 // The quit sequence: unmounts and frees the asset catalog's handler, then the engine's
 // clean-up. Once: later calls do nothing.
 void TrelmCleanup();
+// After TrelmCleanup the engine is gone for good: activation, frames and the pause functions
+// do nothing.
+bool TrelmEngineCleanedUp();
 
 // The orientation request for the player setting defaultScreenOrientation: 0, 1, 2, 3 give
 // codes 1, 2, 4, 3; 4 (auto-rotation) gives 5; anything else 0 (no request).

@@ -1,6 +1,7 @@
 #include "Classes/TrelmAppController.h"
 
 #include "Classes/EngineStart.h"
+#include "Classes/TrelmPause.h"
 #include "Platform/DeviceInfo/DeviceInfo.h"
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/Foundation/NSAssertionHandler.h"
@@ -163,9 +164,12 @@ void TrelmAppController::repaintDisplayLink()
 
 void TrelmAppController::repaint()
 {
+    if (TrelmEngineCleanedUp())
+        return;
     // Orientation requests, surface recreation and deferred keyboard requests come with the
-    // layers that make them; the pause functions with the life-cycle layer.
-    TrelmRenderFrame();
+    // layers that make them.
+    if (!TrelmIsPaused())
+        TrelmRenderFrame();
 }
 
 void TrelmAppController::processTouchEvents()
@@ -211,6 +215,9 @@ void TrelmUpdateInput()
 
 void TrelmPlayerFrame(int batch)
 {
+    // The engine is gone after its clean-up: a frame asked for later runs nothing.
+    if (TrelmEngineCleanedUp())
+        return;
     SetBatchMode(batch != 0);
     SetPlayerRenderingEnabled(batch == 0);
     // No splash screen exists: it counts as finished with input ready, and the first scene

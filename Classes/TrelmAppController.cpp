@@ -1,6 +1,7 @@
 #include "Classes/TrelmAppController.h"
 
 #include "Classes/EngineStart.h"
+#include "Classes/TrelmPause.h"
 #include "Classes/TrelmView.h"
 #include "Platform/Foundation/FoundationPaths.h"
 #include "Platform/Foundation/NSAssertionHandler.h"
@@ -12,6 +13,7 @@
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIViewController.h"
 #include "Platform/UIKit/UIWindow.h"
+#include "Runtime/Misc/PlayerSettings.h"
 
 #include <cstdio>
 
@@ -24,6 +26,16 @@ namespace
     bool s_StartScheduled = false;
     bool s_FirstSceneLoaded = false;
     bool s_AppInactive = false;
+    bool s_WasPausedAtResign = false;
+
+    // The player setting iosAppInBackgroundBehavior 0 or 1, compared as unsigned: negative
+    // values keep the player running.
+    bool PausesInBackground()
+    {
+        const PlayerSettings* settings = GetPlayerSettingsPtr();
+        const int32_t behaviour = settings != nullptr ? settings->iosAppInBackgroundBehavior : 0;
+        return static_cast<uint32_t>(behaviour) <= 1;
+    }
 
     void ForwardFramerateChange(int framesPerSecond)
     {
@@ -75,6 +87,7 @@ TrelmAppController::~TrelmAppController()
     if (s_AppController == this)
         s_AppController = nullptr;
     NSReleaseAndClear(m_DisplayLink);
+    NSReleaseAndClear(m_SnapshotView);
     NSReleaseAndClear(m_RootController);
     NSReleaseAndClear(m_RootView);
     NSReleaseAndClear(m_TrelmView);
@@ -98,6 +111,7 @@ bool TrelmAppController::applicationDidFinishLaunchingWithOptions(UIApplication*
 
     const char* bundle = TrelmBundlePath();
     TrelmStartEngineNoGraphics(bundle != nullptr ? bundle : "");
+    TrelmInstallPlatformEventsSystem();
 
     selectRenderingAPI();
     TrelmRenderingView::InitializeForAPI(renderingAPI());
@@ -121,24 +135,51 @@ void TrelmAppController::applicationDidBecomeActive(UIApplication* application)
 {
     std::puts("-> applicationDidBecomeActive()");
     std::fflush(stdout);
+    // After the engine's clean-up nothing may restart frames or player calls.
+    if (TrelmEngineCleanedUp())
+        return;
+    NSStrong<UIApplication> heldApplication(application);
+    NSStrong<TrelmAppController> self(this); // the player's messages run scripts
+    removeSnapshotView();
     if (s_EngineReady)
+    {
+        // Resume only what the layer paused itself; a game that paused stays paused.
+        if (TrelmIsPaused() && !s_WasPausedAtResign)
+        {
+            TrelmWillResume();
+            TrelmPause(0);
+        }
+        // No full-screen movie player exists here to resume.
         TrelmSetPlayerFocus(true);
+    }
     else if (!s_StartScheduled)
     {
         // The engine starts in the next run-loop turn, after this callback has returned.
         s_StartScheduled = true;
-        NSStrong<TrelmAppController> self(this);
         NSRunLoop::mainRunLoop().performAfterDelay(this, [self, application] { self->startTrelm(application); }, 0.0);
     }
-    s_AppInactive = false;
+    if (!TrelmEngineCleanedUp())
+        s_AppInactive = false;
 }
 
 void TrelmAppController::applicationWillResignActive(UIApplication*)
 {
     std::puts("-> applicationWillResignActive()");
     std::fflush(stdout);
-    if (s_EngineReady)
+    if (s_EngineReady && !TrelmEngineCleanedUp())
+    {
+        NSStrong<TrelmAppController> self(this);
         TrelmSetPlayerFocus(false);
+        s_WasPausedAtResign = TrelmIsPaused();
+        if (!s_WasPausedAtResign && PausesInBackground())
+        {
+            // One more frame, in which the scripts receive "OnApplicationPause" true.
+            TrelmWillPause();
+            repaint();
+            TrelmPause(1);
+            dispatch_async_main([self] { self->showSnapshotViewWhileInactive(); });
+        }
+    }
     s_AppInactive = true;
 }
 
@@ -158,6 +199,7 @@ void TrelmAppController::applicationDidReceiveMemoryWarning(UIApplication*)
 {
     std::puts("WARNING -> applicationDidReceiveMemoryWarning()");
     std::fflush(stdout);
+    TrelmLowMemory();
 }
 
 void TrelmAppController::applicationWillTerminate(UIApplication*)
@@ -165,6 +207,39 @@ void TrelmAppController::applicationWillTerminate(UIApplication*)
     std::puts("-> applicationWillTerminate()");
     std::fflush(stdout);
     TrelmCleanup();
+    // The motion sensors stop here once the sensor layer exists.
+}
+
+void TrelmAppController::removeSnapshotView()
+{
+    NSStrong<TrelmAppController> self(this);
+    dispatch_async_main([self] {
+        UIView* snapshot = self->m_SnapshotView;
+        self->m_SnapshotView = nullptr;
+        if (snapshot == nullptr)
+            return;
+        snapshot->removeFromSuperview();
+        snapshot->release();
+    });
+}
+
+bool TrelmAppController::paused() const
+{
+    return TrelmIsPaused();
+}
+
+void TrelmAppController::setPaused(bool paused)
+{
+    TrelmPause(paused ? 1 : 0);
+}
+
+void TrelmAppController::showSnapshotViewWhileInactive()
+{
+    if (!s_AppInactive || m_SnapshotView != nullptr)
+        return;
+    m_SnapshotView = createSnapshotView();
+    if (m_SnapshotView != nullptr && m_RootView != nullptr)
+        m_RootView->addSubview(m_SnapshotView);
 }
 
 void TrelmAppController::startTrelm(UIApplication*)
@@ -188,6 +263,13 @@ void TrelmQuitProcess()
 {
     s_AppInactive = true;
     std::fflush(nullptr);
+    if (s_AppController != nullptr && s_AppController->quitHandler)
+    {
+        // A copy: the handler may replace or clear its own property.
+        const std::function<void()> handler = s_AppController->quitHandler;
+        handler();
+        return;
+    }
     // The host's end: resign, background and terminate, then the application returns 0.
     UIApplication::sharedApplication()->hostTerminate();
 }

@@ -5,6 +5,8 @@
 
 #include "Platform/UIKit/UIApplication.h"
 
+#include <functional>
+
 class CADisplayLink;
 class EAGLContext;
 class TrelmView;
@@ -32,6 +34,19 @@ public:
     virtual void preStartTrelm() {}
     // Graphics, first scene, game UI, focus. Once only: a later call is reported and returns.
     void startTrelm(UIApplication* application);
+
+    // --- Life cycle ---
+    // The view shown over the root view while the application is inactive; none here (a
+    // subclass may make one, with one reference for the controller).
+    virtual UIView* createSnapshotView() { return nullptr; }
+    // In the next main-queue turn: the snapshot view leaves its superview and is released.
+    void removeSnapshotView();
+    // The player's pause (TrelmIsPaused, TrelmPause).
+    bool paused() const;
+    void setPaused(bool paused);
+    // Called by TrelmQuitProcess instead of ending the application; the engine is cleaned up
+    // by then and the application stays inactive.
+    std::function<void()> quitHandler;
 
     // --- Rendering (TrelmAppController+Rendering) ---
     // Once at launch: the first candidate of SelectRenderingAPIs(3) that makes a context or
@@ -69,6 +84,11 @@ protected:
     ~TrelmAppController() override;
 
 private:
+    // The resignation's main-queue block: the snapshot view over the root view, when still
+    // inactive.
+    void showSnapshotViewWhileInactive();
+
+    UIView* m_SnapshotView = nullptr;
     TrelmView* m_TrelmView = nullptr;
     UIWindow* m_Window = nullptr;
     UIView* m_RootView = nullptr;
@@ -103,7 +123,8 @@ int SelectRenderingAPIsFrom(const int* graphicsAPIs, int count, int max, int* ou
 // The application's target frame rate when above 0, otherwise 30.
 int TrelmGetTargetFrameRate();
 bool TrelmPumpInputEveryFrame();
-// Set from resignation to the next activation: the link fires but no frame runs.
+// Set from resignation to the next activation, and by the engine's quit: the link fires but no
+// frame runs.
 bool TrelmAppInactive();
 // One engine frame in an autorelease pool: the input update, then the player frame.
 void TrelmRenderFrame();
@@ -114,7 +135,8 @@ void TrelmUpdateInput();
 // stop flag -> TrelmCleanup, TrelmDestroyDisplayLink.
 void TrelmPlayerFrame(int batch);
 void TrelmDestroyDisplayLink();
-// Inactive, then the application ends through the host (exit status 0), files flushed.
+// Inactive and files flushed; then the controller's quitHandler when set, else the application
+// ends through the host (exit status 0).
 void TrelmQuitProcess();
 
 UIViewController* TrelmGetRootViewController();

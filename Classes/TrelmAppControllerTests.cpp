@@ -94,6 +94,7 @@ namespace
 
     int s_Devices = 0;
     bool s_ActivationReturned = false;
+    bool s_Resigning = false;
 
     bool StartScripts(const char*, const char*) { return true; }
     bool RefuseScripts(const char*, const char*) { return false; }
@@ -132,6 +133,11 @@ namespace
         {
             TrelmAppController::applicationDidBecomeActive(application);
             s_ActivationReturned = true;
+        }
+        void applicationWillResignActive(UIApplication* application) override
+        {
+            s_Resigning = true;
+            TrelmAppController::applicationWillResignActive(application);
         }
     };
 
@@ -316,7 +322,8 @@ namespace
     {
         ++s_PlayerFrames;
         const double now = HostClock::SecondsSinceStartup();
-        s_ClockAtFrames = s_ClockAtFrames && now == s_PlayerFrames / 30.0;
+        // The resignation's extra frame runs between two ticks.
+        s_ClockAtFrames = s_ClockAtFrames && (s_Resigning || now == s_PlayerFrames / 30.0);
         std::fprintf(stderr, "player frame %d at %.6f\n", s_PlayerFrames, now);
     }
 
@@ -359,14 +366,15 @@ TEST_F(ControllerLaunchTests, HeadlessFramesRunThePlayerLoopOnTheAdvancedClock)
 {
     EXPECT_EXIT(RunHeadless(5, &CountPlayerFrame), ::testing::ExitedWithCode(0),
                 "first scene loaded.*player frame 1 at 0.033333\n.*player frame 5 at 0.166667\n"
-                "-> applicationWillResignActive.*-> applicationWillTerminate\\(\\).*host frames 5, link live");
+                "-> applicationWillResignActive\\(\\)\nplayer frame 6 at 0.166667\n.*-> applicationWillTerminate\\(\\).*host frames 6, link live");
 }
 
 TEST_F(ControllerLaunchTests, AStopInsideAFrameLeavesNoLinkAndNoMoreFrames)
 {
     // Nothing is left to run headless once the link is gone: the application ends.
     EXPECT_EXIT(RunHeadless(5, &StopInSecondFrame), ::testing::ExitedWithCode(0),
-                "player frame 2 at 0.066667\n-> applicationWillResignActive.*-> applicationWillTerminate\\(\\).*host frames 2, link none");
+                "player frame 2 at 0.066667\n-> applicationWillResignActive\\(\\)\nplayer frame 3 at 0.066667\n"
+                "-> applicationDidEnterBackground\\(\\)\n-> applicationWillTerminate\\(\\).*host frames 3, link none");
 }
 
 namespace
