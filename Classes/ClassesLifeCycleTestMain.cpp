@@ -1,0 +1,18 @@
+// The life-cycle tests run inside the object model's start-up with the settings and input
+// managers and a component that logs the application messages.
+
+#include "Classes/ClassesLifeCycleTestTypes.h"
+#include "Runtime/BaseClasses/ObjectModelTestMain.h"
+#include "Runtime/GameCode/GameCodeRegistration.h"
+#include "Runtime/Input/InputRegistration.h"
+#include "Runtime/Misc/MiscRegistration.h"
+
+int main(int argc, char** argv)
+{
+    return RunTestsInObjectModel(argc, argv, [] {
+        RegisterGameCodeTypes();
+        RegisterInputTypes();
+        RegisterMiscTypes();
+        RegisterApplicationMessageLogType();
+    });
+}

@@ -1,0 +1,43 @@
+#include "Classes/ClassesLifeCycleTestTypes.h"
+
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+
+#include <cstdio>
+
+TRELM_IMPLEMENT_OBJECT_CLASS(ApplicationMessageLog)
+
+int ApplicationMessageLog::s_PauseTrue = 0;
+int ApplicationMessageLog::s_PauseFalse = 0;
+int ApplicationMessageLog::s_Focus = 0;
+
+namespace
+{
+    void LogPause(Object*, int, void* data)
+    {
+        const bool paused = *static_cast<bool*>(data);
+        ++(paused ? ApplicationMessageLog::s_PauseTrue : ApplicationMessageLog::s_PauseFalse);
+        std::fprintf(stderr, "OnApplicationPause %s\n", paused ? "true" : "false");
+    }
+
+    void LogFocus(Object*, int, void* data)
+    {
+        ++ApplicationMessageLog::s_Focus;
+        std::fprintf(stderr, "OnApplicationFocus %s\n", *static_cast<bool*>(data) ? "true" : "false");
+    }
+
+    void InitializeApplicationMessageLog()
+    {
+        MessageHandler& handler = GetMessageHandler();
+        handler.RegisterMessageCallback(ApplicationMessageLog::GetTypeStatic(), EngineMessages::kOnApplicationPauseMessage, &LogPause, nullptr);
+        handler.RegisterMessageCallback(ApplicationMessageLog::GetTypeStatic(), EngineMessages::kOnApplicationFocusMessage, &LogFocus, nullptr);
+    }
+}
+
+void RegisterApplicationMessageLogType()
+{
+    TypeRegistration registration = MakeObjectTypeRegistration<ApplicationMessageLog>("ApplicationMessageLog", "", "Tests", 90301);
+    registration.initCallback = &InitializeApplicationMessageLog;
+    GetTypeManager().RegisterType(registration);
+}

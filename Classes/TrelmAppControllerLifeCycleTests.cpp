@@ -1,0 +1,329 @@
+#include "Classes/ClassesLifeCycleTestTypes.h"
+#include "Classes/EngineStart.h"
+#include "Classes/TrelmAppController.h"
+#include "Classes/TrelmPause.h"
+#include "Platform/Foundation/NSRunLoop.h"
+#include "Platform/UIKit/HeadlessHost.h"
+#include "Platform/UIKit/HostOptions.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Logging/Console.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/PlayerLifeCycle.h"
+#include "Runtime/Misc/PlayerSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <thread>
+#include <utility>
+#include <unistd.h>
+
+// Each run is a child process with the headless host: the controller's state is once per
+// process. The host delivers life-cycle events at fixed run-loop turns; the player loop is a
+// frame that delivers the queued platform events, then what the row asks of it. A component
+// prints the application messages it receives; the child ends with a summary line.
+
+namespace
+{
+    typedef void (UIApplication::*HostEvent)();
+
+    struct Row
+    {
+        int backgroundBehaviour = 0;
+        std::map<long, HostEvent> events; // by turn
+        long turns = 12;
+        void (*inFrame)(int frame) = nullptr;
+        bool quitHandler = false;
+    };
+
+    Row s_Row;
+    int s_Frames = 0;
+    int s_Cleanups = 0;
+
+    int ConsoleToStderr(int, const char* format, va_list args)
+    {
+        std::vfprintf(stderr, format, args);
+        return 0;
+    }
+
+    class ScriptedHost : public HeadlessHost
+    {
+    public:
+        ScriptedHost() : HeadlessHost(HostOptions(), 30.0) {}
+        void deliverPendingEvents() override
+        {
+            auto event = s_Row.events.find(m_Turn);
+            if (event != s_Row.events.end())
+                (UIApplication::sharedApplication()->*event->second)();
+        }
+        bool keepRunning() override { return m_Turn < s_Row.turns; }
+        void turnDone() override { ++m_Turn; }
+
+    private:
+        long m_Turn = 0;
+    };
+
+    bool StartScripts(const char*, const char*) { return true; }
+    bool CreateDevice(int) { return true; }
+    bool InitGraphics() { return true; }
+    void LoadScene() {}
+    void SetFocus(bool focus) { SetPlayerFocus(focus, false); }
+
+    // The managers the pause, focus and quit read, and one game object that logs messages.
+    bool InitEngine(const char*, const char*)
+    {
+        BuildSettings* build = CreateObjectFromCode<BuildSettings>();
+        PlayerSettings* player = CreateObjectFromCode<PlayerSettings>();
+        player->iosAppInBackgroundBehavior = s_Row.backgroundBehaviour;
+        SetManagerBySlot(ManagerContext::kBuildSettings, build);
+        SetManagerBySlot(ManagerContext::kPlayerSettings, player);
+        SetManagerBySlot(ManagerContext::kInputManager, CreateObjectFromCode<InputManager>());
+        GameObjectUtility::CreateGameObject("Logger", true, "ApplicationMessageLog", nullptr);
+        return true;
+    }
+
+    void Frame()
+    {
+        ++s_Frames;
+        std::fprintf(stderr, "frame %d\n", s_Frames);
+        DeliverIosPlatformEvents();
+        if (s_Row.inFrame != nullptr)
+            s_Row.inFrame(s_Frames);
+    }
+
+    // What the engine's clean-up leaves: no managers and no game objects. A later player call
+    // that used them would fail under the sanitizers.
+    void CleanupEngineStage()
+    {
+        ++s_Cleanups;
+        std::fprintf(stderr, "engine cleaned up\n");
+        for (int slot : { ManagerContext::kBuildSettings, ManagerContext::kPlayerSettings, ManagerContext::kInputManager })
+        {
+            Object* manager = GetManagerBySlot(slot);
+            SetManagerBySlot(slot, nullptr);
+            Object::DestroyObject(manager);
+        }
+        dynamic_array<Object*> objects(kMemTempAlloc);
+        Object::FindObjectsOfType(GameObject::GetTypeStatic(), objects);
+        for (Object* object : objects)
+            GameObjectUtility::DestroyObjectFully(static_cast<GameObject*>(object));
+    }
+
+    UIApplicationDelegate* MakeController()
+    {
+        TrelmAppController* controller = (new TrelmAppController())->init();
+        if (s_Row.quitHandler)
+            controller->quitHandler = [] { std::fprintf(stderr, "quit handler\n"); };
+        return controller;
+    }
+
+    [[noreturn]] void RunApplication(const Row& row)
+    {
+        dup2(2, 1);
+        SetConsoleHook(&ConsoleToStderr);
+        s_Row = row;
+        EngineStartStages stages{};
+        stages.initializeScriptRuntime = &StartScripts;
+        stages.initEngineNoGraphics = &InitEngine;
+        stages.createGfxDevice = &CreateDevice;
+        stages.initEngineGraphics = &InitGraphics;
+        stages.loadFirstScene = &LoadScene;
+        stages.setPlayerFocus = &SetFocus;
+        stages.runPlayerLoop = &Frame;
+        stages.cleanupEngine = &CleanupEngineStage;
+        SetEngineStartStages(stages);
+        UIApplicationRegisterDelegateClass("TrelmAppController", &MakeController);
+        int status = 0;
+        bool link = false;
+        {
+            ScriptedHost host;
+            UIApplicationSetHost(&host);
+            status = UIApplicationMain(0, nullptr, nullptr, "TrelmAppController");
+            UIApplicationSetHost(nullptr);
+            link = GetAppController() != nullptr && GetAppController()->trelmDisplayLink() != nullptr;
+        }
+        std::fprintf(stderr, "status %d, frames %d, pause true %d, false %d, focus %d, cleanups %d, link %s, paused %d\n", status, s_Frames,
+                     ApplicationMessageLog::s_PauseTrue, ApplicationMessageLog::s_PauseFalse, ApplicationMessageLog::s_Focus, s_Cleanups,
+                     link ? "live" : "none", GetPlayerPause());
+        std::fflush(stdout);
+        std::exit(status);
+    }
+
+    Row ResignAt4ActivateAt8()
+    {
+        Row row;
+        row.events = { { 4, &UIApplication::hostResign }, { 8, &UIApplication::hostActivate } };
+        return row;
+    }
+
+    struct LifeCycleTests : ::testing::Test
+    {
+        void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    };
+}
+
+TEST_F(LifeCycleTests, ResigningPausesAfterOneMoreFrameAndActivationResumesWithTheMessageInTheNextFrame)
+{
+    // The extra frame carries "true"; no frame runs while inactive; the first frame after the
+    // activation carries "false". Each once.
+    EXPECT_EXIT(RunApplication(ResignAt4ActivateAt8()), ::testing::ExitedWithCode(0),
+                "frame 3\n-> applicationWillResignActive\\(\\)\nOnApplicationFocus false\nframe 4\nOnApplicationPause true\n"
+                "-> applicationDidBecomeActive\\(\\)\nOnApplicationFocus true\nframe 5\nOnApplicationPause false\n"
+                "frame 6\nframe 7\nframe 8\n"
+                // The termination resigns first: one more frame and pause.
+                "-> applicationWillResignActive\\(\\)\nOnApplicationFocus false\nframe 9\nOnApplicationPause true\n"
+                "-> applicationDidEnterBackground\\(\\)\n-> applicationWillTerminate\\(\\)\nengine cleaned up\n"
+                "status 0, frames 9, pause true 2, false 1, focus 3, cleanups 1, link live, paused 2\n");
+}
+
+TEST_F(LifeCycleTests, AGameThatPausedItselfStaysPaused)
+{
+    Row row = ResignAt4ActivateAt8();
+    row.inFrame = [](int frame) {
+        if (frame == 2)
+            TrelmPause(1);
+    };
+    EXPECT_EXIT(RunApplication(row), ::testing::ExitedWithCode(0),
+                "frame 2\nOnApplicationPause true\n-> applicationWillResignActive\\(\\)\nOnApplicationFocus false\n"
+                "-> applicationDidBecomeActive\\(\\)\nOnApplicationFocus true\n-> applicationWillResignActive\\(\\)\n.*"
+                "status 0, frames 2, pause true 1, false 0, focus 3, cleanups 1, link live, paused 2\n");
+}
+
+TEST_F(LifeCycleTests, ANegativeBackgroundBehaviourKeepsThePlayerRunning)
+{
+    Row row = ResignAt4ActivateAt8();
+    row.backgroundBehaviour = -1;
+    // Inactive still means no frames; the player itself is never paused.
+    row.inFrame = [](int frame) {
+        if (frame == 3)
+            std::fprintf(stderr, "paused in frame 3: %d\n", GetPlayerPause());
+    };
+    EXPECT_EXIT(RunApplication(row), ::testing::ExitedWithCode(0),
+                "frame 3\npaused in frame 3: 0\n-> applicationWillResignActive\\(\\)\nOnApplicationFocus false\n"
+                "-> applicationDidBecomeActive\\(\\)\nOnApplicationFocus true\nframe 4\n.*"
+                "status 0, frames 7, pause true 0, false 0, focus 3, cleanups 1, link live, paused 0\n");
+}
+
+namespace
+{
+    void QuitInFrame2(int frame)
+    {
+        if (frame == 2)
+            GetInputManager().QuitApplication(0);
+    }
+}
+
+TEST_F(LifeCycleTests, TheExitFlagCleansUpOnceAndEndsTheApplicationWithZero)
+{
+    Row row;
+    row.inFrame = &QuitInFrame2;
+    EXPECT_EXIT(RunApplication(row), ::testing::ExitedWithCode(0),
+                "frame 2\nengine cleaned up\n-> applicationWillResignActive\\(\\)\n-> applicationDidEnterBackground\\(\\)\n"
+                "-> applicationWillTerminate\\(\\)\nstatus 0, frames 2, pause true 0, false 0, focus 0, cleanups 1");
+}
+
+TEST_F(LifeCycleTests, AfterAQuitHandlerReturnsActivationFramesAndTerminationDoNothing)
+{
+    Row row = ResignAt4ActivateAt8();
+    row.inFrame = &QuitInFrame2;
+    row.quitHandler = true;
+    EXPECT_EXIT(RunApplication(row), ::testing::ExitedWithCode(0),
+                "frame 2\nengine cleaned up\nquit handler\n-> applicationWillResignActive\\(\\)\n-> applicationDidBecomeActive\\(\\)\n"
+                "-> applicationWillResignActive\\(\\)\n-> applicationDidEnterBackground\\(\\)\n-> applicationWillTerminate\\(\\)\n"
+                "status 0, frames 2, pause true 0, false 0, focus 0, cleanups 1, link live");
+}
+
+TEST_F(LifeCycleTests, AStopLeavesNoLinkAndNothingForActivationOrTermination)
+{
+    Row row = ResignAt4ActivateAt8();
+    // No engine path sets the stop flag alone (a quit sets both flags): the frame does what the
+    // stop flag asks for.
+    row.inFrame = [](int frame) {
+        if (frame == 2)
+        {
+            TrelmCleanup();
+            TrelmDestroyDisplayLink();
+        }
+    };
+    EXPECT_EXIT(RunApplication(row), ::testing::ExitedWithCode(0),
+                "frame 2\nengine cleaned up\n-> applicationWillResignActive\\(\\)\n-> applicationDidBecomeActive\\(\\)\n"
+                "-> applicationWillResignActive\\(\\)\n-> applicationDidEnterBackground\\(\\)\n-> applicationWillTerminate\\(\\)\n"
+                "status 0, frames 2, pause true 0, false 0, focus 0, cleanups 1, link none");
+}
+
+// --- The pause functions in this process ---
+
+namespace
+{
+    struct PauseFunctionTests : ::testing::Test
+    {
+        void SetUp() override
+        {
+            ApplicationMessageLog::s_PauseTrue = ApplicationMessageLog::s_PauseFalse = 0;
+            InitEngine("", "");
+        }
+        void TearDown() override
+        {
+            SetPlayerPause(kPlayerRunning, false);
+            DeliverIosPlatformEvents();
+            CleanupEngineStage();
+            NSRunLoop::mainRunLoop().reset();
+        }
+        static std::pair<int, int> Messages() { return { ApplicationMessageLog::s_PauseTrue, ApplicationMessageLog::s_PauseFalse }; }
+    };
+}
+
+TEST_F(PauseFunctionTests, AQueuedMessageIsSentOnceByTheFrameAndNotByThePause)
+{
+    TrelmWillPause();
+    TrelmPause(1);
+    EXPECT_TRUE(TrelmIsPaused());
+    EXPECT_EQ(std::make_pair(0, 0), Messages());
+    DeliverIosPlatformEvents();
+    DeliverIosPlatformEvents();
+    EXPECT_EQ(std::make_pair(1, 0), Messages());
+    // Already paused: nothing is queued, and the resume sends its own message.
+    TrelmWillPause();
+    DeliverIosPlatformEvents();
+    TrelmPause(0);
+    EXPECT_EQ(std::make_pair(1, 1), Messages());
+}
+
+TEST_F(PauseFunctionTests, AResignationBeforeTheResumeFrameKeepsTheMessagesInOrder)
+{
+    SetPlayerPause(kPlayerPaused, false);
+    TrelmWillResume();
+    TrelmPause(0);
+    // The pending resume message blocks a pause message: the pause sends its own.
+    TrelmWillPause();
+    DeliverIosPlatformEvents();
+    EXPECT_EQ(std::make_pair(0, 1), Messages());
+    TrelmPause(1);
+    EXPECT_EQ(std::make_pair(1, 1), Messages());
+}
+
+TEST_F(PauseFunctionTests, ACallOffTheMainThreadWarnsAndRunsInTheNextMainTurn)
+{
+    testing::internal::CaptureStdout();
+    std::thread([] {
+        TrelmWillPause();
+        TrelmPause(1);
+    }).join();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ("Warning: Calling TrelmPause functions should be done on the main thread!"
+              "Warning: Calling TrelmPause functions should be done on the main thread!", printed);
+    EXPECT_FALSE(TrelmIsPaused());
+    EXPECT_EQ(std::make_pair(0, 0), Messages());
+    NSRunLoop::mainRunLoop().runTurn();
+    EXPECT_TRUE(TrelmIsPaused());
+    DeliverIosPlatformEvents();
+    EXPECT_EQ(std::make_pair(1, 0), Messages());
+}
