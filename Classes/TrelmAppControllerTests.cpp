@@ -16,6 +16,7 @@
 #include "Platform/UIKit/UIWindow.h"
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"
 #include "PlatformDependent/iPhonePlayer/LibEntryPointSteps.h"
+#include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Misc/Player.h"
 
@@ -424,4 +425,82 @@ TEST_F(FrameRateTests, TargetScreenMaximumAndProcessorsGiveRateAndPumping)
     SetTargetFrameRate(120);
     EXPECT_EQ(controller->trelmDisplayLink()->preferredFramesPerSecond(), 60);
     EXPECT_TRUE(TrelmPumpInputEveryFrame());
+}
+
+// --- The root view's size and safe area ---
+
+namespace
+{
+    TrelmView* MakeView(CGFloat width, CGFloat height, CGFloat scale)
+    {
+        return (new TrelmView())->initWithFrameScaleFactor(CGRectMake(0, 0, width, height), scale);
+    }
+
+    void ExpectSafeArea(float x, float y, float width, float height)
+    {
+        const TrelmSafeArea area = TrelmGetScreenSafeArea();
+        EXPECT_EQ(x, area.x);
+        EXPECT_EQ(y, area.y);
+        EXPECT_EQ(width, area.width);
+        EXPECT_EQ(height, area.height);
+    }
+
+    // Follows the layout; may take itself or its sibling out of the view while doing so.
+    class LayoutFollower : public UIView, public TrelmViewLayoutFollower
+    {
+    public:
+        bool respondsToSelector(std::string_view selector) const override { return selector == "onTrelmUpdateViewLayout"; }
+        void onTrelmUpdateViewLayout() override
+        {
+            ++layouts;
+            if (removeOnLayout != nullptr)
+                removeOnLayout->removeFromSuperview();
+        }
+        int layouts = 0;
+        UIView* removeOnLayout = nullptr;
+    };
+}
+
+TEST(RootViewTests, TheSafeAreaIsInPixelsFromTheBottomLeft)
+{
+    TrelmView* view = MakeView(375, 812, 3);
+    ExpectSafeArea(0, 0, 1125, 2436);
+    EXPECT_EQ(1125, GetHostScreenWidth());
+    EXPECT_EQ(2436, GetHostScreenHeight());
+    view->hostSetSafeAreaInsets({ 44, 0, 34, 0 });
+    ExpectSafeArea(0, 102, 1125, 2202);
+    // Insets wider than the view leave nothing, not a wrapped-around size.
+    view->hostSetSafeAreaInsets({ 500, 200, 400, 200 });
+    ExpectSafeArea(600, 1200, 0, 0);
+    view->release();
+}
+
+TEST(RootViewTests, ANewSizeMarksTheSurfaceAndTellsTheScreenAndTheFollowers)
+{
+    TrelmView* view = MakeView(375, 667, 2);
+    EXPECT_EQ(1, view->contentOrientation());
+    LayoutFollower* first = new LayoutFollower();
+    LayoutFollower* second = new LayoutFollower();
+    UIView* plain = new UIView();
+    view->addSubview(first);
+    view->addSubview(second);
+    view->addSubview(plain);
+    first->removeOnLayout = second; // the second is gone before its turn
+    view->layoutSubviews();
+    EXPECT_FALSE(view->shouldRecreateView());
+    EXPECT_EQ(1, first->layouts);
+    EXPECT_EQ(0, second->layouts);
+
+    first->removeOnLayout = first;
+    view->setFrame(CGRectMake(0, 0, 667, 375));
+    view->layoutSubviews();
+    EXPECT_TRUE(view->shouldRecreateView());
+    EXPECT_EQ(2, first->layouts);
+    // The wide view is landscape now.
+    EXPECT_EQ(3, view->contentOrientation());
+    EXPECT_EQ(1334, GetHostScreenWidth());
+    EXPECT_EQ(750, GetHostScreenHeight());
+    for (NSObject* object : std::initializer_list<NSObject*>{ first, second, plain, view })
+        object->release();
+    NSRunLoop::mainRunLoop().reset(); // the layout setFrame asked for
 }

@@ -4,6 +4,18 @@
 // Main thread.
 
 #include "Platform/UIKit/UIView.h"
+#include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+
+// A subview that answers respondsToSelector("onTrelmUpdateViewLayout") follows the root view's
+// layout through this interface.
+class TrelmViewLayoutFollower
+{
+public:
+    virtual void onTrelmUpdateViewLayout() = 0;
+
+protected:
+    ~TrelmViewLayoutFollower() = default;
+};
 
 class TrelmRenderingView : public UIView
 {
@@ -22,9 +34,11 @@ public:
     // The main screen's bounds at its scale.
     TrelmView* initFromMainScreen();
 
-    // Keeps the size (points) and hands the pixel size to the screen.
+    // Keeps the size (points); hands the pixel size, orientation and safe area to the screen.
     void onUpdateSurfaceSize(CGSize size);
+    // A new size marks the surface for recreation; then the following subviews.
     void layoutSubviews() override;
+    void safeAreaInsetsDidChange() override;
 
     // All four hand the touches and the event's touches to the touch records.
     void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
@@ -43,3 +57,9 @@ private:
     bool m_ShouldRecreateView = false;
     CGSize m_SurfaceSize{};
 };
+
+// The view's safe area in whole pixels, origin at the bottom left: the insets are taken off the
+// bounds and scaled by the content scale. Insets wider than the view leave a size of 0.
+TrelmSafeArea TrelmComputeSafeArea(const UIView* view);
+// TrelmComputeSafeArea to the screen state.
+void TrelmUpdateSafeArea(const UIView* view);

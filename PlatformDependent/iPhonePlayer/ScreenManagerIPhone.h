@@ -1,0 +1,32 @@
+#pragma once
+// The layer's screen state as the root view reports it: the view's pixel size and safe area,
+// the current orientation, and the screen size the engine renders at (GetHostScreenWidth and
+// GetHostScreenHeight read it). The engine's screen manager, with resolution and orientation
+// requests, is not built yet: no resolution is ever requested. Main thread.
+
+#include <cstdint>
+
+// Pixels of the view, origin at the bottom left.
+struct TrelmSafeArea
+{
+    float x, y, width, height;
+};
+
+// Orientation codes: 1 portrait, 2 portrait upside down, 3 and 4 landscape, 0 unknown.
+// Stores the view's pixel size and orientation; the view's shape wins over a stale orientation
+// (a wide view reported as 1 or 2 becomes 3 or 4, a tall one reported as 3 or 4 becomes 2 or 1).
+// The screen size becomes the view's size. Returns the current orientation, 0 for 0.
+int TrelmUpdateScreenSize(uint32_t width, uint32_t height, int orientation);
+// The root view's safe area.
+void TrelmSetSafeArea(float x, float y, float width, float height);
+// The screen size of the new back buffer. No screen manager exists yet to tell the cameras.
+void TrelmSetScreenSize(int width, int height);
+// The size to render at: the screen size while no resolution is requested.
+void TrelmGetRequestedRenderingSize(int* outWidth, int* outHeight);
+
+// The safe area scaled from the view's pixel size to the screen size, each value rounded to the
+// nearest whole pixel (what the screen manager answers). The stored area while the view size is
+// still 0.
+TrelmSafeArea TrelmGetScreenSafeArea();
+// The current orientation (no requests are taken yet).
+int TrelmGetScreenOrientation();
