@@ -4,6 +4,14 @@ namespace
 {
     constexpr long kScreenFramesPerSecond = 60;
     CADisplayLink::ClockAdvance s_BackToBackAdvance = nullptr;
+    CADisplayLink::TickObserver s_TickObserver = nullptr;
+    void* s_TickObserverData = nullptr;
+}
+
+void CADisplayLink::hostObserveTicks(TickObserver observer, void* userData)
+{
+    s_TickObserver = observer;
+    s_TickObserverData = userData;
 }
 
 void CADisplayLink::hostUseBackToBack(ClockAdvance advance)
@@ -119,6 +127,8 @@ void CADisplayLink::Tick(bool advanceClock)
     if (m_Paused || m_Target == nullptr)
         return;
     NSStrong<CADisplayLink> self(this); // the call may invalidate the link
+    if (s_TickObserver != nullptr)
+        s_TickObserver(s_TickObserverData);
     if (advanceClock && s_BackToBackAdvance != nullptr)
         s_BackToBackAdvance(tickInterval());
     Selector selector = m_Selector;

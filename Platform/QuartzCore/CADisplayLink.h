@@ -36,6 +36,9 @@ public:
     // the timed ticks of a window.
     typedef void (*ClockAdvance)(double seconds);
     static void hostUseBackToBack(ClockAdvance advance);
+    // Called at the start of every tick of every link, before the clock advance (null: none).
+    typedef void (*TickObserver)(void* userData);
+    static void hostObserveTicks(TickObserver observer, void* userData);
 
 protected:
     ~CADisplayLink() override;

@@ -4,6 +4,8 @@
 #include "Platform/Foundation/NSRunLoop.h"
 #include "Platform/QuartzCore/CADisplayLink.h"
 #include "Platform/UIKit/HostClock.h"
+#include "Platform/UIKit/HostInputReplay.h"
+#include "Platform/UIKit/HostTouches.h"
 #include "Platform/UIKit/HostOptions.h"
 #include "Platform/UIKit/UIScreen.h"
 
@@ -13,23 +15,44 @@ void ApplyHostScreenOptions(const HostOptions& options)
     UIScreen::hostSetSafeAreaInsets(options.safeArea);
 }
 
-HeadlessHost::HeadlessHost(const HostOptions& options, double ticksPerSecond) : m_FrameLimit(options.frames)
+HeadlessHost::HeadlessHost(const HostOptions& options, double ticksPerSecond, HostInputReplay* replay)
+    : m_FrameLimit(options.frames), m_Replay(replay)
 {
-    ApplyHostScreenOptions(options);
+    HostOptions screenOptions = options;
+    if (replay != nullptr)
+    {
+        const HostInputScreen& screen = replay->screen();
+        screenOptions.screenWidth = screen.width;
+        screenOptions.screenHeight = screen.height;
+        screenOptions.screenScale = screen.scale;
+        screenOptions.safeArea = UIEdgeInsets{ screen.top, screen.left, screen.bottom, screen.right };
+    }
+    ApplyHostScreenOptions(screenOptions);
     HostClock::UseFixed(ticksPerSecond);
     EAGLContext::hostUseSurfacelessDisplay(true);
     NSRunLoop::mainRunLoop().setClock(&HostClock::SecondsSinceStartup);
     CADisplayLink::hostUseBackToBack(&HostClock::AdvanceSeconds);
+    if (replay != nullptr)
+        replay->Start();
 }
 
 HeadlessHost::~HeadlessHost()
 {
+    HostTouches::Clear();
     CADisplayLink::hostUseBackToBack(nullptr);
     NSRunLoop::mainRunLoop().setClock(nullptr);
 }
 
+void HeadlessHost::deliverPendingEvents()
+{
+    if (m_Replay != nullptr)
+        m_Replay->DeliverDue();
+}
+
 bool HeadlessHost::keepRunning()
 {
+    if (m_Replay != nullptr && m_FrameLimit == 0 && m_Replay->finished())
+        return false;
     // Without events nothing can ever run again once the loop is empty.
     return (m_FrameLimit == 0 || m_Frames < m_FrameLimit) && NSRunLoop::mainRunLoop().hasPendingWork();
 }

@@ -1,20 +1,23 @@
 #pragma once
 // The host without a window: no events of its own, the display link ticking back to back on the
 // fixed clock (advanced before each tick), and the end after the asked number of player frames,
-// or when nothing is left to run (no events can come). Main thread.
+// or when nothing is left to run (no events can come). With a replay its events are the host's
+// pending events, its clock the engine's, and the run ends after its last tick. Main thread.
 
 #include "Platform/UIKit/UIApplication.h"
 
+class HostInputReplay;
 struct HostOptions;
 
 class HeadlessHost : public UIApplicationHost
 {
 public:
-    // Sets the main screen, the fixed clock (ticksPerSecond) and the surfaceless EGL display.
-    HeadlessHost(const HostOptions& options, double ticksPerSecond);
+    // Sets the main screen (the replay's when given), the fixed clock (ticksPerSecond) or the
+    // replay's, and the surfaceless EGL display. The replay must outlive the host.
+    HeadlessHost(const HostOptions& options, double ticksPerSecond, HostInputReplay* replay = nullptr);
     ~HeadlessHost() override;
 
-    void deliverPendingEvents() override {}
+    void deliverPendingEvents() override;
     bool keepRunning() override;
     void frameDone() override { ++m_Frames; }
 
@@ -23,6 +26,7 @@ public:
 private:
     long m_FrameLimit;
     long m_Frames = 0;
+    HostInputReplay* m_Replay;
 };
 
 // The options' screen size, scale and safe-area insets onto the main screen.

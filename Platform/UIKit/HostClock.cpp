@@ -83,6 +83,11 @@ void HostClock::UseReplayed(Source source, void* userData)
     s_Mode.store(source != nullptr ? ClockMode::kReplayed : ClockMode::kReal, std::memory_order_release);
 }
 
+double HostClock::RealSecondsSinceStartup()
+{
+    return RealSeconds();
+}
+
 double HostClock::SecondsSinceBoot()
 {
     return static_cast<double>(BootNanoseconds()) * 1e-9;

@@ -19,6 +19,9 @@ namespace HostClock
     // Readings returned unchanged; null returns to the real clock.
     void UseReplayed(Source source, void* userData);
 
+    // The real clock's reading whatever the mode (the window's run loop paces by it).
+    double RealSecondsSinceStartup();
+
     // Seconds since the system booted (the real clock's time base).
     double SecondsSinceBoot();
 }

@@ -6,6 +6,8 @@
 //   --frames N                end after N frames (N > 0)
 //   --screen WxH@scale        the main screen in points (375x667@2 headless, scale 1 in a window)
 //   --safe-area t,b,l,r       the root view's safe-area insets in points
+//   --record <file>           (window) writes every delivered input event and each tick's clock
+//   --replay <file>           (headless) delivers an input file's events before their ticks
 // Main thread, before anything else.
 
 #include "Platform/UIKit/UIGeometry.h"
@@ -22,6 +24,8 @@ struct HostOptions
     CGFloat screenHeight = 667;
     CGFloat screenScale = 2;
     UIEdgeInsets safeArea{};
+    std::string record;   // empty: no recording
+    std::string replay;   // empty: no replay
 };
 
 // Removes the host options from argv (argc shrinks, argv[argc] stays null) and fills options.

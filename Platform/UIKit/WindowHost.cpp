@@ -4,15 +4,32 @@
 #include "Platform/Foundation/NSRunLoop.h"
 #include "Platform/UIKit/HeadlessHost.h"
 #include "Platform/UIKit/HostClock.h"
+#include "Platform/UIKit/HostInputDelivery.h"
+#include "Platform/UIKit/HostInputFile.h"
+#include "Platform/UIKit/HostInputRecorder.h"
 #include "Platform/UIKit/HostOptions.h"
+#include "Platform/UIKit/HostTouches.h"
 #include "Platform/UIKit/UIScreen.h"
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 
-WindowHost* WindowHost::Open(const HostOptions& options, const char* title, const char** error)
+namespace
 {
+    constexpr int kMouseFinger = 0;
+
+    double Seconds(uint32_t milliseconds)
+    {
+        return static_cast<double>(milliseconds) / 1000.0;
+    }
+}
+
+WindowHost* WindowHost::Open(const HostOptions& options, const char* title, std::string* error)
+{
+    // One contact is one touch: no mouse events made from touches, no touches from the mouse.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     {
         *error = SDL_GetError();
@@ -30,16 +47,38 @@ WindowHost* WindowHost::Open(const HostOptions& options, const char* title, cons
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
+    std::unique_ptr<HostInputRecorder> recorder;
+    if (!options.record.empty())
+    {
+        const HostInputScreen screen{ windowOptions.screenWidth, windowOptions.screenHeight, windowOptions.screenScale, options.safeArea.top,
+                                      options.safeArea.bottom, options.safeArea.left, options.safeArea.right };
+        recorder.reset(HostInputRecorder::Open(options.record.c_str(), screen, *error));
+        if (recorder == nullptr)
+        {
+            SDL_DestroyWindow(window);
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            return nullptr;
+        }
+    }
     ApplyHostScreenOptions(windowOptions);
-    HostClock::UseReal();
-    // The display link's timer runs on the monotonic clock.
-    NSRunLoop::mainRunLoop().setClock(&HostClock::SecondsSinceStartup);
+    if (recorder == nullptr)
+        HostClock::UseReal();
+    // The display link's timer runs on the real clock, also while a recording holds the
+    // engine's clock at each tick's reading.
+    NSRunLoop::mainRunLoop().setClock(&HostClock::RealSecondsSinceStartup);
     EAGLContext::hostUseSurfacelessDisplay(false);
-    return new WindowHost(window, options.frames);
+    return new WindowHost(window, options.frames, windowOptions.screenScale, std::move(recorder));
+}
+
+WindowHost::WindowHost(SDL_Window* window, long frameLimit, double scale, std::unique_ptr<HostInputRecorder> recorder)
+    : m_Window(window), m_FrameLimit(frameLimit), m_Scale(scale), m_Recorder(std::move(recorder))
+{
 }
 
 WindowHost::~WindowHost()
 {
+    m_Recorder.reset();
+    HostTouches::Clear();
     NSRunLoop::mainRunLoop().setClock(nullptr);
     SDL_DestroyWindow(m_Window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -47,24 +86,128 @@ WindowHost::~WindowHost()
 
 void WindowHost::deliverPendingEvents()
 {
-    UIApplication* application = UIApplication::sharedApplication();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0)
     {
-        if (event.type == SDL_QUIT)
-            m_Closed = true;
-        if (event.type != SDL_WINDOWEVENT)
-            continue;
-        switch (event.window.event)
+        switch (event.type)
         {
-        case SDL_WINDOWEVENT_FOCUS_GAINED: application->hostActivate(); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: application->hostResign(); break;
-        case SDL_WINDOWEVENT_MINIMIZED: application->hostEnterBackground(); break;
-        case SDL_WINDOWEVENT_RESTORED: application->hostEnterForeground(); break;
-        case SDL_WINDOWEVENT_CLOSE: m_Closed = true; break;
+        case SDL_QUIT: m_Closed = true; break;
+        case SDL_WINDOWEVENT: HandleWindowEvent(event); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION: HandleMouse(event); break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: HandleFinger(event); break;
         default: break;
         }
     }
+}
+
+void WindowHost::HandleWindowEvent(const SDL_Event& event)
+{
+    HostInputEvent life;
+    life.kind = HostInputEvent::Kind::kLife;
+    switch (event.window.event)
+    {
+    case SDL_WINDOWEVENT_FOCUS_GAINED: life.life = HostLifeEvent::kActivate; break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        CancelFingers(event.window.timestamp);
+        life.life = HostLifeEvent::kResign;
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED: life.life = HostLifeEvent::kBackground; break;
+    case SDL_WINDOWEVENT_RESTORED: life.life = HostLifeEvent::kForeground; break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        life.kind = HostInputEvent::Kind::kResize;
+        life.width = std::max(1.0, event.window.data1 / m_Scale);
+        life.height = std::max(1.0, event.window.data2 / m_Scale);
+        break;
+    case SDL_WINDOWEVENT_CLOSE: m_Closed = true; return;
+    default: return;
+    }
+    Send(life);
+}
+
+void WindowHost::HandleMouse(const SDL_Event& event)
+{
+    if (event.type == SDL_MOUSEMOTION)
+    {
+        if (event.motion.which == SDL_TOUCH_MOUSEID || (event.motion.state & SDL_BUTTON_LMASK) == 0 || !HostTouches::IsDown(kMouseFinger))
+            return;
+        SendTouch(kMouseFinger, UITouchPhaseMoved, CGPoint{ event.motion.x / m_Scale, event.motion.y / m_Scale }, -1, event.motion.timestamp);
+        return;
+    }
+    if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+        return;
+    const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+    if (down == HostTouches::IsDown(kMouseFinger))
+        return;
+    SendTouch(kMouseFinger, down ? UITouchPhaseBegan : UITouchPhaseEnded, CGPoint{ event.button.x / m_Scale, event.button.y / m_Scale },
+              event.button.clicks, event.button.timestamp);
+}
+
+void WindowHost::HandleFinger(const SDL_Event& event)
+{
+    const SDL_TouchFingerEvent& finger = event.tfinger;
+    const CGRect bounds = UIScreen::mainScreen()->bounds();
+    const CGPoint point{ finger.x * bounds.size.width, finger.y * bounds.size.height };
+    auto found = m_ScreenFingers.find(finger.fingerId);
+    if (event.type == SDL_FINGERDOWN)
+    {
+        if (found != m_ScreenFingers.end())
+            return;
+        int id = kMouseFinger + 1;
+        while (id <= HostTouches::kMaxFingerId && HostTouches::IsDown(id))
+            ++id;
+        if (id > HostTouches::kMaxFingerId)
+            return;
+        m_ScreenFingers[finger.fingerId] = id;
+        SendTouch(id, UITouchPhaseBegan, point, 1, finger.timestamp);
+        return;
+    }
+    if (found == m_ScreenFingers.end())
+        return;
+    const int id = found->second;
+    if (event.type == SDL_FINGERUP)
+        m_ScreenFingers.erase(found);
+    SendTouch(id, event.type == SDL_FINGERUP ? UITouchPhaseEnded : UITouchPhaseMoved, point, -1, finger.timestamp);
+}
+
+void WindowHost::SendTouch(int finger, int phase, CGPoint point, long tapCount, uint32_t milliseconds)
+{
+    HostInputEvent touch;
+    touch.kind = HostInputEvent::Kind::kTouch;
+    touch.finger = finger;
+    touch.phase = phase;
+    touch.x = point.x;
+    touch.y = point.y;
+    auto found = m_Fingers.find(finger);
+    touch.tapCount = tapCount >= 0 || found == m_Fingers.end() ? std::max(tapCount, 1L) : found->second.tapCount;
+    touch.hasTimestamp = true;
+    touch.timestamp = Seconds(milliseconds);
+    if (phase >= UITouchPhaseEnded)
+        m_Fingers.erase(finger);
+    else
+        m_Fingers[finger] = Finger{ point, touch.tapCount };
+    Send(touch);
+}
+
+void WindowHost::CancelFingers(uint32_t milliseconds)
+{
+    const std::map<int, Finger> down = m_Fingers;
+    for (const auto& [id, finger] : down)
+        if (HostTouches::IsDown(id))
+            SendTouch(id, UITouchPhaseCancelled, finger.point, -1, milliseconds);
+    m_Fingers.clear();
+    m_ScreenFingers.clear();
+}
+
+void WindowHost::Send(const HostInputEvent& event)
+{
+    if (m_Recorder != nullptr)
+        m_Recorder->Deliver(event);
+    else
+        DeliverHostInputEvent(event);
 }
 
 bool WindowHost::keepRunning()

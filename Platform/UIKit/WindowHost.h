@@ -2,18 +2,32 @@
 // The host with a desktop window (SDL2): the main screen is the window's size at scale 1, the
 // clock is the real one, and the window's events become the application's life cycle: focus
 // gained/lost → activate/resign, minimised → background, restored → foreground, closed → the
-// end. Between events it idles at most one 60 Hz frame. Main thread.
+// end. The left mouse button plays finger 0 (press began, motion while held moved, release
+// ended; the tap count is the click count); touch-screen fingers are fingers of their own (SDL's
+// mouse and touch synthesis off both ways); losing focus cancels the fingers that are down.
+// With --record every delivered event goes to the recording. Between events it idles at most
+// one 60 Hz frame. Main thread.
 
 #include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIGeometry.h"
 
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+class HostInputRecorder;
+struct HostInputEvent;
 struct HostOptions;
 struct SDL_Window;
+union SDL_Event;
 
 class WindowHost : public UIApplicationHost
 {
 public:
-    // Null when no window can be opened (no display, or SDL refuses); the reason is in error.
-    static WindowHost* Open(const HostOptions& options, const char* title, const char** error);
+    // Null when no window can be opened (no display, or SDL refuses) or the recording cannot be
+    // written; the reason is in error.
+    static WindowHost* Open(const HostOptions& options, const char* title, std::string* error);
     ~WindowHost() override;
 
     void deliverPendingEvents() override;
@@ -25,10 +39,22 @@ public:
     bool closed() const { return m_Closed; }
 
 private:
-    WindowHost(SDL_Window* window, long frameLimit) : m_Window(window), m_FrameLimit(frameLimit) {}
+    WindowHost(SDL_Window* window, long frameLimit, double scale, std::unique_ptr<HostInputRecorder> recorder);
+    void HandleWindowEvent(const SDL_Event& event);
+    void HandleMouse(const SDL_Event& event);
+    void HandleFinger(const SDL_Event& event);
+    // tapCount below 0: the began's.
+    void SendTouch(int finger, int phase, CGPoint point, long tapCount, uint32_t milliseconds);
+    void CancelFingers(uint32_t milliseconds);
+    void Send(const HostInputEvent& event);
 
     SDL_Window* m_Window;
     long m_FrameLimit;
+    double m_Scale; // window pixels per point
     long m_Frames = 0;
     bool m_Closed = false;
+    std::unique_ptr<HostInputRecorder> m_Recorder;
+    std::map<int64_t, int> m_ScreenFingers; // SDL finger id -> host finger id (1 and up)
+    struct Finger { CGPoint point; long tapCount; };
+    std::map<int, Finger> m_Fingers; // each finger that is down: its last point, its began's taps
 };

@@ -42,7 +42,7 @@ TEST(WindowHostTests, WindowEventsMapToTheLifeCycleAndCloseEndsWithZero)
     if (std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "no display: the window host runs only under X (xvfb-run)";
     HostOptions options;
-    const char* error = "";
+    std::string error;
     WindowHost* host = WindowHost::Open(options, "WindowHostTests", &error);
     ASSERT_NE(nullptr, host) << error;
     EXPECT_EQ(375, UIScreen::mainScreen()->bounds().size.width);

@@ -6,6 +6,8 @@
 #include "Platform/Foundation/NSLog.h"
 #include "Platform/Foundation/NSObject.h"
 #include "Platform/UIKit/HeadlessHost.h"
+#include "Platform/UIKit/HostInputFile.h"
+#include "Platform/UIKit/HostInputReplay.h"
 #include "Platform/UIKit/HostOptions.h"
 #include "Platform/UIKit/WindowHost.h"
 #include "PlatformDependent/iPhonePlayer/LibEntryPointSteps.h"
@@ -88,19 +90,41 @@ int main(int argc, char** argv)
     }
     if (!options.bundle.empty() && !SetBundleFolder(options.bundle))
         return 2;
+    // A replayed input file is refused before anything runs when a line of it is bad.
+    std::unique_ptr<HostInputReplay> replay;
+    if (!options.replay.empty())
+    {
+        HostInputFile file;
+        if (!ReadHostInputFile(options.replay.c_str(), file, error))
+        {
+            std::fprintf(stderr, "trelm_player: %s\n", error.c_str());
+            return 1;
+        }
+        replay = std::make_unique<HostInputReplay>(std::move(file));
+    }
     // A window when a display exists, else headless on the fixed clock (30 ticks a second, the
-    // frame rate the player runs at without a target).
+    // frame rate the player runs at without a target). A replay runs headless.
     std::unique_ptr<UIApplicationHost> host;
     const bool hasDisplay = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
-    if (!options.headless && hasDisplay)
+    if (!options.headless && replay == nullptr && hasDisplay)
     {
-        const char* reason = "";
+        std::string reason;
         host.reset(WindowHost::Open(options, "Trelm", &reason));
+        if (host == nullptr && !options.record.empty())
+        {
+            std::fprintf(stderr, "trelm_player: cannot record: %s\n", reason.c_str());
+            return 1;
+        }
         if (host == nullptr)
-            std::fprintf(stderr, "trelm_player: no window (%s); running headless\n", reason);
+            std::fprintf(stderr, "trelm_player: no window (%s); running headless\n", reason.c_str());
+    }
+    if (host == nullptr && !options.record.empty())
+    {
+        std::fprintf(stderr, "trelm_player: --record needs a window\n");
+        return 2;
     }
     if (host == nullptr)
-        host = std::make_unique<HeadlessHost>(options, 30.0);
+        host = std::make_unique<HeadlessHost>(options, 30.0, replay.get());
     UIApplicationSetHost(host.get());
     RegisterTrelmAppControllerClass();
     EngineStartStages stages = DefaultEngineStartStages();

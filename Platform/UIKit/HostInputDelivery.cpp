@@ -1,0 +1,66 @@
+#include "Platform/UIKit/HostInputDelivery.h"
+
+#include "Platform/UIKit/HostClock.h"
+#include "Platform/UIKit/HostInputFile.h"
+#include "Platform/UIKit/HostTouches.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIViewController.h"
+#include "Platform/UIKit/UIWindow.h"
+
+namespace
+{
+    HostKeyReceiver s_KeyReceiver = nullptr;
+
+    void DeliverLife(HostLifeEvent life)
+    {
+        UIApplication* application = UIApplication::sharedApplication();
+        switch (life)
+        {
+        case HostLifeEvent::kResign: application->hostResign(); break;
+        case HostLifeEvent::kActivate: application->hostActivate(); break;
+        case HostLifeEvent::kBackground: application->hostEnterBackground(); break;
+        case HostLifeEvent::kForeground: application->hostEnterForeground(); break;
+        case HostLifeEvent::kMemory: application->hostMemoryWarning(); break;
+        case HostLifeEvent::kTerminate: application->hostTerminate(); break;
+        }
+    }
+
+    void DeliverResize(double width, double height)
+    {
+        UIScreen::hostSetMainScreen(width, height, UIScreen::mainScreen()->scale());
+        UIWindow* window = UIWindow::keyWindow();
+        if (window == nullptr)
+            return;
+        NSStrong<UIWindow> hold(window);
+        window->setFrame(CGRectMake(0, 0, width, height));
+        UIViewController* controller = window->rootViewController();
+        if (controller != nullptr && controller->isViewLoaded())
+            controller->view()->setFrame(window->bounds());
+    }
+}
+
+bool DeliverHostInputEvent(const HostInputEvent& event)
+{
+    switch (event.kind)
+    {
+    case HostInputEvent::Kind::kTouch:
+    {
+        const double timestamp = event.hasTimestamp ? event.timestamp : HostClock::SecondsSinceStartup();
+        return HostTouches::Deliver(event.finger, UITouchPhase(event.phase), CGPoint{ event.x, event.y }, (unsigned long)event.tapCount, timestamp);
+    }
+    case HostInputEvent::Kind::kKey:
+        if (s_KeyReceiver != nullptr)
+            s_KeyReceiver(event.key.c_str(), event.down);
+        return true;
+    case HostInputEvent::Kind::kLife: DeliverLife(event.life); return true;
+    case HostInputEvent::Kind::kResize: DeliverResize(event.width, event.height); return true;
+    case HostInputEvent::Kind::kClock: return true;
+    }
+    return true;
+}
+
+void SetHostKeyReceiver(HostKeyReceiver receiver)
+{
+    s_KeyReceiver = receiver;
+}

@@ -1,0 +1,281 @@
+#include "Platform/UIKit/HostInputFile.h"
+
+#include "Platform/UIKit/HostTouches.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+    const char* const kLifeNames[] = { "resign", "activate", "background", "foreground", "memory", "terminate" };
+    constexpr long kMaxTapCount = 1000;
+    constexpr double kMaxScreenPoints = 16384;
+
+    std::vector<std::string> SplitWords(const std::string& line)
+    {
+        std::vector<std::string> words;
+        std::istringstream stream(line);
+        std::string word;
+        while (stream >> word)
+            words.push_back(word);
+        return words;
+    }
+
+    bool ParseLong(const std::string& text, long& value)
+    {
+        char* end = nullptr;
+        errno = 0;
+        value = std::strtol(text.c_str(), &end, 10);
+        return errno == 0 && end != text.c_str() && *end == '\0';
+    }
+
+    bool ParseDouble(const std::string& text, double& value)
+    {
+        char* end = nullptr;
+        errno = 0;
+        value = std::strtod(text.c_str(), &end);
+        return errno == 0 && end != text.c_str() && *end == '\0' && std::isfinite(value);
+    }
+
+    std::string FormatDouble(double value)
+    {
+        char text[32];
+        std::snprintf(text, sizeof(text), "%.17g", value);
+        return text;
+    }
+
+    bool ParseScreen(const std::vector<std::string>& words, HostInputScreen& screen, std::string& reason)
+    {
+        double values[7];
+        if (words.size() != 8 || words[0] != "screen")
+        {
+            reason = "expected 'screen <width> <height> <scale> <top> <bottom> <left> <right>'";
+            return false;
+        }
+        for (int i = 0; i < 7; ++i)
+        {
+            if (!ParseDouble(words[size_t(i) + 1], values[i]) || values[i] < 0)
+            {
+                reason = "bad screen value '" + words[size_t(i) + 1] + "'";
+                return false;
+            }
+        }
+        if (values[0] < 1 || values[0] > kMaxScreenPoints || values[1] < 1 || values[1] > kMaxScreenPoints || values[2] < 1 || values[2] > 4)
+        {
+            reason = "screen size or scale out of range";
+            return false;
+        }
+        screen = HostInputScreen{ values[0], values[1], values[2], values[3], values[4], values[5], values[6] };
+        return true;
+    }
+
+    bool ParseTouch(const std::vector<std::string>& words, HostInputEvent& event, std::string& reason)
+    {
+        long finger = 0, phase = 0;
+        if (words.size() < 6 || !ParseLong(words[2], finger) || !ParseLong(words[3], phase) || !ParseDouble(words[4], event.x) ||
+            !ParseDouble(words[5], event.y))
+        {
+            reason = "expected '<tick> touch <id> <phase> <x> <y> [tap <n>] [t <seconds>]'";
+            return false;
+        }
+        if (finger < 0 || finger > HostTouches::kMaxFingerId)
+        {
+            reason = "touch id " + words[2] + " out of range (0-" + std::to_string(HostTouches::kMaxFingerId) + ")";
+            return false;
+        }
+        if (phase < 0 || phase > 4)
+        {
+            reason = "touch phase " + words[3] + " out of range (0-4)";
+            return false;
+        }
+        event.finger = int(finger);
+        event.phase = int(phase);
+        for (size_t i = 6; i < words.size(); i += 2)
+        {
+            const bool hasValue = i + 1 < words.size();
+            if (words[i] == "tap" && hasValue && ParseLong(words[i + 1], event.tapCount) && event.tapCount >= 0 && event.tapCount <= kMaxTapCount)
+                continue;
+            if (words[i] == "t" && hasValue && ParseDouble(words[i + 1], event.timestamp) && event.timestamp >= 0)
+            {
+                event.hasTimestamp = true;
+                continue;
+            }
+            reason = "bad touch option '" + words[i] + (hasValue ? " " + words[i + 1] : std::string()) + "'";
+            return false;
+        }
+        return true;
+    }
+
+    bool ParseEvent(const std::vector<std::string>& words, HostInputEvent& event, std::string& reason)
+    {
+        if (words.size() < 2 || !ParseLong(words[0], event.tick) || event.tick < 0)
+        {
+            reason = "expected '<tick> <event> ...' with a tick of 0 or more";
+            return false;
+        }
+        const std::string& kind = words[1];
+        if (kind == "touch")
+        {
+            event.kind = HostInputEvent::Kind::kTouch;
+            return ParseTouch(words, event, reason);
+        }
+        if (kind == "key")
+        {
+            event.kind = HostInputEvent::Kind::kKey;
+            if (words.size() == 4 && (words[3] == "down" || words[3] == "up"))
+            {
+                event.key = words[2];
+                event.down = words[3] == "down";
+                return true;
+            }
+            reason = "expected '<tick> key <name> down|up'";
+            return false;
+        }
+        if (kind == "life")
+        {
+            event.kind = HostInputEvent::Kind::kLife;
+            for (int i = 0; words.size() == 3 && i < 6; ++i)
+            {
+                if (words[2] == kLifeNames[i])
+                {
+                    event.life = HostLifeEvent(i);
+                    return true;
+                }
+            }
+            reason = "expected '<tick> life resign|activate|background|foreground|memory|terminate'";
+            return false;
+        }
+        if (kind == "resize")
+        {
+            event.kind = HostInputEvent::Kind::kResize;
+            if (words.size() == 4 && ParseDouble(words[2], event.width) && ParseDouble(words[3], event.height) && event.width >= 1 &&
+                event.width <= kMaxScreenPoints && event.height >= 1 && event.height <= kMaxScreenPoints)
+                return true;
+            reason = "expected '<tick> resize <width> <height>' with sizes of 1 to 16384 points";
+            return false;
+        }
+        if (kind == "clock")
+        {
+            event.kind = HostInputEvent::Kind::kClock;
+            if (words.size() == 3 && ParseDouble(words[2], event.seconds) && event.seconds >= 0)
+                return true;
+            reason = "expected '<tick> clock <seconds>' with seconds of 0 or more";
+            return false;
+        }
+        reason = "unknown event '" + kind + "'";
+        return false;
+    }
+}
+
+bool ParseHostInputFile(const std::string& text, HostInputFile& file, std::string& error)
+{
+    HostInputFile parsed;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    bool headerSeen = false, screenSeen = false;
+    bool down[HostTouches::kMaxFingerId + 1] = {};
+    long lastClockTick = -1;
+    auto refuse = [&](const std::string& reason) {
+        error = "line " + std::to_string(number) + ": " + reason;
+        return false;
+    };
+    while (std::getline(lines, line))
+    {
+        ++number;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!headerSeen)
+        {
+            if (line != "trelm-input 1")
+                return refuse("expected 'trelm-input 1'");
+            headerSeen = true;
+            continue;
+        }
+        const std::vector<std::string> words = SplitWords(line);
+        if (words.empty() || words[0][0] == '#')
+            continue;
+        std::string reason;
+        if (!screenSeen)
+        {
+            if (!ParseScreen(words, parsed.screen, reason))
+                return refuse(reason);
+            screenSeen = true;
+            continue;
+        }
+        HostInputEvent event;
+        if (!ParseEvent(words, event, reason))
+            return refuse(reason);
+        if (!parsed.events.empty() && event.tick < parsed.events.back().tick)
+            return refuse("tick " + words[0] + " goes back from " + std::to_string(parsed.events.back().tick));
+        if (event.kind == HostInputEvent::Kind::kClock)
+        {
+            if (event.tick == lastClockTick)
+                return refuse("a second clock for tick " + words[0]);
+            lastClockTick = event.tick;
+        }
+        if (event.kind == HostInputEvent::Kind::kTouch)
+        {
+            const bool began = event.phase == 0;
+            if (began && down[event.finger])
+                return refuse("touch " + words[2] + " began while it is down");
+            if (!began && !down[event.finger])
+                return refuse("touch " + words[2] + " is not down");
+            down[event.finger] = event.phase < 3;
+        }
+        parsed.events.push_back(event);
+    }
+    if (!headerSeen)
+        return refuse("expected 'trelm-input 1'");
+    if (!screenSeen)
+        return refuse("expected a screen line");
+    file = std::move(parsed);
+    return true;
+}
+
+bool ReadHostInputFile(const char* path, HostInputFile& file, std::string& error)
+{
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream)
+    {
+        error = std::string(path) + ": cannot be read";
+        return false;
+    }
+    std::ostringstream text;
+    text << stream.rdbuf();
+    if (!ParseHostInputFile(text.str(), file, error))
+    {
+        error = std::string(path) + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+std::string FormatHostInputHeader(const HostInputScreen& screen)
+{
+    return "trelm-input 1\nscreen " + FormatDouble(screen.width) + " " + FormatDouble(screen.height) + " " + FormatDouble(screen.scale) + " " +
+           FormatDouble(screen.top) + " " + FormatDouble(screen.bottom) + " " + FormatDouble(screen.left) + " " + FormatDouble(screen.right);
+}
+
+std::string FormatHostInputEvent(const HostInputEvent& event)
+{
+    std::string line = std::to_string(event.tick) + " ";
+    switch (event.kind)
+    {
+    case HostInputEvent::Kind::kTouch:
+        line += "touch " + std::to_string(event.finger) + " " + std::to_string(event.phase) + " " + FormatDouble(event.x) + " " +
+                FormatDouble(event.y) + " tap " + std::to_string(event.tapCount);
+        if (event.hasTimestamp)
+            line += " t " + FormatDouble(event.timestamp);
+        break;
+    case HostInputEvent::Kind::kKey: line += "key " + event.key + (event.down ? " down" : " up"); break;
+    case HostInputEvent::Kind::kLife: line += std::string("life ") + kLifeNames[int(event.life)]; break;
+    case HostInputEvent::Kind::kResize: line += "resize " + FormatDouble(event.width) + " " + FormatDouble(event.height); break;
+    case HostInputEvent::Kind::kClock: line += "clock " + FormatDouble(event.seconds); break;
+    }
+    return line;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The host's input files: one text format for hand-written input scripts, window recordings and
+// headless replays (a host test facility). Lines:
+//   trelm-input 1
+//   screen <width> <height> <scale> <top> <bottom> <left> <right>   points, scale, safe area
+//   <tick> touch <id> <phase> <x> <y> [tap <n>] [t <seconds>]       view points, origin top left
+//   <tick> key <name> down|up
+//   <tick> life resign|activate|background|foreground|memory|terminate
+//   <tick> resize <width> <height>                                  points
+//   <tick> clock <seconds>                                          the engine clock of that tick
+// An event line is delivered before display-link tick <tick> (0 is the first tick). Phases are
+// UIKit's (0 began ... 4 cancelled); tap defaults to 1, t to the clock at delivery. Empty lines
+// and lines starting with "#" are skipped.
+
+#include <string>
+#include <vector>
+
+enum class HostLifeEvent { kResign, kActivate, kBackground, kForeground, kMemory, kTerminate };
+
+struct HostInputEvent
+{
+    enum class Kind { kTouch, kKey, kLife, kResize, kClock };
+
+    long tick = 0;
+    Kind kind = Kind::kTouch;
+    // touch
+    int finger = 0;
+    int phase = 0;
+    double x = 0.0, y = 0.0;
+    long tapCount = 1;
+    bool hasTimestamp = false;
+    double timestamp = 0.0;
+    // key
+    std::string key;
+    bool down = false;
+    // life
+    HostLifeEvent life = HostLifeEvent::kResign;
+    // resize (points)
+    double width = 0.0, height = 0.0;
+    // clock (seconds)
+    double seconds = 0.0;
+};
+
+struct HostInputScreen
+{
+    double width = 375, height = 667, scale = 2;
+    double top = 0, bottom = 0, left = 0, right = 0;
+};
+
+struct HostInputFile
+{
+    HostInputScreen screen;
+    std::vector<HostInputEvent> events; // in file order; ticks never go back
+};
+
+// Parses text. False with error "line N: <reason>" for a malformed line, a tick going
+// backwards, a finger id or phase out of range, a began for a finger that is down, another
+// phase for one that is not, or two clocks for one tick.
+bool ParseHostInputFile(const std::string& text, HostInputFile& file, std::string& error);
+// The same for a file; error "<path>: line N: ..." (or the reason it cannot be read).
+bool ReadHostInputFile(const char* path, HostInputFile& file, std::string& error);
+
+// Lines without their line break, read back exactly (numbers in full precision).
+std::string FormatHostInputHeader(const HostInputScreen& screen);
+std::string FormatHostInputEvent(const HostInputEvent& event);

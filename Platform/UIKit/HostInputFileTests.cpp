@@ -1,0 +1,89 @@
+#include "Platform/UIKit/HostInputFile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+    const std::string kHeader = "trelm-input 1\nscreen 375 667 2 44 34 0 0\n";
+}
+
+TEST(HostInputFileTests, EveryEventKindReadsBackAsWritten)
+{
+    const std::string text = kHeader +
+                             "# a tap, a key, a life event, a resize and a clock\n"
+                             "\n"
+                             "0 touch 3 0 10.5 20 tap 2 t 0.25\n"
+                             "0 clock 0.033333333333333333\n"
+                             "2 touch 3 1 11 21\n"
+                             "2 touch 3 3 11 21 t 0.5\n"
+                             "3 key space down\n"
+                             "4 life background\n"
+                             "5 resize 667 375\n";
+    HostInputFile file;
+    std::string error;
+    ASSERT_TRUE(ParseHostInputFile(text, file, error)) << error;
+    EXPECT_EQ(44.0, file.screen.top);
+    EXPECT_EQ(34.0, file.screen.bottom);
+    ASSERT_EQ(7u, file.events.size());
+    const HostInputEvent& began = file.events[0];
+    EXPECT_EQ(HostInputEvent::Kind::kTouch, began.kind);
+    EXPECT_EQ(3, began.finger);
+    EXPECT_EQ(10.5, began.x);
+    EXPECT_EQ(2, began.tapCount);
+    EXPECT_TRUE(began.hasTimestamp);
+    EXPECT_EQ(1, file.events[2].tapCount) << "tap defaults to 1";
+    EXPECT_FALSE(file.events[2].hasTimestamp);
+    EXPECT_EQ(HostLifeEvent::kBackground, file.events[5].life);
+
+    // Written lines read back to the same events, numbers exact.
+    std::string written = FormatHostInputHeader(file.screen) + "\n";
+    for (const HostInputEvent& event : file.events)
+        written += FormatHostInputEvent(event) + "\n";
+    HostInputFile again;
+    ASSERT_TRUE(ParseHostInputFile(written, again, error)) << error << "\n" << written;
+    ASSERT_EQ(file.events.size(), again.events.size());
+    for (size_t i = 0; i < file.events.size(); ++i)
+        EXPECT_EQ(FormatHostInputEvent(file.events[i]), FormatHostInputEvent(again.events[i]));
+    EXPECT_EQ(1.0 / 30.0, again.events[1].seconds);
+}
+
+TEST(HostInputFileTests, ABadFileIsRefusedNamingItsLine)
+{
+    struct Case { const char* name; std::string text; std::string error; };
+    const Case cases[] = {
+        { "header", "trelm-input 2\n", "line 1: expected 'trelm-input 1'" },
+        { "no screen", "trelm-input 1\n", "line 1: expected a screen line" },
+        { "bad screen", "trelm-input 1\nscreen 0 667 2 0 0 0 0\n", "line 2: screen size or scale out of range" },
+        { "malformed", kHeader + "0 touch 1 0 ten 20\n", "line 3: expected '<tick> touch <id> <phase> <x> <y> [tap <n>] [t <seconds>]'" },
+        { "unknown", kHeader + "0 swipe 1\n", "line 3: unknown event 'swipe'" },
+        { "tick backwards", kHeader + "5 key a down\n4 key a up\n", "line 4: tick 4 goes back from 5" },
+        { "negative tick", kHeader + "-1 key a down\n", "line 3: expected '<tick> <event> ...' with a tick of 0 or more" },
+        { "id out of range", kHeader + "0 touch 256 0 1 1\n", "line 3: touch id 256 out of range (0-255)" },
+        { "phase out of range", kHeader + "0 touch 1 5 1 1\n", "line 3: touch phase 5 out of range (0-4)" },
+        { "began while down", kHeader + "0 touch 1 0 1 1\n1 touch 1 0 1 1\n", "line 4: touch 1 began while it is down" },
+        { "not down", kHeader + "0 touch 1 0 1 1\n0 touch 1 3 1 1\n1 touch 1 1 1 1\n", "line 5: touch 1 is not down" },
+        { "bad option", kHeader + "0 touch 1 0 1 1 t -2\n", "line 3: bad touch option 't -2'" },
+        { "two clocks", kHeader + "0 clock 1\n0 clock 2\n", "line 4: a second clock for tick 0" },
+        { "life", kHeader + "0 life sleep\n", "line 3: expected '<tick> life resign|activate|background|foreground|memory|terminate'" },
+        { "not finite", kHeader + "0 resize inf 10\n", "line 3: expected '<tick> resize <width> <height>' with sizes of 1 to 16384 points" },
+    };
+    for (const Case& c : cases)
+    {
+        HostInputFile file;
+        file.events.resize(1);
+        std::string error;
+        EXPECT_FALSE(ParseHostInputFile(c.text, file, error)) << c.name;
+        EXPECT_EQ(c.error, error) << c.name;
+        EXPECT_EQ(1u, file.events.size()) << c.name << ": a refused file leaves the output alone";
+    }
+}
+
+TEST(HostInputFileTests, AMissingFileIsNamed)
+{
+    HostInputFile file;
+    std::string error;
+    EXPECT_FALSE(ReadHostInputFile("/nonexistent/input.txt", file, error));
+    EXPECT_EQ("/nonexistent/input.txt: cannot be read", error);
+}

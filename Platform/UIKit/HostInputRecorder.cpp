@@ -1,0 +1,60 @@
+#include "Platform/UIKit/HostInputRecorder.h"
+
+#include "Platform/QuartzCore/CADisplayLink.h"
+#include "Platform/UIKit/HostClock.h"
+#include "Platform/UIKit/HostInputDelivery.h"
+
+#include <cerrno>
+#include <cstring>
+
+HostInputRecorder* HostInputRecorder::Open(const char* path, const HostInputScreen& screen, std::string& error)
+{
+    std::FILE* file = std::fopen(path, "w");
+    if (file == nullptr)
+    {
+        error = std::string(path) + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    HostInputRecorder* recorder = new HostInputRecorder(file);
+    std::fprintf(file, "%s\n", FormatHostInputHeader(screen).c_str());
+    recorder->m_TickClock = HostClock::RealSecondsSinceStartup();
+    HostClock::UseReplayed(&Reading, recorder);
+    CADisplayLink::hostObserveTicks(&BeginTick, recorder);
+    return recorder;
+}
+
+HostInputRecorder::~HostInputRecorder()
+{
+    CADisplayLink::hostObserveTicks(nullptr, nullptr);
+    HostClock::UseReal();
+    std::fclose(m_File);
+}
+
+bool HostInputRecorder::Deliver(HostInputEvent event)
+{
+    event.tick = m_Ticks;
+    Write(event);
+    return DeliverHostInputEvent(event);
+}
+
+void HostInputRecorder::BeginTick(void* self)
+{
+    HostInputRecorder* recorder = static_cast<HostInputRecorder*>(self);
+    recorder->m_TickClock = HostClock::RealSecondsSinceStartup();
+    HostInputEvent clock;
+    clock.kind = HostInputEvent::Kind::kClock;
+    clock.tick = recorder->m_Ticks;
+    clock.seconds = recorder->m_TickClock;
+    recorder->Write(clock);
+    ++recorder->m_Ticks;
+}
+
+double HostInputRecorder::Reading(void* self)
+{
+    return static_cast<HostInputRecorder*>(self)->m_TickClock;
+}
+
+void HostInputRecorder::Write(const HostInputEvent& event)
+{
+    std::fprintf(m_File, "%s\n", FormatHostInputEvent(event).c_str());
+}

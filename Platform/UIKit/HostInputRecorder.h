@@ -1,0 +1,35 @@
+#pragma once
+// A window recording (--record): every delivered event is written with the number of display-link
+// ticks run before it, and each tick's start writes the engine clock of that tick. While it
+// records, the engine's clock reads the real clock as sampled at the last tick start, so a
+// replay feeding the written clock sees the same times. Main thread.
+
+#include "Platform/UIKit/HostInputFile.h"
+
+#include <cstdio>
+#include <string>
+
+class HostInputRecorder
+{
+public:
+    // Null with error set when the file cannot be written.
+    static HostInputRecorder* Open(const char* path, const HostInputScreen& screen, std::string& error);
+    // Flushes and closes; the engine's clock goes back to the real one.
+    ~HostInputRecorder();
+    HostInputRecorder(const HostInputRecorder&) = delete;
+    HostInputRecorder& operator=(const HostInputRecorder&) = delete;
+
+    // Writes event at the current tick, then delivers it.
+    bool Deliver(HostInputEvent event);
+    long ticksDone() const { return m_Ticks; }
+
+private:
+    explicit HostInputRecorder(std::FILE* file) : m_File(file) {}
+    static void BeginTick(void* self);
+    static double Reading(void* self);
+    void Write(const HostInputEvent& event);
+
+    std::FILE* m_File;
+    long m_Ticks = 0;
+    double m_TickClock = 0.0;
+};

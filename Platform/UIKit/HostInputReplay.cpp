@@ -1,0 +1,72 @@
+#include "Platform/UIKit/HostInputReplay.h"
+
+#include "Platform/QuartzCore/CADisplayLink.h"
+#include "Platform/UIKit/HostClock.h"
+#include "Platform/UIKit/HostInputDelivery.h"
+
+#include <utility>
+
+namespace
+{
+    // The back-to-back advance takes no user data.
+    HostInputReplay* s_Started = nullptr;
+}
+
+HostInputReplay::HostInputReplay(HostInputFile file) : m_File(std::move(file))
+{
+    if (!m_File.events.empty())
+        m_LastTick = m_File.events.back().tick;
+}
+
+HostInputReplay::~HostInputReplay()
+{
+    if (s_Started != this)
+        return;
+    s_Started = nullptr;
+    CADisplayLink::hostUseBackToBack(nullptr);
+    HostClock::UseReal();
+}
+
+void HostInputReplay::Start()
+{
+    s_Started = this;
+    HostClock::UseReplayed(&Reading, this);
+    CADisplayLink::hostUseBackToBack(&Advance);
+}
+
+void HostInputReplay::DeliverDue()
+{
+    // A delivery may end the application; the events stay where they are.
+    while (m_Next < m_File.events.size() && m_File.events[m_Next].tick <= m_Ticks)
+    {
+        const HostInputEvent& event = m_File.events[m_Next++];
+        if (event.kind != HostInputEvent::Kind::kClock)
+            DeliverHostInputEvent(event);
+    }
+}
+
+void HostInputReplay::Advance(double seconds)
+{
+    HostInputReplay* replay = s_Started;
+    if (replay == nullptr)
+        return;
+    // Due events not yet delivered go first; the tick's clock line is then among the passed ones.
+    replay->DeliverDue();
+    double clock = replay->m_Clock + seconds;
+    const std::vector<HostInputEvent>& events = replay->m_File.events;
+    for (size_t i = replay->m_Next; i-- > 0 && events[i].tick == replay->m_Ticks;)
+    {
+        if (events[i].kind == HostInputEvent::Kind::kClock)
+        {
+            clock = events[i].seconds;
+            break;
+        }
+    }
+    replay->m_Clock = clock;
+    ++replay->m_Ticks;
+}
+
+double HostInputReplay::Reading(void* self)
+{
+    return static_cast<HostInputReplay*>(self)->m_Clock;
+}
