@@ -82,8 +82,10 @@ TEST_F(MarshallingTests, HandleBackedThisWithoutPointerNamesTheSelfParameter)
         EXPECT_EQ("System.ArgumentNullException: Value cannot be null.\nParameter name: _trelm_self",
                   RaisedBy([&] { Marshalling::GetHandleBackedPtrOrRaise(self); }));
     int native = 0;
-    handle->m_Ptr = &native;
+    Marshalling::SetHandleBackedPtr(reference, &native);
+    EXPECT_EQ(&native, handle->m_Ptr);
     EXPECT_EQ(&native, Marshalling::GetHandleBackedPtrOrRaise(reference));
+    Marshalling::SetHandleBackedPtr(nullptr, &native);
 }
 
 TEST_F(MarshallingTests, StringArgumentsConvertOnceAndNullIsEmptyOrNullText)

@@ -20,6 +20,13 @@ namespace Marshalling
         return reference != nullptr ? *reinterpret_cast<void**>(reinterpret_cast<char*>(reference) + Scripting::kWrapperNativePtrOffset) : nullptr;
     }
 
+    void SetHandleBackedPtr(ScriptingObjectPtr reference, void* native)
+    {
+        // A plain pointer, no managed reference: no store barrier.
+        if (reference != nullptr)
+            *reinterpret_cast<void**>(reinterpret_cast<char*>(reference) + Scripting::kWrapperNativePtrOffset) = native;
+    }
+
     void* GetHandleBackedPtrOrRaise(ScriptingObjectPtr reference)
     {
         void* native = GetHandleBackedPtr(reference);

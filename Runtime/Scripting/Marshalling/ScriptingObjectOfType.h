@@ -18,6 +18,8 @@ namespace Marshalling
     void* GetHandleBackedPtrOrRaise(ScriptingObjectPtr reference);
     // The first field of a handle-backed object without a check (null for a null reference).
     void* GetHandleBackedPtr(ScriptingObjectPtr reference);
+    // Stores the native pointer a new handle-backed object owns; nothing for a null reference.
+    void SetHandleBackedPtr(ScriptingObjectPtr reference, void* native);
 }
 
 // One per native class; the script API's signatures guarantee the wrapper's class matches T.
