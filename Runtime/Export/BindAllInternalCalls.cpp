@@ -3,7 +3,7 @@
 // To add an area: write its Bind_<Class>_<Method> functions and its table of (full signature,
 // function) rows in its own file under Runtime/Export/<Area>/ (or Modules/<Module>/ScriptBindings/),
 // with a Get<Area>Bindings() answering the table and a Register<Area>Bindings() binding it; then
-// add its line to kAreas below and its expected row count to the registration check
+// add its line to kAreas below and its Part's signatures to the registration check
 // (InternalCallRegistrationTests.cpp).
 #include "Runtime/Export/BindAllInternalCalls.h"
 

@@ -10,6 +10,8 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Export/Scripting/GameObjectExport.h"
+#include "Runtime/GameCode/TimeSource.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
@@ -20,9 +22,10 @@ namespace ExportTest
 std::vector<std::string> Receiver::s_Calls;
 std::function<void(Receiver&)> Receiver::s_OnPing;
 
-void Receiver::OnPing(int32_t value)
+void Receiver::OnPing(Tarnix::Object* value)
 {
-    s_Calls.push_back("OnPing " + std::to_string(value));
+    const char* owner = m_CachedPtr != nullptr ? static_cast<::Object*>(m_CachedPtr)->GetName() : "?";
+    s_Calls.push_back(std::string("OnPing ") + owner + (value != nullptr ? " with value" : ""));
     if (s_OnPing)
         s_OnPing(*this);
 }
@@ -61,6 +64,7 @@ std::string RaisedBy(const std::function<void()>& call)
 
 void Fixture::SetUp()
 {
+    SetTimeSource(&clock);
     tags = CreateObjectFromCode<TagManager>();
     SetManagerBySlot(ManagerContext::kTagManager, tags);
     delayedCalls = CreateObjectFromCode<DelayedCallManager>();
@@ -78,6 +82,14 @@ void Fixture::TearDown()
     Object::DestroyObject(delayedCalls);
     Object::DestroyObject(tags);
     Receiver::s_OnPing = nullptr;
+    SetTimeSource(nullptr);
+}
+
+Receiver& Fixture::AddReceiver(GameObject& gameObject)
+{
+    Trelm::Component* added = AddComponentWithScriptType(gameObject, Scripting::GetClassTypeObject(Receiver::StaticClass()));
+    EXPECT_NE(nullptr, added);
+    return *static_cast<Receiver*>(Scripting::ScriptingWrapperFor(added));
 }
 
 GameObject& Fixture::NewGameObject(const char* name)

@@ -3,6 +3,7 @@
 // own ("Assembly-CSharp.dll"), the managers the calls reach, and the raise a call makes.
 
 #include "Platform/Tarnix/Object.h"
+#include "Runtime/GameCode/ManualClock.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingTypes.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 
@@ -24,7 +25,7 @@ class Receiver : public TrelmEngine::MonoBehaviour
 {
     TARNIX_CLASS(Receiver, TrelmEngine::MonoBehaviour)
 public:
-    void OnPing(int32_t value);
+    void OnPing(Tarnix::Object* value);
     static std::vector<std::string> s_Calls;
     static std::function<void(Receiver&)> s_OnPing;
 };
@@ -64,6 +65,10 @@ protected:
     void Track(Object* object);
     ScriptingObjectPtr WrapperOf(Object* object);
 
+    // A behaviour script of Receiver's class on the game object (its script asset made when needed).
+    ExportTest::Receiver& AddReceiver(GameObject& gameObject);
+
+    ManualClock clock;
     TagManager* tags = nullptr;
     DelayedCallManager* delayedCalls = nullptr;
     std::vector<int32_t> tracked;

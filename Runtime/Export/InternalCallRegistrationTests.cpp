@@ -14,12 +14,59 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
-// How many internal calls each area binds; an area adds its line when it lands.
-const std::map<std::string, size_t> kExpectedRowsByArea = {
-    {"Runtime/Export/Scripting/GameObjectExport", 29},
+// The full signatures each area's Part lists, kept apart from the areas' own tables so that a
+// binding missing from a table (or bound under another name) shows here. An area adds its list
+// when it lands.
+const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea = {
+    {"Runtime/Export/Scripting/GameObjectExport",
+     {
+         "TrelmEngine.GameObject::GetComponent(System.Type)",
+         "TrelmEngine.GameObject::GetComponentFastPath(System.Type,System.IntPtr)",
+         "TrelmEngine.GameObject::GetComponentInChildren(System.Type,System.Boolean)",
+         "TrelmEngine.GameObject::GetComponentInParent(System.Type)",
+         "TrelmEngine.GameObject::GetComponentsInternal(System.Type,System.Boolean,System.Boolean,System.Boolean,System.Boolean,System.Object)",
+         "TrelmEngine.GameObject::Internal_AddComponentWithType(System.Type)",
+         "TrelmEngine.GameObject::get_transform()",
+         "TrelmEngine.GameObject::get_layer()",
+         "TrelmEngine.GameObject::set_layer(System.Int32)",
+         "TrelmEngine.GameObject::get_active()",
+         "TrelmEngine.GameObject::set_active(System.Boolean)",
+         "TrelmEngine.GameObject::SetActive(System.Boolean)",
+         "TrelmEngine.GameObject::get_activeSelf()",
+         "TrelmEngine.GameObject::get_activeInHierarchy()",
+         "TrelmEngine.GameObject::get_tag()",
+         "TrelmEngine.GameObject::set_tag(System.String)",
+         "TrelmEngine.GameObject::SendMessage(System.String,System.Object,TrelmEngine.SendMessageOptions)",
+         "TrelmEngine.GameObject::BroadcastMessage(System.String,System.Object,TrelmEngine.SendMessageOptions)",
+         "TrelmEngine.GameObject::Internal_CreateGameObject(TrelmEngine.GameObject,System.String)",
+         "TrelmEngine.GameObject::Find(System.String)",
+         "TrelmEngine.Object::Destroy(TrelmEngine.Object,System.Single)",
+         "TrelmEngine.Object::DestroyImmediate(TrelmEngine.Object,System.Boolean)",
+         "TrelmEngine.Object::FindObjectsOfType(System.Type)",
+         "TrelmEngine.Object::DontDestroyOnLoad(TrelmEngine.Object)",
+         "TrelmEngine.Object::get_hideFlags()",
+         "TrelmEngine.Object::set_hideFlags(TrelmEngine.HideFlags)",
+         "TrelmEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject()",
+         "TrelmEngine.Object::Internal_CloneSingle(TrelmEngine.Object)",
+         "TrelmEngine.Object::Internal_CloneSingleWithParent(TrelmEngine.Object,TrelmEngine.Transform,System.Boolean)",
+         "TrelmEngine.Object::Internal_InstantiateSingle_Injected(TrelmEngine.Object,TrelmEngine.Vector3&,TrelmEngine.Quaternion&)",
+         "TrelmEngine.Object::ToString(TrelmEngine.Object)",
+         "TrelmEngine.Object::GetName(TrelmEngine.Object)",
+         "TrelmEngine.Object::SetName(TrelmEngine.Object,System.String)",
+         "TrelmEngine.Object::FindObjectFromInstanceID(System.Int32)",
+         "TrelmEngine.Behaviour::get_enabled()",
+         "TrelmEngine.Behaviour::set_enabled(System.Boolean)",
+         "TrelmEngine.Behaviour::get_isActiveAndEnabled()",
+         "TrelmEngine.Component::get_transform()",
+         "TrelmEngine.Component::get_gameObject()",
+         "TrelmEngine.Component::GetComponentFastPath(System.Type,System.IntPtr)",
+         "TrelmEngine.Component::GetComponentsForListInternal(System.Type,System.Object)",
+         "TrelmEngine.Component::BroadcastMessage(System.String,System.Object,TrelmEngine.SendMessageOptions)",
+     }},
 };
 
 std::string NameOf(const char* signature)
@@ -39,13 +86,16 @@ TEST(InternalCallRegistration, EveryAreaBindsItsRealFunctionsUnderListedNames)
     {
         const InternalCallBindingTable& table = GetInternalCallArea(a);
         areas.insert(table.area);
-        const auto expected = kExpectedRowsByArea.find(table.area);
-        ASSERT_NE(kExpectedRowsByArea.end(), expected) << table.area << " has no expected row count in this check";
-        EXPECT_EQ(expected->second, table.count) << table.area << " binds another number of internal calls than its Part lists";
+        const auto expected = kExpectedSignaturesByArea.find(table.area);
+        ASSERT_NE(kExpectedSignaturesByArea.end(), expected) << table.area << " has no expected signatures in this check";
+        const std::set<std::string> expectedSignatures(expected->second.begin(), expected->second.end());
+        std::set<std::string> tableSignatures;
         for (size_t i = 0; i < table.count; ++i)
         {
             const InternalCallBinding& row = table.bindings[i];
             const std::string name = NameOf(row.signature);
+            tableSignatures.insert(row.signature);
+            EXPECT_EQ(1u, expectedSignatures.count(row.signature)) << row.signature << " (" << table.area << ") is not a signature its Part lists";
             EXPECT_EQ(1u, listed.count(name)) << row.signature << " (" << table.area << ") is not in the internal-call list";
             EXPECT_NE(nullptr, row.function) << row.signature;
             EXPECT_NE(placeholder, row.function) << row.signature;
@@ -54,8 +104,14 @@ TEST(InternalCallRegistration, EveryAreaBindsItsRealFunctionsUnderListedNames)
             EXPECT_EQ(row.function, ExportTest::ResolveSignature(row.signature)) << row.signature << " does not resolve to its binding";
             EXPECT_EQ(row.function, ExportTest::ResolveSignature(name.c_str())) << name << " is not registered with its binding";
         }
+        for (const std::string& signature : expectedSignatures)
+        {
+            EXPECT_EQ(1u, tableSignatures.count(signature)) << signature << " has no binding in " << table.area;
+            const void* resolved = ExportTest::ResolveSignature(signature.c_str());
+            EXPECT_TRUE(resolved != nullptr && resolved != placeholder) << signature << " does not resolve to a real function";
+        }
     }
-    for (const auto& [area, rows] : kExpectedRowsByArea)
+    for (const auto& [area, signatures] : kExpectedSignaturesByArea)
         EXPECT_EQ(1u, areas.count(area)) << area << " is expected but not bound (BindAllInternalCalls.cpp)";
     EXPECT_EQ(functionByName.size(), GetBoundInternalCallCount());
 }

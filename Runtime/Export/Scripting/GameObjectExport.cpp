@@ -17,11 +17,13 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/Scripting/ComponentQuery.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/Marshalling/Marshalling.h"
 #include "Runtime/Scripting/Marshalling/ScriptingObjectOfType.h"
 #include "Runtime/Scripting/Marshalling/StringArgument.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"
 #include "Runtime/Transform/Transform.h"
@@ -96,6 +98,78 @@ namespace
     GameObject& SelfGameObject(ScriptingObjectPtr self)
     {
         return *ScriptingObjectOfType<GameObject>(self).GetPtr();
+    }
+
+    // A single-result query: the stored exception is raised before the result is looked at.
+    ScriptingObjectPtr SingleComponent(GameObject& gameObject, ScriptingObjectPtr type, bool recursive, bool includeInactive, int32_t searchParents)
+    {
+        ComponentQuery query;
+        query.gameObject = &gameObject;
+        query.searchType = type;
+        query.recursive = recursive;
+        query.singleResult = true;
+        query.includeInactive = includeInactive;
+        query.searchParents = searchParents;
+        query.useSearchTypeAsArrayType = true;
+        return query.ExecuteOrRaise();
+    }
+
+    // Script code passes the address one pointer past the slot that receives the component.
+    void StoreBeforeAddress(void* oneBeyondSlot, ScriptingObjectPtr component)
+    {
+        ScriptingReferenceWrapper::Assign(static_cast<ScriptingObjectPtr*>(oneBeyondSlot) - 1, component);
+    }
+
+    ScriptingObjectPtr Bind_GameObject_GetComponent(ScriptingObjectPtr self, ScriptingObjectPtr type)
+    {
+        return SingleComponent(SelfGameObject(self), type, false, true, 0);
+    }
+
+    void Bind_GameObject_GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr type, void* oneBeyondSlot)
+    {
+        StoreBeforeAddress(oneBeyondSlot, Scripting::GetComponentFastPath(SelfGameObject(self), type));
+    }
+
+    ScriptingObjectPtr Bind_GameObject_GetComponentInChildren(ScriptingObjectPtr self, ScriptingObjectPtr type, ScriptingBool includeInactive)
+    {
+        return SingleComponent(SelfGameObject(self), type, true, Marshalling::BoolArgument(includeInactive), 0);
+    }
+
+    ScriptingObjectPtr Bind_GameObject_GetComponentInParent(ScriptingObjectPtr self, ScriptingObjectPtr type)
+    {
+        return SingleComponent(SelfGameObject(self), type, true, false, 1);
+    }
+
+    ScriptingObjectPtr Bind_GameObject_GetComponentsInternal(ScriptingObjectPtr self, ScriptingObjectPtr type, ScriptingBool useSearchTypeAsArrayType,
+                                                             ScriptingBool recursive, ScriptingBool includeInactive, ScriptingBool reverse,
+                                                             ScriptingObjectPtr resultList)
+    {
+        ComponentQuery query;
+        query.gameObject = &SelfGameObject(self);
+        query.searchType = type;
+        query.resultList = resultList;
+        query.recursive = Marshalling::BoolArgument(recursive);
+        query.includeInactive = Marshalling::BoolArgument(includeInactive);
+        query.searchParents = Marshalling::BoolArgument(reverse) ? 1 : 0;
+        query.useSearchTypeAsArrayType = Marshalling::BoolArgument(useSearchTypeAsArrayType);
+        return query.ExecuteOrRaise();
+    }
+
+    void Bind_GameObject_SendMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t options)
+    {
+        // The options are accepted and have no effect; a missing receiver is not reported.
+        (void)options;
+        GameObject& gameObject = SelfGameObject(self);
+        Marshalling::StringArgument name(methodName);
+        Scripting::SendMessageToGameObject(gameObject, name.ToCStringOrNull(), value);
+    }
+
+    void Bind_GameObject_BroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t options)
+    {
+        (void)options;
+        GameObject& gameObject = SelfGameObject(self);
+        Marshalling::StringArgument name(methodName);
+        Scripting::BroadcastMessage(gameObject, name.ToCStringOrNull(), value);
     }
 
     ScriptingObjectPtr Bind_GameObject_Internal_AddComponentWithType(ScriptingObjectPtr self, ScriptingObjectPtr type)
@@ -187,6 +261,39 @@ namespace
         return Marshalling::ObjectResult(ScriptingObjectOfType<Trelm::Component>(self).GetPtr()->GetGameObjectPtr());
     }
 
+    // A component's game object; a component without one raises NullReferenceException.
+    GameObject& OwnerGameObject(ScriptingObjectPtr self)
+    {
+        GameObject* gameObject = ScriptingObjectOfType<Trelm::Component>(self).GetPtr()->GetGameObjectPtr();
+        if (gameObject == nullptr)
+            Scripting::RaiseNullReferenceException();
+        return *gameObject;
+    }
+
+    void Bind_Component_GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr type, void* oneBeyondSlot)
+    {
+        StoreBeforeAddress(oneBeyondSlot, Scripting::GetComponentFastPath(OwnerGameObject(self), type));
+    }
+
+    void Bind_Component_GetComponentsForListInternal(ScriptingObjectPtr self, ScriptingObjectPtr type, ScriptingObjectPtr resultList)
+    {
+        ComponentQuery query;
+        query.gameObject = &OwnerGameObject(self);
+        query.searchType = type;
+        query.resultList = resultList;
+        query.includeInactive = true;
+        query.useSearchTypeAsArrayType = true;
+        query.ExecuteOrRaise();
+    }
+
+    void Bind_Component_BroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t options)
+    {
+        (void)options;
+        GameObject& gameObject = OwnerGameObject(self);
+        Marshalling::StringArgument name(methodName);
+        Scripting::BroadcastMessage(gameObject, name.ToCStringOrNull(), value);
+    }
+
     // --- TrelmEngine.Behaviour ------------------------------------------------------------------
 
     ScriptingBool Bind_Behaviour_get_enabled(ScriptingObjectPtr self)
@@ -205,6 +312,25 @@ namespace
     }
 
     // --- TrelmEngine.Object ---------------------------------------------------------------------
+
+    // No null check: a null or destroyed object is ID 0, which destroys nothing.
+    void Bind_Object_Destroy(ScriptingObjectPtr object, float delay)
+    {
+        Scripting::DestroyObjectFromScripting(Scripting::GetInstanceIDFromScriptWrapper(object), delay);
+    }
+
+    void Bind_Object_DestroyImmediate(ScriptingObjectPtr object, ScriptingBool allowDestroyingAssets)
+    {
+        ScriptingExceptionPtr exception = nullptr;
+        Scripting::DestroyObjectFromScriptingImmediate(Scripting::GetNativePtrFromScriptWrapper(object), Marshalling::BoolArgument(allowDestroyingAssets),
+                                                       &exception);
+        Marshalling::RaiseIfSet(exception);
+    }
+
+    ScriptingArrayPtr Bind_Object_FindObjectsOfType(ScriptingObjectPtr type)
+    {
+        return Scripting::FindAllObjectsOfType(Scripting::GetClassFromTypeObject(type), 1);
+    }
 
     void Bind_Object_DontDestroyOnLoad(ScriptingObjectPtr target)
     {
@@ -272,6 +398,12 @@ namespace
     }
 
     const InternalCallBinding kGameObjectBindings[] = {
+        {"TrelmEngine.GameObject::GetComponent(System.Type)", BindingFunction(&Bind_GameObject_GetComponent)},
+        {"TrelmEngine.GameObject::GetComponentFastPath(System.Type,System.IntPtr)", BindingFunction(&Bind_GameObject_GetComponentFastPath)},
+        {"TrelmEngine.GameObject::GetComponentInChildren(System.Type,System.Boolean)", BindingFunction(&Bind_GameObject_GetComponentInChildren)},
+        {"TrelmEngine.GameObject::GetComponentInParent(System.Type)", BindingFunction(&Bind_GameObject_GetComponentInParent)},
+        {"TrelmEngine.GameObject::GetComponentsInternal(System.Type,System.Boolean,System.Boolean,System.Boolean,System.Boolean,System.Object)",
+         BindingFunction(&Bind_GameObject_GetComponentsInternal)},
         {"TrelmEngine.GameObject::Internal_AddComponentWithType(System.Type)", BindingFunction(&Bind_GameObject_Internal_AddComponentWithType)},
         {"TrelmEngine.GameObject::get_transform()", BindingFunction(&Bind_GameObject_get_transform)},
         {"TrelmEngine.GameObject::get_layer()", BindingFunction(&Bind_GameObject_get_layer)},
@@ -284,8 +416,13 @@ namespace
         {"TrelmEngine.GameObject::get_activeInHierarchy()", BindingFunction(&Bind_GameObject_get_active)},
         {"TrelmEngine.GameObject::get_tag()", BindingFunction(&Bind_GameObject_get_tag)},
         {"TrelmEngine.GameObject::set_tag(System.String)", BindingFunction(&Bind_GameObject_set_tag)},
+        {"TrelmEngine.GameObject::SendMessage(System.String,System.Object,TrelmEngine.SendMessageOptions)", BindingFunction(&Bind_GameObject_SendMessage)},
+        {"TrelmEngine.GameObject::BroadcastMessage(System.String,System.Object,TrelmEngine.SendMessageOptions)", BindingFunction(&Bind_GameObject_BroadcastMessage)},
         {"TrelmEngine.GameObject::Internal_CreateGameObject(TrelmEngine.GameObject,System.String)", BindingFunction(&Bind_GameObject_Internal_CreateGameObject)},
         {"TrelmEngine.GameObject::Find(System.String)", BindingFunction(&Bind_GameObject_Find)},
+        {"TrelmEngine.Object::Destroy(TrelmEngine.Object,System.Single)", BindingFunction(&Bind_Object_Destroy)},
+        {"TrelmEngine.Object::DestroyImmediate(TrelmEngine.Object,System.Boolean)", BindingFunction(&Bind_Object_DestroyImmediate)},
+        {"TrelmEngine.Object::FindObjectsOfType(System.Type)", BindingFunction(&Bind_Object_FindObjectsOfType)},
         {"TrelmEngine.Object::DontDestroyOnLoad(TrelmEngine.Object)", BindingFunction(&Bind_Object_DontDestroyOnLoad)},
         {"TrelmEngine.Object::get_hideFlags()", BindingFunction(&Bind_Object_get_hideFlags)},
         {"TrelmEngine.Object::set_hideFlags(TrelmEngine.HideFlags)", BindingFunction(&Bind_Object_set_hideFlags)},
@@ -302,6 +439,9 @@ namespace
         {"TrelmEngine.Behaviour::get_isActiveAndEnabled()", BindingFunction(&Bind_Behaviour_get_isActiveAndEnabled)},
         {"TrelmEngine.Component::get_transform()", BindingFunction(&Bind_Component_get_transform)},
         {"TrelmEngine.Component::get_gameObject()", BindingFunction(&Bind_Component_get_gameObject)},
+        {"TrelmEngine.Component::GetComponentFastPath(System.Type,System.IntPtr)", BindingFunction(&Bind_Component_GetComponentFastPath)},
+        {"TrelmEngine.Component::GetComponentsForListInternal(System.Type,System.Object)", BindingFunction(&Bind_Component_GetComponentsForListInternal)},
+        {"TrelmEngine.Component::BroadcastMessage(System.String,System.Object,TrelmEngine.SendMessageOptions)", BindingFunction(&Bind_Component_BroadcastMessage)},
     };
 
     const InternalCallBindingTable kGameObjectTable = {kGameObjectExportFile, kGameObjectBindings, sizeof(kGameObjectBindings) / sizeof(kGameObjectBindings[0])};

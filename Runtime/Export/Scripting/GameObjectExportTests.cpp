@@ -2,12 +2,15 @@
 // resolves them.
 #include "Runtime/Export/Scripting/GameObjectExport.h"
 
+#include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/Class.h"
+#include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Export/ExportTestSupport.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -251,4 +254,162 @@ TEST_F(GameObjectExportTests, ClonesWithAndWithoutAParent)
 
     EXPECT_EQ("System.NullReferenceException: ", RaisedBy([&] { cloneWithParent(Wrap(&source), nullptr, true); }));
     EXPECT_EQ("System.NullReferenceException: ", RaisedBy([&] { clone(nullptr); }));
+}
+
+TEST_F(GameObjectExportTests, ComponentQueriesByEngineAndScriptType)
+{
+    auto getComponent = Resolve<Ref(Ref, Ref)>("TrelmEngine.GameObject::GetComponent(System.Type)");
+    auto inChildren = Resolve<Ref(Ref, Ref, bool)>("TrelmEngine.GameObject::GetComponentInChildren(System.Type,System.Boolean)");
+    auto inParent = Resolve<Ref(Ref, Ref)>("TrelmEngine.GameObject::GetComponentInParent(System.Type)");
+    auto getComponents = Resolve<Ref(Ref, Ref, bool, bool, bool, bool, Ref)>(
+        "TrelmEngine.GameObject::GetComponentsInternal(System.Type,System.Boolean,System.Boolean,System.Boolean,System.Boolean,System.Object)");
+    auto forList = Resolve<void(Ref, Ref, Ref)>("TrelmEngine.Component::GetComponentsForListInternal(System.Type,System.Object)");
+    Ref receiverType = Scripting::GetClassTypeObject(ExportTest::Receiver::StaticClass());
+    Ref transformType = Scripting::GetClassTypeObject(TrelmEngine::Transform::StaticClass());
+
+    GameObject& root = NewGameObject("Root");
+    GameObject& child = NewGameObject("Child");
+    child.GetTransformPtr()->SetParent(root.GetTransformPtr());
+    ExportTest::Receiver& onChild = AddReceiver(child);
+
+    EXPECT_EQ(nullptr, getComponent(Wrap(&root), receiverType));
+    EXPECT_EQ(&onChild, inChildren(Wrap(&root), receiverType, false));
+    EXPECT_EQ(&onChild, getComponent(Wrap(&child), receiverType));
+    EXPECT_EQ(Wrap(child.GetTransformPtr()), inParent(Wrap(&child), transformType)); // the object itself comes first
+    EXPECT_EQ(&onChild, inParent(Wrap(&child), receiverType));
+    EXPECT_EQ(nullptr, inParent(Wrap(&root), receiverType));
+    child.SetActive(false);
+    EXPECT_EQ(nullptr, inChildren(Wrap(&root), receiverType, false)); // the inactive child's subtree is skipped
+    EXPECT_EQ(&onChild, inChildren(Wrap(&root), receiverType, true));
+    child.SetActive(true);
+
+    // All transforms down from the root, as an array of the searched class.
+    Ref all = getComponents(Wrap(&root), transformType, true, true, false, false, nullptr);
+    ASSERT_NE(nullptr, all);
+    EXPECT_EQ(Tarnix::ClassOf<TrelmEngine::Transform*>()->GetArrayClass(), Scripting::GetObjectClass(all));
+    ASSERT_EQ(2, Scripting::GetArrayLength(reinterpret_cast<ScriptingArrayPtr>(all)));
+    auto* transforms = reinterpret_cast<Tarnix::ArrayOf<TrelmEngine::Transform*>*>(all)->Data();
+    EXPECT_EQ(Wrap(root.GetTransformPtr()), transforms[0]);
+    EXPECT_EQ(Wrap(child.GetTransformPtr()), transforms[1]);
+
+    // Into a list: the count set, the version bumped, no array answered.
+    auto* list = Tarnix::List<TrelmEngine::Transform*>::New();
+    EXPECT_EQ(nullptr, getComponents(Wrap(&child), transformType, true, true, false, true, list));
+    ASSERT_EQ(2, list->Count());
+    EXPECT_EQ(Wrap(child.GetTransformPtr()), (*list)[0]);
+    EXPECT_EQ(Wrap(root.GetTransformPtr()), (*list)[1]);
+    forList(Wrap(root.GetTransformPtr()), transformType, list);
+    ASSERT_EQ(1, list->Count());
+    EXPECT_EQ(Wrap(root.GetTransformPtr()), (*list)[0]);
+
+    EXPECT_EQ("System.ArgumentException: Type cannot be null.", RaisedBy([&] { getComponent(Wrap(&root), nullptr); }));
+}
+
+TEST_F(GameObjectExportTests, FastPathWritesTheSlotBeforeTheAddress)
+{
+    auto fastPath = Resolve<void(Ref, Ref, void*)>("TrelmEngine.GameObject::GetComponentFastPath(System.Type,System.IntPtr)");
+    auto componentFastPath = Resolve<void(Ref, Ref, void*)>("TrelmEngine.Component::GetComponentFastPath(System.Type,System.IntPtr)");
+    GameObject& gameObject = NewGameObject("Fast");
+    ExportTest::Receiver& receiver = AddReceiver(gameObject);
+    Ref marker = Managed("untouched");
+    for (ScriptingClassPtr klass : {TrelmEngine::Transform::StaticClass(), ExportTest::Receiver::StaticClass(), TrelmEngine::GameObject::StaticClass()})
+    {
+        Ref slots[2] = {marker, marker};
+        fastPath(Wrap(&gameObject), Scripting::GetClassTypeObject(klass), &slots[1]);
+        Ref expected = klass == TrelmEngine::Transform::StaticClass() ? Wrap(gameObject.GetTransformPtr())
+                       : klass == ExportTest::Receiver::StaticClass()  ? static_cast<Ref>(&receiver)
+                                                                         : nullptr;
+        EXPECT_EQ(expected, slots[0]) << Scripting::GetClassName(klass);
+        EXPECT_EQ(marker, slots[1]);
+    }
+    Ref slots[2] = {marker, marker};
+    componentFastPath(Wrap(gameObject.GetTransformPtr()), Scripting::GetClassTypeObject(ExportTest::Receiver::StaticClass()), &slots[1]);
+    EXPECT_EQ(static_cast<Ref>(&receiver), slots[0]);
+}
+
+TEST_F(GameObjectExportTests, MessagesReachBehaviourScriptsDownTheHierarchy)
+{
+    auto sendMessage = Resolve<void(Ref, Text, Ref, int32_t)>("TrelmEngine.GameObject::SendMessage(System.String,System.Object,TrelmEngine.SendMessageOptions)");
+    auto broadcast = Resolve<void(Ref, Text, Ref, int32_t)>("TrelmEngine.GameObject::BroadcastMessage(System.String,System.Object,TrelmEngine.SendMessageOptions)");
+    GameObject& root = NewGameObject("Root");
+    GameObject& first = NewGameObject("First");
+    GameObject& second = NewGameObject("Second");
+    first.GetTransformPtr()->SetParent(root.GetTransformPtr());
+    second.GetTransformPtr()->SetParent(root.GetTransformPtr());
+    AddReceiver(root);
+    AddReceiver(first);
+    AddReceiver(second);
+
+    sendMessage(Wrap(&root), Managed("OnPing"), Managed("value"), 0);
+    EXPECT_EQ(std::vector<std::string>({"OnPing Root with value"}), ExportTest::Receiver::s_Calls);
+
+    // A receiver that destroys a later sibling: that one is skipped, not reached through a dangling ID.
+    ExportTest::Receiver::s_Calls.clear();
+    const int32_t secondID = second.GetInstanceID();
+    ExportTest::Receiver::s_OnPing = [&](ExportTest::Receiver&) {
+        if (Object* doomed = Object::IDToPointer(secondID))
+            GameObjectUtility::DestroyObjectFully(doomed);
+    };
+    broadcast(Wrap(&root), Managed("OnPing"), Managed("value"), 0);
+    EXPECT_EQ(std::vector<std::string>({"OnPing Root with value", "OnPing First with value"}), ExportTest::Receiver::s_Calls);
+    EXPECT_EQ(nullptr, Object::IDToPointer(secondID));
+
+    // A receiver that destroys its own game object ends the sending there.
+    ExportTest::Receiver::s_Calls.clear();
+    ExportTest::Receiver::s_OnPing = [&](ExportTest::Receiver& self) { GameObjectUtility::DestroyObjectFully(static_cast<MonoBehaviour*>(self.m_CachedPtr)->GetGameObjectPtr()); };
+    AddReceiver(first); // a second receiver that must not be called
+    sendMessage(Wrap(&first), Managed("OnPing"), Managed("value"), 0);
+    EXPECT_EQ(std::vector<std::string>({"OnPing First with value"}), ExportTest::Receiver::s_Calls);
+
+    // No such method, a null name, an inactive object: nothing, nothing raised.
+    ExportTest::Receiver::s_OnPing = nullptr;
+    ExportTest::Receiver::s_Calls.clear();
+    EXPECT_EQ("", RaisedBy([&] { sendMessage(Wrap(&root), Managed("OnNothing"), nullptr, 0); }));
+    EXPECT_EQ("", RaisedBy([&] { sendMessage(Wrap(&root), nullptr, nullptr, 0); }));
+    root.SetActive(false);
+    sendMessage(Wrap(&root), Managed("OnPing"), Managed("value"), 0);
+    EXPECT_TRUE(ExportTest::Receiver::s_Calls.empty());
+}
+
+TEST_F(GameObjectExportTests, DestroyLaterDestroyNowAndFind)
+{
+    auto destroy = Resolve<void(Ref, float)>("TrelmEngine.Object::Destroy(TrelmEngine.Object,System.Single)");
+    auto destroyImmediate = Resolve<void(Ref, bool)>("TrelmEngine.Object::DestroyImmediate(TrelmEngine.Object,System.Boolean)");
+    auto find = Resolve<Ref(Ref)>("TrelmEngine.Object::FindObjectsOfType(System.Type)");
+    {
+        TestLogCapture log;
+        EXPECT_EQ("", RaisedBy([&] { destroy(nullptr, 0.0f); }));
+        EXPECT_EQ("", RaisedBy([&] { destroyImmediate(nullptr, false); }));
+        EXPECT_EQ(0u, log.Count());
+    }
+
+    GameObject& parent = NewGameObject("Parent");
+    GameObject& child = NewGameObject("Child");
+    child.GetTransformPtr()->SetParent(parent.GetTransformPtr());
+    ExportTest::Receiver& onChild = AddReceiver(child);
+    MonoBehaviour* childBehaviour = static_cast<MonoBehaviour*>(onChild.m_CachedPtr);
+    const int32_t parentID = parent.GetInstanceID();
+
+    // Found while active, of the asked script class only.
+    Ref found = find(Scripting::GetClassTypeObject(ExportTest::Receiver::StaticClass()));
+    ASSERT_EQ(1, Scripting::GetArrayLength(reinterpret_cast<ScriptingArrayPtr>(found)));
+    EXPECT_EQ(&onChild, reinterpret_cast<Tarnix::ArrayOf<ExportTest::Receiver*>*>(found)->Data()[0]);
+
+    // Delay 0: the direct children's behaviours are disabled at once, the destruction waits
+    // for the delayed-call pass.
+    destroy(Wrap(&parent), 0.0f);
+    EXPECT_FALSE(childBehaviour->GetEnabled());
+    EXPECT_EQ(&parent, Object::IDToPointer(parentID));
+    delayedCalls->Update(kRunDynamicFrameRate);
+    EXPECT_EQ(nullptr, Object::IDToPointer(parentID));
+
+    GameObject& now = NewGameObject("Now");
+    const int32_t nowID = now.GetInstanceID();
+    destroyImmediate(Wrap(&now), true);
+    EXPECT_EQ(nullptr, Object::IDToPointer(nowID));
+
+    TestLogCapture log;
+    EXPECT_EQ(nullptr, find(Scripting::GetClassTypeObject(ExportTest::NativeHandle::StaticClass())));
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_EQ("FindAllObjectsOfType: The type has to be derived from TrelmEngine.Object. Type is NativeHandle.", log.Messages()[0]);
 }

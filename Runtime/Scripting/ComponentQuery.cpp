@@ -1,0 +1,208 @@
+#include "Runtime/Scripting/ComponentQuery.h"
+
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ManagedReference/IManagedObjectHost.h"
+#include "Runtime/Scripting/ManagedReference/SerializableManagedRef.h"
+#include "Runtime/Scripting/Marshalling/ArrayArguments.h"
+#include "Runtime/Scripting/Marshalling/ListResult.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+namespace
+{
+    enum class SearchKind
+    {
+        kNative,
+        kScriptClass,
+        kInterface
+    };
+
+    // What a query looks for, classified once.
+    struct Search
+    {
+        SearchKind kind;
+        ScriptingClassPtr klass;
+        const TypeRecord* nativeType;
+    };
+
+    ScriptingClassPtr ScriptClassOf(Trelm::Component& component)
+    {
+        IManagedObjectHost* host = IManagedObjectHost::FromObject(&component);
+        if (host == nullptr)
+            return nullptr;
+        ScriptingObjectPtr instance = host->GetManagedReference().GetInstance(component);
+        return instance != nullptr ? Scripting::GetObjectClass(instance) : nullptr;
+    }
+
+    bool Matches(const Search& search, Trelm::Component& component)
+    {
+        switch (search.kind)
+        {
+            case SearchKind::kNative:
+                return component.GetType()->IsDerivedFrom(search.nativeType);
+            case SearchKind::kScriptClass:
+            {
+                ScriptingClassPtr klass = ScriptClassOf(component);
+                return klass != nullptr && Scripting::HasParentClass(klass, search.klass);
+            }
+            case SearchKind::kInterface:
+            {
+                // A script component stands for its script class, any other for its native type's.
+                ScriptingClassPtr klass = nullptr;
+                if (IManagedObjectHost::FromObject(&component) != nullptr)
+                    klass = ScriptClassOf(component);
+                else if (const MonoManager* manager = GetMonoManager())
+                    klass = manager->GetScriptingClassForRuntimeType(component.GetType()->runtimeTypeIndex);
+                return klass != nullptr && Scripting::IsSubclassOf(klass, search.klass);
+            }
+        }
+        return false;
+    }
+
+    struct Walk
+    {
+        const Search& search;
+        bool single;
+        bool includeInactive;
+        dynamic_array<Trelm::Component*>& matches;
+        ScriptingExceptionPtr* exception;
+
+        // True when the walk is over (a single match found, or the hierarchy is unloaded).
+        bool Visit(GameObject& gameObject)
+        {
+            for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+            {
+                Trelm::Component* component = gameObject.GetComponentPtrAtIndex(i);
+                if (component == nullptr || !Matches(search, *component))
+                    continue;
+                if (matches.empty())
+                    matches.reserve(10);
+                matches.push_back(component);
+                if (single)
+                    return true;
+            }
+            return false;
+        }
+
+        bool Down(Transform& transform)
+        {
+            for (size_t i = 0; i < transform.GetChildrenCount(); ++i)
+            {
+                Transform& child = transform.GetChild(i);
+                GameObject* childObject = child.GetGameObjectPtr();
+                if (childObject == nullptr)
+                {
+                    ScriptingReferenceWrapper::Assign(exception, reinterpret_cast<ScriptingObjectPtr>(Scripting::CreateInvalidOperationException(
+                        "Accessing game object transform hiearchy before loading of scene has completed. This is not allowed.")));
+                    return true;
+                }
+                if (!includeInactive && !childObject->IsSelfActive())
+                    continue;
+                if (Visit(*childObject) || Down(child))
+                    return true;
+            }
+            return false;
+        }
+
+        void Up(GameObject& start)
+        {
+            for (Transform* level = start.GetTransformPtr() != nullptr ? start.GetTransformPtr()->GetParent() : nullptr; level != nullptr;
+                 level = level->GetParent())
+            {
+                GameObject* levelObject = level->GetGameObjectPtr();
+                if (levelObject == nullptr || (!includeInactive && !levelObject->IsActive()))
+                    continue;
+                if (Visit(*levelObject))
+                    return;
+            }
+        }
+    };
+
+    ScriptingClassPtr ListGrowClass(ScriptingObjectPtr list, ScriptingClassPtr elementClass)
+    {
+        // A present backing array's class is the list's own element class: a replacement keeps it.
+        ScriptingArrayPtr items = Marshalling::GetListItems(list);
+        if (items == nullptr)
+            return elementClass;
+        return Scripting::GetEnumBaseType(Scripting::GetObjectClass(reinterpret_cast<ScriptingObjectPtr>(items)));
+    }
+}
+
+ScriptingObjectPtr ComponentQuery::Execute(ScriptingExceptionPtr* exception) const
+{
+    if (searchType == nullptr)
+    {
+        ScriptingReferenceWrapper::Assign(exception, reinterpret_cast<ScriptingObjectPtr>(Scripting::CreateArgumentException("Type cannot be null.")));
+        return nullptr;
+    }
+    ScriptingClassPtr klass = Scripting::GetClassFromTypeObject(searchType);
+    const MonoManager* manager = GetMonoManager();
+    Search search{SearchKind::kScriptClass, klass, manager != nullptr && klass != nullptr ? manager->GetNativeTypeForClass(klass) : nullptr};
+    if (search.nativeType != nullptr)
+        search.kind = SearchKind::kNative;
+    else if (klass != nullptr && Scripting::IsInterface(klass))
+        search.kind = SearchKind::kInterface;
+
+    dynamic_array<Trelm::Component*> matches(kMemTempAlloc);
+    if (klass != nullptr && gameObject != nullptr)
+    {
+        Walk walk{search, singleResult, includeInactive, matches, exception};
+        if (search.kind == SearchKind::kNative && singleResult && !recursive)
+        {
+            if (Trelm::Component* found = gameObject->FindComponentByTypeIndex(search.nativeType))
+                matches.push_back(found);
+        }
+        else if (!walk.Visit(*gameObject) && recursive)
+        {
+            if (searchParents == 1)
+                walk.Up(*gameObject);
+            else if (Transform* transform = gameObject->GetTransformPtr())
+                walk.Down(*transform);
+        }
+    }
+
+    if (singleResult)
+        return matches.empty() ? nullptr : Scripting::ScriptingWrapperFor(matches[0]);
+    ScriptingClassPtr elementClass = useSearchTypeAsArrayType ? klass : GetCoreScriptingClasses().GetClass(CoreScriptingClassSlot::kComponent);
+    Object* const* objects = reinterpret_cast<Object* const*>(matches.data());
+    if (resultList != nullptr)
+    {
+        Marshalling::StoreObjectsInList(resultList, objects, matches.size(), ListGrowClass(resultList, elementClass));
+        return nullptr;
+    }
+    return reinterpret_cast<ScriptingObjectPtr>(Marshalling::ObjectArrayResult(elementClass, objects, matches.size()));
+}
+
+ScriptingObjectPtr ComponentQuery::ExecuteOrRaise() const
+{
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingObjectPtr result = Execute(&exception);
+    if (exception != nullptr)
+        Scripting::RaiseManagedException(exception);
+    return result;
+}
+
+namespace Scripting
+{
+    ScriptingObjectPtr GetComponentFastPath(GameObject& gameObject, ScriptingObjectPtr searchType)
+    {
+        ScriptingClassPtr klass = GetClassFromTypeObject(searchType);
+        const MonoManager* manager = GetMonoManager();
+        const TypeRecord* nativeType = manager != nullptr && klass != nullptr ? manager->GetNativeTypeForClass(klass) : nullptr;
+        if (nativeType != nullptr)
+            return ScriptingWrapperFor(gameObject.FindComponentByTypeIndex(nativeType));
+        ComponentQuery query;
+        query.gameObject = &gameObject;
+        query.searchType = searchType;
+        query.singleResult = true;
+        query.includeInactive = true;
+        query.useSearchTypeAsArrayType = true;
+        return query.ExecuteOrRaise();
+    }
+}
