@@ -1,8 +1,10 @@
 #include "Classes/ClassesLifeCycleTestTypes.h"
 
 #include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 
 #include <cstdio>
 
@@ -11,14 +13,17 @@ TRELM_IMPLEMENT_OBJECT_CLASS(ApplicationMessageLog)
 int ApplicationMessageLog::s_PauseTrue = 0;
 int ApplicationMessageLog::s_PauseFalse = 0;
 int ApplicationMessageLog::s_Focus = 0;
+bool ApplicationMessageLog::s_DestroyOnPause = false;
 
 namespace
 {
-    void LogPause(Object*, int, void* data)
+    void LogPause(Object* receiver, int, void* data)
     {
         const bool paused = *static_cast<bool*>(data);
         ++(paused ? ApplicationMessageLog::s_PauseTrue : ApplicationMessageLog::s_PauseFalse);
         std::fprintf(stderr, "OnApplicationPause %s\n", paused ? "true" : "false");
+        if (ApplicationMessageLog::s_DestroyOnPause)
+            GameObjectUtility::DestroyObjectFully(static_cast<ApplicationMessageLog*>(receiver)->GetGameObjectPtr());
     }
 
     void LogFocus(Object*, int, void* data)

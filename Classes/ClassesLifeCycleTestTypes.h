@@ -13,6 +13,8 @@ public:
     static int s_PauseTrue;
     static int s_PauseFalse;
     static int s_Focus;
+    // The receiver destroys its game object on the next pause message.
+    static bool s_DestroyOnPause;
 };
 
 void RegisterApplicationMessageLogType();

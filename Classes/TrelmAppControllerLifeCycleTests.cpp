@@ -6,6 +6,7 @@
 #include "Platform/UIKit/HeadlessHost.h"
 #include "Platform/UIKit/HostOptions.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIView.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -20,6 +21,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -33,7 +35,11 @@
 
 namespace
 {
-    typedef void (UIApplication::*HostEvent)();
+    typedef std::function<void()> HostEvent;
+    HostEvent Host(void (UIApplication::*event)())
+    {
+        return [event] { (UIApplication::sharedApplication()->*event)(); };
+    }
 
     struct Row
     {
@@ -42,6 +48,7 @@ namespace
         long turns = 12;
         void (*inFrame)(int frame) = nullptr;
         bool quitHandler = false;
+        bool snapshot = false;
     };
 
     Row s_Row;
@@ -62,7 +69,7 @@ namespace
         {
             auto event = s_Row.events.find(m_Turn);
             if (event != s_Row.events.end())
-                (UIApplication::sharedApplication()->*event->second)();
+                event->second();
         }
         bool keepRunning() override { return m_Turn < s_Row.turns; }
         void turnDone() override { ++m_Turn; }
@@ -117,9 +124,16 @@ namespace
             GameObjectUtility::DestroyObjectFully(static_cast<GameObject*>(object));
     }
 
+    // Shows a view of its own while inactive.
+    class SnapshotController : public TrelmAppController
+    {
+    public:
+        UIView* createSnapshotView() override { return (new UIView())->initWithFrame(CGRectMake(0, 0, 10, 10)); }
+    };
+
     UIApplicationDelegate* MakeController()
     {
-        TrelmAppController* controller = (new TrelmAppController())->init();
+        TrelmAppController* controller = (s_Row.snapshot ? new SnapshotController() : new TrelmAppController())->init();
         if (s_Row.quitHandler)
             controller->quitHandler = [] { std::fprintf(stderr, "quit handler\n"); };
         return controller;
@@ -160,7 +174,7 @@ namespace
     Row ResignAt4ActivateAt8()
     {
         Row row;
-        row.events = { { 4, &UIApplication::hostResign }, { 8, &UIApplication::hostActivate } };
+        row.events = { { 4, Host(&UIApplication::hostResign) }, { 8, Host(&UIApplication::hostActivate) } };
         return row;
     }
 
@@ -195,6 +209,31 @@ TEST_F(LifeCycleTests, AGameThatPausedItselfStaysPaused)
                 "frame 2\nOnApplicationPause true\n-> applicationWillResignActive\\(\\)\nOnApplicationFocus false\n"
                 "-> applicationDidBecomeActive\\(\\)\nOnApplicationFocus true\n-> applicationWillResignActive\\(\\)\n.*"
                 "status 0, frames 2, pause true 1, false 0, focus 3, cleanups 1, link live, paused 2\n");
+}
+
+TEST_F(LifeCycleTests, ASubclassesSnapshotViewCoversTheRootViewWhileInactive)
+{
+    Row row = ResignAt4ActivateAt8();
+    row.snapshot = true;
+    auto printSubviews = [](const char* when) {
+        return [when] { std::fprintf(stderr, "%s: %zu subviews\n", when, GetAppController()->rootView()->subviews().size()); };
+    };
+    row.events[3] = printSubviews("active");
+    row.events[6] = printSubviews("inactive");
+    row.events[10] = printSubviews("active again");
+    EXPECT_EXIT(RunApplication(row), ::testing::ExitedWithCode(0), "active: 0 subviews\n.*inactive: 1 subviews\n.*active again: 0 subviews\n");
+}
+
+TEST_F(LifeCycleTests, AReceiverThatDestroysItselfOnThePauseMessageEndsItsMessages)
+{
+    Row row = ResignAt4ActivateAt8();
+    row.inFrame = [](int frame) {
+        if (frame == 1)
+            ApplicationMessageLog::s_DestroyOnPause = true;
+    };
+    EXPECT_EXIT(RunApplication(row), ::testing::ExitedWithCode(0),
+                "frame 4\nOnApplicationPause true\n-> applicationDidBecomeActive\\(\\)\nframe 5\n.*"
+                "status 0, frames 9, pause true 1, false 0, focus 1, cleanups 1");
 }
 
 TEST_F(LifeCycleTests, ANegativeBackgroundBehaviourKeepsThePlayerRunning)
