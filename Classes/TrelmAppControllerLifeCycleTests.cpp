@@ -10,11 +10,13 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/PlayerLifeCycle.h"
+#include "Runtime/Misc/PlayerLifeCycleCallbacks.h"
 #include "Runtime/Misc/PlayerSettings.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +85,7 @@ namespace
     bool InitGraphics() { return true; }
     void LoadScene() {}
     void SetFocus(bool focus) { SetPlayerFocus(focus, false); }
+    void PrintLowMemory() { std::fprintf(stderr, "low memory\n"); }
 
     // The managers the pause, focus and quit read, and one game object that logs messages.
     bool InitEngine(const char*, const char*)
@@ -154,6 +157,7 @@ namespace
         stages.runPlayerLoop = &Frame;
         stages.cleanupEngine = &CleanupEngineStage;
         SetEngineStartStages(stages);
+        GlobalCallbacks::Get().Array<>(kLowMemoryCallbacks).Register(&PrintLowMemory);
         UIApplicationRegisterDelegateClass("TrelmAppController", &MakeController);
         int status = 0;
         bool link = false;
@@ -269,13 +273,22 @@ TEST_F(LifeCycleTests, TheExitFlagCleansUpOnceAndEndsTheApplicationWithZero)
                 "-> applicationWillTerminate\\(\\)\nstatus 0, frames 2, pause true 0, false 0, focus 0, cleanups 1");
 }
 
+TEST_F(LifeCycleTests, AMemoryWarningReachesThePlayer)
+{
+    Row row;
+    row.events = { { 3, Host(&UIApplication::hostMemoryWarning) } };
+    EXPECT_EXIT(RunApplication(row), ::testing::ExitedWithCode(0), "frame 2\nWARNING -> applicationDidReceiveMemoryWarning\\(\\)\nlow memory\nframe 3\n");
+}
+
 TEST_F(LifeCycleTests, AfterAQuitHandlerReturnsActivationFramesAndTerminationDoNothing)
 {
     Row row = ResignAt4ActivateAt8();
+    row.events[6] = Host(&UIApplication::hostMemoryWarning);
     row.inFrame = &QuitInFrame2;
     row.quitHandler = true;
     EXPECT_EXIT(RunApplication(row), ::testing::ExitedWithCode(0),
-                "frame 2\nengine cleaned up\nquit handler\n-> applicationWillResignActive\\(\\)\n-> applicationDidBecomeActive\\(\\)\n"
+                "frame 2\nengine cleaned up\nquit handler\n-> applicationWillResignActive\\(\\)\n"
+                "WARNING -> applicationDidReceiveMemoryWarning\\(\\)\n-> applicationDidBecomeActive\\(\\)\n"
                 "-> applicationWillResignActive\\(\\)\n-> applicationDidEnterBackground\\(\\)\n-> applicationWillTerminate\\(\\)\n"
                 "status 0, frames 2, pause true 0, false 0, focus 0, cleanups 1, link live");
 }
