@@ -4,18 +4,21 @@
 #include "Classes/TrelmPause.h"
 #include "Classes/TrelmView.h"
 #include "Platform/Foundation/FoundationPaths.h"
+#include "Platform/Foundation/FoundationValues.h"
 #include "Platform/Foundation/NSAssertionHandler.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSRunLoop.h"
 #include "Platform/QuartzCore/CADisplayLink.h"
 #include "PlatformDependent/iPhonePlayer/HostDisplays.h"
 #include "Platform/UIKit/UIDevice.h"
+#include "Platform/UIKit/UILocalNotification.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIViewController.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Runtime/Misc/PlayerSettings.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace
 {
@@ -208,6 +211,37 @@ void TrelmAppController::applicationWillTerminate(UIApplication*)
     std::fflush(stdout);
     TrelmCleanup();
     // The motion sensors stop here once the sensor layer exists.
+}
+
+void TrelmAppController::applicationDidReceiveLocalNotification(UIApplication*, UILocalNotification* notification)
+{
+    // The received notifications are not kept: nothing in this system reads them.
+    NSNotificationCenter::defaultCenter().postNotificationName("kTrelmDidReceiveLocalNotification", this, notification);
+}
+
+bool TrelmAppController::applicationOpenURLOptions(UIApplication*, NSURL* url, NSDictionary* options)
+{
+    NSDictionary* notificationData = new NSDictionary(3);
+    notificationData->setObjectForKey(url, "url");
+    if (options != nullptr)
+    {
+        notificationData->setObjectForKey(options->objectForKey(UIApplicationOpenURLOptionsSourceApplicationKey), "sourceApplication");
+        notificationData->setObjectForKey(options->objectForKey(UIApplicationOpenURLOptionsAnnotationKey), "annotation");
+    }
+    NSNotificationCenter::defaultCenter().postNotificationName("kTrelmOnOpenURL", this, notificationData);
+    notificationData->release();
+    return true;
+}
+
+void TrelmAppController::applicationHandleEventsForBackgroundURLSession(UIApplication*, const char* identifier,
+                                                                         std::function<void()> completionHandler)
+{
+    NSDictionary* arguments = new NSDictionary(1);
+    NSBlock* handler = new NSBlock(std::move(completionHandler));
+    arguments->setObjectForKey(handler, identifier);
+    handler->release();
+    NSNotificationCenter::defaultCenter().postNotificationName("kTrelmHandleEventsForBackgroundURLSession", this, arguments);
+    arguments->release();
 }
 
 void TrelmAppController::removeSnapshotView()

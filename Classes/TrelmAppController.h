@@ -28,6 +28,14 @@ public:
     void applicationWillEnterForeground(UIApplication* application) override;
     void applicationDidReceiveMemoryWarning(UIApplication* application) override;
     void applicationWillTerminate(UIApplication* application) override;
+    // Each posts its notification for native plug-ins: "kTrelmDidReceiveLocalNotification"
+    // (the notification as user info), "kTrelmOnOpenURL" ("url", "sourceApplication",
+    // "annotation", each only when there is one; returns true) and
+    // "kTrelmHandleEventsForBackgroundURLSession" (the session's identifier to the handler).
+    void applicationDidReceiveLocalNotification(UIApplication* application, UILocalNotification* notification) override;
+    bool applicationOpenURLOptions(UIApplication* application, NSURL* url, NSDictionary* options) override;
+    void applicationHandleEventsForBackgroundURLSession(UIApplication* application, const char* identifier,
+                                                        std::function<void()> completionHandler) override;
 
     // Hooks for subclasses.
     virtual void shouldAttachRenderDelegate() {}

@@ -3,6 +3,8 @@
 #include "Classes/TrelmView.h"
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/Foundation/FoundationPaths.h"
+#include "Platform/Foundation/FoundationValues.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSLog.h"
 #include "Platform/Foundation/NSRunLoop.h"
 #include "Platform/DeviceInfo/DeviceInfo.h"
@@ -12,6 +14,7 @@
 #include "Platform/UIKit/HostClock.h"
 #include "Platform/UIKit/HostOptions.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UILocalNotification.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"
@@ -503,4 +506,88 @@ TEST(RootViewTests, ANewSizeMarksTheSurfaceAndTellsTheScreenAndTheFollowers)
     for (NSObject* object : std::initializer_list<NSObject*>{ first, second, plain, view })
         object->release();
     NSRunLoop::mainRunLoop().reset(); // the layout setFrame asked for
+}
+
+// --- Notifications for native plug-ins ---
+
+namespace
+{
+    // Records the user info of each post of name, with its sender.
+    struct PostRecorder
+    {
+        explicit PostRecorder(const char* name)
+        {
+            token = NSNotificationCenter::defaultCenter().addObserverForName(name, nullptr, [this](const NSNotification& post) {
+                sender = post.object;
+                userInfo = post.userInfo;
+                if (userInfo != nullptr)
+                    userInfo->retain();
+            });
+        }
+        ~PostRecorder()
+        {
+            NSNotificationCenter::defaultCenter().removeObserver(token);
+            if (userInfo != nullptr)
+                userInfo->release();
+        }
+        NSNotificationCenter::ObserverToken token;
+        NSObject* sender = nullptr;
+        NSObject* userInfo = nullptr;
+    };
+
+    const char* Text(NSObject* object)
+    {
+        NSString* text = dynamic_cast<NSString*>(object);
+        return text != nullptr ? text->UTF8String() : "(none)";
+    }
+}
+
+TEST(PlugInNotificationTests, AnOpenedURLCarriesOnlyTheOptionsThatAreThere)
+{
+    TrelmAppController* controller = (new TrelmAppController())->init();
+    NSURL* url = new NSURL("game://level/3");
+    NSString* source = new NSString("com.example.mail");
+    NSDictionary* options = new NSDictionary();
+    options->setObjectForKey(source, UIApplicationOpenURLOptionsSourceApplicationKey);
+    struct Case { NSDictionary* options; size_t count; const char* source; };
+    for (const Case& c : { Case{ nullptr, 1, "(none)" }, Case{ options, 2, "com.example.mail" } })
+    {
+        PostRecorder post("kTrelmOnOpenURL");
+        EXPECT_TRUE(controller->applicationOpenURLOptions(nullptr, url, c.options));
+        EXPECT_EQ(controller, post.sender);
+        NSDictionary* info = dynamic_cast<NSDictionary*>(post.userInfo);
+        ASSERT_NE(nullptr, info);
+        EXPECT_EQ(c.count, info->count());
+        EXPECT_EQ(url, info->objectForKey("url"));
+        EXPECT_STREQ(c.source, Text(info->objectForKey("sourceApplication")));
+        EXPECT_EQ(nullptr, info->objectForKey("annotation"));
+    }
+    for (NSObject* object : std::initializer_list<NSObject*>{ options, source, url, controller })
+        object->release();
+}
+
+TEST(PlugInNotificationTests, LocalNotificationsAndBackgroundSessionsArePostedWithTheirPayload)
+{
+    TrelmAppController* controller = (new TrelmAppController())->init();
+    UILocalNotification* notification = new UILocalNotification();
+    {
+        PostRecorder post("kTrelmDidReceiveLocalNotification");
+        controller->applicationDidReceiveLocalNotification(nullptr, notification);
+        EXPECT_EQ(controller, post.sender);
+        EXPECT_EQ(notification, post.userInfo);
+    }
+    int completions = 0;
+    {
+        PostRecorder post("kTrelmHandleEventsForBackgroundURLSession");
+        controller->applicationHandleEventsForBackgroundURLSession(nullptr, "downloads", [&completions] { ++completions; });
+        NSDictionary* info = dynamic_cast<NSDictionary*>(post.userInfo);
+        ASSERT_NE(nullptr, info);
+        EXPECT_EQ(1u, info->count());
+        NSBlock* handler = dynamic_cast<NSBlock*>(info->objectForKey("downloads"));
+        ASSERT_NE(nullptr, handler);
+        handler->invoke();
+    }
+    EXPECT_EQ(1, completions);
+    notification->release();
+    controller->release();
 }

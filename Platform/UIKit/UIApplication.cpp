@@ -5,6 +5,9 @@
 #include <map>
 #include <string>
 
+const char* const UIApplicationOpenURLOptionsSourceApplicationKey = "UIApplicationOpenURLOptionsSourceApplicationKey";
+const char* const UIApplicationOpenURLOptionsAnnotationKey = "UIApplicationOpenURLOptionsAnnotationKey";
+
 namespace
 {
     UIApplicationHost* s_Host = nullptr;

@@ -8,7 +8,16 @@
 #include "Platform/Foundation/NSObject.h"
 #include "Platform/Foundation/NSRunLoop.h"
 
+#include <functional>
+
+class NSDictionary;
+class NSURL;
 class UIApplication;
+class UILocalNotification;
+
+// The keys of the options of applicationOpenURLOptions.
+extern const char* const UIApplicationOpenURLOptionsSourceApplicationKey;
+extern const char* const UIApplicationOpenURLOptionsAnnotationKey;
 
 // The delegate callbacks this system's application layer implements.
 class UIApplicationDelegate : public NSObject
@@ -22,6 +31,11 @@ public:
     virtual void applicationWillEnterForeground(UIApplication*) {}
     virtual void applicationDidReceiveMemoryWarning(UIApplication*) {}
     virtual void applicationWillTerminate(UIApplication*) {}
+    // No host delivers these three here: a local notification received, a URL to open (with
+    // its options), and the events of a background URL session with the handler to call.
+    virtual void applicationDidReceiveLocalNotification(UIApplication*, UILocalNotification*) {}
+    virtual bool applicationOpenURLOptions(UIApplication*, NSURL*, NSDictionary*) { return false; }
+    virtual void applicationHandleEventsForBackgroundURLSession(UIApplication*, const char*, std::function<void()>) {}
 };
 
 // Makes an initialised delegate with one reference.
