@@ -26,6 +26,7 @@ namespace
     Slot<IRaycast> s_Raycast;
     Slot<IXRPreInit> s_XRPreInit;
     Slot<IAnalytics> s_Analytics;
+    std::atomic<GameCenterCallbackPump> s_GameCenterCallbackPump{nullptr};
     Slot<IAnimationStateNetworkProvider> s_AnimationStateNetworkProvider;
     Slot<IAudio> s_Audio;
     Slot<IEnlighten> s_Enlighten;
@@ -43,6 +44,8 @@ void SetITextRendering(TextRendering::ITextRendering* module) { s_TextRendering.
 void SetIUISystem(IUISystem* module) { s_UISystem.Set(module); }
 IAnimation* GetIAnimation() { return s_Animation.Get(); }
 void SetIAnimation(IAnimation* module) { s_Animation.Set(module); }
+GameCenterCallbackPump GetGameCenterCallbackPump() { return s_GameCenterCallbackPump.load(std::memory_order_acquire); }
+void SetGameCenterCallbackPump(GameCenterCallbackPump pump) { s_GameCenterCallbackPump.store(pump, std::memory_order_release); }
 IWind* GetIWind() { return s_Wind.Get(); }
 void SetIWind(IWind* module) { s_Wind.Set(module); }
 IParticleSystem* GetIParticleSystem() { return s_ParticleSystem.Get(); }

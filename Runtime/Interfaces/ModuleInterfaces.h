@@ -61,6 +61,12 @@ void SetINetwork(INetwork* module);
 IVRDevice* GetIVRDevice();
 void SetIVRDevice(IVRDevice* module);
 
+// The Game Center module's callback pump, run once per frame by the player loop; null until
+// the module starts.
+typedef void (*GameCenterCallbackPump)();
+GameCenterCallbackPump GetGameCenterCallbackPump();
+void SetGameCenterCallbackPump(GameCenterCallbackPump pump);
+
 IOcclusionCulling* GetOcclusionCullingInterface();
 // A slot that no module of this build fills (asset-bundle type queries, frame read-back ...).
 template<class Interface> Interface* GetUnsetModuleInterfaceSlot() { return nullptr; }

@@ -4,6 +4,7 @@
 #include "Runtime/Jobs/JobsModule.h"
 #include "Runtime/Misc/ComponentRequirement.h"
 #include "Runtime/Misc/LinkedModules.h"
+#include "Runtime/Misc/ServiceModules.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 namespace
@@ -26,6 +27,7 @@ void RegisterStaticallyLinkedModules(RuntimeCallbackRegistry& registry)
 {
     RegisterCoreModule(registry);
     RegisterLinkedModules(registry);
+    RegisterServiceModules(registry);
 }
 
 void InitializeModulesAndClasses(RuntimeCallbackRegistry& registry)

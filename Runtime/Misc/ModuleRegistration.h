@@ -9,7 +9,8 @@ class RuntimeCallbackRegistry;
 // Does nothing when the registry's modules are already initialised.
 void InitializeModulesAndClasses(RuntimeCallbackRegistry& registry);
 
-// The core module first, then the other modules in their fixed order (LinkedModules.h).
+// The core module first, then the other modules in their fixed order (LinkedModules.h), then
+// the service modules (ServiceModules.h).
 void RegisterStaticallyLinkedModules(RuntimeCallbackRegistry& registry);
 // The core record carries the core component requirements; its hooks have no work of their own.
 void RegisterCoreModule(RuntimeCallbackRegistry& registry);

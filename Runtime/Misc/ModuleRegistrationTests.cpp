@@ -3,7 +3,11 @@
 #include "Runtime/Core/Callbacks/RuntimeCallbackRegistry.h"
 #include "Runtime/Jobs/JobsModule.h"
 #include "Runtime/Misc/ComponentRequirement.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Misc/LinkedModules.h"
+#include "Runtime/Misc/ServiceModules.h"
+#include "Runtime/Profiler/ProfilerMarker.h"
+#include "PlatformDependent/iPhonePlayer/GameCenterSocial.h"
 
 #include <cstring>
 #include <string>
@@ -33,7 +37,7 @@ TEST(ModuleRegistrationTests, RegistersTheJobAndCoreModulesOnceAndRunsTheClassLi
     EXPECT_EQ(s_ClassesRegisteredRuns, 1);
     EXPECT_EQ(s_SeenRegistry, &registry);
 
-    ASSERT_EQ(registry.GetModules().size(), 2u + kLinkedModuleCount);
+    ASSERT_EQ(registry.GetModules().size(), 2u + kLinkedModuleCount + kServiceModuleCount);
     EXPECT_STREQ(registry.GetModules()[0]->moduleName, "Jobs");
     EXPECT_EQ(registry.GetModules()[0]->count, 0u);
     const ModuleComponentRequirements& core = *registry.GetModules()[1];
@@ -46,12 +50,12 @@ TEST(ModuleRegistrationTests, RegistersTheJobAndCoreModulesOnceAndRunsTheClassLi
     EXPECT_STREQ(core.pairs[0].requiredClass, "Transform");
     for (CallbackArrayBase* list : { static_cast<CallbackArrayBase*>(&registry.moduleInitialize),
              static_cast<CallbackArrayBase*>(&registry.moduleIntermediate), static_cast<CallbackArrayBase*>(&registry.moduleCleanup) })
-        EXPECT_EQ(list->GetCount(), int(2 + kLinkedModuleCount));
+        EXPECT_EQ(list->GetCount(), int(2 + kLinkedModuleCount + kServiceModuleCount));
 
     // A second run on the same registry does nothing.
     InitializeModulesAndClasses(registry);
-    EXPECT_EQ(registry.GetModules().size(), 2u + kLinkedModuleCount);
-    EXPECT_EQ(registry.moduleInitialize.GetCount(), int(2 + kLinkedModuleCount));
+    EXPECT_EQ(registry.GetModules().size(), 2u + kLinkedModuleCount + kServiceModuleCount);
+    EXPECT_EQ(registry.moduleInitialize.GetCount(), int(2 + kLinkedModuleCount + kServiceModuleCount));
     EXPECT_EQ(s_ClassesRegisteredRuns, 1);
 }
 
@@ -69,7 +73,7 @@ TEST(ModuleRegistrationTests, TheJobModuleIsInitialisedBetweenTheInitialiseAndCl
 }
 
 // The engine registers its modules in one fixed order: the core record, the modules that
-// declare component requirements, then those that declare none.
+// declare component requirements, then those that declare none, then the service modules.
 TEST(ModuleRegistrationTests, ModulesFollowTheCoreRecordInTheirFixedOrderWithTheirRecords)
 {
     RuntimeCallbackRegistry registry;
@@ -77,7 +81,7 @@ TEST(ModuleRegistrationTests, ModulesFollowTheCoreRecordInTheirFixedOrderWithThe
     const char* const order[] = { "Core", "Animation", "Audio", "Grid", "ParticleSystem", "Physics", "Physics2D", "TextRendering",
                                   "Tilemap", "UI", "TrelmConnect", "TrelmAnalytics", "IMGUI", "ImageConversion", "JSONSerialize",
                                   "TrelmWebRequest", "TNet", "AssetBundle", "Input", "XR", "VR", "TLS", "PerformanceReporting",
-                                  "TrelmRemoteSettings" };
+                                  "TrelmRemoteSettings", "GameCenter" };
     ASSERT_EQ(std::size(order), registry.GetModules().size());
     for (size_t i = 0; i < std::size(order); ++i)
         EXPECT_STREQ(order[i], registry.GetModules()[i]->moduleName) << i;
@@ -133,4 +137,44 @@ TEST(ModuleRegistrationTests, AModuleIsInitialisedOnceAndItsCleanUpActsOnlyAfter
     for (size_t i = 0; i < kLinkedModuleCount; ++i)
         EXPECT_FALSE(IsLinkedModuleInitialized(GetLinkedModuleName(i))) << GetLinkedModuleName(i);
     EXPECT_FALSE(IsLinkedModuleInitialized("NoSuchModule"));
+}
+
+// The Game Center module's start installs the platform's pump once; its stop only clears the
+// started flag, and a stop without a start does nothing.
+TEST(ModuleRegistrationTests, TheGameCenterModuleInstallsItsCallbackPumpWhenStarted)
+{
+    RuntimeCallbackRegistry registry;
+    RegisterStaticallyLinkedModules(registry);
+    SetGameCenterCallbackPump(nullptr);
+    registry.moduleCleanup.Invoke();
+    EXPECT_FALSE(IsGameCenterModuleStarted());
+    EXPECT_EQ(nullptr, GetGameCenterCallbackPump());
+
+    registry.moduleInitialize.Invoke();
+    EXPECT_TRUE(IsGameCenterModuleStarted());
+    EXPECT_EQ(&GameCenterSocial::ProcessCallbackQueue, GetGameCenterCallbackPump());
+    SetGameCenterCallbackPump(nullptr);
+    registry.moduleInitialize.Invoke();
+    EXPECT_EQ(nullptr, GetGameCenterCallbackPump()) << "a second start without a stop does nothing";
+
+    registry.moduleCleanup.Invoke();
+    EXPECT_FALSE(IsGameCenterModuleStarted());
+    registry.moduleInitialize.Invoke();
+    EXPECT_EQ(&GameCenterSocial::ProcessCallbackQueue, GetGameCenterCallbackPump());
+    registry.moduleCleanup.Invoke();
+}
+
+// Reading the module's unit brings its static markers; the profiler lists them as created.
+TEST(ModuleRegistrationTests, TheUIRendererMarkersAreListedStatically)
+{
+    int found = 0;
+    for (const ProfilerMarker* marker = ProfilerMarker::GetStaticMarkers(); marker != nullptr; marker = marker->nextStatic)
+    {
+        if (std::strcmp(marker->name, "UIR.DrawRanges") != 0 && std::strcmp(marker->name, "UIR.DrawChain") != 0)
+            continue;
+        ++found;
+        EXPECT_EQ(0, marker->category) << marker->name;
+        EXPECT_EQ(8, marker->flags) << marker->name;
+    }
+    EXPECT_EQ(2, found);
 }

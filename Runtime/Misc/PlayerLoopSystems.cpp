@@ -8,6 +8,7 @@
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -219,6 +220,12 @@ namespace
 
     void MemoryFrameMaintenance() { GetMemoryManager().FrameMaintenance(false); }
 
+    void ExecuteGameCenterCallbacks()
+    {
+        if (GameCenterCallbackPump pump = GetGameCenterCallbackPump())
+            pump();
+    }
+
     void ProfilerEndFrame()
     {
         if (IsGfxDeviceValid() && PresentTiming() == 1)
@@ -265,6 +272,7 @@ namespace
         {"PostLateUpdate/GUIClearEvents", &GUIClearEvents},
         {"PostLateUpdate/ResetInputAxis", &ResetInputAxis},
         {"PostLateUpdate/MemoryFrameMaintenance", &MemoryFrameMaintenance},
+        {"PostLateUpdate/ExecuteGameCenterCallbacks", &ExecuteGameCenterCallbacks},
         {"PostLateUpdate/ProfilerEndFrame", &ProfilerEndFrame},
     };
 }

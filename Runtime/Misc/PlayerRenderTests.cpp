@@ -2,6 +2,7 @@
 
 #include "PlatformDependent/iPhonePlayer/HostDisplays.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerLoopSystems.h"
 #include "Runtime/Utilities/TestLogCapture.h"
@@ -154,4 +155,23 @@ TEST_F(PlayerRenderTests, TargetFrameRateReachesThePlatform)
     EXPECT_EQ(30, GetHostFrameRate());
     SetTargetFrameRate(-1);
     EXPECT_EQ(-1, GetHostFrameRate());
+}
+
+namespace
+{
+    int s_GameCenterPumps = 0;
+    void CountGameCenterPump() { ++s_GameCenterPumps; }
+}
+
+TEST_F(PlayerRenderTests, EachFrameRunsTheGameCenterPumpWhenOneIsInstalled)
+{
+    InstallOnly({"PostLateUpdate/ExecuteGameCenterCallbacks"});
+    SetGameCenterCallbackPump(nullptr);
+    PlayerLoop();
+    s_GameCenterPumps = 0;
+    SetGameCenterCallbackPump(&CountGameCenterPump);
+    PlayerLoop();
+    PlayerLoop();
+    SetGameCenterCallbackPump(nullptr);
+    EXPECT_EQ(2, s_GameCenterPumps);
 }

@@ -1,0 +1,76 @@
+#include "PlatformDependent/iPhonePlayer/GameCenterSocial.h"
+
+#include "Platform/GameKit/GameKit.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingGCHandle.h"
+
+#include <deque>
+#include <mutex>
+
+namespace
+{
+    struct QueuedCompletion
+    {
+        GameCenterSocial::Delivery deliver;
+        ScriptingGCHandle callback;
+        intptr_t data;
+    };
+
+    std::mutex& QueueMutex()
+    {
+        static std::mutex s_Mutex;
+        return s_Mutex;
+    }
+
+    std::deque<QueuedCompletion>& Queue()
+    {
+        static std::deque<QueuedCompletion> s_Queue;
+        return s_Queue;
+    }
+}
+
+const char* const GameCenterSocial::kFrameworkPath = "/System/Library/Frameworks/GameKit.framework";
+
+GameCenterSocial::GameCenterSocial()
+    : m_GameKitPresent(GameKitLoadFramework(kFrameworkPath))
+{
+}
+
+GameCenterSocial& GameCenterSocial::Instance()
+{
+    static GameCenterSocial s_Instance;
+    return s_Instance;
+}
+
+void GameCenterSocial::QueueCompletion(Delivery deliver, ScriptingObjectPtr callback, intptr_t data)
+{
+    QueuedCompletion entry{deliver, ScriptingGCHandle(), data};
+    entry.callback.AcquireStrong(callback);
+    std::lock_guard<std::mutex> lock(QueueMutex());
+    Queue().push_back(entry);
+}
+
+void GameCenterSocial::ProcessCallbackQueue()
+{
+    QueuedCompletion entry;
+    {
+        std::lock_guard<std::mutex> lock(QueueMutex());
+        if (Queue().empty())
+            return;
+        entry = Queue().front();
+        Queue().pop_front();
+    }
+    // Released however the delivery ends (a script exception goes on as a C++ exception).
+    struct ReleaseCallback
+    {
+        ScriptingGCHandle& handle;
+        ~ReleaseCallback() { handle.ReleaseAndClear(); }
+    } release{entry.callback};
+    if (entry.deliver != nullptr)
+        entry.deliver(entry.callback.GetTarget(), entry.data);
+}
+
+size_t GameCenterSocial::GetQueuedCompletionCount()
+{
+    std::lock_guard<std::mutex> lock(QueueMutex());
+    return Queue().size();
+}

@@ -1,0 +1,88 @@
+#include "PlatformDependent/iPhonePlayer/GameCenterSocial.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace
+{
+std::vector<intptr_t> s_Delivered;
+
+void Record(ScriptingObjectPtr, intptr_t data)
+{
+    s_Delivered.push_back(data);
+}
+
+// Queues the next completion from inside its own delivery.
+void RecordAndQueueAnother(ScriptingObjectPtr, intptr_t data)
+{
+    s_Delivered.push_back(data);
+    GameCenterSocial::QueueCompletion(&Record, nullptr, data + 1);
+}
+
+void Drain()
+{
+    while (GameCenterSocial::GetQueuedCompletionCount() > 0)
+        GameCenterSocial::ProcessCallbackQueue();
+    s_Delivered.clear();
+}
+} // namespace
+
+TEST(GameCenterSocialTests, WithoutTheFrameworkTheBackEndReportsItMissing)
+{
+    EXPECT_FALSE(GameCenterSocial::Instance().IsGameKitPresent());
+    EXPECT_STREQ("/System/Library/Frameworks/GameKit.framework", GameCenterSocial::kFrameworkPath);
+}
+
+TEST(GameCenterSocialTests, EachPumpDeliversTheOldestCompletionOnly)
+{
+    Drain();
+    GameCenterSocial::ProcessCallbackQueue();
+    EXPECT_TRUE(s_Delivered.empty());
+
+    GameCenterSocial::QueueCompletion(&Record, nullptr, 1);
+    GameCenterSocial::QueueCompletion(&RecordAndQueueAnother, nullptr, 10);
+    GameCenterSocial::ProcessCallbackQueue();
+    EXPECT_EQ(std::vector<intptr_t>({ 1 }), s_Delivered);
+    // A delivery that queues another does not wait for the queue's lock; the new one comes next.
+    GameCenterSocial::ProcessCallbackQueue();
+    EXPECT_EQ(std::vector<intptr_t>({ 1, 10 }), s_Delivered);
+    EXPECT_EQ(1u, GameCenterSocial::GetQueuedCompletionCount());
+    GameCenterSocial::ProcessCallbackQueue();
+    EXPECT_EQ(std::vector<intptr_t>({ 1, 10, 11 }), s_Delivered);
+    EXPECT_EQ(0u, GameCenterSocial::GetQueuedCompletionCount());
+}
+
+// Framework threads queue while the main thread pumps; every completion arrives once, each
+// thread's in its order. A watchdog ends the wait.
+TEST(GameCenterSocialTests, CompletionsQueuedFromOtherThreadsArriveOnceInTheirOrder)
+{
+    Drain();
+    constexpr int kThreads = 3;
+    constexpr int kPerThread = 500;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([t] {
+            for (int i = 0; i < kPerThread; ++i)
+                GameCenterSocial::QueueCompletion(&Record, nullptr, t * kPerThread + i);
+        });
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (s_Delivered.size() < size_t(kThreads * kPerThread) && std::chrono::steady_clock::now() < deadline)
+        GameCenterSocial::ProcessCallbackQueue();
+    for (std::thread& thread : threads)
+        thread.join();
+    ASSERT_EQ(size_t(kThreads * kPerThread), s_Delivered.size());
+    std::vector<intptr_t> last(kThreads, -1);
+    for (intptr_t value : s_Delivered)
+    {
+        const int thread = int(value / kPerThread);
+        EXPECT_GT(value, last[thread]);
+        last[thread] = value;
+    }
+    s_Delivered.clear();
+}
