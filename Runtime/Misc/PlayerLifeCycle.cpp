@@ -28,16 +28,22 @@
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/ExecutionOrderManager.h"
 #include "Runtime/Mono/LazyScriptCache.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/Scripting/ManagedAttributeManager.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/ReplacedClassMap.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -180,6 +186,7 @@ bool PlayerCleanup(bool forced)
 // renderer caches and render-buffer manager (4) and the screen manager (5).
 void CleanupEngine()
 {
+    SetSceneIntegratedHook(nullptr);
     CleanupAllObjects();
     ManagedAttributeManager::Destroy();
     ExecutionOrderManager::Destroy();
@@ -201,8 +208,24 @@ void CleanupEngineGraphics()
     ClearEngineGraphicsInitialized();
 }
 
-// Step 3 (behaviours releasing their script instances) and step 4 (text and render-texture
-// caches) wait for the native behaviour and rendering.
+void GetBehavioursInExecutionOrder(dynamic_array<int32_t>& instanceIDs)
+{
+    instanceIDs.clear();
+    const TypeRecord* type = MonoBehaviour::GetTypeStatic();
+    if (!type->IsNumbered())
+        return;
+    dynamic_array<Object*> behaviours(kMemTempAlloc);
+    Object::FindObjectsOfType(type, behaviours);
+    std::vector<std::pair<int32_t, int32_t>> ordered;
+    ordered.reserve(behaviours.size());
+    for (Object* object : behaviours)
+        ordered.emplace_back(static_cast<MonoBehaviour*>(object)->m_Ref.GetExecutionOrder(), object->GetInstanceID());
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& entry : ordered)
+        instanceIDs.push_back(entry.second);
+}
+
+// Step 4 (text and render-texture caches) waits for text rendering and render textures.
 void CleanupAllObjects()
 {
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
@@ -210,6 +233,17 @@ void CleanupAllObjects()
 
     DestroyRootGameObjects([](const Object& object) { return !Object::IsExemptFromSceneCleanup(&object); });
     DestroyRootGameObjects([](const Object&) { return true; });
+
+    // What the roots' teardown left (assets, unattached behaviours) gives up its script
+    // instance; each is looked up again, since a release may end in script code.
+    dynamic_array<int32_t> behaviours(kMemTempAlloc);
+    GetBehavioursInExecutionOrder(behaviours);
+    for (int32_t instanceID : behaviours)
+    {
+        MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(Object::IDToPointer(instanceID));
+        if (behaviour != nullptr && !behaviour->IsDestroying())
+            behaviour->GetManagedReference().ReleaseInstance(*behaviour);
+    }
 
     Object::LockObjectRegistry();
     DeleteRegisteredObjects(Object::GetTypeStatic(), [](const Object& object) {
@@ -237,6 +271,8 @@ void CleanupAllObjects()
 void PlayerAfterSceneLoad(TrelmScene* scene)
 {
     GlobalCallbacks::Get().Array<TrelmScene*>(kSceneLoadedCallbacks).Invoke(scene);
+    if (GetMonoManagerPtr() != nullptr)
+        Scripting::CollectGarbage();
     if (GetManagerBySlot(ManagerContext::kDelayedCallManager) != nullptr)
         GetDelayedCallManager().Update(kAfterSceneLoadDelayedCalls);
 }

@@ -3,7 +3,10 @@
 // focus, low memory, quit), the clean-up that follows a quit, and the runtime initialisation and
 // clean-up around the whole process. Main thread.
 
+#include <cstdint>
+
 class TrelmScene;
+template<typename T> class dynamic_array;
 
 // Pause states.
 constexpr int kPlayerRunning = 0;
@@ -24,9 +27,12 @@ bool PlayerQuitRequested(bool forced);
 bool PlayerCleanup(bool forced);
 void CleanupEngine();
 void CleanupEngineGraphics();
-// Destroys every object: scene roots, then whatever else is registered, managers last.
+// Destroys every object: scene roots, then the script instances of the behaviours left (in
+// execution order), then whatever else is registered, managers last.
 void CleanupAllObjects();
-// After a scene load was integrated.
+// The registered behaviours by script execution order (equal orders keep registry order).
+void GetBehavioursInExecutionOrder(dynamic_array<int32_t>& instanceIDs);
+// After a scene load was integrated (the preload manager's hook, installed by InitializeEngine).
 void PlayerAfterSceneLoad(TrelmScene* scene);
 
 // Once per process, right after the boot configuration was read: the main thread's memory, the

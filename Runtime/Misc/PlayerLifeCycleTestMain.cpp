@@ -1,20 +1,45 @@
 // The life-cycle tests run inside the object model's start-up with the settings, input and
-// test component classes and the engine's behaviour classes registered.
+// test component classes and the engine's behaviour classes registered, and the script runtime
+// started with the test images (behaviours in the clean-up carry script instances).
 
+#include "Platform/Tarnix/Runtime.h"
 #include "Runtime/BaseClasses/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/ObjectModelTestMain.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
-#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Misc/MiscRegistration.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScriptTestTypes.h"
+#include "Runtime/Scripting/ScriptingTestSupport.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingTestTypes.h"
+#include "Runtime/Threads/ThreadStackTop.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {
+    int stackTop = 0;
+    SetCurrentThreadStackTop(&stackTop);
     return RunTestsInObjectModel(argc, argv, [] {
         RegisterGameCodeTypes();
         RegisterInputTypes();
         RegisterMiscTypes();
         RegisterGameObjectTestTypes();
         RegisterMonoBehaviourType();
+        ScriptingTest::RegisterScriptingNativeTestTypes();
+        MonoTest::RegisterMonoNativeTestTypes();
+    }, [] {
+        ScriptingTest::RegisterScriptingTestInternalCalls();
+        if (!Tarnix::Initialize())
+            std::abort();
+        ScriptingTest::RegisterScriptingTestImage();
+        ScriptingTest::RegisterScriptingEngineTestImages();
+        MonoTest::RegisterMonoTestClasses();
+        if (!Tarnix::VerifyMetadata())
+        {
+            std::fprintf(stderr, "the life-cycle test images failed the metadata check\n");
+            std::abort();
+        }
     });
 }

@@ -12,6 +12,10 @@
 #include "Runtime/Misc/PlatformIdentity.h"
 #include "Runtime/Misc/PlayerLifeCycleCallbacks.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/MonoScriptTestTypes.h"
+#include "Runtime/Utilities/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +163,50 @@ TEST(PlatformIdentityTests, PlatformNamesAndLanguageCodesByNumber)
     EXPECT_TRUE(WasOperatingSystemFamilyQueried());
 }
 
+// Behaviours left after the roots' teardown give up their instances in script execution order.
+namespace
+{
+    struct PlayerCleanupOrderTests : MonoTest::Fixture
+    {
+    };
+}
+
+TEST_F(PlayerCleanupOrderTests, BehavioursAreTakenInScriptExecutionOrderEqualOrdersInRegistryOrder)
+{
+    struct Made
+    {
+        ScriptingClassPtr klass;
+        int32_t order;
+        int32_t instanceID = 0;
+    } made[] = {
+        { MonoTest::PlainStart::StaticClass(), 5 },
+        { MonoTest::CoroutineStart::StaticClass(), -3 },
+        { MonoTest::BaseUpdate::StaticClass(), 0 },
+        { MonoTest::CoroutineStart::StaticClass(), -3 },
+    };
+    std::vector<MonoBehaviour*> behaviours;
+    for (Made& entry : made)
+    {
+        MonoBehaviour* behaviour = CreateObjectFromCode<MonoBehaviour>();
+        {
+            TestLogCapture log;
+            behaviour->m_Ref.SetScriptClass(*behaviour, entry.klass, nullptr);
+        }
+        ASSERT_NE(nullptr, behaviour->m_Ref.GetScriptCache());
+        behaviour->m_Ref.GetScriptCache()->executionOrder = entry.order;
+        entry.instanceID = behaviour->GetInstanceID();
+        behaviours.push_back(behaviour);
+    }
+
+    dynamic_array<int32_t> ordered(kMemTempAlloc);
+    GetBehavioursInExecutionOrder(ordered);
+    EXPECT_EQ((std::vector<int32_t>{ made[1].instanceID, made[3].instanceID, made[2].instanceID, made[0].instanceID }),
+              std::vector<int32_t>(ordered.begin(), ordered.end()));
+
+    for (MonoBehaviour* behaviour : behaviours)
+        Object::DestroyObject(behaviour);
+}
+
 // --- Clean-up of every object (last: nothing is left after it) ----------------------------------
 
 namespace
@@ -203,6 +251,13 @@ TEST(PlayerCleanupTests, KeptRootsSurviveTheFirstPassAndReceiversMayDestroyListe
     };
     firstID = MakeRoot("First", 0, destroyed, [&] { destroyOther(secondID); }).GetInstanceID();
     secondID = MakeRoot("Second", 0, destroyed, [&] { destroyOther(firstID); }).GetInstanceID();
+    // A behaviour on no game object is no root: its script instance goes in the behaviours' pass.
+    MonoBehaviour* unattached = CreateObjectFromCode<MonoBehaviour>();
+    {
+        TestLogCapture log;
+        unattached->m_Ref.SetScriptClass(*unattached, MonoTest::PlainStart::StaticClass(), nullptr);
+    }
+    ASSERT_NE(nullptr, unattached->GetLiveInstance());
     BuildSettings* build = CreateObjectFromCode<BuildSettings>();
     SetManagerBySlot(ManagerContext::kBuildSettings, build);
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();

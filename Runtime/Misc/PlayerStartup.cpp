@@ -20,6 +20,8 @@
 #include "Runtime/Misc/BootConfigParameter.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/ModuleRegistration.h"
+#include "Runtime/Misc/PlayerLifeCycle.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Misc/PlayerLifeCycleCallbacks.h"
 #include "Runtime/Misc/PlayerLoopSystems.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -139,6 +141,7 @@ bool InitializeEngine()
     registry.moduleInitialize.Invoke();
     GetTypeManager().CallInitCallbacks();
     InstallPlayerLoopSystems();
+    SetSceneIntegratedHook(&PlayerAfterSceneLoad);
     return true;
 }
 

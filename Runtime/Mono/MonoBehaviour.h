@@ -108,6 +108,8 @@ public:
     void UnlinkCoroutine(Coroutine& record);
     Coroutine* GetNewestCoroutine() const { return m_Coroutines; }
 
+    // Set once its destruction has begun.
+    bool IsDestroying() const { return m_Destroying; }
     bool IsAwakeCalled() const { return m_AwakeCalled; }
     bool IsStarted() const { return m_Started; }
     bool GetUseGUILayout() const { return m_UseGUILayout; }

@@ -12,6 +12,7 @@
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/PreloadManager/LoadingCallbacks.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/SceneManager/TrelmScene.h"
@@ -262,6 +263,12 @@ void LoadSceneOperation::IntegrateMainThread()
     LoadingCallbacks::PreloadStep().Invoke(true);
     scenes.FinishSceneIntegration(m_Scene, m_LoadMode);
     m_AwakeQueue.Clear();
+    // Script loads (single, additive) run no after-load methods; the game's first scene does.
+    if (m_LoadMode == kLoadSceneFirstScene)
+    {
+        if (RuntimeInitializeOnLoadManager* methods = GetRuntimeInitializeOnLoadManager())
+            methods->ExecuteMethods(kPhaseAfterSceneLoad);
+    }
     SetProgress(1.0f);
 }
 

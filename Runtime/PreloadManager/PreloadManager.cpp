@@ -1,6 +1,7 @@
 #include "Runtime/PreloadManager/PreloadManager.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/PreloadManager/LoadSceneOperation.h"
 #include "Runtime/PreloadManager/LoadingCallbacks.h"
 #include "Runtime/PreloadManager/PreloadManagerOperation.h"
 #include "Runtime/PreloadManager/PreloadTiming.h"
@@ -15,6 +16,7 @@
 namespace
 {
     PreloadManager* s_PreloadManager = nullptr;
+    SceneIntegratedHook s_SceneIntegratedHook = nullptr;
 
     constexpr int kWaitStepBudgetMs = 16;
     constexpr int kMaximumPriority = 4;
@@ -32,6 +34,11 @@ PreloadManager::PreloadManager()
 PreloadManager::~PreloadManager()
 {
     Stop();
+}
+
+void SetSceneIntegratedHook(SceneIntegratedHook hook)
+{
+    s_SceneIntegratedHook = hook;
 }
 
 int PreloadManager::GetBudgetForPriority(int priority)
@@ -178,6 +185,9 @@ void PreloadManager::CompleteFrontOperation(PreloadManagerOperation& operation)
     operation.IntegrateMainThread();
     if (!operation.CanPerformWhileIntegrating())
         m_IntegratedSemaphore.Signal();
+    // The operation holds its scene: it outlives whatever the hook's callbacks unload.
+    if (LoadSceneOperation* sceneLoad = dynamic_cast<LoadSceneOperation*>(&operation); sceneLoad != nullptr && s_SceneIntegratedHook != nullptr)
+        s_SceneIntegratedHook(&sceneLoad->GetScene());
     const uint64_t now = GetTimeSinceStartupTicks();
     operation.ReportTimings(float(TicksToMilliseconds(operation.m_PerformDuration)), float(TicksToMilliseconds(now - integrateStart)),
         float(TicksToMilliseconds(operation.m_TimeSlicedIntegration)), float(TicksToMilliseconds(now - operation.m_PerformStart)));

@@ -229,6 +229,49 @@ TEST_F(SceneLoadingTests, TheSameSceneLoadedTwiceAdditivelyHasDistinctObjectsAnd
     SharedObject::Release(b);
 }
 
+namespace
+{
+    struct IntegratedScene
+    {
+        TrelmScene* scene;
+        bool sceneLoaded;
+        bool operationDone;
+    };
+    std::vector<IntegratedScene> s_IntegratedScenes;
+    const AsyncOperation* s_WatchedOperation = nullptr;
+    void RecordIntegratedScene(TrelmScene* scene)
+    {
+        s_IntegratedScenes.push_back({ scene, scene->IsLoaded(), s_WatchedOperation != nullptr && s_WatchedOperation->IsDone() });
+    }
+}
+
+// The player's after-load work runs once per scene load, after the scene is in place and
+// before the operation is done; a load of the same scene twice is told twice.
+TEST_F(SceneLoadingTests, EachIntegratedSceneLoadIsHandedToTheHookBeforeItsOperationIsDone)
+{
+    s_IntegratedScenes.clear();
+    SetSceneIntegratedHook(&RecordIntegratedScene);
+    RuntimeSceneManager& scenes = GetSceneManager();
+    LoadSceneOperation* first = scenes.LoadFirstScene(false);
+    ASSERT_NE(nullptr, first);
+    s_WatchedOperation = first;
+    ASSERT_TRUE(RunFramesUntilDone(*first));
+    s_WatchedOperation = nullptr;
+    ASSERT_EQ(1u, s_IntegratedScenes.size());
+    EXPECT_EQ(&first->GetScene(), s_IntegratedScenes[0].scene);
+    EXPECT_TRUE(s_IntegratedScenes[0].sceneLoaded);
+    EXPECT_FALSE(s_IntegratedScenes[0].operationDone);
+
+    LoadSceneParameters additive;
+    additive.loadMode = kLoadSceneAdditive;
+    ASSERT_TRUE(scenes.LoadSceneSync("Next", -1, additive));
+    ASSERT_TRUE(scenes.LoadSceneSync("Next", -1, additive));
+    SetSceneIntegratedHook(nullptr);
+    ASSERT_EQ(3u, s_IntegratedScenes.size());
+    EXPECT_NE(s_IntegratedScenes[1].scene, s_IntegratedScenes[2].scene);
+    SharedObject::Release(first);
+}
+
 TEST_F(SceneLoadingTests, ASingleLoadReplacesTheScenesButKeepsDontDestroyOnLoadObjectsAndUnloadsUnusedAssets)
 {
     RuntimeSceneManager& scenes = GetSceneManager();

@@ -304,6 +304,7 @@ namespace Scripting
     }
 
     // --- Collector, threads and liveness -------------------------------------------------------------
+    void CollectGarbage() { Collector::Collect(); }
     void CollectAndReleaseMemory() { Collector::CollectAndReleaseMemory(); }
     bool CollectIncrementalStep() { return Collector::CollectIncrementalStep(); }
     bool IsIncrementalCollection() { return Collector::IsIncremental(); }

@@ -7,7 +7,7 @@
 //   Methods, fields  GetMethods .. GetFieldOffset
 //   Types .......... GetTypeKind .. GetTypeAssemblyQualifiedName
 //   Objects ........ InstantiateObject .. SetArrayElement
-//   Collector ...... CollectAndReleaseMemory .. LivenessEnd
+//   Collector ...... CollectGarbage .. LivenessEnd
 //   Attributes ..... GetClassAttributes .. FreeAttributes
 //   Internal calls . AddInternalCall, AddInternalCallObserver
 //
@@ -161,6 +161,8 @@ namespace Scripting
     void SetArrayElement(ScriptingArrayPtr array, int index, ScriptingObjectPtr value);
 
     // --- Collector, threads and liveness ----------------------------------------------------------
+    // A full collection.
+    void CollectGarbage();
     void CollectAndReleaseMemory();
     bool CollectIncrementalStep();
     bool IsIncrementalCollection();
