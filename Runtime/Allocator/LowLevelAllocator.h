@@ -1,7 +1,6 @@
 #pragma once
 // The system-heap back end of the default allocators. One of the few places that call the
-// system allocator directly. Small blocks freed here are kept per thread (a few per size
-// class) and handed out again; a thread's kept blocks go back to the heap when it exits.
+// system allocator directly.
 
 #include <cstddef>
 

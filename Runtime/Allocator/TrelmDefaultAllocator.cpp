@@ -5,23 +5,40 @@
 #include "Runtime/Allocator/ShardSpinLock.h"
 #include "Runtime/Logging/LogAssert.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
 
 namespace
 {
-    // Bitmap nodes: children, then the number of live blocks below the node.
+    // Bitmap nodes: children, then the number of live blocks below the node. Children and bits
+    // are atomics because walks without the lock read them while the holder writes; the counts
+    // are only touched under the lock.
     template<class Child, int N>
     struct Node
     {
-        Child* children[N];
+        std::atomic<Child*> children[N];
         int32_t count;
+        static constexpr int kKind = N == 32 ? 1 : 2;
+        void Clear()
+        {
+            for (std::atomic<Child*>& child : children)
+                child.store(nullptr, std::memory_order_release);
+            count = 0;
+        }
     };
     struct Leaf
     {
-        uint32_t bits[16]; // address bits 9..12 pick the word, 4..8 the bit
+        std::atomic<uint32_t> bits[16]; // address bits 9..12 pick the word, 4..8 the bit
         int32_t count;
+        static constexpr int kKind = 0;
+        void Clear()
+        {
+            for (std::atomic<uint32_t>& word : bits)
+                word.store(0, std::memory_order_release);
+            count = 0;
+        }
     };
     typedef Node<Leaf, 32> Level3;    // address bits 13..17
     typedef Node<Level3, 128> Level2; // address bits 18..24
@@ -29,11 +46,23 @@ namespace
     // children; a child stays while it has a live block) changes atomically.
     struct Level1
     {
-        Level2* children[128];
+        std::atomic<Level2*> children[128];
         std::atomic<int32_t> count;
+        static constexpr int kKind = 3;
+        void Clear()
+        {
+            for (std::atomic<Level2*>& child : children)
+                child.store(nullptr, std::memory_order_release);
+            count.store(0, std::memory_order_relaxed);
+        }
     };
     static_assert(sizeof(Level1) == 1032 && sizeof(Level2) == 1032, "inner node size");
     static_assert(sizeof(Level3) == 264 && sizeof(Leaf) == 68, "lower node size");
+    // Room in front of a node for the link of the kept-nodes list.
+    constexpr size_t kNodeLinkRoom = 16;
+
+    template<class T>
+    inline T* Load(const std::atomic<T*>& pointer) { return pointer.load(std::memory_order_acquire); }
 
     inline uint32_t Index1(uintptr_t a) { return (a >> 25) & 127; }
     inline uint32_t Index2(uintptr_t a) { return (a >> 18) & 127; }
@@ -53,14 +82,38 @@ TrelmDefaultAllocator<LowLevel>::TrelmDefaultAllocator(const char* name)
 }
 
 template<class LowLevel>
-TrelmDefaultAllocator<LowLevel>::~TrelmDefaultAllocator() = default;
+TrelmDefaultAllocator<LowLevel>::~TrelmDefaultAllocator()
+{
+    DetachThreadCaches();
+    for (void*& list : m_FreeNodes)
+    {
+        while (list != nullptr)
+        {
+            void* next;
+            memcpy(&next, list, sizeof(next));
+            LowLevel::Free(list, 0);
+            list = next;
+        }
+    }
+}
+
+template<class LowLevel>
+uint64_t TrelmDefaultAllocator<LowLevel>::LoadHeader(const void* pointer)
+{
+    // Read by other threads' ownership answers while a cache's thread rewrites it.
+    return std::atomic_ref<uint64_t>(*reinterpret_cast<uint64_t*>(const_cast<char*>(static_cast<const char*>(pointer)) - 8)).load(std::memory_order_relaxed);
+}
+
+template<class LowLevel>
+void TrelmDefaultAllocator<LowLevel>::StoreHeader(void* pointer, uint64_t header)
+{
+    std::atomic_ref<uint64_t>(*reinterpret_cast<uint64_t*>(static_cast<char*>(pointer) - 8)).store(header, std::memory_order_relaxed);
+}
 
 template<class LowLevel>
 void* TrelmDefaultAllocator<LowLevel>::WriteHeader(void* systemBlock, size_t padding, size_t size)
 {
     char* base = static_cast<char*>(systemBlock);
-    uint64_t header = static_cast<uint64_t>(size) << 1 | (padding != 0 ? 1u : 0u);
-    memcpy(base + padding, &header, sizeof(header));
     if (padding != 0)
     {
         uint32_t paddingWord = static_cast<uint32_t>(padding << 1 | 1);
@@ -68,23 +121,30 @@ void* TrelmDefaultAllocator<LowLevel>::WriteHeader(void* systemBlock, size_t pad
         if (padding > 4)
             memset(base, 0xAB, padding - 4);
     }
+    StoreHeader(base + padding + 8, static_cast<uint64_t>(size) << 1 | (padding != 0 ? 1u : 0u));
     return base + padding + 8;
 }
 
 template<class LowLevel>
 void TrelmDefaultAllocator<LowLevel>::ReadHeader(const void* pointer, size_t& size, size_t& padding)
 {
-    const char* p = static_cast<const char*>(pointer);
-    uint64_t header;
-    memcpy(&header, p - 8, sizeof(header));
+    const uint64_t header = LoadHeader(pointer);
     size = static_cast<size_t>(header >> 1);
     padding = 0;
     if (header & 1)
     {
         uint32_t paddingWord;
-        memcpy(&paddingWord, p - 12, sizeof(paddingWord));
+        memcpy(&paddingWord, static_cast<const char*>(pointer) - 12, sizeof(paddingWord));
         padding = paddingWord >> 1;
     }
+}
+
+template<class LowLevel>
+size_t TrelmDefaultAllocator<LowLevel>::SystemRequest(size_t size, size_t room)
+{
+    if (size > SIZE_MAX - 15 - room)
+        return 0;
+    return ((size + 15) & ~static_cast<size_t>(15)) + room;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -111,6 +171,19 @@ void TrelmDefaultAllocator<LowLevel>::UnlockAll()
 }
 
 template<class LowLevel>
+void TrelmDefaultAllocator<LowLevel>::BeginNodeRelease(Shard& shard)
+{
+    // Acquire: no store of the release moves before the version turns odd.
+    shard.version.fetch_add(1, std::memory_order_acquire);
+}
+
+template<class LowLevel>
+void TrelmDefaultAllocator<LowLevel>::EndNodeRelease(Shard& shard)
+{
+    shard.version.store(shard.version.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+}
+
+template<class LowLevel>
 int64_t TrelmDefaultAllocator<LowLevel>::SumOverSlots(std::atomic<int64_t> SlotFigures::*figure) const
 {
     int64_t sum = 0;
@@ -120,14 +193,19 @@ int64_t TrelmDefaultAllocator<LowLevel>::SumOverSlots(std::atomic<int64_t> SlotF
 }
 
 template<class LowLevel>
-void TrelmDefaultAllocator<LowLevel>::CountBlock(int64_t blocks, int64_t bytes)
+inline void TrelmDefaultAllocator<LowLevel>::CountBlock(int64_t blocks, int64_t bytes)
 {
     const int index = AllocatorThreadSlot::Current();
     SlotFigures& slot = m_Slots[index];
     AllocatorThreadSlot::Add(slot.blocks, blocks, index);
     int64_t used = AllocatorThreadSlot::Add(slot.usedBytes, bytes, index);
-    if (bytes <= 0 || used <= slot.highestUsedBytes.load(std::memory_order_relaxed))
-        return;
+    if (bytes > 0 && used > slot.highestUsedBytes.load(std::memory_order_relaxed))
+        RaisePeak(slot, used);
+}
+
+template<class LowLevel>
+void TrelmDefaultAllocator<LowLevel>::RaisePeak(SlotFigures& slot, int64_t used)
+{
     // A new high on this slot: the sum may be a new peak.
     int64_t highest = slot.highestUsedBytes.load(std::memory_order_relaxed);
     while (used > highest && !slot.highestUsedBytes.compare_exchange_weak(highest, used, std::memory_order_relaxed))
@@ -169,21 +247,37 @@ size_t TrelmDefaultAllocator<LowLevel>::GetPeakAllocatedMemorySize() const
 template<class LowLevel>
 size_t TrelmDefaultAllocator<LowLevel>::GetBookKeepingMemorySize() const
 {
-    return kBlockOverhead * static_cast<size_t>(GetNumberOfAllocations()) + static_cast<size_t>(SumOverSlots(&SlotFigures::nodeBytes));
+    size_t nodeBytes = static_cast<size_t>(SumOverSlots(&SlotFigures::nodeBytes));
+    const size_t capacity = CachedBlockCapacity();
+    if (capacity != 0 && nodeBytes != 0)
+    {
+        // Nodes that only cached blocks keep alive count as freed.
+        uintptr_t* blocks = capacity <= SIZE_MAX / sizeof(uintptr_t) ? static_cast<uintptr_t*>(LowLevel::Malloc(capacity * sizeof(uintptr_t))) : nullptr;
+        if (blocks != nullptr)
+        {
+            const size_t count = CollectCachedBlocks(reinterpret_cast<void**>(blocks), capacity);
+            const_cast<TrelmDefaultAllocator*>(this)->LockAll();
+            const size_t kept = NodeBytesKeptByCaches(blocks, count);
+            const_cast<TrelmDefaultAllocator*>(this)->UnlockAll();
+            LowLevel::Free(blocks, capacity * sizeof(uintptr_t));
+            nodeBytes = kept < nodeBytes ? nodeBytes - kept : 0;
+        }
+    }
+    return kBlockOverhead * static_cast<size_t>(GetNumberOfAllocations()) + nodeBytes;
 }
 
 // ---------------------------------------------------------------------------------------------
 // The bitmap
 
 template<class LowLevel>
-typename TrelmDefaultAllocator<LowLevel>::Region* TrelmDefaultAllocator<LowLevel>::FindRegion(uint32_t highPart) const
+inline typename TrelmDefaultAllocator<LowLevel>::Region* TrelmDefaultAllocator<LowLevel>::FindRegion(uint32_t highPart) const
 {
     Region* regions = const_cast<Region*>(m_Regions);
     if (highPart == 0)
         return &regions[0];
     for (int i = 1; i < kRegionCount; ++i)
     {
-        if (regions[i].level1 != nullptr && static_cast<uint32_t>(regions[i].highPart) == highPart)
+        if (regions[i].level1.load(std::memory_order_acquire) != nullptr && static_cast<uint32_t>(regions[i].highPart.load(std::memory_order_relaxed)) == highPart)
             return &regions[i];
     }
     return nullptr;
@@ -193,21 +287,42 @@ template<class LowLevel>
 template<class NodeType>
 NodeType* TrelmDefaultAllocator<LowLevel>::AllocateNode()
 {
-    void* memory = LowLevel::Calloc(1, sizeof(NodeType));
-    if (memory == nullptr)
-        return nullptr;
+    char* raw = nullptr;
+    AcquireShardLock(m_FreeNodesLock);
+    if (void*& list = m_FreeNodes[NodeType::kKind]; list != nullptr)
+    {
+        raw = static_cast<char*>(list);
+        memcpy(&list, raw, sizeof(list));
+    }
+    m_FreeNodesLock.store(0, std::memory_order_release);
+    NodeType* node;
+    if (raw != nullptr)
+    {
+        node = reinterpret_cast<NodeType*>(raw + kNodeLinkRoom);
+        node->Clear();
+    }
+    else
+    {
+        raw = static_cast<char*>(LowLevel::Calloc(1, kNodeLinkRoom + sizeof(NodeType)));
+        if (raw == nullptr)
+            return nullptr;
+        node = new (raw + kNodeLinkRoom) NodeType();
+    }
     const int index = AllocatorThreadSlot::Current();
     AllocatorThreadSlot::Add(m_Slots[index].nodeBytes, static_cast<int64_t>(sizeof(NodeType)), index);
-    return new (memory) NodeType();
+    return node;
 }
 
 template<class LowLevel>
 template<class NodeType>
-void TrelmDefaultAllocator<LowLevel>::FreeNode(NodeType*& node)
+void TrelmDefaultAllocator<LowLevel>::FreeNode(NodeType* node)
 {
-    node->~NodeType();
-    LowLevel::Free(node, sizeof(NodeType));
-    node = nullptr;
+    char* raw = reinterpret_cast<char*>(node) - kNodeLinkRoom;
+    AcquireShardLock(m_FreeNodesLock);
+    void*& list = m_FreeNodes[NodeType::kKind];
+    memcpy(raw, &list, sizeof(list));
+    list = raw;
+    m_FreeNodesLock.store(0, std::memory_order_release);
     const int index = AllocatorThreadSlot::Current();
     AllocatorThreadSlot::Add(m_Slots[index].nodeBytes, -static_cast<int64_t>(sizeof(NodeType)), index);
 }
@@ -218,20 +333,20 @@ typename TrelmDefaultAllocator<LowLevel>::Change TrelmDefaultAllocator<LowLevel>
     uint32_t highPart = HighPart(address);
     Region* region = FindRegion(highPart);
     bool created1 = false;
-    if (region == nullptr || region->level1 == nullptr)
+    if (region == nullptr || region->level1.load(std::memory_order_relaxed) == nullptr)
     {
         // Taking a free region needs all locks; when none is free, the side table does not.
         bool regionFree = region != nullptr;
         for (int i = 1; i < kRegionCount && !regionFree; ++i)
-            regionFree = m_Regions[i].level1 == nullptr;
+            regionFree = m_Regions[i].level1.load(std::memory_order_relaxed) == nullptr;
         if (regionFree && !allLocksHeld)
             return Change::kNeedsAllLocks;
         for (int i = 1; i < kRegionCount && region == nullptr; ++i)
         {
-            if (m_Regions[i].level1 == nullptr)
+            if (m_Regions[i].level1.load(std::memory_order_relaxed) == nullptr)
             {
                 region = &m_Regions[i];
-                region->highPart = static_cast<int32_t>(highPart);
+                region->highPart.store(static_cast<int32_t>(highPart), std::memory_order_relaxed);
             }
         }
         if (region == nullptr)
@@ -242,48 +357,60 @@ typename TrelmDefaultAllocator<LowLevel>::Change TrelmDefaultAllocator<LowLevel>
             m_BlocksOutsideRegionsCount.fetch_add(1, std::memory_order_relaxed);
             return Change::kDoneOutsideRegions;
         }
-        region->level1 = AllocateNode<Level1>();
-        if (region->level1 == nullptr)
+        Level1* made = AllocateNode<Level1>();
+        if (made == nullptr)
             return Change::kFailed;
+        region->level1.store(made, std::memory_order_release);
         created1 = true;
     }
 
     // Create the path top-down; a failed node allocation leaves the nodes made so far empty,
     // and they are released again below.
-    Level1* level1 = static_cast<Level1*>(region->level1);
-    Level2*& level2 = level1->children[Index1(address)];
+    Level1* level1 = static_cast<Level1*>(region->level1.load(std::memory_order_relaxed));
+    std::atomic<Level2*>& level2Slot = level1->children[Index1(address)];
+    Level2* level2 = level2Slot.load(std::memory_order_relaxed);
     bool created2 = false, created3 = false;
-    if (level2 == nullptr)
+    if (level2 == nullptr && (level2 = AllocateNode<Level2>()) != nullptr)
     {
-        level2 = AllocateNode<Level2>();
-        created2 = level2 != nullptr;
+        level2Slot.store(level2, std::memory_order_release);
+        created2 = true;
     }
-    Level3** level3 = level2 != nullptr ? &level2->children[Index2(address)] : nullptr;
-    if (level3 != nullptr && *level3 == nullptr)
+    Level3* level3 = level2 != nullptr ? level2->children[Index2(address)].load(std::memory_order_relaxed) : nullptr;
+    if (level2 != nullptr && level3 == nullptr && (level3 = AllocateNode<Level3>()) != nullptr)
     {
-        *level3 = AllocateNode<Level3>();
-        created3 = *level3 != nullptr;
+        level2->children[Index2(address)].store(level3, std::memory_order_release);
+        created3 = true;
     }
-    Leaf** leaf = level3 != nullptr && *level3 != nullptr ? &(*level3)->children[Index3(address)] : nullptr;
-    if (leaf != nullptr && *leaf == nullptr)
-        *leaf = AllocateNode<Leaf>();
-    if (leaf == nullptr || *leaf == nullptr)
+    Leaf* leaf = level3 != nullptr ? level3->children[Index3(address)].load(std::memory_order_relaxed) : nullptr;
+    if (level3 != nullptr && leaf == nullptr && (leaf = AllocateNode<Leaf>()) != nullptr)
+        level3->children[Index3(address)].store(leaf, std::memory_order_release);
+    if (leaf == nullptr)
     {
+        Shard& shard = ShardOf(address);
+        BeginNodeRelease(shard);
         if (created3)
-            FreeNode(*level3);
+        {
+            level2->children[Index2(address)].store(nullptr, std::memory_order_release);
+            FreeNode(level3);
+        }
         if (created2)
+        {
+            level2Slot.store(nullptr, std::memory_order_release);
             FreeNode(level2);
+        }
         if (created1)
         {
+            region->level1.store(nullptr, std::memory_order_release);
             FreeNode(level1);
-            region->level1 = nullptr;
         }
+        EndNodeRelease(shard);
         return Change::kFailed;
     }
 
-    (*leaf)->bits[WordIndex(address)] |= BitMask(address);
-    ++(*leaf)->count;
-    ++(*level3)->count;
+    std::atomic<uint32_t>& word = leaf->bits[WordIndex(address)];
+    word.store(word.load(std::memory_order_relaxed) | BitMask(address), std::memory_order_release);
+    ++leaf->count;
+    ++level3->count;
     if (++level2->count == 1)
         level1->count.fetch_add(1, std::memory_order_relaxed);
     return Change::kDone;
@@ -304,41 +431,81 @@ typename TrelmDefaultAllocator<LowLevel>::Change TrelmDefaultAllocator<LowLevel>
     // A block recorded outside the regions stays there even when its high part later gets a
     // region of its own.
     Region* region = FindRegion(HighPart(address));
-    if (region == nullptr || region->level1 == nullptr)
-        return ClearOutsideRegions(address) ? Change::kDone : Change::kFailed;
-    Level1* level1 = static_cast<Level1*>(region->level1);
-    Level2*& level2 = level1->children[Index1(address)];
-    if (level2 == nullptr)
-        return ClearOutsideRegions(address) ? Change::kDone : Change::kFailed;
-    Level3*& level3 = level2->children[Index2(address)];
-    if (level3 == nullptr)
-        return ClearOutsideRegions(address) ? Change::kDone : Change::kFailed;
-    Leaf*& leaf = level3->children[Index3(address)];
-    if (leaf == nullptr || (leaf->bits[WordIndex(address)] & BitMask(address)) == 0)
+    Level1* level1 = region != nullptr ? static_cast<Level1*>(region->level1.load(std::memory_order_relaxed)) : nullptr;
+    Level2* level2 = level1 != nullptr ? level1->children[Index1(address)].load(std::memory_order_relaxed) : nullptr;
+    Level3* level3 = level2 != nullptr ? level2->children[Index2(address)].load(std::memory_order_relaxed) : nullptr;
+    Leaf* leaf = level3 != nullptr ? level3->children[Index3(address)].load(std::memory_order_relaxed) : nullptr;
+    std::atomic<uint32_t>* word = leaf != nullptr ? &leaf->bits[WordIndex(address)] : nullptr;
+    if (word == nullptr || (word->load(std::memory_order_relaxed) & BitMask(address)) == 0)
         return ClearOutsideRegions(address) ? Change::kDone : Change::kFailed;
 
-    leaf->bits[WordIndex(address)] &= ~BitMask(address);
-    if (--leaf->count == 0)
-        FreeNode(leaf);
-    if (--level3->count == 0)
-        FreeNode(level3);
-    if (--level2->count != 0)
+    word->store(word->load(std::memory_order_relaxed) & ~BitMask(address), std::memory_order_release);
+    if (leaf->count > 1)
+    {
+        // The leaf keeps a block, so its parents do too.
+        --leaf->count;
+        --level3->count;
+        --level2->count;
         return Change::kDone;
-    FreeNode(level2);
-    return level1->count.fetch_sub(1, std::memory_order_relaxed) == 1 ? Change::kLevel1Emptied : Change::kDone;
+    }
+    Shard& shard = ShardOf(address);
+    BeginNodeRelease(shard);
+    level3->children[Index3(address)].store(nullptr, std::memory_order_release);
+    FreeNode(leaf);
+    if (--level3->count == 0)
+    {
+        level2->children[Index2(address)].store(nullptr, std::memory_order_release);
+        FreeNode(level3);
+    }
+    Change change = Change::kDone;
+    if (--level2->count == 0)
+    {
+        level1->children[Index1(address)].store(nullptr, std::memory_order_release);
+        FreeNode(level2);
+        if (level1->count.fetch_sub(1, std::memory_order_relaxed) == 1)
+            change = Change::kLevel1Emptied;
+    }
+    EndNodeRelease(shard);
+    return change;
 }
 
 template<class LowLevel>
-bool TrelmDefaultAllocator<LowLevel>::TestBit(uintptr_t address) const
+inline const void* TrelmDefaultAllocator<LowLevel>::FindLeaf(uintptr_t address) const
 {
     Region* region = FindRegion(HighPart(address));
-    const Level1* level1 = region != nullptr ? static_cast<const Level1*>(region->level1) : nullptr;
-    const Level2* level2 = level1 != nullptr ? level1->children[Index1(address)] : nullptr;
-    const Level3* level3 = level2 != nullptr ? level2->children[Index2(address)] : nullptr;
-    const Leaf* leaf = level3 != nullptr ? level3->children[Index3(address)] : nullptr;
-    if (leaf != nullptr && (leaf->bits[WordIndex(address)] & BitMask(address)) != 0)
+    const Level1* level1 = region != nullptr ? static_cast<const Level1*>(region->level1.load(std::memory_order_acquire)) : nullptr;
+    const Level2* level2 = level1 != nullptr ? Load(level1->children[Index1(address)]) : nullptr;
+    const Level3* level3 = level2 != nullptr ? Load(level2->children[Index2(address)]) : nullptr;
+    return level3 != nullptr ? Load(level3->children[Index3(address)]) : nullptr;
+}
+
+template<class LowLevel>
+inline bool TrelmDefaultAllocator<LowLevel>::TestBit(uintptr_t address) const
+{
+    const Leaf* leaf = static_cast<const Leaf*>(FindLeaf(address));
+    if (leaf != nullptr && (leaf->bits[WordIndex(address)].load(std::memory_order_acquire) & BitMask(address)) != 0)
         return true;
     return m_BlocksOutsideRegionsCount.load(std::memory_order_relaxed) != 0 && m_BlocksOutsideRegions.Find(reinterpret_cast<void*>(address));
+}
+
+template<class LowLevel>
+bool TrelmDefaultAllocator<LowLevel>::TestBitUnlocked(uintptr_t address, bool& found) const
+{
+    const Shard& shard = ShardOf(address);
+    const uint32_t version = shard.version.load(std::memory_order_acquire);
+    if (version & 1)
+        return false;
+    // The walk's loads are acquires, so the version is read again after them; nodes and bits
+    // are stored with release, so a walk that saw a release's stores sees the odd version.
+    found = TestBit(address);
+    return shard.version.load(std::memory_order_relaxed) == version;
+}
+
+template<class LowLevel>
+bool TrelmDefaultAllocator<LowLevel>::IsLiveLocked(uintptr_t address) const
+{
+    // A recorded block's memory is the allocator's while the lock is held: its header is safe to read.
+    return TestBit(address) && !IsCachedHeader(LoadHeader(reinterpret_cast<const void*>(address)));
 }
 
 template<class LowLevel>
@@ -347,14 +514,88 @@ void TrelmDefaultAllocator<LowLevel>::ReleaseEmptyLevel1(uintptr_t address)
     // The node may have gained a child, or been replaced, since its shard lock was left.
     LockAll();
     Region* region = FindRegion(HighPart(address));
-    if (region != nullptr && region->level1 != nullptr)
+    Level1* level1 = region != nullptr ? static_cast<Level1*>(region->level1.load(std::memory_order_relaxed)) : nullptr;
+    if (level1 != nullptr && level1->count.load(std::memory_order_relaxed) == 0)
     {
-        Level1* level1 = static_cast<Level1*>(region->level1);
-        if (level1->count.load(std::memory_order_relaxed) == 0)
-            FreeNode(level1);
-        region->level1 = level1;
+        for (Shard& shard : m_Shards)
+            BeginNodeRelease(shard);
+        region->level1.store(nullptr, std::memory_order_release);
+        FreeNode(level1);
+        for (Shard& shard : m_Shards)
+            EndNodeRelease(shard);
     }
     UnlockAll();
+}
+
+template<class LowLevel>
+size_t TrelmDefaultAllocator<LowLevel>::NodeBytesKeptByCaches(uintptr_t* blocks, size_t count) const
+{
+    // Only blocks still recorded and marked as cached; duplicates (entries read while a cache
+    // changed) once.
+    size_t n = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const uintptr_t a = blocks[i] & ~static_cast<uintptr_t>(15); // entries carry a tag bit
+        const Leaf* leaf = a != 0 ? static_cast<const Leaf*>(FindLeaf(a)) : nullptr;
+        if (leaf != nullptr && (leaf->bits[WordIndex(a)].load(std::memory_order_relaxed) & BitMask(a)) != 0
+            && IsCachedHeader(LoadHeader(reinterpret_cast<const void*>(a))))
+            blocks[n++] = a;
+    }
+    std::sort(blocks, blocks + n);
+    n = static_cast<size_t>(std::unique(blocks, blocks + n) - blocks);
+
+    // A leaf, level-3 or level-2 node is kept only by caches when every block below it is a
+    // cached one; a level-1 node when each of its children is such a level-2 node. The blocks
+    // are sorted, so each node's blocks lie side by side.
+    size_t kept = 0;
+    size_t level2Kept = 0; // level-2 nodes kept only by caches, one address each at the front
+    for (size_t i = 0; i < n;)
+    {
+        const uintptr_t a = blocks[i];
+        const Level1* level1 = static_cast<const Level1*>(FindRegion(HighPart(a))->level1.load(std::memory_order_relaxed));
+        const Level2* level2 = level1->children[Index1(a)].load(std::memory_order_relaxed);
+        size_t end2 = i;
+        while (end2 < n && blocks[end2] >> 25 == a >> 25)
+            ++end2;
+        for (size_t j = i; j < end2;)
+        {
+            size_t end3 = j;
+            while (end3 < end2 && blocks[end3] >> 18 == blocks[j] >> 18)
+                ++end3;
+            const Level3* level3 = level2->children[Index2(blocks[j])].load(std::memory_order_relaxed);
+            if (static_cast<size_t>(level3->count) == end3 - j)
+                kept += sizeof(Level3);
+            for (size_t k = j; k < end3;)
+            {
+                size_t endLeaf = k;
+                while (endLeaf < end3 && blocks[endLeaf] >> 13 == blocks[k] >> 13)
+                    ++endLeaf;
+                const Leaf* leaf = level3->children[Index3(blocks[k])].load(std::memory_order_relaxed);
+                if (static_cast<size_t>(leaf->count) == endLeaf - k)
+                    kept += sizeof(Leaf);
+                k = endLeaf;
+            }
+            j = end3;
+        }
+        if (static_cast<size_t>(level2->count) == end2 - i)
+        {
+            kept += sizeof(Level2);
+            blocks[level2Kept++] = a; // behind i: already read
+        }
+        i = end2;
+    }
+    for (size_t i = 0; i < level2Kept;)
+    {
+        const uintptr_t a = blocks[i];
+        size_t inRegion = 0;
+        while (i + inRegion < level2Kept && HighPart(blocks[i + inRegion]) == HighPart(a))
+            ++inRegion;
+        const Level1* level1 = static_cast<const Level1*>(FindRegion(HighPart(a))->level1.load(std::memory_order_relaxed));
+        if (static_cast<size_t>(level1->count.load(std::memory_order_relaxed)) == inRegion)
+            kept += sizeof(Level1);
+        i += inRegion;
+    }
+    return kept;
 }
 
 template<class LowLevel>
@@ -385,6 +626,43 @@ bool TrelmDefaultAllocator<LowLevel>::RegisterBlock(uintptr_t address, size_t si
     return true;
 }
 
+template<class LowLevel>
+bool TrelmDefaultAllocator<LowLevel>::UnregisterAndFree(void* pointer, bool countIt)
+{
+    uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
+    Shard& shard = ShardOf(address);
+    Lock(shard);
+    // A cached block is not live: freeing it again is refused. The header is still the
+    // block's while the lock is held.
+    if (countIt && ThreadBlockCacheOwner::kEnabled && !IsLiveLocked(address))
+    {
+        Unlock(shard);
+        return false;
+    }
+    Change change = ClearBit(address);
+    if (change == Change::kFailed)
+    {
+        Unlock(shard);
+        return false;
+    }
+    size_t size, padding;
+    ReadHeader(pointer, size, padding);
+    Unlock(shard);
+
+    if (countIt)
+        CountBlock(-1, -static_cast<int64_t>(size));
+    if (change == Change::kLevel1Emptied)
+        ReleaseEmptyLevel1(address);
+    LowLevel::Free(static_cast<char*>(pointer) - 8 - padding, 0);
+    return true;
+}
+
+template<class LowLevel>
+void TrelmDefaultAllocator<LowLevel>::ReleaseCachedBlock(void* entry)
+{
+    UnregisterAndFree(reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(entry) & ~static_cast<uintptr_t>(15)), false);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Operations
 
@@ -394,15 +672,32 @@ void* TrelmDefaultAllocator<LowLevel>::Allocate(size_t size, size_t alignment)
     // Every block starts a 16-byte granule of the bitmap.
     if (alignment < 16)
         alignment = 16;
-    if (size > SIZE_MAX - alignment - 7)
+    if (alignment == 16 && size <= ThreadBlockCache::kLargestCached)
+    {
+        if (ThreadBlockCache* cache = CurrentThreadCache())
+        {
+            if (void* entry = cache->Pop(ThreadBlockCache::ClassFor(size)))
+            {
+                // Still recorded; its padding stays as it was. The entry's bit 0 is the
+                // header's padding bit, which spares reading the header.
+                const uintptr_t tagged = reinterpret_cast<uintptr_t>(entry);
+                void* pointer = reinterpret_cast<void*>(tagged & ~static_cast<uintptr_t>(1));
+                StoreHeader(pointer, static_cast<uint64_t>(size) << 1 | (tagged & 1));
+                CountBlock(1, static_cast<int64_t>(size));
+                return pointer;
+            }
+        }
+    }
+    const size_t request = alignment <= SIZE_MAX - 7 ? SystemRequest(size, alignment + 7) : 0;
+    if (request == 0)
         return nullptr;
-    void* base = LowLevel::Malloc(size + alignment + 7);
+    void* base = LowLevel::Malloc(request);
     if (base == nullptr)
         return nullptr;
     void* pointer = WriteHeader(base, PaddingFor(reinterpret_cast<uintptr_t>(base), alignment), size);
     if (!RegisterBlock(reinterpret_cast<uintptr_t>(pointer), size))
     {
-        LowLevel::Free(base, size + alignment + 7);
+        LowLevel::Free(base, request);
         return nullptr;
     }
     return pointer;
@@ -414,24 +709,28 @@ bool TrelmDefaultAllocator<LowLevel>::TryDeallocate(void* pointer)
     uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
     if (address == 0 || (address & 15) != 0)
         return false;
-    size_t size, padding;
-    Shard& shard = ShardOf(address);
-    Lock(shard);
-    // One walk decides and forgets; the header is still the block's while the lock is held.
-    Change change = ClearBit(address);
-    if (change == Change::kFailed)
+    if (ThreadBlockCache* cache = CurrentThreadCache())
     {
-        Unlock(shard);
-        return false;
+        bool found;
+        if (TestBitUnlocked(address, found))
+        {
+            if (!found)
+                return false;
+            // Recorded, so the header is the block's (unless it is being freed twice at once).
+            const uint64_t header = LoadHeader(pointer);
+            if (IsCachedHeader(header))
+                return false;
+            const size_t size = static_cast<size_t>(header >> 1);
+            void* entry = reinterpret_cast<void*>(address | (header & 1));
+            if (size <= ThreadBlockCache::kLargestCached && cache->Push(ThreadBlockCache::ClassFor(size), entry))
+            {
+                StoreHeader(pointer, UINT64_MAX << 1 | (header & 1));
+                CountBlock(-1, -static_cast<int64_t>(size));
+                return true;
+            }
+        }
     }
-    ReadHeader(pointer, size, padding);
-    Unlock(shard);
-
-    CountBlock(-1, -static_cast<int64_t>(size));
-    if (change == Change::kLevel1Emptied)
-        ReleaseEmptyLevel1(address);
-    LowLevel::Free(static_cast<char*>(pointer) - 8 - padding, size + kBlockOverhead);
-    return true;
+    return UnregisterAndFree(pointer, true);
 }
 
 template<class LowLevel>
@@ -450,7 +749,7 @@ void* TrelmDefaultAllocator<LowLevel>::Reallocate(void* pointer, size_t size, si
     // before this allocator has forgotten it.
     Shard& oldShard = ShardOf(address);
     Lock(oldShard);
-    if (!TestBit(address))
+    if (!IsLiveLocked(address))
     {
         Unlock(oldShard);
         return nullptr;
@@ -462,7 +761,8 @@ void* TrelmDefaultAllocator<LowLevel>::Reallocate(void* pointer, size_t size, si
     // Room for the new padding and for the old one, so the payload is still whole inside the
     // new system block when the alignment shrinks.
     size_t room = (alignment - 1 > oldPadding ? alignment - 1 : oldPadding) + 8;
-    char* base = size <= SIZE_MAX - room ? static_cast<char*>(LowLevel::Realloc(oldBase, size + room, oldSize + kBlockOverhead)) : nullptr;
+    const size_t request = SystemRequest(size, room);
+    char* base = request != 0 ? static_cast<char*>(LowLevel::Realloc(oldBase, request, oldSize + kBlockOverhead)) : nullptr;
     if (base == nullptr)
     {
         Unlock(oldShard); // the old block stays valid and recorded
@@ -487,7 +787,7 @@ void* TrelmDefaultAllocator<LowLevel>::Reallocate(void* pointer, size_t size, si
         ReleaseEmptyLevel1(address);
     if (!RegisterBlock(reinterpret_cast<uintptr_t>(result), size))
     {
-        LowLevel::Free(base, size + room);
+        LowLevel::Free(base, request);
         return nullptr;
     }
     return result;
@@ -501,7 +801,7 @@ bool TrelmDefaultAllocator<LowLevel>::Contains(const void* pointer) const
         return false;
     Shard& shard = ShardOf(address);
     Lock(shard);
-    bool found = TestBit(address);
+    bool found = IsLiveLocked(address);
     Unlock(shard);
     return found;
 }

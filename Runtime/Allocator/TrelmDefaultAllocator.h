@@ -15,32 +15,47 @@
 // Locking: the bitmap below the level-1 nodes is split over 16 shards by address bits 25..28
 // (32 MiB stretches; each heap arena of the system lies in its own), each behind a spin lock,
 // so threads working in different arenas do not meet. Regions and level-1 nodes change
-// (rarely) only under all 16 locks. The figures are kept per thread slot and summed when read:
-// exact whenever no operation is under way. The peak is the sum's high-water mark, taken when
-// a slot's own used bytes reach a new high: exact while one thread allocates; with several,
-// a high point made of smaller rises on different threads may be missed, and a read never
-// answers less than the current used bytes.
+// (rarely) only under all 16 locks. Nodes are read without locks too: a shard's version is
+// odd while one of its nodes is being freed, and freed nodes are kept for reuse (never handed
+// back to the heap while the allocator lives), so such a read is safe and is checked against
+// the version afterwards.
+//
+// Thread caches: a thread keeps small blocks it frees (ThreadBlockCache) and hands them out to
+// its own next requests of the same size class without touching the bitmap. Such a block stays
+// recorded in the bitmap, but its header's size field is all ones, so it is not a live block:
+// ownership answers, the figures and the book-keeping bytes (which leave out the nodes that
+// only cached blocks keep) are what they would be had it gone back to the heap. Every system
+// request is at least the size rounded up to 16 plus the alignment and 7, so a block always has
+// room for its size class.
+//
+// The figures are kept per thread slot and summed when read: exact whenever no operation is
+// under way. The peak is the sum's high-water mark, taken when a slot's own used bytes reach a
+// new high: exact while one thread allocates; with several, a high point made of smaller rises
+// on different threads may be missed, and a read never answers less than the current used
+// bytes.
 
 #include "Runtime/Allocator/AllocatorThreadSlot.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/BlockOwnershipSet.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
+#include "Runtime/Allocator/ThreadBlockCache.h"
 
 #include <atomic>
 
 template<class LowLevel>
-class TrelmDefaultAllocator : public BaseAllocator
+class TrelmDefaultAllocator : public BaseAllocator, private ThreadBlockCacheOwner
 {
 public:
     explicit TrelmDefaultAllocator(const char* name);
-    // Live blocks are not released.
+    // Live blocks are not released; blocks waiting in thread caches are.
     ~TrelmDefaultAllocator() override;
 
     void* Allocate(size_t size, size_t alignment) override;
     void* Reallocate(void* pointer, size_t size, size_t alignment) override;
     // Blocks this allocator does not own are left alone.
     void Deallocate(void* pointer) override { TryDeallocate(pointer); }
-    // One locked look-up decides and unregisters.
+    // A block that fits a size class goes to the calling thread's cache; others, and blocks
+    // of a full class, are unregistered under the shard lock.
     bool TryDeallocate(void* pointer) override;
     bool Contains(const void* pointer) const override;
     size_t GetPtrSize(const void* pointer) const override;
@@ -61,13 +76,14 @@ public:
 private:
     struct Region
     {
-        int32_t highPart;
-        void* level1;
+        std::atomic<int32_t> highPart;
+        std::atomic<void*> level1;
     };
 
     struct alignas(64) Shard
     {
         std::atomic<uint32_t> lock{0};
+        std::atomic<uint32_t> version{0}; // odd while a node of the shard is being freed
     };
 
     // The figures of one thread slot (AllocatorThreadSlot).
@@ -91,17 +107,31 @@ private:
 
     static void* WriteHeader(void* systemBlock, size_t padding, size_t size);
     static void ReadHeader(const void* pointer, size_t& size, size_t& padding);
+    static uint64_t LoadHeader(const void* pointer);
+    static void StoreHeader(void* pointer, uint64_t header);
+    // The header of a block waiting in a thread cache: size field all ones, padding bit kept.
+    static bool IsCachedHeader(uint64_t header) { return (header >> 1) == (UINT64_MAX >> 1); }
+    // The system request for size bytes at alignment; 0 when it overflows.
+    static size_t SystemRequest(size_t size, size_t room);
 
     Shard& ShardOf(uintptr_t address) const { return m_Shards[(address >> 25) % kShardCount]; }
     static void Lock(Shard& shard);
     static void Unlock(Shard& shard) { shard.lock.store(0, std::memory_order_release); }
     void LockAll();
     void UnlockAll();
+    static void BeginNodeRelease(Shard& shard);
+    static void EndNodeRelease(Shard& shard);
 
     // The bitmap, with the address's shard lock held (all locks where said).
     Change SetBit(uintptr_t address, bool allLocksHeld);
     Change ClearBit(uintptr_t address);
     bool TestBit(uintptr_t address) const;
+    // The leaf holding the address's bit inside the regions; null when there is none.
+    const void* FindLeaf(uintptr_t address) const;
+    // TestBit without the lock; false when the walk met a node release and must be redone.
+    bool TestBitUnlocked(uintptr_t address, bool& found) const;
+    // Ownership under the shard lock: recorded and not waiting in a cache.
+    bool IsLiveLocked(uintptr_t address) const;
     bool ClearOutsideRegions(uintptr_t address);
     Region* FindRegion(uint32_t highPart) const;
 
@@ -109,15 +139,26 @@ private:
     bool RegisterBlock(uintptr_t address, size_t size);
     // Frees a level-1 node whose last child went, under all locks.
     void ReleaseEmptyLevel1(uintptr_t address);
+    // Forgets a block and gives it back to the heap; false when it is not recorded.
+    bool UnregisterAndFree(void* pointer, bool countIt);
+    // A cache entry: the block's address, bit 0 its header's padding bit.
+    void ReleaseCachedBlock(void* entry) override;
+    // Bytes of the nodes that only blocks waiting in thread caches keep, with all locks held;
+    // blocks holds the caches' entries and is reordered.
+    size_t NodeBytesKeptByCaches(uintptr_t* blocks, size_t count) const;
     // The calling thread's figures: blocks and bytes come and go.
     void CountBlock(int64_t blocks, int64_t bytes);
+    void RaisePeak(SlotFigures& slot, int64_t used);
     int64_t SumOverSlots(std::atomic<int64_t> SlotFigures::*figure) const;
 
-    // A zeroed bitmap node, counted as bookkeeping; null when out of memory.
+    // A zeroed bitmap node, counted as bookkeeping; null when out of memory. Freed nodes are
+    // kept for reuse (lock-free readers may still be looking at them).
     template<class NodeType> NodeType* AllocateNode();
-    template<class NodeType> void FreeNode(NodeType*& node);
+    template<class NodeType> void FreeNode(NodeType* node);
 
     Region m_Regions[kRegionCount] = {};
+    std::atomic<uint32_t> m_FreeNodesLock{0};
+    void* m_FreeNodes[4] = {}; // kept nodes per kind, linked through the word in front
     mutable Shard m_Shards[kShardCount];
     BlockOwnershipSet m_BlocksOutsideRegions;
     std::atomic<size_t> m_BlocksOutsideRegionsCount{0};

@@ -5,9 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <future>
+#include <malloc.h>
+#include <optional>
 #include <random>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -20,6 +26,40 @@ namespace
         uint64_t word;
         memcpy(&word, static_cast<const char*>(p) - 8, 8);
         return word;
+    }
+
+    // The book-keeping bytes of exactly these live blocks: their headers and the bitmap nodes
+    // on their paths. Nullopt when some lie beyond the four regions (side table, no nodes).
+    std::optional<size_t> ExpectedBookKeeping(const std::vector<void*>& blocks)
+    {
+        std::set<uintptr_t> leaves, level3, level2, level1;
+        for (void* p : blocks)
+        {
+            uintptr_t a = reinterpret_cast<uintptr_t>(p);
+            leaves.insert(a >> 13);
+            level3.insert(a >> 18);
+            level2.insert(a >> 25);
+            level1.insert(a >> 32);
+        }
+        size_t outsideRegion0 = std::count_if(level1.begin(), level1.end(), [](uintptr_t high) { return high != 0; });
+        if (outsideRegion0 > 4)
+            return std::nullopt;
+        return 23 * blocks.size() + 68 * leaves.size() + 264 * level3.size() + 1032 * (level2.size() + level1.size());
+    }
+
+    // Bytes usable from p to the end of its system block.
+    size_t RoomAfter(const void* p)
+    {
+        uint64_t header = HeaderWord(p);
+        size_t padding = 0;
+        if (header & 1)
+        {
+            uint32_t paddingWord;
+            memcpy(&paddingWord, static_cast<const char*>(p) - 12, 4);
+            padding = paddingWord >> 1;
+        }
+        const char* base = static_cast<const char*>(p) - 8 - padding;
+        return malloc_usable_size(const_cast<char*>(base)) - static_cast<size_t>(static_cast<const char*>(p) - base);
     }
 }
 
@@ -186,6 +226,124 @@ TEST(TrelmDefaultAllocatorTests, RandomisedAgainstAnOracle)
     EXPECT_EQ(allocator.GetBookKeepingMemorySize(), 0u);
 }
 
+TEST(TrelmDefaultAllocatorTests, BookKeepingCountsOnlyTheNodesOfLiveBlocks)
+{
+    // Freed small blocks may wait in the freeing thread's cache, still recorded; the figures
+    // must not show them, nor the nodes only they keep, while that thread lives or after.
+    DefaultAllocator allocator("TEST_DEFAULT");
+    std::mt19937 random(99);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 3000; ++i)
+        blocks.push_back(allocator.Allocate(random() % 700, i % 7 == 0 ? 64 : 16));
+    std::shuffle(blocks.begin(), blocks.end(), random);
+    std::vector<void*> freedHere(blocks.begin(), blocks.begin() + 1000);
+    std::vector<void*> freedThere(blocks.begin() + 1000, blocks.begin() + 2000);
+    std::vector<void*> live(blocks.begin() + 2000, blocks.end());
+    for (void* p : freedHere)
+        allocator.Deallocate(p);
+
+    std::promise<void> freed, mayExit;
+    std::thread other([&] {
+        for (void* p : freedThere)
+            allocator.Deallocate(p);
+        freed.set_value();
+        mayExit.get_future().wait_for(std::chrono::seconds(60));
+    });
+    const bool otherFreed = freed.get_future().wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    EXPECT_TRUE(otherFreed) << "watchdog: the other thread did not free its blocks";
+    std::optional<size_t> expected = ExpectedBookKeeping(live);
+    if (otherFreed && expected)
+    {
+        EXPECT_EQ(allocator.GetBookKeepingMemorySize(), *expected) << "while the other thread keeps its cache";
+    }
+    for (void* p : freedThere)
+        EXPECT_FALSE(allocator.Contains(p));
+    mayExit.set_value();
+    other.join();
+    if (expected)
+    {
+        EXPECT_EQ(allocator.GetBookKeepingMemorySize(), *expected) << "after the other thread exited";
+    }
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 1000);
+
+    for (void* p : live)
+        allocator.Deallocate(p);
+    EXPECT_EQ(allocator.GetBookKeepingMemorySize(), 0u);
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
+    for (void* p : freedHere)
+    {
+        EXPECT_FALSE(allocator.Contains(p));
+        EXPECT_FALSE(allocator.TryDeallocate(p)) << "a freed block is not freed twice";
+    }
+}
+
+TEST(TrelmDefaultAllocatorTests, ReusedBlocksHoldTheWholeSizeTheyAreGivenFor)
+{
+    // Blocks freed at the small end of a 16-byte class (and at larger alignments) come back
+    // for requests at the top end of it.
+    DefaultAllocator allocator("TEST_DEFAULT");
+    for (size_t top = 16; top <= 768; top += 16)
+    {
+        std::vector<void*> blocks;
+        for (int i = 0; i < 20; ++i)
+            blocks.push_back(allocator.Allocate(top - 15, i % 2 == 0 ? 16 : 128));
+        for (void* p : blocks)
+            allocator.Deallocate(p);
+        blocks.clear();
+        for (int i = 0; i < 20; ++i)
+        {
+            void* p = allocator.Allocate(top, 16);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u);
+            EXPECT_EQ(allocator.GetPtrSize(p), top);
+            EXPECT_GE(RoomAfter(p), top) << "size " << top;
+            memset(p, 0x5A, top);
+            blocks.push_back(p);
+        }
+        for (void* p : blocks)
+        {
+            ASSERT_TRUE(allocator.Contains(p));
+            allocator.Deallocate(p);
+        }
+    }
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(allocator.GetBookKeepingMemorySize(), 0u);
+}
+
+TEST(TrelmDefaultAllocatorTests, DestroyingAnAllocatorEmptiesTheCachesOfLivingThreads)
+{
+    std::optional<DefaultAllocator> first;
+    first.emplace("TEST_FIRST");
+    std::promise<void> cached, destroyed;
+    std::future<void> destroyedFuture = destroyed.get_future();
+    std::optional<DefaultAllocator> second;
+    std::atomic<int> failures{0};
+    std::thread other([&] {
+        for (int i = 0; i < 100; ++i)
+            first->Deallocate(first->Allocate(static_cast<size_t>(16 + i), 16));
+        cached.set_value();
+        if (destroyedFuture.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
+        {
+            ++failures;
+            return;
+        }
+        // Most likely the same cache index as the destroyed one.
+        std::vector<void*> blocks;
+        for (int i = 0; i < 100; ++i)
+            blocks.push_back(second->Allocate(static_cast<size_t>(16 + i), 16));
+        for (void* p : blocks)
+            second->Deallocate(p);
+        failures += second->GetNumberOfAllocations() != 0;
+    });
+    ASSERT_EQ(cached.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready) << "watchdog";
+    first.reset();
+    second.emplace("TEST_SECOND");
+    destroyed.set_value();
+    other.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(second->GetBookKeepingMemorySize(), 0u);
+}
+
 TEST(TrelmDefaultAllocatorTests, ConcurrentUseKeepsOwnershipExact)
 {
     DefaultAllocator allocator("TEST_DEFAULT");
@@ -293,9 +451,8 @@ TEST(TrelmDefaultAllocatorTests, FiguresStayExactWithMoreThreadsThanSlotsAndFree
 
 TEST(LowLevelAllocatorTests, ReusedBlocksHoldTheirWholeSizeAcrossThreads)
 {
-    // The back end hands freed small blocks out again per thread: each block must hold the
-    // size asked for, blocks freed on another thread are fine, and threads that exit with
-    // blocks kept give them back.
+    // Blocks of the back end hold the size asked for, also when freed on another thread than
+    // the one that took them and when reused at once.
     std::vector<std::vector<std::pair<unsigned char*, size_t>>> handed(8);
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)

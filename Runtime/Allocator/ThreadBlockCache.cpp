@@ -1,0 +1,158 @@
+#include "Runtime/Allocator/ThreadBlockCache.h"
+
+#include "Runtime/Allocator/ShardSpinLock.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr bool kCacheBlocks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    constexpr bool kCacheBlocks = false;
+#else
+    constexpr bool kCacheBlocks = true;
+#endif
+#else
+    constexpr bool kCacheBlocks = true;
+#endif
+
+    // Guards the owners' lists, the index bits and every cache's owner field.
+    std::atomic<uint32_t> s_CacheRegistryLock{0};
+    uint32_t s_TakenCacheIndices = 0;
+
+    struct CacheRegistryLock
+    {
+        CacheRegistryLock() { AcquireShardLock(s_CacheRegistryLock); }
+        ~CacheRegistryLock() { s_CacheRegistryLock.store(0, std::memory_order_release); }
+    };
+
+    void ReleaseAllCached(ThreadBlockCache& cache, ThreadBlockCacheOwner& owner, void (*release)(ThreadBlockCacheOwner&, void*))
+    {
+        for (int c = 0; c < ThreadBlockCache::kClassCount; ++c)
+        {
+            while (void* block = cache.Pop(c))
+                release(owner, block);
+        }
+    }
+}
+
+const bool ThreadBlockCacheOwner::kEnabled = kCacheBlocks;
+__thread ThreadBlockCache* ThreadBlockCacheOwner::t_Caches[kMaxOwners];
+__thread bool ThreadBlockCacheOwner::t_Exited = false;
+
+// Hands the exiting thread's caches back to their owners.
+struct ThreadBlockCacheExit
+{
+    static void Release(ThreadBlockCacheOwner& owner, void* block) { owner.ReleaseCachedBlock(block); }
+
+    ~ThreadBlockCacheExit()
+    {
+        ThreadBlockCacheOwner::t_Exited = true;
+        for (ThreadBlockCache*& cache : ThreadBlockCacheOwner::t_Caches)
+        {
+            if (cache == nullptr)
+                continue;
+            {
+                CacheRegistryLock lock;
+                if (ThreadBlockCacheOwner* owner = cache->owner.load(std::memory_order_relaxed))
+                {
+                    ReleaseAllCached(*cache, *owner, &Release);
+                    ThreadBlockCache** link = &owner->m_Caches;
+                    while (*link != cache)
+                        link = &(*link)->next;
+                    *link = cache->next;
+                }
+            }
+            cache->~ThreadBlockCache();
+            free(cache);
+            cache = nullptr;
+        }
+    }
+};
+
+ThreadBlockCacheOwner::ThreadBlockCacheOwner()
+{
+    if (!kEnabled)
+        return;
+    CacheRegistryLock lock;
+    for (int i = 0; i < kMaxOwners; ++i)
+    {
+        if ((s_TakenCacheIndices & 1u << i) == 0)
+        {
+            s_TakenCacheIndices |= 1u << i;
+            m_Index = i;
+            return;
+        }
+    }
+}
+
+ThreadBlockCacheOwner::~ThreadBlockCacheOwner() = default;
+
+void ThreadBlockCacheOwner::DetachThreadCaches()
+{
+    if (m_Index < 0)
+        return;
+    CacheRegistryLock lock;
+    for (ThreadBlockCache* cache = m_Caches; cache != nullptr; cache = cache->next)
+    {
+        ReleaseAllCached(*cache, *this, &ThreadBlockCacheExit::Release);
+        cache->owner.store(nullptr, std::memory_order_relaxed); // its thread frees it
+    }
+    m_Caches = nullptr;
+    s_TakenCacheIndices &= ~(1u << m_Index);
+    m_Index = -1;
+}
+
+ThreadBlockCache* ThreadBlockCacheOwner::MakeThreadCache()
+{
+    if (t_Exited)
+        return nullptr;
+    static thread_local ThreadBlockCacheExit exit;
+    (void)exit;
+    ThreadBlockCache*& slot = t_Caches[m_Index];
+    if (slot != nullptr)
+    {
+        // Left behind by a destroyed owner that had this index: already emptied and detached.
+        slot->~ThreadBlockCache();
+        free(slot);
+        slot = nullptr;
+    }
+    void* memory = calloc(1, sizeof(ThreadBlockCache));
+    if (memory == nullptr)
+        return nullptr;
+    ThreadBlockCache* cache = new (memory) ThreadBlockCache();
+    CacheRegistryLock lock;
+    cache->owner.store(this, std::memory_order_relaxed);
+    cache->next = m_Caches;
+    m_Caches = cache;
+    slot = cache;
+    return cache;
+}
+
+size_t ThreadBlockCacheOwner::CachedBlockCapacity() const
+{
+    CacheRegistryLock lock;
+    size_t count = 0;
+    for (const ThreadBlockCache* cache = m_Caches; cache != nullptr; cache = cache->next)
+        count += ThreadBlockCache::kClassCount * ThreadBlockCache::kBlocksPerClass;
+    return count;
+}
+
+size_t ThreadBlockCacheOwner::CollectCachedBlocks(void** out, size_t capacity) const
+{
+    CacheRegistryLock lock;
+    size_t written = 0;
+    for (const ThreadBlockCache* cache = m_Caches; cache != nullptr; cache = cache->next)
+    {
+        for (int c = 0; c < ThreadBlockCache::kClassCount; ++c)
+        {
+            uint32_t n = cache->counts[c].load(std::memory_order_relaxed);
+            for (uint32_t i = 0; i < n && i < ThreadBlockCache::kBlocksPerClass && written < capacity; ++i)
+                out[written++] = cache->blocks[c][i].load(std::memory_order_relaxed);
+        }
+    }
+    return written;
+}

@@ -1,0 +1,96 @@
+#pragma once
+// Small freed blocks that a thread keeps for its own next requests, one cache per thread and
+// allocator, so the common free-then-allocate of a size class touches no shared state. Only
+// the owning thread pushes and pops; others (statistics readers) may read the entries, which
+// is why they are atomics. A thread's caches are handed back to their allocators when it
+// exits; a cache whose allocator is destroyed first is emptied by the destructor.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+class ThreadBlockCacheOwner;
+
+struct ThreadBlockCache
+{
+    // Classes of 16 bytes: class c holds blocks with room for at least 16c bytes.
+    static constexpr int kClassCount = 33;
+    static constexpr size_t kLargestCached = 16 * (kClassCount - 1);
+    static constexpr uint32_t kBlocksPerClass = 16;
+    static int ClassFor(size_t size) { return static_cast<int>((size + 15) / 16); }
+
+    void* Pop(int c)
+    {
+        const uint32_t n = counts[c].load(std::memory_order_relaxed);
+        if (n == 0)
+            return nullptr;
+        counts[c].store(n - 1, std::memory_order_relaxed);
+        return blocks[c][n - 1].load(std::memory_order_relaxed);
+    }
+    bool Push(int c, void* block)
+    {
+        const uint32_t n = counts[c].load(std::memory_order_relaxed);
+        if (n == kBlocksPerClass)
+            return false;
+        blocks[c][n].store(block, std::memory_order_relaxed);
+        counts[c].store(n + 1, std::memory_order_relaxed);
+        return true;
+    }
+
+    std::atomic<uint32_t> counts[kClassCount] = {};
+    std::atomic<void*> blocks[kClassCount][kBlocksPerClass] = {};
+    // Written under the registry lock; read by the owning thread without it.
+    std::atomic<ThreadBlockCacheOwner*> owner{nullptr};
+    ThreadBlockCache* next = nullptr; // in the owner's list, under the registry lock
+};
+
+// The allocator side: a small index into every thread's table of caches, and the list of the
+// caches made for it.
+class ThreadBlockCacheOwner
+{
+public:
+    // False under AddressSanitizer, whose quarantine of freed blocks finds use after free.
+    static const bool kEnabled;
+
+    ThreadBlockCacheOwner();
+    ThreadBlockCacheOwner(const ThreadBlockCacheOwner&) = delete;
+    ThreadBlockCacheOwner& operator=(const ThreadBlockCacheOwner&) = delete;
+
+    // The calling thread's cache for this owner, made on first use; null when caching is off,
+    // every index is taken, or no memory.
+    ThreadBlockCache* CurrentThreadCache()
+    {
+        if (m_Index < 0)
+            return nullptr;
+        ThreadBlockCache* cache = t_Caches[m_Index];
+        if (__builtin_expect(cache != nullptr && cache->owner.load(std::memory_order_relaxed) == this, 1))
+            return cache;
+        return MakeThreadCache();
+    }
+
+    // Writes up to capacity of the blocks in every thread's cache for this owner to out; the
+    // number written. The entries are read while their threads may push and pop: exact only
+    // when no operation is under way.
+    size_t CollectCachedBlocks(void** out, size_t capacity) const;
+    // Number of entries CollectCachedBlocks could find now at most.
+    size_t CachedBlockCapacity() const;
+
+protected:
+    // Every cache is emptied through ReleaseCachedBlock and detached; the index is given
+    // back. Called by the derived destructor, while ReleaseCachedBlock still works.
+    void DetachThreadCaches();
+    // Forgets and frees a block that waited in a cache (registry lock held).
+    virtual void ReleaseCachedBlock(void* block) = 0;
+    ~ThreadBlockCacheOwner();
+
+private:
+    friend struct ThreadBlockCacheExit;
+    static constexpr int kMaxOwners = 8;
+    static __thread ThreadBlockCache* t_Caches[kMaxOwners];
+    static __thread bool t_Exited; // blocks freed later in the thread's exit skip the caches
+
+    ThreadBlockCache* MakeThreadCache();
+
+    int m_Index = -1;
+    ThreadBlockCache* m_Caches = nullptr;
+};
