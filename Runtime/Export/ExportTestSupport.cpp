@@ -20,7 +20,14 @@
 namespace ExportTest
 {
 std::vector<std::string> Receiver::s_Calls;
+std::function<void(Receiver&)> Receiver::s_OnAwake;
 std::function<void(Receiver&)> Receiver::s_OnPing;
+
+void Receiver::Awake()
+{
+    if (s_OnAwake)
+        s_OnAwake(*this);
+}
 
 void Receiver::OnPing(Tarnix::Object* value)
 {
@@ -38,7 +45,8 @@ void RegisterExportTestScripts()
 {
     using namespace Tarnix;
     Image* game = Image::Create("Assembly-CSharp.dll");
-    ClassBuilder<Receiver>(game, "Game", "Receiver").Method("OnPing", &Receiver::OnPing);
+    ClassBuilder<IPingable>(game, "Game", "IPingable", TypeAttributes::Public);
+    ClassBuilder<Receiver>(game, "Game", "Receiver").Interface<IPingable>().Method("Awake", &Receiver::Awake).Method("OnPing", &Receiver::OnPing);
     ClassBuilder<NativeHandle>(game, "Game", "NativeHandle").FieldAs("m_Ptr", &NativeHandle::m_Ptr, GetClassType(ClassOf<IntPtr>()));
 }
 
@@ -70,6 +78,7 @@ void Fixture::SetUp()
     delayedCalls = CreateObjectFromCode<DelayedCallManager>();
     SetManagerBySlot(ManagerContext::kDelayedCallManager, delayedCalls);
     Receiver::s_Calls.clear();
+    Receiver::s_OnAwake = nullptr;
     Receiver::s_OnPing = nullptr;
 }
 
@@ -81,6 +90,7 @@ void Fixture::TearDown()
     delayedCalls->ClearAll();
     Object::DestroyObject(delayedCalls);
     Object::DestroyObject(tags);
+    Receiver::s_OnAwake = nullptr;
     Receiver::s_OnPing = nullptr;
     SetTimeSource(nullptr);
 }

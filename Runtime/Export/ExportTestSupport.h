@@ -20,13 +20,21 @@ class TagManager;
 
 namespace ExportTest
 {
+// Game.IPingable: an interface Receiver implements.
+struct IPingable
+{
+    TARNIX_INTERFACE(IPingable)
+};
+
 // Game.Receiver: a behaviour script that records the messages it receives.
 class Receiver : public TrelmEngine::MonoBehaviour
 {
     TARNIX_CLASS(Receiver, TrelmEngine::MonoBehaviour)
 public:
+    void Awake();
     void OnPing(Tarnix::Object* value);
     static std::vector<std::string> s_Calls;
+    static std::function<void(Receiver&)> s_OnAwake;
     static std::function<void(Receiver&)> s_OnPing;
 };
 

@@ -110,8 +110,12 @@ namespace
             return false;
         }
 
+        // The object itself is a level like its ancestors: without includeInactive, a level
+        // that is not active in the hierarchy contributes nothing.
         void Up(GameObject& start)
         {
+            if ((includeInactive || start.IsActive()) && Visit(start))
+                return;
             for (Transform* level = start.GetTransformPtr() != nullptr ? start.GetTransformPtr()->GetParent() : nullptr; level != nullptr;
                  level = level->GetParent())
             {
@@ -158,11 +162,11 @@ ScriptingObjectPtr ComponentQuery::Execute(ScriptingExceptionPtr* exception) con
             if (Trelm::Component* found = gameObject->FindComponentByTypeIndex(search.nativeType))
                 matches.push_back(found);
         }
+        else if (recursive && searchParents == 1)
+            walk.Up(*gameObject);
         else if (!walk.Visit(*gameObject) && recursive)
         {
-            if (searchParents == 1)
-                walk.Up(*gameObject);
-            else if (Transform* transform = gameObject->GetTransformPtr())
+            if (Transform* transform = gameObject->GetTransformPtr())
                 walk.Down(*transform);
         }
     }

@@ -413,3 +413,26 @@ TEST_F(GameObjectExportTests, DestroyLaterDestroyNowAndFind)
     ASSERT_EQ(1u, log.Count());
     EXPECT_EQ("FindAllObjectsOfType: The type has to be derived from TrelmEngine.Object. Type is NativeHandle.", log.Messages()[0]);
 }
+
+TEST_F(GameObjectExportTests, BehaviourEnabledStateAndClassesWithoutOne)
+{
+    auto getEnabled = Resolve<bool(Ref)>("TrelmEngine.Behaviour::get_enabled()");
+    auto setEnabled = Resolve<void(Ref, bool)>("TrelmEngine.Behaviour::set_enabled(System.Boolean)");
+    auto activeAndEnabled = Resolve<bool(Ref)>("TrelmEngine.Behaviour::get_isActiveAndEnabled()");
+    GameObject& gameObject = NewGameObject("Host");
+    ExportTest::Receiver& receiver = AddReceiver(gameObject);
+    EXPECT_TRUE(getEnabled(&receiver));
+    EXPECT_TRUE(activeAndEnabled(&receiver));
+    setEnabled(&receiver, false);
+    EXPECT_FALSE(getEnabled(&receiver));
+    EXPECT_FALSE(activeAndEnabled(&receiver));
+    setEnabled(&receiver, true);
+    gameObject.SetActive(false);
+    EXPECT_TRUE(getEnabled(&receiver));
+    EXPECT_FALSE(activeAndEnabled(&receiver));
+
+    TestLogCapture log;
+    setEnabled(Wrap(gameObject.GetTransformPtr()), false);
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_EQ("Component of class 'Transform' does not support SetEnabled calls. Do not call SetEnabled on this class.", log.Messages()[0]);
+}
