@@ -1,7 +1,27 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 
-GfxDevice::GfxDevice(int rendererKind) : m_RendererKind(rendererKind)
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/Logging/LogAssert.h"
+
+GfxDevice::GfxDevice(int rendererKind) : m_RendererKind(rendererKind), m_OwnerThread(std::this_thread::get_id())
 {
+}
+
+bool GfxDevice::IsOwnerThread() const
+{
+    return m_OwnerThread == std::this_thread::get_id();
+}
+
+void GfxDevice::AcquireThreadOwnership()
+{
+    m_PreviousOwnerThread = m_OwnerThread;
+    m_OwnerThread = std::this_thread::get_id();
+}
+
+void GfxDevice::ReleaseThreadOwnership()
+{
+    m_OwnerThread = m_PreviousOwnerThread;
 }
 
 GfxDevice::~GfxDevice() = default;
@@ -35,6 +55,49 @@ void GfxDevice::UpdateConstantBuffer(const ConstantBufferDesc&, const void*, siz
 
 void GfxDevice::PairStereoConstantBuffers(const char*, const char*, const char*, int)
 {
+}
+
+void GfxDevice::DestroyRenderSurface(RenderSurfaceBase* surface)
+{
+    if (surface == nullptr)
+        return;
+    if (surface == m_ActiveColor)
+        m_ActiveColor = nullptr;
+    if (surface == m_ActiveDepth)
+        m_ActiveDepth = nullptr;
+    if (surface == m_BackBufferColor)
+        m_BackBufferColor = nullptr;
+    if (surface == m_BackBufferDepth)
+        m_BackBufferDepth = nullptr;
+    TRELM_DELETE(surface, kMemGfxDevice);
+}
+
+void GfxDevice::SetRenderTargets(const RenderTargetSetup& setup)
+{
+    for (int i = 0; i < setup.colorCount && i < kMaxColorRenderTargets; ++i)
+        if (setup.color[i] != nullptr && !setup.color[i]->colorSurface)
+        {
+            DebugStringToFile("SetRenderTargets: Cannot set a depth surface as a color render target", "Runtime/GfxDevice/GfxDevice", __LINE__, LogMode::kError);
+            return;
+        }
+    if (setup.depth != nullptr && setup.depth->colorSurface)
+    {
+        DebugStringToFile("SetRenderTargets: Cannot set a color surface as a depth render target", "Runtime/GfxDevice/GfxDevice", __LINE__, LogMode::kError);
+        return;
+    }
+    m_ActiveColor = setup.colorCount > 0 ? setup.color[0] : nullptr;
+    m_ActiveDepth = setup.depth;
+    SetRenderTargetsImpl(setup);
+}
+
+void GfxDevice::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    m_BackBufferColor = color;
+    m_BackBufferDepth = depth;
+    if (color != nullptr)
+        color->backBuffer = true;
+    if (depth != nullptr)
+        depth->backBuffer = true;
 }
 
 namespace

@@ -7,6 +7,11 @@
 #include "Runtime/GfxDevice/extensions/StereoSupport.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <thread>
+
+struct RenderSurfaceBase;
+struct RenderTargetSetup;
 
 class GfxDevice
 {
@@ -69,7 +74,44 @@ public:
     virtual void BeginProfileEvent(const char* name) { (void)name; }
     virtual void EndProfileEvent() {}
 
+    // --- Thread ownership ---
+    // The thread that drives the device: the creating thread until another acquires it.
+    bool IsOwnerThread() const;
+    // Takes the device to the calling thread (the back end makes its context current there);
+    // release hands it back to the previous owner.
+    virtual void AcquireThreadOwnership();
+    virtual void ReleaseThreadOwnership();
+
+    // --- Render surfaces ---
+    // A new texture identifier (never 0).
+    uint32_t CreateTextureID() { return ++m_LastTextureID; }
+    // Frees a surface made by a back end; null does nothing.
+    virtual void DestroyRenderSurface(RenderSurfaceBase* surface);
+    // Forgets the native texture registered under the identifier (the back end's map).
+    virtual void UnregisterNativeTexture(uint32_t textureID) { (void)textureID; }
+    // Makes the setup's colour surfaces and depth surface current. A depth surface as colour or
+    // a colour surface as depth is refused with an error and binds nothing.
+    void SetRenderTargets(const RenderTargetSetup& setup);
+    RenderSurfaceBase* GetActiveRenderColorSurface() const { return m_ActiveColor; }
+    RenderSurfaceBase* GetActiveRenderDepthSurface() const { return m_ActiveDepth; }
+    // The surfaces presented; both are marked as back-buffer surfaces. Not owned.
+    void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+    RenderSurfaceBase* GetBackBufferColorSurface() const { return m_BackBufferColor; }
+    RenderSurfaceBase* GetBackBufferDepthSurface() const { return m_BackBufferDepth; }
+
+protected:
+    // The back end's binding of an accepted setup.
+    virtual void SetRenderTargetsImpl(const RenderTargetSetup& setup) { (void)setup; }
+
 private:
+    RenderSurfaceBase* m_ActiveColor = nullptr;
+    RenderSurfaceBase* m_ActiveDepth = nullptr;
+    RenderSurfaceBase* m_BackBufferColor = nullptr;
+    RenderSurfaceBase* m_BackBufferDepth = nullptr;
+    uint32_t m_LastTextureID = 0;
+    std::thread::id m_OwnerThread;
+    std::thread::id m_PreviousOwnerThread;
+
     StereoSupport m_Stereo;
     int m_RendererKind;
     int m_StereoMode = 0;

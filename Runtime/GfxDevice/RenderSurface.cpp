@@ -1,0 +1,48 @@
+#include "Runtime/GfxDevice/RenderSurface.h"
+
+#include "Runtime/Logging/LogAssert.h"
+
+namespace
+{
+    bool IsMemoryless(const RenderSurfaceBase* surface)
+    {
+        return surface != nullptr && (surface->flags & kSurfaceMemoryless) != 0;
+    }
+
+    void WarnMemoryless(const char* message)
+    {
+        DebugStringToFile(message, "Runtime/GfxDevice/RenderSurface", __LINE__, LogMode::kWarning);
+    }
+}
+
+void RenderTargetSetup::Init(RenderTargetSetup& setup)
+{
+    for (int i = 0; i < setup.colorCount && i < kMaxColorRenderTargets; ++i)
+    {
+        if (!IsMemoryless(setup.color[i]))
+            continue;
+        if (setup.colorLoadAction[i] == kLoadActionLoad)
+        {
+            setup.colorLoadAction[i] = kLoadActionDontCare;
+            WarnMemoryless("Ignoring color surface load action as it is memoryless");
+        }
+        if (setup.colorStoreAction[i] == kStoreActionStore)
+        {
+            setup.colorStoreAction[i] = kStoreActionDontCare;
+            WarnMemoryless("Ignoring color surface store action as it is memoryless");
+        }
+    }
+    if (IsMemoryless(setup.depth))
+    {
+        if (setup.depthLoadAction == kLoadActionLoad)
+        {
+            setup.depthLoadAction = kLoadActionDontCare;
+            WarnMemoryless("Ignoring depth surface load action as it is memoryless");
+        }
+        if (setup.depthStoreAction == kStoreActionStore)
+        {
+            setup.depthStoreAction = kStoreActionDontCare;
+            WarnMemoryless("Ignoring depth surface store action as it is memoryless");
+        }
+    }
+}

@@ -1,0 +1,93 @@
+#pragma once
+// The OpenGL ES device as far as the display layer needs it before the rendering stage: the
+// state cache of framebuffer and texture bindings (per current context), the framebuffer
+// objects of render-surface pairs, render-target binding, the texture-identifier map and the
+// present through the platform. Thread of the device (the main thread here).
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/opengles/TextureIdMapGLES.h"
+
+#include <cstdint>
+#include <vector>
+
+// A surface wrapping GL objects: a texture (through its identifier) or a renderbuffer.
+struct RenderSurfaceGLES : RenderSurfaceBase
+{
+    uint32_t buffer = 0; // GL renderbuffer (0: none)
+    uint32_t format = 0; // GL internal format
+    int32_t dimension = 2;
+};
+
+class GfxDeviceGLES : public GfxDevice
+{
+public:
+    // renderer 8 (ES 2) or 11 (ES 3).
+    explicit GfxDeviceGLES(int renderer);
+    ~GfxDeviceGLES() override;
+
+    // --- State cache ---
+    // target GL_FRAMEBUFFER binds draw and read; a bind of the cached name is skipped.
+    void BindFramebuffer(uint32_t target, uint32_t name);
+    uint32_t GetBoundFramebuffer(uint32_t target) const;
+    // A change of context forgets the cached bindings (they belong to the old one).
+    void SetCurrentContext(void* context);
+    void* GetCurrentContext() const { return m_Context; }
+    void BindTexture2D(int unit, uint32_t name);
+    // Unbinds name from every unit holding it; the active unit is restored.
+    void UnbindTexture(uint32_t name);
+    // After GL use outside the cache: every cached binding counts as unknown.
+    void InvalidateState();
+
+    // --- Surfaces ---
+    // The GL framebuffer that renders into the pair (replaces an earlier one of the pair).
+    void MakeFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t name);
+    // 0 when the pair has none.
+    uint32_t GetFramebuffer(const RenderSurfaceBase* color, const RenderSurfaceBase* depth) const;
+    TextureIdMapGLES& GetTextureIdMap() { return m_TextureIdMap; }
+    void DestroyRenderSurface(RenderSurfaceBase* surface) override;
+    void UnregisterNativeTexture(uint32_t textureID) override { m_TextureIdMap.RemoveResource(textureID); }
+
+    // The platform presents the main display.
+    void PresentFrame() override;
+    // The main context current on the acquiring thread, none on the releasing one.
+    void AcquireThreadOwnership() override;
+    void ReleaseThreadOwnership() override;
+
+protected:
+    // Binds the pair's framebuffer for drawing and the viewport to the colour (or depth) size.
+    void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
+
+private:
+    struct FramebufferPair
+    {
+        const RenderSurfaceBase* color;
+        const RenderSurfaceBase* depth;
+        uint32_t name;
+    };
+    static constexpr int kTextureUnits = 8;
+    static constexpr uint32_t kUnknown = 0xFFFFFFFFu;
+
+    TextureIdMapGLES m_TextureIdMap;
+    std::vector<FramebufferPair> m_Framebuffers;
+    void* m_Context = nullptr;
+    uint32_t m_DrawFramebuffer = kUnknown;
+    uint32_t m_ReadFramebuffer = kUnknown;
+    uint32_t m_Textures[kTextureUnits];
+    int m_ActiveUnit = -1;
+};
+
+// The current device when it is an OpenGL ES device (renderer 8 or 11), else null.
+GfxDeviceGLES* GetGfxDeviceGLES();
+
+// Surfaces of the device (Runtime/GfxDevice/opengles): made when surface is null, else updated.
+// textureID 0 and renderbuffer 0: no native storage of that kind.
+RenderSurfaceBase* CreateRenderSurfaceGLES(GfxDeviceGLES& device, bool isColor, int dimension, uint32_t textureID,
+    uint32_t renderbuffer, uint32_t format, uint32_t flags, const DisplayBufferDesc& desc);
+RenderSurfaceBase* UpdateRenderSurfaceGLES(GfxDeviceGLES& device, RenderSurfaceBase* surface, bool isColor, int dimension,
+    uint32_t textureID, uint32_t renderbuffer, uint32_t format, uint32_t flags, const DisplayBufferDesc& desc);
+// A surface without native storage (flag 0x40).
+RenderSurfaceBase* CreateNativelessRenderSurfaceGLES(bool isColor, const DisplayBufferDesc& desc);
+// The surface's identifier (one allocated when it has none and name is not 0; 0 when neither),
+// with the GL texture name recorded for it. Needs a current OpenGL ES device.
+uint32_t RegisterTextureGLES(RenderSurfaceBase* surface, uint32_t name);
