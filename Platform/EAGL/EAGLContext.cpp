@@ -1,9 +1,14 @@
 #include "Platform/EAGL/EAGLContext.h"
 
+#include "Platform/EAGL/EAGLCapture.h"
+#include "Platform/QuartzCore/CALayer.h"
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
@@ -14,6 +19,30 @@ namespace
     bool s_DisplayTried = false;
     int s_Surfaceless = -1; // -1: decided from the environment
     thread_local EAGLContext* t_Current = nullptr;
+    std::string s_CaptureFolder;  // under s_EGLMutex
+    void* s_PresentWindow = nullptr;
+    long s_PresentCount = 0;
+
+    // The bindings a present touches, put back afterwards.
+    struct SavedBindings
+    {
+        GLint readFramebuffer = 0;
+        GLint drawFramebuffer = 0;
+        GLint packAlignment = 4;
+
+        SavedBindings()
+        {
+            glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+            glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
+            glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+        }
+        ~SavedBindings()
+        {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFramebuffer));
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawFramebuffer));
+            glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+        }
+    };
 
     bool WantsSurfaceless()
     {
@@ -84,7 +113,11 @@ EAGLContext* EAGLContext::initWithAPI(EAGLRenderingAPI api, EAGLSharegroup* shar
 
 EAGLContext::~EAGLContext()
 {
+    for (Drawable& drawable : m_Drawables)
+        drawable.layer->release();
     {
+        if (m_WindowSurface != nullptr)
+            eglDestroySurface(s_Display, static_cast<EGLSurface>(m_WindowSurface));
         std::lock_guard<std::mutex> lock(s_EGLMutex);
         eglDestroyContext(s_Display, static_cast<EGLContext>(m_Context));
         std::vector<EAGLContext*>& members = m_Sharegroup->m_Members;
@@ -133,4 +166,111 @@ void EAGLContext::hostUseSurfacelessDisplay(bool surfaceless)
 {
     std::lock_guard<std::mutex> lock(s_EGLMutex);
     s_Surfaceless = surfaceless ? 1 : 0;
+}
+
+bool EAGLContext::renderbufferStorage(unsigned target, CAEAGLLayer* drawable)
+{
+    if (t_Current != this || target != GL_RENDERBUFFER)
+        return false;
+    GLint bound = 0;
+    glGetIntegerv(GL_RENDERBUFFER_BINDING, &bound);
+    if (bound == 0)
+        return false;
+    const unsigned renderbuffer = unsigned(bound);
+    auto found = std::find_if(m_Drawables.begin(), m_Drawables.end(), [renderbuffer](const Drawable& d) { return d.renderbuffer == renderbuffer; });
+    if (found != m_Drawables.end())
+    {
+        found->layer->release();
+        m_Drawables.erase(found);
+    }
+    if (drawable == nullptr)
+    {
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 0, 0);
+        return true;
+    }
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, std::max(drawable->pixelWidth(), 0), std::max(drawable->pixelHeight(), 0));
+    drawable->retain();
+    m_Drawables.push_back({renderbuffer, drawable});
+    return true;
+}
+
+bool EAGLContext::presentRenderbuffer(unsigned target)
+{
+    if (t_Current != this || target != GL_RENDERBUFFER)
+        return false;
+    GLint bound = 0;
+    glGetIntegerv(GL_RENDERBUFFER_BINDING, &bound);
+    auto found = std::find_if(m_Drawables.begin(), m_Drawables.end(), [bound](const Drawable& d) { return d.renderbuffer == unsigned(bound); });
+    if (bound == 0 || found == m_Drawables.end())
+        return false;
+    GLint width = 0, height = 0;
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &width);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &height);
+
+    std::string folder;
+    void* window;
+    long frame;
+    {
+        std::lock_guard<std::mutex> lock(s_EGLMutex);
+        folder = s_CaptureFolder;
+        window = s_PresentWindow;
+        frame = ++s_PresentCount;
+    }
+    SavedBindings saved;
+    if (m_PresentFramebuffer == 0)
+        glGenFramebuffers(1, &m_PresentFramebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_PresentFramebuffer);
+    glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, GLuint(bound));
+    if (window != nullptr)
+    {
+        EGLDisplay display = s_Display;
+        if (m_WindowSurface == nullptr)
+            m_WindowSurface = eglCreateWindowSurface(display, static_cast<EGLConfig>(m_Config), reinterpret_cast<EGLNativeWindowType>(window), nullptr);
+        EGLSurface surface = static_cast<EGLSurface>(m_WindowSurface);
+        if (surface != EGL_NO_SURFACE && eglMakeCurrent(display, surface, surface, static_cast<EGLContext>(m_Context)))
+        {
+            EGLint windowWidth = 0, windowHeight = 0;
+            eglQuerySurface(display, surface, EGL_WIDTH, &windowWidth);
+            eglQuerySurface(display, surface, EGL_HEIGHT, &windowHeight);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            eglSwapBuffers(display, surface);
+            eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(m_Context));
+        }
+    }
+    else if (!folder.empty() && width > 0 && height > 0)
+    {
+        std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 4u);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        char name[32];
+        std::snprintf(name, sizeof(name), "/frame-%06ld.png", frame);
+        // GL rows run bottom-up; the image's top-down.
+        WriteCapturePNG((folder + name).c_str(), pixels.data(), width, height, true);
+    }
+    glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
+    return true;
+}
+
+void* EAGLContext::getProcAddress(const char* name)
+{
+    return reinterpret_cast<void*>(eglGetProcAddress(name));
+}
+
+void EAGLContext::hostSetCaptureFolder(const std::string& folder)
+{
+    std::lock_guard<std::mutex> lock(s_EGLMutex);
+    s_CaptureFolder = folder;
+}
+
+void EAGLContext::hostSetPresentWindow(void* nativeWindow)
+{
+    std::lock_guard<std::mutex> lock(s_EGLMutex);
+    s_PresentWindow = nativeWindow;
+}
+
+long EAGLContext::hostPresentCount()
+{
+    std::lock_guard<std::mutex> lock(s_EGLMutex);
+    return s_PresentCount;
 }

@@ -7,7 +7,10 @@
 
 #include "Platform/Foundation/NSObject.h"
 
+#include <string>
 #include <vector>
+
+class CAEAGLLayer;
 
 enum EAGLRenderingAPI
 {
@@ -41,6 +44,18 @@ public:
     static bool setCurrentContext(EAGLContext* context);
     static EAGLContext* currentContext();
 
+    // Gives the renderbuffer bound to target (GL_RENDERBUFFER) RGBA8 storage of the layer's
+    // pixel size, and remembers the layer as its drawable; a null layer detaches the drawable and
+    // drops the storage. False without a bound renderbuffer or when this context is not current.
+    bool renderbufferStorage(unsigned target, CAEAGLLayer* drawable);
+    // Shows the bound renderbuffer's drawable: copies it through a private framebuffer to the
+    // host's window surface and swaps, or (headless) hands the pixels to the capture. Every
+    // binding it touches is restored. False when the renderbuffer has no drawable.
+    bool presentRenderbuffer(unsigned target);
+
+    // An extension's entry point (null when the driver has none).
+    static void* getProcAddress(const char* name);
+
     // The EGL handles, for the display layer.
     void* eglContext() const { return m_Context; }
     void* eglConfig() const { return m_Config; }
@@ -48,6 +63,12 @@ public:
 
     // --- Host side, before the first context ---
     static void hostUseSurfacelessDisplay(bool surfaceless);
+    // Presented frames go to <folder>/frame-NNNNNN.png, counted from 1 (empty: no capture).
+    static void hostSetCaptureFolder(const std::string& folder);
+    // The native window presents go to (null: none; headless).
+    static void hostSetPresentWindow(void* nativeWindow);
+    // Presents made so far (captured or not).
+    static long hostPresentCount();
 
 protected:
     ~EAGLContext() override;
@@ -55,8 +76,17 @@ protected:
 private:
     EAGLContext(EAGLRenderingAPI api, EAGLSharegroup* sharegroup, void* config, void* context);
 
+    struct Drawable
+    {
+        unsigned renderbuffer;
+        CAEAGLLayer* layer; // retained
+    };
+
     EAGLRenderingAPI m_API;
     EAGLSharegroup* m_Sharegroup;
     void* m_Config;
     void* m_Context;
+    std::vector<Drawable> m_Drawables;
+    unsigned m_PresentFramebuffer = 0; // private: reads the presented renderbuffer
+    void* m_WindowSurface = nullptr;
 };

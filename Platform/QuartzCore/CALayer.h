@@ -25,6 +25,11 @@ public:
     void setBounds(CGRect bounds) { m_Bounds = bounds; }
     CGFloat contentsScale() const { return m_ContentsScale; }
     void setContentsScale(CGFloat scale) { m_ContentsScale = scale; }
+    bool opaque() const { return m_Opaque; }
+    void setOpaque(bool opaque) { m_Opaque = opaque; }
+    // Device-RGB components, (0, 0, 0, 0) until set.
+    const CGFloat* backgroundColor() const { return m_BackgroundColor; }
+    void setBackgroundColor(CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha);
 
     explicit CALayer(const CALayerClass* ofClass = layerClass()) : m_Class(ofClass) {}
 
@@ -32,13 +37,35 @@ private:
     const CALayerClass* m_Class;
     CGRect m_Bounds{};
     CGFloat m_ContentsScale = 1.0;
+    CGFloat m_BackgroundColor[4] = {};
+    bool m_Opaque = false;
 };
 
-// The layer of an OpenGL ES rendering view.
+// Colour formats of a drawable.
+extern const char* const kEAGLColorFormatRGBA8;
+
+// What a drawable's storage is like: kept between presents or not, and its colour format.
+struct EAGLDrawableProperties
+{
+    bool retainedBacking = false;           // kEAGLDrawablePropertyRetainedBacking
+    const char* colorFormat = kEAGLColorFormatRGBA8; // kEAGLDrawablePropertyColorFormat
+};
+
+// The layer of an OpenGL ES rendering view: its pixel size (bounds x contentsScale) sizes the
+// renderbuffer storage a context gives from it.
 class CAEAGLLayer : public CALayer
 {
 public:
     static const CALayerClass* layerClass();
 
     CAEAGLLayer();
+
+    const EAGLDrawableProperties& drawableProperties() const { return m_DrawableProperties; }
+    void setDrawableProperties(const EAGLDrawableProperties& properties) { m_DrawableProperties = properties; }
+    // Pixels: bounds times contentsScale, truncated.
+    int pixelWidth() const;
+    int pixelHeight() const;
+
+private:
+    EAGLDrawableProperties m_DrawableProperties;
 };

@@ -9,6 +9,10 @@
 #include "Platform/UIKit/HostOptions.h"
 #include "Platform/UIKit/UIScreen.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
 void ApplyHostScreenOptions(const HostOptions& options)
 {
     UIScreen::hostSetMainScreen(options.screenWidth, options.screenHeight, options.screenScale);
@@ -30,6 +34,14 @@ HeadlessHost::HeadlessHost(const HostOptions& options, double ticksPerSecond, Ho
     ApplyHostScreenOptions(screenOptions);
     HostClock::UseFixed(ticksPerSecond);
     EAGLContext::hostUseSurfacelessDisplay(true);
+    if (!options.capture.empty())
+    {
+        std::error_code error;
+        std::filesystem::create_directories(options.capture, error);
+        if (error)
+            std::fprintf(stderr, "headless host: no capture folder '%s' (%s)\n", options.capture.c_str(), error.message().c_str());
+        EAGLContext::hostSetCaptureFolder(options.capture);
+    }
     NSRunLoop::mainRunLoop().setClock(&HostClock::SecondsSinceStartup);
     CADisplayLink::hostUseBackToBack(&HostClock::AdvanceSeconds);
     if (replay != nullptr)
@@ -40,6 +52,7 @@ HeadlessHost::~HeadlessHost()
 {
     HostTouches::Clear();
     CADisplayLink::hostUseBackToBack(nullptr);
+    EAGLContext::hostSetCaptureFolder("");
     NSRunLoop::mainRunLoop().setClock(nullptr);
 }
 

@@ -13,7 +13,8 @@ class HeadlessHost : public UIApplicationHost
 {
 public:
     // Sets the main screen (the replay's when given), the fixed clock (ticksPerSecond) or the
-    // replay's, and the surfaceless EGL display. The replay must outlive the host.
+    // replay's, the surfaceless EGL display and the capture folder (made when missing). The
+    // replay must outlive the host.
     HeadlessHost(const HostOptions& options, double ticksPerSecond, HostInputReplay* replay = nullptr);
     ~HeadlessHost() override;
 

@@ -56,7 +56,8 @@ bool TakeHostOptions(int& argc, char** argv, HostOptions& options, std::string& 
         const char* argument = argv[i];
         const bool takesValue = i > 0 && (std::strcmp(argument, "--bundle") == 0 || std::strcmp(argument, "--frames") == 0 ||
                                             std::strcmp(argument, "--screen") == 0 || std::strcmp(argument, "--safe-area") == 0 ||
-                                            std::strcmp(argument, "--record") == 0 || std::strcmp(argument, "--replay") == 0);
+                                            std::strcmp(argument, "--record") == 0 || std::strcmp(argument, "--replay") == 0 ||
+                                            std::strcmp(argument, "--capture") == 0);
         if (i > 0 && std::strcmp(argument, "--headless") == 0)
         {
             parsed.headless = true;
@@ -85,6 +86,11 @@ bool TakeHostOptions(int& argc, char** argv, HostOptions& options, std::string& 
         {
             good = value[0] != '\0';
             (std::strcmp(argument, "--record") == 0 ? parsed.record : parsed.replay) = value;
+        }
+        else if (std::strcmp(argument, "--capture") == 0)
+        {
+            good = value[0] != '\0';
+            parsed.capture = value;
         }
         else if (std::strcmp(argument, "--screen") == 0)
             good = ParseScreen(value, parsed);

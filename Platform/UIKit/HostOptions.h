@@ -8,6 +8,7 @@
 //   --safe-area t,b,l,r       the root view's safe-area insets in points
 //   --record <file>           (window) writes every delivered input event and each tick's clock
 //   --replay <file>           (headless) delivers an input file's events before their ticks
+//   --capture <folder>        headless: presented frames as <folder>/frame-NNNNNN.png
 // Main thread, before anything else.
 
 #include "Platform/UIKit/UIGeometry.h"
@@ -26,6 +27,7 @@ struct HostOptions
     UIEdgeInsets safeArea{};
     std::string record;   // empty: no recording
     std::string replay;   // empty: no replay
+    std::string capture;  // empty: no capture
 };
 
 // Removes the host options from argv (argc shrinks, argv[argc] stays null) and fills options.
