@@ -1,6 +1,7 @@
 #include "Classes/TrelmAppController.h"
 
 #include "Classes/EngineStart.h"
+#include "Classes/Trelm/DisplayManager.h"
 #include "Classes/TrelmPause.h"
 #include "Classes/TrelmView.h"
 #include "Platform/Foundation/FoundationPaths.h"
@@ -126,7 +127,9 @@ bool TrelmAppController::applicationDidFinishLaunchingWithOptions(UIApplication*
     TrelmView* view = createTrelmView();
     NSReleaseAndClear(m_TrelmView);
     m_TrelmView = view;
-    // The main display's connection comes with the display layer.
+    DisplayManager::Initialize();
+    if (DisplayConnection* main = DisplayManager::Instance()->mainDisplay())
+        main->createWithWindow(m_Window, m_TrelmView);
 
     createUI();
     preStartTrelm();
@@ -286,7 +289,7 @@ void TrelmAppController::startTrelm(UIApplication*)
         return;
     }
     TrelmStartEngineGraphics();
-    // The engine's display list comes with the display layer.
+    DisplayManager::Instance()->updateDisplayListCacheInTrelm();
     TrelmLoadFirstScene();
     showGameUI();
     createDisplayLink();

@@ -77,6 +77,12 @@ public:
     void callbackFramerateChange(int fps);
     CADisplayLink* trelmDisplayLink() const { return m_DisplayLink; }
 
+    // --- Graphics and present (TrelmAppController+Present) ---
+    // Graphics are up: OpenGL ES rendering initialised, the main surface made, read-back on.
+    void callbackGfxInited();
+    // The displays present, except while inactive or while a surface is being recreated.
+    void callbackPresent();
+
     // --- View handling (UI/TrelmAppController+ViewHandling) ---
     virtual TrelmView* createTrelmView();
     // The root view controller holding the root view, installed in the window.
@@ -146,6 +152,13 @@ void TrelmDestroyDisplayLink();
 // Inactive and files flushed; then the controller's quitHandler when set, else the application
 // ends through the host (exit status 0).
 void TrelmQuitProcess();
+
+// --- Graphics and present ---
+// Set by callbackGfxInited; until then the root view recreates no surfaces.
+bool TrelmGfxInited();
+// Set while a frame runs from inside surface recreation or showGameUI: no present then.
+bool TrelmSurfaceRecreating();
+void SetTrelmSurfaceRecreating(bool recreating);
 
 UIViewController* TrelmGetRootViewController();
 TrelmView* TrelmGetRootView();

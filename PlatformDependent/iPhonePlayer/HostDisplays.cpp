@@ -6,6 +6,12 @@ namespace
     bool s_DisplayActive[kMaxHostDisplays] = {true, true, true, true, true, true, true, true};
     int s_FrameRate = -1;
     void (*s_FramerateChangeHandler)(int) = nullptr;
+    uint64_t (*s_DisplayCountSource)() = nullptr;
+}
+
+void SetTrelmDisplayCountSource(uint64_t (*source)())
+{
+    s_DisplayCountSource = source;
 }
 
 void SetTrelmFramerateChangeHandler(void (*handler)(int framesPerSecond))
@@ -13,14 +19,14 @@ void SetTrelmFramerateChangeHandler(void (*handler)(int framesPerSecond))
     s_FramerateChangeHandler = handler;
 }
 
-int TrelmGetDisplayCount()
+uint64_t TrelmGetDisplayCount()
 {
-    return s_DisplayCount;
+    return s_DisplayCountSource != nullptr ? s_DisplayCountSource() : uint64_t(s_DisplayCount);
 }
 
 bool TrelmIsDisplayActive(int displayIndex)
 {
-    return displayIndex >= 0 && displayIndex < s_DisplayCount && s_DisplayActive[displayIndex];
+    return displayIndex >= 0 && uint64_t(displayIndex) < TrelmGetDisplayCount() && displayIndex < kMaxHostDisplays && s_DisplayActive[displayIndex];
 }
 
 void TrelmNotifyFramerateChange(int framesPerSecond)

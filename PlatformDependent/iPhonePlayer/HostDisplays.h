@@ -1,10 +1,15 @@
 #pragma once
-// The displays and the frame rate as the player's frame code asks the platform layer for them,
-// until the display manager exists here: the desktop host, the headless player and tests set the
-// displays; frame-rate changes go on to the application layer's handler. One active main display until set. Main thread.
+// The displays and the frame rate as the player's frame code asks the platform layer for them:
+// the count from the display manager once it exists (its count source), else what the host or
+// a test set; frame-rate changes go on to the application layer's handler. One active main
+// display until set. Main thread.
+
+#include <cstdint>
 
 // The number of displays, the main display included.
-int TrelmGetDisplayCount();
+uint64_t TrelmGetDisplayCount();
+// The display manager's count (null: the host's).
+void SetTrelmDisplayCountSource(uint64_t (*source)());
 // Whether the display is to be rendered; false outside 0 .. count - 1.
 bool TrelmIsDisplayActive(int displayIndex);
 // Frames per second; -1 is the platform's default rate. Recorded, then given to the handler.

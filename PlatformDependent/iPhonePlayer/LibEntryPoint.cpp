@@ -2,6 +2,7 @@
 // platform layer's start-up and hands over to the application.
 
 #include "Classes/EngineStart.h"
+#include "Classes/Trelm/DisplayManager.h"
 #include "Classes/TrelmAppController.h"
 #include "Platform/Foundation/NSLog.h"
 #include "Platform/Foundation/NSObject.h"
@@ -12,8 +13,8 @@
 #include "Platform/UIKit/WindowHost.h"
 #include "PlatformDependent/iPhonePlayer/LibEntryPointSteps.h"
 #include "PlatformDependent/iPhonePlayer/TimeSinceStartup.h"
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneGLES.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Misc/PlayerLifeCycle.h"
 #include "Runtime/Misc/PlayerStartup.h"
 #include "Scripts/Engine/EngineScriptImages.h"
@@ -27,15 +28,11 @@
 
 namespace
 {
-    GfxDevice* s_Device = nullptr;
-
-    // Until the rendering stage exists the base device stands in for every renderer: it keeps
-    // the frame and colour-space state that the start-up and the frame ask of it.
-    bool CreateBaseGfxDevice(int)
+    // The device for the launch's rendering API, over the platform's OpenGL ES calls.
+    bool CreatePlayerGfxDevice(int renderer)
     {
-        s_Device = TRELM_NEW(GfxDevice, kMemGfxDevice)();
-        SetGfxDevice(s_Device);
-        return s_Device != nullptr;
+        TrelmInstallGfxDevicePlatformCalls();
+        return CreateGfxDeviceForRenderer(renderer) != nullptr;
     }
 
     void LoadFirstSceneNow()
@@ -51,10 +48,9 @@ namespace
     void CleanupPlayer()
     {
         PlayerCleanup(true);
-        SetGfxDevice(nullptr);
-        if (s_Device != nullptr)
-            TRELM_DELETE(s_Device, kMemGfxDevice);
-        s_Device = nullptr;
+        // The displays' engine surfaces go with the device that made them.
+        TrelmReleaseDisplayRenderBuffers();
+        DestroyGfxDevice();
         RuntimeCleanup();
     }
 
@@ -130,7 +126,7 @@ int main(int argc, char** argv)
     EngineStartStages stages = DefaultEngineStartStages();
     stages.initializeScriptRuntime = &StartScriptRuntimeWithEngineImages;
     stages.initEngineNoGraphics = &PlayerInitEngineNoGraphics;
-    stages.createGfxDevice = &CreateBaseGfxDevice;
+    stages.createGfxDevice = &CreatePlayerGfxDevice;
     stages.initEngineGraphics = &PlayerInitEngineGraphics;
     stages.loadFirstScene = &LoadFirstSceneNow;
     stages.setPlayerFocus = &GivePlayerFocus;

@@ -51,7 +51,7 @@ void PlayerRender(bool present)
     device.SetActiveColorSpaceLinear(device.GetActiveColorSpaceLinear());
     if (!device.IsInsideFrame())
         device.BeginFrame();
-    const int displayCount = TrelmGetDisplayCount();
+    const int displayCount = static_cast<int>(TrelmGetDisplayCount());
     for (int display = 0; display < displayCount; ++display)
     {
         if (!TrelmIsDisplayActive(display))

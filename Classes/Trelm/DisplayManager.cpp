@@ -1,0 +1,509 @@
+#include "Classes/Trelm/DisplayManager.h"
+
+#include "Classes/Trelm/GlesHelper.h"
+#include "Classes/Trelm/SurfaceSettings.h"
+#include "Classes/TrelmAppController.h"
+#include "Classes/TrelmView.h"
+#include "Platform/EAGL/EAGLContext.h"
+#include "Platform/Foundation/NSAssertionHandler.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/QuartzCore/CALayer.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIWindow.h"
+#include "PlatformDependent/iPhonePlayer/DisplayList.h"
+#include "PlatformDependent/iPhonePlayer/HostDisplays.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneGLES.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
+
+#include <GLES3/gl3.h>
+
+#include <cmath>
+
+namespace
+{
+    const char* const kDisplayManagerFile = "Classes/Trelm/DisplayManager";
+
+    DisplayManager* s_Instance = nullptr;
+
+    uint64_t InstanceDisplayCount()
+    {
+        return s_Instance != nullptr ? s_Instance->displayCount() : 0;
+    }
+
+    void FreeSurfaceGLES(TrelmDisplaySurfaceGLES* surface)
+    {
+        DestroySystemRenderingSurfaceGLES(surface);
+        DestroyRenderingSurfaceGLES(surface);
+        DestroySharedDepthbufferGLES(surface);
+        DestroyRenderBuffersGLES(surface);
+        NSReleaseAndClear(surface->context);
+        NSReleaseAndClear(surface->layer);
+        TRELM_DELETE(surface, kMemNewDelete);
+    }
+
+    // An external display's surface on first need, with the engine's settings.
+    void EnsureDisplaySurface(DisplayConnection* display)
+    {
+        if (display->view() == nullptr)
+            display->createView(true);
+        TrelmDisplaySurfaceGLES* gles = display->surface() != nullptr ? display->surfaceGLES() : nullptr;
+        if (gles == nullptr || gles->systemFB == 0)
+        {
+            RenderingSurfaceParams params = {};
+            params.msaaSampleCount = TrelmQualityAntiAliasing(1);
+            params.renderW = params.renderH = -1;
+            params.srgb = TrelmIsLinearColorSpace();
+            params.metalFramebufferOnly = TrelmMetalFramebufferOnly();
+            params.metalMemorylessDepth = TrelmMetalMemorylessDepth();
+            params.disableDepthAndStencil = TrelmDisableDepthAndStencilBuffers();
+            display->recreateSurface(params);
+        }
+        if (DisplayConnection* main = DisplayManager::Instance()->mainDisplay())
+            if (main->surface() != nullptr)
+                EAGLContext::setCurrentContext(main->surfaceGLES()->context);
+    }
+}
+
+// --- DisplayConnection ---
+
+DisplayConnection* DisplayConnection::init(UIScreen* screen)
+{
+    m_Screen = screen;
+    if (m_Screen != nullptr)
+    {
+        m_Screen->retain();
+        const CGRect bounds = m_Screen->bounds();
+        m_ScreenSize = CGSize{bounds.size.width * m_Screen->scale(), bounds.size.height * m_Screen->scale()};
+    }
+    m_NeedRecreateSurface = false;
+    m_RequestedRenderingSize = CGSize{-1, -1};
+    return this;
+}
+
+DisplayConnection::~DisplayConnection()
+{
+    if (m_Surface != nullptr && m_Surface->api != apiMetal)
+        FreeSurfaceGLES(static_cast<TrelmDisplaySurfaceGLES*>(m_Surface));
+    m_Surface = nullptr;
+    NSReleaseAndClear(m_View);
+    NSReleaseAndClear(m_Window);
+    NSReleaseAndClear(m_Screen);
+}
+
+void DisplayConnection::createWithWindow(UIWindow* window, UIView* view)
+{
+    if (window != nullptr)
+        window->retain();
+    if (view != nullptr)
+        view->retain();
+    NSReleaseAndClear(m_Window);
+    NSReleaseAndClear(m_View);
+    m_Window = window;
+    m_View = view;
+    if (m_View == nullptr)
+        return;
+    const CGRect bounds = m_View->layer()->bounds();
+    const CGFloat scale = m_View->contentScaleFactor();
+    m_ScreenSize = CGSize{scale * std::round(float(bounds.size.width)), scale * std::round(float(bounds.size.height))};
+}
+
+void DisplayConnection::createView(bool useForRendering, bool showRightAway)
+{
+    if (m_Screen == UIScreen::mainScreen())
+        NSAssertionHandler::currentHandler().handleFatalFailure(kDisplayManagerFile, __LINE__,
+            "DisplayConnection for mainScreen should be created with createWithWindow:andView:");
+    if (m_View != nullptr)
+        return;
+    const CGRect bounds = m_Screen->bounds();
+    UIWindow* window = new UIWindow();
+    window->initWithFrame(bounds);
+    window->setScreen(m_Screen);
+    UIView* view = useForRendering ? new TrelmRenderingView() : new UIView();
+    view->initWithFrame(bounds);
+    view->setContentScaleFactor(TrelmScreenScaleFactor(m_Screen));
+    createWithWindow(window, view);
+    if (showRightAway)
+    {
+        window->addSubview(view);
+        window->setHidden(false);
+    }
+    view->release();
+    window->release();
+}
+
+void DisplayConnection::shouldShowWindow(bool show)
+{
+    if (m_Window == nullptr)
+        return;
+    m_Window->setHidden(!show);
+    m_Window->setScreen(show ? m_Screen : nullptr);
+}
+
+TrelmDisplaySurfaceGLES* DisplayConnection::surfaceGLES() const
+{
+    if (m_Surface != nullptr && m_Surface->api == apiMetal)
+        NSAssertionHandler::currentHandler().handleFatalFailure(kDisplayManagerFile, __LINE__, "_surface->api != apiMetal");
+    return static_cast<TrelmDisplaySurfaceGLES*>(m_Surface);
+}
+
+void DisplayConnection::initRendering()
+{
+    if (m_Surface != nullptr || m_View == nullptr)
+        return;
+    // No Metal device exists on this host: every record is an OpenGL ES one.
+    TrelmDisplaySurfaceGLES* surface = TRELM_NEW(TrelmDisplaySurfaceGLES, kMemNewDelete)();
+    if (surface == nullptr)
+        return;
+    CALayer* layer = m_View->layer();
+    if (layer != nullptr && layer->classOf() == CAEAGLLayer::layerClass())
+    {
+        surface->layer = static_cast<CAEAGLLayer*>(layer);
+        surface->layer->retain();
+    }
+    surface->context = TrelmCreateSharedEAGLContext(IPhoneGetMainContext());
+    surface->api = TrelmSelectedRenderingAPI();
+    m_Surface = surface;
+}
+
+void DisplayConnection::recreateSurface(const RenderingSurfaceParams& params)
+{
+    m_LastRecreation = SurfaceRecreation();
+    initRendering();
+    TrelmDisplaySurfaceGLES* surface = surfaceGLES();
+    if (surface == nullptr || surface->layer == nullptr || surface->context == nullptr)
+        return;
+
+    const CGRect bounds = m_View->layer()->bounds();
+    const double scale = float(m_View->contentScaleFactor());
+    m_ScreenSize = CGSize{bounds.size.width * scale, bounds.size.height * scale};
+    const double W = m_ScreenSize.width, H = m_ScreenSize.height;
+
+    const bool multisample = TrelmGLESMultisampleSupported();
+    const bool systemChanged = W != double(surface->systemW) || H != double(surface->systemH);
+    const bool msaaChanged = multisample && surface->msaaSamples != params.msaaSampleCount;
+    const bool targetChanged = (params.renderW > 0 && surface->targetW != uint32_t(params.renderW))
+        || (params.renderH > 0 && surface->targetH != uint32_t(params.renderH))
+        || (params.renderW <= 0 && surface->targetW != surface->systemW)
+        || (params.renderH <= 0 && surface->targetH != surface->systemH);
+    const bool cvChanged = surface->useCVTextureCache != params.useCVTextureCache;
+    const bool depthChanged = surface->disableDepthAndStencil != params.disableDepthAndStencil
+        || surface->memorylessDepth != params.metalMemorylessDepth;
+
+    surface->disableDepthAndStencil = params.disableDepthAndStencil;
+    surface->systemW = uint32_t(W);
+    surface->systemH = uint32_t(H);
+    surface->targetW = params.renderW > 0 ? uint32_t(params.renderW) : surface->systemW;
+    surface->targetH = params.renderH > 0 ? uint32_t(params.renderH) : surface->systemH;
+    surface->msaaSamples = multisample ? params.msaaSampleCount : 0;
+    surface->srgb = params.srgb;
+    surface->wideColor = params.wideColor;
+    surface->useCVTextureCache = params.useCVTextureCache;
+    surface->memorylessDepth = params.metalMemorylessDepth;
+
+    if (systemChanged || surface->systemFB == 0)
+    {
+        CreateSystemRenderingSurfaceGLES(surface);
+        m_LastRecreation.system = true;
+    }
+    if (msaaChanged || cvChanged || systemChanged || targetChanged)
+    {
+        CreateRenderingSurfaceGLES(surface);
+        m_LastRecreation.rendering = true;
+    }
+    if (msaaChanged || systemChanged || targetChanged || depthChanged)
+    {
+        CreateSharedDepthbufferGLES(surface);
+        m_LastRecreation.depth = true;
+    }
+    if (m_LastRecreation.system || m_LastRecreation.rendering || m_LastRecreation.depth)
+    {
+        CreateRenderBuffersGLES(surface);
+        m_LastRecreation.renderBuffers = true;
+    }
+    TrelmInvalidateDisplayResolution(m_Screen);
+}
+
+void DisplayConnection::present()
+{
+    if (m_Surface == nullptr)
+        return;
+    TrelmDisplaySurfaceGLES* surface = surfaceGLES();
+    PreparePresentGLES(surface);
+    PresentGLES(surface);
+    if (m_NeedRecreateSurface)
+    {
+        RenderingSurfaceParams params = {};
+        params.msaaSampleCount = surface->msaaSamples;
+        params.renderW = int32_t(m_RequestedRenderingSize.width);
+        params.renderH = int32_t(m_RequestedRenderingSize.height);
+        params.srgb = surface->srgb;
+        params.wideColor = surface->wideColor;
+        // The record's own memoryless value (an OpenGL ES record has no framebuffer-only one):
+        // zeroes would drop what the display was made with.
+        params.metalFramebufferOnly = 0;
+        params.metalMemorylessDepth = surface->memorylessDepth;
+        params.disableDepthAndStencil = surface->disableDepthAndStencil;
+        params.useCVTextureCache = surface->cvTextureCache != nullptr ? 1 : 0;
+        recreateSurface(params);
+        m_NeedRecreateSurface = false;
+        m_RequestedRenderingSize = CGSize{CGFloat(surface->targetW), CGFloat(surface->targetH)};
+    }
+}
+
+void DisplayConnection::requestRenderingResolution(CGSize size)
+{
+    m_RequestedRenderingSize = size;
+    m_NeedRecreateSurface = true;
+}
+
+// --- DisplayManager ---
+
+void DisplayManager::Initialize()
+{
+    if (s_Instance != nullptr)
+    {
+        NSAssertionHandler::currentHandler().handleFailureInMethod("Initialize", kDisplayManagerFile, __LINE__,
+            "[DisplayManager Initialize] called after creating handler");
+        return;
+    }
+    Instance();
+}
+
+DisplayManager* DisplayManager::Instance()
+{
+    if (s_Instance == nullptr)
+    {
+        s_Instance = new DisplayManager();
+        s_Instance->init();
+        SetTrelmDisplayCountSource(&InstanceDisplayCount);
+    }
+    return s_Instance;
+}
+
+void DisplayManager::DestroyInstance()
+{
+    DisplayManager* instance = s_Instance;
+    s_Instance = nullptr;
+    SetTrelmDisplayCountSource(nullptr);
+    if (instance != nullptr)
+        instance->release();
+}
+
+DisplayManager* DisplayManager::init()
+{
+    NSNotificationCenter& center = NSNotificationCenter::defaultCenter();
+    m_ConnectObserver = center.addObserverForName(UIScreenDidConnectNotification, nullptr,
+        [this](const NSNotification& notification) { screenDidConnect(notification); });
+    m_DisconnectObserver = center.addObserverForName(UIScreenDidDisconnectNotification, nullptr,
+        [this](const NSNotification& notification) { screenDidDisconnect(notification); });
+    for (UIScreen* screen : UIScreen::screens())
+        registerScreen(screen);
+    m_MainDisplay = display(UIScreen::mainScreen());
+    return this;
+}
+
+DisplayManager::~DisplayManager()
+{
+    NSNotificationCenter::defaultCenter().removeObserver(m_ConnectObserver);
+    NSNotificationCenter::defaultCenter().removeObserver(m_DisconnectObserver);
+    // Connections go in reverse order: the main display's context outlives the others.
+    for (auto it = m_Displays.rbegin(); it != m_Displays.rend(); ++it)
+    {
+        it->second->release();
+        it->first->release();
+    }
+}
+
+void DisplayManager::registerScreen(UIScreen* screen)
+{
+    if (screen == nullptr)
+        return;
+    DisplayConnection* connection = (new DisplayConnection())->init(screen);
+    for (auto& entry : m_Displays)
+        if (entry.first == screen)
+        {
+            entry.second->release();
+            entry.second = connection;
+            return;
+        }
+    screen->retain();
+    m_Displays.emplace_back(screen, connection);
+}
+
+bool DisplayManager::displayAvailable(UIScreen* screen) const
+{
+    return display(screen) != nullptr;
+}
+
+DisplayConnection* DisplayManager::display(UIScreen* screen) const
+{
+    for (const auto& entry : m_Displays)
+        if (entry.first == screen)
+            return entry.second;
+    return nullptr;
+}
+
+void DisplayManager::updateDisplayListCacheInTrelm()
+{
+    void* handles[kMaxEngineDisplays];
+    int count = 0;
+    UIScreen* main = UIScreen::mainScreen();
+    if (displayAvailable(main))
+        handles[count++] = main;
+    for (const auto& entry : m_Displays)
+        if (entry.first != main && count < kMaxEngineDisplays)
+            handles[count++] = entry.first;
+    TrelmUpdateDisplayList(handles, count);
+}
+
+void DisplayManager::enumerateDisplaysWithBlock(const std::function<void(DisplayConnection*)>& block) const
+{
+    // A copy: the block may connect or disconnect screens.
+    std::vector<DisplayConnection*> displays;
+    for (const auto& entry : m_Displays)
+        if (entry.second->surface() != nullptr)
+        {
+            entry.second->retain();
+            displays.push_back(entry.second);
+        }
+    for (DisplayConnection* display : displays)
+    {
+        block(display);
+        display->release();
+    }
+}
+
+void DisplayManager::enumerateNonMainDisplaysWithBlock(const std::function<void(DisplayConnection*)>& block) const
+{
+    DisplayConnection* main = m_MainDisplay;
+    enumerateDisplaysWithBlock([main, &block](DisplayConnection* display) {
+        if (display != main)
+            block(display);
+    });
+}
+
+void DisplayManager::startFrameRendering()
+{
+    enumerateDisplaysWithBlock([](DisplayConnection* display) { StartFrameRenderingGLES(display->surfaceGLES()); });
+}
+
+void DisplayManager::endFrameRendering()
+{
+    enumerateDisplaysWithBlock([](DisplayConnection* display) { EndFrameRenderingGLES(display->surfaceGLES()); });
+}
+
+void DisplayManager::present()
+{
+    enumerateDisplaysWithBlock([](DisplayConnection* display) { display->present(); });
+}
+
+void DisplayManager::screenDidConnect(const NSNotification& notification)
+{
+    registerScreen(static_cast<UIScreen*>(notification.object));
+    updateDisplayListCacheInTrelm();
+}
+
+void DisplayManager::screenDidDisconnect(const NSNotification& notification)
+{
+    UIScreen* screen = static_cast<UIScreen*>(notification.object);
+    for (auto it = m_Displays.begin(); it != m_Displays.end(); ++it)
+    {
+        if (it->first != screen)
+            continue;
+        DisplayConnection* connection = it->second;
+        if (TrelmDisplaySurfaceBase* surface = connection->surface())
+            DisplayDisconnectCleanup(surface->renderColorBuffer, surface->renderDepthBuffer);
+        if (connection == m_MainDisplay)
+            m_MainDisplay = nullptr;
+        m_Displays.erase(it);
+        connection->release();
+        screen->release();
+        break;
+    }
+    updateDisplayListCacheInTrelm();
+}
+
+// --- For the engine ---
+
+void TrelmGetDisplaySystemResolution(UIScreen* screen, int32_t* w, int32_t* h)
+{
+    if (screen == nullptr)
+        return;
+    DisplayConnection* display = DisplayManager::Instance()->display(screen);
+    if (display == nullptr)
+        return;
+    if (display != DisplayManager::Instance()->mainDisplay())
+        EnsureDisplaySurface(display);
+    if (TrelmDisplaySurfaceBase* surface = display->surface())
+    {
+        *w = int32_t(surface->systemW);
+        *h = int32_t(surface->systemH);
+    }
+}
+
+void TrelmGetDisplayRenderingResolution(UIScreen* screen, int32_t* w, int32_t* h)
+{
+    if (screen == nullptr)
+        return;
+    DisplayConnection* display = DisplayManager::Instance()->display(screen);
+    if (display == nullptr)
+        return;
+    if (display != DisplayManager::Instance()->mainDisplay())
+        EnsureDisplaySurface(display);
+    if (TrelmDisplaySurfaceBase* surface = display->surface())
+    {
+        *w = int32_t(surface->targetW);
+        *h = int32_t(surface->targetH);
+    }
+}
+
+int32_t TrelmGetMainDisplayIndex()
+{
+    return 0;
+}
+
+EAGLContext* TrelmGetMainGLESContext()
+{
+    DisplayConnection* main = DisplayManager::Instance()->mainDisplay();
+    return main != nullptr && main->surface() != nullptr ? main->surfaceGLES()->context : nullptr;
+}
+
+EAGLContext* TrelmGetMainGLESContextForEngine()
+{
+    return TrelmGetMainGLESContext();
+}
+
+void TrelmStartFrameRendering()
+{
+    DisplayManager::Instance()->startFrameRendering();
+}
+
+void TrelmReleaseDisplayRenderBuffers()
+{
+    DisplayManager::Instance()->enumerateDisplaysWithBlock([](DisplayConnection* display) { DestroyRenderBuffersGLES(display->surfaceGLES()); });
+}
+
+float TrelmScreenScaleFactor(UIScreen* screen)
+{
+    const float scale = float(screen->nativeScale());
+    return std::isnan(scale) || scale == 0.f ? 1.f : scale;
+}
+
+void DisplayBindRenderTarget(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    if (!IsGfxDeviceValid())
+        return;
+    RenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.colorCount = color != nullptr ? 1 : 0;
+    setup.depth = depth;
+    RenderTargetSetup::Init(setup);
+    GetGfxDevice().SetRenderTargets(setup);
+}
+
+void DisplayDisconnectCleanup(RenderSurfaceBase*, RenderSurfaceBase*)
+{
+    glFinish();
+}

@@ -1,0 +1,373 @@
+#include "Classes/Trelm/DisplayManager.h"
+#include "Classes/Trelm/GlesHelper.h"
+#include "Classes/TrelmView.h"
+#include "Platform/EAGL/EAGLContext.h"
+#include "Platform/QuartzCore/CALayer.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIWindow.h"
+#include "PlatformDependent/iPhonePlayer/DisplayList.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneGLES.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+
+#include <GLES3/gl3.h>
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+    struct DecodedPNG
+    {
+        int width = 0;
+        int height = 0;
+        std::vector<unsigned char> rgba;
+    };
+
+    bool ReadPNG(const std::string& path, DecodedPNG& out)
+    {
+        png_image image = {};
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&image, path.c_str()))
+            return false;
+        image.format = PNG_FORMAT_RGBA;
+        out.width = int(image.width);
+        out.height = int(image.height);
+        out.rgba.resize(PNG_IMAGE_SIZE(image));
+        const bool read = png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) != 0;
+        png_image_free(&image);
+        return read;
+    }
+
+    // Counts of the faked ES 2 extension calls.
+    int s_FakeStorageCalls = 0;
+    int s_FakeResolveCalls = 0;
+
+    void FakeRenderbufferStorageMultisample(uint32_t target, int32_t, uint32_t format, int32_t width, int32_t height)
+    {
+        ++s_FakeStorageCalls;
+        glRenderbufferStorage(target, format, width, height);
+    }
+
+    void FakeResolveMultisampleFramebuffer()
+    {
+        ++s_FakeResolveCalls;
+    }
+
+    // The main screen 375 x 667 at 2 with its window and rendering view, a main context of the
+    // given API, an OpenGL ES device and the display manager over them.
+    class DisplayFixture : public ::testing::Test
+    {
+    protected:
+        void Start(EAGLRenderingAPI api)
+        {
+            UIScreen::hostSetMainScreen(375, 667, 2);
+            m_Context = EAGLContext::initWithAPI(api);
+            ASSERT_NE(nullptr, m_Context);
+            IPhoneSetMainContextForTesting(m_Context);
+            EAGLContext::setCurrentContext(m_Context);
+            GfxDevicePlatformCalls calls;
+            calls.currentContext = [] { return static_cast<void*>(EAGLContext::currentContext()); };
+            SetGfxDevicePlatformCalls(calls);
+            ASSERT_NE(nullptr, CreateGfxDeviceForRenderer(api == kEAGLRenderingAPIOpenGLES3 ? kGfxRendererOpenGLES3x : kGfxRendererOpenGLES20));
+            SetGlesExtensionsForTesting(true, true, true, {});
+
+            TrelmRenderingView::InitializeForAPI(api);
+            const CGRect frame = CGRectMake(0, 0, 375, 667);
+            m_Window = new UIWindow();
+            m_Window->initWithFrame(frame);
+            m_View = new TrelmRenderingView();
+            m_View->initWithFrame(frame);
+            m_View->setContentScaleFactor(2);
+            TrelmResetDisplayList();
+            DisplayManager::DestroyInstance();
+            DisplayManager::Initialize();
+            main()->createWithWindow(m_Window, m_View);
+            DisplayManager::Instance()->updateDisplayListCacheInTrelm();
+
+            char folder[] = "/tmp/trelm-capture-XXXXXX";
+            ASSERT_NE(nullptr, mkdtemp(folder));
+            m_Capture = folder;
+            EAGLContext::hostSetCaptureFolder(m_Capture);
+        }
+
+        void TearDown() override
+        {
+            EAGLContext::hostSetCaptureFolder("");
+            if (!m_Capture.empty())
+                std::filesystem::remove_all(m_Capture);
+            DisplayManager::DestroyInstance();
+            TrelmResetDisplayList();
+            NSReleaseAndClear(m_View);
+            NSReleaseAndClear(m_Window);
+            DestroyGfxDevice();
+            SetGfxDevicePlatformCalls(GfxDevicePlatformCalls());
+            IPhoneReleasePresentBlit();
+            IPhoneSetMainContextForTesting(nullptr);
+            EAGLContext::setCurrentContext(nullptr);
+            NSReleaseAndClear(m_Context);
+        }
+
+        DisplayConnection* main() { return DisplayManager::Instance()->mainDisplay(); }
+        TrelmDisplaySurfaceGLES* surface() { return main()->surfaceGLES(); }
+
+        static RenderingSurfaceParams Params(int msaa, int renderW, int renderH, int disableDepth = 0)
+        {
+            RenderingSurfaceParams params = {};
+            params.msaaSampleCount = msaa;
+            params.renderW = renderW;
+            params.renderH = renderH;
+            params.disableDepthAndStencil = disableDepth;
+            return params;
+        }
+
+        // Clears what the cameras render into, presents, and reads the captured frame back.
+        bool PresentCleared(DecodedPNG& frame)
+        {
+            EAGLContextSetCurrentAutoRestore scope(surface());
+            DisplayBindRenderTarget(surface()->renderColorBuffer, surface()->renderDepthBuffer);
+            glClearColor(0.25f, 0.5f, 0.75f, 1.f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            const long before = EAGLContext::hostPresentCount();
+            DisplayManager::Instance()->present();
+            char name[32];
+            std::snprintf(name, sizeof(name), "/frame-%06ld.png", before + 1);
+            return EAGLContext::hostPresentCount() == before + 1 && ReadPNG(m_Capture + name, frame);
+        }
+
+        static int PixelsOtherThanTheClearColour(const DecodedPNG& frame)
+        {
+            int wrong = 0;
+            for (size_t i = 0; i + 3 < frame.rgba.size(); i += 4)
+            {
+                const unsigned char* p = &frame.rgba[i];
+                // 0.25, 0.5, 0.75 as 8-bit values (either rounding).
+                if (p[0] < 63 || p[0] > 64 || p[1] < 127 || p[1] > 128 || p[2] < 191 || p[2] > 192 || p[3] != 255)
+                    ++wrong;
+            }
+            return wrong;
+        }
+
+        EAGLContext* m_Context = nullptr;
+        UIWindow* m_Window = nullptr;
+        TrelmRenderingView* m_View = nullptr;
+        std::string m_Capture;
+    };
+
+    using DisplayPresentTests = DisplayFixture;
+    using RecreateSurfaceTests = DisplayFixture;
+    using DisplayListTests = DisplayFixture;
+}
+
+// The headless present of a cleared frame for each kind of surface: the captured image is
+// the system size and every pixel the clear colour.
+TEST_F(DisplayPresentTests, ClearedFrameReachesTheCaptureForEverySurfaceKind)
+{
+    struct Row
+    {
+        const char* name;
+        EAGLRenderingAPI api;
+        int msaa, renderW, renderH, disableDepth;
+        bool targetFB, msaaFB, systemCopy, resolved, depthRB;
+    };
+    const Row rows[] = {
+        { "target = system", kEAGLRenderingAPIOpenGLES3, 1, -1, -1, 0, false, false, false, false, true },
+        { "target 375x667", kEAGLRenderingAPIOpenGLES3, 1, 375, 667, 0, true, false, true, false, true },
+        { "ES3, MSAA 4", kEAGLRenderingAPIOpenGLES3, 4, -1, -1, 0, false, true, true, false, true },
+        { "ES3, MSAA 4, own target", kEAGLRenderingAPIOpenGLES3, 4, 375, 667, 0, true, true, true, true, true },
+        { "depth and stencil off", kEAGLRenderingAPIOpenGLES3, 1, -1, -1, 1, false, false, false, false, false },
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        Start(row.api);
+        main()->recreateSurface(Params(row.msaa, row.renderW, row.renderH, row.disableDepth));
+        TrelmDisplaySurfaceGLES* s = surface();
+        ASSERT_NE(nullptr, s);
+        EXPECT_EQ(750u, s->systemW);
+        EXPECT_EQ(1334u, s->systemH);
+        EXPECT_EQ(row.targetFB, s->targetFB != 0);
+        EXPECT_EQ(row.targetFB, s->targetColorRT != 0);
+        EXPECT_EQ(row.msaaFB, s->msaaFB != 0);
+        EXPECT_EQ(row.systemCopy, s->systemColorBuffer != nullptr);
+        EXPECT_EQ(row.resolved, s->resolvedColorBuffer != nullptr);
+        EXPECT_EQ(row.depthRB, s->depthRB != 0);
+        ASSERT_NE(nullptr, s->renderDepthBuffer);
+        EXPECT_EQ(!row.depthRB, (s->renderDepthBuffer->flags & kSurfaceNoNativeStorage) != 0);
+
+        DecodedPNG frame;
+        ASSERT_TRUE(PresentCleared(frame));
+        EXPECT_EQ(750, frame.width);
+        EXPECT_EQ(1334, frame.height);
+        EXPECT_EQ(0, PixelsOtherThanTheClearColour(frame));
+        TearDown();
+    }
+}
+
+// ES 2 with the multisample extension and its entry points but no discard extension: the
+// multisample buffers still get storage (keyed on the multisample flag).
+TEST_F(DisplayPresentTests, ES2MultisampleWithoutDiscardMakesStorage)
+{
+    Start(kEAGLRenderingAPIOpenGLES2);
+    GlesExtensionEntryPoints fakes = {};
+    fakes.renderbufferStorageMultisampleAPPLE = &FakeRenderbufferStorageMultisample;
+    fakes.resolveMultisampleFramebufferAPPLE = &FakeResolveMultisampleFramebuffer;
+    SetGlesExtensionsForTesting(false, true, true, fakes);
+    s_FakeStorageCalls = s_FakeResolveCalls = 0;
+    main()->recreateSurface(Params(4, -1, -1));
+    TrelmDisplaySurfaceGLES* s = surface();
+    ASSERT_NE(0u, s->msaaFB);
+    EXPECT_EQ(2, s_FakeStorageCalls); // colour and depth
+    EAGLContextSetCurrentAutoRestore scope(s);
+    GLint width = 0, height = 0;
+    glBindRenderbuffer(GL_RENDERBUFFER, s->msaaColorRB);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &width);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &height);
+    EXPECT_EQ(750, width);
+    EXPECT_EQ(1334, height);
+    main()->present();
+    EXPECT_EQ(1, s_FakeResolveCalls);
+}
+
+TEST_F(DisplayPresentTests, PresentLeavesTheCurrentContextAndBindings)
+{
+    Start(kEAGLRenderingAPIOpenGLES3);
+    main()->recreateSurface(Params(4, 375, 667));
+    EAGLContext* other = EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES3);
+    ASSERT_NE(nullptr, other);
+    {
+        EAGLContextSetCurrentAutoRestore scope(other);
+        GLuint renderbuffer = 0;
+        glGenRenderbuffers(1, &renderbuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+        DisplayManager::Instance()->present();
+        EXPECT_EQ(other, EAGLContext::currentContext());
+        GLint bound = 0;
+        glGetIntegerv(GL_RENDERBUFFER_BINDING, &bound);
+        EXPECT_EQ(GLint(renderbuffer), bound);
+        glDeleteRenderbuffers(1, &renderbuffer);
+    }
+    other->release();
+}
+
+TEST_F(RecreateSurfaceTests, RebuildsOnlyWhatChanged)
+{
+    Start(kEAGLRenderingAPIOpenGLES3);
+    main()->recreateSurface(Params(1, -1, -1));
+    const SurfaceRecreation& first = main()->lastRecreation();
+    EXPECT_TRUE(first.system && first.rendering && first.depth && first.renderBuffers);
+
+    ASSERT_NE(nullptr, IPhoneGetDisplayByIndex(0));
+    EXPECT_TRUE(TrelmIsDisplayResolutionQueried(0));
+    const uint32_t systemFB = surface()->systemFB;
+    main()->recreateSurface(Params(1, -1, -1));
+    const SurfaceRecreation& same = main()->lastRecreation();
+    EXPECT_FALSE(same.system || same.rendering || same.depth || same.renderBuffers);
+    EXPECT_EQ(systemFB, surface()->systemFB);
+    EXPECT_FALSE(TrelmIsDisplayResolutionQueried(0));
+
+    main()->recreateSurface(Params(1, -1, -1, 1));
+    const SurfaceRecreation& depth = main()->lastRecreation();
+    EXPECT_FALSE(depth.system || depth.rendering);
+    EXPECT_TRUE(depth.depth && depth.renderBuffers);
+    EXPECT_EQ(0u, surface()->depthRB);
+}
+
+TEST_F(RecreateSurfaceTests, RenderSizeZeroOrNegativeIsTheSystemSize)
+{
+    Start(kEAGLRenderingAPIOpenGLES3);
+    for (int size : { 0, -1 })
+    {
+        main()->recreateSurface(Params(1, 320, 480));
+        main()->recreateSurface(Params(1, size, size));
+        EXPECT_EQ(750u, surface()->targetW) << size;
+        EXPECT_EQ(1334u, surface()->targetH) << size;
+        EXPECT_EQ(0u, surface()->targetFB) << size;
+    }
+}
+
+TEST_F(RecreateSurfaceTests, UnsupportedMultisamplingStoresNoSamples)
+{
+    Start(kEAGLRenderingAPIOpenGLES2);
+    SetGlesExtensionsForTesting(true, false, true, {});
+    main()->recreateSurface(Params(4, -1, -1));
+    EXPECT_EQ(0, surface()->msaaSamples);
+    EXPECT_EQ(0u, surface()->msaaFB);
+}
+
+TEST_F(RecreateSurfaceTests, RequestedResolutionAppliesAfterThePresentAndKeepsMemorylessDepth)
+{
+    Start(kEAGLRenderingAPIOpenGLES3);
+    RenderingSurfaceParams params = Params(1, -1, -1);
+    params.metalMemorylessDepth = 1;
+    main()->recreateSurface(params);
+    main()->requestRenderingResolution(CGSize{375, 667});
+    EXPECT_EQ(750u, surface()->targetW);
+    main()->present();
+    EXPECT_EQ(375u, surface()->targetW);
+    EXPECT_EQ(667u, surface()->targetH);
+    EXPECT_EQ(1, surface()->memorylessDepth);
+}
+
+TEST_F(DisplayListTests, NinthScreenIsLeftOutAndTheMainScreenComesFirst)
+{
+    Start(kEAGLRenderingAPIOpenGLES3);
+    std::vector<UIScreen*> extra;
+    for (int i = 0; i < 8; ++i)
+        extra.push_back(UIScreen::hostConnectScreen(320, 240, 1));
+    EXPECT_EQ(9u, DisplayManager::Instance()->displayCount());
+    EXPECT_EQ(8, TrelmDisplayListCount());
+    ASSERT_NE(nullptr, IPhoneGetDisplayByIndex(0));
+    EXPECT_EQ(UIScreen::mainScreen(), IPhoneGetDisplayByIndex(0)->handle);
+    EXPECT_EQ(extra[6], IPhoneGetDisplayByIndex(7)->handle);
+    EXPECT_EQ(320, IPhoneGetDisplayByIndex(7)->renderingWidth);
+    EXPECT_EQ(nullptr, IPhoneGetDisplayByIndex(8));
+    EXPECT_EQ(nullptr, IPhoneGetDisplayByIndex(-1));
+    for (UIScreen* screen : extra)
+        UIScreen::hostDisconnectScreen(screen);
+    EXPECT_EQ(1u, DisplayManager::Instance()->displayCount());
+}
+
+TEST_F(DisplayListTests, AFreedSlotIsReusedByTheNextScreen)
+{
+    Start(kEAGLRenderingAPIOpenGLES3);
+    UIScreen* second = UIScreen::hostConnectScreen(320, 240, 1);
+    UIScreen* third = UIScreen::hostConnectScreen(640, 480, 1);
+    ASSERT_EQ(3, TrelmDisplayListCount());
+    second->retain();
+    UIScreen::hostDisconnectScreen(second);
+    EXPECT_EQ(nullptr, IPhoneGetDisplayByIndex(1));
+    EXPECT_EQ(third, IPhoneGetDisplayByIndex(2)->handle);
+    UIScreen* fourth = UIScreen::hostConnectScreen(800, 600, 1);
+    ASSERT_NE(nullptr, IPhoneGetDisplayByIndex(1));
+    EXPECT_EQ(fourth, IPhoneGetDisplayByIndex(1)->handle);
+    EXPECT_EQ(800, IPhoneGetDisplayByIndex(1)->renderingWidth);
+    EXPECT_EQ(3, TrelmDisplayListCount());
+    EXPECT_TRUE(TrelmDisplayListChanged());
+    UIScreen::hostDisconnectScreen(third);
+    UIScreen::hostDisconnectScreen(fourth);
+    second->release();
+}
+
+TEST(GLESExtensionTests, OnlyWholeWordsMatch)
+{
+    struct Row { const char* list; const char* name; bool found; };
+    const Row rows[] = {
+        { "GL_EXT_discard_framebuffer", "GL_EXT_discard", false },
+        { "GL_EXT_discard_framebuffer GL_EXT_discard", "GL_EXT_discard", true },
+        { "GL_EXT_discard_framebuffer GL_OES_x", "GL_EXT_discard_framebuffer", true },
+        { "XGL_OES_x GL_OES_x", "GL_OES_x", true },
+        { "XGL_OES_x", "GL_OES_x", false },
+        { "GL_OES_xy GL_OES_x_ GL_OES_x", "GL_OES_x", true },
+        { "", "GL_OES_x", false },
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(row.found, TrelmGLESExtensionListHas(row.list, row.name)) << row.list << " / " << row.name;
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The rendering-surface record of one display: the shared head and its OpenGL ES part, and the
+// parameters a caller asks of a surface. Plain data, zero-filled at creation. Main thread for
+// creation; the present runs where the device presents.
+
+#include <cstdint>
+
+class CAEAGLLayer;
+class EAGLContext;
+struct RenderSurfaceBase;
+
+enum TrelmRenderingAPI
+{
+    apiOpenGLES2 = 2,
+    apiOpenGLES3 = 3,
+    apiMetal = 4,
+};
+
+struct TrelmDisplaySurfaceBase
+{
+    RenderSurfaceBase* renderColorBuffer; // what the cameras render into (target size)
+    RenderSurfaceBase* renderDepthBuffer;
+    RenderSurfaceBase* systemColorBuffer; // the screen's own (system size)
+    RenderSurfaceBase* systemDepthBuffer; // no native storage
+    void* cvTextureCache;                 // never made on this host
+    void* cvTextureCacheTexture;
+    void* cvPixelBuffer;
+    uint32_t targetW;
+    uint32_t targetH;
+    uint32_t systemW;
+    uint32_t systemH;
+    int32_t msaaSamples; // 0 or 1: none
+    int32_t useCVTextureCache;
+    int32_t srgb;
+    int32_t wideColor;
+    int32_t disableDepthAndStencil;
+    int32_t readbackEnabled;
+    int32_t memorylessDepth;
+    int32_t api;
+};
+
+struct TrelmDisplaySurfaceGLES : TrelmDisplaySurfaceBase
+{
+    CAEAGLLayer* layer;   // retained; its storage backs systemColorRB
+    EAGLContext* context; // retained
+    uint32_t systemFB;
+    uint32_t systemColorRB;
+    uint32_t targetFB;       // 0: the engine renders at the system size
+    uint32_t targetColorRT;
+    uint32_t msaaFB;         // 0: no multisampling
+    uint32_t msaaColorRB;
+    RenderSurfaceBase* resolvedColorBuffer; // over targetColorRT, with both msaaFB and targetFB
+    uint32_t depthRB;        // 0: none
+    uint32_t colorFormat;    // GL_RGBA8_OES
+    uint32_t depthFormat;    // GL_DEPTH24_STENCIL8_OES or GL_DEPTH_COMPONENT24_OES
+};
+
+// renderW/renderH <= 0: the system size.
+struct RenderingSurfaceParams
+{
+    int32_t msaaSampleCount;
+    int32_t renderW;
+    int32_t renderH;
+    int32_t srgb;
+    int32_t wideColor;
+    int32_t metalFramebufferOnly;
+    int32_t metalMemorylessDepth;
+    int32_t disableDepthAndStencil;
+    int32_t useCVTextureCache;
+};
+
+static_assert(sizeof(RenderingSurfaceParams) == 36, "nine 32-bit values");

@@ -1,0 +1,40 @@
+#include "Classes/Trelm/SurfaceSettings.h"
+
+#include "Runtime/Misc/PlayerSettings.h"
+
+int TrelmQualityAntiAliasing(int defaultValue)
+{
+    const int value = defaultValue;
+    if (value > 4)
+        return 4;
+    return value < 2 ? 1 : value;
+}
+
+bool TrelmIsLinearColorSpace()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr && settings->GetColorSpace() == 1;
+}
+
+bool TrelmMetalFramebufferOnly()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr && settings->metalFramebufferOnly;
+}
+
+bool TrelmMetalMemorylessDepth()
+{
+    return false;
+}
+
+bool TrelmDisableDepthAndStencilBuffers()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr && settings->disableDepthAndStencilBuffers;
+}
+
+bool TrelmPreserveFramebufferAlpha()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr && settings->preserveFramebufferAlpha;
+}

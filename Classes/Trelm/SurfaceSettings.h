@@ -1,0 +1,14 @@
+#pragma once
+// The surface settings the display layer reads from the engine. Main thread.
+
+// The quality level's anti-aliasing, or defaultValue without quality settings (none exist in
+// this build yet); then above 4 gives 4 and below 2 gives 1.
+int TrelmQualityAntiAliasing(int defaultValue);
+// The player's active colour space is linear (1).
+bool TrelmIsLinearColorSpace();
+bool TrelmMetalFramebufferOnly();
+// Memoryless depth wants the graphics capabilities' memoryless render textures, which no
+// device of this build reports: false.
+bool TrelmMetalMemorylessDepth();
+bool TrelmDisableDepthAndStencilBuffers();
+bool TrelmPreserveFramebufferAlpha();

@@ -1,0 +1,74 @@
+#include "Classes/TrelmAppController.h"
+
+#include "Classes/Trelm/DisplayManager.h"
+#include "Classes/Trelm/GlesHelper.h"
+#include "Classes/Trelm/SurfaceSettings.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneGLES.h"
+
+namespace
+{
+    bool s_GfxInited = false;
+    bool s_SurfaceRecreating = false;
+
+    // The main display's first surface, until the root view's recreation exists: the screen's
+    // size with the engine's settings.
+    void RecreateMainDisplaySurface()
+    {
+        DisplayConnection* main = DisplayManager::Instance()->mainDisplay();
+        if (main == nullptr)
+            return;
+        RenderingSurfaceParams params = {};
+        params.msaaSampleCount = TrelmQualityAntiAliasing(1);
+        params.renderW = params.renderH = -1;
+        params.srgb = TrelmIsLinearColorSpace();
+        params.disableDepthAndStencil = TrelmDisableDepthAndStencilBuffers();
+        main->recreateSurface(params);
+    }
+}
+
+bool TrelmGfxInited()
+{
+    return s_GfxInited;
+}
+
+bool TrelmSurfaceRecreating()
+{
+    return s_SurfaceRecreating;
+}
+
+void SetTrelmSurfaceRecreating(bool recreating)
+{
+    s_SurfaceRecreating = recreating;
+}
+
+void TrelmAppController::callbackGfxInited()
+{
+    // No Metal device exists on this host.
+    InitRenderingGLES();
+    s_GfxInited = true;
+    shouldAttachRenderDelegate();
+    // The render delegate (mainDisplayInited:) is nil in this build.
+    RecreateMainDisplaySurface();
+    if (DisplayConnection* main = DisplayManager::Instance()->mainDisplay())
+        if (TrelmDisplaySurfaceBase* surface = main->surface())
+            surface->readbackEnabled = 1;
+}
+
+void TrelmAppController::callbackPresent()
+{
+    if (s_SurfaceRecreating || TrelmAppInactive())
+        return;
+    DisplayManager::Instance()->present();
+}
+
+void TrelmNotifyGfxInited()
+{
+    if (TrelmAppController* controller = GetAppController())
+        controller->callbackGfxInited();
+}
+
+void TrelmNotifyPresent(const TrelmFrameStats&)
+{
+    if (TrelmAppController* controller = GetAppController())
+        controller->callbackPresent();
+}

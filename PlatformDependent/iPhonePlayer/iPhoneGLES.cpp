@@ -1,0 +1,193 @@
+#include "PlatformDependent/iPhonePlayer/iPhoneGLES.h"
+
+#include "Classes/Trelm/DisplayManager.h"
+#include "Classes/TrelmAppController.h"
+#include "Platform/EAGL/EAGLContext.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/PresentBlitGLES.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Utilities/Argv.h"
+
+#include <GLES3/gl3.h>
+
+#include <cstring>
+
+namespace
+{
+    EAGLContext* s_MainContext = nullptr;    // retained
+    EAGLContext* s_SurfaceContext = nullptr; // retained
+    GLESPresentBlit s_PresentBlit = {};
+    TrelmFrameStats s_FrameTiming = {};
+
+    bool IsWordEnd(char c)
+    {
+        return c == ' ' || c == '\0';
+    }
+
+    void Hold(EAGLContext*& slot, EAGLContext* context)
+    {
+        if (context != nullptr)
+            context->retain();
+        NSReleaseAndClear(slot);
+        slot = context;
+    }
+
+    EAGLContext* QuerySurfaceContext()
+    {
+        if (s_SurfaceContext == nullptr)
+            Hold(s_SurfaceContext, TrelmGetMainGLESContext());
+        return s_SurfaceContext;
+    }
+}
+
+bool TrelmGLESExtensionListHas(const char* extensions, const char* name)
+{
+    if (extensions == nullptr || name == nullptr || *name == '\0')
+        return false;
+    const size_t length = std::strlen(name);
+    for (const char* at = std::strstr(extensions, name); at != nullptr; at = std::strstr(at + 1, name))
+    {
+        const bool startsWord = at == extensions || at[-1] == ' ';
+        if (startsWord && IsWordEnd(at[length]))
+            return true;
+    }
+    return false;
+}
+
+bool TrelmGLESHasExtension(const char* name)
+{
+    if (HasArgument("no-extensions"))
+        return false;
+    EAGLContext* context = EAGLContext::currentContext();
+    if (context != nullptr && context->API() >= kEAGLRenderingAPIOpenGLES3)
+    {
+        GLint count = 0;
+        glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+        for (GLint i = 0; i < count; ++i)
+        {
+            const char* extension = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
+            if (extension != nullptr && std::strcmp(extension, name) == 0)
+                return true;
+        }
+        return false;
+    }
+    return TrelmGLESExtensionListHas(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), name);
+}
+
+void TrelmGLESBindFramebuffer(uint32_t target, uint32_t name)
+{
+    if (GfxDeviceGLES* device = GetGfxDeviceGLES())
+        device->BindFramebuffer(target, name);
+    else
+        glBindFramebuffer(target, name);
+}
+
+void TrelmGLESSetCurrentContext(EAGLContext* context)
+{
+    if (GfxDeviceGLES* device = GetGfxDeviceGLES())
+        device->SetCurrentContext(context);
+}
+
+void TrelmGLESUnbindTexture(uint32_t name)
+{
+    if (GfxDeviceGLES* device = GetGfxDeviceGLES())
+        device->UnbindTexture(name);
+}
+
+void TrelmGLESMakeFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t name)
+{
+    if (GfxDeviceGLES* device = GetGfxDeviceGLES())
+        device->MakeFramebuffer(color, depth, name);
+}
+
+bool IPhoneRenderingSetupMain(int)
+{
+    Hold(s_MainContext, TrelmMainEAGLContext());
+    Hold(s_SurfaceContext, nullptr);
+    if (DisplayConnection* main = DisplayManager::Instance()->mainDisplay())
+        main->initRendering();
+    EAGLContext* surfaceContext = QuerySurfaceContext();
+    if (surfaceContext == nullptr)
+        surfaceContext = QuerySurfaceContext();
+    EAGLContext::setCurrentContext(surfaceContext);
+    // No cameras exist in this build yet to recompute their screen state.
+    s_FrameTiming = TrelmFrameStats();
+    return s_MainContext != nullptr;
+}
+
+bool IPhoneIsRenderingSupported()
+{
+    return true;
+}
+
+EAGLContext* IPhoneGetMainContext()
+{
+    return s_MainContext;
+}
+
+void IPhoneSetMainContextForTesting(EAGLContext* context)
+{
+    Hold(s_MainContext, context);
+    Hold(s_SurfaceContext, nullptr);
+}
+
+bool IPhoneMakeMainContextCurrent()
+{
+    EAGLContext* context = QuerySurfaceContext();
+    if (context == nullptr)
+        context = QuerySurfaceContext();
+    EAGLContext::setCurrentContext(context);
+    return true;
+}
+
+void IPhoneClearCurrentContext()
+{
+    EAGLContext::setCurrentContext(nullptr);
+}
+
+EAGLContext* IPhoneGetCurrentContext()
+{
+    return EAGLContext::currentContext();
+}
+
+GLESPresentBlit& IPhoneGetPresentBlit(uint32_t format)
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    // Without an sRGB-write capability report (none in this build) the copy converts.
+    const bool linearToSRGB = settings != nullptr && settings->GetColorSpace() == 1;
+    GLESPresentBlitEnsure(s_PresentBlit, format, linearToSRGB);
+    return s_PresentBlit;
+}
+
+void IPhoneReleasePresentBlit()
+{
+    GLESPresentBlitRelease(s_PresentBlit);
+    s_FrameTiming = TrelmFrameStats();
+}
+
+bool IPhoneGetGpuVendorStub(int* out)
+{
+    if (out != nullptr)
+        *out = 0;
+    return true;
+}
+
+void IPhonePresentFrame()
+{
+    TrelmFrameStats stats = {};
+    TrelmNotifyPresent(stats);
+}
+
+void TrelmInstallGfxDevicePlatformCalls()
+{
+    GfxDevicePlatformCalls calls;
+    calls.renderingAPI = &TrelmSelectedRenderingAPI;
+    calls.renderingSetupMain = &IPhoneRenderingSetupMain;
+    calls.currentContext = [] { return static_cast<void*>(IPhoneGetCurrentContext()); };
+    calls.notifyGfxInited = &TrelmNotifyGfxInited;
+    calls.presentFrame = &IPhonePresentFrame;
+    calls.makeMainContextCurrent = &IPhoneMakeMainContextCurrent;
+    calls.clearCurrentContext = &IPhoneClearCurrentContext;
+    SetGfxDevicePlatformCalls(calls);
+}

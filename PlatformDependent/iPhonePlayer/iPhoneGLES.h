@@ -1,0 +1,64 @@
+#pragma once
+// The OpenGL ES functions the engine and the display layer call on the platform layer: the
+// extension query, the device's state cache seen from the display layer, the main context and
+// the present-blit record. Main thread (the state cache: the device's thread).
+
+#include <cstdint>
+
+class EAGLContext;
+
+// The frame's statistics handed to TrelmNotifyPresent; passed on, not read.
+struct TrelmFrameStats
+{
+    uint64_t counters[9];
+    int32_t values[2];
+    uint64_t time;
+    int32_t more[3];
+    uint64_t frame;
+    int32_t player[8];
+};
+struct GLESPresentBlit;
+struct RenderSurfaceBase;
+
+// False with "no-extensions" on the command line. ES 2: name occurs as a whole word in
+// GL_EXTENSIONS (every occurrence is checked, bounded by blanks or the ends); later versions:
+// one of the GL_NUM_EXTENSIONS strings equals name.
+bool TrelmGLESHasExtension(const char* name);
+// The same over a given ES 2 extension string.
+bool TrelmGLESExtensionListHas(const char* extensions, const char* name);
+
+// target: GL_FRAMEBUFFER, GL_DRAW_FRAMEBUFFER or GL_READ_FRAMEBUFFER; redundant binds skipped
+// through the device's state cache (a plain bind without a device).
+void TrelmGLESBindFramebuffer(uint32_t target, uint32_t name);
+void TrelmGLESSetCurrentContext(EAGLContext* context);
+void TrelmGLESUnbindTexture(uint32_t name);
+void TrelmGLESMakeFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t name);
+
+// The main context (TrelmMainEAGLContext), the main display's record made, its surface context
+// current, the cameras told, the frame-timing record zeroed. True when a main context exists.
+// The API code is not used.
+bool IPhoneRenderingSetupMain(int api);
+bool IPhoneIsRenderingSupported();
+// The main context IPhoneRenderingSetupMain stored (null before).
+EAGLContext* IPhoneGetMainContext();
+// The surface context current (re-queried from the main display, at most twice); true.
+bool IPhoneMakeMainContextCurrent();
+void IPhoneClearCurrentContext();
+EAGLContext* IPhoneGetCurrentContext();
+// The present-blit record, its program built on first use for the source format.
+GLESPresentBlit& IPhoneGetPresentBlit(uint32_t format);
+// Releases the blit (rebuilt on use) and zeroes the frame-timing record.
+void IPhoneReleasePresentBlit();
+// Writes 0 (the device state is usable) and returns true.
+bool IPhoneGetGpuVendorStub(int* out);
+// The engine's present: TrelmNotifyPresent with the frame's statistics.
+void IPhonePresentFrame();
+// The graphics device's platform calls: the selected API, IPhoneRenderingSetupMain, the
+// current context, TrelmNotifyGfxInited, IPhonePresentFrame and the context ownership calls.
+void TrelmInstallGfxDevicePlatformCalls();
+// Tests: the main context IPhoneRenderingSetupMain would store.
+void IPhoneSetMainContextForTesting(EAGLContext* context);
+
+// The application controller's callbackGfxInited and callbackPresent.
+void TrelmNotifyGfxInited();
+void TrelmNotifyPresent(const TrelmFrameStats& stats);
