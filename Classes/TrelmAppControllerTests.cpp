@@ -1,4 +1,5 @@
 #include "Classes/EngineStart.h"
+#include "Classes/Trelm/DisplayManager.h"
 #include "Classes/TrelmAppController.h"
 #include "Classes/TrelmView.h"
 #include "Platform/EAGL/EAGLContext.h"
@@ -20,6 +21,9 @@
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"
 #include "PlatformDependent/iPhonePlayer/LibEntryPointSteps.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneGLES.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Misc/Player.h"
 
@@ -27,6 +31,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -371,6 +376,64 @@ TEST_F(ControllerLaunchTests, HeadlessFramesRunThePlayerLoopOnTheAdvancedClock)
     EXPECT_EXIT(RunHeadless(5, &CountPlayerFrame), ::testing::ExitedWithCode(0),
                 "first scene loaded.*player frame 1 at 0.033333\n.*player frame 5 at 0.166667\n"
                 "-> applicationWillResignActive\\(\\)\nplayer frame 6 at 0.166667\n.*-> applicationWillTerminate\\(\\).*host frames 6, link live");
+}
+
+namespace
+{
+    // The player's device over the platform's OpenGL ES calls.
+    bool CreateOpenGLESDevice(int renderer)
+    {
+        TrelmInstallGfxDevicePlatformCalls();
+        const bool made = CreateGfxDeviceForRenderer(renderer) != nullptr;
+        std::fprintf(stderr, "OpenGL ES device %d, gfx inited %d\n", renderer, TrelmGfxInited() ? 1 : 0);
+        return made;
+    }
+
+    void PresentPlayerFrame()
+    {
+        CountPlayerFrame();
+        GetGfxDevice().PresentFrame();
+    }
+
+    // The headless host with the OpenGL ES device and a capture folder: the frames' presents
+    // are counted from the folder.
+    [[noreturn]] void RunHeadlessPresenting(long frames, const std::string& capture)
+    {
+        dup2(2, 1);
+        SetConsoleHook(&ConsoleToStderr);
+        EngineStartStages stages = WorkingStages();
+        stages.createGfxDevice = &CreateOpenGLESDevice;
+        stages.runPlayerLoop = &PresentPlayerFrame;
+        SetEngineStartStages(stages);
+        UIApplicationRegisterDelegateClass("TrelmAppController", &MakeMarkingController);
+        HostOptions options;
+        options.frames = frames;
+        options.capture = capture;
+        int status;
+        {
+            HeadlessHost host(options, 30.0);
+            UIApplicationSetHost(&host);
+            status = UIApplicationMain(0, nullptr, nullptr, "TrelmAppController");
+            UIApplicationSetHost(nullptr);
+        }
+        int captured = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(capture))
+            captured += entry.path().extension() == ".png" ? 1 : 0;
+        const TrelmDisplaySurfaceBase* surface = DisplayManager::Instance()->mainDisplay()->surface();
+        std::fprintf(stderr, "captured %d frames of %ux%u\n", captured, surface->systemW, surface->systemH);
+        std::filesystem::remove_all(capture);
+        std::fflush(stdout);
+        std::exit(status);
+    }
+}
+
+TEST_F(ControllerLaunchTests, HeadlessPlayerFramesPresentThroughTheMainDisplay)
+{
+    char folder[] = "/tmp/trelm-frames-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(folder));
+    EXPECT_EXIT(RunHeadlessPresenting(3, folder), ::testing::ExitedWithCode(0),
+                "OpenGL ES device 8, gfx inited 1\n.*player frame 3 at .*captured 3 frames of 750x1334");
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(ControllerLaunchTests, AStopInsideAFrameLeavesNoLinkAndNoMoreFrames)

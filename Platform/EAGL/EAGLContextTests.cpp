@@ -1,10 +1,17 @@
 #include "Platform/EAGL/EAGLContext.h"
 
-#include <GLES2/gl2.h>
-#include <gtest/gtest.h>
+#include "Platform/QuartzCore/CALayer.h"
 
+#include <GLES3/gl3.h>
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -72,4 +79,117 @@ TEST_F(EAGLContextTests, OtherAPIsAreRefused)
 {
     EXPECT_EQ(nullptr, EAGLContext::initWithAPI(static_cast<EAGLRenderingAPI>(1)));
     EXPECT_EQ(nullptr, EAGLContext::initWithAPI(static_cast<EAGLRenderingAPI>(4)));
+}
+
+namespace
+{
+    // A current ES 3 context and a renderbuffer bound to a framebuffer, or null (skip).
+    EAGLContext* CurrentContextWithRenderbuffer(GLuint& renderbuffer, GLuint& framebuffer)
+    {
+        EAGLContext* context = EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES3);
+        if (context == nullptr || !EAGLContext::setCurrentContext(context))
+            return context;
+        glGenRenderbuffers(1, &renderbuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        return context;
+    }
+
+    GLint RenderbufferSize(GLenum which)
+    {
+        GLint value = -1;
+        glGetRenderbufferParameteriv(GL_RENDERBUFFER, which, &value);
+        return value;
+    }
+}
+
+TEST_F(EAGLContextTests, LayerStorageHasThePixelSizeAndNilDetaches)
+{
+    GLuint renderbuffer = 0, framebuffer = 0;
+    EAGLContext* context = CurrentContextWithRenderbuffer(renderbuffer, framebuffer);
+    if (context == nullptr)
+        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+    CAEAGLLayer* layer = new CAEAGLLayer();
+    layer->setBounds(CGRectMake(0, 0, 10.5, 7));
+    layer->setContentsScale(3);
+    ASSERT_TRUE(context->renderbufferStorage(GL_RENDERBUFFER, layer));
+    EXPECT_EQ(31, RenderbufferSize(GL_RENDERBUFFER_WIDTH));
+    EXPECT_EQ(21, RenderbufferSize(GL_RENDERBUFFER_HEIGHT));
+    EXPECT_EQ(GLint(GL_RGBA8), RenderbufferSize(GL_RENDERBUFFER_INTERNAL_FORMAT));
+    EXPECT_EQ(2, layer->retainCount()); // the drawable's reference
+
+    ASSERT_TRUE(context->renderbufferStorage(GL_RENDERBUFFER, nullptr));
+    EXPECT_EQ(0, RenderbufferSize(GL_RENDERBUFFER_WIDTH));
+    EXPECT_EQ(1, layer->retainCount());
+    EXPECT_FALSE(context->presentRenderbuffer(GL_RENDERBUFFER)); // no drawable any more
+
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    EXPECT_FALSE(context->renderbufferStorage(GL_RENDERBUFFER, layer)); // nothing bound
+    glDeleteRenderbuffers(1, &renderbuffer);
+    glDeleteFramebuffers(1, &framebuffer);
+    layer->release();
+    context->release();
+}
+
+// The capture's first row is the image's top: GL's last row.
+TEST_F(EAGLContextTests, HeadlessPresentCapturesTheImageTopDownAndRestoresBindings)
+{
+    GLuint renderbuffer = 0, framebuffer = 0;
+    EAGLContext* context = CurrentContextWithRenderbuffer(renderbuffer, framebuffer);
+    if (context == nullptr)
+        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+    CAEAGLLayer* layer = new CAEAGLLayer();
+    layer->setBounds(CGRectMake(0, 0, 4, 2));
+    ASSERT_TRUE(context->renderbufferStorage(GL_RENDERBUFFER, layer));
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 4, 1);
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glScissor(0, 1, 4, 1);
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+
+    char folder[] = "/tmp/trelm-eagl-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(folder));
+    EAGLContext::hostSetCaptureFolder(folder);
+    const long frame = EAGLContext::hostPresentCount() + 1;
+    ASSERT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER));
+    EAGLContext::hostSetCaptureFolder("");
+    GLint read = -1, draw = -1;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    EXPECT_EQ(GLint(framebuffer), read);
+    EXPECT_EQ(GLint(framebuffer), draw);
+
+    char name[64];
+    std::snprintf(name, sizeof(name), "%s/frame-%06ld.png", folder, frame);
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, name)) << name;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+    EXPECT_EQ(4u, image.width);
+    EXPECT_EQ(2u, image.height);
+    EXPECT_EQ(255, pixels[0]);      // top row red
+    EXPECT_EQ(0, pixels[1]);
+    EXPECT_EQ(255, pixels[16 + 1]); // bottom row green
+    EXPECT_EQ(0, pixels[16]);
+    std::filesystem::remove_all(folder);
+
+    context->renderbufferStorage(GL_RENDERBUFFER, nullptr);
+    glDeleteRenderbuffers(1, &renderbuffer);
+    glDeleteFramebuffers(1, &framebuffer);
+    layer->release();
+    context->release();
+}
+
+// EGL may answer any "gl" name with a dispatch stub, so only a present one is checked here;
+// the extension list decides whether a stub is used.
+TEST_F(EAGLContextTests, EntryPointsComeFromEGL)
+{
+    EXPECT_NE(nullptr, EAGLContext::getProcAddress("glBindFramebuffer"));
 }

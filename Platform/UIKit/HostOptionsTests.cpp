@@ -34,7 +34,7 @@ namespace
 TEST(HostOptionsTests, HostOptionsLeaveArgvAndTheRestStaysInOrder)
 {
     const Parsed parsed = Take({ "player", "-batchmode", "--headless", "--bundle", "/tmp/b", "-x", "--frames", "12", "--screen", "414x896@3",
-        "--safe-area", "44,34,0,0", "last" });
+        "--safe-area", "44,34,0,0", "--capture", "/tmp/frames", "last" });
     ASSERT_TRUE(parsed.ok) << parsed.error;
     EXPECT_EQ((std::vector<std::string>{ "player", "-batchmode", "-x", "last" }), parsed.rest);
     EXPECT_TRUE(parsed.options.headless);
@@ -46,6 +46,7 @@ TEST(HostOptionsTests, HostOptionsLeaveArgvAndTheRestStaysInOrder)
     EXPECT_EQ(3, parsed.options.screenScale);
     EXPECT_EQ(44, parsed.options.safeArea.top);
     EXPECT_EQ(34, parsed.options.safeArea.bottom);
+    EXPECT_EQ("/tmp/frames", parsed.options.capture);
 }
 
 TEST(HostOptionsTests, NoOptionsGiveTheHeadlessDefaults)
@@ -65,7 +66,7 @@ TEST(HostOptionsTests, BadValuesAreRefusedWithTheirOption)
     const std::vector<std::vector<std::string>> bad = {
         { "p", "--frames" }, { "p", "--frames", "0" }, { "p", "--frames", "-3" }, { "p", "--frames", "5x" }, { "p", "--screen", "375x667" },
         { "p", "--screen", "0x667@2" }, { "p", "--screen", "375x667@2junk" }, { "p", "--safe-area", "1,2,3" }, { "p", "--safe-area", "1,2,3,-4" },
-        { "p", "--bundle", "" },
+        { "p", "--bundle", "" }, { "p", "--capture", "" }, { "p", "--capture" },
     };
     for (const std::vector<std::string>& arguments : bad)
     {

@@ -12,8 +12,10 @@
 #include "Platform/UIKit/UIScreen.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace
 {
@@ -67,6 +69,11 @@ WindowHost* WindowHost::Open(const HostOptions& options, const char* title, std:
     // engine's clock at each tick's reading.
     NSRunLoop::mainRunLoop().setClock(&HostClock::RealSecondsSinceStartup);
     EAGLContext::hostUseSurfacelessDisplay(false);
+    // Presents go to the window through EGL on X11; elsewhere the window stays without image.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11)
+        EAGLContext::hostSetPresentWindow(reinterpret_cast<void*>(static_cast<uintptr_t>(info.info.x11.window)));
     return new WindowHost(window, options.frames, windowOptions.screenScale, std::move(recorder));
 }
 
@@ -80,6 +87,7 @@ WindowHost::~WindowHost()
     m_Recorder.reset();
     HostTouches::Clear();
     NSRunLoop::mainRunLoop().setClock(nullptr);
+    EAGLContext::hostSetPresentWindow(nullptr);
     SDL_DestroyWindow(m_Window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
