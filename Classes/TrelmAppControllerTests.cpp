@@ -431,8 +431,9 @@ TEST_F(ControllerLaunchTests, HeadlessPlayerFramesPresentThroughTheMainDisplay)
 {
     char folder[] = "/tmp/trelm-frames-XXXXXX";
     ASSERT_NE(nullptr, mkdtemp(folder));
+    // Three frames, then the resignation's extra frame (before the application is inactive).
     EXPECT_EXIT(RunHeadlessPresenting(3, folder), ::testing::ExitedWithCode(0),
-                "OpenGL ES device 8, gfx inited 1\n.*player frame 3 at .*captured 3 frames of 750x1334");
+                "OpenGL ES device 8, gfx inited 1\n.*player frame 4 at .*captured 4 frames of 750x1334");
     std::filesystem::remove_all(folder);
 }
 
