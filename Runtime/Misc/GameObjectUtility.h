@@ -92,7 +92,7 @@ namespace GameObjectUtility
     // "Scene hierarchy path \"...\"", or empty without a path.
     core::string GetHierarchyPathDescription(const Object* object);
     Transform* GetTransformOfObject(const Object* object);
-    // "null", or "name (TrelmEngine.Class)".
+    // "null", "name (Namespace.ScriptClass)" for script objects, else "name (TrelmEngine.Class)".
     core::string ObjectToString(const Object* object);
     // Reset, then the awake with mode 0.
     void ResetAndAwakeFromLoad(Object& object);

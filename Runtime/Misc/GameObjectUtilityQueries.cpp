@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Scripting/ManagedReference/SerializableManagedRef.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -156,6 +157,9 @@ core::string ObjectToString(const Object* object)
 {
     if (object == nullptr)
         return core::string("null");
+    const SerializableManagedRef* reference = GetSerializableManagedRef(const_cast<Object*>(object));
+    if (reference != nullptr && reference->GetClass() != nullptr)
+        return Format("%s (%s)", object->GetName(), reference->GetScriptFullClassName().c_str());
     return Format("%s (TrelmEngine.%s)", object->GetName(), object->GetType()->className);
 }
 

@@ -225,6 +225,7 @@ TEST_F(ScriptAddRulesTests, ScriptSearchesMatchTheClassAndItsSubclasses)
     EXPECT_EQ(nullptr, GameObjectUtility::FindComponentOrScriptOfType(gameObject, behaviour, Unruled()));
     EXPECT_EQ(gameObject.GetComponentPtrAtIndex(0), GameObjectUtility::FindComponentOrScriptOfType(gameObject, Transform::GetTypeStatic(), nullptr));
 
+    EXPECT_STREQ("Host (Game.RuledDerived)", GameObjectUtility::ObjectToString(derived).c_str());
     EXPECT_EQ(&derived->m_Ref, GameObjectUtility::GetSerializableManagedRef(derived));
     EXPECT_EQ(nullptr, GameObjectUtility::GetSerializableManagedRef(gameObject.GetComponentPtrAtIndex(0)));
     EXPECT_EQ(nullptr, GameObjectUtility::GetSerializableManagedRef(nullptr));
