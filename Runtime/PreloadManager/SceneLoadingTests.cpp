@@ -8,7 +8,10 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/File/AsyncReadManager.h"
+#include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/Image.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/PreloadManager/LoadingCallbacks.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/SceneManager/SceneManager.h"
@@ -29,6 +32,36 @@
 #include <chrono>
 #include <string>
 #include <vector>
+
+// The methods run on load that the scene tests list: each records whether the first scene was
+// in place when it ran.
+namespace SceneLoadingScripts
+{
+std::vector<std::string> s_Calls;
+
+std::string SceneState(const char* method)
+{
+    const TrelmScene* active = GetSceneManager().GetActiveScene();
+    return std::string(method) + (active != nullptr && active->IsLoaded() ? ":loaded" : ":loading");
+}
+
+class OnLoadHooks : public Tarnix::Object
+{
+    TARNIX_CLASS(OnLoadHooks, Tarnix::Object)
+public:
+    static void BeforeScene() { s_Calls.push_back(SceneState("before")); }
+    static void AfterScene() { s_Calls.push_back(SceneState("after")); }
+};
+} // namespace SceneLoadingScripts
+
+void RegisterSceneLoadingScriptClasses()
+{
+    using namespace Tarnix;
+    using SceneLoadingScripts::OnLoadHooks;
+    ClassBuilder<OnLoadHooks>(Image::Create("Assembly-CSharp.dll"), "Game", "OnLoadHooks")
+        .Method("BeforeScene", &OnLoadHooks::BeforeScene)
+        .Method("AfterScene", &OnLoadHooks::AfterScene);
+}
 
 namespace
 {
@@ -270,6 +303,37 @@ TEST_F(SceneLoadingTests, EachIntegratedSceneLoadIsHandedToTheHookBeforeItsOpera
     ASSERT_EQ(3u, s_IntegratedScenes.size());
     EXPECT_NE(s_IntegratedScenes[1].scene, s_IntegratedScenes[2].scene);
     SharedObject::Release(first);
+}
+
+// The first scene runs the before-load methods while it is awoken and the after-load methods
+// once it is in place; scripts' loads run neither.
+TEST_F(SceneLoadingTests, TheFirstSceneRunsItsOnLoadMethodsAndScriptLoadsDoNot)
+{
+    RuntimeInitializeOnLoadManager* methods = CreateObjectFromCode<RuntimeInitializeOnLoadManager>();
+    methods->GetAssemblyNames().push_back(core::string("Assembly-CSharp.dll"));
+    methods->GetNamespaceNames().push_back(core::string("Game"));
+    ClassInfo& owner = methods->GetClassInfos().emplace_back();
+    owner.m_ClassName = "OnLoadHooks";
+    for (const char* name : { "BeforeScene", "AfterScene" })
+        methods->GetClassMethodInfos().emplace_back().m_MethodName = name;
+    methods->GetMethodList(kPhaseBeforeSceneLoad, false)->push_back(0);
+    methods->GetMethodList(kPhaseAfterSceneLoad, false)->push_back(1);
+    SetManagerBySlot(ManagerContext::kRuntimeInitializeOnLoadManager, methods);
+    SceneLoadingScripts::s_Calls.clear();
+
+    RuntimeSceneManager& scenes = GetSceneManager();
+    scenes.LoadFirstScene(true);
+    EXPECT_EQ((std::vector<std::string>{ "before:loading", "after:loaded" }), SceneLoadingScripts::s_Calls);
+    for (int32_t mode : { kLoadSceneSingle, kLoadSceneAdditive })
+    {
+        LoadSceneParameters parameters;
+        parameters.loadMode = mode;
+        ASSERT_TRUE(scenes.LoadSceneSync("Next", -1, parameters));
+    }
+    EXPECT_EQ(2u, SceneLoadingScripts::s_Calls.size());
+
+    SetManagerBySlot(ManagerContext::kRuntimeInitializeOnLoadManager, nullptr);
+    Object::DestroyObject(methods);
 }
 
 TEST_F(SceneLoadingTests, ASingleLoadReplacesTheScenesButKeepsDontDestroyOnLoadObjectsAndUnloadsUnusedAssets)

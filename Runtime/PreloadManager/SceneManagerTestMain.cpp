@@ -1,18 +1,27 @@
 // The loading and scene tests run inside the engine's start-up order, with the game-code types,
-// the test game objects, the referencing test asset and a render-settings level manager.
+// the test game objects, the referencing test asset, a render-settings level manager and the
+// methods run on load, and the script runtime with the classes whose methods those run.
 
 #include "Runtime/BaseClasses/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/ObjectModelTestMain.h"
+#include "Platform/Tarnix/Runtime.h"
+#include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/SceneManager/SceneTestTypes.h"
 #include "Runtime/Serialize/SerializeTestTypes.h"
+#include "Runtime/Threads/ThreadStackTop.h"
+
+#include <cstdlib>
 
 void RegisterGarbageCollectTestTypes();
+void RegisterSceneLoadingScriptClasses();
 
 int main(int argc, char** argv)
 {
+    int stackTop = 0;
+    SetCurrentThreadStackTop(&stackTop);
     return RunTestsInObjectModel(
         argc, argv,
         [] {
@@ -22,6 +31,12 @@ int main(int argc, char** argv)
             RegisterSerializeTestTypes();
             RegisterSceneTestTypes();
             RegisterGarbageCollectTestTypes();
+            RegisterMiscTypes();
         },
-        nullptr, [] { DestroyPreloadManager(); });
+        [] {
+            if (!Tarnix::Initialize())
+                std::abort();
+            RegisterSceneLoadingScriptClasses();
+        },
+        [] { DestroyPreloadManager(); });
 }
