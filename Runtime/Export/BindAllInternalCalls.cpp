@@ -8,6 +8,9 @@
 #include "Runtime/Export/BindAllInternalCalls.h"
 
 #include "Runtime/Export/InternalCallBindings.h"
+#include "Runtime/Export/Resources/ResourcesExport.h"
+#include "Runtime/Export/SceneManager/AsyncOperationExport.h"
+#include "Runtime/Export/SceneManager/SceneManagerExport.h"
 #include "Runtime/Export/Scripting/GameObjectExport.h"
 
 namespace
@@ -20,6 +23,9 @@ namespace
 
     const InternalCallArea kAreas[] = {
         {&RegisterGameObjectBindings, &GetGameObjectBindings},
+        {&RegisterSceneManagerBindings, &GetSceneManagerBindings},
+        {&RegisterAsyncOperationBindings, &GetAsyncOperationBindings},
+        {&RegisterResourcesBindings, &GetResourcesBindings},
     };
 }
 

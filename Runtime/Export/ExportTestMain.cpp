@@ -16,6 +16,7 @@
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Threads/ThreadStackTop.h"
 #include "Scripts/Engine/EngineScriptImages.h"
 
@@ -70,6 +71,8 @@ int main(int argc, char** argv)
         if (!ExportTest::s_Manager->IsScriptingReady())
             std::abort();
     }, [] {
+        // The scene-load tests start the loading thread.
+        DestroyPreloadManager();
         TRELM_DELETE(ExportTest::s_Manager, kMemScriptManager);
         Tarnix::SynchronizationContext::SetSynchronizationContext(nullptr);
         Tarnix::Collector::Collect();

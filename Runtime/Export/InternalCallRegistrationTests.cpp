@@ -67,6 +67,35 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.Component::GetComponentsForListInternal(System.Type,System.Object)",
          "TrelmEngine.Component::BroadcastMessage(System.String,System.Object,TrelmEngine.SendMessageOptions)",
      }},
+    {"Runtime/Export/SceneManager/SceneManagerExport",
+     {
+         "TrelmEngine.SceneManagement.Scene::IsValidInternal(System.Int32)",
+         "TrelmEngine.SceneManagement.Scene::GetNameInternal(System.Int32)",
+         "TrelmEngine.SceneManagement.Scene::GetIsLoadedInternal(System.Int32)",
+         "TrelmEngine.SceneManagement.Scene::GetRootCountInternal(System.Int32)",
+         "TrelmEngine.SceneManagement.Scene::GetRootGameObjectsInternal(System.Int32,System.Object)",
+         "TrelmEngine.SceneManagement.SceneManager::get_sceneCount()",
+         "TrelmEngine.SceneManagement.SceneManager::GetActiveScene_Injected(TrelmEngine.SceneManagement.Scene&)",
+         "TrelmEngine.SceneManagement.SceneManager::GetSceneAt_Injected(System.Int32,TrelmEngine.SceneManagement.Scene&)",
+         "TrelmEngine.SceneManagement.SceneManager::LoadSceneAsyncNameIndexInternal_Injected(System.String,System.Int32,TrelmEngine.SceneManagement.LoadSceneParameters&,System.Boolean)",
+         "TrelmEngine.SceneManagement.SceneManager::MoveGameObjectToScene_Injected(TrelmEngine.GameObject,TrelmEngine.SceneManagement.Scene&)",
+     }},
+    {"Runtime/Export/SceneManager/AsyncOperationExport",
+     {
+         "TrelmEngine.AsyncOperation::InternalDestroy(System.IntPtr)",
+         "TrelmEngine.AsyncOperation::get_isDone()",
+         "TrelmEngine.AsyncOperation::get_progress()",
+         "TrelmEngine.AsyncOperation::set_allowSceneActivation(System.Boolean)",
+     }},
+    {"Runtime/Export/Resources/ResourcesExport",
+     {
+         "TrelmEngine.TextAsset::get_text()",
+         "TrelmEngine.TextAsset::get_bytes()",
+         "TrelmEngine.Resources::FindObjectsOfTypeAll(System.Type)",
+         "TrelmEngine.Resources::Load(System.String,System.Type)",
+         "TrelmEngine.Resources::GetBuiltinResource(System.Type,System.String)",
+         "TrelmEngine.Resources::UnloadAsset(TrelmEngine.Object)",
+     }},
 };
 
 std::string NameOf(const char* signature)
