@@ -11,6 +11,7 @@
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingTypes.h"
 
 #include <cstring>
+#include <type_traits>
 
 class Object;
 
@@ -30,23 +31,19 @@ namespace Marshalling
     typedef unsigned char ScriptingBool;
     inline bool BoolArgument(ScriptingBool value) { return value != 0; }
 
-    // _Injected value types: 2-vectors (8 bytes), 3-vectors (12), quaternions and rectangles
-    // (16), 4x4 matrices (64), copied through the script's address.
-    template<class T>
-    constexpr bool IsInjectedValueSize()
-    {
-        return sizeof(T) == 8 || sizeof(T) == 12 || sizeof(T) == 16 || sizeof(T) == 64;
-    }
+    // _Injected value types cross through the script's address: 2-vectors (8 bytes),
+    // 3-vectors (12), quaternions and rectangles (16), 4x4 matrices (64), and small records such
+    // as a scene handle (4). The engine type must have the managed value's layout.
     template<class T>
     inline void CopyInjectedResult(const T& value, void* managedResult)
     {
-        static_assert(IsInjectedValueSize<T>(), "an _Injected value is 8, 12, 16 or 64 bytes");
+        static_assert(std::is_trivially_copyable_v<T>, "an _Injected value is copied byte for byte");
         std::memcpy(managedResult, &value, sizeof(T));
     }
     template<class T>
     inline T ReadInjectedArgument(const void* managedValue)
     {
-        static_assert(IsInjectedValueSize<T>(), "an _Injected value is 8, 12, 16 or 64 bytes");
+        static_assert(std::is_trivially_copyable_v<T>, "an _Injected value is copied byte for byte");
         T value;
         std::memcpy(&value, managedValue, sizeof(T));
         return value;
