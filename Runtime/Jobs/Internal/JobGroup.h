@@ -59,4 +59,9 @@ struct alignas(16) JobGroup
     uint8_t scheduleMode = 0;
     // Read by CompleteManualJobFenceGroup before it knows the record is still this cycle's.
     std::atomic<uint8_t> manual{0};
+    // The first job of every cycle: one record fewer to take, and the scheduling thread writes
+    // lines it already holds. Never given back on its own; it goes with the group.
+    JobInfo ownJob;
+
+    bool IsOwnJob(const JobInfo* job) const { return job == &ownJob; }
 };

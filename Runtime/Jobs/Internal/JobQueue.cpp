@@ -303,7 +303,7 @@ JobGroup* JobQueue::CreateJobGroup(int jobCount, JobGroup* dependencyGroup, int3
     JobInfo* last = nullptr;
     for (int i = 0; i < jobCount; ++i)
     {
-        JobInfo* job = AllocateJob();
+        JobInfo* job = i == 0 ? &group->ownJob : AllocateJob();
         job->group = group;
         job->flags = 0;
         job->SetNext(nullptr);
@@ -453,7 +453,8 @@ JobFence JobQueue::ScheduleDependencies(JobFunc* completion, void* userData, con
         for (JobInfo* spare = done->NextJob(); spare != nullptr;)
         {
             JobInfo* following = spare->NextJob();
-            FreeJob(spare);
+            if (!group->IsOwnJob(spare))
+                FreeJob(spare);
             spare = following;
         }
         done->SetNext(nullptr);
@@ -528,7 +529,8 @@ bool JobQueue::CompleteManualJobFenceGroup(const JobFence& fence)
         JobInfo* next = node->NextJob();
         if (node->group == group)
         {
-            FreeJob(node);
+            if (!group->IsOwnJob(node))
+                FreeJob(node);
         }
         else
         {
@@ -649,6 +651,8 @@ void JobQueue::AttachToDependency(JobFence dependency, JobInfo* head, JobInfo* l
 bool JobQueue::ExecuteJob(JobInfo* job, uint64_t completionTag, uint32_t releaseCount)
 {
     JobGroup* group = job->group;
+    // Decided now: once the group is counted down, its record (and own job) may be recycled.
+    const bool ownJob = group->IsOwnJob(job);
     JobQueue* const loopingWorkerOf = t_LoopingWorkerOf;
     t_LoopingWorkerOf = nullptr;
     if (job->flags & JobFlags::kForEach)
@@ -667,7 +671,8 @@ bool JobQueue::ExecuteJob(JobInfo* job, uint64_t completionTag, uint32_t release
     }
     else if ((remaining & ~kJobGroupHeld) != 0)
     {
-        FreeJob(job);
+        if (!ownJob)
+            FreeJob(job);
         return false;
     }
 
@@ -676,7 +681,8 @@ bool JobQueue::ExecuteJob(JobInfo* job, uint64_t completionTag, uint32_t release
     // A group still held is recycled by its holder.
     if (remaining == 0)
         FreeGroup(group);
-    FreeJob(job);
+    if (!ownJob)
+        FreeJob(job);
     return true;
 }
 
