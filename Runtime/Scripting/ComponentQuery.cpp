@@ -70,7 +70,7 @@ namespace
         const Search& search;
         bool single;
         bool includeInactive;
-        dynamic_array<Trelm::Component*>& matches;
+        dynamic_array<Object*>& matches;
         ScriptingExceptionPtr* exception;
 
         // True when the walk is over (a single match found, or the hierarchy is unloaded).
@@ -153,7 +153,7 @@ ScriptingObjectPtr ComponentQuery::Execute(ScriptingExceptionPtr* exception) con
     else if (klass != nullptr && Scripting::IsInterface(klass))
         search.kind = SearchKind::kInterface;
 
-    dynamic_array<Trelm::Component*> matches(kMemTempAlloc);
+    dynamic_array<Object*> matches(kMemTempAlloc);
     if (klass != nullptr && gameObject != nullptr)
     {
         Walk walk{search, singleResult, includeInactive, matches, exception};
@@ -174,13 +174,12 @@ ScriptingObjectPtr ComponentQuery::Execute(ScriptingExceptionPtr* exception) con
     if (singleResult)
         return matches.empty() ? nullptr : Scripting::ScriptingWrapperFor(matches[0]);
     ScriptingClassPtr elementClass = useSearchTypeAsArrayType ? klass : GetCoreScriptingClasses().GetClass(CoreScriptingClassSlot::kComponent);
-    Object* const* objects = reinterpret_cast<Object* const*>(matches.data());
     if (resultList != nullptr)
     {
-        Marshalling::StoreObjectsInList(resultList, objects, matches.size(), ListGrowClass(resultList, elementClass));
+        Marshalling::StoreObjectsInList(resultList, matches.data(), matches.size(), ListGrowClass(resultList, elementClass));
         return nullptr;
     }
-    return reinterpret_cast<ScriptingObjectPtr>(Marshalling::ObjectArrayResult(elementClass, objects, matches.size()));
+    return reinterpret_cast<ScriptingObjectPtr>(Marshalling::ObjectArrayResult(elementClass, matches.data(), matches.size()));
 }
 
 ScriptingObjectPtr ComponentQuery::ExecuteOrRaise() const
