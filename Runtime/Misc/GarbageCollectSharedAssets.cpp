@@ -8,7 +8,9 @@
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/BatchDeleteObjects.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/PreloadManager/LoadingCallbacks.h"
+#include "Runtime/Scripting/ManagedReference/SerializableManagedRef.h"
 #include "Runtime/Serialize/TransferFunctions/PPtrRemapper.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/TickClock.h"
@@ -220,6 +222,14 @@ int GarbageCollectSharedAssets(bool scanScriptObjects, bool nonPersistentAreRoot
     {
         if (!(entry.bits & kMarkedBit))
             unused.push_back(entry.instanceID);
+    }
+    // Script instances are given up here, on the main thread: the batch's destructors run on the
+    // deletion thread. A release may end in script code: each object is looked up again.
+    for (int32_t instanceID : unused)
+    {
+        Object* object = Object::IDToPointer(instanceID);
+        if (SerializableManagedRef* reference = GameObjectUtility::GetSerializableManagedRef(object))
+            reference->ReleaseInstance(*object);
     }
     BatchDeleteObjects::DeleteByInstanceIDs(unused.data(), uint32_t(unused.size()));
     const uint64_t afterDelete = GetTimeSinceStartupTicks();

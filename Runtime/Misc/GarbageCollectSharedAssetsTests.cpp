@@ -6,7 +6,12 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Misc/AssetReferenceStorage.h"
+#include "Runtime/Misc/BatchDeleteObjects.h"
+#include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/Image.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapperNativePtr.h"
 #include "Runtime/PreloadManager/LoadingCallbacks.h"
 #include "Runtime/Serialize/SerializeDeclaration.h"
 #include "Runtime/Serialize/SerializeTestTypes.h"
@@ -130,6 +135,49 @@ TEST_F(GarbageCollectSharedAssetsTests, UnreferencedAssetsGoAndWhatAComponentRea
     EXPECT_EQ(0u, s_Console.find("\nUnloading " + std::to_string(unloaded) + " unused Assets to reduce memory usage. Loaded Objects now: "));
     EXPECT_NE(std::string::npos, s_Console.find(" ms  DeleteObjects: "));
     EXPECT_EQ(s_Console.size() - 6, s_Console.find(" ms)\n\n"));
+}
+
+namespace
+{
+    class UnusedScript : public Tarnix::Object
+    {
+        TARNIX_CLASS(UnusedScript, Tarnix::Object)
+    };
+
+    ScriptingClassPtr UnusedScriptClass()
+    {
+        static const bool s_Registered = [] {
+            Tarnix::Image* image = Tarnix::Image::Find("Assembly-CSharp.dll");
+            Tarnix::ClassBuilder<UnusedScript>(image != nullptr ? image : Tarnix::Image::Create("Assembly-CSharp.dll"), "Game", "UnusedScript");
+            return true;
+        }();
+        (void)s_Registered;
+        return UnusedScript::StaticClass();
+    }
+}
+
+// A behaviour on no game object is no root: it goes, and gives up its script instance on this
+// thread, before its destructor runs on the deletion thread.
+TEST_F(GarbageCollectSharedAssetsTests, UnusedBehavioursGiveUpTheirScriptInstanceBeforeTheyAreDeleted)
+{
+    const bool startedDeletion = !BatchDeleteObjects::IsRunning();
+    if (startedDeletion)
+        BatchDeleteObjects::Initialize();
+    MonoBehaviour* behaviour = CreateObjectFromCode<MonoBehaviour>();
+    const int32_t id = behaviour->GetInstanceID();
+    {
+        TestLogCapture log;
+        behaviour->m_Ref.SetScriptClass(*behaviour, UnusedScriptClass(), nullptr);
+    }
+    ScriptingObjectPtr instance = behaviour->GetLiveInstance();
+    ASSERT_NE(nullptr, instance);
+    ASSERT_EQ(behaviour, Scripting::GetNativePtrFromScriptWrapper(instance));
+
+    GarbageCollectSharedAssets(false, false);
+    EXPECT_FALSE(Exists(id));
+    EXPECT_EQ(nullptr, Scripting::GetNativePtrFromScriptWrapper(instance));
+    if (startedDeletion)
+        BatchDeleteObjects::Cleanup();
 }
 
 TEST_F(GarbageCollectSharedAssetsTests, RootsKeepWhatTheyReach)
