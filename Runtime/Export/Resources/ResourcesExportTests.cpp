@@ -14,6 +14,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/TestLogCapture.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
+#include "Scripts/Engine/Core/TextAsset.h"
 
 #include "Runtime/Export/ExportTestSupport.h"
 
@@ -68,11 +69,7 @@ namespace
             return *text;
         }
 
-        // Text assets have no script class of their own yet: a TrelmEngine.Object bound to it.
-        ScriptingObjectPtr WrapperOf(Object& object)
-        {
-            return Scripting::CreateAndBindScriptWrapper(TrelmEngine::Object::StaticClass()->NewObject(), &object);
-        }
+        ScriptingObjectPtr WrapperOf(Object& object) { return Scripting::ScriptingWrapperFor(&object); }
 
         ResourceManager* m_Resources = nullptr;
         std::vector<int32_t> m_Objects;
@@ -100,6 +97,8 @@ TEST_F(ResourcesExportTests, LoadTakesTheFirstEntryOfTheTypeOrAPrefabsComponentO
     m_Resources->AddResource("shared", PPtr<Object>(&second));
     m_Resources->AddResource("missing", PPtr<Object>(123456789));
     ScriptingStringPtr shared = Scripting::NewString("shared");
+    EXPECT_EQ(WrapperOf(notes), Bind_Resources_Load(shared, ResourcesTypeOf(TrelmEngine::TextAsset::StaticClass())));
+    EXPECT_EQ(WrapperOf(notes), Bind_Resources_Load(shared, ResourcesTypeOf(TrelmEngine::Object::StaticClass()))) << "a base class takes the first";
     EXPECT_EQ(Scripting::ScriptingWrapperFor(&first), Bind_Resources_Load(shared, ResourcesTypeOf(TrelmEngine::GameObject::StaticClass())));
     EXPECT_EQ(Scripting::ScriptingWrapperFor(first.GetTransformPtr()), Bind_Resources_Load(shared, ResourcesTypeOf(TrelmEngine::Transform::StaticClass())))
         << "a component type and a prefab give the prefab's component";
@@ -208,12 +207,13 @@ TEST_F(ResourcesExportTests, TextIsDecodedWithinItsStoredBytesAndBytesComeBackEx
     };
     for (const Case& c : cases)
     {
-        TextAsset& text = MakeText(c.bytes);
-        ScriptingObjectPtr self = WrapperOf(text);
-        auto* managed = reinterpret_cast<Tarnix::String*>(Bind_TextAsset_get_text(self));
+        // Through the script class, whose calls resolve to the bindings.
+        auto* self = static_cast<TrelmEngine::TextAsset*>(WrapperOf(MakeText(c.bytes)));
+        ASSERT_EQ(TrelmEngine::TextAsset::StaticClass(), self->GetClass());
+        Tarnix::String* managed = self->GetText();
         ASSERT_NE(nullptr, managed);
         EXPECT_EQ(c.text, std::u16string(managed->GetChars(), size_t(managed->GetLength()))) << c.bytes;
-        auto* bytes = reinterpret_cast<Tarnix::ArrayOf<uint8_t>*>(Bind_TextAsset_get_bytes(self));
+        Tarnix::ArrayOf<uint8_t>* bytes = self->GetBytes();
         ASSERT_NE(nullptr, bytes);
         EXPECT_EQ(c.bytes, std::string(reinterpret_cast<const char*>(bytes->Data()), size_t(bytes->GetLength())));
     }

@@ -76,7 +76,7 @@ void RegisterAsyncOperation(Tarnix::Image* core)
 {
     using namespace Tarnix;
     ClassBuilder<AsyncOperation>(core, "TrelmEngine", "AsyncOperation")
-        .Field("m_Ptr", &AsyncOperation::m_Ptr, FieldAttributes::Private)
+        .FieldAs("m_Ptr", &AsyncOperation::m_Ptr, GetClassType(ClassOf<IntPtr>()), FieldAttributes::Private)
         .Field("m_completeCallback", &AsyncOperation::m_completeCallback, FieldAttributes::Private)
         .Method("get_isDone", &AsyncOperation::GetIsDone, MethodAttributes::Public | MethodAttributes::SpecialName)
         .Method("get_progress", &AsyncOperation::GetProgress, MethodAttributes::Public | MethodAttributes::SpecialName)

@@ -5,6 +5,7 @@
 #include "Scripts/Engine/Core/Debug.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Engine/Core/StackTraceUtility.h"
+#include "Scripts/Engine/Core/TextAsset.h"
 #include "Scripts/Engine/Core/TrelmSynchronizationContext.h"
 #include "Scripts/Engine/Core/UnhandledExceptionHandler.h"
 
@@ -19,6 +20,7 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterTrelmSynchronizationContext(coreModule);
     RegisterCoroutines(coreModule);
     RegisterAsyncOperation(coreModule);
+    RegisterTextAsset(coreModule);
     RegisterPendingCoreModule(coreModule);
 }
 } // namespace TrelmEngine
