@@ -3,7 +3,6 @@
 #include "Platform/Tarnix/Corlib.h"
 #include "Platform/Tarnix/PendingMetadata.h"
 #include "Scripts/Engine/Core/AsyncOperation.h"
-#include "Scripts/Engine/Core/Coroutines.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 
 // The core module's classes and methods that the engine reaches through its core scripting
@@ -38,8 +37,6 @@ void RegisterPendingCoreModule(Tarnix::Image* core)
     Class* const behaviour = Behaviour::StaticClass();
     Class* const renderer = Renderer::StaticClass();
     Class* const scriptableObject = ScriptableObject::StaticClass();
-    // The parent of the yield instructions (Coroutines.cpp registers it first).
-    Class* const yieldInstruction = YieldInstruction::StaticClass();
     Class* const asyncOperation = AsyncOperation::StaticClass();
 
     // Trelm.Collections
@@ -92,7 +89,6 @@ void RegisterPendingCoreModule(Tarnix::Image* core)
     Class* computeShader = Pending(core, "TrelmEngine", "ComputeShader", engineObject);
     PendingMethod(computeShader, "FindKernel");
     Pending(core, "TrelmEngine", "ContextMenu", attribute);
-    Pending(core, "TrelmEngine", "Coroutine", yieldInstruction);
     Class* cullingGroup = Pending(core, "TrelmEngine", "CullingGroup", systemObject);
     PendingMethod(cullingGroup, "SendEvents");
     Pending(core, "TrelmEngine", "DisallowMultipleComponent", attribute);

@@ -4,6 +4,7 @@
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Corlib.h"
 #include "Platform/Tarnix/Exception.h"
+#include "Platform/Tarnix/InternalCalls.h"
 #include "Platform/Tarnix/Invocation.h"
 #include "Platform/Tarnix/Method.h"
 #include "Platform/Tarnix/String.h"
@@ -15,6 +16,8 @@ namespace TrelmEngine
 {
 namespace
 {
+Tarnix::InternalCallSite<void(void*)> s_ReleaseCoroutine("TrelmEngine.Coroutine::ReleaseCoroutine(System.IntPtr)");
+
 const Tarnix::Method* EnumeratorMoveNext()
 {
     static const Tarnix::Method* s_MoveNext = Tarnix::IEnumerator::StaticClass()->FindOwnMethod("MoveNext", 0);
@@ -41,6 +44,11 @@ std::string Utf8(Tarnix::String* text)
     return utf8;
 }
 } // namespace
+
+void Coroutine::Finalize()
+{
+    s_ReleaseCoroutine(m_Ptr);
+}
 
 WaitForEndOfFrame* WaitForEndOfFrame::New()
 {
@@ -97,6 +105,9 @@ void RegisterCoroutines(Tarnix::Image* core)
 {
     using namespace Tarnix;
     ClassBuilder<YieldInstruction>(core, "TrelmEngine", "YieldInstruction");
+    ClassBuilder<Coroutine>(core, "TrelmEngine", "Coroutine", TypeAttributes::Public | TypeAttributes::Sealed)
+        .FieldAs("m_Ptr", &Coroutine::m_Ptr, GetClassType(ClassOf<IntPtr>()), FieldAttributes::Private)
+        .Finalizer<&Coroutine::Finalize>();
     ClassBuilder<WaitForEndOfFrame>(core, "TrelmEngine", "WaitForEndOfFrame", TypeAttributes::Public | TypeAttributes::Sealed);
     ClassBuilder<WaitForFixedUpdate>(core, "TrelmEngine", "WaitForFixedUpdate", TypeAttributes::Public | TypeAttributes::Sealed);
     ClassBuilder<WaitForSeconds>(core, "TrelmEngine", "WaitForSeconds", TypeAttributes::Public | TypeAttributes::Sealed)

@@ -1,6 +1,7 @@
 #pragma once
-// The core module's coroutine support: the yield instructions the engine's scheduler knows by
-// class (WaitForSeconds keeps its time as its first field, where the scheduler reads it) and
+// The core module's coroutine support: the coroutine handle, the yield instructions the
+// engine's scheduler knows by class (WaitForSeconds keeps its time as its first field, where
+// the scheduler reads it) and
 // SetupCoroutine, through which the engine steps an enumerator and calls a behaviour's method
 // by name.
 
@@ -17,6 +18,16 @@ namespace TrelmEngine
 class YieldInstruction : public Tarnix::Object
 {
     TARNIX_CLASS(YieldInstruction, Tarnix::Object)
+};
+
+// The script handle of a running coroutine: its first field is the native record, which the
+// handle keeps allocated until its finaliser (main-thread finaliser pump) releases it.
+class Coroutine : public YieldInstruction
+{
+    TARNIX_CLASS(Coroutine, YieldInstruction)
+public:
+    void Finalize();
+    void* m_Ptr;
 };
 
 class WaitForEndOfFrame : public YieldInstruction
