@@ -12,6 +12,7 @@
 #include "Runtime/Export/SceneManager/AsyncOperationExport.h"
 #include "Runtime/Export/SceneManager/SceneManagerExport.h"
 #include "Runtime/Export/Scripting/GameObjectExport.h"
+#include "Runtime/Export/Transform/TransformExport.h"
 
 namespace
 {
@@ -26,6 +27,7 @@ namespace
         {&RegisterSceneManagerBindings, &GetSceneManagerBindings},
         {&RegisterAsyncOperationBindings, &GetAsyncOperationBindings},
         {&RegisterResourcesBindings, &GetResourcesBindings},
+        {&RegisterTransformBindings, &GetTransformBindings},
     };
 }
 
