@@ -12,6 +12,7 @@
 #include "Runtime/Export/SceneManager/AsyncOperationExport.h"
 #include "Runtime/Export/SceneManager/SceneManagerExport.h"
 #include "Runtime/Export/Scripting/GameObjectExport.h"
+#include "Runtime/Export/Scripting/MonoBehaviourExport.h"
 #include "Runtime/Export/Transform/TransformExport.h"
 
 namespace
@@ -28,6 +29,7 @@ namespace
         {&RegisterAsyncOperationBindings, &GetAsyncOperationBindings},
         {&RegisterResourcesBindings, &GetResourcesBindings},
         {&RegisterTransformBindings, &GetTransformBindings},
+        {&RegisterMonoBehaviourBindings, &GetMonoBehaviourBindings},
     };
 }
 

@@ -137,6 +137,27 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.Transform::set_hasChanged(System.Boolean)",
          "TrelmEngine.Transform::GetChild(System.Int32)",
      }},
+    {"Runtime/Export/Scripting/MonoBehaviourExport",
+     {
+         "TrelmEngine.MonoBehaviour::StopCoroutine(System.String)",
+         "TrelmEngine.MonoBehaviour::StopAllCoroutines()",
+         "TrelmEngine.MonoBehaviour::get_useGUILayout()",
+         "TrelmEngine.MonoBehaviour::set_useGUILayout(System.Boolean)",
+         "TrelmEngine.MonoBehaviour::Internal_CancelInvokeAll(TrelmEngine.MonoBehaviour)",
+         "TrelmEngine.MonoBehaviour::Internal_IsInvokingAll(TrelmEngine.MonoBehaviour)",
+         "TrelmEngine.MonoBehaviour::InvokeDelayed(TrelmEngine.MonoBehaviour,System.String,System.Single,System.Single)",
+         "TrelmEngine.MonoBehaviour::CancelInvoke(TrelmEngine.MonoBehaviour,System.String)",
+         "TrelmEngine.MonoBehaviour::IsInvoking(TrelmEngine.MonoBehaviour,System.String)",
+         "TrelmEngine.MonoBehaviour::IsObjectMonoBehaviour(TrelmEngine.Object)",
+         "TrelmEngine.MonoBehaviour::StartCoroutineManaged(System.String,System.Object)",
+         "TrelmEngine.MonoBehaviour::StartCoroutineManaged2(System.Collections.IEnumerator)",
+         "TrelmEngine.MonoBehaviour::StopCoroutineManaged(TrelmEngine.Coroutine)",
+         "TrelmEngine.MonoBehaviour::StopCoroutineFromEnumeratorManaged(System.Collections.IEnumerator)",
+         "TrelmEngine.MonoBehaviour::GetScriptClassName()",
+         "TrelmEngine.Coroutine::ReleaseCoroutine(System.IntPtr)",
+         "TrelmEngine.ScriptableObject::CreateScriptableObject(TrelmEngine.ScriptableObject)",
+         "TrelmEngine.ScriptableObject::CreateScriptableObjectInstanceFromType(System.Type,System.Boolean)",
+     }},
 };
 
 std::string NameOf(const char* signature)
