@@ -15,6 +15,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/SceneManager/TrelmScene.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
@@ -112,7 +113,8 @@ TEST_F(GameObjectExportTests, AddComponentByScriptType)
 
     // A script class without a script asset gets one made, then its behaviour.
     ScriptingClassPtr receiver = ExportTest::Receiver::StaticClass();
-    ASSERT_EQ(nullptr, MonoManager::FindRuntimeScript(receiver));
+    while (MonoScript* earlier = MonoManager::FindRuntimeScript(receiver)) // made by an earlier test
+        Object::DestroyObject(earlier);
     Ref added = nullptr;
     {
         TestLogCapture log;
