@@ -356,6 +356,49 @@ TEST_F(DisplayListTests, AFreedSlotIsReusedByTheNextScreen)
     second->release();
 }
 
+// A block may disconnect a screen, its own included: the walk holds every connection it visits.
+TEST_F(DisplayListTests, ABlockMayDisconnectScreensWhileTheDisplaysAreWalked)
+{
+    Start(kEAGLRenderingAPIOpenGLES3);
+    main()->recreateSurface(Params(1, -1, -1));
+    UIScreen* second = UIScreen::hostConnectScreen(320, 240, 1);
+    UIScreen* third = UIScreen::hostConnectScreen(640, 480, 1);
+    int32_t w = 0, h = 0;
+    TrelmGetDisplayRenderingResolution(second, &w, &h); // makes its surface
+    TrelmGetDisplayRenderingResolution(third, &w, &h);
+    int visited = 0;
+    DisplayManager::Instance()->enumerateDisplaysWithBlock([&](DisplayConnection* display) {
+        ++visited;
+        if (display->screen() == second)
+        {
+            UIScreen::hostDisconnectScreen(second);
+            UIScreen::hostDisconnectScreen(third);
+            EXPECT_NE(nullptr, display->surface()); // still alive for this call
+        }
+    });
+    EXPECT_EQ(3, visited);
+    EXPECT_EQ(1u, DisplayManager::Instance()->displayCount());
+    EXPECT_EQ(nullptr, IPhoneGetDisplayByIndex(1));
+    EXPECT_EQ(nullptr, IPhoneGetDisplayByIndex(2));
+}
+
+TEST_F(DisplayPresentTests, TheMainDisplayRowsReachItsSurfaces)
+{
+    Start(kEAGLRenderingAPIOpenGLES3);
+    main()->recreateSurface(Params(1, 375, 667));
+    EXPECT_EQ(surface()->renderColorBuffer, TrelmGetMainSurface());
+    EXPECT_EQ(surface()->renderDepthBuffer, TrelmGetMainDepthSurface());
+    // The engine renders with the main display's context current (IPhoneRenderingSetupMain).
+    EAGLContextSetCurrentAutoRestore scope(surface());
+    TrelmBindMainDisplayRenderTarget();
+    EXPECT_EQ(surface()->renderColorBuffer, GetGfxDevice().GetActiveRenderColorSurface());
+    GLint bound = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(GLint(surface()->targetFB), bound);
+    EXPECT_EQ(m_Context, IPhoneGetMainContext());
+    EXPECT_EQ(surface()->context, TrelmGetMainGLESContext());
+}
+
 TEST(GLESExtensionTests, OnlyWholeWordsMatch)
 {
     struct Row { const char* list; const char* name; bool found; };

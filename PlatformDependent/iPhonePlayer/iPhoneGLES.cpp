@@ -105,8 +105,7 @@ bool IPhoneRenderingSetupMain(int)
 {
     Hold(s_MainContext, TrelmMainEAGLContext());
     Hold(s_SurfaceContext, nullptr);
-    if (DisplayConnection* main = DisplayManager::Instance()->mainDisplay())
-        main->initRendering();
+    TrelmInitMainDisplayRendering();
     EAGLContext* surfaceContext = QuerySurfaceContext();
     if (surfaceContext == nullptr)
         surfaceContext = QuerySurfaceContext();
@@ -190,4 +189,34 @@ void TrelmInstallGfxDevicePlatformCalls()
     calls.makeMainContextCurrent = &IPhoneMakeMainContextCurrent;
     calls.clearCurrentContext = &IPhoneClearCurrentContext;
     SetGfxDevicePlatformCalls(calls);
+}
+
+// --- Main display for the engine ---
+
+void TrelmInitMainDisplayRendering()
+{
+    if (DisplayConnection* main = DisplayManager::Instance()->mainDisplay())
+        main->initRendering();
+}
+
+RenderSurfaceBase* TrelmGetMainSurface()
+{
+    DisplayConnection* main = DisplayManager::Instance()->mainDisplay();
+    return main != nullptr && main->surface() != nullptr ? main->surface()->renderColorBuffer : nullptr;
+}
+
+RenderSurfaceBase* TrelmGetMainDepthSurface()
+{
+    DisplayConnection* main = DisplayManager::Instance()->mainDisplay();
+    return main != nullptr && main->surface() != nullptr ? main->surface()->renderDepthBuffer : nullptr;
+}
+
+void TrelmBindMainDisplayRenderTarget()
+{
+    DisplayBindRenderTarget(TrelmGetMainSurface(), TrelmGetMainDepthSurface());
+}
+
+void TrelmEndFrameRendering()
+{
+    DisplayManager::Instance()->endFrameRendering();
 }

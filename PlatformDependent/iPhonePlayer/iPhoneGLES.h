@@ -56,6 +56,13 @@ void IPhonePresentFrame();
 // The graphics device's platform calls: the selected API, IPhoneRenderingSetupMain, the
 // current context, TrelmNotifyGfxInited, IPhonePresentFrame and the context ownership calls.
 void TrelmInstallGfxDevicePlatformCalls();
+// The main display for the engine: initRendering on it, its engine colour and depth surfaces,
+// those bound as the render target, the displays' frame end.
+void TrelmInitMainDisplayRendering();
+RenderSurfaceBase* TrelmGetMainSurface();
+RenderSurfaceBase* TrelmGetMainDepthSurface();
+void TrelmBindMainDisplayRenderTarget();
+void TrelmEndFrameRendering();
 // Tests: the main context IPhoneRenderingSetupMain would store.
 void IPhoneSetMainContextForTesting(EAGLContext* context);
 

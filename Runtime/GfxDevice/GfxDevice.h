@@ -104,14 +104,6 @@ protected:
     virtual void SetRenderTargetsImpl(const RenderTargetSetup& setup) { (void)setup; }
 
 private:
-    RenderSurfaceBase* m_ActiveColor = nullptr;
-    RenderSurfaceBase* m_ActiveDepth = nullptr;
-    RenderSurfaceBase* m_BackBufferColor = nullptr;
-    RenderSurfaceBase* m_BackBufferDepth = nullptr;
-    uint32_t m_LastTextureID = 0;
-    std::thread::id m_OwnerThread;
-    std::thread::id m_PreviousOwnerThread;
-
     StereoSupport m_Stereo;
     int m_RendererKind;
     int m_StereoMode = 0;
@@ -120,6 +112,13 @@ private:
     RectInt m_CurrentRect = {0, 0, 0, 0};
     bool m_InsideFrame = false;
     bool m_LinearColorSpace = false;
+    RenderSurfaceBase* m_ActiveColor = nullptr;
+    RenderSurfaceBase* m_ActiveDepth = nullptr;
+    RenderSurfaceBase* m_BackBufferColor = nullptr;
+    RenderSurfaceBase* m_BackBufferDepth = nullptr;
+    uint32_t m_LastTextureID = 0;
+    std::thread::id m_OwnerThread;
+    std::thread::id m_PreviousOwnerThread;
 };
 
 // The current device: null before graphics start-up and after shutdown. Set and cleared by
