@@ -2,28 +2,13 @@
 
 #include "Classes/Trelm/DisplayManager.h"
 #include "Classes/Trelm/GlesHelper.h"
-#include "Classes/Trelm/SurfaceSettings.h"
+#include "Classes/TrelmView.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneGLES.h"
 
 namespace
 {
     bool s_GfxInited = false;
     bool s_SurfaceRecreating = false;
-
-    // The main display's first surface, until the root view's recreation exists: the screen's
-    // size with the engine's settings.
-    void RecreateMainDisplaySurface()
-    {
-        DisplayConnection* main = DisplayManager::Instance()->mainDisplay();
-        if (main == nullptr)
-            return;
-        RenderingSurfaceParams params = {};
-        params.msaaSampleCount = TrelmQualityAntiAliasing(1);
-        params.renderW = params.renderH = -1;
-        params.srgb = TrelmIsLinearColorSpace();
-        params.disableDepthAndStencil = TrelmDisableDepthAndStencilBuffers();
-        main->recreateSurface(params);
-    }
 }
 
 bool TrelmGfxInited()
@@ -48,7 +33,8 @@ void TrelmAppController::callbackGfxInited()
     s_GfxInited = true;
     shouldAttachRenderDelegate();
     // The render delegate (mainDisplayInited:) is nil in this build.
-    RecreateMainDisplaySurface();
+    if (m_TrelmView != nullptr)
+        m_TrelmView->recreateRenderingSurface();
     if (DisplayConnection* main = DisplayManager::Instance()->mainDisplay())
         if (TrelmDisplaySurfaceBase* surface = main->surface())
             surface->readbackEnabled = 1;

@@ -1,7 +1,10 @@
 #include "Classes/TrelmAppController.h"
 
 #include "Classes/EngineStart.h"
+#include "Classes/Trelm/DisplayManager.h"
+#include "Classes/Trelm/GlesHelper.h"
 #include "Classes/TrelmPause.h"
+#include "Classes/TrelmView.h"
 #include "Platform/DeviceInfo/DeviceInfo.h"
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/Foundation/NSAssertionHandler.h"
@@ -166,8 +169,10 @@ void TrelmAppController::repaint()
 {
     if (TrelmEngineCleanedUp())
         return;
-    // Orientation requests, surface recreation and deferred keyboard requests come with the
-    // layers that make them.
+    NSStrong<TrelmAppController> self(this); // a recreation runs a frame
+    // Orientation requests and deferred keyboard requests come with the layers that make them.
+    if (m_TrelmView != nullptr)
+        m_TrelmView->recreateRenderingSurfaceIfNeeded();
     if (!TrelmIsPaused())
         TrelmRenderFrame();
 }
@@ -193,7 +198,8 @@ void TrelmAppController::callbackFramerateChange(int fps)
 void TrelmRenderFrame()
 {
     NSAutoreleasePoolScope pool;
-    // The main display's rendering-context scope comes with the display layer.
+    DisplayConnection* main = DisplayManager::Instance()->mainDisplay();
+    EAGLContextSetCurrentAutoRestore context(main != nullptr && main->surface() != nullptr ? main->surfaceGLES() : nullptr);
     TrelmUpdateInput();
     TrelmPlayerFrame(0);
 }

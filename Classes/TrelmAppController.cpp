@@ -199,6 +199,8 @@ void TrelmAppController::applicationWillEnterForeground(UIApplication*)
 {
     std::puts("-> applicationWillEnterForeground()");
     std::fflush(stdout);
+    if (s_EngineReady && !TrelmEngineCleanedUp() && m_TrelmView != nullptr)
+        m_TrelmView->recreateRenderingSurfaceIfNeeded();
 }
 
 void TrelmAppController::applicationDidReceiveMemoryWarning(UIApplication*)

@@ -1,16 +1,22 @@
 #include "Classes/ClassesLifeCycleTestTypes.h"
 #include "Classes/EngineStart.h"
+#include "Classes/Trelm/DisplayManager.h"
 #include "Classes/TrelmAppController.h"
 #include "Classes/TrelmPause.h"
+#include "Classes/TrelmView.h"
 #include "Platform/Foundation/NSRunLoop.h"
 #include "Platform/UIKit/HeadlessHost.h"
 #include "Platform/UIKit/HostOptions.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIView.h"
+#include "PlatformDependent/iPhonePlayer/HostScreen.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneGLES.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -51,6 +57,7 @@ namespace
         void (*inFrame)(int frame) = nullptr;
         bool quitHandler = false;
         bool snapshot = false;
+        bool openGLES = false; // the OpenGL ES device and the main display's surfaces
     };
 
     Row s_Row;
@@ -82,6 +89,11 @@ namespace
 
     bool StartScripts(const char*, const char*) { return true; }
     bool CreateDevice(int) { return true; }
+    bool CreateOpenGLESDevice(int renderer)
+    {
+        TrelmInstallGfxDevicePlatformCalls();
+        return CreateGfxDeviceForRenderer(renderer) != nullptr;
+    }
     bool InitGraphics() { return true; }
     void LoadScene() {}
     void SetFocus(bool focus) { SetPlayerFocus(focus, false); }
@@ -150,7 +162,7 @@ namespace
         EngineStartStages stages{};
         stages.initializeScriptRuntime = &StartScripts;
         stages.initEngineNoGraphics = &InitEngine;
-        stages.createGfxDevice = &CreateDevice;
+        stages.createGfxDevice = row.openGLES ? &CreateOpenGLESDevice : &CreateDevice;
         stages.initEngineGraphics = &InitGraphics;
         stages.loadFirstScene = &LoadScene;
         stages.setPlayerFocus = &SetFocus;
@@ -309,6 +321,52 @@ TEST_F(LifeCycleTests, AStopLeavesNoLinkAndNothingForActivationOrTermination)
                 "frame 2\nengine cleaned up\n-> applicationWillResignActive\\(\\)\n-> applicationDidBecomeActive\\(\\)\n"
                 "-> applicationWillResignActive\\(\\)\n-> applicationDidEnterBackground\\(\\)\n-> applicationWillTerminate\\(\\)\n"
                 "status 0, frames 2, pause true 0, false 0, focus 0, cleanups 1, link none");
+}
+
+// --- The main display's surface, recreated by the frames ---
+
+namespace
+{
+    const TrelmDisplaySurfaceBase* MainSurface()
+    {
+        return DisplayManager::Instance()->mainDisplay()->surface();
+    }
+
+    // What a frame sees: whether it fills a new surface, the surface's size, whether the
+    // device's back buffer is the surface's, the screen size.
+    void PrintSurface(int frame)
+    {
+        const TrelmDisplaySurfaceBase* surface = MainSurface();
+        std::fprintf(stderr, "frame %d: recreating %d, surface %ux%u, back buffer %s, screen %dx%d\n", frame, TrelmSurfaceRecreating() ? 1 : 0,
+                     surface->systemW, surface->systemH, GetGfxDevice().GetBackBufferColorSurface() == surface->renderColorBuffer ? "the surface's" : "other",
+                     GetHostScreenWidth(), GetHostScreenHeight());
+    }
+
+    HostEvent ResizeRootView(CGFloat width, CGFloat height)
+    {
+        return [width, height] { GetAppController()->trelmView()->setFrame(CGRectMake(0, 0, width, height)); };
+    }
+}
+
+TEST_F(LifeCycleTests, ANewViewSizeRecreatesTheSurfaceWithOneUnpresentedFrameUnlessPaused)
+{
+    Row row;
+    row.openGLES = true;
+    row.inFrame = &PrintSurface;
+    row.events[3] = [] { GetPlayerSettings().metalFramebufferOnly = true; };
+    row.events[5] = ResizeRootView(414, 736);
+    row.events[8] = [] { TrelmPause(1); };
+    row.events[9] = ResizeRootView(375, 667);
+    row.events[11] = [] { std::fprintf(stderr, "paused: surface %ux%u\n", MainSurface()->systemW, MainSurface()->systemH); };
+    row.turns = 13;
+    // The framebuffer-only setting alone recreates nothing; the paused player's recreation
+    // runs no frame.
+    EXPECT_EXIT(RunApplication(row), ::testing::ExitedWithCode(0),
+                "frame 1: recreating 0, surface 750x1334, back buffer the surface's, screen 750x1334\n"
+                "frame 2\nframe 2: recreating 0, .*frame 4: recreating 0, .*frame 5: recreating 0, surface 750x1334, .*"
+                "frame 6: recreating 1, surface 828x1472, back buffer the surface's, screen 828x1472\n"
+                "frame 7\nframe 7: recreating 0, surface 828x1472, .*frame 8: recreating 0, .*OnApplicationPause true\n"
+                "paused: surface 750x1334\n.*status 0, frames 8,");
 }
 
 // --- The pause functions in this process ---

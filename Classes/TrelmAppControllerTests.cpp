@@ -24,6 +24,7 @@
 #include "PlatformDependent/iPhonePlayer/iPhoneGLES.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Misc/Player.h"
 
@@ -34,6 +35,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -654,4 +656,58 @@ TEST(PlugInNotificationTests, LocalNotificationsAndBackgroundSessionsArePostedWi
     EXPECT_EQ(1, completions);
     notification->release();
     controller->release();
+}
+
+// --- The engine's back buffer ---
+
+namespace
+{
+    // Counts the ownership the back-buffer hand-over borrows.
+    class OwnershipCountingDevice : public GfxDevice
+    {
+    public:
+        void AcquireThreadOwnership() override
+        {
+            ++acquired;
+            GfxDevice::AcquireThreadOwnership();
+        }
+        void ReleaseThreadOwnership() override
+        {
+            ++released;
+            GfxDevice::ReleaseThreadOwnership();
+        }
+        int acquired = 0;
+        int released = 0;
+    };
+}
+
+TEST(EngineBackbufferTests, TheSurfacesBecomeBackBufferAndRenderTargetAndSetTheScreenSize)
+{
+    OwnershipCountingDevice device;
+    SetGfxDevice(&device);
+    RenderSurfaceBase color;
+    color.width = 640;
+    color.height = 480;
+    RenderSurfaceBase depth;
+    depth.colorSurface = false;
+    TrelmSetEngineBackbuffer(&color, &depth);
+    EXPECT_EQ(0, device.acquired); // the owner needs no borrowing
+    EXPECT_EQ(&color, device.GetBackBufferColorSurface());
+    EXPECT_EQ(&depth, device.GetBackBufferDepthSurface());
+    EXPECT_EQ(&color, device.GetActiveRenderColorSurface());
+    EXPECT_EQ(&depth, device.GetActiveRenderDepthSurface());
+    EXPECT_EQ(640, GetHostScreenWidth());
+    EXPECT_EQ(480, GetHostScreenHeight());
+
+    // Another thread borrows the device for the call and hands it back.
+    RenderSurfaceBase wider;
+    wider.width = 800;
+    wider.height = 600;
+    std::thread([&] { TrelmSetEngineBackbuffer(&wider, &depth); }).join();
+    EXPECT_EQ(1, device.acquired);
+    EXPECT_EQ(1, device.released);
+    EXPECT_TRUE(device.IsOwnerThread());
+    EXPECT_EQ(&wider, device.GetBackBufferColorSurface());
+    EXPECT_EQ(800, GetHostScreenWidth());
+    SetGfxDevice(nullptr);
 }

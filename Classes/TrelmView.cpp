@@ -1,8 +1,16 @@
 #include "Classes/TrelmView.h"
 
+#include "Classes/EngineStart.h"
+#include "Classes/Trelm/DisplayManager.h"
+#include "Classes/Trelm/GlesHelper.h"
+#include "Classes/Trelm/SurfaceSettings.h"
+#include "Classes/TrelmAppController.h"
+#include "Classes/TrelmPause.h"
 #include "Platform/QuartzCore/CALayer.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +19,43 @@
 namespace
 {
     const CALayerClass* s_RenderingLayerClass = nullptr;
+
+    // The parameters a recreation asks for: the target size, the settings as they are now.
+    RenderingSurfaceParams CurrentSurfaceParams(int width, int height)
+    {
+        RenderingSurfaceParams params = {};
+        params.msaaSampleCount = TrelmQualityAntiAliasing(1);
+        params.renderW = width;
+        params.renderH = height;
+        params.srgb = TrelmIsLinearColorSpace();
+        params.wideColor = 0; // no wide-colour screen on this host
+        params.metalFramebufferOnly = TrelmMetalFramebufferOnly();
+        params.metalMemorylessDepth = TrelmMetalMemorylessDepth();
+        params.disableDepthAndStencil = TrelmDisableDepthAndStencilBuffers();
+        params.useCVTextureCache = 0;
+        return params;
+    }
+
+    // The device for the calling thread for the scope, when another thread owns it.
+    class BorrowedDeviceOwnership
+    {
+    public:
+        BorrowedDeviceOwnership() : m_Device(IsGfxDeviceValid() && !GetGfxDevice().IsOwnerThread() ? &GetGfxDevice() : nullptr)
+        {
+            if (m_Device != nullptr)
+                m_Device->AcquireThreadOwnership();
+        }
+        ~BorrowedDeviceOwnership()
+        {
+            if (m_Device != nullptr)
+                m_Device->ReleaseThreadOwnership();
+        }
+        BorrowedDeviceOwnership(const BorrowedDeviceOwnership&) = delete;
+        BorrowedDeviceOwnership& operator=(const BorrowedDeviceOwnership&) = delete;
+
+    private:
+        GfxDevice* m_Device;
+    };
 }
 
 const CALayerClass* TrelmRenderingView::layerClass() const
@@ -96,6 +141,63 @@ void TrelmView::touchesEnded(const UITouchSet& touches, UIEvent* event)
 void TrelmView::touchesCancelled(const UITouchSet& touches, UIEvent* event)
 {
     ProcessTouches(touches, event->allTouches());
+}
+
+void TrelmView::recreateRenderingSurfaceIfNeeded()
+{
+    int width = 0, height = 0;
+    TrelmGetRequestedRenderingSize(&width, &height);
+    const RenderingSurfaceParams params = CurrentSurfaceParams(width, height);
+    DisplayConnection* main = DisplayManager::Instance()->mainDisplay();
+    const TrelmDisplaySurfaceBase* surface = main != nullptr ? main->surface() : nullptr;
+    // The framebuffer-only setting alone asks for no new surface.
+    const bool matches = surface != nullptr && surface->targetW == uint32_t(width) && surface->targetH == uint32_t(height)
+        && surface->disableDepthAndStencil == params.disableDepthAndStencil
+        && (!TrelmGLESMultisampleSupported() || surface->msaaSamples == params.msaaSampleCount)
+        && surface->srgb == params.srgb && surface->wideColor == params.wideColor
+        && surface->memorylessDepth == params.metalMemorylessDepth;
+    if (m_ShouldRecreateView || !matches)
+        recreateRenderingSurface();
+}
+
+void TrelmView::recreateRenderingSurface()
+{
+    if (!TrelmGfxInited())
+    {
+        m_ShouldRecreateView = false;
+        return;
+    }
+    NSStrong<TrelmView> self(this); // the frame below runs scripts
+    int width = 0, height = 0;
+    TrelmGetRequestedRenderingSize(&width, &height);
+    const RenderingSurfaceParams params = CurrentSurfaceParams(width, height);
+    // The render delegate's surface callbacks: no render delegate exists in this build.
+    if (DisplayConnection* main = DisplayManager::Instance()->mainDisplay())
+    {
+        main->recreateSurface(params);
+        if (const TrelmDisplaySurfaceBase* surface = main->surface())
+            TrelmSetEngineBackbuffer(surface->renderColorBuffer, surface->renderDepthBuffer);
+    }
+    if (TrelmEngineReady() && !TrelmEngineCleanedUp())
+    {
+        // Fills the new surface without presenting. A second frame while rotating waits for
+        // the rotation callbacks.
+        SetTrelmSurfaceRecreating(true);
+        if (!TrelmIsPaused())
+            TrelmRenderFrame();
+        SetTrelmSurfaceRecreating(false);
+    }
+    m_ShouldRecreateView = false;
+}
+
+void TrelmSetEngineBackbuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    BorrowedDeviceOwnership ownership;
+    if (IsGfxDeviceValid())
+        GetGfxDevice().SetBackBufferColorDepthSurface(color, depth);
+    if (color != nullptr)
+        TrelmSetScreenSize(color->width, color->height);
+    DisplayBindRenderTarget(color, depth);
 }
 
 void TrelmView::safeAreaInsetsDidChange()

@@ -6,6 +6,8 @@
 #include "Platform/UIKit/UIView.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 
+struct RenderSurfaceBase;
+
 // A subview that answers respondsToSelector("onTrelmUpdateViewLayout") follows the root view's
 // layout through this interface.
 class TrelmViewLayoutFollower
@@ -46,6 +48,18 @@ public:
     void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
     void touchesCancelled(const UITouchSet& touches, UIEvent* event) override;
 
+    // Recreates the main display's surface when the view's size changed or the requested
+    // rendering size, depth, multisampling (where supported), sRGB, wide colour or memoryless
+    // depth differ from the surface's.
+    void recreateRenderingSurfaceIfNeeded();
+    // Only once graphics are up: the surface at the requested rendering size with the current
+    // settings, the engine's back buffer, then (engine ready, player running) one frame that
+    // fills it without presenting.
+    void recreateRenderingSurface();
+    // Older names of the two.
+    void recreateGLESSurfaceIfNeeded() { recreateRenderingSurfaceIfNeeded(); }
+    void recreateGLESSurface() { recreateRenderingSurface(); }
+
     int contentOrientation() const { return m_CurOrientation; }
     CGSize surfaceSize() const { return m_SurfaceSize; }
     bool shouldRecreateView() const { return m_ShouldRecreateView; }
@@ -63,3 +77,6 @@ private:
 TrelmSafeArea TrelmComputeSafeArea(const UIView* view);
 // TrelmComputeSafeArea to the screen state.
 void TrelmUpdateSafeArea(const UIView* view);
+// The main display's new surfaces to the graphics device (borrowing it when another thread owns
+// it): its back buffer, the screen size of the colour surface, and the pair as render target.
+void TrelmSetEngineBackbuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth);
