@@ -6,6 +6,7 @@
 #include "Platform/Tarnix/String.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/PreloadManager/LoadingCallbacks.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/SceneManager/TrelmScene.h"
@@ -178,6 +179,23 @@ TEST_F(SceneManagerExportTests, MovingAGameObjectChecksTheSceneAndTheRootBeforeA
         EXPECT_EQ(m_First, root.GetTransformPtr()->GetRootSceneHandle()) << c.raised;
     }
     unloaded->SetLoadingState(TrelmScene::kLoaded);
+}
+
+// A listener of the move may destroy the game object it is told about: the move ends there.
+TEST_F(SceneManagerExportTests, AMoveListenerThatDestroysTheGameObjectEndsTheMove)
+{
+    GameObject& moved = Make("Moved");
+    const int32_t movedID = moved.GetInstanceID();
+    ScriptingObjectPtr wrapper = Scripting::ScriptingWrapperFor(&moved);
+    void (*destroy)(GameObject&, TrelmScene*) = [](GameObject& gameObject, TrelmScene*) { GameObjectUtility::DestroyObjectFully(&gameObject); };
+    LoadingCallbacks::GameObjectSceneChanged().Register(destroy);
+    const int32_t other = m_Second->GetHandle();
+    Bind_SceneManager_MoveGameObjectToScene_Injected(wrapper, &other);
+    LoadingCallbacks::GameObjectSceneChanged().Unregister(destroy);
+    EXPECT_EQ(nullptr, Object::IDToPointer(movedID));
+    EXPECT_EQ(0u, m_Second->GetRootCount());
+    EXPECT_EQ("System.ArgumentNullException: Value cannot be null.\nParameter name: go",
+              ExportTest::RaisedBy([&] { Bind_SceneManager_MoveGameObjectToScene_Injected(wrapper, &other); }));
 }
 
 TEST_F(SceneManagerExportTests, ARootMovesToAnotherSceneAndMovingItIntoItsOwnChangesNothing)
