@@ -230,7 +230,11 @@ TEST_F(AsyncOperationExportTests, LoadingASceneAsynchronouslyAnswersItsTwinOrNul
     twin->AddCompleted(CompletionHandler("Record"));
     {
         TestLogCapture log; // the data file is missing: the scene loads empty, with an error
-        GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+        // Frames until done; a watchdog ends the wait.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!operation->IsDone() && std::chrono::steady_clock::now() < deadline)
+            GetPreloadManager().UpdatePreloading();
+        ASSERT_TRUE(operation->IsDone()) << "the load did not finish in 20 s";
     }
     EXPECT_TRUE(twin->GetIsDone());
     EXPECT_FLOAT_EQ(1.0f, twin->GetProgress());

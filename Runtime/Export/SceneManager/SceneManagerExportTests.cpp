@@ -7,7 +7,6 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/PreloadManager/LoadingCallbacks.h"
-#include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/SceneManager/TrelmScene.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
@@ -39,7 +38,6 @@ namespace
 
         void TearDown() override
         {
-            GetPreloadManager().WaitForAllAsyncOperationsToComplete();
             for (int32_t id : m_GameObjects)
                 GameObjectUtility::DestroyObjectFully(Object::IDToPointer(id));
             GetSceneManager().UnloadScenesForSingleLoad();
