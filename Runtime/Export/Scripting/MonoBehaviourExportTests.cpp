@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,12 @@ public:
     }
     bool MoveNext()
     {
+        if (s_OnStep)
+        {
+            std::function<void()> hook = std::move(s_OnStep);
+            s_OnStep = nullptr;
+            hook();
+        }
         if (m_Left == 0)
             return false;
         --m_Left;
@@ -81,6 +88,8 @@ public:
 
     Tarnix::String* m_Name;
     int32_t m_Left;
+    // Run once, at the start of the next step.
+    static inline std::function<void()> s_OnStep;
 };
 
 // Game.Runner: Tick is a coroutine of three steps, Ping records itself.
@@ -92,10 +101,19 @@ public:
     void Ping() { Recorded().push_back("Ping"); }
 };
 
-// Game.Notes: a script-data class.
+// Game.Notes: a script-data class; its Awake runs the hook once.
 class Notes : public TrelmEngine::ScriptableObject
 {
     TARNIX_CLASS(Notes, TrelmEngine::ScriptableObject)
+public:
+    void Awake()
+    {
+        std::function<void(Notes&)> hook = std::move(s_OnAwake);
+        s_OnAwake = nullptr;
+        if (hook)
+            hook(*this);
+    }
+    static inline std::function<void(Notes&)> s_OnAwake;
 };
 
 void RegisterOnce()
@@ -111,7 +129,7 @@ void RegisterOnce()
             .Method("get_Current", &Countdown::GetCurrent)
             .Method("Reset", &Countdown::Reset);
         ClassBuilder<Runner>(game, "Game", "Runner").Method("Tick", &Runner::Tick).Method("Ping", &Runner::Ping);
-        ClassBuilder<Notes>(game, "Game", "Notes");
+        ClassBuilder<Notes>(game, "Game", "Notes").Method("Awake", &Notes::Awake);
         return true;
     }();
     (void)s_Registered;
@@ -123,6 +141,8 @@ struct MonoBehaviourExportTests : ExportTest::Fixture
     {
         Fixture::SetUp();
         RegisterOnce();
+        Countdown::s_OnStep = nullptr;
+        Notes::s_OnAwake = nullptr;
         SetTimeSource(&clock);
         Recorded().clear();
     }
@@ -372,6 +392,28 @@ TEST_F(MonoBehaviourExportTests, ScriptDataObjectsFromATypeOrFromNew)
     Object* bound = Scripting::GetNativePtrFromScriptWrapper(made);
     ASSERT_NE(nullptr, bound);
     Object::DestroyObject(bound);
+}
+
+// What the calls run may destroy the behaviour or the new object; the calls touch neither
+// afterwards (ASan).
+TEST_F(MonoBehaviourExportTests, AFirstStepOrAnAwakeThatDestroysItsObjectEndsTheCallCleanly)
+{
+    MonoBehaviour& behaviour = NewRunner();
+    const int32_t id = behaviour.GetInstanceID();
+    GameObject* gameObject = behaviour.GetGameObjectPtr();
+    Countdown::s_OnStep = [gameObject] { GameObjectUtility::DestroyObjectFully(gameObject); };
+    EXPECT_EQ("", RaisedBy([&] { startByName(Self(behaviour), Managed("Tick"), nullptr); }));
+    EXPECT_EQ(nullptr, Object::IDToPointer(id));
+    EXPECT_EQ(Calls{}, Frame());
+
+    auto fromType = Resolve<Ref(Ref, unsigned char)>("TrelmEngine.ScriptableObject::CreateScriptableObjectInstanceFromType(System.Type,System.Boolean)");
+    Notes::s_OnAwake = [](Notes& notes) { Object::DestroyObject(Scripting::GetNativePtrFromScriptWrapper(&notes)); };
+    EXPECT_EQ(nullptr, fromType(Scripting::GetClassTypeObject(Notes::StaticClass()), 1));
+    Ref made = Scripting::InstantiateObject(Notes::StaticClass());
+    Notes::s_OnAwake = [](Notes& notes) { Object::DestroyObject(Scripting::GetNativePtrFromScriptWrapper(&notes)); };
+    TestLogCapture log;
+    Resolve<void(Ref)>("TrelmEngine.ScriptableObject::CreateScriptableObject(TrelmEngine.ScriptableObject)")(made);
+    EXPECT_EQ(nullptr, Scripting::GetNativePtrFromScriptWrapper(made));
 }
 
 // The behaviour argument of every call, instance or static, refuses a destroyed behaviour
