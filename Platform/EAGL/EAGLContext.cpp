@@ -221,6 +221,7 @@ bool EAGLContext::presentRenderbuffer(unsigned target)
         glGenFramebuffers(1, &m_PresentFramebuffer);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_PresentFramebuffer);
     glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, GLuint(bound));
+    bool shown = true;
     if (window != nullptr)
     {
         EGLDisplay display = s_Display;
@@ -234,9 +235,11 @@ bool EAGLContext::presentRenderbuffer(unsigned target)
             eglQuerySurface(display, surface, EGL_HEIGHT, &windowHeight);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
             glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-            eglSwapBuffers(display, surface);
+            shown = eglSwapBuffers(display, surface) == EGL_TRUE;
             eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(m_Context));
         }
+        else
+            shown = false;
     }
     else if (!folder.empty() && width > 0 && height > 0)
     {
@@ -249,7 +252,7 @@ bool EAGLContext::presentRenderbuffer(unsigned target)
         WriteCapturePNG((folder + name).c_str(), pixels.data(), width, height, true);
     }
     glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
-    return true;
+    return shown;
 }
 
 void* EAGLContext::getProcAddress(const char* name)

@@ -50,7 +50,8 @@ public:
     bool renderbufferStorage(unsigned target, CAEAGLLayer* drawable);
     // Shows the bound renderbuffer's drawable: copies it through a private framebuffer to the
     // host's window surface and swaps, or (headless) hands the pixels to the capture. Every
-    // binding it touches is restored. False when the renderbuffer has no drawable.
+    // binding it touches is restored. False when the renderbuffer has no drawable or the
+    // window's surface could not be shown.
     bool presentRenderbuffer(unsigned target);
 
     // An extension's entry point (null when the driver has none).

@@ -1,8 +1,11 @@
 #include "Platform/UIKit/WindowHost.h"
 
+#include "Platform/EAGL/EAGLContext.h"
+#include "Platform/QuartzCore/CALayer.h"
 #include "Platform/UIKit/HostOptions.h"
 #include "Platform/UIKit/UIScreen.h"
 
+#include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -63,4 +66,44 @@ TEST(WindowHostTests, WindowEventsMapToTheLifeCycleAndCloseEndsWithZero)
     delete host;
     EXPECT_EQ((std::vector<std::string>{ "active", "resign", "background", "foreground", "active", "resign", "background", "terminate" }),
               s_WindowCalls);
+}
+
+// A present from a layer-backed renderbuffer reaches the window's EGL surface and swaps.
+TEST(WindowHostTests, PresentsGoToTheWindowThroughEGL)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no display: the window host runs only under X (xvfb-run)";
+    HostOptions options;
+    std::string error;
+    WindowHost* host = WindowHost::Open(options, "WindowHostTests", &error);
+    ASSERT_NE(nullptr, host) << error;
+    EAGLContext* context = EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES3);
+    ASSERT_NE(nullptr, context);
+    ASSERT_TRUE(EAGLContext::setCurrentContext(context));
+    CAEAGLLayer* layer = new CAEAGLLayer();
+    layer->setBounds(CGRectMake(0, 0, 375, 667));
+    GLuint renderbuffer = 0, framebuffer = 0;
+    glGenRenderbuffers(1, &renderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    ASSERT_TRUE(context->renderbufferStorage(GL_RENDERBUFFER, layer));
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const long before = EAGLContext::hostPresentCount();
+    EXPECT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER));
+    EXPECT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER));
+    EXPECT_EQ(before + 2, EAGLContext::hostPresentCount());
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    GLint draw = -1;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    EXPECT_EQ(GLint(framebuffer), draw);
+    context->renderbufferStorage(GL_RENDERBUFFER, nullptr);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteRenderbuffers(1, &renderbuffer);
+    EAGLContext::setCurrentContext(nullptr);
+    layer->release();
+    context->release();
+    delete host;
 }

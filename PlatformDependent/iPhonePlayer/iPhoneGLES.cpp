@@ -120,6 +120,11 @@ bool IPhoneIsRenderingSupported()
     return true;
 }
 
+int IPhoneGetRenderingAPI()
+{
+    return TrelmSelectedRenderingAPI();
+}
+
 EAGLContext* IPhoneGetMainContext()
 {
     return s_MainContext;
@@ -181,7 +186,7 @@ void IPhonePresentFrame()
 void TrelmInstallGfxDevicePlatformCalls()
 {
     GfxDevicePlatformCalls calls;
-    calls.renderingAPI = &TrelmSelectedRenderingAPI;
+    calls.renderingAPI = &IPhoneGetRenderingAPI;
     calls.renderingSetupMain = &IPhoneRenderingSetupMain;
     calls.currentContext = [] { return static_cast<void*>(IPhoneGetCurrentContext()); };
     calls.notifyGfxInited = &TrelmNotifyGfxInited;

@@ -39,6 +39,8 @@ void TrelmGLESMakeFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth
 // The API code is not used.
 bool IPhoneRenderingSetupMain(int api);
 bool IPhoneIsRenderingSupported();
+// The rendering API chosen at launch (TrelmSelectedRenderingAPI), as the device asks for it.
+int IPhoneGetRenderingAPI();
 // The main context IPhoneRenderingSetupMain stored (null before).
 EAGLContext* IPhoneGetMainContext();
 // The surface context current (re-queried from the main display, at most twice); true.
