@@ -7,6 +7,7 @@
 // (InternalCallRegistrationTests.cpp).
 #include "Runtime/Export/BindAllInternalCalls.h"
 
+#include "Runtime/Export/Input/InputExport.h"
 #include "Runtime/Export/InternalCallBindings.h"
 #include "Runtime/Export/Resources/ResourcesExport.h"
 #include "Runtime/Export/SceneManager/AsyncOperationExport.h"
@@ -30,6 +31,7 @@ namespace
         {&RegisterResourcesBindings, &GetResourcesBindings},
         {&RegisterTransformBindings, &GetTransformBindings},
         {&RegisterMonoBehaviourBindings, &GetMonoBehaviourBindings},
+        {&RegisterInputBindings, &GetInputBindings},
     };
 }
 

@@ -13,6 +13,7 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Export/BindAllInternalCalls.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
+#include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
         RegisterGameCodeTypes();
         RegisterMonoBehaviourType();
         RegisterMiscTypes();
+        RegisterInputTypes();
         ExportTest::RegisterExportTestTypes();
     }, [] {
         ExportTest::s_AllBound = BindAllInternalCalls();

@@ -4,10 +4,12 @@
 #include "Scripts/Engine/Core/Coroutines.h"
 #include "Scripts/Engine/Core/Debug.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
+#include "Scripts/Engine/Core/Input.h"
 #include "Scripts/Engine/Core/StackTraceUtility.h"
 #include "Scripts/Engine/Core/TextAsset.h"
 #include "Scripts/Engine/Core/TrelmSynchronizationContext.h"
 #include "Scripts/Engine/Core/UnhandledExceptionHandler.h"
+#include "Scripts/Engine/Core/VectorTypes.h"
 
 namespace TrelmEngine
 {
@@ -21,6 +23,8 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterCoroutines(coreModule);
     RegisterAsyncOperation(coreModule);
     RegisterTextAsset(coreModule);
+    RegisterVectorTypes(coreModule);
+    RegisterInput(coreModule);
     RegisterPendingCoreModule(coreModule);
 }
 } // namespace TrelmEngine
