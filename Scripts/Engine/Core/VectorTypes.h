@@ -3,6 +3,11 @@
 // their fields only (their operators come with the math value types).
 #include "Platform/Tarnix/Object.h"
 
+namespace Tarnix
+{
+class Image;
+}
+
 namespace TrelmEngine
 {
 struct Vector2
