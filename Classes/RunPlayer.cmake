@@ -51,3 +51,21 @@ execute_process(COMMAND ${PROGRAM} --frames 0 RESULT_VARIABLE status ERROR_VARIA
 if(NOT status EQUAL 2 OR NOT err MATCHES "bad value for --frames")
   message(FATAL_ERROR "a bad --frames gave ${status}: ${err}")
 endif()
+
+# Headless with --capture: every presented frame lands as a PNG of the screen's pixel size (the
+# five frames and the resignation's extra one).
+execute_process(COMMAND ${PROGRAM} --headless --frames 5 --bundle ${WORK}/complete --capture ${WORK}/capture
+  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the capture run exited ${status}:\n${err}${out}")
+endif()
+file(GLOB frames ${WORK}/capture/frame-*.png)
+list(LENGTH frames count)
+if(NOT count EQUAL 6)
+  message(FATAL_ERROR "the capture run wrote ${count} frames, expected 6")
+endif()
+# The PNG header's width and height (big-endian, bytes 16 to 23): 750 x 1334.
+file(READ ${WORK}/capture/frame-000001.png header OFFSET 16 LIMIT 8 HEX)
+if(NOT header STREQUAL "000002ee00000536")
+  message(FATAL_ERROR "the captured frame's size is ${header}, expected 750 x 1334")
+endif()

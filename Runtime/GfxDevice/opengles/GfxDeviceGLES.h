@@ -1,8 +1,11 @@
 #pragma once
 // The OpenGL ES device as far as the display layer needs it before the rendering stage: the
 // state cache of framebuffer and texture bindings (per current context), the framebuffer
-// objects of render-surface pairs, render-target binding, the texture-identifier map and the
-// present through the platform. Thread of the device (the main thread here).
+// objects of render-surface pairs, render-target binding, the texture-identifier map, thread
+// ownership through the platform's context calls and the present through the platform.
+// Not yet: entry points and capabilities, shaders and programs, buffers, textures of the
+// engine's own, draws, render states, frame statistics, threaded rendering.
+// Thread of the device (the main thread here).
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
