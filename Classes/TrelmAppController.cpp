@@ -164,8 +164,7 @@ void TrelmAppController::applicationDidBecomeActive(UIApplication* application)
         s_StartScheduled = true;
         NSRunLoop::mainRunLoop().performAfterDelay(this, [self, application] { self->startTrelm(application); }, 0.0);
     }
-    if (!TrelmEngineCleanedUp())
-        s_AppInactive = false;
+    s_AppInactive = false;
 }
 
 void TrelmAppController::applicationWillResignActive(UIApplication*)
