@@ -42,8 +42,6 @@
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
 #include <algorithm>
-#include <utility>
-#include <vector>
 
 namespace
 {
@@ -216,13 +214,12 @@ void GetBehavioursInExecutionOrder(dynamic_array<int32_t>& instanceIDs)
         return;
     dynamic_array<Object*> behaviours(kMemTempAlloc);
     Object::FindObjectsOfType(type, behaviours);
-    std::vector<std::pair<int32_t, int32_t>> ordered;
-    ordered.reserve(behaviours.size());
-    for (Object* object : behaviours)
-        ordered.emplace_back(static_cast<MonoBehaviour*>(object)->m_Ref.GetExecutionOrder(), object->GetInstanceID());
-    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& entry : ordered)
-        instanceIDs.push_back(entry.second);
+    std::stable_sort(behaviours.begin(), behaviours.end(), [](const Object* a, const Object* b) {
+        return static_cast<const MonoBehaviour*>(a)->m_Ref.GetExecutionOrder() < static_cast<const MonoBehaviour*>(b)->m_Ref.GetExecutionOrder();
+    });
+    instanceIDs.reserve(behaviours.size());
+    for (const Object* object : behaviours)
+        instanceIDs.push_back(object->GetInstanceID());
 }
 
 // Step 4 (text and render-texture caches) waits for text rendering and render textures.
