@@ -24,11 +24,7 @@ namespace
 
     void GameCenterIntermediate() {}
 
-    void GameCenterStop()
-    {
-        if (s_GameCenterStarted)
-            s_GameCenterStarted = false;
-    }
+    void GameCenterStop() { s_GameCenterStarted = false; }
 }
 
 // The analytics service registers here once its services exist.
