@@ -62,7 +62,10 @@ namespace
         }
         if (DisplayConnection* main = DisplayManager::Instance()->mainDisplay())
             if (main->surface() != nullptr)
+            {
                 EAGLContext::setCurrentContext(main->surfaceGLES()->context);
+                TrelmGLESSetCurrentContext(main->surfaceGLES()->context);
+            }
     }
 }
 
@@ -107,6 +110,10 @@ void DisplayConnection::createWithWindow(UIWindow* window, UIView* view)
     const CGRect bounds = m_View->layer()->bounds();
     const CGFloat scale = m_View->contentScaleFactor();
     m_ScreenSize = CGSize{scale * std::round(float(bounds.size.width)), scale * std::round(float(bounds.size.height))};
+    // The host's window shows the main screen only.
+    CALayer* layer = m_View->layer();
+    if (m_Screen == UIScreen::mainScreen() && layer != nullptr && layer->classOf() == CAEAGLLayer::layerClass())
+        static_cast<CAEAGLLayer*>(layer)->hostSetShownInWindow(true);
 }
 
 void DisplayConnection::createView(bool useForRendering, bool showRightAway)

@@ -349,6 +349,9 @@ TEST_F(DisplayListTests, AFreedSlotIsReusedByTheNextScreen)
     ASSERT_NE(nullptr, IPhoneGetDisplayByIndex(1));
     EXPECT_EQ(fourth, IPhoneGetDisplayByIndex(1)->handle);
     EXPECT_EQ(800, IPhoneGetDisplayByIndex(1)->renderingWidth);
+    // Only the main screen's layer is shown in a host window; the others are hidden screens.
+    EXPECT_TRUE(static_cast<CAEAGLLayer*>(main()->view()->layer())->hostShownInWindow());
+    EXPECT_FALSE(static_cast<CAEAGLLayer*>(DisplayManager::Instance()->display(fourth)->view()->layer())->hostShownInWindow());
     EXPECT_EQ(3, TrelmDisplayListCount());
     EXPECT_TRUE(TrelmDisplayListChanged());
     UIScreen::hostDisconnectScreen(third);

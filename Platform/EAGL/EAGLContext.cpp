@@ -222,7 +222,7 @@ bool EAGLContext::presentRenderbuffer(unsigned target)
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_PresentFramebuffer);
     glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, GLuint(bound));
     bool shown = true;
-    if (window != nullptr)
+    if (window != nullptr && found->layer->hostShownInWindow())
     {
         EGLDisplay display = s_Display;
         if (m_WindowSurface == nullptr)
@@ -241,7 +241,7 @@ bool EAGLContext::presentRenderbuffer(unsigned target)
         else
             shown = false;
     }
-    else if (!folder.empty() && width > 0 && height > 0)
+    else if (window == nullptr && !folder.empty() && width > 0 && height > 0)
     {
         std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 4u);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);

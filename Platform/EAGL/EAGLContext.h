@@ -49,7 +49,8 @@ public:
     // drops the storage. False without a bound renderbuffer or when this context is not current.
     bool renderbufferStorage(unsigned target, CAEAGLLayer* drawable);
     // Shows the bound renderbuffer's drawable: copies it through a private framebuffer to the
-    // host's window surface and swaps, or (headless) hands the pixels to the capture. Every
+    // host's window surface and swaps (a layer shown in the window; the others stay hidden), or
+    // (headless) hands the pixels to the capture. Every
     // binding it touches is restored. False when the renderbuffer has no drawable or the
     // window's surface could not be shown.
     bool presentRenderbuffer(unsigned target);

@@ -66,6 +66,13 @@ public:
     int pixelWidth() const;
     int pixelHeight() const;
 
+    // --- Host side ---
+    // The layer shown in the host's window (the main screen's rendering view); the others are
+    // hidden screens.
+    bool hostShownInWindow() const { return m_ShownInWindow; }
+    void hostSetShownInWindow(bool shown) { m_ShownInWindow = shown; }
+
 private:
     EAGLDrawableProperties m_DrawableProperties;
+    bool m_ShownInWindow = false;
 };

@@ -82,6 +82,7 @@ TEST(WindowHostTests, PresentsGoToTheWindowThroughEGL)
     ASSERT_TRUE(EAGLContext::setCurrentContext(context));
     CAEAGLLayer* layer = new CAEAGLLayer();
     layer->setBounds(CGRectMake(0, 0, 375, 667));
+    layer->hostSetShownInWindow(true);
     GLuint renderbuffer = 0, framebuffer = 0;
     glGenRenderbuffers(1, &renderbuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
