@@ -1,0 +1,100 @@
+#include "PlatformDependent/iPhonePlayer/TouchProbeTestSupport.h"
+
+#include "Platform/QuartzCore/CADisplayLink.h"
+#include "Platform/UIKit/HostClock.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIView.h"
+#include "Platform/UIKit/UIViewController.h"
+#include "Platform/UIKit/UIWindow.h"
+#include "PlatformDependent/iPhonePlayer/HostScreen.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
+
+namespace
+{
+    std::vector<TouchProbe::Frame> s_ProbeFrames;
+    std::function<void(int)> s_ProbeTickHook;
+
+    class ProbeView : public UIView
+    {
+    public:
+        void touchesBegan(const UITouchSet& touches, UIEvent* event) override { ProcessTouches(touches, event->allTouches()); }
+        void touchesMoved(const UITouchSet& touches, UIEvent* event) override { ProcessTouches(touches, event->allTouches()); }
+        void touchesEnded(const UITouchSet& touches, UIEvent* event) override { ProcessTouches(touches, event->allTouches()); }
+        void touchesCancelled(const UITouchSet& touches, UIEvent* event) override { ProcessTouches(touches, event->allTouches()); }
+    };
+
+    class ProbeDelegate : public UIApplicationDelegate
+    {
+    public:
+        bool applicationDidFinishLaunchingWithOptions(UIApplication*, NSObject*) override
+        {
+            s_ProbeFrames.clear();
+            UIScreen* screen = UIScreen::mainScreen();
+            const CGRect bounds = screen->bounds();
+            SetHostScreenSize(int(bounds.size.width * screen->scale()), int(bounds.size.height * screen->scale()));
+            m_Window = new UIWindow();
+            m_Window->initWithFrame(bounds);
+            UIViewController* controller = new UIViewController();
+            ProbeView* view = new ProbeView();
+            view->initWithFrame(bounds);
+            controller->setView(view);
+            view->release();
+            m_Window->setRootViewController(controller);
+            controller->release();
+            m_Window->makeKeyAndVisible();
+            IPhoneInitInput();
+            NSAutoreleasePoolScope pool; // the made link is autoreleased
+            m_Link = static_cast<CADisplayLink*>(CADisplayLink::displayLinkWithTarget(this, [this](CADisplayLink*) { Tick(); })->retain());
+            m_Link->addToRunLoop(NSRunLoop::mainRunLoop(), NSRunLoopCommonModes);
+            return true;
+        }
+
+        void applicationWillTerminate(UIApplication*) override
+        {
+            m_Link->invalidate();
+            NSReleaseAndClear(m_Link);
+            IPhoneShutdownInput();
+            NSReleaseAndClear(m_Window);
+        }
+
+    private:
+        void Tick()
+        {
+            IPhoneInputUpdate();
+            TouchProbe::Frame frame{ HostClock::SecondsSinceStartup(), {} };
+            frame.touches.resize(size_t(IPhoneGetTouchCount()));
+            for (size_t i = 0; i < frame.touches.size(); ++i)
+                IPhoneGetTouch(int(i), &frame.touches[i]);
+            s_ProbeFrames.push_back(frame);
+            if (s_ProbeTickHook)
+                s_ProbeTickHook(m_Ticks);
+            ++m_Ticks;
+            UIApplicationHostFrameDone();
+        }
+
+        UIWindow* m_Window = nullptr;
+        CADisplayLink* m_Link = nullptr;
+        int m_Ticks = 0;
+    };
+
+    UIApplicationDelegate* MakeProbeDelegate()
+    {
+        return new ProbeDelegate();
+    }
+}
+
+void TouchProbe::RegisterDelegate()
+{
+    UIApplicationRegisterDelegateClass(kDelegateName, &MakeProbeDelegate);
+}
+
+const std::vector<TouchProbe::Frame>& TouchProbe::Frames()
+{
+    return s_ProbeFrames;
+}
+
+void TouchProbe::SetTickHook(std::function<void(int)> hook)
+{
+    s_ProbeTickHook = std::move(hook);
+}

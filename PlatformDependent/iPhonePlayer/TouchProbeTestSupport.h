@@ -1,0 +1,27 @@
+#pragma once
+// A test application for the touch path: a window over the main screen whose root view hands
+// its touches to the touch records, input started, and a display link that publishes the frame's
+// touches at each tick, notes them with the clock, then calls the tick hook. Main thread.
+
+#include "PlatformDependent/iPhonePlayer/NativeTouch.h"
+
+#include <functional>
+#include <vector>
+
+namespace TouchProbe
+{
+    struct Frame
+    {
+        double clock; // the engine clock during the tick
+        std::vector<NativeTouch> touches;
+    };
+
+    // Registers the delegate class kDelegateName for UIApplicationMain.
+    constexpr const char* kDelegateName = "TouchProbeDelegate";
+    void RegisterDelegate();
+
+    // The frames of the last run, one per tick; cleared when a run launches.
+    const std::vector<Frame>& Frames();
+    // Called after each tick's publish with the tick's number (0 first); null for none.
+    void SetTickHook(std::function<void(int tick)> hook);
+}
