@@ -402,6 +402,26 @@ TEST_F(DisplayPresentTests, TheMainDisplayRowsReachItsSurfaces)
     EXPECT_EQ(surface()->context, TrelmGetMainGLESContext());
 }
 
+// A frame starts on the back buffer whatever the last frame left bound.
+TEST_F(DisplayPresentTests, AFrameStartsOnTheBackBuffer)
+{
+    Start(kEAGLRenderingAPIOpenGLES3);
+    main()->recreateSurface(Params(1, 375, 667));
+    EAGLContextSetCurrentAutoRestore scope(surface());
+    GetGfxDevice().SetBackBufferColorDepthSurface(surface()->renderColorBuffer, surface()->renderDepthBuffer);
+    DisplayBindRenderTarget(surface()->systemColorBuffer, surface()->systemDepthBuffer);
+    GetGfxDevice().BeginFrame();
+    EXPECT_EQ(surface()->renderColorBuffer, GetGfxDevice().GetActiveRenderColorSurface());
+    GLint bound = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(GLint(surface()->targetFB), bound);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(375, viewport[2]);
+    EXPECT_EQ(667, viewport[3]);
+    GetGfxDevice().EndFrame();
+}
+
 TEST(GLESExtensionTests, OnlyWholeWordsMatch)
 {
     struct Row { const char* list; const char* name; bool found; };

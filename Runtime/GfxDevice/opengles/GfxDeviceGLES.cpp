@@ -119,6 +119,18 @@ void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase* surface)
     GfxDevice::DestroyRenderSurface(surface);
 }
 
+void GfxDeviceGLES::BeginFrame()
+{
+    GfxDevice::BeginFrame();
+    if (GetBackBufferColorSurface() == nullptr)
+        return;
+    RenderTargetSetup setup;
+    setup.color[0] = GetBackBufferColorSurface();
+    setup.colorCount = 1;
+    setup.depth = GetBackBufferDepthSurface();
+    SetRenderTargets(setup);
+}
+
 void GfxDeviceGLES::PresentFrame()
 {
     if (GetGfxDevicePlatformCalls().presentFrame != nullptr)

@@ -51,6 +51,8 @@ public:
     void DestroyRenderSurface(RenderSurfaceBase* surface) override;
     void UnregisterNativeTexture(uint32_t textureID) override { m_TextureIdMap.RemoveResource(textureID); }
 
+    // The frame starts on the back buffer: its surfaces become the render target again.
+    void BeginFrame() override;
     // The platform presents the main display.
     void PresentFrame() override;
     // The main context current on the acquiring thread, none on the releasing one.
