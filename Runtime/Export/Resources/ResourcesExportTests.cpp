@@ -2,13 +2,17 @@
 
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/Class.h"
+#include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Exception.h"
+#include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/String.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Scripting/Scripting.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"
 #include "Runtime/Transform/Transform.h"
@@ -26,6 +30,22 @@
 
 namespace
 {
+    // Game.ResourcesData: a script-data class, whose saved objects are assets of their own.
+    class ResourcesData : public TrelmEngine::ScriptableObject
+    {
+        TARNIX_CLASS(ResourcesData, TrelmEngine::ScriptableObject)
+    };
+
+    ScriptingClassPtr ResourcesDataClass()
+    {
+        static const bool s_Registered = [] {
+            Tarnix::ClassBuilder<ResourcesData>(Tarnix::Image::Find("Assembly-CSharp.dll"), "Game", "ResourcesData");
+            return true;
+        }();
+        (void)s_Registered;
+        return ResourcesData::StaticClass();
+    }
+
     ScriptingObjectPtr ResourcesTypeOf(Tarnix::Class* klass)
     {
         return Scripting::GetClassTypeObject(klass);
@@ -160,6 +180,23 @@ TEST_F(ResourcesExportTests, UnloadAssetUnloadsOnlyIndividualAssets)
     EXPECT_EQ(0u, log.Count());
     Object::SetPersistentFlag(&prefab, false);
     Object::SetPersistentFlag(prefab.GetTransformPtr(), false);
+}
+
+// A script-data asset is a behaviour without game object, yet an individual asset: it unloads.
+TEST_F(ResourcesExportTests, UnloadAssetUnloadsAScriptDataAsset)
+{
+    ScriptingObjectPtr wrapper = Scripting::CreateScriptableObjectInstanceFromType(ResourcesDataClass(), false);
+    MonoBehaviour* data = static_cast<MonoBehaviour*>(Scripting::GetNativePtrFromScriptWrapper(wrapper));
+    ASSERT_NE(nullptr, data);
+    const int32_t dataID = data->GetInstanceID();
+    m_Objects.push_back(dataID);
+    ASSERT_EQ(1, data->GetScriptType());
+    Object::SetPersistentFlag(data, true);
+    TestLogCapture log;
+    Bind_Resources_UnloadAsset(wrapper);
+    EXPECT_EQ(0u, log.Count()) << (log.Count() != 0 ? log.Messages()[0] : "");
+    EXPECT_EQ(nullptr, Object::IDToPointer(dataID));
+    EXPECT_EQ(nullptr, Scripting::GetNativePtrFromScriptWrapper(wrapper));
 }
 
 TEST_F(ResourcesExportTests, FindObjectsOfTypeAllIncludesAssetsHiddenAndInactiveGameObjects)

@@ -6,7 +6,11 @@
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Scripting/ManagedReference/SerializableManagedRef.h"
 #include "Runtime/Scripting/ComponentQuery.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"
@@ -26,6 +30,17 @@ namespace
     {
         static const TypeRecord* const s_AssetBundle = GetTypeManager().FindTypeByName("AssetBundle");
         return s_AssetBundle != nullptr && object.IsDerivedFrom(s_AssetBundle);
+    }
+
+    // A component other than a script-data asset (a behaviour whose script is a data script).
+    bool IsComponentOtherThanDataScript(Object& object)
+    {
+        if (!object.IsDerivedFrom(Trelm::Component::GetTypeStatic()))
+            return false;
+        if (!object.IsDerivedFrom(MonoBehaviour::GetTypeStatic()))
+            return true;
+        const int32_t scriptType = static_cast<MonoBehaviour&>(object).GetScriptType();
+        return scriptType != kScriptTypeScriptableObjectDerived && scriptType != kScriptTypeEditorScriptableObjectDerived;
     }
 }
 
@@ -75,12 +90,21 @@ void Scripting::UnloadAssetFromScripting(Object* object)
         DebugStringToFileFormat(kResourcesLogFile, __LINE__, LogMode::kError, object->GetInstanceID(), "UnloadAsset can only be used on assets;");
         return;
     }
-    if (object->IsDerivedFrom(GameObject::GetTypeStatic()) || object->IsDerivedFrom(Trelm::Component::GetTypeStatic())
+    if (object->IsDerivedFrom(GameObject::GetTypeStatic()) || IsComponentOtherThanDataScript(*object)
         || object->IsDerivedFrom(GameManager::GetTypeStatic()) || IsAssetArchiveObject(*object))
     {
         DebugStringToFileFormat(kResourcesLogFile, __LINE__, LogMode::kError, object->GetInstanceID(),
             "UnloadAsset may only be used on individual assets and can not be used on GameObject's / Components / RoruzEzizuds or GameManagers");
         return;
+    }
+    // The script instance is given up first; its release may end in script code.
+    const int32_t instanceID = object->GetInstanceID();
+    if (SerializableManagedRef* reference = GameObjectUtility::GetSerializableManagedRef(object))
+    {
+        reference->ReleaseInstance(*object);
+        object = Object::IDToPointer(instanceID);
+        if (object == nullptr)
+            return;
     }
     Object::DeleteObject(object);
 }

@@ -16,8 +16,8 @@ ScriptingObjectPtr ResourcesLoad(std::string_view path, ScriptingObjectPtr type,
 
 namespace Scripting
 {
-    // Unloads one persistent asset from memory (it loads again on its next use). Objects that
-    // are not assets, game objects, components, asset archives and managers are refused with
-    // an error. Null does nothing.
+    // Unloads one persistent asset from memory (it loads again on its next use), its script
+    // instance given up first. Objects that are not assets, game objects, components other than
+    // script-data assets, asset archives and managers are refused with an error. Null does nothing.
     void UnloadAssetFromScripting(Object* object);
 }
