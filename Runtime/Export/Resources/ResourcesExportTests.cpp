@@ -170,6 +170,7 @@ TEST_F(ResourcesExportTests, UnloadAssetUnloadsOnlyIndividualAssets)
         Bind_Resources_UnloadAsset(c.object);
         ASSERT_EQ(1u, log.Count()) << c.error;
         EXPECT_EQ(c.error, log.Messages()[0]);
+        EXPECT_EQ("Runtime/Scripting/Scripting", log.Files()[0]);
     }
     ScriptingObjectPtr wrapper = WrapperOf(asset);
     TestLogCapture log;

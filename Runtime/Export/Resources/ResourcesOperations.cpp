@@ -19,7 +19,8 @@
 
 namespace
 {
-    const char* const kResourcesLogFile = "Runtime/Export/Resources/ResourcesOperations";
+    // UnloadAsset is one of the script API's object services, whose messages share this source.
+    const char* const kUnloadAssetLogFile = "Runtime/Scripting/Scripting";
 
     bool IsWrapperOfClass(ScriptingObjectPtr wrapper, ScriptingClassPtr klass)
     {
@@ -87,13 +88,13 @@ void Scripting::UnloadAssetFromScripting(Object* object)
         return;
     if (!object->IsPersistent())
     {
-        DebugStringToFileFormat(kResourcesLogFile, __LINE__, LogMode::kError, object->GetInstanceID(), "UnloadAsset can only be used on assets;");
+        DebugStringToFileFormat(kUnloadAssetLogFile, __LINE__, LogMode::kError, object->GetInstanceID(), "UnloadAsset can only be used on assets;");
         return;
     }
     if (object->IsDerivedFrom(GameObject::GetTypeStatic()) || IsComponentOtherThanDataScript(*object)
         || object->IsDerivedFrom(GameManager::GetTypeStatic()) || IsAssetArchiveObject(*object))
     {
-        DebugStringToFileFormat(kResourcesLogFile, __LINE__, LogMode::kError, object->GetInstanceID(),
+        DebugStringToFileFormat(kUnloadAssetLogFile, __LINE__, LogMode::kError, object->GetInstanceID(),
             "UnloadAsset may only be used on individual assets and can not be used on GameObject's / Components / RoruzEzizuds or GameManagers");
         return;
     }
