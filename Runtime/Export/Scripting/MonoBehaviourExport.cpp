@@ -9,7 +9,6 @@
 #include "Runtime/Scripting/Marshalling/StringArgument.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
-#include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapperNativePtr.h"
 
 using Marshalling::ScriptingBool;
 
@@ -134,9 +133,8 @@ namespace
 
     ScriptingObjectPtr Bind_ScriptableObject_CreateScriptableObjectInstanceFromType(ScriptingObjectPtr type, ScriptingBool applyDefaults)
     {
-        ScriptingObjectPtr instance =
-            Scripting::CreateScriptableObjectInstanceFromType(Scripting::GetClassFromTypeObject(type), Marshalling::BoolArgument(applyDefaults));
-        return Marshalling::ObjectResult(Scripting::GetNativePtrFromScriptWrapper(instance));
+        // The service answers the object's own script instance, its wrapper.
+        return Scripting::CreateScriptableObjectInstanceFromType(Scripting::GetClassFromTypeObject(type), Marshalling::BoolArgument(applyDefaults));
     }
 
     const InternalCallBinding kMonoBehaviourBindings[] = {
