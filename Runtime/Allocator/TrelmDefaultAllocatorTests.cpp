@@ -344,6 +344,27 @@ TEST(TrelmDefaultAllocatorTests, DestroyingAnAllocatorEmptiesTheCachesOfLivingTh
     EXPECT_EQ(second->GetBookKeepingMemorySize(), 0u);
 }
 
+TEST(TrelmDefaultAllocatorTests, AllocatorsBeyondTheCacheIndicesWorkWithoutCaches)
+{
+    // Only a few allocators get thread caches; the others free and answer through the bitmap.
+    std::vector<std::optional<DefaultAllocator>> allocators(12);
+    for (std::optional<DefaultAllocator>& allocator : allocators)
+        allocator.emplace("TEST_MANY");
+    for (std::optional<DefaultAllocator>& allocator : allocators)
+    {
+        std::vector<void*> blocks;
+        for (int i = 0; i < 100; ++i)
+            blocks.push_back(allocator->Allocate(static_cast<size_t>(16 + i * 3), 16));
+        for (void* p : blocks)
+            allocator->Deallocate(p);
+        for (void* p : blocks)
+            EXPECT_FALSE(allocator->Contains(p));
+        EXPECT_FALSE(allocator->TryDeallocate(blocks.front()));
+        EXPECT_EQ(allocator->GetNumberOfAllocations(), 0);
+        EXPECT_EQ(allocator->GetBookKeepingMemorySize(), 0u);
+    }
+}
+
 TEST(TrelmDefaultAllocatorTests, ConcurrentUseKeepsOwnershipExact)
 {
     DefaultAllocator allocator("TEST_DEFAULT");
