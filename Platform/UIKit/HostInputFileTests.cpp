@@ -1,8 +1,18 @@
 #include "Platform/UIKit/HostInputFile.h"
 
+#include "Platform/QuartzCore/CADisplayLink.h"
+#include "Platform/UIKit/HeadlessHost.h"
+#include "Platform/UIKit/HostClock.h"
+#include "Platform/UIKit/HostInputReplay.h"
+#include "Platform/UIKit/HostOptions.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIScreen.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -86,4 +96,67 @@ TEST(HostInputFileTests, AMissingFileIsNamed)
     std::string error;
     EXPECT_FALSE(ReadHostInputFile("/nonexistent/input.txt", file, error));
     EXPECT_EQ("/nonexistent/input.txt: cannot be read", error);
+}
+
+namespace
+{
+    std::vector<std::string> s_ReplayNotes;
+
+    // Notes each tick's clock and the main screen's width, and the life-cycle calls between.
+    class ReplayNoteDelegate : public UIApplicationDelegate
+    {
+    public:
+        bool applicationDidFinishLaunchingWithOptions(UIApplication*, NSObject*) override
+        {
+            NSAutoreleasePoolScope pool; // the made link is autoreleased
+            m_Link = static_cast<CADisplayLink*>(CADisplayLink::displayLinkWithTarget(this, [](CADisplayLink*) {
+                                                     char note[64];
+                                                     std::snprintf(note, sizeof(note), "tick %.4f %g", HostClock::SecondsSinceStartup(),
+                                                                   UIScreen::mainScreen()->bounds().size.width);
+                                                     s_ReplayNotes.push_back(note);
+                                                 })->retain());
+            m_Link->addToRunLoop(NSRunLoop::mainRunLoop(), NSRunLoopCommonModes);
+            return true;
+        }
+        void applicationWillResignActive(UIApplication*) override { s_ReplayNotes.push_back("resign"); }
+        void applicationDidReceiveMemoryWarning(UIApplication*) override { s_ReplayNotes.push_back("memory"); }
+        void applicationWillTerminate(UIApplication*) override
+        {
+            s_ReplayNotes.push_back("terminate");
+            m_Link->invalidate();
+            NSReleaseAndClear(m_Link);
+        }
+
+    private:
+        CADisplayLink* m_Link = nullptr;
+    };
+
+    UIApplicationDelegate* MakeReplayNoteDelegate() { return new ReplayNoteDelegate(); }
+}
+
+TEST(HostInputFileTests, AReplayDeliversBeforeItsTicksWithItsClockAndEndsAfterTheLast)
+{
+    HostInputFile file;
+    std::string error;
+    ASSERT_TRUE(ParseHostInputFile("trelm-input 1\nscreen 320 480 1 0 0 0 0\n"
+                                   "1 life memory\n"
+                                   "2 clock 5\n"
+                                   "2 resize 400 300\n"
+                                   "4 life resign\n",
+                                   file, error))
+        << error;
+    HostInputReplay replay(std::move(file));
+    s_ReplayNotes.clear();
+    {
+        HeadlessHost host(HostOptions{}, 30.0, &replay);
+        UIApplicationRegisterDelegateClass("ReplayNoteDelegate", &MakeReplayNoteDelegate);
+        UIApplicationSetHost(&host);
+        EXPECT_EQ(0, UIApplicationMain(0, nullptr, nullptr, "ReplayNoteDelegate"));
+        UIApplicationSetHost(nullptr);
+    }
+    // The link ticks at 60 a second; a clock line sets its tick's clock, the next ones go on from it.
+    EXPECT_EQ((std::vector<std::string>{ "tick 0.0167 320", "memory", "tick 0.0333 320", "tick 5.0000 400", "tick 5.0167 400", "resign",
+                                         "tick 5.0333 400", "terminate" }),
+              s_ReplayNotes);
+    EXPECT_EQ(5, replay.ticksDone());
 }
