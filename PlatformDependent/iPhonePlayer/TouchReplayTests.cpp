@@ -13,10 +13,13 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -84,7 +87,8 @@ TEST(TouchReplayTests, AWindowRecordingReplaysFrameForFrame)
 {
     if (std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "no display: the window host runs only under X (xvfb-run)";
-    const std::string recording = std::string(TRELM_TEST_SCRATCH) + "/TouchReplay.input";
+    // One file per process: copies of the test may run at once.
+    const std::string recording = std::string(TRELM_TEST_SCRATCH) + "/TouchReplay-" + std::to_string(getpid()) + ".input";
     TouchProbe::RegisterDelegate();
 
     HostOptions windowOptions;
@@ -116,6 +120,7 @@ TEST(TouchReplayTests, AWindowRecordingReplaysFrameForFrame)
 
     HostInputFile file;
     ASSERT_TRUE(ReadHostInputFile(recording.c_str(), file, error)) << error;
+    std::remove(recording.c_str());
     HostInputReplay replay(std::move(file));
     HostOptions headlessOptions;
     {
