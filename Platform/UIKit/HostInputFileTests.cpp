@@ -1,5 +1,6 @@
 #include "Platform/UIKit/HostInputFile.h"
 
+#include "Platform/Foundation/NSLog.h"
 #include "Platform/QuartzCore/CADisplayLink.h"
 #include "Platform/UIKit/HeadlessHost.h"
 #include "Platform/UIKit/HostClock.h"
@@ -142,6 +143,7 @@ TEST(HostInputFileTests, AReplayDeliversBeforeItsTicksWithItsClockAndEndsAfterTh
                                    "1 life memory\n"
                                    "2 clock 5\n"
                                    "2 resize 400 300\n"
+                                   "3 touch 0 0 1 1\n"
                                    "4 life resign\n",
                                    file, error))
         << error;
@@ -151,12 +153,16 @@ TEST(HostInputFileTests, AReplayDeliversBeforeItsTicksWithItsClockAndEndsAfterTh
         HeadlessHost host(HostOptions{}, 30.0, &replay);
         UIApplicationRegisterDelegateClass("ReplayNoteDelegate", &MakeReplayNoteDelegate);
         UIApplicationSetHost(&host);
+        NSLogSetSink([](const char* line, void*) { s_ReplayNotes.push_back(line); }, nullptr);
         EXPECT_EQ(0, UIApplicationMain(0, nullptr, nullptr, "ReplayNoteDelegate"));
+        NSLogSetSink(nullptr, nullptr);
         UIApplicationSetHost(nullptr);
     }
     // The link ticks at 60 a second; a clock line sets its tick's clock, the next ones go on from it.
-    EXPECT_EQ((std::vector<std::string>{ "tick 0.0167 320", "memory", "tick 0.0333 320", "tick 5.0000 400", "tick 5.0167 400", "resign",
-                                         "tick 5.0333 400", "terminate" }),
+    // A touch without a window to land in is reported, not silently lost.
+    EXPECT_EQ((std::vector<std::string>{ "tick 0.0167 320", "memory", "tick 0.0333 320", "tick 5.0000 400",
+                                         "replay: tick 3: touch 0 refused (no key window or the finger's began was refused)", "tick 5.0167 400",
+                                         "resign", "tick 5.0333 400", "terminate" }),
               s_ReplayNotes);
     EXPECT_EQ(5, replay.ticksDone());
 }

@@ -1,5 +1,6 @@
 #include "Platform/UIKit/HostInputReplay.h"
 
+#include "Platform/Foundation/NSLog.h"
 #include "Platform/QuartzCore/CADisplayLink.h"
 #include "Platform/UIKit/HostClock.h"
 #include "Platform/UIKit/HostInputDelivery.h"
@@ -40,8 +41,8 @@ void HostInputReplay::DeliverDue()
     while (m_Next < m_File.events.size() && m_File.events[m_Next].tick <= m_Ticks)
     {
         const HostInputEvent& event = m_File.events[m_Next++];
-        if (event.kind != HostInputEvent::Kind::kClock)
-            DeliverHostInputEvent(event);
+        if (event.kind != HostInputEvent::Kind::kClock && !DeliverHostInputEvent(event))
+            NSLog("replay: tick %ld: touch %d refused (no key window or the finger's began was refused)", event.tick, event.finger);
     }
 }
 
