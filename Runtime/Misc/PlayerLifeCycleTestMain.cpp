@@ -30,12 +30,7 @@ int main(int argc, char** argv)
         ScriptingTest::RegisterScriptingNativeTestTypes();
         MonoTest::RegisterMonoNativeTestTypes();
     }, [] {
-        ScriptingTest::RegisterScriptingTestInternalCalls();
-        if (!Tarnix::Initialize())
-            std::abort();
-        ScriptingTest::RegisterScriptingTestImage();
-        ScriptingTest::RegisterScriptingEngineTestImages();
-        MonoTest::RegisterMonoTestClasses();
+        MonoTest::StartRuntimeWithMonoTestClasses();
         if (!Tarnix::VerifyMetadata())
         {
             std::fprintf(stderr, "the life-cycle test images failed the metadata check\n");

@@ -25,12 +25,7 @@ int main(int argc, char** argv)
         ScriptingTest::RegisterScriptingNativeTestTypes();
         MonoTest::RegisterMonoNativeTestTypes();
     }, [] {
-        ScriptingTest::RegisterScriptingTestInternalCalls();
-        if (!Tarnix::Initialize())
-            std::abort();
-        ScriptingTest::RegisterScriptingTestImage();
-        ScriptingTest::RegisterScriptingEngineTestImages();
-        MonoTest::RegisterMonoTestClasses();
+        MonoTest::StartRuntimeWithMonoTestClasses();
         BehaviourScriptTest::RegisterBehaviourScriptTestClasses();
         AttributeTest::RegisterAttributeTestClasses();
         ScriptAddTest::RegisterScriptAddTestClasses();

@@ -3,6 +3,7 @@
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/Image.h"
+#include "Platform/Tarnix/Runtime.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/StackTraceHook.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
@@ -11,10 +12,14 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Scripting/ManagedReference/SerializableManagedRef.h"
+#include "Runtime/Scripting/ScriptingTestSupport.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingTestTypes.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapperNativePtr.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/Utilities/TestLogCapture.h"
+
+#include <cstdlib>
 
 TRELM_IMPLEMENT_OBJECT_CLASS(ScriptHost)
 
@@ -88,6 +93,16 @@ void PlainStart::Fail()
 void ThrowingBehaviour::Ctor()
 {
     Tarnix::RaiseNew(Tarnix::ArgumentException::StaticClass(), "constructor fails");
+}
+
+void StartRuntimeWithMonoTestClasses()
+{
+    ScriptingTest::RegisterScriptingTestInternalCalls();
+    if (!Tarnix::Initialize())
+        std::abort();
+    ScriptingTest::RegisterScriptingTestImage();
+    ScriptingTest::RegisterScriptingEngineTestImages();
+    RegisterMonoTestClasses();
 }
 
 void RegisterMonoTestClasses()

@@ -239,6 +239,9 @@ public:
 
 // Before the metadata check.
 void RegisterMonoTestClasses();
+// Starts the script runtime with the scripting test internal calls and images and these
+// classes; the caller adds its own and runs the metadata check.
+void StartRuntimeWithMonoTestClasses();
 // Before type numbering.
 void RegisterMonoNativeTestTypes();
 
