@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,18 +76,22 @@ TEST(WindowHostTests, PresentsGoToTheWindowThroughEGL)
         GTEST_SKIP() << "no display: the window host runs only under X (xvfb-run)";
     HostOptions options;
     std::string error;
-    WindowHost* host = WindowHost::Open(options, "WindowHostTests", &error);
+    // Closed on every path, a failed assertion's too.
+    std::unique_ptr<WindowHost> host(WindowHost::Open(options, "WindowHostTests", &error));
     ASSERT_NE(nullptr, host) << error;
-    EAGLContext* context = EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES3);
+    std::unique_ptr<EAGLContext, void (*)(EAGLContext*)> context(EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES3), [](EAGLContext* made) {
+        EAGLContext::setCurrentContext(nullptr);
+        made->release();
+    });
     ASSERT_NE(nullptr, context);
-    ASSERT_TRUE(EAGLContext::setCurrentContext(context));
-    CAEAGLLayer* layer = new CAEAGLLayer();
+    ASSERT_TRUE(EAGLContext::setCurrentContext(context.get()));
+    std::unique_ptr<CAEAGLLayer, void (*)(CAEAGLLayer*)> layer(new CAEAGLLayer(), [](CAEAGLLayer* made) { made->release(); });
     layer->setBounds(CGRectMake(0, 0, 375, 667));
     layer->hostSetShownInWindow(true);
     GLuint renderbuffer = 0, framebuffer = 0;
     glGenRenderbuffers(1, &renderbuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
-    ASSERT_TRUE(context->renderbufferStorage(GL_RENDERBUFFER, layer));
+    ASSERT_TRUE(context->renderbufferStorage(GL_RENDERBUFFER, layer.get()));
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
@@ -103,8 +108,4 @@ TEST(WindowHostTests, PresentsGoToTheWindowThroughEGL)
     context->renderbufferStorage(GL_RENDERBUFFER, nullptr);
     glDeleteFramebuffers(1, &framebuffer);
     glDeleteRenderbuffers(1, &renderbuffer);
-    EAGLContext::setCurrentContext(nullptr);
-    layer->release();
-    context->release();
-    delete host;
 }
