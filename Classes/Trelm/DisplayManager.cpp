@@ -490,6 +490,7 @@ void TrelmStartFrameRendering()
 void TrelmReleaseDisplayRenderBuffers()
 {
     DisplayManager::Instance()->enumerateDisplaysWithBlock([](DisplayConnection* display) { DestroyRenderBuffersGLES(display->surfaceGLES()); });
+    ReleaseBlitToSystemBuffers();
 }
 
 float TrelmScreenScaleFactor(UIScreen* screen)

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/PresentBlitGLES.h"
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
@@ -103,6 +104,7 @@ namespace
             EAGLContext::hostSetCaptureFolder("");
             if (!m_Capture.empty())
                 std::filesystem::remove_all(m_Capture);
+            TrelmReleaseDisplayRenderBuffers(); // as the player's clean-up does, before the device goes
             DisplayManager::DestroyInstance();
             TrelmResetDisplayList();
             NSReleaseAndClear(m_View);
@@ -234,6 +236,27 @@ TEST_F(DisplayPresentTests, ES2MultisampleWithoutDiscardMakesStorage)
     EXPECT_EQ(1334, height);
     main()->present();
     EXPECT_EQ(1, s_FakeResolveCalls);
+}
+
+// The copy to the system buffers goes with the device's surfaces: its texture identifier and
+// its program do not outlive them (a later device would hand the identifier to another surface).
+TEST_F(DisplayPresentTests, ReleasedRenderBuffersTakeThePresentCopyWithThem)
+{
+    Start(kEAGLRenderingAPIOpenGLES3);
+    main()->recreateSurface(Params(1, 375, 667));
+    DecodedPNG frame;
+    ASSERT_TRUE(PresentCleared(frame));
+    GfxDeviceGLES* device = GetGfxDeviceGLES();
+    ASSERT_NE(nullptr, device);
+    const uint32_t program = IPhoneGetPresentBlit(surface()->colorFormat).program;
+    ASSERT_NE(0u, program);
+
+    TrelmReleaseDisplayRenderBuffers();
+    const uint32_t next = device->CreateTextureID();
+    for (uint32_t id = 1; id < next; ++id)
+        EXPECT_EQ(nullptr, device->GetTextureIdMap().GetResource(id)) << "identifier " << id;
+    EAGLContextSetCurrentAutoRestore scope(surface());
+    EXPECT_EQ(GLboolean(GL_FALSE), glIsProgram(program));
 }
 
 TEST_F(DisplayPresentTests, PresentLeavesTheCurrentContextAndBindings)

@@ -394,6 +394,15 @@ void BlitToSystemBuffers(RenderSurfaceBase* source, RenderSurfaceBase* systemCol
     DrawPresentBlitGLES(blit, *device, s_BlitTextureID);
 }
 
+void ReleaseBlitToSystemBuffers()
+{
+    if (s_BlitTextureID != 0 && IsGfxDeviceValid())
+        GetGfxDevice().UnregisterNativeTexture(s_BlitTextureID);
+    s_BlitTextureID = 0;
+    EAGLContextSetCurrentAutoRestore scope(TrelmGetMainGLESContext());
+    IPhoneReleasePresentBlit();
+}
+
 void PreparePresentGLES(TrelmDisplaySurfaceGLES* surface)
 {
     {

@@ -56,6 +56,9 @@ RenderSurfaceBase* UpdateStoragelessRenderSurface(RenderSurfaceBase* surface, bo
 void ReleaseDisplayRenderSurface(RenderSurfaceBase* surface);
 // Draws source over the system colour buffer (made the render target, old contents not loaded).
 void BlitToSystemBuffers(RenderSurfaceBase* source, RenderSurfaceBase* systemColor, RenderSurfaceBase* systemDepth);
+// The copy's texture identifier and program, released with the device's surfaces (the main
+// display's context made current for the program).
+void ReleaseBlitToSystemBuffers();
 
 // Makes the record's context current for the scope and tells the device; the previous one
 // comes back at the end. A null record or context does nothing.
