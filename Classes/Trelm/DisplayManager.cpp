@@ -67,6 +67,19 @@ namespace
                 TrelmGLESSetCurrentContext(main->surfaceGLES()->context);
             }
     }
+
+    // The screen's surface record for a resolution query: an external display's is made on first need.
+    TrelmDisplaySurfaceBase* QueriedDisplaySurface(UIScreen* screen)
+    {
+        if (screen == nullptr)
+            return nullptr;
+        DisplayConnection* display = DisplayManager::Instance()->display(screen);
+        if (display == nullptr)
+            return nullptr;
+        if (display != DisplayManager::Instance()->mainDisplay())
+            EnsureDisplaySurface(display);
+        return display->surface();
+    }
 }
 
 // --- DisplayConnection ---
@@ -436,14 +449,7 @@ void DisplayManager::screenDidDisconnect(const NSNotification& notification)
 
 void TrelmGetDisplaySystemResolution(UIScreen* screen, int32_t* w, int32_t* h)
 {
-    if (screen == nullptr)
-        return;
-    DisplayConnection* display = DisplayManager::Instance()->display(screen);
-    if (display == nullptr)
-        return;
-    if (display != DisplayManager::Instance()->mainDisplay())
-        EnsureDisplaySurface(display);
-    if (TrelmDisplaySurfaceBase* surface = display->surface())
+    if (TrelmDisplaySurfaceBase* surface = QueriedDisplaySurface(screen))
     {
         *w = int32_t(surface->systemW);
         *h = int32_t(surface->systemH);
@@ -452,14 +458,7 @@ void TrelmGetDisplaySystemResolution(UIScreen* screen, int32_t* w, int32_t* h)
 
 void TrelmGetDisplayRenderingResolution(UIScreen* screen, int32_t* w, int32_t* h)
 {
-    if (screen == nullptr)
-        return;
-    DisplayConnection* display = DisplayManager::Instance()->display(screen);
-    if (display == nullptr)
-        return;
-    if (display != DisplayManager::Instance()->mainDisplay())
-        EnsureDisplaySurface(display);
-    if (TrelmDisplaySurfaceBase* surface = display->surface())
+    if (TrelmDisplaySurfaceBase* surface = QueriedDisplaySurface(screen))
     {
         *w = int32_t(surface->targetW);
         *h = int32_t(surface->targetH);
