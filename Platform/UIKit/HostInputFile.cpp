@@ -30,7 +30,7 @@ namespace
         char* end = nullptr;
         errno = 0;
         value = std::strtol(text.c_str(), &end, 10);
-        return errno == 0 && end != text.c_str() && *end == '\0';
+        return errno == 0 && !text.empty() && end == text.c_str() + text.size();
     }
 
     bool ParseDouble(const std::string& text, double& value)
@@ -38,7 +38,7 @@ namespace
         char* end = nullptr;
         errno = 0;
         value = std::strtod(text.c_str(), &end);
-        return errno == 0 && end != text.c_str() && *end == '\0' && std::isfinite(value);
+        return errno == 0 && !text.empty() && end == text.c_str() + text.size() && std::isfinite(value);
     }
 
     std::string FormatDouble(double value)

@@ -79,6 +79,9 @@ TEST(HostInputFileTests, ABadFileIsRefusedNamingItsLine)
         { "two clocks", kHeader + "0 clock 1\n0 clock 2\n", "line 4: a second clock for tick 0" },
         { "life", kHeader + "0 life sleep\n", "line 3: expected '<tick> life resign|activate|background|foreground|memory|terminate'" },
         { "not finite", kHeader + "0 resize inf 10\n", "line 3: expected '<tick> resize <width> <height>' with sizes of 1 to 16384 points" },
+        // A NUL byte ends the C string the number is read from: the rest of the word is not ignored.
+        { "nul in a tick", kHeader + std::string("0\0x key a down\n", 15), "line 3: expected '<tick> <event> ...' with a tick of 0 or more" },
+        { "nul in a point", kHeader + std::string("0 touch 1 0 1\0x 1\n", 18), "line 3: expected '<tick> touch <id> <phase> <x> <y> [tap <n>] [t <seconds>]'" },
     };
     for (const Case& c : cases)
     {
