@@ -17,7 +17,8 @@ HostInputRecorder* HostInputRecorder::Open(const char* path, const HostInputScre
     }
     HostInputRecorder* recorder = new HostInputRecorder(file);
     std::fprintf(file, "%s\n", FormatHostInputHeader(screen).c_str());
-    recorder->m_TickClock = HostClock::RealSecondsSinceStartup();
+    // Until the first tick the engine's clock reads 0, as a replay's does (no line holds it).
+    recorder->m_TickClock = 0.0;
     HostClock::UseReplayed(&Reading, recorder);
     CADisplayLink::hostObserveTicks(&BeginTick, recorder);
     return recorder;

@@ -1,8 +1,8 @@
 #pragma once
 // A window recording (--record): every delivered event is written with the number of display-link
 // ticks run before it, and each tick's start writes the engine clock of that tick. While it
-// records, the engine's clock reads the real clock as sampled at the last tick start, so a
-// replay feeding the written clock sees the same times. Main thread.
+// records, the engine's clock reads the real clock as sampled at the last tick start (0 before
+// the first), so a replay feeding the written clock sees the same times. Main thread.
 
 #include "Platform/UIKit/HostInputFile.h"
 

@@ -13,6 +13,7 @@
 namespace
 {
     std::vector<TouchProbe::Frame> s_ProbeFrames;
+    double s_ProbeLaunchClock = 0.0;
     std::function<void(int)> s_ProbeTickHook;
 
     class ProbeView : public UIView
@@ -30,6 +31,7 @@ namespace
         bool applicationDidFinishLaunchingWithOptions(UIApplication*, NSObject*) override
         {
             s_ProbeFrames.clear();
+            s_ProbeLaunchClock = HostClock::SecondsSinceStartup();
             UIScreen* screen = UIScreen::mainScreen();
             const CGRect bounds = screen->bounds();
             SetHostScreenSize(int(bounds.size.width * screen->scale()), int(bounds.size.height * screen->scale()));
@@ -92,6 +94,11 @@ void TouchProbe::RegisterDelegate()
 const std::vector<TouchProbe::Frame>& TouchProbe::Frames()
 {
     return s_ProbeFrames;
+}
+
+double TouchProbe::LaunchClock()
+{
+    return s_ProbeLaunchClock;
 }
 
 void TouchProbe::SetTickHook(std::function<void(int)> hook)

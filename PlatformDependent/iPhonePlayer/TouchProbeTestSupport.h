@@ -22,6 +22,8 @@ namespace TouchProbe
 
     // The frames of the last run, one per tick; cleared when a run launches.
     const std::vector<Frame>& Frames();
+    // The engine clock at the last launch (where the engine's start-up reads it).
+    double LaunchClock();
     // Called after each tick's publish with the tick's number (0 first); null for none.
     void SetTickHook(std::function<void(int tick)> hook);
 }

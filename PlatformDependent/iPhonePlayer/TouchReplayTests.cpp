@@ -2,6 +2,7 @@
 // window half needs a display (CI runs it under Xvfb through TouchReplayUnderXvfb).
 
 #include "Platform/UIKit/HeadlessHost.h"
+#include "Platform/UIKit/HostClock.h"
 #include "Platform/UIKit/HostInputFile.h"
 #include "Platform/UIKit/HostInputReplay.h"
 #include "Platform/UIKit/HostOptions.h"
@@ -90,6 +91,7 @@ TEST(TouchReplayTests, AWindowRecordingReplaysFrameForFrame)
     // One file per process: copies of the test may run at once.
     const std::string recording = std::string(TRELM_TEST_SCRATCH) + "/TouchReplay-" + std::to_string(getpid()) + ".input";
     TouchProbe::RegisterDelegate();
+    HostClock::RealSecondsSinceStartup(); // the real clock has run before the recording opens
 
     HostOptions windowOptions;
     windowOptions.frames = 12;
@@ -105,6 +107,7 @@ TEST(TouchReplayTests, AWindowRecordingReplaysFrameForFrame)
     TouchProbe::SetTickHook(nullptr);
     delete window;
     const std::vector<TouchProbe::Frame> recorded = TouchProbe::Frames();
+    const double recordedLaunchClock = TouchProbe::LaunchClock();
     ASSERT_EQ(12u, recorded.size());
 
     // The mouse button played one finger: began, moved (two motions in one frame), ended; the
@@ -129,6 +132,8 @@ TEST(TouchReplayTests, AWindowRecordingReplaysFrameForFrame)
         EXPECT_EQ(0, UIApplicationMain(0, nullptr, nullptr, TouchProbe::kDelegateName));
         UIApplicationSetHost(nullptr);
     }
+    // The start-up before the first tick reads the same clock too.
+    EXPECT_EQ(recordedLaunchClock, TouchProbe::LaunchClock());
     const std::vector<TouchProbe::Frame>& replayed = TouchProbe::Frames();
     ASSERT_EQ(recorded.size(), replayed.size());
     for (size_t i = 0; i < recorded.size(); ++i)
