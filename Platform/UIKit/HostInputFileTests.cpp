@@ -4,16 +4,20 @@
 #include "Platform/QuartzCore/CADisplayLink.h"
 #include "Platform/UIKit/HeadlessHost.h"
 #include "Platform/UIKit/HostClock.h"
+#include "Platform/UIKit/HostInputRecorder.h"
 #include "Platform/UIKit/HostInputReplay.h"
 #include "Platform/UIKit/HostOptions.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -168,4 +172,30 @@ TEST(HostInputFileTests, AReplayDeliversBeforeItsTicksWithItsClockAndEndsAfterTh
                                          "resign", "tick 5.0333 400", "terminate" }),
               s_ReplayNotes);
     EXPECT_EQ(5, replay.ticksDone());
+}
+
+// The window host presses the mouse again after a press the host refused (no key window): the
+// recording holds only what the application was given, so it still reads.
+TEST(HostInputFileTests, ARecordingLeavesOutTouchesTheHostRefused)
+{
+    ASSERT_EQ(nullptr, UIWindow::keyWindow());
+    const std::string path = ::testing::TempDir() + "/HostInputRecorder-" + std::to_string(getpid()) + ".input";
+    std::string error;
+    HostInputRecorder* recorder = HostInputRecorder::Open(path.c_str(), HostInputScreen{}, error);
+    ASSERT_NE(nullptr, recorder) << error;
+    HostInputEvent press;
+    press.kind = HostInputEvent::Kind::kTouch;
+    press.phase = 0;
+    EXPECT_FALSE(recorder->Deliver(press));
+    EXPECT_FALSE(recorder->Deliver(press));
+    HostInputEvent resign;
+    resign.kind = HostInputEvent::Kind::kLife;
+    EXPECT_TRUE(recorder->Deliver(resign));
+    delete recorder;
+
+    HostInputFile file;
+    EXPECT_TRUE(ReadHostInputFile(path.c_str(), file, error)) << error;
+    std::remove(path.c_str());
+    ASSERT_EQ(1u, file.events.size());
+    EXPECT_EQ(HostInputEvent::Kind::kLife, file.events[0].kind);
 }

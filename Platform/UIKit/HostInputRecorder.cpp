@@ -34,8 +34,12 @@ HostInputRecorder::~HostInputRecorder()
 bool HostInputRecorder::Deliver(HostInputEvent event)
 {
     event.tick = m_Ticks;
+    // A touch the host refuses is left out: the window host sends another began for a finger
+    // whose began was refused, which the reader would refuse as a second one.
+    if (!DeliverHostInputEvent(event))
+        return false;
     Write(event);
-    return DeliverHostInputEvent(event);
+    return true;
 }
 
 void HostInputRecorder::BeginTick(void* self)

@@ -19,7 +19,7 @@ public:
     HostInputRecorder(const HostInputRecorder&) = delete;
     HostInputRecorder& operator=(const HostInputRecorder&) = delete;
 
-    // Writes event at the current tick, then delivers it.
+    // Delivers event, then writes it at the current tick unless the host refused it.
     bool Deliver(HostInputEvent event);
     long ticksDone() const { return m_Ticks; }
 
