@@ -169,8 +169,9 @@ void WindowHost::HandleFinger(const SDL_Event& event)
             ++id;
         if (id > HostTouches::kMaxFingerId)
             return;
-        m_ScreenFingers[finger.fingerId] = id;
-        SendTouch(id, UITouchPhaseBegan, point, 1, finger.timestamp);
+        // A refused began (no key window) leaves the id free: the finger is not mapped to it.
+        if (SendTouch(id, UITouchPhaseBegan, point, 1, finger.timestamp))
+            m_ScreenFingers[finger.fingerId] = id;
         return;
     }
     if (found == m_ScreenFingers.end())
@@ -181,7 +182,7 @@ void WindowHost::HandleFinger(const SDL_Event& event)
     SendTouch(id, event.type == SDL_FINGERUP ? UITouchPhaseEnded : UITouchPhaseMoved, point, -1, finger.timestamp);
 }
 
-void WindowHost::SendTouch(int finger, int phase, CGPoint point, long tapCount, uint32_t milliseconds)
+bool WindowHost::SendTouch(int finger, int phase, CGPoint point, long tapCount, uint32_t milliseconds)
 {
     HostInputEvent touch;
     touch.kind = HostInputEvent::Kind::kTouch;
@@ -197,7 +198,7 @@ void WindowHost::SendTouch(int finger, int phase, CGPoint point, long tapCount, 
         m_Fingers.erase(finger);
     else
         m_Fingers[finger] = Finger{ point, touch.tapCount };
-    Send(touch);
+    return Send(touch);
 }
 
 void WindowHost::CancelFingers(uint32_t milliseconds)
@@ -210,12 +211,9 @@ void WindowHost::CancelFingers(uint32_t milliseconds)
     m_ScreenFingers.clear();
 }
 
-void WindowHost::Send(const HostInputEvent& event)
+bool WindowHost::Send(const HostInputEvent& event)
 {
-    if (m_Recorder != nullptr)
-        m_Recorder->Deliver(event);
-    else
-        DeliverHostInputEvent(event);
+    return m_Recorder != nullptr ? m_Recorder->Deliver(event) : DeliverHostInputEvent(event);
 }
 
 bool WindowHost::keepRunning()

@@ -43,10 +43,10 @@ private:
     void HandleWindowEvent(const SDL_Event& event);
     void HandleMouse(const SDL_Event& event);
     void HandleFinger(const SDL_Event& event);
-    // tapCount below 0: the began's.
-    void SendTouch(int finger, int phase, CGPoint point, long tapCount, uint32_t milliseconds);
+    // tapCount below 0: the began's. False when the host refused the touch.
+    bool SendTouch(int finger, int phase, CGPoint point, long tapCount, uint32_t milliseconds);
     void CancelFingers(uint32_t milliseconds);
-    void Send(const HostInputEvent& event);
+    bool Send(const HostInputEvent& event);
 
     SDL_Window* m_Window;
     long m_FrameLimit;

@@ -3,7 +3,9 @@
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/QuartzCore/CALayer.h"
 #include "Platform/UIKit/HostOptions.h"
+#include "Platform/UIKit/HostTouches.h"
 #include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIWindow.h"
 
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
@@ -38,6 +40,48 @@ namespace
         event.window.event = kind;
         SDL_PushEvent(&event);
     }
+}
+
+namespace
+{
+    void PushFinger(Uint32 type, SDL_FingerID finger)
+    {
+        SDL_Event event{};
+        event.type = type;
+        event.tfinger.touchId = 1;
+        event.tfinger.fingerId = finger;
+        event.tfinger.x = 0.5f;
+        event.tfinger.y = 0.5f;
+        SDL_PushEvent(&event);
+    }
+}
+
+// A touch-screen finger pressed while there was no key window was refused: it holds no id, so
+// its release does not end the next finger given that id.
+TEST(WindowHostTests, AFingerWhoseBeganWasRefusedHoldsNoId)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no display: the window host runs only under X (xvfb-run)";
+    HostOptions options;
+    std::string error;
+    WindowHost* host = WindowHost::Open(options, "WindowHostTests", &error);
+    ASSERT_NE(nullptr, host) << error;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); // the window manager's own events
+    ASSERT_EQ(nullptr, UIWindow::keyWindow());
+    PushFinger(SDL_FINGERDOWN, 7);
+    host->deliverPendingEvents();
+
+    UIWindow* window = new UIWindow();
+    window->initWithFrame(UIScreen::mainScreen()->bounds());
+    window->makeKeyAndVisible();
+    PushFinger(SDL_FINGERDOWN, 8);
+    PushFinger(SDL_FINGERUP, 7);
+    host->deliverPendingEvents();
+    EXPECT_EQ(std::vector<int>{ 1 }, HostTouches::LiveIds()) << "the second finger is still down";
+
+    HostTouches::Clear();
+    window->release();
+    delete host;
 }
 
 // Runs only with a display (CI runs it under Xvfb through the WindowHostUnderXvfb test).
