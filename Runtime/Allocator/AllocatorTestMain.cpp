@@ -4,6 +4,7 @@
 
 #include "Runtime/Allocator/AllocatorTestMain.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/ThreadBlockCache.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,9 @@ extern "C" const char* __tsan_default_options() { return "allocator_may_return_n
 
 int main(int argc, char** argv)
 {
+    // The default allocators made from here on keep thread caches under AddressSanitizer too,
+    // as in other builds, so the sanitizers check the cache paths.
+    ThreadBlockCacheOwner::EnableUnderAddressSanitizer();
     InitializeMainThreadMemory();
     testing::InitGoogleTest(&argc, argv);
     GTEST_FLAG_SET(death_test_style, "threadsafe");

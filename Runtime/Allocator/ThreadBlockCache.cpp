@@ -19,6 +19,8 @@ namespace
     constexpr bool kCacheBlocks = true;
 #endif
 
+    std::atomic<bool> s_EnabledUnderAddressSanitizer{false};
+
     // Guards the owners' lists, the index bits and every cache's owner field.
     std::atomic<uint32_t> s_CacheRegistryLock{0};
     uint32_t s_TakenCacheIndices = 0;
@@ -39,7 +41,6 @@ namespace
     }
 }
 
-const bool ThreadBlockCacheOwner::kEnabled = kCacheBlocks;
 __thread ThreadBlockCache* ThreadBlockCacheOwner::t_Caches[kMaxOwners];
 __thread bool ThreadBlockCacheOwner::t_Exited = false;
 
@@ -73,9 +74,14 @@ struct ThreadBlockCacheExit
     }
 };
 
+void ThreadBlockCacheOwner::EnableUnderAddressSanitizer()
+{
+    s_EnabledUnderAddressSanitizer.store(true, std::memory_order_relaxed);
+}
+
 ThreadBlockCacheOwner::ThreadBlockCacheOwner()
 {
-    if (!kEnabled)
+    if (!kCacheBlocks && !s_EnabledUnderAddressSanitizer.load(std::memory_order_relaxed))
         return;
     CacheRegistryLock lock;
     for (int i = 0; i < kMaxOwners; ++i)

@@ -49,8 +49,11 @@ struct ThreadBlockCache
 class ThreadBlockCacheOwner
 {
 public:
-    // False under AddressSanitizer, whose quarantine of freed blocks finds use after free.
-    static const bool kEnabled;
+    // Caches are off under AddressSanitizer, whose quarantine of freed blocks finds use after
+    // free. A test program calls this before it makes its allocators (main thread, no other
+    // threads yet) so the owners made afterwards have caches there too and the sanitizers
+    // check the cache paths.
+    static void EnableUnderAddressSanitizer();
 
     ThreadBlockCacheOwner();
     ThreadBlockCacheOwner(const ThreadBlockCacheOwner&) = delete;
@@ -76,6 +79,8 @@ public:
     size_t CachedBlockCapacity() const;
 
 protected:
+    // Whether blocks of this owner may wait in thread caches (false once detached).
+    bool HasThreadCaches() const { return m_Index >= 0; }
     // Every cache is emptied through ReleaseCachedBlock and detached; the index is given
     // back. Called by the derived destructor, while ReleaseCachedBlock still works.
     void DetachThreadCaches();

@@ -634,7 +634,7 @@ bool TrelmDefaultAllocator<LowLevel>::UnregisterAndFree(void* pointer, bool coun
     Lock(shard);
     // A cached block is not live: freeing it again is refused. The header is still the
     // block's while the lock is held.
-    if (countIt && ThreadBlockCacheOwner::kEnabled && !IsLiveLocked(address))
+    if (countIt && HasThreadCaches() && !IsLiveLocked(address))
     {
         Unlock(shard);
         return false;
