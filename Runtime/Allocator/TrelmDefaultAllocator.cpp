@@ -277,7 +277,9 @@ inline typename TrelmDefaultAllocator<LowLevel>::Region* TrelmDefaultAllocator<L
         return &regions[0];
     for (int i = 1; i < kRegionCount; ++i)
     {
-        if (regions[i].level1.load(std::memory_order_acquire) != nullptr && static_cast<uint32_t>(regions[i].highPart.load(std::memory_order_relaxed)) == highPart)
+        // Acquire on the high part too: a walk that meets a region taken again after a
+        // level-1 release sees that release's version change.
+        if (regions[i].level1.load(std::memory_order_acquire) != nullptr && static_cast<uint32_t>(regions[i].highPart.load(std::memory_order_acquire)) == highPart)
             return &regions[i];
     }
     return nullptr;
@@ -346,7 +348,7 @@ typename TrelmDefaultAllocator<LowLevel>::Change TrelmDefaultAllocator<LowLevel>
             if (m_Regions[i].level1.load(std::memory_order_relaxed) == nullptr)
             {
                 region = &m_Regions[i];
-                region->highPart.store(static_cast<int32_t>(highPart), std::memory_order_relaxed);
+                region->highPart.store(static_cast<int32_t>(highPart), std::memory_order_release);
             }
         }
         if (region == nullptr)
