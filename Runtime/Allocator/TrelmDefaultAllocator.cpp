@@ -388,8 +388,12 @@ typename TrelmDefaultAllocator<LowLevel>::Change TrelmDefaultAllocator<LowLevel>
         level3->children[Index3(address)].store(leaf, std::memory_order_release);
     if (leaf == nullptr)
     {
-        Shard& shard = ShardOf(address);
-        BeginNodeRelease(shard);
+        // A level-1 node made here (all locks held) may have been met by any shard's walks,
+        // as in ReleaseEmptyLevel1; the nodes below it only by this shard's.
+        Shard* const firstShard = created1 ? &m_Shards[0] : &ShardOf(address);
+        Shard* const endShard = created1 ? m_Shards + kShardCount : firstShard + 1;
+        for (Shard* shard = firstShard; shard != endShard; ++shard)
+            BeginNodeRelease(*shard);
         if (created3)
         {
             level2->children[Index2(address)].store(nullptr, std::memory_order_release);
@@ -405,7 +409,8 @@ typename TrelmDefaultAllocator<LowLevel>::Change TrelmDefaultAllocator<LowLevel>
             region->level1.store(nullptr, std::memory_order_release);
             FreeNode(level1);
         }
-        EndNodeRelease(shard);
+        for (Shard* shard = firstShard; shard != endShard; ++shard)
+            EndNodeRelease(*shard);
         return Change::kFailed;
     }
 
