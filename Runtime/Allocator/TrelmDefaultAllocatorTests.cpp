@@ -344,6 +344,43 @@ TEST(TrelmDefaultAllocatorTests, DestroyingAnAllocatorEmptiesTheCachesOfLivingTh
     EXPECT_EQ(second->GetBookKeepingMemorySize(), 0u);
 }
 
+TEST(TrelmDefaultAllocatorTests, ThreadsExitingWhileTheirAllocatorIsDestroyedHandEachBlockBackOnce)
+{
+    // Threads leave blocks in their caches and exit while the allocator is destroyed: whichever
+    // comes first empties a cache, the other finds it emptied. A block given back twice or
+    // never is a double free or a leak for the sanitizers.
+    for (int round = 0; round < 20; ++round)
+    {
+        std::optional<DefaultAllocator> allocator;
+        allocator.emplace("TEST_EXIT_RACE");
+        std::atomic<int> cached{0};
+        std::promise<void> go;
+        std::shared_future<void> goFuture = go.get_future().share();
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+        {
+            threads.emplace_back([&, t] {
+                std::vector<void*> blocks;
+                for (int i = 0; i < 40; ++i)
+                    blocks.push_back(allocator->Allocate(static_cast<size_t>(8 + (i + t) * 11 % 500), 16));
+                for (void* p : blocks)
+                    allocator->Deallocate(p);
+                ++cached;
+                goFuture.wait_for(std::chrono::seconds(60));
+            });
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (cached.load() != 4 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        EXPECT_EQ(cached.load(), 4) << "watchdog: the threads did not free their blocks";
+        EXPECT_EQ(allocator->GetNumberOfAllocations(), 0);
+        go.set_value();
+        allocator.reset();
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+}
+
 TEST(TrelmDefaultAllocatorTests, AllocatorsBeyondTheCacheIndicesWorkWithoutCaches)
 {
     // Only a few allocators get thread caches; the others free and answer through the bitmap.
