@@ -175,6 +175,19 @@ GfxDeviceGLES* GetGfxDeviceGLES()
     return renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x ? static_cast<GfxDeviceGLES*>(&GetGfxDevice()) : nullptr;
 }
 
+namespace
+{
+    // A display buffer's size and sample count, as both kinds of surface take it.
+    void TakeDescription(RenderSurfaceGLES& gles, const DisplayBufferDesc& desc)
+    {
+        gles.width = gles.scaledWidth = desc.width;
+        gles.height = gles.scaledHeight = desc.height;
+        gles.depth = desc.depth;
+        gles.samples = desc.samples < 1 ? 1 : desc.samples;
+        gles.backBuffer = desc.backBuffer != 0;
+    }
+}
+
 RenderSurfaceBase* UpdateRenderSurfaceGLES(GfxDeviceGLES&, RenderSurfaceBase* surface, bool isColor, int dimension,
     uint32_t textureID, uint32_t renderbuffer, uint32_t format, uint32_t flags, const DisplayBufferDesc& desc)
 {
@@ -189,11 +202,7 @@ RenderSurfaceBase* UpdateRenderSurfaceGLES(GfxDeviceGLES&, RenderSurfaceBase* su
     gles->buffer = renderbuffer;
     gles->format = format;
     gles->flags = flags;
-    gles->width = gles->scaledWidth = desc.width;
-    gles->height = gles->scaledHeight = desc.height;
-    gles->depth = desc.depth;
-    gles->samples = desc.samples < 1 ? 1 : desc.samples;
-    gles->backBuffer = desc.backBuffer != 0;
+    TakeDescription(*gles, desc);
     return gles;
 }
 
@@ -210,11 +219,7 @@ RenderSurfaceBase* CreateNativelessRenderSurfaceGLES(bool isColor, const Display
         return nullptr;
     gles->colorSurface = isColor;
     gles->flags = kSurfaceNoNativeStorage;
-    gles->width = gles->scaledWidth = desc.width;
-    gles->height = gles->scaledHeight = desc.height;
-    gles->depth = desc.depth;
-    gles->samples = desc.samples < 1 ? 1 : desc.samples;
-    gles->backBuffer = desc.backBuffer != 0;
+    TakeDescription(*gles, desc);
     return gles;
 }
 
