@@ -1,6 +1,7 @@
 #include "Platform/UIKit/HostOptions.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,8 +41,11 @@ namespace
         int consumed = 0;
         if (std::sscanf(text, "%lf,%lf,%lf,%lf%n", &top, &bottom, &left, &right, &consumed) != 4 || text[consumed] != '\0')
             return false;
-        if (top < 0 || bottom < 0 || left < 0 || right < 0)
-            return false;
+        for (const double inset : { top, bottom, left, right })
+        {
+            if (!(inset >= 0 && std::isfinite(inset)))
+                return false;
+        }
         insets = UIEdgeInsets{ top, left, bottom, right };
         return true;
     }

@@ -65,7 +65,8 @@ TEST(HostOptionsTests, BadValuesAreRefusedWithTheirOption)
 {
     const std::vector<std::vector<std::string>> bad = {
         { "p", "--frames" }, { "p", "--frames", "0" }, { "p", "--frames", "-3" }, { "p", "--frames", "5x" }, { "p", "--screen", "375x667" },
-        { "p", "--screen", "0x667@2" }, { "p", "--screen", "375x667@2junk" }, { "p", "--safe-area", "1,2,3" }, { "p", "--safe-area", "1,2,3,-4" },
+        { "p", "--screen", "0x667@2" }, { "p", "--screen", "375x667@2junk" }, { "p", "--safe-area", "1,2,3" }, { "p", "--safe-area", "1,2,3,-4" }, { "p", "--safe-area", "nan,0,0,0" },
+        { "p", "--safe-area", "0,inf,0,0" },
         { "p", "--bundle", "" }, { "p", "--capture", "" }, { "p", "--capture" },
     };
     for (const std::vector<std::string>& arguments : bad)
