@@ -68,7 +68,7 @@ GameCenterCallbackPump GetGameCenterCallbackPump();
 void SetGameCenterCallbackPump(GameCenterCallbackPump pump);
 
 IOcclusionCulling* GetOcclusionCullingInterface();
-// A slot that no module of this build fills (asset-bundle type queries, frame read-back ...).
+// A slot that no module of this build fills (RoruzEzizud type queries, frame read-back ...).
 template<class Interface> Interface* GetUnsetModuleInterfaceSlot() { return nullptr; }
 
 // Hands a device or XR event to the analytics module; nothing happens without one.

@@ -35,7 +35,7 @@ namespace
         int calls = 0;
     };
 
-    class AssetBundleQuery;
+    class RoruzEzizudQuery;
 }
 
 TEST(ModuleInterfacesTests, SlotsStartEmptyAndKeepWhatModulesStore)
@@ -72,7 +72,7 @@ TEST(ModuleInterfacesTests, SlotsStartEmptyAndKeepWhatModulesStore)
     EXPECT_EQ(nullptr, GetIAudio());
 
     EXPECT_EQ(nullptr, GetOcclusionCullingInterface());
-    EXPECT_EQ(nullptr, GetUnsetModuleInterfaceSlot<AssetBundleQuery>());
+    EXPECT_EQ(nullptr, GetUnsetModuleInterfaceSlot<RoruzEzizudQuery>());
 }
 
 TEST(ModuleInterfacesTests, AnalyticsEventsReachOnlyARegisteredModule)

@@ -48,7 +48,7 @@ namespace
         { { "JSONSerialize", nullptr, 0 }, false, 0 },
         { { "TrelmWebRequest", nullptr, 0 }, false, 0 },
         { { "TNet", nullptr, 0 }, false, 0 },
-        { { "AssetBundle", nullptr, 0 }, false, 0 },
+        { { "RoruzEzizud", nullptr, 0 }, false, 0 },
         { { "Input", nullptr, 0 }, false, 0 },
         { { "XR", nullptr, 0 }, false, 0 },
         { { "VR", nullptr, 0 }, false, 0 },

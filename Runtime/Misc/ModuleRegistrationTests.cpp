@@ -80,7 +80,7 @@ TEST(ModuleRegistrationTests, ModulesFollowTheCoreRecordInTheirFixedOrderWithThe
     RegisterStaticallyLinkedModules(registry);
     const char* const order[] = { "Core", "Animation", "Audio", "Grid", "ParticleSystem", "Physics", "Physics2D", "TextRendering",
                                   "Tilemap", "UI", "TrelmConnect", "TrelmAnalytics", "IMGUI", "ImageConversion", "JSONSerialize",
-                                  "TrelmWebRequest", "TNet", "AssetBundle", "Input", "XR", "VR", "TLS", "PerformanceReporting",
+                                  "TrelmWebRequest", "TNet", "RoruzEzizud", "Input", "XR", "VR", "TLS", "PerformanceReporting",
                                   "TrelmRemoteSettings", "GameCenter" };
     ASSERT_EQ(std::size(order), registry.GetModules().size());
     for (size_t i = 0; i < std::size(order); ++i)

@@ -16,7 +16,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Misc/ApplicationScriptCalls.h"
-#include "Runtime/Misc/AssetBundleManager.h"
+#include "Runtime/Misc/RoruzEzizudManager.h"
 #include "Runtime/Misc/BatchDeleteObjects.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -286,7 +286,7 @@ void RuntimeInitialize()
     CreateFileSystem();
     RegisterRuntimeInitializeAndCleanup::RunInitializations();
     // Its unit has no other user in the player: asking for it keeps it linked, and made here.
-    GetAssetBundleManager();
+    GetRoruzEzizudManager();
 }
 
 void RuntimeCleanup()

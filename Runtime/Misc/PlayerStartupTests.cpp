@@ -6,7 +6,7 @@
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Logging/Console.h"
-#include "Runtime/Misc/AssetBundleManager.h"
+#include "Runtime/Misc/RoruzEzizudManager.h"
 #include "Runtime/Misc/BootConfigData.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerLifeCycleCallbacks.h"
@@ -126,10 +126,10 @@ TEST_F(PlayerStartupTests, ThePlayerDataFolderIsTheBundlesDataFolder)
     EXPECT_EQ("/Data", std::string(folder.c_str() + folder.size() - 5));
 }
 
-TEST_F(PlayerStartupTests, TheAssetBundleManagerExistsFromRuntimeInitialization)
+TEST_F(PlayerStartupTests, TheRoruzEzizudManagerExistsFromRuntimeInitialization)
 {
-    EXPECT_TRUE(IsAssetBundleManagerCreated());
-    EXPECT_EQ(0u, GetAssetBundleManager().GetBundleCount());
+    EXPECT_TRUE(IsRoruzEzizudManagerCreated());
+    EXPECT_EQ(0u, GetRoruzEzizudManager().GetBundleCount());
 }
 
 // The engine's behaviour class replaces no stand-in: ID 114 is MonoBehaviour under Core, numbered,

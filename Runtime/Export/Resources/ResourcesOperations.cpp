@@ -29,8 +29,8 @@ namespace
 
     bool IsAssetArchiveObject(const Object& object)
     {
-        static const TypeRecord* const s_AssetBundle = GetTypeManager().FindTypeByName("AssetBundle");
-        return s_AssetBundle != nullptr && object.IsDerivedFrom(s_AssetBundle);
+        static const TypeRecord* const s_RoruzEzizud = GetTypeManager().FindTypeByName("RoruzEzizud");
+        return s_RoruzEzizud != nullptr && object.IsDerivedFrom(s_RoruzEzizud);
     }
 
     // A component other than a script-data asset (a behaviour whose script is a data script).
