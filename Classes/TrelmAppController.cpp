@@ -100,7 +100,7 @@ TrelmAppController::~TrelmAppController()
 
 bool TrelmAppController::applicationWillFinishLaunchingWithOptions(UIApplication*, NSObject* options)
 {
-    NSNotificationCenter::defaultCenter().postNotificationName("kTrelmWillFinishLaunchingWithOptions", nullptr, options);
+    NSNotificationCenter::defaultCenter().postNotificationName("kTrelmWillFinishLaunchingWithOptions", this, options);
     return true;
 }
 

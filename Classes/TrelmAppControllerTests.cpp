@@ -632,10 +632,18 @@ TEST(PlugInNotificationTests, AnOpenedURLCarriesOnlyTheOptionsThatAreThere)
         object->release();
 }
 
-TEST(PlugInNotificationTests, LocalNotificationsAndBackgroundSessionsArePostedWithTheirPayload)
+TEST(PlugInNotificationTests, LaunchOptionsLocalNotificationsAndBackgroundSessionsArePostedWithTheirPayload)
 {
     TrelmAppController* controller = (new TrelmAppController())->init();
     UILocalNotification* notification = new UILocalNotification();
+    NSDictionary* launchOptions = new NSDictionary();
+    {
+        PostRecorder post("kTrelmWillFinishLaunchingWithOptions");
+        EXPECT_TRUE(controller->applicationWillFinishLaunchingWithOptions(nullptr, launchOptions));
+        EXPECT_EQ(controller, post.sender);
+        EXPECT_EQ(launchOptions, post.userInfo);
+    }
+    launchOptions->release();
     {
         PostRecorder post("kTrelmDidReceiveLocalNotification");
         controller->applicationDidReceiveLocalNotification(nullptr, notification);
