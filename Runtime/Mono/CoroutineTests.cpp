@@ -182,6 +182,30 @@ TEST_F(CoroutineTests, StopCoroutineByNameStopsTheOldestAndCancelsEveryWait)
     older.ReleaseAndClear();
 }
 
+// A handle may be stopped through any behaviour: the wait of its own behaviour goes with it,
+// rather than coming due later as a continue failure.
+TEST_F(CoroutineTests, StoppingAHandleThroughAnotherBehaviourCancelsItsWait)
+{
+    MonoBehaviour& owner = Host();
+    MonoBehaviour& other = Host();
+    LifeCycle::s_TickerSteps = { YieldNull, YieldNull };
+    ScriptingGCHandle handle;
+    handle.AcquireStrong(owner.StartCoroutine("Ticker", nullptr));
+    Take();
+    Coroutine* record = GetCoroutineFromHandle(handle.GetTarget());
+    ASSERT_NE(nullptr, record);
+    ASSERT_EQ(1u, GetDelayedCallManager().GetCallCount());
+
+    other.StopCoroutine(record);
+    EXPECT_EQ(0u, GetDelayedCallManager().GetCallCount());
+    EXPECT_TRUE(record->isDone);
+    EXPECT_EQ(nullptr, owner.GetNewestCoroutine());
+    TestLogCapture log;
+    EXPECT_EQ(Calls{}, NextFrame());
+    EXPECT_EQ(0u, log.Count());
+    handle.ReleaseAndClear();
+}
+
 // Script code can pass a null name: it names no method and stops nothing.
 TEST_F(CoroutineTests, ANullNameStartsNoCoroutineAndStopsNone)
 {

@@ -784,7 +784,9 @@ void MonoBehaviour::StopCoroutine(Coroutine* record)
 {
     if (record == nullptr)
         return;
-    GetDelayedCallManager().CancelCallDelayed(GetInstanceID(), &ContinueCoroutine, &MatchRecord, record);
+    // The handle may come from another behaviour: its waits are keyed by its own behaviour.
+    const MonoBehaviour* owner = record->behaviour != nullptr ? record->behaviour : this;
+    GetDelayedCallManager().CancelCallDelayed(owner->GetInstanceID(), &ContinueCoroutine, &MatchRecord, record);
     Coroutine::Stop(record);
 }
 

@@ -99,6 +99,7 @@ public:
     // Cancels the waits of every coroutine of that name; stops the oldest one. Nothing for null.
     void StopCoroutine(const char* name);
     void StopCoroutine(ScriptingObjectPtr enumerator);
+    // The record may belong to another behaviour; its own waits go with it.
     void StopCoroutine(Coroutine* record);
     void StopAllCoroutines();
     // Stops every coroutine, then leaves the managers.
