@@ -176,13 +176,16 @@ void CachedReader::ReadAt(uint64_t position, void* destination, uint64_t width)
 void CachedReader::Skip(uint64_t count)
 {
     if (m_Cursor <= m_BlockEnd && uint64_t(m_BlockEnd - m_Cursor) >= count)
-        m_Cursor += count;
-    else
     {
-        const uint64_t position = GetPosition() + count;
         m_Cursor += count;
-        SetPosition(position);
+        return;
     }
+    // A count that wraps the position saturates, so it fails instead of landing back in the range;
+    // a skip out of the range stops the position as failed reads do, and the cursor never
+    // strays further than the source's length.
+    const uint64_t here = GetPosition();
+    const uint64_t position = count > UINT64_MAX - here ? UINT64_MAX : here + count;
+    SetPosition(position);
 }
 
 void CachedReader::Align4()

@@ -37,6 +37,7 @@ public:
     void UpdateReadCache(void* destination, uint64_t count);
     // width bytes at an absolute position; the cursor ends after them.
     void ReadAt(uint64_t position, void* destination, uint64_t width);
+    // A skip out of the range or source fails and leaves the position where it was.
     void Skip(uint64_t count);
     void SetPosition(uint64_t position);
     // To the next multiple of 4 (block sizes are multiples of 4); no range check.

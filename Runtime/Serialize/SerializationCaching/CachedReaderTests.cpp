@@ -133,6 +133,48 @@ TEST(CachedReaderTests, LeavingTheRangeLogsOnceAndYieldsZeros)
     EXPECT_EQ(tail, std::vector<uint8_t>(20, 0));
 }
 
+// Skips that leave the range fail and stop the position; counts that would wrap the position
+// around fail too instead of landing back inside the range.
+TEST(CachedReaderTests, SkipsOutOfTheRangeFailAndStopThePosition)
+{
+    std::vector<uint8_t> pattern = Pattern(600);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    bytes.assign_external(pattern.data(), pattern.data() + pattern.size());
+    MemoryCacheReader source(bytes);
+    struct Case { const char* name; uint64_t start; uint64_t count; bool fails; uint64_t position; };
+    const Case cases[] = {
+        { "inside the block", 8, 100, false, 108 },
+        { "into a later block", 8, 500, false, 508 },
+        { "to exactly the end", 8, 592, false, 600 },
+        { "one byte past the end", 8, 593, true, 8 },
+        { "far past the end", 8, uint64_t(1) << 40, true, 8 },
+        { "wrapping to just before the start", 8, UINT64_MAX, true, 8 },
+        { "wrapping to the start", 8, UINT64_MAX - 7, true, 8 },
+        { "wrapping from a later block", 300, UINT64_MAX - 200, true, 300 },
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        TestLogCapture log;
+        CachedReader reader;
+        reader.InitRead(source, 0, pattern.size());
+        reader.SetPosition(test.start);
+        reader.Skip(test.count);
+        EXPECT_EQ(reader.HasFailed(), test.fails);
+        EXPECT_EQ(reader.GetPosition(), test.position);
+        EXPECT_EQ(log.Count() != 0, test.fails);
+        uint64_t end = test.position;
+        if (!test.fails && test.position < pattern.size())
+        {
+            uint8_t value = 0;
+            reader.Read(&value, 1);
+            EXPECT_EQ(value, pattern[test.position]);
+            ++end;
+        }
+        EXPECT_EQ(reader.End(), end);
+    }
+}
+
 // An empty source locks no memory: steps, reads and reads of nothing outside a block fail
 // with zeros, and the sanitizer sees no offset applied to a null block.
 TEST(CachedReaderTests, AnEmptySourceFailsWithZeros)
