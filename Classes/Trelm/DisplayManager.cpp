@@ -232,7 +232,8 @@ void DisplayConnection::recreateSurface(const RenderingSurfaceParams& params)
         CreateRenderingSurfaceGLES(surface);
         m_LastRecreation.rendering = true;
     }
-    if (msaaChanged || systemChanged || targetChanged || depthChanged)
+    // A rebuilt rendering surface has new framebuffers: the depth buffer is attached again.
+    if (msaaChanged || cvChanged || systemChanged || targetChanged || depthChanged)
     {
         CreateSharedDepthbufferGLES(surface);
         m_LastRecreation.depth = true;

@@ -303,6 +303,29 @@ TEST_F(RecreateSurfaceTests, RebuildsOnlyWhatChanged)
     EXPECT_EQ(0u, surface()->depthRB);
 }
 
+// Turning the texture cache on or off alone rebuilds the target framebuffer: the framebuffer the
+// engine renders into keeps the depth buffer attached, in both directions.
+TEST_F(RecreateSurfaceTests, TextureCacheChangeKeepsTheDepthBufferAttached)
+{
+    Start(kEAGLRenderingAPIOpenGLES3);
+    for (int useCache : { 0, 1, 0 })
+    {
+        SCOPED_TRACE(useCache);
+        RenderingSurfaceParams params = Params(1, -1, -1);
+        params.useCVTextureCache = useCache;
+        main()->recreateSurface(params);
+        TrelmDisplaySurfaceGLES* s = surface();
+        ASSERT_EQ(useCache != 0, s->targetFB != 0);
+        ASSERT_NE(0u, s->depthRB);
+        EAGLContextSetCurrentAutoRestore scope(s);
+        TrelmGLESBindFramebuffer(GL_DRAW_FRAMEBUFFER, s->targetFB != 0 ? s->targetFB : s->systemFB);
+        GLint depth = 0;
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &depth);
+        EXPECT_EQ(GLint(s->depthRB), depth);
+        TrelmGLESBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    }
+}
+
 TEST_F(RecreateSurfaceTests, RenderSizeZeroOrNegativeIsTheSystemSize)
 {
     Start(kEAGLRenderingAPIOpenGLES3);
