@@ -17,6 +17,8 @@
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"
 
+#include <cstring>
+
 namespace ExportTest
 {
 std::vector<std::string> Receiver::s_Calls;
@@ -68,6 +70,15 @@ std::string RaisedBy(const std::function<void()>& call)
         return std::string(klass->GetNamespace()) + "." + klass->GetName() + ": " + Scripting::StringToCoreString(exception->GetMessage()).c_str();
     }
     return std::string();
+}
+
+ZeroArgumentCall FindZeroArgumentCall(const std::vector<RowsOfType>& groups, const char* signature)
+{
+    for (const RowsOfType& group : groups)
+        for (const char* listed : group.signatures)
+            if (std::strcmp(listed, signature) == 0)
+                return group.call;
+    return nullptr;
 }
 
 void Fixture::SetUp()

@@ -61,6 +61,29 @@ F* Resolve(const char* signature)
 // "Namespace.Class: message" of the script exception the call raised, "" when it raised none.
 std::string RaisedBy(const std::function<void()>& call);
 
+// Calls a binding row's function through its own type F, with self first and every other
+// argument zero (a null address or reference, 0, false).
+typedef void (*ZeroArgumentCall)(const void* function, ScriptingObjectPtr self);
+template<class F>
+struct ZeroArguments;
+template<class R, class... A>
+struct ZeroArguments<R(ScriptingObjectPtr, A...)>
+{
+    static void Call(const void* function, ScriptingObjectPtr self)
+    {
+        reinterpret_cast<R (*)(ScriptingObjectPtr, A...)>(const_cast<void*>(function))(self, A{}...);
+    }
+};
+
+// The rows whose functions share one type, by signature.
+struct RowsOfType
+{
+    ZeroArgumentCall call;
+    std::vector<const char*> signatures;
+};
+// The call of the group that lists the signature; null when none does.
+ZeroArgumentCall FindZeroArgumentCall(const std::vector<RowsOfType>& groups, const char* signature);
+
 // The tag and delayed-call managers; game objects made through it are destroyed at the end.
 class Fixture : public ::testing::Test
 {

@@ -417,9 +417,29 @@ TEST_F(MonoBehaviourExportTests, AFirstStepOrAnAwakeThatDestroysItsObjectEndsThe
 }
 
 // The behaviour argument of every call, instance or static, refuses a destroyed behaviour
-// before anything else is looked at (null text and handle addresses here).
+// before anything else is looked at: each row is called through its own type with null texts
+// and references and zero numbers.
 TEST_F(MonoBehaviourExportTests, EveryBehaviourCallRaisesForADestroyedBehaviourFirst)
 {
+    using ExportTest::ZeroArguments;
+    const std::vector<ExportTest::RowsOfType> types = {
+        {&ZeroArguments<StartByNameCall>::Call, {"TrelmEngine.MonoBehaviour::StartCoroutineManaged(System.String,System.Object)"}},
+        {&ZeroArguments<StartEnumeratorCall>::Call, {"TrelmEngine.MonoBehaviour::StartCoroutineManaged2(System.Collections.IEnumerator)"}},
+        {&ZeroArguments<StopByNameCall>::Call,
+         {"TrelmEngine.MonoBehaviour::StopCoroutine(System.String)", "TrelmEngine.MonoBehaviour::CancelInvoke(TrelmEngine.MonoBehaviour,System.String)"}},
+        {&ZeroArguments<StopHandleCall>::Call,
+         {"TrelmEngine.MonoBehaviour::StopCoroutineManaged(TrelmEngine.Coroutine)",
+          "TrelmEngine.MonoBehaviour::StopCoroutineFromEnumeratorManaged(System.Collections.IEnumerator)"}},
+        {&ZeroArguments<StopAllCall>::Call,
+         {"TrelmEngine.MonoBehaviour::StopAllCoroutines()", "TrelmEngine.MonoBehaviour::Internal_CancelInvokeAll(TrelmEngine.MonoBehaviour)"}},
+        {&ZeroArguments<InvokeCall>::Call, {"TrelmEngine.MonoBehaviour::InvokeDelayed(TrelmEngine.MonoBehaviour,System.String,System.Single,System.Single)"}},
+        {&ZeroArguments<IsInvokingCall>::Call, {"TrelmEngine.MonoBehaviour::IsInvoking(TrelmEngine.MonoBehaviour,System.String)"}},
+        {&ZeroArguments<IsInvokingAnyCall>::Call,
+         {"TrelmEngine.MonoBehaviour::Internal_IsInvokingAll(TrelmEngine.MonoBehaviour)", "TrelmEngine.MonoBehaviour::get_useGUILayout()",
+          "TrelmEngine.MonoBehaviour::IsObjectMonoBehaviour(TrelmEngine.Object)"}},
+        {&ZeroArguments<void(Ref, unsigned char)>::Call, {"TrelmEngine.MonoBehaviour::set_useGUILayout(System.Boolean)"}},
+        {&ZeroArguments<Text(Ref)>::Call, {"TrelmEngine.MonoBehaviour::GetScriptClassName()"}},
+    };
     MonoBehaviour& behaviour = NewRunner();
     Ref destroyed = Self(behaviour);
     GameObjectUtility::DestroyObjectFully(behaviour.GetGameObjectPtr());
@@ -432,10 +452,11 @@ TEST_F(MonoBehaviourExportTests, EveryBehaviourCallRaisesForADestroyedBehaviourF
         if (std::string(table.bindings[i].signature).rfind("TrelmEngine.MonoBehaviour::", 0) != 0)
             continue;
         ++checked;
-        // Every behaviour row takes the behaviour, then references, floats or a byte.
-        auto call = reinterpret_cast<void (*)(Ref, void*, void*)>(const_cast<void*>(table.bindings[i].function));
-        EXPECT_EQ("System.NullReferenceException: ", RaisedBy([&] { call(destroyed, nullptr, nullptr); })) << table.bindings[i].signature;
-        EXPECT_EQ("System.NullReferenceException: ", RaisedBy([&] { call(nullptr, nullptr, nullptr); })) << table.bindings[i].signature;
+        const InternalCallBinding& row = table.bindings[i];
+        ExportTest::ZeroArgumentCall call = ExportTest::FindZeroArgumentCall(types, row.signature);
+        ASSERT_NE(nullptr, call) << "no function type listed for " << row.signature;
+        EXPECT_EQ("System.NullReferenceException: ", RaisedBy([&] { call(row.function, destroyed); })) << row.signature;
+        EXPECT_EQ("System.NullReferenceException: ", RaisedBy([&] { call(row.function, nullptr); })) << row.signature;
     }
     EXPECT_EQ(15u, checked);
 }

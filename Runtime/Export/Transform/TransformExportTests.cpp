@@ -313,9 +313,50 @@ TEST_F(TransformExportTests, RectTransformPropertiesGoThroughItsSettersAndTheRec
 }
 
 // Every call refuses a destroyed transform before it looks at an argument: each row is called
-// with null argument addresses, which a wrapper would dereference had it not refused first.
+// through its own type with null argument addresses, which a wrapper would dereference had it
+// not refused first.
 TEST_F(TransformExportTests, EveryCallRaisesForADestroyedTransformBeforeItsArguments)
 {
+    using ExportTest::ZeroArguments;
+    const std::vector<ExportTest::RowsOfType> types = {
+        {&ZeroArguments<GetVector3>::Call,
+         {"TrelmEngine.Transform::get_position_Injected(TrelmEngine.Vector3&)", "TrelmEngine.Transform::get_localPosition_Injected(TrelmEngine.Vector3&)",
+          "TrelmEngine.Transform::get_localScale_Injected(TrelmEngine.Vector3&)", "TrelmEngine.Transform::get_lossyScale_Injected(TrelmEngine.Vector3&)"}},
+        {&ZeroArguments<SetVector3>::Call,
+         {"TrelmEngine.Transform::set_position_Injected(TrelmEngine.Vector3&)", "TrelmEngine.Transform::set_localPosition_Injected(TrelmEngine.Vector3&)",
+          "TrelmEngine.Transform::set_localScale_Injected(TrelmEngine.Vector3&)"}},
+        {&ZeroArguments<GetQuaternion>::Call,
+         {"TrelmEngine.Transform::get_rotation_Injected(TrelmEngine.Quaternion&)", "TrelmEngine.Transform::get_localRotation_Injected(TrelmEngine.Quaternion&)"}},
+        {&ZeroArguments<SetQuaternion>::Call,
+         {"TrelmEngine.Transform::set_rotation_Injected(TrelmEngine.Quaternion&)", "TrelmEngine.Transform::set_localRotation_Injected(TrelmEngine.Quaternion&)"}},
+        {&ZeroArguments<void(Ref, Matrix4x4f*)>::Call,
+         {"TrelmEngine.Transform::get_worldToLocalMatrix_Injected(TrelmEngine.Matrix4x4&)",
+          "TrelmEngine.Transform::get_localToWorldMatrix_Injected(TrelmEngine.Matrix4x4&)"}},
+        {&ZeroArguments<void(Ref, const Vector3f*, const Vector3f*)>::Call,
+         {"TrelmEngine.Transform::Internal_LookAt_Injected(TrelmEngine.Vector3&,TrelmEngine.Vector3&)"}},
+        {&ZeroArguments<MapVector3>::Call,
+         {"TrelmEngine.Transform::TransformDirection_Injected(TrelmEngine.Vector3&,TrelmEngine.Vector3&)",
+          "TrelmEngine.Transform::InverseTransformDirection_Injected(TrelmEngine.Vector3&,TrelmEngine.Vector3&)",
+          "TrelmEngine.Transform::TransformPoint_Injected(TrelmEngine.Vector3&,TrelmEngine.Vector3&)",
+          "TrelmEngine.Transform::InverseTransformPoint_Injected(TrelmEngine.Vector3&,TrelmEngine.Vector3&)"}},
+        {&ZeroArguments<unsigned char(Ref)>::Call, {"TrelmEngine.Transform::get_hasChanged()"}},
+        {&ZeroArguments<void(Ref, unsigned char)>::Call, {"TrelmEngine.Transform::set_hasChanged(System.Boolean)"}},
+        {&ZeroArguments<Ref(Ref)>::Call, {"TrelmEngine.Transform::GetParent()"}},
+        {&ZeroArguments<void(Ref, Ref, unsigned char)>::Call, {"TrelmEngine.Transform::SetParent(TrelmEngine.Transform,System.Boolean)"}},
+        {&ZeroArguments<int32_t(Ref)>::Call, {"TrelmEngine.Transform::get_childCount()", "TrelmEngine.Transform::GetSiblingIndex()"}},
+        {&ZeroArguments<void(Ref)>::Call, {"TrelmEngine.Transform::SetAsFirstSibling()"}},
+        {&ZeroArguments<unsigned char(Ref, Ref)>::Call, {"TrelmEngine.Transform::IsChildOf(TrelmEngine.Transform)"}},
+        {&ZeroArguments<Ref(Ref, int32_t)>::Call, {"TrelmEngine.Transform::GetChild(System.Int32)"}},
+        {&ZeroArguments<void(Ref, Rectf*)>::Call, {"TrelmEngine.RectTransform::get_rect_Injected(TrelmEngine.Rect&)"}},
+        {&ZeroArguments<GetVector2>::Call,
+         {"TrelmEngine.RectTransform::get_anchorMin_Injected(TrelmEngine.Vector2&)", "TrelmEngine.RectTransform::get_anchorMax_Injected(TrelmEngine.Vector2&)",
+          "TrelmEngine.RectTransform::get_anchoredPosition_Injected(TrelmEngine.Vector2&)", "TrelmEngine.RectTransform::get_sizeDelta_Injected(TrelmEngine.Vector2&)",
+          "TrelmEngine.RectTransform::get_pivot_Injected(TrelmEngine.Vector2&)"}},
+        {&ZeroArguments<SetVector2>::Call,
+         {"TrelmEngine.RectTransform::set_anchorMin_Injected(TrelmEngine.Vector2&)", "TrelmEngine.RectTransform::set_anchorMax_Injected(TrelmEngine.Vector2&)",
+          "TrelmEngine.RectTransform::set_anchoredPosition_Injected(TrelmEngine.Vector2&)", "TrelmEngine.RectTransform::set_sizeDelta_Injected(TrelmEngine.Vector2&)",
+          "TrelmEngine.RectTransform::set_pivot_Injected(TrelmEngine.Vector2&)"}},
+    };
     GameObject& gameObject = GameObjectUtility::CreateGameObjectWithComponents("Doomed", "RectTransform", nullptr);
     Ref destroyed = Wrap(gameObject.GetTransformPtr());
     GameObjectUtility::DestroyObjectFully(&gameObject);
@@ -323,9 +364,10 @@ TEST_F(TransformExportTests, EveryCallRaisesForADestroyedTransformBeforeItsArgum
     ASSERT_EQ(38u, table.count);
     for (size_t i = 0; i < table.count; ++i)
     {
-        // Every row takes the transform, then at most two addresses, an index or a byte.
-        auto call = reinterpret_cast<void (*)(Ref, void*, void*)>(const_cast<void*>(table.bindings[i].function));
-        EXPECT_EQ("System.NullReferenceException: ", RaisedBy([&] { call(destroyed, nullptr, nullptr); })) << table.bindings[i].signature;
-        EXPECT_EQ("System.NullReferenceException: ", RaisedBy([&] { call(nullptr, nullptr, nullptr); })) << table.bindings[i].signature;
+        const InternalCallBinding& row = table.bindings[i];
+        ExportTest::ZeroArgumentCall call = ExportTest::FindZeroArgumentCall(types, row.signature);
+        ASSERT_NE(nullptr, call) << "no function type listed for " << row.signature;
+        EXPECT_EQ("System.NullReferenceException: ", RaisedBy([&] { call(row.function, destroyed); })) << row.signature;
+        EXPECT_EQ("System.NullReferenceException: ", RaisedBy([&] { call(row.function, nullptr); })) << row.signature;
     }
 }
