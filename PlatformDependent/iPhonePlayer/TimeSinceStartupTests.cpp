@@ -20,7 +20,9 @@ TEST(TimeSinceStartupTests, StartsAtZeroRisesAndTakesAManualSource)
     static bool s_FirstRun = true;
     static const std::chrono::steady_clock::time_point s_Origin = std::chrono::steady_clock::now();
     if (s_FirstRun)
+    {
         EXPECT_EQ(GetTimeSinceStartup(), 0.0);
+    }
     s_FirstRun = false;
     const double a = GetTimeSinceStartup();
     const double b = GetTimeSinceStartup();
