@@ -1,5 +1,6 @@
 #include "Runtime/Misc/PlayerLifeCycle.h"
 
+#include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -119,6 +120,9 @@ void SetPlayerFocus(bool focused, bool force)
     if (GetBuildSettingsPtr() == nullptr || (focused == s_PlayerFocus && !force))
         return;
     s_PlayerFocus = focused;
+    // Touches held when the focus went would otherwise stay down for good.
+    if (!focused)
+        IPhoneResetInput();
     GetApplicationScriptCalls().focusChanged(focused);
     bool data = focused;
     GameObjectUtility::SendMessageToAllActiveGameObjects(EngineMessages::kOnApplicationFocusMessage, &data);

@@ -1,5 +1,8 @@
 #include "Runtime/Misc/PlayerLifeCycle.h"
 
+#include "PlatformDependent/iPhonePlayer/NativeTouch.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneInputTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -110,6 +113,30 @@ TEST_F(PlayerLifeCycleTests, LosingFocusTwiceTellsTheScriptsOnceUnlessForced)
     EXPECT_EQ(1, s_FocusCalls);
     SetPlayerFocus(false, true);
     EXPECT_EQ(2, s_FocusCalls);
+}
+
+// Losing the focus drops the touches held; gaining it, or a repeated loss that changes nothing,
+// leaves them (a forced repeat resets again).
+TEST_F(PlayerLifeCycleTests, LosingFocusResetsTheTouches)
+{
+    struct Case { const char* name; bool startFocused; bool focused; bool force; bool reset; };
+    const Case cases[] = {
+        { "focus lost", true, false, false, true },
+        { "focus lost again", false, false, false, false },
+        { "focus lost again, forced", false, false, true, true },
+        { "focus gained", false, true, false, false },
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        SetPlayerFocus(test.startFocused, true);
+        NativeTouch touches[2] = {};
+        touches[1].fingerId = 1;
+        SetPublishedTouchesForTests(touches, 2);
+        SetPlayerFocus(test.focused, test.force);
+        EXPECT_EQ(test.reset ? 0 : 2, IPhoneGetTouchCount());
+        SetPublishedTouchesForTests(nullptr, 0);
+    }
 }
 
 TEST_F(PlayerLifeCycleTests, AVetoedQuitClearsTheQuitAndLeavesThePlayerRunning)
