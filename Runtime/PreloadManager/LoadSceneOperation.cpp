@@ -1,5 +1,6 @@
 #include "Runtime/PreloadManager/LoadSceneOperation.h"
 
+#include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -315,6 +316,8 @@ void LoadSceneOperation::IntegrateSingle()
 
 void LoadSceneOperation::FinishSingleLoad()
 {
+    // Touches of the replaced scene do not carry over into the new one.
+    IPhoneResetInput();
     m_AwakeQueue.RegisterObjects();
     AwakeSceneObjects();
     AwakePhysicsManager();

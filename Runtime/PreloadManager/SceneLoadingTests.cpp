@@ -2,6 +2,9 @@
 // manager and the preload manager.
 #include "Runtime/PreloadManager/LoadSceneOperation.h"
 
+#include "PlatformDependent/iPhonePlayer/NativeTouch.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneInputTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -373,6 +376,28 @@ TEST_F(SceneLoadingTests, ASingleLoadReplacesTheScenesButKeepsDontDestroyOnLoadO
     for (const std::string& message : log.Messages())
         ADD_FAILURE() << message;
     SharedObject::Release(operation);
+}
+
+// Touches held while a scene replaces the others end with them; an additive load keeps them.
+TEST_F(SceneLoadingTests, ASingleLoadResetsTheTouchesAndAnAdditiveLoadKeepsThem)
+{
+    RuntimeSceneManager& scenes = GetSceneManager();
+    scenes.LoadFirstScene(true);
+    NativeTouch touches[2] = {};
+    touches[1].fingerId = 1;
+    for (int32_t mode : { kLoadSceneAdditive, kLoadSceneSingle })
+    {
+        SCOPED_TRACE(mode);
+        SetPublishedTouchesForTests(touches, 2);
+        LoadSceneParameters parameters;
+        parameters.loadMode = mode;
+        LoadSceneOperation* operation = scenes.LoadSceneAsync("Next", -1, parameters, false);
+        ASSERT_NE(nullptr, operation);
+        EXPECT_TRUE(RunFramesUntilDone(*operation));
+        EXPECT_EQ(mode == kLoadSceneSingle ? 0 : 2, IPhoneGetTouchCount());
+        SharedObject::Release(operation);
+        SetPublishedTouchesForTests(nullptr, 0);
+    }
 }
 
 TEST_F(SceneLoadingTests, HeldActivationStopsAtNinetyPercentUntilAllowed)
