@@ -130,6 +130,44 @@ void MemoryManager::AddAllocator(BaseAllocator* allocator)
 // ---------------------------------------------------------------------------------------------
 // Allocation
 
+namespace
+{
+    // Label 1 on a thread with a stack, the engine's most frequent request, goes straight to the
+    // thread's stack: sizes below 2^31 with alignments of 1 to 16 cannot overflow and round to
+    // 16. Null when the request needs the whole route.
+    inline void* AllocateOnThreadStack(const MemoryManager& manager, size_t size, size_t alignment, MemLabelId label)
+    {
+        if (label.identifier != kMemTempAllocId || !manager.IsInitialized() || size - 1 >= 0x7FFFFFFF || alignment - 1 >= 16)
+            return nullptr;
+        StackAllocator* stack = ThreadTempAllocator::GetCurrentAllocator();
+        return stack != nullptr ? stack->AllocateInBlock(size, 16) : nullptr;
+    }
+
+    // A block of this thread's stack cannot be a start-up block: nothing to search. False when
+    // the free needs the whole route.
+    inline bool FreeOnThreadStack(const MemoryManager& manager, void* pointer, MemLabelId label)
+    {
+        if (label.identifier != kMemTempAllocId || !manager.IsInitialized())
+            return false;
+        StackAllocator* stack = ThreadTempAllocator::GetCurrentAllocator();
+        if (stack == nullptr || !stack->IsInBlock(pointer))
+            return false;
+        stack->FreeInBlock(pointer);
+        return true;
+    }
+
+    // The entry points' whole route, out of line and with their own arguments (a jump, no frame).
+    __attribute__((noinline)) void* AllocateThroughManager(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line)
+    {
+        return GetMemoryManager().Allocate(size, alignment, label, options, file, line);
+    }
+
+    __attribute__((noinline)) void FreeThroughManager(void* pointer, MemLabelId label)
+    {
+        GetMemoryManager().Deallocate(pointer, label);
+    }
+}
+
 bool MemoryManager::CheckOverflow(size_t size, size_t alignment, uint32_t options, int errorLine, int warningLine)
 {
     size_t total;
@@ -140,6 +178,14 @@ bool MemoryManager::CheckOverflow(size_t size, size_t alignment, uint32_t option
 }
 
 void* MemoryManager::Allocate(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line)
+{
+    if (void* memory = AllocateOnThreadStack(*this, size, alignment, label))
+        return memory;
+    return AllocateRouted(size, alignment, label, options, file, line);
+}
+
+// Out of line, so that the fast path needs no saved registers.
+__attribute__((noinline)) void* MemoryManager::AllocateRouted(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line)
 {
     for (;;)
     {
@@ -234,6 +280,12 @@ void* MemoryManager::Reallocate(void* pointer, size_t size, size_t alignment, Me
 }
 
 void MemoryManager::Deallocate(void* pointer, MemLabelId label)
+{
+    if (!FreeOnThreadStack(*this, pointer, label))
+        DeallocateRouted(pointer, label);
+}
+
+__attribute__((noinline)) void MemoryManager::DeallocateRouted(void* pointer, MemLabelId label)
 {
     if (pointer == nullptr)
         return;
@@ -552,7 +604,12 @@ void* AllocateLabelledAligned(size_t size, MemLabelId label, size_t alignment, c
 
 void* AllocateLabelled(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line)
 {
-    return GetMemoryManager().Allocate(size, alignment, label, options, file, line);
+    if (s_MemoryManager != nullptr)
+    {
+        if (void* memory = AllocateOnThreadStack(*s_MemoryManager, size, alignment, label))
+            return memory;
+    }
+    return AllocateThroughManager(size, alignment, label, options, file, line);
 }
 
 void* AllocateLabelledZeroed(size_t count, size_t elementSize, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line)
@@ -576,12 +633,13 @@ void* ReallocateLabelled(void* pointer, size_t size, size_t alignment, MemLabelI
 
 void FreeLabelled(void* pointer, MemLabelId label)
 {
-    GetMemoryManager().Deallocate(pointer, label);
+    if (s_MemoryManager == nullptr || !FreeOnThreadStack(*s_MemoryManager, pointer, label))
+        FreeThroughManager(pointer, label);
 }
 
 void FreeLabelledNoThrow(void* pointer, MemLabelId label) noexcept
 {
-    GetMemoryManager().Deallocate(pointer, label);
+    FreeLabelled(pointer, label);
 }
 
 void MemLabelFree(LabelledPointer& pair) noexcept

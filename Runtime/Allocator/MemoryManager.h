@@ -151,6 +151,9 @@ private:
         int32_t redirectLabel;
     };
 
+    // The label's allocator, after the size, overflow and alignment rules.
+    void* AllocateRouted(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line);
+    void DeallocateRouted(void* pointer, MemLabelId label);
     void InitializeMainThreadAllocators();
     void InitializeDefaultAllocators();
     void InitializeDebugAllocator();

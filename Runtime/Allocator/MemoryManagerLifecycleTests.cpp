@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <semaphore>
 #include <thread>
 #include <unistd.h>
 
@@ -101,8 +103,27 @@ namespace
         MemoryManager& manager = GetMemoryManager();
         InitializeMainThreadMemory();
         void* during = AllocateLabelled(64, 16, kMemNewDelete, kAllocateOptionNone, "Tests", 1);
+        // A worker whose stack the shutdown destroys: its later label 1 requests go to the
+        // start-up allocator, never to the destroyed stack its thread still points at.
+        std::binary_semaphore stackReady{0}, shutDown{0};
+        std::thread worker([&] {
+            manager.ThreadInitialize(64 * 1024);
+            void* onStack = AllocateLabelled(64, 16, kMemTempAlloc, kAllocateOptionNone, "Tests", 1);
+            CHILD_CHECK(strcmp(NameOf(manager.GetAllocatorContainingPtr(onStack)), "ALLOC_TEMP_THREAD") == 0);
+            FreeLabelled(onStack, kMemTempAlloc);
+            stackReady.release();
+            CHILD_CHECK(shutDown.try_acquire_for(std::chrono::seconds(60)));
+            void* late = AllocateLabelled(64, 16, kMemTempAlloc, kAllocateOptionNone, "Tests", 1);
+            CHILD_CHECK(manager.GetAllocatorContainingPtr(late) == manager.GetInitialAllocator());
+            FreeLabelled(late, kMemTempAlloc);
+            CHILD_CHECK(!manager.GetInitialAllocator()->Contains(late));
+            manager.ThreadCleanup();
+        });
+        CHILD_CHECK(stackReady.try_acquire_for(std::chrono::seconds(60)));
         manager.FrameMaintenance(true);
         manager.ThreadCleanup();
+        shutDown.release();
+        worker.join();
         CHILD_CHECK(!manager.IsInitialized());
         CHILD_CHECK(manager.GetAllocatorCount() == 0);
         CHILD_CHECK(AllLabelsAt(manager.GetInitialAllocator()));

@@ -176,6 +176,21 @@ TEST(MemoryManagerTests, OverflowGuardLogsAndReturnsNull)
     EXPECT_TRUE(capture.Lines().empty()) << capture.Text();
 }
 
+// The thread's stack serves label 1 directly only where the guard cannot trip; the rest still
+// meets it.
+TEST(MemoryManagerTests, TempLabelKeepsTheOverflowGuard)
+{
+    struct Case { const char* what; size_t size; size_t alignment; };
+    const Case cases[] = { { "maximum size", SIZE_MAX, 16 }, { "alignment 0", 64, 0 } };
+    for (const Case& c : cases)
+    {
+        ConsoleCapture capture;
+        EXPECT_EQ(AllocateLabelled(c.size, c.alignment, kMemTempAlloc, kAllocateOptionNone, "Tests", 1), nullptr) << c.what;
+        ASSERT_EQ(capture.Lines().size(), 1u) << c.what << ": " << capture.Text();
+        EXPECT_EQ(capture.Lines()[0].text, LocatedLine("Overflow in memory allocator.", kManagerFile, 1271)) << c.what;
+    }
+}
+
 TEST(MemoryManagerTests, ZeroedAllocationsAreZero)
 {
     for (MemLabelId label : { kMemDefault, kMemNewDelete, kMemTempAlloc, kMemTempJob1Frame })

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -104,4 +105,46 @@ TEST_F(StackAllocatorTests, AlignedRequestsAndFreeAll)
     EXPECT_EQ(m_Stack.GetNumberOfAllocations(), 0);
     EXPECT_EQ(m_Stack.GetAllocatedMemorySize(), 0u);
     EXPECT_FALSE(m_Stack.Contains(nullptr));
+}
+
+// The next block starts right after the top block's end (rounded up to 16, then its header),
+// whatever last moved the top.
+TEST_F(StackAllocatorTests, NextBlockFollowsTheTopWhateverMovedIt)
+{
+    auto after = [](const void* top, size_t size) { return ((reinterpret_cast<uintptr_t>(top) + size + 15) & ~uintptr_t(15)) + 16; };
+    char* base = static_cast<char*>(m_Stack.Allocate(40, 16));
+    struct Case
+    {
+        const char* what;
+        // Moves the top; returns the top and its size afterwards.
+        std::pair<char*, size_t> (*move)(StackAllocator& stack, char* base);
+    };
+    const Case cases[] = {
+        { "allocated", [](StackAllocator& stack, char*) { return std::pair{ static_cast<char*>(stack.Allocate(100, 16)), size_t(100) }; } },
+        { "grown in place", [](StackAllocator& stack, char*) {
+            char* top = static_cast<char*>(stack.Allocate(100, 16));
+            return std::pair{ static_cast<char*>(stack.Reallocate(top, 700, 16)), size_t(700) }; } },
+        { "shrunk in place", [](StackAllocator& stack, char*) {
+            char* top = static_cast<char*>(stack.Allocate(700, 16));
+            return std::pair{ static_cast<char*>(stack.Reallocate(top, 8, 16)), size_t(8) }; } },
+        { "popped through a block freed below it", [](StackAllocator& stack, char* base) {
+            void* below = stack.Allocate(300, 16);
+            void* top = stack.Allocate(50, 16);
+            stack.Deallocate(below);
+            stack.Deallocate(top);
+            return std::pair{ base, size_t(40) }; } },
+    };
+    for (const Case& c : cases)
+    {
+        auto [top, size] = c.move(m_Stack, base);
+        void* next = m_Stack.Allocate(16, 16);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(next), after(top, size)) << c.what;
+        m_Stack.Deallocate(next);
+        if (top != base)
+            m_Stack.Deallocate(top);
+        ASSERT_EQ(m_Stack.GetNumberOfAllocations(), 1) << c.what;
+    }
+    m_Stack.FreeAll();
+    EXPECT_EQ(m_Stack.Allocate(16, 16), base) << "an emptied stack starts over";
+    m_Stack.FreeAll();
 }

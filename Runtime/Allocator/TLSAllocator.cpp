@@ -7,11 +7,11 @@
 
 #include <atomic>
 
+// Valid from the first static constructor to the last destructor of the thread.
+__thread void* t_CurrentTempStackAllocator = nullptr;
+
 namespace
 {
-    // The calling thread's stack allocator. A plain thread-local pointer: valid from the first
-    // static constructor to the last destructor of the thread, and one load to read.
-    thread_local void* s_CurrentStackAllocator = nullptr;
     // Made before any ordinary static constructor and deleted after every destructor that
     // might still free temporary memory.
     __attribute__((init_priority(101))) Mutex s_RegistryMutex;
@@ -36,20 +36,14 @@ TLSAllocator<Allocator>::~TLSAllocator()
         {
             if (allocator == nullptr)
                 continue;
-            if (s_CurrentStackAllocator == static_cast<void*>(allocator))
-                s_CurrentStackAllocator = nullptr;
+            if (t_CurrentTempStackAllocator == static_cast<void*>(allocator))
+                t_CurrentTempStackAllocator = nullptr;
             allocator->~Allocator();
             FreeLabelled(allocator, kMemManager);
             allocator = nullptr;
         }
     }
     s_InstanceCount.fetch_sub(1);
-}
-
-template<class Allocator>
-Allocator* TLSAllocator<Allocator>::GetCurrentAllocator() const
-{
-    return static_cast<Allocator*>(s_CurrentStackAllocator);
 }
 
 template<class Allocator>
@@ -133,7 +127,7 @@ template<class Allocator>
 void TLSAllocator<Allocator>::ThreadInitialize(BaseAllocator* stackAllocator)
 {
     Allocator* allocator = static_cast<Allocator*>(stackAllocator);
-    s_CurrentStackAllocator = static_cast<void*>(allocator);
+    t_CurrentTempStackAllocator = static_cast<void*>(allocator);
     Mutex::AutoLock lock(s_RegistryMutex);
     for (Allocator*& entry : m_Registry)
     {
@@ -151,7 +145,7 @@ void TLSAllocator<Allocator>::ThreadCleanup()
     Allocator* allocator = GetCurrentAllocator();
     if (allocator == nullptr)
         return;
-    s_CurrentStackAllocator = nullptr;
+    t_CurrentTempStackAllocator = nullptr;
     {
         Mutex::AutoLock lock(s_RegistryMutex);
         for (Allocator*& entry : m_Registry)

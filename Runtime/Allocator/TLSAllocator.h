@@ -6,6 +6,10 @@
 
 #include "Runtime/Allocator/BaseAllocator.h"
 
+// The calling thread's stack allocator, shared by every instance. __thread: no initialiser to
+// run, so a read from another file is one load (the memory manager's label 1 route).
+extern __thread void* t_CurrentTempStackAllocator;
+
 template<class Allocator>
 class TLSAllocator : public BaseAllocator
 {
@@ -36,7 +40,7 @@ public:
     // Unbinds the calling thread's stack allocator, destroys it and frees it under label 17.
     void ThreadCleanup() override;
 
-    Allocator* GetCurrentAllocator() const;
+    static Allocator* GetCurrentAllocator() { return static_cast<Allocator*>(t_CurrentTempStackAllocator); }
 
 private:
     // One statistic summed over every thread's allocator, under the registry mutex.
