@@ -230,63 +230,65 @@ namespace
         b = _mm_xor_ps(b, difference);
     }
 
-    // One comparison of the pivot bubble: the rows change places when the lower one is strictly
-    // larger in magnitude in column Column (a NaN never wins).
+    // The pivot bubble for column Column, bottom up: a lower row moves up when strictly larger
+    // in magnitude (a NaN never wins). magnitudes[k] holds |row k's entry| in every lane. The
+    // magnitude that climbs is a running max (maxps keeps the upper operand unless the lower
+    // one is strictly larger, as the bubble does), so all masks are known before the first
+    // exchange and the exchanges do not wait on one another's compares.
     template<int Column>
-    inline void BubbleUp(EliminationRow& upper, EliminationRow& lower)
+    inline void BubblePivotUp(EliminationRow* rows, const __m128* magnitudes)
     {
-        const __m128 exchange = Splat<Column>(_mm_cmpgt_ps(Abs(lower.left), Abs(upper.left)));
-        SwapWhere(exchange, upper.left, lower.left);
-        SwapWhere(exchange, upper.right, lower.right);
+        __m128 exchange[3];
+        __m128 climbing = magnitudes[3];
+        for (int row = 2; row >= Column; --row)
+        {
+            exchange[row] = _mm_cmpgt_ps(climbing, magnitudes[row]);
+            climbing = _mm_max_ps(climbing, magnitudes[row]);
+        }
+        for (int row = 2; row >= Column; --row)
+        {
+            SwapWhere(exchange[row], rows[row].left, rows[row + 1].left);
+            SwapWhere(exchange[row], rows[row].right, rows[row + 1].right);
+        }
     }
 
-    // Subtracts factor x pivot row from a row below it. Left columns up to Column become
-    // meaningless and are never read again; a right column whose pivot entry is exactly 0 is
-    // left as it is (subtracting +0 changes no value).
+    // Subtracts multiples of the pivot row from the rows below it. Left columns up to Column
+    // become meaningless and are never read again; a right column whose pivot entry is exactly
+    // 0 is left as it is (subtracting +0 would still turn -0 into +0). A zero pivot only makes
+    // garbage here: the caller tests all pivots once at the end.
     template<int Column>
-    inline void Eliminate(const EliminationRow& pivot, __m128 pivotValue, __m128 pivotRightZero, EliminationRow& row)
+    inline void EliminateBelow(EliminationRow* rows)
     {
-        const __m128 factor = _mm_div_ps(Splat<Column>(row.left), pivotValue);
-        row.left = _mm_sub_ps(row.left, _mm_mul_ps(factor, pivot.left));
-        row.right = _mm_sub_ps(row.right, _mm_andnot_ps(pivotRightZero, _mm_mul_ps(factor, pivot.right)));
-    }
-
-    // Pivot selection and elimination below the pivot for one column; false on a zero pivot.
-    template<int Column>
-    inline bool EliminateColumn(EliminationRow* rows)
-    {
-        for (int row = 3; row > Column; --row)
-            BubbleUp<Column>(rows[row - 1], rows[row]);
         const EliminationRow& pivot = rows[Column];
         const __m128 pivotValue = Splat<Column>(pivot.left);
-        if (_mm_cvtss_f32(pivotValue) == 0.0f)
-            return false;
         const __m128 pivotRightZero = _mm_cmpeq_ps(pivot.right, _mm_setzero_ps());
         for (int row = Column + 1; row < 4; ++row)
-            Eliminate<Column>(pivot, pivotValue, pivotRightZero, rows[row]);
-        return true;
+        {
+            const __m128 factor = _mm_div_ps(Splat<Column>(rows[row].left), pivotValue);
+            rows[row].left = _mm_sub_ps(rows[row].left, _mm_mul_ps(factor, pivot.left));
+            rows[row].right = _mm_sub_ps(rows[row].right, _mm_andnot_ps(pivotRightZero, _mm_mul_ps(factor, pivot.right)));
+        }
+    }
+
+    template<int Column>
+    inline void EliminateColumn(EliminationRow* rows)
+    {
+        __m128 magnitudes[4];
+        for (int row = Column; row < 4; ++row)
+            magnitudes[row] = Abs(Splat<Column>(rows[row].left));
+        BubblePivotUp<Column>(rows, magnitudes);
+        EliminateBelow<Column>(rows);
     }
 
     // Scales the pivot row by its diagonal's reciprocal and removes its column from the rows
-    // above. The left halves no longer change, so the four reciprocals come from one division.
+    // above.
     template<int Column>
-    inline void SubstituteBack(EliminationRow* rows, __m128 reciprocals)
+    inline void SubstituteBack(EliminationRow* rows, __m128 reciprocal)
     {
         EliminationRow& pivot = rows[Column];
-        pivot.right = _mm_mul_ps(pivot.right, Splat<Column>(reciprocals));
+        pivot.right = _mm_mul_ps(pivot.right, reciprocal);
         for (int row = 0; row < Column; ++row)
             rows[row].right = _mm_sub_ps(rows[row].right, _mm_mul_ps(pivot.right, Splat<Column>(rows[row].left)));
-    }
-
-    // (r0[0], r1[1], r2[2], r3[3]).
-    inline __m128 Diagonal(const EliminationRow* rows)
-    {
-        const __m128 lane0 = _mm_castsi128_ps(_mm_setr_epi32(-1, 0, 0, 0));
-        const __m128 lane1 = _mm_castsi128_ps(_mm_setr_epi32(0, -1, 0, 0));
-        const __m128 lane2 = _mm_castsi128_ps(_mm_setr_epi32(0, 0, -1, 0));
-        const __m128 lane3 = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
-        return _mm_or_ps(_mm_or_ps(_mm_and_ps(rows[0].left, lane0), _mm_and_ps(rows[1].left, lane1)),
-            _mm_or_ps(_mm_and_ps(rows[2].left, lane2), _mm_and_ps(rows[3].left, lane3)));
     }
 }
 
@@ -294,11 +296,16 @@ bool Matrix4x4f::Invert_Full(const Matrix4x4f& m, Matrix4x4f& out)
 {
     // Gauss-Jordan elimination with partial pivoting, a row of [m | I] in two registers. Each
     // lane performs the scalar elimination's operations in the scalar order, so results are
-    // the same bit for bit; row exchanges are selects, not branches.
+    // the same bit for bit; row exchanges are selects, not branches. The work is one long
+    // dependency chain, so the code is arranged for latency: column 0's magnitudes come from
+    // the loaded column before the transpose, and the zero-pivot tests wait until the end
+    // (a zero pivot fails whatever follows it).
     __m128 r0 = _mm_loadu_ps(m.m_Data);
     __m128 r1 = _mm_loadu_ps(m.m_Data + 4);
     __m128 r2 = _mm_loadu_ps(m.m_Data + 8);
     __m128 r3 = _mm_loadu_ps(m.m_Data + 12);
+    const __m128 column0 = Abs(r0);
+    const __m128 magnitudes0[4] = {Splat<0>(column0), Splat<1>(column0), Splat<2>(column0), Splat<3>(column0)};
     _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
     EliminationRow rows[4] = {
         {r0, _mm_setr_ps(1.0f, 0.0f, 0.0f, 0.0f)},
@@ -306,18 +313,32 @@ bool Matrix4x4f::Invert_Full(const Matrix4x4f& m, Matrix4x4f& out)
         {r2, _mm_setr_ps(0.0f, 0.0f, 1.0f, 0.0f)},
         {r3, _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f)},
     };
+    BubblePivotUp<0>(rows, magnitudes0);
+    EliminateBelow<0>(rows);
+    EliminateColumn<1>(rows);
+    EliminateColumn<2>(rows);
 
-    if (!EliminateColumn<0>(rows) || !EliminateColumn<1>(rows) || !EliminateColumn<2>(rows)
-        || _mm_cvtss_f32(Splat<3>(rows[3].left)) == 0.0f)
+    // The diagonal holds the pivots. The last one starts the back-substitution, so its
+    // reciprocal is a division of its own straight from row 3; one more gives the others.
+    const __m128 pivot3 = Splat<3>(rows[3].left);
+    const __m128 lane0 = _mm_castsi128_ps(_mm_setr_epi32(-1, 0, 0, 0));
+    const __m128 lane1 = _mm_castsi128_ps(_mm_setr_epi32(0, -1, 0, 0));
+    const __m128 lane2 = _mm_castsi128_ps(_mm_setr_epi32(0, 0, -1, 0));
+    const __m128 lane3 = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
+    const __m128 pivots = _mm_or_ps(_mm_or_ps(_mm_and_ps(rows[0].left, lane0), _mm_and_ps(rows[1].left, lane1)),
+        _mm_or_ps(_mm_and_ps(rows[2].left, lane2), _mm_and_ps(pivot3, lane3)));
+    if (_mm_movemask_ps(_mm_cmpeq_ps(pivots, _mm_setzero_ps())) != 0)
     {
         std::memset(out.m_Data, 0, sizeof(out.m_Data));
         return false;
     }
-    const __m128 reciprocals = _mm_div_ps(_mm_set1_ps(1.0f), Diagonal(rows));
-    SubstituteBack<3>(rows, reciprocals);
-    SubstituteBack<2>(rows, reciprocals);
-    SubstituteBack<1>(rows, reciprocals);
-    SubstituteBack<0>(rows, reciprocals);
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 reciprocal3 = _mm_div_ps(one, pivot3);
+    const __m128 reciprocals = _mm_div_ps(one, pivots);
+    SubstituteBack<3>(rows, reciprocal3);
+    SubstituteBack<2>(rows, Splat<2>(reciprocals));
+    SubstituteBack<1>(rows, Splat<1>(reciprocals));
+    SubstituteBack<0>(rows, Splat<0>(reciprocals));
 
     // The right half holds the inverse's rows; the matrix stores columns.
     r0 = rows[0].right;

@@ -260,8 +260,9 @@ namespace
 TEST(Matrix4x4Tests, InvertFullIsTheElementwiseEliminationBitForBit)
 {
     // Random matrices, and matrices with exact zeros (the skipped subtractions, zero pivots),
-    // tiny, huge and denormal entries, signed zeros and NaNs: the same flag and the same bits as
-    // the elementwise elimination.
+    // tiny, huge and denormal entries, signed zeros and NaNs, and matrices with repeated
+    // magnitudes (ties in the pivot search, which keep the upper row): the same flag and the
+    // same bits as the elementwise elimination.
     std::mt19937 random(7);
     std::uniform_real_distribution<float> element(-3.0f, 3.0f);
     const float specials[] = { 0.0f, -0.0f, 1.0f, -1.0f, 1e-30f, 1e30f, 1e-40f, std::numeric_limits<float>::quiet_NaN() };
@@ -272,6 +273,14 @@ TEST(Matrix4x4Tests, InvertFullIsTheElementwiseEliminationBitForBit)
         {
             const uint32_t pick = random() % 16;
             f = pick < 8 && trial % 2 == 1 ? specials[pick] : element(random);
+        }
+        if (trial % 4 == 3)
+        {
+            for (float& f : m.m_Data)
+            {
+                if (random() % 3 == 0)
+                    f = random() % 2 == 0 ? m.m_Data[random() % 16] : -m.m_Data[random() % 16];
+            }
         }
         Matrix4x4f expected, actual;
         std::memset(expected.m_Data, 0, sizeof(expected.m_Data));
