@@ -345,40 +345,41 @@ void RuntimeSceneManager::FinishSceneIntegration(TrelmScene* scene, int32_t load
 
 void RuntimeSceneManager::UnloadScenesForSingleLoad()
 {
+    // The callbacks and the level managers' destruction may create, load or unload scenes, so
+    // the pass works on the scenes listed at its start, each held; scenes added meanwhile stay.
+    dynamic_array<TrelmScene*> held(kMemTempAlloc);
     dynamic_array<TrelmScene*> unloading(kMemTempAlloc);
     for (TrelmScene* scene : m_Scenes)
     {
         const TrelmScene::LoadingState state = scene->GetLoadingState();
+        if (state == TrelmScene::kLoading)
+            continue;
+        scene->AddRef();
+        held.push_back(scene);
         if (state == TrelmScene::kLoaded || state == TrelmScene::kUnloading)
         {
             scene->SetLoadingState(TrelmScene::kUnloading);
-            scene->AddRef();
             unloading.push_back(scene);
         }
     }
     for (TrelmScene* scene : unloading)
         LoadingCallbacks::SceneUnloaded().Invoke(scene->GetHandle());
 
-    dynamic_array<TrelmScene*> kept(kMemSceneManager);
-    dynamic_array<TrelmScene*> dropped(kMemTempAlloc);
-    for (TrelmScene* scene : m_Scenes)
+    for (TrelmScene* scene : held)
     {
-        if (scene->GetLoadingState() == TrelmScene::kUnloading)
-        {
-            DestroyLevelManagers(*scene);
-            while (Transform* root = scene->GetFirstRoot())
-                TrelmScene::DetachRoot(*root);
-        }
-        if (scene->GetLoadingState() == TrelmScene::kLoading)
-            kept.push_back(scene);
-        else
-            dropped.push_back(scene);
+        if (scene->GetLoadingState() != TrelmScene::kUnloading)
+            continue;
+        DestroyLevelManagers(*scene);
+        while (Transform* root = scene->GetFirstRoot())
+            TrelmScene::DetachRoot(*root);
     }
-    m_Scenes.swap(kept);
+    for (TrelmScene* scene : held)
+    {
+        if (scene->GetLoadingState() != TrelmScene::kLoading)
+            RemoveScene(*scene);
+    }
     m_ActiveScene = nullptr;
-    for (TrelmScene* scene : dropped)
-        TrelmScene::Release(scene);
-    for (TrelmScene* scene : unloading)
+    for (TrelmScene* scene : held)
         TrelmScene::Release(scene);
 }
 

@@ -264,3 +264,65 @@ TEST_F(SceneManagerTests, PhysicsScenesAreMadeOnlyWithAModuleAndMovingARootBetwe
     SetIPhysics(nullptr);
     SetIPhysics2D(nullptr);
 }
+
+namespace
+{
+    TrelmScene* s_MadeOnUnload = nullptr;
+    TrelmScene* s_SpareOnUnload = nullptr;
+    std::vector<TrelmScene*> s_MadeOnManagerDestroy;
+
+    // A scene-unloaded callback that makes two scenes, the first with a root of its own.
+    void MakeScenesOnUnload(int32_t)
+    {
+        if (s_MadeOnUnload != nullptr)
+            return;
+        RuntimeSceneManager& scenes = GetSceneManager();
+        s_MadeOnUnload = scenes.CreateScene(0);
+        s_SpareOnUnload = scenes.CreateScene(0);
+        GameObject* root = MakeRoot("MadeOnUnload");
+        TrelmScene::DetachRoot(*root->GetTransformPtr());
+        TrelmScene::AttachRoot(*s_MadeOnUnload, *root->GetTransformPtr());
+    }
+
+    // Run as a level manager is destroyed, once: lists enough scenes to move the scenes list,
+    // and unloads one listed before.
+    void ChangeScenesOnManagerDestroy()
+    {
+        TestRenderSettings::s_OnUnregister = nullptr;
+        RuntimeSceneManager& scenes = GetSceneManager();
+        for (int i = 0; i < 8; ++i)
+            s_MadeOnManagerDestroy.push_back(scenes.CreateScene(0));
+        EXPECT_TRUE(scenes.UnloadScene(s_SpareOnUnload, false));
+    }
+}
+
+TEST_F(SceneManagerTests, ScenesMadeOrUnloadedByTheCallbacksOfASingleLoadUnloadAreKeptOrGone)
+{
+    RuntimeSceneManager& scenes = GetSceneManager();
+    TrelmScene* old = scenes.CreateAndActivateEmptyScene();
+    const int32_t oldHandle = old->GetHandle();
+    GameObject* oldRoot = MakeRoot("Old");
+    s_MadeOnUnload = nullptr;
+    s_SpareOnUnload = nullptr;
+    s_MadeOnManagerDestroy.clear();
+    LoadingCallbacks::SceneUnloaded().Register(&MakeScenesOnUnload);
+    TestRenderSettings::s_OnUnregister = &ChangeScenesOnManagerDestroy;
+    scenes.UnloadScenesForSingleLoad();
+    TestRenderSettings::s_OnUnregister = nullptr;
+    LoadingCallbacks::SceneUnloaded().Unregister(&MakeScenesOnUnload);
+
+    EXPECT_EQ(nullptr, scenes.GetSceneByHandle(oldHandle));
+    EXPECT_EQ(nullptr, oldRoot->GetTransformPtr()->GetRootSceneHandle()) << "the unloaded scene's roots are detached";
+    EXPECT_EQ(nullptr, scenes.GetActiveScene());
+    ASSERT_NE(nullptr, s_MadeOnUnload);
+    ASSERT_EQ(8u, s_MadeOnManagerDestroy.size());
+    EXPECT_EQ(9u, scenes.GetSceneCount()) << "the scene made on unload and the eight made on destroy; not the spare";
+    EXPECT_EQ(s_MadeOnUnload, scenes.GetSceneByHandle(s_MadeOnUnload->GetHandle()));
+    EXPECT_TRUE(s_MadeOnUnload->IsLoaded());
+    ASSERT_NE(nullptr, s_MadeOnUnload->GetFirstRoot());
+    EXPECT_EQ(s_MadeOnUnload, s_MadeOnUnload->GetFirstRoot()->GetRootSceneHandle());
+    EXPECT_NE(nullptr, s_MadeOnUnload->GetLevelManager(ManagerContext::kRenderSettings)) << "a kept scene keeps its managers";
+    for (TrelmScene* made : s_MadeOnManagerDestroy)
+        EXPECT_EQ(made, scenes.GetSceneByHandle(made->GetHandle()));
+    GameObjectUtility::DestroyObjectFully(oldRoot);
+}

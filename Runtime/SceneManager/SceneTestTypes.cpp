@@ -5,6 +5,15 @@
 
 TRELM_IMPLEMENT_OBJECT_CLASS(TestRenderSettings)
 
+void (*TestRenderSettings::s_OnUnregister)() = nullptr;
+
+void TestRenderSettings::CleanupOnUnregister()
+{
+    Super::CleanupOnUnregister();
+    if (s_OnUnregister != nullptr)
+        s_OnUnregister();
+}
+
 void RegisterSceneTestTypes()
 {
     GetTypeManager().RegisterType(MakeObjectTypeRegistration<TestRenderSettings>("RenderSettings", "", "Tests", 104));

@@ -1,6 +1,6 @@
 #pragma once
-// Test types of the scene tests: a level manager in the render-settings slot, and 3-D and 2-D
-// physics modules that hand out numbered physics scenes.
+// Test types of the scene tests: a level manager in the render-settings slot (with a hook run
+// when one is destroyed), and 3-D and 2-D physics modules that hand out numbered physics scenes.
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Interfaces/IPhysics.h"
@@ -14,6 +14,10 @@ class TestRenderSettings : public LevelGameManager
     TRELM_DECLARE_OBJECT_CLASS(TestRenderSettings, LevelGameManager)
 public:
     explicit TestRenderSettings(MemLabelId label) : LevelGameManager(label) {}
+    void CleanupOnUnregister() override;
+
+    // Called, when set, as any of these managers leaves the registry.
+    static void (*s_OnUnregister)();
 };
 
 template<class Interface>
