@@ -33,11 +33,17 @@ namespace
 
 namespace
 {
-    // The per-slot frame counts (a cache line each), then the block table, in one system block.
+    // In one system block: the per-slot frame counts (a cache line each), the per-slot counts
+    // of frees per block (whole cache lines each), then the block table.
     constexpr size_t kFrameCountsBytes = 64 * AllocatorThreadSlot::kCount;
+    size_t FreedCountsStride(int maximumBlocks)
+    {
+        return (sizeof(std::atomic<uint32_t>) * static_cast<size_t>(maximumBlocks > 0 ? maximumBlocks : 1) + 63) & ~size_t(63);
+    }
     size_t TableBytes(int maximumBlocks, size_t blockRecordSize)
     {
-        return kFrameCountsBytes + blockRecordSize * static_cast<size_t>(maximumBlocks > 0 ? maximumBlocks : 1) + 63;
+        return kFrameCountsBytes + FreedCountsStride(maximumBlocks) * AllocatorThreadSlot::kCount
+            + blockRecordSize * static_cast<size_t>(maximumBlocks > 0 ? maximumBlocks : 1) + 63;
     }
 }
 
@@ -54,10 +60,16 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maximumB
     // Without a table every request takes the overflow path; the counts then live here.
     char* aligned = m_Table != nullptr ? reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(m_Table) + 63) & ~uintptr_t(63)) : nullptr;
     m_FrameLiveCounts = aligned != nullptr ? reinterpret_cast<FrameLiveCounts*>(aligned) : &m_FallbackFrameLiveCounts;
-    m_Blocks = aligned != nullptr ? reinterpret_cast<Block*>(aligned + kFrameCountsBytes) : nullptr;
+    m_FreedCountsStride = FreedCountsStride(maximumBlocks);
+    m_FreedCounts = aligned != nullptr ? aligned + kFrameCountsBytes : nullptr;
+    m_Blocks = aligned != nullptr ? reinterpret_cast<Block*>(m_FreedCounts + m_FreedCountsStride * AllocatorThreadSlot::kCount) : nullptr;
     m_MaxBlocks = aligned != nullptr && maximumBlocks > 0 ? maximumBlocks : 0;
     for (int slot = 0; aligned != nullptr && slot < AllocatorThreadSlot::kCount; ++slot)
+    {
         new (&m_FrameLiveCounts[slot]) FrameLiveCounts();
+        for (int i = 0; i < m_MaxBlocks; ++i)
+            new (&FreedCounts(slot)[i]) std::atomic<uint32_t>(0);
+    }
     for (int i = 0; i < m_MaxBlocks; ++i)
         new (&m_Blocks[i]) Block();
     Mutex::AutoLock lock(m_Mutex);
@@ -75,14 +87,13 @@ ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
     LowLevelAllocator::Free(m_Table, TableBytes(m_MaxBlocks, sizeof(Block)));
 }
 
-void ThreadsafeLinearAllocator::CountLive(uint32_t frame, int32_t delta)
+inline void ThreadsafeLinearAllocator::CountLive(uint32_t frame, int32_t delta, int slot)
 {
     if (m_FrameLiveCounts == &m_FallbackFrameLiveCounts)
     {
         m_FallbackFrameLiveCounts.live[frame].fetch_add(delta, std::memory_order_relaxed);
         return;
     }
-    const int slot = AllocatorThreadSlot::Current();
     AllocatorThreadSlot::Add(m_FrameLiveCounts[slot].live[frame], delta, slot);
 }
 
@@ -95,18 +106,48 @@ int32_t ThreadsafeLinearAllocator::LiveInFrame(uint32_t frame) const
     return live;
 }
 
-bool ThreadsafeLinearAllocator::TryResetBlock(Block& block)
+std::atomic<uint32_t>* ThreadsafeLinearAllocator::FreedCounts(int slot) const
 {
-    // Only a block without live allocations is reset; a late reservation makes this fail.
+    return reinterpret_cast<std::atomic<uint32_t>*>(m_FreedCounts + m_FreedCountsStride * static_cast<size_t>(slot));
+}
+
+inline void ThreadsafeLinearAllocator::CountFreed(int64_t index, int slot)
+{
+    // Release: whoever resets the block after reading this count also sees the freed block's
+    // last writes (its header's marker among them) before handing the bytes out again.
+    std::atomic<uint32_t>& freed = FreedCounts(slot)[index];
+    if (slot == AllocatorThreadSlot::kShared)
+        freed.fetch_add(1, std::memory_order_release);
+    else
+        freed.store(freed.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+}
+
+uint32_t ThreadsafeLinearAllocator::LiveInBlock(int64_t index, uint64_t word) const
+{
+    // Every free counted here belongs to an allocation the word already counts: that
+    // allocation's add came before the free, and the word was read first (a sequentially
+    // consistent load, so the reads below cannot move ahead of it). Acquire: see CountFreed.
+    uint32_t freed = 0;
+    for (int slot = 0; slot < AllocatorThreadSlot::kCount; ++slot)
+        freed += FreedCounts(slot)[index].load(std::memory_order_acquire);
+    return CountOf(word) - freed;
+}
+
+bool ThreadsafeLinearAllocator::TryResetBlock(int64_t index)
+{
+    // Only a block without live allocations is reset; a late reservation changes the word and
+    // makes the exchange fail. The allocation count stays: frees keep being counted against it.
+    Block& block = m_Blocks[index];
     uint64_t word = block.usedAndCount.load();
-    if (CountOf(word) != 0 || !block.usedAndCount.compare_exchange_strong(word, 0))
+    if (LiveInBlock(index, word) != 0 || !block.usedAndCount.compare_exchange_strong(word, word & ~0xFFFFFFFFull))
         return false;
     block.wasted.store(0);
     return true;
 }
 
-bool ThreadsafeLinearAllocator::ReplaceBlockMemory(Block& block, uint64_t size)
+bool ThreadsafeLinearAllocator::ReplaceBlockMemory(int64_t index, uint64_t size)
 {
+    Block& block = m_Blocks[index];
     char* memory = static_cast<char*>(LowLevelAllocator::Malloc(size));
     if (memory == nullptr)
         return false;
@@ -116,7 +157,7 @@ bool ThreadsafeLinearAllocator::ReplaceBlockMemory(Block& block, uint64_t size)
     // about to be freed. Removing the parking amount keeps those late reservations' bytes and
     // counts, which their slow paths then retire as wasted.
     uint64_t word = block.usedAndCount.load();
-    if (CountOf(word) != 0 || !block.usedAndCount.compare_exchange_strong(word, kParkedUsed))
+    if (LiveInBlock(index, word) != 0 || !block.usedAndCount.compare_exchange_strong(word, (word & ~0xFFFFFFFFull) | kParkedUsed))
     {
         LowLevelAllocator::Free(memory, size);
         return false;
@@ -138,11 +179,11 @@ bool ThreadsafeLinearAllocator::AcquireNewBlock(uint64_t need)
     for (int64_t i = 0; i < count; ++i)
     {
         Block& block = m_Blocks[i];
-        if (i == current || CountOf(block.usedAndCount.load()) != 0)
+        if (i == current || LiveInBlock(i, block.usedAndCount.load()) != 0)
             continue;
         if (static_cast<uint64_t>(block.size.load()) >= need && block.memory.load() != nullptr)
         {
-            if (TryResetBlock(block))
+            if (TryResetBlock(i))
             {
                 m_CurrentBlock.store(i);
                 return true;
@@ -175,7 +216,7 @@ bool ThreadsafeLinearAllocator::AcquireNewBlock(uint64_t need)
             return true;
         }
     }
-    if (smallestFree >= 0 && m_Blocks[smallestFree].size.load() < m_LargestBlock && ReplaceBlockMemory(m_Blocks[smallestFree], size))
+    if (smallestFree >= 0 && m_Blocks[smallestFree].size.load() < m_LargestBlock && ReplaceBlockMemory(smallestFree, size))
     {
         m_CurrentBlock.store(smallestFree);
         return true;
@@ -183,7 +224,7 @@ bool ThreadsafeLinearAllocator::AcquireNewBlock(uint64_t need)
     return false;
 }
 
-void* ThreadsafeLinearAllocator::WriteHeader(char* start, size_t size, size_t alignment, uint64_t blockTag)
+inline void* ThreadsafeLinearAllocator::WriteHeader(char* start, size_t size, size_t alignment, uint64_t blockTag)
 {
     uintptr_t result = (reinterpret_cast<uintptr_t>(start) + alignment + 15) & ~(static_cast<uintptr_t>(alignment) - 1);
     uint32_t frame = m_FrameCounter.load() & 15;
@@ -194,7 +235,7 @@ void* ThreadsafeLinearAllocator::WriteHeader(char* start, size_t size, size_t al
         | static_cast<uint64_t>(kLiveMarker) << 32
         | static_cast<uint64_t>(frame) << 56
         | static_cast<uint64_t>(m_Lifetime) << 60;
-    CountLive(frame, 1);
+    CountLive(frame, 1, AllocatorThreadSlot::Current());
     return reinterpret_cast<void*>(result);
 }
 
@@ -222,8 +263,9 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
         uint64_t expected = now;
         if (!block.usedAndCount.compare_exchange_strong(expected, old))
         {
-            // Others reserved after us: our bytes are lost for this round of the block.
-            block.usedAndCount.fetch_sub(kCountOne);
+            // Others reserved after us: our bytes are lost for this round of the block, and our
+            // reservation counts as made and freed.
+            CountFreed(index, AllocatorThreadSlot::Current());
             block.wasted.fetch_add(static_cast<int32_t>(need));
         }
         if (m_CurrentBlock.load() == index)
@@ -271,7 +313,8 @@ void ThreadsafeLinearAllocator::Deallocate(void* pointer)
                 m_Lifetime, static_cast<int>(now - born));
     }
     header->tag = (tag & ~(0xFFFFFFull << 32)) | static_cast<uint64_t>(kFreedMarker) << 32;
-    CountLive(born, -1);
+    const int slot = AllocatorThreadSlot::Current();
+    CountLive(born, -1, slot);
 
     if (tag & kOverflowBit)
     {
@@ -283,12 +326,12 @@ void ThreadsafeLinearAllocator::Deallocate(void* pointer)
     int64_t index = static_cast<int64_t>(tag & 0xFF);
     if (index >= m_BlockCount.load())
         return;
-    Block& block = m_Blocks[index];
-    uint64_t now = block.usedAndCount.fetch_sub(kCountOne) - kCountOne;
-    if (CountOf(now) == 0 && m_CurrentBlock.load() == -1)
+    CountFreed(index, slot);
+    // Every block was full: the block this free emptied becomes current again.
+    if (m_CurrentBlock.load() == -1)
     {
         Mutex::AutoLock lock(m_Mutex);
-        if (m_CurrentBlock.load() == -1 && TryResetBlock(block))
+        if (m_CurrentBlock.load() == -1 && TryResetBlock(index))
             m_CurrentBlock.store(index);
     }
 }
@@ -334,7 +377,7 @@ size_t ThreadsafeLinearAllocator::GetAllocatedMemorySize() const
     for (int64_t i = 0; i < count; ++i)
     {
         uint64_t word = m_Blocks[i].usedAndCount.load();
-        if (CountOf(word) != 0)
+        if (LiveInBlock(i, word) != 0)
             total += UsedOf(word) - m_Blocks[i].wasted.load();
     }
     return total;
@@ -357,7 +400,7 @@ void ThreadsafeLinearAllocator::FrameMaintenance(bool cleanup)
     int64_t count = m_BlockCount.load();
     for (int64_t i = 0; i < count; ++i)
     {
-        if (CountOf(m_Blocks[i].usedAndCount.load()) != 0)
+        if (LiveInBlock(i, m_Blocks[i].usedAndCount.load()) != 0)
         {
             DebugStringToFile("Internal: There are remaining Allocations on the JobTempAlloc. This is a leak, and will impact performance",
                 kThreadsafeLinearAllocatorFile, 555, LogMode::kWarningNoStackTrace);

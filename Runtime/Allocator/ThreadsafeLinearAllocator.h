@@ -1,9 +1,9 @@
 #pragma once
 // Job scratch memory (labels 3..8): lock-free bump allocation from a set of blocks, for
 // memory handed between threads and freed within a fixed number of frames. Any thread.
-// The fast path is one atomic add on the current block's {used bytes, live count} word; the
-// mutex is taken only to change blocks, undo a failed reservation or recycle the last freed
-// block. Blocks are reused once all their allocations are freed and released only with the
+// The fast path is one atomic add on the current block's {used bytes, allocation count} word
+// and a free is plain counting by the freeing thread (see FreedCounts); the mutex is taken only
+// to change blocks, undo a failed reservation or recycle the last freed block. Blocks are reused once all their allocations are freed and released only with the
 // allocator. Requests that do not fit go to label 2 through the overflow operations.
 //
 // Header (16 bytes in front of each pointer handed out): int64 requested size, then a tag:
@@ -59,16 +59,24 @@ private:
         std::atomic<char*> memory{nullptr};
         std::atomic<int32_t> size{0};
         std::atomic<int32_t> wasted{0};
-        std::atomic<uint64_t> usedAndCount{0}; // low 32 bits used bytes, high 32 live count
+        // Low 32 bits used bytes, high 32 bits allocations made in the block (mod 2^32). The
+        // live count is that minus the frees counted per thread slot for the block.
+        std::atomic<uint64_t> usedAndCount{0};
     };
 
     // Mutex held.
     bool AcquireNewBlock(uint64_t need);
-    bool TryResetBlock(Block& block);
-    bool ReplaceBlockMemory(Block& block, uint64_t size);
+    bool TryResetBlock(int64_t index);
+    bool ReplaceBlockMemory(int64_t index, uint64_t size);
     void* WriteHeader(char* start, size_t size, size_t alignment, uint64_t blockTag);
-    void CountLive(uint32_t frame, int32_t delta);
+    // slot: the calling thread's (AllocatorThreadSlot::Current).
+    void CountLive(uint32_t frame, int32_t delta, int slot);
     int32_t LiveInFrame(uint32_t frame) const;
+    // Allocations of the block given its word, read before the frees: a reset that then
+    // replaces that word by compare-and-swap knows no allocation came in between.
+    uint32_t LiveInBlock(int64_t index, uint64_t word) const;
+    void CountFreed(int64_t index, int slot);
+    std::atomic<uint32_t>* FreedCounts(int slot) const;
 
     void* m_Table;
     Block* m_Blocks;
@@ -86,5 +94,9 @@ private:
     // them. Allocated with the block table; without one, the single set below, shared.
     FrameLiveCounts* m_FrameLiveCounts;
     FrameLiveCounts m_FallbackFrameLiveCounts;
+    // Per thread slot, one count of frees per block (mod 2^32), written only by the slot's
+    // holder: the common free needs no read-modify-write on a line that allocating threads use.
+    char* m_FreedCounts = nullptr;
+    size_t m_FreedCountsStride = 0;
     bool m_FrameCheck;
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -193,6 +194,61 @@ TEST(ThreadsafeLinearAllocatorTests, FullBlocksAreRecycledAndThenOverflow)
     void* again = allocator.Allocate(1000, 16);
     EXPECT_EQ(TagOf(again) & (1u << 8), 0u);
     allocator.Deallocate(again);
+}
+
+// Frees are counted by the freeing thread; a block emptied by frees on many threads at once
+// (more than have slots of their own) is empty for the figures and is recycled by its last free.
+TEST(ThreadsafeLinearAllocatorTests, BlockEmptiedOnManyThreadsIsRecycledByItsLastFree)
+{
+    ThreadsafeLinearAllocator allocator(4096, 1, 4, true, "TEST_TLA");
+    std::vector<void*> inBlock;
+    void* spilled = nullptr;
+    while (spilled == nullptr)
+    {
+        void* p = allocator.Allocate(100, 16);
+        if (TagOf(p) & (1u << 8))
+            spilled = p;
+        else
+            inBlock.push_back(p);
+    }
+    ASSERT_GT(inBlock.size(), 20u);
+    const size_t lastOnMain = inBlock.size() - 20;
+
+    // Twenty threads alive at once, each freeing one block; the rest stay until later.
+    std::atomic<int> freed{0};
+    std::atomic<bool> timedOut{false};
+    std::vector<std::thread> threads;
+    for (size_t i = lastOnMain; i < inBlock.size(); ++i)
+        threads.emplace_back([&, i] {
+            allocator.Deallocate(inBlock[i]);
+            ++freed;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (freed.load() < 20)
+            {
+                if (std::chrono::steady_clock::now() > deadline)
+                {
+                    timedOut = true;
+                    return;
+                }
+                std::this_thread::yield();
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    ASSERT_FALSE(timedOut);
+    EXPECT_GT(allocator.GetAllocatedMemorySize(), 0u) << "blocks still live on the main thread";
+    void* stillSpilling = allocator.Allocate(100, 16);
+    EXPECT_NE(TagOf(stillSpilling) & (1u << 8), 0u) << "no block is free yet";
+    allocator.Deallocate(stillSpilling);
+
+    for (size_t i = 0; i < lastOnMain; ++i)
+        allocator.Deallocate(inBlock[i]);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
+    void* recycled = allocator.Allocate(100, 16);
+    EXPECT_EQ(TagOf(recycled) & (1u << 8), 0u) << "the emptied block is current again";
+    EXPECT_EQ(recycled, inBlock[0]);
+    allocator.Deallocate(recycled);
+    allocator.Deallocate(spilled);
 }
 
 TEST(ThreadsafeLinearAllocatorTests, ForeignPointersAreRejected)
