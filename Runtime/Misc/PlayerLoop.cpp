@@ -63,6 +63,9 @@ namespace
     dynamic_array<PlayerLoopSystem> s_RetiredTables[2] = {dynamic_array<PlayerLoopSystem>(kMemDynamicArray),
                                                           dynamic_array<PlayerLoopSystem>(kMemDynamicArray)};
     int s_RetiredParity = 0;
+    // A retired table freed while it runs (a quit callback inside a loop step) waits here until
+    // the walk is over.
+    dynamic_array<PlayerLoopSystem> s_RunningRetiredTable(kMemDynamicArray);
     const PlayerLoopSystem* s_CurrentTable = nullptr;
     const PlayerLoopSystem* s_PendingTable = nullptr;
     bool s_InPlayerLoop = false;
@@ -88,18 +91,34 @@ namespace
         return nullptr;
     }
 
+    void RetireTable(dynamic_array<PlayerLoopSystem>& table)
+    {
+        if (s_InPlayerLoop && !table.empty() && table.data() == s_CurrentTable)
+        {
+            PlayerLoop::DestroyTable(s_RunningRetiredTable);
+            s_RunningRetiredTable.swap(table);
+            return;
+        }
+        PlayerLoop::DestroyTable(table);
+    }
+
     void MakeDefaultTablePending()
     {
-        PlayerLoop::DestroyTable(s_RetiredTables[0]);
-        PlayerLoop::DestroyTable(s_RetiredTables[1]);
+        RetireTable(s_RetiredTables[0]);
+        RetireTable(s_RetiredTables[1]);
         s_PendingTable = s_DefaultTable.data();
     }
 
-    // Clears the re-entry flag on every way out, exceptions included.
+    // Clears the re-entry flag on every way out, exceptions included, and frees a table retired
+    // while it ran.
     struct PlayerLoopReentryScope
     {
         PlayerLoopReentryScope() { s_InPlayerLoop = true; }
-        ~PlayerLoopReentryScope() { s_InPlayerLoop = false; }
+        ~PlayerLoopReentryScope()
+        {
+            s_InPlayerLoop = false;
+            PlayerLoop::DestroyTable(s_RunningRetiredTable);
+        }
     };
 
     void InvokeManagedSystem(const PlayerLoopSystem& entry)

@@ -191,6 +191,32 @@ TEST_F(PlayerLoopTests, PendingTableBecomesCurrentAtTheFrameStart)
     EXPECT_EQ(PlayerLoop::GetDefaultTable().data(), PlayerLoop::GetCurrentTable());
 }
 
+namespace
+{
+    void QuitFromLoopStep() { GlobalCallbacks::Get().Array<>(kBeforePlayerQuitCallbacks).Invoke(); }
+}
+
+TEST_F(PlayerLoopTests, QuittingFromInsideALoopStepLetsTheRunningTableFinishItsWalk)
+{
+    PlayerLoop();
+    PlayerLoopSystem::UpdateFunction cells[2] = {&QuitFromLoopStep, &RecordCell<8>};
+    dynamic_array<PlayerLoopSystem> table(3, PlayerLoopSystem(), kMemDynamicArray);
+    table[0].nestedCount = 2;
+    table[1].updateCell = &cells[0];
+    table[2].updateCell = &cells[1];
+    // The quit frees the running table's slot; set again, the table quits the same way.
+    ASSERT_TRUE(PlayerLoop::SetPlayerLoop(table));
+    PlayerLoop();
+    ASSERT_TRUE(PlayerLoop::SetPlayerLoop(table));
+    PlayerLoop();
+    EXPECT_EQ((std::vector<int>{8, 8}), s_Calls) << "the entry after the quit still runs";
+
+    s_Calls.clear();
+    PlayerLoop();
+    EXPECT_TRUE(s_Calls.empty());
+    EXPECT_EQ(PlayerLoop::GetDefaultTable().data(), PlayerLoop::GetCurrentTable());
+}
+
 TEST_F(PlayerLoopTests, TablesWhoseCountsDoNotFitAreRefused)
 {
     TestLogCapture log;
