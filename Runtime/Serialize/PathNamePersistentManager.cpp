@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/ManagedProxyScope.h"
 #include "Runtime/Serialize/SerializationCaching/ResourceImage.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -19,6 +20,9 @@
 namespace
 {
     PathNamePersistentManager* s_Manager = nullptr;
+
+    const char* const kRecursiveSerializationMessage =
+        "Recursive Serialization is not supported. You can't dereference a PPtr while loading. (Constructors of C# classes may not load objects either. See stacktrace.)";
 
     std::string ToLowerASCII(const char* text)
     {
@@ -592,6 +596,8 @@ Object* PathNamePersistentManager::TakeCompletedQueuedObject(int32_t instanceID)
 
 Object* PathNamePersistentManager::LoadObject(int32_t instanceID)
 {
+    if (!IsMainThread())
+        return LoadObjectLeavingIntegration(instanceID);
     if (TakeCompletedQueuedObject(instanceID) != nullptr)
     {
         AwakeLoadedObject(instanceID);
@@ -601,8 +607,7 @@ Object* PathNamePersistentManager::LoadObject(int32_t instanceID)
     Mutex::AutoLock lock(m_MainLock);
     if (m_StreamBeingRead != -1)
     {
-        DebugStringToFile("Recursive Serialization is not supported. You can't dereference a PPtr while loading. (Constructors of C# classes may not load objects either. See stacktrace.)",
-            __FILE__, __LINE__, LogMode::kError);
+        DebugStringToFile(kRecursiveSerializationMessage, __FILE__, __LINE__, LogMode::kError);
         return nullptr;
     }
     Object* object = LoadObjectLocked(instanceID, kMainLockHeld);
@@ -610,6 +615,27 @@ Object* PathNamePersistentManager::LoadObject(int32_t instanceID)
         LoadAndIntegrateAllQueuedObjects(kMainLockHeld);
     // The awake calls may have destroyed it.
     return Object::IDToPointer(instanceID);
+}
+
+Object* PathNamePersistentManager::LoadObjectLeavingIntegration(int32_t instanceID)
+{
+    // Both locks throughout: the main thread cannot take the object out of the queue and
+    // register it between this call's looks at the registry and at the queue.
+    Locks locks(*this, kLockFlagNone, kMainLockHeld | kIntegrationLockHeld);
+    if (m_StreamBeingRead != -1)
+    {
+        DebugStringToFile(kRecursiveSerializationMessage, __FILE__, __LINE__, LogMode::kError);
+        return nullptr;
+    }
+    Object::LockObjectRegistry();
+    Object* alive = Object::IDToPointer(instanceID);
+    Object::UnlockObjectRegistry();
+    if (alive != nullptr)
+        return alive;
+    Object* object = LoadObjectLocked(instanceID, locks.Flags());
+    if (object != nullptr)
+        LoadRemainingQueuedObjects(locks.Flags());
+    return object;
 }
 
 Object* PathNamePersistentManager::LoadObjectLocked(int32_t instanceID, int lockFlags)

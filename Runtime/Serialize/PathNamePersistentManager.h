@@ -197,6 +197,9 @@ private:
     Object* ProduceQueuedObject(SerializedFile& file, int64_t localIdentifier, int32_t instanceID, bool readRequested, int lockFlags);
     Object* LoadObjectFromFile(int32_t instanceID, const SerializedObjectIdentifier& identifier, bool persistent, int lockFlags);
     Object* LoadObjectLocked(int32_t instanceID, int lockFlags);
+    // LoadObject off the main thread: reads as LoadObject does but leaves what it read queued
+    // for the main thread to register and awake.
+    Object* LoadObjectLeavingIntegration(int32_t instanceID);
     void LoadRemainingQueuedObjects(int lockFlags);
     Object* TakeCompletedQueuedObject(int32_t instanceID);
 

@@ -16,6 +16,7 @@
 #include "Runtime/Serialize/SerializeTestTypes.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/Utilities/TestLogCapture.h"
 #include "Runtime/VirtualFileSystem/FileSystemTestSupport.h"
@@ -27,7 +28,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -46,11 +50,13 @@ public:
     static bool s_DestroyTargetOnAwake;
     static bool s_DereferenceWhileReading;
     static Object* s_SeenWhileReading;
+    static std::atomic<int> s_AwakesOffMainThread;
 };
 
 bool TestDereferencingObject::s_DestroyTargetOnAwake = false;
 bool TestDereferencingObject::s_DereferenceWhileReading = false;
 Object* TestDereferencingObject::s_SeenWhileReading = nullptr;
+std::atomic<int> TestDereferencingObject::s_AwakesOffMainThread{ 0 };
 
 TRELM_IMPLEMENT_OBJECT_CLASS(TestDereferencingObject)
 
@@ -68,6 +74,8 @@ void TestDereferencingObject::AwakeFromLoad(int mode)
 {
     Super::AwakeFromLoad(mode);
     ++m_Awakes;
+    if (!IsMainThread())
+        ++s_AwakesOffMainThread;
     if (s_DestroyTargetOnAwake)
     {
         Object* target = Object::IDToPointer(m_Target.GetInstanceID());
@@ -78,6 +86,33 @@ void TestDereferencingObject::AwakeFromLoad(int mode)
 
 namespace
 {
+    // Runs body on another thread while the main thread runs mainWork; when both have not ended
+    // within a minute, the watchdog fails the program instead of letting it hang.
+    template<class Body, class MainWork>
+    void RunOnOtherThreadWithWatchdog(Body body, MainWork mainWork)
+    {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false;
+        std::thread watchdog([&] {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (!ended.wait_for(lock, std::chrono::seconds(60), [&] { return done; }))
+            {
+                std::fprintf(stderr, "watchdog: the loads on two threads did not end\n");
+                std::abort();
+            }
+        });
+        std::thread other(body);
+        mainWork();
+        other.join();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+        }
+        ended.notify_one();
+        watchdog.join();
+    }
+
     bool Logged(const TestLogCapture& log, const std::string& text)
     {
         for (const std::string& message : log.Messages())
@@ -387,6 +422,72 @@ TEST_F(PathNamePersistentManagerTests, ALoadingThreadAndTheMainThreadKeepTheLock
             Object::DestroyObject(Object::IDToPointer(m_Manager->GetInstanceIDFromPathAndLocalID(name, local)));
     }
     Object::DestroyObject(Object::IDToPointer(singleID));
+}
+
+TEST_F(PathNamePersistentManagerTests, ALoadOffTheMainThreadLeavesRegisteringAndAwakingToTheMainThread)
+{
+    // level7: 1 is read by the other thread; 2 was read (queued, completed) before.
+    WriteFiles({ { CreateObjectFromCode<TestDereferencingObject>(), "level7" }, { CreateObjectFromCode<TestDereferencingObject>(), "level7" } });
+    const int32_t ids[2] = { m_Manager->GetInstanceIDFromPathAndLocalID("level7", 1), m_Manager->GetInstanceIDFromPathAndLocalID("level7", 2) };
+    m_Manager->LoadObjects(&ids[1], 1);
+    ASSERT_NE(nullptr, m_Manager->GetCompletedQueuedObject(ids[1]));
+
+    TestDereferencingObject::s_AwakesOffMainThread = 0;
+    Object* fromThread[2] = {};
+    RunOnOtherThreadWithWatchdog([&] {
+        for (int i = 0; i < 2; ++i)
+            fromThread[i] = m_Manager->LoadObject(ids[i]);
+    }, [] {});
+    EXPECT_EQ(0, TestDereferencingObject::s_AwakesOffMainThread.load());
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_NE(nullptr, fromThread[i]);
+        EXPECT_EQ(nullptr, Object::IDToPointer(ids[i])) << "nothing registered off the main thread";
+        EXPECT_EQ(fromThread[i], m_Manager->GetCompletedQueuedObject(ids[i]));
+    }
+
+    // The main thread's load of each integrates it: registered, awoken once.
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(fromThread[i], m_Manager->LoadObject(ids[i]));
+        EXPECT_EQ(fromThread[i], Object::IDToPointer(ids[i]));
+        EXPECT_EQ(1, static_cast<TestDereferencingObject*>(fromThread[i])->m_Awakes);
+    }
+    EXPECT_EQ(0u, m_Manager->GetQueuedObjectCount());
+    for (Object* object : fromThread)
+        Object::DestroyObject(object);
+}
+
+TEST_F(PathNamePersistentManagerTests, LoadsOnTheMainThreadAndAnotherAtOnceReadAndAwakeEachObjectOnce)
+{
+    constexpr int kCount = 24;
+    std::vector<std::pair<Object*, const char*>> objects;
+    for (int i = 0; i < kCount; ++i)
+        objects.push_back({ CreateObjectFromCode<TestDereferencingObject>(), "level8" });
+    WriteFiles(objects);
+    std::vector<int32_t> ids;
+    for (int local = 1; local <= kCount; ++local)
+        ids.push_back(m_Manager->GetInstanceIDFromPathAndLocalID("level8", local));
+
+    TestDereferencingObject::s_AwakesOffMainThread = 0;
+    RunOnOtherThreadWithWatchdog([&] {
+        for (int32_t id : ids)
+            EXPECT_NE(nullptr, m_Manager->LoadObject(id));
+    }, [&] {
+        // The main thread goes the other way, as a dereference does: the registry first.
+        for (auto id = ids.rbegin(); id != ids.rend(); ++id)
+            EXPECT_NE(nullptr, Object::IDToPointer(*id) != nullptr ? Object::IDToPointer(*id) : m_Manager->LoadObject(*id));
+    });
+    m_Manager->IntegrateAllQueuedObjects();
+    EXPECT_EQ(0, TestDereferencingObject::s_AwakesOffMainThread.load());
+    EXPECT_EQ(0u, m_Manager->GetQueuedObjectCount());
+    for (int32_t id : ids)
+    {
+        TestDereferencingObject* object = dynamic_cast<TestDereferencingObject*>(Object::IDToPointer(id));
+        ASSERT_NE(nullptr, object);
+        EXPECT_EQ(1, object->m_Awakes);
+        Object::DestroyObject(object);
+    }
 }
 
 TEST_F(PathNamePersistentManagerTests, AwakeCallsThatDestroyObjectsLeaveNothingDangling)

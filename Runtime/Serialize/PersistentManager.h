@@ -27,7 +27,8 @@ public:
     virtual ~PersistentManager() {}
 
     // The object of a positive ID: a loaded but not yet integrated one, or loaded from its file.
-    // Null when the ID names nothing loadable.
+    // Null when the ID names nothing loadable. Only the main thread registers and awakes what it
+    // loads; another thread gets the object read but still queued, for the main thread.
     virtual Object* LoadObject(int32_t instanceID) = 0;
     // Reads the object from disk when it is not in the registry.
     virtual Object* ReadObject(int32_t instanceID, int lockFlags) = 0;
