@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -206,6 +207,7 @@ namespace
 // all (the argument; the calling thread included: the job queue gets one worker less and the
 // caller helps while it waits, an arena of that many slots runs the oneTBB side):
 //   EmptyJobs ...... 1,000 empty single-job groups and one wait for all of them
+//                    (EmptyJobsScheduling_JobQueue times the schedules alone; no peer)
 //   EmptyForEach ... one for-each group of 1,000 empty jobs and its wait
 //   Chains ......... 64 chains of 16 small jobs, each job after the one before it in its chain
 //   FanIn .......... 64 empty jobs, then one job that runs after all of them
@@ -248,6 +250,25 @@ namespace
         state.SetItemsProcessed(state.iterations() * kEmptyJobs);
     }
     BENCHMARK(EmptyJobs_JobQueueSingles)->Name("EmptyJobs/project")->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
+
+    // The scheduling thread's share of EmptyJobs: only the 1,000 schedules are timed (the wait
+    // is not), which is where the case's time goes when there are enough workers.
+    void EmptyJobsScheduling_JobQueue(benchmark::State& state)
+    {
+        EnsureJobSystem();
+        JobQueue queue(static_cast<int>(state.range(0)) - 1, 32 * 1024, -1, 0, "Bench", "Worker");
+        std::vector<JobFence> fences(kEmptyJobs);
+        for (auto _ : state)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            for (JobFence& fence : fences)
+                fence = queue.ScheduleGroup(&EmptyJob, nullptr, JobFence(), JobQueue::kScheduleQueued);
+            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            Wait(queue, queue.ScheduleDependencies(nullptr, nullptr, fences.data(), kEmptyJobs));
+        }
+        state.SetItemsProcessed(state.iterations() * kEmptyJobs);
+    }
+    BENCHMARK(EmptyJobsScheduling_JobQueue)->Arg(2)->Arg(8)->UseManualTime();
 
     void Chains_JobQueue(benchmark::State& state)
     {

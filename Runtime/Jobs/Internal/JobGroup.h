@@ -45,7 +45,8 @@ struct alignas(16) JobInfo : AtomicLink
     JobInfo* NextJob() const { return static_cast<JobInfo*>(Next()); }
 };
 
-struct alignas(16) JobGroup
+// Two whole lines: a record that straddled a third would cost a third transfer between cores.
+struct alignas(64) JobGroup
 {
     AtomicList list;
     // Unfinished jobs, plus 1 while a completion function is pending; kJobGroupHeld on top.
@@ -60,7 +61,8 @@ struct alignas(16) JobGroup
     // Read by CompleteManualJobFenceGroup before it knows the record is still this cycle's.
     std::atomic<uint8_t> manual{0};
     // The first job of every cycle: one record fewer to take, and the scheduling thread writes
-    // lines it already holds. Never given back on its own; it goes with the group.
+    // lines it already holds. Never given back on its own; it goes with the group. While the
+    // record is free, its link holds the record in the pool.
     JobInfo ownJob;
 
     bool IsOwnJob(const JobInfo* job) const { return job == &ownJob; }

@@ -2,10 +2,12 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Jobs/Internal/JobGroup.h"
+#include "Runtime/Jobs/Internal/JobPrefetch.h"
 #include "Runtime/Jobs/Internal/JobRecordStock.h"
 #include "Runtime/Jobs/Internal/JobWorkerQueues.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/BootConfigParameter.h"
+#include "Runtime/Threads/AsymmetricFence.h"
 #include "Runtime/Threads/AtomicStack.h"
 #include "Runtime/Threads/CpuPause.h"
 #include "Runtime/Threads/CurrentThread.h"
@@ -29,22 +31,8 @@ namespace
     // Pause hints a waiter spends watching its group before it sleeps on its semaphore.
     constexpr int kWaitPausesBeforeSleep = 2048;
 
-    // A full fence between a store and a later load of another word (a worker leaving the
-    // spinning count and its last look for work). ThreadSanitizer does not take fences (and
-    // warns about them); there a locked read-modify-write, a full barrier on this hardware,
-    // does the same.
-    void FullFence()
-    {
-#if defined(__SANITIZE_THREAD__)
-        static std::atomic<int> s_FenceWord{0};
-        s_FenceWord.fetch_add(0, std::memory_order_seq_cst);
-#else
-        std::atomic_thread_fence(std::memory_order_seq_cst);
-#endif
-    }
-
-    // Process-wide record pools. A pooled group node keeps its group record attached (data
-    // word 0), so the record's tag survives reuse.
+    // Process-wide record pools. A pooled group record keeps its node attached (and the node
+    // points back to it, data word 0), and the record's tag survives reuse.
     AtomicStack* s_GroupNodePool = nullptr;
     AtomicStack* s_JobNodePool = nullptr;
 
@@ -76,15 +64,25 @@ namespace
         TRELM_DELETE(static_cast<JobInfo*>(link), kMemThread);
     }
 
+    // A free group record sits in its stock and pool by its own job's link (unused while the
+    // record is free): taking one reads only lines the new cycle writes anyway, not its node.
+    // (The own job's group is set when the record is made and never changes.)
+    JobGroup* GroupOfPooled(AtomicLink* link)
+    {
+        return static_cast<JobInfo*>(link)->group;
+    }
+
     void DestroyGroupRecord(AtomicLink* link)
     {
-        AtomicNode* node = static_cast<AtomicNode*>(link);
-        TRELM_DELETE(GroupOf(node), kMemThread);
-        TRELM_DELETE(node, kMemThread);
+        JobGroup* group = GroupOfPooled(link);
+        TRELM_DELETE(group->node, kMemThread);
+        TRELM_DELETE(group, kMemThread);
     }
 
     thread_local JobRecordStock t_JobStock(&s_JobNodePool, &DestroyJobRecord);
-    thread_local JobRecordStock t_GroupStock(&s_GroupNodePool, &DestroyGroupRecord);
+    // A group record is two lines, its own job's link in the second: the stock asks for both.
+    static_assert(alignof(JobGroup) == 64 && sizeof(JobGroup) == 128, "a group record is two whole lines");
+    thread_local JobRecordStock t_GroupStock(&s_GroupNodePool, &DestroyGroupRecord, 1);
 
     JobInfo* AllocateJob()
     {
@@ -101,22 +99,19 @@ namespace
     JobGroup* AllocateGroup()
     {
         if (AtomicLink* link = t_GroupStock.Take())
-        {
-            AtomicNode* node = static_cast<AtomicNode*>(link);
-            JobGroup* group = GroupOf(node);
-            group->node = node;
-            return group;
-        }
+            return GroupOfPooled(link);
         AtomicNode* node = TRELM_NEW(AtomicNode, kMemThread)();
         JobGroup* group = TRELM_NEW(JobGroup, kMemThread)();
         node->SetData(0, group);
         group->node = node;
+        group->ownJob.group = group;
+        TRELM_ASSERT_MSG(reinterpret_cast<char*>(&group->ownJob) - reinterpret_cast<char*>(group) >= 64, "a group's own job sits in the second line of its record");
         return group;
     }
 
     void FreeGroup(JobGroup* group)
     {
-        t_GroupStock.Give(group->node);
+        t_GroupStock.Give(&group->ownJob);
     }
 
     // The semaphore a thread sleeps on while it waits for a group; made on the thread's first
@@ -591,11 +586,11 @@ uint32_t JobQueue::UnstartedJobs(const JobGroup* group)
 
 void JobQueue::SignalWorkers(uint32_t jobs)
 {
-    // Spinning workers take new work without a wake-up; only the rest is signalled. Every push
-    // is a sequentially consistent read-modify-write, and so is this load: with the fence a
-    // worker passes on its way to sleep (SpinForWork), either that worker sees this work, or
-    // this load sees it gone from the spinning count.
-    const uint32_t spinning = static_cast<uint32_t>(m_SpinningWorkers.load(std::memory_order_seq_cst));
+    // Spinning workers take new work without a wake-up; only the rest is signalled. The light
+    // half of the fence a worker passes on its way to sleep (SpinForWork): either that worker
+    // sees this work, or this load sees it gone from the spinning count.
+    AsymmetricFence::Light();
+    const uint32_t spinning = static_cast<uint32_t>(m_SpinningWorkers.load(std::memory_order_relaxed));
     if (jobs <= spinning)
         return;
     const uint32_t count = std::min(jobs - spinning, static_cast<uint32_t>(m_WorkerCount));
@@ -784,7 +779,7 @@ bool JobQueue::ExecuteOneJob()
         return false;
     // The record was filled on the scheduling thread: on its way while others are woken.
     JobGroup* group = GroupOf(node);
-    __builtin_prefetch(group, 1);
+    PrefetchForWrite(group);
     WakeAnotherIfMoreWork();
     group->node = node;
     // Tag, then head, as two plain reads: the group is held here, so it stays this cycle's; a
@@ -951,8 +946,8 @@ bool JobQueue::SpinForWork(int loops)
         Thread::YieldProcessor();
     }
     // Leave the spinning count first, then look once more: a scheduler that still counted
-    // this worker as spinning pushed its work before its fence, so it is seen here.
+    // this worker as spinning pushed its work before its light fence, so it is seen here.
     m_SpinningWorkers.fetch_sub(1, std::memory_order_seq_cst);
-    FullFence();
+    AsymmetricFence::Heavy();
     return !m_Work->IsQuiet() || m_QuitMode.load(std::memory_order_relaxed) != kQuitRun;
 }

@@ -1,17 +1,22 @@
 #include "Runtime/Jobs/Internal/JobRecordStock.h"
 
+#include "Runtime/Jobs/Internal/JobPrefetch.h"
+
 #include "Runtime/Threads/AtomicNode.h"
 #include "Runtime/Threads/AtomicStack.h"
 
-namespace
+#include <cstdint>
+
+// Records in a chain from the pool were last written on other cores: walking it is one cache
+// miss after the other unless the next record is on its way while this one is used.
+void JobRecordStock::Prefetch(const AtomicLink* record) const
 {
-    // Records in a chain from the pool were last written on other cores: walking it is one
-    // cache miss after the other unless the next record is on its way while this one is used.
-    void PrefetchRecord(const AtomicLink* record)
-    {
-        if (record != nullptr)
-            __builtin_prefetch(record, 1);
-    }
+    if (record == nullptr)
+        return;
+    PrefetchForWrite(record);
+    const uintptr_t line = reinterpret_cast<uintptr_t>(record) & ~static_cast<uintptr_t>(63);
+    for (int i = 1; i <= m_LinesBefore; ++i)
+        PrefetchForWrite(reinterpret_cast<const void*>(line - static_cast<uintptr_t>(64 * i)));
 }
 
 AtomicLink* JobRecordStock::Take()
@@ -22,7 +27,7 @@ AtomicLink* JobRecordStock::Take()
         m_Given = record->Next();
         if (--m_GivenCount == 0)
             m_GivenLast = nullptr;
-        PrefetchRecord(m_Given);
+        Prefetch(m_Given);
         return record;
     }
     if (m_Taken == nullptr && *m_Pool != nullptr)
@@ -31,7 +36,7 @@ AtomicLink* JobRecordStock::Take()
     if (record != nullptr)
     {
         m_Taken = record->Next();
-        PrefetchRecord(m_Taken);
+        Prefetch(m_Taken);
     }
     return record;
 }

@@ -11,8 +11,10 @@ class JobRecordStock
 {
 public:
     // pool: where the pool pointer lives (it is made and destroyed with the job system).
-    // destroy frees a record when the pool is gone already.
-    constexpr JobRecordStock(AtomicStack* const* pool, void (*destroy)(AtomicLink*)) : m_Pool(pool), m_Destroy(destroy) {}
+    // destroy frees a record when the pool is gone already. linesBefore: cache lines of a
+    // record in front of the line of its link, asked for with the link's.
+    constexpr JobRecordStock(AtomicStack* const* pool, void (*destroy)(AtomicLink*), int linesBefore = 0)
+        : m_Pool(pool), m_Destroy(destroy), m_LinesBefore(linesBefore) {}
     // What the thread still holds goes back to the pool when the thread ends.
     ~JobRecordStock() { GiveAllBack(); }
     JobRecordStock(const JobRecordStock&) = delete;
@@ -26,9 +28,11 @@ public:
 
 private:
     static constexpr int kBatch = 64;
+    void Prefetch(const AtomicLink* record) const;
 
     AtomicStack* const* m_Pool;
     void (*m_Destroy)(AtomicLink*);
+    int m_LinesBefore;
     // Records given back on this thread, counted, the oldest last.
     AtomicLink* m_Given = nullptr;
     AtomicLink* m_GivenLast = nullptr;

@@ -4,6 +4,7 @@
 #include "Runtime/Threads/AtomicNode.h"
 #include "Runtime/Threads/AtomicQueue.h"
 #include "Runtime/Threads/AtomicStack.h"
+#include "Runtime/Threads/SingleProducerRing.h"
 
 #include <new>
 
@@ -14,18 +15,41 @@ namespace
     thread_local int t_BoundSlot = 0;
     // Threads that own no slot push to each slot in turn.
     thread_local unsigned t_NextSlot = 0;
+
+    // Cells of each slot's ring: a frame's burst from the owner fits, a longer one overflows
+    // to the queue.
+    constexpr uint32_t kRingCapacity = 1024;
+
+    // Numbers threads once and never again, unlike thread identifiers or thread-local
+    // addresses, which a later thread may get: a ring keeps a single producer even after its
+    // owner ended.
+    std::atomic<uint64_t> s_LastProducerId{0};
+    thread_local uint64_t t_ProducerId = 0;
+
+    uint64_t CurrentProducerId()
+    {
+        if (t_ProducerId == 0)
+            t_ProducerId = s_LastProducerId.fetch_add(1, std::memory_order_relaxed) + 1;
+        return t_ProducerId;
+    }
 }
 
-// The stack and the queue each own a 64-byte line; the line with the queue's address is only
-// read.
+// The stack and the queue each own a 64-byte line; the line with the queue's and the ring's
+// addresses is only read.
 struct JobWorkerQueues::Slot
 {
     AtomicStack ready;
     AtomicQueue* pending = nullptr;
+    SingleProducerRing* ownerPending = nullptr;
+    // The owner's pushes went on in the queue after the ring was full: they keep going there
+    // until it is empty, so the owner's groups still leave the slot in the order pushed. Only
+    // the owner reads or writes it.
+    bool ownerSpilled = false;
 };
 
 JobWorkerQueues::JobWorkerQueues(int slotCount, AtomicNode* const* dummies)
     : m_SlotCount(slotCount)
+    , m_RingOwner(CurrentProducerId())
 {
     // slotCount is an int: the product fits in size_t.
     m_Slots = static_cast<Slot*>(TRELM_MALLOC_ALIGNED(kMemThread, sizeof(Slot) * static_cast<size_t>(slotCount), alignof(Slot)));
@@ -33,6 +57,7 @@ JobWorkerQueues::JobWorkerQueues(int slotCount, AtomicNode* const* dummies)
     {
         Slot* slot = new (&m_Slots[i]) Slot();
         slot->pending = TRELM_NEW(AtomicQueue, kMemThread)(dummies[i], kMemThread);
+        slot->ownerPending = SingleProducerRing::Create(kRingCapacity, kMemThread);
     }
 }
 
@@ -42,6 +67,7 @@ void JobWorkerQueues::Destroy(AtomicNode** dummies)
     {
         // The node the queue was built with, or any that went through it.
         dummies[i] = AtomicQueue::DestroyKeepingDummy(m_Slots[i].pending, kMemThread);
+        SingleProducerRing::Destroy(m_Slots[i].ownerPending, kMemThread);
         m_Slots[i].~Slot();
     }
     TRELM_FREE(kMemThread, m_Slots);
@@ -60,6 +86,12 @@ int JobWorkerQueues::PushSlot() const
     if (t_BoundQueues == this)
         return t_BoundSlot;
     return static_cast<int>(t_NextSlot++ % static_cast<unsigned>(m_SlotCount));
+}
+
+bool JobWorkerQueues::OwnsRings() const
+{
+    // A bound worker keeps to its own slot's queue, even on the thread that made the object.
+    return t_BoundQueues != this && t_ProducerId == m_RingOwner;
 }
 
 int JobWorkerQueues::TakeSlot() const
@@ -109,8 +141,37 @@ void JobWorkerQueues::PushReady(AtomicLink* first, AtomicLink* last, int count)
 
 void JobWorkerQueues::EnqueuePending(AtomicNode* first, AtomicNode* last, int count)
 {
+    if (!OwnsRings())
+    {
+        Spread(first, last, count, [](Slot& slot, AtomicLink* pieceFirst, AtomicLink* pieceLast) {
+            slot.pending->EnqueueAll(static_cast<AtomicNode*>(pieceFirst), static_cast<AtomicNode*>(pieceLast));
+        });
+        return;
+    }
     Spread(first, last, count, [](Slot& slot, AtomicLink* pieceFirst, AtomicLink* pieceLast) {
-        slot.pending->EnqueueAll(static_cast<AtomicNode*>(pieceFirst), static_cast<AtomicNode*>(pieceLast));
+        if (slot.ownerSpilled)
+        {
+            if (!slot.pending->IsEmpty())
+            {
+                slot.pending->EnqueueAll(static_cast<AtomicNode*>(pieceFirst), static_cast<AtomicNode*>(pieceLast));
+                return;
+            }
+            slot.ownerSpilled = false;
+        }
+        // A node's link is read before it is pushed: its taker may relink it at once.
+        for (AtomicLink* node = pieceFirst;;)
+        {
+            AtomicLink* next = node == pieceLast ? nullptr : node->Next();
+            if (!slot.ownerPending->Push(node))
+            {
+                slot.ownerSpilled = true;
+                slot.pending->EnqueueAll(static_cast<AtomicNode*>(node), static_cast<AtomicNode*>(pieceLast));
+                return;
+            }
+            if (next == nullptr)
+                return;
+            node = next;
+        }
     });
 }
 
@@ -137,6 +198,8 @@ AtomicNode* JobWorkerQueues::DequeuePending()
     int slot = TakeSlot();
     for (int i = 0; i < m_SlotCount; ++i)
     {
+        if (void* node = m_Slots[slot].ownerPending->Pop())
+            return static_cast<AtomicNode*>(node);
         if (AtomicNode* node = m_Slots[slot].pending->Dequeue())
             return node;
         slot = slot + 1 < m_SlotCount ? slot + 1 : 0;
@@ -148,7 +211,7 @@ bool JobWorkerQueues::IsQuiet() const
 {
     for (int i = 0; i < m_SlotCount; ++i)
     {
-        if (!m_Slots[i].ready.IsEmpty() || !m_Slots[i].pending->IsQuiet())
+        if (!m_Slots[i].ready.IsEmpty() || !m_Slots[i].ownerPending->IsEmpty() || !m_Slots[i].pending->IsQuiet())
             return false;
     }
     return true;
@@ -158,7 +221,7 @@ bool JobWorkerQueues::IsEmpty() const
 {
     for (int i = 0; i < m_SlotCount; ++i)
     {
-        if (!m_Slots[i].ready.IsEmpty() || !m_Slots[i].pending->IsEmpty())
+        if (!m_Slots[i].ready.IsEmpty() || !m_Slots[i].ownerPending->IsEmpty() || !m_Slots[i].pending->IsEmpty())
             return false;
     }
     return true;

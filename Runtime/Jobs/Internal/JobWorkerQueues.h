@@ -6,6 +6,12 @@
 // turn. So the threads of a busy frame mostly touch words nobody else writes, instead of all
 // compare-and-swapping the same two. Any thread; every take looks at every slot before it
 // reports nothing, so work is found whichever slot it went to.
+// The thread that made the object (for the engine's queues, the main thread, which schedules
+// most groups) gets a single-producer ring per slot in front of the pending queue: its pushes
+// take no locked instruction. A slot's ring comes before its queue; a full ring sends the
+// rest of a push to the queue.
+
+#include <cstdint>
 
 struct AtomicLink;
 struct AtomicNode;
@@ -41,6 +47,7 @@ private:
 
     // Where the calling thread pushes: its own slot, or for other threads the next in turn.
     int PushSlot() const;
+    bool OwnsRings() const;
     // Where the calling thread starts looking.
     int TakeSlot() const;
     template <class PushPiece>
@@ -48,4 +55,6 @@ private:
 
     Slot* m_Slots = nullptr;
     int m_SlotCount = 0;
+    // The ring producer (see CurrentProducerId in the source).
+    uint64_t m_RingOwner = 0;
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -147,4 +148,110 @@ TEST(JobWorkerQueuesTests, OwnersAndThievesTakeEachRecordOnce)
     for (const std::atomic<int>& count : taken)
         once += count.load() == 1 ? 1 : 0;
     EXPECT_EQ(kThreads * kPerThread, once);
+}
+
+// The thread that made the slots pushes through its own rings: more than a ring holds spills
+// into the slot's queue, and the slot still gives everything back once, first in, first out.
+TEST(JobWorkerQueuesTests, PushesOfTheMakingThreadBeyondItsRingKeepTheirOrder)
+{
+    constexpr int kRecords = 2500;
+    WorkerQueuesFixture fixture(1, kRecords);
+    fixture.queues->EnqueuePending(fixture.Link(0, 1000), &fixture.nodes[999], 1000);
+    fixture.queues->EnqueuePending(fixture.Link(1000, kRecords - 1000), &fixture.nodes[kRecords - 1], kRecords - 1000);
+    std::vector<int> pending;
+    while (AtomicNode* node = fixture.queues->DequeuePending())
+        pending.push_back(WorkerQueuesFixture::Payload(node));
+    std::vector<int> expected(kRecords);
+    for (int i = 0; i < kRecords; ++i)
+        expected[i] = i;
+    EXPECT_EQ(expected, pending);
+    EXPECT_TRUE(fixture.queues->IsEmpty());
+    EXPECT_TRUE(fixture.queues->IsQuiet());
+}
+
+// The making thread pushes pending chains through its rings while bound workers push to and
+// take from their own slots and another thread pushes to the queues and steals: every record is
+// taken once, and pending records from the making thread leave each slot in the order pushed.
+TEST(JobWorkerQueuesTests, RingsOfTheMakingThreadAndStealingThreadsTakeEachRecordOnce)
+{
+    constexpr int kSlots = 3;
+    constexpr int kOthers = 4;
+    constexpr int kPerThread = 6000;
+    constexpr int kRecords = (kOthers + 1) * kPerThread;
+    WorkerQueuesFixture fixture(kSlots, kRecords);
+    std::vector<std::atomic<int>> taken(static_cast<size_t>(kRecords));
+    std::atomic<int> total{0};
+    std::atomic<bool> outOfOrder{false};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto timedOut = [&] { return std::chrono::steady_clock::now() > deadline; };
+
+    // Records of the making thread are 0 .. kPerThread-1; a taker checks that those it gets
+    // from one slot grow (they were pushed in order, each slot's share in order).
+    auto takeAll = [&](std::vector<int>& lastOwnerRecord) {
+        auto record = [&](int index) {
+            taken[index].fetch_add(1);
+            total.fetch_add(1);
+        };
+        if (AtomicLink* link = fixture.queues->PopReady())
+            record(fixture.IndexOf(link));
+        if (AtomicNode* node = fixture.queues->DequeuePending())
+        {
+            const int index = WorkerQueuesFixture::Payload(node);
+            if (index < kPerThread)
+            {
+                const int slot = index % kSlots;
+                if (index <= lastOwnerRecord[slot])
+                    outOfOrder.store(true);
+                lastOwnerRecord[slot] = index;
+            }
+            record(index);
+        }
+    };
+
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kOthers; ++t)
+    {
+        threads.emplace_back([&, t] {
+            if (t < kSlots)
+                fixture.queues->BindCurrentThread(t);
+            std::vector<int> lastOwnerRecord(kSlots, -1);
+            int next = (t + 1) * kPerThread;
+            const int end = next + kPerThread;
+            int round = 0;
+            while ((next < end || total.load() < kRecords) && !timedOut())
+            {
+                if (next < end)
+                {
+                    const int count = std::min(1 + round % 3, end - next);
+                    AtomicNode* first = fixture.Link(next, count);
+                    if (round % 2 == 0)
+                        fixture.queues->PushReady(first, &fixture.nodes[next + count - 1], count);
+                    else
+                        fixture.queues->EnqueuePending(first, &fixture.nodes[next + count - 1], count);
+                    next += count;
+                    ++round;
+                }
+                takeAll(lastOwnerRecord);
+            }
+        });
+    }
+    // One record per push, so record i goes to slot i % kSlots; this thread takes too.
+    std::vector<int> lastOwnerRecord(kSlots, -1);
+    for (int next = 0; next < kPerThread && !timedOut(); ++next)
+    {
+        fixture.queues->EnqueuePending(fixture.Link(next, 1), &fixture.nodes[next], 1);
+        if (next % 4 == 0)
+            takeAll(lastOwnerRecord);
+    }
+    while (total.load() < kRecords && !timedOut())
+        takeAll(lastOwnerRecord);
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_FALSE(timedOut());
+    EXPECT_FALSE(outOfOrder.load());
+    EXPECT_TRUE(fixture.queues->IsEmpty());
+    int once = 0;
+    for (const std::atomic<int>& count : taken)
+        once += count.load() == 1 ? 1 : 0;
+    EXPECT_EQ(kRecords, once);
 }

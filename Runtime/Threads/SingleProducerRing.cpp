@@ -1,0 +1,65 @@
+#include "Runtime/Threads/SingleProducerRing.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Logging/LogAssert.h"
+
+#include <new>
+
+SingleProducerRing* SingleProducerRing::Create(uint32_t capacity, MemLabelId label)
+{
+    TRELM_ASSERT_MSG(capacity >= 2 && (capacity & (capacity - 1)) == 0, "SingleProducerRing capacity must be a power of two of at least 2");
+    // capacity is 32 bits: the product fits in size_t.
+    auto* cells = static_cast<std::atomic<void*>*>(TRELM_MALLOC_ALIGNED(label, sizeof(std::atomic<void*>) * static_cast<size_t>(capacity), 64));
+    for (uint32_t i = 0; i < capacity; ++i)
+        new (&cells[i]) std::atomic<void*>(nullptr);
+    return TRELM_NEW(SingleProducerRing, label)(cells, capacity);
+}
+
+void SingleProducerRing::Destroy(SingleProducerRing* ring, MemLabelId label)
+{
+    if (ring == nullptr)
+        return;
+    TRELM_FREE(label, ring->m_Cells);
+    TRELM_DELETE(ring, label);
+}
+
+SingleProducerRing::SingleProducerRing(std::atomic<void*>* cells, uint32_t capacity)
+    : m_Cells(cells)
+    , m_Capacity(capacity)
+{
+}
+
+bool SingleProducerRing::Push(void* value)
+{
+    const uint64_t tail = m_Tail.load(std::memory_order_relaxed);
+    if (tail - m_HeadSeen >= m_Capacity)
+    {
+        // The acquire orders the consumers' reads of the cells they claimed before the store
+        // below rewrites one.
+        m_HeadSeen = m_Head.load(std::memory_order_acquire);
+        if (tail - m_HeadSeen >= m_Capacity)
+            return false;
+    }
+    m_Cells[tail & (m_Capacity - 1)].store(value, std::memory_order_relaxed);
+    m_Tail.store(tail + 1, std::memory_order_release);
+    return true;
+}
+
+void* SingleProducerRing::Pop()
+{
+    uint64_t head = m_Head.load(std::memory_order_acquire);
+    for (;;)
+    {
+        if (head == m_Tail.load(std::memory_order_acquire))
+            return nullptr;
+        // Read before the claim: once the head moves on, the producer may rewrite the cell.
+        void* value = m_Cells[head & (m_Capacity - 1)].load(std::memory_order_relaxed);
+        if (m_Head.compare_exchange_weak(head, head + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+            return value;
+    }
+}
+
+bool SingleProducerRing::IsEmpty() const
+{
+    return m_Head.load(std::memory_order_acquire) == m_Tail.load(std::memory_order_acquire);
+}

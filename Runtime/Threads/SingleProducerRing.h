@@ -1,0 +1,41 @@
+#pragma once
+// A bounded first-in-first-out ring of pointers with one producer and any number of consumers.
+// A push is two plain stores (the value, then the tail with release) and reads no line another
+// thread writes, so the producer neither takes a locked instruction nor waits for a cache
+// miss; it looks at the consumers' head only when its last look says the ring is full.
+// A consumer reads the value at the head, then claims it by a compare-and-swap of the head
+// (a 64-bit position that never wraps): a value the producer rewrote meanwhile belongs to a
+// position the head has passed already, so that compare-and-swap fails.
+
+#include "Runtime/Allocator/MemoryLabels.h"
+
+#include <atomic>
+#include <cstdint>
+
+class alignas(64) SingleProducerRing
+{
+public:
+    // capacity: a power of two, at least 2. The ring and its cells under label.
+    static SingleProducerRing* Create(uint32_t capacity, MemLabelId label);
+    static void Destroy(SingleProducerRing* ring, MemLabelId label);
+    // Use Create.
+    SingleProducerRing(std::atomic<void*>* cells, uint32_t capacity);
+    SingleProducerRing(const SingleProducerRing&) = delete;
+    SingleProducerRing& operator=(const SingleProducerRing&) = delete;
+
+    // The producer only (one thread at a time). False when the ring is full.
+    bool Push(void* value);
+    // Any thread. Null when empty.
+    void* Pop();
+    // A snapshot; any thread.
+    bool IsEmpty() const;
+
+private:
+    // Consumers' line.
+    std::atomic<uint64_t> m_Head{0};
+    // The producer's line; consumers only read the tail.
+    alignas(64) std::atomic<uint64_t> m_Tail{0};
+    uint64_t m_HeadSeen = 0;
+    std::atomic<void*>* m_Cells;
+    uint64_t m_Capacity;
+};
