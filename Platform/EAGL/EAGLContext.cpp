@@ -16,7 +16,6 @@ namespace
 {
     std::mutex s_EGLMutex; // the display and the share groups' members
     EGLDisplay s_Display = EGL_NO_DISPLAY;
-    bool s_DisplayTried = false;
     int s_Surfaceless = -1; // -1: decided from the environment
     thread_local EAGLContext* t_Current = nullptr;
     std::string s_CaptureFolder;  // under s_EGLMutex
@@ -51,16 +50,21 @@ namespace
         return std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr;
     }
 
-    // Under s_EGLMutex.
+    // Under s_EGLMutex. A failed set-up is not kept: the next context creation tries again,
+    // with the host's display choice of that moment.
     EGLDisplay Display()
     {
-        if (s_DisplayTried)
+        if (s_Display != EGL_NO_DISPLAY)
             return s_Display;
-        s_DisplayTried = true;
         EGLDisplay display = WantsSurfaceless() ? eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr)
                                                 : eglGetDisplay(EGL_DEFAULT_DISPLAY);
-        if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_ES_API))
+        if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr))
             return EGL_NO_DISPLAY;
+        if (!eglBindAPI(EGL_OPENGL_ES_API))
+        {
+            eglTerminate(display);
+            return EGL_NO_DISPLAY;
+        }
         s_Display = display;
         return s_Display;
     }

@@ -6,12 +6,19 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -20,6 +27,71 @@ namespace
         static void SetUpTestSuite() { EAGLContext::hostUseSurfacelessDisplay(true); }
         void TearDown() override { EAGLContext::setCurrentContext(nullptr); }
     };
+}
+
+namespace
+{
+    const char kFreshProcessVariable[] = "TRELM_EAGL_TEST_IN_FRESH_PROCESS";
+
+    // Runs this program again with only the given test, marked by kFreshProcessVariable; its exit
+    // status, or -1 when it did not exit normally within a minute (it is then killed).
+    int RunTestInFreshProcess(const char* test)
+    {
+        const std::string filter = std::string("--gtest_filter=") + test;
+        const std::string marker = std::string(kFreshProcessVariable) + "=1";
+        std::vector<char*> environment;
+        for (char** variable = environ; *variable != nullptr; ++variable)
+            environment.push_back(*variable);
+        environment.push_back(const_cast<char*>(marker.c_str()));
+        environment.push_back(nullptr);
+        char* arguments[] = { const_cast<char*>("PlatformEAGLTests"), const_cast<char*>(filter.c_str()), nullptr };
+        pid_t child = 0;
+        if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, arguments, environment.data()) != 0)
+            return -1;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        int status = 0;
+        while (waitpid(child, &status, WNOHANG) == 0)
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+            {
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+}
+
+// The display is set up once per process, so a fresh one shows what a failed set-up leaves
+// behind: the next context creation tries again. First in the program: with it last, the leak
+// checker failed to read the driver's thread storage at exit.
+TEST(EAGLDisplaySetUpTests, AContextMadeAfterAFailedDisplaySetUpGetsTheDisplay)
+{
+    if (std::getenv(kFreshProcessVariable) == nullptr)
+    {
+        EAGLContext::hostUseSurfacelessDisplay(true);
+        EAGLContext* probe = EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES2);
+        const bool madeContext = probe != nullptr;
+        if (probe != nullptr)
+            probe->release();
+        if (!madeContext)
+            GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+        EXPECT_EQ(0, RunTestInFreshProcess("EAGLDisplaySetUpTests.AContextMadeAfterAFailedDisplaySetUpGetsTheDisplay"));
+        return;
+    }
+    // The window system's display, with no display server to reach, does not initialise.
+    setenv("EGL_PLATFORM", "x11", 1);
+    setenv("DISPLAY", ":4242", 1);
+    unsetenv("WAYLAND_DISPLAY");
+    EAGLContext::hostUseSurfacelessDisplay(false);
+    ASSERT_EQ(nullptr, EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES2));
+    EAGLContext::hostUseSurfacelessDisplay(true);
+    EAGLContext* context = EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES2);
+    EXPECT_NE(nullptr, context);
+    if (context != nullptr)
+        context->release();
 }
 
 TEST_F(EAGLContextTests, BothAPIsMakeCurrentContextsOfTheAskedVersion)
