@@ -156,13 +156,14 @@ namespace
         return true;
     }
 
-    // The entry points' whole route, out of line and with their own arguments (a jump, no frame).
-    __attribute__((noinline)) void* AllocateThroughManager(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line)
+    // The first request of the process, out of line and with the entry points' own arguments
+    // (a jump), so that their fast paths need no frame.
+    __attribute__((noinline)) void* AllocateCreatingManager(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line)
     {
         return GetMemoryManager().Allocate(size, alignment, label, options, file, line);
     }
 
-    __attribute__((noinline)) void FreeThroughManager(void* pointer, MemLabelId label)
+    __attribute__((noinline)) void FreeCreatingManager(void* pointer, MemLabelId label)
     {
         GetMemoryManager().Deallocate(pointer, label);
     }
@@ -604,12 +605,12 @@ void* AllocateLabelledAligned(size_t size, MemLabelId label, size_t alignment, c
 
 void* AllocateLabelled(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line)
 {
-    if (s_MemoryManager != nullptr)
-    {
-        if (void* memory = AllocateOnThreadStack(*s_MemoryManager, size, alignment, label))
-            return memory;
-    }
-    return AllocateThroughManager(size, alignment, label, options, file, line);
+    MemoryManager* manager = s_MemoryManager;
+    if (__builtin_expect(manager == nullptr, 0))
+        return AllocateCreatingManager(size, alignment, label, options, file, line);
+    if (void* memory = AllocateOnThreadStack(*manager, size, alignment, label))
+        return memory;
+    return manager->AllocateRouted(size, alignment, label, options, file, line);
 }
 
 void* AllocateLabelledZeroed(size_t count, size_t elementSize, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line)
@@ -633,8 +634,11 @@ void* ReallocateLabelled(void* pointer, size_t size, size_t alignment, MemLabelI
 
 void FreeLabelled(void* pointer, MemLabelId label)
 {
-    if (s_MemoryManager == nullptr || !FreeOnThreadStack(*s_MemoryManager, pointer, label))
-        FreeThroughManager(pointer, label);
+    MemoryManager* manager = s_MemoryManager;
+    if (__builtin_expect(manager == nullptr, 0))
+        return FreeCreatingManager(pointer, label);
+    if (!FreeOnThreadStack(*manager, pointer, label))
+        manager->DeallocateRouted(pointer, label);
 }
 
 void FreeLabelledNoThrow(void* pointer, MemLabelId label) noexcept

@@ -145,6 +145,10 @@ public:
     bool IsDebugAllocatorMode() const { return m_IsDebugAllocatorMode; }
 
 private:
+    // Their fast paths go straight to the routes below.
+    friend void* AllocateLabelled(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line);
+    friend void FreeLabelled(void* pointer, MemLabelId label);
+
     struct LabelInfo
     {
         BaseAllocator* allocator;

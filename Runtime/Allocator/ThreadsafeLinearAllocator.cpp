@@ -239,6 +239,7 @@ inline void* ThreadsafeLinearAllocator::WriteHeader(char* start, size_t size, si
     return reinterpret_cast<void*>(result);
 }
 
+// The common case stays small (no frame to set up); the rest is in the out-of-line parts below.
 void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
 {
     if (alignment < 16)
@@ -246,40 +247,59 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
     // The distance field has 23 bits.
     if (alignment > (1u << 22) || size > SIZE_MAX - alignment - 15)
         return nullptr;
-    uint64_t need = size + alignment + 15;
+    const uint64_t need = size + alignment + 15;
+    const int64_t index = m_CurrentBlock.load();
+    if (need > static_cast<uint64_t>(m_LargestBlock) || index < 0)
+        return AllocateFromOverflow(size, alignment, need);
+    Block& block = m_Blocks[index];
+    const uint64_t added = need + kCountOne;
+    const uint64_t old = block.usedAndCount.fetch_add(added);
+    const uint64_t now = old + added;
+    char* memory = block.memory.load();
+    if (memory != nullptr && UsedOf(now) <= static_cast<uint32_t>(block.size.load()) && UsedOf(now) >= UsedOf(old))
+        return WriteHeader(memory + UsedOf(now) - need, size, alignment, static_cast<uint64_t>(index));
+    return AllocateAfterFullBlock(size, alignment, need, index, old, now);
+}
 
-    int64_t index = m_CurrentBlock.load();
-    while (need <= static_cast<uint64_t>(m_LargestBlock) && index >= 0)
+// The reservation of `need` (old -> now) did not fit block `index`.
+__attribute__((noinline)) void* ThreadsafeLinearAllocator::AllocateAfterFullBlock(size_t size, size_t alignment, uint64_t need, int64_t index, uint64_t old, uint64_t now)
+{
+    for (;;)
     {
         Block& block = m_Blocks[index];
-        uint64_t added = need + kCountOne;
-        uint64_t old = block.usedAndCount.fetch_add(added);
-        uint64_t now = old + added;
-        char* memory = block.memory.load();
-        if (memory != nullptr && UsedOf(now) <= static_cast<uint32_t>(block.size.load()) && UsedOf(now) >= UsedOf(old))
-            return WriteHeader(memory + UsedOf(now) - need, size, alignment, static_cast<uint64_t>(index));
-
-        Mutex::AutoLock lock(m_Mutex);
-        uint64_t expected = now;
-        if (!block.usedAndCount.compare_exchange_strong(expected, old))
         {
-            // Others reserved after us: our bytes are lost for this round of the block, and our
-            // reservation counts as made and freed.
-            CountFreed(index, AllocatorThreadSlot::Current());
-            block.wasted.fetch_add(static_cast<int32_t>(need));
-        }
-        if (m_CurrentBlock.load() == index)
-        {
-            if (!AcquireNewBlock(need))
+            Mutex::AutoLock lock(m_Mutex);
+            uint64_t expected = now;
+            if (!block.usedAndCount.compare_exchange_strong(expected, old))
+            {
+                // Others reserved after us: our bytes are lost for this round of the block, and our
+                // reservation counts as made and freed.
+                CountFreed(index, AllocatorThreadSlot::Current());
+                block.wasted.fetch_add(static_cast<int32_t>(need));
+            }
+            if (m_CurrentBlock.load() == index && !AcquireNewBlock(need))
             {
                 int64_t expectedIndex = index;
                 if (m_CurrentBlock.compare_exchange_strong(expectedIndex, -1))
                     break;
             }
+            index = m_CurrentBlock.load();
         }
-        index = m_CurrentBlock.load();
+        if (index < 0)
+            break;
+        Block& next = m_Blocks[index];
+        const uint64_t added = need + kCountOne;
+        old = next.usedAndCount.fetch_add(added);
+        now = old + added;
+        char* memory = next.memory.load();
+        if (memory != nullptr && UsedOf(now) <= static_cast<uint32_t>(next.size.load()) && UsedOf(now) >= UsedOf(old))
+            return WriteHeader(memory + UsedOf(now) - need, size, alignment, static_cast<uint64_t>(index));
     }
+    return AllocateFromOverflow(size, alignment, need);
+}
 
+__attribute__((noinline)) void* ThreadsafeLinearAllocator::AllocateFromOverflow(size_t size, size_t alignment, uint64_t need)
+{
     m_OverflowCount.fetch_add(1);
     char* start = static_cast<char*>(OverflowAllocate(need, 4));
     if (start == nullptr)
@@ -295,45 +315,55 @@ void ThreadsafeLinearAllocator::Deallocate(void* pointer)
     if (pointer == nullptr)
         return;
     Header* header = HeaderOf(pointer);
-    uint64_t tag = header->tag;
+    const uint64_t tag = header->tag;
     if (MarkerOf(tag) != kLiveMarker)
-    {
-        DebugStringToFile("Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!", kThreadsafeLinearAllocatorFile, 293, LogMode::kError);
-        return;
-    }
-    uint32_t born = FrameOf(tag);
+        return ReportForeignPointer();
+    const uint32_t born = FrameOf(tag);
     if (m_FrameCheck)
     {
         uint32_t now = m_FrameCounter.load() & 15;
         if (now < born)
             now += 16;
         if (born + static_cast<uint32_t>(m_Lifetime) < now)
-            DebugStringToFileFormat(kThreadsafeLinearAllocatorFile, 313, LogMode::kWarning, 0,
-                "Internal: deleting an allocation that is older than its permitted lifetime of %d frames (age = %d)",
-                m_Lifetime, static_cast<int>(now - born));
+            ReportOverdueFree(static_cast<int>(now - born));
     }
     header->tag = (tag & ~(0xFFFFFFull << 32)) | static_cast<uint64_t>(kFreedMarker) << 32;
     const int slot = AllocatorThreadSlot::Current();
     CountLive(born, -1, slot);
 
     if (tag & kOverflowBit)
-    {
-        OverflowDeallocate(static_cast<char*>(pointer) - DistanceOf(tag));
-        m_OverflowCount.fetch_sub(1);
-        return;
-    }
-
-    int64_t index = static_cast<int64_t>(tag & 0xFF);
+        return DeallocateOverflow(static_cast<char*>(pointer) - DistanceOf(tag));
+    const int64_t index = static_cast<int64_t>(tag & 0xFF);
     if (index >= m_BlockCount.load())
         return;
     CountFreed(index, slot);
     // Every block was full: the block this free emptied becomes current again.
     if (m_CurrentBlock.load() == -1)
-    {
-        Mutex::AutoLock lock(m_Mutex);
-        if (m_CurrentBlock.load() == -1 && TryResetBlock(index))
-            m_CurrentBlock.store(index);
-    }
+        RecycleEmptiedBlock(index);
+}
+
+__attribute__((noinline)) void ThreadsafeLinearAllocator::ReportForeignPointer()
+{
+    DebugStringToFile("Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!", kThreadsafeLinearAllocatorFile, 293, LogMode::kError);
+}
+
+__attribute__((noinline)) void ThreadsafeLinearAllocator::ReportOverdueFree(int age)
+{
+    DebugStringToFileFormat(kThreadsafeLinearAllocatorFile, 313, LogMode::kWarning, 0,
+        "Internal: deleting an allocation that is older than its permitted lifetime of %d frames (age = %d)", m_Lifetime, age);
+}
+
+__attribute__((noinline)) void ThreadsafeLinearAllocator::DeallocateOverflow(void* start)
+{
+    OverflowDeallocate(start);
+    m_OverflowCount.fetch_sub(1);
+}
+
+__attribute__((noinline)) void ThreadsafeLinearAllocator::RecycleEmptiedBlock(int64_t index)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    if (m_CurrentBlock.load() == -1 && TryResetBlock(index))
+        m_CurrentBlock.store(index);
 }
 
 bool ThreadsafeLinearAllocator::TryDeallocate(void* pointer)

@@ -64,6 +64,14 @@ private:
         std::atomic<uint64_t> usedAndCount{0};
     };
 
+    // The slow parts of Allocate and Deallocate.
+    void* AllocateAfterFullBlock(size_t size, size_t alignment, uint64_t need, int64_t index, uint64_t old, uint64_t now);
+    void* AllocateFromOverflow(size_t size, size_t alignment, uint64_t need);
+    void DeallocateOverflow(void* start);
+    void RecycleEmptiedBlock(int64_t index);
+    void ReportForeignPointer();
+    void ReportOverdueFree(int age);
+
     // Mutex held.
     bool AcquireNewBlock(uint64_t need);
     bool TryResetBlock(int64_t index);
