@@ -716,8 +716,10 @@ void PathNamePersistentManager::IntegrateAllQueuedObjects()
         for (auto& entry : m_ActivationQueue)
             awake.Add(*entry.second.object);
         m_ActivationQueue.clear();
+        // Registered before the locks go: a load on another thread that finds an object neither
+        // queued nor registered reads it again.
+        awake.RegisterObjects();
     }
-    awake.RegisterObjects();
     ManagedProxyScope scope;
     awake.CheckConsistencyOfAll();
     awake.AwakeAllSortedByID();

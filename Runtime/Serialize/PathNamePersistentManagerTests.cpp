@@ -470,13 +470,21 @@ TEST_F(PathNamePersistentManagerTests, LoadsOnTheMainThreadAndAnotherAtOnceReadA
         ids.push_back(m_Manager->GetInstanceIDFromPathAndLocalID("level8", local));
 
     TestDereferencingObject::s_AwakesOffMainThread = 0;
+    std::atomic<bool> otherDone{ false };
     RunOnOtherThreadWithWatchdog([&] {
+        // Each object asked for again and again, as repeated dereferences do.
         for (int32_t id : ids)
-            EXPECT_NE(nullptr, m_Manager->LoadObject(id));
+        {
+            for (int i = 0; i < 4; ++i)
+                EXPECT_NE(nullptr, m_Manager->LoadObject(id));
+        }
+        otherDone = true;
     }, [&] {
-        // The main thread goes the other way, as a dereference does: the registry first.
+        // The main thread integrates meanwhile, and loads the other way (the registry first).
         for (auto id = ids.rbegin(); id != ids.rend(); ++id)
             EXPECT_NE(nullptr, Object::IDToPointer(*id) != nullptr ? Object::IDToPointer(*id) : m_Manager->LoadObject(*id));
+        while (!otherDone)
+            m_Manager->IntegrateAllQueuedObjects();
     });
     m_Manager->IntegrateAllQueuedObjects();
     EXPECT_EQ(0, TestDereferencingObject::s_AwakesOffMainThread.load());
