@@ -82,7 +82,12 @@ namespace
     thread_local JobRecordStock t_JobStock(&s_JobNodePool, &DestroyJobRecord);
     // A group record is two lines, its own job's link in the second: the stock asks for both.
     static_assert(alignof(JobGroup) == 64 && sizeof(JobGroup) == 128, "a group record is two whole lines");
-    thread_local JobRecordStock t_GroupStock(&s_GroupNodePool, &DestroyGroupRecord, 1);
+    // A free record's completion user data is its stock's note of the record further on.
+    void** GroupAheadSlot(AtomicLink* link)
+    {
+        return &GroupOfPooled(link)->completionUserData;
+    }
+    thread_local JobRecordStock t_GroupStock(&s_GroupNodePool, &DestroyGroupRecord, 1, &GroupAheadSlot);
 
     JobInfo* AllocateJob()
     {

@@ -8,8 +8,8 @@
 #include <cstdint>
 
 // Records in a chain from the pool were last written on other cores: walking it is one cache
-// miss after the other unless the next record is on its way while this one is used.
-void JobRecordStock::Prefetch(const AtomicLink* record) const
+// miss after the other unless the next records are on their way while this one is used.
+void JobRecordStock::Prefetch(const void* record) const
 {
     if (record == nullptr)
         return;
@@ -37,6 +37,9 @@ AtomicLink* JobRecordStock::Take()
     {
         m_Taken = record->Next();
         Prefetch(m_Taken);
+        // Noted by the batch: its lines are here (asked for kAhead takes ago).
+        if (m_AheadSlot != nullptr)
+            Prefetch(*m_AheadSlot(record));
     }
     return record;
 }
@@ -49,6 +52,19 @@ void JobRecordStock::Give(AtomicLink* record)
     m_Given = record;
     if (++m_GivenCount < kBatch || *m_Pool == nullptr)
         return;
+    if (m_AheadSlot != nullptr)
+    {
+        // The batch was given on this thread: its lines are still here.
+        AtomicLink* ahead = m_Given;
+        for (int i = 0; i < kAhead && ahead != nullptr; ++i)
+            ahead = ahead->Next();
+        for (AtomicLink* given = m_Given; given != nullptr; given = given->Next())
+        {
+            *m_AheadSlot(given) = ahead;
+            if (ahead != nullptr)
+                ahead = ahead->Next();
+        }
+    }
     (*m_Pool)->PushAll(m_Given, m_GivenLast);
     m_Given = nullptr;
     m_GivenLast = nullptr;
@@ -65,6 +81,9 @@ void JobRecordStock::GiveAllBack()
         while (record != nullptr)
         {
             AtomicLink* next = record->Next();
+            // Alone in the pool, a record is ahead of nothing.
+            if (m_AheadSlot != nullptr)
+                *m_AheadSlot(record) = nullptr;
             if (*m_Pool != nullptr)
                 (*m_Pool)->Push(record);
             else

@@ -12,9 +12,13 @@ class JobRecordStock
 public:
     // pool: where the pool pointer lives (it is made and destroyed with the job system).
     // destroy frees a record when the pool is gone already. linesBefore: cache lines of a
-    // record in front of the line of its link, asked for with the link's.
-    constexpr JobRecordStock(AtomicStack* const* pool, void (*destroy)(AtomicLink*), int linesBefore = 0)
-        : m_Pool(pool), m_Destroy(destroy), m_LinesBefore(linesBefore) {}
+    // record in front of the line of its link, asked for with the link's. aheadSlot (may be
+    // null): a word of a record that is free while the record is pooled; a batch going to the
+    // pool notes there the record kAhead places further on, so that a stock taking the chain
+    // can ask for records that far ahead (a chain can otherwise be read only one miss at a
+    // time).
+    constexpr JobRecordStock(AtomicStack* const* pool, void (*destroy)(AtomicLink*), int linesBefore = 0, void** (*aheadSlot)(AtomicLink*) = nullptr)
+        : m_Pool(pool), m_Destroy(destroy), m_AheadSlot(aheadSlot), m_LinesBefore(linesBefore) {}
     // What the thread still holds goes back to the pool when the thread ends.
     ~JobRecordStock() { GiveAllBack(); }
     JobRecordStock(const JobRecordStock&) = delete;
@@ -28,10 +32,12 @@ public:
 
 private:
     static constexpr int kBatch = 64;
-    void Prefetch(const AtomicLink* record) const;
+    static constexpr int kAhead = 4;
+    void Prefetch(const void* record) const;
 
     AtomicStack* const* m_Pool;
     void (*m_Destroy)(AtomicLink*);
+    void** (*m_AheadSlot)(AtomicLink*);
     int m_LinesBefore;
     // Records given back on this thread, counted, the oldest last.
     AtomicLink* m_Given = nullptr;

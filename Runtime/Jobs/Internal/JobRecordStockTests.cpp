@@ -71,3 +71,59 @@ TEST(JobRecordStockTests, BatchesGoToThePoolAndComeBackWhole)
     }
     AtomicStack::Destroy(pool);
 }
+
+namespace
+{
+    struct RecordWithAhead
+    {
+        AtomicLink link;
+        void* ahead = &link; // anything but a record four on, until the stock writes it
+    };
+    std::vector<RecordWithAhead>* s_AheadRecords = nullptr;
+
+    void** AheadSlotOf(AtomicLink* link)
+    {
+        for (RecordWithAhead& record : *s_AheadRecords)
+            if (&record.link == link)
+                return &record.ahead;
+        return nullptr;
+    }
+}
+
+// A full batch notes in each record the one four places further down its chain (none for the
+// last four), so a taker can ask for records that far ahead; a record given back alone notes
+// nothing.
+TEST(JobRecordStockTests, BatchesNoteTheRecordFourFurtherOn)
+{
+    std::vector<RecordWithAhead> records(70);
+    s_AheadRecords = &records;
+    AtomicStack* pool = AtomicStack::Create();
+    {
+        JobRecordStock stock(&pool, &CountDestroyed, 0, &AheadSlotOf);
+        for (int i = 0; i < 64; ++i)
+            stock.Give(&records[i].link);
+        std::vector<AtomicLink*> chain;
+        for (AtomicLink* link = pool->PopAll(); link != nullptr; link = link->Next())
+            chain.push_back(link);
+        ASSERT_EQ(64u, chain.size());
+        for (size_t i = 0; i < chain.size(); ++i)
+        {
+            void* expected = i + 4 < chain.size() ? chain[i + 4] : nullptr;
+            EXPECT_EQ(expected, *AheadSlotOf(chain[i])) << "record " << i << " of the chain";
+        }
+        for (size_t i = chain.size(); i-- > 0;)
+            pool->Push(chain[i]);
+        // The stock takes the chain back whole, record by record, in chain order.
+        for (AtomicLink* expected : chain)
+            EXPECT_EQ(expected, stock.Take());
+
+        stock.Give(&records[64].link);
+        stock.GiveAllBack();
+        EXPECT_EQ(nullptr, records[64].ahead);
+    }
+    while (pool->Pop() != nullptr)
+    {
+    }
+    AtomicStack::Destroy(pool);
+    s_AheadRecords = nullptr;
+}

@@ -16,9 +16,19 @@ namespace
     // Threads that own no slot push to each slot in turn.
     thread_local unsigned t_NextSlot = 0;
 
-    // Cells of each slot's ring: a frame's burst from the owner fits, a longer one overflows
-    // to the queue.
-    constexpr uint32_t kRingCapacity = 1024;
+    // Cells of each slot's ring: a frame's burst from the owner fits (a few thousand groups
+    // over all slots; few slots take more each, and drain slower), a longer one overflows to
+    // the queue, whose pushes cost a locked instruction and a look at the queue each.
+    constexpr uint32_t kRingCellsPerQueue = 8192;
+    constexpr uint32_t kRingCellsPerSlotAtLeast = 1024;
+
+    uint32_t RingCapacity(int slotCount)
+    {
+        uint32_t capacity = kRingCellsPerSlotAtLeast;
+        while (capacity < kRingCellsPerQueue / static_cast<uint32_t>(slotCount))
+            capacity *= 2;
+        return capacity;
+    }
 
     // Numbers threads once and never again, unlike thread identifiers or thread-local
     // addresses, which a later thread may get: a ring keeps a single producer even after its
@@ -53,11 +63,12 @@ JobWorkerQueues::JobWorkerQueues(int slotCount, AtomicNode* const* dummies)
 {
     // slotCount is an int: the product fits in size_t.
     m_Slots = static_cast<Slot*>(TRELM_MALLOC_ALIGNED(kMemThread, sizeof(Slot) * static_cast<size_t>(slotCount), alignof(Slot)));
+    const uint32_t ringCapacity = RingCapacity(slotCount);
     for (int i = 0; i < slotCount; ++i)
     {
         Slot* slot = new (&m_Slots[i]) Slot();
         slot->pending = TRELM_NEW(AtomicQueue, kMemThread)(dummies[i], kMemThread);
-        slot->ownerPending = SingleProducerRing::Create(kRingCapacity, kMemThread);
+        slot->ownerPending = SingleProducerRing::Create(ringCapacity, kMemThread);
     }
 }
 

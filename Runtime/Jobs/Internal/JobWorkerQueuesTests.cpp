@@ -154,7 +154,8 @@ TEST(JobWorkerQueuesTests, OwnersAndThievesTakeEachRecordOnce)
 // into the slot's queue, and the slot still gives everything back once, first in, first out.
 TEST(JobWorkerQueuesTests, PushesOfTheMakingThreadBeyondItsRingKeepTheirOrder)
 {
-    constexpr int kRecords = 2500;
+    // More than the rings of a whole queue hold.
+    constexpr int kRecords = 20000;
     WorkerQueuesFixture fixture(1, kRecords);
     fixture.queues->EnqueuePending(fixture.Link(0, 1000), &fixture.nodes[999], 1000);
     fixture.queues->EnqueuePending(fixture.Link(1000, kRecords - 1000), &fixture.nodes[kRecords - 1], kRecords - 1000);
@@ -169,15 +170,18 @@ TEST(JobWorkerQueuesTests, PushesOfTheMakingThreadBeyondItsRingKeepTheirOrder)
     EXPECT_TRUE(fixture.queues->IsQuiet());
 }
 
-// The making thread pushes pending chains through its rings while bound workers push to and
-// take from their own slots and another thread pushes to the queues and steals: every record is
-// taken once, and pending records from the making thread leave each slot in the order pushed.
+// The making thread pushes pending records through its rings, first a burst larger than they
+// hold, then more while bound workers push to and take from their own slots and another thread
+// pushes to the queues and steals: every record is taken once, and pending records from the
+// making thread leave each slot in the order pushed, overflow or not.
 TEST(JobWorkerQueuesTests, RingsOfTheMakingThreadAndStealingThreadsTakeEachRecordOnce)
 {
     constexpr int kSlots = 3;
     constexpr int kOthers = 4;
     constexpr int kPerThread = 6000;
-    constexpr int kRecords = (kOthers + 1) * kPerThread;
+    constexpr int kOwnerRecords = 24000;
+    constexpr int kOwnerBurst = 18000;
+    constexpr int kRecords = kOwnerRecords + kOthers * kPerThread;
     WorkerQueuesFixture fixture(kSlots, kRecords);
     std::vector<std::atomic<int>> taken(static_cast<size_t>(kRecords));
     std::atomic<int> total{0};
@@ -185,7 +189,7 @@ TEST(JobWorkerQueuesTests, RingsOfTheMakingThreadAndStealingThreadsTakeEachRecor
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     auto timedOut = [&] { return std::chrono::steady_clock::now() > deadline; };
 
-    // Records of the making thread are 0 .. kPerThread-1; a taker checks that those it gets
+    // Records of the making thread are 0 .. kOwnerRecords-1; a taker checks that those it gets
     // from one slot grow (they were pushed in order, each slot's share in order).
     auto takeAll = [&](std::vector<int>& lastOwnerRecord) {
         auto record = [&](int index) {
@@ -197,7 +201,7 @@ TEST(JobWorkerQueuesTests, RingsOfTheMakingThreadAndStealingThreadsTakeEachRecor
         if (AtomicNode* node = fixture.queues->DequeuePending())
         {
             const int index = WorkerQueuesFixture::Payload(node);
-            if (index < kPerThread)
+            if (index < kOwnerRecords)
             {
                 const int slot = index % kSlots;
                 if (index <= lastOwnerRecord[slot])
@@ -208,6 +212,10 @@ TEST(JobWorkerQueuesTests, RingsOfTheMakingThreadAndStealingThreadsTakeEachRecor
         }
     };
 
+    // One record per push, so record i goes to slot i % kSlots (from wherever this thread's
+    // turn stands); this thread takes too, once the others run.
+    for (int next = 0; next < kOwnerBurst; ++next)
+        fixture.queues->EnqueuePending(fixture.Link(next, 1), &fixture.nodes[next], 1);
     std::vector<std::thread> threads;
     for (int t = 0; t < kOthers; ++t)
     {
@@ -215,7 +223,7 @@ TEST(JobWorkerQueuesTests, RingsOfTheMakingThreadAndStealingThreadsTakeEachRecor
             if (t < kSlots)
                 fixture.queues->BindCurrentThread(t);
             std::vector<int> lastOwnerRecord(kSlots, -1);
-            int next = (t + 1) * kPerThread;
+            int next = kOwnerRecords + t * kPerThread;
             const int end = next + kPerThread;
             int round = 0;
             while ((next < end || total.load() < kRecords) && !timedOut())
@@ -235,9 +243,8 @@ TEST(JobWorkerQueuesTests, RingsOfTheMakingThreadAndStealingThreadsTakeEachRecor
             }
         });
     }
-    // One record per push, so record i goes to slot i % kSlots; this thread takes too.
     std::vector<int> lastOwnerRecord(kSlots, -1);
-    for (int next = 0; next < kPerThread && !timedOut(); ++next)
+    for (int next = kOwnerBurst; next < kOwnerRecords && !timedOut(); ++next)
     {
         fixture.queues->EnqueuePending(fixture.Link(next, 1), &fixture.nodes[next], 1);
         if (next % 4 == 0)
