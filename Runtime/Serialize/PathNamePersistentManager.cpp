@@ -656,7 +656,15 @@ Object* PathNamePersistentManager::ReadObject(int32_t instanceID, int lockFlags)
 {
     if (Object* alive = Object::IDToPointer(instanceID))
         return alive;
-    Locks locks(*this, lockFlags, kMainLockHeld);
+    // Off the main thread, as in LoadObject, both locks before looking again: the main thread
+    // cannot move the object from the queue to the registry between the looks at each.
+    const bool mainThread = IsMainThread();
+    Locks locks(*this, lockFlags, mainThread ? kMainLockHeld : kMainLockHeld | kIntegrationLockHeld);
+    if (!mainThread)
+    {
+        if (Object* alive = Object::IDToPointer(instanceID))
+            return alive;
+    }
     if (m_StreamBeingRead != -1)
         return FindPendingObject(instanceID);
     return LoadObjectLocked(instanceID, locks.Flags());

@@ -498,6 +498,39 @@ TEST_F(PathNamePersistentManagerTests, LoadsOnTheMainThreadAndAnotherAtOnceReadA
     }
 }
 
+// The main thread integrating the queue moves each object into the registry in one step for a
+// read off the main thread: here the registry lock is held so that the integration stops just
+// before registering, while another thread reads the object.
+TEST_F(PathNamePersistentManagerTests, AReadOffTheMainThreadDuringIntegrationFindsTheIntegratedObject)
+{
+    WriteFiles({ { CreateObjectFromCode<TestReferencingObject>(), "level9" } });
+    const int32_t id = m_Manager->GetInstanceIDFromPathAndLocalID("level9", 1);
+    m_Manager->LoadObjects(&id, 1);
+    ASSERT_NE(nullptr, m_Manager->GetCompletedQueuedObject(id));
+
+    std::atomic<bool> registryHeld{ false };
+    Object* fromThread = nullptr;
+    RunOnOtherThreadWithWatchdog([&] {
+        Object::LockObjectRegistry();
+        registryHeld = true;
+        // Long enough for the main thread to reach the registration.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::thread reader([&] { fromThread = m_Manager->ReadObject(id, PathNamePersistentManager::kLockFlagNone); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        Object::UnlockObjectRegistry();
+        reader.join();
+    }, [&] {
+        while (!registryHeld)
+            std::this_thread::yield();
+        m_Manager->IntegrateAllQueuedObjects();
+    });
+    Object* integrated = Object::IDToPointer(id);
+    ASSERT_NE(nullptr, integrated);
+    EXPECT_EQ(integrated, fromThread) << "no second copy read";
+    EXPECT_EQ(0u, m_Manager->GetQueuedObjectCount());
+    Object::DestroyObject(integrated);
+}
+
 TEST_F(PathNamePersistentManagerTests, AwakeCallsThatDestroyObjectsLeaveNothingDangling)
 {
     // 1 destroys itself (its target is itself); 2 destroys 3, which was loaded with it.
