@@ -670,6 +670,13 @@ Object* PathNamePersistentManager::ReadObject(int32_t instanceID, int lockFlags)
     return LoadObjectLocked(instanceID, locks.Flags());
 }
 
+bool PathNamePersistentManager::IsQueuedOrRegistered(int32_t instanceID)
+{
+    // The queue first: the main thread moves an object from the queue into the registry under
+    // the integration lock, so in this order the looks cannot miss an object in passing.
+    return FindPendingObject(instanceID) != nullptr || Object::IDToPointer(instanceID) != nullptr;
+}
+
 Object* PathNamePersistentManager::FindPendingObject(int32_t instanceID)
 {
     Mutex::AutoLock lock(m_IntegrationLock);
@@ -831,7 +838,7 @@ void PathNamePersistentManager::LoadObjects(const int32_t* instanceIDs, size_t c
     for (size_t i = 0; i < count; ++i)
     {
         const int32_t id = instanceIDs[i];
-        if (id == 0 || Object::IDToPointer(id) != nullptr || FindPendingObject(id) != nullptr)
+        if (id == 0 || IsQueuedOrRegistered(id))
             continue;
         SerializedObjectIdentifier identifier;
         if (m_Remapper.FindFileAndLocalID(id, identifier))
@@ -904,7 +911,7 @@ bool PathNamePersistentManager::LoadFileCompletely(const char* path, const int64
         for (size_t i = 0; i < locals.size(); ++i)
         {
             const int32_t id = m_Remapper.GetOrCreateInstanceID(SerializedObjectIdentifier{ stream, locals[i] });
-            const bool known = Object::IDToPointer(id) != nullptr || FindPendingObject(id) != nullptr;
+            const bool known = IsQueuedOrRegistered(id);
             ids[i] = known ? 0 : id;
         }
     }

@@ -202,6 +202,7 @@ private:
     Object* LoadObjectLeavingIntegration(int32_t instanceID);
     void LoadRemainingQueuedObjects(int lockFlags);
     Object* TakeCompletedQueuedObject(int32_t instanceID);
+    bool IsQueuedOrRegistered(int32_t instanceID);
 
     Vector<StreamRecord> m_Streams;
     Vector<std::string> m_Paths;

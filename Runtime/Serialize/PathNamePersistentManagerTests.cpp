@@ -531,6 +531,49 @@ TEST_F(PathNamePersistentManagerTests, AReadOffTheMainThreadDuringIntegrationFin
     Object::DestroyObject(integrated);
 }
 
+// A load off the main thread skips an object the main thread is integrating meanwhile: the
+// registry lock is held so that the main thread's load stops between taking the object out of
+// the queue and registering it, while another thread loads the object by list (level10) or its
+// whole file (level11).
+TEST_F(PathNamePersistentManagerTests, ALoadOffTheMainThreadSkipsAnObjectTheMainThreadIsIntegrating)
+{
+    struct Case { const char* file; void (*load)(PathNamePersistentManager&, const char*, int32_t); };
+    const Case cases[] = {
+        { "level10", [](PathNamePersistentManager& manager, const char*, int32_t id) { manager.LoadObjects(&id, 1); } },
+        { "level11", [](PathNamePersistentManager& manager, const char* file, int32_t) { manager.LoadFileCompletely(file, nullptr, nullptr, -1, 0, 0); } },
+    };
+    WriteFiles({ { CreateObjectFromCode<TestReferencingObject>(), "level10" }, { CreateObjectFromCode<TestReferencingObject>(), "level11" } });
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.file);
+        const int32_t id = m_Manager->GetInstanceIDFromPathAndLocalID(test.file, 1);
+        m_Manager->LoadObjects(&id, 1);
+        ASSERT_NE(nullptr, m_Manager->GetCompletedQueuedObject(id));
+
+        std::atomic<bool> registryHeld{ false };
+        Object* loaded = nullptr;
+        RunOnOtherThreadWithWatchdog([&] {
+            Object::LockObjectRegistry();
+            registryHeld = true;
+            // Long enough for the main thread to reach the registration.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::thread loader([&] { test.load(*m_Manager, test.file, id); });
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            Object::UnlockObjectRegistry();
+            loader.join();
+        }, [&] {
+            while (!registryHeld)
+                std::this_thread::yield();
+            loaded = m_Manager->LoadObject(id);
+        });
+        ASSERT_NE(nullptr, loaded);
+        EXPECT_EQ(loaded, Object::IDToPointer(id));
+        EXPECT_EQ(0u, m_Manager->GetQueuedObjectCount()) << "no second copy read";
+        m_Manager->IntegrateAllQueuedObjects();
+        Object::DestroyObject(Object::IDToPointer(id));
+    }
+}
+
 TEST_F(PathNamePersistentManagerTests, AwakeCallsThatDestroyObjectsLeaveNothingDangling)
 {
     // 1 destroys itself (its target is itself); 2 destroys 3, which was loaded with it.
