@@ -40,16 +40,42 @@ void CountingSemaphore::Signal(int count)
 
 void CountingSemaphore::Wait()
 {
+    if (!BeginWait())
+        FinishWait();
+}
+
+bool CountingSemaphore::BeginWait()
+{
     int32_t oldCount = m_Count.load();
     do
     {
         if (oldCount == kMinimumCount)
-            return;
+            return true;
     }
     while (!m_Count.compare_exchange_weak(oldCount, oldCount - 1));
-
     // The sequentially consistent exchange (and the semaphore, when it sleeps) already orders
     // what the caller does next after the unit was taken.
-    if (oldCount <= 0)
-        m_Semaphore.WaitForSignal();
+    return oldCount > 0;
+}
+
+void CountingSemaphore::CancelWait()
+{
+    int32_t oldCount = m_Count.load();
+    for (;;)
+    {
+        // A signal counted this caller already and wakes it: take that wake-up, or it would
+        // be left for a later waiter that nobody signalled.
+        if (oldCount >= 0)
+        {
+            m_Semaphore.WaitForSignal();
+            return;
+        }
+        if (m_Count.compare_exchange_weak(oldCount, oldCount + 1))
+            return;
+    }
+}
+
+void CountingSemaphore::FinishWait()
+{
+    m_Semaphore.WaitForSignal();
 }

@@ -20,6 +20,15 @@ public:
     // Takes one unit, sleeping until one is signalled.
     void Wait();
 
+    // Wait in two steps, for a thread that must look once more for what it waits for after
+    // others can see that it waits (a signaller that reads GetCount after publishing then either
+    // sees the waiter or is seen by its last look). BeginWait takes a unit (true: no need to
+    // sleep) or counts the caller as waiting (false); then exactly one of CancelWait (the last
+    // look found something) or FinishWait (sleep until signalled).
+    bool BeginWait();
+    void CancelWait();
+    void FinishWait();
+
     // Units available (positive) or threads waiting (negative); a snapshot.
     int GetCount() const { return m_Count.load(); }
 

@@ -98,3 +98,29 @@ TEST(CountingSemaphoreTests, ProducersAndConsumersBalance)
     EXPECT_EQ(taken, 3 * kPerThread);
     EXPECT_EQ(semaphore.GetCount(), 0);
 }
+
+// A cancelled wait leaves nothing behind, whether or not a signal counted the caller in the
+// meantime (then the cancel takes that wake-up): a later waiter still sleeps until it is
+// signalled, and then wakes.
+TEST(CountingSemaphoreTests, CancelledWaitsLeaveNoWakeUpBehind)
+{
+    for (bool signalledBeforeCancel : {false, true})
+    {
+        CountingSemaphore semaphore(0, 4);
+        EXPECT_FALSE(semaphore.BeginWait());
+        EXPECT_EQ(-1, semaphore.GetCount());
+        if (signalledBeforeCancel)
+            semaphore.Signal(1);
+        semaphore.CancelWait();
+        EXPECT_EQ(0, semaphore.GetCount()) << "signalled before the cancel: " << signalledBeforeCancel;
+
+        std::atomic<bool> woken{false};
+        std::thread waiter([&] { semaphore.Wait(); woken.store(true); });
+        ASSERT_TRUE(WaitUntil([&] { return semaphore.GetCount() == -1; }));
+        LetOtherThreadsRun();
+        EXPECT_FALSE(woken.load()) << "signalled before the cancel: " << signalledBeforeCancel;
+        semaphore.Signal(1);
+        EXPECT_TRUE(WaitUntil([&] { return woken.load(); }));
+        waiter.join();
+    }
+}

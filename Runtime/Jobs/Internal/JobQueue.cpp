@@ -591,10 +591,16 @@ uint32_t JobQueue::UnstartedJobs(const JobGroup* group)
 
 void JobQueue::SignalWorkers(uint32_t jobs)
 {
-    // Spinning workers take new work without a wake-up; only the rest is signalled. The light
-    // half of the fence a worker passes on its way to sleep (SpinForWork): either that worker
-    // sees this work, or this load sees it gone from the spinning count.
+    // Spinning workers take new work without a wake-up; only the rest is signalled, and only
+    // when some worker sleeps or is about to. A worker on its way to sleep leaves the spinning
+    // count and counts itself on the semaphore, then passes the heavy half of a fence and looks
+    // for work once more (SpinForWork); with the light half here, either that look sees this
+    // work, or the loads below see the worker gone from the spinning count and waiting. The
+    // semaphore's word changes only when workers go to sleep or wake, so in a busy frame this
+    // reads a line that is already here.
     AsymmetricFence::Light();
+    if (m_WorkSemaphore.GetCount() >= 0)
+        return;
     const uint32_t spinning = static_cast<uint32_t>(m_SpinningWorkers.load(std::memory_order_relaxed));
     if (jobs <= spinning)
         return;
@@ -910,7 +916,7 @@ void JobQueue::WorkerLoop(int slot)
         if (m_QuitMode.load(std::memory_order_acquire) == kQuitWhenDrained)
             break;
         if (!SpinForWork(idleLoops))
-            m_WorkSemaphore.Wait();
+            m_WorkSemaphore.FinishWait();
     }
     // Quitting now with a job in hand: it goes back for the threads that wait for it.
     if (JobInfo* job = t_KeptJob)
@@ -950,9 +956,16 @@ bool JobQueue::SpinForWork(int loops)
         }
         Thread::YieldProcessor();
     }
-    // Leave the spinning count first, then look once more: a scheduler that still counted
-    // this worker as spinning pushed its work before its light fence, so it is seen here.
+    // Leave the spinning count and count as waiting first, then look once more: a scheduler
+    // that saw neither pushed its work before its light fence, so it is seen here.
     m_SpinningWorkers.fetch_sub(1, std::memory_order_seq_cst);
+    if (m_WorkSemaphore.BeginWait())
+        return true;
     AsymmetricFence::Heavy();
-    return !m_Work->IsQuiet() || m_QuitMode.load(std::memory_order_relaxed) != kQuitRun;
+    if (!m_Work->IsQuiet() || m_QuitMode.load(std::memory_order_relaxed) != kQuitRun)
+    {
+        m_WorkSemaphore.CancelWait();
+        return true;
+    }
+    return false;
 }

@@ -114,7 +114,8 @@ private:
     // Ready jobs or pending groups are queued, or the queue is quitting.
     bool HasWork() const;
     // Looks for work for up to loops empty loops, counted as spinning meanwhile; false when
-    // the worker should sleep.
+    // the worker should sleep: it is then counted as waiting on the work semaphore already
+    // (FinishWait).
     bool SpinForWork(int loops);
     // Called by whoever takes a job: with more work queued and no worker spinning, one sleeper
     // is woken. Schedulers wake nobody while a worker spins, so a burst would otherwise wait
