@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -417,6 +418,43 @@ namespace
     void WaitInMode(JobQueue& queue, const JobFence& fence, int mode)
     {
         queue.WaitForJobGroup(fence.group, fence.version, static_cast<JobQueue::WaitMode>(mode));
+    }
+}
+
+// The thread that made the queue pushes through its rings, which take no locked instruction;
+// a push must still reach a worker that is spinning, leaving its spin or asleep. The waiting
+// thread never runs a job itself, so a push no worker sees stays unrun.
+TEST(JobQueueTests, PushesOfTheMakingThreadReachWorkersAtEveryStageOfIdling)
+{
+    constexpr int kRounds = 2000;
+    Counter counter;
+    JobQueue queue(2, 32 * 1024, -1, 0, "Idle", "Worker");
+    std::mt19937 random(11);
+    int stranded = -1;
+    for (int round = 0; round < kRounds && stranded < 0; ++round)
+    {
+        // Mostly gaps within a spin, some long enough for the workers to sleep.
+        const auto gap = std::chrono::microseconds(round % 4 == 0 ? random() % 3000 : random() % 300);
+        const auto gapEnd = std::chrono::steady_clock::now() + gap;
+        while (std::chrono::steady_clock::now() < gapEnd)
+        {
+        }
+        const JobFence fence = queue.ScheduleGroup(&Counter::Add, &counter, JobFence(), JobQueue::kScheduleQueued);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!queue.HasJobGroupCompleted(fence.group, fence.version))
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+            {
+                stranded = round;
+                break;
+            }
+            std::this_thread::yield();
+        }
+    }
+    EXPECT_EQ(-1, stranded) << "a job pushed in this round was never taken";
+    // A stranded job runs here, so the queue still ends.
+    while (queue.ExecuteOneJob())
+    {
     }
 }
 
