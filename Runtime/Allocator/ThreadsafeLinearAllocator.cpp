@@ -173,13 +173,13 @@ bool ThreadsafeLinearAllocator::ReplaceBlockMemory(int64_t index, uint64_t size)
 
 bool ThreadsafeLinearAllocator::AcquireNewBlock(uint64_t need)
 {
-    int64_t current = m_CurrentBlock.load();
     int64_t count = m_BlockCount.load();
     int64_t smallestFree = -1;
     for (int64_t i = 0; i < count; ++i)
     {
+        // The current block too: emptied before it filled, no later free would recycle it.
         Block& block = m_Blocks[i];
-        if (i == current || LiveInBlock(i, block.usedAndCount.load()) != 0)
+        if (LiveInBlock(i, block.usedAndCount.load()) != 0)
             continue;
         if (static_cast<uint64_t>(block.size.load()) >= need && block.memory.load() != nullptr)
         {

@@ -196,6 +196,32 @@ TEST(ThreadsafeLinearAllocatorTests, FullBlocksAreRecycledAndThenOverflow)
     allocator.Deallocate(again);
 }
 
+// The current block filled up after everything in it was freed: the next request that does not
+// fit resets that block instead of giving up on the blocks, and nothing goes to the overflow.
+TEST(ThreadsafeLinearAllocatorTests, CurrentBlockEmptiedBeforeItFillsServesAgain)
+{
+    ThreadsafeLinearAllocator allocator(4096, 1, 4, true, "TEST_TLA");
+    // 131 bytes a request: 31 fit in the block, the 32nd does not. Each round starts with the
+    // request that reset the block in the round before.
+    void* first = allocator.Allocate(100, 16);
+    for (int round = 0; round < 3; ++round)
+    {
+        std::vector<void*> inBlock{first};
+        for (int i = 1; i < 31; ++i)
+            inBlock.push_back(allocator.Allocate(100, 16));
+        for (void* p : inBlock)
+        {
+            EXPECT_EQ(TagOf(p) & (1u << 8), 0u) << "round " << round;
+            allocator.Deallocate(p);
+        }
+        first = allocator.Allocate(100, 16);
+        EXPECT_EQ(TagOf(first) & (1u << 8), 0u) << "round " << round << ": the emptied block is reset";
+        EXPECT_EQ(first, inBlock[0]) << "round " << round;
+        EXPECT_EQ(allocator.GetOverflowCount(), 0);
+    }
+    allocator.Deallocate(first);
+}
+
 // Frees are counted by the freeing thread; a block emptied by frees on many threads at once
 // (more than have slots of their own) is empty for the figures and is recycled by its last free.
 TEST(ThreadsafeLinearAllocatorTests, BlockEmptiedOnManyThreadsIsRecycledByItsLastFree)
