@@ -124,9 +124,11 @@ inline void ThreadsafeLinearAllocator::CountFreed(int64_t index, int slot)
 
 uint32_t ThreadsafeLinearAllocator::LiveInBlock(int64_t index, uint64_t word) const
 {
-    // Every free counted here belongs to an allocation the word already counts: that
-    // allocation's add came before the free, and the word was read first (a sequentially
-    // consistent load, so the reads below cannot move ahead of it). Acquire: see CountFreed.
+    // The word was read first (a sequentially consistent load: the reads below cannot move
+    // ahead of it). A free counted here of an allocation the word does not count had its add
+    // after that read: the figure is then too small, even wrapped, but the word changed, so a
+    // reset's compare-and-swap of it fails; elsewhere the figure is only a passing look.
+    // Acquire: see CountFreed.
     uint32_t freed = 0;
     for (int slot = 0; slot < AllocatorThreadSlot::kCount; ++slot)
         freed += FreedCounts(slot)[index].load(std::memory_order_acquire);
