@@ -368,6 +368,20 @@ __attribute__((noinline)) void ThreadsafeLinearAllocator::RecycleEmptiedBlock(in
         m_CurrentBlock.store(index);
 }
 
+// A block's last free that ran while the request that gave up on every block was looking at
+// that block still saw a current block, so it left the block as it was: the block is empty but
+// nothing would make it current again. Frees take no fence for this; the frame does it.
+__attribute__((noinline)) void ThreadsafeLinearAllocator::RecycleStrandedBlock()
+{
+    Mutex::AutoLock lock(m_Mutex);
+    const int64_t count = m_BlockCount.load();
+    for (int64_t i = 0; i < count && m_CurrentBlock.load() == -1; ++i)
+    {
+        if (TryResetBlock(i))
+            m_CurrentBlock.store(i);
+    }
+}
+
 bool ThreadsafeLinearAllocator::TryDeallocate(void* pointer)
 {
     Deallocate(pointer);
@@ -426,6 +440,8 @@ void ThreadsafeLinearAllocator::FrameMaintenance(bool cleanup)
             kThreadsafeLinearAllocatorFile, 541, LogMode::kWarningNoStackTrace);
     }
     m_FrameCounter.fetch_add(1);
+    if (m_CurrentBlock.load() == -1)
+        RecycleStrandedBlock();
 
     if (!cleanup)
         return;

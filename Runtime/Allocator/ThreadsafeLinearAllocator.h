@@ -31,8 +31,8 @@ public:
     bool Contains(const void* pointer) const override;
     size_t GetPtrSize(const void* pointer) const override;
     size_t GetAllocatedMemorySize() const override;
-    // Once per frame: reports allocations older than the lifetime, advances the frame; with
-    // cleanup, reports allocations still alive.
+    // Once per frame: reports allocations older than the lifetime, advances the frame, makes
+    // an empty block current when none is; with cleanup, reports allocations still alive.
     void FrameMaintenance(bool cleanup) override;
 
     // Label 2 behind the blocks.
@@ -69,6 +69,7 @@ private:
     void* AllocateFromOverflow(size_t size, size_t alignment, uint64_t need);
     void DeallocateOverflow(void* start);
     void RecycleEmptiedBlock(int64_t index);
+    void RecycleStrandedBlock();
     void ReportForeignPointer();
     void ReportOverdueFree(int age);
 

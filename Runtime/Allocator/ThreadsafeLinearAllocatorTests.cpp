@@ -222,6 +222,68 @@ TEST(ThreadsafeLinearAllocatorTests, CurrentBlockEmptiedBeforeItFillsServesAgain
     allocator.Deallocate(first);
 }
 
+// The last free of a block races with a request that finds the block in use and gives up on
+// the blocks: the free may still see a current block and leave the emptied block alone. Then
+// every request overflows until the next frame makes the block current again.
+TEST(ThreadsafeLinearAllocatorTests, BlockEmptiedWhileARequestGaveUpServesAgainNextFrame)
+{
+    ThreadsafeLinearAllocator allocator(4096, 1, 15, false, "TEST_TLA");
+    void* const blockStart = allocator.Allocate(100, 16);
+    allocator.Deallocate(blockStart);
+    std::atomic<void*> handed{nullptr};
+    std::atomic<int> freed{0};
+    std::atomic<bool> stop{false};
+    std::thread freer([&] {
+        while (!stop.load())
+        {
+            if (void* p = handed.exchange(nullptr))
+            {
+                allocator.Deallocate(p);
+                freed.fetch_add(1);
+            }
+        }
+    });
+    int stranded = 0;
+    int unrecovered = -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int cycle = 0; cycle < 5000 && unrecovered < 0 && std::chrono::steady_clock::now() < deadline; ++cycle)
+    {
+        // Nothing is live: requests freed at once use the block up until one resets it.
+        void* first = allocator.Allocate(100, 16);
+        for (int i = 0; first != blockStart && i < 40; ++i)
+        {
+            allocator.Deallocate(first);
+            first = allocator.Allocate(100, 16);
+        }
+        ASSERT_EQ(blockStart, first) << "cycle " << cycle;
+        // 131 bytes a request: 31 fill the block. All but the first are freed here.
+        for (int i = 1; i < 31; ++i)
+            allocator.Deallocate(allocator.Allocate(100, 16));
+        // The other thread frees the block's last allocation while this one asks for more.
+        handed.store(first);
+        void* next = allocator.Allocate(100, 16);
+        while (freed.load() == cycle && std::chrono::steady_clock::now() < deadline)
+        {
+        }
+        allocator.Deallocate(next);
+        // Nothing is live again.
+        void* probe = allocator.Allocate(100, 16);
+        if (TagOf(probe) & (1u << 8))
+        {
+            ++stranded;
+            allocator.Deallocate(probe);
+            allocator.FrameMaintenance(false);
+            probe = allocator.Allocate(100, 16);
+            if (TagOf(probe) & (1u << 8))
+                unrecovered = cycle;
+        }
+        allocator.Deallocate(probe);
+    }
+    stop.store(true);
+    freer.join();
+    EXPECT_EQ(-1, unrecovered) << "the emptied block stays out of use after a frame (" << stranded << " strandings)";
+}
+
 // Frees are counted by the freeing thread; a block emptied by frees on many threads at once
 // (more than have slots of their own) is empty for the figures and is recycled by its last free.
 TEST(ThreadsafeLinearAllocatorTests, BlockEmptiedOnManyThreadsIsRecycledByItsLastFree)
