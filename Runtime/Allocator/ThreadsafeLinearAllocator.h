@@ -3,8 +3,9 @@
 // memory handed between threads and freed within a fixed number of frames. Any thread.
 // The fast path is one atomic add on the current block's {used bytes, allocation count} word
 // and a free is plain counting by the freeing thread (see FreedCounts); the mutex is taken only
-// to change blocks, undo a failed reservation or recycle the last freed block. Blocks are reused once all their allocations are freed and released only with the
-// allocator. Requests that do not fit go to label 2 through the overflow operations.
+// to change blocks, undo a failed reservation or recycle the last freed block. Blocks are
+// reused once all their allocations are freed and released only with the allocator. Requests
+// that do not fit go to label 2 through the overflow operations.
 //
 // Header (16 bytes in front of each pointer handed out): int64 requested size, then a tag:
 // bits 0-7 block index, bit 8 overflow, bits 9-31 distance from the reservation start,
