@@ -1,5 +1,8 @@
 #include "Runtime/Threads/AsymmetricFence.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #if defined(__linux__)
 #include <linux/membarrier.h>
 #include <sys/syscall.h>
@@ -11,24 +14,20 @@ namespace AsymmetricFence
     namespace
     {
         std::atomic<int> s_SharedWord{0};
-
-        // Registration covers the whole process, threads started later included.
-        bool RegisterExpeditedBarrier()
-        {
-#if defined(__linux__) && defined(SYS_membarrier) && !defined(__SANITIZE_THREAD__)
-            const long commands = syscall(SYS_membarrier, MEMBARRIER_CMD_QUERY, 0, 0);
-            if (commands < 0 || (commands & MEMBARRIER_CMD_PRIVATE_EXPEDITED) == 0)
-                return false;
-            return syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
-#else
-            return false;
-#endif
-        }
     }
 
-    // Decided during static initialisation, before the program starts threads: both halves
-    // then agree on it for the whole run.
-    std::atomic<bool> g_LightIsFree{RegisterExpeditedBarrier()};
+    // Registration covers the whole process, threads started later included.
+    bool RegisterExpeditedBarrier()
+    {
+#if defined(__linux__) && defined(SYS_membarrier) && !defined(__SANITIZE_THREAD__)
+        const long commands = syscall(SYS_membarrier, MEMBARRIER_CMD_QUERY, 0, 0);
+        if (commands < 0 || (commands & MEMBARRIER_CMD_PRIVATE_EXPEDITED) == 0)
+            return false;
+        return syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+#else
+        return false;
+#endif
+    }
 
     void SharedWordFence()
     {
@@ -40,14 +39,19 @@ namespace AsymmetricFence
 #if defined(__SANITIZE_THREAD__)
         SharedWordFence();
 #else
-        if (!g_LightIsFree.load(std::memory_order_relaxed))
+        if (!LightIsFree())
         {
             std::atomic_thread_fence(std::memory_order_seq_cst);
             return;
         }
 #if defined(__linux__) && defined(SYS_membarrier)
-        // Cannot fail once registered.
-        syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
+        // Once registered it fails only if a filter installed later forbids it; the light halves
+        // already ran without a fence, so a waiter could sleep past queued work: stop instead.
+        if (syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) != 0)
+        {
+            fputs("The process-wide memory barrier failed after it was registered.\n", stderr);
+            abort();
+        }
 #endif
 #endif
     }
