@@ -40,6 +40,15 @@ namespace
             nodes[first + count - 1].SetNext(nullptr);
             return &nodes[first];
         }
+        // Records first .. first+count-1 pushed as one chain, to the ready side or the pending side.
+        void PushChain(int first, int count, bool ready)
+        {
+            AtomicNode* head = Link(first, count);
+            if (ready)
+                queues->PushReady(head, &nodes[first + count - 1], count);
+            else
+                queues->EnqueuePending(head, &nodes[first + count - 1], count);
+        }
         int IndexOf(const AtomicLink* link) const { return static_cast<int>(static_cast<const AtomicNode*>(link) - nodes.data()); }
         static int Payload(const AtomicNode* node) { return static_cast<int>(reinterpret_cast<intptr_t>(node->GetData(0))); }
 
@@ -120,11 +129,7 @@ TEST(JobWorkerQueuesTests, OwnersAndThievesTakeEachRecordOnce)
                 if (next < end)
                 {
                     const int count = std::min(1 + round % 4, end - next);
-                    AtomicNode* first = fixture.Link(next, count);
-                    if (round % 2 == 0)
-                        fixture.queues->PushReady(first, &fixture.nodes[next + count - 1], count);
-                    else
-                        fixture.queues->EnqueuePending(first, &fixture.nodes[next + count - 1], count);
+                    fixture.PushChain(next, count, round % 2 == 0);
                     next += count;
                     ++round;
                 }
@@ -231,11 +236,7 @@ TEST(JobWorkerQueuesTests, RingsOfTheMakingThreadAndStealingThreadsTakeEachRecor
                 if (next < end)
                 {
                     const int count = std::min(1 + round % 3, end - next);
-                    AtomicNode* first = fixture.Link(next, count);
-                    if (round % 2 == 0)
-                        fixture.queues->PushReady(first, &fixture.nodes[next + count - 1], count);
-                    else
-                        fixture.queues->EnqueuePending(first, &fixture.nodes[next + count - 1], count);
+                    fixture.PushChain(next, count, round % 2 == 0);
                     next += count;
                     ++round;
                 }
