@@ -10,13 +10,13 @@
 #include "Platform/Tarnix/SynchronizationContext.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ObjectModelTestMain.h"
-#include "Runtime/Core/Containers/String.h"
 #include "Runtime/Export/BindAllInternalCalls.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoManagerTestSupport.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Threads/ThreadStackTop.h"
 #include "Scripts/Engine/EngineScriptImages.h"
@@ -59,16 +59,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "the binding test images failed the metadata check\n");
             std::abort();
         }
-        ExportTest::s_Manager = TRELM_NEW(MonoManager, kMemScriptManager)(kMemScriptManager);
-        dynamic_array<core::string> names(kMemTempAlloc);
-        dynamic_array<int32_t> kinds(kMemTempAlloc);
-        names.push_back(core::string("TrelmEngine.dll"));
-        names.push_back(core::string("TrelmEngine.CoreModule.dll"));
-        names.push_back(core::string("Assembly-CSharp.dll"));
-        kinds.push_back(0);
-        kinds.push_back(2);
-        kinds.push_back(0);
-        ExportTest::s_Manager->SetAssemblies(names, kinds);
+        ExportTest::s_Manager = MonoTest::NewManagerOverEngineAndGameAssemblies();
         ExportTest::s_Manager->AwakeFromLoad(0);
         if (!ExportTest::s_Manager->IsScriptingReady())
             std::abort();

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoManagerTestSupport.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Scripting/ManagedReference/SerializableManagedRef.h"
 #include "Runtime/Scripting/ScriptingTestSupport.h"
@@ -157,16 +158,7 @@ void RegisterMonoTestClasses()
 void Fixture::SetUp()
 {
     ScriptingTest::CompleteTestCoreModule();
-    manager = TRELM_NEW(MonoManager, kMemScriptManager)(kMemScriptManager);
-    dynamic_array<core::string> names(kMemTempAlloc);
-    dynamic_array<int32_t> kinds(kMemTempAlloc);
-    names.push_back(core::string("TrelmEngine.dll"));
-    names.push_back(core::string("TrelmEngine.CoreModule.dll"));
-    names.push_back(core::string("Assembly-CSharp.dll"));
-    kinds.push_back(0);
-    kinds.push_back(2);
-    kinds.push_back(0);
-    manager->SetAssemblies(names, kinds);
+    manager = NewManagerOverEngineAndGameAssemblies();
     TestLogCapture log;
     manager->AwakeFromLoad(0);
     // The completed core module's stack-trace and exception-text methods have no bodies: logs
