@@ -241,6 +241,19 @@ inline void* ThreadsafeLinearAllocator::WriteHeader(char* start, size_t size, si
     return reinterpret_cast<void*>(result);
 }
 
+// Reserves `need` bytes and one allocation in block `index` (old -> now); null when they did not fit.
+inline void* ThreadsafeLinearAllocator::ReserveInBlock(int64_t index, size_t size, size_t alignment, uint64_t need, uint64_t& old, uint64_t& now)
+{
+    Block& block = m_Blocks[index];
+    const uint64_t added = need + kCountOne;
+    old = block.usedAndCount.fetch_add(added);
+    now = old + added;
+    char* memory = block.memory.load();
+    if (memory != nullptr && UsedOf(now) <= static_cast<uint32_t>(block.size.load()) && UsedOf(now) >= UsedOf(old))
+        return WriteHeader(memory + UsedOf(now) - need, size, alignment, static_cast<uint64_t>(index));
+    return nullptr;
+}
+
 // The common case stays small (no frame to set up); the rest is in the out-of-line parts below.
 void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
 {
@@ -253,13 +266,10 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
     const int64_t index = m_CurrentBlock.load();
     if (need > static_cast<uint64_t>(m_LargestBlock) || index < 0)
         return AllocateFromOverflow(size, alignment, need);
-    Block& block = m_Blocks[index];
-    const uint64_t added = need + kCountOne;
-    const uint64_t old = block.usedAndCount.fetch_add(added);
-    const uint64_t now = old + added;
-    char* memory = block.memory.load();
-    if (memory != nullptr && UsedOf(now) <= static_cast<uint32_t>(block.size.load()) && UsedOf(now) >= UsedOf(old))
-        return WriteHeader(memory + UsedOf(now) - need, size, alignment, static_cast<uint64_t>(index));
+    uint64_t old;
+    uint64_t now;
+    if (void* result = ReserveInBlock(index, size, alignment, need, old, now))
+        return result;
     return AllocateAfterFullBlock(size, alignment, need, index, old, now);
 }
 
@@ -289,13 +299,8 @@ __attribute__((noinline)) void* ThreadsafeLinearAllocator::AllocateAfterFullBloc
         }
         if (index < 0)
             break;
-        Block& next = m_Blocks[index];
-        const uint64_t added = need + kCountOne;
-        old = next.usedAndCount.fetch_add(added);
-        now = old + added;
-        char* memory = next.memory.load();
-        if (memory != nullptr && UsedOf(now) <= static_cast<uint32_t>(next.size.load()) && UsedOf(now) >= UsedOf(old))
-            return WriteHeader(memory + UsedOf(now) - need, size, alignment, static_cast<uint64_t>(index));
+        if (void* result = ReserveInBlock(index, size, alignment, need, old, now))
+            return result;
     }
     return AllocateFromOverflow(size, alignment, need);
 }

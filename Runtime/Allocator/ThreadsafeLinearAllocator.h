@@ -65,6 +65,8 @@ private:
         std::atomic<uint64_t> usedAndCount{0};
     };
 
+    // The reservation both Allocate and its slow part make (no lock).
+    void* ReserveInBlock(int64_t index, size_t size, size_t alignment, uint64_t need, uint64_t& old, uint64_t& now);
     // The slow parts of Allocate and Deallocate.
     void* AllocateAfterFullBlock(size_t size, size_t alignment, uint64_t need, int64_t index, uint64_t old, uint64_t now);
     void* AllocateFromOverflow(size_t size, size_t alignment, uint64_t need);
