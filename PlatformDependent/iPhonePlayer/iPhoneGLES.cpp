@@ -106,10 +106,7 @@ bool IPhoneRenderingSetupMain(int)
     Hold(s_MainContext, TrelmMainEAGLContext());
     Hold(s_SurfaceContext, nullptr);
     TrelmInitMainDisplayRendering();
-    EAGLContext* surfaceContext = QuerySurfaceContext();
-    if (surfaceContext == nullptr)
-        surfaceContext = QuerySurfaceContext();
-    EAGLContext::setCurrentContext(surfaceContext);
+    EAGLContext::setCurrentContext(QuerySurfaceContext());
     // No cameras exist in this build yet to recompute their screen state.
     s_FrameTiming = TrelmFrameStats();
     return s_MainContext != nullptr;
@@ -138,10 +135,7 @@ void IPhoneSetMainContextForTesting(EAGLContext* context)
 
 bool IPhoneMakeMainContextCurrent()
 {
-    EAGLContext* context = QuerySurfaceContext();
-    if (context == nullptr)
-        context = QuerySurfaceContext();
-    EAGLContext::setCurrentContext(context);
+    EAGLContext::setCurrentContext(QuerySurfaceContext());
     return true;
 }
 
