@@ -20,22 +20,6 @@ namespace
 {
     const CALayerClass* s_RenderingLayerClass = nullptr;
 
-    // The parameters a recreation asks for: the target size, the settings as they are now.
-    RenderingSurfaceParams CurrentSurfaceParams(int width, int height)
-    {
-        RenderingSurfaceParams params = {};
-        params.msaaSampleCount = TrelmQualityAntiAliasing(1);
-        params.renderW = width;
-        params.renderH = height;
-        params.srgb = TrelmIsLinearColorSpace();
-        params.wideColor = 0; // no wide-colour screen on this host
-        params.metalFramebufferOnly = TrelmMetalFramebufferOnly();
-        params.metalMemorylessDepth = TrelmMetalMemorylessDepth();
-        params.disableDepthAndStencil = TrelmDisableDepthAndStencilBuffers();
-        params.useCVTextureCache = 0;
-        return params;
-    }
-
     // The device for the calling thread for the scope, when another thread owns it.
     class BorrowedDeviceOwnership
     {
@@ -147,7 +131,7 @@ void TrelmView::recreateRenderingSurfaceIfNeeded()
 {
     int width = 0, height = 0;
     TrelmGetRequestedRenderingSize(&width, &height);
-    const RenderingSurfaceParams params = CurrentSurfaceParams(width, height);
+    const RenderingSurfaceParams params = TrelmCurrentSurfaceParams(width, height);
     DisplayConnection* main = DisplayManager::Instance()->mainDisplay();
     const TrelmDisplaySurfaceBase* surface = main != nullptr ? main->surface() : nullptr;
     // The framebuffer-only setting alone asks for no new surface.
@@ -170,7 +154,7 @@ void TrelmView::recreateRenderingSurface()
     NSStrong<TrelmView> self(this); // the frame below runs scripts
     int width = 0, height = 0;
     TrelmGetRequestedRenderingSize(&width, &height);
-    const RenderingSurfaceParams params = CurrentSurfaceParams(width, height);
+    const RenderingSurfaceParams params = TrelmCurrentSurfaceParams(width, height);
     // The render delegate's surface callbacks: no render delegate exists in this build.
     if (DisplayConnection* main = DisplayManager::Instance()->mainDisplay())
     {

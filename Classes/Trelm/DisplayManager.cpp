@@ -50,16 +50,7 @@ namespace
             display->createView(true);
         TrelmDisplaySurfaceGLES* gles = display->surface() != nullptr ? display->surfaceGLES() : nullptr;
         if (gles == nullptr || gles->systemFB == 0)
-        {
-            RenderingSurfaceParams params = {};
-            params.msaaSampleCount = TrelmQualityAntiAliasing(1);
-            params.renderW = params.renderH = -1;
-            params.srgb = TrelmIsLinearColorSpace();
-            params.metalFramebufferOnly = TrelmMetalFramebufferOnly();
-            params.metalMemorylessDepth = TrelmMetalMemorylessDepth();
-            params.disableDepthAndStencil = TrelmDisableDepthAndStencilBuffers();
-            display->recreateSurface(params);
-        }
+            display->recreateSurface(TrelmCurrentSurfaceParams(-1, -1));
         if (DisplayConnection* main = DisplayManager::Instance()->mainDisplay())
             if (main->surface() != nullptr)
             {

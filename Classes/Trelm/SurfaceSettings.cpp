@@ -1,5 +1,7 @@
 #include "Classes/Trelm/SurfaceSettings.h"
 
+#include "Classes/Trelm/DisplaySurface.h"
+
 #include "Runtime/Misc/PlayerSettings.h"
 
 int TrelmQualityAntiAliasing(int defaultValue)
@@ -37,4 +39,19 @@ bool TrelmPreserveFramebufferAlpha()
 {
     const PlayerSettings* settings = GetPlayerSettingsPtr();
     return settings != nullptr && settings->preserveFramebufferAlpha;
+}
+
+RenderingSurfaceParams TrelmCurrentSurfaceParams(int renderW, int renderH)
+{
+    RenderingSurfaceParams params = {};
+    params.msaaSampleCount = TrelmQualityAntiAliasing(1);
+    params.renderW = renderW;
+    params.renderH = renderH;
+    params.srgb = TrelmIsLinearColorSpace();
+    params.wideColor = 0; // no wide-colour screen on this host
+    params.metalFramebufferOnly = TrelmMetalFramebufferOnly();
+    params.metalMemorylessDepth = TrelmMetalMemorylessDepth();
+    params.disableDepthAndStencil = TrelmDisableDepthAndStencilBuffers();
+    params.useCVTextureCache = 0;
+    return params;
 }

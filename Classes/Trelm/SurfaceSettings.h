@@ -1,6 +1,8 @@
 #pragma once
 // The surface settings the display layer reads from the engine. Main thread.
 
+struct RenderingSurfaceParams;
+
 // The quality level's anti-aliasing, or defaultValue without quality settings (none exist in
 // this build yet); then above 4 gives 4 and below 2 gives 1.
 int TrelmQualityAntiAliasing(int defaultValue);
@@ -12,3 +14,6 @@ bool TrelmMetalFramebufferOnly();
 bool TrelmMetalMemorylessDepth();
 bool TrelmDisableDepthAndStencilBuffers();
 bool TrelmPreserveFramebufferAlpha();
+// The parameters a recreation asks for: the target size (<= 0: the system size), the settings
+// as they are now.
+RenderingSurfaceParams TrelmCurrentSurfaceParams(int renderW, int renderH);
