@@ -48,7 +48,7 @@ namespace
     {
         if (display->view() == nullptr)
             display->createView(true);
-        TrelmDisplaySurfaceGLES* gles = display->surface() != nullptr ? display->surfaceGLES() : nullptr;
+        TrelmDisplaySurfaceGLES* gles = display->surfaceGLES();
         if (gles == nullptr || gles->systemFB == 0)
             display->recreateSurface(TrelmCurrentSurfaceParams(-1, -1));
         if (DisplayConnection* main = DisplayManager::Instance()->mainDisplay())
