@@ -405,6 +405,20 @@ TEST_F(DisplayListTests, AFreedSlotIsReusedByTheNextScreen)
     second->release();
 }
 
+// An external display's first query makes its surface, which invalidates the display's
+// resolution: the query's own answer is still the one kept.
+TEST_F(DisplayListTests, AnExternalDisplaysFirstQueryIsKept)
+{
+    Start(kEAGLRenderingAPIOpenGLES3);
+    UIScreen* second = UIScreen::hostConnectScreen(320, 240, 1);
+    ASSERT_EQ(2, TrelmDisplayListCount());
+    ASSERT_NE(nullptr, IPhoneGetDisplayByIndex(1));
+    EXPECT_NE(nullptr, DisplayManager::Instance()->display(second)->surface());
+    EXPECT_TRUE(TrelmIsDisplayResolutionQueried(1));
+    EXPECT_EQ(320, IPhoneGetDisplayByIndex(1)->renderingWidth);
+    UIScreen::hostDisconnectScreen(second);
+}
+
 // A block may disconnect a screen, its own included: the walk holds every connection it visits.
 TEST_F(DisplayListTests, ABlockMayDisconnectScreensWhileTheDisplaysAreWalked)
 {

@@ -51,8 +51,9 @@ DisplayDevice* IPhoneGetDisplayByIndex(int index)
     DisplayDevice& display = s_Displays[index];
     if (!s_Queried[index])
     {
-        s_Queried[index] = true;
+        // Marked after the query: a surface the query makes invalidates the display's resolution.
         TrelmGetDisplayRenderingResolution(static_cast<UIScreen*>(display.handle), &display.renderingWidth, &display.renderingHeight);
+        s_Queried[index] = true;
     }
     return &display;
 }
