@@ -63,35 +63,19 @@ namespace
     ScriptingBool Bind_Input_GetMouseButtonDown(int32_t button) { return CheckedMouseButton(button, KeyRead::kDown); }
     ScriptingBool Bind_Input_GetMouseButtonUp(int32_t button) { return CheckedMouseButton(button, KeyRead::kUp); }
 
-    float Bind_Input_GetAxis(ScriptingStringPtr axisName)
+    // One of the input manager's reads by axis or button name.
+    template <typename Result>
+    auto ReadByName(ScriptingStringPtr scriptName, Result (InputManager::*read)(std::string_view) const)
     {
-        Marshalling::StringArgument name(axisName);
-        return GetInputManager().GetAxis(NameOf(name));
+        Marshalling::StringArgument name(scriptName);
+        return (GetInputManager().*read)(NameOf(name));
     }
 
-    float Bind_Input_GetAxisRaw(ScriptingStringPtr axisName)
-    {
-        Marshalling::StringArgument name(axisName);
-        return GetInputManager().GetAxisRaw(NameOf(name));
-    }
-
-    ScriptingBool Bind_Input_GetButton(ScriptingStringPtr buttonName)
-    {
-        Marshalling::StringArgument name(buttonName);
-        return GetInputManager().GetButton(NameOf(name));
-    }
-
-    ScriptingBool Bind_Input_GetButtonDown(ScriptingStringPtr buttonName)
-    {
-        Marshalling::StringArgument name(buttonName);
-        return GetInputManager().GetButtonDown(NameOf(name));
-    }
-
-    ScriptingBool Bind_Input_GetButtonUp(ScriptingStringPtr buttonName)
-    {
-        Marshalling::StringArgument name(buttonName);
-        return GetInputManager().GetButtonUp(NameOf(name));
-    }
+    float Bind_Input_GetAxis(ScriptingStringPtr axisName) { return ReadByName(axisName, &InputManager::GetAxis); }
+    float Bind_Input_GetAxisRaw(ScriptingStringPtr axisName) { return ReadByName(axisName, &InputManager::GetAxisRaw); }
+    ScriptingBool Bind_Input_GetButton(ScriptingStringPtr buttonName) { return ReadByName(buttonName, &InputManager::GetButton); }
+    ScriptingBool Bind_Input_GetButtonDown(ScriptingStringPtr buttonName) { return ReadByName(buttonName, &InputManager::GetButtonDown); }
+    ScriptingBool Bind_Input_GetButtonUp(ScriptingStringPtr buttonName) { return ReadByName(buttonName, &InputManager::GetButtonUp); }
 
     ScriptingBool Bind_Input_get_anyKeyDown() { return GetInputManager().GetAnyKeyThisFrame(); }
 
