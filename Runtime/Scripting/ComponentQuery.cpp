@@ -193,19 +193,23 @@ ScriptingObjectPtr ComponentQuery::ExecuteOrRaise() const
 
 namespace Scripting
 {
-    ScriptingObjectPtr GetComponentFastPath(GameObject& gameObject, ScriptingObjectPtr searchType)
+    ScriptingObjectPtr GetSingleComponent(GameObject& gameObject, ScriptingObjectPtr searchType, bool recursive, bool includeInactive,
+                                          int32_t searchParents)
     {
-        ScriptingClassPtr klass = GetClassFromTypeObject(searchType);
-        const MonoManager* manager = GetMonoManager();
-        const TypeRecord* nativeType = manager != nullptr && klass != nullptr ? manager->GetNativeTypeForClass(klass) : nullptr;
-        if (nativeType != nullptr)
-            return ScriptingWrapperFor(gameObject.FindComponentByTypeIndex(nativeType));
         ComponentQuery query;
         query.gameObject = &gameObject;
         query.searchType = searchType;
+        query.recursive = recursive;
         query.singleResult = true;
-        query.includeInactive = true;
+        query.includeInactive = includeInactive;
+        query.searchParents = searchParents;
         query.useSearchTypeAsArrayType = true;
         return query.ExecuteOrRaise();
+    }
+
+    // The query itself looks an engine type up directly on the object.
+    ScriptingObjectPtr GetComponentFastPath(GameObject& gameObject, ScriptingObjectPtr searchType)
+    {
+        return GetSingleComponent(gameObject, searchType, false, true, 0);
     }
 }

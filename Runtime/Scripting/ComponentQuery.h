@@ -31,6 +31,10 @@ struct ComponentQuery
 
 namespace Scripting
 {
+    // The first match of a single-result query, or null; a stored exception is raised into the
+    // calling script.
+    ScriptingObjectPtr GetSingleComponent(GameObject& gameObject, ScriptingObjectPtr searchType, bool recursive, bool includeInactive,
+                                          int32_t searchParents);
     // The first component of the type on the game object itself (inactive or not), or null.
     ScriptingObjectPtr GetComponentFastPath(GameObject& gameObject, ScriptingObjectPtr searchType);
 }

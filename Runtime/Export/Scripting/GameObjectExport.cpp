@@ -100,20 +100,6 @@ namespace
         return *ScriptingObjectOfType<GameObject>(self).GetPtr();
     }
 
-    // A single-result query: the stored exception is raised before the result is looked at.
-    ScriptingObjectPtr SingleComponent(GameObject& gameObject, ScriptingObjectPtr type, bool recursive, bool includeInactive, int32_t searchParents)
-    {
-        ComponentQuery query;
-        query.gameObject = &gameObject;
-        query.searchType = type;
-        query.recursive = recursive;
-        query.singleResult = true;
-        query.includeInactive = includeInactive;
-        query.searchParents = searchParents;
-        query.useSearchTypeAsArrayType = true;
-        return query.ExecuteOrRaise();
-    }
-
     // Script code passes the address one pointer past the slot that receives the component.
     void StoreBeforeAddress(void* oneBeyondSlot, ScriptingObjectPtr component)
     {
@@ -122,7 +108,7 @@ namespace
 
     ScriptingObjectPtr Bind_GameObject_GetComponent(ScriptingObjectPtr self, ScriptingObjectPtr type)
     {
-        return SingleComponent(SelfGameObject(self), type, false, true, 0);
+        return Scripting::GetSingleComponent(SelfGameObject(self), type, false, true, 0);
     }
 
     void Bind_GameObject_GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr type, void* oneBeyondSlot)
@@ -132,12 +118,12 @@ namespace
 
     ScriptingObjectPtr Bind_GameObject_GetComponentInChildren(ScriptingObjectPtr self, ScriptingObjectPtr type, ScriptingBool includeInactive)
     {
-        return SingleComponent(SelfGameObject(self), type, true, Marshalling::BoolArgument(includeInactive), 0);
+        return Scripting::GetSingleComponent(SelfGameObject(self), type, true, Marshalling::BoolArgument(includeInactive), 0);
     }
 
     ScriptingObjectPtr Bind_GameObject_GetComponentInParent(ScriptingObjectPtr self, ScriptingObjectPtr type)
     {
-        return SingleComponent(SelfGameObject(self), type, true, false, 1);
+        return Scripting::GetSingleComponent(SelfGameObject(self), type, true, false, 1);
     }
 
     ScriptingObjectPtr Bind_GameObject_GetComponentsInternal(ScriptingObjectPtr self, ScriptingObjectPtr type, ScriptingBool useSearchTypeAsArrayType,
