@@ -2,9 +2,8 @@
 //
 // To add an area: write its Bind_<Class>_<Method> functions and its table of (full signature,
 // function) rows in its own file under Runtime/Export/<Area>/ (or Modules/<Module>/ScriptBindings/),
-// with a Get<Area>Bindings() answering the table and a Register<Area>Bindings() binding it; then
-// add its line to kAreas below and its Part's signatures to the registration check
-// (InternalCallRegistrationTests.cpp).
+// with a Get<Area>Bindings() answering the table; then add its line to kAreas below and its
+// signatures to the registration check (InternalCallRegistrationTests.cpp).
 #include "Runtime/Export/BindAllInternalCalls.h"
 
 #include "Runtime/Export/Input/InputExport.h"
@@ -18,28 +17,24 @@
 
 namespace
 {
-    struct InternalCallArea
-    {
-        bool (*registerBindings)();
-        const InternalCallBindingTable& (*getBindings)();
-    };
+    typedef const InternalCallBindingTable& (*InternalCallArea)();
 
     const InternalCallArea kAreas[] = {
-        {&RegisterGameObjectBindings, &GetGameObjectBindings},
-        {&RegisterSceneManagerBindings, &GetSceneManagerBindings},
-        {&RegisterAsyncOperationBindings, &GetAsyncOperationBindings},
-        {&RegisterResourcesBindings, &GetResourcesBindings},
-        {&RegisterTransformBindings, &GetTransformBindings},
-        {&RegisterMonoBehaviourBindings, &GetMonoBehaviourBindings},
-        {&RegisterInputBindings, &GetInputBindings},
+        &GetGameObjectBindings,
+        &GetSceneManagerBindings,
+        &GetAsyncOperationBindings,
+        &GetResourcesBindings,
+        &GetTransformBindings,
+        &GetMonoBehaviourBindings,
+        &GetInputBindings,
     };
 }
 
 bool BindAllInternalCalls()
 {
     bool allBound = true;
-    for (const InternalCallArea& area : kAreas)
-        allBound = area.registerBindings() && allBound;
+    for (InternalCallArea area : kAreas)
+        allBound = BindInternalCallTable(area()) && allBound;
     return allBound;
 }
 
@@ -50,5 +45,5 @@ size_t GetInternalCallAreaCount()
 
 const InternalCallBindingTable& GetInternalCallArea(size_t index)
 {
-    return kAreas[index].getBindings();
+    return kAreas[index]();
 }

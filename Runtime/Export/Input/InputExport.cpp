@@ -178,8 +178,3 @@ const InternalCallBindingTable& GetInputBindings()
 {
     return kInputBindingTable;
 }
-
-bool RegisterInputBindings()
-{
-    return BindInternalCallTable(kInputBindingTable);
-}

@@ -5,4 +5,3 @@
 struct InternalCallBindingTable;
 
 const InternalCallBindingTable& GetInputBindings();
-bool RegisterInputBindings();

@@ -83,8 +83,3 @@ const InternalCallBindingTable& GetResourcesBindings()
 {
     return kResourcesTable;
 }
-
-bool RegisterResourcesBindings()
-{
-    return BindInternalCallTable(kResourcesTable);
-}

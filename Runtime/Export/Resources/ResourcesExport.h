@@ -14,4 +14,3 @@ ScriptingStringPtr Bind_TextAsset_get_text(ScriptingObjectPtr self);
 ScriptingArrayPtr Bind_TextAsset_get_bytes(ScriptingObjectPtr self);
 
 const InternalCallBindingTable& GetResourcesBindings();
-bool RegisterResourcesBindings();

@@ -57,8 +57,3 @@ const InternalCallBindingTable& GetAsyncOperationBindings()
 {
     return kAsyncOperationTable;
 }
-
-bool RegisterAsyncOperationBindings()
-{
-    return BindInternalCallTable(kAsyncOperationTable);
-}

@@ -18,4 +18,3 @@ void Bind_AsyncOperation_set_allowSceneActivation(ScriptingObjectPtr self, Marsh
 void AsyncOperationInternalDestroy(void* ptr);
 
 const InternalCallBindingTable& GetAsyncOperationBindings();
-bool RegisterAsyncOperationBindings();

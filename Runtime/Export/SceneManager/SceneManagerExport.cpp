@@ -110,8 +110,3 @@ const InternalCallBindingTable& GetSceneManagerBindings()
 {
     return kSceneManagerTable;
 }
-
-bool RegisterSceneManagerBindings()
-{
-    return BindInternalCallTable(kSceneManagerTable);
-}

@@ -24,4 +24,3 @@ ScriptingObjectPtr Bind_SceneManager_LoadSceneAsyncNameIndexInternal_Injected(Sc
 void Bind_SceneManager_MoveGameObjectToScene_Injected(ScriptingObjectPtr go, const int32_t* scene);
 
 const InternalCallBindingTable& GetSceneManagerBindings();
-bool RegisterSceneManagerBindings();

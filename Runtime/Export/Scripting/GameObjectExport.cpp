@@ -437,8 +437,3 @@ const InternalCallBindingTable& GetGameObjectBindings()
 {
     return kGameObjectTable;
 }
-
-bool RegisterGameObjectBindings()
-{
-    return BindInternalCallTable(kGameObjectTable);
-}

@@ -9,7 +9,6 @@ struct InternalCallBindingTable;
 namespace Trelm { class Component; }
 
 const InternalCallBindingTable& GetGameObjectBindings();
-bool RegisterGameObjectBindings();
 
 // A new active game object with one Transform, named name ("New Game Object" for null).
 GameObject& CreateGameObjectForScript(const char* name);

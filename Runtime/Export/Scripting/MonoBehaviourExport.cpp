@@ -166,8 +166,3 @@ const InternalCallBindingTable& GetMonoBehaviourBindings()
 {
     return kMonoBehaviourTable;
 }
-
-bool RegisterMonoBehaviourBindings()
-{
-    return BindInternalCallTable(kMonoBehaviourTable);
-}

@@ -6,4 +6,3 @@
 struct InternalCallBindingTable;
 
 const InternalCallBindingTable& GetMonoBehaviourBindings();
-bool RegisterMonoBehaviourBindings();

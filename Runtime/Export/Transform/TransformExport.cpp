@@ -304,8 +304,3 @@ const InternalCallBindingTable& GetTransformBindings()
 {
     return kTransformTable;
 }
-
-bool RegisterTransformBindings()
-{
-    return BindInternalCallTable(kTransformTable);
-}

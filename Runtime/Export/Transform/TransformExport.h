@@ -5,4 +5,3 @@
 struct InternalCallBindingTable;
 
 const InternalCallBindingTable& GetTransformBindings();
-bool RegisterTransformBindings();
