@@ -1,5 +1,5 @@
 // The registration check: every listed internal call has exactly one function, the areas'
-// bindings are the real ones their Parts of the script API ask for, each of their full
+// bindings are the real ones the script API asks of them, each of their full
 // signatures resolves to its function through the runtime, and no area binds a name that is not
 // listed.
 #include "Runtime/Export/BindAllInternalCalls.h"
@@ -18,7 +18,7 @@
 
 namespace
 {
-// The full signatures each area's Part lists, kept apart from the areas' own tables so that a
+// The full signatures each area is expected to bind, kept apart from the areas' own tables so that a
 // binding missing from a table (or bound under another name) shows here. An area adds its list
 // when it lands.
 const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea = {
@@ -215,7 +215,7 @@ TEST(InternalCallRegistration, EveryAreaBindsItsRealFunctionsUnderListedNames)
             const InternalCallBinding& row = table.bindings[i];
             const std::string name = NameOf(row.signature);
             tableSignatures.insert(row.signature);
-            EXPECT_EQ(1u, expectedSignatures.count(row.signature)) << row.signature << " (" << table.area << ") is not a signature its Part lists";
+            EXPECT_EQ(1u, expectedSignatures.count(row.signature)) << row.signature << " (" << table.area << ") is not a signature expected of its area";
             EXPECT_EQ(1u, listed.count(name)) << row.signature << " (" << table.area << ") is not in the internal-call list";
             EXPECT_NE(nullptr, row.function) << row.signature;
             EXPECT_NE(placeholder, row.function) << row.signature;
