@@ -4,18 +4,13 @@
 #include "Runtime/PreloadManager/AsyncOperation.h"
 #include "Runtime/Scripting/Marshalling/ScriptingObjectOfType.h"
 
-void AsyncOperationInternalDestroy(void* ptr)
+void Bind_AsyncOperation_InternalDestroy(void* ptr)
 {
     if (ptr == nullptr)
         return;
     AsyncOperation* operation = static_cast<AsyncOperation*>(ptr);
     operation->ReleaseScriptingObject();
     operation->Release();
-}
-
-void Bind_AsyncOperation_InternalDestroy(void* ptr)
-{
-    AsyncOperationInternalDestroy(ptr);
 }
 
 namespace

@@ -7,14 +7,12 @@
 
 struct InternalCallBindingTable;
 
-// The script object's finaliser (main-thread pump). Null does nothing.
+// The script object's finaliser (main-thread pump): gives the operation's managed twin back and
+// drops the twin's reference; the last reference destroys the operation, while loading threads
+// may release theirs concurrently. Null does nothing.
 void Bind_AsyncOperation_InternalDestroy(void* ptr);
 bool Bind_AsyncOperation_get_isDone(ScriptingObjectPtr self);
 float Bind_AsyncOperation_get_progress(ScriptingObjectPtr self);
 void Bind_AsyncOperation_set_allowSceneActivation(ScriptingObjectPtr self, Marshalling::ScriptingBool value);
-
-// Gives the operation's managed twin back and drops the twin's reference; the last reference
-// destroys the operation. Any thread: loading threads release their references concurrently.
-void AsyncOperationInternalDestroy(void* ptr);
 
 const InternalCallBindingTable& GetAsyncOperationBindings();

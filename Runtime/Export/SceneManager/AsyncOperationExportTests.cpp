@@ -154,7 +154,7 @@ TEST_F(AsyncOperationExportTests, TheFinaliserAndALoadingThreadReleaseConcurrent
             operation->Release();
         });
         go.store(true, std::memory_order_release);
-        AsyncOperationInternalDestroy(operation);
+        Bind_AsyncOperation_InternalDestroy(operation);
         loader.join();
     }
     EXPECT_EQ(kRounds, rounds) << "the rounds ran out of time";
