@@ -104,11 +104,6 @@ MonoScript* MonoManager::FindRuntimeScript(ScriptingClassPtr klass)
     return manager != nullptr ? FindMonoScriptByClass(manager->GetScripts(), klass) : nullptr;
 }
 
-MonoScript* MonoManager::CreateRuntimeScript(ScriptingClassPtr klass)
-{
-    return CreateMonoScriptForClass(klass);
-}
-
 void MonoManager::SetAssemblies(const dynamic_array<core::string>& names, const dynamic_array<int32_t>& kinds)
 {
     m_AssemblyNames.clear_dealloc();

@@ -43,8 +43,6 @@ public:
     // The script asset bound to exactly this class among the scripts, or null (also without a
     // manager).
     static MonoScript* FindRuntimeScript(ScriptingClassPtr klass);
-    // A new script asset for the class, listed among the run-time scripts.
-    static MonoScript* CreateRuntimeScript(ScriptingClassPtr klass);
 
     // The assembly list as the game data gives it (the transfer fills it the same way).
     void SetAssemblies(const dynamic_array<core::string>& names, const dynamic_array<int32_t>& kinds);

@@ -69,7 +69,7 @@ Trelm::Component* AddComponentWithScriptType(GameObject& gameObject, ScriptingOb
     if (monoBehaviourClass != nullptr && Scripting::HasParentClass(klass, monoBehaviourClass))
     {
         if (MonoManager::FindRuntimeScript(klass) == nullptr)
-            MonoManager::CreateRuntimeScript(klass);
+            CreateMonoScriptForClass(klass);
         added = GameObjectUtility::AddComponent(gameObject, MonoBehaviour::GetTypeStatic(), klass, &error);
     }
     else
