@@ -330,18 +330,12 @@ DisplayManager::~DisplayManager()
 
 void DisplayManager::registerScreen(UIScreen* screen)
 {
-    if (screen == nullptr)
+    // A screen connected again keeps its connection: replacing it would free the main display,
+    // and the surfaces the engine renders into, under their users.
+    if (screen == nullptr || display(screen) != nullptr)
         return;
-    DisplayConnection* connection = (new DisplayConnection())->init(screen);
-    for (auto& entry : m_Displays)
-        if (entry.first == screen)
-        {
-            entry.second->release();
-            entry.second = connection;
-            return;
-        }
     screen->retain();
-    m_Displays.emplace_back(screen, connection);
+    m_Displays.emplace_back(screen, (new DisplayConnection())->init(screen));
 }
 
 bool DisplayManager::displayAvailable(UIScreen* screen) const

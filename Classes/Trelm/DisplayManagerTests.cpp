@@ -2,6 +2,7 @@
 #include "Classes/Trelm/GlesHelper.h"
 #include "Classes/TrelmView.h"
 #include "Platform/EAGL/EAGLContext.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/QuartzCore/CALayer.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIWindow.h"
@@ -416,6 +417,30 @@ TEST_F(DisplayListTests, AnExternalDisplaysFirstQueryIsKept)
     EXPECT_NE(nullptr, DisplayManager::Instance()->display(second)->surface());
     EXPECT_TRUE(TrelmIsDisplayResolutionQueried(1));
     EXPECT_EQ(320, IPhoneGetDisplayByIndex(1)->renderingWidth);
+    UIScreen::hostDisconnectScreen(second);
+}
+
+// A second connect notification for a screen already held changes nothing: the main display
+// and an external display keep their connections and surfaces.
+TEST_F(DisplayListTests, AScreenConnectedAgainKeepsItsConnection)
+{
+    Start(kEAGLRenderingAPIOpenGLES3);
+    main()->recreateSurface(Params(1, -1, -1));
+    UIScreen* second = UIScreen::hostConnectScreen(320, 240, 1);
+    int32_t w = 0, h = 0;
+    TrelmGetDisplayRenderingResolution(second, &w, &h); // makes its surface
+    DisplayConnection* mainConnection = main();
+    DisplayConnection* secondConnection = DisplayManager::Instance()->display(second);
+    const TrelmDisplaySurfaceBase* mainSurface = mainConnection->surface();
+    NSNotificationCenter::defaultCenter().postNotificationName(UIScreenDidConnectNotification, UIScreen::mainScreen());
+    NSNotificationCenter::defaultCenter().postNotificationName(UIScreenDidConnectNotification, second);
+    EXPECT_EQ(2u, DisplayManager::Instance()->displayCount());
+    EXPECT_EQ(mainConnection, DisplayManager::Instance()->mainDisplay());
+    EXPECT_EQ(mainConnection, DisplayManager::Instance()->display(UIScreen::mainScreen()));
+    EXPECT_EQ(secondConnection, DisplayManager::Instance()->display(second));
+    EXPECT_EQ(mainSurface, mainConnection->surface());
+    EXPECT_NE(nullptr, secondConnection->surface());
+    EXPECT_EQ(2, TrelmDisplayListCount());
     UIScreen::hostDisconnectScreen(second);
 }
 
