@@ -71,8 +71,16 @@ namespace
 
 bool GLESPresentBlitEnsure(GLESPresentBlit& blit, uint32_t, bool linearToSRGB)
 {
-    if (blit.program != 0)
+    if (blit.program != 0 && blit.linearToSRGB == linearToSRGB)
         return true;
+    // Another colour space needs the other conversion: a program built for the old one would
+    // present wrong colours from now on.
+    if (blit.program != 0)
+    {
+        glDeleteProgram(blit.program);
+        blit.program = 0;
+        blit.texLocation = blit.uvOffsetAndScaleLocation = 0;
+    }
     const bool es3 = IsES3Context();
     GLuint vertex = CompileShader(GL_VERTEX_SHADER, VertexSource(es3));
     GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, FragmentSource(es3, linearToSRGB));
@@ -98,8 +106,11 @@ bool GLESPresentBlitEnsure(GLESPresentBlit& blit, uint32_t, bool linearToSRGB)
         return false;
     }
     blit.program = program;
+    blit.linearToSRGB = linearToSRGB;
     blit.texLocation = glGetUniformLocation(program, "tex");
     blit.uvOffsetAndScaleLocation = glGetUniformLocation(program, "uvOffsetAndScale");
+    if (blit.vertexBuffer != 0)
+        return true;
 
     const GLfloat corners[] = { -1.f, -1.f, 1.f, -1.f, -1.f, 1.f, 1.f, 1.f };
     const GLushort indices[] = { 0, 1, 2, 2, 1, 3 };

@@ -14,12 +14,14 @@ struct GLESPresentBlit
     uint32_t texture; // auxiliary texture (none made by this copy)
     int32_t texLocation;
     int32_t uvOffsetAndScaleLocation;
+    bool linearToSRGB; // the conversion the program was built with
 };
 
 // Builds the program ("#version 300 es" on an ES 3 context, "#version 100" on ES 2) with the
 // attribute "vertex" and the uniforms "tex" and "uvOffsetAndScale", and the quad's buffers;
 // with linearToSRGB the fragment shader converts with LinearToSRGB. Later calls return at
-// once. False when the program does not build (the record stays zero).
+// once, unless linearToSRGB changed: the program is then built again (the buffers are kept).
+// False when the program does not build (the record's program stays zero).
 bool GLESPresentBlitEnsure(GLESPresentBlit& blit, uint32_t sourceFormat, bool linearToSRGB);
 // Deletes the program, buffers and texture and zeroes the record.
 void GLESPresentBlitRelease(GLESPresentBlit& blit);

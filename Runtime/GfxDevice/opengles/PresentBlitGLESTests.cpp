@@ -1,0 +1,134 @@
+#include "Runtime/GfxDevice/opengles/PresentBlitGLES.h"
+
+#include "Platform/EAGL/EAGLContext.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+
+#include <GLES3/gl3.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+    constexpr int kTargetSize = 4;
+    constexpr uint32_t kSourceID = 1;
+
+    // A current ES 3 context, a device over it, a 2 x 2 source texture of one colour registered
+    // under kSourceID and a 4 x 4 RGBA8 target bound for drawing.
+    class PresentBlitTests : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            m_Context = EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES3);
+            if (m_Context == nullptr)
+                GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+            ASSERT_TRUE(EAGLContext::setCurrentContext(m_Context));
+            m_Device = new GfxDeviceGLES(kGfxRendererOpenGLES3x);
+            m_Device->SetCurrentContext(m_Context);
+
+            const unsigned char texel[] = { 64, 128, 191, 255 };
+            const unsigned char texels[] = { texel[0], texel[1], texel[2], texel[3], texel[0], texel[1], texel[2], texel[3],
+                                             texel[0], texel[1], texel[2], texel[3], texel[0], texel[1], texel[2], texel[3] };
+            glGenTextures(1, &m_Source);
+            glBindTexture(GL_TEXTURE_2D, m_Source);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            m_Device->GetTextureIdMap().SetResource(kSourceID, TextureGLES{ m_Source });
+
+            glGenRenderbuffers(1, &m_Color);
+            glBindRenderbuffer(GL_RENDERBUFFER, m_Color);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kTargetSize, kTargetSize);
+            glGenFramebuffers(1, &m_Target);
+            glBindFramebuffer(GL_FRAMEBUFFER, m_Target);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Color);
+            ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
+            glViewport(0, 0, kTargetSize, kTargetSize);
+            m_Device->InvalidateState(); // the set-up bound outside the device's cache
+        }
+
+        void TearDown() override
+        {
+            if (m_Context == nullptr)
+                return;
+            GLESPresentBlitRelease(m_Blit);
+            glDeleteFramebuffers(1, &m_Target);
+            glDeleteRenderbuffers(1, &m_Color);
+            glDeleteTextures(1, &m_Source);
+            delete m_Device;
+            EAGLContext::setCurrentContext(nullptr);
+            m_Context->release();
+        }
+
+        // Clears the target, draws the source over it and reads its centre pixel.
+        void DrawAndRead(unsigned char pixel[4])
+        {
+            ApplyStateGLES(*m_Device, false);
+            ClearGLES(*m_Device);
+            DrawPresentBlitGLES(m_Blit, *m_Device, kSourceID);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(kTargetSize / 2, kTargetSize / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        }
+
+        static void ExpectPixel(const unsigned char pixel[4], int r, int g, int b, int a)
+        {
+            // mediump arithmetic: a step of rounding either way.
+            EXPECT_LE(std::abs(pixel[0] - r), 2) << int(pixel[0]);
+            EXPECT_LE(std::abs(pixel[1] - g), 2) << int(pixel[1]);
+            EXPECT_LE(std::abs(pixel[2] - b), 2) << int(pixel[2]);
+            EXPECT_EQ(a, pixel[3]);
+        }
+
+        EAGLContext* m_Context = nullptr;
+        GfxDeviceGLES* m_Device = nullptr;
+        GLESPresentBlit m_Blit = {};
+        GLuint m_Source = 0, m_Color = 0, m_Target = 0;
+    };
+}
+
+// The conversion follows the flag of each call: a colour-space change after the first present
+// must not keep the old program. The sRGB values are the standard's encoding (IEC 61966-2-1)
+// of 64/255, 128/255 and 191/255: 0.537, 0.737 and 0.881.
+TEST_F(PresentBlitTests, TheConversionFollowsEachCallsColourSpace)
+{
+    struct Step
+    {
+        bool linearToSRGB;
+        int r, g, b;
+    };
+    const Step steps[] = { { false, 64, 128, 191 }, { true, 137, 188, 225 }, { true, 137, 188, 225 }, { false, 64, 128, 191 } };
+    uint32_t vertexBuffer = 0;
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.linearToSRGB ? "linear to sRGB" : "as stored");
+        ASSERT_TRUE(GLESPresentBlitEnsure(m_Blit, GL_RGBA8, step.linearToSRGB));
+        ASSERT_NE(0u, m_Blit.program);
+        if (vertexBuffer == 0)
+            vertexBuffer = m_Blit.vertexBuffer;
+        EXPECT_EQ(vertexBuffer, m_Blit.vertexBuffer); // the quad is made once
+        unsigned char pixel[4] = {};
+        DrawAndRead(pixel);
+        ExpectPixel(pixel, step.r, step.g, step.b, 255);
+    }
+}
+
+// A rebuild for the other conversion leaves one program behind: the old one is deleted.
+TEST_F(PresentBlitTests, ARebuildLeavesOneProgram)
+{
+    auto livePrograms = [] {
+        int live = 0;
+        for (GLuint name = 1; name < 256; ++name)
+            live += glIsProgram(name) == GL_TRUE ? 1 : 0;
+        return live;
+    };
+    ASSERT_TRUE(GLESPresentBlitEnsure(m_Blit, GL_RGBA8, false));
+    const uint32_t first = m_Blit.program;
+    ASSERT_TRUE(GLESPresentBlitEnsure(m_Blit, GL_RGBA8, false));
+    EXPECT_EQ(first, m_Blit.program);
+    ASSERT_TRUE(GLESPresentBlitEnsure(m_Blit, GL_RGBA8, true));
+    EXPECT_EQ(GLboolean(GL_TRUE), glIsProgram(m_Blit.program));
+    EXPECT_EQ(1, livePrograms());
+}
