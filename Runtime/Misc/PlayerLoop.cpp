@@ -91,15 +91,24 @@ namespace
         return nullptr;
     }
 
+    // A freed table is never left current: nothing runs from it until the next frame start
+    // takes the pending one.
+    void DestroyTableAndForgetIfCurrent(dynamic_array<PlayerLoopSystem>& table)
+    {
+        if (!table.empty() && table.data() == s_CurrentTable)
+            s_CurrentTable = nullptr;
+        PlayerLoop::DestroyTable(table);
+    }
+
     void RetireTable(dynamic_array<PlayerLoopSystem>& table)
     {
+        // Only one table is current, and the walk's end empties the waiting slot, so it is empty here.
         if (s_InPlayerLoop && !table.empty() && table.data() == s_CurrentTable)
         {
-            PlayerLoop::DestroyTable(s_RunningRetiredTable);
             s_RunningRetiredTable.swap(table);
             return;
         }
-        PlayerLoop::DestroyTable(table);
+        DestroyTableAndForgetIfCurrent(table);
     }
 
     void MakeDefaultTablePending()
@@ -117,7 +126,7 @@ namespace
         ~PlayerLoopReentryScope()
         {
             s_InPlayerLoop = false;
-            PlayerLoop::DestroyTable(s_RunningRetiredTable);
+            DestroyTableAndForgetIfCurrent(s_RunningRetiredTable);
         }
     };
 

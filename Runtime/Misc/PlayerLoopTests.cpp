@@ -183,8 +183,10 @@ TEST_F(PlayerLoopTests, PendingTableBecomesCurrentAtTheFrameStart)
     PlayerLoop();
     EXPECT_EQ((std::vector<int>{7, 7, 7}), s_Calls);
 
-    // Before quitting, the default table comes back from the next frame on.
+    // Before quitting, the default table comes back from the next frame on; the freed one is
+    // not left current in between.
     GlobalCallbacks::Get().Array<>(kBeforePlayerQuitCallbacks).Invoke();
+    EXPECT_EQ(nullptr, PlayerLoop::GetCurrentTable());
     s_Calls.clear();
     PlayerLoop();
     EXPECT_TRUE(s_Calls.empty());
@@ -210,6 +212,7 @@ TEST_F(PlayerLoopTests, QuittingFromInsideALoopStepLetsTheRunningTableFinishItsW
     ASSERT_TRUE(PlayerLoop::SetPlayerLoop(table));
     PlayerLoop();
     EXPECT_EQ((std::vector<int>{8, 8}), s_Calls) << "the entry after the quit still runs";
+    EXPECT_EQ(nullptr, PlayerLoop::GetCurrentTable()) << "the table freed at the walk's end is not left current";
 
     s_Calls.clear();
     PlayerLoop();
