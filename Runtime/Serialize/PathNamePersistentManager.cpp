@@ -539,7 +539,15 @@ Object* PathNamePersistentManager::PreallocateObject(int32_t instanceID, int loc
 {
     if (Object* alive = Object::IDToPointer(instanceID))
         return alive;
-    Locks locks(*this, lockFlags, kMainLockHeld);
+    // As in ReadObject: off the main thread, both locks before looking again, or an object the
+    // main thread integrates meanwhile would be made a second time.
+    const bool mainThread = IsMainThread();
+    Locks locks(*this, lockFlags, mainThread ? kMainLockHeld : kMainLockHeld | kIntegrationLockHeld);
+    if (!mainThread)
+    {
+        if (Object* alive = Object::IDToPointer(instanceID))
+            return alive;
+    }
     SerializedObjectIdentifier identifier;
     if (!m_Remapper.FindFileAndLocalID(instanceID, identifier))
         return nullptr;
@@ -627,10 +635,7 @@ Object* PathNamePersistentManager::LoadObjectLeavingIntegration(int32_t instance
         DebugStringToFile(kRecursiveSerializationMessage, __FILE__, __LINE__, LogMode::kError);
         return nullptr;
     }
-    Object::LockObjectRegistry();
-    Object* alive = Object::IDToPointer(instanceID);
-    Object::UnlockObjectRegistry();
-    if (alive != nullptr)
+    if (Object* alive = Object::IDToPointer(instanceID))
         return alive;
     Object* object = LoadObjectLocked(instanceID, locks.Flags());
     if (object != nullptr)

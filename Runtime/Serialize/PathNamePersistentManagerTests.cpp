@@ -499,36 +499,83 @@ TEST_F(PathNamePersistentManagerTests, LoadsOnTheMainThreadAndAnotherAtOnceReadA
 }
 
 // The main thread integrating the queue moves each object into the registry in one step for a
-// read off the main thread: here the registry lock is held so that the integration stops just
-// before registering, while another thread reads the object.
+// read or a preallocation off the main thread: here the registry lock is held so that the
+// integration stops just before registering, while another thread asks for the object.
 TEST_F(PathNamePersistentManagerTests, AReadOffTheMainThreadDuringIntegrationFindsTheIntegratedObject)
 {
-    WriteFiles({ { CreateObjectFromCode<TestReferencingObject>(), "level9" } });
-    const int32_t id = m_Manager->GetInstanceIDFromPathAndLocalID("level9", 1);
-    m_Manager->LoadObjects(&id, 1);
-    ASSERT_NE(nullptr, m_Manager->GetCompletedQueuedObject(id));
+    struct Case { const char* file; Object* (*ask)(PathNamePersistentManager&, int32_t); };
+    const Case cases[] = {
+        { "level9", [](PathNamePersistentManager& manager, int32_t id) { return manager.ReadObject(id, PathNamePersistentManager::kLockFlagNone); } },
+        { "level12", [](PathNamePersistentManager& manager, int32_t id) { return manager.PreallocateObject(id, PathNamePersistentManager::kLockFlagNone); } },
+    };
+    WriteFiles({ { CreateObjectFromCode<TestReferencingObject>(), "level9" }, { CreateObjectFromCode<TestReferencingObject>(), "level12" } });
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.file);
+        const int32_t id = m_Manager->GetInstanceIDFromPathAndLocalID(test.file, 1);
+        m_Manager->LoadObjects(&id, 1);
+        ASSERT_NE(nullptr, m_Manager->GetCompletedQueuedObject(id));
 
-    std::atomic<bool> registryHeld{ false };
-    Object* fromThread = nullptr;
-    RunOnOtherThreadWithWatchdog([&] {
-        Object::LockObjectRegistry();
-        registryHeld = true;
-        // Long enough for the main thread to reach the registration.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        std::thread reader([&] { fromThread = m_Manager->ReadObject(id, PathNamePersistentManager::kLockFlagNone); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        Object::UnlockObjectRegistry();
-        reader.join();
-    }, [&] {
-        while (!registryHeld)
-            std::this_thread::yield();
+        std::atomic<bool> registryHeld{ false };
+        Object* fromThread = nullptr;
+        RunOnOtherThreadWithWatchdog([&] {
+            Object::LockObjectRegistry();
+            registryHeld = true;
+            // Long enough for the main thread to reach the registration.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::thread reader([&] { fromThread = test.ask(*m_Manager, id); });
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            Object::UnlockObjectRegistry();
+            reader.join();
+        }, [&] {
+            while (!registryHeld)
+                std::this_thread::yield();
+            m_Manager->IntegrateAllQueuedObjects();
+        });
+        Object* integrated = Object::IDToPointer(id);
+        ASSERT_NE(nullptr, integrated);
+        EXPECT_EQ(integrated, fromThread) << "no second copy made";
+        EXPECT_EQ(0u, m_Manager->GetQueuedObjectCount());
         m_Manager->IntegrateAllQueuedObjects();
+        Object::DestroyObject(integrated);
+    }
+}
+
+// Preallocations off the main thread while the main thread loads and integrates the same
+// objects: each ID ends with one object, registered, and nothing left queued.
+TEST_F(PathNamePersistentManagerTests, PreallocationsOffTheMainThreadDuringLoadsMakeOneObjectPerID)
+{
+    constexpr int kCount = 24;
+    std::vector<std::pair<Object*, const char*>> objects;
+    for (int i = 0; i < kCount; ++i)
+        objects.push_back({ CreateObjectFromCode<TestDereferencingObject>(), "level13" });
+    WriteFiles(objects);
+    std::vector<int32_t> ids;
+    for (int local = 1; local <= kCount; ++local)
+        ids.push_back(m_Manager->GetInstanceIDFromPathAndLocalID("level13", local));
+
+    std::atomic<bool> mainDone{ false };
+    RunOnOtherThreadWithWatchdog([&] {
+        while (!mainDone)
+        {
+            for (int32_t id : ids)
+                EXPECT_NE(nullptr, m_Manager->PreallocateObject(id, PathNamePersistentManager::kLockFlagNone));
+        }
+    }, [&] {
+        // As a dereference does: the registry first (a load integrates the preallocated ones too).
+        for (int32_t id : ids)
+            EXPECT_NE(nullptr, Object::IDToPointer(id) != nullptr ? Object::IDToPointer(id) : m_Manager->LoadObject(id));
+        mainDone = true;
     });
-    Object* integrated = Object::IDToPointer(id);
-    ASSERT_NE(nullptr, integrated);
-    EXPECT_EQ(integrated, fromThread) << "no second copy read";
-    EXPECT_EQ(0u, m_Manager->GetQueuedObjectCount());
-    Object::DestroyObject(integrated);
+    EXPECT_EQ(0u, m_Manager->GetQueuedObjectCount()) << "a second object was made for an integrated ID";
+    m_Manager->LoadAndIntegrateAllQueuedObjects();
+    for (int32_t id : ids)
+    {
+        Object* object = Object::IDToPointer(id);
+        ASSERT_NE(nullptr, object);
+        EXPECT_EQ(1, static_cast<TestDereferencingObject*>(object)->m_Awakes);
+        Object::DestroyObject(object);
+    }
 }
 
 // A load off the main thread skips an object the main thread is integrating meanwhile: the
