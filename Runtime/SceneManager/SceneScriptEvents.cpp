@@ -1,15 +1,31 @@
 #include "Runtime/SceneManager/SceneScriptEvents.h"
 
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 
 namespace
 {
-    // A scene argument is the scene's handle.
-    void InvokeSceneManagerMethod(const char* methodName, int32_t first, int32_t second, int argumentCount, bool secondIsEnum)
+    // The core table's method (found once, when scripting started), or null when scripting is
+    // not ready or the method does not take the callback's arguments: the placeholder of a
+    // script API not built yet takes none, and calling it would only log that it is missing.
+    ScriptingMethodPtr SceneManagerMethod(int slot, int argumentCount)
     {
-        ScriptingInvocation invocation("TrelmEngine.CoreModule.dll", "TrelmEngine.SceneManagement", "SceneManager", methodName);
-        if (invocation.method == nullptr)
+        const MonoManager* manager = GetMonoManager();
+        if (manager == nullptr || !manager->IsScriptingReady())
+            return nullptr;
+        ScriptingMethodPtr method = GetCoreScriptingClasses().GetMethod(slot);
+        return method != nullptr && Scripting::GetMethodParamCount(method) == argumentCount ? method : nullptr;
+    }
+
+    // A scene argument is the scene's handle.
+    void InvokeSceneManagerMethod(int slot, int32_t first, int32_t second, int argumentCount, bool secondIsEnum)
+    {
+        ScriptingMethodPtr method = SceneManagerMethod(slot, argumentCount);
+        if (method == nullptr)
             return;
+        ScriptingInvocation invocation(method);
         invocation.AddInt(first);
         if (argumentCount == 2)
         {
@@ -26,16 +42,16 @@ namespace SceneScriptEvents
 {
     void SceneLoaded(int32_t sceneHandle, int32_t loadMode)
     {
-        InvokeSceneManagerMethod("Internal_SceneLoaded", sceneHandle, loadMode, 2, true);
+        InvokeSceneManagerMethod(CoreScriptingClassSlot::kSceneManager_Internal_SceneLoaded, sceneHandle, loadMode, 2, true);
     }
 
     void SceneUnloaded(int32_t sceneHandle)
     {
-        InvokeSceneManagerMethod("Internal_SceneUnloaded", sceneHandle, 0, 1, false);
+        InvokeSceneManagerMethod(CoreScriptingClassSlot::kSceneManager_Internal_SceneUnloaded, sceneHandle, 0, 1, false);
     }
 
     void ActiveSceneChanged(int32_t previousHandle, int32_t activeHandle)
     {
-        InvokeSceneManagerMethod("Internal_ActiveSceneChanged", previousHandle, activeHandle, 2, false);
+        InvokeSceneManagerMethod(CoreScriptingClassSlot::kSceneManager_Internal_ActiveSceneChanged, previousHandle, activeHandle, 2, false);
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The script scene manager's notifications ("Internal_SceneLoaded", "Internal_SceneUnloaded",
-// "Internal_ActiveSceneChanged"). Nothing is called while the script API's core module is not
-// loaded. Main thread.
+// "Internal_ActiveSceneChanged"). Nothing is called before scripting is ready, nor when the loaded
+// assemblies have no such method taking the notification's arguments. Main thread.
 
 #include <cstdint>
 

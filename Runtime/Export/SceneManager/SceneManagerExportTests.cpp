@@ -8,6 +8,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/PreloadManager/LoadingCallbacks.h"
 #include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/SceneManager/SceneScriptEvents.h"
 #include "Runtime/SceneManager/TrelmScene.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"
@@ -42,7 +43,7 @@ namespace
                 GameObjectUtility::DestroyObjectFully(Object::IDToPointer(id));
             GetSceneManager().UnloadScenesForSingleLoad();
             for (const std::string& message : m_SceneEvents.Messages())
-                EXPECT_NE(std::string::npos, message.find("SceneManager::Internal_")) << "unexpected: " << message;
+                ADD_FAILURE() << "unexpected: " << message;
         }
 
         // A root of the active scene, or a child of parent.
@@ -55,12 +56,24 @@ namespace
             return gameObject;
         }
 
-        // The script side's scene events are not built yet: their calls report that, nothing else.
+        // The script side's scene events are not built yet: the scene changes of every test
+        // skip them without a word.
         TestLogCapture m_SceneEvents;
         TrelmScene* m_First = nullptr;
         TrelmScene* m_Second = nullptr;
         std::vector<int32_t> m_GameObjects;
     };
+}
+
+// The engine's core module has only placeholders, without the callbacks' parameters, for the
+// three methods: calling them would log a NotImplementedException per scene event.
+TEST_F(SceneManagerExportTests, SceneEventsWhoseScriptMethodsAreNotBuiltAreSkippedQuietly)
+{
+    TestLogCapture log;
+    SceneScriptEvents::SceneLoaded(m_Second->GetHandle(), 1);
+    SceneScriptEvents::ActiveSceneChanged(m_First->GetHandle(), m_Second->GetHandle());
+    SceneScriptEvents::SceneUnloaded(m_Second->GetHandle());
+    EXPECT_EQ(std::vector<std::string>(), log.Messages());
 }
 
 TEST_F(SceneManagerExportTests, AHandleWithoutASceneIsInvalidNamelessEmptyAndLeavesTheListAlone)
