@@ -2,27 +2,45 @@
 
 #include "Platform/UIKit/HostTouches.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <string_view>
 
 namespace
 {
     const char* const kLifeNames[] = { "resign", "activate", "background", "foreground", "memory", "terminate" };
     constexpr long kMaxTapCount = 1000;
     constexpr double kMaxScreenPoints = 16384;
+    // Beyond these a replay would run for days, or the engine's float positions and times
+    // would overflow.
+    constexpr long kMaxTick = 5184000; // a day of ticks at 60 a second
+    constexpr double kMaxSeconds = 10000000;
+    constexpr double kMaxTouchPoints = 1000000;
+    constexpr size_t kMaxFileBytes = size_t(64) << 20;
 
-    std::vector<std::string> SplitWords(const std::string& line)
+    bool IsSpace(char c)
+    {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    }
+
+    std::vector<std::string> SplitWords(std::string_view line)
     {
         std::vector<std::string> words;
-        std::istringstream stream(line);
-        std::string word;
-        while (stream >> word)
-            words.push_back(word);
-        return words;
+        size_t at = 0;
+        while (true)
+        {
+            while (at < line.size() && IsSpace(line[at]))
+                ++at;
+            if (at == line.size())
+                return words;
+            const size_t start = at;
+            while (at < line.size() && !IsSpace(line[at]))
+                ++at;
+            words.emplace_back(line.substr(start, at - start));
+        }
     }
 
     bool ParseLong(const std::string& text, long& value)
@@ -69,6 +87,14 @@ namespace
             reason = "screen size or scale out of range";
             return false;
         }
+        for (int i = 3; i < 7; ++i)
+        {
+            if (values[i] > kMaxScreenPoints)
+            {
+                reason = "screen inset " + words[size_t(i) + 1] + " out of range (0-16384)";
+                return false;
+            }
+        }
         screen = HostInputScreen{ values[0], values[1], values[2], values[3], values[4], values[5], values[6] };
         return true;
     }
@@ -92,6 +118,11 @@ namespace
             reason = "touch phase " + words[3] + " out of range (0-4)";
             return false;
         }
+        if (std::fabs(event.x) > kMaxTouchPoints || std::fabs(event.y) > kMaxTouchPoints)
+        {
+            reason = "touch point " + words[4] + " " + words[5] + " out of range (-1000000 to 1000000)";
+            return false;
+        }
         event.finger = int(finger);
         event.phase = int(phase);
         for (size_t i = 6; i < words.size(); i += 2)
@@ -101,6 +132,11 @@ namespace
                 continue;
             if (words[i] == "t" && hasValue && ParseDouble(words[i + 1], event.timestamp) && event.timestamp >= 0)
             {
+                if (event.timestamp > kMaxSeconds)
+                {
+                    reason = "touch time " + words[i + 1] + " out of range (0-10000000 seconds)";
+                    return false;
+                }
                 event.hasTimestamp = true;
                 continue;
             }
@@ -112,9 +148,9 @@ namespace
 
     bool ParseEvent(const std::vector<std::string>& words, HostInputEvent& event, std::string& reason)
     {
-        if (words.size() < 2 || !ParseLong(words[0], event.tick) || event.tick < 0)
+        if (words.size() < 2 || !ParseLong(words[0], event.tick) || event.tick < 0 || event.tick > kMaxTick)
         {
-            reason = "expected '<tick> <event> ...' with a tick of 0 or more";
+            reason = "expected '<tick> <event> ...' with a tick of 0 to 5184000";
             return false;
         }
         const std::string& kind = words[1];
@@ -162,7 +198,12 @@ namespace
         {
             event.kind = HostInputEvent::Kind::kClock;
             if (words.size() == 3 && ParseDouble(words[2], event.seconds) && event.seconds >= 0)
-                return true;
+            {
+                if (event.seconds <= kMaxSeconds)
+                    return true;
+                reason = "clock " + words[2] + " out of range (0-10000000 seconds)";
+                return false;
+            }
             reason = "expected '<tick> clock <seconds>' with seconds of 0 or more";
             return false;
         }
@@ -174,8 +215,6 @@ namespace
 bool ParseHostInputFile(const std::string& text, HostInputFile& file, std::string& error)
 {
     HostInputFile parsed;
-    std::istringstream lines(text);
-    std::string line;
     int number = 0;
     bool headerSeen = false, screenSeen = false;
     bool down[HostTouches::kMaxFingerId + 1] = {};
@@ -184,11 +223,15 @@ bool ParseHostInputFile(const std::string& text, HostInputFile& file, std::strin
         error = "line " + std::to_string(number) + ": " + reason;
         return false;
     };
-    while (std::getline(lines, line))
+    // Lines are views into the text: the file is held once.
+    for (size_t at = 0; at < text.size();)
     {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        std::string_view line(text.data() + at, end - at);
+        at = end + 1;
         ++number;
         if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+            line.remove_suffix(1);
         if (!headerSeen)
         {
             if (line != "trelm-input 1")
@@ -239,15 +282,32 @@ bool ParseHostInputFile(const std::string& text, HostInputFile& file, std::strin
 
 bool ReadHostInputFile(const char* path, HostInputFile& file, std::string& error)
 {
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream)
+    std::FILE* stream = std::fopen(path, "rb");
+    if (stream == nullptr)
     {
         error = std::string(path) + ": cannot be read";
         return false;
     }
-    std::ostringstream text;
-    text << stream.rdbuf();
-    if (!ParseHostInputFile(text.str(), file, error))
+    // Read in pieces up to one byte past the limit: a file of any size, or one that never ends
+    // (a pipe), costs at most the limit.
+    std::string text;
+    char piece[65536];
+    size_t got = 0;
+    while (text.size() <= kMaxFileBytes && (got = std::fread(piece, 1, sizeof(piece), stream)) > 0)
+        text.append(piece, std::min(got, kMaxFileBytes + 1 - text.size()));
+    const bool failed = std::ferror(stream) != 0;
+    std::fclose(stream);
+    if (failed)
+    {
+        error = std::string(path) + ": cannot be read";
+        return false;
+    }
+    if (text.size() > kMaxFileBytes)
+    {
+        error = std::string(path) + ": larger than 64 MiB, the most an input file may hold";
+        return false;
+    }
+    if (!ParseHostInputFile(text, file, error))
     {
         error = std::string(path) + ": " + error;
         return false;

@@ -10,7 +10,9 @@
 //   <tick> clock <seconds>                                          the engine clock of that tick
 // An event line is delivered before display-link tick <tick> (0 is the first tick). Phases are
 // UIKit's (0 began ... 4 cancelled); tap defaults to 1, t to the clock at delivery. Empty lines
-// and lines starting with "#" are skipped.
+// and lines starting with "#" are skipped. Limits: ticks up to 5,184,000 (a day at 60 a second),
+// sizes and insets up to 16,384 points, touch points within 1,000,000 points of the origin,
+// times and clocks up to 10,000,000 seconds, files up to 64 MiB.
 
 #include <string>
 #include <vector>
@@ -53,9 +55,9 @@ struct HostInputFile
     std::vector<HostInputEvent> events; // in file order; ticks never go back
 };
 
-// Parses text. False with error "line N: <reason>" for a malformed line, a tick going
-// backwards, a finger id or phase out of range, a began for a finger that is down, another
-// phase for one that is not, or two clocks for one tick.
+// Parses text. False with error "line N: <reason>" for a malformed line, a value beyond its
+// limit, a tick going backwards, a finger id or phase out of range, a began for a finger that
+// is down, another phase for one that is not, or two clocks for one tick.
 bool ParseHostInputFile(const std::string& text, HostInputFile& file, std::string& error);
 // The same for a file; error "<path>: line N: ..." (or the reason it cannot be read).
 bool ReadHostInputFile(const char* path, HostInputFile& file, std::string& error);

@@ -74,7 +74,7 @@ TEST(HostInputFileTests, ABadFileIsRefusedNamingItsLine)
         { "malformed", kHeader + "0 touch 1 0 ten 20\n", "line 3: expected '<tick> touch <id> <phase> <x> <y> [tap <n>] [t <seconds>]'" },
         { "unknown", kHeader + "0 swipe 1\n", "line 3: unknown event 'swipe'" },
         { "tick backwards", kHeader + "5 key a down\n4 key a up\n", "line 4: tick 4 goes back from 5" },
-        { "negative tick", kHeader + "-1 key a down\n", "line 3: expected '<tick> <event> ...' with a tick of 0 or more" },
+        { "negative tick", kHeader + "-1 key a down\n", "line 3: expected '<tick> <event> ...' with a tick of 0 to 5184000" },
         { "id out of range", kHeader + "0 touch 256 0 1 1\n", "line 3: touch id 256 out of range (0-255)" },
         { "phase out of range", kHeader + "0 touch 1 5 1 1\n", "line 3: touch phase 5 out of range (0-4)" },
         { "began while down", kHeader + "0 touch 1 0 1 1\n1 touch 1 0 1 1\n", "line 4: touch 1 began while it is down" },
@@ -84,7 +84,7 @@ TEST(HostInputFileTests, ABadFileIsRefusedNamingItsLine)
         { "life", kHeader + "0 life sleep\n", "line 3: expected '<tick> life resign|activate|background|foreground|memory|terminate'" },
         { "not finite", kHeader + "0 resize inf 10\n", "line 3: expected '<tick> resize <width> <height>' with sizes of 1 to 16384 points" },
         // A NUL byte ends the C string the number is read from: the rest of the word is not ignored.
-        { "nul in a tick", kHeader + std::string("0\0x key a down\n", 15), "line 3: expected '<tick> <event> ...' with a tick of 0 or more" },
+        { "nul in a tick", kHeader + std::string("0\0x key a down\n", 15), "line 3: expected '<tick> <event> ...' with a tick of 0 to 5184000" },
         { "nul in a point", kHeader + std::string("0 touch 1 0 1\0x 1\n", 18), "line 3: expected '<tick> touch <id> <phase> <x> <y> [tap <n>] [t <seconds>]'" },
     };
     for (const Case& c : cases)
@@ -96,6 +96,60 @@ TEST(HostInputFileTests, ABadFileIsRefusedNamingItsLine)
         EXPECT_EQ(c.error, error) << c.name;
         EXPECT_EQ(1u, file.events.size()) << c.name << ": a refused file leaves the output alone";
     }
+}
+
+// Values that would make a replay run for days or overflow the engine's float positions and
+// times are refused; the limits themselves are accepted.
+TEST(HostInputFileTests, AValueBeyondItsLimitIsRefused)
+{
+    struct Case { const char* name; std::string text; std::string error; };
+    const Case cases[] = {
+        { "tick", kHeader + "5184001 key a down\n", "line 3: expected '<tick> <event> ...' with a tick of 0 to 5184000" },
+        { "tick past a long", kHeader + "99999999999999999999 key a down\n", "line 3: expected '<tick> <event> ...' with a tick of 0 to 5184000" },
+        { "inset", "trelm-input 1\nscreen 375 667 2 0 0 16385 0\n", "line 2: screen inset 16385 out of range (0-16384)" },
+        { "huge inset", "trelm-input 1\nscreen 375 667 2 1e300 0 0 0\n", "line 2: screen inset 1e300 out of range (0-16384)" },
+        { "touch x", kHeader + "0 touch 1 0 1000001 1\n", "line 3: touch point 1000001 1 out of range (-1000000 to 1000000)" },
+        { "touch y", kHeader + "0 touch 1 0 1 -1e300\n", "line 3: touch point 1 -1e300 out of range (-1000000 to 1000000)" },
+        { "touch time", kHeader + "0 touch 1 0 1 1 t 1e12\n", "line 3: touch time 1e12 out of range (0-10000000 seconds)" },
+        { "clock", kHeader + "0 clock 10000001\n", "line 3: clock 10000001 out of range (0-10000000 seconds)" },
+    };
+    for (const Case& c : cases)
+    {
+        HostInputFile file;
+        std::string error;
+        EXPECT_FALSE(ParseHostInputFile(c.text, file, error)) << c.name;
+        EXPECT_EQ(c.error, error) << c.name;
+    }
+
+    HostInputFile file;
+    std::string error;
+    ASSERT_TRUE(ParseHostInputFile("trelm-input 1\nscreen 375 667 2 16384 16384 16384 16384\n"
+                                   "0 touch 1 0 -1000000 1000000 t 10000000\n"
+                                   "0 clock 10000000\n"
+                                   "5184000 touch 1 3 0 0\n",
+                                   file, error))
+        << error;
+    EXPECT_EQ(5184000, file.events.back().tick);
+}
+
+// The file is read up to its limit and no further: a larger one (here sparse, so the test
+// writes nothing) is refused by its size, not read whole.
+TEST(HostInputFileTests, AFileLargerThanTheLimitIsRefused)
+{
+    const std::string path = ::testing::TempDir() + "/HostInputLarge-" + std::to_string(getpid()) + ".input";
+    std::FILE* stream = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(nullptr, stream);
+    std::fputs(kHeader.c_str(), stream);
+    ASSERT_EQ(0, ftruncate(fileno(stream), (off_t(64) << 20) + 1));
+    std::fclose(stream);
+    HostInputFile file;
+    std::string error;
+    EXPECT_FALSE(ReadHostInputFile(path.c_str(), file, error));
+    std::remove(path.c_str());
+    EXPECT_EQ(path + ": larger than 64 MiB, the most an input file may hold", error);
+
+    EXPECT_FALSE(ReadHostInputFile(::testing::TempDir().c_str(), file, error));
+    EXPECT_EQ(::testing::TempDir() + ": cannot be read", error) << "a folder";
 }
 
 TEST(HostInputFileTests, AMissingFileIsNamed)
