@@ -83,12 +83,57 @@ void GfxDeviceGLES::UnbindTexture(uint32_t name)
     }
 }
 
+void GfxDeviceGLES::UseProgram(uint32_t name)
+{
+    if (m_Program == name)
+        return;
+    glUseProgram(name);
+    m_Program = name;
+}
+
+void GfxDeviceGLES::BindBuffer(uint32_t target, uint32_t name)
+{
+    uint32_t* cached = target == GL_ARRAY_BUFFER ? &m_ArrayBuffer : target == GL_ELEMENT_ARRAY_BUFFER ? &m_ElementArrayBuffer : nullptr;
+    if (cached == nullptr || *cached == name)
+        return;
+    glBindBuffer(target, name);
+    *cached = name;
+}
+
+uint32_t GfxDeviceGLES::KnownBinding(uint32_t& cached, uint32_t query)
+{
+    if (cached == kUnknown)
+    {
+        GLint name = 0;
+        glGetIntegerv(query, &name);
+        cached = uint32_t(name);
+    }
+    return cached;
+}
+
+uint32_t GfxDeviceGLES::GetUsedProgram()
+{
+    return KnownBinding(m_Program, GL_CURRENT_PROGRAM);
+}
+
+uint32_t GfxDeviceGLES::GetBoundBuffer(uint32_t target)
+{
+    if (target == GL_ARRAY_BUFFER)
+        return KnownBinding(m_ArrayBuffer, GL_ARRAY_BUFFER_BINDING);
+    if (target == GL_ELEMENT_ARRAY_BUFFER)
+        return KnownBinding(m_ElementArrayBuffer, GL_ELEMENT_ARRAY_BUFFER_BINDING);
+    return 0;
+}
+
 void GfxDeviceGLES::InvalidateState()
 {
     m_DrawFramebuffer = kUnknown;
     m_ReadFramebuffer = kUnknown;
     std::fill(std::begin(m_Textures), std::end(m_Textures), kUnknown);
     m_ActiveUnit = -1;
+    m_Program = kUnknown;
+    m_ArrayBuffer = kUnknown;
+    m_ElementArrayBuffer = kUnknown;
 }
 
 void GfxDeviceGLES::MakeFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t name)

@@ -1,6 +1,6 @@
 #pragma once
 // The OpenGL ES device as far as the display layer needs it before the rendering stage: the
-// state cache of framebuffer and texture bindings (per current context), the framebuffer
+// state cache of framebuffer, texture, program and buffer bindings (per current context), the framebuffer
 // objects of render-surface pairs, render-target binding, the texture-identifier map, thread
 // ownership through the platform's context calls and the present through the platform.
 // Not yet: entry points and capabilities, shaders and programs, buffers, textures of the
@@ -39,6 +39,15 @@ public:
     void BindTexture2D(int unit, uint32_t name);
     // Unbinds name from every unit holding it; the active unit is restored.
     void UnbindTexture(uint32_t name);
+    // The program in use; a use of the cached one is skipped.
+    void UseProgram(uint32_t name);
+    // target GL_ARRAY_BUFFER or GL_ELEMENT_ARRAY_BUFFER (the latter is vertex-array state: a
+    // vertex-array bind outside the cache needs InvalidateState); a bind of the cached name is skipped.
+    void BindBuffer(uint32_t target, uint32_t name);
+    // The cached program and buffer bindings. GL is asked only when the cache does not know
+    // them (after InvalidateState or a change of context), and the answer is kept.
+    uint32_t GetUsedProgram();
+    uint32_t GetBoundBuffer(uint32_t target);
     // After GL use outside the cache: every cached binding counts as unknown.
     void InvalidateState();
 
@@ -73,6 +82,9 @@ private:
     static constexpr int kTextureUnits = 8;
     static constexpr uint32_t kUnknown = 0xFFFFFFFFu;
 
+    // The cached name, first read from GL (query: a GL_*_BINDING) when unknown.
+    static uint32_t KnownBinding(uint32_t& cached, uint32_t query);
+
     TextureIdMapGLES m_TextureIdMap;
     std::vector<FramebufferPair> m_Framebuffers;
     void* m_Context = nullptr;
@@ -80,6 +92,9 @@ private:
     uint32_t m_ReadFramebuffer = kUnknown;
     uint32_t m_Textures[kTextureUnits];
     int m_ActiveUnit = -1;
+    uint32_t m_Program = kUnknown;
+    uint32_t m_ArrayBuffer = kUnknown;
+    uint32_t m_ElementArrayBuffer = kUnknown;
 };
 
 // The current device when it is an OpenGL ES device (renderer 8 or 11), else null.

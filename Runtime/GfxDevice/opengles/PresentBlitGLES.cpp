@@ -164,21 +164,22 @@ void DrawPresentBlitGLES(const GLESPresentBlit& blit, GfxDeviceGLES& device, uin
     const TextureGLES* texture = device.GetTextureIdMap().GetResource(textureID);
     if (blit.program == 0 || texture == nullptr)
         return;
-    GLint previousProgram = 0, previousArray = 0, previousElements = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &previousProgram);
-    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &previousArray);
-    glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &previousElements);
-    glUseProgram(blit.program);
+    // The bindings put back come from the device's cache: reading them from GL every frame
+    // would stall the pipeline.
+    const uint32_t previousProgram = device.GetUsedProgram();
+    const uint32_t previousArray = device.GetBoundBuffer(GL_ARRAY_BUFFER);
+    const uint32_t previousElements = device.GetBoundBuffer(GL_ELEMENT_ARRAY_BUFFER);
+    device.UseProgram(blit.program);
     device.BindTexture2D(0, texture->name);
     glUniform1i(blit.texLocation, 0);
     glUniform4f(blit.uvOffsetAndScaleLocation, 0.f, 0.f, 1.f, 1.f);
-    glBindBuffer(GL_ARRAY_BUFFER, blit.vertexBuffer);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, blit.indexBuffer);
+    device.BindBuffer(GL_ARRAY_BUFFER, blit.vertexBuffer);
+    device.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, blit.indexBuffer);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
     glDisableVertexAttribArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, GLuint(previousArray));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, GLuint(previousElements));
-    glUseProgram(GLuint(previousProgram));
+    device.BindBuffer(GL_ARRAY_BUFFER, previousArray);
+    device.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, previousElements);
+    device.UseProgram(previousProgram);
 }

@@ -132,3 +132,68 @@ TEST_F(PresentBlitTests, ARebuildLeavesOneProgram)
     EXPECT_EQ(GLboolean(GL_TRUE), glIsProgram(m_Blit.program));
     EXPECT_EQ(1, livePrograms());
 }
+
+// The draw puts back the program and buffers the device's cache holds, without reading GL
+// (a read stalls the pipeline every frame). A binding made behind the cache's back shows which
+// one it put back: the cache's.
+TEST_F(PresentBlitTests, TheDrawPutsBackTheCachedBindings)
+{
+    ASSERT_TRUE(GLESPresentBlitEnsure(m_Blit, GL_RGBA8, false));
+    GLESPresentBlit other = {};
+    ASSERT_TRUE(GLESPresentBlitEnsure(other, GL_RGBA8, true)); // a second linked program
+    const GLuint program = other.program;
+    GLuint buffers[2] = {};
+    glGenBuffers(2, buffers);
+    m_Device->UseProgram(program);
+    m_Device->BindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    m_Device->BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    glUseProgram(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+
+    unsigned char pixel[4] = {};
+    DrawAndRead(pixel);
+    ExpectPixel(pixel, 64, 128, 191, 255);
+    GLint bound = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &bound);
+    EXPECT_EQ(GLint(program), bound);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound);
+    EXPECT_EQ(GLint(buffers[0]), bound);
+    glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &bound);
+    EXPECT_EQ(GLint(buffers[1]), bound);
+
+    m_Device->UseProgram(0);
+    GLESPresentBlitRelease(other);
+    glDeleteBuffers(2, buffers);
+}
+
+// After GL use outside the cache (InvalidateState) the draw reads what GL holds once, puts it
+// back, and keeps it.
+TEST_F(PresentBlitTests, AfterAnInvalidationTheBindingsGLHoldsArePutBack)
+{
+    ASSERT_TRUE(GLESPresentBlitEnsure(m_Blit, GL_RGBA8, false));
+    GLESPresentBlit other = {};
+    ASSERT_TRUE(GLESPresentBlitEnsure(other, GL_RGBA8, true));
+    const GLuint program = other.program;
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glUseProgram(program);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    m_Device->InvalidateState();
+
+    unsigned char pixel[4] = {};
+    DrawAndRead(pixel);
+    ExpectPixel(pixel, 64, 128, 191, 255);
+    GLint bound = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &bound);
+    EXPECT_EQ(GLint(program), bound);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound);
+    EXPECT_EQ(GLint(buffer), bound);
+    EXPECT_EQ(program, m_Device->GetUsedProgram());
+    EXPECT_EQ(buffer, m_Device->GetBoundBuffer(GL_ARRAY_BUFFER));
+    EXPECT_EQ(0u, m_Device->GetBoundBuffer(GL_ELEMENT_ARRAY_BUFFER));
+
+    m_Device->UseProgram(0);
+    GLESPresentBlitRelease(other);
+    glDeleteBuffers(1, &buffer);
+}
