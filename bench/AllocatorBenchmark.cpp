@@ -135,7 +135,9 @@ namespace
             for (void*& p : blocks)
             {
                 p = Heap::Allocate(s_JobSizes[next++]);
-                benchmark::DoNotOptimize(p);
+                // Read-only: GCC 12 at -O3 drops the store of p before the read-write form
+                // once the allocation is inlined.
+                benchmark::DoNotOptimize(static_cast<void* const&>(p));
                 *static_cast<char*>(p) = 1;
             }
             for (int i = 3; i >= 0; --i)

@@ -81,6 +81,8 @@ namespace
 
 extern const int g_GlobalNewDeleteLinkAnchor; // NewDelete.cpp
 
+bool g_TempStacksLive = false;
+
 MemoryManager& GetMemoryManager()
 {
     // No lock: the first request happens during process start-up on the main thread.
@@ -134,25 +136,26 @@ namespace
 {
     // Label 1 on a thread with a stack, the engine's most frequent request, goes straight to the
     // thread's stack: sizes below 2^31 with alignments of 1 to 16 cannot overflow and round to
-    // 16. Null when the request needs the whole route.
-    inline void* AllocateOnThreadStack(const MemoryManager& manager, size_t size, size_t alignment, MemLabelId label)
+    // 16. Null when the request needs the whole route. The entry points take the same step
+    // inline where the label is known when compiling; this serves the label passed as a value.
+    inline void* AllocateOnThreadStack(size_t size, size_t alignment, MemLabelId label)
     {
-        if (label.identifier != kMemTempAllocId || !manager.IsInitialized() || size - 1 >= 0x7FFFFFFF || alignment - 1 >= 16)
+        if (label.identifier != kMemTempAllocId || size - 1 >= 0x7FFFFFFF || alignment - 1 >= 16)
             return nullptr;
-        StackAllocator* stack = ThreadTempAllocator::GetCurrentAllocator();
-        return stack != nullptr ? stack->AllocateInBlock(size, 16) : nullptr;
+        TempStackState* stack = CurrentTempStack();
+        return stack != nullptr ? TempStackAllocate(*stack, size, 16) : nullptr;
     }
 
     // A block of this thread's stack cannot be a start-up block: nothing to search. False when
     // the free needs the whole route.
-    inline bool FreeOnThreadStack(const MemoryManager& manager, void* pointer, MemLabelId label)
+    inline bool FreeOnThreadStack(void* pointer, MemLabelId label)
     {
-        if (label.identifier != kMemTempAllocId || !manager.IsInitialized())
+        if (label.identifier != kMemTempAllocId)
             return false;
-        StackAllocator* stack = ThreadTempAllocator::GetCurrentAllocator();
-        if (stack == nullptr || !stack->IsInBlock(pointer))
+        TempStackState* stack = CurrentTempStack();
+        if (stack == nullptr || !TempStackContains(*stack, pointer))
             return false;
-        stack->FreeInBlock(pointer);
+        TempStackFree(*stack, pointer);
         return true;
     }
 
@@ -180,7 +183,7 @@ bool MemoryManager::CheckOverflow(size_t size, size_t alignment, uint32_t option
 
 void* MemoryManager::Allocate(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line)
 {
-    if (void* memory = AllocateOnThreadStack(*this, size, alignment, label))
+    if (void* memory = AllocateOnThreadStack(size, alignment, label))
         return memory;
     return AllocateRouted(size, alignment, label, options, file, line);
 }
@@ -282,7 +285,7 @@ void* MemoryManager::Reallocate(void* pointer, size_t size, size_t alignment, Me
 
 void MemoryManager::Deallocate(void* pointer, MemLabelId label)
 {
-    if (!FreeOnThreadStack(*this, pointer, label))
+    if (!FreeOnThreadStack(pointer, label))
         DeallocateRouted(pointer, label);
 }
 
@@ -471,6 +474,7 @@ void MemoryManager::InitializeMainThreadAllocators()
     AddAllocator(temp);
     m_IsMainThreadInitialized = true;
     m_IsInitialized = true;
+    __atomic_store_n(&g_TempStacksLive, true, __ATOMIC_RELAXED);
 }
 
 void MemoryManager::ThreadInitialize(size_t tempStackSize)
@@ -499,6 +503,7 @@ void MemoryManager::ThreadCleanup()
 
     m_ThreadTempAllocator = nullptr;
     m_IsInitialized = false;
+    __atomic_store_n(&g_TempStacksLive, false, __ATOMIC_RELAXED);
     // Newest first; an allocator leaves the list before it is destroyed, so frees made by
     // the destructors only meet live allocators. Storage stays in the arena.
     for (int i = m_AllocatorCount - 1; i >= 0; --i)
@@ -603,12 +608,12 @@ void* AllocateLabelledAligned(size_t size, MemLabelId label, size_t alignment, c
     return GetMemoryManager().Allocate(size, alignment, label, kAllocateOptionNone, file, line);
 }
 
-void* AllocateLabelled(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line)
+void* AllocateLabelledRouted(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line)
 {
     MemoryManager* manager = s_MemoryManager;
     if (__builtin_expect(manager == nullptr, 0))
         return AllocateCreatingManager(size, alignment, label, options, file, line);
-    if (void* memory = AllocateOnThreadStack(*manager, size, alignment, label))
+    if (void* memory = AllocateOnThreadStack(size, alignment, label))
         return memory;
     return manager->AllocateRouted(size, alignment, label, options, file, line);
 }
@@ -632,12 +637,12 @@ void* ReallocateLabelled(void* pointer, size_t size, size_t alignment, MemLabelI
     return GetMemoryManager().Reallocate(pointer, size, alignment, label, options, file, line);
 }
 
-void FreeLabelled(void* pointer, MemLabelId label)
+void FreeLabelledRouted(void* pointer, MemLabelId label)
 {
     MemoryManager* manager = s_MemoryManager;
     if (__builtin_expect(manager == nullptr, 0))
         return FreeCreatingManager(pointer, label);
-    if (!FreeOnThreadStack(*manager, pointer, label))
+    if (!FreeOnThreadStack(pointer, label))
         manager->DeallocateRouted(pointer, label);
 }
 

@@ -14,6 +14,7 @@
 // Label 1 (kMemTempAlloc) memory must be freed on the thread that allocated it.
 
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Allocator/TempStackFastPath.h"
 
 #include <cstddef>
 #include <atomic>
@@ -33,7 +34,7 @@ template<class Allocator> class TLSAllocator;
 
 // Note the order: label second. Options 0.
 void* AllocateLabelledAligned(size_t size, MemLabelId label, size_t alignment, const char* file, int line);
-void* AllocateLabelled(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line);
+inline void* AllocateLabelled(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line);
 // count * elementSize bytes, zero-filled. A product that overflows is reported like any other
 // allocator overflow and gives null.
 void* AllocateLabelledZeroed(size_t count, size_t elementSize, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line);
@@ -41,7 +42,7 @@ void* AllocateLabelledZeroed(size_t count, size_t elementSize, size_t alignment,
 void* ReallocateLabelled(void* pointer, size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line);
 // Null is ignored. A block freed under another label than its own is still freed correctly
 // for labels above 8; temporary labels (0..8) must be freed under the label they came from.
-void FreeLabelled(void* pointer, MemLabelId label);
+inline void FreeLabelled(void* pointer, MemLabelId label);
 // The same, for destructors and unwinding paths.
 void FreeLabelledNoThrow(void* pointer, MemLabelId label) noexcept;
 
@@ -54,6 +55,47 @@ struct LabelledPointer
 };
 // Frees the pointer under its label (null ignored); the pointer field is left as it is.
 void MemLabelFree(LabelledPointer& pair) noexcept;
+
+// Every request the two entry points above do not serve inline.
+void* AllocateLabelledRouted(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line);
+void FreeLabelledRouted(void* pointer, MemLabelId label);
+
+// Label 1 is served inline on the calling thread's stack only where the label is known when
+// compiling, so that callers passing other labels stay one call. Unoptimised builds (tests)
+// decide on the value, so that they run this path too.
+__attribute__((always_inline)) inline bool IsInlineTempLabel(MemLabelId label)
+{
+#ifdef __OPTIMIZE__
+    return __builtin_constant_p(label.identifier) && label.identifier == kMemTempAllocId;
+#else
+    return label.identifier == kMemTempAllocId;
+#endif
+}
+
+// Sizes below 2^31 with alignments of 1 to 16 cannot trip the overflow guard and round to 16.
+__attribute__((always_inline)) inline void* AllocateLabelled(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line)
+{
+    if (IsInlineTempLabel(label) && size - 1 < 0x7FFFFFFF && alignment - 1 < 16)
+    {
+        if (TempStackState* stack = CurrentTempStack())
+        {
+            if (void* memory = TempStackAllocate(*stack, size, 16))
+                return memory;
+        }
+    }
+    return AllocateLabelledRouted(size, alignment, label, options, file, line);
+}
+
+__attribute__((always_inline)) inline void FreeLabelled(void* pointer, MemLabelId label)
+{
+    if (IsInlineTempLabel(label))
+    {
+        TempStackState* stack = CurrentTempStack();
+        if (stack != nullptr && TempStackContains(*stack, pointer))
+            return TempStackFree(*stack, pointer);
+    }
+    FreeLabelledRouted(pointer, label);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Call-site macros: pass the including file and line.
@@ -146,8 +188,8 @@ public:
 
 private:
     // Their fast paths go straight to the routes below.
-    friend void* AllocateLabelled(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line);
-    friend void FreeLabelled(void* pointer, MemLabelId label);
+    friend void* AllocateLabelledRouted(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line);
+    friend void FreeLabelledRouted(void* pointer, MemLabelId label);
 
     struct LabelInfo
     {

@@ -5,6 +5,8 @@
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryLabelNames.h"
 #include "Runtime/Allocator/STLAllocator.h"
+#include "Runtime/Allocator/StackAllocator.h"
+#include "Runtime/Allocator/TLSAllocator.h"
 
 #include <gtest/gtest.h>
 
@@ -469,6 +471,63 @@ TEST(MemoryManagerTests, ThreadInitializeGivesAThreadItsOwnStack)
     EXPECT_FALSE(assignedAfter);
     EXPECT_EQ(afterCleanup, "ALLOC_DEFAULT");
     EXPECT_TRUE(GetMemoryManager().IsInitialized()) << "a worker's clean-up leaves the manager alone";
+}
+
+// Label 1 is served by three paths: inline in the caller (label named in the code), the route
+// (label passed as a value) and the allocator itself (reallocation, alignment above 16). They
+// must share one stack: one top, one set of figures, one freed mark.
+TEST(MemoryManagerTests, TempLabelPathsShareOneStack)
+{
+    std::thread([] {
+        MemoryManager& manager = GetMemoryManager();
+        manager.ThreadInitialize(64 * 1024);
+        StackAllocator* stack = TLSAllocator<StackAllocator>::GetCurrentAllocator();
+        ASSERT_NE(stack, nullptr);
+        BaseAllocator* temp = manager.GetAllocator(kMemTempAlloc);
+        MemLabelId label = kMemTempAlloc; // a value: the route decides
+        auto expectFigures = [&](size_t used, int count, size_t peak, int line) {
+            EXPECT_EQ(stack->GetAllocatedMemorySize(), used) << "line " << line;
+            EXPECT_EQ(stack->GetNumberOfAllocations(), count) << "line " << line;
+            EXPECT_EQ(stack->GetBookKeepingMemorySize(), 16u * static_cast<size_t>(count)) << "line " << line;
+            EXPECT_EQ(stack->GetPeakAllocatedMemorySize(), peak) << "line " << line;
+        };
+
+        char* a = static_cast<char*>(AllocateLabelled(100, 16, kMemTempAlloc, kAllocateOptionNone, "Tests", __LINE__));
+        char* b = static_cast<char*>(manager.Allocate(200, 16, label, kAllocateOptionNone, "Tests", __LINE__));
+        char* c = static_cast<char*>(AllocateLabelled(48, 32, kMemTempAlloc, kAllocateOptionNone, "Tests", __LINE__));
+        ASSERT_TRUE(stack->IsInBlock(a) && stack->IsInBlock(b) && stack->IsInBlock(c));
+        EXPECT_LT(a, b);
+        EXPECT_LT(b, c);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(c) % 32, 0u);
+        expectFigures(348, 3, 348, __LINE__);
+
+        // Below the top: marked inline, its space kept until the top goes.
+        FreeLabelled(b, kMemTempAlloc);
+        expectFigures(148, 2, 348, __LINE__);
+        FreeLabelled(b, kMemTempAlloc); // marked already: no second count
+        expectFigures(148, 2, 348, __LINE__);
+        char* d = static_cast<char*>(temp->Allocate(16, 16));
+        EXPECT_GT(d, c);
+        manager.Deallocate(d, label);
+        FreeLabelled(c, kMemTempAlloc); // pops c and the marked b
+        expectFigures(100, 1, 348, __LINE__);
+        char* e = static_cast<char*>(AllocateLabelled(16, 16, kMemTempAlloc, kAllocateOptionNone, "Tests", __LINE__));
+        EXPECT_EQ(e, a + 112 + 16) << "the next block follows a, the new top";
+
+        // Grown in place by the allocator: the inline path's next block goes above its new end.
+        EXPECT_EQ(ReallocateLabelled(e, 3000, 16, kMemTempAlloc, kAllocateOptionNone, "Tests", __LINE__), e);
+        expectFigures(3100, 2, 3100, __LINE__);
+        char* f = static_cast<char*>(AllocateLabelled(16, 16, kMemTempAlloc, kAllocateOptionNone, "Tests", __LINE__));
+        EXPECT_EQ(f, e + 3008 + 16);
+        expectFigures(3116, 3, 3116, __LINE__);
+
+        FreeLabelled(a, kMemTempAlloc);
+        temp->Deallocate(f);
+        FreeLabelled(e, kMemTempAlloc);
+        expectFigures(0, 0, 3116, __LINE__);
+        EXPECT_TRUE(stack->IsEmpty());
+        manager.ThreadCleanup();
+    }).join();
 }
 
 // Label 1 blocks that did not fit a thread's stack went to that thread's fallback (label 3 on

@@ -8,7 +8,7 @@
 #include <atomic>
 
 // Valid from the first static constructor to the last destructor of the thread.
-__thread void* t_CurrentTempStackAllocator = nullptr;
+__thread TempStackState* t_TempStack = nullptr;
 
 namespace
 {
@@ -36,8 +36,8 @@ TLSAllocator<Allocator>::~TLSAllocator()
         {
             if (allocator == nullptr)
                 continue;
-            if (t_CurrentTempStackAllocator == static_cast<void*>(allocator))
-                t_CurrentTempStackAllocator = nullptr;
+            if (t_TempStack == &allocator->GetState())
+                t_TempStack = nullptr;
             allocator->~Allocator();
             FreeLabelled(allocator, kMemManager);
             allocator = nullptr;
@@ -127,7 +127,7 @@ template<class Allocator>
 void TLSAllocator<Allocator>::ThreadInitialize(BaseAllocator* stackAllocator)
 {
     Allocator* allocator = static_cast<Allocator*>(stackAllocator);
-    t_CurrentTempStackAllocator = static_cast<void*>(allocator);
+    t_TempStack = &allocator->GetState();
     Mutex::AutoLock lock(s_RegistryMutex);
     for (Allocator*& entry : m_Registry)
     {
@@ -145,7 +145,7 @@ void TLSAllocator<Allocator>::ThreadCleanup()
     Allocator* allocator = GetCurrentAllocator();
     if (allocator == nullptr)
         return;
-    t_CurrentTempStackAllocator = nullptr;
+    t_TempStack = nullptr;
     {
         Mutex::AutoLock lock(s_RegistryMutex);
         for (Allocator*& entry : m_Registry)

@@ -5,10 +5,7 @@
 // Only one instance may exist: the thread slot is process-wide.
 
 #include "Runtime/Allocator/BaseAllocator.h"
-
-// The calling thread's stack allocator, shared by every instance. __thread: no initialiser to
-// run, so a read from another file is one load (the memory manager's label 1 route).
-extern __thread void* t_CurrentTempStackAllocator;
+#include "Runtime/Allocator/TempStackFastPath.h"
 
 template<class Allocator>
 class TLSAllocator : public BaseAllocator
@@ -40,7 +37,12 @@ public:
     // Unbinds the calling thread's stack allocator, destroys it and frees it under label 17.
     void ThreadCleanup() override;
 
-    static Allocator* GetCurrentAllocator() { return static_cast<Allocator*>(t_CurrentTempStackAllocator); }
+    // The thread slot (t_TempStack) is shared by every instance.
+    static Allocator* GetCurrentAllocator()
+    {
+        TempStackState* state = t_TempStack;
+        return state != nullptr ? static_cast<Allocator*>(state->owner) : nullptr;
+    }
 
 private:
     // One statistic summed over every thread's allocator, under the registry mutex.
