@@ -1,6 +1,7 @@
 // The life-cycle tests run inside the object model's start-up with the settings, input and
 // test component classes and the engine's behaviour classes registered, and the script runtime
-// started with the test images (behaviours in the clean-up carry script instances).
+// started with the test images (behaviours in the clean-up carry script instances) and the script
+// scene manager that receives the scene events.
 
 #include "Platform/Tarnix/Runtime.h"
 #include "Runtime/BaseClasses/GameObjectTestTypes.h"
@@ -17,6 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+void RegisterSceneScriptEventsTestClasses();
+
 int main(int argc, char** argv)
 {
     int stackTop = 0;
@@ -31,6 +34,7 @@ int main(int argc, char** argv)
         MonoTest::RegisterMonoNativeTestTypes();
     }, [] {
         MonoTest::StartRuntimeWithMonoTestClasses();
+        RegisterSceneScriptEventsTestClasses();
         if (!Tarnix::VerifyMetadata())
         {
             std::fprintf(stderr, "the life-cycle test images failed the metadata check\n");
