@@ -246,6 +246,11 @@ void CleanupAllObjects()
             behaviour->GetManagedReference().ReleaseInstance(*behaviour);
     }
 
+    // Forgetting the managers' IDs below calls into the persistent manager, whose lock comes
+    // before the registry's everywhere else.
+    PathNamePersistentManager* persistent = GetPathNamePersistentManager();
+    if (persistent != nullptr)
+        persistent->LockMain();
     Object::LockObjectRegistry();
     DeleteRegisteredObjects(Object::GetTypeStatic(), [](const Object& object) {
         return !object.IsDerivedFrom(GlobalGameManager::GetTypeStatic()) && !Object::IsExemptFromSceneCleanup(&object);
@@ -257,13 +262,15 @@ void CleanupAllObjects()
         Object* manager = GetManagerBySlot(slot);
         if (manager == nullptr)
             continue;
-        if (PathNamePersistentManager* persistent = GetPathNamePersistentManager())
+        if (persistent != nullptr)
             persistent->MakeObjectUnpersistent(manager->GetInstanceID(), 1);
         Object::DeleteObjectUnlocked(manager);
         SetManagerBySlot(slot, nullptr);
     }
     DeleteRegisteredObjects(Object::GetTypeStatic(), [](const Object&) { return true; });
     Object::UnlockObjectRegistry();
+    if (persistent != nullptr)
+        persistent->UnlockMain();
 
     callbacks.Array<>(kAfterObjectCleanupCallbacks).Invoke();
 }

@@ -18,12 +18,20 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/MonoScriptTestTypes.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Utilities/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -308,4 +316,67 @@ TEST(PlayerCleanupTests, KeptRootsSurviveTheFirstPassAndReceiversMayDestroyListe
     callbacks.Array<>(kBeforeObjectCleanupCallbacks).Unregister(&BeforeCleanup);
     callbacks.Array<>(kDuringObjectCleanupCallbacks).Unregister(&DuringCleanup);
     callbacks.Array<>(kAfterObjectCleanupCallbacks).Unregister(&AfterCleanup);
+}
+
+namespace
+{
+    // A loader's order: the persistent manager's lock, then the registry's. Started from the
+    // clean-up's own callback, which then calls into the persistent manager under the registry
+    // lock, as the managers' step does.
+    std::thread s_Loader;
+    std::atomic<bool> s_LoaderHoldsManager{ false };
+    int32_t s_ForgottenID = 0;
+    void CallThePersistentManagerWhileALoaderWaits()
+    {
+        s_Loader = std::thread([] {
+            PathNamePersistentManager* persistent = GetPathNamePersistentManager();
+            persistent->LockMain();
+            s_LoaderHoldsManager = true;
+            Object::LockObjectRegistry();
+            Object::UnlockObjectRegistry();
+            persistent->UnlockMain();
+        });
+        // The clean-up holds the manager's lock already, so this wait runs out.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        while (!s_LoaderHoldsManager && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        GetPathNamePersistentManager()->MakeObjectUnpersistent(s_ForgottenID, 1);
+    }
+}
+
+// The clean-up's span under the registry lock calls into the persistent manager, so it takes
+// that manager's lock first, in the order loaders use; the other way round the two deadlock.
+TEST(PlayerCleanupTests, TheCleanupTakesThePersistentManagersLockBeforeTheRegistrys)
+{
+    InitPathNamePersistentManager();
+    BuildSettings* build = CreateObjectFromCode<BuildSettings>();
+    SetManagerBySlot(ManagerContext::kBuildSettings, build);
+    s_ForgottenID = build->GetInstanceID();
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    callbacks.Array<>(kDuringObjectCleanupCallbacks).Register(&CallThePersistentManagerWhileALoaderWaits);
+
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!ended.wait_for(lock, std::chrono::seconds(60), [&] { return done; }))
+        {
+            std::fprintf(stderr, "watchdog: the clean-up and a loader deadlocked over the registry and persistent-manager locks\n");
+            std::abort();
+        }
+    });
+    CleanupAllObjects();
+    s_Loader.join();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    ended.notify_one();
+    watchdog.join();
+
+    EXPECT_TRUE(s_LoaderHoldsManager.load()) << "the loader got its locks after the clean-up";
+    EXPECT_EQ(nullptr, GetManagerBySlot(ManagerContext::kBuildSettings));
+    callbacks.Array<>(kDuringObjectCleanupCallbacks).Unregister(&CallThePersistentManagerWhileALoaderWaits);
+    CleanupPersistentManager();
 }
