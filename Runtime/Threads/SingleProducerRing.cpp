@@ -59,6 +59,30 @@ void* SingleProducerRing::Pop()
     }
 }
 
+void* SingleProducerRing::PopIf(bool (*accept)(void* value))
+{
+    uint64_t head = m_Head.load(std::memory_order_acquire);
+    for (;;)
+    {
+        if (head == m_Tail.load(std::memory_order_acquire))
+            return nullptr;
+        void* value = m_Cells[head & (m_Capacity - 1)].load(std::memory_order_relaxed);
+        if (!accept(value))
+            return nullptr;
+        // Success means nobody claimed position head before: value was its cell's, and what
+        // accept said of it still holds.
+        if (m_Head.compare_exchange_weak(head, head + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+            return value;
+    }
+}
+
+uint64_t SingleProducerRing::RefreshBacklog()
+{
+    // The same acquire as in Push: the consumers' reads of the cells they claimed come first.
+    m_HeadSeen = m_Head.load(std::memory_order_acquire);
+    return BacklogSeen();
+}
+
 bool SingleProducerRing::IsEmpty() const
 {
     return m_Head.load(std::memory_order_acquire) == m_Tail.load(std::memory_order_acquire);

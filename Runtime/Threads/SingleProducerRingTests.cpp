@@ -48,6 +48,26 @@ TEST_F(SingleProducerRingTests, KeepsOrderRefusesWhenFullAndWrapsAround)
     EXPECT_TRUE(ring->IsEmpty());
 }
 
+// A conditional pop takes the oldest value only when it is accepted, and never looks past a
+// refused one; the producer's backlog is exact after a refresh and never below the truth.
+TEST_F(SingleProducerRingTests, PopIfTakesOnlyAcceptedOldestValues)
+{
+    const auto odd = [](void* value) { return RingNumber(value) % 2 == 1; };
+    EXPECT_EQ(nullptr, ring->PopIf(odd)) << "empty";
+    for (uintptr_t value : {1, 3, 4, 5})
+        ASSERT_TRUE(ring->Push(RingValue(value)));
+    EXPECT_EQ(4u, ring->BacklogSeen());
+    EXPECT_EQ(1u, RingNumber(ring->PopIf(odd)));
+    EXPECT_EQ(3u, RingNumber(ring->PopIf(odd)));
+    EXPECT_EQ(nullptr, ring->PopIf(odd)) << "4 is refused, and 5 behind it is not looked at";
+    EXPECT_EQ(4u, ring->BacklogSeen()) << "the producer has not looked at the head yet";
+    EXPECT_EQ(2u, ring->RefreshBacklog());
+    EXPECT_EQ(4u, RingNumber(ring->Pop()));
+    EXPECT_EQ(5u, RingNumber(ring->PopIf(odd)));
+    EXPECT_EQ(0u, ring->RefreshBacklog());
+    EXPECT_TRUE(ring->IsEmpty());
+}
+
 // One producer and three consumers at once: every value is taken exactly once, and each
 // consumer sees the values in the order pushed.
 TEST_F(SingleProducerRingTests, ConsumersTakeEveryValueOnceInOrder)

@@ -119,6 +119,37 @@ namespace
         t_GroupStock.Give(&group->ownJob);
     }
 
+    // The holder's part once its group needs nothing more from it: the last to let go frees it.
+    void ReleaseHeldGroup(JobGroup* group)
+    {
+        if (group->remaining.fetch_sub(kJobGroupHeld, std::memory_order_seq_cst) - kJobGroupHeld != 0)
+            return;
+        // The last job may still be between its count and its completing exchange.
+        while (group->list.LoadTag() & 1)
+            CpuPause();
+        FreeGroup(group);
+    }
+
+    // A pending node whose group was started by another thread (a waiter, or a dependent
+    // that resolved it) is only waiting to be dropped. Any node that ever went through the
+    // rings points to a pooled record (records are never freed while a queue lives), and
+    // while the node is queued its group stays in this cycle, where started never turns back.
+    bool IsStalePendingNode(void* node)
+    {
+        const JobGroup* group = GroupOf(static_cast<const AtomicNode*>(node));
+        if (group == nullptr)
+            return false;
+        const uint64_t tag = group->list.LoadTag();
+        return (tag & 1) != 0 || group->list.LoadHead() == nullptr;
+    }
+
+    void ReleaseStalePendingNode(AtomicNode* node)
+    {
+        JobGroup* group = GroupOf(node);
+        group->node = node;
+        ReleaseHeldGroup(group);
+    }
+
     // The semaphore a thread sleeps on while it waits for a group; made on the thread's first
     // blocking wait and freed when the thread ends.
     class WaiterSemaphoreSlot
@@ -215,7 +246,7 @@ JobQueue::JobQueue(int workerCount, uint64_t tempAllocatorSize, int firstProcess
         dummies[i] = m_DummyRecords[i]->node;
         m_DummyRecords[i]->node = nullptr;
     }
-    m_Work = TRELM_NEW(JobWorkerQueues, kMemThread)(m_SlotCount, dummies);
+    m_Work = TRELM_NEW(JobWorkerQueues, kMemThread)(m_SlotCount, dummies, &IsStalePendingNode, &ReleaseStalePendingNode);
     TRELM_FREE(kMemThread, dummies);
 
     m_Workers = static_cast<Worker*>(TRELM_MALLOC_ALIGNED(kMemDynamicArray, sizeof(Worker) * std::max(workerCount, 1), alignof(Worker)));
@@ -763,18 +794,8 @@ int JobQueue::TakeAndStartGroup(JobGroup* group, JobInfo* head, uint64_t tag, ui
         }
     }
     if (releaseCount & kJobGroupHeld)
-        ReleaseHold(group);
+        ReleaseHeldGroup(group);
     return 0;
-}
-
-void JobQueue::ReleaseHold(JobGroup* group)
-{
-    if (group->remaining.fetch_sub(kJobGroupHeld, std::memory_order_seq_cst) - kJobGroupHeld != 0)
-        return;
-    // The last job may still be between its count and its completing exchange.
-    while (group->list.LoadTag() & 1)
-        CpuPause();
-    FreeGroup(group);
 }
 
 bool JobQueue::ExecuteOneJob()
@@ -800,7 +821,7 @@ bool JobQueue::ExecuteOneJob()
     if (head != nullptr && (tag & 1) == 0)
         TakeAndStartGroup(group, head, tag, kJobGroupHeld | 1);
     else
-        ReleaseHold(group);
+        ReleaseHeldGroup(group);
     return true;
 }
 
@@ -872,6 +893,10 @@ void JobQueue::WaitForJobGroup(JobGroup* group, int32_t version, WaitMode mode)
                     return;
                 continue;
             }
+            // Nothing to help with: entries of groups this or another thread started are
+            // dropped here rather than left for busy workers.
+            if (m_Work->ReleaseStalePending())
+                continue;
         }
         if ((mode != kWaitBlocking && !isMainThread && !blocking) || spins < kWaitPausesBeforeSleep)
         {

@@ -129,7 +129,6 @@ private:
     bool ExecuteJob(JobInfo* job, uint64_t completionTag, uint32_t releaseCount);
     void ReleaseDependents(JobInfo* list);
     int TakeAndStartGroup(JobGroup* group, JobInfo* head, uint64_t tag, uint32_t releaseCount);
-    void ReleaseHold(JobGroup* group);
     // Every push of runnable jobs wakes workers for them (wake: those no thread takes itself).
     void PushReady(JobInfo* first, JobInfo* last, uint32_t jobs, uint32_t wake);
     void PushReady(const ReadyChain& chain);

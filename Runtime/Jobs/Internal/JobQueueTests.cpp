@@ -13,6 +13,7 @@
 #include <chrono>
 #include <memory>
 #include <random>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -79,6 +80,33 @@ TEST(JobQueueTests, DependencyOnAGroupNotYetStarted)
     EXPECT_EQ(1, log.slots[0].load());
     EXPECT_EQ(2, log.slots[1].load());
     queue.WaitForJobGroup(holder.group, holder.version, JobQueue::kWaitHelp);
+}
+
+// Groups that their waiter starts (here all of them: there are no workers) leave their pending
+// entries behind, which only say the group is done with. Round after round, those must not
+// pile up: the records come back and are used again.
+TEST(JobQueueTests, GroupsStartedByTheirWaitersLeaveNoPileOfRecords)
+{
+    JobQueue queue(0, 32 * 1024, -1, 0, "Test", "Worker");
+    constexpr int kGroups = 500;
+    constexpr int kRounds = 100;
+    Counter counter;
+    std::vector<JobFence> fences(kGroups);
+    std::set<const JobGroup*> records;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        for (JobFence& fence : fences)
+        {
+            fence = queue.ScheduleGroup(&Counter::Add, &counter, JobFence(), JobQueue::kScheduleQueued);
+            records.insert(fence.group);
+        }
+        const JobFence all = queue.ScheduleDependencies(nullptr, nullptr, fences.data(), kGroups);
+        queue.WaitForJobGroup(all.group, all.version, JobQueue::kWaitHelp);
+        ASSERT_TRUE(queue.HasJobGroupCompleted(all.group, all.version));
+    }
+    EXPECT_EQ(kGroups * kRounds, counter.value.load());
+    // A round's own groups, the previous round's not dropped yet, and a few spare.
+    EXPECT_LT(records.size(), static_cast<size_t>(4 * kGroups));
 }
 
 TEST(JobQueueTests, ShutdownWhenDrainedRunsEverythingQueued)

@@ -22,6 +22,11 @@ namespace
     constexpr uint32_t kRingCellsPerQueue = 8192;
     constexpr uint32_t kRingCellsPerSlotAtLeast = 1024;
 
+    // The owner's rings are looked at for stale nodes once this many sit in one; the look
+    // after that comes when the ring could have grown to it again, and never sooner than a
+    // quarter of it (a backlog of live groups is not looked through on every push).
+    constexpr uint32_t kStaleLookBacklog = 64;
+
     uint32_t RingCapacity(int slotCount)
     {
         uint32_t capacity = kRingCellsPerSlotAtLeast;
@@ -45,21 +50,24 @@ namespace
 }
 
 // The stack and the queue each own a 64-byte line; the line with the queue's and the ring's
-// addresses is only read.
+// addresses is only read; what only the ring owner reads and writes has a line of its own.
 struct JobWorkerQueues::Slot
 {
     AtomicStack ready;
     AtomicQueue* pending = nullptr;
     SingleProducerRing* ownerPending = nullptr;
     // The owner's pushes went on in the queue after the ring was full: they keep going there
-    // until it is empty, so the owner's groups still leave the slot in the order pushed. Only
-    // the owner reads or writes it.
-    bool ownerSpilled = false;
+    // until it is empty, so the owner's groups still leave the slot in the order pushed.
+    alignas(64) bool ownerSpilled = false;
+    // The owner's pushes left before it looks for stale nodes again.
+    uint32_t ownerPushesBeforeLook = kStaleLookBacklog;
 };
 
-JobWorkerQueues::JobWorkerQueues(int slotCount, AtomicNode* const* dummies)
+JobWorkerQueues::JobWorkerQueues(int slotCount, AtomicNode* const* dummies, bool (*isStale)(void* node), void (*releaseStale)(AtomicNode* node))
     : m_SlotCount(slotCount)
     , m_RingOwner(CurrentProducerId())
+    , m_IsStale(isStale)
+    , m_ReleaseStale(releaseStale)
 {
     // slotCount is an int: the product fits in size_t.
     m_Slots = static_cast<Slot*>(TRELM_MALLOC_ALIGNED(kMemThread, sizeof(Slot) * static_cast<size_t>(slotCount), alignof(Slot)));
@@ -159,7 +167,7 @@ void JobWorkerQueues::EnqueuePending(AtomicNode* first, AtomicNode* last, int co
         });
         return;
     }
-    Spread(first, last, count, [](Slot& slot, AtomicLink* pieceFirst, AtomicLink* pieceLast) {
+    Spread(first, last, count, [this](Slot& slot, AtomicLink* pieceFirst, AtomicLink* pieceLast) {
         if (slot.ownerSpilled)
         {
             if (!slot.pending->IsEmpty())
@@ -173,7 +181,7 @@ void JobWorkerQueues::EnqueuePending(AtomicNode* first, AtomicNode* last, int co
         for (AtomicLink* node = pieceFirst;;)
         {
             AtomicLink* next = node == pieceLast ? nullptr : node->Next();
-            if (!slot.ownerPending->Push(node))
+            if (!PushOwned(slot, node))
             {
                 slot.ownerSpilled = true;
                 slot.pending->EnqueueAll(static_cast<AtomicNode*>(node), static_cast<AtomicNode*>(pieceLast));
@@ -184,6 +192,43 @@ void JobWorkerQueues::EnqueuePending(AtomicNode* first, AtomicNode* last, int co
             node = next;
         }
     });
+}
+
+bool JobWorkerQueues::PushOwned(Slot& slot, AtomicLink* node)
+{
+    SingleProducerRing& ring = *slot.ownerPending;
+    if (m_IsStale != nullptr && --slot.ownerPushesBeforeLook == 0)
+    {
+        uint64_t backlog = ring.RefreshBacklog();
+        if (backlog >= kStaleLookBacklog && ReleaseStale(slot))
+            backlog = ring.RefreshBacklog();
+        const uint64_t room = backlog < kStaleLookBacklog ? kStaleLookBacklog - backlog : 0;
+        slot.ownerPushesBeforeLook = static_cast<uint32_t>(room > kStaleLookBacklog / 4 ? room : kStaleLookBacklog / 4);
+    }
+    if (ring.Push(node))
+        return true;
+    return m_IsStale != nullptr && ReleaseStale(slot) && ring.Push(node);
+}
+
+bool JobWorkerQueues::ReleaseStale(Slot& slot)
+{
+    bool released = false;
+    while (void* node = slot.ownerPending->PopIf(m_IsStale))
+    {
+        m_ReleaseStale(static_cast<AtomicNode*>(node));
+        released = true;
+    }
+    return released;
+}
+
+bool JobWorkerQueues::ReleaseStalePending()
+{
+    if (m_IsStale == nullptr)
+        return false;
+    bool released = false;
+    for (int i = 0; i < m_SlotCount; ++i)
+        released = ReleaseStale(m_Slots[i]) || released;
+    return released;
 }
 
 AtomicLink* JobWorkerQueues::PopReady()

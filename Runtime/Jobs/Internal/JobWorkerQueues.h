@@ -10,6 +10,10 @@
 // most groups) gets a single-producer ring per slot in front of the pending queue: its pushes
 // take no locked instruction. A slot's ring comes before its queue; a full ring sends the
 // rest of a push to the queue.
+// Pending entries can go stale: a group that another thread started meanwhile (a waiter, or a
+// dependent that resolved it) still sits in its queue until someone dequeues and drops it.
+// When told how to recognise and drop such entries, the ring owner takes them off the front of
+// its rings once they pile up, so a burst that others started never fills them.
 
 #include <cstdint>
 
@@ -21,7 +25,10 @@ class JobWorkerQueues
 public:
     // slotCount >= 1; dummies: one node per slot for the pending queues, which must stay
     // allocated as long as any queue of the pool may be read (pooled nodes, see AtomicQueue).
-    JobWorkerQueues(int slotCount, AtomicNode* const* dummies);
+    // isStale and releaseStale (both or neither): whether a pending node's work was taken
+    // already (safe on any node ever pushed; once true, true until the node is dequeued), and
+    // what a thread that dequeued such a node does with it.
+    JobWorkerQueues(int slotCount, AtomicNode* const* dummies, bool (*isStale)(void* node) = nullptr, void (*releaseStale)(AtomicNode* node) = nullptr);
     // The queues must be empty; one node per slot goes back through dummies.
     void Destroy(AtomicNode** dummies);
     JobWorkerQueues(const JobWorkerQueues&) = delete;
@@ -39,6 +46,8 @@ public:
     AtomicLink* PopReady();
     AtomicNode* DequeuePending();
     bool IsEmpty() const;
+    // Any thread: drops the stale nodes at the front of every ring; true when it dropped any.
+    bool ReleaseStalePending();
     // Empty, counting pushes still in flight: see AtomicQueue::IsQuiet.
     bool IsQuiet() const;
 
@@ -48,6 +57,9 @@ private:
     // Where the calling thread pushes: its own slot, or for other threads the next in turn.
     int PushSlot() const;
     bool OwnsRings() const;
+    // The owner's push of one node to a slot's ring; false when the ring stays full.
+    bool PushOwned(Slot& slot, AtomicLink* node);
+    bool ReleaseStale(Slot& slot);
     // Where the calling thread starts looking.
     int TakeSlot() const;
     template <class PushPiece>
@@ -57,4 +69,6 @@ private:
     int m_SlotCount = 0;
     // The ring producer (see CurrentProducerId in the source).
     uint64_t m_RingOwner = 0;
+    bool (*m_IsStale)(void* node) = nullptr;
+    void (*m_ReleaseStale)(AtomicNode* node) = nullptr;
 };
