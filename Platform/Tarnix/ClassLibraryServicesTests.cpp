@@ -104,6 +104,12 @@ TEST(PendingMetadataTests, PendingClassesAreFoundAndRefuseInstancesAndPendingMet
     ASSERT_NE(nullptr, receive);
     EXPECT_FALSE(receive->IsStatic());
     EXPECT_EQ(nullptr, receive->GetInvoker()); // an interface method has no body
+
+    // Only the raising placeholder counts: an implementation of a pending interface is real.
+    EXPECT_TRUE(IsPlaceholderMethod(step));
+    EXPECT_FALSE(IsPlaceholderMethod(receive));
+    EXPECT_FALSE(IsPlaceholderMethod(DomainWatcher::StaticClass()->FindOwnMethod("OnUnhandled", -1)));
+    EXPECT_FALSE(IsPlaceholderMethod(nullptr));
 }
 
 TEST(AppDomainTests, TheUnhandledExceptionEventCallsEachSubscriptionWithTheException)

@@ -77,4 +77,9 @@ Method* RegisterPendingMethod(Class* klass, const char* name)
     ClassFactory::SetInvoker(method, &InvokePendingMethod, &noFunction, sizeof(noFunction));
     return method;
 }
+
+bool IsPlaceholderMethod(const Method* method)
+{
+    return method != nullptr && method->GetInvoker() == &InvokePendingMethod;
+}
 } // namespace Tarnix

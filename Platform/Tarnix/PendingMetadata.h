@@ -25,6 +25,10 @@ enum class PendingKind
 Class* RegisterPendingClass(Image* image, const char* nameSpace, const char* name, Class* parent, PendingKind kind = PendingKind::Class);
 // A static, parameterless placeholder of a class; an abstract instance method of an interface.
 Method* RegisterPendingMethod(Class* klass, const char* name);
+// True for the placeholder RegisterPendingMethod gives a class, whose only effect is the raise;
+// false for real methods, for the abstract method of a pending interface and for null. Engine
+// code that calls into script code skips a placeholder rather than log its exception each time.
+bool IsPlaceholderMethod(const Method* method);
 
 // Raises NotImplementedException "<name> is not implemented yet"; `name` is "Namespace.Class::Method".
 [[noreturn]] void RaiseNotImplemented(const char* name);

@@ -15,6 +15,7 @@
 #include "Platform/Tarnix/Invocation.h"
 #include "Platform/Tarnix/Liveness.h"
 #include "Platform/Tarnix/Method.h"
+#include "Platform/Tarnix/PendingMetadata.h"
 #include "Platform/Tarnix/String.h"
 #include "Platform/Tarnix/TypeObject.h"
 #include "Platform/Tarnix/TypeRef.h"
@@ -155,6 +156,7 @@ namespace Scripting
     ScriptingTypePtr GetMethodReturnType(ScriptingMethodPtr method) { return method->GetReturnType(); }
     ScriptingClassPtr GetMethodClass(ScriptingMethodPtr method) { return method->GetClass(); }
     bool IsInstanceMethod(ScriptingMethodPtr method) { return method->IsInstance(); }
+    bool IsPlaceholderMethod(ScriptingMethodPtr method) { return Tarnix::IsPlaceholderMethod(method); }
     bool MethodHasAttribute(ScriptingMethodPtr method, ScriptingClassPtr attributeClass) { return method->HasAttribute(attributeClass); }
     bool FieldHasAttribute(ScriptingFieldPtr field, ScriptingClassPtr attributeClass) { return field->HasAttribute(attributeClass); }
 

@@ -101,6 +101,9 @@ namespace Scripting
     ScriptingTypePtr GetMethodReturnType(ScriptingMethodPtr method);
     ScriptingClassPtr GetMethodClass(ScriptingMethodPtr method);
     bool IsInstanceMethod(ScriptingMethodPtr method);
+    // The placeholder of a script API whose subsystem is not built yet: calling it only raises
+    // NotImplementedException, so the engine's calls into script code skip it. Null-safe (false).
+    bool IsPlaceholderMethod(ScriptingMethodPtr method);
     bool MethodHasAttribute(ScriptingMethodPtr method, ScriptingClassPtr attributeClass);
     bool FieldHasAttribute(ScriptingFieldPtr field, ScriptingClassPtr attributeClass);
     ScriptingMethodPtr GetVirtualMethod(ScriptingObjectPtr object, ScriptingMethodPtr method);
