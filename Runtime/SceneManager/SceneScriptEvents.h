@@ -1,7 +1,8 @@
 #pragma once
 // The script scene manager's notifications ("Internal_SceneLoaded", "Internal_SceneUnloaded",
 // "Internal_ActiveSceneChanged"). Nothing is called before scripting is ready, nor when the loaded
-// assemblies have no such method taking the notification's arguments. Main thread.
+// assemblies have only a placeholder of the method or none taking the notification's arguments.
+// Main thread.
 
 #include <cstdint>
 
