@@ -3,17 +3,23 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 
 namespace
 {
+    // Null before scripting is ready and for the placeholder of a script API not built yet,
+    // which would only log its NotImplementedException on every call.
     ScriptingMethodPtr ReadyApplicationMethod(int slot)
     {
         const MonoManager* manager = GetMonoManager();
         if (manager == nullptr || !manager->IsScriptingReady())
             return nullptr;
-        return GetCoreScriptingClasses().GetMethod(slot);
+        ScriptingMethodPtr method = GetCoreScriptingClasses().GetMethod(slot);
+        return Scripting::IsPlaceholderMethod(method) ? nullptr : method;
     }
 
+    // Without the method no script objects, so the quit goes on; a real method's exception
+    // counts as an objection.
     bool ScriptWantsToQuit()
     {
         ScriptingMethodPtr method = ReadyApplicationMethod(CoreScriptingClassSlot::kApplication_Internal_ApplicationWantsToQuit);

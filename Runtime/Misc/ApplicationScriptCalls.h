@@ -1,7 +1,8 @@
 #pragma once
 // The script methods of "TrelmEngine.Application" that the player's life cycle calls. By
-// default they go to the script side once it is ready; without it a quit is never vetoed and
-// the others do nothing. Hosts and tests may replace them. Main thread.
+// default they go to the script side once it is ready; without it, or where the script API has
+// only a placeholder of the method, a quit is never vetoed and the others do nothing. Hosts and
+// tests may replace them. Main thread.
 
 struct ApplicationScriptCalls
 {

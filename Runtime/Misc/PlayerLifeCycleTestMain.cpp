@@ -1,7 +1,7 @@
 // The life-cycle tests run inside the object model's start-up with the settings, input and
 // test component classes and the engine's behaviour classes registered, and the script runtime
-// started with the test images (behaviours in the clean-up carry script instances) and the script
-// scene manager that receives the scene events.
+// started with the test images (behaviours in the clean-up carry script instances), the script
+// scene manager that receives the scene events and the script application class the player calls.
 
 #include "Platform/Tarnix/Runtime.h"
 #include "Runtime/BaseClasses/GameObjectTestTypes.h"
@@ -19,6 +19,7 @@
 #include <cstdlib>
 
 void RegisterSceneScriptEventsTestClasses();
+void RegisterApplicationScriptMethodsTestClasses();
 
 int main(int argc, char** argv)
 {
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
     }, [] {
         MonoTest::StartRuntimeWithMonoTestClasses();
         RegisterSceneScriptEventsTestClasses();
+        RegisterApplicationScriptMethodsTestClasses();
         if (!Tarnix::VerifyMetadata())
         {
             std::fprintf(stderr, "the life-cycle test images failed the metadata check\n");

@@ -19,6 +19,7 @@
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Utilities/Argv.h"
 
 // Cells left empty until their subsystems exist here: AsyncUploadTimeSlicedUpdate and
@@ -37,13 +38,14 @@ namespace
             GetDelayedCallManager().Update(modeMask);
     }
 
-    // A core-module method with no arguments, or one int; nothing while scripting is stopped.
+    // A core-module method with no arguments, or one int; nothing while scripting is stopped or
+    // for the placeholder of a script API not built yet (it would log an exception every frame).
     void InvokeCoreMethod(size_t slot, bool withInt, int32_t value)
     {
         if (GetMonoManagerPtr() == nullptr)
             return;
         ScriptingMethodPtr method = GetCoreScriptingClasses().GetMethod(slot);
-        if (method == nullptr)
+        if (method == nullptr || Scripting::IsPlaceholderMethod(method))
             return;
         ScriptingInvocation invocation(method);
         if (withInt)

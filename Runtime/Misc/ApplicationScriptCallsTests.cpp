@@ -1,0 +1,71 @@
+// With the engine's own script images, whose "Application" methods are still placeholders: the
+// player's calls into them must neither log a NotImplementedException nor call a quit off.
+#include "Runtime/Misc/ApplicationScriptCalls.h"
+
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerLoopSystems.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+#include "Runtime/Utilities/TestLogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+    bool IsPlaceholderSlot(int slot)
+    {
+        return Scripting::IsPlaceholderMethod(GetCoreScriptingClasses().GetMethod(slot));
+    }
+
+    struct ApplicationPlaceholderTests : ::testing::Test
+    {
+        void SetUp() override
+        {
+            ASSERT_NE(nullptr, GetMonoManager());
+            ASSERT_TRUE(GetMonoManager()->IsScriptingReady());
+        }
+    };
+}
+
+TEST_F(ApplicationPlaceholderTests, TheScriptMethodsOfTheCoreTableArePlaceholdersHereAndTheRealOnesAreNot)
+{
+    const int slots[] = {CoreScriptingClassSlot::kApplication_Internal_ApplicationWantsToQuit, CoreScriptingClassSlot::kApplication_Internal_ApplicationQuit,
+                         CoreScriptingClassSlot::kApplication_InvokeFocusChanged, CoreScriptingClassSlot::kApplication_CallLowMemory,
+                         CoreScriptingClassSlot::kApplication_InvokeOnBeforeRender};
+    for (int slot : slots)
+        EXPECT_TRUE(IsPlaceholderSlot(slot)) << slot;
+    EXPECT_FALSE(IsPlaceholderSlot(CoreScriptingClassSlot::kAsyncOperation_InvokeCompletionEvent));
+    EXPECT_FALSE(IsPlaceholderSlot(CoreScriptingClassSlot::kTrelmSynchronizationContext_ExecuteTasks));
+    EXPECT_FALSE(Scripting::IsPlaceholderMethod(nullptr));
+}
+
+TEST_F(ApplicationPlaceholderTests, FocusLowMemoryAndQuitSkipThePlaceholdersAndTheQuitGoesOn)
+{
+    TestLogCapture log;
+    const ApplicationScriptCalls& calls = GetApplicationScriptCalls();
+    calls.focusChanged(false);
+    calls.focusChanged(true);
+    calls.lowMemory();
+    EXPECT_TRUE(calls.wantsToQuit()) << "no script objects to the quit";
+    calls.quit();
+    EXPECT_EQ(std::vector<std::string>(), log.Messages());
+}
+
+// The frame's before-render hook reaches the same kind of placeholder once per frame.
+TEST_F(ApplicationPlaceholderTests, TheBeforeRenderHookSkipsItsPlaceholder)
+{
+    PlayerLoopFunctionTable& table = GetPlayerLoopFunctionTable();
+    const PlayerLoopFunctionTable saved = table;
+    InstallPlayerLoopSystems();
+    ASSERT_NE(nullptr, table.beforeRender);
+    {
+        TestLogCapture log;
+        table.beforeRender();
+        EXPECT_EQ(std::vector<std::string>(), log.Messages());
+    }
+    table = saved;
+}
