@@ -62,6 +62,9 @@ namespace
 
     bool IsTempLabel(MemLabelId label) { return label.identifier <= kMemLastTempLabelId; }
 
+    // Labels 3 to 8, served by linear job allocators.
+    bool IsJobLabel(MemLabelId label) { return static_cast<unsigned>(label.identifier - kMemTempJobAllocId) <= kMemTempJobAsyncId - kMemTempJobAllocId; }
+
     constexpr size_t RoundedAlignment(size_t alignment) { return ((alignment - 1) | 15) + 1; }
 
     // A custom slot holds an allocator, or while free a small index (see m_CustomAllocators).
@@ -159,9 +162,10 @@ namespace
         return true;
     }
 
-    // The first request of the process, out of line and with the entry points' own arguments
-    // (a jump), so that their fast paths need no frame.
-    __attribute__((noinline)) void* AllocateCreatingManager(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line)
+    // The first request of the process, and every request the entry point does not serve itself:
+    // out of line and with the entry points' own arguments (a jump; the manager's route takes
+    // one argument more, on the stack), so that their fast paths need no frame.
+    __attribute__((noinline)) void* AllocateThroughManager(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line)
     {
         return GetMemoryManager().Allocate(size, alignment, label, options, file, line);
     }
@@ -612,10 +616,23 @@ void* AllocateLabelledRouted(size_t size, size_t alignment, MemLabelId label, ui
 {
     MemoryManager* manager = s_MemoryManager;
     if (__builtin_expect(manager == nullptr, 0))
-        return AllocateCreatingManager(size, alignment, label, options, file, line);
+        return AllocateThroughManager(size, alignment, label, options, file, line);
     if (void* memory = AllocateOnThreadStack(size, alignment, label))
         return memory;
-    return manager->AllocateRouted(size, alignment, label, options, file, line);
+    // The job labels' allocators are of one known type: their common case is inlined here, for
+    // requests that cannot trip the overflow guard and round to 16.
+    if (IsJobLabel(label) & (size - 1 < 0x7FFFFFFF) & (alignment - 1 < 16) & manager->m_IsInitialized & !manager->m_IsDebugAllocatorMode)
+    {
+        ThreadsafeLinearAllocator* allocator = static_cast<ThreadsafeLinearAllocator*>(manager->m_Labels[label.identifier].allocator);
+        ThreadsafeLinearAllocator::Attempt attempt;
+        if (void* memory = allocator->TryAllocateAligned16(size, attempt))
+            return memory;
+        void* memory = allocator->AllocateAligned16After(size, attempt);
+        if (memory == nullptr && !(options & kAllocateOptionMayFail))
+            manager->OutOfMemoryReport(size, 16, label, line, file);
+        return memory;
+    }
+    return AllocateThroughManager(size, alignment, label, options, file, line);
 }
 
 void* AllocateLabelledZeroed(size_t count, size_t elementSize, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line)
@@ -642,8 +659,12 @@ void FreeLabelledRouted(void* pointer, MemLabelId label)
     MemoryManager* manager = s_MemoryManager;
     if (__builtin_expect(manager == nullptr, 0))
         return FreeCreatingManager(pointer, label);
-    if (!FreeOnThreadStack(pointer, label))
-        manager->DeallocateRouted(pointer, label);
+    if (FreeOnThreadStack(pointer, label))
+        return;
+    // As in AllocateLabelledRouted; a start-up block among them needs the whole route.
+    if (IsJobLabel(label) & manager->m_IsInitialized & !manager->m_IsDebugAllocatorMode & (manager->m_StartupTempBlocks.load(std::memory_order_relaxed) == 0))
+        return static_cast<ThreadsafeLinearAllocator*>(manager->m_Labels[label.identifier].allocator)->DeallocateInline(pointer);
+    manager->DeallocateRouted(pointer, label);
 }
 
 void FreeLabelledNoThrow(void* pointer, MemLabelId label) noexcept

@@ -18,14 +18,6 @@ namespace
     inline uint32_t UsedOf(uint64_t word) { return static_cast<uint32_t>(word); }
     inline uint32_t CountOf(uint64_t word) { return static_cast<uint32_t>(word >> 32); }
 
-    struct Header
-    {
-        int64_t size;
-        uint64_t tag;
-    };
-    static_assert(sizeof(Header) == 16, "linear allocation header");
-
-    inline Header* HeaderOf(const void* pointer) { return reinterpret_cast<Header*>(const_cast<char*>(static_cast<const char*>(pointer)) - sizeof(Header)); }
     inline uint32_t MarkerOf(uint64_t tag) { return static_cast<uint32_t>(tag >> 32) & 0xFFFFFF; }
     inline uint32_t FrameOf(uint64_t tag) { return static_cast<uint32_t>(tag >> 56) & 15; }
     inline uint32_t DistanceOf(uint64_t tag) { return static_cast<uint32_t>(tag >> 9) & 0x7FFFFF; }
@@ -33,9 +25,9 @@ namespace
 
 namespace
 {
-    // In one system block: the per-slot frame counts (a cache line each), the per-slot counts
+    // In one system block: the per-slot frame counts (two cache lines each), the per-slot counts
     // of frees per block (whole cache lines each), then the block table.
-    constexpr size_t kFrameCountsBytes = 64 * AllocatorThreadSlot::kCount;
+    constexpr size_t kFrameCountsBytes = 128 * AllocatorThreadSlot::kCount;
     size_t FreedCountsStride(int maximumBlocks)
     {
         return (sizeof(std::atomic<uint32_t>) * static_cast<size_t>(maximumBlocks > 0 ? maximumBlocks : 1) + 63) & ~size_t(63);
@@ -52,8 +44,11 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maximumB
     , m_BlockSize(blockSize)
     , m_LargestBlock(blockSize * 8)
     , m_Lifetime(lifetimeFrames & 15)
+    , m_OverdueAge(frameCheck ? static_cast<uint32_t>(lifetimeFrames & 15) : 15)
+    , m_TagMarkerAndLifetime(static_cast<uint64_t>(kLiveMarker) << 32 | static_cast<uint64_t>(lifetimeFrames & 15) << 60)
     , m_FrameCheck(frameCheck)
 {
+    static_assert(sizeof(Header) == 16, "linear allocation header");
     static_assert(sizeof(FrameLiveCounts) * AllocatorThreadSlot::kCount == kFrameCountsBytes, "frame counts layout");
     maximumBlocks = maximumBlocks < 256 ? maximumBlocks : 256;
     m_Table = LowLevelAllocator::Malloc(TableBytes(maximumBlocks, sizeof(Block)));
@@ -87,39 +82,30 @@ ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
     LowLevelAllocator::Free(m_Table, TableBytes(m_MaxBlocks, sizeof(Block)));
 }
 
-inline void ThreadsafeLinearAllocator::CountLive(uint32_t frame, int32_t delta, int slot)
+void ThreadsafeLinearAllocator::CountFrameAllocation(uint32_t frame, int slot)
 {
     if (m_FrameLiveCounts == &m_FallbackFrameLiveCounts)
-    {
-        m_FallbackFrameLiveCounts.live[frame].fetch_add(delta, std::memory_order_relaxed);
-        return;
-    }
-    AllocatorThreadSlot::Add(m_FrameLiveCounts[slot].live[frame], delta, slot);
-}
-
-int32_t ThreadsafeLinearAllocator::LiveInFrame(uint32_t frame) const
-{
-    const int slots = m_FrameLiveCounts == &m_FallbackFrameLiveCounts ? 1 : AllocatorThreadSlot::kCount;
-    int32_t live = 0;
-    for (int slot = 0; slot < slots; ++slot)
-        live += m_FrameLiveCounts[slot].live[frame].load(std::memory_order_relaxed);
-    return live;
-}
-
-std::atomic<uint32_t>* ThreadsafeLinearAllocator::FreedCounts(int slot) const
-{
-    return reinterpret_cast<std::atomic<uint32_t>*>(m_FreedCounts + m_FreedCountsStride * static_cast<size_t>(slot));
-}
-
-inline void ThreadsafeLinearAllocator::CountFreed(int64_t index, int slot)
-{
-    // Release: whoever resets the block after reading this count also sees the freed block's
-    // last writes (its header's marker among them) before handing the bytes out again.
-    std::atomic<uint32_t>& freed = FreedCounts(slot)[index];
-    if (slot == AllocatorThreadSlot::kShared)
-        freed.fetch_add(1, std::memory_order_release);
+        m_FallbackFrameLiveCounts.allocated[frame].fetch_add(1, std::memory_order_relaxed);
     else
-        freed.store(freed.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+        AllocatorThreadSlot::Add(m_FrameLiveCounts[slot].allocated[frame], 1u, slot);
+}
+
+void ThreadsafeLinearAllocator::CountFrameFree(uint32_t frame, int slot)
+{
+    if (m_FrameLiveCounts == &m_FallbackFrameLiveCounts)
+        m_FallbackFrameLiveCounts.freed[frame].fetch_add(1, std::memory_order_relaxed);
+    else
+        AllocatorThreadSlot::Add(m_FrameLiveCounts[slot].freed[frame], 1u, slot);
+}
+
+uint32_t ThreadsafeLinearAllocator::LiveInFrame(uint32_t frame) const
+{
+    // Differences of counts mod 2^32: exact however often the frame index came round.
+    const int slots = m_FrameLiveCounts == &m_FallbackFrameLiveCounts ? 1 : AllocatorThreadSlot::kCount;
+    uint32_t live = 0;
+    for (int slot = 0; slot < slots; ++slot)
+        live += m_FrameLiveCounts[slot].allocated[frame].load(std::memory_order_relaxed) - m_FrameLiveCounts[slot].freed[frame].load(std::memory_order_relaxed);
+    return live;
 }
 
 uint32_t ThreadsafeLinearAllocator::LiveInBlock(int64_t index, uint64_t word) const
@@ -232,12 +218,9 @@ inline void* ThreadsafeLinearAllocator::WriteHeader(char* start, size_t size, si
     uint32_t frame = m_FrameCounter.load() & 15;
     Header* header = HeaderOf(reinterpret_cast<void*>(result));
     header->size = static_cast<int64_t>(size);
-    header->tag = blockTag
-        | static_cast<uint64_t>((result - reinterpret_cast<uintptr_t>(start)) & 0x7FFFFF) << 9
-        | static_cast<uint64_t>(kLiveMarker) << 32
-        | static_cast<uint64_t>(frame) << 56
-        | static_cast<uint64_t>(m_Lifetime) << 60;
-    CountLive(frame, 1, AllocatorThreadSlot::Current());
+    header->tag = m_TagMarkerAndLifetime | static_cast<uint64_t>(frame) << 56
+        | static_cast<uint64_t>((result - reinterpret_cast<uintptr_t>(start)) & 0x7FFFFF) << 9 | blockTag;
+    CountFrameAllocation(frame, AllocatorThreadSlot::Current());
     return reinterpret_cast<void*>(result);
 }
 
@@ -254,8 +237,27 @@ inline void* ThreadsafeLinearAllocator::ReserveInBlock(int64_t index, size_t siz
     return nullptr;
 }
 
-// The common case stays small (no frame to set up); the rest is in the out-of-line parts below.
+// The common case (alignment up to 16) is the inline one; the rest is in the out-of-line parts below.
 void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
+{
+    if (alignment <= 16 && size < 0x80000000u)
+    {
+        Attempt attempt;
+        if (void* result = TryAllocateAligned16(size, attempt))
+            return result;
+        return AllocateAligned16After(size, attempt);
+    }
+    return AllocateAnyAlignment(size, alignment);
+}
+
+void* ThreadsafeLinearAllocator::AllocateAligned16After(size_t size, Attempt attempt)
+{
+    if (attempt.reservedIn >= 0)
+        return AllocateAfterFullBlock(size, 16, attempt.reservedIn, attempt.old);
+    return AllocateAnyAlignment(size, 16);
+}
+
+__attribute__((noinline)) void* ThreadsafeLinearAllocator::AllocateAnyAlignment(size_t size, size_t alignment)
 {
     if (alignment < 16)
         alignment = 16;
@@ -270,12 +272,13 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
     uint64_t now;
     if (void* result = ReserveInBlock(index, size, alignment, need, old, now))
         return result;
-    return AllocateAfterFullBlock(size, alignment, need, index, old, now);
+    return AllocateAfterFullBlock(size, alignment, index, old);
 }
 
-// The reservation of `need` (old -> now) did not fit block `index`.
-__attribute__((noinline)) void* ThreadsafeLinearAllocator::AllocateAfterFullBlock(size_t size, size_t alignment, uint64_t need, int64_t index, uint64_t old, uint64_t now)
+__attribute__((noinline)) void* ThreadsafeLinearAllocator::AllocateAfterFullBlock(size_t size, size_t alignment, int64_t index, uint64_t old)
 {
+    const uint64_t need = size + alignment + 15;
+    uint64_t now = old + need + kCountOne;
     for (;;)
     {
         Block& block = m_Blocks[index];
@@ -319,10 +322,13 @@ __attribute__((noinline)) void* ThreadsafeLinearAllocator::AllocateFromOverflow(
 
 void ThreadsafeLinearAllocator::Deallocate(void* pointer)
 {
-    if (pointer == nullptr)
-        return;
+    DeallocateInline(pointer);
+}
+
+// The whole free, in the order of its checks.
+__attribute__((noinline)) void ThreadsafeLinearAllocator::DeallocateChecked(void* pointer, uint64_t tag)
+{
     Header* header = HeaderOf(pointer);
-    const uint64_t tag = header->tag;
     if (MarkerOf(tag) != kLiveMarker)
         return ReportForeignPointer();
     const uint32_t born = FrameOf(tag);
@@ -336,10 +342,14 @@ void ThreadsafeLinearAllocator::Deallocate(void* pointer)
     }
     header->tag = (tag & ~(0xFFFFFFull << 32)) | static_cast<uint64_t>(kFreedMarker) << 32;
     const int slot = AllocatorThreadSlot::Current();
-    CountLive(born, -1, slot);
+    CountFrameFree(born, slot);
 
     if (tag & kOverflowBit)
-        return DeallocateOverflow(static_cast<char*>(pointer) - DistanceOf(tag));
+    {
+        OverflowDeallocate(static_cast<char*>(pointer) - DistanceOf(tag));
+        m_OverflowCount.fetch_sub(1);
+        return;
+    }
     const int64_t index = static_cast<int64_t>(tag & 0xFF);
     if (index >= m_BlockCount.load())
         return;
@@ -358,12 +368,6 @@ __attribute__((noinline)) void ThreadsafeLinearAllocator::ReportOverdueFree(int 
 {
     DebugStringToFileFormat(kThreadsafeLinearAllocatorFile, 313, LogMode::kWarning, 0,
         "Internal: deleting an allocation that is older than its permitted lifetime of %d frames (age = %d)", m_Lifetime, age);
-}
-
-__attribute__((noinline)) void ThreadsafeLinearAllocator::DeallocateOverflow(void* start)
-{
-    OverflowDeallocate(start);
-    m_OverflowCount.fetch_sub(1);
 }
 
 __attribute__((noinline)) void ThreadsafeLinearAllocator::RecycleEmptiedBlock(int64_t index)

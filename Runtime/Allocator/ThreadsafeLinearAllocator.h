@@ -11,6 +11,7 @@
 // bits 0-7 block index, bit 8 overflow, bits 9-31 distance from the reservation start,
 // bits 32-55 marker 0xD06F0D (0xCDCDCD once freed), bits 56-59 frame mod 16, 60-63 lifetime.
 
+#include "Runtime/Allocator/AllocatorThreadSlot.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Threads/Mutex.h"
 
@@ -28,6 +29,20 @@ public:
     void* Allocate(size_t size, size_t alignment) override;
     void* Reallocate(void* pointer, size_t size, size_t alignment) override;
     void Deallocate(void* pointer) override;
+    // Allocate(size, 16) and Deallocate with their common case inline, for callers that know the
+    // allocator's type (the memory manager's route). size: below 2^31. The allocation is in two
+    // steps so that a caller's fast path makes no call that returns to it (no stack frame):
+    // TryAllocateAligned16 serves the common case or returns null with the attempt it made,
+    // which AllocateAligned16After then completes (null only when the overflow path fails).
+    // Passed in two registers.
+    struct Attempt
+    {
+        int64_t reservedIn; // the block the reservation was made in, -1 when none was made
+        uint64_t old;       // the block's word before the reservation
+    };
+    inline void* TryAllocateAligned16(size_t size, Attempt& attempt);
+    void* AllocateAligned16After(size_t size, Attempt attempt);
+    inline void DeallocateInline(void* pointer);
     bool TryDeallocate(void* pointer) override;
     bool Contains(const void* pointer) const override;
     size_t GetPtrSize(const void* pointer) const override;
@@ -50,9 +65,18 @@ public:
     uint32_t GetFrameCounter() const { return m_FrameCounter.load(); }
 
 private:
+    // Per frame (mod 16), the allocations made and freed (mod 2^32), on a cache line each so
+    // that the two counts do not form one chain of dependent updates.
     struct alignas(64) FrameLiveCounts
     {
-        std::atomic<int32_t> live[16];
+        std::atomic<uint32_t> allocated[16];
+        alignas(64) std::atomic<uint32_t> freed[16];
+    };
+
+    struct Header
+    {
+        int64_t size;
+        uint64_t tag;
     };
 
     struct Block
@@ -65,12 +89,17 @@ private:
         std::atomic<uint64_t> usedAndCount{0};
     };
 
+    static Header* HeaderOf(const void* pointer) { return reinterpret_cast<Header*>(const_cast<char*>(static_cast<const char*>(pointer)) - sizeof(Header)); }
+
     // The reservation both Allocate and its slow part make (no lock).
     void* ReserveInBlock(int64_t index, size_t size, size_t alignment, uint64_t need, uint64_t& old, uint64_t& now);
     // The slow parts of Allocate and Deallocate.
-    void* AllocateAfterFullBlock(size_t size, size_t alignment, uint64_t need, int64_t index, uint64_t old, uint64_t now);
+    void* AllocateAnyAlignment(size_t size, size_t alignment);
+    // The reservation that made the word `old` + (need + one allocation) did not fit.
+    void* AllocateAfterFullBlock(size_t size, size_t alignment, int64_t index, uint64_t old);
     void* AllocateFromOverflow(size_t size, size_t alignment, uint64_t need);
-    void DeallocateOverflow(void* start);
+    // A free that is foreign, overdue or from the overflow path.
+    void DeallocateChecked(void* pointer, uint64_t tag);
     void RecycleEmptiedBlock(int64_t index);
     void RecycleStrandedBlock();
     void ReportForeignPointer();
@@ -81,14 +110,17 @@ private:
     bool TryResetBlock(int64_t index);
     bool ReplaceBlockMemory(int64_t index, uint64_t size);
     void* WriteHeader(char* start, size_t size, size_t alignment, uint64_t blockTag);
-    // slot: the calling thread's (AllocatorThreadSlot::Current).
-    void CountLive(uint32_t frame, int32_t delta, int slot);
-    int32_t LiveInFrame(uint32_t frame) const;
+    // slot: the calling thread's (AllocatorThreadSlot::Current). The first two need the block
+    // table (no fallback counts): every block-path allocation has one.
+    FrameLiveCounts& FrameCountsOf(int slot) { return m_FrameLiveCounts[slot]; }
+    void CountFrameAllocation(uint32_t frame, int slot);
+    void CountFrameFree(uint32_t frame, int slot);
+    uint32_t LiveInFrame(uint32_t frame) const;
     // Allocations of the block given its word, read before the frees: a reset that then
     // replaces that word by compare-and-swap knows no allocation came in between.
     uint32_t LiveInBlock(int64_t index, uint64_t word) const;
-    void CountFreed(int64_t index, int slot);
-    std::atomic<uint32_t>* FreedCounts(int slot) const;
+    inline void CountFreed(int64_t index, int slot);
+    inline std::atomic<uint32_t>* FreedCounts(int slot) const;
 
     void* m_Table;
     Block* m_Blocks;
@@ -99,11 +131,15 @@ private:
     int32_t m_LargestBlock;
     int32_t m_MaxBlocks;
     int32_t m_Lifetime;
+    // Frees older than this many frames are reported (15 without the frame check: never).
+    uint32_t m_OverdueAge;
+    // The tag bits every allocation shares: marker and lifetime.
+    uint64_t m_TagMarkerAndLifetime;
     Mutex m_Mutex;
     std::atomic<uint32_t> m_FrameCounter{0};
-    // Live allocations per frame (mod 16), kept per thread slot (AllocatorThreadSlot) so that
-    // allocating and freeing threads do not share a written cache line; FrameMaintenance sums
-    // them. Allocated with the block table; without one, the single set below, shared.
+    // Allocations made and freed per frame (mod 16), kept per thread slot (AllocatorThreadSlot)
+    // so that allocating and freeing threads do not share a written cache line; FrameMaintenance
+    // sums them. Allocated with the block table; without one, the single set below, shared.
     FrameLiveCounts* m_FrameLiveCounts;
     FrameLiveCounts m_FallbackFrameLiveCounts;
     // Per thread slot, one count of frees per block (mod 2^32), written only by the slot's
@@ -112,3 +148,70 @@ private:
     size_t m_FreedCountsStride = 0;
     bool m_FrameCheck;
 };
+
+inline void* ThreadsafeLinearAllocator::TryAllocateAligned16(size_t size, Attempt& attempt)
+{
+    // Left to the second step: no current block, too large for any block, a thread without a
+    // slot yet, or a reservation that did not fit.
+    const uint64_t need = size + 31;
+    const int64_t index = m_CurrentBlock.load();
+    const int slot = AllocatorThreadSlot::t_Slot;
+    attempt.reservedIn = -1;
+    if (__builtin_expect(need > static_cast<uint64_t>(m_LargestBlock) || index < 0 || slot < 0, 0))
+        return nullptr;
+    Block& block = m_Blocks[index];
+    attempt.old = block.usedAndCount.fetch_add(need + (1ull << 32));
+    attempt.reservedIn = index;
+    const uint32_t used = static_cast<uint32_t>(attempt.old + need);
+    char* memory = block.memory.load();
+    if (__builtin_expect(memory == nullptr || used > static_cast<uint32_t>(block.size.load()) || used < static_cast<uint32_t>(attempt.old), 0))
+        return nullptr;
+    // The reservation starts at used - need; the pointer is its start + 31 rounded down to 16.
+    char* start = memory + (used - need);
+    char* result = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(start) + 31) & ~uintptr_t(15));
+    const uint32_t frame = m_FrameCounter.load() & 15;
+    Header* header = HeaderOf(result);
+    header->size = static_cast<int64_t>(size);
+    header->tag = m_TagMarkerAndLifetime | static_cast<uint64_t>(frame) << 56 | static_cast<uint64_t>(result - start) << 9 | static_cast<uint64_t>(index);
+    AllocatorThreadSlot::Add(FrameCountsOf(slot).allocated[frame], 1u, slot);
+    return result;
+}
+
+inline void ThreadsafeLinearAllocator::DeallocateInline(void* pointer)
+{
+    if (pointer == nullptr)
+        return;
+    Header* header = HeaderOf(pointer);
+    const uint64_t tag = header->tag;
+    // One test for the rare cases: not our marker, an overflow allocation, an overdue free, a
+    // block index beyond the table, a thread without a slot yet (as in TryAllocateAligned16).
+    const int slot = AllocatorThreadSlot::t_Slot;
+    const uint32_t born = static_cast<uint32_t>(tag >> 56) & 15;
+    const uint32_t age = (m_FrameCounter.load() - born) & 15;
+    const int64_t index = static_cast<int64_t>(tag & 0xFF);
+    if (__builtin_expect((tag & (0xFFFFFFull << 32 | kOverflowBit)) != static_cast<uint64_t>(kLiveMarker) << 32 || age > m_OverdueAge
+            || index >= m_BlockCount.load() || slot < 0, 0))
+        return DeallocateChecked(pointer, tag);
+    header->tag = tag ^ static_cast<uint64_t>(kLiveMarker ^ kFreedMarker) << 32;
+    AllocatorThreadSlot::Add(FrameCountsOf(slot).freed[born], 1u, slot);
+    CountFreed(index, slot);
+    // Every block was full: the block this free emptied becomes current again.
+    if (__builtin_expect(m_CurrentBlock.load() == -1, 0))
+        RecycleEmptiedBlock(index);
+}
+
+inline std::atomic<uint32_t>* ThreadsafeLinearAllocator::FreedCounts(int slot) const
+{
+    return reinterpret_cast<std::atomic<uint32_t>*>(m_FreedCounts + m_FreedCountsStride * static_cast<size_t>(slot));
+}
+
+inline void ThreadsafeLinearAllocator::CountFreed(int64_t index, int slot)
+{
+    // Release: whoever resets the block after reading this count also sees the freed block's
+    // last writes (its header's marker among them) before handing the bytes out again.
+    std::atomic<uint32_t>& freed = FreedCounts(slot)[index];
+    if (slot == AllocatorThreadSlot::kShared)
+        freed.fetch_add(1, std::memory_order_release);
+    else
+        freed.store(freed.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+}

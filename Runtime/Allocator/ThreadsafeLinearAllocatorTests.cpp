@@ -137,8 +137,11 @@ TEST(ThreadsafeLinearAllocatorTests, FramesCountAllocationsFreedOnOtherThreads)
         for (void*& p : blocks)
             p = allocator.Allocate(24, 16);
     }).join();
-    for (size_t i = 1; i < blocks.size(); ++i)
-        allocator.Deallocate(blocks[i]);
+    // A thread whose first use of the allocator is a free counts it too.
+    std::thread([&] {
+        for (size_t i = 1; i < blocks.size(); ++i)
+            allocator.Deallocate(blocks[i]);
+    }).join();
     for (int f = 0; f < 4; ++f)
         allocator.FrameMaintenance(false);
     EXPECT_TRUE(capture.Lines().empty()) << capture.Text();
