@@ -30,6 +30,8 @@ namespace
     constexpr int kPausesPerIdleLoop = 256;
     // Pause hints a waiter spends watching its group before it sleeps on its semaphore.
     constexpr int kWaitPausesBeforeSleep = 2048;
+    // Pause hints between a helping waiter's looks for stale pending entries.
+    constexpr int kWaitPausesPerStaleLook = 64;
 
     // Process-wide record pools. A pooled group record keeps its node attached (and the node
     // points back to it, data word 0), and the record's tag survives reuse.
@@ -894,8 +896,9 @@ void JobQueue::WaitForJobGroup(JobGroup* group, int32_t version, WaitMode mode)
                 continue;
             }
             // Nothing to help with: entries of groups this or another thread started are
-            // dropped here rather than left for busy workers.
-            if (m_Work->ReleaseStalePending())
+            // dropped here rather than left for busy workers. Not on every look: each one
+            // reads the rings' lines and the records at their fronts, which workers write.
+            if (spins % kWaitPausesPerStaleLook == 0 && m_Work->ReleaseStalePending())
                 continue;
         }
         if ((mode != kWaitBlocking && !isMainThread && !blocking) || spins < kWaitPausesBeforeSleep)
