@@ -138,28 +138,17 @@ void MemoryManager::AddAllocator(BaseAllocator* allocator)
 namespace
 {
     // Label 1 on a thread with a stack, the engine's most frequent request, goes straight to the
-    // thread's stack: sizes below 2^31 with alignments of 1 to 16 cannot overflow and round to
-    // 16. Null when the request needs the whole route. The entry points take the same step
-    // inline where the label is known when compiling; this serves the label passed as a value.
+    // thread's stack. The entry points take the same step inline where the label is known when
+    // compiling; this serves the label passed as a value.
     inline void* AllocateOnThreadStack(size_t size, size_t alignment, MemLabelId label)
     {
-        if (label.identifier != kMemTempAllocId || size - 1 >= 0x7FFFFFFF || alignment - 1 >= 16)
-            return nullptr;
-        TempStackState* stack = CurrentTempStack();
-        return stack != nullptr ? TempStackAllocate(*stack, size, 16) : nullptr;
+        return label.identifier == kMemTempAllocId ? AllocateOnCurrentTempStack(size, alignment) : nullptr;
     }
 
-    // A block of this thread's stack cannot be a start-up block: nothing to search. False when
-    // the free needs the whole route.
+    // A block of this thread's stack cannot be a start-up block: nothing to search.
     inline bool FreeOnThreadStack(void* pointer, MemLabelId label)
     {
-        if (label.identifier != kMemTempAllocId)
-            return false;
-        TempStackState* stack = CurrentTempStack();
-        if (stack == nullptr || !TempStackContains(*stack, pointer))
-            return false;
-        TempStackFree(*stack, pointer);
-        return true;
+        return label.identifier == kMemTempAllocId && FreeOnCurrentTempStack(pointer);
     }
 
     // The first request of the process, and every request the entry point does not serve itself:

@@ -72,29 +72,41 @@ __attribute__((always_inline)) inline bool IsInlineTempLabel(MemLabelId label)
 #endif
 }
 
-// Sizes below 2^31 with alignments of 1 to 16 cannot trip the overflow guard and round to 16.
+// The label 1 step, here and on the route: a block of the calling thread's stack, or null when
+// the request needs the whole route. Sizes below 2^31 with alignments of 1 to 16 cannot trip
+// the overflow guard and round to 16.
+__attribute__((always_inline)) inline void* AllocateOnCurrentTempStack(size_t size, size_t alignment)
+{
+    if (size - 1 >= 0x7FFFFFFF || alignment - 1 >= 16)
+        return nullptr;
+    TempStackState* stack = CurrentTempStack();
+    return stack != nullptr ? TempStackAllocate(*stack, size, 16) : nullptr;
+}
+
+// False when the block is not on the calling thread's stack (the free needs the whole route).
+__attribute__((always_inline)) inline bool FreeOnCurrentTempStack(void* pointer)
+{
+    TempStackState* stack = CurrentTempStack();
+    if (stack == nullptr || !TempStackContains(*stack, pointer))
+        return false;
+    TempStackFree(*stack, pointer);
+    return true;
+}
+
 __attribute__((always_inline)) inline void* AllocateLabelled(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line)
 {
-    if (IsInlineTempLabel(label) && size - 1 < 0x7FFFFFFF && alignment - 1 < 16)
+    if (IsInlineTempLabel(label))
     {
-        if (TempStackState* stack = CurrentTempStack())
-        {
-            if (void* memory = TempStackAllocate(*stack, size, 16))
-                return memory;
-        }
+        if (void* memory = AllocateOnCurrentTempStack(size, alignment))
+            return memory;
     }
     return AllocateLabelledRouted(size, alignment, label, options, file, line);
 }
 
 __attribute__((always_inline)) inline void FreeLabelled(void* pointer, MemLabelId label)
 {
-    if (IsInlineTempLabel(label))
-    {
-        TempStackState* stack = CurrentTempStack();
-        if (stack != nullptr && TempStackContains(*stack, pointer))
-            return TempStackFree(*stack, pointer);
-    }
-    FreeLabelledRouted(pointer, label);
+    if (!IsInlineTempLabel(label) || !FreeOnCurrentTempStack(pointer))
+        FreeLabelledRouted(pointer, label);
 }
 
 // ---------------------------------------------------------------------------------------------
