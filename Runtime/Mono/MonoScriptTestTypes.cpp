@@ -157,9 +157,11 @@ void RegisterMonoTestClasses()
 
 void Fixture::SetUp()
 {
+    // Completing the test core module reads the core table's entries, which builds the table over
+    // the module still incomplete: one "Unable to find" error per missing entry.
+    TestLogCapture log;
     ScriptingTest::CompleteTestCoreModule();
     manager = NewManagerOverEngineAndGameAssemblies();
-    TestLogCapture log;
     manager->AwakeFromLoad(0);
     // The completed core module's stack-trace and exception-text methods have no bodies: logs
     // carry no traces here, and exceptions are described by the test utility's methods.
