@@ -151,10 +151,9 @@ namespace
         return label.identifier == kMemTempAllocId && FreeOnCurrentTempStack(pointer);
     }
 
-    // The first request of the process, and every request the entry point does not serve itself:
-    // out of line and with the entry points' own arguments (a jump; the manager's route takes
-    // one argument more, on the stack), so that their fast paths need no frame.
-    __attribute__((noinline)) void* AllocateThroughManager(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line)
+    // The first request of the process, out of line and with the entry points' own arguments
+    // (a jump), so that their fast paths need no frame.
+    __attribute__((noinline)) void* AllocateCreatingManager(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line)
     {
         return GetMemoryManager().Allocate(size, alignment, label, options, file, line);
     }
@@ -605,12 +604,12 @@ void* AllocateLabelledRouted(size_t size, size_t alignment, MemLabelId label, ui
 {
     MemoryManager* manager = s_MemoryManager;
     if (__builtin_expect(manager == nullptr, 0))
-        return AllocateThroughManager(size, alignment, label, options, file, line);
+        return AllocateCreatingManager(size, alignment, label, options, file, line);
     if (void* memory = AllocateOnThreadStack(size, alignment, label))
         return memory;
     // The job labels' allocators are of one known type: their common case is inlined here, for
     // requests that cannot trip the overflow guard and round to 16.
-    if (IsJobLabel(label) & (size - 1 < 0x7FFFFFFF) & (alignment - 1 < 16) & manager->m_IsInitialized & !manager->m_IsDebugAllocatorMode)
+    if (IsJobLabel(label) && size - 1 < 0x7FFFFFFF && alignment - 1 < 16 && manager->m_IsInitialized && !manager->m_IsDebugAllocatorMode)
     {
         ThreadsafeLinearAllocator* allocator = static_cast<ThreadsafeLinearAllocator*>(manager->m_Labels[label.identifier].allocator);
         ThreadsafeLinearAllocator::Attempt attempt;
@@ -621,7 +620,7 @@ void* AllocateLabelledRouted(size_t size, size_t alignment, MemLabelId label, ui
             manager->OutOfMemoryReport(size, 16, label, line, file);
         return memory;
     }
-    return AllocateThroughManager(size, alignment, label, options, file, line);
+    return manager->AllocateRouted(size, alignment, label, options, file, line);
 }
 
 void* AllocateLabelledZeroed(size_t count, size_t elementSize, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line)
@@ -651,7 +650,7 @@ void FreeLabelledRouted(void* pointer, MemLabelId label)
     if (FreeOnThreadStack(pointer, label))
         return;
     // As in AllocateLabelledRouted; a start-up block among them needs the whole route.
-    if (IsJobLabel(label) & manager->m_IsInitialized & !manager->m_IsDebugAllocatorMode & (manager->m_StartupTempBlocks.load(std::memory_order_relaxed) == 0))
+    if (IsJobLabel(label) && manager->m_IsInitialized && !manager->m_IsDebugAllocatorMode && manager->m_StartupTempBlocks.load(std::memory_order_relaxed) == 0)
         return static_cast<ThreadsafeLinearAllocator*>(manager->m_Labels[label.identifier].allocator)->DeallocateInline(pointer);
     manager->DeallocateRouted(pointer, label);
 }
