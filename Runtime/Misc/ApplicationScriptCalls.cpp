@@ -3,26 +3,14 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 
 namespace
 {
-    // Null before scripting is ready and for the placeholder of a script API not built yet,
-    // which would only log its NotImplementedException on every call.
-    ScriptingMethodPtr ReadyApplicationMethod(int slot)
-    {
-        const MonoManager* manager = GetMonoManager();
-        if (manager == nullptr || !manager->IsScriptingReady())
-            return nullptr;
-        ScriptingMethodPtr method = GetCoreScriptingClasses().GetMethod(slot);
-        return Scripting::IsPlaceholderMethod(method) ? nullptr : method;
-    }
-
     // Without the method no script objects, so the quit goes on; a real method's exception
     // counts as an objection.
     bool ScriptWantsToQuit()
     {
-        ScriptingMethodPtr method = ReadyApplicationMethod(CoreScriptingClassSlot::kApplication_Internal_ApplicationWantsToQuit);
+        ScriptingMethodPtr method = GetReadyCoreScriptingMethod(CoreScriptingClassSlot::kApplication_Internal_ApplicationWantsToQuit);
         if (method == nullptr)
             return true;
         ScriptingInvocation invocation(method);
@@ -31,7 +19,7 @@ namespace
 
     void InvokeApplicationMethod(int slot)
     {
-        if (ScriptingMethodPtr method = ReadyApplicationMethod(slot))
+        if (ScriptingMethodPtr method = GetReadyCoreScriptingMethod(slot))
         {
             ScriptingInvocation invocation(method);
             invocation.Invoke();
@@ -43,7 +31,7 @@ namespace
 
     void ScriptFocusChanged(bool focus)
     {
-        if (ScriptingMethodPtr method = ReadyApplicationMethod(CoreScriptingClassSlot::kApplication_InvokeFocusChanged))
+        if (ScriptingMethodPtr method = GetReadyCoreScriptingMethod(CoreScriptingClassSlot::kApplication_InvokeFocusChanged))
         {
             ScriptingInvocation invocation(method);
             invocation.AddBoolean(focus);

@@ -15,11 +15,10 @@
 #include "Runtime/Misc/EndOfFrameCallback.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Utilities/Argv.h"
 
 // Cells left empty until their subsystems exist here: AsyncUploadTimeSlicedUpdate and
@@ -38,14 +37,11 @@ namespace
             GetDelayedCallManager().Update(modeMask);
     }
 
-    // A core-module method with no arguments, or one int; nothing while scripting is stopped or
-    // for the placeholder of a script API not built yet (it would log an exception every frame).
+    // A core-module method with no arguments, or one int.
     void InvokeCoreMethod(size_t slot, bool withInt, int32_t value)
     {
-        if (GetMonoManagerPtr() == nullptr)
-            return;
-        ScriptingMethodPtr method = GetCoreScriptingClasses().GetMethod(slot);
-        if (method == nullptr || Scripting::IsPlaceholderMethod(method))
+        ScriptingMethodPtr method = GetReadyCoreScriptingMethod(slot);
+        if (method == nullptr)
             return;
         ScriptingInvocation invocation(method);
         if (withInt)

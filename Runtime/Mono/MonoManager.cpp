@@ -211,3 +211,12 @@ MonoManager* GetMonoManager()
 {
     return static_cast<MonoManager*>(GetMonoManagerPtr());
 }
+
+ScriptingMethodPtr GetReadyCoreScriptingMethod(size_t slot)
+{
+    const MonoManager* manager = GetMonoManager();
+    if (manager == nullptr || !manager->IsScriptingReady())
+        return nullptr;
+    ScriptingMethodPtr method = GetCoreScriptingClasses().GetMethod(slot);
+    return Scripting::IsPlaceholderMethod(method) ? nullptr : method;
+}

@@ -55,3 +55,8 @@ private:
 };
 
 MonoManager* GetMonoManager();
+
+// The core table's method for an engine call into script code, or null before scripting is
+// ready and for the placeholder of a script API not built yet (calling it would only log its
+// NotImplementedException, on every call).
+ScriptingMethodPtr GetReadyCoreScriptingMethod(size_t slot);

@@ -7,19 +7,12 @@
 
 namespace
 {
-    // The core table's method (found once, when scripting started), or null when scripting is
-    // not ready or the method is the placeholder of a script API not built yet (calling it would
-    // only log that it is missing). A method that does not take the callback's arguments is not
-    // called either: its invoker would read arguments never given.
+    // A method that does not take the callback's arguments is not called: its invoker would read
+    // arguments never given.
     ScriptingMethodPtr SceneManagerMethod(int slot, int argumentCount)
     {
-        const MonoManager* manager = GetMonoManager();
-        if (manager == nullptr || !manager->IsScriptingReady())
-            return nullptr;
-        ScriptingMethodPtr method = GetCoreScriptingClasses().GetMethod(slot);
-        if (method == nullptr || Scripting::IsPlaceholderMethod(method))
-            return nullptr;
-        return Scripting::GetMethodParamCount(method) == argumentCount ? method : nullptr;
+        ScriptingMethodPtr method = GetReadyCoreScriptingMethod(slot);
+        return method != nullptr && Scripting::GetMethodParamCount(method) == argumentCount ? method : nullptr;
     }
 
     // A scene argument is the scene's handle.
