@@ -20,16 +20,13 @@
 #include "Runtime/Mono/MonoScriptTestTypes.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Utilities/TestLogCapture.h"
+#include "Runtime/Utilities/TestWatchdog.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -355,25 +352,11 @@ TEST(PlayerCleanupTests, TheCleanupTakesThePersistentManagersLockBeforeTheRegist
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
     callbacks.Array<>(kDuringObjectCleanupCallbacks).Register(&CallThePersistentManagerWhileALoaderWaits);
 
-    std::mutex mutex;
-    std::condition_variable ended;
-    bool done = false;
-    std::thread watchdog([&] {
-        std::unique_lock<std::mutex> lock(mutex);
-        if (!ended.wait_for(lock, std::chrono::seconds(60), [&] { return done; }))
-        {
-            std::fprintf(stderr, "watchdog: the clean-up and a loader deadlocked over the registry and persistent-manager locks\n");
-            std::abort();
-        }
-    });
-    CleanupAllObjects();
-    s_Loader.join();
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        done = true;
+        TestWatchdog watchdog("the clean-up and a loader deadlocked over the registry and persistent-manager locks");
+        CleanupAllObjects();
+        s_Loader.join();
     }
-    ended.notify_one();
-    watchdog.join();
 
     EXPECT_TRUE(s_LoaderHoldsManager.load()) << "the loader got its locks after the clean-up";
     EXPECT_EQ(nullptr, GetManagerBySlot(ManagerContext::kBuildSettings));

@@ -10,13 +10,11 @@
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Platform/Tarnix/List.h"
 #include "Runtime/Utilities/TestLogCapture.h"
+#include "Runtime/Utilities/TestWatchdog.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -256,20 +254,7 @@ TEST_F(MonoScriptCacheTests, ThreadsRacingForOneClassGetOneRecord)
 {
     constexpr int kThreads = 3;
     constexpr int kRounds = 50;
-    // A deadlock in the cache fails the run instead of hanging it.
-    std::atomic<bool> finished { false };
-    std::thread watchdog([&] {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!finished.load())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-            {
-                std::fprintf(stderr, "ThreadsRacingForOneClassGetOneRecord: stuck for 60 s\n");
-                std::abort();
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    });
+    TestWatchdog watchdog("ThreadsRacingForOneClassGetOneRecord: stuck for 60 s");
     for (int round = 0; round < kRounds; ++round)
     {
         std::atomic<int> ready { 0 };
@@ -293,8 +278,6 @@ TEST_F(MonoScriptCacheTests, ThreadsRacingForOneClassGetOneRecord)
             found[t]->Release();
         EXPECT_EQ(nullptr, manager->FindScriptCache(~uint64_t(uintptr_t(MonoTest::DerivedUpdate::StaticClass()))));
     }
-    finished.store(true);
-    watchdog.join();
 }
 
 namespace

@@ -19,6 +19,7 @@
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/Utilities/TestLogCapture.h"
+#include "Runtime/Utilities/TestWatchdog.h"
 #include "Runtime/VirtualFileSystem/FileSystemTestSupport.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
 #include "Tools/DataBuilder/WriteReferenceScope.h"
@@ -28,10 +29,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -91,26 +89,10 @@ namespace
     template<class Body, class MainWork>
     void RunOnOtherThreadWithWatchdog(Body body, MainWork mainWork)
     {
-        std::mutex mutex;
-        std::condition_variable ended;
-        bool done = false;
-        std::thread watchdog([&] {
-            std::unique_lock<std::mutex> lock(mutex);
-            if (!ended.wait_for(lock, std::chrono::seconds(60), [&] { return done; }))
-            {
-                std::fprintf(stderr, "watchdog: the loads on two threads did not end\n");
-                std::abort();
-            }
-        });
+        TestWatchdog watchdog("the loads on two threads did not end");
         std::thread other(body);
         mainWork();
         other.join();
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            done = true;
-        }
-        ended.notify_one();
-        watchdog.join();
     }
 
     bool Logged(const TestLogCapture& log, const std::string& text)
@@ -174,6 +156,20 @@ namespace
             }
             for (const auto& entry : objects)
                 Object::DestroyObject(entry.first);
+        }
+
+        // Writes `count` dereferencing objects to one file and returns their instance IDs, in
+        // file order.
+        std::vector<int32_t> WriteDereferencingObjects(const char* path, int count)
+        {
+            std::vector<std::pair<Object*, const char*>> objects;
+            for (int i = 0; i < count; ++i)
+                objects.push_back({ CreateObjectFromCode<TestDereferencingObject>(), path });
+            WriteFiles(objects);
+            std::vector<int32_t> ids;
+            for (int local = 1; local <= count; ++local)
+                ids.push_back(m_Manager->GetInstanceIDFromPathAndLocalID(path, local));
+            return ids;
         }
 
         // level0: 1 = B (referencing A); shared.assets: 1 = A (m_Count 7).
@@ -461,13 +457,7 @@ TEST_F(PathNamePersistentManagerTests, ALoadOffTheMainThreadLeavesRegisteringAnd
 TEST_F(PathNamePersistentManagerTests, LoadsOnTheMainThreadAndAnotherAtOnceReadAndAwakeEachObjectOnce)
 {
     constexpr int kCount = 24;
-    std::vector<std::pair<Object*, const char*>> objects;
-    for (int i = 0; i < kCount; ++i)
-        objects.push_back({ CreateObjectFromCode<TestDereferencingObject>(), "level8" });
-    WriteFiles(objects);
-    std::vector<int32_t> ids;
-    for (int local = 1; local <= kCount; ++local)
-        ids.push_back(m_Manager->GetInstanceIDFromPathAndLocalID("level8", local));
+    const std::vector<int32_t> ids = WriteDereferencingObjects("level8", kCount);
 
     TestDereferencingObject::s_AwakesOffMainThread = 0;
     std::atomic<bool> otherDone{ false };
@@ -546,13 +536,7 @@ TEST_F(PathNamePersistentManagerTests, AReadOffTheMainThreadDuringIntegrationFin
 TEST_F(PathNamePersistentManagerTests, PreallocationsOffTheMainThreadDuringLoadsMakeOneObjectPerID)
 {
     constexpr int kCount = 24;
-    std::vector<std::pair<Object*, const char*>> objects;
-    for (int i = 0; i < kCount; ++i)
-        objects.push_back({ CreateObjectFromCode<TestDereferencingObject>(), "level13" });
-    WriteFiles(objects);
-    std::vector<int32_t> ids;
-    for (int local = 1; local <= kCount; ++local)
-        ids.push_back(m_Manager->GetInstanceIDFromPathAndLocalID("level13", local));
+    const std::vector<int32_t> ids = WriteDereferencingObjects("level13", kCount);
 
     std::atomic<bool> mainDone{ false };
     RunOnOtherThreadWithWatchdog([&] {

@@ -1,8 +1,8 @@
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Threads/ThreadsTestSupport.h"
 #include "Runtime/Utilities/TestLogCapture.h"
+#include "Runtime/Utilities/TestWatchdog.h"
 #include "Runtime/VirtualFileSystem/DirectoryListing.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
@@ -12,8 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
@@ -280,16 +278,8 @@ TEST_F(VirtualFileSystemTests, FindingHandlersIsSafeWhileHandlersMount)
     VirtualFileSystem& fileSystem = *GetFileSystem();
     ScriptedHandler catalog("Catalog", "res:");
     std::atomic<bool> stop{false};
-    std::atomic<bool> done{false};
     std::atomic<int> wrongAnswers{0};
-    // A lock that deadlocks fails the run instead of hanging it.
-    std::thread watchdog([&] {
-        if (!WaitUntil([&] { return done.load(); }, std::chrono::seconds(60)))
-        {
-            fprintf(stderr, "FindingHandlersIsSafeWhileHandlersMount: deadlock\n");
-            abort();
-        }
-    });
+    TestWatchdog watchdog("FindingHandlersIsSafeWhileHandlersMount: deadlock");
     std::vector<std::thread> readers;
     for (int i = 0; i < 3; ++i)
         readers.emplace_back([&] {
@@ -310,7 +300,5 @@ TEST_F(VirtualFileSystemTests, FindingHandlersIsSafeWhileHandlersMount)
     stop = true;
     for (std::thread& reader : readers)
         reader.join();
-    done = true;
-    watchdog.join();
     EXPECT_EQ(wrongAnswers.load(), 0);
 }

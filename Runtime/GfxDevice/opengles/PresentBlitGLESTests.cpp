@@ -73,6 +73,14 @@ namespace
             glReadPixels(kTargetSize / 2, kTargetSize / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
         }
 
+        // What GL holds for a binding query, e.g. GL_CURRENT_PROGRAM.
+        static GLuint Bound(GLenum binding)
+        {
+            GLint name = 0;
+            glGetIntegerv(binding, &name);
+            return GLuint(name);
+        }
+
         static void ExpectPixel(const unsigned char pixel[4], int r, int g, int b, int a)
         {
             // mediump arithmetic: a step of rounding either way.
@@ -154,13 +162,9 @@ TEST_F(PresentBlitTests, TheDrawPutsBackTheCachedBindings)
     unsigned char pixel[4] = {};
     DrawAndRead(pixel);
     ExpectPixel(pixel, 64, 128, 191, 255);
-    GLint bound = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &bound);
-    EXPECT_EQ(GLint(program), bound);
-    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound);
-    EXPECT_EQ(GLint(buffers[0]), bound);
-    glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &bound);
-    EXPECT_EQ(GLint(buffers[1]), bound);
+    EXPECT_EQ(program, Bound(GL_CURRENT_PROGRAM));
+    EXPECT_EQ(buffers[0], Bound(GL_ARRAY_BUFFER_BINDING));
+    EXPECT_EQ(buffers[1], Bound(GL_ELEMENT_ARRAY_BUFFER_BINDING));
 
     m_Device->UseProgram(0);
     GLESPresentBlitRelease(other);
@@ -184,11 +188,8 @@ TEST_F(PresentBlitTests, AfterAnInvalidationTheBindingsGLHoldsArePutBack)
     unsigned char pixel[4] = {};
     DrawAndRead(pixel);
     ExpectPixel(pixel, 64, 128, 191, 255);
-    GLint bound = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &bound);
-    EXPECT_EQ(GLint(program), bound);
-    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound);
-    EXPECT_EQ(GLint(buffer), bound);
+    EXPECT_EQ(program, Bound(GL_CURRENT_PROGRAM));
+    EXPECT_EQ(buffer, Bound(GL_ARRAY_BUFFER_BINDING));
     EXPECT_EQ(program, m_Device->GetUsedProgram());
     EXPECT_EQ(buffer, m_Device->GetBoundBuffer(GL_ARRAY_BUFFER));
     EXPECT_EQ(0u, m_Device->GetBoundBuffer(GL_ELEMENT_ARRAY_BUFFER));
