@@ -95,6 +95,29 @@ namespace
         other.join();
     }
 
+    // Holds the registry lock on another thread, starts offMainWork on a third thread while it
+    // is held, and runs mainStep on the main thread once it is held: a main-thread step that
+    // registers objects stops just before registering while offMainWork asks for them.
+    template<class OffMainWork, class MainStep>
+    void RaceWithRegistrationHeld(OffMainWork offMainWork, MainStep mainStep)
+    {
+        std::atomic<bool> registryHeld{ false };
+        RunOnOtherThreadWithWatchdog([&] {
+            Object::LockObjectRegistry();
+            registryHeld = true;
+            // Long enough for the main thread to reach the registration.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::thread other(offMainWork);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            Object::UnlockObjectRegistry();
+            other.join();
+        }, [&] {
+            while (!registryHeld)
+                std::this_thread::yield();
+            mainStep();
+        });
+    }
+
     bool Logged(const TestLogCapture& log, const std::string& text)
     {
         for (const std::string& message : log.Messages())
@@ -506,22 +529,8 @@ TEST_F(PathNamePersistentManagerTests, AReadOffTheMainThreadDuringIntegrationFin
         m_Manager->LoadObjects(&id, 1);
         ASSERT_NE(nullptr, m_Manager->GetCompletedQueuedObject(id));
 
-        std::atomic<bool> registryHeld{ false };
         Object* fromThread = nullptr;
-        RunOnOtherThreadWithWatchdog([&] {
-            Object::LockObjectRegistry();
-            registryHeld = true;
-            // Long enough for the main thread to reach the registration.
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            std::thread reader([&] { fromThread = test.ask(*m_Manager, id); });
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            Object::UnlockObjectRegistry();
-            reader.join();
-        }, [&] {
-            while (!registryHeld)
-                std::this_thread::yield();
-            m_Manager->IntegrateAllQueuedObjects();
-        });
+        RaceWithRegistrationHeld([&] { fromThread = test.ask(*m_Manager, id); }, [&] { m_Manager->IntegrateAllQueuedObjects(); });
         Object* integrated = Object::IDToPointer(id);
         ASSERT_NE(nullptr, integrated);
         EXPECT_EQ(integrated, fromThread) << "no second copy made";
@@ -581,22 +590,8 @@ TEST_F(PathNamePersistentManagerTests, ALoadOffTheMainThreadSkipsAnObjectTheMain
         m_Manager->LoadObjects(&id, 1);
         ASSERT_NE(nullptr, m_Manager->GetCompletedQueuedObject(id));
 
-        std::atomic<bool> registryHeld{ false };
         Object* loaded = nullptr;
-        RunOnOtherThreadWithWatchdog([&] {
-            Object::LockObjectRegistry();
-            registryHeld = true;
-            // Long enough for the main thread to reach the registration.
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            std::thread loader([&] { test.load(*m_Manager, test.file, id); });
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            Object::UnlockObjectRegistry();
-            loader.join();
-        }, [&] {
-            while (!registryHeld)
-                std::this_thread::yield();
-            loaded = m_Manager->LoadObject(id);
-        });
+        RaceWithRegistrationHeld([&] { test.load(*m_Manager, test.file, id); }, [&] { loaded = m_Manager->LoadObject(id); });
         ASSERT_NE(nullptr, loaded);
         EXPECT_EQ(loaded, Object::IDToPointer(id));
         EXPECT_EQ(0u, m_Manager->GetQueuedObjectCount()) << "no second copy read";
