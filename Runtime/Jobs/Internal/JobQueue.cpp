@@ -228,10 +228,10 @@ void JobQueue::DestroyPools()
 }
 
 JobQueue::JobQueue(int workerCount, uint64_t tempAllocatorSize, int firstProcessor, uint32_t flags, const char* namePrefix, const char* nameSuffix)
-    : m_WorkSemaphore(0, static_cast<uint64_t>(std::max(workerCount, 0)))
-    , m_Flags(flags)
+    : m_Flags(flags)
     , m_NamePrefix(namePrefix)
     , m_NameSuffix(nameSuffix)
+    , m_WorkSemaphore(0, static_cast<uint64_t>(std::max(workerCount, 0)))
 {
     JobGroup* defaultGroup = CreateJobGroup(0, nullptr, 0);
     m_DefaultFence = {defaultGroup, static_cast<int32_t>(defaultGroup->list.LoadTag() + 2)};

@@ -144,11 +144,14 @@ private:
     JobFence m_DefaultFence;
     Worker* m_Workers = nullptr;
     int m_WorkerCount = 0;
-    CountingSemaphore m_WorkSemaphore;
-    // Workers awake and looking for work: a scheduler wakes sleepers only beyond these.
-    std::atomic<int32_t> m_SpinningWorkers{0};
     std::atomic<int32_t> m_QuitMode{kQuitRun};
     uint32_t m_Flags;
     const char* m_NamePrefix;
     const char* m_NameSuffix;
+    // The words workers write as they spin, sleep and wake, on a line of their own: sharing one
+    // with the fields above, which every schedule reads, made each schedule wait for that line
+    // (a whole process ran the empty-job benchmark at half speed, by the object's address).
+    alignas(64) CountingSemaphore m_WorkSemaphore;
+    // Workers awake and looking for work: a scheduler wakes sleepers only beyond these.
+    std::atomic<int32_t> m_SpinningWorkers{0};
 };
