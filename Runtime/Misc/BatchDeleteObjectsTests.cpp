@@ -3,12 +3,10 @@
 #include "Platform/DeviceInfo/DeviceInfo.h"
 #include "Runtime/Misc/MiscTestTypes.h"
 #include "Runtime/Threads/ThreadsTestSupport.h"
+#include "Runtime/Utilities/TestWatchdog.h"
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -30,40 +28,12 @@ namespace
         return s_BatchCounts;
     }
 
-    // A hung hand-over (Cleanup waits for the worker's exit) aborts the program instead of
-    // hanging CI.
-    class DeletionWatchdog
-    {
-    public:
-        DeletionWatchdog() : m_Thread([this] {
-            std::unique_lock<std::mutex> lock(m_Mutex);
-            if (!m_Done.wait_for(lock, std::chrono::seconds(120), [this] { return m_Finished; }))
-            {
-                std::fprintf(stderr, "BatchDeleteObjectsTests: the deletion worker hung\n");
-                std::abort();
-            }
-        }) {}
-        ~DeletionWatchdog()
-        {
-            {
-                std::lock_guard<std::mutex> lock(m_Mutex);
-                m_Finished = true;
-            }
-            m_Done.notify_one();
-            m_Thread.join();
-        }
-
-    private:
-        std::mutex m_Mutex;
-        std::condition_variable m_Done;
-        bool m_Finished = false;
-        std::thread m_Thread;
-    };
-
     class BatchDeleteObjectsTests : public ::testing::Test
     {
     protected:
-        DeletionWatchdog m_Watchdog;
+        // A hung hand-over (Cleanup waits for the worker's exit) aborts the program instead of
+        // hanging CI.
+        TestWatchdog m_Watchdog{ "BatchDeleteObjectsTests: the deletion worker hung", std::chrono::seconds(120) };
 
         void SetUp() override
         {

@@ -2,52 +2,17 @@
 
 #include "Runtime/Threads/ThreadsTestSupport.h"
 #include "Runtime/Utilities/TestLogCapture.h"
+#include "Runtime/Utilities/TestWatchdog.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 namespace
 {
-    // Ends the process when a stream test hangs, so CI fails instead of waiting forever.
-    class Watchdog
-    {
-    public:
-        explicit Watchdog(std::chrono::seconds limit)
-            : m_Thread([this, limit] {
-                std::unique_lock<std::mutex> lock(m_Mutex);
-                if (!m_Done.wait_for(lock, limit, [this] { return m_Finished; }))
-                {
-                    fprintf(stderr, "ThreadedStreamBufferTests: watchdog fired, a side never woke\n");
-                    std::abort();
-                }
-            })
-        {
-        }
-        ~Watchdog()
-        {
-            {
-                std::lock_guard<std::mutex> lock(m_Mutex);
-                m_Finished = true;
-            }
-            m_Done.notify_all();
-            m_Thread.join();
-        }
-
-    private:
-        std::mutex m_Mutex;
-        std::condition_variable m_Done;
-        bool m_Finished = false;
-        std::thread m_Thread;
-    };
-
     std::atomic<int> s_ReaderSleeps{0};
     std::atomic<int> s_WriterSleeps{0};
     void CountReaderSleep(int sleeping) { if (sleeping) ++s_ReaderSleeps; }
@@ -167,7 +132,8 @@ TEST(ThreadedStreamBufferTests, PlainBufferWrittenPastItsEndGrowsInsteadOfOverru
 // made to wait for the other, and a streamed block eight times larger than the ring.
 TEST(ThreadedStreamBufferTests, TwoThreadsWakeEachOther)
 {
-    Watchdog watchdog(std::chrono::seconds(60));
+    // Ends the process when a side never wakes, so CI fails instead of waiting for ever.
+    TestWatchdog watchdog("ThreadedStreamBufferTests: a side never woke");
     s_ReaderSleeps = 0;
     s_WriterSleeps = 0;
     constexpr uint32_t kRing = 1024;
