@@ -13,8 +13,12 @@ namespace
     // The slot the calling thread owns, and whose slots they are.
     thread_local const JobWorkerQueues* t_BoundQueues = nullptr;
     thread_local int t_BoundSlot = 0;
-    // Threads that own no slot push to each slot in turn.
+    // Threads that own no slot push to each slot in turn, 2^kPushesPerTurnShift pushes at a time.
     thread_local unsigned t_NextSlot = 0;
+    // A turn fills a 64-byte line of a ring's cells (8 pointers) before the next slot's: moving
+    // on after every push took two lines from the workers that read them per push, and halved
+    // the main thread's scheduling rate at 4 and 8 threads.
+    constexpr unsigned kPushesPerTurnShift = 3;
 
     // Cells of each slot's ring: a frame's burst from the owner fits (a few thousand groups
     // over all slots; few slots take more each, and drain slower), a longer one overflows to
@@ -104,7 +108,7 @@ int JobWorkerQueues::PushSlot() const
 {
     if (t_BoundQueues == this)
         return t_BoundSlot;
-    return static_cast<int>(t_NextSlot++ % static_cast<unsigned>(m_SlotCount));
+    return static_cast<int>((t_NextSlot++ >> kPushesPerTurnShift) % static_cast<unsigned>(m_SlotCount));
 }
 
 bool JobWorkerQueues::OwnsRings() const
@@ -117,7 +121,7 @@ int JobWorkerQueues::TakeSlot() const
 {
     if (t_BoundQueues == this)
         return t_BoundSlot;
-    return static_cast<int>(t_NextSlot % static_cast<unsigned>(m_SlotCount));
+    return static_cast<int>((t_NextSlot >> kPushesPerTurnShift) % static_cast<unsigned>(m_SlotCount));
 }
 
 // Cuts a chain of count links into consecutive pieces of (nearly) equal length, one per slot

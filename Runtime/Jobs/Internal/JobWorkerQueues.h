@@ -3,9 +3,9 @@
 // that may run now, last in first out) and one pending queue (groups still to be resolved,
 // first in first out). A worker pushes to and takes from its own slot and steals from the
 // others only when its own is empty; other threads spread what they push over the slots in
-// turn. So the threads of a busy frame mostly touch words nobody else writes, instead of all
-// compare-and-swapping the same two. Any thread; every take looks at every slot before it
-// reports nothing, so work is found whichever slot it went to.
+// turn, eight pushes to a slot at a time. So the threads of a busy frame mostly touch words
+// nobody else writes, instead of all compare-and-swapping the same two. Any thread; every take
+// looks at every slot before it reports nothing, so work is found whichever slot it went to.
 // The thread that made the object (for the engine's queues, the main thread, which schedules
 // most groups) gets a single-producer ring per slot in front of the pending queue: its pushes
 // take no locked instruction. A slot's ring comes before its queue; a full ring sends the
@@ -54,7 +54,7 @@ public:
 private:
     struct Slot;
 
-    // Where the calling thread pushes: its own slot, or for other threads the next in turn.
+    // Where the calling thread pushes: its own slot, or for other threads the one whose turn it is.
     int PushSlot() const;
     bool OwnsRings() const;
     // The owner's push of one node to a slot's ring; false when the ring stays full.

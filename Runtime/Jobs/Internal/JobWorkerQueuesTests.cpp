@@ -178,88 +178,91 @@ TEST(JobWorkerQueuesTests, PushesOfTheMakingThreadBeyondItsRingKeepTheirOrder)
 // The making thread pushes pending records through its rings, first a burst larger than they
 // hold, then more while bound workers push to and take from their own slots and another thread
 // pushes to the queues and steals: every record is taken once, and pending records from the
-// making thread leave each slot in the order pushed, overflow or not.
+// making thread leave each slot in the order pushed, overflow or not. The making thread is a
+// new one, so its turn starts at the first slot.
 TEST(JobWorkerQueuesTests, RingsOfTheMakingThreadAndStealingThreadsTakeEachRecordOnce)
 {
-    constexpr int kSlots = 3;
-    constexpr int kOthers = 4;
-    constexpr int kPerThread = 6000;
-    constexpr int kOwnerRecords = 24000;
-    constexpr int kOwnerBurst = 18000;
-    constexpr int kRecords = kOwnerRecords + kOthers * kPerThread;
-    WorkerQueuesFixture fixture(kSlots, kRecords);
-    std::vector<std::atomic<int>> taken(static_cast<size_t>(kRecords));
-    std::atomic<int> total{0};
-    std::atomic<bool> outOfOrder{false};
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    auto timedOut = [&] { return std::chrono::steady_clock::now() > deadline; };
+    std::thread([] {
+        constexpr int kSlots = 3;
+        constexpr int kOthers = 4;
+        constexpr int kPerThread = 6000;
+        constexpr int kOwnerRecords = 24000;
+        constexpr int kOwnerBurst = 18000;
+        constexpr int kRecords = kOwnerRecords + kOthers * kPerThread;
+        WorkerQueuesFixture fixture(kSlots, kRecords);
+        std::vector<std::atomic<int>> taken(static_cast<size_t>(kRecords));
+        std::atomic<int> total{0};
+        std::atomic<bool> outOfOrder{false};
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        auto timedOut = [&] { return std::chrono::steady_clock::now() > deadline; };
 
-    // Records of the making thread are 0 .. kOwnerRecords-1; a taker checks that those it gets
-    // from one slot grow (they were pushed in order, each slot's share in order).
-    auto takeAll = [&](std::vector<int>& lastOwnerRecord) {
-        auto record = [&](int index) {
-            taken[index].fetch_add(1);
-            total.fetch_add(1);
-        };
-        if (AtomicLink* link = fixture.queues->PopReady())
-            record(fixture.IndexOf(link));
-        if (AtomicNode* node = fixture.queues->DequeuePending())
-        {
-            const int index = WorkerQueuesFixture::Payload(node);
-            if (index < kOwnerRecords)
+        // Records of the making thread are 0 .. kOwnerRecords-1; a taker checks that those it gets
+        // from one slot grow (they were pushed in order, each slot's share in order).
+        auto takeAll = [&](std::vector<int>& lastOwnerRecord) {
+            auto record = [&](int index) {
+                taken[index].fetch_add(1);
+                total.fetch_add(1);
+            };
+            if (AtomicLink* link = fixture.queues->PopReady())
+                record(fixture.IndexOf(link));
+            if (AtomicNode* node = fixture.queues->DequeuePending())
             {
-                const int slot = index % kSlots;
-                if (index <= lastOwnerRecord[slot])
-                    outOfOrder.store(true);
-                lastOwnerRecord[slot] = index;
-            }
-            record(index);
-        }
-    };
-
-    // One record per push, so record i goes to slot i % kSlots (from wherever this thread's
-    // turn stands); this thread takes too, once the others run.
-    for (int next = 0; next < kOwnerBurst; ++next)
-        fixture.queues->EnqueuePending(fixture.Link(next, 1), &fixture.nodes[next], 1);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kOthers; ++t)
-    {
-        threads.emplace_back([&, t] {
-            if (t < kSlots)
-                fixture.queues->BindCurrentThread(t);
-            std::vector<int> lastOwnerRecord(kSlots, -1);
-            int next = kOwnerRecords + t * kPerThread;
-            const int end = next + kPerThread;
-            int round = 0;
-            while ((next < end || total.load() < kRecords) && !timedOut())
-            {
-                if (next < end)
+                const int index = WorkerQueuesFixture::Payload(node);
+                if (index < kOwnerRecords)
                 {
-                    const int count = std::min(1 + round % 3, end - next);
-                    fixture.PushChain(next, count, round % 2 == 0);
-                    next += count;
-                    ++round;
+                    const int slot = index / 8 % kSlots;
+                    if (index <= lastOwnerRecord[slot])
+                        outOfOrder.store(true);
+                    lastOwnerRecord[slot] = index;
                 }
-                takeAll(lastOwnerRecord);
+                record(index);
             }
-        });
-    }
-    std::vector<int> lastOwnerRecord(kSlots, -1);
-    for (int next = kOwnerBurst; next < kOwnerRecords && !timedOut(); ++next)
-    {
-        fixture.queues->EnqueuePending(fixture.Link(next, 1), &fixture.nodes[next], 1);
-        if (next % 4 == 0)
+        };
+
+        // One record per push, eight to a slot at a time, so record i goes to slot i / 8 % kSlots;
+        // this thread takes too, once the others run.
+        for (int next = 0; next < kOwnerBurst; ++next)
+            fixture.queues->EnqueuePending(fixture.Link(next, 1), &fixture.nodes[next], 1);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kOthers; ++t)
+        {
+            threads.emplace_back([&, t] {
+                if (t < kSlots)
+                    fixture.queues->BindCurrentThread(t);
+                std::vector<int> lastOwnerRecord(kSlots, -1);
+                int next = kOwnerRecords + t * kPerThread;
+                const int end = next + kPerThread;
+                int round = 0;
+                while ((next < end || total.load() < kRecords) && !timedOut())
+                {
+                    if (next < end)
+                    {
+                        const int count = std::min(1 + round % 3, end - next);
+                        fixture.PushChain(next, count, round % 2 == 0);
+                        next += count;
+                        ++round;
+                    }
+                    takeAll(lastOwnerRecord);
+                }
+            });
+        }
+        std::vector<int> lastOwnerRecord(kSlots, -1);
+        for (int next = kOwnerBurst; next < kOwnerRecords && !timedOut(); ++next)
+        {
+            fixture.queues->EnqueuePending(fixture.Link(next, 1), &fixture.nodes[next], 1);
+            if (next % 4 == 0)
+                takeAll(lastOwnerRecord);
+        }
+        while (total.load() < kRecords && !timedOut())
             takeAll(lastOwnerRecord);
-    }
-    while (total.load() < kRecords && !timedOut())
-        takeAll(lastOwnerRecord);
-    for (std::thread& thread : threads)
-        thread.join();
-    EXPECT_FALSE(timedOut());
-    EXPECT_FALSE(outOfOrder.load());
-    EXPECT_TRUE(fixture.queues->IsEmpty());
-    int once = 0;
-    for (const std::atomic<int>& count : taken)
-        once += count.load() == 1 ? 1 : 0;
-    EXPECT_EQ(kRecords, once);
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_FALSE(timedOut());
+        EXPECT_FALSE(outOfOrder.load());
+        EXPECT_TRUE(fixture.queues->IsEmpty());
+        int once = 0;
+        for (const std::atomic<int>& count : taken)
+            once += count.load() == 1 ? 1 : 0;
+        EXPECT_EQ(kRecords, once);
+    }).join();
 }
