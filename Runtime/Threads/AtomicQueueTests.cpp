@@ -137,7 +137,8 @@ TEST(AtomicQueueStressTests, ManyProducersAndConsumersKeepPerProducerOrder)
     for (int i = 0; i < kPoolNodes; ++i)
         pool->Push(TRELM_NEW(AtomicNode, kMemThread)());
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    // A hang guard, not a speed check: under ASan on a loaded machine the run takes seconds.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     std::atomic<int> consumed{0};
     std::atomic<int> outOfOrder{0};
     std::atomic<bool> timedOut{false};
