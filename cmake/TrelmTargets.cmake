@@ -22,8 +22,10 @@ function(trelm_batch_sources target variable)
   if(count LESS 2)
     return()
   endif()
-  # The batches of one target and folder: <target>-<folder hash>-<n>.cpp.
-  string(MD5 stem "${target}:${CMAKE_CURRENT_SOURCE_DIR}")
+  # The batches of one target and folder: <target>-<folder hash>-<n>.cpp (the folder relative
+  # to the source root: the same names in every clone, for the compiler cache).
+  cmake_path(RELATIVE_PATH CMAKE_CURRENT_SOURCE_DIR BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE folder)
+  string(MD5 stem "${target}:${folder}")
   string(SUBSTRING "${stem}" 0 8 stem)
   # Source properties belong to the directory that made the target (the first folder of a
   # library built from several).
