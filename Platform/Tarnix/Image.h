@@ -1,6 +1,6 @@
 #pragma once
 // Image: one compiled-in assembly, found by its file name ("mscorlib.dll",
-// "TrelmEngine.CoreModule.dll", "Assembly-CSharp.dll"). Images and their classes are listed in
+// "TrelmEngine.CoreModule.dll", the game's GameImage.h names). Images and their classes are listed in
 // registration order, which start-up keeps explicit and deterministic.
 #include "Platform/Tarnix/MetaAllocator.h"
 

@@ -3,6 +3,7 @@
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Dictionary.h"
 #include "Platform/Tarnix/Exception.h"
+#include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/Runtime.h"
@@ -219,12 +220,12 @@ TEST(MetadataTests, ImagesAndClassesAreFoundByName)
         {"mscorlib.dll", "System.Collections.Generic", "Dictionary`2", GetDictionaryDefinition()},
         {"mscorlib.dll", "System", "NullReferenceException", NullReferenceException::StaticClass()},
         {"mscorlib.dll", "System", "MissingMethodException", MissingMethodException::StaticClass()},
-        {"Assembly-CSharp.dll", "Game", "Holder", Holder::StaticClass()},
-        {"Assembly-CSharp.dll", "Game", "Holder/Settings", Game::Settings::StaticClass()},
-        {"Assembly-CSharp.dll", "Game", "Point", Game::Point::StaticClass()},
-        {"Assembly-CSharp.dll", "Game", "Settings", nullptr},
-        {"Assembly-CSharp.dll", "Game", "Holder/Missing", nullptr},
-        {"Assembly-CSharp.dll", "", "Holder", nullptr},
+        {Tarnix::kGameImageFileName, "Game", "Holder", Holder::StaticClass()},
+        {Tarnix::kGameImageFileName, "Game", "Holder/Settings", Game::Settings::StaticClass()},
+        {Tarnix::kGameImageFileName, "Game", "Point", Game::Point::StaticClass()},
+        {Tarnix::kGameImageFileName, "Game", "Settings", nullptr},
+        {Tarnix::kGameImageFileName, "Game", "Holder/Missing", nullptr},
+        {Tarnix::kGameImageFileName, "", "Holder", nullptr},
         {"mscorlib.dll", "Game", "Holder", nullptr},
         {"Other.dll", "Game", "Holder", nullptr},
     };
@@ -462,7 +463,7 @@ TEST(MetadataTests, GenericInstancesAndArrayClasses)
     EXPECT_STREQ(points->GetFullName(), "Game.Point[]");
     EXPECT_EQ(points->GetParent(), Array::StaticClass());
     EXPECT_EQ(points->GetElementClass(), ClassOf<Game::Point>());
-    EXPECT_EQ(points->GetImage(), Image::Find("Assembly-CSharp.dll"));
+    EXPECT_EQ(points->GetImage(), Image::Find(Tarnix::kGameImageFileName));
     EXPECT_TRUE(ArrayOf<Object*>::StaticClass()->IsAssignableFrom(ArrayOf<String*>::StaticClass())) << "covariant";
     EXPECT_FALSE(ArrayOf<Object*>::StaticClass()->IsAssignableFrom(ArrayOf<int32_t>::StaticClass()));
     EXPECT_TRUE(Object::StaticClass()->IsAssignableFrom(ClassOf<Game::IKillable>()));

@@ -5,6 +5,7 @@
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Finalizers.h"
+#include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/Runtime.h"
 
@@ -47,7 +48,7 @@ void RegisterTestImage()
 {
     using namespace Tarnix;
     using namespace Game;
-    Image* image = Image::Create("Assembly-CSharp.dll");
+    Image* image = Image::Create(Tarnix::kGameImageFileName);
     constexpr uint32_t kSerializable = TypeAttributes::Public | TypeAttributes::Serializable;
     ClassBuilder<IDamageable>(image, "Game", "IDamageable").AbstractMethod<void(float)>("Damage");
     ClassBuilder<IKillable>(image, "Game", "IKillable").Interface<IDamageable>();

@@ -1,5 +1,5 @@
 #pragma once
-// Script classes of the tests' own image ("Assembly-CSharp.dll"), and collection helpers.
+// Script classes of the tests' own game image, and collection helpers.
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/Corlib.h"
 #include "Platform/Tarnix/Hooks.h"

@@ -2,6 +2,7 @@
 
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Exception.h"
+#include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/InternalCalls.h"
 #include "Platform/Tarnix/String.h"
@@ -46,7 +47,7 @@ void RegisterExportTestTypes()
 void RegisterExportTestScripts()
 {
     using namespace Tarnix;
-    Image* game = Image::Create("Assembly-CSharp.dll");
+    Image* game = Image::Create(Tarnix::kGameImageFileName);
     ClassBuilder<IPingable>(game, "Game", "IPingable", TypeAttributes::Public);
     ClassBuilder<Receiver>(game, "Game", "Receiver").Interface<IPingable>().Method("Awake", &Receiver::Awake).Method("OnPing", &Receiver::OnPing);
     ClassBuilder<NativeHandle>(game, "Game", "NativeHandle").FieldAs("m_Ptr", &NativeHandle::m_Ptr, GetClassType(ClassOf<IntPtr>()));

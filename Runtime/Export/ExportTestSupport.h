@@ -1,6 +1,6 @@
 #pragma once
 // The binding tests' shared pieces: a behaviour script class and a handle-backed class of their
-// own ("Assembly-CSharp.dll"), the managers the calls reach, and the raise a call makes.
+// own in the game image, the managers the calls reach, and the raise a call makes.
 
 #include "Platform/Tarnix/Object.h"
 #include "Runtime/GameCode/ManualClock.h"

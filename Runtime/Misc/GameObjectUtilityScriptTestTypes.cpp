@@ -1,6 +1,7 @@
 #include "Runtime/Misc/GameObjectUtilityScriptTestTypes.h"
 
 #include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviourTestTypes.h"
@@ -20,7 +21,7 @@ void RegisterScriptAddTestClasses()
     Image* core = Image::Find("TrelmEngine.CoreModule.dll");
     ClassBuilder<EngineTransform>(core, "TrelmEngine", "Transform");
     ClassBuilder<EngineBehaviour>(core, "TrelmEngine", "Behaviour");
-    Image* game = Image::Find("Assembly-CSharp.dll");
+    Image* game = Image::Find(Tarnix::kGameImageFileName);
     ClassBuilder<NeedsTransform>(game, "Game", "NeedsTransform").ClassAttribute([] { return AttributeTest::RequireComponent::New(EngineTransform::StaticClass()); });
     ClassBuilder<NeedsBehaviour>(game, "Game", "NeedsBehaviour").ClassAttribute([] { return AttributeTest::RequireComponent::New(EngineBehaviour::StaticClass()); });
     ClassBuilder<NeedsLifeCycle>(game, "Game", "NeedsLifeCycle").ClassAttribute([] {

@@ -1,5 +1,6 @@
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 
+#include "Platform/Tarnix/GameImage.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -147,8 +148,8 @@ namespace
     ScriptingClassPtr UnusedScriptClass()
     {
         static const bool s_Registered = [] {
-            Tarnix::Image* image = Tarnix::Image::Find("Assembly-CSharp.dll");
-            Tarnix::ClassBuilder<UnusedScript>(image != nullptr ? image : Tarnix::Image::Create("Assembly-CSharp.dll"), "Game", "UnusedScript");
+            Tarnix::Image* image = Tarnix::Image::Find(Tarnix::kGameImageFileName);
+            Tarnix::ClassBuilder<UnusedScript>(image != nullptr ? image : Tarnix::Image::Create(Tarnix::kGameImageFileName), "Game", "UnusedScript");
             return true;
         }();
         (void)s_Registered;

@@ -4,6 +4,7 @@
 
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Exception.h"
+#include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -63,7 +64,7 @@ void RegisterOnLoadTestImages()
     using namespace Tarnix;
     Image* engine = Image::Create("TrelmEngine.CoreModule.dll");
     ClassBuilder<OnLoadTest::EngineHooks>(engine, "TrelmEngine", "EngineHooks").Method("Prepare", &OnLoadTest::EngineHooks::Prepare);
-    Image* game = Image::Create("Assembly-CSharp.dll");
+    Image* game = Image::Create(Tarnix::kGameImageFileName);
     ClassBuilder<OnLoadTest::HookBase>(game, "Game", "HookBase").Method("FromBase", &OnLoadTest::HookBase::FromBase);
     ClassBuilder<OnLoadTest::GameHooks>(game, "Game", "GameHooks")
         .Method("Start", &OnLoadTest::GameHooks::Start)
@@ -87,7 +88,7 @@ namespace
     {
         RuntimeInitializeOnLoadManager* manager = CreateObjectFromCode<RuntimeInitializeOnLoadManager>();
         manager->GetAssemblyNames().push_back(core::string("TrelmEngine.CoreModule.dll"));
-        manager->GetAssemblyNames().push_back(core::string("Assembly-CSharp.dll"));
+        manager->GetAssemblyNames().push_back(core::string(Tarnix::kGameImageFileName));
         manager->GetNamespaceNames().push_back(core::string("TrelmEngine"));
         manager->GetNamespaceNames().push_back(core::string("Game"));
         auto addClass = [&](int32_t assembly, int32_t nameSpace, const char* name, bool engine) {
@@ -297,7 +298,7 @@ TEST_F(RuntimeInitializeOnLoadManagerTests, EveryFieldReadsBackThePlainAndTheChe
             DeserializeObjectFromBytes(*read, bytes, 0);
         }
         ASSERT_EQ(2u, read->GetAssemblyNames().size());
-        EXPECT_STREQ("Assembly-CSharp.dll", read->GetAssemblyNames()[1].c_str());
+        EXPECT_STREQ(Tarnix::kGameImageFileName, read->GetAssemblyNames()[1].c_str());
         EXPECT_STREQ("Game", read->GetNamespaceNames()[1].c_str());
         ASSERT_EQ(3u, read->GetClassInfos().size());
         EXPECT_STREQ("GameHooks", read->GetClassInfos()[1].m_ClassName.c_str());

@@ -4,6 +4,7 @@
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Corlib.h"
+#include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -160,7 +161,7 @@ void RegisterBehaviourScriptTestClasses()
     ClassBuilder<WaitForEndOfFrame>(core, "TrelmEngine", "WaitForEndOfFrame");
     ClassBuilder<OperationHandle>(core, "TrelmEngine", "AsyncOperation").Field("m_Ptr", &OperationHandle::m_Ptr);
     ClassBuilder<CoroutineHandle>(core, "TrelmEngine", "Coroutine").Field("m_Ptr", &CoroutineHandle::m_Ptr).Finalizer<&CoroutineHandle::Finalize>();
-    Image* game = Image::Find("Assembly-CSharp.dll");
+    Image* game = Image::Find(Tarnix::kGameImageFileName);
     ClassBuilder<Steps>(game, "Game", "Steps")
         .Field("m_Script", &Steps::m_Script)
         .Field("m_Step", &Steps::m_Step)

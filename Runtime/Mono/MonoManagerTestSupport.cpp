@@ -1,5 +1,6 @@
 #include "Runtime/Mono/MonoManagerTestSupport.h"
 
+#include "Platform/Tarnix/GameImage.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -11,7 +12,7 @@ MonoManager* MonoTest::NewManagerOverEngineAndGameAssemblies()
     dynamic_array<int32_t> kinds(kMemTempAlloc);
     names.push_back(core::string("TrelmEngine.dll"));
     names.push_back(core::string("TrelmEngine.CoreModule.dll"));
-    names.push_back(core::string("Assembly-CSharp.dll"));
+    names.push_back(core::string(Tarnix::kGameImageFileName));
     kinds.push_back(0);
     kinds.push_back(2);
     kinds.push_back(0);

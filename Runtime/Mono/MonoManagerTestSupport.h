@@ -1,6 +1,6 @@
 #pragma once
 // Test support: the script manager the script test programs start, over the engine's two
-// images and the game's "Assembly-CSharp.dll", as a player's build lists them.
+// images and the game's image, as a player's build lists them.
 
 class MonoManager;
 

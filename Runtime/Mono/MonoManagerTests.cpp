@@ -1,5 +1,6 @@
 #include "Runtime/Mono/MonoManager.h"
 
+#include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -31,7 +32,7 @@ namespace
             manager = TRELM_NEW(MonoManager, kMemScriptManager)(kMemScriptManager);
             dynamic_array<core::string> names(kMemTempAlloc);
             dynamic_array<int32_t> kinds(kMemTempAlloc);
-            const char* const files[] = { "TrelmEngine.dll", "", "TrelmEngine.CoreModule.dll", "Assembly-CSharp.dll", "Missing.dll",
+            const char* const files[] = { "TrelmEngine.dll", "", "TrelmEngine.CoreModule.dll", Tarnix::kGameImageFileName, "Missing.dll",
                                           "TrelmEngine.TestsModule.dll" };
             const int32_t kindWords[] = { 0, 0, 2, 0, 2, 4 };
             for (size_t i = 0; i < 6; ++i)
@@ -81,7 +82,7 @@ TEST_F(MonoManagerFixture, OnlyTheFirstAssemblyFallsBackToTheModuleAssemblies)
     EXPECT_EQ(debug, manager->GetScriptingClass("TrelmEngine.dll", "TrelmEngine", "Debug"));       // kind 2
     EXPECT_EQ(ScriptingTest::ModuleScriptedThing::StaticClass(),
               manager->GetScriptingClass("TrelmEngine.dll", "TrelmEngine.Audio", "ScriptedThing")); // kind 4
-    EXPECT_EQ(nullptr, manager->GetScriptingClass("Assembly-CSharp.dll", "TrelmEngine", "Debug")); // not the first
+    EXPECT_EQ(nullptr, manager->GetScriptingClass(Tarnix::kGameImageFileName, "TrelmEngine", "Debug")); // not the first
     EXPECT_EQ(nullptr, manager->GetScriptingClass("TrelmEngine.dll", "Game", "Derived"));           // kind 0 is not searched
 }
 
@@ -181,7 +182,7 @@ namespace
 
 TEST(MonoManagerTests, TheStoredListsKeepVersionThreeShapesAndRoundTrip)
 {
-    MonoManager* written = NewManagerWithAssemblies({ "TrelmEngine.dll", "", "Assembly-CSharp.dll" }, { 0, 2, 0 });
+    MonoManager* written = NewManagerWithAssemblies({ "TrelmEngine.dll", "", Tarnix::kGameImageFileName }, { 0, 2, 0 });
     const std::string tree = DescribeObjectTypeTree(*written);
     for (const char* line : { "MonoManager Base -1 #0 v3", "set m_Scripts", "PPtr<MonoScript> data", "vector m_AssemblyNames",
                               "string data", "vector m_AssemblyTypes", "int data 4" })

@@ -1,5 +1,6 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 
+#include "Platform/Tarnix/GameImage.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
@@ -322,7 +323,7 @@ TEST_F(MonoScriptCacheTests, ModuleSlotsAndTheCreationCallbackSeeEveryUsableReco
 TEST_F(MonoScriptCacheTests, ErrorsCarryTheScriptsInstanceID)
 {
     MonoScript* script = CreateObjectFromCode<MonoScript>();
-    script->SetNames("Assembly-CSharp.dll", "Game", "UpdateWithInt");
+    script->SetNames(Tarnix::kGameImageFileName, "Game", "UpdateWithInt");
     TestLogCapture log;
     script->Rebuild();
     ASSERT_EQ(1u, log.Count());

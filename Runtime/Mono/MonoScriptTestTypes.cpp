@@ -2,6 +2,7 @@
 
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Exception.h"
+#include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/Runtime.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -114,7 +115,7 @@ void RegisterMonoTestClasses()
     ClassBuilder<ScriptableObjectScript>(core, "TrelmEngine", "ScriptableObject");
     ClassBuilder<ScriptHostScript>(core, "TrelmEngine", "ScriptHost");
 
-    Image* game = Image::Find("Assembly-CSharp.dll");
+    Image* game = Image::Find(Tarnix::kGameImageFileName);
     ClassBuilder<PlainStart>(game, "Game", "PlainStart")
         .Constructor<&PlainStart::Ctor>()
         .Method("Start", &PlainStart::Start)

@@ -1,6 +1,6 @@
 #pragma once
 // Script classes of the script-cache and managed-reference tests: the core module's behaviour
-// and asset bases, and in "Assembly-CSharp.dll" classes whose callbacks and
+// and asset bases, and in the game image classes whose callbacks and
 // messages have each signature case. MonoTest::Fixture starts a script manager over them.
 
 #include "Platform/Tarnix/Array.h"
@@ -276,7 +276,7 @@ protected:
 namespace MonoTest
 {
 
-// A started script manager over the test assemblies (core module, "Assembly-CSharp.dll").
+// A started script manager over the test assemblies (core module, the game image).
 struct Fixture : ::testing::Test
 {
     void SetUp() override;

@@ -1,5 +1,6 @@
 #include "Runtime/Mono/MonoScript.h"
 
+#include "Platform/Tarnix/GameImage.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
@@ -26,7 +27,7 @@ namespace
     {
         MonoScript* script = CreateObjectFromCode<MonoScript>();
         script->SetName("Player");
-        script->SetNames("Assembly-CSharp.dll", "Game", "PlainStart");
+        script->SetNames(Tarnix::kGameImageFileName, "Game", "PlainStart");
         script->SetExecutionOrder(-25);
         return script;
     }
@@ -35,7 +36,7 @@ namespace
     {
         EXPECT_STREQ("Player", read.GetName());
         EXPECT_EQ(-25, read.GetExecutionOrder());
-        EXPECT_EQ("Assembly-CSharp.dll", std::string(read.GetAssemblyName().c_str()));
+        EXPECT_EQ(Tarnix::kGameImageFileName, std::string(read.GetAssemblyName().c_str()));
         EXPECT_EQ("Game", std::string(read.GetNameSpace().c_str()));
         EXPECT_EQ("PlainStart", std::string(read.GetScriptClassName().c_str()));
     }
@@ -78,7 +79,7 @@ TEST_F(MonoScriptTests, ScriptsMadeForClassesNameNestedClassesByPath)
     MonoScript* inner = CreateMonoScriptForClass(ScriptingTest::Inner::StaticClass());
     EXPECT_EQ("Outer/Inner", std::string(inner->GetScriptClassName().c_str()));
     EXPECT_EQ("Game", std::string(inner->GetNameSpace().c_str()));
-    EXPECT_EQ("Assembly-CSharp", std::string(inner->GetAssemblyName().c_str()));
+    EXPECT_EQ(Tarnix::kGameAssemblyName, std::string(inner->GetAssemblyName().c_str()));
     ASSERT_NE(nullptr, inner->GetScriptCache());
     EXPECT_EQ(ScriptingTest::Inner::StaticClass(), inner->GetClass());
     EXPECT_EQ(kScriptTypeNotInherited, inner->GetScriptCache()->scriptType);
@@ -107,7 +108,7 @@ TEST_F(MonoScriptTests, ThreadedAwakeLeavesTheBindingToTheMainThread)
     EXPECT_EQ(MonoTest::PlainStart::StaticClass(), script->GetClass());
     EXPECT_EQ(-25, script->GetScriptCache()->executionOrder.load());
 
-    script->SetNames("Assembly-CSharp.dll", "Game", "Missing");
+    script->SetNames(Tarnix::kGameImageFileName, "Game", "Missing");
     script->Rebuild();
     ASSERT_NE(nullptr, script->GetScriptCache());
     EXPECT_EQ(kScriptTypeClassNotFound, script->GetScriptCache()->scriptType);
@@ -131,7 +132,7 @@ TEST_F(MonoScriptTests, ALogCallbackThatDestroysTheScriptWhileItBindsLeavesTheRe
 {
     MonoScript* script = CreateObjectFromCode<MonoScript>();
     const int32_t scriptID = script->GetInstanceID();
-    script->SetNames("Assembly-CSharp.dll", "Game", "UpdateWithInt"); // its record logs an error
+    script->SetNames(Tarnix::kGameImageFileName, "Game", "UpdateWithInt"); // its record logs an error
     TestLogCapture log;
     RegisterLogCallback(&DestroyScriptOnError);
     s_ScriptToDestroyOnError = scriptID;

@@ -2,6 +2,7 @@
 // manager and the preload manager.
 #include "Runtime/PreloadManager/LoadSceneOperation.h"
 
+#include "Platform/Tarnix/GameImage.h"
 #include "PlatformDependent/iPhonePlayer/NativeTouch.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputTestSupport.h"
@@ -61,7 +62,7 @@ void RegisterSceneLoadingScriptClasses()
 {
     using namespace Tarnix;
     using SceneLoadingScripts::OnLoadHooks;
-    ClassBuilder<OnLoadHooks>(Image::Create("Assembly-CSharp.dll"), "Game", "OnLoadHooks")
+    ClassBuilder<OnLoadHooks>(Image::Create(Tarnix::kGameImageFileName), "Game", "OnLoadHooks")
         .Method("BeforeScene", &OnLoadHooks::BeforeScene)
         .Method("AfterScene", &OnLoadHooks::AfterScene);
 }
@@ -313,7 +314,7 @@ TEST_F(SceneLoadingTests, EachIntegratedSceneLoadIsHandedToTheHookBeforeItsOpera
 TEST_F(SceneLoadingTests, TheFirstSceneRunsItsOnLoadMethodsAndScriptLoadsDoNot)
 {
     RuntimeInitializeOnLoadManager* methods = CreateObjectFromCode<RuntimeInitializeOnLoadManager>();
-    methods->GetAssemblyNames().push_back(core::string("Assembly-CSharp.dll"));
+    methods->GetAssemblyNames().push_back(core::string(Tarnix::kGameImageFileName));
     methods->GetNamespaceNames().push_back(core::string("Game"));
     ClassInfo& owner = methods->GetClassInfos().emplace_back();
     owner.m_ClassName = "OnLoadHooks";

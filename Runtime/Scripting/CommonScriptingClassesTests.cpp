@@ -1,6 +1,7 @@
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 
 #include "Platform/Tarnix/Class.h"
+#include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/String.h"
 #include "Runtime/Scripting/ScriptingManagedProxySupport.h"
@@ -32,22 +33,22 @@ namespace
 TEST(CommonScriptingClassesTests, NestedNamesWalkTheNestedClasses)
 {
     TestLogCapture log;
-    EXPECT_EQ(ScriptingTest::Inner::StaticClass(), CommonScriptingClasses::FindClass("Assembly-CSharp.dll", "Game", "Outer/Inner"));
-    EXPECT_EQ(ScriptingTest::Outer::StaticClass(), CommonScriptingClasses::FindClass("Assembly-CSharp.dll", "Game", "Outer/"));
-    EXPECT_EQ(nullptr, CommonScriptingClasses::FindClass("Assembly-CSharp.dll", "Game", "Outer/Missing"));
+    EXPECT_EQ(ScriptingTest::Inner::StaticClass(), CommonScriptingClasses::FindClass(Tarnix::kGameImageFileName, "Game", "Outer/Inner"));
+    EXPECT_EQ(ScriptingTest::Outer::StaticClass(), CommonScriptingClasses::FindClass(Tarnix::kGameImageFileName, "Game", "Outer/"));
+    EXPECT_EQ(nullptr, CommonScriptingClasses::FindClass(Tarnix::kGameImageFileName, "Game", "Outer/Missing"));
     EXPECT_EQ(nullptr, CommonScriptingClasses::FindClass("Missing.dll", "Game", "Outer"));
     EXPECT_EQ(0u, log.Count());
 
-    EXPECT_EQ(nullptr, CommonScriptingClasses::RequireClass("Assembly-CSharp.dll", "Game", "Outer/Missing"));
-    EXPECT_EQ(nullptr, CommonScriptingClasses::RequireMethod("Assembly-CSharp.dll", "Game", "Derived", "Missing"));
+    EXPECT_EQ(nullptr, CommonScriptingClasses::RequireClass(Tarnix::kGameImageFileName, "Game", "Outer/Missing"));
+    EXPECT_EQ(nullptr, CommonScriptingClasses::RequireMethod(Tarnix::kGameImageFileName, "Game", "Derived", "Missing"));
     EXPECT_EQ(nullptr, CommonScriptingClasses::RequireCorlibClass("System", "Missing"));
     EXPECT_EQ(nullptr, CommonScriptingClasses::RequireCorlibMethod("System", "String", "Missing"));
     ASSERT_EQ(4u, log.Count());
-    EXPECT_EQ("Unable to find type [Assembly-CSharp.dll]Game.Outer/Missing", log.Messages()[0]);
-    EXPECT_EQ("Unable to find method Missing in [Assembly-CSharp.dll]Game.Derived", log.Messages()[1]);
+    EXPECT_EQ(std::string("Unable to find type [") + Tarnix::kGameImageFileName + "]Game.Outer/Missing", log.Messages()[0]);
+    EXPECT_EQ(std::string("Unable to find method Missing in [") + Tarnix::kGameImageFileName + "]Game.Derived", log.Messages()[1]);
     EXPECT_EQ("Unable to find corlib type System.Missing", log.Messages()[2]);
     EXPECT_EQ("Unable to find method Missing in corlib System.String", log.Messages()[3]);
-    EXPECT_NE(nullptr, CommonScriptingClasses::FindMethod("Assembly-CSharp.dll", "Game", "Derived", "OnlyInBase"));
+    EXPECT_NE(nullptr, CommonScriptingClasses::FindMethod(Tarnix::kGameImageFileName, "Game", "Derived", "OnlyInBase"));
 }
 
 TEST(CommonScriptingClassesTests, InitializeRebuildsTablesFillsEntriesAndLoadsProxies)

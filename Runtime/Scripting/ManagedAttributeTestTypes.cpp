@@ -2,6 +2,7 @@
 
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
+#include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
 
 namespace AttributeTest
@@ -64,7 +65,7 @@ void RegisterAttributeTestClasses()
         .Field("m_Order", &DefaultExecutionOrder::m_Order)
         .ClassAttribute([] { return InheritedSingleUsage(); });
 
-    Image* game = Image::Find("Assembly-CSharp.dll");
+    Image* game = Image::Find(Tarnix::kGameImageFileName);
     ClassBuilder<LocalOrder>(game, "Game", "LocalOrder").Field("m_Order", &LocalOrder::m_Order).ClassAttribute([] { return LocalUsage(); });
     ClassBuilder<Needed>(game, "Game", "Needed");
     ClassBuilder<RuledBase>(game, "Game", "RuledBase")

@@ -2,6 +2,7 @@
 
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Exception.h"
+#include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/InternalCalls.h"
 #include "Runtime/Core/Containers/String.h"
@@ -56,7 +57,7 @@ namespace
     Tarnix::Class* TimeCallerClass()
     {
         if (TimeCaller::StaticClass() == nullptr)
-            Tarnix::ClassBuilder<TimeCaller>(Tarnix::Image::Find("Assembly-CSharp.dll"), "Game", "TimeCaller")
+            Tarnix::ClassBuilder<TimeCaller>(Tarnix::Image::Find(Tarnix::kGameImageFileName), "Game", "TimeCaller")
                 .Method("Time", &TimeCaller::Time)
                 .Method("FrameCount", &TimeCaller::FrameCount);
         return TimeCaller::StaticClass();

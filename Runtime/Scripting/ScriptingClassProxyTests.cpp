@@ -1,5 +1,6 @@
 #include "Runtime/Scripting/ScriptingClassProxy.h"
 
+#include "Platform/Tarnix/GameImage.h"
 #include "Runtime/Scripting/ScriptingManagedProxySupport.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingTestTypes.h"
@@ -15,9 +16,9 @@ namespace
         { -1, "Value", "value", nullptr },
         { -1, "Gone", "m_Gone", nullptr },
     };
-    TRELM_SCRIPTING_CLASS_PROXY(s_DerivedProxy, "Assembly-CSharp.dll", "Game", nullptr, "Derived", s_DerivedFields, 2);
-    TRELM_SCRIPTING_CLASS_PROXY(s_MissingProxy, "Assembly-CSharp.dll", "Game.Deep", nullptr, "Gone`1", nullptr, 0);
-    TRELM_SCRIPTING_CLASS_PROXY(s_NestedProxy, "Assembly-CSharp.dll", "Game", "Outer", "Inner", nullptr, 0);
+    TRELM_SCRIPTING_CLASS_PROXY(s_DerivedProxy, Tarnix::kGameImageFileName, "Game", nullptr, "Derived", s_DerivedFields, 2);
+    TRELM_SCRIPTING_CLASS_PROXY(s_MissingProxy, Tarnix::kGameImageFileName, "Game.Deep", nullptr, "Gone`1", nullptr, 0);
+    TRELM_SCRIPTING_CLASS_PROXY(s_NestedProxy, Tarnix::kGameImageFileName, "Game", "Outer", "Inner", nullptr, 0);
 
     bool IsRegistered(const char* name)
     {
@@ -82,7 +83,7 @@ TEST(ScriptingClassProxyTests, AMissingClassLoadsAsNullWithoutAHandleOrAMessage)
 
     // A nested class is looked up with the empty namespace and its bare name.
     s_NestedProxy.Load();
-    EXPECT_EQ(Scripting::FindClassInAssembly("Assembly-CSharp.dll", "", "Inner"), s_NestedProxy.klass);
+    EXPECT_EQ(Scripting::FindClassInAssembly(Tarnix::kGameImageFileName, "", "Inner"), s_NestedProxy.klass);
     s_NestedProxy.Release();
     EXPECT_EQ(0u, log.Count());
 }

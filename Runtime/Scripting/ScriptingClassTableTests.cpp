@@ -1,5 +1,6 @@
 #include "Runtime/Scripting/ScriptingClassTable.h"
 
+#include "Platform/Tarnix/GameImage.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingTestSupport.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
@@ -27,7 +28,7 @@ namespace
     int s_ClassTableBuilds = 0;
     void BuildGameTable();
     void FreeGameTable();
-    ScriptingClassTable s_GameTable("Assembly-CSharp.dll", "Runtime/Scripting/ScriptingClassTableTests", kGameEntries,
+    ScriptingClassTable s_GameTable(Tarnix::kGameImageFileName, "Runtime/Scripting/ScriptingClassTableTests", kGameEntries,
                                     sizeof(kGameEntries) / sizeof(kGameEntries[0]), &BuildGameTable, &FreeGameTable);
     void BuildGameTable()
     {
@@ -56,8 +57,8 @@ TEST(ScriptingClassTableTests, BuildsOnceFillsEverySlotAndNamesEachMissingRequir
     EXPECT_EQ(ScriptingTest::Inner::StaticClass(), s_GameTable.GetClass(6));
 
     ASSERT_EQ(2u, log.Count());
-    EXPECT_EQ("Unable to find type [Assembly-CSharp.dll]Game.Missing", log.Messages()[0]);
-    EXPECT_EQ("Unable to find method Vanished in [Assembly-CSharp.dll]Game.Derived", log.Messages()[1]);
+    EXPECT_EQ(std::string("Unable to find type [") + Tarnix::kGameImageFileName + "]Game.Missing", log.Messages()[0]);
+    EXPECT_EQ(std::string("Unable to find method Vanished in [") + Tarnix::kGameImageFileName + "]Game.Derived", log.Messages()[1]);
     EXPECT_EQ(2u, s_GameTable.GetMissingRequiredCount());
     EXPECT_EQ(&kGameEntries[2], s_GameTable.GetFirstMissingRequired());
 }

@@ -1,5 +1,6 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 
+#include "Platform/Tarnix/GameImage.h"
 #include "Runtime/Scripting/ScriptingTestSupport.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingTestTypes.h"
@@ -41,14 +42,14 @@ TEST(ScriptingInvocationTests, TypedInvokesAnswerTheResultOrTheirFailureValue)
     }
 
     TestLogCapture log;
-    ScriptingInvocation thrower("Assembly-CSharp.dll", "Game", "Derived", "Throw");
+    ScriptingInvocation thrower(Tarnix::kGameImageFileName, "Game", "Derived", "Throw");
     ScriptingExceptionPtr exception = nullptr;
     EXPECT_FALSE(thrower.InvokeBoolean(&exception));
     EXPECT_NE(nullptr, exception);
     EXPECT_EQ(0, thrower.InvokeInt());
     EXPECT_EQ(2u, log.Count());
 
-    ScriptingInvocation absent("Assembly-CSharp.dll", "Game", "NoSuchClass", "Throw");
+    ScriptingInvocation absent(Tarnix::kGameImageFileName, "Game", "NoSuchClass", "Throw");
     EXPECT_EQ(nullptr, absent.method);
 }
 

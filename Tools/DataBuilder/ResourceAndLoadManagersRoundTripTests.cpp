@@ -1,6 +1,7 @@
 // The Resources-folder manager and the methods-run-on-load manager as the data builder writes
 // them into "globalgamemanagers", read back by the player's reader; and the built-in resource
 // file reached through the lower-case remap that start-up installs.
+#include "Platform/Tarnix/GameImage.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/File/AsyncReadManager.h"
@@ -32,7 +33,7 @@ TEST(ResourceAndLoadManagersRoundTripTests, BothManagersReadBackThePlainWay)
     resources->AddDependency(dependency);
 
     RuntimeInitializeOnLoadManager* onLoad = CreateObjectFromCode<RuntimeInitializeOnLoadManager>();
-    onLoad->GetAssemblyNames().push_back(core::string("Assembly-CSharp.dll"));
+    onLoad->GetAssemblyNames().push_back(core::string(Tarnix::kGameImageFileName));
     onLoad->GetNamespaceNames().push_back(core::string("Game"));
     onLoad->GetClassInfos().push_back(ClassInfo { 0, 0, core::string("Boot"), 1, 0, false });
     onLoad->GetClassMethodInfos().push_back(ClassMethodInfo { 0, core::string("Prepare"), 3 });

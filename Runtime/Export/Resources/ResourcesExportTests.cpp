@@ -4,6 +4,7 @@
 #include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Exception.h"
+#include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/String.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -39,7 +40,7 @@ namespace
     ScriptingClassPtr ResourcesDataClass()
     {
         static const bool s_Registered = [] {
-            Tarnix::ClassBuilder<ResourcesData>(Tarnix::Image::Find("Assembly-CSharp.dll"), "Game", "ResourcesData");
+            Tarnix::ClassBuilder<ResourcesData>(Tarnix::Image::Find(Tarnix::kGameImageFileName), "Game", "ResourcesData");
             return true;
         }();
         (void)s_Registered;

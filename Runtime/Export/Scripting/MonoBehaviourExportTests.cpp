@@ -6,6 +6,7 @@
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Corlib.h"
+#include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/String.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -120,7 +121,7 @@ void RegisterOnce()
 {
     static const bool s_Registered = [] {
         using namespace Tarnix;
-        Image* game = Image::Find("Assembly-CSharp.dll");
+        Image* game = Image::Find(Tarnix::kGameImageFileName);
         ClassBuilder<Countdown>(game, "Game", "Countdown")
             .Field("m_Name", &Countdown::m_Name)
             .Field("m_Left", &Countdown::m_Left)

@@ -1,6 +1,7 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptSerializationTestTypes.h"
 
 #include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/Runtime.h"
@@ -101,7 +102,7 @@ namespace
 void RegisterSerializationTestClasses()
 {
     RegisterCoreValueTypes(Image::Find("TrelmEngine.CoreModule.dll"));
-    RegisterGameClasses(Image::Create("Assembly-CSharp.dll"));
+    RegisterGameClasses(Image::Create(Tarnix::kGameImageFileName));
 }
 
 MonoManager* StartSerializationTestScripting()
@@ -122,7 +123,7 @@ MonoManager* StartSerializationTestScripting()
     dynamic_array<core::string> names(kMemTempAlloc);
     dynamic_array<int32_t> kinds(kMemTempAlloc);
     names.push_back(core::string("TrelmEngine.CoreModule.dll"));
-    names.push_back(core::string("Assembly-CSharp.dll"));
+    names.push_back(core::string(Tarnix::kGameImageFileName));
     kinds.push_back(2);
     kinds.push_back(0);
     manager->SetAssemblies(names, kinds);

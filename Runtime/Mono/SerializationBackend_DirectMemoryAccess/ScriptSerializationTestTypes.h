@@ -1,6 +1,6 @@
 #pragma once
 // The script classes of the script-field serialization tests: the core module's value types and
-// serialization attributes, and game classes ("Assembly-CSharp.dll") with a field and an array
+// serialization attributes, and game classes (in the game image) with a field and an array
 // of every member row, the field rules, a composition chain and a fixed-size buffer.
 
 #include "Platform/Tarnix/Array.h"

@@ -4,6 +4,7 @@
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/ClassOf.h"
+#include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/InternalCalls.h"
 #include "Platform/Tarnix/Method.h"
@@ -132,16 +133,16 @@ TEST(ScriptingApiTests, ArraysAndReferenceStores)
 
 TEST(ScriptingApiTests, ClassLookupAndNesting)
 {
-    ScriptingClassPtr outer = Scripting::FindClassInAssembly("Assembly-CSharp.dll", "Game", "Outer");
+    ScriptingClassPtr outer = Scripting::FindClassInAssembly(Tarnix::kGameImageFileName, "Game", "Outer");
     ASSERT_EQ(Outer::StaticClass(), outer);
-    EXPECT_EQ(Inner::StaticClass(), Scripting::FindClassInAssembly("Assembly-CSharp.dll", "Game", "Outer/Inner"));
+    EXPECT_EQ(Inner::StaticClass(), Scripting::FindClassInAssembly(Tarnix::kGameImageFileName, "Game", "Outer/Inner"));
     EXPECT_EQ(outer, Scripting::GetDeclaringClass(Inner::StaticClass()));
     EXPECT_EQ(nullptr, Scripting::FindClassInAssembly("Missing.dll", "Game", "Outer"));
     EXPECT_STREQ("", Scripting::GetClassNamespace(Inner::StaticClass()));
     EXPECT_EQ(nullptr, Scripting::GetClassTypeObject(nullptr));
     EXPECT_EQ(nullptr, Scripting::GetClassFromTypeObject(nullptr));
     EXPECT_EQ(outer, Scripting::GetClassFromTypeObject(Scripting::GetClassTypeObject(outer)));
-    EXPECT_EQ(std::string("Game.Outer, Assembly-CSharp"),
+    EXPECT_EQ(std::string("Game.Outer, ") + Tarnix::kGameAssemblyName,
               std::string(Scripting::GetTypeAssemblyQualifiedName(Scripting::GetClassType(outer)).c_str()));
 }
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Exception.h"
+#include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
 
 #include <cstring>
@@ -27,7 +28,7 @@ void Faulty::Ctor()
 void RegisterScriptingTestImage()
 {
     using namespace Tarnix;
-    Image* image = Image::Create("Assembly-CSharp.dll");
+    Image* image = Image::Create(Tarnix::kGameImageFileName);
     ClassBuilder<Small>(image, "Game", "Small");
     ClassBuilder<Vec3>(image, "Game", "Vec3").Field("x", &Vec3::x).Field("y", &Vec3::y).Field("z", &Vec3::z);
     ClassBuilder<Base>(image, "Game", "Base").Field("baseValue", &Base::m_BaseValue).Method("OnlyInBase", &Base::OnlyInBase);

@@ -1,5 +1,5 @@
 #pragma once
-// Script classes of the scripting tests, registered in "Assembly-CSharp.dll" (RegisterScriptingTestImage).
+// Script classes of the scripting tests, registered in the game image (RegisterScriptingTestImage).
 #include "Platform/Tarnix/Object.h"
 
 #include <cstdint>
