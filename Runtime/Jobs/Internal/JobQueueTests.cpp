@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -84,7 +85,9 @@ TEST(JobQueueTests, DependencyOnAGroupNotYetStarted)
 
 // Groups that their waiter starts (here all of them: there are no workers) leave their pending
 // entries behind, which only say the group is done with. Round after round, those must not
-// pile up: the records come back and are used again.
+// pile up: an entry still queued holds its record, which cannot come back until it is dropped.
+// (Counting the records used instead depends on how many the shared pool holds from earlier
+// tests: a thread's stock takes the pool's whole chain before it reuses its own.)
 TEST(JobQueueTests, GroupsStartedByTheirWaitersLeaveNoPileOfRecords)
 {
     JobQueue queue(0, 32 * 1024, -1, 0, "Test", "Worker");
@@ -93,6 +96,7 @@ TEST(JobQueueTests, GroupsStartedByTheirWaitersLeaveNoPileOfRecords)
     Counter counter;
     std::vector<JobFence> fences(kGroups);
     std::set<const JobGroup*> records;
+    size_t mostHeld = 0;
     for (int round = 0; round < kRounds; ++round)
     {
         for (JobFence& fence : fences)
@@ -103,10 +107,14 @@ TEST(JobQueueTests, GroupsStartedByTheirWaitersLeaveNoPileOfRecords)
         const JobFence all = queue.ScheduleDependencies(nullptr, nullptr, fences.data(), kGroups);
         queue.WaitForJobGroup(all.group, all.version, JobQueue::kWaitHelp);
         ASSERT_TRUE(queue.HasJobGroupCompleted(all.group, all.version));
+        size_t held = 0;
+        for (const JobGroup* record : records)
+            held += (record->remaining.load() & kJobGroupHeld) != 0 ? 1 : 0;
+        mostHeld = std::max(mostHeld, held);
     }
     EXPECT_EQ(kGroups * kRounds, counter.value.load());
-    // A round's own groups, the previous round's not dropped yet, and a few spare.
-    EXPECT_LT(records.size(), static_cast<size_t>(4 * kGroups));
+    // At most a round's own groups and the previous round's not dropped yet.
+    EXPECT_LT(mostHeld, static_cast<size_t>(2 * kGroups));
 }
 
 TEST(JobQueueTests, ShutdownWhenDrainedRunsEverythingQueued)
