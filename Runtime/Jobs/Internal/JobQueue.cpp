@@ -184,6 +184,14 @@ struct JobQueue::Worker
     int slot = 0;
 };
 
+struct JobQueue::Sleeper
+{
+    Semaphore* semaphore = nullptr;
+    Sleeper* previous = nullptr;
+    Sleeper* next = nullptr;
+    bool wokenByShutdown = false;
+};
+
 struct JobQueue::ReadyChain
 {
     JobInfo* first = nullptr;
@@ -300,6 +308,8 @@ void JobQueue::Shutdown(QuitMode mode)
     int32_t expected = kQuitRun;
     if (!m_QuitMode.compare_exchange_strong(expected, mode))
         return;
+    // Before the joins: a worker may be asleep in a wait inside its job.
+    WakeSleepingWaiters();
     m_WorkSemaphore.Signal(m_WorkerCount);
     for (int i = 0; i < m_WorkerCount; ++i)
     {
@@ -318,6 +328,17 @@ void JobQueue::Shutdown(QuitMode mode)
         {
         }
     }
+}
+
+void JobQueue::WakeSleepingWaiters()
+{
+    m_SleepersLock.Lock();
+    for (Sleeper* sleeper = m_Sleepers; sleeper != nullptr; sleeper = sleeper->next)
+    {
+        sleeper->wokenByShutdown = true;
+        sleeper->semaphore->Signal();
+    }
+    m_SleepersLock.Unlock();
 }
 
 void JobQueue::SetThreadPriority(int level)
@@ -872,6 +893,9 @@ void JobQueue::WaitForJobGroup(JobGroup* group, int32_t version, WaitMode mode)
 
     const bool isMainThread = IsMainThread();
     bool blocking = false;
+    // Taken before returning, so that none reaches a later wait, or the semaphore after its
+    // thread ended: a shut-down wakes a sleeper whose node still hangs on the group.
+    int signalsDue = 0;
     // A short watch before sleeping: most groups finish within it, and a sleeping waiter costs
     // the group's last job a wake-up.
     int spins = 0;
@@ -892,7 +916,7 @@ void JobQueue::WaitForJobGroup(JobGroup* group, int32_t version, WaitMode mode)
                 WakeAnotherIfMoreWork();
                 JobGroup* jobGroup = job->group;
                 if (ExecuteJob(job, jobGroup->list.LoadTag() + 1, 1) && jobGroup == group)
-                    return;
+                    break;
                 continue;
             }
             // Nothing to help with: entries of groups this or another thread started are
@@ -910,10 +934,48 @@ void JobQueue::WaitForJobGroup(JobGroup* group, int32_t version, WaitMode mode)
         Semaphore* semaphore = t_WaiterSemaphore.Get();
         if (AddWaiter(group, version, semaphore))
         {
-            semaphore->WaitForSignal();
+            ++signalsDue;
+            SleepAsWaiter(semaphore, signalsDue);
             blocking = true;
         }
     }
+    // The group's last job signals every node on it as it completes, which it has by now or
+    // is about to.
+    for (; signalsDue > 0; --signalsDue)
+        t_WaiterSemaphore.Get()->WaitForSignal();
+}
+
+void JobQueue::SleepAsWaiter(Semaphore* semaphore, int& signalsDue)
+{
+    Sleeper sleeper;
+    sleeper.semaphore = semaphore;
+    // Under the lock the shut-down wakes the sleepers with, after it set the quit mode: either
+    // it finds this one, or this one sees the mode and stays awake to help.
+    m_SleepersLock.Lock();
+    const bool quitting = m_QuitMode.load(std::memory_order_acquire) != kQuitRun;
+    if (!quitting)
+    {
+        sleeper.next = m_Sleepers;
+        if (m_Sleepers != nullptr)
+            m_Sleepers->previous = &sleeper;
+        m_Sleepers = &sleeper;
+    }
+    m_SleepersLock.Unlock();
+    if (quitting)
+        return;
+
+    semaphore->WaitForSignal();
+    --signalsDue;
+    m_SleepersLock.Lock();
+    if (sleeper.previous != nullptr)
+        sleeper.previous->next = sleeper.next;
+    else
+        m_Sleepers = sleeper.next;
+    if (sleeper.next != nullptr)
+        sleeper.next->previous = sleeper.previous;
+    if (sleeper.wokenByShutdown)
+        ++signalsDue;
+    m_SleepersLock.Unlock();
 }
 
 // ---------------------------------------------------------------------------------------------

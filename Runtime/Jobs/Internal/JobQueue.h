@@ -21,6 +21,7 @@
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Threads/CountingSemaphore.h"
+#include "Runtime/Threads/SimpleLock.h"
 
 #include <atomic>
 #include <cstdint>
@@ -95,8 +96,9 @@ public:
     // Runs one ready job or resolves one pending group; false when there was nothing.
     bool ExecuteOneJob();
 
-    // Stops and joins the workers. Jobs scheduled afterwards run on the threads that wait for
-    // them (in any wait mode) or in the destructor.
+    // Stops and joins the workers, and wakes every thread asleep in a wait: from then on it
+    // runs what it waits for itself. Jobs scheduled afterwards run on the threads that wait
+    // for them (in any wait mode) or in the destructor.
     void Shutdown(QuitMode mode);
     void SetThreadPriority(int level);
 
@@ -108,6 +110,7 @@ public:
 private:
     struct Worker;
     struct ReadyChain;
+    struct Sleeper;
 
     static void* WorkerEntry(void* worker);
     void WorkerLoop(int slot);
@@ -136,6 +139,11 @@ private:
     // Jobs of a group none of whose jobs has run yet.
     static uint32_t UnstartedJobs(const JobGroup* group);
     void SignalWorkers(uint32_t jobs);
+    // A waiter whose node hangs on a running group sleeps on semaphore until signalled, unless
+    // the queue is shutting down. signalsDue counts the signals still coming to semaphore (the
+    // node's, and a shut-down's that woke it).
+    void SleepAsWaiter(Semaphore* semaphore, int& signalsDue);
+    void WakeSleepingWaiters();
 
     JobWorkerQueues* m_Work = nullptr;
     // One per slot of m_Work: the group records whose nodes serve as its queues' dummies.
@@ -154,4 +162,8 @@ private:
     alignas(64) CountingSemaphore m_WorkSemaphore;
     // Workers awake and looking for work: a scheduler wakes sleepers only beyond these.
     std::atomic<int32_t> m_SpinningWorkers{0};
+    // Threads asleep in WaitForJobGroup, for the shut-down to wake: once the workers leave,
+    // nobody else may ever run what they wait for. Touched only around a waiter's sleep.
+    alignas(64) SimpleLock m_SleepersLock;
+    Sleeper* m_Sleepers = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Jobs/JobsTestSupport.h"
 #include "Runtime/Utilities/TestLogCapture.h"
+#include "Runtime/Utilities/TestWatchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -554,4 +555,131 @@ TEST(JobQueueTests, StealingKeepsEveryCountExactUnderManyProducers)
     EXPECT_EQ(kProducers * kRounds, rounds.load());
     EXPECT_EQ(0, wrongCounts.load());
     EXPECT_EQ(0, violations.load());
+}
+
+namespace
+{
+    // One round of the shut-down test below: a queue of 3 workers, two of them held at a gate
+    // and the third inside a job that waits (blocking) for the end of a chain. Behind the held
+    // jobs, 600 groups in chains, queued and resolved at once, single and for-each; threads
+    // wait for the chains' ends in every wait mode, the main thread among them. Once the
+    // sleepers have hung their waiter nodes, another thread shuts the queue down while the
+    // gate opens.
+    struct ShutdownRound
+    {
+        static constexpr int kWorkers = 3;
+        static constexpr int kGroups = 600;
+        static constexpr int kChains = 8;
+        static constexpr int kForEachJobs = 3;
+        // Chains with a waiter: 0-2 blocking threads, 3 helping, 4 not helping, 5 the main
+        // thread, 6 the job on a worker. Chain 7 has none: it runs at shut-down or destruction.
+        static constexpr int kWaitedChains = 7;
+        static constexpr int kMainChain = 5;
+        static constexpr int kJobChain = 6;
+
+        std::unique_ptr<JobQueue> queue;
+        JobGate gate;
+        Counter jobs;
+        Counter completions;
+        JobFence held[2];
+        JobFence chainEnds[kChains];
+        std::atomic<bool> blockerStarted{false};
+        int expectedJobs = 0;
+        int expectedCompletions = 0;
+
+        static void RunIndexed(void* data, unsigned) { static_cast<ShutdownRound*>(data)->jobs.value.fetch_add(1); }
+        static void Complete(void* data) { static_cast<ShutdownRound*>(data)->completions.value.fetch_add(1); }
+        static void BlockInJob(void* data)
+        {
+            ShutdownRound* round = static_cast<ShutdownRound*>(data);
+            round->blockerStarted = true;
+            const JobFence& end = round->chainEnds[kJobChain];
+            round->queue->WaitForJobGroup(end.group, end.version, JobQueue::kWaitBlocking);
+        }
+
+        // False when the workers did not all get their job.
+        bool Start()
+        {
+            queue = std::make_unique<JobQueue>(kWorkers, 32 * 1024, -1, 0, "Quit", "Worker");
+            for (JobFence& fence : held)
+                fence = queue->ScheduleGroup(&JobGate::Hold, &gate, JobFence(), JobQueue::kScheduleQueued);
+            if (!gate.WaitForHeld(2))
+                return false;
+            for (int i = 0; i < kGroups; ++i)
+            {
+                const int chain = i % kChains;
+                const JobFence dependency = i < kChains ? held[chain % 2] : chainEnds[chain];
+                const JobQueue::ScheduleMode mode = (i / kChains) % 2 != 0 ? JobQueue::kScheduleQueued : JobQueue::kScheduleResolveNow;
+                if (i % 5 == 0)
+                {
+                    chainEnds[chain] = queue->ScheduleForEachGroup(&RunIndexed, this, kForEachJobs, &Complete, dependency, mode);
+                    expectedJobs += kForEachJobs;
+                    ++expectedCompletions;
+                }
+                else
+                {
+                    chainEnds[chain] = queue->ScheduleGroup(&Counter::Add, &jobs, dependency, mode);
+                    ++expectedJobs;
+                }
+            }
+            queue->ScheduleGroup(&BlockInJob, this, JobFence(), JobQueue::kScheduleQueued);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!blockerStarted.load() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            return blockerStarted.load();
+        }
+    };
+}
+
+// Threads asleep in a wait when their queue shuts down: quitting now, the workers leave after
+// their current job and nobody else runs what the sleepers wait for; draining, they may leave
+// before the work a sleeper needs was released. Every sleeper must wake and run the work (or
+// return), whatever its wait mode, and the shut-down must not wait for ever for a worker asleep
+// inside a job. Many rounds, alternating the quit modes and the main thread's wait mode.
+TEST(JobQueueTests, ShutdownWakesEveryThreadAsleepInAWait)
+{
+    constexpr int kRounds = 40;
+    const JobQueue::WaitMode threadModes[] = {JobQueue::kWaitBlocking, JobQueue::kWaitBlocking, JobQueue::kWaitBlocking, JobQueue::kWaitHelp, JobQueue::kWaitNoHelp};
+    for (int r = 0; r < kRounds; ++r)
+    {
+        const JobQueue::QuitMode quit = r % 2 == 0 ? JobQueue::kQuitNow : JobQueue::kQuitWhenDrained;
+        const JobQueue::WaitMode mainMode = (r / 2) % 2 == 0 ? JobQueue::kWaitHelp : JobQueue::kWaitNoHelp;
+        const std::string what = "ShutdownWakesEveryThreadAsleepInAWait: round " + std::to_string(r) + (quit == JobQueue::kQuitNow ? " (quit now)" : " (drain)") + " hung";
+        TestWatchdog watchdog(what.c_str());
+
+        ShutdownRound round;
+        ASSERT_TRUE(round.Start()) << "round " << r;
+        std::vector<std::thread> waiters;
+        for (int w = 0; w < 5; ++w)
+        {
+            waiters.emplace_back([&round, w, mode = threadModes[w]] {
+                const JobFence& end = round.chainEnds[w];
+                round.queue->WaitForJobGroup(end.group, end.version, mode);
+            });
+        }
+        std::thread conductor([&] {
+            // The sleepers first: a waiter node on its group commits its thread to sleep.
+            for (int chain : {0, 1, 2, ShutdownRound::kMainChain, ShutdownRound::kJobChain})
+                EXPECT_TRUE(WaitForSleepingWaiter(round.chainEnds[chain])) << "round " << r << ", chain " << chain;
+            std::thread opener([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                round.gate.Open();
+            });
+            round.queue->Shutdown(quit);
+            opener.join();
+        });
+        const JobFence& mainEnd = round.chainEnds[ShutdownRound::kMainChain];
+        round.queue->WaitForJobGroup(mainEnd.group, mainEnd.version, mainMode);
+        conductor.join();
+        for (std::thread& waiter : waiters)
+            waiter.join();
+
+        for (int chain = 0; chain < ShutdownRound::kWaitedChains; ++chain)
+            EXPECT_TRUE(round.queue->HasJobGroupCompleted(round.chainEnds[chain].group, round.chainEnds[chain].version)) << "round " << r << ", chain " << chain;
+        round.queue.reset();
+        EXPECT_EQ(round.expectedJobs, round.jobs.value.load()) << "round " << r;
+        EXPECT_EQ(round.expectedCompletions, round.completions.value.load()) << "round " << r;
+        if (HasFailure())
+            break;
+    }
 }
