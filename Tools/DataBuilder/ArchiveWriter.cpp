@@ -1,6 +1,7 @@
 #include "Tools/DataBuilder/ArchiveWriter.h"
 
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageHeader.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Tools/DataBuilder/ArchiveBlockEncoder.h"
 
@@ -61,7 +62,9 @@ bool ArchiveWriter::AddFile(const char* path, const void* data, size_t size)
 bool ArchiveWriter::Write(dynamic_array<uint8_t>& bytes) const
 {
     const Settings& settings = m_Settings;
+    const bool decodedWhole = settings.blockCompression != kStored && !(settings.blockCompression == kLzma && settings.streamLzmaBlocks);
     if (settings.blockSize == 0 || settings.blockSize > 0x80000000u || settings.blockCompression > kLz4HC
+        || (decodedWhole && settings.blockSize > kArchiveMaximumWholeBlockSize)
         || (settings.blocksInfoCompression != kStored && settings.blocksInfoCompression != kLz4 && settings.blocksInfoCompression != kLz4HC))
     {
         DebugStringToFileFormat(kArchiveWriterTag, __LINE__, LogMode::kError, 0,

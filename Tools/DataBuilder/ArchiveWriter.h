@@ -22,7 +22,8 @@ public:
         Compression blockCompression = kLz4HC;
         // Stored or an LZ4 kind.
         Compression blocksInfoCompression = kLz4;
-        // Uncompressed bytes per block (the last one may be shorter); 1 to 2^31.
+        // Uncompressed bytes per block (the last one may be shorter); 1 to 2^31, and at most
+        // 64 MiB for blocks the player decodes whole (LZ4 kinds, LZMA not streamed).
         uint32_t blockSize = 128 * 1024;
         // LZMA blocks marked streamed: the player then decodes them window by window.
         bool streamLzmaBlocks = false;

@@ -171,6 +171,25 @@ TEST_F(ArchiveWriterTests, BadPathsAndSettingsAreRefused)
     EXPECT_FALSE(refused.Write(bytes));
     ASSERT_EQ(1u, log.Count());
     EXPECT_NE(std::string::npos, log.Messages()[0].find("Archive settings refused"));
+
+    // Blocks decoded whole are bounded by what the player accepts; streamed and stored ones not.
+    struct BlockCase
+    {
+        ArchiveWriter::Compression compression;
+        bool streamed;
+        bool written;
+    };
+    for (const BlockCase& test : { BlockCase{ ArchiveWriter::kLz4, false, false }, BlockCase{ ArchiveWriter::kLzma, false, false },
+             BlockCase{ ArchiveWriter::kLzma, true, true }, BlockCase{ ArchiveWriter::kStored, false, true } })
+    {
+        ArchiveWriter::Settings large;
+        large.blockSize = kArchiveMaximumWholeBlockSize + 1;
+        large.blockCompression = test.compression;
+        large.streamLzmaBlocks = test.streamed;
+        ArchiveWriter big(large);
+        EXPECT_TRUE(big.AddFile("a", "1", 1));
+        EXPECT_EQ(test.written, big.Write(bytes)) << int(test.compression) << " streamed " << test.streamed;
+    }
 }
 
 // Mounted at the data folder, the archive's "globalgamemanagers" shadows the loose file of the

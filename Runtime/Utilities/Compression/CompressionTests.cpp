@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <lz4.h>
+#include <lz4hc.h>
 #include <lzma/LzmaEnc.h>
 
 #include <cstdlib>
@@ -255,4 +256,30 @@ TEST(CompressionTests, LzmaStreamTruncatedAndCorruptInputEndCleanly)
         EXPECT_LE(destinationSize, out.size());
     }
     lzma->DestroyStreamContext(context);
+}
+
+// The most compressible data (one repeated byte) compressed by the encoders as hard as they go
+// stays within the bound, and LZ4's bound is close to what its encoder reaches.
+TEST(CompressionTests, MaximumDecompressedSizeHoldsForTheMostCompressibleData)
+{
+    const std::vector<uint8_t> zeros(4u << 20, 0);
+    std::vector<uint8_t> lz4(size_t(LZ4_compressBound(int(zeros.size()))));
+    const int lz4Size = LZ4_compress_HC(reinterpret_cast<const char*>(zeros.data()), reinterpret_cast<char*>(lz4.data()), int(zeros.size()), int(lz4.size()), LZ4HC_CLEVEL_MAX);
+    ASSERT_GT(lz4Size, 0);
+    EXPECT_GE(GetMaximumDecompressedSize(kCompressionLz4HC, uint64_t(lz4Size)), zeros.size());
+    EXPECT_LT(GetMaximumDecompressedSize(kCompressionLz4, uint64_t(lz4Size)), zeros.size() * 101 / 100);
+
+    CLzmaEncProps props;
+    LzmaEncProps_Init(&props);
+    props.level = 9;
+    props.fb = 273;
+    std::vector<uint8_t> lzma(zeros.size() / 100);
+    SizeT propsSize = LzmaDecompressor::kPropertiesSize;
+    SizeT lzmaSize = lzma.size() - propsSize;
+    ASSERT_EQ(SZ_OK, LzmaEncode(lzma.data() + propsSize, &lzmaSize, zeros.data(), zeros.size(), &props, lzma.data(), &propsSize, 0, nullptr, &s_EncoderAllocator, &s_EncoderAllocator));
+    EXPECT_GE(GetMaximumDecompressedSize(kCompressionLzma, propsSize + lzmaSize), zeros.size()) << propsSize + lzmaSize;
+
+    EXPECT_EQ(10u, GetMaximumDecompressedSize(kCompressionNone, 10));
+    EXPECT_EQ(UINT64_MAX, GetMaximumDecompressedSize(kCompressionLzma, UINT64_MAX / 2));
+    EXPECT_EQ(UINT64_MAX, GetMaximumDecompressedSize(4, 10));
 }

@@ -52,6 +52,8 @@ namespace
         std::vector<std::string> blocks;
         // Per block; stored when missing.
         std::vector<uint16_t> blockFlags;
+        // Per block, the uncompressed size claimed; the stored size when missing.
+        std::vector<uint32_t> blockSizes;
         std::vector<TestNode> nodes;
         uint32_t flags = 0x40;
         // Applied to the header fields before they are written.
@@ -66,7 +68,7 @@ namespace
             std::string data;
             for (size_t i = 0; i < blocks.size(); ++i)
             {
-                info.U32(blocks[i].size()).U32(blocks[i].size()).U16(i < blockFlags.size() ? blockFlags[i] : 0);
+                info.U32(i < blockSizes.size() ? blockSizes[i] : blocks[i].size()).U32(blocks[i].size()).U16(i < blockFlags.size() ? blockFlags[i] : 0);
                 data += blocks[i];
             }
             info.U32(nodes.size());
@@ -270,6 +272,50 @@ TEST_F(ArchiveFileSystemTests, DamagedHeadersAreRefusedWithTheirResult)
         }
         ASSERT_GE(log.Count(), 1u) << test.name;
         EXPECT_NE(std::string::npos, log.Messages()[0].find(test.logged)) << test.name << ": " << log.Messages()[0];
+    }
+}
+
+// A block's uncompressed size sizes its decoding buffer: a claim that its stored bytes cannot
+// decode to, or a block decoded whole above the ceiling, is refused at mount.
+TEST_F(ArchiveFileSystemTests, BlockSizesBeyondWhatTheirStoredBytesDecodeToAreRefused)
+{
+    struct Case
+    {
+        const char* name;
+        uint16_t flags;
+        uint32_t storedSize;
+        uint32_t uncompressedSize;
+        bool mounts;
+    };
+    const Case cases[] = {
+        { "LZ4, 4 GiB from 16 bytes", 2, 16, 0xFFFFFFF0u, false },
+        { "LZ4HC, 4 GiB from 16 bytes", 3, 16, 0xFFFFFFF0u, false },
+        { "LZMA, 4 GiB from 16 bytes", 1, 16, 0xFFFFFFF0u, false },
+        { "streamed LZMA, 4 GiB from 16 bytes", 0x41, 16, 0xFFFFFFF0u, false },
+        { "LZ4 at its bound", 2, 16, 16 * 255, true },
+        { "LZ4 past its bound", 2, 16, 16 * 255 + 1, false },
+        { "LZMA at its bound", 1, 16, 16 * 8300, true },
+        { "LZMA past its bound", 1, 16, 16 * 8300 + 1, false },
+        { "LZMA decoded whole above the ceiling", 1, 8192, kArchiveMaximumWholeBlockSize + 1, false },
+        { "streamed LZMA above the whole-block ceiling", 0x41, 8192, kArchiveMaximumWholeBlockSize + 1, true },
+    };
+    for (const Case& test : cases)
+    {
+        CurrentArchive archive;
+        archive.blocks = { "0123456789", std::string(test.storedSize, '\x5D') };
+        archive.blockFlags = { 0, test.flags };
+        archive.blockSizes = { 10, test.uncompressedSize };
+        archive.nodes = { { 0, 10, 0, "first" }, { 10, 1, 0, "second" } };
+        TestLogCapture log;
+        ArchiveFileSystem archives(kMemFile, m_Data.c_str());
+        EXPECT_EQ(test.mounts, archives.MountArchive(Write("claims.trelm3d", archive.Build()).c_str(), nullptr)) << test.name;
+        if (!test.mounts)
+        {
+            ASSERT_EQ(1u, log.Count()) << test.name;
+            EXPECT_NE(std::string::npos, log.Messages()[0].find("Unable to read header from archive file")) << test.name;
+            continue;
+        }
+        EXPECT_EQ("0123456789", Read(archives, "first")) << test.name;
     }
 }
 

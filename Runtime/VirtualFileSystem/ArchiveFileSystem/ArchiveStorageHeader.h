@@ -33,6 +33,9 @@ enum ArchiveNodeFlags : uint32_t
 constexpr uint32_t kArchiveMaximumVersion = 6;
 constexpr size_t kArchiveBlocksInfoHashSize = 16;
 constexpr size_t kArchiveBlockRecordSize = 10;
+// The largest block that is decoded whole (compressed, not streamed): it is held in memory at
+// once. Streamed blocks are decoded window by window and stored ones read as they lie.
+constexpr uint32_t kArchiveMaximumWholeBlockSize = 64u << 20;
 // Offset, size, flags and the path's NUL.
 constexpr size_t kArchiveNodeRecordMinimumSize = 21;
 

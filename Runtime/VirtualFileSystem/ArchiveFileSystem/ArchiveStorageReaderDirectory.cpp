@@ -5,6 +5,7 @@
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageReader.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Utilities/Compression/Compression.h"
 #include "Runtime/Utilities/Compression/IDecompressor.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveBigEndianReader.h"
 #include "Runtime/VirtualFileSystem/MemoryFileSystem/IFileAdapter.h"
@@ -341,8 +342,12 @@ ArchiveStorageReader::InitResult ArchiveStorageReader::CheckTables() const
     {
         stored += block.storedSize;
         uncompressed += block.uncompressedSize;
-        // A stored block is its own bytes.
-        if ((block.flags & kArchiveBlockCompressionMask) == kCompressionNone && block.storedSize != block.uncompressedSize)
+        // A block claims no more than its stored bytes can decode to (a stored block is its own
+        // bytes): decoding buffers are sized from these claims.
+        const uint32_t kind = block.flags & kArchiveBlockCompressionMask;
+        if (block.uncompressedSize > GetMaximumDecompressedSize(int32_t(kind), block.storedSize))
+            return kInitFormatError;
+        if (!IsReadRaw(block) && !IsStreamed(block) && block.uncompressedSize > kArchiveMaximumWholeBlockSize)
             return kInitFormatError;
     }
     if (m_DataOffset > m_ArchiveFileSize || stored > m_ArchiveFileSize - m_DataOffset)

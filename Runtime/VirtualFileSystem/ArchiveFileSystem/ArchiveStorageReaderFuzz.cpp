@@ -11,9 +11,8 @@
 
 namespace
 {
-    // Sizes the decoder would allocate from the data; kept small so runs stay inside the
-    // fuzzer's memory limit.
-    constexpr uint32_t kLargestBlock = 16u << 20;
+    // The streamed LZMA decoder allocates the dictionary size its properties name; kept small so
+    // runs stay inside the fuzzer's memory limit. Block sizes are bounded by the reader itself.
     constexpr uint32_t kLargestDictionary = 16u << 20;
     constexpr uint64_t kBytesReadPerNode = 1u << 20;
 
@@ -32,15 +31,12 @@ namespace
         return reader;
     }
 
-    // Lowers the dictionary size of every LZMA block's properties in place; false when some
-    // block is too large to decode here.
-    bool ClampBlocks(ArchiveStorageReader& reader, std::vector<uint8_t>& bytes)
+    // Lowers the dictionary size of every LZMA block's properties in place.
+    void ClampDictionaries(ArchiveStorageReader& reader, std::vector<uint8_t>& bytes)
     {
         uint64_t stored = reader.GetDataOffset();
         for (const ArchiveBlock& block : reader.GetBlocks())
         {
-            if (block.uncompressedSize > kLargestBlock)
-                return false;
             if ((block.flags & kArchiveBlockCompressionMask) == 1 && block.storedSize >= 5 && stored + 5 <= bytes.size())
             {
                 uint8_t* dictionary = bytes.data() + stored + 1;
@@ -53,7 +49,6 @@ namespace
             }
             stored += block.storedSize;
         }
-        return true;
     }
 }
 
@@ -63,11 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ArchiveStorageReader* probe = Open(bytes);
     if (probe == nullptr)
         return 0;
-    const bool decodable = ClampBlocks(*probe, bytes);
+    ClampDictionaries(*probe, bytes);
     probe->CloseArchiveFile();
     SharedObject::Release(probe);
-    if (!decodable)
-        return 0;
 
     ArchiveStorageReader* reader = Open(bytes);
     if (reader == nullptr)
