@@ -42,6 +42,31 @@ namespace
         return gameObject != nullptr ? gameObject->GetActivationState() : 0;
     }
 
+    // Fathers read from data may form a loop: true when transform is one of its own fathers.
+    bool IsOnFatherLoop(const Transform& transform)
+    {
+        const Transform* slow = &transform;
+        const Transform* fast = &transform;
+        while (fast->GetParent() != nullptr && fast->GetParent()->GetParent() != nullptr)
+        {
+            slow = slow->GetParent();
+            fast = fast->GetParent()->GetParent();
+            if (slow == fast)
+            {
+                // slow lies on the loop: once round it.
+                const Transform* member = slow;
+                do
+                {
+                    if (member == &transform)
+                        return true;
+                    member = member->GetParent();
+                } while (member != slow);
+                return false;
+            }
+        }
+        return false;
+    }
+
     const int kActivating = GameObject::kActivatingChildren | GameObject::kActivatingComponents | GameObject::kDeactivatingChildren | GameObject::kDeactivatingComponents;
 
     // The transform's own type, then every other component type of its game object.
@@ -1054,6 +1079,14 @@ void Transform::CheckConsistency()
     else if (std::fabs(length - 1.0f) >= 1e-5f)
         q = Quaternionf(q.x / length, q.y / length, q.z / length, q.w / length);
 
+    if (m_Father != nullptr && IsOnFatherLoop(*this))
+    {
+        // The first transform of the loop to be checked leaves it; the rest then hang below it.
+        DebugStringToFileFormat(kSourceFile, __LINE__, LogMode::kError, GetInstanceID(), "CheckConsistency: Transform '%s' is its own parent through its fathers; it becomes a root", GameObjectName(this));
+        dynamic_array<Transform*>& siblings = m_Father->m_Children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        m_Father = nullptr;
+    }
     if (m_Father != nullptr && m_Father->FindChildEntry(this) == m_Father->m_Children.size())
         m_Father->m_Children.push_back(this);
 

@@ -12,9 +12,13 @@
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Transform/RectTransform.h"
+#include "Runtime/Utilities/TestLogCapture.h"
+#include "Runtime/Utilities/TestWatchdog.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <string>
@@ -344,4 +348,87 @@ TEST(TransformSerializeTests, CheckedReadKeepsWhatIsNotStoredAndTakesTheOldName)
     EXPECT_EQ(Vector2f(100, 100), rect.GetSizeDelta());
     EXPECT_TRUE(rect.IsRectDirty());
     Object::DestroyObject(&rect);
+}
+
+namespace
+{
+    void AppendPPtr(dynamic_array<uint8_t>& bytes, int32_t instanceID)
+    {
+        const int64_t pathID = 0;
+        bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(&instanceID), reinterpret_cast<const uint8_t*>(&instanceID) + 4);
+        bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(&pathID), reinterpret_cast<const uint8_t*>(&pathID) + 8);
+    }
+
+    // A transform's stored form (no game object, identity values) with the given links.
+    void LoadLinks(Transform& transform, const std::vector<Transform*>& children, const Transform* father)
+    {
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        AppendPPtr(bytes, 0);
+        const float values[] = { 0, 0, 0, 1, 0, 0, 0, 1, 1, 1 };
+        bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(values), reinterpret_cast<const uint8_t*>(values) + sizeof(values));
+        const int32_t count = int32_t(children.size());
+        bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(&count), reinterpret_cast<const uint8_t*>(&count) + 4);
+        for (const Transform* child : children)
+            AppendPPtr(bytes, child->GetInstanceID());
+        AppendPPtr(bytes, father != nullptr ? father->GetInstanceID() : 0);
+        DeserializeObjectFromBytes(transform, bytes, 0);
+    }
+}
+
+// Stored fathers that loop would make the hierarchy build walk for ever: the load-time repair
+// makes the first transform of the loop that it checks a root, with one error.
+TEST(TransformSerializeTests, FathersThatFormALoopAreBrokenByTheRepair)
+{
+    struct Case
+    {
+        const char* name;
+        // Per transform 0..3: its father's index (-1 none) and children, as stored.
+        int fathers[4];
+        std::vector<int> children[4];
+        // The order in which the repair checks them, and the transform that becomes a root.
+        std::vector<int> checkOrder;
+        int madeRoot;
+    };
+    const Case cases[] = {
+        { "a root whose father is its own child", { 1, 0, -1, -1 }, { { 1 }, {}, {}, {} }, { 0, 1 }, 0 },
+        { "the same, its child checked first", { 1, 0, -1, -1 }, { { 1 }, {}, {}, {} }, { 1, 0 }, 1 },
+        { "its own father", { 0, -1, -1, -1 }, { { 0 }, {}, {}, {} }, { 0 }, 0 },
+        { "a loop of three under a fourth", { 1, 2, 0, 1 }, { { 2 }, { 0, 3 }, { 1 }, {} }, { 3, 2, 1, 0 }, 2 },
+    };
+    for (const Case& test : cases)
+    {
+        std::vector<Transform*> made;
+        for (int i = 0; i < 4; ++i)
+            made.push_back(&MakeLoaded<Transform>());
+        for (int i = 0; i < 4; ++i)
+        {
+            std::vector<Transform*> children;
+            for (int child : test.children[i])
+                children.push_back(made[size_t(child)]);
+            LoadLinks(*made[size_t(i)], children, test.fathers[i] >= 0 ? made[size_t(test.fathers[i])] : nullptr);
+        }
+
+        TestLogCapture log;
+        for (int i : test.checkOrder)
+            made[size_t(i)]->CheckConsistency();
+        ASSERT_EQ(1u, log.Count()) << test.name;
+        EXPECT_EQ("CheckConsistency: Transform '' is its own parent through its fathers; it becomes a root", log.Messages()[0]) << test.name;
+        EXPECT_EQ(made[size_t(test.madeRoot)]->GetInstanceID(), log.InstanceIDs()[0]) << test.name;
+        EXPECT_EQ(nullptr, made[size_t(test.madeRoot)]->GetParent()) << test.name;
+
+        {
+            TestWatchdog watchdog("building a hierarchy over stored fathers", std::chrono::seconds(20));
+            for (int i : test.checkOrder)
+                if (made[size_t(i)]->GetHierarchy() == nullptr)
+                    made[size_t(i)]->BuildHierarchy();
+        }
+        for (int i : test.checkOrder)
+            EXPECT_EQ(made[size_t(test.madeRoot)], &made[size_t(i)]->GetRoot()) << test.name;
+        EXPECT_EQ(test.checkOrder.size(), made[size_t(test.madeRoot)]->CountSubtree()) << test.name;
+
+        made[size_t(test.madeRoot)]->ReleaseHierarchy();
+        std::sort(made.begin(), made.end(), [](Transform* x, Transform* y) { return x->GetDepth() > y->GetDepth(); });
+        for (Transform* transform : made)
+            Object::DestroyObject(transform);
+    }
 }
