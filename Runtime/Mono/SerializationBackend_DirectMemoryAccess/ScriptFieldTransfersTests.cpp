@@ -542,4 +542,46 @@ TEST(ScriptFieldTransfersTests, CorruptCountsAreRefused)
     EXPECT_FALSE(CheckedReadScript(target, stored));
     EXPECT_EQ(kept, target->m_Ints);
 }
+// A stored bool is a byte of any value: a field and an array's elements read as 0 or 1.
+TEST(ScriptFieldTransfersTests, StoredBoolBytesReadAsZeroOrOne)
+{
+    AllRows* o = NewRows();
+    Fill(*o, 2);
+    for (const uint8_t stored : { uint8_t(0), uint8_t(1), uint8_t(2), uint8_t(4), uint8_t(101), uint8_t(255) })
+    {
+        dynamic_array<uint8_t> single(kMemTempAlloc);
+        const uint8_t singleBytes[] = { stored, 0, 0, 0 };
+        single.insert(single.end(), singleBytes, singleBytes + 4);
+        ASSERT_TRUE(ReadOneField(o, "m_Bool", single)) << int(stored);
+        uint8_t held = 0xEE;
+        memcpy(&held, &o->m_Bool, 1);
+        EXPECT_EQ(stored != 0 ? 1 : 0, held) << int(stored);
+
+        dynamic_array<uint8_t> array = Words({ 2 });
+        const uint8_t elementBytes[] = { stored, uint8_t(stored ^ 1), 0, 0 };
+        array.insert(array.end(), elementBytes, elementBytes + 4);
+        ASSERT_TRUE(ReadOneField(o, "m_Bools", array)) << int(stored);
+        ASSERT_EQ(2, o->m_Bools->GetLength());
+        uint8_t elements[2] = { 0xEE, 0xEE };
+        memcpy(elements, o->m_Bools->Data(), 2);
+        EXPECT_EQ(stored != 0 ? 1 : 0, elements[0]) << int(stored);
+        EXPECT_EQ((stored ^ 1) != 0 ? 1 : 0, elements[1]) << int(stored);
+    }
+
+    // The checked reader: the stored m_Bool follows m_Int.
+    AllRows* source = NewRows();
+    Fill(*source, 2);
+    StoredScript storedScript = StoreScript(source);
+    ASSERT_EQ(1, storedScript.bytes[4]);
+    for (const uint8_t stored : { uint8_t(2), uint8_t(101), uint8_t(0) })
+    {
+        storedScript.bytes[4] = stored;
+        AllRows* target = NewRows();
+        Fill(*target, 1);
+        EXPECT_TRUE(CheckedReadScript(target, storedScript)) << int(stored);
+        uint8_t held = 0xEE;
+        memcpy(&held, &target->m_Bool, 1);
+        EXPECT_EQ(stored != 0 ? 1 : 0, held) << int(stored);
+    }
+}
 } // namespace SerializationTest

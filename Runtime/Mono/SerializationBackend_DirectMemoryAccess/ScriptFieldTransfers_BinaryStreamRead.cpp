@@ -84,19 +84,24 @@ namespace
 
         static void Single(const SerializationCommand& command, TransferTarget& target)
         {
-            ReadBinaryValue(Cache(target), *static_cast<T*>(GetFieldAddress(target, command.offset)));
+            T& field = *static_cast<T*>(GetFieldAddress(target, command.offset));
+            ReadBinaryValue(Cache(target), field);
+            NormalizeReadBooleans(command, &field, 1);
         }
         static void Array(const SerializationCommand& command, TransferTarget& target)
         {
             dynamic_array<T> elements(kMemTempAlloc);
-            if (ReadBinaryElements(Cache(target), elements))
-                StoreManagedArray(*target.arraySlot, command.valueClass, elements.data(), int32_t(elements.size()), sizeof(T));
+            if (!ReadBinaryElements(Cache(target), elements))
+                return;
+            NormalizeReadBooleans(command, elements.data(), elements.size());
+            StoreManagedArray(*target.arraySlot, command.valueClass, elements.data(), int32_t(elements.size()), sizeof(T));
         }
         static void FixedBuffer(const SerializationCommand& command, TransferTarget& target)
         {
             dynamic_array<T> elements(kMemTempAlloc);
             if (!ReadBinaryElements(Cache(target), elements))
                 return;
+            NormalizeReadBooleans(command, elements.data(), elements.size());
             const size_t capacity = size_t(Scripting::GetArrayElementSizeOfClass(command.fieldTypeClass)) / sizeof(T);
             const size_t count = std::min(capacity, elements.size());
             memcpy(GetFieldAddress(target, command.offset), elements.data(), count * sizeof(T));

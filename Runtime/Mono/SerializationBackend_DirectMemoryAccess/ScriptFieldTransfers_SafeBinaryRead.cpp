@@ -85,19 +85,24 @@ namespace
 
         static void Single(const SerializationCommand& command, TransferTarget& target)
         {
-            SafeReadValue(Reader(target), *static_cast<T*>(GetFieldAddress(target, command.offset)), command.name);
+            T& field = *static_cast<T*>(GetFieldAddress(target, command.offset));
+            SafeReadValue(Reader(target), field, command.name);
+            NormalizeReadBooleans(command, &field, 1);
         }
         static void Array(const SerializationCommand& command, TransferTarget& target)
         {
             std::vector<T> elements;
-            if (ReadElements(Reader(target), command.name, elements))
-                StoreManagedArray(*target.arraySlot, command.valueClass, elements.data(), int32_t(elements.size()), sizeof(T));
+            if (!ReadElements(Reader(target), command.name, elements))
+                return;
+            NormalizeReadBooleans(command, elements.data(), elements.size());
+            StoreManagedArray(*target.arraySlot, command.valueClass, elements.data(), int32_t(elements.size()), sizeof(T));
         }
         static void FixedBuffer(const SerializationCommand& command, TransferTarget& target)
         {
             std::vector<T> elements;
             if (!ReadElements(Reader(target), command.name, elements))
                 return;
+            NormalizeReadBooleans(command, elements.data(), elements.size());
             const size_t capacity = size_t(Scripting::GetArrayElementSizeOfClass(command.fieldTypeClass)) / sizeof(T);
             memcpy(GetFieldAddress(target, command.offset), elements.data(), std::min(capacity, elements.size()) * sizeof(T));
         }

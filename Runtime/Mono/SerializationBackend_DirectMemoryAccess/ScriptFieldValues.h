@@ -7,6 +7,7 @@
 // for a nested compound.
 
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommand.h"
+#include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -82,6 +83,21 @@ static_assert(sizeof(Bounds) == 24 && sizeof(Matrix4x4) == 64 && sizeof(Spherica
 
 template<class T>
 constexpr bool kIsNumber = std::is_arithmetic_v<T>;
+
+// The Boolean row reads through the Byte row's functions; its commands carry the flag that
+// treats the byte as a bool. A stored bool is a byte of any value: what such a command read
+// becomes 0 or 1 (any non-zero byte true).
+template<class T>
+void NormalizeReadBooleans(const SerializationCommand& command, T* values, size_t count)
+{
+    if constexpr (std::is_same_v<T, uint8_t>)
+    {
+        if ((command.metaFlags & kTreatIntegerValueAsBoolean) == 0)
+            return;
+        for (size_t i = 0; i < count; ++i)
+            values[i] = values[i] != 0 ? 1 : 0;
+    }
+}
 
 // Rows that share functions share an index: Byte uses Boolean's, UInt16 uses Char's.
 enum RowFunctions

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Serialize/SerializationCaching/CachedReader.h"
 #include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/TransferFunctions/StoredBool.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
 
 #include <cstdint>
@@ -57,7 +58,11 @@ public:
     void TransferStreamingInfo(const char* name, StreamingInfo& info);
 
     template<class T>
-    void TransferBasicData(T& value) { m_Cache.Read(&value, sizeof(T)); }
+    void TransferBasicData(T& value)
+    {
+        m_Cache.Read(&value, sizeof(T));
+        NormalizeStoredBools(&value, 1);
+    }
     void TransferStringData(core::string& value);
     void TransferStringData(ConstantString& value);
     template<class TContainer>
@@ -85,7 +90,10 @@ void BinaryStreamRead::TransferSTLStyleArray(TContainer& container)
     container.clear();
     container.resize_initialized(count);
     if constexpr (std::is_arithmetic_v<Element>)
+    {
         m_Cache.Read(container.data(), uint64_t(count) * sizeof(Element));
+        NormalizeStoredBools(container.data(), count);
+    }
     else
         for (Element& element : container)
             Transfer(element, "data");

@@ -247,3 +247,28 @@ TEST(BinaryStreamTests, CopyObjectDataRefusesOtherClasses)
     for (Object* object : std::initializer_list<Object*> { a, b, named })
         Object::DestroyObject(object);
 }
+
+// A stored bool is a byte of any value: a field and an array's elements read as 0 or 1.
+TEST(BinaryStreamTests, StoredBoolBytesReadAsZeroOrOne)
+{
+    StoredFlags written;
+    written.flag = true;
+    written.flags.resize_initialized(2, true);
+    std::vector<uint8_t> bytes = Write(written);
+    ASSERT_EQ(10u, bytes.size());
+    for (const uint8_t stored : { uint8_t(0), uint8_t(1), uint8_t(2), uint8_t(4), uint8_t(101), uint8_t(255) })
+    {
+        bytes[0] = stored;
+        bytes[8] = stored;
+        bytes[9] = uint8_t(stored ^ 1);
+        StoredFlags back;
+        EXPECT_EQ(10u, Read(back, bytes));
+        uint8_t held[3] = { 0xEE, 0xEE, 0xEE };
+        memcpy(&held[0], &back.flag, 1);
+        ASSERT_EQ(2u, back.flags.size());
+        memcpy(&held[1], back.flags.data(), 2);
+        EXPECT_EQ(stored != 0 ? 1 : 0, held[0]) << int(stored);
+        EXPECT_EQ(stored != 0 ? 1 : 0, held[1]) << int(stored);
+        EXPECT_EQ((stored ^ 1) != 0 ? 1 : 0, held[2]) << int(stored);
+    }
+}

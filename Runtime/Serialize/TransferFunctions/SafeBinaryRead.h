@@ -18,6 +18,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Serialize/SerializationCaching/CachedReader.h"
 #include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/TransferFunctions/StoredBool.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -158,7 +159,10 @@ void SafeBinaryRead::TransferBasicField(T& value, const char* name)
     if (result == 0)
         return;
     if (result > 0)
+    {
         ReadCurrentValue(&value, sizeof(T));
+        NormalizeStoredBools(&value, 1);
+    }
     else if (conversion != nullptr)
         conversion(&value, *this);
     CloseField();
@@ -217,6 +221,8 @@ void SafeBinaryRead::TransferSTLStyleArray(TContainer& container)
             ConversionFunction conversion = nullptr;
             const int result = OpenField("data", SerializeTraits<Element>::GetTypeString(), &conversion, false);
             const bool whole = result == 2 && ReadPlainElements(container.data(), uint32_t(count), sizeof(Element));
+            if (whole)
+                NormalizeStoredBools(container.data(), size_t(count));
             if (result != 0)
                 CloseField();
             RestartElements();

@@ -480,3 +480,28 @@ TEST(SafeBinaryReadTests, ConversionsKeepLowBitsWidenWithSignAndFindTypes)
     ASSERT_NE(type, nullptr);
     EXPECT_STREQ(type->className, "TestReferencingObject");
 }
+
+// A stored bool is a byte of any value: a field and an array's elements read as 0 or 1.
+TEST(SafeBinaryReadTests, StoredBoolBytesReadAsZeroOrOne)
+{
+    StoredFlags written;
+    written.flag = true;
+    written.flags.resize_initialized(2, true);
+    Stored stored = Store(written);
+    ASSERT_EQ(10u, stored.bytes.size());
+    for (const uint8_t value : { uint8_t(0), uint8_t(1), uint8_t(2), uint8_t(4), uint8_t(101), uint8_t(255) })
+    {
+        stored.bytes[0] = value;
+        stored.bytes[8] = value;
+        stored.bytes[9] = uint8_t(value ^ 1);
+        StoredFlags back;
+        EXPECT_FALSE(CheckedRead(stored, back).failed);
+        uint8_t held[3] = { 0xEE, 0xEE, 0xEE };
+        memcpy(&held[0], &back.flag, 1);
+        ASSERT_EQ(2u, back.flags.size());
+        memcpy(&held[1], back.flags.data(), 2);
+        EXPECT_EQ(value != 0 ? 1 : 0, held[0]) << int(value);
+        EXPECT_EQ(value != 0 ? 1 : 0, held[1]) << int(value);
+        EXPECT_EQ((value ^ 1) != 0 ? 1 : 0, held[2]) << int(value);
+    }
+}

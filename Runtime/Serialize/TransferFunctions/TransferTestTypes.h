@@ -1,7 +1,9 @@
 #pragma once
-// Stand-in structures shared by the transfer tests: an aligned field pair and an array element.
+// Stand-in structures shared by the transfer tests: an aligned field pair, an array element and
+// stored bools.
 
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 
@@ -29,5 +31,20 @@ struct Element
     {
         transfer.Transfer(weight, "m_Weight");
         transfer.Transfer(label, "m_Label");
+    }
+};
+
+// Stored as: the flag, padding to 4, the flag count (4), one byte per flag.
+struct StoredFlags
+{
+    bool flag = false;
+    dynamic_array<bool> flags;
+    static const char* GetTypeString() { return "StoredFlags"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(flag, "m_Flag");
+        transfer.Align();
+        transfer.Transfer(flags, "m_Flags");
     }
 };
