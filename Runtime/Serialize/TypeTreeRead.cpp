@@ -81,7 +81,9 @@ namespace
             }
         }
         cursor += nodeBytes;
-        memcpy(data.m_StringBuffer.data(), cursor, stringSize);
+        // A tree of common names only has no buffer to copy into.
+        if (stringSize != 0)
+            memcpy(data.m_StringBuffer.data(), cursor, stringSize);
         cursor += stringSize;
 
         size_t terminatedSize = 0;

@@ -255,6 +255,22 @@ TEST(TypeTreeTests, BlobReadsBothNodeSizesInBothByteOrders)
     }
 }
 
+// Names from the common block only: the stored string buffer is empty.
+TEST(TypeTreeTests, BlobOfCommonNamesOnlyReads)
+{
+    const uint32_t kAabb = 0x80000000u | 0; // "AABB"
+    for (int formatVersion : { 17, 19 })
+    {
+        Bytes bytes;
+        WriteBlob(bytes, formatVersion, { { 1, 0, 0, kAabb, kInt, 4, 0, 0, 0 } }, "");
+        TypeTree tree;
+        ASSERT_TRUE(Read(tree, bytes, formatVersion)) << formatVersion;
+        EXPECT_STREQ(tree.Root().Type(), "AABB");
+        EXPECT_STREQ(tree.Root().Name(), "int");
+        EXPECT_TRUE(tree.StringBuffer().empty());
+    }
+}
+
 TEST(TypeTreeTests, BlobTypeFlagsAreNormalisedOnlyBeforeVersion18)
 {
     for (int formatVersion : { 17, 18 })

@@ -159,17 +159,29 @@ void CachedReader::UpdateReadCache(void* destination, uint64_t count)
 
 void CachedReader::ReadAt(uint64_t position, void* destination, uint64_t width)
 {
+    // The offset into the block is worked out as an integer: the cursor only ever points into it.
     const uint64_t blockStart = uint64_t(m_Block) * m_BlockSize;
-    if (m_Block != -1 && position >= blockStart && position - blockStart <= uint64_t(m_BlockEnd - m_BlockBegin)
-        && uint64_t(m_BlockEnd - m_BlockBegin) - (position - blockStart) >= width)
+    const uint64_t blockLength = uint64_t(m_BlockEnd - m_BlockBegin);
+    if (m_Block != -1 && position >= blockStart && position - blockStart <= blockLength)
     {
         m_Cursor = m_BlockBegin + (position - blockStart);
-        memcpy(destination, m_Cursor, width);
-        m_Cursor += width;
-        return;
+        if (blockLength - (position - blockStart) >= width)
+        {
+            if (width != 0)
+                memcpy(destination, m_Cursor, width);
+            m_Cursor += width;
+            return;
+        }
     }
-    if (m_Block != -1)
-        m_Cursor = m_BlockBegin + (position - blockStart);
+    else if (m_Block != -1)
+    {
+        SetPosition(position);
+        if (m_Failed)
+        {
+            ZeroFill(static_cast<uint8_t*>(destination), width);
+            return;
+        }
+    }
     UpdateReadCache(destination, width);
 }
 

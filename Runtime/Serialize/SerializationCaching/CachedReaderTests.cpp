@@ -250,24 +250,33 @@ TEST(CachedReaderTests, RandomReadsMatchTheBytes)
     }
 }
 
+// Backwards into an earlier block too, and across a block end.
 TEST(CachedReaderTests, FixedWidthReadsAtAbsolutePositions)
 {
     std::vector<uint8_t> pattern = Pattern(1000);
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     bytes.assign_external(pattern.data(), pattern.data() + pattern.size());
-    MemoryCacheReader source(bytes);
-    CachedReader reader;
-    reader.InitRead(source, 0, pattern.size());
-    for (uint64_t position : { 4u, 254u, 600u, 2u, 996u })
+    MemoryCacheReader memory(bytes);
+    Blocks blocks(pattern);
+    MemoryCacherReadBlocks blocked(blocks.pointers.data(), pattern.size(), 12);
+    for (CacheReaderBase* source : { static_cast<CacheReaderBase*>(&memory), static_cast<CacheReaderBase*>(&blocked) })
     {
-        uint32_t value = 0;
-        reader.ReadAt(position, &value, 4);
-        uint32_t expected;
-        memcpy(&expected, pattern.data() + position, 4);
-        EXPECT_EQ(value, expected) << position;
-        EXPECT_EQ(reader.GetPosition(), position + 4) << position;
+        TestLogCapture log;
+        CachedReader reader;
+        reader.InitRead(*source, 0, pattern.size());
+        for (uint64_t position : { 4u, 254u, 600u, 2u, 22u, 996u, 10u })
+        {
+            uint32_t value = 0;
+            reader.ReadAt(position, &value, 4);
+            uint32_t expected;
+            memcpy(&expected, pattern.data() + position, 4);
+            EXPECT_EQ(value, expected) << position;
+            EXPECT_EQ(reader.GetPosition(), position + 4) << position;
+        }
+        EXPECT_FALSE(reader.HasFailed());
+        EXPECT_EQ(0u, log.Count());
+        reader.End();
     }
-    reader.End();
 }
 
 TEST(CachedReaderTests, SourcesWithoutOneMemoryBlockSaySo)
