@@ -159,7 +159,10 @@ void TrelmLoadFirstScene()
 {
     // No engine splash screen exists yet: the first scene loads synchronously.
     if (s_Stages.loadFirstScene != nullptr)
-        s_Stages.loadFirstScene();
+    {
+        if (!s_Stages.loadFirstScene())
+            FailStart("first scene load failed");
+    }
     else
         ReportMissingStage("The first-scene load");
     SetTrelmFirstSceneLoaded(true);

@@ -16,8 +16,9 @@ struct EngineStartStages
     bool (*createGfxDevice)(int renderer);
     // PlayerInitEngineGraphics().
     bool (*initEngineGraphics)();
-    // PlayerLoadFirstScene(), synchronously.
-    void (*loadFirstScene)();
+    // PlayerLoadFirstScene(), synchronously; false when no first scene loaded, or its files did
+    // not read.
+    bool (*loadFirstScene)();
     // SetPlayerFocus(focus).
     void (*setPlayerFocus)(bool focus);
     // One player frame once the first scene has loaded. Default: PlayerLoop.
@@ -39,6 +40,7 @@ void TrelmInitScriptRuntime();
 // The graphics device for the selected rendering API (exit 1 without one), then the engine's
 // graphics stage (exit 1 on failure).
 void TrelmStartEngineGraphics();
+// The first scene, synchronously (exit 1 when it fails to load).
 void TrelmLoadFirstScene();
 void TrelmSetPlayerFocus(bool focus);
 // The quit sequence: unmounts and frees the asset catalog's handler, then the engine's

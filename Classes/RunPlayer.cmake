@@ -1,5 +1,5 @@
 # Runs the player headless on bundles the data writer made: complete, without "boot.config",
-# without "globalgamemanagers"; and with a bad host option.
+# without "globalgamemanagers", with a damaged first scene; and with a bad host option.
 function(run_player bundle expected_status)
   execute_process(COMMAND ${PROGRAM} --headless --frames 5 --bundle ${bundle} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
   set(all "${err}${out}" PARENT_SCOPE)
@@ -46,6 +46,12 @@ endif()
 
 run_player(${WORK}/no-managers 1)
 expect_lines("${all}" "   engine initialization failed")
+
+# A first scene whose file does not read ends the start-up.
+file(COPY ${WORK}/complete/ DESTINATION ${WORK}/damaged-level)
+file(WRITE ${WORK}/damaged-level/Data/level0 "not a serialized file, long enough to be read as a header")
+run_player(${WORK}/damaged-level 1)
+expect_lines("${all}" "could not be opened; the scene loads empty." "   first scene load failed")
 
 execute_process(COMMAND ${PROGRAM} --frames 0 RESULT_VARIABLE status ERROR_VARIABLE err)
 if(NOT status EQUAL 2 OR NOT err MATCHES "bad value for --frames")

@@ -95,7 +95,7 @@ namespace
         return CreateGfxDeviceForRenderer(renderer) != nullptr;
     }
     bool InitGraphics() { return true; }
-    void LoadScene() {}
+    bool LoadScene() { return true; }
     void SetFocus(bool focus) { SetPlayerFocus(focus, false); }
     void PrintLowMemory() { std::fprintf(stderr, "low memory\n"); }
 

@@ -124,7 +124,12 @@ namespace
     bool RefuseDevice(int) { return false; }
     bool InitGraphics() { return true; }
     bool RefuseGraphics() { return false; }
-    void LoadScene() { std::fprintf(stderr, "first scene loaded\n"); }
+    bool LoadScene()
+    {
+        std::fprintf(stderr, "first scene loaded\n");
+        return true;
+    }
+    bool RefuseScene() { return false; }
 
     EngineStartStages WorkingStages()
     {
@@ -219,6 +224,8 @@ TEST_F(ControllerLaunchTests, EachFailedStageEndsWithItsLine)
     cases.back().stages.createGfxDevice = &RefuseDevice;
     cases.push_back({ WorkingStages(), "   gfx intialization failed\n" });
     cases.back().stages.initEngineGraphics = &RefuseGraphics;
+    cases.push_back({ WorkingStages(), "   first scene load failed\n" });
+    cases.back().stages.loadFirstScene = &RefuseScene;
     for (const Case& c : cases)
         EXPECT_EXIT(Launch(c.stages, { {}, {} }), ::testing::ExitedWithCode(1), c.line);
 }

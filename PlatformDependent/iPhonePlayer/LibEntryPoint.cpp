@@ -17,6 +17,8 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Misc/PlayerLifeCycle.h"
 #include "Runtime/Misc/PlayerStartup.h"
+#include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/SceneManager/TrelmScene.h"
 #include "Scripts/Engine/EngineScriptImages.h"
 
 #include <climits>
@@ -35,9 +37,11 @@ namespace
         return CreateGfxDeviceForRenderer(renderer) != nullptr;
     }
 
-    void LoadFirstSceneNow()
+    bool LoadFirstSceneNow()
     {
         PlayerLoadFirstScene(false);
+        const TrelmScene* scene = GetSceneManager().GetActiveScene();
+        return scene != nullptr && !scene->HasLoadFailed();
     }
 
     void GivePlayerFocus(bool focus)

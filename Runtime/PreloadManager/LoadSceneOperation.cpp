@@ -19,6 +19,7 @@
 #include "Runtime/SceneManager/TrelmScene.h"
 #include "Runtime/Serialize/LoadProgress.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Serialize/SerializedFile.h"
 
 #include <set>
 
@@ -108,6 +109,7 @@ LoadSceneOperation::LoadSceneOperation(TrelmScene& scene, const char* sceneDataF
     , m_FirstPass(false)
     , m_MustCompleteNextFrame(mustCompleteNextFrame)
     , m_OwnedAssets(kMemSceneLoad)
+    , m_ReadFailed(false)
 {
     scene.AddRef();
 }
@@ -158,8 +160,11 @@ void LoadSceneOperation::Perform()
     dynamic_array<int64_t> locals(kMemTempAlloc);
     dynamic_array<const TypeRecord*> types(kMemTempAlloc);
     if (!manager->ListCreatableObjects(m_ScenePath.c_str(), locals, types))
+    {
         DebugStringToFileFormat(kLoadSceneOperationSource, __LINE__, LogMode::kError, 0, "The scene file '%s' could not be opened; the scene loads empty.",
             m_ScenePath.c_str());
+        m_ReadFailed = true;
+    }
     dynamic_array<int64_t> loadList(kMemTempAlloc);
     dynamic_array<size_t> ownedIndices(kMemTempAlloc);
     dynamic_array<size_t> awakeIndices(kMemTempAlloc);
@@ -180,8 +185,10 @@ void LoadSceneOperation::Perform()
     manager->LoadObjects(m_PreloadInstanceIDs.data(), m_PreloadInstanceIDs.size(), &progress, true);
     m_PreloadInstanceIDs.clear_dealloc();
     const core::string& sharedAssets = m_Scene->GetSharedAssetsPath();
-    if (!sharedAssets.empty())
-        manager->LoadFileCompletely(sharedAssets.c_str(), nullptr, nullptr, -1, 0, PathNamePersistentManager::kLockFlagNone, &progress);
+    // A scene may have no shared-assets file; one that is there and does not read fails the load.
+    if (!sharedAssets.empty() && manager->LoadFileCompletely(sharedAssets.c_str(), nullptr, nullptr, -1, 0, PathNamePersistentManager::kLockFlagNone, &progress)
+        && manager->GetLastOpenResult(manager->InsertPathName(sharedAssets.c_str(), false)) != SerializedFile::kInitSucceeded)
+        m_ReadFailed = true;
     GetTimeSliceQueue().CopyActivationQueue();
 
     // One step under the main lock: no main-thread load may integrate the scene's objects before
@@ -243,6 +250,8 @@ bool LoadSceneOperation::IntegrateTimeSliced(int budgetMs)
 void LoadSceneOperation::IntegrateMainThread()
 {
     RuntimeSceneManager& scenes = GetSceneManager();
+    if (m_ReadFailed)
+        m_Scene->SetLoadFailed();
     scenes.PushIntegratingScene(m_Scene);
     GetTimeSliceQueue().DestroyRings();
     for (int32_t instanceID : m_OwnedAssets)

@@ -64,4 +64,7 @@ private:
     bool m_MustCompleteNextFrame;
     // Read on the loading thread, handed to the scene at integration.
     dynamic_array<int32_t> m_OwnedAssets;
+    // The scene file, or an existing shared-assets file, did not read (loading thread; handed
+    // to the scene at integration).
+    bool m_ReadFailed;
 };

@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,45 @@ TEST_F(SceneLoadingTests, TheFirstSceneLoadsOnTheLoadingThreadIntegratesOnTheMai
     for (const std::string& message : log.Messages())
         ADD_FAILURE() << message;
     SharedObject::Release(operation);
+}
+
+// A scene file, or a shared-assets file, that is there and does not read fails the load; a
+// scene without a shared-assets file does not.
+TEST_F(SceneLoadingTests, AFirstSceneWhoseFilesDoNotReadIsMarkedFailed)
+{
+    struct Case
+    {
+        const char* name;
+        const char* damagedFile;
+        bool removeSharedAssets;
+        bool failed;
+    };
+    // The missing file first: a stream keeps its last open result.
+    const Case cases[] = {
+        { "no shared assets", nullptr, true, false },
+        { "damaged scene file", "level0", false, true },
+        { "damaged shared assets", "sharedassets0.assets", false, true },
+    };
+    for (const Case& test : cases)
+    {
+        WriteScene(0, "Start");
+        if (test.damagedFile != nullptr)
+            m_Scratch.Write(test.damagedFile, "not a serialized file, long enough to be read as a header");
+        if (test.removeSharedAssets)
+            std::remove((m_Scratch / "sharedassets0.assets").c_str());
+        m_Manager->UnloadStream("level0", true);
+        m_Manager->UnloadStream("sharedassets0.assets", true);
+        TestLogCapture log;
+        RuntimeSceneManager& scenes = GetSceneManager();
+        scenes.LoadFirstScene(true);
+        TrelmScene* scene = scenes.GetActiveScene();
+        ASSERT_NE(nullptr, scene) << test.name;
+        EXPECT_EQ(test.failed, scene->HasLoadFailed()) << test.name;
+        if (test.failed)
+            EXPECT_NE(0u, log.Count()) << test.name;
+        scenes.UnloadScenesForSingleLoad();
+        GameObjectUtility::DestroyWorldObjects();
+    }
 }
 
 TEST_F(SceneLoadingTests, TheSameSceneLoadedTwiceAdditivelyHasDistinctObjectsAndKeepsTheActiveScene)

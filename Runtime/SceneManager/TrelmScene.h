@@ -57,6 +57,10 @@ public:
     LoadingState GetLoadingState() const { return m_LoadingState; }
     void SetLoadingState(LoadingState state) { m_LoadingState = state; }
     bool IsLoaded() const { return m_LoadingState == kLoaded; }
+    // Its scene file, or its shared-assets file, did not read: it is loaded empty or without
+    // its assets. Set on the main thread when the load integrates.
+    bool HasLoadFailed() const { return m_LoadFailed; }
+    void SetLoadFailed() { m_LoadFailed = true; }
 
     // --- Roots ---------------------------------------------------------------------------------
     // Nothing when transform is already linked; else it joins the end of scene's root list.
@@ -106,6 +110,7 @@ private:
     GUID m_GUID;
     int32_t m_BuildIndex;
     LoadingState m_LoadingState;
+    bool m_LoadFailed = false;
     int32_t m_LevelManagers[kLevelManagerCount];
     List<Transform> m_Roots;
     int32_t m_PhysicsScene;

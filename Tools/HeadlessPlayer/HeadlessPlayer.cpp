@@ -5,7 +5,8 @@
 //     HeadlessPlayer <bundle folder> [frames]      (default 5)
 //
 // A failed stage prints its reason and the platform's line ("   engine initialization
-// failed", "   gfx intialization failed"); the engine is cleaned up and the player exits with 1.
+// failed", "   gfx intialization failed"); the engine is cleaned up and the player exits with 1,
+// as it does when no first scene loads or its files do not read.
 
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -52,6 +53,11 @@ int RunWithDevice(int frames)
         if (scene == nullptr)
         {
             std::printf("HeadlessPlayer: no first scene was loaded\n");
+            result = 1;
+        }
+        else if (scene->HasLoadFailed())
+        {
+            std::printf("HeadlessPlayer: the first scene '%s' did not load\n", scene->GetName().c_str());
             result = 1;
         }
         else

@@ -78,3 +78,9 @@ expect_run(corrupt 1 SHOWS "PlayerInitEngineNoGraphics settings: Failed to load 
 
 write_data(no-scenes --no-scenes)
 expect_run(no-scenes 1 SHOWS "No scene is listed in the build settings" HIDES "== frame 1")
+
+foreach(damaged level0 sharedassets0.assets)
+  write_data(damaged-${damaged})
+  file(WRITE ${WORK}/damaged-${damaged}/Data/${damaged} "not a serialized file, long enough to be read as a header")
+  expect_run(damaged-${damaged} 1 SHOWS "HeadlessPlayer: the first scene 'Level0' did not load" HIDES "== frame 1")
+endforeach()
