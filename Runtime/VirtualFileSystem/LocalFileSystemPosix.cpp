@@ -190,7 +190,21 @@ bool LocalFileSystemPosix::Seek(FileSystemEntry& entry, int64_t offset, FileSeek
     const int fd = Descriptor(entry);
     if (fd == -1)
         return false;
-    const int whence = origin == kFileSeekEnd ? SEEK_END : origin == kFileSeekCurrent ? SEEK_CUR : SEEK_SET;
+    // From the end the offset counts backwards, as in every other file kind (memory, archive and
+    // asset files): end - offset, not the system's end + offset.
+    int whence = origin == kFileSeekCurrent ? SEEK_CUR : SEEK_SET;
+    if (origin == kFileSeekEnd)
+    {
+        struct stat info;
+        if (fstat(fd, &info) != 0 || offset == INT64_MIN)
+            return false;
+        // Both in range of int64: the difference cannot overflow once offset is not its minimum.
+        const int64_t size = int64_t(info.st_size);
+        if ((offset < 0 && size > INT64_MAX + offset) || size - offset < 0)
+            return false;
+        offset = size - offset;
+        whence = SEEK_SET;
+    }
     off_t position;
     do
         position = lseek(fd, off_t(offset), whence);

@@ -190,7 +190,9 @@ TEST_F(LocalFileSystemTests, ReadsWritesAndSeeksMoveThePosition)
 
     struct Case { int64_t offset; FileSeekOrigin origin; bool ok; int64_t position; };
     const Case seeks[] = {
-        { 3, kFileSeekBegin, true, 3 }, { 2, kFileSeekCurrent, true, 5 }, { -1, kFileSeekEnd, true, 7 },
+        // From the end the offset counts backwards, as in memory and archive files.
+        { 3, kFileSeekBegin, true, 3 }, { 2, kFileSeekCurrent, true, 5 }, { 1, kFileSeekEnd, true, 7 },
+        { 9, kFileSeekEnd, false, 7 }, { -2, kFileSeekEnd, true, 10 }, { 8, kFileSeekEnd, true, 0 },
         { 3, FileSeekOrigin(9), true, 3 }, { -1, kFileSeekBegin, false, 3 },
     };
     for (const Case& c : seeks)
