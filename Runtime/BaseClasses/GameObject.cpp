@@ -435,14 +435,20 @@ void GameObject::SendMessageAny(const MessageIdentifier& message, void* data)
             ++i;
             continue;
         }
-        const Component* upcoming = i + 1 < m_Component.size() ? m_Component[i + 1].component : nullptr;
-        const DeliveryWatch watch = { pair.component, pair.component->GetInstanceID(), Object::IsRegistered(pair.component->GetInstanceID(), pair.component),
-            upcoming, upcoming != nullptr ? upcoming->GetInstanceID() : 0, upcoming != nullptr && Object::IsRegistered(upcoming->GetInstanceID(), upcoming) };
+        const DeliveryWatch watch = WatchDelivery(i);
         handler.HandleMessage(pair.component, pair.typeIndex, message.messageID, data);
         if (watched && !Object::IsRegistered(instanceID, this))
             return;
         i = NextAfterDelivery(i, watch);
     }
+}
+
+GameObject::DeliveryWatch GameObject::WatchDelivery(size_t index) const
+{
+    const Component* delivered = m_Component[index].component;
+    const Component* upcoming = index + 1 < m_Component.size() ? m_Component[index + 1].component : nullptr;
+    return { delivered, delivered->GetInstanceID(), Object::IsRegistered(delivered->GetInstanceID(), delivered),
+        upcoming, upcoming != nullptr ? upcoming->GetInstanceID() : 0, upcoming != nullptr && Object::IsRegistered(upcoming->GetInstanceID(), upcoming) };
 }
 
 size_t GameObject::NextAfterDelivery(size_t index, const DeliveryWatch& watch) const

@@ -141,6 +141,22 @@ public:
     void SendMessageAny(const MessageIdentifier& message, void* data);
     // True when some component would really handle the message.
     bool WillHandleMessage(const MessageIdentifier& message);
+    // A walk that delivers to one component at a time (SendMessageAny, script messages): the
+    // component delivered to and the one after it, taken before the delivery, tell where the
+    // walk goes on when the receiver added or removed components, itself included.
+    struct DeliveryWatch
+    {
+        const Component* delivered;
+        int32_t deliveredID;
+        bool deliveredWatched; // registered: its ID tells whether it still lives
+        const Component* upcoming;
+        int32_t upcomingID;
+        bool upcomingWatched;
+    };
+    // Unchecked index.
+    DeliveryWatch WatchDelivery(size_t index) const;
+    // The index after the component delivered to, else the one that was next in line.
+    size_t NextAfterDelivery(size_t index, const DeliveryWatch& watch) const;
 
     // --- Object life ---------------------------------------------------------------------------
     void Reset() override;
@@ -165,18 +181,6 @@ protected:
 private:
     void AddMissingTransform();
     void ActivateAwakeRecursivelyInternal(int operation, AwakeFromLoadQueue& queue);
-    // The component a message went to and the one after it, taken before the delivery.
-    struct DeliveryWatch
-    {
-        const Component* delivered;
-        int32_t deliveredID;
-        bool deliveredWatched; // registered: its ID tells whether it still lives
-        const Component* upcoming;
-        int32_t upcomingID;
-        bool upcomingWatched;
-    };
-    // Where SendMessageAny goes on after a delivery to the component at index.
-    size_t NextAfterDelivery(size_t index, const DeliveryWatch& watch) const;
 
     dynamic_array<ComponentPair> m_Component;
     uint32_t m_Layer;

@@ -80,23 +80,26 @@ namespace Scripting
                               LogMode::kWarning, gameObject.GetInstanceID());
         const int32_t gameObjectID = gameObject.GetInstanceID();
         bool found = false;
-        // The count is read again before every step: a receiver may add or remove components.
-        for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        // The count is read again before every step: a receiver may add or remove components,
+        // itself included, and the walk goes on after it or with the one that was next.
+        for (size_t i = 0; i < size_t(gameObject.GetComponentCount());)
         {
-            Trelm::Component* component = gameObject.GetComponentPtrAtIndex(i);
-            if (component->GetType() != MonoBehaviour::GetTypeStatic())
-                continue;
-            MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(*component);
-            ScriptingObjectPtr instance = behaviour.GetLiveInstance();
-            ScriptingMethodPtr method = instance != nullptr && methodName != nullptr
-                                            ? FindMethod(GetObjectClass(instance), methodName, -1)
-                                            : nullptr;
+            Trelm::Component* component = gameObject.GetComponentPtrAtIndex(int(i));
+            ScriptingMethodPtr method = nullptr;
+            if (component->GetType() == MonoBehaviour::GetTypeStatic() && methodName != nullptr)
+                if (ScriptingObjectPtr instance = static_cast<MonoBehaviour*>(component)->GetLiveInstance())
+                    method = FindMethod(GetObjectClass(instance), methodName, -1);
             if (method == nullptr)
+            {
+                ++i;
                 continue;
+            }
             found = true;
-            behaviour.CallMethodAndStartCoroutine(method, value);
+            const GameObject::DeliveryWatch watch = gameObject.WatchDelivery(i);
+            static_cast<MonoBehaviour*>(component)->CallMethodAndStartCoroutine(method, value);
             if (!Object::IsRegistered(gameObjectID, &gameObject))
                 return true;
+            i = gameObject.NextAfterDelivery(i, watch);
         }
         return found;
     }

@@ -16,7 +16,8 @@ namespace Scripting
 {
     // Calls the method of that name with value on every behaviour script of an active game
     // object that has a live instance and such a method (an enumerator result starts a
-    // coroutine). Stops when a call destroyed the game object. True when a receiver was found.
+    // coroutine). A receiver that removes itself or others does not make the next one miss the
+    // message. Stops when a call destroyed the game object. True when a receiver was found.
     bool SendMessageToGameObject(GameObject& gameObject, const char* methodName, ScriptingObjectPtr value);
     // The same on the game object, then on each child's game object, recursively; children are
     // looked up again before each, so one destroyed by an earlier receiver is skipped.

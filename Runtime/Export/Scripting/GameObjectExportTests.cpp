@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using ExportTest::RaisedBy;
 using ExportTest::Resolve;
 
@@ -371,6 +373,49 @@ TEST_F(GameObjectExportTests, MessagesReachBehaviourScriptsDownTheHierarchy)
     root.SetActive(false);
     sendMessage(Wrap(&root), Managed("OnPing"), Managed("value"), 0);
     EXPECT_TRUE(ExportTest::Receiver::s_Calls.empty());
+}
+
+// Three receivers on one game object; the one that gets the message first destroys receivers
+// of the row with DestroyImmediate. Every receiver that was there and is still alive is reached.
+TEST_F(GameObjectExportTests, AMessageReachesEveryReceiverLeftWhenOneDestroysReceivers)
+{
+    auto sendMessage = Resolve<void(Ref, Text, Ref, int32_t)>("TrelmEngine.GameObject::SendMessage(System.String,System.Object,TrelmEngine.SendMessageOptions)");
+    auto destroyImmediate = Resolve<void(Ref, bool)>("TrelmEngine.Object::DestroyImmediate(TrelmEngine.Object,System.Boolean)");
+    const struct
+    {
+        const char* name;
+        int destroyer;
+        std::vector<int> destroyed;
+        std::vector<int> reached;
+    } rows[] = {
+        {"the first destroys itself", 0, {0}, {0, 1, 2}},
+        {"the second destroys itself", 1, {1}, {0, 1, 2}},
+        {"the first destroys the second", 0, {1}, {0, 2}},
+        {"the second destroys the first", 1, {0}, {0, 1, 2}},
+        {"the first destroys itself and the second", 0, {0, 1}, {0, 2}},
+        {"the first destroys the last", 0, {2}, {0, 1}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        GameObject& gameObject = NewGameObject("Receivers");
+        std::vector<ExportTest::Receiver*> receivers;
+        for (int i = 0; i < 3; ++i)
+            receivers.push_back(&AddReceiver(gameObject));
+        std::vector<int> reached;
+        ExportTest::Receiver::s_OnPing = [&](ExportTest::Receiver& self) {
+            const int index = int(std::find(receivers.begin(), receivers.end(), &self) - receivers.begin());
+            reached.push_back(index);
+            if (index == row.destroyer)
+                for (int doomed : row.destroyed)
+                    destroyImmediate(receivers[doomed], false);
+        };
+        sendMessage(Wrap(&gameObject), Managed("OnPing"), Managed("value"), 0);
+        EXPECT_EQ(row.reached, reached);
+        ExportTest::Receiver::s_OnPing = nullptr;
+        EXPECT_EQ(int(4 - row.destroyed.size()), gameObject.GetComponentCount());
+        GameObjectUtility::DestroyObjectFully(&gameObject);
+    }
 }
 
 TEST_F(GameObjectExportTests, DestroyLaterDestroyNowAndFind)
