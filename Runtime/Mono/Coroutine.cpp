@@ -344,9 +344,8 @@ bool Coroutine::Release(Coroutine* c)
 
 void Coroutine::Stop(Coroutine* c)
 {
-    c->RemoveFromList();
     MonoBehaviour* behaviour = c->behaviour;
-    c->behaviour = nullptr;
+    c->RemoveFromList();
     if (behaviour == nullptr)
         return;
     if (c->waitingOn == nullptr)

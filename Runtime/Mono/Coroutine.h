@@ -24,7 +24,7 @@ struct Coroutine
     ScriptingMethodPtr method = nullptr; // null when started with an enumerator
     ScriptingMethodPtr moveNext = nullptr;
     ScriptingMethodPtr current = nullptr;
-    MonoBehaviour* behaviour = nullptr; // null once stopped
+    MonoBehaviour* behaviour = nullptr; // null once out of its behaviour's list (stopped or released)
     int32_t refCount = 0;
     bool isReferencedByScript = false;
     bool isDone = false;

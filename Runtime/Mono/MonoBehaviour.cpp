@@ -218,10 +218,7 @@ MonoBehaviour::~MonoBehaviour()
     // Records still waiting belong to their delayed calls, which drop them: this behaviour is
     // gone.
     while (Coroutine* record = m_Coroutines)
-    {
         UnlinkCoroutine(*record);
-        record->behaviour = nullptr;
-    }
     UnlinkManagerNodes();
     m_Ref.ReleaseInstance(*this);
 }
@@ -710,6 +707,8 @@ void MonoBehaviour::UnlinkCoroutine(Coroutine& record)
         record.next->prev = record.prev;
     record.prev = record.next = nullptr;
     record.list = nullptr;
+    // A record out of the list may outlive this behaviour (kept for its script handle).
+    record.behaviour = nullptr;
 }
 
 bool MonoBehaviour::IsBeingDeactivated() const
@@ -782,11 +781,11 @@ void MonoBehaviour::StopCoroutine(ScriptingObjectPtr enumerator)
 
 void MonoBehaviour::StopCoroutine(Coroutine* record)
 {
-    if (record == nullptr)
+    // A record without a behaviour (finished, stopped, or its behaviour destroyed) has no wait.
+    if (record == nullptr || record->behaviour == nullptr)
         return;
     // The handle may come from another behaviour: its waits are keyed by its own behaviour.
-    const MonoBehaviour* owner = record->behaviour != nullptr ? record->behaviour : this;
-    GetDelayedCallManager().CancelCallDelayed(owner->GetInstanceID(), &ContinueCoroutine, &MatchRecord, record);
+    GetDelayedCallManager().CancelCallDelayed(record->behaviour->GetInstanceID(), &ContinueCoroutine, &MatchRecord, record);
     Coroutine::Stop(record);
 }
 

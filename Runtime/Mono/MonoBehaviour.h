@@ -99,7 +99,8 @@ public:
     // Cancels the waits of every coroutine of that name; stops the oldest one. Nothing for null.
     void StopCoroutine(const char* name);
     void StopCoroutine(ScriptingObjectPtr enumerator);
-    // The record may belong to another behaviour; its own waits go with it.
+    // The record may belong to another behaviour; its own waits go with it. Nothing for a record
+    // that has left its behaviour's list (finished, stopped, or its behaviour destroyed).
     void StopCoroutine(Coroutine* record);
     void StopAllCoroutines();
     // Stops every coroutine, then leaves the managers.

@@ -367,6 +367,48 @@ TEST_F(MonoBehaviourExportTests, ReleasingTheHandleOfARunningCoroutineLeavesItRu
     done->m_Ptr = nullptr;
 }
 
+// A manager keeps the handle of another object's coroutine and stops it after that object was
+// destroyed: the record kept for the handle no longer knows its behaviour, and stopping it does
+// nothing (ASan saw the freed behaviour read). Rows: the coroutine ended, was stopped, or was
+// still waiting when its object went.
+TEST_F(MonoBehaviourExportTests, StoppingAKeptHandleOfADestroyedObjectDoesNothing)
+{
+    const struct
+    {
+        const char* name;
+        int framesBefore;
+        bool stopFirst;
+    } rows[] = {
+        {"ended", 3, false},
+        {"stopped", 0, true},
+        {"waiting", 1, false},
+    };
+    MonoBehaviour& manager = NewRunner("Manager");
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        MonoBehaviour& owner = NewRunner("Owner");
+        ScriptingGCHandle kept;
+        kept.AcquireStrong(startByName(Self(owner), Managed("Tick"), nullptr));
+        ASSERT_NE(nullptr, kept.GetTarget());
+        for (int i = 0; i < row.framesBefore; ++i)
+            Frame();
+        if (row.stopFirst)
+            stopHandle(Self(owner), kept.GetTarget());
+        GameObjectUtility::DestroyObjectFully(owner.GetGameObjectPtr());
+        Take();
+        TestLogCapture log;
+        EXPECT_EQ("", RaisedBy([&] { stopHandle(Self(manager), kept.GetTarget()); }));
+        Coroutine* record = GetCoroutineFromHandle(kept.GetTarget());
+        EXPECT_EQ(nullptr, record->behaviour);
+        EXPECT_FALSE(record->IsInList());
+        EXPECT_EQ(Calls{}, Frame());
+        EXPECT_EQ(0u, log.Count());
+        EXPECT_EQ(0u, GetDelayedCallManager().GetCallCount());
+        kept.ReleaseAndClear();
+    }
+}
+
 TEST_F(MonoBehaviourExportTests, ScriptDataObjectsFromATypeOrFromNew)
 {
     auto fromType = Resolve<Ref(Ref, unsigned char)>("TrelmEngine.ScriptableObject::CreateScriptableObjectInstanceFromType(System.Type,System.Boolean)");
