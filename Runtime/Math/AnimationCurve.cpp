@@ -209,7 +209,9 @@ T AnimationCurveTpl<T>::Evaluate(float t, Cache* cache) const
 
     float wrapped = RepeatIntoRange(t, begin, end - begin);
     float offset = 0.0f;
-    if (t >= end)
+    // Exactly at the last key is inside, as for EvaluateClamp and WrapTime: a repeat would
+    // otherwise wrap it to the first key.
+    if (t > end)
     {
         if (m_PostInfinity == kInternalWrapModeRepeat)
         {

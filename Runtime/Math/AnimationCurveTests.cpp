@@ -54,7 +54,7 @@ TEST(AnimationCurveTests, HermiteSegmentsMatchIndependentValues)
 
 TEST(AnimationCurveTests, WrapModesAtAndBeyondTheEnds)
 {
-    const TimeValue repeat[] = {{-0.5f, 1.203125f}, {-3.25f, 1.05664062f}, {3.0f, 0.0f}, {3.5f, 1.25f}, {7.25f, 2.05273438f}, {-6.0f, 0.0f}};
+    const TimeValue repeat[] = {{-0.5f, 1.203125f}, {-3.25f, 1.05664062f}, {3.0f, 1.0f}, {3.5f, 1.25f}, {7.25f, 2.05273438f}, {-6.0f, 0.0f}};
     const TimeValue pingPong[] = {{-0.5f, 1.25f}, {-3.25f, 1.05664062f}, {3.5f, 1.203125f}, {4.75f, 2.05273438f}, {7.25f, 2.05273438f}, {10.0f, 1.625f}};
 
     AnimationCurve curve = MakeThreeKeyCurve();
@@ -62,20 +62,13 @@ TEST(AnimationCurveTests, WrapModesAtAndBeyondTheEnds)
     curve.SetPostInfinityInternal(kInternalWrapModeRepeat);
     for (const TimeValue& row : repeat)
         EXPECT_NEAR(curve.Evaluate(row.t), row.value, 1e-5f) << "repeat " << row.t;
-    // The uncached path wraps only strictly past the end: the last key time keeps its value.
     for (const TimeValue& row : repeat)
-    {
-        const float expected = row.t == 3.0f ? 1.0f : row.value;
-        EXPECT_NEAR(curve.EvaluateWithoutCache(row.t), expected, 1e-5f) << "repeat " << row.t;
-    }
+        EXPECT_NEAR(curve.EvaluateWithoutCache(row.t), row.value, 1e-5f) << "repeat " << row.t;
     // Default behaves as repeat, through the uncached path.
     curve.SetPreInfinityInternal(kInternalWrapModeDefault);
     curve.SetPostInfinityInternal(kInternalWrapModeDefault);
     for (const TimeValue& row : repeat)
-    {
-        const float expected = row.t == 3.0f ? 1.0f : row.value;
-        EXPECT_NEAR(curve.Evaluate(row.t), expected, 1e-5f) << "default " << row.t;
-    }
+        EXPECT_NEAR(curve.Evaluate(row.t), row.value, 1e-5f) << "default " << row.t;
 
     curve.SetPreInfinityInternal(kInternalWrapModePingPong);
     curve.SetPostInfinityInternal(kInternalWrapModePingPong);
@@ -103,10 +96,32 @@ TEST(AnimationCurveTests, ClampCachesCoverTheOutsideIntervals)
     EXPECT_EQ(curve.Evaluate(4.0f, &cache), 1.0f);
     EXPECT_EQ(cache.time, 3.0f);
     EXPECT_EQ(cache.timeEnd, kInf);
+}
 
-    // Post repeat at exactly the last key time evaluates the first key.
-    curve.SetPostInfinityInternal(kInternalWrapModeRepeat);
-    EXPECT_EQ(curve.Evaluate(3.0f), 0.0f);
+TEST(AnimationCurveTests, EveryPathGivesTheLastValueAtTheLastKeyTime)
+{
+    // Hermite and weighted last segments, every post wrap mode, a cold cache and one warmed
+    // just before the end (its hint on the last segment).
+    AnimationCurve weighted = MakeThreeKeyCurve();
+    Keyframe keys[3] = {weighted.GetKey(0), weighted.GetKey(1), weighted.GetKey(2)};
+    keys[2].weightedMode = kKeyframeWeightedIn;
+    keys[2].inWeight = 0.2f;
+    weighted.Assign(keys, keys + 3);
+    for (bool weightedEnd : {false, true})
+    {
+        for (int mode : {kInternalWrapModeRepeat, kInternalWrapModeClamp, kInternalWrapModePingPong, kInternalWrapModeDefault})
+        {
+            AnimationCurve curve = weightedEnd ? weighted : MakeThreeKeyCurve();
+            curve.SetPostInfinityInternal(mode);
+            AnimationCurve::Cache cold;
+            AnimationCurve::Cache warm;
+            curve.Evaluate(2.9f, &warm);
+            EXPECT_EQ(curve.Evaluate(3.0f, &cold), 1.0f) << "mode " << mode << (weightedEnd ? " weighted" : "");
+            EXPECT_EQ(curve.Evaluate(3.0f, &warm), 1.0f) << "mode " << mode << (weightedEnd ? " weighted" : "");
+            EXPECT_EQ(curve.EvaluateClamp(3.0f), 1.0f) << "mode " << mode << (weightedEnd ? " weighted" : "");
+            EXPECT_EQ(curve.EvaluateWithoutCache(3.0f), 1.0f) << "mode " << mode << (weightedEnd ? " weighted" : "");
+        }
+    }
 }
 
 TEST(AnimationCurveTests, EmptyAndSingleKeyCurves)
@@ -150,10 +165,10 @@ TEST(AnimationCurveTests, CacheFollowsKeyEdits)
     EXPECT_NEAR(curve.Evaluate(1.0f), 1.25f, 1e-6f);
     EXPECT_NEAR(curve.Evaluate(4.0f), 1.625f, 1e-6f);
 
-    curve.SetPostInfinity(2);  // repeat
-    EXPECT_EQ(curve.Evaluate(6.0f), 0.0f);
+    curve.SetPostInfinity(2);  // repeat: 7 wraps to 1, and the cache holds the repeated segment
+    EXPECT_NEAR(curve.Evaluate(7.0f), 1.25f, 1e-6f);
     curve.SetPostInfinity(1);  // clamp
-    EXPECT_EQ(curve.Evaluate(6.0f), 1.0f);
+    EXPECT_EQ(curve.Evaluate(7.0f), 1.0f);
 
     const Keyframe replacement[] = {Key(0.0f, 5.0f, 0.0f, 0.0f), Key(10.0f, 5.0f, 0.0f, 0.0f)};
     curve.Evaluate(4.0f);
