@@ -629,48 +629,86 @@ void AnimationCurve::SetAllLinear()
 
 // ---- pair evaluation ------------------------------------------------------------------------
 
-float FindBezierParameter(float x, float p1, float p2)
+namespace
 {
-    const float a = 3.0f * p1 - 3.0f * p2 + 1.0f;
-    const float b = 3.0f * p2 - 6.0f * p1;
-    const float c = 3.0f * p1;
-    const float fallback = x < 0.5f ? 0.0f : 1.0f;
-
-    if (std::fabs(a) > 0.001f)
+    // The closed forms in single precision: Cardano, trigonometric, quadratic or linear.
+    float EstimateBezierParameter(float x, float p1, float p2)
     {
-        const float g = -b / (3.0f * a);
-        const float q = g * g * g + (c * b + 3.0f * a * x) / (6.0f * a * a);
-        const float r = c / (3.0f * a) - g * g;
-        const float discriminant = q * q + r * r * r;
-        if (discriminant >= 0.0f)
+        const float a = 3.0f * p1 - 3.0f * p2 + 1.0f;
+        const float b = 3.0f * p2 - 6.0f * p1;
+        const float c = 3.0f * p1;
+        const float fallback = x < 0.5f ? 0.0f : 1.0f;
+
+        if (std::fabs(a) > 0.001f)
         {
-            const float root = std::sqrt(discriminant);
-            const float s = g + Cbrt(q + root) + Cbrt(q - root);
-            return InUnitInterval(s) ? s : fallback;
+            const float g = -b / (3.0f * a);
+            const float q = g * g * g + (c * b + 3.0f * a * x) / (6.0f * a * a);
+            const float r = c / (3.0f * a) - g * g;
+            const float discriminant = q * q + r * r * r;
+            if (discriminant >= 0.0f)
+            {
+                const float root = std::sqrt(discriminant);
+                const float s = g + Cbrt(q + root) + Cbrt(q - root);
+                return InUnitInterval(s) ? s : fallback;
+            }
+            const float theta = std::atan2(std::sqrt(-discriminant), q);
+            const float rho = static_cast<float>(std::exp(static_cast<double>(logf(std::sqrt(q * q - discriminant))) / 3.0));
+            const float candidates[3] = {
+                g + 2.0f * rho * std::cos(theta / 3.0f),
+                g + 2.0f * rho * std::cos(theta / 3.0f + 2.0943952f),
+                g + 2.0f * rho * std::cos(theta / 3.0f - 2.0943952f)};
+            for (float s : candidates)
+            {
+                if (InUnitInterval(s))
+                    return s;
+            }
+            return fallback;
         }
-        const float theta = std::atan2(std::sqrt(-discriminant), q);
-        const float rho = static_cast<float>(std::exp(static_cast<double>(logf(std::sqrt(q * q - discriminant))) / 3.0));
-        const float candidates[3] = {
-            g + 2.0f * rho * std::cos(theta / 3.0f),
-            g + 2.0f * rho * std::cos(theta / 3.0f + 2.0943952f),
-            g + 2.0f * rho * std::cos(theta / 3.0f - 2.0943952f)};
-        for (float s : candidates)
+        if (std::fabs(b) > 0.001f)
         {
+            const float e = std::sqrt(c * c + 4.0f * b * x);
+            const float s = (-c - e) / (2.0f * b);
             if (InUnitInterval(s))
                 return s;
+            const float s2 = (e - c) / (2.0f * b);
+            return InUnitInterval(s2) ? s2 : fallback;
         }
-        return fallback;
+        return std::fabs(c) > 0.001f ? x / c : 0.0f;
     }
-    if (std::fabs(b) > 0.001f)
+
+    // Newton steps on the full cubic in double, each kept only while it stays in [0, 1] and
+    // shrinks the residual. Where the cubic term is nearly zero the closed forms lose the root:
+    // Cardano cancels in single precision, and the quadratic form drops that term altogether.
+    float RefineBezierParameter(float s, float x, float p1, float p2)
     {
-        const float e = std::sqrt(c * c + 4.0f * b * x);
-        const float s = (-c - e) / (2.0f * b);
-        if (InUnitInterval(s))
-            return s;
-        const float s2 = (e - c) / (2.0f * b);
-        return InUnitInterval(s2) ? s2 : fallback;
+        const double a = 3.0 * p1 - 3.0 * p2 + 1.0;
+        const double b = 3.0 * p2 - 6.0 * p1;
+        const double c = 3.0 * p1;
+        const auto residualAt = [&](double v) { return ((a * v + b) * v + c) * v - x; };
+        double root = s;
+        double residual = residualAt(root);
+        for (int step = 0; step < 8 && residual != 0.0; ++step)
+        {
+            const double slope = (3.0 * a * root + 2.0 * b) * root + c;
+            if (slope == 0.0)
+                break;
+            const double next = root - residual / slope;
+            if (!(next >= 0.0 && next <= 1.0))
+                break;
+            const double nextResidual = residualAt(next);
+            if (!(std::fabs(nextResidual) < std::fabs(residual)))
+                break;
+            root = next;
+            residual = nextResidual;
+        }
+        return static_cast<float>(root);
     }
-    return std::fabs(c) > 0.001f ? x / c : 0.0f;
+}
+
+float FindBezierParameter(float x, float p1, float p2)
+{
+    const float s = EstimateBezierParameter(x, p1, p2);
+    return InUnitInterval(s) ? RefineBezierParameter(s, x, p1, p2) : s;
 }
 
 float BezierInterpolate(float u, float y0, float m1, float w1, float y1, float m2, float w2)

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -256,6 +257,41 @@ TEST(AnimationCurveTests, WeightedSegmentsMatchIndependentBezier)
     oneSided.AddKey(right);
     EXPECT_NEAR(oneSided.Evaluate(0.3f), 0.575566926f, 1e-4f);
     EXPECT_NEAR(oneSided.Evaluate(1.2f), 1.65f, 1e-4f);
+}
+
+TEST(AnimationCurveTests, NearlyQuadraticWeightedSegmentsKeepTheirPrecision)
+{
+    // Weights whose sum is near 2/3 make the cubic term of x(s) nearly zero (a = 3 w1 + 3 w2 - 2
+    // from 0.0021 down to 0.0007, and -0.0011). Reference: the same Bezier as above with the
+    // keys taken as these floats, x(s) = u solved by bisection in double.
+    const auto weighted = [](Keyframe left, float outWeight, Keyframe right, float inWeight) {
+        left.weightedMode = kKeyframeWeightedOut;
+        left.outWeight = outWeight;
+        right.weightedMode = kKeyframeWeightedBoth;
+        right.inWeight = inWeight;
+        return std::make_pair(left, right);
+    };
+    const std::pair<Keyframe, Keyframe> segments[] = {
+        weighted(Key(1.06507015f, -2.94172072f, 0.0f, 2.56231785f), 0.575582623f, Key(2.82356024f, 3.833148f, -3.31758928f, 0.0f), 0.0917779207f),
+        weighted(Key(0.0f, 0.0f, 0.0f, 1.5f), 0.5f, Key(1.0f, 1.0f, -2.0f, 0.0f), 0.1669f),
+        weighted(Key(0.0f, 1.0f, 0.0f, -3.0f), 0.2f, Key(2.0f, -1.0f, 0.5f, 0.0f), 0.4663f),
+        weighted(Key(-1.0f, 2.0f, 0.0f, 4.0f), 0.65f, Key(0.5f, -2.0f, 1.0f, 0.0f), 0.0171f),
+    };
+    const TimeValue samples[][4] = {
+        {{1.3f, -2.28164552f}, {2.0f, 0.375444379f}, {2.42922306f, 2.4408681f}, {2.7f, 3.67158437f}},
+        {{0.1f, 0.150935998f}, {0.4f, 0.602610341f}, {0.7f, 0.988970393f}, {0.95f, 1.0691662f}},
+        {{0.3f, 0.223722535f}, {0.9f, -0.738454359f}, {1.5f, -1.09091852f}, {1.9f, -1.04382478f}},
+        {{-0.8f, 2.65770454f}, {-0.3f, 2.94036386f}, {0.1f, 1.48847792f}, {0.4f, -0.92155102f}},
+    };
+    for (int i = 0; i < 4; ++i)
+    {
+        AnimationCurve curve;
+        curve.AddKey(segments[i].first);
+        curve.AddKey(segments[i].second);
+        const float range = std::fabs(segments[i].second.value - segments[i].first.value);
+        for (const TimeValue& row : samples[i])
+            EXPECT_NEAR(curve.Evaluate(row.t), row.value, 1e-4f * range) << "segment " << i << " at " << row.t;
+    }
 }
 
 TEST(AnimationCurveTests, WeightsOfOneThirdEvaluateAsHermite)
