@@ -398,9 +398,15 @@ int SolveCubic(double a, double b, double c, double d, float roots[3])
         roots[0] = x;
         const double r = x * a + b;
         const double t = x * b + c + x * a * x;
-        const double quadratic = r * r - 4.0 * a * t;
+        double quadratic = r * r - 4.0 * a * t;
+        // Deflating by the rounded x shifts a double root's zero discriminant by up to about
+        // 3e-7 (r^2 + a^2 x^2), to either side: below that it is still a double root.
         if (quadratic < 0.0)
-            return 1;
+        {
+            if (quadratic < -1e-6 * (r * r + a * a * x * x))
+                return 1;
+            quadratic = 0.0;
+        }
         const double root = std::sqrt(quadratic);
         roots[1] = static_cast<float>((0.5 / a) * (root - r));
         roots[2] = static_cast<float>((0.5 / a) * (-root - r));

@@ -62,6 +62,12 @@ TEST(PolynomialCurveTests, SolveCubicRoots)
         {0, 1, 0, 1, 0, {}},              // x^2 + 1
         {1, -3, 3, -1, 3, {1, 1, 1}},     // (x - 1)^3: the trigonometric form would give NaN
         {1, 0, 0, 1, 1, {-1}},            // x^3 + 1: the Cardano form would divide by zero
+        // a (x - p)(x - q)^2, coefficients expanded in double: the deflated quadratic's
+        // discriminant comes out just below zero.
+        {2.214482545852661, -6.347005670189276, 5.804910696639622, -1.7178117006506033, 3, {1.35018373f, 0.75797557f, 0.75797557f}},
+        {2.205, -3.6294299999999997, -1.6277640750000002, -0.16313354694, 3, {2.028f, -0.191f, -0.191f}},
+        {-0.5, 0.29200000000000004, 0.1948975, 0.023436075, 3, {1.014f, -0.215f, -0.215f}},
+        {1, -2, 1.2501, -0.2501, 1, {1}}, // (x - 1)((x - 0.5)^2 + 1e-4): a close complex pair is none
     };
     for (const Case& c : cases)
     {
