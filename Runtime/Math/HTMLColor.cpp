@@ -4,6 +4,8 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Utilities/Word.h"
 
+#include <cstring>
+
 namespace
 {
     struct NamedColor
@@ -54,7 +56,8 @@ bool ParseHTMLColor(const core::string& text, ColorRGBA32& out)
     {
         for (const NamedColor& named : kNamedColors)
         {
-            if (StrICmp(chars, named.name) == 0)
+            // With the length: a NUL inside the text must not end the comparison early.
+            if (std::strlen(named.name) == length && StrNICmp(chars, named.name, length) == 0)
             {
                 out = named.color;
                 return true;

@@ -40,9 +40,12 @@ TEST(HTMLColorTests, MalformedTextLeavesWhite)
         EXPECT_FALSE(ParseHTMLColor(core::string(text), out)) << "'" << text << "'";
         EXPECT_EQ(out, ColorRGBA32(255, 255, 255, 255)) << "'" << text << "'";
     }
-    // An embedded NUL ends neither the hex check nor the length.
+    // An embedded NUL ends neither the hex check, the name comparison nor the length.
     ColorRGBA32 out;
     EXPECT_FALSE(ParseHTMLColor(core::string("#ff\0000", 5), out));
+    EXPECT_FALSE(ParseHTMLColor(core::string("red\0x", 5), out));
+    EXPECT_EQ(out, ColorRGBA32(255, 255, 255, 255));
+    EXPECT_FALSE(ParseHTMLColor(core::string("red\0", 4), out));
 }
 
 TEST(HTMLColorTests, ColorTemperature)
