@@ -57,6 +57,13 @@ execute_process(COMMAND ${PROGRAM} --frames 0 RESULT_VARIABLE status ERROR_VARIA
 if(NOT status EQUAL 2 OR NOT err MATCHES "bad value for --frames")
   message(FATAL_ERROR "a bad --frames gave ${status}: ${err}")
 endif()
+# A misspelt host option is refused by name, before anything runs (as a boot option the
+# headless run would never end).
+execute_process(COMMAND ${PROGRAM} --headless --frame 5 --bundle ${WORK}/complete RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err
+  TIMEOUT 60)
+if(NOT status EQUAL 2 OR NOT err MATCHES "unknown option '--frame'" OR out MATCHES "applicationDidFinishLaunching")
+  message(FATAL_ERROR "a misspelt host option gave ${status}:\n${err}${out}")
+endif()
 
 # Headless with --capture: every presented frame lands as a PNG of the screen's pixel size (the
 # five frames and the resignation's extra one).

@@ -67,6 +67,12 @@ bool TakeHostOptions(int& argc, char** argv, HostOptions& options, std::string& 
             parsed.headless = true;
             continue;
         }
+        // Boot options take one dash: a "--" word that is no host option is a misspelt one.
+        if (!takesValue && i > 0 && std::strncmp(argument, "--", 2) == 0)
+        {
+            error = std::string("unknown option '") + argument + "'";
+            return false;
+        }
         if (!takesValue)
         {
             kept.push_back(argv[i]);

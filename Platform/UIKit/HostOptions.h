@@ -31,5 +31,6 @@ struct HostOptions
 };
 
 // Removes the host options from argv (argc shrinks, argv[argc] stays null) and fills options.
-// False with error set (argv unchanged then) for an unknown "--" value form or a bad value.
+// False with error set (argv unchanged then) for an unknown "--" option (boot options have one
+// dash), a missing or a bad value.
 bool TakeHostOptions(int& argc, char** argv, HostOptions& options, std::string& error);

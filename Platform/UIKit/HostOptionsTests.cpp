@@ -76,3 +76,23 @@ TEST(HostOptionsTests, BadValuesAreRefusedWithTheirOption)
         EXPECT_NE(std::string::npos, parsed.error.find(arguments[1])) << parsed.error;
     }
 }
+
+// A misspelt host option must not become a boot option: "--frame 5" would leave a headless run
+// without its frame limit. Boot options keep their one dash.
+TEST(HostOptionsTests, UnknownDoubleDashOptionsAreRefusedByName)
+{
+    const std::vector<std::vector<std::string>> bad = {
+        { "p", "--headless", "--frame", "5" }, { "p", "--Headless" }, { "p", "--frames=5" }, { "p", "-batchmode", "--" },
+    };
+    for (const std::vector<std::string>& arguments : bad)
+    {
+        const Parsed parsed = Take(arguments);
+        EXPECT_FALSE(parsed.ok) << arguments.back();
+        const std::string& unknown = arguments.size() == 4 ? arguments[2] : arguments.back();
+        EXPECT_NE(std::string::npos, parsed.error.find("unknown option '" + unknown + "'")) << parsed.error;
+        EXPECT_EQ(arguments, parsed.rest) << "argv changed by a refusal";
+    }
+    const Parsed boot = Take({ "p", "-frame", "5", "-logFile", "-", "--headless" });
+    ASSERT_TRUE(boot.ok) << boot.error;
+    EXPECT_EQ((std::vector<std::string>{ "p", "-frame", "5", "-logFile", "-" }), boot.rest);
+}
