@@ -32,6 +32,10 @@ expect_lines("${all}" "Built from 'trunk' branch, Version '2019.1.12f1', Build t
   "-> registered mono modules 0x" "-> applicationDidFinishLaunching()" "-> applicationDidBecomeActive()"
   "Initialize engine version: 2019.1.12f1" "-> applicationWillResignActive()" "-> applicationDidEnterBackground()"
   "-> applicationWillTerminate()")
+# The run's last line: the frames (the five and the resignation's extra one) and the times.
+if(NOT all MATCHES "trelm_player: 6 frames in [0-9]+\\.[0-9][0-9] s, after a start-up of [0-9]+\\.[0-9][0-9] s\n")
+  message(FATAL_ERROR "no run summary line:\n${all}")
+endif()
 string(FIND "${all}" "no boot config" at)
 if(NOT at EQUAL -1)
   message(FATAL_ERROR "a bundle with boot.config reported none:\n${all}")

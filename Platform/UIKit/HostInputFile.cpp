@@ -214,6 +214,11 @@ namespace
 
 bool ParseHostInputFile(const std::string& text, HostInputFile& file, std::string& error)
 {
+    if (text.empty())
+    {
+        error = "empty file";
+        return false;
+    }
     HostInputFile parsed;
     int number = 0;
     bool headerSeen = false, screenSeen = false;

@@ -55,9 +55,9 @@ struct HostInputFile
     std::vector<HostInputEvent> events; // in file order; ticks never go back
 };
 
-// Parses text. False with error "line N: <reason>" for a malformed line, a value beyond its
-// limit, a tick going backwards, a finger id or phase out of range, a began for a finger that
-// is down, another phase for one that is not, or two clocks for one tick.
+// Parses text. False with error "empty file" for no text, or "line N: <reason>" for a malformed
+// line, a value beyond its limit, a tick going backwards, a finger id or phase out of range, a
+// began for a finger that is down, another phase for one that is not, or two clocks for one tick.
 bool ParseHostInputFile(const std::string& text, HostInputFile& file, std::string& error);
 // The same for a file; error "<path>: line N: ..." (or the reason it cannot be read).
 bool ReadHostInputFile(const char* path, HostInputFile& file, std::string& error);

@@ -68,6 +68,7 @@ TEST(HostInputFileTests, ABadFileIsRefusedNamingItsLine)
 {
     struct Case { const char* name; std::string text; std::string error; };
     const Case cases[] = {
+        { "empty", "", "empty file" },
         { "header", "trelm-input 2\n", "line 1: expected 'trelm-input 1'" },
         { "no screen", "trelm-input 1\n", "line 1: expected a screen line" },
         { "bad screen", "trelm-input 1\nscreen 0 667 2 0 0 0 0\n", "line 2: screen size or scale out of range" },

@@ -35,6 +35,8 @@ public:
     void frameDone() override { ++m_Frames; }
     void waitForEvents(double seconds) override;
 
+    long framesDone() const { return m_Frames; }
+
     SDL_Window* window() const { return m_Window; }
     bool closed() const { return m_Closed; }
 

@@ -1,5 +1,6 @@
 // The player's process entry: the host takes its options out of argv, then main runs the
-// platform layer's start-up and hands over to the application.
+// platform layer's start-up and hands over to the application. A run that returns ends with a
+// line of the frames run and the time they and the start-up took.
 
 #include "Classes/EngineStart.h"
 #include "Classes/Trelm/DisplayManager.h"
@@ -21,6 +22,7 @@
 #include "Runtime/SceneManager/TrelmScene.h"
 #include "Scripts/Engine/EngineScriptImages.h"
 
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -37,11 +39,35 @@ namespace
         return CreateGfxDeviceForRenderer(renderer) != nullptr;
     }
 
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point s_StartupBegan, s_StartupDone;
+    bool s_StartupFinished = false;
+
+    // The first scene is start-up's last stage: the frames follow.
     bool LoadFirstSceneNow()
     {
         PlayerLoadFirstScene(false);
         const TrelmScene* scene = GetSceneManager().GetActiveScene();
-        return scene != nullptr && !scene->HasLoadFailed();
+        const bool loaded = scene != nullptr && !scene->HasLoadFailed();
+        s_StartupDone = Clock::now();
+        s_StartupFinished = loaded;
+        return loaded;
+    }
+
+    double SecondsBetween(Clock::time_point from, Clock::time_point to)
+    {
+        return std::chrono::duration<double>(to - from).count();
+    }
+
+    void PrintRunSummary(long frames)
+    {
+        const Clock::time_point end = Clock::now();
+        if (s_StartupFinished)
+            std::printf("trelm_player: %ld frames in %.2f s, after a start-up of %.2f s\n", frames, SecondsBetween(s_StartupDone, end),
+                        SecondsBetween(s_StartupBegan, s_StartupDone));
+        else
+            std::printf("trelm_player: %ld frames; the start-up did not finish (%.2f s)\n", frames, SecondsBetween(s_StartupBegan, end));
+        std::fflush(stdout);
     }
 
     void GivePlayerFocus(bool focus)
@@ -81,6 +107,7 @@ namespace
 
 int main(int argc, char** argv)
 {
+    s_StartupBegan = Clock::now();
     HostOptions options;
     std::string error;
     if (!TakeHostOptions(argc, argv, options, error))
@@ -105,11 +132,13 @@ int main(int argc, char** argv)
     // A window when a display exists, else headless on the fixed clock (30 ticks a second, the
     // frame rate the player runs at without a target). A replay runs headless.
     std::unique_ptr<UIApplicationHost> host;
+    WindowHost* window = nullptr;
+    HeadlessHost* headless = nullptr;
     const bool hasDisplay = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
     if (!options.headless && replay == nullptr && hasDisplay)
     {
         std::string reason;
-        host.reset(WindowHost::Open(options, "Trelm", &reason));
+        host.reset(window = WindowHost::Open(options, "Trelm", &reason));
         if (host == nullptr && !options.record.empty())
         {
             std::fprintf(stderr, "trelm_player: cannot record: %s\n", reason.c_str());
@@ -124,7 +153,7 @@ int main(int argc, char** argv)
         return 2;
     }
     if (host == nullptr)
-        host = std::make_unique<HeadlessHost>(options, 30.0, replay.get());
+        host.reset(headless = new HeadlessHost(options, 30.0, replay.get()));
     UIApplicationSetHost(host.get());
     RegisterTrelmAppControllerClass();
     EngineStartStages stages = DefaultEngineStartStages();
@@ -149,5 +178,6 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
     const int status = UIApplicationMain(argc, argv, nullptr, "TrelmAppController");
     UIApplicationSetHost(nullptr);
+    PrintRunSummary(window != nullptr ? window->framesDone() : headless->framesDone());
     return status;
 }
