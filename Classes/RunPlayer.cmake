@@ -87,6 +87,14 @@ if(NOT header STREQUAL "000002ee00000536")
   message(FATAL_ERROR "the captured frame's size is ${header}, expected 750 x 1334")
 endif()
 
+# A window presents to itself: --capture without --headless is refused before a window opens
+# (the display named here does not exist; without the refusal the run fell back to headless).
+execute_process(COMMAND ${CMAKE_COMMAND} -E env DISPLAY=:4093 ${PROGRAM} --frames 5 --bundle ${WORK}/complete --capture ${WORK}/window-capture
+  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 120)
+if(NOT status EQUAL 2 OR NOT err STREQUAL "trelm_player: --capture needs --headless\n" OR EXISTS ${WORK}/window-capture)
+  message(FATAL_ERROR "--capture with a window gave ${status}:\n${err}${out}")
+endif()
+
 # A replayed input file: a tap through the root view, focus lost and regained; the run ends after
 # the file's last tick. A bad file is refused before the first frame, naming its line.
 file(WRITE ${WORK}/tap.input "trelm-input 1\nscreen 375 667 2 0 0 0 0\n2 touch 0 0 100 200\n3 touch 0 3 100 200\n5 life resign\n6 life activate\n8 clock 2.5\n")

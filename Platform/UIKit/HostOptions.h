@@ -8,7 +8,7 @@
 //   --safe-area t,b,l,r       the root view's safe-area insets in points
 //   --record <file>           (window) writes every delivered input event and each tick's clock
 //   --replay <file>           (headless) delivers an input file's events before their ticks
-//   --capture <folder>        headless: presented frames as <folder>/frame-NNNNNN.png
+//   --capture <folder>        (headless) presented frames as <folder>/frame-NNNNNN.png
 // Main thread, before anything else.
 
 #include "Platform/UIKit/UIGeometry.h"

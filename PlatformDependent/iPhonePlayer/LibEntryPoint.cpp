@@ -135,7 +135,14 @@ int main(int argc, char** argv)
     WindowHost* window = nullptr;
     HeadlessHost* headless = nullptr;
     const bool hasDisplay = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
-    if (!options.headless && replay == nullptr && hasDisplay)
+    const bool wantsWindow = !options.headless && replay == nullptr && hasDisplay;
+    // A window presents to itself: nothing would be captured.
+    if (wantsWindow && !options.capture.empty())
+    {
+        std::fprintf(stderr, "trelm_player: --capture needs --headless\n");
+        return 2;
+    }
+    if (wantsWindow)
     {
         std::string reason;
         host.reset(window = WindowHost::Open(options, "Trelm", &reason));
