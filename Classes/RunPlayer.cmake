@@ -87,6 +87,23 @@ if(NOT header STREQUAL "000002ee00000536")
   message(FATAL_ERROR "the captured frame's size is ${header}, expected 750 x 1334")
 endif()
 
+# A capture that cannot be written ends the run with exit 1: a folder under a regular file is
+# refused before launch; a frame whose file cannot be made ends the run at that frame.
+file(WRITE ${WORK}/plain-file "")
+execute_process(COMMAND ${PROGRAM} --headless --frames 5 --bundle ${WORK}/complete --capture ${WORK}/plain-file/frames
+  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 120)
+if(NOT status EQUAL 1 OR NOT err MATCHES "trelm_player: no capture folder '[^']*/plain-file/frames'" OR out MATCHES "applicationDidFinishLaunching")
+  message(FATAL_ERROR "a capture folder under a file gave ${status}:\n${err}${out}")
+endif()
+file(MAKE_DIRECTORY ${WORK}/blocked-capture/frame-000002.png)
+execute_process(COMMAND ${PROGRAM} --headless --frames 5 --bundle ${WORK}/complete --capture ${WORK}/blocked-capture
+  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 120)
+string(REGEX MATCHALL "capture: cannot write" failures "${err}")
+list(LENGTH failures count)
+if(NOT status EQUAL 1 OR NOT count EQUAL 1 OR NOT err MATCHES "trelm_player: the capture failed" OR EXISTS ${WORK}/blocked-capture/frame-000003.png)
+  message(FATAL_ERROR "an unwritable frame gave ${status}, ${count} errors:\n${err}${out}")
+endif()
+
 # A window presents to itself: --capture without --headless is refused before a window opens
 # (the display named here does not exist; without the refusal the run fell back to headless).
 execute_process(COMMAND ${CMAKE_COMMAND} -E env DISPLAY=:4093 ${PROGRAM} --frames 5 --bundle ${WORK}/complete --capture ${WORK}/window-capture

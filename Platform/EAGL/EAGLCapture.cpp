@@ -2,7 +2,9 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 bool WriteCapturePNG(const char* path, const unsigned char* pixels, int width, int height, bool bottomUp)
@@ -12,7 +14,7 @@ bool WriteCapturePNG(const char* path, const unsigned char* pixels, int width, i
     FILE* file = std::fopen(path, "wb");
     if (file == nullptr)
     {
-        std::fprintf(stderr, "capture: cannot write '%s'\n", path);
+        std::fprintf(stderr, "capture: cannot write '%s' (%s)\n", path, std::strerror(errno));
         return false;
     }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

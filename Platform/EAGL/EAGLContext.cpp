@@ -19,6 +19,7 @@ namespace
     int s_Surfaceless = -1; // -1: decided from the environment
     thread_local EAGLContext* t_Current = nullptr;
     std::string s_CaptureFolder;  // under s_EGLMutex
+    bool s_CaptureFailed = false; // under s_EGLMutex
     void* s_PresentWindow = nullptr;
     long s_PresentCount = 0;
 
@@ -252,8 +253,15 @@ bool EAGLContext::presentRenderbuffer(unsigned target)
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         char name[32];
         std::snprintf(name, sizeof(name), "/frame-%06ld.png", frame);
-        // GL rows run bottom-up; the image's top-down.
-        WriteCapturePNG((folder + name).c_str(), pixels.data(), width, height, true);
+        // GL rows run bottom-up; the image's top-down. A frame that cannot be written ends the
+        // capture: the host ends the run rather than go on without its frames.
+        if (!WriteCapturePNG((folder + name).c_str(), pixels.data(), width, height, true))
+        {
+            std::lock_guard<std::mutex> lock(s_EGLMutex);
+            s_CaptureFailed = true;
+            s_CaptureFolder.clear();
+            shown = false;
+        }
     }
     glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
     return shown;
@@ -268,6 +276,13 @@ void EAGLContext::hostSetCaptureFolder(const std::string& folder)
 {
     std::lock_guard<std::mutex> lock(s_EGLMutex);
     s_CaptureFolder = folder;
+    s_CaptureFailed = false;
+}
+
+bool EAGLContext::hostCaptureFailed()
+{
+    std::lock_guard<std::mutex> lock(s_EGLMutex);
+    return s_CaptureFailed;
 }
 
 void EAGLContext::hostSetPresentWindow(void* nativeWindow)

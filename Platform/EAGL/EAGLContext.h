@@ -51,8 +51,8 @@ public:
     // Shows the bound renderbuffer's drawable: copies it through a private framebuffer to the
     // host's window surface and swaps (a layer shown in the window; the others stay hidden), or
     // (headless) hands the pixels to the capture. Every
-    // binding it touches is restored. False when the renderbuffer has no drawable or the
-    // window's surface could not be shown.
+    // binding it touches is restored. False when the renderbuffer has no drawable, the
+    // window's surface could not be shown or the captured frame could not be written.
     bool presentRenderbuffer(unsigned target);
 
     // An extension's entry point (null when the driver has none).
@@ -67,6 +67,9 @@ public:
     static void hostUseSurfacelessDisplay(bool surfaceless);
     // Presented frames go to <folder>/frame-NNNNNN.png, counted from 1 (empty: no capture).
     static void hostSetCaptureFolder(const std::string& folder);
+    // True once a frame could not be written (its error printed); the capture then stops. Setting
+    // a folder clears it.
+    static bool hostCaptureFailed();
     // The native window presents go to (null: none; headless).
     static void hostSetPresentWindow(void* nativeWindow);
     // Presents made so far (captured or not).

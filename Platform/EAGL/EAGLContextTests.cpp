@@ -259,6 +259,44 @@ TEST_F(EAGLContextTests, HeadlessPresentCapturesTheImageTopDownAndRestoresBindin
     context->release();
 }
 
+// A frame that cannot be written fails its present and stops the capture, so the host can end
+// the run instead of printing an error a frame and exiting as if all was written.
+TEST_F(EAGLContextTests, AFrameThatCannotBeWrittenStopsTheCapture)
+{
+    GLuint renderbuffer = 0, framebuffer = 0;
+    EAGLContext* context = CurrentContextWithRenderbuffer(renderbuffer, framebuffer);
+    if (context == nullptr)
+        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+    CAEAGLLayer* layer = new CAEAGLLayer();
+    layer->setBounds(CGRectMake(0, 0, 4, 2));
+    ASSERT_TRUE(context->renderbufferStorage(GL_RENDERBUFFER, layer));
+
+    char folder[] = "/tmp/trelm-eagl-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(folder));
+    char name[64];
+    std::snprintf(name, sizeof(name), "%s/frame-%06ld.png", folder, EAGLContext::hostPresentCount() + 1);
+    ASSERT_TRUE(std::filesystem::create_directory(name)); // the frame's file cannot be made
+    EAGLContext::hostSetCaptureFolder(folder);
+    EXPECT_FALSE(EAGLContext::hostCaptureFailed());
+    EXPECT_FALSE(context->presentRenderbuffer(GL_RENDERBUFFER));
+    EXPECT_TRUE(EAGLContext::hostCaptureFailed());
+    EXPECT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER)); // no capture any more
+    size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        entries += entry.exists() ? 1 : 0;
+    EXPECT_EQ(1u, entries) << "a frame was written after the failed one";
+    EXPECT_TRUE(EAGLContext::hostCaptureFailed());
+    EAGLContext::hostSetCaptureFolder("");
+    EXPECT_FALSE(EAGLContext::hostCaptureFailed());
+    std::filesystem::remove_all(folder);
+
+    context->renderbufferStorage(GL_RENDERBUFFER, nullptr);
+    glDeleteRenderbuffers(1, &renderbuffer);
+    glDeleteFramebuffers(1, &framebuffer);
+    layer->release();
+    context->release();
+}
+
 // EGL may answer any "gl" name with a dispatch stub, so only a present one is checked here;
 // the extension list decides whether a stub is used.
 TEST_F(EAGLContextTests, EntryPointsComeFromEGL)

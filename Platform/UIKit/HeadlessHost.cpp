@@ -39,8 +39,9 @@ HeadlessHost::HeadlessHost(const HostOptions& options, double ticksPerSecond, Ho
         std::error_code error;
         std::filesystem::create_directories(options.capture, error);
         if (error)
-            std::fprintf(stderr, "headless host: no capture folder '%s' (%s)\n", options.capture.c_str(), error.message().c_str());
-        EAGLContext::hostSetCaptureFolder(options.capture);
+            m_CaptureError = "no capture folder '" + options.capture + "' (" + error.message() + ")";
+        else
+            EAGLContext::hostSetCaptureFolder(options.capture);
     }
     NSRunLoop::mainRunLoop().setClock(&HostClock::SecondsSinceStartup);
     CADisplayLink::hostUseBackToBack(&HostClock::AdvanceSeconds);
@@ -56,6 +57,11 @@ HeadlessHost::~HeadlessHost()
     NSRunLoop::mainRunLoop().setClock(nullptr);
 }
 
+bool HeadlessHost::captureFailed() const
+{
+    return !m_CaptureError.empty() || EAGLContext::hostCaptureFailed();
+}
+
 void HeadlessHost::deliverPendingEvents()
 {
     if (m_Replay != nullptr)
@@ -65,6 +71,8 @@ void HeadlessHost::deliverPendingEvents()
 bool HeadlessHost::keepRunning()
 {
     if (m_Replay != nullptr && m_FrameLimit == 0 && m_Replay->finished())
+        return false;
+    if (captureFailed())
         return false;
     // Without events nothing can ever run again once the loop is empty.
     return (m_FrameLimit == 0 || m_Frames < m_FrameLimit) && NSRunLoop::mainRunLoop().hasPendingWork();

@@ -2,9 +2,12 @@
 // The host without a window: no events of its own, the display link ticking back to back on the
 // fixed clock (advanced before each tick), and the end after the asked number of player frames,
 // or when nothing is left to run (no events can come). With a replay its events are the host's
-// pending events, its clock the engine's, and the run ends after its last tick. Main thread.
+// pending events, its clock the engine's, and the run ends after its last tick. A capture that
+// fails ends the run too. Main thread.
 
 #include "Platform/UIKit/UIApplication.h"
+
+#include <string>
 
 class HostInputReplay;
 struct HostOptions;
@@ -14,7 +17,7 @@ class HeadlessHost : public UIApplicationHost
 public:
     // Sets the main screen (the replay's when given), the fixed clock (ticksPerSecond) or the
     // replay's, the surfaceless EGL display and the capture folder (made when missing). The
-    // replay must outlive the host.
+    // replay must outlive the host. A capture folder that cannot be made is captureError.
     HeadlessHost(const HostOptions& options, double ticksPerSecond, HostInputReplay* replay = nullptr);
     ~HeadlessHost() override;
 
@@ -23,11 +26,16 @@ public:
     void frameDone() override { ++m_Frames; }
 
     long framesDone() const { return m_Frames; }
+    // Empty unless the capture folder could not be made.
+    const std::string& captureError() const { return m_CaptureError; }
+    // The folder could not be made or a frame could not be written.
+    bool captureFailed() const;
 
 private:
     long m_FrameLimit;
     long m_Frames = 0;
     HostInputReplay* m_Replay;
+    std::string m_CaptureError;
 };
 
 // The options' screen size, scale and safe-area insets onto the main screen.

@@ -160,7 +160,14 @@ int main(int argc, char** argv)
         return 2;
     }
     if (host == nullptr)
+    {
         host.reset(headless = new HeadlessHost(options, 30.0, replay.get()));
+        if (!headless->captureError().empty())
+        {
+            std::fprintf(stderr, "trelm_player: %s\n", headless->captureError().c_str());
+            return 1;
+        }
+    }
     UIApplicationSetHost(host.get());
     RegisterTrelmAppControllerClass();
     EngineStartStages stages = DefaultEngineStartStages();
@@ -186,5 +193,10 @@ int main(int argc, char** argv)
     const int status = UIApplicationMain(argc, argv, nullptr, "TrelmAppController");
     UIApplicationSetHost(nullptr);
     PrintRunSummary(window != nullptr ? window->framesDone() : headless->framesDone());
+    if (headless != nullptr && headless->captureFailed())
+    {
+        std::fprintf(stderr, "trelm_player: the capture failed; the run was ended\n");
+        return 1;
+    }
     return status;
 }
