@@ -87,6 +87,19 @@ if(NOT header STREQUAL "000002ee00000536")
   message(FATAL_ERROR "the captured frame's size is ${header}, expected 750 x 1334")
 endif()
 
+# A screen whose pixel size the GLES surface cannot hold is refused before launch; the largest
+# side (16384 pixels on Mesa's renderer) still runs, as the 4096 x 1 points at 4 here.
+execute_process(COMMAND ${PROGRAM} --headless --frames 2 --bundle ${WORK}/complete --screen 4097x1@4 --capture ${WORK}/too-wide
+  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 120)
+if(NOT status EQUAL 2 OR NOT err MATCHES "trelm_player: the screen 4097 x 1 at 4 is 16388 x 4 pixels; the GLES surface holds at most" OR out MATCHES "applicationDidFinishLaunching")
+  message(FATAL_ERROR "a screen too large for the surface gave ${status}:\n${err}${out}")
+endif()
+execute_process(COMMAND ${PROGRAM} --headless --frames 2 --bundle ${WORK}/complete --screen 4096x1@4 --capture ${WORK}/widest
+  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 120)
+if(NOT status EQUAL 0 OR NOT EXISTS ${WORK}/widest/frame-000001.png)
+  message(FATAL_ERROR "the widest screen gave ${status}:\n${err}${out}")
+endif()
+
 # A capture that cannot be written ends the run with exit 1: a folder under a regular file is
 # refused before launch; a frame whose file cannot be made ends the run at that frame.
 file(WRITE ${WORK}/plain-file "")

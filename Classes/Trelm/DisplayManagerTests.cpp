@@ -13,11 +13,13 @@
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/PresentBlitGLES.h"
+#include "Runtime/Utilities/TestLogCapture.h"
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -325,6 +327,31 @@ TEST_F(RecreateSurfaceTests, TextureCacheChangeKeepsTheDepthBufferAttached)
         EXPECT_EQ(GLint(s->depthRB), depth);
         TrelmGLESBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     }
+}
+
+// A view larger than the driver's renderbuffers leaves the display without storage: an error in
+// the log, not a display that silently shows nothing.
+TEST_F(RecreateSurfaceTests, ASystemSurfaceTheDriverCannotStoreIsAnError)
+{
+    Start(kEAGLRenderingAPIOpenGLES3);
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
+    ASSERT_GT(largest, 0);
+    m_View->setFrame(CGRectMake(0, 0, largest / 2 + 1, 1)); // at scale 2: one or two pixels too wide
+    std::vector<std::string> errors;
+    {
+        TestLogCapture log;
+        main()->recreateSurface(Params(1, -1, -1));
+        for (size_t i = 0; i < log.Count(); ++i)
+            if ((log.Modes()[i] & LogMode::kError) != 0)
+                errors.push_back(log.Messages()[i]);
+    }
+    const std::string expected = "The display's " + std::to_string((largest / 2 + 1) * 2) + " x 2 pixel surface could not be given storage";
+    EXPECT_EQ(1, std::count(errors.begin(), errors.end(), expected)) << ::testing::PrintToString(errors);
+    EAGLContextSetCurrentAutoRestore scope(surface());
+    glBindRenderbuffer(GL_RENDERBUFFER, surface()->systemColorRB);
+    EXPECT_FALSE(surface()->context->presentRenderbuffer(GL_RENDERBUFFER)) << "the layer became the drawable";
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
 }
 
 TEST_F(RecreateSurfaceTests, RenderSizeZeroOrNegativeIsTheSystemSize)

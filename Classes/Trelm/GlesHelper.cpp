@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/PresentBlitGLES.h"
+#include "Runtime/Logging/LogAssert.h"
 
 #include <GLES3/gl3.h>
 
@@ -169,7 +170,10 @@ void CreateSystemRenderingSurfaceGLES(TrelmDisplaySurfaceGLES* surface)
 
     glGenRenderbuffers(1, &surface->systemColorRB);
     glBindRenderbuffer(GL_RENDERBUFFER, surface->systemColorRB);
-    surface->context->renderbufferStorage(GL_RENDERBUFFER, surface->layer);
+    // Without storage the display shows nothing: said once here, not skipped frame by frame.
+    if (!surface->context->renderbufferStorage(GL_RENDERBUFFER, surface->layer))
+        DebugStringToFileFormat(kGlesHelperFile, __LINE__, LogMode::kError, 0, "The display's %d x %d pixel surface could not be given storage",
+            surface->layer->pixelWidth(), surface->layer->pixelHeight());
 
     glGenFramebuffers(1, &surface->systemFB);
     TrelmGLESBindFramebuffer(GL_DRAW_FRAMEBUFFER, surface->systemFB);

@@ -167,6 +167,24 @@ void* EAGLContext::eglDisplay()
     return Display();
 }
 
+int EAGLContext::hostMaxRenderbufferSize()
+{
+    EAGLContext* probe = initWithAPI(kEAGLRenderingAPIOpenGLES2);
+    if (probe == nullptr)
+        return 0;
+    EAGLContext* previous = t_Current;
+    if (previous != nullptr)
+        previous->retain();
+    GLint largest = 0;
+    if (setCurrentContext(probe))
+        glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
+    setCurrentContext(previous);
+    if (previous != nullptr)
+        previous->release();
+    probe->release();
+    return largest;
+}
+
 void EAGLContext::hostUseSurfacelessDisplay(bool surfaceless)
 {
     std::lock_guard<std::mutex> lock(s_EGLMutex);
@@ -193,7 +211,19 @@ bool EAGLContext::renderbufferStorage(unsigned target, CAEAGLLayer* drawable)
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 0, 0);
         return true;
     }
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, std::max(drawable->pixelWidth(), 0), std::max(drawable->pixelHeight(), 0));
+    // A side over the driver's largest is refused before the call (which would leave a GL error
+    // for the engine's GL layer to find); a storage of another size than asked is a failure too.
+    const GLint width = std::max(drawable->pixelWidth(), 0), height = std::max(drawable->pixelHeight(), 0);
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
+    if (width > largest || height > largest)
+        return false;
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    GLint madeWidth = -1, madeHeight = -1;
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &madeWidth);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &madeHeight);
+    if (madeWidth != width || madeHeight != height)
+        return false;
     drawable->retain();
     m_Drawables.push_back({renderbuffer, drawable});
     return true;

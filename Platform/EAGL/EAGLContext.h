@@ -46,7 +46,8 @@ public:
 
     // Gives the renderbuffer bound to target (GL_RENDERBUFFER) RGBA8 storage of the layer's
     // pixel size, and remembers the layer as its drawable; a null layer detaches the drawable and
-    // drops the storage. False without a bound renderbuffer or when this context is not current.
+    // drops the storage. False without a bound renderbuffer, when this context is not current or
+    // when the driver cannot give that size (the layer is then not the drawable).
     bool renderbufferStorage(unsigned target, CAEAGLLayer* drawable);
     // Shows the bound renderbuffer's drawable: copies it through a private framebuffer to the
     // host's window surface and swaps (a layer shown in the window; the others stay hidden), or
@@ -65,6 +66,9 @@ public:
 
     // --- Host side, before the first context ---
     static void hostUseSurfacelessDisplay(bool surfaceless);
+    // The largest renderbuffer side a context on the host's display takes, from a context made
+    // for the question (0 when none can be made). The calling thread's current context stays.
+    static int hostMaxRenderbufferSize();
     // Presented frames go to <folder>/frame-NNNNNN.png, counted from 1 (empty: no capture).
     static void hostSetCaptureFolder(const std::string& folder);
     // True once a frame could not be written (its error printed); the capture then stops. Setting

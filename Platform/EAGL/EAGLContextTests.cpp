@@ -204,6 +204,39 @@ TEST_F(EAGLContextTests, LayerStorageHasThePixelSizeAndNilDetaches)
     context->release();
 }
 
+// A layer over the driver's largest renderbuffer is refused without a GL error left behind, and
+// does not become the drawable; the host asks the same largest size before it launches.
+TEST_F(EAGLContextTests, ALayerTooLargeForTheDriverIsRefused)
+{
+    GLuint renderbuffer = 0, framebuffer = 0;
+    EAGLContext* context = CurrentContextWithRenderbuffer(renderbuffer, framebuffer);
+    if (context == nullptr)
+        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
+    EXPECT_EQ(largest, EAGLContext::hostMaxRenderbufferSize());
+    EXPECT_EQ(context, EAGLContext::currentContext());
+    CAEAGLLayer* layer = new CAEAGLLayer();
+    for (const CGSize size : { CGSize{ double(largest) + 1, 1 }, CGSize{ 1, double(largest) / 4 + 1 } })
+    {
+        layer->setBounds(CGRectMake(0, 0, size.width, size.height));
+        layer->setContentsScale(size.width > 1 ? 1 : 4);
+        EXPECT_FALSE(context->renderbufferStorage(GL_RENDERBUFFER, layer)) << size.width << " x " << size.height;
+        EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+        EXPECT_EQ(1, layer->retainCount());
+        EXPECT_FALSE(context->presentRenderbuffer(GL_RENDERBUFFER));
+    }
+    layer->setBounds(CGRectMake(0, 0, double(largest) / 4, 1));
+    layer->setContentsScale(4);
+    EXPECT_TRUE(context->renderbufferStorage(GL_RENDERBUFFER, layer)) << "the largest size itself";
+    EXPECT_EQ(largest, RenderbufferSize(GL_RENDERBUFFER_WIDTH));
+    context->renderbufferStorage(GL_RENDERBUFFER, nullptr);
+    glDeleteRenderbuffers(1, &renderbuffer);
+    glDeleteFramebuffers(1, &framebuffer);
+    layer->release();
+    context->release();
+}
+
 // The capture's first row is the image's top: GL's last row.
 TEST_F(EAGLContextTests, HeadlessPresentCapturesTheImageTopDownAndRestoresBindings)
 {

@@ -5,12 +5,14 @@
 #include "Classes/EngineStart.h"
 #include "Classes/Trelm/DisplayManager.h"
 #include "Classes/TrelmAppController.h"
+#include "Platform/EAGL/EAGLContext.h"
 #include "Platform/Foundation/NSLog.h"
 #include "Platform/Foundation/NSObject.h"
 #include "Platform/UIKit/HeadlessHost.h"
 #include "Platform/UIKit/HostInputFile.h"
 #include "Platform/UIKit/HostInputReplay.h"
 #include "Platform/UIKit/HostOptions.h"
+#include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/WindowHost.h"
 #include "PlatformDependent/iPhonePlayer/LibEntryPointSteps.h"
 #include "PlatformDependent/iPhonePlayer/TimeSinceStartup.h"
@@ -93,6 +95,22 @@ namespace
         return true;
     }
 
+    // The main screen's pixel size (as its layer stores it) against the largest renderbuffer of
+    // the host's display: a screen over it would run with a display that shows nothing.
+    bool MainScreenFitsTheSurface()
+    {
+        const int largest = EAGLContext::hostMaxRenderbufferSize();
+        UIScreen* screen = UIScreen::mainScreen();
+        const CGSize points = screen->bounds().size;
+        const int width = static_cast<int>(points.width * screen->scale());
+        const int height = static_cast<int>(points.height * screen->scale());
+        if (largest <= 0 || (width <= largest && height <= largest))
+            return true;
+        std::fprintf(stderr, "trelm_player: the screen %g x %g at %g is %d x %d pixels; the GLES surface holds at most %d x %d\n", points.width,
+                     points.height, screen->scale(), width, height, largest, largest);
+        return false;
+    }
+
     bool SetBundleFolder(const std::string& folder)
     {
         char absolute[PATH_MAX];
@@ -168,6 +186,8 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    if (!MainScreenFitsTheSurface())
+        return 2;
     UIApplicationSetHost(host.get());
     RegisterTrelmAppControllerClass();
     EngineStartStages stages = DefaultEngineStartStages();
