@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -253,4 +254,92 @@ TEST(HostInputFileTests, ARecordingLeavesOutTouchesTheHostRefused)
     std::remove(path.c_str());
     ASSERT_EQ(1u, file.events.size());
     EXPECT_EQ(HostInputEvent::Kind::kLife, file.events[0].kind);
+}
+
+namespace
+{
+    std::string s_ReadRecording;
+    std::vector<std::string> s_RecordedAtTicks;
+
+    std::string LastLineOf(const std::string& path)
+    {
+        std::FILE* stream = std::fopen(path.c_str(), "rb");
+        if (stream == nullptr)
+            return "(unreadable)";
+        std::string text;
+        char piece[4096];
+        size_t got = 0;
+        while ((got = std::fread(piece, 1, sizeof(piece), stream)) > 0)
+            text.append(piece, got);
+        std::fclose(stream);
+        while (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        return text.substr(text.rfind('\n') + 1);
+    }
+
+    // Reads the recording's last line on disk in each tick, after the tick's start wrote its clock.
+    class RecordingReaderDelegate : public UIApplicationDelegate
+    {
+    public:
+        bool applicationDidFinishLaunchingWithOptions(UIApplication*, NSObject*) override
+        {
+            NSAutoreleasePoolScope pool; // the made link is autoreleased
+            m_Link = static_cast<CADisplayLink*>(CADisplayLink::displayLinkWithTarget(this, [](CADisplayLink*) {
+                                                     if (!s_ReadRecording.empty())
+                                                         s_RecordedAtTicks.push_back(LastLineOf(s_ReadRecording));
+                                                     UIApplicationHostFrameDone();
+                                                 })->retain());
+            m_Link->addToRunLoop(NSRunLoop::mainRunLoop(), NSRunLoopCommonModes);
+            return true;
+        }
+        void applicationWillTerminate(UIApplication*) override
+        {
+            m_Link->invalidate();
+            NSReleaseAndClear(m_Link);
+        }
+
+    private:
+        CADisplayLink* m_Link = nullptr;
+    };
+
+    UIApplicationDelegate* MakeRecordingReaderDelegate() { return new RecordingReaderDelegate(); }
+
+    // Three ticks headless while recording to path (read back at each tick when readBack); the
+    // recorder's failure afterwards.
+    bool RecordThreeTicks(const std::string& path, bool readBack)
+    {
+        s_ReadRecording = readBack ? path : std::string();
+        s_RecordedAtTicks.clear();
+        HostOptions options;
+        options.frames = 3;
+        HeadlessHost host(options, 30.0);
+        std::string error;
+        std::unique_ptr<HostInputRecorder> recorder(HostInputRecorder::Open(path.c_str(), HostInputScreen{}, error));
+        EXPECT_NE(nullptr, recorder) << error;
+        if (recorder == nullptr)
+            return true;
+        UIApplicationRegisterDelegateClass("RecordingReaderDelegate", &MakeRecordingReaderDelegate);
+        UIApplicationSetHost(&host);
+        EXPECT_EQ(0, UIApplicationMain(0, nullptr, nullptr, "RecordingReaderDelegate"));
+        UIApplicationSetHost(nullptr);
+        return recorder->failed();
+    }
+}
+
+// A crash or a kill must not lose what the stdio buffer held: each tick's lines are on disk by
+// the time the tick runs. A file that cannot be written is a failure, said once.
+TEST(HostInputFileTests, ARecordingReachesTheFileEveryTick)
+{
+    const std::string path = ::testing::TempDir() + "/HostInputFlush-" + std::to_string(getpid()) + ".input";
+    EXPECT_FALSE(RecordThreeTicks(path, true));
+    std::remove(path.c_str());
+    ASSERT_EQ(3u, s_RecordedAtTicks.size());
+    for (size_t tick = 0; tick < s_RecordedAtTicks.size(); ++tick)
+        EXPECT_EQ(0u, s_RecordedAtTicks[tick].rfind(std::to_string(tick) + " clock ", 0)) << s_RecordedAtTicks[tick];
+
+    ::testing::internal::CaptureStderr();
+    const bool failed = RecordThreeTicks("/dev/full", false); // reading it gives zeros without end
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(failed);
+    EXPECT_EQ("record: cannot write '/dev/full' (No space left on device)\n", said);
 }

@@ -15,7 +15,7 @@ HostInputRecorder* HostInputRecorder::Open(const char* path, const HostInputScre
         error = std::string(path) + ": " + std::strerror(errno);
         return nullptr;
     }
-    HostInputRecorder* recorder = new HostInputRecorder(file);
+    HostInputRecorder* recorder = new HostInputRecorder(file, path);
     std::fprintf(file, "%s\n", FormatHostInputHeader(screen).c_str());
     // Until the first tick the engine's clock reads 0, as a replay's does (no line holds it).
     recorder->m_TickClock = 0.0;
@@ -28,6 +28,7 @@ HostInputRecorder::~HostInputRecorder()
 {
     CADisplayLink::hostObserveTicks(nullptr, nullptr);
     HostClock::UseReal();
+    Flush();
     std::fclose(m_File);
 }
 
@@ -51,12 +52,21 @@ void HostInputRecorder::BeginTick(void* self)
     clock.tick = recorder->m_Ticks;
     clock.seconds = recorder->m_TickClock;
     recorder->Write(clock);
+    recorder->Flush();
     ++recorder->m_Ticks;
 }
 
 double HostInputRecorder::Reading(void* self)
 {
     return static_cast<HostInputRecorder*>(self)->m_TickClock;
+}
+
+void HostInputRecorder::Flush()
+{
+    if (std::fflush(m_File) == 0 || m_Failed)
+        return;
+    m_Failed = true;
+    std::fprintf(stderr, "record: cannot write '%s' (%s)\n", m_Path.c_str(), std::strerror(errno));
 }
 
 void HostInputRecorder::Write(const HostInputEvent& event)

@@ -216,8 +216,15 @@ bool WindowHost::Send(const HostInputEvent& event)
     return m_Recorder != nullptr ? m_Recorder->Deliver(event) : DeliverHostInputEvent(event);
 }
 
+bool WindowHost::recordingFailed() const
+{
+    return m_Recorder != nullptr && m_Recorder->failed();
+}
+
 bool WindowHost::keepRunning()
 {
+    if (recordingFailed())
+        return false;
     return !m_Closed && (m_FrameLimit == 0 || m_Frames < m_FrameLimit);
 }
 

@@ -5,7 +5,8 @@
 // end. The left mouse button plays finger 0 (press began, motion while held moved, release
 // ended; the tap count is the click count); touch-screen fingers are fingers of their own (SDL's
 // mouse and touch synthesis off both ways); losing focus cancels the fingers that are down.
-// With --record every delivered event goes to the recording. Between events it idles at most
+// With --record every delivered event goes to the recording (one that cannot be written ends
+// the run). Between events it idles at most
 // one 60 Hz frame. Main thread.
 
 #include "Platform/UIKit/UIApplication.h"
@@ -36,6 +37,8 @@ public:
     void waitForEvents(double seconds) override;
 
     long framesDone() const { return m_Frames; }
+    // The recording could not be written: the run ends.
+    bool recordingFailed() const;
 
     SDL_Window* window() const { return m_Window; }
     bool closed() const { return m_Closed; }

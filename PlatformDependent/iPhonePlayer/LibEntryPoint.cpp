@@ -213,6 +213,11 @@ int main(int argc, char** argv)
     const int status = UIApplicationMain(argc, argv, nullptr, "TrelmAppController");
     UIApplicationSetHost(nullptr);
     PrintRunSummary(window != nullptr ? window->framesDone() : headless->framesDone());
+    if (window != nullptr && window->recordingFailed())
+    {
+        std::fprintf(stderr, "trelm_player: the recording failed; the run was ended\n");
+        return 1;
+    }
     if (headless != nullptr && headless->captureFailed())
     {
         std::fprintf(stderr, "trelm_player: the capture failed; the run was ended\n");
