@@ -37,6 +37,11 @@ void HostInputReplay::Start()
 
 void HostInputReplay::DeliverDue()
 {
+    // A window delivers the events before its first tick once the application's start-up,
+    // which runs in the turns after the launch, lets its run loop turn again: here they wait
+    // for the first tick's start, or the launch turn would get them before the start-up.
+    if (!m_Ticking)
+        return;
     // A delivery may end the application; the events stay where they are.
     while (m_Next < m_File.events.size() && m_File.events[m_Next].tick <= m_Ticks)
     {
@@ -52,6 +57,7 @@ void HostInputReplay::Advance(double seconds)
     if (replay == nullptr)
         return;
     // Due events not yet delivered go first; the tick's clock line is then among the passed ones.
+    replay->m_Ticking = true;
     replay->DeliverDue();
     double clock = replay->m_Clock + seconds;
     const std::vector<HostInputEvent>& events = replay->m_File.events;

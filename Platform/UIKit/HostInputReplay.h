@@ -1,8 +1,10 @@
 #pragma once
 // A headless replay (--replay) of an input file: before each display-link tick the events the
-// file gives that tick are delivered, and the tick's engine clock is its clock line (else the
-// last one advanced by the tick's interval), so a recording replays frame for frame. The run ends
-// after the last tick the file names. One replay drives the host at a time. Main thread.
+// file gives that tick are delivered (those before the first tick at its start, after the
+// application's start-up as a window delivers them, the clock still at 0), and the tick's
+// engine clock is its clock line (else the last one advanced by the tick's interval), so a
+// recording replays frame for frame. The run ends after the last tick the file names. One
+// replay drives the host at a time. Main thread.
 
 #include "Platform/UIKit/HostInputFile.h"
 
@@ -17,7 +19,8 @@ public:
     const HostInputScreen& screen() const { return m_File.screen; }
     // Takes over the engine clock and the back-to-back ticks' advance.
     void Start();
-    // Delivers the events due before the next tick (a host's pending events).
+    // Delivers the events due before the next tick (a host's pending events); none before the
+    // first tick has begun.
     void DeliverDue();
     long ticksDone() const { return m_Ticks; }
     // Every tick the file names has run.
@@ -30,6 +33,7 @@ private:
     HostInputFile m_File;
     size_t m_Next = 0;
     long m_Ticks = 0;
+    bool m_Ticking = false; // the first tick has begun
     long m_LastTick = -1;
     double m_Clock = 0.0;
 };

@@ -15,6 +15,7 @@ namespace
     std::vector<TouchProbe::Frame> s_ProbeFrames;
     double s_ProbeLaunchClock = 0.0;
     std::function<void(int)> s_ProbeTickHook;
+    std::function<void()> s_ProbeDeferredStart;
 
     class ProbeView : public UIView
     {
@@ -32,6 +33,28 @@ namespace
         {
             s_ProbeFrames.clear();
             s_ProbeLaunchClock = HostClock::SecondsSinceStartup();
+            if (!s_ProbeDeferredStart)
+                Start();
+            else
+                NSRunLoop::mainRunLoop().performAfterDelay(this, [this] {
+                    Start();
+                    s_ProbeDeferredStart();
+                }, 0.0);
+            return true;
+        }
+
+        void applicationWillTerminate(UIApplication*) override
+        {
+            if (m_Link != nullptr)
+                m_Link->invalidate();
+            NSReleaseAndClear(m_Link);
+            IPhoneShutdownInput();
+            NSReleaseAndClear(m_Window);
+        }
+
+    private:
+        void Start()
+        {
             UIScreen* screen = UIScreen::mainScreen();
             const CGRect bounds = screen->bounds();
             SetHostScreenSize(int(bounds.size.width * screen->scale()), int(bounds.size.height * screen->scale()));
@@ -49,18 +72,8 @@ namespace
             NSAutoreleasePoolScope pool; // the made link is autoreleased
             m_Link = static_cast<CADisplayLink*>(CADisplayLink::displayLinkWithTarget(this, [this](CADisplayLink*) { Tick(); })->retain());
             m_Link->addToRunLoop(NSRunLoop::mainRunLoop(), NSRunLoopCommonModes);
-            return true;
         }
 
-        void applicationWillTerminate(UIApplication*) override
-        {
-            m_Link->invalidate();
-            NSReleaseAndClear(m_Link);
-            IPhoneShutdownInput();
-            NSReleaseAndClear(m_Window);
-        }
-
-    private:
         void Tick()
         {
             IPhoneInputUpdate();
@@ -104,4 +117,9 @@ double TouchProbe::LaunchClock()
 void TouchProbe::SetTickHook(std::function<void(int)> hook)
 {
     s_ProbeTickHook = std::move(hook);
+}
+
+void TouchProbe::SetDeferredStart(std::function<void()> hook)
+{
+    s_ProbeDeferredStart = std::move(hook);
 }

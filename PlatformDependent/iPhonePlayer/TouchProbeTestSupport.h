@@ -26,4 +26,7 @@ namespace TouchProbe
     double LaunchClock();
     // Called after each tick's publish with the tick's number (0 first); null for none.
     void SetTickHook(std::function<void(int tick)> hook);
+    // Set: the window, input and link are made in the run-loop turn after the launch, as the
+    // player's engine start is, and the hook is called there once they exist. Null: at launch.
+    void SetDeferredStart(std::function<void()> hook);
 }

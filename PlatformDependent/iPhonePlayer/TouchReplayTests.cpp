@@ -1,6 +1,7 @@
 // A window recording replayed headless: the same touch table and clock in every frame. The
 // window half needs a display (CI runs it under Xvfb through TouchReplayUnderXvfb).
 
+#include "Platform/Foundation/NSRunLoop.h"
 #include "Platform/UIKit/HeadlessHost.h"
 #include "Platform/UIKit/HostClock.h"
 #include "Platform/UIKit/HostInputFile.h"
@@ -14,9 +15,11 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,65 +85,126 @@ namespace
                 phases.push_back(touch.phase);
         return phases;
     }
+
+    struct RecordedRun
+    {
+        std::vector<TouchProbe::Frame> recorded;
+        double recordedLaunchClock = 0.0;
+        HostInputFile file;
+        std::vector<TouchProbe::Frame> replayed;
+        double replayedLaunchClock = 0.0;
+    };
+
+    // Runs the probe in a recorded window for the given frames (the tick hook pushing its events),
+    // then replays the recording headless. With deferredStart the probe starts in the turn after
+    // the launch, and the hook (given the window, null when replaying) runs there.
+    void RecordAndReplay(long frames, const std::function<void(SDL_Window*, int)>& tickHook, const std::function<void(SDL_Window*)>& deferredStart,
+                         RecordedRun& run)
+    {
+        // One file per process: copies of the test may run at once.
+        const std::string recording = std::string(TRELM_TEST_SCRATCH) + "/TouchReplay-" + std::to_string(getpid()) + ".input";
+        TouchProbe::RegisterDelegate();
+        HostClock::RealSecondsSinceStartup(); // the real clock has run before the recording opens
+
+        HostOptions windowOptions;
+        windowOptions.frames = frames;
+        windowOptions.record = recording;
+        std::string error;
+        WindowHost* window = WindowHost::Open(windowOptions, "TouchReplayTests", &error);
+        ASSERT_NE(nullptr, window) << error;
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); // the window manager's own events
+        TouchProbe::SetTickHook([&](int tick) { tickHook(window->window(), tick); });
+        if (deferredStart)
+            TouchProbe::SetDeferredStart([&] { deferredStart(window->window()); });
+        UIApplicationSetHost(window);
+        EXPECT_EQ(0, UIApplicationMain(0, nullptr, nullptr, TouchProbe::kDelegateName));
+        UIApplicationSetHost(nullptr);
+        TouchProbe::SetTickHook(nullptr);
+        delete window;
+        run.recorded = TouchProbe::Frames();
+        run.recordedLaunchClock = TouchProbe::LaunchClock();
+
+        ASSERT_TRUE(ReadHostInputFile(recording.c_str(), run.file, error)) << error;
+        std::remove(recording.c_str());
+        HostInputReplay replay(run.file);
+        HostOptions headlessOptions;
+        {
+            if (deferredStart)
+                TouchProbe::SetDeferredStart([&] { deferredStart(nullptr); });
+            HeadlessHost headless(headlessOptions, 30.0, &replay);
+            UIApplicationSetHost(&headless);
+            EXPECT_EQ(0, UIApplicationMain(0, nullptr, nullptr, TouchProbe::kDelegateName));
+            UIApplicationSetHost(nullptr);
+            TouchProbe::SetDeferredStart(nullptr);
+        }
+        run.replayed = TouchProbe::Frames();
+        run.replayedLaunchClock = TouchProbe::LaunchClock();
+    }
+
+    // The same clock and touch table in every frame.
+    void ExpectFrameForFrame(const RecordedRun& run)
+    {
+        ASSERT_EQ(run.recorded.size(), run.replayed.size());
+        for (size_t i = 0; i < run.recorded.size(); ++i)
+        {
+            EXPECT_EQ(run.recorded[i].clock, run.replayed[i].clock) << "frame " << i;
+            ASSERT_EQ(run.recorded[i].touches.size(), run.replayed[i].touches.size()) << "frame " << i;
+            for (size_t t = 0; t < run.recorded[i].touches.size(); ++t)
+                EXPECT_EQ(0, std::memcmp(&run.recorded[i].touches[t], &run.replayed[i].touches[t], sizeof(NativeTouch))) << "frame " << i;
+        }
+    }
 }
 
 TEST(TouchReplayTests, AWindowRecordingReplaysFrameForFrame)
 {
     if (std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "no display: the window host runs only under X (xvfb-run)";
-    // One file per process: copies of the test may run at once.
-    const std::string recording = std::string(TRELM_TEST_SCRATCH) + "/TouchReplay-" + std::to_string(getpid()) + ".input";
-    TouchProbe::RegisterDelegate();
-    HostClock::RealSecondsSinceStartup(); // the real clock has run before the recording opens
-
-    HostOptions windowOptions;
-    windowOptions.frames = 12;
-    windowOptions.record = recording;
-    std::string error;
-    WindowHost* window = WindowHost::Open(windowOptions, "TouchReplayTests", &error);
-    ASSERT_NE(nullptr, window) << error;
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); // the window manager's own events
-    TouchProbe::SetTickHook([window](int tick) { PushScriptedEvents(window->window(), tick); });
-    UIApplicationSetHost(window);
-    EXPECT_EQ(0, UIApplicationMain(0, nullptr, nullptr, TouchProbe::kDelegateName));
-    UIApplicationSetHost(nullptr);
-    TouchProbe::SetTickHook(nullptr);
-    delete window;
-    const std::vector<TouchProbe::Frame> recorded = TouchProbe::Frames();
-    const double recordedLaunchClock = TouchProbe::LaunchClock();
-    ASSERT_EQ(12u, recorded.size());
+    RecordedRun run;
+    RecordAndReplay(12, [](SDL_Window* window, int tick) { PushScriptedEvents(window, tick); }, nullptr, run);
+    ASSERT_EQ(12u, run.recorded.size());
 
     // The mouse button played one finger: began, moved (two motions in one frame), ended; the
     // second press was cancelled by the focus loss.
     EXPECT_EQ((std::vector<int32_t>{ kTouchBegan, kTouchStationary, kTouchMoved, kTouchStationary, kTouchEnded, kTouchBegan, kTouchStationary,
                                      kTouchCanceled }),
-              PhasesOf(recorded));
-    for (const TouchProbe::Frame& frame : recorded)
+              PhasesOf(run.recorded));
+    for (const TouchProbe::Frame& frame : run.recorded)
         for (const NativeTouch& touch : frame.touches)
             EXPECT_EQ(0, touch.fingerId);
-    EXPECT_FLOAT_EQ(30.0f, recorded[4].touches[0].positionDelta[0]);
+    EXPECT_FLOAT_EQ(30.0f, run.recorded[4].touches[0].positionDelta[0]);
     EXPECT_FALSE(IPhoneIsMousePresent());
 
-    HostInputFile file;
-    ASSERT_TRUE(ReadHostInputFile(recording.c_str(), file, error)) << error;
-    std::remove(recording.c_str());
-    HostInputReplay replay(std::move(file));
-    HostOptions headlessOptions;
-    {
-        HeadlessHost headless(headlessOptions, 30.0, &replay);
-        UIApplicationSetHost(&headless);
-        EXPECT_EQ(0, UIApplicationMain(0, nullptr, nullptr, TouchProbe::kDelegateName));
-        UIApplicationSetHost(nullptr);
-    }
     // The start-up before the first tick reads the same clock too.
-    EXPECT_EQ(recordedLaunchClock, TouchProbe::LaunchClock());
-    const std::vector<TouchProbe::Frame>& replayed = TouchProbe::Frames();
-    ASSERT_EQ(recorded.size(), replayed.size());
-    for (size_t i = 0; i < recorded.size(); ++i)
-    {
-        EXPECT_EQ(recorded[i].clock, replayed[i].clock) << "frame " << i;
-        ASSERT_EQ(recorded[i].touches.size(), replayed[i].touches.size()) << "frame " << i;
-        for (size_t t = 0; t < recorded[i].touches.size(); ++t)
-            EXPECT_EQ(0, std::memcmp(&recorded[i].touches[t], &replayed[i].touches[t], sizeof(NativeTouch))) << "frame " << i;
-    }
+    EXPECT_EQ(run.recordedLaunchClock, run.replayedLaunchClock);
+    ExpectFrameForFrame(run);
+}
+
+// A press that comes while the application starts (the player starts its engine in the turn
+// after the launch) is recorded before tick 0; the replay delivers it there too, not in the
+// launch turn before the window exists, where it was refused and its moves with it.
+TEST(TouchReplayTests, ATouchBeforeTheFirstTickReplaysAfterTheStart)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no display: the window host runs only under X (xvfb-run)";
+    RecordedRun run;
+    const auto drag = [](SDL_Window* window, int tick) {
+        if (tick == 1)
+            PushMouse(window, SDL_MOUSEMOTION, 120, 180);
+        if (tick == 3)
+            PushMouse(window, SDL_MOUSEBUTTONUP, 120, 180);
+    };
+    // The press is taken in during the start, as a start-up that pumps its input takes it.
+    const auto pressDuringStart = [](SDL_Window* window) {
+        if (window != nullptr)
+            PushMouse(window, SDL_MOUSEBUTTONDOWN, 100, 200);
+        NSRunLoop::currentRunLoop().acceptInputForMode(NSDefaultRunLoopMode, NSDate{ 0.0 });
+    };
+    RecordAndReplay(6, drag, pressDuringStart, run);
+    ASSERT_EQ(6u, run.recorded.size());
+    const auto firstTouch = std::find_if(run.file.events.begin(), run.file.events.end(),
+                                         [](const HostInputEvent& event) { return event.kind == HostInputEvent::Kind::kTouch; });
+    ASSERT_NE(run.file.events.end(), firstTouch);
+    EXPECT_EQ(0, firstTouch->tick) << "the press came after the first tick";
+    EXPECT_EQ((std::vector<int32_t>{ kTouchBegan, kTouchStationary, kTouchMoved, kTouchStationary, kTouchEnded }), PhasesOf(run.recorded));
+    ExpectFrameForFrame(run);
 }
