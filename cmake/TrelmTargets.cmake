@@ -1,3 +1,33 @@
+# trelm_check_own_sources(<sources-variable>)
+#   Fails the configure when the calling CMakeLists.txt lists a source of the project outside
+#   its own folder: one folder builds into one library, and a file's folder tells its library.
+#   Generated sources (the build tree) and files outside the project are not checked.
+function(trelm_check_own_sources variable)
+  foreach(source IN LISTS ${variable})
+    cmake_path(ABSOLUTE_PATH source NORMALIZE OUTPUT_VARIABLE path)
+    cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${path}" NORMALIZE in_project)
+    cmake_path(IS_PREFIX PROJECT_BINARY_DIR "${path}" NORMALIZE generated)
+    cmake_path(IS_PREFIX CMAKE_CURRENT_SOURCE_DIR "${path}" NORMALIZE own)
+    if(own)
+      # A subfolder with its own CMakeLists.txt is another folder.
+      cmake_path(GET path PARENT_PATH parent)
+      while(NOT parent STREQUAL CMAKE_CURRENT_SOURCE_DIR)
+        if(EXISTS ${parent}/CMakeLists.txt)
+          set(own FALSE)
+          break()
+        endif()
+        cmake_path(GET parent PARENT_PATH parent)
+      endwhile()
+    endif()
+    if(in_project AND NOT generated AND NOT own)
+      file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+      file(RELATIVE_PATH file ${PROJECT_SOURCE_DIR} ${path})
+      message(FATAL_ERROR "${folder}/CMakeLists.txt lists ${file}, a source of another folder: a folder's "
+        "CMakeLists.txt lists only its own files (move the file, or link the library or test support that builds it)")
+    endif()
+  endforeach()
+endfunction()
+
 # trelm_batch_sources(<target> <sources-variable>)
 #   With TRELM_BATCH, replaces the C++ files of one area's source list by a few generated
 #   sources that include them (TRELM_BATCH_SIZE files each), so the headers they share are read
@@ -103,6 +133,7 @@ function(trelm_check_layers)
     math(EXPR level "${level} + 1")
   endforeach()
 
+  get_property(test_support GLOBAL PROPERTY TRELM_TEST_SUPPORT)
   get_property(libraries GLOBAL PROPERTY TRELM_LIBRARIES)
   foreach(library IN LISTS libraries)
     if(NOT DEFINED layer_of_${library})
@@ -110,6 +141,9 @@ function(trelm_check_layers)
     endif()
     get_target_property(links ${library} LINK_LIBRARIES)
     foreach(link IN LISTS links)
+      if(link IN_LIST test_support)
+        message(FATAL_ERROR "${library} links ${link}, which is test support: only test programs and fuzzers link it")
+      endif()
       if(DEFINED layer_of_${link})
         if(NOT layer_of_${link} LESS layer_of_${library})
           message(FATAL_ERROR "${library} (layer ${layer_of_${library}}) links ${link} (layer ${layer_of_${link}}): "
@@ -173,6 +207,27 @@ function(trelm_tests library)
     target_link_libraries(${exe} PRIVATE GTest::gtest_main)
   endif()
   add_test(NAME ${exe} COMMAND ${exe} --gtest_brief=1)
+endfunction()
+
+# trelm_test_support(<library> SOURCES ... [DEPS ...])
+#   A library of test support (fixtures, test types, recording stand-ins) for the tests of one
+#   layer and those above it, under Runtime/TestSupport/<Layer>. Test programs and fuzzers link
+#   it; no engine library may (the layer check refuses that). Built for tests and fuzzers only.
+function(trelm_test_support target)
+  if(NOT TRELM_TESTS AND NOT TRELM_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  trelm_check_own_sources(ARG_SOURCES)
+  trelm_batch_sources(${target} ARG_SOURCES)
+  add_library(${target} STATIC ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS} GTest::gtest GTest::gmock)
+  if(TRELM_TESTS)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
+    target_precompile_headers(${target} REUSE_FROM TrelmTestHeaders)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY TRELM_TEST_SUPPORT ${target})
 endfunction()
 
 # trelm_benchmark(<name> SOURCES ... [DEPS ...])

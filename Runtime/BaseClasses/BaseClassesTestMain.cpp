@@ -1,8 +1,8 @@
 // The object-model tests run inside the engine's start-up order: registry initialisers, type
 // registration and numbering, message numbering, manager table, class callbacks.
 
-#include "Runtime/BaseClasses/BaseClassesTestTypes.h"
-#include "Runtime/BaseClasses/GameObjectTestTypes.h"
+#include "Runtime/TestSupport/ObjectModel/BaseClassesTestTypes.h"
+#include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectModelTestMain.h"
 

@@ -1,15 +1,15 @@
 // The serialized forms of GameObject, Component and TagManager in the type-tree and reference
 // kinds.
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectTestTypes.h"
+#include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Serialize/TransferFunctions/PPtrRemapper.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
-#include "Runtime/Serialize/TransferFunctions/TransferTestSupport.h"
+#include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/Serialize/TypeTreeTestSupport.h"
+#include "Runtime/TestSupport/ObjectModel/TypeTreeTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 
 #include "Runtime/Threads/ThreadsTestSupport.h"
-#include "Runtime/Utilities/TestLogCapture.h"
-#include "Runtime/VirtualFileSystem/FileSystemTestSupport.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Runtime/TestSupport/FileSystem/FileSystemTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Runtime/File/OpenFileCache.h"
 
-#include "Runtime/Utilities/TestLogCapture.h"
-#include "Runtime/VirtualFileSystem/FileSystemTestSupport.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Runtime/TestSupport/FileSystem/FileSystemTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "Runtime/GameCode/GameCodeTestTypes.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Scripting/ManagedTempMemScope.h"
-#include "Runtime/Serialize/TypeTreeTestSupport.h"
+#include "Runtime/TestSupport/ObjectModel/TypeTreeTestSupport.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>

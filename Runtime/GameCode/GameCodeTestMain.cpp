@@ -1,7 +1,7 @@
 // The frame-manager tests run inside the engine's start-up order: registry initialisers, type
 // registration and numbering, class callbacks (which create the behaviour managers).
 
-#include "Runtime/BaseClasses/GameObjectTestTypes.h"
+#include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/ObjectModelTestMain.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"

@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/JoystickNames.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Serialize/TypeTreeTestSupport.h"
+#include "Runtime/TestSupport/ObjectModel/TypeTreeTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "PlatformDependent/iPhonePlayer/TimeSinceStartup.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/Utilities/TestLogCapture.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/Image.h"
 #include "Runtime/Mono/MonoScriptTestTypes.h"
-#include "Runtime/Utilities/TestLogCapture.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 

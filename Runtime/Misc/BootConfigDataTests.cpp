@@ -1,7 +1,7 @@
 #include "Runtime/Misc/BootConfigData.h"
 
 #include "Runtime/Misc/BootConfigParameter.h"
-#include "Runtime/Utilities/TestLogCapture.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 

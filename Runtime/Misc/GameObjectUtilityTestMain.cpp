@@ -1,7 +1,7 @@
 // The game-object policy tests run inside the object model's start-up, with the game-object test
 // components and a few classes of their own (see GameObjectUtilityTests.cpp).
 
-#include "Runtime/BaseClasses/GameObjectTestTypes.h"
+#include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/ObjectModelTestMain.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Misc/MiscTestTypes.h"

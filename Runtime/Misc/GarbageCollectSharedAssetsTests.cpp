@@ -2,7 +2,7 @@
 
 #include "Platform/Tarnix/GameImage.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectTestTypes.h"
+#include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Logging/Console.h"
@@ -15,10 +15,10 @@
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapperNativePtr.h"
 #include "Runtime/PreloadManager/LoadingCallbacks.h"
 #include "Runtime/Serialize/SerializeDeclaration.h"
-#include "Runtime/Serialize/SerializeTestTypes.h"
+#include "Runtime/TestSupport/ObjectModel/SerializeTestTypes.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 #include "Runtime/Transform/Transform.h"
-#include "Runtime/Utilities/TestLogCapture.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 

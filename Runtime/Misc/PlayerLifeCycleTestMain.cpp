@@ -4,7 +4,7 @@
 // scene manager that receives the scene events and the script application class the player calls.
 
 #include "Platform/Tarnix/Runtime.h"
-#include "Runtime/BaseClasses/GameObjectTestTypes.h"
+#include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/ObjectModelTestMain.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Input/InputRegistration.h"

@@ -8,7 +8,7 @@
 #include "Runtime/Logging/StackTraceSettings.h"
 #include "Runtime/Misc/Cursor.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Utilities/TestLogCapture.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 

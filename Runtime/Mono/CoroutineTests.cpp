@@ -8,7 +8,7 @@
 #include "Runtime/Mono/MonoBehaviourTestTypes.h"
 #include "Runtime/PreloadManager/AsyncOperation.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
-#include "Runtime/Utilities/TestLogCapture.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -7,13 +7,13 @@
 #include "Runtime/Logging/StackTraceHook.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/TransferFunctions/BinaryStreamRead.h"
-#include "Runtime/Serialize/TransferFunctions/TransferTestSupport.h"
-#include "Runtime/Serialize/TypeTreeTestSupport.h"
+#include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
+#include "Runtime/TestSupport/ObjectModel/TypeTreeTestSupport.h"
 #include "Runtime/Scripting/ScriptingTestSupport.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingStackTrace.h"
 #include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/TestLogCapture.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
 #include <gtest/gtest.h>

@@ -10,8 +10,8 @@
 #include "Runtime/Mono/MonoScriptTestTypes.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Platform/Tarnix/List.h"
-#include "Runtime/Utilities/TestLogCapture.h"
-#include "Runtime/Utilities/TestWatchdog.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Runtime/TestSupport/Core/TestWatchdog.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,7 @@
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapperNativePtr.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 #include "Runtime/Utilities/Word.h"
-#include "Runtime/Utilities/TestLogCapture.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
 
 #include <cstdlib>
 

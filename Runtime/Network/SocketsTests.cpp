@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Logging/Console.h"
-#include "Runtime/Utilities/TestLogCapture.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // the test game objects, the referencing test asset, a render-settings level manager and the
 // methods run on load, and the script runtime with the classes whose methods those run.
 
-#include "Runtime/BaseClasses/GameObjectTestTypes.h"
+#include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/ObjectModelTestMain.h"
 #include "Platform/Tarnix/Runtime.h"
 #include "Runtime/Misc/MiscRegistration.h"
@@ -10,7 +10,7 @@
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/SceneManager/SceneTestTypes.h"
-#include "Runtime/Serialize/SerializeTestTypes.h"
+#include "Runtime/TestSupport/ObjectModel/SerializeTestTypes.h"
 #include "Runtime/Threads/ThreadStackTop.h"
 
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/TransferFunctions/BinaryStreamRead.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/TransferTestSupport.h"
+#include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
 
 #include <gtest/gtest.h>
 

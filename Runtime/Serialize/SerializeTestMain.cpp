@@ -1,10 +1,10 @@
 // The serialization tests run inside the engine's start-up order, with the object-model test
 // types and their own.
 
-#include "Runtime/BaseClasses/BaseClassesTestTypes.h"
-#include "Runtime/BaseClasses/GameObjectTestTypes.h"
+#include "Runtime/TestSupport/ObjectModel/BaseClassesTestTypes.h"
+#include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/ObjectModelTestMain.h"
-#include "Runtime/Serialize/SerializeTestTypes.h"
+#include "Runtime/TestSupport/ObjectModel/SerializeTestTypes.h"
 
 int main(int argc, char** argv)
 {

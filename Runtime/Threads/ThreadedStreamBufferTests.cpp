@@ -1,8 +1,8 @@
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
 #include "Runtime/Threads/ThreadsTestSupport.h"
-#include "Runtime/Utilities/TestLogCapture.h"
-#include "Runtime/Utilities/TestWatchdog.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Runtime/TestSupport/Core/TestWatchdog.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Transform/TransformTestSupport.h"
-#include "Runtime/Utilities/TestLogCapture.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "Runtime/Utilities/FileVFS.h"
 
 #include "Platform/Foundation/FoundationPaths.h"
-#include "Runtime/Utilities/TestLogCapture.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
-#include "Runtime/VirtualFileSystem/FileSystemTestSupport.h"
+#include "Runtime/TestSupport/FileSystem/FileSystemTestSupport.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
 #include <gtest/gtest.h>

@@ -11,8 +11,8 @@
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Utilities/FileVFS.h"
-#include "Runtime/Utilities/TestLogCapture.h"
-#include "Runtime/VirtualFileSystem/FileSystemTestSupport.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Runtime/TestSupport/FileSystem/FileSystemTestSupport.h"
 #include "Tools/DataBuilder/GlobalGameManagersWriter.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
 

@@ -7,7 +7,7 @@
 #include "Platform/Tarnix/Runtime.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Utilities/TestLogCapture.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,8 +3,8 @@
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/Serialize/SerializationCaching/CachedReader.h"
 #include "Runtime/Serialize/SerializationCaching/ResourceImage.h"
-#include "Runtime/Utilities/TestLogCapture.h"
-#include "Runtime/VirtualFileSystem/FileSystemTestSupport.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Runtime/TestSupport/FileSystem/FileSystemTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 #include "Runtime/Serialize/TransferFunctions/BinaryStreamRead.h"
 #include "Runtime/Serialize/TransferFunctions/BinaryStreamWrite.h"
 
-#include "Runtime/BaseClasses/GameObjectTestTypes.h"
+#include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
-#include "Runtime/Serialize/SerializeTestTypes.h"
-#include "Runtime/Serialize/TransferFunctions/TransferTestTypes.h"
+#include "Runtime/TestSupport/ObjectModel/SerializeTestTypes.h"
+#include "Runtime/TestSupport/ObjectModel/TransferTestTypes.h"
 #include "Runtime/Serialize/TransferUtility.h"
-#include "Runtime/Utilities/TestLogCapture.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Runtime/Serialize/TransferFunctions/PPtrRemapper.h"
 
-#include "Runtime/BaseClasses/GameObjectTestTypes.h"
-#include "Runtime/Serialize/SerializeTestTypes.h"
+#include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
+#include "Runtime/TestSupport/ObjectModel/SerializeTestTypes.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
 
 #include <gtest/gtest.h>

@@ -5,12 +5,12 @@
 #include "Runtime/Serialize/StreamingInfo.h"
 #include "Runtime/Serialize/TransferFunctions/BinaryStreamRead.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
-#include "Runtime/Serialize/TransferFunctions/TransferTestSupport.h"
-#include "Runtime/Serialize/TransferFunctions/TransferTestTypes.h"
+#include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
+#include "Runtime/TestSupport/ObjectModel/TransferTestTypes.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 #include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/Serialize/TypeTreeTestSupport.h"
-#include "Runtime/Utilities/TestLogCapture.h"
+#include "Runtime/TestSupport/ObjectModel/TypeTreeTestSupport.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 

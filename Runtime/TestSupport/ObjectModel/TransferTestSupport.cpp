@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/TransferFunctions/TransferTestSupport.h"
+#include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/TypeTreeTestSupport.h"
+#include "Runtime/TestSupport/ObjectModel/TypeTreeTestSupport.h"
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"

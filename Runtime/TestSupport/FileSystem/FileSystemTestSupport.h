@@ -1,7 +1,8 @@
 #pragma once
-// Shared by the file-system tests: a scratch folder that is removed with everything below it,
-// a fixture that owns the global file system, and a scriptable handler for precedence tests.
+// Shared by the file-system tests: a fixture that owns the global file system (with a scratch
+// folder), and a scriptable handler for precedence tests.
 
+#include "Runtime/TestSupport/Core/ScratchFolder.h"
 #include "Runtime/VirtualFileSystem/HandlerChain.h"
 
 #include <gtest/gtest.h>
@@ -9,26 +10,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-// A fresh folder under the build tree (TRELM_TEST_SCRATCH) or /tmp; removed recursively,
-// links not followed, when destroyed.
-class ScratchFolder
-{
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::string& Path() const { return m_Path; }
-    std::string operator/(const std::string& name) const { return m_Path + "/" + name; }
-    void Write(const std::string& name, const std::string& contents) const;
-    std::string Read(const std::string& name) const;
-    void MakeFolder(const std::string& name) const;
-
-private:
-    std::string m_Path;
-};
 
 // Creates the global file system for each test and releases it after.
 class FileSystemTest : public testing::Test

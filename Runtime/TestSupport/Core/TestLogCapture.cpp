@@ -1,4 +1,4 @@
-#include "Runtime/Utilities/TestLogCapture.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
 
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogCallbacks.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/SerializeTestTypes.h"
+#include "Runtime/TestSupport/ObjectModel/SerializeTestTypes.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/TypeManager.h"

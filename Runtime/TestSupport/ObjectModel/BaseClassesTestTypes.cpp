@@ -1,4 +1,4 @@
-#include "Runtime/BaseClasses/BaseClassesTestTypes.h"
+#include "Runtime/TestSupport/ObjectModel/BaseClassesTestTypes.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
 
