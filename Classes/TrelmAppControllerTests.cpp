@@ -27,6 +27,7 @@
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Misc/Player.h"
+#include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -675,30 +676,9 @@ TEST(PlugInNotificationTests, LaunchOptionsLocalNotificationsAndBackgroundSessio
 
 // --- The engine's back buffer ---
 
-namespace
-{
-    // Counts the ownership the back-buffer hand-over borrows.
-    class OwnershipCountingDevice : public GfxDevice
-    {
-    public:
-        void AcquireThreadOwnership() override
-        {
-            ++acquired;
-            GfxDevice::AcquireThreadOwnership();
-        }
-        void ReleaseThreadOwnership() override
-        {
-            ++released;
-            GfxDevice::ReleaseThreadOwnership();
-        }
-        int acquired = 0;
-        int released = 0;
-    };
-}
-
 TEST(EngineBackbufferTests, TheSurfacesBecomeBackBufferAndRenderTargetAndSetTheScreenSize)
 {
-    OwnershipCountingDevice device;
+    RecordingGfxDevice device;
     SetGfxDevice(&device);
     RenderSurfaceBase color;
     color.width = 640;
@@ -706,7 +686,7 @@ TEST(EngineBackbufferTests, TheSurfacesBecomeBackBufferAndRenderTargetAndSetTheS
     RenderSurfaceBase depth;
     depth.colorSurface = false;
     TrelmSetEngineBackbuffer(&color, &depth);
-    EXPECT_EQ(0, device.acquired); // the owner needs no borrowing
+    EXPECT_EQ(0, device.Count("AcquireThreadOwnership")); // the owner needs no borrowing
     EXPECT_EQ(&color, device.GetBackBufferColorSurface());
     EXPECT_EQ(&depth, device.GetBackBufferDepthSurface());
     EXPECT_EQ(&color, device.GetActiveRenderColorSurface());
@@ -719,8 +699,8 @@ TEST(EngineBackbufferTests, TheSurfacesBecomeBackBufferAndRenderTargetAndSetTheS
     wider.width = 800;
     wider.height = 600;
     std::thread([&] { TrelmSetEngineBackbuffer(&wider, &depth); }).join();
-    EXPECT_EQ(1, device.acquired);
-    EXPECT_EQ(1, device.released);
+    EXPECT_EQ(1, device.Count("AcquireThreadOwnership"));
+    EXPECT_EQ(1, device.Count("ReleaseThreadOwnership"));
     EXPECT_TRUE(device.IsOwnerThread());
     EXPECT_EQ(&wider, device.GetBackBufferColorSurface());
     EXPECT_EQ(800, GetHostScreenWidth());

@@ -6,6 +6,7 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerLoopSystems.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -14,39 +15,6 @@
 
 namespace
 {
-    // Stands in for the graphics device: records the frame calls it gets.
-    class RecordingGfxDevice : public GfxDevice
-    {
-    public:
-        bool IsValidState() override { return m_Valid; }
-        bool HandleInvalidState() override
-        {
-            calls.push_back("Recover");
-            ++recoveries;
-            return m_RecoveryReportsSuccess;
-        }
-        void BeginFrame() override { GfxDevice::BeginFrame(); calls.push_back("BeginFrame"); }
-        void EndFrame() override { GfxDevice::EndFrame(); calls.push_back("EndFrame"); }
-        void SetBackBufferDisplay(int index, const RectInt&) override { calls.push_back("Display" + std::to_string(index)); }
-        void PresentFrame() override { calls.push_back("Present"); }
-        void SignalFrameEnd() override { calls.push_back("SignalFrameEnd"); }
-        void FinishFrameBookkeeping() override { calls.push_back("Bookkeeping"); }
-        void BeginProfileEvent(const char* name) override { calls.push_back(std::string("Marker ") + name); }
-
-        void Lose(bool recoveryReportsSuccess)
-        {
-            m_Valid = false;
-            m_RecoveryReportsSuccess = recoveryReportsSuccess;
-        }
-
-        std::vector<std::string> calls;
-        int recoveries = 0;
-
-    private:
-        bool m_Valid = true;
-        bool m_RecoveryReportsSuccess = false;
-    };
-
     std::vector<int> s_DisplayHookCalls;
     void RecordDisplayRender(int index) { s_DisplayHookCalls.push_back(index); }
 
@@ -97,16 +65,16 @@ TEST_F(PlayerRenderTests, RendersEveryActiveDisplayAndPresentsWhenAsked)
     SetHostDisplayActive(1, false);
     GetPlayerLoopFunctionTable().displayRender = &RecordDisplayRender;
     PlayerRender(true);
-    EXPECT_EQ((std::vector<std::string>{"BeginFrame", "Display0", "Display2", "Bookkeeping", "EndFrame", "Present", "SignalFrameEnd"}),
-              device.calls);
+    EXPECT_EQ((std::vector<std::string>{"BeginFrame", "SetBackBufferDisplay 0", "SetBackBufferDisplay 2", "FinishFrameBookkeeping", "EndFrame", "PresentFrame", "SignalFrameEnd"}),
+              device.Calls());
     EXPECT_EQ((std::vector<int>{0, 2}), s_DisplayHookCalls);
     EXPECT_FALSE(GetFramePendingPresent());
 
-    device.calls.clear();
+    device.ClearCalls();
     SetHostDisplayCount(2);
     SetHostDisplayActive(1, true);
     PlayerRender(false);
-    EXPECT_EQ((std::vector<std::string>{"BeginFrame", "Display0", "Display1", "Bookkeeping"}), device.calls);
+    EXPECT_EQ((std::vector<std::string>{"BeginFrame", "SetBackBufferDisplay 0", "SetBackBufferDisplay 1", "FinishFrameBookkeeping"}), device.Calls());
     EXPECT_TRUE(GetFramePendingPresent());
 }
 
@@ -126,8 +94,7 @@ TEST_F(PlayerRenderTests, LostDeviceIsSkippedWithItsMessage)
         SetGfxDevice(&lost);
         TestLogCapture log;
         PlayerRender(true);
-        EXPECT_EQ(c.expectedRecoveries, lost.recoveries);
-        EXPECT_EQ(std::vector<std::string>(size_t(c.expectedRecoveries), "Recover"), lost.calls);
+        EXPECT_EQ(std::vector<std::string>(size_t(c.expectedRecoveries), "HandleInvalidState"), lost.Calls());
         ASSERT_EQ(size_t(1), log.Count());
         EXPECT_EQ("Skipped rendering frame because GfxDevice is in invalid state (device lost)", log.Messages()[0]);
         SetGfxDevice(&device);
@@ -139,13 +106,13 @@ TEST_F(PlayerRenderTests, RenderingOffSkipsTheRenderingSystems)
     InstallOnly({"PostLateUpdate/FinishFrameRendering", "PostLateUpdate/PresentAfterDraw", "PostLateUpdate/PlayerSendFrameComplete"});
     SetPlayerRenderingEnabled(false);
     PlayerLoop();
-    EXPECT_TRUE(device.calls.empty());
+    EXPECT_TRUE(device.Calls().empty());
 
     SetPlayerRenderingEnabled(true);
     PlayerLoop();
-    EXPECT_EQ((std::vector<std::string>{"BeginFrame", "Display0", "Bookkeeping", "Marker PlayerEndOfFrame", "EndFrame", "Present",
+    EXPECT_EQ((std::vector<std::string>{"BeginFrame", "SetBackBufferDisplay 0", "FinishFrameBookkeeping", "BeginProfileEvent PlayerEndOfFrame", "EndFrame", "PresentFrame",
                                         "SignalFrameEnd"}),
-              device.calls);
+              device.Calls());
 }
 
 TEST_F(PlayerRenderTests, TargetFrameRateReachesThePlatform)

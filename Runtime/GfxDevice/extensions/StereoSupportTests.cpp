@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/MathTestHelpers.h"
+#include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -34,25 +35,6 @@ namespace
         std::vector<std::string> registered;
         std::vector<const void*> registeredBytes;
         std::vector<Upload> uploads;
-    };
-
-    class RecordingDevice : public GfxDevice
-    {
-    public:
-        explicit RecordingDevice(int rendererKind = 0) : GfxDevice(rendererKind) {}
-        void UpdateConstantBuffer(const ConstantBufferDesc& buffer, const void* data, size_t size) override
-        {
-            std::string entry = std::string(buffer.name) + " " + std::to_string(buffer.size) + ":";
-            const uint8_t* bytes = static_cast<const uint8_t*>(data);
-            for (size_t i = 0; i < size; ++i)
-                entry += " " + std::to_string(bytes[i]);
-            log.push_back(entry);
-        }
-        void PairStereoConstantBuffers(const char* left, const char* right, const char* target, int size) override
-        {
-            log.push_back(std::string("pair ") + left + " " + right + " " + target + " " + std::to_string(size));
-        }
-        std::vector<std::string> log;
     };
 
     Matrix4x4f Diagonal(float a, float b, float c, float d)
@@ -99,7 +81,7 @@ TEST(StereoSupportTests, NewRecordUsesTheDefaultImplementation)
 TEST(StereoSupportTests, SetupWritesScaleOffsetsAndRegistersBlocks)
 {
     RecordingImpl impl;
-    RecordingDevice device;
+    RecordingGfxDevice device;
     device.InitializeStereo(&impl);
     StereoSupport& stereo = device.GetStereoSupport();
     EXPECT_EQ(stereo.GetImplementation(), &impl);
@@ -118,40 +100,40 @@ TEST(StereoSupportTests, SetupWritesScaleOffsetsAndRegistersBlocks)
     EXPECT_TRUE(impl.applied.empty()) << "mode 0 was already current: no mode change";
 
     const std::vector<std::string> expected = {
-        "pair TrelmStereoGlobals_LeftRight TrelmStereoGlobals_LeftRight TrelmStereoGlobals 1088",
-        "TrelmStereoEyeIndex 16" + Bytes(16, 0),
-        "TrelmEyeIndex_Left 16" + Bytes(16, 0),
-        "TrelmEyeIndex_Right 16" + Bytes(16, 1),
-        "pair TrelmEyeIndex_Left TrelmEyeIndex_Right TrelmStereoEyeIndex 16"};
-    EXPECT_EQ(device.log, expected);
+        "PairStereoConstantBuffers TrelmStereoGlobals_LeftRight TrelmStereoGlobals_LeftRight TrelmStereoGlobals 1088",
+        "UpdateConstantBuffer TrelmStereoEyeIndex 16" + Bytes(16, 0),
+        "UpdateConstantBuffer TrelmEyeIndex_Left 16" + Bytes(16, 0),
+        "UpdateConstantBuffer TrelmEyeIndex_Right 16" + Bytes(16, 1),
+        "PairStereoConstantBuffers TrelmEyeIndex_Left TrelmEyeIndex_Right TrelmStereoEyeIndex 16"};
+    EXPECT_EQ(device.Calls(), expected);
 }
 
 TEST(StereoSupportTests, SetupEyeIndexVariants)
 {
     RecordingImpl impl;
-    RecordingDevice kind21(21);
+    RecordingGfxDevice kind21(21);
     kind21.InitializeStereo(&impl);
     const std::vector<std::string> withoutIndexBuffers = {
-        "pair TrelmStereoGlobals_LeftRight TrelmStereoGlobals_LeftRight TrelmStereoGlobals 1088",
-        "pair TrelmEyeIndex_Left TrelmEyeIndex_Right TrelmStereoEyeIndex 16"};
-    EXPECT_EQ(kind21.log, withoutIndexBuffers);
+        "PairStereoConstantBuffers TrelmStereoGlobals_LeftRight TrelmStereoGlobals_LeftRight TrelmStereoGlobals 1088",
+        "PairStereoConstantBuffers TrelmEyeIndex_Left TrelmEyeIndex_Right TrelmStereoEyeIndex 16"};
+    EXPECT_EQ(kind21.Calls(), withoutIndexBuffers);
 
     RecordingImpl instanced;
     instanced.m_InstancedSinglePass = true;
-    RecordingDevice device;
+    RecordingGfxDevice device;
     device.InitializeStereo(&instanced);
-    ASSERT_EQ(device.log.size(), 5u);
-    EXPECT_EQ(device.log[1], "TrelmStereoEyeIndices 32" + Bytes(32, 0));
-    EXPECT_EQ(device.log[2], "TrelmStereoEyeIndices_LeftRight 32" + Bytes(32, 0));
+    ASSERT_EQ(device.Calls().size(), 5u);
+    EXPECT_EQ(device.Calls()[1], "UpdateConstantBuffer TrelmStereoEyeIndices 32" + Bytes(32, 0));
+    EXPECT_EQ(device.Calls()[2], "UpdateConstantBuffer TrelmStereoEyeIndices_LeftRight 32" + Bytes(32, 0));
     // (0, 0, 0, 0), (1, 1, 1, 1) as floats: 1.0f is 00 00 80 3F.
-    EXPECT_EQ(device.log[3], "TrelmStereoEyeIndices_LeftRight 32: 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 128 63 0 0 128 63 0 0 128 63 0 0 128 63");
-    EXPECT_EQ(device.log[4], "pair TrelmStereoEyeIndices_LeftRight TrelmStereoEyeIndices_LeftRight TrelmStereoEyeIndices 32");
+    EXPECT_EQ(device.Calls()[3], "UpdateConstantBuffer TrelmStereoEyeIndices_LeftRight 32: 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 128 63 0 0 128 63 0 0 128 63 0 0 128 63");
+    EXPECT_EQ(device.Calls()[4], "PairStereoConstantBuffers TrelmStereoEyeIndices_LeftRight TrelmStereoEyeIndices_LeftRight TrelmStereoEyeIndices 32");
 }
 
 TEST(StereoSupportTests, StereoModesAndEyeRects)
 {
     RecordingImpl impl;
-    RecordingDevice device;
+    RecordingGfxDevice device;
     device.InitializeStereo(&impl);
     StereoSupport& stereo = device.GetStereoSupport();
     const RectInt left = {0, 0, 640, 720};
@@ -209,7 +191,7 @@ TEST(StereoSupportTests, StereoModesAndEyeRects)
 TEST(StereoSupportTests, UpdateCombinedMatrix)
 {
     RecordingImpl impl;
-    RecordingDevice device;
+    RecordingGfxDevice device;
     device.InitializeStereo(&impl);
     StereoSupport& stereo = device.GetStereoSupport();
     stereo.GetEyeMatrix(0, kStereoDeviceProjection) = Diagonal(2, 3, 4, 1);
