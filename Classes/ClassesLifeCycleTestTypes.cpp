@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/TestSupport/Core/TestClassIDs.h"
 
 #include <cstdio>
 
@@ -42,7 +43,7 @@ namespace
 
 void RegisterApplicationMessageLogType()
 {
-    TypeRegistration registration = MakeObjectTypeRegistration<ApplicationMessageLog>("ApplicationMessageLog", "", "Tests", 90301);
+    TypeRegistration registration = MakeObjectTypeRegistration<ApplicationMessageLog>("ApplicationMessageLog", "", "Tests", TestClassIDs::kClasses + 1);
     registration.initCallback = &InitializeApplicationMessageLog;
     GetTypeManager().RegisterType(registration);
 }

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
+#include "Runtime/TestSupport/Core/TestClassIDs.h"
 
 TRELM_IMPLEMENT_OBJECT_CLASS(DelayedCallTarget)
 TRELM_IMPLEMENT_OBJECT_CLASS(TestBehaviour)
@@ -78,10 +79,10 @@ void TestBehaviour::RemoveFromManager()
 void RegisterGameCodeTestTypes()
 {
     TypeManager& types = GetTypeManager();
-    types.RegisterType(MakeObjectTypeRegistration<DelayedCallTarget>("DelayedCallTarget", "", "Core", 200001));
-    types.RegisterType(MakeObjectTypeRegistration<TestBehaviour>("TestBehaviour", "", "Core", 200002));
-    TypeRegistration recorder = MakeObjectTypeRegistration<ChildrenChangedRecorder>("ChildrenChangedRecorder", "", "Core", 200003);
+    types.RegisterType(MakeObjectTypeRegistration<DelayedCallTarget>("DelayedCallTarget", "", "Core", TestClassIDs::kGameCode + 1));
+    types.RegisterType(MakeObjectTypeRegistration<TestBehaviour>("TestBehaviour", "", "Core", TestClassIDs::kGameCode + 2));
+    TypeRegistration recorder = MakeObjectTypeRegistration<ChildrenChangedRecorder>("ChildrenChangedRecorder", "", "Core", TestClassIDs::kGameCode + 3);
     recorder.initCallback = &ChildrenChangedRecorder::InitializeClass;
     types.RegisterType(recorder);
-    types.RegisterType(MakeObjectTypeRegistration<ReferencingComponent>("ReferencingComponent", "", "Core", 200004));
+    types.RegisterType(MakeObjectTypeRegistration<ReferencingComponent>("ReferencingComponent", "", "Core", TestClassIDs::kGameCode + 4));
 }

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/TestSupport/Core/TestClassIDs.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ TRELM_IMPLEMENT_OBJECT_CLASS(TestRenderer)
 
 void RegisterGraphicsTestTypes()
 {
-    GetTypeManager().RegisterType(MakeObjectTypeRegistration<TestRenderer>("TestRenderer", "", "Tests", 90201));
+    GetTypeManager().RegisterType(MakeObjectTypeRegistration<TestRenderer>("TestRenderer", "", "Tests", TestClassIDs::kGraphics + 1));
 }
 
 TEST(RendererTests, WorldBoundsComeFromTheRendererAndAreZeroForNull)

@@ -1,6 +1,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/TestSupport/Core/TestClassIDs.h"
 #include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Core/Containers/String.h"
@@ -63,18 +64,18 @@ namespace
 void RegisterTypes()
 {
     TypeManager& types = GetTypeManager();
-    types.RegisterType(MakeObjectTypeRegistration<Camera>("Camera", "", "Tests", 90701));
-    types.RegisterType(MakeObjectTypeRegistration<FlareLayer>("FlareLayer", "", "Tests", 90702));
-    types.RegisterType(MakeObjectTypeRegistration<Light>("Light", "", "Tests", 90703));
-    types.RegisterType(MakeObjectTypeRegistration<MeshFilter>("MeshFilter", "", "Tests", 90704));
-    types.RegisterType(MakeObjectTypeRegistration<Renderer>("Renderer", "", "Tests", 90705, kTypeIsAbstract));
-    types.RegisterType(MakeObjectTypeRegistration<MeshRenderer>("MeshRenderer", "", "Tests", 90706));
-    types.RegisterType(MakeObjectTypeRegistration<SpriteRenderer>("SpriteRenderer", "", "Tests", 90707));
-    types.RegisterType(MakeObjectTypeRegistration<Collider>("Collider", "", "Tests", 90708, kTypeIsAbstract));
-    types.RegisterType(MakeObjectTypeRegistration<BoxCollider>("BoxCollider", "", "Tests", 90709));
-    types.RegisterType(MakeObjectTypeRegistration<Rigidbody2D>("Rigidbody2D", "", "Tests", 90710));
-    types.RegisterType(MakeObjectTypeRegistration<RendererUser>("RendererUser", "", "Tests", 90711));
-    types.RegisterType(MakeObjectTypeRegistration<NotAComponent>("NotAComponent", "", "Tests", 90712));
+    types.RegisterType(MakeObjectTypeRegistration<Camera>("Camera", "", "Tests", TestClassIDs::kAddComponent + 1));
+    types.RegisterType(MakeObjectTypeRegistration<FlareLayer>("FlareLayer", "", "Tests", TestClassIDs::kAddComponent + 2));
+    types.RegisterType(MakeObjectTypeRegistration<Light>("Light", "", "Tests", TestClassIDs::kAddComponent + 3));
+    types.RegisterType(MakeObjectTypeRegistration<MeshFilter>("MeshFilter", "", "Tests", TestClassIDs::kAddComponent + 4));
+    types.RegisterType(MakeObjectTypeRegistration<Renderer>("Renderer", "", "Tests", TestClassIDs::kAddComponent + 5, kTypeIsAbstract));
+    types.RegisterType(MakeObjectTypeRegistration<MeshRenderer>("MeshRenderer", "", "Tests", TestClassIDs::kAddComponent + 6));
+    types.RegisterType(MakeObjectTypeRegistration<SpriteRenderer>("SpriteRenderer", "", "Tests", TestClassIDs::kAddComponent + 7));
+    types.RegisterType(MakeObjectTypeRegistration<Collider>("Collider", "", "Tests", TestClassIDs::kAddComponent + 8, kTypeIsAbstract));
+    types.RegisterType(MakeObjectTypeRegistration<BoxCollider>("BoxCollider", "", "Tests", TestClassIDs::kAddComponent + 9));
+    types.RegisterType(MakeObjectTypeRegistration<Rigidbody2D>("Rigidbody2D", "", "Tests", TestClassIDs::kAddComponent + 10));
+    types.RegisterType(MakeObjectTypeRegistration<RendererUser>("RendererUser", "", "Tests", TestClassIDs::kAddComponent + 11));
+    types.RegisterType(MakeObjectTypeRegistration<NotAComponent>("NotAComponent", "", "Tests", TestClassIDs::kAddComponent + 12));
     ComponentRequirement::RegisterModuleRequirements(kRendererUserRequirements, 1);
 }
 

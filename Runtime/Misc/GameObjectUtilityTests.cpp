@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/TestSupport/Core/TestClassIDs.h"
 #include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -55,8 +56,8 @@ namespace
 
 void RegisterGameObjectUtilityTestTypes()
 {
-    GetTypeManager().RegisterType(MakeObjectTypeRegistration<TestRectTransform>("TestRectTransform", "", "Tests", 90501));
-    TypeRegistration dependent = MakeObjectTypeRegistration<TestDependent>("TestDependent", "", "Tests", 90502);
+    GetTypeManager().RegisterType(MakeObjectTypeRegistration<TestRectTransform>("TestRectTransform", "", "Tests", TestClassIDs::kGameObjectUtility + 1));
+    TypeRegistration dependent = MakeObjectTypeRegistration<TestDependent>("TestDependent", "", "Tests", TestClassIDs::kGameObjectUtility + 2);
     dependent.initCallback = [] {
         GetMessageHandler().RegisterMessageCallback(TestDependent::GetTypeStatic(), EngineMessages::kOnDidRemoveComponentMessage, &TestDependent::OnDidRemoveComponent, Component::GetTypeStatic());
     };

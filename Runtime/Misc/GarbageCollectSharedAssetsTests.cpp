@@ -2,6 +2,7 @@
 
 #include "Platform/Tarnix/GameImage.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/TestSupport/Core/TestClassIDs.h"
 #include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -48,7 +49,7 @@ TRELM_IMPLEMENT_SERIALIZE(TestAssetHolder)
 
 void RegisterGarbageCollectTestTypes()
 {
-    GetTypeManager().RegisterType(MakeObjectTypeRegistration<TestAssetHolder>("TestAssetHolder", "", "Tests", 90801));
+    GetTypeManager().RegisterType(MakeObjectTypeRegistration<TestAssetHolder>("TestAssetHolder", "", "Tests", TestClassIDs::kGarbageCollect + 1));
 }
 
 namespace

@@ -1,6 +1,7 @@
 #include "Runtime/Misc/MiscTestTypes.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/TestSupport/Core/TestClassIDs.h"
 
 #include <chrono>
 #include <thread>
@@ -25,7 +26,7 @@ CountedDeletion::~CountedDeletion()
 void RegisterMiscTestTypes()
 {
     TypeManager& types = GetTypeManager();
-    types.RegisterType(MakeObjectTypeRegistration<CountedDeletion>("CountedDeletion", "", "Tests", 90601));
+    types.RegisterType(MakeObjectTypeRegistration<CountedDeletion>("CountedDeletion", "", "Tests", TestClassIDs::kMisc + 1));
     // The engine's names and class IDs: the built-in resource table finds classes by name.
     types.RegisterType(MakeObjectTypeRegistration<TestShaderAsset>("Shader", "", "Tests", 48));
     types.RegisterType(MakeObjectTypeRegistration<TestMaterialAsset>("Material", "", "Tests", 21));

@@ -18,6 +18,7 @@
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingTestTypes.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapperNativePtr.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
+#include "Runtime/TestSupport/Core/TestClassIDs.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 
@@ -61,7 +62,7 @@ core::string TestManagedRef::GetScriptErrorMessage() const
 
 void RegisterMonoNativeTestTypes()
 {
-    GetTypeManager().RegisterType(MakeObjectTypeRegistration<ScriptHost>("ScriptHost", "", "Tests", 91101));
+    GetTypeManager().RegisterType(MakeObjectTypeRegistration<ScriptHost>("ScriptHost", "", "Tests", TestClassIDs::kMonoScript + 1));
 }
 
 void HostDestroyingBehaviour::Ctor()

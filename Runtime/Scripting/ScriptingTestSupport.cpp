@@ -15,6 +15,7 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"
+#include "Runtime/TestSupport/Core/TestClassIDs.h"
 
 #include <cstring>
 #include <string>
@@ -120,10 +121,10 @@ void UnhandledExceptionHandlerScript::RegisterUECatcher()
 void RegisterScriptingNativeTestTypes()
 {
     TypeManager& types = GetTypeManager();
-    types.RegisterType(MakeObjectTypeRegistration<ScriptedThing>("ScriptedThing", "", "Tests", 91001));
-    types.RegisterType(MakeObjectTypeRegistration<ScriptedChild>("ScriptedChild", "", "Tests", 91002));
-    types.RegisterType(MakeObjectTypeRegistration<UnscriptedThing>("UnscriptedThing", "", "Tests", 91003));
-    types.RegisterType(MakeObjectTypeRegistration<SelfScriptedThing>("SelfScriptedThing", "", "Tests", 91004));
+    types.RegisterType(MakeObjectTypeRegistration<ScriptedThing>("ScriptedThing", "", "Tests", TestClassIDs::kScripting + 1));
+    types.RegisterType(MakeObjectTypeRegistration<ScriptedChild>("ScriptedChild", "", "Tests", TestClassIDs::kScripting + 2));
+    types.RegisterType(MakeObjectTypeRegistration<UnscriptedThing>("UnscriptedThing", "", "Tests", TestClassIDs::kScripting + 3));
+    types.RegisterType(MakeObjectTypeRegistration<SelfScriptedThing>("SelfScriptedThing", "", "Tests", TestClassIDs::kScripting + 4));
 }
 
 void RegisterScriptingEngineTestImages()

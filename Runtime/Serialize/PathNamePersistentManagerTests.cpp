@@ -1,6 +1,7 @@
 // The persistent manager over files the data builder writes into a scratch data folder.
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 
+#include "Runtime/TestSupport/Core/TestClassIDs.h"
 #include "Runtime/TestSupport/ObjectModel/BaseClassesTestTypes.h"
 #include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -789,7 +790,7 @@ int main(int argc, char** argv)
         RegisterGameObjectTestTypes();
         RegisterScriptStandInTestType();
         RegisterSerializeTestTypes();
-        GetTypeManager().RegisterType(MakeObjectTypeRegistration<TestDereferencingObject>("TestDereferencingObject", "", "Tests", 90210));
+        GetTypeManager().RegisterType(MakeObjectTypeRegistration<TestDereferencingObject>("TestDereferencingObject", "", "Tests", TestClassIDs::kSerialize + 10));
     });
 }
 

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/TestSupport/Core/TestClassIDs.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 
 TransformHierarchy* MakeTestHierarchy(const std::vector<int32_t>& parents, uint32_t extraCapacity)
@@ -96,7 +97,7 @@ namespace
 
 void RegisterTransformTestTypes()
 {
-    TypeRegistration recorder = MakeObjectTypeRegistration<TransformMessageRecorder>("TransformMessageRecorder", "", "Tests", 90401);
+    TypeRegistration recorder = MakeObjectTypeRegistration<TransformMessageRecorder>("TransformMessageRecorder", "", "Tests", TestClassIDs::kTransform + 1);
     recorder.initCallback = &InitializeRecorder;
     GetTypeManager().RegisterType(recorder);
 }

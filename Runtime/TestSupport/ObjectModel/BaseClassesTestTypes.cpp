@@ -1,6 +1,7 @@
 #include "Runtime/TestSupport/ObjectModel/BaseClassesTestTypes.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/TestSupport/Core/TestClassIDs.h"
 
 TRELM_IMPLEMENT_OBJECT_CLASS(TestObject)
 TRELM_IMPLEMENT_OBJECT_CLASS(TestDerivedObject)
@@ -25,9 +26,9 @@ void TestObject::CleanupOnUnregister()
 void RegisterBaseClassesTestTypes()
 {
     TypeManager& types = GetTypeManager();
-    types.RegisterType(MakeObjectTypeRegistration<TestObject>("TestObject", "", "Tests", 90001));
-    types.RegisterType(MakeObjectTypeRegistration<TestDerivedObject>("TestDerivedObject", "", "Tests", 90002));
-    types.RegisterType(MakeObjectTypeRegistration<TestSiblingObject>("TestSiblingObject", "", "Tests", 90003));
+    types.RegisterType(MakeObjectTypeRegistration<TestObject>("TestObject", "", "Tests", TestClassIDs::kBaseClasses + 1));
+    types.RegisterType(MakeObjectTypeRegistration<TestDerivedObject>("TestDerivedObject", "", "Tests", TestClassIDs::kBaseClasses + 2));
+    types.RegisterType(MakeObjectTypeRegistration<TestSiblingObject>("TestSiblingObject", "", "Tests", TestClassIDs::kBaseClasses + 3));
     types.RegisterType(MakeObjectTypeRegistration<TestPlayerSettings>("PlayerSettings", "", "Tests", 129));
     types.RegisterType(MakeObjectTypeRegistration<TestInputManager>("InputManager", "", "Tests", 13));
     types.RegisterType(MakeObjectTypeRegistration<TestBuildSettings>("BuildSettings", "", "Tests", 141));

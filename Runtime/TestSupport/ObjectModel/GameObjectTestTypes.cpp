@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/TestSupport/Core/TestClassIDs.h"
 
 TRELM_IMPLEMENT_OBJECT_CLASS(TestComponent)
 TRELM_IMPLEMENT_OBJECT_CLASS(TestDerivedComponent)
@@ -66,11 +67,11 @@ namespace
 void RegisterGameObjectTestTypes()
 {
     TypeManager& types = GetTypeManager();
-    TypeRegistration component = MakeObjectTypeRegistration<TestComponent>("TestComponent", "", "Tests", 90101);
+    TypeRegistration component = MakeObjectTypeRegistration<TestComponent>("TestComponent", "", "Tests", TestClassIDs::kGameObjects + 1);
     component.initCallback = &InitializeTestComponent;
     types.RegisterType(component);
-    types.RegisterType(MakeObjectTypeRegistration<TestDerivedComponent>("TestDerivedComponent", "", "Tests", 90102));
-    types.RegisterType(MakeObjectTypeRegistration<TestNamedObject>("TestNamedObject", "", "Tests", 90103));
+    types.RegisterType(MakeObjectTypeRegistration<TestDerivedComponent>("TestDerivedComponent", "", "Tests", TestClassIDs::kGameObjects + 2));
+    types.RegisterType(MakeObjectTypeRegistration<TestNamedObject>("TestNamedObject", "", "Tests", TestClassIDs::kGameObjects + 3));
 }
 
 void RegisterScriptStandInTestType()

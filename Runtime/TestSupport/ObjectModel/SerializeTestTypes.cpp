@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Serialize/ReplacedClassMap.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
+#include "Runtime/TestSupport/Core/TestClassIDs.h"
 
 TRELM_IMPLEMENT_OBJECT_CLASS(TestReferencingObject)
 
@@ -27,7 +28,7 @@ namespace
 
 void RegisterSerializeTestTypes()
 {
-    TypeRegistration registration = MakeObjectTypeRegistration<TestReferencingObject>("TestReferencingObject", "", "Tests", 90201);
+    TypeRegistration registration = MakeObjectTypeRegistration<TestReferencingObject>("TestReferencingObject", "", "Tests", TestClassIDs::kSerialize + 1);
     registration.record.attributes = kReferencingObjectAttributes;
     registration.record.attributeCount = 1;
     GetTypeManager().RegisterType(registration);

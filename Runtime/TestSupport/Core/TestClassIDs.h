@@ -1,0 +1,25 @@
+#pragma once
+// The class IDs that test types register under. Each test area owns a range of 100 from its
+// base below and numbers its types from base + 1; a new area takes the next free range. Engine
+// classes keep their own IDs (below 1000): a test type that stands in for an engine class
+// registers under that class's ID, not from here. Programs that are no tests (the demos, the
+// benchmarks) keep to their own ranges above kTestRangesEnd.
+
+namespace TestClassIDs
+{
+    constexpr int kBaseClasses = 90000;      // test objects (TestSupport/ObjectModel)
+    constexpr int kGameObjects = 90100;      // test components (TestSupport/ObjectModel)
+    constexpr int kSerialize = 90200;        // serialize test types and the persistent manager's tests;
+                                             // 90297 to 90299 are unknown and replaced classes in files
+    constexpr int kClasses = 90300;          // the application layer's life-cycle tests
+    constexpr int kTransform = 90400;        // transform tests
+    constexpr int kGameObjectUtility = 90500; // game-object services
+    constexpr int kMisc = 90600;             // player services
+    constexpr int kAddComponent = 90700;     // the add rules' stand-ins of engine classes
+    constexpr int kGarbageCollect = 90800;   // the unused-asset collection
+    constexpr int kGraphics = 90900;         // renderer tests
+    constexpr int kScripting = 91000;        // scripted test types
+    constexpr int kMonoScript = 91100;       // script hosts
+    constexpr int kGameCode = 200000;        // behaviours and delayed calls
+    constexpr int kTestRangesEnd = 300000;
+}
