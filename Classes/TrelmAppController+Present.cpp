@@ -3,7 +3,7 @@
 #include "Classes/Trelm/DisplayManager.h"
 #include "Classes/Trelm/GlesHelper.h"
 #include "Classes/TrelmView.h"
-#include "PlatformDependent/iPhonePlayer/iPhoneGLES.h"
+#include "Classes/iPhoneGLES.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIView.h"
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"
-#include "PlatformDependent/iPhonePlayer/iPhoneGLES.h"
+#include "Classes/iPhoneGLES.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"

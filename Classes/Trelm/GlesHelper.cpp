@@ -7,7 +7,7 @@
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/Foundation/NSAssertionHandler.h"
 #include "Platform/QuartzCore/CALayer.h"
-#include "PlatformDependent/iPhonePlayer/iPhoneGLES.h"
+#include "Classes/iPhoneGLES.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/PresentBlitGLES.h"

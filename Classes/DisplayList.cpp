@@ -1,4 +1,4 @@
-#include "PlatformDependent/iPhonePlayer/DisplayList.h"
+#include "Classes/DisplayList.h"
 
 #include "Classes/Trelm/DisplayManager.h"
 

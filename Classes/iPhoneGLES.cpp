@@ -1,4 +1,4 @@
-#include "PlatformDependent/iPhonePlayer/iPhoneGLES.h"
+#include "Classes/iPhoneGLES.h"
 
 #include "Classes/Trelm/DisplayManager.h"
 #include "Classes/TrelmAppController.h"

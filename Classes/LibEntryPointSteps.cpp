@@ -1,4 +1,4 @@
-#include "PlatformDependent/iPhonePlayer/LibEntryPointSteps.h"
+#include "Classes/LibEntryPointSteps.h"
 
 #include "Platform/Foundation/FoundationPaths.h"
 #include "Platform/Foundation/NSAssertionHandler.h"
