@@ -9,7 +9,7 @@
 #include "Platform/UIKit/HostOptions.h"
 #include "Platform/UIKit/WindowHost.h"
 #include "PlatformDependent/iPhonePlayer/NativeTouch.h"
-#include "PlatformDependent/iPhonePlayer/TouchProbeTestSupport.h"
+#include "Runtime/TestSupport/Input/TouchProbeTestSupport.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 
 #include <SDL2/SDL.h>

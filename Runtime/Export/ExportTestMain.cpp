@@ -16,7 +16,7 @@
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/MonoManagerTestSupport.h"
+#include "Runtime/TestSupport/Scripting/MonoManagerTestSupport.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Threads/ThreadStackTop.h"
 #include "Scripts/Engine/EngineScriptImages.h"

@@ -2,7 +2,7 @@
 
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"
 #include "PlatformDependent/iPhonePlayer/NativeTouch.h"
-#include "PlatformDependent/iPhonePlayer/iPhoneInputTestSupport.h"
+#include "Runtime/TestSupport/Input/iPhoneInputTestSupport.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/GUIEventManager.h"
 

@@ -6,7 +6,7 @@
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/Image.h"
-#include "Runtime/Mono/MonoScriptTestTypes.h"
+#include "Runtime/TestSupport/Scripting/MonoScriptTestTypes.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>

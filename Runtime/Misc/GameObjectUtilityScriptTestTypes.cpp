@@ -5,7 +5,7 @@
 #include "Platform/Tarnix/Image.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviourTestTypes.h"
-#include "Runtime/Scripting/ManagedAttributeTestTypes.h"
+#include "Runtime/TestSupport/Scripting/ManagedAttributeTestTypes.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapperNativePtr.h"
 
 namespace ScriptAddTest

@@ -9,7 +9,7 @@
 #include "Runtime/Mono/MonoBehaviourTestTypes.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/ManagedAttributeManager.h"
-#include "Runtime/Scripting/ManagedAttributeTestTypes.h"
+#include "Runtime/TestSupport/Scripting/ManagedAttributeTestTypes.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"

@@ -10,9 +10,9 @@
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoScriptTestTypes.h"
-#include "Runtime/Scripting/ScriptingTestSupport.h"
-#include "Runtime/ScriptingBackend/Tarnix/ScriptingTestTypes.h"
+#include "Runtime/TestSupport/Scripting/MonoScriptTestTypes.h"
+#include "Runtime/TestSupport/Scripting/ScriptingTestSupport.h"
+#include "Runtime/TestSupport/ScriptingBackend/ScriptingTestTypes.h"
 #include "Runtime/Threads/ThreadStackTop.h"
 
 #include <cstdio>

@@ -2,7 +2,7 @@
 
 #include "PlatformDependent/iPhonePlayer/NativeTouch.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
-#include "PlatformDependent/iPhonePlayer/iPhoneInputTestSupport.h"
+#include "Runtime/TestSupport/Input/iPhoneInputTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -17,7 +17,7 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScriptCache.h"
-#include "Runtime/Mono/MonoScriptTestTypes.h"
+#include "Runtime/TestSupport/Scripting/MonoScriptTestTypes.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Runtime/TestSupport/Core/TestWatchdog.h"

@@ -7,7 +7,7 @@
 #include "Runtime/Mono/LazyScriptCache.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Scripting/ManagedAttributeManager.h"
-#include "Runtime/Scripting/ManagedAttributeTestTypes.h"
+#include "Runtime/TestSupport/Scripting/ManagedAttributeTestTypes.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 

@@ -5,9 +5,9 @@
 #include "Runtime/Misc/GameObjectUtilityScriptTestTypes.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoBehaviourTestTypes.h"
-#include "Runtime/Scripting/ManagedAttributeTestTypes.h"
-#include "Runtime/Scripting/ScriptingTestSupport.h"
-#include "Runtime/ScriptingBackend/Tarnix/ScriptingTestTypes.h"
+#include "Runtime/TestSupport/Scripting/ManagedAttributeTestTypes.h"
+#include "Runtime/TestSupport/Scripting/ScriptingTestSupport.h"
+#include "Runtime/TestSupport/ScriptingBackend/ScriptingTestTypes.h"
 
 #include "Platform/Tarnix/Runtime.h"
 #include "Runtime/Threads/ThreadStackTop.h"

@@ -9,7 +9,7 @@
 #include "Runtime/Serialize/TransferFunctions/BinaryStreamRead.h"
 #include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
 #include "Runtime/TestSupport/ObjectModel/TypeTreeTestSupport.h"
-#include "Runtime/Scripting/ScriptingTestSupport.h"
+#include "Runtime/TestSupport/Scripting/ScriptingTestSupport.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingStackTrace.h"
 #include "Runtime/Threads/Thread.h"

@@ -7,7 +7,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Mono/MonoScriptTestTypes.h"
+#include "Runtime/TestSupport/Scripting/MonoScriptTestTypes.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Platform/Tarnix/List.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"

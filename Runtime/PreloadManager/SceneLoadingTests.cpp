@@ -5,7 +5,7 @@
 #include "Platform/Tarnix/GameImage.h"
 #include "PlatformDependent/iPhonePlayer/NativeTouch.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
-#include "PlatformDependent/iPhonePlayer/iPhoneInputTestSupport.h"
+#include "Runtime/TestSupport/Input/iPhoneInputTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/ManagerContext.h"

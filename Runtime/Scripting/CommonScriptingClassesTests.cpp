@@ -5,9 +5,9 @@
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/String.h"
 #include "Runtime/Scripting/ScriptingManagedProxySupport.h"
-#include "Runtime/Scripting/ScriptingTestSupport.h"
+#include "Runtime/TestSupport/Scripting/ScriptingTestSupport.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
-#include "Runtime/ScriptingBackend/Tarnix/ScriptingTestTypes.h"
+#include "Runtime/TestSupport/ScriptingBackend/ScriptingTestTypes.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "Platform/Tarnix/Image.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
-#include "Runtime/Scripting/ScriptingTestSupport.h"
+#include "Runtime/TestSupport/Scripting/ScriptingTestSupport.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Scripting/InternalCallList.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/Scripting/ScriptingTestSupport.h"
+#include "Runtime/TestSupport/Scripting/ScriptingTestSupport.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 

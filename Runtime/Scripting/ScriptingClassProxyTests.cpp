@@ -3,7 +3,7 @@
 #include "Platform/Tarnix/GameImage.h"
 #include "Runtime/Scripting/ScriptingManagedProxySupport.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
-#include "Runtime/ScriptingBackend/Tarnix/ScriptingTestTypes.h"
+#include "Runtime/TestSupport/ScriptingBackend/ScriptingTestTypes.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>

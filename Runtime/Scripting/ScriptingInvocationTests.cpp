@@ -1,9 +1,9 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 
 #include "Platform/Tarnix/GameImage.h"
-#include "Runtime/Scripting/ScriptingTestSupport.h"
+#include "Runtime/TestSupport/Scripting/ScriptingTestSupport.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
-#include "Runtime/ScriptingBackend/Tarnix/ScriptingTestTypes.h"
+#include "Runtime/TestSupport/ScriptingBackend/ScriptingTestTypes.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Export/InternalCallBindings.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Scripting/Marshalling/Marshalling.h"
-#include "Runtime/Scripting/Marshalling/StringArgument.h"
+#include "Runtime/Export/Marshalling/Marshalling.h"
+#include "Runtime/Export/Marshalling/StringArgument.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 
 #include <cstring>

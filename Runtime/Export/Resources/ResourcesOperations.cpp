@@ -11,7 +11,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Scripting/ManagedReference/SerializableManagedRef.h"
-#include "Runtime/Scripting/ComponentQuery.h"
+#include "Runtime/Export/Scripting/ComponentQuery.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"
 

@@ -2,7 +2,7 @@
 
 #include "Runtime/Export/InternalCallBindings.h"
 #include "Runtime/PreloadManager/AsyncOperation.h"
-#include "Runtime/Scripting/Marshalling/ScriptingObjectOfType.h"
+#include "Runtime/Export/Marshalling/ScriptingObjectOfType.h"
 
 void Bind_AsyncOperation_InternalDestroy(void* ptr)
 {

@@ -2,7 +2,7 @@
 // The script API's AsyncOperation calls ("TrelmEngine.AsyncOperation::..."). The script object
 // is handle-backed: its first field is the native operation, of which it owns one reference.
 
-#include "Runtime/Scripting/Marshalling/Marshalling.h"
+#include "Runtime/Export/Marshalling/Marshalling.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingTypes.h"
 
 struct InternalCallBindingTable;

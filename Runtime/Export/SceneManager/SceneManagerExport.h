@@ -2,7 +2,7 @@
 // The script API's Scene and SceneManager calls ("TrelmEngine.SceneManagement.Scene::...",
 // "TrelmEngine.SceneManagement.SceneManager::...").
 
-#include "Runtime/Scripting/Marshalling/Marshalling.h"
+#include "Runtime/Export/Marshalling/Marshalling.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingTypes.h"
 
 #include <cstdint>

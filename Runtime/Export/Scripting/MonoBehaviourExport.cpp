@@ -4,9 +4,9 @@
 #include "Runtime/Export/InternalCallBindings.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Scripting/Marshalling/Marshalling.h"
-#include "Runtime/Scripting/Marshalling/ScriptingObjectOfType.h"
-#include "Runtime/Scripting/Marshalling/StringArgument.h"
+#include "Runtime/Export/Marshalling/Marshalling.h"
+#include "Runtime/Export/Marshalling/ScriptingObjectOfType.h"
+#include "Runtime/Export/Marshalling/StringArgument.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 

@@ -1,4 +1,4 @@
-#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Export/Scripting/ScriptingObjectServices.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TypeManager.h"
@@ -9,7 +9,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
-#include "Runtime/Scripting/Marshalling/ArrayArguments.h"
+#include "Runtime/Export/Marshalling/ArrayArguments.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"
 #include "Runtime/Transform/Transform.h"

@@ -1,5 +1,5 @@
 // Component queries by script type: the kinds of search type, the walks and the list fill.
-#include "Runtime/Scripting/ComponentQuery.h"
+#include "Runtime/Export/Scripting/ComponentQuery.h"
 
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/Corlib.h"
@@ -7,7 +7,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Export/ExportTestSupport.h"
-#include "Runtime/Scripting/Marshalling/ListResult.h"
+#include "Runtime/Export/Marshalling/ListResult.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Transform/Transform.h"
 

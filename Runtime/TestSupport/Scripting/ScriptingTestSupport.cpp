@@ -1,4 +1,4 @@
-#include "Runtime/Scripting/ScriptingTestSupport.h"
+#include "Runtime/TestSupport/Scripting/ScriptingTestSupport.h"
 
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/ClassFactory.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Scripting/Marshalling/Marshalling.h"
+#include "Runtime/Export/Marshalling/Marshalling.h"
 
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"

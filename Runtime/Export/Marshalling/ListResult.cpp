@@ -1,4 +1,4 @@
-#include "Runtime/Scripting/Marshalling/ListResult.h"
+#include "Runtime/Export/Marshalling/ListResult.h"
 
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"

@@ -1,10 +1,10 @@
 // The wrapper toolkit, driven the way a binding drives it.
-#include "Runtime/Scripting/Marshalling/ArrayArguments.h"
-#include "Runtime/Scripting/Marshalling/ListResult.h"
-#include "Runtime/Scripting/Marshalling/Marshalling.h"
-#include "Runtime/Scripting/Marshalling/ScriptingObjectOfType.h"
-#include "Runtime/Scripting/Marshalling/StringArgument.h"
-#include "Runtime/Scripting/Marshalling/ValueWithReferences.h"
+#include "Runtime/Export/Marshalling/ArrayArguments.h"
+#include "Runtime/Export/Marshalling/ListResult.h"
+#include "Runtime/Export/Marshalling/Marshalling.h"
+#include "Runtime/Export/Marshalling/ScriptingObjectOfType.h"
+#include "Runtime/Export/Marshalling/StringArgument.h"
+#include "Runtime/Export/Marshalling/ValueWithReferences.h"
 
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/List.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Scripting/Marshalling/ArrayArguments.h"
+#include "Runtime/Export/Marshalling/ArrayArguments.h"
 
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"

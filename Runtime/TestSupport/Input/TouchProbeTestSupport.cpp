@@ -1,4 +1,4 @@
-#include "PlatformDependent/iPhonePlayer/TouchProbeTestSupport.h"
+#include "Runtime/TestSupport/Input/TouchProbeTestSupport.h"
 
 #include "Platform/QuartzCore/CADisplayLink.h"
 #include "Platform/UIKit/HostClock.h"

@@ -1,4 +1,4 @@
-#include "PlatformDependent/iPhonePlayer/iPhoneInputTestSupport.h"
+#include "Runtime/TestSupport/Input/iPhoneInputTestSupport.h"
 
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImplInternal.h"
 

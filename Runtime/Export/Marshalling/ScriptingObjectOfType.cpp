@@ -1,4 +1,4 @@
-#include "Runtime/Scripting/Marshalling/ScriptingObjectOfType.h"
+#include "Runtime/Export/Marshalling/ScriptingObjectOfType.h"
 
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"

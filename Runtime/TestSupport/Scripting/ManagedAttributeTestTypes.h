@@ -4,7 +4,7 @@
 
 #include "Platform/Tarnix/Corlib.h"
 #include "Platform/Tarnix/TypeObject.h"
-#include "Runtime/Mono/MonoScriptTestTypes.h"
+#include "Runtime/TestSupport/Scripting/MonoScriptTestTypes.h"
 
 namespace AttributeTest
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Mono/MonoManagerTestSupport.h"
+#include "Runtime/TestSupport/Scripting/MonoManagerTestSupport.h"
 
 #include "Platform/Tarnix/GameImage.h"
 #include "Runtime/Allocator/MemoryManager.h"

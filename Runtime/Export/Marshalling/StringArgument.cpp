@@ -1,4 +1,4 @@
-#include "Runtime/Scripting/Marshalling/StringArgument.h"
+#include "Runtime/Export/Marshalling/StringArgument.h"
 
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 

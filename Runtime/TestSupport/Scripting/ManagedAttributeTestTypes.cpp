@@ -1,4 +1,4 @@
-#include "Runtime/Scripting/ManagedAttributeTestTypes.h"
+#include "Runtime/TestSupport/Scripting/ManagedAttributeTestTypes.h"
 
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"

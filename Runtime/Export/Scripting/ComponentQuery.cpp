@@ -1,4 +1,4 @@
-#include "Runtime/Scripting/ComponentQuery.h"
+#include "Runtime/Export/Scripting/ComponentQuery.h"
 
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -6,8 +6,8 @@
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ManagedReference/IManagedObjectHost.h"
 #include "Runtime/Scripting/ManagedReference/SerializableManagedRef.h"
-#include "Runtime/Scripting/Marshalling/ArrayArguments.h"
-#include "Runtime/Scripting/Marshalling/ListResult.h"
+#include "Runtime/Export/Marshalling/ArrayArguments.h"
+#include "Runtime/Export/Marshalling/ListResult.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"

@@ -1,4 +1,4 @@
-#include "Runtime/ScriptingBackend/Tarnix/ScriptingTestTypes.h"
+#include "Runtime/TestSupport/ScriptingBackend/ScriptingTestTypes.h"
 
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Exception.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Scripting/Marshalling/ValueWithReferences.h"
+#include "Runtime/Export/Marshalling/ValueWithReferences.h"
 
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"
 

@@ -10,7 +10,7 @@
 #include "Runtime/Scripting/ManagedReference/ObjectStoredSerializableManagedRef.h"
 #include "Platform/Tarnix/Corlib.h"
 #include "Platform/Tarnix/String.h"
-#include "Runtime/Scripting/ScriptingTestSupport.h"
+#include "Runtime/TestSupport/Scripting/ScriptingTestSupport.h"
 
 #include <gtest/gtest.h>
 
