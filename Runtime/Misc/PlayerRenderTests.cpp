@@ -110,7 +110,8 @@ TEST_F(PlayerRenderTests, RenderingOffSkipsTheRenderingSystems)
 
     SetPlayerRenderingEnabled(true);
     PlayerLoop();
-    EXPECT_EQ((std::vector<std::string>{"BeginFrame", "SetBackBufferDisplay 0", "FinishFrameBookkeeping", "BeginProfileEvent PlayerEndOfFrame", "EndFrame", "PresentFrame",
+    EXPECT_EQ((std::vector<std::string>{"BeginFrame", "SetBackBufferDisplay 0", "FinishFrameBookkeeping",
+                                        "BeginProfileEvent PlayerEndOfFrame", "EndProfileEvent", "EndFrame", "PresentFrame",
                                         "SignalFrameEnd"}),
               device.Calls());
 }

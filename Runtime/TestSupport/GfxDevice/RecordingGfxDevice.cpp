@@ -35,12 +35,6 @@ bool RecordingGfxDevice::HandleInvalidState()
     return m_RecoveryReportsSuccess;
 }
 
-void RecordingGfxDevice::SetActiveColorSpaceLinear(bool linear)
-{
-    GfxDevice::SetActiveColorSpaceLinear(linear);
-    Record(std::string("SetActiveColorSpaceLinear ") + (linear ? "1" : "0"));
-}
-
 void RecordingGfxDevice::BeginFrame()
 {
     GfxDevice::BeginFrame();

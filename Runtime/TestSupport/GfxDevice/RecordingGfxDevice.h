@@ -1,8 +1,9 @@
 #pragma once
 // A graphics device for tests: it records every device call it gets, in order, as the method's
 // name followed by its arguments ("SetBackBufferDisplay 0", "BeginProfileEvent PlayerEndOfFrame",
-// "UpdateConstantBuffer <name> <size>: <bytes>"), and counts them by name. Everything else is
-// the base device's. It can play a lost device. New device calls get recorded here, not in a
+// "UpdateConstantBuffer <name> <size>: <bytes>"), and counts them by name. State setters whose
+// value the base device keeps (the linear colour space) are not calls to record. Everything else
+// is the base device's. It can play a lost device. New device calls get recorded here, not in a
 // second test device.
 
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -29,7 +30,6 @@ public:
     void PairStereoConstantBuffers(const char* left, const char* right, const char* target, int size) override;
     bool IsValidState() override { return m_Valid; }
     bool HandleInvalidState() override;
-    void SetActiveColorSpaceLinear(bool linear) override;
     void BeginFrame() override;
     void EndFrame() override;
     void ResetFrameStats() override;
