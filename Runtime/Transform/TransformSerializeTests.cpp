@@ -12,8 +12,8 @@
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Transform/RectTransform.h"
-#include "Runtime/Utilities/TestLogCapture.h"
-#include "Runtime/Utilities/TestWatchdog.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Runtime/TestSupport/Core/TestWatchdog.h"
 
 #include <gtest/gtest.h>
 
