@@ -168,6 +168,28 @@ namespace
         return context;
     }
 
+    // What the renderbuffer tests share: the context above and a layer, all released at the end.
+    struct RenderbufferScene
+    {
+        GLuint renderbuffer = 0;
+        GLuint framebuffer = 0;
+        EAGLContext* context = CurrentContextWithRenderbuffer(renderbuffer, framebuffer);
+        CAEAGLLayer* layer = new CAEAGLLayer();
+
+        ~RenderbufferScene()
+        {
+            if (context != nullptr)
+            {
+                glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+                context->renderbufferStorage(GL_RENDERBUFFER, nullptr);
+                glDeleteRenderbuffers(1, &renderbuffer);
+                glDeleteFramebuffers(1, &framebuffer);
+                context->release();
+            }
+            layer->release();
+        }
+    };
+
     GLint RenderbufferSize(GLenum which)
     {
         GLint value = -1;
@@ -178,11 +200,11 @@ namespace
 
 TEST_F(EAGLContextTests, LayerStorageHasThePixelSizeAndNilDetaches)
 {
-    GLuint renderbuffer = 0, framebuffer = 0;
-    EAGLContext* context = CurrentContextWithRenderbuffer(renderbuffer, framebuffer);
+    RenderbufferScene scene;
+    EAGLContext* context = scene.context;
+    CAEAGLLayer* layer = scene.layer;
     if (context == nullptr)
         GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
-    CAEAGLLayer* layer = new CAEAGLLayer();
     layer->setBounds(CGRectMake(0, 0, 10.5, 7));
     layer->setContentsScale(3);
     ASSERT_TRUE(context->renderbufferStorage(GL_RENDERBUFFER, layer));
@@ -198,25 +220,21 @@ TEST_F(EAGLContextTests, LayerStorageHasThePixelSizeAndNilDetaches)
 
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     EXPECT_FALSE(context->renderbufferStorage(GL_RENDERBUFFER, layer)); // nothing bound
-    glDeleteRenderbuffers(1, &renderbuffer);
-    glDeleteFramebuffers(1, &framebuffer);
-    layer->release();
-    context->release();
 }
 
 // A layer over the driver's largest renderbuffer is refused without a GL error left behind, and
 // does not become the drawable; the host asks the same largest size before it launches.
 TEST_F(EAGLContextTests, ALayerTooLargeForTheDriverIsRefused)
 {
-    GLuint renderbuffer = 0, framebuffer = 0;
-    EAGLContext* context = CurrentContextWithRenderbuffer(renderbuffer, framebuffer);
+    RenderbufferScene scene;
+    EAGLContext* context = scene.context;
+    CAEAGLLayer* layer = scene.layer;
     if (context == nullptr)
         GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
     GLint largest = 0;
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
     EXPECT_EQ(largest, EAGLContext::hostMaxRenderbufferSize());
     EXPECT_EQ(context, EAGLContext::currentContext());
-    CAEAGLLayer* layer = new CAEAGLLayer();
     for (const CGSize size : { CGSize{ double(largest) + 1, 1 }, CGSize{ 1, double(largest) / 4 + 1 } })
     {
         layer->setBounds(CGRectMake(0, 0, size.width, size.height));
@@ -230,24 +248,19 @@ TEST_F(EAGLContextTests, ALayerTooLargeForTheDriverIsRefused)
     layer->setContentsScale(4);
     EXPECT_TRUE(context->renderbufferStorage(GL_RENDERBUFFER, layer)) << "the largest size itself";
     EXPECT_EQ(largest, RenderbufferSize(GL_RENDERBUFFER_WIDTH));
-    context->renderbufferStorage(GL_RENDERBUFFER, nullptr);
-    glDeleteRenderbuffers(1, &renderbuffer);
-    glDeleteFramebuffers(1, &framebuffer);
-    layer->release();
-    context->release();
 }
 
 // The capture's first row is the image's top: GL's last row.
 TEST_F(EAGLContextTests, HeadlessPresentCapturesTheImageTopDownAndRestoresBindings)
 {
-    GLuint renderbuffer = 0, framebuffer = 0;
-    EAGLContext* context = CurrentContextWithRenderbuffer(renderbuffer, framebuffer);
+    RenderbufferScene scene;
+    EAGLContext* context = scene.context;
+    CAEAGLLayer* layer = scene.layer;
     if (context == nullptr)
         GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
-    CAEAGLLayer* layer = new CAEAGLLayer();
     layer->setBounds(CGRectMake(0, 0, 4, 2));
     ASSERT_TRUE(context->renderbufferStorage(GL_RENDERBUFFER, layer));
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scene.renderbuffer);
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, 4, 1);
     glClearColor(0, 1, 0, 1);
@@ -266,8 +279,8 @@ TEST_F(EAGLContextTests, HeadlessPresentCapturesTheImageTopDownAndRestoresBindin
     GLint read = -1, draw = -1;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
-    EXPECT_EQ(GLint(framebuffer), read);
-    EXPECT_EQ(GLint(framebuffer), draw);
+    EXPECT_EQ(GLint(scene.framebuffer), read);
+    EXPECT_EQ(GLint(scene.framebuffer), draw);
 
     char name[64];
     std::snprintf(name, sizeof(name), "%s/frame-%06ld.png", folder, frame);
@@ -284,23 +297,17 @@ TEST_F(EAGLContextTests, HeadlessPresentCapturesTheImageTopDownAndRestoresBindin
     EXPECT_EQ(255, pixels[16 + 1]); // bottom row green
     EXPECT_EQ(0, pixels[16]);
     std::filesystem::remove_all(folder);
-
-    context->renderbufferStorage(GL_RENDERBUFFER, nullptr);
-    glDeleteRenderbuffers(1, &renderbuffer);
-    glDeleteFramebuffers(1, &framebuffer);
-    layer->release();
-    context->release();
 }
 
 // A frame that cannot be written fails its present and stops the capture, so the host can end
 // the run instead of printing an error a frame and exiting as if all was written.
 TEST_F(EAGLContextTests, AFrameThatCannotBeWrittenStopsTheCapture)
 {
-    GLuint renderbuffer = 0, framebuffer = 0;
-    EAGLContext* context = CurrentContextWithRenderbuffer(renderbuffer, framebuffer);
+    RenderbufferScene scene;
+    EAGLContext* context = scene.context;
+    CAEAGLLayer* layer = scene.layer;
     if (context == nullptr)
         GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
-    CAEAGLLayer* layer = new CAEAGLLayer();
     layer->setBounds(CGRectMake(0, 0, 4, 2));
     ASSERT_TRUE(context->renderbufferStorage(GL_RENDERBUFFER, layer));
 
@@ -322,12 +329,6 @@ TEST_F(EAGLContextTests, AFrameThatCannotBeWrittenStopsTheCapture)
     EAGLContext::hostSetCaptureFolder("");
     EXPECT_FALSE(EAGLContext::hostCaptureFailed());
     std::filesystem::remove_all(folder);
-
-    context->renderbufferStorage(GL_RENDERBUFFER, nullptr);
-    glDeleteRenderbuffers(1, &renderbuffer);
-    glDeleteFramebuffers(1, &framebuffer);
-    layer->release();
-    context->release();
 }
 
 // EGL may answer any "gl" name with a dispatch stub, so only a present one is checked here;
