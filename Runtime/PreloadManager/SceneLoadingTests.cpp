@@ -272,7 +272,9 @@ TEST_F(SceneLoadingTests, AFirstSceneWhoseFilesDoNotReadIsMarkedFailed)
         ASSERT_NE(nullptr, scene) << test.name;
         EXPECT_EQ(test.failed, scene->HasLoadFailed()) << test.name;
         if (test.failed)
+        {
             EXPECT_NE(0u, log.Count()) << test.name;
+        }
         scenes.UnloadScenesForSingleLoad();
         GameObjectUtility::DestroyWorldObjects();
     }
