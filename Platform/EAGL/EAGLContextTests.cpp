@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -190,6 +191,29 @@ namespace
         }
     };
 
+    // The renderbuffer tests run in that scene, or are skipped where EGL makes no context; the
+    // scene goes before the base clears the current context, so its GL objects are deleted.
+    struct EAGLRenderbufferTests : EAGLContextTests
+    {
+        void SetUp() override
+        {
+            scene.emplace();
+            context = scene->context;
+            layer = scene->layer;
+            if (context == nullptr)
+                GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+        }
+        void TearDown() override
+        {
+            scene.reset();
+            EAGLContextTests::TearDown();
+        }
+
+        std::optional<RenderbufferScene> scene;
+        EAGLContext* context = nullptr;
+        CAEAGLLayer* layer = nullptr;
+    };
+
     GLint RenderbufferSize(GLenum which)
     {
         GLint value = -1;
@@ -198,13 +222,8 @@ namespace
     }
 }
 
-TEST_F(EAGLContextTests, LayerStorageHasThePixelSizeAndNilDetaches)
+TEST_F(EAGLRenderbufferTests, LayerStorageHasThePixelSizeAndNilDetaches)
 {
-    RenderbufferScene scene;
-    EAGLContext* context = scene.context;
-    CAEAGLLayer* layer = scene.layer;
-    if (context == nullptr)
-        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
     layer->setBounds(CGRectMake(0, 0, 10.5, 7));
     layer->setContentsScale(3);
     ASSERT_TRUE(context->renderbufferStorage(GL_RENDERBUFFER, layer));
@@ -224,13 +243,8 @@ TEST_F(EAGLContextTests, LayerStorageHasThePixelSizeAndNilDetaches)
 
 // A layer over the driver's largest renderbuffer is refused without a GL error left behind, and
 // does not become the drawable; the host asks the same largest size before it launches.
-TEST_F(EAGLContextTests, ALayerTooLargeForTheDriverIsRefused)
+TEST_F(EAGLRenderbufferTests, ALayerTooLargeForTheDriverIsRefused)
 {
-    RenderbufferScene scene;
-    EAGLContext* context = scene.context;
-    CAEAGLLayer* layer = scene.layer;
-    if (context == nullptr)
-        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
     GLint largest = 0;
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
     EXPECT_EQ(largest, EAGLContext::hostMaxRenderbufferSize());
@@ -251,16 +265,11 @@ TEST_F(EAGLContextTests, ALayerTooLargeForTheDriverIsRefused)
 }
 
 // The capture's first row is the image's top: GL's last row.
-TEST_F(EAGLContextTests, HeadlessPresentCapturesTheImageTopDownAndRestoresBindings)
+TEST_F(EAGLRenderbufferTests, HeadlessPresentCapturesTheImageTopDownAndRestoresBindings)
 {
-    RenderbufferScene scene;
-    EAGLContext* context = scene.context;
-    CAEAGLLayer* layer = scene.layer;
-    if (context == nullptr)
-        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
     layer->setBounds(CGRectMake(0, 0, 4, 2));
     ASSERT_TRUE(context->renderbufferStorage(GL_RENDERBUFFER, layer));
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scene.renderbuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scene->renderbuffer);
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, 4, 1);
     glClearColor(0, 1, 0, 1);
@@ -279,8 +288,8 @@ TEST_F(EAGLContextTests, HeadlessPresentCapturesTheImageTopDownAndRestoresBindin
     GLint read = -1, draw = -1;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
-    EXPECT_EQ(GLint(scene.framebuffer), read);
-    EXPECT_EQ(GLint(scene.framebuffer), draw);
+    EXPECT_EQ(GLint(scene->framebuffer), read);
+    EXPECT_EQ(GLint(scene->framebuffer), draw);
 
     char name[64];
     std::snprintf(name, sizeof(name), "%s/frame-%06ld.png", folder, frame);
@@ -301,13 +310,8 @@ TEST_F(EAGLContextTests, HeadlessPresentCapturesTheImageTopDownAndRestoresBindin
 
 // A frame that cannot be written fails its present and stops the capture, so the host can end
 // the run instead of printing an error a frame and exiting as if all was written.
-TEST_F(EAGLContextTests, AFrameThatCannotBeWrittenStopsTheCapture)
+TEST_F(EAGLRenderbufferTests, AFrameThatCannotBeWrittenStopsTheCapture)
 {
-    RenderbufferScene scene;
-    EAGLContext* context = scene.context;
-    CAEAGLLayer* layer = scene.layer;
-    if (context == nullptr)
-        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
     layer->setBounds(CGRectMake(0, 0, 4, 2));
     ASSERT_TRUE(context->renderbufferStorage(GL_RENDERBUFFER, layer));
 
