@@ -7,6 +7,7 @@
 // for a nested compound.
 
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommand.h"
+#include "Runtime/Serialize/TransferFunctions/StoredBool.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
 
 #include <cstddef>
@@ -92,10 +93,8 @@ void NormalizeReadBooleans(const SerializationCommand& command, T* values, size_
 {
     if constexpr (std::is_same_v<T, uint8_t>)
     {
-        if ((command.metaFlags & kTreatIntegerValueAsBoolean) == 0)
-            return;
-        for (size_t i = 0; i < count; ++i)
-            values[i] = values[i] != 0 ? 1 : 0;
+        if ((command.metaFlags & kTreatIntegerValueAsBoolean) != 0)
+            NormalizeStoredBoolBytes(values, count);
     }
 }
 

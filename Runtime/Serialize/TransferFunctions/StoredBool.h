@@ -6,14 +6,17 @@
 #include <cstddef>
 #include <type_traits>
 
+// Any non-zero byte becomes 1.
+inline void NormalizeStoredBoolBytes(unsigned char* bytes, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        bytes[i] = bytes[i] != 0 ? 1 : 0;
+}
+
 template<class T>
 inline void NormalizeStoredBools(T* values, size_t count)
 {
+    // Through the bytes: reading such a bool as a bool is undefined.
     if constexpr (std::is_same_v<T, bool>)
-    {
-        // Through the bytes: reading such a bool as a bool is undefined.
-        unsigned char* bytes = reinterpret_cast<unsigned char*>(values);
-        for (size_t i = 0; i < count; ++i)
-            bytes[i] = bytes[i] != 0 ? 1 : 0;
-    }
+        NormalizeStoredBoolBytes(reinterpret_cast<unsigned char*>(values), count);
 }
