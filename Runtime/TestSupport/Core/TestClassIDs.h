@@ -20,6 +20,7 @@ namespace TestClassIDs
     constexpr int kGraphics = 90900;         // renderer tests
     constexpr int kScripting = 91000;        // scripted test types
     constexpr int kMonoScript = 91100;       // script hosts
+    constexpr int kGrid = 91200;             // grid notification receivers
     constexpr int kGameCode = 200000;        // behaviours and delayed calls
     constexpr int kTestRangesEnd = 300000;
 }

@@ -1,5 +1,6 @@
 #include "artifacts/iOS/codegenerator/RegisterAllClasses.h"
 
+#include "Modules/Grid/Public/GridRegistration.h"
 #include "Runtime/BaseClasses/CoreModuleRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
@@ -18,4 +19,5 @@ void RegisterAllClasses()
     RegisterGraphicsTypes();
     RegisterMiscTypes();
     RegisterInputTypes();
+    RegisterGridTypes();
 }

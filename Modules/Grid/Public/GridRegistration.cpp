@@ -1,0 +1,11 @@
+#include "Modules/Grid/Public/GridRegistration.h"
+
+#include "Modules/Grid/Public/Grid.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+
+void RegisterGridTypes()
+{
+    TypeManager& types = GetTypeManager();
+    types.RegisterType(MakeObjectTypeRegistration<GridLayout>("GridLayout", "", "Grid", 1742807556, kTypeIsAbstract));
+    types.RegisterType(MakeObjectTypeRegistration<Grid>("Grid", "", "Grid", 156049354));
+}

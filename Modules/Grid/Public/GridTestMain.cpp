@@ -1,0 +1,16 @@
+// The grid tests run inside the engine's start-up order: registry initialisers, type
+// registration and numbering, class callbacks (which register the recorder's message handler).
+
+#include "Modules/Grid/Public/GridRegistration.h"
+#include "Modules/Grid/Public/GridTestTypes.h"
+#include "Runtime/BaseClasses/ObjectModelTestMain.h"
+#include "Runtime/GameCode/GameCodeRegistration.h"
+
+int main(int argc, char** argv)
+{
+    return RunTestsInObjectModel(argc, argv, [] {
+        RegisterGameCodeTypes();
+        RegisterGridTypes();
+        RegisterGridTestTypes();
+    });
+}
