@@ -157,6 +157,7 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.Coroutine::ReleaseCoroutine(System.IntPtr)",
          "TrelmEngine.ScriptableObject::CreateScriptableObject(TrelmEngine.ScriptableObject)",
          "TrelmEngine.ScriptableObject::CreateScriptableObjectInstanceFromType(System.Type,System.Boolean)",
+         "TrelmEngine.NoAllocHelpers::ExtractArrayFromList(System.Object)",
      }},
     {"Runtime/Export/Input/InputExport",
      {

@@ -4,6 +4,7 @@
 #include "Runtime/Export/InternalCallBindings.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Export/Marshalling/ListResult.h"
 #include "Runtime/Export/Marshalling/Marshalling.h"
 #include "Runtime/Export/Marshalling/ScriptingObjectOfType.h"
 #include "Runtime/Export/Marshalling/StringArgument.h"
@@ -137,6 +138,14 @@ namespace
         return Scripting::CreateScriptableObjectInstanceFromType(Scripting::GetClassFromTypeObject(type), Marshalling::BoolArgument(applyDefaults));
     }
 
+    // --- TrelmEngine.NoAllocHelpers ------------------------------------------------------------
+
+    // The list's own storage, so the engine can fill it without a copy.
+    ScriptingArrayPtr Bind_NoAllocHelpers_ExtractArrayFromList(ScriptingObjectPtr list)
+    {
+        return list != nullptr ? Marshalling::GetListItems(list) : nullptr;
+    }
+
     const InternalCallBinding kMonoBehaviourBindings[] = {
         {"TrelmEngine.MonoBehaviour::StopCoroutine(System.String)", BindingFunction(&Bind_MonoBehaviour_StopCoroutine)},
         {"TrelmEngine.MonoBehaviour::StopAllCoroutines()", BindingFunction(&Bind_MonoBehaviour_StopAllCoroutines)},
@@ -156,6 +165,7 @@ namespace
         {"TrelmEngine.Coroutine::ReleaseCoroutine(System.IntPtr)", BindingFunction(&Bind_Coroutine_ReleaseCoroutine)},
         {"TrelmEngine.ScriptableObject::CreateScriptableObject(TrelmEngine.ScriptableObject)", BindingFunction(&Bind_ScriptableObject_CreateScriptableObject)},
         {"TrelmEngine.ScriptableObject::CreateScriptableObjectInstanceFromType(System.Type,System.Boolean)", BindingFunction(&Bind_ScriptableObject_CreateScriptableObjectInstanceFromType)},
+        {"TrelmEngine.NoAllocHelpers::ExtractArrayFromList(System.Object)", BindingFunction(&Bind_NoAllocHelpers_ExtractArrayFromList)},
     };
 
     const InternalCallBindingTable kMonoBehaviourTable = {kMonoBehaviourExportFile, kMonoBehaviourBindings,

@@ -488,7 +488,7 @@ TEST_F(MonoBehaviourExportTests, EveryBehaviourCallRaisesForADestroyedBehaviourF
     GameObjectUtility::DestroyObjectFully(behaviour.GetGameObjectPtr());
     ASSERT_EQ(nullptr, Scripting::GetNativePtrFromScriptWrapper(destroyed));
     const InternalCallBindingTable& table = GetMonoBehaviourBindings();
-    ASSERT_EQ(18u, table.count);
+    ASSERT_EQ(19u, table.count);
     size_t checked = 0;
     for (size_t i = 0; i < table.count; ++i)
     {

@@ -21,9 +21,10 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterUnhandledExceptionHandler(coreModule);
     RegisterTrelmSynchronizationContext(coreModule);
     RegisterCoroutines(coreModule);
+    RegisterVectorTypes(coreModule);
+    RegisterEngineObjectMembers(coreModule);
     RegisterAsyncOperation(coreModule);
     RegisterTextAsset(coreModule);
-    RegisterVectorTypes(coreModule);
     RegisterInput(coreModule);
     RegisterPendingCoreModule(coreModule);
 }

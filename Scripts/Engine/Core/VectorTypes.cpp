@@ -13,5 +13,10 @@ void RegisterVectorTypes(Tarnix::Image* coreModule)
         .Field("x", &Vector3::x)
         .Field("y", &Vector3::y)
         .Field("z", &Vector3::z);
+    ClassBuilder<Quaternion>(coreModule, "TrelmEngine", "Quaternion", kValueType)
+        .Field("x", &Quaternion::x)
+        .Field("y", &Quaternion::y)
+        .Field("z", &Quaternion::z)
+        .Field("w", &Quaternion::w);
 }
 } // namespace TrelmEngine

@@ -1,6 +1,6 @@
 #pragma once
-// The two- and three-component float vectors of the script API, as far as members pass them:
-// their fields only (their operators come with the math value types).
+// The two- and three-component float vectors and the rotation of the script API, as far as
+// members pass them: their fields only (their operators come with the math value types).
 #include "Platform/Tarnix/Object.h"
 
 namespace Tarnix
@@ -26,6 +26,16 @@ struct Vector3
     float z;
 };
 static_assert(sizeof(Vector3) == 12);
+
+struct Quaternion
+{
+    TARNIX_VALUE_TYPE(Quaternion)
+    float x;
+    float y;
+    float z;
+    float w;
+};
+static_assert(sizeof(Quaternion) == 16);
 
 void RegisterVectorTypes(Tarnix::Image* coreModule);
 } // namespace TrelmEngine

@@ -1,0 +1,171 @@
+#include "Scripts/Engine/Core/EngineObjectsTestScripts.h"
+
+#include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/Collector.h"
+#include "Platform/Tarnix/Corlib.h"
+#include "Platform/Tarnix/GameImage.h"
+#include "Platform/Tarnix/Image.h"
+#include "Platform/Tarnix/String.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+
+namespace EngineObjectsTest
+{
+namespace
+{
+void RegisterOnce()
+{
+    static const bool s_Registered = [] {
+        using namespace Tarnix;
+        Image* game = Image::Find(Tarnix::kGameImageFileName);
+        ClassBuilder<Steps>(game, "Game", "Steps")
+            .Field("m_Name", &Steps::m_Name)
+            .Field("m_Left", &Steps::m_Left)
+            .Interface<IEnumerator>()
+            .Method("MoveNext", &Steps::MoveNext)
+            .Method("get_Current", &Steps::GetCurrent)
+            .Method("Reset", &Steps::Reset);
+        ClassBuilder<Prober>(game, "Game", "Prober")
+            .Method("Awake", &Prober::Awake)
+            .Method("OnDestroy", &Prober::OnDestroy)
+            .Method("Ping", &Prober::Ping)
+            .Method("OnPing", &Prober::OnPing)
+            .Method("Tick", &Prober::Tick)
+            .Method("Walk", &Prober::Walk, MethodAttributes::Private);
+        ClassBuilder<Other>(game, "Game", "Other");
+        return true;
+    }();
+    (void)s_Registered;
+}
+
+template<class T>
+void RunOnce(std::function<void(T&)>& hook, T& argument)
+{
+    std::function<void(T&)> run = std::move(hook);
+    hook = nullptr;
+    if (run)
+        run(argument);
+}
+
+std::string OwnerName(TrelmEngine::Object& object)
+{
+    return object.m_CachedPtr != nullptr ? static_cast<::Object*>(object.m_CachedPtr)->GetName() : "?";
+}
+} // namespace
+
+Calls& Recorded()
+{
+    static Calls s_Calls;
+    return s_Calls;
+}
+
+Calls Take()
+{
+    Calls calls = std::move(Recorded());
+    Recorded().clear();
+    return calls;
+}
+
+Tarnix::String* Text(const char* utf8)
+{
+    return utf8 != nullptr ? Tarnix::String::New(utf8) : nullptr;
+}
+
+std::string Utf8(Tarnix::String* text)
+{
+    return text != nullptr ? Scripting::StringToCoreString(text).c_str() : "(null)";
+}
+
+Steps* Steps::New(const char* name, int32_t steps)
+{
+    Steps* created = static_cast<Steps*>(StaticClass()->NewObject());
+    Tarnix::Collector::StoreReference(&created->m_Name, Tarnix::String::New(name));
+    created->m_Left = steps;
+    return created;
+}
+
+bool Steps::MoveNext()
+{
+    if (s_OnStep)
+    {
+        std::function<void()> hook = std::move(s_OnStep);
+        s_OnStep = nullptr;
+        hook();
+    }
+    if (m_Left == 0)
+        return false;
+    --m_Left;
+    Recorded().push_back(Utf8(m_Name) + ":" + std::to_string(m_Left));
+    return true;
+}
+
+void Prober::Awake()
+{
+    Recorded().push_back("Awake " + OwnerName(*this));
+    RunOnce(s_OnAwake, *this);
+}
+
+void Prober::OnDestroy()
+{
+    Recorded().push_back("OnDestroy " + OwnerName(*this));
+    RunOnce(s_OnDestroy, *this);
+}
+
+void Prober::Ping()
+{
+    Recorded().push_back("Ping " + OwnerName(*this));
+    RunOnce(s_OnPing, *this);
+}
+
+void Prober::OnPing(Tarnix::Object* value)
+{
+    Recorded().push_back("OnPing " + OwnerName(*this) + (value != nullptr ? " with value" : ""));
+    RunOnce(s_OnPing, *this);
+}
+
+Tarnix::IEnumerator* Prober::Tick() { return Steps::New("Tick", 3)->AsEnumerator(); }
+Tarnix::IEnumerator* Prober::Walk() { return Steps::New("Walk", 3)->AsEnumerator(); }
+
+void Fixture::SetUp()
+{
+    ExportTest::Fixture::SetUp();
+    RegisterOnce();
+    Take();
+    Steps::s_OnStep = nullptr;
+    Prober::s_OnAwake = nullptr;
+    Prober::s_OnDestroy = nullptr;
+    Prober::s_OnPing = nullptr;
+}
+
+void Fixture::TearDown()
+{
+    Prober::s_OnDestroy = nullptr;
+    ExportTest::Fixture::TearDown();
+    Steps::s_OnStep = nullptr;
+    Prober::s_OnAwake = nullptr;
+    Prober::s_OnPing = nullptr;
+    Take();
+}
+
+TrelmEngine::GameObject* Fixture::NewWrapped(const char* name)
+{
+    return static_cast<TrelmEngine::GameObject*>(WrapperOf(&NewGameObject(name)));
+}
+
+Calls Fixture::Frame()
+{
+    Take();
+    clock.BeginFixedStep(0.02);
+    clock.EndFixedStep();
+    clock.BeginFrame(0.02);
+    delayedCalls->Update(kRunDynamicFrameRate);
+    return Take();
+}
+
+bool Fixture::IsAlive(int32_t instanceID) const
+{
+    return ::Object::IDToPointer(instanceID) != nullptr;
+}
+} // namespace EngineObjectsTest

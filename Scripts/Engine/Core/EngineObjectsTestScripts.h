@@ -1,0 +1,85 @@
+#pragma once
+// The script-side tests' game scripts, in the game image, and their fixture: the binding tests'
+// managers and game objects, with frames on the manual clock. Each script records what it does
+// as text, and each hook (run once, then cleared) lets a test act from inside a callback.
+#include "Runtime/Export/ExportTestSupport.h"
+#include "Scripts/Engine/Core/EngineObjects.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Tarnix
+{
+class String;
+}
+
+namespace EngineObjectsTest
+{
+typedef std::vector<std::string> Calls;
+Calls& Recorded();
+// What was recorded since the last take.
+Calls Take();
+Tarnix::String* Text(const char* utf8);
+std::string Utf8(Tarnix::String* text);
+
+// An enumerator that yields null m_Left times; each step records "<name>:<left>" after its
+// hook (run once at the start of the next step).
+class Steps : public Tarnix::Object
+{
+    TARNIX_CLASS(Steps, Tarnix::Object)
+public:
+    static Steps* New(const char* name, int32_t steps);
+    bool MoveNext();
+    Tarnix::Object* GetCurrent() { return nullptr; }
+    void Reset() {}
+    Tarnix::IEnumerator* AsEnumerator() { return reinterpret_cast<Tarnix::IEnumerator*>(this); }
+
+    Tarnix::String* m_Name;
+    int32_t m_Left;
+    static inline std::function<void()> s_OnStep;
+};
+
+// Game.Prober: a behaviour script whose methods record their calls. Walk is a private coroutine
+// method of three steps, Tick a public one of three; Ping and OnPing run the hook.
+class Prober : public TrelmEngine::MonoBehaviour
+{
+    TARNIX_CLASS(Prober, TrelmEngine::MonoBehaviour)
+public:
+    void Awake();
+    void OnDestroy();
+    void Ping();
+    void OnPing(Tarnix::Object* value);
+    Tarnix::IEnumerator* Tick();
+    Tarnix::IEnumerator* Walk();
+
+    static inline std::function<void(Prober&)> s_OnAwake;
+    static inline std::function<void(Prober&)> s_OnDestroy;
+    static inline std::function<void(Prober&)> s_OnPing;
+};
+
+// Game.Other: a second behaviour script class, for lookups and casts of another type.
+class Other : public TrelmEngine::MonoBehaviour
+{
+    TARNIX_CLASS(Other, TrelmEngine::MonoBehaviour)
+};
+
+class Fixture : public ExportTest::Fixture
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A tracked game object's wrapper.
+    TrelmEngine::GameObject* NewWrapped(const char* name);
+    // A behaviour script of the class on the game object.
+    template<class T>
+    T* Add(TrelmEngine::GameObject* gameObject)
+    {
+        return gameObject->AddComponent<T>();
+    }
+    // One frame of 0.02 s: fixed step, then the delayed calls (invokes, coroutines, destruction).
+    Calls Frame();
+    bool IsAlive(int32_t instanceID) const;
+};
+} // namespace EngineObjectsTest
