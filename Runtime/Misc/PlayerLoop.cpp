@@ -9,6 +9,7 @@
 #include "Runtime/Scripting/ManagedTempMemScope.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 
 #include <cstring>
 
@@ -191,7 +192,12 @@ void PlayerLoop()
     if (s_CurrentTable != nullptr)
         PlayerLoop::ExecuteSystems(*s_CurrentTable);
 
-    // A system may have destroyed the time manager.
+    // The script runtime runs finalisers only when asked, on this thread: their releases
+    // (coroutine records, operations) touch main-thread state. Asked once a frame, whatever the
+    // table, or every dead finalisable object and what it owns stays allocated for good.
+    Scripting::RunPendingFinalizers();
+
+    // A system or a finaliser may have destroyed the time manager.
     if (TimeManager* time = GetTimeManagerPtr())
         time->FrameHook(TimeManager::kFrameEnd);
 }

@@ -97,8 +97,9 @@ struct PlayerLoop
     static void Cleanup();
 };
 
-// One frame: the time manager's frame hooks around the walk of the current table; a pending
-// table becomes current at the frame start. A recursive call logs an error and does nothing.
+// One frame: the time manager's frame hooks around the walk of the current table, then the
+// script finalisers the collections queued; a pending table becomes current at the frame start.
+// A recursive call logs an error and does nothing.
 void PlayerLoop();
 // The frame flag: the world-is-playing value copied at the last frame start.
 bool GetPlayerLoopFrameFlag();

@@ -9,6 +9,7 @@
 #include "Platform/Tarnix/Domain.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/Field.h"
+#include "Platform/Tarnix/Finalizers.h"
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/Runtime.h"
 #include "Platform/Tarnix/InternalCalls.h"
@@ -314,6 +315,7 @@ namespace Scripting
     void SetIncrementalTimeSlice(int64_t nanoseconds) { Collector::SetIncrementalTimeSlice(nanoseconds); }
     size_t GetUsedHeapSize() { return Collector::GetUsedHeapSize(); }
     size_t GetHeapSize() { return Collector::GetHeapSize(); }
+    int RunPendingFinalizers() { return Tarnix::IsInitialized() ? Tarnix::Finalizers::RunPending() : 0; }
     int ReleaseUnusedScriptMemory() { return 0; }
     ScriptingDomainPtr GetDomain() { return Tarnix::GetDomain(); }
     ScriptingObjectPtr AttachCurrentThread(ScriptingDomainPtr domain) { return Tarnix::AttachCurrentThread(domain); }

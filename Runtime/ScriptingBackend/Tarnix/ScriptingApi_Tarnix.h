@@ -173,6 +173,10 @@ namespace Scripting
     void SetIncrementalTimeSlice(int64_t nanoseconds);
     size_t GetUsedHeapSize();
     size_t GetHeapSize();
+    // Runs the finalisers of the script objects the collections found dead (main thread); until
+    // then those objects and what their finalisers release stay allocated. 0 before the runtime
+    // starts. Answers how many objects were finalised.
+    int RunPendingFinalizers();
     // Nothing to release in this runtime: 0.
     int ReleaseUnusedScriptMemory();
     ScriptingDomainPtr GetDomain();
