@@ -21,12 +21,6 @@ namespace TE = TrelmEngine;
 
 namespace
 {
-// "<namespace>.<class>: <message>" of what the call raised, "" when it raised nothing.
-std::string Raised(const std::function<void()>& call)
-{
-    return ExportTest::RaisedBy(call);
-}
-
 ::GameObject& Native(TE::GameObject* wrapper)
 {
     return *static_cast<::GameObject*>(wrapper->m_CachedPtr);

@@ -22,6 +22,11 @@ Calls& Recorded();
 Calls Take();
 Tarnix::String* Text(const char* utf8);
 std::string Utf8(Tarnix::String* text);
+// "<namespace>.<class>: <message>" of what the call raised, "" when it raised nothing.
+inline std::string Raised(const std::function<void()>& call)
+{
+    return ExportTest::RaisedBy(call);
+}
 
 // An enumerator that yields null m_Left times; each step records "<name>:<left>" after its
 // hook (run once at the start of the next step).
