@@ -1,12 +1,12 @@
 #include "Runtime/Allocator/MemoryManager.h"
 
 #include "Runtime/Allocator/AllocatorTestMain.h"
-#include "Runtime/Allocator/AllocatorTestSupport.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryLabelNames.h"
 #include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/Allocator/StackAllocator.h"
 #include "Runtime/Allocator/TLSAllocator.h"
+#include "Runtime/TestSupport/Core/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 

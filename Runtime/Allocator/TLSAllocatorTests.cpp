@@ -1,8 +1,8 @@
 #include "Runtime/Allocator/TLSAllocator.h"
 
-#include "Runtime/Allocator/AllocatorTestSupport.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/StackAllocator.h"
+#include "Runtime/TestSupport/Core/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 

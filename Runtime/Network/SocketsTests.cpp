@@ -1,7 +1,7 @@
 #include "Runtime/Network/Sockets.h"
 
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Logging/Console.h"
+#include "Runtime/TestSupport/Core/ConsoleCapture.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -17,27 +17,6 @@
 
 namespace
 {
-    // Console prints (printf_console) collected while it exists.
-    class ConsoleCapture
-    {
-    public:
-        ConsoleCapture() : m_Previous(GetConsoleHook()) { s_Text.clear(); SetConsoleHook(&ConsoleCapture::Hook); }
-        ~ConsoleCapture() { SetConsoleHook(m_Previous); }
-        const std::string& Text() const { return s_Text; }
-
-    private:
-        static int Hook(int, const char* format, va_list args)
-        {
-            char line[1024];
-            vsnprintf(line, sizeof(line), format, args);
-            s_Text += line;
-            return 0;
-        }
-        static std::string s_Text;
-        ConsoleHook m_Previous;
-    };
-    std::string ConsoleCapture::s_Text;
-
     std::string S(const core::string& s) { return std::string(s.c_str(), s.size()); }
 
     // Receives one datagram on a non-blocking socket, waiting at most a few seconds.

@@ -1,6 +1,7 @@
 #include "Runtime/Utilities/FileVFS.h"
 
 #include "Platform/Foundation/FoundationPaths.h"
+#include "Runtime/TestSupport/Core/ConsoleCapture.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
 #include "Runtime/TestSupport/FileSystem/FileSystemTestSupport.h"
@@ -91,7 +92,7 @@ TEST_F(FileVFSTests, CreatingFilesAndDirectories)
         ConsoleCapture console;
         EXPECT_FALSE(CreateDirectory(Path("missing/child").c_str()));
         ASSERT_EQ(console.Lines().size(), 1u);
-        EXPECT_EQ(console.Lines()[0], "CreateDirectory '" + Path("missing/child") + "' failed:  (current dir: )\n");
+        EXPECT_EQ(console.Lines()[0].text, "CreateDirectory '" + Path("missing/child") + "' failed:  (current dir: )\n");
     }
 
     // The missing parents first, each one level.

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/BackupExclusion.h"
 #include "Platform/Foundation/FoundationPaths.h"
 #include "Runtime/Utilities/DateTime.h"
+#include "Runtime/TestSupport/Core/ConsoleCapture.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Runtime/VirtualFileSystem/DirectoryListing.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
@@ -528,7 +529,7 @@ TEST_F(LocalFileSystemTests, FolderOperations)
         const core::string settings = posix.UserSettingsFolder();
         EXPECT_EQ(std::string(settings.c_str()), m_Scratch.Path() + "/.config/trelm3d");
         ASSERT_EQ(console.Lines().size(), 1u);
-        EXPECT_EQ(console.Lines()[0], "Creating user config folder: " + m_Scratch.Path() + "/.config/trelm3d\n");
+        EXPECT_EQ(console.Lines()[0].text, "Creating user config folder: " + m_Scratch.Path() + "/.config/trelm3d\n");
         EXPECT_EQ(Permissions(settings.c_str()), 0700u);
         posix.UserSettingsFolder();
         EXPECT_EQ(console.Lines().size(), 1u);
@@ -550,7 +551,7 @@ TEST_F(LocalFileSystemTests, FolderOperations)
     ConsoleCapture console;
     EXPECT_FALSE(posix.FreeDiskBytes((m_Scratch / "missing").c_str(), bytes));
     ASSERT_EQ(console.Lines().size(), 1u);
-    EXPECT_EQ(console.Lines()[0], "statvfs failed with errno=2; path was " + (m_Scratch / "missing") + "\n");
+    EXPECT_EQ(console.Lines()[0].text, "statvfs failed with errno=2; path was " + (m_Scratch / "missing") + "\n");
 }
 
 TEST_F(LocalFileSystemTests, TheApplicationFoldersComeFromThePlatform)

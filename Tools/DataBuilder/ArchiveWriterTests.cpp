@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Threads/ThreadsTestSupport.h"
 #include "Runtime/Utilities/FileVFS.h"
+#include "Runtime/TestSupport/Core/ConsoleCapture.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveFileSystem.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageReader.h"

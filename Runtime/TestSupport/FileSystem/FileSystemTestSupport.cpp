@@ -1,12 +1,10 @@
 #include "Runtime/TestSupport/FileSystem/FileSystemTestSupport.h"
 
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Logging/Console.h"
 #include "Runtime/VirtualFileSystem/DirectoryListing.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
-#include <cstdarg>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -93,27 +91,6 @@ bool ScriptedHandler::Enumerate(FileSystemEntry&, DirectoryListing& out, bool, u
 bool ScriptedHandler::Exists(FileSystemEntry& entry)
 {
     return files.count(entry.Path()) != 0;
-}
-
-std::vector<std::string> ConsoleCapture::s_Lines;
-
-ConsoleCapture::ConsoleCapture()
-{
-    s_Lines.clear();
-    SetConsoleHook(Collect);
-}
-
-ConsoleCapture::~ConsoleCapture()
-{
-    SetConsoleHook(nullptr);
-}
-
-int ConsoleCapture::Collect(int, const char* format, va_list args)
-{
-    char buffer[4096];
-    vsnprintf(buffer, sizeof(buffer), format, args);
-    s_Lines.push_back(buffer);
-    return 0;
 }
 
 std::string MakeDeepPath(const ScratchFolder& scratch, size_t length)

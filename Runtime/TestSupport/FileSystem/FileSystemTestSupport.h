@@ -53,18 +53,5 @@ private:
     std::string m_Prefix;
 };
 
-// Console prints (printf_console) made while it exists.
-class ConsoleCapture
-{
-public:
-    ConsoleCapture();
-    ~ConsoleCapture();
-    const std::vector<std::string>& Lines() const { return s_Lines; }
-
-private:
-    static int Collect(int consoleType, const char* format, va_list args);
-    static std::vector<std::string> s_Lines;
-};
-
 // A path of exactly length characters below the scratch folder, its folders made.
 std::string MakeDeepPath(const ScratchFolder& scratch, size_t length);

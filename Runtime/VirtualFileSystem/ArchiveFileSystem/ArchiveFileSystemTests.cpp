@@ -4,6 +4,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/TestSupport/Core/ConsoleCapture.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageReader.h"
 #include "Runtime/VirtualFileSystem/DirectoryListing.h"
@@ -464,7 +465,7 @@ TEST_F(ArchiveFileSystemTests, PlayerDataArchiveShadowsLooseFilesInTheDataFolder
         ConsoleCapture console;
         ASSERT_TRUE(files.MountPlayerDataArchive(m_Data.c_str(), archivePath.c_str()));
         ASSERT_EQ(1u, console.Lines().size());
-        EXPECT_EQ("Loading player data from " + archivePath + "\n", console.Lines()[0]);
+        EXPECT_EQ("Loading player data from " + archivePath + "\n", console.Lines()[0].text);
     }
     auto read = [](const std::string& path) {
         FileAccessor file;
@@ -489,8 +490,8 @@ TEST_F(ArchiveFileSystemTests, PlayerDataArchiveShadowsLooseFilesInTheDataFolder
         const std::string damaged = Write("damaged.trelm3d", "TrelmFS");
         EXPECT_FALSE(files.MountPlayerDataArchive(m_Data.c_str(), damaged.c_str()));
         ASSERT_FALSE(console.Lines().empty());
-        EXPECT_EQ("Loading player data from " + damaged + "\n", console.Lines().front());
-        EXPECT_EQ("Failed to install Player data archive: " + damaged + "!\n", console.Lines().back());
+        EXPECT_EQ("Loading player data from " + damaged + "\n", console.Lines().front().text);
+        EXPECT_EQ("Failed to install Player data archive: " + damaged + "!\n", console.Lines().back().text);
     }
     EXPECT_EQ(archives, files.ArchiveFiles());
 }
