@@ -1,0 +1,579 @@
+#include "Platform/AudioKit/AudioKitInternal.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace AudioKit
+{
+namespace
+{
+ChannelRecord* FindChannel(SystemState& s, const HandleId& id)
+{
+    if (!s.initialized || id.generation == 0 || id.index >= uint32_t(s.maxChannels))
+        return nullptr;
+    ChannelRecord* channel = &s.channels[id.index];
+    return channel->generation == id.generation ? channel : nullptr;
+}
+
+template <class Fn>
+Result WithChannel(const HandleId& id, Fn fn)
+{
+    if (id.system == nullptr)
+        return ResultInvalidHandle;
+    std::unique_lock<std::mutex> held(id.system->lock);
+    ChannelRecord* channel = FindChannel(*id.system, id);
+    if (channel == nullptr)
+        return ResultInvalidHandle;
+    return fn(*id.system, *channel, held);
+}
+
+// A parameter change: validated first, so a refused value changes nothing.
+template <class Fn>
+Result SetParam(const HandleId& id, Fn change)
+{
+    return WithChannel(id, [&](SystemState& s, ChannelRecord& c, auto&) {
+        change(c.params);
+        PushChannelParams(s, &c);
+        return ResultOk;
+    });
+}
+
+template <class T, class Fn>
+Result GetParam(const HandleId& id, T* out, Fn read)
+{
+    if (out == nullptr)
+        return ResultInvalidParam;
+    return WithChannel(id, [&](SystemState&, ChannelRecord& c, auto&) {
+        *out = read(c);
+        return ResultOk;
+    });
+}
+
+NodeRecord* TopOf(ChannelRecord& c) { return c.chain.empty() ? c.head : c.chain.back(); }
+
+Result StartChannel(SystemState& s, SoundRecord* sound, NodeRecord* source, bool paused, Channel* out)
+{
+    if (s.freeChannels.empty())
+        return ResultNoFreeChannel;
+    NodeRecord* head = NewNode(s, NodeKind::ChannelHead);
+    if (head == nullptr)
+        return ResultMemory;
+    ChannelRecord* c = &s.channels[s.freeChannels.back()];
+    s.freeChannels.pop_back();
+    ++s.channelsInUse;
+    c->generation = s.NextGeneration();
+    c->ending = false;
+    c->userData = nullptr;
+    c->callback = nullptr;
+    c->sound = sound;
+    c->source = source;
+    c->head = head;
+    c->chain.clear();
+    c->params = ChannelParams();
+    if (sound != nullptr)
+    {
+        c->params.frequency = sound->frequency;
+        c->params.priority = sound->priority;
+        c->params.mode = sound->mode & (ModeLoopOff | ModeLoopNormal | ModeLoopBidi | Mode2D | Mode3D | ModeSoftware);
+    }
+    else
+        c->params.frequency = float(s.sampleRate);
+    c->params.group = s.master;
+    c->paused = paused;
+    std::fill(std::begin(c->delays), std::end(c->delays), 0);
+    c->serial = ++s.serialCounter;
+    c->reverb = ReverbChannelProperties();
+    head->channel = c;
+    if (source != nullptr)
+        Connect(s, source, head, nullptr);
+    Connect(s, head, s.master->unit, nullptr);
+    ++s.master->channelCount;
+    c->state.store(uint64_t(c->generation) << 32, std::memory_order_relaxed);
+    c->position.store(PositionWord(c->generation, 0), std::memory_order_relaxed);
+
+    Command start(CommandKind::ChannelStart);
+    start.start = {c, c->generation, sound, head, c->serial, 0, paused};
+    s.Push(start);
+    PushChannelParams(s, c);
+    *out = Channel(HandleId{&s, c->index, c->generation});
+    return ResultOk;
+}
+} // namespace
+
+void PushChannelParams(SystemState& s, ChannelRecord* channel)
+{
+    Command command(CommandKind::ChannelParams);
+    command.channelParams.channel = channel;
+    command.channelParams.params = channel->params;
+    s.Push(command);
+}
+
+void MoveChannelToGroup(SystemState& s, ChannelRecord* channel, GroupRecord* group)
+{
+    GroupRecord* old = channel->params.group;
+    if (old == group)
+        return;
+    NodeRecord* top = TopOf(*channel);
+    if (ConnectionRecord* c = ConnectionInto(top, old->unit))
+        Disconnect(s, c);
+    Connect(s, top, group->unit, nullptr);
+    --old->channelCount;
+    ++group->channelCount;
+    channel->params.group = group;
+    PushChannelParams(s, channel);
+}
+
+bool EndChannel(SystemState& s, std::unique_lock<std::mutex>& held, ChannelRecord* channel)
+{
+    if (channel->ending)
+        return false;
+    channel->ending = true;
+    uint32_t generation = channel->generation;
+    // The callback runs with the handle still valid (it reads the user data); it may release
+    // anything, this channel's group and sound included.
+    if (ChannelCallback callback = channel->callback)
+    {
+        Channel handle(HandleId{&s, channel->index, generation});
+        held.unlock();
+        callback(handle, ChannelEnd, nullptr, nullptr);
+        held.lock();
+    }
+    if (!s.initialized || channel->generation != generation)
+        return true; // the system closed from inside the callback
+    Command stop(CommandKind::ChannelStop);
+    stop.channel = channel;
+    s.Push(stop);
+    for (NodeRecord* unit : channel->chain)
+    {
+        DisconnectNode(s, unit, true, true);
+        unit->channel = nullptr;
+    }
+    channel->chain.clear();
+    ReleaseNodeLocked(s, channel->head);
+    channel->head = nullptr;
+    --channel->params.group->channelCount;
+    channel->generation = 0;
+    channel->ending = false;
+    channel->sound = nullptr;
+    channel->source = nullptr;
+    channel->callback = nullptr;
+    channel->userData = nullptr;
+    s.freeChannels.push_back(channel->index);
+    --s.channelsInUse;
+    return true;
+}
+
+Result System::PlaySound(int channelIndex, Sound sound, bool paused, Channel* channel)
+{
+    if (channel == nullptr)
+        return ResultInvalidParam;
+    *channel = Channel();
+    if (channelIndex != -1)
+        return ResultUnsupported;
+    if (sound.Id().system != m_State)
+        return ResultInvalidHandle;
+    std::lock_guard<std::mutex> held(m_State->lock);
+    if (!m_State->initialized)
+        return ResultNotInitialized;
+    SoundRecord* record = m_State->sounds.Find(sound.Id());
+    if (record == nullptr)
+        return ResultInvalidHandle;
+    return StartChannel(*m_State, record, nullptr, paused, channel);
+}
+
+Result System::PlayDSP(int channelIndex, Dsp dsp, bool paused, Channel* channel)
+{
+    if (channel == nullptr)
+        return ResultInvalidParam;
+    *channel = Channel();
+    if (channelIndex != -1)
+        return ResultUnsupported;
+    if (dsp.Id().system != m_State)
+        return ResultInvalidHandle;
+    std::lock_guard<std::mutex> held(m_State->lock);
+    if (!m_State->initialized)
+        return ResultNotInitialized;
+    NodeRecord* node = m_State->nodes.Find(dsp.Id());
+    if (node == nullptr || node->released)
+        return ResultInvalidHandle;
+    if (node->kind != NodeKind::Unit)
+        return ResultInvalidParam;
+    return StartChannel(*m_State, nullptr, node, paused, channel);
+}
+
+Result Channel::SetUserData(void* userData)
+{
+    return WithChannel(m_Id, [&](SystemState&, ChannelRecord& c, auto&) {
+        c.userData = userData;
+        return ResultOk;
+    });
+}
+
+Result Channel::GetUserData(void** userData) const
+{
+    return GetParam(m_Id, userData, [](ChannelRecord& c) { return c.userData; });
+}
+
+Result Channel::SetCallback(ChannelCallback callback)
+{
+    return WithChannel(m_Id, [&](SystemState&, ChannelRecord& c, auto&) {
+        c.callback = callback;
+        return ResultOk;
+    });
+}
+
+Result Channel::SetFrequency(float frequency)
+{
+    if (!std::isfinite(frequency))
+        return ResultInvalidFloat;
+    return SetParam(m_Id, [&](ChannelParams& p) { p.frequency = frequency; });
+}
+
+Result Channel::GetFrequency(float* frequency) const
+{
+    return GetParam(m_Id, frequency, [](ChannelRecord& c) { return c.params.frequency; });
+}
+
+Result Channel::SetVolume(float volume)
+{
+    if (!std::isfinite(volume))
+        return ResultInvalidFloat;
+    return SetParam(m_Id, [&](ChannelParams& p) { p.volume = std::max(volume, 0.0f); });
+}
+
+Result Channel::GetVolume(float* volume) const
+{
+    return GetParam(m_Id, volume, [](ChannelRecord& c) { return c.params.volume; });
+}
+
+Result Channel::SetPan(float pan)
+{
+    if (!std::isfinite(pan))
+        return ResultInvalidFloat;
+    return SetParam(m_Id, [&](ChannelParams& p) { p.pan = std::clamp(pan, -1.0f, 1.0f); });
+}
+
+Result Channel::GetPan(float* pan) const
+{
+    return GetParam(m_Id, pan, [](ChannelRecord& c) { return c.params.pan; });
+}
+
+Result Channel::Set3DPanLevel(float level)
+{
+    if (!std::isfinite(level))
+        return ResultInvalidFloat;
+    return SetParam(m_Id, [&](ChannelParams& p) { p.panLevel = std::clamp(level, 0.0f, 1.0f); });
+}
+
+Result Channel::Get3DPanLevel(float* level) const
+{
+    return GetParam(m_Id, level, [](ChannelRecord& c) { return c.params.panLevel; });
+}
+
+Result Channel::SetPaused(bool paused)
+{
+    return WithChannel(m_Id, [&](SystemState& s, ChannelRecord& c, auto&) {
+        c.paused = paused;
+        // A pause the clock made is over once the caller says otherwise.
+        c.state.fetch_and(~uint64_t(ChannelStatePausedByClock));
+        Command command(CommandKind::ChannelPaused);
+        command.channelPaused.channel = &c;
+        command.channelPaused.paused = paused;
+        s.Push(command);
+        return ResultOk;
+    });
+}
+
+Result Channel::GetPaused(bool* paused) const
+{
+    return GetParam(m_Id, paused, [](ChannelRecord& c) {
+        uint64_t state = c.state.load(std::memory_order_acquire);
+        return c.paused || ((state >> 32) == c.generation && (state & ChannelStatePausedByClock) != 0);
+    });
+}
+
+Result Channel::SetMute(bool mute)
+{
+    return SetParam(m_Id, [&](ChannelParams& p) { p.mute = mute; });
+}
+
+Result Channel::GetMute(bool* mute) const
+{
+    return GetParam(m_Id, mute, [](ChannelRecord& c) { return c.params.mute; });
+}
+
+Result Channel::SetPriority(int priority)
+{
+    if (priority < 0 || priority > 256)
+        return ResultInvalidParam;
+    return SetParam(m_Id, [&](ChannelParams& p) { p.priority = priority; });
+}
+
+Result Channel::GetPriority(int* priority) const
+{
+    return GetParam(m_Id, priority, [](ChannelRecord& c) { return c.params.priority; });
+}
+
+Result Channel::SetMode(uint32_t mode)
+{
+    const uint32_t loops = mode & (ModeLoopOff | ModeLoopNormal | ModeLoopBidi);
+    const uint32_t spaces = mode & (Mode2D | Mode3D);
+    if ((loops & (loops - 1)) != 0 || spaces == (Mode2D | Mode3D))
+        return ResultInvalidParam;
+    return SetParam(m_Id, [&](ChannelParams& p) {
+        if (loops != 0)
+            p.mode = (p.mode & ~uint32_t(ModeLoopOff | ModeLoopNormal | ModeLoopBidi)) | loops;
+        if (spaces != 0)
+            p.mode = (p.mode & ~uint32_t(Mode2D | Mode3D)) | spaces;
+        p.mode |= mode & ModeSoftware;
+    });
+}
+
+Result Channel::GetMode(uint32_t* mode) const
+{
+    return GetParam(m_Id, mode, [](ChannelRecord& c) { return c.params.mode; });
+}
+
+Result Channel::Set3DAttributes(const Vector3* position, const Vector3* velocity)
+{
+    if (!IsFinite(position) || !IsFinite(velocity))
+        return ResultInvalidFloat;
+    return SetParam(m_Id, [&](ChannelParams& p) {
+        if (position != nullptr)
+            p.position = *position;
+        if (velocity != nullptr)
+            p.velocity = *velocity;
+    });
+}
+
+Result Channel::Get3DAttributes(Vector3* position, Vector3* velocity) const
+{
+    return WithChannel(m_Id, [&](SystemState&, ChannelRecord& c, auto&) {
+        if (position != nullptr)
+            *position = c.params.position;
+        if (velocity != nullptr)
+            *velocity = c.params.velocity;
+        return ResultOk;
+    });
+}
+
+Result Channel::Set3DMinMaxDistance(float minDistance, float maxDistance)
+{
+    if (!std::isfinite(minDistance) || !std::isfinite(maxDistance))
+        return ResultInvalidFloat;
+    if (minDistance < 0.0f || maxDistance < minDistance)
+        return ResultInvalidParam;
+    return SetParam(m_Id, [&](ChannelParams& p) {
+        p.minDistance = minDistance;
+        p.maxDistance = maxDistance;
+    });
+}
+
+Result Channel::Get3DMinMaxDistance(float* minDistance, float* maxDistance) const
+{
+    return WithChannel(m_Id, [&](SystemState&, ChannelRecord& c, auto&) {
+        if (minDistance != nullptr)
+            *minDistance = c.params.minDistance;
+        if (maxDistance != nullptr)
+            *maxDistance = c.params.maxDistance;
+        return ResultOk;
+    });
+}
+
+Result Channel::Set3DSpread(float degrees)
+{
+    if (!std::isfinite(degrees))
+        return ResultInvalidFloat;
+    if (degrees < 0.0f || degrees > 360.0f)
+        return ResultInvalidParam;
+    return SetParam(m_Id, [&](ChannelParams& p) { p.spread = degrees; });
+}
+
+Result Channel::Get3DSpread(float* degrees) const
+{
+    return GetParam(m_Id, degrees, [](ChannelRecord& c) { return c.params.spread; });
+}
+
+Result Channel::SetChannelGroup(ChannelGroup group)
+{
+    if (group.Id().system != m_Id.system)
+        return ResultInvalidHandle;
+    return WithChannel(m_Id, [&](SystemState& s, ChannelRecord& c, auto&) {
+        GroupRecord* record = s.groups.Find(group.Id());
+        if (record == nullptr)
+            return ResultInvalidHandle;
+        MoveChannelToGroup(s, &c, record);
+        return ResultOk;
+    });
+}
+
+Result Channel::GetChannelGroup(ChannelGroup* group) const
+{
+    return GetParam(m_Id, group, [&](ChannelRecord& c) {
+        GroupRecord* g = c.params.group;
+        return ChannelGroup(HandleId{m_Id.system, g->index, g->generation});
+    });
+}
+
+Result Channel::SetDelay(int32_t delayType, uint32_t high, uint32_t low)
+{
+    if (delayType < 0 || delayType >= DelayTypeCount)
+        return ResultInvalidParam;
+    return WithChannel(m_Id, [&](SystemState& s, ChannelRecord& c, auto&) {
+        uint64_t clock = (uint64_t(high) << 32) | low;
+        c.delays[delayType] = clock;
+        if (delayType != DelayEndMs)
+        {
+            Command command(CommandKind::ChannelDelay);
+            command.channelDelay.channel = &c;
+            command.channelDelay.type = delayType;
+            command.channelDelay.clock = clock;
+            s.Push(command);
+        }
+        return ResultOk;
+    });
+}
+
+Result Channel::GetDelay(int32_t delayType, uint32_t* high, uint32_t* low) const
+{
+    if (delayType < 0 || delayType >= DelayTypeCount)
+        return ResultInvalidParam;
+    return WithChannel(m_Id, [&](SystemState&, ChannelRecord& c, auto&) {
+        if (high != nullptr)
+            *high = uint32_t(c.delays[delayType] >> 32);
+        if (low != nullptr)
+            *low = uint32_t(c.delays[delayType]);
+        return ResultOk;
+    });
+}
+
+Result Channel::SetReverbProperties(const ReverbChannelProperties* properties)
+{
+    if (properties == nullptr)
+        return ResultInvalidParam;
+    return WithChannel(m_Id, [&](SystemState&, ChannelRecord& c, auto&) {
+        c.reverb = *properties;
+        return ResultOk;
+    });
+}
+
+Result Channel::GetReverbProperties(ReverbChannelProperties* properties) const
+{
+    return GetParam(m_Id, properties, [](ChannelRecord& c) { return c.reverb; });
+}
+
+Result Channel::SetPosition(uint32_t position, uint32_t timeUnit)
+{
+    if (timeUnit != TimeUnitPcm && timeUnit != TimeUnitMs && timeUnit != TimeUnitPcmBytes)
+        return ResultInvalidParam;
+    return WithChannel(m_Id, [&](SystemState& s, ChannelRecord& c, auto& held) {
+        if (c.source != nullptr)
+        {
+            // A unit played as a channel seeks through its own callback.
+            auto callback = c.source->description.setPosition;
+            if (callback == nullptr)
+                return ResultOk;
+            DspState* state = &c.source->state;
+            held.unlock();
+            Result result = callback(state, position);
+            held.lock();
+            return result;
+        }
+        SoundRecord* sound = c.sound;
+        uint64_t frame = position;
+        if (timeUnit == TimeUnitMs)
+            frame = uint64_t(double(position) * double(sound->frequency) / 1000.0);
+        else if (timeUnit == TimeUnitPcmBytes)
+            frame = position / (uint64_t(sound->channels) * sizeof(float));
+        if (frame >= sound->frames)
+            return ResultInvalidPosition;
+        c.position.store(PositionWord(c.generation, int64_t(frame)), std::memory_order_relaxed);
+        Command command(CommandKind::ChannelPosition);
+        command.channelPosition.channel = &c;
+        command.channelPosition.frame = int64_t(frame);
+        s.Push(command);
+        return ResultOk;
+    });
+}
+
+Result Channel::GetPosition(uint32_t* position, uint32_t timeUnit) const
+{
+    if (position == nullptr)
+        return ResultInvalidParam;
+    return WithChannel(m_Id, [&](SystemState&, ChannelRecord& c, auto&) {
+        uint64_t word = c.position.load(std::memory_order_acquire);
+        uint64_t frame = (word >> 40) == (c.generation & 0xFFFFFF) ? word & kPositionFrameMask : 0;
+        if (timeUnit == TimeUnitPcm)
+            *position = uint32_t(frame);
+        else if (timeUnit == TimeUnitMs && c.sound != nullptr)
+            *position = uint32_t(double(frame) * 1000.0 / double(c.sound->frequency));
+        else if (timeUnit == TimeUnitPcmBytes && c.sound != nullptr)
+            *position = uint32_t(frame * uint64_t(c.sound->channels) * sizeof(float));
+        else
+            return ResultInvalidParam;
+        return ResultOk;
+    });
+}
+
+Result Channel::IsPlaying(bool* playing) const
+{
+    return GetParam(m_Id, playing, [](ChannelRecord& c) {
+        uint64_t state = c.state.load(std::memory_order_acquire);
+        return !c.ending && !((state >> 32) == c.generation && (state & ChannelStateEnded) != 0);
+    });
+}
+
+Result Channel::IsVirtual(bool* isVirtual) const
+{
+    return GetParam(m_Id, isVirtual, [](ChannelRecord& c) {
+        uint64_t state = c.state.load(std::memory_order_acquire);
+        return (state >> 32) == c.generation && (state & ChannelStateVirtual) != 0;
+    });
+}
+
+Result Channel::GetCurrentSound(Sound* sound) const
+{
+    return GetParam(m_Id, sound, [&](ChannelRecord& c) {
+        return c.sound != nullptr ? Sound(HandleId{m_Id.system, c.sound->index, c.sound->generation}) : Sound();
+    });
+}
+
+Result Channel::GetDSPHead(Dsp* head) const
+{
+    return GetParam(m_Id, head, [&](ChannelRecord& c) {
+        NodeRecord* top = TopOf(c);
+        return Dsp(HandleId{m_Id.system, top->index, top->generation});
+    });
+}
+
+Result Channel::AddDSP(Dsp dsp, DspConnection* connection)
+{
+    if (dsp.Id().system != m_Id.system)
+        return ResultInvalidHandle;
+    return WithChannel(m_Id, [&](SystemState& s, ChannelRecord& c, auto&) {
+        NodeRecord* unit = s.nodes.Find(dsp.Id());
+        if (unit == nullptr || unit->released)
+            return ResultInvalidHandle;
+        if (unit->kind != NodeKind::Unit || unit->channel != nullptr)
+            return ResultInvalidParam;
+        NodeRecord* top = TopOf(c);
+        ConnectionRecord* made = nullptr;
+        Result result = InsertAbove(s, &top, unit, &made);
+        if (result != ResultOk)
+            return result;
+        c.chain.push_back(unit);
+        unit->channel = &c;
+        if (connection != nullptr)
+            *connection = DspConnection(HandleId{&s, made->index, made->generation});
+        return ResultOk;
+    });
+}
+
+Result Channel::Stop()
+{
+    return WithChannel(m_Id, [&](SystemState& s, ChannelRecord& c, auto& held) {
+        EndChannel(s, held, &c);
+        return ResultOk;
+    });
+}
+} // namespace AudioKit

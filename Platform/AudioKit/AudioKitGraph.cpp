@@ -1,0 +1,661 @@
+#include "Platform/AudioKit/AudioKitDspTypes.h"
+#include "Platform/AudioKit/AudioKitInternal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace AudioKit
+{
+namespace
+{
+const DspTypeInfo kTypes[] = {
+    {"Pass-through", 0, "", 0.0f, 0.0f, 0.0f},
+    {"Mixer", 0, "", 0.0f, 0.0f, 0.0f},
+    {"Gain", 1, "Gain", 0.0f, 10.0f, 1.0f},
+    {"Low-pass", 1, "Cutoff", 10.0f, 22000.0f, 5000.0f},
+    {"High-pass", 1, "Cutoff", 10.0f, 22000.0f, 5000.0f},
+    {"Oscillator", 1, "Frequency", 1.0f, 22000.0f, 220.0f},
+};
+
+bool IsReachableInput(const NodeRecord* from, const NodeRecord* target)
+{
+    // Is target among from's inputs, transitively? (A new edge target->from would close a loop.)
+    if (from == target)
+        return true;
+    for (const ConnectionRecord* connection : from->inputs)
+        if (IsReachableInput(connection->input, target))
+            return true;
+    return false;
+}
+
+template <class T>
+void Erase(KitVector<T>& list, T value)
+{
+    list.erase(std::find(list.begin(), list.end(), value));
+}
+
+NodeRecord* FindUnit(const HandleId& id)
+{
+    NodeRecord* node = id.system->nodes.Find(id);
+    return node != nullptr && !node->released ? node : nullptr;
+}
+
+// Runs fn(state, node) on a live unit with the lock held.
+template <class Fn>
+Result WithUnit(const HandleId& id, Fn fn)
+{
+    if (id.system == nullptr)
+        return ResultInvalidHandle;
+    std::unique_lock<std::mutex> held(id.system->lock);
+    NodeRecord* node = FindUnit(id);
+    if (node == nullptr)
+        return ResultInvalidHandle;
+    return fn(*id.system, *node, held);
+}
+
+// Takes a unit out of its chain: each input feeds each output. A unit at the head of a group's
+// chain leaves its first input as the head.
+void RemoveLocked(SystemState& s, NodeRecord* node)
+{
+    KitVector<NodeRecord*> ins, outs;
+    for (ConnectionRecord* c : node->inputs)
+        ins.push_back(c->input);
+    for (ConnectionRecord* c : node->outputs)
+        outs.push_back(c->output);
+    DisconnectNode(s, node, true, true);
+    for (NodeRecord* in : ins)
+        for (NodeRecord* out : outs)
+            Connect(s, in, out, nullptr);
+    if (node->channel != nullptr && node->kind == NodeKind::Unit)
+    {
+        Erase(node->channel->chain, node);
+        node->channel = nullptr;
+    }
+    s.groups.ForEach([&](GroupRecord* group) {
+        if (group->head == node)
+            group->head = ins.empty() ? group->unit : ins.front();
+    });
+}
+
+Dsp HandleOf(SystemState& s, NodeRecord* node) { return Dsp(HandleId{&s, node->index, node->generation}); }
+DspConnection HandleOf(SystemState& s, ConnectionRecord* c) { return DspConnection(HandleId{&s, c->index, c->generation}); }
+} // namespace
+
+const DspTypeInfo& DspTypeInfoOf(int32_t type)
+{
+    if (type >= DspTypeMixer && type <= DspTypeOscillator)
+        return kTypes[type];
+    return kTypes[0];
+}
+
+NodeRecord* NewNode(SystemState& s, NodeKind kind)
+{
+    NodeRecord* node = KitNew<NodeRecord>();
+    if (node == nullptr)
+        return nullptr;
+    size_t floats = size_t(s.blockLength) * size_t(s.outputChannels);
+    node->buffer = static_cast<float*>(KitAllocate(floats * sizeof(float), MemoryOther));
+    if (node->buffer == nullptr)
+    {
+        KitDelete(node);
+        return nullptr;
+    }
+    std::memset(node->buffer, 0, floats * sizeof(float));
+    node->kind = kind;
+    node->generation = s.NextGeneration();
+    node->state.system = s.api;
+    s.nodes.Add(&s, node);
+    node->state.unit = HandleOf(s, node);
+    PushNodeParams(s, node);
+    return node;
+}
+
+void FreeNode(NodeRecord* node)
+{
+    KitFree(node->buffer, MemoryOther);
+    KitDelete(node);
+}
+
+void PushNodeParams(SystemState& s, NodeRecord* node)
+{
+    Command command(CommandKind::NodeParams);
+    command.nodeParams.node = node;
+    command.nodeParams.params = node->params;
+    s.Push(command);
+}
+
+Result Connect(SystemState& s, NodeRecord* input, NodeRecord* output, ConnectionRecord** made)
+{
+    if (IsReachableInput(input, output))
+        return ResultDspLoop;
+    ConnectionRecord* connection = KitNew<ConnectionRecord>();
+    if (connection == nullptr)
+        return ResultMemory;
+    connection->generation = s.NextGeneration();
+    connection->input = input;
+    connection->output = output;
+    s.connections.Add(&s, connection);
+    input->outputs.push_back(connection);
+    output->inputs.push_back(connection);
+    Command command(CommandKind::Connect);
+    command.connection.connection = connection;
+    command.connection.level = connection->level;
+    s.Push(command);
+    if (made != nullptr)
+        *made = connection;
+    return ResultOk;
+}
+
+void Disconnect(SystemState& s, ConnectionRecord* connection)
+{
+    Erase(connection->input->outputs, connection);
+    Erase(connection->output->inputs, connection);
+    s.connections.Remove(connection);
+    Command command(CommandKind::Disconnect);
+    command.connection.connection = connection;
+    s.Push(command);
+    s.Retire(RetiredKind::Connection, connection);
+}
+
+void DisconnectNode(SystemState& s, NodeRecord* node, bool inputs, bool outputs)
+{
+    while (inputs && !node->inputs.empty())
+        Disconnect(s, node->inputs.back());
+    while (outputs && !node->outputs.empty())
+        Disconnect(s, node->outputs.back());
+}
+
+void ReleaseNodeLocked(SystemState& s, NodeRecord* node)
+{
+    DisconnectNode(s, node, true, true);
+    node->released = true;
+    s.nodes.Remove(node);
+    s.Retire(RetiredKind::Node, node);
+}
+
+Result InsertAbove(SystemState& s, NodeRecord** head, NodeRecord* unit, ConnectionRecord** made)
+{
+    if (unit == *head || !unit->outputs.empty() || IsReachableInput(*head, unit))
+        return ResultDspLoop;
+    // The head's outputs move to the unit, keeping their levels.
+    while (!(*head)->outputs.empty())
+    {
+        ConnectionRecord* old = (*head)->outputs.front();
+        NodeRecord* target = old->output;
+        float level = old->level;
+        Disconnect(s, old);
+        ConnectionRecord* moved = nullptr;
+        if (Connect(s, unit, target, &moved) == ResultOk && level != 1.0f)
+        {
+            moved->level = level;
+            Command command(CommandKind::ConnectionLevel);
+            command.connection.connection = moved;
+            command.connection.level = level;
+            s.Push(command);
+        }
+    }
+    Result result = Connect(s, *head, unit, made);
+    if (result == ResultOk)
+        *head = unit;
+    return result;
+}
+
+void CollectRetired(SystemState& s, KitVector<NodeRecord*>& releasedUnits, bool everything)
+{
+    uint64_t applied = s.appliedEpoch.load(std::memory_order_acquire);
+    size_t kept = 0;
+    for (size_t i = 0; i < s.retired.size(); ++i)
+    {
+        Retired entry = s.retired[i];
+        if (!everything && entry.epoch > applied)
+        {
+            s.retired[kept++] = entry;
+            continue;
+        }
+        switch (entry.kind)
+        {
+        case RetiredKind::Node:
+        {
+            NodeRecord* node = static_cast<NodeRecord*>(entry.record);
+            if (node->kind == NodeKind::Unit)
+                releasedUnits.push_back(node);
+            else
+                FreeNode(node);
+            break;
+        }
+        case RetiredKind::Connection:
+            KitDelete(static_cast<ConnectionRecord*>(entry.record));
+            break;
+        case RetiredKind::Group:
+            KitDelete(static_cast<GroupRecord*>(entry.record));
+            break;
+        case RetiredKind::Sound:
+            FreeSound(static_cast<SoundRecord*>(entry.record));
+            break;
+        }
+    }
+    s.retired.resize(kept);
+}
+
+void FinishReleasedUnits(SystemState&, KitVector<NodeRecord*>& units)
+{
+    for (NodeRecord* node : units)
+    {
+        if (node->description.release != nullptr)
+            node->description.release(&node->state);
+        FreeNode(node);
+    }
+    units.clear();
+}
+
+// ---- creation -----------------------------------------------------------------------------------
+Result System::CreateDSP(const DspDescription* description, Dsp* dsp)
+{
+    if (description == nullptr || dsp == nullptr || description->numParameters < 0 ||
+        (description->numParameters > 0 && description->parameters == nullptr))
+        return ResultInvalidParam;
+    SystemState& s = *m_State;
+    std::unique_lock<std::mutex> held(s.lock);
+    if (!s.initialized)
+        return ResultNotInitialized;
+    NodeRecord* node = NewNode(s, NodeKind::Unit);
+    if (node == nullptr)
+        return ResultMemory;
+    node->description = *description;
+    node->description.name[sizeof(node->description.name) - 1] = '\0';
+    node->parameters.assign(description->parameters, description->parameters + description->numParameters);
+    node->description.parameters = node->parameters.data();
+    node->state.pluginData = description->userData;
+    Dsp made = HandleOf(s, node);
+    if (description->create != nullptr)
+    {
+        // The create callback may call the kit; the unit is complete already.
+        held.unlock();
+        Result result = description->create(&node->state);
+        held.lock();
+        if (result != ResultOk)
+        {
+            if (FindUnit(made.Id()) == node)
+                ReleaseNodeLocked(s, node);
+            return result;
+        }
+    }
+    *dsp = made;
+    return ResultOk;
+}
+
+Result System::CreateDSPByType(int32_t type, Dsp* dsp)
+{
+    if (dsp == nullptr || type == DspTypeNone)
+        return ResultInvalidParam;
+    SystemState& s = *m_State;
+    std::lock_guard<std::mutex> held(s.lock);
+    if (!s.initialized)
+        return ResultNotInitialized;
+    NodeRecord* node = NewNode(s, NodeKind::Unit);
+    if (node == nullptr)
+        return ResultMemory;
+    const DspTypeInfo& info = DspTypeInfoOf(type);
+    node->type = type;
+    std::snprintf(node->description.name, sizeof(node->description.name), "%s", info.name);
+    if (info.numParameters > 0)
+    {
+        DspParameterDescription parameter;
+        parameter.min = info.min;
+        parameter.max = info.max;
+        parameter.defaultValue = info.defaultValue;
+        std::snprintf(parameter.name, sizeof(parameter.name), "%s", info.parameterName);
+        node->parameters.push_back(parameter);
+        node->parameterValues.push_back(info.defaultValue);
+        node->description.numParameters = 1;
+        node->description.parameters = node->parameters.data();
+    }
+    *dsp = HandleOf(s, node);
+    return ResultOk;
+}
+
+// ---- units ----------------------------------------------------------------------------------
+Result Dsp::GetNumInputs(int* count) const
+{
+    return WithUnit(m_Id, [&](SystemState&, NodeRecord& node, auto&) {
+        if (count)
+            *count = int(node.inputs.size());
+        return ResultOk;
+    });
+}
+
+Result Dsp::GetInput(int index, Dsp* input, DspConnection* connection) const
+{
+    return WithUnit(m_Id, [&](SystemState& s, NodeRecord& node, auto&) {
+        if (index < 0 || size_t(index) >= node.inputs.size())
+            return ResultInvalidParam;
+        ConnectionRecord* c = node.inputs[size_t(index)];
+        if (input)
+            *input = HandleOf(s, c->input);
+        if (connection)
+            *connection = HandleOf(s, c);
+        return ResultOk;
+    });
+}
+
+Result Dsp::GetNumOutputs(int* count) const
+{
+    return WithUnit(m_Id, [&](SystemState&, NodeRecord& node, auto&) {
+        if (count)
+            *count = int(node.outputs.size());
+        return ResultOk;
+    });
+}
+
+Result Dsp::GetOutput(int index, Dsp* output, DspConnection* connection) const
+{
+    return WithUnit(m_Id, [&](SystemState& s, NodeRecord& node, auto&) {
+        if (index < 0 || size_t(index) >= node.outputs.size())
+            return ResultInvalidParam;
+        ConnectionRecord* c = node.outputs[size_t(index)];
+        if (output)
+            *output = HandleOf(s, c->output);
+        if (connection)
+            *connection = HandleOf(s, c);
+        return ResultOk;
+    });
+}
+
+Result Dsp::AddInput(Dsp input, DspConnection* connection)
+{
+    if (input.Id().system != m_Id.system)
+        return ResultInvalidHandle;
+    return WithUnit(m_Id, [&](SystemState& s, NodeRecord& node, auto&) {
+        NodeRecord* from = FindUnit(input.Id());
+        if (from == nullptr)
+            return ResultInvalidHandle;
+        if (from->kind == NodeKind::Output)
+            return ResultInvalidParam;
+        ConnectionRecord* made = nullptr;
+        Result result = Connect(s, from, &node, &made);
+        if (result == ResultOk && connection)
+            *connection = HandleOf(s, made);
+        return result;
+    });
+}
+
+Result Dsp::DisconnectFrom(Dsp other)
+{
+    return WithUnit(m_Id, [&](SystemState& s, NodeRecord& node, auto&) {
+        NodeRecord* peer = other.Id().system == m_Id.system ? FindUnit(other.Id()) : nullptr;
+        if (peer == nullptr)
+            return ResultInvalidHandle;
+        bool found = false;
+        for (size_t i = node.inputs.size(); i-- > 0;)
+            if (node.inputs[i]->input == peer)
+            {
+                Disconnect(s, node.inputs[i]);
+                found = true;
+            }
+        for (size_t i = node.outputs.size(); i-- > 0;)
+            if (node.outputs[i]->output == peer)
+            {
+                Disconnect(s, node.outputs[i]);
+                found = true;
+            }
+        return found ? ResultOk : ResultDspConnection;
+    });
+}
+
+Result Dsp::DisconnectAll(bool inputs, bool outputs)
+{
+    return WithUnit(m_Id, [&](SystemState& s, NodeRecord& node, auto&) {
+        DisconnectNode(s, &node, inputs, outputs);
+        return ResultOk;
+    });
+}
+
+Result Dsp::Remove()
+{
+    return WithUnit(m_Id, [&](SystemState& s, NodeRecord& node, auto&) {
+        RemoveLocked(s, &node);
+        return ResultOk;
+    });
+}
+
+Result Dsp::GetInfo(char* name, uint32_t* version, int* channels, int* configWidth, int* configHeight) const
+{
+    return WithUnit(m_Id, [&](SystemState& s, NodeRecord& node, auto&) {
+        if (name)
+            std::memcpy(name, node.description.name, sizeof(node.description.name));
+        if (version)
+            *version = node.description.version;
+        if (channels)
+            *channels = s.outputChannels;
+        if (configWidth)
+            *configWidth = 0;
+        if (configHeight)
+            *configHeight = 0;
+        return ResultOk;
+    });
+}
+
+Result Dsp::SetBypass(bool bypass)
+{
+    return WithUnit(m_Id, [&](SystemState& s, NodeRecord& node, auto&) {
+        node.params.bypass = bypass;
+        PushNodeParams(s, &node);
+        return ResultOk;
+    });
+}
+
+Result Dsp::GetBypass(bool* bypass) const
+{
+    return WithUnit(m_Id, [&](SystemState&, NodeRecord& node, auto&) {
+        if (bypass)
+            *bypass = node.params.bypass;
+        return ResultOk;
+    });
+}
+
+Result Dsp::SetActive(bool active)
+{
+    return WithUnit(m_Id, [&](SystemState& s, NodeRecord& node, auto&) {
+        node.params.active = active;
+        PushNodeParams(s, &node);
+        return ResultOk;
+    });
+}
+
+Result Dsp::GetActive(bool* active) const
+{
+    return WithUnit(m_Id, [&](SystemState&, NodeRecord& node, auto&) {
+        if (active)
+            *active = node.params.active;
+        return ResultOk;
+    });
+}
+
+Result Dsp::GetNumParameters(int* count) const
+{
+    return WithUnit(m_Id, [&](SystemState&, NodeRecord& node, auto&) {
+        if (count)
+            *count = int(node.parameters.size());
+        return ResultOk;
+    });
+}
+
+Result Dsp::GetParameterInfo(int index, DspParameterDescription* description) const
+{
+    return WithUnit(m_Id, [&](SystemState&, NodeRecord& node, auto&) {
+        if (index < 0 || size_t(index) >= node.parameters.size() || description == nullptr)
+            return ResultInvalidParam;
+        *description = node.parameters[size_t(index)];
+        return ResultOk;
+    });
+}
+
+Result Dsp::SetParameter(int index, float value)
+{
+    if (!std::isfinite(value))
+        return ResultInvalidFloat;
+    return WithUnit(m_Id, [&](SystemState&, NodeRecord& node, auto& held) {
+        if (index < 0 || size_t(index) >= node.parameters.size())
+            return ResultInvalidParam;
+        const DspParameterDescription& p = node.parameters[size_t(index)];
+        if (value < p.min || value > p.max)
+            return ResultInvalidParam;
+        if (node.type != 0)
+        {
+            // Built-in parameters are read by the mixer as whole words.
+            std::atomic_ref<float>(node.parameterValues[size_t(index)]).store(value, std::memory_order_relaxed);
+            return ResultOk;
+        }
+        if (node.description.setParameter == nullptr)
+            return ResultOk;
+        auto callback = node.description.setParameter;
+        DspState* state = &node.state;
+        held.unlock();
+        Result result = callback(state, index, value);
+        held.lock();
+        return result;
+    });
+}
+
+Result Dsp::GetParameter(int index, float* value, char* valueText, int valueTextLength) const
+{
+    return WithUnit(m_Id, [&](SystemState&, NodeRecord& node, auto& held) {
+        if (index < 0 || size_t(index) >= node.parameters.size())
+            return ResultInvalidParam;
+        if (node.type != 0)
+        {
+            float v = std::atomic_ref<float>(node.parameterValues[size_t(index)]).load(std::memory_order_relaxed);
+            if (value)
+                *value = v;
+            if (valueText && valueTextLength > 0)
+                std::snprintf(valueText, size_t(valueTextLength), "%g", double(v));
+            return ResultOk;
+        }
+        if (node.description.getParameter == nullptr)
+            return ResultUnsupported;
+        auto callback = node.description.getParameter;
+        DspState* state = &node.state;
+        char text[32] = {};
+        float v = 0.0f;
+        held.unlock();
+        Result result = callback(state, index, &v, text);
+        held.lock();
+        if (value)
+            *value = v;
+        if (valueText && valueTextLength > 0)
+            std::snprintf(valueText, size_t(valueTextLength), "%s", text);
+        return result;
+    });
+}
+
+Result Dsp::SetUserData(void* userData)
+{
+    return WithUnit(m_Id, [&](SystemState&, NodeRecord& node, auto&) {
+        node.userData = userData;
+        return ResultOk;
+    });
+}
+
+Result Dsp::GetUserData(void** userData) const
+{
+    return WithUnit(m_Id, [&](SystemState&, NodeRecord& node, auto&) {
+        if (userData == nullptr)
+            return ResultInvalidParam;
+        *userData = node.userData;
+        return ResultOk;
+    });
+}
+
+Result Dsp::GetType(int32_t* type) const
+{
+    return WithUnit(m_Id, [&](SystemState&, NodeRecord& node, auto&) {
+        if (type)
+            *type = node.type;
+        return ResultOk;
+    });
+}
+
+Result Dsp::Reset()
+{
+    return WithUnit(m_Id, [&](SystemState&, NodeRecord& node, auto& held) {
+        if (node.description.reset == nullptr)
+            return ResultOk;
+        auto callback = node.description.reset;
+        DspState* state = &node.state;
+        held.unlock();
+        Result result = callback(state);
+        held.lock();
+        return result;
+    });
+}
+
+Result Dsp::Release()
+{
+    return WithUnit(m_Id, [&](SystemState& s, NodeRecord& node, auto&) {
+        if (node.kind != NodeKind::Unit)
+            return ResultInvalidCall;
+        RemoveLocked(s, &node);
+        ReleaseNodeLocked(s, &node);
+        return ResultOk;
+    });
+}
+
+// ---- connections -----------------------------------------------------------------------------
+namespace
+{
+template <class Fn>
+Result WithConnection(const HandleId& id, Fn fn)
+{
+    if (id.system == nullptr)
+        return ResultInvalidHandle;
+    std::lock_guard<std::mutex> held(id.system->lock);
+    ConnectionRecord* connection = id.system->connections.Find(id);
+    if (connection == nullptr)
+        return ResultInvalidHandle;
+    return fn(*id.system, *connection);
+}
+} // namespace
+
+Result DspConnection::SetMix(float level)
+{
+    if (!std::isfinite(level))
+        return ResultInvalidFloat;
+    return WithConnection(m_Id, [&](SystemState& s, ConnectionRecord& c) {
+        c.level = level;
+        Command command(CommandKind::ConnectionLevel);
+        command.connection.connection = &c;
+        command.connection.level = level;
+        s.Push(command);
+        return ResultOk;
+    });
+}
+
+Result DspConnection::GetMix(float* level) const
+{
+    return WithConnection(m_Id, [&](SystemState&, ConnectionRecord& c) {
+        if (level)
+            *level = c.level;
+        return ResultOk;
+    });
+}
+
+Result DspConnection::GetInputUnit(Dsp* unit) const
+{
+    return WithConnection(m_Id, [&](SystemState& s, ConnectionRecord& c) {
+        if (unit)
+            *unit = HandleOf(s, c.input);
+        return ResultOk;
+    });
+}
+
+Result DspConnection::GetOutputUnit(Dsp* unit) const
+{
+    return WithConnection(m_Id, [&](SystemState& s, ConnectionRecord& c) {
+        if (unit)
+            *unit = HandleOf(s, c.output);
+        return ResultOk;
+    });
+}
+} // namespace AudioKit

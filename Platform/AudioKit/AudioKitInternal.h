@@ -1,0 +1,483 @@
+#pragma once
+// The kit's records. Each record has a main side (what calls set and read, under the system's
+// lock) and a mix side (touched only by the mixer thread, or by whoever holds the mixer when no
+// thread runs). Calls change the main side and queue a Command; the mixer applies the commands
+// at the start of each block. Records that calls release are freed once the mixer has applied
+// the batch that let them go (the epochs below), never while it may still read them.
+#include "Platform/AudioKit/AudioKit.h"
+
+#include <atomic>
+#include <cstddef>
+#include <mutex>
+#include <new>
+#include <vector>
+
+namespace AudioKit
+{
+class Output;
+
+// ---- kit memory (through the hooks) -------------------------------------------------------
+void* KitAllocate(size_t size, uint32_t memoryType);
+void KitFree(void* block, uint32_t memoryType);
+bool KitSystemsExist();
+void KitSystemCountChanged(int delta);
+
+template <class T>
+struct KitAllocator
+{
+    using value_type = T;
+    KitAllocator() = default;
+    template <class U>
+    KitAllocator(const KitAllocator<U>&) {}
+    T* allocate(size_t count)
+    {
+        void* block = KitAllocate(count * sizeof(T), MemoryOther);
+        if (block == nullptr)
+            throw std::bad_alloc();
+        return static_cast<T*>(block);
+    }
+    void deallocate(T* block, size_t) { KitFree(block, MemoryOther); }
+    template <class U>
+    bool operator==(const KitAllocator<U>&) const { return true; }
+};
+template <class T>
+using KitVector = std::vector<T, KitAllocator<T>>;
+
+template <class T, class... Args>
+T* KitNew(Args&&... args)
+{
+    void* block = KitAllocate(sizeof(T), MemoryOther);
+    return block != nullptr ? new (block) T(static_cast<Args&&>(args)...) : nullptr;
+}
+template <class T>
+void KitDelete(T* object)
+{
+    if (object == nullptr)
+        return;
+    object->~T();
+    KitFree(object, MemoryOther);
+}
+
+// ---- records ---------------------------------------------------------------------------------
+struct GroupRecord;
+struct ChannelRecord;
+struct ConnectionRecord;
+struct SoundRecord;
+
+enum class NodeKind : uint8_t
+{
+    Unit,         // a DSP from a description or a built-in type
+    GroupUnit,    // a group's own summing unit
+    ChannelHead,  // a channel's voice
+    Output        // the root the master group feeds
+};
+
+struct NodeMix
+{
+    bool bypass = false;
+    bool active = true;
+};
+
+struct NodeRecord
+{
+    uint32_t index = 0, generation = 0;
+    NodeKind kind = NodeKind::Unit;
+    int32_t type = 0; // built-in type, 0 for a description's unit
+    DspDescription description;
+    KitVector<DspParameterDescription> parameters;
+    KitVector<float> parameterValues; // built-in units' parameters
+    DspState state;
+    void* userData = nullptr;
+    NodeMix params;
+    KitVector<ConnectionRecord*> inputs, outputs; // main side, in connection order
+    GroupRecord* group = nullptr;     // GroupUnit
+    ChannelRecord* channel = nullptr; // ChannelHead, and a unit added to a channel's chain
+    bool released = false;
+
+    // Mix side.
+    NodeMix mix;
+    ConnectionRecord* firstInput = nullptr;
+    uint64_t stamp = 0;  // the block whose output the buffer holds
+    float* buffer = nullptr; // block length x output channels
+    float state1[8] = {};    // built-in units' per-channel filter state
+};
+
+struct ConnectionRecord
+{
+    uint32_t index = 0, generation = 0;
+    NodeRecord* input = nullptr;
+    NodeRecord* output = nullptr;
+    float level = 1.0f;
+    // Mix side: the output node's input list.
+    float mixLevel = 1.0f;
+    ConnectionRecord* nextInput = nullptr;
+    ConnectionRecord* previousInput = nullptr;
+    bool linked = false;
+};
+
+struct GroupMix
+{
+    GroupRecord* parent = nullptr;
+    float volume = 1.0f;
+    float pitch = 1.0f;
+    float audibility = 1.0f;
+    bool mute = false;
+};
+
+struct GroupRecord
+{
+    uint32_t index = 0, generation = 0;
+    char name[64] = {};
+    GroupMix params;
+    KitVector<GroupRecord*> children;
+    int channelCount = 0;
+    NodeRecord* unit = nullptr;  // sums the channels and child groups
+    NodeRecord* head = nullptr;  // the top of its chain (the unit, or the last unit added)
+    bool isMaster = false;
+
+    // Mix side, with the effective values of this block (products up to the master).
+    GroupMix mix;
+    uint64_t stamp = 0;
+    float effectiveVolume = 1.0f, effectivePitch = 1.0f, effectiveAudibility = 1.0f;
+};
+
+struct SoundRecord
+{
+    uint32_t index = 0, generation = 0;
+    float* samples = nullptr; // frames x channels
+    bool ownsSamples = true;
+    uint32_t frames = 0;
+    int channels = 1;
+    float frequency = 48000.0f;
+    int priority = 128;
+    uint32_t mode = 0;
+    uint32_t loopStart = 0, loopEnd = 0; // frames, inclusive
+    int32_t type = 0;
+    void* userData = nullptr;
+};
+
+struct ChannelParams
+{
+    float frequency = 48000.0f;
+    float volume = 1.0f;
+    float pan = 0.0f;
+    float panLevel = 1.0f;
+    bool mute = false;
+    int priority = 128;
+    uint32_t mode = Mode2D | ModeLoopOff;
+    Vector3 position, velocity;
+    float minDistance = 1.0f, maxDistance = 10000.0f;
+    float spread = 0.0f;
+    GroupRecord* group = nullptr;
+};
+
+// The state word the mixer publishes for a channel: the generation of the play it describes in
+// the high half, flags in the low half.
+enum ChannelStateBits : uint64_t
+{
+    ChannelStateEnded = 0x1,
+    ChannelStateVirtual = 0x2,
+    ChannelStatePausedByClock = 0x4
+};
+
+struct VoiceCursor
+{
+    int64_t frame = 0;
+    uint32_t fraction = 0;
+};
+
+struct ChannelRecord
+{
+    uint32_t index = 0;
+    uint32_t generation = 0; // 0: free
+    bool ending = false;     // its end callback is running
+    void* userData = nullptr;
+    ChannelCallback callback = nullptr;
+    SoundRecord* sound = nullptr;
+    NodeRecord* source = nullptr; // PlayDSP: the unit it plays
+    NodeRecord* head = nullptr;   // its voice node
+    KitVector<NodeRecord*> chain; // units added on top, in order
+    ConnectionRecord* groupConnection = nullptr; // top of the chain into the group's unit
+    ChannelParams params;
+    bool paused = false;
+    uint64_t delays[DelayTypeCount] = {};
+    uint64_t serial = 0;
+    ReverbChannelProperties reverb;
+
+    // Mix side.
+    ChannelParams mixParams;
+    bool mixPaused = false;
+    uint64_t mixDelays[DelayTypeCount] = {};
+    bool mixActive = false;
+    bool mixVirtual = false;
+    bool mixPausedByClock = false;
+    uint32_t mixActiveSlot = 0; // its place in the mixer's active list
+    uint32_t mixGeneration = 0;
+    SoundRecord* mixSound = nullptr;
+    NodeRecord* mixHead = nullptr;
+    uint64_t mixSerial = 0;
+    VoiceCursor cursor;
+    bool mixStartPending = true; // the first mixed frame decides a backwards start
+    float mixGains[8] = {};      // this block's gain per output channel (real voices)
+    uint32_t mixFrom = 0, mixTo = 0; // this block's frames of sound (DSP channels)
+
+    // Published by the mixer.
+    std::atomic<uint64_t> state{0};
+    std::atomic<uint64_t> position{0}; // generation << 40 | frame
+};
+
+struct ReverbRecord
+{
+    uint32_t index = 0, generation = 0;
+    bool active = true;
+    Vector3 position;
+    float minDistance = 1.0f, maxDistance = 10000.0f;
+    ReverbProperties properties;
+};
+
+struct ListenerParams
+{
+    Vector3 position, velocity;
+    Vector3 forward{0.0f, 0.0f, 1.0f};
+    Vector3 up{0.0f, 1.0f, 0.0f};
+    float rolloffScale = 1.0f;
+};
+
+// ---- handle tables --------------------------------------------------------------------------
+template <class Record>
+struct SlotTable
+{
+    struct Slot
+    {
+        Record* record = nullptr;
+        uint32_t generation = 0;
+    };
+    KitVector<Slot> slots;
+    KitVector<uint32_t> freeSlots;
+
+    HandleId Add(SystemState* system, Record* record)
+    {
+        uint32_t index;
+        if (!freeSlots.empty())
+        {
+            index = freeSlots.back();
+            freeSlots.pop_back();
+        }
+        else
+        {
+            index = uint32_t(slots.size());
+            slots.push_back({});
+        }
+        slots[index] = {record, record->generation};
+        record->index = index;
+        return {system, index, record->generation};
+    }
+    Record* Find(const HandleId& id) const
+    {
+        if (id.generation == 0 || id.index >= slots.size())
+            return nullptr;
+        const Slot& slot = slots[id.index];
+        return slot.generation == id.generation ? slot.record : nullptr;
+    }
+    void Remove(Record* record)
+    {
+        slots[record->index] = {};
+        freeSlots.push_back(record->index);
+    }
+    template <class Fn>
+    void ForEach(Fn fn) const
+    {
+        for (const Slot& slot : slots)
+            if (slot.record != nullptr)
+                fn(slot.record);
+    }
+};
+
+// ---- commands -------------------------------------------------------------------------------
+enum class CommandKind : uint8_t
+{
+    ChannelStart,
+    ChannelStop,
+    ChannelParams,
+    ChannelPaused,
+    ChannelDelay,
+    ChannelPosition,
+    GroupParams,
+    NodeParams,
+    Connect,
+    Disconnect,
+    ConnectionLevel,
+    Listener
+};
+
+struct ChannelStartData
+{
+    ChannelRecord* channel;
+    uint32_t generation;
+    SoundRecord* sound;
+    NodeRecord* head;
+    uint64_t serial;
+    int64_t frame;
+    bool paused;
+};
+
+struct Command
+{
+    Command() : start{} {}
+    explicit Command(CommandKind k) : kind(k), start{} {}
+    CommandKind kind = CommandKind::ChannelStop;
+    union
+    {
+        ChannelStartData start;
+        struct { ChannelRecord* channel; ChannelParams params; } channelParams;
+        struct { ChannelRecord* channel; bool paused; } channelPaused;
+        struct { ChannelRecord* channel; int type; uint64_t clock; } channelDelay;
+        struct { ChannelRecord* channel; int64_t frame; } channelPosition;
+        ChannelRecord* channel;
+        struct { GroupRecord* group; GroupMix params; } groupParams;
+        struct { NodeRecord* node; NodeMix params; } nodeParams;
+        struct { ConnectionRecord* connection; float level; } connection;
+        ListenerParams listener;
+    };
+};
+
+enum class RetiredKind : uint8_t
+{
+    Node,
+    Connection,
+    Group,
+    Sound
+};
+
+struct Retired
+{
+    RetiredKind kind;
+    void* record;
+    uint64_t epoch;
+};
+
+// ---- the system -----------------------------------------------------------------------------
+struct MixerState
+{
+    uint64_t clock = 0;
+    uint64_t stamp = 0;
+    KitVector<ChannelRecord*> active;
+    KitVector<ChannelRecord*> ranking;
+    float* sum = nullptr;     // one block: the summed inputs of the unit being processed
+    float* block = nullptr;   // one block: what the output gets
+    ListenerParams listener;
+    uint32_t endedThisBlock = 0;
+};
+
+struct SystemState
+{
+    System* api = nullptr;
+    mutable std::mutex lock;
+
+    // Setup.
+    int32_t outputType = OutputAutomatic;
+    char outputPath[1024] = {};
+    bool outputPaced = false;
+    uint32_t streamBufferSize = 16384, streamBufferUnit = TimeUnitPcmBytes;
+    int32_t speakerMode = SpeakerStereo;
+    uint32_t blockLength = 1024;
+    int blockCount = 4;
+    int sampleRate = 48000;
+    int maxInputChannels = 8;
+    int resampler = 1;
+    int softwareChannels = 64;
+    int driver = 0;
+    KitVector<OutputPluginDescription> outputPlugins;
+
+    bool initialized = false;
+    int maxChannels = 0;
+    int outputChannels = 2;
+    std::atomic<SystemCallback> systemCallback{nullptr};
+    std::atomic<RolloffCallback> rolloffCallback{nullptr};
+    float dopplerScale = 1.0f, distanceFactor = 1.0f;
+    ListenerParams listener;
+
+    uint32_t generationCounter = 0;
+    uint64_t serialCounter = 0;
+    SlotTable<NodeRecord> nodes;
+    SlotTable<ConnectionRecord> connections;
+    SlotTable<GroupRecord> groups;
+    SlotTable<SoundRecord> sounds;
+    SlotTable<ReverbRecord> reverbs;
+    ChannelRecord* channels = nullptr; // maxChannels records
+    KitVector<uint32_t> freeChannels;
+    int channelsInUse = 0;
+    GroupRecord* master = nullptr;
+    NodeRecord* outputNode = nullptr;
+
+    // Commands: calls append to pending; the mixer swaps it with applying.
+    KitVector<Command> pending;
+    KitVector<Command> applying;
+    uint64_t pendingEpoch = 1;
+    std::atomic<uint64_t> appliedEpoch{0};
+    KitVector<Retired> retired;
+
+    MixerState mixer;
+    std::atomic<uint64_t> publishedClock{0};
+    std::atomic<uint32_t> endedCount{0};
+    uint32_t endedSeen = 0;
+    // Held by whoever mixes for a pumped output (MixFrames, or Update applying commands).
+    std::mutex pumpLock;
+
+    Output* output = nullptr;
+    KitVector<float> mixedFrames; // the memory output's last MixFrames
+    uint32_t mixedFrameCount = 0;
+
+    uint32_t NextGeneration() { return ++generationCounter == 0 ? ++generationCounter : generationCounter; }
+    void Push(const Command& command) { pending.push_back(command); }
+    void Retire(RetiredKind kind, void* record) { retired.push_back({kind, record, pendingEpoch}); }
+};
+
+// The position word a channel publishes: 24 bits of its generation over 40 bits of frame.
+constexpr uint64_t kPositionFrameMask = (uint64_t(1) << 40) - 1;
+inline uint64_t PositionWord(uint32_t generation, int64_t frame)
+{
+    return (uint64_t(generation & 0xFFFFFF) << 40) | (uint64_t(frame < 0 ? 0 : frame) & kPositionFrameMask);
+}
+
+inline bool IsFinite(const Vector3* v)
+{
+    return v == nullptr || (__builtin_isfinite(v->x) && __builtin_isfinite(v->y) && __builtin_isfinite(v->z));
+}
+
+inline ConnectionRecord* ConnectionInto(NodeRecord* from, NodeRecord* to)
+{
+    for (ConnectionRecord* c : from->outputs)
+        if (c->output == to)
+            return c;
+    return nullptr;
+}
+
+// ---- shared operations (System.cpp, Graph.cpp, Mixer.cpp) ----------------------------------
+// All with the lock held unless said otherwise.
+NodeRecord* NewNode(SystemState& s, NodeKind kind);
+Result Connect(SystemState& s, NodeRecord* input, NodeRecord* output, ConnectionRecord** made);
+void Disconnect(SystemState& s, ConnectionRecord* connection);
+void DisconnectNode(SystemState& s, NodeRecord* node, bool inputs, bool outputs);
+void ReleaseNodeLocked(SystemState& s, NodeRecord* node);
+// Inserts unit above the head of a chain whose head is *head.
+Result InsertAbove(SystemState& s, NodeRecord** head, NodeRecord* unit, ConnectionRecord** made);
+void PushNodeParams(SystemState& s, NodeRecord* node);
+void PushGroupParams(SystemState& s, GroupRecord* group);
+void PushChannelParams(SystemState& s, ChannelRecord* channel);
+void MoveChannelToGroup(SystemState& s, ChannelRecord* channel, GroupRecord* group);
+// Ends a live channel: its end callback runs with the lock released (and re-taken). Returns
+// false when the channel was already ending.
+bool EndChannel(SystemState& s, std::unique_lock<std::mutex>& held, ChannelRecord* channel);
+// Frees what the mixer let go; collects the release callbacks to run. Lock held.
+void CollectRetired(SystemState& s, KitVector<NodeRecord*>& releasedUnits, bool everything);
+void FinishReleasedUnits(SystemState& s, KitVector<NodeRecord*>& units); // lock not held
+void FreeNode(NodeRecord* node);
+void FreeSound(SoundRecord* sound);
+
+// The mixer (Mixer.cpp): mixes frames into out (frames x output channels), block by block.
+// Called without the lock, on the mixer thread.
+void MixInto(SystemState& s, float* out, uint32_t frames);
+// Applies queued commands now (lock not held; no mixer may run).
+void ApplyCommands(SystemState& s);
+} // namespace AudioKit

@@ -1,0 +1,573 @@
+#include "Platform/AudioKit/AudioKitDspTypes.h"
+#include "Platform/AudioKit/AudioKitInternal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+// The mixer: one block at a time, on the mixer thread. It applies the queued commands, renders
+// every playing voice into its head unit's buffer (virtual voices only advance), then pulls the
+// graph from the output node: each unit sums its inputs (times their connection levels) and
+// processes them once per block. Nothing here allocates or takes the system's lock outside
+// ApplyCommands; user callbacks run with no lock held.
+namespace AudioKit
+{
+namespace
+{
+constexpr double kPi = 3.14159265358979323846;
+
+void LinkInput(ConnectionRecord* c)
+{
+    NodeRecord* out = c->output;
+    c->previousInput = nullptr;
+    c->nextInput = out->firstInput;
+    if (out->firstInput != nullptr)
+        out->firstInput->previousInput = c;
+    out->firstInput = c;
+    c->linked = true;
+}
+
+void UnlinkInput(ConnectionRecord* c)
+{
+    if (!c->linked)
+        return;
+    if (c->previousInput != nullptr)
+        c->previousInput->nextInput = c->nextInput;
+    else
+        c->output->firstInput = c->nextInput;
+    if (c->nextInput != nullptr)
+        c->nextInput->previousInput = c->previousInput;
+    c->linked = false;
+}
+
+void RemoveActive(MixerState& m, ChannelRecord* c)
+{
+    if (!c->mixActive)
+        return;
+    ChannelRecord* last = m.active.back();
+    m.active[c->mixActiveSlot] = last;
+    last->mixActiveSlot = c->mixActiveSlot;
+    m.active.pop_back();
+    c->mixActive = false;
+}
+
+void Apply(SystemState& s, const Command& command)
+{
+    MixerState& m = s.mixer;
+    switch (command.kind)
+    {
+    case CommandKind::ChannelStart:
+    {
+        const ChannelStartData& d = command.start;
+        ChannelRecord* c = d.channel;
+        RemoveActive(m, c);
+        c->mixGeneration = d.generation;
+        c->mixSound = d.sound;
+        c->mixHead = d.head;
+        c->mixSerial = d.serial;
+        c->cursor = {d.frame, 0};
+        c->mixPaused = d.paused;
+        std::fill(std::begin(c->mixDelays), std::end(c->mixDelays), 0);
+        c->mixVirtual = false;
+        c->mixPausedByClock = false;
+        c->mixStartPending = true;
+        c->mixFrom = c->mixTo = 0;
+        c->mixActive = true;
+        c->mixActiveSlot = uint32_t(m.active.size());
+        m.active.push_back(c); // capacity: every channel
+        break;
+    }
+    case CommandKind::ChannelStop:
+        RemoveActive(m, command.channel);
+        command.channel->mixHead = nullptr;
+        command.channel->mixSound = nullptr;
+        break;
+    case CommandKind::ChannelParams:
+        command.channelParams.channel->mixParams = command.channelParams.params;
+        break;
+    case CommandKind::ChannelPaused:
+        command.channelPaused.channel->mixPaused = command.channelPaused.paused;
+        command.channelPaused.channel->mixPausedByClock = false;
+        break;
+    case CommandKind::ChannelDelay:
+        command.channelDelay.channel->mixDelays[command.channelDelay.type] = command.channelDelay.clock;
+        break;
+    case CommandKind::ChannelPosition:
+        command.channelPosition.channel->cursor = {command.channelPosition.frame, 0};
+        command.channelPosition.channel->mixStartPending = false;
+        break;
+    case CommandKind::GroupParams:
+        command.groupParams.group->mix = command.groupParams.params;
+        break;
+    case CommandKind::NodeParams:
+        command.nodeParams.node->mix = command.nodeParams.params;
+        break;
+    case CommandKind::Connect:
+        command.connection.connection->mixLevel = command.connection.level;
+        LinkInput(command.connection.connection);
+        break;
+    case CommandKind::Disconnect:
+        UnlinkInput(command.connection.connection);
+        break;
+    case CommandKind::ConnectionLevel:
+        command.connection.connection->mixLevel = command.connection.level;
+        break;
+    case CommandKind::Listener:
+        m.listener = command.listener;
+        break;
+    }
+}
+
+void UpdateEffective(GroupRecord* g, uint64_t stamp)
+{
+    if (g->stamp == stamp)
+        return;
+    g->stamp = stamp;
+    float volume = g->mix.mute ? 0.0f : g->mix.volume;
+    float pitch = g->mix.pitch;
+    float audibility = g->mix.audibility;
+    if (GroupRecord* parent = g->mix.parent)
+    {
+        UpdateEffective(parent, stamp);
+        volume *= parent->effectiveVolume;
+        pitch *= parent->effectivePitch;
+        audibility *= parent->effectiveAudibility;
+    }
+    g->effectiveVolume = volume;
+    g->effectivePitch = pitch;
+    g->effectiveAudibility = audibility;
+}
+
+Vector3 Sub(const Vector3& a, const Vector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+float Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vector3 Cross(const Vector3& a, const Vector3& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+
+// The voice's volume and pan this block, 3-D direction and rolloff included.
+void VoiceLevels(SystemState& s, ChannelRecord* c, float* volume, float* pan)
+{
+    const ChannelParams& p = c->mixParams;
+    GroupRecord* g = p.group;
+    *volume = p.mute ? 0.0f : p.volume * g->effectiveVolume;
+    *pan = p.pan;
+    if ((p.mode & Mode3D) == 0)
+        return;
+    const ListenerParams& l = s.mixer.listener;
+    Vector3 relative = Sub(p.position, l.position);
+    float distance = std::sqrt(Dot(relative, relative));
+    Vector3 right = Cross(l.up, l.forward);
+    float rightLength = std::sqrt(Dot(right, right));
+    float pan3D = distance > 1e-6f && rightLength > 1e-6f ? Dot(relative, right) / (distance * rightLength) : 0.0f;
+    *pan = std::clamp((1.0f - p.panLevel) * p.pan + p.panLevel * pan3D, -1.0f, 1.0f);
+    float gain;
+    if (RolloffCallback rolloff = s.rolloffCallback.load(std::memory_order_relaxed))
+        gain = rolloff(Channel(HandleId{&s, c->index, c->mixGeneration}), distance);
+    else
+    {
+        float d = std::min(distance, p.maxDistance);
+        gain = d <= p.minDistance ? 1.0f : p.minDistance / (p.minDistance + l.rolloffScale * (d - p.minDistance));
+    }
+    *volume *= 1.0f + p.panLevel * (gain - 1.0f);
+}
+
+// Gains from each source channel to each output channel: equal-power pan for mono, balance for
+// more channels (source channel k goes to output k; those beyond the output are dropped).
+void VoiceGains(int sourceChannels, int outputChannels, float volume, float pan, float gains[8][8])
+{
+    for (int i = 0; i < sourceChannels; ++i)
+        for (int o = 0; o < outputChannels; ++o)
+            gains[i][o] = 0.0f;
+    if (outputChannels == 1)
+    {
+        for (int i = 0; i < sourceChannels; ++i)
+            gains[i][0] = volume / float(sourceChannels);
+        return;
+    }
+    if (sourceChannels == 1)
+    {
+        float angle = (pan + 1.0f) * float(kPi / 4.0);
+        gains[0][0] = volume * std::cos(angle);
+        gains[0][1] = volume * std::sin(angle);
+        return;
+    }
+    for (int i = 0; i < sourceChannels && i < outputChannels; ++i)
+        gains[i][i] = volume;
+    if (pan < 0.0f)
+        gains[1][1] *= 1.0f + pan;
+    else
+        gains[0][0] *= 1.0f - pan;
+}
+
+struct VoiceSpan
+{
+    uint32_t from = 0, to = 0; // frames of the block the voice plays
+    bool ends = false;         // its end delay falls in this block
+    bool pauses = false;       // its pause delay falls in this block
+};
+
+VoiceSpan SpanOf(ChannelRecord* c, uint64_t blockStart, uint32_t frames)
+{
+    VoiceSpan span;
+    if (c->mixPaused)
+        return span;
+    span.to = frames;
+    const uint64_t blockEnd = blockStart + frames;
+    uint64_t start = c->mixDelays[DelayDspClockStart];
+    if (start > blockStart)
+    {
+        if (start >= blockEnd)
+        {
+            span.to = 0;
+            return span;
+        }
+        span.from = uint32_t(start - blockStart);
+    }
+    uint64_t pause = c->mixDelays[DelayDspClockPause];
+    if (pause != 0 && pause < blockEnd)
+    {
+        span.to = std::max(span.from, uint32_t(pause > blockStart ? pause - blockStart : 0));
+        span.pauses = true;
+    }
+    uint64_t end = c->mixDelays[DelayDspClockEnd];
+    if (end != 0 && end < blockEnd + 1)
+    {
+        span.to = std::min(span.to, std::max(span.from, uint32_t(end > blockStart ? end - blockStart : 0)));
+        span.ends = true;
+    }
+    return span;
+}
+
+// Renders (or, with out null, only advances) a sound voice over frames [from, to). Returns false
+// when a voice that does not loop runs off its sound.
+bool RenderVoice(const SoundRecord* sound, const ChannelParams& p, VoiceCursor& cursor, double step, const float gains[8][8],
+                 int outputChannels, float* out, uint32_t from, uint32_t to)
+{
+    const int sc = sound->channels;
+    const int64_t last = int64_t(sound->frames) - 1;
+    const bool loop = (p.mode & (ModeLoopNormal | ModeLoopBidi)) != 0;
+    const int64_t loopStart = std::atomic_ref<const uint32_t>(sound->loopStart).load(std::memory_order_relaxed);
+    const int64_t loopEnd = std::min<int64_t>(std::atomic_ref<const uint32_t>(sound->loopEnd).load(std::memory_order_relaxed), last);
+    const int64_t loopLength = loopEnd - loopStart + 1;
+    const int64_t stepFixed = std::llround(step * 4294967296.0);
+    const float* data = sound->samples;
+    int64_t frame = cursor.frame;
+    uint32_t fraction = cursor.fraction;
+    bool playing = true;
+    for (uint32_t i = from; i < to; ++i)
+    {
+        if (frame < 0 || frame > last)
+        {
+            playing = false;
+            break;
+        }
+        if (out != nullptr)
+        {
+            const float* a = data + frame * sc;
+            int64_t next = frame + 1;
+            if (loop && next > loopEnd)
+                next = loopStart;
+            const float* b = next <= last ? data + next * sc : a;
+            const float t = float(double(fraction) * (1.0 / 4294967296.0));
+            float* o = out + size_t(i) * size_t(outputChannels);
+            for (int k = 0; k < sc; ++k)
+            {
+                const float sample = fraction == 0 ? a[k] : a[k] + (b[k] - a[k]) * t;
+                for (int c = 0; c < outputChannels; ++c)
+                    o[c] += sample * gains[k][c];
+            }
+        }
+        // Advance in 32.32 fixed point, then wrap inside the loop.
+        __int128 position = (__int128(frame) << 32) + fraction + stepFixed;
+        frame = int64_t(position >> 32);
+        fraction = uint32_t(uint64_t(position));
+        if (loop && loopLength > 0)
+        {
+            if (frame > loopEnd)
+                frame = loopStart + (frame - loopStart) % loopLength;
+            else if (frame < loopStart && stepFixed < 0)
+                frame = loopEnd - (loopStart - frame - 1) % loopLength;
+        }
+    }
+    if (playing && (frame < 0 || frame > last))
+        playing = false;
+    cursor.frame = frame;
+    cursor.fraction = fraction;
+    return playing;
+}
+
+// Ranks the running voices: the softwareChannels most important are real, the rest virtual.
+void RankVoices(SystemState& s)
+{
+    MixerState& m = s.mixer;
+    m.ranking.clear();
+    for (ChannelRecord* c : m.active)
+    {
+        c->mixVirtual = false;
+        if (!c->mixPaused)
+            m.ranking.push_back(c);
+    }
+    const size_t real = size_t(s.softwareChannels);
+    if (m.ranking.size() <= real)
+        return;
+    auto audibility = [](const ChannelRecord* c) {
+        const ChannelParams& p = c->mixParams;
+        return p.mute ? 0.0f : p.volume * p.group->effectiveVolume * p.group->effectiveAudibility;
+    };
+    std::nth_element(m.ranking.begin(), m.ranking.begin() + std::ptrdiff_t(real), m.ranking.end(),
+                     [&](const ChannelRecord* a, const ChannelRecord* b) {
+                         if (a->mixParams.priority != b->mixParams.priority)
+                             return a->mixParams.priority < b->mixParams.priority;
+                         float aa = audibility(a), ab = audibility(b);
+                         if (aa != ab)
+                             return aa > ab;
+                         return a->mixSerial < b->mixSerial;
+                     });
+    for (size_t i = real; i < m.ranking.size(); ++i)
+        m.ranking[i]->mixVirtual = true;
+}
+
+void MixVoices(SystemState& s, uint32_t frames)
+{
+    MixerState& m = s.mixer;
+    const int outputChannels = s.outputChannels;
+    for (ChannelRecord* c : m.active)
+        UpdateEffective(c->mixParams.group, m.stamp);
+    RankVoices(s);
+    for (size_t i = 0; i < m.active.size();)
+    {
+        ChannelRecord* c = m.active[i];
+        VoiceSpan span = SpanOf(c, m.clock, frames);
+        bool playing = true;
+        NodeRecord* head = c->mixHead;
+        if (c->mixSound != nullptr)
+        {
+            std::memset(head->buffer, 0, size_t(frames) * size_t(outputChannels) * sizeof(float));
+            head->stamp = m.stamp;
+            if (span.from < span.to)
+            {
+                const ChannelParams& p = c->mixParams;
+                double step = double(p.frequency) * double(p.group->effectivePitch) / double(s.sampleRate);
+                if (c->mixStartPending)
+                {
+                    // A backwards start from the beginning plays from the last frame.
+                    if (step < 0.0 && c->cursor.frame == 0 && c->cursor.fraction == 0)
+                        c->cursor.frame = int64_t(c->mixSound->frames) - 1;
+                    c->mixStartPending = false;
+                }
+                float gains[8][8];
+                float volume, pan;
+                VoiceLevels(s, c, &volume, &pan);
+                VoiceGains(c->mixSound->channels, outputChannels, volume, pan, gains);
+                playing = RenderVoice(c->mixSound, p, c->cursor, step, gains, outputChannels, c->mixVirtual ? nullptr : head->buffer,
+                                      span.from, span.to);
+            }
+        }
+        else if (!c->mixVirtual)
+        {
+            // A unit played as a channel renders when the graph pulls its head.
+            c->mixFrom = span.from;
+            c->mixTo = span.to;
+        }
+        else
+            c->mixFrom = c->mixTo = 0;
+        if (span.pauses)
+        {
+            c->mixPaused = true;
+            c->mixPausedByClock = true;
+            c->mixDelays[DelayDspClockPause] = 0;
+        }
+        bool ended = !playing || span.ends;
+        uint64_t flags = (ended ? uint64_t(ChannelStateEnded) : 0) | (c->mixVirtual ? uint64_t(ChannelStateVirtual) : 0) |
+                         (c->mixPausedByClock ? uint64_t(ChannelStatePausedByClock) : 0);
+        c->position.store(PositionWord(c->mixGeneration, c->cursor.frame), std::memory_order_relaxed);
+        c->state.store((uint64_t(c->mixGeneration) << 32) | flags, std::memory_order_release);
+        if (ended)
+        {
+            ++m.endedThisBlock;
+            RemoveActive(m, c); // the last active voice moved into slot i
+        }
+        else
+            ++i;
+    }
+}
+
+void ProcessBuiltIn(SystemState& s, NodeRecord* node, const float* in, float* out, uint32_t frames)
+{
+    const int channels = s.outputChannels;
+    const size_t count = size_t(frames) * size_t(channels);
+    const float parameter =
+        node->parameterValues.empty() ? 0.0f : std::atomic_ref<float>(node->parameterValues[0]).load(std::memory_order_relaxed);
+    switch (node->type)
+    {
+    case DspTypeGain:
+        for (size_t i = 0; i < count; ++i)
+            out[i] = in[i] * parameter;
+        break;
+    case DspTypeLowPass:
+    case DspTypeHighPass:
+    {
+        const float a = 1.0f - std::exp(float(-2.0 * kPi) * parameter / float(s.sampleRate));
+        const bool high = node->type == DspTypeHighPass;
+        for (uint32_t f = 0; f < frames; ++f)
+            for (int c = 0; c < channels; ++c)
+            {
+                float x = in[f * channels + c];
+                float& y = node->state1[c];
+                y += a * (x - y);
+                out[f * channels + c] = high ? x - y : y;
+            }
+        break;
+    }
+    case DspTypeOscillator:
+    {
+        double phase = node->state1[0];
+        const double increment = double(parameter) / double(s.sampleRate);
+        for (uint32_t f = 0; f < frames; ++f)
+        {
+            float value = float(std::sin(2.0 * kPi * phase));
+            for (int c = 0; c < channels; ++c)
+                out[f * channels + c] = value;
+            phase += increment;
+            phase -= std::floor(phase);
+        }
+        node->state1[0] = float(phase);
+        break;
+    }
+    default:
+        std::memcpy(out, in, count * sizeof(float));
+        break;
+    }
+}
+
+const float* Evaluate(SystemState& s, NodeRecord* node, uint32_t frames);
+
+// Sums a unit's inputs into dest (times their levels); false when it has none.
+bool SumInputs(SystemState& s, NodeRecord* node, uint32_t frames, float* dest)
+{
+    const size_t count = size_t(frames) * size_t(s.outputChannels);
+    bool any = false;
+    for (ConnectionRecord* c = node->firstInput; c != nullptr; c = c->nextInput)
+        Evaluate(s, c->input, frames);
+    for (ConnectionRecord* c = node->firstInput; c != nullptr; c = c->nextInput)
+    {
+        const float* in = c->input->buffer;
+        const float level = c->mixLevel;
+        if (!any)
+            for (size_t i = 0; i < count; ++i)
+                dest[i] = in[i] * level;
+        else
+            for (size_t i = 0; i < count; ++i)
+                dest[i] += in[i] * level;
+        any = true;
+    }
+    if (!any)
+        std::memset(dest, 0, count * sizeof(float));
+    return any;
+}
+
+const float* Evaluate(SystemState& s, NodeRecord* node, uint32_t frames)
+{
+    MixerState& m = s.mixer;
+    if (node->stamp == m.stamp)
+        return node->buffer; // done this block (or on the stack: a loop reads last block's)
+    node->stamp = m.stamp;
+    const int channels = s.outputChannels;
+    const size_t count = size_t(frames) * size_t(channels);
+    float* out = node->buffer;
+    switch (node->kind)
+    {
+    case NodeKind::ChannelHead:
+    {
+        // Sound voices filled their buffer already; here only units played as channels.
+        ChannelRecord* c = node->channel;
+        std::memset(out, 0, count * sizeof(float));
+        if (c == nullptr || c->mixHead != node || c->mixFrom >= c->mixTo)
+            return out;
+        SumInputs(s, node, frames, m.sum);
+        float volume, pan;
+        VoiceLevels(s, c, &volume, &pan);
+        float gains[8][8];
+        VoiceGains(channels, channels, volume, pan, gains);
+        for (uint32_t f = c->mixFrom; f < c->mixTo; ++f)
+            for (int k = 0; k < channels; ++k)
+                out[f * channels + k] = m.sum[f * channels + k] * gains[k][k];
+        c->mixFrom = c->mixTo = 0;
+        return out;
+    }
+    case NodeKind::GroupUnit:
+    case NodeKind::Output:
+        SumInputs(s, node, frames, out);
+        return out;
+    case NodeKind::Unit:
+        break;
+    }
+    if (!node->mix.active)
+    {
+        std::memset(out, 0, count * sizeof(float));
+        return out;
+    }
+    const bool processes = node->type != 0 || node->description.read != nullptr;
+    if (node->mix.bypass || !processes)
+    {
+        SumInputs(s, node, frames, out);
+        return out;
+    }
+    // The summed input is handed over as the output too, so a read that writes nothing passes it.
+    SumInputs(s, node, frames, m.sum);
+    std::memcpy(out, m.sum, count * sizeof(float));
+    if (node->type != 0)
+        ProcessBuiltIn(s, node, m.sum, out, frames);
+    else
+        node->description.read(&node->state, m.sum, out, frames, channels, channels);
+    return out;
+}
+
+void MixBlock(SystemState& s, float* out, uint32_t frames)
+{
+    ApplyCommands(s);
+    MixerState& m = s.mixer;
+    ++m.stamp;
+    const size_t count = size_t(frames) * size_t(s.outputChannels);
+    std::memset(out, 0, count * sizeof(float));
+    SystemCallback callback = s.systemCallback.load(std::memory_order_acquire);
+    if (callback != nullptr)
+        callback(s.api, SystemMixBegin, out, reinterpret_cast<void*>(uintptr_t(frames)));
+    MixVoices(s, frames);
+    const float* mixed = Evaluate(s, s.outputNode, frames);
+    std::memcpy(out, mixed, count * sizeof(float));
+    if (callback != nullptr)
+        callback(s.api, SystemMixEnd, out, reinterpret_cast<void*>(uintptr_t(frames)));
+    m.clock += frames;
+    s.publishedClock.store(m.clock, std::memory_order_release);
+    if (m.endedThisBlock != 0)
+    {
+        m.endedThisBlock = 0;
+        s.endedCount.fetch_add(1, std::memory_order_release);
+    }
+}
+} // namespace
+
+void ApplyCommands(SystemState& s)
+{
+    uint64_t epoch;
+    {
+        std::lock_guard<std::mutex> held(s.lock);
+        s.applying.swap(s.pending);
+        epoch = s.pendingEpoch++;
+    }
+    for (const Command& command : s.applying)
+        Apply(s, command);
+    s.applying.clear();
+    s.appliedEpoch.store(epoch, std::memory_order_release);
+}
+
+void MixInto(SystemState& s, float* out, uint32_t frames)
+{
+    while (frames > 0)
+    {
+        uint32_t n = std::min(frames, s.blockLength);
+        MixBlock(s, out, n);
+        out += size_t(n) * size_t(s.outputChannels);
+        frames -= n;
+    }
+}
+} // namespace AudioKit

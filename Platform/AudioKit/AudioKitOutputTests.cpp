@@ -1,0 +1,222 @@
+// The threaded and file outputs: WAV files read back with libsndfile, the no-sound thread, SDL2
+// on its dummy driver.
+#include "Platform/AudioKit/AudioKitTestSupport.h"
+
+#include "Runtime/TestSupport/Core/ScratchFolder.h"
+#include "Runtime/TestSupport/Core/TestWatchdog.h"
+
+#include <sndfile.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+
+using namespace AudioKit;
+using namespace AudioKitTest;
+
+namespace
+{
+std::vector<float> ReadWave(const std::string& path, SF_INFO* info)
+{
+    *info = SF_INFO();
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, info);
+    EXPECT_NE(file, nullptr) << sf_strerror(nullptr);
+    if (file == nullptr)
+        return {};
+    std::vector<float> samples(size_t(info->frames) * size_t(info->channels));
+    EXPECT_EQ(sf_readf_float(file, samples.data(), info->frames), info->frames);
+    sf_close(file);
+    return samples;
+}
+
+int ZeroCrossings(const std::vector<double>& values)
+{
+    int crossings = 0;
+    for (size_t i = 1; i < values.size(); ++i)
+        if ((values[i - 1] < 0.0) != (values[i] < 0.0))
+            ++crossings;
+    return crossings;
+}
+
+System* MakeSystem(int32_t output)
+{
+    System* system = nullptr;
+    EXPECT_EQ(CreateSystem(&system), ResultOk);
+    EXPECT_EQ(system->SetOutput(output), ResultOk);
+    EXPECT_EQ(system->SetDSPBufferSize(kBlock, 4), ResultOk);
+    EXPECT_EQ(system->SetSoftwareFormat(kRate, FormatPcmFloat, 0, 0, 0), ResultOk);
+    return system;
+}
+
+Sound MakeSine(System* system, const std::vector<float>& sine, uint32_t mode = 0)
+{
+    CreateSoundInfo info;
+    info.length = uint32_t(sine.size() * sizeof(float));
+    info.numChannels = 1;
+    info.defaultFrequency = kRate;
+    info.format = FormatPcmFloat;
+    Sound sound;
+    EXPECT_EQ(system->CreateSound(reinterpret_cast<const char*>(sine.data()), ModeOpenRaw | ModeOpenMemory | mode, &info, &sound), ResultOk);
+    return sound;
+}
+
+TEST(AudioKitWaveOutputTests, OneSecondOfSineReadsBackFrameForFrame)
+{
+    ScratchFolder folder;
+    const std::string path = folder / "sine.wav";
+    System* system = MakeSystem(OutputWaveFile);
+    EXPECT_EQ(system->Init(16, 0, nullptr), ResultOutputInit); // no file given
+    ASSERT_EQ(system->SetOutputFile(path.c_str(), false), ResultOk);
+    ASSERT_EQ(system->Init(16, 0, nullptr), ResultOk);
+    const std::vector<float> sine = Sine(kRate);
+    Channel channel;
+    ASSERT_EQ(system->PlaySound(-1, MakeSine(system, sine), false, &channel), ResultOk);
+    ASSERT_EQ(system->MixFrames(kRate), ResultOk);
+    ASSERT_EQ(system->Release(), ResultOk);
+
+    SF_INFO info;
+    std::vector<float> samples = ReadWave(path, &info);
+    ASSERT_EQ(info.frames, kRate);
+    ASSERT_EQ(info.channels, 2);
+    ASSERT_EQ(info.samplerate, kRate);
+    const double gain = std::cos(M_PI / 4.0);
+    std::vector<double> expected(kRate), left(kRate);
+    double peak = 0.0, expectedPeak = 0.0;
+    for (int i = 0; i < kRate; ++i)
+    {
+        expected[size_t(i)] = gain * std::sin(2.0 * M_PI * 440.0 * i / kRate);
+        left[size_t(i)] = samples[2 * size_t(i)];
+        ASSERT_NEAR(samples[2 * size_t(i)], expected[size_t(i)], 1e-6) << i;
+        ASSERT_EQ(samples[2 * size_t(i)], samples[2 * size_t(i) + 1]) << i;
+        peak = std::max(peak, std::fabs(left[size_t(i)]));
+        expectedPeak = std::max(expectedPeak, std::fabs(expected[size_t(i)]));
+    }
+    EXPECT_NEAR(peak, expectedPeak, 1e-6);
+    // 440 cycles in a second cross zero about 880 times.
+    EXPECT_EQ(ZeroCrossings(left), ZeroCrossings(expected));
+    EXPECT_NEAR(ZeroCrossings(expected), 880, 2);
+}
+
+TEST(AudioKitWaveOutputTests, PacedThreadWritesWholeBlocksUntilClosed)
+{
+    ScratchFolder folder;
+    const std::string path = folder / "paced.wav";
+    TestWatchdog watchdog("paced WAV output");
+    System* system = MakeSystem(OutputWaveFile);
+    ASSERT_EQ(system->SetOutputFile(path.c_str(), true), ResultOk);
+    ASSERT_EQ(system->Init(16, 0, nullptr), ResultOk);
+    EXPECT_EQ(system->MixFrames(kBlock), ResultInvalidCall); // its thread mixes
+    const std::vector<float> sine = Sine(kRate);
+    Channel channel;
+    ASSERT_EQ(system->PlaySound(-1, MakeSine(system, sine, ModeLoopNormal), false, &channel), ResultOk);
+    uint32_t high = 0, low = 0;
+    while (low < 4 * kBlock)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(system->Update(), ResultOk);
+        ASSERT_EQ(system->GetDSPClock(&high, &low), ResultOk);
+    }
+    ASSERT_EQ(system->Release(), ResultOk);
+    SF_INFO info;
+    std::vector<float> samples = ReadWave(path, &info);
+    ASSERT_GE(info.frames, 4 * kBlock);
+    EXPECT_EQ(info.frames % kBlock, 0);
+    // The mix starts where the sound was started: the first block may be silent if the
+    // thread mixed before PlaySound; every block after the first sound frame is the sine.
+    size_t first = 0;
+    while (first < size_t(info.frames) && samples[2 * first] == 0.0f && samples[2 * first + 2] == 0.0f)
+        first += kBlock;
+    ASSERT_LT(first, size_t(info.frames));
+    for (size_t i = first; i < size_t(info.frames); ++i)
+        ASSERT_NEAR(samples[2 * i], std::cos(M_PI / 4.0) * sine[(i - first) % sine.size()], 1e-6) << i;
+}
+
+Result CountEnds(Channel, int32_t, void*, void*);
+std::atomic<int> g_NoSoundEnds{0};
+Result CountEnds(Channel, int32_t, void*, void*)
+{
+    ++g_NoSoundEnds;
+    return ResultOk;
+}
+
+TEST(AudioKitNoSoundOutputTests, ThreadMixesAtTheOutputRateAndEndsComeThroughUpdate)
+{
+    TestWatchdog watchdog("no-sound output");
+    System* system = MakeSystem(OutputNoSound);
+    ASSERT_EQ(system->Init(64, 0, nullptr), ResultOk);
+    const std::vector<float> shortSine = Sine(2000);
+    Channel channel;
+    ASSERT_EQ(system->PlaySound(-1, MakeSine(system, shortSine), true, &channel), ResultOk);
+    ASSERT_EQ(channel.SetCallback(CountEnds), ResultOk);
+    ASSERT_EQ(channel.SetPaused(false), ResultOk);
+    const auto start = std::chrono::steady_clock::now();
+    while (g_NoSoundEnds.load() == 0)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_EQ(system->Update(), ResultOk);
+    }
+    // 2000 frames need at least two blocks of 1024 at 48 kHz: about 42 ms of wall time.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20));
+    uint32_t high = 0, low = 0;
+    ASSERT_EQ(system->GetDSPClock(&high, &low), ResultOk);
+    EXPECT_GE(low, 2 * kBlock);
+    EXPECT_EQ(low % kBlock, 0u);
+    ASSERT_EQ(system->Release(), ResultOk);
+}
+
+// Callbacks 12 and 13 on SDL's thread, counted.
+std::atomic<int> g_Begins{0}, g_Ends{0};
+Result CountBlocks(System*, int32_t type, void*, void* frames)
+{
+    if (type == SystemMixBegin)
+        ++g_Begins;
+    if (type == SystemMixEnd && frames != nullptr)
+        ++g_Ends;
+    return ResultOk;
+}
+
+TEST(AudioKitSdlOutputTests, DummyDriverMixesOnSdlsThreadAndReinitialises)
+{
+    TestWatchdog watchdog("SDL2 output");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    System* system = MakeSystem(OutputSdl);
+    int drivers = 0;
+    ASSERT_EQ(system->GetNumDrivers(&drivers), ResultOk);
+    if (drivers == 0)
+    {
+        ASSERT_EQ(system->Release(), ResultOk);
+        GTEST_SKIP() << "SDL's audio subsystem does not start here, not even on its dummy driver";
+    }
+    char name[64] = {};
+    Guid id;
+    ASSERT_EQ(system->GetDriverInfo(0, name, sizeof(name), &id), ResultOk);
+    EXPECT_GT(std::strlen(name), 0u);
+    ASSERT_EQ(system->SetCallback(CountBlocks), ResultOk);
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round == 0 ? "first init" : "after close");
+        g_Begins = 0;
+        g_Ends = 0;
+        ASSERT_EQ(system->Init(64, 0, nullptr), ResultOk);
+        const std::vector<float> sine = Sine(kRate);
+        Channel channel;
+        ASSERT_EQ(system->PlaySound(-1, MakeSine(system, sine, ModeLoopNormal), false, &channel), ResultOk);
+        // One second of mixing on SDL's thread.
+        uint32_t high = 0, low = 0;
+        while (low < uint32_t(kRate))
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ASSERT_EQ(system->Update(), ResultOk);
+            ASSERT_EQ(system->GetDSPClock(&high, &low), ResultOk);
+        }
+        ASSERT_EQ(system->Close(), ResultOk);
+        EXPECT_GE(g_Begins.load(), 46);
+        EXPECT_EQ(g_Begins.load(), g_Ends.load());
+        bool playing = true;
+        EXPECT_EQ(channel.IsPlaying(&playing), ResultInvalidHandle);
+    }
+    ASSERT_EQ(system->Release(), ResultOk);
+}
+} // namespace

@@ -1,0 +1,788 @@
+#include "Platform/AudioKit/AudioKitInternal.h"
+#include "Platform/AudioKit/AudioKitOutput.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace AudioKit
+{
+namespace
+{
+constexpr uint32_t kVersion = 0x00010000;
+constexpr int kMaxVirtualChannels = 4095;
+
+bool Finite(float value) { return std::isfinite(value); }
+
+GroupRecord* NewGroupLocked(SystemState& s, const char* name, GroupRecord* parent)
+{
+    GroupRecord* group = KitNew<GroupRecord>();
+    if (group == nullptr)
+        return nullptr;
+    group->generation = s.NextGeneration();
+    std::strncpy(group->name, name != nullptr ? name : "", sizeof(group->name) - 1);
+    group->unit = NewNode(s, NodeKind::GroupUnit);
+    if (group->unit == nullptr)
+    {
+        KitDelete(group);
+        return nullptr;
+    }
+    group->unit->group = group;
+    group->head = group->unit;
+    group->params.parent = parent;
+    s.groups.Add(&s, group);
+    if (parent != nullptr)
+    {
+        parent->children.push_back(group);
+        Connect(s, group->head, parent->unit, nullptr);
+    }
+    PushGroupParams(s, group);
+    return group;
+}
+
+// Frees every record at once: only when no mixer runs.
+void FreeEverythingLocked(SystemState& s, std::unique_lock<std::mutex>& held)
+{
+    KitVector<NodeRecord*> units;
+    s.nodes.ForEach([&](NodeRecord* node) {
+        if (node->kind == NodeKind::Unit)
+            units.push_back(node);
+    });
+    for (NodeRecord* node : units)
+    {
+        node->released = true;
+        s.nodes.Remove(node);
+    }
+    s.pending.clear();
+    s.applying.clear();
+    CollectRetired(s, units, true);
+    held.unlock();
+    FinishReleasedUnits(s, units);
+    held.lock();
+    s.nodes.ForEach([&](NodeRecord* node) { FreeNode(node); });
+    s.connections.ForEach([](ConnectionRecord* connection) { KitDelete(connection); });
+    s.groups.ForEach([](GroupRecord* group) { KitDelete(group); });
+    s.sounds.ForEach([](SoundRecord* sound) {
+        if (sound->ownsSamples)
+            KitFree(sound->samples, MemorySample);
+        KitDelete(sound);
+    });
+    s.reverbs.ForEach([](ReverbRecord* reverb) { KitDelete(reverb); });
+    s.nodes = {};
+    s.connections = {};
+    s.groups = {};
+    s.sounds = {};
+    s.reverbs = {};
+    for (int i = 0; i < s.maxChannels; ++i)
+        s.channels[i].~ChannelRecord();
+    KitFree(s.channels, MemoryOther);
+    s.channels = nullptr;
+    s.freeChannels = {};
+    s.channelsInUse = 0;
+    s.maxChannels = 0;
+    s.master = nullptr;
+    s.outputNode = nullptr;
+    KitFree(s.mixer.sum, MemoryOther);
+    KitFree(s.mixer.block, MemoryOther);
+    s.mixer = MixerState();
+    s.mixedFrames = {};
+    s.mixedFrameCount = 0;
+}
+
+void StopEveryChannelLocked(SystemState& s, std::unique_lock<std::mutex>& held)
+{
+    // End callbacks may start or stop channels: walk until a pass finds none live.
+    for (bool again = true; again;)
+    {
+        again = false;
+        for (int i = 0; i < s.maxChannels; ++i)
+        {
+            ChannelRecord* channel = &s.channels[i];
+            if (channel->generation != 0 && !channel->ending)
+            {
+                EndChannel(s, held, channel);
+                again = true;
+            }
+        }
+    }
+}
+} // namespace
+
+Result CreateSystem(System** system)
+{
+    if (system == nullptr)
+        return ResultInvalidParam;
+    SystemState* state = KitNew<SystemState>();
+    System* api = state != nullptr ? static_cast<System*>(KitAllocate(sizeof(System), MemoryOther)) : nullptr;
+    if (api == nullptr)
+    {
+        KitDelete(state);
+        *system = nullptr;
+        return ResultMemory;
+    }
+    new (api) System(state);
+    state->api = api;
+    KitSystemCountChanged(1);
+    *system = api;
+    return ResultOk;
+}
+
+#define KIT_SETUP_LOCK()                             \
+    std::lock_guard<std::mutex> held(m_State->lock); \
+    if (m_State->initialized)                        \
+        return ResultInitialized
+
+Result System::GetVersion(uint32_t* version) const
+{
+    if (version == nullptr)
+        return ResultInvalidParam;
+    *version = kVersion;
+    return ResultOk;
+}
+
+Result System::SetStreamBufferSize(uint32_t size, uint32_t timeUnit)
+{
+    KIT_SETUP_LOCK();
+    if (size == 0 || (timeUnit != TimeUnitMs && timeUnit != TimeUnitPcm && timeUnit != TimeUnitPcmBytes))
+        return ResultInvalidParam;
+    m_State->streamBufferSize = size;
+    m_State->streamBufferUnit = timeUnit;
+    return ResultOk;
+}
+
+Result System::GetStreamBufferSize(uint32_t* size, uint32_t* timeUnit) const
+{
+    std::lock_guard<std::mutex> held(m_State->lock);
+    if (size != nullptr)
+        *size = m_State->streamBufferSize;
+    if (timeUnit != nullptr)
+        *timeUnit = m_State->streamBufferUnit;
+    return ResultOk;
+}
+
+Result System::SetOutput(int32_t outputType)
+{
+    KIT_SETUP_LOCK();
+    switch (outputType)
+    {
+    case OutputAutomatic:
+    case OutputNoSound:
+    case OutputMemory:
+    case OutputWaveFile:
+    case OutputSdl:
+        m_State->outputType = outputType;
+        m_State->driver = 0;
+        return ResultOk;
+    default:
+        return ResultUnsupported;
+    }
+}
+
+Result System::GetOutput(int32_t* outputType) const
+{
+    if (outputType == nullptr)
+        return ResultInvalidParam;
+    std::lock_guard<std::mutex> held(m_State->lock);
+    *outputType = m_State->outputType;
+    return ResultOk;
+}
+
+Result System::SetOutputFile(const char* path, bool paced)
+{
+    KIT_SETUP_LOCK();
+    if (path == nullptr || path[0] == '\0' || std::strlen(path) >= sizeof(m_State->outputPath))
+        return ResultInvalidParam;
+    std::strcpy(m_State->outputPath, path);
+    m_State->outputPaced = paced;
+    return ResultOk;
+}
+
+Result System::GetNumDrivers(int* count)
+{
+    if (count == nullptr)
+        return ResultInvalidParam;
+    int32_t type;
+    {
+        std::lock_guard<std::mutex> held(m_State->lock);
+        type = m_State->outputType;
+    }
+    *count = OutputDriverCount(type);
+    return ResultOk;
+}
+
+Result System::GetDriverInfo(int index, char* name, int nameLength, Guid* id)
+{
+    int32_t type;
+    {
+        std::lock_guard<std::mutex> held(m_State->lock);
+        type = m_State->outputType;
+    }
+    DriverInfo info;
+    if (!OutputDriverInfo(type, index, &info))
+        return ResultOutputDriver;
+    if (name != nullptr && nameLength > 0)
+    {
+        std::strncpy(name, info.name, size_t(nameLength) - 1);
+        name[nameLength - 1] = '\0';
+    }
+    if (id != nullptr)
+        *id = info.id;
+    return ResultOk;
+}
+
+Result System::GetDriverCaps(int index, uint32_t* caps, int* outputRate, int32_t* speakerMode)
+{
+    int32_t type;
+    {
+        std::lock_guard<std::mutex> held(m_State->lock);
+        type = m_State->outputType;
+    }
+    DriverInfo info;
+    if (!OutputDriverInfo(type, index, &info))
+        return ResultOutputDriver;
+    if (caps != nullptr)
+        *caps = info.caps;
+    if (outputRate != nullptr)
+        *outputRate = info.rate;
+    if (speakerMode != nullptr)
+        *speakerMode = info.speakerMode;
+    return ResultOk;
+}
+
+Result System::SetDriver(int index)
+{
+    std::unique_lock<std::mutex> held(m_State->lock);
+    SystemState& s = *m_State;
+    if (index < 0 || index >= OutputDriverCount(s.outputType))
+        return ResultOutputDriver;
+    if (!s.initialized)
+    {
+        s.driver = index;
+        return ResultOk;
+    }
+    // Running: the output restarts on the new driver; the mix goes on where it was.
+    Output* old = s.output;
+    s.output = nullptr;
+    held.unlock();
+    if (old != nullptr)
+    {
+        old->Stop();
+        DestroyOutput(old);
+    }
+    Result result = ResultOk;
+    Output* output = CreateOutput(s, s.outputType, index, &result);
+    if (output != nullptr)
+    {
+        result = output->Start();
+        if (result != ResultOk)
+        {
+            DestroyOutput(output);
+            output = nullptr;
+        }
+    }
+    held.lock();
+    s.output = output;
+    if (output != nullptr)
+        s.driver = index;
+    return output != nullptr ? ResultOk : (result != ResultOk ? result : ResultOutputInit);
+}
+
+Result System::GetDriver(int* index) const
+{
+    if (index == nullptr)
+        return ResultInvalidParam;
+    std::lock_guard<std::mutex> held(m_State->lock);
+    *index = m_State->driver;
+    return ResultOk;
+}
+
+Result System::SetSpeakerMode(int32_t speakerMode)
+{
+    KIT_SETUP_LOCK();
+    if (SpeakerModeChannels(speakerMode) == 0)
+        return ResultInvalidSpeakerMode;
+    m_State->speakerMode = speakerMode;
+    return ResultOk;
+}
+
+Result System::GetSpeakerMode(int32_t* speakerMode) const
+{
+    if (speakerMode == nullptr)
+        return ResultInvalidParam;
+    std::lock_guard<std::mutex> held(m_State->lock);
+    *speakerMode = m_State->speakerMode;
+    return ResultOk;
+}
+
+Result System::SetDSPBufferSize(uint32_t length, int count)
+{
+    KIT_SETUP_LOCK();
+    if (length < 64 || length > 8192 || count < 2 || count > 16)
+        return ResultInvalidParam;
+    m_State->blockLength = length;
+    m_State->blockCount = count;
+    return ResultOk;
+}
+
+Result System::GetDSPBufferSize(uint32_t* length, int* count) const
+{
+    std::lock_guard<std::mutex> held(m_State->lock);
+    if (length != nullptr)
+        *length = m_State->blockLength;
+    if (count != nullptr)
+        *count = m_State->blockCount;
+    return ResultOk;
+}
+
+Result System::SetSoftwareFormat(int sampleRate, int32_t format, int numOutputChannels, int maxInputChannels, int resampler)
+{
+    KIT_SETUP_LOCK();
+    // The mixer works in float; the output channel count follows the speaker mode.
+    if (sampleRate < 8000 || sampleRate > 192000 || (format != FormatPcmFloat && format != FormatPcm16 && format != FormatNone))
+        return ResultInvalidParam;
+    if (numOutputChannels != 0 && numOutputChannels != SpeakerModeChannels(m_State->speakerMode))
+        return ResultOutputFormat;
+    if (maxInputChannels < 0 || maxInputChannels > 8)
+        return ResultInvalidParam;
+    m_State->sampleRate = sampleRate;
+    m_State->maxInputChannels = maxInputChannels == 0 ? 8 : maxInputChannels;
+    m_State->resampler = resampler;
+    return ResultOk;
+}
+
+Result System::GetSoftwareFormat(int* sampleRate, int32_t* format, int* numOutputChannels, int* maxInputChannels, int* resampler, int* bits) const
+{
+    std::lock_guard<std::mutex> held(m_State->lock);
+    if (sampleRate != nullptr)
+        *sampleRate = m_State->sampleRate;
+    if (format != nullptr)
+        *format = FormatPcmFloat;
+    if (numOutputChannels != nullptr)
+        *numOutputChannels = SpeakerModeChannels(m_State->speakerMode);
+    if (maxInputChannels != nullptr)
+        *maxInputChannels = m_State->maxInputChannels;
+    if (resampler != nullptr)
+        *resampler = m_State->resampler;
+    if (bits != nullptr)
+        *bits = 32;
+    return ResultOk;
+}
+
+Result System::SetSoftwareChannels(int count)
+{
+    KIT_SETUP_LOCK();
+    if (count < 0 || count > kMaxVirtualChannels)
+        return ResultInvalidParam;
+    m_State->softwareChannels = count;
+    return ResultOk;
+}
+
+Result System::GetSoftwareChannels(int* count) const
+{
+    if (count == nullptr)
+        return ResultInvalidParam;
+    std::lock_guard<std::mutex> held(m_State->lock);
+    *count = m_State->softwareChannels;
+    return ResultOk;
+}
+
+Result System::SetCallback(SystemCallback callback)
+{
+    m_State->systemCallback.store(callback);
+    return ResultOk;
+}
+
+Result System::Set3DRolloffCallback(RolloffCallback callback)
+{
+    m_State->rolloffCallback.store(callback);
+    return ResultOk;
+}
+
+Result System::RegisterOutputPlugin(const OutputPluginDescription* description, uint32_t* handle)
+{
+    if (description == nullptr || handle == nullptr)
+        return ResultInvalidParam;
+    std::lock_guard<std::mutex> held(m_State->lock);
+    m_State->outputPlugins.push_back(*description);
+    *handle = uint32_t(m_State->outputPlugins.size());
+    return ResultOk;
+}
+
+Result System::Init(int maxChannels, uint32_t, void*)
+{
+    std::unique_lock<std::mutex> held(m_State->lock);
+    SystemState& s = *m_State;
+    if (s.initialized)
+        return ResultInitialized;
+    if (maxChannels < 1 || maxChannels > kMaxVirtualChannels)
+        return ResultInvalidParam;
+    if (s.outputType == OutputWaveFile && s.outputPath[0] == '\0')
+        return ResultOutputInit;
+    s.outputChannels = SpeakerModeChannels(s.speakerMode);
+    size_t blockFloats = size_t(s.blockLength) * size_t(s.outputChannels);
+    s.channels = static_cast<ChannelRecord*>(KitAllocate(sizeof(ChannelRecord) * size_t(maxChannels), MemoryOther));
+    s.mixer.sum = static_cast<float*>(KitAllocate(blockFloats * sizeof(float), MemoryOther));
+    s.mixer.block = static_cast<float*>(KitAllocate(blockFloats * sizeof(float), MemoryOther));
+    s.maxChannels = s.channels != nullptr ? maxChannels : 0;
+    for (int i = 0; i < s.maxChannels; ++i)
+    {
+        new (&s.channels[i]) ChannelRecord();
+        s.channels[i].index = uint32_t(i);
+    }
+    for (int i = s.maxChannels - 1; i >= 0; --i)
+        s.freeChannels.push_back(uint32_t(i));
+    s.mixer.active.reserve(size_t(s.maxChannels));
+    s.mixer.ranking.reserve(size_t(s.maxChannels));
+    s.outputNode = NewNode(s, NodeKind::Output);
+    s.master = NewGroupLocked(s, "master", nullptr);
+    if (s.channels == nullptr || s.mixer.sum == nullptr || s.mixer.block == nullptr || s.outputNode == nullptr || s.master == nullptr)
+    {
+        FreeEverythingLocked(s, held);
+        return ResultMemory;
+    }
+    s.master->isMaster = true;
+    Connect(s, s.master->head, s.outputNode, nullptr);
+    s.initialized = true;
+    // Only the output's own thread (or the pumping caller) mixes from now on.
+    Result result = ResultOk;
+    Output* output = CreateOutput(s, s.outputType, s.driver, &result);
+    held.unlock();
+    if (output != nullptr)
+    {
+        result = output->Start();
+        if (result != ResultOk)
+        {
+            DestroyOutput(output);
+            output = nullptr;
+        }
+    }
+    held.lock();
+    if (output == nullptr)
+    {
+        s.initialized = false;
+        FreeEverythingLocked(s, held);
+        return result != ResultOk ? result : ResultOutputInit;
+    }
+    s.output = output;
+    return ResultOk;
+}
+
+Result System::Close()
+{
+    std::unique_lock<std::mutex> held(m_State->lock);
+    SystemState& s = *m_State;
+    if (!s.initialized)
+        return ResultOk;
+    // Not while a pumped mix runs (a callback of it, or another thread).
+    std::unique_lock<std::mutex> pump(s.pumpLock, std::try_to_lock);
+    if (!pump.owns_lock())
+        return ResultInvalidCall;
+    Output* output = s.output;
+    s.output = nullptr;
+    held.unlock();
+    if (output != nullptr)
+    {
+        output->Stop();
+        DestroyOutput(output);
+    }
+    held.lock();
+    StopEveryChannelLocked(s, held);
+    s.initialized = false;
+    FreeEverythingLocked(s, held);
+    s.publishedClock.store(0);
+    s.endedCount.store(0);
+    s.endedSeen = 0;
+    return ResultOk;
+}
+
+Result System::Release()
+{
+    Result result = Close();
+    if (result != ResultOk)
+        return result;
+    SystemState* state = m_State;
+    KitDelete(state);
+    this->~System();
+    KitFree(this, MemoryOther);
+    KitSystemCountChanged(-1);
+    return ResultOk;
+}
+
+Result System::Update()
+{
+    SystemState& s = *m_State;
+    std::unique_lock<std::mutex> held(s.lock);
+    if (!s.initialized)
+        return ResultNotInitialized;
+    if (s.output != nullptr && s.output->IsPumped() && s.pumpLock.try_lock())
+    {
+        // No mixer thread: what calls changed takes effect now, so releases complete.
+        held.unlock();
+        ApplyCommands(s);
+        s.pumpLock.unlock();
+        held.lock();
+        if (!s.initialized)
+            return ResultOk;
+    }
+    uint32_t ended = s.endedCount.load(std::memory_order_acquire);
+    if (ended != s.endedSeen)
+    {
+        s.endedSeen = ended;
+        for (int i = 0; i < s.maxChannels && s.initialized; ++i)
+        {
+            ChannelRecord* channel = &s.channels[i];
+            uint64_t state = channel->state.load(std::memory_order_acquire);
+            if (channel->generation != 0 && !channel->ending && (state >> 32) == channel->generation && (state & ChannelStateEnded) != 0)
+                EndChannel(s, held, channel);
+        }
+    }
+    bool devicesChanged = s.output != nullptr && s.output->DeviceListChanged();
+    KitVector<NodeRecord*> units;
+    CollectRetired(s, units, false);
+    held.unlock();
+    FinishReleasedUnits(s, units);
+    if (devicesChanged)
+        if (SystemCallback callback = s.systemCallback.load())
+            callback(this, SystemDeviceListChanged, nullptr, nullptr);
+    return ResultOk;
+}
+
+Result System::GetMasterChannelGroup(ChannelGroup* group) const
+{
+    if (group == nullptr)
+        return ResultInvalidParam;
+    std::lock_guard<std::mutex> held(m_State->lock);
+    if (!m_State->initialized)
+        return ResultNotInitialized;
+    GroupRecord* master = m_State->master;
+    *group = ChannelGroup(HandleId{m_State, master->index, master->generation});
+    return ResultOk;
+}
+
+Result System::CreateChannelGroup(const char* name, ChannelGroup* group)
+{
+    if (group == nullptr)
+        return ResultInvalidParam;
+    std::lock_guard<std::mutex> held(m_State->lock);
+    if (!m_State->initialized)
+        return ResultNotInitialized;
+    GroupRecord* made = NewGroupLocked(*m_State, name, m_State->master);
+    if (made == nullptr)
+        return ResultMemory;
+    *group = ChannelGroup(HandleId{m_State, made->index, made->generation});
+    return ResultOk;
+}
+
+Result System::GetChannelsPlaying(int* count) const
+{
+    if (count == nullptr)
+        return ResultInvalidParam;
+    std::lock_guard<std::mutex> held(m_State->lock);
+    *count = m_State->channelsInUse;
+    return ResultOk;
+}
+
+Result System::Set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale)
+{
+    if (!Finite(dopplerScale) || !Finite(distanceFactor) || !Finite(rolloffScale))
+        return ResultInvalidFloat;
+    if (dopplerScale < 0.0f || distanceFactor <= 0.0f || rolloffScale < 0.0f)
+        return ResultInvalidParam;
+    std::lock_guard<std::mutex> held(m_State->lock);
+    m_State->dopplerScale = dopplerScale;
+    m_State->distanceFactor = distanceFactor;
+    m_State->listener.rolloffScale = rolloffScale;
+    Command command(CommandKind::Listener);
+    command.listener = m_State->listener;
+    m_State->Push(command);
+    return ResultOk;
+}
+
+Result System::Get3DSettings(float* dopplerScale, float* distanceFactor, float* rolloffScale) const
+{
+    std::lock_guard<std::mutex> held(m_State->lock);
+    if (dopplerScale != nullptr)
+        *dopplerScale = m_State->dopplerScale;
+    if (distanceFactor != nullptr)
+        *distanceFactor = m_State->distanceFactor;
+    if (rolloffScale != nullptr)
+        *rolloffScale = m_State->listener.rolloffScale;
+    return ResultOk;
+}
+
+Result System::Set3DListenerAttributes(int listener, const Vector3* position, const Vector3* velocity, const Vector3* forward, const Vector3* up)
+{
+    if (listener != 0)
+        return ResultInvalidParam;
+    if (!IsFinite(position) || !IsFinite(velocity) || !IsFinite(forward) || !IsFinite(up))
+        return ResultInvalidFloat;
+    std::lock_guard<std::mutex> held(m_State->lock);
+    ListenerParams& l = m_State->listener;
+    if (position != nullptr)
+        l.position = *position;
+    if (velocity != nullptr)
+        l.velocity = *velocity;
+    if (forward != nullptr)
+        l.forward = *forward;
+    if (up != nullptr)
+        l.up = *up;
+    Command command(CommandKind::Listener);
+    command.listener = l;
+    m_State->Push(command);
+    return ResultOk;
+}
+
+Result System::Get3DListenerAttributes(int listener, Vector3* position, Vector3* velocity, Vector3* forward, Vector3* up) const
+{
+    if (listener != 0)
+        return ResultInvalidParam;
+    std::lock_guard<std::mutex> held(m_State->lock);
+    const ListenerParams& l = m_State->listener;
+    if (position != nullptr)
+        *position = l.position;
+    if (velocity != nullptr)
+        *velocity = l.velocity;
+    if (forward != nullptr)
+        *forward = l.forward;
+    if (up != nullptr)
+        *up = l.up;
+    return ResultOk;
+}
+
+Result System::GetDSPClock(uint32_t* high, uint32_t* low) const
+{
+    uint64_t clock = m_State->publishedClock.load(std::memory_order_acquire);
+    if (high != nullptr)
+        *high = uint32_t(clock >> 32);
+    if (low != nullptr)
+        *low = uint32_t(clock);
+    return ResultOk;
+}
+
+Result System::MixFrames(uint32_t frames)
+{
+    SystemState& s = *m_State;
+    std::unique_lock<std::mutex> held(s.lock);
+    if (!s.initialized)
+        return ResultNotInitialized;
+    if (s.output == nullptr || !s.output->IsPumped())
+        return ResultInvalidCall;
+    if (uint64_t(frames) * uint64_t(s.outputChannels) > (uint64_t(1) << 30))
+        return ResultInvalidParam;
+    if (!s.pumpLock.try_lock())
+        return ResultInvalidCall; // from inside a callback of a mix, or two pumping threads
+    s.mixedFrames.resize(size_t(frames) * size_t(s.outputChannels));
+    s.mixedFrameCount = frames;
+    float* out = s.mixedFrames.data();
+    Output* output = s.output;
+    held.unlock();
+    MixInto(s, out, frames);
+    Result result = output->TakeFrames(out, frames);
+    held.lock();
+    s.pumpLock.unlock();
+    KitVector<NodeRecord*> units;
+    CollectRetired(s, units, false);
+    held.unlock();
+    FinishReleasedUnits(s, units);
+    return result;
+}
+
+Result System::GetMixedFrames(const float** samples, uint32_t* frames, int* channels) const
+{
+    std::lock_guard<std::mutex> held(m_State->lock);
+    if (samples != nullptr)
+        *samples = m_State->mixedFrames.data();
+    if (frames != nullptr)
+        *frames = m_State->mixedFrameCount;
+    if (channels != nullptr)
+        *channels = m_State->outputChannels;
+    return ResultOk;
+}
+
+Result System::CreateReverb(Reverb* reverb)
+{
+    if (reverb == nullptr)
+        return ResultInvalidParam;
+    std::lock_guard<std::mutex> held(m_State->lock);
+    if (!m_State->initialized)
+        return ResultNotInitialized;
+    ReverbRecord* record = KitNew<ReverbRecord>();
+    if (record == nullptr)
+        return ResultMemory;
+    record->generation = m_State->NextGeneration();
+    *reverb = Reverb(m_State->reverbs.Add(m_State, record));
+    return ResultOk;
+}
+
+// ---- reverbs: stored only --------------------------------------------------------------------
+namespace
+{
+template <class Fn>
+Result WithReverb(const HandleId& id, Fn fn)
+{
+    if (id.system == nullptr)
+        return ResultInvalidHandle;
+    std::lock_guard<std::mutex> held(id.system->lock);
+    ReverbRecord* record = id.system->reverbs.Find(id);
+    if (record == nullptr)
+        return ResultInvalidHandle;
+    return fn(*record);
+}
+} // namespace
+
+Result Reverb::SetActive(bool active)
+{
+    return WithReverb(m_Id, [&](ReverbRecord& r) { r.active = active; return ResultOk; });
+}
+Result Reverb::GetActive(bool* active) const
+{
+    return WithReverb(m_Id, [&](ReverbRecord& r) { if (active) *active = r.active; return ResultOk; });
+}
+Result Reverb::Set3DAttributes(const Vector3* position, float minDistance, float maxDistance)
+{
+    if (!IsFinite(position) || !Finite(minDistance) || !Finite(maxDistance))
+        return ResultInvalidFloat;
+    return WithReverb(m_Id, [&](ReverbRecord& r) {
+        if (position != nullptr)
+            r.position = *position;
+        r.minDistance = minDistance;
+        r.maxDistance = maxDistance;
+        return ResultOk;
+    });
+}
+Result Reverb::Get3DAttributes(Vector3* position, float* minDistance, float* maxDistance) const
+{
+    return WithReverb(m_Id, [&](ReverbRecord& r) {
+        if (position != nullptr)
+            *position = r.position;
+        if (minDistance != nullptr)
+            *minDistance = r.minDistance;
+        if (maxDistance != nullptr)
+            *maxDistance = r.maxDistance;
+        return ResultOk;
+    });
+}
+Result Reverb::SetProperties(const ReverbProperties* properties)
+{
+    if (properties == nullptr)
+        return ResultInvalidParam;
+    return WithReverb(m_Id, [&](ReverbRecord& r) { r.properties = *properties; return ResultOk; });
+}
+Result Reverb::GetProperties(ReverbProperties* properties) const
+{
+    if (properties == nullptr)
+        return ResultInvalidParam;
+    return WithReverb(m_Id, [&](ReverbRecord& r) { *properties = r.properties; return ResultOk; });
+}
+Result Reverb::Release()
+{
+    if (m_Id.system == nullptr)
+        return ResultInvalidHandle;
+    std::lock_guard<std::mutex> held(m_Id.system->lock);
+    ReverbRecord* record = m_Id.system->reverbs.Find(m_Id);
+    if (record == nullptr)
+        return ResultInvalidHandle;
+    m_Id.system->reverbs.Remove(record);
+    KitDelete(record);
+    return ResultOk;
+}
+} // namespace AudioKit
