@@ -252,6 +252,49 @@ bool RenderVoice(const SoundRecord* sound, const ChannelParams& p, VoiceCursor& 
     int64_t frame = cursor.frame;
     uint32_t fraction = cursor.fraction;
     bool playing = true;
+    if (stepFixed == (int64_t(1) << 32) && fraction == 0)
+    {
+        // The common case, a voice at the output rate: runs of frames up to the loop or sound
+        // end, no interpolation.
+        for (uint32_t i = from; i < to;)
+        {
+            if (frame < 0 || frame > last)
+            {
+                playing = false;
+                break;
+            }
+            // Past the loop end (a seek put it there) it plays one frame, then wraps as below.
+            const int64_t stop = !loop ? last : frame <= loopEnd ? loopEnd : frame;
+            const uint32_t run = uint32_t(std::min<int64_t>(to - i, stop - frame + 1));
+            if (out != nullptr)
+            {
+                const float* in = data + frame * sc;
+                float* o = out + size_t(i) * size_t(outputChannels);
+                if (sc == 1 && outputChannels == 2)
+                {
+                    const float left = gains[0][0], right = gains[0][1];
+                    for (uint32_t k = 0; k < run; ++k)
+                    {
+                        o[2 * k] += in[k] * left;
+                        o[2 * k + 1] += in[k] * right;
+                    }
+                }
+                else
+                    for (uint32_t k = 0; k < run; ++k)
+                        for (int s = 0; s < sc; ++s)
+                            for (int c = 0; c < outputChannels; ++c)
+                                o[k * outputChannels + c] += in[k * sc + s] * gains[s][c];
+            }
+            i += run;
+            frame += run;
+            if (loop && loopLength > 0 && frame > loopEnd)
+                frame = loopStart + (frame - loopStart) % loopLength;
+        }
+        if (playing && (frame < 0 || frame > last))
+            playing = false;
+        cursor.frame = frame;
+        return playing;
+    }
     for (uint32_t i = from; i < to; ++i)
     {
         if (frame < 0 || frame > last)

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 using namespace AudioKit;
@@ -217,6 +218,100 @@ TEST(AudioKitSdlOutputTests, DummyDriverMixesOnSdlsThreadAndReinitialises)
         bool playing = true;
         EXPECT_EQ(channel.IsPlaying(&playing), ResultInvalidHandle);
     }
+    ASSERT_EQ(system->Release(), ResultOk);
+}
+
+// Calls from the main thread racing the mixer thread: channels started, changed and stopped,
+// units added and released, while a unit's read callback on the mixer thread stops channels
+// and the system callback adds to each block. Every channel's end callback runs exactly once.
+std::atomic<int> g_StressPlays{0}, g_StressEnds{0};
+Result StressEnd(Channel, int32_t, void*, void*)
+{
+    ++g_StressEnds;
+    return ResultOk;
+}
+
+struct StressVictim
+{
+    std::atomic<uint64_t> index{0}, generation{0};
+    System* system = nullptr;
+    std::atomic<int> stops{0};
+};
+
+Result StressRead(DspState* state, const float* in, float* out, uint32_t length, int, int channels)
+{
+    StressVictim* victim = static_cast<StressVictim*>(state->pluginData);
+    const uint64_t generation = victim->generation.exchange(0);
+    if (generation != 0)
+    {
+        // A handle from the main thread, stopped here: its end callback runs on this thread.
+        Channel channel(HandleId{victim->system->State(), uint32_t(victim->index.load()), uint32_t(generation)});
+        if (channel.Stop() == ResultOk)
+            ++victim->stops;
+    }
+    for (size_t i = 0; i < size_t(length) * size_t(channels); ++i)
+        out[i] = in[i] * 0.5f;
+    return ResultOk;
+}
+
+TEST(AudioKitThreadTests, CallsRaceTheMixerThreadAndEveryEndIsCalledBackOnce)
+{
+    TestWatchdog watchdog("calls racing the mixer thread");
+    System* system = nullptr;
+    ASSERT_EQ(CreateSystem(&system), ResultOk);
+    ASSERT_EQ(system->SetOutput(OutputNoSound), ResultOk);
+    ASSERT_EQ(system->SetDSPBufferSize(256, 2), ResultOk);
+    ASSERT_EQ(system->SetSoftwareChannels(8), ResultOk);
+    ASSERT_EQ(system->Init(64, 0, nullptr), ResultOk);
+    StressVictim victim;
+    victim.system = system;
+    DspDescription description;
+    description.read = StressRead;
+    description.userData = &victim;
+    ChannelGroup master;
+    ASSERT_EQ(system->GetMasterChannelGroup(&master), ResultOk);
+    Dsp reader;
+    ASSERT_EQ(system->CreateDSP(&description, &reader), ResultOk);
+    ASSERT_EQ(master.AddDSP(reader, nullptr), ResultOk);
+    const std::vector<float> sine = Sine(3000);
+    Sound sound = MakeSine(system, sine);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    for (int round = 0; std::chrono::steady_clock::now() < until; ++round)
+    {
+        Channel channel;
+        if (system->PlaySound(-1, sound, true, &channel) == ResultOk)
+        {
+            ++g_StressPlays;
+            channel.SetCallback(StressEnd);
+            channel.SetVolume(float(round % 10) / 10.0f);
+            channel.SetPan(float(round % 3) - 1.0f);
+            channel.SetPriority(round % 257);
+            channel.SetPaused(false);
+            if (round % 5 == 0)
+            {
+                victim.index = channel.Id().index;
+                victim.generation = channel.Id().generation;
+            }
+            else if (round % 7 == 0)
+                channel.Stop();
+        }
+        ChannelGroup group;
+        if (round % 11 == 0 && system->CreateChannelGroup("stress", &group) == ResultOk)
+        {
+            Dsp gain;
+            system->CreateDSPByType(2, &gain);
+            group.AddDSP(gain, nullptr);
+            channel.SetChannelGroup(group);
+            group.SetPitch(1.5f);
+            gain.Release();
+            group.Release();
+        }
+        system->Update();
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    ASSERT_EQ(system->Close(), ResultOk);
+    EXPECT_EQ(g_StressEnds.load(), g_StressPlays.load());
+    EXPECT_GT(victim.stops.load(), 0);
     ASSERT_EQ(system->Release(), ResultOk);
 }
 } // namespace
