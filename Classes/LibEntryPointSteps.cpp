@@ -4,6 +4,7 @@
 #include "Platform/Foundation/NSAssertionHandler.h"
 #include "Platform/Foundation/NSLog.h"
 #include "Platform/UIKit/UIDevice.h"
+#include "PlatformDependent/iPhonePlayer/PlatformCallsIPhone.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/BootConfigData.h"
@@ -98,6 +99,7 @@ void TrelmInitPlatformLayer()
     // Under a debugger the engine's own printer stays, so its console shows the lines.
     if (!isDebuggerAttachedToConsole())
         SetConsoleHook(&PrintThroughNSLog);
+    InstallIPhonePlatformCalls();
 }
 
 void SetPlayerStaticInitialize(void (*initialize)())

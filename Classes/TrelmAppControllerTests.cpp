@@ -19,12 +19,14 @@
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"
+#include "PlatformDependent/iPhonePlayer/PlatformCallsIPhone.h"
 #include "Classes/LibEntryPointSteps.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "Classes/iPhoneGLES.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
@@ -459,12 +461,18 @@ namespace
 {
     struct FrameRateTests : ::testing::Test
     {
-        void SetUp() override { controller = (new TrelmAppController())->init(); }
+        void SetUp() override
+        {
+            // As the launch does (TrelmInitPlatformLayer): the player's rate reaches the controller through them.
+            InstallIPhonePlatformCalls();
+            controller = (new TrelmAppController())->init();
+        }
         void TearDown() override
         {
             controller->destroyDisplayLink();
             controller->release();
             SetTargetFrameRate(-1);
+            SetPlatformCalls(PlatformCalls{});
             DeviceInfoOverride::SetProcessorCount(-1);
             NSRunLoop::mainRunLoop().reset();
         }

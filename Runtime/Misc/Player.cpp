@@ -1,10 +1,9 @@
 #include "Runtime/Misc/Player.h"
 
-#include "PlatformDependent/iPhonePlayer/HostDisplays.h"
-#include "PlatformDependent/iPhonePlayer/HostScreen.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
@@ -51,13 +50,13 @@ void PlayerRender(bool present)
     device.SetActiveColorSpaceLinear(device.GetActiveColorSpaceLinear());
     if (!device.IsInsideFrame())
         device.BeginFrame();
-    const int displayCount = static_cast<int>(TrelmGetDisplayCount());
+    const int displayCount = static_cast<int>(PlatformDisplayCount());
     for (int display = 0; display < displayCount; ++display)
     {
-        if (!TrelmIsDisplayActive(display))
+        if (!PlatformIsDisplayActive(display))
             continue;
         // Only the main display's size is known here.
-        const RectInt rect = {0, 0, display == 0 ? GetHostScreenWidth() : 0, display == 0 ? GetHostScreenHeight() : 0};
+        const RectInt rect = {0, 0, display == 0 ? PlatformScreenWidth() : 0, display == 0 ? PlatformScreenHeight() : 0};
         device.SetBackBufferDisplay(display, rect);
         if (PlayerLoopFunctionTable::DisplayHook hook = GetPlayerLoopFunctionTable().beforeDisplayRender)
             hook(display);
@@ -125,7 +124,7 @@ void SetPresentRequested(bool requested) { s_PresentRequested = requested; }
 void SetTargetFrameRate(int framesPerSecond)
 {
     s_TargetFrameRate = framesPerSecond;
-    TrelmNotifyFramerateChange(framesPerSecond);
+    PlatformFramerateChanged(framesPerSecond);
 }
 
 int GetTargetFrameRate()

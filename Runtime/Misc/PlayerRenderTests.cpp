@@ -1,8 +1,11 @@
 #include "Runtime/Misc/Player.h"
 
 #include "PlatformDependent/iPhonePlayer/HostDisplays.h"
+#include "PlatformDependent/iPhonePlayer/HostScreen.h"
+#include "PlatformDependent/iPhonePlayer/PlatformCallsIPhone.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerLoopSystems.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
@@ -25,6 +28,8 @@ namespace
         {
             m_SavedCells = GetPlayerLoopFunctionTable();
             SetGfxDevice(&device);
+            // The player reaches the host's displays through the platform calls, as at launch.
+            InstallIPhonePlatformCalls();
             SetHostDisplayCount(1);
             SetPlayerRenderingEnabled(true);
             s_DisplayHookCalls.clear();
@@ -34,6 +39,8 @@ namespace
             SetGfxDevice(nullptr);
             SetHostDisplayCount(1);
             SetHostDisplayActive(1, true);
+            SetHostScreenSize(0, 0);
+            SetPlatformCalls(PlatformCalls{});
             SetPlayerRenderingEnabled(true);
             GetPlayerLoopFunctionTable() = m_SavedCells;
             PlayerLoop::Cleanup();
@@ -123,6 +130,48 @@ TEST_F(PlayerRenderTests, TargetFrameRateReachesThePlatform)
     EXPECT_EQ(30, GetHostFrameRate());
     SetTargetFrameRate(-1);
     EXPECT_EQ(-1, GetHostFrameRate());
+}
+
+namespace
+{
+    // Also keeps the width of the main display's back-buffer rectangle.
+    struct RectRecordingGfxDevice : RecordingGfxDevice
+    {
+        void SetBackBufferDisplay(int displayIndex, const RectInt& rect) override
+        {
+            RecordingGfxDevice::SetBackBufferDisplay(displayIndex, rect);
+            if (displayIndex == 0)
+                mainWidth = rect.width;
+        }
+        int mainWidth = -1;
+    };
+}
+
+// Without installed platform calls the player renders the main display alone, at no size, and
+// a frame-rate change reaches nobody; the host's own state is not read.
+TEST_F(PlayerRenderTests, WithoutPlatformCallsOnlyTheMainDisplayRenders)
+{
+    RectRecordingGfxDevice recorder;
+    SetGfxDevice(&recorder);
+    SetHostDisplayCount(3);
+    SetHostScreenSize(640, 480);
+    SetPlatformCalls(PlatformCalls{});
+    PlayerRender(false);
+    EXPECT_EQ((std::vector<std::string>{"BeginFrame", "SetBackBufferDisplay 0", "FinishFrameBookkeeping"}), recorder.Calls());
+    EXPECT_EQ(0, recorder.mainWidth);
+    SetTargetFrameRate(30);
+    EXPECT_EQ(30, GetTargetFrameRate());
+    EXPECT_EQ(-1, GetHostFrameRate());
+    SetTargetFrameRate(-1);
+
+    recorder.ClearCalls();
+    InstallIPhonePlatformCalls();
+    PlayerRender(false);
+    // The frame the first render began is still open.
+    EXPECT_EQ((std::vector<std::string>{"SetBackBufferDisplay 0", "SetBackBufferDisplay 1", "SetBackBufferDisplay 2", "FinishFrameBookkeeping"}),
+              recorder.Calls());
+    EXPECT_EQ(640, recorder.mainWidth);
+    SetGfxDevice(&device);
 }
 
 namespace

@@ -9,6 +9,7 @@
 // as it does when no first scene loads or its files do not read.
 
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"
+#include "PlatformDependent/iPhonePlayer/PlatformCallsIPhone.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Export/BindAllInternalCalls.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -42,6 +43,7 @@ int RunWithDevice(int frames)
 {
     GfxDevice* device = TRELM_NEW(GfxDevice, kMemGfxDevice)();
     SetGfxDevice(device);
+    InstallIPhonePlatformCalls();
     SetHostScreenSize(kScreenWidth, kScreenHeight);
     int result = 0;
     if (!PlayerInitEngineGraphics())
