@@ -6,6 +6,7 @@
 // signatures to the registration check (InternalCallRegistrationTests.cpp).
 #include "Runtime/Export/BindAllInternalCalls.h"
 
+#include "Runtime/Export/Grid/GridLayoutExport.h"
 #include "Runtime/Export/Input/InputExport.h"
 #include "Runtime/Export/InternalCallBindings.h"
 #include "Runtime/Export/Resources/ResourcesExport.h"
@@ -27,6 +28,7 @@ namespace
         &GetTransformBindings,
         &GetMonoBehaviourBindings,
         &GetInputBindings,
+        &GetGridLayoutBindings,
     };
 }
 

@@ -4,6 +4,7 @@
 // manager over the core module, so wrappers are made of the engine's own script classes.
 #include "Runtime/Export/ExportTestSupport.h"
 
+#include "Modules/Grid/Public/GridRegistration.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Finalizers.h"
 #include "Platform/Tarnix/Runtime.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv)
         RegisterMonoBehaviourType();
         RegisterMiscTypes();
         RegisterInputTypes();
+        RegisterGridTypes();
         ExportTest::RegisterExportTestTypes();
     }, [] {
         ExportTest::s_AllBound = BindAllInternalCalls();

@@ -188,6 +188,10 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.Input::get_touchSupported()",
          "TrelmEngine.Input::get_multiTouchEnabled()",
      }},
+    {"Runtime/Export/Grid/GridLayoutExport",
+     {
+         "TrelmEngine.GridLayout::CellToWorld_Injected(TrelmEngine.Vector3Int&,TrelmEngine.Vector3&)",
+     }},
 };
 
 std::string NameOf(const char* signature)
