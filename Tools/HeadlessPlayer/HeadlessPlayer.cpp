@@ -21,6 +21,7 @@
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/SceneManager/TrelmScene.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Tools/HeadlessPlayer/BoardCornerProbe.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -98,6 +99,8 @@ int Run(const char* bundleArgument, int frames, int argc, char** argv)
         std::printf("HeadlessPlayer: the script runtime did not start\n");
         return 1;
     }
+    // The first scene's own behaviour joins the engine's classes before they are numbered.
+    RegisterBoardCornerProbeType();
     if (!PlayerInitEngineNoGraphics(data.c_str(), bundle.c_str()))
     {
         // The engine's threads run by now: they stop before the process ends.

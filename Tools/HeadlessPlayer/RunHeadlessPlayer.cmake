@@ -34,15 +34,20 @@ endfunction()
 set(native "You can attach a native debugger now if you want")
 set(managed "You can attach a managed debugger now if you want")
 
+# The board's corner cells through its loaded grid: 0.84 cells from (-4.2, -9, 0).
+set(corners "BoardCornerProbe: cell (0, 0, 0) at (-4.20, -9.00, 0.00)" "BoardCornerProbe: cell (9, 0, 0) at (3.36, -9.00, 0.00)"
+  "BoardCornerProbe: cell (0, 19, 0) at (-4.20, 6.96, 0.00)" "BoardCornerProbe: cell (9, 19, 0) at (3.36, 6.96, 0.00)")
+
 write_data(loose)
-expect_run(loose 0 SHOWS "Skipped GraphicsSettings (internal index #6)" "Initialize engine version: " "== first scene 'Level0' loaded (2 roots)" "== frame 5" HIDES "${native}" "${managed}")
+expect_run(loose 0 SHOWS "Skipped GraphicsSettings (internal index #6)" "Initialize engine version: " "== first scene 'Level0' loaded (2 roots)"
+  ${corners} "== frame 5" HIDES "${native}" "${managed}" "BoardCornerProbe: the board has no grid")
 expect_run(loose 0 SHOWS "${managed}" ENV TRELM_GIVE_CHANCE_TO_ATTACH_DEBUGGER=)
 
 write_data(packed --archive)
 if(EXISTS ${WORK}/packed/Data/globalgamemanagers)
   message(FATAL_ERROR "packed: the loose globalgamemanagers is still there")
 endif()
-expect_run(packed 0 SHOWS "Initialize engine version: " "== frame 5")
+expect_run(packed 0 SHOWS "Initialize engine version: " ${corners} "== frame 5")
 
 foreach(value ON Yes maybe none)
   if(value STREQUAL "none")

@@ -7,6 +7,7 @@
 // --no-scenes leaves the build settings' scene list empty; --archive packs the files into
 // "data.trelm3d" in place of the loose ones; each --boot adds a line to "boot.config".
 
+#include "Modules/Grid/Public/Grid.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -24,6 +25,8 @@
 #include "Tools/DataBuilder/ArchiveWriter.h"
 #include "Tools/DataBuilder/DataFolderWriter.h"
 #include "Tools/DataBuilder/GlobalGameManagersWriter.h"
+#include "Tools/DataBuilder/GridWriter.h"
+#include "Tools/HeadlessPlayer/BoardCornerProbe.h"
 #include "artifacts/iOS/codegenerator/RegisterAllClasses.h"
 
 #include <cstdio>
@@ -86,12 +89,28 @@ Transform& AddTransform(GameObject& gameObject, const Vector3f& position)
     return transform;
 }
 
-// level0: "Board" with its child "Capsule", and a "Light"; the two preload lists are empty.
+// The game's board: 10 columns by 20 body rows of 0.84 cells, its lower left cell at
+// (-4.2, -9, 0), so that the body is centred on x = 0.
+const int32_t kBoardColumns = 10;
+const int32_t kBoardRows = 20;
+
+// level0: "Board" with its grid, its corner probe and its child "Capsule", and a "Light"; the
+// two preload lists are empty.
 bool WriteScenesAndAssets(const Options& options)
 {
     GameObject* board = CreateObjectFromCode<GameObject>();
     board->SetName("Board");
-    Transform& boardTransform = AddTransform(*board, Vector3f(0.0f, 0.0f, 0.0f));
+    Transform& boardTransform = AddTransform(*board, Vector3f(-4.2f, -9.0f, 0.0f));
+    GridSettings boardGrid;
+    boardGrid.cellSize = Vector3f(0.84f, 0.84f, 1.0f);
+    Grid* grid = AddGrid(*board, boardGrid);
+    BoardCornerProbe* probe = static_cast<BoardCornerProbe*>(GameObjectUtility::AddComponent(*board, BoardCornerProbe::GetTypeStatic()));
+    if (grid == nullptr || probe == nullptr)
+    {
+        GameObjectUtility::DestroyObjectFully(board);
+        return false;
+    }
+    probe->SetBoardSize(kBoardColumns, kBoardRows);
     GameObject* capsule = CreateObjectFromCode<GameObject>();
     capsule->SetName("Capsule");
     Transform& capsuleTransform = AddTransform(*capsule, Vector3f(0.0f, 5.0f, 0.0f));
@@ -107,7 +126,7 @@ bool WriteScenesAndAssets(const Options& options)
     DataFolderWriter writer(options.dataFolder);
     writer.Add(*managerAssets, "globalgamemanagers.assets");
     writer.Add(*sceneAssets, "sharedassets0.assets");
-    for (Object* object : std::initializer_list<Object*>{board, &boardTransform, capsule, &capsuleTransform, light, &lightTransform})
+    for (Object* object : std::initializer_list<Object*>{board, &boardTransform, grid, probe, capsule, &capsuleTransform, light, &lightTransform})
         writer.Add(*object, "level0");
     const bool written = writer.Write();
     GameObjectUtility::DestroyObjectFully(board);
@@ -184,6 +203,7 @@ int main(int argc, char** argv)
     InitializeMainThreadMemory();
     RegisterRuntimeInitializeAndCleanup::RunInitializations();
     RegisterAllClasses();
+    RegisterBoardCornerProbeType();
     InitializeObjectModelTypes();
     PostInitializeObjectModel();
     CreateFileSystem();

@@ -1,0 +1,63 @@
+#include "Tools/DataBuilder/GridWriter.h"
+
+#include "Modules/Grid/Public/Grid.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+    bool IsFinite(const Vector3f& v)
+    {
+        return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+    }
+}
+
+core::string CheckGridSettings(const GridSettings& s)
+{
+    char text[160];
+    if (s.cellLayout < GridLayout::kRectangle || s.cellLayout > GridLayout::kIsometricZAsY)
+    {
+        snprintf(text, sizeof(text), "the cell layout %d is not 0 to 3", s.cellLayout);
+        return core::string(text);
+    }
+    if (s.cellSwizzle < GridLayout::kXYZ || s.cellSwizzle > GridLayout::kZYX)
+    {
+        snprintf(text, sizeof(text), "the cell swizzle %d is not 0 to 5", s.cellSwizzle);
+        return core::string(text);
+    }
+    if (!IsFinite(s.cellSize) || s.cellSize.x < 0.0f || s.cellSize.y < 0.0f || s.cellSize.z < 0.0f)
+        return core::string("the cell size must be finite and not negative");
+    if (!IsFinite(s.cellGap) || s.cellGap.x < -s.cellSize.x || s.cellGap.y < -s.cellSize.y || s.cellGap.z < -s.cellSize.z)
+        return core::string("the cell gap must be finite and no less than minus the cell size");
+    if (s.cellLayout == GridLayout::kHexagon && s.cellGap != Vector3f(0.0f, 0.0f, 0.0f))
+        return core::string("a hexagon grid takes no cell gap");
+    return core::string();
+}
+
+Grid* AddGrid(GameObject& gameObject, const GridSettings& settings)
+{
+    const core::string refused = CheckGridSettings(settings);
+    if (!refused.empty())
+    {
+        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, gameObject.GetInstanceID(), "The grid of '%s' is not written: %s",
+            gameObject.GetName(), refused.c_str());
+        return nullptr;
+    }
+    core::string error;
+    Grid* grid = static_cast<Grid*>(GameObjectUtility::AddComponent(gameObject, Grid::GetTypeStatic(), nullptr, &error));
+    if (grid == nullptr)
+    {
+        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, gameObject.GetInstanceID(), "The grid of '%s' is not written: %s",
+            gameObject.GetName(), error.c_str());
+        return nullptr;
+    }
+    grid->SetCellSize(settings.cellSize);
+    grid->SetCellGap(settings.cellGap);
+    grid->SetCellLayout(settings.cellLayout);
+    grid->SetCellSwizzle(settings.cellSwizzle);
+    return grid;
+}

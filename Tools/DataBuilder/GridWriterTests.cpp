@@ -1,0 +1,108 @@
+// The grid writer: refused settings, and a board grid written into a scene file read back by the
+// player's reader.
+#include "Tools/DataBuilder/GridWriter.h"
+
+#include "Modules/Grid/Public/Grid.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Runtime/Transform/Transform.h"
+#include "Tools/DataBuilder/SerializedFileWriter.h"
+#include "Tools/DataBuilder/WriteReferenceScope.h"
+#include "Tools/DataBuilder/WriteRemapper.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+TEST(GridWriterTests, SettingsTheGridWouldChangeAreRefusedAndNothingIsAdded)
+{
+    const float nan = std::nanf("");
+    GridSettings hexagonWithGap;
+    hexagonWithGap.cellLayout = 1;
+    hexagonWithGap.cellGap = Vector3f(0.1f, 0, 0);
+    GridSettings layout;
+    layout.cellLayout = 4;
+    GridSettings swizzle;
+    swizzle.cellSwizzle = -1;
+    GridSettings size;
+    size.cellSize = Vector3f(1, -0.5f, 1);
+    GridSettings notFinite;
+    notFinite.cellSize = Vector3f(1, nan, 1);
+    GridSettings gap;
+    gap.cellSize = Vector3f(0.5f, 0.5f, 0.5f);
+    gap.cellGap = Vector3f(0, -0.75f, 0);
+    const struct
+    {
+        GridSettings settings;
+        const char* reason;
+    } rows[] = {
+        { layout, "the cell layout 4 is not 0 to 3" },
+        { swizzle, "the cell swizzle -1 is not 0 to 5" },
+        { size, "the cell size must be finite and not negative" },
+        { notFinite, "the cell size must be finite and not negative" },
+        { gap, "the cell gap must be finite and no less than minus the cell size" },
+        { hexagonWithGap, "a hexagon grid takes no cell gap" },
+    };
+    GameObject& board = GameObjectUtility::CreateGameObjectWithComponents("Board", "Transform", nullptr);
+    for (const auto& row : rows)
+    {
+        EXPECT_EQ(row.reason, std::string(CheckGridSettings(row.settings).c_str()));
+        TestLogCapture log;
+        EXPECT_EQ(nullptr, AddGrid(board, row.settings));
+        ASSERT_EQ(1u, log.Count());
+        EXPECT_EQ(std::string("The grid of 'Board' is not written: ") + row.reason, log.Messages()[0]);
+    }
+    EXPECT_EQ(nullptr, board.FindComponentByTypeIndex(Grid::GetTypeStatic()));
+    EXPECT_TRUE(CheckGridSettings(GridSettings()).empty());
+    GameObjectUtility::DestroyObjectFully(&board);
+}
+
+TEST(GridWriterTests, ABoardGridReadsBackFromItsSceneFile)
+{
+    GameObject& board = GameObjectUtility::CreateGameObjectWithComponents("Board", "Transform", nullptr);
+    GridSettings settings;
+    settings.cellSize = Vector3f(0.84f, 0.84f, 1);
+    settings.cellGap = Vector3f(0.02f, -0.1f, 0);
+    settings.cellLayout = 3;
+    settings.cellSwizzle = 2;
+    Grid* grid = AddGrid(board, settings);
+    ASSERT_NE(nullptr, grid);
+
+    WriteRemapper remapper;
+    const int32_t level = remapper.AddFile("level0");
+    for (int i = 0; i < board.GetComponentCount(); ++i)
+        remapper.Assign(board.GetComponentPtrAtIndex(i)->GetInstanceID(), level);
+    remapper.Assign(board.GetInstanceID(), level);
+    SerializedFileWriter writer("/data/Data");
+    {
+        WriteReferenceScope scope(remapper, level, writer);
+        writer.AddObject(board);
+        writer.AddObject(*board.GetTransformPtr());
+        EXPECT_EQ(3, writer.AddObject(*grid));
+    }
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    ASSERT_TRUE(writer.Write(bytes));
+    GameObjectUtility::DestroyObjectFully(&board);
+
+    TestLogCapture log;
+    SerializedFile* file = TRELM_NEW(SerializedFile, kMemSerialization)(kMemSerialization);
+    ASSERT_EQ(0, file->InitializeRead(TRELM_NEW(MemoryCacheReader, kMemSerialization)(bytes), nullptr, 0));
+    ASSERT_EQ(3u, file->GetObjects().size());
+    Grid& read = *CreateObjectFromCode<Grid>();
+    const TypeTree* tree = nullptr;
+    bool withTypeTree = true;
+    file->ReadObject(3, 0, false, &tree, &withTypeTree, read);
+    EXPECT_EQ(settings.cellSize, read.GetCellSize());
+    EXPECT_EQ(settings.cellGap, read.GetCellGap());
+    EXPECT_EQ(settings.cellLayout, read.GetCellLayout());
+    EXPECT_EQ(settings.cellSwizzle, read.GetCellSwizzle());
+    for (const std::string& message : log.Messages())
+        ADD_FAILURE() << message;
+    Object::DestroyObject(&read);
+    file->Release();
+}
