@@ -1,4 +1,4 @@
-#include "Runtime/Misc/ManagerFuzzSupport.h"
+#include "Runtime/TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"

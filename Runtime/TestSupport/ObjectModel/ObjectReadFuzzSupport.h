@@ -1,5 +1,5 @@
 #pragma once
-// Shared by the global managers' libFuzzer targets: one input read into fresh objects by both
+// Shared by the libFuzzer targets of stored objects: one input read into fresh objects by both
 // readers (the stream read and the type-tree-checked read).
 
 #include "Runtime/Utilities/dynamic_array.h"
