@@ -1,6 +1,8 @@
 #include "Runtime/Export/ExportTestSupport.h"
 
 #include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/Collector.h"
+#include "Platform/Tarnix/Corlib.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
@@ -40,6 +42,35 @@ void Receiver::OnPing(Tarnix::Object* value)
         s_OnPing(*this);
 }
 
+Countdown* Countdown::New(const char* name, int32_t steps)
+{
+    Countdown* countdown = static_cast<Countdown*>(StaticClass()->NewObject());
+    Tarnix::Collector::StoreReference(&countdown->m_Name, Tarnix::String::New(name));
+    countdown->m_Left = steps;
+    return countdown;
+}
+
+bool Countdown::MoveNext()
+{
+    if (s_OnStep)
+    {
+        std::function<void()> hook = std::move(s_OnStep);
+        s_OnStep = nullptr;
+        hook();
+    }
+    if (m_Left == 0)
+        return false;
+    --m_Left;
+    Recorded().push_back(Scripting::StringToCoreString(m_Name).c_str() + std::string(":") + std::to_string(m_Left));
+    return true;
+}
+
+std::vector<std::string>& Countdown::Recorded()
+{
+    static std::vector<std::string> s_Calls;
+    return s_Calls;
+}
+
 void RegisterExportTestTypes()
 {
 }
@@ -50,6 +81,13 @@ void RegisterExportTestScripts()
     Image* game = Image::Create(Tarnix::kGameImageFileName);
     ClassBuilder<IPingable>(game, "Game", "IPingable", TypeAttributes::Public);
     ClassBuilder<Receiver>(game, "Game", "Receiver").Interface<IPingable>().Method("Awake", &Receiver::Awake).Method("OnPing", &Receiver::OnPing);
+    ClassBuilder<Countdown>(game, "Game", "Countdown")
+        .Field("m_Name", &Countdown::m_Name)
+        .Field("m_Left", &Countdown::m_Left)
+        .Interface<IEnumerator>()
+        .Method("MoveNext", &Countdown::MoveNext)
+        .Method("get_Current", &Countdown::GetCurrent)
+        .Method("Reset", &Countdown::Reset);
     ClassBuilder<NativeHandle>(game, "Game", "NativeHandle").FieldAs("m_Ptr", &NativeHandle::m_Ptr, GetClassType(ClassOf<IntPtr>()));
 }
 

@@ -13,6 +13,12 @@
 #include <string>
 #include <vector>
 
+namespace Tarnix
+{
+class String;
+struct IEnumerator;
+}
+
 class DelayedCallManager;
 class GameObject;
 class Object;
@@ -36,6 +42,25 @@ public:
     static std::vector<std::string> s_Calls;
     static std::function<void(Receiver&)> s_OnAwake;
     static std::function<void(Receiver&)> s_OnPing;
+};
+
+// Game.Countdown: an enumerator that yields null m_Left times. Each step runs the hook (once,
+// then cleared) and records "<name>:<left>" in Recorded().
+class Countdown : public Tarnix::Object
+{
+    TARNIX_CLASS(Countdown, Tarnix::Object)
+public:
+    static Countdown* New(const char* name, int32_t steps);
+    bool MoveNext();
+    Tarnix::Object* GetCurrent() { return nullptr; }
+    void Reset() {}
+    Tarnix::IEnumerator* AsEnumerator() { return reinterpret_cast<Tarnix::IEnumerator*>(this); }
+    // The calls the tests' scripts record, in order.
+    static std::vector<std::string>& Recorded();
+
+    Tarnix::String* m_Name;
+    int32_t m_Left;
+    static inline std::function<void()> s_OnStep;
 };
 
 // Game.NativeHandle: a handle-backed script object: its first field is a native pointer it owns.

@@ -54,44 +54,10 @@ typedef unsigned char IsInvokingAnyCall(Ref);
 
 Calls& Recorded()
 {
-    static Calls s_Calls;
-    return s_Calls;
+    return ExportTest::Countdown::Recorded();
 }
 
-// Yields null m_Left times; each step records "<name>:<left>".
-class Countdown : public Tarnix::Object
-{
-    TARNIX_CLASS(Countdown, Tarnix::Object)
-public:
-    static Countdown* New(const char* name, int32_t steps)
-    {
-        Countdown* countdown = static_cast<Countdown*>(StaticClass()->NewObject());
-        Tarnix::Collector::StoreReference(&countdown->m_Name, Tarnix::String::New(name));
-        countdown->m_Left = steps;
-        return countdown;
-    }
-    bool MoveNext()
-    {
-        if (s_OnStep)
-        {
-            std::function<void()> hook = std::move(s_OnStep);
-            s_OnStep = nullptr;
-            hook();
-        }
-        if (m_Left == 0)
-            return false;
-        --m_Left;
-        Recorded().push_back(Scripting::StringToCoreString(m_Name).c_str() + std::string(":") + std::to_string(m_Left));
-        return true;
-    }
-    Tarnix::Object* GetCurrent() { return nullptr; }
-    void Reset() {}
-
-    Tarnix::String* m_Name;
-    int32_t m_Left;
-    // Run once, at the start of the next step.
-    static inline std::function<void()> s_OnStep;
-};
+using ExportTest::Countdown;
 
 // Game.Runner: Tick is a coroutine of three steps, Ping records itself.
 class Runner : public TrelmEngine::MonoBehaviour
@@ -122,13 +88,6 @@ void RegisterOnce()
     static const bool s_Registered = [] {
         using namespace Tarnix;
         Image* game = Image::Find(Tarnix::kGameImageFileName);
-        ClassBuilder<Countdown>(game, "Game", "Countdown")
-            .Field("m_Name", &Countdown::m_Name)
-            .Field("m_Left", &Countdown::m_Left)
-            .Interface<IEnumerator>()
-            .Method("MoveNext", &Countdown::MoveNext)
-            .Method("get_Current", &Countdown::GetCurrent)
-            .Method("Reset", &Countdown::Reset);
         ClassBuilder<Runner>(game, "Game", "Runner").Method("Tick", &Runner::Tick).Method("Ping", &Runner::Ping);
         ClassBuilder<Notes>(game, "Game", "Notes").Method("Awake", &Notes::Awake);
         return true;

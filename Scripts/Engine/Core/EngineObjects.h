@@ -350,6 +350,10 @@ public:
     {
         GetComponentsInternal(TypeOf<T>(), true, true, includeInactive, true, results);
     }
+
+private:
+    // A wrapper not bound yet; std::bad_alloc when the collector has no memory.
+    static GameObject* Allocate();
 };
 
 class Renderer : public Component

@@ -1,7 +1,6 @@
 #include "Scripts/Engine/Core/EngineObjectsTestScripts.h"
 
 #include "Platform/Tarnix/ClassBuilder.h"
-#include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Corlib.h"
 #include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
@@ -20,13 +19,6 @@ void RegisterOnce()
     static const bool s_Registered = [] {
         using namespace Tarnix;
         Image* game = Image::Find(Tarnix::kGameImageFileName);
-        ClassBuilder<Steps>(game, "Game", "Steps")
-            .Field("m_Name", &Steps::m_Name)
-            .Field("m_Left", &Steps::m_Left)
-            .Interface<IEnumerator>()
-            .Method("MoveNext", &Steps::MoveNext)
-            .Method("get_Current", &Steps::GetCurrent)
-            .Method("Reset", &Steps::Reset);
         ClassBuilder<Prober>(game, "Game", "Prober")
             .Method("Awake", &Prober::Awake)
             .Method("OnDestroy", &Prober::OnDestroy)
@@ -57,8 +49,7 @@ std::string OwnerName(TrelmEngine::Object& object)
 
 Calls& Recorded()
 {
-    static Calls s_Calls;
-    return s_Calls;
+    return ExportTest::Countdown::Recorded();
 }
 
 Calls Take()
@@ -76,29 +67,6 @@ Tarnix::String* Text(const char* utf8)
 std::string Utf8(Tarnix::String* text)
 {
     return text != nullptr ? Scripting::StringToCoreString(text).c_str() : "(null)";
-}
-
-Steps* Steps::New(const char* name, int32_t steps)
-{
-    Steps* created = static_cast<Steps*>(StaticClass()->NewObject());
-    Tarnix::Collector::StoreReference(&created->m_Name, Tarnix::String::New(name));
-    created->m_Left = steps;
-    return created;
-}
-
-bool Steps::MoveNext()
-{
-    if (s_OnStep)
-    {
-        std::function<void()> hook = std::move(s_OnStep);
-        s_OnStep = nullptr;
-        hook();
-    }
-    if (m_Left == 0)
-        return false;
-    --m_Left;
-    Recorded().push_back(Utf8(m_Name) + ":" + std::to_string(m_Left));
-    return true;
 }
 
 void Prober::Awake()

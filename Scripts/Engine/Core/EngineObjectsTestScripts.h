@@ -17,6 +17,7 @@ class String;
 namespace EngineObjectsTest
 {
 typedef std::vector<std::string> Calls;
+// What the scripts and the enumerators recorded.
 Calls& Recorded();
 // What was recorded since the last take.
 Calls Take();
@@ -28,22 +29,7 @@ inline std::string Raised(const std::function<void()>& call)
     return ExportTest::RaisedBy(call);
 }
 
-// An enumerator that yields null m_Left times; each step records "<name>:<left>" after its
-// hook (run once at the start of the next step).
-class Steps : public Tarnix::Object
-{
-    TARNIX_CLASS(Steps, Tarnix::Object)
-public:
-    static Steps* New(const char* name, int32_t steps);
-    bool MoveNext();
-    Tarnix::Object* GetCurrent() { return nullptr; }
-    void Reset() {}
-    Tarnix::IEnumerator* AsEnumerator() { return reinterpret_cast<Tarnix::IEnumerator*>(this); }
-
-    Tarnix::String* m_Name;
-    int32_t m_Left;
-    static inline std::function<void()> s_OnStep;
-};
+using Steps = ExportTest::Countdown;
 
 // Game.Prober: a behaviour script whose methods record their calls. Walk is a private coroutine
 // method of three steps, Tick a public one of three; Ping and OnPing run the hook.

@@ -62,19 +62,23 @@ void GameObject::Ctor(Tarnix::String* name, Tarnix::ArrayOf<Tarnix::TypeObject*>
 
 GameObject* GameObject::New(Tarnix::String* name)
 {
-    GameObject* gameObject = static_cast<GameObject*>(StaticClass()->NewObject());
-    if (gameObject == nullptr)
-        throw std::bad_alloc();
+    GameObject* gameObject = Allocate();
     gameObject->Ctor(name);
     return gameObject;
 }
 
 GameObject* GameObject::New(Tarnix::String* name, Tarnix::ArrayOf<Tarnix::TypeObject*>* components)
 {
+    GameObject* gameObject = Allocate();
+    gameObject->Ctor(name, components);
+    return gameObject;
+}
+
+GameObject* GameObject::Allocate()
+{
     GameObject* gameObject = static_cast<GameObject*>(StaticClass()->NewObject());
     if (gameObject == nullptr)
         throw std::bad_alloc();
-    gameObject->Ctor(name, components);
     return gameObject;
 }
 
