@@ -125,6 +125,12 @@ public:
     // wrap modes and rotation order.
     bool operator==(const AnimationCurveTpl& other) const;
 
+    // Version 2: the keys, then the wrap modes and the rotation order. A read invalidates the
+    // evaluation caches whatever it found.
+    static const char* GetTypeString() { return "AnimationCurve"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
     // ---- the float curve's script surface (AnimationCurve only) ----
 
     // A new curve in "NewDelete" memory holding the keys sorted by time (unstable); null when
@@ -162,6 +168,19 @@ private:
     int32_t m_PostInfinity;
     int32_t m_RotationOrder;
 };
+
+template<class T>
+template<class TransferFunction>
+void AnimationCurveTpl<T>::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(2);
+    transfer.Transfer(m_Curve, "m_Curve");
+    transfer.Transfer(m_PreInfinity, "m_PreInfinity");
+    transfer.Transfer(m_PostInfinity, "m_PostInfinity");
+    transfer.Transfer(m_RotationOrder, "m_RotationOrder");
+    if constexpr (TransferFunction::kIsReading)
+        InvalidateCache();
+}
 
 typedef AnimationCurveTpl<float> AnimationCurve;
 

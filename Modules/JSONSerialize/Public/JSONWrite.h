@@ -20,10 +20,10 @@
 //
 // Memory: the temporary label throughout. One thread from construction to destruction.
 
+#include "Modules/JSONSerialize/Public/JSONSerializeTraits.h"
 #include "Modules/JSONSerialize/Public/JSONValueFwd.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Containers/StringFwd.h"
-#include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -31,7 +31,6 @@
 class ConstantString;
 class ManagedReferencesRegistry;
 struct JSONWriteDocument;
-template<class T> struct JSONSerializeTraits;
 
 class JSONWrite
 {
@@ -137,13 +136,6 @@ private:
     dynamic_array<uint32_t> m_MetaFlags;
     JSONValue* m_CurrentNode;
     JSONWriteDocument* m_Document;  // the RapidJSON document and the node frames
-};
-
-// How JSON transfers move a T: SerializeTraits<T> unless JSONValueForms.h gives the type a JSON
-// form of its own.
-template<class T>
-struct JSONSerializeTraits : SerializeTraits<T>
-{
 };
 
 template<class T>

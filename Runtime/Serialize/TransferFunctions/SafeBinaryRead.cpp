@@ -67,6 +67,19 @@ void RegisterAllowNameConversion(const char* typeName, const char* oldName, cons
     NameConversions()[TextPair(typeName, newName)].insert(oldName);
 }
 
+const char* FindAllowedNameConversion(const char* typeName, const char* newName, bool (*accept)(const char* oldName, const void* context),
+                                      const void* context)
+{
+    const auto& table = NameConversions();
+    const auto it = table.find(TextPair(typeName, newName));
+    if (it == table.end())
+        return nullptr;
+    for (const char* oldName : it->second)
+        if (accept(oldName, context))
+            return oldName;
+    return nullptr;
+}
+
 void RegisterConversionFunction(const char* storedType, const char* requestedType, SafeBinaryRead::ConversionFunction function)
 {
     Conversions()[TextPair(storedType, requestedType)] = function;

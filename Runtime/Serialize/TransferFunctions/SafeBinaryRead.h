@@ -145,6 +145,10 @@ private:
 // Lets the old field name be read into the field newName of classes/structures of typeName.
 // The texts must outlive the table (literals). Start-up, before loading threads run.
 void RegisterAllowNameConversion(const char* typeName, const char* oldName, const char* newName);
+// The first old name registered for (typeName, newName), in the table's order, that accept
+// takes; null when none does. Readers that look fields up by name (JSON) use it.
+const char* FindAllowedNameConversion(const char* typeName, const char* newName, bool (*accept)(const char* oldName, const void* context),
+                                      const void* context);
 // Adds or replaces the conversion from a stored to a requested type name.
 void RegisterConversionFunction(const char* storedType, const char* requestedType, SafeBinaryRead::ConversionFunction function);
 void ClearConversionFunctions();

@@ -1,0 +1,6 @@
+#include "Modules/IMGUI/GUIStyle.h"
+
+GUIStyle::GUIStyle()
+    : m_Name(kMemString)
+{
+}

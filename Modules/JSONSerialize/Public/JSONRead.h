@@ -1,0 +1,199 @@
+#pragma once
+// JSONRead: the transfer kind that reads fields from JSON text. Each field operation looks its
+// member up by name in the JSON object that is current and converts it into the native value;
+// members that are absent leave their fields as they are, so a partial text updates only what
+// it names. Structures read their members from the nested object, arrays from JSON arrays.
+//
+//     JSONRead reader(text, 0, kMemTempAlloc);
+//     if (reader.HasParseError() || !reader.IsRootObject()) ...
+//     value.Transfer(reader);              // or reader.Transfer(value, "name")
+//
+// Conversions: numbers, strings, booleans and null convert into every scalar by fixed rules
+// (integers by RapidJSON's exact-integer marks, others truncated toward zero and clamped to
+// 0..4294967295; strings through StringToInt; see JSONRead.cpp); 64-bit fields keep their value
+// for null, booleans, objects and arrays; under meta flag 0x1000000 they read only a string of
+// exactly 16 hexadecimal digits (the bytes in memory order, as JSONWrite writes them).
+//
+// The text is outside input: it is parsed without recursion, nesting deeper than
+// kMaxNestingDepth is refused as a parse error, NaN and the infinities are accepted, and a text
+// that does not parse gives a reader whose fields find nothing. One thread, one text.
+
+#include "Modules/JSONSerialize/Public/JSONSerializeTraits.h"
+#include "Modules/JSONSerialize/Public/JSONValueFwd.h"
+#include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Core/Containers/StringFwd.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class ConstantString;
+struct JSONReadDocument;
+
+class JSONRead
+{
+public:
+    static constexpr bool kIsReading = true;
+    static constexpr bool kIsWriting = false;
+    static constexpr unsigned kMaxNestingDepth = 512;
+
+    // Parses the NUL-terminated UTF-8 text. In place: string values point into text, which the
+    // reader modifies and which must outlive it. Options: 2 skips fields whose meta flags hold
+    // 0x80000; 1 reads object references as persistent file and local IDs; 0x80 is read by the
+    // script serialization callbacks. label: for allocations made for the caller.
+    JSONRead(char* text, uint32_t options, MemLabelId label, bool parseInPlace);
+    // Parses a read-only text.
+    JSONRead(const char* text, uint32_t options, MemLabelId label);
+    ~JSONRead();
+    JSONRead(const JSONRead&) = delete;
+    JSONRead& operator=(const JSONRead&) = delete;
+
+    uint32_t GetFlags() const { return m_Options; }
+    MemLabelId GetMemoryLabel() const { return m_Label; }
+
+    // --- Parse outcome ---------------------------------------------------------------------------
+    bool HasParseError() const;
+    // RapidJSON's error code (0 without an error) and the byte offset it was found at.
+    int GetParseErrorCode() const;
+    size_t GetParseErrorOffset() const;
+    // The English text of the error ("" without one).
+    const char* GetParseErrorMessage() const;
+    bool IsRootObject() const;
+
+    // --- Field operations (the transfer protocol) ----------------------------------------------
+    template<class T>
+    void Transfer(T& value, const char* name, uint32_t metaFlags = 0);
+    // "m_FileID" is the instance ID ("m_PathID" read and ignored); with option 1 both are a
+    // persistent file index and local ID, turned into the instance ID by the persistent manager.
+    template<class T>
+    void Transfer(PPtr<T>& value, const char* name, uint32_t metaFlags = 0);
+    // Stores the version the code declares; reading never consults it (see GetDataVersion).
+    void SetVersion(int version) { m_DeclaredVersion = version; }
+    void Align() {}
+    // The member "serializedVersion" of the value being read, by the signed 32-bit rule; 1 when
+    // it is absent. Looked up once per value.
+    int GetDataVersion();
+    // Whether the last field operation found its member.
+    bool DidReadLastField() const { return m_DidReadLastField; }
+
+    // The bodies SerializeTraits run: they convert the current value.
+    void TransferBasicData(bool& value);
+    void TransferBasicData(char& value);
+    void TransferBasicData(int8_t& value);
+    void TransferBasicData(uint8_t& value);
+    void TransferBasicData(int16_t& value);
+    void TransferBasicData(uint16_t& value);
+    void TransferBasicData(int32_t& value);
+    void TransferBasicData(uint32_t& value);
+    void TransferBasicData(int64_t& value);
+    void TransferBasicData(uint64_t& value);
+    void TransferBasicData(float& value);
+    void TransferBasicData(double& value);
+    void TransferStringData(core::string& value);
+    void TransferStringData(ConstantString& value);
+    // null empties the array; an array sets the count and reads each element; anything else
+    // logs "Unexpected node type." and leaves the array as it was.
+    template<class TContainer>
+    void TransferSTLStyleArray(TContainer& container);
+
+    // --- Building blocks ------------------------------------------------------------------------
+    // Pushes {no version yet, flags | the flags of the entry below}.
+    void PushMetaFlag(uint32_t flags);
+    void PopMetaFlag();
+    uint32_t GetMetaFlags() const { return m_MetaFlags.back().flags; }
+
+    // The member name of node (an object), else the first former name registered for
+    // (typeName, name) that node holds; null when none.
+    const JSONValue* FindField(const char* typeName, const JSONValue* node, const char* name) const;
+    // The value of node's first member of exactly that name; null when there is none or node is
+    // not an object.
+    static const JSONValue* GetChild(const JSONValue* node, const char* name);
+
+    const JSONValue* GetCurrentNode() const { return m_CurrentNode; }
+    void SetCurrentNode(const JSONValue* node) { m_CurrentNode = node; }
+    const char* GetCurrentTypeName() const { return m_CurrentTypeName; }
+    void SetCurrentTypeName(const char* typeName) { m_CurrentTypeName = typeName; }
+    // The script-object reader's managed-reference context; null otherwise.
+    void* GetUserContext() const { return m_UserContext; }
+    void SetUserContext(void* context) { m_UserContext = context; }
+
+private:
+    struct MetaFlagEntry
+    {
+        int32_t dataVersion;  // -1: not looked up yet
+        uint32_t flags;
+    };
+    struct Field
+    {
+        const JSONValue* node;
+        const char* typeName;
+    };
+    void Parse(char* text, bool inPlace);
+    // False (nothing changed) when the field is skipped or its member is absent; else the
+    // member becomes current under typeName, with the meta flags pushed.
+    bool BeginField(Field& field, const char* name, uint32_t metaFlags, const char* typeName);
+    // Marks the field read, pops the meta flags and restores the node and type name.
+    void EndField(Field& field);
+    // The element count of the current array (0 for null); false, logged, for any other kind.
+    bool BeginArray(size_t& count);
+    // Element index of array becomes current under typeName.
+    void SelectElement(const JSONValue* array, size_t index, const char* typeName);
+    void ReadPPtr(int32_t& instanceID);
+
+    uint32_t m_Options;
+    MemLabelId m_Label;
+    void* m_UserContext;
+    int32_t m_DeclaredVersion;
+    const char* m_CurrentTypeName;
+    bool m_DidReadLastField;
+    const JSONValue* m_CurrentNode;
+    dynamic_array<MetaFlagEntry> m_MetaFlags;
+    JSONReadDocument* m_Document;
+};
+
+template<class T>
+void JSONRead::Transfer(T& value, const char* name, uint32_t metaFlags)
+{
+    Field field;
+    if (!BeginField(field, name, metaFlags, JSONSerializeTraits<T>::GetTypeString()))
+        return;
+    JSONSerializeTraits<T>::Transfer(value, *this);
+    EndField(field);
+}
+
+template<class T>
+void JSONRead::Transfer(PPtr<T>& value, const char* name, uint32_t metaFlags)
+{
+    Field field;
+    if (!BeginField(field, name, metaFlags, "PPtr<$>"))
+        return;
+    int32_t instanceID = value.GetInstanceID();
+    ReadPPtr(instanceID);
+    value.SetInstanceID(instanceID);
+    EndField(field);
+}
+
+template<class TContainer>
+void JSONRead::TransferSTLStyleArray(TContainer& container)
+{
+    typedef typename TContainer::value_type Element;
+    size_t count = 0;
+    if (!BeginArray(count))
+        return;
+    // Elements the resize adds start as the form's new element (zeros unless it says otherwise).
+    if constexpr (requires { JSONSerializeTraits<Element>::NewArrayElement(); })
+        container.resize_initialized(count, JSONSerializeTraits<Element>::NewArrayElement());
+    else
+        container.resize_initialized(count);
+    const JSONValue* array = m_CurrentNode;
+    const char* typeName = m_CurrentTypeName;
+    const char* elementType = JSONSerializeTraits<Element>::GetTypeString();
+    for (size_t i = 0; i < count; ++i)
+    {
+        SelectElement(array, i, elementType);
+        JSONSerializeTraits<Element>::Transfer(container[i], *this);
+    }
+    m_CurrentNode = array;
+    m_CurrentTypeName = typeName;
+}

@@ -1,0 +1,391 @@
+#include "Modules/JSONSerialize/Public/JSONRead.h"
+
+#include "Runtime/Containers/ConstantString.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
+#include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace
+{
+    // Reads member name of text into value (which keeps what it held when nothing is read).
+    template<class T>
+    T ReadField(const char* text, const char* name, T value, uint32_t metaFlags = 0, uint32_t options = 0)
+    {
+        JSONRead reader(text, options, kMemTempAlloc);
+        reader.Transfer(value, name, metaFlags);
+        return value;
+    }
+
+    std::string ReadString(const char* text, const char* initial = "unchanged")
+    {
+        core::string value(initial, kMemTempAlloc);
+        JSONRead reader(text, 0, kMemTempAlloc);
+        reader.Transfer(value, "s");
+        return std::string(value.c_str(), value.size());
+    }
+}
+
+// The rows follow the conversion rules: integers by RapidJSON's exact-integer marks, other
+// numbers truncated toward zero and clamped to 0..4294967295, strings through StringToInt.
+TEST(JSONReadTests, IntegerConversions)
+{
+    struct Case { const char* text; int32_t expected; };
+    const Case cases[] = {
+        { "{\"n\":1,\"n\":2}", 1 },                    // the first of duplicate members
+        { "{\"N\":5}", 77 },                           // names are case-sensitive: unchanged
+        { "{\"n\":\"  -12abc\"}", -12 },
+        { "{\"n\":\"abc\"}", 0 },
+        { "{\"n\":\"\"}", 0 },
+        { "{\"n\":true}", 0 },
+        { "{\"n\":null}", 0 },
+        { "{\"n\":{}}", 0 },
+        { "{\"n\":[3]}", 0 },
+        { "{\"n\":-3.7}", 0 },
+        { "{\"n\":3.7}", 3 },
+        { "{\"n\":7.9}", 7 },
+        { "{\"n\":-2147483648}", -2147483647 - 1 },
+        { "{\"n\":3000000000}", int32_t(3000000000u) },  // its 32-bit pattern
+        { "{\"n\":1e12}", -1 },                        // clamped to 4294967295
+        { "{\"n\":NaN}", 0 },
+        { "{\"n\":-Infinity}", 0 },
+        { "{\"n\":Infinity}", -1 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadField<int32_t>(c.text, "n", 77), c.expected) << c.text;
+
+    EXPECT_EQ(ReadField<int16_t>("{\"n\":65537}", "n", 0), 1);
+    EXPECT_EQ(ReadField<int16_t>("{\"n\":\"-2\"}", "n", 0), -2);
+    EXPECT_EQ(ReadField<int8_t>("{\"n\":300}", "n", 0), 44);
+    EXPECT_EQ(ReadField<int8_t>("{\"n\":-1}", "n", 0), -1);
+}
+
+TEST(JSONReadTests, UnsignedAndBooleanByteConversions)
+{
+    EXPECT_EQ(ReadField<uint32_t>("{\"n\":-1}", "n", 7), 0u);
+    EXPECT_EQ(ReadField<uint32_t>("{\"n\":4294967295}", "n", 7), 4294967295u);
+    EXPECT_EQ(ReadField<uint32_t>("{\"n\":\"-1\"}", "n", 7), 4294967295u);
+    EXPECT_EQ(ReadField<uint32_t>("{\"n\":\"TRUE\"}", "n", 7, kTreatIntegerValueAsBoolean), 1u);
+    EXPECT_EQ(ReadField<uint32_t>("{\"n\":\"False\"}", "n", 7, kTreatIntegerValueAsBoolean), 0u);
+    EXPECT_EQ(ReadField<uint32_t>("{\"n\":\"true\"}", "n", 7), 0u);
+    EXPECT_EQ(ReadField<uint16_t>("{\"n\":65536}", "n", 7), 0u);
+    EXPECT_EQ(ReadField<uint16_t>("{\"n\":\"true\"}", "n", 7, kTreatIntegerValueAsBoolean), 1u);
+
+    // A boolean field is a byte under meta flag 0x100.
+    struct Case { const char* text; uint32_t metaFlags; uint8_t expected; };
+    const Case cases[] = {
+        { "{\"b\":true}", kTreatIntegerValueAsBoolean, 1 },
+        { "{\"b\":false}", kTreatIntegerValueAsBoolean, 0 },
+        { "{\"b\":\"FALSE\"}", kTreatIntegerValueAsBoolean, 0 },
+        { "{\"b\":\"1\"}", kTreatIntegerValueAsBoolean, 1 },
+        { "{\"b\":2}", kTreatIntegerValueAsBoolean, 2 },
+        { "{\"b\":true}", 0, 0 },
+        { "{\"b\":300}", 0, 44 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadField<uint8_t>(c.text, "b", 9, c.metaFlags), c.expected) << c.text;
+}
+
+TEST(JSONReadTests, SixtyFourBitConversions)
+{
+    EXPECT_EQ(ReadField<int64_t>("{\"n\":null}", "n", 5), 5);
+    EXPECT_EQ(ReadField<int64_t>("{\"n\":true}", "n", 5), 5);
+    EXPECT_EQ(ReadField<int64_t>("{\"n\":[]}", "n", 5), 5);
+    EXPECT_EQ(ReadField<int64_t>("{\"n\":1e12}", "n", 5), 4294967295);
+    EXPECT_EQ(ReadField<int64_t>("{\"n\":-9223372036854775808}", "n", 5), std::numeric_limits<int64_t>::min());
+    EXPECT_EQ(ReadField<int64_t>("{\"n\":\"-40000000000\"}", "n", 5), -40000000000);
+    EXPECT_EQ(ReadField<uint64_t>("{\"n\":18446744073709551615}", "n", 5), std::numeric_limits<uint64_t>::max());
+    EXPECT_EQ(ReadField<uint64_t>("{\"n\":-1}", "n", 5), 0u);
+    EXPECT_EQ(ReadField<uint64_t>("{\"n\":{}}", "n", 5), 5u);
+}
+
+TEST(JSONReadTests, Hex64ReadsOnlySixteenHexDigits)
+{
+    struct Case { const char* text; uint64_t expected; };
+    const uint64_t unchanged = 0x1234;
+    const Case cases[] = {
+        { "{\"id\":\"0100000000000000\"}", 1 },
+        { "{\"id\":\"0000000000000001\"}", uint64_t(1) << 56 },
+        { "{\"id\":\"FFFFFFFFFFFFFFFF\"}", ~uint64_t(0) },
+        { "{\"id\":\"efcdab0000000000\"}", 0xABCDEF },
+        { "{\"id\":\"010\"}", unchanged },                  // shorter
+        { "{\"id\":\"01000000000000000\"}", unchanged },    // longer
+        { "{\"id\":\"0g00000000000000\"}", unchanged },     // not a hex digit
+        { "{\"id\":\"01000000 0000000\"}", unchanged },
+        { "{\"id\":\"\"}", unchanged },
+        { "{\"id\":1}", unchanged },
+        { "{\"id\":null}", unchanged },
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(ReadField<uint64_t>(c.text, "id", unchanged, kTransferHex64), c.expected) << c.text;
+        EXPECT_EQ(uint64_t(ReadField<int64_t>(c.text, "id", int64_t(unchanged), kTransferHex64)), c.expected) << c.text;
+    }
+}
+
+TEST(JSONReadTests, FloatConversions)
+{
+    struct Case { const char* text; float expected; };
+    const Case cases[] = {
+        { "{\"f\":1.25}", 1.25f },
+        { "{\"f\":\"1.25\"}", 1.25f },
+        { "{\"f\":\"1e3\"}", 1.0f },     // no exponent in text
+        { "{\"f\":\" 2\"}", 0.0f },      // no white space skipped
+        { "{\"f\":\"-0.5x\"}", -0.5f },
+        { "{\"f\":true}", 0.0f },
+        { "{\"f\":null}", 0.0f },
+        { "{\"f\":3000000000}", 3000000000.0f },
+        { "{\"f\":0.1}", 0.1f },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadField<float>(c.text, "f", 9.0f), c.expected) << c.text;
+    EXPECT_TRUE(std::isnan(ReadField<float>("{\"f\":NaN}", "f", 0.0f)));
+    EXPECT_EQ(ReadField<float>("{\"f\":-Infinity}", "f", 0.0f), -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(ReadField<double>("{\"f\":0.1}", "f", 0.0), 0.1);
+    EXPECT_EQ(ReadField<double>("{\"f\":\"0.5\"}", "f", 0.0), 0.5);
+    EXPECT_EQ(ReadField<double>("{\"f\":{}}", "f", 9.0), 0.0);
+}
+
+TEST(JSONReadTests, NativeBooleans)
+{
+    struct Case { const char* text; bool expected; };
+    const Case cases[] = {
+        { "{\"b\":true}", true },
+        { "{\"b\":false}", false },
+        { "{\"b\":\"TRUE\"}", true },
+        { "{\"b\":\"yes\"}", false },
+        { "{\"b\":0.5}", true },
+        { "{\"b\":0}", false },
+        { "{\"b\":null}", false },
+        { "{\"b\":[]}", false },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadField<bool>(c.text, "b", !c.expected), c.expected) << c.text;
+}
+
+TEST(JSONReadTests, StringConversions)
+{
+    EXPECT_EQ(ReadString("{\"s\":\"text\"}"), "text");
+    EXPECT_EQ(ReadString("{\"s\":\"a\\u0000b\"}"), "a");
+    EXPECT_EQ(ReadString("{\"s\":12}"), "12");
+    EXPECT_EQ(ReadString("{\"s\":-12}"), "-12");
+    EXPECT_EQ(ReadString("{\"s\":3000000000}"), "3000000000");
+    EXPECT_EQ(ReadString("{\"s\":-3000000000}"), "-3000000000");
+    EXPECT_EQ(ReadString("{\"s\":18446744073709551615}"), "18446744073709551615");
+    EXPECT_EQ(ReadString("{\"s\":0.5}"), "0.500000");
+    EXPECT_EQ(ReadString("{\"s\":true}"), "true");
+    EXPECT_EQ(ReadString("{\"s\":{}}"), "");
+    EXPECT_EQ(ReadString("{\"s\":null}"), "");
+    EXPECT_EQ(ReadString("{}"), "unchanged");
+
+    ConstantString constant;
+    JSONRead reader("{\"c\":\"shared\"}", 0, kMemTempAlloc);
+    reader.Transfer(constant, "c");
+    EXPECT_STREQ(constant.c_str(), "shared");
+}
+
+TEST(JSONReadTests, Arrays)
+{
+    TestLogCapture log;
+    dynamic_array<int32_t> list(kMemTempAlloc);
+    list.push_back(8);
+    list.push_back(9);
+    {
+        JSONRead reader("{\"list\":[1,\"2\",true,3.9]}", 0, kMemTempAlloc);
+        reader.Transfer(list, "list");
+        EXPECT_TRUE(reader.DidReadLastField());
+    }
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[0], 1);
+    EXPECT_EQ(list[1], 2);
+    EXPECT_EQ(list[2], 0);
+    EXPECT_EQ(list[3], 3);
+    {
+        JSONRead reader("{\"list\":5}", 0, kMemTempAlloc);
+        reader.Transfer(list, "list");
+        EXPECT_TRUE(reader.DidReadLastField());
+    }
+    EXPECT_EQ(list.size(), 4u);
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.Messages()[0], "Unexpected node type.");
+    EXPECT_EQ(log.Files()[0], "Modules/JSONSerialize/Public/JSONRead");
+    EXPECT_EQ(log.Lines()[0], 322);
+    {
+        JSONRead reader("{\"list\":null}", 0, kMemTempAlloc);
+        reader.Transfer(list, "list");
+    }
+    EXPECT_EQ(list.size(), 0u);
+
+    // Every element sees the array field's meta flags.
+    dynamic_array<uint8_t> flags(kMemTempAlloc);
+    JSONRead reader("{\"b\":[true,false,2]}", 0, kMemTempAlloc);
+    reader.Transfer(flags, "b", kTreatIntegerValueAsBoolean);
+    ASSERT_EQ(flags.size(), 3u);
+    EXPECT_EQ(flags[0], 1);
+    EXPECT_EQ(flags[1], 0);
+    EXPECT_EQ(flags[2], 2);
+
+    dynamic_array<core::string> strings(kMemTempAlloc);
+    JSONRead stringReader("{\"s\":[\"a\",1,null]}", 0, kMemTempAlloc);
+    stringReader.Transfer(strings, "s");
+    ASSERT_EQ(strings.size(), 3u);
+    EXPECT_STREQ(strings[0].c_str(), "a");
+    EXPECT_STREQ(strings[1].c_str(), "1");
+    EXPECT_STREQ(strings[2].c_str(), "");
+}
+
+namespace
+{
+    struct Inner
+    {
+        int32_t a = 1;
+        int32_t b = 2;
+        static const char* GetTypeString() { return "JSONReadTestsInner"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(a, "a");
+            transfer.Transfer(b, "b");
+        }
+    };
+
+    struct Outer
+    {
+        Inner inner;
+        int32_t c = 3;
+        int versionSeen = 0;
+        int lookups = 0;
+        static const char* GetTypeString() { return "JSONReadTestsOuter"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            versionSeen = transfer.GetDataVersion();
+            transfer.Transfer(inner, "inner");
+            transfer.Transfer(c, "c");
+            versionSeen = transfer.GetDataVersion();
+        }
+    };
+}
+
+TEST(JSONReadTests, NestedValuesReadTheirMembersByName)
+{
+    Outer outer;
+    JSONRead reader("{\"c\":30,\"inner\":{\"b\":20,\"x\":5},\"serializedVersion\":\"4\"}", 0, kMemTempAlloc);
+    outer.Transfer(reader);
+    EXPECT_EQ(outer.inner.a, 1);
+    EXPECT_EQ(outer.inner.b, 20);
+    EXPECT_EQ(outer.c, 30);
+    EXPECT_EQ(outer.versionSeen, 4);
+
+    // A nested value that is not an object counts as found; its members are not.
+    Inner inner;
+    JSONRead scalar("{\"inner\":7}", 0, kMemTempAlloc);
+    scalar.Transfer(inner, "inner");
+    EXPECT_TRUE(scalar.DidReadLastField());
+    EXPECT_EQ(inner.a, 1);
+
+    JSONRead missing("{}", 0, kMemTempAlloc);
+    missing.Transfer(inner, "inner");
+    EXPECT_FALSE(missing.DidReadLastField());
+    EXPECT_EQ(missing.GetDataVersion(), 1);
+}
+
+TEST(JSONReadTests, DataVersionIsLookedUpOncePerValue)
+{
+    JSONRead reader("{\"serializedVersion\":\"2\"}", 0, kMemTempAlloc);
+    EXPECT_EQ(reader.GetDataVersion(), 2);
+    // The cached answer stands even when the current node changes under the same entry.
+    reader.SetCurrentNode(nullptr);
+    EXPECT_EQ(reader.GetDataVersion(), 2);
+}
+
+TEST(JSONReadTests, FormerNamesHoldInsideNestedValuesOnly)
+{
+    RegisterAllowNameConversion("JSONReadTestsInner", "oldA", "a");
+    Inner inner;
+    JSONRead reader("{\"inner\":{\"oldA\":10},\"oldA\":11}", 0, kMemTempAlloc);
+    reader.Transfer(inner, "inner");
+    EXPECT_EQ(inner.a, 10);
+    int32_t a = 0;
+    reader.Transfer(a, "a");
+    EXPECT_FALSE(reader.DidReadLastField());
+    EXPECT_EQ(a, 0);
+}
+
+TEST(JSONReadTests, Option2SkipsFlaggedFields)
+{
+    EXPECT_EQ(ReadField<int32_t>("{\"n\":5}", "n", 1, kIgnoreInJSONWithOption2, 2), 1);
+    EXPECT_EQ(ReadField<int32_t>("{\"n\":5}", "n", 1, kIgnoreInJSONWithOption2, 0), 5);
+    // Only the field's own flags count, not those inherited from an enclosing field.
+    dynamic_array<int32_t> list(kMemTempAlloc);
+    JSONRead reader("{\"l\":[4]}", 2, kMemTempAlloc);
+    reader.PushMetaFlag(kIgnoreInJSONWithOption2);
+    reader.Transfer(list, "l");
+    reader.PopMetaFlag();
+    EXPECT_EQ(list.size(), 1u);
+}
+
+TEST(JSONReadTests, PPtrReadsTheInstanceID)
+{
+    PPtr<Object> reference(99);
+    JSONRead reader("{\"r\":{\"m_FileID\":1234,\"m_PathID\":5},\"z\":{\"m_PathID\":5}}", 0, kMemTempAlloc);
+    reader.Transfer(reference, "r");
+    EXPECT_EQ(reference.GetInstanceID(), 1234);
+    reader.Transfer(reference, "z");
+    EXPECT_EQ(reference.GetInstanceID(), 1234);
+}
+
+TEST(JSONReadTests, InPlaceParsingReadsTheSameValues)
+{
+    char text[] = "{\"s\":\"in \\\"place\\\"\",\"n\":4}";
+    JSONRead reader(text, 0, kMemTempAlloc, true);
+    core::string s(kMemTempAlloc);
+    int32_t n = 0;
+    reader.Transfer(s, "s");
+    reader.Transfer(n, "n");
+    EXPECT_STREQ(s.c_str(), "in \"place\"");
+    EXPECT_EQ(n, 4);
+}
+
+TEST(JSONReadTests, BadTextGivesAParseErrorAndAReaderThatFindsNothing)
+{
+    struct Case { std::string text; bool parses; };
+    const Case cases[] = {
+        { "{\"n\":", false },
+        { "{\"n\":1", false },
+        { "", false },
+        { "[1,2]", true },
+        { "\"just text\"", true },
+        { "{\"n\":1}}", false },
+        { "{\"n\":1e999999999999}", false },
+        { "{\"n\":-1e-99999999999}", true },
+        { "{\"n\":123456789012345678901234567890}", true },
+        { "{\"n\":Nan}", false },
+        { "{\"n\":\"\\ud800\"}", false },
+        { "{\"n\":\"\xff\"}", true },
+        { std::string(100000, '[') + std::string(100000, ']'), false },
+        { std::string(JSONRead::kMaxNestingDepth, '[') + std::string(JSONRead::kMaxNestingDepth, ']'), true },
+    };
+    for (const Case& c : cases)
+    {
+        JSONRead reader(c.text.c_str(), 0, kMemTempAlloc);
+        EXPECT_EQ(reader.HasParseError(), !c.parses) << c.text.substr(0, 40);
+        EXPECT_EQ(*reader.GetParseErrorMessage() != '\0', !c.parses);
+        int32_t n = 77;
+        reader.Transfer(n, "n");
+        if (!reader.IsRootObject())
+        {
+            EXPECT_EQ(n, 77);
+        }
+    }
+    JSONRead deep((std::string(600, '[') + std::string(600, ']')).c_str(), 0, kMemTempAlloc);
+    EXPECT_STREQ(deep.GetParseErrorMessage(), "The JSON text nests objects and arrays too deeply.");
+    JSONRead truncated("{\"a\":[1,2", 0, kMemTempAlloc);
+    EXPECT_EQ(truncated.GetParseErrorOffset(), 9u);
+}

@@ -1,0 +1,245 @@
+#include "Modules/JSONSerialize/Public/JSONValueForms.h"
+
+#include "Modules/IMGUI/GUIStyle.h"
+#include "Modules/JSONSerialize/Public/JSONRead.h"
+#include "Modules/JSONSerialize/Public/JSONWrite.h"
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Gradient.h"
+#include "Runtime/Math/SphericalHarmonicsL2.h"
+#include "Runtime/Serialize/MathSerializeTraits.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Utilities/BitField.h"
+
+namespace
+{
+    const char* const kGradientKeyNames[8] = { "key0", "key1", "key2", "key3", "key4", "key5", "key6", "key7" };
+    const char* const kGradientColorTimeNames[8] = { "ctime0", "ctime1", "ctime2", "ctime3", "ctime4", "ctime5", "ctime6", "ctime7" };
+    const char* const kGradientAlphaTimeNames[8] = { "atime0", "atime1", "atime2", "atime3", "atime4", "atime5", "atime6", "atime7" };
+    const char* const kSphericalHarmonicsMemberNames[27] = {
+        "sh[ 0]", "sh[ 1]", "sh[ 2]", "sh[ 3]", "sh[ 4]", "sh[ 5]", "sh[ 6]", "sh[ 7]", "sh[ 8]", "sh[ 9]",
+        "sh[10]", "sh[11]", "sh[12]", "sh[13]", "sh[14]", "sh[15]", "sh[16]", "sh[17]", "sh[18]", "sh[19]",
+        "sh[20]", "sh[21]", "sh[22]", "sh[23]", "sh[24]", "sh[25]", "sh[26]",
+    };
+    // Meta flags the forms give their members; they do not change the JSON.
+    const uint32_t kColorMemberMetaFlags = 1;
+    const uint32_t kBitsMetaFlags = 0x400001;
+
+    // A style's reference to a texture or a font: {"instanceID": id}. Reading starts from 0, so
+    // a present member without "instanceID" clears the reference.
+    template<const char* const* TypeName>
+    struct StyleReference
+    {
+        int32_t& instanceID;
+    };
+    const char* const kTexture2DReferenceType = "PPtr<Texture2D>";
+    const char* const kFontReferenceType = "PPtr<Font>";
+    typedef StyleReference<&kTexture2DReferenceType> TextureReference;
+    typedef StyleReference<&kFontReferenceType> FontReference;
+}
+
+template<const char* const* TypeName>
+struct JSONSerializeTraits<StyleReference<TypeName>>
+{
+    static const char* GetTypeString() { return *TypeName; }
+    template<class TransferFunction>
+    static void Transfer(StyleReference<TypeName>& value, TransferFunction& transfer)
+    {
+        int32_t instanceID = TransferFunction::kIsWriting ? value.instanceID : 0;
+        transfer.Transfer(instanceID, "instanceID");
+        value.instanceID = instanceID;
+    }
+};
+
+namespace
+{
+    template<class TransferFunction, class TReference>
+    void TransferStyleReference(TransferFunction& transfer, int32_t& instanceID, const char* name)
+    {
+        TReference reference { instanceID };
+        transfer.Transfer(reference, name);
+    }
+
+    template<class TransferFunction>
+    void TransferColor32(ColorRGBA32& value, TransferFunction& transfer)
+    {
+        transfer.Transfer(value.r, "r");
+        transfer.Transfer(value.g, "g");
+        transfer.Transfer(value.b, "b");
+        transfer.Transfer(value.a, "a");
+    }
+
+    template<class TransferFunction>
+    void TransferBounds(AABB& value, TransferFunction& transfer)
+    {
+        transfer.Transfer(value.m_Center, "m_Center");
+        transfer.Transfer(value.m_Extent, "m_Extent");
+    }
+
+    template<class TransferFunction>
+    void TransferKeyframe(Keyframe& value, TransferFunction& transfer)
+    {
+        transfer.SetVersion(3);
+        transfer.Transfer(value.time, "time");
+        transfer.Transfer(value.value, "value");
+        transfer.Transfer(value.inSlope, "inSlope");
+        transfer.Transfer(value.outSlope, "outSlope");
+        transfer.Transfer(value.weightedMode, "weightedMode");
+        transfer.Transfer(value.inWeight, "inWeight");
+        transfer.Transfer(value.outWeight, "outWeight");
+    }
+
+    template<class TransferFunction>
+    void TransferRectOffset(RectOffset& value, TransferFunction& transfer)
+    {
+        transfer.Transfer(value.m_Left, "m_Left");
+        transfer.Transfer(value.m_Right, "m_Right");
+        transfer.Transfer(value.m_Top, "m_Top");
+        transfer.Transfer(value.m_Bottom, "m_Bottom");
+    }
+
+    template<class TransferFunction>
+    void TransferSphericalHarmonics(SphericalHarmonicsL2& value, TransferFunction& transfer)
+    {
+        float* coefficients = value.GetPtr();
+        for (int i = 0; i < SphericalHarmonicsL2::kFloatCount; ++i)
+            transfer.Transfer(coefficients[i], kSphericalHarmonicsMemberNames[i]);
+    }
+
+    template<class TransferFunction>
+    void TransferStyleState(GUIStyleState& value, TransferFunction& transfer)
+    {
+        TransferStyleReference<TransferFunction, TextureReference>(transfer, value.m_Background, "m_Background");
+        transfer.Transfer(value.m_TextColor, "m_TextColor");
+    }
+
+    // Font size and font style go before alignment: the transfer order is not the field order.
+    template<class TransferFunction>
+    void TransferStyle(GUIStyle& value, TransferFunction& transfer)
+    {
+        transfer.Transfer(value.m_Name, "m_Name");
+        transfer.Transfer(value.m_Normal, "m_Normal");
+        transfer.Transfer(value.m_Hover, "m_Hover");
+        transfer.Transfer(value.m_Active, "m_Active");
+        transfer.Transfer(value.m_Focused, "m_Focused");
+        transfer.Transfer(value.m_OnNormal, "m_OnNormal");
+        transfer.Transfer(value.m_OnHover, "m_OnHover");
+        transfer.Transfer(value.m_OnActive, "m_OnActive");
+        transfer.Transfer(value.m_OnFocused, "m_OnFocused");
+        transfer.Transfer(value.m_Border, "m_Border");
+        transfer.Transfer(value.m_Margin, "m_Margin");
+        transfer.Transfer(value.m_Padding, "m_Padding");
+        transfer.Transfer(value.m_Overflow, "m_Overflow");
+        TransferStyleReference<TransferFunction, FontReference>(transfer, value.m_Font, "m_Font");
+        transfer.Transfer(value.m_FontSize, "m_FontSize");
+        transfer.Transfer(value.m_FontStyle, "m_FontStyle");
+        transfer.Transfer(value.m_Alignment, "m_Alignment");
+        transfer.Transfer(value.m_WordWrap, "m_WordWrap");
+        transfer.Transfer(value.m_RichText, "m_RichText");
+        transfer.Transfer(value.m_TextClipping, "m_TextClipping");
+        transfer.Transfer(value.m_ImagePosition, "m_ImagePosition");
+        transfer.Transfer(value.m_ContentOffset, "m_ContentOffset");
+        transfer.Transfer(value.m_FixedWidth, "m_FixedWidth");
+        transfer.Transfer(value.m_FixedHeight, "m_FixedHeight");
+        transfer.Transfer(value.m_StretchWidth, "m_StretchWidth");
+        transfer.Transfer(value.m_StretchHeight, "m_StretchHeight");
+    }
+
+    template<class TransferFunction>
+    void TransferGradientTimesAndCounts(Gradient& value, TransferFunction& transfer)
+    {
+        for (int i = 0; i < Gradient::kMaxKeys; ++i)
+            transfer.Transfer(value.ctime[i], kGradientColorTimeNames[i], kColorMemberMetaFlags);
+        for (int i = 0; i < Gradient::kMaxKeys; ++i)
+            transfer.Transfer(value.atime[i], kGradientAlphaTimeNames[i], kColorMemberMetaFlags);
+        transfer.Transfer(value.m_Mode, "m_Mode", kColorMemberMetaFlags);
+        transfer.Transfer(value.m_NumColorKeys, "m_NumColorKeys", kColorMemberMetaFlags);
+        transfer.Transfer(value.m_NumAlphaKeys, "m_NumAlphaKeys", kColorMemberMetaFlags);
+    }
+}
+
+// --- The forms, one pair of entries each -------------------------------------------------------
+
+#define TRELM_JSON_VALUE_FORM_BODY(Type, TypeText, Body) \
+    const char* JSONSerializeTraits<Type>::GetTypeString() { return TypeText; } \
+    void JSONSerializeTraits<Type>::Transfer(Type& value, JSONWrite& transfer) { Body(value, transfer); } \
+    void JSONSerializeTraits<Type>::Transfer(Type& value, JSONRead& transfer) { Body(value, transfer); }
+
+TRELM_JSON_VALUE_FORM_BODY(ColorRGBA32, "ColorRGBA", TransferColor32)
+TRELM_JSON_VALUE_FORM_BODY(AABB, "AABB", TransferBounds)
+TRELM_JSON_VALUE_FORM_BODY(RectOffset, "RectOffset", TransferRectOffset)
+TRELM_JSON_VALUE_FORM_BODY(SphericalHarmonicsL2, "SphericalHarmonicsL2", TransferSphericalHarmonics)
+TRELM_JSON_VALUE_FORM_BODY(GUIStyleState, "GUIStyleState", TransferStyleState)
+TRELM_JSON_VALUE_FORM_BODY(GUIStyle, "GUIStyle", TransferStyle)
+TRELM_JSON_VALUE_FORM_BODY(Keyframe, "Keyframe", TransferKeyframe)
+#undef TRELM_JSON_VALUE_FORM_BODY
+
+Keyframe JSONSerializeTraits<Keyframe>::NewArrayElement()
+{
+    return Keyframe(0.0f, 0.0f);
+}
+
+// The script API's PropertyName: its identifier as it is in memory, under the type name
+// "string".
+const char* JSONSerializeTraits<FastPropertyName>::GetTypeString() { return "string"; }
+
+void JSONSerializeTraits<FastPropertyName>::Transfer(FastPropertyName& value, JSONWrite& transfer)
+{
+    transfer.Transfer(value.index, "id");
+}
+
+void JSONSerializeTraits<FastPropertyName>::Transfer(FastPropertyName& value, JSONRead& transfer)
+{
+    transfer.Transfer(value.index, "id");
+}
+
+// Version 2. Data of version 1 stored the layer bits below 16 only; bit 5 set there meant
+// every upper layer too.
+const char* JSONSerializeTraits<BitField>::GetTypeString() { return "BitField"; }
+
+void JSONSerializeTraits<BitField>::Transfer(BitField& value, JSONWrite& transfer)
+{
+    transfer.SetVersion(2);
+    transfer.Transfer(value.m_Bits, "m_Bits", kBitsMetaFlags);
+}
+
+void JSONSerializeTraits<BitField>::Transfer(BitField& value, JSONRead& transfer)
+{
+    transfer.Transfer(value.m_Bits, "m_Bits", kBitsMetaFlags);
+    if (transfer.GetDataVersion() == 1 && (value.m_Bits & 0x20) != 0)
+        value.m_Bits |= 0xFFFF0000u;
+}
+
+// Version 2: float colour keys. Version 1 (or no version) stored byte colours.
+const char* JSONSerializeTraits<Gradient>::GetTypeString() { return "Gradient"; }
+
+void JSONSerializeTraits<Gradient>::Transfer(Gradient& value, JSONWrite& transfer)
+{
+    transfer.SetVersion(2);
+    for (int i = 0; i < Gradient::kMaxKeys; ++i)
+        transfer.Transfer(value.keys[i], kGradientKeyNames[i], kColorMemberMetaFlags);
+    TransferGradientTimesAndCounts(value, transfer);
+}
+
+void JSONSerializeTraits<Gradient>::Transfer(Gradient& value, JSONRead& transfer)
+{
+    if (transfer.GetDataVersion() >= 2)
+    {
+        for (int i = 0; i < Gradient::kMaxKeys; ++i)
+            transfer.Transfer(value.keys[i], kGradientKeyNames[i], kColorMemberMetaFlags);
+    }
+    else
+    {
+        // Keys the text leaves out are stored from the key's own colour as bytes.
+        for (int i = 0; i < Gradient::kMaxKeys; ++i)
+        {
+            ColorRGBA32 bytes = ToColorRGBA32(value.keys[i]);
+            transfer.Transfer(bytes, kGradientKeyNames[i], kColorMemberMetaFlags);
+            value.keys[i] = ColorRGBAf(bytes.r / 255.0f, bytes.g / 255.0f, bytes.b / 255.0f, bytes.a / 255.0f);
+        }
+    }
+    TransferGradientTimesAndCounts(value, transfer);
+    value.ValidateColorKeys();
+    value.ValidateAlphaKeys();
+}
