@@ -7,7 +7,8 @@
 //
 // Division by a cell extent is a multiplication by its reciprocal, 0 where the extent is below
 // 1e-5 (Rectangle and both isometric layouts); Hexagon divides and gives 0 at or below 1e-6.
-// Rounding to a cell adds 1e-5 first, so a point just below a boundary lands in the next cell.
+// Rectangle and isometric rounding to a cell adds 1e-5 first, so a point just below a boundary
+// lands in the next cell; Hexagon rounds through cube coordinates.
 
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector3Int.h"
