@@ -65,7 +65,7 @@ int DelayedStart(Object* object, void*)
 
 void HandleScriptMessage(Object* receiver, int messageID, void* data)
 {
-    static const MessageData kNoData;
+    static const MessageData kNoData{};
     static_cast<MonoBehaviour*>(receiver)->HandleMessage(messageID, data != nullptr ? *static_cast<const MessageData*>(data) : kNoData);
 }
 
