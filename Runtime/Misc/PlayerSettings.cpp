@@ -226,10 +226,13 @@ void PlayerSettings::AwakeFromLoad(int mode)
         if (!Object::StillExists(instanceID, this))
             return;
     }
-    // The list may not have been made consistent yet: a missing entry counts as the default.
+    // The list may not have been made consistent yet: a missing entry counts as the default, and
+    // so does a stored number that names no mode (damaged data).
     for (int type = 0; type < kStackTraceTypeCount; ++type)
     {
-        const int setting = size_t(type) < m_StackTraceTypes.size() ? m_StackTraceTypes[type] : kDefaultStackTraceType;
+        int setting = size_t(type) < m_StackTraceTypes.size() ? m_StackTraceTypes[type] : kDefaultStackTraceType;
+        if (setting < kStackTraceNone || setting > kStackTraceFull)
+            setting = kDefaultStackTraceType;
         SetStackTraceLogType(static_cast<LogType>(type), static_cast<StackTraceLogType>(setting));
     }
 }

@@ -223,6 +223,16 @@ TEST_F(PlayerSettingsTests, AwakeFromLoadHandsEachLogTypeItsStackTraceMode)
     EXPECT_EQ(kStackTraceScriptOnly, GetStackTraceLogType(kLogTypeLog));
 }
 
+// Damaged data may store any number: one that names no mode applies as the default mode.
+TEST_F(PlayerSettingsTests, AStoredStackTraceNumberOfNoModeAppliesAsTheDefault)
+{
+    SetStackTraceTypes({ 7, -1, 3, -2147483647 - 1, 2147483647, 0 });
+    m_Settings->AwakeFromLoad(kDidLoadFromDisk);
+    for (int type = 0; type < 5; ++type)
+        EXPECT_EQ(kStackTraceScriptOnly, GetStackTraceLogType(static_cast<LogType>(type))) << type;
+    EXPECT_EQ(kStackTraceNone, GetStackTraceLogType(kLogTypeDebug));
+}
+
 TEST_F(PlayerSettingsTests, ActiveColorSpaceIsNoneWithoutSettings)
 {
     EXPECT_EQ(-1, GetActiveColorSpaceOrNone());
