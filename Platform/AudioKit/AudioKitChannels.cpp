@@ -18,13 +18,7 @@ ChannelRecord* FindChannel(SystemState& s, const HandleId& id)
 template <class Fn>
 Result WithChannel(const HandleId& id, Fn fn)
 {
-    if (id.system == nullptr)
-        return ResultInvalidHandle;
-    std::unique_lock<std::mutex> held(id.system->lock);
-    ChannelRecord* channel = FindChannel(*id.system, id);
-    if (channel == nullptr)
-        return ResultInvalidHandle;
-    return fn(*id.system, *channel, held);
+    return WithRecord(id, FindChannel, fn);
 }
 
 // A parameter change: validated first, so a refused value changes nothing.

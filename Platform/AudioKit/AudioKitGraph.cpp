@@ -42,17 +42,10 @@ NodeRecord* FindUnit(const HandleId& id)
     return node != nullptr && !node->released ? node : nullptr;
 }
 
-// Runs fn(state, node) on a live unit with the lock held.
 template <class Fn>
 Result WithUnit(const HandleId& id, Fn fn)
 {
-    if (id.system == nullptr)
-        return ResultInvalidHandle;
-    std::unique_lock<std::mutex> held(id.system->lock);
-    NodeRecord* node = FindUnit(id);
-    if (node == nullptr)
-        return ResultInvalidHandle;
-    return fn(*id.system, *node, held);
+    return WithRecord(id, [](SystemState&, const HandleId& i) { return FindUnit(i); }, fn);
 }
 
 // Takes a unit out of its chain: each input feeds each output. A unit at the head of a group's
@@ -608,13 +601,7 @@ namespace
 template <class Fn>
 Result WithConnection(const HandleId& id, Fn fn)
 {
-    if (id.system == nullptr)
-        return ResultInvalidHandle;
-    std::lock_guard<std::mutex> held(id.system->lock);
-    ConnectionRecord* connection = id.system->connections.Find(id);
-    if (connection == nullptr)
-        return ResultInvalidHandle;
-    return fn(*id.system, *connection);
+    return WithRecord(id, [](SystemState& s, const HandleId& i) { return s.connections.Find(i); }, fn);
 }
 } // namespace
 
@@ -622,7 +609,7 @@ Result DspConnection::SetMix(float level)
 {
     if (!std::isfinite(level))
         return ResultInvalidFloat;
-    return WithConnection(m_Id, [&](SystemState& s, ConnectionRecord& c) {
+    return WithConnection(m_Id, [&](SystemState& s, ConnectionRecord& c, auto&) {
         c.level = level;
         Command command(CommandKind::ConnectionLevel);
         command.connection.connection = &c;
@@ -634,7 +621,7 @@ Result DspConnection::SetMix(float level)
 
 Result DspConnection::GetMix(float* level) const
 {
-    return WithConnection(m_Id, [&](SystemState&, ConnectionRecord& c) {
+    return WithConnection(m_Id, [&](SystemState&, ConnectionRecord& c, auto&) {
         if (level)
             *level = c.level;
         return ResultOk;
@@ -643,7 +630,7 @@ Result DspConnection::GetMix(float* level) const
 
 Result DspConnection::GetInputUnit(Dsp* unit) const
 {
-    return WithConnection(m_Id, [&](SystemState& s, ConnectionRecord& c) {
+    return WithConnection(m_Id, [&](SystemState& s, ConnectionRecord& c, auto&) {
         if (unit)
             *unit = HandleOf(s, c.input);
         return ResultOk;
@@ -652,7 +639,7 @@ Result DspConnection::GetInputUnit(Dsp* unit) const
 
 Result DspConnection::GetOutputUnit(Dsp* unit) const
 {
-    return WithConnection(m_Id, [&](SystemState& s, ConnectionRecord& c) {
+    return WithConnection(m_Id, [&](SystemState& s, ConnectionRecord& c, auto&) {
         if (unit)
             *unit = HandleOf(s, c.output);
         return ResultOk;

@@ -268,7 +268,8 @@ TEST_F(GraphTests, ChannelUnitsChainAboveTheVoiceAndLeaveWithTheChannel)
 
 TEST_F(GraphTests, CreateCallbackRunsInsideAndItsFailureLeavesNoUnit)
 {
-    static int s_Created = 0;
+    static int s_Created;
+    s_Created = 0;
     DspDescription description;
     description.create = [](DspState* state) {
         ++s_Created;

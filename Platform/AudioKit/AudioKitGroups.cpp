@@ -11,13 +11,7 @@ namespace
 template <class Fn>
 Result WithGroup(const HandleId& id, Fn fn)
 {
-    if (id.system == nullptr)
-        return ResultInvalidHandle;
-    std::lock_guard<std::mutex> held(id.system->lock);
-    GroupRecord* group = id.system->groups.Find(id);
-    if (group == nullptr)
-        return ResultInvalidHandle;
-    return fn(*id.system, *group);
+    return WithRecord(id, [](SystemState& s, const HandleId& i) { return s.groups.Find(i); }, fn);
 }
 
 ChannelGroup HandleOf(SystemState& s, GroupRecord* group) { return ChannelGroup(HandleId{&s, group->index, group->generation}); }
@@ -51,7 +45,7 @@ Result SetFloat(const HandleId& id, float value, float GroupMix::*field, float m
         return ResultInvalidFloat;
     if (value < min)
         return ResultInvalidParam;
-    return WithGroup(id, [&](SystemState& s, GroupRecord& g) {
+    return WithGroup(id, [&](SystemState& s, GroupRecord& g, auto&) {
         g.params.*field = value;
         PushGroupParams(s, &g);
         return ResultOk;
@@ -62,7 +56,7 @@ Result GetFloat(const HandleId& id, float* value, float GroupMix::*field)
 {
     if (value == nullptr)
         return ResultInvalidParam;
-    return WithGroup(id, [&](SystemState&, GroupRecord& g) {
+    return WithGroup(id, [&](SystemState&, GroupRecord& g, auto&) {
         *value = g.params.*field;
         return ResultOk;
     });
@@ -81,7 +75,7 @@ Result ChannelGroup::AddGroup(ChannelGroup child)
 {
     if (child.Id().system != m_Id.system)
         return ResultInvalidHandle;
-    return WithGroup(m_Id, [&](SystemState& s, GroupRecord& parent) {
+    return WithGroup(m_Id, [&](SystemState& s, GroupRecord& parent, auto&) {
         GroupRecord* g = s.groups.Find(child.Id());
         if (g == nullptr)
             return ResultInvalidHandle;
@@ -97,7 +91,7 @@ Result ChannelGroup::GetParentGroup(ChannelGroup* parent) const
 {
     if (parent == nullptr)
         return ResultInvalidParam;
-    return WithGroup(m_Id, [&](SystemState& s, GroupRecord& g) {
+    return WithGroup(m_Id, [&](SystemState& s, GroupRecord& g, auto&) {
         *parent = g.params.parent != nullptr ? HandleOf(s, g.params.parent) : ChannelGroup();
         return ResultOk;
     });
@@ -107,7 +101,7 @@ Result ChannelGroup::GetNumGroups(int* count) const
 {
     if (count == nullptr)
         return ResultInvalidParam;
-    return WithGroup(m_Id, [&](SystemState&, GroupRecord& g) {
+    return WithGroup(m_Id, [&](SystemState&, GroupRecord& g, auto&) {
         *count = int(g.children.size());
         return ResultOk;
     });
@@ -117,7 +111,7 @@ Result ChannelGroup::GetGroup(int index, ChannelGroup* group) const
 {
     if (group == nullptr)
         return ResultInvalidParam;
-    return WithGroup(m_Id, [&](SystemState& s, GroupRecord& g) {
+    return WithGroup(m_Id, [&](SystemState& s, GroupRecord& g, auto&) {
         if (index < 0 || size_t(index) >= g.children.size())
             return ResultInvalidParam;
         *group = HandleOf(s, g.children[size_t(index)]);
@@ -129,7 +123,7 @@ Result ChannelGroup::GetNumChannels(int* count) const
 {
     if (count == nullptr)
         return ResultInvalidParam;
-    return WithGroup(m_Id, [&](SystemState&, GroupRecord& g) {
+    return WithGroup(m_Id, [&](SystemState&, GroupRecord& g, auto&) {
         *count = g.channelCount;
         return ResultOk;
     });
@@ -139,7 +133,7 @@ Result ChannelGroup::GetName(char* name, int length) const
 {
     if (name == nullptr || length <= 0)
         return ResultInvalidParam;
-    return WithGroup(m_Id, [&](SystemState&, GroupRecord& g) {
+    return WithGroup(m_Id, [&](SystemState&, GroupRecord& g, auto&) {
         std::strncpy(name, g.name, size_t(length) - 1);
         name[length - 1] = '\0';
         return ResultOk;
@@ -150,7 +144,7 @@ Result ChannelGroup::GetDSPHead(Dsp* head) const
 {
     if (head == nullptr)
         return ResultInvalidParam;
-    return WithGroup(m_Id, [&](SystemState& s, GroupRecord& g) {
+    return WithGroup(m_Id, [&](SystemState& s, GroupRecord& g, auto&) {
         *head = Dsp(HandleId{&s, g.head->index, g.head->generation});
         return ResultOk;
     });
@@ -160,7 +154,7 @@ Result ChannelGroup::AddDSP(Dsp dsp, DspConnection* connection)
 {
     if (dsp.Id().system != m_Id.system)
         return ResultInvalidHandle;
-    return WithGroup(m_Id, [&](SystemState& s, GroupRecord& g) {
+    return WithGroup(m_Id, [&](SystemState& s, GroupRecord& g, auto&) {
         NodeRecord* unit = s.nodes.Find(dsp.Id());
         if (unit == nullptr || unit->released)
             return ResultInvalidHandle;
@@ -183,7 +177,7 @@ Result ChannelGroup::GetAudibilityFactor(float* factor) const { return GetFloat(
 
 Result ChannelGroup::SetMute(bool mute)
 {
-    return WithGroup(m_Id, [&](SystemState& s, GroupRecord& g) {
+    return WithGroup(m_Id, [&](SystemState& s, GroupRecord& g, auto&) {
         g.params.mute = mute;
         PushGroupParams(s, &g);
         return ResultOk;
@@ -194,7 +188,7 @@ Result ChannelGroup::GetMute(bool* mute) const
 {
     if (mute == nullptr)
         return ResultInvalidParam;
-    return WithGroup(m_Id, [&](SystemState&, GroupRecord& g) {
+    return WithGroup(m_Id, [&](SystemState&, GroupRecord& g, auto&) {
         *mute = g.params.mute;
         return ResultOk;
     });
@@ -202,7 +196,7 @@ Result ChannelGroup::GetMute(bool* mute) const
 
 Result ChannelGroup::Release()
 {
-    return WithGroup(m_Id, [&](SystemState& s, GroupRecord& g) {
+    return WithGroup(m_Id, [&](SystemState& s, GroupRecord& g, auto&) {
         if (g.isMaster)
             return ResultInvalidParam;
         GroupRecord* parent = g.params.parent;

@@ -453,6 +453,20 @@ inline ConnectionRecord* ConnectionInto(NodeRecord* from, NodeRecord* to)
     return nullptr;
 }
 
+// Runs fn(system, record, held lock) on the live record a handle names, with the system's lock
+// held; find(system, id) looks it up. A null, stale or foreign handle answers ResultInvalidHandle.
+template <class Find, class Fn>
+Result WithRecord(const HandleId& id, Find find, Fn fn)
+{
+    if (id.system == nullptr)
+        return ResultInvalidHandle;
+    std::unique_lock<std::mutex> held(id.system->lock);
+    auto* record = find(*id.system, id);
+    if (record == nullptr)
+        return ResultInvalidHandle;
+    return fn(*id.system, *record, held);
+}
+
 // ---- shared operations (System.cpp, Graph.cpp, Mixer.cpp) ----------------------------------
 // All with the lock held unless said otherwise.
 NodeRecord* NewNode(SystemState& s, NodeKind kind);

@@ -112,8 +112,11 @@ TEST(AudioKitWaveOutputTests, PacedThreadWritesWholeBlocksUntilClosed)
     const std::vector<float> sine = Sine(kRate);
     Channel channel;
     ASSERT_EQ(system->PlaySound(-1, MakeSine(system, sine, ModeLoopNormal), false, &channel), ResultOk);
+    // The thread may have mixed blocks before the sound started (a slow machine): four more.
     uint32_t high = 0, low = 0;
-    while (low < 4 * kBlock)
+    ASSERT_EQ(system->GetDSPClock(&high, &low), ResultOk);
+    const uint32_t until = low + 4 * kBlock;
+    while (low < until)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ASSERT_EQ(system->Update(), ResultOk);
@@ -122,7 +125,7 @@ TEST(AudioKitWaveOutputTests, PacedThreadWritesWholeBlocksUntilClosed)
     ASSERT_EQ(system->Release(), ResultOk);
     SF_INFO info;
     std::vector<float> samples = ReadWave(path, &info);
-    ASSERT_GE(info.frames, 4 * kBlock);
+    ASSERT_GE(info.frames, until);
     EXPECT_EQ(info.frames % kBlock, 0);
     // The mix starts where the sound was started: the first block may be silent if the
     // thread mixed before PlaySound; every block after the first sound frame is the sine.
@@ -145,6 +148,7 @@ Result CountEnds(Channel, int32_t, void*, void*)
 TEST(AudioKitNoSoundOutputTests, ThreadMixesAtTheOutputRateAndEndsComeThroughUpdate)
 {
     TestWatchdog watchdog("no-sound output");
+    g_NoSoundEnds = 0;
     System* system = MakeSystem(OutputNoSound);
     ASSERT_EQ(system->Init(64, 0, nullptr), ResultOk);
     const std::vector<float> shortSine = Sine(2000);
@@ -257,6 +261,8 @@ Result StressRead(DspState* state, const float* in, float* out, uint32_t length,
 TEST(AudioKitThreadTests, CallsRaceTheMixerThreadAndEveryEndIsCalledBackOnce)
 {
     TestWatchdog watchdog("calls racing the mixer thread");
+    g_StressPlays = 0;
+    g_StressEnds = 0;
     System* system = nullptr;
     ASSERT_EQ(CreateSystem(&system), ResultOk);
     ASSERT_EQ(system->SetOutput(OutputNoSound), ResultOk);

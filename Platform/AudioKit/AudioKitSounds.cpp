@@ -10,13 +10,7 @@ namespace
 template <class Fn>
 Result WithSound(const HandleId& id, Fn fn)
 {
-    if (id.system == nullptr)
-        return ResultInvalidHandle;
-    std::unique_lock<std::mutex> held(id.system->lock);
-    SoundRecord* sound = id.system->sounds.Find(id);
-    if (sound == nullptr)
-        return ResultInvalidHandle;
-    return fn(*id.system, *sound, held);
+    return WithRecord(id, [](SystemState& s, const HandleId& i) { return s.sounds.Find(i); }, fn);
 }
 
 float ReadSample(const uint8_t* p, int32_t format)

@@ -88,6 +88,17 @@ void FreeEverythingLocked(SystemState& s, std::unique_lock<std::mutex>& held)
     s.mixedFrameCount = 0;
 }
 
+// A driver of the output type chosen now (the query runs without the lock: SDL may be slow).
+bool DriverOf(SystemState& s, int index, DriverInfo* info)
+{
+    int32_t type;
+    {
+        std::lock_guard<std::mutex> held(s.lock);
+        type = s.outputType;
+    }
+    return OutputDriverInfo(type, index, info);
+}
+
 void StopEveryChannelLocked(SystemState& s, std::unique_lock<std::mutex>& held)
 {
     // End callbacks may start or stop channels: walk until a pass finds none live.
@@ -211,13 +222,8 @@ Result System::GetNumDrivers(int* count)
 
 Result System::GetDriverInfo(int index, char* name, int nameLength, Guid* id)
 {
-    int32_t type;
-    {
-        std::lock_guard<std::mutex> held(m_State->lock);
-        type = m_State->outputType;
-    }
     DriverInfo info;
-    if (!OutputDriverInfo(type, index, &info))
+    if (!DriverOf(*m_State, index, &info))
         return ResultOutputDriver;
     if (name != nullptr && nameLength > 0)
     {
@@ -231,13 +237,8 @@ Result System::GetDriverInfo(int index, char* name, int nameLength, Guid* id)
 
 Result System::GetDriverCaps(int index, uint32_t* caps, int* outputRate, int32_t* speakerMode)
 {
-    int32_t type;
-    {
-        std::lock_guard<std::mutex> held(m_State->lock);
-        type = m_State->outputType;
-    }
     DriverInfo info;
-    if (!OutputDriverInfo(type, index, &info))
+    if (!DriverOf(*m_State, index, &info))
         return ResultOutputDriver;
     if (caps != nullptr)
         *caps = info.caps;
@@ -719,13 +720,8 @@ namespace
 template <class Fn>
 Result WithReverb(const HandleId& id, Fn fn)
 {
-    if (id.system == nullptr)
-        return ResultInvalidHandle;
-    std::lock_guard<std::mutex> held(id.system->lock);
-    ReverbRecord* record = id.system->reverbs.Find(id);
-    if (record == nullptr)
-        return ResultInvalidHandle;
-    return fn(*record);
+    return WithRecord(id, [](SystemState& s, const HandleId& i) { return s.reverbs.Find(i); },
+                      [&](SystemState&, ReverbRecord& r, auto&) { return fn(r); });
 }
 } // namespace
 
@@ -775,14 +771,11 @@ Result Reverb::GetProperties(ReverbProperties* properties) const
 }
 Result Reverb::Release()
 {
-    if (m_Id.system == nullptr)
-        return ResultInvalidHandle;
-    std::lock_guard<std::mutex> held(m_Id.system->lock);
-    ReverbRecord* record = m_Id.system->reverbs.Find(m_Id);
-    if (record == nullptr)
-        return ResultInvalidHandle;
-    m_Id.system->reverbs.Remove(record);
-    KitDelete(record);
-    return ResultOk;
+    return WithRecord(m_Id, [](SystemState& s, const HandleId& i) { return s.reverbs.Find(i); },
+                      [](SystemState& s, ReverbRecord& r, auto&) {
+                          s.reverbs.Remove(&r);
+                          KitDelete(&r);
+                          return ResultOk;
+                      });
 }
 } // namespace AudioKit

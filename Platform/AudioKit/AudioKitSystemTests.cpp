@@ -256,6 +256,7 @@ void CountingFree(void* block, uint32_t)
 
 TEST(AudioKitMemoryTests, EveryBlockGoesThroughTheHooksAndComesBack)
 {
+    g_SampleBlocks = 0;
     ASSERT_EQ(SetMemoryHooks(CountingAllocate, nullptr, CountingFree), ResultOk);
     {
         System* system = nullptr;
