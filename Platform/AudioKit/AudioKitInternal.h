@@ -97,7 +97,14 @@ struct NodeRecord
     // Mix side.
     NodeMix mix;
     ConnectionRecord* firstInput = nullptr;
+    ConnectionRecord* firstOutput = nullptr;
+    uint32_t outputCount = 0;
     uint64_t stamp = 0;  // the block whose output the buffer holds
+    // A voice with one way out renders straight into a group's buffer: the group's buffer
+    // holds such voices from this block on (directStamp), and the voice's head has no buffer of
+    // its own this block (renderedDirect).
+    uint64_t directStamp = 0;
+    uint64_t renderedDirect = 0;
     float* buffer = nullptr; // block length x output channels
     float state1[8] = {};    // built-in units' per-channel filter state
 };
@@ -108,10 +115,12 @@ struct ConnectionRecord
     NodeRecord* input = nullptr;
     NodeRecord* output = nullptr;
     float level = 1.0f;
-    // Mix side: the output node's input list.
+    // Mix side: the output node's input list and the input node's output list.
     float mixLevel = 1.0f;
     ConnectionRecord* nextInput = nullptr;
     ConnectionRecord* previousInput = nullptr;
+    ConnectionRecord* nextOutput = nullptr;
+    ConnectionRecord* previousOutput = nullptr;
     bool linked = false;
 };
 

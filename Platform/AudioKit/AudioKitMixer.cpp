@@ -16,7 +16,7 @@ namespace
 {
 constexpr double kPi = 3.14159265358979323846;
 
-void LinkInput(ConnectionRecord* c)
+void Link(ConnectionRecord* c)
 {
     NodeRecord* out = c->output;
     c->previousInput = nullptr;
@@ -24,10 +24,17 @@ void LinkInput(ConnectionRecord* c)
     if (out->firstInput != nullptr)
         out->firstInput->previousInput = c;
     out->firstInput = c;
+    NodeRecord* in = c->input;
+    c->previousOutput = nullptr;
+    c->nextOutput = in->firstOutput;
+    if (in->firstOutput != nullptr)
+        in->firstOutput->previousOutput = c;
+    in->firstOutput = c;
+    ++in->outputCount;
     c->linked = true;
 }
 
-void UnlinkInput(ConnectionRecord* c)
+void Unlink(ConnectionRecord* c)
 {
     if (!c->linked)
         return;
@@ -37,6 +44,13 @@ void UnlinkInput(ConnectionRecord* c)
         c->output->firstInput = c->nextInput;
     if (c->nextInput != nullptr)
         c->nextInput->previousInput = c->previousInput;
+    if (c->previousOutput != nullptr)
+        c->previousOutput->nextOutput = c->nextOutput;
+    else
+        c->input->firstOutput = c->nextOutput;
+    if (c->nextOutput != nullptr)
+        c->nextOutput->previousOutput = c->previousOutput;
+    --c->input->outputCount;
     c->linked = false;
 }
 
@@ -104,10 +118,10 @@ void Apply(SystemState& s, const Command& command)
         break;
     case CommandKind::Connect:
         command.connection.connection->mixLevel = command.connection.level;
-        LinkInput(command.connection.connection);
+        Link(command.connection.connection);
         break;
     case CommandKind::Disconnect:
-        UnlinkInput(command.connection.connection);
+        Unlink(command.connection.connection);
         break;
     case CommandKind::ConnectionLevel:
         command.connection.connection->mixLevel = command.connection.level;
@@ -268,22 +282,24 @@ bool RenderVoice(const SoundRecord* sound, const ChannelParams& p, VoiceCursor& 
             const uint32_t run = uint32_t(std::min<int64_t>(to - i, stop - frame + 1));
             if (out != nullptr)
             {
-                const float* in = data + frame * sc;
-                float* o = out + size_t(i) * size_t(outputChannels);
+                // Sound data and the block never overlap; size_t indices let the loop vectorise.
+                const float* __restrict in = data + frame * sc;
+                float* __restrict o = out + size_t(i) * size_t(outputChannels);
+                const size_t n = run;
                 if (sc == 1 && outputChannels == 2)
                 {
                     const float left = gains[0][0], right = gains[0][1];
-                    for (uint32_t k = 0; k < run; ++k)
+                    for (size_t k = 0; k < n; ++k)
                     {
                         o[2 * k] += in[k] * left;
                         o[2 * k + 1] += in[k] * right;
                     }
                 }
                 else
-                    for (uint32_t k = 0; k < run; ++k)
+                    for (size_t k = 0; k < n; ++k)
                         for (int s = 0; s < sc; ++s)
                             for (int c = 0; c < outputChannels; ++c)
-                                o[k * outputChannels + c] += in[k * sc + s] * gains[s][c];
+                                o[k * size_t(outputChannels) + size_t(c)] += in[k * size_t(sc) + size_t(s)] * gains[s][c];
             }
             i += run;
             frame += run;
@@ -383,8 +399,26 @@ void MixVoices(SystemState& s, uint32_t frames)
         NodeRecord* head = c->mixHead;
         if (c->mixSound != nullptr)
         {
-            std::memset(head->buffer, 0, size_t(frames) * size_t(outputChannels) * sizeof(float));
+            // With one way out into a group, the voice adds itself to the group's sum: no
+            // buffer of its own to clear, fill and read back.
             head->stamp = m.stamp;
+            ConnectionRecord* way = head->outputCount == 1 ? head->firstOutput : nullptr;
+            NodeRecord* target = way != nullptr && way->output->kind == NodeKind::GroupUnit ? way->output : nullptr;
+            float* dest = head->buffer;
+            float level = 1.0f;
+            if (target != nullptr)
+            {
+                if (target->directStamp != m.stamp)
+                {
+                    std::memset(target->buffer, 0, size_t(frames) * size_t(outputChannels) * sizeof(float));
+                    target->directStamp = m.stamp;
+                }
+                head->renderedDirect = m.stamp;
+                dest = target->buffer;
+                level = way->mixLevel;
+            }
+            else
+                std::memset(head->buffer, 0, size_t(frames) * size_t(outputChannels) * sizeof(float));
             if (span.from < span.to)
             {
                 const ChannelParams& p = c->mixParams;
@@ -399,8 +433,8 @@ void MixVoices(SystemState& s, uint32_t frames)
                 float gains[8][8];
                 float volume, pan;
                 VoiceLevels(s, c, &volume, &pan);
-                VoiceGains(c->mixSound->channels, outputChannels, volume, pan, gains);
-                playing = RenderVoice(c->mixSound, p, c->cursor, step, gains, outputChannels, c->mixVirtual ? nullptr : head->buffer,
+                VoiceGains(c->mixSound->channels, outputChannels, volume * level, pan, gains);
+                playing = RenderVoice(c->mixSound, p, c->cursor, step, gains, outputChannels, c->mixVirtual ? nullptr : dest,
                                       span.from, span.to);
             }
         }
@@ -483,15 +517,22 @@ void ProcessBuiltIn(SystemState& s, NodeRecord* node, const float* in, float* ou
 
 const float* Evaluate(SystemState& s, NodeRecord* node, uint32_t frames);
 
-// Sums a unit's inputs into dest (times their levels); false when it has none.
+bool RenderedInto(const NodeRecord* input, uint64_t stamp) { return input->kind == NodeKind::ChannelHead && input->renderedDirect == stamp; }
+
+// Sums a unit's inputs into dest (times their levels); false when it has none. A group's own
+// buffer may hold its direct voices already: the rest adds to them.
 bool SumInputs(SystemState& s, NodeRecord* node, uint32_t frames, float* dest)
 {
+    const uint64_t stamp = s.mixer.stamp;
     const size_t count = size_t(frames) * size_t(s.outputChannels);
-    bool any = false;
+    bool any = dest == node->buffer && node->directStamp == stamp;
     for (ConnectionRecord* c = node->firstInput; c != nullptr; c = c->nextInput)
-        Evaluate(s, c->input, frames);
+        if (!RenderedInto(c->input, stamp))
+            Evaluate(s, c->input, frames);
     for (ConnectionRecord* c = node->firstInput; c != nullptr; c = c->nextInput)
     {
+        if (RenderedInto(c->input, stamp))
+            continue;
         const float* in = c->input->buffer;
         const float level = c->mixLevel;
         if (!any)
