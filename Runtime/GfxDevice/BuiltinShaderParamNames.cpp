@@ -1,6 +1,13 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Threads/SimpleLock.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -10,6 +17,21 @@ namespace
         int position;
     };
 
+    // An array name stands for its first element and gives that position its element count.
+    struct BuiltinArrayName
+    {
+        const char* name;
+        int position;
+        uint16_t size;
+    };
+
+    const char* const kBuiltinPerDrawMatrixNames[] = {
+    "trelm_ObjectToWorld", "trelm_WorldToObject", "trelm_MatrixV", "trelm_MatrixInvV", "glstate_matrix_projection",
+    "trelm_MatrixVP",
+    };
+    const BuiltinParamAlias kBuiltinPerDrawMatrixAliases[] = {
+    { "_Object2World", 0 }, { "_World2Object", 1 },
+    };
     // Positions index the device's block of built-in values.
     const char* const kBuiltinVectorNames[] = {
     "trelm_LightColor0", "trelm_LightColor1", "trelm_LightColor2", "trelm_LightColor3", "trelm_LightColor4",
@@ -39,16 +61,19 @@ namespace
     "trelm_ProbeVolumeParams", "trelm_StereoEyeIndex", "trelm_LightData", "trelm_LightIndices0", "trelm_LightIndices1",
     "trelm_ReflectionProbeData", "trelm_MotionVectorsParams", "trelm_HalfStereoSeparation",
     };
-    // Aliases and array names (an array name stands for its first element).
+    // Further names of a position.
     const BuiltinParamAlias kBuiltinVectorAliases[] = {
     { "glstate_light0_diffuse", 0 }, { "glstate_light1_diffuse", 1 }, { "glstate_light2_diffuse", 2 },
     { "glstate_light3_diffuse", 3 }, { "glstate_light0_position", 8 }, { "glstate_light1_position", 9 },
     { "glstate_light2_position", 10 }, { "glstate_light3_position", 11 }, { "glstate_light0_spotDirection", 16 },
     { "glstate_light1_spotDirection", 17 }, { "glstate_light2_spotDirection", 18 },
     { "glstate_light3_spotDirection", 19 }, { "glstate_light0_attenuation", 24 }, { "glstate_light1_attenuation", 25 },
-    { "glstate_light2_attenuation", 26 }, { "glstate_light3_attenuation", 27 }, { "trelm_LightColor", 0 },
-    { "trelm_LightPosition", 8 }, { "trelm_SpotDirection", 16 }, { "trelm_LightAtten", 24 }, { "_ShadowOffsets", 48 },
-    { "trelm_ShadowSplitSpheres", 56 }, { "trelm_CameraWorldClipPlanes", 90 }, { "trelm_LightIndices", 116 },
+    { "glstate_light2_attenuation", 26 }, { "glstate_light3_attenuation", 27 },
+    };
+    const BuiltinArrayName kBuiltinVectorArrays[] = {
+    { "trelm_LightColor", 0, 8 }, { "trelm_LightPosition", 8, 8 }, { "trelm_SpotDirection", 16, 8 },
+    { "trelm_LightAtten", 24, 8 }, { "_ShadowOffsets", 48, 4 }, { "trelm_ShadowSplitSpheres", 56, 4 },
+    { "trelm_CameraWorldClipPlanes", 90, 6 }, { "trelm_LightIndices", 116, 2 },
     };
     const char* const kBuiltinMatrixNames[] = {
     "glstate_matrix_projection", "trelm_MatrixV", "trelm_MatrixInvV", "trelm_MatrixVP", "trelm_WorldToCamera",
@@ -62,7 +87,10 @@ namespace
     { "_World2Shadow3", 9 }, { "trelm_World2Shadow", 6 }, { "trelm_World2Shadow0", 6 }, { "trelm_World2Shadow1", 7 },
     { "trelm_World2Shadow2", 8 }, { "trelm_World2Shadow3", 9 }, { "_WorldToCamera", 4 }, { "_CameraToWorld", 5 },
     { "_GUIClipTextureMatrix", 14 }, { "_LightMatrix0", 15 }, { "_Projector", 11 }, { "_ProjectorDistance", 12 },
-    { "_ProjectorClip", 13 }, { "trelm_WorldToShadow", 6 },
+    { "_ProjectorClip", 13 },
+    };
+    const BuiltinArrayName kBuiltinMatrixArrays[] = {
+    { "trelm_WorldToShadow", 6, 4 },
     };
     const char* const kBuiltinTextureNames[] = {
     "white", "black", "red", "gray", "grey", "linearGray", "linearGrey", "grayscaleRamp", "greyscaleRamp", "bump",
@@ -71,57 +99,122 @@ namespace
     "trelm_RandomRotation16", "trelm_NHxRoughness", "trelm_SpecCube0", "trelm_SpecCube1", "trelm_ProbeVolumeSH",
     };
 
-    static_assert(sizeof(kBuiltinVectorNames) / sizeof(kBuiltinVectorNames[0]) == kBuiltinVectorParamCount, "121 vectors");
-    static_assert(sizeof(kBuiltinMatrixNames) / sizeof(kBuiltinMatrixNames[0]) == kBuiltinMatrixParamCount, "21 matrices");
-    static_assert(sizeof(kBuiltinTextureNames) / sizeof(kBuiltinTextureNames[0]) == kBuiltinTextureParamCount, "25 textures");
+    static_assert(std::size(kBuiltinPerDrawMatrixNames) == kBuiltinPerDrawMatrixCount, "6 per-draw matrices");
+    static_assert(std::size(kBuiltinVectorNames) == kBuiltinVectorParamCount, "121 vectors");
+    static_assert(std::size(kBuiltinMatrixNames) == kBuiltinMatrixParamCount, "21 matrices");
+    static_assert(std::size(kBuiltinTextureNames) == kBuiltinTextureParamCount, "25 textures");
 
-    bool FindBuiltinParam(const char* name, const char* const* primary, int primaryCount, const BuiltinParamAlias* aliases,
-                          size_t aliasCount, int& position)
+    struct NameEntry
     {
-        for (int i = 0; i < primaryCount; ++i)
-            if (strcmp(primary[i], name) == 0)
+        const char* name;
+        int32_t position;
+    };
+
+    // One table: every name of it sorted by strcmp, and the element count per position when
+    // the table has array names.
+    struct NameTable
+    {
+        dynamic_array<NameEntry> entries{kMemShader};
+        dynamic_array<uint16_t> arraySizes{kMemShader};
+
+        void Build(const char* const* names, int count, const BuiltinParamAlias* aliases, size_t aliasCount,
+                   const BuiltinArrayName* arrays, size_t arrayCount, bool hasSizes)
+        {
+            entries.reserve(count + aliasCount + arrayCount, true);
+            for (int i = 0; i < count; ++i)
+                entries.push_back(NameEntry{ names[i], i });
+            if (hasSizes)
+                arraySizes.resize_initialized(count, 1);
+            for (size_t i = 0; i < aliasCount; ++i)
+                entries.push_back(NameEntry{ aliases[i].name, aliases[i].position });
+            for (size_t i = 0; i < arrayCount; ++i)
             {
-                position = i;
-                return true;
+                entries.push_back(NameEntry{ arrays[i].name, arrays[i].position });
+                arraySizes[arrays[i].position] = arrays[i].size;
             }
-        for (size_t i = 0; i < aliasCount; ++i)
-            if (strcmp(aliases[i].name, name) == 0)
-            {
-                position = aliases[i].position;
-                return true;
-            }
-        return false;
+            std::sort(entries.begin(), entries.end(), [](const NameEntry& a, const NameEntry& b) { return strcmp(a.name, b.name) < 0; });
+        }
+
+        bool Find(const char* name, int* position) const
+        {
+            const NameEntry* found = std::lower_bound(entries.begin(), entries.end(), name,
+                [](const NameEntry& entry, const char* key) { return strcmp(entry.name, key) < 0; });
+            if (found == entries.end() || strcmp(found->name, name) != 0)
+                return false;
+            if (position != nullptr)
+                *position = found->position;
+            return true;
+        }
+    };
+
+    struct BuiltinParamNames
+    {
+        NameTable perDrawMatrices;
+        NameTable vectors;
+        NameTable matrices;
+        NameTable textures;
+    };
+
+    std::atomic<BuiltinParamNames*> s_Names{nullptr};
+    SimpleLock s_NamesLock;
+
+    const BuiltinParamNames& Names()
+    {
+        if (BuiltinParamNames* names = s_Names.load(std::memory_order_acquire))
+            return *names;
+        InitBuiltinShaderParamNames();
+        return *s_Names.load(std::memory_order_acquire);
+    }
+
+    template<size_t N>
+    const char* NameAt(const char* const (&names)[N], int position)
+    {
+        return position >= 0 && static_cast<size_t>(position) < N ? names[position] : "<noninit>";
     }
 }
 
-bool GetBuiltinVectorParamIndex(const char* name, int& position)
+void InitBuiltinShaderParamNames()
 {
-    return FindBuiltinParam(name, kBuiltinVectorNames, kBuiltinVectorParamCount, kBuiltinVectorAliases,
-                            sizeof(kBuiltinVectorAliases) / sizeof(kBuiltinVectorAliases[0]), position);
+    s_NamesLock.Lock();
+    if (s_Names.load(std::memory_order_relaxed) == nullptr)
+    {
+        BuiltinParamNames* names = TRELM_NEW(BuiltinParamNames, kMemShader)();
+        names->perDrawMatrices.Build(kBuiltinPerDrawMatrixNames, kBuiltinPerDrawMatrixCount, kBuiltinPerDrawMatrixAliases,
+                                     std::size(kBuiltinPerDrawMatrixAliases), nullptr, 0, false);
+        names->vectors.Build(kBuiltinVectorNames, kBuiltinVectorParamCount, kBuiltinVectorAliases, std::size(kBuiltinVectorAliases),
+                             kBuiltinVectorArrays, std::size(kBuiltinVectorArrays), true);
+        names->matrices.Build(kBuiltinMatrixNames, kBuiltinMatrixParamCount, kBuiltinMatrixAliases, std::size(kBuiltinMatrixAliases),
+                              kBuiltinMatrixArrays, std::size(kBuiltinMatrixArrays), true);
+        names->textures.Build(kBuiltinTextureNames, kBuiltinTextureParamCount, nullptr, 0, nullptr, 0, false);
+        s_Names.store(names, std::memory_order_release);
+    }
+    s_NamesLock.Unlock();
 }
 
-bool GetBuiltinMatrixParamIndex(const char* name, int& position)
+void CleanupBuiltinShaderParamNames()
 {
-    return FindBuiltinParam(name, kBuiltinMatrixNames, kBuiltinMatrixParamCount, kBuiltinMatrixAliases,
-                            sizeof(kBuiltinMatrixAliases) / sizeof(kBuiltinMatrixAliases[0]), position);
+    s_NamesLock.Lock();
+    BuiltinParamNames* names = s_Names.exchange(nullptr, std::memory_order_acq_rel);
+    s_NamesLock.Unlock();
+    TRELM_DELETE(names, kMemShader);
 }
 
-bool GetBuiltinTextureParamIndex(const char* name, int& position)
+bool FindBuiltinPerDrawMatrix(const char* name, int* position) { return Names().perDrawMatrices.Find(name, position); }
+bool FindBuiltinVectorParam(const char* name, int* position) { return Names().vectors.Find(name, position); }
+bool FindBuiltinMatrixParam(const char* name, int* position) { return Names().matrices.Find(name, position); }
+bool FindBuiltinTextureParam(const char* name, int* position) { return Names().textures.Find(name, position); }
+
+const char* GetBuiltinPerDrawMatrixName(int position) { return NameAt(kBuiltinPerDrawMatrixNames, position); }
+const char* GetBuiltinVectorParamName(int position) { return NameAt(kBuiltinVectorNames, position); }
+const char* GetBuiltinMatrixParamName(int position) { return NameAt(kBuiltinMatrixNames, position); }
+const char* GetBuiltinTextureParamName(int position) { return NameAt(kBuiltinTextureNames, position); }
+
+uint16_t GetBuiltinVectorArraySize(int position)
 {
-    return FindBuiltinParam(name, kBuiltinTextureNames, kBuiltinTextureParamCount, nullptr, 0, position);
+    return position >= 0 && position < kBuiltinVectorParamCount ? Names().vectors.arraySizes[position] : 0;
 }
 
-const char* GetBuiltinVectorParamName(int position)
+uint16_t GetBuiltinMatrixArraySize(int position)
 {
-    return position >= 0 && position < kBuiltinVectorParamCount ? kBuiltinVectorNames[position] : "<noninit>";
-}
-
-const char* GetBuiltinMatrixParamName(int position)
-{
-    return position >= 0 && position < kBuiltinMatrixParamCount ? kBuiltinMatrixNames[position] : "<noninit>";
-}
-
-const char* GetBuiltinTextureParamName(int position)
-{
-    return position >= 0 && position < kBuiltinTextureParamCount ? kBuiltinTextureNames[position] : "<noninit>";
+    return position >= 0 && position < kBuiltinMatrixParamCount ? Names().matrices.arraySizes[position] : 0;
 }

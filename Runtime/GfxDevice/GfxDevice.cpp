@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxResourceID.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -25,6 +26,11 @@ void GfxDevice::ReleaseThreadOwnership()
 }
 
 GfxDevice::~GfxDevice() = default;
+
+uint32_t GfxDevice::CreateTextureID()
+{
+    return AllocateTextureIDValue();
+}
 
 void GfxDevice::InitializeStereo(ISinglePassStereoImpl* implementation)
 {

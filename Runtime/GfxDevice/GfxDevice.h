@@ -84,7 +84,7 @@ public:
 
     // --- Render surfaces ---
     // A new texture identifier (never 0).
-    uint32_t CreateTextureID() { return ++m_LastTextureID; }
+    uint32_t CreateTextureID();
     // Frees a surface made by a back end; null does nothing.
     virtual void DestroyRenderSurface(RenderSurfaceBase* surface);
     // Forgets the native texture registered under the identifier (the back end's map).
@@ -116,7 +116,6 @@ private:
     RenderSurfaceBase* m_ActiveDepth = nullptr;
     RenderSurfaceBase* m_BackBufferColor = nullptr;
     RenderSurfaceBase* m_BackBufferDepth = nullptr;
-    uint32_t m_LastTextureID = 0;
     std::thread::id m_OwnerThread;
     std::thread::id m_PreviousOwnerThread;
 };

@@ -51,11 +51,11 @@ namespace
     {
         int position = 0;
         builtin = true;
-        if (GetBuiltinVectorParamIndex(name, position))
+        if (FindBuiltinVectorParam(name, &position))
             return kVectorBits | position;
-        if (GetBuiltinMatrixParamIndex(name, position))
+        if (FindBuiltinMatrixParam(name, &position))
             return kMatrixBits | position;
-        if (GetBuiltinTextureParamIndex(name, position))
+        if (FindBuiltinTextureParam(name, &position))
             return kTextureBits | position;
         builtin = false;
         return -1;
@@ -140,6 +140,7 @@ void FastPropertyName::StaticInitialize()
 {
     if (s_Registry != nullptr)
         return;
+    InitBuiltinShaderParamNames();
     s_Registry = TRELM_NEW(PropertyNameRegistry, kMemShader)();
     FastPropertyName empty;
     empty.Init("");
@@ -157,6 +158,7 @@ void FastPropertyName::StaticCleanup()
         TRELM_FREE(kMemShader, const_cast<char*>(entry.first));
     TRELM_DELETE(s_Registry, kMemShader);
     s_Registry = nullptr;
+    CleanupBuiltinShaderParamNames();
 }
 
 uint32_t ComputePropertyNameHash(const char* name)

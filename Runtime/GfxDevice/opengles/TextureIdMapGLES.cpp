@@ -1,60 +1,55 @@
 #include "Runtime/GfxDevice/opengles/TextureIdMapGLES.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GfxResourceID.h"
 
-#include <cstring>
+static_assert(TextureIdMapGLES::kMaxID == GfxResourceIDMap::kMaxID, "one identifier range");
 
-namespace
-{
-    bool CheckTextureIDRange(uint32_t textureID, const char* operation)
-    {
-        if (textureID < TextureIdMapGLES::kMaxID)
-            return true;
-        DebugStringToFileFormat("./Runtime/GfxDevice/GfxResourceIDMap", __LINE__, LogMode::kError, 0,
-            "Resource ID out of range in %s: %u (max is %u)", operation, textureID, TextureIdMapGLES::kMaxID - 1);
-        return false;
-    }
-}
-
-TextureIdMapGLES::TextureIdMapGLES() = default;
 TextureIdMapGLES::~TextureIdMapGLES()
 {
-    for (TextureGLES* page : m_Pages)
-        if (page != nullptr)
-            TRELM_FREE(kMemGfxDevice, page);
+    for (uint32_t chunkIndex = 0; chunkIndex < GfxResourceIDMap::kChunkCount; ++chunkIndex)
+    {
+        void** chunk = GfxResourceIDMap::PeekChunk(chunkIndex);
+        if (chunk == nullptr)
+            continue;
+        for (uint32_t slot = 0; slot < GfxResourceIDMap::kChunkSize; ++slot)
+            if (chunk[slot] != nullptr)
+                RemoveResource(chunkIndex * GfxResourceIDMap::kChunkSize + slot);
+    }
 }
 
 bool TextureIdMapGLES::SetResource(uint32_t textureID, const TextureGLES& texture)
 {
-    if (!CheckTextureIDRange(textureID, "SetResource"))
-        return false;
-    TextureGLES*& page = m_Pages[textureID / kPageSize];
-    if (page == nullptr)
+    if (textureID >= kMaxID)
     {
-        page = static_cast<TextureGLES*>(TRELM_MALLOC(kMemGfxDevice, sizeof(TextureGLES) * kPageSize));
-        if (page == nullptr)
-            return false;
-        std::memset(static_cast<void*>(page), 0, sizeof(TextureGLES) * kPageSize);
+        GfxResourceIDMap::SetResource(textureID, nullptr); // logs the range
+        return false;
     }
-    page[textureID % kPageSize] = texture;
+    TextureGLES* entry = static_cast<TextureGLES*>(GfxResourceIDMap::GetResource(textureID));
+    if (entry == nullptr)
+    {
+        entry = TRELM_NEW(TextureGLES, kMemGfxDevice)();
+        if (entry == nullptr)
+            return false;
+        GfxResourceIDMap::SetResource(textureID, entry);
+    }
+    *entry = texture;
     return true;
 }
 
 const TextureGLES* TextureIdMapGLES::GetResource(uint32_t textureID) const
 {
-    if (!CheckTextureIDRange(textureID, "GetResource"))
-        return nullptr;
-    const TextureGLES* page = m_Pages[textureID / kPageSize];
-    if (page == nullptr || page[textureID % kPageSize].name == 0)
-        return nullptr;
-    return &page[textureID % kPageSize];
+    const TextureGLES* entry = static_cast<const TextureGLES*>(GfxResourceIDMap::GetResource(textureID));
+    return entry != nullptr && entry->name != 0 ? entry : nullptr;
 }
 
 void TextureIdMapGLES::RemoveResource(uint32_t textureID)
 {
     if (textureID >= kMaxID)
         return;
-    if (TextureGLES* page = m_Pages[textureID / kPageSize])
-        page[textureID % kPageSize] = TextureGLES();
+    TextureGLES* entry = static_cast<TextureGLES*>(GfxResourceIDMap::GetResource(textureID));
+    if (entry == nullptr)
+        return;
+    GfxResourceIDMap::SetResource(textureID, nullptr);
+    TRELM_DELETE(entry, kMemGfxDevice);
 }

@@ -1,6 +1,8 @@
 #pragma once
-// The OpenGL ES names behind engine texture identifiers: pages of 1,024 entries made on first
-// store; identifiers below 1,048,576. An identifier out of range is logged and skipped.
+// The OpenGL ES texture entries behind engine texture identifiers, kept in the process-wide
+// resource-ID map (one entry record per registered identifier, graphics-device label). While
+// an OpenGL ES device lives every map slot is one of its entries; the device's map frees them
+// all when it is destroyed. An identifier out of range is logged and skipped.
 // Thread of the device.
 
 #include <cstdint>
@@ -14,10 +16,9 @@ struct TextureGLES
 class TextureIdMapGLES
 {
 public:
-    static constexpr uint32_t kPageSize = 1024;
     static constexpr uint32_t kMaxID = 1u << 20;
 
-    TextureIdMapGLES();
+    TextureIdMapGLES() = default;
     ~TextureIdMapGLES();
     TextureIdMapGLES(const TextureIdMapGLES&) = delete;
     TextureIdMapGLES& operator=(const TextureIdMapGLES&) = delete;
@@ -27,7 +28,4 @@ public:
     // Null for an unset or out-of-range (logged) identifier.
     const TextureGLES* GetResource(uint32_t textureID) const;
     void RemoveResource(uint32_t textureID);
-
-private:
-    TextureGLES* m_Pages[kMaxID / kPageSize] = {}; // zeroed pages, label of the graphics device
 };
