@@ -38,7 +38,7 @@ namespace
     bool CreatePlayerGfxDevice(int renderer)
     {
         TrelmInstallGfxDevicePlatformCalls();
-        return CreateGfxDeviceForRenderer(renderer) != nullptr;
+        return InitializeGfxDeviceForRenderer(renderer) != nullptr;
     }
 
     using Clock = std::chrono::steady_clock;

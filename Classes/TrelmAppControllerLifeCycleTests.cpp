@@ -92,7 +92,7 @@ namespace
     bool CreateOpenGLESDevice(int renderer)
     {
         TrelmInstallGfxDevicePlatformCalls();
-        return CreateGfxDeviceForRenderer(renderer) != nullptr;
+        return InitializeGfxDeviceForRenderer(renderer) != nullptr;
     }
     bool InitGraphics() { return true; }
     bool LoadScene() { return true; }

@@ -396,7 +396,7 @@ namespace
     bool CreateOpenGLESDevice(int renderer)
     {
         TrelmInstallGfxDevicePlatformCalls();
-        const bool made = CreateGfxDeviceForRenderer(renderer) != nullptr;
+        const bool made = InitializeGfxDeviceForRenderer(renderer) != nullptr;
         std::fprintf(stderr, "OpenGL ES device %d, gfx inited %d\n", renderer, TrelmGfxInited() ? 1 : 0);
         return made;
     }
@@ -695,8 +695,11 @@ TEST(EngineBackbufferTests, TheSurfacesBecomeBackBufferAndRenderTargetAndSetTheS
     depth.colorSurface = false;
     TrelmSetEngineBackbuffer(&color, &depth);
     EXPECT_EQ(0, device.Count("AcquireThreadOwnership")); // the owner needs no borrowing
-    EXPECT_EQ(&color, device.GetBackBufferColorSurface());
-    EXPECT_EQ(&depth, device.GetBackBufferDepthSurface());
+    // The device's own back-buffer records take copies of the surfaces.
+    ASSERT_NE(nullptr, device.GetBackBufferColorSurface());
+    EXPECT_EQ(640, device.GetBackBufferColorSurface()->width);
+    EXPECT_TRUE(device.GetBackBufferColorSurface()->backBuffer);
+    EXPECT_FALSE(device.GetBackBufferDepthSurface()->colorSurface);
     EXPECT_EQ(&color, device.GetActiveRenderColorSurface());
     EXPECT_EQ(&depth, device.GetActiveRenderDepthSurface());
     EXPECT_EQ(640, GetHostScreenWidth());
@@ -710,7 +713,7 @@ TEST(EngineBackbufferTests, TheSurfacesBecomeBackBufferAndRenderTargetAndSetTheS
     EXPECT_EQ(1, device.Count("AcquireThreadOwnership"));
     EXPECT_EQ(1, device.Count("ReleaseThreadOwnership"));
     EXPECT_TRUE(device.IsOwnerThread());
-    EXPECT_EQ(&wider, device.GetBackBufferColorSurface());
+    EXPECT_EQ(800, device.GetBackBufferColorSurface()->width);
     EXPECT_EQ(800, GetHostScreenWidth());
     SetGfxDevice(nullptr);
 }

@@ -178,7 +178,7 @@ void TrelmSetEngineBackbuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth
 {
     BorrowedDeviceOwnership ownership;
     if (IsGfxDeviceValid())
-        GetGfxDevice().SetBackBufferColorDepthSurface(color, depth);
+        GetGfxDevice().SetBackBufferSurfaces(color, depth);
     if (color != nullptr)
         TrelmSetScreenSize(color->width, color->height);
     DisplayBindRenderTarget(color, depth);

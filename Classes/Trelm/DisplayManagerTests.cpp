@@ -80,7 +80,7 @@ namespace
             GfxDevicePlatformCalls calls;
             calls.currentContext = [] { return static_cast<void*>(EAGLContext::currentContext()); };
             SetGfxDevicePlatformCalls(calls);
-            ASSERT_NE(nullptr, CreateGfxDeviceForRenderer(api == kEAGLRenderingAPIOpenGLES3 ? kGfxRendererOpenGLES3x : kGfxRendererOpenGLES20));
+            ASSERT_NE(nullptr, InitializeGfxDeviceForRenderer(api == kEAGLRenderingAPIOpenGLES3 ? kGfxRendererOpenGLES3x : kGfxRendererOpenGLES20));
             SetGlesExtensionsForTesting(true, true, true, {});
 
             TrelmRenderingView::InitializeForAPI(api);
@@ -255,7 +255,7 @@ TEST_F(DisplayPresentTests, ReleasedRenderBuffersTakeThePresentCopyWithThem)
     ASSERT_NE(0u, program);
 
     TrelmReleaseDisplayRenderBuffers();
-    const uint32_t next = device->CreateTextureID();
+    const uint32_t next = device->AllocateDeviceTextureID();
     for (uint32_t id = 1; id < next; ++id)
         EXPECT_EQ(nullptr, device->GetTextureIdMap().GetResource(id)) << "identifier " << id;
     EAGLContextSetCurrentAutoRestore scope(surface());
@@ -520,7 +520,7 @@ TEST_F(DisplayPresentTests, AFrameStartsOnTheBackBuffer)
     Start(kEAGLRenderingAPIOpenGLES3);
     main()->recreateSurface(Params(1, 375, 667));
     EAGLContextSetCurrentAutoRestore scope(surface());
-    GetGfxDevice().SetBackBufferColorDepthSurface(surface()->renderColorBuffer, surface()->renderDepthBuffer);
+    GetGfxDevice().SetBackBufferSurfaces(surface()->renderColorBuffer, surface()->renderDepthBuffer);
     DisplayBindRenderTarget(surface()->systemColorBuffer, surface()->systemDepthBuffer);
     GetGfxDevice().BeginFrame();
     EXPECT_EQ(surface()->renderColorBuffer, GetGfxDevice().GetActiveRenderColorSurface());

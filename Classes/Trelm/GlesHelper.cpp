@@ -309,7 +309,7 @@ void ReleaseDisplayRenderSurface(RenderSurfaceBase* surface)
         return;
     if (surface->textureID != 0)
         GetGfxDevice().UnregisterNativeTexture(surface->textureID);
-    GetGfxDevice().DestroyRenderSurface(surface);
+    GetGfxDevice().DestroyRenderSurface(&surface);
 }
 
 void CreateRenderBuffersGLES(TrelmDisplaySurfaceGLES* surface)
@@ -381,7 +381,7 @@ void BlitToSystemBuffers(RenderSurfaceBase* source, RenderSurfaceBase* systemCol
     if (native == nullptr)
         return;
     if (s_BlitTextureID == 0)
-        s_BlitTextureID = device->CreateTextureID();
+        s_BlitTextureID = device->AllocateDeviceTextureID();
     device->GetTextureIdMap().SetResource(s_BlitTextureID, *native);
 
     RenderTargetSetup setup;

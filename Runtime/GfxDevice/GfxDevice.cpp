@@ -1,35 +1,89 @@
+// The base device's construction and destruction, and the slot defaults that are one line.
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxResourceID.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/Jobs/JobFence.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 
-GfxDevice::GfxDevice(int rendererKind) : m_RendererKind(rendererKind), m_OwnerThread(std::this_thread::get_id())
+#include <cstdio>
+
+namespace
 {
+    constexpr const char* kGfxDeviceTag = "Runtime/GfxDevice/GfxDevice";
+    // The devices that exist (a few at most); made and destroyed on the main thread.
+    constexpr int kMaxLiveDevices = 16;
+    const GfxDevice* s_LiveDevices[kMaxLiveDevices] = {};
+
+    void LogNotSupported(const char* message)
+    {
+        DebugStringToFile(message, kGfxDeviceTag, __LINE__, LogMode::kError);
+    }
 }
 
-bool GfxDevice::IsOwnerThread() const
+GfxDevice::GfxDevice(MemLabelId label)
+    : m_MemLabel(label)
+    , m_RenderJobFences(label)
+    , m_FrameCallbacks(label)
+    , m_SecondArray(label)
+    , m_DeviceTextureIDs(label)
+    , m_OwnerThread(std::this_thread::get_id())
 {
-    return m_OwnerThread == std::this_thread::get_id();
+    for (int i = 0; i < 8; ++i)
+    {
+        char name[16];
+        std::snprintf(name, sizeof(name), "_TrelmFBInput%d", i);
+        FastPropertyName property;
+        property.Init(name);
+        m_FBInputIDs[i] = property.index;
+    }
+    // The sentinel of the buffer list points at itself.
+    m_BufferList = TRELM_NEW(GfxBuffer, label)(GfxBufferDesc());
+    if (m_BufferList != nullptr)
+        m_BufferList->m_Prev = m_BufferList->m_Next = m_BufferList;
+    for (const GfxDevice*& slot : s_LiveDevices)
+        if (slot == nullptr)
+        {
+            slot = this;
+            break;
+        }
 }
 
-void GfxDevice::AcquireThreadOwnership()
+bool GfxDevice::IsAlive(const GfxDevice* device)
 {
-    m_PreviousOwnerThread = m_OwnerThread;
-    m_OwnerThread = std::this_thread::get_id();
+    if (device == nullptr)
+        return false;
+    for (const GfxDevice* slot : s_LiveDevices)
+        if (slot == device)
+            return true;
+    return false;
 }
 
-void GfxDevice::ReleaseThreadOwnership()
+GfxDevice::~GfxDevice()
 {
-    m_OwnerThread = m_PreviousOwnerThread;
-}
-
-GfxDevice::~GfxDevice() = default;
-
-uint32_t GfxDevice::CreateTextureID()
-{
-    return AllocateTextureIDValue();
+    for (const GfxDevice*& slot : s_LiveDevices)
+        if (slot == this)
+            slot = nullptr;
+    for (TextureID texture : m_DeviceTextureIDs)
+        ::FreeTextureIDValue(texture);
+    m_DeviceTextureIDs.clear();
+    // Buffers still linked belong to the back end, which deleted them or leaks them; the list
+    // forgets them so that none points at the freed sentinel.
+    if (m_BufferList != nullptr)
+    {
+        for (GfxBuffer* buffer = m_BufferList->m_Next; buffer != m_BufferList;)
+        {
+            GfxBuffer* next = buffer->m_Next;
+            buffer->m_Prev = buffer->m_Next = nullptr;
+            buffer = next;
+        }
+        TRELM_DELETE(m_BufferList, m_MemLabel);
+    }
 }
 
 void GfxDevice::InitializeStereo(ISinglePassStereoImpl* implementation)
@@ -46,82 +100,386 @@ void GfxDevice::SetStereoMode(int mode)
 void GfxDevice::StoreStereoMode(int mode)
 {
     m_StereoMode = mode;
-    m_StereoStateDirty = true;
+    m_Builtin.builtinDirty = true;
 }
 
 void GfxDevice::SetStereoState(int value)
 {
-    m_StereoState = value;
-    m_StereoStateDirty = true;
+    m_Builtin.singlePassStereo = value;
+    m_Builtin.builtinDirty = true;
 }
 
-void GfxDevice::UpdateConstantBuffer(const ConstantBufferDesc&, const void*, size_t)
+void GfxDevice::SetStereoExtensionMode(int mode)
 {
+    SetStereoMode(mode);
 }
 
-void GfxDevice::PairStereoConstantBuffers(const char*, const char*, const char*, int)
+bool GfxDevice::IsOwnerThread() const
 {
+    return m_OwnerThread == std::this_thread::get_id();
 }
 
-void GfxDevice::DestroyRenderSurface(RenderSurfaceBase* surface)
+// ---------------------------------------------------------------- [state]
+void GfxDevice::InvalidateState()
 {
-    if (surface == nullptr)
+    m_Builtin.invalidatedFlag = 0;
+    m_Builtin.invalidatedValue = -1;
+    m_Builtin.deviceStateDirty = true;
+}
+
+void GfxDevice::BeginPluginRendering() { InvalidateState(); }
+void GfxDevice::EndPluginRendering() { InvalidateState(); }
+int GfxDevice::GetNativeRendererValue() { return 0; }
+void GfxDevice::SetCapsValue(int value) { GetGraphicsCaps().deviceValue = value; }
+void GfxDevice::SetMaxFramesInFlight(int count) { m_MaxFramesInFlight = count; }
+void GfxDevice::SetPluginFlag() {}
+int GfxDevice::GetRenderJobCount() { return 1; }
+int GfxDevice::GetMinRenderJobSize() { return 128; }
+void GfxDevice::SetRecordedDeviceValue(int value) { m_RecordedDeviceValue = value; }
+
+// ---------------------------------------------------------------- [viewport]
+RectInt GfxDevice::GetViewportCopy() { return GetViewport(); }
+
+// ---------------------------------------------------------------- [shaders]
+void GfxDevice::SetSamplers(ShaderType, int, const void*) {}
+void GfxDevice::SetShaderPropertiesShared(const ShaderPropertySheet& sheet) { SetShaderProperties(sheet); }
+// GPU programs are made by the program factory of the back ends; the base makes none.
+GpuProgram* GfxDevice::CreateGpuProgram(int, const void*, int*) { return nullptr; }
+void GfxDevice::UpdateConstantBuffer(ConstantBufferID, const void*, size_t) {}
+void GfxDevice::ResizeConstantBuffers(const uint64_t*, const uint64_t*, int, int) {}
+
+// ---------------------------------------------------------------- [buffers]
+void GfxDevice::CallObjectSlotTwo(GfxDevice* object, int a, int b)
+{
+    if (object != nullptr)
+        object->CallObjectSlotTwo(nullptr, a, b);
+}
+void* GfxDevice::BeginBufferWriteAll(GfxBuffer* buffer) { return BeginBufferWrite(buffer, 0, 0); }
+void GfxDevice::DrawBuffersWithState(const void*) {}
+VertexDeclaration* GfxDevice::GetVertexDeclaration(const VertexChannelsInfo&) { return nullptr; }
+void GfxDevice::DrawBuffers(GfxBuffer*, int, GfxBuffer* const*, int, const void*, int, VertexDeclaration*) {}
+void GfxDevice::DrawBuffersIndirect(GfxBuffer*, GfxBuffer* const*, int, VertexDeclaration*, int, int, uint32_t) {}
+// Device-built geometry (shared dynamic buffers, geometry jobs, dynamic batching, GPU skinning)
+// is not built yet: its base operations do nothing.
+void* GfxDevice::GetDynamicBufferForTopology(int, int, int) { return nullptr; }
+void GfxDevice::DrawBuffersAfterGeometryJob(const void*, const void*, const void*, int, int, const void*, int, int) {}
+void GfxDevice::ScheduleGeometryJobs(const void*, int) {}
+void GfxDevice::ScheduleDynamicGeometryJob(int, void*, void*, void*, void*, int, const void*, const void*) {}
+void GfxDevice::EndGeometryJob(int& fence) { fence = -1; }
+void GfxDevice::CompleteGeometryJobs(int) {}
+void GfxDevice::BeginDynamicBatch(uint32_t, uint32_t, int, const void*, int, int, int) {}
+void GfxDevice::DynamicBatchMesh(const Matrix4x4f&, const void*, int, int, const void*, int, int, int, int) {}
+void GfxDevice::EndDynamicBatch(int) {}
+void GfxDevice::SkinOnGPU(const void*, const void*, GfxBuffer*, GfxBuffer*, int, int, uint32_t) {}
+void GfxDevice::ApplyBlendShapesOnGPU(GfxBuffer*, GfxBuffer*, int, int, uint32_t, float) {}
+void GfxDevice::UpdateSkinBuffer(void*, void*) {}
+
+void GfxDevice::SyncRenderJobs()
+{
+    for (size_t i = m_RenderJobFences.size(); i > 0; --i)
+        SyncFence(m_RenderJobFences[i - 1]);
+    m_RenderJobFences.clear();
+}
+
+void GfxDevice::AddRenderJobFence(const JobFence& fence)
+{
+    m_RenderJobFences.push_back(fence);
+}
+
+void GfxDevice::IncrementPassCount() { ++m_Stats.passes; }
+int GfxDevice::OpenDeviceScope() { return 0; }
+void GfxDevice::CloseDeviceScope(int) {}
+void GfxDevice::OpenAndCloseDeviceScope() { CloseDeviceScope(OpenDeviceScope()); }
+void GfxDevice::ReservedHookH(void*) {}
+void GfxDevice::ReservedHookI(void*, void*) {}
+void GfxDevice::ReservedHookJ(const void*, int, int, int, int, int, int, int) {}
+
+// ---------------------------------------------------------------- [surfaces]
+void GfxDevice::ResolveDepthIntoTexture(RenderSurfaceBase*, RenderSurfaceBase*) {}
+void GfxDevice::ClearActiveSurfaceUsage() {}
+void GfxDevice::ClearSurfaceUsage(RenderSurfaceBase*) {}
+void GfxDevice::SetFrameTimingParameters(const void*) {}
+void GfxDevice::ConfigureColorSurface(RenderSurfaceBase*, bool) {}
+void GfxDevice::ConfigureDepthSurface(RenderSurfaceBase*, bool) {}
+void GfxDevice::ApplyColorSurfaceTextureSettings(RenderSurfaceBase*, int, int, bool, float) {}
+void GfxDevice::ApplyDepthSurfaceTextureSettings(RenderSurfaceBase*, bool, int, int, bool, float) {}
+void GfxDevice::SetSurfaceScale(RenderSurfaceBase*, float, float) {}
+void GfxDevice::AttachRenderSurfaceTexture(RenderSurfaceBase*, TextureID) {}
+void GfxDevice::DiscardContents(RenderSurfaceBase*, uint32_t) {}
+TextureID GfxDevice::AllocateTextureIDValue() { return ::AllocateTextureIDValue(); }
+void GfxDevice::AssignSurfaceTextureIDIfNeeded(RenderSurfaceBase*) {}
+void GfxDevice::FreeTextureIDValue(TextureID texture) { ::FreeTextureIDValue(texture); }
+void GfxDevice::RegisterNativeTexture(TextureID texture, void* native, int) { GfxResourceIDMap::SetResource(texture, native); }
+void GfxDevice::UnregisterNativeTexture(TextureID texture) { GfxResourceIDMap::SetResource(texture, nullptr); }
+bool GfxDevice::CanCreateTextureAsync(TextureID, int, bool*) { return false; }
+void* GfxDevice::CreateTextureUploadRecord(TextureID, int, const void*, int, int, int, int, int) { return nullptr; }
+bool GfxDevice::CreateTextureForUploadRecord(const void*, void** out)
+{
+    if (out != nullptr)
+        *out = nullptr;
+    return false;
+}
+void GfxDevice::FillTextureUpload(void*) {}
+void GfxDevice::FreeTextureUploadHandle(void**) {}
+void GfxDevice::FinishTextureUpload(void*) {}
+void GfxDevice::UploadTexture2DArray(TextureID, const void*, size_t, int, int, int, int, int, uint32_t) {}
+void GfxDevice::UploadTextureCubeArray(TextureID, const void*, size_t, int, int, int, int, uint32_t) {}
+void GfxDevice::GenerateMips(RenderSurfaceBase*) {}
+void GfxDevice::CopyTexture(TextureID, TextureID) {}
+void GfxDevice::CopyTextureElement(const int32_t (&)[8]) {}
+void GfxDevice::CopyTextureRegion(const int32_t (&)[17]) {}
+TextureSupportPair GfxDevice::QueryTextureSupport(TextureID, int, int, int, int) { return TextureSupportPair{ 1, 1 }; }
+void GfxDevice::UpdateTextureExternal(TextureID, int, int, int, const void*, size_t, int) {}
+
+TextureID GfxDevice::AllocateDeviceTextureID()
+{
+    const TextureID texture = AllocateTextureIDValue();
+    m_DeviceTextureIDs.push_back(texture);
+    return texture;
+}
+
+// ---------------------------------------------------------------- [frame]
+void GfxDevice::FlushPendingWork() {}
+void GfxDevice::RunWithDevice(GfxDeviceCallback callback)
+{
+    if (callback != nullptr)
+        callback(this, 1);
+}
+void GfxDevice::PresentFrameAndNext(int) { PresentFrame(); }
+bool GfxDevice::IsReadyToRender() { return true; }
+bool GfxDevice::IsValidState() { return true; }
+void GfxDevice::FlushGPU() {}
+uint32_t GfxDevice::InsertCPUFence() { return 0; }
+bool GfxDevice::HasCPUFencePassed(uint32_t) { return true; }
+void GfxDevice::WaitOnCPUFence(uint32_t) {}
+
+// The base keeps who drives the device; the back ends decide what taking it means.
+void GfxDevice::AcquireThreadOwnership()
+{
+    m_PreviousOwnerThread = m_OwnerThread;
+    m_OwnerThread = std::this_thread::get_id();
+}
+
+void GfxDevice::ReleaseThreadOwnership()
+{
+    m_OwnerThread = m_PreviousOwnerThread;
+}
+
+// ---------------------------------------------------------------- [immediate]
+// Immediate mode is not built yet: its base operations do nothing.
+void GfxDevice::ImmediateVertex(float, float, float) {}
+void GfxDevice::ImmediateNormal(float, float, float) {}
+void GfxDevice::ImmediateColor(float, float, float, float) {}
+void GfxDevice::ImmediateTexCoordAll(float, float, float) {}
+void GfxDevice::ImmediateTexCoord(int, float, float, float) {}
+void GfxDevice::ImmediateBegin(int, int) {}
+void GfxDevice::ImmediateEnd() {}
+void GfxDevice::SetStereoTargetEye(int) {}
+void GfxDevice::ResetDeviceContext(int) {}
+
+// ---------------------------------------------------------------- [stats]
+void GfxDevice::SynchronizeStats() {}
+void GfxDevice::PushDebugGroup(const void*) {}
+void GfxDevice::PopDebugGroup(const void*) {}
+void GfxDevice::ReservedHookA() {}
+void GfxDevice::ReservedHookB() {}
+int GfxDevice::ReservedHookC() { return 0; }
+void GfxDevice::ReservedHookD() {}
+void GfxDevice::ReservedHookE() {}
+void GfxDevice::ReservedHookF() {}
+int GfxDevice::ReservedHookG() { return 0; }
+void GfxDevice::SetTextureName(TextureID, const char*) {}
+void GfxDevice::SetRenderSurfaceName(RenderSurfaceBase*, const char*) {}
+void GfxDevice::SetBufferName(GfxBuffer*, const char*) {}
+void GfxDevice::SetGpuProgramName(GpuProgram*, const char*) {}
+
+// ---------------------------------------------------------------- [native]
+void* GfxDevice::GetNativeGfxDevice() { return nullptr; }
+void* GfxDevice::GetNativeTexturePointer(TextureID) { return nullptr; }
+void* GfxDevice::GetNativeBufferPointer(GfxBuffer*) { return nullptr; }
+void GfxDevice::InsertCustomMarkerCallback(GfxPluginCallback callback, int event, void* data)
+{
+    if (callback != nullptr)
+        callback(event, data);
+}
+void GfxDevice::InsertCustomMarker(GfxPluginCallback callback, const void* parameters)
+{
+    InsertCustomMarkerCallback(callback, 6, const_cast<void*>(parameters));
+}
+void GfxDevice::IssuePluginCustomTextureUpdate(GfxPluginCallback, const void*)
+{
+    LogNotSupported("IssuePluginCustomTextureUpdate is not supported by this GfxDevice");
+}
+// No native plug-ins are loaded in this build: there are no graphics callbacks to notify.
+void GfxDevice::NotifyPluginGfxCallbacks(int) {}
+void GfxDevice::IssuePluginCustomBlit(GfxPluginCallback callback, void* userData)
+{
+    BeginPluginRendering();
+    if (callback != nullptr)
+        callback(0, userData);
+    if (IsAlive(this))
+        EndPluginRendering();
+}
+int GfxDevice::CreateResourceID() { return ::CreateResourceID(); }
+void GfxDevice::ReleaseResourceID(int) {}
+
+// ---------------------------------------------------------------- [compute]
+void GfxDevice::SetComputeBufferData(GfxBuffer*, const void*, size_t, size_t) {}
+void GfxDevice::GetComputeBufferData(GfxBuffer*, void*, size_t, size_t) {}
+void GfxDevice::SetComputeBufferCounterValue(GfxBuffer*, int) {}
+void GfxDevice::CopyComputeBufferCount(GfxBuffer*, GfxBuffer*, uint32_t) {}
+void GfxDevice::CopyBuffer(GfxBuffer*, GfxBuffer*)
+{
+    LogNotSupported("CopyBuffer is not supported by this GfxDevice");
+}
+GfxAsyncReadbackData* GfxDevice::CreateAsyncReadbackData()
+{
+    return TRELM_NEW(GfxAsyncReadbackData, m_MemLabel)();
+}
+void GfxDevice::DeleteAsyncReadbackData(GfxAsyncReadbackData* data)
+{
+    TRELM_DELETE(data, m_MemLabel);
+}
+void GfxDevice::RequestAsyncReadbackBuffer(GfxAsyncReadbackData* data, const AsyncReadbackRequest&)
+{
+    if (data == nullptr)
         return;
-    if (surface == m_ActiveColor)
-        m_ActiveColor = nullptr;
-    if (surface == m_ActiveDepth)
-        m_ActiveDepth = nullptr;
-    if (surface == m_BackBufferColor)
-        m_BackBufferColor = nullptr;
-    if (surface == m_BackBufferDepth)
-        m_BackBufferDepth = nullptr;
-    TRELM_DELETE(surface, kMemGfxDevice);
+    LogNotSupported("This GfxDevice does not support asynchronous readback");
+    data->status = GfxAsyncReadbackData::kStatusFailed;
 }
+void GfxDevice::UpdateAsyncReadbackData(GfxAsyncReadbackData*, bool) {}
+void GfxDevice::SetRandomWriteTargetTexture(int, TextureID) {}
+void GfxDevice::SetRandomWriteTargetBuffer(int, GfxBuffer*) {}
+void GfxDevice::ClearRandomWriteTargets() {}
+bool GfxDevice::HasRandomWriteTargets() { return false; }
+ComputeProgramHandle GfxDevice::CreateComputeProgram(const uint8_t*, size_t, const char*) { return ComputeProgramHandle(); }
+void GfxDevice::DestroyComputeProgram(ComputeProgramHandle&) {}
+void GfxDevice::BindComputeProgramResources(ComputeProgramHandle, const void*, bool) {}
+void GfxDevice::CreateComputeConstBuffers(int, const uint32_t*, ConstantBufferID*) {}
+void GfxDevice::DestroyComputeConstBuffers(int, ConstantBufferID*) {}
+void GfxDevice::SetComputeUniform(ComputeProgramHandle, const void*, size_t, const void*) {}
+void GfxDevice::UpdateComputeConstantBuffers(int, const ConstantBufferID*, uint32_t, size_t, const uint8_t*, const uint32_t*, const uint32_t*, const int*) {}
+void GfxDevice::UpdateComputeResources(const void*) {}
+void GfxDevice::SetComputeProgram(ComputeProgramHandle*) {}
+void GfxDevice::DispatchComputeProgram(ComputeProgramHandle&, int, int, int) {}
+void GfxDevice::DispatchComputeProgramIndirect(ComputeProgramHandle&, GfxBuffer*, uint32_t) {}
+void GfxDevice::SetComputeHint(int) {}
 
-void GfxDevice::SetRenderTargets(const RenderTargetSetup& setup)
+// ---------------------------------------------------------------- [null-geo]
+void GfxDevice::DrawNullGeometry(int, int, int) {}
+void GfxDevice::DrawNullGeometryIndirect(int, int, uint32_t) {}
+void GfxDevice::DrawIndexedNullGeometry(int, GfxBuffer*, int, int, int) {}
+void GfxDevice::DrawIndexedNullGeometryIndirect(int, GfxBuffer*, int, uint32_t) {}
+void GfxDevice::VRBeginEye(int) {}
+void GfxDevice::VREndEye(int) {}
+void GfxDevice::SetStereoActiveEye(int eye)
 {
-    for (int i = 0; i < setup.colorCount && i < kMaxColorRenderTargets; ++i)
-        if (setup.color[i] != nullptr && !setup.color[i]->colorSurface)
-        {
-            DebugStringToFile("SetRenderTargets: Cannot set a depth surface as a color render target", "Runtime/GfxDevice/GfxDevice", __LINE__, LogMode::kError);
-            return;
-        }
-    if (setup.depth != nullptr && setup.depth->colorSurface)
+    if (eye != m_Builtin.activeStereoEye)
+        m_Builtin.activeStereoEye = eye;
+}
+// No VR device exists in this build.
+void GfxDevice::GetVRWindowValue(int, int) {}
+bool GfxDevice::SupportsFeatureA() { return true; }
+int GfxDevice::GetDeviceStateKey() { return 0; }
+int GfxDevice::QueryValueA() { return 0; }
+bool GfxDevice::RefreshBackBufferSurfaces(int) { return false; }
+// Texture streaming is not built yet: nothing receives its commands.
+void GfxDevice::StreamTextureCommand(int, void*) {}
+void GfxDevice::UploadTextureStreamingData(int, int, void*) {}
+
+// ---------------------------------------------------------------- [built-in]
+void GfxDevice::SetThreadOwnerID(std::thread::id) {}
+void GfxDevice::ExecuteRenderJobs(int count, GfxRenderJobCallback callback, void** items, void* userData, JobFence* fence)
+{
+    if (fence != nullptr)
+        SyncFence(*fence);
+    if (callback == nullptr)
+        return;
+    for (int i = 0; i < count; ++i)
     {
-        DebugStringToFile("SetRenderTargets: Cannot set a color surface as a depth render target", "Runtime/GfxDevice/GfxDevice", __LINE__, LogMode::kError);
-        return;
+        callback(items[i], userData);
+        if (!IsAlive(this))
+            return;
     }
-    m_ActiveColor = setup.colorCount > 0 ? setup.color[0] : nullptr;
-    m_ActiveDepth = setup.depth;
-    SetRenderTargetsImpl(setup);
+}
+GfxJobsSyncPoint GfxDevice::GetDefaultGfxJobsSyncPoint() { return kGfxJobsSyncEndOfFrame; }
+RenderSurfaceBase* GfxDevice::CreateSurfaceWrapper() { return nullptr; }
+void GfxDevice::InitSurfaceWrapper(RenderSurfaceBase*& wrapper, RenderSurfaceBase* real, int) { wrapper = real; }
+void GfxDevice::ReleaseSurfaceWrapper(RenderSurfaceBase*& wrapper) { wrapper = nullptr; }
+void GfxDevice::InsertGPUFence(void*) {}
+void GfxDevice::WaitOnGPUFence(void*) {}
+void GfxDevice::RunFrameCallbacks()
+{
+    // By index: a callback may register another one, or destroy the device.
+    for (size_t i = 0; i < m_FrameCallbacks.size(); ++i)
+    {
+        GfxFrameCallback callback = m_FrameCallbacks[i];
+        callback(this, 0);
+        if (!IsAlive(this))
+            return;
+        callback(this, 1);
+        if (!IsAlive(this))
+            return;
+    }
+}
+void GfxDevice::RegisterFrameCallback(GfxFrameCallback callback)
+{
+    if (callback != nullptr)
+        m_FrameCallbacks.push_back(callback);
+}
+bool GfxDevice::HasGPUFencePassed(uint32_t) { return true; }
+void GfxDevice::ProcessPendingWork() {}
+// Render passes are not built yet: the base opens and closes none.
+void GfxDevice::BeginRenderPass(const RenderPassSetup&) {}
+void GfxDevice::NextSubPass() {}
+void GfxDevice::EndRenderPass() {}
+
+// ---------------------------------------------------------------- [player]
+void GfxDevice::UpdateConstantBuffer(const ConstantBufferDesc&, const void*, size_t) {}
+void GfxDevice::PairStereoConstantBuffers(const char*, const char*, const char*, int) {}
+bool GfxDevice::HandleInvalidState() { return false; }
+void GfxDevice::SetActiveColorSpaceLinear(bool linear) { m_LinearColorSpace = linear; }
+int GfxDevice::GetPresentTiming() { return 1; }
+void GfxDevice::SetBackBufferDisplay(int, const RectInt&) {}
+void GfxDevice::SetStereoEye(int) {}
+void GfxDevice::SignalFrameEnd() {}
+void GfxDevice::FinishFrameBookkeeping() {}
+void GfxDevice::BeginProfileEvent(const char*) {}
+void GfxDevice::EndProfileEvent() {}
+
+// ---------------------------------------------------------------- [helpers]
+void GfxDevice::FinishFrameJobs(GfxJobsSyncPoint point)
+{
+    if (point != m_GfxJobsSyncPoint && point != kGfxJobsSyncAlways)
+        return;
+    SyncRenderJobs();
+    CompleteGeometryJobs(0);
+    RunFrameCallbacks();
+    if (IsAlive(this))
+        InsertCPUFence();
 }
 
-void GfxDevice::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+bool GfxDevice::ShouldDrawForEye(int eye, uint32_t mask, bool swap) const
 {
-    m_BackBufferColor = color;
-    m_BackBufferDepth = depth;
-    if (color != nullptr)
-        color->backBuffer = true;
-    if (depth != nullptr)
-        depth->backBuffer = true;
+    if (m_Builtin.activeStereoEye != 1)
+        return true;
+    uint32_t bit = eye == 0 ? 1u : 2u;
+    if (swap)
+        bit ^= 3u;
+    return (mask & bit) != 0;
 }
 
-namespace
+void GfxDevice::ReloadShaders(uint32_t flags)
 {
-    GfxDevice* s_CurrentGfxDevice = nullptr;
+    if ((flags & 2) != 0)
+        LogNotSupported("Cannot reload shaders on this platform");
 }
 
-GfxDevice& GetGfxDevice()
+GfxThreadableDevice::GfxThreadableDevice(MemLabelId label) : GfxDevice(label)
 {
-    return *s_CurrentGfxDevice;
 }
 
-bool IsGfxDeviceValid()
-{
-    return s_CurrentGfxDevice != nullptr;
-}
-
-void SetGfxDevice(GfxDevice* device)
-{
-    s_CurrentGfxDevice = device;
-}
+void GfxThreadableDevice::OnDeviceCreated(bool) {}
+void GfxThreadableDevice::SetShadersThreadable(GpuProgram* const*, const void* const*, const void* const*) {}
+void* GfxThreadableDevice::BeginBufferWriteThreaded(GfxBuffer* buffer, size_t offset, size_t size) { return BeginBufferWrite(buffer, offset, size); }
+void GfxThreadableDevice::EndBufferWriteThreaded(GfxBuffer* buffer, size_t size) { EndBufferWrite(buffer, size); }

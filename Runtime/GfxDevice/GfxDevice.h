@@ -1,127 +1,575 @@
 #pragma once
-// The graphics device base: so far the stereo record every device embeds and the device state
-// the record reads and writes. Back ends derive from it and implement the constant-buffer
-// operations, which do nothing here. Owned and used by the thread that drives the device.
+// GfxDevice: the one interface through which every rendering request reaches the GPU, and the
+// state every device shares. Back ends derive from GfxThreadableDevice; the threaded client
+// (later) from GfxDevice. Every caller reaches the device through GetGfxDevice.
+//
+// Map of this header (search for the banner text):
+//   [device]        construction, destruction, renderer and stereo record access
+//   [state]         invalidation, plug-ins, caps, frames in flight, clear, state objects
+//   [transforms]    world, view, projection, stereo matrices
+//   [viewport]      viewport, scissor
+//   [shaders]       textures, samplers, properties, programs, constant buffers
+//   [buffers]       buffers, draws, geometry jobs, dynamic batching, shared data, hooks, skinning
+//   [surfaces]      render surfaces, back buffer, texture identifiers, texture uploads
+//   [frame]         frames, presentation, GPU and CPU fences, thread ownership
+//   [immediate]     immediate mode, screenshots and read-back
+//   [stats]         frame statistics, depth bias, debug groups, reserved hooks, names
+//   [native]        native access, plug-in markers, resource identifiers
+//   [compute]       compute buffers, readback, random-write targets, compute programs
+//   [null-geo]      null-geometry draws, VR and stereo eyes, queries, streaming
+//   [built-in]      built-in state copies, render jobs, surface wrappers, render passes
+//   [player]        operations the player loop asks for beyond the slot table
+//   [helpers]       non-virtual base operations
+//   [fields]        the base state, in declaration order
+// Operations are declared in slot order (0 to 281, kept for traceability only). "= 0" marks the
+// abstract ones; every other operation has a harmless base behaviour (GfxDevice*.cpp).
+// Base operations that log send an error with the tag "Runtime/GfxDevice/GfxDevice".
+// The base state belongs to the thread that drives the device; it takes no locks.
 
+#include "Runtime/GfxDevice/GfxDeviceBuiltinState.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/extensions/StereoSupport.h"
+#include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <thread>
 
+class DeviceBlendState;
+class DeviceDepthState;
+class DeviceRasterState;
+class DeviceStencilState;
+class GfxBuffer;
+class GpuProgram;
+class ShaderPropertySheet;
+class VertexDeclaration;
+struct AsyncReadbackRequest;
+struct ColorRGBAf;
+struct GfxAsyncReadbackData;
+struct GfxBlendState;
+struct GfxBufferDesc;
+struct GfxDepthState;
+struct GfxRasterState;
+struct GfxStencilState;
+struct ImageReference;
+struct JobFence;
+struct RenderPassSetup;
 struct RenderSurfaceBase;
 struct RenderTargetSetup;
+struct VertexChannelsInfo;
+
+// The readback record of a device without asynchronous readback.
+struct GfxAsyncReadbackData
+{
+    static constexpr int32_t kStatusReady = 0;
+    static constexpr int32_t kStatusInProgress = 1;
+    static constexpr int32_t kStatusFailed = 2147483647;
+    virtual ~GfxAsyncReadbackData() = default;
+    int32_t status = kStatusFailed;
+};
+
+// Objects shared with the device by reference count: released at zero under their own label.
+struct GfxSharedObject
+{
+    virtual ~GfxSharedObject() = default;
+    MemLabelId label = kMemGfxDevice;
+    int32_t refCount = 1;
+};
 
 class GfxDevice
 {
 public:
-    // rendererKind identifies the graphics API (21 needs no per-eye index buffers).
-    explicit GfxDevice(int rendererKind = 0);
-    virtual ~GfxDevice();
+    // ---------------------------------------------------------------- [device]
+    explicit GfxDevice(MemLabelId label = kMemGfxDevice);
+    virtual ~GfxDevice();                                                                   // 0, 1
     GfxDevice(const GfxDevice&) = delete;
     GfxDevice& operator=(const GfxDevice&) = delete;
 
-    // The device's initialisation step for stereo: the back ends pass their implementation,
-    // the base device none.
-    void InitializeStereo(ISinglePassStereoImpl* implementation);
+    int GetRenderer() const { return m_Renderer; }
+    MemLabelId GetMemoryLabel() const { return m_MemLabel; }
     StereoSupport& GetStereoSupport() { return m_Stereo; }
 
-    int GetRendererKind() const { return m_RendererKind; }
+    // ---------------------------------------------------------------- [state]
+    virtual void InvalidateState();                                                          // 2
+    virtual void BeginPluginRendering();                                                     // 3
+    virtual void EndPluginRendering();                                                       // 4
+    virtual int GetNativeRendererValue();                                                    // 5
+    virtual void SetCapsValue(int value);                                                    // 6
+    virtual void SetMaxFramesInFlight(int count);                                            // 7
+    virtual void Clear(uint32_t flags, const ColorRGBAf& color, float depth, int stencil) = 0;  // 8
+    virtual void SetInvertProjectionMatrix(bool invert);                                     // 9
+    virtual void SetPluginFlag();                                                            // 10
+    virtual int GetRenderJobCount();                                                         // 11
+    virtual int GetMinRenderJobSize();                                                       // 12
+    virtual const DeviceBlendState* CreateBlendState(const GfxBlendState& desc) = 0;         // 13
+    virtual const DeviceDepthState* CreateDepthState(const GfxDepthState& desc) = 0;         // 14
+    virtual const DeviceStencilState* CreateStencilState(const GfxStencilState& desc) = 0;   // 15
+    virtual const DeviceRasterState* CreateRasterState(const GfxRasterState& desc) = 0;      // 16
+    virtual void SetBlendState(const DeviceBlendState* state) = 0;                           // 17
+    virtual void SetRasterState(const DeviceRasterState* state) = 0;                         // 18
+    virtual void SetDepthState(const DeviceDepthState* state) = 0;                           // 19
+    virtual void SetStencilState(const DeviceStencilState* state, int stencilRef) = 0;       // 20
+    virtual void SetRecordedDeviceValue(int value);                                          // 21
+    virtual void SetSRGBWrite(bool enable) = 0;                                              // 22
+    virtual bool GetSRGBWrite() = 0;                                                         // 23
+    virtual void SetUserBackfaceMode(bool enable) = 0;                                       // 24
+    virtual void SetForceCullMode(int mode) = 0;                                             // 25
+    virtual void SetWireframe(bool wireframe) = 0;                                           // 26
+    virtual bool GetWireframe() = 0;                                                         // 27
 
-    // The current stereo mode (0 at start). SetStereoMode hands a different mode to the stereo
-    // record, which then stores it with StoreStereoMode.
+    // ---------------------------------------------------------------- [transforms]
+    virtual void SetWorldMatrixAndType(const Matrix4x4f& matrix, int type);                  // 28
+    virtual void SetWorldMatrix(const Matrix4x4f& matrix);                                   // 29
+    virtual void SetViewMatrix(const Matrix4x4f& matrix);                                    // 30
+    virtual void SetProjectionMatrix(const Matrix4x4f& matrix);                              // 31
+    virtual void UpdateViewProjectionMatrix();                                               // 32
+    virtual void UpdateStereoMatrices(int eye);                                              // 33
+    virtual void SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix);               // 34
+    virtual const Matrix4x4f& GetStereoMatrix(int eye, int kind);                            // 35
+    virtual void SetStereoEyeVector(int eye, const Vector4f& value);                         // 36
+    virtual void SetStereoEyeVectors(const Vector4f* values, int kind);                      // 37
+    virtual void SetStereoTarget(int a, int b, int c, int d);                                // 38
+    virtual void SetSinglePassStereo(int mode);                                              // 39
+    virtual void PushStereoMatrices();                                                       // 40
+    virtual void PopStereoMatrices();                                                        // 41
+    virtual const Matrix4x4f& GetWorldViewMatrix();                                          // 42
+    virtual const Matrix4x4f& GetWorldMatrix();                                              // 43
+    virtual const Matrix4x4f& GetViewMatrix();                                               // 44
+    virtual const Matrix4x4f& GetProjectionMatrix();                                         // 45
+    virtual const Matrix4x4f& GetDeviceProjectionMatrix();                                   // 46
+    virtual void CalculateDeviceProjection(Matrix4x4f& matrix, bool keepDepthRange, bool flipY);  // 47
+    virtual void SetInvertCulling(bool invert) = 0;                                          // 48
+
+    // ---------------------------------------------------------------- [viewport]
+    virtual void SetViewport(const RectInt& rect) = 0;                                       // 49
+    virtual RectInt GetViewport() = 0;                                                       // 50
+    virtual RectInt GetViewportCopy();                                                       // 51
+    virtual void SetScissorRect(const RectInt& rect) = 0;                                    // 52
+    virtual void DisableScissor() = 0;                                                       // 53
+    virtual bool IsScissorEnabled() = 0;                                                     // 54
+    virtual RectInt GetScissorRect() = 0;                                                    // 55
+
+    // ---------------------------------------------------------------- [shaders]
+    virtual void SetTextures(ShaderType stage, int count, const void* bindings) = 0;         // 56
+    virtual void SetSamplers(ShaderType stage, int count, const void* samplers);             // 57
+    virtual void SetTextureParams(TextureID texture, const void* settings) = 0;              // 58
+    virtual void SetShaderProperties(const ShaderPropertySheet& sheet) = 0;                  // 59
+    virtual void SetShaderPropertiesShared(const ShaderPropertySheet& sheet);                // 60
+    virtual GpuProgram* CreateGpuProgram(int programType, const void* source, int* error);   // 61
+    virtual void SetShadersMainThread(const void* stages, const ShaderPropertySheet* local, const ShaderPropertySheet* global) = 0;  // 62
+    virtual bool IsShaderActive(ShaderType stage) = 0;                                       // 63
+    virtual void DestroySubProgram(void* subProgram) = 0;                                    // 64
+    virtual void DeleteGpuProgram(GpuProgram* program);                                      // 65
+    virtual void UpdateConstantBuffer(ConstantBufferID id, const void* data, size_t size);   // 66
+    virtual void ResizeConstantBuffers(const uint64_t* oldKeys, const uint64_t* newKeys, int count, int instanceCount);  // 67
+    virtual void AllocateConstantBufferData(void** blocks, const size_t* sizes, int count);  // 68
+    virtual void SubmitConstantBufferData(JobFence* fence, void** blocks, const ConstantBufferID* ids, const size_t* sizes, int count);  // 69
+
+    // ---------------------------------------------------------------- [buffers]
+    virtual GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) = 0;                          // 70
+    virtual void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) = 0;      // 71
+    virtual GfxBuffer* CreateDynamicVBOBuffer(uint32_t size, uint32_t target, uint32_t stride);  // 72
+    virtual void CallObjectSlotTwo(GfxDevice* object, int a, int b);                         // 73
+    virtual void* BeginBufferWriteAll(GfxBuffer* buffer);                                    // 74
+    virtual void UpdateBufferContents(GfxBuffer* buffer, const void* data, uint32_t flags) = 0;  // 75
+    virtual void UpdateBufferRanges(GfxBuffer* buffer, const GfxBufferRegion* regions, int count, size_t begin, size_t end, uint32_t flags);  // 76
+    virtual void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) = 0;       // 77
+    virtual void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) = 0;                 // 78
+    virtual void DeleteBuffer(GfxBuffer* buffer) = 0;                                        // 79
+    virtual void DrawBuffersWithState(const void* draw);                                     // 80
+    virtual VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& channels);     // 81
+    virtual GfxBuffer* GetDynamicBuffer(int index, int vertexCount, int* stride = nullptr);  // 82
+    virtual void DrawBuffers(GfxBuffer* indices, int topology, GfxBuffer* const* streams, int streamCount, const void* ranges, int rangeCount, VertexDeclaration* declaration);  // 83
+    virtual void DrawBuffersIndirect(GfxBuffer* indices, GfxBuffer* const* streams, int streamCount, VertexDeclaration* declaration, int topology, int argumentBuffer, uint32_t argumentOffset);  // 84
+    virtual void* GetDynamicBufferForTopology(int kind, int count, int elementSize);         // 85
+    virtual void DrawBuffersAfterGeometryJob(const void* referenceA, const void* p, const void* referenceB, int a, int b, const void* ranges, int count, int o);  // 86
+    virtual void ScheduleGeometryJobs(const void* jobs, int count);                          // 87
+    virtual void ScheduleDynamicGeometryJob(int a, void* f1, void* f2, void* f3, void* userData, int count, const void* referenceA, const void* referenceB);  // 88
+    virtual void EndGeometryJob(int& fence);                                                 // 89
+    virtual void SyncRenderJobs();                                                           // 90
+    virtual void CompleteGeometryJobs(int count);                                            // 91
+    virtual void BeginDynamicBatch(uint32_t a, uint32_t b, int stride, const void* draw, int vertexCapacity, int indexCapacity, int topology);  // 92
+    virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertices, int firstVertex, int vertexCount, const void* indices, int indexCount, int g, int h, int i);  // 93
+    virtual void EndDynamicBatch(int transformType);                                         // 94
+    virtual void IncrementPassCount();                                                       // 95
+    virtual void ReleaseSharedMeshData(GfxSharedObject* object);                             // 96
+    virtual void ReleaseSharedArrayData(GfxSharedObject* object);                            // 97
+    virtual void ReleaseSharedPropertySheet(GfxSharedObject* object);                        // 98
+    virtual int OpenDeviceScope();                                                           // 99
+    virtual void CloseDeviceScope(int scope);                                                // 100
+    virtual void OpenAndCloseDeviceScope();                                                  // 101
+    virtual void ReservedHookH(void* p);                                                     // 102
+    virtual void ReservedHookI(void* p, void* q);                                            // 103
+    virtual void ReservedHookJ(const void* elements, int count, int a, int b, int c, int d, int e, int f);  // 104
+    virtual void SkinOnGPU(const void* sourceVertices, const void* sourceSkin, GfxBuffer* bones, GfxBuffer* output, int vertexCount, int boneKind, uint32_t flags);  // 105
+    virtual void ApplyBlendShapesOnGPU(GfxBuffer* vertices, GfxBuffer* blendShapes, int firstVertex, int vertexCount, uint32_t flags, float weight);  // 106
+    virtual void UpdateSkinBuffer(void* p, void* q);                                         // 107
+
+    // ---------------------------------------------------------------- [surfaces]
+    virtual RenderSurfaceBase* CreateRenderSurfaceColor(TextureID texture, int width, int height, int samples, int depth, int dimension, int format, uint32_t flags);  // 108
+    virtual RenderSurfaceBase* CreateRenderSurfaceDepth(TextureID texture, int width, int height, int samples, int depth, int dimension, int format, uint32_t flags);  // 109
+    virtual void ReleaseRenderSurfaceData(RenderSurfaceBase** surface);                     // 110
+    virtual void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) = 0;  // 111
+    virtual void ResolveDepthIntoTexture(RenderSurfaceBase* source, RenderSurfaceBase* destination);  // 112
+    virtual void DestroyRenderSurface(RenderSurfaceBase** surface) = 0;                      // 113
+    virtual void ClearActiveSurfaceUsage();                                                  // 114
+    virtual void ClearSurfaceUsage(RenderSurfaceBase* surface);                              // 115
+    virtual RenderSurfaceBase* GetActiveRenderColorSurface(int index = 0) = 0;               // 116
+    virtual RenderSurfaceBase* GetActiveRenderDepthSurface() = 0;                            // 117
+    virtual int GetActiveRenderTargetCount() = 0;                                            // 118
+    virtual int GetActiveRenderSurfaces(RenderSurfaceBase** colors, RenderSurfaceBase** depth);  // 119
+    virtual int GetActiveRenderTargetWidth();                                                // 120
+    virtual int GetActiveRenderTargetHeight();                                               // 121
+    virtual bool IsActiveRenderTargetBackBuffer();                                           // 122
+    virtual RenderSurfaceBase* GetBackBufferColorSurface();                                  // 123
+    virtual RenderSurfaceBase* GetBackBufferDepthSurface();                                  // 124
+    virtual void SetBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth);  // 125
+    virtual void SetFrameTimingParameters(const void* entry);                                // 126
+    virtual int GetRenderSurfaceRecordSize(bool color) = 0;                                  // 127
+    virtual RenderSurfaceBase* AllocRenderSurface(bool color);                               // 128
+    virtual void DeallocRenderSurface(RenderSurfaceBase* surface);                           // 129
+    virtual bool CreateColorSurface(RenderSurfaceBase* surface, int format, uint32_t flags) = 0;  // 130
+    virtual bool CreateDepthSurface(RenderSurfaceBase* surface, int depthFormat, uint32_t flags) = 0;  // 131
+    virtual void ConfigureColorSurface(RenderSurfaceBase* surface, bool value);              // 132
+    virtual void ConfigureDepthSurface(RenderSurfaceBase* surface, bool value);              // 133
+    virtual void ApplyColorSurfaceTextureSettings(RenderSurfaceBase* surface, int a, int b, bool c, float d);  // 134
+    virtual void ApplyDepthSurfaceTextureSettings(RenderSurfaceBase* surface, bool a, int b, int c, bool d, float e);  // 135
+    virtual void SetSurfaceScale(RenderSurfaceBase* surface, float widthScale, float heightScale);  // 136
+    virtual void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) = 0;               // 137
+    virtual void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source);  // 138
+    virtual void AttachRenderSurfaceTexture(RenderSurfaceBase* surface, TextureID previous);  // 139
+    virtual void DiscardContents(RenderSurfaceBase* surface, uint32_t flags);                // 140
+    virtual TextureID AllocateTextureIDValue();                                              // 141
+    virtual void AssignSurfaceTextureIDIfNeeded(RenderSurfaceBase* surface);                 // 142
+    virtual void FreeTextureIDValue(TextureID texture);                                      // 143
+    virtual void RegisterNativeTexture(TextureID texture, void* native, int value);          // 144
+    virtual void UnregisterNativeTexture(TextureID texture);                                 // 145
+    virtual bool CanCreateTextureAsync(TextureID texture, int dimension, bool* flag);        // 146
+    virtual void* CreateTextureUploadRecord(TextureID texture, int dimension, const void* data, int width, int height, int format, int mipCount, int colorSpace);  // 147
+    virtual bool CreateTextureForUploadRecord(const void* desc, void** out);                 // 148
+    virtual void FillTextureUpload(void* record);                                            // 149
+    virtual void FreeTextureUploadHandle(void** handle);                                     // 150
+    virtual void FinishTextureUpload(void* record);                                          // 151
+    virtual void UploadTexture2D(TextureID texture, int dimension, const void* data, size_t size, int width, int height, int format, int mipCount, uint32_t flags, int colorSpace) = 0;  // 152
+    virtual void UploadTextureSubData2D(TextureID texture, const void* data, size_t size, int mip, int x, int y, int width, int height, int format, uint32_t flags) = 0;  // 153
+    virtual void UploadTextureCube(TextureID texture, const void* data, size_t size, size_t faceDataSize, int faceSize, int format, int mipCount, uint32_t flags) = 0;  // 154
+    virtual void UploadTexture3D(TextureID texture, const void* data, size_t size, int width, int height, int depth, int format, int mipCount, uint32_t flags) = 0;  // 155
+    virtual void DeleteTexture(TextureID texture) = 0;                                       // 156
+    virtual void UploadTexture2DArray(TextureID texture, const void* data, size_t size, int width, int height, int depth, int format, int mipCount, uint32_t flags);  // 157
+    virtual void UploadTextureCubeArray(TextureID texture, const void* data, size_t size, int faceSize, int count, int format, int mipCount, uint32_t flags);  // 158
+    virtual void GenerateMips(RenderSurfaceBase* surface);                                   // 159
+    virtual void CopyTexture(TextureID source, TextureID destination);                       // 160
+    virtual void CopyTextureElement(const int32_t (&arguments)[8]);                          // 161
+    virtual void CopyTextureRegion(const int32_t (&arguments)[17]);                          // 162
+    virtual TextureSupportPair QueryTextureSupport(TextureID texture, int a, int b, int c, int d);  // 163
+    virtual void UpdateTextureExternal(TextureID texture, int a, int b, int c, const void* data, size_t size, int e);  // 164
+
+    // ---------------------------------------------------------------- [frame]
+    virtual bool IsRenderingSupported() = 0;                                                 // 165
+    virtual void FlushPendingWork();                                                         // 166
+    virtual void BeginFrame() = 0;                                                           // 167
+    virtual void EndFrame() = 0;                                                             // 168
+    virtual void RunWithDevice(GfxDeviceCallback callback);                                  // 169
+    virtual void PresentFrame() = 0;                                                         // 170
+    virtual void PresentFrameAndNext(int value);                                             // 171
+    virtual bool IsReadyToRender();                                                          // 172
+    virtual bool IsValidState();                                                             // 173
+    virtual void FlushGPU();                                                                 // 174
+    virtual void FinishGPU() = 0;                                                            // 175
+    virtual uint32_t InsertCPUFence();                                                       // 176
+    virtual bool HasCPUFencePassed(uint32_t fence);                                          // 177
+    virtual void WaitOnCPUFence(uint32_t fence);                                             // 178
+    virtual void AcquireThreadOwnership();                                                   // 179
+    virtual void ReleaseThreadOwnership();                                                   // 180
+
+    // ---------------------------------------------------------------- [immediate]
+    virtual void ImmediateVertex(float x, float y, float z);                                 // 181
+    virtual void ImmediateNormal(float x, float y, float z);                                 // 182
+    virtual void ImmediateColor(float r, float g, float b, float a);                         // 183
+    virtual void ImmediateTexCoordAll(float x, float y, float z);                            // 184
+    virtual void ImmediateTexCoord(int unit, float x, float y, float z);                     // 185
+    virtual void ImmediateBegin(int mode, int second);                                       // 186
+    virtual void ImmediateEnd();                                                             // 187
+    virtual void CaptureScreenshot(int x, int y, int width, int height, uint8_t* out) = 0;   // 188
+    virtual bool ReadPixels(ImageReference* image, int x, int y, int width, int height, int destinationX, int destinationY) = 0;  // 189
+    virtual void GrabIntoRenderTexture(RenderSurfaceBase* surface, int x, int y, int width, int height) = 0;  // 190
+    virtual void BeforeDrawCall() = 0;                                                       // 191
+    virtual void SetStereoTargetEye(int eye);                                                // 192
+    virtual void ResetDeviceContext(int argument);                                           // 193
+
+    // ---------------------------------------------------------------- [stats]
+    virtual void ResetFrameStats();                                                          // 194
+    virtual void BeginFrameStats();                                                          // 195
+    virtual void EndFrameStats();                                                            // 196
+    virtual void SaveDrawStats();                                                            // 197
+    virtual void RestoreDrawStats();                                                         // 198
+    virtual void SynchronizeStats();                                                         // 199
+    virtual void SetGlobalDepthBias(float factor, float units);                              // 200
+    virtual void GetGlobalDepthBias(float& factor, float& units);                            // 201
+    virtual void PushDebugGroup(const void* marker);                                         // 202
+    virtual void PopDebugGroup(const void* marker);                                          // 203
+    virtual void ReservedHookA();                                                            // 204
+    virtual void ReservedHookB();                                                            // 205
+    virtual int ReservedHookC();                                                             // 206
+    virtual void ReservedHookD();                                                            // 207
+    virtual void ReservedHookE();                                                            // 208
+    virtual void ReservedHookF();                                                            // 209
+    virtual int ReservedHookG();                                                             // 210
+    virtual void SetTextureName(TextureID texture, const char* name);                        // 211
+    virtual void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name);         // 212
+    virtual void SetBufferName(GfxBuffer* buffer, const char* name);                         // 213
+    virtual void SetGpuProgramName(GpuProgram* program, const char* name);                   // 214
+
+    // ---------------------------------------------------------------- [native]
+    virtual void* GetNativeGfxDevice();                                                      // 215
+    virtual void* GetNativeTexturePointer(TextureID texture);                                // 216
+    virtual void* GetNativeBufferPointer(GfxBuffer* buffer);                                 // 217
+    virtual void InsertCustomMarkerCallback(GfxPluginCallback callback, int event, void* data);  // 218
+    virtual void InsertCustomMarker(GfxPluginCallback callback, const void* parameters);     // 219
+    virtual void IssuePluginCustomTextureUpdate(GfxPluginCallback callback, const void* parameters);  // 220
+    virtual void NotifyPluginGfxCallbacks(int value);                                        // 221
+    virtual void IssuePluginCustomBlit(GfxPluginCallback callback, void* userData);          // 222
+    virtual int CreateResourceID();                                                          // 223
+    virtual void ReleaseResourceID(int id);                                                  // 224
+
+    // ---------------------------------------------------------------- [compute]
+    virtual void SetComputeBufferData(GfxBuffer* buffer, const void* data, size_t size, size_t offset);  // 225
+    virtual void GetComputeBufferData(GfxBuffer* buffer, void* data, size_t size, size_t offset);  // 226
+    virtual void SetComputeBufferCounterValue(GfxBuffer* buffer, int value);                 // 227
+    virtual void CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, uint32_t offset);  // 228
+    virtual void CopyBuffer(GfxBuffer* source, GfxBuffer* destination);                      // 229
+    virtual GfxAsyncReadbackData* CreateAsyncReadbackData();                                 // 230
+    virtual void DeleteAsyncReadbackData(GfxAsyncReadbackData* data);                        // 231
+    virtual void RequestAsyncReadbackBuffer(GfxAsyncReadbackData* data, const AsyncReadbackRequest& request);  // 232
+    virtual void UpdateAsyncReadbackData(GfxAsyncReadbackData* data, bool wait);             // 233
+    virtual void SetRandomWriteTargetTexture(int index, TextureID texture);                  // 234
+    virtual void SetRandomWriteTargetBuffer(int index, GfxBuffer* buffer);                   // 235
+    virtual void ClearRandomWriteTargets();                                                  // 236
+    virtual bool HasRandomWriteTargets();                                                    // 237
+    virtual ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t size, const char* name);  // 238
+    virtual void DestroyComputeProgram(ComputeProgramHandle& program);                       // 239
+    virtual void BindComputeProgramResources(ComputeProgramHandle program, const void* resources, bool resolved);  // 240
+    virtual void CreateComputeConstBuffers(int count, const uint32_t* sizes, ConstantBufferID* handles);  // 241
+    virtual void DestroyComputeConstBuffers(int count, ConstantBufferID* handles);           // 242
+    virtual void SetComputeUniform(ComputeProgramHandle program, const void* uniform, size_t size, const void* data);  // 243
+    virtual void UpdateComputeConstantBuffers(int count, const ConstantBufferID* handles, uint32_t dirtyMask, size_t size, const uint8_t* data, const uint32_t* valuesA, const uint32_t* valuesB, const int* bindings);  // 244
+    virtual void UpdateComputeResources(const void* resources);                              // 245
+    virtual void SetComputeProgram(ComputeProgramHandle* program);                           // 246
+    virtual void DispatchComputeProgram(ComputeProgramHandle& program, int x, int y, int z);  // 247
+    virtual void DispatchComputeProgramIndirect(ComputeProgramHandle& program, GfxBuffer* buffer, uint32_t offset);  // 248
+    virtual void SetComputeHint(int value);                                                  // 249
+
+    // ---------------------------------------------------------------- [null-geo]
+    virtual void DrawNullGeometry(int topology, int vertexCount, int instanceCount);         // 250
+    virtual void DrawNullGeometryIndirect(int topology, int argumentBuffer, uint32_t argumentOffset);  // 251
+    virtual void DrawIndexedNullGeometry(int topology, GfxBuffer* indices, int indexCount, int instanceCount, int firstIndex);  // 252
+    virtual void DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* indices, int argumentBuffer, uint32_t argumentOffset);  // 253
+    virtual void VRBeginEye(int value);                                                      // 254
+    virtual void VREndEye(int value);                                                        // 255
+    virtual void SetStereoActiveEye(int eye);                                                // 256
+    virtual void GetVRWindowValue(int a, int b);                                             // 257
+    virtual bool SupportsFeatureA();                                                         // 258
+    virtual int GetDeviceStateKey();                                                         // 259
+    virtual int QueryValueA();                                                               // 260
+    virtual bool RefreshBackBufferSurfaces(int value);                                       // 261
+    virtual void StreamTextureCommand(int command, void* data);                              // 262
+    virtual void UploadTextureStreamingData(int a, int b, void* data);                       // 263
+
+    // ---------------------------------------------------------------- [built-in]
+    virtual void SaveBuiltinState(GfxBuiltinState& out);                                     // 264
+    virtual void RestoreBuiltinState(const GfxBuiltinState& state);                          // 265
+    virtual void CopyBuiltinStateFrom(GfxDevice& other);                                     // 266
+    virtual void SetThreadOwnerID(std::thread::id owner);                                    // 267
+    virtual void ExecuteRenderJobs(int count, GfxRenderJobCallback callback, void** items, void* userData, JobFence* fence);  // 268
+    virtual GfxJobsSyncPoint GetDefaultGfxJobsSyncPoint();                                   // 269
+    virtual RenderSurfaceBase* CreateSurfaceWrapper();                                       // 270
+    virtual void InitSurfaceWrapper(RenderSurfaceBase*& wrapper, RenderSurfaceBase* real, int value);  // 271
+    virtual void ReleaseSurfaceWrapper(RenderSurfaceBase*& wrapper);                         // 272
+    virtual void InsertGPUFence(void* fence);                                                // 273
+    virtual void WaitOnGPUFence(void* fence);                                                // 274
+    virtual void RunFrameCallbacks();                                                        // 275
+    virtual void SetRenderTargetsImpl(const RenderTargetSetup& setup) = 0;                   // 276
+    virtual bool HasGPUFencePassed(uint32_t fence);                                          // 277
+    virtual void ProcessPendingWork();                                                       // 278
+    virtual void BeginRenderPass(const RenderPassSetup& setup);                              // 279
+    virtual void NextSubPass();                                                              // 280
+    virtual void EndRenderPass();                                                            // 281
+
+    // ---------------------------------------------------------------- [player]
+    // The stereo record's global constant buffers: replace one's contents (made on first use)
+    // and pair the eye buffers with their target.
+    virtual void UpdateConstantBuffer(const ConstantBufferDesc& buffer, const void* data, size_t size);
+    virtual void PairStereoConstantBuffers(const char* left, const char* right, const char* target, int size);
+    // Tries to recover a lost device; true when it reports success.
+    virtual bool HandleInvalidState();
+    virtual void SetActiveColorSpaceLinear(bool linear);
+    // 1: present right after drawing (what this build's devices answer); 0: before the next update.
+    virtual int GetPresentTiming();
+    virtual void SetBackBufferDisplay(int displayIndex, const RectInt& rect);
+    virtual void SetStereoEye(int eye);
+    // After presenting: the frame is over for the device.
+    virtual void SignalFrameEnd();
+    // The bookkeeping at the end of a rendered frame.
+    virtual void FinishFrameBookkeeping();
+    // A profiler marker's start and end, announced to the device's own tools.
+    virtual void BeginProfileEvent(const char* name);
+    virtual void EndProfileEvent();
+
+    // ---------------------------------------------------------------- [helpers]
+    // Refuses a depth surface as colour, a colour surface as depth and more than 8 colours
+    // (logged, nothing changes); else copies face, mip and slice and calls SetRenderTargetsImpl.
+    void SetRenderTargets(const RenderTargetSetup& setup);
+    // Inserts at the front of the buffer list (unlinking it first); the sentinel is ignored.
+    void LinkBuffer(GfxBuffer* buffer);
+    void UnlinkBuffer(GfxBuffer* buffer);
+    bool IsBufferLinked(const GfxBuffer* buffer) const;
+    // Frees the immediate-mode state and deletes the four shared buffers (back ends, before
+    // they are destroyed).
+    void ReleaseSharedBuffers();
+    // Default vertex streams 0 and 1 for one vertex each (back ends, at initialisation).
+    void CreateDefaultStreams();
+    // 16-bit indices up to 16,384 quads; 32-bit above when the caps allow it, else null.
+    GfxBuffer* GetQuadIndexBuffer(int quadCount);
+    RenderSurfaceBase* CreateRenderSurfaceFromTemplate(TextureID texture, const RenderSurfaceBase& source);
+    void DrawBuffersDefaultTopology(GfxBuffer* indices, GfxBuffer* const* streams, int streamCount, const void* ranges, int rangeCount, VertexDeclaration* declaration);
+    void SetStereoEyeIndex(int eye);
+    // The frame-end work when point is the device's sync point or kGfxJobsSyncAlways.
+    void FinishFrameJobs(GfxJobsSyncPoint point);
+    void RegisterFrameCallback(GfxFrameCallback callback);
+    // AllocateTextureIDValue, freed again when the device is destroyed.
+    TextureID AllocateDeviceTextureID();
+    void AddRenderJobFence(const JobFence& fence);
+    static void ResetStats(GfxDeviceStats& stats);
+    static void BeginStatsTiming(GfxDeviceStats& stats);
+    static void EndStatsTiming(GfxDeviceStats& stats);
+    // The rectangle in the surface's flipped space when it is a back buffer or flipped.
+    static RectInt FlipRectForSurface(const RenderSurfaceBase* surface, const RectInt& rect);
+    bool ShouldDrawForEye(int eye, uint32_t mask, bool swap) const;
+    void ReloadShaders(uint32_t flags);
+    void SetStereoExtensionMode(int mode);
+
+    GfxJobsSyncPoint GetGfxJobsSyncPoint() const { return m_GfxJobsSyncPoint; }
+    void SetGfxJobsSyncPoint(GfxJobsSyncPoint point) { m_GfxJobsSyncPoint = point; }
+    int GetMaxFramesInFlight() const { return m_MaxFramesInFlight; }
+    int GetRecordedDeviceValue() const { return m_RecordedDeviceValue; }
+    uint32_t GetChangeMask() const { return m_ChangeMask; }
+    void ClearChangeMask() { m_ChangeMask = 0; }
+    const GfxBuiltinState& GetBuiltinState() const { return m_Builtin; }
+    const GfxDeviceStats& GetFrameStats() const { return m_Stats; }
+    const GfxDeviceStats& GetSavedStats() const { return m_SavedStats; }
+    bool IsStatsTiming() const { return m_StatsTiming; }
+    bool IsRecording() const { return m_Recording; }
+    bool IsThreadable() const { return m_Threadable; }
+    int GetFBInputPropertyID(int index) const { return m_FBInputIDs[index]; }
+    size_t GetFrameCallbackCount() const { return m_FrameCallbacks.size(); }
+    size_t GetPendingRenderJobCount() const { return m_RenderJobFences.size(); }
+    uint32_t GetQuad32Capacity() const { return m_Quad32Capacity; }
+
+    // Stereo record access (the record calls these).
+    void InitializeStereo(ISinglePassStereoImpl* implementation);
     int GetStereoMode() const { return m_StereoMode; }
     void SetStereoMode(int mode);
     void StoreStereoMode(int mode);
-
-    int GetStereoState() const { return m_StereoState; }
+    int GetStereoState() const { return m_Builtin.singlePassStereo; }
     void SetStereoState(int value);
-    bool IsStereoStateDirty() const { return m_StereoStateDirty; }
-    void MarkStereoStateDirty() { m_StereoStateDirty = true; }
-    void ClearStereoStateDirty() { m_StereoStateDirty = false; }
-
+    bool IsStereoStateDirty() const { return m_Builtin.builtinDirty; }
+    void MarkStereoStateDirty() { m_Builtin.builtinDirty = true; }
+    void ClearStereoStateDirty() { m_Builtin.builtinDirty = false; }
     const RectInt& GetCurrentRect() const { return m_CurrentRect; }
     void SetCurrentRect(const RectInt& rect) { m_CurrentRect = rect; }
 
-    // Replaces the contents of the global constant buffer (created on first use).
-    virtual void UpdateConstantBuffer(const ConstantBufferDesc& buffer, const void* data, size_t size);
-    // Records that target draws its left-eye data from left and its right-eye data from right.
-    virtual void PairStereoConstantBuffers(const char* left, const char* right, const char* target, int size);
-
-    // Frame operations of the player's rendering. The base device is always valid and does
-    // nothing but keep the inside-frame flag and the linear-colour-space flag.
-    virtual bool IsValidState() { return true; }
-    // Tries to recover a lost device; true when it reports success.
-    virtual bool HandleInvalidState() { return false; }
-    virtual void SetActiveColorSpaceLinear(bool linear) { m_LinearColorSpace = linear; }
     bool GetActiveColorSpaceLinear() const { return m_LinearColorSpace; }
-    virtual void BeginFrame() { m_InsideFrame = true; }
-    virtual void EndFrame() { m_InsideFrame = false; }
     bool IsInsideFrame() const { return m_InsideFrame; }
-    // 1: present right after drawing (what this build's devices answer); 0: present before the
-    // next update.
-    virtual int GetPresentTiming() { return 1; }
-    virtual void ResetFrameStats() {}
-    virtual void SetBackBufferDisplay(int displayIndex, const RectInt& rect) { (void)displayIndex; (void)rect; }
-    virtual void SetStereoEye(int eye) { (void)eye; }
-    virtual void PresentFrame() {}
-    // After presenting: the frame is over for the device.
-    virtual void SignalFrameEnd() {}
-    // The bookkeeping at the end of a rendered frame.
-    virtual void FinishFrameBookkeeping() {}
-    // A profiler marker's start and end, announced to the device's own tools.
-    virtual void BeginProfileEvent(const char* name) { (void)name; }
-    virtual void EndProfileEvent() {}
-
-    // --- Thread ownership ---
     // The thread that drives the device: the creating thread until another acquires it.
     bool IsOwnerThread() const;
-    // Takes the device to the calling thread (the back end makes its context current there);
-    // release hands it back to the previous owner.
-    virtual void AcquireThreadOwnership();
-    virtual void ReleaseThreadOwnership();
-
-    // --- Render surfaces ---
-    // A new texture identifier (never 0).
-    uint32_t CreateTextureID();
-    // Frees a surface made by a back end; null does nothing.
-    virtual void DestroyRenderSurface(RenderSurfaceBase* surface);
-    // Forgets the native texture registered under the identifier (the back end's map).
-    virtual void UnregisterNativeTexture(uint32_t textureID) { (void)textureID; }
-    // Makes the setup's colour surfaces and depth surface current. A depth surface as colour or
-    // a colour surface as depth is refused with an error and binds nothing.
-    void SetRenderTargets(const RenderTargetSetup& setup);
-    RenderSurfaceBase* GetActiveRenderColorSurface() const { return m_ActiveColor; }
-    RenderSurfaceBase* GetActiveRenderDepthSurface() const { return m_ActiveDepth; }
-    // The surfaces presented; both are marked as back-buffer surfaces. Not owned.
-    void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth);
-    RenderSurfaceBase* GetBackBufferColorSurface() const { return m_BackBufferColor; }
-    RenderSurfaceBase* GetBackBufferDepthSurface() const { return m_BackBufferDepth; }
+    // Whether the device still exists: callbacks it makes may destroy it.
+    static bool IsAlive(const GfxDevice* device);
 
 protected:
-    // The back end's binding of an accepted setup.
-    virtual void SetRenderTargetsImpl(const RenderTargetSetup& setup) { (void)setup; }
+    void SetRenderer(int renderer) { m_Renderer = renderer; }
+    void SetThreadable(bool threadable) { m_Threadable = threadable; }
+    void SetInsideFrame(bool inside) { m_InsideFrame = inside; }
+    // Back ends own the back-buffer records the base copies into.
+    void SetBackBufferSurfacePointers(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 
 private:
-    StereoSupport m_Stereo;
-    int m_RendererKind;
+    void DeleteSharedBuffer(GfxBuffer*& buffer);
+    GfxBuffer* BuildQuadIndexBuffer(int quadCount, bool wide);
+
+    // ---------------------------------------------------------------- [fields]
+    StereoSupport m_Stereo;                          // 1
+    MemLabelId m_MemLabel;                           // 2
+    GfxBuiltinState m_Builtin;                       // 3
+    GfxDeviceStats m_Stats;                          // 4
+    bool m_StatsTiming = false;                      // 5
+    GfxDeviceStats m_SavedStats;                     // 6
+    bool m_Recording = false;                        // 7
+    bool m_Threadable = false;
+    GfxBuffer* m_DefaultStreams[2] = {};
+    GfxBuffer* m_QuadIndices16 = nullptr;
+    GfxBuffer* m_QuadIndices32 = nullptr;
+    uint32_t m_Quad32Capacity = 0;
+    int32_t m_RecordedDeviceValue = 0;               // 8
+    uint32_t m_ChangeMask = 0;
+    int32_t m_Renderer = kGfxRendererNull;           // 9
+    uint8_t m_RendererFlag = 0;
+    int32_t m_MaxFramesInFlight = 1;
+    int32_t m_ValueAfterFramesInFlight = 0;
+    RenderSurfaceBase* m_BackBufferColor = nullptr;  // 10
+    RenderSurfaceBase* m_BackBufferDepth = nullptr;
+    void* m_ImmediateMode = nullptr;                 // 11: immediate mode (not built yet)
+    void* m_FrameTimingManager = nullptr;            // 12: made by the back end
+    dynamic_array<JobFence> m_RenderJobFences;       // 13
+    int32_t m_CurrentSubPass = -1;                   // 14: render passes
+    void* m_SubPasses = nullptr;
+    void* m_Attachments = nullptr;
+    int32_t m_DepthAttachment = -1;
+    void* m_DynamicVBO = nullptr;                    // 15: made on first use (not built yet)
+    dynamic_array<GfxFrameCallback> m_FrameCallbacks;  // 16
+    dynamic_array<uint32_t> m_SecondArray;           // 17
+    GfxBuffer* m_BufferList = nullptr;               // 18: sentinel of a circular list
+    void* m_VertexDeclarationCaches[4] = {};         // 19 (not built yet)
+    dynamic_array<TextureID> m_DeviceTextureIDs;     // 20
+    void* m_OrderedSet = nullptr;                    // 21
+    void* m_SubPassActions = nullptr;                // 22
+    int32_t m_FBInputIDs[8] = { -1, -1, -1, -1, -1, -1, -1, -1 };  // 23
+    GfxJobsSyncPoint m_GfxJobsSyncPoint = kGfxJobsSyncEndOfFrame;  // 24
+    uint8_t m_DynamicBatchState[64] = {};            // 25 (not built yet)
+
+    // What the display layer and the player read, beside the base fields.
     int m_StereoMode = 0;
-    int m_StereoState = 0;
-    bool m_StereoStateDirty = false;
     RectInt m_CurrentRect = {0, 0, 0, 0};
     bool m_InsideFrame = false;
     bool m_LinearColorSpace = false;
-    RenderSurfaceBase* m_ActiveColor = nullptr;
-    RenderSurfaceBase* m_ActiveDepth = nullptr;
-    RenderSurfaceBase* m_BackBufferColor = nullptr;
-    RenderSurfaceBase* m_BackBufferDepth = nullptr;
     std::thread::id m_OwnerThread;
     std::thread::id m_PreviousOwnerThread;
+};
+
+// A device that the render thread may drive behind a client: the back ends derive from it.
+class GfxThreadableDevice : public GfxDevice
+{
+public:
+    explicit GfxThreadableDevice(MemLabelId label = kMemGfxDevice);
+
+    virtual void OnDeviceCreated(bool calledFromRenderThread);                               // 282
+    virtual void SetShadersThreadable(GpuProgram* const* programs, const void* const* parameterBlocks, const void* const* preparedData);  // 283
+    virtual void* BeginBufferWriteThreaded(GfxBuffer* buffer, size_t offset, size_t size);   // 284
+    virtual void EndBufferWriteThreaded(GfxBuffer* buffer, size_t size);                     // 285
 };
 
 // The current device: null before graphics start-up and after shutdown. Set and cleared by
 // graphics start-up and shutdown on the main thread; read from any thread once set.
 GfxDevice& GetGfxDevice();
+GfxDevice* GetUncheckedGfxDevice();
 bool IsGfxDeviceValid();
 void SetGfxDevice(GfxDevice* device);
+// The real back-end device behind a client (the current device in the direct modes).
+GfxDevice* GetBackendDevice();
+GfxDevice* GetBackendDeviceUnchecked();
+void SetRealGfxDevice(GfxDevice* device);
+// SyncRenderJobs on the current device.
+void WaitForCurrentDeviceRenderJobs();
+bool HasGPUFencePassedOnRealDevice(uint32_t fence);
+void ProcessPendingWorkOnRealDevice();

@@ -1,22 +1,54 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxResourceID.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/BootConfigParameter.h"
+#include "Runtime/Utilities/Argv.h"
+#include "Platform/DeviceInfo/DeviceInfo.h"
+
+#include <cstring>
 
 namespace
 {
     GfxDevicePlatformCalls s_PlatformCalls;
+    GfxDevice* s_CurrentDevice = nullptr;
+    GfxDevice* s_BackendDevice = nullptr;
+    std::thread::id s_GfxThreadOwner;
+    GfxThreadingMode s_ThreadingMode = kGfxThreadingModeDirect;
+    GfxNullDeviceCreator s_NullDeviceCreator = nullptr;
+    GfxPlayerLoopHooks s_PlayerLoopHooks;
+
+    // Registered so that they appear among the boot options; nothing reads them.
+    BootConfigParameter<bool> s_EnableGfxJobs("gfx-enable-gfx-jobs", false);
+    BootConfigParameter<bool> s_EnableNativeGfxJobs("gfx-enable-native-gfx-jobs", false);
+    BootConfigParameter<bool> s_ForceGfxJobs("force-gfx-jobs", false);
+    BootConfigParameter<bool> s_DisableMTRendering("gfx-disable-mt-rendering", false);
+    BootConfigParameter<bool> s_ForceGfxDirect("force-gfx-direct", false);
+    BootConfigParameter<bool> s_ForceGfxST("force-gfx-st", false);
+    BootConfigParameter<bool> s_ForceGfxMT("force-gfx-mt", false);
+    BootConfigParameter<const char*> s_GfxJobsSync("gfx-jobs-sync", "");
+
+    // Renderers that may run behind a client: 2, 4, 13, 14, 16, 18, 21, 22 and 23.
+    constexpr uint32_t kClientCapableRenderers = 0xE56014u;
+
+    bool MayRunBehindClient(int renderer)
+    {
+        return renderer >= 0 && renderer < 24 && (kClientCapableRenderers & (1u << renderer)) != 0;
+    }
+
+    void FinishFrameJobsAt(GfxJobsSyncPoint point)
+    {
+        if (IsGfxDeviceValid())
+            GetGfxDevice().FinishFrameJobs(point);
+    }
 }
 
-void SetGfxDevicePlatformCalls(const GfxDevicePlatformCalls& calls)
-{
-    s_PlatformCalls = calls;
-}
-
-const GfxDevicePlatformCalls& GetGfxDevicePlatformCalls()
-{
-    return s_PlatformCalls;
-}
+void SetGfxDevicePlatformCalls(const GfxDevicePlatformCalls& calls) { s_PlatformCalls = calls; }
+const GfxDevicePlatformCalls& GetGfxDevicePlatformCalls() { return s_PlatformCalls; }
 
 int GfxRendererForAPI(int api)
 {
@@ -25,43 +57,175 @@ int GfxRendererForAPI(int api)
         case 2: return kGfxRendererOpenGLES20;
         case 3: return kGfxRendererOpenGLES3x;
         case 4: return kGfxRendererMetal;
-        default: return 0;
+        default: return kGfxRendererNull;
     }
 }
 
-GfxDevice* CreateGfxDevice()
+// ---------------------------------------------------------------- globals
+GfxDevice& GetGfxDevice() { return *s_CurrentDevice; }
+GfxDevice* GetUncheckedGfxDevice() { return s_CurrentDevice; }
+bool IsGfxDeviceValid() { return s_CurrentDevice != nullptr; }
+void SetGfxDevice(GfxDevice* device) { s_CurrentDevice = device; }
+GfxDevice* GetBackendDevice() { return s_BackendDevice; }
+GfxDevice* GetBackendDeviceUnchecked() { return s_BackendDevice; }
+void SetRealGfxDevice(GfxDevice* device) { s_BackendDevice = device; }
+GfxThreadingMode GetGfxThreadingMode() { return s_ThreadingMode; }
+void SetGfxThreadingMode(GfxThreadingMode mode) { s_ThreadingMode = mode; }
+bool IsGfxThreadOwner() { return s_GfxThreadOwner == std::this_thread::get_id(); }
+void SetGfxNullDeviceCreator(GfxNullDeviceCreator creator) { s_NullDeviceCreator = creator; }
+GfxPlayerLoopHooks& GetGfxPlayerLoopHooks() { return s_PlayerLoopHooks; }
+
+void SetGfxThreadOwner(std::thread::id owner)
 {
-    const int api = s_PlatformCalls.renderingAPI != nullptr ? s_PlatformCalls.renderingAPI() : 0;
-    return CreateGfxDeviceForRenderer(GfxRendererForAPI(api));
+    s_GfxThreadOwner = owner;
+    if (s_BackendDevice != nullptr)
+        s_BackendDevice->SetThreadOwnerID(owner);
 }
 
-GfxDevice* CreateGfxDeviceForRenderer(int renderer)
+void WaitForCurrentDeviceRenderJobs()
 {
-    if (renderer != kGfxRendererOpenGLES20 && renderer != kGfxRendererOpenGLES3x)
-        return nullptr;
-    // The main display's set-up makes its context current; its result is not needed here.
-    if (s_PlatformCalls.renderingSetupMain != nullptr)
-        s_PlatformCalls.renderingSetupMain(renderer == kGfxRendererOpenGLES20 ? 2 : 3);
-    GfxDeviceGLES* device = TRELM_NEW(GfxDeviceGLES, kMemGfxDevice)(renderer);
+    if (s_CurrentDevice != nullptr)
+        s_CurrentDevice->SyncRenderJobs();
+}
+
+bool HasGPUFencePassedOnRealDevice(uint32_t fence)
+{
+    return s_BackendDevice == nullptr || s_BackendDevice->HasGPUFencePassed(fence);
+}
+
+void ProcessPendingWorkOnRealDevice()
+{
+    if (s_BackendDevice != nullptr)
+        s_BackendDevice->ProcessPendingWork();
+}
+
+// ---------------------------------------------------------------- threading mode
+GfxThreadingMode GetDesiredGfxThreadingMode(bool interactive, int processorCount)
+{
+    if (s_ForceGfxDirect.Get())
+        return kGfxThreadingModeDirect;
+    if (s_ForceGfxST.Get())
+        return kGfxThreadingModeNonThreaded;
+    if (s_ForceGfxMT.Get())
+        return kGfxThreadingModeThreaded;
+    if (interactive)
+    {
+        if (s_DisableMTRendering.Get() || processorCount < 2)
+            return kGfxThreadingModeDirect;
+        return kGfxThreadingModeThreaded;
+    }
+    return kGfxThreadingModeNonThreaded;
+}
+
+GfxThreadingMode GetDesiredGfxThreadingMode()
+{
+    return GetDesiredGfxThreadingMode(IsInteractiveRun(), IPhoneGetProcessorCount());
+}
+
+void ApplyGfxJobsSyncOption(GfxDevice& device)
+{
+    device.SetGfxJobsSyncPoint(device.GetDefaultGfxJobsSyncPoint());
+    const char* text = s_GfxJobsSync.Get();
+    if (text == nullptr || text[0] == '\0')
+        return;
+    static const char* const kNames[] = { "end-of-frame", "after-script-update", "after-script-late-update", "wait-for-present" };
+    for (int point = 0; point < 4; ++point)
+        if (std::strcmp(text, kNames[point]) == 0)
+        {
+            device.SetGfxJobsSyncPoint(static_cast<GfxJobsSyncPoint>(point));
+            return;
+        }
+}
+
+// ---------------------------------------------------------------- creation
+GfxDevice* CreateBackendDevice(int renderer)
+{
+    SetGfxThreadOwner(std::this_thread::get_id());
+    switch (renderer)
+    {
+        case kGfxRendererOpenGLES20:
+        case kGfxRendererOpenGLES3x:
+        case kGfxRendererOpenGLCore:
+            return GfxDeviceCreateGLES(renderer);
+        case kGfxRendererNull:
+            return s_NullDeviceCreator != nullptr ? s_NullDeviceCreator() : nullptr;
+        default: // Metal (16) has no device on this host
+            return nullptr;
+    }
+}
+
+GfxDevice* CreateDeviceClient(int renderer, uint32_t)
+{
+    const GfxThreadingMode mode = s_ThreadingMode;
+    if (mode == kGfxThreadingModeDirect || mode == kGfxThreadingModeDirectNativeJobs)
+    {
+        GfxDevice* device = CreateBackendDevice(renderer);
+        SetRealGfxDevice(device);
+        SetGfxThreadOwner(std::this_thread::get_id());
+        return device;
+    }
+    DebugStringToFileFormat("Runtime/GfxDevice/GfxDeviceSetup", __LINE__, LogMode::kLog, 0,
+        "GfxDevice: creating device client; threaded=%i\n", mode == kGfxThreadingModeNonThreaded ? 0 : 1);
+    DebugStringToFile("GfxDevice: the threaded device client is not available in this build", "Runtime/GfxDevice/GfxDeviceSetup", __LINE__, LogMode::kError);
+    return nullptr;
+}
+
+GfxDevice* CreateGfxDevice(int renderer, uint32_t flags)
+{
+    const GfxThreadingMode previous = s_ThreadingMode;
+    SetGfxThreadingMode(MayRunBehindClient(renderer) ? previous : kGfxThreadingModeDirect);
+    GfxDevice* device = CreateDeviceClient(renderer, flags);
+    if (device == nullptr)
+        SetGfxThreadingMode(previous);
+    return device;
+}
+
+GfxDevice* InitializeGfxDevice()
+{
+    const int api = s_PlatformCalls.renderingAPI != nullptr ? s_PlatformCalls.renderingAPI() : 0;
+    return InitializeGfxDeviceForRenderer(GfxRendererForAPI(api));
+}
+
+GfxDevice* InitializeGfxDeviceForRenderer(int renderer)
+{
+    SetGfxThreadingMode(GetDesiredGfxThreadingMode());
+    GlobalCallbacks::Get().Array<>(19).Invoke();
+    GfxDevice* device = CreateGfxDevice(renderer, 0);
     if (device == nullptr)
         return nullptr;
-    device->SetCurrentContext(s_PlatformCalls.currentContext != nullptr ? s_PlatformCalls.currentContext() : nullptr);
+    ApplyGfxJobsSyncOption(*device);
     SetGfxDevice(device);
+    if (s_ThreadingMode == kGfxThreadingModeDirect)
+    {
+        SetRealGfxDevice(device);
+        SetGfxThreadOwner(std::this_thread::get_id());
+    }
+    s_PlayerLoopHooks.afterScriptUpdate = [] { FinishFrameJobsAt(kGfxJobsSyncAfterScriptUpdate); };
+    s_PlayerLoopHooks.afterScriptLateUpdate = [] { FinishFrameJobsAt(kGfxJobsSyncAfterScriptLateUpdate); };
     if (s_PlatformCalls.notifyGfxInited != nullptr)
         s_PlatformCalls.notifyGfxInited();
     return IsGfxDeviceValid() ? &GetGfxDevice() : nullptr;
 }
 
-void DestroyGfxDevice()
+// ---------------------------------------------------------------- destruction
+void DestroyBackendDevice()
 {
-    if (!IsGfxDeviceValid())
-        return;
-    GfxDevice* device = &GetGfxDevice();
-    SetGfxDevice(nullptr);
+    GfxDevice* device = s_BackendDevice;
+    s_BackendDevice = nullptr;
     TRELM_DELETE(device, kMemGfxDevice);
 }
 
-GfxDevice& GetBackendDevice()
+void DestroyGfxDevice()
 {
-    return GetGfxDevice();
+    if (s_CurrentDevice == nullptr)
+        return;
+    GfxDevice* device = s_CurrentDevice;
+    s_CurrentDevice = nullptr;
+    // In the direct modes the back-end global names the same object: clear it too, so that
+    // nobody reaches the freed device through it.
+    if (s_BackendDevice == device)
+        s_BackendDevice = nullptr;
+    s_PlayerLoopHooks = GfxPlayerLoopHooks();
+    TRELM_DELETE(device, kMemGfxDevice);
+    GfxResourceIDMap::FreeAllChunks();
 }

@@ -1,13 +1,11 @@
 #pragma once
-// Making and destroying the current graphics device, and the platform calls a device makes.
-// The platform layer installs its calls before the device is made. Main thread.
+// Making and destroying the graphics device, the current and back-end device globals, the
+// threading mode, and the platform calls a device makes. The platform layer installs its calls
+// before the device is made. Main thread (the owner id is also written by ownership hand-over).
 
-class GfxDevice;
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
-// Renderer codes of the devices.
-constexpr int kGfxRendererOpenGLES20 = 8;
-constexpr int kGfxRendererOpenGLES3x = 11;
-constexpr int kGfxRendererMetal = 16;
+#include <thread>
 
 struct GfxDevicePlatformCalls
 {
@@ -29,14 +27,50 @@ struct GfxDevicePlatformCalls
 void SetGfxDevicePlatformCalls(const GfxDevicePlatformCalls& calls);
 const GfxDevicePlatformCalls& GetGfxDevicePlatformCalls();
 
-// The renderer of a rendering API code (2 -> 8, 3 -> 11, 4 -> 16; else 0).
+// The renderer of a rendering API code: 2 -> 8, 3 -> 11, 4 -> 16, anything else -> 4.
 int GfxRendererForAPI(int api);
-// The device for the platform's rendering API, made current, then notifyGfxInited. Null (no
-// notification) when the renderer has no device here (Metal) or the set-up fails.
-GfxDevice* CreateGfxDevice();
-// The same for a given renderer (8 or 11).
-GfxDevice* CreateGfxDeviceForRenderer(int renderer);
-// Destroys the current device (nothing without one).
+
+// The whole start-up: threading mode, the device-creation callbacks (global array 19), the
+// device for the platform's API, its jobs sync point, the current device, the player-loop
+// hooks, then notifyGfxInited. Null (no notification) when no device could be made.
+GfxDevice* InitializeGfxDevice();
+// The same for a renderer the caller chose (the player's start-up stage).
+GfxDevice* InitializeGfxDeviceForRenderer(int renderer);
+// From the boot options, whether the run is interactive and the processor count.
+GfxThreadingMode GetDesiredGfxThreadingMode();
+GfxThreadingMode GetDesiredGfxThreadingMode(bool interactive, int processorCount);
+// Direct mode for renderers that cannot run behind a client, then CreateDeviceClient; on
+// failure the previous mode is restored and null returned.
+GfxDevice* CreateGfxDevice(int renderer, uint32_t flags);
+// The back-end device, and in the client modes the client in front of it (not built yet: a
+// client mode logs and fails).
+GfxDevice* CreateDeviceClient(int renderer, uint32_t flags);
+// Records the calling thread as owner, then the back end of the renderer (null when it has
+// none here).
+GfxDevice* CreateBackendDevice(int renderer);
+// The device's default sync point, or the one "gfx-jobs-sync" names exactly.
+void ApplyGfxJobsSyncOption(GfxDevice& device);
+// Destroys the current device (nothing without one), clears both device globals and frees the
+// resource-ID map's chunks.
 void DestroyGfxDevice();
-// The real back-end device (no threaded client in this build): the current one.
-GfxDevice& GetBackendDevice();
+// Destroys and clears the back-end device (a null one is only cleared).
+void DestroyBackendDevice();
+
+GfxThreadingMode GetGfxThreadingMode();
+void SetGfxThreadingMode(GfxThreadingMode mode);
+void SetGfxThreadOwner(std::thread::id owner);
+bool IsGfxThreadOwner();
+
+// The creator of renderer 4, the device without a back end: only tests install one (their
+// recording device). Null by default: start-up with renderer 4 fails.
+typedef GfxDevice* (*GfxNullDeviceCreator)();
+void SetGfxNullDeviceCreator(GfxNullDeviceCreator creator);
+
+// Called by the player loop after the scripts' update and late update: the device's
+// frame-end work at sync points 1 and 2. Installed by InitializeGfxDevice, cleared on destroy.
+struct GfxPlayerLoopHooks
+{
+    void (*afterScriptUpdate)() = nullptr;
+    void (*afterScriptLateUpdate)() = nullptr;
+};
+GfxPlayerLoopHooks& GetGfxPlayerLoopHooks();

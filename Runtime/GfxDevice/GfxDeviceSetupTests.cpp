@@ -1,5 +1,9 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Misc/BootConfigData.h"
+#include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
+
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/opengles/TextureIdMapGLES.h"
@@ -24,7 +28,7 @@ namespace
             return true;
         };
         calls.notifyGfxInited = [] {
-            s_Calls.push_back(std::string("inited ") + (IsGfxDeviceValid() ? std::to_string(GetGfxDevice().GetRendererKind()) : "no device"));
+            s_Calls.push_back(std::string("inited ") + (IsGfxDeviceValid() ? std::to_string(GetGfxDevice().GetRenderer()) : "no device"));
         };
         return calls;
     }
@@ -58,12 +62,12 @@ TEST_F(GfxDeviceSetupTests, OpenGLESDevicesFollowTheSetupAndAnnounceThemselves)
     {
         s_API = row.api;
         s_Calls.clear();
-        GfxDevice* device = CreateGfxDevice();
+        GfxDevice* device = InitializeGfxDevice();
         EXPECT_EQ(row.renderer != 0, device != nullptr) << row.api;
         if (device != nullptr)
         {
             EXPECT_EQ(device, &GetGfxDevice());
-            EXPECT_EQ(row.renderer, device->GetRendererKind());
+            EXPECT_EQ(row.renderer, device->GetRenderer());
         }
         EXPECT_EQ(row.calls, s_Calls) << row.api;
         DestroyGfxDevice();
@@ -74,7 +78,7 @@ TEST_F(GfxDeviceSetupTests, OpenGLESDevicesFollowTheSetupAndAnnounceThemselves)
 TEST_F(GfxDeviceSetupTests, RenderTargetsRefuseSurfacesOfTheWrongKind)
 {
     s_API = 3;
-    ASSERT_NE(nullptr, CreateGfxDevice());
+    ASSERT_NE(nullptr, InitializeGfxDevice());
     RenderSurfaceBase color, depth, other;
     depth.colorSurface = false;
     {
@@ -152,4 +156,159 @@ TEST(TextureIdMapGLESTests, IdentifiersBelowTheLimitAreStoredAndOthersLogged)
         log.Messages());
     ASSERT_EQ(2u, log.Files().size());
     EXPECT_EQ("./Runtime/GfxDevice/GfxResourceIDMap", log.Files()[0]);
+}
+
+namespace
+{
+    // Boot options set for one test and cleared after it.
+    struct CreationTests : ::testing::Test
+    {
+        void SetUp() override
+        {
+            GetBootConfigData().Clear();
+            SetGfxThreadingMode(kGfxThreadingModeDirect);
+        }
+        void TearDown() override
+        {
+            DestroyGfxDevice();
+            DestroyBackendDevice();
+            SetGfxNullDeviceCreator(nullptr);
+            GetBootConfigData().Clear();
+            SetGfxThreadingMode(kGfxThreadingModeDirect);
+        }
+        static void Option(const char* key, const char* value = nullptr) { GetBootConfigData().Set(key, value); }
+    };
+
+    int s_DeviceCreationAnnouncements = 0;
+    std::vector<int> s_FramePhases;
+    void CountDeviceCreation() { ++s_DeviceCreationAnnouncements; }
+}
+
+TEST_F(CreationTests, ThreadingModeFromTheOptionsAndTheMachine)
+{
+    struct Row { std::vector<const char*> options; bool interactive; int processors; GfxThreadingMode expected; };
+    const Row rows[] = {
+        { {}, true, 1, kGfxThreadingModeDirect },
+        { {}, true, 2, kGfxThreadingModeThreaded },
+        { {}, false, 8, kGfxThreadingModeNonThreaded },
+        { { "force-gfx-direct", "force-gfx-mt" }, true, 8, kGfxThreadingModeDirect },
+        { { "force-gfx-st", "force-gfx-mt" }, true, 8, kGfxThreadingModeNonThreaded },
+        { { "force-gfx-mt" }, false, 1, kGfxThreadingModeThreaded },
+        { { "gfx-disable-mt-rendering" }, true, 8, kGfxThreadingModeDirect },
+        { { "gfx-disable-mt-rendering" }, false, 8, kGfxThreadingModeNonThreaded },
+    };
+    for (const Row& row : rows)
+    {
+        GetBootConfigData().Clear();
+        std::string name;
+        for (const char* option : row.options)
+        {
+            Option(option);
+            name += std::string(option) + " ";
+        }
+        EXPECT_EQ(row.expected, GetDesiredGfxThreadingMode(row.interactive, row.processors))
+            << name << (row.interactive ? "interactive " : "batch ") << row.processors;
+    }
+}
+
+TEST_F(CreationTests, OpenGLESRunsDirectAndAFailedCreationKeepsTheEarlierMode)
+{
+    Option("force-gfx-mt");
+    SetGfxThreadingMode(GetDesiredGfxThreadingMode(true, 8));
+    ASSERT_EQ(kGfxThreadingModeThreaded, GetGfxThreadingMode());
+    GfxDevice* gles = CreateGfxDevice(kGfxRendererOpenGLES3x, 0);
+    ASSERT_NE(nullptr, gles);
+    EXPECT_EQ(kGfxThreadingModeDirect, GetGfxThreadingMode());
+    EXPECT_EQ(gles, GetBackendDevice());
+    EXPECT_TRUE(IsGfxThreadOwner());
+    DestroyBackendDevice();
+    EXPECT_EQ(nullptr, GetBackendDevice());
+
+    // Renderer 4 without the test creator, in each kind of mode.
+    for (GfxThreadingMode mode : { kGfxThreadingModeDirect, kGfxThreadingModeNonThreaded, kGfxThreadingModeThreaded })
+    {
+        SetGfxThreadingMode(mode);
+        TestLogCapture log;
+        EXPECT_EQ(nullptr, CreateGfxDevice(kGfxRendererNull, 0));
+        EXPECT_EQ(mode, GetGfxThreadingMode());
+    }
+    EXPECT_EQ(nullptr, CreateGfxDevice(kGfxRendererMetal, 0)); // no Metal device on this host
+}
+
+TEST_F(CreationTests, ClientModesAreRefusedUntilTheClientExists)
+{
+    InstallRecordingGfxDeviceCreator();
+    SetGfxThreadingMode(kGfxThreadingModeThreaded);
+    TestLogCapture log;
+    EXPECT_EQ(nullptr, CreateGfxDevice(kGfxRendererNull, 0));
+    ASSERT_EQ(2u, log.Count());
+    EXPECT_EQ("GfxDevice: creating device client; threaded=1\n", log.Messages()[0]);
+    EXPECT_EQ(LogMode::kError, log.Modes()[1]);
+    EXPECT_EQ(nullptr, GetBackendDevice());
+}
+
+TEST_F(CreationTests, StartUpMakesTheDeviceCurrentAndDestroyingTwiceDoesNothingMore)
+{
+    InstallRecordingGfxDeviceCreator();
+    Option("force-gfx-direct");
+    Option("gfx-jobs-sync", "after-script-update");
+    s_DeviceCreationAnnouncements = 0;
+    GlobalCallbacks::Get().Array<>(19).Register(&CountDeviceCreation);
+    GfxDevice* device = InitializeGfxDeviceForRenderer(kGfxRendererNull);
+    GlobalCallbacks::Get().Array<>(19).Unregister(&CountDeviceCreation);
+    ASSERT_NE(nullptr, device);
+    EXPECT_EQ(1, s_DeviceCreationAnnouncements);
+    EXPECT_EQ(device, &GetGfxDevice());
+    EXPECT_EQ(device, GetBackendDevice());
+    EXPECT_EQ(kGfxRendererNull, device->GetRenderer());
+    EXPECT_EQ(kGfxJobsSyncAfterScriptUpdate, device->GetGfxJobsSyncPoint());
+    // The hook after the scripts' update runs the frame-end work at that sync point only.
+    s_FramePhases.clear();
+    device->RegisterFrameCallback([](GfxDevice*, int phase) { s_FramePhases.push_back(phase); });
+    ASSERT_NE(nullptr, GetGfxPlayerLoopHooks().afterScriptUpdate);
+    GetGfxPlayerLoopHooks().afterScriptLateUpdate();
+    EXPECT_TRUE(s_FramePhases.empty());
+    GetGfxPlayerLoopHooks().afterScriptUpdate();
+    EXPECT_EQ((std::vector<int>{ 0, 1 }), s_FramePhases);
+
+    DestroyGfxDevice();
+    EXPECT_FALSE(IsGfxDeviceValid());
+    EXPECT_EQ(nullptr, GetBackendDevice()); // not left pointing at the freed device
+    EXPECT_EQ(nullptr, GetGfxPlayerLoopHooks().afterScriptUpdate);
+    DestroyGfxDevice();
+    EXPECT_EQ(nullptr, GetBackendDevice());
+
+    // Start-up with renderer 4 and no test creator fails.
+    SetGfxNullDeviceCreator(nullptr);
+    EXPECT_EQ(nullptr, InitializeGfxDeviceForRenderer(kGfxRendererNull));
+    EXPECT_FALSE(IsGfxDeviceValid());
+}
+
+TEST_F(CreationTests, JobsSyncOptionMatchesItsTextExactly)
+{
+    struct Row { const char* text; GfxJobsSyncPoint expected; };
+    const Row rows[] = {
+        { "wait-for-present", kGfxJobsSyncWaitForPresent },
+        { "after-script-late-update", kGfxJobsSyncAfterScriptLateUpdate },
+        { "WAIT-FOR-PRESENT", kGfxJobsSyncEndOfFrame },
+        { "", kGfxJobsSyncEndOfFrame },
+        { "end-of-frame ", kGfxJobsSyncEndOfFrame },
+    };
+    RecordingGfxDevice device;
+    for (const Row& row : rows)
+    {
+        Option("gfx-jobs-sync", row.text);
+        device.SetGfxJobsSyncPoint(kGfxJobsSyncAfterScriptUpdate);
+        ApplyGfxJobsSyncOption(device);
+        EXPECT_EQ(row.expected, device.GetGfxJobsSyncPoint()) << '"' << row.text << '"';
+    }
+}
+
+TEST(GfxRendererTests, RenderingAPICodesMapToRenderers)
+{
+    EXPECT_EQ(8, GfxRendererForAPI(2));
+    EXPECT_EQ(11, GfxRendererForAPI(3));
+    EXPECT_EQ(16, GfxRendererForAPI(4));
+    EXPECT_EQ(4, GfxRendererForAPI(0));
+    EXPECT_EQ(4, GfxRendererForAPI(5));
 }

@@ -1,4 +1,4 @@
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 // so repeated hand-overs stay race-free (this program runs under ThreadSanitizer load).
 TEST(GfxDeviceOwnershipTests, BorrowedOwnershipReturnsToTheOwnerEachTime)
 {
-    GfxDevice device(0);
+    RecordingGfxDevice device;
     std::mutex mutex;
     std::condition_variable changed;
     int turn = 0; // odd: the borrower's turn

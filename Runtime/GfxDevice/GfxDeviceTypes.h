@@ -1,7 +1,9 @@
 #pragma once
-// Small value types shared by the graphics device and its extensions.
+// Small value types and codes shared by the graphics device, its back ends and its callers.
 
 #include <cstdint>
+
+class GfxDevice;
 
 // A pixel rectangle: viewports and scissor rectangles.
 struct RectInt
@@ -20,3 +22,80 @@ struct ConstantBufferDesc
     const char* name;
     int32_t size;
 };
+
+// Renderer codes of a device: 8, 11 and 17 OpenGL ES, 16 Metal, 4 no back end.
+enum GfxDeviceRenderer : int32_t
+{
+    kGfxRendererNull = 4,
+    kGfxRendererOpenGLES20 = 8,
+    kGfxRendererOpenGLES3x = 11,
+    kGfxRendererMetal = 16,
+    kGfxRendererOpenGLCore = 17,
+};
+
+enum GfxThreadingMode : int32_t
+{
+    kGfxThreadingModeDirect = 0,
+    kGfxThreadingModeNonThreaded = 1,
+    kGfxThreadingModeThreaded = 2,
+    kGfxThreadingModeJobs = 3,
+    kGfxThreadingModeNativeJobs = 4,
+    kGfxThreadingModeDirectNativeJobs = 5,
+};
+
+// Where in the frame pending geometry jobs are synchronised; 4 asks for the frame-end work
+// whatever the device's point.
+enum GfxJobsSyncPoint : int32_t
+{
+    kGfxJobsSyncEndOfFrame = 0,
+    kGfxJobsSyncAfterScriptUpdate = 1,
+    kGfxJobsSyncAfterScriptLateUpdate = 2,
+    kGfxJobsSyncWaitForPresent = 3,
+    kGfxJobsSyncAlways = 4,
+};
+
+// Primitive topology; the primitive count of n vertices or indices is n/3, n-2, n/4, n/2, n-1, n.
+enum GfxPrimitiveType : int32_t
+{
+    kPrimitiveTriangles = 0,
+    kPrimitiveTriangleStrip = 1,
+    kPrimitiveQuads = 2,
+    kPrimitiveLines = 3,
+    kPrimitiveLineStrip = 4,
+    kPrimitivePoints = 5,
+};
+
+typedef uint32_t TextureID;
+typedef uint32_t ConstantBufferID;
+typedef int32_t ShaderType; // 0 vertex ... 5: the six program stages
+
+// A compute program of the back end; null object: none.
+struct ComputeProgramHandle
+{
+    void* object = nullptr;
+};
+
+struct TextureSupportPair
+{
+    int32_t first;
+    int32_t second;
+};
+
+// One region of UpdateBufferRanges: copied to the mapped range plus offset.
+struct GfxBufferRegion
+{
+    uint32_t offset;
+    uint32_t size;
+    const void* source;
+};
+
+static_assert(sizeof(GfxBufferRegion) == 16, "a region is 16 bytes");
+
+// Frame callbacks run with (device, 0) and then (device, 1).
+typedef void (*GfxFrameCallback)(GfxDevice* device, int phase);
+// RunWithDevice calls it with the device and 1.
+typedef void (*GfxDeviceCallback)(GfxDevice* device, int value);
+// A plug-in's marker or blit callback: (event, data).
+typedef void (*GfxPluginCallback)(int event, void* data);
+// ExecuteRenderJobs: (item, user data).
+typedef void (*GfxRenderJobCallback)(void* item, void* userData);

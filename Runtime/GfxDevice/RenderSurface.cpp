@@ -17,7 +17,7 @@ namespace
 
 void RenderTargetSetup::Init(RenderTargetSetup& setup)
 {
-    for (int i = 0; i < setup.colorCount && i < kMaxColorRenderTargets; ++i)
+    for (uint32_t i = 0; i < setup.colorCount && i < kMaxColorRenderTargets; ++i)
     {
         if (!IsMemoryless(setup.color[i]))
             continue;

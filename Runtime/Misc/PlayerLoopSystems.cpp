@@ -5,6 +5,7 @@
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -123,10 +124,25 @@ namespace
             InvokeCoreMethod(CoreScriptingClassSlot::kSendMouseEvents_DoSendMouseEvents, true, 1);
     }
 
-    void ScriptRunBehaviourUpdate() { GetBehaviourManager().Update(); }
+    // The graphics device's frame-end work may be due after the scripts' update or late update.
+    void RunGfxHook(void (*hook)())
+    {
+        if (hook != nullptr)
+            hook();
+    }
+
+    void ScriptRunBehaviourUpdate()
+    {
+        GetBehaviourManager().Update();
+        RunGfxHook(GetGfxPlayerLoopHooks().afterScriptUpdate);
+    }
     void ScriptRunDelayedDynamicFrameRate() { RunDelayedCalls(kRunDynamicFrameRate); }
     void ScriptRunDelayedTasks() { InvokeCoreMethod(CoreScriptingClassSlot::kTrelmSynchronizationContext_ExecuteTasks, false, 0); }
-    void ScriptRunBehaviourLateUpdate() { GetLateBehaviourManager().Update(); }
+    void ScriptRunBehaviourLateUpdate()
+    {
+        GetLateBehaviourManager().Update();
+        RunGfxHook(GetGfxPlayerLoopHooks().afterScriptLateUpdate);
+    }
 
     void PlayerSendFrameStarted()
     {

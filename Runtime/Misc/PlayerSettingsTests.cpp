@@ -4,7 +4,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TypeManager.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/Logging/StackTraceSettings.h"
 #include "Runtime/Misc/Cursor.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -273,7 +273,7 @@ TEST_F(PlayerSettingsTests, DefaultCursorWithoutATextureLeavesTheCursorAlone)
     Cursor::CursorState before = Cursor::GetCursorState();
     m_Settings->defaultCursor = PPtr<Texture2D>(m_Settings->GetInstanceID());
     m_Settings->cursorHotspot = Vector2f(3.0f, 4.0f);
-    GfxDevice device;
+    RecordingGfxDevice device;
     SetGfxDevice(&device);
     for (int mode : { 1, 2, int(kDidLoadFromDisk) })
         m_Settings->AwakeFromLoad(mode);
@@ -288,7 +288,7 @@ TEST_F(PlayerSettingsTests, DefaultCursorWithoutATextureLeavesTheCursorAlone)
 TEST_F(PlayerSettingsTests, AwakeFromLoadStopsWhenTheCursorLoadDestroyedTheSettings)
 {
     m_Settings->defaultCursor = PPtr<Texture2D>(4242);
-    GfxDevice device;
+    RecordingGfxDevice device;
     SetGfxDevice(&device);
     ResetStackTraceLogTypes();
     PlayerSettings* settings = m_Settings;

@@ -13,6 +13,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Export/BindAllInternalCalls.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/Misc/BootConfigData.h"
 #include "Runtime/Misc/PlayerLifeCycle.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -38,11 +39,11 @@ int FailStage(const char* line)
     return 1;
 }
 
-// Until the rendering stage exists the base device stands in: it keeps the frame and
-// colour-space state that the start-up and the frame ask of it.
+// Until the rendering stage exists the recording device stands in: it keeps the frame and
+// colour-space state that the start-up and the frame ask of it, in CPU memory.
 int RunWithDevice(int frames)
 {
-    GfxDevice* device = TRELM_NEW(GfxDevice, kMemGfxDevice)();
+    GfxDevice* device = TRELM_NEW(RecordingGfxDevice, kMemGfxDevice)();
     SetGfxDevice(device);
     InstallIPhonePlatformCalls();
     SetHostScreenSize(kScreenWidth, kScreenHeight);

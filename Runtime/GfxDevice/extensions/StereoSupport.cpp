@@ -85,7 +85,7 @@ void StereoSupport::Setup(ISinglePassStereoImpl* implementation, GfxDevice* devi
         }
         else
         {
-            if (m_Device->GetRendererKind() != kRendererWithoutEyeIndexBuffers)
+            if (m_Device->GetRenderer() != kRendererWithoutEyeIndexBuffers)
             {
                 const int32_t zeros[4] = {0, 0, 0, 0};
                 const int32_t left[4] = {0, 0, 0, 0};

@@ -71,7 +71,7 @@ TEST(StereoSupportTests, NewRecordUsesTheDefaultImplementation)
     EXPECT_EQ(stereo.GetBlock(1), stereo.GetBlock(0) + 1088);
 
     // The base device keeps it: Setup with a null implementation.
-    GfxDevice device;
+    RecordingGfxDevice device;
     device.InitializeStereo(nullptr);
     EXPECT_EQ(device.GetStereoSupport().GetImplementation(), &DefaultGfxDeviceImpl::Get());
     EXPECT_EQ(device.GetStereoSupport().GetActiveEye(), 2);

@@ -7,9 +7,23 @@
 
 #include <algorithm>
 
-GfxDeviceGLES::GfxDeviceGLES(int renderer) : GfxDevice(renderer)
+GfxDeviceGLES::GfxDeviceGLES(int renderer)
 {
+    SetRenderer(renderer);
+    SetThreadable(true);
     std::fill(std::begin(m_Textures), std::end(m_Textures), kUnknown);
+}
+
+GfxDeviceGLES* GfxDeviceCreateGLES(int renderer)
+{
+    const GfxDevicePlatformCalls& platform = GetGfxDevicePlatformCalls();
+    // The main display's set-up makes its context current; its result is not needed here.
+    if (platform.renderingSetupMain != nullptr)
+        platform.renderingSetupMain(renderer == kGfxRendererOpenGLES20 ? 2 : 3);
+    GfxDeviceGLES* device = TRELM_NEW(GfxDeviceGLES, kMemGfxDevice)(renderer);
+    if (device != nullptr)
+        device->SetCurrentContext(platform.currentContext != nullptr ? platform.currentContext() : nullptr);
+    return device;
 }
 
 GfxDeviceGLES::~GfxDeviceGLES() = default;
@@ -155,18 +169,60 @@ uint32_t GfxDeviceGLES::GetFramebuffer(const RenderSurfaceBase* color, const Ren
     return 0;
 }
 
-void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase* surface)
+void GfxDeviceGLES::ForgetSurface(const RenderSurfaceBase* surface)
 {
-    if (surface == nullptr)
-        return;
     m_Framebuffers.erase(std::remove_if(m_Framebuffers.begin(), m_Framebuffers.end(),
         [surface](const FramebufferPair& pair) { return pair.color == surface || pair.depth == surface; }), m_Framebuffers.end());
-    GfxDevice::DestroyRenderSurface(surface);
+    if (surface == m_ActiveColor)
+        m_ActiveColor = nullptr;
+    if (surface == m_ActiveDepth)
+        m_ActiveDepth = nullptr;
+    RenderSurfaceBase* backColor = GetBackBufferColorSurface();
+    RenderSurfaceBase* backDepth = GetBackBufferDepthSurface();
+    SetBackBufferSurfacePointers(backColor == surface ? nullptr : backColor, backDepth == surface ? nullptr : backDepth);
+}
+
+void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase** surface)
+{
+    if (surface == nullptr || *surface == nullptr)
+        return;
+    ForgetSurface(*surface);
+    TRELM_DELETE(static_cast<RenderSurfaceGLES*>(*surface), kMemGfxDevice);
+    *surface = nullptr;
+}
+
+void GfxDeviceGLES::SetBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    SetBackBufferSurfacePointers(color, depth);
+    if (color != nullptr)
+        color->backBuffer = true;
+    if (depth != nullptr)
+        depth->backBuffer = true;
+}
+
+void GfxDeviceGLES::SetViewport(const RectInt& rect)
+{
+    glViewport(rect.x, rect.y, rect.width, rect.height);
+    SetCurrentRect(rect);
+}
+
+void GfxDeviceGLES::SetScissorRect(const RectInt& rect)
+{
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(rect.x, rect.y, rect.width, rect.height);
+    m_Scissor = rect;
+    m_ScissorEnabled = true;
+}
+
+void GfxDeviceGLES::DisableScissor()
+{
+    glDisable(GL_SCISSOR_TEST);
+    m_ScissorEnabled = false;
 }
 
 void GfxDeviceGLES::BeginFrame()
 {
-    GfxDevice::BeginFrame();
+    SetInsideFrame(true);
     if (GetBackBufferColorSurface() == nullptr)
         return;
     RenderTargetSetup setup;
@@ -202,7 +258,9 @@ void GfxDeviceGLES::ReleaseThreadOwnership()
 
 void GfxDeviceGLES::SetRenderTargetsImpl(const RenderTargetSetup& setup)
 {
-    const RenderSurfaceBase* color = setup.colorCount > 0 ? setup.color[0] : nullptr;
+    RenderSurfaceBase* color = setup.colorCount > 0 ? setup.color[0] : nullptr;
+    m_ActiveColor = color;
+    m_ActiveDepth = setup.depth;
     BindFramebuffer(GL_DRAW_FRAMEBUFFER, GetFramebuffer(color, setup.depth));
     const RenderSurfaceBase* sized = color != nullptr ? color : setup.depth;
     if (sized != nullptr)
@@ -216,8 +274,9 @@ GfxDeviceGLES* GetGfxDeviceGLES()
 {
     if (!IsGfxDeviceValid())
         return nullptr;
-    const int renderer = GetGfxDevice().GetRendererKind();
-    return renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x ? static_cast<GfxDeviceGLES*>(&GetGfxDevice()) : nullptr;
+    const int renderer = GetGfxDevice().GetRenderer();
+    const bool gles = renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x || renderer == kGfxRendererOpenGLCore;
+    return gles ? static_cast<GfxDeviceGLES*>(&GetGfxDevice()) : nullptr;
 }
 
 namespace
@@ -275,7 +334,7 @@ uint32_t RegisterTextureGLES(RenderSurfaceBase* surface, uint32_t name)
         return 0;
     uint32_t textureID = surface != nullptr ? surface->textureID : 0;
     if (textureID == 0 && name != 0)
-        textureID = device->CreateTextureID();
+        textureID = device->AllocateDeviceTextureID();
     if (surface != nullptr)
         surface->textureID = textureID;
     if (textureID != 0)

@@ -1,10 +1,91 @@
 #include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
 
-int RecordingGfxDevice::Count(const std::string& method) const
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/Math/Color.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+    // A buffer in CPU memory.
+    class RecordingBuffer : public GfxBuffer
+    {
+    public:
+        explicit RecordingBuffer(const GfxBufferDesc& desc) : GfxBuffer(desc), bytes(desc.size, 0) {}
+        std::vector<uint8_t> bytes;
+    };
+
+    void Append(std::string& call, const char* text) { call += ' '; call += text != nullptr ? text : "null"; }
+    void Append(std::string& call, bool value) { call += value ? " true" : " false"; }
+    void Append(std::string& call, int value) { call += ' '; call += std::to_string(value); }
+    void Append(std::string& call, unsigned value) { call += ' '; call += std::to_string(value); }
+    void Append(std::string& call, unsigned long value) { call += ' '; call += std::to_string(value); }
+    void Append(std::string& call, float value)
+    {
+        char text[32];
+        std::snprintf(text, sizeof(text), " %g", value);
+        call += text;
+    }
+    void Append(std::string& call, const RectInt& rect)
+    {
+        Append(call, rect.x);
+        Append(call, rect.y);
+        Append(call, rect.width);
+        Append(call, rect.height);
+    }
+    void Append(std::string& call, const void* pointer)
+    {
+        char text[32];
+        std::snprintf(text, sizeof(text), " %p", pointer);
+        call += pointer != nullptr ? text : " null";
+    }
+
+    RecordingBuffer* AsRecording(GfxBuffer* buffer) { return static_cast<RecordingBuffer*>(buffer); }
+
+    GfxDevice* MakeRecordingDevice()
+    {
+        return TRELM_NEW(RecordingGfxDevice, kMemGfxDevice)();
+    }
+}
+
+void InstallRecordingGfxDeviceCreator()
+{
+    SetGfxNullDeviceCreator(&MakeRecordingDevice);
+}
+
+template<typename... Args>
+void RecordingGfxDevice::Record(const char* operation, const Args&... args)
+{
+    std::string call(operation);
+    (Append(call, args), ...);
+    m_Calls.push_back(std::move(call));
+}
+
+RecordingGfxDevice::RecordingGfxDevice(int renderer)
+{
+    SetRenderer(renderer);
+    SetThreadable(true);
+    m_OwnBackBuffer[0] = AllocRenderSurface(true);
+    m_OwnBackBuffer[1] = AllocRenderSurface(false);
+    SetBackBufferSurfacePointers(m_OwnBackBuffer[0], m_OwnBackBuffer[1]);
+}
+
+RecordingGfxDevice::~RecordingGfxDevice()
+{
+    ReleaseSharedBuffers();
+    DeallocRenderSurface(m_OwnBackBuffer[0]);
+    DeallocRenderSurface(m_OwnBackBuffer[1]);
+}
+
+int RecordingGfxDevice::Count(const std::string& operation) const
 {
     int count = 0;
     for (const std::string& call : m_Calls)
-        if (call.compare(0, call.find(' '), method) == 0)
+        if (call.compare(0, call.find(' '), operation) == 0)
             ++count;
     return count;
 }
@@ -15,18 +96,296 @@ void RecordingGfxDevice::Lose(bool recoveryReportsSuccess)
     m_RecoveryReportsSuccess = recoveryReportsSuccess;
 }
 
+const uint8_t* RecordingGfxDevice::GetBufferData(const GfxBuffer* buffer) const
+{
+    return buffer != nullptr ? static_cast<const RecordingBuffer*>(buffer)->bytes.data() : nullptr;
+}
+
+// ---------------------------------------------------------------- state
+void RecordingGfxDevice::Clear(uint32_t flags, const ColorRGBAf& color, float depth, int stencil)
+{
+    Record("Clear", flags, color.r, color.g, color.b, color.a, depth, stencil);
+}
+
+// State objects are not kept: the device answers none and records the request.
+const DeviceBlendState* RecordingGfxDevice::CreateBlendState(const GfxBlendState& desc) { Record("CreateBlendState", static_cast<const void*>(&desc)); return nullptr; }
+const DeviceDepthState* RecordingGfxDevice::CreateDepthState(const GfxDepthState& desc) { Record("CreateDepthState", static_cast<const void*>(&desc)); return nullptr; }
+const DeviceStencilState* RecordingGfxDevice::CreateStencilState(const GfxStencilState& desc) { Record("CreateStencilState", static_cast<const void*>(&desc)); return nullptr; }
+const DeviceRasterState* RecordingGfxDevice::CreateRasterState(const GfxRasterState& desc) { Record("CreateRasterState", static_cast<const void*>(&desc)); return nullptr; }
+void RecordingGfxDevice::SetBlendState(const DeviceBlendState* state) { Record("SetBlendState", static_cast<const void*>(state)); }
+void RecordingGfxDevice::SetRasterState(const DeviceRasterState* state) { Record("SetRasterState", static_cast<const void*>(state)); }
+void RecordingGfxDevice::SetDepthState(const DeviceDepthState* state) { Record("SetDepthState", static_cast<const void*>(state)); }
+void RecordingGfxDevice::SetStencilState(const DeviceStencilState* state, int stencilRef) { Record("SetStencilState", static_cast<const void*>(state), stencilRef); }
+
+void RecordingGfxDevice::SetSRGBWrite(bool enable)
+{
+    Record("SetSRGBWrite", enable);
+    m_SRGBWrite = enable;
+}
+
+void RecordingGfxDevice::SetUserBackfaceMode(bool enable) { Record("SetUserBackfaceMode", enable); }
+void RecordingGfxDevice::SetForceCullMode(int mode) { Record("SetForceCullMode", mode); }
+
+void RecordingGfxDevice::SetWireframe(bool wireframe)
+{
+    Record("SetWireframe", wireframe);
+    m_Wireframe = wireframe;
+}
+
+void RecordingGfxDevice::SetInvertCulling(bool invert) { Record("SetInvertCulling", invert); }
+
+void RecordingGfxDevice::SetViewport(const RectInt& rect)
+{
+    Record("SetViewport", rect);
+    m_Viewport = rect;
+    SetCurrentRect(rect);
+}
+
+void RecordingGfxDevice::SetScissorRect(const RectInt& rect)
+{
+    Record("SetScissorRect", rect);
+    m_Scissor = rect;
+    m_ScissorEnabled = true;
+}
+
+void RecordingGfxDevice::DisableScissor()
+{
+    Record("DisableScissor");
+    m_ScissorEnabled = false;
+}
+
+// ---------------------------------------------------------------- shaders
+void RecordingGfxDevice::SetTextures(ShaderType stage, int count, const void* bindings) { Record("SetTextures", stage, count, bindings); }
+void RecordingGfxDevice::SetTextureParams(TextureID texture, const void* settings) { Record("SetTextureParams", texture, settings); }
+void RecordingGfxDevice::SetShaderProperties(const ShaderPropertySheet& sheet) { Record("SetShaderProperties", static_cast<const void*>(&sheet)); }
+void RecordingGfxDevice::SetShadersMainThread(const void* stages, const ShaderPropertySheet* local, const ShaderPropertySheet* global)
+{
+    Record("SetShadersMainThread", stages, static_cast<const void*>(local), static_cast<const void*>(global));
+}
+bool RecordingGfxDevice::IsShaderActive(ShaderType stage)
+{
+    Record("IsShaderActive", stage);
+    return false;
+}
+void RecordingGfxDevice::DestroySubProgram(void* subProgram) { Record("DestroySubProgram", static_cast<const void*>(subProgram)); }
+
+// ---------------------------------------------------------------- buffers
+GfxBuffer* RecordingGfxDevice::CreateBuffer(const GfxBufferDesc& desc)
+{
+    Record("CreateBuffer", desc.size, desc.target, desc.usage, desc.stride);
+    RecordingBuffer* buffer = TRELM_NEW(RecordingBuffer, GetMemoryLabel())(desc);
+    if (buffer == nullptr)
+        return nullptr;
+    LinkBuffer(buffer);
+    ++m_LiveBuffers;
+    return buffer;
+}
+
+void RecordingGfxDevice::UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags)
+{
+    Record("UpdateBuffer", static_cast<const void*>(buffer), flags);
+    if (buffer != nullptr && data != nullptr)
+        std::memcpy(AsRecording(buffer)->bytes.data(), data, buffer->GetSize());
+    LinkBuffer(buffer);
+}
+
+void RecordingGfxDevice::UpdateBufferContents(GfxBuffer* buffer, const void* data, uint32_t flags)
+{
+    Record("UpdateBufferContents", static_cast<const void*>(buffer), flags);
+    if (buffer != nullptr && data != nullptr)
+        std::memcpy(AsRecording(buffer)->bytes.data(), data, buffer->GetSize());
+}
+
+void* RecordingGfxDevice::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
+{
+    Record("BeginBufferWrite", static_cast<const void*>(buffer), static_cast<unsigned long>(offset), static_cast<unsigned long>(size));
+    if (buffer == nullptr || offset > buffer->GetSize() || size > buffer->GetSize() - offset)
+        return nullptr;
+    return AsRecording(buffer)->bytes.data() + offset;
+}
+
+void RecordingGfxDevice::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
+{
+    Record("EndBufferWrite", static_cast<const void*>(buffer), static_cast<unsigned long>(bytesWritten));
+}
+
+void RecordingGfxDevice::DeleteBuffer(GfxBuffer* buffer)
+{
+    Record("DeleteBuffer", static_cast<const void*>(buffer));
+    if (buffer == nullptr)
+        return;
+    UnlinkBuffer(buffer);
+    TRELM_DELETE(AsRecording(buffer), GetMemoryLabel());
+    --m_LiveBuffers;
+}
+
+void RecordingGfxDevice::DrawBuffers(GfxBuffer* indices, int topology, GfxBuffer* const* streams, int streamCount, const void* ranges, int rangeCount, VertexDeclaration* declaration)
+{
+    Record("DrawBuffers", static_cast<const void*>(indices), topology, static_cast<const void*>(streams), streamCount, ranges, rangeCount, static_cast<const void*>(declaration));
+}
+
+// ---------------------------------------------------------------- surfaces
+void RecordingGfxDevice::ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination)
+{
+    Record("ResolveColorSurface", static_cast<const void*>(source), static_cast<const void*>(destination));
+}
+
+void RecordingGfxDevice::DestroyRenderSurface(RenderSurfaceBase** surface)
+{
+    Record("DestroyRenderSurface", static_cast<const void*>(surface != nullptr ? *surface : nullptr));
+    if (surface == nullptr || *surface == nullptr)
+        return;
+    for (RenderSurfaceBase*& active : m_ActiveColor)
+        if (active == *surface)
+            active = nullptr;
+    if (m_ActiveDepth == *surface)
+        m_ActiveDepth = nullptr;
+    --m_LiveSurfaces;
+    DeallocRenderSurface(*surface);
+    *surface = nullptr;
+}
+
+RenderSurfaceBase* RecordingGfxDevice::GetActiveRenderColorSurface(int index)
+{
+    return index >= 0 && index < kMaxColorRenderTargets ? m_ActiveColor[index] : nullptr;
+}
+
+int RecordingGfxDevice::GetRenderSurfaceRecordSize(bool) { return static_cast<int>(sizeof(RenderSurfaceBase)); }
+
+bool RecordingGfxDevice::CreateColorSurface(RenderSurfaceBase* surface, int format, uint32_t flags)
+{
+    Record("CreateColorSurface", static_cast<const void*>(surface), format, flags);
+    ++m_LiveSurfaces;
+    return true;
+}
+
+bool RecordingGfxDevice::CreateDepthSurface(RenderSurfaceBase* surface, int depthFormat, uint32_t flags)
+{
+    Record("CreateDepthSurface", static_cast<const void*>(surface), depthFormat, flags);
+    ++m_LiveSurfaces;
+    return true;
+}
+
+void RecordingGfxDevice::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
+{
+    Record("DestroyRenderSurfacePlatform", static_cast<const void*>(surface));
+    --m_LiveSurfaces;
+}
+
+void RecordingGfxDevice::SetRenderTargetsImpl(const RenderTargetSetup& setup)
+{
+    Record("SetRenderTargetsImpl", setup.colorCount, static_cast<const void*>(setup.color[0]), static_cast<const void*>(setup.depth),
+           setup.mipLevel, setup.cubeFace, setup.slice);
+    for (int i = 0; i < kMaxColorRenderTargets; ++i)
+        m_ActiveColor[i] = static_cast<uint32_t>(i) < setup.colorCount ? setup.color[i] : nullptr;
+    m_ActiveColorCount = setup.colorCount;
+    m_ActiveDepth = setup.depth;
+}
+
+// ---------------------------------------------------------------- textures
+void RecordingGfxDevice::UploadTexture2D(TextureID texture, int dimension, const void*, size_t size, int width, int height, int format, int mipCount, uint32_t flags, int colorSpace)
+{
+    Record("UploadTexture2D", texture, dimension, static_cast<unsigned long>(size), width, height, format, mipCount, flags, colorSpace);
+}
+
+void RecordingGfxDevice::UploadTextureSubData2D(TextureID texture, const void*, size_t size, int mip, int x, int y, int width, int height, int format, uint32_t flags)
+{
+    Record("UploadTextureSubData2D", texture, static_cast<unsigned long>(size), mip, x, y, width, height, format, flags);
+}
+
+void RecordingGfxDevice::UploadTextureCube(TextureID texture, const void*, size_t size, size_t faceDataSize, int faceSize, int format, int mipCount, uint32_t flags)
+{
+    Record("UploadTextureCube", texture, static_cast<unsigned long>(size), static_cast<unsigned long>(faceDataSize), faceSize, format, mipCount, flags);
+}
+
+void RecordingGfxDevice::UploadTexture3D(TextureID texture, const void*, size_t size, int width, int height, int depth, int format, int mipCount, uint32_t flags)
+{
+    Record("UploadTexture3D", texture, static_cast<unsigned long>(size), width, height, depth, format, mipCount, flags);
+}
+
+void RecordingGfxDevice::DeleteTexture(TextureID texture) { Record("DeleteTexture", texture); }
+void RecordingGfxDevice::UnregisterNativeTexture(TextureID textureID)
+{
+    Record("UnregisterNativeTexture", textureID);
+    GfxThreadableDevice::UnregisterNativeTexture(textureID);
+}
+
+// ---------------------------------------------------------------- frame
+void RecordingGfxDevice::BeginFrame()
+{
+    SetInsideFrame(true);
+    ++m_FramesBegun;
+    Record("BeginFrame");
+}
+
+void RecordingGfxDevice::EndFrame()
+{
+    SetInsideFrame(false);
+    ++m_FramesEnded;
+    Record("EndFrame");
+}
+
+void RecordingGfxDevice::PresentFrame()
+{
+    ++m_FramesPresented;
+    Record("PresentFrame");
+}
+
+void RecordingGfxDevice::FinishGPU() { Record("FinishGPU"); }
+
+void RecordingGfxDevice::CaptureScreenshot(int x, int y, int width, int height, uint8_t* out)
+{
+    Record("CaptureScreenshot", x, y, width, height);
+    if (out != nullptr && width > 0 && height > 0)
+        std::memset(out, 0, static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+}
+
+bool RecordingGfxDevice::ReadPixels(ImageReference*, int x, int y, int width, int height, int destinationX, int destinationY)
+{
+    Record("ReadPixels", x, y, width, height, destinationX, destinationY);
+    return false;
+}
+
+void RecordingGfxDevice::GrabIntoRenderTexture(RenderSurfaceBase* surface, int x, int y, int width, int height)
+{
+    Record("GrabIntoRenderTexture", static_cast<const void*>(surface), x, y, width, height);
+}
+
+void RecordingGfxDevice::BeforeDrawCall() { Record("BeforeDrawCall"); }
+
+void RecordingGfxDevice::ResetFrameStats()
+{
+    Record("ResetFrameStats");
+    GfxThreadableDevice::ResetFrameStats();
+}
+
+void RecordingGfxDevice::AcquireThreadOwnership()
+{
+    Record("AcquireThreadOwnership");
+    GfxThreadableDevice::AcquireThreadOwnership();
+}
+
+void RecordingGfxDevice::ReleaseThreadOwnership()
+{
+    Record("ReleaseThreadOwnership");
+    GfxThreadableDevice::ReleaseThreadOwnership();
+}
+
+void RecordingGfxDevice::OnDeviceCreated(bool calledFromRenderThread) { Record("OnDeviceCreated", calledFromRenderThread); }
+
+// ---------------------------------------------------------------- player
 void RecordingGfxDevice::UpdateConstantBuffer(const ConstantBufferDesc& buffer, const void* data, size_t size)
 {
     std::string call = "UpdateConstantBuffer " + std::string(buffer.name) + " " + std::to_string(buffer.size) + ":";
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
     for (size_t i = 0; i < size; ++i)
         call += " " + std::to_string(bytes[i]);
-    Record(std::move(call));
+    m_Calls.push_back(std::move(call));
 }
 
 void RecordingGfxDevice::PairStereoConstantBuffers(const char* left, const char* right, const char* target, int size)
 {
-    Record(std::string("PairStereoConstantBuffers ") + left + " " + right + " " + target + " " + std::to_string(size));
+    Record("PairStereoConstantBuffers", left, right, target, size);
 }
 
 bool RecordingGfxDevice::HandleInvalidState()
@@ -35,82 +394,9 @@ bool RecordingGfxDevice::HandleInvalidState()
     return m_RecoveryReportsSuccess;
 }
 
-void RecordingGfxDevice::BeginFrame()
-{
-    GfxDevice::BeginFrame();
-    Record("BeginFrame");
-}
-
-void RecordingGfxDevice::EndFrame()
-{
-    GfxDevice::EndFrame();
-    Record("EndFrame");
-}
-
-void RecordingGfxDevice::ResetFrameStats()
-{
-    Record("ResetFrameStats");
-}
-
-void RecordingGfxDevice::SetBackBufferDisplay(int displayIndex, const RectInt&)
-{
-    Record("SetBackBufferDisplay " + std::to_string(displayIndex));
-}
-
-void RecordingGfxDevice::SetStereoEye(int eye)
-{
-    Record("SetStereoEye " + std::to_string(eye));
-}
-
-void RecordingGfxDevice::PresentFrame()
-{
-    Record("PresentFrame");
-}
-
-void RecordingGfxDevice::SignalFrameEnd()
-{
-    Record("SignalFrameEnd");
-}
-
-void RecordingGfxDevice::FinishFrameBookkeeping()
-{
-    Record("FinishFrameBookkeeping");
-}
-
-void RecordingGfxDevice::BeginProfileEvent(const char* name)
-{
-    Record(std::string("BeginProfileEvent ") + name);
-}
-
-void RecordingGfxDevice::EndProfileEvent()
-{
-    Record("EndProfileEvent");
-}
-
-void RecordingGfxDevice::AcquireThreadOwnership()
-{
-    Record("AcquireThreadOwnership");
-    GfxDevice::AcquireThreadOwnership();
-}
-
-void RecordingGfxDevice::ReleaseThreadOwnership()
-{
-    Record("ReleaseThreadOwnership");
-    GfxDevice::ReleaseThreadOwnership();
-}
-
-void RecordingGfxDevice::DestroyRenderSurface(RenderSurfaceBase* surface)
-{
-    Record("DestroyRenderSurface");
-    GfxDevice::DestroyRenderSurface(surface);
-}
-
-void RecordingGfxDevice::UnregisterNativeTexture(uint32_t textureID)
-{
-    Record("UnregisterNativeTexture " + std::to_string(textureID));
-}
-
-void RecordingGfxDevice::SetRenderTargetsImpl(const RenderTargetSetup&)
-{
-    Record("SetRenderTargets");
-}
+void RecordingGfxDevice::SetBackBufferDisplay(int displayIndex, const RectInt&) { Record("SetBackBufferDisplay", displayIndex); }
+void RecordingGfxDevice::SetStereoEye(int eye) { Record("SetStereoEye", eye); }
+void RecordingGfxDevice::SignalFrameEnd() { Record("SignalFrameEnd"); }
+void RecordingGfxDevice::FinishFrameBookkeeping() { Record("FinishFrameBookkeeping"); }
+void RecordingGfxDevice::BeginProfileEvent(const char* name) { Record("BeginProfileEvent", name); }
+void RecordingGfxDevice::EndProfileEvent() { Record("EndProfileEvent"); }

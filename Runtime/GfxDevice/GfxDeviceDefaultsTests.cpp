@@ -1,0 +1,352 @@
+#include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxResourceID.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Jobs/JobFence.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+    int s_PluginEvents = 0;
+    void CountPluginEvent(int, void*) { ++s_PluginEvents; }
+    void Nothing(GfxDevice*, int) {}
+}
+
+// A back end that replaces none of the optional operations still runs a frame: every
+// non-abstract base operation is called once between BeginFrame and PresentFrame.
+TEST(GfxDeviceDefaultsTests, EveryBaseOperationHasAHarmlessDefault)
+{
+    RecordingGfxDevice device;
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    Vector4f vectors[2] = { Vector4f(1, 2, 3, 4), Vector4f(5, 6, 7, 8) };
+    GfxBufferDesc desc;
+    desc.size = 64;
+    GfxBuffer* buffer = device.CreateBuffer(desc);
+    RenderSurfaceBase* surface = device.CreateRenderSurfaceColor(20, 8, 8, 1, 1, 2, 0, 0);
+    ComputeProgramHandle program;
+    JobFence fence;
+    int geometryFence = 7;
+    const int32_t eight[8] = {};
+    const int32_t seventeen[17] = {};
+    float factor = 1, units = 1;
+    RenderSurfaceBase* colors[8] = {};
+    RenderSurfaceBase* depth = nullptr;
+    RenderSurfaceBase* wrapper = nullptr;
+    void* handle = nullptr;
+    bool flag = true;
+    void* uploadOut = &flag;
+    TestLogCapture log;
+
+    device.BeginFrame();
+    device.InvalidateState();
+    device.BeginPluginRendering();
+    device.EndPluginRendering();
+    EXPECT_EQ(0, device.GetNativeRendererValue());
+    device.SetCapsValue(3);
+    device.SetMaxFramesInFlight(3);
+    EXPECT_EQ(3, device.GetMaxFramesInFlight());
+    device.SetInvertProjectionMatrix(true);
+    device.SetPluginFlag();
+    EXPECT_EQ(1, device.GetRenderJobCount());
+    EXPECT_EQ(128, device.GetMinRenderJobSize());
+    device.SetRecordedDeviceValue(5);
+    device.SetWorldMatrixAndType(identity, 0);
+    device.SetWorldMatrix(identity);
+    device.SetViewMatrix(identity);
+    device.SetProjectionMatrix(identity);
+    device.UpdateViewProjectionMatrix();
+    device.UpdateStereoMatrices(0);
+    device.SetStereoMatrix(0, 1, identity);
+    device.GetStereoMatrix(0, 1);
+    device.SetStereoEyeVector(0, vectors[0]);
+    device.SetStereoEyeVectors(vectors, 0);
+    device.SetStereoTarget(0, 0, 0, 0);
+    device.SetSinglePassStereo(0);
+    device.PushStereoMatrices();
+    device.PopStereoMatrices();
+    device.GetWorldViewMatrix();
+    device.GetWorldMatrix();
+    device.GetViewMatrix();
+    device.GetProjectionMatrix();
+    device.GetDeviceProjectionMatrix();
+    device.GetViewportCopy();
+    device.SetSamplers(0, 0, nullptr);
+    EXPECT_EQ(nullptr, device.CreateGpuProgram(0, nullptr, nullptr));
+    device.DeleteGpuProgram(nullptr);
+    device.DeleteGpuProgram(TRELM_NEW(GpuProgram, kMemShader)());
+    device.UpdateConstantBuffer(ConstantBufferID(1), nullptr, 0);
+    device.ResizeConstantBuffers(nullptr, nullptr, 0, 1);
+    void* blocks[1] = {};
+    const size_t sizes[1] = { 48 };
+    const ConstantBufferID ids[1] = { 9 };
+    device.AllocateConstantBufferData(blocks, sizes, 1);
+    ASSERT_NE(nullptr, blocks[0]);
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(blocks[0]) % 16);
+    device.SubmitConstantBufferData(&fence, blocks, ids, sizes, 1);
+    EXPECT_EQ(nullptr, blocks[0]);
+    GfxBuffer* dynamic = device.CreateDynamicVBOBuffer(32, kGfxBufferTargetVertex, 16);
+    device.CallObjectSlotTwo(nullptr, 1, 2);
+    EXPECT_NE(nullptr, device.BeginBufferWriteAll(buffer));
+    device.UpdateBufferRanges(buffer, nullptr, 0, 0, 8, 0);
+    device.DrawBuffersWithState(nullptr);
+    EXPECT_EQ(nullptr, device.GetVertexDeclaration(*reinterpret_cast<const VertexChannelsInfo*>(&desc)));
+    device.GetDynamicBuffer(0, 1);
+    device.DrawBuffersIndirect(nullptr, nullptr, 0, nullptr, 0, 0, 0);
+    EXPECT_EQ(nullptr, device.GetDynamicBufferForTopology(1, 4, 16));
+    device.DrawBuffersAfterGeometryJob(nullptr, nullptr, nullptr, 0, 0, nullptr, 0, 0);
+    device.ScheduleGeometryJobs(nullptr, 0);
+    device.ScheduleDynamicGeometryJob(0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr);
+    device.EndGeometryJob(geometryFence);
+    EXPECT_EQ(-1, geometryFence);
+    device.SyncRenderJobs();
+    device.CompleteGeometryJobs(0);
+    device.BeginDynamicBatch(0, 0, 0, nullptr, 0, 0, 0);
+    device.DynamicBatchMesh(identity, nullptr, 0, 0, nullptr, 0, 0, 0, 0);
+    device.EndDynamicBatch(0);
+    device.IncrementPassCount();
+    device.ReleaseSharedMeshData(nullptr);
+    device.ReleaseSharedArrayData(TRELM_NEW(GfxSharedObject, kMemGfxDevice)());
+    device.ReleaseSharedPropertySheet(nullptr);
+    EXPECT_EQ(0, device.OpenDeviceScope());
+    device.CloseDeviceScope(0);
+    device.OpenAndCloseDeviceScope();
+    device.ReservedHookH(nullptr);
+    device.ReservedHookI(nullptr, nullptr);
+    device.ReservedHookJ(nullptr, 0, 0, 0, 0, 0, 0, 0);
+    device.SkinOnGPU(nullptr, nullptr, nullptr, nullptr, 0, 0, 0);
+    device.ApplyBlendShapesOnGPU(nullptr, nullptr, 0, 0, 0, 1.0f);
+    device.UpdateSkinBuffer(nullptr, nullptr);
+    device.ResolveDepthIntoTexture(nullptr, nullptr);
+    device.ClearActiveSurfaceUsage();
+    device.ClearSurfaceUsage(surface);
+    EXPECT_EQ(0, device.GetActiveRenderSurfaces(colors, &depth));
+    EXPECT_EQ(0, device.GetActiveRenderTargetWidth());
+    EXPECT_EQ(0, device.GetActiveRenderTargetHeight());
+    EXPECT_FALSE(device.IsActiveRenderTargetBackBuffer());
+    device.SetBackBufferSurfaces(nullptr, nullptr);
+    device.SetFrameTimingParameters(nullptr);
+    device.ConfigureColorSurface(surface, true);
+    device.ConfigureDepthSurface(surface, true);
+    device.ApplyColorSurfaceTextureSettings(surface, 0, 0, false, 0.0f);
+    device.ApplyDepthSurfaceTextureSettings(surface, false, 0, 0, false, 0.0f);
+    device.SetSurfaceScale(surface, 1.0f, 1.0f);
+    device.AttachRenderSurfaceTexture(surface, 0);
+    device.DiscardContents(surface, 0);
+    const TextureID texture = device.AllocateTextureIDValue();
+    EXPECT_GE(texture, 11u);
+    device.AssignSurfaceTextureIDIfNeeded(surface);
+    device.RegisterNativeTexture(texture, &flag, 0);
+    device.UnregisterNativeTexture(texture);
+    device.FreeTextureIDValue(texture);
+    EXPECT_FALSE(device.CanCreateTextureAsync(texture, 2, &flag));
+    EXPECT_EQ(nullptr, device.CreateTextureUploadRecord(texture, 2, nullptr, 1, 1, 0, 1, 0));
+    EXPECT_FALSE(device.CreateTextureForUploadRecord(nullptr, &uploadOut));
+    EXPECT_EQ(nullptr, uploadOut);
+    device.FillTextureUpload(nullptr);
+    device.FreeTextureUploadHandle(&handle);
+    device.FinishTextureUpload(nullptr);
+    device.UploadTexture2DArray(texture, nullptr, 0, 1, 1, 1, 0, 1, 0);
+    device.UploadTextureCubeArray(texture, nullptr, 0, 1, 1, 0, 1, 0);
+    device.GenerateMips(surface);
+    device.CopyTexture(texture, texture);
+    device.CopyTextureElement(eight);
+    device.CopyTextureRegion(seventeen);
+    const TextureSupportPair support = device.QueryTextureSupport(texture, 0, 0, 0, 0);
+    EXPECT_EQ(1, support.first);
+    EXPECT_EQ(1, support.second);
+    device.UpdateTextureExternal(texture, 0, 0, 0, nullptr, 0, 0);
+    device.FlushPendingWork();
+    device.RunWithDevice(&Nothing);
+    EXPECT_TRUE(device.IsReadyToRender());
+    EXPECT_TRUE(device.IsValidState());
+    device.FlushGPU();
+    EXPECT_EQ(0u, device.InsertCPUFence());
+    EXPECT_TRUE(device.HasCPUFencePassed(0));
+    device.WaitOnCPUFence(0);
+    device.ImmediateVertex(0, 0, 0);
+    device.ImmediateNormal(0, 0, 0);
+    device.ImmediateColor(1, 1, 1, 1);
+    device.ImmediateTexCoordAll(0, 0, 0);
+    device.ImmediateTexCoord(0, 0, 0, 0);
+    device.ImmediateBegin(0, 0);
+    device.ImmediateEnd();
+    device.SetStereoTargetEye(0);
+    device.ResetDeviceContext(0);
+    device.ResetFrameStats();
+    device.BeginFrameStats();
+    device.EndFrameStats();
+    device.SaveDrawStats();
+    device.RestoreDrawStats();
+    device.SynchronizeStats();
+    device.SetGlobalDepthBias(0.5f, 1.0f);
+    device.GetGlobalDepthBias(factor, units);
+    device.PushDebugGroup(nullptr);
+    device.PopDebugGroup(nullptr);
+    device.ReservedHookA();
+    device.ReservedHookB();
+    EXPECT_EQ(0, device.ReservedHookC());
+    device.ReservedHookD();
+    device.ReservedHookE();
+    device.ReservedHookF();
+    EXPECT_EQ(0, device.ReservedHookG());
+    device.SetTextureName(texture, "t");
+    device.SetRenderSurfaceName(surface, "s");
+    device.SetBufferName(buffer, "b");
+    device.SetGpuProgramName(nullptr, "p");
+    EXPECT_EQ(nullptr, device.GetNativeGfxDevice());
+    EXPECT_EQ(nullptr, device.GetNativeTexturePointer(texture));
+    EXPECT_EQ(nullptr, device.GetNativeBufferPointer(buffer));
+    s_PluginEvents = 0;
+    device.InsertCustomMarkerCallback(&CountPluginEvent, 1, nullptr);
+    device.InsertCustomMarker(&CountPluginEvent, nullptr);
+    device.IssuePluginCustomTextureUpdate(&CountPluginEvent, nullptr);
+    device.NotifyPluginGfxCallbacks(0);
+    device.IssuePluginCustomBlit(&CountPluginEvent, nullptr);
+    EXPECT_EQ(3, s_PluginEvents); // the texture update is not supported: no call
+    const int resource = device.CreateResourceID();
+    EXPECT_EQ(resource + 1, device.CreateResourceID());
+    device.ReleaseResourceID(resource);
+    device.SetComputeBufferData(buffer, nullptr, 0, 0);
+    device.GetComputeBufferData(buffer, nullptr, 0, 0);
+    device.SetComputeBufferCounterValue(buffer, 0);
+    device.CopyComputeBufferCount(buffer, buffer, 0);
+    device.CopyBuffer(buffer, buffer);
+    GfxAsyncReadbackData* readback = device.CreateAsyncReadbackData();
+    ASSERT_NE(nullptr, readback);
+    EXPECT_EQ(GfxAsyncReadbackData::kStatusFailed, readback->status);
+    readback->status = GfxAsyncReadbackData::kStatusInProgress;
+    device.RequestAsyncReadbackBuffer(readback, *reinterpret_cast<const AsyncReadbackRequest*>(&desc));
+    EXPECT_EQ(GfxAsyncReadbackData::kStatusFailed, readback->status);
+    device.RequestAsyncReadbackBuffer(nullptr, *reinterpret_cast<const AsyncReadbackRequest*>(&desc));
+    device.UpdateAsyncReadbackData(readback, false);
+    device.DeleteAsyncReadbackData(readback);
+    device.SetRandomWriteTargetTexture(0, texture);
+    device.SetRandomWriteTargetBuffer(0, buffer);
+    device.ClearRandomWriteTargets();
+    EXPECT_FALSE(device.HasRandomWriteTargets());
+    program = device.CreateComputeProgram(nullptr, 0, "kernel");
+    EXPECT_EQ(nullptr, program.object);
+    device.BindComputeProgramResources(program, nullptr, false);
+    device.CreateComputeConstBuffers(0, nullptr, nullptr);
+    device.DestroyComputeConstBuffers(0, nullptr);
+    device.SetComputeUniform(program, nullptr, 0, nullptr);
+    device.UpdateComputeConstantBuffers(0, nullptr, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    device.UpdateComputeResources(nullptr);
+    device.SetComputeProgram(&program);
+    device.DispatchComputeProgram(program, 1, 1, 1);
+    device.DispatchComputeProgramIndirect(program, buffer, 0);
+    device.DestroyComputeProgram(program);
+    device.SetComputeHint(0);
+    device.DrawNullGeometry(0, 3, 1);
+    device.DrawNullGeometryIndirect(0, 0, 0);
+    device.DrawIndexedNullGeometry(0, nullptr, 0, 1, 0);
+    device.DrawIndexedNullGeometryIndirect(0, nullptr, 0, 0);
+    device.VRBeginEye(0);
+    device.VREndEye(0);
+    device.SetStereoActiveEye(0);
+    device.GetVRWindowValue(0, 0);
+    EXPECT_TRUE(device.SupportsFeatureA());
+    EXPECT_EQ(0, device.GetDeviceStateKey());
+    EXPECT_EQ(0, device.QueryValueA());
+    EXPECT_FALSE(device.RefreshBackBufferSurfaces(0));
+    device.StreamTextureCommand(0, nullptr);
+    device.UploadTextureStreamingData(0, 0, nullptr);
+    GfxBuiltinState state;
+    device.SaveBuiltinState(state);
+    device.RestoreBuiltinState(state);
+    device.CopyBuiltinStateFrom(device);
+    device.SetThreadOwnerID(std::this_thread::get_id());
+    device.ExecuteRenderJobs(0, nullptr, nullptr, nullptr, &fence);
+    EXPECT_EQ(kGfxJobsSyncEndOfFrame, device.GetDefaultGfxJobsSyncPoint());
+    EXPECT_EQ(nullptr, device.CreateSurfaceWrapper());
+    device.InitSurfaceWrapper(wrapper, surface, 0);
+    EXPECT_EQ(surface, wrapper);
+    device.ReleaseSurfaceWrapper(wrapper);
+    EXPECT_EQ(nullptr, wrapper);
+    device.InsertGPUFence(nullptr);
+    device.WaitOnGPUFence(nullptr);
+    device.RunFrameCallbacks();
+    EXPECT_TRUE(device.HasGPUFencePassed(0));
+    device.ProcessPendingWork();
+    device.BeginRenderPass(*reinterpret_cast<const RenderPassSetup*>(&desc));
+    device.NextSubPass();
+    device.EndRenderPass();
+    device.OnDeviceCreated(false);
+    device.SetShadersThreadable(nullptr, nullptr, nullptr);
+    EXPECT_NE(nullptr, device.BeginBufferWriteThreaded(buffer, 0, 8));
+    device.EndBufferWriteThreaded(buffer, 8);
+    device.EndFrame();
+    device.PresentFrameAndNext(0);
+
+    EXPECT_EQ(1, device.GetFramesBegun());
+    EXPECT_EQ(1, device.GetFramesPresented());
+    EXPECT_EQ((std::vector<std::string>{ "IssuePluginCustomTextureUpdate is not supported by this GfxDevice",
+                  "CopyBuffer is not supported by this GfxDevice", "This GfxDevice does not support asynchronous readback" }),
+        log.Messages());
+    device.DeleteBuffer(dynamic);
+    device.DeleteBuffer(buffer);
+    device.ReleaseRenderSurfaceData(&surface);
+}
+
+TEST(GfxDeviceDefaultsTests, AFrameCallbackMayRegisterAnotherOrDestroyTheDevice)
+{
+    static std::vector<std::string> s_Seen;
+    s_Seen.clear();
+    RecordingGfxDevice* device = TRELM_NEW(RecordingGfxDevice, kMemGfxDevice)();
+    device->RegisterFrameCallback([](GfxDevice* d, int phase) {
+        s_Seen.push_back("first " + std::to_string(phase));
+        if (phase == 1 && d->GetFrameCallbackCount() == 2)
+            d->RegisterFrameCallback([](GfxDevice*, int p) { s_Seen.push_back("late " + std::to_string(p)); });
+    });
+    device->RegisterFrameCallback([](GfxDevice* d, int phase) {
+        s_Seen.push_back("destroyer " + std::to_string(phase));
+        RecordingGfxDevice* recording = static_cast<RecordingGfxDevice*>(d);
+        TRELM_DELETE(recording, kMemGfxDevice);
+    });
+    device->RegisterFrameCallback([](GfxDevice*, int) { s_Seen.push_back("never"); });
+    device->RunFrameCallbacks();
+    // The callback registered during the pass runs in it; nothing runs after the destruction.
+    EXPECT_EQ((std::vector<std::string>{ "first 0", "first 1", "destroyer 0" }), s_Seen);
+}
+
+TEST(GfxDeviceDefaultsTests, AFrameEndWorkRunsOnlyAtTheDevicesSyncPoint)
+{
+    static int s_Runs;
+    s_Runs = 0;
+    RecordingGfxDevice device;
+    device.RegisterFrameCallback([](GfxDevice*, int phase) { s_Runs += phase; });
+    device.SetGfxJobsSyncPoint(kGfxJobsSyncAfterScriptLateUpdate);
+    device.FinishFrameJobs(kGfxJobsSyncAfterScriptUpdate);
+    EXPECT_EQ(0, s_Runs);
+    device.FinishFrameJobs(kGfxJobsSyncAfterScriptLateUpdate);
+    EXPECT_EQ(1, s_Runs);
+    device.FinishFrameJobs(kGfxJobsSyncAlways);
+    EXPECT_EQ(2, s_Runs);
+}
+
+TEST(GfxDeviceDefaultsTests, DeviceTextureIdentifiersAreFreedWithTheDevice)
+{
+    CleanupTextureIDAllocator();
+    TextureID first = 0;
+    {
+        RecordingGfxDevice device;
+        first = device.AllocateDeviceTextureID();
+        device.AllocateDeviceTextureID();
+    }
+    // The device freed it: freeing it once more is a double free the allocator reports.
+    TestLogCapture log;
+    FreeTextureIDValue(first);
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_EQ("HandleManager::Free: handle 0 is not allocated", log.Messages()[0]);
+    CleanupTextureIDAllocator();
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The frame statistics a device keeps: counters the back ends add to, the screen block that a
+// reset leaves alone, and the timing pair of BeginFrameStats / EndFrameStats.
+
+#include <cstdint>
+
+struct GfxDeviceStats
+{
+    // Counters zeroed by ResetFrameStats.
+    uint64_t drawCalls = 0;
+    uint64_t batches = 0;
+    uint64_t triangles = 0;
+    uint64_t vertices = 0;
+    uint64_t setPassCalls = 0;
+    uint64_t renderTargetChanges = 0;
+    uint64_t passes = 0;                // IncrementPassCount
+    uint32_t dynamicBatches = 0;
+    uint32_t dynamicBatchedMeshes = 0;
+    uint64_t dynamicBatchedPrimitives = 0;
+    uint64_t dynamicBatchedVertices = 0;
+    uint64_t dynamicBatchingTicks = 0;  // host clock units
+
+    // The screen block: kept by a reset.
+    struct ScreenBlock
+    {
+        uint32_t width = 64;
+        uint32_t height = 64;
+        uint32_t values[3] = { 4, 4, 4 };
+        uint64_t bytes = 49152;
+        uint64_t reserved = 0;
+    } screen;
+
+    // Timing: start in seconds, accumulated seconds and the value after it.
+    double timeStart = 0.0;
+    float timeAccumulated = 0.0f;
+    int32_t timeValue = 0;
+
+    // Zeroes every counter, not the screen block or the timing pair.
+    void ResetCounters();
+    // Copies the counters and the accumulated time with its neighbour (SaveDrawStats).
+    void CopyCountersAndTimeFrom(const GfxDeviceStats& other);
+};
