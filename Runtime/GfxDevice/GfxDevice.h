@@ -496,6 +496,7 @@ protected:
 
 private:
     void DeleteSharedBuffer(GfxBuffer*& buffer);
+    RenderSurfaceBase* CreateRenderSurface(bool color, TextureID texture, int width, int height, int samples, int depth, int dimension, int format, uint32_t flags);
     GfxBuffer* BuildQuadIndexBuffer(int quadCount, bool wide);
 
     // ---------------------------------------------------------------- [fields]

@@ -104,28 +104,27 @@ namespace
 }
 
 // No scalable-buffer manager exists yet: scalable surfaces are not registered anywhere.
-RenderSurfaceBase* GfxDevice::CreateRenderSurfaceColor(TextureID texture, int width, int height, int samples, int depth, int dimension, int format, uint32_t flags)
+RenderSurfaceBase* GfxDevice::CreateRenderSurface(bool color, TextureID texture, int width, int height, int samples, int depth, int dimension, int format, uint32_t flags)
 {
-    RenderSurfaceBase* surface = AllocRenderSurface(true);
+    RenderSurfaceBase* surface = AllocRenderSurface(color);
     if (surface == nullptr)
         return nullptr;
     FillSurface(*surface, texture, width, height, samples, depth, dimension, flags);
-    if (!CreateColorSurface(surface, format, flags))
+    const bool created = color ? CreateColorSurface(surface, format, flags) : CreateDepthSurface(surface, format, flags);
+    if (!created)
         surface->flags |= kSurfaceNoNativeStorage;
     surface->state = 2;
     return surface;
 }
 
+RenderSurfaceBase* GfxDevice::CreateRenderSurfaceColor(TextureID texture, int width, int height, int samples, int depth, int dimension, int format, uint32_t flags)
+{
+    return CreateRenderSurface(true, texture, width, height, samples, depth, dimension, format, flags);
+}
+
 RenderSurfaceBase* GfxDevice::CreateRenderSurfaceDepth(TextureID texture, int width, int height, int samples, int depth, int dimension, int format, uint32_t flags)
 {
-    RenderSurfaceBase* surface = AllocRenderSurface(false);
-    if (surface == nullptr)
-        return nullptr;
-    FillSurface(*surface, texture, width, height, samples, depth, dimension, flags);
-    if (!CreateDepthSurface(surface, format, flags))
-        surface->flags |= kSurfaceNoNativeStorage;
-    surface->state = 2;
-    return surface;
+    return CreateRenderSurface(false, texture, width, height, samples, depth, dimension, format, flags);
 }
 
 RenderSurfaceBase* GfxDevice::CreateRenderSurfaceFromTemplate(TextureID texture, const RenderSurfaceBase& source)
