@@ -11,7 +11,6 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 
-#include <cstdio>
 
 namespace
 {
@@ -34,10 +33,10 @@ GfxDevice::GfxDevice(MemLabelId label)
     , m_DeviceTextureIDs(label)
     , m_OwnerThread(std::this_thread::get_id())
 {
+    char name[] = "_TrelmFBInput0";
     for (int i = 0; i < 8; ++i)
     {
-        char name[16];
-        std::snprintf(name, sizeof(name), "_TrelmFBInput%d", i);
+        name[sizeof(name) - 2] = static_cast<char>('0' + i);
         FastPropertyName property;
         property.Init(name);
         m_FBInputIDs[i] = property.index;

@@ -11,13 +11,6 @@
 
 namespace
 {
-    Matrix4x4f Identity()
-    {
-        Matrix4x4f m;
-        m.SetIdentity();
-        return m;
-    }
-
     // a x b, column-major.
     Matrix4x4f Multiply(const Matrix4x4f& a, const Matrix4x4f& b)
     {
