@@ -8,7 +8,7 @@
 #include "Platform/UIKit/HostInputReplay.h"
 #include "Platform/UIKit/HostOptions.h"
 #include "Platform/UIKit/WindowHost.h"
-#include "PlatformDependent/iPhonePlayer/NativeTouch.h"
+#include "Runtime/Input/NativeTouch.h"
 #include "Runtime/TestSupport/Input/TouchProbeTestSupport.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 

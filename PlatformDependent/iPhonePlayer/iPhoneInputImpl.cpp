@@ -10,6 +10,7 @@
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/NativeTouch.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -84,6 +85,20 @@ namespace
         record.touch = nullptr;
         if (touch != nullptr)
             touch->release();
+    }
+
+    // Hands the published table to the input manager's simulated mouse (display 0).
+    void SimulateMouseWithPublishedTouches()
+    {
+        NativeTouch values[kMaxTouchCount];
+        for (int i = 0; i < s_TouchTables.publishedCount; ++i)
+            values[i] = s_TouchTables.published[i].value;
+        PublishedTouches published;
+        published.touches = values;
+        published.count = s_TouchTables.publishedCount;
+        published.activeCount = IPhoneCountActiveTouches();
+        published.screenHeight = GetHostScreenHeight();
+        SimulateMouseWithTouches(0, published);
     }
 
     void ReleasePublished()
@@ -362,7 +377,7 @@ void IPhoneInputUpdate()
         --s_TouchTables.slotCount;
 
     // No game-controller polling exists on this host yet.
-    SimulateMouseWithTouches(0);
+    SimulateMouseWithPublishedTouches();
 }
 
 void IPhoneResetInput()

@@ -1,7 +1,7 @@
 #pragma once
 // The touch record and tables behind iPhoneInputImpl, for its tests.
 
-#include "PlatformDependent/iPhonePlayer/NativeTouch.h"
+#include "Runtime/Input/NativeTouch.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 
 #include <cstddef>

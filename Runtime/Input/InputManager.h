@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <string_view>
 
+struct NativeTouch;
+
 class InputManager : public GlobalGameManager
 {
     TRELM_DECLARE_OBJECT_CLASS(InputManager, GlobalGameManager)
@@ -143,7 +145,19 @@ InputManager* GetInputManagerPtr();
 // Always true on this device.
 bool IsTouchSupported();
 
+// The touches the platform layer published for the frame, as the simulated mouse reads them:
+// oldest first; activeCount of them neither ended nor cancelled nor indirect; the main screen's
+// height in pixels (GUI events count y from its top).
+struct PublishedTouches
+{
+    const NativeTouch* touches = nullptr;
+    int count = 0;
+    int activeCount = 0;
+    int screenHeight = 0;
+};
+
 // The touch-to-mouse bridge: the first three active touches press mouse buttons 0-2, the mean
 // touch position becomes the mouse position, and mouse events for buttons 0 and 1 go to the
-// GUIEventManager. The platform layer calls it once per frame after publishing its touches.
-void SimulateMouseWithTouches(int displayIndex);
+// GUIEventManager. The platform layer calls it once per frame after publishing its touches and
+// hands them over: the bridge reads nothing of the platform.
+void SimulateMouseWithTouches(int displayIndex, const PublishedTouches& published);

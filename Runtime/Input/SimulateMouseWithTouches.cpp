@@ -2,10 +2,8 @@
 
 #include "Runtime/Input/InputManager.h"
 
-#include "PlatformDependent/iPhonePlayer/HostScreen.h"
-#include "PlatformDependent/iPhonePlayer/NativeTouch.h"
-#include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/Input/GUIEventManager.h"
+#include "Runtime/Input/NativeTouch.h"
 
 #include <algorithm>
 
@@ -25,33 +23,32 @@ namespace
     };
     SimulatedMouseState s_Previous;
 
-    void QueueMouseEvent(const InputManager& input, InputEventType type, int button, int displayIndex, int activeTouches)
+    void QueueMouseEvent(const InputManager& input, const PublishedTouches& published, InputEventType type, int button, int displayIndex)
     {
         InputEvent event;
         event.Init(displayIndex);
         event.m_Type = type;
         event.m_Button = button;
         event.m_MousePosition[0] = input.GetMousePosition()[0];
-        event.m_MousePosition[1] = float(GetHostScreenHeight()) - input.GetMousePosition()[1];
+        event.m_MousePosition[1] = float(published.screenHeight) - input.GetMousePosition()[1];
         event.m_Delta[0] = input.GetMouseDelta()[0];
         event.m_Delta[1] = input.GetMouseDelta()[1];
         event.m_Pressure = 1.0f;
         event.m_ClickCount = 1;
-        NativeTouch touch;
-        for (int i = 0; i < activeTouches; ++i)
-            if (IPhoneGetTouch(i, &touch))
-                event.m_ClickCount = std::max(event.m_ClickCount, touch.tapCount);
+        const int read = published.touches != nullptr ? std::min(published.activeCount, published.count) : 0;
+        for (int i = 0; i < read; ++i)
+            event.m_ClickCount = std::max(event.m_ClickCount, published.touches[i].tapCount);
         GetGUIEventManager().QueueEvent(event);
     }
 }
 
-void SimulateMouseWithTouches(int displayIndex)
+void SimulateMouseWithTouches(int displayIndex, const PublishedTouches& published)
 {
     InputManager* input = GetInputManagerPtr();
     if (input == nullptr)
         return;
 
-    const int active = IPhoneCountActiveTouches();
+    const int active = published.activeCount;
     bool pressed[kSimulatedButtons];
     for (int button = 0; button < kSimulatedButtons; ++button)
     {
@@ -68,12 +65,10 @@ void SimulateMouseWithTouches(int displayIndex)
     float sum[2] = { 0.0f, 0.0f };
     int summed = 0;
     bool cancelled = false;
-    const int count = IPhoneGetTouchCount();
-    NativeTouch touch;
+    const int count = published.touches != nullptr ? published.count : 0;
     for (int i = 0; i < count; ++i)
     {
-        if (!IPhoneGetTouch(i, &touch))
-            continue;
+        const NativeTouch& touch = published.touches[i];
         if (touch.phase == kTouchCanceled)
         {
             cancelled = true;
@@ -110,14 +105,14 @@ void SimulateMouseWithTouches(int displayIndex)
                 button = b;
             }
         }
-        QueueMouseEvent(*input, type, button, displayIndex, active);
+        QueueMouseEvent(*input, published, type, button, displayIndex);
     }
 
     for (int button = 0; button < kEventButtons; ++button)
     {
         if (pressed[button] == s_Previous.pressed[button])
             continue;
-        QueueMouseEvent(*input, pressed[button] ? kEventMouseDown : kEventMouseUp, button, displayIndex, active);
+        QueueMouseEvent(*input, published, pressed[button] ? kEventMouseDown : kEventMouseUp, button, displayIndex);
         if (!pressed[button])
         {
             InputEvent away;

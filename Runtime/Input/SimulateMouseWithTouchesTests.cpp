@@ -1,13 +1,12 @@
 #include "Runtime/Input/InputManager.h"
 
-#include "PlatformDependent/iPhonePlayer/HostScreen.h"
-#include "PlatformDependent/iPhonePlayer/NativeTouch.h"
-#include "Runtime/TestSupport/Input/iPhoneInputTestSupport.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/GUIEventManager.h"
+#include "Runtime/Input/NativeTouch.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -30,7 +29,6 @@ class SimulateMouseWithTouchesTests : public ::testing::Test
 protected:
     void SetUp() override
     {
-        SetHostScreenSize(800, 600);
         m_Input = CreateObjectFromCode<InputManager>();
         SetManagerBySlot(ManagerContext::kInputManager, m_Input);
         // The bridge remembers the previous call: start from no buttons, the mouse at (1, 1).
@@ -43,7 +41,6 @@ protected:
 
     void TearDown() override
     {
-        SetPublishedTouchesForTests(nullptr, 0);
         GetGUIEventManager().Clear();
         SetManagerBySlot(ManagerContext::kInputManager, nullptr);
         Object::DestroyObject(m_Input);
@@ -51,8 +48,16 @@ protected:
 
     void Simulate(const std::vector<NativeTouch>& touches, int displayIndex = 0)
     {
-        SetPublishedTouchesForTests(touches.data(), int(touches.size()));
-        SimulateMouseWithTouches(displayIndex);
+        // As the platform counts them: neither ended nor cancelled, not indirect.
+        const int active = int(std::count_if(touches.begin(), touches.end(), [](const NativeTouch& touch) {
+            return touch.phase != kTouchEnded && touch.phase != kTouchCanceled && touch.type != kTouchIndirect;
+        }));
+        PublishedTouches published;
+        published.touches = touches.data();
+        published.count = int(touches.size());
+        published.activeCount = active;
+        published.screenHeight = 600;
+        SimulateMouseWithTouches(displayIndex, published);
     }
 
     // The queued events, oldest first; the queue is left empty.

@@ -3,7 +3,7 @@
 #include "Runtime/PreloadManager/LoadSceneOperation.h"
 
 #include "Platform/Tarnix/GameImage.h"
-#include "PlatformDependent/iPhonePlayer/NativeTouch.h"
+#include "Runtime/Input/NativeTouch.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/TestSupport/Input/iPhoneInputTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Export/Input/InputExport.h"
 
-#include "PlatformDependent/iPhonePlayer/NativeTouch.h"
+#include "Runtime/Input/NativeTouch.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Export/InternalCallBindings.h"

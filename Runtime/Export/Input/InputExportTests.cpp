@@ -6,7 +6,7 @@
 #include "Platform/UIKit/HostInputFile.h"
 #include "Platform/UIKit/HostInputReplay.h"
 #include "Platform/UIKit/HostOptions.h"
-#include "PlatformDependent/iPhonePlayer/NativeTouch.h"
+#include "Runtime/Input/NativeTouch.h"
 #include "Runtime/TestSupport/Input/TouchProbeTestSupport.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/TestSupport/Input/iPhoneInputTestSupport.h"

@@ -3,7 +3,7 @@
 // its touches to the touch records, input started, and a display link that publishes the frame's
 // touches at each tick, notes them with the clock, then calls the tick hook. Main thread.
 
-#include "PlatformDependent/iPhonePlayer/NativeTouch.h"
+#include "Runtime/Input/NativeTouch.h"
 
 #include <functional>
 #include <vector>
