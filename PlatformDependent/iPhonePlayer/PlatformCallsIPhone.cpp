@@ -2,6 +2,7 @@
 
 #include "PlatformDependent/iPhonePlayer/HostDisplays.h"
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneAlert.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
 
 void InstallIPhonePlatformCalls()
@@ -12,5 +13,6 @@ void InstallIPhonePlatformCalls()
     calls.displays.framerateChanged = &TrelmNotifyFramerateChange;
     calls.screen.width = &GetHostScreenWidth;
     calls.screen.height = &GetHostScreenHeight;
+    calls.alerts.show = &IPhoneShowAlert;
     SetPlatformCalls(calls);
 }

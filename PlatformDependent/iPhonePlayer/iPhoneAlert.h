@@ -3,7 +3,3 @@
 // and the call returns as if the user had pressed the button. Main thread.
 
 void IPhoneShowAlert(const char* title, const char* message, const char* button);
-
-// Tests: called with each alert's title and message instead of printing (null: print).
-typedef void IPhoneAlertObserver(const char* title, const char* message);
-void SetIPhoneAlertObserver(IPhoneAlertObserver* observer);

@@ -40,3 +40,9 @@ int PlatformScreenHeight()
 {
     return s_Calls.screen.height != nullptr ? s_Calls.screen.height() : 0;
 }
+
+void PlatformShowAlert(const char* title, const char* message, const char* button)
+{
+    if (s_Calls.alerts.show != nullptr)
+        s_Calls.alerts.show(title, message, button);
+}

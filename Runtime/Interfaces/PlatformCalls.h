@@ -25,19 +25,27 @@ struct PlatformScreenCalls
     int (*height)() = nullptr;
 };
 
+struct PlatformAlertCalls
+{
+    // A modal alert with one button; returns once it is dismissed.
+    void (*show)(const char* title, const char* message, const char* button) = nullptr;
+};
+
 struct PlatformCalls
 {
     PlatformDisplayCalls displays;
     PlatformScreenCalls screen;
+    PlatformAlertCalls alerts;
 };
 
 void SetPlatformCalls(const PlatformCalls& calls);
 const PlatformCalls& GetPlatformCalls();
 
 // Without calls: one display, the main one, active; a screen of 0 x 0; a frame-rate change
-// goes nowhere.
+// goes nowhere; an alert is not shown.
 uint64_t PlatformDisplayCount();
 bool PlatformIsDisplayActive(int displayIndex);
 void PlatformFramerateChanged(int framesPerSecond);
 int PlatformScreenWidth();
 int PlatformScreenHeight();
+void PlatformShowAlert(const char* title, const char* message, const char* button);

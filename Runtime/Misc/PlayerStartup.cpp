@@ -1,6 +1,5 @@
 #include "Runtime/Misc/PlayerStartup.h"
 
-#include "PlatformDependent/iPhonePlayer/iPhoneAlert.h"
 #include "Runtime/BaseClasses/GameManagerLoading.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -12,6 +11,7 @@
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -70,7 +70,7 @@ namespace
 
     void ShowDebuggerAlert(const char* message)
     {
-        IPhoneShowAlert("Debug", message, "Ok");
+        PlatformShowAlert("Debug", message, "Ok");
     }
 }
 

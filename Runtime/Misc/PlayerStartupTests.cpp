@@ -1,10 +1,10 @@
 #include "Runtime/Misc/PlayerStartup.h"
 
-#include "PlatformDependent/iPhonePlayer/iPhoneAlert.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Misc/RoruzEzizudManager.h"
 #include "Runtime/Misc/BootConfigData.h"
@@ -27,7 +27,7 @@
 namespace
 {
     std::vector<std::string> s_Alerts;
-    void RecordAlert(const char* title, const char* message) { s_Alerts.push_back(std::string(title) + ": " + message); }
+    void RecordAlert(const char* title, const char* message, const char*) { s_Alerts.push_back(std::string(title) + ": " + message); }
 
     std::string s_Console;
     int CaptureConsole(int, const char* format, va_list args)
@@ -51,14 +51,16 @@ namespace
         {
             s_Alerts.clear();
             s_Console.clear();
-            SetIPhoneAlertObserver(&RecordAlert);
+            PlatformCalls calls;
+            calls.alerts.show = &RecordAlert;
+            SetPlatformCalls(calls);
             m_PreviousHook = GetConsoleHook();
             SetConsoleHook(&CaptureConsole);
         }
         void TearDown() override
         {
             SetConsoleHook(m_PreviousHook);
-            SetIPhoneAlertObserver(nullptr);
+            SetPlatformCalls(PlatformCalls{});
             GetBootConfigData().Clear();
         }
         ConsoleHook m_PreviousHook = nullptr;

@@ -45,7 +45,6 @@ int RunWithDevice(int frames)
 {
     GfxDevice* device = TRELM_NEW(RecordingGfxDevice, kMemGfxDevice)();
     SetGfxDevice(device);
-    InstallIPhonePlatformCalls();
     SetHostScreenSize(kScreenWidth, kScreenHeight);
     int result = 0;
     if (!PlayerInitEngineGraphics())
@@ -126,6 +125,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "HeadlessPlayer: the frame count must not be negative (got \"%s\")\n", argv[2]);
         return 2;
     }
+    // Before the engine starts: its start-up already shows alerts through them.
+    InstallIPhonePlatformCalls();
     RuntimeInitialize();
     const int result = Run(argv[1], frames, argc, argv);
     RuntimeCleanup();
