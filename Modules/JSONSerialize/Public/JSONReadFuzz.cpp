@@ -9,8 +9,11 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Math/BoundsInt.h"
 #include "Runtime/Math/Gradient.h"
+#include "Runtime/Math/RectInt.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
+#include "Runtime/Math/Vector2Int.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -49,6 +52,10 @@ namespace
         ColorRGBA32 color32 { 0, 0, 0, 0 };
         Rectf rect { 0.0f, 0.0f, 0.0f, 0.0f };
         AABB bounds;
+        Vector2Int cell2 { 0, 0 };
+        Vector3Int cell3 { 0, 0, 0 };
+        BoundsInt area {};
+        RectInt rectInt {};
         Matrix4x4f matrix {};
         AnimationCurve curve;
         Gradient gradient;
@@ -93,6 +100,10 @@ namespace
             transfer.Transfer(color32, "color32");
             transfer.Transfer(rect, "rect");
             transfer.Transfer(bounds, "bounds");
+            transfer.Transfer(cell2, "cell2");
+            transfer.Transfer(cell3, "cell3");
+            transfer.Transfer(area, "area");
+            transfer.Transfer(rectInt, "rectInt");
             transfer.Transfer(matrix, "matrix");
             transfer.Transfer(curve, "curve");
             transfer.Transfer(gradient, "gradient");

@@ -5,9 +5,13 @@
 #include "Modules/JSONSerialize/Public/JSONWrite.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Math/BoundsInt.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Gradient.h"
+#include "Runtime/Math/RectInt.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
+#include "Runtime/Math/Vector2Int.h"
+#include "Runtime/Math/Vector3Int.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Utilities/BitField.h"
@@ -75,6 +79,37 @@ namespace
     {
         transfer.Transfer(value.m_Center, "m_Center");
         transfer.Transfer(value.m_Extent, "m_Extent");
+    }
+
+    template<class TransferFunction>
+    void TransferVector2Int(Vector2Int& value, TransferFunction& transfer)
+    {
+        transfer.Transfer(value.x, "x");
+        transfer.Transfer(value.y, "y");
+    }
+
+    template<class TransferFunction>
+    void TransferVector3Int(Vector3Int& value, TransferFunction& transfer)
+    {
+        transfer.Transfer(value.x, "x");
+        transfer.Transfer(value.y, "y");
+        transfer.Transfer(value.z, "z");
+    }
+
+    template<class TransferFunction>
+    void TransferBoundsInt(BoundsInt& value, TransferFunction& transfer)
+    {
+        transfer.Transfer(value.m_Position, "m_Position");
+        transfer.Transfer(value.m_Size, "m_Size");
+    }
+
+    template<class TransferFunction>
+    void TransferRectInt(RectInt& value, TransferFunction& transfer)
+    {
+        transfer.Transfer(value.x, "x");
+        transfer.Transfer(value.y, "y");
+        transfer.Transfer(value.width, "width");
+        transfer.Transfer(value.height, "height");
     }
 
     template<class TransferFunction>
@@ -168,6 +203,10 @@ namespace
 
 TRELM_JSON_VALUE_FORM_BODY(ColorRGBA32, "ColorRGBA", TransferColor32)
 TRELM_JSON_VALUE_FORM_BODY(AABB, "AABB", TransferBounds)
+TRELM_JSON_VALUE_FORM_BODY(Vector2Int, "int2_storage", TransferVector2Int)
+TRELM_JSON_VALUE_FORM_BODY(Vector3Int, "int3_storage", TransferVector3Int)
+TRELM_JSON_VALUE_FORM_BODY(BoundsInt, "BoundsInt", TransferBoundsInt)
+TRELM_JSON_VALUE_FORM_BODY(RectInt, "RectInt", TransferRectInt)
 TRELM_JSON_VALUE_FORM_BODY(RectOffset, "RectOffset", TransferRectOffset)
 TRELM_JSON_VALUE_FORM_BODY(SphericalHarmonicsL2, "SphericalHarmonicsL2", TransferSphericalHarmonics)
 TRELM_JSON_VALUE_FORM_BODY(GUIStyleState, "GUIStyleState", TransferStyleState)

@@ -5,6 +5,10 @@
 //
 //   ColorRGBA32 ........ "ColorRGBA": "r", "g", "b", "a" bytes
 //   AABB ............... "AABB": "m_Center", "m_Extent" (Vector3f)
+//   Vector2Int ......... "int2_storage": "x", "y"
+//   Vector3Int ......... "int3_storage": "x", "y", "z"
+//   BoundsInt .......... "BoundsInt": "m_Position", "m_Size" (int3_storage)
+//   RectInt ............ "RectInt": "x", "y", "width", "height"
 //   Keyframe ........... "Keyframe", version 3: "time", "value", "inSlope", "outSlope",
 //                        "weightedMode", "inWeight", "outWeight"
 //   Gradient ........... "Gradient", version 2: "key0".."key7" (float colours; version-1 data:
@@ -32,10 +36,14 @@ class JSONWrite;
 class SphericalHarmonicsL2;
 struct AABB;
 struct BitField;
+struct BoundsInt;
 struct ColorRGBA32;
 struct FastPropertyName;
 struct GUIStyleState;
+struct RectInt;
 struct RectOffset;
+struct Vector2Int;
+struct Vector3Int;
 template<class T> struct KeyframeTpl;
 
 #define TRELM_JSON_VALUE_FORM(Type) \
@@ -49,6 +57,10 @@ template<class T> struct KeyframeTpl;
 
 TRELM_JSON_VALUE_FORM(ColorRGBA32)
 TRELM_JSON_VALUE_FORM(AABB)
+TRELM_JSON_VALUE_FORM(Vector2Int)
+TRELM_JSON_VALUE_FORM(Vector3Int)
+TRELM_JSON_VALUE_FORM(BoundsInt)
+TRELM_JSON_VALUE_FORM(RectInt)
 TRELM_JSON_VALUE_FORM(Gradient)
 TRELM_JSON_VALUE_FORM(BitField)
 TRELM_JSON_VALUE_FORM(RectOffset)

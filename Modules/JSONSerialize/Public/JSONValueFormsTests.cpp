@@ -4,8 +4,11 @@
 #include "Modules/IMGUI/GUIStyle.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Math/BoundsInt.h"
 #include "Runtime/Math/Gradient.h"
+#include "Runtime/Math/RectInt.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
+#include "Runtime/Math/Vector2Int.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -51,6 +54,10 @@ namespace
         ColorRGBA32 color32 { 1, 128, 254, 255 };
         Rectf rect { -1.5f, 2.25f, 100.1f, 0.001f };
         AABB bounds { Vector3f(1.1f, 2.2f, 3.3f), Vector3f(0.4f, 0.5f, 0.6f) };
+        Vector2Int cell2 { -2147483647 - 1, 7 };
+        Vector3Int cell3 { 3, -4, 2147483647 };
+        BoundsInt area { Vector3Int(-1, 2, -3), Vector3Int(4, 5, 6) };
+        RectInt rectInt { -10, 20, 30, 2000000000 };
         Matrix4x4f matrix;
         AnimationCurve curve;
         Gradient gradient;
@@ -125,6 +132,10 @@ namespace
             transfer.Transfer(color32, "color32");
             transfer.Transfer(rect, "rect");
             transfer.Transfer(bounds, "bounds");
+            transfer.Transfer(cell2, "cell2");
+            transfer.Transfer(cell3, "cell3");
+            transfer.Transfer(area, "area");
+            transfer.Transfer(rectInt, "rectInt");
             transfer.Transfer(matrix, "matrix");
             transfer.Transfer(curve, "curve");
             transfer.Transfer(gradient, "gradient");
@@ -183,6 +194,10 @@ TEST(JSONValueFormsTests, EveryFormReadsBackUnchanged)
     read.color32 = ColorRGBA32(9, 9, 9, 9);
     read.rect = Rectf(9.0f, 9.0f, 9.0f, 9.0f);
     read.bounds = AABB();
+    read.cell2 = Vector2Int(9, 9);
+    read.cell3 = Vector3Int(9, 9, 9);
+    read.area = BoundsInt { Vector3Int(9, 9, 9), Vector3Int(9, 9, 9) };
+    read.rectInt = RectInt { 9, 9, 9, 9 };
     read.matrix = Matrix4x4f();
     read.curve = AnimationCurve();
     read.gradient = Gradient();
@@ -206,6 +221,10 @@ TEST(JSONValueFormsTests, EveryFormReadsBackUnchanged)
     EXPECT_EQ(read.color32, written.color32);
     EXPECT_TRUE(SameBytes(read.rect, written.rect));
     EXPECT_TRUE(SameBytes(read.bounds, written.bounds));
+    EXPECT_EQ(read.cell2, written.cell2);
+    EXPECT_EQ(read.cell3, written.cell3);
+    EXPECT_EQ(read.area, written.area);
+    EXPECT_EQ(read.rectInt, written.rectInt);
     EXPECT_TRUE(SameBytes(read.matrix, written.matrix));
     EXPECT_TRUE(read.curve == written.curve);
     EXPECT_TRUE(read.gradient == written.gradient);
@@ -236,6 +255,12 @@ TEST(JSONValueFormsTests, WrittenShapes)
     EXPECT_EQ(Write(property), "{\"v\":{\"id\":7}}");
     AABB bounds(Vector3f(1.0f, 2.0f, 3.0f), Vector3f(0.5f, 0.5f, 0.5f));
     EXPECT_EQ(Write(bounds), "{\"v\":{\"m_Center\":{\"x\":1.0,\"y\":2.0,\"z\":3.0},\"m_Extent\":{\"x\":0.5,\"y\":0.5,\"z\":0.5}}}");
+    Vector2Int cell2(-1, 2);
+    EXPECT_EQ(Write(cell2), "{\"v\":{\"x\":-1,\"y\":2}}");
+    BoundsInt area { Vector3Int(1, -2, 3), Vector3Int(4, 5, 6) };
+    EXPECT_EQ(Write(area), "{\"v\":{\"m_Position\":{\"x\":1,\"y\":-2,\"z\":3},\"m_Size\":{\"x\":4,\"y\":5,\"z\":6}}}");
+    RectInt rectInt { 1, 2, 3, -4 };
+    EXPECT_EQ(Write(rectInt), "{\"v\":{\"x\":1,\"y\":2,\"width\":3,\"height\":-4}}");
     AnimationCurve curve;
     curve.AddKey(Keyframe(1.0f, 2.0f));
     EXPECT_EQ(Write(curve), "{\"v\":{\"serializedVersion\":\"2\",\"m_Curve\":[{\"serializedVersion\":\"3\",\"time\":1.0,\"value\":2.0,"
