@@ -2,6 +2,7 @@
 
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Corlib.h"
+#include "Platform/Tarnix/String.h"
 #include "Platform/Tarnix/TypeObject.h"
 #include "Scripts/Engine/Core/Coroutines.h"
 #include "Scripts/Engine/Core/VectorTypes.h"
