@@ -1,6 +1,8 @@
 #include "Tools/DataBuilder/GridWriter.h"
 
+#include "Modules/Grid/Public/CellLayout.h"
 #include "Modules/Grid/Public/Grid.h"
+#include "Modules/Grid/Public/GridSwizzle.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -19,14 +21,14 @@ namespace
 core::string CheckGridSettings(const GridSettings& s)
 {
     char text[160];
-    if (s.cellLayout < GridLayout::kRectangle || s.cellLayout > GridLayout::kIsometricZAsY)
+    if (!CellLayouts::IsValid(s.cellLayout))
     {
-        snprintf(text, sizeof(text), "the cell layout %d is not 0 to 3", s.cellLayout);
+        snprintf(text, sizeof(text), "the cell layout %d is not 0 to %d", s.cellLayout, CellLayouts::kCount - 1);
         return core::string(text);
     }
-    if (s.cellSwizzle < GridLayout::kXYZ || s.cellSwizzle > GridLayout::kZYX)
+    if (uint32_t(s.cellSwizzle) >= uint32_t(GridSwizzle::kCount))
     {
-        snprintf(text, sizeof(text), "the cell swizzle %d is not 0 to 5", s.cellSwizzle);
+        snprintf(text, sizeof(text), "the cell swizzle %d is not 0 to %d", s.cellSwizzle, GridSwizzle::kCount - 1);
         return core::string(text);
     }
     if (!IsFinite(s.cellSize) || s.cellSize.x < 0.0f || s.cellSize.y < 0.0f || s.cellSize.z < 0.0f)
