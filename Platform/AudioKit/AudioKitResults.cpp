@@ -1,11 +1,13 @@
 #include "Platform/AudioKit/AudioKitTypes.h"
 
+#include <iterator>
+
 namespace AudioKit
 {
 namespace
 {
 // Our own wording; the numbers of the codes the callers test are fixed (AudioKitTypes.h).
-const char* const kResultTexts[ResultLastCode + 1] = {
+const char* const kResultTexts[] = {
     "No errors.",
     "The call does not apply to this kind of object.",
     "A channel could not be given to the output.",
@@ -87,29 +89,15 @@ const char* const kResultTexts[ResultLastCode + 1] = {
     "The plug-in version is not supported.",
     "A plug-in's resource is missing.",
     "The operation is not supported by this kit.",
-    "A reserved code.",
-    "A reserved code.",
-    "A reserved code.",
-    "A reserved code.",
-    "A reserved code.",
-    "A reserved code.",
-    "A reserved code.",
-    "A reserved code.",
-    "A reserved code.",
-    "A reserved code.",
-    "A reserved code.",
-    "A reserved code.",
-    "A reserved code.",
-    "A reserved code.",
-    "A reserved code.",
 };
+static_assert(std::size(kResultTexts) == ResultUnsupported + 1);
 } // namespace
 
 const char* ResultText(int32_t result)
 {
     if (result < 0 || result > ResultLastCode)
         return "Unknown error.";
-    return kResultTexts[result];
+    return result <= ResultUnsupported ? kResultTexts[result] : "A reserved code.";
 }
 
 int SpeakerModeChannels(int32_t speakerMode)
