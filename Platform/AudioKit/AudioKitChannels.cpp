@@ -458,7 +458,7 @@ Result Channel::GetReverbProperties(ReverbChannelProperties* properties) const
 
 Result Channel::SetPosition(uint32_t position, uint32_t timeUnit)
 {
-    if (timeUnit != TimeUnitPcm && timeUnit != TimeUnitMs && timeUnit != TimeUnitPcmBytes)
+    if (!KnownUnit(timeUnit))
         return ResultInvalidParam;
     return WithChannel(m_Id, [&](SystemState& s, ChannelRecord& c, auto& held) {
         if (c.source != nullptr)
@@ -474,11 +474,7 @@ Result Channel::SetPosition(uint32_t position, uint32_t timeUnit)
             return result;
         }
         SoundRecord* sound = c.sound;
-        uint64_t frame = position;
-        if (timeUnit == TimeUnitMs)
-            frame = uint64_t(double(position) * double(sound->frequency) / 1000.0);
-        else if (timeUnit == TimeUnitPcmBytes)
-            frame = position / (uint64_t(sound->channels) * sizeof(float));
+        const uint64_t frame = FramesFrom(position, timeUnit, *sound);
         if (frame >= sound->frames)
             return ResultInvalidPosition;
         c.position.store(PositionWord(c.generation, int64_t(frame)), std::memory_order_relaxed);
@@ -499,10 +495,8 @@ Result Channel::GetPosition(uint32_t* position, uint32_t timeUnit) const
         uint64_t frame = (word >> 40) == (c.generation & 0xFFFFFF) ? word & kPositionFrameMask : 0;
         if (timeUnit == TimeUnitPcm)
             *position = uint32_t(frame);
-        else if (timeUnit == TimeUnitMs && c.sound != nullptr)
-            *position = uint32_t(double(frame) * 1000.0 / double(c.sound->frequency));
-        else if (timeUnit == TimeUnitPcmBytes && c.sound != nullptr)
-            *position = uint32_t(frame * uint64_t(c.sound->channels) * sizeof(float));
+        else if (KnownUnit(timeUnit) && c.sound != nullptr)
+            *position = FramesTo(frame, timeUnit, *c.sound);
         else
             return ResultInvalidParam;
         return ResultOk;

@@ -497,6 +497,10 @@ void CollectRetired(SystemState& s, KitVector<NodeRecord*>& releasedUnits, bool 
 void FinishReleasedUnits(SystemState& s, KitVector<NodeRecord*>& units); // lock not held
 void FreeNode(NodeRecord* node);
 void FreeSound(SoundRecord* sound);
+// Sound positions and lengths in the time units (Sounds.cpp); bytes count the kept float samples.
+bool KnownUnit(uint32_t unit);
+uint64_t FramesFrom(uint32_t value, uint32_t unit, const SoundRecord& sound);
+uint32_t FramesTo(uint64_t frames, uint32_t unit, const SoundRecord& sound);
 
 // The mixer (Mixer.cpp): mixes frames into out (frames x output channels), block by block.
 // Called without the lock, on the mixer thread.

@@ -33,6 +33,9 @@ float ReadSample(const uint8_t* p, int32_t format)
     }
     }
 }
+} // namespace
+
+bool KnownUnit(uint32_t unit) { return unit == TimeUnitMs || unit == TimeUnitPcm || unit == TimeUnitPcmBytes; }
 
 uint64_t FramesFrom(uint32_t value, uint32_t unit, const SoundRecord& sound)
 {
@@ -51,9 +54,6 @@ uint32_t FramesTo(uint64_t frames, uint32_t unit, const SoundRecord& sound)
         return uint32_t(frames * uint64_t(sound.channels) * sizeof(float));
     return uint32_t(frames);
 }
-
-bool KnownUnit(uint32_t unit) { return unit == TimeUnitMs || unit == TimeUnitPcm || unit == TimeUnitPcmBytes; }
-} // namespace
 
 void FreeSound(SoundRecord* sound)
 {
