@@ -1,5 +1,6 @@
 #include "Platform/AudioKit/AudioKitInternal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -48,8 +49,8 @@ uint64_t FramesFrom(uint32_t value, uint32_t unit, const SoundRecord& sound)
 
 uint32_t FramesTo(uint64_t frames, uint32_t unit, const SoundRecord& sound)
 {
-    if (unit == TimeUnitMs)
-        return uint32_t(double(frames) * 1000.0 / double(sound.frequency));
+    if (unit == TimeUnitMs) // a long sound at a low rate runs past 32 bits: the most they hold
+        return uint32_t(std::min(double(frames) * 1000.0 / double(sound.frequency), double(UINT32_MAX)));
     if (unit == TimeUnitPcmBytes)
         return uint32_t(frames * uint64_t(sound.channels) * sizeof(float));
     return uint32_t(frames);

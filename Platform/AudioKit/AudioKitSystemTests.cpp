@@ -232,6 +232,22 @@ TEST_F(CodeTests, SoundsOpenFromRawPcmOnly)
     EXPECT_EQ(m_System->CreateSound(reinterpret_cast<const char*>(pcm), ModeOpenRaw | ModeOpenMemory, &info, &sound), ResultInvalidParam);
 }
 
+TEST_F(CodeTests, LengthInMillisecondsSaturatesPastThirtyTwoBits)
+{
+    // Five million frames at 1 Hz last 5e9 ms: more than 32 bits hold, so the most they do.
+    CreateSoundInfo info;
+    info.length = 5000000;
+    info.numChannels = 1;
+    info.defaultFrequency = 1;
+    info.format = FormatPcm8;
+    Sound sound;
+    ASSERT_EQ(m_System->CreateSound(nullptr, ModeOpenUser, &info, &sound), ResultOk);
+    uint32_t ms = 0;
+    ASSERT_EQ(sound.GetLength(&ms, TimeUnitMs), ResultOk);
+    EXPECT_EQ(ms, UINT32_MAX);
+    ASSERT_EQ(sound.Release(), ResultOk);
+}
+
 // Hooks counting what the kit asks for, by memory type.
 std::atomic<int> g_Blocks{0};
 std::atomic<int> g_SampleBlocks{0};
