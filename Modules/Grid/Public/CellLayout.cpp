@@ -176,7 +176,7 @@ namespace
 
     // Isometric where each z step lifts the diamond by cellSize.z half-heights; the area origin
     // is Isometric's rule over this layout's CellToLocal.
-    class IsomatricZAsYCellLayout final : public IsometricCellLayout
+    class IsometricZAsYCellLayout final : public IsometricCellLayout
     {
     public:
         Vector3f CellToLocal(const CellLayoutParams& p, const Vector3f& c) const override
@@ -203,7 +203,7 @@ namespace
     const RectangleCellLayout s_Rectangle;
     const HexagonalCellLayout s_Hexagon;
     const IsometricCellLayout s_Isometric;
-    const IsomatricZAsYCellLayout s_IsometricZAsY;
+    const IsometricZAsYCellLayout s_IsometricZAsY;
     const ICellLayout* const s_Layouts[CellLayouts::kCount] = { &s_Rectangle, &s_Hexagon, &s_Isometric, &s_IsometricZAsY };
 }
 
