@@ -93,7 +93,7 @@ public:
     void TransferStringData(core::string& value);
     void TransferStringData(ConstantString& value);
     // null empties the array; an array sets the count and reads each element; anything else
-    // logs "Unexpected node type." and leaves the array as it was.
+    // logs "Unexpected node type." and leaves the array as it was, as does refused storage.
     template<class TContainer>
     void TransferSTLStyleArray(TContainer& container);
 
@@ -186,6 +186,9 @@ void JSONRead::TransferSTLStyleArray(TContainer& container)
         container.resize_initialized(count, JSONSerializeTraits<Element>::NewArrayElement());
     else
         container.resize_initialized(count);
+    // Storage the memory manager refused (reported there) leaves the array as it was.
+    if (container.size() != count)
+        return;
     const JSONValue* array = m_CurrentNode;
     const char* typeName = m_CurrentTypeName;
     const char* elementType = JSONSerializeTraits<Element>::GetTypeString();

@@ -242,6 +242,46 @@ TEST(JSONReadTests, Arrays)
 
 namespace
 {
+    // An array whose storage is refused beyond limit elements, as the memory manager refuses a
+    // request it cannot serve.
+    struct RefusingArray
+    {
+        typedef int32_t value_type;
+        dynamic_array<int32_t> items { kMemTempAlloc };
+        size_t limit = 0;
+        void resize_initialized(size_t count)
+        {
+            if (count <= limit)
+                items.resize_initialized(count);
+        }
+        size_t size() const { return items.size(); }
+        int32_t& operator[](size_t index) { return items[index]; }
+    };
+}
+
+template<>
+struct SerializeTraits<RefusingArray>
+{
+    static const char* GetTypeString() { return "vector"; }
+    template<class TransferFunction>
+    static void Transfer(RefusingArray& value, TransferFunction& transfer) { transfer.TransferSTLStyleArray(value); }
+};
+
+TEST(JSONReadTests, RefusedArrayStorageLeavesTheArrayAsItWas)
+{
+    RefusingArray list;
+    list.items.push_back(8);
+    list.items.push_back(9);
+    list.limit = 2;
+    JSONRead reader("{\"list\":[1,2,3]}", 0, kMemTempAlloc);
+    reader.Transfer(list, "list");
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0], 8);
+    EXPECT_EQ(list[1], 9);
+}
+
+namespace
+{
     struct Inner
     {
         int32_t a = 1;
