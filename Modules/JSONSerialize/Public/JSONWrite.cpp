@@ -109,7 +109,9 @@ void JSONWrite::AppendValue(JSONValue& parent, const char* name, JSONValue& valu
 
 void JSONWrite::SetStringValue(const char* text)
 {
-    m_CurrentNode->SetString(text, rapidjson::SizeType(strlen(text)), m_Document->allocator);
+    // Copied before the old value goes: text may be a piece of it.
+    JSONValue copy(text, rapidjson::SizeType(strlen(text)), m_Document->allocator);
+    *m_CurrentNode = copy;
 }
 
 void JSONWrite::SetArrayValue()

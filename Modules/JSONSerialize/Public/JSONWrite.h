@@ -91,7 +91,8 @@ public:
     // name when parent is an object, a new last element (name ignored) when it is an array;
     // any other parent logs "Unexpected node type." and the value is dropped.
     void AppendValue(JSONValue& parent, const char* name, JSONValue& value);
-    // The current value becomes a string holding a copy of text up to its first NUL.
+    // The current value becomes a string holding a copy of text up to its first NUL (text may
+    // be a piece of the current value).
     void SetStringValue(const char* text);
     // The current value becomes an empty array.
     void SetArrayValue();

@@ -64,6 +64,17 @@ TEST(JSONWriteTests, StringsKeepTheirBytesAndEscapeControlCharacters)
     EXPECT_EQ(OneField(core::string(kMemTempAlloc)), "{\"v\":\"\"}");
 }
 
+// A string value set from its own text (a piece of it here): the copy is made before the old
+// text is freed.
+TEST(JSONWriteTests, StringValueSetFromItsOwnText)
+{
+    JSONWrite writer(0);
+    JSONValue* node = writer.GetCurrentNode();
+    writer.SetStringValue("a text longer than a value holds inline");
+    writer.SetStringValue(node->GetString() + 2);
+    EXPECT_STREQ(node->GetString(), "text longer than a value holds inline");
+}
+
 TEST(JSONWriteTests, NumbersUseTheShortestRoundTripForm)
 {
     const double inf = std::numeric_limits<double>::infinity();
