@@ -134,6 +134,13 @@ namespace
         transfer.Transfer(value.m_Bottom, "m_Bottom");
     }
 
+    // The script API's PropertyName: its identifier as it is in memory (type name "string").
+    template<class TransferFunction>
+    void TransferPropertyName(FastPropertyName& value, TransferFunction& transfer)
+    {
+        transfer.Transfer(value.index, "id");
+    }
+
     template<class TransferFunction>
     void TransferSphericalHarmonics(SphericalHarmonicsL2& value, TransferFunction& transfer)
     {
@@ -208,6 +215,7 @@ TRELM_JSON_VALUE_FORM_BODY(Vector3Int, "int3_storage", TransferVector3Int)
 TRELM_JSON_VALUE_FORM_BODY(BoundsInt, "BoundsInt", TransferBoundsInt)
 TRELM_JSON_VALUE_FORM_BODY(RectInt, "RectInt", TransferRectInt)
 TRELM_JSON_VALUE_FORM_BODY(RectOffset, "RectOffset", TransferRectOffset)
+TRELM_JSON_VALUE_FORM_BODY(FastPropertyName, "string", TransferPropertyName)
 TRELM_JSON_VALUE_FORM_BODY(SphericalHarmonicsL2, "SphericalHarmonicsL2", TransferSphericalHarmonics)
 TRELM_JSON_VALUE_FORM_BODY(GUIStyleState, "GUIStyleState", TransferStyleState)
 TRELM_JSON_VALUE_FORM_BODY(GUIStyle, "GUIStyle", TransferStyle)
@@ -217,20 +225,6 @@ TRELM_JSON_VALUE_FORM_BODY(Keyframe, "Keyframe", TransferKeyframe)
 Keyframe JSONSerializeTraits<Keyframe>::NewArrayElement()
 {
     return Keyframe(0.0f, 0.0f);
-}
-
-// The script API's PropertyName: its identifier as it is in memory, under the type name
-// "string".
-const char* JSONSerializeTraits<FastPropertyName>::GetTypeString() { return "string"; }
-
-void JSONSerializeTraits<FastPropertyName>::Transfer(FastPropertyName& value, JSONWrite& transfer)
-{
-    transfer.Transfer(value.index, "id");
-}
-
-void JSONSerializeTraits<FastPropertyName>::Transfer(FastPropertyName& value, JSONRead& transfer)
-{
-    transfer.Transfer(value.index, "id");
 }
 
 // Version 2. Data of version 1 stored the layer bits below 16 only; bit 5 set there meant
