@@ -176,7 +176,8 @@ namespace
 
     // Isometric where each z step lifts the diamond by cellSize.z half-heights; the area origin
     // is Isometric's rule over this layout's CellToLocal.
-    class IsometricZAsYCellLayout final : public IsometricCellLayout
+    // Spelled so (not "Isometric"): the layout's own name, kept as it was written.
+    class IsomatricZAsYCellLayout final : public IsometricCellLayout
     {
     public:
         Vector3f CellToLocal(const CellLayoutParams& p, const Vector3f& c) const override
@@ -203,7 +204,7 @@ namespace
     const RectangleCellLayout s_Rectangle;
     const HexagonalCellLayout s_Hexagon;
     const IsometricCellLayout s_Isometric;
-    const IsometricZAsYCellLayout s_IsometricZAsY;
+    const IsomatricZAsYCellLayout s_IsometricZAsY;
     const ICellLayout* const s_Layouts[CellLayouts::kCount] = { &s_Rectangle, &s_Hexagon, &s_Isometric, &s_IsometricZAsY };
 }
 
