@@ -194,8 +194,11 @@ void JSONRead::TransferSTLStyleArray(TContainer& container)
     const char* elementType = JSONSerializeTraits<Element>::GetTypeString();
     for (size_t i = 0; i < count; ++i)
     {
+        // Each element is a value of its own: the array's flags, its own data version.
         SelectElement(array, i, elementType);
+        PushMetaFlag(0);
         JSONSerializeTraits<Element>::Transfer(container[i], *this);
+        PopMetaFlag();
     }
     m_CurrentNode = array;
     m_CurrentTypeName = typeName;

@@ -355,6 +355,14 @@ TEST(JSONValueFormsTests, BitFieldVersions)
     EXPECT_EQ(mask.m_Bits, 32u);
     Read("{\"v\":{\"m_Bits\":16}}", mask);
     EXPECT_EQ(mask.m_Bits, 16u);
+
+    // Each element of an array is read under its own version.
+    dynamic_array<BitField> masks(kMemTempAlloc);
+    Read("{\"v\":[{\"m_Bits\":32},{\"serializedVersion\":\"2\",\"m_Bits\":32},{\"m_Bits\":32}]}", masks);
+    ASSERT_EQ(masks.size(), 3u);
+    EXPECT_EQ(masks[0].m_Bits, 0xFFFF0020u);
+    EXPECT_EQ(masks[1].m_Bits, 32u);
+    EXPECT_EQ(masks[2].m_Bits, 0xFFFF0020u);
 }
 
 TEST(JSONValueFormsTests, CurveKeysGrowWithOneThirdWeights)
