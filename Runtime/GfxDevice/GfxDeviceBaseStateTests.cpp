@@ -226,6 +226,19 @@ TEST(GfxDeviceBufferTests, DefaultStreamsGrowToThePowerOfTwoOfTheVertexCount)
     EXPECT_EQ(0, stride);
 }
 
+// The power of two of these counts times the stride passes 32 bits: the size would wrap to a
+// small allocation that the fill then overruns.
+TEST(GfxDeviceBufferTests, DefaultStreamsRefuseCountsWhoseBytesPassThirtyTwoBits)
+{
+    CapsScope caps;
+    RecordingGfxDevice device;
+    int stride = -1;
+    EXPECT_EQ(nullptr, device.GetDynamicBuffer(0, (1 << 28) + 1, &stride));
+    EXPECT_EQ(0, stride);
+    EXPECT_EQ(nullptr, device.GetDynamicBuffer(1, 0x7FFFFFFF, &stride));
+    EXPECT_EQ(0, device.GetLiveBufferCount());
+}
+
 TEST(GfxDeviceBufferTests, TheBufferListLinksAtTheFrontAndUnlinksOnce)
 {
     RecordingGfxDevice device;

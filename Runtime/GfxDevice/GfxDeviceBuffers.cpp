@@ -8,6 +8,7 @@
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Jobs/Jobs.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -103,6 +104,9 @@ GfxBuffer* GfxDevice::GetDynamicBuffer(int index, int vertexCount, int* stride)
         return nullptr;
     const uint32_t vertexStride = index == 1 ? 28 : 20;
     const uint32_t count = NextPowerOfTwo(vertexCount < 1 ? 1u : static_cast<uint32_t>(vertexCount));
+    // A buffer's size is 32-bit: a count whose bytes do not fit gets no stream.
+    if (count > UINT32_MAX / vertexStride)
+        return nullptr;
     GfxBuffer*& stream = m_DefaultStreams[index];
     if (stream != nullptr && stream->GetSize() < count * vertexStride)
         DeleteSharedBuffer(stream);
