@@ -15,9 +15,16 @@
 namespace
 {
     constexpr const char* kGfxDeviceTag = "Runtime/GfxDevice/GfxDevice";
-    // The devices that exist (a few at most); made and destroyed on the main thread.
+    // The devices that exist (a few at most); made and destroyed on the main thread. Each gets
+    // a serial of its own, so that a device made where a destroyed one was is not taken for it.
+    struct LiveDevice
+    {
+        const GfxDevice* device;
+        uint64_t serial;
+    };
     constexpr int kMaxLiveDevices = 16;
-    const GfxDevice* s_LiveDevices[kMaxLiveDevices] = {};
+    LiveDevice s_LiveDevices[kMaxLiveDevices] = {};
+    uint64_t s_NextLiveSerial = 0;
 
     void LogNotSupported(const char* message)
     {
@@ -45,29 +52,30 @@ GfxDevice::GfxDevice(MemLabelId label)
     m_BufferList = TRELM_NEW(GfxBuffer, label)(GfxBufferDesc());
     if (m_BufferList != nullptr)
         m_BufferList->m_Prev = m_BufferList->m_Next = m_BufferList;
-    for (const GfxDevice*& slot : s_LiveDevices)
-        if (slot == nullptr)
+    m_LiveSerial = ++s_NextLiveSerial;
+    for (LiveDevice& slot : s_LiveDevices)
+        if (slot.device == nullptr)
         {
-            slot = this;
+            slot = LiveDevice{ this, m_LiveSerial };
             break;
         }
 }
 
-bool GfxDevice::IsAlive(const GfxDevice* device)
+bool GfxDevice::IsAlive(const GfxDevice* device, uint64_t serial)
 {
     if (device == nullptr)
         return false;
-    for (const GfxDevice* slot : s_LiveDevices)
-        if (slot == device)
+    for (const LiveDevice& slot : s_LiveDevices)
+        if (slot.device == device && slot.serial == serial)
             return true;
     return false;
 }
 
 GfxDevice::~GfxDevice()
 {
-    for (const GfxDevice*& slot : s_LiveDevices)
-        if (slot == this)
-            slot = nullptr;
+    for (LiveDevice& slot : s_LiveDevices)
+        if (slot.device == this)
+            slot = LiveDevice{};
     for (TextureID texture : m_DeviceTextureIDs)
         ::FreeTextureIDValue(texture);
     m_DeviceTextureIDs.clear();
@@ -313,10 +321,11 @@ void GfxDevice::IssuePluginCustomTextureUpdate(GfxPluginCallback, const void*)
 void GfxDevice::NotifyPluginGfxCallbacks(int) {}
 void GfxDevice::IssuePluginCustomBlit(GfxPluginCallback callback, void* userData)
 {
+    const uint64_t serial = m_LiveSerial;
     BeginPluginRendering();
     if (callback != nullptr)
         callback(0, userData);
-    if (IsAlive(this))
+    if (IsAlive(this, serial))
         EndPluginRendering();
 }
 int GfxDevice::CreateResourceID() { return ::CreateResourceID(); }
@@ -394,10 +403,11 @@ void GfxDevice::ExecuteRenderJobs(int count, GfxRenderJobCallback callback, void
         SyncFence(*fence);
     if (callback == nullptr)
         return;
+    const uint64_t serial = m_LiveSerial;
     for (int i = 0; i < count; ++i)
     {
         callback(items[i], userData);
-        if (!IsAlive(this))
+        if (!IsAlive(this, serial))
             return;
     }
 }
@@ -410,14 +420,15 @@ void GfxDevice::WaitOnGPUFence(void*) {}
 void GfxDevice::RunFrameCallbacks()
 {
     // By index: a callback may register another one, or destroy the device.
+    const uint64_t serial = m_LiveSerial;
     for (size_t i = 0; i < m_FrameCallbacks.size(); ++i)
     {
         GfxFrameCallback callback = m_FrameCallbacks[i];
         callback(this, 0);
-        if (!IsAlive(this))
+        if (!IsAlive(this, serial))
             return;
         callback(this, 1);
-        if (!IsAlive(this))
+        if (!IsAlive(this, serial))
             return;
     }
 }
@@ -451,10 +462,11 @@ void GfxDevice::FinishFrameJobs(GfxJobsSyncPoint point)
 {
     if (point != m_GfxJobsSyncPoint && point != kGfxJobsSyncAlways)
         return;
+    const uint64_t serial = m_LiveSerial;
     SyncRenderJobs();
     CompleteGeometryJobs(0);
     RunFrameCallbacks();
-    if (IsAlive(this))
+    if (IsAlive(this, serial))
         InsertCPUFence();
 }
 

@@ -484,8 +484,10 @@ public:
     bool IsInsideFrame() const { return m_InsideFrame; }
     // The thread that drives the device: the creating thread until another acquires it.
     bool IsOwnerThread() const;
-    // Whether the device still exists: callbacks it makes may destroy it.
-    static bool IsAlive(const GfxDevice* device);
+    // Whether the device still exists: callbacks it makes may destroy it, and make another one
+    // at the same address, which the serial (GetLiveSerial before the call) tells apart.
+    static bool IsAlive(const GfxDevice* device, uint64_t serial);
+    uint64_t GetLiveSerial() const { return m_LiveSerial; }
 
 protected:
     void SetRenderer(int renderer) { m_Renderer = renderer; }
@@ -546,6 +548,7 @@ private:
     bool m_LinearColorSpace = false;
     std::thread::id m_OwnerThread;
     std::thread::id m_PreviousOwnerThread;
+    uint64_t m_LiveSerial = 0;
 };
 
 // A device that the render thread may drive behind a client: the back ends derive from it.

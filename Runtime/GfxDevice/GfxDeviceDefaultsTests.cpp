@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -317,6 +318,40 @@ TEST(GfxDeviceDefaultsTests, AFrameCallbackMayRegisterAnotherOrDestroyTheDevice)
     device->RunFrameCallbacks();
     // The callback registered during the pass runs in it; nothing runs after the destruction.
     EXPECT_EQ((std::vector<std::string>{ "first 0", "first 1", "destroyer 0" }), s_Seen);
+}
+
+// A callback that destroys the device and makes another at the same address (here in place,
+// as an allocator reusing the block would): the pass stops, it does not go on with the newcomer.
+TEST(GfxDeviceDefaultsTests, ADeviceMadeWhereTheDestroyedOneWasEndsTheCallbackPass)
+{
+    static std::vector<std::string> s_Seen;
+    static RecordingGfxDevice* s_Newcomer;
+    s_Seen.clear();
+    alignas(RecordingGfxDevice) static unsigned char s_Storage[sizeof(RecordingGfxDevice)];
+    auto replaceInPlace = [](GfxDevice* d) {
+        static_cast<RecordingGfxDevice*>(d)->~RecordingGfxDevice();
+        s_Newcomer = new (s_Storage) RecordingGfxDevice();
+        s_Newcomer->RegisterFrameCallback([](GfxDevice*, int p) { s_Seen.push_back("newcomer " + std::to_string(p)); });
+    };
+    static void (*s_Replace)(GfxDevice*) = replaceInPlace;
+
+    RecordingGfxDevice* device = new (s_Storage) RecordingGfxDevice();
+    device->RegisterFrameCallback([](GfxDevice* d, int phase) {
+        s_Seen.push_back("replacer " + std::to_string(phase));
+        if (phase == 0)
+            s_Replace(d);
+    });
+    device->RunFrameCallbacks();
+    EXPECT_EQ((std::vector<std::string>{ "replacer 0" }), s_Seen);
+
+    s_Seen.clear();
+    void* items[2] = { nullptr, nullptr };
+    s_Newcomer->ExecuteRenderJobs(2, [](void*, void*) {
+        s_Seen.push_back("job");
+        s_Replace(s_Newcomer);
+    }, items, nullptr, nullptr);
+    EXPECT_EQ((std::vector<std::string>{ "job" }), s_Seen);
+    s_Newcomer->~RecordingGfxDevice();
 }
 
 TEST(GfxDeviceDefaultsTests, AFrameEndWorkRunsOnlyAtTheDevicesSyncPoint)
