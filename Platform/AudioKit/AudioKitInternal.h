@@ -505,6 +505,8 @@ uint32_t FramesTo(uint64_t frames, uint32_t unit, const SoundRecord& sound);
 // The mixer (Mixer.cpp): mixes frames into out (frames x output channels), block by block.
 // Called without the lock, on the mixer thread.
 void MixInto(SystemState& s, float* out, uint32_t frames);
+// True inside MixInto of s on this thread: a callback of the mix, which cannot stop its own output.
+bool MixingOnThisThread(const SystemState& s);
 // Applies queued commands now (lock not held; no mixer may run).
 void ApplyCommands(SystemState& s);
 } // namespace AudioKit

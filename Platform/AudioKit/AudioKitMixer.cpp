@@ -644,8 +644,17 @@ void ApplyCommands(SystemState& s)
     s.appliedEpoch.store(epoch, std::memory_order_release);
 }
 
+namespace
+{
+thread_local const SystemState* t_Mixing = nullptr;
+} // namespace
+
+bool MixingOnThisThread(const SystemState& s) { return t_Mixing == &s; }
+
 void MixInto(SystemState& s, float* out, uint32_t frames)
 {
+    const SystemState* outer = t_Mixing;
+    t_Mixing = &s;
     while (frames > 0)
     {
         uint32_t n = std::min(frames, s.blockLength);
@@ -653,5 +662,6 @@ void MixInto(SystemState& s, float* out, uint32_t frames)
         out += size_t(n) * size_t(s.outputChannels);
         frames -= n;
     }
+    t_Mixing = outer;
 }
 } // namespace AudioKit

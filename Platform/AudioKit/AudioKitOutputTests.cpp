@@ -169,6 +169,37 @@ TEST(AudioKitNoSoundOutputTests, ThreadMixesWholeBlocksAndEndsComeThroughUpdate)
     ASSERT_EQ(system->Release(), ResultOk);
 }
 
+// Closing, releasing or changing the driver from a callback on the mixer thread would wait for
+// that thread itself: refused, and the system closes afterwards from the main thread.
+std::atomic<int> g_InsideCalls{0};
+std::atomic<Result> g_InsideClose{ResultOk}, g_InsideRelease{ResultOk}, g_InsideDriver{ResultOk};
+Result CloseFromTheMix(System* system, int32_t type, void*, void*)
+{
+    if (type == SystemMixBegin && g_InsideCalls.load() == 0)
+    {
+        g_InsideClose = system->Close();
+        g_InsideRelease = system->Release();
+        g_InsideDriver = system->SetDriver(0);
+        ++g_InsideCalls;
+    }
+    return ResultOk;
+}
+
+TEST(AudioKitNoSoundOutputTests, MixThreadCallbackCannotStopItsOwnOutput)
+{
+    TestWatchdog watchdog("closing from the mixer thread");
+    g_InsideCalls = 0;
+    System* system = MakeSystem(OutputNoSound);
+    ASSERT_EQ(system->Init(64, 0, nullptr), ResultOk);
+    ASSERT_EQ(system->SetCallback(CloseFromTheMix), ResultOk);
+    while (g_InsideCalls.load() == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(g_InsideClose.load(), ResultInvalidCall);
+    EXPECT_EQ(g_InsideRelease.load(), ResultInvalidCall);
+    EXPECT_EQ(g_InsideDriver.load(), ResultInvalidCall);
+    ASSERT_EQ(system->Release(), ResultOk);
+}
+
 // Callbacks 12 and 13 on SDL's thread, counted.
 std::atomic<int> g_Begins{0}, g_Ends{0};
 Result CountBlocks(System*, int32_t type, void*, void* frames)

@@ -260,7 +260,10 @@ Result System::SetDriver(int index)
         s.driver = index;
         return ResultOk;
     }
-    // Running: the output restarts on the new driver; the mix goes on where it was.
+    // Running: the output restarts on the new driver; the mix goes on where it was. Not from a
+    // callback of the mix, whose thread the old output's stop waits for.
+    if (MixingOnThisThread(s))
+        return ResultInvalidCall;
     Output* old = s.output;
     s.output = nullptr;
     held.unlock();
@@ -473,7 +476,10 @@ Result System::Close()
     SystemState& s = *m_State;
     if (!s.initialized)
         return ResultOk;
-    // Not while a pumped mix runs (a callback of it, or another thread).
+    // Not while a pumped mix runs (a callback of it, or another thread), nor from a callback of a
+    // threaded mix: stopping the output waits for the very thread that asks.
+    if (MixingOnThisThread(s))
+        return ResultInvalidCall;
     std::unique_lock<std::mutex> pump(s.pumpLock, std::try_to_lock);
     if (!pump.owns_lock())
         return ResultInvalidCall;
