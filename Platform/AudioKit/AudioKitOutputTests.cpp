@@ -310,8 +310,10 @@ TEST(AudioKitThreadTests, CallsRaceTheMixerThreadAndEveryEndIsCalledBackOnce)
     ASSERT_EQ(master.AddDSP(reader, nullptr), ResultOk);
     const std::vector<float> sine = Sine(3000);
     Sound sound = MakeSine(system, sine);
+    // At least 300 ms, and until the mixer thread has stopped a victim: under load it may not
+    // get to run within the 300 ms (the watchdog ends a run where it never does).
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    for (int round = 0; std::chrono::steady_clock::now() < until; ++round)
+    for (int round = 0; std::chrono::steady_clock::now() < until || victim.stops.load() == 0; ++round)
     {
         Channel channel;
         if (system->PlaySound(-1, sound, true, &channel) == ResultOk)
