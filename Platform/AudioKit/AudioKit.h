@@ -330,7 +330,8 @@ public:
     // Stops every channel (end callbacks run), releases every group, unit, sound and reverb and
     // stops the output; the system can be configured and initialised again.
     Result Close();
-    // Close, then the system object is gone.
+    // Close, then the system object is gone. ResultInvalidCall while a callback of this system
+    // runs (the call that made it goes on with the system afterwards).
     Result Release();
     // Main thread, once per frame: end callbacks of channels that ended, device-list changes
     // (system callback 0), release callbacks of units the mixer let go.

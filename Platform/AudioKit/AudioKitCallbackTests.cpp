@@ -2,6 +2,8 @@
 #include "Platform/AudioKit/AudioKitDspTypes.h"
 #include "Platform/AudioKit/AudioKitTestSupport.h"
 
+#include <functional>
+
 using namespace AudioKit;
 using namespace AudioKitTest;
 
@@ -247,5 +249,99 @@ TEST_F(CallbackTests, SystemCallbackBracketsEveryBlockWithItsBuffer)
     EXPECT_EQ(type, 0); // the group's own unit again
     ASSERT_EQ(m_System->SetCallback(nullptr), ResultOk);
     g_Counts = nullptr;
+}
+
+// Every kind of callback tries to release the system that called it. The call that made the
+// callback goes on with the system afterwards, so the release is refused and nothing is freed.
+System* g_Victim = nullptr;
+std::vector<Result> g_ReleaseAnswers;
+
+void ReleaseVictim() { g_ReleaseAnswers.push_back(g_Victim->Release()); }
+Result ReleasingEnd(Channel, int32_t, void*, void*) { ReleaseVictim(); return ResultOk; }
+Result ReleasingUnit(DspState*) { ReleaseVictim(); return ResultOk; }
+Result ReleasingRead(DspState*, const float*, float*, uint32_t, int, int) { ReleaseVictim(); return ResultOk; }
+Result ReleasingSeek(DspState*, uint32_t) { ReleaseVictim(); return ResultOk; }
+Result ReleasingSet(DspState*, int, float) { ReleaseVictim(); return ResultOk; }
+Result ReleasingGet(DspState*, int, float*, char*) { ReleaseVictim(); return ResultOk; }
+Result ReleasingSystem(System*, int32_t, void*, void*) { ReleaseVictim(); return ResultOk; }
+float ReleasingRolloff(Channel, float) { ReleaseVictim(); return 1.0f; }
+
+TEST_F(CallbackTests, ReleaseFromInsideAnyCallbackIsRefusedAndTheSystemGoesOn)
+{
+    DspParameterDescription parameter;
+    DspDescription units;
+    units.create = ReleasingUnit;
+    units.release = ReleasingUnit;
+    units.reset = ReleasingUnit;
+    units.read = ReleasingRead;
+    units.setPosition = ReleasingSeek;
+    units.setParameter = ReleasingSet;
+    units.getParameter = ReleasingGet;
+    units.numParameters = 1;
+    units.parameters = &parameter;
+    auto unit = [&](auto slot) { // a unit with only that callback
+        DspDescription description;
+        description.*slot = units.*slot;
+        Dsp dsp;
+        EXPECT_EQ(m_System->CreateDSP(&description, &dsp), ResultOk);
+        return dsp;
+    };
+    auto endingChannel = [&](uint32_t frames) {
+        Channel channel = Play(MakeSound(Sine(frames)));
+        EXPECT_EQ(channel.SetCallback(ReleasingEnd), ResultOk);
+        return channel;
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void()> run;
+    } cases[] = {
+        {"end callback inside Stop", [&] { endingChannel(4096).Stop(); }},
+        {"end callback inside Update", [&] { endingChannel(100); Mix(kBlock); m_System->Update(); }},
+        {"end callback inside Close", [&] { endingChannel(4096); m_System->Close(); }},
+        {"create", [&] { unit(&DspDescription::create); }},
+        {"release", [&] { unit(&DspDescription::release).Release(); Mix(kBlock); m_System->Update(); }},
+        {"reset", [&] { unit(&DspDescription::reset).Reset(); }},
+        {"set parameter", [&] {
+             Dsp dsp;
+             ASSERT_EQ(m_System->CreateDSP(&units, &dsp), ResultOk);
+             g_ReleaseAnswers.clear(); // the create callback's
+             dsp.SetParameter(0, 0.5f);
+         }},
+        {"get parameter", [&] {
+             Dsp dsp;
+             ASSERT_EQ(m_System->CreateDSP(&units, &dsp), ResultOk);
+             g_ReleaseAnswers.clear();
+             float value = 0.0f;
+             dsp.GetParameter(0, &value, nullptr, 0);
+         }},
+        {"set position", [&] {
+             Channel channel;
+             ASSERT_EQ(m_System->PlayDSP(-1, unit(&DspDescription::setPosition), false, &channel), ResultOk);
+             channel.SetPosition(0, TimeUnitPcm);
+         }},
+        {"read", [&] { m_Master.AddDSP(unit(&DspDescription::read), nullptr); Mix(kBlock); }},
+        {"system mix callbacks", [&] { m_System->SetCallback(ReleasingSystem); Mix(kBlock); m_System->SetCallback(nullptr); }},
+        {"rolloff", [&] {
+             m_System->Set3DRolloffCallback(ReleasingRolloff);
+             Play(MakeSound(Sine(4096), 1, Mode3D));
+             Mix(kBlock);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Start();
+        g_Victim = m_System;
+        g_ReleaseAnswers.clear();
+        c.run();
+        ASSERT_FALSE(g_ReleaseAnswers.empty());
+        for (Result answer : g_ReleaseAnswers)
+            EXPECT_EQ(answer, ResultInvalidCall);
+        // Still whole: it closes (again) and takes a new configuration.
+        EXPECT_EQ(m_System->Close(), ResultOk);
+        EXPECT_EQ(m_System->SetOutput(OutputMemory), ResultOk);
+    }
+    g_Victim = nullptr;
 }
 } // namespace

@@ -128,9 +128,7 @@ bool EndChannel(SystemState& s, std::unique_lock<std::mutex>& held, ChannelRecor
     if (ChannelCallback callback = channel->callback)
     {
         Channel handle(HandleId{&s, channel->index, generation});
-        held.unlock();
-        callback(handle, ChannelEnd, nullptr, nullptr);
-        held.lock();
+        CallOut(s, held, [&] { return callback(handle, ChannelEnd, nullptr, nullptr); });
     }
     if (!s.initialized || channel->generation != generation)
         return true; // the system closed from inside the callback
@@ -468,10 +466,7 @@ Result Channel::SetPosition(uint32_t position, uint32_t timeUnit)
             if (callback == nullptr)
                 return ResultOk;
             DspState* state = &c.source->state;
-            held.unlock();
-            Result result = callback(state, position);
-            held.lock();
-            return result;
+            return CallOut(s, held, [&] { return callback(state, position); });
         }
         SoundRecord* sound = c.sound;
         const uint64_t frame = FramesFrom(position, timeUnit, *sound);

@@ -232,12 +232,15 @@ void CollectRetired(SystemState& s, KitVector<NodeRecord*>& releasedUnits, bool 
     s.retired.resize(kept);
 }
 
-void FinishReleasedUnits(SystemState&, KitVector<NodeRecord*>& units)
+void FinishReleasedUnits(SystemState& s, KitVector<NodeRecord*>& units)
 {
     for (NodeRecord* node : units)
     {
         if (node->description.release != nullptr)
+        {
+            CallbackScope running(s);
             node->description.release(&node->state);
+        }
         FreeNode(node);
     }
     units.clear();
@@ -265,9 +268,7 @@ Result System::CreateDSP(const DspDescription* description, Dsp* dsp)
     if (description->create != nullptr)
     {
         // The create callback may call the kit; the unit is complete already.
-        held.unlock();
-        Result result = description->create(&node->state);
-        held.lock();
+        Result result = CallOut(s, held, [&] { return description->create(&node->state); });
         if (result != ResultOk)
         {
             if (FindUnit(made.Id()) == node)
@@ -489,7 +490,7 @@ Result Dsp::SetParameter(int index, float value)
 {
     if (!std::isfinite(value))
         return ResultInvalidFloat;
-    return WithUnit(m_Id, [&](SystemState&, NodeRecord& node, auto& held) {
+    return WithUnit(m_Id, [&](SystemState& s, NodeRecord& node, auto& held) {
         if (index < 0 || size_t(index) >= node.parameters.size())
             return ResultInvalidParam;
         const DspParameterDescription& p = node.parameters[size_t(index)];
@@ -505,16 +506,13 @@ Result Dsp::SetParameter(int index, float value)
             return ResultOk;
         auto callback = node.description.setParameter;
         DspState* state = &node.state;
-        held.unlock();
-        Result result = callback(state, index, value);
-        held.lock();
-        return result;
+        return CallOut(s, held, [&] { return callback(state, index, value); });
     });
 }
 
 Result Dsp::GetParameter(int index, float* value, char* valueText, int valueTextLength) const
 {
-    return WithUnit(m_Id, [&](SystemState&, NodeRecord& node, auto& held) {
+    return WithUnit(m_Id, [&](SystemState& s, NodeRecord& node, auto& held) {
         if (index < 0 || size_t(index) >= node.parameters.size())
             return ResultInvalidParam;
         if (node.type != 0)
@@ -532,9 +530,7 @@ Result Dsp::GetParameter(int index, float* value, char* valueText, int valueText
         DspState* state = &node.state;
         char text[32] = {};
         float v = 0.0f;
-        held.unlock();
-        Result result = callback(state, index, &v, text);
-        held.lock();
+        Result result = CallOut(s, held, [&] { return callback(state, index, &v, text); });
         if (value)
             *value = v;
         if (valueText && valueTextLength > 0)
@@ -572,15 +568,12 @@ Result Dsp::GetType(int32_t* type) const
 
 Result Dsp::Reset()
 {
-    return WithUnit(m_Id, [&](SystemState&, NodeRecord& node, auto& held) {
+    return WithUnit(m_Id, [&](SystemState& s, NodeRecord& node, auto& held) {
         if (node.description.reset == nullptr)
             return ResultOk;
         auto callback = node.description.reset;
         DspState* state = &node.state;
-        held.unlock();
-        Result result = callback(state);
-        held.lock();
-        return result;
+        return CallOut(s, held, [&] { return callback(state); });
     });
 }
 

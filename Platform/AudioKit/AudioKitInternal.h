@@ -432,6 +432,9 @@ struct SystemState
     uint32_t endedSeen = 0;
     // Held by whoever mixes for a pumped output (MixFrames, or Update applying commands).
     std::mutex pumpLock;
+    // User callbacks running on calling threads (the mixer's own are known by MixingOnThisThread).
+    // The call that made one goes on with the system when it returns, so Release waits for none.
+    std::atomic<int> callbacksRunning{0};
 
     Output* output = nullptr;
     KitVector<float> mixedFrames; // the memory output's last MixFrames
@@ -474,6 +477,33 @@ Result WithRecord(const HandleId& id, Find find, Fn fn)
     if (record == nullptr)
         return ResultInvalidHandle;
     return fn(*id.system, *record, held);
+}
+
+// Marks a user callback running on a calling thread for as long as it lives.
+class CallbackScope
+{
+public:
+    explicit CallbackScope(SystemState& s) : m_Count(s.callbacksRunning) { m_Count.fetch_add(1); }
+    ~CallbackScope() { m_Count.fetch_sub(1); }
+    CallbackScope(const CallbackScope&) = delete;
+    CallbackScope& operator=(const CallbackScope&) = delete;
+
+private:
+    std::atomic<int>& m_Count;
+};
+
+// Runs a user callback from a call holding the lock: released around it, taken again after.
+template <class Fn>
+auto CallOut(SystemState& s, std::unique_lock<std::mutex>& held, Fn fn)
+{
+    held.unlock();
+    struct Relock
+    {
+        std::unique_lock<std::mutex>& held;
+        ~Relock() { held.lock(); }
+    } relock{held};
+    CallbackScope running(s);
+    return fn();
 }
 
 // ---- shared operations (System.cpp, Graph.cpp, Mixer.cpp) ----------------------------------

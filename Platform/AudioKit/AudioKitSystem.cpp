@@ -503,6 +503,9 @@ Result System::Close()
 
 Result System::Release()
 {
+    // The call that made a callback goes on with the system when it returns.
+    if (MixingOnThisThread(*m_State) || m_State->callbacksRunning.load() > 0)
+        return ResultInvalidCall;
     Result result = Close();
     if (result != ResultOk)
         return result;
@@ -549,7 +552,10 @@ Result System::Update()
     FinishReleasedUnits(s, units);
     if (devicesChanged)
         if (SystemCallback callback = s.systemCallback.load())
+        {
+            CallbackScope running(s);
             callback(this, SystemDeviceListChanged, nullptr, nullptr);
+        }
     return ResultOk;
 }
 
