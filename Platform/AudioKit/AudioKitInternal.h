@@ -437,6 +437,9 @@ struct SystemState
     std::atomic<int> callbacksRunning{0};
 
     Output* output = nullptr;
+    // Held while the output is stopped and destroyed, and while Update asks it for its device
+    // list without the system's lock; never by the mixer.
+    std::mutex outputLock;
     KitVector<float> mixedFrames; // the memory output's last MixFrames
     uint32_t mixedFrameCount = 0;
 

@@ -18,7 +18,8 @@ public:
     virtual bool IsPumped() const { return false; }
     // A pumped output takes the frames MixFrames mixed.
     virtual Result TakeFrames(const float*, uint32_t) { return ResultOk; }
-    // True when the output's device list changed since the last call (lock held).
+    // True when the output's device list changed since the last call (from Update, under the
+    // system's output lock, not its lock: the query may be slow and the mixer takes that lock).
     virtual bool DeviceListChanged() { return false; }
 };
 

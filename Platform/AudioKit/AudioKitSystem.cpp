@@ -99,6 +99,31 @@ bool DriverOf(SystemState& s, int index, DriverInfo* info)
     return OutputDriverInfo(type, index, info);
 }
 
+// Stops and destroys an output already taken out of the system (lock not held).
+void RetireOutput(SystemState& s, Output* output)
+{
+    if (output == nullptr)
+        return;
+    std::lock_guard<std::mutex> outputHeld(s.outputLock);
+    output->Stop();
+    DestroyOutput(output);
+}
+
+// Asks the output whether its devices changed, without the system's lock. An output being
+// replaced right now is asked at the next Update.
+bool OutputDevicesChanged(SystemState& s)
+{
+    std::unique_lock<std::mutex> outputHeld(s.outputLock, std::try_to_lock);
+    if (!outputHeld.owns_lock())
+        return false;
+    Output* output;
+    {
+        std::lock_guard<std::mutex> held(s.lock);
+        output = s.output;
+    }
+    return output != nullptr && output->DeviceListChanged();
+}
+
 void StopEveryChannelLocked(SystemState& s, std::unique_lock<std::mutex>& held)
 {
     // End callbacks may start or stop channels: walk until a pass finds none live.
@@ -267,11 +292,7 @@ Result System::SetDriver(int index)
     Output* old = s.output;
     s.output = nullptr;
     held.unlock();
-    if (old != nullptr)
-    {
-        old->Stop();
-        DestroyOutput(old);
-    }
+    RetireOutput(s, old);
     Result result = ResultOk;
     Output* output = CreateOutput(s, s.outputType, index, &result);
     if (output != nullptr)
@@ -486,11 +507,7 @@ Result System::Close()
     Output* output = s.output;
     s.output = nullptr;
     held.unlock();
-    if (output != nullptr)
-    {
-        output->Stop();
-        DestroyOutput(output);
-    }
+    RetireOutput(s, output);
     held.lock();
     StopEveryChannelLocked(s, held);
     s.initialized = false;
@@ -545,12 +562,11 @@ Result System::Update()
                 EndChannel(s, held, channel);
         }
     }
-    bool devicesChanged = s.output != nullptr && s.output->DeviceListChanged();
     KitVector<NodeRecord*> units;
     CollectRetired(s, units, false);
     held.unlock();
     FinishReleasedUnits(s, units);
-    if (devicesChanged)
+    if (OutputDevicesChanged(s))
         if (SystemCallback callback = s.systemCallback.load())
         {
             CallbackScope running(s);
