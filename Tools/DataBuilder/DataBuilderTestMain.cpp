@@ -1,7 +1,8 @@
 // The data builder's tests run inside the engine's start-up order with the core types, the
-// global managers and the grid they write.
+// global managers, the grid they write and its notice recorder.
 
 #include "Modules/Grid/Public/GridRegistration.h"
+#include "Modules/Grid/Public/GridTestTypes.h"
 #include "Runtime/BaseClasses/ObjectModelTestMain.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
@@ -14,5 +15,6 @@ int main(int argc, char** argv)
         RegisterMiscTypes();
         RegisterGameCodeTypes();
         RegisterGridTypes();
+        RegisterGridTestTypes();
     });
 }

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 namespace
 {
@@ -57,9 +58,26 @@ Grid* AddGrid(GameObject& gameObject, const GridSettings& settings)
             gameObject.GetName(), error.c_str());
         return nullptr;
     }
-    grid->SetCellSize(settings.cellSize);
-    grid->SetCellGap(settings.cellGap);
-    grid->SetCellLayout(settings.cellLayout);
-    grid->SetCellSwizzle(settings.cellSwizzle);
+    // Each setter sends the grid's change notice, whose receivers may destroy the grid and its
+    // game object: the grid is looked up again before each next step.
+    const int32_t gameObjectID = gameObject.GetInstanceID();
+    const core::string name = gameObject.GetName();
+    const int32_t gridID = grid->GetInstanceID();
+    const std::function<void()> steps[] = {
+        [&] { grid->SetCellSize(settings.cellSize); },
+        [&] { grid->SetCellGap(settings.cellGap); },
+        [&] { grid->SetCellLayout(settings.cellLayout); },
+        [&] { grid->SetCellSwizzle(settings.cellSwizzle); },
+    };
+    for (const std::function<void()>& step : steps)
+    {
+        step();
+        if (!Object::StillExists(gridID, grid))
+        {
+            DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, gameObjectID,
+                "The grid of '%s' is not written: a receiver of its change notice destroyed it", name.c_str());
+            return nullptr;
+        }
+    }
     return grid;
 }

@@ -23,5 +23,6 @@ struct GridSettings
 // Empty when the grid keeps the settings as they are; else why it would not.
 core::string CheckGridSettings(const GridSettings& settings);
 // The game object's new grid with the settings; null (logged, nothing added) when they are
-// refused or the game object takes no grid.
+// refused or the game object takes no grid, and null (logged) when a receiver of the grid's
+// change notice destroys it while it is set up.
 Grid* AddGrid(GameObject& gameObject, const GridSettings& settings);

@@ -3,6 +3,7 @@
 #include "Tools/DataBuilder/GridWriter.h"
 
 #include "Modules/Grid/Public/Grid.h"
+#include "Modules/Grid/Public/GridTestTypes.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 TEST(GridWriterTests, SettingsTheGridWouldChangeAreRefusedAndNothingIsAdded)
@@ -60,6 +62,48 @@ TEST(GridWriterTests, SettingsTheGridWouldChangeAreRefusedAndNothingIsAdded)
     EXPECT_EQ(nullptr, board.FindComponentByTypeIndex(Grid::GetTypeStatic()));
     EXPECT_TRUE(CheckGridSettings(GridSettings()).empty());
     GameObjectUtility::DestroyObjectFully(&board);
+}
+
+// Each setter of the new grid sends its change notice; a receiver that destroys the board (and
+// the grid with it) ends the write there, and no later setter runs on the freed grid.
+TEST(GridWriterTests, AReceiverThatDestroysTheGridEndsTheWriteWithAnError)
+{
+    GridSettings settings;
+    settings.cellSize = Vector3f(2, 2, 1);
+    settings.cellLayout = 2;
+    settings.cellSwizzle = 1;
+    const struct
+    {
+        const char* when;
+        std::function<bool(const Grid&)> destroys;
+    } rows[] = {
+        { "the cell size's notice", [](const Grid& grid) { return grid.GetCellSize().x == 2; } },
+        { "the layout's notice", [](const Grid& grid) { return grid.GetCellLayout() == 2; } },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.when);
+        GameObject& board = GameObjectUtility::CreateGameObjectWithComponents("Board", "Transform", "GridDimensionsRecorder", nullptr);
+        const int32_t boardID = board.GetInstanceID();
+        bool destroyed = false;
+        GridDimensionsRecorder::s_OnMessage = [&](GridDimensionsRecorder& recorder) {
+            GameObject& gameObject = recorder.GetGameObject();
+            const Grid* grid = static_cast<const Grid*>(gameObject.FindComponentByTypeIndex(Grid::GetTypeStatic()));
+            if (!destroyed && grid != nullptr && row.destroys(*grid))
+            {
+                destroyed = true;
+                GameObjectUtility::DestroyObjectFully(&gameObject);
+            }
+        };
+        TestLogCapture log;
+        EXPECT_EQ(nullptr, AddGrid(board, settings));
+        GridDimensionsRecorder::s_OnMessage = nullptr;
+        GridDimensionsRecorder::s_Received.clear();
+        EXPECT_TRUE(destroyed);
+        EXPECT_EQ(nullptr, Object::IDToPointer(boardID));
+        ASSERT_EQ(1u, log.Count());
+        EXPECT_EQ(std::string("The grid of 'Board' is not written: a receiver of its change notice destroyed it"), log.Messages()[0]);
+    }
 }
 
 TEST(GridWriterTests, ABoardGridReadsBackFromItsSceneFile)
