@@ -252,6 +252,9 @@ Result System::CreateDSP(const DspDescription* description, Dsp* dsp)
     if (description == nullptr || dsp == nullptr || description->numParameters < 0 ||
         (description->numParameters > 0 && description->parameters == nullptr))
         return ResultInvalidParam;
+    // The parameters are copied into one kit block, which holds at most 4 GiB.
+    if (uint64_t(description->numParameters) * sizeof(DspParameterDescription) > UINT32_MAX)
+        return ResultMemory;
     SystemState& s = *m_State;
     std::unique_lock<std::mutex> held(s.lock);
     if (!s.initialized)
@@ -259,9 +262,18 @@ Result System::CreateDSP(const DspDescription* description, Dsp* dsp)
     NodeRecord* node = NewNode(s, NodeKind::Unit);
     if (node == nullptr)
         return ResultMemory;
+    try
+    {
+        node->parameters.assign(description->parameters, description->parameters + description->numParameters);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Refused by the memory hooks; the unit has no callbacks yet, so its release runs none.
+        ReleaseNodeLocked(s, node);
+        return ResultMemory;
+    }
     node->description = *description;
     node->description.name[sizeof(node->description.name) - 1] = '\0';
-    node->parameters.assign(description->parameters, description->parameters + description->numParameters);
     node->description.parameters = node->parameters.data();
     node->state.pluginData = description->userData;
     Dsp made = HandleOf(s, node);

@@ -287,4 +287,32 @@ TEST_F(GraphTests, CreateCallbackRunsInsideAndItsFailureLeavesNoUnit)
     ASSERT_EQ(dsp.GetUserData(&data), ResultOk);
     EXPECT_EQ(data, &token);
 }
+// A parameter count whose copy the kit cannot hold answers the memory code and makes no unit.
+TEST_F(GraphTests, AParameterCountTooLargeToCopyAnswersMemory)
+{
+    static int s_Released;
+    s_Released = 0;
+    DspParameterDescription parameter;
+    DspDescription description;
+    description.parameters = &parameter;
+    description.release = [](DspState*) {
+        ++s_Released;
+        return ResultOk;
+    };
+    Dsp dsp;
+    for (int count : {std::numeric_limits<int>::max(), int(UINT32_MAX / sizeof(DspParameterDescription)) + 1})
+    {
+        description.numParameters = count;
+        EXPECT_EQ(m_System->CreateDSP(&description, &dsp), ResultMemory) << count;
+        EXPECT_FALSE(dsp);
+    }
+    Mix(kBlock);
+    ASSERT_EQ(m_System->Update(), ResultOk);
+    EXPECT_EQ(s_Released, 0);
+    int count = -1;
+    Dsp head;
+    ASSERT_EQ(m_Master.GetDSPHead(&head), ResultOk);
+    ASSERT_EQ(head.GetNumInputs(&count), ResultOk);
+    EXPECT_EQ(count, 0);
+}
 } // namespace
