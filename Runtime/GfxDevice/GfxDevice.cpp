@@ -9,7 +9,7 @@
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 
 
 namespace

@@ -20,6 +20,10 @@ struct GraphicsCaps
     // Draws get no default vertex streams (GetDynamicBuffer answers none).
     bool disableDefaultVertexStreams = false;
     int32_t maxConstantBufferSize = 16384;
+    // Constant buffers can be bound; at offsets that are multiples of the alignment (bytes; 0:
+    // only at offset 0).
+    bool hasConstantBuffers = false;
+    int32_t minConstantBufferOffsetAlignment = 0;
     int32_t instancingSupport = 0;
     // When false the device emulates render passes.
     bool hasNativeRenderPass = false;

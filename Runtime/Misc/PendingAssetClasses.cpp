@@ -11,8 +11,14 @@ namespace
         return record;
     }
 
+    const TypeRecord s_TextureRecord = MakePendingRecord("Texture", 27);
     const TypeRecord s_Texture2DRecord = MakePendingRecord("Texture2D", 28);
     const TypeRecord s_SpriteRecord = MakePendingRecord("Sprite", 213);
+}
+
+const TypeRecord* Texture::GetTypeStatic()
+{
+    return &s_TextureRecord;
 }
 
 const TypeRecord* Texture2D::GetTypeStatic()

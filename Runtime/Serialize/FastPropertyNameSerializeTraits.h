@@ -4,7 +4,7 @@
 
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Serialize/SerializeTraits.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 
 #include <cstring>
 

@@ -13,7 +13,7 @@
 #include "Runtime/Math/Vector2Int.h"
 #include "Runtime/Math/Vector3Int.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Utilities/BitField.h"
 
 namespace

@@ -1,0 +1,57 @@
+#include "Runtime/Shaders/ShaderTextureProperty.h"
+
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
+namespace
+{
+    const char* DimensionName(int32_t dimension)
+    {
+        static const char* const kNames[] = { "any", "any", "2D", "3D", "CUBE", "2DArray", "CubeArray" };
+        return dimension >= 0 && dimension < 7 ? kNames[dimension] : "any";
+    }
+}
+
+void ShaderTextureProperty::Assign(ShaderTextureValue& record, int32_t textureID, int32_t dimension, int32_t xrUsage, int32_t multisampled, int32_t propertyID)
+{
+    record.textureID = textureID;
+    record.dimension = dimension;
+    if ((textureID != 0 || dimension != 0) && record.declaredDimension != 1 && record.declaredDimension != dimension)
+    {
+        FastPropertyName property;
+        property.index = propertyID;
+        DebugStringToFileFormat("Runtime/Shaders/ShaderImpl/ShaderTextureProperty", __LINE__, LogMode::kError, 0,
+                                "Error assigning %s texture to %s texture property '%s': Dimensions must match",
+                                DimensionName(dimension), DimensionName(record.declaredDimension), property.GetName());
+    }
+    record.xrUsage = xrUsage;
+    record.multisampled = multisampled == 1 ? 1 : 0;
+}
+
+void GetTextureDecodeValues(int32_t usage, int32_t colorSpaceValue, float out[4])
+{
+    float values[4] = { 1.0f, 1.0f, 0.0f, 0.0f };
+    switch (usage)
+    {
+        case 2:
+        case 5:
+        case 9:
+            if (colorSpaceValue == 0)
+                values[0] = 5.0f, values[1] = 1.0f, values[2] = 0.0f, values[3] = 1.0f;
+            else
+                values[0] = 34.493244f, values[1] = 2.2f, values[2] = 0.0f, values[3] = 1.0f;
+            break;
+        case 1:
+        case 7:
+            values[0] = colorSpaceValue == 0 ? 2.0f : 4.5947938f;
+            break;
+        case 4:
+            values[0] = 2.0f, values[2] = -1.0f;
+            break;
+        default:
+            break;
+    }
+    for (int i = 0; i < 4; ++i)
+        out[i] = values[i];
+}

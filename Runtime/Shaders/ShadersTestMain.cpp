@@ -1,0 +1,10 @@
+// The shader tests run inside the object model's start-up: the sheets read the player settings,
+// and the stored shader is an object.
+
+#include "Runtime/BaseClasses/ObjectModelTestMain.h"
+#include "Runtime/Misc/MiscRegistration.h"
+
+int main(int argc, char** argv)
+{
+    return RunTestsInObjectModel(argc, argv, [] { RegisterMiscTypes(); });
+}
