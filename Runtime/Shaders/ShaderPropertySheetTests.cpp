@@ -157,7 +157,9 @@ TEST_F(ShaderPropertySheetTests, ArraysAreCappedAndNeverGrow)
         const int32_t written = std::min(c.second, c.stored);
         EXPECT_EQ(0.0f, values[written - 1]) << c.name;
         if (written < c.stored)
+        {
             EXPECT_EQ(3.0f, values[written]) << c.name;
+        }
     }
     const int32_t before = sheet.GetEntryCount();
     sheet.SetArray(Id("_None"), kShaderPropFloat, source.data(), 0);
