@@ -1,9 +1,6 @@
 #include "Runtime/Serialize/MathSerializeTraits.h"
 
 #include "Runtime/Serialize/FastPropertyNameSerializeTraits.h"
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
-#include "Runtime/Serialize/TransferFunctions/BinaryStreamRead.h"
-#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -68,30 +65,6 @@ namespace
         }
     };
 
-    template<class T>
-    void CheckedRead(Stored& stored, T& value)
-    {
-        MemoryCacheReader source(stored.bytes);
-        SafeBinaryRead reader;
-        reader.Start(stored.tree.Root(), 0, stored.bytes.size(), 0, kMemDefault).InitRead(source, 0, stored.bytes.size());
-        reader.OpenField("Base", T::GetTypeString(), nullptr, true);
-        value.Transfer(reader);
-        reader.CloseField();
-        EXPECT_FALSE(reader.GetCachedReader().HasFailed());
-        reader.End();
-    }
-
-    template<class T>
-    void PlainRead(Stored& stored, T& value)
-    {
-        MemoryCacheReader source(stored.bytes);
-        BinaryStreamRead reader(0, kMemDefault);
-        reader.InitRead(source, 0, stored.bytes.size());
-        value.Transfer(reader);
-        EXPECT_FALSE(reader.GetCachedReader().HasFailed());
-        reader.GetCachedReader().End();
-    }
-
     MathHolder MakeHolder(const char* propertyName)
     {
         MathHolder holder;
@@ -148,9 +121,9 @@ TEST(MathSerializeTraitsTests, BothReadersGiveTheValuesBack)
     {
         MathHolder read;
         if (checked)
-            CheckedRead(stored, read);
+            CheckedReadValue(stored, read);
         else
-            PlainRead(stored, read);
+            StreamReadValue(stored, read);
         EXPECT_EQ(holder.vector, read.vector) << checked;
         EXPECT_EQ(0, memcmp(holder.matrix.m_Data, read.matrix.m_Data, sizeof(holder.matrix.m_Data))) << checked;
         EXPECT_EQ(holder.property.index, read.property.index) << "an interned name keeps its id";
@@ -162,7 +135,7 @@ TEST(MathSerializeTraitsTests, BothReadersGiveTheValuesBack)
     Stored none = Store(fresh);
     MathHolder read;
     read.property.Init("_Something");
-    PlainRead(none, read);
+    StreamReadValue(none, read);
     EXPECT_EQ(-1, read.property.index);
 }
 
@@ -178,7 +151,7 @@ TEST(MathSerializeTraitsTests, ACheckedReadKeepsAbsentElementsAndConvertsOtherTy
     read.vector = Vector4f(-1, -2, -3, -4);
     for (int i = 0; i < 16; ++i)
         read.matrix.m_Data[i] = -100;
-    CheckedRead(stored, read);
+    CheckedReadValue(stored, read);
     // Stored row-major: stored element i is row i / 4, column i % 4.
     EXPECT_EQ(2.0f, read.matrix.Get(0, 1));
     EXPECT_EQ(-100.0f, read.matrix.Get(2, 3)) << "e23 is absent";

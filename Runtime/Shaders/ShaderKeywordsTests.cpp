@@ -11,15 +11,20 @@
 
 namespace
 {
-    // A fresh global map per test, as at shader start-up.
+    // A fresh global map per test, as at shader start-up; the next test finds one too.
     struct ShaderKeywordsTests : ::testing::Test
     {
         void SetUp() override
         {
             ClearLoggedMessages();
+            CleanupShaderKeywords();
             InitShaderKeywords();
         }
-        void TearDown() override { CleanupShaderKeywords(); }
+        void TearDown() override
+        {
+            CleanupShaderKeywords();
+            InitShaderKeywords();
+        }
 
         ShaderGlobalKeywordMap& Global() { return *GetShaderGlobalKeywordMap(); }
 

@@ -517,11 +517,15 @@ void ShaderPropertySheet::WriteFlat(uint8_t* destination) const
     uint8_t* at = destination;
     memcpy(at, m_KindStart, sizeof(m_KindStart));
     at += sizeof(m_KindStart);
-    memcpy(at, m_Names.data(), 4 * n);
-    at += 4 * n;
-    memcpy(at, m_Descs.data(), 4 * n);
-    at += 4 * n;
-    memcpy(at, m_Values.data(), m_Values.size());
+    // Empty arrays have no storage to copy from.
+    if (n != 0)
+    {
+        memcpy(at, m_Names.data(), 4 * n);
+        memcpy(at + 4 * n, m_Descs.data(), 4 * n);
+        at += 8 * n;
+    }
+    if (!m_Values.empty())
+        memcpy(at, m_Values.data(), m_Values.size());
     at += m_Values.size();
     memcpy(at, &m_Hash, 4);
     memcpy(at + 4, &m_LayoutHash, 4);

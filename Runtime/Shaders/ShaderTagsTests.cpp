@@ -8,10 +8,15 @@
 
 namespace
 {
+    // A fresh registry per test, as at shader start-up; the next test finds one too.
     struct ShaderTagsTests : ::testing::Test
     {
-        void SetUp() override { ShaderTags::StaticInitialize(); }
-        void TearDown() override { ShaderTags::StaticDestroy(); }
+        void SetUp() override
+        {
+            ShaderTags::StaticDestroy();
+            ShaderTags::StaticInitialize();
+        }
+        void TearDown() override { SetUp(); }
     };
 }
 

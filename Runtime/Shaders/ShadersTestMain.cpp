@@ -3,8 +3,12 @@
 
 #include "Runtime/BaseClasses/ObjectModelTestMain.h"
 #include "Runtime/Misc/MiscRegistration.h"
+#include "Runtime/Shaders/ShaderRegistration.h"
 
 int main(int argc, char** argv)
 {
-    return RunTestsInObjectModel(argc, argv, [] { RegisterMiscTypes(); });
+    return RunTestsInObjectModel(argc, argv, [] {
+        RegisterMiscTypes();
+        RegisterShaderTypes();
+    });
 }

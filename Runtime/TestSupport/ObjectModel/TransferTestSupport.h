@@ -1,8 +1,11 @@
 #pragma once
 // Test helpers: a value's type tree and stream bytes, and the type-tree-checked read of them.
 
+#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
+#include "Runtime/Serialize/TransferFunctions/BinaryStreamRead.h"
 #include "Runtime/Serialize/TransferFunctions/BinaryStreamWrite.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -46,3 +49,30 @@ Stored Store(T& value)
 
 // Reads stored into object through the type-tree-checked reader; answers its final position.
 uint64_t CheckedReadInto(Object& object, Stored& stored);
+
+// Reads stored into a value (not an object) through the type-tree-checked reader, rooted at its
+// type string; the read must not run past the bytes.
+template<class T>
+void CheckedReadValue(Stored& stored, T& value)
+{
+    MemoryCacheReader source(stored.bytes);
+    SafeBinaryRead reader;
+    reader.Start(stored.tree.Root(), 0, stored.bytes.size(), 0, kMemDefault).InitRead(source, 0, stored.bytes.size());
+    reader.OpenField("Base", T::GetTypeString(), nullptr, true);
+    value.Transfer(reader);
+    reader.CloseField();
+    EXPECT_FALSE(reader.GetCachedReader().HasFailed());
+    reader.End();
+}
+
+// Reads stored's bytes into a value through the stream reader.
+template<class T>
+void StreamReadValue(Stored& stored, T& value)
+{
+    MemoryCacheReader source(stored.bytes);
+    BinaryStreamRead reader(0, kMemDefault);
+    reader.InitRead(source, 0, stored.bytes.size());
+    value.Transfer(reader);
+    EXPECT_FALSE(reader.GetCachedReader().HasFailed());
+    reader.GetCachedReader().End();
+}

@@ -7,6 +7,7 @@
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Shaders/ShaderRegistration.h"
 
 // Each library registers its classes together, the libraries in the order of their first class
 // in the engine's list; the non-object types come with the base module, first. The type manager
@@ -17,6 +18,7 @@ void RegisterAllClasses()
     RegisterGameCodeTypes();
     RegisterMonoBehaviourType();
     RegisterGraphicsTypes();
+    RegisterShaderTypes();
     RegisterMiscTypes();
     RegisterInputTypes();
     RegisterGridTypes();

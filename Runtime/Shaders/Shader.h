@@ -1,0 +1,54 @@
+#pragma once
+// Shader: the engine object of one shader asset, as loaded: its parsed form, the program data of
+// the current platform, the shaders it depends on, its non-modifiable textures and its keyword
+// maps. The runtime form is built from these after loading; the parsed form and the program
+// data are then released, so a shader cannot be copied at run time. Main thread.
+
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Misc/PendingAssetClasses.h"
+#include "Runtime/Shaders/SerializedShader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+
+#include <map>
+
+class Shader : public NamedObject
+{
+    TRELM_DECLARE_OBJECT_CLASS(Shader, NamedObject)
+    TRELM_DECLARE_SERIALIZE(Shader)
+public:
+    explicit Shader(MemLabelId label);
+
+    // The class: keywords and tags start with it (InitializeClass) and end with it.
+    static void RegisterClass(const char* module);
+    static void InitializeClass();
+    static void CleanupClass();
+
+    // Null once released.
+    SerializedShader* GetParsedForm() { return m_ParsedForm; }
+    // Destroys the parsed form (after the runtime form is built).
+    void ReleaseParsedForm();
+    const dynamic_array<uint8_t>& GetProgramData() const { return m_ProgramData; }
+    dynamic_array<uint8_t>& GetProgramData() { return m_ProgramData; }
+    const dynamic_array<PPtr<Shader>>& GetDependencies() const { return m_Dependencies; }
+    const std::map<core::string, PPtr<Texture>, CStringLess>& GetNonModifiableTextures() const { return m_NonModifiableTextures; }
+    bool IsBaked() const { return m_ShaderIsBaked; }
+    ShaderKeywordResolver& GetKeywordResolver() { return m_KeywordResolver; }
+
+    // The parsed form's name while it has one, else the object's name.
+    const char* GetShaderName() const;
+
+protected:
+    ~Shader() override;
+
+private:
+    SerializedShader* m_ParsedForm;
+    dynamic_array<uint8_t> m_ProgramData;
+    dynamic_array<PPtr<Shader>> m_Dependencies;
+    std::map<core::string, PPtr<Texture>, CStringLess> m_NonModifiableTextures;
+    bool m_ShaderIsBaked = false;
+    ShaderKeywordResolver m_KeywordResolver;
+};
+
+// The bytes of the shader's program-data entry blobIndex (a sub-program's "m_BlobIndex").
+bool GetSubProgramData(const Shader& shader, uint32_t blobIndex, const uint8_t*& data, uint32_t& length);

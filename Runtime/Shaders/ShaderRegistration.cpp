@@ -1,0 +1,8 @@
+#include "Runtime/Shaders/ShaderRegistration.h"
+
+#include "Runtime/Shaders/Shader.h"
+
+void RegisterShaderTypes()
+{
+    Shader::RegisterClass("Core");
+}
