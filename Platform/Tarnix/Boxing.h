@@ -1,6 +1,8 @@
 #pragma once
 // Boxing: a value type's value inside an object. Layout: header (16), then the value at 16.
-// A box answers the value type's class. Boxes of values without references are atomic.
+// A box answers the value type's class. Boxes of values without references are atomic. A box
+// compares, hashes and prints through the value's own Equals(const V&), GetHashCode() and
+// ToString() when it has them (a value's == may be a tolerance test), else == and its bytes.
 #include "Platform/Tarnix/ClassOf.h"
 #include "Platform/Tarnix/Object.h"
 
@@ -17,6 +19,7 @@ public:
     Class* GetClass() const override { return ClassOf<V>(); }
     bool Equals(Object* other) override;
     int32_t GetHashCode() override;
+    String* ToString() override;
     static void Emplace(void* memory) { ::new (memory) Boxed(); }
 
     V m_Value;
@@ -52,7 +55,9 @@ bool Boxed<V>::Equals(Object* other)
     if (!other || other->GetClass() != GetClass())
         return false;
     const V& value = static_cast<Boxed*>(other)->m_Value;
-    if constexpr (requires { m_Value == value; })
+    if constexpr (requires { m_Value.Equals(value); })
+        return m_Value.Equals(value);
+    else if constexpr (requires { m_Value == value; })
         return m_Value == value;
     else
         return std::memcmp(&m_Value, &value, sizeof(V)) == 0;
@@ -61,6 +66,17 @@ bool Boxed<V>::Equals(Object* other)
 template<class V>
 int32_t Boxed<V>::GetHashCode()
 {
-    return HashBytes(&m_Value, sizeof(V));
+    if constexpr (requires { m_Value.GetHashCode(); })
+        return m_Value.GetHashCode();
+    else
+        return HashBytes(&m_Value, sizeof(V));
+}
+template<class V>
+String* Boxed<V>::ToString()
+{
+    if constexpr (requires { m_Value.ToString(); })
+        return m_Value.ToString();
+    else
+        return Object::ToString();
 }
 } // namespace Tarnix

@@ -92,6 +92,7 @@ void RegisterExceptions(Image* corlib)
     ClassBuilder<SynchronizationLockException>(corlib, "System.Threading", "SynchronizationLockException", kPublicClass);
     ClassBuilder<TypeInitializationException>(corlib, "System", "TypeInitializationException", kPublicClass | TypeAttributes::Sealed);
     ClassBuilder<KeyNotFoundException>(corlib, "System.Collections.Generic", "KeyNotFoundException", kPublicClass);
+    ClassBuilder<FormatException>(corlib, "System", "FormatException", kPublicClass);
 }
 } // namespace
 

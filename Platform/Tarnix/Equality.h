@@ -1,6 +1,7 @@
 #pragma once
 // Default equality and hashing of collection elements, as the core library's default comparer
-// does: references through Object::Equals / GetHashCode, values through == (else bytes).
+// does: references through Object::Equals / GetHashCode, values through their own exact
+// Equals(const T&) when they have one, else == (else bytes).
 #include "Platform/Tarnix/Boxing.h"
 #include "Platform/Tarnix/Object.h"
 
@@ -14,6 +15,8 @@ bool ItemEquals(const T& a, const T& b)
 {
     if constexpr (std::is_pointer_v<T>)
         return a == b || (a && b && a->Equals(b));
+    else if constexpr (requires { a.Equals(b); })
+        return a.Equals(b);
     else if constexpr (requires { a == b; })
         return a == b;
     else

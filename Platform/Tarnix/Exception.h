@@ -71,6 +71,11 @@ class KeyNotFoundException : public SystemException
 {
     TARNIX_CLASS(KeyNotFoundException, SystemException)
 };
+// A composite format text that is malformed or names a missing argument.
+class FormatException : public SystemException
+{
+    TARNIX_CLASS(FormatException, SystemException)
+};
 class ArgumentException : public SystemException
 {
     TARNIX_CLASS(ArgumentException, SystemException)
