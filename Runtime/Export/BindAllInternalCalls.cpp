@@ -9,6 +9,7 @@
 #include "Runtime/Export/Grid/GridLayoutExport.h"
 #include "Runtime/Export/Input/InputExport.h"
 #include "Runtime/Export/InternalCallBindings.h"
+#include "Runtime/Export/Math/MathExport.h"
 #include "Runtime/Export/Resources/ResourcesExport.h"
 #include "Runtime/Export/SceneManager/AsyncOperationExport.h"
 #include "Runtime/Export/SceneManager/SceneManagerExport.h"
@@ -29,6 +30,7 @@ namespace
         &GetMonoBehaviourBindings,
         &GetInputBindings,
         &GetGridLayoutBindings,
+        &GetMathBindings,
     };
 }
 

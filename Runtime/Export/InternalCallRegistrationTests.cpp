@@ -192,6 +192,22 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
      {
          "TrelmEngine.GridLayout::CellToWorld_Injected(TrelmEngine.Vector3Int&,TrelmEngine.Vector3&)",
      }},
+    {"Runtime/Export/Math/MathExport",
+     {
+         "TrelmEngine.Random::get_value()",
+         "TrelmEngine.Random::Range(System.Single,System.Single)",
+         "TrelmEngine.Random::RandomRangeInt(System.Int32,System.Int32)",
+         "TrelmEngine.Quaternion::Inverse_Injected(TrelmEngine.Quaternion&,TrelmEngine.Quaternion&)",
+         "TrelmEngine.Quaternion::Slerp_Injected(TrelmEngine.Quaternion&,TrelmEngine.Quaternion&,System.Single,TrelmEngine.Quaternion&)",
+         "TrelmEngine.Quaternion::SlerpUnclamped_Injected(TrelmEngine.Quaternion&,TrelmEngine.Quaternion&,System.Single,TrelmEngine.Quaternion&)",
+         "TrelmEngine.Quaternion::Lerp_Injected(TrelmEngine.Quaternion&,TrelmEngine.Quaternion&,System.Single,TrelmEngine.Quaternion&)",
+         "TrelmEngine.Quaternion::Internal_FromEulerRad_Injected(TrelmEngine.Vector3&,TrelmEngine.Quaternion&)",
+         "TrelmEngine.Quaternion::Internal_ToEulerRad_Injected(TrelmEngine.Quaternion&,TrelmEngine.Vector3&)",
+         "TrelmEngine.Quaternion::AngleAxis_Injected(System.Single,TrelmEngine.Vector3&,TrelmEngine.Quaternion&)",
+         "TrelmEngine.Quaternion::LookRotation_Injected(TrelmEngine.Vector3&,TrelmEngine.Vector3&,TrelmEngine.Quaternion&)",
+         "TrelmEngine.Mathf::GammaToLinearSpace(System.Single)",
+         "TrelmEngine.Mathf::LinearToGammaSpace(System.Single)",
+     }},
 };
 
 std::string NameOf(const char* signature)

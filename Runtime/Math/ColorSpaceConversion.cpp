@@ -3,6 +3,7 @@
 #include "Runtime/Math/Color.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -35,4 +36,28 @@ ColorRGBAf CorrelatedColorTemperatureToRGB(float kelvin)
     else
         b = Saturate((-523.53f * t + 348.963f + 183.62f * t2) / (-214.52f * t + 2848.82f + 78.8614f * t2));
     return ColorRGBAf(r, g, b, 1.0f);
+}
+
+float GammaToLinearSpace(float value)
+{
+    if (value <= 0.04045f)
+        return value / 12.92f;
+    if (value < 1.0f)
+        return std::pow((value + 0.055f) / 1.055f, 2.4f);
+    if (value == 1.0f)
+        return 1.0f;
+    return std::pow(value, 2.2f);
+}
+
+float LinearToGammaSpace(float value)
+{
+    if (value <= 0.0f)
+        return 0.0f;
+    if (value <= 0.0031308f)
+        return value * 12.92f;
+    if (value < 1.0f)
+        return 1.055f * std::pow(value, 0.41666669f) + -0.055f; // one ulp above the float nearest 1/2.4
+    if (value == 1.0f)
+        return 1.0f;
+    return std::pow(value, 0.45454547f); // 1/2.2
 }

@@ -1,14 +1,21 @@
 #include "Scripts/Engine/Core/CoreModuleRegistration.h"
 
 #include "Scripts/Engine/Core/AsyncOperation.h"
+#include "Scripts/Engine/Core/Bounds.h"
+#include "Scripts/Engine/Core/Color.h"
 #include "Scripts/Engine/Core/Coroutines.h"
 #include "Scripts/Engine/Core/Debug.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Engine/Core/Input.h"
+#include "Scripts/Engine/Core/InvariantText.h"
+#include "Scripts/Engine/Core/Mathf.h"
+#include "Scripts/Engine/Core/Quaternion.h"
+#include "Scripts/Engine/Core/Random.h"
 #include "Scripts/Engine/Core/StackTraceUtility.h"
 #include "Scripts/Engine/Core/TextAsset.h"
 #include "Scripts/Engine/Core/TrelmSynchronizationContext.h"
 #include "Scripts/Engine/Core/UnhandledExceptionHandler.h"
+#include "Scripts/Engine/Core/VectorInt.h"
 #include "Scripts/Engine/Core/VectorTypes.h"
 
 namespace TrelmEngine
@@ -21,7 +28,14 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterUnhandledExceptionHandler(coreModule);
     RegisterTrelmSynchronizationContext(coreModule);
     RegisterCoroutines(coreModule);
+    RegisterInvariantText(coreModule);
+    RegisterMathf(coreModule);
     RegisterVectorTypes(coreModule);
+    RegisterVectorIntTypes(coreModule);
+    RegisterQuaternion(coreModule);
+    RegisterColor(coreModule);
+    RegisterBounds(coreModule);
+    RegisterRandom(coreModule);
     RegisterEngineObjectMembers(coreModule);
     RegisterAsyncOperation(coreModule);
     RegisterTextAsset(coreModule);

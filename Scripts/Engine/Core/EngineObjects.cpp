@@ -5,6 +5,8 @@
 #include "Platform/Tarnix/String.h"
 #include "Platform/Tarnix/TypeObject.h"
 #include "Scripts/Engine/Core/Coroutines.h"
+#include "Scripts/Engine/Core/Quaternion.h"
+#include "Scripts/Engine/Core/ValueTypeRegistration.h"
 #include "Scripts/Engine/Core/VectorTypes.h"
 
 namespace TrelmEngine
@@ -15,21 +17,7 @@ using Tarnix::IEnumerator;
 using Tarnix::String;
 using Tarnix::TypeObject;
 
-// One overload of a member or static function, picked by its signature.
-template<class C, class Signature>
-constexpr Signature C::*Member(Signature C::*function)
-{
-    return function;
-}
-template<class Signature>
-constexpr Signature* Static(Signature* function)
-{
-    return function;
-}
-
-constexpr uint16_t kConstructor = Tarnix::MethodAttributes::Public | Tarnix::MethodAttributes::SpecialName | Tarnix::MethodAttributes::RTSpecialName;
-constexpr uint16_t kOverride = Tarnix::MethodAttributes::Public | Tarnix::MethodAttributes::Virtual;
-constexpr uint16_t kInternal = Tarnix::MethodAttributes::Private;
+using namespace ValueTypeRegistration;
 
 void RegisterObjectMembers()
 {

@@ -12,7 +12,7 @@
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/Object.h"
 #include "Scripts/Engine/Core/ScriptCasts.h"
-#include "Scripts/Engine/Core/VectorTypes.h"
+#include "Scripts/Engine/Core/Quaternion.h"
 
 namespace Tarnix
 {

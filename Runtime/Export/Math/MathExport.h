@@ -1,0 +1,8 @@
+#pragma once
+// The internal calls of TrelmEngine.Random (the process-wide generator), TrelmEngine.Quaternion
+// (conversions and interpolations) and TrelmEngine.Mathf (colour-space conversions). They raise
+// nothing and allocate nothing; single precision throughout. Main thread.
+
+struct InternalCallBindingTable;
+
+const InternalCallBindingTable& GetMathBindings();
