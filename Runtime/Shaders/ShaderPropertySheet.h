@@ -192,7 +192,3 @@ private:
     uint32_t m_LayoutHash = 0;
     dynamic_array<PendingProperty> m_Pending;
 };
-
-// sRGB transfer of one colour channel (the sheet's conversion; alpha never converts).
-float GammaToLinearSpace(float value);
-float LinearToGammaSpace(float value);
