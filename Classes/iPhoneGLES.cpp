@@ -187,6 +187,7 @@ void TrelmInstallGfxDevicePlatformCalls()
     calls.presentFrame = &IPhonePresentFrame;
     calls.makeMainContextCurrent = &IPhoneMakeMainContextCurrent;
     calls.clearCurrentContext = &IPhoneClearCurrentContext;
+    calls.glProcAddress = &EAGLContext::getProcAddress;
     SetGfxDevicePlatformCalls(calls);
 }
 

@@ -22,6 +22,9 @@ struct GfxDevicePlatformCalls
     // The main context current on the calling thread / no context current (thread ownership).
     bool (*makeMainContextCurrent)() = nullptr;
     void (*clearCurrentContext)() = nullptr;
+    // A GL extension function by name from the platform's context layer (it may answer a
+    // stub for any name, so callers ask only for listed extensions).
+    void* (*glProcAddress)(const char* name) = nullptr;
 };
 
 void SetGfxDevicePlatformCalls(const GfxDevicePlatformCalls& calls);

@@ -3,7 +3,10 @@
 // fills once at device creation and every device area reads. Defaults describe a device that
 // supports none of the optional features.
 
+#include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
+
 #include <cstdint>
+#include <string>
 
 constexpr int kGraphicsFormatCount = 151;
 
@@ -36,6 +39,47 @@ struct GraphicsCaps
     uint32_t formatCaps[kGraphicsFormatCount] = {};
     // The member the base device's SetCapsValue writes.
     int32_t deviceValue = 0;
+
+    // --- Filled by the back end's capability set-up ---
+    std::string rendererString;
+    std::string vendorString;
+    std::string versionString;
+    // The version with "OpenGL " in front when the driver's lacks it.
+    std::string fixedVersionString;
+    std::string driverVersionString;
+    // Shader feature bits: 0x8 four colour attachments, 0x10 eight, 0x400 2-D arrays, 0x800
+    // instancing, 0x1000 geometry, 0x2000 cube arrays, 0x4000 compute, 0x8000 random write,
+    // 0x30000 tessellation, 0x100000 multisampled textures.
+    uint32_t shaderCaps = 0;
+    // Index of the per-tier graphics settings.
+    int32_t activeTier = 0;
+    float videoMemoryMB = 0.0f;
+    int32_t maxAnisotropy = 1;
+    bool hasAnisotropicFilter = false;
+    int32_t maxTextureUnits = 0;
+    int32_t maxCubeMapSize = 0;
+    int32_t maxRenderbufferSize = 0;
+    int32_t maxTextureArraySlices = 1;
+    int32_t maxRenderTargets = 1;
+    int32_t maxRandomWriteTargets = 0;
+    bool hasNativeShadowMap = false;
+    // Per vertex format, the allowed component counts (bit k: k + 1 components).
+    uint32_t vertexFormatDimensions[12] = {};
+    uint32_t vertexFormatDimensionsTail = 0;
+    // Gamma-space and linear-space default render formats.
+    uint32_t defaultLDRFormat[2] = {};
+    uint32_t defaultFormat = 0;
+    uint32_t defaultHDRFormat = 0;
+    uint32_t defaultR16Format = 0;
+    // 0 none, 1 restricted, 2 full.
+    int32_t npotSupport = 0;
+    // Bit set of the copy kinds (31 all).
+    int32_t copyTextureSupport = 0;
+    int32_t sparseTextureSupport = 0;
+    // 0 none, 1 any, 2 through the vertex shader's layer, 3 multiview.
+    int32_t singlePassStereoSupport = 0;
+
+    GraphicsCapsGLES gles;
 };
 
 GraphicsCaps& GetGraphicsCaps();

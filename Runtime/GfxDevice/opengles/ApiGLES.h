@@ -1,0 +1,149 @@
+#pragma once
+// The OpenGL ES back end's one way to call GL: a table of entry points looked up by name for
+// the context level in use, the bindings it mirrors, and the operations on GL objects. One per
+// device, used only on the thread that drives its context; a process-wide pointer names the
+// current one for code without a device at hand.
+//
+// Sections: entry points and start-up (ApiGLES.cpp, ApiGLESLoad.cpp); state caches
+// (ApiGLESState.cpp); object operations (ApiGLESObjects.cpp).
+
+// The extension prototypes give the slots their types; nothing here links a GL function.
+#ifndef GL_GLEXT_PROTOTYPES
+#define GL_GLEXT_PROTOTYPES 1
+#endif
+#include <GLES3/gl32.h>
+#include <GLES2/gl2ext.h>
+
+#include "Runtime/GfxDevice/opengles/ApiGLESCaches.h"
+#include "Runtime/GfxDevice/opengles/ContextLevelGLES.h"
+#include "Runtime/GfxDevice/opengles/GLExtensions.h"
+
+#include <cstdint>
+#include <thread>
+#include <type_traits>
+
+class TranslateGLES;
+struct GraphicsCaps;
+class ApiGLES;
+
+// An opaque context handle; kNoGLContext marks none.
+using GLContextHandle = uintptr_t;
+constexpr GLContextHandle kNoGLContext = GLContextHandle(0xDEADDEADDEADDEADull);
+
+// The platform's current context of the calling thread, or kNoGLContext.
+GLContextHandle GetCurrentGLContext();
+
+// The address of a GL function by its exact name in the program's own symbols, or null. Safe
+// from any thread.
+void* GetGLProcAddress(const char* name);
+
+// The per-context objects the default-state reset binds: the context's default framebuffer and
+// its own vertex array object (made again when it is gone). Kept by the framebuffer code.
+class ContextMapGLES
+{
+public:
+    virtual ~ContextMapGLES() = default;
+    virtual GLObjectRef GetDefaultFramebuffer(GLContextHandle context) = 0;
+    virtual GLObjectRef GetDefaultVertexArray(ApiGLES& api, GLContextHandle context) = 0;
+};
+
+// What DebugMessage is handed: the device keeps a pointer to it.
+struct DebugMessageRelayGLES
+{
+    ApiGLES* api;
+};
+void DebugMessage(const DebugMessageRelayGLES* relay, const char* text);
+
+// Debug-label object kinds.
+enum LabelObjectGLES
+{
+    kLabelBuffer, kLabelShader, kLabelProgram, kLabelVertexArray, kLabelQuery,
+    kLabelTransformFeedback, kLabelSampler, kLabelTexture, kLabelRenderbuffer, kLabelFramebuffer,
+    kLabelObjectCount
+};
+
+// The bound framebuffer's bit counts; the multisample and coverage fields are 0 without them.
+struct FramebufferBitsGLES
+{
+    int red, green, blue, alpha, depth, stencil;
+    int samples, sampleBuffers;
+    int coverageSamples, coverageBuffers;
+};
+
+// The GL entry points: every slot null until loaded, and null when the driver lacks it.
+struct GLFunctionTable
+{
+#define GLES_ENTRY(name) decltype(&::name) name = nullptr;
+#define GLES_ENTRY_TYPED(name, type) std::type_identity_t<type>* name = nullptr;
+#include "Runtime/GfxDevice/opengles/ApiGLESEntryPoints.h"
+#undef GLES_ENTRY
+#undef GLES_ENTRY_TYPED
+};
+
+class ApiGLES : public GLFunctionTable
+{
+public:
+    ApiGLES();
+    ~ApiGLES();
+    ApiGLES(const ApiGLES&) = delete;
+    ApiGLES& operator=(const ApiGLES&) = delete;
+
+    // --- Entry points and start-up ---
+    // Render thread, context current: loads the table for the level, reads the extensions,
+    // fills the capability record (level clamped there) and the translation tables, becomes
+    // the current ApiGLES.
+    void Init(ContextLevelGLES level);
+    // glGetString, glGetIntegerv and glGetStringi only.
+    void LoadQueryEntryPoints();
+    void Load(ContextLevelGLES level);
+    // The driver's extension names for the level (views into driver text); empty with
+    // "-no-extensions".
+    void GetExtensionList(GLExtensionList& list) const;
+    // True when the driver lists exactly name (false with "-no-extensions").
+    bool QueryExtension(const char* name) const;
+    // glGetString(GL_VENDOR + n): 0 vendor, 1 renderer, 2 version, 3 extensions.
+    const char* GetString(int n) const;
+    // 0 glFlush, 1 glFinish, others nothing.
+    void Submit(int kind) const;
+
+    GLContextHandle GetContext() const { return m_Context; }
+    // False (nothing stored) for kNoGLContext.
+    bool SetContext(GLContextHandle context);
+    std::thread::id GetOwningThread() const { return m_OwningThread; }
+
+    // Through the KHR or the EXT label entry points; nothing without debug labels.
+    void ObjectLabel(LabelObjectGLES type, GLuint name, const char* text) const;
+    void GetObjectLabel(LabelObjectGLES type, GLuint name, GLsizei bufferSize, GLsizei* lengthOut, char* textOut) const;
+    const DebugMessageRelayGLES* GetDebugMessageRelay() const { return &m_DebugRelay; }
+
+    // True when no GL error was pending; else each pending error (at most 11) is logged as
+    // an assert record at file and line, with message in front when not null.
+    bool CheckErrors(const char* message, const char* file, int line) const;
+
+    const TranslateGLES& GetTranslation() const { return *m_Translation; }
+    // The translation tables for a capability record and level (Init does it).
+    void InitTranslation(const GraphicsCaps& caps, ContextLevelGLES level);
+
+    // --- Object operations (ApiGLESObjects.cpp) ---
+    FramebufferBitsGLES GetFramebufferBits() const;
+    // glGetInternalformativ(target, internalFormat, GL_SAMPLES); 0 without the query.
+    int GetMaxSamples(GLenum target, GLenum internalFormat) const;
+    // One glGetIntegerv value (0 without the entry point).
+    GLint GetInteger(GLenum name) const;
+
+private:
+    void InstallArrayBufferRebind();
+    // The rebinding workaround's remembered array buffer back to 0 (when installed).
+    void ForgetRebindArrayBuffer();
+
+    TranslateGLES* m_Translation;
+    DebugMessageRelayGLES m_DebugRelay;
+    GLContextHandle m_Context = kNoGLContext;
+    std::thread::id m_OwningThread;
+    ApiGLESCaches m_Caches;
+    bool m_CachesEnabled = false;
+};
+
+// The ApiGLES that Init made current last (null before).
+ApiGLES* GetCurrentApiGLES();
+void SetCurrentApiGLES(ApiGLES* api);

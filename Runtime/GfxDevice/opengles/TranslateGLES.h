@@ -1,0 +1,70 @@
+#pragma once
+// The translation from the engine's enumerations to GL enums: the capability-dependent tables
+// (graphics formats, vertex formats, label identifiers, framebuffer targets) one ApiGLES owns,
+// and the fixed texture-target and sampler-type tables.
+
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/ContextLevelGLES.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+struct GraphicsCaps;
+
+struct FormatRowGLES
+{
+    uint32_t internalFormat;
+    uint32_t format;
+    uint32_t type;
+    uint32_t flags; // kFormatUseStorage
+};
+constexpr uint32_t kFormatUseStorage = 1u;
+
+struct VertexFormatGLES
+{
+    uint32_t type;
+    bool integer;    // through glVertexAttribIPointer
+    bool normalized;
+};
+
+constexpr uint32_t kUnknownTextureDimension = 0xFFFFFFFFu;
+
+// Texture dimensions 2 2-D, 3 3-D, 4 cube, 5 2-D array, 6 cube array, 7 buffer.
+constexpr int kFirstTextureDimension = 2;
+constexpr int kLastTextureDimension = 7;
+
+class TranslateGLES
+{
+public:
+    // Builds the format table, the sampler-type map, the vertex formats, the label identifiers
+    // and the framebuffer targets, in this order.
+    void Init(const GraphicsCaps& caps, ContextLevelGLES level);
+
+    // format: 0-150 (not checked).
+    const FormatRowGLES& GetFormatRow(uint32_t format) const { return m_Formats[format]; }
+    // The first format whose internal format is internalFormat, else a fallback by name
+    // (sRGB alpha 4, ETC1 120, BGRA8 59, anything else 8).
+    uint32_t FormatFromInternalFormat(uint32_t internalFormat) const;
+    uint32_t DimensionFromSamplerType(uint32_t samplerType) const;
+    const VertexFormatGLES& GetVertexFormat(int format) const { return m_VertexFormats[format]; }
+    uint32_t GetLabelIdentifier(int type) const { return m_LabelIdentifiers[type]; }
+    // 0 draw, 1 read.
+    uint32_t GetFramebufferTarget(int index) const { return m_FramebufferTargets[index]; }
+
+private:
+    FormatRowGLES m_Formats[kGraphicsFormatCount] = {};
+    std::vector<std::pair<uint32_t, uint32_t>> m_SamplerTypes; // sorted by type
+    VertexFormatGLES m_VertexFormats[12] = {};
+    uint32_t m_LabelIdentifiers[10] = {};
+    uint32_t m_FramebufferTargets[2] = {};
+};
+
+// The standard GL target of a dimension (2-7), 0 for others.
+uint32_t TextureTargetForDimension(int dimension);
+// The dimension of a GL texture target; kUnknownTextureDimension when it is none.
+uint32_t DimensionFromTarget(uint32_t target);
+bool IsMultisampleSampler(uint32_t samplerType);
+// Targets to try for a texture of a dimension: the standard one, then the extra ones (none).
+int CandidateCount(int dimension);
+uint32_t Candidate(int dimension, int index);
