@@ -41,7 +41,7 @@ namespace
             ClearExtensions();
             SetGfxDevicePlatformCalls(GfxDevicePlatformCalls());
             GetGraphicsCaps() = GraphicsCaps();
-            const char* noArguments[] = {"test"};
+            static const char* noArguments[] = {"test"};
             InitializeArguments(1, noArguments);
         }
     };
@@ -122,7 +122,7 @@ TEST_F(ApiGLESTests, QueryExtensionAtLevelOneScansEveryOccurrence)
 
 TEST_F(ApiGLESTests, NoExtensionsOptionListsNothingAndLoadsNoFallback)
 {
-    const char* arguments[] = {"test", "-no-extensions"};
+    static const char* arguments[] = {"test", "-no-extensions"};
     InitializeArguments(2, arguments);
     RecordingGLES gl;
     ApiGLES api;
