@@ -4,6 +4,7 @@
 #include "Classes/TrelmAppController.h"
 #include "Platform/EAGL/EAGLContext.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/opengles/GLExtensions.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/PresentBlitGLES.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -20,11 +21,6 @@ namespace
     GLESPresentBlit s_PresentBlit = {};
     TrelmFrameStats s_FrameTiming = {};
 
-    bool IsWordEnd(char c)
-    {
-        return c == ' ' || c == '\0';
-    }
-
     void Hold(EAGLContext*& slot, EAGLContext* context)
     {
         if (context != nullptr)
@@ -39,20 +35,6 @@ namespace
             Hold(s_SurfaceContext, TrelmGetMainGLESContext());
         return s_SurfaceContext;
     }
-}
-
-bool TrelmGLESExtensionListHas(const char* extensions, const char* name)
-{
-    if (extensions == nullptr || name == nullptr || *name == '\0')
-        return false;
-    const size_t length = std::strlen(name);
-    for (const char* at = std::strstr(extensions, name); at != nullptr; at = std::strstr(at + 1, name))
-    {
-        const bool startsWord = at == extensions || at[-1] == ' ';
-        if (startsWord && IsWordEnd(at[length]))
-            return true;
-    }
-    return false;
 }
 
 bool TrelmGLESHasExtension(const char* name)
@@ -72,7 +54,7 @@ bool TrelmGLESHasExtension(const char* name)
         }
         return false;
     }
-    return TrelmGLESExtensionListHas(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), name);
+    return ExtensionStringHasName(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), name);
 }
 
 void TrelmGLESBindFramebuffer(uint32_t target, uint32_t name)

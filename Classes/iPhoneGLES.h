@@ -24,8 +24,6 @@ struct RenderSurfaceBase;
 // GL_EXTENSIONS (every occurrence is checked, bounded by blanks or the ends); later versions:
 // one of the GL_NUM_EXTENSIONS strings equals name.
 bool TrelmGLESHasExtension(const char* name);
-// The same over a given ES 2 extension string.
-bool TrelmGLESExtensionListHas(const char* extensions, const char* name);
 
 // target: GL_FRAMEBUFFER, GL_DRAW_FRAMEBUFFER or GL_READ_FRAMEBUFFER; redundant binds skipped
 // through the device's state cache (a plain bind without a device).

@@ -533,19 +533,3 @@ TEST_F(DisplayPresentTests, AFrameStartsOnTheBackBuffer)
     EXPECT_EQ(667, viewport[3]);
     GetGfxDevice().EndFrame();
 }
-
-TEST(GLESExtensionTests, OnlyWholeWordsMatch)
-{
-    struct Row { const char* list; const char* name; bool found; };
-    const Row rows[] = {
-        { "GL_EXT_discard_framebuffer", "GL_EXT_discard", false },
-        { "GL_EXT_discard_framebuffer GL_EXT_discard", "GL_EXT_discard", true },
-        { "GL_EXT_discard_framebuffer GL_OES_x", "GL_EXT_discard_framebuffer", true },
-        { "XGL_OES_x GL_OES_x", "GL_OES_x", true },
-        { "XGL_OES_x", "GL_OES_x", false },
-        { "GL_OES_xy GL_OES_x_ GL_OES_x", "GL_OES_x", true },
-        { "", "GL_OES_x", false },
-    };
-    for (const Row& row : rows)
-        EXPECT_EQ(row.found, TrelmGLESExtensionListHas(row.list, row.name)) << row.list << " / " << row.name;
-}

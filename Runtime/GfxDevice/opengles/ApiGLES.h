@@ -124,6 +124,64 @@ public:
     // The translation tables for a capability record and level (Init does it).
     void InitTranslation(const GraphicsCaps& caps, ContextLevelGLES level);
 
+    // --- State caches (ApiGLESState.cpp) ---
+    // A call whose effect the cache already shows is skipped while the cache switch is on
+    // (framebuffer and stencil bindings are always filtered).
+    void SetCachesEnabled(bool enabled) { m_CachesEnabled = enabled; }
+    bool AreCachesEnabled() const { return m_CachesEnabled; }
+    const ApiGLESCaches& GetCaches() const { return m_Caches; }
+
+    void UseProgram(GLuint program, bool hasTessellation);
+    // Names 0 and kDeletedGLName are ignored; the name becomes kDeletedGLName.
+    void DeleteProgram(GLuint& program);
+
+    GLObjectRef GenFramebuffer();
+    void BindFramebuffer(FramebufferTargetGLES target, GLuint name, GLContextHandle context);
+    GLObjectRef GetFramebufferBinding(FramebufferTargetGLES target) const { return m_Caches.framebuffers[target]; }
+    // A bound framebuffer is replaced by the fallback first (by 0 when it is the fallback).
+    void DeleteFramebuffer(GLObjectRef& framebuffer, GLuint fallbackName, GLContextHandle fallbackContext);
+
+    void Enable(EnableBitGLES bit);
+    void Disable(EnableBitGLES bit);
+    bool IsEnabled(EnableBitGLES bit) const { return (m_Caches.enableBits & (1u << bit)) != 0; }
+
+    // Returns the GL target used (the capability record may bind every buffer to one target).
+    GLenum BindBuffer(GLuint buffer, BufferTargetGLES target);
+    void BindElementArrayBuffer(GLuint buffer);
+    void BindUniformBuffer(int index, GLuint buffer);
+    void BindUniformBufferRange(int index, GLuint buffer, GLintptr offset, GLsizeiptr size);
+    void BindShaderStorageBuffer(int index, GLuint buffer);
+    void BindAtomicCounterBuffer(int index, GLuint buffer);
+    // Unbinds the buffer from every cached binding first.
+    void DeleteBuffer(GLuint& buffer);
+    // True once after the element array binding (vertex array state) changed; clears the mark.
+    bool TakeVertexInputChanged();
+
+    GLObjectRef GenVertexArray();
+    void BindVertexArray(GLuint name, GLContextHandle context);
+    bool IsVertexArray(GLuint name, GLContextHandle context) const;
+    // stride 0: the array is off and a constant value is sent instead (by format and offset).
+    void SetVertexAttrib(int index, GLuint buffer, int format, int dimension, uint32_t stride, uint64_t offset);
+    void DisableVertexAttrib(int index);
+    void SetPatchVertices(int count);
+    // The record is compared by identity: state records are made once and shared.
+    void SetStencilState(const StencilStateGLES* state, int reference);
+    // 0 off, 1 front faces, 2 back faces.
+    void SetCullMode(int mode);
+    void SetWireframe(bool on);
+    void SetClipDistances(uint32_t mask);
+
+    void ActiveTexture(int unit);
+    void BindTexture(int unit, GLuint name, GLenum target);
+    void BindTextureOnActiveUnit(GLuint name, GLenum target);
+    // Before a texture is deleted; the active unit is made active again afterwards.
+    void UnbindTextureEverywhere(GLuint name);
+    void BindSampler(int unit, GLuint sampler);
+
+    // GL and the caches into one known state (start-up, context switch, invalidated state).
+    // contextMap may be null: no default framebuffer or vertex array object.
+    void ResetState(ContextMapGLES* contextMap);
+
     // --- Object operations (ApiGLESObjects.cpp) ---
     FramebufferBitsGLES GetFramebufferBits() const;
     // glGetInternalformativ(target, internalFormat, GL_SAMPLES); 0 without the query.
@@ -140,8 +198,13 @@ private:
     DebugMessageRelayGLES m_DebugRelay;
     GLContextHandle m_Context = kNoGLContext;
     std::thread::id m_OwningThread;
+    // glBindFramebuffer / glBindVertexArray argument: another context's object is refused.
+    GLuint NameForCurrentContext(GLuint name, GLContextHandle context) const;
+    void SetEnableBit(EnableBitGLES bit, bool on);
+
     ApiGLESCaches m_Caches;
     bool m_CachesEnabled = false;
+    bool m_VertexInputChanged = false;
 };
 
 // The ApiGLES that Init made current last (null before).

@@ -1,0 +1,127 @@
+// ApiGLES on the host's real driver (Mesa's llvmpipe through the EGL stand-in).
+
+#include "Runtime/GfxDevice/opengles/ApiGLES.h"
+
+#include "Platform/EAGL/EAGLContext.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/TestSupport/Core/ConsoleCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+    class ApiGLESContextTests : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            m_Context = EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES3);
+            if (m_Context == nullptr)
+                GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+            ASSERT_TRUE(EAGLContext::setCurrentContext(m_Context));
+            GfxDevicePlatformCalls calls;
+            calls.currentContext = [] { return static_cast<void*>(EAGLContext::currentContext()); };
+            calls.glProcAddress = &EAGLContext::getProcAddress;
+            SetGfxDevicePlatformCalls(calls);
+        }
+
+        void TearDown() override
+        {
+            SetGfxDevicePlatformCalls(GfxDevicePlatformCalls());
+            GetGraphicsCaps() = GraphicsCaps();
+            ClearExtensions();
+            if (m_Context != nullptr)
+            {
+                EAGLContext::setCurrentContext(nullptr);
+                m_Context->release();
+            }
+        }
+
+        EAGLContext* m_Context = nullptr;
+    };
+
+    // Slots of the unconditional list that only desktop GL has.
+    bool IsDesktopOnly(const char* name)
+    {
+        const char* const names[] = {"glFramebufferTexture3D", "glTexImage2DMultisample", "glGetQueryObjectui64v", "glDrawBuffer",
+            "glPolygonMode", "glClearDepth", "glGetTextureParameteriv", "glGetTextureLevelParameteriv"};
+        for (const char* desktop : names)
+            if (std::strcmp(desktop, name) == 0)
+                return true;
+        return false;
+    }
+
+    std::vector<std::string> MissingCoreSlots(const ApiGLES& api)
+    {
+        std::vector<std::string> missing;
+#define GLES_ENTRY(name) if (api.name == nullptr && !IsDesktopOnly(#name)) missing.push_back(#name);
+#define GLES_ENTRY_TYPED(name, type) GLES_ENTRY(name)
+#define GLES_UNCONDITIONAL_ONLY
+#include "Runtime/GfxDevice/opengles/ApiGLESEntryPoints.h"
+#undef GLES_UNCONDITIONAL_ONLY
+#undef GLES_ENTRY
+#undef GLES_ENTRY_TYPED
+        return missing;
+    }
+}
+
+TEST_F(ApiGLESContextTests, InitOnTheHostDriverKeepsTheLevelAndFillsTheRecord)
+{
+    struct Row
+    {
+        ContextLevelGLES level;
+        std::vector<int32_t> programTypes;
+    };
+    const Row rows[] = {
+        {kContextLevelES30, {4}},
+        {kContextLevelES32, {4, 3, 2}},
+    };
+    for (const Row& row : rows)
+    {
+        ApiGLES api;
+        api.LoadQueryEntryPoints();
+        api.glGetError = reinterpret_cast<decltype(api.glGetError)>(GetGLProcAddress("glGetError"));
+        const bool cleanBefore = api.CheckErrors(nullptr, __FILE__, __LINE__);
+        ConsoleCapture console;
+        api.Init(row.level);
+        EXPECT_TRUE(cleanBefore);
+        const GraphicsCaps& caps = GetGraphicsCaps();
+        const std::string log = console.Text();
+        EXPECT_NE(std::string::npos, log.find("llvmpipe")) << log;
+        EXPECT_NE(std::string::npos, log.find("GLES:     3\n")) << log;
+        EXPECT_EQ(row.level, caps.gles.level);
+        EXPECT_EQ(&api, GetCurrentApiGLES());
+        EXPECT_EQ(reinterpret_cast<GLContextHandle>(m_Context), api.GetContext());
+        EXPECT_EQ(4, caps.gles.maxAASamples);
+        EXPECT_EQ(15, caps.gles.maxVertexAttributes);
+        EXPECT_EQ(32, caps.maxTextureUnits);
+        EXPECT_EQ(row.programTypes, std::vector<int32_t>(caps.supportedProgramTypes, caps.supportedProgramTypes + caps.supportedProgramTypeCount));
+        EXPECT_EQ(std::vector<std::string>{}, MissingCoreSlots(api)) << row.level;
+
+        // Optional entry points: a flag is on only with its slots.
+        if (caps.gles.hasDebugLabel)
+            EXPECT_TRUE(caps.gles.hasKHRDebug ? api.glObjectLabel != nullptr : api.glLabelObjectEXT != nullptr);
+        // llvmpipe lists GL_KHR_debug and GL_EXT_debug_label; their suffixed entry points come
+        // from the platform's lookup, not from the program's symbols.
+        EXPECT_TRUE(caps.gles.hasKHRDebug);
+        EXPECT_TRUE(caps.gles.hasDebugLabel);
+        EXPECT_EQ(nullptr, GetGLProcAddress("glLabelObjectEXT"));
+        if (caps.gles.hasMultisampledRenderToTexture)
+            EXPECT_NE(nullptr, api.glFramebufferTexture2DMultisample);
+        if (caps.gles.hasTextureBuffer)
+            EXPECT_NE(nullptr, api.glTexBuffer);
+        if ((caps.shaderCaps & 0x30000u) != 0)
+            EXPECT_NE(nullptr, api.glPatchParameteri);
+        if (caps.copyTextureSupport != 0)
+            EXPECT_NE(nullptr, api.glCopyImageSubData);
+        // The core multisample storage stays: llvmpipe does not list the EXT extension.
+        EXPECT_FALSE(HasExtension(kGL_EXT_multisampled_render_to_texture));
+        EXPECT_EQ(GetGLProcAddress("glRenderbufferStorageMultisample"), reinterpret_cast<void*>(api.glRenderbufferStorageMultisample));
+        EXPECT_TRUE(api.CheckErrors(nullptr, __FILE__, __LINE__));
+    }
+}
