@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/opengles/GLExtensions.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/PresentBlitGLES.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
@@ -532,4 +533,20 @@ TEST_F(DisplayPresentTests, AFrameStartsOnTheBackBuffer)
     EXPECT_EQ(375, viewport[2]);
     EXPECT_EQ(667, viewport[3]);
     GetGfxDevice().EndFrame();
+}
+
+TEST(GLESExtensionTests, OnlyWholeWordsMatch)
+{
+    struct Row { const char* list; const char* name; bool found; };
+    const Row rows[] = {
+        { "GL_EXT_discard_framebuffer", "GL_EXT_discard", false },
+        { "GL_EXT_discard_framebuffer GL_EXT_discard", "GL_EXT_discard", true },
+        { "GL_EXT_discard_framebuffer GL_OES_x", "GL_EXT_discard_framebuffer", true },
+        { "XGL_OES_x GL_OES_x", "GL_OES_x", true },
+        { "XGL_OES_x", "GL_OES_x", false },
+        { "GL_OES_xy GL_OES_x_ GL_OES_x", "GL_OES_x", true },
+        { "", "GL_OES_x", false },
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(row.found, ExtensionStringHasName(row.list, row.name)) << row.list << " / " << row.name;
 }

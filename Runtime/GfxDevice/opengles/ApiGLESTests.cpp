@@ -91,9 +91,6 @@ TEST_F(ApiGLESTests, ExtensionStringMatchesWholeNamesAtAnyOccurrence)
         {"GL_OES_texture_float_linear", "GL_OES_texture", false},
         {"XGL_OES_texture_float GL_A", "GL_OES_texture_float", false},
         {"GL_A GL_OES_texture_float", "GL_OES_texture_float", true},
-        {"GL_OES_xy GL_OES_x_ GL_OES_x", "GL_OES_x", true},
-        {"XGL_OES_x GL_OES_x", "GL_OES_x", true},
-        {"GL_EXT_discard_framebuffer GL_OES_x", "GL_EXT_discard_framebuffer", true},
         {"", "GL_A", false},
         {nullptr, "GL_A", false},
     };
