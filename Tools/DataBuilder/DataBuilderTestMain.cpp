@@ -1,5 +1,5 @@
 // The data builder's tests run inside the engine's start-up order with the core types, the
-// global managers, the grid they write and its notice recorder.
+// global managers, the grid and shaders they write and the grid's notice recorder.
 
 #include "Modules/Grid/Public/GridRegistration.h"
 #include "Modules/Grid/Public/GridTestTypes.h"
@@ -7,6 +7,7 @@
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Misc/MiscRegistration.h"
+#include "Runtime/Shaders/ShaderRegistration.h"
 
 int main(int argc, char** argv)
 {
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
         RegisterInputTypes();
         RegisterMiscTypes();
         RegisterGameCodeTypes();
+        RegisterShaderTypes();
         RegisterGridTypes();
         RegisterGridTestTypes();
     });

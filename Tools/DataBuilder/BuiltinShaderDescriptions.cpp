@@ -1,0 +1,157 @@
+// The data builder's first shaders, as descriptions for ShaderWriter: GLSL ES 3.00 texts with
+// both stages, inputs named as the GLES device binds them, matrices as "hlslcc_mtx4x4" arrays
+// and material values as loose uniforms.
+#include "Tools/DataBuilder/ShaderWriter.h"
+
+namespace
+{
+    constexpr int32_t kPropertyColor = 0;
+    constexpr int32_t kPropertyTexture = 4;
+    constexpr int32_t kTexture2D = 2;
+    constexpr int32_t kChannelVertex = 0;
+    constexpr int32_t kChannelTexCoord0 = 4;
+
+    const char* const kUnlitTextureCode =
+        "#ifdef VERTEX\n"
+        "#version 300 es\n"
+        "uniform vec4 hlslcc_mtx4x4trelm_ObjectToWorld[4];\n"
+        "uniform vec4 hlslcc_mtx4x4trelm_MatrixVP[4];\n"
+        "uniform vec4 _MainTex_ST;\n"
+        "in highp vec4 in_POSITION0;\n"
+        "in highp vec2 in_TEXCOORD0;\n"
+        "out highp vec2 vs_TEXCOORD0;\n"
+        "void main()\n"
+        "{\n"
+        "    vec4 world = hlslcc_mtx4x4trelm_ObjectToWorld[0] * in_POSITION0.x + hlslcc_mtx4x4trelm_ObjectToWorld[1] * in_POSITION0.y\n"
+        "        + hlslcc_mtx4x4trelm_ObjectToWorld[2] * in_POSITION0.z + hlslcc_mtx4x4trelm_ObjectToWorld[3];\n"
+        "    gl_Position = hlslcc_mtx4x4trelm_MatrixVP[0] * world.x + hlslcc_mtx4x4trelm_MatrixVP[1] * world.y\n"
+        "        + hlslcc_mtx4x4trelm_MatrixVP[2] * world.z + hlslcc_mtx4x4trelm_MatrixVP[3] * world.w;\n"
+        "    vs_TEXCOORD0 = in_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw;\n"
+        "}\n"
+        "#endif\n"
+        "#ifdef FRAGMENT\n"
+        "#version 300 es\n"
+        "precision highp float;\n"
+        "uniform mediump vec4 _Color;\n"
+        "uniform mediump sampler2D _MainTex;\n"
+        "in highp vec2 vs_TEXCOORD0;\n"
+        "layout(location = 0) out mediump vec4 SV_Target0;\n"
+        "void main()\n"
+        "{\n"
+        "    SV_Target0 = texture(_MainTex, vs_TEXCOORD0) * _Color;\n"
+        "}\n"
+        "#endif\n";
+
+    const char* const kErrorShaderCode =
+        "#ifdef VERTEX\n"
+        "#version 300 es\n"
+        "uniform vec4 hlslcc_mtx4x4trelm_ObjectToWorld[4];\n"
+        "uniform vec4 hlslcc_mtx4x4trelm_MatrixVP[4];\n"
+        "in highp vec4 in_POSITION0;\n"
+        "void main()\n"
+        "{\n"
+        "    vec4 world = hlslcc_mtx4x4trelm_ObjectToWorld[0] * in_POSITION0.x + hlslcc_mtx4x4trelm_ObjectToWorld[1] * in_POSITION0.y\n"
+        "        + hlslcc_mtx4x4trelm_ObjectToWorld[2] * in_POSITION0.z + hlslcc_mtx4x4trelm_ObjectToWorld[3];\n"
+        "    gl_Position = hlslcc_mtx4x4trelm_MatrixVP[0] * world.x + hlslcc_mtx4x4trelm_MatrixVP[1] * world.y\n"
+        "        + hlslcc_mtx4x4trelm_MatrixVP[2] * world.z + hlslcc_mtx4x4trelm_MatrixVP[3] * world.w;\n"
+        "}\n"
+        "#endif\n"
+        "#ifdef FRAGMENT\n"
+        "#version 300 es\n"
+        "precision highp float;\n"
+        "layout(location = 0) out mediump vec4 SV_Target0;\n"
+        "void main()\n"
+        "{\n"
+        "    SV_Target0 = vec4(1.0, 0.0, 1.0, 1.0);\n"
+        "}\n"
+        "#endif\n";
+
+    SerializedProperty Property(const char* name, const char* description, int32_t type)
+    {
+        SerializedProperty property;
+        property.m_Name = name;
+        property.m_Description = description;
+        property.m_Type = type;
+        return property;
+    }
+
+    MatrixParameter Matrix(const char* name, int32_t index)
+    {
+        MatrixParameter matrix;
+        matrix.m_Name = name;
+        matrix.m_Index = index;
+        matrix.m_ArraySize = 0;
+        matrix.m_RowCount = 4;
+        return matrix;
+    }
+
+    VectorParameter Vector(const char* name, int32_t index)
+    {
+        VectorParameter vector;
+        vector.m_Name = name;
+        vector.m_Index = index;
+        vector.m_Dim = 4;
+        return vector;
+    }
+
+    // The object and view-projection matrices every pass here transforms with.
+    ShaderVariantDescription TransformedVariant(const char* code)
+    {
+        ShaderVariantDescription variant;
+        variant.code = code;
+        variant.channels.push_back(ShaderBindChannel { kChannelVertex, kChannelVertex });
+        variant.matrices.push_back(Matrix("trelm_ObjectToWorld", 0));
+        variant.matrices.push_back(Matrix("trelm_MatrixVP", 1));
+        return variant;
+    }
+
+    ShaderPassDescription OnePass(ShaderVariantDescription variant)
+    {
+        ShaderPassDescription pass;
+        pass.tags.emplace_back(core::string("LIGHTMODE", kMemShader), core::string("ALWAYS", kMemShader));
+        pass.variants.push_back(std::move(variant));
+        return pass;
+    }
+}
+
+ShaderDescription DescribeUnlitTextureShader()
+{
+    ShaderDescription description;
+    description.assetName = "Unlit-Texture.shader";
+    description.name = "Unlit/Texture";
+    SerializedProperty texture = Property("_MainTex", "Texture", kPropertyTexture);
+    texture.m_DefTexture.m_DefaultName = "white";
+    texture.m_DefTexture.m_TexDim = kTexture2D;
+    description.properties.push_back(texture);
+    SerializedProperty color = Property("_Color", "Tint", kPropertyColor);
+    for (float& value : color.m_DefValue)
+        value = 1.0f;
+    description.properties.push_back(color);
+
+    ShaderVariantDescription variant = TransformedVariant(kUnlitTextureCode);
+    variant.channels.push_back(ShaderBindChannel { kChannelTexCoord0, kChannelTexCoord0 });
+    variant.vectors.push_back(Vector("_MainTex_ST", 2));
+    variant.vectors.push_back(Vector("_Color", 3));
+    TextureParameter mainTexture;
+    mainTexture.m_Name = "_MainTex";
+    mainTexture.m_Index = 0;
+    mainTexture.m_Dim = kTexture2D;
+    variant.textures.push_back(mainTexture);
+    ShaderSubShaderDescription subShader;
+    subShader.tags.emplace_back(core::string("RenderType", kMemShader), core::string("Opaque", kMemShader));
+    subShader.lod = 100;
+    subShader.passes.push_back(OnePass(std::move(variant)));
+    description.subShaders.push_back(std::move(subShader));
+    return description;
+}
+
+ShaderDescription DescribeErrorShader()
+{
+    ShaderDescription description;
+    description.assetName = "Internal-ErrorShader.shader";
+    description.name = "Hidden/InternalErrorShader";
+    ShaderSubShaderDescription subShader;
+    subShader.passes.push_back(OnePass(TransformedVariant(kErrorShaderCode)));
+    description.subShaders.push_back(std::move(subShader));
+    return description;
+}

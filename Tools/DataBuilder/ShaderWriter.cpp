@@ -1,0 +1,176 @@
+#include "Tools/DataBuilder/ShaderWriter.h"
+
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
+#include "Runtime/Shaders/SerializedShaderTransfer.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Utilities/Compression/IDecompressor.h"
+#include "Tools/DataBuilder/ArchiveBlockEncoder.h"
+#include "Tools/DataBuilder/SerializedFileWriter.h"
+#include "Tools/DataBuilder/ShaderDataRecordWriter.h"
+
+#include <cstring>
+
+namespace
+{
+    const char* const kShaderWriterFile = "Tools/DataBuilder/ShaderWriter";
+    constexpr int32_t kShaderClassID = 48;
+    constexpr uint32_t kPlatformGLES3 = 9;
+    // GLSL text of a GLES 3 device, both stages in one text.
+    constexpr int32_t kProgramTypeGLES3 = 4;
+    constexpr uint32_t kStageVertex = 1;
+    constexpr uint32_t kStageFragment = 2;
+
+    void AddTags(SerializedTagMap& map, const std::vector<std::pair<core::string, core::string>>& tags)
+    {
+        for (const auto& tag : tags)
+            map.tags[ShaderTags::FindTagID(tag.first.c_str())] = ShaderTags::FindTagID(tag.second.c_str());
+    }
+
+    void AddKeywords(ShaderKeywordResolver& resolver, const ShaderVariantDescription& variant, ShaderKeywordSet& set)
+    {
+        for (const core::string& keyword : variant.keywords)
+        {
+            const int32_t index = resolver.GetGlobalMap()->Create(keyword.c_str());
+            if (index != -1)
+                set.Enable(index);
+        }
+        for (const core::string& keyword : variant.localKeywords)
+        {
+            const int32_t index = resolver.GetLocalMap().Create(keyword.c_str());
+            if (index != -1)
+                set.Enable(index);
+        }
+    }
+
+    void AppendProgramData(const std::vector<dynamic_array<uint8_t>>& records, dynamic_array<uint8_t>& data)
+    {
+        const uint32_t count = uint32_t(records.size());
+        size_t size = 4 + 8 * size_t(count);
+        for (const auto& record : records)
+            size += record.size();
+        data.resize_zeroed(size);
+        memcpy(data.data(), &count, 4);
+        uint32_t offset = 4 + 8 * count;
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const uint32_t entry[2] = { offset, uint32_t(records[i].size()) };
+            memcpy(data.data() + 4 + 8 * i, entry, sizeof(entry));
+            memcpy(data.data() + offset, records[i].data(), records[i].size());
+            offset += entry[1];
+        }
+    }
+}
+
+template<class TransferFunction>
+void ShaderAssetRecord::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Name, "m_Name");
+    transfer.Transfer(parsed, "m_ParsedForm");
+    TransferVector(transfer, blob.platforms, "platforms");
+    TransferVector(transfer, blob.offsets, "offsets");
+    TransferVector(transfer, blob.compressedLengths, "compressedLengths");
+    TransferVector(transfer, blob.decompressedLengths, "decompressedLengths");
+    TransferVector(transfer, blob.compressedBlob, "compressedBlob");
+    dynamic_array<PPtr<Shader>> dependencies(kMemTempAlloc);
+    TransferVector(transfer, dependencies, "m_Dependencies");
+    dynamic_array<StoredPair<core::string, PPtr<Texture>>> textures(kMemTempAlloc);
+    MapField<StoredPair<core::string, PPtr<Texture>>> field { &textures };
+    transfer.Transfer(field, "m_NonModifiableTextures");
+    bool baked = true;
+    transfer.Transfer(baked, "m_ShaderIsBaked");
+    transfer.Align();
+}
+
+bool BuildShaderAsset(const ShaderDescription& description, ShaderAssetRecord& asset)
+{
+    asset.m_Name = description.assetName;
+    SerializedShader& parsed = asset.parsed;
+    parsed = SerializedShader();
+    parsed.m_Name = description.name;
+    parsed.m_FallbackName = description.fallbackName;
+    parsed.m_PropInfo.m_Props = description.properties;
+    asset.records.clear();
+    ShaderKeywordResolver resolver(GetShaderGlobalKeywordMap());
+    for (const ShaderSubShaderDescription& subShaderDescription : description.subShaders)
+    {
+        SerializedSubShader& subShader = parsed.m_SubShaders.emplace_back();
+        subShader.m_LOD = subShaderDescription.lod;
+        AddTags(subShader.m_Tags, subShaderDescription.tags);
+        for (const ShaderPassDescription& passDescription : subShaderDescription.passes)
+        {
+            SerializedPass& pass = subShader.m_Passes.emplace_back();
+            pass.m_Name = passDescription.name;
+            pass.m_State = passDescription.state;
+            AddTags(pass.m_Tags, passDescription.tags);
+            pass.m_ProgramMask = (1u << kStageVertex) | (1u << kStageFragment);
+            for (const ShaderVariantDescription& variantDescription : passDescription.variants)
+            {
+                SerializedSubProgram record;
+                record.m_GpuProgramType = kProgramTypeGLES3;
+                record.m_Code.resize_uninitialized(variantDescription.code.size());
+                memcpy(record.m_Code.data(), variantDescription.code.c_str(), variantDescription.code.size());
+                AddKeywords(resolver, variantDescription, record.m_KeywordSet);
+                record.m_Channels.m_Channels = variantDescription.channels;
+                for (const ShaderBindChannel& channel : variantDescription.channels)
+                    record.m_Channels.m_SourceMap |= int32_t(1u << channel.source);
+                record.m_VectorParams = variantDescription.vectors;
+                record.m_MatrixParams = variantDescription.matrices;
+                record.m_TextureParams = variantDescription.textures;
+                dynamic_array<uint8_t>& bytes = asset.records.emplace_back(kMemShader);
+                WriteSubProgramDataRecord(record, resolver, bytes);
+
+                SerializedSubProgram stage;
+                stage.m_BlobIndex = uint32_t(asset.records.size() - 1);
+                stage.m_GpuProgramType = kProgramTypeGLES3;
+                stage.m_KeywordSet = record.m_KeywordSet;
+                pass.m_Programs[kStageVertex].m_SubPrograms.push_back(stage);
+                pass.m_Programs[kStageFragment].m_SubPrograms.push_back(stage);
+            }
+            RebuildSerializedPassNames(pass, *resolver.GetGlobalMap(), resolver.GetLocalMap());
+        }
+    }
+
+    asset.programData.clear();
+    AppendProgramData(asset.records, asset.programData);
+    dynamic_array<uint8_t> block(kMemTempAlloc);
+    if (!EncodeArchiveBlock(kCompressionLz4HC, asset.programData.data(), asset.programData.size(), block))
+    {
+        DebugStringToFileFormat(kShaderWriterFile, __LINE__, LogMode::kError, 0, "The programs of shader '%s' could not be compressed", description.name.c_str());
+        return false;
+    }
+    asset.blob = ShaderProgramBlob();
+    asset.blob.platforms.push_back(kPlatformGLES3);
+    asset.blob.offsets.push_back(0);
+    asset.blob.compressedLengths.push_back(uint32_t(block.size()));
+    asset.blob.decompressedLengths.push_back(uint32_t(asset.programData.size()));
+    asset.blob.compressedBlob = block;
+    return true;
+}
+
+void BuildShaderAssetTypeTree(ShaderAssetRecord& asset, TypeTree& tree)
+{
+    TypeTreeBuilder builder(SerializedFileWriter::kTypeTreeFlags, tree, &asset, sizeof(asset));
+    builder.OpenField("Base", ShaderAssetRecord::GetTypeString(), &asset, 0);
+    asset.Transfer(builder);
+    builder.CloseField();
+}
+
+int64_t AddShaderAsset(SerializedFileWriter& writer, ShaderAssetRecord& asset)
+{
+    TypeTree tree;
+    BuildShaderAssetTypeTree(asset, tree);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    MemoryCacheWriter sink(bytes);
+    BinaryStreamWrite stream(0, -2);
+    stream.GetCachedWriter().InitWrite(sink);
+    asset.Transfer(stream);
+    if (!stream.GetCachedWriter().FinishWriting())
+    {
+        DebugStringToFileFormat(kShaderWriterFile, __LINE__, LogMode::kError, 0, "Shader '%s' could not be written", asset.parsed.m_Name.c_str());
+        return 0;
+    }
+    return writer.AddObject(writer.AddType(kShaderClassID, tree), bytes.data(), bytes.size());
+}

@@ -1,0 +1,82 @@
+#pragma once
+// Shaders as the data builder writes them: a description (properties, sub-shaders, passes with
+// state and tags, and per variant a GLSL ES 3.00 text with its keywords and reflection) becomes
+// the parsed form, one sub-program data record per variant, the program data and one LZ4 block
+// for GLES 3 (platform 9). Each pass's vertex and fragment programs name the same record: the
+// text holds both stages. Main thread.
+
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Shaders/SerializedShader.h"
+#include "Runtime/Shaders/ShaderProgramBlob.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+class SerializedFileWriter;
+class TypeTree;
+
+// The compiled code of one keyword combination: its text and what the device's reflection of
+// it would find (loose values, textures, vertex inputs).
+struct ShaderVariantDescription
+{
+    core::string code { kMemShader };
+    std::vector<core::string> keywords;
+    std::vector<core::string> localKeywords;
+    dynamic_array<ShaderBindChannel> channels { kMemShader };
+    dynamic_array<VectorParameter> vectors { kMemShader };
+    dynamic_array<MatrixParameter> matrices { kMemShader };
+    dynamic_array<TextureParameter> textures { kMemShader };
+};
+
+struct ShaderPassDescription
+{
+    core::string name { kMemShader };
+    SerializedShaderState state;
+    std::vector<std::pair<core::string, core::string>> tags;
+    std::vector<ShaderVariantDescription> variants;
+};
+
+struct ShaderSubShaderDescription
+{
+    std::vector<ShaderPassDescription> passes;
+    std::vector<std::pair<core::string, core::string>> tags;
+    int32_t lod = 0;
+};
+
+struct ShaderDescription
+{
+    // The object's name (the built-in resource's) and the shader's own.
+    core::string assetName { kMemShader };
+    core::string name { kMemShader };
+    core::string fallbackName { kMemShader };
+    dynamic_array<SerializedProperty> properties { kMemShader };
+    std::vector<ShaderSubShaderDescription> subShaders;
+};
+
+// The shader asset's stored fields, blob included: the layout the engine's Shader reads.
+struct ShaderAssetRecord
+{
+    core::string m_Name { kMemShader };
+    SerializedShader parsed;
+    ShaderProgramBlob blob;
+    // The records by blob index, and the program data the blob's block holds.
+    std::vector<dynamic_array<uint8_t>> records;
+    dynamic_array<uint8_t> programData { kMemShader };
+
+    static const char* GetTypeString() { return "Shader"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+// The asset of description; false (logged) when a block cannot be encoded.
+bool BuildShaderAsset(const ShaderDescription& description, ShaderAssetRecord& asset);
+// The stored form's type tree (as the player's trees are built).
+void BuildShaderAssetTypeTree(ShaderAssetRecord& asset, TypeTree& tree);
+// Appends the asset to a file; its local identifier, 0 (logged) when it cannot be written.
+int64_t AddShaderAsset(SerializedFileWriter& writer, ShaderAssetRecord& asset);
+
+// The first shaders: an unlit textured one ("_MainTex" tinted by "_Color") and the error shader
+// ("Internal-ErrorShader.shader", magenta).
+ShaderDescription DescribeUnlitTextureShader();
+ShaderDescription DescribeErrorShader();

@@ -1,0 +1,201 @@
+// The shaders the data builder writes: the data record's layout read back by the player's
+// reader, the stored form's type tree, and the unlit shader loaded through the persistent manager.
+#include "Tools/DataBuilder/ShaderWriter.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Shaders/GpuPrograms/ShaderSubProgramData.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Runtime/TestSupport/FileSystem/FileSystemTestSupport.h"
+#include "Tools/DataBuilder/SerializedFileWriter.h"
+#include "Tools/DataBuilder/ShaderDataRecordWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+    SerializedSubProgram MakeVariant(ShaderKeywordResolver& resolver)
+    {
+        SerializedSubProgram variant;
+        variant.m_GpuProgramType = 4;
+        const char code[] = "#ifdef VERTEX\nvoid main() {}\n#endif\n";
+        variant.m_Code.resize_uninitialized(sizeof(code) - 1);
+        memcpy(variant.m_Code.data(), code, sizeof(code) - 1);
+        variant.m_KeywordSet.Enable(GetShaderGlobalKeywordMap()->Create("FOG_EXP"));
+        variant.m_KeywordSet.Enable(resolver.GetLocalMap().Create("_DETAIL_ON"));
+        variant.m_Channels.m_Channels.push_back(ShaderBindChannel { 0, 0 });
+        variant.m_Channels.m_Channels.push_back(ShaderBindChannel { 4, 4 });
+        variant.m_Channels.m_SourceMap = 0x11;
+        VectorParameter vector;
+        vector.m_Name = "_Color";
+        vector.m_Index = 3;
+        vector.m_ArraySize = 0;
+        vector.m_Dim = 4;
+        variant.m_VectorParams.push_back(vector);
+        MatrixParameter matrix;
+        matrix.m_Name = "trelm_MatrixVP";
+        matrix.m_Index = 1;
+        matrix.m_RowCount = 4;
+        variant.m_MatrixParams.push_back(matrix);
+        ConstantBuffer& buffer = variant.m_ConstantBuffers.emplace_back();
+        buffer.m_Name = "TrelmPerMaterial";
+        buffer.m_Size = 64;
+        buffer.m_VectorParams.push_back(vector);
+        buffer.m_MatrixParams.push_back(matrix);
+        StructParameter& structure = buffer.m_StructParams.emplace_back();
+        structure.m_Name = "Light";
+        structure.m_StructSize = 16;
+        structure.m_VectorMembers.push_back(vector);
+        TextureParameter texture;
+        texture.m_Name = "_MainTex";
+        texture.m_Index = 0;
+        texture.m_SamplerIndex = 2;
+        texture.m_MultiSampled = true;
+        texture.m_Dim = 2;
+        variant.m_TextureParams.push_back(texture);
+        BufferBinding binding;
+        binding.m_Name = "TrelmPerMaterial";
+        binding.m_Index = 1;
+        variant.m_ConstantBufferBindings.push_back(binding);
+        binding.m_Name = "_Data";
+        variant.m_BufferParams.push_back(binding);
+        UAVParameter target;
+        target.m_Name = "_Out";
+        target.m_Index = 2;
+        target.m_OriginalIndex = 5;
+        variant.m_UAVParams.push_back(target);
+        variant.m_Samplers.push_back(SamplerParameter { 0x21, 3 });
+        return variant;
+    }
+
+    class ShaderWriterFileTests : public FileSystemTest
+    {
+    protected:
+        void SetUp() override
+        {
+            FileSystemTest::SetUp();
+            CreateAsyncReadManager();
+            SetPersistentManager(&m_Manager);
+        }
+        void TearDown() override
+        {
+            SetPersistentManager(nullptr);
+            DestroyAsyncReadManager();
+            FileSystemTest::TearDown();
+        }
+
+        PathNamePersistentManager m_Manager;
+    };
+}
+
+TEST(ShaderWriterTests, ADataRecordReadsBackAndWritesTheSameBytes)
+{
+    ShaderKeywordResolver resolver(GetShaderGlobalKeywordMap());
+    const SerializedSubProgram variant = MakeVariant(resolver);
+    dynamic_array<uint8_t> written(kMemShader);
+    WriteSubProgramDataRecord(variant, resolver, written);
+
+    SerializedSubProgram* read = ReadBinarySubProgram(written.data(), written.data() + written.size(), *GetShaderGlobalKeywordMap(), resolver.GetLocalMap());
+    ASSERT_NE(nullptr, read);
+    EXPECT_TRUE(read->m_KeywordSet == variant.m_KeywordSet);
+    EXPECT_EQ(1u, read->m_ConstantBuffers[0].m_StructParams[0].m_VectorMembers.size());
+    dynamic_array<uint8_t> again(kMemShader);
+    WriteSubProgramDataRecord(*read, resolver, again);
+    TRELM_DELETE(read, kMemShader);
+    ASSERT_EQ(written.size(), again.size());
+    EXPECT_EQ(0, memcmp(written.data(), again.data(), written.size()));
+}
+
+TEST(ShaderWriterTests, TheStoredFormHasTheEnginesTypeTree)
+{
+    ShaderAssetRecord asset;
+    ASSERT_TRUE(BuildShaderAsset(DescribeUnlitTextureShader(), asset));
+    TypeTree written;
+    BuildShaderAssetTypeTree(asset, written);
+
+    Shader* shader = CreateObjectFromCode<Shader>();
+    TypeTree engine;
+    TypeTreeBuilder builder(SerializedFileWriter::kTypeTreeFlags, engine, shader, sizeof(Shader));
+    builder.OpenField("Base", "Shader", shader, 0);
+    shader->TransferTypeTree(builder);
+    builder.CloseField();
+    Object::DestroyObject(shader);
+    EXPECT_TRUE(TypeTreeEqual(written.Root(), engine.Root()));
+}
+
+TEST_F(ShaderWriterFileTests, TheUnlitShaderLoadsThroughThePersistentManager)
+{
+    const ShaderDescription description = DescribeUnlitTextureShader();
+    ShaderAssetRecord asset;
+    ASSERT_TRUE(BuildShaderAsset(description, asset));
+    SerializedFileWriter writer(m_Scratch.Path().c_str());
+    ASSERT_EQ(1, AddShaderAsset(writer, asset));
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    ASSERT_TRUE(writer.Write(bytes));
+    m_Scratch.Write("shaders.assets", std::string(bytes.begin(), bytes.end()));
+
+    TestLogCapture log;
+    const std::string path = (m_Scratch / "shaders.assets").c_str();
+    Shader* shader = dynamic_cast<Shader*>(Object::LoadFromPersistentManager(m_Manager.GetInstanceIDFromPathAndLocalID(path.c_str(), 1)));
+    ASSERT_NE(nullptr, shader);
+    for (const std::string& message : log.Messages())
+        ADD_FAILURE() << message;
+    EXPECT_STREQ("Unlit-Texture.shader", shader->GetName());
+
+    const SerializedShader& parsed = *shader->GetParsedForm();
+    EXPECT_STREQ("Unlit/Texture", parsed.m_Name.c_str());
+    ASSERT_EQ(2u, parsed.m_PropInfo.m_Props.size());
+    EXPECT_STREQ("_MainTex", parsed.m_PropInfo.m_Props[0].m_Name.c_str());
+    EXPECT_EQ(4, parsed.m_PropInfo.m_Props[0].m_Type);
+    EXPECT_STREQ("white", parsed.m_PropInfo.m_Props[0].m_DefTexture.m_DefaultName.c_str());
+    EXPECT_EQ(2, parsed.m_PropInfo.m_Props[0].m_DefTexture.m_TexDim);
+    EXPECT_STREQ("_Color", parsed.m_PropInfo.m_Props[1].m_Name.c_str());
+    EXPECT_EQ(1.0f, parsed.m_PropInfo.m_Props[1].m_DefValue[3]);
+    ASSERT_EQ(1u, parsed.m_SubShaders.size());
+    const SerializedSubShader& subShader = parsed.m_SubShaders[0];
+    EXPECT_EQ(100, subShader.m_LOD);
+    EXPECT_EQ(ShaderTags::FindTagID("Opaque"), subShader.m_Tags.tags.at(kTagRenderType));
+    ASSERT_EQ(1u, subShader.m_Passes.size());
+    const SerializedPass& pass = subShader.m_Passes[0];
+    EXPECT_EQ(kLightModeValueIDs[0], pass.m_Tags.tags.at(kTagLightMode));
+    EXPECT_EQ(6u, pass.m_ProgramMask);
+    EXPECT_EQ(15.0f, pass.m_State.rtBlend[0].colMask.val);
+    for (int stage : { 1, 2 })
+    {
+        ASSERT_EQ(1u, pass.m_Programs[stage].m_SubPrograms.size()) << stage;
+        EXPECT_EQ(0u, pass.m_Programs[stage].m_SubPrograms[0].m_BlobIndex) << stage;
+        EXPECT_EQ(4, pass.m_Programs[stage].m_SubPrograms[0].m_GpuProgramType) << stage;
+    }
+
+    const uint8_t* entry = nullptr;
+    uint32_t length = 0;
+    ASSERT_TRUE(GetSubProgramData(*shader, 0, entry, length));
+    ASSERT_EQ(asset.records[0].size(), length);
+    EXPECT_EQ(0, memcmp(asset.records[0].data(), entry, length));
+    SerializedSubProgram* read = ReadBinarySubProgram(entry, entry + length, *GetShaderGlobalKeywordMap(), shader->GetKeywordResolver().GetLocalMap());
+    ASSERT_NE(nullptr, read);
+    const core::string& code = description.subShaders[0].passes[0].variants[0].code;
+    EXPECT_EQ(std::string(code.c_str(), code.size()), std::string(read->m_Code.begin(), read->m_Code.end()));
+    EXPECT_EQ(3u, read->m_VectorParams.size() + read->m_TextureParams.size());
+    TRELM_DELETE(read, kMemShader);
+    Object::DestroyObject(shader);
+}
+
+TEST(ShaderWriterTests, TheErrorShaderIsTheBuiltinResourceName)
+{
+    ShaderAssetRecord asset;
+    ASSERT_TRUE(BuildShaderAsset(DescribeErrorShader(), asset));
+    EXPECT_STREQ("Internal-ErrorShader.shader", asset.m_Name.c_str());
+    ASSERT_EQ(1u, asset.records.size());
+    EXPECT_EQ(1u, asset.blob.platforms.size());
+    EXPECT_EQ(9u, asset.blob.platforms[0]);
+    EXPECT_EQ(asset.programData.size(), asset.blob.decompressedLengths[0]);
+}
