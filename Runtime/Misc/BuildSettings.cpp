@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/IdentifierSerializeTraits.h"
+#include "Runtime/Serialize/SerializeMapField.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/TrelmVersion.h"
@@ -32,30 +33,7 @@ namespace
         void Transfer(TransferFunction& transfer) { transfer.TransferBasicData(classID); }
     };
 
-    struct StoredClassHash
-    {
-        StoredTypeID first;
-        Hash128 second;
-
-        static const char* GetTypeString() { return "pair"; }
-        template<class TransferFunction>
-        void Transfer(TransferFunction& transfer)
-        {
-            transfer.Transfer(first, "first");
-            transfer.Transfer(second, "second");
-        }
-    };
-
-    // A "map" field: the array of its pairs, no alignment step.
-    template<class T>
-    struct MapField
-    {
-        dynamic_array<T>* items;
-
-        static const char* GetTypeString() { return "map"; }
-        template<class TransferFunction>
-        void Transfer(TransferFunction& transfer) { transfer.TransferSTLStyleArray(*items); }
-    };
+    typedef StoredPair<StoredTypeID, Hash128> StoredClassHash;
 
     const TypeRecord* ResolveStoredClassID(int32_t classID)
     {

@@ -1,6 +1,6 @@
 #include "Runtime/Misc/PlayerSettingsRecords.h"
 
-#include "Runtime/Serialize/SerializeTransfer.h"
+#include "Runtime/Serialize/SerializeRecordTransfer.h"
 
 template<class TransferFunction>
 void AspectRatios::Transfer(TransferFunction& transfer)
@@ -80,13 +80,5 @@ void VRSettings::Transfer(TransferFunction& transfer)
     transfer.Align();
 }
 
-#define TRELM_INSTANTIATE_RECORD_TRANSFER(Record) \
-    template void Record::Transfer<BinaryStreamWrite>(BinaryStreamWrite&); \
-    template void Record::Transfer<BinaryStreamRead>(BinaryStreamRead&); \
-    template void Record::Transfer<PPtrRemapper>(PPtrRemapper&); \
-    template void Record::Transfer<TypeTreeBuilder>(TypeTreeBuilder&); \
-    template void Record::Transfer<SafeBinaryRead>(SafeBinaryRead&);
-
-TRELM_INSTANTIATE_RECORD_TRANSFER(AspectRatios)
-TRELM_INSTANTIATE_RECORD_TRANSFER(VRSettings)
-#undef TRELM_INSTANTIATE_RECORD_TRANSFER
+TRELM_INSTANTIATE_TRANSFER(AspectRatios)
+TRELM_INSTANTIATE_TRANSFER(VRSettings)

@@ -1,8 +1,8 @@
 #include "Runtime/Shaders/SerializedShader.h"
 
-#include "Runtime/Shaders/SerializedShaderTransfer.h"
-
 #include "Runtime/Serialize/FastPropertyNameSerializeTraits.h"
+#include "Runtime/Serialize/SerializeRecordTransfer.h"
+#include "Runtime/Shaders/SerializedShaderTransfer.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
 #include <cstdio>
@@ -362,36 +362,28 @@ void SerializedShader::Transfer(TransferFunction& transfer)
     transfer.Align();
 }
 
-#define TRELM_INSTANTIATE_RECORD(Record) \
-    template void Record::Transfer<BinaryStreamWrite>(BinaryStreamWrite&); \
-    template void Record::Transfer<BinaryStreamRead>(BinaryStreamRead&); \
-    template void Record::Transfer<PPtrRemapper>(PPtrRemapper&); \
-    template void Record::Transfer<TypeTreeBuilder>(TypeTreeBuilder&); \
-    template void Record::Transfer<SafeBinaryRead>(SafeBinaryRead&);
-
-TRELM_INSTANTIATE_RECORD(SerializedShaderFloatValue)
-TRELM_INSTANTIATE_RECORD(SerializedShaderVectorValue)
-TRELM_INSTANTIATE_RECORD(SerializedShaderRTBlendState)
-TRELM_INSTANTIATE_RECORD(SerializedStencilOp)
-TRELM_INSTANTIATE_RECORD(SerializedTagMap)
-TRELM_INSTANTIATE_RECORD(SerializedShaderState)
-TRELM_INSTANTIATE_RECORD(ShaderBindChannel)
-TRELM_INSTANTIATE_RECORD(ParserBindChannels)
-TRELM_INSTANTIATE_RECORD(VectorParameter)
-TRELM_INSTANTIATE_RECORD(MatrixParameter)
-TRELM_INSTANTIATE_RECORD(TextureParameter)
-TRELM_INSTANTIATE_RECORD(BufferBinding)
-TRELM_INSTANTIATE_RECORD(StructParameter)
-TRELM_INSTANTIATE_RECORD(ConstantBuffer)
-TRELM_INSTANTIATE_RECORD(UAVParameter)
-TRELM_INSTANTIATE_RECORD(SamplerParameter)
-TRELM_INSTANTIATE_RECORD(SerializedSubProgram)
-TRELM_INSTANTIATE_RECORD(SerializedProgram)
-TRELM_INSTANTIATE_RECORD(SerializedPass)
-TRELM_INSTANTIATE_RECORD(SerializedTextureProperty)
-TRELM_INSTANTIATE_RECORD(SerializedProperty)
-TRELM_INSTANTIATE_RECORD(SerializedProperties)
-TRELM_INSTANTIATE_RECORD(SerializedSubShader)
-TRELM_INSTANTIATE_RECORD(SerializedShaderDependency)
-TRELM_INSTANTIATE_RECORD(SerializedShader)
-#undef TRELM_INSTANTIATE_RECORD
+TRELM_INSTANTIATE_TRANSFER(SerializedShaderFloatValue)
+TRELM_INSTANTIATE_TRANSFER(SerializedShaderVectorValue)
+TRELM_INSTANTIATE_TRANSFER(SerializedShaderRTBlendState)
+TRELM_INSTANTIATE_TRANSFER(SerializedStencilOp)
+TRELM_INSTANTIATE_TRANSFER(SerializedTagMap)
+TRELM_INSTANTIATE_TRANSFER(SerializedShaderState)
+TRELM_INSTANTIATE_TRANSFER(ShaderBindChannel)
+TRELM_INSTANTIATE_TRANSFER(ParserBindChannels)
+TRELM_INSTANTIATE_TRANSFER(VectorParameter)
+TRELM_INSTANTIATE_TRANSFER(MatrixParameter)
+TRELM_INSTANTIATE_TRANSFER(TextureParameter)
+TRELM_INSTANTIATE_TRANSFER(BufferBinding)
+TRELM_INSTANTIATE_TRANSFER(StructParameter)
+TRELM_INSTANTIATE_TRANSFER(ConstantBuffer)
+TRELM_INSTANTIATE_TRANSFER(UAVParameter)
+TRELM_INSTANTIATE_TRANSFER(SamplerParameter)
+TRELM_INSTANTIATE_TRANSFER(SerializedSubProgram)
+TRELM_INSTANTIATE_TRANSFER(SerializedProgram)
+TRELM_INSTANTIATE_TRANSFER(SerializedPass)
+TRELM_INSTANTIATE_TRANSFER(SerializedTextureProperty)
+TRELM_INSTANTIATE_TRANSFER(SerializedProperty)
+TRELM_INSTANTIATE_TRANSFER(SerializedProperties)
+TRELM_INSTANTIATE_TRANSFER(SerializedSubShader)
+TRELM_INSTANTIATE_TRANSFER(SerializedShaderDependency)
+TRELM_INSTANTIATE_TRANSFER(SerializedShader)

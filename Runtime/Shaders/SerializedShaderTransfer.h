@@ -1,38 +1,13 @@
 #pragma once
-// Field-walk helpers of the stored shader's records (for their .cpp files only): maps as arrays
-// of pairs, padded vectors, and the maps whose read keeps the first pair of a name.
+// Field-walk helpers of the stored shader's records (for their .cpp files only): padded vectors,
+// and the maps whose read keeps the first pair of a name.
 
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Serialize/SerializeMapField.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <type_traits>
-
-template<class K, class V>
-struct StoredPair
-{
-    K first;
-    V second;
-
-    static const char* GetTypeString() { return "pair"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(first, "first");
-        transfer.Transfer(second, "second");
-    }
-};
-
-// A "map" field: its pairs as an array, not followed by padding.
-template<class T>
-struct MapField
-{
-    dynamic_array<T>* items;
-
-    static const char* GetTypeString() { return "map"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer) { transfer.TransferSTLStyleArray(*items); }
-};
 
 // Every vector of the format is followed by padding.
 template<class TransferFunction, class T>
