@@ -197,6 +197,7 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.Random::get_value()",
          "TrelmEngine.Random::Range(System.Single,System.Single)",
          "TrelmEngine.Random::RandomRangeInt(System.Int32,System.Int32)",
+         "TrelmEngine.Matrix4x4::TRS_Injected(TrelmEngine.Vector3&,TrelmEngine.Quaternion&,TrelmEngine.Vector3&,TrelmEngine.Matrix4x4&)",
          "TrelmEngine.Quaternion::Inverse_Injected(TrelmEngine.Quaternion&,TrelmEngine.Quaternion&)",
          "TrelmEngine.Quaternion::Slerp_Injected(TrelmEngine.Quaternion&,TrelmEngine.Quaternion&,System.Single,TrelmEngine.Quaternion&)",
          "TrelmEngine.Quaternion::SlerpUnclamped_Injected(TrelmEngine.Quaternion&,TrelmEngine.Quaternion&,System.Single,TrelmEngine.Quaternion&)",

@@ -7,6 +7,7 @@
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Math/EulerAngles.h"
 #include "Runtime/Math/Matrix3x3.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Random.h"
 
@@ -31,6 +32,16 @@ namespace
     float Bind_Random_get_value() { return GetScriptingRandom().GetFloat(); }
     float Bind_Random_Range(float min, float max) { return GetScriptingRandom().Range(min, max); }
     int32_t Bind_Random_RandomRangeInt(int32_t min, int32_t max) { return GetScriptingRandom().RangeInt(min, max); }
+
+    // The rotation is used as given, not normalised.
+    void Bind_Matrix4x4_TRS_Injected(const void* position, const void* rotation, const void* scale, void* result)
+    {
+        Matrix4x4f trs;
+        trs.SetTRS(ReadInjectedArgument<Vector3f>(position), ReadInjectedArgument<Quaternionf>(rotation), ReadInjectedArgument<Vector3f>(scale));
+        Matrix4x4f copy;
+        trs.Copy(copy);
+        CopyInjectedResult(copy, result);
+    }
 
     void Bind_Quaternion_Inverse_Injected(const void* rotation, void* result)
     {
@@ -115,6 +126,8 @@ namespace
         {"TrelmEngine.Random::get_value()", BindingFunction(&Bind_Random_get_value)},
         {"TrelmEngine.Random::Range(System.Single,System.Single)", BindingFunction(&Bind_Random_Range)},
         {"TrelmEngine.Random::RandomRangeInt(System.Int32,System.Int32)", BindingFunction(&Bind_Random_RandomRangeInt)},
+        {"TrelmEngine.Matrix4x4::TRS_Injected(TrelmEngine.Vector3&,TrelmEngine.Quaternion&,TrelmEngine.Vector3&,TrelmEngine.Matrix4x4&)",
+         BindingFunction(&Bind_Matrix4x4_TRS_Injected)},
         {"TrelmEngine.Quaternion::Inverse_Injected(TrelmEngine.Quaternion&,TrelmEngine.Quaternion&)",
          BindingFunction(&Bind_Quaternion_Inverse_Injected)},
         {"TrelmEngine.Quaternion::Slerp_Injected(TrelmEngine.Quaternion&,TrelmEngine.Quaternion&,System.Single,TrelmEngine.Quaternion&)",

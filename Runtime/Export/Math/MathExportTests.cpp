@@ -1,6 +1,7 @@
 // The random, rotation and colour-space internal calls, reached through the script API as
 // scripts reach them: the shared generator's sequence and ranges, the Euler order and wrap,
 // the interpolations' clamps and the degenerate inputs.
+#include "Runtime/Export/ExportTestSupport.h"
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Math/Random.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
@@ -137,6 +138,28 @@ TEST(MathExportQuaternionTests, DegenerateAxesAndViewingVectors)
     EXPECT_EQ(LogMode::kLog, log.Modes()[0] & LogMode::kLog);
     EXPECT_EQ("Runtime/Math/MathScripting", log.Files()[0]);
     EXPECT_EQ(84, log.Lines()[0]);
+}
+
+TEST(MathExportQuaternionTests, TrsMatrixScalesThenRotatesThenMoves)
+{
+    using Trs = void(const Vector3*, const Quaternion*, const Vector3*, float*);
+    Trs* trs = ExportTest::Resolve<Trs>(
+        "TrelmEngine.Matrix4x4::TRS_Injected(TrelmEngine.Vector3&,TrelmEngine.Quaternion&,TrelmEngine.Vector3&,TrelmEngine.Matrix4x4&)");
+    ASSERT_NE(nullptr, trs);
+    const Vector3 position{1, 2, 3};
+    const Vector3 scale{2, 2, 2};
+    const float half = std::sqrt(0.5f);
+    const Quaternion quarterTurnAboutZ{0, 0, half, half};
+    float m[16];
+    trs(&position, &quarterTurnAboutZ, &scale, m);
+    // Column-major: the x axis (column 0) turned onto y and doubled, translation in column 3.
+    EXPECT_NEAR(0.0f, m[0], 1e-6f);
+    EXPECT_NEAR(2.0f, m[1], 1e-6f);
+    EXPECT_NEAR(-2.0f, m[4], 1e-6f);
+    EXPECT_EQ(1.0f, m[12]);
+    EXPECT_EQ(2.0f, m[13]);
+    EXPECT_EQ(3.0f, m[14]);
+    EXPECT_EQ(1.0f, m[15]);
 }
 
 TEST(MathExportColorSpaceTests, SrgbCurveAndItsEnds)

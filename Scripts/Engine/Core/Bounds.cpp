@@ -4,7 +4,7 @@
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/InvariantText.h"
-#include "Scripts/Engine/Core/ValueTypeRegistration.h"
+#include "Scripts/Engine/Core/RegistrationHelpers.h"
 
 namespace TrelmEngine
 {
@@ -50,7 +50,7 @@ bool operator==(Bounds a, Bounds b) { return a.center == b.center && a.extents =
 void RegisterBounds(Tarnix::Image* coreModule)
 {
     using namespace Tarnix;
-    using namespace ValueTypeRegistration;
+    using namespace RegistrationHelpers;
     ClassBuilder<Bounds>(coreModule, "TrelmEngine", "Bounds", kValueType)
         .Field("center", &Bounds::center)
         .Field("extents", &Bounds::extents)

@@ -5,7 +5,7 @@
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/InvariantText.h"
 #include "Scripts/Engine/Core/Mathf.h"
-#include "Scripts/Engine/Core/ValueTypeRegistration.h"
+#include "Scripts/Engine/Core/RegistrationHelpers.h"
 
 namespace TrelmEngine
 {
@@ -71,7 +71,7 @@ Color ToColor(Color32 c)
 void RegisterColor(Tarnix::Image* coreModule)
 {
     using namespace Tarnix;
-    using namespace ValueTypeRegistration;
+    using namespace RegistrationHelpers;
     ClassBuilder<Color>(coreModule, "TrelmEngine", "Color", kValueType)
         .Field("r", &Color::r)
         .Field("g", &Color::g)

@@ -1,6 +1,7 @@
 #include "Scripts/Engine/Core/CoreModuleRegistration.h"
 
 #include "Scripts/Engine/Core/AsyncOperation.h"
+#include "Scripts/Engine/Core/BindingAttributes.h"
 #include "Scripts/Engine/Core/Bounds.h"
 #include "Scripts/Engine/Core/Color.h"
 #include "Scripts/Engine/Core/Coroutines.h"
@@ -28,6 +29,7 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterUnhandledExceptionHandler(coreModule);
     RegisterTrelmSynchronizationContext(coreModule);
     RegisterCoroutines(coreModule);
+    RegisterBindingAttributes(coreModule);
     RegisterInvariantText(coreModule);
     RegisterMathf(coreModule);
     RegisterVectorTypes(coreModule);

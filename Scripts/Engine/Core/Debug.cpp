@@ -6,6 +6,7 @@
 #include "Platform/Tarnix/Invocation.h"
 #include "Platform/Tarnix/PendingMetadata.h"
 #include "Platform/Tarnix/String.h"
+#include "Scripts/Engine/Core/RegistrationHelpers.h"
 
 #include <new>
 
@@ -114,7 +115,7 @@ bool Debug::CallOverridenDebugHandler(Tarnix::Exception* exception, Tarnix::Obje
 void RegisterDebug(Tarnix::Image* coreModule)
 {
     using namespace Tarnix;
-    const uint32_t kStaticClass = TypeAttributes::Public | TypeAttributes::Abstract | TypeAttributes::Sealed;
+    using RegistrationHelpers::kStaticClass;
     ClassBuilder<LogType>(coreModule, "TrelmEngine", "LogType");
     ClassBuilder<ILogHandler>(coreModule, "TrelmEngine", "ILogHandler")
         .AbstractMethod<void(LogType, Tarnix::Object*, String*, ArrayOf<Tarnix::Object*>*)>("LogFormat")

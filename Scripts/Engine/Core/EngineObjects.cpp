@@ -6,7 +6,7 @@
 #include "Platform/Tarnix/TypeObject.h"
 #include "Scripts/Engine/Core/Coroutines.h"
 #include "Scripts/Engine/Core/Quaternion.h"
-#include "Scripts/Engine/Core/ValueTypeRegistration.h"
+#include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Engine/Core/VectorTypes.h"
 
 namespace TrelmEngine
@@ -17,7 +17,7 @@ using Tarnix::IEnumerator;
 using Tarnix::String;
 using Tarnix::TypeObject;
 
-using namespace ValueTypeRegistration;
+using namespace RegistrationHelpers;
 
 void RegisterObjectMembers()
 {
@@ -96,7 +96,6 @@ void RegisterMonoBehaviourMembers(Tarnix::Image* core)
         .Method("get_useGUILayout", &MonoBehaviour::GetUseGUILayout)
         .Method("set_useGUILayout", &MonoBehaviour::SetUseGUILayout)
         .Method("GetScriptClassName", &MonoBehaviour::GetScriptClassName, kInternal);
-    const uint32_t kStaticClass = Tarnix::TypeAttributes::Public | Tarnix::TypeAttributes::Abstract | Tarnix::TypeAttributes::Sealed;
     Tarnix::ClassBuilder<NoAllocHelpers>(core, "TrelmEngine", "NoAllocHelpers", kStaticClass)
         .Method("ArrayLengthOrZero", &NoAllocHelpers::ArrayLengthOrZero)
         .Method("ExtractArrayFromList", &NoAllocHelpers::ExtractArrayFromList);

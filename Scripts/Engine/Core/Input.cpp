@@ -2,6 +2,7 @@
 
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/InternalCalls.h"
+#include "Scripts/Engine/Core/RegistrationHelpers.h"
 
 #include <new>
 
@@ -122,8 +123,7 @@ Tarnix::ArrayOf<Touch>* Input::GetTouches()
 void RegisterInput(Tarnix::Image* coreModule)
 {
     using namespace Tarnix;
-    const uint32_t kStaticClass = TypeAttributes::Public | TypeAttributes::Abstract | TypeAttributes::Sealed;
-    const uint32_t kValueType = TypeAttributes::Public | TypeAttributes::SequentialLayout | TypeAttributes::Sealed;
+    using namespace RegistrationHelpers;
     ClassBuilder<KeyCode>(coreModule, "TrelmEngine", "KeyCode");
     ClassBuilder<IMECompositionMode>(coreModule, "TrelmEngine", "IMECompositionMode");
     ClassBuilder<TouchPhase>(coreModule, "TrelmEngine", "TouchPhase");

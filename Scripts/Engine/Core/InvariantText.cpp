@@ -5,6 +5,7 @@
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/String.h"
+#include "Scripts/Engine/Core/RegistrationHelpers.h"
 
 #include <charconv>
 #include <cmath>
@@ -354,7 +355,7 @@ Tarnix::String* InvariantText::Format(const char* format, std::initializer_list<
 void RegisterInvariantText(Tarnix::Image* coreModule)
 {
     using namespace Tarnix;
-    const uint32_t kStaticClass = TypeAttributes::Public | TypeAttributes::Abstract | TypeAttributes::Sealed;
+    using namespace RegistrationHelpers;
     ClassBuilder<InvariantText>(coreModule, "TrelmEngine", "InvariantText", kStaticClass)
         .Method("Format", static_cast<Tarnix::String* (*)(Tarnix::String*, ArrayOf<Tarnix::Object*>*)>(&InvariantText::Format));
 }

@@ -3,6 +3,7 @@
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/InternalCalls.h"
+#include "Scripts/Engine/Core/RegistrationHelpers.h"
 
 #include <atomic>
 #include <cmath>
@@ -185,7 +186,7 @@ float Mathf::LinearToGammaSpace(float value) { return s_LinearToGammaSpace(value
 void RegisterMathf(Tarnix::Image* coreModule)
 {
     using namespace Tarnix;
-    const uint32_t kStaticClass = TypeAttributes::Public | TypeAttributes::Abstract | TypeAttributes::Sealed;
+    using namespace RegistrationHelpers;
     ClassBuilder<FloatLimits>(coreModule, "TrelmEngine", "FloatLimits", kStaticClass)
         .StaticField("MinNormal", const_cast<float*>(&FloatLimits::MinNormal))
         .StaticField("MinDenormal", const_cast<float*>(&FloatLimits::MinDenormal))

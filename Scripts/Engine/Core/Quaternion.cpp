@@ -6,7 +6,7 @@
 #include "Platform/Tarnix/InternalCalls.h"
 #include "Scripts/Engine/Core/InvariantText.h"
 #include "Scripts/Engine/Core/Mathf.h"
-#include "Scripts/Engine/Core/ValueTypeRegistration.h"
+#include "Scripts/Engine/Core/RegistrationHelpers.h"
 
 #include <cmath>
 
@@ -213,7 +213,7 @@ Tarnix::String* Placement::ToString() const
 void RegisterQuaternion(Tarnix::Image* coreModule)
 {
     using namespace Tarnix;
-    using namespace ValueTypeRegistration;
+    using namespace RegistrationHelpers;
     ClassBuilder<Quaternion>(coreModule, "TrelmEngine", "Quaternion", kValueType)
         .Field("x", &Quaternion::x)
         .Field("y", &Quaternion::y)

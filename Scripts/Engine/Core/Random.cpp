@@ -2,7 +2,7 @@
 
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/InternalCalls.h"
-#include "Scripts/Engine/Core/ValueTypeRegistration.h"
+#include "Scripts/Engine/Core/RegistrationHelpers.h"
 
 namespace TrelmEngine
 {
@@ -21,7 +21,7 @@ float Random::GetValue() { return s_GetValue(); }
 void RegisterRandom(Tarnix::Image* coreModule)
 {
     using namespace Tarnix;
-    using namespace ValueTypeRegistration;
+    using namespace RegistrationHelpers;
     ClassBuilder<Random>(coreModule, "TrelmEngine", "Random", kStaticClass)
         .Method("Range", Static<float(float, float)>(&Random::Range))
         .Method("Range", Static<int32_t(int32_t, int32_t)>(&Random::Range))

@@ -4,7 +4,7 @@
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/InvariantText.h"
-#include "Scripts/Engine/Core/ValueTypeRegistration.h"
+#include "Scripts/Engine/Core/RegistrationHelpers.h"
 
 namespace TrelmEngine
 {
@@ -64,7 +64,7 @@ Vector3Int operator-(Vector3Int a, Vector3Int b)
 void RegisterVectorIntTypes(Tarnix::Image* coreModule)
 {
     using namespace Tarnix;
-    using namespace ValueTypeRegistration;
+    using namespace RegistrationHelpers;
     ClassBuilder<Vector2Int>(coreModule, "TrelmEngine", "Vector2Int", kValueType)
         .Field("x", &Vector2Int::x, FieldAttributes::Private)
         .Field("y", &Vector2Int::y, FieldAttributes::Private)

@@ -6,7 +6,7 @@
 #include "Platform/Tarnix/Exception.h"
 #include "Scripts/Engine/Core/InvariantText.h"
 #include "Scripts/Engine/Core/Mathf.h"
-#include "Scripts/Engine/Core/ValueTypeRegistration.h"
+#include "Scripts/Engine/Core/RegistrationHelpers.h"
 
 #include <cmath>
 #include <cstring>
@@ -293,7 +293,7 @@ bool operator==(Vector4 a, Vector4 b) { return (a - b).GetSqrMagnitude() < kEqua
 void RegisterVectorTypes(Tarnix::Image* coreModule)
 {
     using namespace Tarnix;
-    using namespace ValueTypeRegistration;
+    using namespace RegistrationHelpers;
     ClassBuilder<Vector2>(coreModule, "TrelmEngine", "Vector2", kValueType)
         .Field("x", &Vector2::x)
         .Field("y", &Vector2::y)

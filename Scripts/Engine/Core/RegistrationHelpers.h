@@ -6,7 +6,7 @@
 
 namespace TrelmEngine
 {
-namespace ValueTypeRegistration
+namespace RegistrationHelpers
 {
 // One overload of a member or static function, picked by its signature.
 template<class C, class Signature>
@@ -41,5 +41,5 @@ T StaticCopy()
 {
     return *Constant;
 }
-} // namespace ValueTypeRegistration
+} // namespace RegistrationHelpers
 } // namespace TrelmEngine
