@@ -1,5 +1,8 @@
 // Engine containers beside their standard peers: short strings must not touch the heap,
-// appends and push_back must be amortised constant.
+// appends and push_back must be amortised constant. Compared cases (tools/bench-ratios):
+//   StringAppend ..... n appends of 4 bytes to an empty string
+//   StringEquals ..... two equal 48-byte strings in separate storage
+//   StringCompare .... ordering of two 48-byte strings that differ in their last byte
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -34,29 +37,56 @@ namespace
     }
     BENCHMARK(StdStringShortCopy);
 
-    void CoreStringAppend(benchmark::State& state)
+    template<class String>
+    void StringAppend(benchmark::State& state)
     {
         for (auto _ : state)
         {
-            core::string s;
+            String s;
             for (int64_t i = 0; i < state.range(0); ++i)
                 s.append("abcd", 4);
             benchmark::DoNotOptimize(s.c_str());
         }
     }
-    BENCHMARK(CoreStringAppend)->Arg(16)->Arg(1024);
+    BENCHMARK(StringAppend<core::string>)->Name("StringAppend/project")->Arg(16)->Arg(1024);
+    BENCHMARK(StringAppend<std::string>)->Name("StringAppend/peer-std")->Arg(16)->Arg(1024);
 
-    void StdStringAppend(benchmark::State& state)
+    const char kLong[] = "Assets/Prefabs/Level03/FallingCapsuleSpawner.asset";
+    const char kLongOther[] = "Assets/Prefabs/Level03/FallingCapsuleSpawner.assfx";
+    static_assert(sizeof(kLong) == sizeof(kLongOther), "same length, last bytes differ");
+
+    int CompareStrings(const core::string& a, const core::string& b) { return core::string::Compare(a, b, false); }
+    int CompareStrings(const std::string& a, const std::string& b) { return a.compare(b); }
+
+    template<class String>
+    void StringEquals(benchmark::State& state)
     {
+        const String a(kLong);
+        const String b(kLong);
         for (auto _ : state)
         {
-            std::string s;
-            for (int64_t i = 0; i < state.range(0); ++i)
-                s.append("abcd", 4);
-            benchmark::DoNotOptimize(s.c_str());
+            benchmark::DoNotOptimize(&a);
+            benchmark::DoNotOptimize(&b);
+            benchmark::DoNotOptimize(a == b);
         }
     }
-    BENCHMARK(StdStringAppend)->Arg(16)->Arg(1024);
+    BENCHMARK(StringEquals<core::string>)->Name("StringEquals/project");
+    BENCHMARK(StringEquals<std::string>)->Name("StringEquals/peer-std");
+
+    template<class String>
+    void StringCompare(benchmark::State& state)
+    {
+        const String a(kLong);
+        const String b(kLongOther);
+        for (auto _ : state)
+        {
+            benchmark::DoNotOptimize(&a);
+            benchmark::DoNotOptimize(&b);
+            benchmark::DoNotOptimize(CompareStrings(a, b));
+        }
+    }
+    BENCHMARK(StringCompare<core::string>)->Name("StringCompare/project");
+    BENCHMARK(StringCompare<std::string>)->Name("StringCompare/peer-std");
 
     void DynamicArrayPushBack(benchmark::State& state)
     {

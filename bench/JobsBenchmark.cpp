@@ -211,6 +211,7 @@ namespace
 //   EmptyForEach ... one for-each group of 1,000 empty jobs and its wait
 //   Chains ......... 64 chains of 16 small jobs, each job after the one before it in its chain
 //   FanIn .......... 64 empty jobs, then one job that runs after all of them
+//   ForEach ........ n items (1e3, 1e5, 1e6), each bumping its counter, spread over the threads
 namespace
 {
     void EmptyJob(void*)
@@ -307,4 +308,21 @@ namespace
     }
     BENCHMARK(FanIn_JobQueue)->Name("FanIn/project")->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
 
+
+    void TouchItemJob(void* items, unsigned index)
+    {
+        TouchItem(static_cast<uint32_t*>(items), index);
+    }
+
+    void ForEach_JobQueue(benchmark::State& state)
+    {
+        EnsureJobSystem();
+        const uint32_t count = static_cast<uint32_t>(state.range(0));
+        JobQueue queue(static_cast<int>(state.range(1)) - 1, 32 * 1024, -1, 0, "Bench", "Worker");
+        std::vector<uint32_t> items(count);
+        for (auto _ : state)
+            Wait(queue, queue.ScheduleForEachGroup(&TouchItemJob, items.data(), static_cast<int>(count), nullptr, JobFence(), JobQueue::kScheduleQueued));
+        state.SetItemsProcessed(state.iterations() * count);
+    }
+    BENCHMARK(ForEach_JobQueue)->Name("ForEach/project")->Args({1000, 8})->Args({100000, 8})->Args({1000000, 8})->UseRealTime();
 }

@@ -17,6 +17,12 @@ namespace JobsBench
         uint32_t sum;
     };
 
+    // One item of the for-each cases: the item's counter goes up by one.
+    inline void TouchItem(uint32_t* items, uint32_t index)
+    {
+        items[index] += 1;
+    }
+
     inline void DoWork(void* data)
     {
         Work* work = static_cast<Work*>(data);

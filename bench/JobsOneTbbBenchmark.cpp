@@ -4,6 +4,8 @@
 #include "bench/JobsBenchmarkWork.h"
 
 #include <benchmark/benchmark.h>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 #include <tbb/task_group.h>
 
@@ -79,4 +81,24 @@ namespace
         state.SetItemsProcessed(state.iterations() * (kFanIn + 1));
     }
     BENCHMARK(FanIn_oneTBB)->Name("FanIn/peer-tbb")->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
+
+    // What a user would write for a loop over items: parallel_for over a blocked range with the
+    // default partitioner.
+    void ForEach_oneTBB(benchmark::State& state)
+    {
+        const uint32_t count = static_cast<uint32_t>(state.range(0));
+        tbb::task_arena arena(static_cast<int>(state.range(1)));
+        std::vector<uint32_t> items(count);
+        for (auto _ : state)
+        {
+            arena.execute([&] {
+                tbb::parallel_for(tbb::blocked_range<uint32_t>(0, count), [&](const tbb::blocked_range<uint32_t>& range) {
+                    for (uint32_t i = range.begin(); i != range.end(); ++i)
+                        TouchItem(items.data(), i);
+                });
+            });
+        }
+        state.SetItemsProcessed(state.iterations() * count);
+    }
+    BENCHMARK(ForEach_oneTBB)->Name("ForEach/peer-tbb")->Args({1000, 8})->Args({100000, 8})->Args({1000000, 8})->UseRealTime();
 }

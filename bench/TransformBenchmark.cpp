@@ -1,7 +1,10 @@
 // Transform values over one hierarchy of 10,000 slots (a tree of fan-out 4, depth about 7):
 // world-position reads walk the ancestors, local writes OR masks into the subtree, and change
 // gathering visits only queued hierarchies. Beside each engine path sits the naive peer it
-// replaces: a world position through the full 4x4 matrix chain.
+// replaces: a world position through the full 4x4 matrix chain. Compared (tools/bench-ratios):
+//   WorldPositions ... the root moves, then every slot's world position is read, against a
+//                      plain parent-first pass over Eigen matrices built from the same local
+//                      values (10,000 and 100,000 slots).
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -11,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <Eigen/Geometry>
+
 #include <vector>
 
 namespace
@@ -19,27 +24,28 @@ namespace
 
     constexpr uint32_t kCount = 10000;
 
-    // Depth-first numbering of a tree of fan-out 4.
-    void Fill(TransformHierarchy& h, int32_t parent, uint32_t& next, int depth)
+    // Depth-first numbering of a tree of fan-out 4, at most maxDepth deep.
+    void Fill(TransformHierarchy& h, int32_t parent, uint32_t& next, int depth, uint32_t count, int maxDepth)
     {
         const uint32_t slot = next++;
         h.m_Parent[slot] = parent;
         h.m_Local[slot] = TransformTRS{ Vector3f(0.5f, float(depth), 0.25f), 0, Quaternionf(0.0f, 0.258819f, 0.0f, 0.965926f), Vector3f(1.1f, 1.1f, 1.1f), 0 };
         h.m_SubtreeSize[slot] = 1;
-        for (int child = 0; child < 4 && next < kCount && depth < 7; ++child)
+        for (int child = 0; child < 4 && next < count && depth < maxDepth; ++child)
         {
             const uint32_t before = next;
-            Fill(h, int32_t(slot), next, depth + 1);
+            Fill(h, int32_t(slot), next, depth + 1, count, maxDepth);
             h.m_SubtreeSize[slot] += next - before;
         }
     }
 
-    TransformHierarchy* MakeTree()
+    // A full tree of depth 7 would hold 21,845 slots, of depth 9 349,525.
+    TransformHierarchy* MakeTree(uint32_t count = kCount, int maxDepth = 7)
     {
-        TransformHierarchy* h = TransformHierarchy::Create(kCount, kMemTransform);
+        TransformHierarchy* h = TransformHierarchy::Create(count, kMemTransform);
         uint32_t next = 0;
-        Fill(*h, -1, next, 0); // a full tree of depth 7 would hold 21,845: all 10,000 fit
-        ReserveFront(*h, int32_t(kCount) - 1);
+        Fill(*h, -1, next, 0, count, maxDepth);
+        ReserveFront(*h, int32_t(count) - 1);
         return h;
     }
 
@@ -133,4 +139,51 @@ namespace
         dispatch.UnregisterSystem(&bit);
     }
     BENCHMARK(GatherAfterTouchingTenPercent)->Unit(benchmark::kMicrosecond);
+
+    void WorldPositionsProject(benchmark::State& state)
+    {
+        const uint32_t count = uint32_t(state.range(0));
+        TransformHierarchy* h = MakeTree(count, 9);
+        float x = 0.0f;
+        for (auto _ : state)
+        {
+            x += 1.0f;
+            SetLocalPosition(TransformAccess{ h, 0 }, Vector3f(x, 0.0f, 0.0f));
+            for (uint32_t i = 0; i < count; ++i)
+                benchmark::DoNotOptimize(GetWorldPosition(TransformAccess{ h, i }));
+        }
+        state.SetItemsProcessed(int64_t(state.iterations()) * count);
+        TransformHierarchy::Destroy(h);
+    }
+    BENCHMARK(WorldPositionsProject)->Name("WorldPositions/project")->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+    void WorldPositionsEigen(benchmark::State& state)
+    {
+        const uint32_t count = uint32_t(state.range(0));
+        TransformHierarchy* h = MakeTree(count, 9);
+        std::vector<Eigen::Affine3f, Eigen::aligned_allocator<Eigen::Affine3f>> local(count), world(count);
+        std::vector<int32_t> parent(h->m_Parent, h->m_Parent + count);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const TransformTRS& trs = h->m_Local[i];
+            const Eigen::Quaternionf rotation(trs.q.w, trs.q.x, trs.q.y, trs.q.z);
+            local[i] = Eigen::Translation3f(trs.t.x, trs.t.y, trs.t.z) * rotation * Eigen::Scaling(trs.s.x, trs.s.y, trs.s.z);
+        }
+        TransformHierarchy::Destroy(h);
+        float x = 0.0f;
+        for (auto _ : state)
+        {
+            x += 1.0f;
+            local[0].translation() = Eigen::Vector3f(x, 0.0f, 0.0f);
+            world[0] = local[0];
+            benchmark::DoNotOptimize(world[0].translation().data());
+            for (uint32_t i = 1; i < count; ++i)
+            {
+                world[i] = world[uint32_t(parent[i])] * local[i];
+                benchmark::DoNotOptimize(world[i].translation().data());
+            }
+        }
+        state.SetItemsProcessed(int64_t(state.iterations()) * count);
+    }
+    BENCHMARK(WorldPositionsEigen)->Name("WorldPositions/peer-eigen")->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 }

@@ -1,0 +1,139 @@
+// The engine's hash tables beside abseil's flat ones, same keys and lookups on both sides
+// (tools/bench-ratios pairs them):
+//   HashMapHit / HashMapMiss ..... core::hash_map<int, T*> against absl::flat_hash_map<int, T*>:
+//                                  every lookup of n present (or n absent) keys, in a fixed
+//                                  shuffled order
+//   StringSetHit / StringSetMiss . core::string_hash_set against absl::flat_hash_set<std::string>,
+//                                  looked up by string_view (names of 8 to 40 bytes)
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Core/Containers/StringHash.h"
+#include "Runtime/Core/Containers/hash_map.h"
+
+#include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
+#include <absl/strings/string_view.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+    const bool s_MemoryInitialized = (InitializeMainThreadMemory(), true);
+
+    // n distinct present keys (even) and n absent ones (odd), each in a shuffled order.
+    struct Keys
+    {
+        explicit Keys(size_t n)
+        {
+            std::mt19937 random(2024);
+            for (size_t i = 0; i < n; ++i)
+            {
+                const int32_t key = int32_t(uint32_t(i) * 2654435761u & 0x7FFFFFFEu);
+                present.push_back(key);
+                absent.push_back(key | 1);
+            }
+            std::shuffle(present.begin(), present.end(), random);
+            std::shuffle(absent.begin(), absent.end(), random);
+        }
+        std::vector<int32_t> present;
+        std::vector<int32_t> absent;
+    };
+
+    struct ProjectIntMap
+    {
+        core::hash_map<int, int*> map;
+        void Insert(int32_t key, int* value) { map.insert(key, value); }
+        int* Find(int32_t key) const { return map.lookup(key); }
+    };
+
+    struct AbseilIntMap
+    {
+        absl::flat_hash_map<int, int*> map;
+        void Insert(int32_t key, int* value) { map.emplace(key, value); }
+        int* Find(int32_t key) const
+        {
+            auto it = map.find(key);
+            return it != map.end() ? it->second : nullptr;
+        }
+    };
+
+    template<class Map, bool Hit>
+    void IntLookups(benchmark::State& state)
+    {
+        const Keys keys(size_t(state.range(0)));
+        Map map;
+        int value = 0;
+        for (int32_t key : keys.present)
+            map.Insert(key, &value);
+        const std::vector<int32_t>& looked = Hit ? keys.present : keys.absent;
+        for (auto _ : state)
+        {
+            for (int32_t key : looked)
+                benchmark::DoNotOptimize(map.Find(key));
+        }
+        state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+    }
+    BENCHMARK(IntLookups<ProjectIntMap, true>)->Name("HashMapHit/project")->Arg(1000)->Arg(100000);
+    BENCHMARK(IntLookups<AbseilIntMap, true>)->Name("HashMapHit/peer-abseil")->Arg(1000)->Arg(100000);
+    BENCHMARK(IntLookups<ProjectIntMap, false>)->Name("HashMapMiss/project")->Arg(1000)->Arg(100000);
+    BENCHMARK(IntLookups<AbseilIntMap, false>)->Name("HashMapMiss/peer-abseil")->Arg(1000)->Arg(100000);
+
+    // Names like a project's asset and type names: a shared prefix, then a number.
+    struct Names
+    {
+        explicit Names(size_t n)
+        {
+            std::mt19937 random(7);
+            const char* const prefixes[] = {"Go", "Transform", "Assets/Sprites/Capsule", "Renderer", "Level_"};
+            for (size_t i = 0; i < n; ++i)
+            {
+                std::string name = prefixes[i % 5] + std::to_string(i * 7919);
+                present.push_back(name);
+                absent.push_back(name + "x");
+            }
+            std::shuffle(present.begin(), present.end(), random);
+            std::shuffle(absent.begin(), absent.end(), random);
+        }
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    };
+
+    struct ProjectStringSet
+    {
+        core::string_hash_set set;
+        void Insert(const std::string& name) { set.insert(core::string(name.c_str())); }
+        bool Contains(std::string_view name) const { return set.find(name) != set.end(); }
+    };
+
+    struct AbseilStringSet
+    {
+        absl::flat_hash_set<std::string> set;
+        void Insert(const std::string& name) { set.insert(name); }
+        // Debian's abseil has its own string_view type (built before C++17).
+        bool Contains(std::string_view name) const { return set.contains(absl::string_view(name.data(), name.size())); }
+    };
+
+    template<class Set, bool Hit>
+    void StringLookups(benchmark::State& state)
+    {
+        const Names names(size_t(state.range(0)));
+        Set set;
+        for (const std::string& name : names.present)
+            set.Insert(name);
+        const std::vector<std::string>& looked = Hit ? names.present : names.absent;
+        for (auto _ : state)
+        {
+            for (const std::string& name : looked)
+                benchmark::DoNotOptimize(set.Contains(name));
+        }
+        state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+    }
+    BENCHMARK(StringLookups<ProjectStringSet, true>)->Name("StringSetHit/project")->Arg(1000)->Arg(100000);
+    BENCHMARK(StringLookups<AbseilStringSet, true>)->Name("StringSetHit/peer-abseil")->Arg(1000)->Arg(100000);
+    BENCHMARK(StringLookups<ProjectStringSet, false>)->Name("StringSetMiss/project")->Arg(1000)->Arg(100000);
+    BENCHMARK(StringLookups<AbseilStringSet, false>)->Name("StringSetMiss/peer-abseil")->Arg(1000)->Arg(100000);
+}
