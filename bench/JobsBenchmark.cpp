@@ -6,6 +6,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Jobs/Internal/JobQueue.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
+#include "Runtime/Jobs/JobForEachRange.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Jobs/Jobs.h"
 
@@ -309,9 +310,10 @@ namespace
     BENCHMARK(FanIn_JobQueue)->Name("FanIn/project")->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
 
 
-    void TouchItemJob(void* items, unsigned index)
+    void TouchItems(void* items, uint32_t begin, uint32_t end)
     {
-        TouchItem(static_cast<uint32_t*>(items), index);
+        for (uint32_t i = begin; i != end; ++i)
+            TouchItem(static_cast<uint32_t*>(items), i);
     }
 
     void ForEach_JobQueue(benchmark::State& state)
@@ -321,7 +323,7 @@ namespace
         JobQueue queue(static_cast<int>(state.range(1)) - 1, 32 * 1024, -1, 0, "Bench", "Worker");
         std::vector<uint32_t> items(count);
         for (auto _ : state)
-            Wait(queue, queue.ScheduleForEachGroup(&TouchItemJob, items.data(), static_cast<int>(count), nullptr, JobFence(), JobQueue::kScheduleQueued));
+            Wait(queue, ScheduleForEachRange(queue, &TouchItems, items.data(), static_cast<int>(count), 1, nullptr, JobFence(), JobQueue::kScheduleQueued));
         state.SetItemsProcessed(state.iterations() * count);
     }
     BENCHMARK(ForEach_JobQueue)->Name("ForEach/project")->Args({1000, 8})->Args({100000, 8})->Args({1000000, 8})->UseRealTime();

@@ -2,6 +2,7 @@
 
 #include "Runtime/Jobs/Internal/JobGroup.h"
 #include "Runtime/Jobs/Internal/JobQueue.h"
+#include "Runtime/Jobs/JobForEachRange.h"
 #include "Runtime/Jobs/JobSystem.h"
 
 namespace
@@ -48,6 +49,13 @@ void ScheduleJobForEachDepends(JobFence& fence, JobForEachFunc* function, void* 
 void ScheduleJobForEach(JobFence& fence, JobForEachFunc* function, void* userData, int count, JobFunc* completion, uint32_t flags)
 {
     ScheduleJobForEachDepends(fence, function, userData, count, completion, JobFence(), flags);
+}
+
+void ScheduleJobForEachRange(JobFence& fence, JobRangeFunc* function, void* userData, int count, int minimumRangeSize, JobFunc* completion, uint32_t flags)
+{
+    SyncFence(fence);
+    JobQueue* queue = GetJobQueue();
+    fence = ScheduleForEachRange(*queue, function, userData, count, minimumRangeSize, completion, DependencyFor(*queue, JobFence(), flags), ModeOf(flags));
 }
 
 void ScheduleMultipleJobsDepends(JobFence& fence, const JobEntry* jobs, int count, const JobFence& dependency, uint32_t flags)

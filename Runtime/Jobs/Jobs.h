@@ -23,6 +23,9 @@ JobFence ScheduleJobGetFence(JobFunc* function, void* userData, uint32_t flags =
 // count jobs function(userData, i); completion (may be null) once after all of them.
 void ScheduleJobForEach(JobFence& fence, JobForEachFunc* function, void* userData, int count, JobFunc* completion, uint32_t flags = 0);
 void ScheduleJobForEachDepends(JobFence& fence, JobForEachFunc* function, void* userData, int count, JobFunc* completion, const JobFence& dependency, uint32_t flags = 0);
+// count items cut into ranges that the workers and the waiting thread take in turn:
+// function(userData, begin, end) once per range (JobForEachRange.h); completion as above.
+void ScheduleJobForEachRange(JobFence& fence, JobRangeFunc* function, void* userData, int count, int minimumRangeSize, JobFunc* completion, uint32_t flags = 0);
 // One group of count jobs; nothing happens for count 0.
 void ScheduleMultipleJobs(JobFence& fence, const JobEntry* jobs, int count, uint32_t flags = 0);
 void ScheduleMultipleJobsDepends(JobFence& fence, const JobEntry* jobs, int count, const JobFence& dependency, uint32_t flags = 0);

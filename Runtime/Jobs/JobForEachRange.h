@@ -1,0 +1,19 @@
+#pragma once
+// A loop over count items spread over the job queue's threads in contiguous ranges. Up to one
+// job per thread (each worker and the thread that waits) takes ranges in turn from a shared
+// cursor until none is left: a thread that is preempted holds back only the range in its hands,
+// and the thread that waits for the fence runs ranges itself when no worker comes. Any thread.
+
+#include "Runtime/Jobs/Internal/JobQueue.h"
+#include "Runtime/Jobs/JobFence.h"
+
+#include <cstdint>
+
+// function (JobRangeFunc) gets every item of [0, count) in exactly one call. Ranges hold at least minimumRangeSize items (the last one may hold fewer); completion (may be
+// null) gets userData once after every range ran, on the thread that finished the last, before
+// any dependent is released. count <= 0 schedules nothing: a null fence, no completion.
+JobFence ScheduleForEachRange(JobQueue& queue, JobRangeFunc* function, void* userData, int count, int minimumRangeSize, JobFunc* completion, const JobFence& dependency, JobQueue::ScheduleMode mode);
+
+// The items per range of a loop of count items over threads threads (about a sixteenth of
+// each thread's share, at least minimumRangeSize): for tests and tuning.
+uint32_t GetForEachRangeSize(int count, int minimumRangeSize, int threads);
