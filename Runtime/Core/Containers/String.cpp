@@ -3,8 +3,10 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/LogAssert.h"
 
+#include <bit>
 #include <cctype>
 #include <climits>
+#include <cstdint>
 
 namespace core
 {
@@ -72,13 +74,6 @@ namespace core
                 return i;
         }
         return npos;
-    }
-
-    template<typename TChar, typename TStorage>
-    bool basic_string<TChar, TStorage>::operator==(const basic_string& other) const
-    {
-        size_type n = this->size();
-        return n == other.size() && (n == 0 || memcmp(this->c_str(), other.c_str(), n * sizeof(TChar)) == 0);
     }
 
     namespace
@@ -179,10 +174,46 @@ namespace core
     }
 
     template<typename TChar, typename TStorage>
+    bool basic_string<TChar, TStorage>::operator==(const basic_string& other) const
+    {
+        size_type n = this->size();
+        return n == other.size() && (n == 0 || memcmp(this->c_str(), other.c_str(), n * sizeof(TChar)) == 0);
+    }
+
+    namespace
+    {
+        // Bytes a and b share from the start, up to length: eight at a time, the first unequal
+        // word's lowest differing byte being the first in memory on a little-endian host.
+        template<typename TChar>
+        size_t CommonPrefixLength(const TChar* a, const TChar* b, size_t length)
+        {
+            size_t i = 0;
+            if constexpr (sizeof(TChar) == 1 && std::endian::native == std::endian::little)
+            {
+                for (; i + 8 <= length; i += 8)
+                {
+                    uint64_t x;
+                    uint64_t y;
+                    memcpy(&x, a + i, 8);
+                    memcpy(&y, b + i, 8);
+                    if (x != y)
+                        return i + static_cast<size_t>(__builtin_ctzll(x ^ y) / 8);
+                }
+            }
+            while (i < length && a[i] == b[i])
+                ++i;
+            return i;
+        }
+    }
+
+    template<typename TChar, typename TStorage>
     int basic_string<TChar, TStorage>::Compare(std::basic_string_view<TChar> a, std::basic_string_view<TChar> b, bool ignoreCase)
     {
         const size_type shorter = a.size() < b.size() ? a.size() : b.size();
-        for (size_type i = 0; i < shorter; ++i)
+        size_type i = 0;
+        if (!ignoreCase)
+            i = CommonPrefixLength(a.data(), b.data(), shorter);
+        for (; i < shorter; ++i)
         {
             int x = static_cast<unsigned char>(a[i]);
             int y = static_cast<unsigned char>(b[i]);

@@ -372,6 +372,29 @@ TEST(StringReplaceTests, BorrowedTextIsNeverWritten)
     EXPECT_STREQ("borrowed text", external);
 }
 
+// Compare reads eight bytes at a time: a difference at every position of the word and of the
+// tail, in both directions and with bytes above 0x7F, must give the byte-wise answer (the
+// first difference of the unsigned bytes, else the size difference).
+TEST(StringReplaceTests, CompareFindsTheFirstDifferenceAtEveryPosition)
+{
+    const std::string base = "Assets/Sprites/Capsule_07/Falling.png:\x80\xFF!";
+    for (size_t position = 0; position < base.size(); ++position)
+    {
+        for (unsigned char other : {static_cast<unsigned char>(0x00), static_cast<unsigned char>(0x41), static_cast<unsigned char>(0xFE)})
+        {
+            std::string changed = base;
+            if (static_cast<unsigned char>(changed[position]) == other)
+                continue;
+            changed[position] = static_cast<char>(other);
+            const int expected = static_cast<unsigned char>(base[position]) - static_cast<int>(other);
+            EXPECT_EQ(expected, core::string::Compare(base, changed, false)) << "difference at " << position;
+            EXPECT_EQ(-expected, core::string::Compare(changed, base, false)) << "difference at " << position;
+        }
+        // A proper prefix: the size decides.
+        EXPECT_EQ(static_cast<int>(base.size() - position), core::string::Compare(base, std::string_view(base).substr(0, position), false));
+    }
+}
+
 TEST(StringReplaceTests, EraseCompareAndFromStringRef)
 {
     core::string s("abcdef");
