@@ -208,7 +208,8 @@ namespace
 // all (the argument; the calling thread included: the job queue gets one worker less and the
 // caller helps while it waits, an arena of that many slots runs the oneTBB side):
 //   EmptyJobs ...... 1,000 empty single-job groups and one wait for all of them
-//                    (EmptyJobsScheduling_JobQueue times the schedules alone; no peer)
+//                    (EmptyJobsScheduling_JobQueue times the schedules alone,
+//                    EmptyJobsCombining_JobQueue the combined fence alone; no peer)
 //   EmptyForEach ... one for-each group of 1,000 empty jobs and its wait
 //   Chains ......... 64 chains of 16 small jobs, each job after the one before it in its chain
 //   FanIn .......... 64 empty jobs, then one job that runs after all of them
@@ -271,6 +272,27 @@ namespace
         state.SetItemsProcessed(state.iterations() * kEmptyJobs);
     }
     BENCHMARK(EmptyJobsScheduling_JobQueue)->Arg(2)->Arg(8)->UseManualTime();
+
+    // The combining share of EmptyJobs: only the one wait's combined fence over the 1,000
+    // fences is timed (a group of one job per fence, each hung on its fence's group or counted
+    // off), the cost of waiting for many groups through one fence.
+    void EmptyJobsCombining_JobQueue(benchmark::State& state)
+    {
+        EnsureJobSystem();
+        JobQueue queue(static_cast<int>(state.range(0)) - 1, 32 * 1024, -1, 0, "Bench", "Worker");
+        std::vector<JobFence> fences(kEmptyJobs);
+        for (auto _ : state)
+        {
+            for (JobFence& fence : fences)
+                fence = queue.ScheduleGroup(&EmptyJob, nullptr, JobFence(), JobQueue::kScheduleQueued);
+            const auto start = std::chrono::steady_clock::now();
+            const JobFence all = queue.ScheduleDependencies(nullptr, nullptr, fences.data(), kEmptyJobs);
+            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            Wait(queue, all);
+        }
+        state.SetItemsProcessed(state.iterations() * kEmptyJobs);
+    }
+    BENCHMARK(EmptyJobsCombining_JobQueue)->Arg(2)->Arg(8)->UseManualTime();
 
     void Chains_JobQueue(benchmark::State& state)
     {

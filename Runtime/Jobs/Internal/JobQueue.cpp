@@ -171,10 +171,10 @@ namespace
     thread_local WaiterSemaphoreSlot t_WaiterSemaphore;
 
     // The queue whose worker loop this thread runs, while it is between jobs (null inside a job
-    // function): such a thread keeps one job its last job released and runs it next, without
-    // a trip through the ready stacks.
+    // function): what its last job released goes to its own slot, where it looks first, and
+    // wakes one worker fewer. The job stays where others can take it: a worker that is
+    // preempted before it gets to it holds nothing back.
     thread_local JobQueue* t_LoopingWorkerOf = nullptr;
-    thread_local JobInfo* t_KeptJob = nullptr;
 }
 
 struct JobQueue::Worker
@@ -777,14 +777,8 @@ void JobQueue::ReleaseDependents(JobInfo* list)
         }
         node = next;
     }
-    if (readyFirst != nullptr && t_LoopingWorkerOf == this && t_KeptJob == nullptr)
-    {
-        t_KeptJob = readyFirst;
-        readyFirst = readyFirst->NextJob();
-        --readyCount;
-    }
     if (readyFirst != nullptr)
-        PushReady(readyFirst, readyLast, readyCount, readyCount);
+        PushReady(readyFirst, readyLast, readyCount, t_LoopingWorkerOf == this ? readyCount - 1 : readyCount);
     if (waiters != nullptr)
         s_JobNodePool->PushAll(waiters, waitersLast);
 }
@@ -829,6 +823,11 @@ bool JobQueue::ExecuteOneJob()
         ExecuteJob(job, job->group->list.LoadTag() + 1, 1);
         return true;
     }
+    return ResolveOnePending();
+}
+
+bool JobQueue::ResolveOnePending()
+{
     AtomicNode* node = m_Work->DequeuePending();
     if (node == nullptr)
         return false;
@@ -919,10 +918,12 @@ void JobQueue::WaitForJobGroup(JobGroup* group, int32_t version, WaitMode mode)
                     break;
                 continue;
             }
-            // Nothing to help with: entries of groups this or another thread started are
-            // dropped here rather than left for busy workers. Not on every look: each one
-            // reads the rings' lines and the records at their fronts, which workers write.
-            if (spins % kWaitPausesPerStaleLook == 0 && m_Work->ReleaseStalePending())
+            // No ready job: a group nobody resolved yet is resolved here, as a worker would,
+            // instead of waiting for workers that may not get to run (preempted, or busy with
+            // longer jobs). Its entries also drop those of groups already started. Not on
+            // every look: each one reads the rings' lines and the records at their fronts,
+            // which workers write.
+            if (spins % kWaitPausesPerStaleLook == 0 && ResolveOnePending())
                 continue;
         }
         if ((mode != kWaitBlocking && !isMainThread && !blocking) || spins < kWaitPausesBeforeSleep)
@@ -995,24 +996,12 @@ void JobQueue::WorkerLoop(int slot)
     t_LoopingWorkerOf = this;
     while (m_QuitMode.load(std::memory_order_acquire) != kQuitNow)
     {
-        if (JobInfo* job = t_KeptJob)
-        {
-            t_KeptJob = nullptr;
-            ExecuteJob(job, job->group->list.LoadTag() + 1, 1);
-            continue;
-        }
         if (ExecuteOneJob())
             continue;
         if (m_QuitMode.load(std::memory_order_acquire) == kQuitWhenDrained)
             break;
         if (!SpinForWork(idleLoops))
             m_WorkSemaphore.FinishWait();
-    }
-    // Quitting now with a job in hand: it goes back for the threads that wait for it.
-    if (JobInfo* job = t_KeptJob)
-    {
-        t_KeptJob = nullptr;
-        PushReady(job, job, 1, 0);
     }
     t_LoopingWorkerOf = nullptr;
 }

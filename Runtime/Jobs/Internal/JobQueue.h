@@ -130,6 +130,9 @@ private:
     // caller pushes (one push and one wake-up for all it collected).
     void AttachToDependency(JobFence dependency, JobInfo* head, JobInfo* last, uint32_t jobs, ReadyChain& ready);
     bool ExecuteJob(JobInfo* job, uint64_t completionTag, uint32_t releaseCount);
+    // Takes one pending group and starts it (or drops its entry when it was started already);
+    // false when nothing is pending.
+    bool ResolveOnePending();
     void ReleaseDependents(JobInfo* list);
     int TakeAndStartGroup(JobGroup* group, JobInfo* head, uint64_t tag, uint32_t releaseCount);
     // Every push of runnable jobs wakes workers for them (wake: those no thread takes itself).

@@ -225,16 +225,6 @@ bool JobWorkerQueues::ReleaseStale(Slot& slot)
     return released;
 }
 
-bool JobWorkerQueues::ReleaseStalePending()
-{
-    if (m_IsStale == nullptr)
-        return false;
-    bool released = false;
-    for (int i = 0; i < m_SlotCount; ++i)
-        released = ReleaseStale(m_Slots[i]) || released;
-    return released;
-}
-
 AtomicLink* JobWorkerQueues::PopReady()
 {
     int slot = TakeSlot();

@@ -46,8 +46,6 @@ public:
     AtomicLink* PopReady();
     AtomicNode* DequeuePending();
     bool IsEmpty() const;
-    // Any thread: drops the stale nodes at the front of every ring; true when it dropped any.
-    bool ReleaseStalePending();
     // Empty, counting pushes still in flight: see AtomicQueue::IsQuiet.
     bool IsQuiet() const;
 
