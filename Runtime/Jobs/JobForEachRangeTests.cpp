@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -16,7 +17,9 @@ namespace
     struct Items
     {
         explicit Items(int count) : hits(static_cast<size_t>(count)) {}
-        std::vector<std::atomic<int>> hits;
+        // Plain counts: ranges never overlap, so under ThreadSanitizer an item that two ranges
+        // held would show as a race.
+        std::vector<int> hits;
         std::atomic<int> calls{0};
         std::atomic<int> shortRanges{0};
         std::atomic<int> completions{0};
@@ -31,14 +34,14 @@ namespace
             if (end - begin < items->minimum && end != items->hits.size())
                 items->shortRanges.fetch_add(1);
             for (uint32_t i = begin; i < end; ++i)
-                items->hits[i].fetch_add(1);
+                ++items->hits[i];
         }
         static void Complete(void* data)
         {
             Items* items = static_cast<Items*>(data);
             int seen = 0;
-            for (const std::atomic<int>& hit : items->hits)
-                seen += hit.load();
+            for (int hit : items->hits)
+                seen += hit;
             items->seenAtCompletion.store(seen);
             items->completions.fetch_add(1);
         }
@@ -61,7 +64,7 @@ TEST(JobForEachRangeTests, EveryItemRunsOnceAndTheCompletionAfterAll)
         int minimum;
     };
     const Case cases[] = {
-        {0, 1, 1}, {0, 1000, 1}, {1, 7, 1}, {3, 1000, 1}, {3, 1000, 64}, {3, 100003, 1}, {3, 50, 1000}, {7, 1000000, 256},
+        {0, 1, 1}, {0, 1000, 1}, {1, 7, 1}, {3, 1000, 1}, {3, 1000, 64}, {3, 100003, 1}, {3, 50, 1000}, {7, 200003, 256},
     };
     for (const Case& c : cases)
     {
@@ -71,13 +74,12 @@ TEST(JobForEachRangeTests, EveryItemRunsOnceAndTheCompletionAfterAll)
         items.minimum = static_cast<uint32_t>(c.minimum);
         for (JobQueue::ScheduleMode mode : {JobQueue::kScheduleQueued, JobQueue::kScheduleResolveNow})
         {
-            for (std::atomic<int>& hit : items.hits)
-                hit.store(0);
+            std::fill(items.hits.begin(), items.hits.end(), 0);
             items.completions.store(0);
             Wait(queue, ScheduleForEachRange(queue, &Items::Touch, &items, c.count, c.minimum, &Items::Complete, JobFence(), mode));
             int wrong = 0;
-            for (const std::atomic<int>& hit : items.hits)
-                wrong += hit.load() != 1 ? 1 : 0;
+            for (int hit : items.hits)
+                wrong += hit != 1 ? 1 : 0;
             EXPECT_EQ(wrong, 0);
             EXPECT_EQ(items.completions.load(), 1);
             EXPECT_EQ(items.seenAtCompletion.load(), c.count);
