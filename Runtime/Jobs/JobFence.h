@@ -10,8 +10,6 @@ struct JobGroup;
 typedef void JobFunc(void* userData);
 // index: 0 .. count - 1 of a for-each group.
 typedef void JobForEachFunc(void* userData, unsigned index);
-// Items [begin, end) of a range loop (JobForEachRange.h).
-typedef void JobRangeFunc(void* userData, uint32_t begin, uint32_t end);
 
 struct JobFence
 {

@@ -6,6 +6,7 @@
 
 #include "Runtime/Jobs/Internal/JobQueue.h"
 #include "Runtime/Jobs/JobFence.h"
+#include "Runtime/Jobs/Jobs.h"
 
 #include <cstdint>
 

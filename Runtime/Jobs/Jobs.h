@@ -11,6 +11,9 @@
 
 constexpr uint32_t kJobFlagNoDependency = 2;
 
+// Items [begin, end) of a range loop (JobForEachRange.h).
+typedef void JobRangeFunc(void* userData, uint32_t begin, uint32_t end);
+
 struct JobEntry
 {
     JobFunc* function;
