@@ -80,6 +80,12 @@ struct GraphicsCaps
     int32_t singlePassStereoSupport = 0;
 
     GraphicsCapsGLES gles;
+
+    // Every bit of usage is in the format's word.
+    bool IsFormatSupported(uint32_t format, uint32_t usage) const
+    {
+        return format < uint32_t(kGraphicsFormatCount) && (formatCaps[format] & usage) == usage;
+    }
 };
 
 GraphicsCaps& GetGraphicsCaps();

@@ -183,6 +183,103 @@ public:
     void ResetState(ContextMapGLES* contextMap);
 
     // --- Object operations (ApiGLESObjects.cpp) ---
+    // Shader stages: 0 vertex, 1 tessellation control, 2 tessellation evaluation, 3 geometry,
+    // 4 fragment, 5 compute.
+    GLuint CreateShader(int stage, const char* source);
+    // False when compilation failed: the log is printed, the shader deleted (kDeletedGLName).
+    bool CheckShader(GLuint& shader);
+    void DeleteShader(GLuint& shader);
+    GLuint CreateProgram(GLuint vertex, GLuint tessControl, GLuint tessEvaluation, GLuint geometry, GLuint fragment);
+    GLuint CreateComputeProgram(GLuint compute);
+    void LinkProgram(GLuint program);
+    // False when linking failed: the log is logged, the program deleted.
+    bool CheckProgram(GLuint& program);
+    void DetachShaders(GLuint program, GLuint vertex, GLuint tessControl, GLuint tessEvaluation, GLuint geometry, GLuint fragment);
+
+    // Topologies: 0 triangles, 1 strip, 2 quads (none), 3 lines, 4 line strip, 5 points. Every
+    // draw but the indirect ones uses patches while a tessellation program is in use.
+    void DrawArrays(int topology, GLint first, GLsizei count, GLsizei instances);
+    // indexSize 4: 32-bit indices, else 16-bit; indexOffset in bytes.
+    void DrawElements(int topology, uintptr_t indexOffset, GLsizei count, GLint baseVertex, GLsizei instances, int indexSize);
+    void DrawArraysIndirect(int topology, GLuint buffer, uintptr_t offset);
+    void DrawElementsIndirect(int topology, GLuint buffer, uintptr_t offset, int indexSize);
+    void Dispatch(GLuint x, GLuint y, GLuint z);
+    void DispatchIndirect(GLuint buffer, GLintptr offset);
+
+    // mask: GL clear bits; nothing for 0.
+    void Clear(GLbitfield mask, const float color[4], bool alphaOnly, float depth, GLint stencil);
+
+    struct RectGLES
+    {
+        GLint x, y, width, height;
+    };
+    // Mask kinds: 0 colour, 1 depth, 2 stencil, 3 colour and depth. Read buffer index: 0 none,
+    // 1 leave alone, 2 back, 3-10 colour attachments 0-7. Bindings are restored afterwards.
+    void Blit(GLObjectRef src, int readBufferIndex, GLObjectRef dst, GLObjectRef intermediate, RectGLES srcRect, RectGLES dstRect, int maskKind);
+    void BlitFramebuffer(GLObjectRef src, int readBufferIndex, GLObjectRef dst, GLint width, GLint height, int maskKind);
+    void DrawBuffers(GLsizei count, const GLenum* buffers);
+    struct AttachmentGLES
+    {
+        GLenum target;
+        GLint type;
+        GLint name;
+    };
+    AttachmentGLES GetAttachment(GLObjectRef framebuffer, GLenum attachment);
+    GLuint CreateRenderbuffer(int samples, uint32_t format, GLsizei width, GLsizei height);
+    void DeleteRenderbuffer(GLuint& renderbuffer);
+
+    GLuint GenTexture();
+    void DeleteTexture(GLuint& texture);
+    // Allocates the levels of a bound-and-restored texture; returns the mip count used.
+    int CreateTexture(GLuint texture, GLenum target, uint32_t format, int mipCount, int samples, GLsizei width, GLsizei height, GLsizei depth);
+    // False (nothing made, error logged) when the size is not a multiple of the format's tiles.
+    bool CreateSparseTexture(GLenum target, int mipCount, uint32_t format, GLsizei width, GLsizei height, int* tileWidthOut,
+        int* tileHeightOut, int* sparseLevelsOut);
+    void UploadTextureLevel(GLuint texture, GLenum target, int faceOrLayer, uint32_t format, int level, GLsizei width, GLsizei height,
+        GLsizei depth, GLsizei imageSize, const void* data);
+    void UploadTextureRegion(GLuint texture, GLenum target, uint32_t format, int level, GLint x, GLint y, GLint z, GLsizei width,
+        GLsizei height, GLsizei depth, GLsizei imageSize, const void* data);
+    struct TextureCopyGLES
+    {
+        GLuint name;
+        GLenum target;
+        int mip;
+        GLint x, y, z;
+    };
+    // Every layer and mip of the region, halving per mip; nothing without image copies.
+    void CopyTextureImage(const TextureCopyGLES& src, const TextureCopyGLES& dst, GLsizei width, GLsizei height, GLsizei depth,
+        int layerCount, int mipCount);
+    void GenerateMipmaps(GLuint texture, GLenum target);
+    void TextureBuffer(GLuint texture, uint32_t format, GLuint buffer);
+    void TexPageCommitment(GLenum target, GLint level, GLint x, GLint y, GLint z, GLsizei width, GLsizei height, GLsizei depth, bool commit);
+    // Sources: 0 red, 1 green, 2 blue, 3 alpha, 4 zero, 5 one.
+    void SetTextureSwizzle(GLenum target, int r, int g, int b, int a);
+    struct SamplerSettingsGLES
+    {
+        int filter; // 0 point, 1 bilinear, 2 trilinear
+        int wrapS, wrapT, wrapR; // 0 repeat, 1 clamp, 2 mirror, 3 mirror once
+        int anisotropy;
+        float mipBias;
+        bool hasMipmaps;
+        int compareMode; // 0 against the reference, 1 none, others leave GL alone
+    };
+    // On the texture bound at target; format chooses point filtering for unfilterable floats.
+    void ApplySamplerToTexture(uint32_t format, GLenum target, const SamplerSettingsGLES& settings, int srgbDecode);
+    GLuint CreateSampler(GLenum target, int filter, int wrapS, int wrapT, int wrapR, int anisotropy, bool keepDecode);
+    void DeleteSampler(GLuint& sampler);
+    // The GL target of a texture name made outside the engine, for a dimension of 2-7.
+    GLenum QueryTextureTarget(int dimension, GLuint texture);
+
+    // Buffers bind through BindBuffer, which may change the target.
+    GLuint CreateBuffer(BufferTargetGLES target, GLsizeiptr size, const void* data, GLenum usage);
+    void BufferData(GLuint buffer, BufferTargetGLES target, GLsizeiptr size, const void* data, GLenum usage);
+    void BufferSubData(GLuint buffer, BufferTargetGLES target, GLintptr offset, GLsizeiptr size, const void* data);
+    void* MapBufferRange(GLuint buffer, BufferTargetGLES target, GLintptr offset, GLsizeiptr length, GLbitfield access);
+    GLboolean UnmapBuffer(GLuint buffer, BufferTargetGLES target);
+    void FlushMappedBufferRange(GLuint buffer, BufferTargetGLES target, GLintptr offset, GLsizeiptr length);
+    void CopyBufferSubData(GLuint src, GLuint dst, GLintptr srcOffset, GLintptr dstOffset, GLsizeiptr size);
+    // Zero bytes over the range (through a mapping).
+    void ClearBuffer(GLuint buffer, BufferTargetGLES target, GLintptr offset, GLsizeiptr size);
     FramebufferBitsGLES GetFramebufferBits() const;
     // glGetInternalformativ(target, internalFormat, GL_SAMPLES); 0 without the query.
     int GetMaxSamples(GLenum target, GLenum internalFormat) const;

@@ -105,23 +105,69 @@ TEST_F(ApiGLESContextTests, InitOnTheHostDriverKeepsTheLevelAndFillsTheRecord)
 
         // Optional entry points: a flag is on only with its slots.
         if (caps.gles.hasDebugLabel)
+        {
             EXPECT_TRUE(caps.gles.hasKHRDebug ? api.glObjectLabel != nullptr : api.glLabelObjectEXT != nullptr);
+        }
         // llvmpipe lists GL_KHR_debug and GL_EXT_debug_label; their suffixed entry points come
         // from the platform's lookup, not from the program's symbols.
         EXPECT_TRUE(caps.gles.hasKHRDebug);
         EXPECT_TRUE(caps.gles.hasDebugLabel);
         EXPECT_EQ(nullptr, GetGLProcAddress("glLabelObjectEXT"));
         if (caps.gles.hasMultisampledRenderToTexture)
+        {
             EXPECT_NE(nullptr, api.glFramebufferTexture2DMultisample);
+        }
         if (caps.gles.hasTextureBuffer)
+        {
             EXPECT_NE(nullptr, api.glTexBuffer);
+        }
         if ((caps.shaderCaps & 0x30000u) != 0)
+        {
             EXPECT_NE(nullptr, api.glPatchParameteri);
+        }
         if (caps.copyTextureSupport != 0)
+        {
             EXPECT_NE(nullptr, api.glCopyImageSubData);
+        }
         // The core multisample storage stays: llvmpipe does not list the EXT extension.
         EXPECT_FALSE(HasExtension(kGL_EXT_multisampled_render_to_texture));
         EXPECT_EQ(GetGLProcAddress("glRenderbufferStorageMultisample"), reinterpret_cast<void*>(api.glRenderbufferStorageMultisample));
         EXPECT_TRUE(api.CheckErrors(nullptr, __FILE__, __LINE__));
     }
+}
+
+TEST_F(ApiGLESContextTests, TextureRoundTripsAndShaderLogsOnTheHostDriver)
+{
+    ApiGLES api;
+    ConsoleCapture console;
+    api.Init(kContextLevelES30);
+    api.ResetState(nullptr);
+
+    // A 4x4 RGBA8 texture uploaded and read back through a framebuffer, bit for bit.
+    constexpr uint32_t kRGBA8 = 8;
+    uint8_t texels[4 * 4 * 4];
+    for (size_t i = 0; i < sizeof(texels); ++i)
+        texels[i] = uint8_t(i * 37 + 11);
+    GLuint texture = api.GenTexture();
+    EXPECT_EQ(1, api.CreateTexture(texture, GL_TEXTURE_2D, kRGBA8, 1, 1, 4, 4, 1));
+    api.UploadTextureLevel(texture, GL_TEXTURE_2D, 0, kRGBA8, 0, 4, 4, 1, sizeof(texels), texels);
+    GLObjectRef framebuffer = api.GenFramebuffer();
+    api.BindFramebuffer(kFramebufferDraw, framebuffer.name, framebuffer.context);
+    api.BindFramebuffer(kFramebufferRead, framebuffer.name, framebuffer.context);
+    api.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), api.glCheckFramebufferStatus(GL_READ_FRAMEBUFFER));
+    uint8_t readBack[sizeof(texels)] = {};
+    api.glReadPixels(0, 0, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, readBack);
+    EXPECT_EQ(0, std::memcmp(texels, readBack, sizeof(texels)));
+    api.DeleteFramebuffer(framebuffer, 0, api.GetContext());
+    api.DeleteTexture(texture);
+    EXPECT_EQ(kDeletedGLName, texture);
+
+    // A shader that does not compile: its info log reaches the console.
+    console.Clear();
+    GLuint shader = api.CreateShader(4, "#version 300 es\nvoid main() { undefinedCall(); }\n");
+    EXPECT_FALSE(api.CheckShader(shader));
+    EXPECT_EQ(kDeletedGLName, shader);
+    EXPECT_NE(std::string::npos, console.Text().find("undefinedCall")) << console.Text();
+    EXPECT_TRUE(api.CheckErrors(nullptr, __FILE__, __LINE__));
 }

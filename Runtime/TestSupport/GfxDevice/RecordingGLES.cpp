@@ -191,7 +191,7 @@ namespace
         Record(FormatCall("glGetInternalformativ", target, format, name, count, values));
         RecordingGLES* recorder = RecordingGLES::Current();
         if (recorder != nullptr && values != nullptr && count > 0)
-            values[0] = name == GL_SAMPLES ? recorder->internalFormatSamples : 0;
+            values[0] = Lookup(recorder->internalFormatAnswers, name);
     }
 
     GLenum CheckFramebufferStatus(GLenum target)

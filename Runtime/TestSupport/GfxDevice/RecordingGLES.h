@@ -39,8 +39,8 @@ public:
     std::map<GLenum, GLint> textureParameters;
     // glGetShaderInfoLog / glGetProgramInfoLog text.
     std::string infoLog;
-    // glGetInternalformativ(…, GL_SAMPLES, …) answer.
-    GLint internalFormatSamples = 0;
+    // glGetInternalformativ answers by parameter name (GL_SAMPLES, the page sizes).
+    std::map<GLenum, GLint> internalFormatAnswers;
     // The first name glGen* / glCreate* hand out; each call takes the next.
     GLuint nextName = 1;
     // glCheckFramebufferStatus answer.
