@@ -15,15 +15,10 @@
 namespace
 {
     constexpr const char* kGfxDeviceTag = "Runtime/GfxDevice/GfxDevice";
-    // The devices that exist (a few at most); made and destroyed on the main thread. Each gets
-    // a serial of its own, so that a device made where a destroyed one was is not taken for it.
-    struct LiveDevice
-    {
-        const GfxDevice* device;
-        uint64_t serial;
-    };
-    constexpr int kMaxLiveDevices = 16;
-    LiveDevice s_LiveDevices[kMaxLiveDevices] = {};
+    // The devices that exist, linked through the devices themselves so that there is no limit
+    // to run into; made and destroyed on the main thread. Each gets a serial of its own, so
+    // that a device made where a destroyed one was is not taken for it.
+    GfxDevice* s_FirstLiveDevice = nullptr;
     uint64_t s_NextLiveSerial = 0;
 
     void LogNotSupported(const char* message)
@@ -53,29 +48,28 @@ GfxDevice::GfxDevice(MemLabelId label)
     if (m_BufferList != nullptr)
         m_BufferList->m_Prev = m_BufferList->m_Next = m_BufferList;
     m_LiveSerial = ++s_NextLiveSerial;
-    for (LiveDevice& slot : s_LiveDevices)
-        if (slot.device == nullptr)
-        {
-            slot = LiveDevice{ this, m_LiveSerial };
-            break;
-        }
+    m_NextLive = s_FirstLiveDevice;
+    s_FirstLiveDevice = this;
 }
 
 bool GfxDevice::IsAlive(const GfxDevice* device, uint64_t serial)
 {
     if (device == nullptr)
         return false;
-    for (const LiveDevice& slot : s_LiveDevices)
-        if (slot.device == device && slot.serial == serial)
-            return true;
+    for (const GfxDevice* live = s_FirstLiveDevice; live != nullptr; live = live->m_NextLive)
+        if (live == device)
+            return live->m_LiveSerial == serial;
     return false;
 }
 
 GfxDevice::~GfxDevice()
 {
-    for (LiveDevice& slot : s_LiveDevices)
-        if (slot.device == this)
-            slot = LiveDevice{};
+    for (GfxDevice** link = &s_FirstLiveDevice; *link != nullptr; link = &(*link)->m_NextLive)
+        if (*link == this)
+        {
+            *link = m_NextLive;
+            break;
+        }
     for (TextureID texture : m_DeviceTextureIDs)
         ::FreeTextureIDValue(texture);
     m_DeviceTextureIDs.clear();

@@ -549,6 +549,7 @@ private:
     std::thread::id m_OwnerThread;
     std::thread::id m_PreviousOwnerThread;
     uint64_t m_LiveSerial = 0;
+    GfxDevice* m_NextLive = nullptr; // the list of live devices
 };
 
 // A device that the render thread may drive behind a client: the back ends derive from it.

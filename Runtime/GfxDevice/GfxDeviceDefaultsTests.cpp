@@ -354,6 +354,40 @@ TEST(GfxDeviceDefaultsTests, ADeviceMadeWhereTheDestroyedOneWasEndsTheCallbackPa
     s_Newcomer->~RecordingGfxDevice();
 }
 
+// Every device that exists is known alive, however many there are (a fixed list once forgot
+// those past its end, whose callback passes then stopped after their first callback), and a
+// destroyed one is not, wherever it stood in the list.
+TEST(GfxDeviceDefaultsTests, EveryLiveDeviceIsKnownHoweverManyExist)
+{
+    static int s_Calls;
+    s_Calls = 0;
+    std::vector<RecordingGfxDevice*> devices;
+    for (int i = 0; i < 40; ++i)
+        devices.push_back(new RecordingGfxDevice());
+    for (RecordingGfxDevice* device : devices)
+        EXPECT_TRUE(GfxDevice::IsAlive(device, device->GetLiveSerial()));
+    RecordingGfxDevice& last = *devices.back();
+    last.RegisterFrameCallback([](GfxDevice*, int) { ++s_Calls; });
+    last.RegisterFrameCallback([](GfxDevice*, int) { ++s_Calls; });
+    last.RunFrameCallbacks();
+    EXPECT_EQ(4, s_Calls); // two callbacks, two phases each
+
+    const uint64_t middleSerial = devices[20]->GetLiveSerial();
+    const GfxDevice* middle = devices[20];
+    for (size_t i : { size_t(20), size_t(0), devices.size() - 1 })
+    {
+        delete devices[i];
+        devices[i] = nullptr;
+    }
+    EXPECT_FALSE(GfxDevice::IsAlive(middle, middleSerial));
+    for (RecordingGfxDevice* device : devices)
+        if (device != nullptr)
+        {
+            EXPECT_TRUE(GfxDevice::IsAlive(device, device->GetLiveSerial()));
+            delete device;
+        }
+}
+
 TEST(GfxDeviceDefaultsTests, AFrameEndWorkRunsOnlyAtTheDevicesSyncPoint)
 {
     static int s_Runs;
