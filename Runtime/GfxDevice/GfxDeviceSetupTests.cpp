@@ -5,6 +5,7 @@
 #include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxResourceID.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/opengles/TextureIdMapGLES.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
@@ -156,6 +157,34 @@ TEST(TextureIdMapGLESTests, IdentifiersBelowTheLimitAreStoredAndOthersLogged)
         log.Messages());
     ASSERT_EQ(2u, log.Files().size());
     EXPECT_EQ("./Runtime/GfxDevice/GfxResourceIDMap", log.Files()[0]);
+}
+
+// The resource-ID map is shared: another user's entry is neither read as a texture, replaced nor
+// freed, not even when the texture map is destroyed (which once freed every filled slot).
+TEST(TextureIdMapGLESTests, AnotherUsersEntryInTheSharedMapIsLeftAlone)
+{
+    static int s_Foreign = 42;
+    const uint32_t foreignID = 3000;
+    const uint32_t ownID = 3001;
+    GfxResourceIDMap::SetResource(foreignID, &s_Foreign);
+    {
+        TextureIdMapGLES map;
+        TextureGLES texture;
+        texture.name = 9;
+        EXPECT_EQ(nullptr, map.GetResource(foreignID));
+        TestLogCapture log;
+        EXPECT_FALSE(map.SetResource(foreignID, texture));
+        EXPECT_EQ((std::vector<std::string>{ "Texture ID 3000 names another resource; the OpenGL ES texture 9 is not registered under it" }),
+            log.Messages());
+        map.RemoveResource(foreignID);
+        EXPECT_EQ(&s_Foreign, GfxResourceIDMap::GetResource(foreignID));
+        EXPECT_EQ(42, s_Foreign);
+        ASSERT_TRUE(map.SetResource(ownID, texture));
+        EXPECT_EQ(9u, map.GetResource(ownID)->name);
+    }
+    EXPECT_EQ(&s_Foreign, GfxResourceIDMap::GetResource(foreignID));
+    EXPECT_EQ(nullptr, GfxResourceIDMap::GetResource(ownID));
+    GfxResourceIDMap::SetResource(foreignID, nullptr);
 }
 
 namespace

@@ -2,20 +2,28 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxResourceID.h"
+#include "Runtime/Logging/LogAssert.h"
 
 static_assert(TextureIdMapGLES::kMaxID == GfxResourceIDMap::kMaxID, "one identifier range");
 
 TextureIdMapGLES::~TextureIdMapGLES()
 {
-    for (uint32_t chunkIndex = 0; chunkIndex < GfxResourceIDMap::kChunkCount; ++chunkIndex)
-    {
-        void** chunk = GfxResourceIDMap::PeekChunk(chunkIndex);
-        if (chunk == nullptr)
-            continue;
-        for (uint32_t slot = 0; slot < GfxResourceIDMap::kChunkSize; ++slot)
-            if (chunk[slot] != nullptr)
-                RemoveResource(chunkIndex * GfxResourceIDMap::kChunkSize + slot);
-    }
+    for (const Owned& owned : m_Owned)
+        FreeEntry(owned);
+    m_Owned.clear();
+}
+
+TextureGLES* TextureIdMapGLES::OwnEntry(uint32_t textureID) const
+{
+    auto found = m_Owned.find(textureID);
+    return found != m_Owned.end() ? found->entry : nullptr;
+}
+
+void TextureIdMapGLES::FreeEntry(const Owned& owned)
+{
+    if (GfxResourceIDMap::GetResource(owned.textureID) == owned.entry)
+        GfxResourceIDMap::SetResource(owned.textureID, nullptr);
+    TRELM_DELETE(owned.entry, kMemGfxDevice);
 }
 
 bool TextureIdMapGLES::SetResource(uint32_t textureID, const TextureGLES& texture)
@@ -25,31 +33,40 @@ bool TextureIdMapGLES::SetResource(uint32_t textureID, const TextureGLES& textur
         GfxResourceIDMap::SetResource(textureID, nullptr); // logs the range
         return false;
     }
-    TextureGLES* entry = static_cast<TextureGLES*>(GfxResourceIDMap::GetResource(textureID));
+    void* slot = GfxResourceIDMap::GetResource(textureID);
+    TextureGLES* entry = OwnEntry(textureID);
+    if (slot != nullptr && slot != entry)
+    {
+        DebugStringToFileFormat("./Runtime/GfxDevice/opengles/TextureIdMapGLES", __LINE__, LogMode::kError, 0,
+            "Texture ID %u names another resource; the OpenGL ES texture %u is not registered under it", textureID, texture.name);
+        return false;
+    }
     if (entry == nullptr)
     {
         entry = TRELM_NEW(TextureGLES, kMemGfxDevice)();
         if (entry == nullptr)
             return false;
-        GfxResourceIDMap::SetResource(textureID, entry);
+        m_Owned.insert(Owned{ textureID, entry });
     }
+    if (slot != entry)
+        GfxResourceIDMap::SetResource(textureID, entry);
     *entry = texture;
     return true;
 }
 
 const TextureGLES* TextureIdMapGLES::GetResource(uint32_t textureID) const
 {
-    const TextureGLES* entry = static_cast<const TextureGLES*>(GfxResourceIDMap::GetResource(textureID));
-    return entry != nullptr && entry->name != 0 ? entry : nullptr;
+    const void* slot = GfxResourceIDMap::GetResource(textureID);
+    const TextureGLES* entry = slot != nullptr ? OwnEntry(textureID) : nullptr;
+    return entry == slot && entry != nullptr && entry->name != 0 ? entry : nullptr;
 }
 
 void TextureIdMapGLES::RemoveResource(uint32_t textureID)
 {
-    if (textureID >= kMaxID)
+    auto found = m_Owned.find(textureID);
+    if (found == m_Owned.end())
         return;
-    TextureGLES* entry = static_cast<TextureGLES*>(GfxResourceIDMap::GetResource(textureID));
-    if (entry == nullptr)
-        return;
-    GfxResourceIDMap::SetResource(textureID, nullptr);
-    TRELM_DELETE(entry, kMemGfxDevice);
+    const Owned owned = *found;
+    m_Owned.erase(found);
+    FreeEntry(owned);
 }

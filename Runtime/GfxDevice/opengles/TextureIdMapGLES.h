@@ -1,9 +1,11 @@
 #pragma once
 // The OpenGL ES texture entries behind engine texture identifiers, kept in the process-wide
-// resource-ID map (one entry record per registered identifier, graphics-device label). While
-// an OpenGL ES device lives every map slot is one of its entries; the device's map frees them
-// all when it is destroyed. An identifier out of range is logged and skipped.
-// Thread of the device.
+// resource-ID map (one entry record per registered identifier, graphics-device label). The map
+// is shared, so this one remembers the entries it made: it reads, replaces and frees only
+// those (all of them when it is destroyed) and leaves another user's slot alone. An identifier
+// out of range is logged and skipped. Thread of the device.
+
+#include "Runtime/Core/Containers/hash_set.h"
 
 #include <cstdint>
 
@@ -23,9 +25,42 @@ public:
     TextureIdMapGLES(const TextureIdMapGLES&) = delete;
     TextureIdMapGLES& operator=(const TextureIdMapGLES&) = delete;
 
-    // False (logged) when the identifier is out of range.
+    // False (logged) when the identifier is out of range or its slot holds another user's entry.
     bool SetResource(uint32_t textureID, const TextureGLES& texture);
-    // Null for an unset or out-of-range (logged) identifier.
+    // Null for an identifier out of range (logged), unset, or not set here.
     const TextureGLES* GetResource(uint32_t textureID) const;
+    // Frees the entry when this map made it.
     void RemoveResource(uint32_t textureID);
+
+private:
+    struct Owned
+    {
+        uint32_t textureID;
+        TextureGLES* entry;
+    };
+    // MurmurHash3's 32-bit finaliser: texture identifiers are consecutive, and the set's home
+    // bucket comes from the middle bits of the hash.
+    struct OwnedHash
+    {
+        uint32_t operator()(uint32_t id) const
+        {
+            id ^= id >> 16;
+            id *= 0x85EBCA6Bu;
+            id ^= id >> 13;
+            id *= 0xC2B2AE35u;
+            return id ^ (id >> 16);
+        }
+        uint32_t operator()(const Owned& owned) const { return (*this)(owned.textureID); }
+    };
+    struct OwnedEqual
+    {
+        bool operator()(const Owned& owned, uint32_t id) const { return owned.textureID == id; }
+        bool operator()(const Owned& a, const Owned& b) const { return a.textureID == b.textureID; }
+    };
+    // This map's entry for the identifier, null when it made none.
+    TextureGLES* OwnEntry(uint32_t textureID) const;
+    // Frees an entry this map made, clearing its slot unless another user has put its own there.
+    static void FreeEntry(const Owned& owned);
+
+    core::hash_set<Owned, OwnedHash, OwnedEqual> m_Owned{kMemGfxDevice};
 };
