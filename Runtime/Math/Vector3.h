@@ -46,6 +46,8 @@ inline Vector3f operator/(const Vector3f& v, float s) { return Vector3f(v.x / s,
 inline bool operator==(const Vector3f& a, const Vector3f& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 inline bool operator!=(const Vector3f& a, const Vector3f& b) { return !(a == b); }
 
+// No component infinite or NaN.
+inline bool IsFinite(const Vector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 // Component-wise product.
 inline Vector3f Scale(const Vector3f& a, const Vector3f& b) { return Vector3f(a.x * b.x, a.y * b.y, a.z * b.z); }
 inline float Dot(const Vector3f& a, const Vector3f& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <limits>
 
 namespace
 {
@@ -51,6 +52,20 @@ TEST(Vector3Tests, NormalizeRobustKeepsTheDominantSignExactly)
     const Vector3f result = NormalizeRobust(Vector3f(0.0f, -FLT_MAX, 0.0f), invLength, 0.0f);
     EXPECT_EQ(Vector3f(0.0f, -1.0f, 0.0f), result);
     EXPECT_FLOAT_EQ(1.0f / FLT_MAX, invLength);
+}
+
+TEST(Vector3Tests, IsFiniteLooksAtEveryComponent)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_TRUE(IsFinite(Vector3f(0, -1e38f, std::numeric_limits<float>::denorm_min())));
+    for (int component = 0; component < 3; ++component)
+        for (float bad : { inf, -inf, nan })
+        {
+            Vector3f v(1, 2, 3);
+            v.GetPtr()[component] = bad;
+            EXPECT_FALSE(IsFinite(v)) << "component " << component << " = " << bad;
+        }
 }
 
 TEST(Vector3Tests, SharedConstants)

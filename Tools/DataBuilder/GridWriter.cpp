@@ -7,17 +7,8 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 
-#include <cmath>
 #include <cstdio>
 #include <functional>
-
-namespace
-{
-    bool IsFinite(const Vector3f& v)
-    {
-        return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-    }
-}
 
 core::string CheckGridSettings(const GridSettings& s)
 {

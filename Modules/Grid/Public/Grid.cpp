@@ -13,7 +13,6 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <algorithm>
-#include <cmath>
 
 TRELM_IMPLEMENT_OBJECT_CLASS(Grid)
 
@@ -25,11 +24,6 @@ namespace
     // flow style of text serializers.
     const uint32_t kGridFieldMetaFlag = 0x800000;
     const uint32_t kFlowMappingStyle = 0x200000;
-
-    bool IsFinite(const Vector3f& v)
-    {
-        return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-    }
 
     Vector3f NegativesToZero(const Vector3f& v)
     {

@@ -11,17 +11,11 @@
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace
 {
     TypeTree* s_Tree = nullptr;
-
-    bool IsFinite(const Vector3f& v)
-    {
-        return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-    }
 
     void CheckRepairedGrid(Grid& grid, const uint8_t* data, size_t size)
     {
