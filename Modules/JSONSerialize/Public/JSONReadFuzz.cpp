@@ -3,21 +3,12 @@
 // then written back out. Built with TRELM_FUZZ;
 // run by tools/fuzz.
 #include "Modules/JSONSerialize/Public/JSONRead.h"
+#include "Modules/JSONSerialize/Public/JSONValueFormFields.h"
 #include "Modules/JSONSerialize/Public/JSONWrite.h"
 
-#include "Modules/IMGUI/GUIStyle.h"
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Geometry/AABB.h"
-#include "Runtime/Math/AnimationCurve.h"
-#include "Runtime/Math/BoundsInt.h"
 #include "Runtime/Math/Gradient.h"
-#include "Runtime/Math/RectInt.h"
-#include "Runtime/Math/SphericalHarmonicsL2.h"
-#include "Runtime/Math/Vector2Int.h"
-#include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
-#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
-#include "Runtime/Utilities/BitField.h"
 
 #include <cstdint>
 #include <cstring>
@@ -44,29 +35,8 @@ namespace
         dynamic_array<int32_t> ints { kMemTempAlloc };
         dynamic_array<core::string> strings { kMemTempAlloc };
         dynamic_array<uint8_t> flags { kMemTempAlloc };
-        Vector2f v2 { 0.0f, 0.0f };
-        Vector3f v3 { 0.0f, 0.0f, 0.0f };
-        Vector4f v4 { 0.0f, 0.0f, 0.0f, 0.0f };
-        Quaternionf rotation { 0.0f, 0.0f, 0.0f, 1.0f };
-        ColorRGBAf color { 0.0f, 0.0f, 0.0f, 0.0f };
-        ColorRGBA32 color32 { 0, 0, 0, 0 };
-        Rectf rect { 0.0f, 0.0f, 0.0f, 0.0f };
-        AABB bounds;
-        Vector2Int cell2 { 0, 0 };
-        Vector3Int cell3 { 0, 0, 0 };
-        BoundsInt area {};
-        RectInt rectInt {};
-        Matrix4x4f matrix {};
-        AnimationCurve curve;
-        Gradient gradient;
-        BitField mask;
-        RectOffset offset;
-        FastPropertyName property;
-        SphericalHarmonicsL2 sh {};
-        GUIStyle style;
+        JSONValueFormFields forms;
         PPtr<Object> ref;
-        dynamic_array<Vector3f> points { kMemTempAlloc };
-        dynamic_array<GUIStyle> styles { kMemTempAlloc };
         dynamic_array<Gradient> gradients { kMemTempAlloc };
 
         static const char* GetTypeString() { return "JSONReadFuzzFields"; }
@@ -92,29 +62,8 @@ namespace
             transfer.Transfer(ints, "ints");
             transfer.Transfer(strings, "strings");
             transfer.Transfer(flags, "flags", kTreatIntegerValueAsBoolean);
-            transfer.Transfer(v2, "v2");
-            transfer.Transfer(v3, "v3");
-            transfer.Transfer(v4, "v4");
-            transfer.Transfer(rotation, "rotation");
-            transfer.Transfer(color, "color");
-            transfer.Transfer(color32, "color32");
-            transfer.Transfer(rect, "rect");
-            transfer.Transfer(bounds, "bounds");
-            transfer.Transfer(cell2, "cell2");
-            transfer.Transfer(cell3, "cell3");
-            transfer.Transfer(area, "area");
-            transfer.Transfer(rectInt, "rectInt");
-            transfer.Transfer(matrix, "matrix");
-            transfer.Transfer(curve, "curve");
-            transfer.Transfer(gradient, "gradient");
-            transfer.Transfer(mask, "mask");
-            transfer.Transfer(offset, "offset");
-            transfer.Transfer(property, "property");
-            transfer.Transfer(sh, "sh");
-            transfer.Transfer(style, "style");
+            forms.Transfer(transfer); // beside the scalars, not nested
             transfer.Transfer(ref, "ref");
-            transfer.Transfer(points, "points");
-            transfer.Transfer(styles, "styles");
             transfer.Transfer(gradients, "gradients");
         }
     };

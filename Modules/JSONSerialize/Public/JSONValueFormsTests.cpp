@@ -1,4 +1,5 @@
 #include "Modules/JSONSerialize/Public/JSONRead.h"
+#include "Modules/JSONSerialize/Public/JSONValueFormFields.h"
 #include "Modules/JSONSerialize/Public/JSONWrite.h"
 
 #include "Modules/IMGUI/GUIStyle.h"
@@ -44,33 +45,24 @@ namespace
 
     // Every form in one value, with distinct finite values (not exactly representable in
     // decimal, so a lossy round trip shows).
-    struct AllForms
+    struct AllForms : JSONValueFormFields
     {
-        Vector2f vector2 { 0.1f, -2.3f };
-        Vector3f vector3 { 1.0f / 3.0f, 4.5f, -6e-7f };
-        Vector4f vector4 { 7.1f, 8.2f, 9.3f, 1e30f };
-        Quaternionf rotation { 0.1f, 0.2f, 0.3f, 0.9f };
-        ColorRGBAf color { 0.25f, 0.7f, 0.123f, 1.0f };
-        ColorRGBA32 color32 { 1, 128, 254, 255 };
-        Rectf rect { -1.5f, 2.25f, 100.1f, 0.001f };
-        AABB bounds { Vector3f(1.1f, 2.2f, 3.3f), Vector3f(0.4f, 0.5f, 0.6f) };
-        Vector2Int cell2 { -2147483647 - 1, 7 };
-        Vector3Int cell3 { 3, -4, 2147483647 };
-        BoundsInt area { Vector3Int(-1, 2, -3), Vector3Int(4, 5, 6) };
-        RectInt rectInt { -10, 20, 30, 2000000000 };
-        Matrix4x4f matrix;
-        AnimationCurve curve;
-        Gradient gradient;
-        BitField mask { 0xF00DFACEu };
-        RectOffset offset { -1, 2, -3, 4 };
-        FastPropertyName property;
-        SphericalHarmonicsL2 sh;
-        GUIStyle style;
-        dynamic_array<Vector3f> points { kMemTempAlloc };
-        dynamic_array<GUIStyle> styles { kMemTempAlloc };
-
         AllForms()
         {
+            vector2 = Vector2f(0.1f, -2.3f);
+            vector3 = Vector3f(1.0f / 3.0f, 4.5f, -6e-7f);
+            vector4 = Vector4f(7.1f, 8.2f, 9.3f, 1e30f);
+            rotation = Quaternionf(0.1f, 0.2f, 0.3f, 0.9f);
+            color = ColorRGBAf(0.25f, 0.7f, 0.123f, 1.0f);
+            color32 = ColorRGBA32(1, 128, 254, 255);
+            rect = Rectf(-1.5f, 2.25f, 100.1f, 0.001f);
+            bounds = AABB(Vector3f(1.1f, 2.2f, 3.3f), Vector3f(0.4f, 0.5f, 0.6f));
+            cell2 = Vector2Int(-2147483647 - 1, 7);
+            cell3 = Vector3Int(3, -4, 2147483647);
+            area = BoundsInt { Vector3Int(-1, 2, -3), Vector3Int(4, 5, 6) };
+            rectInt = RectInt { -10, 20, 30, 2000000000 };
+            mask.m_Bits = 0xF00DFACEu;
+            offset = RectOffset { -1, 2, -3, 4 };
             for (int i = 0; i < 16; ++i)
                 matrix.m_Data[i] = 0.1f * float(i) - 0.7f;
             for (int i = 0; i < 27; ++i)
@@ -119,33 +111,6 @@ namespace
             points.push_back(Vector3f(-1e-20f, 3e20f, 0.0f));
             styles.push_back(style);
             styles.push_back(GUIStyle());
-        }
-
-        template<class TransferFunction>
-        void Transfer(TransferFunction& transfer)
-        {
-            transfer.Transfer(vector2, "vector2");
-            transfer.Transfer(vector3, "vector3");
-            transfer.Transfer(vector4, "vector4");
-            transfer.Transfer(rotation, "rotation");
-            transfer.Transfer(color, "color");
-            transfer.Transfer(color32, "color32");
-            transfer.Transfer(rect, "rect");
-            transfer.Transfer(bounds, "bounds");
-            transfer.Transfer(cell2, "cell2");
-            transfer.Transfer(cell3, "cell3");
-            transfer.Transfer(area, "area");
-            transfer.Transfer(rectInt, "rectInt");
-            transfer.Transfer(matrix, "matrix");
-            transfer.Transfer(curve, "curve");
-            transfer.Transfer(gradient, "gradient");
-            transfer.Transfer(mask, "mask");
-            transfer.Transfer(offset, "offset");
-            transfer.Transfer(property, "property");
-            transfer.Transfer(sh, "sh");
-            transfer.Transfer(style, "style");
-            transfer.Transfer(points, "points");
-            transfer.Transfer(styles, "styles");
         }
     };
 
