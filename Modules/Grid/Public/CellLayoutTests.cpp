@@ -86,7 +86,7 @@ TEST(CellLayoutTests, CellToLocalPerLayoutAndSwizzleAndBack)
         { "YZX of (1, 2, 4)", { GridLayout::kRectangle, Vector3f(1, 2, 4), kNoGap, GridLayout::kYZX }, Vector3Int(1, 1, 1), Vector3f(2, 4, 1) },
         { "ZXY of (1, 2, 4)", { GridLayout::kRectangle, Vector3f(1, 2, 4), kNoGap, GridLayout::kZXY }, Vector3Int(1, 1, 1), Vector3f(4, 1, 2) },
         { "ZYX of (1, 2, 4)", { GridLayout::kRectangle, Vector3f(1, 2, 4), kNoGap, GridLayout::kZYX }, Vector3Int(1, 1, 1), Vector3f(4, 2, 1) },
-        { "swizzle 9 acts as XYZ", { GridLayout::kRectangle, Vector3f(1, 2, 4), kNoGap, 9 }, Vector3Int(1, 1, 1), Vector3f(1, 2, 4) },
+        { "swizzle 9 is refused, XYZ stays", { GridLayout::kRectangle, Vector3f(1, 2, 4), kNoGap, 9 }, Vector3Int(1, 1, 1), Vector3f(1, 2, 4) },
         { "hexagon, odd row", { GridLayout::kHexagon, kUnit, kNoGap, GridLayout::kXYZ }, Vector3Int(0, 1, 0), Vector3f(0.5f, 0.75f, 0) },
         { "hexagon, row -1 is odd", { GridLayout::kHexagon, kUnit, kNoGap, GridLayout::kXYZ }, Vector3Int(0, -1, 0), Vector3f(0.5f, -0.75f, 0) },
         { "hexagon, even row", { GridLayout::kHexagon, Vector3f(2, 2, 1), kNoGap, GridLayout::kXYZ }, Vector3Int(-1, -2, 3), Vector3f(-2, -3, 3) },

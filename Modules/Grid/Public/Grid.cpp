@@ -182,6 +182,12 @@ void Grid::SetCellLayout(int32_t layout)
 
 void Grid::SetCellSwizzle(int32_t swizzle)
 {
+    if (uint32_t(swizzle) >= uint32_t(GridSwizzle::kCount))
+    {
+        DebugStringToFileFormat(kGridSourceFile, __LINE__, LogMode::kWarning, GetInstanceID(),
+            "SetCellSwizzle: %d is not a cell swizzle (0 to %d); the swizzle stays %d", swizzle, GridSwizzle::kCount - 1, m_CellSwizzle);
+        return;
+    }
     m_CellSwizzle = swizzle;
     NotifyDimensionsChanged();
 }

@@ -10,7 +10,7 @@
 //
 // Invariants after loading (CheckConsistency) and kept by the setters: size finite and >= 0,
 // gap finite and >= -size (SetCellSize does not re-clamp the gap), no gap in Hexagon, layout
-// 0-3; a loaded swizzle lies in 0-5, and any other swizzle acts as XYZ. Main thread only.
+// 0-3, swizzle 0-5 (any other acts as XYZ where one is met). Main thread only.
 
 #include "Modules/Grid/Public/GridLayout.h"
 #include "Runtime/Serialize/SerializeDeclaration.h"
@@ -46,7 +46,8 @@ public:
     // The same value: nothing. A value outside 0-3: warning, nothing changed, no
     // notification. Hexagon clears the gap.
     void SetCellLayout(int32_t layout);
-    // Stored as given; notifies.
+    // A value outside 0-5: warning, nothing changed, no notification. Otherwise stored and
+    // notified (the same value too).
     void SetCellSwizzle(int32_t swizzle);
 
     // "OnGridDimensionsChanged" to the game object and down the hierarchy (see above).

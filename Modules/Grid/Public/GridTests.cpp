@@ -164,10 +164,20 @@ TEST_F(GridTests, SettersClampRefuseAndNotify)
     }
     EXPECT_TRUE(TakeReceived().empty());
 
-    // The swizzle is stored as given; a stray value acts as XYZ.
-    grid.SetCellSwizzle(9);
-    EXPECT_EQ(9, grid.GetCellSwizzle());
-    EXPECT_EQ(Received{ "Root" }, TakeReceived());
+    // A swizzle is stored and sent (the same one too); one outside 0-5 is refused like a layout.
+    grid.SetCellSwizzle(GridLayout::kZYX);
+    grid.SetCellSwizzle(GridLayout::kZYX);
+    EXPECT_EQ(GridLayout::kZYX, grid.GetCellSwizzle());
+    EXPECT_EQ((Received{ "Root", "Root" }), TakeReceived());
+    for (int32_t refused : { 6, 9, -1 })
+    {
+        TestLogCapture log;
+        grid.SetCellSwizzle(refused);
+        ASSERT_EQ(1u, log.Count()) << refused;
+        EXPECT_EQ("SetCellSwizzle: " + std::to_string(refused) + " is not a cell swizzle (0 to 5); the swizzle stays 5", log.Messages()[0]);
+        EXPECT_EQ(GridLayout::kZYX, grid.GetCellSwizzle());
+    }
+    EXPECT_TRUE(TakeReceived().empty());
 }
 
 // A disabled nested grid and its subtree hear the change; an enabled one speaks for its own
