@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <thread>
 
 using namespace Tarnix;
@@ -49,6 +50,21 @@ public:
     void Finalize() { RaiseNew(InvalidOperationException::StaticClass(), "finaliser failed"); }
 };
 
+// Its finaliser fails in native code, with a C++ exception and with something that is none.
+class ThrowingMortal : public Object
+{
+    TARNIX_CLASS(ThrowingMortal, Object)
+
+public:
+    void Finalize()
+    {
+        if (++s_Runs % 2 == 0)
+            throw 7;
+        throw std::runtime_error("native failure");
+    }
+    static inline int s_Runs = 0;
+};
+
 Image* ServicesImage()
 {
     static Image* const s_Image = [] {
@@ -57,6 +73,7 @@ Image* ServicesImage()
             .Method("OnUnhandled", &DomainWatcher::OnUnhandled)
             .Method("Count", &DomainWatcher::Count);
         ClassBuilder<FailingMortal>(image, "Tests", "FailingMortal").Finalizer<&FailingMortal::Finalize>();
+        ClassBuilder<ThrowingMortal>(image, "Tests", "ThrowingMortal").Finalizer<&ThrowingMortal::Finalize>();
         return image;
     }();
     return s_Image;
@@ -161,6 +178,28 @@ TEST(AppDomainTests, AFinalisersExceptionReachesTheUnhandledExceptionEvent)
     ASSERT_NE(nullptr, DomainWatcher::s_Seen);
     EXPECT_EQ(InvalidOperationException::StaticClass(), DomainWatcher::s_Seen->GetClass());
     AppDomain::GetCurrentDomain()->RemoveUnhandledException(handler);
+}
+
+static __attribute__((noinline)) void MakeThrowingMortals(int count)
+{
+    ServicesImage();
+    for (int i = 0; i < count; ++i)
+        ThrowingMortal::StaticClass()->NewObject();
+}
+
+// Any C++ exception from a finaliser is logged and the collector goes on with the others: none
+// may unwind through the collector's C code.
+TEST(AppDomainTests, AFinaliserThrowingAnyCppExceptionIsLoggedAndTheOthersRun)
+{
+    Finalizers::RunPending();
+    ThrowingMortal::s_Runs = 0;
+    MakeThrowingMortals(50);
+    TarnixTest::CollectFully();
+    TarnixTest::LogCapture log;
+    EXPECT_GT(Finalizers::RunPending(), 0);
+    EXPECT_GT(ThrowingMortal::s_Runs, 25) << "most of 50 dead objects (the stack scan may keep a few)";
+    EXPECT_TRUE(log.Contains("the finaliser of Tests.ThrowingMortal failed: native failure"));
+    EXPECT_TRUE(log.Contains("the finaliser of Tests.ThrowingMortal threw a C++ exception"));
 }
 
 TEST(SynchronizationContextTests, EachAttachedThreadHasItsOwnCurrentContext)

@@ -9,6 +9,7 @@
 
 #include <gc/gc.h>
 
+#include <exception>
 #include <new>
 
 namespace Tarnix
@@ -36,6 +37,14 @@ void GC_CALLBACK RunFinalizer(void* memory, void*)
         catch (const std::bad_alloc&)
         {
             TARNIX_LOG_ERROR("Tarnix: the finaliser of %s ran out of memory", object->GetClass()->GetFullName());
+        }
+        catch (const std::exception& failure)
+        {
+            TARNIX_LOG_ERROR("Tarnix: the finaliser of %s failed: %s", object->GetClass()->GetFullName(), failure.what());
+        }
+        catch (...)
+        {
+            TARNIX_LOG_ERROR("Tarnix: the finaliser of %s threw a C++ exception", object->GetClass()->GetFullName());
         }
     }
     Monitor::ReleaseRecord(object);
