@@ -154,11 +154,13 @@ TEST(AppDomainTests, TheUnhandledExceptionEventCallsEachSubscriptionWithTheExcep
     EXPECT_EQ(0, DomainWatcher::s_Calls);
 }
 
-static __attribute__((noinline)) void MakeFailingMortals(int count)
+// Objects of a finalisable class, made in a frame of their own so none stays on the stack.
+template<class Mortal>
+static __attribute__((noinline)) void MakeMortals(int count)
 {
     ServicesImage();
     for (int i = 0; i < count; ++i)
-        FailingMortal::StaticClass()->NewObject();
+        Mortal::StaticClass()->NewObject();
 }
 
 TEST(AppDomainTests, AFinalisersExceptionReachesTheUnhandledExceptionEvent)
@@ -167,7 +169,7 @@ TEST(AppDomainTests, AFinalisersExceptionReachesTheUnhandledExceptionEvent)
     auto* handler = DelegateTo<UnhandledExceptionEventHandler>("OnUnhandled");
     AppDomain::GetCurrentDomain()->AddUnhandledException(handler);
     DomainWatcher::s_Calls = 0;
-    MakeFailingMortals(50);
+    MakeMortals<FailingMortal>(50);
     TarnixTest::CollectFully();
     {
         TarnixTest::LogCapture log;
@@ -180,20 +182,13 @@ TEST(AppDomainTests, AFinalisersExceptionReachesTheUnhandledExceptionEvent)
     AppDomain::GetCurrentDomain()->RemoveUnhandledException(handler);
 }
 
-static __attribute__((noinline)) void MakeThrowingMortals(int count)
-{
-    ServicesImage();
-    for (int i = 0; i < count; ++i)
-        ThrowingMortal::StaticClass()->NewObject();
-}
-
 // Any C++ exception from a finaliser is logged and the collector goes on with the others: none
 // may unwind through the collector's C code.
 TEST(AppDomainTests, AFinaliserThrowingAnyCppExceptionIsLoggedAndTheOthersRun)
 {
     Finalizers::RunPending();
     ThrowingMortal::s_Runs = 0;
-    MakeThrowingMortals(50);
+    MakeMortals<ThrowingMortal>(50);
     TarnixTest::CollectFully();
     TarnixTest::LogCapture log;
     EXPECT_GT(Finalizers::RunPending(), 0);
