@@ -90,7 +90,7 @@ int32_t ShaderKeywordMap::CreateUnlocked(const char* name, int32_t type)
     return index;
 }
 
-void ShaderKeywordMap::LogOverflow(const char* scope, const char* name) const
+core::string ShaderKeywordMap::OverflowMessage(const char* scope, const char* name) const
 {
     char head[512];
     snprintf(head, sizeof(head),
@@ -104,7 +104,7 @@ void ShaderKeywordMap::LogOverflow(const char* scope, const char* name) const
         message.append(" ", 1);
         message.append(entry.first, strlen(entry.first));
     }
-    LogStringWithMode(message, LogMode::kError, 0);
+    return message;
 }
 
 int32_t ShaderKeywordMap::Create(const char* name, int32_t type)
@@ -148,11 +148,16 @@ void ShaderKeywordMap::SetCount(int32_t count)
 
 int32_t ShaderGlobalKeywordMap::Create(const char* name, int32_t type)
 {
-    ReadWriteSpinLock::AutoWriteLock lock(m_Lock);
-    const int32_t index = CreateUnlocked(name, type);
-    if (index == -1)
-        LogOverflow("global", name);
-    return index;
+    core::string overflow(kMemTempAlloc);
+    {
+        ReadWriteSpinLock::AutoWriteLock lock(m_Lock);
+        const int32_t index = CreateUnlocked(name, type);
+        if (index != -1)
+            return index;
+        overflow = OverflowMessage("global", name);
+    }
+    LogStringWithMode(overflow, LogMode::kError, 0);
+    return -1;
 }
 
 int32_t ShaderGlobalKeywordMap::Find(const char* name) const
@@ -183,7 +188,7 @@ int32_t ShaderLocalKeywordMap::Create(const char* name, int32_t type)
 {
     const int32_t index = CreateUnlocked(name, type);
     if (index == -1)
-        LogOverflow("local", name);
+        LogStringWithMode(OverflowMessage("local", name), LogMode::kError, 0);
     return index;
 }
 

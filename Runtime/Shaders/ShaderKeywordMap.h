@@ -3,6 +3,7 @@
 // every thread (its own lock); each shader's local map hands out 256-319 and belongs to the
 // thread that loads or edits that shader. Indices are dense in creation order and never reused.
 
+#include "Runtime/Core/Containers/String.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/Threads/ReadWriteSpinLock.h"
 
@@ -44,7 +45,9 @@ public:
 protected:
     // Create without the lock or the message; -1 when full.
     int32_t CreateUnlocked(const char* name, int32_t type);
-    void LogOverflow(const char* scope, const char* name) const;
+    // The overflow error's text; logged by the caller, outside any lock (log receivers may come
+    // back to the map).
+    core::string OverflowMessage(const char* scope, const char* name) const;
 
 private:
     struct TextLess

@@ -1,6 +1,8 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 
+#include "Runtime/Logging/LogCallbacks.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Runtime/TestSupport/Core/TestWatchdog.h"
 #include "Runtime/Utilities/LogStringWithMode.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +166,30 @@ TEST_F(ShaderKeywordsTests, TheGlobalMapOverflowsOnceAndTheKeywordIsThenNotFound
     // A name without any index is skipped silently in a keyword text.
     resolver.KeywordSetFromString("ONE_TOO_MANY SPOT", set);
     EXPECT_TRUE(set.IsEnabled(0));
+}
+
+// The overflow error reaches log receivers after the map's lock is released: one that looks a
+// keyword up (as a script's handler may) would otherwise spin on the lock for ever.
+TEST_F(ShaderKeywordsTests, ALogReceiverMayUseTheGlobalMapDuringTheOverflowError)
+{
+    FillGlobalMap();
+    TestLogCapture log;
+    struct Receiver
+    {
+        static void OnLog(const void* self, const LogRecord&, LogType, bool)
+        {
+            *static_cast<int32_t*>(const_cast<void*>(self)) = GetShaderGlobalKeywordMap()->Find("SPOT");
+        }
+    };
+    int32_t found = -2;
+    RegisterLogCallback(&Receiver::OnLog, &found);
+    {
+        TestWatchdog watchdog("a log receiver waited on the global keyword map", std::chrono::seconds(10));
+        EXPECT_EQ(-1, Global().Create("ONE_TOO_MANY"));
+    }
+    UnregisterLogCallback(&Receiver::OnLog, &found);
+    EXPECT_EQ(0, found);
+    EXPECT_EQ(1u, log.Count());
 }
 
 TEST_F(ShaderKeywordsTests, TheLocalMapOverflowsWithItsOwnMessage)
