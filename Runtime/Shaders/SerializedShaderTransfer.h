@@ -1,10 +1,11 @@
 #pragma once
 // Field-walk helpers of the stored shader's records (for their .cpp files only): padded vectors,
-// and the maps whose read keeps the first pair of a name.
+// the maps whose read keeps the first pair of a name, and the program blob's fields.
 
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Serialize/SerializeMapField.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
+#include "Runtime/Shaders/ShaderProgramBlob.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <type_traits>
@@ -43,4 +44,16 @@ void TransferFirstWinsMap(TransferFunction& transfer, Map& map, const char* name
         for (Pair& pair : pairs)
             map.emplace(pair.first, pair.second);
     }
+}
+
+// The five blob fields of a shader asset, in stored order: the engine's Shader and the data
+// builder's asset record walk them here.
+template<class TransferFunction>
+void TransferProgramBlob(TransferFunction& transfer, ShaderProgramBlob& blob)
+{
+    TransferVector(transfer, blob.platforms, "platforms");
+    TransferVector(transfer, blob.offsets, "offsets");
+    TransferVector(transfer, blob.compressedLengths, "compressedLengths");
+    TransferVector(transfer, blob.decompressedLengths, "decompressedLengths");
+    TransferVector(transfer, blob.compressedBlob, "compressedBlob");
 }

@@ -104,11 +104,7 @@ void Shader::Transfer(TransferFunction& transfer)
     if constexpr (!kRemapping)
     {
         ShaderProgramBlob blob;
-        TransferVector(transfer, blob.platforms, "platforms");
-        TransferVector(transfer, blob.offsets, "offsets");
-        TransferVector(transfer, blob.compressedLengths, "compressedLengths");
-        TransferVector(transfer, blob.decompressedLengths, "decompressedLengths");
-        TransferVector(transfer, blob.compressedBlob, "compressedBlob");
+        TransferProgramBlob(transfer, blob);
         if constexpr (TransferFunction::kIsReading)
             DecompressShaderProgramData(blob, m_ProgramData, GetShaderName());
     }

@@ -69,11 +69,7 @@ void ShaderAssetRecord::Transfer(TransferFunction& transfer)
 {
     transfer.Transfer(m_Name, "m_Name");
     transfer.Transfer(parsed, "m_ParsedForm");
-    TransferVector(transfer, blob.platforms, "platforms");
-    TransferVector(transfer, blob.offsets, "offsets");
-    TransferVector(transfer, blob.compressedLengths, "compressedLengths");
-    TransferVector(transfer, blob.decompressedLengths, "decompressedLengths");
-    TransferVector(transfer, blob.compressedBlob, "compressedBlob");
+    TransferProgramBlob(transfer, blob);
     dynamic_array<PPtr<Shader>> dependencies(kMemTempAlloc);
     TransferVector(transfer, dependencies, "m_Dependencies");
     dynamic_array<StoredPair<core::string, PPtr<Texture>>> textures(kMemTempAlloc);
