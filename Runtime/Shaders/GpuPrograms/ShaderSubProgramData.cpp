@@ -5,6 +5,7 @@
 #include "Runtime/Shaders/ShaderKeywordMap.h"
 
 #include <cstring>
+#include <unordered_map>
 
 namespace
 {
@@ -123,6 +124,11 @@ namespace
         if (!reader.U32(sourceMap) || !reader.U32(count))
             return false;
         channels.m_SourceMap |= int32_t(sourceMap);
+        // Where each target is bound: damaged data may name any number of distinct targets, and
+        // a scan of the bound ones per pair would take quadratic time.
+        std::unordered_map<int32_t, size_t> boundAt;
+        for (size_t i = 0; i < channels.m_Channels.size(); ++i)
+            boundAt[channels.m_Channels[i].target] = i;
         for (uint32_t i = 0; i < count; ++i)
         {
             int32_t source, target;
@@ -132,12 +138,9 @@ namespace
                 channels.m_SourceMap |= int32_t(1u << source);
             if (target == -1)
                 continue;
-            ShaderBindChannel* bound = nullptr;
-            for (ShaderBindChannel& channel : channels.m_Channels)
-                if (channel.target == target)
-                    bound = &channel;
-            if (bound != nullptr)
-                bound->source = source;
+            const auto bound = boundAt.emplace(target, channels.m_Channels.size());
+            if (!bound.second)
+                channels.m_Channels[bound.first->second].source = source;
             else
                 channels.m_Channels.push_back(ShaderBindChannel { source, target });
         }
