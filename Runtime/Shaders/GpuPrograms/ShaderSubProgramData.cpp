@@ -9,6 +9,21 @@
 
 namespace
 {
+    // A length and that many bytes padded to 4 at cursor: the bytes and the cursor past their
+    // padding; false when they do not fit before end.
+    bool ReadPadded(const uint8_t*& cursor, const uint8_t* end, const uint8_t*& bytes, uint32_t& length)
+    {
+        if (end - cursor < 4)
+            return false;
+        memcpy(&length, cursor, 4);
+        const uint64_t padded = (uint64_t(length) + 3) & ~uint64_t(3);
+        if (uint64_t(end - cursor - 4) < padded)
+            return false;
+        bytes = cursor + 4;
+        cursor += 4 + padded;
+        return true;
+    }
+
     class RecordReader
     {
     public:
@@ -33,18 +48,15 @@ namespace
         bool String(core::string& text) { return ReadAlignedString(m_Cursor, m_End, text); }
         bool Bytes(dynamic_array<uint8_t>& bytes)
         {
+            const uint8_t* stored;
             uint32_t length;
-            if (!U32(length))
-                return false;
-            const uint64_t padded = (uint64_t(length) + 3) & ~uint64_t(3);
-            if (uint64_t(m_End - m_Cursor) < padded)
+            if (!ReadPadded(m_Cursor, m_End, stored, length))
                 return false;
             bytes.resize_uninitialized(length, true);
             if (bytes.size() != length)
                 return false;
             if (length != 0)
-                memcpy(bytes.data(), m_Cursor, length);
-            m_Cursor += padded;
+                memcpy(bytes.data(), stored, length);
             return true;
         }
 
@@ -267,15 +279,11 @@ namespace
 
 bool ReadAlignedString(const uint8_t*& cursor, const uint8_t* end, core::string& text)
 {
-    if (end - cursor < 4)
-        return false;
+    const uint8_t* stored;
     uint32_t length;
-    memcpy(&length, cursor, 4);
-    const uint64_t padded = (uint64_t(length) + 3) & ~uint64_t(3);
-    if (uint64_t(end - cursor - 4) < padded)
+    if (!ReadPadded(cursor, end, stored, length))
         return false;
-    text.assign(reinterpret_cast<const char*>(cursor + 4), length);
-    cursor += 4 + padded;
+    text.assign(reinterpret_cast<const char*>(stored), length);
     return true;
 }
 
