@@ -53,9 +53,9 @@ void DecompressShaderProgramData(const ShaderProgramBlob& blob, dynamic_array<ui
     const uint64_t offset = blob.offsets[index];
     const uint64_t compressed = blob.compressedLengths[index];
     const uint64_t decompressed = blob.decompressedLengths[index];
-    if (compressed == 0 || decompressed == 0 || offset >= blob.compressedBlob.size() || offset + compressed > blob.compressedBlob.size())
+    if (compressed == 0 || decompressed == 0 || offset + compressed > blob.compressedBlob.size())
         return;
-    const uint32_t platform = index < blob.platforms.size() ? blob.platforms[index] : 0;
+    const uint32_t platform = blob.platforms[index];
     // A damaged length must not make the data larger than its block can decode to.
     bool complete = decompressed <= GetMaximumDecompressedSize(kCompressionLz4HC, compressed);
     size_t produced = 0;
