@@ -175,7 +175,9 @@ endfunction()
 
 # trelm_tests(<library> SOURCES ... [DEPS ...] [OWN_MAIN] [OPTIMIZED] [NAME <executable>])
 #   One GoogleTest executable per library, run by ctest as "<library>Tests".
-#   OWN_MAIN: the sources bring their own main() (for set-up that must precede every test).
+#   OWN_MAIN: the program's main() is not GoogleTest's: its sources bring one (for set-up that
+#   must precede every test), or the test support it links does (TestSupportCore's starts the
+#   memory manager).
 #   OPTIMIZED: the tests keep the build's optimisation (a conservative collector's tests: an
 #   unoptimised frame keeps stale pointers that pin garbage).
 #   NAME: the executable's name: one per area of a library built from several areas
@@ -198,15 +200,16 @@ function(trelm_tests library)
       set_source_files_properties(${source} TARGET_DIRECTORY ${exe} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
   endforeach()
+  # GoogleTest's main comes first, so the linker never takes a test support main for it.
+  if(NOT ARG_OWN_MAIN)
+    target_link_libraries(${exe} PRIVATE GTest::gtest_main)
+  endif()
   target_link_libraries(${exe} PRIVATE ${library} ${ARG_DEPS} GTest::gtest GTest::gmock)
   if(ARG_OPTIMIZED)
     target_precompile_headers(${exe} REUSE_FROM TrelmOptimizedTestHeaders)
   else()
     target_compile_options(${exe} PRIVATE $<$<CONFIG:Debug>:-O0>)
     target_precompile_headers(${exe} REUSE_FROM TrelmTestHeaders)
-  endif()
-  if(NOT ARG_OWN_MAIN)
-    target_link_libraries(${exe} PRIVATE GTest::gtest_main)
   endif()
   add_test(NAME ${exe} COMMAND ${exe} --gtest_brief=1)
 endfunction()
@@ -245,17 +248,24 @@ function(trelm_add_test_sources)
   endforeach()
 endfunction()
 
-# trelm_test_support(<library> SOURCES ... [DEPS ...])
+# trelm_test_support(<library> SOURCES ... [MAIN <file>] [DEPS ...])
 #   A library of test support (fixtures, test types, recording stand-ins) for the tests of one
 #   layer and those above it, under Runtime/TestSupport/<Layer>. Test programs and fuzzers link
 #   it; no engine library may (the layer check refuses that). Built for tests and fuzzers only.
+#   MAIN: a main() for the OWN_MAIN programs that bring none; never batched, so it stays an
+#   object of its own that the linker takes only for a program still lacking a main.
 function(trelm_test_support target)
   if(NOT TRELM_TESTS AND NOT TRELM_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN" "SOURCES;DEPS" ${ARGN})
   trelm_check_own_sources(ARG_SOURCES)
   trelm_batch_sources(${target} ARG_SOURCES)
+  if(ARG_MAIN AND TRELM_TESTS)
+    set(main ${ARG_MAIN})
+    trelm_check_own_sources(main)
+    list(APPEND ARG_SOURCES ${main})
+  endif()
   add_library(${target} STATIC ${ARG_SOURCES})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} GTest::gtest GTest::gmock)

@@ -4,7 +4,7 @@
 #include "Runtime/TestSupport/ObjectModel/BaseClassesTestTypes.h"
 #include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/BaseClasses/ObjectModelTestMain.h"
+#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
 
 // The first two run-time IDs of the process, taken before any test makes an object.
 int32_t g_FirstRunTimeInstanceIDs[2];

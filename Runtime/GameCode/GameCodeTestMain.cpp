@@ -2,7 +2,7 @@
 // registration and numbering, class callbacks (which create the behaviour managers).
 
 #include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
-#include "Runtime/BaseClasses/ObjectModelTestMain.h"
+#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/GameCode/GameCodeTestTypes.h"

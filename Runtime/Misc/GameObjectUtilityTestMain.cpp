@@ -2,7 +2,7 @@
 // components and a few classes of their own (see GameObjectUtilityTests.cpp).
 
 #include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
-#include "Runtime/BaseClasses/ObjectModelTestMain.h"
+#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Misc/MiscTestTypes.h"
 

@@ -1,6 +1,6 @@
 // The behaviour-script tests run inside the object model with the frame managers, the script
 // runtime started on the main thread and the test images registered.
-#include "Runtime/BaseClasses/ObjectModelTestMain.h"
+#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Misc/GameObjectUtilityScriptTestTypes.h"
 #include "Runtime/Mono/MonoBehaviour.h"

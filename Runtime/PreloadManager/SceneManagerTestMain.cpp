@@ -3,7 +3,7 @@
 // methods run on load, and the script runtime with the classes whose methods those run.
 
 #include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
-#include "Runtime/BaseClasses/ObjectModelTestMain.h"
+#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Platform/Tarnix/Runtime.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Mono/MonoBehaviour.h"

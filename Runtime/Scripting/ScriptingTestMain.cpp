@@ -1,6 +1,6 @@
 // The scripting tests run inside the object model, with the script runtime started on the
 // main thread and the test images registered.
-#include "Runtime/BaseClasses/ObjectModelTestMain.h"
+#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Runtime/TestSupport/Scripting/MonoScriptTestTypes.h"
 #include "Runtime/TestSupport/Scripting/ManagedAttributeTestTypes.h"
 #include "Runtime/TestSupport/Scripting/ScriptingTestSupport.h"

@@ -3,7 +3,7 @@
 
 #include "Runtime/TestSupport/ObjectModel/BaseClassesTestTypes.h"
 #include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
-#include "Runtime/BaseClasses/ObjectModelTestMain.h"
+#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Runtime/TestSupport/ObjectModel/SerializeTestTypes.h"
 
 int main(int argc, char** argv)

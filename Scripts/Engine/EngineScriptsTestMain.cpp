@@ -12,7 +12,7 @@
 #include "Platform/Tarnix/Runtime.h"
 #include "Platform/Tarnix/String.h"
 #include "Platform/Tarnix/SynchronizationContext.h"
-#include "Runtime/BaseClasses/ObjectModelTestMain.h"
+#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/RegisterInternalCalls.h"

@@ -3,7 +3,7 @@
 
 #include "Modules/Grid/Public/GridRegistration.h"
 #include "Modules/Grid/Public/GridTestTypes.h"
-#include "Runtime/BaseClasses/ObjectModelTestMain.h"
+#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Misc/MiscRegistration.h"

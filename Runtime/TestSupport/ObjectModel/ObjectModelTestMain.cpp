@@ -1,4 +1,4 @@
-#include "Runtime/BaseClasses/ObjectModelTestMain.h"
+#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
 
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 
