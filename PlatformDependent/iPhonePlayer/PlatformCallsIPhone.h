@@ -1,6 +1,7 @@
 #pragma once
 // Installs this platform's implementation of the engine's platform calls (displays and frame
-// rate from HostDisplays, the main screen's size from HostScreen, alerts from iPhoneAlert).
+// rate from HostDisplays, the main screen's size from HostScreen, alerts from iPhoneAlert, the
+// clock from TimeSinceStartup, touches from the touch records, the Game Center pump).
 // Main thread, at start-up.
 
 void InstallIPhonePlatformCalls();

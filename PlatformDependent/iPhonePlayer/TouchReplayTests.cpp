@@ -9,7 +9,7 @@
 #include "Platform/UIKit/HostOptions.h"
 #include "Platform/UIKit/WindowHost.h"
 #include "Runtime/Input/NativeTouch.h"
-#include "Runtime/TestSupport/Input/TouchProbeTestSupport.h"
+#include "PlatformDependent/iPhonePlayer/TestSupport/TouchProbeTestSupport.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 
 #include <SDL2/SDL.h>

@@ -1,9 +1,9 @@
 #include "Runtime/Input/InputManager.h"
 
-#include "PlatformDependent/iPhonePlayer/TimeSinceStartup.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/JoystickNames.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/TestSupport/Input/TestPlatformCalls.h"
 #include "Runtime/TestSupport/ObjectModel/TypeTreeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,23 +12,19 @@
 
 namespace
 {
-double s_Now = 0.0;
-double ReadTestClock(void*) { return s_Now; }
-
 class InputManagerTests : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        s_Now = 10.0;
-        SetTimeSinceStartupSource(&ReadTestClock, nullptr);
+        m_Platform.clock = 10.0;
         m_Time = CreateObjectFromCode<TimeManager>();
         SetManagerBySlot(ManagerContext::kTimeManager, m_Time);
         m_Input = CreateObjectFromCode<InputManager>();
         SetManagerBySlot(ManagerContext::kInputManager, m_Input);
         // Past the non-advancing and the nominal frame: later frames advance by what the clock did.
         m_Time->Update();
-        s_Now += 0.02;
+        *m_Platform.clock += 0.02;
         m_Time->Update();
     }
 
@@ -38,13 +34,12 @@ protected:
         SetManagerBySlot(ManagerContext::kTimeManager, nullptr);
         Object::DestroyObject(m_Input);
         Object::DestroyObject(m_Time);
-        SetTimeSinceStartupSource(nullptr, nullptr);
     }
 
     // One frame of dt seconds: the clock, then the axes.
     void Frame(double dt = 0.1)
     {
-        s_Now += dt;
+        *m_Platform.clock += dt;
         m_Time->Update();
         m_Input->ProcessInput();
     }
@@ -52,6 +47,7 @@ protected:
     void Press(const char* key) { m_Input->SetKeyState(StringToKey(key), true); }
     void Release(const char* key) { m_Input->SetKeyState(StringToKey(key), false); }
 
+    TestPlatformCalls m_Platform;
     TimeManager* m_Time = nullptr;
     InputManager* m_Input = nullptr;
 };

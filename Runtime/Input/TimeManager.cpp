@@ -1,9 +1,9 @@
 #include "Runtime/Input/TimeManager.h"
 
-#include "PlatformDependent/iPhonePlayer/TimeSinceStartup.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingIncrementalGC.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
@@ -157,7 +157,7 @@ void TimeManager::ResetTime(bool worldPlaying)
     m_FrameCount = 0;
     m_RenderFrameCount = 0;
 
-    m_ZeroTime = m_RealtimeStartTime = GetTimeSinceStartup();
+    m_ZeroTime = m_RealtimeStartTime = PlatformSecondsSinceStartup();
     m_LevelLoadOffset = 0.0;
 
     GlobalCallbacks::Get().Array<>(kTimeResetCallbacks).Invoke();
@@ -168,7 +168,7 @@ void TimeManager::Update()
     ++m_FrameCount;
     ++m_RenderFrameCount;
 
-    const double now = GetTimeSinceStartup();
+    const double now = PlatformSecondsSinceStartup();
     const double real = now - m_RealtimeStartTime;
     m_DynamicTime.m_UnscaledDeltaTime = float(real - m_DynamicTime.m_UnscaledTime);
     m_DynamicTime.m_UnscaledTime = real;
@@ -279,14 +279,14 @@ void TimeManager::SetTimeScale(float scale)
 
 double TimeManager::GetRealtimeSinceStartup() const
 {
-    return GetTimeSinceStartup() - m_RealtimeStartTime;
+    return PlatformSecondsSinceStartup() - m_RealtimeStartTime;
 }
 
 void TimeManager::FrameHook(int point)
 {
     if (point == kFrameStart)
     {
-        m_FrameStartTime = GetTimeSinceStartup();
+        m_FrameStartTime = PlatformSecondsSinceStartup();
         m_FrameStartHistory[m_FrameCount % kFrameHistorySize] = m_FrameStartTime;
     }
     else if (point == kFrameEnd)
@@ -315,7 +315,7 @@ void TimeManager::CollectGarbageInSpareTime()
     if (shortest <= 0.0)
         return;
 
-    const double remaining = shortest - (GetTimeSinceStartup() - m_FrameStartTime);
+    const double remaining = shortest - (PlatformSecondsSinceStartup() - m_FrameStartTime);
     if (!s_Collector->isEnabled())
         return;
     const double budget = std::max(remaining - kCollectorMargin, kCollectorMargin);

@@ -7,7 +7,7 @@
 // real time since its last reset and, at the end of a frame, hands the frame's spare time to the
 // script runtime's incremental collector. It is the installed TimeSource while it exists.
 //
-// All clock readings are GetTimeSinceStartup (seconds). Main thread only.
+// All clock readings are PlatformSecondsSinceStartup (seconds). Main thread only.
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/GameCode/TimeSource.h"

@@ -1,9 +1,9 @@
 #include "Runtime/Input/TimeManager.h"
 
-#include "PlatformDependent/iPhonePlayer/TimeSinceStartup.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Runtime/TestSupport/Input/TestPlatformCalls.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +13,6 @@
 
 namespace
 {
-double s_TimeTestNow = 0.0;
-
-double ReadTimeTestClock(void*)
-{
-    return s_TimeTestNow;
-}
-
 // The collector the frame-end hook feeds in these tests: records every budget.
 bool s_CollectorEnabled = true;
 std::vector<int64_t> s_Budgets;
@@ -43,10 +36,9 @@ class TimeManagerTests : public ::testing::Test
 protected:
     void SetUp() override
     {
-        s_TimeTestNow = 100.0;
+        m_Platform.clock = 100.0;
         s_Budgets.clear();
         s_CollectorEnabled = true;
-        SetTimeSinceStartupSource(&ReadTimeTestClock, nullptr);
         TimeManager::SetIncrementalCollector(&kFakeCollector);
         m_Time = CreateObjectFromCode<TimeManager>();
         SetManagerBySlot(ManagerContext::kTimeManager, m_Time);
@@ -58,7 +50,6 @@ protected:
         if (m_Time != nullptr)
             Object::DestroyObject(m_Time);
         TimeManager::SetIncrementalCollector(nullptr);
-        SetTimeSinceStartupSource(nullptr, nullptr);
     }
 
     // The first update after a reset does not advance and the second is nominal: after this the
@@ -66,7 +57,7 @@ protected:
     void StartMeasuredFrames()
     {
         m_Time->Update();
-        s_TimeTestNow += 0.02;
+        *m_Platform.clock += 0.02;
         m_Time->Update();
     }
 
@@ -75,10 +66,10 @@ protected:
     void RunFrame(double work, double idle)
     {
         m_Time->FrameHook(TimeManager::kFrameStart);
-        s_TimeTestNow += work;
+        *m_Platform.clock += work;
         m_Time->Update();
         m_Time->FrameHook(TimeManager::kFrameEnd);
-        s_TimeTestNow += idle;
+        *m_Platform.clock += idle;
     }
 
     int CountFixedSteps(std::vector<double>* times = nullptr)
@@ -97,6 +88,7 @@ protected:
         return steps;
     }
 
+    TestPlatformCalls m_Platform;
     TimeManager* m_Time = nullptr;
 };
 }
@@ -135,7 +127,7 @@ TEST_F(TimeManagerTests, FirstThreeUpdatesAfterReset)
     EXPECT_EQ(s_TimeResets, resets + 1) << "the time-reset callbacks";
 
     // 1: counts the frame, advances nothing.
-    s_TimeTestNow += 0.5;
+    *m_Platform.clock += 0.5;
     m_Time->Update();
     EXPECT_EQ(m_Time->GetFrameCount(), 1);
     EXPECT_EQ(m_Time->GetRenderFrameCount(), 1);
@@ -144,7 +136,7 @@ TEST_F(TimeManagerTests, FirstThreeUpdatesAfterReset)
     EXPECT_DOUBLE_EQ(m_Time->GetDynamicTimeHolder().m_UnscaledTime, 0.5);
 
     // 2: the nominal 0.02 whatever the clock did; the smoothing restarts.
-    s_TimeTestNow += 0.25;
+    *m_Platform.clock += 0.25;
     m_Time->Update();
     EXPECT_DOUBLE_EQ(m_Time->GetCurTime(), 0.02);
     EXPECT_FLOAT_EQ(m_Time->GetDeltaTime(), 0.02f);
@@ -153,7 +145,7 @@ TEST_F(TimeManagerTests, FirstThreeUpdatesAfterReset)
     EXPECT_FLOAT_EQ(m_Time->GetUnscaledDeltaTime(), 0.25f);
 
     // 3: the measured time, from there on (scale 1: exactly the clock's advance).
-    s_TimeTestNow += 0.05;
+    *m_Platform.clock += 0.05;
     m_Time->Update();
     EXPECT_NEAR(m_Time->GetCurTime(), 0.07, 1e-9);
     EXPECT_FLOAT_EQ(m_Time->GetDeltaTime(), 0.05f);
@@ -165,7 +157,7 @@ TEST_F(TimeManagerTests, FirstThreeUpdatesAfterReset)
     EXPECT_NEAR(m_Time->GetRealtimeSinceStartup(), 0.8, 1e-9);
 
     // 4: smoothing weight 0.36, k = 0.2 / 0.36.
-    s_TimeTestNow += 0.01;
+    *m_Platform.clock += 0.01;
     m_Time->Update();
     const float k = 0.2f / 0.36f;
     EXPECT_NEAR(m_Time->GetSmoothDeltaTime(), k * 0.01f + (1.0f - k) * 0.05f, 1e-7);
@@ -206,7 +198,7 @@ TEST_F(TimeManagerTests, TimeScaleTable)
         const double before = m_Time->GetCurTime();
         const double unscaledBefore = m_Time->GetUnscaledTime();
         EXPECT_NEAR(before, c.scale * 0.02, 1e-7) << "the nominal frame is 0.02 x scale";
-        s_TimeTestNow += 0.05;
+        *m_Platform.clock += 0.05;
         m_Time->Update();
         EXPECT_NEAR(m_Time->GetCurTime() - before, c.expectedDelta, 1e-6);
         EXPECT_NEAR(m_Time->GetUnscaledTime() - unscaledBefore, 0.05, 1e-9) << "unscaled time keeps running";
@@ -222,13 +214,13 @@ TEST_F(TimeManagerTests, ScaleOneTracksTheClockWithoutDrift)
 {
     StartMeasuredFrames();
     const double start = m_Time->GetCurTime();
-    const double clockStart = s_TimeTestNow;
+    const double clockStart = *m_Platform.clock;
     for (int i = 0; i < 1000; ++i)
     {
-        s_TimeTestNow += 0.016;
+        *m_Platform.clock += 0.016;
         m_Time->Update();
     }
-    EXPECT_DOUBLE_EQ(m_Time->GetCurTime() - start, s_TimeTestNow - clockStart);
+    EXPECT_DOUBLE_EQ(m_Time->GetCurTime() - start, *m_Platform.clock - clockStart);
 }
 
 TEST_F(TimeManagerTests, LongFrameIsClampedAndNotCaughtUp)
@@ -236,11 +228,11 @@ TEST_F(TimeManagerTests, LongFrameIsClampedAndNotCaughtUp)
     m_Time->SetTimeScale(2.0f);
     StartMeasuredFrames();
     const double before = m_Time->GetCurTime();
-    s_TimeTestNow += 2.0;
+    *m_Platform.clock += 2.0;
     m_Time->Update();
     EXPECT_NEAR(m_Time->GetCurTime() - before, 2.0 * 0.33333334, 1e-6);
     const double after = m_Time->GetCurTime();
-    s_TimeTestNow += 0.05;
+    *m_Platform.clock += 0.05;
     m_Time->Update();
     EXPECT_NEAR(m_Time->GetCurTime() - after, 0.1, 1e-6) << "the lost 1.67 s stays lost";
 }
@@ -250,7 +242,7 @@ TEST_F(TimeManagerTests, UpdatesWithinTheMinimumDeltaAdvanceByIt)
     m_Time->SetTimeScale(3.0f);
     StartMeasuredFrames();
     const double before = m_Time->GetCurTime();
-    s_TimeTestNow += 1e-6;
+    *m_Platform.clock += 1e-6;
     m_Time->Update();
     EXPECT_NEAR(m_Time->GetCurTime() - before, 3e-5, 1e-12);
     EXPECT_FLOAT_EQ(m_Time->GetInvDeltaTime(), 1.0f / 3e-5f);
@@ -272,7 +264,7 @@ TEST_F(TimeManagerTests, FixedStepsPerFrame)
     EXPECT_NEAR(times[0], 0.02, 1e-9);
 
     // 0.07 s later: frame time 0.09, fixed steps at 0.04, 0.06, 0.08.
-    s_TimeTestNow += 0.07;
+    *m_Platform.clock += 0.07;
     m_Time->Update();
     times.clear();
     EXPECT_EQ(CountFixedSteps(&times), 3);
@@ -282,7 +274,7 @@ TEST_F(TimeManagerTests, FixedStepsPerFrame)
     EXPECT_NEAR(m_Time->GetFixedTimeHolder().m_LastTime, 0.06, 1e-7);
 
     // A long frame runs at most the clamp's worth of steps.
-    s_TimeTestNow += 5.0;
+    *m_Platform.clock += 5.0;
     m_Time->Update();
     const int steps = CountFixedSteps();
     EXPECT_GE(steps, 16);
@@ -293,7 +285,7 @@ TEST_F(TimeManagerTests, FixedUnscaledTimeFollowsTheScale)
 {
     m_Time->SetTimeScale(0.5f);
     StartMeasuredFrames(); // frame time 0.01, unscaled 0.02
-    s_TimeTestNow += 0.1;          // frame time 0.06, unscaled 0.12
+    *m_Platform.clock += 0.1;          // frame time 0.06, unscaled 0.12
     m_Time->Update();
     EXPECT_EQ(CountFixedSteps(), 4) << "0 (first after reset), 0.02, 0.04, 0.06";
     // Each step of 0.02 scaled is 0.04 real; the last lies where the frame clock is.
@@ -310,7 +302,7 @@ TEST_F(TimeManagerTests, ScaleZeroRunsOnlyTheFirstFixedStep)
     EXPECT_EQ(CountFixedSteps(), 1);
     for (int i = 0; i < 5; ++i)
     {
-        s_TimeTestNow += 0.1;
+        *m_Platform.clock += 0.1;
         m_Time->Update();
         EXPECT_EQ(CountFixedSteps(), 0);
     }
@@ -380,26 +372,26 @@ TEST_F(TimeManagerTests, SetTimeScaleRefusesNegativeAndNonFinite)
 TEST_F(TimeManagerTests, LevelLoadAndPauseChange)
 {
     StartMeasuredFrames();
-    s_TimeTestNow += 0.5;
+    *m_Platform.clock += 0.5;
     m_Time->Update(); // 0.02 + 0.33333334 (clamped)
     const double loadedAt = m_Time->GetCurTime();
 
     m_Time->DidFinishLoadingLevel();
     EXPECT_DOUBLE_EQ(m_Time->GetTimeSinceLevelLoad(), 0.0);
-    s_TimeTestNow += 3.0;
+    *m_Platform.clock += 3.0;
     m_Time->Update();
     EXPECT_EQ(m_Time->GetCurTime(), loadedAt) << "the load's first update does not advance";
-    s_TimeTestNow += 3.0;
+    *m_Platform.clock += 3.0;
     m_Time->Update();
     EXPECT_NEAR(m_Time->GetTimeSinceLevelLoad(), 0.02, 1e-9) << "then a nominal frame";
 
     // A pause: only the nominal frame, not the time spent paused.
     const double beforePause = m_Time->GetCurTime();
     m_Time->NotifyPauseChanged();
-    s_TimeTestNow += 60.0;
+    *m_Platform.clock += 60.0;
     m_Time->Update();
     EXPECT_NEAR(m_Time->GetCurTime() - beforePause, 0.02, 1e-9);
-    s_TimeTestNow += 0.03;
+    *m_Platform.clock += 0.03;
     m_Time->Update();
     EXPECT_NEAR(m_Time->GetCurTime() - beforePause, 0.05, 1e-9);
 }

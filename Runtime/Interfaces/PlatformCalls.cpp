@@ -1,5 +1,7 @@
 #include "Runtime/Interfaces/PlatformCalls.h"
 
+#include <chrono>
+
 namespace
 {
     PlatformCalls s_Calls;
@@ -45,4 +47,39 @@ void PlatformShowAlert(const char* title, const char* message, const char* butto
 {
     if (s_Calls.alerts.show != nullptr)
         s_Calls.alerts.show(title, message, button);
+}
+
+double PlatformSecondsSinceStartup()
+{
+    if (s_Calls.clock.secondsSinceStartup != nullptr)
+        return s_Calls.clock.secondsSinceStartup();
+    // Without a platform the engine's time still runs, so frame pacing and timeouts advance.
+    static const std::chrono::steady_clock::time_point origin = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - origin).count();
+}
+
+int PlatformTouchCount()
+{
+    return s_Calls.touches.count != nullptr ? s_Calls.touches.count() : 0;
+}
+
+bool PlatformGetTouch(int n, NativeTouch* destination)
+{
+    return s_Calls.touches.get != nullptr && s_Calls.touches.get(n, destination);
+}
+
+bool PlatformIsMultiTouchEnabled()
+{
+    return s_Calls.touches.isMultiTouchEnabled != nullptr && s_Calls.touches.isMultiTouchEnabled();
+}
+
+bool PlatformIsMousePresent()
+{
+    return s_Calls.touches.isMousePresent != nullptr && s_Calls.touches.isMousePresent();
+}
+
+void PlatformResetTouches()
+{
+    if (s_Calls.touches.reset != nullptr)
+        s_Calls.touches.reset();
 }

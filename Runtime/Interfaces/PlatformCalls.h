@@ -1,12 +1,13 @@
 #pragma once
-// The engine's calls into the platform layer, in one place. The platform glue
-// (PlatformDependent/iPhonePlayer) fills them and installs them at start-up, before the engine
-// runs a frame; tests install their own. Engine code reaches the platform through these, never
-// by including the platform's headers. The graphics device's calls are GfxDevicePlatformCalls.
+// The engine's calls into the platform layer, in one place. The platform glue fills them and
+// installs them at start-up, before the engine runs a frame; tests install their own. Engine code
+// reaches the platform through these, never by including the platform's headers. The graphics device's calls are GfxDevicePlatformCalls.
 // A null call is "not installed": the Platform* functions below then do the least they can.
 // Main thread.
 
 #include <cstdint>
+
+struct NativeTouch;
 
 struct PlatformDisplayCalls
 {
@@ -31,21 +32,55 @@ struct PlatformAlertCalls
     void (*show)(const char* title, const char* message, const char* button) = nullptr;
 };
 
+struct PlatformClockCalls
+{
+    // Seconds since the process's first reading (0.0 then), over the host's clock. Any thread.
+    double (*secondsSinceStartup)() = nullptr;
+};
+
+struct PlatformTouchCalls
+{
+    // The touches published for this frame.
+    int (*count)() = nullptr;
+    // Copies published touch n; false, nothing copied, when n is not below the count.
+    bool (*get)(int n, NativeTouch* destination) = nullptr;
+    bool (*isMultiTouchEnabled)() = nullptr;
+    bool (*isMousePresent)() = nullptr;
+    // Every touch ends: nothing is published until new ones begin.
+    void (*reset)() = nullptr;
+};
+
+struct PlatformGameCenterCalls
+{
+    // Hands one queued Game Center completion to its script callback (the module's pump).
+    void (*processCallbackQueue)() = nullptr;
+};
+
 struct PlatformCalls
 {
     PlatformDisplayCalls displays;
     PlatformScreenCalls screen;
     PlatformAlertCalls alerts;
+    PlatformClockCalls clock;
+    PlatformTouchCalls touches;
+    PlatformGameCenterCalls gameCenter;
 };
 
 void SetPlatformCalls(const PlatformCalls& calls);
 const PlatformCalls& GetPlatformCalls();
 
 // Without calls: one display, the main one, active; a screen of 0 x 0; a frame-rate change
-// goes nowhere; an alert is not shown.
+// goes nowhere; an alert is not shown; the clock is the process's monotonic clock from its first
+// reading; no touch, no multi-touch, no mouse; no Game Center pump (null).
 uint64_t PlatformDisplayCount();
 bool PlatformIsDisplayActive(int displayIndex);
 void PlatformFramerateChanged(int framesPerSecond);
 int PlatformScreenWidth();
 int PlatformScreenHeight();
 void PlatformShowAlert(const char* title, const char* message, const char* button);
+double PlatformSecondsSinceStartup();
+int PlatformTouchCount();
+bool PlatformGetTouch(int n, NativeTouch* destination);
+bool PlatformIsMultiTouchEnabled();
+bool PlatformIsMousePresent();
+void PlatformResetTouches();

@@ -4,10 +4,10 @@
 #include "Runtime/Jobs/JobsModule.h"
 #include "Runtime/Misc/ComponentRequirement.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Misc/LinkedModules.h"
 #include "Runtime/Misc/ServiceModules.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
-#include "PlatformDependent/iPhonePlayer/GameCenterSocial.h"
 
 #include <cstring>
 #include <string>
@@ -139,10 +139,18 @@ TEST(ModuleRegistrationTests, AModuleIsInitialisedOnceAndItsCleanUpActsOnlyAfter
     EXPECT_FALSE(IsLinkedModuleInitialized("NoSuchModule"));
 }
 
-// The Game Center module's start installs the platform's pump once; its stop only clears the
+namespace
+{
+    void PumpGameCenterForTests() {}
+}
+
+// The Game Center module's start installs the platform's pump (from the platform calls) once; its stop only clears the
 // started flag, and a stop without a start does nothing.
 TEST(ModuleRegistrationTests, TheGameCenterModuleInstallsItsCallbackPumpWhenStarted)
 {
+    PlatformCalls platform;
+    platform.gameCenter.processCallbackQueue = &PumpGameCenterForTests;
+    SetPlatformCalls(platform);
     RuntimeCallbackRegistry registry;
     RegisterStaticallyLinkedModules(registry);
     SetGameCenterCallbackPump(nullptr);
@@ -152,7 +160,7 @@ TEST(ModuleRegistrationTests, TheGameCenterModuleInstallsItsCallbackPumpWhenStar
 
     registry.moduleInitialize.Invoke();
     EXPECT_TRUE(IsGameCenterModuleStarted());
-    EXPECT_EQ(&GameCenterSocial::ProcessCallbackQueue, GetGameCenterCallbackPump());
+    EXPECT_EQ(&PumpGameCenterForTests, GetGameCenterCallbackPump());
     SetGameCenterCallbackPump(nullptr);
     registry.moduleInitialize.Invoke();
     EXPECT_EQ(nullptr, GetGameCenterCallbackPump()) << "a second start without a stop does nothing";
@@ -160,8 +168,10 @@ TEST(ModuleRegistrationTests, TheGameCenterModuleInstallsItsCallbackPumpWhenStar
     registry.moduleCleanup.Invoke();
     EXPECT_FALSE(IsGameCenterModuleStarted());
     registry.moduleInitialize.Invoke();
-    EXPECT_EQ(&GameCenterSocial::ProcessCallbackQueue, GetGameCenterCallbackPump());
+    EXPECT_EQ(&PumpGameCenterForTests, GetGameCenterCallbackPump());
     registry.moduleCleanup.Invoke();
+    SetGameCenterCallbackPump(nullptr);
+    SetPlatformCalls(PlatformCalls{});
 }
 
 // Reading the module's unit brings its static markers; the profiler lists them as created.

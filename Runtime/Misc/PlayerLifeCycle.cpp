@@ -1,6 +1,5 @@
 #include "Runtime/Misc/PlayerLifeCycle.h"
 
-#include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -15,6 +14,7 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Misc/ApplicationScriptCalls.h"
 #include "Runtime/Misc/RoruzEzizudManager.h"
@@ -122,7 +122,7 @@ void SetPlayerFocus(bool focused, bool force)
     s_PlayerFocus = focused;
     // Touches held when the focus went would otherwise stay down for good.
     if (!focused)
-        IPhoneResetInput();
+        PlatformResetTouches();
     GetApplicationScriptCalls().focusChanged(focused);
     bool data = focused;
     GameObjectUtility::SendMessageToAllActiveGameObjects(EngineMessages::kOnApplicationFocusMessage, &data);

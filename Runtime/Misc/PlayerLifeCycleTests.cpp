@@ -1,8 +1,7 @@
 #include "Runtime/Misc/PlayerLifeCycle.h"
 
 #include "Runtime/Input/NativeTouch.h"
-#include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
-#include "Runtime/TestSupport/Input/iPhoneInputTestSupport.h"
+#include "Runtime/TestSupport/Input/TestPlatformCalls.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -134,13 +133,14 @@ TEST_F(PlayerLifeCycleTests, LosingFocusResetsTheTouches)
     for (const Case& test : cases)
     {
         SCOPED_TRACE(test.name);
+        TestPlatformCalls platform;
         SetPlayerFocus(test.startFocused, true);
-        NativeTouch touches[2] = {};
-        touches[1].fingerId = 1;
-        SetPublishedTouchesForTests(touches, 2);
+        platform.touches.assign(2, NativeTouch{});
+        platform.touches[1].fingerId = 1;
+        platform.touchResets = 0;
         SetPlayerFocus(test.focused, test.force);
-        EXPECT_EQ(test.reset ? 0 : 2, IPhoneGetTouchCount());
-        SetPublishedTouchesForTests(nullptr, 0);
+        EXPECT_EQ(test.reset ? 1 : 0, platform.touchResets);
+        EXPECT_EQ(test.reset ? 0u : 2u, platform.touches.size());
     }
 }
 

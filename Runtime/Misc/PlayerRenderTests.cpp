@@ -1,8 +1,5 @@
 #include "Runtime/Misc/Player.h"
 
-#include "PlatformDependent/iPhonePlayer/HostDisplays.h"
-#include "PlatformDependent/iPhonePlayer/HostScreen.h"
-#include "PlatformDependent/iPhonePlayer/PlatformCallsIPhone.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
@@ -10,9 +7,11 @@
 #include "Runtime/Misc/PlayerLoopSystems.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
+#include "Runtime/TestSupport/Input/TestPlatformCalls.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,19 +27,15 @@ namespace
         {
             m_SavedCells = GetPlayerLoopFunctionTable();
             SetGfxDevice(&device);
-            // The player reaches the host's displays through the platform calls, as at launch.
-            InstallIPhonePlatformCalls();
-            SetHostDisplayCount(1);
+            // The player reaches the displays through the platform calls.
+            m_Platform.emplace();
             SetPlayerRenderingEnabled(true);
             s_DisplayHookCalls.clear();
         }
         void TearDown() override
         {
             SetGfxDevice(nullptr);
-            SetHostDisplayCount(1);
-            SetHostDisplayActive(1, true);
-            SetHostScreenSize(0, 0);
-            SetPlatformCalls(PlatformCalls{});
+            m_Platform.reset();
             SetPlayerRenderingEnabled(true);
             GetPlayerLoopFunctionTable() = m_SavedCells;
             PlayerLoop::Cleanup();
@@ -63,13 +58,14 @@ namespace
 
         RecordingGfxDevice device;
         PlayerLoopFunctionTable m_SavedCells;
+        std::optional<TestPlatformCalls> m_Platform;
     };
 }
 
 TEST_F(PlayerRenderTests, RendersEveryActiveDisplayAndPresentsWhenAsked)
 {
-    SetHostDisplayCount(3);
-    SetHostDisplayActive(1, false);
+    m_Platform->displayCount = 3;
+    m_Platform->inactiveDisplays = {1};
     GetPlayerLoopFunctionTable().displayRender = &RecordDisplayRender;
     PlayerRender(true);
     EXPECT_EQ((std::vector<std::string>{"BeginFrame", "SetBackBufferDisplay 0", "SetBackBufferDisplay 2", "FinishFrameBookkeeping", "EndFrame", "PresentFrame", "SignalFrameEnd"}),
@@ -78,8 +74,8 @@ TEST_F(PlayerRenderTests, RendersEveryActiveDisplayAndPresentsWhenAsked)
     EXPECT_FALSE(GetFramePendingPresent());
 
     device.ClearCalls();
-    SetHostDisplayCount(2);
-    SetHostDisplayActive(1, true);
+    m_Platform->displayCount = 2;
+    m_Platform->inactiveDisplays.clear();
     PlayerRender(false);
     EXPECT_EQ((std::vector<std::string>{"BeginFrame", "SetBackBufferDisplay 0", "SetBackBufferDisplay 1", "FinishFrameBookkeeping"}), device.Calls());
     EXPECT_TRUE(GetFramePendingPresent());
@@ -127,9 +123,8 @@ TEST_F(PlayerRenderTests, TargetFrameRateReachesThePlatform)
 {
     SetTargetFrameRate(30);
     EXPECT_EQ(30, GetTargetFrameRate());
-    EXPECT_EQ(30, GetHostFrameRate());
     SetTargetFrameRate(-1);
-    EXPECT_EQ(-1, GetHostFrameRate());
+    EXPECT_EQ((std::vector<int>{30, -1}), m_Platform->framerateChanges);
 }
 
 namespace
@@ -148,24 +143,24 @@ namespace
 }
 
 // Without installed platform calls the player renders the main display alone, at no size, and
-// a frame-rate change reaches nobody; the host's own state is not read.
+// a frame-rate change reaches nobody.
 TEST_F(PlayerRenderTests, WithoutPlatformCallsOnlyTheMainDisplayRenders)
 {
     RectRecordingGfxDevice recorder;
     SetGfxDevice(&recorder);
-    SetHostDisplayCount(3);
-    SetHostScreenSize(640, 480);
-    SetPlatformCalls(PlatformCalls{});
+    m_Platform.reset();
     PlayerRender(false);
     EXPECT_EQ((std::vector<std::string>{"BeginFrame", "SetBackBufferDisplay 0", "FinishFrameBookkeeping"}), recorder.Calls());
     EXPECT_EQ(0, recorder.mainWidth);
     SetTargetFrameRate(30);
     EXPECT_EQ(30, GetTargetFrameRate());
-    EXPECT_EQ(-1, GetHostFrameRate());
     SetTargetFrameRate(-1);
 
     recorder.ClearCalls();
-    InstallIPhonePlatformCalls();
+    m_Platform.emplace();
+    m_Platform->displayCount = 3;
+    m_Platform->screenWidth = 640;
+    m_Platform->screenHeight = 480;
     PlayerRender(false);
     // The frame the first render began is still open.
     EXPECT_EQ((std::vector<std::string>{"SetBackBufferDisplay 0", "SetBackBufferDisplay 1", "SetBackBufferDisplay 2", "FinishFrameBookkeeping"}),

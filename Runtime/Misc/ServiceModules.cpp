@@ -1,8 +1,8 @@
 #include "Runtime/Misc/ServiceModules.h"
 
-#include "PlatformDependent/iPhonePlayer/GameCenterSocial.h"
 #include "Runtime/Core/Callbacks/RuntimeCallbackRegistry.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
 
 namespace
@@ -19,7 +19,7 @@ namespace
         if (s_GameCenterStarted)
             return;
         s_GameCenterStarted = true;
-        SetGameCenterCallbackPump(&GameCenterSocial::ProcessCallbackQueue);
+        SetGameCenterCallbackPump(GetPlatformCalls().gameCenter.processCallbackQueue);
     }
 
     void GameCenterIntermediate() {}

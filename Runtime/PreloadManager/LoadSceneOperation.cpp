@@ -1,6 +1,5 @@
 #include "Runtime/PreloadManager/LoadSceneOperation.h"
 
-#include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -11,6 +10,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/IEnlighten.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
@@ -326,7 +326,7 @@ void LoadSceneOperation::IntegrateSingle()
 void LoadSceneOperation::FinishSingleLoad()
 {
     // Touches of the replaced scene do not carry over into the new one.
-    IPhoneResetInput();
+    PlatformResetTouches();
     m_AwakeQueue.RegisterObjects();
     AwakeSceneObjects();
     AwakePhysicsManager();

@@ -4,8 +4,7 @@
 
 #include "Platform/Tarnix/GameImage.h"
 #include "Runtime/Input/NativeTouch.h"
-#include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
-#include "Runtime/TestSupport/Input/iPhoneInputTestSupport.h"
+#include "Runtime/TestSupport/Input/TestPlatformCalls.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -426,21 +425,21 @@ TEST_F(SceneLoadingTests, ASingleLoadResetsTheTouchesAndAnAdditiveLoadKeepsThem)
 {
     RuntimeSceneManager& scenes = GetSceneManager();
     scenes.LoadFirstScene(true);
-    NativeTouch touches[2] = {};
-    touches[1].fingerId = 1;
+    TestPlatformCalls platform;
     for (int32_t mode : { kLoadSceneAdditive, kLoadSceneSingle })
     {
         SCOPED_TRACE(mode);
-        SetPublishedTouchesForTests(touches, 2);
+        platform.touches.assign(2, NativeTouch{});
+        platform.touches[1].fingerId = 1;
         LoadSceneParameters parameters;
         parameters.loadMode = mode;
         LoadSceneOperation* operation = scenes.LoadSceneAsync("Next", -1, parameters, false);
         ASSERT_NE(nullptr, operation);
         EXPECT_TRUE(RunFramesUntilDone(*operation));
-        EXPECT_EQ(mode == kLoadSceneSingle ? 0 : 2, IPhoneGetTouchCount());
+        EXPECT_EQ(mode == kLoadSceneSingle ? 0u : 2u, platform.touches.size());
         SharedObject::Release(operation);
-        SetPublishedTouchesForTests(nullptr, 0);
     }
+    EXPECT_EQ(1, platform.touchResets);
 }
 
 TEST_F(SceneLoadingTests, HeldActivationStopsAtNinetyPercentUntilAllowed)

@@ -1,10 +1,10 @@
 #include "Runtime/Export/Input/InputExport.h"
 
 #include "Runtime/Input/NativeTouch.h"
-#include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Export/InternalCallBindings.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Export/Marshalling/Marshalling.h"
 #include "Runtime/Export/Marshalling/StringArgument.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -79,23 +79,23 @@ namespace
 
     ScriptingBool Bind_Input_get_anyKeyDown() { return GetInputManager().GetAnyKeyThisFrame(); }
 
-    void Bind_Input_ResetInputAxes() { IPhoneResetInput(); }
+    void Bind_Input_ResetInputAxes() { PlatformResetTouches(); }
 
     // The script's touch value is 72 bytes, zero-filled by the caller: the 68 of the record go in.
     void Bind_Input_GetTouch_Injected(int32_t index, void* result)
     {
-        if (index < 0 || index >= IPhoneGetTouchCount())
+        if (index < 0 || index >= PlatformTouchCount())
             Scripting::RaiseArgumentException("Index out of bounds.");
         NativeTouch touch;
-        if (!IPhoneGetTouch(index, &touch))
+        if (!PlatformGetTouch(index, &touch))
             Scripting::RaiseArgumentException("Internal error.");
         std::memcpy(result, &touch, sizeof(NativeTouch));
     }
 
-    int32_t Bind_Input_get_touchCount() { return IPhoneGetTouchCount(); }
+    int32_t Bind_Input_get_touchCount() { return PlatformTouchCount(); }
     ScriptingBool Bind_Input_get_touchSupported() { return true; }
-    ScriptingBool Bind_Input_get_multiTouchEnabled() { return IPhoneIsMultiTouchEnabled(); }
-    ScriptingBool Bind_Input_get_mousePresent() { return IPhoneIsMousePresent(); }
+    ScriptingBool Bind_Input_get_multiTouchEnabled() { return PlatformIsMultiTouchEnabled(); }
+    ScriptingBool Bind_Input_get_mousePresent() { return PlatformIsMousePresent(); }
 
     struct Vector2Value { float x, y; };
     struct Vector3Value { float x, y, z; };

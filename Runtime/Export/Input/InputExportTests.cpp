@@ -2,14 +2,8 @@
 
 #include "Runtime/Export/Input/InputExport.h"
 
-#include "Platform/UIKit/HeadlessHost.h"
-#include "Platform/UIKit/HostInputFile.h"
-#include "Platform/UIKit/HostInputReplay.h"
-#include "Platform/UIKit/HostOptions.h"
 #include "Runtime/Input/NativeTouch.h"
-#include "Runtime/TestSupport/Input/TouchProbeTestSupport.h"
-#include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
-#include "Runtime/TestSupport/Input/iPhoneInputTestSupport.h"
+#include "Runtime/TestSupport/Input/TestPlatformCalls.h"
 #include "Platform/Tarnix/InternalCalls.h"
 #include "Platform/Tarnix/String.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -40,12 +34,12 @@ protected:
 
     void TearDown() override
     {
-        SetPublishedTouchesForTests(nullptr, 0);
         SetManagerBySlot(ManagerContext::kInputManager, nullptr);
         Object::DestroyObject(m_Input);
     }
 
     InputManager* m_Input = nullptr;
+    TestPlatformCalls m_Platform;
 };
 
 NativeTouch MakeTouch(int32_t finger, int32_t phase, float x)
@@ -76,7 +70,7 @@ TEST_F(InputExportTests, WithoutTouchesTheArrayIsEmptyAndEveryIndexRaises)
 TEST_F(InputExportTests, TouchesAreNewArraysOfTheRecordsWithTheirLastFourBytesZero)
 {
     const NativeTouch published[] = { MakeTouch(0, kTouchBegan, 10.0f), MakeTouch(5, kTouchMoved, 20.0f) };
-    SetPublishedTouchesForTests(published, 2);
+    m_Platform.touches.assign(published, published + 2);
     Tarnix::ArrayOf<TrelmEngine::Touch>* first = Input::GetTouches();
     Tarnix::ArrayOf<TrelmEngine::Touch>* second = Input::GetTouches();
     ASSERT_NE(first, second) << "a new array on every read";
@@ -100,6 +94,18 @@ TEST_F(InputExportTests, TouchesAreNewArraysOfTheRecordsWithTheirLastFourBytesZe
 
     Input::ResetInputAxes();
     EXPECT_EQ(0, Input::GetTouchCount()) << "the reset clears the platform's records";
+    EXPECT_EQ(1, m_Platform.touchResets);
+}
+
+TEST_F(InputExportTests, MultiTouchAndMouseAreThePlatformsAnswers)
+{
+    for (const bool answer : { true, false })
+    {
+        m_Platform.multiTouchEnabled = answer;
+        m_Platform.mousePresent = !answer;
+        EXPECT_EQ(answer, Input::GetMultiTouchEnabled());
+        EXPECT_EQ(!answer, Input::GetMousePresent());
+    }
 }
 
 TEST_F(InputExportTests, KeysAndButtonsCheckTheirCodes)
@@ -168,71 +174,4 @@ TEST(InputExportSignatures, EveryScriptCallSiteOfInputNamesABoundSignatureExactl
         EXPECT_EQ(row->function, ExportTest::ResolveSignature(signature.c_str())) << signature;
     }
     EXPECT_EQ(table.count, sites) << "one script call site per bound call";
-}
-
-namespace
-{
-    // A behaviour that reads this frame's touches through the script API when pinged.
-    class TapReplayTests : public ExportTest::Fixture
-    {
-    protected:
-        void SetUp() override
-        {
-            ExportTest::Fixture::SetUp();
-            m_Input = CreateObjectFromCode<InputManager>();
-            SetManagerBySlot(ManagerContext::kInputManager, m_Input);
-        }
-
-        void TearDown() override
-        {
-            TouchProbe::SetTickHook(nullptr);
-            IPhoneResetInput();
-            SetManagerBySlot(ManagerContext::kInputManager, nullptr);
-            Object::DestroyObject(m_Input);
-            ExportTest::Fixture::TearDown();
-        }
-
-        InputManager* m_Input = nullptr;
-    };
-}
-
-TEST_F(TapReplayTests, AHandWrittenTapReachesABehaviourAsBeganThenEnded)
-{
-    GameObject& finger = NewGameObject("Finger");
-    AddReceiver(finger);
-    std::vector<std::string> seen;
-    ExportTest::Receiver::s_OnPing = [&seen](ExportTest::Receiver&) {
-        std::string frame;
-        Tarnix::ArrayOf<TrelmEngine::Touch>* touches = Input::GetTouches();
-        for (TrelmEngine::Touch& touch : *touches)
-            frame += std::to_string(touch.GetTouchId()) + ":" + std::to_string(int(touch.GetStage())) + "@" + std::to_string(int(touch.GetPoint().x)) + " ";
-        seen.push_back(frame);
-    };
-    auto sendMessage = ExportTest::Resolve<void(ScriptingObjectPtr, ScriptingStringPtr, ScriptingObjectPtr, int32_t)>(
-        "TrelmEngine.GameObject::SendMessage(System.String,System.Object,TrelmEngine.SendMessageOptions)");
-    ScriptingObjectPtr target = WrapperOf(&finger);
-    TouchProbe::SetTickHook([&](int) { sendMessage(target, Tarnix::String::New("OnPing"), Tarnix::String::New("tick"), 0); });
-
-    // Down and up before tick 1 (one frame), a second finger held over ticks 3 and 4.
-    const std::string text = "trelm-input 1\n"
-                             "screen 375 667 2 0 0 0 0\n"
-                             "1 touch 0 0 100 200\n"
-                             "1 touch 0 3 100 200\n"
-                             "3 touch 7 0 10 20\n"
-                             "5 touch 7 3 10 20\n";
-    HostInputFile file;
-    std::string error;
-    ASSERT_TRUE(ParseHostInputFile(text, file, error)) << error;
-    HostInputReplay replay(std::move(file));
-    HostOptions options;
-    {
-        HeadlessHost host(options, 30.0, &replay);
-        TouchProbe::RegisterDelegate();
-        UIApplicationSetHost(&host);
-        EXPECT_EQ(0, UIApplicationMain(0, nullptr, nullptr, TouchProbe::kDelegateName));
-        UIApplicationSetHost(nullptr);
-    }
-    EXPECT_EQ(6u, TouchProbe::Frames().size()) << "one frame per tick the file names";
-    // Pixels: 2 a point. The tap's slot is free again for the second finger.
-    EXPECT_EQ((std::vector<std::string>{ "", "0:0@200 ", "0:3@200 ", "0:0@20 ", "0:2@20 ", "0:3@20 " }), seen);
 }

@@ -1,4 +1,4 @@
-#include "Runtime/TestSupport/Input/TouchProbeTestSupport.h"
+#include "PlatformDependent/iPhonePlayer/TestSupport/TouchProbeTestSupport.h"
 
 #include "Platform/QuartzCore/CADisplayLink.h"
 #include "Platform/UIKit/HostClock.h"

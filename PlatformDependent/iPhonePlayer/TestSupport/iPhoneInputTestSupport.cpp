@@ -1,4 +1,4 @@
-#include "Runtime/TestSupport/Input/iPhoneInputTestSupport.h"
+#include "PlatformDependent/iPhonePlayer/TestSupport/iPhoneInputTestSupport.h"
 
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImplInternal.h"
 

@@ -1,0 +1,84 @@
+// The installed platform calls answer with the glue's own state: displays, screen, clock,
+// touch records and the Game Center pump.
+
+#include "PlatformDependent/iPhonePlayer/PlatformCallsIPhone.h"
+
+#include "PlatformDependent/iPhonePlayer/GameCenterSocial.h"
+#include "PlatformDependent/iPhonePlayer/HostDisplays.h"
+#include "PlatformDependent/iPhonePlayer/HostScreen.h"
+#include "PlatformDependent/iPhonePlayer/TestSupport/iPhoneInputTestSupport.h"
+#include "PlatformDependent/iPhonePlayer/TimeSinceStartup.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
+#include "Runtime/Input/NativeTouch.h"
+#include "Runtime/Interfaces/PlatformCalls.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    double ReadFixedClock(void* seconds) { return *static_cast<double*>(seconds); }
+
+    class PlatformCallsIPhoneTests : public ::testing::Test
+    {
+    protected:
+        void SetUp() override { InstallIPhonePlatformCalls(); }
+        void TearDown() override
+        {
+            SetPublishedTouchesForTests(nullptr, 0);
+            SetTimeSinceStartupSource(nullptr, nullptr);
+            SetHostDisplayCount(1);
+            SetHostDisplayActive(1, true);
+            SetHostScreenSize(0, 0);
+            SetPlatformCalls(PlatformCalls{});
+        }
+    };
+}
+
+TEST_F(PlatformCallsIPhoneTests, DisplaysScreenAndFrameRateAreTheHosts)
+{
+    SetHostDisplayCount(3);
+    SetHostDisplayActive(1, false);
+    SetHostScreenSize(750, 1334);
+    EXPECT_EQ(3u, PlatformDisplayCount());
+    EXPECT_TRUE(PlatformIsDisplayActive(0));
+    EXPECT_FALSE(PlatformIsDisplayActive(1));
+    EXPECT_TRUE(PlatformIsDisplayActive(2));
+    EXPECT_EQ(750, PlatformScreenWidth());
+    EXPECT_EQ(1334, PlatformScreenHeight());
+    PlatformFramerateChanged(30);
+    EXPECT_EQ(30, GetHostFrameRate());
+    PlatformFramerateChanged(-1);
+    EXPECT_EQ(-1, GetHostFrameRate());
+}
+
+TEST_F(PlatformCallsIPhoneTests, TheClockIsTheGluesClock)
+{
+    double seconds = 42.5;
+    SetTimeSinceStartupSource(&ReadFixedClock, &seconds);
+    EXPECT_EQ(42.5, PlatformSecondsSinceStartup());
+    seconds = 43.0;
+    EXPECT_EQ(43.0, PlatformSecondsSinceStartup());
+}
+
+TEST_F(PlatformCallsIPhoneTests, TouchQueriesReadThePublishedRecordsAndTheResetClearsThem)
+{
+    NativeTouch touches[2] = {};
+    touches[0].fingerId = 4;
+    touches[1].fingerId = 9;
+    SetPublishedTouchesForTests(touches, 2);
+    ASSERT_EQ(2, PlatformTouchCount());
+    NativeTouch read = {};
+    ASSERT_TRUE(PlatformGetTouch(1, &read));
+    EXPECT_EQ(9, read.fingerId);
+    EXPECT_FALSE(PlatformGetTouch(2, &read));
+    EXPECT_EQ(IPhoneIsMultiTouchEnabled(), PlatformIsMultiTouchEnabled());
+    EXPECT_FALSE(PlatformIsMousePresent());
+
+    PlatformResetTouches();
+    EXPECT_EQ(0, PlatformTouchCount());
+}
+
+TEST_F(PlatformCallsIPhoneTests, TheGameCenterPumpIsTheBackEndsQueue)
+{
+    EXPECT_EQ(&GameCenterSocial::ProcessCallbackQueue, GetPlatformCalls().gameCenter.processCallbackQueue);
+}

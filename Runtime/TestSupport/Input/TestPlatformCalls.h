@@ -1,0 +1,37 @@
+#pragma once
+// TestPlatformCalls: the engine's platform calls over values a test sets (displays, frame rate,
+// screen, clock, touches), installed while the object lives; the calls installed before it come
+// back when it ends. One at a time; main thread.
+
+#include "Runtime/Input/NativeTouch.h"
+#include "Runtime/Interfaces/PlatformCalls.h"
+
+#include <optional>
+#include <vector>
+
+class TestPlatformCalls
+{
+public:
+    TestPlatformCalls();
+    ~TestPlatformCalls();
+    TestPlatformCalls(const TestPlatformCalls&) = delete;
+    TestPlatformCalls& operator=(const TestPlatformCalls&) = delete;
+
+    // Display i is active while i is below displayCount and inactiveDisplays does not hold it.
+    int displayCount = 1;
+    std::vector<int> inactiveDisplays;
+    // Every frame-rate change the engine reported, in order.
+    std::vector<int> framerateChanges;
+    int screenWidth = 0;
+    int screenHeight = 0;
+    // Seconds, read unchanged; unset, the clock installed before runs (or the process's own).
+    std::optional<double> clock;
+    // The published touches; a reset clears them and counts.
+    std::vector<NativeTouch> touches;
+    int touchResets = 0;
+    bool multiTouchEnabled = false;
+    bool mousePresent = false;
+
+private:
+    PlatformCalls m_Previous;
+};
