@@ -5,6 +5,7 @@
 #include "Runtime/Shaders/ShaderKeywordMap.h"
 
 #include <cstring>
+#include <string>
 #include <unordered_map>
 
 namespace
@@ -99,17 +100,26 @@ namespace
         }
     }
 
+    // The structures of the last constant buffer by name, the first of a name kept: damaged data
+    // may hold any number of them, and a scan per dotted name would take quadratic time.
+    typedef std::unordered_map<std::string, size_t> StructureIndex;
+
     // A "struct.member" name goes into that structure of the last constant buffer; anything
     // else into the last constant buffer, or the record's own lists before the first one.
-    void AddValueParameter(SerializedSubProgram& sub, const ValueParameter& param, const char* name)
+    void AddValueParameter(SerializedSubProgram& sub, const StructureIndex& structures, const ValueParameter& param, const char* name)
     {
         if (sub.m_ConstantBuffers.empty())
             return AddToLists(param, name, sub.m_VectorParams, sub.m_MatrixParams);
         ConstantBuffer& buffer = sub.m_ConstantBuffers.back();
         if (const char* dot = strchr(name, '.'))
-            for (StructParameter& structure : buffer.m_StructParams)
-                if (structure.m_Name.size() == size_t(dot - name) && memcmp(structure.m_Name.c_str(), name, structure.m_Name.size()) == 0)
-                    return AddToLists(param, dot + 1, structure.m_VectorMembers, structure.m_MatrixMembers);
+        {
+            const auto found = structures.find(std::string(name, size_t(dot - name)));
+            if (found != structures.end())
+            {
+                StructParameter& structure = buffer.m_StructParams[found->second];
+                return AddToLists(param, dot + 1, structure.m_VectorMembers, structure.m_MatrixMembers);
+            }
+        }
         AddToLists(param, name, buffer.m_VectorParams, buffer.m_MatrixParams);
     }
 
@@ -166,6 +176,7 @@ namespace
             return false;
         ValueParameter param;
         core::string member(kMemTempAlloc);
+        StructureIndex structures;
         for (uint32_t block = 0; block < blocks; ++block)
         {
             core::string name(kMemShader);
@@ -178,19 +189,20 @@ namespace
                 ConstantBuffer& buffer = sub.m_ConstantBuffers.emplace_back();
                 buffer.m_Name = name;
                 buffer.m_Size = size;
+                structures.clear();
             }
             for (uint32_t i = 0; i < count; ++i)
             {
                 if (!ReadValueParameter(reader, param))
                     return false;
-                AddValueParameter(sub, param, param.name.c_str());
+                AddValueParameter(sub, structures, param, param.name.c_str());
             }
             if (version <= kSubProgramDataStructsAfter)
                 continue;
-            uint32_t structures;
-            if (!reader.U32(structures))
+            uint32_t structureCount;
+            if (!reader.U32(structureCount))
                 return false;
-            for (uint32_t s = 0; s < structures; ++s)
+            for (uint32_t s = 0; s < structureCount; ++s)
             {
                 StructParameter structure;
                 uint32_t members;
@@ -199,7 +211,11 @@ namespace
                     return false;
                 const core::string structName = structure.m_Name;
                 if (!sub.m_ConstantBuffers.empty())
-                    sub.m_ConstantBuffers.back().m_StructParams.push_back(std::move(structure));
+                {
+                    dynamic_array<StructParameter>& owned = sub.m_ConstantBuffers.back().m_StructParams;
+                    owned.push_back(std::move(structure));
+                    structures.emplace(std::string(structName.c_str(), structName.size()), owned.size() - 1);
+                }
                 for (uint32_t m = 0; m < members; ++m)
                 {
                     if (!ReadValueParameter(reader, param))
@@ -207,7 +223,7 @@ namespace
                     member = structName;
                     member.push_back('.');
                     member.append(param.name);
-                    AddValueParameter(sub, param, member.c_str());
+                    AddValueParameter(sub, structures, param, member.c_str());
                 }
             }
         }
