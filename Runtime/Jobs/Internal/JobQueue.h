@@ -100,6 +100,8 @@ public:
     // runs what it waits for itself. Jobs scheduled afterwards run on the threads that wait
     // for them (in any wait mode) or in the destructor.
     void Shutdown(QuitMode mode);
+    // Shutdown has begun: workers leave after the job in their hands.
+    bool IsQuitting() const { return m_QuitMode.load(std::memory_order_acquire) != kQuitRun; }
     void SetThreadPriority(int level);
 
     // The workers that started.

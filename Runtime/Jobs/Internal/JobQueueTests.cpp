@@ -42,6 +42,17 @@ namespace
             entry->log->slots[entry->log->next.fetch_add(1)].store(entry->id);
         }
     };
+
+    // Opens the gate once the queue's shut-down has begun, not after a guess at how long the
+    // caller takes to get there: a worker that finished its job before would go on running.
+    std::thread OpenOnceQuitting(const JobQueue& queue, JobGate& gate)
+    {
+        return std::thread([&queue, &gate] {
+            while (!queue.IsQuitting())
+                std::this_thread::yield();
+            gate.Open();
+        });
+    }
 }
 
 TEST(JobQueueTests, WorkerCountTable)
@@ -141,6 +152,7 @@ TEST(JobQueueTests, ShutdownWhenDrainedRunsEverythingQueued)
 // reported done, and runs on the thread that waits for it.
 TEST(JobQueueTests, ShutdownNowLeavesQueuedJobsToTheirWaiters)
 {
+    TestWatchdog hang("JobQueueTests.ShutdownNowLeavesQueuedJobsToTheirWaiters");
     Counter counter;
     JobGate gate;
     JobQueue queue(1, 32 * 1024, -1, 0, "Test", "Worker");
@@ -151,10 +163,7 @@ TEST(JobQueueTests, ShutdownNowLeavesQueuedJobsToTheirWaiters)
         queued.push_back(queue.ScheduleGroup(&Counter::Add, &counter, i > 0 ? queued.back() : JobFence(), JobQueue::kScheduleQueued));
 
     // The worker is inside the held job: quitting must wait for it, so open from elsewhere.
-    std::thread opener([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        gate.Open();
-    });
+    std::thread opener = OpenOnceQuitting(queue, gate);
     queue.Shutdown(JobQueue::kQuitNow);
     opener.join();
     EXPECT_TRUE(queue.HasJobGroupCompleted(running.group, running.version));
@@ -169,20 +178,18 @@ TEST(JobQueueTests, ShutdownNowLeavesQueuedJobsToTheirWaiters)
         EXPECT_TRUE(queue.HasJobGroupCompleted(fence.group, fence.version));
 }
 
-// The worker's last job releases a dependent, which the worker keeps to run next; quitting now
+// The worker's last job releases a dependent to the worker's own slot, to run next; quitting now
 // makes it leave first: the dependent must go back to the queue, neither run nor lost.
 TEST(JobQueueTests, ShutdownNowGivesBackTheJobAWorkerKeptForItself)
 {
+    TestWatchdog hang("JobQueueTests.ShutdownNowGivesBackTheJobAWorkerKeptForItself");
     Counter counter;
     JobGate gate;
     JobQueue queue(1, 32 * 1024, -1, 0, "Test", "Worker");
     const JobFence held = queue.ScheduleGroup(&JobGate::Hold, &gate, JobFence(), JobQueue::kScheduleQueued);
     ASSERT_TRUE(gate.WaitForHeld(1));
     const JobFence dependent = queue.ScheduleGroup(&Counter::Add, &counter, held, JobQueue::kScheduleResolveNow);
-    std::thread opener([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        gate.Open();
-    });
+    std::thread opener = OpenOnceQuitting(queue, gate);
     queue.Shutdown(JobQueue::kQuitNow);
     opener.join();
     EXPECT_TRUE(queue.HasJobGroupCompleted(held.group, held.version));
