@@ -119,6 +119,26 @@ TEST_F(ApiGLESObjectTests, TextureAllocationClampsTheMipChain)
     EXPECT_TRUE(m_GL.CallsStartingWith("glTexStorage").empty());
 }
 
+TEST_F(ApiGLESObjectTests, FormatsPastTheTableReadAsNoFormat)
+{
+    struct Row
+    {
+        uint32_t format;
+        const char* storage;
+    };
+    const Row rows[] = {
+        {8, "glRenderbufferStorage(0x8D41, 0x8058, 4, 4)"},
+        {uint32_t(kGraphicsFormatCount), "glRenderbufferStorage(0x8D41, 0x0, 4, 4)"},
+        {0xFFFFFFFFu, "glRenderbufferStorage(0x8D41, 0x0, 4, 4)"},
+    };
+    for (const Row& row : rows)
+    {
+        m_GL.Clear();
+        m_Api.CreateRenderbuffer(1, row.format, 4, 4);
+        EXPECT_EQ((Calls{row.storage}), m_GL.CallsStartingWith("glRenderbufferStorage(")) << row.format;
+    }
+}
+
 TEST_F(ApiGLESObjectTests, SparseTexturesMustFitWholeTiles)
 {
     m_GL.internalFormatAnswers[0x9195] = 128;

@@ -41,8 +41,8 @@ public:
     // and the framebuffer targets, in this order.
     void Init(const GraphicsCaps& caps, ContextLevelGLES level);
 
-    // format: 0-150 (not checked).
-    const FormatRowGLES& GetFormatRow(uint32_t format) const { return m_Formats[format]; }
+    // A format past the table reads as row 0 (no format), as the format information does.
+    const FormatRowGLES& GetFormatRow(uint32_t format) const { return m_Formats[format < uint32_t(kGraphicsFormatCount) ? format : 0]; }
     // The first format whose internal format is internalFormat, else a fallback by name
     // (sRGB alpha 4, ETC1 120, BGRA8 59, anything else 8).
     uint32_t FormatFromInternalFormat(uint32_t internalFormat) const;
