@@ -10,8 +10,9 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/Argv.h"
 
-#include <cstring>
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace
 {
@@ -145,21 +146,11 @@ void ApiGLES::GetExtensionList(GLExtensionList& list) const
 
 bool ApiGLES::QueryExtension(const char* name) const
 {
-    if (HasArgument("no-extensions") || name == nullptr)
+    if (name == nullptr)
         return false;
-    if (GetGraphicsCaps().gles.level == kContextLevelES20)
-        return glGetString != nullptr && ExtensionStringHasName(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), name);
-    if (glGetIntegerv == nullptr || glGetStringi == nullptr)
-        return false;
-    GLint count = 0;
-    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
-    for (GLint i = 0; i < count; ++i)
-    {
-        const char* listed = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
-        if (listed != nullptr && std::strcmp(listed, name) == 0)
-            return true;
-    }
-    return false;
+    GLExtensionList list;
+    GetExtensionList(list);
+    return std::find(list.begin(), list.end(), std::string_view(name)) != list.end();
 }
 
 const char* ApiGLES::GetString(int n) const
