@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <new>
 #include <string>
+#include <type_traits>
 
 namespace TrelmEngine
 {
@@ -125,11 +126,11 @@ void AppendReal(std::u16string& out, F value, const Specifier& spec)
     }
 }
 
-void AppendInteger(std::u16string& out, int64_t value, bool isUnsigned, const Specifier& spec)
+// `hexBits` is the value's two's-complement bits at its own width, which hexadecimal shows.
+void AppendInteger(std::u16string& out, int64_t value, uint64_t hexBits, const Specifier& spec)
 {
-    const uint64_t bits = static_cast<uint64_t>(value);
-    const bool negative = !isUnsigned && value < 0;
-    const uint64_t magnitude = negative ? 0 - bits : bits;
+    const bool negative = value < 0;
+    const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
     char buffer[128];
     std::to_chars_result digits{};
     switch (spec.letter)
@@ -143,9 +144,7 @@ void AppendInteger(std::u16string& out, int64_t value, bool isUnsigned, const Sp
         break;
     case 'X':
     case 'x':
-        // Hexadecimal shows the two's-complement bits of the value's own width; callers pass
-        // signed values sign-extended, so a negative 32-bit value keeps its 8 digits.
-        digits = std::to_chars(buffer, buffer + sizeof(buffer), (!isUnsigned && value < 0 && value >= INT32_MIN) ? bits & 0xFFFFFFFFu : bits, 16);
+        digits = std::to_chars(buffer, buffer + sizeof(buffer), hexBits, 16);
         if (spec.letter == 'X')
             for (char* c = buffer; c < digits.ptr; ++c)
                 if (*c >= 'a' && *c <= 'f')
@@ -193,6 +192,12 @@ V ValueOf(Object* argument)
     return *static_cast<V*>(Tarnix::Unbox(argument));
 }
 
+template<class I>
+void AppendIntegerOf(std::u16string& out, I value, const std::u16string& format)
+{
+    AppendInteger(out, static_cast<int64_t>(value), static_cast<std::make_unsigned_t<I>>(value), ParseSpecifier(format));
+}
+
 void AppendArgument(std::u16string& out, Object* argument, const std::u16string& format)
 {
     if (!argument)
@@ -202,19 +207,19 @@ void AppendArgument(std::u16string& out, Object* argument, const std::u16string&
     if (IsBoxed<double>(argument))
         return AppendReal(out, ValueOf<double>(argument), ParseSpecifier(format));
     if (IsBoxed<int32_t>(argument))
-        return AppendInteger(out, ValueOf<int32_t>(argument), false, ParseSpecifier(format));
+        return AppendIntegerOf(out, ValueOf<int32_t>(argument), format);
     if (IsBoxed<uint8_t>(argument))
-        return AppendInteger(out, ValueOf<uint8_t>(argument), true, ParseSpecifier(format));
+        return AppendIntegerOf(out, ValueOf<uint8_t>(argument), format);
     if (IsBoxed<int64_t>(argument))
-        return AppendInteger(out, ValueOf<int64_t>(argument), false, ParseSpecifier(format));
+        return AppendIntegerOf(out, ValueOf<int64_t>(argument), format);
     if (IsBoxed<uint32_t>(argument))
-        return AppendInteger(out, ValueOf<uint32_t>(argument), true, ParseSpecifier(format));
+        return AppendIntegerOf(out, ValueOf<uint32_t>(argument), format);
     if (IsBoxed<int16_t>(argument))
-        return AppendInteger(out, ValueOf<int16_t>(argument), false, ParseSpecifier(format));
+        return AppendIntegerOf(out, ValueOf<int16_t>(argument), format);
     if (IsBoxed<uint16_t>(argument))
-        return AppendInteger(out, ValueOf<uint16_t>(argument), true, ParseSpecifier(format));
+        return AppendIntegerOf(out, ValueOf<uint16_t>(argument), format);
     if (IsBoxed<int8_t>(argument))
-        return AppendInteger(out, ValueOf<int8_t>(argument), false, ParseSpecifier(format));
+        return AppendIntegerOf(out, ValueOf<int8_t>(argument), format);
     if (IsBoxed<bool>(argument))
         return AppendAscii(out, ValueOf<uint8_t>(argument) != 0 ? "True" : "False");
     if (IsBoxed<char16_t>(argument))

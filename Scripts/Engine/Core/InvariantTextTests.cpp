@@ -52,6 +52,29 @@ TEST(InvariantTextTests, ItemsAlignmentAndBraces)
     }
 }
 
+// A negative value shows its two's-complement bits at its own width, not at 32 bits.
+TEST(InvariantTextTests, HexadecimalShowsTheBitsOfEachIntegerWidth)
+{
+    const struct
+    {
+        Tarnix::Object* value;
+        const char* format;
+        const char* expected;
+    } cases[] = {
+        {Tarnix::Box(int8_t{-1}), "{0:X}", "FF"},
+        {Tarnix::Box(int16_t{-2}), "{0:x}", "fffe"},
+        {Tarnix::Box(int16_t{-1}), "{0:X6}", "00FFFF"},
+        {BoxInt32(-1), "{0:X}", "FFFFFFFF"},
+        {Tarnix::Box(int64_t{-1}), "{0:X}", "FFFFFFFFFFFFFFFF"},
+        {Tarnix::Box(std::numeric_limits<int64_t>::min()), "{0:X}", "8000000000000000"},
+        {Tarnix::Box(uint8_t{255}), "{0:X}", "FF"},
+        {Tarnix::Box(uint32_t{0xFFFFFFFFu}), "{0:x}", "ffffffff"},
+        {Tarnix::Box(int64_t{-5}), "{0:D3}", "-005"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, TextOf(InvariantText::Format(c.format, {c.value}))) << c.format << " " << c.expected;
+}
+
 TEST(InvariantTextTests, FloatsRoundTripInTheirShortestForm)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
