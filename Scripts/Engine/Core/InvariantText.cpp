@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <new>
 #include <string>
 #include <type_traits>
@@ -242,6 +243,14 @@ int32_t ParseNumber(const char16_t* text, size_t length, size_t& at)
     return value;
 }
 
+// Padded items can make the text far longer than the format; a string holds at most int32 max
+// units, so a longer text is refused as out of memory rather than cut.
+void CheckLength(const std::u16string& out)
+{
+    if (out.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+        throw std::bad_alloc();
+}
+
 void SkipSpaces(const char16_t* text, size_t length, size_t& at)
 {
     while (at < length && text[at] == u' ')
@@ -315,7 +324,9 @@ String* Compose(const char16_t* text, size_t length, Object* const* args, int32_
         out += item;
         if (alignment < 0 && item.size() < width)
             out.append(width - item.size(), u' ');
+        CheckLength(out);
     }
+    CheckLength(out);
     String* result = String::NewUtf16(out.data(), static_cast<int32_t>(out.size()));
     if (!result)
         throw std::bad_alloc();
