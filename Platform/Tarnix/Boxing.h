@@ -2,12 +2,15 @@
 // Boxing: a value type's value inside an object. Layout: header (16), then the value at 16.
 // A box answers the value type's class. Boxes of values without references are atomic. A box
 // compares, hashes and prints through the value's own Equals(const V&), GetHashCode() and
-// ToString() when it has them (a value's == may be a tolerance test), else == and its bytes.
+// ToString() when it has them (a value's == may be a tolerance test), else == and its bytes;
+// floats and doubles as the core library does (NaN equals NaN, 0 equals -0).
 #include "Platform/Tarnix/ClassOf.h"
 #include "Platform/Tarnix/Object.h"
 
 #include <cstring>
+#include <limits>
 #include <new>
+#include <type_traits>
 
 namespace Tarnix
 {
@@ -49,13 +52,32 @@ V& UnboxAs(Object* box)
 
 int32_t HashBytes(const void* data, size_t size);
 
+// Floating values as the core library compares them: NaN equals NaN and 0 equals -0, so both
+// zeros hash alike and every NaN hashes alike.
+template<class F>
+bool FloatingEquals(F a, F b)
+{
+    return a == b || (a != a && b != b);
+}
+template<class F>
+int32_t FloatingHash(F value)
+{
+    if (value == 0)
+        value = 0;
+    else if (value != value)
+        value = std::numeric_limits<F>::quiet_NaN();
+    return HashBytes(&value, sizeof(F));
+}
+
 template<class V>
 bool Boxed<V>::Equals(Object* other)
 {
     if (!other || other->GetClass() != GetClass())
         return false;
     const V& value = static_cast<Boxed*>(other)->m_Value;
-    if constexpr (requires { m_Value.Equals(value); })
+    if constexpr (std::is_floating_point_v<V>)
+        return FloatingEquals(m_Value, value);
+    else if constexpr (requires { m_Value.Equals(value); })
         return m_Value.Equals(value);
     else if constexpr (requires { m_Value == value; })
         return m_Value == value;
@@ -66,7 +88,9 @@ bool Boxed<V>::Equals(Object* other)
 template<class V>
 int32_t Boxed<V>::GetHashCode()
 {
-    if constexpr (requires { m_Value.GetHashCode(); })
+    if constexpr (std::is_floating_point_v<V>)
+        return FloatingHash(m_Value);
+    else if constexpr (requires { m_Value.GetHashCode(); })
         return m_Value.GetHashCode();
     else
         return HashBytes(&m_Value, sizeof(V));

@@ -1,11 +1,14 @@
 // Boxing and unboxing of primitives, enums and value types.
 #include "Platform/Tarnix/Boxing.h"
 #include "Platform/Tarnix/Class.h"
+#include "Platform/Tarnix/Equality.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/GCHandle.h"
 #include "Platform/Tarnix/TarnixTestTypes.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace
 {
@@ -41,6 +44,45 @@ TEST(BoxingTests, ValuesRoundTripAndAnswerTheirClass)
     Object* box = Box(ClassOf<int32_t>(), &raw);
     EXPECT_EQ(*static_cast<int32_t*>(Unbox(box)), 77);
     EXPECT_EQ(ClassOf<int32_t>()->NewObject()->GetClass(), ClassOf<int32_t>()) << "a zeroed box";
+}
+
+// Equal boxes must hash alike, or a hash container loses them: both zeros and every NaN.
+template<class F>
+void ExpectFloatingEquality()
+{
+    const F nan = std::numeric_limits<F>::quiet_NaN();
+    const struct
+    {
+        F a;
+        F b;
+        bool equal;
+    } cases[] = {
+        {F(0), -F(0), true},
+        {nan, nan, true},
+        {nan, -nan, true},
+        {nan, std::numeric_limits<F>::signaling_NaN(), true},
+        {F(1), F(1), true},
+        {F(1), F(2), false},
+        {nan, F(0), false},
+    };
+    for (const auto& c : cases)
+    {
+        Object* a = Box(c.a);
+        Object* b = Box(c.b);
+        EXPECT_EQ(c.equal, a->Equals(b)) << c.a << " " << c.b;
+        EXPECT_EQ(c.equal, ItemEquals(c.a, c.b)) << c.a << " " << c.b;
+        if (c.equal)
+        {
+            EXPECT_EQ(a->GetHashCode(), b->GetHashCode()) << c.a << " " << c.b;
+            EXPECT_EQ(ItemHash(c.a), ItemHash(c.b)) << c.a << " " << c.b;
+        }
+    }
+}
+
+TEST(BoxingTests, FloatsEqualAndHashAsTheCoreLibraryDoes)
+{
+    ExpectFloatingEquality<float>();
+    ExpectFloatingEquality<double>();
 }
 
 TEST(BoxingTests, UnboxingChecksTheType)

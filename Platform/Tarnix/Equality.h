@@ -1,7 +1,7 @@
 #pragma once
 // Default equality and hashing of collection elements, as the core library's default comparer
 // does: references through Object::Equals / GetHashCode, values through their own exact
-// Equals(const T&) when they have one, else == (else bytes).
+// Equals(const T&) when they have one, floats as their boxes do, else == (else bytes).
 #include "Platform/Tarnix/Boxing.h"
 #include "Platform/Tarnix/Object.h"
 
@@ -15,6 +15,8 @@ bool ItemEquals(const T& a, const T& b)
 {
     if constexpr (std::is_pointer_v<T>)
         return a == b || (a && b && a->Equals(b));
+    else if constexpr (std::is_floating_point_v<T>)
+        return FloatingEquals(a, b);
     else if constexpr (requires { a.Equals(b); })
         return a.Equals(b);
     else if constexpr (requires { a == b; })
@@ -33,6 +35,8 @@ int32_t ItemHash(const T& item)
         uint64_t bits = static_cast<uint64_t>(item);
         return static_cast<int32_t>(bits ^ (bits >> 32));
     }
+    else if constexpr (std::is_floating_point_v<T>)
+        return FloatingHash(item);
     else if constexpr (requires { item.GetHashCode(); })
         return item.GetHashCode();
     else
