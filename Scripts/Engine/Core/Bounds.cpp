@@ -1,8 +1,8 @@
 #include "Scripts/Engine/Core/Bounds.h"
 
-#include "Platform/Tarnix/Boxing.h"
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/String.h"
+#include "Scripts/Engine/Core/BoxedValueEquals.h"
 #include "Scripts/Engine/Core/InvariantText.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 
@@ -33,10 +33,7 @@ void Bounds::GrowToInclude(Bounds bounds)
 
 bool Bounds::Equals(const Bounds& other) const { return center.Equals(other.center) && extents.Equals(other.extents); }
 
-bool Bounds::Equals(Tarnix::Object* other) const
-{
-    return other && other->GetClass() == StaticClass() && Equals(Tarnix::UnboxAs<Bounds>(other));
-}
+bool Bounds::Equals(Tarnix::Object* other) const { return EqualsBoxedValue(*this, other); }
 
 int32_t Bounds::GetHashCode() const { return CombineHashes(center.GetHashCode(), extents.GetHashCode()); }
 

@@ -1,8 +1,8 @@
 #include "Scripts/Engine/Core/Color.h"
 
-#include "Platform/Tarnix/Boxing.h"
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/String.h"
+#include "Scripts/Engine/Core/BoxedValueEquals.h"
 #include "Scripts/Engine/Core/InvariantText.h"
 #include "Scripts/Engine/Core/Mathf.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
@@ -38,10 +38,7 @@ bool Color::Equals(const Color& other) const
     return FloatEquals(r, other.r) && FloatEquals(g, other.g) && FloatEquals(b, other.b) && FloatEquals(a, other.a);
 }
 
-bool Color::Equals(Tarnix::Object* other) const
-{
-    return other && other->GetClass() == StaticClass() && Equals(Tarnix::UnboxAs<Color>(other));
-}
+bool Color::Equals(Tarnix::Object* other) const { return EqualsBoxedValue(*this, other); }
 
 int32_t Color::GetHashCode() const { return ToVector4(*this).GetHashCode(); }
 

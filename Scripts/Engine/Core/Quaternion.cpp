@@ -1,9 +1,9 @@
 #include "Scripts/Engine/Core/Quaternion.h"
 
-#include "Platform/Tarnix/Boxing.h"
 #include "Platform/Tarnix/ClassBuilder.h"
-#include "Platform/Tarnix/String.h"
 #include "Platform/Tarnix/InternalCalls.h"
+#include "Platform/Tarnix/String.h"
+#include "Scripts/Engine/Core/BoxedValueEquals.h"
 #include "Scripts/Engine/Core/InvariantText.h"
 #include "Scripts/Engine/Core/Mathf.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
@@ -178,10 +178,7 @@ bool Quaternion::Equals(const Quaternion& other) const
     return FloatEquals(x, other.x) && FloatEquals(y, other.y) && FloatEquals(z, other.z) && FloatEquals(w, other.w);
 }
 
-bool Quaternion::Equals(Tarnix::Object* other) const
-{
-    return other && other->GetClass() == StaticClass() && Equals(Tarnix::UnboxAs<Quaternion>(other));
-}
+bool Quaternion::Equals(Tarnix::Object* other) const { return EqualsBoxedValue(*this, other); }
 
 int32_t Quaternion::GetHashCode() const
 {
@@ -195,10 +192,7 @@ Tarnix::String* Quaternion::ToString() const
 
 bool Placement::Equals(const Placement& other) const { return position == other.position && rotation == other.rotation; }
 
-bool Placement::Equals(Tarnix::Object* other) const
-{
-    return other && other->GetClass() == StaticClass() && Equals(Tarnix::UnboxAs<Placement>(other));
-}
+bool Placement::Equals(Tarnix::Object* other) const { return EqualsBoxedValue(*this, other); }
 
 int32_t Placement::GetHashCode() const
 {

@@ -1,8 +1,8 @@
 #include "Scripts/Engine/Core/VectorInt.h"
 
-#include "Platform/Tarnix/Boxing.h"
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/String.h"
+#include "Scripts/Engine/Core/BoxedValueEquals.h"
 #include "Scripts/Engine/Core/InvariantText.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 
@@ -14,10 +14,7 @@ int32_t ShiftLeft(int32_t value, int bits) { return static_cast<int32_t>(static_
 int32_t Wrap(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
 } // namespace
 
-bool Vector2Int::Equals(Tarnix::Object* other) const
-{
-    return other && other->GetClass() == StaticClass() && Equals(Tarnix::UnboxAs<Vector2Int>(other));
-}
+bool Vector2Int::Equals(Tarnix::Object* other) const { return EqualsBoxedValue(*this, other); }
 
 int32_t Vector2Int::GetHashCode() const { return x ^ ShiftLeft(y, 2); }
 
@@ -33,10 +30,7 @@ void Vector3Int::Set(int32_t newX, int32_t newY, int32_t newZ)
     z = newZ;
 }
 
-bool Vector3Int::Equals(Tarnix::Object* other) const
-{
-    return other && other->GetClass() == StaticClass() && Equals(Tarnix::UnboxAs<Vector3Int>(other));
-}
+bool Vector3Int::Equals(Tarnix::Object* other) const { return EqualsBoxedValue(*this, other); }
 
 int32_t Vector3Int::GetHashCode() const
 {

@@ -1,9 +1,9 @@
 #include "Scripts/Engine/Core/VectorTypes.h"
 
-#include "Platform/Tarnix/Boxing.h"
 #include "Platform/Tarnix/ClassBuilder.h"
-#include "Platform/Tarnix/String.h"
 #include "Platform/Tarnix/Exception.h"
+#include "Platform/Tarnix/String.h"
+#include "Scripts/Engine/Core/BoxedValueEquals.h"
 #include "Scripts/Engine/Core/InvariantText.h"
 #include "Scripts/Engine/Core/Mathf.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
@@ -89,10 +89,7 @@ float Vector2::GetMagnitude() const { return std::sqrt(x * x + y * y); }
 float Vector2::GetSqrMagnitude() const { return x * x + y * y; }
 bool Vector2::Equals(const Vector2& other) const { return FloatEquals(x, other.x) && FloatEquals(y, other.y); }
 
-bool Vector2::Equals(Tarnix::Object* other) const
-{
-    return other && other->GetClass() == StaticClass() && Equals(Tarnix::UnboxAs<Vector2>(other));
-}
+bool Vector2::Equals(Tarnix::Object* other) const { return EqualsBoxedValue(*this, other); }
 
 int32_t Vector2::GetHashCode() const { return CombineHashes(HashOfFloat(x), HashOfFloat(y)); }
 
@@ -170,10 +167,7 @@ bool Vector3::Equals(const Vector3& other) const
     return FloatEquals(x, other.x) && FloatEquals(y, other.y) && FloatEquals(z, other.z);
 }
 
-bool Vector3::Equals(Tarnix::Object* other) const
-{
-    return other && other->GetClass() == StaticClass() && Equals(Tarnix::UnboxAs<Vector3>(other));
-}
+bool Vector3::Equals(Tarnix::Object* other) const { return EqualsBoxedValue(*this, other); }
 
 int32_t Vector3::GetHashCode() const { return CombineHashes(HashOfFloat(x), HashOfFloat(y), HashOfFloat(z)); }
 
@@ -271,10 +265,7 @@ bool Vector4::Equals(const Vector4& other) const
     return FloatEquals(x, other.x) && FloatEquals(y, other.y) && FloatEquals(z, other.z) && FloatEquals(w, other.w);
 }
 
-bool Vector4::Equals(Tarnix::Object* other) const
-{
-    return other && other->GetClass() == StaticClass() && Equals(Tarnix::UnboxAs<Vector4>(other));
-}
+bool Vector4::Equals(Tarnix::Object* other) const { return EqualsBoxedValue(*this, other); }
 
 int32_t Vector4::GetHashCode() const
 {
