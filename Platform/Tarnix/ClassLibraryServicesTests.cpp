@@ -31,6 +31,11 @@ public:
         s_Sender = sender;
         s_Seen = arguments->GetExceptionObject();
     }
+    static void OnUnhandledThrowing(Object*, UnhandledExceptionEventArgs*)
+    {
+        ++s_Calls;
+        throw std::runtime_error("handler failure");
+    }
     static void Count(Object* state)
     {
         ++s_Calls;
@@ -71,6 +76,7 @@ Image* ServicesImage()
         Image* image = Image::Create("ClassLibraryServices.dll");
         ClassBuilder<DomainWatcher>(image, "Tests", "DomainWatcher")
             .Method("OnUnhandled", &DomainWatcher::OnUnhandled)
+            .Method("OnUnhandledThrowing", &DomainWatcher::OnUnhandledThrowing)
             .Method("Count", &DomainWatcher::Count);
         ClassBuilder<FailingMortal>(image, "Tests", "FailingMortal").Finalizer<&FailingMortal::Finalize>();
         ClassBuilder<ThrowingMortal>(image, "Tests", "ThrowingMortal").Finalizer<&ThrowingMortal::Finalize>();
@@ -179,6 +185,25 @@ TEST(AppDomainTests, AFinalisersExceptionReachesTheUnhandledExceptionEvent)
     EXPECT_GT(DomainWatcher::s_Calls, 25) << "most of 50 dead objects (the stack scan may keep a few)";
     ASSERT_NE(nullptr, DomainWatcher::s_Seen);
     EXPECT_EQ(InvalidOperationException::StaticClass(), DomainWatcher::s_Seen->GetClass());
+    AppDomain::GetCurrentDomain()->RemoveUnhandledException(handler);
+}
+
+// A handler of the event the finaliser's exception raises is a call out too: what it throws is
+// logged and the other finalisers run, nothing unwinds through the collector.
+TEST(AppDomainTests, AnUnhandledExceptionHandlerThrowingForAFinaliserIsLogged)
+{
+    Finalizers::RunPending();
+    auto* handler = DelegateTo<UnhandledExceptionEventHandler>("OnUnhandledThrowing");
+    AppDomain::GetCurrentDomain()->AddUnhandledException(handler);
+    DomainWatcher::s_Calls = 0;
+    MakeMortals<FailingMortal>(50);
+    TarnixTest::CollectFully();
+    {
+        TarnixTest::LogCapture log;
+        EXPECT_GT(Finalizers::RunPending(), 0);
+        EXPECT_TRUE(log.Contains("an unhandled-exception handler threw for the finaliser of Tests.FailingMortal"));
+    }
+    EXPECT_GT(DomainWatcher::s_Calls, 25) << "most of 50 dead objects (the stack scan may keep a few)";
     AppDomain::GetCurrentDomain()->RemoveUnhandledException(handler);
 }
 

@@ -22,17 +22,18 @@ void GC_CALLBACK RunFinalizer(void* memory, void*)
     Object* object = static_cast<Object*>(memory);
     if (Class::ConstructorFunction finalize = object->GetClass()->GetFinalizer())
     {
+        bool escaped = false;
+        Exception* exception = nullptr;
         try
         {
             finalize(object);
         }
         catch (const ManagedException& raised)
         {
-            Exception* exception = raised.GetException();
+            escaped = true;
+            exception = raised.GetException();
             TARNIX_LOG_ERROR("Tarnix: the finaliser of %s raised %s", object->GetClass()->GetFullName(),
                              exception ? exception->GetClass()->GetFullName() : "an exception");
-            // It escaped all script code.
-            AppDomain::RaiseUnhandledException(exception);
         }
         catch (const std::bad_alloc&)
         {
@@ -45,6 +46,19 @@ void GC_CALLBACK RunFinalizer(void* memory, void*)
         catch (...)
         {
             TARNIX_LOG_ERROR("Tarnix: the finaliser of %s threw a C++ exception", object->GetClass()->GetFullName());
+        }
+        // It escaped all script code. The handlers are calls out too, outside the catch above,
+        // so what they throw is caught here rather than unwinding through the collector.
+        if (escaped)
+        {
+            try
+            {
+                AppDomain::RaiseUnhandledException(exception);
+            }
+            catch (...)
+            {
+                TARNIX_LOG_ERROR("Tarnix: an unhandled-exception handler threw for the finaliser of %s", object->GetClass()->GetFullName());
+            }
         }
     }
     Monitor::ReleaseRecord(object);
