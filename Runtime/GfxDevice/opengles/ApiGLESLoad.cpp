@@ -53,11 +53,6 @@ namespace
         if (void* address = LookupExtensionFunction(name, extension))
             slot = reinterpret_cast<Slot>(address);
     }
-
-    bool InRange(ContextLevelGLES level, ContextLevelGLES low, ContextLevelGLES high)
-    {
-        return level >= low && level <= high;
-    }
 }
 
 void* GetGLProcAddress(const char* name)
@@ -123,7 +118,7 @@ void ApiGLES::Load(ContextLevelGLES level)
     Fill(glRenderbufferStorageMultisample, "glRenderbufferStorageMultisampleNV", kGL_NV_framebuffer_multisample);
     Fill(glResolveMultisampleFramebufferAPPLE, "glResolveMultisampleFramebufferAPPLE", kGL_APPLE_framebuffer_multisample);
 
-    if (InRange(level, kContextLevelES32, kContextLevelGL45))
+    if (IsLevelBetween(level, kContextLevelES32, kContextLevelGL45))
     {
         Fill(glDebugMessageControl, "glDebugMessageControl");
         Fill(glDebugMessageCallback, "glDebugMessageCallback");
@@ -154,11 +149,11 @@ void ApiGLES::Load(ContextLevelGLES level)
     Fill(glGetQueryObjectui64v, "glGetQueryObjectui64vEXT", kGL_EXT_disjoint_timer_query);
     Fill(glGetQueryObjectui64v, "glGetQueryObjectui64vNV", kGL_NV_timer_query);
 
-    if (level == kContextLevelES32 || InRange(level, kContextLevelGL43, kContextLevelGL45))
+    if (level == kContextLevelES32 || IsLevelBetween(level, kContextLevelGL43, kContextLevelGL45))
         Fill(glTexBuffer, "glTexBuffer");
     if (level == kContextLevelES31 || level == kContextLevelES31AEP)
         Fill(glTexBuffer, "glTexBufferEXT", kGL_EXT_texture_buffer);
-    if (InRange(level, kContextLevelGL43, kContextLevelGL45))
+    if (IsLevelBetween(level, kContextLevelGL43, kContextLevelGL45))
         Fill(glTextureView, "glTextureView");
     else if (HasExtension(kGL_ARB_texture_view))
         Fill(glTextureView, "glTextureView", kGL_ARB_texture_view);
@@ -238,7 +233,7 @@ void ApiGLES::Load(ContextLevelGLES level)
         Fill(glBlendBarrier, "glBlendBarrierKHR", kGL_KHR_blend_equation_advanced);
     else if (HasExtension(kGL_NV_blend_equation_advanced))
         Fill(glBlendBarrier, "glBlendBarrierNV", kGL_NV_blend_equation_advanced);
-    if (InRange(level, kContextLevelES30, kContextLevelES32) && HasExtension(kGL_OVR_multiview))
+    if (IsLevelBetween(level, kContextLevelES30, kContextLevelES32) && HasExtension(kGL_OVR_multiview))
     {
         Fill(glFramebufferTextureMultiviewOVR, "glFramebufferTextureMultiviewOVR", kGL_OVR_multiview);
         if (HasExtension(kGL_OVR_multiview_multisampled_render_to_texture))

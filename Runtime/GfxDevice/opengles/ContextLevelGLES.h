@@ -33,5 +33,6 @@ struct ContextLevelDescriptor
 // The row of a level 1-13; any other level reads as level 1's row.
 const ContextLevelDescriptor& GetLevelDescriptor(ContextLevelGLES level);
 
+inline bool IsLevelBetween(ContextLevelGLES level, ContextLevelGLES low, ContextLevelGLES high) { return level >= low && level <= high; }
 inline bool IsESLevel(ContextLevelGLES level) { return level >= kContextLevelES20 && level <= kContextLevelES32; }
 inline bool IsDesktopLevel(ContextLevelGLES level) { return level >= kContextLevelGL32 && level <= kContextLevelGL45; }

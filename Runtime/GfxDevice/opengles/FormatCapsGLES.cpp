@@ -44,8 +44,6 @@ namespace
     {
         return (format >= kFirstCompressed && format <= kLastClassicCompressed) || (format >= kFirstASTCHDR && format <= kLastASTCHDR);
     }
-
-    bool Between(ContextLevelGLES level, int low, int high) { return level >= low && level <= high; }
 }
 
 void InitFormatCapsGLES(ApiGLES& api, GraphicsCaps& caps)
@@ -61,7 +59,7 @@ void InitFormatCapsGLES(ApiGLES& api, GraphicsCaps& caps)
     const bool es2 = level == kContextLevelES20;
     const bool es = IsESLevel(level);
     const bool D = IsDesktopLevel(level);
-    const bool es3 = Between(level, kContextLevelES30, kContextLevelES32);
+    const bool es3 = IsLevelBetween(level, kContextLevelES30, kContextLevelES32);
     const bool Sr = D || es3;
     const bool RG = gles.hasTextureRG;
     const bool N2 = !es2;
@@ -92,8 +90,8 @@ void InitFormatCapsGLES(ApiGLES& api, GraphicsCaps& caps)
     if (!clamped)
         RPA = es3 ? HasExtension(kGL_APPLE_color_buffer_packed_float)
                   : HasExtension(kGL_APPLE_color_buffer_packed_float) && HasExtension(kGL_APPLE_texture_packed_float);
-    bool RP = D || Between(level, kContextLevelES31AEP, kContextLevelES32);
-    if (Between(level, kContextLevelES30, kContextLevelES31))
+    bool RP = D || IsLevelBetween(level, kContextLevelES31AEP, kContextLevelES32);
+    if (IsLevelBetween(level, kContextLevelES30, kContextLevelES31))
         RP = E(kGL_EXT_color_buffer_float) || E(kGL_APPLE_color_buffer_packed_float);
     else if (es2)
         RP = (E(kGL_APPLE_color_buffer_packed_float) && E(kGL_APPLE_texture_packed_float)) || E(kGL_NV_packed_float);
@@ -109,13 +107,13 @@ void InitFormatCapsGLES(ApiGLES& api, GraphicsCaps& caps)
     uint32_t BC45 = 2;
     if (D || E(kGL_ARB_texture_compression_rgtc) || E(kGL_EXT_texture_compression_rgtc))
         BC45 = 3;
-    const bool BPTC = Between(level, kContextLevelGL42, kContextLevelGL45) || E(kGL_ARB_texture_compression_bptc);
+    const bool BPTC = IsLevelBetween(level, kContextLevelGL42, kContextLevelGL45) || E(kGL_ARB_texture_compression_bptc);
     const bool PV = E(kGL_IMG_texture_compression_pvrtc) || W(kWEBGL_compressed_texture_pvrtc);
     const bool PVS = E(kGL_EXT_pvrtc_sRGB);
     const bool E2 = !gles.isAMD
-        && (Between(level, kContextLevelGL43, kContextLevelGL45) || es3 || E(kGL_ARB_ES3_compatibility) || W(kWEBGL_compressed_texture_es3));
+        && (IsLevelBetween(level, kContextLevelGL43, kContextLevelGL45) || es3 || E(kGL_ARB_ES3_compatibility) || W(kWEBGL_compressed_texture_es3));
     const bool E1 = E2 || E(kGL_OES_compressed_ETC1_RGB8_texture) || W(kWEBGL_compressed_texture_etc1);
-    const bool AL = Between(level, kContextLevelES31AEP, kContextLevelES32) || E(kGL_KHR_texture_compression_astc_ldr)
+    const bool AL = IsLevelBetween(level, kContextLevelES31AEP, kContextLevelES32) || E(kGL_KHR_texture_compression_astc_ldr)
         || W(kWEBGL_compressed_texture_astc_ldr);
     const bool AH = E(kGL_KHR_texture_compression_astc_hdr);
 

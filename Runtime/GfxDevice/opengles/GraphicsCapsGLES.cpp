@@ -24,8 +24,6 @@ namespace
 
     bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
-    bool Between(ContextLevelGLES level, int low, int high) { return level >= low && level <= high; }
-
     // What one capability run reads: the level, the clamp and the extension tests.
     struct CapsInput
     {
@@ -40,7 +38,7 @@ namespace
         bool UnclampedWeb(WebGLExtension e) const { return !clamped && HasWebGLExtension(e); }
         bool ES() const { return IsESLevel(level); }
         bool Desktop() const { return IsDesktopLevel(level); }
-        bool ES3Plus() const { return Between(level, kContextLevelES30, kContextLevelES32); }
+        bool ES3Plus() const { return IsLevelBetween(level, kContextLevelES30, kContextLevelES32); }
 
         int GetInt(GLenum name) const
         {
@@ -186,7 +184,7 @@ bool HasInvalidateFramebuffer(ContextLevelGLES level, bool clamped)
 {
     if (IsDesktopLevel(level))
         return false;
-    if (Between(level, kContextLevelES30, kContextLevelES32))
+    if (IsLevelBetween(level, kContextLevelES30, kContextLevelES32))
         return true;
     return level == kContextLevelES20 && !clamped
         && (HasExtension(kGL_ARB_invalidate_subdata) || HasExtension(kGL_EXT_discard_framebuffer));
@@ -194,7 +192,7 @@ bool HasInvalidateFramebuffer(ContextLevelGLES level, bool clamped)
 
 bool HasTextureStorage(const GraphicsCapsGLES& caps, ContextLevelGLES level, bool clamped)
 {
-    if (Between(level, kContextLevelGL42, kContextLevelGL45) || Between(level, kContextLevelES30, kContextLevelES32))
+    if (IsLevelBetween(level, kContextLevelGL42, kContextLevelGL45) || IsLevelBetween(level, kContextLevelES30, kContextLevelES32))
         return true;
     if (clamped)
         return false;
@@ -208,7 +206,7 @@ bool HasTextureStorage(const GraphicsCapsGLES& caps, ContextLevelGLES level, boo
 
 bool HasDrawBuffers(ContextLevelGLES level)
 {
-    if (Between(level, kContextLevelES30, kContextLevelGL45))
+    if (IsLevelBetween(level, kContextLevelES30, kContextLevelGL45))
         return true;
     return level == kContextLevelES20
         && (HasWebGLExtension(kWEBGL_draw_buffers) || (HasExtension(kGL_NV_draw_buffers) && HasExtension(kGL_NV_fbo_color_attachments)));
@@ -281,11 +279,11 @@ namespace
         caps.videoMemoryMB = memory > 0 ? power / 4.0f : 0.0f;
         gles.hasStereo = in.Desktop() && in.GetInt(kGLStereo) == 1;
         gles.hasDebugLabel = in.Ext(kGL_EXT_debug_label);
-        gles.hasKHRDebug = Between(level, kContextLevelES32, kContextLevelGL45) || in.Ext(kGL_KHR_debug);
+        gles.hasKHRDebug = IsLevelBetween(level, kContextLevelES32, kContextLevelGL45) || in.Ext(kGL_KHR_debug);
         gles.hasNVDepthNonlinear = in.Unclamped(kGL_NV_depth_nonlinear);
         gles.hasNVCoverageSample = in.Unclamped(kGL_NV_coverage_sample);
 
-        const bool compute = Between(level, kContextLevelGL43, kContextLevelGL45) || Between(level, kContextLevelES31, kContextLevelES32)
+        const bool compute = IsLevelBetween(level, kContextLevelGL43, kContextLevelGL45) || IsLevelBetween(level, kContextLevelES31, kContextLevelES32)
             || (in.Unclamped(kGL_ARB_compute_shader) && in.Unclamped(kGL_ARB_shader_image_load_store)
                 && in.Unclamped(kGL_ARB_shader_storage_buffer_object));
         caps.shaderCaps &= ~(0x4000u | 0x8000u);
@@ -302,7 +300,7 @@ namespace
                 caps.shaderCaps |= 0x8000u;
         }
         caps.hasRandomWrite = caps.maxRandomWriteTargets >= 1;
-        gles.hasIndirectDraw = Between(level, kContextLevelGL40, kContextLevelGL45) || Between(level, kContextLevelES31, kContextLevelES32)
+        gles.hasIndirectDraw = IsLevelBetween(level, kContextLevelGL40, kContextLevelGL45) || IsLevelBetween(level, kContextLevelES31, kContextLevelES32)
             || in.Unclamped(kGL_ARB_draw_indirect);
         gles.hasDrawBaseVertex = in.Desktop() || level == kContextLevelES32 || in.Unclamped(kGL_EXT_draw_elements_base_vertex)
             || in.Unclamped(kGL_OES_draw_elements_base_vertex) || in.Unclamped(kGL_ARB_draw_elements_base_vertex);
@@ -345,9 +343,9 @@ namespace
         const bool es3 = in.ES3Plus();
         const bool unclamped = !in.clamped;
 
-        gles.hasSRGBDecode = Between(level, kContextLevelES31AEP, kContextLevelES32) || in.Unclamped(kGL_EXT_texture_sRGB_decode);
+        gles.hasSRGBDecode = IsLevelBetween(level, kContextLevelES31AEP, kContextLevelES32) || in.Unclamped(kGL_EXT_texture_sRGB_decode);
         gles.hasSRGBTextures = !es2 || (unclamped && in.Ext(kGL_EXT_sRGB) && in.Ext(kGL_EXT_pvrtc_sRGB));
-        gles.hasTextureView = Between(level, kContextLevelGL43, kContextLevelGL45) || in.Unclamped(kGL_ARB_texture_view)
+        gles.hasTextureView = IsLevelBetween(level, kContextLevelGL43, kContextLevelGL45) || in.Unclamped(kGL_ARB_texture_view)
             || in.Unclamped(kGL_OES_texture_view) || in.Unclamped(kGL_EXT_texture_view);
         gles.isDesktopLevel = desktop;
         gles.hasMipMaxLevel = !es2 || in.Unclamped(kGL_APPLE_texture_max_level);
@@ -358,19 +356,19 @@ namespace
             caps.npotSupport = 1;
         else
             caps.npotSupport = in.Ext(kGL_OES_texture_npot) ? 2 : 1;
-        gles.hasMirrorOnce = Between(level, kContextLevelGL44, kContextLevelGL45) || in.Unclamped(kGL_EXT_texture_mirror_clamp_to_edge)
+        gles.hasMirrorOnce = IsLevelBetween(level, kContextLevelGL44, kContextLevelGL45) || in.Unclamped(kGL_EXT_texture_mirror_clamp_to_edge)
             || in.Unclamped(kGL_ARB_texture_mirror_clamp_to_edge) || in.Unclamped(kGL_EXT_texture_mirror_clamp)
             || in.Unclamped(kGL_ATI_texture_mirror_once);
         gles.hasTextureStorage = HasTextureStorage(gles, level, in.clamped);
         caps.sparseTextureSupport = in.clamped ? 0 : (in.Ext(kGL_ARB_sparse_texture) || in.Ext(kGL_EXT_sparse_texture)) ? 1 : 0;
-        gles.hasTextureBuffer = Between(level, kContextLevelGL43, kContextLevelGL45) || Between(level, kContextLevelES31AEP, kContextLevelES32)
+        gles.hasTextureBuffer = IsLevelBetween(level, kContextLevelGL43, kContextLevelGL45) || IsLevelBetween(level, kContextLevelES31AEP, kContextLevelES32)
             || (level == kContextLevelES31 && in.Unclamped(kGL_EXT_texture_buffer));
         gles.hasTextureStorageES2 = es2 && HasTextureStorage(gles, kContextLevelES20, in.clamped);
         const std::string& renderer = caps.rendererString;
         if (Contains(renderer, "Radeon HD 2") || Contains(renderer, "Radeon HD 3") || Contains(renderer, "Radeon HD 4"))
             gles.hasTextureSwizzle = false;
         else
-            gles.hasTextureSwizzle = Between(level, kContextLevelGL33, kContextLevelGL45) || es3
+            gles.hasTextureSwizzle = IsLevelBetween(level, kContextLevelGL33, kContextLevelGL45) || es3
                 || in.Unclamped(kGL_ARB_texture_swizzle) || in.Unclamped(kGL_EXT_texture_swizzle);
         gles.hasTextureRG = es3 || desktop || (es2 && in.Unclamped(kGL_EXT_texture_rg));
         gles.has3DTextures = es2 ? in.Ext(kGL_OES_texture_3D) : true;
@@ -378,20 +376,20 @@ namespace
         caps.shaderCaps &= ~0x400u;
         if (!es2 && !gles.isVivante)
             caps.shaderCaps |= 0x400u;
-        const bool cubeArrays = Between(level, kContextLevelGL40, kContextLevelGL45) || Between(level, kContextLevelES31AEP, kContextLevelES32)
-            || (Between(level, kContextLevelGL32, kContextLevelGL33)
+        const bool cubeArrays = IsLevelBetween(level, kContextLevelGL40, kContextLevelGL45) || IsLevelBetween(level, kContextLevelES31AEP, kContextLevelES32)
+            || (IsLevelBetween(level, kContextLevelGL32, kContextLevelGL33)
                 && (in.Unclamped(kGL_ARB_texture_cube_map_array) || in.Unclamped(kGL_OES_texture_cube_map_array)
                     || in.Unclamped(kGL_EXT_texture_cube_map_array)));
         caps.shaderCaps = cubeArrays ? caps.shaderCaps | 0x2000u : caps.shaderCaps & ~0x2000u;
         gles.hasDirectStateAccess = level == kContextLevelGL45 || in.Unclamped(kGL_EXT_direct_state_access)
             || in.Unclamped(kGL_ARB_direct_state_access);
-        const bool copyImage = Between(level, kContextLevelGL43, kContextLevelGL45) || Between(level, kContextLevelES31AEP, kContextLevelES32)
+        const bool copyImage = IsLevelBetween(level, kContextLevelGL43, kContextLevelGL45) || IsLevelBetween(level, kContextLevelES31AEP, kContextLevelES32)
             || in.Unclamped(kGL_ARB_copy_image) || in.Unclamped(kGL_OES_copy_image) || in.Unclamped(kGL_EXT_copy_image);
         caps.copyTextureSupport = copyImage ? 31 : 0;
         gles.isDesktopContext = desktop || HasArgument("force-desktop-glcontext");
-        gles.hasSamplerObjects = Between(level, kContextLevelGL33, kContextLevelGL45) || es3
+        gles.hasSamplerObjects = IsLevelBetween(level, kContextLevelGL33, kContextLevelGL45) || es3
             || ((es2 || level == kContextLevelGL32) && in.Unclamped(kGL_ARB_sampler_objects));
-        gles.hasInternalFormatQuery2 = Between(level, kContextLevelGL43, kContextLevelGL45) || in.Unclamped(kGL_ARB_internalformat_query2);
+        gles.hasInternalFormatQuery2 = IsLevelBetween(level, kContextLevelGL43, kContextLevelGL45) || in.Unclamped(kGL_ARB_internalformat_query2);
         caps.maxTextureUnits = std::min(in.GetInt(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS), kMaxTextureUnits);
         gles.hasVertexTextures = in.GetInt(GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS) > 0;
         caps.maxTextureSize = in.GetInt(GL_MAX_TEXTURE_SIZE);
@@ -442,10 +440,10 @@ namespace
                 caps.shaderCaps |= 0x10u;
         }
         gles.isES2 = es2;
-        const bool es2Compat68 = Between(level, kContextLevelGL32, kContextLevelGL40) && in.Unclamped(kGL_ARB_ES2_compatibility);
-        gles.hasES2CompatibilityNoIntel = in.ES() || ((Between(level, kContextLevelGL41, kContextLevelGL45) || es2Compat68) && !gles.isIntel);
+        const bool es2Compat68 = IsLevelBetween(level, kContextLevelGL32, kContextLevelGL40) && in.Unclamped(kGL_ARB_ES2_compatibility);
+        gles.hasES2CompatibilityNoIntel = in.ES() || ((IsLevelBetween(level, kContextLevelGL41, kContextLevelGL45) || es2Compat68) && !gles.isIntel);
         gles.drawFramebufferTarget = gles.hasReadDrawFramebuffers && gles.isVivante ? GL_DRAW_FRAMEBUFFER : GL_FRAMEBUFFER;
-        gles.hasES2Compatibility = Between(level, kContextLevelGL41, kContextLevelGL45) || in.ES() || es2Compat68;
+        gles.hasES2Compatibility = IsLevelBetween(level, kContextLevelGL41, kContextLevelGL45) || in.ES() || es2Compat68;
         caps.maxRenderbufferSize = in.GetInt(GL_MAX_RENDERBUFFER_SIZE);
         gles.hasShadowSamplers = in.Ext(kGL_EXT_shadow_samplers);
 
@@ -460,7 +458,7 @@ namespace
         gles.hasMapBuffer = desktop || in.Unclamped(kGL_OES_mapbuffer) || in.Unclamped(kGL_ARB_vertex_buffer_object);
         gles.hasMapBufferRange = desktop || es3 || (es2 && (in.Unclamped(kGL_EXT_map_buffer_range) || in.Unclamped(kGL_ARB_map_buffer_range)));
         gles.hasCopyBuffer = desktop || es3 || (es2 && in.Unclamped(kGL_ARB_copy_buffer));
-        gles.isES31OrAbove = Between(level, kContextLevelES31, kContextLevelGL45);
+        gles.isES31OrAbove = IsLevelBetween(level, kContextLevelES31, kContextLevelGL45);
         // No device generation is known on this host: the first tier.
         caps.activeTier = 0;
         gles.hasES3Compatibility = desktop && in.Ext(kGL_ARB_ES3_compatibility);
@@ -475,12 +473,12 @@ namespace
             gles.hasHighPrecisionFragment = range[0] != 0 || range[1] != 0 || precision != 0;
         }
         gles.hasShaderTextureLod = es2 ? in.Ext(kGL_EXT_shader_texture_lod) : true;
-        gles.isES3OrAbove = Between(level, kContextLevelES30, kContextLevelGL45);
+        gles.isES3OrAbove = IsLevelBetween(level, kContextLevelES30, kContextLevelGL45);
         gles.hasVertexShaderLayer = in.Ext(kGL_NV_viewport_array2) || in.Ext(kGL_AMD_vertex_shader_layer)
             || in.Ext(kGL_ARB_shader_viewport_layer_array);
         gles.hasMultiview = es3 && in.Unclamped(kGL_OVR_multiview);
         gles.hasMultiviewMultisample = es3 && in.Unclamped(kGL_OVR_multiview_multisampled_render_to_texture);
-        gles.hasLayeredMultisample = Between(level, kContextLevelES31AEP, kContextLevelGL45) || gles.hasMultiviewMultisample;
+        gles.hasLayeredMultisample = IsLevelBetween(level, kContextLevelES31AEP, kContextLevelGL45) || gles.hasMultiviewMultisample;
         gles.adrenoLimit = gles.isAdreno ? 128 : -1;
         gles.defaultInstancingArraySize = gles.isAdreno ? 128 : 2;
 
@@ -489,9 +487,9 @@ namespace
         if (desktop)
         {
             types[count++] = 6;
-            if (Between(level, kContextLevelGL41, kContextLevelGL45))
+            if (IsLevelBetween(level, kContextLevelGL41, kContextLevelGL45))
                 types[count++] = 7;
-            if (Between(level, kContextLevelGL43, kContextLevelGL45))
+            if (IsLevelBetween(level, kContextLevelGL43, kContextLevelGL45))
                 types[count++] = 8;
         }
         else if (es2)
@@ -499,26 +497,26 @@ namespace
         else
         {
             types[count++] = 4;
-            if (Between(level, kContextLevelES31, kContextLevelES32))
+            if (IsLevelBetween(level, kContextLevelES31, kContextLevelES32))
                 types[count++] = 3;
-            if (Between(level, kContextLevelES31AEP, kContextLevelES32))
+            if (IsLevelBetween(level, kContextLevelES31AEP, kContextLevelES32))
                 types[count++] = 2;
         }
         gles.supportedProgramTypeCount = count;
         caps.supportedProgramTypes = gles.supportedProgramTypes;
         caps.supportedProgramTypeCount = count;
 
-        const bool geometry = Between(level, kContextLevelES31AEP, kContextLevelGL45)
-            || ((Between(level, kContextLevelES31, kContextLevelES32) || unclamped)
+        const bool geometry = IsLevelBetween(level, kContextLevelES31AEP, kContextLevelGL45)
+            || ((IsLevelBetween(level, kContextLevelES31, kContextLevelES32) || unclamped)
                 && (in.Ext(kGL_ARB_geometry_shader4) || in.Ext(kGL_OES_geometry_shader) || in.Ext(kGL_EXT_geometry_shader)));
         caps.shaderCaps = geometry ? caps.shaderCaps | 0x1000u : caps.shaderCaps & ~0x1000u;
-        const bool tessellation = Between(level, kContextLevelGL40, kContextLevelGL45) || Between(level, kContextLevelES31AEP, kContextLevelES32)
-            || ((Between(level, kContextLevelES31, kContextLevelES32) || unclamped)
+        const bool tessellation = IsLevelBetween(level, kContextLevelGL40, kContextLevelGL45) || IsLevelBetween(level, kContextLevelES31AEP, kContextLevelES32)
+            || ((IsLevelBetween(level, kContextLevelES31, kContextLevelES32) || unclamped)
                 && (in.Ext(kGL_ARB_tessellation_shader) || in.Ext(kGL_OES_tessellation_shader) || in.Ext(kGL_EXT_tessellation_shader)));
         caps.shaderCaps = tessellation ? caps.shaderCaps | 0x30000u : caps.shaderCaps & ~0x30000u;
         if (es2)
             gles.maxTransformFeedbackBuffers = 0;
-        else if (Between(level, kContextLevelGL40, kContextLevelGL45) || in.Unclamped(kGL_ARB_transform_feedback3))
+        else if (IsLevelBetween(level, kContextLevelGL40, kContextLevelGL45) || in.Unclamped(kGL_ARB_transform_feedback3))
             gles.maxTransformFeedbackBuffers = std::min(in.GetInt(kGLMaxTransformFeedbackBuffers), kMaxTransformFeedbackBuffers);
         else
             gles.maxTransformFeedbackBuffers = 1;
@@ -540,22 +538,22 @@ namespace
         if (gles.hasUniformBuffers && instancedDraws)
             caps.shaderCaps |= 0x800u;
         gles.maxVertexAttributes = std::min(in.GetInt(GL_MAX_VERTEX_ATTRIBS), kMaxVertexAttributes);
-        gles.hasBlendPerTarget = level == kContextLevelES32 || Between(level, kContextLevelGL40, kContextLevelGL45)
-            || (Between(level, kContextLevelGL32, kContextLevelGL33) && in.Ext(kGL_ARB_draw_buffers_blend));
+        gles.hasBlendPerTarget = level == kContextLevelES32 || IsLevelBetween(level, kContextLevelGL40, kContextLevelGL45)
+            || (IsLevelBetween(level, kContextLevelGL32, kContextLevelGL33) && in.Ext(kGL_ARB_draw_buffers_blend));
         gles.hasBlendMinMax = es2 ? in.Ext(kGL_EXT_blend_minmax) : true;
-        gles.hasBlendAdvanced = Between(level, kContextLevelES31AEP, kContextLevelES32) || in.Unclamped(kGL_KHR_blend_equation_advanced)
+        gles.hasBlendAdvanced = IsLevelBetween(level, kContextLevelES31AEP, kContextLevelES32) || in.Unclamped(kGL_KHR_blend_equation_advanced)
             || in.Unclamped(kGL_NV_blend_equation_advanced);
         gles.hasBlendAdvancedCoherent = in.Unclamped(kGL_KHR_blend_equation_advanced_coherent)
             || in.Unclamped(kGL_NV_blend_equation_advanced_coherent);
-        gles.hasTimerQuery = Between(level, kContextLevelGL33, kContextLevelGL45) || in.Unclamped(kGL_ARB_timer_query)
+        gles.hasTimerQuery = IsLevelBetween(level, kContextLevelGL33, kContextLevelGL45) || in.Unclamped(kGL_ARB_timer_query)
             || in.Unclamped(kGL_NV_timer_query) || HasDisjointTimerQuery(gles, false);
         gles.hasDisjointTimerQuery = HasDisjointTimerQuery(gles, in.clamped);
         gles.hasClipDistance = desktop || in.Unclamped(kGL_EXT_clip_cull_distance);
         gles.hasDepthClamp = desktop || in.Unclamped(kGL_ARB_depth_clamp);
-        gles.hasMultisampleTextures = Between(level, kContextLevelES31, kContextLevelGL45);
+        gles.hasMultisampleTextures = IsLevelBetween(level, kContextLevelES31, kContextLevelGL45);
         if (gles.hasMultisampleTextures)
             caps.shaderCaps |= 0x100000u;
-        gles.isES31OrGL43 = Between(level, kContextLevelES31, kContextLevelES32) || Between(level, kContextLevelGL43, kContextLevelGL45);
+        gles.isES31OrGL43 = IsLevelBetween(level, kContextLevelES31, kContextLevelES32) || IsLevelBetween(level, kContextLevelGL43, kContextLevelGL45);
         caps.hasNativeShadowMap = gles.hasShadowSamplers;
         caps.instancingSupport = (caps.shaderCaps & 0x800u) != 0 ? 1 : 0;
     }
