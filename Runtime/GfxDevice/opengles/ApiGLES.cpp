@@ -135,7 +135,7 @@ void ApiGLES::GetExtensionList(GLExtensionList& list) const
     glGetIntegerv(GL_NUM_EXTENSIONS, &count);
     if (count <= 0)
         return;
-    list.reserve(size_t(count));
+    // No reserve: the count is the driver's word, and a bogus one must not ask for gigabytes.
     for (GLint i = 0; i < count; ++i)
     {
         const char* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
