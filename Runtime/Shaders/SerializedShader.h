@@ -101,6 +101,12 @@ struct ShaderBindChannel
     TRELM_SERIALIZED_RECORD(ShaderBindChannel)
 };
 
+// A source's bit in a channel set's source map; none for -1 or any source past the map.
+inline int32_t SourceMapBit(int32_t source)
+{
+    return source >= 0 && source < 32 ? int32_t(1u << source) : 0;
+}
+
 struct ParserBindChannels
 {
     dynamic_array<ShaderBindChannel> m_Channels { kMemShader };

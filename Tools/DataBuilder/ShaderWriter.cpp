@@ -111,7 +111,7 @@ bool BuildShaderAsset(const ShaderDescription& description, ShaderAssetRecord& a
                 AddKeywords(resolver, variantDescription, record.m_KeywordSet);
                 record.m_Channels.m_Channels = variantDescription.channels;
                 for (const ShaderBindChannel& channel : variantDescription.channels)
-                    record.m_Channels.m_SourceMap |= int32_t(1u << channel.source);
+                    record.m_Channels.m_SourceMap |= SourceMapBit(channel.source);
                 record.m_VectorParams = variantDescription.vectors;
                 record.m_MatrixParams = variantDescription.matrices;
                 record.m_TextureParams = variantDescription.textures;

@@ -156,8 +156,7 @@ namespace
             int32_t source, target;
             if (!reader.I32(source) || !reader.I32(target))
                 return false;
-            if (source >= 0 && source < 32)
-                channels.m_SourceMap |= int32_t(1u << source);
+            channels.m_SourceMap |= SourceMapBit(source);
             if (target == -1)
                 continue;
             const auto bound = boundAt.emplace(target, channels.m_Channels.size());
