@@ -7,7 +7,7 @@
 #include "PlatformDependent/iPhonePlayer/PlatformCallsIPhone.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Misc/BootConfigData.h"
+#include "Runtime/Core/BootConfig/BootConfigData.h"
 #include "Runtime/Threads/ThreadStackTop.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/TrelmVersion.h"

@@ -15,8 +15,8 @@
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/BuildSettings.h"
-#include "Runtime/Misc/Player.h"
-#include "Runtime/Misc/PlayerLifeCycle.h"
+#include "Runtime/Player/Player.h"
+#include "Runtime/Player/PlayerLifeCycle.h"
 #include "Runtime/Utilities/Argv.h"
 
 #include <algorithm>

@@ -21,8 +21,8 @@
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Misc/PlayerLifeCycle.h"
-#include "Runtime/Misc/PlayerLifeCycleCallbacks.h"
+#include "Runtime/Player/PlayerLifeCycle.h"
+#include "Runtime/Core/Callbacks/PlayerLifeCycleCallbacks.h"
 #include "Runtime/Misc/PlayerSettings.h"
 
 #include <gtest/gtest.h>

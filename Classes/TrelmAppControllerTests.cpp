@@ -28,7 +28,7 @@
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Logging/Console.h"
-#include "Runtime/Misc/Player.h"
+#include "Runtime/Player/Player.h"
 #include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>

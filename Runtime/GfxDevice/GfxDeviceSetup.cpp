@@ -6,7 +6,7 @@
 #include "Runtime/GfxDevice/GfxResourceID.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Misc/BootConfigParameter.h"
+#include "Runtime/Core/BootConfig/BootConfigParameter.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Platform/DeviceInfo/DeviceInfo.h"
 

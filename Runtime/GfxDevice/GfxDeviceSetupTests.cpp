@@ -1,7 +1,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/Misc/BootConfigData.h"
+#include "Runtime/Core/BootConfig/BootConfigData.h"
 #include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"

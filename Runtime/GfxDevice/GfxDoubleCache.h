@@ -19,7 +19,7 @@
 // only from the .cpp that owns a cache.
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Misc/EndOfFrameCallback.h"
+#include "Runtime/Core/Callbacks/EndOfFrameCallback.h"
 #include "Runtime/Threads/Mutex.h"
 
 #include <atomic>

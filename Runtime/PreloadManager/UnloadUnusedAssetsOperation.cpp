@@ -1,7 +1,7 @@
 #include "Runtime/PreloadManager/UnloadUnusedAssetsOperation.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Misc/GarbageCollectSharedAssets.h"
+#include "Runtime/PreloadManager/GarbageCollectSharedAssets.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 

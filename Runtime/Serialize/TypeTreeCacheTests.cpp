@@ -1,7 +1,7 @@
 #include "Runtime/Serialize/TypeTreeCache.h"
 
 #include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
-#include "Runtime/Misc/EndOfFrameCallback.h"
+#include "Runtime/Core/Callbacks/EndOfFrameCallback.h"
 #include "Runtime/TestSupport/ObjectModel/SerializeTestTypes.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
 #include "Runtime/Serialize/TypeTree.h"

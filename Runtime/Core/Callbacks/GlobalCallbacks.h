@@ -14,7 +14,7 @@
 // without arguments and 7-14 with theirs (Runtime/PreloadManager/LoadingCallbacks.h). The player's
 // start-up and life cycle raise 24, 25, 26 (object clean-up: before, during, after) and 28 (low
 // memory) without arguments, 27 (pause, bool) and 29 (scene loaded, TrelmScene*)
-// (Runtime/Misc/PlayerLifeCycleCallbacks.h). 35 is run by the script cache with each new record (MonoScriptCache*).
+// (Runtime/Core/Callbacks/PlayerLifeCycleCallbacks.h). 35 is run by the script cache with each new record (MonoScriptCache*).
 
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 

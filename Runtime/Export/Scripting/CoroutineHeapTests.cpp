@@ -10,8 +10,8 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Export/ExportTestSupport.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/Misc/PlayerLoopSystems.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerLoopSystems.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 

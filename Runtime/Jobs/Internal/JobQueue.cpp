@@ -6,7 +6,7 @@
 #include "Runtime/Jobs/Internal/JobRecordStock.h"
 #include "Runtime/Jobs/Internal/JobWorkerQueues.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Misc/BootConfigParameter.h"
+#include "Runtime/Core/BootConfig/BootConfigParameter.h"
 #include "Runtime/Threads/AsymmetricFence.h"
 #include "Runtime/Threads/AtomicStack.h"
 #include "Runtime/Threads/CpuPause.h"

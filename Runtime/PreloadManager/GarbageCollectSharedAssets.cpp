@@ -1,4 +1,4 @@
-#include "Runtime/Misc/GarbageCollectSharedAssets.h"
+#include "Runtime/PreloadManager/GarbageCollectSharedAssets.h"
 
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"

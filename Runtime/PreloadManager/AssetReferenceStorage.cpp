@@ -1,4 +1,4 @@
-#include "Runtime/Misc/AssetReferenceStorage.h"
+#include "Runtime/PreloadManager/AssetReferenceStorage.h"
 
 #include "Runtime/PreloadManager/LoadingCallbacks.h"
 #include "Runtime/Utilities/RuntimeStatic.h"

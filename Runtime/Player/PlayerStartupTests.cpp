@@ -1,4 +1,4 @@
-#include "Runtime/Misc/PlayerStartup.h"
+#include "Runtime/Player/PlayerStartup.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -7,9 +7,9 @@
 #include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Misc/RoruzEzizudManager.h"
-#include "Runtime/Misc/BootConfigData.h"
+#include "Runtime/Core/BootConfig/BootConfigData.h"
 #include "Runtime/Misc/BuildSettings.h"
-#include "Runtime/Misc/PlayerLifeCycleCallbacks.h"
+#include "Runtime/Core/Callbacks/PlayerLifeCycleCallbacks.h"
 #include "Runtime/Mono/ExecutionOrderManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/SceneManager/SceneManager.h"

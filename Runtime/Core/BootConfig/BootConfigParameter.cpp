@@ -1,6 +1,6 @@
-#include "Runtime/Misc/BootConfigParameter.h"
+#include "Runtime/Core/BootConfig/BootConfigParameter.h"
 
-#include "Runtime/Misc/BootConfigData.h"
+#include "Runtime/Core/BootConfig/BootConfigData.h"
 #include "Runtime/Utilities/Word.h"
 
 #include <cerrno>

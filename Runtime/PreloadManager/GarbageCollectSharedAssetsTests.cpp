@@ -1,4 +1,4 @@
-#include "Runtime/Misc/GarbageCollectSharedAssets.h"
+#include "Runtime/PreloadManager/GarbageCollectSharedAssets.h"
 
 #include "Platform/Tarnix/GameImage.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -7,7 +7,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Logging/Console.h"
-#include "Runtime/Misc/AssetReferenceStorage.h"
+#include "Runtime/PreloadManager/AssetReferenceStorage.h"
 #include "Runtime/Misc/BatchDeleteObjects.h"
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Image.h"

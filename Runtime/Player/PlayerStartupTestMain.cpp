@@ -1,8 +1,8 @@
 // The start-up tests run in a process started the player's way: the runtime initialisation and
 // InitializeEngine, no data folder; the engine is cleaned up the player's way after them.
 
-#include "Runtime/Misc/PlayerLifeCycle.h"
-#include "Runtime/Misc/PlayerStartup.h"
+#include "Runtime/Player/PlayerLifeCycle.h"
+#include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Mono/ExecutionOrderManager.h"
 #include "Runtime/Scripting/ManagedAttributeManager.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"

@@ -6,7 +6,7 @@
 //     DelayedDeletor<Table>::Schedule(oldTable, kMemSerialization);   // any thread
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Misc/EndOfFrameCallback.h"
+#include "Runtime/Core/Callbacks/EndOfFrameCallback.h"
 
 template<class T>
 class DelayedDeletor : public EndOfFrameCallback

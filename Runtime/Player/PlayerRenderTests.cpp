@@ -1,10 +1,10 @@
-#include "Runtime/Misc/Player.h"
+#include "Runtime/Player/Player.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
-#include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/Misc/PlayerLoopSystems.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerLoopSystems.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/TestSupport/Input/TestPlatformCalls.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Misc/ApplicationScriptCalls.h"
+#include "Runtime/Player/ApplicationScriptCalls.h"
 
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"

@@ -1,6 +1,6 @@
-#include "Runtime/Misc/BootConfigData.h"
+#include "Runtime/Core/BootConfig/BootConfigData.h"
 
-#include "Runtime/Misc/BootConfigParameter.h"
+#include "Runtime/Core/BootConfig/BootConfigParameter.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The player's default calls into real "Application" script methods (over test images): the
 // script's answer to a quit request holds, an exception in it calls the quit off, and the focus
 // reaches the script.
-#include "Runtime/Misc/ApplicationScriptCalls.h"
+#include "Runtime/Player/ApplicationScriptCalls.h"
 
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Exception.h"

@@ -1,6 +1,6 @@
-#include "Runtime/Misc/EndOfFrameCallback.h"
+#include "Runtime/Core/Callbacks/EndOfFrameCallback.h"
 
-#include "Runtime/Misc/DelayedDeletor.h"
+#include "Runtime/Core/Callbacks/DelayedDeletor.h"
 
 #include <gtest/gtest.h>
 

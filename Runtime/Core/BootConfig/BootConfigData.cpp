@@ -1,4 +1,4 @@
-#include "Runtime/Misc/BootConfigData.h"
+#include "Runtime/Core/BootConfig/BootConfigData.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"

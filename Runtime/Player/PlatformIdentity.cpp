@@ -1,4 +1,4 @@
-#include "Runtime/Misc/PlatformIdentity.h"
+#include "Runtime/Player/PlatformIdentity.h"
 
 #include <cstddef>
 

@@ -1,9 +1,9 @@
 // With the engine's own script images, whose "Application" methods are still placeholders: the
 // player's calls into them must neither log a NotImplementedException nor call a quit off.
-#include "Runtime/Misc/ApplicationScriptCalls.h"
+#include "Runtime/Player/ApplicationScriptCalls.h"
 
-#include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/Misc/PlayerLoopSystems.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerLoopSystems.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"

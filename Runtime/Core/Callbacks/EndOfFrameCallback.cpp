@@ -1,4 +1,4 @@
-#include "Runtime/Misc/EndOfFrameCallback.h"
+#include "Runtime/Core/Callbacks/EndOfFrameCallback.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Threads/AtomicNode.h"
