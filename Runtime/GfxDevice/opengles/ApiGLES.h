@@ -33,6 +33,9 @@ constexpr GLContextHandle kNoGLContext = GLContextHandle(0xDEADDEADDEADDEADull);
 // The platform's current context of the calling thread, or kNoGLContext.
 GLContextHandle GetCurrentGLContext();
 
+// Slots of the unconditional list that only desktop GL has (an ES context leaves them null).
+bool IsDesktopOnlyGLEntryPoint(const char* name);
+
 // The address of a GL function by its exact name in the program's own symbols, or null. Safe
 // from any thread.
 void* GetGLProcAddress(const char* name);

@@ -2,10 +2,9 @@
 
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 
-#include "Platform/EAGL/EAGLContext.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/TestSupport/Core/ConsoleCapture.h"
+#include "Runtime/TestSupport/GfxDevice/GLESContextFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,51 +14,12 @@
 
 namespace
 {
-    class ApiGLESContextTests : public ::testing::Test
-    {
-    protected:
-        void SetUp() override
-        {
-            m_Context = EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES3);
-            if (m_Context == nullptr)
-                GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
-            ASSERT_TRUE(EAGLContext::setCurrentContext(m_Context));
-            GfxDevicePlatformCalls calls;
-            calls.currentContext = [] { return static_cast<void*>(EAGLContext::currentContext()); };
-            calls.glProcAddress = &EAGLContext::getProcAddress;
-            SetGfxDevicePlatformCalls(calls);
-        }
-
-        void TearDown() override
-        {
-            SetGfxDevicePlatformCalls(GfxDevicePlatformCalls());
-            GetGraphicsCaps() = GraphicsCaps();
-            ClearExtensions();
-            if (m_Context != nullptr)
-            {
-                EAGLContext::setCurrentContext(nullptr);
-                m_Context->release();
-            }
-        }
-
-        EAGLContext* m_Context = nullptr;
-    };
-
-    // Slots of the unconditional list that only desktop GL has.
-    bool IsDesktopOnly(const char* name)
-    {
-        const char* const names[] = {"glFramebufferTexture3D", "glTexImage2DMultisample", "glGetQueryObjectui64v", "glDrawBuffer",
-            "glPolygonMode", "glClearDepth", "glGetTextureParameteriv", "glGetTextureLevelParameteriv"};
-        for (const char* desktop : names)
-            if (std::strcmp(desktop, name) == 0)
-                return true;
-        return false;
-    }
+    using ApiGLESContextTests = GLESContextFixture;
 
     std::vector<std::string> MissingCoreSlots(const ApiGLES& api)
     {
         std::vector<std::string> missing;
-#define GLES_ENTRY(name) if (api.name == nullptr && !IsDesktopOnly(#name)) missing.push_back(#name);
+#define GLES_ENTRY(name) if (api.name == nullptr && !IsDesktopOnlyGLEntryPoint(#name)) missing.push_back(#name);
 #define GLES_ENTRY_TYPED(name, type) GLES_ENTRY(name)
 #define GLES_UNCONDITIONAL_ONLY
 #include "Runtime/GfxDevice/opengles/ApiGLESEntryPoints.h"

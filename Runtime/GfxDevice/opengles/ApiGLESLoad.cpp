@@ -5,6 +5,7 @@
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 
+#include <cstring>
 #include <dlfcn.h>
 #include <mutex>
 
@@ -53,6 +54,16 @@ namespace
         if (void* address = LookupExtensionFunction(name, extension))
             slot = reinterpret_cast<Slot>(address);
     }
+}
+
+bool IsDesktopOnlyGLEntryPoint(const char* name)
+{
+    static const char* const kNames[] = {"glFramebufferTexture3D", "glTexImage2DMultisample", "glGetQueryObjectui64v", "glDrawBuffer",
+        "glPolygonMode", "glClearDepth", "glGetTextureParameteriv", "glGetTextureLevelParameteriv"};
+    for (const char* desktop : kNames)
+        if (std::strcmp(desktop, name) == 0)
+            return true;
+    return false;
 }
 
 void* GetGLProcAddress(const char* name)
