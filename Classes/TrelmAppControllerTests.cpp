@@ -26,6 +26,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Player/Player.h"
@@ -213,6 +214,20 @@ TEST_F(ControllerLaunchTests, ASecondActivationBeforeTheStartSchedulesNothing)
                 "applicationDidBecomeActive.*applicationWillResignActive.*applicationDidBecomeActive.*device for renderer 8");
 }
 
+namespace
+{
+    // The player's OpenGL ES device over a GL layer that lacks a mandatory entry point.
+    bool CreateDeviceWithoutGLClear(int renderer)
+    {
+        SetApiGLESInitOverrideForTesting([](ApiGLES& api, ContextLevelGLES level) {
+            api.Init(level);
+            api.glClear = nullptr;
+        });
+        TrelmInstallGfxDevicePlatformCalls();
+        return InitializeGfxDeviceForRenderer(renderer) != nullptr;
+    }
+}
+
 TEST_F(ControllerLaunchTests, EachFailedStageEndsWithItsLine)
 {
     struct Case { EngineStartStages stages; const char* line; };
@@ -225,6 +240,8 @@ TEST_F(ControllerLaunchTests, EachFailedStageEndsWithItsLine)
     cases.back().stages.initEngineNoGraphics = nullptr;
     cases.push_back({ WorkingStages(), "   gfx device intialization failed\n" });
     cases.back().stages.createGfxDevice = &RefuseDevice;
+    cases.push_back({ WorkingStages(), "the OpenGL entry point glClear is missing at context level <OpenGL ES 2.0>.*   gfx device intialization failed\n" });
+    cases.back().stages.createGfxDevice = &CreateDeviceWithoutGLClear;
     cases.push_back({ WorkingStages(), "   gfx intialization failed\n" });
     cases.back().stages.initEngineGraphics = &RefuseGraphics;
     cases.push_back({ WorkingStages(), "   first scene load failed\n" });

@@ -492,6 +492,7 @@ void DisplayBindRenderTarget(RenderSurfaceBase* color, RenderSurfaceBase* depth)
     setup.color[0] = color;
     setup.colorCount = color != nullptr ? 1 : 0;
     setup.depth = depth;
+    setup.flags = kRenderTargetFlagApplyNow; // the display layer goes on with GL of its own
     RenderTargetSetup::Init(setup);
     GetGfxDevice().SetRenderTargets(setup);
 }

@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/opengles/GLExtensions.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/PresentBlitGLES.h"
+#include "Runtime/Math/Color.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 
 #include <GLES3/gl3.h>
@@ -54,6 +55,7 @@ namespace
     // Counts of the faked ES 2 extension calls.
     int s_FakeStorageCalls = 0;
     int s_FakeResolveCalls = 0;
+    int s_PlatformAPI = 0;
 
     void FakeRenderbufferStorageMultisample(uint32_t target, int32_t, uint32_t format, int32_t width, int32_t height)
     {
@@ -71,17 +73,23 @@ namespace
     class DisplayFixture : public ::testing::Test
     {
     protected:
-        void Start(EAGLRenderingAPI api)
+        // renderer 0: the one of the context's API; platformAPI: what the platform says it chose.
+        void Start(EAGLRenderingAPI api, int renderer = 0, int platformAPI = 0)
         {
             UIScreen::hostSetMainScreen(375, 667, 2);
             m_Context = EAGLContext::initWithAPI(api);
             ASSERT_NE(nullptr, m_Context);
             IPhoneSetMainContextForTesting(m_Context);
             EAGLContext::setCurrentContext(m_Context);
+            s_PlatformAPI = platformAPI;
             GfxDevicePlatformCalls calls;
+            calls.renderingAPI = [] { return s_PlatformAPI; };
             calls.currentContext = [] { return static_cast<void*>(EAGLContext::currentContext()); };
+            calls.glProcAddress = &EAGLContext::getProcAddress;
             SetGfxDevicePlatformCalls(calls);
-            ASSERT_NE(nullptr, InitializeGfxDeviceForRenderer(api == kEAGLRenderingAPIOpenGLES3 ? kGfxRendererOpenGLES3x : kGfxRendererOpenGLES20));
+            if (renderer == 0)
+                renderer = api == kEAGLRenderingAPIOpenGLES3 ? kGfxRendererOpenGLES3x : kGfxRendererOpenGLES20;
+            ASSERT_NE(nullptr, InitializeGfxDeviceForRenderer(renderer));
             SetGlesExtensionsForTesting(true, true, true, {});
 
             TrelmRenderingView::InitializeForAPI(api);
@@ -533,6 +541,115 @@ TEST_F(DisplayPresentTests, AFrameStartsOnTheBackBuffer)
     EXPECT_EQ(375, viewport[2]);
     EXPECT_EQ(667, viewport[3]);
     GetGfxDevice().EndFrame();
+}
+
+namespace
+{
+    // The pixels of the bound draw framebuffer's w x h, read back through the device's GL layer.
+    std::vector<unsigned char> ReadBack(GfxDeviceGLES& device, int w, int h)
+    {
+        std::vector<unsigned char> pixels(size_t(w) * size_t(h) * 4);
+        device.BindFramebuffer(GL_READ_FRAMEBUFFER, device.GetBoundFramebuffer(GL_DRAW_FRAMEBUFFER));
+        device.GetApi().glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+
+    int PixelsOtherThan(const unsigned char* rgba, size_t count, int r, int g, int b, int a)
+    {
+        int wrong = 0;
+        for (size_t i = 0; i < count; ++i)
+        {
+            const unsigned char* p = rgba + i * 4;
+            wrong += p[0] != r || p[1] != g || p[2] != b || p[3] != a ? 1 : 0;
+        }
+        return wrong;
+    }
+}
+
+// The engine's frame: the device made at start-up for each level, the frame begun on the back
+// buffer, a colour clear through the device, read back before the present and captured.
+TEST_F(DisplayPresentTests, TheDeviceClearsTheBackBufferAtEachLevel)
+{
+    struct Row
+    {
+        int platformAPI;
+        int renderer;
+        EAGLRenderingAPI contextAPI;
+        ContextLevelGLES level;
+        int rendererAfter;
+    };
+    const Row rows[] = {
+        {3, kGfxRendererOpenGLES3x, kEAGLRenderingAPIOpenGLES3, kContextLevelES30, kGfxRendererOpenGLES3x},
+        {2, kGfxRendererOpenGLES20, kEAGLRenderingAPIOpenGLES2, kContextLevelES20, kGfxRendererOpenGLES20},
+        {0, kGfxRendererOpenGLES3x, kEAGLRenderingAPIOpenGLES3, kContextLevelES32, kGfxRendererOpenGLES3x},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.level);
+        Start(row.contextAPI, row.renderer, row.platformAPI);
+        main()->recreateSurface(Params(1, -1, -1));
+        GfxDeviceGLES* device = GetGfxDeviceGLES();
+        ASSERT_NE(nullptr, device);
+        EXPECT_EQ(row.level, device->GetContextLevel());
+        EXPECT_EQ(row.rendererAfter, device->GetRenderer());
+        EAGLContextSetCurrentAutoRestore scope(surface());
+        device->SetBackBufferSurfaces(surface()->renderColorBuffer, surface()->renderDepthBuffer);
+
+        device->BeginFrame();
+        RenderTargetSetup setup;
+        setup.color[0] = device->GetBackBufferColorSurface();
+        setup.colorCount = 1;
+        setup.depth = device->GetBackBufferDepthSurface();
+        device->SetRenderTargets(setup);
+        device->Clear(1, ColorRGBAf(51 / 255.f, 102 / 255.f, 153 / 255.f, 1.f), 1.f, 0);
+        const std::vector<unsigned char> pixels = ReadBack(*device, 750, 1334);
+        EXPECT_EQ(0, PixelsOtherThan(pixels.data(), 750 * 1334, 51, 102, 153, 255));
+        device->EndFrame();
+
+        const long before = EAGLContext::hostPresentCount();
+        DisplayManager::Instance()->present();
+        char name[32];
+        std::snprintf(name, sizeof(name), "/frame-%06ld.png", before + 1);
+        DecodedPNG frame;
+        ASSERT_TRUE(ReadPNG(m_Capture + name, frame));
+        EXPECT_EQ(750, frame.width);
+        EXPECT_EQ(1334, frame.height);
+        EXPECT_EQ(0, PixelsOtherThan(frame.rgba.data(), frame.rgba.size() / 4, 51, 102, 153, 255));
+        TearDown();
+    }
+}
+
+// The scissor rectangle bounds a clear exactly; without it the clear covers the target.
+TEST_F(DisplayPresentTests, ScissorBoundsTheDevicesClear)
+{
+    Start(kEAGLRenderingAPIOpenGLES3);
+    main()->recreateSurface(Params(1, 375, 667));
+    GfxDeviceGLES* device = GetGfxDeviceGLES();
+    ASSERT_NE(nullptr, device);
+    EAGLContextSetCurrentAutoRestore scope(surface());
+    device->SetBackBufferSurfaces(surface()->renderColorBuffer, surface()->renderDepthBuffer);
+    device->BeginFrame();
+    constexpr int w = 375, h = 667;
+    device->Clear(1, ColorRGBAf(1, 0, 0, 1), 1.f, 0);
+    device->SetScissorRect({8, 8, 16, 8});
+    EXPECT_TRUE(device->IsScissorEnabled());
+    device->Clear(1, ColorRGBAf(0, 1, 0, 1), 1.f, 0);
+    std::vector<unsigned char> pixels = ReadBack(*device, w, h);
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const bool inside = x >= 8 && x < 24 && y >= 8 && y < 16;
+            const unsigned char* p = &pixels[(size_t(y) * w + x) * 4];
+            wrong += inside ? PixelsOtherThan(p, 1, 0, 255, 0, 255) : PixelsOtherThan(p, 1, 255, 0, 0, 255);
+        }
+    EXPECT_EQ(0, wrong);
+    device->DisableScissor();
+    EXPECT_FALSE(device->IsScissorEnabled());
+    device->Clear(1, ColorRGBAf(0, 0, 1, 1), 1.f, 0);
+    pixels = ReadBack(*device, w, h);
+    EXPECT_EQ(0, PixelsOtherThan(pixels.data(), size_t(w) * h, 0, 0, 255, 255));
+    device->EndFrame();
 }
 
 TEST(GLESExtensionTests, OnlyWholeWordsMatch)

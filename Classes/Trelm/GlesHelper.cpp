@@ -390,6 +390,7 @@ void BlitToSystemBuffers(RenderSurfaceBase* source, RenderSurfaceBase* systemCol
     setup.depth = systemDepth;
     setup.colorLoadAction[0] = kLoadActionDontCare;
     setup.depthLoadAction = kLoadActionDontCare;
+    setup.flags = kRenderTargetFlagApplyNow; // the copy below draws with GL of its own
     device->SetRenderTargets(setup);
 
     ApplyStateGLES(*device, false);

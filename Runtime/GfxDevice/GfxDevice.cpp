@@ -484,6 +484,11 @@ GfxThreadableDevice::GfxThreadableDevice(MemLabelId label) : GfxDevice(label)
 {
 }
 
+void GfxThreadableDevice::SetShadersMainThread(const void*, const ShaderPropertySheet*, const ShaderPropertySheet*)
+{
+    DebugStringToFile("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead", "Runtime/GfxDevice/GfxDevice", 1154, LogMode::kError);
+}
+
 void GfxThreadableDevice::OnDeviceCreated(bool) {}
 void GfxThreadableDevice::SetShadersThreadable(GpuProgram* const*, const void* const*, const void* const*) {}
 void* GfxThreadableDevice::BeginBufferWriteThreaded(GfxBuffer* buffer, size_t offset, size_t size) { return BeginBufferWrite(buffer, offset, size); }

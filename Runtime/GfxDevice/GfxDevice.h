@@ -558,6 +558,8 @@ class GfxThreadableDevice : public GfxDevice
 public:
     explicit GfxThreadableDevice(MemLabelId label = kMemGfxDevice);
 
+    // Passes reach a threadable device prepared (SetShadersThreadable): this logs an error.
+    void SetShadersMainThread(const void* stages, const ShaderPropertySheet* local, const ShaderPropertySheet* global) override;
     virtual void OnDeviceCreated(bool calledFromRenderThread);                               // 282
     virtual void SetShadersThreadable(GpuProgram* const* programs, const void* const* parameterBlocks, const void* const* preparedData);  // 283
     virtual void* BeginBufferWriteThreaded(GfxBuffer* buffer, size_t offset, size_t size);   // 284

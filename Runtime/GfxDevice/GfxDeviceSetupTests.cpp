@@ -9,6 +9,8 @@
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/opengles/TextureIdMapGLES.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Runtime/TestSupport/GfxDevice/GLESContextFixture.h"
+#include "Platform/EAGL/EAGLContext.h"
 
 #include <gtest/gtest.h>
 
@@ -28,23 +30,26 @@ namespace
             s_Calls.push_back("setup " + std::to_string(api) + (IsGfxDeviceValid() ? " with device" : ""));
             return true;
         };
+        calls.currentContext = [] { return static_cast<void*>(EAGLContext::currentContext()); };
         calls.notifyGfxInited = [] {
             s_Calls.push_back(std::string("inited ") + (IsGfxDeviceValid() ? std::to_string(GetGfxDevice().GetRenderer()) : "no device"));
         };
         return calls;
     }
 
-    struct GfxDeviceSetupTests : ::testing::Test
+    // The OpenGL ES devices need a current context: the fixture's, under recording platform calls.
+    struct GfxDeviceSetupTests : GLESContextFixture
     {
         void SetUp() override
         {
+            GLESContextFixture::SetUp();
             s_Calls.clear();
             SetGfxDevicePlatformCalls(RecordingCalls());
         }
         void TearDown() override
         {
             DestroyGfxDevice();
-            SetGfxDevicePlatformCalls(GfxDevicePlatformCalls());
+            GLESContextFixture::TearDown();
         }
     };
 }
@@ -190,10 +195,11 @@ TEST(TextureIdMapGLESTests, AnotherUsersEntryInTheSharedMapIsLeftAlone)
 namespace
 {
     // Boot options set for one test and cleared after it.
-    struct CreationTests : ::testing::Test
+    struct CreationTests : GLESContextFixture
     {
         void SetUp() override
         {
+            GLESContextFixture::SetUp();
             GetBootConfigData().Clear();
             SetGfxThreadingMode(kGfxThreadingModeDirect);
         }
@@ -204,6 +210,7 @@ namespace
             SetGfxNullDeviceCreator(nullptr);
             GetBootConfigData().Clear();
             SetGfxThreadingMode(kGfxThreadingModeDirect);
+            GLESContextFixture::TearDown();
         }
         static void Option(const char* key, const char* value = nullptr) { GetBootConfigData().Set(key, value); }
     };

@@ -58,6 +58,9 @@ struct DisplayBufferDesc
 };
 
 constexpr int kMaxColorRenderTargets = 8;
+// The targets are bound (and their load actions applied) at once rather than at the first draw:
+// for callers that go on with GL calls of their own.
+constexpr uint32_t kRenderTargetFlagApplyNow = 0x10;
 // Set by the render-pass emulation: 0x20, and 0x40 for a subpass whose flag byte is set.
 constexpr uint32_t kRenderTargetFlagRenderPass = 0x20;
 constexpr uint32_t kRenderTargetFlagSubPass = 0x40;

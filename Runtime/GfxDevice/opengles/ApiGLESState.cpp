@@ -33,11 +33,8 @@ namespace
         GL_ATOMIC_COUNTER_BUFFER,
     };
 
-    const GLenum kCompareFunctions[9] = {GL_ALWAYS, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
-    const GLenum kStencilOps[8] = {GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
-
-    GLenum CompareFunction(uint8_t index) { return kCompareFunctions[index < 9 ? index : 0]; }
-    GLenum StencilOp(uint8_t index) { return kStencilOps[index < 8 ? index : 0]; }
+    GLenum CompareFunction(uint8_t index) { return GLCompareFunction(index); }
+    GLenum StencilOp(uint8_t index) { return GLStencilOp(index); }
 
     constexpr GLObjectRef kDeletedObject = {kDeletedGLName, kNoGLContext};
 }

@@ -2,181 +2,465 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxContextMapGLES.h"
+#include "Runtime/Logging/Console.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Utilities/Argv.h"
 
-#include <GLES3/gl3.h>
+#include <cmath>
 
-#include <algorithm>
-
-GfxDeviceGLES::GfxDeviceGLES(int renderer)
+namespace
 {
-    SetRenderer(renderer);
-    SetThreadable(true);
-    std::fill(std::begin(m_Textures), std::end(m_Textures), kUnknown);
+    const char* const kDeviceFile = "Runtime/GfxDevice/opengles/GfxDeviceGLES";
+
+    ApiGLESInitOverride s_ApiInitOverride = nullptr;
+    // The context handle of the platform's cleared current context.
+    constexpr GLContextHandle kNoActiveContext = kNoGLContext;
+
+    int RendererForLevel(ContextLevelGLES level, int unchanged)
+    {
+        if (level == kContextLevelES20)
+            return kGfxRendererOpenGLES20;
+        if (IsLevelBetween(level, kContextLevelES30, kContextLevelES32))
+            return kGfxRendererOpenGLES3x;
+        if (IsDesktopLevel(level))
+            return kGfxRendererOpenGLCore;
+        return unchanged;
+    }
+
+    // The first slot of the unconditional list the level needs that is still null.
+    const char* FirstMissingMandatoryEntryPoint(const ApiGLES& api, ContextLevelGLES level)
+    {
+        const bool desktop = IsDesktopLevel(level);
+#define GLES_ENTRY(name) if (api.name == nullptr && (desktop || !IsDesktopOnlyGLEntryPoint(#name))) return #name;
+#define GLES_ENTRY_TYPED(name, type) GLES_ENTRY(name)
+#define GLES_UNCONDITIONAL_ONLY
+#include "Runtime/GfxDevice/opengles/ApiGLESEntryPoints.h"
+#undef GLES_UNCONDITIONAL_ONLY
+#undef GLES_ENTRY
+#undef GLES_ENTRY_TYPED
+        return nullptr;
+    }
 }
 
+void SetApiGLESInitOverrideForTesting(ApiGLESInitOverride init) { s_ApiInitOverride = init; }
+
+ContextLevelGLES RequestedContextLevel(int renderer, int api)
+{
+    switch (renderer)
+    {
+        case kGfxRendererOpenGLES20: return kContextLevelES20;
+        case kGfxRendererOpenGLES3x: return api >= 2 && api <= 5 ? ContextLevelGLES(api - 1) : kContextLevelES32;
+        case kGfxRendererOpenGLCore: return kContextLevelGL45;
+        default: return kContextLevelNone;
+    }
+}
+
+const char* GetContextLevelDescription(ContextLevelGLES level)
+{
+    static const char* const kPlain[13] = {" <OpenGL ES 2.0>", " <OpenGL ES 3.0>", " <OpenGL ES 3.1>", " <OpenGL ES 3.1 AEP>",
+        " <OpenGL ES 3.2>", " <OpenGL 3.2>", " <OpenGL 3.3>", " <OpenGL 4.0>", " <OpenGL 4.1>", " <OpenGL 4.2>", " <OpenGL 4.3>",
+        " <OpenGL 4.4>", " <OpenGL 4.5>"};
+    static const char* const kClamped[13] = {" <OpenGL ES 2.0 (no extensions)>", " <OpenGL ES 3.0 (no extensions)>",
+        " <OpenGL ES 3.1 (no extensions)>", " <OpenGL ES 3.1 AEP (no extensions)>", " <OpenGL ES 3.2 (no extensions)>",
+        " <OpenGL 3.2 (no extensions)>", " <OpenGL 3.3 (no extensions)>", " <OpenGL 4.0 (no extensions)>",
+        " <OpenGL 4.1 (no extensions)>", " <OpenGL 4.2 (no extensions)>", " <OpenGL 4.3 (no extensions)>",
+        " <OpenGL 4.4 (no extensions)>", " <OpenGL 4.5 (no extensions)>"};
+    if (level < kContextLevelES20 || level > kContextLevelGL45)
+        return " <OpenGL>";
+    return (HasArgument("force-clamped") ? kClamped : kPlain)[level - 1];
+}
+
+// ---------------------------------------------------------------- creation
 GfxDeviceGLES* GfxDeviceCreateGLES(int renderer)
 {
     const GfxDevicePlatformCalls& platform = GetGfxDevicePlatformCalls();
-    // The main display's set-up makes its context current; its result is not needed here.
-    if (platform.renderingSetupMain != nullptr)
-        platform.renderingSetupMain(renderer == kGfxRendererOpenGLES20 ? 2 : 3);
-    GfxDeviceGLES* device = TRELM_NEW(GfxDeviceGLES, kMemGfxDevice)(renderer);
-    if (device != nullptr)
-        device->SetCurrentContext(platform.currentContext != nullptr ? platform.currentContext() : nullptr);
+    // Asked for every renderer, used only for 11.
+    const int api = platform.renderingAPI != nullptr ? platform.renderingAPI() : 0;
+    const ContextLevelGLES level = RequestedContextLevel(renderer, api);
+    GfxDeviceGLES* device = TRELM_NEW(GfxDeviceGLES, kMemGfxDevice)();
+    if (device == nullptr)
+        return nullptr;
+    device->SetRendererCode(renderer);
+    if (!device->Init(level))
+    {
+        TRELM_DELETE(device, kMemGfxDevice);
+        return nullptr;
+    }
     return device;
 }
 
-GfxDeviceGLES::~GfxDeviceGLES() = default;
-
-void GfxDeviceGLES::BindFramebuffer(uint32_t target, uint32_t name)
+GfxDeviceGLES::GfxDeviceGLES()
 {
-    const bool draw = target == GL_FRAMEBUFFER || target == GL_DRAW_FRAMEBUFFER;
-    const bool read = target == GL_FRAMEBUFFER || target == GL_READ_FRAMEBUFFER;
-    if (draw && read)
-    {
-        if (m_DrawFramebuffer == name && m_ReadFramebuffer == name)
-            return;
-        glBindFramebuffer(GL_FRAMEBUFFER, name);
-    }
-    else if (draw)
-    {
-        if (m_DrawFramebuffer == name)
-            return;
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, name);
-    }
-    else if (read)
-    {
-        if (m_ReadFramebuffer == name)
-            return;
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, name);
-    }
-    if (draw)
-        m_DrawFramebuffer = name;
-    if (read)
-        m_ReadFramebuffer = name;
+    SetThreadable(true);
 }
 
-uint32_t GfxDeviceGLES::GetBoundFramebuffer(uint32_t target) const
+bool GfxDeviceGLES::Init(ContextLevelGLES level)
 {
-    return target == GL_READ_FRAMEBUFFER ? m_ReadFramebuffer : m_DrawFramebuffer;
+    const GfxDevicePlatformCalls& platform = GetGfxDevicePlatformCalls();
+    if (platform.renderingSetupMain != nullptr)
+        platform.renderingSetupMain(level == kContextLevelES20 ? 2 : 3);
+    // Without a current context every GL call below would go nowhere, or crash.
+    if (GetCurrentGLContext() == kNoGLContext)
+    {
+        DebugStringToFile("OPENGL LOG: GfxDeviceGLES::Init - no OpenGL ES context is current after the rendering set-up",
+            kDeviceFile, __LINE__, LogMode::kError);
+        return false;
+    }
+    SetCurrentDeviceStateGLES(&m_State);
+    SetRenderer(RendererForLevel(level, GetRenderer()));
+
+    m_Contexts = TRELM_NEW(GfxContextMapGLES, kMemGfxDevice)();
+    if (m_Contexts == nullptr)
+        return false;
+    if (s_ApiInitOverride != nullptr)
+        s_ApiInitOverride(m_Api, level);
+    else
+        m_Api.Init(level);
+    level = GetGraphicsCaps().gles.level;
+    if (const char* missing = FirstMissingMandatoryEntryPoint(m_Api, level))
+    {
+        DebugStringToFileFormat(kDeviceFile, __LINE__, LogMode::kError, 0,
+            "OPENGL LOG: GfxDeviceGLES::Init - the OpenGL entry point %s is missing at context level%s", missing,
+            GetContextLevelDescription(level));
+        return false;
+    }
+    m_State.api = &m_Api;
+    SetCurrentApiGLES(&m_Api);
+    m_Initialized = true;
+
+    ActivateGraphicsContext(GfxContextMapGLES::kCurrentContext);
+    if (GetGraphicsCaps().gles.hasDebugOutput)
+        DebugMessage(m_Api.GetDebugMessageRelay(), "OPENGL LOG: GfxDeviceGLES::Init - CreateMasterGraphicsContext\n");
+    const GraphicsCapsGLES& caps = GetGraphicsCaps().gles;
+    printf_console("OPENGL LOG: Creating OpenGL%s%d.%d graphics device ; Context level %s ; Context handle %d\n",
+        IsESLevel(level) ? " ES " : " ", caps.glMajor, caps.glMinor, GetContextLevelDescription(level), int(m_Api.GetContext()));
+
+    m_State.CreateDefaultStates(m_Contexts);
+    InvalidateState();
+    SetThreadable(true);
+    SetGlobalDepthBias(0.0f, 0.0f);
+    m_UserBackface = false;
+    MarkStereoStateDirty();
+    InitializeStereo(this);
+    CreateDefaultStreams();
+    return true;
 }
 
-void GfxDeviceGLES::SetCurrentContext(void* context)
+GfxDeviceGLES::~GfxDeviceGLES()
 {
-    if (context == m_Context)
+    if (m_Initialized)
+    {
+        const GfxDevicePlatformCalls& platform = GetGfxDevicePlatformCalls();
+        if (platform.makeMainContextCurrent != nullptr)
+            platform.makeMainContextCurrent();
+        ReleaseSharedBuffers();
+        if (GetGraphicsCaps().gles.hasSamplerObjects)
+            m_State.DeleteSamplerObjects();
+        m_Contexts->DeleteVertexArrays(m_Api);
+    }
+    TRELM_DELETE(m_Contexts, kMemGfxDevice);
+    if (GetCurrentDeviceStateGLES() == &m_State)
+        SetCurrentDeviceStateGLES(nullptr);
+}
+
+ContextLevelGLES GfxDeviceGLES::GetContextLevel() const
+{
+    return GetGraphicsCaps().gles.level;
+}
+
+FrameBufferGLES* GfxDeviceGLES::GetFrameBuffer() const
+{
+    return m_Contexts != nullptr ? m_Contexts->GetFrameBuffer() : nullptr;
+}
+
+FrameBufferGLES* GetCurrentFrameBufferGLES(GfxDeviceGLES& device)
+{
+    return device.GetFrameBuffer();
+}
+
+void GfxDeviceGLES::ActivateGraphicsContext(GLContextHandle context)
+{
+    if (!m_Initialized || m_Contexts->MakeCurrent(m_Api, context) == nullptr)
         return;
-    m_Context = context;
+    m_ActiveContext = m_Api.GetContext();
+    m_State.Invalidate(m_Contexts);
+    UpdateFramebufferSRGB();
+    if (FrameBufferGLES* frameBuffer = GetFrameBuffer())
+        frameBuffer->Reset(GetBackBufferColorSurface(), GetBackBufferDepthSurface());
+}
+
+// ---------------------------------------------------------------- state
+void GfxDeviceGLES::InvalidateState()
+{
+    GfxDevice::InvalidateState();
+    if (!m_Initialized)
+        return;
+    m_State.Invalidate(m_Contexts);
+    ApplyFrontFace();
+    UpdateFramebufferSRGB();
+    if (FrameBufferGLES* frameBuffer = GetFrameBuffer())
+        frameBuffer->ResetPass();
+}
+
+void GfxDeviceGLES::BeginPluginRendering()
+{
+    if (FrameBufferGLES* frameBuffer = GetFrameBuffer())
+        frameBuffer->BeginPass(false);
+    m_Api.CheckErrors("OPENGL NATIVE PLUG-IN ERROR", kDeviceFile, 346);
+}
+
+void GfxDeviceGLES::EndPluginRendering()
+{
+    m_Api.CheckErrors("OPENGL NATIVE PLUG-IN ERROR", kDeviceFile, 351);
     InvalidateState();
 }
 
-void GfxDeviceGLES::BindTexture2D(int unit, uint32_t name)
+void GfxDeviceGLES::Clear(uint32_t flags, const ColorRGBAf& color, float depth, int stencil)
 {
-    if (unit < 0 || unit >= kTextureUnits)
+    FrameBufferGLES* frameBuffer = GetFrameBuffer();
+    if (frameBuffer == nullptr)
         return;
-    if (m_ActiveUnit != unit)
+    const float rgba[4] = {color.r, color.g, color.b, color.a};
+    frameBuffer->Clear(m_State, flags, rgba, depth, stencil);
+}
+
+const DeviceBlendState* GfxDeviceGLES::CreateBlendState(const GfxBlendState& desc) { return m_State.GetBlendState(desc); }
+const DeviceDepthState* GfxDeviceGLES::CreateDepthState(const GfxDepthState& desc) { return m_State.GetDepthState(desc.depthWrite, desc.depthFunc); }
+const DeviceStencilState* GfxDeviceGLES::CreateStencilState(const GfxStencilState& desc) { return m_State.GetStencilState(desc); }
+const DeviceRasterState* GfxDeviceGLES::CreateRasterState(const GfxRasterState& desc) { return m_State.GetRasterState(desc); }
+
+void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state)
+{
+    if (state == nullptr)
+        return;
+    const RenderSurfaceBase* first = GetActiveRenderColorSurface(0);
+    if (first != nullptr && (first->flags & kSurfaceNoNativeStorage) != 0)
+        state = m_State.GetBlendStateWithColorMask(state, 0);
+    else if (state->source.targets[0].writeMask == 0)
+        state = m_State.defaultBlend;
+    ApplyBlendState(m_Api, m_State, state, GetActiveRenderTargetCount());
+}
+
+void GfxDeviceGLES::SetDepthState(const DeviceDepthState* state)
+{
+    if (state == nullptr)
+        return;
+    const RenderSurfaceBase* depth = GetActiveRenderDepthSurface();
+    if (depth != nullptr && (depth->flags & kSurfaceNoNativeStorage) != 0)
+        state = m_State.defaultDepth;
+    ApplyDepthState(m_Api, m_State, state);
+}
+
+void GfxDeviceGLES::SetStencilState(const DeviceStencilState* state, int stencilRef)
+{
+    ApplyStencilState(m_Api, m_State, state, stencilRef);
+}
+
+const DeviceRasterState* GfxDeviceGLES::AdjustedRasterState(const DeviceRasterState* state)
+{
+    float slope = 0.0f, bias = 0.0f;
+    GetGlobalDepthBias(slope, bias);
+    GfxRasterState desc = state->source;
+    bool changed = false;
+    if (bias != 0.0f || slope != 0.0f)
     {
-        glActiveTexture(GL_TEXTURE0 + unit);
-        m_ActiveUnit = unit;
+        desc.depthBias = int32_t(std::trunc(float(desc.depthBias) + bias));
+        desc.slopeDepthBias += slope;
+        changed = true;
     }
-    if (m_Textures[unit] == name)
-        return;
-    glBindTexture(GL_TEXTURE_2D, name);
-    m_Textures[unit] = name;
-}
-
-void GfxDeviceGLES::UnbindTexture(uint32_t name)
-{
-    const int active = m_ActiveUnit;
-    for (int unit = 0; unit < kTextureUnits; ++unit)
-        if (m_Textures[unit] == name)
-            BindTexture2D(unit, 0);
-    if (active >= 0 && m_ActiveUnit != active)
+    if (m_ForcedCullMode != -1)
     {
-        glActiveTexture(GL_TEXTURE0 + active);
-        m_ActiveUnit = active;
+        desc.cullMode = m_ForcedCullMode;
+        changed = true;
     }
+    return changed ? m_State.GetRasterState(desc) : state;
 }
 
-void GfxDeviceGLES::UseProgram(uint32_t name)
+void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state)
 {
-    if (m_Program == name)
+    if (state == nullptr)
         return;
-    glUseProgram(name);
-    m_Program = name;
-}
-
-void GfxDeviceGLES::BindBuffer(uint32_t target, uint32_t name)
-{
-    uint32_t* cached = target == GL_ARRAY_BUFFER ? &m_ArrayBuffer : target == GL_ELEMENT_ARRAY_BUFFER ? &m_ElementArrayBuffer : nullptr;
-    if (cached == nullptr || *cached == name)
+    state = AdjustedRasterState(state);
+    const DeviceRasterState* previous = m_State.raster;
+    if (state == previous)
         return;
-    glBindBuffer(target, name);
-    *cached = name;
-}
-
-uint32_t GfxDeviceGLES::KnownBinding(uint32_t& cached, uint32_t query)
-{
-    if (cached == kUnknown)
+    m_State.raster = state;
+    const GfxRasterState& next = state->source;
+    if (previous == nullptr || previous->source.cullMode != next.cullMode)
+        m_Api.SetCullMode(next.cullMode);
+    if (GetGraphicsCaps().gles.hasDepthClamp && (previous == nullptr || previous->source.depthClip != next.depthClip))
     {
-        GLint name = 0;
-        glGetIntegerv(query, &name);
-        cached = uint32_t(name);
+        if (next.depthClip)
+            m_Api.Disable(kEnableDepthClamp);
+        else
+            m_Api.Enable(kEnableDepthClamp);
     }
-    return cached;
+    if (previous == nullptr || previous->source.slopeDepthBias != next.slopeDepthBias || float(previous->source.depthBias) != float(next.depthBias))
+    {
+        m_Api.glPolygonOffset(next.slopeDepthBias, float(next.depthBias));
+        if (next.slopeDepthBias != 0.0f || next.depthBias != 0)
+            m_Api.Enable(kEnablePolygonOffsetFill);
+        else
+            m_Api.Disable(kEnablePolygonOffsetFill);
+    }
 }
 
-uint32_t GfxDeviceGLES::GetUsedProgram()
+void GfxDeviceGLES::UpdateFramebufferSRGB()
 {
-    return KnownBinding(m_Program, GL_CURRENT_PROGRAM);
+    const GraphicsCapsGLES& caps = GetGraphicsCaps().gles;
+    if (!caps.hasSRGBTextures)
+        return;
+    const bool wanted = m_RequestedSRGBWrite && (!caps.srgbWriteOnlyToDisplay || m_State.srgbBlocked == 0);
+    if (int32_t(wanted) == m_State.appliedSRGB)
+        return;
+    if (caps.canToggleFramebufferSRGB)
+    {
+        if (wanted)
+            m_Api.Enable(kEnableFramebufferSRGB);
+        else
+            m_Api.Disable(kEnableFramebufferSRGB);
+    }
+    m_State.appliedSRGB = wanted ? 1 : 0;
 }
 
-uint32_t GfxDeviceGLES::GetBoundBuffer(uint32_t target)
+void GfxDeviceGLES::SetSRGBWrite(bool enable)
 {
-    if (target == GL_ARRAY_BUFFER)
-        return KnownBinding(m_ArrayBuffer, GL_ARRAY_BUFFER_BINDING);
-    if (target == GL_ELEMENT_ARRAY_BUFFER)
-        return KnownBinding(m_ElementArrayBuffer, GL_ELEMENT_ARRAY_BUFFER_BINDING);
-    return 0;
+    m_RequestedSRGBWrite = enable;
+    UpdateFramebufferSRGB();
 }
 
-void GfxDeviceGLES::InvalidateState()
+bool GfxDeviceGLES::GetSRGBWrite()
 {
-    m_DrawFramebuffer = kUnknown;
-    m_ReadFramebuffer = kUnknown;
-    std::fill(std::begin(m_Textures), std::end(m_Textures), kUnknown);
-    m_ActiveUnit = -1;
-    m_Program = kUnknown;
-    m_ArrayBuffer = kUnknown;
-    m_ElementArrayBuffer = kUnknown;
+    const GraphicsCapsGLES& caps = GetGraphicsCaps().gles;
+    return caps.hasSRGBTextures && caps.canToggleFramebufferSRGB && m_RequestedSRGBWrite;
+}
+
+void GfxDeviceGLES::ApplyFrontFace()
+{
+    if (m_Initialized)
+        m_Api.glFrontFace((m_State.mirroredWinding != 0) == m_UserBackface ? GL_CW : GL_CCW);
+}
+
+void GfxDeviceGLES::SetUserBackfaceMode(bool enable)
+{
+    if (enable == m_UserBackface)
+        return;
+    m_UserBackface = enable;
+    MarkStereoStateDirty();
+    ApplyFrontFace();
+}
+
+void GfxDeviceGLES::SetInvertCulling(bool invert)
+{
+    if (int32_t(invert) == m_State.mirroredWinding)
+        return;
+    m_State.mirroredWinding = invert ? 1 : 0;
+    ApplyFrontFace();
+}
+
+void GfxDeviceGLES::SetForceCullMode(int mode)
+{
+    if (mode == m_ForcedCullMode)
+        return;
+    MarkStereoStateDirty();
+    m_ForcedCullMode = mode;
+    if (const DeviceRasterState* current = m_State.raster)
+    {
+        m_State.raster = nullptr; // sent again in full, with the new cull mode
+        SetRasterState(current);
+    }
+}
+
+void GfxDeviceGLES::SetViewport(const RectInt& rect)
+{
+    m_State.viewport = rect;
+    SetCurrentRect(rect);
+    if (GetStereoMode() == 1)
+        return;
+    if (FrameBufferGLES* frameBuffer = GetFrameBuffer())
+        frameBuffer->SetViewport(rect);
+}
+
+void GfxDeviceGLES::SetScissorRect(const RectInt& rect)
+{
+    if (!m_State.scissorEnabled)
+    {
+        m_Api.Enable(kEnableScissorTest);
+        m_State.scissorEnabled = true;
+    }
+    m_State.scissor = rect;
+    if (FrameBufferGLES* frameBuffer = GetFrameBuffer())
+        frameBuffer->SetScissor(rect);
+}
+
+void GfxDeviceGLES::DisableScissor()
+{
+    if (!m_State.scissorEnabled)
+        return;
+    m_Api.Disable(kEnableScissorTest);
+    m_State.scissorEnabled = false;
+}
+
+void GfxDeviceGLES::ApplyEyeRect(const RectInt& rect)
+{
+    if (FrameBufferGLES* frameBuffer = GetFrameBuffer())
+        frameBuffer->SetViewport(rect);
+}
+
+void GfxDeviceGLES::ApplyEyeRect2(const RectInt& rect)
+{
+    if (FrameBufferGLES* frameBuffer = GetFrameBuffer())
+        frameBuffer->SetScissor(rect);
+}
+
+// ---------------------------------------------------------------- surfaces
+RenderSurfaceBase* GfxDeviceGLES::GetActiveRenderColorSurface(int index)
+{
+    FrameBufferGLES* frameBuffer = GetFrameBuffer();
+    if (frameBuffer == nullptr || index < 0 || index >= kMaxColorRenderTargets)
+        return nullptr;
+    const RenderTargetSetup& active = frameBuffer->GetActiveSet();
+    return uint32_t(index) < active.colorCount ? active.color[index] : nullptr;
+}
+
+RenderSurfaceBase* GfxDeviceGLES::GetActiveRenderDepthSurface()
+{
+    FrameBufferGLES* frameBuffer = GetFrameBuffer();
+    return frameBuffer != nullptr ? frameBuffer->GetActiveSet().depth : nullptr;
+}
+
+int GfxDeviceGLES::GetActiveRenderTargetCount()
+{
+    FrameBufferGLES* frameBuffer = GetFrameBuffer();
+    return frameBuffer != nullptr ? int(frameBuffer->GetActiveSet().colorCount) : 0;
+}
+
+void GfxDeviceGLES::DiscardContents(RenderSurfaceBase* surface, uint32_t)
+{
+    if (FrameBufferGLES* frameBuffer = GetFrameBuffer())
+        frameBuffer->MarkDiscard(surface);
 }
 
 void GfxDeviceGLES::MakeFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t name)
 {
-    for (FramebufferPair& pair : m_Framebuffers)
-        if (pair.color == color && pair.depth == depth)
-        {
-            pair.name = name;
-            return;
-        }
-    m_Framebuffers.push_back({color, depth, name});
+    if (FrameBufferGLES* frameBuffer = GetFrameBuffer())
+        frameBuffer->Register(color, depth, name);
 }
 
 uint32_t GfxDeviceGLES::GetFramebuffer(const RenderSurfaceBase* color, const RenderSurfaceBase* depth) const
 {
-    for (const FramebufferPair& pair : m_Framebuffers)
-        if (pair.color == color && pair.depth == depth)
-            return pair.name;
-    return 0;
+    FrameBufferGLES* frameBuffer = GetFrameBuffer();
+    return frameBuffer != nullptr ? frameBuffer->Find(color, depth).name : 0;
 }
 
 void GfxDeviceGLES::ForgetSurface(const RenderSurfaceBase* surface)
 {
-    m_Framebuffers.erase(std::remove_if(m_Framebuffers.begin(), m_Framebuffers.end(),
-        [surface](const FramebufferPair& pair) { return pair.color == surface || pair.depth == surface; }), m_Framebuffers.end());
-    if (surface == m_ActiveColor)
-        m_ActiveColor = nullptr;
-    if (surface == m_ActiveDepth)
-        m_ActiveDepth = nullptr;
+    if (FrameBufferGLES* frameBuffer = GetFrameBuffer())
+        frameBuffer->ForgetSurface(surface);
     RenderSurfaceBase* backColor = GetBackBufferColorSurface();
     RenderSurfaceBase* backDepth = GetBackBufferDepthSurface();
     SetBackBufferSurfacePointers(backColor == surface ? nullptr : backColor, backDepth == surface ? nullptr : backDepth);
@@ -193,6 +477,11 @@ void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase** surface)
 
 void GfxDeviceGLES::SetBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
+    if (FrameBufferGLES* frameBuffer = GetFrameBuffer())
+    {
+        const GLObjectRef registered = frameBuffer->Find(color, depth);
+        frameBuffer->SetupDefault(color, depth, registered.name);
+    }
     SetBackBufferSurfacePointers(color, depth);
     if (color != nullptr)
         color->backBuffer = true;
@@ -200,43 +489,92 @@ void GfxDeviceGLES::SetBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfac
         depth->backBuffer = true;
 }
 
-void GfxDeviceGLES::SetViewport(const RectInt& rect)
+void GfxDeviceGLES::SetRenderTargetsImpl(const RenderTargetSetup& setup)
 {
-    glViewport(rect.x, rect.y, rect.width, rect.height);
-    SetCurrentRect(rect);
+    FrameBufferGLES* frameBuffer = GetFrameBuffer();
+    if (frameBuffer == nullptr)
+        return;
+    const RenderTargetSetup& active = frameBuffer->GetActiveSet();
+    bool same = active.colorCount == setup.colorCount && active.depth == setup.depth && active.mipLevel == setup.mipLevel &&
+                active.cubeFace == setup.cubeFace && active.slice == setup.slice;
+    for (uint32_t i = 0; same && i < setup.colorCount && i < uint32_t(kMaxColorRenderTargets); ++i)
+        same = active.color[i] == setup.color[i];
+    if (same && (setup.flags & kRenderTargetFlagApplyNow) == 0)
+        return;
+    frameBuffer->SetRenderTargets(setup);
+    if ((setup.flags & kRenderTargetFlagApplyNow) != 0)
+        frameBuffer->BeginPass(false);
+    if (GetGraphicsCaps().gles.srgbWriteOnlyToDisplay)
+    {
+        const RenderSurfaceBase* first = setup.colorCount > 0 ? setup.color[0] : nullptr;
+        m_State.srgbBlocked = first != nullptr && !first->backBuffer ? 1 : 0;
+        UpdateFramebufferSRGB();
+    }
+    const RenderSurfaceBase* sized = setup.colorCount > 0 && setup.color[0] != nullptr ? setup.color[0] : setup.depth;
+    if (sized != nullptr)
+    {
+        m_State.viewport = {0, 0, sized->width, sized->height};
+        SetCurrentRect(m_State.viewport);
+    }
 }
 
-void GfxDeviceGLES::SetScissorRect(const RectInt& rect)
+// ---------------------------------------------------------------- frames
+bool GfxDeviceGLES::IsRenderingSupported()
 {
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(rect.x, rect.y, rect.width, rect.height);
-    m_Scissor = rect;
-    m_ScissorEnabled = true;
-}
-
-void GfxDeviceGLES::DisableScissor()
-{
-    glDisable(GL_SCISSOR_TEST);
-    m_ScissorEnabled = false;
+    return true;
 }
 
 void GfxDeviceGLES::BeginFrame()
 {
     SetInsideFrame(true);
+    MarkStereoStateDirty();
     if (GetBackBufferColorSurface() == nullptr)
         return;
     RenderTargetSetup setup;
     setup.color[0] = GetBackBufferColorSurface();
     setup.colorCount = 1;
     setup.depth = GetBackBufferDepthSurface();
+    // Bound at once: the display layer draws with GL of its own in the frame.
+    setup.flags = kRenderTargetFlagApplyNow;
     SetRenderTargets(setup);
+}
+
+void GfxDeviceGLES::EndFrame()
+{
+    if (FrameBufferGLES* frameBuffer = GetFrameBuffer())
+        frameBuffer->DiscardDepthStencilOnPresent(true, GetGraphicsCaps().gles.useSeparateStencilDiscard);
+    SetInsideFrame(false);
+    MarkStereoStateDirty();
 }
 
 void GfxDeviceGLES::PresentFrame()
 {
+    FrameBufferGLES* frameBuffer = GetFrameBuffer();
+    if (GetGraphicsCaps().gles.clearBackBufferBeforePresent && frameBuffer != nullptr)
+    {
+        const GLObjectRef framebuffer = frameBuffer->GetDefaultFramebuffer();
+        m_Api.BindFramebuffer(kFramebufferDraw, framebuffer.name, framebuffer.context);
+        const float black[4] = {0, 0, 0, 1};
+        m_Api.Clear(GL_COLOR_BUFFER_BIT, black, false, 0.0f, 0);
+    }
     if (GetGfxDevicePlatformCalls().presentFrame != nullptr)
         GetGfxDevicePlatformCalls().presentFrame();
 }
+
+bool GfxDeviceGLES::IsValidState()
+{
+    return IsRenderingSupported();
+}
+
+bool GfxDeviceGLES::HandleInvalidState()
+{
+    // The platform here always reports a usable device whose context was not lost.
+    InvalidateState();
+    return true;
+}
+
+void GfxDeviceGLES::FlushGPU() { m_Api.Submit(0); }
+void GfxDeviceGLES::FinishGPU() { m_Api.Submit(1); }
 
 void GfxDeviceGLES::AcquireThreadOwnership()
 {
@@ -249,25 +587,80 @@ void GfxDeviceGLES::AcquireThreadOwnership()
 
 void GfxDeviceGLES::ReleaseThreadOwnership()
 {
+    if (m_Initialized && IsValidState())
+        m_Api.Submit(0);
     const GfxDevicePlatformCalls& platform = GetGfxDevicePlatformCalls();
     if (platform.clearCurrentContext != nullptr)
         platform.clearCurrentContext();
-    SetCurrentContext(nullptr);
+    m_ActiveContext = kNoActiveContext;
     GfxDevice::ReleaseThreadOwnership();
 }
 
-void GfxDeviceGLES::SetRenderTargetsImpl(const RenderTargetSetup& setup)
+// ---------------------------------------------------------------- bindings
+void GfxDeviceGLES::BindFramebuffer(uint32_t target, uint32_t name)
 {
-    RenderSurfaceBase* color = setup.colorCount > 0 ? setup.color[0] : nullptr;
-    m_ActiveColor = color;
-    m_ActiveDepth = setup.depth;
-    BindFramebuffer(GL_DRAW_FRAMEBUFFER, GetFramebuffer(color, setup.depth));
-    const RenderSurfaceBase* sized = color != nullptr ? color : setup.depth;
-    if (sized != nullptr)
+    const GLContextHandle context = m_Api.GetContext();
+    if (target == GL_FRAMEBUFFER || target == GL_DRAW_FRAMEBUFFER)
+        m_Api.BindFramebuffer(kFramebufferDraw, name, context);
+    if (target == GL_FRAMEBUFFER || target == GL_READ_FRAMEBUFFER)
+        m_Api.BindFramebuffer(kFramebufferRead, name, context);
+}
+
+uint32_t GfxDeviceGLES::GetBoundFramebuffer(uint32_t target) const
+{
+    return m_Api.GetFramebufferBinding(target == GL_READ_FRAMEBUFFER ? kFramebufferRead : kFramebufferDraw).name;
+}
+
+void GfxDeviceGLES::SetCurrentContext(void* context)
+{
+    const GLContextHandle handle = context != nullptr ? reinterpret_cast<GLContextHandle>(context) : kNoGLContext;
+    if (handle == m_ActiveContext)
+        return;
+    if (handle == kNoGLContext)
     {
-        glViewport(0, 0, sized->width, sized->height);
-        SetCurrentRect({0, 0, sized->width, sized->height});
+        m_ActiveContext = kNoActiveContext;
+        return;
     }
+    ActivateGraphicsContext(handle);
+}
+
+void GfxDeviceGLES::BindTexture2D(int unit, uint32_t name)
+{
+    m_State.SetTexture(unit, name, GL_TEXTURE_2D, m_State.GetUnit(unit < 0 ? 0 : unit % DeviceStateGLES::kTextureUnits).sampler);
+}
+
+void GfxDeviceGLES::UnbindTexture(uint32_t name)
+{
+    m_Api.UnbindTextureEverywhere(name);
+    m_State.ForgetTexture(name);
+}
+
+void GfxDeviceGLES::UseProgram(uint32_t name)
+{
+    m_State.SetProgram(name, false, 0, 0);
+}
+
+void GfxDeviceGLES::BindBuffer(uint32_t target, uint32_t name)
+{
+    if (target == GL_ARRAY_BUFFER)
+        m_Api.BindBuffer(name, kBufferTargetArray);
+    else if (target == GL_ELEMENT_ARRAY_BUFFER)
+        m_Api.BindElementArrayBuffer(name);
+}
+
+uint32_t GfxDeviceGLES::GetUsedProgram() const
+{
+    return m_Api.GetCaches().program;
+}
+
+uint32_t GfxDeviceGLES::GetBoundBuffer(uint32_t target) const
+{
+    const BufferTargetGLES index = target == GL_ELEMENT_ARRAY_BUFFER ? kBufferTargetElementArray : kBufferTargetArray;
+    if (target != GL_ARRAY_BUFFER && target != GL_ELEMENT_ARRAY_BUFFER)
+        return 0;
+    // After a reset the caches mark the bindings unknown while GL holds 0.
+    const uint32_t name = m_Api.GetCaches().buffers[index];
+    return name == kDeletedGLName ? 0 : name;
 }
 
 GfxDeviceGLES* GetGfxDeviceGLES()
@@ -279,6 +672,7 @@ GfxDeviceGLES* GetGfxDeviceGLES()
     return gles ? static_cast<GfxDeviceGLES*>(&GetGfxDevice()) : nullptr;
 }
 
+// ---------------------------------------------------------------- display surfaces
 namespace
 {
     // A display buffer's size and sample count, as both kinds of surface take it.

@@ -1,20 +1,23 @@
 #pragma once
-// The OpenGL ES device as far as the display layer needs it before the rendering stage: the
-// state cache of framebuffer, texture, program and buffer bindings (per current context), the framebuffer
-// objects of render-surface pairs, render-target binding, the texture-identifier map, thread
-// ownership through the platform's context calls and the present through the platform.
-// Not yet: entry points and capabilities, shaders and programs, buffers, textures of the
-// engine's own, draws, render states, frame statistics, threaded rendering. Until they come,
-// the interface's operations for them keep plain state (viewport, scissor, flags) or do
-// nothing and answer null.
-// Thread of the device (the main thread here).
+// The OpenGL ES graphics device (renderers 8, 11 and 17): made over the platform's current
+// context, it reaches GL only through its ApiGLES, keeps its state record (texture units,
+// interned render states, viewport, scissor), one frame buffer per GL context (the back
+// buffer's framebuffer as the display layer registers it), the texture-identifier map, and
+// the frame, present and thread-ownership brackets through the platform calls.
+// Not yet: shaders and programs, textures of the engine's own, draws, render textures and
+// their framebuffers, compute, read-back. Until they come, their operations keep the base
+// behaviour or do nothing and answer null. Thread of the device (the main thread here).
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/opengles/ApiGLES.h"
+#include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureIdMapGLES.h"
 
 #include <cstdint>
-#include <vector>
+
+class FrameBufferGLES;
+class GfxContextMapGLES;
 
 // A surface wrapping GL objects: a texture (through its identifier) or a renderbuffer.
 struct RenderSurfaceGLES : RenderSurfaceBase
@@ -23,40 +26,60 @@ struct RenderSurfaceGLES : RenderSurfaceBase
     uint32_t format = 0; // GL internal format
 };
 
-class GfxDeviceGLES : public GfxThreadableDevice
+class GfxDeviceGLES : public GfxThreadableDevice, public ISinglePassStereoImpl
 {
 public:
-    // renderer 8 (ES 2), 11 (ES 3) or 17.
-    explicit GfxDeviceGLES(int renderer);
+    GfxDeviceGLES();
     ~GfxDeviceGLES() override;
+    // The renderer code before Init (Init replaces it by its level's, level 0 keeps it).
+    void SetRendererCode(int renderer) { SetRenderer(renderer); }
 
-    // --- Interface operations without GL work yet ---
-    void Clear(uint32_t, const ColorRGBAf&, float, int) override {}
-    const DeviceBlendState* CreateBlendState(const GfxBlendState&) override { return nullptr; }
-    const DeviceDepthState* CreateDepthState(const GfxDepthState&) override { return nullptr; }
-    const DeviceStencilState* CreateStencilState(const GfxStencilState&) override { return nullptr; }
-    const DeviceRasterState* CreateRasterState(const GfxRasterState&) override { return nullptr; }
-    void SetBlendState(const DeviceBlendState*) override {}
-    void SetRasterState(const DeviceRasterState*) override {}
-    void SetDepthState(const DeviceDepthState*) override {}
-    void SetStencilState(const DeviceStencilState*, int) override {}
-    void SetSRGBWrite(bool enable) override { m_SRGBWrite = enable; }
-    bool GetSRGBWrite() override { return m_SRGBWrite; }
-    void SetUserBackfaceMode(bool) override {}
-    void SetForceCullMode(int) override {}
-    void SetWireframe(bool wireframe) override { m_Wireframe = wireframe; }
-    bool GetWireframe() override { return m_Wireframe; }
-    void SetInvertCulling(bool) override {}
+    // Render thread, a context current: GL loaded for the level (which the loader may lower),
+    // the caps filled, the default states made. False, with a log line naming what is missing,
+    // without a current context or without one of the level's mandatory entry points.
+    bool Init(ContextLevelGLES level);
+    ContextLevelGLES GetContextLevel() const;
+    // Handle 1: the platform's current context; another handle gets its own record on first sight.
+    void ActivateGraphicsContext(GLContextHandle context);
+    ApiGLES& GetApi() { return m_Api; }
+    DeviceStateGLES& GetState() { return m_State; }
+    GfxContextMapGLES& GetContextMap() { return *m_Contexts; }
+    // The current context's frame buffer (null before Init).
+    FrameBufferGLES* GetFrameBuffer() const;
+
+    // --- State ---
+    void InvalidateState() override;
+    void BeginPluginRendering() override;
+    void EndPluginRendering() override;
+    void Clear(uint32_t flags, const ColorRGBAf& color, float depth, int stencil) override;
+    // GL keeps the engine's orientation: nothing to invert.
+    void SetInvertProjectionMatrix(bool) override {}
+    const DeviceBlendState* CreateBlendState(const GfxBlendState& desc) override;
+    const DeviceDepthState* CreateDepthState(const GfxDepthState& desc) override;
+    const DeviceStencilState* CreateStencilState(const GfxStencilState& desc) override;
+    const DeviceRasterState* CreateRasterState(const GfxRasterState& desc) override;
+    void SetBlendState(const DeviceBlendState* state) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void SetSRGBWrite(bool enable) override;
+    bool GetSRGBWrite() override;
+    void SetUserBackfaceMode(bool enable) override;
+    void SetForceCullMode(int mode) override;
+    void SetWireframe(bool) override {}
+    bool GetWireframe() override { return false; }
+    void SetInvertCulling(bool invert) override;
     void SetViewport(const RectInt& rect) override;
-    RectInt GetViewport() override { return GetCurrentRect(); }
+    RectInt GetViewport() override { return m_State.viewport; }
     void SetScissorRect(const RectInt& rect) override;
     void DisableScissor() override;
-    bool IsScissorEnabled() override { return m_ScissorEnabled; }
-    RectInt GetScissorRect() override { return m_Scissor; }
+    bool IsScissorEnabled() override { return m_State.scissorEnabled; }
+    RectInt GetScissorRect() override { return m_State.scissor; }
+
+    // --- Operations of later work (programs, textures, buffers, read-back) ---
     void SetTextures(ShaderType, int, const void*) override {}
     void SetTextureParams(TextureID, const void*) override {}
     void SetShaderProperties(const ShaderPropertySheet&) override {}
-    void SetShadersMainThread(const void*, const ShaderPropertySheet*, const ShaderPropertySheet*) override {}
     bool IsShaderActive(ShaderType) override { return false; }
     void DestroySubProgram(void*) override {}
     GfxBuffer* CreateBuffer(const GfxBufferDesc&) override { return nullptr; }
@@ -66,109 +89,114 @@ public:
     void EndBufferWrite(GfxBuffer*, size_t) override {}
     void DeleteBuffer(GfxBuffer*) override {}
     void ResolveColorSurface(RenderSurfaceBase*, RenderSurfaceBase*) override {}
-    RenderSurfaceBase* GetActiveRenderColorSurface(int index = 0) override { return index == 0 ? m_ActiveColor : nullptr; }
-    RenderSurfaceBase* GetActiveRenderDepthSurface() override { return m_ActiveDepth; }
-    int GetActiveRenderTargetCount() override { return m_ActiveColor != nullptr ? 1 : 0; }
-    int GetRenderSurfaceRecordSize(bool) override { return static_cast<int>(sizeof(RenderSurfaceGLES)); }
     bool CreateColorSurface(RenderSurfaceBase*, int, uint32_t) override { return false; }
     bool CreateDepthSurface(RenderSurfaceBase*, int, uint32_t) override { return false; }
-    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override { ForgetSurface(surface); }
     void UploadTexture2D(TextureID, int, const void*, size_t, int, int, int, int, uint32_t, int) override {}
     void UploadTextureSubData2D(TextureID, const void*, size_t, int, int, int, int, int, int, uint32_t) override {}
     void UploadTextureCube(TextureID, const void*, size_t, size_t, int, int, int, uint32_t) override {}
     void UploadTexture3D(TextureID, const void*, size_t, int, int, int, int, int, uint32_t) override {}
     void DeleteTexture(TextureID) override {}
-    bool IsRenderingSupported() override { return true; }
-    void EndFrame() override { SetInsideFrame(false); }
-    void FinishGPU() override {}
     void CaptureScreenshot(int, int, int, int, uint8_t*) override {}
     bool ReadPixels(ImageReference*, int, int, int, int, int, int) override { return false; }
     void GrabIntoRenderTexture(RenderSurfaceBase*, int, int, int, int) override {}
     void BeforeDrawCall() override {}
 
-    // --- State cache ---
-    // target GL_FRAMEBUFFER binds draw and read; a bind of the cached name is skipped.
-    void BindFramebuffer(uint32_t target, uint32_t name);
-    uint32_t GetBoundFramebuffer(uint32_t target) const;
-    // A change of context forgets the cached bindings (they belong to the old one).
-    void SetCurrentContext(void* context);
-    void* GetCurrentContext() const { return m_Context; }
-    void BindTexture2D(int unit, uint32_t name);
-    // Unbinds name from every unit holding it; the active unit is restored.
-    void UnbindTexture(uint32_t name);
-    // The program in use; a use of the cached one is skipped.
-    void UseProgram(uint32_t name);
-    // target GL_ARRAY_BUFFER or GL_ELEMENT_ARRAY_BUFFER (the latter is vertex-array state: a
-    // vertex-array bind outside the cache needs InvalidateState); a bind of the cached name is skipped.
-    void BindBuffer(uint32_t target, uint32_t name);
-    // The cached program and buffer bindings. GL is asked only when the cache does not know
-    // them (after InvalidateState or a change of context), and the answer is kept.
-    uint32_t GetUsedProgram();
-    uint32_t GetBoundBuffer(uint32_t target);
-    // After GL use outside the cache: every cached binding counts as unknown.
-    void InvalidateState();
-
     // --- Surfaces ---
-    // The GL framebuffer that renders into the pair (replaces an earlier one of the pair).
+    RenderSurfaceBase* GetActiveRenderColorSurface(int index = 0) override;
+    RenderSurfaceBase* GetActiveRenderDepthSurface() override;
+    int GetActiveRenderTargetCount() override;
+    int GetRenderSurfaceRecordSize(bool) override { return static_cast<int>(sizeof(RenderSurfaceGLES)); }
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override { ForgetSurface(surface); }
+    void DiscardContents(RenderSurfaceBase* surface, uint32_t flags) override;
+    // The framebuffer that renders into the pair in the current context (replaces an earlier one).
     void MakeFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t name);
-    // 0 when the pair has none.
+    // 0 when the pair has none in the current context.
     uint32_t GetFramebuffer(const RenderSurfaceBase* color, const RenderSurfaceBase* depth) const;
     TextureIdMapGLES& GetTextureIdMap() { return m_TextureIdMap; }
     // Forgets the surface's framebuffers and active or back-buffer use, frees it, nulls the handle.
     void DestroyRenderSurface(RenderSurfaceBase** surface) override;
     void UnregisterNativeTexture(TextureID textureID) override { m_TextureIdMap.RemoveResource(textureID); }
-    // The display's own records are the back-buffer surfaces (framebuffers are found by them).
+    // The display's own records are the back-buffer surfaces and the current frame buffer's
+    // default set (its framebuffer is the one registered for the pair).
     void SetBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    // The current frame buffer takes the set (nothing when it is the active one, unless flag
+    // 0x10 asks to apply it now).
+    void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
 
-    // The frame starts on the back buffer: its surfaces become the render target again.
+    // --- Frames and threads ---
+    bool IsRenderingSupported() override;
     void BeginFrame() override;
-    // The platform presents the main display.
+    void EndFrame() override;
     void PresentFrame() override;
+    bool IsValidState() override;
+    bool HandleInvalidState() override;
+    void FlushGPU() override;
+    void FinishGPU() override;
     // The main context current on the acquiring thread, none on the releasing one.
     void AcquireThreadOwnership() override;
     void ReleaseThreadOwnership() override;
 
-    // Binds the pair's framebuffer for drawing and the viewport to the colour (or depth) size.
-    void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
+    // --- Bindings for the display layer and the present copy (through ApiGLES's caches) ---
+    // target GL_FRAMEBUFFER binds draw and read; a bind of the cached name is skipped.
+    void BindFramebuffer(uint32_t target, uint32_t name);
+    uint32_t GetBoundFramebuffer(uint32_t target) const;
+    // A change of context makes the context's record current and resets GL state for it.
+    void SetCurrentContext(void* context);
+    void BindTexture2D(int unit, uint32_t name);
+    // Unbinds name from every unit holding it; the active unit is restored.
+    void UnbindTexture(uint32_t name);
+    void UseProgram(uint32_t name);
+    // target GL_ARRAY_BUFFER or GL_ELEMENT_ARRAY_BUFFER; a bind of the cached name is skipped.
+    void BindBuffer(uint32_t target, uint32_t name);
+    // The program and buffer bindings GL holds, as the caches know them.
+    uint32_t GetUsedProgram() const;
+    uint32_t GetBoundBuffer(uint32_t target) const;
+
+    // --- Single-pass stereo (the stereo record's calls) ---
+    void ApplyEyeRect(const RectInt& rect) override;
+    void SetEyeRectPair(const RectInt&, const RectInt&) override {}
+    void ApplyEyeRect2(const RectInt& rect) override;
+    void BindEyeConstants(int, bool) override {}
+    void RegisterConstantBlock(int, const char*, int, const void*) override {}
+    void UploadBlock(int, const void*) override {}
+    void UploadBlockMatrix(int, int, const Matrix4x4f&) override {}
+    void UploadBlockVector(int, int, const Vector4f&) override {}
 
 private:
-    struct FramebufferPair
-    {
-        const RenderSurfaceBase* color;
-        const RenderSurfaceBase* depth;
-        uint32_t name;
-    };
-    static constexpr int kTextureUnits = 8;
-    static constexpr uint32_t kUnknown = 0xFFFFFFFFu;
-
-    // The cached name, first read from GL (query: a GL_*_BINDING) when unknown.
-    static uint32_t KnownBinding(uint32_t& cached, uint32_t query);
     void ForgetSurface(const RenderSurfaceBase* surface);
+    void UpdateFramebufferSRGB();
+    void ApplyFrontFace();
+    const DeviceRasterState* AdjustedRasterState(const DeviceRasterState* state);
 
+    // Members in construction order; the destructor frees them in reverse.
+    GfxContextMapGLES* m_Contexts = nullptr;
+    ApiGLES m_Api;
+    DeviceStateGLES m_State;
     TextureIdMapGLES m_TextureIdMap;
-    std::vector<FramebufferPair> m_Framebuffers;
-    void* m_Context = nullptr;
-    uint32_t m_DrawFramebuffer = kUnknown;
-    uint32_t m_ReadFramebuffer = kUnknown;
-    uint32_t m_Textures[kTextureUnits];
-    int m_ActiveUnit = -1;
-    uint32_t m_Program = kUnknown;
-    uint32_t m_ArrayBuffer = kUnknown;
-    uint32_t m_ElementArrayBuffer = kUnknown;
-    RenderSurfaceBase* m_ActiveColor = nullptr;
-    RenderSurfaceBase* m_ActiveDepth = nullptr;
-    RectInt m_Scissor = {0, 0, 0, 0};
-    bool m_ScissorEnabled = false;
-    bool m_SRGBWrite = false;
-    bool m_Wireframe = false;
+    bool m_RequestedSRGBWrite = false;
+    bool m_UserBackface = false;
+    int m_ForcedCullMode = -1;
+    bool m_Initialized = false;
+    GLContextHandle m_ActiveContext = kNoGLContext; // of the last activation; none after a release
 };
 
-// The OpenGL ES device for renderer 8, 11 or 17: the main display's rendering set up first,
-// the device made on the current context. Null when it cannot be made.
+// The OpenGL ES device for renderer 8, 11 or 17 at the level the renderer and the platform's
+// rendering API ask for; null (nothing left behind) when it cannot be made.
 GfxDeviceGLES* GfxDeviceCreateGLES(int renderer);
+// The requested level: 8 ES 2.0, 11 ES 3.2 (or API - 1 for API codes 2 to 5), 17 GL 4.5, else none.
+ContextLevelGLES RequestedContextLevel(int renderer, int api);
+// " <OpenGL ES 3.0>" and its kind; the "(no extensions)" texts with "-force-clamped".
+const char* GetContextLevelDescription(ContextLevelGLES level);
 
 // The current device when it is an OpenGL ES device (renderer 8, 11 or 17), else null.
 GfxDeviceGLES* GetGfxDeviceGLES();
+// The frame buffer of the device's current context.
+FrameBufferGLES* GetCurrentFrameBufferGLES(GfxDeviceGLES& device);
+
+// Tests: replaces ApiGLES::Init during device Init (a recording table instead of the driver).
+// Null restores the driver.
+typedef void (*ApiGLESInitOverride)(ApiGLES& api, ContextLevelGLES level);
+void SetApiGLESInitOverrideForTesting(ApiGLESInitOverride init);
 
 // Surfaces of the device (Runtime/GfxDevice/opengles): made when surface is null, else updated.
 // textureID 0 and renderbuffer 0: no native storage of that kind.

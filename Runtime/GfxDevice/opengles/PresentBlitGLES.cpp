@@ -145,18 +145,20 @@ void ApplyStateGLES(GfxDeviceGLES& device, bool invalidate)
 {
     if (invalidate)
         device.InvalidateState();
-    glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_STENCIL_TEST);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_CULL_FACE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // Through the device's state objects, so that its record stays what GL holds.
+    device.SetBlendState(device.CreateBlendState(GfxBlendState()));
+    device.SetDepthState(device.CreateDepthState(GfxDepthState{false, kCompareDisabled}));
+    device.SetStencilState(device.CreateStencilState(GfxStencilState()), 0);
+    GfxRasterState raster;
+    raster.cullMode = 0;
+    device.SetRasterState(device.CreateRasterState(raster));
+    device.DisableScissor();
 }
 
-void ClearGLES(GfxDeviceGLES&)
+void ClearGLES(GfxDeviceGLES& device)
 {
-    glClearColor(0.f, 0.f, 0.f, 0.f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    const float transparent[4] = {0.f, 0.f, 0.f, 0.f};
+    ClearWithState(device.GetApi(), device.GetState(), true, false, false, transparent, 0, 1, 1.0f);
 }
 
 void DrawPresentBlitGLES(const GLESPresentBlit& blit, GfxDeviceGLES& device, uint32_t textureID)

@@ -1,8 +1,8 @@
 #include "Runtime/GfxDevice/opengles/PresentBlitGLES.h"
 
-#include "Platform/EAGL/EAGLContext.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/TestSupport/GfxDevice/GLESContextFixture.h"
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
@@ -16,17 +16,16 @@ namespace
 
     // A current ES 3 context, a device over it, a 2 x 2 source texture of one colour registered
     // under kSourceID and a 4 x 4 RGBA8 target bound for drawing.
-    class PresentBlitTests : public ::testing::Test
+    class PresentBlitTests : public GLESContextFixture
     {
     protected:
         void SetUp() override
         {
-            m_Context = EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES3);
-            if (m_Context == nullptr)
-                GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
-            ASSERT_TRUE(EAGLContext::setCurrentContext(m_Context));
-            m_Device = new GfxDeviceGLES(kGfxRendererOpenGLES3x);
-            m_Device->SetCurrentContext(m_Context);
+            GLESContextFixture::SetUp();
+            if (IsSkipped() || HasFatalFailure())
+                return;
+            m_Device = GfxDeviceCreateGLES(kGfxRendererOpenGLES3x);
+            ASSERT_NE(nullptr, m_Device);
 
             const unsigned char texel[] = { 64, 128, 191, 255 };
             const unsigned char texels[] = { texel[0], texel[1], texel[2], texel[3], texel[0], texel[1], texel[2], texel[3],
@@ -46,21 +45,28 @@ namespace
             glBindFramebuffer(GL_FRAMEBUFFER, m_Target);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Color);
             ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
-            glViewport(0, 0, kTargetSize, kTargetSize);
+            BindTarget();
+        }
+
+        // After an invalidation (GL back in the device's known state) the target is bound again.
+        void BindTarget()
+        {
             m_Device->InvalidateState(); // the set-up bound outside the device's cache
+            m_Device->BindFramebuffer(GL_FRAMEBUFFER, m_Target);
+            glViewport(0, 0, kTargetSize, kTargetSize);
         }
 
         void TearDown() override
         {
-            if (m_Context == nullptr)
-                return;
-            GLESPresentBlitRelease(m_Blit);
-            glDeleteFramebuffers(1, &m_Target);
-            glDeleteRenderbuffers(1, &m_Color);
-            glDeleteTextures(1, &m_Source);
-            delete m_Device;
-            EAGLContext::setCurrentContext(nullptr);
-            m_Context->release();
+            if (m_Device != nullptr)
+            {
+                GLESPresentBlitRelease(m_Blit);
+                glDeleteFramebuffers(1, &m_Target);
+                glDeleteRenderbuffers(1, &m_Color);
+                glDeleteTextures(1, &m_Source);
+                TRELM_DELETE(m_Device, kMemGfxDevice);
+            }
+            GLESContextFixture::TearDown();
         }
 
         // Clears the target, draws the source over it and reads its centre pixel.
@@ -90,7 +96,6 @@ namespace
             EXPECT_EQ(a, pixel[3]);
         }
 
-        EAGLContext* m_Context = nullptr;
         GfxDeviceGLES* m_Device = nullptr;
         GLESPresentBlit m_Blit = {};
         GLuint m_Source = 0, m_Color = 0, m_Target = 0;
@@ -171,30 +176,30 @@ TEST_F(PresentBlitTests, TheDrawPutsBackTheCachedBindings)
     glDeleteBuffers(2, buffers);
 }
 
-// After GL use outside the cache (InvalidateState) the draw reads what GL holds once, puts it
-// back, and keeps it.
-TEST_F(PresentBlitTests, AfterAnInvalidationTheBindingsGLHoldsArePutBack)
+// After GL use outside the cache, InvalidateState puts GL and the caches into one known state
+// (program and buffers 0): the draw puts that state back, not what was bound behind the cache.
+TEST_F(PresentBlitTests, AfterAnInvalidationTheResetBindingsArePutBack)
 {
     ASSERT_TRUE(GLESPresentBlitEnsure(m_Blit, GL_RGBA8, false));
     GLESPresentBlit other = {};
     ASSERT_TRUE(GLESPresentBlitEnsure(other, GL_RGBA8, true));
-    const GLuint program = other.program;
     GLuint buffer = 0;
     glGenBuffers(1, &buffer);
-    glUseProgram(program);
+    glUseProgram(other.program);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    m_Device->InvalidateState();
+    BindTarget();
+    EXPECT_EQ(0u, Bound(GL_CURRENT_PROGRAM));
+    EXPECT_EQ(0u, Bound(GL_ARRAY_BUFFER_BINDING));
 
     unsigned char pixel[4] = {};
     DrawAndRead(pixel);
     ExpectPixel(pixel, 64, 128, 191, 255);
-    EXPECT_EQ(program, Bound(GL_CURRENT_PROGRAM));
-    EXPECT_EQ(buffer, Bound(GL_ARRAY_BUFFER_BINDING));
-    EXPECT_EQ(program, m_Device->GetUsedProgram());
-    EXPECT_EQ(buffer, m_Device->GetBoundBuffer(GL_ARRAY_BUFFER));
+    EXPECT_EQ(0u, Bound(GL_CURRENT_PROGRAM));
+    EXPECT_EQ(0u, Bound(GL_ARRAY_BUFFER_BINDING));
+    EXPECT_EQ(0u, m_Device->GetUsedProgram());
+    EXPECT_EQ(0u, m_Device->GetBoundBuffer(GL_ARRAY_BUFFER));
     EXPECT_EQ(0u, m_Device->GetBoundBuffer(GL_ELEMENT_ARRAY_BUFFER));
 
-    m_Device->UseProgram(0);
     GLESPresentBlitRelease(other);
     glDeleteBuffers(1, &buffer);
 }

@@ -243,6 +243,18 @@ uint32_t TranslateGLES::DimensionFromSamplerType(uint32_t samplerType) const
     return found != m_SamplerTypes.end() && found->first == samplerType ? found->second : kUnknownTextureDimension;
 }
 
+uint32_t GLCompareFunction(uint8_t index)
+{
+    static const uint32_t kFunctions[9] = {GL_ALWAYS, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+    return kFunctions[index < 9 ? index : 0];
+}
+
+uint32_t GLStencilOp(uint8_t index)
+{
+    static const uint32_t kOperations[8] = {GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+    return kOperations[index < 8 ? index : 0];
+}
+
 uint32_t TextureTargetForDimension(int dimension)
 {
     return dimension >= kFirstTextureDimension && dimension <= kLastTextureDimension ? kTargets[dimension - kFirstTextureDimension] : 0;

@@ -60,6 +60,11 @@ private:
     uint32_t m_FramebufferTargets[2] = {};
 };
 
+// Compare functions 0 disabled (GL_ALWAYS), 1 never ... 8 always; stencil operations 0 keep ...
+// 7 decrement wrap. An index past a table reads its first row (descriptors come from data).
+uint32_t GLCompareFunction(uint8_t index);
+uint32_t GLStencilOp(uint8_t index);
+
 // The standard GL target of a dimension (2-7), 0 for others.
 uint32_t TextureTargetForDimension(int dimension);
 // The dimension of a GL texture target; kUnknownTextureDimension when it is none.

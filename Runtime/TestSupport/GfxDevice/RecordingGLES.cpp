@@ -201,11 +201,33 @@ namespace
         return recorder != nullptr ? recorder->framebufferStatus : GL_FRAMEBUFFER_COMPLETE;
     }
 
+    void GenVertexArrays(GLsizei count, GLuint* names)
+    {
+        GenNames<kName_glGenVertexArrays>(count, names);
+        if (RecordingGLES* recorder = RecordingGLES::Current())
+            for (GLsizei i = 0; i < count && names != nullptr; ++i)
+                recorder->liveVertexArrays.insert(names[i]);
+    }
+
+    void DeleteVertexArrays(GLsizei count, const GLuint* names)
+    {
+        Record(FormatCall("glDeleteVertexArrays", count, names));
+        if (RecordingGLES* recorder = RecordingGLES::Current())
+            for (GLsizei i = 0; i < count && names != nullptr; ++i)
+                recorder->liveVertexArrays.erase(names[i]);
+    }
+
+    GLboolean IsVertexArray(GLuint name)
+    {
+        Record(FormatCall("glIsVertexArray", name));
+        RecordingGLES* recorder = RecordingGLES::Current();
+        return recorder != nullptr && recorder->liveVertexArrays.count(name) != 0 ? GL_TRUE : GL_FALSE;
+    }
+
     constexpr char kGenBuffers[] = "glGenBuffers";
     constexpr char kGenTextures[] = "glGenTextures";
     constexpr char kGenFramebuffers[] = "glGenFramebuffers";
     constexpr char kGenRenderbuffers[] = "glGenRenderbuffers";
-    constexpr char kGenVertexArrays[] = "glGenVertexArrays";
     constexpr char kGenSamplers[] = "glGenSamplers";
     constexpr char kGenQueries[] = "glGenQueries";
 }
@@ -241,7 +263,9 @@ void RecordingGLES::Install(ApiGLES& api)
     api.glGenTextures = &GenNames<kGenTextures>;
     api.glGenFramebuffers = &GenNames<kGenFramebuffers>;
     api.glGenRenderbuffers = &GenNames<kGenRenderbuffers>;
-    api.glGenVertexArrays = &GenNames<kGenVertexArrays>;
+    api.glGenVertexArrays = &GenVertexArrays;
+    api.glDeleteVertexArrays = &DeleteVertexArrays;
+    api.glIsVertexArray = &IsVertexArray;
     api.glGenSamplers = &GenNames<kGenSamplers>;
     api.glGenQueries = &GenNames<kGenQueries>;
     api.glCreateShader = &CreateShader;

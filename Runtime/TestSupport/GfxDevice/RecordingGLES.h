@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ public:
     std::map<GLenum, GLint> internalFormatAnswers;
     // The first name glGen* / glCreate* hand out; each call takes the next.
     GLuint nextName = 1;
+    // Vertex array names made and not deleted: glIsVertexArray answers true for them.
+    std::set<GLuint> liveVertexArrays;
     // glCheckFramebufferStatus answer.
     GLenum framebufferStatus = GL_FRAMEBUFFER_COMPLETE;
 

@@ -1,0 +1,322 @@
+// The OpenGL ES device: creation on the host's driver, and its state objects and life cycle
+// over the recording GL table.
+
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
+#include "Runtime/GfxDevice/opengles/GLExtensions.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Utilities/Argv.h"
+#include "Runtime/TestSupport/Core/ConsoleCapture.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Runtime/TestSupport/GfxDevice/GLESContextFixture.h"
+#include "Runtime/TestSupport/GfxDevice/RecordingGLES.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+    using GfxDeviceGLESContextTests = GLESContextFixture;
+
+    void DestroyDevice(GfxDeviceGLES*& device)
+    {
+        TRELM_DELETE(device, kMemGfxDevice);
+        device = nullptr;
+    }
+
+    std::string CreationLine(const std::string& console)
+    {
+        const size_t start = console.find("OPENGL LOG: Creating");
+        return start == std::string::npos ? std::string() : console.substr(start, console.find('\n', start) - start);
+    }
+}
+
+// The level comes from the renderer and, for renderer 11, the platform's API; the renderer
+// code follows the level, and "-force-clamped" names the levels without extensions.
+TEST_F(GfxDeviceGLESContextTests, CreationFollowsRendererAndPlatformAPI)
+{
+    struct Row
+    {
+        bool clamped;
+        int api;
+        int renderer;
+        ContextLevelGLES level;
+        int rendererAfter;
+        const char* description;
+    };
+    const Row rows[] = {
+        {false, 3, kGfxRendererOpenGLES3x, kContextLevelES30, kGfxRendererOpenGLES3x, "Context level  <OpenGL ES 3.0> ;"},
+        {false, 2, kGfxRendererOpenGLES3x, kContextLevelES20, kGfxRendererOpenGLES20, "Context level  <OpenGL ES 2.0> ;"},
+        {false, 2, kGfxRendererOpenGLES20, kContextLevelES20, kGfxRendererOpenGLES20, "Context level  <OpenGL ES 2.0> ;"},
+        {false, 0, kGfxRendererOpenGLES3x, kContextLevelES32, kGfxRendererOpenGLES3x, "Context level  <OpenGL ES 3.2> ;"},
+        {false, 3, 5, kContextLevelNone, 5, "Context level  <OpenGL> ;"},
+        {true, 3, kGfxRendererOpenGLES3x, kContextLevelES30, kGfxRendererOpenGLES3x, "Context level  <OpenGL ES 3.0 (no extensions)> ;"},
+        {true, 2, kGfxRendererOpenGLES20, kContextLevelES20, kGfxRendererOpenGLES20, "Context level  <OpenGL ES 2.0 (no extensions)> ;"},
+        {true, 0, kGfxRendererOpenGLES3x, kContextLevelES32, kGfxRendererOpenGLES3x, "Context level  <OpenGL ES 3.2 (no extensions)> ;"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.description);
+        static const char* clamped[] = {"test", "-force-clamped"};
+        InitializeArguments(row.clamped ? 2 : 1, clamped);
+        s_RenderingAPI = row.api;
+        EXPECT_EQ(row.level, RequestedContextLevel(row.renderer, row.api));
+        ConsoleCapture console;
+        GfxDeviceGLES* device = GfxDeviceCreateGLES(row.renderer);
+        ASSERT_NE(nullptr, device);
+        EXPECT_EQ(row.rendererAfter, device->GetRenderer());
+        const std::string line = CreationLine(console.Text());
+        EXPECT_NE(std::string::npos, line.find(row.description)) << line;
+        EXPECT_NE(std::string::npos, line.find(IsESLevel(row.level) ? "Creating OpenGL ES " : "Creating OpenGL ")) << line;
+        DestroyDevice(device);
+        GetGraphicsCaps() = GraphicsCaps();
+        ClearExtensions();
+    }
+    static const char* none[] = {"test"};
+    InitializeArguments(1, none);
+}
+
+namespace
+{
+    // The device's base may log of its own (property names before start-up): look for the line.
+    bool Logged(const TestLogCapture& log, const std::string& message)
+    {
+        return std::find(log.Messages().begin(), log.Messages().end(), message) != log.Messages().end();
+    }
+
+    RecordingGLES* s_GL = nullptr;
+    bool s_DropGLClear = false;
+
+    // The device's GL layer over the recording table: an ES 3.0 record with 8 texture units.
+    void RecordingInit(ApiGLES& api, ContextLevelGLES level)
+    {
+        s_GL->Install(api);
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps = GraphicsCaps();
+        caps.gles.level = level;
+        caps.gles.glMajor = 3;
+        caps.gles.isNotES2 = true;
+        caps.gles.isESLevel = true;
+        caps.gles.hasReadDrawFramebuffers = true;
+        caps.maxTextureUnits = 8;
+        caps.gles.maxVertexAttributes = 2;
+        api.InitTranslation(caps, level);
+        if (s_DropGLClear)
+            api.glClear = nullptr;
+    }
+
+    class RecordingDeviceTests : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            s_GL = &m_GL;
+            s_DropGLClear = false;
+            SetApiGLESInitOverrideForTesting(&RecordingInit);
+            GfxDevicePlatformCalls calls;
+            calls.renderingAPI = [] { return 3; };
+            calls.currentContext = [] { return reinterpret_cast<void*>(uintptr_t(0xC0)); };
+            SetGfxDevicePlatformCalls(calls);
+        }
+        void TearDown() override
+        {
+            if (m_Device != nullptr)
+                DestroyDevice(m_Device);
+            SetApiGLESInitOverrideForTesting(nullptr);
+            SetGfxDevicePlatformCalls(GfxDevicePlatformCalls());
+            GetGraphicsCaps() = GraphicsCaps();
+            s_GL = nullptr;
+        }
+
+        int CountStarting(const std::vector<std::string>& prefixes) const
+        {
+            int count = 0;
+            for (const std::string& prefix : prefixes)
+                count += int(m_GL.CallsStartingWith(prefix).size());
+            return count;
+        }
+
+        RecordingGLES m_GL;
+        GfxDeviceGLES* m_Device = nullptr;
+    };
+}
+
+// Without a mandatory entry point, or without a current context, no device is made and the
+// log names what is missing (a device reported as made would crash at its first GL call).
+TEST_F(RecordingDeviceTests, InitFailsWithoutAContextOrAMandatoryEntryPoint)
+{
+    {
+        TestLogCapture log;
+        s_DropGLClear = true;
+        EXPECT_EQ(nullptr, GfxDeviceCreateGLES(kGfxRendererOpenGLES3x));
+        EXPECT_TRUE(Logged(log, "OPENGL LOG: GfxDeviceGLES::Init - the OpenGL entry point glClear is missing at context level <OpenGL ES 3.0>"));
+        EXPECT_EQ(nullptr, GetCurrentDeviceStateGLES());
+    }
+    {
+        TestLogCapture log;
+        s_DropGLClear = false;
+        GfxDevicePlatformCalls calls;
+        SetGfxDevicePlatformCalls(calls); // no current context
+        EXPECT_EQ(nullptr, GfxDeviceCreateGLES(kGfxRendererOpenGLES3x));
+        EXPECT_TRUE(Logged(log, "OPENGL LOG: GfxDeviceGLES::Init - no OpenGL ES context is current after the rendering set-up"));
+    }
+}
+
+// Every edge case of the state objects and their application as one table of steps.
+TEST_F(RecordingDeviceTests, StateObjectsAreInternedAndAppliedByDifference)
+{
+    m_Device = GfxDeviceCreateGLES(kGfxRendererOpenGLES3x);
+    ASSERT_NE(nullptr, m_Device);
+    DeviceStateGLES& state = m_Device->GetState();
+    RenderSurfaceGLES color, placeholderDepth;
+    color.width = color.height = 4;
+    placeholderDepth.colorSurface = false;
+    placeholderDepth.flags = kSurfaceNoNativeStorage;
+
+    GfxBlendState alpha;
+    alpha.targets[0] = {kColorWriteAll, kBlendSrcAlpha, kBlendOneMinusSrcAlpha, kBlendOne, kBlendZero, kBlendOpAdd, kBlendOpAdd};
+    GfxBlendState maxBlend = alpha;
+    maxBlend.targets[0].colorOp = kBlendOpMax;
+    GfxBlendState noColor = alpha;
+    noColor.targets[0].writeMask = 0;
+    noColor.targets[1].writeMask = kColorWriteAll;
+    GfxRasterState biased;
+    biased.depthBias = 2;
+
+    struct Step
+    {
+        const char* name;
+        void (*run)(GfxDeviceGLES& device, DeviceStateGLES& state, const void* context);
+        std::vector<std::string> calls; // the GL calls sent, in order
+    };
+    struct Context
+    {
+        GfxBlendState alpha, maxBlend, noColor;
+        GfxRasterState biased;
+        RenderSurfaceGLES* color;
+        RenderSurfaceGLES* placeholderDepth;
+    } context = {alpha, maxBlend, noColor, biased, &color, &placeholderDepth};
+
+    const Step steps[] = {
+        {"same descriptor, same object; no call when current",
+            [](GfxDeviceGLES& device, DeviceStateGLES&, const void* c) {
+                const Context& ctx = *static_cast<const Context*>(c);
+                const DeviceBlendState* first = device.CreateBlendState(ctx.alpha);
+                EXPECT_EQ(first, device.CreateBlendState(ctx.alpha));
+                EXPECT_TRUE(first->blendingEnabled);
+                EXPECT_EQ(0, first->gl[0][6]);
+                device.SetBlendState(first);
+            },
+            {"glEnable(0xBE2)", "glBlendFuncSeparate(0x302, 0x303, 0x1, 0x0)", "glBlendEquationSeparate(0x8006, 0x8006)"}},
+        {"setting the current object again sends nothing",
+            [](GfxDeviceGLES& device, DeviceStateGLES&, const void* c) {
+                device.SetBlendState(device.CreateBlendState(static_cast<const Context*>(c)->alpha));
+            },
+            {}},
+        {"a max equation is class 1",
+            [](GfxDeviceGLES& device, DeviceStateGLES&, const void* c) {
+                EXPECT_EQ(1, device.CreateBlendState(static_cast<const Context*>(c)->maxBlend)->gl[0][6]);
+            },
+            {}},
+        {"write mask 0 on target 0: the default blend object, which writes no colour",
+            [](GfxDeviceGLES& device, DeviceStateGLES& state, const void* c) {
+                device.SetBlendState(device.CreateBlendState(static_cast<const Context*>(c)->noColor));
+                EXPECT_EQ(state.defaultBlend, state.blend);
+            },
+            {"glDisable(0xBE2)", "glColorMask(0x0, 0x0, 0x0, 0x0)"}},
+        {"a placeholder depth surface: write off, GL_ALWAYS",
+            [](GfxDeviceGLES& device, DeviceStateGLES& state, const void* c) {
+                const Context& ctx = *static_cast<const Context*>(c);
+                RenderTargetSetup setup;
+                setup.color[0] = ctx.color;
+                setup.colorCount = 1;
+                setup.depth = ctx.placeholderDepth;
+                device.SetRenderTargets(setup);
+                device.SetDepthState(device.CreateDepthState(GfxDepthState{true, kCompareLessEqual}));
+                EXPECT_EQ(state.defaultDepth, state.depth);
+                EXPECT_FALSE(state.depth->source.depthWrite);
+                EXPECT_EQ(GL_ALWAYS, state.depth->glFunc);
+            },
+            {}},
+        {"global bias 1.5 and object bias 2: offset 3",
+            [](GfxDeviceGLES& device, DeviceStateGLES& state, const void* c) {
+                device.SetGlobalDepthBias(0.0f, 1.5f);
+                device.SetRasterState(device.CreateRasterState(static_cast<const Context*>(c)->biased));
+                EXPECT_EQ(3, state.raster->source.depthBias);
+                device.SetGlobalDepthBias(0.0f, 0.0f);
+            },
+            {"glPolygonOffset(0, 3)", "glEnable(0x8037)"}},
+        {"a depth clear writes depth, and keeps it on",
+            [](GfxDeviceGLES& device, DeviceStateGLES& state, const void*) {
+                RenderTargetSetup setup;
+                device.SetRenderTargets(setup);
+                device.SetDepthState(device.CreateDepthState(GfxDepthState{false, kCompareLessEqual}));
+                device.Clear(2, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+                EXPECT_TRUE(state.depth->source.depthWrite);
+            },
+            {"glDepthFunc(0x203)", "glDepthMask(0x1)", "glClearDepthf(1)", "glClear(0x100)"}},
+        {"texture unit 40 of 8: the error, nothing changed",
+            [](GfxDeviceGLES&, DeviceStateGLES& state, const void*) {
+                TestLogCapture log;
+                state.SetTexture(40, 7, GL_TEXTURE_2D, 0);
+                EXPECT_TRUE(Logged(log, "OpenGL Error: Invalid texture unit!"));
+                EXPECT_EQ(0, state.GetUnitsInUse());
+            },
+            {}},
+        {"unit 3 first binds and counts 4; the same again binds nothing",
+            [](GfxDeviceGLES&, DeviceStateGLES& state, const void*) {
+                state.SetTexture(3, 7, GL_TEXTURE_2D, 0xFFFFFFFFu);
+                state.SetTexture(3, 7, GL_TEXTURE_2D, 0xFFFFFFFFu);
+                EXPECT_EQ(4, state.GetUnitsInUse());
+            },
+            {"glActiveTexture(0x84C3)", "glBindTexture(0xDE1, 0x7)"}},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        m_GL.Clear();
+        step.run(*m_Device, state, &context);
+        std::vector<std::string> calls = m_GL.calls;
+        // Framebuffer binds and viewports of the pass are not what these steps are about.
+        calls.erase(std::remove_if(calls.begin(), calls.end(), [](const std::string& call) {
+            return call.rfind("glBindFramebuffer(", 0) == 0 || call.rfind("glViewport(", 0) == 0 || call.rfind("glScissor(", 0) == 0 ||
+                   call.rfind("glClearColor(", 0) == 0;
+        }), calls.end());
+        EXPECT_EQ(step.calls, calls);
+    }
+}
+
+// Create, three frames, destroy, create again: every GL object made is deleted again.
+TEST_F(RecordingDeviceTests, ALifeCycleLeavesNoGLObject)
+{
+    for (int round = 0; round < 2; ++round)
+    {
+        m_GL.Clear();
+        m_Device = GfxDeviceCreateGLES(kGfxRendererOpenGLES3x);
+        ASSERT_NE(nullptr, m_Device);
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            m_Device->BeginFrame();
+            m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+            m_Device->EndFrame();
+            m_Device->PresentFrame();
+        }
+        DestroyDevice(m_Device);
+        EXPECT_EQ(nullptr, GetCurrentDeviceStateGLES());
+        const int made = CountStarting({"glGenBuffers(", "glGenTextures(", "glGenFramebuffers(", "glGenRenderbuffers(",
+            "glGenVertexArrays(", "glGenSamplers(", "glCreateProgram(", "glCreateShader("});
+        const int deleted = CountStarting({"glDeleteBuffers(", "glDeleteTextures(", "glDeleteFramebuffers(", "glDeleteRenderbuffers(",
+            "glDeleteVertexArrays(", "glDeleteSamplers(", "glDeleteProgram(", "glDeleteShader("});
+        EXPECT_EQ(made, deleted) << "round " << round;
+        EXPECT_EQ(1, made); // the context's vertex array object
+        EXPECT_TRUE(m_GL.liveVertexArrays.empty());
+    }
+}
+
