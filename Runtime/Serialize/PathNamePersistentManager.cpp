@@ -7,6 +7,7 @@
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/LoadProgress.h"
 #include "Runtime/Serialize/ManagedProxyScope.h"
+#include "Runtime/Serialize/SerializationCaching/FileCacherRead.h"
 #include "Runtime/Serialize/SerializationCaching/ResourceImage.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Threads/CurrentThread.h"
@@ -68,6 +69,41 @@ namespace
     private:
         LoadProgress*& m_Slot;
         LoadProgress* m_Previous;
+    };
+
+    // For one whole-file load the file is read in 1 MiB blocks with read-ahead instead of the
+    // stream's 7 KiB blocks read on demand; the file's own reader is back afterwards. Memory
+    // sources are left as they are. The file is held meanwhile, so the exchange back is safe
+    // even if the stream lets it go.
+    class WholeFileReaderScope
+    {
+    public:
+        static constexpr uint64_t kBlockSize = 1 << 20;
+
+        explicit WholeFileReaderScope(SerializedFile& file) : m_File(file)
+        {
+            const FileCacherRead* own = dynamic_cast<const FileCacherRead*>(file.GetReader());
+            if (own == nullptr)
+                return;
+            m_File.Retain();
+            m_Reader = TRELM_NEW(FileCacherRead, kMemTempAlloc)(kMemTempAlloc, own->GetSourceName().c_str(), kBlockSize, true);
+            m_Own = m_File.ExchangeReader(m_Reader);
+        }
+        ~WholeFileReaderScope()
+        {
+            if (m_Reader == nullptr)
+                return;
+            m_File.ExchangeReader(m_Own);
+            TRELM_DELETE(m_Reader, kMemTempAlloc);
+            m_File.Release();
+        }
+        WholeFileReaderScope(const WholeFileReaderScope&) = delete;
+        WholeFileReaderScope& operator=(const WholeFileReaderScope&) = delete;
+
+    private:
+        SerializedFile& m_File;
+        FileCacherRead* m_Reader = nullptr;
+        CacheReaderBase* m_Own = nullptr;
     };
 
     // A registered object taken from the queue on its own: repaired, then awoken.
@@ -878,6 +914,7 @@ bool PathNamePersistentManager::LoadFileCompletely(const char* path, const int64
     SerializedFile* file = GetSerializedFile(stream, locks.Flags());
     if (file == nullptr)
         return true;
+    WholeFileReaderScope wholeFileReader(*file);
 
     dynamic_array<int64_t> locals(kMemTempAlloc);
     if (count == -1 || identifiers == nullptr)
@@ -900,6 +937,11 @@ bool PathNamePersistentManager::LoadFileCompletely(const char* path, const int64
 
     const bool reserve = (options & kLoadReserveInstanceIDs) != 0;
     dynamic_array<int32_t> ids(locals.size(), 0, kMemTempAlloc);
+    {
+        // Each object read takes a queue record: one growth for the file, not one per doubling.
+        Locks integration(*this, locks.Flags(), kIntegrationLockHeld);
+        m_ActivationQueue.reserve(m_ActivationQueue.size() + locals.size());
+    }
     if (reserve)
     {
         int32_t first = 0, last = 0;
@@ -913,10 +955,14 @@ bool PathNamePersistentManager::LoadFileCompletely(const char* path, const int64
     }
     else
     {
+        // One hold of the integration lock for the whole list (as IsQueuedOrRegistered looks:
+        // the queue first, then the registry).
+        Locks integration(*this, locks.Flags(), kIntegrationLockHeld);
         for (size_t i = 0; i < locals.size(); ++i)
         {
             const int32_t id = m_Remapper.GetOrCreateInstanceID(SerializedObjectIdentifier{ stream, locals[i] });
-            const bool known = IsQueuedOrRegistered(id);
+            const auto queued = m_ActivationQueue.find(id);
+            const bool known = (queued != m_ActivationQueue.end() && queued->second.object != nullptr) || Object::IDToPointer(id) != nullptr;
             ids[i] = known ? 0 : id;
         }
     }

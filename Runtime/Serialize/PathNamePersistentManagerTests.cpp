@@ -13,6 +13,8 @@
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/LoadProgress.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Serialize/SerializationCaching/CacheReaderBase.h"
 #include "Runtime/Serialize/SerializationCaching/ResourceImage.h"
 #include "Runtime/TestSupport/ObjectModel/SerializeTestTypes.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
@@ -332,6 +334,55 @@ TEST_F(PathNamePersistentManagerTests, WholeFileLoadWithAReservedRangeThenUnload
     EXPECT_EQ(nullptr, m_Manager->GetSerializedFile(-5));
     for (int32_t id : ids)
         Object::DestroyObject(Object::IDToPointer(id));
+}
+
+// A whole-file load reads through its own larger blocks: objects across many of the stream's
+// 7 KiB blocks and one across a 1 MiB block edge read back whole, and the file keeps its own
+// reader for the objects loaded on demand afterwards.
+TEST_F(PathNamePersistentManagerTests, AWholeFileLoadReadsEveryObjectAndLeavesTheFileItsOwnReader)
+{
+    constexpr int kSmall = 600;
+    const std::string large(1536 * 1024, 'L');
+    std::vector<std::pair<Object*, const char*>> objects;
+    for (int i = 0; i <= kSmall; ++i)
+    {
+        TextAsset* asset = CreateObjectFromCode<TextAsset>();
+        asset->SetName(("T" + std::to_string(i)).c_str());
+        const std::string text = i == kSmall / 2 ? large : "text of asset " + std::to_string(i);
+        asset->SetScriptText(core::string(text.data(), text.size()));
+        objects.push_back({ asset, "level5" });
+    }
+    WriteFiles(objects);
+
+    const int32_t stream = m_Manager->InsertPathName("level5", true);
+    SerializedFile* file = m_Manager->GetSerializedFile(stream);
+    ASSERT_NE(nullptr, file);
+    const CacheReaderBase* own = file->GetReader();
+    ASSERT_EQ(uint64_t(PathNamePersistentManager::kSerializedFileBlockSize), own->GetBlockSize());
+
+    TestLogCapture log;
+    EXPECT_FALSE(m_Manager->LoadFileCompletelyAndIntegrate("level5"));
+    EXPECT_EQ(0u, log.Count());
+    EXPECT_EQ(own, file->GetReader());
+    for (int i = 0; i <= kSmall; ++i)
+    {
+        TextAsset* asset = dynamic_cast<TextAsset*>(Object::IDToPointer(m_Manager->GetInstanceIDFromPathAndLocalID("level5", i + 1)));
+        ASSERT_NE(nullptr, asset) << i;
+        EXPECT_STREQ(("T" + std::to_string(i)).c_str(), asset->GetName());
+        const std::string text = i == kSmall / 2 ? large : "text of asset " + std::to_string(i);
+        EXPECT_TRUE(std::string(asset->GetScriptText().c_str(), asset->GetScriptText().size()) == text) << i;
+    }
+
+    // One object destroyed and loaded again on its own, through the file's own reader.
+    const int32_t reloaded = m_Manager->GetInstanceIDFromPathAndLocalID("level5", kSmall / 2 + 2);
+    Object::DestroyObject(Object::IDToPointer(reloaded));
+    TextAsset* again = dynamic_cast<TextAsset*>(Object::IDToPointer(m_Manager->GetInstanceIDFromPathAndLocalID("level5", kSmall / 2 + 2)));
+    EXPECT_EQ(nullptr, again);
+    again = dynamic_cast<TextAsset*>(m_Manager->LoadObject(m_Manager->GetInstanceIDFromPathAndLocalID("level5", kSmall / 2 + 2)));
+    ASSERT_NE(nullptr, again);
+    EXPECT_STREQ(("T" + std::to_string(kSmall / 2 + 1)).c_str(), again->GetName());
+    for (int i = 0; i <= kSmall; ++i)
+        Object::DestroyObject(Object::IDToPointer(m_Manager->GetInstanceIDFromPathAndLocalID("level5", i + 1)));
 }
 
 TEST_F(PathNamePersistentManagerTests, LoadFileCompletelyAnswersTrueWhenTheFileDoesNotOpen)

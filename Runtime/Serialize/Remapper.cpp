@@ -69,12 +69,16 @@ int32_t Remapper::GetOrCreateInstanceID(const SerializedObjectIdentifier& identi
     if (IsInReservedRange(identifier))
         return m_ReservedFirst + 2 * static_cast<int32_t>(identifier.localIdentifierInFile);
 
-    std::pair<IdentifierTable::iterator, bool> inserted = m_Identifiers.insert(std::make_pair(identifier, 0));
-    if (!inserted.second)
-        return inserted.first->second;
+    // A file's objects come in ascending order, so a new identifier is mostly the table's
+    // last: the end hint places it without a search (and finds any other as insert does).
+    // Stored IDs are never 0, so 0 marks the entry this call made.
+    const IdentifierTable::iterator entry = m_Identifiers.emplace_hint(m_Identifiers.end(), identifier, 0);
+    if (entry->second != 0)
+        return entry->second;
     AdvanceHighestID(2);
-    inserted.first->second = m_HighestID;
-    m_InstanceIDs.insert(std::make_pair(m_HighestID, identifier));
+    entry->second = m_HighestID;
+    // The highest ID only grows: the new entry is the table's last, placed without a search.
+    m_InstanceIDs.emplace_hint(m_InstanceIDs.end(), m_HighestID, identifier);
     return m_HighestID;
 }
 

@@ -135,6 +135,14 @@ public:
     uint32_t GetOptions() const { return m_Options; }
     MemLabelId GetMemoryLabel() const { return m_Label; }
     CacheReaderBase* GetReader() const { return m_Reader; }
+    // Reads go through reader from now on; answers the one used until now, which the caller
+    // owns until it hands it back the same way (a whole-file pass reads in larger blocks).
+    CacheReaderBase* ExchangeReader(CacheReaderBase* reader)
+    {
+        CacheReaderBase* previous = m_Reader;
+        m_Reader = reader;
+        return previous;
+    }
     ResourceImage* GetResourceImage(int kind) const { return m_ResourceImages[kind]; }
 
     // Set by the loading layer: the persistent manager never unloads a file with either set.
