@@ -78,6 +78,9 @@ TEST_F(SingleProducerRingTests, ConsumersTakeEveryValueOnceInOrder)
     std::atomic<uintptr_t> total{0};
     std::atomic<bool> outOfOrder{false};
     std::atomic<bool> stop{false};
+    // 64 cells (still 468 laps): with 4, every fourth value waited for a consumer to be
+    // scheduled, and on a machine loaded 60 on 8 cores 30,000 values did not pass in a minute.
+    SingleProducerRing* wide = SingleProducerRing::Create(64, kMemThread);
     std::vector<std::thread> consumers;
     for (int c = 0; c < kConsumers; ++c)
     {
@@ -85,7 +88,7 @@ TEST_F(SingleProducerRingTests, ConsumersTakeEveryValueOnceInOrder)
             uintptr_t last = 0;
             while (!stop.load())
             {
-                void* value = ring->Pop();
+                void* value = wide->Pop();
                 if (value == nullptr)
                 {
                     // Spinning threads would starve the producer on a loaded machine.
@@ -105,7 +108,7 @@ TEST_F(SingleProducerRingTests, ConsumersTakeEveryValueOnceInOrder)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (uintptr_t value = 1; value <= kValues;)
     {
-        if (ring->Push(RingValue(value)))
+        if (wide->Push(RingValue(value)))
             ++value;
         else if (std::chrono::steady_clock::now() > deadline)
             break;
@@ -123,5 +126,6 @@ TEST_F(SingleProducerRingTests, ConsumersTakeEveryValueOnceInOrder)
     for (uintptr_t value = 1; value <= kValues; ++value)
         once += taken[value].load() == 1 ? 1 : 0;
     EXPECT_EQ(static_cast<int>(kValues), once);
-    EXPECT_TRUE(ring->IsEmpty());
+    EXPECT_TRUE(wide->IsEmpty());
+    SingleProducerRing::Destroy(wide, kMemThread);
 }
