@@ -1,7 +1,7 @@
 #include "PlatformDependent/iPhonePlayer/AssetCatalogFileSystem.h"
 
 #include "Platform/Foundation/NSDataAsset.h"
-#include "Runtime/Utilities/FileVFS.h"
+#include "Runtime/VirtualFileSystem/FileVFS.h"
 #include "Runtime/VirtualFileSystem/DirectoryListing.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"

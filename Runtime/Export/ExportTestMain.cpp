@@ -15,7 +15,7 @@
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Misc/MiscRegistration.h"
-#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/TestSupport/Scripting/MonoManagerTestSupport.h"
 #include "Runtime/PreloadManager/PreloadManager.h"

@@ -3,7 +3,7 @@
 // each cache is used under its owner's mutex.
 
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Utilities/FileVFS.h"
+#include "Runtime/VirtualFileSystem/FileVFS.h"
 
 #include <cstdint>
 

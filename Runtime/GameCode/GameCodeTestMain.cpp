@@ -3,7 +3,7 @@
 
 #include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
 #include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
-#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/GameCode/GameCodeTestTypes.h"
 

@@ -4,7 +4,7 @@
 #include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Mono/MonoBehaviourTestTypes.h"
+#include "Runtime/GameCode/MonoBehaviourTestTypes.h"
 #include "Runtime/TestSupport/Scripting/ManagedAttributeTestTypes.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapperNativePtr.h"
 

@@ -29,7 +29,7 @@
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/ExecutionOrderManager.h"
 #include "Runtime/Mono/LazyScriptCache.h"
-#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/SceneManager/SceneManager.h"

@@ -9,7 +9,7 @@
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Misc/MiscRegistration.h"
-#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/TestSupport/Scripting/MonoScriptTestTypes.h"
 #include "Runtime/TestSupport/Scripting/ScriptingTestSupport.h"
 #include "Runtime/TestSupport/ScriptingBackend/ScriptingTestTypes.h"

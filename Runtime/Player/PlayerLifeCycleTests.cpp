@@ -14,7 +14,7 @@
 #include "Runtime/Player/PlatformIdentity.h"
 #include "Runtime/Core/Callbacks/PlayerLifeCycleCallbacks.h"
 #include "Runtime/Misc/PlayerSettings.h"
-#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/TestSupport/Scripting/MonoScriptTestTypes.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"

@@ -11,7 +11,7 @@
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Core/Callbacks/PlayerLifeCycleCallbacks.h"
 #include "Runtime/Mono/ExecutionOrderManager.h"
-#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/Scripting/ManagedAttributeManager.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"

@@ -12,7 +12,7 @@
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Image.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapperNativePtr.h"
 #include "Runtime/PreloadManager/LoadingCallbacks.h"
 #include "Runtime/Serialize/SerializeDeclaration.h"

@@ -24,7 +24,7 @@
 #include "Runtime/TestSupport/ObjectModel/SerializeTestTypes.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Transform/Transform.h"
-#include "Runtime/Utilities/FileVFS.h"
+#include "Runtime/VirtualFileSystem/FileVFS.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Runtime/TestSupport/FileSystem/FileSystemTestSupport.h"
 #include "Tools/DataBuilder/DataFolderWriter.h"

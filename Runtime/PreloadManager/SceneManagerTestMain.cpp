@@ -6,7 +6,7 @@
 #include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Platform/Tarnix/Runtime.h"
 #include "Runtime/Misc/MiscRegistration.h"
-#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/SceneManager/SceneTestTypes.h"

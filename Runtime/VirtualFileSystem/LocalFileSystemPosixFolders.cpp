@@ -3,7 +3,7 @@
 #include "Runtime/VirtualFileSystem/LocalFileSystemPosix.h"
 
 #include "Runtime/Logging/Console.h"
-#include "Runtime/Utilities/FileVFS.h"
+#include "Runtime/VirtualFileSystem/FileVFS.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
 #include <cerrno>

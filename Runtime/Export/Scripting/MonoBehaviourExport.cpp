@@ -2,13 +2,13 @@
 
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Export/InternalCallBindings.h"
-#include "Runtime/Mono/Coroutine.h"
-#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/GameCode/Coroutine.h"
+#include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Export/Marshalling/ListResult.h"
 #include "Runtime/Export/Marshalling/Marshalling.h"
 #include "Runtime/Export/Marshalling/ScriptingObjectOfType.h"
 #include "Runtime/Export/Marshalling/StringArgument.h"
-#include "Runtime/Scripting/Scripting.h"
+#include "Runtime/GameCode/Scripting.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 
 using Marshalling::ScriptingBool;

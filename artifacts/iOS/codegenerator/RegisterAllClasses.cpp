@@ -6,7 +6,7 @@
 #include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Misc/MiscRegistration.h"
-#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Shaders/ShaderRegistration.h"
 
 // Each library registers its classes together, the libraries in the order of their first class

@@ -1,4 +1,4 @@
-#include "Runtime/Utilities/Fnv1a.h"
+#include "Runtime/Utilities/Fnv1a/Fnv1a.h"
 
 namespace
 {

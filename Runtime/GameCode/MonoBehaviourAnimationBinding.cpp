@@ -1,4 +1,4 @@
-#include "Runtime/Mono/MonoBehaviourAnimationBinding.h"
+#include "Runtime/GameCode/MonoBehaviourAnimationBinding.h"
 
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/NonObjectTypes.h"

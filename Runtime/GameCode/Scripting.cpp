@@ -1,9 +1,9 @@
-#include "Runtime/Scripting/Scripting.h"
+#include "Runtime/GameCode/Scripting.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"
 
@@ -38,7 +38,7 @@ namespace
         return 1;
     }
 
-    int MatchMethodName(void* name, void* wanted)
+    int MatchInvokeName(void* name, void* wanted)
     {
         return std::strcmp(static_cast<const char*>(name), static_cast<const char*>(wanted)) == 0 ? 1 : 0;
     }
@@ -76,7 +76,7 @@ void InvokeDelayed(MonoBehaviour& behaviour, const char* methodName, float delay
 void CancelInvoke(MonoBehaviour& behaviour, const char* methodName)
 {
     if (methodName != nullptr)
-        GetDelayedCallManager().CancelCallDelayed(behaviour.GetInstanceID(), &InvokeMethodByName, &MatchMethodName, const_cast<char*>(methodName));
+        GetDelayedCallManager().CancelCallDelayed(behaviour.GetInstanceID(), &InvokeMethodByName, &MatchInvokeName, const_cast<char*>(methodName));
 }
 
 void CancelInvokeAll(MonoBehaviour& behaviour)
@@ -87,7 +87,7 @@ void CancelInvokeAll(MonoBehaviour& behaviour)
 bool IsInvoking(MonoBehaviour& behaviour, const char* methodName)
 {
     return methodName != nullptr &&
-           GetDelayedCallManager().HasDelayedCall(behaviour.GetInstanceID(), &InvokeMethodByName, &MatchMethodName, const_cast<char*>(methodName));
+           GetDelayedCallManager().HasDelayedCall(behaviour.GetInstanceID(), &InvokeMethodByName, &MatchInvokeName, const_cast<char*>(methodName));
 }
 
 bool IsInvokingAny(MonoBehaviour& behaviour)

@@ -1,4 +1,4 @@
-#include "Runtime/Utilities/FileVFS.h"
+#include "Runtime/VirtualFileSystem/FileVFS.h"
 
 #include "Platform/Foundation/FoundationPaths.h"
 #include "Runtime/Allocator/MemoryManager.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/GameCode/MonoBehaviour.h"
 
 #include "Platform/Tarnix/Boxing.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -10,7 +10,7 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/ManualClock.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Mono/MonoBehaviourTestTypes.h"
+#include "Runtime/GameCode/MonoBehaviourTestTypes.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapperNativePtr.h"
 #include "Runtime/Serialize/TransferUtility.h"

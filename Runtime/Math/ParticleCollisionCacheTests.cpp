@@ -1,4 +1,4 @@
-#include "Runtime/Utilities/ParticleCollisionCache.h"
+#include "Runtime/Math/ParticleCollisionCache.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "Runtime/Mono/Coroutine.h"
+#include "Runtime/GameCode/Coroutine.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/PreloadManager/AsyncOperation.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"

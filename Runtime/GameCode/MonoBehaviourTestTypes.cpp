@@ -1,4 +1,4 @@
-#include "Runtime/Mono/MonoBehaviourTestTypes.h"
+#include "Runtime/GameCode/MonoBehaviourTestTypes.h"
 
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Exception.h"
@@ -11,8 +11,8 @@
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Mono/Coroutine.h"
-#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/GameCode/Coroutine.h"
+#include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Runtime/Core/Containers/String.h"
