@@ -2,10 +2,10 @@
 // to a behaviour that reads the frame's touches through the script API. Runs in the script API's
 // test program (RuntimeExportTests), whose set-up it needs.
 
-#include "Platform/UIKit/HeadlessHost.h"
-#include "Platform/UIKit/HostInputFile.h"
-#include "Platform/UIKit/HostInputReplay.h"
-#include "Platform/UIKit/HostOptions.h"
+#include "Platform/Host/HeadlessHost.h"
+#include "Platform/Host/HostInputFile.h"
+#include "Platform/Host/HostInputReplay.h"
+#include "Platform/Host/HostOptions.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "PlatformDependent/iPhonePlayer/PlatformCallsIPhone.h"
 #include "PlatformDependent/iPhonePlayer/TestSupport/TouchProbeTestSupport.h"

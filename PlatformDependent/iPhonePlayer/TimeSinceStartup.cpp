@@ -1,6 +1,6 @@
 #include "PlatformDependent/iPhonePlayer/TimeSinceStartup.h"
 
-#include "Platform/UIKit/HostClock.h"
+#include "Platform/Host/HostClock.h"
 
 // The boot time is read from the system clock on every call, never cached against the wall
 // clock: setting the wall clock must not move the engine's time, and concurrent readers must

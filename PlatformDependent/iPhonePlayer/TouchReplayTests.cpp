@@ -2,12 +2,12 @@
 // window half needs a display (CI runs it under Xvfb through TouchReplayUnderXvfb).
 
 #include "Platform/Foundation/NSRunLoop.h"
-#include "Platform/UIKit/HeadlessHost.h"
-#include "Platform/UIKit/HostClock.h"
-#include "Platform/UIKit/HostInputFile.h"
-#include "Platform/UIKit/HostInputReplay.h"
-#include "Platform/UIKit/HostOptions.h"
-#include "Platform/UIKit/WindowHost.h"
+#include "Platform/Host/HeadlessHost.h"
+#include "Platform/Host/HostClock.h"
+#include "Platform/Host/HostInputFile.h"
+#include "Platform/Host/HostInputReplay.h"
+#include "Platform/Host/HostOptions.h"
+#include "Platform/Host/WindowHost.h"
 #include "Runtime/Input/NativeTouch.h"
 #include "PlatformDependent/iPhonePlayer/TestSupport/TouchProbeTestSupport.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"

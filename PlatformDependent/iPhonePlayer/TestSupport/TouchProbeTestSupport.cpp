@@ -1,7 +1,7 @@
 #include "PlatformDependent/iPhonePlayer/TestSupport/TouchProbeTestSupport.h"
 
 #include "Platform/QuartzCore/CADisplayLink.h"
-#include "Platform/UIKit/HostClock.h"
+#include "Platform/Host/HostClock.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIView.h"

@@ -1,4 +1,4 @@
-#include "Platform/UIKit/HostOptions.h"
+#include "Platform/Host/HostOptions.h"
 
 #include <gtest/gtest.h>
 

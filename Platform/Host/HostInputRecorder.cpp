@@ -1,8 +1,8 @@
-#include "Platform/UIKit/HostInputRecorder.h"
+#include "Platform/Host/HostInputRecorder.h"
 
 #include "Platform/QuartzCore/CADisplayLink.h"
-#include "Platform/UIKit/HostClock.h"
-#include "Platform/UIKit/HostInputDelivery.h"
+#include "Platform/Host/HostClock.h"
+#include "Platform/Host/HostInputDelivery.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "Platform/UIKit/HostInputReplay.h"
+#include "Platform/Host/HostInputReplay.h"
 
 #include "Platform/Foundation/NSLog.h"
 #include "Platform/QuartzCore/CADisplayLink.h"
-#include "Platform/UIKit/HostClock.h"
-#include "Platform/UIKit/HostInputDelivery.h"
+#include "Platform/Host/HostClock.h"
+#include "Platform/Host/HostInputDelivery.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
-#include "Platform/UIKit/HostInputFile.h"
+#include "Platform/Host/HostInputFile.h"
 
-#include "Platform/UIKit/HostTouches.h"
+#include "Platform/Host/HostTouches.h"
 
 #include <algorithm>
 #include <cerrno>

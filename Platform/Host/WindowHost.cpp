@@ -1,14 +1,14 @@
-#include "Platform/UIKit/WindowHost.h"
+#include "Platform/Host/WindowHost.h"
 
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/Foundation/NSRunLoop.h"
-#include "Platform/UIKit/HeadlessHost.h"
-#include "Platform/UIKit/HostClock.h"
-#include "Platform/UIKit/HostInputDelivery.h"
-#include "Platform/UIKit/HostInputFile.h"
-#include "Platform/UIKit/HostInputRecorder.h"
-#include "Platform/UIKit/HostOptions.h"
-#include "Platform/UIKit/HostTouches.h"
+#include "Platform/Host/HeadlessHost.h"
+#include "Platform/Host/HostClock.h"
+#include "Platform/Host/HostInputDelivery.h"
+#include "Platform/Host/HostInputFile.h"
+#include "Platform/Host/HostInputRecorder.h"
+#include "Platform/Host/HostOptions.h"
+#include "Platform/Host/HostTouches.h"
 #include "Platform/UIKit/UIScreen.h"
 
 #include <SDL2/SDL.h>

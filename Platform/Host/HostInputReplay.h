@@ -6,7 +6,7 @@
 // recording replays frame for frame. The run ends after the last tick the file names. One
 // replay drives the host at a time. Main thread.
 
-#include "Platform/UIKit/HostInputFile.h"
+#include "Platform/Host/HostInputFile.h"
 
 class HostInputReplay
 {

@@ -1,8 +1,8 @@
-#include "Platform/UIKit/HostInputDelivery.h"
+#include "Platform/Host/HostInputDelivery.h"
 
-#include "Platform/UIKit/HostClock.h"
-#include "Platform/UIKit/HostInputFile.h"
-#include "Platform/UIKit/HostTouches.h"
+#include "Platform/Host/HostClock.h"
+#include "Platform/Host/HostInputFile.h"
+#include "Platform/Host/HostTouches.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIViewController.h"

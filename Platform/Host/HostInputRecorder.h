@@ -5,7 +5,7 @@
 // the first), so a replay feeding the written clock sees the same times. Each tick's lines reach
 // the file at its clock line, so a crash or a kill loses at most the tick in progress. Main thread.
 
-#include "Platform/UIKit/HostInputFile.h"
+#include "Platform/Host/HostInputFile.h"
 
 #include <cstdio>
 #include <string>

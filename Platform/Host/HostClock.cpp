@@ -1,4 +1,4 @@
-#include "Platform/UIKit/HostClock.h"
+#include "Platform/Host/HostClock.h"
 
 #include <atomic>
 #include <cstdint>

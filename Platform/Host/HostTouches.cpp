@@ -1,4 +1,4 @@
-#include "Platform/UIKit/HostTouches.h"
+#include "Platform/Host/HostTouches.h"
 
 #include "Platform/UIKit/UIView.h"
 #include "Platform/UIKit/UIWindow.h"

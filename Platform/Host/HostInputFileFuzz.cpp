@@ -1,7 +1,7 @@
 // libFuzzer target: input files from outside (--replay) through the parser. An accepted file
 // writes back to lines that read again to the same events. Built with TRELM_FUZZ; run by
 // tools/fuzz.
-#include "Platform/UIKit/HostInputFile.h"
+#include "Platform/Host/HostInputFile.h"
 
 #include <cstdint>
 #include <string>

@@ -1,12 +1,12 @@
-#include "Platform/UIKit/HeadlessHost.h"
+#include "Platform/Host/HeadlessHost.h"
 
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/Foundation/NSRunLoop.h"
 #include "Platform/QuartzCore/CADisplayLink.h"
-#include "Platform/UIKit/HostClock.h"
-#include "Platform/UIKit/HostInputReplay.h"
-#include "Platform/UIKit/HostTouches.h"
-#include "Platform/UIKit/HostOptions.h"
+#include "Platform/Host/HostClock.h"
+#include "Platform/Host/HostInputReplay.h"
+#include "Platform/Host/HostTouches.h"
+#include "Platform/Host/HostOptions.h"
 #include "Platform/UIKit/UIScreen.h"
 
 #include <cstdio>

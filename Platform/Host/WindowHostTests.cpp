@@ -1,9 +1,9 @@
-#include "Platform/UIKit/WindowHost.h"
+#include "Platform/Host/WindowHost.h"
 
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/QuartzCore/CALayer.h"
-#include "Platform/UIKit/HostOptions.h"
-#include "Platform/UIKit/HostTouches.h"
+#include "Platform/Host/HostOptions.h"
+#include "Platform/Host/HostTouches.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIWindow.h"
 
