@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Containers/CommonStringTable.h"
+#include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
 
 #include <cstring>
 
@@ -290,4 +291,19 @@ bool TypeTreeEqual(const TypeTreeIterator& a, const TypeTreeIterator& b)
         cb = cb.Next();
     }
     return ca.IsNull() && cb.IsNull();
+}
+
+uint64_t LeastStoredSize(const TypeTreeIterator& node)
+{
+    const TypeTreeNode& stored = node.GetNode();
+    if (stored.m_ByteSize != -1 && (stored.m_MetaFlag & kAnyChildUsesAlignBytesFlag) == 0)
+        return uint32_t(stored.m_ByteSize);
+    if (stored.IsArray())
+        return 4;
+    // Levels stop below 256, so the recursion is shallow; fewer than 2^32 nodes of under 2^32
+    // bytes each cannot overflow the sum.
+    uint64_t total = 0;
+    for (TypeTreeIterator child = node.Children(); !child.IsNull(); child = child.Next())
+        total += LeastStoredSize(child);
+    return total;
 }

@@ -141,3 +141,8 @@ uint32_t GetCommonStringOffset(const char* text);
 
 // Byte sizes, versions, names, type names and meta bit 0x4000 equal, children pairwise equal.
 bool TypeTreeEqual(const TypeTreeIterator& a, const TypeTreeIterator& b);
+
+// The fewest bytes data stored under node can take, walked as the checked reader skips it: a
+// block of known size (no alignment inside) its size, an array its 4-byte count, a structure
+// its members' sum; alignment adds nothing. A count read from data is bounded by it.
+uint64_t LeastStoredSize(const TypeTreeIterator& node);

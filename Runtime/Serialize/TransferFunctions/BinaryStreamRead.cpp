@@ -18,21 +18,26 @@ void BinaryStreamRead::InitRead(CacheReaderBase& source, uint64_t start, uint64_
     m_Cache.InitRead(source, start, size);
 }
 
-uint32_t BinaryStreamRead::ReadCount(size_t elementSize)
+uint32_t BinaryStreamRead::ReadCount(uint64_t leastElementSize)
 {
     int32_t count = 0;
     m_Cache.Read(&count, 4);
     const uint64_t position = m_Cache.GetPosition();
     const uint64_t rangeEnd = m_Cache.GetRangeEnd();
     const uint64_t remaining = position < rangeEnd ? rangeEnd - position : 0;
-    if (count < 0 || uint64_t(count) > remaining / elementSize)
+    if (count < 0 || uint64_t(count) > remaining / leastElementSize)
     {
-        // Moving past the end reports the data as corrupt; the caller's position check fails.
-        if (!m_Cache.HasFailed())
-            m_Cache.SetPosition(rangeEnd == UINT64_MAX ? rangeEnd : rangeEnd + 1);
+        Fail();
         return 0;
     }
     return uint32_t(count);
+}
+
+void BinaryStreamRead::Fail()
+{
+    const uint64_t rangeEnd = m_Cache.GetRangeEnd();
+    if (!m_Cache.HasFailed())
+        m_Cache.SetPosition(rangeEnd == UINT64_MAX ? rangeEnd : rangeEnd + 1);
 }
 
 void BinaryStreamRead::TransferTypelessCount(void* countAddress, const char* name, uint32_t metaFlags)

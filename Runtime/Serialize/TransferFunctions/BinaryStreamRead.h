@@ -1,9 +1,10 @@
 #pragma once
 // BinaryStreamRead: the transfer kind that reads fields in order through a CachedReader, for data
-// stored with exactly the current layout and byte order. A count larger than the bytes left in
-// the range fails the reader (the corrupted-data error is logged, and the position stops short)
-// and leaves the container empty, so damaged data cannot make it allocate without bound. One
-// thread, one walk.
+// stored with exactly the current layout and byte order. A count that the bytes left in the
+// range cannot hold, at the least stored size of one element, fails the reader (the
+// corrupted-data error is logged, and the position stops short) and leaves the container empty,
+// so damaged data cannot make it allocate more than its own bytes can describe. One thread, one
+// walk.
 
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -11,7 +12,9 @@
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions/StoredBool.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
+#include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <type_traits>
 
@@ -70,9 +73,12 @@ public:
 
 private:
     int32_t ReadPPtr();
-    // The stored count when count x elementSize bytes remain in the range; else 0, with the
-    // reader failed.
-    uint32_t ReadCount(size_t elementSize);
+    // The stored count when count x leastElementSize bytes remain in the range; else 0, with
+    // the reader failed.
+    uint32_t ReadCount(uint64_t leastElementSize);
+    // Moves past the range's end, which reports the data as corrupt; the caller's position
+    // check fails.
+    void Fail();
 
     uint32_t m_Flags;
     void* m_UserData;
@@ -85,10 +91,20 @@ template<class TContainer>
 void BinaryStreamRead::TransferSTLStyleArray(TContainer& container)
 {
     typedef typename TContainer::value_type Element;
-    // Every element takes at least one byte, plain values their width.
-    const uint32_t count = ReadCount(std::is_arithmetic_v<Element> ? sizeof(Element) : 1);
+    // A record's elements take at least its least stored size, measured once from its layout,
+    // and at least one byte each: a record storing nothing must not let 4 bytes claim 2^31.
+    uint64_t leastSize = sizeof(Element);
+    if constexpr (!std::is_arithmetic_v<Element>)
+        leastSize = std::max<uint64_t>(LeastStoredSizeOf<Element>(), 1);
+    const uint32_t count = ReadCount(leastSize);
     container.clear();
     container.resize_initialized(count);
+    // Storage the memory manager refused (reported there) leaves the container empty.
+    if (container.size() != count)
+    {
+        Fail();
+        return;
+    }
     if constexpr (std::is_arithmetic_v<Element>)
     {
         m_Cache.Read(container.data(), uint64_t(count) * sizeof(Element));

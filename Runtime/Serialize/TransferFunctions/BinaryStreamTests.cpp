@@ -2,6 +2,8 @@
 #include "Runtime/Serialize/TransferFunctions/BinaryStreamWrite.h"
 
 #include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -271,4 +274,78 @@ TEST(BinaryStreamTests, StoredBoolBytesReadAsZeroOrOne)
         EXPECT_EQ(stored != 0 ? 1 : 0, held[1]) << int(stored);
         EXPECT_EQ((stored ^ 1) != 0 ? 1 : 0, held[2]) << int(stored);
     }
+}
+
+namespace
+{
+    // A stored record count and payload zero bytes after it.
+    std::vector<uint8_t> CountThenZeros(uint32_t count, size_t payload)
+    {
+        std::vector<uint8_t> bytes(4 + payload, 0);
+        memcpy(bytes.data(), &count, 4);
+        return bytes;
+    }
+
+    // Writes an array of records, reads it back, and expects the same bytes from the copy.
+    template<class T>
+    void ExpectRecordsRoundTrip(const char* what, void (*fill)(T& record, int i))
+    {
+        RecordArray<T> written;
+        written.records.resize_initialized(5);
+        for (int i = 0; i < 5; ++i)
+            fill(written.records[size_t(i)], i);
+        const std::vector<uint8_t> bytes = Write(written);
+        RecordArray<T> read;
+        bool failed = true;
+        EXPECT_EQ(bytes.size(), Read(read, bytes, &failed)) << what;
+        EXPECT_FALSE(failed) << what;
+        EXPECT_EQ(5u, read.records.size()) << what;
+        EXPECT_EQ(bytes, Write(read)) << what;
+    }
+}
+
+// Records far larger in memory than stored: a count is bounded by the records the bytes left can
+// hold, not by one byte per record, so a short stream cannot size the array to gigabytes.
+TEST(BinaryStreamTests, RecordCountsBeyondWhatTheBytesHoldAllocateNothing)
+{
+    const struct
+    {
+        const char* what;
+        uint32_t count;
+        size_t payload;
+    } cases[] = {
+        { "2^28 records in 4 bytes", 1u << 28, 4 },
+        { "a record per byte", 16384, 16384 }, // 64 MiB in memory
+        { "one byte short", 1024, 1024 * 16 - 1 },
+    };
+    BaseAllocator* heap = GetMemoryManager().GetAllocator(kMemDefault);
+    ASSERT_NE(nullptr, heap);
+    for (const auto& c : cases)
+    {
+        RecordArray<WideRecord> value;
+        value.records.resize_initialized(1);
+        const size_t peak = std::max(heap->GetPeakAllocatedMemorySize(), heap->GetAllocatedMemorySize() + (1u << 20));
+        TestLogCapture log;
+        bool failed = false;
+        Read(value, CountThenZeros(c.count, c.payload), &failed);
+        EXPECT_TRUE(failed) << c.what;
+        EXPECT_TRUE(value.records.empty()) << c.what;
+        EXPECT_GE(log.Count(), 1u) << c.what;
+        EXPECT_LE(heap->GetPeakAllocatedMemorySize(), peak) << c.what << ": no block beyond 1 MiB";
+    }
+
+    RecordArray<WideRecord> exact;
+    bool failed = true;
+    EXPECT_EQ(4u + 1024 * 16, Read(exact, CountThenZeros(1024, 1024 * 16), &failed));
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(1024u, exact.records.size());
+}
+
+TEST(BinaryStreamTests, ArraysOfRecordsOfEverySizeStillRead)
+{
+    ExpectRecordsRoundTrip<BoolAlignInt>("aligned pair", [](BoolAlignInt& r, int i) { r.flag = i % 2 != 0; r.value = i * 1000; });
+    ExpectRecordsRoundTrip<Element>("number and text", [](Element& r, int i) { r.weight = float(i) / 4; r.label.assign("abcdefgh", size_t(i)); });
+    ExpectRecordsRoundTrip<StoredFlags>("flag and flag array", [](StoredFlags& r, int i) { r.flag = true; r.flags.resize_initialized(size_t(i), true); });
+    ExpectRecordsRoundTrip<WideRecord>("wide record", [](WideRecord& r, int i) { r.a = i; r.d = -i; });
+    ExpectRecordsRoundTrip<RecordArray<Element>>("nested arrays", [](RecordArray<Element>& r, int i) { r.records.resize_initialized(size_t(i)); });
 }

@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
@@ -107,6 +108,7 @@ CachedReader& SafeBinaryRead::Start(const TypeTreeIterator& storedRoot, uint64_t
     m_Label = label;
     m_Entries.clear();
     m_Arrays.clear();
+    m_LeastSizes.clear();
     return m_Cache;
 }
 
@@ -123,6 +125,19 @@ bool SafeBinaryRead::CountFits(uint64_t count, uint64_t position, uint64_t minim
 {
     const uint64_t remaining = position < DataEnd() ? DataEnd() - position : 0;
     return minimum == 0 ? count <= remaining : count <= remaining / minimum;
+}
+
+uint64_t SafeBinaryRead::LeastElementSize(const TypeTreeIterator& element)
+{
+    const TypeTreeNode& node = element.GetNode();
+    if (IsPlain(node))
+        return uint64_t(uint32_t(node.m_ByteSize));
+    const size_t index = element.GetNodeIndex();
+    if (m_LeastSizes.empty())
+        m_LeastSizes.resize_initialized(element.GetData()->m_Nodes.size(), 0);
+    if (m_LeastSizes[index] == 0)
+        m_LeastSizes[index] = std::max<uint64_t>(LeastStoredSize(element), 1) + 1;
+    return m_LeastSizes[index] - 1;
 }
 
 uint64_t SafeBinaryRead::SkipNode(const TypeTreeIterator& node, uint64_t position)
@@ -143,9 +158,8 @@ uint64_t SafeBinaryRead::SkipNode(const TypeTreeIterator& node, uint64_t positio
         if (count > 0 && !element.IsNull())
         {
             const bool plain = IsPlain(element.GetNode());
-            // A stored count larger than the bytes left is damage; every skipped element takes at
-            // least one byte unless it is a plain block of size 0.
-            const uint64_t minimum = plain ? uint64_t(uint32_t(element.GetNode().m_ByteSize)) : 1;
+            // A stored count that the bytes left cannot hold is damage.
+            const uint64_t minimum = LeastElementSize(element);
             if (!CountFits(count, position, minimum))
                 return PastEnd();
             if (plain)
@@ -284,10 +298,7 @@ int SafeBinaryRead::OpenArray(const char* name, const char* typeName, int32_t* c
     // Bound the count by the bytes left after it, at the stored element's least size.
     const TypeTreeIterator sizeNode = Current().node.Children();
     const TypeTreeIterator element = sizeNode.IsNull() ? TypeTreeIterator() : sizeNode.Next();
-    uint64_t minimum = 1;
-    if (!element.IsNull() && IsPlain(element.GetNode()))
-        minimum = uint64_t(uint32_t(element.GetNode().m_ByteSize));
-    if (stored < 0 || element.IsNull() || !CountFits(uint64_t(stored), arrayPosition + 4, minimum))
+    if (stored < 0 || element.IsNull() || !CountFits(uint64_t(stored), arrayPosition + 4, LeastElementSize(element)))
     {
         if (stored != 0)
             m_Cache.SetPosition(PastEnd()); // reports the damage

@@ -6,8 +6,9 @@
 //   - stored-only fields are skipped, requested-only fields keep their values;
 //   - renamed fields are found through RegisterAllowNameConversion;
 //   - fields of another basic type convert through RegisterConversionFunction.
-// Array counts read from the data are bounded by the bytes that remain, so damaged data cannot
-// make the reader allocate or loop without bound. One thread, one object.
+// Array counts read from the data are bounded by the bytes that remain at the least stored size
+// of one element (from the stored tree), so damaged data cannot make the reader allocate more
+// than its own bytes can describe, or loop without bound. One thread, one object.
 //
 //     SafeBinaryRead reader;
 //     reader.Start(storedTree.Root(), start, size, flags, label).InitRead(source, start, size);
@@ -123,6 +124,9 @@ private:
     uint32_t ReadCount(uint64_t position);
     // count elements of element (at least minimum bytes each) fit into the data from position.
     bool CountFits(uint64_t count, uint64_t position, uint64_t minimum) const;
+    // The least stored size of one element of the stored array element, at least 1 unless it
+    // is a plain block of size 0; kept per node, as arrays inside elements ask again per element.
+    uint64_t LeastElementSize(const TypeTreeIterator& element);
     bool FindChild(const char* name, TypeTreeIterator& found, uint64_t& position);
     Entry& Current() { return m_Entries.back(); }
     const Entry& Current() const { return m_Entries.back(); }
@@ -139,6 +143,8 @@ private:
     TypeTreeIterator m_StoredRoot;
     dynamic_array<Entry> m_Entries { kMemTempAlloc };
     dynamic_array<ArrayRecord> m_Arrays { kMemTempAlloc };
+    // Per stored node, LeastElementSize + 1; 0 while not computed.
+    dynamic_array<uint64_t> m_LeastSizes { kMemTempAlloc };
     bool m_FieldClosed = false;
 };
 
@@ -218,7 +224,10 @@ void SafeBinaryRead::TransferSTLStyleArray(TContainer& container)
         return;
     container.clear();
     container.resize_initialized(size_t(count));
-    if constexpr (std::is_arithmetic_v<Element>)
+    // Storage the memory manager refused (reported there) leaves the container empty.
+    if (container.size() != size_t(count))
+        m_Cache.SetPosition(PastEnd());
+    else if constexpr (std::is_arithmetic_v<Element>)
     {
         if (count > 0)
         {

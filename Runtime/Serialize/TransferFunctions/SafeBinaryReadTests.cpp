@@ -1,5 +1,7 @@
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/StreamingInfo.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -504,4 +507,84 @@ TEST(SafeBinaryReadTests, StoredBoolBytesReadAsZeroOrOne)
         EXPECT_EQ(value != 0 ? 1 : 0, held[1]) << int(value);
         EXPECT_EQ((value ^ 1) != 0 ? 1 : 0, held[2]) << int(value);
     }
+}
+
+namespace
+{
+    // The stored record count, then payload zero bytes.
+    void SetCountThenZeros(Stored& stored, uint32_t count, size_t payload)
+    {
+        stored.bytes.clear();
+        stored.bytes.resize_zeroed(4 + payload);
+        memcpy(stored.bytes.data(), &count, 4);
+    }
+
+    // Stores an array of records, reads it back through the stored tree, and expects the copy to
+    // store the same bytes.
+    template<class T>
+    void ExpectRecordsCheckedRoundTrip(const char* what, void (*fill)(T& record, int i))
+    {
+        RecordArray<T> written;
+        written.records.resize_initialized(5);
+        for (int i = 0; i < 5; ++i)
+            fill(written.records[size_t(i)], i);
+        Stored stored = Store(written);
+        RecordArray<T> read;
+        const SafeReadResult result = CheckedRead(stored, read);
+        EXPECT_EQ(stored.bytes.size(), result.end) << what;
+        EXPECT_FALSE(result.failed) << what;
+        EXPECT_EQ(5u, read.records.size()) << what;
+        const Stored again = Store(read);
+        EXPECT_TRUE(again.bytes.size() == stored.bytes.size()
+                    && memcmp(again.bytes.data(), stored.bytes.data(), stored.bytes.size()) == 0) << what;
+    }
+}
+
+// The stored tree gives the record's least stored size (16 bytes here, 4 KiB in memory): a count
+// the bytes left cannot hold is refused before the array is sized.
+TEST(SafeBinaryReadTests, RecordCountsBeyondWhatTheBytesHoldAllocateNothing)
+{
+    const struct
+    {
+        const char* what;
+        uint32_t count;
+        size_t payload;
+    } cases[] = {
+        { "2^28 records in 4 bytes", 1u << 28, 4 },
+        { "a record per byte", 16384, 16384 }, // 64 MiB in memory
+        { "one byte short", 1024, 1024 * 16 - 1 },
+    };
+    RecordArray<WideRecord> shape;
+    shape.records.resize_initialized(1);
+    Stored stored = Store(shape);
+    BaseAllocator* heap = GetMemoryManager().GetAllocator(kMemDefault);
+    ASSERT_NE(nullptr, heap);
+    for (const auto& c : cases)
+    {
+        SetCountThenZeros(stored, c.count, c.payload);
+        RecordArray<WideRecord> value;
+        value.records.resize_initialized(1);
+        const size_t peak = std::max(heap->GetPeakAllocatedMemorySize(), heap->GetAllocatedMemorySize() + (1u << 20));
+        TestLogCapture log;
+        const SafeReadResult result = CheckedRead(stored, value);
+        EXPECT_TRUE(result.failed) << c.what;
+        EXPECT_TRUE(value.records.empty()) << c.what;
+        EXPECT_LE(heap->GetPeakAllocatedMemorySize(), peak) << c.what << ": no block beyond 1 MiB";
+    }
+
+    SetCountThenZeros(stored, 1024, 1024 * 16);
+    RecordArray<WideRecord> exact;
+    const SafeReadResult result = CheckedRead(stored, exact);
+    EXPECT_FALSE(result.failed);
+    EXPECT_EQ(4u + 1024 * 16, result.end);
+    EXPECT_EQ(1024u, exact.records.size());
+}
+
+TEST(SafeBinaryReadTests, ArraysOfRecordsOfEverySizeStillRead)
+{
+    ExpectRecordsCheckedRoundTrip<BoolAlignInt>("aligned pair", [](BoolAlignInt& r, int i) { r.flag = i % 2 != 0; r.value = i * 1000; });
+    ExpectRecordsCheckedRoundTrip<Element>("number and text", [](Element& r, int i) { r.weight = float(i) / 4; r.label.assign("abcdefgh", size_t(i)); });
+    ExpectRecordsCheckedRoundTrip<StoredFlags>("flag and flag array", [](StoredFlags& r, int i) { r.flag = true; r.flags.resize_initialized(size_t(i), true); });
+    ExpectRecordsCheckedRoundTrip<WideRecord>("wide record", [](WideRecord& r, int i) { r.a = i; r.d = -i; });
+    ExpectRecordsCheckedRoundTrip<RecordArray<Element>>("nested arrays", [](RecordArray<Element>& r, int i) { r.records.resize_initialized(size_t(i)); });
 }

@@ -154,3 +154,11 @@ void TypeTreeBuilder::TransferPPtr(const void* address, const TypeRecord* type, 
     CloseField();
     CloseField();
 }
+
+uint64_t MeasureLeastStoredSize(void (*describe)(TypeTreeBuilder& builder))
+{
+    TypeTree tree(kMemTypeTree);
+    TypeTreeBuilder builder(0, tree, nullptr, 0);
+    describe(builder);
+    return LeastStoredSize(tree.Root());
+}

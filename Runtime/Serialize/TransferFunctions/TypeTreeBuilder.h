@@ -80,6 +80,14 @@ private:
     int32_t m_NextIndex;
 };
 
+// The fewest bytes one stored T can take: LeastStoredSize of T's tree, built once per type. A
+// value's layout never depends on the transfer flags (only a copied component leaves a field
+// out, and components are never elements), so one tree serves every read.
+template<class T>
+uint64_t LeastStoredSizeOf();
+// LeastStoredSize of the tree describe builds (it transfers one value).
+uint64_t MeasureLeastStoredSize(void (*describe)(TypeTreeBuilder& builder));
+
 template<class T>
 void TypeTreeBuilder::Transfer(T& value, const char* name, uint32_t metaFlags)
 {
@@ -93,8 +101,19 @@ void TypeTreeBuilder::TransferSTLStyleArray(TContainer& container)
 {
     OpenArray("Array", "Array", nullptr, 0);
     // The element's shape is one instance's; it lies outside the object, so it gets no offset.
-    typename TContainer::value_type element {};
+    typedef typename TContainer::value_type Element;
+    Element element = Element();
     Transfer(element, "data");
     CloseArray();
     (void)container;
+}
+
+template<class T>
+uint64_t LeastStoredSizeOf()
+{
+    static const uint64_t s_Size = MeasureLeastStoredSize([](TypeTreeBuilder& builder) {
+        T value = T();
+        builder.Transfer(value, "data");
+    });
+    return s_Size;
 }

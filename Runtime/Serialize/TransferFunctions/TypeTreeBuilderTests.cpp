@@ -179,3 +179,18 @@ TEST(TypeTreeBuilderTests, TypelessDataIsAnAlignedByteArray)
               "    int size 4 #2 v1 meta=0\n"
               "    UInt8 data 1 #3 v1 meta=0\n");
 }
+
+// What a read bounds stored counts with: plain values their width, strings and arrays their
+// count, references their file and path IDs, records their members' sum (padding not counted).
+TEST(TypeTreeBuilderTests, LeastStoredSizesOfValuesAndRecords)
+{
+    EXPECT_EQ(8u, LeastStoredSizeOf<double>());
+    EXPECT_EQ(4u, LeastStoredSizeOf<core::string>());
+    EXPECT_EQ(4u, LeastStoredSizeOf<dynamic_array<WideRecord>>());
+    EXPECT_EQ(12u, LeastStoredSizeOf<PPtr<Object>>());
+    EXPECT_EQ(5u, LeastStoredSizeOf<BoolAlignInt>()) << "8 stored, 3 of them padding";
+    EXPECT_EQ(8u, LeastStoredSizeOf<Element>());
+    EXPECT_EQ(5u, LeastStoredSizeOf<StoredFlags>());
+    EXPECT_EQ(16u, LeastStoredSizeOf<WideRecord>());
+    EXPECT_EQ(4u, LeastStoredSizeOf<RecordArray<WideRecord>>());
+}

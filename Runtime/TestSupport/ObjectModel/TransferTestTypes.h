@@ -1,6 +1,6 @@
 #pragma once
-// Stand-in structures shared by the transfer tests: an aligned field pair, an array element and
-// stored bools.
+// Stand-in structures shared by the transfer tests: an aligned field pair, an array element,
+// stored bools, and a record far larger in memory than stored with an array of it.
 
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -47,4 +47,31 @@ struct StoredFlags
         transfer.Align();
         transfer.Transfer(flags, "m_Flags");
     }
+};
+
+// Stored as four ints (16 bytes), 4 KiB in memory: an array of it that its stored bytes cannot
+// hold must be refused before the array is sized.
+struct WideRecord
+{
+    int32_t a = 0, b = 0, c = 0, d = 0;
+    uint8_t unstored[4096 - 16] = {};
+    static const char* GetTypeString() { return "WideRecord"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(a, "m_A");
+        transfer.Transfer(b, "m_B");
+        transfer.Transfer(c, "m_C");
+        transfer.Transfer(d, "m_D");
+    }
+};
+
+// Stored as the record count, then the records.
+template<class T>
+struct RecordArray
+{
+    dynamic_array<T> records { kMemDefault };
+    static const char* GetTypeString() { return "RecordArray"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer) { transfer.Transfer(records, "m_Records"); }
 };
