@@ -196,8 +196,10 @@ bool SerializedFileMetadataReader::ReadTypes()
         DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0, "Unable to load type information from this file.");
         return false;
     }
-    // Every entry starts with its 4-byte class ID.
-    if (!CheckCount(count, 4, "type"))
+    // Every entry holds its 4-byte class ID, then by version the stripped flag (16 on), the
+    // script type index (17 on) and the type hash (13 on).
+    const size_t leastEntrySize = 4 + (m_Version >= 16 ? 1 : 0) + (m_Version >= 17 ? 2 : 0) + (m_Version >= 13 ? 16 : 0);
+    if (!CheckCount(count, leastEntrySize, "type"))
         return false;
 
     dynamic_array<SerializedFileType>& types = m_File.m_Types;

@@ -490,6 +490,17 @@ TEST(SerializedFileTests, CountsLargerThanTheMetadataAreRefusedBeforeAnyListIsSi
     Opened opened(content);
     EXPECT_EQ(SerializedFile::kInitFailed, opened.result);
     EXPECT_TRUE(Logged(log, "object count 2147483647 exceeds the metadata"));
+
+    // A type entry of version 19 takes at least 23 bytes (64 in memory): a count of one entry per
+    // 4 bytes left is refused too. The count follows the engine version, platform and tree flag.
+    std::vector<uint8_t> types = BuildFile(spec);
+    const size_t typeCount = 20 + 12 + 4 + 1;
+    const int32_t perFourBytes = int32_t((metadataSize - (typeCount + 4 - 20)) / 4);
+    memcpy(&types[typeCount], &perFourBytes, 4);
+    TestLogCapture typeLog;
+    Opened typesOpened(types);
+    EXPECT_EQ(SerializedFile::kInitFailed, typesOpened.result);
+    EXPECT_TRUE(Logged(typeLog, ("type count " + std::to_string(perFourBytes) + " exceeds the metadata").c_str()));
 }
 
 TEST(SerializedFileTests, EngineVersionIsCheckedOnlyWithoutTypeTrees)
