@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/BuiltinPerDrawLayout.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -124,7 +125,17 @@ void PerDrawLayoutValidator::BeginBuffer(int32_t size)
         if (size <= 0)
             return;
         m_BufferSize = size;
+        if (size > kMaxPerDrawBufferSize)
+        {
+            DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0,
+                                    "The %s constant buffer of %d bytes is larger than the %d bytes a device binds; its per-draw layout is refused.",
+                                    kBufferName, size, kMaxPerDrawBufferSize);
+            return SetError(kPerDrawBufferTooLarge, kBufferName);
+        }
         m_ByteMap = static_cast<uint8_t*>(TRELM_MALLOC(kMemTempJobAlloc, 2 * size_t(size)));
+        // No memory for the map (reported by the memory manager): refused as well.
+        if (m_ByteMap == nullptr)
+            return SetError(kPerDrawBufferTooLarge, kBufferName);
         memset(m_ByteMap, kFree, 2 * size_t(size));
         return;
     }
@@ -182,6 +193,9 @@ void PerDrawLayoutValidator::Finish()
 {
     if (m_HalfCount >= 1 && m_FloatCount >= 1)
         return SetError(kPerDrawMixedPrecision, kBufferName);
+    // A refused buffer has no map, and its error stays.
+    if (m_ByteMap == nullptr)
+        return;
     const bool halfLayout = m_HalfCount >= 1;
     for (int32_t at = 0; at < m_BufferSize; ++at)
     {

@@ -2,13 +2,17 @@
 // The built-in per-draw data of a "TrelmPerDraw" constant buffer: ten groups of fixed layout
 // (object matrices, LOD fade, lightmap, probe terms, ...). PerDrawLayoutValidator checks that every
 // group a sub-shader's buffers hold is contiguous and in the fixed order, and yields the layout
-// per-draw data must follow. Errors are not logged: the code and name stay for the caller.
+// per-draw data must follow. Errors are not logged: the code and name stay for the caller; only
+// a buffer size no device binds, which is damaged data, is also logged.
 
 #include "Runtime/Core/Containers/String.h"
 
 #include <cstdint>
 
 constexpr int kPerDrawGroupCount = 10;
+// The largest constant buffer a device binds (4096 rows of 16 bytes); the check's byte map takes
+// two bytes per buffer byte, so a size read from data must not reach it unbounded.
+constexpr int32_t kMaxPerDrawBufferSize = 65536;
 
 // Error codes of the check.
 enum PerDrawLayoutError : int32_t
@@ -21,6 +25,8 @@ enum PerDrawLayoutError : int32_t
     kPerDrawOverlap = 7,
     kPerDrawBufferSizeMismatch = 8,
     kPerDrawBadType = 13,
+    // A buffer larger than kMaxPerDrawBufferSize: refused before its byte map is allocated.
+    kPerDrawBufferTooLarge = 14,
     kPerDrawMustBeFull = 17,
     kPerDrawMixedPrecision = 18,
 };
@@ -60,6 +66,8 @@ public:
     PerDrawLayoutValidator& operator=(const PerDrawLayoutValidator&) = delete;
 
     void Reset();
+    // The first size is the buffer's (a size above kMaxPerDrawBufferSize is logged and refused
+    // with error 14); a later other size is error 8.
     void BeginBuffer(int32_t size);
     void AddParam(const PerDrawParam& param);
     void Finish();

@@ -1,9 +1,11 @@
 #include "Runtime/Shaders/BuiltinPerDrawLayout.h"
 
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <initializer_list>
 #include <vector>
 
@@ -105,4 +107,24 @@ TEST(BuiltinPerDrawLayoutTests, NamesAreFoundWithoutRegardToCase)
     EXPECT_TRUE(FindBuiltinPerRendererParam(Param("trelm_MotionVectorsParams", 0), group, position));
     EXPECT_EQ(6, group);
     EXPECT_EQ(2, position);
+}
+
+// A size read from data (up to 2 GiB) must not size the map of two bytes per buffer byte: a
+// buffer larger than any device binds is refused with a logged error; the largest one checks.
+TEST(BuiltinPerDrawLayoutTests, ABufferLargerThanADeviceBindsIsRefused)
+{
+    const std::vector<PerDrawParam> matrices = { Param("trelm_ObjectToWorld", 0), Param("trelm_WorldToObject", 64) };
+    TestLogCapture log;
+    EXPECT_EQ(kPerDrawBufferTooLarge, Check({ INT32_MAX }, matrices));
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_EQ("The TrelmPerDraw constant buffer of 2147483647 bytes is larger than the 65536 bytes a device binds; its per-draw layout is refused.",
+              log.Messages()[0]);
+    EXPECT_EQ(kPerDrawBufferTooLarge, Check({ kMaxPerDrawBufferSize + 16, kMaxPerDrawBufferSize + 16 }, matrices));
+    EXPECT_EQ(kPerDrawBufferSizeMismatch, Check({ kMaxPerDrawBufferSize + 16, 160 }, matrices)) << "a later code still wins";
+
+    PerDrawLayout layout;
+    const int32_t last = kMaxPerDrawBufferSize - 160;
+    EXPECT_EQ(kPerDrawOK, Check({ kMaxPerDrawBufferSize }, { Param("trelm_ObjectToWorld", last), Param("trelm_WorldToObject", last + 64) }, &layout));
+    EXPECT_EQ(last, layout.groupOffset[0]);
+    EXPECT_EQ(3u, log.Count());
 }
