@@ -244,3 +244,41 @@ TEST_F(ShaderKeywordsTests, ThreadsCreatingTheSameKeywordsAgreeOnTheirIndices)
         for (int i = 0; i < kNames; ++i)
             EXPECT_EQ(Global().Find(("T" + std::to_string((i * (t + 1)) % kNames)).c_str()), seen[t][i]);
 }
+
+// Loading threads overflow the full map at once, while the main thread starts a new scene (which
+// forgets what was logged): each overflow text is logged once per scene, whichever thread comes
+// first, and the log-once set is never written by two threads at a time.
+TEST_F(ShaderKeywordsTests, LoadingThreadsOverflowingTheGlobalMapLogEachTextOnce)
+{
+    FillGlobalMap();
+    constexpr int kThreads = 4;
+    constexpr int kNames = 50;
+    TestLogCapture log;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < kNames; ++i)
+                EXPECT_EQ(-1, Global().Create(("LATE" + std::to_string(i)).c_str()));
+        });
+    threads.emplace_back([] {
+        for (int i = 0; i < kNames; ++i)
+            ClearLoggedMessages();
+    });
+    for (std::thread& thread : threads)
+        thread.join();
+    // Forgetting may let a text through again, but never more often than its threads logged it.
+    EXPECT_GE(log.Count(), size_t(kNames));
+    EXPECT_LE(log.Count(), size_t(kNames * kThreads));
+
+    ClearLoggedMessages();
+    const size_t before = log.Count();
+    threads.clear();
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < kNames; ++i)
+                Global().Create(("LATER" + std::to_string(i)).c_str());
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(before + size_t(kNames), log.Count()) << "without a new scene, each text once";
+}

@@ -1,6 +1,7 @@
 #include "Runtime/Utilities/LogStringWithMode.h"
 
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/RuntimeStatic.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -27,6 +28,7 @@ namespace
     }
 
     // The ordered set, kept as a sorted array: it stays small (one entry per distinct warning).
+    // Locked: loading threads log too (a shader's keywords overflowing the global map).
     class LoggedMessageSet
     {
     public:
@@ -36,6 +38,7 @@ namespace
         bool Insert(const core::string& message, int32_t mode, int32_t instanceID)
         {
             LoggedMessage entry { core::string::CopyWithLabel(message, m_Entries.get_memory_label()), mode, instanceID };
+            Mutex::AutoLock lock(m_Mutex);
             LoggedMessage* position = std::lower_bound(m_Entries.begin(), m_Entries.end(), entry, &Less);
             if (position != m_Entries.end() && !Less(entry, *position))
                 return false;
@@ -43,9 +46,14 @@ namespace
             return true;
         }
 
-        void Clear() { m_Entries.clear_dealloc(); }
+        void Clear()
+        {
+            Mutex::AutoLock lock(m_Mutex);
+            m_Entries.clear_dealloc();
+        }
 
     private:
+        Mutex m_Mutex;
         dynamic_array<LoggedMessage> m_Entries;
     };
 
@@ -55,6 +63,7 @@ namespace
 void LogStringWithMode(const core::string& message, int32_t mode, int32_t instanceID)
 {
     // The set lives from the static initialisations to the clean-ups; outside that, log always.
+    // The record is logged outside the set's lock: log receivers may log again.
     if (s_LoggedMessages.IsCreated() && !s_LoggedMessages->Insert(message, mode, instanceID))
         return;
 

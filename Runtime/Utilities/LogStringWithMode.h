@@ -1,6 +1,6 @@
 #pragma once
-// Log-once messages: a warning that would repeat every frame is shown once per scene.
-// Main thread only (the set has no lock).
+// Log-once messages: a warning that would repeat every frame is shown once per scene. Any
+// thread; a message is logged once however many threads log it at once.
 
 #include "Runtime/Core/Containers/String.h"
 
