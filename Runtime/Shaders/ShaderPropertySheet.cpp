@@ -21,6 +21,12 @@ namespace
     constexpr uint32_t kHashSeed = 0x8f37154bu;
     constexpr uint32_t kElementBytes[kShaderPropKindCount] = { 4, 16, 64, sizeof(ShaderTextureValue), 12, 4 };
     const char* const kAuxSuffix[3] = { "_ST", "_TexelSize", "_HDR" };
+    // Per auxiliary vector, in AuxVector order: its index in a texture value and its id in a
+    // texture's name. Members by pointer, as stepping from one member to the next is undefined.
+    int32_t ShaderTextureValue::* const kAuxIndexField[3] = { &ShaderTextureValue::scaleOffsetIndex, &ShaderTextureValue::texelSizeIndex,
+                                                              &ShaderTextureValue::hdrIndex };
+    int32_t ShaderTexturePropertyName::* const kAuxNameField[3] = { &ShaderTexturePropertyName::scaleOffset, &ShaderTexturePropertyName::texelSize,
+                                                                    &ShaderTexturePropertyName::hdr };
 
     const char* PropertyText(int32_t id)
     {
@@ -350,10 +356,10 @@ int32_t ShaderPropertySheet::GetOrAddTextureProperty(const ShaderTextureProperty
 
 void ShaderPropertySheet::SetAuxVector(int32_t textureOffset, const ShaderTexturePropertyName& name, AuxVector which, const Vector4f& value)
 {
-    int32_t index = (&GetTextureValue(textureOffset)->scaleOffsetIndex)[which];
+    int32_t index = GetTextureValue(textureOffset)->*kAuxIndexField[which];
     if (index == -1)
     {
-        int32_t id = (&name.scaleOffset)[which];
+        int32_t id = name.*kAuxNameField[which];
         if (id == -1)
         {
             core::string text(PropertyText(name.name), kMemTempAlloc);
@@ -368,7 +374,7 @@ void ShaderPropertySheet::SetAuxVector(int32_t textureOffset, const ShaderTextur
         m_Descs[entry] |= kShaderPropDescTextureAux;
         index = entry - m_KindStart[kShaderPropVector];
         // Adding may have moved the value bytes: look the record up again.
-        (&GetTextureValue(textureOffset)->scaleOffsetIndex)[which] = index;
+        GetTextureValue(textureOffset)->*kAuxIndexField[which] = index;
     }
     memcpy(m_Values.data() + GetOffset(m_Descs[m_KindStart[kShaderPropVector] + index]), &value, sizeof(value));
 }

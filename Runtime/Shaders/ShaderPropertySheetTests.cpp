@@ -260,6 +260,36 @@ TEST_F(ShaderPropertySheetTests, ATexturePropertyKeepsItsAuxiliaryVectors)
     EXPECT_EQ(0, sheet.GetTextureValue(offset)->textureID);
 }
 
+// Each auxiliary vector follows its own member of the name and of the texture value: an id the
+// name gives, else the texture's name with the suffix.
+TEST_F(ShaderPropertySheetTests, AuxiliaryVectorsFollowTheIdsTheNameGives)
+{
+    ShaderTexturePropertyName name;
+    name.name = Id("_BumpMap");
+    name.texelSize = Id("_BumpTexel");
+    name.hdr = Id("_BumpDecode");
+    sheet.SetTexture2DById(name, 7, 16, 8, 1.0f / 16, 1.0f / 8);
+    const int32_t offset = sheet.FindPropertyOffset(name.name, kShaderPropTexture);
+    ASSERT_NE(-1, offset);
+    EXPECT_EQ(Vector4f(1, 1, 0, 0), StoredVector(Id("_BumpMap_ST")));
+    EXPECT_EQ(Vector4f(1.0f / 16, 1.0f / 8, 16, 8), StoredVector(name.texelSize));
+    EXPECT_EQ(Vector4f(1, 1, 0, 0), StoredVector(name.hdr));
+    EXPECT_EQ(-1, sheet.FindPropertyOffset(Id("_BumpMap_TexelSize"), kShaderPropVector));
+    EXPECT_EQ(-1, sheet.FindPropertyOffset(Id("_BumpMap_HDR"), kShaderPropVector));
+
+    // Made in member order, so the three indices rise; a later write finds the same vectors.
+    const ShaderTextureValue before = *sheet.GetTextureValue(offset);
+    EXPECT_LE(0, before.scaleOffsetIndex);
+    EXPECT_LT(before.scaleOffsetIndex, before.texelSizeIndex);
+    EXPECT_LT(before.texelSizeIndex, before.hdrIndex);
+    sheet.SetTexture2DById(name, 8, 32, 4, 1.0f / 32, 1.0f / 4);
+    EXPECT_EQ(Vector4f(1.0f / 32, 1.0f / 4, 32, 4), StoredVector(name.texelSize));
+    const ShaderTextureValue* after = sheet.GetTextureValue(offset);
+    EXPECT_EQ(before.scaleOffsetIndex, after->scaleOffsetIndex);
+    EXPECT_EQ(before.texelSizeIndex, after->texelSizeIndex);
+    EXPECT_EQ(before.hdrIndex, after->hdrIndex);
+}
+
 TEST_F(ShaderPropertySheetTests, ADeclaredDimensionRejectsOtherTexturesWithAnError)
 {
     SerializedTextureProperty declaration;
