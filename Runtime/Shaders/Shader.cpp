@@ -13,7 +13,6 @@ TRELM_IMPLEMENT_OBJECT_CLASS(Shader)
 namespace
 {
     const char* const kShaderFile = "Runtime/Shaders/Shader";
-    constexpr int32_t kShaderClassID = 48;
 }
 
 Shader::Shader(MemLabelId label)
@@ -32,7 +31,7 @@ Shader::~Shader()
 
 void Shader::RegisterClass(const char* module)
 {
-    TypeRegistration registration = MakeObjectTypeRegistration<Shader>("Shader", "", module, kShaderClassID);
+    TypeRegistration registration = MakeObjectTypeRegistration<Shader>("Shader", "", module, kClassID);
     registration.initCallback = &Shader::InitializeClass;
     registration.cleanupCallback = &Shader::CleanupClass;
     GetTypeManager().RegisterType(registration);

@@ -17,6 +17,9 @@ class Shader : public NamedObject
     TRELM_DECLARE_OBJECT_CLASS(Shader, NamedObject)
     TRELM_DECLARE_SERIALIZE(Shader)
 public:
+    // The class ID stored files give shaders.
+    static constexpr int32_t kClassID = 48;
+
     explicit Shader(MemLabelId label);
 
     // The class: keywords and tags start with it (InitializeClass) and end with it.

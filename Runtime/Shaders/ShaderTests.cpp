@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/Shader.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Serialize/TransferFunctions/PPtrRemapper.h"
 #include "Runtime/Shaders/SerializedShaderTransfer.h"
 #include "Runtime/Shaders/ShaderProgramBlob.h"
@@ -114,6 +115,14 @@ namespace
     public:
         int32_t RemapInstanceID(int32_t instanceID, uint32_t) override { return instanceID + 1; }
     };
+}
+
+// Stored files name the class by ID 48; the engine registers it under the same one constant the
+// data builder writes.
+TEST_F(ShaderTests, StoredFilesNameTheClassByID48)
+{
+    EXPECT_EQ(48, Shader::kClassID);
+    EXPECT_EQ(Shader::GetTypeStatic(), GetTypeManager().FindTypeByClassID(Shader::kClassID));
 }
 
 // Reference values: the renderer-to-platform table of the shader asset.

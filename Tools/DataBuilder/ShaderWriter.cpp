@@ -16,7 +16,6 @@
 namespace
 {
     const char* const kShaderWriterFile = "Tools/DataBuilder/ShaderWriter";
-    constexpr int32_t kShaderClassID = 48;
     constexpr uint32_t kPlatformGLES3 = 9;
     // GLSL text of a GLES 3 device, both stages in one text.
     constexpr int32_t kProgramTypeGLES3 = 4;
@@ -168,5 +167,5 @@ int64_t AddShaderAsset(SerializedFileWriter& writer, ShaderAssetRecord& asset)
         DebugStringToFileFormat(kShaderWriterFile, __LINE__, LogMode::kError, 0, "Shader '%s' could not be written", asset.parsed.m_Name.c_str());
         return 0;
     }
-    return writer.AddObject(writer.AddType(kShaderClassID, tree), bytes.data(), bytes.size());
+    return writer.AddObject(writer.AddType(Shader::kClassID, tree), bytes.data(), bytes.size());
 }
