@@ -3,11 +3,15 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/BufferGLES.h"
+#include "Runtime/GfxDevice/opengles/DataBuffersGLES.h"
 #include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxContextMapGLES.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Utilities/Argv.h"
 
 #include <cmath>
@@ -158,6 +162,8 @@ GfxDeviceGLES::~GfxDeviceGLES()
         if (platform.makeMainContextCurrent != nullptr)
             platform.makeMainContextCurrent();
         ReleaseSharedBuffers();
+        m_ConstantBuffers.Clear();
+        DataBuffersGLES::Shutdown();
         if (GetGraphicsCaps().gles.hasSamplerObjects)
             m_State.DeleteSamplerObjects();
         m_Contexts->DeleteVertexArrays(m_Api);
@@ -417,6 +423,141 @@ void GfxDeviceGLES::ApplyEyeRect2(const RectInt& rect)
         frameBuffer->SetScissor(rect);
 }
 
+// ---------------------------------------------------------------- buffers
+GfxBuffer* GfxDeviceGLES::CreateBuffer(const GfxBufferDesc& desc)
+{
+    if (PoolUsageForBuffer(desc.target, desc.usage, (GetGraphicsCaps().shaderCaps & 0x4000u) != 0) == kDataBufferNoUsage)
+    {
+        // Such a buffer would have no pool usage, and so no GL buffer to bind.
+        DebugStringToFileFormat(kDeviceFile, __LINE__, LogMode::kError, 0,
+            "GfxDeviceGLES: a compute buffer (target 0x%x) needs compute shaders, which this device does not have", desc.target);
+        return nullptr;
+    }
+    BufferGLES* buffer = TRELM_NEW(BufferGLES, kMemGfxDevice)(desc);
+    if (buffer == nullptr)
+        return nullptr;
+    buffer->Init(nullptr);
+    LinkBuffer(buffer);
+    return buffer;
+}
+
+void GfxDeviceGLES::UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t)
+{
+    if (buffer == nullptr)
+        return;
+    static_cast<BufferGLES*>(buffer)->Upload(data, 0, buffer->GetSize());
+    LinkBuffer(buffer);
+}
+
+void* GfxDeviceGLES::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
+{
+    if (buffer == nullptr || offset > buffer->GetSize() || size > buffer->GetSize() - offset)
+        return nullptr;
+    BufferGLES* gles = static_cast<BufferGLES*>(buffer);
+    std::vector<uint8_t>& staging = gles->GetStaging();
+    staging.resize(size > 0 ? size : 1);
+    gles->SetWriteOffset(offset);
+    return staging.data();
+}
+
+void GfxDeviceGLES::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
+{
+    if (buffer == nullptr)
+        return;
+    BufferGLES* gles = static_cast<BufferGLES*>(buffer);
+    const size_t written = bytesWritten < gles->GetStaging().size() ? bytesWritten : gles->GetStaging().size();
+    if (written > 0)
+        gles->Upload(gles->GetStaging().data(), int64_t(gles->GetWriteOffset()), int64_t(written));
+}
+
+void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
+{
+    if (buffer == nullptr)
+        return;
+    UnlinkBuffer(buffer);
+    TRELM_DELETE(static_cast<BufferGLES*>(buffer), kMemGfxDevice);
+}
+
+void GfxDeviceGLES::InsertGPUFence(void* fence)
+{
+    if (fence != nullptr)
+        *static_cast<uint32_t*>(fence) = DataBuffersGLES::Get().GetCurrentFrame();
+}
+
+bool GfxDeviceGLES::HasGPUFencePassed(uint32_t fence)
+{
+    const DataBuffersGLES& pool = DataBuffersGLES::Get();
+    return pool.GetCompletedFrame() >= fence || fence > pool.GetCurrentFrame();
+}
+
+namespace
+{
+    uint32_t NameID(const char* name)
+    {
+        FastPropertyName property;
+        property.Init(name != nullptr ? name : "");
+        return uint32_t(property.index);
+    }
+}
+
+void GfxDeviceGLES::ResizeConstantBuffers(const uint64_t* oldKeys, const uint64_t* newKeys, int count, int instanceCount)
+{
+    for (int i = 0; i < count && oldKeys != nullptr && newKeys != nullptr; ++i)
+    {
+        if (oldKeys[i] == newKeys[i])
+            continue;
+        const uint32_t from = m_ConstantBuffers.Find(oldKeys[i]);
+        const uint32_t to = m_ConstantBuffers.AddOrUpdate(newKeys[i], nullptr, 0);
+        if (from != ConstantBuffersGLES::kNotFound && to != ConstantBuffersGLES::kNotFound)
+            m_ConstantBuffers.MoveBinding(int(from), int(to));
+    }
+    m_InstancingArraySize = instanceCount;
+}
+
+void GfxDeviceGLES::UpdateConstantBuffer(const ConstantBufferDesc& buffer, const void* data, size_t size)
+{
+    if (buffer.size <= 0)
+        return;
+    m_ConstantBuffers.AddOrUpdate(ConstantBuffersGLES::Key(NameID(buffer.name), uint32_t(buffer.size)), data, uint32_t(size));
+}
+
+void GfxDeviceGLES::PairStereoConstantBuffers(const char* left, const char* right, const char* target, int size)
+{
+    if (size > 0)
+        m_ConstantBuffers.SetVariants(NameID(left), NameID(right), NameID(target), uint32_t(size));
+}
+
+void GfxDeviceGLES::BindEyeConstants(int eye, bool switching)
+{
+    if (m_Initialized)
+        m_ConstantBuffers.UploadAndBind(m_Api, eye, switching);
+}
+
+void GfxDeviceGLES::RegisterConstantBlock(int block, const char* shaderName, int size, const void* blockBytes)
+{
+    if (block < 0 || block > 1 || size <= 0)
+        return;
+    m_StereoBlocks[block] = m_ConstantBuffers.AddOrUpdate(ConstantBuffersGLES::Key(NameID(shaderName), uint32_t(size)), blockBytes, uint32_t(size));
+}
+
+void GfxDeviceGLES::UploadBlock(int block, const void* blockBytes)
+{
+    if (block >= 0 && block <= 1)
+        m_ConstantBuffers.SetData(m_StereoBlocks[block], 0, blockBytes, 1088);
+}
+
+void GfxDeviceGLES::UploadBlockMatrix(int block, int byteOffset, const Matrix4x4f& matrix)
+{
+    if (block >= 0 && block <= 1 && byteOffset >= 0)
+        m_ConstantBuffers.SetData(m_StereoBlocks[block], uint32_t(byteOffset), matrix.m_Data, 64);
+}
+
+void GfxDeviceGLES::UploadBlockVector(int block, int byteOffset, const Vector4f& vector)
+{
+    if (block >= 0 && block <= 1 && byteOffset >= 0)
+        m_ConstantBuffers.SetData(m_StereoBlocks[block], uint32_t(byteOffset), vector.GetPtr(), 16);
+}
+
 // ---------------------------------------------------------------- surfaces
 RenderSurfaceBase* GfxDeviceGLES::GetActiveRenderColorSurface(int index)
 {
@@ -543,6 +684,7 @@ void GfxDeviceGLES::EndFrame()
 {
     if (FrameBufferGLES* frameBuffer = GetFrameBuffer())
         frameBuffer->DiscardDepthStencilOnPresent(true, GetGraphicsCaps().gles.useSeparateStencilDiscard);
+    DataBuffersGLES::Get().OnFrameEnd();
     SetInsideFrame(false);
     MarkStereoStateDirty();
 }

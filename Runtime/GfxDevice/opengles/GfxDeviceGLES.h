@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
+#include "Runtime/GfxDevice/opengles/ConstantBuffersGLES.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureIdMapGLES.h"
 
@@ -82,12 +83,6 @@ public:
     void SetShaderProperties(const ShaderPropertySheet&) override {}
     bool IsShaderActive(ShaderType) override { return false; }
     void DestroySubProgram(void*) override {}
-    GfxBuffer* CreateBuffer(const GfxBufferDesc&) override { return nullptr; }
-    void UpdateBuffer(GfxBuffer*, const void*, uint32_t) override {}
-    void UpdateBufferContents(GfxBuffer*, const void*, uint32_t) override {}
-    void* BeginBufferWrite(GfxBuffer*, size_t, size_t) override { return nullptr; }
-    void EndBufferWrite(GfxBuffer*, size_t) override {}
-    void DeleteBuffer(GfxBuffer*) override {}
     void ResolveColorSurface(RenderSurfaceBase*, RenderSurfaceBase*) override {}
     bool CreateColorSurface(RenderSurfaceBase*, int, uint32_t) override { return false; }
     bool CreateDepthSurface(RenderSurfaceBase*, int, uint32_t) override { return false; }
@@ -100,6 +95,26 @@ public:
     bool ReadPixels(ImageReference*, int, int, int, int, int, int) override { return false; }
     void GrabIntoRenderTexture(RenderSurfaceBase*, int, int, int, int) override {}
     void BeforeDrawCall() override {}
+
+    // --- Buffers ---
+    // Null, logged, for a compute kind on a device without compute shaders.
+    GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) override;
+    // The whole contents from data (none: storage only).
+    void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override;
+    void UpdateBufferContents(GfxBuffer* buffer, const void* data, uint32_t flags) override { UpdateBuffer(buffer, data, flags); }
+    // The bytes are collected and uploaded at EndBufferWrite; null for a range past the buffer.
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+    void DeleteBuffer(GfxBuffer* buffer) override;
+    // Moves each changed key's binding to the new key's constant buffer (made zeroed).
+    void ResizeConstantBuffers(const uint64_t* oldKeys, const uint64_t* newKeys, int count, int instanceCount) override;
+    void UpdateConstantBuffer(const ConstantBufferDesc& buffer, const void* data, size_t size) override;
+    void PairStereoConstantBuffers(const char* left, const char* right, const char* target, int size) override;
+    ConstantBuffersGLES& GetConstantBuffers() { return m_ConstantBuffers; }
+    // A frame fence is the buffer pool's frame: fence points at a 32-bit frame number.
+    void InsertGPUFence(void* fence) override;
+    // Passed once the pool's completed frame reached it (or it is a frame still to come).
+    bool HasGPUFencePassed(uint32_t fence) override;
 
     // --- Surfaces ---
     RenderSurfaceBase* GetActiveRenderColorSurface(int index = 0) override;
@@ -156,11 +171,11 @@ public:
     void ApplyEyeRect(const RectInt& rect) override;
     void SetEyeRectPair(const RectInt&, const RectInt&) override {}
     void ApplyEyeRect2(const RectInt& rect) override;
-    void BindEyeConstants(int, bool) override {}
-    void RegisterConstantBlock(int, const char*, int, const void*) override {}
-    void UploadBlock(int, const void*) override {}
-    void UploadBlockMatrix(int, int, const Matrix4x4f&) override {}
-    void UploadBlockVector(int, int, const Vector4f&) override {}
+    void BindEyeConstants(int eye, bool switching) override;
+    void RegisterConstantBlock(int block, const char* shaderName, int size, const void* blockBytes) override;
+    void UploadBlock(int block, const void* blockBytes) override;
+    void UploadBlockMatrix(int block, int byteOffset, const Matrix4x4f& matrix) override;
+    void UploadBlockVector(int block, int byteOffset, const Vector4f& vector) override;
 
 private:
     void ForgetSurface(const RenderSurfaceBase* surface);
@@ -172,6 +187,9 @@ private:
     GfxContextMapGLES* m_Contexts = nullptr;
     ApiGLES m_Api;
     DeviceStateGLES m_State;
+    ConstantBuffersGLES m_ConstantBuffers;
+    uint32_t m_StereoBlocks[2] = {ConstantBuffersGLES::kNotFound, ConstantBuffersGLES::kNotFound};
+    int m_InstancingArraySize = 0;
     TextureIdMapGLES m_TextureIdMap;
     bool m_RequestedSRGBWrite = false;
     bool m_UserBackface = false;

@@ -6,6 +6,8 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/BufferGLES.h"
+#include "Runtime/GfxDevice/opengles/DataBuffersGLES.h"
 #include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GLExtensions.h"
 #include "Runtime/Math/Color.h"
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -315,8 +318,96 @@ TEST_F(RecordingDeviceTests, ALifeCycleLeavesNoGLObject)
         const int deleted = CountStarting({"glDeleteBuffers(", "glDeleteTextures(", "glDeleteFramebuffers(", "glDeleteRenderbuffers(",
             "glDeleteVertexArrays(", "glDeleteSamplers(", "glDeleteProgram(", "glDeleteShader("});
         EXPECT_EQ(made, deleted) << "round " << round;
-        EXPECT_EQ(1, made); // the context's vertex array object
+        EXPECT_EQ(3, made); // the context's vertex array object and the two default streams' buffers
         EXPECT_TRUE(m_GL.liveVertexArrays.empty());
     }
 }
 
+
+// The frame moves with the context: released on this thread, acquired on another, the device
+// clears there, and back.
+TEST_F(GfxDeviceGLESContextTests, OwnershipMovesTheFrameToAnotherThread)
+{
+    GfxDeviceGLES* device = GfxDeviceCreateGLES(kGfxRendererOpenGLES3x);
+    ASSERT_NE(nullptr, device);
+    ApiGLES& api = device->GetApi();
+    GLuint renderbuffer = 0, framebuffer = 0;
+    api.glGenRenderbuffers(1, &renderbuffer);
+    api.glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    api.glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 4, 4);
+    api.glGenFramebuffers(1, &framebuffer);
+    device->BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    api.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    RenderSurfaceGLES color, depth;
+    color.width = color.height = depth.width = depth.height = 4;
+    depth.colorSurface = false;
+    depth.flags = kSurfaceNoNativeStorage;
+    device->MakeFramebuffer(&color, &depth, framebuffer);
+    device->SetBackBufferSurfaces(&color, &depth);
+
+    device->ReleaseThreadOwnership();
+    uint8_t pixel[4] = {};
+    std::thread other([&] {
+        device->AcquireThreadOwnership();
+        device->BeginFrame();
+        device->Clear(1, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
+        device->BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        device->GetApi().glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        device->EndFrame();
+        device->ReleaseThreadOwnership();
+    });
+    other.join();
+    device->AcquireThreadOwnership();
+    EXPECT_EQ(0, pixel[0]);
+    EXPECT_EQ(255, pixel[1]);
+    EXPECT_EQ(0, pixel[2]);
+    EXPECT_EQ(255, pixel[3]);
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, __FILE__, __LINE__));
+    device->SetBackBufferSurfaces(nullptr, nullptr);
+    api.glDeleteFramebuffers(1, &framebuffer);
+    api.glDeleteRenderbuffers(1, &renderbuffer);
+    DestroyDevice(device);
+}
+
+// Buffers: a compute kind on a device without compute shaders is refused; the default streams
+// are real buffers with GL storage; passes are not taken on a threadable device.
+TEST_F(RecordingDeviceTests, BuffersAndTheThreadableDevicesRefusals)
+{
+    m_Device = GfxDeviceCreateGLES(kGfxRendererOpenGLES3x);
+    ASSERT_NE(nullptr, m_Device);
+    GfxBuffer* stream = m_Device->GetDynamicBuffer(0, 1);
+    ASSERT_NE(nullptr, stream);
+    EXPECT_NE(0u, static_cast<BufferGLES*>(stream)->GetDataBuffer()->GetName());
+    {
+        TestLogCapture log;
+        GfxBufferDesc desc;
+        desc.size = 64;
+        desc.target = 0x10;
+        EXPECT_EQ(nullptr, m_Device->CreateBuffer(desc));
+        EXPECT_TRUE(Logged(log, "GfxDeviceGLES: a compute buffer (target 0x10) needs compute shaders, which this device does not have"));
+    }
+    {
+        GfxBufferDesc desc;
+        desc.size = 16;
+        desc.target = kGfxBufferTargetIndex;
+        desc.usage = kGfxBufferUsageDynamic;
+        GfxBuffer* indices = m_Device->CreateBuffer(desc);
+        ASSERT_NE(nullptr, indices);
+        EXPECT_EQ(uint32_t(kDataBufferDynamicIndex), static_cast<BufferGLES*>(indices)->GetPoolUsage());
+        const uint16_t values[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+        m_GL.Clear();
+        m_Device->UpdateBuffer(indices, values, 0);
+        EXPECT_EQ(1u, m_GL.CallsStartingWith("glBufferData(").size());
+        void* bytes = m_Device->BeginBufferWrite(indices, 8, 8);
+        ASSERT_NE(nullptr, bytes);
+        EXPECT_EQ(nullptr, m_Device->BeginBufferWrite(indices, 8, 9)); // past the end
+        m_Device->EndBufferWrite(indices, 8);
+        EXPECT_EQ(1u, m_GL.CallsStartingWith("glBufferSubData(").size());
+        m_Device->DeleteBuffer(indices);
+    }
+    {
+        TestLogCapture log;
+        m_Device->SetShadersMainThread(nullptr, nullptr, nullptr);
+        EXPECT_TRUE(Logged(log, "Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead"));
+    }
+}

@@ -458,6 +458,7 @@ namespace
         gles.hasMapBuffer = desktop || in.Unclamped(kGL_OES_mapbuffer) || in.Unclamped(kGL_ARB_vertex_buffer_object);
         gles.hasMapBufferRange = desktop || es3 || (es2 && (in.Unclamped(kGL_EXT_map_buffer_range) || in.Unclamped(kGL_ARB_map_buffer_range)));
         gles.hasCopyBuffer = desktop || es3 || (es2 && in.Unclamped(kGL_ARB_copy_buffer));
+        gles.hasFenceSync = (desktop || es3) && in.api.glFenceSync != nullptr && in.api.glClientWaitSync != nullptr && in.api.glDeleteSync != nullptr;
         gles.isES31OrAbove = IsLevelBetween(level, kContextLevelES31, kContextLevelGL45);
         // No device generation is known on this host: the first tier.
         caps.activeTier = 0;

@@ -114,6 +114,8 @@ struct GraphicsCapsGLES
     bool hasShadowSamplers = false;
     bool hasMapBuffer = false;
     bool hasMapBufferRange = false;
+    // glFenceSync and its waits (the buffer pool tells finished frames by them).
+    bool hasFenceSync = false;
     bool hasCopyBuffer = false;
     bool hasHighPrecisionFragment = false;
     bool hasShaderTextureLod = false;

@@ -1,0 +1,57 @@
+#pragma once
+// The OpenGL ES device's buffer: a GfxBuffer whose bytes live in pooled data buffers (one for
+// the contents, one for the counter of the counting compute kinds). A write that finds its
+// data buffer too small or still read by the GPU takes another one from the pool instead.
+// Render thread only.
+
+#include "Runtime/GfxDevice/GfxBuffer.h"
+
+#include <cstdint>
+#include <vector>
+
+class DataBufferGLES;
+
+// Target bits of the compute kinds; 0x40 and 0x80 also keep a counter.
+constexpr uint32_t kGfxBufferTargetComputeKinds = 0x10 | 0x20 | 0x40 | 0x80 | 0x100;
+constexpr uint32_t kGfxBufferTargetCounterKinds = 0x40 | 0x80;
+constexpr uint32_t kGfxBufferTargetConstant = 0x200;
+
+// The pool usage of a buffer's target bits and usage mode; kDataBufferNoUsage for a compute
+// kind when the device has no compute shaders.
+uint32_t PoolUsageForBuffer(uint32_t target, uint32_t usageMode, bool hasCompute);
+
+class BufferGLES : public GfxBuffer
+{
+public:
+    enum Slot
+    {
+        kMainSlot,
+        kCounterSlot
+    };
+
+    // The pool usage must not be kDataBufferNoUsage (the device refuses such buffers).
+    explicit BufferGLES(const GfxBufferDesc& desc);
+    // Both data buffers go back to the pool.
+    ~BufferGLES() override;
+
+    // The data buffers made (and filled with data, when given).
+    void Init(const void* data);
+    // A data buffer of at least size bytes that the GPU does not read, in the slot.
+    DataBufferGLES* EnsureDataBuffer(Slot slot, int64_t size, uint32_t usage);
+    // The contents replaced (size bytes, the buffer's size when 0).
+    void Upload(const void* data, int64_t offset, int64_t size);
+
+    uint32_t GetPoolUsage() const { return m_PoolUsage; }
+    DataBufferGLES* GetDataBuffer(Slot slot = kMainSlot) const { return slot == kMainSlot ? m_Main : m_Counter; }
+    // The bytes a write collects when it cannot map (BeginBufferWrite / EndBufferWrite).
+    std::vector<uint8_t>& GetStaging() { return m_Staging; }
+    size_t GetWriteOffset() const { return m_WriteOffset; }
+    void SetWriteOffset(size_t offset) { m_WriteOffset = offset; }
+
+private:
+    DataBufferGLES* m_Main = nullptr;
+    DataBufferGLES* m_Counter = nullptr;
+    uint32_t m_PoolUsage;
+    std::vector<uint8_t> m_Staging;
+    size_t m_WriteOffset = 0;
+};
