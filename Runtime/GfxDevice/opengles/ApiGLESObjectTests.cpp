@@ -238,3 +238,17 @@ TEST_F(ApiGLESObjectTests, DeletingATextureUnbindsItFromEveryUnit)
         m_GL.calls);
     EXPECT_EQ(kDeletedGLName, texture);
 }
+
+// A vertex format from data past the table reads row 0 (float) instead of past the table.
+TEST_F(ApiGLESObjectTests, AVertexFormatPastTheTableReadsRowZero)
+{
+    const TranslateGLES& translation = m_Api.GetTranslation();
+    for (int format : {12, 13, 255, -1, 1 << 30})
+        EXPECT_EQ(&translation.GetVertexFormat(0), &translation.GetVertexFormat(format)) << format;
+    EXPECT_NE(&translation.GetVertexFormat(0), &translation.GetVertexFormat(11));
+    m_GL.Clear();
+    m_Api.SetVertexAttrib(0, 3, 12, 3, 12, 0);
+    const std::vector<std::string> pointers = m_GL.CallsStartingWith("glVertexAttribPointer(");
+    ASSERT_EQ(1u, pointers.size());
+    EXPECT_NE(std::string::npos, pointers[0].find(", 0x1406, ")) << pointers[0]; // GL_FLOAT
+}

@@ -47,7 +47,8 @@ public:
     // (sRGB alpha 4, ETC1 120, BGRA8 59, anything else 8).
     uint32_t FormatFromInternalFormat(uint32_t internalFormat) const;
     uint32_t DimensionFromSamplerType(uint32_t samplerType) const;
-    const VertexFormatGLES& GetVertexFormat(int format) const { return m_VertexFormats[format]; }
+    // A format past the 12 vertex formats (a channel format read from a mesh) reads as row 0.
+    const VertexFormatGLES& GetVertexFormat(int format) const { return m_VertexFormats[format >= 0 && format < 12 ? format : 0]; }
     uint32_t GetLabelIdentifier(int type) const { return m_LabelIdentifiers[type]; }
     // 0 draw, 1 read.
     uint32_t GetFramebufferTarget(int index) const { return m_FramebufferTargets[index]; }
