@@ -252,3 +252,47 @@ TEST_F(ApiGLESObjectTests, AVertexFormatPastTheTableReadsRowZero)
     ASSERT_EQ(1u, pointers.size());
     EXPECT_NE(std::string::npos, pointers[0].find(", 0x1406, ")) << pointers[0]; // GL_FLOAT
 }
+
+// 3-D and array uploads at ES 2 without the 3-D extension are refused before any GL call, and a
+// 3-D entry point that is missing is not called.
+TEST_F(ApiGLESObjectTests, VolumeUploadsNeedTheirLevelAndTheirEntryPoints)
+{
+    constexpr uint32_t kRGBA8 = 8;
+    const uint8_t texels[4 * 8] = {};
+    GraphicsCapsGLES& caps = GetGraphicsCaps().gles;
+    struct Row
+    {
+        const char* name;
+        GLenum target;
+        bool has3D, hasArrays, nullSlots;
+        const char* error; // null: none
+        size_t volumeCalls;
+    };
+    const Row rows[] = {
+        {"ES 2 without the 3-D extension", GL_TEXTURE_3D, false, false, false, "OpenGL ES: 3D textures are not supported at this context level", 0},
+        {"ES 2: no array textures", GL_TEXTURE_2D_ARRAY, true, false, false, "OpenGL ES: array textures are not supported at this context level", 0},
+        {"3-D with its entry points", GL_TEXTURE_3D, true, true, false, nullptr, 2},
+        {"3-D without its entry points", GL_TEXTURE_3D, true, true, true, nullptr, 0},
+        {"array without its entry points", GL_TEXTURE_2D_ARRAY, true, true, true, nullptr, 0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        caps.has3DTextures = row.has3D;
+        caps.hasArrayTextures = row.hasArrays;
+        m_GL.Install(m_Api);
+        if (row.nullSlots)
+            m_Api.glTexImage3D = nullptr, m_Api.glTexSubImage3D = nullptr, m_Api.glCompressedTexSubImage3D = nullptr;
+        m_GL.Clear();
+        TestLogCapture log;
+        m_Api.UploadTextureLevel(5, row.target, 0, kRGBA8, 0, 2, 2, 2, sizeof(texels), texels);
+        m_Api.UploadTextureRegion(5, row.target, kRGBA8, 0, 0, 0, 0, 2, 2, 2, sizeof(texels), texels);
+        if (row.error != nullptr)
+        {
+            ASSERT_EQ(2u, log.Count());
+            EXPECT_EQ(row.error, log.Messages()[0]);
+            EXPECT_TRUE(m_GL.calls.empty());
+        }
+        EXPECT_EQ(row.volumeCalls, m_GL.CallsStartingWith("glTexImage3D(").size() + m_GL.CallsStartingWith("glTexSubImage3D(").size());
+    }
+}

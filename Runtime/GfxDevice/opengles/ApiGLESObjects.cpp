@@ -98,6 +98,19 @@ namespace
         return target == GL_TEXTURE_2D_ARRAY || target == GL_TEXTURE_CUBE_MAP_ARRAY;
     }
 
+    // 3-D textures need ES 3 or OES_texture_3D, array textures ES 3: refused, logged, before any
+    // GL call (at ES 2 the 3-D entry points may be missing, or stubs of another context kind).
+    bool IsVolumeTargetSupported(GLenum target)
+    {
+        const GraphicsCapsGLES& caps = GetGraphicsCaps().gles;
+        const bool is3D = target == GL_TEXTURE_3D;
+        if ((!is3D || caps.has3DTextures) && (!IsArrayTarget(target) || caps.hasArrayTextures))
+            return true;
+        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0, "OpenGL ES: %s textures are not supported at this context level",
+            is3D ? "3D" : "array");
+        return false;
+    }
+
     void MemoryClear(void* bytes, GLsizeiptr size)
     {
         std::memset(bytes, 0, size_t(size));
@@ -532,6 +545,8 @@ bool ApiGLES::CreateSparseTexture(GLenum target, int mipCount, uint32_t format, 
 void ApiGLES::UploadTextureLevel(GLuint texture, GLenum target, int faceOrLayer, uint32_t format, int level, GLsizei width, GLsizei height,
     GLsizei depth, GLsizei imageSize, const void* data)
 {
+    if (!IsVolumeTargetSupported(target))
+        return;
     ScopedTextureBind bind(*this, texture, target);
     const FormatRowGLES& row = m_Translation->GetFormatRow(format);
     const GLenum callTarget = target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(faceOrLayer) : target;
@@ -539,9 +554,9 @@ void ApiGLES::UploadTextureLevel(GLuint texture, GLenum target, int faceOrLayer,
     const bool array = IsArrayTarget(target);
     if (array)
     {
-        if (compressed)
+        if (compressed && glCompressedTexSubImage3D != nullptr)
             glCompressedTexSubImage3D(callTarget, level, 0, 0, faceOrLayer, width, height, depth, row.internalFormat, imageSize, data);
-        else
+        else if (!compressed && glTexSubImage3D != nullptr)
             glTexSubImage3D(callTarget, level, 0, 0, faceOrLayer, width, height, depth, row.format, row.type, data);
         return;
     }
@@ -550,7 +565,10 @@ void ApiGLES::UploadTextureLevel(GLuint texture, GLenum target, int faceOrLayer,
         if (compressed)
             glCompressedTexSubImage2D(callTarget, level, 0, 0, width, height, row.internalFormat, imageSize, data);
         else if (target == GL_TEXTURE_3D)
-            glTexSubImage3D(callTarget, level, 0, 0, 0, width, height, depth, row.format, row.type, data);
+        {
+            if (glTexSubImage3D != nullptr)
+                glTexSubImage3D(callTarget, level, 0, 0, 0, width, height, depth, row.format, row.type, data);
+        }
         else
             glTexSubImage2D(callTarget, level, 0, 0, width, height, row.format, row.type, data);
         return;
@@ -559,7 +577,10 @@ void ApiGLES::UploadTextureLevel(GLuint texture, GLenum target, int faceOrLayer,
     if (compressed)
         glCompressedTexImage2D(callTarget, level, row.internalFormat, width, height, 0, imageSize, data);
     else if (target == GL_TEXTURE_3D)
-        glTexImage3D(callTarget, level, internalFormat, width, height, depth, 0, row.format, row.type, data);
+    {
+        if (glTexImage3D != nullptr)
+            glTexImage3D(callTarget, level, internalFormat, width, height, depth, 0, row.format, row.type, data);
+    }
     else
         glTexImage2D(callTarget, level, internalFormat, width, height, 0, row.format, row.type, data);
 }
@@ -567,12 +588,17 @@ void ApiGLES::UploadTextureLevel(GLuint texture, GLenum target, int faceOrLayer,
 void ApiGLES::UploadTextureRegion(GLuint texture, GLenum target, uint32_t format, int level, GLint x, GLint y, GLint z, GLsizei width,
     GLsizei height, GLsizei depth, GLsizei imageSize, const void* data)
 {
+    if (!IsVolumeTargetSupported(target))
+        return;
     ScopedTextureBind bind(*this, texture, target);
     const FormatRowGLES& row = m_Translation->GetFormatRow(format);
     if (IsCompressedGraphicsFormat(format))
         glCompressedTexSubImage2D(target, level, x, y, width, height, row.internalFormat, imageSize, data);
     else if (target == GL_TEXTURE_3D)
-        glTexSubImage3D(target, level, x, y, z, width, height, depth, row.format, row.type, data);
+    {
+        if (glTexSubImage3D != nullptr)
+            glTexSubImage3D(target, level, x, y, z, width, height, depth, row.format, row.type, data);
+    }
     else
         glTexSubImage2D(target, level, x, y, width, height, row.format, row.type, data);
 }
