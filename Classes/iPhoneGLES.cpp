@@ -8,11 +8,9 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/PresentBlitGLES.h"
 #include "Runtime/Misc/PlayerSettings.h"
-#include "Runtime/Utilities/Argv.h"
 
 #include <GLES3/gl3.h>
 
-#include <cstring>
 
 namespace
 {
@@ -39,22 +37,12 @@ namespace
 
 bool TrelmGLESHasExtension(const char* name)
 {
-    if (HasArgument("no-extensions"))
-        return false;
+    // The display layer asks before the device (and so any ApiGLES) exists: the GL layer's
+    // reader over the program's own GL functions.
     EAGLContext* context = EAGLContext::currentContext();
-    if (context != nullptr && context->API() >= kEAGLRenderingAPIOpenGLES3)
-    {
-        GLint count = 0;
-        glGetIntegerv(GL_NUM_EXTENSIONS, &count);
-        for (GLint i = 0; i < count; ++i)
-        {
-            const char* extension = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
-            if (extension != nullptr && std::strcmp(extension, name) == 0)
-                return true;
-        }
-        return false;
-    }
-    return ExtensionStringHasName(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), name);
+    GLExtensionList list;
+    ReadGLExtensionList(&::glGetString, &::glGetIntegerv, &::glGetStringi, context != nullptr && context->API() >= kEAGLRenderingAPIOpenGLES3, list);
+    return GLExtensionListHasName(list, name);
 }
 
 void TrelmGLESBindFramebuffer(uint32_t target, uint32_t name)

@@ -20,9 +20,9 @@ struct TrelmFrameStats
 struct GLESPresentBlit;
 struct RenderSurfaceBase;
 
-// False with "no-extensions" on the command line. ES 2: name occurs as a whole word in
-// GL_EXTENSIONS (every occurrence is checked, bounded by blanks or the ends); later versions:
-// one of the GL_NUM_EXTENSIONS strings equals name.
+// False with "no-extensions" on the command line. Name is one of the current context's
+// extension names as the GL layer reads them (ES 2: the words of GL_EXTENSIONS; later
+// versions: the GL_NUM_EXTENSIONS strings).
 bool TrelmGLESHasExtension(const char* name);
 
 // target: GL_FRAMEBUFFER, GL_DRAW_FRAMEBUFFER or GL_READ_FRAMEBUFFER; redundant binds skipped

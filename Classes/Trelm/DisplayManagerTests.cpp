@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/opengles/PresentBlitGLES.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Runtime/Utilities/Argv.h"
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
@@ -650,6 +651,29 @@ TEST_F(DisplayPresentTests, ScissorBoundsTheDevicesClear)
     pixels = ReadBack(*device, w, h);
     EXPECT_EQ(0, PixelsOtherThan(pixels.data(), size_t(w) * h, 0, 0, 255, 255));
     device->EndFrame();
+}
+
+// The display layer's query reads the list the GL layer reads: whole names, at both kinds of
+// context, none with "-no-extensions" (llvmpipe lists GL_KHR_debug).
+TEST(GLESExtensionTests, TheDisplayLayersQueryReadsTheGLLayersList)
+{
+    for (EAGLRenderingAPI api : {kEAGLRenderingAPIOpenGLES2, kEAGLRenderingAPIOpenGLES3})
+    {
+        EAGLContext* context = EAGLContext::initWithAPI(api);
+        if (context == nullptr)
+            GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+        ASSERT_TRUE(EAGLContext::setCurrentContext(context));
+        EXPECT_TRUE(TrelmGLESHasExtension("GL_KHR_debug")) << api;
+        EXPECT_FALSE(TrelmGLESHasExtension("GL_KHR_debu")) << api;
+        EXPECT_FALSE(TrelmGLESHasExtension("KHR_debug")) << api;
+        static const char* noExtensions[] = {"test", "-no-extensions"};
+        InitializeArguments(2, noExtensions);
+        EXPECT_FALSE(TrelmGLESHasExtension("GL_KHR_debug")) << api;
+        static const char* none[] = {"test"};
+        InitializeArguments(1, none);
+        EAGLContext::setCurrentContext(nullptr);
+        context->release();
+    }
 }
 
 TEST(GLESExtensionTests, OnlyWholeWordsMatch)

@@ -118,39 +118,48 @@ void ApiGLES::ForgetRebindArrayBuffer()
         s_RememberedArrayBuffer = 0;
 }
 
-void ApiGLES::GetExtensionList(GLExtensionList& list) const
+void ReadGLExtensionList(decltype(&::glGetString) getString, decltype(&::glGetIntegerv) getIntegerv,
+    decltype(&::glGetStringi) getStringi, bool indexed, GLExtensionList& list)
 {
     list.clear();
     if (HasArgument("no-extensions"))
         return;
-    if (GetGraphicsCaps().gles.level == kContextLevelES20)
+    if (!indexed)
     {
-        if (glGetString != nullptr)
-            SplitExtensionString(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), list);
+        if (getString != nullptr)
+            SplitExtensionString(reinterpret_cast<const char*>(getString(GL_EXTENSIONS)), list);
         return;
     }
-    if (glGetIntegerv == nullptr || glGetStringi == nullptr)
+    if (getIntegerv == nullptr || getStringi == nullptr)
         return;
     GLint count = 0;
-    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    getIntegerv(GL_NUM_EXTENSIONS, &count);
     if (count <= 0)
         return;
     // No reserve: the count is the driver's word, and a bogus one must not ask for gigabytes.
     for (GLint i = 0; i < count; ++i)
     {
-        const char* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
+        const char* name = reinterpret_cast<const char*>(getStringi(GL_EXTENSIONS, GLuint(i)));
         if (name != nullptr)
             list.emplace_back(name);
     }
 }
 
+bool GLExtensionListHasName(const GLExtensionList& list, const char* name)
+{
+    return name != nullptr && std::find(list.begin(), list.end(), std::string_view(name)) != list.end();
+}
+
+void ApiGLES::GetExtensionList(GLExtensionList& list) const
+{
+    ReadGLExtensionList(glGetString, glGetIntegerv, glGetStringi, GetGraphicsCaps().gles.level != kContextLevelES20, list);
+}
+
 bool ApiGLES::QueryExtension(const char* name) const
 {
-    if (name == nullptr)
-        return false;
     GLExtensionList list;
     GetExtensionList(list);
-    return std::find(list.begin(), list.end(), std::string_view(name)) != list.end();
+    return GLExtensionListHasName(list, name);
 }
 
 const char* ApiGLES::GetString(int n) const

@@ -33,6 +33,13 @@ constexpr GLContextHandle kNoGLContext = GLContextHandle(0xDEADDEADDEADDEADull);
 // The platform's current context of the calling thread, or kNoGLContext.
 GLContextHandle GetCurrentGLContext();
 
+// The driver's extension names (views into driver text) through the three query functions of
+// the current context: the indexed list when indexed (ES 3 and desktop), else the one string
+// split; empty with "-no-extensions". For callers before any ApiGLES exists too.
+void ReadGLExtensionList(decltype(&::glGetString) getString, decltype(&::glGetIntegerv) getIntegerv,
+    decltype(&::glGetStringi) getStringi, bool indexed, GLExtensionList& list);
+bool GLExtensionListHasName(const GLExtensionList& list, const char* name);
+
 // Slots of the unconditional list that only desktop GL has (an ES context leaves them null).
 bool IsDesktopOnlyGLEntryPoint(const char* name);
 
