@@ -38,6 +38,20 @@ namespace
     {
         DebugStringToFile(message, kGameObjectExportFile, __LINE__, mode, instanceID);
     }
+
+    // Option 0 requires a receiver; 1 (and any other value) lets a message go unreceived silently.
+    constexpr int32_t kRequireReceiver = 0;
+
+    // A message nobody received, under option 0: the error names the object and the method. A
+    // message nobody received ran no script, so the object is still there.
+    void ReportMissingReceiver(bool received, int32_t options, const GameObject& gameObject, const char* methodName)
+    {
+        if (received || options != kRequireReceiver)
+            return;
+        DebugStringToFileFormat(kGameObjectExportFile, __LINE__, LogMode::kError, gameObject.GetInstanceID(),
+                                "SendMessage: object %s does not have receiver for function %s!", gameObject.GetName(),
+                                methodName != nullptr ? methodName : "");
+    }
 }
 
 // --- Engine operations for the script API -------------------------------------------------------
@@ -143,19 +157,18 @@ namespace
 
     void Bind_GameObject_SendMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t options)
     {
-        // The options are accepted and have no effect; a missing receiver is not reported.
-        (void)options;
         GameObject& gameObject = SelfGameObject(self);
         Marshalling::StringArgument name(methodName);
-        Scripting::SendMessageToGameObject(gameObject, name.ToCStringOrNull(), value);
+        const bool received = Scripting::SendMessageToGameObject(gameObject, name.ToCStringOrNull(), value);
+        ReportMissingReceiver(received, options, gameObject, name.ToCStringOrNull());
     }
 
     void Bind_GameObject_BroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t options)
     {
-        (void)options;
         GameObject& gameObject = SelfGameObject(self);
         Marshalling::StringArgument name(methodName);
-        Scripting::BroadcastMessage(gameObject, name.ToCStringOrNull(), value);
+        const bool received = Scripting::BroadcastMessage(gameObject, name.ToCStringOrNull(), value);
+        ReportMissingReceiver(received, options, gameObject, name.ToCStringOrNull());
     }
 
     ScriptingObjectPtr Bind_GameObject_Internal_AddComponentWithType(ScriptingObjectPtr self, ScriptingObjectPtr type)
@@ -274,10 +287,10 @@ namespace
 
     void Bind_Component_BroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t options)
     {
-        (void)options;
         GameObject& gameObject = OwnerGameObject(self);
         Marshalling::StringArgument name(methodName);
-        Scripting::BroadcastMessage(gameObject, name.ToCStringOrNull(), value);
+        const bool received = Scripting::BroadcastMessage(gameObject, name.ToCStringOrNull(), value);
+        ReportMissingReceiver(received, options, gameObject, name.ToCStringOrNull());
     }
 
     // --- TrelmEngine.Behaviour ------------------------------------------------------------------

@@ -365,14 +365,23 @@ TEST_F(GameObjectExportTests, MessagesReachBehaviourScriptsDownTheHierarchy)
     sendMessage(Wrap(&first), Managed("OnPing"), Managed("value"), 0);
     EXPECT_EQ(std::vector<std::string>({"OnPing First with value"}), ExportTest::Receiver::s_Calls);
 
-    // No such method, a null name, an inactive object: nothing, nothing raised.
+    // No such method, a null name, an inactive object: nobody receives it and nothing is
+    // raised. Option 0 requires a receiver and logs the miss; option 1 passes silently.
     ExportTest::Receiver::s_OnPing = nullptr;
     ExportTest::Receiver::s_Calls.clear();
+    TestLogCapture log;
+    EXPECT_EQ("", RaisedBy([&] { sendMessage(Wrap(&root), Managed("OnNothing"), nullptr, 1); }));
+    EXPECT_EQ("", RaisedBy([&] { broadcast(Wrap(&root), Managed("OnNothing"), nullptr, 1); }));
+    EXPECT_EQ(0u, log.Count());
     EXPECT_EQ("", RaisedBy([&] { sendMessage(Wrap(&root), Managed("OnNothing"), nullptr, 0); }));
     EXPECT_EQ("", RaisedBy([&] { sendMessage(Wrap(&root), nullptr, nullptr, 0); }));
     root.SetActive(false);
     sendMessage(Wrap(&root), Managed("OnPing"), Managed("value"), 0);
     EXPECT_TRUE(ExportTest::Receiver::s_Calls.empty());
+    EXPECT_EQ(std::vector<std::string>({"SendMessage: object Root does not have receiver for function OnNothing!",
+                                        "SendMessage: object Root does not have receiver for function !",
+                                        "SendMessage: object Root does not have receiver for function OnPing!"}),
+              log.Messages());
 }
 
 // Three receivers on one game object; the one that gets the message first destroys receivers

@@ -206,8 +206,9 @@ TEST_F(ComponentTests, ListLookupsFillTheListInComponentOrder)
     EXPECT_EQ(onChild, (*list)[0]);
 }
 
-// Options 1 (no receiver required) and 0 behave alike here: a missing receiver is no error.
-TEST_F(ComponentTests, MessagesReachReceiversAndAMissingReceiverIsNoError)
+// Option 1 (no receiver required) lets a missing receiver pass silently; option 0, the default
+// of the overloads without options, logs it as an error naming the object and the method.
+TEST_F(ComponentTests, MessagesReachReceiversAndOnlyARequiredReceiverIsMissed)
 {
     TE::GameObject* host = NewWrapped("Host");
     TE::GameObject* child = NewChild("Child", host);
@@ -219,12 +220,17 @@ TEST_F(ComponentTests, MessagesReachReceiversAndAMissingReceiverIsNoError)
     EXPECT_EQ((Calls{"OnPing Host with value"}), Take());
     host->SendMessage(Text("Ping"));
     EXPECT_EQ((Calls{"Ping Host"}), Take());
-    for (TE::SendMessageOptions options : {TE::SendMessageOptions::RequireReceiver, TE::SendMessageOptions::DontRequireReceiver})
-    {
-        EXPECT_EQ("", Raised([&] { host->SendMessage(Text("Nobody"), options); }));
-        EXPECT_EQ("", Raised([&] { host->BroadcastMessage(Text("Nobody"), options); }));
-    }
+    EXPECT_EQ("", Raised([&] { host->SendMessage(Text("Nobody"), TE::SendMessageOptions::DontRequireReceiver); }));
+    EXPECT_EQ("", Raised([&] { host->BroadcastMessage(Text("Nobody"), TE::SendMessageOptions::DontRequireReceiver); }));
+    EXPECT_EQ("", Raised([&] { host->GetTransform()->BroadcastMessage(Text("Nobody"), nullptr, TE::SendMessageOptions::DontRequireReceiver); }));
     EXPECT_EQ(0u, log.Count());
+    const std::string missing = "SendMessage: object Host does not have receiver for function Nobody!";
+    EXPECT_EQ("", Raised([&] { host->SendMessage(Text("Nobody"), TE::SendMessageOptions::RequireReceiver); }));
+    host->BroadcastMessage(Text("Nobody"));
+    host->GetTransform()->BroadcastMessage(Text("Nobody"));
+    EXPECT_EQ(std::vector<std::string>(3, missing), log.Messages());
+    EXPECT_EQ(std::vector<int>(3, host->GetInstanceID()), log.InstanceIDs());
+    EXPECT_EQ(std::vector<int>(3, LogMode::kError), log.Modes());
     host->BroadcastMessage(Text("Ping"));
     EXPECT_EQ((Calls{"Ping Host", "Ping Child"}), Take());
     host->GetTransform()->BroadcastMessage(Text("OnPing"), Text("value"), TE::SendMessageOptions::RequireReceiver);
