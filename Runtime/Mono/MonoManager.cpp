@@ -96,6 +96,7 @@ void MonoManager::CleanupScriptingRuntime()
 {
     SetStackTraceHook(nullptr);
     Thread::SetLifecycleHooks(nullptr, nullptr);
+    Scripting::ReleaseScriptObjectsAtShutdown();
 }
 
 MonoScript* MonoManager::FindRuntimeScript(ScriptingClassPtr klass)

@@ -25,6 +25,7 @@ public:
     // Once, at process start: registers the internal calls, starts the runtime and makes every
     // engine thread attach to it as it starts. False when the runtime cannot start.
     static bool InitializeScriptingRuntime(const char* configDirectory, const char* dataDirectory, int argc, const char** argv);
+    // At shut-down: the hooks go, and dead script objects release what they hold.
     static void CleanupScriptingRuntime();
 
     // Opens the assemblies, then the common scripting classes and class tables. A required

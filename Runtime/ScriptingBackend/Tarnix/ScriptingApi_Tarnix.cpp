@@ -18,6 +18,7 @@
 #include "Platform/Tarnix/Method.h"
 #include "Platform/Tarnix/PendingMetadata.h"
 #include "Platform/Tarnix/String.h"
+#include "Platform/Tarnix/SynchronizationContext.h"
 #include "Platform/Tarnix/TypeObject.h"
 #include "Platform/Tarnix/TypeRef.h"
 #include "Runtime/Core/Containers/String.h"
@@ -316,6 +317,14 @@ namespace Scripting
     size_t GetUsedHeapSize() { return Collector::GetUsedHeapSize(); }
     size_t GetHeapSize() { return Collector::GetHeapSize(); }
     int RunPendingFinalizers() { return Tarnix::IsInitialized() ? Tarnix::Finalizers::RunPending() : 0; }
+    void ReleaseScriptObjectsAtShutdown()
+    {
+        if (!Tarnix::IsInitialized())
+            return;
+        Tarnix::SynchronizationContext::SetSynchronizationContext(nullptr);
+        Collector::Collect();
+        Tarnix::Finalizers::RunPending();
+    }
     int ReleaseUnusedScriptMemory() { return 0; }
     ScriptingDomainPtr GetDomain() { return Tarnix::GetDomain(); }
     ScriptingObjectPtr AttachCurrentThread(ScriptingDomainPtr domain) { return Tarnix::AttachCurrentThread(domain); }

@@ -177,6 +177,10 @@ namespace Scripting
     // then those objects and what their finalisers release stay allocated. 0 before the runtime
     // starts. Answers how many objects were finalised.
     int RunPendingFinalizers();
+    // At shut-down, main thread: drops the thread's synchronization context, collects and runs
+    // the finalisers, so that what dead script objects hold outside the collector's heap (monitor
+    // records, native operations) is freed. Nothing before the runtime starts.
+    void ReleaseScriptObjectsAtShutdown();
     // Nothing to release in this runtime: 0.
     int ReleaseUnusedScriptMemory();
     ScriptingDomainPtr GetDomain();
