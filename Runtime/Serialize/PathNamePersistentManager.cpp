@@ -4,6 +4,8 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Scripting/ManagedReference/IManagedObjectHost.h"
+#include "Runtime/Scripting/ManagedReference/SerializableManagedRef.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/LoadProgress.h"
 #include "Runtime/Serialize/ManagedProxyScope.h"
@@ -529,7 +531,25 @@ void PathNamePersistentManager::GetLocalIDsAndTypesInFile(const char* path, dyna
 
 // --- Producing and reading ---------------------------------------------------------------------
 
-Object* PathNamePersistentManager::ProduceObject(SerializedFile& file, int64_t localIdentifier, int32_t instanceID)
+Object* PathNamePersistentManager::FindProducedScript(int32_t stream, const ScriptTypeReference& script)
+{
+    int32_t scriptStream = stream;
+    if (script.localFileIndex != 0)
+    {
+        const Map<int32_t, int32_t>& localToGlobal = m_Streams[size_t(stream)].localToGlobal;
+        auto external = localToGlobal.find(script.localFileIndex);
+        if (external == localToGlobal.end())
+            return nullptr;
+        scriptStream = external->second;
+    }
+    const int32_t scriptID = m_Remapper.GetOrCreateInstanceID(SerializedObjectIdentifier{ scriptStream, script.localIdentifier });
+    auto queued = m_ActivationQueue.find(scriptID);
+    if (queued != m_ActivationQueue.end())
+        return queued->second.completed ? queued->second.object : nullptr;
+    return Object::IDToPointer(scriptID);
+}
+
+Object* PathNamePersistentManager::ProduceObject(SerializedFile& file, int32_t stream, int64_t localIdentifier, int32_t instanceID)
 {
     const TypeRecord* type = nullptr;
     ScriptTypeReference script{ -1, 0 };
@@ -547,10 +567,13 @@ Object* PathNamePersistentManager::ProduceObject(SerializedFile& file, int64_t l
             DebugStringToFile("Could not produce class with NULL type.", __FILE__, __LINE__, LogMode::kError);
         return nullptr;
     }
+    if (script.localIdentifier != 0)
+        if (IManagedObjectHost* host = IManagedObjectHost::FromObject(object))
+            host->GetManagedReference().SetupAfterProduce(*object, FindProducedScript(stream, script));
     return object;
 }
 
-Object* PathNamePersistentManager::ProduceQueuedObject(SerializedFile& file, int64_t localIdentifier, int32_t instanceID, bool readRequested, int lockFlags)
+Object* PathNamePersistentManager::ProduceQueuedObject(SerializedFile& file, int32_t stream, int64_t localIdentifier, int32_t instanceID, bool readRequested, int lockFlags)
 {
     Locks locks(*this, lockFlags, kIntegrationLockHeld);
     auto found = m_ActivationQueue.find(instanceID);
@@ -560,7 +583,7 @@ Object* PathNamePersistentManager::ProduceQueuedObject(SerializedFile& file, int
             found->second.readRequested = true;
         return found->second.object;
     }
-    Object* object = ProduceObject(file, localIdentifier, instanceID);
+    Object* object = ProduceObject(file, stream, localIdentifier, instanceID);
     if (object == nullptr)
         return nullptr;
     Object::SetPersistentFlag(object, true);
@@ -590,7 +613,7 @@ Object* PathNamePersistentManager::PreallocateObject(int32_t instanceID, int loc
     SerializedFile* file = GetSerializedFileIfObjectAvailable(identifier.serializedFileIndex, identifier.localIdentifierInFile, locks.Flags());
     if (file == nullptr)
         return nullptr;
-    return ProduceQueuedObject(*file, identifier.localIdentifierInFile, instanceID, false, locks.Flags());
+    return ProduceQueuedObject(*file, identifier.serializedFileIndex, identifier.localIdentifierInFile, instanceID, false, locks.Flags());
 }
 
 Object* PathNamePersistentManager::LoadObjectFromFile(int32_t instanceID, const SerializedObjectIdentifier& identifier, bool persistent, int lockFlags)
@@ -600,7 +623,7 @@ Object* PathNamePersistentManager::LoadObjectFromFile(int32_t instanceID, const 
     SerializedFile* file = GetSerializedFileIfObjectAvailable(identifier.serializedFileIndex, identifier.localIdentifierInFile, main.Flags());
     if (file == nullptr)
         return nullptr;
-    Object* object = ProduceQueuedObject(*file, identifier.localIdentifierInFile, instanceID, true, main.Flags());
+    Object* object = ProduceQueuedObject(*file, identifier.serializedFileIndex, identifier.localIdentifierInFile, instanceID, true, main.Flags());
     if (object == nullptr)
         return nullptr;
 

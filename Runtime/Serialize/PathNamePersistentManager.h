@@ -35,6 +35,7 @@
 class AwakeFromLoadQueue;
 class SerializedFile;
 class TypeTree;
+struct ScriptTypeReference;
 struct LoadProgress;
 struct TypeRecord;
 
@@ -192,9 +193,12 @@ private:
     SerializedFile* GetSerializedFileIfObjectAvailable(int32_t streamIndex, int64_t localIdentifier, int lockFlags);
     std::string RemapToAbsolutePath(const std::string& path);
 
-    Object* ProduceObject(SerializedFile& file, int64_t localIdentifier, int32_t instanceID);
+    // Main and integration locks held. A script holder is set up with the script asset its type
+    // names, found among the completed queued objects or else the live ones.
+    Object* ProduceObject(SerializedFile& file, int32_t stream, int64_t localIdentifier, int32_t instanceID);
+    Object* FindProducedScript(int32_t stream, const ScriptTypeReference& script);
     // The queued object of the ID, produced (unread) when it is not queued yet.
-    Object* ProduceQueuedObject(SerializedFile& file, int64_t localIdentifier, int32_t instanceID, bool readRequested, int lockFlags);
+    Object* ProduceQueuedObject(SerializedFile& file, int32_t stream, int64_t localIdentifier, int32_t instanceID, bool readRequested, int lockFlags);
     Object* LoadObjectFromFile(int32_t instanceID, const SerializedObjectIdentifier& identifier, bool persistent, int lockFlags);
     Object* LoadObjectLocked(int32_t instanceID, int lockFlags);
     // LoadObject off the main thread: reads as LoadObject does but leaves what it read queued

@@ -2,6 +2,8 @@
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Scripting/ManagedReference/IManagedObjectHost.h"
+#include "Runtime/Scripting/ManagedReference/SerializableManagedRef.h"
 #include "Runtime/VirtualFileSystem/FileVFS.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
@@ -20,6 +22,20 @@ namespace
             return false;
         const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
         return std::fclose(file) == 0 && written;
+    }
+
+    // A script holder's type names its script asset, so that the player binds the holder to
+    // its script as it produces it, before reading it: -1 for other objects, or a script
+    // written to no file.
+    int16_t ScriptTypeIndex(Object& object, const WriteRemapper& remapper, int32_t file, SerializedFileWriter& writer)
+    {
+        IManagedObjectHost* host = IManagedObjectHost::FromObject(&object);
+        if (host == nullptr)
+            return -1;
+        const LocalSerializedObjectIdentifier script = remapper.ToFileLocal(host->GetManagedReference().GetScriptInstanceID(), file, writer);
+        if (script.localIdentifierInFile == 0)
+            return -1;
+        return writer.AddScriptType(script.localSerializedFileIndex, script.localIdentifierInFile);
     }
 }
 
@@ -51,7 +67,7 @@ bool DataFolderWriter::Write() const
             {
                 Object* object = Object::IDToPointer(entry.instanceID);
                 if (entry.fileIndex == file && object != nullptr)
-                    writer.AddObject(*object);
+                    writer.AddObject(*object, ScriptTypeIndex(*object, m_Remapper, file, writer));
             }
         }
         dynamic_array<uint8_t> bytes(kMemSerialization);

@@ -22,6 +22,8 @@ public:
     // fileName is relative to the data folder. The object's local identifier in its file; 0
     // (logged) when it was added to another file already.
     int64_t Add(Object& object, const char* fileName);
+    // Where each added object goes, for files written beside these (the global managers).
+    const WriteRemapper& GetPlacement() const { return m_Remapper; }
     // Writes every file, making the folder when missing. False (logged) when a file could not
     // be written; files written before it stay.
     bool Write() const;

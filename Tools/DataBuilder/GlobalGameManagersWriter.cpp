@@ -5,6 +5,10 @@
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
+#include "Tools/DataBuilder/WriteReferenceScope.h"
+#include "Tools/DataBuilder/WriteRemapper.h"
+
+#include <optional>
 
 GlobalGameManagersWriter::GlobalGameManagersWriter(const char* dataFolder)
     : m_DataFolder(dataFolder)
@@ -30,9 +34,18 @@ bool GlobalGameManagersWriter::SetManager(int slot, Object& manager)
     return true;
 }
 
-bool GlobalGameManagersWriter::Write(dynamic_array<uint8_t>& bytes) const
+namespace
+{
+    // The managers' file is none of the placement's files: every object it places is external.
+    constexpr int32_t kNotAPlacedFile = -1;
+}
+
+bool GlobalGameManagersWriter::Write(dynamic_array<uint8_t>& bytes, const WriteRemapper* placement) const
 {
     SerializedFileWriter writer(m_DataFolder);
+    std::optional<WriteReferenceScope> references;
+    if (placement != nullptr)
+        references.emplace(*placement, kNotAPlacedFile, writer);
     for (int slot = 0; slot < ManagerContext::kGlobalManagerCount; ++slot)
     {
         if (m_Managers[slot] == 0)

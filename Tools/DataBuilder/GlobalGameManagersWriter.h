@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class Object;
+class WriteRemapper;
 
 class GlobalGameManagersWriter
 {
@@ -22,8 +23,10 @@ public:
     bool SetManager(int slot, Object& manager);
 
     // The whole file into bytes; false (logged) when a manager no longer exists, or when memory
-    // was refused.
-    bool Write(dynamic_array<uint8_t>& bytes) const;
+    // was refused. With a placement, references to the objects it places in the data files
+    // (script assets, ...) become external references to those files; without one, or to an
+    // object it places nowhere, they are stored as null.
+    bool Write(dynamic_array<uint8_t>& bytes, const WriteRemapper* placement = nullptr) const;
 
 private:
     const char* m_DataFolder;

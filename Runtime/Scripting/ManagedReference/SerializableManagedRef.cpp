@@ -213,6 +213,17 @@ void SerializableManagedRef::SetScript(Object& host, int32_t scriptInstanceID, S
     RebuildInstance(host, klass, existing);
 }
 
+void SerializableManagedRef::SetupAfterProduce(Object& host, Object* script)
+{
+    if (script == nullptr || !script->IsDerivedFrom(MonoScript::GetTypeStatic()))
+        return;
+    MonoScript& asset = static_cast<MonoScript&>(*script);
+    m_Script = asset.GetInstanceID();
+    if (asset.GetScriptCache() == nullptr)
+        asset.Rebuild();
+    RebuildWithScript(host, asset.GetClass(), nullptr, &asset);
+}
+
 void SerializableManagedRef::SetScriptClass(Object& host, ScriptingClassPtr klass, ScriptingObjectPtr existing)
 {
     if (klass == nullptr)

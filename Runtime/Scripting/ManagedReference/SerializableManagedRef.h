@@ -75,6 +75,11 @@ public:
     void SetScript(Object& host, int32_t scriptInstanceID, ScriptingObjectPtr existing);
     // By the listed script of the class, else by the class alone (m_Script unchanged).
     void SetScriptClass(Object& host, ScriptingClassPtr klass, ScriptingObjectPtr existing);
+    // Right after the persistent manager produced the host, before it is read: the script asset
+    // its file names (queued and read, or alive; null or any other class: nothing). A script not
+    // bound yet binds here (it binds again when it awakes), then the instance is made as
+    // RebuildWithScript makes it. Loading threads too.
+    void SetupAfterProduce(Object& host, Object* script);
     // When the host is duplicated.
     void CopyScriptFrom(Object& host, const SerializableManagedRef& other);
     // The script manager's script of the class that can be instantiated; null (logged) otherwise.
