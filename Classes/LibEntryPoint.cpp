@@ -23,6 +23,7 @@
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/SceneManager/TrelmScene.h"
 #include "Scripts/Engine/EngineScriptImages.h"
+#include "Scripts/Game/GameScripts.h"
 
 #include <chrono>
 #include <climits>
@@ -86,12 +87,14 @@ namespace
         RuntimeCleanup();
     }
 
-    // The script runtime's start, then the engine's script images it looks classes up in.
-    bool StartScriptRuntimeWithEngineImages(const char* assembliesFolder, const char* configFolder)
+    // The script runtime's start, then the engine's and the game's script images it looks
+    // classes up in.
+    bool StartScriptRuntimeWithImages(const char* assembliesFolder, const char* configFolder)
     {
         if (!DefaultEngineStartStages().initializeScriptRuntime(assembliesFolder, configFolder))
             return false;
         RegisterEngineScriptImages();
+        RegisterGameScriptImage();
         return true;
     }
 
@@ -191,7 +194,7 @@ int main(int argc, char** argv)
     UIApplicationSetHost(host.get());
     RegisterTrelmAppControllerClass();
     EngineStartStages stages = DefaultEngineStartStages();
-    stages.initializeScriptRuntime = &StartScriptRuntimeWithEngineImages;
+    stages.initializeScriptRuntime = &StartScriptRuntimeWithImages;
     stages.initEngineNoGraphics = &PlayerInitEngineNoGraphics;
     stages.createGfxDevice = &CreatePlayerGfxDevice;
     stages.initEngineGraphics = &PlayerInitEngineGraphics;

@@ -1,5 +1,6 @@
-# Runs the player headless on bundles the data writer made: complete, without "boot.config",
-# without "globalgamemanagers", with a damaged first scene; and with a bad host option.
+# Runs the player headless on bundles the data writer made: complete (with its script behaviour's
+# lines), without "boot.config", without "globalgamemanagers", with a damaged first scene; and
+# with a bad host option.
 function(run_player bundle expected_status)
   execute_process(COMMAND ${PROGRAM} --headless --frames 5 --bundle ${bundle} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
   set(all "${err}${out}" PARENT_SCOPE)
@@ -39,6 +40,24 @@ endif()
 string(FIND "${all}" "no boot config" at)
 if(NOT at EQUAL -1)
   message(FATAL_ERROR "a bundle with boot.config reported none:\n${all}")
+endif()
+
+# The first scene's script behaviour, Game.Spawner, on the fixed 30 Hz clock: Start clones the
+# capsule, the coroutine moves the clone a unit a frame, and after 0.5 s the clone is gone and
+# the coroutine sees it equal null and ends.
+execute_process(COMMAND ${PROGRAM} --headless --frames 20 --bundle ${WORK}/complete OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the spawner run exited ${status}:\n${err}${out}")
+endif()
+string(REGEX MATCHALL "Spawner: [^\n]*" spawner "${out}")
+set(expected "Spawner: spawned Capsule(Clone)")
+foreach(frame RANGE 1 16)
+  math(EXPR y "10 - ${frame}")
+  list(APPEND expected "Spawner: frame ${frame}: Capsule(Clone) at y ${y}")
+endforeach()
+list(APPEND expected "Spawner: frame 17: obj == null")
+if(NOT spawner STREQUAL expected)
+  message(FATAL_ERROR "the spawner wrote:\n${spawner}\nexpected:\n${expected}\nin:\n${err}${out}")
 endif()
 
 run_player(${WORK}/no-boot-config 0)

@@ -1,6 +1,7 @@
 // HeadlessPlayer: the player without a window, in the platform layer's role: the script
-// runtime, the two start-up stages on the bundle's "Data" folder, the first scene loaded
-// synchronously, frames of the player loop, then the forced clean-up.
+// runtime with the engine's and the game's script images, the two start-up stages on the
+// bundle's "Data" folder, the first scene loaded synchronously, frames of the player loop, then
+// the forced clean-up.
 //
 //     HeadlessPlayer <bundle folder> [frames]      (default 5)
 //
@@ -22,6 +23,8 @@
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/SceneManager/TrelmScene.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Scripts/Engine/EngineScriptImages.h"
+#include "Scripts/Game/GameScripts.h"
 #include "Tools/HeadlessPlayer/BoardCornerProbe.h"
 
 #include <cstdio>
@@ -99,6 +102,8 @@ int Run(const char* bundleArgument, int frames, int argc, char** argv)
         std::printf("HeadlessPlayer: the script runtime did not start\n");
         return 1;
     }
+    RegisterEngineScriptImages();
+    RegisterGameScriptImage();
     // The first scene's own behaviour joins the engine's classes before they are numbered.
     RegisterBoardCornerProbeType();
     if (!PlayerInitEngineNoGraphics(data.c_str(), bundle.c_str()))

@@ -1,6 +1,6 @@
 // WritePlayerData: writes the player's data folder with the engine's own classes: the global
-// managers ("globalgamemanagers", "globalgamemanagers.assets"), the first scene ("level0",
-// "sharedassets0.assets") and "boot.config".
+// managers ("globalgamemanagers", "globalgamemanagers.assets", which holds the game's script
+// assets), the first scene ("level0", "sharedassets0.assets") and "boot.config".
 //
 //     WritePlayerData <data folder> [--no-scenes] [--archive] [--boot "key=value"]...
 //
@@ -19,6 +19,10 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
@@ -26,6 +30,8 @@
 #include "Tools/DataBuilder/DataFolderWriter.h"
 #include "Tools/DataBuilder/GlobalGameManagersWriter.h"
 #include "Tools/DataBuilder/GridWriter.h"
+#include "Platform/Tarnix/GameImage.h"
+#include "Scripts/Game/GameScriptNames.h"
 #include "Tools/HeadlessPlayer/BoardCornerProbe.h"
 #include "artifacts/iOS/codegenerator/RegisterAllClasses.h"
 
@@ -57,7 +63,28 @@ bool WriteBytes(const std::filesystem::path& path, const void* data, size_t size
     return bool(out);
 }
 
-bool WriteGlobalManagers(const Options& options)
+// The script manager as stored: the engine's and the game's assemblies, and the game's script
+// assets. It is not awoken: that would start scripting, which this tool has no runtime for.
+MonoManager* NewScriptManager(MonoScript& spawner)
+{
+    MonoManager* manager = static_cast<MonoManager*>(
+        Object::CreateByType(Object::GetTypeStatic(), MonoManager::GetTypeStatic(), 0, kMemScriptManager, kCreateObjectDefault));
+    if (manager == nullptr)
+        return nullptr;
+    dynamic_array<core::string> names(kMemTempAlloc);
+    dynamic_array<int32_t> kinds(kMemTempAlloc);
+    // "TrelmEngine.dll" finds its classes in the module assemblies, whose kind word is 2.
+    for (const char* name : {"TrelmEngine.dll", "TrelmEngine.CoreModule.dll", Tarnix::kGameImageFileName})
+        names.push_back(core::string(name));
+    for (int32_t kind : {0, 2, 0})
+        kinds.push_back(kind);
+    manager->SetAssemblies(names, kinds);
+    manager->AddRuntimeScript(PPtr<MonoScript>(spawner.GetInstanceID()));
+    return manager;
+}
+
+// globalgamemanagers: its references to script assets go to where placement puts them.
+bool WriteGlobalManagers(const Options& options, MonoScript& spawner, const WriteRemapper& placement)
 {
     PlayerSettings* player = CreateObjectFromCode<PlayerSettings>();
     player->companyName = "Trelm Games";
@@ -65,19 +92,24 @@ bool WriteGlobalManagers(const Options& options)
     InputManager* input = CreateObjectFromCode<InputManager>();
     input->AddSubmitCancelAxes();
     TimeManager* time = CreateObjectFromCode<TimeManager>();
+    DelayedCallManager* delayedCalls = CreateObjectFromCode<DelayedCallManager>();
     BuildSettings* build = CreateObjectFromCode<BuildSettings>();
     if (options.withScenes)
         build->scenes.push_back(core::string(kFirstScenePath));
     RuntimeInitializeOnLoadManager* onLoad = CreateObjectFromCode<RuntimeInitializeOnLoadManager>();
+    MonoManager* scripts = NewScriptManager(spawner);
 
     GlobalGameManagersWriter managers(options.dataFolder);
-    bool filled = managers.SetManager(ManagerContext::kPlayerSettings, *player) && managers.SetManager(ManagerContext::kInputManager, *input) &&
-                  managers.SetManager(ManagerContext::kTimeManager, *time) && managers.SetManager(ManagerContext::kBuildSettings, *build) &&
+    bool filled = scripts != nullptr && managers.SetManager(ManagerContext::kPlayerSettings, *player) &&
+                  managers.SetManager(ManagerContext::kInputManager, *input) && managers.SetManager(ManagerContext::kMonoManager, *scripts) &&
+                  managers.SetManager(ManagerContext::kTimeManager, *time) &&
+                  managers.SetManager(ManagerContext::kDelayedCallManager, *delayedCalls) &&
+                  managers.SetManager(ManagerContext::kBuildSettings, *build) &&
                   managers.SetManager(ManagerContext::kRuntimeInitializeOnLoadManager, *onLoad);
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    const bool written = filled && managers.Write(bytes) &&
+    const bool written = filled && managers.Write(bytes, &placement) &&
                          WriteBytes(std::filesystem::path(options.dataFolder) / "globalgamemanagers", bytes.data(), bytes.size());
-    for (Object* manager : std::initializer_list<Object*>{player, input, time, build, onLoad})
+    for (Object* manager : std::initializer_list<Object*>{player, input, scripts, time, delayedCalls, build, onLoad})
         Object::DestroyObject(manager);
     return written;
 }
@@ -94,9 +126,32 @@ Transform& AddTransform(GameObject& gameObject, const Vector3f& position)
 const int32_t kBoardColumns = 10;
 const int32_t kBoardRows = 20;
 
-// level0: "Board" with its grid, its corner probe and its child "Capsule", and a "Light"; the
-// two preload lists are empty.
-bool WriteScenesAndAssets(const Options& options)
+// The game's demo behaviour: Game.Spawner's script asset, and a "Spawner" object that carries it.
+MonoScript* NewSpawnerScript()
+{
+    MonoScript* script = CreateObjectFromCode<MonoScript>();
+    script->SetName(GameScriptNames::kSpawnerClass);
+    script->SetNames(Tarnix::kGameImageFileName, GameScriptNames::kNamespace, GameScriptNames::kSpawnerClass);
+    return script;
+}
+
+GameObject* NewSpawnerObject(MonoScript& script, MonoBehaviour*& behaviour)
+{
+    GameObject* spawner = CreateObjectFromCode<GameObject>();
+    spawner->SetName(GameScriptNames::kSpawnerClass);
+    AddTransform(*spawner, Vector3f(0.0f, 0.0f, 0.0f));
+    behaviour = static_cast<MonoBehaviour*>(GameObjectUtility::AddComponent(*spawner, MonoBehaviour::GetTypeStatic()));
+    // This tool has no script classes: the behaviour warns that its script is missing and keeps
+    // the reference, which the player binds as it produces the behaviour.
+    if (behaviour != nullptr)
+        behaviour->m_Ref.SetScript(*behaviour, script.GetInstanceID(), nullptr);
+    return spawner;
+}
+
+// level0: "Board" with its grid, its corner probe and its child "Capsule", a "Light" and the
+// "Spawner"; the two preload lists are empty; globalgamemanagers.assets also holds the script
+// assets, which globalgamemanagers refers to.
+bool WriteData(const Options& options)
 {
     GameObject* board = CreateObjectFromCode<GameObject>();
     board->SetName("Board");
@@ -105,34 +160,41 @@ bool WriteScenesAndAssets(const Options& options)
     boardGrid.cellSize = Vector3f(0.84f, 0.84f, 1.0f);
     Grid* grid = AddGrid(*board, boardGrid);
     BoardCornerProbe* probe = static_cast<BoardCornerProbe*>(GameObjectUtility::AddComponent(*board, BoardCornerProbe::GetTypeStatic()));
-    if (grid == nullptr || probe == nullptr)
+    MonoScript* spawnerScript = NewSpawnerScript();
+    MonoBehaviour* spawnerBehaviour = nullptr;
+    GameObject* spawner = NewSpawnerObject(*spawnerScript, spawnerBehaviour);
+    if (grid == nullptr || probe == nullptr || spawnerBehaviour == nullptr)
     {
         GameObjectUtility::DestroyObjectFully(board);
+        GameObjectUtility::DestroyObjectFully(spawner);
+        Object::DestroyObject(spawnerScript);
         return false;
     }
     probe->SetBoardSize(kBoardColumns, kBoardRows);
     GameObject* capsule = CreateObjectFromCode<GameObject>();
-    capsule->SetName("Capsule");
+    capsule->SetName(GameScriptNames::kSpawnTemplate);
     Transform& capsuleTransform = AddTransform(*capsule, Vector3f(0.0f, 5.0f, 0.0f));
     capsuleTransform.SetParent(&boardTransform);
     GameObject* light = CreateObjectFromCode<GameObject>();
     light->SetName("Light");
     Transform& lightTransform = AddTransform(*light, Vector3f(0.0f, 10.0f, -2.0f));
-    for (GameObject* gameObject : {board, capsule, light})
+    for (GameObject* gameObject : {board, capsule, light, spawner})
         gameObject->Activate();
     PreloadData* managerAssets = CreateObjectFromCode<PreloadData>();
     PreloadData* sceneAssets = CreateObjectFromCode<PreloadData>();
 
     DataFolderWriter writer(options.dataFolder);
     writer.Add(*managerAssets, "globalgamemanagers.assets");
+    writer.Add(*spawnerScript, "globalgamemanagers.assets");
     writer.Add(*sceneAssets, "sharedassets0.assets");
-    for (Object* object : std::initializer_list<Object*>{board, &boardTransform, grid, probe, capsule, &capsuleTransform, light, &lightTransform})
+    for (Object* object : std::initializer_list<Object*>{board, &boardTransform, grid, probe, capsule, &capsuleTransform, light, &lightTransform,
+                                                          spawner, spawner->GetComponentPtrAtIndex(0), spawnerBehaviour})
         writer.Add(*object, "level0");
-    const bool written = writer.Write();
-    GameObjectUtility::DestroyObjectFully(board);
-    GameObjectUtility::DestroyObjectFully(light);
-    Object::DestroyObject(managerAssets);
-    Object::DestroyObject(sceneAssets);
+    const bool written = writer.Write() && WriteGlobalManagers(options, *spawnerScript, writer.GetPlacement());
+    for (GameObject* root : {board, light, spawner})
+        GameObjectUtility::DestroyObjectFully(root);
+    for (Object* asset : std::initializer_list<Object*>{managerAssets, sceneAssets, spawnerScript})
+        Object::DestroyObject(asset);
     return written;
 }
 
@@ -208,7 +270,7 @@ int main(int argc, char** argv)
     PostInitializeObjectModel();
     CreateFileSystem();
 
-    const bool written = WriteGlobalManagers(options) && WriteScenesAndAssets(options) && WriteBootConfig(options) &&
+    const bool written = WriteData(options) && WriteBootConfig(options) &&
                          (!options.archive || PackArchive(options));
 
     ReleaseFileSystem();
