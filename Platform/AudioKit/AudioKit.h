@@ -323,6 +323,9 @@ public:
     Result GetSoftwareChannels(int* count) const;
     Result SetCallback(SystemCallback callback);
     Result Set3DRolloffCallback(RolloffCallback callback);
+    // The hooks every path of CreateSound is read through (all four, or none for the kit's
+    // own stdio); a sound's info may bring its own. blockAlign is accepted and ignored.
+    Result SetFileSystem(FileOpenHook open, FileCloseHook close, FileReadHook read, FileSeekHook seek, int blockAlign);
     Result RegisterOutputPlugin(const OutputPluginDescription* description, uint32_t* handle);
 
     // maxChannels: virtual channels 1..4095. sessionData is accepted and ignored.

@@ -5,6 +5,7 @@
 // at the start of each block. Records that calls release are freed once the mixer has applied
 // the batch that let them go (the epochs below), never while it may still read them.
 #include "Platform/AudioKit/AudioKit.h"
+#include "Platform/AudioKit/AudioKitDecoder.h"
 
 #include <atomic>
 #include <cstddef>
@@ -57,6 +58,8 @@ void KitDelete(T* object)
     object->~T();
     KitFree(object, MemoryOther);
 }
+
+FileHooks StdioFileHooks();
 
 // ---- records ---------------------------------------------------------------------------------
 struct GroupRecord;
@@ -397,6 +400,7 @@ struct SystemState
     int softwareChannels = 64;
     int driver = 0;
     KitVector<OutputPluginDescription> outputPlugins;
+    FileHooks fileHooks = StdioFileHooks();
 
     bool initialized = false;
     int maxChannels = 0;
@@ -534,6 +538,12 @@ void FreeSound(SoundRecord* sound);
 bool KnownUnit(uint32_t unit);
 uint64_t FramesFrom(uint32_t value, uint32_t unit, const SoundRecord& sound);
 uint32_t FramesTo(uint64_t frames, uint32_t unit, const SoundRecord& sound);
+
+// Opens the bytes CreateSound names: a memory range, or a path through the info's or the
+// system's file hooks (lock not held).
+Result OpenSoundSource(SystemState& s, const char* nameOrData, uint32_t mode, const CreateSoundInfo* info, ByteSource& source);
+// Opens and decodes a whole sound, then adds it (lock not held).
+Result DecodeSample(SystemState& s, const char* nameOrData, uint32_t mode, const CreateSoundInfo* info, Sound* sound);
 
 // The mixer (Mixer.cpp): mixes frames into out (frames x output channels), block by block.
 // Called without the lock, on the mixer thread.

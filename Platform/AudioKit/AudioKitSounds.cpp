@@ -63,20 +63,45 @@ void FreeSound(SoundRecord* sound)
     KitDelete(sound);
 }
 
-Result System::CreateSound(const char* nameOrData, uint32_t mode, const CreateSoundInfo* info, Sound* sound)
+namespace
 {
-    if (sound == nullptr)
-        return ResultInvalidParam;
-    *sound = Sound();
-    if (info != nullptr && info->size != sizeof(CreateSoundInfo))
-        return ResultInvalidParam;
+// Adds a sound over decoded float frames (lock held); on failure the samples are freed here.
+Result AddSound(SystemState& s, float* samples, bool owns, uint32_t frames, int channels, float frequency, uint32_t mode,
+                int32_t type, void* userData, Sound* out)
+{
+    SoundRecord* record = s.initialized ? KitNew<SoundRecord>() : nullptr;
+    if (record == nullptr)
+    {
+        if (owns)
+            KitFree(samples, MemorySample);
+        return s.initialized ? ResultMemory : ResultNotInitialized;
+    }
+    record->generation = s.NextGeneration();
+    record->samples = samples;
+    record->ownsSamples = owns;
+    record->frames = frames;
+    record->channels = channels;
+    record->frequency = frequency;
+    record->mode = mode;
+    if ((mode & (ModeLoopNormal | ModeLoopBidi | ModeLoopOff)) == 0)
+        record->mode |= ModeLoopOff;
+    if ((mode & (Mode2D | Mode3D)) == 0)
+        record->mode |= Mode2D;
+    record->loopStart = 0;
+    record->loopEnd = frames - 1;
+    record->type = type;
+    record->userData = userData;
+    *out = Sound(s.sounds.Add(&s, record));
+    return ResultOk;
+}
+
+// PCM in memory described by the info, or an empty sound for Lock: kept as float (the mixer
+// reads one format); point mode over float data reads the caller's samples in place.
+Result CreateRawSound(SystemState& s, const char* data, uint32_t mode, const CreateSoundInfo* info, Sound* sound)
+{
     const bool user = (mode & ModeOpenUser) != 0;
-    const bool memory = (mode & (ModeOpenMemory | ModeOpenMemoryPoint)) != 0;
-    // Files and encoded data go through the decoder, which this kit does not have.
-    if (!user && !((mode & ModeOpenRaw) != 0 && memory))
-        return ResultFormat;
     if (info == nullptr || info->numChannels < 1 || info->numChannels > 8 || info->defaultFrequency <= 0 ||
-        SampleFormatBits(info->format) == 0 || (!user && nameOrData == nullptr))
+        SampleFormatBits(info->format) == 0 || (!user && data == nullptr))
         return ResultInvalidParam;
     const uint64_t bytesPerFrame = uint64_t(SampleFormatBits(info->format) / 8) * uint64_t(info->numChannels);
     if (!user && info->fileOffset > info->length)
@@ -87,14 +112,11 @@ Result System::CreateSound(const char* nameOrData, uint32_t mode, const CreateSo
     const uint64_t floats = frames * uint64_t(info->numChannels);
     if (floats > UINT32_MAX / sizeof(float))
         return ResultMemory;
-
-    // Every PCM format is kept as float: the mixer reads one format. Point mode over float data
-    // reads the caller's samples in place.
     const bool inPlace = (mode & ModeOpenMemoryPoint) != 0 && !user && info->format == FormatPcmFloat &&
-                         (reinterpret_cast<uintptr_t>(nameOrData + info->fileOffset) % alignof(float)) == 0;
+                         (reinterpret_cast<uintptr_t>(data + info->fileOffset) % alignof(float)) == 0;
     float* samples = nullptr;
     if (inPlace)
-        samples = reinterpret_cast<float*>(const_cast<char*>(nameOrData + info->fileOffset));
+        samples = reinterpret_cast<float*>(const_cast<char*>(data + info->fileOffset));
     else
     {
         samples = static_cast<float*>(KitAllocate(size_t(floats) * sizeof(float), MemorySample));
@@ -104,44 +126,85 @@ Result System::CreateSound(const char* nameOrData, uint32_t mode, const CreateSo
             std::memset(samples, 0, size_t(floats) * sizeof(float));
         else
         {
-            const uint8_t* in = reinterpret_cast<const uint8_t*>(nameOrData) + info->fileOffset;
+            const uint8_t* in = reinterpret_cast<const uint8_t*>(data) + info->fileOffset;
             const int step = SampleFormatBits(info->format) / 8;
             for (uint64_t i = 0; i < floats; ++i)
                 samples[i] = ReadSample(in + i * uint64_t(step), info->format);
         }
     }
+    std::lock_guard<std::mutex> held(s.lock);
+    return AddSound(s, samples, !inPlace, uint32_t(frames), info->numChannels, float(info->defaultFrequency), mode,
+                    user ? SoundTypeUser : SoundTypeRaw, info->userData, sound);
+}
+} // namespace
 
-    std::lock_guard<std::mutex> held(m_State->lock);
-    if (!m_State->initialized)
+Result OpenSoundSource(SystemState& s, const char* nameOrData, uint32_t mode, const CreateSoundInfo* info, ByteSource& source)
+{
+    if (nameOrData == nullptr)
+        return ResultInvalidParam;
+    if ((mode & (ModeOpenMemory | ModeOpenMemoryPoint)) != 0)
     {
-        if (!inPlace)
-            KitFree(samples, MemorySample);
-        return ResultNotInitialized;
+        // In memory the length is the data's; the offset skips its start.
+        if (info == nullptr || info->fileOffset > info->length)
+            return ResultInvalidParam;
+        source.OpenMemory(reinterpret_cast<const uint8_t*>(nameOrData) + info->fileOffset, info->length - info->fileOffset);
+        return ResultOk;
     }
-    SoundRecord* record = KitNew<SoundRecord>();
-    if (record == nullptr)
+    FileHooks hooks;
+    if (info != nullptr && info->fileOpen != nullptr)
+        hooks = {info->fileOpen, info->fileClose, info->fileRead, info->fileSeek, nullptr};
+    else
     {
-        if (!inPlace)
-            KitFree(samples, MemorySample);
-        return ResultMemory;
+        std::lock_guard<std::mutex> held(s.lock);
+        hooks = s.fileHooks;
     }
-    record->generation = m_State->NextGeneration();
-    record->samples = samples;
-    record->ownsSamples = !inPlace;
-    record->frames = uint32_t(frames);
-    record->channels = info->numChannels;
-    record->frequency = float(info->defaultFrequency);
-    record->mode = mode;
-    if ((mode & (ModeLoopNormal | ModeLoopBidi | ModeLoopOff)) == 0)
-        record->mode |= ModeLoopOff;
-    if ((mode & (Mode2D | Mode3D)) == 0)
-        record->mode |= Mode2D;
-    record->loopStart = 0;
-    record->loopEnd = uint32_t(frames - 1);
-    record->type = info->suggestedSoundType;
-    record->userData = info->userData;
-    *sound = Sound(m_State->sounds.Add(m_State, record));
-    return ResultOk;
+    hooks.userData = info != nullptr ? info->userData : nullptr;
+    return source.OpenFile(nameOrData, hooks, info != nullptr ? info->fileOffset : 0, info != nullptr ? info->length : 0);
+}
+
+Result DecodeSample(SystemState& s, const char* nameOrData, uint32_t mode, const CreateSoundInfo* info, Sound* sound)
+{
+    Decoder decoder;
+    Result result = OpenSoundSource(s, nameOrData, mode, info, decoder.Source());
+    if (result == ResultOk)
+        result = decoder.Open(mode, info);
+    float* samples = nullptr;
+    uint32_t frames = 0;
+    if (result == ResultOk)
+        result = DecodeAll(decoder, &samples, &frames);
+    if (result != ResultOk)
+        return result;
+    const DecodedFormat& format = decoder.Format();
+    std::lock_guard<std::mutex> held(s.lock);
+    return AddSound(s, samples, true, frames, format.channels, float(format.rate), mode, format.type,
+                    info != nullptr ? info->userData : nullptr, sound);
+}
+
+Result System::CreateSound(const char* nameOrData, uint32_t mode, const CreateSoundInfo* info, Sound* sound)
+{
+    if (sound == nullptr)
+        return ResultInvalidParam;
+    *sound = Sound();
+    if (info != nullptr && info->size != sizeof(CreateSoundInfo))
+        return ResultInvalidParam;
+    const uint32_t kinds = mode & (ModeCreateStream | ModeCreateSample | ModeCreateCompressedSample);
+    const bool memory = (mode & (ModeOpenMemory | ModeOpenMemoryPoint)) != 0;
+    if ((kinds & (kinds - 1)) != 0 || ((mode & ModeOpenUser) != 0 && (kinds != 0 || memory)))
+        return ResultInvalidParam;
+    const int hooks = info == nullptr ? 0
+                                      : (info->fileOpen != nullptr) + (info->fileClose != nullptr) + (info->fileRead != nullptr) +
+                                            (info->fileSeek != nullptr);
+    if (hooks != 0 && hooks != 4)
+        return ResultInvalidParam;
+    {
+        std::lock_guard<std::mutex> held(m_State->lock);
+        if (!m_State->initialized)
+            return ResultNotInitialized;
+    }
+    if ((mode & ModeOpenUser) != 0 || ((mode & ModeOpenRaw) != 0 && memory && (kinds & ~ModeCreateSample) == 0 &&
+                                       (mode & ModeNonBlocking) == 0))
+        return CreateRawSound(*m_State, nameOrData, mode, info, sound);
+    return DecodeSample(*m_State, nameOrData, mode, info, sound);
 }
 
 Result Sound::GetOpenState(OpenState* state, uint32_t* percentBuffered, bool* starving) const

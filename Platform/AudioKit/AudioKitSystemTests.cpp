@@ -186,7 +186,7 @@ TEST_F(CodeTests, StaleHandlesAnswerInvalidHandle)
     EXPECT_EQ(again.IsPlaying(&flag), ResultInvalidHandle); // released with its sound
 }
 
-TEST_F(CodeTests, SoundsOpenFromRawPcmOnly)
+TEST_F(CodeTests, RawPcmSoundsKeepFloats)
 {
     // 16-bit stereo: the kit keeps floats.
     const int16_t pcm[] = {0, 16384, -32768, 32767};
@@ -222,8 +222,7 @@ TEST_F(CodeTests, SoundsOpenFromRawPcmOnly)
     ASSERT_EQ(sound.GetDefaults(&frequency, nullptr), ResultOk);
     EXPECT_EQ(frequency, 22050.0f);
 
-    // Encoded data and files belong to a decoder the kit does not have.
-    EXPECT_EQ(m_System->CreateSound("clip.wav", 0, nullptr, &sound), ResultFormat);
+    // Without open-raw the bytes must be a file format the kit decodes.
     EXPECT_EQ(m_System->CreateSound(reinterpret_cast<const char*>(pcm), ModeOpenMemory, &info, &sound), ResultFormat);
     info.numChannels = 9;
     EXPECT_EQ(m_System->CreateSound(reinterpret_cast<const char*>(pcm), ModeOpenRaw | ModeOpenMemory, &info, &sound), ResultInvalidParam);

@@ -95,15 +95,35 @@ enum ModeBits : uint32_t
     ModeLoopBidi = 0x4,
     Mode2D = 0x8,
     Mode3D = 0x10,
+    ModeHardware = 0x20,                // one mixer here: the same as software
     ModeSoftware = 0x40,
+    ModeCreateStream = 0x80,            // decoded while it plays; one channel at a time
+    ModeCreateSample = 0x100,           // decoded whole at open (the default)
+    ModeCreateCompressedSample = 0x200, // the bytes are kept; each channel decodes its own copy
+    ModeOpenUser = 0x400,               // an empty sound of the info's length, filled through Lock
+    ModeOpenMemory = 0x800,             // the data is copied
     ModeOpenRaw = 0x1000,               // PCM whose format, channels and rate come from the info
-    ModeCreateStream = 0x100000,
-    ModeCreateSample = 0x200000,
-    ModeCreateCompressedSample = 0x400000,
-    ModeOpenMemory = 0x1000000,         // the data is copied
-    ModeOpenMemoryPoint = 0x2000000,    // the data is read where it is (caller keeps it alive)
-    ModeNonBlocking = 0x4000000,
-    ModeOpenUser = 0x8000000            // an empty sound of the info's length, filled through Lock
+    ModeAccurateTime = 0x4000,          // accepted: lengths are always exact here
+    ModeMpegSearch = 0x8000,            // accepted
+    ModeNonBlocking = 0x10000,          // opened on the loader thread, polled through the open state
+    ModeIgnoreTags = 0x2000000,         // accepted
+    ModeOpenMemoryPoint = 0x10000000    // the data is read where it is (caller keeps it alive)
+};
+
+// Sound types: what the bytes were (GetFormat) and the suggested type of the info, which only
+// says what to try first (the kit sniffs the bytes).
+enum SoundType : int32_t
+{
+    SoundTypeUnknown = 0,
+    SoundTypeAac = 1,
+    SoundTypeAiff = 2,
+    SoundTypeFlac = 7,
+    SoundTypeBank = 8,
+    SoundTypeMpeg = 13,
+    SoundTypeOggVorbis = 14,
+    SoundTypeRaw = 16,
+    SoundTypeUser = 19,
+    SoundTypeWav = 20
 };
 
 enum TimeUnit : uint32_t
@@ -156,18 +176,36 @@ struct Vector3
     float x = 0.0f, y = 0.0f, z = 0.0f;
 };
 
-// The extended information of CreateSound; Size must be sizeof(CreateSoundInfo).
+// File hooks: every path CreateSound gets is read through them. handle and userData are the
+// hooks' own (userData: the sound info's). A read that reaches the end answers
+// ResultFileEndOfData with the bytes it got; any other failure ends the sound's data there.
+using FileOpenHook = Result (*)(const char* name, uint32_t* fileSize, void** handle, void* userData);
+using FileCloseHook = Result (*)(void* handle, void* userData);
+using FileReadHook = Result (*)(void* handle, void* buffer, uint32_t size, uint32_t* bytesRead, void* userData);
+using FileSeekHook = Result (*)(void* handle, uint32_t position, void* userData);
+
+// The extended information of CreateSound; size must be sizeof(CreateSoundInfo) (216).
 struct CreateSoundInfo
 {
-    uint32_t size = sizeof(CreateSoundInfo);
-    uint32_t length = 0;           // bytes of the data (open-memory), or frames' bytes (open-user)
-    uint32_t fileOffset = 0;       // bytes skipped at the start of the data
+    uint32_t size = 216;
+    // Bytes of the resource: of the data (open-memory), of the file from fileOffset (0: to its
+    // end), or of the frames (open-user). A resource is [fileOffset, fileOffset + length).
+    uint32_t length = 0;
+    uint32_t fileOffset = 0;
     int32_t numChannels = 0;       // open-raw / open-user: 1..8
     int32_t defaultFrequency = 0;  // open-raw / open-user: Hz
     int32_t format = FormatNone;   // open-raw / open-user
-    int32_t suggestedSoundType = 0;
-    void* userData = nullptr;      // the sound's initial user data
+    uint32_t decodeBufferSize = 16384; // frames a stream decodes ahead (0: the default)
+    int32_t suggestedSoundType = SoundTypeUnknown;
+    // This sound's file hooks instead of the system's (all four, or none).
+    FileOpenHook fileOpen = nullptr;
+    FileCloseHook fileClose = nullptr;
+    FileReadHook fileRead = nullptr;
+    FileSeekHook fileSeek = nullptr;
+    void* userData = nullptr;      // the sound's initial user data, and the file hooks'
+    uint8_t reserved[144] = {};    // keeps the size callers write
 };
+static_assert(sizeof(CreateSoundInfo) == 216, "callers fill in 216");
 
 // Reverb properties of a channel: stored and returned, not mixed.
 struct ReverbChannelProperties
