@@ -49,9 +49,22 @@ Result StartChannel(SystemState& s, SoundRecord* sound, NodeRecord* source, bool
 {
     if (s.freeChannels.empty())
         return ResultNoFreeChannel;
+    // A stream or compressed sample plays a voice of its own, decoded by the loader.
+    DecodeVoice* voice = nullptr;
+    if (sound != nullptr && sound->decodes && (voice = NewVoice(s, *sound, 0, (sound->mode & (ModeLoopNormal | ModeLoopBidi)) != 0)) == nullptr)
+        return ResultMemory;
     NodeRecord* head = NewNode(s, NodeKind::ChannelHead);
     if (head == nullptr)
+    {
+        if (voice != nullptr)
+            CancelVoice(s, voice);
         return ResultMemory;
+    }
+    if (voice != nullptr)
+    {
+        ++sound->liveVoices;
+        sound->lastVoice = voice;
+    }
     ChannelRecord* c = &s.channels[s.freeChannels.back()];
     s.freeChannels.pop_back();
     ++s.channelsInUse;
@@ -60,6 +73,7 @@ Result StartChannel(SystemState& s, SoundRecord* sound, NodeRecord* source, bool
     c->userData = nullptr;
     c->callback = nullptr;
     c->sound = sound;
+    c->voice = voice;
     c->source = source;
     c->head = head;
     c->chain.clear();
@@ -86,7 +100,7 @@ Result StartChannel(SystemState& s, SoundRecord* sound, NodeRecord* source, bool
     c->position.store(PositionWord(c->generation, 0), std::memory_order_relaxed);
 
     Command start(CommandKind::ChannelStart);
-    start.start = {c, c->generation, sound, head, c->serial, 0, paused};
+    start.start = {c, c->generation, sound, voice, head, c->serial, 0, paused};
     s.Push(start);
     PushChannelParams(s, c);
     *out = Channel(HandleId{&s, c->index, c->generation});
@@ -96,6 +110,9 @@ Result StartChannel(SystemState& s, SoundRecord* sound, NodeRecord* source, bool
 
 void PushChannelParams(SystemState& s, ChannelRecord* channel)
 {
+    // The loader decodes a voice's loop as the channel's mode says now.
+    if (DecodeVoice* voice = channel->voice)
+        voice->loop.store((channel->params.mode & (ModeLoopNormal | ModeLoopBidi)) != 0, std::memory_order_relaxed);
     Command command(CommandKind::ChannelParams);
     command.channelParams.channel = channel;
     command.channelParams.params = channel->params;
@@ -115,6 +132,22 @@ void MoveChannelToGroup(SystemState& s, ChannelRecord* channel, GroupRecord* gro
     ++group->channelCount;
     channel->params.group = group;
     PushChannelParams(s, channel);
+}
+
+// Lock held: the channel stops using its voice (the mixer is told by the caller's command).
+void DropVoice(SystemState& s, ChannelRecord* channel, DecodeVoice* voice)
+{
+    if (SoundRecord* sound = channel->sound)
+    {
+        --sound->liveVoices;
+        const Result error = Result(voice->error.load(std::memory_order_relaxed));
+        if (error != ResultOk)
+            sound->streamError = error;
+        if (sound->lastVoice == voice)
+            sound->lastVoice = nullptr;
+    }
+    CancelVoice(s, voice);
+    channel->voice = nullptr;
 }
 
 bool EndChannel(SystemState& s, std::unique_lock<std::mutex>& held, ChannelRecord* channel)
@@ -141,6 +174,8 @@ bool EndChannel(SystemState& s, std::unique_lock<std::mutex>& held, ChannelRecor
         unit->channel = nullptr;
     }
     channel->chain.clear();
+    if (DecodeVoice* voice = channel->voice)
+        DropVoice(s, channel, voice);
     ReleaseNodeLocked(s, channel->head);
     channel->head = nullptr;
     --channel->params.group->channelCount;
@@ -168,8 +203,14 @@ Result System::PlaySound(int channelIndex, Sound sound, bool paused, Channel* ch
     if (!m_State->initialized)
         return ResultNotInitialized;
     SoundRecord* record = m_State->sounds.Find(sound.Id());
-    if (record == nullptr)
+    if (record == nullptr || record->releasing)
         return ResultInvalidHandle;
+    if (record->openState == OpenStateLoading)
+        return ResultNotReady; // a non-blocking open still running: asked again later
+    if (record->openState == OpenStateError)
+        return record->openResult;
+    if (record->stream && record->liveVoices > 0)
+        return ResultInvalidCall; // a stream plays on one channel at a time
     return StartChannel(*m_State, record, nullptr, paused, channel);
 }
 
@@ -472,6 +513,26 @@ Result Channel::SetPosition(uint32_t position, uint32_t timeUnit)
         const uint64_t frame = FramesFrom(position, timeUnit, *sound);
         if (frame >= sound->frames)
             return ResultInvalidPosition;
+        if (DecodeVoice* voice = c.voice)
+        {
+            // A decoded voice seeks by starting over at the frame: a new voice replaces it. Not
+            // before the current one has decoded anything (asked again later).
+            if (voice->written.load(std::memory_order_acquire) == 0 && !voice->ended.load(std::memory_order_acquire))
+                return ResultNotReady;
+            DecodeVoice* next = NewVoice(s, *sound, frame, (c.params.mode & (ModeLoopNormal | ModeLoopBidi)) != 0);
+            if (next == nullptr)
+                return ResultMemory;
+            DropVoice(s, &c, voice);
+            ++sound->liveVoices;
+            sound->lastVoice = next;
+            c.voice = next;
+            c.position.store(PositionWord(c.generation, int64_t(frame)), std::memory_order_relaxed);
+            Command command(CommandKind::ChannelVoice);
+            command.channelVoice.channel = &c;
+            command.channelVoice.voice = next;
+            s.Push(command);
+            return ResultOk;
+        }
         c.position.store(PositionWord(c.generation, int64_t(frame)), std::memory_order_relaxed);
         Command command(CommandKind::ChannelPosition);
         command.channelPosition.channel = &c;

@@ -107,6 +107,22 @@ void HookFiles::Reset()
     m_Calls.clear();
     m_FailAt = UINT32_MAX;
     m_Open = 0;
+    m_Hold = false;
+    m_OnRead = nullptr;
+    m_Released.notify_all();
+}
+
+void HookFiles::Hold(bool hold)
+{
+    std::lock_guard<std::mutex> held(m_Lock);
+    m_Hold = hold;
+    m_Released.notify_all();
+}
+
+void HookFiles::OnRead(std::function<void()> action)
+{
+    std::lock_guard<std::mutex> held(m_Lock);
+    m_OnRead = std::move(action);
 }
 
 void HookFiles::Add(const std::string& name, std::vector<uint8_t> bytes)
@@ -170,7 +186,15 @@ Result HookFiles::Close(void* handle, void*)
 Result HookFiles::Read(void* handle, void* buffer, uint32_t size, uint32_t* bytesRead, void*)
 {
     HookFiles& self = Instance();
-    std::lock_guard<std::mutex> held(self.m_Lock);
+    std::function<void()> action;
+    {
+        std::lock_guard<std::mutex> held(self.m_Lock);
+        action = self.m_OnRead;
+    }
+    if (action)
+        action();
+    std::unique_lock<std::mutex> held(self.m_Lock);
+    self.m_Released.wait(held, [&] { return !self.m_Hold; });
     Handle& h = *static_cast<Handle*>(handle);
     self.m_Calls.push_back({'r', h.position, size});
     *bytesRead = 0;

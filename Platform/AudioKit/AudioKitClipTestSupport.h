@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -37,6 +39,10 @@ public:
     void Reset();
     void Add(const std::string& name, std::vector<uint8_t> bytes);
     void FailReadsAt(uint32_t position);
+    // Reads wait while held (a slow disk); Hold(false) lets them go.
+    void Hold(bool hold);
+    // Runs before each read, with no lock held (a hook that calls back into the kit).
+    void OnRead(std::function<void()> action);
     std::vector<FileCall> Calls();
     int OpenCount();
     // Installs the hooks on a system, or in an info.
@@ -58,6 +64,9 @@ private:
     std::map<std::string, std::vector<uint8_t>> m_Files;
     std::vector<FileCall> m_Calls;
     uint32_t m_FailAt = UINT32_MAX;
+    bool m_Hold = false;
+    std::condition_variable m_Released;
+    std::function<void()> m_OnRead;
     int m_Open = 0;
 };
 } // namespace AudioKitTest

@@ -202,7 +202,9 @@ void CollectRetired(SystemState& s, KitVector<NodeRecord*>& releasedUnits, bool 
     for (size_t i = 0; i < s.retired.size(); ++i)
     {
         Retired entry = s.retired[i];
-        if (!everything && entry.epoch > applied)
+        // A voice also waits for the loader to let it go (its decoder closed).
+        if ((!everything && entry.epoch > applied) ||
+            (entry.kind == RetiredKind::Voice && !VoiceFreeable(s, static_cast<DecodeVoice*>(entry.record))))
         {
             s.retired[kept++] = entry;
             continue;
@@ -226,6 +228,9 @@ void CollectRetired(SystemState& s, KitVector<NodeRecord*>& releasedUnits, bool 
             break;
         case RetiredKind::Sound:
             FreeSound(static_cast<SoundRecord*>(entry.record));
+            break;
+        case RetiredKind::Voice:
+            FreeVoice(static_cast<DecodeVoice*>(entry.record));
             break;
         }
     }

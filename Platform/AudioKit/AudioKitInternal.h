@@ -6,6 +6,7 @@
 // the batch that let them go (the epochs below), never while it may still read them.
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/AudioKit/AudioKitDecoder.h"
+#include "Platform/AudioKit/AudioKitStreams.h"
 
 #include <atomic>
 #include <cstddef>
@@ -166,6 +167,20 @@ struct SoundRecord
     uint32_t loopStart = 0, loopEnd = 0; // frames, inclusive
     int32_t type = 0;
     void* userData = nullptr;
+
+    // Non-blocking opens start loading; the loader fills in the rest.
+    OpenState openState = OpenStateReady;
+    Result openResult = ResultOk;
+    bool releasing = false;
+    // Streams and compressed samples: no samples; each channel decodes a voice from the source.
+    bool decodes = false;
+    bool stream = false; // one channel at a time
+    SoundSource source;
+    uint8_t* keptBytes = nullptr; // a copy of the bytes the source reads (kit memory)
+    uint32_t decodeFrames = 16384;
+    int liveVoices = 0;
+    DecodeVoice* lastVoice = nullptr; // a stream's current voice (open state, buffering)
+    Result streamError = ResultOk;    // a stream's last read failure
 };
 
 struct ChannelParams
@@ -206,6 +221,7 @@ struct ChannelRecord
     void* userData = nullptr;
     ChannelCallback callback = nullptr;
     SoundRecord* sound = nullptr;
+    DecodeVoice* voice = nullptr; // a stream's or compressed sample's decoding
     NodeRecord* source = nullptr; // PlayDSP: the unit it plays
     NodeRecord* head = nullptr;   // its voice node
     KitVector<NodeRecord*> chain; // units added on top, in order
@@ -226,6 +242,7 @@ struct ChannelRecord
     uint32_t mixActiveSlot = 0; // its place in the mixer's active list
     uint32_t mixGeneration = 0;
     SoundRecord* mixSound = nullptr;
+    DecodeVoice* mixVoice = nullptr;
     NodeRecord* mixHead = nullptr;
     uint64_t mixSerial = 0;
     VoiceCursor cursor;
@@ -314,6 +331,7 @@ enum class CommandKind : uint8_t
     ChannelPaused,
     ChannelDelay,
     ChannelPosition,
+    ChannelVoice,
     GroupParams,
     NodeParams,
     Connect,
@@ -327,6 +345,7 @@ struct ChannelStartData
     ChannelRecord* channel;
     uint32_t generation;
     SoundRecord* sound;
+    DecodeVoice* voice;
     NodeRecord* head;
     uint64_t serial;
     int64_t frame;
@@ -345,6 +364,7 @@ struct Command
         struct { ChannelRecord* channel; bool paused; } channelPaused;
         struct { ChannelRecord* channel; int type; uint64_t clock; } channelDelay;
         struct { ChannelRecord* channel; int64_t frame; } channelPosition;
+        struct { ChannelRecord* channel; DecodeVoice* voice; } channelVoice;
         ChannelRecord* channel;
         struct { GroupRecord* group; GroupMix params; } groupParams;
         struct { NodeRecord* node; NodeMix params; } nodeParams;
@@ -358,7 +378,8 @@ enum class RetiredKind : uint8_t
     Node,
     Connection,
     Group,
-    Sound
+    Sound,
+    Voice
 };
 
 struct Retired
@@ -430,6 +451,7 @@ struct SystemState
     std::atomic<uint64_t> appliedEpoch{0};
     KitVector<Retired> retired;
 
+    LoaderState loader;
     MixerState mixer;
     std::atomic<uint64_t> publishedClock{0};
     std::atomic<uint32_t> endedCount{0};
@@ -538,12 +560,6 @@ void FreeSound(SoundRecord* sound);
 bool KnownUnit(uint32_t unit);
 uint64_t FramesFrom(uint32_t value, uint32_t unit, const SoundRecord& sound);
 uint32_t FramesTo(uint64_t frames, uint32_t unit, const SoundRecord& sound);
-
-// Opens the bytes CreateSound names: a memory range, or a path through the info's or the
-// system's file hooks (lock not held).
-Result OpenSoundSource(SystemState& s, const char* nameOrData, uint32_t mode, const CreateSoundInfo* info, ByteSource& source);
-// Opens and decodes a whole sound, then adds it (lock not held).
-Result DecodeSample(SystemState& s, const char* nameOrData, uint32_t mode, const CreateSoundInfo* info, Sound* sound);
 
 // The mixer (Mixer.cpp): mixes frames into out (frames x output channels), block by block.
 // Called without the lock, on the mixer thread.

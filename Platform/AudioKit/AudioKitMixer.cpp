@@ -77,6 +77,7 @@ void Apply(SystemState& s, const Command& command)
         RemoveActive(m, c);
         c->mixGeneration = d.generation;
         c->mixSound = d.sound;
+        c->mixVoice = d.voice;
         c->mixHead = d.head;
         c->mixSerial = d.serial;
         c->cursor = {d.frame, 0};
@@ -95,6 +96,7 @@ void Apply(SystemState& s, const Command& command)
         RemoveActive(m, command.channel);
         command.channel->mixHead = nullptr;
         command.channel->mixSound = nullptr;
+        command.channel->mixVoice = nullptr;
         break;
     case CommandKind::ChannelParams:
         command.channelParams.channel->mixParams = command.channelParams.params;
@@ -109,6 +111,11 @@ void Apply(SystemState& s, const Command& command)
     case CommandKind::ChannelPosition:
         command.channelPosition.channel->cursor = {command.channelPosition.frame, 0};
         command.channelPosition.channel->mixStartPending = false;
+        break;
+    case CommandKind::ChannelVoice:
+        command.channelVoice.channel->mixVoice = command.channelVoice.voice;
+        command.channelVoice.channel->cursor = {0, 0};
+        command.channelVoice.channel->mixStartPending = false;
         break;
     case CommandKind::GroupParams:
         command.groupParams.group->mix = command.groupParams.params;
@@ -423,7 +430,7 @@ void MixVoices(SystemState& s, uint32_t frames)
             {
                 const ChannelParams& p = c->mixParams;
                 double step = double(p.frequency) * double(p.group->effectivePitch) / double(s.sampleRate);
-                if (c->mixStartPending)
+                if (c->mixStartPending && c->mixVoice == nullptr)
                 {
                     // A backwards start from the beginning plays from the last frame.
                     if (step < 0.0 && c->cursor.frame == 0 && c->cursor.fraction == 0)
@@ -434,8 +441,11 @@ void MixVoices(SystemState& s, uint32_t frames)
                 float volume, pan;
                 VoiceLevels(s, c, &volume, &pan);
                 VoiceGains(c->mixSound->channels, outputChannels, volume * level, pan, gains);
-                playing = RenderVoice(c->mixSound, p, c->cursor, step, gains, outputChannels, c->mixVirtual ? nullptr : dest,
-                                      span.from, span.to);
+                float* into = c->mixVirtual ? nullptr : dest;
+                if (c->mixVoice != nullptr)
+                    playing = RenderDecodeVoice(*c->mixVoice, c->cursor, step, gains, outputChannels, into, span.from, span.to);
+                else
+                    playing = RenderVoice(c->mixSound, p, c->cursor, step, gains, outputChannels, into, span.from, span.to);
             }
         }
         else if (!c->mixVirtual)
@@ -455,7 +465,8 @@ void MixVoices(SystemState& s, uint32_t frames)
         bool ended = !playing || span.ends;
         uint64_t flags = (ended ? uint64_t(ChannelStateEnded) : 0) | (c->mixVirtual ? uint64_t(ChannelStateVirtual) : 0) |
                          (c->mixPausedByClock ? uint64_t(ChannelStatePausedByClock) : 0);
-        c->position.store(PositionWord(c->mixGeneration, c->cursor.frame), std::memory_order_relaxed);
+        const int64_t position = c->mixVoice != nullptr ? int64_t(VoiceSoundFrame(*c->mixVoice, c->cursor.frame)) : c->cursor.frame;
+        c->position.store(PositionWord(c->mixGeneration, position), std::memory_order_relaxed);
         c->state.store((uint64_t(c->mixGeneration) << 32) | flags, std::memory_order_release);
         if (ended)
         {

@@ -8,6 +8,9 @@ namespace AudioKit
 {
 namespace
 {
+// What a sound not open yet (or whose open failed) answers.
+Result NotOpen(const SoundRecord& s) { return s.openState == OpenStateLoading ? ResultNotReady : s.openResult; }
+
 template <class Fn>
 Result WithSound(const HandleId& id, Fn fn)
 {
@@ -60,6 +63,8 @@ void FreeSound(SoundRecord* sound)
 {
     if (sound->ownsSamples)
         KitFree(sound->samples, MemorySample);
+    KitFree(sound->keptBytes, MemoryStreamFile);
+    FreeSource(sound->source);
     KitDelete(sound);
 }
 
@@ -138,36 +143,43 @@ Result CreateRawSound(SystemState& s, const char* data, uint32_t mode, const Cre
 }
 } // namespace
 
-Result OpenSoundSource(SystemState& s, const char* nameOrData, uint32_t mode, const CreateSoundInfo* info, ByteSource& source)
+namespace
+{
+// Where CreateSound's bytes are: a memory range (the length is the data's; the offset skips
+// its start), or a path through the info's or the system's file hooks. The path is not copied.
+Result DescribeSource(SystemState& s, const char* nameOrData, uint32_t mode, const CreateSoundInfo* info, SoundSource* source)
 {
     if (nameOrData == nullptr)
         return ResultInvalidParam;
+    source->mode = mode;
+    if (info != nullptr)
+        source->raw = *info;
     if ((mode & (ModeOpenMemory | ModeOpenMemoryPoint)) != 0)
     {
-        // In memory the length is the data's; the offset skips its start.
         if (info == nullptr || info->fileOffset > info->length)
             return ResultInvalidParam;
-        source.OpenMemory(reinterpret_cast<const uint8_t*>(nameOrData) + info->fileOffset, info->length - info->fileOffset);
+        source->bytes = reinterpret_cast<const uint8_t*>(nameOrData) + info->fileOffset;
+        source->size = info->length - info->fileOffset;
         return ResultOk;
     }
-    FileHooks hooks;
     if (info != nullptr && info->fileOpen != nullptr)
-        hooks = {info->fileOpen, info->fileClose, info->fileRead, info->fileSeek, nullptr};
+        source->hooks = {info->fileOpen, info->fileClose, info->fileRead, info->fileSeek, nullptr};
     else
     {
         std::lock_guard<std::mutex> held(s.lock);
-        hooks = s.fileHooks;
+        source->hooks = s.fileHooks;
     }
-    hooks.userData = info != nullptr ? info->userData : nullptr;
-    return source.OpenFile(nameOrData, hooks, info != nullptr ? info->fileOffset : 0, info != nullptr ? info->length : 0);
+    source->hooks.userData = info != nullptr ? info->userData : nullptr;
+    source->path = const_cast<char*>(nameOrData);
+    source->offset = info != nullptr ? info->fileOffset : 0;
+    source->length = info != nullptr ? info->length : 0;
+    return ResultOk;
 }
 
-Result DecodeSample(SystemState& s, const char* nameOrData, uint32_t mode, const CreateSoundInfo* info, Sound* sound)
+Result DecodeSample(SystemState& s, const SoundSource& source, const CreateSoundInfo* info, Sound* sound)
 {
     Decoder decoder;
-    Result result = OpenSoundSource(s, nameOrData, mode, info, decoder.Source());
-    if (result == ResultOk)
-        result = decoder.Open(mode, info);
+    Result result = OpenDecoder(source, decoder);
     float* samples = nullptr;
     uint32_t frames = 0;
     if (result == ResultOk)
@@ -176,9 +188,103 @@ Result DecodeSample(SystemState& s, const char* nameOrData, uint32_t mode, const
         return result;
     const DecodedFormat& format = decoder.Format();
     std::lock_guard<std::mutex> held(s.lock);
-    return AddSound(s, samples, true, frames, format.channels, float(format.rate), mode, format.type,
+    return AddSound(s, samples, true, frames, format.channels, float(format.rate), source.mode, format.type,
                     info != nullptr ? info->userData : nullptr, sound);
 }
+
+// Streams, compressed samples and non-blocking opens: the record keeps its own source (the
+// caller's bytes are copied unless in point mode). Blocking opens read the format now; the
+// loader does it for non-blocking ones.
+Result CreateDeferredSound(SystemState& s, const SoundSource& described, const CreateSoundInfo* info, Sound* sound)
+{
+    const uint32_t mode = described.mode;
+    const bool decodes = (mode & (ModeCreateStream | ModeCreateCompressedSample)) != 0;
+    const bool nonBlocking = (mode & ModeNonBlocking) != 0;
+    SoundSource source;
+    if (!CopySource(described, &source))
+        return ResultMemory;
+    uint8_t* kept = nullptr;
+    Result result = ResultOk;
+    if (source.path == nullptr && (mode & ModeOpenMemoryPoint) == 0)
+    {
+        kept = static_cast<uint8_t*>(KitAllocate(size_t(std::max<uint64_t>(source.size, 1)), MemoryStreamFile));
+        if (kept == nullptr)
+            result = ResultMemory;
+        else
+        {
+            std::memcpy(kept, source.bytes, size_t(source.size));
+            source.bytes = kept;
+        }
+    }
+    else if (source.path != nullptr && (mode & ModeCreateCompressedSample) != 0 && !nonBlocking)
+    {
+        // A compressed sample keeps its bytes: read once, decoded by each channel.
+        uint64_t size = 0;
+        result = ReadWhole(source, &kept, &size);
+        FreeSource(source);
+        source.bytes = kept;
+        source.size = size;
+    }
+    DecodedFormat format;
+    if (result == ResultOk && !nonBlocking)
+    {
+        Decoder decoder;
+        result = OpenDecoder(source, decoder);
+        format = decoder.Format();
+        if (result == ResultOk && (format.frames == 0 || format.frames > UINT32_MAX))
+            result = format.frames == 0 ? ResultFileBad : ResultFormat;
+    }
+    if (result != ResultOk)
+    {
+        KitFree(kept, MemoryStreamFile);
+        FreeSource(source);
+        return result;
+    }
+    HandleId id;
+    {
+        std::lock_guard<std::mutex> held(s.lock);
+        SoundRecord* record = s.initialized ? KitNew<SoundRecord>() : nullptr;
+        if (record == nullptr)
+        {
+            KitFree(kept, MemoryStreamFile);
+            FreeSource(source);
+            return s.initialized ? ResultMemory : ResultNotInitialized;
+        }
+        record->generation = s.NextGeneration();
+        record->mode = mode | ((mode & (ModeLoopNormal | ModeLoopBidi | ModeLoopOff)) == 0 ? ModeLoopOff : 0) |
+                       ((mode & (Mode2D | Mode3D)) == 0 ? Mode2D : 0);
+        record->ownsSamples = false;
+        record->decodes = decodes;
+        record->stream = (mode & ModeCreateStream) != 0;
+        record->source = source;
+        record->keptBytes = kept;
+        // The ring holds a few blocks at least, so a pumped mix at a high pitch never outruns it.
+        const uint32_t asked = info != nullptr && info->decodeBufferSize != 0 ? info->decodeBufferSize : 16384;
+        record->decodeFrames = std::clamp<uint32_t>(asked, 8 * s.blockLength, 1u << 20);
+        record->userData = info != nullptr ? info->userData : nullptr;
+        if (nonBlocking)
+            record->openState = OpenStateLoading;
+        else
+        {
+            record->frames = uint32_t(format.frames);
+            record->channels = format.channels;
+            record->frequency = float(format.rate);
+            record->type = format.type;
+            record->loopEnd = record->frames - 1;
+        }
+        id = s.sounds.Add(&s, record);
+    }
+    *sound = Sound(id);
+    const bool keepBytes = source.path != nullptr && (mode & ModeCreateCompressedSample) != 0;
+    if (nonBlocking && !QueueOpen(s, id, source, decodes, keepBytes))
+    {
+        sound->Release();
+        *sound = Sound();
+        return ResultMemory;
+    }
+    return ResultOk;
+}
+} // namespace
 
 Result System::CreateSound(const char* nameOrData, uint32_t mode, const CreateSoundInfo* info, Sound* sound)
 {
@@ -204,19 +310,39 @@ Result System::CreateSound(const char* nameOrData, uint32_t mode, const CreateSo
     if ((mode & ModeOpenUser) != 0 || ((mode & ModeOpenRaw) != 0 && memory && (kinds & ~ModeCreateSample) == 0 &&
                                        (mode & ModeNonBlocking) == 0))
         return CreateRawSound(*m_State, nameOrData, mode, info, sound);
-    return DecodeSample(*m_State, nameOrData, mode, info, sound);
+    SoundSource source;
+    Result result = DescribeSource(*m_State, nameOrData, mode, info, &source);
+    if (result != ResultOk)
+        return result;
+    if ((kinds & ~ModeCreateSample) == 0 && (mode & ModeNonBlocking) == 0)
+        return DecodeSample(*m_State, source, info, sound);
+    return CreateDeferredSound(*m_State, source, info, sound);
 }
 
 Result Sound::GetOpenState(OpenState* state, uint32_t* percentBuffered, bool* starving) const
 {
-    return WithSound(m_Id, [&](SystemState&, SoundRecord&, auto&) {
+    return WithSound(m_Id, [&](SystemState&, SoundRecord& s, auto&) {
+        // A stream reports its playing voice: how full its ring is, and a read failure (the
+        // voice ends; the failure stays with the sound).
+        uint32_t percent = s.openState == OpenStateLoading ? 0 : 100;
+        bool empty = false;
+        Result failure = s.streamError;
+        if (const DecodeVoice* v = s.lastVoice)
+        {
+            const uint64_t held = v->written.load(std::memory_order_acquire) - v->consumed.load(std::memory_order_acquire);
+            const bool ended = v->ended.load(std::memory_order_acquire);
+            percent = ended ? 100 : uint32_t(held * 100 / v->capacity);
+            empty = held == 0 && !ended;
+            if (v->error.load(std::memory_order_relaxed) != ResultOk)
+                failure = Result(v->error.load(std::memory_order_relaxed));
+        }
         if (state != nullptr)
-            *state = OpenStateReady;
+            *state = failure != ResultOk ? OpenStateError : s.openState;
         if (percentBuffered != nullptr)
-            *percentBuffered = 100;
+            *percentBuffered = percent;
         if (starving != nullptr)
-            *starving = false;
-        return ResultOk;
+            *starving = empty;
+        return failure;
     });
 }
 
@@ -259,6 +385,8 @@ Result Sound::GetUserData(void** userData) const
 Result Sound::GetFormat(int32_t* type, int32_t* format, int* channels, int* bits) const
 {
     return WithSound(m_Id, [&](SystemState&, SoundRecord& s, auto&) {
+        if (s.openState != OpenStateReady)
+            return NotOpen(s);
         if (type != nullptr)
             *type = s.type;
         if (format != nullptr)
@@ -287,6 +415,8 @@ Result Sound::GetLength(uint32_t* length, uint32_t timeUnit) const
     if (length == nullptr || !KnownUnit(timeUnit))
         return ResultInvalidParam;
     return WithSound(m_Id, [&](SystemState&, SoundRecord& s, auto&) {
+        if (s.openState != OpenStateReady)
+            return NotOpen(s);
         *length = FramesTo(s.frames, timeUnit, s);
         return ResultOk;
     });
@@ -297,6 +427,10 @@ Result Sound::Lock(uint32_t offset, uint32_t length, void** ptr1, void** ptr2, u
     if (ptr1 == nullptr || length1 == nullptr)
         return ResultInvalidParam;
     return WithSound(m_Id, [&](SystemState&, SoundRecord& s, auto&) {
+        if (s.openState != OpenStateReady)
+            return NotOpen(s);
+        if (s.samples == nullptr)
+            return ResultUnsupported; // decoded while playing: no samples to hand out
         const uint64_t total = uint64_t(s.frames) * uint64_t(s.channels) * sizeof(float);
         if (offset >= total || length == 0)
             return ResultInvalidParam;
@@ -323,6 +457,8 @@ Result Sound::SetLoopPoints(uint32_t start, uint32_t startUnit, uint32_t end, ui
     if (!KnownUnit(startUnit) || !KnownUnit(endUnit))
         return ResultInvalidParam;
     return WithSound(m_Id, [&](SystemState&, SoundRecord& s, auto&) {
+        if (s.openState != OpenStateReady)
+            return NotOpen(s);
         uint64_t first = FramesFrom(start, startUnit, s);
         uint64_t last = FramesFrom(end, endUnit, s);
         if (first > last || last >= s.frames)
@@ -372,7 +508,9 @@ Result Sound::GetMode(uint32_t* mode) const
 Result Sound::Release()
 {
     return WithSound(m_Id, [&](SystemState& s, SoundRecord& sound, auto& held) {
-        // Its channels end first (their callbacks may release more); then it goes.
+        // Plays no more (PlaySound refuses it); its channels end first (their callbacks may
+        // release more, this sound included).
+        sound.releasing = true;
         for (bool again = true; again;)
         {
             again = false;
@@ -396,9 +534,24 @@ Result Sound::Release()
                 stop.channel = &s.channels[i];
                 s.Push(stop);
                 s.channels[i].sound = nullptr;
+                if (s.channels[i].voice != nullptr)
+                {
+                    CancelVoice(s, s.channels[i].voice);
+                    s.channels[i].voice = nullptr;
+                }
             }
         s.sounds.Remove(&sound);
-        s.Retire(RetiredKind::Sound, &sound);
+        // The loader may be reading its bytes (an open or a voice's fill): the record goes once
+        // it has left them, and nothing queued for it runs.
+        const HandleId id = m_Id;
+        held.unlock();
+        CancelOpens(s, id);
+        WaitForLoaderToLeave(s, id);
+        held.lock();
+        if (s.initialized)
+            s.Retire(RetiredKind::Sound, &sound);
+        else
+            FreeSound(&sound); // closed meanwhile: no mixer reads it
         return ResultOk;
     });
 }

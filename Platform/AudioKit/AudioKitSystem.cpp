@@ -1,6 +1,7 @@
 #include "Platform/AudioKit/AudioKitInternal.h"
 #include "Platform/AudioKit/AudioKitOutput.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -61,11 +62,7 @@ void FreeEverythingLocked(SystemState& s, std::unique_lock<std::mutex>& held)
     s.nodes.ForEach([&](NodeRecord* node) { FreeNode(node); });
     s.connections.ForEach([](ConnectionRecord* connection) { KitDelete(connection); });
     s.groups.ForEach([](GroupRecord* group) { KitDelete(group); });
-    s.sounds.ForEach([](SoundRecord* sound) {
-        if (sound->ownsSamples)
-            KitFree(sound->samples, MemorySample);
-        KitDelete(sound);
-    });
+    s.sounds.ForEach(FreeSound);
     s.reverbs.ForEach([](ReverbRecord* reverb) { KitDelete(reverb); });
     s.nodes = {};
     s.connections = {};
@@ -488,6 +485,7 @@ Result System::Init(int maxChannels, uint32_t, void*)
         return result != ResultOk ? result : ResultOutputInit;
     }
     s.output = output;
+    StartLoader(s);
     return ResultOk;
 }
 
@@ -499,7 +497,7 @@ Result System::Close()
         return ResultOk;
     // Not while a pumped mix runs (a callback of it, or another thread), nor from a callback of a
     // threaded mix: stopping the output waits for the very thread that asks.
-    if (MixingOnThisThread(s))
+    if (MixingOnThisThread(s) || OnLoaderThread(s))
         return ResultInvalidCall;
     std::unique_lock<std::mutex> pump(s.pumpLock, std::try_to_lock);
     if (!pump.owns_lock())
@@ -511,6 +509,10 @@ Result System::Close()
     held.lock();
     StopEveryChannelLocked(s, held);
     s.initialized = false;
+    // The loader closes what it holds on its way out (file hooks run there, no lock held).
+    held.unlock();
+    StopLoader(s);
+    held.lock();
     FreeEverythingLocked(s, held);
     s.publishedClock.store(0);
     s.endedCount.store(0);
@@ -521,7 +523,7 @@ Result System::Close()
 Result System::Release()
 {
     // The call that made a callback goes on with the system when it returns.
-    if (MixingOnThisThread(*m_State) || m_State->callbacksRunning.load() > 0)
+    if (MixingOnThisThread(*m_State) || OnLoaderThread(*m_State) || m_State->callbacksRunning.load() > 0)
         return ResultInvalidCall;
     Result result = Close();
     if (result != ResultOk)
@@ -704,7 +706,15 @@ Result System::MixFrames(uint32_t frames)
     float* out = s.mixedFrames.data();
     Output* output = s.output;
     held.unlock();
-    MixInto(s, out, frames);
+    // Mixed now, as fast as asked: block by block, each once the loader has filled every
+    // decoded voice's ring (a real-time output would have given it the time).
+    for (uint32_t done = 0; done < frames;)
+    {
+        const uint32_t n = std::min(frames - done, s.blockLength);
+        WaitForVoicesFilled(s);
+        MixInto(s, out + size_t(done) * size_t(s.outputChannels), n);
+        done += n;
+    }
     Result result = output->TakeFrames(out, frames);
     held.lock();
     s.pumpLock.unlock();
