@@ -388,3 +388,53 @@ TEST_F(StreamTests, SoundsPlayAtTheirOwnRateThroughOneLinearResampler)
     }
 }
 } // namespace
+
+namespace
+{
+TEST_F(StreamTests, StreamsSurviveAMixerAndAnotherThreadAtOnce)
+{
+    // One thread mixes and updates as an output would; this one opens, plays, seeks and
+    // releases streams, compressed samples and non-blocking sounds under it.
+    TestWatchdog watchdog("streams under load");
+    const std::vector<uint8_t> wav = EncodeShorts(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, kRate, SineShorts(20000, 2, kRate));
+    const std::vector<uint8_t> ogg = EncodeFloats(SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, kRate, ShortsToFloats(SineShorts(20000, 1, kRate)));
+    HookFiles::Instance().Add("wav", wav);
+    std::atomic<bool> done{false};
+    std::thread mixer([&] {
+        while (!done.load())
+        {
+            m_System->MixFrames(kBlock); // refused now and then while Update applies commands
+            m_System->Update();
+        }
+    });
+    const uint32_t kinds[] = {ModeCreateStream, ModeCreateCompressedSample, ModeCreateStream | ModeNonBlocking,
+                              ModeCreateSample | ModeNonBlocking};
+    for (int round = 0; round < 40; ++round)
+    {
+        const uint32_t mode = kinds[round % 4] | (round % 3 == 0 ? uint32_t(ModeLoopNormal) : 0u);
+        Sound sound;
+        if (round % 2 == 0)
+            ASSERT_EQ(m_System->CreateSound("wav", mode, nullptr, &sound), ResultOk);
+        else
+            sound = Create(ogg, mode);
+        Channel channel;
+        for (int tries = 0; tries < 10000; ++tries)
+        {
+            const Result result = m_System->PlaySound(-1, sound, false, &channel);
+            if (result != ResultNotReady)
+            {
+                ASSERT_EQ(result, ResultOk);
+                break;
+            }
+            std::this_thread::yield();
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200 * (round % 5)));
+        channel.SetPosition(5000, TimeUnitPcm); // 54 while not decoding yet: fine either way
+        if (round % 4 == 1)
+            channel.Stop();
+        ASSERT_EQ(sound.Release(), ResultOk);
+    }
+    done = true;
+    mixer.join();
+}
+} // namespace
