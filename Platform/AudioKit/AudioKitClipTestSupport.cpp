@@ -215,4 +215,38 @@ Result HookFiles::Seek(void* handle, uint32_t position, void*)
     static_cast<Handle*>(handle)->position = position;
     return ResultOk;
 }
+void ClipFixture::SetUp()
+{
+    KitFixture::SetUp();
+    HookFiles::Instance().Reset();
+    HookFiles::Instance().InstallOn(m_System);
+}
+
+void ClipFixture::TearDown()
+{
+    HookFiles::Instance().Hold(false); // held reads go before the loader stops
+    HookFiles::Instance().OnRead(nullptr);
+    KitFixture::TearDown();
+    EXPECT_EQ(HookFiles::Instance().OpenCount(), 0) << "a file was left open";
+}
+
+std::vector<float> ClipFixture::Samples(Sound sound)
+{
+    uint32_t bytes = 0;
+    EXPECT_EQ(sound.GetLength(&bytes, TimeUnitPcmBytes), ResultOk);
+    void *first = nullptr, *second = nullptr;
+    uint32_t firstLength = 0, secondLength = 0;
+    EXPECT_EQ(sound.Lock(0, bytes, &first, &second, &firstLength, &secondLength), ResultOk);
+    std::vector<float> samples(static_cast<const float*>(first), static_cast<const float*>(first) + firstLength / sizeof(float));
+    EXPECT_EQ(sound.Unlock(first, second, firstLength, secondLength), ResultOk);
+    return samples;
+}
+
+Channel ClipFixture::PlayPanned(Sound sound, float pan)
+{
+    Channel channel = Play(sound, true);
+    EXPECT_EQ(channel.SetPan(pan), ResultOk);
+    EXPECT_EQ(channel.SetPaused(false), ResultOk);
+    return channel;
+}
 } // namespace AudioKitTest

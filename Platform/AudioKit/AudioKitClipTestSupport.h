@@ -1,7 +1,7 @@
 #pragma once
 // Clips for decoding tests: encoded in memory by libsndfile from known samples, and a file
 // system of named byte arrays behind the kit's file hooks that logs every call.
-#include "Platform/AudioKit/AudioKit.h"
+#include "Platform/AudioKit/AudioKitTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -68,5 +68,16 @@ private:
     std::condition_variable m_Released;
     std::function<void()> m_OnRead;
     int m_Open = 0;
+};
+// A kit fixture whose system reads its files through HookFiles; no file may stay open.
+class ClipFixture : public KitFixture
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // The sound's kept floats, through Lock.
+    static std::vector<float> Samples(AudioKit::Sound sound);
+    // Plays it panned (-1 hard left: the left output is the sound's mono samples exactly).
+    AudioKit::Channel PlayPanned(AudioKit::Sound sound, float pan);
 };
 } // namespace AudioKitTest

@@ -2,28 +2,12 @@
 // CreateSound from memory, then a few blocks played from it. The first byte chooses how it is
 // opened (sample, compressed sample or stream; blocking or not; looping); the rest is the clip.
 // Built with TRELM_FUZZ; run by tools/fuzz.
-#include "Platform/AudioKit/AudioKit.h"
+#include "Platform/AudioKit/AudioKitFuzzSystem.h"
 
 #include <chrono>
 #include <cstdint>
 #include <thread>
 #include <vector>
-
-namespace
-{
-AudioKit::System* Kit()
-{
-    static AudioKit::System* system = [] {
-        AudioKit::System* s = nullptr;
-        AudioKit::CreateSystem(&s);
-        s->SetOutput(AudioKit::OutputMemory);
-        s->SetDSPBufferSize(256, 2);
-        s->Init(8, 0, nullptr);
-        return s;
-    }();
-    return system;
-}
-} // namespace
 
 // libsndfile 1.2.0 leaks the Vorbis info of an Ogg stream whose pages are whole but whose Vorbis
 // headers it refuses (it returns before clearing it): not ours to free. Cut streams never reach
@@ -44,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> bytes(data + 1, data + size);
     AudioKit::CreateSoundInfo info;
     info.length = uint32_t(bytes.size());
-    AudioKit::System* system = Kit();
+    AudioKit::System* system = FuzzKitSystem();
     AudioKit::Sound sound;
     static const char none = 0;
     const char* clip = bytes.empty() ? &none : reinterpret_cast<const char*>(bytes.data());

@@ -1,7 +1,6 @@
 // Sounds decoded from encoded bytes: each clip is encoded here from a known sine, opened from
 // memory and through the file hooks, and compared with its source samples.
 #include "Platform/AudioKit/AudioKitClipTestSupport.h"
-#include "Platform/AudioKit/AudioKitTestSupport.h"
 
 #include <sndfile.h>
 
@@ -13,21 +12,9 @@ namespace
 using namespace AudioKit;
 using namespace AudioKitTest;
 
-class DecodeTests : public KitFixture
+class DecodeTests : public ClipFixture
 {
 protected:
-    void SetUp() override
-    {
-        KitFixture::SetUp();
-        HookFiles::Instance().Reset();
-        HookFiles::Instance().InstallOn(m_System);
-    }
-    void TearDown() override
-    {
-        KitFixture::TearDown();
-        EXPECT_EQ(HookFiles::Instance().OpenCount(), 0) << "a file was left open";
-    }
-
     Result FromMemory(const std::vector<uint8_t>& bytes, uint32_t mode, Sound* sound, CreateSoundInfo info = {})
     {
         info.length = uint32_t(bytes.size());
@@ -41,18 +28,6 @@ protected:
         return m_System->CreateSound("clip", mode, info, sound);
     }
 
-    // The sound's kept floats.
-    static std::vector<float> Samples(Sound sound)
-    {
-        uint32_t bytes = 0;
-        EXPECT_EQ(sound.GetLength(&bytes, TimeUnitPcmBytes), ResultOk);
-        void *first = nullptr, *second = nullptr;
-        uint32_t firstLength = 0, secondLength = 0;
-        EXPECT_EQ(sound.Lock(0, bytes, &first, &second, &firstLength, &secondLength), ResultOk);
-        std::vector<float> samples(static_cast<const float*>(first), static_cast<const float*>(first) + firstLength / sizeof(float));
-        EXPECT_EQ(sound.Unlock(first, second, firstLength, secondLength), ResultOk);
-        return samples;
-    }
 };
 
 void ExpectExact(const std::vector<float>& actual, const std::vector<float>& expected, const char* what)

@@ -250,6 +250,19 @@ Result Decoder::Error() const
     return m_Corrupt ? ResultFileBad : ResultOk;
 }
 
+namespace
+{
+// A new block of floats holding the first kept of data; data is freed either way.
+float* Resize(float* data, uint64_t kept, uint64_t floats)
+{
+    float* resized = static_cast<float*>(KitAllocate(size_t(floats * sizeof(float)), MemorySample));
+    if (resized != nullptr)
+        std::memcpy(resized, data, size_t(kept * sizeof(float)));
+    KitFree(data, MemorySample);
+    return resized;
+}
+} // namespace
+
 Result DecodeAll(Decoder& decoder, float** samples, uint32_t* frames)
 {
     *samples = nullptr;
@@ -278,17 +291,9 @@ Result DecodeAll(Decoder& decoder, float** samples, uint32_t* frames)
                 KitFree(data, MemorySample);
                 return ResultMemory;
             }
-            const uint64_t grown = std::min(maxFrames, capacity * 2);
-            float* bigger = static_cast<float*>(KitAllocate(size_t(grown * channels * sizeof(float)), MemorySample));
-            if (bigger == nullptr)
-            {
-                KitFree(data, MemorySample);
+            capacity = std::min(maxFrames, capacity * 2);
+            if ((data = Resize(data, count * channels, capacity * channels)) == nullptr)
                 return ResultMemory;
-            }
-            std::memcpy(bigger, data, size_t(count * channels * sizeof(float)));
-            KitFree(data, MemorySample);
-            data = bigger;
-            capacity = grown;
             std::memcpy(data + count * channels, probe, size_t(channels * sizeof(float)));
             ++count;
         }
@@ -306,15 +311,8 @@ Result DecodeAll(Decoder& decoder, float** samples, uint32_t* frames)
     if (count != capacity)
     {
         // Compressed data grew the buffer past its length: keep only what it holds.
-        float* exact = static_cast<float*>(KitAllocate(size_t(count * channels * sizeof(float)), MemorySample));
-        if (exact == nullptr)
-        {
-            KitFree(data, MemorySample);
+        if ((data = Resize(data, count * channels, count * channels)) == nullptr)
             return ResultMemory;
-        }
-        std::memcpy(exact, data, size_t(count * channels * sizeof(float)));
-        KitFree(data, MemorySample);
-        data = exact;
     }
     *samples = data;
     *frames = uint32_t(count);

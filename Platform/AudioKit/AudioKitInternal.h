@@ -272,6 +272,20 @@ struct ListenerParams
     float rolloffScale = 1.0f;
 };
 
+// Adds one frame, interpolated between frames a and b at a 32-bit fraction, times the gains
+// from each of its channels to each output channel.
+inline void AddInterpolated(const float* a, const float* b, uint32_t fraction, int channels, const float gains[8][8],
+                            int outputChannels, float* out)
+{
+    const float t = float(double(fraction) * (1.0 / 4294967296.0));
+    for (int k = 0; k < channels; ++k)
+    {
+        const float sample = fraction == 0 ? a[k] : a[k] + (b[k] - a[k]) * t;
+        for (int c = 0; c < outputChannels; ++c)
+            out[c] += sample * gains[k][c];
+    }
+}
+
 // ---- handle tables --------------------------------------------------------------------------
 template <class Record>
 struct SlotTable

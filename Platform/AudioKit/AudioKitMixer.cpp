@@ -332,14 +332,7 @@ bool RenderVoice(const SoundRecord* sound, const ChannelParams& p, VoiceCursor& 
             if (loop && next > loopEnd)
                 next = loopStart;
             const float* b = next <= last ? data + next * sc : a;
-            const float t = float(double(fraction) * (1.0 / 4294967296.0));
-            float* o = out + size_t(i) * size_t(outputChannels);
-            for (int k = 0; k < sc; ++k)
-            {
-                const float sample = fraction == 0 ? a[k] : a[k] + (b[k] - a[k]) * t;
-                for (int c = 0; c < outputChannels; ++c)
-                    o[c] += sample * gains[k][c];
-            }
+            AddInterpolated(a, b, fraction, sc, gains, outputChannels, out + size_t(i) * size_t(outputChannels));
         }
         // Advance in 32.32 fixed point, then wrap inside the loop.
         __int128 position = (__int128(frame) << 32) + fraction + stepFixed;

@@ -2,27 +2,11 @@
 // them) through CreateSound, then one block played from it. The first 16 bytes are the info's
 // channels, rate, format, offset and mode choice; the rest is the data. Built with TRELM_FUZZ;
 // run by tools/fuzz.
-#include "Platform/AudioKit/AudioKit.h"
+#include "Platform/AudioKit/AudioKitFuzzSystem.h"
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
-
-namespace
-{
-AudioKit::System* Kit()
-{
-    static AudioKit::System* system = [] {
-        AudioKit::System* s = nullptr;
-        AudioKit::CreateSystem(&s);
-        s->SetOutput(AudioKit::OutputMemory);
-        s->SetDSPBufferSize(256, 2);
-        s->Init(8, 0, nullptr);
-        return s;
-    }();
-    return system;
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -41,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The data stays in its own buffer: point mode reads it in place.
     std::vector<uint8_t> bytes(data + 16, data + size);
     info.length = uint32_t(bytes.size());
-    AudioKit::System* system = Kit();
+    AudioKit::System* system = FuzzKitSystem();
     AudioKit::Sound sound;
     if (system->CreateSound(reinterpret_cast<const char*>(bytes.data()), mode, &info, &sound) != AudioKit::ResultOk)
     {

@@ -1,7 +1,6 @@
 // Sounds decoded while they play (streams, compressed samples), non-blocking opens and the
 // loader thread behind them, and resampling to the output rate.
 #include "Platform/AudioKit/AudioKitClipTestSupport.h"
-#include "Platform/AudioKit/AudioKitTestSupport.h"
 #include "Runtime/TestSupport/Core/TestWatchdog.h"
 
 #include <sndfile.h>
@@ -14,23 +13,9 @@ namespace
 using namespace AudioKit;
 using namespace AudioKitTest;
 
-class StreamTests : public KitFixture
+class StreamTests : public ClipFixture
 {
 protected:
-    void SetUp() override
-    {
-        KitFixture::SetUp();
-        HookFiles::Instance().Reset();
-        HookFiles::Instance().InstallOn(m_System);
-    }
-    void TearDown() override
-    {
-        HookFiles::Instance().Hold(false); // held reads go before the loader stops
-        HookFiles::Instance().OnRead(nullptr);
-        KitFixture::TearDown();
-        EXPECT_EQ(HookFiles::Instance().OpenCount(), 0) << "a file was left open";
-    }
-
     Sound Create(const std::vector<uint8_t>& bytes, uint32_t mode, Result expect = ResultOk)
     {
         CreateSoundInfo info;
@@ -50,12 +35,7 @@ protected:
     std::vector<float> Decoded(const std::vector<uint8_t>& bytes)
     {
         Sound sound = Create(bytes, ModeCreateSample);
-        uint32_t length = 0;
-        EXPECT_EQ(sound.GetLength(&length, TimeUnitPcmBytes), ResultOk);
-        void *first = nullptr, *second = nullptr;
-        uint32_t firstLength = 0, secondLength = 0;
-        EXPECT_EQ(sound.Lock(0, length, &first, &second, &firstLength, &secondLength), ResultOk);
-        std::vector<float> samples(static_cast<float*>(first), static_cast<float*>(first) + firstLength / sizeof(float));
+        std::vector<float> samples = Samples(sound);
         EXPECT_EQ(sound.Release(), ResultOk);
         return samples;
     }
@@ -107,13 +87,9 @@ TEST_F(StreamTests, CompressedSampleChannelsDecodeIndependently)
         void* data = nullptr;
         uint32_t dataLength = 0;
         EXPECT_EQ(sound.Lock(0, 4, &data, nullptr, &dataLength, nullptr), ResultUnsupported);
-        Channel left = Play(sound, true);
-        ASSERT_EQ(left.SetPan(-1.0f), ResultOk);
-        ASSERT_EQ(left.SetPaused(false), ResultOk);
+        Channel left = PlayPanned(sound, -1.0f);
         std::vector<float> mixed = Mix(2048);
-        Channel right = Play(sound, true);
-        ASSERT_EQ(right.SetPan(1.0f), ResultOk);
-        ASSERT_EQ(right.SetPaused(false), ResultOk);
+        Channel right = PlayPanned(sound, 1.0f);
         std::vector<float> rest = Mix(12000);
         mixed.insert(mixed.end(), rest.begin(), rest.end());
         for (uint32_t i = 0; i < 14048; ++i)
@@ -175,9 +151,7 @@ TEST_F(StreamTests, ALoopingStreamWrapsAndSeeksExactly)
         ASSERT_EQ(source.size(), shorts.size());
         Sound sound = Create(bytes, ModeCreateStream | ModeLoopNormal);
         ASSERT_EQ(sound.SetLoopPoints(1000, TimeUnitPcm, 3999, TimeUnitPcm), ResultOk);
-        Channel channel = Play(sound, true);
-        ASSERT_EQ(channel.SetPan(-1.0f), ResultOk);
-        ASSERT_EQ(channel.SetPaused(false), ResultOk);
+        Channel channel = PlayPanned(sound, -1.0f);
         std::vector<float> mixed = Mix(12000);
         for (uint32_t i = 0; i < 12000; ++i)
         {
@@ -222,9 +196,7 @@ TEST_F(StreamTests, NonBlockingOpensLoadThenBecomeReady)
         ASSERT_EQ(StateOf(sound), OpenStateReady);
         ASSERT_EQ(sound.GetLength(&length, TimeUnitPcm), ResultOk);
         EXPECT_EQ(length, 4800u);
-        channel = Play(sound, true);
-        ASSERT_EQ(channel.SetPan(-1.0f), ResultOk);
-        ASSERT_EQ(channel.SetPaused(false), ResultOk);
+        channel = PlayPanned(sound, -1.0f);
         const std::vector<float> mixed = Mix(4800);
         for (uint32_t i = 0; i < 4800; ++i)
             ASSERT_EQ(mixed[2 * i], float(shorts[i]) / 32768.0f) << "frame " << i;
@@ -361,9 +333,7 @@ TEST_F(StreamTests, SoundsPlayAtTheirOwnRateThroughOneLinearResampler)
     {
         SCOPED_TRACE(kind);
         Sound sound = Create(bytes, kind);
-        Channel channel = Play(sound, true);
-        ASSERT_EQ(channel.SetPan(-1.0f), ResultOk);
-        ASSERT_EQ(channel.SetPaused(false), ResultOk);
+        Channel channel = PlayPanned(sound, -1.0f);
         std::vector<float> mixed;
         const uint32_t frames = MixUntilEnded(channel, &mixed);
         EXPECT_GE(frames, 48000u);

@@ -494,14 +494,7 @@ bool RenderDecodeVoice(DecodeVoice& v, VoiceCursor& cursor, double step, const f
         {
             const float* a = v.ring + (frame % capacity) * sc;
             const float* b = frame + 1 < written ? v.ring + ((frame + 1) % capacity) * sc : a;
-            const float t = float(double(fraction) * (1.0 / 4294967296.0));
-            float* o = out + size_t(i) * size_t(outputChannels);
-            for (int k = 0; k < sc; ++k)
-            {
-                const float sample = fraction == 0 ? a[k] : a[k] + (b[k] - a[k]) * t;
-                for (int c = 0; c < outputChannels; ++c)
-                    o[c] += sample * gains[k][c];
-            }
+            AddInterpolated(a, b, fraction, sc, gains, outputChannels, out + size_t(i) * size_t(outputChannels));
         }
         const uint64_t position = (uint64_t(fraction) + uint64_t(stepFixed));
         frame += int64_t(position >> 32);
