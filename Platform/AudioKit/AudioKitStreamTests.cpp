@@ -321,6 +321,18 @@ TEST_F(StreamTests, CallbacksMayReleaseAndStopWhatStreams)
     Mix(kBlock);
     HookFiles::Instance().OnRead(nullptr);
     EXPECT_EQ(s_CloseResult, ResultInvalidCall);
+
+    // An end callback closes the system under its streaming channel: the voice goes with it.
+    Sound last = Create(longClip, ModeCreateStream);
+    channel = Play(last);
+    Mix(kBlock);
+    ASSERT_EQ(channel.SetCallback([](Channel, int32_t, void*, void*) {
+                  EXPECT_EQ(s_System->Close(), ResultOk);
+                  return ResultOk;
+              }),
+              ResultOk);
+    EXPECT_EQ(channel.Stop(), ResultOk);
+    EXPECT_EQ(last.Release(), ResultInvalidHandle);
 }
 
 TEST_F(StreamTests, SoundsPlayAtTheirOwnRateThroughOneLinearResampler)

@@ -360,9 +360,10 @@ bool OnLoaderThread(const SystemState& s) { return t_Loader == &s; }
 
 void StartLoader(SystemState& s)
 {
+    std::lock_guard<std::mutex> held(s.loader.lock);
     s.loader.stop = false;
+    s.loader.started = true;
     s.loader.thread = std::thread([&s] { LoaderMain(s); });
-    s.loader.threadId = s.loader.thread.get_id();
 }
 
 void StopLoader(SystemState& s)
@@ -374,6 +375,8 @@ void StopLoader(SystemState& s)
     }
     if (s.loader.thread.joinable())
         s.loader.thread.join();
+    std::lock_guard<std::mutex> held(s.loader.lock);
+    s.loader.started = false;
     KitFree(s.loader.voices, MemoryOther);
     s.loader.voices = nullptr;
     s.loader.voiceCount = s.loader.voiceCapacity = 0;
@@ -424,7 +427,7 @@ void CancelVoice(SystemState& s, DecodeVoice* voice)
 bool VoiceFreeable(SystemState& s, DecodeVoice* voice)
 {
     std::lock_guard<std::mutex> held(s.loader.lock);
-    return voice->closed || !s.loader.thread.joinable();
+    return voice->closed || !s.loader.started;
 }
 
 void FreeVoice(DecodeVoice* voice)
@@ -449,7 +452,7 @@ void WaitForLoaderToLeave(SystemState& s, const HandleId& sound)
 void WaitForVoicesFilled(SystemState& s)
 {
     std::unique_lock<std::mutex> held(s.loader.lock);
-    if (!s.loader.thread.joinable() || OnLoaderThread(s))
+    if (!s.loader.started || OnLoaderThread(s))
         return;
     s.loader.wake.notify_one();
     // Bounded: a hook that blocks leaves the mix starving rather than hung.

@@ -70,7 +70,7 @@ struct LoaderState
     std::condition_variable wake;   // work arrived, or stop
     std::condition_variable filled; // a fill or a job finished (pumped mixes and releases wait)
     std::thread thread;
-    std::thread::id threadId;
+    bool started = false; // a thread runs (Close clears it once the thread is gone)
     bool stop = false;
     OpenJob* opens = nullptr; // queue of non-blocking opens, first in first
     DecodeVoice** voices = nullptr;

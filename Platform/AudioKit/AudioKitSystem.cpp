@@ -513,6 +513,14 @@ Result System::Close()
     held.unlock();
     StopLoader(s);
     held.lock();
+    // A channel whose end callback closed the system kept its voice (the loader closed its
+    // decoder on the way out).
+    for (int i = 0; i < s.maxChannels; ++i)
+        if (DecodeVoice* voice = s.channels[i].voice)
+        {
+            FreeVoice(voice);
+            s.channels[i].voice = nullptr;
+        }
     FreeEverythingLocked(s, held);
     s.publishedClock.store(0);
     s.endedCount.store(0);
