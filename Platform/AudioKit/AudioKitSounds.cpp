@@ -70,6 +70,16 @@ void FreeSound(SoundRecord* sound)
 
 namespace
 {
+// A sound that names no loop mode does not loop; one that names no space is 2-D.
+uint32_t WithDefaultModes(uint32_t mode)
+{
+    if ((mode & (ModeLoopNormal | ModeLoopBidi | ModeLoopOff)) == 0)
+        mode |= ModeLoopOff;
+    if ((mode & (Mode2D | Mode3D)) == 0)
+        mode |= Mode2D;
+    return mode;
+}
+
 // Adds a sound over decoded float frames (lock held); on failure the samples are freed here.
 Result AddSound(SystemState& s, float* samples, bool owns, uint32_t frames, int channels, float frequency, uint32_t mode,
                 int32_t type, void* userData, Sound* out)
@@ -87,11 +97,7 @@ Result AddSound(SystemState& s, float* samples, bool owns, uint32_t frames, int 
     record->frames = frames;
     record->channels = channels;
     record->frequency = frequency;
-    record->mode = mode;
-    if ((mode & (ModeLoopNormal | ModeLoopBidi | ModeLoopOff)) == 0)
-        record->mode |= ModeLoopOff;
-    if ((mode & (Mode2D | Mode3D)) == 0)
-        record->mode |= Mode2D;
+    record->mode = WithDefaultModes(mode);
     record->loopStart = 0;
     record->loopEnd = frames - 1;
     record->type = type;
@@ -251,8 +257,7 @@ Result CreateDeferredSound(SystemState& s, const SoundSource& described, const C
             return s.initialized ? ResultMemory : ResultNotInitialized;
         }
         record->generation = s.NextGeneration();
-        record->mode = mode | ((mode & (ModeLoopNormal | ModeLoopBidi | ModeLoopOff)) == 0 ? ModeLoopOff : 0) |
-                       ((mode & (Mode2D | Mode3D)) == 0 ? Mode2D : 0);
+        record->mode = WithDefaultModes(mode);
         record->ownsSamples = false;
         record->decodes = decodes;
         record->stream = (mode & ModeCreateStream) != 0;

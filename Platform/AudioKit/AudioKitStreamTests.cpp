@@ -87,9 +87,9 @@ TEST_F(StreamTests, CompressedSampleChannelsDecodeIndependently)
         void* data = nullptr;
         uint32_t dataLength = 0;
         EXPECT_EQ(sound.Lock(0, 4, &data, nullptr, &dataLength, nullptr), ResultUnsupported);
-        Channel left = PlayPanned(sound, -1.0f);
+        PlayPanned(sound, -1.0f);
         std::vector<float> mixed = Mix(2048);
-        Channel right = PlayPanned(sound, 1.0f);
+        PlayPanned(sound, 1.0f);
         std::vector<float> rest = Mix(12000);
         mixed.insert(mixed.end(), rest.begin(), rest.end());
         for (uint32_t i = 0; i < 14048; ++i)
@@ -301,7 +301,9 @@ TEST_F(StreamTests, CallbacksMayReleaseAndStopWhatStreams)
     channel = Play(hooked);
     HookFiles::Instance().OnRead([] {
         if (s_Hooked)
+        {
             EXPECT_EQ(s_Hooked.Release(), ResultOk);
+        }
         s_Hooked = Sound();
     });
     for (int i = 0; i < 20 && hooked.GetOpenState(nullptr, nullptr, nullptr) != ResultInvalidHandle; ++i)

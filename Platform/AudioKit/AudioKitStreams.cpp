@@ -216,9 +216,8 @@ constexpr uint32_t kFillChunk = 4096; // frames decoded per turn, so voices take
 // Decodes into the free part of a voice's ring, following its loop. Loader thread, no lock.
 void Fill(DecodeVoice& v)
 {
-    if (!v.opened)
+    if (!v.opened.load(std::memory_order_relaxed))
     {
-        v.opened = true;
         v.decoder = KitNew<Decoder>();
         Result result = v.decoder == nullptr ? ResultMemory : OpenDecoder(v.source, *v.decoder);
         if (result == ResultOk && v.startFrame != 0 && !v.decoder->Seek(v.startFrame))
@@ -228,8 +227,10 @@ void Fill(DecodeVoice& v)
         {
             v.error.store(result, std::memory_order_relaxed);
             v.ended.store(true, std::memory_order_release);
-            return;
         }
+        v.opened.store(true, std::memory_order_release);
+        if (result != ResultOk)
+            return;
     }
     uint64_t written = v.written.load(std::memory_order_relaxed);
     const uint64_t consumed = v.consumed.load(std::memory_order_acquire);
@@ -285,7 +286,7 @@ bool NeedsFill(const DecodeVoice& v)
     if (v.cancelled.load(std::memory_order_relaxed) || v.ended.load(std::memory_order_relaxed))
         return false;
     const uint64_t held = v.written.load(std::memory_order_relaxed) - v.consumed.load(std::memory_order_acquire);
-    return !v.opened || held < v.capacity;
+    return !v.opened.load(std::memory_order_acquire) || held < v.capacity;
 }
 
 void LoaderMain(SystemState& s)

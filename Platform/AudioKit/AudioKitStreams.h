@@ -50,9 +50,9 @@ struct DecodeVoice
     // Loader side.
     Decoder* decoder = nullptr;
     uint64_t nextFrame = 0; // the decoder's position in the sound
-    bool opened = false;
 
     // Shared.
+    std::atomic<bool> opened{false}; // the loader has opened (or failed to open) its decoder
     std::atomic<uint64_t> written{0};  // frames the loader put in the ring
     std::atomic<uint64_t> consumed{0}; // frames the mixer is done with
     std::atomic<bool> ended{false};    // nothing more will be written
