@@ -271,9 +271,11 @@ Result DecodeAll(Decoder& decoder, float** samples, uint32_t* frames)
     // The kit's sounds hold at most 4 GiB of floats.
     const uint64_t maxFrames = (uint64_t(UINT32_MAX) / sizeof(float)) / channels;
     // The claimed length is only a first guess, bounded by the bytes (PCM stores a frame in a
-    // byte or more): what the data decodes to decides, so a header claiming hours allocates no
-    // more than the data can fill.
-    uint64_t capacity = std::clamp<uint64_t>(decoder.Format().frames, 1, std::min(maxFrames, decoder.Source().Size() + 1));
+    // byte or more, Vorbis at its lowest rates some ten frames in a byte): what the data decodes
+    // to decides, so a header claiming hours allocates no more than the data can fill.
+    constexpr uint64_t kFramesPerByte = 16;
+    uint64_t capacity =
+        std::clamp<uint64_t>(decoder.Format().frames, 1, std::min(maxFrames, (decoder.Source().Size() + 1) * kFramesPerByte));
     float* data = static_cast<float*>(KitAllocate(size_t(capacity * channels * sizeof(float)), MemorySample));
     if (data == nullptr)
         return ResultMemory;
