@@ -1,15 +1,30 @@
 #pragma once
 // IPhysics2D: what the engine asks of the 2-D physics module through its interface slot
-// (GetIPhysics2D; null when the module is left out). Main thread.
+// (GetIPhysics2D; null when the module is left out). Scene handles: 0 is the default scene, -1
+// none; a handle that names no scene acts as an empty scene. Main thread.
 
 #include <cstdint>
+
+class Object;
+class PhysicsManager2D;
 
 class IPhysics2D
 {
 public:
     virtual ~IPhysics2D() {}
-    // A new 2-D physics scene's handle.
+    // One fixed step of the default scene, by the fixed delta time, when auto-simulation is on.
+    virtual void FixedUpdate() = 0;
+    // Once per frame: the poses between fixed steps.
+    virtual void Update() = 0;
+    virtual void SetAutoSyncTransforms(bool value) = 0;
+    virtual bool GetAutoSyncTransforms() const = 0;
+    // A new 2-D physics scene's handle; handles are never reused.
     virtual int32_t CreatePhysicsScene() = 0;
+    // A handle that names no scene is ignored.
     virtual void DestroyPhysicsScene(int32_t handle) = 0;
+    virtual bool IsDefaultPhysicsScene(int32_t handle) const = 0;
     virtual int32_t GetDefaultPhysicsScene() const = 0;
+    // The handle of the scene that holds the object's transform; 0 when it is in no scene.
+    virtual int32_t GetPhysicsSceneHandle(const Object& object) const = 0;
+    virtual PhysicsManager2D* AsPhysicsManager2D() = 0;
 };

@@ -27,34 +27,35 @@ namespace
         ModuleComponentRequirements record;
         bool initialized;
         int initializations;
+        LinkedModuleWork work;
     };
 
     // Registration order. Animation's six pairs and text rendering's three all name classes
     // this build never registers.
     LinkedModule s_Modules[kLinkedModuleCount] = {
-        { { "Animation", nullptr, 0 }, false, 0 },
-        { { "Audio", kAudioPairs, std::size(kAudioPairs) }, false, 0 },
-        { { "Grid", kGridPairs, std::size(kGridPairs) }, false, 0 },
-        { { "ParticleSystem", kParticleSystemPairs, std::size(kParticleSystemPairs) }, false, 0 },
-        { { "Physics", kPhysicsPairs, std::size(kPhysicsPairs) }, false, 0 },
-        { { "Physics2D", kPhysics2DPairs, std::size(kPhysics2DPairs) }, false, 0 },
-        { { "TextRendering", nullptr, 0 }, false, 0 },
-        { { "Tilemap", kTilemapPairs, std::size(kTilemapPairs) }, false, 0 },
-        { { "UI", kUIPairs, std::size(kUIPairs) }, false, 0 },
-        { { "TrelmConnect", nullptr, 0 }, false, 0 },
-        { { "TrelmAnalytics", nullptr, 0 }, false, 0 },
-        { { "IMGUI", nullptr, 0 }, false, 0 },
-        { { "ImageConversion", nullptr, 0 }, false, 0 },
-        { { "JSONSerialize", nullptr, 0 }, false, 0 },
-        { { "TrelmWebRequest", nullptr, 0 }, false, 0 },
-        { { "TNet", nullptr, 0 }, false, 0 },
-        { { "RoruzEzizud", nullptr, 0 }, false, 0 },
-        { { "Input", nullptr, 0 }, false, 0 },
-        { { "XR", nullptr, 0 }, false, 0 },
-        { { "VR", nullptr, 0 }, false, 0 },
-        { { "TLS", nullptr, 0 }, false, 0 },
-        { { "PerformanceReporting", nullptr, 0 }, false, 0 },
-        { { "TrelmRemoteSettings", nullptr, 0 }, false, 0 },
+        { { "Animation", nullptr, 0 }, false, 0, {} },
+        { { "Audio", kAudioPairs, std::size(kAudioPairs) }, false, 0, {} },
+        { { "Grid", kGridPairs, std::size(kGridPairs) }, false, 0, {} },
+        { { "ParticleSystem", kParticleSystemPairs, std::size(kParticleSystemPairs) }, false, 0, {} },
+        { { "Physics", kPhysicsPairs, std::size(kPhysicsPairs) }, false, 0, {} },
+        { { "Physics2D", kPhysics2DPairs, std::size(kPhysics2DPairs) }, false, 0, {} },
+        { { "TextRendering", nullptr, 0 }, false, 0, {} },
+        { { "Tilemap", kTilemapPairs, std::size(kTilemapPairs) }, false, 0, {} },
+        { { "UI", kUIPairs, std::size(kUIPairs) }, false, 0, {} },
+        { { "TrelmConnect", nullptr, 0 }, false, 0, {} },
+        { { "TrelmAnalytics", nullptr, 0 }, false, 0, {} },
+        { { "IMGUI", nullptr, 0 }, false, 0, {} },
+        { { "ImageConversion", nullptr, 0 }, false, 0, {} },
+        { { "JSONSerialize", nullptr, 0 }, false, 0, {} },
+        { { "TrelmWebRequest", nullptr, 0 }, false, 0, {} },
+        { { "TNet", nullptr, 0 }, false, 0, {} },
+        { { "RoruzEzizud", nullptr, 0 }, false, 0, {} },
+        { { "Input", nullptr, 0 }, false, 0, {} },
+        { { "XR", nullptr, 0 }, false, 0, {} },
+        { { "VR", nullptr, 0 }, false, 0, {} },
+        { { "TLS", nullptr, 0 }, false, 0, {} },
+        { { "PerformanceReporting", nullptr, 0 }, false, 0, {} },
+        { { "TrelmRemoteSettings", nullptr, 0 }, false, 0, {} },
     };
 
     // One function of each kind per module: the callback lists hold each function once.
@@ -66,6 +67,8 @@ namespace
             return;
         module.initialized = true;
         ++module.initializations;
+        if (module.work.initialize != nullptr)
+            module.work.initialize();
     }
     template<size_t Index>
     void ModuleIntermediate()
@@ -78,6 +81,8 @@ namespace
         if (!module.initialized)
             return;
         module.initialized = false;
+        if (module.work.cleanup != nullptr)
+            module.work.cleanup();
     }
 
     template<size_t... Index>
@@ -107,13 +112,22 @@ const char* GetLinkedModuleName(size_t index)
 
 namespace
 {
-    const LinkedModule* FindLinkedModule(const char* moduleName)
+    LinkedModule* FindLinkedModule(const char* moduleName)
     {
-        for (const LinkedModule& module : s_Modules)
+        for (LinkedModule& module : s_Modules)
             if (moduleName != nullptr && strcmp(module.record.moduleName, moduleName) == 0)
                 return &module;
         return nullptr;
     }
+}
+
+bool SetLinkedModuleWork(const char* moduleName, const LinkedModuleWork& work)
+{
+    LinkedModule* module = FindLinkedModule(moduleName);
+    if (module == nullptr)
+        return false;
+    module->work = work;
+    return true;
 }
 
 bool IsLinkedModuleInitialized(const char* moduleName)

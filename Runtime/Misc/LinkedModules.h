@@ -11,6 +11,17 @@ class RuntimeCallbackRegistry;
 
 constexpr size_t kLinkedModuleCount = 23;
 
+// A module library's own start-up and shut-down work, run by its initialise and clean-up
+// callbacks (after the flag is set, and after it is cleared). Installed by the module's
+// registration routine, which the class registration above the modules calls.
+struct LinkedModuleWork
+{
+    void (*initialize)() = nullptr;
+    void (*cleanup)() = nullptr;
+};
+// False for an unknown module name. Start-up, before the initialise callbacks run.
+bool SetLinkedModuleWork(const char* moduleName, const LinkedModuleWork& work);
+
 // Also hands each record's pairs to the component-requirement table.
 void RegisterLinkedModules(RuntimeCallbackRegistry& registry);
 

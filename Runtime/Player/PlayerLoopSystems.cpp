@@ -9,6 +9,7 @@
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Interfaces/IPhysics2D.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -246,6 +247,22 @@ namespace
             GetGfxDevice().ResetFrameStats();
     }
 
+    // The 2-D physics module sits below the loop: its systems are reached through its
+    // interface, during play only.
+    void Physics2DFixedUpdate()
+    {
+        IPhysics2D* physics = GetIPhysics2D();
+        if (physics != nullptr && GetPlayerLoopFrameFlag())
+            physics->FixedUpdate();
+    }
+
+    void Physics2DUpdate()
+    {
+        IPhysics2D* physics = GetIPhysics2D();
+        if (physics != nullptr && GetPlayerLoopFrameFlag())
+            physics->Update();
+    }
+
     struct InstalledSystem
     {
         const char* name;
@@ -266,6 +283,8 @@ namespace
         {"FixedUpdate/ClearLines", &DoNothing},
         {"FixedUpdate/ScriptRunBehaviourFixedUpdate", &ScriptRunBehaviourFixedUpdate},
         {"FixedUpdate/ScriptRunDelayedFixedFrameRate", &ScriptRunDelayedFixedFrameRate},
+        {"FixedUpdate/Physics2DFixedUpdate", &Physics2DFixedUpdate},
+        {"PreUpdate/Physics2DUpdate", &Physics2DUpdate},
         {"PreUpdate/CheckTexFieldInput", &CheckTexFieldInput},
         {"PreUpdate/SendMouseEvents", &SendMouseEvents},
         {"Update/ScriptRunBehaviourUpdate", &ScriptRunBehaviourUpdate},

@@ -236,7 +236,7 @@ TEST_F(SceneManagerTests, PhysicsScenesAreMadeOnlyWithAModuleAndMovingARootBetwe
     scenes.SetActiveScene(plain);
 
     TestPhysicsModule<IPhysics> physics;
-    TestPhysicsModule<IPhysics2D> physics2D;
+    TestPhysics2DModule physics2D;
     SetIPhysics(&physics);
     SetIPhysics2D(&physics2D);
     TrelmScene* own = scenes.CreateScene(3);

@@ -34,4 +34,17 @@ private:
     int32_t m_Next = 2;
 };
 
+// The 2-D module's interface asks more than scene handles; the rest does nothing here.
+class TestPhysics2DModule : public TestPhysicsModule<IPhysics2D>
+{
+public:
+    void FixedUpdate() override {}
+    void Update() override {}
+    void SetAutoSyncTransforms(bool) override {}
+    bool GetAutoSyncTransforms() const override { return false; }
+    bool IsDefaultPhysicsScene(int32_t handle) const override { return handle == GetDefaultPhysicsScene(); }
+    int32_t GetPhysicsSceneHandle(const Object&) const override { return 0; }
+    PhysicsManager2D* AsPhysicsManager2D() override { return nullptr; }
+};
+
 void RegisterSceneTestTypes();

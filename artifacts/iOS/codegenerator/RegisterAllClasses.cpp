@@ -1,6 +1,7 @@
 #include "artifacts/iOS/codegenerator/RegisterAllClasses.h"
 
 #include "Modules/Grid/Public/GridRegistration.h"
+#include "Modules/Physics2D/Physics2DModuleRegistration.h"
 #include "Runtime/BaseClasses/CoreModuleRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
@@ -22,4 +23,5 @@ void RegisterAllClasses()
     RegisterMiscTypes();
     RegisterInputTypes();
     RegisterGridTypes();
+    RegisterPhysics2DTypes();
 }

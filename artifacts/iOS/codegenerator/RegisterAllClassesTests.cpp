@@ -44,7 +44,8 @@ TEST(RegisterAllClassesTests, EveryBuiltListedClassIsFoundByNameAndIdUnderItsMod
     const char* const built[] = { "Behaviour", "Component", "EditorExtension", "GlobalGameManager", "GameManager", "Renderer",
                                   "NamedObject", "GameObject", "TextAsset", "PreloadData", "RectTransform", "Transform", "MonoScript",
                                   "PlayerSettings", "TimeManager", "InputManager", "TagManager", "MonoManager", "DelayedCallManager",
-                                  "BuildSettings", "RuntimeInitializeOnLoadManager", "ResourceManager", "LevelGameManager", "MonoBehaviour", "GridLayout", "Grid" };
+                                  "BuildSettings", "RuntimeInitializeOnLoadManager", "ResourceManager", "LevelGameManager", "MonoBehaviour", "GridLayout", "Grid",
+                                  "Physics2DSettings" };
     for (const char* name : built)
         EXPECT_NE(nullptr, types.FindTypeByName(name)) << name;
     // The non-object types come first, with their ids from 100000 on.

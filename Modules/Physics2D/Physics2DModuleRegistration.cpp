@@ -1,0 +1,44 @@
+#include "Modules/Physics2D/Physics2DModuleRegistration.h"
+
+#include "Modules/Physics2D/PhysicsManager2D.h"
+#include "Modules/Physics2D/Public/Physics2DSettings.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Misc/LinkedModules.h"
+
+namespace
+{
+    bool s_Initialized = false;
+}
+
+void RegisterPhysics2DTypes()
+{
+    TypeRegistration settings = MakeObjectTypeRegistration<Physics2DSettings>("Physics2DSettings", "", "Physics2D", 19);
+    settings.initCallback = &Physics2DSettings::InitializeClass;
+    settings.cleanupCallback = &Physics2DSettings::CleanupClass;
+    GetTypeManager().RegisterType(settings);
+
+    LinkedModuleWork work;
+    work.initialize = &InitializePhysics2DModule;
+    work.cleanup = &CleanupPhysics2DModule;
+    SetLinkedModuleWork("Physics2D", work);
+}
+
+void InitializePhysics2DModule()
+{
+    if (s_Initialized)
+        return;
+    s_Initialized = true;
+    SetIPhysics2D(TRELM_NEW(PhysicsManager2D, kMemPhysics2D)(kMemPhysics2D));
+}
+
+void CleanupPhysics2DModule()
+{
+    if (!s_Initialized)
+        return;
+    s_Initialized = false;
+    PhysicsManager2D* manager = GetPhysicsManager2D();
+    SetIPhysics2D(nullptr);
+    TRELM_DELETE(manager, kMemPhysics2D);
+}

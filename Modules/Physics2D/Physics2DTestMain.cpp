@@ -1,0 +1,21 @@
+// The 2-D physics tests run inside the engine's start-up order: registry initialisers, type
+// registration, the module's initialisation (the world manager) before the class callbacks, so
+// the settings class registers the manager's player-loop functions and its default scene.
+
+#include "Modules/Physics2D/Physics2DModuleRegistration.h"
+#include "Runtime/GameCode/GameCodeRegistration.h"
+#include "Runtime/Input/InputRegistration.h"
+#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
+
+int main(int argc, char** argv)
+{
+    return RunTestsInObjectModel(
+        argc, argv,
+        [] {
+            RegisterGameCodeTypes();
+            RegisterInputTypes();
+            RegisterPhysics2DTypes();
+            InitializePhysics2DModule();
+        },
+        nullptr, [] { CleanupPhysics2DModule(); });
+}

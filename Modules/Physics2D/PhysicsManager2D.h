@@ -1,0 +1,75 @@
+#pragma once
+// PhysicsManager2D: the 2-D physics module's world manager and the only IPhysics2D. It keeps the
+// physics scenes by handle (the default scene first, handle 0; handles are never reused), steps
+// a scene with Simulate and the default scene once per due fixed step (the player loop's
+// "FixedUpdate/Physics2DFixedUpdate", which the player fills with a call through IPhysics2D,
+// since the loop sits above the modules). Main thread only.
+//
+//   Module ........ GetPhysicsManager2D, InitializeClass / CleanupClass, Register / Unregister
+//   Scenes ........ CreatePhysicsScene .. ResetEmptyScenes, GetPhysicsScene
+//   Stepping ...... FixedUpdate, Simulate, SetGravity
+
+#include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Core/Containers/hash_map.h"
+#include "Runtime/Interfaces/IPhysics2D.h"
+
+#include <cstdint>
+
+class PhysicsScene2D;
+struct Vector2f;
+
+class PhysicsManager2D : public IPhysics2D
+{
+public:
+    explicit PhysicsManager2D(MemLabelId label);
+    // Frees the scene map and any scene still in it.
+    ~PhysicsManager2D() override;
+    PhysicsManager2D(const PhysicsManager2D&) = delete;
+    PhysicsManager2D& operator=(const PhysicsManager2D&) = delete;
+
+    // The settings class's callbacks: Register and Unregister when the manager exists.
+    static void InitializeClass();
+    static void CleanupClass();
+    // The scene-unload callback and the default scene.
+    void Register();
+    // The default scene destroyed and its handle -1; the callback removed.
+    void Unregister();
+
+    // --- IPhysics2D ----------------------------------------------------------------------------
+    void FixedUpdate() override;
+    void Update() override;
+    void SetAutoSyncTransforms(bool value) override;
+    bool GetAutoSyncTransforms() const override;
+    int32_t CreatePhysicsScene() override;
+    void DestroyPhysicsScene(int32_t handle) override;
+    bool IsDefaultPhysicsScene(int32_t handle) const override { return handle == m_DefaultPhysicsSceneHandle; }
+    int32_t GetDefaultPhysicsScene() const override { return m_DefaultPhysicsSceneHandle; }
+    int32_t GetPhysicsSceneHandle(const Object& object) const override;
+    PhysicsManager2D* AsPhysicsManager2D() override { return this; }
+
+    // --- Scenes --------------------------------------------------------------------------------
+    // Null for a handle that names no scene.
+    PhysicsScene2D* GetPhysicsScene(int32_t handle) const { return m_PhysicsScenes.lookup(handle); }
+    // The scene of the object's scene (see GetPhysicsSceneHandle); null when absent.
+    PhysicsScene2D* GetPhysicsScene(const Object& object) const { return GetPhysicsScene(GetPhysicsSceneHandle(object)); }
+    // Every empty scene gets a fresh world (after a scene unload).
+    void ResetEmptyScenes();
+    size_t GetPhysicsSceneCount() const { return m_PhysicsScenes.size(); }
+
+    // --- Stepping ------------------------------------------------------------------------------
+    // Steps scene by time seconds. True when it stepped or the scene is empty (null: no scene);
+    // false, with a warning, for a time that is negative or not finite, and for a scene already
+    // stepping (a call from a physics callback).
+    bool Simulate(PhysicsScene2D* scene, float time);
+    // Into every world; a gravity other than (0, 0) wakes the dynamic bodies that feel it.
+    void SetGravity(const Vector2f& gravity);
+
+private:
+    MemLabelId m_MemLabel;
+    core::hash_map<int, PhysicsScene2D*> m_PhysicsScenes;
+    int32_t m_DefaultPhysicsSceneHandle;
+    int32_t m_NextPhysicsSceneHandle;
+};
+
+// The manager behind GetIPhysics2D; null before the module initialises.
+PhysicsManager2D* GetPhysicsManager2D();

@@ -1,0 +1,78 @@
+#include "Modules/Physics2D/Public/PhysicsScene2D.h"
+
+#include "Modules/Physics2D/Public/Physics2DSettings.h"
+#include "Modules/Physics2D/Public/PhysicsContacts2D.h"
+#include "Runtime/Allocator/MemoryManager.h"
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_world.h>
+
+namespace
+{
+    // Box2D calls its listener and filter without a null check while the world is torn down
+    // (a destroyed body ends its touching contacts), and exports no default of its own.
+    b2ContactListener s_StockListener;
+    b2ContactFilter s_StockFilter;
+}
+
+PhysicsScene2D::PhysicsScene2D(MemLabelId label, int32_t handle)
+    : m_MemLabel(label)
+    , m_Handle(handle)
+{
+}
+
+PhysicsScene2D::~PhysicsScene2D()
+{
+    DestroyWorld();
+}
+
+void PhysicsScene2D::CreateWorld()
+{
+    if (m_World != nullptr)
+        return;
+    const Physics2DSettings* settings = GetPhysics2DSettings();
+    const b2Vec2 gravity = settings != nullptr ? b2Vec2(settings->m_Gravity.x, settings->m_Gravity.y) : b2Vec2(0.0f, 0.0f);
+    m_World = TRELM_NEW(b2World, m_MemLabel)(gravity);
+    m_Contacts = TRELM_NEW(PhysicsContacts2D, m_MemLabel)();
+    m_ContactListener = TRELM_NEW(WorldContactListener2D, m_MemLabel)(*m_Contacts);
+    m_World->SetContactListener(m_ContactListener);
+    m_ContactFilter = TRELM_NEW(WorldContactFilter2D, m_MemLabel)(*this);
+    m_World->SetContactFilter(m_ContactFilter);
+
+    b2BodyDef ground;
+    ground.type = b2_staticBody;
+    ground.awake = false;
+    m_GroundBody = m_World->CreateBody(&ground);
+}
+
+void PhysicsScene2D::DestroyWorld()
+{
+    if (m_World == nullptr)
+        return;
+    m_World->SetContactListener(&s_StockListener);
+    m_World->SetContactFilter(&s_StockFilter);
+    TRELM_DELETE(m_ContactListener, m_MemLabel);
+    TRELM_DELETE(m_ContactFilter, m_MemLabel);
+    TRELM_DELETE(m_Contacts, m_MemLabel);
+    m_ContactListener = nullptr;
+    m_ContactFilter = nullptr;
+    m_Contacts = nullptr;
+    m_World->DestroyBody(m_GroundBody);
+    m_GroundBody = nullptr;
+    TRELM_DELETE(m_World, m_MemLabel);
+    m_World = nullptr;
+}
+
+bool PhysicsScene2D::IsEmpty() const
+{
+    if (m_World == nullptr)
+        return true;
+    return m_World->GetBodyCount() == 1 && m_World->GetJointCount() == 0 && m_GroundBody->GetFixtureList() == nullptr &&
+           m_GroundBody->GetJointList() == nullptr;
+}
+
+void PhysicsScene2D::Step(float time, int32_t velocityIterations, int32_t positionIterations)
+{
+    m_Contacts->IncrementStep();
+    m_World->Step(time, velocityIterations, positionIterations);
+}

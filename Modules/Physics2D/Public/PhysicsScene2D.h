@@ -1,0 +1,57 @@
+#pragma once
+// PhysicsScene2D: one independent 2-D world, owned by the world manager under an integer handle:
+// the Box2D world with its static ground body at the origin (which holds every collider without
+// a rigid body above it), the world's contact filter and listener, the contact store, and what
+// the step needs beside the world: the last step's time and the re-entry flag. Main thread
+// only; the world step may run its own jobs while the main thread waits.
+
+#include "Runtime/Allocator/MemoryLabels.h"
+
+#include <cstdint>
+
+class b2Body;
+class b2World;
+class PhysicsContacts2D;
+class WorldContactFilter2D;
+class WorldContactListener2D;
+
+class PhysicsScene2D
+{
+public:
+    PhysicsScene2D(MemLabelId label, int32_t handle);
+    ~PhysicsScene2D();
+    PhysicsScene2D(const PhysicsScene2D&) = delete;
+    PhysicsScene2D& operator=(const PhysicsScene2D&) = delete;
+
+    // A world with the settings' gravity ((0, 0) without settings), its contact store, listener
+    // and filter, and the ground body.
+    void CreateWorld();
+    // Frees everything CreateWorld made; the world's bodies, fixtures and joints go with it.
+    void DestroyWorld();
+    // No world, or a world holding only the ground body, with no fixture and no joint.
+    bool IsEmpty() const;
+    // Counts the step in the contact store, then steps the world by time seconds.
+    void Step(float time, int32_t velocityIterations, int32_t positionIterations);
+
+    int32_t GetHandle() const { return m_Handle; }
+    MemLabelId GetMemLabel() const { return m_MemLabel; }
+    b2World* GetWorld() const { return m_World; }
+    b2Body* GetGroundBody() const { return m_GroundBody; }
+    PhysicsContacts2D* GetContacts() const { return m_Contacts; }
+    WorldContactFilter2D* GetContactFilter() const { return m_ContactFilter; }
+    WorldContactListener2D* GetContactListener() const { return m_ContactListener; }
+
+    // Set by Simulate; for the re-entry check and the interpolation between steps.
+    double m_LastSimulationTime = 0.0;  // the fixed time at the start of the last step
+    float m_LastStep = 0.0f;            // seconds
+    bool m_Simulating = false;
+
+private:
+    MemLabelId m_MemLabel;
+    int32_t m_Handle;
+    b2World* m_World = nullptr;
+    b2Body* m_GroundBody = nullptr;
+    WorldContactFilter2D* m_ContactFilter = nullptr;
+    WorldContactListener2D* m_ContactListener = nullptr;
+    PhysicsContacts2D* m_Contacts = nullptr;
+};
