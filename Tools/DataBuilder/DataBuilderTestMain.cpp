@@ -3,6 +3,7 @@
 
 #include "Modules/Grid/Public/GridRegistration.h"
 #include "Modules/Grid/Public/GridTestTypes.h"
+#include "Modules/Physics2D/Physics2DModuleRegistration.h"
 #include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
@@ -18,5 +19,6 @@ int main(int argc, char** argv)
         RegisterShaderTypes();
         RegisterGridTypes();
         RegisterGridTestTypes();
+        RegisterPhysics2DTypes();
     });
 }

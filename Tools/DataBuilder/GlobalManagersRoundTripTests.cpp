@@ -1,4 +1,5 @@
 // The global managers as the data builder writes them read back in the player's reader.
+#include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -155,4 +156,37 @@ TEST(GlobalManagersRoundTripTests, AManagerDestroyedBeforeWritingFailsTheFile)
     dynamic_array<uint8_t> bytes(kMemSerialization);
     EXPECT_FALSE(managers.Write(bytes));
     EXPECT_EQ(1u, log.Count());
+}
+
+// The 2-D settings at slot 14 (local identifier 15), read back by the player's reader.
+TEST(GlobalManagersRoundTripTests, Physics2DSettingsAtSlot14)
+{
+    Physics2DSettings* physics = CreateObjectFromCode<Physics2DSettings>();
+    physics->m_Gravity = Vector2f(0.0f, -20.0f);
+    physics->m_AutoSyncTransforms = true;
+    physics->m_LayerCollisionMatrix[8] = 0xFFFFFEFFu;
+    GlobalGameManagersWriter managers("/data/Data");
+    EXPECT_TRUE(managers.SetManager(ManagerContext::kPhysics2DSettings, *physics));
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    ASSERT_TRUE(managers.Write(bytes));
+    Object::DestroyObject(physics);
+
+    TestLogCapture log;
+    SerializedFile* file = TRELM_NEW(SerializedFile, kMemSerialization)(kMemSerialization);
+    ASSERT_EQ(0, file->InitializeRead(TRELM_NEW(MemoryCacheReader, kMemSerialization)(bytes), nullptr, 0));
+    ASSERT_EQ(1u, file->GetObjects().size());
+    EXPECT_EQ(Physics2DSettings::GetTypeStatic(), file->GetTypeOfObject(15));
+    Physics2DSettings* read = CreateObjectFromCode<Physics2DSettings>();
+    bool withTypeTree = true;
+    file->ReadObject(15, 0, false, nullptr, &withTypeTree, *read);
+    EXPECT_FALSE(withTypeTree);
+    read->AwakeFromLoad(kDidLoadFromDisk);
+    EXPECT_EQ(Vector2f(0.0f, -20.0f), read->m_Gravity);
+    EXPECT_TRUE(read->m_AutoSyncTransforms);
+    EXPECT_TRUE(read->GetIgnoreLayerCollision(8, 8));
+    EXPECT_FALSE(read->GetIgnoreLayerCollision(8, 9));
+    for (const std::string& message : log.Messages())
+        ADD_FAILURE() << message;
+    Object::DestroyObject(read);
+    file->Release();
 }

@@ -8,6 +8,7 @@
 // "data.trelm3d" in place of the loose ones; each --boot adds a line to "boot.config".
 
 #include "Modules/Grid/Public/Grid.h"
+#include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -98,6 +99,7 @@ bool WriteGlobalManagers(const Options& options, MonoScript& spawner, const Writ
         build->scenes.push_back(core::string(kFirstScenePath));
     RuntimeInitializeOnLoadManager* onLoad = CreateObjectFromCode<RuntimeInitializeOnLoadManager>();
     MonoManager* scripts = NewScriptManager(spawner);
+    Physics2DSettings* physics2D = CreateObjectFromCode<Physics2DSettings>();
 
     GlobalGameManagersWriter managers(options.dataFolder);
     bool filled = scripts != nullptr && managers.SetManager(ManagerContext::kPlayerSettings, *player) &&
@@ -105,11 +107,12 @@ bool WriteGlobalManagers(const Options& options, MonoScript& spawner, const Writ
                   managers.SetManager(ManagerContext::kTimeManager, *time) &&
                   managers.SetManager(ManagerContext::kDelayedCallManager, *delayedCalls) &&
                   managers.SetManager(ManagerContext::kBuildSettings, *build) &&
-                  managers.SetManager(ManagerContext::kRuntimeInitializeOnLoadManager, *onLoad);
+                  managers.SetManager(ManagerContext::kRuntimeInitializeOnLoadManager, *onLoad) &&
+                  managers.SetManager(ManagerContext::kPhysics2DSettings, *physics2D);
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     const bool written = filled && managers.Write(bytes, &placement) &&
                          WriteBytes(std::filesystem::path(options.dataFolder) / "globalgamemanagers", bytes.data(), bytes.size());
-    for (Object* manager : std::initializer_list<Object*>{player, input, scripts, time, delayedCalls, build, onLoad})
+    for (Object* manager : std::initializer_list<Object*>{player, input, scripts, time, delayedCalls, build, onLoad, physics2D})
         Object::DestroyObject(manager);
     return written;
 }
