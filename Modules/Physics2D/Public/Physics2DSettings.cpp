@@ -44,48 +44,13 @@ Physics2DSettings* GetPhysics2DSettings()
 
 Physics2DSettings::Physics2DSettings(MemLabelId label)
     : GlobalGameManager(label)
-    , m_DefaultMaterial()
-    , m_Gravity(0.0f, -9.81f)
-    , m_VelocityIterations(8)
-    , m_PositionIterations(3)
-    , m_VelocityThreshold(1.0f)
-    , m_MaxLinearCorrection(0.2f)
-    , m_MaxAngularCorrection(8.0f)
-    , m_MaxTranslationSpeed(100.0f)
-    , m_MaxRotationSpeed(360.0f)
-    , m_DefaultContactOffset(0.01f)
-    , m_BaumgarteScale(0.2f)
-    , m_BaumgarteTimeOfImpactScale(0.75f)
-    , m_TimeToSleep(0.5f)
-    , m_LinearSleepTolerance(0.01f)
-    , m_AngularSleepTolerance(2.0f)
-    , m_QueriesHitTriggers(true)
-    , m_QueriesStartInColliders(true)
-    , m_CallbacksOnDisable(true)
-    , m_ReuseCollisionCallbacks(false)
-    , m_AutoSyncTransforms(false)
-    , m_AutoSimulation(true)
-    , m_JobOptions()
     , m_LayerCollisionMatrix(label)
 {
+    SetDefaultValues();
 }
 
-void Physics2DSettings::InitializeClass()
+void Physics2DSettings::SetDefaultValues()
 {
-    RegisterAllowNameConversion("Physics2DSettings", "m_RaycastsHitTriggers", "m_QueriesHitTriggers");
-    RegisterAllowNameConversion("Physics2DSettings", "m_RaycastsStartInColliders", "m_QueriesStartInColliders");
-    RegisterAllowNameConversion("Physics2DSettings", "m_MinPenetrationForPenalty", "m_DefaultContactOffset");
-    PhysicsManager2D::InitializeClass();
-}
-
-void Physics2DSettings::CleanupClass()
-{
-    PhysicsManager2D::CleanupClass();
-}
-
-void Physics2DSettings::Reset()
-{
-    Super::Reset();
     m_DefaultMaterial = PPtr<PhysicsMaterial2D>();
     m_Gravity = Vector2f(0.0f, -9.81f);
     m_VelocityIterations = 8;
@@ -108,6 +73,25 @@ void Physics2DSettings::Reset()
     m_AutoSyncTransforms = false;
     m_AutoSimulation = true;
     m_JobOptions = PhysicsJobOptions2D();
+}
+
+void Physics2DSettings::InitializeClass()
+{
+    RegisterAllowNameConversion("Physics2DSettings", "m_RaycastsHitTriggers", "m_QueriesHitTriggers");
+    RegisterAllowNameConversion("Physics2DSettings", "m_RaycastsStartInColliders", "m_QueriesStartInColliders");
+    RegisterAllowNameConversion("Physics2DSettings", "m_MinPenetrationForPenalty", "m_DefaultContactOffset");
+    PhysicsManager2D::InitializeClass();
+}
+
+void Physics2DSettings::CleanupClass()
+{
+    PhysicsManager2D::CleanupClass();
+}
+
+void Physics2DSettings::Reset()
+{
+    Super::Reset();
+    SetDefaultValues();
     ApplyTuning();
     m_LayerCollisionMatrix.resize_initialized(kLayerCount, kAllLayers, true);
     std::fill(m_LayerCollisionMatrix.begin(), m_LayerCollisionMatrix.end(), kAllLayers);

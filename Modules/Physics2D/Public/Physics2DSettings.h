@@ -25,6 +25,7 @@ class Physics2DSettings : public GlobalGameManager
 public:
     static constexpr int kLayerCount = 32;
 
+    // Every default but the matrix, which stays empty until loaded or reset.
     explicit Physics2DSettings(MemLabelId label);
 
     // Class callbacks: the stored fields' old names, then the world manager's registration;
@@ -73,6 +74,10 @@ public:
 
 protected:
     ~Physics2DSettings() override {}
+
+private:
+    // The defaults of every field but the matrix, which construction leaves empty.
+    void SetDefaultValues();
 };
 
 // Manager slot 14; null before it exists.
