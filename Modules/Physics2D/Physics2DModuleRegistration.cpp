@@ -2,6 +2,7 @@
 
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
+#include "Modules/Physics2D/Public/Rigidbody2D.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
@@ -14,10 +15,12 @@ namespace
 
 void RegisterPhysics2DTypes()
 {
+    TypeManager& types = GetTypeManager();
+    types.RegisterType(MakeObjectTypeRegistration<Rigidbody2D>("Rigidbody2D", "", "Physics2D", 50));
     TypeRegistration settings = MakeObjectTypeRegistration<Physics2DSettings>("Physics2DSettings", "", "Physics2D", 19);
     settings.initCallback = &Physics2DSettings::InitializeClass;
     settings.cleanupCallback = &Physics2DSettings::CleanupClass;
-    GetTypeManager().RegisterType(settings);
+    types.RegisterType(settings);
 
     LinkedModuleWork work;
     work.initialize = &InitializePhysics2DModule;

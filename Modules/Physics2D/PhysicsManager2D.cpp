@@ -1,7 +1,9 @@
 #include "Modules/Physics2D/PhysicsManager2D.h"
 
+#include "Modules/Physics2D/Public/Physics2DAngles.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Modules/Physics2D/Public/PhysicsScene2D.h"
+#include "Modules/Physics2D/Public/Rigidbody2D.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Input/TimeManager.h"
@@ -10,15 +12,60 @@
 #include "Runtime/PreloadManager/LoadingCallbacks.h"
 #include "Runtime/SceneManager/TrelmScene.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
+#include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_world.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
     const char* const kManagerSourceFile = "Modules/Physics2D/PhysicsManager2D";
+    // The interpolation pass needs a step it can divide by.
+    constexpr float kSmallestInterpolatedStep = 1.1920929e-7f;
+    // A transform within this of the pose the interpolation wrote was not moved by anyone else.
+    constexpr float kOutputPoseTolerance = 1e-4f;
+
+    uint64_t Bit(int32_t system)
+    {
+        return system >= 0 ? uint64_t(1) << system : 0;
+    }
+
+    bool IsFinitePose(const b2Vec2& position, float angle)
+    {
+        return std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(angle);
+    }
+
+    Rigidbody2D* RigidbodyOf(const TransformAccess& access)
+    {
+        Transform* transform = access.hierarchy->m_Owner[access.index];
+        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+        return gameObject != nullptr ? static_cast<Rigidbody2D*>(gameObject->FindComponentByTypeIndex(Rigidbody2D::GetTypeStatic())) : nullptr;
+    }
+
+    // Before a step: the pose of the last step becomes the one interpolation starts from.
+    void StorePreviousPoses(dynamic_array<Rigidbody2DPoseRecord*>& records)
+    {
+        for (Rigidbody2DPoseRecord* record : records)
+        {
+            if (record == nullptr || !record->m_Rigidbody->GetSimulated())
+                continue;
+            const bool interpolated = record->m_Rigidbody->GetInterpolation() != Rigidbody2D::kNoInterpolation;
+            if (interpolated)
+                record->m_PreviousPose = record->m_CurrentPose;
+            record->m_HasPreviousPose = interpolated;
+        }
+    }
+
+    bool IsPosedBetweenSteps(const Rigidbody2DPoseRecord& record)
+    {
+        const Rigidbody2D& body = *record.m_Rigidbody;
+        return body.GetSimulated() && body.GetInterpolation() != Rigidbody2D::kNoInterpolation && record.m_HasPreviousPose &&
+               !body.IsSleeping();
+    }
 
     void ResetEmptyScenesAfterUnload(int32_t)
     {
@@ -35,6 +82,11 @@ PhysicsManager2D* GetPhysicsManager2D()
 
 PhysicsManager2D::PhysicsManager2D(MemLabelId label)
     : m_MemLabel(label)
+    , m_RigidbodyTransformChangeSystemHandle_T(-1)
+    , m_RigidbodyTransformChangeSystemHandle_R(-1)
+    , m_RigidbodyTransformChangeSystemHandle_S(-1)
+    , m_RigidbodyTransformChangeSystemHandle_Anim(-1)
+    , m_RigidbodyTransformChangeParentHierarchy(-1)
     , m_PhysicsScenes(label)
     , m_DefaultPhysicsSceneHandle(-1)
     , m_NextPhysicsSceneHandle(0)
@@ -63,11 +115,24 @@ void PhysicsManager2D::CleanupClass()
 void PhysicsManager2D::Register()
 {
     LoadingCallbacks::SceneUnloaded().Register(&ResetEmptyScenesAfterUnload);
+    TransformChangeDispatch& changes = GetTransformChangeDispatch();
+    m_RigidbodyTransformChangeSystemHandle_T = changes.RegisterSystem("m_RigidbodyTransformChangeSystemHandle_T", TransformChangeDispatch::kChangeTranslation);
+    m_RigidbodyTransformChangeSystemHandle_R = changes.RegisterSystem("m_RigidbodyTransformChangeSystemHandle_R", TransformChangeDispatch::kChangeRotation);
+    m_RigidbodyTransformChangeSystemHandle_S = changes.RegisterSystem("m_RigidbodyTransformChangeSystemHandle_S", TransformChangeDispatch::kChangeScale);
+    m_RigidbodyTransformChangeSystemHandle_Anim = changes.RegisterSystem("m_RigidbodyTransformChangeSystemHandle_Anim", TransformChangeDispatch::kChangeAnimation);
+    m_RigidbodyTransformChangeParentHierarchy = GetTransformHierarchyChangeDispatch().RegisterSystem(
+        "m_RigidbodyTransformChangeParentHierarchy", TransformHierarchyChangeDispatch::kHierarchyParentChanged, &OnRigidbodyParentChanged);
     m_DefaultPhysicsSceneHandle = CreatePhysicsScene();
 }
 
 void PhysicsManager2D::Unregister()
 {
+    TransformChangeDispatch& changes = GetTransformChangeDispatch();
+    changes.UnregisterSystem(&m_RigidbodyTransformChangeSystemHandle_T);
+    changes.UnregisterSystem(&m_RigidbodyTransformChangeSystemHandle_R);
+    changes.UnregisterSystem(&m_RigidbodyTransformChangeSystemHandle_S);
+    changes.UnregisterSystem(&m_RigidbodyTransformChangeSystemHandle_Anim);
+    GetTransformHierarchyChangeDispatch().UnregisterSystem(&m_RigidbodyTransformChangeParentHierarchy);
     LoadingCallbacks::SceneUnloaded().Unregister(&ResetEmptyScenesAfterUnload);
     DestroyPhysicsScene(m_DefaultPhysicsSceneHandle);
     m_DefaultPhysicsSceneHandle = -1;
@@ -86,8 +151,61 @@ void PhysicsManager2D::FixedUpdate()
 
 void PhysicsManager2D::Update()
 {
-    // Poses between fixed steps are interpolated for the rigid bodies that ask for it; no body
-    // is simulated until the rigid-body component registers bodies with a scene.
+    PhysicsScene2D* scene = GetPhysicsScene(m_DefaultPhysicsSceneHandle);
+    if (scene == nullptr || scene->IsEmpty() || scene->m_LastStep < kSmallestInterpolatedStep || scene->m_InterpolationList.empty())
+        return;
+    SyncTransforms();
+    const TimeManager* time = GetTimeManagerPtr();
+    const double elapsed = (time != nullptr ? time->GetCurTime() : 0.0) - scene->m_LastSimulationTime;
+    const float t = std::clamp(float(elapsed / double(scene->m_LastStep)), 0.0f, 1.0f);
+
+    // Only the records change here; the transforms are written after.
+    for (Rigidbody2DPoseRecord* record : scene->m_InterpolationList)
+    {
+        if (record == nullptr || !IsPosedBetweenSteps(*record))
+            continue;
+        const Rigidbody2DPose& previous = record->m_PreviousPose;
+        const Rigidbody2DPose& current = record->m_CurrentPose;
+        Rigidbody2DPose& output = record->m_OutputPose;
+        if (record->m_Rigidbody->GetInterpolation() == Rigidbody2D::kInterpolate)
+        {
+            output.position.x = previous.position.x * (1.0f - t) + current.position.x * t;
+            output.position.y = previous.position.y * (1.0f - t) + current.position.y * t;
+            output.rotation = QuaternionSlerp(previous.rotation, current.rotation, t);
+        }
+        else
+        {
+            // The rotation stays the step's: turning it by the angular velocity is not asked for.
+            const Vector2f velocity = record->m_Rigidbody->GetVelocity();
+            output.position.x = current.position.x + velocity.x * float(elapsed);
+            output.position.y = current.position.y + velocity.y * float(elapsed);
+            output.rotation = current.rotation;
+        }
+        output.position.z = previous.position.z;
+    }
+    for (Rigidbody2DPoseRecord* record : scene->m_InterpolationList)
+    {
+        if (record == nullptr || !IsPosedBetweenSteps(*record))
+            continue;
+        record->m_Rigidbody->GetGameObject().GetTransformPtr()->SetPositionAndRotation(record->m_OutputPose.position, record->m_OutputPose.rotation);
+    }
+    ClearTransformChanges();
+}
+
+Vector2f PhysicsManager2D::GetRigidbodyVelocity(const Rigidbody2D& body) const
+{
+    return body.GetVelocity();
+}
+
+bool PhysicsManager2D::IsRigidbodyKinematic(const Rigidbody2D& body) const
+{
+    return body.GetBodyType() == Rigidbody2D::kKinematic;
+}
+
+void PhysicsManager2D::AutoSyncTransforms()
+{
+    if (GetAutoSyncTransforms())
+        SyncTransforms();
 }
 
 void PhysicsManager2D::SetAutoSyncTransforms(bool value)
@@ -155,6 +273,7 @@ void PhysicsManager2D::ResetEmptyScenes()
 
 bool PhysicsManager2D::Simulate(PhysicsScene2D* scene, float time)
 {
+    SyncTransforms();
     if (scene == nullptr || scene->IsEmpty())
         return true;
     // A NaN step would turn every awake body's pose into NaN; an infinite one as well.
@@ -178,9 +297,63 @@ bool PhysicsManager2D::Simulate(PhysicsScene2D* scene, float time)
     const Physics2DSettings* settings = GetPhysics2DSettings();
     const int32_t velocityIterations = settings != nullptr ? settings->m_VelocityIterations : 8;
     const int32_t positionIterations = settings != nullptr ? settings->m_PositionIterations : 3;
+    // The records are the world step's neighbours, not its inputs: stored before it.
+    StorePreviousPoses(scene->m_InterpolationList);
     scene->Step(time, velocityIterations, positionIterations);
+
+    const bool rebuild = scene->m_InterpolationListDirty;
+    if (rebuild)
+    {
+        scene->m_InterpolationList.clear_dealloc();
+        scene->m_InterpolationList.reserve(size_t(scene->GetWorld()->GetBodyCount() - 1));
+    }
+    for (int depth = 0; depth < PhysicsScene2D::kDepthListCount; ++depth)
+    {
+        List<Rigidbody2D>& list = scene->GetDepthList(depth);
+        for (ListNode<Rigidbody2D>* node = list.first(); node != list.end(); node = node->GetNext())
+        {
+            Rigidbody2D& body = *node->GetOwner();
+            WriteBackPose(body, depth);
+            if (rebuild && body.GetBodyType() != Rigidbody2D::kStatic && body.GetInterpolation() != Rigidbody2D::kNoInterpolation)
+            {
+                body.m_PoseRecord.m_InterpolationIndex = int32_t(scene->m_InterpolationList.size());
+                scene->m_InterpolationList.push_back(&body.m_PoseRecord);
+            }
+        }
+    }
+    scene->m_InterpolationListDirty = false;
+    ClearTransformChanges();
     scene->m_Simulating = false;
     return true;
+}
+
+void PhysicsManager2D::WriteBackPose(Rigidbody2D& body, int depth)
+{
+    b2Body* b2 = body.GetBody();
+    Rigidbody2D* parent = body.GetParentRigidbody();
+    if (!body.GetSimulated() || b2 == nullptr)
+        return;
+    if (parent == nullptr && !(depth != 0 && body.GetBodyType() == Rigidbody2D::kStatic) && body.IsSleeping())
+        return;
+    Transform& transform = *body.GetGameObject().GetTransformPtr();
+    Vector3f position;
+    Quaternionf rotation;
+    transform.GetPositionAndRotation(position, rotation);
+    Rigidbody2DPoseRecord& record = body.m_PoseRecord;
+    if (body.GetBodyType() == Rigidbody2D::kKinematic && parent != nullptr && !parent->IsSleeping())
+    {
+        // Carried by an awake parent: the body follows its transform.
+        b2->SetTransform(b2Vec2(position.x, position.y), ZAngleOf(rotation));
+        b2->SetAwake(true);
+        record.m_CurrentPose = record.m_OutputPose = Rigidbody2DPose { position, rotation };
+        return;
+    }
+    if (!IsFinitePose(b2->GetPosition(), b2->GetAngle()))
+        body.ResetBodyPose();
+    const b2Vec2 at = b2->GetPosition();
+    const Rigidbody2DPose pose = { Vector3f(at.x, at.y, position.z), ZRotation(b2->GetAngle() - ZAngleOf(rotation)) * rotation };
+    transform.SetPositionAndRotation(pose.position, pose.rotation);
+    record.m_CurrentPose = record.m_OutputPose = pose;
 }
 
 void PhysicsManager2D::SetGravity(const Vector2f& gravity)
@@ -198,5 +371,116 @@ void PhysicsManager2D::SetGravity(const Vector2f& gravity)
         for (b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext())
             if (body->GetType() == b2_dynamicBody && body->GetGravityScale() != 0.0f)
                 body->SetAwake(true);
+    }
+}
+
+// --- Tracking --------------------------------------------------------------------------------
+
+uint64_t PhysicsManager2D::RigidbodySystems() const
+{
+    return Bit(m_RigidbodyTransformChangeSystemHandle_T) | Bit(m_RigidbodyTransformChangeSystemHandle_R) |
+           Bit(m_RigidbodyTransformChangeSystemHandle_S) | Bit(m_RigidbodyTransformChangeSystemHandle_Anim);
+}
+
+void PhysicsManager2D::AddRigidbodyTracking(Rigidbody2D& body)
+{
+    const TransformAccess access = body.GetGameObject().GetTransformPtr()->GetTransformAccess();
+    TransformChangeDispatch& changes = GetTransformChangeDispatch();
+    for (int32_t system : { m_RigidbodyTransformChangeSystemHandle_T, m_RigidbodyTransformChangeSystemHandle_R,
+                            m_RigidbodyTransformChangeSystemHandle_S, m_RigidbodyTransformChangeSystemHandle_Anim })
+        if (system >= 0)
+            changes.SetSystemInterested(*access.hierarchy, access.index, system, true);
+    if (m_RigidbodyTransformChangeParentHierarchy >= 0)
+        GetTransformHierarchyChangeDispatch().SetSystemInterested(*access.hierarchy, access.index, m_RigidbodyTransformChangeParentHierarchy, true);
+}
+
+void PhysicsManager2D::RemoveRigidbodyTracking(Rigidbody2D& body)
+{
+    GameObject* gameObject = body.GetGameObjectPtr();
+    Transform* transform = gameObject != nullptr ? gameObject->GetTransformPtr() : nullptr;
+    if (transform == nullptr || transform->GetHierarchy() == nullptr)
+        return;
+    const TransformAccess access = transform->GetTransformAccess();
+    TransformChangeDispatch& changes = GetTransformChangeDispatch();
+    for (int32_t system : { m_RigidbodyTransformChangeSystemHandle_T, m_RigidbodyTransformChangeSystemHandle_R,
+                            m_RigidbodyTransformChangeSystemHandle_S, m_RigidbodyTransformChangeSystemHandle_Anim })
+        if (system >= 0)
+            changes.SetSystemInterested(*access.hierarchy, access.index, system, false);
+    if (m_RigidbodyTransformChangeParentHierarchy >= 0)
+        GetTransformHierarchyChangeDispatch().SetSystemInterested(*access.hierarchy, access.index, m_RigidbodyTransformChangeParentHierarchy, false);
+}
+
+void PhysicsManager2D::SyncTransforms()
+{
+    const uint64_t systems = RigidbodySystems();
+    if (systems == 0)
+        return;
+    TransformChangeDispatch::AccessArray pairs;
+    TransformChangeDispatch::MaskArray masks;
+    GetTransformChangeDispatch().GatherChangedWithMasks(systems, pairs, masks);
+    for (size_t i = 0; i < pairs.size(); ++i)
+    {
+        Rigidbody2D* body = RigidbodyOf(pairs[i]);
+        if (body != nullptr && body->GetBody() != nullptr)
+            SyncBody(*body, *pairs[i].hierarchy->m_Owner[pairs[i].index], masks[i]);
+    }
+}
+
+void PhysicsManager2D::SyncBody(Rigidbody2D& body, Transform& transform, uint64_t changed)
+{
+    b2Body& b2 = *body.GetBody();
+    Rigidbody2DPoseRecord& record = body.m_PoseRecord;
+    const bool animated = (changed & Bit(m_RigidbodyTransformChangeSystemHandle_Anim)) != 0 && b2.GetType() != b2_staticBody;
+    const bool positionChanged = (changed & Bit(m_RigidbodyTransformChangeSystemHandle_T)) != 0;
+    const bool rotationChanged = (changed & Bit(m_RigidbodyTransformChangeSystemHandle_R)) != 0;
+    if (!positionChanged && !rotationChanged)
+        return;
+
+    Vector3f position;
+    Quaternionf rotation;
+    transform.GetPositionAndRotation(position, rotation);
+    // A position the interpolation wrote itself is no move.
+    bool moved = positionChanged;
+    if (moved && record.m_HasPreviousPose && body.GetInterpolation() == Rigidbody2D::kInterpolate &&
+        std::fabs(position.x - record.m_OutputPose.position.x) <= kOutputPoseTolerance &&
+        std::fabs(position.y - record.m_OutputPose.position.y) <= kOutputPoseTolerance)
+        moved = false;
+    record.m_OutputPose = Rigidbody2DPose { position, rotation };
+    if (!rotationChanged && !moved)
+        return;
+    const b2Vec2 target = positionChanged ? b2Vec2(position.x, position.y) : b2.GetPosition();
+    b2.SetTransform(target, rotationChanged ? ZAngleOf(rotation) : b2.GetAngle());
+    if (!animated)
+    {
+        record.m_HasPreviousPose = false;
+        record.m_PreviousPose = record.m_CurrentPose = Rigidbody2DPose { position, rotation };
+    }
+}
+
+void PhysicsManager2D::ClearTransformChanges()
+{
+    if (const uint64_t systems = RigidbodySystems())
+        GetTransformChangeDispatch().AnyChanged(systems);
+}
+
+void PhysicsManager2D::OnRigidbodyParentChanged(const TransformAccess* pairs, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        Transform* transform = pairs[i].hierarchy->m_Owner[pairs[i].index];
+        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+        if (gameObject == nullptr)
+            continue;
+        for (int c = 0; c < gameObject->GetComponentCount(); ++c)
+        {
+            Trelm::Component* component = gameObject->GetComponentPtrAtIndex(c);
+            if (component == nullptr || component->GetType() != Rigidbody2D::GetTypeStatic())
+                continue;
+            Rigidbody2D& body = *static_cast<Rigidbody2D*>(component);
+            body.FindParentRigidbody();
+            body.UpdateBodyDepth();
+            body.m_PoseRecord.m_HasPreviousPose = false;
+            break;
+        }
     }
 }

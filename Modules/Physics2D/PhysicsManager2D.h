@@ -7,16 +7,20 @@
 //
 //   Module ........ GetPhysicsManager2D, InitializeClass / CleanupClass, Register / Unregister
 //   Scenes ........ CreatePhysicsScene .. ResetEmptyScenes, GetPhysicsScene
-//   Stepping ...... FixedUpdate, Simulate, SetGravity
+//   Tracking ...... Add/RemoveRigidbodyTracking, SyncTransforms, ClearTransformChanges
+//   Stepping ...... FixedUpdate, Simulate, Update (interpolation), SetGravity
 
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Core/Containers/hash_map.h"
 #include "Runtime/Interfaces/IPhysics2D.h"
+#include "Runtime/Math/Vector2.h"
 
 #include <cstdint>
 
 class PhysicsScene2D;
-struct Vector2f;
+class Rigidbody2D;
+class Transform;
+struct TransformAccess;
 
 class PhysicsManager2D : public IPhysics2D
 {
@@ -30,14 +34,18 @@ public:
     // The settings class's callbacks: Register and Unregister when the manager exists.
     static void InitializeClass();
     static void CleanupClass();
-    // The scene-unload callback and the default scene.
+    // The scene-unload callback, the change-tracking systems and the default scene.
     void Register();
-    // The default scene destroyed and its handle -1; the callback removed.
+    // The systems unregistered, the callback removed, the default scene destroyed (handle -1).
     void Unregister();
 
     // --- IPhysics2D ----------------------------------------------------------------------------
     void FixedUpdate() override;
+    // The default scene's bodies that interpolate or extrapolate are posed for the frame time.
     void Update() override;
+    Vector2f GetRigidbodyVelocity(const Rigidbody2D& body) const override;
+    bool IsRigidbodyKinematic(const Rigidbody2D& body) const override;
+    void AutoSyncTransforms() override;
     void SetAutoSyncTransforms(bool value) override;
     bool GetAutoSyncTransforms() const override;
     int32_t CreatePhysicsScene() override;
@@ -64,8 +72,29 @@ public:
     // Into every world; a gravity other than (0, 0) wakes the dynamic bodies that feel it.
     void SetGravity(const Vector2f& gravity);
 
+    // --- Tracking ------------------------------------------------------------------------------
+    // The body's transform reports moves, turns, scaling, animation and re-parenting.
+    void AddRigidbodyTracking(Rigidbody2D& body);
+    void RemoveRigidbodyTracking(Rigidbody2D& body);
+    // What scripts, animation and parenting did to body transforms since the last pass reaches
+    // the bodies (teleports: interpolation restarts from the new place).
+    void SyncTransforms();
+    // Drops the pending changes of the body systems, so poses physics wrote are not read back.
+    void ClearTransformChanges();
+
 private:
+    void SyncBody(Rigidbody2D& body, Transform& transform, uint64_t changed);
+    // Step 10 of Simulate for one body at depth.
+    void WriteBackPose(Rigidbody2D& body, int depth);
+    uint64_t RigidbodySystems() const;
+    static void OnRigidbodyParentChanged(const TransformAccess* pairs, uint32_t count);
+
     MemLabelId m_MemLabel;
+    int32_t m_RigidbodyTransformChangeSystemHandle_T;
+    int32_t m_RigidbodyTransformChangeSystemHandle_R;
+    int32_t m_RigidbodyTransformChangeSystemHandle_S;
+    int32_t m_RigidbodyTransformChangeSystemHandle_Anim;
+    int32_t m_RigidbodyTransformChangeParentHierarchy;
     core::hash_map<int, PhysicsScene2D*> m_PhysicsScenes;
     int32_t m_DefaultPhysicsSceneHandle;
     int32_t m_NextPhysicsSceneHandle;

@@ -2,6 +2,8 @@
 // steps equal to Box2D called directly.
 #include "Modules/Physics2D/PhysicsManager2D.h"
 
+#include "Modules/Physics2D/Physics2DTestFixture.h"
+
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Modules/Physics2D/Public/PhysicsScene2D.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -31,25 +33,14 @@ namespace
 const char* const kNegativeTime =
     "2D Physics Simulate(...) was called with a negative time.  This is not supported therefore the simulation was not run.";
 
-class PhysicsManager2DTests : public ::testing::Test
+class PhysicsManager2DTests : public Physics2DTestFixture
 {
 protected:
-    void SetUp() override
-    {
-        m_Manager = GetPhysicsManager2D();
-        ASSERT_NE(nullptr, m_Manager);
-        m_Settings = CreateObjectFromCode<Physics2DSettings>();
-        SetManagerBySlot(ManagerContext::kPhysics2DSettings, m_Settings);
-        m_Time = CreateObjectFromCode<TimeManager>();
-        SetManagerBySlot(ManagerContext::kTimeManager, m_Time);
-    }
-
     void TearDown() override
     {
         for (int32_t handle : m_Scenes)
             m_Manager->DestroyPhysicsScene(handle);
-        Object::DestroyObject(m_Settings);
-        Object::DestroyObject(m_Time);
+        Physics2DTestFixture::TearDown();
     }
 
     PhysicsScene2D& MakeScene()
@@ -79,9 +70,6 @@ protected:
         ground.CreateFixture(&box, 0.0f);
     }
 
-    PhysicsManager2D* m_Manager = nullptr;
-    Physics2DSettings* m_Settings = nullptr;
-    TimeManager* m_Time = nullptr;
     std::vector<int32_t> m_Scenes;
 };
 

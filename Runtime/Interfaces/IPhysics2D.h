@@ -7,6 +7,8 @@
 
 class Object;
 class PhysicsManager2D;
+class Rigidbody2D;
+struct Vector2f;
 
 class IPhysics2D
 {
@@ -16,6 +18,11 @@ public:
     virtual void FixedUpdate() = 0;
     // Once per frame: the poses between fixed steps.
     virtual void Update() = 0;
+    // The body's linear velocity; (0, 0) without a body.
+    virtual Vector2f GetRigidbodyVelocity(const Rigidbody2D& body) const = 0;
+    virtual bool IsRigidbodyKinematic(const Rigidbody2D& body) const = 0;
+    // Applies transform changes to the bodies when the settings ask for it.
+    virtual void AutoSyncTransforms() = 0;
     virtual void SetAutoSyncTransforms(bool value) = 0;
     virtual bool GetAutoSyncTransforms() const = 0;
     // A new 2-D physics scene's handle; handles are never reused.

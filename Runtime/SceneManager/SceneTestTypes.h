@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Interfaces/IPhysics2D.h"
+#include "Runtime/Math/Vector2.h"
 
 #include <vector>
 
@@ -40,6 +41,9 @@ class TestPhysics2DModule : public TestPhysicsModule<IPhysics2D>
 public:
     void FixedUpdate() override {}
     void Update() override {}
+    Vector2f GetRigidbodyVelocity(const Rigidbody2D&) const override { return Vector2f(0.0f, 0.0f); }
+    bool IsRigidbodyKinematic(const Rigidbody2D&) const override { return false; }
+    void AutoSyncTransforms() override {}
     void SetAutoSyncTransforms(bool) override {}
     bool GetAutoSyncTransforms() const override { return false; }
     bool IsDefaultPhysicsScene(int32_t handle) const override { return handle == GetDefaultPhysicsScene(); }

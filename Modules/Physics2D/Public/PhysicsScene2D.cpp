@@ -2,7 +2,11 @@
 
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Modules/Physics2D/Public/PhysicsContacts2D.h"
+#include "Modules/Physics2D/Public/Rigidbody2D.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Transform/Transform.h"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_world.h>
@@ -16,7 +20,8 @@ namespace
 }
 
 PhysicsScene2D::PhysicsScene2D(MemLabelId label, int32_t handle)
-    : m_MemLabel(label)
+    : m_InterpolationList(label)
+    , m_MemLabel(label)
     , m_Handle(handle)
 {
 }
@@ -49,6 +54,11 @@ void PhysicsScene2D::DestroyWorld()
 {
     if (m_World == nullptr)
         return;
+    for (List<Rigidbody2D>& list : m_DepthLists)
+        while (!list.empty())
+            list.first()->GetOwner()->ForgetWorld();
+    m_InterpolationList.clear_dealloc();
+    m_InterpolationListDirty = true;
     m_World->SetContactListener(&s_StockListener);
     m_World->SetContactFilter(&s_StockFilter);
     TRELM_DELETE(m_ContactListener, m_MemLabel);
@@ -75,4 +85,34 @@ void PhysicsScene2D::Step(float time, int32_t velocityIterations, int32_t positi
 {
     m_Contacts->IncrementStep();
     m_World->Step(time, velocityIterations, positionIterations);
+}
+
+void PhysicsScene2D::InsertBodyAtDepth(Rigidbody2D& body)
+{
+    GameObject* gameObject = body.GetGameObjectPtr();
+    const Transform* transform = gameObject != nullptr ? gameObject->GetTransformPtr() : nullptr;
+    const int depth = transform != nullptr ? transform->GetDepth() : 0;
+    m_DepthLists[depth < kDepthListCount ? depth : kDepthListCount - 1].push_back(body.m_DepthLink);
+    m_InterpolationListDirty = true;
+}
+
+void PhysicsScene2D::RemoveBody(Rigidbody2D& body)
+{
+    const int32_t slot = body.m_PoseRecord.m_InterpolationIndex;
+    if (slot >= 0 && size_t(slot) < m_InterpolationList.size() && m_InterpolationList[slot] == &body.m_PoseRecord)
+        m_InterpolationList[slot] = nullptr;
+    body.m_PoseRecord.m_InterpolationIndex = -1;
+    body.m_DepthLink.RemoveFromList();
+    m_InterpolationListDirty = true;
+}
+
+List<Rigidbody2D>& PhysicsScene2D::GetDepthList(int32_t depth)
+{
+    if (depth >= kDepthListCount)
+    {
+        DebugStringToFile("Rigidbody2D hierarchy too deep to perform ordering.  Nested Rigidbody2D might not update in the correct order.",
+            "Modules/Physics2D/Public/PhysicsScene2D", 198, LogMode::kError);
+        return m_DepthLists[kDepthListCount - 1];
+    }
+    return m_DepthLists[depth < 0 ? 0 : depth];
 }

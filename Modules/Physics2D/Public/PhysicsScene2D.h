@@ -6,18 +6,24 @@
 // only; the world step may run its own jobs while the main thread waits.
 
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Utilities/LinkedList.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 
 class b2Body;
 class b2World;
 class PhysicsContacts2D;
+class Rigidbody2D;
 class WorldContactFilter2D;
 class WorldContactListener2D;
+struct Rigidbody2DPoseRecord;
 
 class PhysicsScene2D
 {
 public:
+    static constexpr int kDepthListCount = 64;
+
     PhysicsScene2D(MemLabelId label, int32_t handle);
     ~PhysicsScene2D();
     PhysicsScene2D(const PhysicsScene2D&) = delete;
@@ -26,12 +32,20 @@ public:
     // A world with the settings' gravity ((0, 0) without settings), its contact store, listener
     // and filter, and the ground body.
     void CreateWorld();
-    // Frees everything CreateWorld made; the world's bodies, fixtures and joints go with it.
+    // Frees everything CreateWorld made; the world's bodies, fixtures and joints go with it,
+    // and the rigid bodies in the depth lists forget theirs.
     void DestroyWorld();
     // No world, or a world holding only the ground body, with no fixture and no joint.
     bool IsEmpty() const;
     // Counts the step in the contact store, then steps the world by time seconds.
     void Step(float time, int32_t velocityIterations, int32_t positionIterations);
+
+    // Links the body at the end of the list of its transform's depth (63 for deeper ones).
+    void InsertBodyAtDepth(Rigidbody2D& body);
+    // Unlinks the body and empties its interpolation slot.
+    void RemoveBody(Rigidbody2D& body);
+    // The list of a depth: 0 for a negative one; 63, with an error, for 64 or more.
+    List<Rigidbody2D>& GetDepthList(int32_t depth);
 
     int32_t GetHandle() const { return m_Handle; }
     MemLabelId GetMemLabel() const { return m_MemLabel; }
@@ -45,6 +59,10 @@ public:
     double m_LastSimulationTime = 0.0;  // the fixed time at the start of the last step
     float m_LastStep = 0.0f;            // seconds
     bool m_Simulating = false;
+    // The depth lists changed: the next step rebuilds m_InterpolationList.
+    bool m_InterpolationListDirty = true;
+    // The bodies interpolated between steps; a removed body leaves a null slot.
+    dynamic_array<Rigidbody2DPoseRecord*> m_InterpolationList;
 
 private:
     MemLabelId m_MemLabel;
@@ -54,4 +72,5 @@ private:
     WorldContactFilter2D* m_ContactFilter = nullptr;
     WorldContactListener2D* m_ContactListener = nullptr;
     PhysicsContacts2D* m_Contacts = nullptr;
+    List<Rigidbody2D> m_DepthLists[kDepthListCount];
 };
