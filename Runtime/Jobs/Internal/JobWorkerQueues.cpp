@@ -61,7 +61,10 @@ struct JobWorkerQueues::Slot
     AtomicQueue* pending = nullptr;
     SingleProducerRing* ownerPending = nullptr;
     // The owner's pushes went on in the queue after the ring was full: they keep going there
-    // until it is empty, so the owner's groups still leave the slot in the order pushed.
+    // until it is quiet, so the owner's groups still leave the slot in the order pushed. Empty
+    // is not enough: another thread's enqueue between its claim of the tail and its link
+    // hides the owner's nodes queued behind it, which a taker would then find after newer
+    // ones from the ring.
     alignas(64) bool ownerSpilled = false;
     // The owner's pushes left before it looks for stale nodes again.
     uint32_t ownerPushesBeforeLook = kStaleLookBacklog;
@@ -174,7 +177,7 @@ void JobWorkerQueues::EnqueuePending(AtomicNode* first, AtomicNode* last, int co
     Spread(first, last, count, [this](Slot& slot, AtomicLink* pieceFirst, AtomicLink* pieceLast) {
         if (slot.ownerSpilled)
         {
-            if (!slot.pending->IsEmpty())
+            if (!slot.pending->IsQuiet())
             {
                 slot.pending->EnqueueAll(static_cast<AtomicNode*>(pieceFirst), static_cast<AtomicNode*>(pieceLast));
                 return;
