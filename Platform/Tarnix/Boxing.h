@@ -5,6 +5,7 @@
 // ToString() when it has them (a value's == may be a tolerance test), else == and its bytes;
 // floats and doubles as the core library does (NaN equals NaN, 0 equals -0).
 #include "Platform/Tarnix/ClassOf.h"
+#include "Platform/Tarnix/FloatingEquals.h"
 #include "Platform/Tarnix/Object.h"
 
 #include <cstring>
@@ -52,13 +53,7 @@ V& UnboxAs(Object* box)
 
 int32_t HashBytes(const void* data, size_t size);
 
-// Floating values as the core library compares them: NaN equals NaN and 0 equals -0, so both
-// zeros hash alike and every NaN hashes alike.
-template<class F>
-bool FloatingEquals(F a, F b)
-{
-    return a == b || (a != a && b != b);
-}
+// Hashes floating values alike where FloatingEquals says equal: both zeros alike, every NaN alike.
 template<class F>
 int32_t FloatingHash(F value)
 {

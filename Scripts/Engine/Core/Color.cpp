@@ -35,7 +35,7 @@ float Color::GetMaxColorComponent() const { return Mathf::Max(Mathf::Max(r, g), 
 
 bool Color::Equals(const Color& other) const
 {
-    return FloatEquals(r, other.r) && FloatEquals(g, other.g) && FloatEquals(b, other.b) && FloatEquals(a, other.a);
+    return Tarnix::FloatingEquals(r, other.r) && Tarnix::FloatingEquals(g, other.g) && Tarnix::FloatingEquals(b, other.b) && Tarnix::FloatingEquals(a, other.a);
 }
 
 bool Color::Equals(Tarnix::Object* other) const { return EqualsBoxedValue(*this, other); }

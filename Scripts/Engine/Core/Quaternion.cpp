@@ -175,7 +175,7 @@ void Quaternion::Internal_ToEulerRad_Injected(Quaternion& rotation, Vector3& res
 
 bool Quaternion::Equals(const Quaternion& other) const
 {
-    return FloatEquals(x, other.x) && FloatEquals(y, other.y) && FloatEquals(z, other.z) && FloatEquals(w, other.w);
+    return Tarnix::FloatingEquals(x, other.x) && Tarnix::FloatingEquals(y, other.y) && Tarnix::FloatingEquals(z, other.z) && Tarnix::FloatingEquals(w, other.w);
 }
 
 bool Quaternion::Equals(Tarnix::Object* other) const { return EqualsBoxedValue(*this, other); }

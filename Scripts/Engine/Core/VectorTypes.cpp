@@ -87,7 +87,7 @@ Vector2 Vector2::GetNormalized() const
 
 float Vector2::GetMagnitude() const { return std::sqrt(x * x + y * y); }
 float Vector2::GetSqrMagnitude() const { return x * x + y * y; }
-bool Vector2::Equals(const Vector2& other) const { return FloatEquals(x, other.x) && FloatEquals(y, other.y); }
+bool Vector2::Equals(const Vector2& other) const { return Tarnix::FloatingEquals(x, other.x) && Tarnix::FloatingEquals(y, other.y); }
 
 bool Vector2::Equals(Tarnix::Object* other) const { return EqualsBoxedValue(*this, other); }
 
@@ -164,7 +164,7 @@ void Vector3::Scale(Vector3 scale)
 
 bool Vector3::Equals(const Vector3& other) const
 {
-    return FloatEquals(x, other.x) && FloatEquals(y, other.y) && FloatEquals(z, other.z);
+    return Tarnix::FloatingEquals(x, other.x) && Tarnix::FloatingEquals(y, other.y) && Tarnix::FloatingEquals(z, other.z);
 }
 
 bool Vector3::Equals(Tarnix::Object* other) const { return EqualsBoxedValue(*this, other); }
@@ -262,7 +262,7 @@ float Vector4::GetSqrMagnitude() const { return Dot(*this, *this); }
 
 bool Vector4::Equals(const Vector4& other) const
 {
-    return FloatEquals(x, other.x) && FloatEquals(y, other.y) && FloatEquals(z, other.z) && FloatEquals(w, other.w);
+    return Tarnix::FloatingEquals(x, other.x) && Tarnix::FloatingEquals(y, other.y) && Tarnix::FloatingEquals(z, other.z) && Tarnix::FloatingEquals(w, other.w);
 }
 
 bool Vector4::Equals(Tarnix::Object* other) const { return EqualsBoxedValue(*this, other); }

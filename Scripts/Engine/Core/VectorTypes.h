@@ -7,6 +7,7 @@
 // 1e-5 squared; false with any NaN), Equals is exact per component with NaN equal to NaN.
 // Hash containers use Equals and GetHashCode. Aggregate initialisation ({x, y, z}) is the
 // C++ form of the constructors.
+#include "Platform/Tarnix/FloatingEquals.h"
 #include "Platform/Tarnix/Object.h"
 
 #include <cstddef>
@@ -26,8 +27,6 @@ int32_t HashOfFloat(float value);
 inline int32_t CombineHashes(int32_t a, int32_t b) { return a ^ static_cast<int32_t>(static_cast<uint32_t>(b) << 2); }
 inline int32_t CombineHashes(int32_t a, int32_t b, int32_t c) { return CombineHashes(a, b) ^ (c >> 2); }
 inline int32_t CombineHashes(int32_t a, int32_t b, int32_t c, int32_t d) { return CombineHashes(a, b, c) ^ (d >> 1); }
-// The class library's float equality: NaN equals NaN, 0 equals -0, nothing approximate.
-inline bool FloatEquals(float a, float b) { return a == b || (a != a && b != b); }
 
 struct Vector3;
 
