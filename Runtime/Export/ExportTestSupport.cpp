@@ -19,6 +19,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"
+#include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 
 #include <cstring>
 
@@ -98,17 +99,11 @@ const void* ResolveSignature(const char* signature)
 
 std::string RaisedBy(const std::function<void()>& call)
 {
-    try
-    {
-        call();
-    }
-    catch (const Tarnix::ManagedException& raised)
-    {
-        Tarnix::Exception* exception = raised.GetException();
-        Tarnix::Class* klass = exception->GetClass();
-        return std::string(klass->GetNamespace()) + "." + klass->GetName() + ": " + Scripting::StringToCoreString(exception->GetMessage()).c_str();
-    }
-    return std::string();
+    Tarnix::Exception* exception = ScriptingTest::RaisedException(call);
+    if (exception == nullptr)
+        return std::string();
+    Tarnix::Class* klass = exception->GetClass();
+    return std::string(klass->GetNamespace()) + "." + klass->GetName() + ": " + Scripting::StringToCoreString(exception->GetMessage()).c_str();
 }
 
 ZeroArgumentCall FindZeroArgumentCall(const std::vector<RowsOfType>& groups, const char* signature)

@@ -13,6 +13,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -348,16 +349,7 @@ TEST_F(RuntimeInitializeOnLoadManagerTests, EveryFieldReadsBackThePlainAndTheChe
 // The script API's built-in resource look-up shares this program's script runtime.
 TEST(GetBuiltinResourceTests, AnEmptyPathRaisesAndAnUnknownClassFindsNothing)
 {
-    bool raised = false;
-    try
-    {
-        GetBuiltinResource(OnLoadTest::GameHooks::StaticClass(), "");
-    }
-    catch (const Tarnix::ManagedException& e)
-    {
-        raised = e.As<Tarnix::ArgumentException>() != nullptr;
-    }
-    EXPECT_TRUE(raised);
+    EXPECT_NE(nullptr, ScriptingTest::RaisedAs<Tarnix::ArgumentException>([] { GetBuiltinResource(OnLoadTest::GameHooks::StaticClass(), ""); }));
     // No native class stands for the script class: nothing is looked up.
     TestLogCapture log;
     EXPECT_EQ(nullptr, GetBuiltinResource(OnLoadTest::GameHooks::StaticClass(), "Arial.ttf"));

@@ -12,6 +12,7 @@
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -74,24 +75,12 @@ TEST(ScriptingExceptionsTests, FactoriesMakeTheirClasses)
 
 TEST(ScriptingExceptionsTests, RaisesReachTheScriptCaller)
 {
-    try
-    {
-        Scripting::RaiseNullReferenceException();
-    }
-    catch (const Tarnix::ManagedException& e)
-    {
-        ASSERT_NE(nullptr, e.As<Tarnix::NullReferenceException>());
-        EXPECT_EQ("", MessageOf(e.GetException()));
-    }
-    try
-    {
-        Scripting::RaiseTrelmException("value %d", 4);
-    }
-    catch (const Tarnix::ManagedException& e)
-    {
-        ASSERT_NE(nullptr, e.As<TrelmException>());
-        EXPECT_EQ("value 4", MessageOf(e.GetException()));
-    }
+    Tarnix::Exception* nullReference = RaisedAs<Tarnix::NullReferenceException>([] { Scripting::RaiseNullReferenceException(); });
+    ASSERT_NE(nullptr, nullReference);
+    EXPECT_EQ("", MessageOf(nullReference));
+    Tarnix::Exception* trelm = RaisedAs<TrelmException>([] { Scripting::RaiseTrelmException("value %d", 4); });
+    ASSERT_NE(nullptr, trelm);
+    EXPECT_EQ("value 4", MessageOf(trelm));
 }
 
 TEST(ScriptingExceptionsTests, AHandledExceptionWritesNoRecord)

@@ -17,6 +17,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/RegisterInternalCalls.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+#include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 #include "Runtime/Threads/ThreadStackTop.h"
 
 #include <cstdio>
@@ -26,19 +27,14 @@ namespace EngineScriptsTest
 {
 namespace
 {
-std::string Text(Tarnix::String* text)
-{
-    return text != nullptr ? Scripting::StringToCoreString(text).c_str() : "(null)";
-}
-
 void RecordLogException(Tarnix::Exception* exception, Tarnix::Object*)
 {
-    GetRecorded().loggedExceptions.push_back(std::string(exception->GetClass()->GetName()) + ": " + Text(exception->GetMessage()));
+    GetRecorded().loggedExceptions.push_back(std::string(exception->GetClass()->GetName()) + ": " + ScriptingTest::Utf8(exception->GetMessage()));
 }
 
 void RecordNativeHandler(Tarnix::String* type, Tarnix::String* message, Tarnix::String* trace)
 {
-    GetRecorded().nativeHandlerCalls.push_back(Text(type) + "|" + Text(message) + "|" + Text(trace));
+    GetRecorded().nativeHandlerCalls.push_back(ScriptingTest::Utf8(type) + "|" + ScriptingTest::Utf8(message) + "|" + ScriptingTest::Utf8(trace));
 }
 
 void ObserveInternalCall(const char* name, const void*)

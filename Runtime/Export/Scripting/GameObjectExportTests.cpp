@@ -14,6 +14,7 @@
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
+#include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/SceneManager/SceneManager.h"
@@ -29,6 +30,7 @@
 
 using ExportTest::RaisedBy;
 using ExportTest::Resolve;
+using ScriptingTest::Utf8;
 
 namespace
 {
@@ -39,7 +41,6 @@ struct GameObjectExportTests : ExportTest::Fixture
 {
     Ref Wrap(Object* object) { return WrapperOf(object); }
     Text Managed(const char* utf8) { return Tarnix::String::New(utf8); }
-    std::string Utf8(ScriptingStringPtr text) { return text != nullptr ? Scripting::StringToCoreString(text).c_str() : "(null)"; }
 };
 } // namespace
 

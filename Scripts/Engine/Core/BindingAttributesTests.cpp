@@ -5,14 +5,14 @@
 #include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/String.h"
-#include "Scripts/Engine/Core/ValueTypeTestSupport.h"
+#include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 using namespace TrelmEngine;
-using ValueTypeTest::TextOf;
+using ScriptingTest::Utf8;
 
 namespace
 {
@@ -30,17 +30,13 @@ Tarnix::String* Text(const char* text)
 // The class and parameter name of the exception the call raises.
 std::string Refusal(const std::function<void()>& call)
 {
-    try
-    {
-        call();
-    }
-    catch (const Tarnix::ManagedException& e)
-    {
-        auto* argument = e.As<Tarnix::ArgumentException>();
-        const char* kind = e.As<Tarnix::ArgumentNullException>() ? "null" : argument ? "argument" : "other";
-        return std::string(kind) + " " + (argument ? TextOf(argument->m_ParamName) : "");
-    }
-    return "none";
+    Tarnix::Exception* raised = ScriptingTest::RaisedException(call);
+    if (raised == nullptr)
+        return "none";
+    Tarnix::Class* klass = raised->GetClass();
+    auto* argument = klass->HasParent(Tarnix::ArgumentException::StaticClass()) ? static_cast<Tarnix::ArgumentException*>(raised) : nullptr;
+    const char* kind = klass->HasParent(Tarnix::ArgumentNullException::StaticClass()) ? "null" : argument ? "argument" : "other";
+    return std::string(kind) + " " + (argument ? Utf8(argument->m_ParamName) : "");
 }
 } // namespace
 
@@ -76,10 +72,10 @@ TEST(BindingAttributesTests, ConstructorsStoreTheirArgumentsAndDefaults)
 {
     BindingClassAttribute* named = New<BindingClassAttribute>();
     named->Ctor(Text("Grid"));
-    EXPECT_EQ("Grid", TextOf(named->m_Name));
-    EXPECT_EQ("class Grid", TextOf(named->m_QualifiedName));
+    EXPECT_EQ("Grid", Utf8(named->m_Name));
+    EXPECT_EQ("class Grid", Utf8(named->m_QualifiedName));
     named->Ctor(Text("Grid"), Text("struct Grid"));
-    EXPECT_EQ("struct Grid", TextOf(named->m_QualifiedName));
+    EXPECT_EQ("struct Grid", Utf8(named->m_QualifiedName));
 
     BindingAccessorAttribute* accessor = New<BindingAccessorAttribute>();
     accessor->Ctor(Text("GetGrid"));
@@ -109,7 +105,7 @@ TEST(BindingAttributesTests, ConstructorsStoreTheirArgumentsAndDefaults)
     BindingTypeAttribute* type = New<BindingTypeAttribute>();
     type->Ctor(4, Text("Grid.h"));
     EXPECT_EQ(4, type->m_Options);
-    EXPECT_EQ("Grid.h", TextOf(type->m_Header));
+    EXPECT_EQ("Grid.h", Utf8(type->m_Header));
     EXPECT_EQ(nullptr, type->m_Name);
 
     BindingRaisesAttribute* raises = New<BindingRaisesAttribute>();

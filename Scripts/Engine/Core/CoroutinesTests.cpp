@@ -8,10 +8,12 @@
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/Invocation.h"
 #include "Platform/Tarnix/String.h"
+#include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,18 +73,10 @@ void RegisterOnce()
 }
 
 // The script exception's class name, or "" when the call raised nothing.
-template<class Call>
-std::string Raised(Call call)
+std::string Raised(const std::function<void()>& call)
 {
-    try
-    {
-        call();
-    }
-    catch (const Tarnix::ManagedException& raised)
-    {
-        return raised.GetException()->GetClass()->GetName();
-    }
-    return std::string();
+    Tarnix::Class* klass = ScriptingTest::RaisedClass(call);
+    return klass != nullptr ? klass->GetName() : std::string();
 }
 } // namespace
 

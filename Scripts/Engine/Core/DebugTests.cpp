@@ -3,6 +3,7 @@
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/String.h"
+#include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 #include "Scripts/Engine/EngineScriptsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -89,15 +90,7 @@ TEST(DebugTests, LoggingAnExceptionReachesTheEnginesExceptionLogAndNullIsRefused
     Debug::LogException(Tarnix::Exception::FromName("System", "ArgumentException", "bad"));
     ASSERT_EQ(1u, logged.size());
     EXPECT_EQ("ArgumentException: bad", logged[0]);
-    try
-    {
-        Debug::LogException(nullptr);
-        ADD_FAILURE() << "a null exception is refused";
-    }
-    catch (const Tarnix::ManagedException& raised)
-    {
-        EXPECT_EQ(Tarnix::ArgumentNullException::StaticClass(), raised.GetException()->GetClass());
-    }
+    EXPECT_EQ(Tarnix::ArgumentNullException::StaticClass(), ScriptingTest::RaisedClass([] { Debug::LogException(nullptr); }));
     EXPECT_EQ(1u, logged.size());
 }
 

@@ -9,6 +9,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Core/EngineObjectsTestScripts.h"
 
@@ -173,17 +174,9 @@ TEST_F(EngineObjectTests, InstantiateRefusesNullSourcesScriptDataAtAPoseAndClone
     original->AddComponent<Prober>();
     Take();
     Prober::s_OnAwake = [](Prober& prober) { TE::Object::DestroyImmediate(prober.GetGameObject()); };
-    try
-    {
-        TE::Object::Instantiate(original);
-        ADD_FAILURE() << "no exception";
-    }
-    catch (const Tarnix::ManagedException& raised)
-    {
-        TE::TrelmException* exception = raised.As<TE::TrelmException>();
-        ASSERT_NE(nullptr, exception);
-        EXPECT_EQ(int32_t(0x80004003u), exception->m_HResult);
-    }
+    TE::TrelmException* exception = ScriptingTest::RaisedAs<TE::TrelmException>([&] { TE::Object::Instantiate(original); });
+    ASSERT_NE(nullptr, exception);
+    EXPECT_EQ(int32_t(0x80004003u), exception->m_HResult);
     EXPECT_EQ((Calls{"Awake Doomed(Clone)", "OnDestroy Doomed(Clone)"}), Take());
 }
 

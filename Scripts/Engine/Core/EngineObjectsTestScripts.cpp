@@ -64,11 +64,6 @@ Tarnix::String* Text(const char* utf8)
     return utf8 != nullptr ? Tarnix::String::New(utf8) : nullptr;
 }
 
-std::string Utf8(Tarnix::String* text)
-{
-    return text != nullptr ? Scripting::StringToCoreString(text).c_str() : "(null)";
-}
-
 void Prober::Awake()
 {
     Recorded().push_back("Awake " + OwnerName(*this));

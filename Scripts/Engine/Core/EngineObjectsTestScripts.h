@@ -3,6 +3,7 @@
 // managers and game objects, with frames on the manual clock. Each script records what it does
 // as text, and each hook (run once, then cleared) lets a test act from inside a callback.
 #include "Runtime/Export/ExportTestSupport.h"
+#include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 
 #include <functional>
@@ -22,7 +23,7 @@ Calls& Recorded();
 // What was recorded since the last take.
 Calls Take();
 Tarnix::String* Text(const char* utf8);
-std::string Utf8(Tarnix::String* text);
+using ScriptingTest::Utf8;
 // "<namespace>.<class>: <message>" of what the call raised, "" when it raised nothing.
 inline std::string Raised(const std::function<void()>& call)
 {

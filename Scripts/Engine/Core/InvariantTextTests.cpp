@@ -6,10 +6,10 @@
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/String.h"
 #include "Runtime/TestSupport/Core/CommaDecimalLocale.h"
+#include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 #include "Scripts/Engine/Core/Bounds.h"
 #include "Scripts/Engine/Core/Color.h"
 #include "Scripts/Engine/Core/Quaternion.h"
-#include "Scripts/Engine/Core/ValueTypeTestSupport.h"
 #include "Scripts/Engine/Core/VectorInt.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +20,8 @@
 using TrelmEngine::BoxFloat;
 using TrelmEngine::BoxInt32;
 using TrelmEngine::InvariantText;
-using ValueTypeTest::RaisedClass;
-using ValueTypeTest::TextOf;
+using ScriptingTest::RaisedClass;
+using ScriptingTest::Utf8;
 
 TEST(InvariantTextTests, ItemsAlignmentAndBraces)
 {
@@ -48,7 +48,7 @@ TEST(InvariantTextTests, ItemsAlignmentAndBraces)
     for (const auto& c : cases)
     {
         Tarnix::String* text = InvariantText::Format(c.format, {BoxInt32(7), Tarnix::String::New("x"), BoxInt32(-1), Tarnix::Box(true), nullptr});
-        EXPECT_EQ(c.expected, TextOf(text)) << c.format;
+        EXPECT_EQ(c.expected, Utf8(text)) << c.format;
     }
 }
 
@@ -72,7 +72,7 @@ TEST(InvariantTextTests, HexadecimalShowsTheBitsOfEachIntegerWidth)
         {Tarnix::Box(int64_t{-5}), "{0:D3}", "-005"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.expected, TextOf(InvariantText::Format(c.format, {c.value}))) << c.format << " " << c.expected;
+        EXPECT_EQ(c.expected, Utf8(InvariantText::Format(c.format, {c.value}))) << c.format << " " << c.expected;
 }
 
 TEST(InvariantTextTests, FloatsRoundTripInTheirShortestForm)
@@ -102,8 +102,8 @@ TEST(InvariantTextTests, FloatsRoundTripInTheirShortestForm)
         {0.5f, "{0:F}", "0.50"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.expected, TextOf(InvariantText::Format(c.format, {BoxFloat(c.value)}))) << c.format << " " << c.value;
-    EXPECT_EQ("0.1", TextOf(InvariantText::Format("{0}", {Tarnix::Box(0.1)})));
+        EXPECT_EQ(c.expected, Utf8(InvariantText::Format(c.format, {BoxFloat(c.value)}))) << c.format << " " << c.value;
+    EXPECT_EQ("0.1", Utf8(InvariantText::Format("{0}", {Tarnix::Box(0.1)})));
 }
 
 TEST(InvariantTextTests, MalformedTextsAndMissingArgumentsRaise)
@@ -127,17 +127,17 @@ TEST(InvariantTextTests, ValueTypeTextsKeepTheDecimalPointUnderACommaLocale)
     ASSERT_STREQ("0,5", probe) << "the C library formats with the comma locale";
 
     using namespace TrelmEngine;
-    EXPECT_EQ("(1.5, -2)", TextOf((Vector2{1.5f, -2.0f}.ToString())));
-    EXPECT_EQ("(1.5, -2, 0.25)", TextOf((Vector3{1.5f, -2.0f, 0.25f}.ToString())));
-    EXPECT_EQ("(0.5, 1, 2, 3.75)", TextOf((Vector4{0.5f, 1, 2, 3.75f}.ToString())));
-    EXPECT_EQ("(0, 0, 0.70710677, 0.70710677)", TextOf((Quaternion{0, 0, 0.70710677f, 0.70710677f}.ToString())));
+    EXPECT_EQ("(1.5, -2)", Utf8((Vector2{1.5f, -2.0f}.ToString())));
+    EXPECT_EQ("(1.5, -2, 0.25)", Utf8((Vector3{1.5f, -2.0f, 0.25f}.ToString())));
+    EXPECT_EQ("(0.5, 1, 2, 3.75)", Utf8((Vector4{0.5f, 1, 2, 3.75f}.ToString())));
+    EXPECT_EQ("(0, 0, 0.70710677, 0.70710677)", Utf8((Quaternion{0, 0, 0.70710677f, 0.70710677f}.ToString())));
     EXPECT_EQ("position (1.5, 0, 0), rotation (0, 0, 0, 1)",
-              TextOf((Placement{{1.5f, 0, 0}, Quaternion::GetIdentity()}.ToString())));
-    EXPECT_EQ("rgba(1, 0.92156863, 0.015686275, 1)", TextOf(Color::GetYellow().ToString()));
-    EXPECT_EQ("rgba(255, 235, 4, 255)", TextOf((Color32{255, 235, 4, 255}.ToString())));
-    EXPECT_EQ("center (0.5, 0, 0), extents (1, 2, 3.5)", TextOf((Bounds{{0.5f, 0, 0}, {1, 2, 3.5f}}.ToString())));
-    EXPECT_EQ("(3, -4)", TextOf((Vector2Int{3, -4}.ToString())));
-    EXPECT_EQ("(1, -2, 2147483647)", TextOf((Vector3Int{1, -2, 2147483647}.ToString())));
-    EXPECT_EQ("(2.5, 1)", TextOf(Tarnix::Box(Vector2{2.5f, 1})->ToString())) << "a box prints its value";
-    EXPECT_EQ("7.25 + 0.5", TextOf(InvariantText::Format("{0:F2} + {1}", {BoxFloat(7.25f), BoxFloat(0.5f)})));
+              Utf8((Placement{{1.5f, 0, 0}, Quaternion::GetIdentity()}.ToString())));
+    EXPECT_EQ("rgba(1, 0.92156863, 0.015686275, 1)", Utf8(Color::GetYellow().ToString()));
+    EXPECT_EQ("rgba(255, 235, 4, 255)", Utf8((Color32{255, 235, 4, 255}.ToString())));
+    EXPECT_EQ("center (0.5, 0, 0), extents (1, 2, 3.5)", Utf8((Bounds{{0.5f, 0, 0}, {1, 2, 3.5f}}.ToString())));
+    EXPECT_EQ("(3, -4)", Utf8((Vector2Int{3, -4}.ToString())));
+    EXPECT_EQ("(1, -2, 2147483647)", Utf8((Vector3Int{1, -2, 2147483647}.ToString())));
+    EXPECT_EQ("(2.5, 1)", Utf8(Tarnix::Box(Vector2{2.5f, 1})->ToString())) << "a box prints its value";
+    EXPECT_EQ("7.25 + 0.5", Utf8(InvariantText::Format("{0:F2} + {1}", {BoxFloat(7.25f), BoxFloat(0.5f)})));
 }

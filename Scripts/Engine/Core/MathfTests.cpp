@@ -3,7 +3,7 @@
 #include "Scripts/Engine/Core/Mathf.h"
 
 #include "Platform/Tarnix/Exception.h"
-#include "Scripts/Engine/Core/ValueTypeTestSupport.h"
+#include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +91,7 @@ TEST(MathfTests, ArrayExtremes)
     // A NaN first element stays: nothing compares less or greater than it.
     EXPECT_TRUE(std::isnan(Mathf::Min(ArrayOf<float>({std::numeric_limits<float>::quiet_NaN(), 1.0f}))));
     EXPECT_EQ(Tarnix::NullReferenceException::StaticClass(),
-              ValueTypeTest::RaisedClass([] { Mathf::Min(static_cast<Tarnix::ArrayOf<float>*>(nullptr)); }));
+              ScriptingTest::RaisedClass([] { Mathf::Min(static_cast<Tarnix::ArrayOf<float>*>(nullptr)); }));
 }
 
 TEST(MathfTests, ApproximatelyHasARelativeAndAnAbsoluteFloor)

@@ -5,7 +5,6 @@
 #include "Scripts/Engine/Core/Quaternion.h"
 
 #include "Platform/Tarnix/Boxing.h"
-#include "Scripts/Engine/Core/ValueTypeTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,7 @@
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/String.h"
-#include "Runtime/Core/Containers/String.h"
-#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+#include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 #include "Scripts/Engine/Core/Debug.h"
 #include "Scripts/Engine/Core/TrelmSynchronizationContext.h"
 
@@ -18,14 +17,11 @@ using TrelmEngine::StackTraceUtility;
 
 namespace
 {
+using ScriptingTest::Utf8;
+
 std::string Utf8(const std::u16string& text)
 {
-    return Scripting::StringToCoreString(Tarnix::String::NewUtf16(text.data(), int32_t(text.size()))).c_str();
-}
-
-std::string Utf8(Tarnix::String* text)
-{
-    return text != nullptr ? Scripting::StringToCoreString(text).c_str() : "(null)";
+    return Utf8(Tarnix::String::NewUtf16(text.data(), int32_t(text.size())));
 }
 
 Tarnix::String* Managed(const char* text)
@@ -139,16 +135,10 @@ TEST(StackTraceUtilityTests, ExceptionTextOfANullOrAnObjectThatIsNoExceptionIsRe
     {
         Tarnix::String* message = Managed("kept");
         Tarnix::String* trace = Managed("kept");
-        try
-        {
-            StackTraceUtility::ExtractStringFromExceptionInternal(c.argument, message, trace);
-            ADD_FAILURE() << c.message;
-        }
-        catch (const Tarnix::ManagedException& raised)
-        {
-            EXPECT_EQ(Tarnix::ArgumentException::StaticClass(), raised.GetException()->GetClass());
-            EXPECT_EQ(c.message, Utf8(raised.GetException()->GetMessage()));
-        }
+        Tarnix::Exception* raised = ScriptingTest::RaisedException([&] { StackTraceUtility::ExtractStringFromExceptionInternal(c.argument, message, trace); });
+        ASSERT_NE(nullptr, raised) << c.message;
+        EXPECT_EQ(Tarnix::ArgumentException::StaticClass(), raised->GetClass());
+        EXPECT_EQ(c.message, Utf8(raised->GetMessage()));
         EXPECT_EQ("kept", Utf8(message));
         EXPECT_EQ("kept", Utf8(trace));
     }

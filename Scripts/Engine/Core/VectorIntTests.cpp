@@ -3,7 +3,6 @@
 #include "Scripts/Engine/Core/VectorInt.h"
 
 #include "Platform/Tarnix/Boxing.h"
-#include "Scripts/Engine/Core/ValueTypeTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "Platform/Tarnix/Boxing.h"
 #include "Platform/Tarnix/Exception.h"
-#include "Scripts/Engine/Core/ValueTypeTestSupport.h"
+#include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 using TrelmEngine::Vector2;
 using TrelmEngine::Vector3;
 using TrelmEngine::Vector4;
-using ValueTypeTest::RaisedClass;
+using ScriptingTest::RaisedClass;
 
 namespace
 {
