@@ -21,6 +21,11 @@ public:
     bool IsActive() const { return m_Active; }
     const std::string& Error() const { return m_Error; }
 
+    // Compiles de_DE.UTF-8 into folder/de_DE.UTF-8 with localedef, run without a shell (the
+    // path is one argument, whatever it holds). False, with why in error, when localedef cannot
+    // start, is stopped by a signal or reports that it wrote nothing.
+    static bool Compile(const std::string& folder, std::string& error);
+
 private:
     ScratchFolder m_Folder;
     std::string m_Previous;
