@@ -2,13 +2,13 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeCache.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Tools/DataBuilder/DataBuilderTestSupport.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
 #include "Tools/DataBuilder/WriteReferenceScope.h"
 #include "Tools/DataBuilder/WriteRemapper.h"
@@ -47,14 +47,13 @@ TEST(DataBuilderRoundTripTests, GameObjectsReadBackThePlainWayAndReferencesNameT
         EXPECT_EQ(1, writer.AddObject(*plain));
         EXPECT_EQ(2, writer.AddObject(*gameObject));
     }
-    dynamic_array<uint8_t> bytes(kMemSerialization);
-    ASSERT_TRUE(writer.Write(bytes));
+    WrittenFile file;
+    ASSERT_TRUE(writer.Write(file.bytes));
     GameObjectUtility::DestroyObjectFully(plain);
     GameObjectUtility::DestroyObjectFully(gameObject);
 
     TestLogCapture log;
-    SerializedFile* file = TRELM_NEW(SerializedFile, kMemSerialization)(kMemSerialization);
-    ASSERT_EQ(0, file->InitializeRead(TRELM_NEW(MemoryCacheReader, kMemSerialization)(bytes), nullptr, 0));
+    ASSERT_TRUE(file.Open());
     ASSERT_EQ(1u, file->GetExternalCount());
     EXPECT_STREQ("sharedassets0.assets", file->GetExternal(0).pathName.c_str());
     // The transform is stored as {external 1, local identifier 1}.
@@ -62,7 +61,7 @@ TEST(DataBuilderRoundTripTests, GameObjectsReadBackThePlainWayAndReferencesNameT
     EXPECT_EQ(1u, file->GetTypes().size()) << "one type for both game objects";
     const SerializedObjectEntry& entry = file->GetObjects()[1];
     const uint8_t reference[12] = { 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0 };
-    EXPECT_TRUE(Contains(bytes, entry.byteStart, entry.byteSize, reference, sizeof(reference)));
+    EXPECT_TRUE(Contains(file.bytes, entry.byteStart, entry.byteSize, reference, sizeof(reference)));
 
     GameObject* read = CreateObjectFromCode<GameObject>();
     const TypeTree* tree = nullptr;
@@ -73,10 +72,8 @@ TEST(DataBuilderRoundTripTests, GameObjectsReadBackThePlainWayAndReferencesNameT
     EXPECT_EQ(0, file->GetTypes()[0].m_Differs);
     EXPECT_STREQ("Capsule", read->GetName());
     EXPECT_EQ(5u, read->GetLayer());
-    for (const std::string& message : log.Messages())
-        ADD_FAILURE() << message;
+    ExpectNothingLogged(log);
     GameObjectUtility::DestroyObjectFully(read);
-    file->Release();
 }
 
 TEST(DataBuilderRoundTripTests, OtherStoredLayoutReadsTheCheckedWay)
@@ -102,20 +99,17 @@ TEST(DataBuilderRoundTripTests, OtherStoredLayoutReadsTheCheckedWay)
 
     SerializedFileWriter writer("/data/Data");
     writer.AddObject(writer.AddType(GameObject::GetTypeStatic()->classID, tree), data.data(), data.size());
-    dynamic_array<uint8_t> bytes(kMemSerialization);
-    ASSERT_TRUE(writer.Write(bytes));
+    WrittenFile file;
+    ASSERT_TRUE(writer.Write(file.bytes));
 
     TestLogCapture log;
-    SerializedFile* file = TRELM_NEW(SerializedFile, kMemSerialization)(kMemSerialization);
-    ASSERT_EQ(0, file->InitializeRead(TRELM_NEW(MemoryCacheReader, kMemSerialization)(bytes), nullptr, 0));
+    ASSERT_TRUE(file.Open());
     GameObject* read = CreateObjectFromCode<GameObject>();
     bool withTypeTree = false;
     file->ReadObject(1, 0, false, nullptr, &withTypeTree, *read);
     EXPECT_TRUE(withTypeTree);
     EXPECT_EQ(1, file->GetTypes()[0].m_Differs);
     EXPECT_STREQ("Old", read->GetName());
-    for (const std::string& message : log.Messages())
-        ADD_FAILURE() << message;
+    ExpectNothingLogged(log);
     GameObjectUtility::DestroyObjectFully(read);
-    file->Release();
 }

@@ -5,9 +5,9 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Tools/DataBuilder/DataBuilderTestSupport.h"
 #include "Tools/DataBuilder/GlobalGameManagersWriter.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
 
@@ -35,14 +35,13 @@ TEST(GlobalManagersRoundTripTests, TimeAndInputManagersReadBackThePlainWay)
     SerializedFileWriter writer("/data/Data");
     EXPECT_EQ(1, writer.AddObject(*input));
     EXPECT_EQ(2, writer.AddObject(*time));
-    dynamic_array<uint8_t> bytes(kMemSerialization);
-    ASSERT_TRUE(writer.Write(bytes));
+    WrittenFile file;
+    ASSERT_TRUE(writer.Write(file.bytes));
     Object::DestroyObject(time);
     Object::DestroyObject(input);
 
     TestLogCapture log;
-    SerializedFile* file = TRELM_NEW(SerializedFile, kMemSerialization)(kMemSerialization);
-    ASSERT_EQ(0, file->InitializeRead(TRELM_NEW(MemoryCacheReader, kMemSerialization)(bytes), nullptr, 0));
+    ASSERT_TRUE(file.Open());
     ASSERT_EQ(2u, file->GetObjects().size());
 
     InputManager* readInput = CreateObjectFromCode<InputManager>();
@@ -66,11 +65,9 @@ TEST(GlobalManagersRoundTripTests, TimeAndInputManagersReadBackThePlainWay)
     EXPECT_EQ(0.1f, readTime->GetMaximumDeltaTime());
     EXPECT_EQ(1.5f, readTime->GetTimeScale());
     EXPECT_EQ(0.03f, readTime->GetMaximumParticleDeltaTime());
-    for (const std::string& message : log.Messages())
-        ADD_FAILURE() << message;
+    ExpectNothingLogged(log);
     Object::DestroyObject(readTime);
     Object::DestroyObject(readInput);
-    file->Release();
 }
 
 TEST(GlobalManagersRoundTripTests, PlayerAndBuildSettingsAtTheirSlotsWithoutTheToken)
@@ -100,17 +97,16 @@ TEST(GlobalManagersRoundTripTests, PlayerAndBuildSettingsAtTheirSlotsWithoutTheT
         EXPECT_FALSE(managers.SetManager(ManagerContext::kGlobalManagerCount, *build));
         EXPECT_EQ(2u, log.Count());
     }
-    dynamic_array<uint8_t> bytes(kMemSerialization);
-    ASSERT_TRUE(managers.Write(bytes));
+    WrittenFile file;
+    ASSERT_TRUE(managers.Write(file.bytes));
     // The token never reaches the data.
-    EXPECT_EQ(nullptr, memmem(bytes.data(), bytes.size(), "a-build-credential", 18));
+    EXPECT_EQ(nullptr, memmem(file.bytes.data(), file.bytes.size(), "a-build-credential", 18));
     Object::DestroyObject(player);
     Object::DestroyObject(build);
     Object::DestroyObject(time);
 
     TestLogCapture log;
-    SerializedFile* file = TRELM_NEW(SerializedFile, kMemSerialization)(kMemSerialization);
-    ASSERT_EQ(0, file->InitializeRead(TRELM_NEW(MemoryCacheReader, kMemSerialization)(bytes), nullptr, 0));
+    ASSERT_TRUE(file.Open());
     ASSERT_EQ(3u, file->GetObjects().size());
     EXPECT_EQ(PlayerSettings::GetTypeStatic(), file->GetTypeOfObject(1));
     EXPECT_EQ(TimeManager::GetTypeStatic(), file->GetTypeOfObject(8));
@@ -139,11 +135,9 @@ TEST(GlobalManagersRoundTripTests, PlayerAndBuildSettingsAtTheirSlotsWithoutTheT
     EXPECT_EQ("level1", std::string(readBuild->GetLevelFileName(1).c_str()));
     ASSERT_EQ(2u, readBuild->m_GraphicsAPIs.size());
     EXPECT_EQ(16, readBuild->m_GraphicsAPIs[0]);
-    for (const std::string& message : log.Messages())
-        ADD_FAILURE() << message;
+    ExpectNothingLogged(log);
     Object::DestroyObject(readPlayer);
     Object::DestroyObject(readBuild);
-    file->Release();
 }
 
 TEST(GlobalManagersRoundTripTests, AManagerDestroyedBeforeWritingFailsTheFile)

@@ -7,10 +7,10 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tools/DataBuilder/DataBuilderTestSupport.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
 #include "Tools/DataBuilder/WriteReferenceScope.h"
 #include "Tools/DataBuilder/WriteRemapper.h"
@@ -129,13 +129,12 @@ TEST(GridWriterTests, ABoardGridReadsBackFromItsSceneFile)
         writer.AddObject(*board.GetTransformPtr());
         EXPECT_EQ(3, writer.AddObject(*grid));
     }
-    dynamic_array<uint8_t> bytes(kMemSerialization);
-    ASSERT_TRUE(writer.Write(bytes));
+    WrittenFile file;
+    ASSERT_TRUE(writer.Write(file.bytes));
     GameObjectUtility::DestroyObjectFully(&board);
 
     TestLogCapture log;
-    SerializedFile* file = TRELM_NEW(SerializedFile, kMemSerialization)(kMemSerialization);
-    ASSERT_EQ(0, file->InitializeRead(TRELM_NEW(MemoryCacheReader, kMemSerialization)(bytes), nullptr, 0));
+    ASSERT_TRUE(file.Open());
     ASSERT_EQ(3u, file->GetObjects().size());
     Grid& read = *CreateObjectFromCode<Grid>();
     const TypeTree* tree = nullptr;
@@ -145,8 +144,6 @@ TEST(GridWriterTests, ABoardGridReadsBackFromItsSceneFile)
     EXPECT_EQ(settings.cellGap, read.GetCellGap());
     EXPECT_EQ(settings.cellLayout, read.GetCellLayout());
     EXPECT_EQ(settings.cellSwizzle, read.GetCellSwizzle());
-    for (const std::string& message : log.Messages())
-        ADD_FAILURE() << message;
+    ExpectNothingLogged(log);
     Object::DestroyObject(&read);
-    file->Release();
 }

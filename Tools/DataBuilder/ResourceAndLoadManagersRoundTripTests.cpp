@@ -4,15 +4,12 @@
 #include "Platform/Tarnix/GameImage.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
-#include "Runtime/Serialize/PathNamePersistentManager.h"
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/VirtualFileSystem/FileVFS.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/FileSystem/FileSystemTestSupport.h"
+#include "Tools/DataBuilder/DataBuilderTestSupport.h"
 #include "Tools/DataBuilder/GlobalGameManagersWriter.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
 
@@ -42,14 +39,13 @@ TEST(ResourceAndLoadManagersRoundTripTests, BothManagersReadBackThePlainWay)
     GlobalGameManagersWriter managers("/data/Data");
     ASSERT_TRUE(managers.SetManager(ManagerContext::kResourceManager, *resources));
     ASSERT_TRUE(managers.SetManager(ManagerContext::kRuntimeInitializeOnLoadManager, *onLoad));
-    dynamic_array<uint8_t> bytes(kMemSerialization);
-    ASSERT_TRUE(managers.Write(bytes));
+    WrittenFile file;
+    ASSERT_TRUE(managers.Write(file.bytes));
     Object::DestroyObject(onLoad);
     Object::DestroyObject(resources);
 
     TestLogCapture log;
-    SerializedFile* file = TRELM_NEW(SerializedFile, kMemSerialization)(kMemSerialization);
-    ASSERT_EQ(0, file->InitializeRead(TRELM_NEW(MemoryCacheReader, kMemSerialization)(bytes), nullptr, 0));
+    ASSERT_TRUE(file.Open());
     ResourceManager* readResources = CreateObjectFromCode<ResourceManager>();
     RuntimeInitializeOnLoadManager* readOnLoad = CreateObjectFromCode<RuntimeInitializeOnLoadManager>();
     // Each at its slot + 1.
@@ -73,33 +69,14 @@ TEST(ResourceAndLoadManagersRoundTripTests, BothManagersReadBackThePlainWay)
     EXPECT_EQ(3, readOnLoad->GetClassMethodInfos()[0].m_OrderNumber);
     EXPECT_STREQ("Boot", readOnLoad->GetClassInfos()[0].m_ClassName.c_str());
     EXPECT_EQ(1u, readOnLoad->GetMethodList(kPhaseBeforeSceneLoad, false)->size());
-    for (const std::string& message : log.Messages())
-        ADD_FAILURE() << message;
+    ExpectNothingLogged(log);
     Object::DestroyObject(readOnLoad);
     Object::DestroyObject(readResources);
-    file->Release();
 }
 
 namespace
 {
-    class BuiltinResourceFileTests : public FileSystemTest
-    {
-    protected:
-        void SetUp() override
-        {
-            FileSystemTest::SetUp();
-            CreateAsyncReadManager();
-            SetPersistentManager(&m_Manager);
-        }
-        void TearDown() override
-        {
-            SetPersistentManager(nullptr);
-            DestroyAsyncReadManager();
-            FileSystemTest::TearDown();
-        }
-
-        PathNamePersistentManager m_Manager;
-    };
+    class BuiltinResourceFileTests : public PersistentFileTest {};
 }
 
 TEST_F(BuiltinResourceFileTests, TheTablesSpellingReachesTheFileRemappedUnderTheLowerCaseOne)

@@ -1,10 +1,10 @@
 #include "Tools/DataBuilder/SerializedFileWriter.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Tools/DataBuilder/DataBuilderTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -30,17 +30,6 @@ namespace
     {
         return (uint32_t(bytes[at]) << 24) | (uint32_t(bytes[at + 1]) << 16) | (uint32_t(bytes[at + 2]) << 8) | bytes[at + 3];
     }
-
-    SerializedFile* Open(dynamic_array<uint8_t>& bytes)
-    {
-        SerializedFile* file = TRELM_NEW(SerializedFile, kMemSerialization)(kMemSerialization);
-        if (file->InitializeRead(TRELM_NEW(MemoryCacheReader, kMemSerialization)(bytes), nullptr, 0) != SerializedFile::kInitSucceeded)
-        {
-            file->Release();
-            return nullptr;
-        }
-        return file;
-    }
 }
 
 TEST(SerializedFileWriterTests, WrittenFileOpensWithEverythingItHolds)
@@ -62,15 +51,14 @@ TEST(SerializedFileWriterTests, WrittenFileOpensWithEverythingItHolds)
     EXPECT_EQ(1, writer.AddExternalReference("sharedassets0.assets"));
     EXPECT_EQ(2, writer.AddExternalReference("library/trelm default resources"));
 
-    dynamic_array<uint8_t> bytes(kMemSerialization);
-    ASSERT_TRUE(writer.Write(bytes));
-    EXPECT_EQ(19u, BigEndianAt(bytes, 8));
-    EXPECT_EQ(bytes.size(), BigEndianAt(bytes, 4));
-    EXPECT_EQ(0, bytes[16]);
+    WrittenFile file;
+    ASSERT_TRUE(writer.Write(file.bytes));
+    EXPECT_EQ(19u, BigEndianAt(file.bytes, 8));
+    EXPECT_EQ(file.bytes.size(), BigEndianAt(file.bytes, 4));
+    EXPECT_EQ(0, file.bytes[16]);
 
     TestLogCapture log;
-    SerializedFile* file = Open(bytes);
-    ASSERT_NE(nullptr, file) << (log.Count() != 0 ? log.Messages()[0] : "");
+    ASSERT_TRUE(file.Open()) << (log.Count() != 0 ? log.Messages()[0] : "");
     EXPECT_EQ(0u, log.Count());
     EXPECT_FALSE(file->IsSwapped());
     EXPECT_TRUE(file->HasTypeTrees());
@@ -87,27 +75,24 @@ TEST(SerializedFileWriterTests, WrittenFileOpensWithEverythingItHolds)
     }
     const SerializedObjectEntry& second = file->GetObjects()[1];
     EXPECT_EQ(4u, second.byteSize);
-    EXPECT_EQ(0, memcmp(bytes.data() + second.byteStart, word, 4));
-    EXPECT_EQ(0, memcmp(bytes.data() + file->GetObjects()[0].byteStart, odd, 3));
+    EXPECT_EQ(0, memcmp(file.bytes.data() + second.byteStart, word, 4));
+    EXPECT_EQ(0, memcmp(file.bytes.data() + file->GetObjects()[0].byteStart, odd, 3));
 
     ASSERT_EQ(1u, file->GetScriptTypes().size());
     EXPECT_EQ(11500, file->GetScriptTypes()[0].localIdentifier);
     ASSERT_EQ(2u, file->GetExternalCount());
     EXPECT_STREQ("sharedassets0.assets", file->GetExternal(0).pathName.c_str());
     EXPECT_STREQ("library/trelm default resources", file->GetExternal(1).pathName.c_str());
-    file->Release();
 }
 
 TEST(SerializedFileWriterTests, EmptyFileOpens)
 {
     SerializedFileWriter writer("/data");
-    dynamic_array<uint8_t> bytes(kMemSerialization);
-    ASSERT_TRUE(writer.Write(bytes));
+    WrittenFile file;
+    ASSERT_TRUE(writer.Write(file.bytes));
     TestLogCapture log;
-    SerializedFile* file = Open(bytes);
-    ASSERT_NE(nullptr, file);
+    ASSERT_TRUE(file.Open());
     EXPECT_EQ(0u, file->GetObjects().size());
-    file->Release();
 }
 
 TEST(SerializedFileWriterTests, ExternalOutsideTheDataFolderIsRefused)
@@ -133,15 +118,13 @@ TEST(SerializedFileWriterTests, LocalIdentifiersMaySkipAheadButNeverBack)
     EXPECT_FALSE(writer.SetNextLocalIdentifier(5));
     EXPECT_EQ(12, writer.AddObject(type, word, sizeof(word)));
 
-    dynamic_array<uint8_t> bytes(kMemSerialization);
-    ASSERT_TRUE(writer.Write(bytes));
-    SerializedFile* file = Open(bytes);
-    ASSERT_NE(nullptr, file);
+    WrittenFile file;
+    ASSERT_TRUE(writer.Write(file.bytes));
+    ASSERT_TRUE(file.Open());
     ASSERT_EQ(3u, file->GetObjects().size());
     EXPECT_EQ(1, file->GetObjects()[0].localIdentifier);
     EXPECT_EQ(11, file->GetObjects()[1].localIdentifier);
     EXPECT_EQ(12, file->GetObjects()[2].localIdentifier);
     EXPECT_TRUE(file->IsAvailable(11));
     EXPECT_FALSE(file->IsAvailable(2));
-    file->Release();
 }

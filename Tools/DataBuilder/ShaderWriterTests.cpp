@@ -3,15 +3,13 @@
 #include "Tools/DataBuilder/ShaderWriter.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/File/AsyncReadManager.h"
-#include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Shaders/GpuPrograms/ShaderSubProgramData.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/FileSystem/FileSystemTestSupport.h"
+#include "Tools/DataBuilder/DataBuilderTestSupport.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
 #include "Tools/DataBuilder/ShaderDataRecordWriter.h"
 
@@ -76,24 +74,7 @@ namespace
         return variant;
     }
 
-    class ShaderWriterFileTests : public FileSystemTest
-    {
-    protected:
-        void SetUp() override
-        {
-            FileSystemTest::SetUp();
-            CreateAsyncReadManager();
-            SetPersistentManager(&m_Manager);
-        }
-        void TearDown() override
-        {
-            SetPersistentManager(nullptr);
-            DestroyAsyncReadManager();
-            FileSystemTest::TearDown();
-        }
-
-        PathNamePersistentManager m_Manager;
-    };
+    class ShaderWriterFileTests : public PersistentFileTest {};
 }
 
 TEST(ShaderWriterTests, ADataRecordReadsBackAndWritesTheSameBytes)
@@ -146,8 +127,7 @@ TEST_F(ShaderWriterFileTests, TheUnlitShaderLoadsThroughThePersistentManager)
     const std::string path = (m_Scratch / "shaders.assets").c_str();
     Shader* shader = dynamic_cast<Shader*>(Object::LoadFromPersistentManager(m_Manager.GetInstanceIDFromPathAndLocalID(path.c_str(), 1)));
     ASSERT_NE(nullptr, shader);
-    for (const std::string& message : log.Messages())
-        ADD_FAILURE() << message;
+    ExpectNothingLogged(log);
     EXPECT_STREQ("Unlit-Texture.shader", shader->GetName());
 
     const SerializedShader& parsed = *shader->GetParsedForm();

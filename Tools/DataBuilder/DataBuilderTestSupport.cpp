@@ -1,0 +1,54 @@
+#include "Tools/DataBuilder/DataBuilderTestSupport.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+WrittenFile::WrittenFile()
+    : bytes(kMemSerialization)
+{
+}
+
+WrittenFile::~WrittenFile()
+{
+    if (m_File != nullptr)
+        m_File->Release();
+}
+
+bool WrittenFile::Open()
+{
+    if (m_File != nullptr)
+        m_File->Release();
+    m_File = TRELM_NEW(SerializedFile, kMemSerialization)(kMemSerialization);
+    if (m_File->InitializeRead(TRELM_NEW(MemoryCacheReader, kMemSerialization)(bytes), nullptr, 0) == SerializedFile::kInitSucceeded)
+        return true;
+    m_File->Release();
+    m_File = nullptr;
+    return false;
+}
+
+void ExpectNothingLogged(const TestLogCapture& log)
+{
+    for (const std::string& message : log.Messages())
+        ADD_FAILURE() << message;
+}
+
+void PersistentFileTest::SetUp()
+{
+    FileSystemTest::SetUp();
+    CreateAsyncReadManager();
+    SetPersistentManager(&m_Manager);
+}
+
+void PersistentFileTest::TearDown()
+{
+    SetPersistentManager(nullptr);
+    DestroyAsyncReadManager();
+    FileSystemTest::TearDown();
+}
