@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Mono/ExecutionOrderManager.h"
 #include "Runtime/Serialize/ManagedProxyScope.h"
+#include "Runtime/Transform/FatherLoopCheck.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
@@ -148,6 +149,8 @@ void AwakeFromLoadQueue::RegisterObjects()
 void AwakeFromLoadQueue::CheckConsistencyOfAll()
 {
     const uint32_t previousFlags = SetDisallowSendMessageFlags(kSendMessageRefused);
+    // The transforms' father-loop checks share their walks over the whole load.
+    FatherLoopPass fatherLoops;
     for (const dynamic_array<Item>& row : m_Rows)
     {
         // A repair may destroy or add objects: each entry is looked up at its turn.

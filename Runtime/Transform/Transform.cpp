@@ -8,6 +8,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Transform/FatherLoopCheck.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/SceneManager/TrelmScene.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
@@ -40,31 +41,6 @@ namespace
     {
         const GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
         return gameObject != nullptr ? gameObject->GetActivationState() : 0;
-    }
-
-    // Fathers read from data may form a loop: true when transform is one of its own fathers.
-    bool IsOnFatherLoop(const Transform& transform)
-    {
-        const Transform* slow = &transform;
-        const Transform* fast = &transform;
-        while (fast->GetParent() != nullptr && fast->GetParent()->GetParent() != nullptr)
-        {
-            slow = slow->GetParent();
-            fast = fast->GetParent()->GetParent();
-            if (slow == fast)
-            {
-                // slow lies on the loop: once round it.
-                const Transform* member = slow;
-                do
-                {
-                    if (member == &transform)
-                        return true;
-                    member = member->GetParent();
-                } while (member != slow);
-                return false;
-            }
-        }
-        return false;
     }
 
     const int kActivating = GameObject::kActivatingChildren | GameObject::kActivatingComponents | GameObject::kDeactivatingChildren | GameObject::kDeactivatingComponents;

@@ -11,6 +11,7 @@
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Transform/FatherLoopCheck.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Runtime/TestSupport/Core/TestWatchdog.h"
@@ -21,6 +22,7 @@
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -430,5 +432,82 @@ TEST(TransformSerializeTests, FathersThatFormALoopAreBrokenByTheRepair)
         std::sort(made.begin(), made.end(), [](Transform* x, Transform* y) { return x->GetDepth() > y->GetDepth(); });
         for (Transform* transform : made)
             Object::DestroyObject(transform);
+    }
+}
+
+// A whole load's checks share their walks through a pass (linear in the transforms, not in
+// transforms x depth) and answer as the checks one by one do: over a loop of three with a deep
+// chain below it and a deep chain to a root beside it, the first loop member checked becomes the
+// root, in any order, and nothing else changes.
+TEST(TransformSerializeTests, AWholeLoadsFatherLoopChecksAnswerAsSingleChecksDo)
+{
+    constexpr int kLoop = 3;
+    constexpr int kBelowLoop = 3000;
+    constexpr int kToRoot = 3000;
+    constexpr int kCount = kLoop + kBelowLoop + kToRoot;
+    // 0..2 the loop (each one's father is the next); then the chain below 0, each one's father
+    // the one before it; then the chain from its root (the first of it) down.
+    auto fatherOf = [](int i) {
+        if (i < kLoop)
+            return (i + 1) % kLoop;
+        if (i == kLoop)
+            return 0;
+        if (i < kLoop + kBelowLoop)
+            return i - 1;
+        return i == kLoop + kBelowLoop ? -1 : i - 1;
+    };
+    std::vector<int> deepestFirst;
+    for (int i = kCount; i-- > 0;)
+        deepestFirst.push_back(i);
+    std::vector<int> loopLast;
+    for (int i = kLoop; i < kCount; ++i)
+        loopLast.push_back(i);
+    loopLast.insert(loopLast.end(), { 2, 1, 0 });
+    struct Case
+    {
+        const char* name;
+        const std::vector<int>& order;
+        int madeRoot;
+    };
+    const Case cases[] = {
+        { "deepest first", deepestFirst, 2 },
+        { "loop last, its far end first", loopLast, 2 },
+    };
+    for (const Case& test : cases)
+    {
+        for (bool inPass : { false, true })
+        {
+            SCOPED_TRACE(std::string(test.name) + (inPass ? ", in a pass" : ", one by one"));
+            std::vector<Transform*> made;
+            for (int i = 0; i < kCount; ++i)
+                made.push_back(&MakeLoaded<Transform>());
+            std::vector<std::vector<Transform*>> children(kCount);
+            for (int i = 0; i < kCount; ++i)
+                if (fatherOf(i) >= 0)
+                    children[size_t(fatherOf(i))].push_back(made[size_t(i)]);
+            for (int i = 0; i < kCount; ++i)
+                LoadLinks(*made[size_t(i)], children[size_t(i)], fatherOf(i) >= 0 ? made[size_t(fatherOf(i))] : nullptr);
+
+            TestLogCapture log;
+            {
+                std::unique_ptr<FatherLoopPass> pass(inPass ? new FatherLoopPass() : nullptr);
+                for (int i : test.order)
+                    made[size_t(i)]->CheckConsistency();
+            }
+            ASSERT_EQ(1u, log.Count());
+            EXPECT_EQ(made[size_t(test.madeRoot)]->GetInstanceID(), log.InstanceIDs()[0]);
+            for (int i = 0; i < kCount; ++i)
+            {
+                const int father = i == test.madeRoot ? -1 : fatherOf(i);
+                ASSERT_EQ(father >= 0 ? made[size_t(father)] : nullptr, made[size_t(i)]->GetParent()) << i;
+            }
+            // Deepest first, so no destruction walks a chain below it.
+            for (int i = kLoop + kBelowLoop; i-- > kLoop;)
+                Object::DestroyObject(made[size_t(i)]);
+            for (int i = 0; i < kLoop; ++i)
+                Object::DestroyObject(made[size_t((test.madeRoot + 1 + i) % kLoop)]);
+            for (int i = kCount; i-- > kLoop + kBelowLoop;)
+                Object::DestroyObject(made[size_t(i)]);
+        }
     }
 }
