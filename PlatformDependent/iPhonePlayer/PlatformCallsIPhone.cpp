@@ -2,6 +2,7 @@
 
 #include "PlatformDependent/iPhonePlayer/HostDisplays.h"
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"
+#include "PlatformDependent/iPhonePlayer/PlayerPrefsIPhone.h"
 #include "PlatformDependent/iPhonePlayer/GameCenterSocial.h"
 #include "PlatformDependent/iPhonePlayer/TimeSinceStartup.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneAlert.h"
@@ -24,5 +25,6 @@ void InstallIPhonePlatformCalls()
     calls.touches.isMousePresent = &IPhoneIsMousePresent;
     calls.touches.reset = &IPhoneResetInput;
     calls.gameCenter.processCallbackQueue = &GameCenterSocial::ProcessCallbackQueue;
+    PlayerPrefsIPhone::Fill(calls.preferences);
     SetPlatformCalls(calls);
 }

@@ -10,6 +10,7 @@
 #include "Runtime/Export/Input/InputExport.h"
 #include "Runtime/Export/InternalCallBindings.h"
 #include "Runtime/Export/Math/MathExport.h"
+#include "Runtime/Export/PlayerPrefs/PlayerPrefsExport.h"
 #include "Runtime/Export/Resources/ResourcesExport.h"
 #include "Runtime/Export/SceneManager/AsyncOperationExport.h"
 #include "Runtime/Export/SceneManager/SceneManagerExport.h"
@@ -31,6 +32,7 @@ namespace
         &GetInputBindings,
         &GetGridLayoutBindings,
         &GetMathBindings,
+        &GetPlayerPrefsBindings,
     };
 }
 

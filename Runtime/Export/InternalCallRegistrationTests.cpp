@@ -209,6 +209,18 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.Mathf::GammaToLinearSpace(System.Single)",
          "TrelmEngine.Mathf::LinearToGammaSpace(System.Single)",
      }},
+    {"Runtime/Export/PlayerPrefs/PlayerPrefsExport",
+     {
+         "TrelmEngine.PlayerPrefs::TrySetInt(System.String,System.Int32)",
+         "TrelmEngine.PlayerPrefs::TrySetFloat(System.String,System.Single)",
+         "TrelmEngine.PlayerPrefs::TrySetSetString(System.String,System.String)",
+         "TrelmEngine.PlayerPrefs::GetInt(System.String,System.Int32)",
+         "TrelmEngine.PlayerPrefs::GetFloat(System.String,System.Single)",
+         "TrelmEngine.PlayerPrefs::GetString(System.String,System.String)",
+         "TrelmEngine.PlayerPrefs::HasKey(System.String)",
+         "TrelmEngine.PlayerPrefs::DeleteKey(System.String)",
+         "TrelmEngine.PlayerPrefs::DeleteAll()",
+     }},
 };
 
 std::string NameOf(const char* signature)

@@ -83,3 +83,55 @@ void PlatformResetTouches()
     if (s_Calls.touches.reset != nullptr)
         s_Calls.touches.reset();
 }
+
+bool PlatformSetPreferenceInt(PlatformText key, int32_t value)
+{
+    return s_Calls.preferences.setInt != nullptr && s_Calls.preferences.setInt(key, value);
+}
+
+bool PlatformSetPreferenceFloat(PlatformText key, float value)
+{
+    return s_Calls.preferences.setFloat != nullptr && s_Calls.preferences.setFloat(key, value);
+}
+
+bool PlatformSetPreferenceString(PlatformText key, PlatformText value)
+{
+    return s_Calls.preferences.setString != nullptr && s_Calls.preferences.setString(key, value);
+}
+
+int32_t PlatformGetPreferenceInt(PlatformText key, int32_t defaultValue)
+{
+    return s_Calls.preferences.getInt != nullptr ? s_Calls.preferences.getInt(key, defaultValue) : defaultValue;
+}
+
+float PlatformGetPreferenceFloat(PlatformText key, float defaultValue)
+{
+    return s_Calls.preferences.getFloat != nullptr ? s_Calls.preferences.getFloat(key, defaultValue) : defaultValue;
+}
+
+bool PlatformGetPreferenceString(PlatformText key, PlatformTextReceiver receive, void* context)
+{
+    return s_Calls.preferences.getString != nullptr && s_Calls.preferences.getString(key, receive, context);
+}
+
+bool PlatformHasPreference(PlatformText key)
+{
+    return s_Calls.preferences.hasKey != nullptr && s_Calls.preferences.hasKey(key);
+}
+
+void PlatformDeletePreference(PlatformText key)
+{
+    if (s_Calls.preferences.deleteKey != nullptr)
+        s_Calls.preferences.deleteKey(key);
+}
+
+void PlatformDeleteAllPreferences()
+{
+    if (s_Calls.preferences.deleteAll != nullptr)
+        s_Calls.preferences.deleteAll();
+}
+
+bool PlatformSyncPreferences()
+{
+    return s_Calls.preferences.sync == nullptr || s_Calls.preferences.sync();
+}

@@ -5,6 +5,7 @@
 // A null call is "not installed": the Platform* functions below then do the least they can.
 // Main thread.
 
+#include <cstddef>
 #include <cstdint>
 
 struct NativeTouch;
@@ -56,6 +57,33 @@ struct PlatformGameCenterCalls
     void (*processCallbackQueue)() = nullptr;
 };
 
+// Bytes handed between the engine and the platform: not terminated, may hold any byte.
+struct PlatformText
+{
+    const char* data = nullptr;
+    size_t size = 0;
+};
+typedef void (*PlatformTextReceiver)(void* context, PlatformText text);
+
+struct PlatformPreferenceCalls
+{
+    // Store the value under the key (UTF-8); false when the store did not take it (nothing is
+    // stored then).
+    bool (*setInt)(PlatformText key, int32_t value) = nullptr;
+    bool (*setFloat)(PlatformText key, float value) = nullptr;
+    bool (*setString)(PlatformText key, PlatformText value) = nullptr;
+    // The stored value when it is of the read's kind, else the default.
+    int32_t (*getInt)(PlatformText key, int32_t defaultValue) = nullptr;
+    float (*getFloat)(PlatformText key, float defaultValue) = nullptr;
+    // Hands a stored text to receive (valid during the call) and answers true; false otherwise.
+    bool (*getString)(PlatformText key, PlatformTextReceiver receive, void* context) = nullptr;
+    bool (*hasKey)(PlatformText key) = nullptr;
+    void (*deleteKey)(PlatformText key) = nullptr;
+    void (*deleteAll)() = nullptr;
+    // Writes the store to storage now; false when that failed.
+    bool (*sync)() = nullptr;
+};
+
 struct PlatformCalls
 {
     PlatformDisplayCalls displays;
@@ -64,6 +92,7 @@ struct PlatformCalls
     PlatformClockCalls clock;
     PlatformTouchCalls touches;
     PlatformGameCenterCalls gameCenter;
+    PlatformPreferenceCalls preferences;
 };
 
 void SetPlatformCalls(const PlatformCalls& calls);
@@ -84,3 +113,15 @@ bool PlatformGetTouch(int n, NativeTouch* destination);
 bool PlatformIsMultiTouchEnabled();
 bool PlatformIsMousePresent();
 void PlatformResetTouches();
+// Without preference calls nothing is stored: a set answers false, a read the default, a key is
+// never there, and a sync has nothing to write (true).
+bool PlatformSetPreferenceInt(PlatformText key, int32_t value);
+bool PlatformSetPreferenceFloat(PlatformText key, float value);
+bool PlatformSetPreferenceString(PlatformText key, PlatformText value);
+int32_t PlatformGetPreferenceInt(PlatformText key, int32_t defaultValue);
+float PlatformGetPreferenceFloat(PlatformText key, float defaultValue);
+bool PlatformGetPreferenceString(PlatformText key, PlatformTextReceiver receive, void* context);
+bool PlatformHasPreference(PlatformText key);
+void PlatformDeletePreference(PlatformText key);
+void PlatformDeleteAllPreferences();
+bool PlatformSyncPreferences();

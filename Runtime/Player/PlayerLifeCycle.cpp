@@ -164,7 +164,7 @@ bool PlayerQuitRequested(bool forced)
     return true;
 }
 
-// The preferences and the platform's input devices have no storage or device here to close.
+// The platform's input devices have no device here to close.
 bool PlayerCleanup(bool forced)
 {
     s_PlayerPause = kPlayerPaused;
@@ -174,6 +174,8 @@ bool PlayerCleanup(bool forced)
         return false;
     }
     GlobalCallbacks::Get().Array<>(kBeforePlayerQuitCallbacks).Invoke();
+    // What the preferences changed since their last write reaches storage before the quit.
+    PlatformSyncPreferences();
     DestroyPreloadManager();
     CleanupEngine();
     CleanupPersistentManager();

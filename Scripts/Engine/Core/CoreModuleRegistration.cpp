@@ -8,6 +8,7 @@
 #include "Scripts/Engine/Core/Debug.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Engine/Core/Input.h"
+#include "Scripts/Engine/Core/PlayerPrefs.h"
 #include "Scripts/Engine/Core/InvariantText.h"
 #include "Scripts/Engine/Core/Mathf.h"
 #include "Scripts/Engine/Core/Quaternion.h"
@@ -42,6 +43,7 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterAsyncOperation(coreModule);
     RegisterTextAsset(coreModule);
     RegisterInput(coreModule);
+    RegisterPlayerPrefs(coreModule);
     RegisterPendingCoreModule(coreModule);
 }
 } // namespace TrelmEngine

@@ -1,0 +1,241 @@
+#include "Platform/Foundation/NSUserDefaults.h"
+
+#include "Platform/Foundation/FoundationPaths.h"
+#include "Platform/Foundation/NSLog.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+    bool WriteAll(int descriptor, const std::string& bytes)
+    {
+        for (size_t done = 0; done < bytes.size();)
+        {
+            const ssize_t written = write(descriptor, bytes.data() + done, bytes.size() - done);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return false;
+            done += size_t(written);
+        }
+        return true;
+    }
+
+    std::string FolderOf(const std::string& path)
+    {
+        const size_t slash = path.rfind('/');
+        return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+    }
+
+    // A crash or a full disk leaves the old file or the new one, never a part of either.
+    bool WriteAtomically(const char* path, const std::string& bytes)
+    {
+        std::string temporary = std::string(path) + ".XXXXXX";
+        const int descriptor = mkstemp(temporary.data());
+        if (descriptor < 0)
+            return false;
+        const bool written = WriteAll(descriptor, bytes) && fsync(descriptor) == 0;
+        if (close(descriptor) != 0 || !written || rename(temporary.c_str(), path) != 0)
+        {
+            unlink(temporary.c_str());
+            return false;
+        }
+        const int folder = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY);
+        if (folder >= 0)
+        {
+            fsync(folder);
+            close(folder);
+        }
+        return true;
+    }
+
+    NSUserDefaults::FileWriter s_Writer = &WriteAtomically;
+    std::unique_ptr<NSUserDefaults> s_Standard;
+
+    std::string StandardFilePath()
+    {
+        const char* bundle = std::getenv("TRELM_BUNDLE_PATH");
+        if (bundle != nullptr && bundle[0] != '\0')
+        {
+            std::string path(bundle);
+            while (path.size() > 1 && path.back() == '/')
+                path.pop_back();
+            return path + ".preferences";
+        }
+        const char* library = TrelmLibraryPath();
+        if (library == nullptr)
+            return std::string();
+        const std::string folder = std::string(library) + "/Preferences";
+        mkdir(folder.c_str(), 0700);
+        return folder + "/trelm.preferences";
+    }
+
+    // The whole file, or false when it cannot be read (a missing file reads as empty) or is
+    // larger than the store holds (reported as corrupt, so tooLarge is set).
+    bool ReadFile(const std::string& path, std::vector<char>& bytes, bool& missing, bool& tooLarge)
+    {
+        missing = tooLarge = false;
+        const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0)
+        {
+            missing = errno == ENOENT;
+            return missing;
+        }
+        struct stat status;
+        bool read = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+        if (read && uint64_t(status.st_size) > UserDefaultsFile::kMaxFileBytes)
+            read = false, tooLarge = true;
+        if (read)
+        {
+            // Read up to one byte past the bound, so a file that grew meanwhile is still caught.
+            bytes.resize(UserDefaultsFile::kMaxFileBytes + 1);
+            size_t done = 0;
+            for (ssize_t got; done < bytes.size(); done += size_t(got))
+            {
+                got = ::read(descriptor, bytes.data() + done, bytes.size() - done);
+                if (got < 0 && errno == EINTR)
+                {
+                    got = 0;
+                    continue;
+                }
+                if (got <= 0)
+                {
+                    read = got == 0;
+                    break;
+                }
+            }
+            bytes.resize(done);
+            tooLarge = done > UserDefaultsFile::kMaxFileBytes;
+        }
+        close(descriptor);
+        return read;
+    }
+}
+
+NSUserDefaults& NSUserDefaults::standardUserDefaults()
+{
+    if (s_Standard == nullptr)
+        s_Standard.reset(new NSUserDefaults(StandardFilePath()));
+    return *s_Standard;
+}
+
+void NSUserDefaults::ResetStandardUserDefaults()
+{
+    s_Standard.reset();
+}
+
+void NSUserDefaults::SetFileWriter(FileWriter writer)
+{
+    s_Writer = writer != nullptr ? writer : &WriteAtomically;
+}
+
+NSUserDefaults::NSUserDefaults(std::string path) : m_Path(std::move(path))
+{
+    Load();
+}
+
+void NSUserDefaults::Load()
+{
+    if (m_Path.empty())
+        return;
+    std::vector<char> bytes;
+    bool missing = false, tooLarge = false;
+    const bool read = ReadFile(m_Path, bytes, missing, tooLarge);
+    if (missing)
+        return;
+    std::string error = tooLarge ? "larger than the store holds" : "it cannot be read";
+    if ((read || tooLarge) && (tooLarge || !UserDefaultsFile::Parse(bytes.data(), bytes.size(), m_Values, error)))
+    {
+        const std::string aside = m_Path + ".corrupt";
+        const bool kept = rename(m_Path.c_str(), aside.c_str()) == 0;
+        NSLog("NSUserDefaults: %s does not read (%s); %s%s, and the preferences start empty", m_Path.c_str(), error.c_str(),
+              kept ? "it is kept aside as " : "it could not be moved aside to ", aside.c_str());
+        m_Values.clear();
+        return;
+    }
+    if (!read)
+        NSLog("NSUserDefaults: %s cannot be read (%s); the preferences start empty", m_Path.c_str(), std::strerror(errno));
+}
+
+bool NSUserDefaults::Store(const std::string& key, UserDefaultsValue value)
+{
+    if (key.size() > UserDefaultsFile::kMaxKeyBytes || value.text.size() > UserDefaultsFile::kMaxTextBytes)
+        return false;
+    auto [entry, added] = m_Values.try_emplace(key);
+    UserDefaultsValue previous = std::move(entry->second);
+    entry->second = std::move(value);
+    if (Write())
+        return true;
+    if (added)
+        m_Values.erase(entry);
+    else
+        entry->second = std::move(previous);
+    return false;
+}
+
+bool NSUserDefaults::Write()
+{
+    const std::string bytes = UserDefaultsFile::Format(m_Values);
+    if (m_Path.empty() || bytes.size() > UserDefaultsFile::kMaxFileBytes || !s_Writer(m_Path.c_str(), bytes))
+    {
+        m_Dirty = true;
+        return false;
+    }
+    m_Dirty = false;
+    return true;
+}
+
+bool NSUserDefaults::setInteger(const std::string& key, int32_t value)
+{
+    UserDefaultsValue stored;
+    stored.code = 'i';
+    stored.integer = value;
+    return Store(key, std::move(stored));
+}
+
+bool NSUserDefaults::setFloat(const std::string& key, float value)
+{
+    UserDefaultsValue stored;
+    stored.code = 'f';
+    stored.number = value;
+    return Store(key, std::move(stored));
+}
+
+bool NSUserDefaults::setString(const std::string& key, const std::string& text)
+{
+    UserDefaultsValue stored;
+    stored.code = '@';
+    stored.text = text;
+    return Store(key, std::move(stored));
+}
+
+const UserDefaultsValue* NSUserDefaults::objectForKey(const std::string& key) const
+{
+    auto found = m_Values.find(key);
+    return found != m_Values.end() ? &found->second : nullptr;
+}
+
+void NSUserDefaults::removeObjectForKey(const std::string& key)
+{
+    if (m_Values.erase(key) != 0)
+        m_Dirty = true;
+}
+
+void NSUserDefaults::removeAllObjects()
+{
+    if (!m_Values.empty())
+        m_Dirty = true;
+    m_Values.clear();
+}
+
+bool NSUserDefaults::synchronize()
+{
+    return !m_Dirty || Write();
+}

@@ -1,0 +1,53 @@
+#pragma once
+// NSUserDefaults: the platform's user defaults, as far as the player's preferences use them:
+// values under byte-string keys, each kept with its type code (UserDefaultsFile.h), in one file:
+// "<bundle>.preferences" beside the bundle when $TRELM_BUNDLE_PATH is set (the host's --bundle,
+// and tests), else "Preferences/trelm.preferences" in the sandbox's Library (FoundationPaths.h).
+// Keys never reach the path. The file is read on first use; a file that does not parse is kept
+// aside as "<file>.corrupt", logged once, and the store starts empty.
+//
+// Every set writes the whole store at once, atomically (a temporary file beside it, fsync,
+// rename); a set that cannot be written, or whose key or text is over the bounds, is undone and
+// answers false. Removals reach the file with the next write or synchronize. Main thread.
+
+#include "Platform/Foundation/UserDefaultsFile.h"
+
+#include <cstdint>
+#include <string>
+
+class NSUserDefaults
+{
+public:
+    static NSUserDefaults& standardUserDefaults();
+
+    bool setInteger(const std::string& key, int32_t value);
+    bool setFloat(const std::string& key, float value);
+    bool setString(const std::string& key, const std::string& text);
+    // Null when nothing is stored under the key; valid until the next change.
+    const UserDefaultsValue* objectForKey(const std::string& key) const;
+    void removeObjectForKey(const std::string& key);
+    // Every key of the dictionary removed.
+    void removeAllObjects();
+    // Writes the store now when it changed since the last write; false when that failed.
+    bool synchronize();
+
+    const std::string& filePath() const { return m_Path; }
+
+    // What writes the file's bytes: by default a temporary file beside path, fsync, rename and
+    // an fsync of the folder. Tests install failures. Null restores the default.
+    typedef bool (*FileWriter)(const char* path, const std::string& bytes);
+    static void SetFileWriter(FileWriter writer);
+    // Forgets the standard store, so the next use reads the file again (a restart). Tests only.
+    static void ResetStandardUserDefaults();
+
+    explicit NSUserDefaults(std::string path);
+
+private:
+    void Load();
+    bool Store(const std::string& key, UserDefaultsValue value);
+    bool Write();
+
+    std::string m_Path; // empty: no folder to keep the file in, so nothing can be written
+    UserDefaultsValues m_Values;
+    bool m_Dirty = false;
+};

@@ -1,0 +1,213 @@
+#include "Platform/Foundation/NSLog.h"
+#include "Platform/Foundation/NSUserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace UserDefaultsTest
+{
+    std::string MakeFolder()
+    {
+        char pattern[] = "/tmp/trelm-defaults-XXXXXX";
+        return mkdtemp(pattern) != nullptr ? std::string(pattern) : std::string();
+    }
+
+    std::string ReadFile(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+
+    void WriteFile(const std::string& path, const std::string& bytes)
+    {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    }
+
+    bool Exists(const std::string& path)
+    {
+        struct stat status;
+        return stat(path.c_str(), &status) == 0;
+    }
+
+    std::vector<std::string> s_LoggedLines;
+    void CollectLine(const char* line, void*)
+    {
+        s_LoggedLines.push_back(line);
+    }
+
+    int s_RefusedWrites = 0;
+    bool RefuseWrite(const char*, const std::string&)
+    {
+        ++s_RefusedWrites;
+        return false;
+    }
+
+    struct NSUserDefaultsTests : ::testing::Test
+    {
+        void SetUp() override
+        {
+            folder = MakeFolder();
+            path = folder + "/store.preferences";
+            s_LoggedLines.clear();
+            NSLogSetSink(&CollectLine, nullptr);
+        }
+        void TearDown() override
+        {
+            NSLogSetSink(nullptr, nullptr);
+            NSUserDefaults::SetFileWriter(nullptr);
+            std::system(("rm -rf '" + folder + "'").c_str());
+        }
+        std::string folder, path;
+    };
+
+// Keys and texts are bytes: spaces, "%", line breaks, zero bytes, "@" and "/" all come back, and
+// none of them reaches the file's path.
+TEST_F(NSUserDefaultsTests, ValuesOfEveryKindSurviveARestart)
+{
+    const std::string oddKey = std::string("a b%c\nd\0e@f/../g", 16);
+    {
+        NSUserDefaults defaults(path);
+        EXPECT_TRUE(defaults.setInteger("score", -42));
+        EXPECT_TRUE(defaults.setFloat("volume", 0.75f));
+        EXPECT_TRUE(defaults.setString(oddKey, std::string("line\nbreak\0 and \xE2\x82\xAC", 19)));
+        EXPECT_TRUE(defaults.setString("", ""));
+    }
+    NSUserDefaults again(path);
+    ASSERT_NE(nullptr, again.objectForKey("score"));
+    EXPECT_EQ('i', again.objectForKey("score")->code);
+    EXPECT_EQ(-42, again.objectForKey("score")->integer);
+    EXPECT_EQ(0.75, again.objectForKey("volume")->number);
+    ASSERT_NE(nullptr, again.objectForKey(oddKey));
+    EXPECT_EQ(std::string("line\nbreak\0 and \xE2\x82\xAC", 19), again.objectForKey(oddKey)->text);
+    EXPECT_TRUE(again.objectForKey("")->IsText());
+    EXPECT_EQ("trelm-user-defaults 1\n@  \n@ a%20b%25c%0Ad%00e@f/../g line%0Abreak%00%20and%20%E2%82%AC\ni score -42\nf volume 0.75\n", ReadFile(path));
+    EXPECT_TRUE(Exists(path));
+    EXPECT_FALSE(Exists(folder + "/g"));
+}
+
+// The getters' kind tests by type code, over a file written by hand.
+TEST_F(NSUserDefaultsTests, TypeCodesSayWhichKindAValueIs)
+{
+    WriteFile(path, "trelm-user-defaults 1\nc c -128\nC C 255\ns s -32768\nS S 65535\ni i 2147483647\nI I 4294967295\n"
+                    "l l -9223372036854775808\nL L 18446744073709551615\nq q 7\nQ Q 8\nf f 1.5\nd d 0.1\n@ t 12\n");
+    NSUserDefaults defaults(path);
+    for (const char* key : {"c", "C", "s", "S", "i", "I", "l", "L", "q", "Q"})
+    {
+        ASSERT_NE(nullptr, defaults.objectForKey(key)) << key;
+        EXPECT_TRUE(defaults.objectForKey(key)->IsInteger()) << key;
+        EXPECT_FALSE(defaults.objectForKey(key)->IsReal()) << key;
+    }
+    EXPECT_EQ(-1, defaults.objectForKey("L")->integer);
+    EXPECT_TRUE(defaults.objectForKey("f")->IsReal());
+    EXPECT_EQ(0.1, defaults.objectForKey("d")->number);
+    EXPECT_TRUE(defaults.objectForKey("t")->IsText());
+    EXPECT_FALSE(defaults.objectForKey("t")->IsInteger());
+    EXPECT_TRUE(s_LoggedLines.empty());
+}
+
+// A file that is not exactly what the store writes is kept aside, said once, and the store
+// starts empty; the next set writes a fresh file.
+TEST_F(NSUserDefaultsTests, AFileThatDoesNotReadIsKeptAsideAndTheStoreStartsEmpty)
+{
+    const std::string header = "trelm-user-defaults 1\n";
+    const struct { const char* name; std::string bytes; } files[] = {
+        {"no header", "i score 5\n"},
+        {"cut line", header + "i score 5"},
+        {"unknown code", header + "x score 5\n"},
+        {"out of its code's range", header + "c score 200\n"},
+        {"a float too large", header + "f score 1e300\n"},
+        {"not a number", header + "i score five\n"},
+        {"bad escape", header + "@ key %G1\n"},
+        {"unescaped space", header + "@ key two words\n"},
+        {"the key twice", header + "i score 5\ni score 6\n"},
+        {"a key too long", header + "i " + std::string(1025, 'k') + " 5\n"},
+        {"larger than the store holds", header + "@ big " + std::string(UserDefaultsFile::kMaxFileBytes, 'x') + "\n"},
+    };
+    for (const auto& file : files)
+    {
+        SCOPED_TRACE(file.name);
+        s_LoggedLines.clear();
+        std::remove((path + ".corrupt").c_str());
+        WriteFile(path, file.bytes);
+        NSUserDefaults defaults(path);
+        EXPECT_EQ(nullptr, defaults.objectForKey("score"));
+        ASSERT_EQ(1u, s_LoggedLines.size());
+        EXPECT_NE(std::string::npos, s_LoggedLines[0].find("kept aside as " + path + ".corrupt")) << s_LoggedLines[0];
+        EXPECT_EQ(file.bytes, ReadFile(path + ".corrupt"));
+        EXPECT_FALSE(Exists(path));
+        EXPECT_TRUE(defaults.setInteger("score", 1));
+        EXPECT_EQ("trelm-user-defaults 1\ni score 1\n", ReadFile(path));
+    }
+}
+
+// A set the store cannot write answers false and leaves nothing behind: not the new key, not a
+// changed value; over-long keys and texts are refused before any write.
+TEST_F(NSUserDefaultsTests, ARefusedSetStoresNothing)
+{
+    NSUserDefaults defaults(path);
+    ASSERT_TRUE(defaults.setInteger("kept", 1));
+    NSUserDefaults::SetFileWriter(&RefuseWrite);
+    s_RefusedWrites = 0;
+    EXPECT_FALSE(defaults.setInteger("new", 2));
+    EXPECT_FALSE(defaults.setString("kept", "changed"));
+    EXPECT_EQ(2, s_RefusedWrites);
+    EXPECT_EQ(nullptr, defaults.objectForKey("new"));
+    EXPECT_EQ(1, defaults.objectForKey("kept")->integer);
+    EXPECT_FALSE(defaults.synchronize());
+    NSUserDefaults::SetFileWriter(nullptr);
+    EXPECT_EQ("trelm-user-defaults 1\ni kept 1\n", ReadFile(path));
+
+    EXPECT_FALSE(defaults.setInteger(std::string(UserDefaultsFile::kMaxKeyBytes + 1, 'k'), 1));
+    EXPECT_TRUE(defaults.setInteger(std::string(UserDefaultsFile::kMaxKeyBytes, 'k'), 1));
+    EXPECT_FALSE(defaults.setString("text", std::string(UserDefaultsFile::kMaxTextBytes + 1, 't')));
+    EXPECT_EQ(nullptr, defaults.objectForKey("text"));
+    // A store in no folder it can write to refuses every set.
+    NSUserDefaults nowhere(folder + "/missing/store.preferences");
+    EXPECT_FALSE(nowhere.setInteger("score", 1));
+    EXPECT_EQ(nullptr, nowhere.objectForKey("score"));
+}
+
+// Removals reach the file with the next write; synchronize writes only a changed store.
+TEST_F(NSUserDefaultsTests, RemovalsAreWrittenBySynchronize)
+{
+    NSUserDefaults defaults(path);
+    ASSERT_TRUE(defaults.setInteger("a", 1));
+    ASSERT_TRUE(defaults.setInteger("b", 2));
+    defaults.removeObjectForKey("a");
+    EXPECT_EQ(nullptr, defaults.objectForKey("a"));
+    EXPECT_TRUE(defaults.synchronize());
+    EXPECT_EQ("trelm-user-defaults 1\ni b 2\n", ReadFile(path));
+    defaults.removeAllObjects();
+    NSUserDefaults::SetFileWriter(&RefuseWrite);
+    s_RefusedWrites = 0;
+    EXPECT_FALSE(defaults.synchronize());
+    NSUserDefaults::SetFileWriter(nullptr);
+    EXPECT_TRUE(defaults.synchronize());
+    EXPECT_EQ("trelm-user-defaults 1\n", ReadFile(path));
+    s_RefusedWrites = 0;
+    NSUserDefaults::SetFileWriter(&RefuseWrite);
+    EXPECT_TRUE(defaults.synchronize()); // nothing changed since: no write
+    EXPECT_EQ(0, s_RefusedWrites);
+}
+
+// The standard store's file: beside the bundle when the host names one.
+TEST_F(NSUserDefaultsTests, TheStandardStoreLivesBesideTheBundle)
+{
+    setenv("TRELM_BUNDLE_PATH", (folder + "/Game.app/").c_str(), 1);
+    NSUserDefaults::ResetStandardUserDefaults();
+    EXPECT_EQ(folder + "/Game.app.preferences", NSUserDefaults::standardUserDefaults().filePath());
+    EXPECT_TRUE(NSUserDefaults::standardUserDefaults().setInteger("score", 3));
+    NSUserDefaults::ResetStandardUserDefaults();
+    EXPECT_EQ(3, NSUserDefaults::standardUserDefaults().objectForKey("score")->integer);
+    NSUserDefaults::ResetStandardUserDefaults();
+    unsetenv("TRELM_BUNDLE_PATH");
+}
+} // namespace UserDefaultsTest
