@@ -161,13 +161,12 @@ TEST(GlobalManagersRoundTripTests, Physics2DSettingsAtSlot14)
     physics->m_LayerCollisionMatrix[8] = 0xFFFFFEFFu;
     GlobalGameManagersWriter managers("/data/Data");
     EXPECT_TRUE(managers.SetManager(ManagerContext::kPhysics2DSettings, *physics));
-    dynamic_array<uint8_t> bytes(kMemSerialization);
-    ASSERT_TRUE(managers.Write(bytes));
+    WrittenFile file;
+    ASSERT_TRUE(managers.Write(file.bytes));
     Object::DestroyObject(physics);
 
     TestLogCapture log;
-    SerializedFile* file = TRELM_NEW(SerializedFile, kMemSerialization)(kMemSerialization);
-    ASSERT_EQ(0, file->InitializeRead(TRELM_NEW(MemoryCacheReader, kMemSerialization)(bytes), nullptr, 0));
+    ASSERT_TRUE(file.Open());
     ASSERT_EQ(1u, file->GetObjects().size());
     EXPECT_EQ(Physics2DSettings::GetTypeStatic(), file->GetTypeOfObject(15));
     Physics2DSettings* read = CreateObjectFromCode<Physics2DSettings>();
@@ -179,8 +178,6 @@ TEST(GlobalManagersRoundTripTests, Physics2DSettingsAtSlot14)
     EXPECT_TRUE(read->m_AutoSyncTransforms);
     EXPECT_TRUE(read->GetIgnoreLayerCollision(8, 8));
     EXPECT_FALSE(read->GetIgnoreLayerCollision(8, 9));
-    for (const std::string& message : log.Messages())
-        ADD_FAILURE() << message;
+    ExpectNothingLogged(log);
     Object::DestroyObject(read);
-    file->Release();
 }
