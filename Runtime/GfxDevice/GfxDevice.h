@@ -495,6 +495,8 @@ protected:
     void SetInsideFrame(bool inside) { m_InsideFrame = inside; }
     // Back ends own the back-buffer records the base copies into.
     void SetBackBufferSurfacePointers(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+    // The counters back ends add to as they work (render-target changes, draws).
+    GfxDeviceStats& GetFrameStatsForUpdate() { return m_Stats; }
 
 private:
     void DeleteSharedBuffer(GfxBuffer*& buffer);

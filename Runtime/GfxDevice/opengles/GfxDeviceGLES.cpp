@@ -642,6 +642,7 @@ void GfxDeviceGLES::SetRenderTargetsImpl(const RenderTargetSetup& setup)
         same = active.color[i] == setup.color[i];
     if (same && (setup.flags & kRenderTargetFlagApplyNow) == 0)
         return;
+    ++GetFrameStatsForUpdate().renderTargetChanges;
     frameBuffer->SetRenderTargets(setup);
     if ((setup.flags & kRenderTargetFlagApplyNow) != 0)
         frameBuffer->BeginPass(false);

@@ -296,6 +296,28 @@ TEST_F(RecordingDeviceTests, StateObjectsAreInternedAndAppliedByDifference)
     }
 }
 
+// A render-target change is counted once per change the device applies: the same set again is
+// no change, an apply-now request always is.
+TEST_F(RecordingDeviceTests, RenderTargetChangesAreCountedWhenApplied)
+{
+    m_Device = GfxDeviceCreateGLES(kGfxRendererOpenGLES3x);
+    ASSERT_NE(nullptr, m_Device);
+    RenderSurfaceGLES color;
+    color.width = color.height = 4;
+    RenderTargetSetup setup;
+    setup.color[0] = &color;
+    setup.colorCount = 1;
+    m_Device->ResetFrameStats();
+
+    m_Device->SetRenderTargets(setup);
+    EXPECT_EQ(1u, m_Device->GetFrameStats().renderTargetChanges);
+    m_Device->SetRenderTargets(setup);
+    EXPECT_EQ(1u, m_Device->GetFrameStats().renderTargetChanges);
+    setup.flags |= kRenderTargetFlagApplyNow;
+    m_Device->SetRenderTargets(setup);
+    EXPECT_EQ(2u, m_Device->GetFrameStats().renderTargetChanges);
+}
+
 // Create, three frames, destroy, create again: every GL object made is deleted again.
 TEST_F(RecordingDeviceTests, ALifeCycleLeavesNoGLObject)
 {
