@@ -169,10 +169,12 @@ static __attribute__((noinline)) void MakeMortals(int count)
         Mortal::StaticClass()->NewObject();
 }
 
-TEST(AppDomainTests, AFinalisersExceptionReachesTheUnhandledExceptionEvent)
+// Fifty failing finalisers run with the named watcher method handling the unhandled-exception
+// event: the run logs the expected line and the handler sees most of them.
+static void RunFailingFinalisersHandledBy(const char* handlerMethod, const char* expectedLogLine)
 {
     Finalizers::RunPending();
-    auto* handler = DelegateTo<UnhandledExceptionEventHandler>("OnUnhandled");
+    auto* handler = DelegateTo<UnhandledExceptionEventHandler>(handlerMethod);
     AppDomain::GetCurrentDomain()->AddUnhandledException(handler);
     DomainWatcher::s_Calls = 0;
     MakeMortals<FailingMortal>(50);
@@ -180,31 +182,24 @@ TEST(AppDomainTests, AFinalisersExceptionReachesTheUnhandledExceptionEvent)
     {
         TarnixTest::LogCapture log;
         EXPECT_GT(Finalizers::RunPending(), 0);
-        EXPECT_TRUE(log.Contains("the finaliser of Tests.FailingMortal raised System.InvalidOperationException"));
+        EXPECT_TRUE(log.Contains(expectedLogLine));
     }
     EXPECT_GT(DomainWatcher::s_Calls, 25) << "most of 50 dead objects (the stack scan may keep a few)";
+    AppDomain::GetCurrentDomain()->RemoveUnhandledException(handler);
+}
+
+TEST(AppDomainTests, AFinalisersExceptionReachesTheUnhandledExceptionEvent)
+{
+    RunFailingFinalisersHandledBy("OnUnhandled", "the finaliser of Tests.FailingMortal raised System.InvalidOperationException");
     ASSERT_NE(nullptr, DomainWatcher::s_Seen);
     EXPECT_EQ(InvalidOperationException::StaticClass(), DomainWatcher::s_Seen->GetClass());
-    AppDomain::GetCurrentDomain()->RemoveUnhandledException(handler);
 }
 
 // A handler of the event the finaliser's exception raises is a call out too: what it throws is
 // logged and the other finalisers run, nothing unwinds through the collector.
 TEST(AppDomainTests, AnUnhandledExceptionHandlerThrowingForAFinaliserIsLogged)
 {
-    Finalizers::RunPending();
-    auto* handler = DelegateTo<UnhandledExceptionEventHandler>("OnUnhandledThrowing");
-    AppDomain::GetCurrentDomain()->AddUnhandledException(handler);
-    DomainWatcher::s_Calls = 0;
-    MakeMortals<FailingMortal>(50);
-    TarnixTest::CollectFully();
-    {
-        TarnixTest::LogCapture log;
-        EXPECT_GT(Finalizers::RunPending(), 0);
-        EXPECT_TRUE(log.Contains("an unhandled-exception handler threw for the finaliser of Tests.FailingMortal"));
-    }
-    EXPECT_GT(DomainWatcher::s_Calls, 25) << "most of 50 dead objects (the stack scan may keep a few)";
-    AppDomain::GetCurrentDomain()->RemoveUnhandledException(handler);
+    RunFailingFinalisersHandledBy("OnUnhandledThrowing", "an unhandled-exception handler threw for the finaliser of Tests.FailingMortal");
 }
 
 // Any C++ exception from a finaliser is logged and the collector goes on with the others: none
