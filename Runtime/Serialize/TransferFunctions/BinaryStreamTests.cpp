@@ -308,19 +308,9 @@ namespace
 // hold, not by one byte per record, so a short stream cannot size the array to gigabytes.
 TEST(BinaryStreamTests, RecordCountsBeyondWhatTheBytesHoldAllocateNothing)
 {
-    const struct
-    {
-        const char* what;
-        uint32_t count;
-        size_t payload;
-    } cases[] = {
-        { "2^28 records in 4 bytes", 1u << 28, 4 },
-        { "a record per byte", 16384, 16384 }, // 64 MiB in memory
-        { "one byte short", 1024, 1024 * 16 - 1 },
-    };
     BaseAllocator* heap = GetMemoryManager().GetAllocator(kMemDefault);
     ASSERT_NE(nullptr, heap);
-    for (const auto& c : cases)
+    for (const auto& c : kOverclaimedRecordCounts)
     {
         RecordArray<WideRecord> value;
         value.records.resize_initialized(1);

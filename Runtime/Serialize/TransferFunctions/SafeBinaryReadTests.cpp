@@ -544,22 +544,12 @@ namespace
 // the bytes left cannot hold is refused before the array is sized.
 TEST(SafeBinaryReadTests, RecordCountsBeyondWhatTheBytesHoldAllocateNothing)
 {
-    const struct
-    {
-        const char* what;
-        uint32_t count;
-        size_t payload;
-    } cases[] = {
-        { "2^28 records in 4 bytes", 1u << 28, 4 },
-        { "a record per byte", 16384, 16384 }, // 64 MiB in memory
-        { "one byte short", 1024, 1024 * 16 - 1 },
-    };
     RecordArray<WideRecord> shape;
     shape.records.resize_initialized(1);
     Stored stored = Store(shape);
     BaseAllocator* heap = GetMemoryManager().GetAllocator(kMemDefault);
     ASSERT_NE(nullptr, heap);
-    for (const auto& c : cases)
+    for (const auto& c : kOverclaimedRecordCounts)
     {
         SetCountThenZeros(stored, c.count, c.payload);
         RecordArray<WideRecord> value;

@@ -75,3 +75,17 @@ struct RecordArray
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer) { transfer.Transfer(records, "m_Records"); }
 };
+
+// Stored record counts the bytes after them cannot hold at 16 bytes a WideRecord, each of which
+// a reader must refuse before it sizes the array.
+struct OverclaimedRecordCount
+{
+    const char* what;
+    uint32_t count;
+    size_t payload;
+};
+inline constexpr OverclaimedRecordCount kOverclaimedRecordCounts[] = {
+    { "2^28 records in 4 bytes", 1u << 28, 4 },
+    { "a record per byte", 16384, 16384 }, // 64 MiB in memory
+    { "one byte short", 1024, 1024 * 16 - 1 },
+};
