@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace TrelmEngine
 {
@@ -35,10 +36,13 @@ float AngleFromCosine(float dot, float lengths)
 }
 } // namespace
 
+// Equal values hash alike: Equals takes both zeros as one and every NaN as one.
 int32_t HashOfFloat(float value)
 {
     if (value == 0.0f)
         return 0;
+    if (value != value)
+        value = std::numeric_limits<float>::quiet_NaN();
     int32_t bits = 0;
     std::memcpy(&bits, &value, sizeof(bits));
     return bits;

@@ -72,6 +72,9 @@ TEST(VectorTypesTests, BoxedValuesCompareAndHashExactly)
     EXPECT_FALSE(a->Equals(near));
     EXPECT_TRUE(a->Equals(Tarnix::Box(Vector3{1, 2, 3})));
     EXPECT_TRUE(Tarnix::Box(Vector3{kNaN, 0, 0})->Equals(Tarnix::Box(Vector3{kNaN, 0, 0})));
+    const float otherNaN = -std::numeric_limits<float>::quiet_NaN();
+    ASSERT_TRUE((Vector3{kNaN, 0, 0}.Equals(Vector3{otherNaN, 0, 0})));
+    EXPECT_EQ((Vector3{kNaN, 0, 0}.GetHashCode()), (Vector3{otherNaN, 0, 0}.GetHashCode())) << "equal values, one hash";
     EXPECT_EQ((Vector3{1, 2, 3}.GetHashCode()), a->GetHashCode());
     EXPECT_FALSE((Vector3{1, 2, 3}.Equals(Tarnix::Box(Vector4{1, 2, 3, 0}))));
     EXPECT_FALSE((Vector3{1, 2, 3}.Equals(static_cast<Tarnix::Object*>(nullptr))));
