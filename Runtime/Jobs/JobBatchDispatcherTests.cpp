@@ -27,6 +27,11 @@ TEST(JobBatchDispatcherTests, HeldGroupsStayInvisibleUntilTheKick)
     const int workers = GetJobQueueThreadCount();
     std::vector<JobFence> holders = HoldEveryWorker(gate);
     ASSERT_TRUE(gate.WaitForHeld(workers));
+    // Earlier tests may have left a group queued: a kicked group with nothing left to run wakes
+    // no worker, and on a busy machine none came by to dequeue it. It is not this test's.
+    while (ExecuteOneQueuedJob())
+    {
+    }
 
     IndexCounter counter;
     JobBatchDispatcher dispatcher(0, -1);
