@@ -3,9 +3,9 @@
 // matrix values indexed like the built-in name tables, the texture entries, the transforms and
 // the render-target and stereo values the back ends read.
 
-#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/Shaders/ShaderImpl/BuiltinShaderParamNames.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Shaders/ShaderImpl/BuiltinShaderParamNames.h"
 #include "Runtime/Threads/ReadWriteSpinLock.h"
 #include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"

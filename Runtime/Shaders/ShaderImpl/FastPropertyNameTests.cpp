@@ -1,6 +1,6 @@
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 
-#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/ShaderImpl/BuiltinShaderParamNames.h"
 
 #include <gtest/gtest.h>
 

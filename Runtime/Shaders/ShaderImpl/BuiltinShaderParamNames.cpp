@@ -1,4 +1,4 @@
-#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/ShaderImpl/BuiltinShaderParamNames.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Threads/SimpleLock.h"

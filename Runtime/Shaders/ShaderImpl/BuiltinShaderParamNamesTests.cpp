@@ -1,4 +1,4 @@
-#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/ShaderImpl/BuiltinShaderParamNames.h"
 
 #include <gtest/gtest.h>
 
