@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Core/Containers/hash_set.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapperNativePtr.h"
+#include "Runtime/Scripting/ScriptingWrapperNativePtr.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"

@@ -17,8 +17,8 @@
 #include "Runtime/GameCode/TimeSource.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
-#include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"
 #include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "Runtime/Export/InternalCallBindings.h"
 
-#include "Runtime/Scripting/RegisterInternalCalls.h"
+#include "Runtime/ScriptingBackend/RegisterInternalCalls.h"
 
 #include <cstring>
 #include <string>

@@ -5,8 +5,8 @@
 #include "Runtime/Export/BindAllInternalCalls.h"
 #include "Runtime/Export/ExportTestSupport.h"
 #include "Runtime/Export/InternalCallBindings.h"
-#include "Runtime/Scripting/InternalCallList.h"
-#include "Runtime/Scripting/RegisterInternalCalls.h"
+#include "Runtime/ScriptingBackend/InternalCallList.h"
+#include "Runtime/ScriptingBackend/RegisterInternalCalls.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "Runtime/GameCode/BaseBehaviourManager.h"
 
 #include "Runtime/GameCode/Behaviour.h"
-#include "Runtime/Scripting/ManagedTempMemScope.h"
+#include "Runtime/ScriptingBackend/ManagedTempMemScope.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/GameCodeTestTypes.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Scripting/ManagedTempMemScope.h"
+#include "Runtime/ScriptingBackend/ManagedTempMemScope.h"
 #include "Runtime/TestSupport/ObjectModel/TypeTreeTestSupport.h"
 #include "Runtime/Transform/Transform.h"
 

@@ -5,7 +5,7 @@
 #include "Runtime/GameCode/TimeSource.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Scripting/ManagedTempMemScope.h"
+#include "Runtime/ScriptingBackend/ManagedTempMemScope.h"
 
 #include <cfloat>
 #include <cmath>

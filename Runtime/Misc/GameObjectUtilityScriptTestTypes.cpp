@@ -5,8 +5,8 @@
 #include "Platform/Tarnix/Image.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/GameCode/MonoBehaviourTestTypes.h"
+#include "Runtime/Scripting/ScriptingWrapperNativePtr.h"
 #include "Runtime/TestSupport/Scripting/ManagedAttributeTestTypes.h"
-#include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapperNativePtr.h"
 
 namespace ScriptAddTest
 {

@@ -6,9 +6,9 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Player/PlayerCallbackArrays.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
-#include "Runtime/Scripting/ManagedTempMemScope.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/ScriptingBackend/ManagedTempMemScope.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 
 #include <cstring>

@@ -5,8 +5,8 @@
 #include "Runtime/PreloadManager/LoadingCallbacks.h"
 #include "Runtime/PreloadManager/PreloadManagerOperation.h"
 #include "Runtime/PreloadManager/PreloadTiming.h"
-#include "Runtime/Scripting/ManagedTempMemScope.h"
-#include "Runtime/Scripting/ScriptingThreadScope.h"
+#include "Runtime/ScriptingBackend/ManagedTempMemScope.h"
+#include "Runtime/ScriptingBackend/ScriptingThreadScope.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Threads/TickClock.h"
 

@@ -7,9 +7,9 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/CoreTableSlots.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingStackTrace.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
-#include "Runtime/ScriptingBackend/Tarnix/ScriptingStackTrace.h"
-#include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"
 
 #include <cstdio>
 

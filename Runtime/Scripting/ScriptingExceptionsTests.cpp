@@ -8,9 +8,9 @@
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Scripting/CoreTableSlots.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/TestSupport/Scripting/ScriptingTestSupport.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
-#include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 

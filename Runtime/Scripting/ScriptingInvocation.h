@@ -5,7 +5,7 @@
 // caller's slot and, while logException is set (the default), is reported through
 // Scripting::LogException with contextInstanceID; the result is then null (false, 0).
 
-#include "Runtime/Scripting/ScriptCallArguments.h"
+#include "Runtime/ScriptingBackend/ScriptCallArguments.h"
 
 #include <cstdint>
 

@@ -5,8 +5,8 @@
 #include "Runtime/Core/Containers/hash_map.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Scripting/CoreTableSlots.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
-#include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"
 #include "Runtime/Utilities/Word.h"
 
 #include <algorithm>

@@ -15,7 +15,7 @@
 #include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Scripting/RegisterInternalCalls.h"
+#include "Runtime/ScriptingBackend/RegisterInternalCalls.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 #include "Runtime/Threads/ThreadStackTop.h"

@@ -2,8 +2,8 @@
 
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
-#include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"
 
 #include <cstdint>
 #include <cstring>

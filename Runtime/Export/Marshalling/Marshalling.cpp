@@ -1,8 +1,8 @@
 #include "Runtime/Export/Marshalling/Marshalling.h"
 
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
-#include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"
 
 namespace Marshalling
 {

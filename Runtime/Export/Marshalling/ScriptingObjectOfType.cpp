@@ -1,8 +1,8 @@
 #include "Runtime/Export/Marshalling/ScriptingObjectOfType.h"
 
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingWrapperNativePtr.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
-#include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapperNativePtr.h"
 
 namespace Marshalling
 {

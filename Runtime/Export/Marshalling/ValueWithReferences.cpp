@@ -1,6 +1,6 @@
 #include "Runtime/Export/Marshalling/ValueWithReferences.h"
 
-#include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
 
 namespace Marshalling
 {

@@ -9,8 +9,8 @@
 #include "Runtime/Export/Marshalling/StringArgument.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Export/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Scripting/ScriptingWrapperNativePtr.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
-#include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapperNativePtr.h"
 
 namespace
 {

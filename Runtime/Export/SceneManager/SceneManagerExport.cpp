@@ -7,8 +7,8 @@
 #include "Runtime/Export/Marshalling/Marshalling.h"
 #include "Runtime/Export/Marshalling/StringArgument.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingWrapperNativePtr.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
-#include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapperNativePtr.h"
 
 #include <cstdint>
 

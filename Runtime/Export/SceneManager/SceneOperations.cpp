@@ -8,8 +8,8 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/SceneManager/TrelmScene.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
-#include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/dynamic_array.h"
 

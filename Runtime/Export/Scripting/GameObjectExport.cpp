@@ -24,8 +24,8 @@
 #include "Runtime/Export/Marshalling/StringArgument.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Export/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
-#include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"
 #include "Runtime/Transform/Transform.h"
 
 using Marshalling::ScriptingBool;

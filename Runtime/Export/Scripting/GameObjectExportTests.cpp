@@ -19,8 +19,8 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/SceneManager/TrelmScene.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
-#include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 

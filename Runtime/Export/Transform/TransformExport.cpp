@@ -9,8 +9,8 @@
 #include "Runtime/Export/Marshalling/Marshalling.h"
 #include "Runtime/Export/Marshalling/ScriptingObjectOfType.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingWrapperNativePtr.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
-#include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapperNativePtr.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 

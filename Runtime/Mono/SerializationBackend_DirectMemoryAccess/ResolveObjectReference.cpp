@@ -1,8 +1,8 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ResolveObjectReference.h"
 
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
-#include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptSerializationTestTypes.h"
-#include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,6 @@
 #include "Runtime/TestSupport/Scripting/MonoScriptTestTypes.h"
 #include "Runtime/Scripting/ManagedReference/IManagedObjectHost.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
-#include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"
 #include "Platform/Tarnix/String.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
@@ -16,6 +15,7 @@
 #include "Runtime/Serialize/TypeTreeCache.h"
 #include "Runtime/TestSupport/ObjectModel/TypeTreeTestSupport.h"
 #include "Runtime/Logging/LogCallbacks.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>

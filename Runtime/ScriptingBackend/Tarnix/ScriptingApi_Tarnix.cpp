@@ -22,7 +22,7 @@
 #include "Platform/Tarnix/TypeObject.h"
 #include "Platform/Tarnix/TypeRef.h"
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Scripting/ScriptCallArguments.h"
+#include "Runtime/ScriptingBackend/ScriptCallArguments.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "Runtime/Scripting/ScriptingThreadScope.h"
+#include "Runtime/ScriptingBackend/ScriptingThreadScope.h"
 
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Threads/ThreadStackTop.h"

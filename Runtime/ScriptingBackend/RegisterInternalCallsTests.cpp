@@ -1,4 +1,4 @@
-#include "Runtime/Scripting/RegisterInternalCalls.h"
+#include "Runtime/ScriptingBackend/RegisterInternalCalls.h"
 
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Exception.h"
@@ -6,8 +6,8 @@
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/InternalCalls.h"
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Scripting/InternalCallList.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/ScriptingBackend/InternalCallList.h"
 #include "Runtime/TestSupport/Scripting/ScriptingTestSupport.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"

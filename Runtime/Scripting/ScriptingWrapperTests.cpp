@@ -1,4 +1,4 @@
-#include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
 
 #include "Platform/Tarnix/Domain.h"
 #include "Runtime/BaseClasses/ManagerContext.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Scripting/ScriptCallArguments.h"
+#include "Runtime/ScriptingBackend/ScriptCallArguments.h"
 
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Scripting/InternalCallList.h"
+#include "Runtime/ScriptingBackend/InternalCallList.h"
 
 // By class in registration order, within a class in the order the script API lists them.
 const char* const kInternalCallNames[kInternalCallCount] = {

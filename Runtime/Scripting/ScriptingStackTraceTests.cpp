@@ -1,4 +1,4 @@
-#include "Runtime/ScriptingBackend/Tarnix/ScriptingStackTrace.h"
+#include "Runtime/Scripting/ScriptingStackTrace.h"
 
 #include "Runtime/Scripting/CoreTableSlots.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"

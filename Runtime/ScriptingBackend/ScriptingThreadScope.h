@@ -3,7 +3,7 @@
 // scope and attaches the thread to the script runtime's domain unless it is the main thread or
 // attached already. Ending the scope ends the memory scope only: the thread stays attached.
 
-#include "Runtime/Scripting/ManagedTempMemScope.h"
+#include "Runtime/ScriptingBackend/ManagedTempMemScope.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingTypes.h"
 
 class ScriptingThreadScope

@@ -1,4 +1,4 @@
-#include "Runtime/Scripting/ScriptCallArguments.h"
+#include "Runtime/ScriptingBackend/ScriptCallArguments.h"
 
 #include "Platform/Tarnix/Boxing.h"
 #include "Platform/Tarnix/Class.h"

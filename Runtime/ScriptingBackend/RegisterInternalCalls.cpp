@@ -1,7 +1,7 @@
-#include "Runtime/Scripting/RegisterInternalCalls.h"
+#include "Runtime/ScriptingBackend/RegisterInternalCalls.h"
 
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Scripting/InternalCallList.h"
+#include "Runtime/ScriptingBackend/InternalCallList.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 
 #include <string_view>

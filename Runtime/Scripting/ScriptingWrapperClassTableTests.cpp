@@ -1,4 +1,4 @@
-#include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeRecord.h"

@@ -1,4 +1,4 @@
-#include "Runtime/ScriptingBackend/Tarnix/ScriptingStackTrace.h"
+#include "Runtime/Scripting/ScriptingStackTrace.h"
 
 #include "Platform/Tarnix/Exception.h"
 #include "Runtime/Logging/Console.h"

@@ -7,7 +7,7 @@
 // so two threads wrapping one object end with one wrapper. The managed allocation itself never
 // runs under that mutex.
 
-#include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapperNativePtr.h"
+#include "Runtime/Scripting/ScriptingWrapperNativePtr.h"
 
 #include <cstddef>
 #include <cstdint>
