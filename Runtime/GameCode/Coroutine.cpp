@@ -1,10 +1,10 @@
 #include "Runtime/GameCode/Coroutine.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GameCode/AsyncOperation.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
-#include "Runtime/PreloadManager/AsyncOperation.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"

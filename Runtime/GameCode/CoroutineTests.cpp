@@ -2,11 +2,11 @@
 
 #include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/Finalizers.h"
+#include "Runtime/GameCode/AsyncOperation.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/GameCode/MonoBehaviourTestTypes.h"
-#include "Runtime/PreloadManager/AsyncOperation.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 

@@ -7,7 +7,7 @@
 // then kDone. The loading thread writes kPerformed and the main thread kDone, each after a full
 // barrier; any thread may read the state and the progress.
 
-#include "Runtime/PreloadManager/AsyncOperation.h"
+#include "Runtime/GameCode/AsyncOperation.h"
 
 #include <atomic>
 #include <cstdint>

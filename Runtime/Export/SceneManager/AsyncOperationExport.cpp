@@ -1,8 +1,8 @@
 #include "Runtime/Export/SceneManager/AsyncOperationExport.h"
 
 #include "Runtime/Export/InternalCallBindings.h"
-#include "Runtime/PreloadManager/AsyncOperation.h"
 #include "Runtime/Export/Marshalling/ScriptingObjectOfType.h"
+#include "Runtime/GameCode/AsyncOperation.h"
 
 void Bind_AsyncOperation_InternalDestroy(void* ptr)
 {

@@ -9,7 +9,7 @@
 #include "Platform/Tarnix/SynchronizationContext.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Export/SceneManager/SceneManagerExport.h"
-#include "Runtime/PreloadManager/AsyncOperation.h"
+#include "Runtime/GameCode/AsyncOperation.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/SceneManager/TrelmScene.h"

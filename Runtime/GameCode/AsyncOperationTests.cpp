@@ -1,4 +1,4 @@
-#include "Runtime/PreloadManager/AsyncOperation.h"
+#include "Runtime/GameCode/AsyncOperation.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"

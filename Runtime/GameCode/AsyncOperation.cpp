@@ -1,4 +1,4 @@
-#include "Runtime/PreloadManager/AsyncOperation.h"
+#include "Runtime/GameCode/AsyncOperation.h"
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
