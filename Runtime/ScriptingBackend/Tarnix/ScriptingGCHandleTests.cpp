@@ -9,10 +9,23 @@
 
 namespace
 {
-    // Makes the object in a frame of its own, so no stale copy stays in this frame's registers.
-    __attribute__((noinline)) void AcquireWeakOnFreshObject(ScriptingGCHandle& handle)
+    constexpr int kWeakHandles = 32;
+
+    // Makes the objects in a frame of their own, so no stale copy stays in the test's registers.
+    __attribute__((noinline)) void AcquireWeakOnFreshObjects(ScriptingGCHandle* handles)
     {
-        handle.AcquireWeak(ScriptingTest::Derived::StaticClass()->NewObject());
+        for (int i = 0; i < kWeakHandles; ++i)
+            handles[i].AcquireWeak(ScriptingTest::Derived::StaticClass()->NewObject());
+    }
+
+    // Reads the targets in a frame of its own: a target read in the test's frame could linger
+    // there and keep its object through the next collection.
+    __attribute__((noinline)) int CountLiveTargets(const ScriptingGCHandle* handles)
+    {
+        int live = 0;
+        for (int i = 0; i < kWeakHandles; ++i)
+            live += handles[i].GetTarget() != nullptr;
+        return live;
     }
 }
 
@@ -40,17 +53,20 @@ TEST(ScriptingGCHandleTests, FreshAndReleasedRecordsHoldNothing)
 
 TEST(ScriptingGCHandleTests, StrongKeepsAndWeakLosesItsObjectAcrossACollection)
 {
-    ScriptingGCHandle weak;
-    AcquireWeakOnFreshObject(weak);
+    ScriptingGCHandle weak[kWeakHandles];
+    AcquireWeakOnFreshObjects(weak);
     ScriptingGCHandle strong;
     strong.AcquireStrong(ScriptingTest::Derived::StaticClass()->NewObject());
-    // The conservative collector may see a stale copy on the stack; a few rounds clear it.
-    for (int round = 0; round < 5 && weak.GetTarget() != nullptr; ++round)
+    ASSERT_EQ(kWeakHandles, CountLiveTargets(weak)) << "alive before the collection";
+    for (int round = 0; round < 3; ++round)
         Tarnix::Collector::Collect();
-    EXPECT_EQ(nullptr, weak.GetTarget());
-    EXPECT_EQ(ScriptingGCHandle::kWeak, weak.GetWeakness());
+    // The collector scans the stack conservatively: a stale word may keep one or two by
+    // chance, never most.
+    EXPECT_LE(CountLiveTargets(weak), 4);
+    EXPECT_EQ(ScriptingGCHandle::kWeak, weak[0].GetWeakness());
     ASSERT_NE(nullptr, strong.GetTarget());
     EXPECT_EQ(ScriptingTest::Derived::StaticClass(), strong.GetTarget()->GetClass());
-    weak.ReleaseAndClear();
+    for (ScriptingGCHandle& handle : weak)
+        handle.ReleaseAndClear();
     strong.ReleaseAndClear();
 }
