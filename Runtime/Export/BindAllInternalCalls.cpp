@@ -16,6 +16,7 @@
 #include "Runtime/Export/SceneManager/SceneManagerExport.h"
 #include "Runtime/Export/Scripting/GameObjectExport.h"
 #include "Runtime/Export/Scripting/MonoBehaviourExport.h"
+#include "Runtime/Export/Time/TimeExport.h"
 #include "Runtime/Export/Transform/TransformExport.h"
 
 namespace
@@ -33,6 +34,7 @@ namespace
         &GetGridLayoutBindings,
         &GetMathBindings,
         &GetPlayerPrefsBindings,
+        &GetTimeBindings,
     };
 }
 

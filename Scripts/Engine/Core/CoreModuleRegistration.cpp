@@ -15,6 +15,7 @@
 #include "Scripts/Engine/Core/Random.h"
 #include "Scripts/Engine/Core/StackTraceUtility.h"
 #include "Scripts/Engine/Core/TextAsset.h"
+#include "Scripts/Engine/Core/Time.h"
 #include "Scripts/Engine/Core/TrelmSynchronizationContext.h"
 #include "Scripts/Engine/Core/UnhandledExceptionHandler.h"
 #include "Scripts/Engine/Core/VectorInt.h"
@@ -43,6 +44,7 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterAsyncOperation(coreModule);
     RegisterTextAsset(coreModule);
     RegisterInput(coreModule);
+    RegisterTime(coreModule);
     RegisterPlayerPrefs(coreModule);
     RegisterPendingCoreModule(coreModule);
 }

@@ -1,5 +1,6 @@
 #include "Scripts/Engine/Core/Coroutines.h"
 
+#include "Platform/Tarnix/Boxing.h"
 #include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Corlib.h"
@@ -8,8 +9,11 @@
 #include "Platform/Tarnix/Invocation.h"
 #include "Platform/Tarnix/Method.h"
 #include "Platform/Tarnix/String.h"
+#include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/Core/Time.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace TrelmEngine
@@ -68,6 +72,42 @@ WaitForSeconds* WaitForSeconds::New(float seconds)
     return wait;
 }
 
+bool EnumeratorYieldInstruction::MoveNext()
+{
+    static const Tarnix::Method* s_IsWaiting = StaticClass()->FindOwnMethod("get_isWaiting", 0);
+    const Tarnix::Method* isWaiting = Tarnix::GetVirtualMethod(GetClass(), s_IsWaiting);
+    if (isWaiting == nullptr || isWaiting == s_IsWaiting)
+        Tarnix::RaiseNew(Tarnix::MissingMethodException::StaticClass(), "the yield instruction has no get_isWaiting");
+    // A null exception slot lets what the property raises go on to the scheduler.
+    Tarnix::Object* result = Tarnix::Invoke(isWaiting, this, nullptr, nullptr);
+    return Tarnix::UnboxAs<bool>(result);
+}
+
+void WaitForRealSeconds::Ctor(float time)
+{
+    m_EndTime = -1.0f;
+    m_Duration = time;
+}
+
+WaitForRealSeconds* WaitForRealSeconds::New(float time)
+{
+    auto* wait = static_cast<WaitForRealSeconds*>(StaticClass()->NewObject());
+    if (wait == nullptr)
+        throw std::bad_alloc();
+    wait->Ctor(time);
+    return wait;
+}
+
+bool WaitForRealSeconds::GetIsWaiting()
+{
+    if (m_EndTime < 0.0f)
+        m_EndTime = Time::GetRealtimeSinceStartup() + m_Duration;
+    const bool waiting = Time::GetRealtimeSinceStartup() < m_EndTime;
+    if (!waiting)
+        m_EndTime = -1.0f;
+    return waiting;
+}
+
 void SetupCoroutine::InvokeMoveNext(Tarnix::Object* enumerator, void* returnValueAddress)
 {
     if (returnValueAddress == nullptr)
@@ -104,6 +144,8 @@ Tarnix::Object* SetupCoroutine::InvokeMember(Tarnix::Object* target, Tarnix::Str
 void RegisterCoroutines(Tarnix::Image* core)
 {
     using namespace Tarnix;
+    using RegistrationHelpers::kConstructor;
+    using RegistrationHelpers::kOverride;
     ClassBuilder<YieldInstruction>(core, "TrelmEngine", "YieldInstruction");
     ClassBuilder<Coroutine>(core, "TrelmEngine", "Coroutine", TypeAttributes::Public | TypeAttributes::Sealed)
         .FieldAs("m_Ptr", &Coroutine::m_Ptr, GetClassType(ClassOf<IntPtr>()), FieldAttributes::Private)
@@ -112,6 +154,19 @@ void RegisterCoroutines(Tarnix::Image* core)
     ClassBuilder<WaitForFixedUpdate>(core, "TrelmEngine", "WaitForFixedUpdate", TypeAttributes::Public | TypeAttributes::Sealed);
     ClassBuilder<WaitForSeconds>(core, "TrelmEngine", "WaitForSeconds", TypeAttributes::Public | TypeAttributes::Sealed)
         .Field("m_Seconds", &WaitForSeconds::m_Seconds, FieldAttributes::Private);
+    ClassBuilder<EnumeratorYieldInstruction>(core, "TrelmEngine", "EnumeratorYieldInstruction", TypeAttributes::Public | TypeAttributes::Abstract)
+        .Interface<IEnumerator>()
+        .Method("MoveNext", &EnumeratorYieldInstruction::MoveNext, kOverride)
+        .Method("get_Current", &EnumeratorYieldInstruction::GetCurrent, kOverride)
+        .Method("Reset", &EnumeratorYieldInstruction::Reset, kOverride)
+        .AbstractMethod<bool()>("get_isWaiting");
+    ClassBuilder<WaitForRealSeconds>(core, "TrelmEngine", "WaitForRealSeconds")
+        .Field("duration", &WaitForRealSeconds::m_Duration, FieldAttributes::Private)
+        .Field("endTime", &WaitForRealSeconds::m_EndTime, FieldAttributes::Private)
+        .Method(".ctor", &WaitForRealSeconds::Ctor, kConstructor)
+        .Method("get_duration", &WaitForRealSeconds::GetDuration)
+        .Method("set_duration", &WaitForRealSeconds::SetDuration)
+        .Method("get_isWaiting", &WaitForRealSeconds::GetIsWaiting, kOverride);
     ClassBuilder<SetupCoroutine>(core, "TrelmEngine", "SetupCoroutine", TypeAttributes::Public | TypeAttributes::Sealed)
         .Method("InvokeMoveNext", &SetupCoroutine::InvokeMoveNext)
         .Method("InvokeMember", &SetupCoroutine::InvokeMember);

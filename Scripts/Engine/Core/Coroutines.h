@@ -1,9 +1,9 @@
 #pragma once
 // The core module's coroutine support: the coroutine handle, the yield instructions the
 // engine's scheduler knows by class (WaitForSeconds keeps its time as its first field, where
-// the scheduler reads it) and
-// SetupCoroutine, through which the engine steps an enumerator and calls a behaviour's method
-// by name.
+// the scheduler reads it), the enumerator-style ones it steps as nested coroutines
+// (EnumeratorYieldInstruction, WaitForRealSeconds), and SetupCoroutine, through which the engine
+// steps an enumerator and calls a behaviour's method by name.
 
 #include "Platform/Tarnix/Object.h"
 
@@ -51,6 +51,37 @@ public:
     // No check: a negative or NaN time is stored as given.
     static WaitForSeconds* New(float seconds);
     float m_Seconds;
+};
+
+// A yield instruction the scheduler runs as an enumerator: each step answers the class's
+// get_isWaiting, which every subclass registers (script dispatch, as the engine steps it);
+// the current value is always null. The class is abstract.
+class EnumeratorYieldInstruction : public Tarnix::Object
+{
+    TARNIX_CLASS(EnumeratorYieldInstruction, Tarnix::Object)
+public:
+    // Raises what get_isWaiting raises.
+    bool MoveNext();
+    Tarnix::Object* GetCurrent() { return nullptr; }
+    void Reset() {}
+};
+
+// Waits for real seconds, whatever the time scale. Idle while m_EndTime is -1; the first
+// isWaiting starts a wait, and the first one at or past its end answers false and makes it idle
+// again, so one object serves wait after wait. A duration changed during a wait applies to the
+// next one.
+class WaitForRealSeconds : public EnumeratorYieldInstruction
+{
+    TARNIX_CLASS(WaitForRealSeconds, EnumeratorYieldInstruction)
+public:
+    void Ctor(float time);
+    static WaitForRealSeconds* New(float time);
+    float GetDuration() { return m_Duration; }
+    void SetDuration(float value) { m_Duration = value; }
+    bool GetIsWaiting();
+
+    float m_Duration;
+    float m_EndTime;
 };
 
 class SetupCoroutine : public Tarnix::Object
