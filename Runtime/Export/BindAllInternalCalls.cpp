@@ -6,6 +6,7 @@
 // signatures to the registration check (InternalCallRegistrationTests.cpp).
 #include "Runtime/Export/BindAllInternalCalls.h"
 
+#include "Runtime/Export/Debug/DebugExport.h"
 #include "Runtime/Export/Grid/GridLayoutExport.h"
 #include "Runtime/Export/Input/InputExport.h"
 #include "Runtime/Export/InternalCallBindings.h"
@@ -35,6 +36,7 @@ namespace
         &GetMathBindings,
         &GetPlayerPrefsBindings,
         &GetTimeBindings,
+        &GetDebugBindings,
     };
 }
 

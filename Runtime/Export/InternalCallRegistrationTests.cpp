@@ -203,6 +203,10 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.Time::get_frameCount()",
          "TrelmEngine.Time::get_realtimeSinceStartup()",
      }},
+    {"Runtime/Export/Debug/DebugExport",
+     {
+         "TrelmEngine.DebugLogHandler::Internal_Log(TrelmEngine.LogType,TrelmEngine.LogOption,System.String,TrelmEngine.Object)",
+     }},
     {"Runtime/Export/Grid/GridLayoutExport",
      {
          "TrelmEngine.GridLayout::CellToWorld_Injected(TrelmEngine.Vector3Int&,TrelmEngine.Vector3&)",

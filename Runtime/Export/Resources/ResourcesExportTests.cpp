@@ -22,6 +22,7 @@
 #include "Scripts/Engine/Core/TextAsset.h"
 
 #include "Runtime/Export/ExportTestSupport.h"
+#include "Scripts/Engine/Core/Transform.h"
 
 #include <gtest/gtest.h>
 

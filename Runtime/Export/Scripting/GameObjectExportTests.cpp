@@ -23,6 +23,7 @@
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Scripts/Engine/Core/Transform.h"
 
 #include <gtest/gtest.h>
 

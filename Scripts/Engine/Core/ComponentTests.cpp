@@ -10,6 +10,7 @@
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Core/EngineObjectsTestScripts.h"
+#include "Scripts/Engine/Core/Transform.h"
 
 #include <gtest/gtest.h>
 

@@ -291,7 +291,6 @@ void RegisterPendingCoreModule(Tarnix::Image* core)
     Class* memoryProfiler = Pending(core, "TrelmEngine.Profiling.Memory.Experimental", "MemoryProfiler", systemObject);
     PendingMethod(memoryProfiler, "PrepareMetadata");
     PendingMethod(memoryProfiler, "FinalizeSnapshot");
-    PendingMethod(RectTransform::StaticClass(), "SendReapplyDrivenProperties");
     // TrelmEngine
     Class* reflectionProbe = Pending(core, "TrelmEngine", "ReflectionProbe", behaviour);
     PendingMethod(reflectionProbe, "CallReflectionProbeEvent");

@@ -11,11 +11,14 @@
 #include "Scripts/Engine/Core/PlayerPrefs.h"
 #include "Scripts/Engine/Core/InvariantText.h"
 #include "Scripts/Engine/Core/Mathf.h"
+#include "Scripts/Engine/Core/Matrix4x4.h"
 #include "Scripts/Engine/Core/Quaternion.h"
 #include "Scripts/Engine/Core/Random.h"
+#include "Scripts/Engine/Core/Rect.h"
 #include "Scripts/Engine/Core/StackTraceUtility.h"
 #include "Scripts/Engine/Core/TextAsset.h"
 #include "Scripts/Engine/Core/Time.h"
+#include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Engine/Core/TrelmSynchronizationContext.h"
 #include "Scripts/Engine/Core/UnhandledExceptionHandler.h"
 #include "Scripts/Engine/Core/VectorInt.h"
@@ -39,8 +42,11 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterQuaternion(coreModule);
     RegisterColor(coreModule);
     RegisterBounds(coreModule);
+    RegisterRect(coreModule);
+    RegisterMatrix4x4(coreModule);
     RegisterRandom(coreModule);
     RegisterEngineObjectMembers(coreModule);
+    RegisterTransformMembers(coreModule);
     RegisterAsyncOperation(coreModule);
     RegisterTextAsset(coreModule);
     RegisterInput(coreModule);

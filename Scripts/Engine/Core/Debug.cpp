@@ -6,6 +6,7 @@
 #include "Platform/Tarnix/Invocation.h"
 #include "Platform/Tarnix/PendingMetadata.h"
 #include "Platform/Tarnix/String.h"
+#include "Scripts/Engine/Core/InvariantText.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 
 #include <new>
@@ -14,6 +15,8 @@ namespace TrelmEngine
 {
 namespace
 {
+Tarnix::InternalCallSite<void(LogType, LogOption, Tarnix::String*, Tarnix::Object*)> s_InternalLog(
+    "TrelmEngine.DebugLogHandler::Internal_Log(TrelmEngine.LogType,TrelmEngine.LogOption,System.String,TrelmEngine.Object)");
 Tarnix::InternalCallSite<void(Tarnix::Exception*, Tarnix::Object*)> s_InternalLogException(
     "TrelmEngine.DebugLogHandler::Internal_LogException(System.Exception,TrelmEngine.Object)");
 
@@ -27,11 +30,29 @@ void CallHandlerLogException(Tarnix::Object* handler, Tarnix::Exception* excepti
     void* arguments[] = {exception, context};
     Tarnix::Invoke(logException, handler, arguments, nullptr);
 }
+
+// The same for the interface's LogFormat.
+void CallHandlerLogFormat(Tarnix::Object* handler, LogType type, Tarnix::Object* context, Tarnix::String* format, Tarnix::ArrayOf<Tarnix::Object*>* arguments)
+{
+    if (handler == nullptr)
+        Tarnix::RaiseNew(Tarnix::NullReferenceException::StaticClass(), "Object reference not set to an instance of an object");
+    const Tarnix::Method* logFormat = ILogHandler::StaticClass()->FindOwnMethod("LogFormat", 4);
+    void* arguments4[] = {&type, context, format, arguments};
+    Tarnix::Invoke(logFormat, handler, arguments4, nullptr);
+}
+
+Logger* LoggerOrRaise()
+{
+    Logger* logger = Debug::GetLogger();
+    if (logger == nullptr)
+        Tarnix::RaiseNew(Tarnix::NullReferenceException::StaticClass(), "Object reference not set to an instance of an object");
+    return logger;
+}
 } // namespace
 
-void DebugLogHandler::LogFormat(LogType, Tarnix::Object*, Tarnix::String*, Tarnix::ArrayOf<Tarnix::Object*>*)
+void DebugLogHandler::LogFormat(LogType type, Tarnix::Object* context, Tarnix::String* format, Tarnix::ArrayOf<Tarnix::Object*>* arguments)
 {
-    Tarnix::RaiseNotImplemented("TrelmEngine.DebugLogHandler::LogFormat");
+    s_InternalLog(type, LogOption::None, InvariantText::Format(format, arguments), context);
 }
 
 void DebugLogHandler::LogException(Tarnix::Exception* exception, Tarnix::Object* context)
@@ -64,6 +85,18 @@ bool Logger::IsLogTypeAllowed(LogType type)
     return static_cast<int32_t>(type) <= static_cast<int32_t>(m_FilterLogType);
 }
 
+void Logger::Log(LogType type, Tarnix::Object* message, Tarnix::Object* context)
+{
+    if (!IsLogTypeAllowed(type))
+        return;
+    Tarnix::String* text = message != nullptr ? InvariantText::Format("{0}", {message}) : Tarnix::String::New("Null");
+    auto* arguments = Tarnix::ArrayOf<Tarnix::Object*>::New(1);
+    if (text == nullptr || arguments == nullptr)
+        throw std::bad_alloc();
+    Tarnix::Collector::StoreReference(&arguments->Data()[0], static_cast<Tarnix::Object*>(text));
+    CallHandlerLogFormat(m_LogHandler, type, context, Tarnix::String::New("{0}"), arguments);
+}
+
 void Logger::LogException(Tarnix::Exception* exception, Tarnix::Object* context)
 {
     if (m_LogEnabled)
@@ -86,6 +119,16 @@ Logger* Debug::GetLogger()
     return s_Logger;
 }
 
+void Debug::LogWarning(Tarnix::Object* message, Tarnix::Object* context)
+{
+    LoggerOrRaise()->Log(LogType::Warning, message, context);
+}
+
+void Debug::LogError(Tarnix::Object* message)
+{
+    LoggerOrRaise()->Log(LogType::Error, message);
+}
+
 void Debug::LogException(Tarnix::Exception* exception)
 {
     LogExceptionWithContext(exception, nullptr);
@@ -93,18 +136,13 @@ void Debug::LogException(Tarnix::Exception* exception)
 
 void Debug::LogExceptionWithContext(Tarnix::Exception* exception, Tarnix::Object* context)
 {
-    Logger* logger = GetLogger();
-    if (logger == nullptr)
-        Tarnix::RaiseNew(Tarnix::NullReferenceException::StaticClass(), "Object reference not set to an instance of an object");
     // The handler interface's slot of the logger, as the class library dispatches it.
-    CallHandlerLogException(logger->GetLogHandler(), exception, context);
+    CallHandlerLogException(LoggerOrRaise()->GetLogHandler(), exception, context);
 }
 
 bool Debug::CallOverridenDebugHandler(Tarnix::Exception* exception, Tarnix::Object* context)
 {
-    Logger* logger = GetLogger();
-    if (logger == nullptr)
-        Tarnix::RaiseNew(Tarnix::NullReferenceException::StaticClass(), "Object reference not set to an instance of an object");
+    Logger* logger = LoggerOrRaise();
     Tarnix::Object* handler = logger->GetLogHandler();
     if (handler != nullptr && handler->GetClass() == DebugLogHandler::StaticClass())
         return false;
@@ -117,6 +155,7 @@ void RegisterDebug(Tarnix::Image* coreModule)
     using namespace Tarnix;
     using RegistrationHelpers::kStaticClass;
     ClassBuilder<LogType>(coreModule, "TrelmEngine", "LogType");
+    ClassBuilder<LogOption>(coreModule, "TrelmEngine", "LogOption");
     ClassBuilder<ILogHandler>(coreModule, "TrelmEngine", "ILogHandler")
         .AbstractMethod<void(LogType, Tarnix::Object*, String*, ArrayOf<Tarnix::Object*>*)>("LogFormat")
         .AbstractMethod<void(Exception*, Tarnix::Object*)>("LogException");
@@ -135,11 +174,15 @@ void RegisterDebug(Tarnix::Image* coreModule)
         .Method("get_filterLogType", &Logger::GetFilterLogType)
         .Method("set_filterLogType", &Logger::SetFilterLogType)
         .Method("IsLogTypeAllowed", &Logger::IsLogTypeAllowed)
+        .Method("Log", RegistrationHelpers::Member<Logger, void(LogType, Tarnix::Object*, Tarnix::Object*)>(&Logger::Log))
+        .Method("Log", RegistrationHelpers::Member<Logger, void(LogType, Tarnix::Object*)>(&Logger::Log))
         .Method("LogException", &Logger::LogException);
     ClassBuilder<Debug>(coreModule, "TrelmEngine", "Debug", kStaticClass)
         .StaticField("s_Logger", &Debug::s_Logger, FieldAttributes::Private | FieldAttributes::Static)
         .TypeInitializer<&Debug::Cctor>()
         .Method("get_logger", &Debug::GetLogger)
+        .Method("LogWarning", &Debug::LogWarning)
+        .Method("LogError", &Debug::LogError)
         .Method("LogException", &Debug::LogException)
         .Method("LogException", &Debug::LogExceptionWithContext)
         .Method("CallOverridenDebugHandler", &Debug::CallOverridenDebugHandler);

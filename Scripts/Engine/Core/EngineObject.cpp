@@ -4,6 +4,7 @@
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/InternalCalls.h"
 #include "Platform/Tarnix/String.h"
+#include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Engine/Core/VectorTypes.h"
 
 #include <cstring>

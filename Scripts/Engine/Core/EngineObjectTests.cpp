@@ -12,6 +12,7 @@
 #include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Core/EngineObjectsTestScripts.h"
+#include "Scripts/Engine/Core/Transform.h"
 
 #include <gtest/gtest.h>
 

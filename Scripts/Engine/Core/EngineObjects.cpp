@@ -7,6 +7,7 @@
 #include "Scripts/Engine/Core/Coroutines.h"
 #include "Scripts/Engine/Core/Quaternion.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Engine/Core/VectorTypes.h"
 
 namespace TrelmEngine

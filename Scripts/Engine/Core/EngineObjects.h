@@ -8,7 +8,7 @@
 // Main thread only.
 //
 // Sections: enums - Object - Component, Behaviour - MonoBehaviour, NoAllocHelpers - GameObject -
-// the exceptions - the typed (generic) forms.
+// the exceptions - the typed (generic) forms. Transform and RectTransform: Transform.h.
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/Object.h"
 #include "Scripts/Engine/Core/ScriptCasts.h"
@@ -359,14 +359,6 @@ private:
 class Renderer : public Component
 {
     TARNIX_CLASS(Renderer, Component)
-};
-class Transform : public Component
-{
-    TARNIX_CLASS(Transform, Component)
-};
-class RectTransform : public Transform
-{
-    TARNIX_CLASS(RectTransform, Transform)
 };
 class ScriptableObject : public Object
 {

@@ -1,0 +1,44 @@
+#include "Runtime/Export/Debug/DebugExport.h"
+
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Export/InternalCallBindings.h"
+#include "Runtime/Export/Marshalling/StringArgument.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"
+#include "Runtime/Threads/CurrentThread.h"
+
+namespace
+{
+    // The script's log types 0 to 4 as record modes (error, assert, warning, log, exception);
+    // any other value logs as an assert.
+    int32_t ModeOfLogType(int32_t logType)
+    {
+        static const int32_t kModes[] = {0x100, 0x200000, 0x200, 0x400, 0x20000};
+        return logType >= 0 && logType < 5 ? kModes[logType] : 0x200000;
+    }
+
+    constexpr int32_t kScriptingRecord = 0x4000;
+    constexpr int32_t kOptionNoStackTrace = 1;
+
+    void Bind_DebugLogHandler_Internal_Log(int32_t logType, int32_t options, ScriptingStringPtr message, ScriptingObjectPtr context)
+    {
+        Marshalling::StringArgument text(message);
+        int32_t mode = ModeOfLogType(logType) | kScriptingRecord;
+        if ((options & kOptionNoStackTrace) != 0)
+            mode |= LogMode::kDontAttachStackTrace;
+        const int32_t instanceID = context != nullptr && IsMainThread() ? Scripting::GetInstanceIDFromScriptWrapper(context) : 0;
+        DebugStringToFile(text.ToCoreString().c_str(), "Runtime/Export/Debug/Debug.bindings", 48, mode, instanceID);
+    }
+
+    const InternalCallBinding kDebugBindings[] = {
+        {"TrelmEngine.DebugLogHandler::Internal_Log(TrelmEngine.LogType,TrelmEngine.LogOption,System.String,TrelmEngine.Object)",
+         BindingFunction(&Bind_DebugLogHandler_Internal_Log)},
+    };
+
+    const InternalCallBindingTable kDebugBindingTable = {"Runtime/Export/Debug/DebugExport", kDebugBindings, sizeof(kDebugBindings) / sizeof(kDebugBindings[0])};
+}
+
+const InternalCallBindingTable& GetDebugBindings()
+{
+    return kDebugBindingTable;
+}
