@@ -243,3 +243,16 @@ TEST_F(TimeTests, TheEnumeratorYieldInstructionIsAnAbstractEnumerator)
     EXPECT_STREQ("duration", fields[0]->GetName());
     EXPECT_STREQ("endTime", fields[1]->GetName());
 }
+
+// A behaviour destroyed while its coroutine waits on real time: the wait is dropped with it.
+TEST_F(TimeTests, ARunnerDestroyedDuringARealTimeWaitIsNotResumed)
+{
+    TE::MonoBehaviour* runner = NewRunner();
+    runner->StartCoroutine(Waiter::New("real", TE::WaitForRealSeconds::New(0.1f))->AsEnumerator());
+    EXPECT_EQ(Calls{"real waits"}, Take());
+    EXPECT_EQ(Calls{}, Frame(kFrame));
+    TE::Object::DestroyImmediate(runner->GetGameObject());
+    EXPECT_EQ(Calls{"OnDestroy Runner"}, Take());
+    for (int frame = 0; frame < 4; ++frame)
+        EXPECT_EQ(Calls{}, Frame(kFrame)) << frame;
+}

@@ -370,3 +370,62 @@ TEST_F(TransformTests, MessagesGoThroughTheLoggersFilter)
     EXPECT_EQ((std::vector<std::string>{"Null", "kept"}), log.Messages());
     EXPECT_EQ((std::vector<int>{0, 0}), log.InstanceIDs());
 }
+
+namespace
+{
+// Game.DestroyingLogHandler: a script's log handler that destroys its target's game object when
+// a message comes.
+class DestroyingLogHandler : public Tarnix::Object
+{
+    TARNIX_CLASS(DestroyingLogHandler, Tarnix::Object)
+public:
+    void LogFormat(TE::LogType, Tarnix::Object*, Tarnix::String*, Tarnix::ArrayOf<Tarnix::Object*>*)
+    {
+        Recorded().push_back("logged");
+        TE::Object::DestroyImmediate(s_Target);
+    }
+    void LogException(Tarnix::Exception*, Tarnix::Object*) {}
+
+    static DestroyingLogHandler* New()
+    {
+        static Tarnix::Class* const s_Class = Tarnix::ClassBuilder<DestroyingLogHandler>(Tarnix::Image::Find(Tarnix::kGameImageFileName), "Game", "DestroyingLogHandler")
+                                                  .Method("LogFormat", &DestroyingLogHandler::LogFormat)
+                                                  .Method("LogException", &DestroyingLogHandler::LogException)
+                                                  .Interface<TE::ILogHandler>()
+                                                  .Get();
+        return static_cast<DestroyingLogHandler*>(s_Class->NewObject());
+    }
+    static inline TE::Object* s_Target = nullptr;
+};
+} // namespace
+
+// The warning is a call out to script code: a handler that destroys the rect transform leaves
+// the re-parenting to raise NullReferenceException, as any call on a destroyed transform does.
+TEST_F(TransformTests, AHandlerThatDestroysTheRectTransformInItsWarningLeavesNothingDangling)
+{
+    TE::Logger* logger = TE::Debug::GetLogger();
+    Tarnix::Object* defaultHandler = logger->GetLogHandler();
+    TE::RectTransform* rect = NewRectTransform("Doomed");
+    TE::Transform* parent = NewTransform("Parent");
+    DestroyingLogHandler::s_Target = rect->GetGameObject();
+    logger->SetLogHandler(DestroyingLogHandler::New());
+    const std::string raised = Raised([&] { rect->SetParentProperty(parent); });
+    logger->SetLogHandler(defaultHandler);
+    DestroyingLogHandler::s_Target = nullptr;
+    EXPECT_EQ(Calls{"logged"}, Take());
+    EXPECT_EQ(0, raised.find("System.NullReferenceException")) << raised;
+    EXPECT_FALSE(TE::Object::op_Implicit(rect));
+    EXPECT_EQ(0, parent->GetChildCount());
+}
+
+// A walk whose owner is destroyed meanwhile raises at its next move.
+TEST_F(TransformTests, AWalkOverADestroyedOwnerRaises)
+{
+    TE::Transform* parent = NewTransform("Parent");
+    NewTransform("Child")->SetParent(parent);
+    TE::Transform::ChildEnumerator* children = parent->GetEnumerator();
+    ASSERT_TRUE(children->MoveNext());
+    TE::Object::DestroyImmediate(parent->GetGameObject());
+    const std::string raised = Raised([&] { children->MoveNext(); });
+    EXPECT_EQ(0, raised.find("System.NullReferenceException")) << raised;
+}
