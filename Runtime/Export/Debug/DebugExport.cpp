@@ -4,7 +4,7 @@
 #include "Runtime/Export/InternalCallBindings.h"
 #include "Runtime/Export/Marshalling/StringArgument.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/ScriptingBackend/Tarnix/ScriptingWrapper.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Threads/CurrentThread.h"
 
 namespace
