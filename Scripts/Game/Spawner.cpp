@@ -3,9 +3,9 @@
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Corlib.h"
-#include "Platform/Tarnix/InternalCalls.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Quaternion.h"
+#include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Engine/Core/VectorTypes.h"
 #include "Scripts/Game/GameScriptNames.h"
 
@@ -18,9 +18,6 @@ namespace TE = TrelmEngine;
 
 namespace
 {
-Tarnix::InternalCallSite<void(TE::Transform*, TE::Vector3*)> s_GetPosition("TrelmEngine.Transform::get_position_Injected(TrelmEngine.Vector3&)");
-Tarnix::InternalCallSite<void(TE::Transform*, const TE::Vector3*)> s_SetPosition("TrelmEngine.Transform::set_position_Injected(TrelmEngine.Vector3&)");
-
 constexpr float kLifetime = 0.5f; // seconds
 
 std::string Utf8(Tarnix::String* text)
@@ -70,10 +67,9 @@ bool Fall::MoveNext()
         return false;
     }
     TE::Transform* transform = m_Target->GetTransform();
-    TE::Vector3 position{};
-    s_GetPosition(transform, &position);
+    TE::Vector3 position = transform->GetPosition();
     position.y -= 1.0f;
-    s_SetPosition(transform, &position);
+    transform->SetPosition(position);
     char y[32];
     std::snprintf(y, sizeof(y), "%g", position.y);
     WriteLine(frame + Utf8(m_Target->GetName()) + " at y " + y);
