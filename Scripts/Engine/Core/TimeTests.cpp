@@ -137,6 +137,17 @@ TEST_F(TimeTests, TheGettersFollowTheFramesOfTheClock)
     EXPECT_FLOAT_EQ(0.02f, TE::Time::GetFixedDeltaTime());
     EXPECT_FLOAT_EQ(1.0f / 3.0f, TE::Time::GetMaximumDeltaTime());
     EXPECT_EQ(static_cast<float>(time->GetFixedTime()), TE::Time::GetFixedTime());
+    // Inside a fixed step game time is the fixed clock's, its delta the fixed step.
+    int steps = 0;
+    while (steps < 100 && time->StepFixedTime())
+    {
+        ++steps;
+        EXPECT_EQ(TE::Time::GetFixedTime(), TE::Time::GetTime());
+        EXPECT_FLOAT_EQ(0.02f, TE::Time::GetDeltaTime());
+    }
+    EXPECT_GT(steps, 1);
+    EXPECT_LT(steps, 100);
+    EXPECT_FLOAT_EQ(0.05f, TE::Time::GetDeltaTime()) << "back on the frame clock";
     // A frame longer than the maximum advances game time by the maximum only.
     Frame(1.0);
     EXPECT_FLOAT_EQ(1.0f / 3.0f, TE::Time::GetDeltaTime());
