@@ -1,4 +1,5 @@
 #include "Platform/AudioKit/AudioKitInternal.h"
+#include "Platform/AudioKit/AudioKitTestHooks.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -51,6 +52,7 @@ FileHooks StdioFileHooks() { return {StdioOpen, StdioClose, StdioRead, StdioSeek
 
 Result System::SetFileSystem(FileOpenHook open, FileCloseHook close, FileReadHook read, FileSeekHook seek, int)
 {
+    TestHooks::LogCall("SetFileSystem");
     const bool none = open == nullptr && close == nullptr && read == nullptr && seek == nullptr;
     if (!none && (open == nullptr || close == nullptr || read == nullptr || seek == nullptr))
         return ResultInvalidParam;

@@ -2,6 +2,7 @@
 
 #include "Platform/AudioKit/AudioKitInternal.h"
 #include "Platform/AudioKit/AudioKitSdlOutput.h"
+#include "Platform/AudioKit/AudioKitTestHooks.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -219,6 +220,9 @@ Guid DriverIdFromName(const char* name)
 
 int OutputDriverCount(int32_t type)
 {
+    int testDrivers = 0;
+    if (type == OutputMemory && TestHooks::MemoryDriverCount(&testDrivers))
+        return testDrivers;
     if (SingleDriverName(type) != nullptr)
         return 1;
     return SdlDriverCount();
@@ -226,6 +230,14 @@ int OutputDriverCount(int32_t type)
 
 bool OutputDriverInfo(int32_t type, int index, DriverInfo* info)
 {
+    int testDrivers = 0;
+    if (type == OutputMemory && TestHooks::MemoryDriverCount(&testDrivers))
+    {
+        if (!TestHooks::MemoryDriverInfo(index, info->name, int(sizeof(info->name)), &info->rate, &info->speakerMode))
+            return false;
+        info->id = DriverIdFromName(info->name);
+        return true;
+    }
     if (const char* name = SingleDriverName(type))
     {
         if (index != 0)

@@ -1,5 +1,6 @@
 #include "Platform/AudioKit/AudioKitInternal.h"
 #include "Platform/AudioKit/AudioKitOutput.h"
+#include "Platform/AudioKit/AudioKitTestHooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -142,6 +143,7 @@ void StopEveryChannelLocked(SystemState& s, std::unique_lock<std::mutex>& held)
 
 Result CreateSystem(System** system)
 {
+    TestHooks::LogCall("CreateSystem");
     if (system == nullptr)
         return ResultInvalidParam;
     SystemState* state = KitNew<SystemState>();
@@ -174,6 +176,7 @@ Result System::GetVersion(uint32_t* version) const
 
 Result System::SetStreamBufferSize(uint32_t size, uint32_t timeUnit)
 {
+    TestHooks::LogCall("SetStreamBufferSize %u %u", size, timeUnit);
     KIT_SETUP_LOCK();
     if (size == 0 || (timeUnit != TimeUnitMs && timeUnit != TimeUnitPcm && timeUnit != TimeUnitPcmBytes))
         return ResultInvalidParam;
@@ -194,6 +197,7 @@ Result System::GetStreamBufferSize(uint32_t* size, uint32_t* timeUnit) const
 
 Result System::SetOutput(int32_t outputType)
 {
+    TestHooks::LogCall("SetOutput %d", outputType);
     KIT_SETUP_LOCK();
     switch (outputType)
     {
@@ -221,6 +225,7 @@ Result System::GetOutput(int32_t* outputType) const
 
 Result System::SetOutputFile(const char* path, bool paced)
 {
+    TestHooks::LogCall("SetOutputFile %s", path != nullptr ? path : "(null)");
     KIT_SETUP_LOCK();
     if (path == nullptr || path[0] == '\0' || std::strlen(path) >= sizeof(m_State->outputPath))
         return ResultInvalidParam;
@@ -273,6 +278,7 @@ Result System::GetDriverCaps(int index, uint32_t* caps, int* outputRate, int32_t
 
 Result System::SetDriver(int index)
 {
+    TestHooks::LogCall("SetDriver %d", index);
     std::unique_lock<std::mutex> held(m_State->lock);
     SystemState& s = *m_State;
     if (index < 0 || index >= OutputDriverCount(s.outputType))
@@ -286,12 +292,13 @@ Result System::SetDriver(int index)
     // callback of the mix, whose thread the old output's stop waits for.
     if (MixingOnThisThread(s))
         return ResultInvalidCall;
+    const bool failsToStart = TestHooks::DriverFailsToStart(s.outputType, index);
     Output* old = s.output;
     s.output = nullptr;
     held.unlock();
     RetireOutput(s, old);
-    Result result = ResultOk;
-    Output* output = CreateOutput(s, s.outputType, index, &result);
+    Result result = failsToStart ? ResultOutputInit : ResultOk;
+    Output* output = failsToStart ? nullptr : CreateOutput(s, s.outputType, index, &result);
     if (output != nullptr)
     {
         result = output->Start();
@@ -319,6 +326,7 @@ Result System::GetDriver(int* index) const
 
 Result System::SetSpeakerMode(int32_t speakerMode)
 {
+    TestHooks::LogCall("SetSpeakerMode %d", speakerMode);
     KIT_SETUP_LOCK();
     if (SpeakerModeChannels(speakerMode) == 0)
         return ResultInvalidSpeakerMode;
@@ -337,6 +345,7 @@ Result System::GetSpeakerMode(int32_t* speakerMode) const
 
 Result System::SetDSPBufferSize(uint32_t length, int count)
 {
+    TestHooks::LogCall("SetDSPBufferSize %u %d", length, count);
     KIT_SETUP_LOCK();
     if (length < 64 || length > 8192 || count < 2 || count > 16)
         return ResultInvalidParam;
@@ -357,6 +366,9 @@ Result System::GetDSPBufferSize(uint32_t* length, int* count) const
 
 Result System::SetSoftwareFormat(int sampleRate, int32_t format, int numOutputChannels, int maxInputChannels, int resampler)
 {
+    TestHooks::LogCall("SetSoftwareFormat %d", sampleRate);
+    if (TestHooks::IsSampleRateRefused(sampleRate))
+        return ResultInvalidParam;
     KIT_SETUP_LOCK();
     // The mixer works in float; the output channel count follows the speaker mode.
     if (sampleRate < 8000 || sampleRate > 192000 || (format != FormatPcmFloat && format != FormatPcm16 && format != FormatNone))
@@ -391,6 +403,7 @@ Result System::GetSoftwareFormat(int* sampleRate, int32_t* format, int* numOutpu
 
 Result System::SetSoftwareChannels(int count)
 {
+    TestHooks::LogCall("SetSoftwareChannels %d", count);
     KIT_SETUP_LOCK();
     if (count < 0 || count > kMaxVirtualChannels)
         return ResultInvalidParam;
@@ -409,18 +422,21 @@ Result System::GetSoftwareChannels(int* count) const
 
 Result System::SetCallback(SystemCallback callback)
 {
+    TestHooks::LogCall("SetCallback");
     m_State->systemCallback.store(callback);
     return ResultOk;
 }
 
 Result System::Set3DRolloffCallback(RolloffCallback callback)
 {
+    TestHooks::LogCall("Set3DRolloffCallback");
     m_State->rolloffCallback.store(callback);
     return ResultOk;
 }
 
 Result System::RegisterOutputPlugin(const OutputPluginDescription* description, uint32_t* handle)
 {
+    TestHooks::LogCall("RegisterOutputPlugin %s", description != nullptr ? description->name : "(null)");
     if (description == nullptr || handle == nullptr)
         return ResultInvalidParam;
     std::lock_guard<std::mutex> held(m_State->lock);
@@ -431,6 +447,7 @@ Result System::RegisterOutputPlugin(const OutputPluginDescription* description, 
 
 Result System::Init(int maxChannels, uint32_t, void*)
 {
+    TestHooks::LogCall("Init %d", maxChannels);
     std::unique_lock<std::mutex> held(m_State->lock);
     SystemState& s = *m_State;
     if (s.initialized)
@@ -438,6 +455,8 @@ Result System::Init(int maxChannels, uint32_t, void*)
     if (maxChannels < 1 || maxChannels > kMaxVirtualChannels)
         return ResultInvalidParam;
     if (s.outputType == OutputWaveFile && s.outputPath[0] == '\0')
+        return ResultOutputInit;
+    if (TestHooks::IsOutputInitFailing(s.outputType) || TestHooks::DriverFailsToStart(s.outputType, s.driver))
         return ResultOutputInit;
     s.outputChannels = SpeakerModeChannels(s.speakerMode);
     size_t blockFloats = size_t(s.blockLength) * size_t(s.outputChannels);
@@ -491,6 +510,7 @@ Result System::Init(int maxChannels, uint32_t, void*)
 
 Result System::Close()
 {
+    TestHooks::LogCall("Close");
     std::unique_lock<std::mutex> held(m_State->lock);
     SystemState& s = *m_State;
     if (!s.initialized)
@@ -530,6 +550,7 @@ Result System::Close()
 
 Result System::Release()
 {
+    TestHooks::LogCall("Release");
     // The call that made a callback goes on with the system when it returns.
     if (MixingOnThisThread(*m_State) || OnLoaderThread(*m_State) || m_State->callbacksRunning.load() > 0)
         return ResultInvalidCall;
@@ -576,7 +597,7 @@ Result System::Update()
     CollectRetired(s, units, false);
     held.unlock();
     FinishReleasedUnits(s, units);
-    if (OutputDevicesChanged(s))
+    if (OutputDevicesChanged(s) || TestHooks::TakeDeviceListChange(&s))
         if (SystemCallback callback = s.systemCallback.load())
         {
             CallbackScope running(s);
@@ -599,6 +620,7 @@ Result System::GetMasterChannelGroup(ChannelGroup* group) const
 
 Result System::CreateChannelGroup(const char* name, ChannelGroup* group)
 {
+    TestHooks::LogCall("CreateChannelGroup %s", name != nullptr ? name : "(null)");
     if (group == nullptr)
         return ResultInvalidParam;
     std::lock_guard<std::mutex> held(m_State->lock);
