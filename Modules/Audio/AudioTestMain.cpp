@@ -1,0 +1,11 @@
+// The audio tests run inside the engine's start-up order with the audio classes registered; every
+// manager they start runs on the kit's memory output (the boot option the headless player uses).
+
+#include "Modules/Audio/AudioModuleRegistration.h"
+#include "Runtime/Core/BootConfig/BootConfigData.h"
+#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
+
+int main(int argc, char** argv)
+{
+    return RunTestsInObjectModel(argc, argv, [] { RegisterAudioTypes(); }, [] { GetBootConfigData().Set("audio-output", "memory"); });
+}

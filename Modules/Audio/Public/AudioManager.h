@@ -1,0 +1,185 @@
+#pragma once
+// AudioManager: the project's audio settings (the global manager of slot 3, class 11, stored
+// version 2) and the owner of the audio kit's system: it starts, configures, closes and
+// restarts that system, builds the output groups every sound is routed into, selects output
+// devices and tells the engine when the audio configuration changed.
+//
+// Map:
+//   settings ........ stored fields, clamps (CheckConsistency, also in every setter)
+//   life cycle ...... InitSoundSystem, SetupOutput, CloseSoundSystem, ReloadSoundSystem,
+//                     AwakeFromLoad (AudioManagerStart.cpp)
+//   queries ......... the running output: clock, rate, buffer, drivers, groups
+//   devices ......... SelectOutputDevice, the kit's system events, the configuration-changed
+//                     notice (AudioManagerDevices.cpp)
+//
+// While m_DisableAudio is set no kit system is ever made; every query answers 0 or null.
+// Main thread only, but for the kit's callbacks (AudioKitCallbacks.h).
+
+#include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Serialize/SerializeDeclaration.h"
+
+#include <atomic>
+#include <cstdint>
+
+class SoundManager;
+
+// A kit output device: the 16 bytes of the kit's driver identifier.
+struct DeviceId
+{
+    uint8_t bytes[16] = {};
+    bool IsZero() const;
+    bool operator==(const DeviceId& other) const;
+};
+
+// What the master unit shares with effects: written by the master unit on the mixer thread
+// (the tick) and by the start on the main thread (the rest, before the mixer runs).
+struct AudioEffectHostData
+{
+    int32_t sampleRate = 0;
+    uint32_t dspBufferLength = 0;
+    std::atomic<uint64_t> dspTick { 0 };
+};
+
+class AudioManager : public GlobalGameManager
+{
+    TRELM_DECLARE_OBJECT_CLASS(AudioManager, GlobalGameManager)
+    TRELM_DECLARE_SERIALIZE(AudioManager)
+public:
+    explicit AudioManager(MemLabelId label);
+
+    // ---- settings -------------------------------------------------------------------------
+    void Reset() override;
+    // Volume 0..1, rolloff and doppler 0..10, speaker mode 1..7, rate 0..96000, buffer sizes
+    // 0..8192, virtual voices 1..4095, real voices 1..255 (NaN volumes and scales become 0).
+    void CheckConsistency() override;
+    // Starts the kit system when none runs, rebuilds it when a setting it was built with
+    // changed, then applies volume and 3-D settings. Nothing when audio is disabled or the
+    // stored settings could not be read.
+    void AwakeFromLoad(int mode) override;
+    void CleanupOnUnregister() override;
+    // False when the stored record could not be read whole (the manager then starts nothing).
+    bool IsLoadAccepted() const override { return !m_ReadFailed; }
+
+    bool IsAudioDisabled() const { return m_DisableAudio; }
+    // Each setter stores the clamped value; AwakeFromLoad applies it.
+    void SetVolume(float volume);
+    void SetRolloffScale(float scale);
+    void SetDopplerFactor(float factor);
+    void SetSpeakerMode(int32_t mode);
+    void SetSampleRate(int32_t rate);
+    void SetDSPBufferSize(int32_t frames);
+    void SetRequestedDSPBufferSize(int32_t frames);
+    void SetVirtualVoiceCount(int32_t count);
+    void SetRealVoiceCount(int32_t count);
+    void SetDisableAudio(bool disabled) { m_DisableAudio = disabled; }
+
+    // ---- life cycle -----------------------------------------------------------------------
+    // Output type 0 is the automatic choice: the "audio-output" boot option, else the
+    // platform's device. False when no system runs afterwards.
+    bool InitSoundSystem(int32_t outputType);
+    // Releases everything built on the system and closes it; the system object stays.
+    void CloseSoundSystem();
+    // Close, start again, bring every audio object back, then the configuration notice.
+    void ReloadSoundSystem();
+    // Moves reverb units under the master's target (reverb zones call it).
+    void RerouteReverbDSP();
+
+    // ---- queries (0 or null while closed or disabled) -------------------------------------
+    AudioKit::System* GetFMODSystem() const { return m_FMODSystem; }
+    AudioKit::ChannelGroup GetChannelGroup_FMODMaster() const { return m_ChannelGroup_FMODMaster; }
+    AudioKit::ChannelGroup GetChannelGroup_FX_IgnoreVolume() const { return m_ChannelGroup_FX_IgnoreVolume; }
+    AudioKit::ChannelGroup GetChannelGroup_FX_UseVolume() const { return m_ChannelGroup_FX_UseVolume; }
+    AudioKit::ChannelGroup GetChannelGroup_NoFX_IgnoreVolume() const { return m_ChannelGroup_NoFX_IgnoreVolume; }
+    AudioKit::ChannelGroup GetChannelGroup_NoFX_UseVolume() const { return m_ChannelGroup_NoFX_UseVolume; }
+    // Output frames mixed so far.
+    uint64_t GetDSPClock() const;
+    int GetOutputSampleRate() const;
+    int GetDSPBufferSize() const;
+    int GetNumOutputDrivers() const;
+    float GetVolume() const { return m_ActiveVolume; }
+    bool IsRunningOnEmulatedOutput() const { return m_EmulatedOutput; }
+    const AudioEffectHostData& GetEffectHostData() const { return m_HostData; }
+    // Main thread: another thread gets an error and null.
+    SoundManager* GetSoundManager() const;
+
+    // ---- devices and notifications --------------------------------------------------------
+    // Null or all-zero selects the default device. False for an unknown identifier or a device
+    // that does not start (the previous one is selected again).
+    bool SelectOutputDevice(const DeviceId* id);
+    void SetRequestedOutputDevice(const DeviceId* id);
+    const DeviceId& GetRequestedOutputDevice() const { return m_RequestedDevice; }
+    const DeviceId& GetCurrentOutputDevice() const { return m_CurrentDevice; }
+    // Delivers a due notice: the engine's callback list, then the script side. A third nested
+    // notice is refused.
+    void NotifyConfigurationChanged();
+    // The kit's system events (on the thread of the kit call that raised them).
+    AudioKit::Result OnSystemCallback(AudioKit::System* system, int32_t type, void* data1, void* data2);
+    // Set by a device failure; the next update rebuilds the system.
+    bool IsResetRequested() const { return m_ResetRequested; }
+    void ClearResetRequest() { m_ResetRequested = false; }
+
+    // The stored settings, read by sources and the module interface.
+    float m_Volume;
+    float m_RolloffScale;
+    float m_DopplerFactor;
+    int32_t m_DefaultSpeakerMode;
+    int32_t m_SampleRate;
+    int32_t m_DSPBufferSize;
+    int32_t m_VirtualVoiceCount;
+    int32_t m_RealVoiceCount;
+    core::string m_SpatializerPlugin;
+    core::string m_AmbisonicDecoderPlugin;
+    bool m_DisableAudio;
+    bool m_VirtualizeEffects;
+    int32_t m_RequestedDSPBufferSize;
+
+protected:
+    ~AudioManager() override;
+
+private:
+    void SetDefaultValues();
+    bool SetupOutput(bool forceDriverRate, int32_t outputType);
+    bool SetupSampleRate(bool forceDriverRate, int driverRate);
+    bool CreateMasterUnitAndGroups();
+    void ReleaseSystemObject();
+    bool CheckResult(AudioKit::Result result, const char* step, int line) const;
+
+    // Run-time state.
+    float m_ActiveVolume;
+    AudioKit::System* m_FMODSystem;
+    AudioKit::ChannelGroup m_ChannelGroup_FMODMaster;
+    AudioKit::ChannelGroup m_ChannelGroup_FX_IgnoreVolume;
+    AudioKit::ChannelGroup m_ChannelGroup_FX_UseVolume;
+    AudioKit::ChannelGroup m_ChannelGroup_NoFX_IgnoreVolume;
+    AudioKit::ChannelGroup m_ChannelGroup_NoFX_UseVolume;
+    AudioKit::Dsp m_MasterDSP;
+    uint32_t m_DriverCaps;
+    int32_t m_DriverSpeakerMode;
+    int32_t m_LastRequestedDSPBufferSize;
+    int32_t m_ActiveSpeakerMode;
+    int32_t m_ActiveSampleRate;
+    int32_t m_ActiveDSPBufferSize;
+    int32_t m_ActiveVirtualVoices;
+    int32_t m_ActiveRealVoices;
+    uint32_t m_DefaultDSPBufferLength;
+    SoundManager* m_SoundManager;
+    bool m_ConfigChangedPending;
+    bool m_DeviceWasChanged;
+    bool m_ResetRequested;
+    int32_t m_NotifyDepth;
+    DeviceId m_RequestedDevice;
+    DeviceId m_CurrentDevice;
+    bool m_EmulatedOutput;
+    uint32_t m_RendererOutputHandle;
+    bool m_ReadFailed;
+    AudioEffectHostData m_HostData;
+};
+
+// The script side of the configuration-changed notice (the scripts' AudioSettings); null: none.
+using AudioConfigurationScriptHook = void (*)(bool deviceWasChanged);
+void SetAudioConfigurationScriptHook(AudioConfigurationScriptHook hook);
+
+// Manager slot 3; null before the settings load (and in builds without audio).
+AudioManager* GetAudioManagerPtr();

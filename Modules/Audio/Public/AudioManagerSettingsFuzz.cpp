@@ -1,0 +1,62 @@
+// libFuzzer target: audio settings read from stored bytes, the plain way and the type-tree-checked
+// way. Whatever the bytes, the read settings are inside their clamps, and a record the readers
+// could not read whole is refused. Nothing is started (the settings are never awoken). Built
+// with TRELM_FUZZ; run by tools/fuzz.
+#include "Modules/Audio/AudioModuleRegistration.h"
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Runtime/TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
+
+namespace
+{
+    TypeTree* s_Tree = nullptr;
+
+    void CheckReadSettings(const AudioManager& m)
+    {
+        const bool inside = m.m_Volume >= 0.0f && m.m_Volume <= 1.0f && m.m_RolloffScale >= 0.0f && m.m_RolloffScale <= 10.0f &&
+                            m.m_DopplerFactor >= 0.0f && m.m_DopplerFactor <= 10.0f && m.m_DefaultSpeakerMode >= 1 &&
+                            m.m_DefaultSpeakerMode <= 7 && m.m_SampleRate >= 0 && m.m_SampleRate <= 96000 && m.m_DSPBufferSize >= 0 &&
+                            m.m_DSPBufferSize <= 8192 && m.m_VirtualVoiceCount >= 1 && m.m_VirtualVoiceCount <= 4095 &&
+                            m.m_RealVoiceCount >= 1 && m.m_RealVoiceCount <= 255 && m.m_RequestedDSPBufferSize >= 0 &&
+                            m.m_RequestedDSPBufferSize <= 8192;
+        if (!inside || m.GetFMODSystem() != nullptr)
+            __builtin_trap();
+    }
+
+    AudioManager* NewSettings()
+    {
+        AudioManager* manager = static_cast<AudioManager*>(
+            Object::CreateByType(Object::GetTypeStatic(), AudioManager::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        manager->Reset();
+        return manager;
+    }
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    StartObjectModel([] { RegisterAudioTypes(); });
+    AudioManager* prototype = NewSettings();
+    s_Tree = BuildRunningTypeTree(*prototype);
+    Object::DestroyObject(prototype);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    TestLogCapture quiet;
+    dynamic_array<uint8_t> bytes = CopyFuzzInput(data, size);
+
+    AudioManager* plain = NewSettings();
+    DeserializeObjectFromBytes(*plain, bytes, 0);
+    CheckReadSettings(*plain);
+    Object::DestroyObject(plain);
+
+    AudioManager* checked = NewSettings();
+    CheckedReadFromBytes(*checked, *s_Tree, bytes);
+    CheckReadSettings(*checked);
+    Object::DestroyObject(checked);
+    return 0;
+}
