@@ -17,6 +17,7 @@
 #include "Classes/LibEntryPointSteps.h"
 #include "PlatformDependent/iPhonePlayer/TimeSinceStartup.h"
 #include "Classes/iPhoneGLES.h"
+#include "Runtime/Core/BootConfig/BootConfigData.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Player/PlayerLifeCycle.h"
 #include "Runtime/Player/PlayerStartup.h"
@@ -208,6 +209,9 @@ int main(int argc, char** argv)
     NSAutoreleasePoolScope pool;
     TrelmInitPlatformLayer();
     TrelmInitRuntime(argc, argv);
+    // Nobody hears a headless run: start-up notices (the audio fall-back) read it as batch mode.
+    if (headless != nullptr)
+        GetBootConfigData().Set("batchmode", nullptr);
     TrelmRegisterModules();
     NSLog("-> registered mono modules %p\n", TrelmRegisteredModulesMarker());
     TrelmRegisterFeatures();

@@ -1,6 +1,8 @@
 // The data builder's tests run inside the engine's start-up order with the core types, the
-// global managers, the grid and shaders they write and the grid's notice recorder.
+// global managers (audio settings included), the grid and shaders they write and the grid's
+// notice recorder.
 
+#include "Modules/Audio/AudioModuleRegistration.h"
 #include "Modules/Grid/Public/GridRegistration.h"
 #include "Modules/Grid/Public/GridTestTypes.h"
 #include "Modules/Physics2D/Physics2DModuleRegistration.h"
@@ -20,5 +22,6 @@ int main(int argc, char** argv)
         RegisterGridTypes();
         RegisterGridTestTypes();
         RegisterPhysics2DTypes();
+        RegisterAudioTypes();
     });
 }

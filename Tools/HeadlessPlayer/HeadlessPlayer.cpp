@@ -95,6 +95,8 @@ int Run(const char* bundleArgument, int frames, int argc, char** argv)
     const core::string data = AppendPathName(bundle, "Data");
     // A missing boot configuration leaves every option at its default.
     GetBootConfigData().InitFromFile(nullptr, 0, AppendPathName(data, "boot.config").c_str());
+    // Nobody hears this player: start-up notices (the audio fall-back) read it as batch mode.
+    GetBootConfigData().Set("batchmode", nullptr);
     const core::string managed = AppendPathName(data, "Managed");
     BindAllInternalCalls();
     if (!MonoManager::InitializeScriptingRuntime(managed.c_str(), data.c_str(), argc, const_cast<const char**>(argv)))

@@ -3,10 +3,13 @@
 // assets), the first scene ("level0", "sharedassets0.assets") and "boot.config".
 //
 //     WritePlayerData <data folder> [--no-scenes] [--archive] [--boot "key=value"]...
+//                     [--audio "setting=value"]...
 //
 // --no-scenes leaves the build settings' scene list empty; --archive packs the files into
-// "data.trelm3d" in place of the loose ones; each --boot adds a line to "boot.config".
+// "data.trelm3d" in place of the loose ones; each --boot adds a line to "boot.config"; each
+// --audio overrides one audio setting by its stored name (AudioSettingsWriter.h).
 
+#include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Grid/Public/Grid.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -28,6 +31,7 @@
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include "Tools/DataBuilder/ArchiveWriter.h"
+#include "Tools/DataBuilder/AudioSettingsWriter.h"
 #include "Tools/DataBuilder/DataFolderWriter.h"
 #include "Tools/DataBuilder/GlobalGameManagersWriter.h"
 #include "Tools/DataBuilder/GridWriter.h"
@@ -55,6 +59,7 @@ struct Options
     bool withScenes = true;
     bool archive = false;
     std::vector<std::string> bootLines;
+    std::vector<std::string> audioSettings;
 };
 
 bool WriteBytes(const std::filesystem::path& path, const void* data, size_t size)
@@ -100,19 +105,31 @@ bool WriteGlobalManagers(const Options& options, MonoScript& spawner, const Writ
     RuntimeInitializeOnLoadManager* onLoad = CreateObjectFromCode<RuntimeInitializeOnLoadManager>();
     MonoManager* scripts = NewScriptManager(spawner);
     Physics2DSettings* physics2D = CreateObjectFromCode<Physics2DSettings>();
+    AudioManager* audio = NewAudioSettings();
+    bool audioSet = audio != nullptr;
+    for (const std::string& line : options.audioSettings)
+    {
+        std::string error;
+        if (audioSet && !ApplyAudioSettingOverride(*audio, line, error))
+        {
+            std::fprintf(stderr, "WritePlayerData: --audio %s: %s\n", line.c_str(), error.c_str());
+            audioSet = false;
+        }
+    }
 
     GlobalGameManagersWriter managers(options.dataFolder);
-    bool filled = scripts != nullptr && managers.SetManager(ManagerContext::kPlayerSettings, *player) &&
+    bool filled = scripts != nullptr && audioSet && managers.SetManager(ManagerContext::kPlayerSettings, *player) &&
                   managers.SetManager(ManagerContext::kInputManager, *input) && managers.SetManager(ManagerContext::kMonoManager, *scripts) &&
                   managers.SetManager(ManagerContext::kTimeManager, *time) &&
                   managers.SetManager(ManagerContext::kDelayedCallManager, *delayedCalls) &&
                   managers.SetManager(ManagerContext::kBuildSettings, *build) &&
                   managers.SetManager(ManagerContext::kRuntimeInitializeOnLoadManager, *onLoad) &&
-                  managers.SetManager(ManagerContext::kPhysics2DSettings, *physics2D);
+                  managers.SetManager(ManagerContext::kPhysics2DSettings, *physics2D) &&
+                  managers.SetManager(ManagerContext::kAudioManager, *audio);
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     const bool written = filled && managers.Write(bytes, &placement) &&
                          WriteBytes(std::filesystem::path(options.dataFolder) / "globalgamemanagers", bytes.data(), bytes.size());
-    for (Object* manager : std::initializer_list<Object*>{player, input, scripts, time, delayedCalls, build, onLoad, physics2D})
+    for (Object* manager : std::initializer_list<Object*>{player, input, scripts, time, delayedCalls, build, onLoad, physics2D, audio})
         Object::DestroyObject(manager);
     return written;
 }
@@ -240,6 +257,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.archive = true;
         else if (std::strcmp(argv[i], "--boot") == 0 && i + 1 < argc)
             options.bootLines.push_back(argv[++i]);
+        else if (std::strcmp(argv[i], "--audio") == 0 && i + 1 < argc)
+            options.audioSettings.push_back(argv[++i]);
         else if (argv[i][0] != '-' && options.dataFolder == nullptr)
             options.dataFolder = argv[i];
         else
@@ -254,7 +273,7 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseOptions(argc, argv, options))
     {
-        std::fprintf(stderr, "usage: WritePlayerData <data folder> [--no-scenes] [--archive] [--boot \"key=value\"]...\n");
+        std::fprintf(stderr, "usage: WritePlayerData <data folder> [--no-scenes] [--archive] [--boot \"key=value\"]... [--audio \"setting=value\"]...\n");
         return 2;
     }
     std::error_code error;

@@ -1,6 +1,7 @@
 #include "Modules/Audio/Public/AudioStartOptions.h"
 
 #include "Platform/AudioKit/AudioKitTypes.h"
+#include "Runtime/Core/BootConfig/BootConfigData.h"
 #include "Runtime/Core/BootConfig/BootConfigParameter.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/Argv.h"
@@ -42,5 +43,5 @@ AudioOutputChoice GetBootAudioOutput()
 
 bool IsInteractiveSession()
 {
-    return IsInteractiveRun() && !IsHeadless();
+    return IsInteractiveRun() && !IsHeadless() && !GetBootConfigData().HasKey("batchmode");
 }

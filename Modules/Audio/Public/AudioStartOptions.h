@@ -19,6 +19,6 @@ AudioOutputChoice ParseAudioOutputOption(const char* value);
 // The process's boot option.
 AudioOutputChoice GetBootAudioOutput();
 
-// False when the arguments hold "-batchmode", "-automated", "-runTests", "-runEditorTests" or
-// "-runNativeTests", or "-headless"; the headless player passes "-batchmode".
+// False when the arguments hold "-batchmode", "-automated", "-runTests", "-runEditorTests",
+// "-runNativeTests" or "-headless", or the boot options hold "batchmode" (headless players set it).
 bool IsInteractiveSession();

@@ -1,5 +1,6 @@
 #include "artifacts/iOS/codegenerator/RegisterAllClasses.h"
 
+#include "Modules/Audio/AudioModuleRegistration.h"
 #include "Modules/Grid/Public/GridRegistration.h"
 #include "Modules/Physics2D/Physics2DModuleRegistration.h"
 #include "Runtime/BaseClasses/CoreModuleRegistration.h"
@@ -22,6 +23,7 @@ void RegisterAllClasses()
     RegisterShaderTypes();
     RegisterMiscTypes();
     RegisterInputTypes();
+    RegisterAudioTypes();
     RegisterGridTypes();
     RegisterPhysics2DTypes();
 }
