@@ -17,26 +17,6 @@ namespace
     constexpr uint32_t kStreamBufferBytes = 64000;
     constexpr int kMaxInputChannels = 8;
 
-    // The platform session the kit is started with (category: 4 record, 2 solo, 1 ambient).
-    struct AudioSessionData
-    {
-        int32_t category;
-        uint8_t forceSpeakerOutput;
-        uint8_t mixWithOthers;
-    };
-
-    AudioSessionData MakeSessionData()
-    {
-        AudioSessionData session = { 1, 0, 1 };
-        if (const PlayerSettings* player = GetPlayerSettingsPtr())
-        {
-            session.category = player->prepareIOSForRecording ? 4 : player->muteOtherAudioSources ? 2 : 1;
-            session.forceSpeakerOutput = player->forceIOSSpeakersWhenRecording ? 1 : 0;
-            session.mixWithOthers = player->muteOtherAudioSources ? 0 : 1;
-        }
-        return session;
-    }
-
     // The master unit counts output frames for effects and passes its input through.
     AudioKit::Result MasterUnitRead(AudioKit::DspState* state, const float* in, float* out, uint32_t length, int, int outChannels)
     {
@@ -188,7 +168,7 @@ bool AudioManager::SetupOutput(bool forceDriverRate, int32_t outputType)
     // Matrix-encoded surround plays on any driver; other modes go down to what the driver has.
     if (m_DefaultSpeakerMode != AudioKit::SpeakerMatrixSurround && m_DriverSpeakerMode < m_DefaultSpeakerMode)
         m_ActiveSpeakerMode = m_DriverSpeakerMode;
-    AudioSessionData session = MakeSessionData();
+    AudioSessionData session = AudioSessionFromPlayerSettings(GetPlayerSettingsPtr());
 
     if (m_FMODSystem->SetSpeakerMode(m_ActiveSpeakerMode) != AudioKit::ResultOk)
     {

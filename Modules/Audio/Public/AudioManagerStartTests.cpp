@@ -4,6 +4,8 @@
 
 #include "Modules/Audio/Public/AudioStartOptions.h"
 #include "Platform/AudioKit/AudioKitTestHooks.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Core/BootConfig/BootConfigData.h"
 #include "Runtime/TestSupport/Core/ConsoleCapture.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
@@ -271,6 +273,30 @@ TEST_F(AudioManagerStartTests, BootOptionChoosesTheOutput)
         ASSERT_EQ(1u, log.Count());
         EXPECT_EQ(LogMode::kWarning, log.Modes()[0]);
     }
+}
+
+TEST_F(AudioManagerStartTests, SessionSettingsFromThePlayerSettings)
+{
+    struct Case
+    {
+        bool record, mute, forceSpeakers;
+        int32_t category;
+        uint8_t force, mix;
+    };
+    PlayerSettings* player = CreateObjectFromCode<PlayerSettings>();
+    for (const Case& c : { Case { false, false, false, 1, 0, 1 }, Case { false, true, false, 2, 0, 0 }, Case { true, true, true, 4, 1, 0 },
+                           Case { true, false, false, 4, 0, 1 } })
+    {
+        player->prepareIOSForRecording = c.record;
+        player->muteOtherAudioSources = c.mute;
+        player->forceIOSSpeakersWhenRecording = c.forceSpeakers;
+        const AudioSessionData session = AudioSessionFromPlayerSettings(player);
+        EXPECT_EQ(c.category, session.category);
+        EXPECT_EQ(c.force, session.forceSpeakerOutput);
+        EXPECT_EQ(c.mix, session.mixWithOthers);
+    }
+    Object::DestroyObject(player);
+    EXPECT_EQ(1, AudioSessionFromPlayerSettings(nullptr).category);
 }
 
 TEST_F(AudioManagerStartTests, RunsOnSdlsDummyDriver)

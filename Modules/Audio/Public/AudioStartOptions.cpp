@@ -4,6 +4,7 @@
 #include "Runtime/Core/BootConfig/BootConfigData.h"
 #include "Runtime/Core/BootConfig/BootConfigParameter.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Utilities/Argv.h"
 
 #include <cstring>
@@ -44,4 +45,15 @@ AudioOutputChoice GetBootAudioOutput()
 bool IsInteractiveSession()
 {
     return IsInteractiveRun() && !IsHeadless() && !GetBootConfigData().HasKey("batchmode");
+}
+
+AudioSessionData AudioSessionFromPlayerSettings(const PlayerSettings* player)
+{
+    AudioSessionData session;
+    if (player == nullptr)
+        return session;
+    session.category = player->prepareIOSForRecording ? 4 : player->muteOtherAudioSources ? 2 : 1;
+    session.forceSpeakerOutput = player->forceIOSSpeakersWhenRecording ? 1 : 0;
+    session.mixWithOthers = player->muteOtherAudioSources ? 0 : 1;
+    return session;
 }

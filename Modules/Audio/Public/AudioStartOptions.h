@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class PlayerSettings;
+
 struct AudioOutputChoice
 {
     int32_t outputType = 0; // the kit's output type; 0: the platform's device
@@ -18,6 +20,17 @@ struct AudioOutputChoice
 AudioOutputChoice ParseAudioOutputOption(const char* value);
 // The process's boot option.
 AudioOutputChoice GetBootAudioOutput();
+
+// The platform session the kit starts with, from the player settings (null: none loaded):
+// category 4 when preparing for recording, else 2 when other audio is muted, else 1. The kit
+// here has no session to apply it to and ignores it.
+struct AudioSessionData
+{
+    int32_t category = 1;
+    uint8_t forceSpeakerOutput = 0;
+    uint8_t mixWithOthers = 1;
+};
+AudioSessionData AudioSessionFromPlayerSettings(const PlayerSettings* player);
 
 // False when the arguments hold "-batchmode", "-automated", "-runTests", "-runEditorTests",
 // "-runNativeTests" or "-headless", or the boot options hold "batchmode" (headless players set it).
