@@ -7,7 +7,7 @@
 //
 // --no-scenes leaves the build settings' scene list empty; --archive packs the files into
 // "data.trelm3d" in place of the loose ones; each --boot adds a line to "boot.config"; each
-// --audio overrides one audio setting by its stored name (AudioSettingsWriter.h).
+// --audio overrides one audio setting by its stored name (AudioSettingsOverrides.h).
 
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Grid/Public/Grid.h"
@@ -31,7 +31,7 @@
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include "Tools/DataBuilder/ArchiveWriter.h"
-#include "Tools/DataBuilder/AudioSettingsWriter.h"
+#include "Tools/DataBuilder/AudioSettingsOverrides.h"
 #include "Tools/DataBuilder/DataFolderWriter.h"
 #include "Tools/DataBuilder/GlobalGameManagersWriter.h"
 #include "Tools/DataBuilder/GridWriter.h"
@@ -105,7 +105,7 @@ bool WriteGlobalManagers(const Options& options, MonoScript& spawner, const Writ
     RuntimeInitializeOnLoadManager* onLoad = CreateObjectFromCode<RuntimeInitializeOnLoadManager>();
     MonoManager* scripts = NewScriptManager(spawner);
     Physics2DSettings* physics2D = CreateObjectFromCode<Physics2DSettings>();
-    AudioManager* audio = NewAudioSettings();
+    AudioManager* audio = NewUnstartedAudioManager();
     bool audioSet = audio != nullptr;
     for (const std::string& line : options.audioSettings)
     {

@@ -63,6 +63,15 @@ AudioManager* GetAudioManagerPtr()
     return static_cast<AudioManager*>(GetManagerFromContext(ManagerContext::kAudioManager));
 }
 
+AudioManager* NewUnstartedAudioManager()
+{
+    AudioManager* manager = static_cast<AudioManager*>(
+        Object::CreateByType(Object::GetTypeStatic(), AudioManager::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    if (manager != nullptr)
+        manager->Reset();
+    return manager;
+}
+
 AudioManager::AudioManager(MemLabelId label)
     : GlobalGameManager(label)
     , m_SpatializerPlugin(label)

@@ -181,5 +181,9 @@ private:
 using AudioConfigurationScriptHook = void (*)(bool deviceWasChanged);
 void SetAudioConfigurationScriptHook(AudioConfigurationScriptHook hook);
 
+// Settings as the loader makes them: reset, not awoken, so nothing starts (tools and tests).
+// Destroy with Object::DestroyObject.
+AudioManager* NewUnstartedAudioManager();
+
 // Manager slot 3; null before the settings load (and in builds without audio).
 AudioManager* GetAudioManagerPtr();

@@ -25,20 +25,12 @@ namespace
         if (!inside || m.GetFMODSystem() != nullptr)
             __builtin_trap();
     }
-
-    AudioManager* NewSettings()
-    {
-        AudioManager* manager = static_cast<AudioManager*>(
-            Object::CreateByType(Object::GetTypeStatic(), AudioManager::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        manager->Reset();
-        return manager;
-    }
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartObjectModel([] { RegisterAudioTypes(); });
-    AudioManager* prototype = NewSettings();
+    AudioManager* prototype = NewUnstartedAudioManager();
     s_Tree = BuildRunningTypeTree(*prototype);
     Object::DestroyObject(prototype);
     return 0;
@@ -49,12 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TestLogCapture quiet;
     dynamic_array<uint8_t> bytes = CopyFuzzInput(data, size);
 
-    AudioManager* plain = NewSettings();
+    AudioManager* plain = NewUnstartedAudioManager();
     DeserializeObjectFromBytes(*plain, bytes, 0);
     CheckReadSettings(*plain);
     Object::DestroyObject(plain);
 
-    AudioManager* checked = NewSettings();
+    AudioManager* checked = NewUnstartedAudioManager();
     CheckedReadFromBytes(*checked, *s_Tree, bytes);
     CheckReadSettings(*checked);
     Object::DestroyObject(checked);

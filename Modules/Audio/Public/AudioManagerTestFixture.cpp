@@ -24,9 +24,7 @@ void AudioManagerTest::TearDown()
 
 AudioManager* AudioManagerTest::Make()
 {
-    AudioManager* manager = static_cast<AudioManager*>(
-        Object::CreateByType(Object::GetTypeStatic(), AudioManager::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-    manager->Reset();
+    AudioManager* manager = NewUnstartedAudioManager();
     m_Made.push_back(manager);
     return manager;
 }

@@ -1,6 +1,6 @@
 // The audio settings in "globalgamemanagers": the defaults and the test overrides, read back by
 // the player's reader at slot 3, then started by the player's awake on the memory output.
-#include "Tools/DataBuilder/AudioSettingsWriter.h"
+#include "Tools/DataBuilder/AudioSettingsOverrides.h"
 
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -24,7 +24,7 @@ AudioManager* WriteAndRead(AudioManager& written)
     if (!file.Open())
         return nullptr;
     EXPECT_EQ(AudioManager::GetTypeStatic(), file->GetTypeOfObject(4));
-    AudioManager* read = NewAudioSettings();
+    AudioManager* read = NewUnstartedAudioManager();
     bool withTypeTree = true;
     file->ReadObject(4, 0, false, nullptr, &withTypeTree, *read);
     EXPECT_FALSE(withTypeTree);
@@ -32,9 +32,9 @@ AudioManager* WriteAndRead(AudioManager& written)
 }
 } // namespace
 
-TEST(AudioSettingsWriterTests, OverridesReadBackInThePlayerAndStartThere)
+TEST(AudioSettingsOverridesTests, OverridesReadBackInThePlayerAndStartThere)
 {
-    AudioManager* written = NewAudioSettings();
+    AudioManager* written = NewUnstartedAudioManager();
     std::string error;
     for (const char* line : { "m_Volume=0.5", "Rolloff Scale=2", "Doppler Factor=3", "Default Speaker Mode=1", "m_SampleRate=32000",
                               "m_DSPBufferSize=256", "m_VirtualVoiceCount=100", "m_RealVoiceCount=12", "m_SpatializerPlugin=Spatial",
@@ -68,9 +68,9 @@ TEST(AudioSettingsWriterTests, OverridesReadBackInThePlayerAndStartThere)
     Object::DestroyObject(written);
 }
 
-TEST(AudioSettingsWriterTests, DefaultsAndRepairedOverrides)
+TEST(AudioSettingsOverridesTests, DefaultsAndRepairedOverrides)
 {
-    AudioManager* written = NewAudioSettings();
+    AudioManager* written = NewUnstartedAudioManager();
     std::string error;
     ASSERT_TRUE(ApplyAudioSettingOverride(*written, "Default Speaker Mode=9", error));
     ASSERT_TRUE(ApplyAudioSettingOverride(*written, "m_DisableAudio=1", error));
@@ -88,9 +88,9 @@ TEST(AudioSettingsWriterTests, DefaultsAndRepairedOverrides)
     Object::DestroyObject(written);
 }
 
-TEST(AudioSettingsWriterTests, BadOverridesAreRefused)
+TEST(AudioSettingsOverridesTests, BadOverridesAreRefused)
 {
-    AudioManager* settings = NewAudioSettings();
+    AudioManager* settings = NewUnstartedAudioManager();
     struct Case
     {
         const char* line;

@@ -1,7 +1,6 @@
-#include "Tools/DataBuilder/AudioSettingsWriter.h"
+#include "Tools/DataBuilder/AudioSettingsOverrides.h"
 
 #include "Modules/Audio/Public/AudioManager.h"
-#include "Runtime/BaseClasses/ObjectFactory.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -40,15 +39,6 @@ namespace
             return false;
         return true;
     }
-}
-
-AudioManager* NewAudioSettings()
-{
-    AudioManager* settings = static_cast<AudioManager*>(
-        Object::CreateByType(Object::GetTypeStatic(), AudioManager::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-    if (settings != nullptr)
-        settings->Reset();
-    return settings;
 }
 
 bool ApplyAudioSettingOverride(AudioManager& s, const std::string& line, std::string& error)
