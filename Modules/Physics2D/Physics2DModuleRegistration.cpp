@@ -1,7 +1,10 @@
 #include "Modules/Physics2D/Physics2DModuleRegistration.h"
 
 #include "Modules/Physics2D/PhysicsManager2D.h"
+#include "Modules/Physics2D/Public/BoxCollider2D.h"
+#include "Modules/Physics2D/Public/EdgeCollider2D.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
+#include "Modules/Physics2D/Public/PhysicsMaterial2D.h"
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -17,10 +20,18 @@ void RegisterPhysics2DTypes()
 {
     TypeManager& types = GetTypeManager();
     types.RegisterType(MakeObjectTypeRegistration<Rigidbody2D>("Rigidbody2D", "", "Physics2D", 50));
+    TypeRegistration collider = MakeObjectTypeRegistration<Collider2D>("Collider2D", "", "Physics2D", 53, kTypeIsAbstract);
+    collider.initCallback = &Collider2D::InitializeClass;
+    types.RegisterType(collider);
+    types.RegisterType(MakeObjectTypeRegistration<EdgeCollider2D>("EdgeCollider2D", "", "Physics2D", 68));
+    TypeRegistration box = MakeObjectTypeRegistration<BoxCollider2D>("BoxCollider2D", "", "Physics2D", 61);
+    box.initCallback = &BoxCollider2D::InitializeClass;
+    types.RegisterType(box);
     TypeRegistration settings = MakeObjectTypeRegistration<Physics2DSettings>("Physics2DSettings", "", "Physics2D", 19);
     settings.initCallback = &Physics2DSettings::InitializeClass;
     settings.cleanupCallback = &Physics2DSettings::CleanupClass;
     types.RegisterType(settings);
+    types.RegisterType(MakeObjectTypeRegistration<PhysicsMaterial2D>("PhysicsMaterial2D", "", "Physics2D", 62));
 
     LinkedModuleWork work;
     work.initialize = &InitializePhysics2DModule;

@@ -1,8 +1,8 @@
 #pragma once
-// The 2-D physics module: its classes (Physics2DSettings, module "Physics2D"), and its start-up
-// work joined to the module's linked-module callbacks: engine initialisation creates the world
-// manager and stores it in the IPhysics2D slot, engine clean-up destroys it. Before the type
-// numbering, main thread.
+// The 2-D physics module: its classes (settings, rigid bodies, colliders, materials; module
+// "Physics2D"), and its start-up work joined to the module's linked-module callbacks: engine
+// initialisation creates the world manager and stores it in the IPhysics2D slot, engine clean-up
+// destroys it. Before the type numbering, main thread.
 
 void RegisterPhysics2DTypes();
 

@@ -1,5 +1,6 @@
 #include "Modules/Physics2D/PhysicsManager2D.h"
 
+#include "Modules/Physics2D/Public/Collider2D.h"
 #include "Modules/Physics2D/Public/Physics2DAngles.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Modules/Physics2D/Public/PhysicsScene2D.h"
@@ -87,6 +88,8 @@ PhysicsManager2D::PhysicsManager2D(MemLabelId label)
     , m_RigidbodyTransformChangeSystemHandle_S(-1)
     , m_RigidbodyTransformChangeSystemHandle_Anim(-1)
     , m_RigidbodyTransformChangeParentHierarchy(-1)
+    , m_ColliderTransformChangeSystemHandle_TRS(-1)
+    , m_ColliderTransformChangeParentHierarchy(-1)
     , m_PhysicsScenes(label)
     , m_DefaultPhysicsSceneHandle(-1)
     , m_NextPhysicsSceneHandle(0)
@@ -122,6 +125,10 @@ void PhysicsManager2D::Register()
     m_RigidbodyTransformChangeSystemHandle_Anim = changes.RegisterSystem("m_RigidbodyTransformChangeSystemHandle_Anim", TransformChangeDispatch::kChangeAnimation);
     m_RigidbodyTransformChangeParentHierarchy = GetTransformHierarchyChangeDispatch().RegisterSystem(
         "m_RigidbodyTransformChangeParentHierarchy", TransformHierarchyChangeDispatch::kHierarchyParentChanged, &OnRigidbodyParentChanged);
+    m_ColliderTransformChangeSystemHandle_TRS = changes.RegisterSystem("m_ColliderTransformChangeSystemHandle_TRS",
+        TransformChangeDispatch::kChangeTranslation | TransformChangeDispatch::kChangeRotation | TransformChangeDispatch::kChangeScale);
+    m_ColliderTransformChangeParentHierarchy = GetTransformHierarchyChangeDispatch().RegisterSystem(
+        "m_ColliderTransformChangeParentHierarchy", TransformHierarchyChangeDispatch::kHierarchyParentChanged, &OnColliderParentChanged);
     m_DefaultPhysicsSceneHandle = CreatePhysicsScene();
 }
 
@@ -133,6 +140,8 @@ void PhysicsManager2D::Unregister()
     changes.UnregisterSystem(&m_RigidbodyTransformChangeSystemHandle_S);
     changes.UnregisterSystem(&m_RigidbodyTransformChangeSystemHandle_Anim);
     GetTransformHierarchyChangeDispatch().UnregisterSystem(&m_RigidbodyTransformChangeParentHierarchy);
+    changes.UnregisterSystem(&m_ColliderTransformChangeSystemHandle_TRS);
+    GetTransformHierarchyChangeDispatch().UnregisterSystem(&m_ColliderTransformChangeParentHierarchy);
     LoadingCallbacks::SceneUnloaded().Unregister(&ResetEmptyScenesAfterUnload);
     DestroyPhysicsScene(m_DefaultPhysicsSceneHandle);
     m_DefaultPhysicsSceneHandle = -1;
@@ -413,17 +422,82 @@ void PhysicsManager2D::RemoveRigidbodyTracking(Rigidbody2D& body)
 void PhysicsManager2D::SyncTransforms()
 {
     const uint64_t systems = RigidbodySystems();
-    if (systems == 0)
+    if (systems != 0)
+    {
+        TransformChangeDispatch::AccessArray pairs;
+        TransformChangeDispatch::MaskArray masks;
+        GetTransformChangeDispatch().GatherChangedWithMasks(systems, pairs, masks);
+        for (size_t i = 0; i < pairs.size(); ++i)
+        {
+            Rigidbody2D* body = RigidbodyOf(pairs[i]);
+            if (body != nullptr && body->GetBody() != nullptr)
+                SyncBody(*body, *pairs[i].hierarchy->m_Owner[pairs[i].index], masks[i]);
+        }
+    }
+    SyncColliders();
+}
+
+void PhysicsManager2D::SyncColliders()
+{
+    if (m_ColliderTransformChangeSystemHandle_TRS < 0)
         return;
     TransformChangeDispatch::AccessArray pairs;
-    TransformChangeDispatch::MaskArray masks;
-    GetTransformChangeDispatch().GatherChangedWithMasks(systems, pairs, masks);
-    for (size_t i = 0; i < pairs.size(); ++i)
+    GetTransformChangeDispatch().GatherChanged(m_ColliderTransformChangeSystemHandle_TRS, pairs);
+    // Rebuilding calls no script, but a collider's rebuild may move another's body: each is
+    // found again through the registry.
+    dynamic_array<int32_t> colliders(kMemTempAlloc);
+    for (const TransformAccess& access : pairs)
     {
-        Rigidbody2D* body = RigidbodyOf(pairs[i]);
-        if (body != nullptr && body->GetBody() != nullptr)
-            SyncBody(*body, *pairs[i].hierarchy->m_Owner[pairs[i].index], masks[i]);
+        Transform* transform = access.hierarchy->m_Owner[access.index];
+        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+        if (gameObject == nullptr)
+            continue;
+        for (int c = 0; c < gameObject->GetComponentCount(); ++c)
+        {
+            Trelm::Component* component = gameObject->GetComponentPtrAtIndex(c);
+            if (component != nullptr && component->IsDerivedFrom(Collider2D::GetTypeStatic()))
+                colliders.push_back(component->GetInstanceID());
+        }
     }
+    for (int32_t id : colliders)
+    {
+        Collider2D* collider = dynamic_cast<Collider2D*>(Object::IDToPointer(id));
+        if (collider != nullptr && collider->GetEnabled() && collider->IsAddedToManager() && collider->NeedsRebuild())
+            collider->RecreateShapes(nullptr);
+    }
+}
+
+void PhysicsManager2D::SetColliderInterest(Collider2D& collider, bool interested)
+{
+    Transform* transform = collider.GetGameObject().GetTransformPtr();
+    if (transform == nullptr || transform->GetHierarchy() == nullptr)
+        return;
+    const TransformAccess access = transform->GetTransformAccess();
+    if (m_ColliderTransformChangeSystemHandle_TRS >= 0)
+        GetTransformChangeDispatch().SetSystemInterested(*access.hierarchy, access.index, m_ColliderTransformChangeSystemHandle_TRS, interested);
+    if (m_ColliderTransformChangeParentHierarchy >= 0)
+        GetTransformHierarchyChangeDispatch().SetSystemInterested(*access.hierarchy, access.index, m_ColliderTransformChangeParentHierarchy, interested);
+}
+
+void PhysicsManager2D::AddColliderTracking(Collider2D& collider)
+{
+    const int32_t id = collider.GetGameObject().GetInstanceID();
+    if (++m_ColliderGameObjects[id] == 1)
+        SetColliderInterest(collider, true);
+}
+
+void PhysicsManager2D::RemoveColliderTracking(Collider2D& collider)
+{
+    GameObject* gameObject = collider.GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    auto found = m_ColliderGameObjects.find(gameObject->GetInstanceID());
+    if (found == m_ColliderGameObjects.end())
+        return;
+    if (--found->second > 0)
+        return;
+    m_ColliderGameObjects.erase(found);
+    SetColliderInterest(collider, false);
 }
 
 void PhysicsManager2D::SyncBody(Rigidbody2D& body, Transform& transform, uint64_t changed)
@@ -459,8 +533,36 @@ void PhysicsManager2D::SyncBody(Rigidbody2D& body, Transform& transform, uint64_
 
 void PhysicsManager2D::ClearTransformChanges()
 {
-    if (const uint64_t systems = RigidbodySystems())
+    const uint64_t systems = RigidbodySystems() | Bit(m_ColliderTransformChangeSystemHandle_TRS);
+    if (systems != 0)
         GetTransformChangeDispatch().AnyChanged(systems);
+}
+
+void PhysicsManager2D::OnColliderParentChanged(const TransformAccess* pairs, uint32_t count)
+{
+    dynamic_array<int32_t> colliders(kMemTempAlloc);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        Transform* transform = pairs[i].hierarchy->m_Owner[pairs[i].index];
+        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+        if (gameObject == nullptr)
+            continue;
+        for (int c = 0; c < gameObject->GetComponentCount(); ++c)
+        {
+            Trelm::Component* component = gameObject->GetComponentPtrAtIndex(c);
+            if (component == nullptr || !component->IsDerivedFrom(Collider2D::GetTypeStatic()))
+                continue;
+            const Collider2D& collider = *static_cast<Collider2D*>(component);
+            if (collider.GetEnabled() && collider.IsAddedToManager())
+            {
+                colliders.push_back(collider.GetInstanceID());
+                break;
+            }
+        }
+    }
+    for (int32_t id : colliders)
+        if (Collider2D* collider = dynamic_cast<Collider2D*>(Object::IDToPointer(id)))
+            collider->RefreshAttachedBody();
 }
 
 void PhysicsManager2D::OnRigidbodyParentChanged(const TransformAccess* pairs, uint32_t count)

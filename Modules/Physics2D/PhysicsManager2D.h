@@ -11,12 +11,15 @@
 //   Stepping ...... FixedUpdate, Simulate, Update (interpolation), SetGravity
 
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/Core/Containers/hash_map.h"
 #include "Runtime/Interfaces/IPhysics2D.h"
 #include "Runtime/Math/Vector2.h"
 
 #include <cstdint>
+#include <unordered_map>
 
+class Collider2D;
 class PhysicsScene2D;
 class Rigidbody2D;
 class Transform;
@@ -76,8 +79,13 @@ public:
     // The body's transform reports moves, turns, scaling, animation and re-parenting.
     void AddRigidbodyTracking(Rigidbody2D& body);
     void RemoveRigidbodyTracking(Rigidbody2D& body);
+    // Counted per game object: its transform is tracked while it holds a registered collider.
+    void AddColliderTracking(Collider2D& collider);
+    void RemoveColliderTracking(Collider2D& collider);
+    size_t GetTrackedColliderGameObjectCount() const { return m_ColliderGameObjects.size(); }
     // What scripts, animation and parenting did to body transforms since the last pass reaches
-    // the bodies (teleports: interpolation restarts from the new place).
+    // the bodies (teleports: interpolation restarts from the new place); then colliders whose
+    // body-relative pose or body scale moved beyond 1e-5 are rebuilt.
     void SyncTransforms();
     // Drops the pending changes of the body systems, so poses physics wrote are not read back.
     void ClearTransformChanges();
@@ -87,7 +95,10 @@ private:
     // Step 10 of Simulate for one body at depth.
     void WriteBackPose(Rigidbody2D& body, int depth);
     uint64_t RigidbodySystems() const;
+    void SyncColliders();
+    void SetColliderInterest(Collider2D& collider, bool interested);
     static void OnRigidbodyParentChanged(const TransformAccess* pairs, uint32_t count);
+    static void OnColliderParentChanged(const TransformAccess* pairs, uint32_t count);
 
     MemLabelId m_MemLabel;
     int32_t m_RigidbodyTransformChangeSystemHandle_T;
@@ -95,6 +106,11 @@ private:
     int32_t m_RigidbodyTransformChangeSystemHandle_S;
     int32_t m_RigidbodyTransformChangeSystemHandle_Anim;
     int32_t m_RigidbodyTransformChangeParentHierarchy;
+    int32_t m_ColliderTransformChangeSystemHandle_TRS;
+    int32_t m_ColliderTransformChangeParentHierarchy;
+    // Game-object instance ID -> registered colliders on it.
+    std::unordered_map<int32_t, int32_t, std::hash<int32_t>, std::equal_to<int32_t>, stl_allocator<std::pair<const int32_t, int32_t>, kMemPhysics2DId>>
+        m_ColliderGameObjects;
     core::hash_map<int, PhysicsScene2D*> m_PhysicsScenes;
     int32_t m_DefaultPhysicsSceneHandle;
     int32_t m_NextPhysicsSceneHandle;

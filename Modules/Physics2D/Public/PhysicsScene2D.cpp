@@ -1,5 +1,6 @@
 #include "Modules/Physics2D/Public/PhysicsScene2D.h"
 
+#include "Modules/Physics2D/Public/Collider2D.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Modules/Physics2D/Public/PhysicsContacts2D.h"
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Transform/Transform.h"
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_fixture.h>
 #include <box2d/b2_world.h>
 
 namespace
@@ -57,6 +59,10 @@ void PhysicsScene2D::DestroyWorld()
     for (List<Rigidbody2D>& list : m_DepthLists)
         while (!list.empty())
             list.first()->GetOwner()->ForgetWorld();
+    for (b2Body* body = m_World->GetBodyList(); body != nullptr; body = body->GetNext())
+        for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+            if (Collider2D* collider = reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer))
+                collider->ForgetFixtures();
     m_InterpolationList.clear_dealloc();
     m_InterpolationListDirty = true;
     m_World->SetContactListener(&s_StockListener);

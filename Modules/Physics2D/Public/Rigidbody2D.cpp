@@ -1,14 +1,19 @@
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
 
 #include "Modules/Physics2D/PhysicsManager2D.h"
+#include "Modules/Physics2D/Public/Collider2D.h"
 #include "Modules/Physics2D/Public/Physics2DAngles.h"
+#include "Modules/Physics2D/Public/PhysicsMaterial2D.h"
 #include "Modules/Physics2D/Public/PhysicsScene2D.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_fixture.h>
 #include <box2d/b2_world.h>
+
+#include <cmath>
 
 TRELM_IMPLEMENT_OBJECT_CLASS(Rigidbody2D)
 
@@ -26,16 +31,39 @@ namespace
 
     // The library gives a body without fixtures no mass, so gravity would not move it (a type
     // change resets it to that again); it weighs 1, the rigid body's default mass, and does not
-    // turn.
+    // turn. With fixtures the library's mass, centre and inertia are scaled to that mass.
     void GiveDefaultMass(b2Body& body)
     {
         if (body.GetType() != b2_dynamicBody)
             return;
         b2MassData mass;
-        mass.mass = 1.0f;
-        mass.center.SetZero();
-        mass.I = 0.0f;
+        body.GetMassData(&mass);
+        if (body.GetFixtureList() != nullptr && mass.mass > 0.0f && std::isfinite(mass.mass))
+        {
+            mass.I /= mass.mass;
+            mass.mass = 1.0f;
+        }
+        else
+        {
+            mass.mass = 1.0f;
+            mass.center.SetZero();
+            mass.I = 0.0f;
+        }
         body.SetMassData(&mass);
+    }
+
+    // The registered colliders of the transform and below take the new body when it is theirs.
+    void ReattachColliders(Transform& transform)
+    {
+        if (GameObject* gameObject = transform.GetGameObjectPtr())
+            for (int c = 0; c < gameObject->GetComponentCount(); ++c)
+            {
+                Trelm::Component* component = gameObject->GetComponentPtrAtIndex(c);
+                if (component != nullptr && component->IsDerivedFrom(Collider2D::GetTypeStatic()) && static_cast<Collider2D*>(component)->IsAddedToManager())
+                    static_cast<Collider2D*>(component)->ReattachToRigidbody();
+            }
+        for (size_t i = 0; i < transform.GetChildrenCount(); ++i)
+            ReattachColliders(transform.GetChild(i));
     }
 
     // The bodies below take the nearest body above them again (one came or went).
@@ -129,6 +157,50 @@ Vector2f Rigidbody2D::GetVelocity() const
     return Vector2f(velocity.x, velocity.y);
 }
 
+PhysicsMaterial2D* Rigidbody2D::GetMaterial() const
+{
+    return m_Material.Get();
+}
+
+void Rigidbody2D::SetMaterial(int32_t materialID)
+{
+    m_Material.SetInstanceID(materialID);
+    if (m_Body == nullptr)
+        return;
+    // Each collider once (a collider's fixtures follow each other in the list); the update calls
+    // out to no script, so the fixture list stays as it is.
+    const Collider2D* previous = nullptr;
+    for (b2Fixture* fixture = m_Body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+    {
+        Collider2D* collider = reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
+        if (collider != nullptr && collider != previous)
+            collider->UpdateMaterial();
+        previous = collider;
+    }
+}
+
+void Rigidbody2D::UpdateMass()
+{
+    if (m_Body == nullptr)
+        return;
+    m_Body->ResetMassData();
+    GiveDefaultMass(*m_Body);
+}
+
+Rigidbody2D* Rigidbody2D::FindActiveRigidbody(GameObject& gameObject, const Rigidbody2D* excluded)
+{
+    for (Transform* transform = gameObject.GetTransformPtr(); transform != nullptr; transform = transform->GetParent())
+    {
+        GameObject* holder = transform->GetGameObjectPtr();
+        if (holder == nullptr || !holder->IsActive())
+            continue;
+        Rigidbody2D* body = static_cast<Rigidbody2D*>(holder->FindComponentByTypeIndex(Rigidbody2D::GetTypeStatic()));
+        if (body != nullptr && body != excluded)
+            return body;
+    }
+    return nullptr;
+}
+
 void Rigidbody2D::ResetBodyPose()
 {
     if (m_Body != nullptr)
@@ -202,6 +274,7 @@ void Rigidbody2D::CreateBody()
     scene->InsertBodyAtDepth(*this);
     manager->AddRigidbodyTracking(*this);
     RefreshChildBodies(*transform);
+    ReattachColliders(*transform);
 }
 
 void Rigidbody2D::DestroyBody()
@@ -210,6 +283,20 @@ void Rigidbody2D::DestroyBody()
         return;
     if (PhysicsManager2D* manager = GetPhysicsManager2D())
         manager->RemoveRigidbodyTracking(*this);
+    // The colliders move to the next body above or the ground first; the library would
+    // destroy their fixtures with the body.
+    while (b2Fixture* fixture = m_Body->GetFixtureList())
+    {
+        Collider2D* collider = reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
+        if (collider == nullptr)
+        {
+            m_Body->DestroyFixture(fixture);
+            continue;
+        }
+        collider->RecreateShapes(this);
+        if (collider->GetBody() == m_Body)
+            collider->DestroyShapes(Collider2D::kRebuildNewPairing, false);
+    }
     PhysicsScene2D* scene = m_PhysicsScene;
     b2Body* body = m_Body;
     scene->RemoveBody(*this);

@@ -6,6 +6,7 @@
 // position and z angle. Main thread only.
 
 #include "Modules/Physics2D/Public/Rigidbody2DPoseRecord.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Utilities/LinkedList.h"
@@ -13,6 +14,8 @@
 #include <cstdint>
 
 class b2Body;
+class GameObject;
+class PhysicsMaterial2D;
 class PhysicsScene2D;
 
 class Rigidbody2D : public Trelm::Component
@@ -47,6 +50,20 @@ public:
     int32_t GetInterpolation() const { return m_Interpolate; }
     void SetInterpolation(int32_t interpolation);
 
+    // The material of the body's colliders that have none of their own; setting it updates
+    // the colliders on the body.
+    PhysicsMaterial2D* GetMaterial() const;
+    void SetMaterial(int32_t materialID);
+    // Whether the fixtures' densities decide the mass; automatic mass is not built, so never.
+    bool GetUseAutoMass() const { return false; }
+    // After the body's fixtures changed: the library's mass from them, scaled to the body's
+    // mass of 1 (the default mass when it has no fixture).
+    void UpdateMass();
+
+    // The rigid body that owns the game object's colliders: its own when the game object is
+    // active, else the nearest active one above; never excluded. Null when none.
+    static Rigidbody2D* FindActiveRigidbody(GameObject& gameObject, const Rigidbody2D* excluded);
+
     // Null while the game object is inactive or no scene has a world for it.
     b2Body* GetBody() const { return m_Body; }
     PhysicsScene2D* GetPhysicsScene() const { return m_PhysicsScene; }
@@ -76,6 +93,7 @@ private:
     void CreateBody();
     void DestroyBody();
 
+    PPtr<PhysicsMaterial2D> m_Material;
     int32_t m_BodyType;
     bool m_Simulated;
     int32_t m_Interpolate;

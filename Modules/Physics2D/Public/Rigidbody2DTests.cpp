@@ -2,7 +2,7 @@
 // bodies before a step, poses written back in depth order, and the poses between steps.
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
 
-#include "Modules/Physics2D/Physics2DTestFixture.h"
+#include "Modules/Physics2D/Physics2DSceneTestFixture.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/Public/Physics2DAngles.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
@@ -24,54 +24,8 @@
 
 namespace
 {
-class Rigidbody2DTests : public Physics2DTestFixture
+class Rigidbody2DTests : public Physics2DSceneTestFixture
 {
-protected:
-    void SetUp() override
-    {
-        Physics2DTestFixture::SetUp();
-        m_Scene = m_Manager->GetPhysicsScene(m_Manager->GetDefaultPhysicsScene());
-        m_Manager->ClearTransformChanges();
-    }
-
-    void TearDown() override
-    {
-        for (int32_t id : m_Roots)
-            if (Object* root = Object::IDToPointer(id))
-                GameObjectUtility::DestroyObjectFully(root);
-        EXPECT_TRUE(m_Scene->IsEmpty()) << "every body went with its game object";
-        Physics2DTestFixture::TearDown();
-    }
-
-    // An active game object at position with a rigid body, under parent (a root when null).
-    Rigidbody2D& MakeBody(const char* name, const Vector3f& position, GameObject* parent = nullptr, int32_t type = Rigidbody2D::kDynamic)
-    {
-        GameObject& gameObject = MakeObject(name, position, parent);
-        Rigidbody2D& body = *static_cast<Rigidbody2D*>(GameObjectUtility::AddComponent(gameObject, Rigidbody2D::GetTypeStatic()));
-        body.SetBodyType(type);
-        return body;
-    }
-
-    GameObject& MakeObject(const char* name, const Vector3f& position, GameObject* parent = nullptr)
-    {
-        GameObject* gameObject = CreateObjectFromCode<GameObject>();
-        gameObject->SetName(name);
-        Transform& transform = *static_cast<Transform*>(GameObjectUtility::AddComponent(*gameObject, Transform::GetTypeStatic()));
-        if (parent != nullptr)
-            transform.SetParent(parent->GetTransformPtr(), Transform::kLocalPositionStays);
-        else
-            m_Roots.push_back(gameObject->GetInstanceID());
-        transform.SetPosition(position);
-        gameObject->Activate();
-        return *gameObject;
-    }
-
-    static Transform& TransformOf(Rigidbody2D& body) { return *body.GetGameObject().GetTransformPtr(); }
-
-    void Step() { ASSERT_TRUE(m_Manager->Simulate(m_Scene, m_Time->GetFixedDeltaTime())); }
-
-    PhysicsScene2D* m_Scene = nullptr;
-    std::vector<int32_t> m_Roots;
 };
 } // namespace
 
