@@ -1,13 +1,11 @@
-// Triangulation of an outline set through the GLU polygon tessellator (the same sweep-line
-// algorithm as the tessellator this front end was written for), with its output welded into a
+// Triangulation of an outline set (TessellateContours, over GLU), with its output welded into a
 // vertex list for 16-bit indices.
 #include "Runtime/Graphics/SpriteOutline/OutlineSet.h"
 
 #include "Runtime/Allocator/STLAllocator.h"
+#include "Runtime/Graphics/SpriteOutline/PolygonTessellation.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Vector2.h"
-
-#include <GL/glu.h>
 
 #include <cmath>
 #include <cstdint>
@@ -18,49 +16,6 @@ namespace
     const char* const kSourceFile = "Runtime/Graphics/SpriteOutline/OutlineTessellation";
     const size_t kMaxIndexedVertices = 65536;
     const float kWeldDistance = 9.9999997e-06f;
-
-    struct TessellationOutput
-    {
-        dynamic_array<Vector2f> vertices{ kMemGeometry };  // the inputs, then combined points
-        dynamic_array<uint32_t> corners{ kMemGeometry };   // three per triangle
-        bool failed = false;
-    };
-
-    // Vertex data handed to the tessellator: the vertex index plus one (never null).
-    void* VertexData(size_t index) { return reinterpret_cast<void*>(uintptr_t(index + 1)); }
-    uint32_t VertexIndex(void* data) { return uint32_t(reinterpret_cast<uintptr_t>(data) - 1); }
-
-    void OnBegin(GLenum type, void* user)
-    {
-        // The edge-flag callback makes the tessellator emit separate triangles only.
-        if (type != GL_TRIANGLES)
-            static_cast<TessellationOutput*>(user)->failed = true;
-    }
-
-    void OnVertex(void* vertex, void* user)
-    {
-        static_cast<TessellationOutput*>(user)->corners.push_back(VertexIndex(vertex));
-    }
-
-    void OnEdgeFlag(GLboolean, void*) {}
-
-    void OnCombine(GLdouble coords[3], void*[4], GLfloat[4], void** out, void* user)
-    {
-        TessellationOutput& output = *static_cast<TessellationOutput*>(user);
-        *out = VertexData(output.vertices.size());
-        output.vertices.push_back(Vector2f(float(coords[0]), float(coords[1])));
-    }
-
-    void OnError(GLenum, void* user)
-    {
-        static_cast<TessellationOutput*>(user)->failed = true;
-    }
-
-    template<typename Callback>
-    void SetCallback(GLUtesselator* tess, GLenum which, Callback callback)
-    {
-        gluTessCallback(tess, which, reinterpret_cast<_GLUfuncptr>(callback));
-    }
 
     // Finds the first (lowest-index) vertex within the weld distance on both axes, as a linear
     // search from the start would, through a grid of cells at least that wide.
@@ -145,54 +100,18 @@ namespace
         Heads m_Heads;                      // the newest vertex of each cell key
     };
 
-    void RunTessellator(const dynamic_array<OutlineContour>& contours, TessellationOutput& output)
+    // The contours without their redundant points, one after the other.
+    void GatherContours(const dynamic_array<OutlineContour>& contours, dynamic_array<Vector2f>& points, dynamic_array<size_t>& sizes)
     {
-        dynamic_array<size_t> contourSizes(kMemGeometry);
         dynamic_array<OutlineVertex> cleaned(kMemGeometry);
         for (const OutlineContour& contour : contours)
         {
             cleaned.assign(contour.m_Points);
             OutlineContour::RemoveRedundantPoints(cleaned);
-            contourSizes.push_back(cleaned.size());
+            sizes.push_back(cleaned.size());
             for (const OutlineVertex& v : cleaned)
-                output.vertices.push_back(Vector2f(v.x, v.y));
+                points.push_back(Vector2f(v.x, v.y));
         }
-        // The tessellator keeps pointers to the coordinates until the polygon ends.
-        dynamic_array<GLdouble> coords(kMemGeometry);
-        coords.resize_uninitialized(output.vertices.size() * 3);
-        for (size_t i = 0; i < output.vertices.size(); ++i)
-        {
-            coords[i * 3] = output.vertices[i].x;
-            coords[i * 3 + 1] = output.vertices[i].y;
-            coords[i * 3 + 2] = 0.0;
-        }
-
-        GLUtesselator* tess = gluNewTess();
-        if (tess == nullptr)
-        {
-            output.failed = true;
-            return;
-        }
-        SetCallback(tess, GLU_TESS_BEGIN_DATA, &OnBegin);
-        SetCallback(tess, GLU_TESS_VERTEX_DATA, &OnVertex);
-        SetCallback(tess, GLU_TESS_EDGE_FLAG_DATA, &OnEdgeFlag);
-        SetCallback(tess, GLU_TESS_COMBINE_DATA, &OnCombine);
-        SetCallback(tess, GLU_TESS_ERROR_DATA, &OnError);
-        gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_NONZERO);
-        gluTessBeginPolygon(tess, &output);
-        size_t next = 0;
-        for (size_t size : contourSizes)
-        {
-            if (size == 0)
-                continue;
-            gluTessBeginContour(tess);
-            for (size_t i = next; i < next + size; ++i)
-                gluTessVertex(tess, &coords[i * 3], VertexData(i));
-            gluTessEndContour(tess);
-            next += size;
-        }
-        gluTessEndPolygon(tess);
-        gluDeleteTess(tess);
     }
 }
 
@@ -203,10 +122,12 @@ bool OutlineSet::Tessellate(dynamic_array<Vector2f>& vertices, dynamic_array<uin
     vertices.clear_dealloc();
     indices.clear_dealloc();
 
-    TessellationOutput output;
-    RunTessellator(m_Contours, output);
+    dynamic_array<Vector2f> points(kMemGeometry);
+    dynamic_array<size_t> sizes(kMemGeometry);
+    GatherContours(m_Contours, points, sizes);
+    TessellatedContours output;
     // A failed tessellation gives no triangles, not an error.
-    if (output.failed)
+    if (!TessellateContours(points, sizes, TessellationWinding::kNonZero, false, output))
         return true;
 
     VertexWelder welder(vertices);
