@@ -5,6 +5,7 @@
 #include "Modules/Physics2D/Public/EdgeCollider2D.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Modules/Physics2D/Public/PhysicsMaterial2D.h"
+#include "Modules/Physics2D/Public/PolygonCollider2D.h"
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -27,6 +28,9 @@ void RegisterPhysics2DTypes()
     TypeRegistration box = MakeObjectTypeRegistration<BoxCollider2D>("BoxCollider2D", "", "Physics2D", 61);
     box.initCallback = &BoxCollider2D::InitializeClass;
     types.RegisterType(box);
+    TypeRegistration polygon = MakeObjectTypeRegistration<PolygonCollider2D>("PolygonCollider2D", "", "Physics2D", 60);
+    polygon.initCallback = &PolygonCollider2D::InitializeClass;
+    types.RegisterType(polygon);
     TypeRegistration settings = MakeObjectTypeRegistration<Physics2DSettings>("Physics2DSettings", "", "Physics2D", 19);
     settings.initCallback = &Physics2DSettings::InitializeClass;
     settings.cleanupCallback = &Physics2DSettings::CleanupClass;

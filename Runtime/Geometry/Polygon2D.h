@@ -19,6 +19,8 @@ public:
     // No range check.
     TPath& GetPath(size_t index) { return m_Paths[index]; }
     const TPath& GetPath(size_t index) const { return m_Paths[index]; }
+    // The paths themselves, for transfers.
+    dynamic_array<TPath>& GetPaths() { return m_Paths; }
 
     // New paths are empty; paths beyond count are destroyed.
     void SetPathCount(size_t count);

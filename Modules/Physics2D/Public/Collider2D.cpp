@@ -390,13 +390,18 @@ bool Collider2D::CheckFinite(const char* what, const float* values, size_t count
     for (size_t i = 0; i < count; ++i)
         if (!std::isfinite(values[i]))
         {
-            const GameObject* gameObject = GetGameObjectPtr();
-            DebugStringToFileFormat(kColliderSourceFile, __LINE__, LogMode::kWarning, GetInstanceID(),
-                "%s on '%s' refused: its %s are not finite; it has no shapes until they are.", GetType()->className,
-                gameObject != nullptr ? gameObject->GetName() : "", what);
+            WarnNotFinite(what);
             return false;
         }
     return true;
+}
+
+void Collider2D::WarnNotFinite(const char* what) const
+{
+    const GameObject* gameObject = GetGameObjectPtr();
+    DebugStringToFileFormat(kColliderSourceFile, __LINE__, LogMode::kWarning, GetInstanceID(),
+        "%s on '%s' refused: its %s are not finite; it has no shapes until they are.", GetType()->className,
+        gameObject != nullptr ? gameObject->GetName() : "", what);
 }
 
 void Collider2D::SetOffset(const Vector2f& offset)

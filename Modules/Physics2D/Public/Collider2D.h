@@ -120,6 +120,7 @@ protected:
 
     // Logs a warning naming the collider when values are not finite; true when all are.
     bool CheckFinite(const char* what, const float* values, size_t count) const;
+    void WarnNotFinite(const char* what) const;
 
     PPtr<PhysicsMaterial2D> m_Material;
     Vector2f m_Offset;
