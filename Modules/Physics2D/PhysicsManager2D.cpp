@@ -40,11 +40,40 @@ namespace
         return std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(angle);
     }
 
-    Rigidbody2D* RigidbodyOf(const TransformAccess& access)
+    GameObject* GameObjectAt(const TransformAccess& access)
     {
         Transform* transform = access.hierarchy->m_Owner[access.index];
-        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+        return transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+    }
+
+    Rigidbody2D* RigidbodyOf(const TransformAccess& access)
+    {
+        GameObject* gameObject = GameObjectAt(access);
         return gameObject != nullptr ? static_cast<Rigidbody2D*>(gameObject->FindComponentByTypeIndex(Rigidbody2D::GetTypeStatic())) : nullptr;
+    }
+
+    // The instance IDs of the changed transforms' colliders: every one, or only the first that
+    // is enabled and registered on each game object.
+    void CollectColliders(const TransformAccess* pairs, size_t count, bool firstRegisteredOnly, dynamic_array<int32_t>& ids)
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            GameObject* gameObject = GameObjectAt(pairs[i]);
+            if (gameObject == nullptr)
+                continue;
+            for (int c = 0; c < gameObject->GetComponentCount(); ++c)
+            {
+                Trelm::Component* component = gameObject->GetComponentPtrAtIndex(c);
+                if (component == nullptr || !component->IsDerivedFrom(Collider2D::GetTypeStatic()))
+                    continue;
+                const Collider2D& collider = *static_cast<Collider2D*>(component);
+                if (firstRegisteredOnly && !(collider.GetEnabled() && collider.IsAddedToManager()))
+                    continue;
+                ids.push_back(collider.GetInstanceID());
+                if (firstRegisteredOnly)
+                    break;
+            }
+        }
     }
 
     // Before a step: the pose of the last step becomes the one interpolation starts from.
@@ -446,19 +475,7 @@ void PhysicsManager2D::SyncColliders()
     // Rebuilding calls no script, but a collider's rebuild may move another's body: each is
     // found again through the registry.
     dynamic_array<int32_t> colliders(kMemTempAlloc);
-    for (const TransformAccess& access : pairs)
-    {
-        Transform* transform = access.hierarchy->m_Owner[access.index];
-        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
-        if (gameObject == nullptr)
-            continue;
-        for (int c = 0; c < gameObject->GetComponentCount(); ++c)
-        {
-            Trelm::Component* component = gameObject->GetComponentPtrAtIndex(c);
-            if (component != nullptr && component->IsDerivedFrom(Collider2D::GetTypeStatic()))
-                colliders.push_back(component->GetInstanceID());
-        }
-    }
+    CollectColliders(pairs.data(), pairs.size(), false, colliders);
     for (int32_t id : colliders)
     {
         Collider2D* collider = dynamic_cast<Collider2D*>(Object::IDToPointer(id));
@@ -541,25 +558,7 @@ void PhysicsManager2D::ClearTransformChanges()
 void PhysicsManager2D::OnColliderParentChanged(const TransformAccess* pairs, uint32_t count)
 {
     dynamic_array<int32_t> colliders(kMemTempAlloc);
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        Transform* transform = pairs[i].hierarchy->m_Owner[pairs[i].index];
-        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
-        if (gameObject == nullptr)
-            continue;
-        for (int c = 0; c < gameObject->GetComponentCount(); ++c)
-        {
-            Trelm::Component* component = gameObject->GetComponentPtrAtIndex(c);
-            if (component == nullptr || !component->IsDerivedFrom(Collider2D::GetTypeStatic()))
-                continue;
-            const Collider2D& collider = *static_cast<Collider2D*>(component);
-            if (collider.GetEnabled() && collider.IsAddedToManager())
-            {
-                colliders.push_back(collider.GetInstanceID());
-                break;
-            }
-        }
-    }
+    CollectColliders(pairs, count, true, colliders);
     for (int32_t id : colliders)
         if (Collider2D* collider = dynamic_cast<Collider2D*>(Object::IDToPointer(id)))
             collider->RefreshAttachedBody();
@@ -569,8 +568,7 @@ void PhysicsManager2D::OnRigidbodyParentChanged(const TransformAccess* pairs, ui
 {
     for (uint32_t i = 0; i < count; ++i)
     {
-        Transform* transform = pairs[i].hierarchy->m_Owner[pairs[i].index];
-        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+        GameObject* gameObject = GameObjectAt(pairs[i]);
         if (gameObject == nullptr)
             continue;
         for (int c = 0; c < gameObject->GetComponentCount(); ++c)

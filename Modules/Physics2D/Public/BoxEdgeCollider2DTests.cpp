@@ -238,13 +238,9 @@ TEST_F(BoxEdgeCollider2DTests, StoredLayoutsRoundTripThroughBothReaders)
     tiling.adaptiveTilingThreshold = 0.5f;
     box.OnSpriteTilingPropertyChange(tiling);
 
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    SerializeObjectToBytes(box, bytes, 0);
     BoxCollider2D& streamed = *Loose<BoxCollider2D>();
-    DeserializeObjectFromBytes(streamed, bytes, 0);
-    Stored stored = Store(box, "BoxCollider2D");
     BoxCollider2D& checked = *Loose<BoxCollider2D>();
-    CheckedReadInto(checked, stored);
+    ReadBackBothWays(box, streamed, checked);
     for (BoxCollider2D* read : { &streamed, &checked })
     {
         EXPECT_EQ(Vector2f(3.0f, 4.0f), read->GetSize());
@@ -261,13 +257,9 @@ TEST_F(BoxEdgeCollider2DTests, StoredLayoutsRoundTripThroughBothReaders)
     const Vector2f points[] = { { 0.0f, 0.0f }, { 1.0f, 2.0f }, { 3.0f, -1.0f } };
     edge.SetPoints(points, 3);
     edge.SetEdgeRadius(0.5f);
-    bytes.clear();
-    SerializeObjectToBytes(edge, bytes, 0);
     EdgeCollider2D& streamedEdge = *Loose<EdgeCollider2D>();
-    DeserializeObjectFromBytes(streamedEdge, bytes, 0);
-    Stored storedEdge = Store(edge, "EdgeCollider2D");
     EdgeCollider2D& checkedEdge = *Loose<EdgeCollider2D>();
-    CheckedReadInto(checkedEdge, storedEdge);
+    ReadBackBothWays(edge, streamedEdge, checkedEdge);
     for (EdgeCollider2D* read : { &streamedEdge, &checkedEdge })
     {
         EXPECT_EQ(0.5f, read->GetEdgeRadius());
@@ -276,6 +268,8 @@ TEST_F(BoxEdgeCollider2DTests, StoredLayoutsRoundTripThroughBothReaders)
     }
 
     // A record cut inside the points is refused.
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    SerializeObjectToBytes(edge, bytes, 0);
     bytes.resize_uninitialized(bytes.size() - 6);
     EdgeCollider2D& truncated = *Loose<EdgeCollider2D>();
     TestLogCapture log;

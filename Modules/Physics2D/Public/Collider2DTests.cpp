@@ -16,8 +16,6 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Serialize/TransferUtility.h"
-#include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <box2d/b2_body.h>
@@ -287,13 +285,9 @@ TEST_F(Collider2DTests, MaterialsRoundTripAndAreRepaired)
 {
     PhysicsMaterial2D& source = MakeMaterial(0.125f, 0.75f);
     source.SetName("Rubber");
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    SerializeObjectToBytes(source, bytes, 0);
     PhysicsMaterial2D& streamed = MakeMaterial(0.0f, 0.0f);
-    DeserializeObjectFromBytes(streamed, bytes, 0);
-    Stored stored = Store(source, "PhysicsMaterial2D");
     PhysicsMaterial2D& checked = MakeMaterial(0.0f, 0.0f);
-    CheckedReadInto(checked, stored);
+    ReadBackBothWays(source, streamed, checked);
     for (PhysicsMaterial2D* read : { &streamed, &checked })
     {
         EXPECT_STREQ("Rubber", read->GetName());

@@ -11,7 +11,6 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
 
@@ -257,13 +256,9 @@ TEST_F(PolygonCollider2DTests, StoredLayoutRoundTripsAndReadsTheOldName)
     source.SetPoints(points, 3);
     source.SetOffset(Vector2f(0.5f, 0.5f));
     source.SetAutoTiling(true);
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    SerializeObjectToBytes(source, bytes, 0);
     PolygonCollider2D& streamed = *CreateObjectFromCode<PolygonCollider2D>();
-    DeserializeObjectFromBytes(streamed, bytes, 0);
-    Stored stored = Store(source, "PolygonCollider2D");
     PolygonCollider2D& checked = *CreateObjectFromCode<PolygonCollider2D>();
-    CheckedReadInto(checked, stored);
+    ReadBackBothWays(source, streamed, checked);
     for (PolygonCollider2D* read : { &streamed, &checked })
     {
         ASSERT_EQ(1u, read->GetPoints().GetPathCount());
