@@ -95,7 +95,7 @@ Collider2D::Collider2D(MemLabelId label)
     , m_Fixtures(kMemPhysics2D)
     , m_ShapeMatrix(Matrix4x4f::identity)
     , m_BodyScale(0.0f, 0.0f, 0.0f)
-    , m_PhysicsScene(nullptr)
+    , m_PhysicsSceneHandle(-1)
 {
 }
 
@@ -203,7 +203,7 @@ void Collider2D::Deactivate(int operation)
     DestroyShapes(operation == GameObject::kNormalDeactivate ? kDisabling : kDestroying, operation != GameObject::kWillDestroyDeactivate);
     Super::Deactivate(operation);
     if (operation != GameObject::kNormalDeactivate)
-        m_PhysicsScene = nullptr;
+        m_PhysicsSceneHandle = -1;
 }
 
 void Collider2D::AddToManager()
@@ -211,7 +211,7 @@ void Collider2D::AddToManager()
     PhysicsManager2D* manager = GetPhysicsManager2D();
     if (manager == nullptr)
         return;
-    m_PhysicsScene = manager->GetPhysicsScene(*this);
+    m_PhysicsSceneHandle = manager->GetPhysicsSceneHandle(*this);
     manager->AddColliderTracking(*this);
 }
 
@@ -261,7 +261,8 @@ b2Body* Collider2D::FindBodyAndShapeMatrix(const Rigidbody2D* ignoredBody, Matri
         return above->GetBody();
     }
     matrix = localToWorld;
-    return m_PhysicsScene != nullptr ? m_PhysicsScene->GetGroundBody() : nullptr;
+    PhysicsScene2D* scene = GetPhysicsScene();
+    return scene != nullptr ? scene->GetGroundBody() : nullptr;
 }
 
 bool Collider2D::CreateShapes(const Rigidbody2D* ignoredBody)
@@ -493,6 +494,12 @@ void Collider2D::WakeTouchingBodies()
 }
 
 // --- Questions -------------------------------------------------------------------------------
+
+PhysicsScene2D* Collider2D::GetPhysicsScene() const
+{
+    PhysicsManager2D* manager = GetPhysicsManager2D();
+    return manager != nullptr && m_PhysicsSceneHandle >= 0 ? manager->GetPhysicsScene(m_PhysicsSceneHandle) : nullptr;
+}
 
 b2Body* Collider2D::GetBody() const
 {

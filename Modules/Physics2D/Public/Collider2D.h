@@ -106,7 +106,8 @@ public:
     const Matrix4x4f& GetShapeMatrix() const { return m_ShapeMatrix; }
     AABB GetBounds() const;
     bool OverlapPoint(const Vector2f& point) const;
-    PhysicsScene2D* GetPhysicsScene() const { return m_PhysicsScene; }
+    // The scene the collider registered in; null when none, or when it has gone since.
+    PhysicsScene2D* GetPhysicsScene() const;
 
     // --- Subclass contract ---------------------------------------------------------------------
     // Box 1, polygon 2, edge 0.
@@ -135,5 +136,6 @@ private:
     dynamic_array<b2Fixture*> m_Fixtures;
     Matrix4x4f m_ShapeMatrix;
     Vector3f m_BodyScale;
-    PhysicsScene2D* m_PhysicsScene;
+    // A handle, so a scene destroyed first is not read.
+    int32_t m_PhysicsSceneHandle;
 };

@@ -144,9 +144,14 @@ TEST_F(Collider2DTests, EnablingDisablingDestroyingAndReactivating)
     ASSERT_EQ(1u, box.GetFixtures().size());
     EXPECT_EQ(1u, m_Manager->GetTrackedColliderGameObjectCount());
 
+    holder.GetTransformPtr()->SetPosition(Vector3f(1.0f, 2.0f, 3.0f));
     box.SetEnabled(false);
     EXPECT_TRUE(box.GetFixtures().empty());
     EXPECT_TRUE(m_Scene->IsEmpty());
+    const AABB none = box.GetBounds();
+    EXPECT_EQ(Vector3f(1.0f, 2.0f, 3.0f), none.m_Center) << "no fixtures: the transform's place";
+    EXPECT_EQ(Vector3f(0.0f, 0.0f, 0.0f), none.m_Extent);
+    EXPECT_FALSE(box.OverlapPoint(Vector2f(1.0f, 2.0f)));
     EXPECT_EQ(0u, m_Manager->GetTrackedColliderGameObjectCount());
     box.SetEnabled(true);
     EXPECT_EQ(1u, box.GetFixtures().size());
