@@ -145,7 +145,6 @@ RectInt GfxDevice::GetViewportCopy() { return GetViewport(); }
 void GfxDevice::SetSamplers(ShaderType, int, const void*) {}
 void GfxDevice::SetShaderPropertiesShared(const ShaderPropertySheet& sheet) { SetShaderProperties(sheet); }
 // GPU programs are made by the program factory of the back ends; the base makes none.
-GpuProgram* GfxDevice::CreateGpuProgram(int, const void*, int*) { return nullptr; }
 void GfxDevice::UpdateConstantBuffer(ConstantBufferID, const void*, size_t) {}
 void GfxDevice::ResizeConstantBuffers(const uint64_t*, const uint64_t*, int, int) {}
 
@@ -158,8 +157,8 @@ void GfxDevice::CallObjectSlotTwo(GfxDevice* object, int a, int b)
 void* GfxDevice::BeginBufferWriteAll(GfxBuffer* buffer) { return BeginBufferWrite(buffer, 0, 0); }
 void GfxDevice::DrawBuffersWithState(const void*) {}
 VertexDeclaration* GfxDevice::GetVertexDeclaration(const VertexChannelsInfo&) { return nullptr; }
-void GfxDevice::DrawBuffers(GfxBuffer*, int, GfxBuffer* const*, int, const void*, int, VertexDeclaration*) {}
-void GfxDevice::DrawBuffersIndirect(GfxBuffer*, GfxBuffer* const*, int, VertexDeclaration*, int, int, uint32_t) {}
+void GfxDevice::DrawBuffers(GfxBuffer*, int, const VertexStreamSource*, int, const DrawBuffersRange*, int, VertexDeclaration*) {}
+void GfxDevice::DrawBuffersIndirect(GfxBuffer*, const VertexStreamSource*, int, VertexDeclaration*, int, int, uint32_t) {}
 // Device-built geometry (shared dynamic buffers, geometry jobs, dynamic batching, GPU skinning)
 // is not built yet: its base operations do nothing.
 void* GfxDevice::GetDynamicBufferForTopology(int, int, int) { return nullptr; }

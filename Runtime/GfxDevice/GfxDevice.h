@@ -29,6 +29,7 @@
 #include "Runtime/GfxDevice/GfxDeviceBuiltinState.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/VertexChannelsInfo.h"
 #include "Runtime/GfxDevice/extensions/StereoSupport.h"
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -50,6 +51,7 @@ struct ColorRGBAf;
 struct GfxAsyncReadbackData;
 struct GfxBlendState;
 struct GfxBufferDesc;
+struct GpuProgramCreation;
 struct GfxDepthState;
 struct GfxRasterState;
 struct GfxStencilState;
@@ -58,7 +60,6 @@ struct JobFence;
 struct RenderPassSetup;
 struct RenderSurfaceBase;
 struct RenderTargetSetup;
-struct VertexChannelsInfo;
 
 // The readback record of a device without asynchronous readback.
 struct GfxAsyncReadbackData
@@ -157,7 +158,9 @@ public:
     virtual void SetTextureParams(TextureID texture, const void* settings) = 0;              // 58
     virtual void SetShaderProperties(const ShaderPropertySheet& sheet) = 0;                  // 59
     virtual void SetShaderPropertiesShared(const ShaderPropertySheet& sheet);                // 60
-    virtual GpuProgram* CreateGpuProgram(int programType, const void* source, int* error);   // 61
+    // The program of the running renderer for the type, from its source (null when the type is
+    // not for this renderer, or the creation fails); creation receives its description.
+    virtual GpuProgram* CreateGpuProgram(int programType, const char* source, size_t sourceSize, GpuProgramCreation& creation);  // 61
     virtual void SetShadersMainThread(const void* stages, const ShaderPropertySheet* local, const ShaderPropertySheet* global) = 0;  // 62
     virtual bool IsShaderActive(ShaderType stage) = 0;                                       // 63
     virtual void DestroySubProgram(void* subProgram) = 0;                                    // 64
@@ -181,8 +184,10 @@ public:
     virtual void DrawBuffersWithState(const void* draw);                                     // 80
     virtual VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& channels);     // 81
     virtual GfxBuffer* GetDynamicBuffer(int index, int vertexCount, int* stride = nullptr);  // 82
-    virtual void DrawBuffers(GfxBuffer* indices, int topology, GfxBuffer* const* streams, int streamCount, const void* ranges, int rangeCount, VertexDeclaration* declaration);  // 83
-    virtual void DrawBuffersIndirect(GfxBuffer* indices, GfxBuffer* const* streams, int streamCount, VertexDeclaration* declaration, int topology, int argumentBuffer, uint32_t argumentOffset);  // 84
+    // indexSize: 2 or 4 bytes (ignored without indices). A stream index equal to streamCount
+    // names the device's default extra stream.
+    virtual void DrawBuffers(GfxBuffer* indices, int indexSize, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration);  // 83
+    virtual void DrawBuffersIndirect(GfxBuffer* indices, const VertexStreamSource* streams, int streamCount, VertexDeclaration* declaration, int topology, int argumentBuffer, uint32_t argumentOffset);  // 84
     virtual void* GetDynamicBufferForTopology(int kind, int count, int elementSize);         // 85
     virtual void DrawBuffersAfterGeometryJob(const void* referenceA, const void* p, const void* referenceB, int a, int b, const void* ranges, int count, int o);  // 86
     virtual void ScheduleGeometryJobs(const void* jobs, int count);                          // 87
@@ -432,8 +437,12 @@ public:
     void CreateDefaultStreams();
     // 16-bit indices up to 16,384 quads; 32-bit above when the caps allow it, else null.
     GfxBuffer* GetQuadIndexBuffer(int quadCount);
+    // The layout's declaration through the small cache number cache (0 to 3) in front of
+    // GetVertexDeclaration (another number asks GetVertexDeclaration directly).
+    VertexDeclaration* GetVertexDeclarationCached(const VertexChannelsInfo& channels, int cache);
     RenderSurfaceBase* CreateRenderSurfaceFromTemplate(TextureID texture, const RenderSurfaceBase& source);
-    void DrawBuffersDefaultTopology(GfxBuffer* indices, GfxBuffer* const* streams, int streamCount, const void* ranges, int rangeCount, VertexDeclaration* declaration);
+    // DrawBuffers with every range drawn in the index buffer's topology (quads without one).
+    void DrawBuffersDefaultTopology(GfxBuffer* indices, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration);
     void SetStereoEyeIndex(int eye);
     // The frame-end work when point is the device's sync point or kGfxJobsSyncAlways.
     void FinishFrameJobs(GfxJobsSyncPoint point);
@@ -535,7 +544,7 @@ private:
     dynamic_array<GfxFrameCallback> m_FrameCallbacks;  // 16
     dynamic_array<uint32_t> m_SecondArray;           // 17
     GfxBuffer* m_BufferList = nullptr;               // 18: sentinel of a circular list
-    void* m_VertexDeclarationCaches[4] = {};         // 19 (not built yet)
+    VertexDeclarationMRU m_VertexDeclarationCaches[4]; // 19
     dynamic_array<TextureID> m_DeviceTextureIDs;     // 20
     void* m_OrderedSet = nullptr;                    // 21
     void* m_SubPassActions = nullptr;                // 22

@@ -212,9 +212,15 @@ void GfxDevice::UpdateBufferRanges(GfxBuffer* buffer, const GfxBufferRegion* reg
     EndBufferWrite(buffer, size);
 }
 
-void GfxDevice::DrawBuffersDefaultTopology(GfxBuffer* indices, GfxBuffer* const* streams, int streamCount, const void* ranges, int rangeCount, VertexDeclaration* declaration)
+void GfxDevice::DrawBuffersDefaultTopology(GfxBuffer* indices, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration)
 {
-    DrawBuffers(indices, indices != nullptr ? indices->GetTopology() : kPrimitiveQuads, streams, streamCount, ranges, rangeCount, declaration);
+    if (ranges == nullptr || rangeCount <= 0)
+        return;
+    dynamic_array<DrawBuffersRange> copies(kMemTempAlloc);
+    copies.insert(copies.end(), ranges, ranges + rangeCount);
+    for (DrawBuffersRange& range : copies)
+        range.topology = indices != nullptr ? indices->GetTopology() : kPrimitiveQuads;
+    DrawBuffers(indices, indices != nullptr ? int(indices->GetStride()) : 2, streams, streamCount, copies.data(), rangeCount, declaration);
 }
 
 // ---------------------------------------------------------------- constant-buffer blocks

@@ -82,7 +82,8 @@ TEST(GfxDeviceDefaultsTests, EveryBaseOperationHasAHarmlessDefault)
     device.GetDeviceProjectionMatrix();
     device.GetViewportCopy();
     device.SetSamplers(0, 0, nullptr);
-    EXPECT_EQ(nullptr, device.CreateGpuProgram(0, nullptr, nullptr));
+    GpuProgramCreation creation;
+    EXPECT_EQ(nullptr, device.CreateGpuProgram(1, nullptr, 0, creation));
     device.DeleteGpuProgram(nullptr);
     device.DeleteGpuProgram(TRELM_NEW(GpuProgram, kMemShader)());
     device.UpdateConstantBuffer(ConstantBufferID(1), nullptr, 0);

@@ -10,7 +10,12 @@ struct GfxDeviceStats
     uint64_t drawCalls = 0;
     uint64_t batches = 0;
     uint64_t triangles = 0;
+    uint64_t primitives = 0;            // every topology's primitives, as triangles counts them
     uint64_t vertices = 0;
+    uint64_t vertexBufferUploads = 0;
+    uint64_t vertexBufferBytes = 0;
+    uint64_t indexBufferUploads = 0;
+    uint64_t indexBufferBytes = 0;
     uint64_t setPassCalls = 0;
     uint64_t renderTargetChanges = 0;
     uint64_t passes = 0;                // IncrementPassCount

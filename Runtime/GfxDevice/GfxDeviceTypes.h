@@ -65,6 +65,28 @@ enum GfxPrimitiveType : int32_t
     kPrimitivePoints = 5,
 };
 
+// One sub-draw of DrawBuffers. Index offsets are in bytes; an instance count of 0 draws one.
+struct DrawBuffersRange
+{
+    int32_t topology = kPrimitiveTriangles;
+    uint32_t firstIndexByte = 0;
+    uint32_t indexCount = 0;
+    int32_t baseVertex = 0;
+    uint32_t firstVertex = 0;
+    uint32_t vertexCount = 0;
+    uint32_t instanceCount = 0;
+};
+
+class GfxBuffer;
+
+// A vertex stream of a draw: its buffer, the byte offset of its first vertex and its stride.
+struct VertexStreamSource
+{
+    GfxBuffer* buffer = nullptr;
+    uint32_t offset = 0;
+    uint32_t stride = 0;
+};
+
 typedef uint32_t TextureID;
 typedef uint32_t ConstantBufferID;
 typedef int32_t ShaderType; // 0 vertex ... 5: the six program stages

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/opengles/DataBuffersGLES.h"
 #include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxContextMapGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Color.h"
@@ -206,6 +207,9 @@ void GfxDeviceGLES::InvalidateState()
     if (!m_Initialized)
         return;
     m_State.Invalidate(m_Contexts);
+    m_PerDrawDirty = true;
+    if (m_CurrentProgram != nullptr)
+        m_CurrentProgram->MarkRebind();
     ApplyFrontFace();
     UpdateFramebufferSRGB();
     if (FrameBufferGLES* frameBuffer = GetFrameBuffer())
@@ -447,6 +451,23 @@ void GfxDeviceGLES::UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t)
         return;
     static_cast<BufferGLES*>(buffer)->Upload(data, 0, buffer->GetSize());
     LinkBuffer(buffer);
+    if (data != nullptr)
+        CountUpload(buffer, buffer->GetSize());
+}
+
+void GfxDeviceGLES::CountUpload(const GfxBuffer* buffer, uint64_t bytes)
+{
+    GfxDeviceStats& stats = GetFrameStatsForUpdate();
+    if ((buffer->GetDesc().target & kGfxBufferTargetVertex) != 0)
+    {
+        ++stats.vertexBufferUploads;
+        stats.vertexBufferBytes += bytes;
+    }
+    if ((buffer->GetDesc().target & kGfxBufferTargetIndex) != 0)
+    {
+        ++stats.indexBufferUploads;
+        stats.indexBufferBytes += bytes;
+    }
 }
 
 void* GfxDeviceGLES::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
@@ -467,7 +488,10 @@ void GfxDeviceGLES::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
     BufferGLES* gles = static_cast<BufferGLES*>(buffer);
     const size_t written = bytesWritten < gles->GetStaging().size() ? bytesWritten : gles->GetStaging().size();
     if (written > 0)
+    {
         gles->Upload(gles->GetStaging().data(), int64_t(gles->GetWriteOffset()), int64_t(written));
+        CountUpload(buffer, written);
+    }
 }
 
 void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)

@@ -4,21 +4,28 @@
 // interned render states, viewport, scissor), one frame buffer per GL context (the back
 // buffer's framebuffer as the display layer registers it), the texture-identifier map, and
 // the frame, present and thread-ownership brackets through the platform calls.
-// Not yet: shaders and programs, textures of the engine's own, draws, render textures and
-// their framebuffers, compute, read-back. Until they come, their operations keep the base
-// behaviour or do nothing and answer null. Thread of the device (the main thread here).
+// GLSL programs (GlslGpuProgramGLES) with their parameters, vertex declarations and draws
+// (GfxDeviceGLESDraw.cpp: per-draw built-in matrices, statistics, memory-barrier bookkeeping).
+// Not yet: textures of the engine's own, render textures and their framebuffers, compute
+// (so indirect draws find no argument buffer and draw nothing), batched draws, read-back.
+// Until they come, their operations keep the base behaviour or do nothing and answer null.
+// Thread of the device (the main thread here).
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/ConstantBuffersGLES.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureIdMapGLES.h"
+#include "Runtime/GfxDevice/opengles/VertexDeclarationGLES.h"
 
 #include <cstdint>
 
 class FrameBufferGLES;
 class GfxContextMapGLES;
+class GlslGpuProgramGLES;
+class GpuProgramParameters;
 
 // A surface wrapping GL objects: a texture (through its identifier) or a renderbuffer.
 struct RenderSurfaceGLES : RenderSurfaceBase
@@ -77,11 +84,45 @@ public:
     bool IsScissorEnabled() override { return m_State.scissorEnabled; }
     RectInt GetScissorRect() override { return m_State.scissor; }
 
-    // --- Operations of later work (programs, textures, buffers, read-back) ---
-    void SetTextures(ShaderType, int, const void*) override {}
+    // --- Programs and draws (GfxDeviceGLESDraw.cpp) ---
+    // Programs of the second stage entry are used (one program holds every stage); parameter
+    // blocks are GpuProgramParameters, prepared data the value stream (dynamic_array<uint8_t>).
+    void SetShadersThreadable(GpuProgram* const* programs, const void* const* parameterBlocks, const void* const* preparedData) override;
+    void DeleteGpuProgram(GpuProgram* program) override;
+    // bindings: GpuTextureBinding records; an unknown texture binds name 0 as a 2-D texture.
+    void SetTextures(ShaderType stage, int count, const void* bindings) override;
+    void BeforeDrawCall() override;
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& channels) override;
+    void DrawBuffers(GfxBuffer* indices, int indexSize, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override;
+    // The draws of DrawBuffers for one eye pass; stereoInstancing doubles every instance count.
+    void DrawBuffersStereo(GfxBuffer* indices, int indexSize, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount,
+        VertexDeclaration* declaration, int attributeRange, bool stereoInstancing);
+    void DrawBuffersIndirect(GfxBuffer* indices, const VertexStreamSource* streams, int streamCount, VertexDeclaration* declaration, int topology, int argumentBuffer, uint32_t argumentOffset) override;
+    void DrawNullGeometry(int topology, int vertexCount, int instanceCount) override;
+    void DrawNullGeometryIndirect(int topology, int argumentBuffer, uint32_t argumentOffset) override;
+    void DrawIndexedNullGeometry(int topology, GfxBuffer* indices, int indexCount, int instanceCount, int firstIndex) override;
+    void DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* indices, int argumentBuffer, uint32_t argumentOffset) override;
+    GlslGpuProgramGLES* GetCurrentProgram() const { return m_CurrentProgram; }
+    uint64_t GetParameterUploadCounter() const { return m_ParameterUploadCounter; }
+
+    // --- Memory barriers: uses add pending bits, each draw issues what its mask allows ---
+    static constexpr uint32_t kBarrierMaskDraw = 0x3C2F;
+    static constexpr uint32_t kBarrierMaskIndirect = 0x3C6F;
+    static constexpr uint32_t kBarrierMaskCompute = 0x382C;
+    void AddPendingBarriers(uint32_t bits) { m_PendingBarriers |= bits; }
+    void SetBarrierMask(uint32_t mask) { m_BarrierMask = mask; }
+    void FlushMemoryBarriers();
+    // kind: index into the 13 barrier kinds (0 vertex attributes ... 12 shader storage).
+    void IssueMemoryBarrierIfWritten(uint64_t writeClock, int kind);
+    uint64_t GetBarrierClock() const { return m_BarrierClock; }
+    uint32_t GetPendingBarriers() const { return m_PendingBarriers; }
+    uint32_t GetBarrierMask() const { return m_BarrierMask; }
+
+    // --- Operations of later work (textures, read-back) ---
     void SetTextureParams(TextureID, const void*) override {}
     void SetShaderProperties(const ShaderPropertySheet&) override {}
-    bool IsShaderActive(ShaderType) override { return false; }
+    bool IsShaderActive(ShaderType stage) override;
     void DestroySubProgram(void*) override {}
     void ResolveColorSurface(RenderSurfaceBase*, RenderSurfaceBase*) override {}
     bool CreateColorSurface(RenderSurfaceBase*, int, uint32_t) override { return false; }
@@ -94,7 +135,6 @@ public:
     void CaptureScreenshot(int, int, int, int, uint8_t*) override {}
     bool ReadPixels(ImageReference*, int, int, int, int, int, int) override { return false; }
     void GrabIntoRenderTexture(RenderSurfaceBase*, int, int, int, int) override {}
-    void BeforeDrawCall() override {}
 
     // --- Buffers ---
     // Null, logged, for a compute kind on a device without compute shaders.
@@ -178,6 +218,10 @@ public:
     void UploadBlockVector(int block, int byteOffset, const Vector4f& vector) override;
 
 private:
+    void SendBuiltinMatrix(int builtin, const Matrix4x4f& matrix);
+    // One upload of bytes, counted for the buffer's vertex and index targets.
+    void CountUpload(const GfxBuffer* buffer, uint64_t bytes);
+    void CountDraw(const DrawBuffersRange& range, bool indexed, bool firstRecord);
     void ForgetSurface(const RenderSurfaceBase* surface);
     void UpdateFramebufferSRGB();
     void ApplyFrontFace();
@@ -191,6 +235,17 @@ private:
     uint32_t m_StereoBlocks[2] = {ConstantBuffersGLES::kNotFound, ConstantBuffersGLES::kNotFound};
     int m_InstancingArraySize = 0;
     TextureIdMapGLES m_TextureIdMap;
+    VertexDeclarationCacheGLES m_VertexDeclarations{false};
+    GlslGpuProgramGLES* m_CurrentProgram = nullptr;
+    const GpuProgramParameters* m_CurrentParameters = nullptr;
+    // Change stamps of parameter uploads start at 1: loose uniforms never written carry 0.
+    uint64_t m_ParameterUploadCounter = 1;
+    bool m_PerDrawDirty = true;
+    const GpuBuiltinMatrixParameter* m_Builtins[kGpuBuiltinMatrixCount] = {};
+    uint64_t m_BarrierClock = 1;
+    uint32_t m_PendingBarriers = 0;
+    uint32_t m_BarrierMask = kBarrierMaskDraw;
+    uint64_t m_LastBarrier[13] = {};
     bool m_RequestedSRGBWrite = false;
     bool m_UserBackface = false;
     int m_ForcedCullMode = -1;

@@ -219,9 +219,9 @@ void RecordingGfxDevice::DeleteBuffer(GfxBuffer* buffer)
     --m_LiveBuffers;
 }
 
-void RecordingGfxDevice::DrawBuffers(GfxBuffer* indices, int topology, GfxBuffer* const* streams, int streamCount, const void* ranges, int rangeCount, VertexDeclaration* declaration)
+void RecordingGfxDevice::DrawBuffers(GfxBuffer* indices, int indexSize, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration)
 {
-    Record("DrawBuffers", static_cast<const void*>(indices), topology, static_cast<const void*>(streams), streamCount, ranges, rangeCount, static_cast<const void*>(declaration));
+    Record("DrawBuffers", static_cast<const void*>(indices), indexSize, static_cast<const void*>(streams), streamCount, static_cast<const void*>(ranges), rangeCount, static_cast<const void*>(declaration));
 }
 
 // ---------------------------------------------------------------- surfaces

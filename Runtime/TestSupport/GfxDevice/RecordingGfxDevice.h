@@ -100,7 +100,7 @@ public:
     void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
 
     // --- Base operations recorded as well ---
-    void DrawBuffers(GfxBuffer* indices, int topology, GfxBuffer* const* streams, int streamCount, const void* ranges, int rangeCount, VertexDeclaration* declaration) override;
+    void DrawBuffers(GfxBuffer* indices, int indexSize, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override;
     void ResetFrameStats() override;
     void AcquireThreadOwnership() override;
     void ReleaseThreadOwnership() override;

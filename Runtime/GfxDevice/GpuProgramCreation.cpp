@@ -1,0 +1,89 @@
+// The device's GPU program factory: a sub-program's source becomes the running back end's
+// program, or nothing when the type belongs to another renderer.
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/Logging/LogAssert.h"
+
+namespace
+{
+    const char* const kGpuProgramFile = "Runtime/GfxDevice/GpuProgram";
+
+    int RunningRenderer(const GfxDevice& device)
+    {
+        const GfxDevice* real = GetBackendDeviceUnchecked();
+        return (real != nullptr ? real : &device)->GetRenderer();
+    }
+
+    bool IsGLESRenderer(int renderer)
+    {
+        return renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x || renderer == kGfxRendererOpenGLCore;
+    }
+
+    bool CapsListProgramType(int type)
+    {
+        const GraphicsCapsGLES& gles = GetGraphicsCaps().gles;
+        for (int i = 0; i < gles.supportedProgramTypeCount && i < 10; ++i)
+            if (gles.supportedProgramTypes[i] == type)
+                return true;
+        return false;
+    }
+
+    bool IsGLESProgramType(int type) { return type >= 2 && type <= 8; }
+    bool IsMetalProgramType(int type) { return type == 23 || type == 24; }
+    bool IsOtherRendererType(int type) { return type == 1 || (type >= 9 && type <= 22) || type == 25; }
+
+    bool IsProgramTypeUnusableFor(int renderer, int type)
+    {
+        if (renderer == kGfxRendererNull)
+            return false;
+        if (IsGLESProgramType(type))
+            return !(IsGLESRenderer(renderer) && CapsListProgramType(type));
+        if (IsMetalProgramType(type))
+            return renderer != kGfxRendererMetal;
+        return IsOtherRendererType(type);
+    }
+}
+
+int GetGpuProgramTypeSupport(int programType)
+{
+    return IsGpuProgramTypeUnusable(programType) ? 1 : 0;
+}
+
+bool IsGpuProgramTypeUnusable(int programType)
+{
+    const GfxDevice* device = GetBackendDeviceUnchecked();
+    if (device == nullptr)
+        device = GetUncheckedGfxDevice();
+    return IsProgramTypeUnusableFor(device != nullptr ? device->GetRenderer() : kGfxRendererNull, programType);
+}
+
+GpuProgram* GfxDevice::CreateGpuProgram(int programType, const char* source, size_t sourceSize, GpuProgramCreation& creation)
+{
+    const int renderer = RunningRenderer(*this);
+    if (IsGLESProgramType(programType))
+    {
+        if (!IsGLESRenderer(renderer) || !CapsListProgramType(programType))
+            return nullptr;
+        return CreateGlslGpuProgramGLES(source, sourceSize, creation);
+    }
+    if (IsMetalProgramType(programType))
+    {
+        // No Metal back end is built: only the code-less program exists without one.
+        if (renderer != kGfxRendererMetal || programType != 23 || sourceSize != 0)
+            return nullptr;
+        GpuProgram* program = TRELM_NEW(GpuProgramDummyMetal, kMemShader)();
+        if (program != nullptr)
+            program->CopyCreationData(creation);
+        return program;
+    }
+    if (IsOtherRendererType(programType))
+        return nullptr;
+    DebugStringToFile("GpuProgram creation error: shader program type is unrecognised. You might have a precompiled shader asset from an old Trelm version.",
+        kGpuProgramFile, __LINE__, LogMode::kWarning);
+    return nullptr;
+}

@@ -1,0 +1,142 @@
+#include "Runtime/GfxDevice/GpuProgramValueStream.h"
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+
+#include <cstring>
+
+namespace
+{
+    void PutWord(dynamic_array<uint8_t>& stream, uint32_t word)
+    {
+        const uint8_t bytes[4] = {uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16), uint8_t(word >> 24)};
+        stream.insert(stream.end(), bytes, bytes + 4);
+    }
+
+    GpuProgramValueSource::Kind KindOf(const GpuValueParameter& value)
+    {
+        if (value.matrixFlag != kGpuValueNotMatrix)
+            return GpuProgramValueSource::kMatrix;
+        return value.columns == 1 ? GpuProgramValueSource::kFloat : GpuProgramValueSource::kVector;
+    }
+
+    void PutValues(dynamic_array<uint8_t>& stream, const dynamic_array<GpuValueParameter>& values, const GpuProgramValueSource& source)
+    {
+        for (size_t i = 0; i < values.size(); ++i)
+        {
+            const GpuValueParameter& value = values[i];
+            const uint8_t* data = nullptr;
+            int available = 0;
+            if (!source.GetValues(value.nameID, KindOf(value), data, available))
+                continue;
+            const uint32_t count = uint32_t(value.arraySize > 0 ? value.arraySize : 1);
+            const size_t elementSize = size_t(GpuProgramParameters::ElementSize(value));
+            PutWord(stream, (count << 16) | uint32_t(i));
+            const size_t copied = (available > 0 ? (uint32_t(available) < count ? uint32_t(available) : count) : 0) * elementSize;
+            const size_t start = stream.size();
+            stream.resize_zeroed(start + count * elementSize);
+            if (copied > 0 && data != nullptr)
+                std::memcpy(stream.data() + start, data, copied);
+        }
+        PutWord(stream, kValueStreamEndOfValues);
+    }
+}
+
+void FillParameterBuffer(const GpuProgramParameters& params, const GpuProgramValueSource& source, dynamic_array<uint8_t>& stream)
+{
+    stream.clear();
+    stream.reserve(params.GetValueStreamSize());
+    PutValues(stream, params.GetValues(), source);
+
+    const dynamic_array<GpuConstantBuffer>& buffers = params.GetConstantBuffers();
+    dynamic_array<int32_t> wholeBuffers; // position, then three values, per bound buffer
+    for (size_t i = 0; i < buffers.size(); ++i)
+    {
+        int32_t bound[3] = {};
+        if (source.GetConstantBuffer(buffers[i].nameID, bound))
+        {
+            PutWord(stream, kValueStreamEndOfValues);
+            wholeBuffers.push_back(int32_t(i));
+            wholeBuffers.insert(wholeBuffers.end(), bound, bound + 3);
+        }
+        else if (buffers[i].flag == 2)
+            PutWord(stream, kValueStreamEndOfValues);
+        else
+            PutValues(stream, buffers[i].values, source);
+    }
+
+    const dynamic_array<GpuTextureParameter>& textures = params.GetTextures();
+    const size_t countAt = stream.size();
+    PutWord(stream, 0);
+    uint32_t textureCount = 0;
+    for (const GpuTextureParameter& texture : textures)
+    {
+        int32_t textureID = 0;
+        if (!source.GetTexture(texture.nameID, texture.dimension, textureID))
+            continue;
+        PutWord(stream, uint32_t(texture.index));
+        PutWord(stream, uint32_t(texture.samplerIndex));
+        PutWord(stream, uint32_t(texture.dimension));
+        PutWord(stream, uint32_t(textureID));
+        ++textureCount;
+    }
+    std::memcpy(stream.data() + countAt, &textureCount, 4);
+
+    const dynamic_array<GpuBufferParameter>& bufferParams = params.GetBuffers();
+    for (size_t i = 0; i < bufferParams.size(); ++i)
+    {
+        int32_t handle = 0;
+        if (!source.GetBuffer(bufferParams[i].nameID, handle))
+            continue;
+        PutWord(stream, uint32_t(i));
+        PutWord(stream, uint32_t(handle));
+    }
+    PutWord(stream, kValueStreamEndOfBuffers);
+
+    // Samplers are the program's own; the value source has none to add.
+    PutWord(stream, 0);
+
+    PutWord(stream, uint32_t(wholeBuffers.size() / 4));
+    for (int32_t word : wholeBuffers)
+        PutWord(stream, uint32_t(word));
+}
+
+uint32_t GpuValueStreamReader::ReadWord()
+{
+    const uint8_t* bytes = ReadBytes(4);
+    if (bytes == nullptr)
+        return kValueStreamEndOfBuffers;
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+}
+
+const uint8_t* GpuValueStreamReader::ReadBytes(size_t count)
+{
+    if (m_Faulted || count > m_Size - m_Position)
+    {
+        m_Faulted = true;
+        return nullptr;
+    }
+    const uint8_t* bytes = m_Data + m_Position;
+    m_Position += count;
+    return bytes;
+}
+
+void ApplyTextureBlock(GpuValueStreamReader& reader, GfxDevice& device, int stage)
+{
+    const uint32_t count = reader.ReadWord();
+    if (reader.Faulted() || count == 0)
+        return;
+    const uint8_t* records = count <= (1u << 24) ? reader.ReadBytes(size_t(count) * sizeof(GpuTextureBinding)) : reader.ReadBytes(~size_t(0));
+    if (records != nullptr)
+        device.SetTextures(stage, int(count), records);
+}
+
+void ApplySamplerBlock(GpuValueStreamReader& reader, GfxDevice& device, int stage)
+{
+    const uint32_t count = reader.ReadWord();
+    if (reader.Faulted() || count == 0)
+        return;
+    const uint8_t* entries = count <= (1u << 24) ? reader.ReadBytes(size_t(count) * sizeof(GpuSamplerParameter)) : reader.ReadBytes(~size_t(0));
+    if (entries != nullptr)
+        device.SetSamplers(stage, int(count), entries);
+}

@@ -1,0 +1,499 @@
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ShaderSourceUtilities.h"
+#include "Runtime/GfxDevice/opengles/ApiGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GpuProgramParamsGLES.h"
+#include "Runtime/Logging/Console.h"
+#include "Runtime/Logging/LogAssert.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+    const char* const kProgramFile = "Runtime/GfxDevice/opengles/GlslGpuProgramGLES";
+    const char* const kInstancingMacro = "TRELM_RUNTIME_INSTANCING_ARRAY_SIZE";
+    constexpr size_t kInstancingMacroLength = 35;
+    const char* const kStageTags[kStageCountGLES] = {"VERTEX", "FRAGMENT", "GEOMETRY", "HULL", "DOMAIN"};
+
+    struct AttributeName
+    {
+        const char* name;
+        int channel;
+    };
+    const AttributeName kAttributeNames[30] = {
+        {"_glesVertex", 0}, {"in_POSITION0", 0}, {"_glesInternalTessPos", 0}, {"in_INTERNALTESSPOS0", 0},
+        {"_glesNormal", 1}, {"in_NORMAL0", 1}, {"_glesTANGENT", 2}, {"in_TANGENT0", 2},
+        {"_glesColor", 3}, {"in_COLOR0", 3},
+        {"_glesMultiTexCoord0", 4}, {"in_TEXCOORD0", 4}, {"_glesMultiTexCoord1", 5}, {"in_TEXCOORD1", 5},
+        {"_glesMultiTexCoord2", 6}, {"in_TEXCOORD2", 6}, {"_glesMultiTexCoord3", 7}, {"in_TEXCOORD3", 7},
+        {"_glesMultiTexCoord4", 8}, {"in_TEXCOORD4", 8}, {"_glesMultiTexCoord5", 9}, {"in_TEXCOORD5", 9},
+        {"_glesMultiTexCoord6", 10}, {"in_TEXCOORD6", 10}, {"_glesMultiTexCoord7", 11}, {"in_TEXCOORD7", 11},
+        {"_glesBLENDWEIGHTS", 12}, {"in_BLENDWEIGHTS0", 12}, {"_glesBLENDINDICES", 13}, {"in_BLENDINDICES0", 13},
+    };
+
+    std::string Trimmed(const std::string& text)
+    {
+        const size_t first = text.find_first_not_of(" \n\t");
+        if (first == std::string::npos)
+            return std::string();
+        return text.substr(first, text.find_last_not_of(" \n\t") - first + 1);
+    }
+
+    // The end of the leading block: white space, comments and lines that start with "#".
+    size_t LeadingBlockEnd(const std::string& text)
+    {
+        size_t at = 0;
+        while (at < text.size())
+        {
+            const char c = text[at];
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+                ++at;
+            else if (text.compare(at, 2, "//") == 0 || c == '#')
+            {
+                const size_t end = text.find('\n', at);
+                at = end == std::string::npos ? text.size() : end + 1;
+            }
+            else if (text.compare(at, 2, "/*") == 0)
+            {
+                const size_t end = text.find("*/", at + 2);
+                at = end == std::string::npos ? text.size() : end + 2;
+            }
+            else
+                break;
+        }
+        return at;
+    }
+
+    void InsertAfterLeadingBlock(std::string& text, const char* line)
+    {
+        text.insert(LeadingBlockEnd(text), line);
+    }
+
+    // The last character of the first occurrence of define becomes value.
+    void SetDefineValue(std::string& text, const char* define, char value)
+    {
+        const size_t at = text.find(define);
+        if (at != std::string::npos)
+            text[at + std::strlen(define) - 1] = value;
+    }
+
+    void ApplyCommonPatches(std::string& text, int stage)
+    {
+        const GraphicsCapsGLES& caps = GetGraphicsCaps().gles;
+        const bool vertexOrFragment = stage == kStageVertex || stage == kStageFragment;
+        if (vertexOrFragment && caps.defineAdrenoES3)
+            InsertAfterLeadingBlock(text, "#define TRELM_ADRENO_ES3 1\n");
+        if (!caps.hasUniformBuffers)
+            SetDefineValue(text, "#define HLSLCC_ENABLE_UNIFORM_BUFFERS 1", '0');
+        if (!caps.isES31OrGL43)
+            SetDefineValue(text, "#define TRELM_SUPPORTS_UNIFORM_LOCATION 1", '0');
+        else
+        {
+            const size_t version = text.find("#version ");
+            if (version != std::string::npos && text.compare(version + 9, 3, "100") != 0 && version + 10 < text.size() &&
+                std::isdigit(static_cast<unsigned char>(text[version + 9])) && std::isdigit(static_cast<unsigned char>(text[version + 10])))
+            {
+                text[version + 9] = char('0' + caps.glMajor % 10);
+                text[version + 10] = char('0' + caps.glMinor % 10);
+            }
+        }
+    }
+
+    void ApplyStripTranspose(std::string& text, int stage)
+    {
+        if ((stage == kStageVertex || stage == kStageFragment) && GetGraphicsCaps().gles.stripTranspose)
+            InsertAfterLeadingBlock(text, "#define TRELM_GLSL_STRIP_TRANSPOSE\n");
+    }
+
+    void ReplaceAll(std::string& text, const char* from, const char* to)
+    {
+        const size_t length = std::strlen(from);
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + length))
+            text.replace(at, length, to);
+    }
+
+    std::string PatchFragment(const std::string& source, bool forceHighPrecision, bool cubeLodWorkaround)
+    {
+        std::string text = source;
+        ApplyCommonPatches(text, kStageFragment);
+        if (forceHighPrecision)
+        {
+            const char* const check = "#ifdef GL_FRAGMENT_PRECISION_HIGH";
+            const size_t at = text.find(check);
+            if (at != std::string::npos)
+                text.replace(at, std::strlen(check), std::string("#if 1").append(std::strlen(check) - 5, ' '));
+        }
+        if (cubeLodWorkaround && (text.find("textureCubeLodEXT") != std::string::npos || text.find("textureCubeGradEXT") != std::string::npos))
+        {
+            printf_console("textureCubeLodEXT or textureCubeGradEXT usage detected.\n");
+            printf_console("GL_EXT_shader_texture_lod extension is buggy on PowerVR drivers.\n");
+            printf_console("replacing textureCubeLodEXT->textureCubeLod and textureCubeGradEXT->textureCubeGradARB as a workaround.\n");
+            ReplaceAll(text, "textureCubeLodEXT", "textureCubeLod   ");
+            ReplaceAll(text, "textureCubeGradEXT", "textureCubeGradARB");
+        }
+        if (GetGraphicsCaps().gles.hasDynamicIndexES2)
+            SetDefineValue(text, "#define TRELM_DYNAMIC_INDEX_ES2 0", '1');
+        ApplyStripTranspose(text, kStageFragment);
+        return text;
+    }
+
+    // Binds the next free location to every table name the vertex text holds; returns the mask.
+    uint32_t BindAttributes(ApiGLES& api, GLuint program, const std::string& vertexText)
+    {
+        const int maxAttributes = GetGraphicsCaps().gles.maxVertexAttributes;
+        uint32_t mask = 0;
+        int location = 0;
+        for (const AttributeName& attribute : kAttributeNames)
+        {
+            if (vertexText.find(attribute.name) == std::string::npos)
+                continue;
+            if (location >= maxAttributes)
+            {
+                DebugStringToFileFormat(kProgramFile, __LINE__, LogMode::kError, 0,
+                    "Shader uses too many vertex attributes for this platform (max is %i)", maxAttributes);
+                break;
+            }
+            api.glBindAttribLocation(program, GLuint(location++), attribute.name);
+            mask |= 1u << attribute.channel;
+        }
+        return mask;
+    }
+
+    int GeometryTopology(GLint inputType)
+    {
+        switch (inputType)
+        {
+            case GL_POINTS: return 5;
+            case GL_LINES: return 3;
+            case GL_LINE_STRIP: return 4;
+            case GL_TRIANGLES: return 0;
+            case GL_TRIANGLE_STRIP: return 1;
+            default: return -1;
+        }
+    }
+}
+
+std::string InstancingSizeField(int arraySize)
+{
+    char number[16];
+    std::snprintf(number, sizeof(number), "%d", arraySize);
+    std::string field = number;
+    field.resize(kInstancingMacroLength, ' ');
+    return field;
+}
+
+GpuProgram* CreateGlslGpuProgramGLES(const char* text, size_t size, GpuProgramCreation& creation)
+{
+    GlslGpuProgramGLES* program = TRELM_NEW(GlslGpuProgramGLES, kMemShader)(text, size, creation);
+    if (program != nullptr)
+        program->CopyCreationData(creation);
+    return program;
+}
+
+GlslGpuProgramGLES::GlslGpuProgramGLES(const char* text, size_t size, GpuProgramCreation& creation)
+{
+    SetKind(kGpuProgramKindGLSL);
+    SetNotSupported(true);
+    if (text == nullptr || size == 0)
+        return;
+    ApiGLES* api = GetCurrentApiGLES();
+    if (api == nullptr)
+        return;
+
+    // Stage split: each block after the shared part the five blocks leave.
+    core::string remaining(text, size);
+    core::string blocks[kStageCountGLES];
+    for (int stage = 0; stage < kStageCountGLES; ++stage)
+    {
+        core::string rest;
+        blocks[stage] = ExtractDefineBlock(kStageTags[stage], remaining, &rest);
+        remaining = rest;
+    }
+    std::string stages[kStageCountGLES];
+    for (int stage = 0; stage < kStageCountGLES; ++stage)
+        if (blocks[stage].size() > 2)
+            stages[stage] = Trimmed(std::string(remaining.c_str(), remaining.size()) + std::string(blocks[stage].c_str(), blocks[stage].size()));
+
+    // Runtime instancing: every use past the first two (its definition and test) holds the size.
+    bool instancing = false;
+    for (int stage = 0; stage < kStageCountGLES; ++stage)
+    {
+        int seen = 0;
+        for (size_t at = stages[stage].find(kInstancingMacro); at != std::string::npos; at = stages[stage].find(kInstancingMacro, at + kInstancingMacroLength))
+        {
+            instancing = true;
+            if (++seen > 2)
+                m_InstancingPositions[stage].push_back(at);
+        }
+    }
+    if (instancing)
+    {
+        for (int stage = 0; stage < kStageCountGLES; ++stage)
+            m_StageText[stage] = stages[stage];
+        m_KeepsStageTexts = true;
+        PatchInstancingSize(GetGraphicsCaps().gles.defaultInstancingArraySize);
+        for (int stage = 0; stage < kStageCountGLES; ++stage)
+            stages[stage] = m_StageText[stage];
+    }
+
+    if (GetGraphicsCaps().gles.hasClipDistance)
+    {
+        const char* const clip = "HLSLcc_ClipDistances_";
+        for (size_t at = stages[kStageVertex].find(clip); at != std::string::npos; at = stages[kStageVertex].find(clip, at + 1))
+            m_ClipDistanceWord |= uint32_t(std::strtoul(stages[kStageVertex].c_str() + at + std::strlen(clip), nullptr, 10));
+    }
+
+    ProgramVariantGLES first;
+    bool built = CompileWithRetry(stages, first.glProgram);
+    if (built)
+    {
+        for (int stage = 0; stage < kStageCountGLES; ++stage)
+            m_HasStage[stage] = !stages[stage].empty();
+        if (m_HasStage[kStageHull])
+            api->glGetProgramiv(first.glProgram, GL_TESS_CONTROL_OUTPUT_VERTICES, &m_TessOutputVertices);
+        if (m_HasStage[kStageGeometry])
+        {
+            GLint inputType = 0;
+            api->glGetProgramiv(first.glProgram, GL_GEOMETRY_INPUT_TYPE, &inputType);
+            m_GeometryInputTopology = GeometryTopology(inputType);
+            if (m_GeometryInputTopology < 0)
+            {
+                DebugStringToFile("GLSL shader program has a geometry shader with unsupported primitive input type", kProgramFile, __LINE__, LogMode::kError);
+                built = false;
+            }
+        }
+    }
+    if (!built)
+    {
+        api->DeleteProgram(first.glProgram);
+        printf_console("Note: Creation of internal variant of shader '%s' failed.\n", creation.shaderName != nullptr ? creation.shaderName : "<unknown>");
+        return;
+    }
+
+    creation.vertexInputMask = m_VertexInputMask;
+    api->UseProgram(first.glProgram, m_HasStage[kStageHull] || m_HasStage[kStageDomain]);
+    if (creation.parameters.Get() == nullptr)
+        CreateGpuProgramParameters(creation.parameters);
+    GpuProgramParameters& params = *creation.parameters.Get();
+    ReflectedNamesGLES glNames;
+    ReflectProgramParametersGLES(first.glProgram, params, creation.propertyNames, glNames);
+    for (int builtin = 0; builtin < kGpuBuiltinMatrixCount; ++builtin)
+    {
+        m_BuiltinNames[builtin] = glNames.builtins[builtin];
+        m_BuiltinFlags[builtin] = params.GetBuiltin(builtin).matrixFlag;
+        first.builtinLocations[builtin] = params.GetBuiltin(builtin).constantBufferPosition < 0 ? params.GetBuiltin(builtin).index : -1;
+    }
+    m_SamplerNames = glNames.samplers;
+    BuildLooseStore(params);
+    for (LooseUniformGLES& entry : m_Loose)
+    {
+        auto found = glNames.looseByNameID.find(entry.nameID);
+        if (found != glNames.looseByNameID.end())
+            entry.glName = found->second;
+        first.looseLocations.push_back(entry.parameter.index);
+    }
+    for (const GpuConstantBuffer& buffer : params.GetConstantBuffers())
+    {
+        ProgramConstantBufferGLES copy = {buffer.nameID, buffer.size, buffer.binding, {}};
+        copy.values.assign(buffer.values.begin(), buffer.values.end());
+        m_ConstantBuffers.push_back(copy);
+        if (GfxDeviceGLES* device = GetGfxDeviceGLES())
+            device->GetConstantBuffers().AddOrUpdate(ConstantBuffersGLES::Key(uint32_t(buffer.nameID), uint32_t(buffer.size)), nullptr, 0);
+    }
+    m_Variants.push_back(first);
+
+    if (int(params.GetTextures().size()) > GetGraphicsCaps().maxTextureUnits)
+        printf_console("Warning: Shader '%s' exceeds the number of texture image units, marking as unsupported.\n",
+            creation.shaderName != nullptr ? creation.shaderName : "<unknown>");
+    else
+        SetNotSupported(false);
+}
+
+GlslGpuProgramGLES::~GlslGpuProgramGLES()
+{
+    ApiGLES* api = GetCurrentApiGLES();
+    for (ProgramVariantGLES& variant : m_Variants)
+        if (api != nullptr)
+            api->DeleteProgram(variant.glProgram);
+}
+
+void GlslGpuProgramGLES::PatchInstancingSize(int arraySize)
+{
+    const std::string field = InstancingSizeField(arraySize);
+    for (int stage = 0; stage < kStageCountGLES; ++stage)
+        for (size_t at : m_InstancingPositions[stage])
+            m_StageText[stage].replace(at, kInstancingMacroLength, field);
+}
+
+bool GlslGpuProgramGLES::CompileWithRetry(const std::string (&stages)[kStageCountGLES], uint32_t& program)
+{
+    int result = CompileAndLink(stages, false, program);
+    if (result == 2 && !GetGraphicsCaps().gles.hasHighPrecisionFragment)
+        result = CompileAndLink(stages, true, program);
+    return result == 0;
+}
+
+int GlslGpuProgramGLES::CompileAndLink(const std::string (&stages)[kStageCountGLES], bool forceHighPrecision, uint32_t& program)
+{
+    ApiGLES& api = *GetCurrentApiGLES();
+    const GraphicsCaps& allCaps = GetGraphicsCaps();
+    const GraphicsCapsGLES& caps = allCaps.gles;
+    program = 0;
+    if ((!stages[kStageGeometry].empty() && (allCaps.shaderCaps & 0x1000u) == 0) ||
+        ((!stages[kStageHull].empty() || !stages[kStageDomain].empty()) && (allCaps.shaderCaps & 0x20000u) == 0))
+        return 3;
+
+    // ApiGLES stage numbers: 0 vertex, 1 tessellation control, 2 evaluation, 3 geometry, 4 fragment.
+    GLuint shaders[kStageCountGLES] = {};
+    const std::string& vertexSource = stages[kStageVertex];
+    if (!caps.hasVertexTextures && (vertexSource.find("texture2D") != std::string::npos || vertexSource.find("tex2D") != std::string::npos))
+        DebugStringToFile("GLES20: vprog textures are used, but not supported.\n", kProgramFile, __LINE__, LogMode::kError);
+    else if (!vertexSource.empty())
+    {
+        std::string text = vertexSource;
+        ApplyCommonPatches(text, kStageVertex);
+        if (!caps.hasVertexTextures && caps.isNVIDIA)
+        {
+            const size_t name = text.find("GL_OES_EGL_image_external");
+            const size_t extension = name != std::string::npos ? text.rfind("#extension", name) : std::string::npos;
+            if (extension != std::string::npos)
+                text.erase(extension, text.find('\n', name) == std::string::npos ? std::string::npos : text.find('\n', name) - extension);
+        }
+        ApplyStripTranspose(text, kStageVertex);
+        shaders[kStageVertex] = api.CreateShader(0, text.c_str());
+    }
+    if (!stages[kStageFragment].empty())
+        shaders[kStageFragment] = api.CreateShader(4, PatchFragment(stages[kStageFragment], forceHighPrecision, false).c_str());
+    const int otherStages[3][2] = {{kStageGeometry, 3}, {kStageHull, 1}, {kStageDomain, 2}};
+    for (const auto& other : otherStages)
+    {
+        if (stages[other[0]].empty())
+            continue;
+        std::string text = stages[other[0]];
+        ApplyCommonPatches(text, other[0]);
+        shaders[other[0]] = api.CreateShader(other[1], text.c_str());
+    }
+
+    auto deleteShaders = [&]() {
+        for (GLuint& shader : shaders)
+            api.DeleteShader(shader);
+    };
+    bool compiled = true;
+    for (int stage = 0; stage < kStageCountGLES && compiled; ++stage)
+    {
+        if (shaders[stage] == 0)
+            continue;
+        if (api.CheckShader(shaders[stage]))
+            continue;
+        shaders[stage] = 0;
+        if (stage == kStageFragment && caps.useCubeLodWorkaround)
+        {
+            shaders[stage] = api.CreateShader(4, PatchFragment(stages[kStageFragment], forceHighPrecision, true).c_str());
+            if (api.CheckShader(shaders[stage]))
+                continue;
+            shaders[stage] = 0;
+        }
+        compiled = false;
+    }
+    if (!compiled)
+    {
+        deleteShaders();
+        return 1;
+    }
+
+    auto name = [](GLuint shader) { return shader == kDeletedGLName ? 0u : shader; };
+    GLuint linked = api.CreateProgram(name(shaders[kStageVertex]), name(shaders[kStageHull]), name(shaders[kStageDomain]), name(shaders[kStageGeometry]), name(shaders[kStageFragment]));
+    m_VertexInputMask = BindAttributes(api, linked, shaders[kStageVertex] != 0 ? vertexSource : std::string());
+    api.LinkProgram(linked);
+    api.DetachShaders(linked, name(shaders[kStageVertex]), name(shaders[kStageHull]), name(shaders[kStageDomain]), name(shaders[kStageGeometry]), name(shaders[kStageFragment]));
+    deleteShaders();
+    if (!api.CheckProgram(linked))
+        return 2;
+    program = linked;
+    return 0;
+}
+
+void GlslGpuProgramGLES::SetLabel(const char* label)
+{
+    m_Label = label != nullptr ? label : "";
+    if (ApiGLES* api = GetCurrentApiGLES())
+        for (const ProgramVariantGLES& variant : m_Variants)
+            api->ObjectLabel(kLabelProgram, variant.glProgram, m_Label.c_str());
+}
+
+void GlslGpuProgramGLES::Bind(GfxDeviceGLES& device, const ProgramVariantGLES& variant)
+{
+    device.GetState().SetProgram(variant.glProgram, m_HasStage[kStageHull] || m_HasStage[kStageDomain], m_TessOutputVertices, m_ClipDistanceWord);
+}
+
+void GlslGpuProgramGLES::ApplyForInstancing(GfxDeviceGLES& device, uint64_t stamp, int arraySize)
+{
+    if (m_Variants.empty())
+        return;
+    if (m_Variants[m_CurrentVariant].instancingArraySize != arraySize)
+    {
+        auto found = std::lower_bound(m_Variants.begin(), m_Variants.end(), arraySize,
+            [](const ProgramVariantGLES& variant, int size) { return variant.instancingArraySize < size; });
+        if (found != m_Variants.end() && found->instancingArraySize == arraySize)
+        {
+            m_CurrentVariant = size_t(found - m_Variants.begin());
+            m_Rebind = true;
+        }
+        else if (m_KeepsStageTexts && arraySize > 0)
+        {
+            PatchInstancingSize(arraySize);
+            ProgramVariantGLES variant;
+            variant.instancingArraySize = arraySize;
+            if (CompileWithRetry(m_StageText, variant.glProgram))
+            {
+                GetCurrentApiGLES()->UseProgram(variant.glProgram, m_HasStage[kStageHull] || m_HasStage[kStageDomain]);
+                FillVariantLocations(variant);
+                const size_t at = size_t(found - m_Variants.begin());
+                m_Variants.insert(m_Variants.begin() + ptrdiff_t(at), variant);
+                m_CurrentVariant = at;
+                m_Rebind = true;
+                if (!m_Label.empty())
+                    GetCurrentApiGLES()->ObjectLabel(kLabelProgram, variant.glProgram, m_Label.c_str());
+            }
+        }
+    }
+    ProgramVariantGLES& variant = m_Variants[m_CurrentVariant];
+    if (m_Rebind)
+    {
+        Bind(device, variant);
+        m_Rebind = false;
+    }
+    FlushLooseUniforms(variant);
+    variant.lastUseStamp = stamp;
+}
+
+void GlslGpuProgramGLES::FillVariantLocations(ProgramVariantGLES& variant)
+{
+    ApiGLES& api = *GetCurrentApiGLES();
+    const GLuint program = variant.glProgram;
+    if (!GetGraphicsCaps().gles.isES31OrGL43)
+    {
+        GLint blocks = 0;
+        if (GetGraphicsCaps().gles.hasUniformBuffers)
+            api.glGetProgramiv(program, GL_ACTIVE_UNIFORM_BLOCKS, &blocks);
+        for (GLint i = 0; i < blocks; ++i)
+            api.glUniformBlockBinding(program, GLuint(i), GLuint(i));
+    }
+    variant.looseLocations.clear();
+    for (const LooseUniformGLES& entry : m_Loose)
+        variant.looseLocations.push_back(entry.glName.empty() ? -1 : api.glGetUniformLocation(program, entry.glName.c_str()));
+    for (int builtin = 0; builtin < kGpuBuiltinMatrixCount; ++builtin)
+        variant.builtinLocations[builtin] = m_BuiltinNames[builtin].empty() ? -1 : api.glGetUniformLocation(program, m_BuiltinNames[builtin].c_str());
+    const bool byLocation = GetGraphicsCaps().gles.isES31OrGL43;
+    for (size_t unit = 0; unit < m_SamplerNames.size(); ++unit)
+    {
+        const GLint location = api.glGetUniformLocation(program, m_SamplerNames[unit].c_str());
+        api.glUniform1i(location, byLocation ? location : GLint(unit));
+    }
+}

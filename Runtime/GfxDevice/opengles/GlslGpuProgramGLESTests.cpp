@@ -1,0 +1,641 @@
+// GLSL programs on the host's driver (Mesa's llvmpipe): creation and patching, reflection,
+// vertex input, and a triangle drawn through the device at each context level.
+
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+
+#include "Platform/EAGL/EAGLCapture.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GpuProgramValueStream.h"
+#include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/VertexDeclarationGLES.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+#include "Runtime/Utilities/Argv.h"
+#include "Runtime/TestSupport/Core/ConsoleCapture.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Runtime/TestSupport/GfxDevice/GLESContextFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+    const char* const kTriangleES3 =
+        "#ifdef VERTEX\n"
+        "#version 300 es\n"
+        "uniform vec4 hlslcc_mtx4x4trelm_ObjectToWorld[4];\n"
+        "uniform vec4 hlslcc_mtx4x4trelm_WorldToObject[4];\n"
+        "uniform vec4 hlslcc_mtx4x4trelm_MatrixVP[4];\n"
+        "in highp vec4 in_POSITION0;\n"
+        "in mediump vec4 in_COLOR0;\n"
+        "out mediump vec4 vs_COLOR0;\n"
+        "void main()\n"
+        "{\n"
+        "    vec4 world = hlslcc_mtx4x4trelm_ObjectToWorld[0] * in_POSITION0.x + hlslcc_mtx4x4trelm_ObjectToWorld[1] * in_POSITION0.y +\n"
+        "        hlslcc_mtx4x4trelm_ObjectToWorld[2] * in_POSITION0.z + hlslcc_mtx4x4trelm_ObjectToWorld[3] * in_POSITION0.w;\n"
+        "    gl_Position = hlslcc_mtx4x4trelm_MatrixVP[0] * world.x + hlslcc_mtx4x4trelm_MatrixVP[1] * world.y +\n"
+        "        hlslcc_mtx4x4trelm_MatrixVP[2] * world.z + hlslcc_mtx4x4trelm_MatrixVP[3] * world.w;\n"
+        "    gl_Position.z += 1e-20 * hlslcc_mtx4x4trelm_WorldToObject[3].x;\n"
+        "    vs_COLOR0 = in_COLOR0;\n"
+        "}\n"
+        "#endif\n"
+        "#ifdef FRAGMENT\n"
+        "#version 300 es\n"
+        "precision mediump float;\n"
+        "in mediump vec4 vs_COLOR0;\n"
+        "layout(location = 0) out mediump vec4 SV_Target0;\n"
+        "void main() { SV_Target0 = vs_COLOR0; }\n"
+        "#endif\n";
+
+    const char* const kTriangleES2 =
+        "#ifdef VERTEX\n"
+        "#version 100\n"
+        "uniform highp vec4 hlslcc_mtx4x4trelm_ObjectToWorld[4];\n"
+        "uniform highp vec4 hlslcc_mtx4x4trelm_MatrixVP[4];\n"
+        "attribute highp vec4 in_POSITION0;\n"
+        "attribute mediump vec4 in_COLOR0;\n"
+        "varying mediump vec4 vs_COLOR0;\n"
+        "void main()\n"
+        "{\n"
+        "    vec4 world = hlslcc_mtx4x4trelm_ObjectToWorld[0] * in_POSITION0.x + hlslcc_mtx4x4trelm_ObjectToWorld[1] * in_POSITION0.y +\n"
+        "        hlslcc_mtx4x4trelm_ObjectToWorld[2] * in_POSITION0.z + hlslcc_mtx4x4trelm_ObjectToWorld[3] * in_POSITION0.w;\n"
+        "    gl_Position = hlslcc_mtx4x4trelm_MatrixVP[0] * world.x + hlslcc_mtx4x4trelm_MatrixVP[1] * world.y +\n"
+        "        hlslcc_mtx4x4trelm_MatrixVP[2] * world.z + hlslcc_mtx4x4trelm_MatrixVP[3] * world.w;\n"
+        "    vs_COLOR0 = in_COLOR0;\n"
+        "}\n"
+        "#endif\n"
+        "#ifdef FRAGMENT\n"
+        "#version 100\n"
+        "precision mediump float;\n"
+        "varying mediump vec4 vs_COLOR0;\n"
+        "void main() { gl_FragColor = vs_COLOR0; }\n"
+        "#endif\n";
+
+    constexpr int kSize = 64;
+
+    struct Vertex
+    {
+        float x, y, z;
+        uint8_t color[4];
+    };
+
+    // Object-space corners, counter-clockwise; with the translation no pixel centre lies on an edge.
+    const float kCorners[3][2] = {{2.31f, 3.77f}, {50.13f, 10.29f}, {20.61f, 55.93f}};
+    const float kTranslation[2] = {5.0f, 2.0f};
+
+    // Twice the signed area of (a, b, p): positive on the inner side of a counter-clockwise edge.
+    double Edge(const double a[2], const double b[2], double px, double py)
+    {
+        return (b[0] - a[0]) * (py - a[1]) - (b[1] - a[1]) * (px - a[0]);
+    }
+
+    class GlslProgramTests : public GLESContextFixture
+    {
+    protected:
+        void CreateDevice(int api, int renderer = kGfxRendererOpenGLES3x)
+        {
+            s_RenderingAPI = api;
+            m_Device = GfxDeviceCreateGLES(renderer);
+            ASSERT_NE(nullptr, m_Device);
+            SetGfxDevice(m_Device);
+            SetRealGfxDevice(m_Device);
+        }
+
+        void TearDown() override
+        {
+            if (m_Device != nullptr)
+            {
+                if (m_Program != nullptr)
+                    m_Device->DeleteGpuProgram(m_Program);
+                for (GfxBuffer* buffer : m_Buffers)
+                    m_Device->DeleteBuffer(buffer);
+                if (m_Target != 0)
+                {
+                    glDeleteFramebuffers(1, &m_Target);
+                    glDeleteRenderbuffers(1, &m_Color);
+                }
+                SetGfxDevice(nullptr);
+                SetRealGfxDevice(nullptr);
+                TRELM_DELETE(m_Device, kMemGfxDevice);
+            }
+            static const char* none[] = {"test"};
+            InitializeArguments(1, none);
+            GLESContextFixture::TearDown();
+        }
+
+        GlslGpuProgramGLES* Create(int type, const std::string& text)
+        {
+            GpuProgram* program = m_Device->CreateGpuProgram(type, text.c_str(), text.size(), m_Creation);
+            return static_cast<GlslGpuProgramGLES*>(program);
+        }
+
+        void MakeTarget()
+        {
+            glGenRenderbuffers(1, &m_Color);
+            glBindRenderbuffer(GL_RENDERBUFFER, m_Color);
+            glRenderbufferStorage(GL_RENDERBUFFER, m_Device->GetContextLevel() == kContextLevelES20 ? GL_RGBA4 : GL_RGBA8, kSize, kSize);
+            glGenFramebuffers(1, &m_Target);
+            glBindFramebuffer(GL_FRAMEBUFFER, m_Target);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Color);
+            ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
+        }
+
+        // The target bound with the device's state known again, cleared to (0, 0, 0, 255).
+        void BeginFrame()
+        {
+            m_Device->InvalidateState();
+            if (FrameBufferGLES* frameBuffer = m_Device->GetFrameBuffer())
+                frameBuffer->BeginPass(false);
+            m_Device->BindFramebuffer(GL_FRAMEBUFFER, m_Target);
+            glViewport(0, 0, kSize, kSize);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            GfxBlendState blend;
+            m_Device->SetBlendState(m_Device->CreateBlendState(blend));
+            GfxRasterState raster;
+            raster.cullMode = 0;
+            m_Device->SetRasterState(m_Device->CreateRasterState(raster));
+            GfxDepthState depth;
+            depth.depthWrite = false;
+            depth.depthFunc = kCompareDisabled;
+            m_Device->SetDepthState(m_Device->CreateDepthState(depth));
+        }
+
+        void SetMatrices()
+        {
+            Matrix4x4f view;
+            view.SetIdentity();
+            m_Device->SetViewMatrix(view);
+            Matrix4x4f projection;
+            projection.SetOrtho(0, float(kSize), 0, float(kSize), -1, 1);
+            m_Device->SetProjectionMatrix(projection);
+            m_Device->UpdateViewProjectionMatrix();
+            Matrix4x4f world;
+            world.SetTranslate(Vector3f(kTranslation[0], kTranslation[1], 0));
+            m_Device->SetWorldMatrix(world);
+        }
+
+        // Three far-away vertices, then the triangle's (base vertex 3), in one buffer.
+        GfxBuffer* MakeVertices()
+        {
+            std::vector<Vertex> vertices;
+            for (int i = 0; i < 3; ++i)
+                vertices.push_back({-500.0f, -500.0f + float(i), 0, {0, 255, 0, 255}});
+            for (const auto& corner : kCorners)
+                vertices.push_back({corner[0], corner[1], 0, {255, 128, 0, 255}});
+            GfxBufferDesc desc;
+            desc.size = uint32_t(vertices.size() * sizeof(Vertex));
+            desc.target = kGfxBufferTargetVertex;
+            desc.stride = sizeof(Vertex);
+            GfxBuffer* buffer = m_Device->CreateBuffer(desc);
+            m_Device->UpdateBuffer(buffer, vertices.data(), 0);
+            m_Buffers.push_back(buffer);
+            return buffer;
+        }
+
+        GfxBuffer* MakeIndices()
+        {
+            const uint16_t indices[3] = {0, 1, 2};
+            GfxBufferDesc desc;
+            desc.size = sizeof(indices);
+            desc.target = kGfxBufferTargetIndex;
+            desc.stride = 2;
+            GfxBuffer* buffer = m_Device->CreateBuffer(desc);
+            m_Device->UpdateBuffer(buffer, indices, 0);
+            m_Buffers.push_back(buffer);
+            return buffer;
+        }
+
+        VertexDeclaration* Declaration()
+        {
+            VertexChannelsInfo channels = {};
+            channels.channels[0] = {0, 0, 0, 3};
+            channels.channels[3] = {0, 12, 2, 4};
+            return m_Device->GetVertexDeclaration(channels);
+        }
+
+        void Draw(GfxBuffer* vertices, GfxBuffer* indices, bool indexed, int baseVertex)
+        {
+            GpuProgram* programs[6] = {m_Program, m_Program};
+            const void* params[6] = {m_Creation.parameters.Get(), m_Creation.parameters.Get()};
+            dynamic_array<uint8_t> stream;
+            // Nothing of the program's own comes from a property here.
+            class Empty : public GpuProgramValueSource
+            {
+                bool GetValues(int32_t, Kind, const uint8_t*&, int&) const override { return false; }
+                bool GetTexture(int32_t, int32_t, int32_t&) const override { return false; }
+                bool GetBuffer(int32_t, int32_t&) const override { return false; }
+                bool GetConstantBuffer(int32_t, int32_t[3]) const override { return false; }
+            };
+            FillParameterBuffer(*m_Creation.parameters.Get(), Empty(), stream);
+            const void* prepared[6] = {&stream, &stream};
+            m_Device->SetShadersThreadable(programs, params, prepared);
+            VertexStreamSource source;
+            source.buffer = vertices;
+            source.stride = sizeof(Vertex);
+            DrawBuffersRange range;
+            range.topology = kPrimitiveTriangles;
+            range.vertexCount = 3;
+            if (indexed)
+            {
+                range.indexCount = 3;
+                range.baseVertex = baseVertex;
+            }
+            else
+                range.firstVertex = 3;
+            m_Device->DrawBuffers(indexed ? indices : nullptr, 2, &source, 1, &range, 1, Declaration());
+        }
+
+        // Every pixel against the edge equations of the translated triangle.
+        void CheckPixels(const std::string& pngName)
+        {
+            std::vector<uint8_t> pixels(kSize * kSize * 4);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            ASSERT_EQ(GLenum(GL_NO_ERROR), glGetError());
+            const std::string path = ::testing::TempDir() + pngName;
+            EXPECT_TRUE(WriteCapturePNG(path.c_str(), pixels.data(), kSize, kSize, true)) << path;
+            double corners[3][2];
+            for (int i = 0; i < 3; ++i)
+            {
+                corners[i][0] = double(kCorners[i][0]) + kTranslation[0];
+                corners[i][1] = double(kCorners[i][1]) + kTranslation[1];
+            }
+            const bool lowBits = m_Device->GetContextLevel() == kContextLevelES20;
+            int inside = 0, wrong = 0;
+            for (int y = 0; y < kSize; ++y)
+                for (int x = 0; x < kSize; ++x)
+                {
+                    const double px = x + 0.5, py = y + 0.5;
+                    double e[3];
+                    for (int i = 0; i < 3; ++i)
+                        e[i] = Edge(corners[i], corners[(i + 1) % 3], px, py);
+                    for (double value : e)
+                        ASSERT_GT(std::fabs(value), 1e-3) << "a pixel centre lies on an edge: " << x << ", " << y;
+                    const bool covered = e[0] > 0 && e[1] > 0 && e[2] > 0;
+                    inside += covered ? 1 : 0;
+                    const uint8_t* p = &pixels[size_t(y * kSize + x) * 4];
+                    const int expected[4] = {covered ? 255 : 0, covered ? 128 : 0, 0, 255};
+                    const int tolerance = lowBits ? 9 : 1;
+                    bool ok = true;
+                    for (int c = 0; c < 4; ++c)
+                        ok = ok && std::abs(int(p[c]) - expected[c]) <= tolerance;
+                    if (!ok && wrong++ < 5)
+                        ADD_FAILURE() << "pixel " << x << ", " << y << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]) << " " << int(p[3]);
+                }
+            EXPECT_EQ(0, wrong);
+            EXPECT_GT(inside, 800);
+        }
+
+        GfxDeviceGLES* m_Device = nullptr;
+        GpuProgramCreation m_Creation;
+        GpuProgram* m_Program = nullptr;
+        std::vector<GfxBuffer*> m_Buffers;
+        GLuint m_Target = 0;
+        GLuint m_Color = 0;
+    };
+}
+
+TEST_F(GlslProgramTests, TriangleAtEachLevelCoversExactlyThePixelsInsideItsEdges)
+{
+    struct Row
+    {
+        const char* name;
+        int api;
+        bool clamped;
+        bool indexed;
+        int baseVertex;
+        int type;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"es30-arrays", 3, false, false, 0, 4, kTriangleES3},
+        {"es30-indexed", 3, false, true, 3, 4, kTriangleES3},
+        {"es30-clamped-base-vertex", 3, true, true, 3, 4, kTriangleES3},
+        {"es32-base-vertex", 0, false, true, 3, 4, kTriangleES3},
+        {"es20-arrays", 2, false, false, 0, 5, kTriangleES2},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        static const char* clamped[] = {"test", "-force-clamped"};
+        InitializeArguments(row.clamped ? 2 : 1, clamped);
+        CreateDevice(row.api);
+        if (row.clamped)
+            EXPECT_FALSE(GetGraphicsCaps().gles.hasDrawBaseVertex);
+        m_Program = Create(row.type, row.text);
+        ASSERT_NE(nullptr, m_Program);
+        ASSERT_TRUE(m_Program->IsSupported());
+        MakeTarget();
+        BeginFrame();
+        SetMatrices();
+        GfxBuffer* vertices = MakeVertices();
+        GfxBuffer* indices = MakeIndices();
+        Draw(vertices, indices, row.indexed, row.baseVertex);
+        CheckPixels(std::string("triangle-") + row.name + ".png");
+        EXPECT_EQ(1u, m_Device->GetFrameStats().drawCalls);
+        EXPECT_EQ(1u, m_Device->GetFrameStats().triangles);
+        TearDown();
+        m_Device = nullptr;
+        m_Program = nullptr;
+        m_Buffers.clear();
+        m_Target = m_Color = 0;
+        m_Creation.parameters.Reset();
+        SetUp();
+        if (IsSkipped())
+            return;
+    }
+}
+
+namespace
+{
+    // The upload calls of a frame, recorded on their way to the driver.
+    std::vector<std::string>* s_Uploads = nullptr;
+    decltype(ApiGLES::glUniform4fv) s_RealUniform4fv = nullptr;
+    decltype(ApiGLES::glUniformMatrix4fv) s_RealUniformMatrix4fv = nullptr;
+    decltype(ApiGLES::glBufferSubData) s_RealBufferSubData = nullptr;
+    decltype(ApiGLES::glBufferData) s_RealBufferData = nullptr;
+
+    void RecordUniform4fv(GLint location, GLsizei count, const GLfloat* value)
+    {
+        s_Uploads->push_back("glUniform4fv(" + std::to_string(location) + ", " + std::to_string(count) + ")");
+        s_RealUniform4fv(location, count, value);
+    }
+    void RecordUniformMatrix4fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat* value)
+    {
+        s_Uploads->push_back("glUniformMatrix4fv(" + std::to_string(location) + ")");
+        s_RealUniformMatrix4fv(location, count, transpose, value);
+    }
+    void RecordBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data)
+    {
+        s_Uploads->push_back("glBufferSubData");
+        s_RealBufferSubData(target, offset, size, data);
+    }
+    void RecordBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage)
+    {
+        s_Uploads->push_back("glBufferData");
+        s_RealBufferData(target, size, data, usage);
+    }
+}
+
+TEST_F(GlslProgramTests, LaterFramesSendOnlyWhatChanged)
+{
+    CreateDevice(3);
+    m_Program = Create(4, kTriangleES3);
+    ASSERT_NE(nullptr, m_Program);
+    MakeTarget();
+    BeginFrame();
+    SetMatrices();
+    GfxBuffer* vertices = MakeVertices();
+    GfxBuffer* indices = MakeIndices();
+    Draw(vertices, indices, true, 3);
+
+    std::vector<std::string> uploads;
+    s_Uploads = &uploads;
+    ApiGLES& api = m_Device->GetApi();
+    s_RealUniform4fv = api.glUniform4fv;
+    s_RealUniformMatrix4fv = api.glUniformMatrix4fv;
+    s_RealBufferSubData = api.glBufferSubData;
+    s_RealBufferData = api.glBufferData;
+    api.glUniform4fv = &RecordUniform4fv;
+    api.glUniformMatrix4fv = &RecordUniformMatrix4fv;
+    api.glBufferSubData = &RecordBufferSubData;
+    api.glBufferData = &RecordBufferData;
+
+    const GlslGpuProgramGLES& program = *static_cast<GlslGpuProgramGLES*>(m_Program);
+    const int32_t* locations = program.GetActiveVariant().builtinLocations;
+    Matrix4x4f world;
+    world.SetTranslate(Vector3f(kTranslation[0] + 1, kTranslation[1], 0));
+    m_Device->SetWorldMatrix(world);
+    Draw(vertices, indices, true, 3);
+    EXPECT_EQ((std::vector<std::string>{"glUniform4fv(" + std::to_string(locations[kGpuBuiltinObjectToWorld]) + ", 4)",
+        "glUniform4fv(" + std::to_string(locations[kGpuBuiltinWorldToObject]) + ", 4)"}), uploads);
+
+    uploads.clear();
+    Draw(vertices, indices, true, 3);
+    EXPECT_TRUE(uploads.empty()) << uploads[0];
+
+    api.glUniform4fv = s_RealUniform4fv;
+    api.glUniformMatrix4fv = s_RealUniformMatrix4fv;
+    api.glBufferSubData = s_RealBufferSubData;
+    api.glBufferData = s_RealBufferData;
+    s_Uploads = nullptr;
+    EXPECT_EQ(3u, m_Device->GetFrameStats().drawCalls);
+}
+
+TEST_F(GlslProgramTests, CreationSplitsPatchesAndBindsByName)
+{
+    CreateDevice(3);
+    {
+        // No vertex block: nothing links.
+        ConsoleCapture console;
+        m_Creation.shaderName = "Hidden/NoVertex";
+        GlslGpuProgramGLES* program = Create(4, "#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n#endif\n");
+        ASSERT_NE(nullptr, program);
+        EXPECT_FALSE(program->HasProgram());
+        EXPECT_FALSE(program->IsSupported());
+        EXPECT_NE(std::string::npos, console.Text().find("Note: Creation of internal variant of shader 'Hidden/NoVertex' failed.\n")) << console.Text();
+        m_Device->DeleteGpuProgram(program);
+        m_Creation.shaderName = nullptr;
+    }
+    {
+        // The definition and the test keep the name; the third use holds the size.
+        const std::string text = std::string("#ifdef VERTEX\n#version 300 es\n#define TRELM_RUNTIME_INSTANCING_ARRAY_SIZE 2\n") +
+            "#if TRELM_RUNTIME_INSTANCING_ARRAY_SIZE\n#endif\nuniform vec4 data[TRELM_RUNTIME_INSTANCING_ARRAY_SIZE];\n" +
+            "in vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0 + data[1]; }\n#endif\n" +
+            "#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n#endif\n";
+        GlslGpuProgramGLES* program = Create(4, text);
+        ASSERT_NE(nullptr, program);
+        EXPECT_TRUE(program->HasProgram());
+        const std::string& kept = program->GetKeptStageText(kStageVertex);
+        EXPECT_NE(std::string::npos, kept.find("#define TRELM_RUNTIME_INSTANCING_ARRAY_SIZE 2"));
+        EXPECT_NE(std::string::npos, kept.find("#if TRELM_RUNTIME_INSTANCING_ARRAY_SIZE\n"));
+        EXPECT_NE(std::string::npos, kept.find("data[" + InstancingSizeField(2) + "]"));
+        // A later size builds its own variant.
+        program->ApplyForInstancing(*m_Device, 5, 8);
+        EXPECT_EQ(2u, program->GetVariantCount());
+        EXPECT_EQ(8, program->GetActiveVariant().instancingArraySize);
+        m_Device->DeleteGpuProgram(program);
+    }
+    {
+        const char* const inputs[14] = {"in_POSITION0", "in_NORMAL0", "in_TANGENT0", "in_COLOR0", "in_TEXCOORD0", "in_TEXCOORD1", "in_TEXCOORD2",
+            "in_TEXCOORD3", "in_TEXCOORD4", "in_TEXCOORD5", "in_TEXCOORD6", "in_TEXCOORD7", "in_BLENDWEIGHTS0", "in_BLENDINDICES0"};
+        std::string declarations, sum = "vec4(0.0)";
+        for (const char* input : inputs)
+        {
+            declarations += std::string("in vec4 ") + input + ";\n";
+            sum += std::string(" + ") + input;
+        }
+        const std::string text = "#ifdef VERTEX\n#version 300 es\n" + declarations + "void main() { gl_Position = " + sum + "; }\n#endif\n" +
+            "#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n#endif\n";
+        GetGraphicsCaps().gles.maxVertexAttributes = 15;
+        GlslGpuProgramGLES* all = Create(4, text);
+        ASSERT_NE(nullptr, all);
+        EXPECT_EQ(0x3FFFu, all->GetVertexInputMask());
+        EXPECT_EQ(0x3FFFu, m_Creation.vertexInputMask);
+        m_Device->DeleteGpuProgram(all);
+
+        GetGraphicsCaps().gles.maxVertexAttributes = 13;
+        TestLogCapture log;
+        GlslGpuProgramGLES* clipped = Create(4, text);
+        ASSERT_NE(nullptr, clipped);
+        EXPECT_TRUE(clipped->HasProgram());
+        EXPECT_EQ(0x1FFFu, clipped->GetVertexInputMask());
+        EXPECT_NE(log.Messages().end(), std::find(log.Messages().begin(), log.Messages().end(), "Shader uses too many vertex attributes for this platform (max is 13)"));
+        m_Device->DeleteGpuProgram(clipped);
+        GetGraphicsCaps().gles.maxVertexAttributes = 16;
+    }
+}
+
+TEST_F(GlslProgramTests, ReflectionTakesVectorizedMatricesAndRefusesOtherShapes)
+{
+    CreateDevice(3);
+    const std::string text = std::string("#ifdef VERTEX\n#version 300 es\nuniform vec4 hlslcc_mtx4x4_Custom[4];\nuniform vec4 hlslcc_mtx5x4_Wrong[4];\n") +
+        "uniform vec4 _Tint;\nin vec4 in_POSITION0;\n" +
+        "void main() { gl_Position = hlslcc_mtx4x4_Custom[0] * in_POSITION0.x + hlslcc_mtx5x4_Wrong[1] + _Tint; }\n#endif\n" +
+        "#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n#endif\n";
+    TestLogCapture log;
+    m_Program = Create(4, text);
+    ASSERT_NE(nullptr, m_Program);
+    const GpuProgramParameters& params = *m_Creation.parameters.Get();
+    FastPropertyName custom;
+    custom.Init("_Custom");
+    const GpuValueParameter* matrix = nullptr;
+    for (const GpuValueParameter& value : params.GetValues())
+        if (value.nameID == custom.index)
+            matrix = &value;
+    ASSERT_NE(nullptr, matrix);
+    EXPECT_EQ(4, matrix->rows);
+    EXPECT_EQ(4, matrix->columns);
+    EXPECT_EQ(0, matrix->arraySize);
+    EXPECT_EQ(kGpuValueVectorizedMatrix, matrix->matrixFlag);
+    EXPECT_EQ(2u, params.GetValues().size()); // _Tint and _Custom
+    EXPECT_NE(log.Messages().end(), std::find(log.Messages().begin(), log.Messages().end(), "GLSL: Invalid matrix dimensions in shader!"));
+}
+
+// Level 5 (ES 3.2): explicit bindings that differ are kept; one at or past the block count is
+// moved to the next free index instead of indexing past the program's constant-buffer list.
+TEST_F(GlslProgramTests, UniformBlockBindingsStayInsideTheBufferList)
+{
+    CreateDevice(0);
+    ASSERT_TRUE(GetGraphicsCaps().gles.isES31OrGL43);
+    struct Row
+    {
+        const char* firstLayout;
+        int firstBinding;
+        bool logged;
+    };
+    // The block without a binding has binding 0, so the moved one takes 1.
+    const Row rows[] = {{"layout(std140, binding = 1)", 1, false}, {"layout(std140, binding = 5)", 1, true}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.firstLayout);
+        const std::string text = std::string("#ifdef VERTEX\n#version 300 es\n") + row.firstLayout + " uniform First { vec4 a; };\n" +
+            "layout(std140) uniform Second { vec4 b; };\nin vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0 + a + b; }\n#endif\n" +
+            "#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n#endif\n";
+        TestLogCapture log;
+        GlslGpuProgramGLES* program = Create(4, text);
+        ASSERT_NE(nullptr, program);
+        ASSERT_TRUE(program->HasProgram());
+        const dynamic_array<GpuConstantBuffer>& buffers = m_Creation.parameters.Get()->GetConstantBuffers();
+        ASSERT_EQ(2u, buffers.size());
+        FastPropertyName first;
+        first.Init("First");
+        EXPECT_EQ(row.firstBinding, buffers[size_t(row.firstBinding)].binding);
+        EXPECT_EQ(first.index, buffers[size_t(row.firstBinding)].nameID);
+        EXPECT_EQ(1 - row.firstBinding, buffers[size_t(1 - row.firstBinding)].binding);
+        const bool logged = std::find(log.Messages().begin(), log.Messages().end(),
+            "GLSL: uniform block 'First' has binding 5, outside the program's 2 blocks; bound to 1 instead") != log.Messages().end();
+        EXPECT_EQ(row.logged, logged);
+        m_Device->DeleteGpuProgram(program);
+    }
+}
+
+TEST_F(GlslProgramTests, StatisticsCountPrimitivesPerTopologyAndAtLeastOneInstance)
+{
+    CreateDevice(3);
+    m_Program = Create(4, kTriangleES3);
+    ASSERT_NE(nullptr, m_Program);
+    MakeTarget();
+    BeginFrame();
+    SetMatrices();
+    GfxBuffer* vertices = MakeVertices();
+    VertexStreamSource source;
+    source.buffer = vertices;
+    source.stride = sizeof(Vertex);
+    struct Row
+    {
+        int topology;
+        uint32_t vertexCount;
+        uint32_t instances;
+        uint64_t primitives;
+        uint64_t vertexTotal;
+    };
+    const Row rows[] = {{kPrimitiveLines, 7, 1, 3, 7}, {kPrimitiveLineStrip, 0, 1, 0, 0}, {kPrimitiveTriangles, 3, 0, 1, 3}, {kPrimitiveTriangleStrip, 5, 2, 6, 10}, {kPrimitivePoints, 4, 1, 4, 4}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.topology);
+        m_Device->ResetFrameStats();
+        DrawBuffersRange range;
+        range.topology = row.topology;
+        range.vertexCount = row.vertexCount;
+        range.instanceCount = row.instances;
+        m_Device->DrawBuffers(nullptr, 2, &source, 1, &range, 1, Declaration());
+        EXPECT_EQ(row.primitives, m_Device->GetFrameStats().triangles);
+        EXPECT_EQ(row.primitives, m_Device->GetFrameStats().primitives);
+        EXPECT_EQ(row.vertexTotal, m_Device->GetFrameStats().vertices);
+        EXPECT_EQ(1u, m_Device->GetFrameStats().batches);
+    }
+}
+
+TEST_F(GlslProgramTests, AttributesFollowTheProgramsChannelOrderNotTheDeclarations)
+{
+    CreateDevice(3);
+    const std::string text = std::string("#ifdef VERTEX\n#version 300 es\nin vec4 in_TEXCOORD0;\nin vec4 in_POSITION0;\nin vec4 in_NORMAL0;\n") +
+        "void main() { gl_Position = in_POSITION0 + in_NORMAL0 + in_TEXCOORD0; }\n#endif\n" +
+        "#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n#endif\n";
+    m_Program = Create(4, text);
+    ASSERT_NE(nullptr, m_Program);
+    GlslGpuProgramGLES& program = *static_cast<GlslGpuProgramGLES*>(m_Program);
+    EXPECT_EQ(0x13u, program.GetVertexInputMask());
+    const GLuint glProgram = program.GetActiveVariant().glProgram;
+    EXPECT_EQ(0, glGetAttribLocation(glProgram, "in_POSITION0"));
+    EXPECT_EQ(1, glGetAttribLocation(glProgram, "in_NORMAL0"));
+    EXPECT_EQ(2, glGetAttribLocation(glProgram, "in_TEXCOORD0"));
+
+    // The declaration stores the texture coordinate before the normal.
+    VertexChannelsInfo channels = {};
+    channels.channels[0] = {0, 0, 0, 3};
+    channels.channels[4] = {0, 12, 0, 2};
+    channels.channels[1] = {0, 20, 0, 3};
+    VertexDeclaration* declaration = m_Device->GetVertexDeclaration(channels);
+    EXPECT_EQ(declaration, m_Device->GetVertexDeclaration(channels));
+    GfxBuffer* vertices = MakeVertices();
+    VertexStreamSource source;
+    source.buffer = vertices;
+    source.stride = 32;
+    BindVertexAttributes(*m_Device, program.GetVertexInputMask(), static_cast<VertexDeclarationGLES*>(declaration)->channels, &source, 1, 2, 0);
+    const uintptr_t expected[3] = {0 + 64, 20 + 64, 12 + 64};
+    for (GLuint attribute = 0; attribute < 3; ++attribute)
+    {
+        void* pointer = nullptr;
+        glGetVertexAttribPointerv(attribute, GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
+        EXPECT_EQ(expected[attribute], reinterpret_cast<uintptr_t>(pointer)) << attribute;
+    }
+
+    // The cached declaration keeps its own copy of the layout.
+    channels.channels[1].offset = 40;
+    EXPECT_EQ(20, static_cast<VertexDeclarationGLES*>(declaration)->channels.channels[1].offset);
+    EXPECT_NE(declaration, m_Device->GetVertexDeclaration(channels));
+}

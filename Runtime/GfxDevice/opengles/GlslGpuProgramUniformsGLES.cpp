@@ -1,0 +1,211 @@
+// The uniform upload of GlslGpuProgramGLES: the shadow store of its loose uniforms (values are
+// sent to GL only when they changed since the variant's last use) and the reading of a value
+// stream into that store, the device's constant buffers, textures and samplers.
+
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+
+#include "Runtime/GfxDevice/GpuProgramValueStream.h"
+#include "Runtime/GfxDevice/opengles/ApiGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+    uint32_t FloatsPerElement(const GpuValueParameter& value)
+    {
+        return uint32_t(value.rows) * uint32_t(value.columns);
+    }
+
+    uint32_t ElementCount(const GpuValueParameter& value)
+    {
+        return uint32_t(value.arraySize > 0 ? value.arraySize : 1);
+    }
+
+    // One element of the stream (4, 16 or 64 bytes) in the store's packed form.
+    void PackElement(const GpuValueParameter& value, const uint8_t* source, float* out)
+    {
+        float element[16];
+        std::memcpy(element, source, size_t(GpuProgramParameters::ElementSize(value)));
+        const bool integer = value.type != kGpuValueFloat;
+        if (value.matrixFlag == kGpuValueNotMatrix)
+        {
+            for (int c = 0; c < value.columns; ++c)
+            {
+                if (integer)
+                {
+                    const int32_t converted = int32_t(element[c]);
+                    std::memcpy(&out[c], &converted, 4);
+                }
+                else
+                    out[c] = element[c];
+            }
+            return;
+        }
+        // Column-major rows x columns cut out of the 4x4 source.
+        for (int c = 0; c < value.columns; ++c)
+            for (int r = 0; r < value.rows; ++r)
+                out[c * value.rows + r] = element[c * 4 + r];
+    }
+
+    void WriteBufferValue(ConstantBuffersGLES& buffers, uint32_t record, const GpuValueParameter& value, uint32_t count, const uint8_t* source)
+    {
+        const int elementSize = GpuProgramParameters::ElementSize(value);
+        const bool integer = value.type != kGpuValueFloat;
+        if (value.matrixFlag != kGpuValueNotMatrix)
+        {
+            if (!((value.rows == 3 && value.columns == 3) || (value.rows == 4 && value.columns == 4)))
+                return;
+            for (uint32_t e = 0; e < count; ++e)
+            {
+                float packed[16];
+                PackElement(value, source + e * 64, packed);
+                const uint32_t bytes = value.rows == 3 ? 36 : 64;
+                buffers.SetData(record, uint32_t(value.index) + e * bytes, packed, bytes);
+            }
+            return;
+        }
+        if (count == 1 && value.arraySize == 0)
+        {
+            float packed[4];
+            PackElement(value, source, packed);
+            buffers.SetData(record, uint32_t(value.index), packed, uint32_t(value.columns) * 4);
+            return;
+        }
+        // Arrays take 16 bytes per element.
+        for (uint32_t e = 0; e < count; ++e)
+        {
+            float packed[4] = {};
+            PackElement(value, source + e * uint32_t(elementSize), packed);
+            if (!integer)
+                std::memcpy(packed, source + e * uint32_t(elementSize), size_t(value.columns) * 4);
+            buffers.SetData(record, uint32_t(value.index) + e * 16, packed, 16);
+        }
+    }
+}
+
+void GlslGpuProgramGLES::BuildLooseStore(const GpuProgramParameters& params)
+{
+    m_Loose.clear();
+    uint32_t offset = 0;
+    for (const GpuValueParameter& value : params.GetValues())
+    {
+        LooseUniformGLES entry;
+        entry.nameID = value.nameID;
+        entry.offset = offset;
+        entry.floats = ElementCount(value) * FloatsPerElement(value);
+        entry.stamp = 0;
+        entry.parameter = value;
+        offset += entry.floats;
+        m_Loose.push_back(entry);
+    }
+    // Quiet NaN never compares equal, so the first value written always counts as a change.
+    m_Store.assign(offset, std::numeric_limits<float>::quiet_NaN());
+}
+
+void GlslGpuProgramGLES::ApplyParameters(GfxDeviceGLES& device, uint64_t stamp, const uint8_t* stream, size_t size, bool bindConstantBuffers)
+{
+    if (stream == nullptr || m_Variants.empty())
+        return;
+    GpuValueStreamReader reader(stream, size);
+    // Loose values.
+    for (uint32_t header = reader.ReadWord(); !reader.Faulted() && (header & 0xFFFFu) != kValueStreamEndOfValues; header = reader.ReadWord())
+    {
+        const uint32_t position = header & 0xFFFFu;
+        const uint32_t count = header >> 16;
+        if (position >= m_Loose.size())
+            return;
+        LooseUniformGLES& entry = m_Loose[position];
+        const GpuValueParameter& value = entry.parameter;
+        const int elementSize = GpuProgramParameters::ElementSize(value);
+        const uint8_t* data = reader.ReadBytes(size_t(count) * size_t(elementSize));
+        if (data == nullptr)
+            return;
+        const uint32_t elements = count < ElementCount(value) ? count : ElementCount(value);
+        const uint32_t perElement = FloatsPerElement(value);
+        float packed[16];
+        float* target = m_Store.data() + entry.offset;
+        bool changed = false;
+        for (uint32_t e = 0; e < elements; ++e)
+        {
+            PackElement(value, data + size_t(e) * size_t(elementSize), packed);
+            if (std::memcmp(target + e * perElement, packed, perElement * 4) != 0)
+            {
+                std::memcpy(target + e * perElement, packed, perElement * 4);
+                changed = true;
+            }
+        }
+        if (changed)
+            entry.stamp = stamp;
+    }
+    // Constant buffers, one section each.
+    ConstantBuffersGLES& buffers = device.GetConstantBuffers();
+    for (const ProgramConstantBufferGLES& buffer : m_ConstantBuffers)
+    {
+        const uint32_t record = buffers.AddOrUpdate(ConstantBuffersGLES::Key(uint32_t(buffer.nameID), uint32_t(buffer.size)), nullptr, 0);
+        if (bindConstantBuffers && record != ConstantBuffersGLES::kNotFound && buffer.binding >= 0)
+            buffers.SetBinding(int(record), buffer.binding);
+        for (uint32_t header = reader.ReadWord(); !reader.Faulted() && (header & 0xFFFFu) != kValueStreamEndOfValues; header = reader.ReadWord())
+        {
+            const uint32_t position = header & 0xFFFFu;
+            const uint32_t count = header >> 16;
+            if (position >= buffer.values.size())
+                return;
+            const GpuValueParameter& value = buffer.values[position];
+            const uint8_t* data = reader.ReadBytes(size_t(count) * size_t(GpuProgramParameters::ElementSize(value)));
+            if (data == nullptr)
+                return;
+            if (record != ConstantBuffersGLES::kNotFound)
+                WriteBufferValue(buffers, record, value, count < ElementCount(value) ? count : ElementCount(value), data);
+        }
+    }
+    ApplyTextureBlock(reader, device, 1);
+    // Buffer parameters name compute buffers, which this device does not make yet: skipped.
+    while (!reader.Faulted() && reader.ReadWord() != kValueStreamEndOfBuffers)
+        reader.ReadWord();
+    ApplySamplerBlock(reader, device, 1);
+}
+
+void GlslGpuProgramGLES::FlushLooseUniforms(const ProgramVariantGLES& variant)
+{
+    ApiGLES& api = *GetCurrentApiGLES();
+    for (size_t i = 0; i < m_Loose.size() && i < variant.looseLocations.size(); ++i)
+    {
+        const LooseUniformGLES& entry = m_Loose[i];
+        const GLint location = variant.looseLocations[i];
+        if (location < 0 || entry.stamp < variant.lastUseStamp)
+            continue;
+        const GpuValueParameter& value = entry.parameter;
+        const GLsizei count = GLsizei(ElementCount(value));
+        const float* data = m_Store.data() + entry.offset;
+        if (value.matrixFlag != kGpuValueNotMatrix)
+        {
+            const bool vectorized = value.matrixFlag == kGpuValueVectorizedMatrix;
+            if (value.rows == 4 && value.columns == 4)
+                vectorized ? api.glUniform4fv(location, count * 4, data) : api.glUniformMatrix4fv(location, count, GL_FALSE, data);
+            else if (value.rows == 3 && value.columns == 3)
+                vectorized ? api.glUniform3fv(location, count * 3, data) : api.glUniformMatrix3fv(location, count, GL_FALSE, data);
+            continue;
+        }
+        const GLint* integers = reinterpret_cast<const GLint*>(data);
+        const GLuint* unsignedIntegers = reinterpret_cast<const GLuint*>(data);
+        switch (value.type == kGpuValueFloat ? value.columns : value.type == kGpuValueUInt ? 10 + value.columns : 20 + value.columns)
+        {
+            case 1: api.glUniform1fv(location, count, data); break;
+            case 2: api.glUniform2fv(location, count, data); break;
+            case 3: api.glUniform3fv(location, count, data); break;
+            case 4: api.glUniform4fv(location, count, data); break;
+            case 11: api.glUniform1uiv(location, count, unsignedIntegers); break;
+            case 12: api.glUniform2uiv(location, count, unsignedIntegers); break;
+            case 13: api.glUniform3uiv(location, count, unsignedIntegers); break;
+            case 14: api.glUniform4uiv(location, count, unsignedIntegers); break;
+            case 21: api.glUniform1iv(location, count, integers); break;
+            case 22: api.glUniform2iv(location, count, integers); break;
+            case 23: api.glUniform3iv(location, count, integers); break;
+            case 24: api.glUniform4iv(location, count, integers); break;
+            default: break;
+        }
+    }
+}

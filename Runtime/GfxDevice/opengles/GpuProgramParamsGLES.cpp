@@ -1,0 +1,291 @@
+#include "Runtime/GfxDevice/opengles/GpuProgramParamsGLES.h"
+
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ShaderSourceUtilities.h"
+#include "Runtime/GfxDevice/opengles/ApiGLES.h"
+#include "Runtime/GfxDevice/opengles/TranslateGLES.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+
+#include <cstring>
+#include <set>
+
+namespace
+{
+    const char* const kParamsFile = "GpuProgramParamsGLES";
+    constexpr GLsizei kMaxNameLength = 1024;
+
+    void LogReflectionError(const char* format, const char* name)
+    {
+        DebugStringToFileFormat(kParamsFile, 0, LogMode::kError, 0, format, name);
+    }
+
+    struct ReflectedValueShape
+    {
+        int type;
+        int rows;
+        int columns;
+        bool matrix;
+    };
+
+    bool ReflectedShapeOf(GLenum glType, ReflectedValueShape& shape)
+    {
+        switch (glType)
+        {
+            case GL_FLOAT: shape = {0, 1, 1, false}; return true;
+            case GL_FLOAT_VEC2: shape = {0, 1, 2, false}; return true;
+            case GL_FLOAT_VEC3: shape = {0, 1, 3, false}; return true;
+            case GL_FLOAT_VEC4: shape = {0, 1, 4, false}; return true;
+            case GL_INT: shape = {1, 1, 1, false}; return true;
+            case GL_INT_VEC2: shape = {1, 1, 2, false}; return true;
+            case GL_INT_VEC3: shape = {1, 1, 3, false}; return true;
+            case GL_INT_VEC4: shape = {1, 1, 4, false}; return true;
+            case GL_UNSIGNED_INT: shape = {5, 1, 1, false}; return true;
+            case GL_UNSIGNED_INT_VEC2: shape = {5, 1, 2, false}; return true;
+            case GL_UNSIGNED_INT_VEC3: shape = {5, 1, 3, false}; return true;
+            case GL_UNSIGNED_INT_VEC4: shape = {5, 1, 4, false}; return true;
+            case GL_BOOL: shape = {2, 1, 1, false}; return true;
+            case GL_BOOL_VEC2: shape = {2, 1, 2, false}; return true;
+            case GL_BOOL_VEC3: shape = {2, 1, 3, false}; return true;
+            case GL_BOOL_VEC4: shape = {2, 1, 4, false}; return true;
+            case GL_FLOAT_MAT2: shape = {0, 2, 2, true}; return true;
+            case GL_FLOAT_MAT3: shape = {0, 3, 3, true}; return true;
+            case GL_FLOAT_MAT4: shape = {0, 4, 4, true}; return true;
+            case GL_FLOAT_MAT2x3: shape = {0, 3, 2, true}; return true;
+            case GL_FLOAT_MAT2x4: shape = {0, 4, 2, true}; return true;
+            case GL_FLOAT_MAT3x2: shape = {0, 2, 3, true}; return true;
+            case GL_FLOAT_MAT3x4: shape = {0, 4, 3, true}; return true;
+            case GL_FLOAT_MAT4x2: shape = {0, 2, 4, true}; return true;
+            case GL_FLOAT_MAT4x3: shape = {0, 3, 4, true}; return true;
+            default: return false;
+        }
+    }
+
+    bool IsShadowSamplerType(GLenum type)
+    {
+        return type == GL_SAMPLER_2D_SHADOW || type == GL_SAMPLER_CUBE_SHADOW || type == GL_SAMPLER_2D_ARRAY_SHADOW || type == GL_SAMPLER_CUBE_MAP_ARRAY_SHADOW;
+    }
+
+    // Image types: 1 a texture image, 2 a buffer image, 0 none.
+    int ReflectedImageKind(GLenum type)
+    {
+        switch (type)
+        {
+            case GL_IMAGE_2D: case GL_INT_IMAGE_2D: case GL_UNSIGNED_INT_IMAGE_2D:
+            case GL_IMAGE_3D: case GL_INT_IMAGE_3D: case GL_UNSIGNED_INT_IMAGE_3D:
+            case GL_IMAGE_CUBE: case GL_INT_IMAGE_CUBE: case GL_UNSIGNED_INT_IMAGE_CUBE:
+            case GL_IMAGE_2D_ARRAY: case GL_INT_IMAGE_2D_ARRAY: case GL_UNSIGNED_INT_IMAGE_2D_ARRAY: return 1;
+            case GL_IMAGE_BUFFER: case GL_INT_IMAGE_BUFFER: case GL_UNSIGNED_INT_IMAGE_BUFFER: return 2;
+            default: return 0;
+        }
+    }
+
+    GLenum ReflectedMatrixType(int rows, int columns)
+    {
+        static const GLenum kTypes[3][3] = {
+            {GL_FLOAT_MAT2, GL_FLOAT_MAT3x2, GL_FLOAT_MAT4x2},
+            {GL_FLOAT_MAT2x3, GL_FLOAT_MAT3, GL_FLOAT_MAT4x3},
+            {GL_FLOAT_MAT2x4, GL_FLOAT_MAT3x4, GL_FLOAT_MAT4},
+        };
+        return kTypes[rows - 2][columns - 2];
+    }
+
+    // Uniform blocks become the record's constant buffers, indexed by binding; returns the
+    // binding of each block index.
+    std::vector<int> ReflectBlocks(ApiGLES& api, GLuint program, GpuProgramParameters& params)
+    {
+        const GraphicsCapsGLES& caps = GetGraphicsCaps().gles;
+        GLint count = 0;
+        api.glGetProgramiv(program, GL_ACTIVE_UNIFORM_BLOCKS, &count);
+        std::vector<int> bindings(size_t(count > 0 ? count : 0), 0);
+        std::vector<std::string> names(bindings.size());
+        for (size_t i = 0; i < bindings.size(); ++i)
+        {
+            char name[kMaxNameLength + 1] = {};
+            GLsizei length = 0;
+            api.glGetActiveUniformBlockName(program, GLuint(i), kMaxNameLength, &length, name);
+            names[i] = name;
+        }
+        bool keep = caps.isES31OrGL43;
+        if (keep)
+        {
+            std::set<int> seen;
+            for (size_t i = 0; i < bindings.size(); ++i)
+            {
+                GLint binding = 0;
+                api.glGetActiveUniformBlockiv(program, GLuint(i), GL_UNIFORM_BLOCK_BINDING, &binding);
+                bindings[i] = binding;
+                keep = keep && seen.insert(binding).second;
+            }
+        }
+        if (!keep)
+        {
+            for (size_t i = 0; i < bindings.size(); ++i)
+            {
+                bindings[i] = int(i);
+                api.glUniformBlockBinding(program, GLuint(i), GLuint(i));
+            }
+        }
+        else
+        {
+            // The list is indexed by binding and has one entry per block: a binding at or past
+            // the count (the shader's own) would write past it.
+            std::set<int> used;
+            for (int binding : bindings)
+                if (binding >= 0 && binding < count)
+                    used.insert(binding);
+            int nextFree = 0;
+            for (size_t i = 0; i < bindings.size(); ++i)
+            {
+                if (bindings[i] >= 0 && bindings[i] < count)
+                    continue;
+                while (used.count(nextFree) != 0)
+                    ++nextFree;
+                DebugStringToFileFormat(kParamsFile, __LINE__, LogMode::kLog, 0,
+                    "GLSL: uniform block '%s' has binding %d, outside the program's %d blocks; bound to %d instead",
+                    names[i].c_str(), bindings[i], int(count), nextFree);
+                bindings[i] = nextFree;
+                used.insert(nextFree);
+                api.glUniformBlockBinding(program, GLuint(i), GLuint(nextFree));
+            }
+        }
+        dynamic_array<GpuConstantBuffer>& buffers = params.GetConstantBuffers();
+        buffers.clear();
+        for (size_t i = 0; i < bindings.size(); ++i)
+            buffers.push_back(GpuConstantBuffer());
+        for (size_t i = 0; i < bindings.size(); ++i)
+        {
+            GLint size = 0;
+            api.glGetActiveUniformBlockiv(program, GLuint(i), GL_UNIFORM_BLOCK_DATA_SIZE, &size);
+            GpuConstantBuffer& buffer = buffers[size_t(bindings[i])];
+            FastPropertyName property;
+            property.Init(names[i].c_str());
+            buffer.nameID = property.index;
+            buffer.size = (size + 15) & ~15;
+            buffer.binding = bindings[i];
+            buffer.isInstancingBuffer = names[i].compare(0, 15, "TrelmInstancing") == 0;
+        }
+        return bindings;
+    }
+}
+
+void ReflectProgramParametersGLES(uint32_t program, GpuProgramParameters& params, GpuProgramParameters::NameList* names, ReflectedNamesGLES& glNames)
+{
+    ApiGLES& api = *GetCurrentApiGLES();
+    const GraphicsCaps& allCaps = GetGraphicsCaps();
+    const GraphicsCapsGLES& caps = allCaps.gles;
+    std::vector<int> blockBindings;
+    if (caps.hasUniformBuffers)
+        blockBindings = ReflectBlocks(api, program, params);
+
+    GLint uniformCount = 0;
+    api.glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &uniformCount);
+    int samplerCount = 0;
+    for (GLint i = 0; i < uniformCount; ++i)
+    {
+        char rawName[kMaxNameLength + 1] = {};
+        GLsizei length = 0;
+        GLint arraySize = 0;
+        GLenum type = 0;
+        api.glGetActiveUniform(program, GLuint(i), kMaxNameLength, &length, &arraySize, &type, rawName);
+        if (std::strncmp(rawName, "gl_", 3) == 0)
+            continue;
+        GLint location = api.glGetUniformLocation(program, rawName);
+        int cbPosition = -1;
+        if (location == -1 && caps.hasUniformBuffers)
+        {
+            const GLuint index = GLuint(i);
+            GLint offset = -1, block = -1;
+            api.glGetActiveUniformsiv(program, 1, &index, GL_UNIFORM_OFFSET, &offset);
+            api.glGetActiveUniformsiv(program, 1, &index, GL_UNIFORM_BLOCK_INDEX, &block);
+            if (block < 0 || size_t(block) >= blockBindings.size())
+                continue; // an atomic counter or another resource outside blocks
+            location = offset;
+            cbPosition = blockBindings[size_t(block)];
+        }
+
+        std::string name = rawName;
+        core::string structName, memberName, error;
+        int structIndex = 0;
+        if (ParseStructParameterName(rawName, structName, memberName, structIndex, error))
+        {
+            LogReflectionError("GLSL: ignoring struct parameter '%s'.", rawName);
+            continue;
+        }
+
+        uint8_t matrixFlag = kGpuValueMatrix;
+        if (name.compare(0, 10, "hlslcc_mtx") == 0)
+        {
+            if (type != GL_FLOAT_VEC4)
+            {
+                LogReflectionError("GLSL: Invalid type in hlslcc vectorized matrix%s", "");
+                continue;
+            }
+            const int rows = name.size() > 12 ? name[10] - '0' : 0;
+            const int columns = name.size() > 12 ? name[12] - '0' : 0;
+            if (rows < 2 || rows > 4 || columns < 2 || columns > 4 || name.size() <= 13)
+            {
+                LogReflectionError("GLSL: Invalid matrix dimensions in shader!%s", "");
+                continue;
+            }
+            type = ReflectedMatrixType(rows, columns);
+            arraySize /= columns;
+            name = name.substr(13);
+            matrixFlag = kGpuValueVectorizedMatrix;
+        }
+        else if (name.compare(0, 11, "hlslcc_zcmp") == 0)
+            name = name.substr(11);
+
+        size_t baseLength = name.size();
+        if (ParseArrayParameterName(name.c_str(), baseLength))
+            name.resize(baseLength);
+        else if (!caps.hasArrayUniformsGLES)
+        {
+            LogReflectionError("GLSL: unsupported array parameter '%s'", rawName);
+            continue;
+        }
+        const int32_t storedArraySize = arraySize > 1 ? arraySize : 0;
+
+        ReflectedValueShape shape;
+        if (ReflectedShapeOf(type, shape))
+        {
+            const size_t added = params.GetValues().size();
+            if (shape.matrix)
+                params.AddValueParam(name.c_str(), location, storedArraySize, shape.type, shape.rows, shape.columns, cbPosition, matrixFlag, -1, names);
+            else
+                params.AddVectorParam(name.c_str(), location, storedArraySize, shape.type, shape.columns, cbPosition, -1, names);
+            int builtin = -1;
+            if (cbPosition < 0 && FindBuiltinPerDrawMatrix(name.c_str(), &builtin))
+                glNames.builtins[builtin] = rawName;
+            if (cbPosition < 0 && params.GetValues().size() > added)
+                glNames.looseByNameID[params.GetValues()[added].nameID] = rawName;
+            continue;
+        }
+
+        const int image = ReflectedImageKind(type);
+        if (image != 0)
+        {
+            if ((allCaps.shaderCaps & 0x4000u) == 0)
+                continue;
+            GLint unit = 0;
+            api.glGetUniformiv(program, location, &unit);
+            params.AddUAVParam(name.c_str(), image == 2 ? int32_t(uint32_t(unit) | 0x40000000u) : unit, unit, names);
+            continue;
+        }
+
+        const int dimension = int(api.GetTranslation().DimensionFromSamplerType(type));
+        if (dimension < 2 || dimension > 7)
+            continue;
+        const bool buffer = dimension == 7;
+        const int unit = caps.isES31OrGL43 ? location : samplerCount;
+        ++samplerCount;
+        api.glUniform1i(location, unit);
+        if (buffer)
+            params.AddBufferParam(name.c_str(), int32_t(uint32_t(unit) | 0x80000000u), names);
+        else
+            params.AddTextureParam(name.c_str(), unit, unit, IsShadowSamplerType(type) || IsMultisampleSampler(type), dimension, names);
+        glNames.samplers.push_back(rawName);
+    }
+    params.Finalize();
+}

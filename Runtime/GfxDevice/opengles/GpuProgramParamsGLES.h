@@ -1,0 +1,25 @@
+#pragma once
+// The reflection of a linked GLSL program into its GpuProgramParameters: uniform blocks become
+// constant buffers (their GL bindings fixed so that draws only bind buffers), uniforms vector
+// and matrix values (loose or in their block), samplers texture parameters with their units
+// set, images random-write parameters. Problems are logged ("GpuProgramParamsGLES") and the
+// uniform skipped; reflection always completes. The program must be current.
+// Not reflected: structure members (the struct-parameter switch is off), atomic counters and
+// storage blocks (compute programs are not built).
+
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+// The GL names behind the reflected parameters, which later variants of the program look up.
+struct ReflectedNamesGLES
+{
+    std::map<int32_t, std::string> looseByNameID;
+    std::string builtins[kGpuBuiltinMatrixCount];
+    std::vector<std::string> samplers; // in unit order
+};
+
+void ReflectProgramParametersGLES(uint32_t program, GpuProgramParameters& params, GpuProgramParameters::NameList* names, ReflectedNamesGLES& glNames);
