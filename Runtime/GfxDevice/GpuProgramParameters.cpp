@@ -1,7 +1,7 @@
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/ShaderImpl/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 
 #include <algorithm>

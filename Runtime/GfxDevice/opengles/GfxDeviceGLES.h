@@ -89,6 +89,8 @@ public:
     // blocks are GpuProgramParameters, prepared data the value stream (dynamic_array<uint8_t>).
     void SetShadersThreadable(GpuProgram* const* programs, const void* const* parameterBlocks, const void* const* preparedData) override;
     void DeleteGpuProgram(GpuProgram* program) override;
+    // The label of a GLSL program's GL programs (debug tools).
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
     // bindings: GpuTextureBinding records; an unknown texture binds name 0 as a 2-D texture.
     void SetTextures(ShaderType stage, int count, const void* bindings) override;
     void BeforeDrawCall() override;

@@ -93,6 +93,12 @@ void GfxDeviceGLES::DeleteGpuProgram(GpuProgram* program)
     GfxThreadableDevice::DeleteGpuProgram(program);
 }
 
+void GfxDeviceGLES::SetGpuProgramName(GpuProgram* program, const char* name)
+{
+    if (program != nullptr && program->GetKind() == kGpuProgramKindGLSL)
+        static_cast<GlslGpuProgramGLES*>(program)->SetLabel(name);
+}
+
 bool GfxDeviceGLES::IsShaderActive(ShaderType stage)
 {
     return m_CurrentProgram != nullptr && (stage == 0 || stage == 1);

@@ -204,9 +204,10 @@ namespace
             return buffer;
         }
 
-        GfxBuffer* MakeIndices()
+        // first 3 draws the triangle without a base vertex, 0 with base vertex 3.
+        GfxBuffer* MakeIndices(uint16_t first = 0)
         {
-            const uint16_t indices[3] = {0, 1, 2};
+            const uint16_t indices[3] = {first, uint16_t(first + 1), uint16_t(first + 2)};
             GfxBufferDesc desc;
             desc.size = sizeof(indices);
             desc.target = kGfxBufferTargetIndex;
@@ -321,7 +322,8 @@ TEST_F(GlslProgramTests, TriangleAtEachLevelCoversExactlyThePixelsInsideItsEdges
     };
     const Row rows[] = {
         {"es30-arrays", 3, false, false, 0, 4, kTriangleES3},
-        {"es30-indexed", 3, false, true, 3, 4, kTriangleES3},
+        {"es30-indexed", 3, false, true, 0, 4, kTriangleES3},
+        {"es30-indexed-base-vertex", 3, false, true, 3, 4, kTriangleES3},
         {"es30-clamped-base-vertex", 3, true, true, 3, 4, kTriangleES3},
         {"es32-base-vertex", 0, false, true, 3, 4, kTriangleES3},
         {"es20-arrays", 2, false, false, 0, 5, kTriangleES2},
@@ -341,7 +343,7 @@ TEST_F(GlslProgramTests, TriangleAtEachLevelCoversExactlyThePixelsInsideItsEdges
         BeginFrame();
         SetMatrices();
         GfxBuffer* vertices = MakeVertices();
-        GfxBuffer* indices = MakeIndices();
+        GfxBuffer* indices = MakeIndices(row.baseVertex == 0 ? 3 : 0);
         Draw(vertices, indices, row.indexed, row.baseVertex);
         CheckPixels(std::string("triangle-") + row.name + ".png");
         EXPECT_EQ(1u, m_Device->GetFrameStats().drawCalls);
@@ -638,4 +640,48 @@ TEST_F(GlslProgramTests, AttributesFollowTheProgramsChannelOrderNotTheDeclaratio
     channels.channels[1].offset = 40;
     EXPECT_EQ(20, static_cast<VertexDeclarationGLES*>(declaration)->channels.channels[1].offset);
     EXPECT_NE(declaration, m_Device->GetVertexDeclaration(channels));
+}
+
+namespace
+{
+    std::vector<GLbitfield>* s_Barriers = nullptr;
+    void RecordMemoryBarrier(GLbitfield bits)
+    {
+        s_Barriers->push_back(bits);
+    }
+}
+
+// Uses only add pending bits; a flush issues what its mask allows, once, and the mask returns
+// to the draws' one.
+TEST_F(GlslProgramTests, MemoryBarriersAreBatchedByMask)
+{
+    CreateDevice(0);
+    std::vector<GLbitfield> barriers;
+    s_Barriers = &barriers;
+    ApiGLES& api = m_Device->GetApi();
+    const auto real = api.glMemoryBarrier;
+    api.glMemoryBarrier = &RecordMemoryBarrier;
+
+    m_Device->AddPendingBarriers(0x8 | 0x40); // texture fetch, command
+    m_Device->DrawNullGeometry(kPrimitivePoints, 0, 1);
+    m_Device->DrawNullGeometry(kPrimitivePoints, 0, 1);
+    EXPECT_EQ((std::vector<GLbitfield>{0x8}), barriers);
+    EXPECT_EQ(0x40u, m_Device->GetPendingBarriers());
+
+    m_Device->SetBarrierMask(GfxDeviceGLES::kBarrierMaskIndirect);
+    m_Device->FlushMemoryBarriers();
+    EXPECT_EQ((std::vector<GLbitfield>{0x8, 0x40}), barriers);
+    EXPECT_EQ(0u, m_Device->GetPendingBarriers());
+    EXPECT_EQ(GfxDeviceGLES::kBarrierMaskDraw, m_Device->GetBarrierMask());
+
+    // A write after the kind's last barrier needs one of its own; an older write does not.
+    const uint64_t clock = m_Device->GetBarrierClock();
+    m_Device->IssueMemoryBarrierIfWritten(clock + 1, 3);
+    EXPECT_EQ(0x8u, barriers.back());
+    const size_t issued = barriers.size();
+    m_Device->IssueMemoryBarrierIfWritten(clock - 1, 3);
+    EXPECT_EQ(issued, barriers.size());
+
+    api.glMemoryBarrier = real;
+    s_Barriers = nullptr;
 }

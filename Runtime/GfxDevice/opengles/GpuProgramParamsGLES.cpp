@@ -1,6 +1,6 @@
 #include "Runtime/GfxDevice/opengles/GpuProgramParamsGLES.h"
 
-#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/ShaderImpl/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderSourceUtilities.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"

@@ -163,8 +163,6 @@ struct GraphicsCapsGLES
     bool useRetrievableProgramBinary = false;
     // Array uniforms of forms the array-name parser does not take are kept as they are named.
     bool hasArrayUniformsGLES = false;
-    // Programs are loaded from and saved to the program-binary cache (never set: no key exists).
-    bool useProgramBinaryCache = false;
 };
 
 // The GLES part of the current capability record.

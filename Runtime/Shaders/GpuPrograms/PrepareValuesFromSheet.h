@@ -1,0 +1,14 @@
+#pragma once
+// The parameter value stream of a GPU program (Runtime/GfxDevice/GpuProgramValueStream.h)
+// written from one property sheet: floats, vectors and matrices found by name in the sheet's
+// run of their kind, textures of the parameter's dimension (any for dimension 1), buffers, and
+// constant buffers bound whole by a non-null constant-buffer property.
+
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+
+class GpuProgramParameters;
+class ShaderPropertySheet;
+
+void PrepareValuesFromSheet(const GpuProgramParameters& params, const ShaderPropertySheet& sheet, dynamic_array<uint8_t>& stream);
