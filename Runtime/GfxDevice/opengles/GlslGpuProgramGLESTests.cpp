@@ -25,6 +25,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -335,7 +337,9 @@ TEST_F(GlslProgramTests, TriangleAtEachLevelCoversExactlyThePixelsInsideItsEdges
         InitializeArguments(row.clamped ? 2 : 1, clamped);
         CreateDevice(row.api);
         if (row.clamped)
+        {
             EXPECT_FALSE(GetGraphicsCaps().gles.hasDrawBaseVertex);
+        }
         m_Program = Create(row.type, row.text);
         ASSERT_NE(nullptr, m_Program);
         ASSERT_TRUE(m_Program->IsSupported());
@@ -636,6 +640,25 @@ TEST_F(GlslProgramTests, AttributesFollowTheProgramsChannelOrderNotTheDeclaratio
         EXPECT_EQ(expected[attribute], reinterpret_cast<uintptr_t>(pointer)) << attribute;
     }
 
+    // A channel of a stream the draw does not have keeps its number; past the device's maximum
+    // a channel is left unbound with a warning.
+    VertexChannelsInfo missingNormal = channels;
+    missingNormal.channels[1].stream = 3;
+    BindVertexAttributes(*m_Device, program.GetVertexInputMask(), missingNormal, &source, 1, 0, 0);
+    void* uv = nullptr;
+    glGetVertexAttribPointerv(2, GL_VERTEX_ATTRIB_ARRAY_POINTER, &uv);
+    EXPECT_EQ(uintptr_t(12), reinterpret_cast<uintptr_t>(uv));
+    GLint normalEnabled = 1;
+    glGetVertexAttribiv(1, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &normalEnabled);
+    EXPECT_EQ(0, normalEnabled);
+    GetGraphicsCaps().gles.maxVertexAttributes = 2;
+    {
+        ConsoleCapture console;
+        BindVertexAttributes(*m_Device, program.GetVertexInputMask(), channels, &source, 1, 0, 0);
+        EXPECT_NE(std::string::npos, console.Text().find("OpenGL warning: Trying to bind too many vertex attributes (got 2 max is 2).\n")) << console.Text();
+    }
+    GetGraphicsCaps().gles.maxVertexAttributes = 16;
+
     // The cached declaration keeps its own copy of the layout.
     channels.channels[1].offset = 40;
     EXPECT_EQ(20, static_cast<VertexDeclarationGLES*>(declaration)->channels.channels[1].offset);
@@ -684,4 +707,91 @@ TEST_F(GlslProgramTests, MemoryBarriersAreBatchedByMask)
 
     api.glMemoryBarrier = real;
     s_Barriers = nullptr;
+}
+
+namespace
+{
+    // Values by property id, as a sheet would hold them.
+    class TestValues : public GpuProgramValueSource
+    {
+    public:
+        std::map<int32_t, std::vector<float>> vectors;
+        bool GetValues(int32_t nameID, Kind kind, const uint8_t*& data, int& count) const override
+        {
+            auto found = vectors.find(nameID);
+            if (kind != kVector || found == vectors.end())
+                return false;
+            data = reinterpret_cast<const uint8_t*>(found->second.data());
+            count = int(found->second.size() / 4);
+            return true;
+        }
+        bool GetTexture(int32_t, int32_t, int32_t&) const override { return false; }
+        bool GetBuffer(int32_t, int32_t&) const override { return false; }
+        bool GetConstantBuffer(int32_t, int32_t[3]) const override { return false; }
+    };
+
+    int32_t PropertyId(const char* name)
+    {
+        FastPropertyName property;
+        property.Init(name);
+        return property.index;
+    }
+}
+
+// A loose vector is sent when its value changed since the program's last use, integers as
+// integers; a value in a uniform block goes to the device's constant buffer of that block.
+TEST_F(GlslProgramTests, ParameterUploadSendsChangedLooseValuesAndFillsBlocks)
+{
+    CreateDevice(3);
+    const std::string text = std::string("#ifdef VERTEX\n#version 300 es\nuniform vec4 _Tint;\nuniform ivec2 _Steps;\n") +
+        "layout(std140) uniform PerMaterial { vec4 _Offset; };\nin vec4 in_POSITION0;\n" +
+        "void main() { gl_Position = in_POSITION0 + _Tint + _Offset + vec4(_Steps, 0, 0); }\n#endif\n" +
+        "#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n#endif\n";
+    m_Program = Create(4, text);
+    ASSERT_NE(nullptr, m_Program);
+    GlslGpuProgramGLES& program = *static_cast<GlslGpuProgramGLES*>(m_Program);
+    const GpuProgramParameters& params = *m_Creation.parameters.Get();
+    ASSERT_EQ(1u, params.GetConstantBuffers().size());
+
+    TestValues values;
+    values.vectors[PropertyId("_Tint")] = {0.5f, 0.25f, 1, 2};
+    values.vectors[PropertyId("_Steps")] = {3.0f, -4.0f, 0, 0};
+    values.vectors[PropertyId("_Offset")] = {7, 8, 9, 10};
+    dynamic_array<uint8_t> stream;
+    FillParameterBuffer(params, values, stream);
+
+    std::vector<std::string> uploads;
+    s_Uploads = &uploads;
+    ApiGLES& api = m_Device->GetApi();
+    s_RealUniform4fv = api.glUniform4fv;
+    api.glUniform4fv = &RecordUniform4fv;
+    GpuProgram* programs[6] = {m_Program, m_Program};
+    const void* blocks[6] = {&params, &params};
+    const void* prepared[6] = {&stream, &stream};
+    m_Device->SetShadersThreadable(programs, blocks, prepared);
+    m_Device->BeforeDrawCall();
+    const GLint tint = glGetUniformLocation(program.GetActiveVariant().glProgram, "_Tint");
+    EXPECT_EQ(1, std::count(uploads.begin(), uploads.end(), "glUniform4fv(" + std::to_string(tint) + ", 1)"));
+    GLfloat tintValue[4] = {};
+    glGetUniformfv(program.GetActiveVariant().glProgram, tint, tintValue);
+    EXPECT_EQ(0.25f, tintValue[1]);
+    GLint steps[2] = {};
+    glGetUniformiv(program.GetActiveVariant().glProgram, glGetUniformLocation(program.GetActiveVariant().glProgram, "_Steps"), steps);
+    EXPECT_EQ(3, steps[0]);
+    EXPECT_EQ(-4, steps[1]);
+
+    const ConstantBuffersGLES& buffers = m_Device->GetConstantBuffers();
+    const uint32_t record = buffers.Find(ConstantBuffersGLES::Key(uint32_t(PropertyId("PerMaterial")), 16));
+    ASSERT_NE(ConstantBuffersGLES::kNotFound, record);
+    const float expected[4] = {7, 8, 9, 10};
+    EXPECT_EQ(0, std::memcmp(expected, buffers.GetRecord(record).contents, sizeof(expected)));
+    EXPECT_EQ(0, buffers.GetRecord(record).binding);
+
+    // The same values again: nothing is sent.
+    uploads.clear();
+    m_Device->SetShadersThreadable(programs, blocks, prepared);
+    m_Device->BeforeDrawCall();
+    EXPECT_EQ(0, std::count(uploads.begin(), uploads.end(), "glUniform4fv(" + std::to_string(tint) + ", 1)"));
+    api.glUniform4fv = s_RealUniform4fv;
+    s_Uploads = nullptr;
 }
