@@ -2,9 +2,9 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/ShaderSourceUtilities.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslStageTextGLES.h"
 #include "Runtime/GfxDevice/opengles/GpuProgramParamsGLES.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -17,9 +17,6 @@
 namespace
 {
     const char* const kProgramFile = "Runtime/GfxDevice/opengles/GlslGpuProgramGLES";
-    const char* const kInstancingMacro = "TRELM_RUNTIME_INSTANCING_ARRAY_SIZE";
-    constexpr size_t kInstancingMacroLength = 35;
-    const char* const kStageTags[kStageCountGLES] = {"VERTEX", "FRAGMENT", "GEOMETRY", "HULL", "DOMAIN"};
 
     struct AttributeName
     {
@@ -36,112 +33,6 @@ namespace
         {"_glesMultiTexCoord6", 10}, {"in_TEXCOORD6", 10}, {"_glesMultiTexCoord7", 11}, {"in_TEXCOORD7", 11},
         {"_glesBLENDWEIGHTS", 12}, {"in_BLENDWEIGHTS0", 12}, {"_glesBLENDINDICES", 13}, {"in_BLENDINDICES0", 13},
     };
-
-    std::string Trimmed(const std::string& text)
-    {
-        const size_t first = text.find_first_not_of(" \n\t");
-        if (first == std::string::npos)
-            return std::string();
-        return text.substr(first, text.find_last_not_of(" \n\t") - first + 1);
-    }
-
-    // The end of the leading block: white space, comments and lines that start with "#".
-    size_t LeadingBlockEnd(const std::string& text)
-    {
-        size_t at = 0;
-        while (at < text.size())
-        {
-            const char c = text[at];
-            if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
-                ++at;
-            else if (text.compare(at, 2, "//") == 0 || c == '#')
-            {
-                const size_t end = text.find('\n', at);
-                at = end == std::string::npos ? text.size() : end + 1;
-            }
-            else if (text.compare(at, 2, "/*") == 0)
-            {
-                const size_t end = text.find("*/", at + 2);
-                at = end == std::string::npos ? text.size() : end + 2;
-            }
-            else
-                break;
-        }
-        return at;
-    }
-
-    void InsertAfterLeadingBlock(std::string& text, const char* line)
-    {
-        text.insert(LeadingBlockEnd(text), line);
-    }
-
-    // The last character of the first occurrence of define becomes value.
-    void SetDefineValue(std::string& text, const char* define, char value)
-    {
-        const size_t at = text.find(define);
-        if (at != std::string::npos)
-            text[at + std::strlen(define) - 1] = value;
-    }
-
-    void ApplyCommonPatches(std::string& text, int stage)
-    {
-        const GraphicsCapsGLES& caps = GetGraphicsCaps().gles;
-        const bool vertexOrFragment = stage == kStageVertex || stage == kStageFragment;
-        if (vertexOrFragment && caps.defineAdrenoES3)
-            InsertAfterLeadingBlock(text, "#define TRELM_ADRENO_ES3 1\n");
-        if (!caps.hasUniformBuffers)
-            SetDefineValue(text, "#define HLSLCC_ENABLE_UNIFORM_BUFFERS 1", '0');
-        if (!caps.isES31OrGL43)
-            SetDefineValue(text, "#define TRELM_SUPPORTS_UNIFORM_LOCATION 1", '0');
-        else
-        {
-            const size_t version = text.find("#version ");
-            if (version != std::string::npos && text.compare(version + 9, 3, "100") != 0 && version + 10 < text.size() &&
-                std::isdigit(static_cast<unsigned char>(text[version + 9])) && std::isdigit(static_cast<unsigned char>(text[version + 10])))
-            {
-                text[version + 9] = char('0' + caps.glMajor % 10);
-                text[version + 10] = char('0' + caps.glMinor % 10);
-            }
-        }
-    }
-
-    void ApplyStripTranspose(std::string& text, int stage)
-    {
-        if ((stage == kStageVertex || stage == kStageFragment) && GetGraphicsCaps().gles.stripTranspose)
-            InsertAfterLeadingBlock(text, "#define TRELM_GLSL_STRIP_TRANSPOSE\n");
-    }
-
-    void ReplaceAll(std::string& text, const char* from, const char* to)
-    {
-        const size_t length = std::strlen(from);
-        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + length))
-            text.replace(at, length, to);
-    }
-
-    std::string PatchFragment(const std::string& source, bool forceHighPrecision, bool cubeLodWorkaround)
-    {
-        std::string text = source;
-        ApplyCommonPatches(text, kStageFragment);
-        if (forceHighPrecision)
-        {
-            const char* const check = "#ifdef GL_FRAGMENT_PRECISION_HIGH";
-            const size_t at = text.find(check);
-            if (at != std::string::npos)
-                text.replace(at, std::strlen(check), std::string("#if 1").append(std::strlen(check) - 5, ' '));
-        }
-        if (cubeLodWorkaround && (text.find("textureCubeLodEXT") != std::string::npos || text.find("textureCubeGradEXT") != std::string::npos))
-        {
-            printf_console("textureCubeLodEXT or textureCubeGradEXT usage detected.\n");
-            printf_console("GL_EXT_shader_texture_lod extension is buggy on PowerVR drivers.\n");
-            printf_console("replacing textureCubeLodEXT->textureCubeLod and textureCubeGradEXT->textureCubeGradARB as a workaround.\n");
-            ReplaceAll(text, "textureCubeLodEXT", "textureCubeLod   ");
-            ReplaceAll(text, "textureCubeGradEXT", "textureCubeGradARB");
-        }
-        if (GetGraphicsCaps().gles.hasDynamicIndexES2)
-            SetDefineValue(text, "#define TRELM_DYNAMIC_INDEX_ES2 0", '1');
-        ApplyStripTranspose(text, kStageFragment);
-        return text;
-    }
 
     // Binds the next free location to every table name the vertex text holds; returns the mask.
     uint32_t BindAttributes(ApiGLES& api, GLuint program, const std::string& vertexText)
@@ -179,15 +70,6 @@ namespace
     }
 }
 
-std::string InstancingSizeField(int arraySize)
-{
-    char number[16];
-    std::snprintf(number, sizeof(number), "%d", arraySize);
-    std::string field = number;
-    field.resize(kInstancingMacroLength, ' ');
-    return field;
-}
-
 GpuProgram* CreateGlslGpuProgramGLES(const char* text, size_t size, GpuProgramCreation& creation)
 {
     GlslGpuProgramGLES* program = TRELM_NEW(GlslGpuProgramGLES, kMemShader)(text, size, creation);
@@ -206,31 +88,14 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(const char* text, size_t size, GpuProgram
     if (api == nullptr)
         return;
 
-    // Stage split: each block after the shared part the five blocks leave.
-    core::string remaining(text, size);
-    core::string blocks[kStageCountGLES];
-    for (int stage = 0; stage < kStageCountGLES; ++stage)
-    {
-        core::string rest;
-        blocks[stage] = ExtractDefineBlock(kStageTags[stage], remaining, &rest);
-        remaining = rest;
-    }
     std::string stages[kStageCountGLES];
-    for (int stage = 0; stage < kStageCountGLES; ++stage)
-        if (blocks[stage].size() > 2)
-            stages[stage] = Trimmed(std::string(remaining.c_str(), remaining.size()) + std::string(blocks[stage].c_str(), blocks[stage].size()));
+    SplitGlslStages(text, size, stages);
 
-    // Runtime instancing: every use past the first two (its definition and test) holds the size.
     bool instancing = false;
     for (int stage = 0; stage < kStageCountGLES; ++stage)
     {
-        int seen = 0;
-        for (size_t at = stages[stage].find(kInstancingMacro); at != std::string::npos; at = stages[stage].find(kInstancingMacro, at + kInstancingMacroLength))
-        {
-            instancing = true;
-            if (++seen > 2)
-                m_InstancingPositions[stage].push_back(at);
-        }
+        instancing = instancing || UsesRuntimeInstancing(stages[stage]);
+        m_InstancingPositions[stage] = FindInstancingSizePositions(stages[stage]);
     }
     if (instancing)
     {
@@ -328,7 +193,7 @@ void GlslGpuProgramGLES::PatchInstancingSize(int arraySize)
     const std::string field = InstancingSizeField(arraySize);
     for (int stage = 0; stage < kStageCountGLES; ++stage)
         for (size_t at : m_InstancingPositions[stage])
-            m_StageText[stage].replace(at, kInstancingMacroLength, field);
+            m_StageText[stage].replace(at, field.size(), field);
 }
 
 bool GlslGpuProgramGLES::CompileWithRetry(const std::string (&stages)[kStageCountGLES], uint32_t& program)
@@ -357,7 +222,7 @@ int GlslGpuProgramGLES::CompileAndLink(const std::string (&stages)[kStageCountGL
     else if (!vertexSource.empty())
     {
         std::string text = vertexSource;
-        ApplyCommonPatches(text, kStageVertex);
+        ApplyCommonPatchesGLES(text, kStageVertex, caps);
         if (!caps.hasVertexTextures && caps.isNVIDIA)
         {
             const size_t name = text.find("GL_OES_EGL_image_external");
@@ -365,18 +230,18 @@ int GlslGpuProgramGLES::CompileAndLink(const std::string (&stages)[kStageCountGL
             if (extension != std::string::npos)
                 text.erase(extension, text.find('\n', name) == std::string::npos ? std::string::npos : text.find('\n', name) - extension);
         }
-        ApplyStripTranspose(text, kStageVertex);
+        ApplyStripTransposeGLES(text, kStageVertex, caps);
         shaders[kStageVertex] = api.CreateShader(0, text.c_str());
     }
     if (!stages[kStageFragment].empty())
-        shaders[kStageFragment] = api.CreateShader(4, PatchFragment(stages[kStageFragment], forceHighPrecision, false).c_str());
+        shaders[kStageFragment] = api.CreateShader(4, PatchFragmentGLES(stages[kStageFragment], forceHighPrecision, false, caps).c_str());
     const int otherStages[3][2] = {{kStageGeometry, 3}, {kStageHull, 1}, {kStageDomain, 2}};
     for (const auto& other : otherStages)
     {
         if (stages[other[0]].empty())
             continue;
         std::string text = stages[other[0]];
-        ApplyCommonPatches(text, other[0]);
+        ApplyCommonPatchesGLES(text, other[0], caps);
         shaders[other[0]] = api.CreateShader(other[1], text.c_str());
     }
 
@@ -394,7 +259,7 @@ int GlslGpuProgramGLES::CompileAndLink(const std::string (&stages)[kStageCountGL
         shaders[stage] = 0;
         if (stage == kStageFragment && caps.useCubeLodWorkaround)
         {
-            shaders[stage] = api.CreateShader(4, PatchFragment(stages[kStageFragment], forceHighPrecision, true).c_str());
+            shaders[stage] = api.CreateShader(4, PatchFragmentGLES(stages[kStageFragment], forceHighPrecision, true, caps).c_str());
             if (api.CheckShader(shaders[stage]))
                 continue;
             shaders[stage] = 0;

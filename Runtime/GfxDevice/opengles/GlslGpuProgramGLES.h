@@ -9,6 +9,7 @@
 // Thread of the device's context.
 
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/opengles/GlslStageTextGLES.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,11 +18,6 @@
 
 class GfxDeviceGLES;
 struct GpuProgramCreation;
-
-enum ProgramStageGLES
-{
-    kStageVertex, kStageFragment, kStageGeometry, kStageHull, kStageDomain, kStageCountGLES
-};
 
 // A loose uniform's shadow: its values (floats) in the store and the stamp of its last change.
 struct LooseUniformGLES
@@ -117,6 +113,3 @@ private:
 
 // The program for a GLES program type (CreateGpuProgram); null when nothing could be made.
 GpuProgram* CreateGlslGpuProgramGLES(const char* text, size_t size, GpuProgramCreation& creation);
-
-// The 35-character field of a runtime-instancing size ("%d", blank-padded).
-std::string InstancingSizeField(int arraySize);

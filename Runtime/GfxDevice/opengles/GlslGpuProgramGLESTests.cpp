@@ -795,3 +795,62 @@ TEST_F(GlslProgramTests, ParameterUploadSendsChangedLooseValuesAndFillsBlocks)
     api.glUniform4fv = s_RealUniform4fv;
     s_Uploads = nullptr;
 }
+
+TEST(GlslStageTextTests, StagesAreTheSharedTextAndTheirBlockTrimmed)
+{
+    const std::string text = "\n  // shared\n#ifdef VERTEX\nvoid v();\n#endif\n#ifdef FRAGMENT\n\n#endif\n#ifdef HULL\nh\n#endif\n";
+    std::string stages[kGlslStageCount];
+    SplitGlslStages(text.c_str(), text.size(), stages);
+    // The shared text keeps the line ends the blocks leave behind.
+    EXPECT_EQ("// shared\n\n\n\n\nvoid v();", stages[kStageVertex]);
+    EXPECT_EQ("", stages[kStageFragment]); // a block of 2 characters is no stage
+    EXPECT_EQ("// shared\n\n\n\n\nh", stages[kStageHull]);
+    EXPECT_EQ("", stages[kStageGeometry]);
+}
+
+TEST(GlslStageTextTests, PatchesFollowTheCapabilities)
+{
+    GraphicsCapsGLES es30;
+    GraphicsCapsGLES es32;
+    es32.isES31OrGL43 = true;
+    es32.glMajor = 3;
+    es32.glMinor = 2;
+    es32.hasUniformBuffers = true;
+    es32.defineAdrenoES3 = true;
+    const std::string source = "#version 300 es\n// note\n#define HLSLCC_ENABLE_UNIFORM_BUFFERS 1\n#define TRELM_SUPPORTS_UNIFORM_LOCATION 1\nvoid main() {}\n";
+
+    std::string old = source;
+    ApplyCommonPatchesGLES(old, kStageVertex, es30);
+    EXPECT_EQ("#version 300 es\n// note\n#define HLSLCC_ENABLE_UNIFORM_BUFFERS 0\n#define TRELM_SUPPORTS_UNIFORM_LOCATION 0\nvoid main() {}\n", old);
+
+    std::string current = source;
+    ApplyCommonPatchesGLES(current, kStageVertex, es32);
+    EXPECT_EQ("#version 320 es\n// note\n#define HLSLCC_ENABLE_UNIFORM_BUFFERS 1\n#define TRELM_SUPPORTS_UNIFORM_LOCATION 1\n#define TRELM_ADRENO_ES3 1\nvoid main() {}\n", current);
+    std::string geometry = source;
+    ApplyCommonPatchesGLES(geometry, kStageGeometry, es32);
+    EXPECT_EQ(std::string::npos, geometry.find("TRELM_ADRENO_ES3"));
+
+    std::string es2 = "#version 100\nvoid main() {}\n";
+    ApplyCommonPatchesGLES(es2, kStageVertex, GraphicsCapsGLES(es32));
+    EXPECT_EQ(0u, es2.find("#version 100\n"));
+
+    const std::string fragment = "#version 300 es\n#ifdef GL_FRAGMENT_PRECISION_HIGH\n#endif\nvec4 c = textureCubeLodEXT(s, d, 0.0);\n#define TRELM_DYNAMIC_INDEX_ES2 0\n";
+    GraphicsCapsGLES dynamicIndex = es30;
+    dynamicIndex.hasDynamicIndexES2 = true;
+    ConsoleCapture console;
+    const std::string patched = PatchFragmentGLES(fragment, true, true, dynamicIndex);
+    EXPECT_EQ("#version 300 es\n#if 1                            \n#endif\nvec4 c = textureCubeLod   (s, d, 0.0);\n#define TRELM_DYNAMIC_INDEX_ES2 1\n", patched);
+    EXPECT_NE(std::string::npos, console.Text().find("textureCubeLodEXT or textureCubeGradEXT usage detected.\n"));
+    EXPECT_EQ(fragment.size(), patched.size());
+}
+
+TEST(GlslStageTextTests, InstancingSizesAreWrittenPastTheFirstTwoUses)
+{
+    const std::string text = "#define TRELM_RUNTIME_INSTANCING_ARRAY_SIZE 2\n#if TRELM_RUNTIME_INSTANCING_ARRAY_SIZE\nx[TRELM_RUNTIME_INSTANCING_ARRAY_SIZE] y[TRELM_RUNTIME_INSTANCING_ARRAY_SIZE]";
+    const std::vector<size_t> positions = FindInstancingSizePositions(text);
+    ASSERT_EQ(2u, positions.size());
+    EXPECT_EQ(text.find("x[") + 2, positions[0]);
+    EXPECT_EQ(text.find("y[") + 2, positions[1]);
+    EXPECT_TRUE(FindInstancingSizePositions("TRELM_RUNTIME_INSTANCING_ARRAY_SIZE TRELM_RUNTIME_INSTANCING_ARRAY_SIZE").empty());
+    EXPECT_EQ(std::string("128") + std::string(32, ' '), InstancingSizeField(128));
+}
