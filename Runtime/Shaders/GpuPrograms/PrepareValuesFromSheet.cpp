@@ -7,31 +7,37 @@
 
 namespace
 {
+    // One sheet, or a local sheet looked up before a global one.
     class SheetValueSource : public GpuProgramValueSource
     {
     public:
-        explicit SheetValueSource(const ShaderPropertySheet& sheet) : m_Sheet(sheet) {}
+        // anyTextureDimension: a texture property of any dimension serves (the two-sheet form);
+        // otherwise its dimension must be the parameter's (or the parameter's be 1).
+        SheetValueSource(const ShaderPropertySheet& first, const ShaderPropertySheet* second, bool anyTextureDimension)
+            : m_Sheets{&first, second}, m_AnyTextureDimension(anyTextureDimension) {}
 
         bool GetValues(int32_t nameID, Kind kind, const uint8_t*& data, int& count) const override
         {
             static const int kKinds[3] = {kShaderPropFloat, kShaderPropVector, kShaderPropMatrix};
-            const int32_t entry = m_Sheet.FindEntry(nameID, kKinds[kind]);
+            const ShaderPropertySheet* sheet = nullptr;
+            const int32_t entry = Find(nameID, kKinds[kind], sheet);
             if (entry == -1)
                 return false;
-            const uint32_t desc = m_Sheet.GetDesc(entry);
+            const uint32_t desc = sheet->GetDesc(entry);
             const int32_t arraySize = ShaderPropertySheet::GetArraySize(desc);
             count = arraySize > 0 ? arraySize : 1;
-            data = m_Sheet.GetValueBytes() + ShaderPropertySheet::GetOffset(desc);
+            data = sheet->GetValueBytes() + ShaderPropertySheet::GetOffset(desc);
             return true;
         }
 
         bool GetTexture(int32_t nameID, int32_t dimension, int32_t& textureID) const override
         {
-            const int32_t entry = m_Sheet.FindEntry(nameID, kShaderPropTexture);
+            const ShaderPropertySheet* sheet = nullptr;
+            const int32_t entry = Find(nameID, kShaderPropTexture, sheet);
             if (entry == -1)
                 return false;
-            const ShaderTextureValue* value = m_Sheet.GetTextureValue(int32_t(ShaderPropertySheet::GetOffset(m_Sheet.GetDesc(entry))));
-            if (dimension != 1 && value->dimension != dimension)
+            const ShaderTextureValue* value = sheet->GetTextureValue(int32_t(ShaderPropertySheet::GetOffset(sheet->GetDesc(entry))));
+            if (!m_AnyTextureDimension && dimension != 1 && value->dimension != dimension)
                 return false;
             textureID = value->textureID;
             return true;
@@ -44,24 +50,47 @@ namespace
 
         bool GetConstantBuffer(int32_t nameID, int32_t values[3]) const override
         {
-            return ReadWords(nameID, kShaderPropConstantBuffer, values, 3) && values[0] != 0;
+            return ReadWords(nameID, kShaderPropConstantBuffer, values, 3) && (m_Sheets[1] != nullptr || values[0] != 0);
         }
 
     private:
+        int32_t Find(int32_t nameID, int kind, const ShaderPropertySheet*& sheet) const
+        {
+            for (const ShaderPropertySheet* candidate : m_Sheets)
+            {
+                if (candidate == nullptr)
+                    continue;
+                const int32_t entry = candidate->FindEntry(nameID, kind);
+                if (entry != -1)
+                {
+                    sheet = candidate;
+                    return entry;
+                }
+            }
+            return -1;
+        }
+
         bool ReadWords(int32_t nameID, int kind, int32_t* words, size_t count) const
         {
-            const int32_t entry = m_Sheet.FindEntry(nameID, kind);
+            const ShaderPropertySheet* sheet = nullptr;
+            const int32_t entry = Find(nameID, kind, sheet);
             if (entry == -1)
                 return false;
-            std::memcpy(words, m_Sheet.GetValueBytes() + ShaderPropertySheet::GetOffset(m_Sheet.GetDesc(entry)), count * sizeof(int32_t));
+            std::memcpy(words, sheet->GetValueBytes() + ShaderPropertySheet::GetOffset(sheet->GetDesc(entry)), count * sizeof(int32_t));
             return true;
         }
 
-        const ShaderPropertySheet& m_Sheet;
+        const ShaderPropertySheet* m_Sheets[2];
+        bool m_AnyTextureDimension;
     };
 }
 
 void PrepareValuesFromSheet(const GpuProgramParameters& params, const ShaderPropertySheet& sheet, dynamic_array<uint8_t>& stream)
 {
-    FillParameterBuffer(params, SheetValueSource(sheet), stream);
+    FillParameterBuffer(params, SheetValueSource(sheet, nullptr, false), stream);
+}
+
+void PrepareValues(const GpuProgramParameters& params, const ShaderPropertySheet& local, const ShaderPropertySheet& global, dynamic_array<uint8_t>& stream)
+{
+    FillParameterBuffer(params, SheetValueSource(local, &global, true), stream);
 }

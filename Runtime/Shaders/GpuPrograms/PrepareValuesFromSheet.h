@@ -1,6 +1,6 @@
 #pragma once
 // The parameter value stream of a GPU program (Runtime/GfxDevice/GpuProgramValueStream.h)
-// written from one property sheet: floats, vectors and matrices found by name in the sheet's
+// written from property sheets: floats, vectors and matrices found by name in the sheet's
 // run of their kind, textures of the parameter's dimension (any for dimension 1), buffers, and
 // constant buffers bound whole by a non-null constant-buffer property.
 
@@ -12,3 +12,7 @@ class GpuProgramParameters;
 class ShaderPropertySheet;
 
 void PrepareValuesFromSheet(const GpuProgramParameters& params, const ShaderPropertySheet& sheet, dynamic_array<uint8_t>& stream);
+// The same from a material's sheet looked up before the global one: any texture serves and a
+// constant buffer is bound whole whenever one of the sheets has a constant-buffer property of
+// its name. (The patch record a recorded display list refreshes values through is not built.)
+void PrepareValues(const GpuProgramParameters& params, const ShaderPropertySheet& local, const ShaderPropertySheet& global, dynamic_array<uint8_t>& stream);

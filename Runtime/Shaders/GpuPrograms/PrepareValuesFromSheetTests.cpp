@@ -69,3 +69,26 @@ TEST(PrepareValuesFromSheetTests, ShortArrayAndWholeConstantBuffer)
     EXPECT_LE(stream.size(), params.GetValueStreamSize());
     GetGraphicsCaps() = GraphicsCaps();
 }
+
+// The material's value wins over the global one; what it lacks comes from the global sheet.
+TEST(PrepareValuesFromSheetTests, LocalSheetBeforeGlobalSheet)
+{
+    GpuProgramParameters params;
+    params.AddVectorParam("_Colour", 0, 0, kGpuValueFloat, 4, -1, -1, nullptr);
+    params.AddVectorParam("_Time", 16, 0, kGpuValueFloat, 4, -1, -1, nullptr);
+    params.AddTextureParam("_Volume", 0, 0, false, 3, nullptr);
+    params.Finalize();
+    ShaderPropertySheet local(kMemShader);
+    ShaderPropertySheet global(kMemShader);
+    local.SetVector(SheetPropertyId("_Colour"), Vector4f(1, 1, 1, 1), 0);
+    global.SetVector(SheetPropertyId("_Colour"), Vector4f(2, 2, 2, 2), 0);
+    global.SetVector(SheetPropertyId("_Time"), Vector4f(3, 3, 3, 3), 0);
+    global.SetTextureById(SheetPropertyId("_Volume"), 12, 2, 0);
+
+    dynamic_array<uint8_t> stream;
+    PrepareValues(params, local, global, stream);
+    const std::vector<uint32_t> expected = {(1u << 16) | 0u, FloatBits(1), FloatBits(1), FloatBits(1), FloatBits(1),
+        (1u << 16) | 1u, FloatBits(3), FloatBits(3), FloatBits(3), FloatBits(3), 0xFFFFu,
+        1u, 0u, 0u, 3u, 12u, 0xFFFFFFFFu, 0u, 0u};
+    EXPECT_EQ(expected, StreamWords(stream));
+}
