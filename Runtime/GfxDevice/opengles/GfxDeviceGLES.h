@@ -112,6 +112,8 @@ public:
     static constexpr uint32_t kBarrierMaskDraw = 0x3C2F;
     static constexpr uint32_t kBarrierMaskIndirect = 0x3C6F;
     static constexpr uint32_t kBarrierMaskCompute = 0x382C;
+    static constexpr int kBarrierKindTextureFetch = 3;
+    static constexpr uint32_t kBarrierTextureFetch = 0x8;
     void AddPendingBarriers(uint32_t bits) { m_PendingBarriers |= bits; }
     void SetBarrierMask(uint32_t mask) { m_BarrierMask = mask; }
     void FlushMemoryBarriers();

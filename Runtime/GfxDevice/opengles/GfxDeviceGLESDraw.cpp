@@ -112,7 +112,12 @@ void GfxDeviceGLES::SetTextures(ShaderType, int count, const void* bindings)
         const GpuTextureBinding& binding = records[i];
         const TextureGLES* texture = m_TextureIdMap.GetResource(uint32_t(binding.textureID));
         if (texture != nullptr)
+        {
+            // Written by a GPU program since the last texture-fetch barrier: the next flush issues one.
+            if (texture->lastWriteClock > m_LastBarrier[kBarrierKindTextureFetch])
+                m_PendingBarriers |= kBarrierTextureFetch;
             m_State.SetTexture(binding.unit, texture->name, texture->target, 0xFFFFFFFFu);
+        }
         else
             m_State.SetTexture(binding.unit, 0, GL_TEXTURE_2D, 0xFFFFFFFFu);
     }

@@ -705,6 +705,25 @@ TEST_F(GlslProgramTests, MemoryBarriersAreBatchedByMask)
     m_Device->IssueMemoryBarrierIfWritten(clock - 1, 3);
     EXPECT_EQ(issued, barriers.size());
 
+    // A texture a GPU program wrote, then sampled: one texture-fetch barrier at the next draw.
+    barriers.clear();
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    TextureGLES texture;
+    texture.name = name;
+    texture.lastWriteClock = m_Device->GetBarrierClock();
+    const uint32_t textureID = 0x1234;
+    ASSERT_TRUE(m_Device->GetTextureIdMap().SetResource(textureID, texture));
+    const GpuTextureBinding binding = {0, 0, 2, int32_t(textureID)};
+    m_Device->SetTextures(1, 1, &binding);
+    EXPECT_EQ(0x8u, m_Device->GetPendingBarriers());
+    m_Device->DrawNullGeometry(kPrimitivePoints, 0, 1);
+    m_Device->SetTextures(1, 1, &binding);
+    m_Device->DrawNullGeometry(kPrimitivePoints, 0, 1);
+    EXPECT_EQ((std::vector<GLbitfield>{0x8}), barriers);
+    m_Device->GetTextureIdMap().RemoveResource(textureID);
+    glDeleteTextures(1, &name);
+
     api.glMemoryBarrier = real;
     s_Barriers = nullptr;
 }

@@ -13,6 +13,8 @@ struct TextureGLES
 {
     uint32_t name = 0;       // GL texture name
     uint32_t target = 0x0DE1; // GL_TEXTURE_2D
+    // The device's barrier clock at the last write by a GPU program (0: never written so).
+    uint64_t lastWriteClock = 0;
 };
 
 class TextureIdMapGLES
