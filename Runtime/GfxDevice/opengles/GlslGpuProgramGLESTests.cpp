@@ -873,3 +873,29 @@ TEST(GlslStageTextTests, InstancingSizesAreWrittenPastTheFirstTwoUses)
     EXPECT_TRUE(FindInstancingSizePositions("TRELM_RUNTIME_INSTANCING_ARRAY_SIZE TRELM_RUNTIME_INSTANCING_ARRAY_SIZE").empty());
     EXPECT_EQ(std::string("128") + std::string(32, ' '), InstancingSizeField(128));
 }
+
+// Level 5 (ES 3.2, compute-capable): a storage block is a buffer parameter with the binding the
+// shader gave it and the atomic counter of its name.
+TEST_F(GlslProgramTests, StorageBlocksTakeTheirCounters)
+{
+    CreateDevice(0);
+    ASSERT_NE(0u, GetGraphicsCaps().shaderCaps & 0x4000u);
+    const std::string text = std::string("#ifdef VERTEX\n#version 310 es\nin vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n#endif\n") +
+        "#ifdef FRAGMENT\n#version 310 es\nprecision highp float;\n" +
+        "layout(std430, binding = 2) buffer Particles { vec4 p[]; };\n" +
+        "layout(binding = 1, offset = 4) uniform atomic_uint Particles_counter;\n" +
+        "layout(binding = 0, offset = 0) uniform atomic_uint Lonely_counter;\n" +
+        "out vec4 c;\nvoid main() { uint i = atomicCounterIncrement(Particles_counter) + atomicCounterIncrement(Lonely_counter); c = p[i]; }\n#endif\n";
+    m_Program = Create(4, text);
+    ASSERT_NE(nullptr, m_Program);
+    ASSERT_TRUE(static_cast<GlslGpuProgramGLES*>(m_Program)->HasProgram());
+    const dynamic_array<GpuBufferParameter>& buffers = m_Creation.parameters.Get()->GetBuffers();
+    ASSERT_EQ(2u, buffers.size());
+    EXPECT_EQ(PropertyId("Particles"), buffers[0].nameID);
+    EXPECT_EQ(2, buffers[0].index);
+    EXPECT_EQ(1, buffers[0].counterIndex);
+    EXPECT_EQ(4, buffers[0].counterOffset);
+    EXPECT_EQ(PropertyId("Lonely"), buffers[1].nameID);
+    EXPECT_EQ(-1, buffers[1].index);
+    EXPECT_EQ(0, buffers[1].counterIndex);
+}

@@ -170,14 +170,75 @@ namespace
     }
 }
 
+namespace
+{
+    struct AtomicCounterGLES
+    {
+        int32_t nameID;
+        std::string name;
+        int32_t binding;
+        int32_t offset;
+        bool merged;
+    };
+
+    GLint ResourceValue(ApiGLES& api, GLuint program, GLenum interface, GLuint index, GLenum property)
+    {
+        GLint value = -1;
+        api.glGetProgramResourceiv(program, interface, index, 1, &property, 1, nullptr, &value);
+        return value;
+    }
+
+    // Storage blocks become buffer parameters, each with the atomic counter of its name; the
+    // counters left over become buffer parameters of their own, without a binding.
+    void ReflectStorageBlocks(ApiGLES& api, GLuint program, GpuProgramParameters& params, GpuProgramParameters::NameList* names,
+        std::vector<AtomicCounterGLES>& counters)
+    {
+        GLint count = 0;
+        api.glGetProgramInterfaceiv(program, GL_SHADER_STORAGE_BLOCK, GL_ACTIVE_RESOURCES, &count);
+        for (GLint i = 0; i < count; ++i)
+        {
+            char name[kMaxNameLength + 1] = {};
+            GLsizei length = 0;
+            api.glGetProgramResourceName(program, GL_SHADER_STORAGE_BLOCK, GLuint(i), kMaxNameLength, &length, name);
+            const GLint binding = ResourceValue(api, program, GL_SHADER_STORAGE_BLOCK, GLuint(i), GL_BUFFER_BINDING);
+            FastPropertyName property;
+            property.Init(name);
+            int32_t counterBinding = -1, counterOffset = -1;
+            for (AtomicCounterGLES& counter : counters)
+            {
+                if (counter.merged || counter.nameID != property.index)
+                    continue;
+                counter.merged = true;
+                counterBinding = counter.binding;
+                counterOffset = counter.offset;
+            }
+            params.AddBufferParam(name, binding, names, counterBinding, counterOffset);
+        }
+        for (const AtomicCounterGLES& counter : counters)
+            if (!counter.merged)
+                params.AddBufferParam(counter.name.c_str(), -1, names, counter.binding, counter.offset);
+    }
+}
+
 void ReflectProgramParametersGLES(uint32_t program, GpuProgramParameters& params, GpuProgramParameters::NameList* names, ReflectedNamesGLES& glNames)
 {
     ApiGLES& api = *GetCurrentApiGLES();
     const GraphicsCaps& allCaps = GetGraphicsCaps();
     const GraphicsCapsGLES& caps = allCaps.gles;
+    const bool compute = (allCaps.shaderCaps & 0x4000u) != 0 && api.glGetProgramInterfaceiv != nullptr && api.glGetProgramResourceiv != nullptr &&
+        api.glGetProgramResourceName != nullptr;
     std::vector<int> blockBindings;
     if (caps.hasUniformBuffers)
         blockBindings = ReflectBlocks(api, program, params);
+    std::vector<GLint> atomicBindings;
+    if (compute)
+    {
+        GLint count = 0;
+        api.glGetProgramInterfaceiv(program, GL_ATOMIC_COUNTER_BUFFER, GL_ACTIVE_RESOURCES, &count);
+        for (GLint i = 0; i < count; ++i)
+            atomicBindings.push_back(ResourceValue(api, program, GL_ATOMIC_COUNTER_BUFFER, GLuint(i), GL_BUFFER_BINDING));
+    }
+    std::vector<AtomicCounterGLES> counters;
 
     GLint uniformCount = 0;
     api.glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &uniformCount);
@@ -193,6 +254,23 @@ void ReflectProgramParametersGLES(uint32_t program, GpuProgramParameters& params
             continue;
         GLint location = api.glGetUniformLocation(program, rawName);
         int cbPosition = -1;
+        if (type == GL_UNSIGNED_INT_ATOMIC_COUNTER)
+        {
+            // Counters live in atomic-counter buffers: kept for the storage blocks of their name.
+            const GLuint index = GLuint(i);
+            GLint offset = -1, buffer = -1;
+            const size_t length = std::strlen(rawName);
+            if (!compute || length < 9 || std::strcmp(rawName + length - 8, "_counter") != 0)
+                continue;
+            api.glGetActiveUniformsiv(program, 1, &index, GL_UNIFORM_OFFSET, &offset);
+            buffer = ResourceValue(api, program, GL_UNIFORM, index, GL_ATOMIC_COUNTER_BUFFER_INDEX);
+            const std::string name(rawName, length - 8);
+            FastPropertyName property;
+            property.Init(name.c_str());
+            const int32_t binding = buffer >= 0 && size_t(buffer) < atomicBindings.size() ? atomicBindings[size_t(buffer)] : -1;
+            counters.push_back(AtomicCounterGLES{property.index, name, binding, offset, false});
+            continue;
+        }
         if (location == -1 && caps.hasUniformBuffers)
         {
             const GLuint index = GLuint(i);
@@ -200,7 +278,7 @@ void ReflectProgramParametersGLES(uint32_t program, GpuProgramParameters& params
             api.glGetActiveUniformsiv(program, 1, &index, GL_UNIFORM_OFFSET, &offset);
             api.glGetActiveUniformsiv(program, 1, &index, GL_UNIFORM_BLOCK_INDEX, &block);
             if (block < 0 || size_t(block) >= blockBindings.size())
-                continue; // an atomic counter or another resource outside blocks
+                continue;
             location = offset;
             cbPosition = blockBindings[size_t(block)];
         }
@@ -287,5 +365,7 @@ void ReflectProgramParametersGLES(uint32_t program, GpuProgramParameters& params
             params.AddTextureParam(name.c_str(), unit, unit, IsShadowSamplerType(type) || IsMultisampleSampler(type), dimension, names);
         glNames.samplers.push_back(rawName);
     }
+    if (compute)
+        ReflectStorageBlocks(api, program, params, names, counters);
     params.Finalize();
 }

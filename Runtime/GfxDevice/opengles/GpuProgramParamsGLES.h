@@ -4,8 +4,9 @@
 // and matrix values (loose or in their block), samplers texture parameters with their units
 // set, images random-write parameters. Problems are logged ("GpuProgramParamsGLES") and the
 // uniform skipped; reflection always completes. The program must be current.
-// Not reflected: structure members (the struct-parameter switch is off), atomic counters and
-// storage blocks (compute programs are not built).
+// On compute-capable devices storage blocks become buffer parameters, merged with the atomic
+// counter of their name ("<name>_counter"); counters without a block become buffer parameters
+// without a binding. Not reflected: structure members (the struct-parameter switch is off).
 
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 
