@@ -72,6 +72,11 @@ void BufferGLES::Upload(const void* data, int64_t offset, int64_t size)
 {
     if (size <= 0)
         size = GetSize();
-    if (DataBufferGLES* buffer = EnsureDataBuffer(kMainSlot, GetSize(), m_PoolUsage))
+    // A part of the contents goes into the buffer that holds the rest, even while the GPU reads
+    // it (GL orders the write after those reads): a fresh one would lose the bytes not written.
+    const bool whole = offset == 0 && size >= int64_t(GetSize());
+    DataBufferGLES* buffer = !whole && m_Main != nullptr && m_Main->GetSize() >= int64_t(GetSize()) ? m_Main
+                                                                                                      : EnsureDataBuffer(kMainSlot, GetSize(), m_PoolUsage);
+    if (buffer != nullptr)
         buffer->Upload(offset, size, data);
 }

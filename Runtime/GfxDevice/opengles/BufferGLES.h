@@ -38,7 +38,8 @@ public:
     void Init(const void* data);
     // A data buffer of at least size bytes that the GPU does not read, in the slot.
     DataBufferGLES* EnsureDataBuffer(Slot slot, int64_t size, uint32_t usage);
-    // The contents replaced (size bytes, the buffer's size when 0).
+    // size bytes at offset replaced (the buffer's size when 0). The whole contents may move to
+    // another data buffer when the GPU still reads this one; a part never does.
     void Upload(const void* data, int64_t offset, int64_t size);
 
     uint32_t GetPoolUsage() const { return m_PoolUsage; }

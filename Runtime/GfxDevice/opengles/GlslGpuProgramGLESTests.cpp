@@ -9,6 +9,8 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GpuProgramValueStream.h"
+#include "Runtime/GfxDevice/opengles/BufferGLES.h"
+#include "Runtime/GfxDevice/opengles/DataBuffersGLES.h"
 #include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/VertexDeclarationGLES.h"
@@ -898,4 +900,40 @@ TEST_F(GlslProgramTests, StorageBlocksTakeTheirCounters)
     EXPECT_EQ(PropertyId("Lonely"), buffers[1].nameID);
     EXPECT_EQ(-1, buffers[1].index);
     EXPECT_EQ(0, buffers[1].counterIndex);
+}
+
+// A part written while the GPU may still read the buffer keeps the bytes around it.
+TEST_F(GlslProgramTests, PartialBufferWriteKeepsTheRestOfTheContents)
+{
+    CreateDevice(3);
+    GfxBufferDesc desc;
+    desc.size = 16;
+    desc.target = kGfxBufferTargetVertex;
+    desc.usage = kGfxBufferUsageDynamic;
+    GfxBuffer* buffer = m_Device->CreateBuffer(desc);
+    m_Buffers.push_back(buffer);
+    const uint8_t initial[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    const GfxDeviceStats before = m_Device->GetFrameStats();
+    m_Device->UpdateBuffer(buffer, initial, 0);
+    DataBufferGLES* data = static_cast<BufferGLES*>(buffer)->GetDataBuffer();
+    data->MarkBound(); // a draw of this frame reads it
+    ASSERT_TRUE(data->IsInFlight());
+
+    uint8_t* bytes = static_cast<uint8_t*>(m_Device->BeginBufferWrite(buffer, 4, 4));
+    ASSERT_NE(nullptr, bytes);
+    std::memset(bytes, 0xAA, 4);
+    m_Device->EndBufferWrite(buffer, 4);
+
+    DataBufferGLES* after = static_cast<BufferGLES*>(buffer)->GetDataBuffer();
+    glBindBuffer(GL_ARRAY_BUFFER, after->GetName());
+    const uint8_t* mapped = static_cast<const uint8_t*>(glMapBufferRange(GL_ARRAY_BUFFER, 0, 16, GL_MAP_READ_BIT));
+    ASSERT_NE(nullptr, mapped);
+    const uint8_t expected[16] = {1, 2, 3, 4, 0xAA, 0xAA, 0xAA, 0xAA, 9, 10, 11, 12, 13, 14, 15, 16};
+    EXPECT_EQ(0, std::memcmp(expected, mapped, 16));
+    glUnmapBuffer(GL_ARRAY_BUFFER);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    m_Device->InvalidateState();
+    EXPECT_EQ(before.vertexBufferUploads + 2, m_Device->GetFrameStats().vertexBufferUploads);
+    EXPECT_EQ(before.vertexBufferBytes + 20, m_Device->GetFrameStats().vertexBufferBytes);
+    EXPECT_EQ(before.indexBufferUploads, m_Device->GetFrameStats().indexBufferUploads);
 }
