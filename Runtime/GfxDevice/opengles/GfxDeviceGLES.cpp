@@ -208,6 +208,7 @@ void GfxDeviceGLES::InvalidateState()
         return;
     m_State.Invalidate(m_Contexts);
     m_PerDrawDirty = true;
+    m_BuiltinsProgram = 0;
     if (m_CurrentProgram != nullptr)
         m_CurrentProgram->MarkRebind();
     ApplyFrontFace();

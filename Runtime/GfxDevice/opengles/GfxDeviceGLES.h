@@ -245,6 +245,7 @@ private:
     // Change stamps of parameter uploads start at 1: loose uniforms never written carry 0.
     uint64_t m_ParameterUploadCounter = 1;
     bool m_PerDrawDirty = true;
+    uint32_t m_BuiltinsProgram = 0; // the GL program the built-in matrices were last sent to
     const GpuBuiltinMatrixParameter* m_Builtins[kGpuBuiltinMatrixCount] = {};
     uint64_t m_BarrierClock = 1;
     uint32_t m_PendingBarriers = 0;

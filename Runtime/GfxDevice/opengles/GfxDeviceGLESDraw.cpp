@@ -83,6 +83,8 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const* programs, const void
 
 void GfxDeviceGLES::DeleteGpuProgram(GpuProgram* program)
 {
+    m_BuiltinsProgram = 0; // GL may give its name to the next program
+
     if (program != nullptr && program == m_CurrentProgram)
     {
         m_CurrentProgram = nullptr;
@@ -165,6 +167,16 @@ void GfxDeviceGLES::BeforeDrawCall()
     {
         m_CurrentProgram->ApplyForInstancing(*this, m_ParameterUploadCounter, m_InstancingArraySize);
         const GfxBuiltinState& builtin = GetBuiltinState();
+        // A GL program that has not had the built-ins yet (another program, or another variant of
+        // this one) gets all of them: the change bits only tell what changed since the last one.
+        uint32_t changed = GetChangeMask();
+        const uint32_t glProgram = m_CurrentProgram->GetActiveVariant().glProgram;
+        if (glProgram != m_BuiltinsProgram)
+        {
+            m_BuiltinsProgram = glProgram;
+            m_PerDrawDirty = true;
+            changed |= 3u;
+        }
         if (m_PerDrawDirty)
         {
             SendBuiltinMatrix(kGpuBuiltinObjectToWorld, builtin.worldMatrix);
@@ -172,7 +184,6 @@ void GfxDeviceGLES::BeforeDrawCall()
             Matrix4x4f::Invert_Full(builtin.worldMatrix, inverse);
             SendBuiltinMatrix(kGpuBuiltinWorldToObject, inverse);
         }
-        const uint32_t changed = GetChangeMask();
         if ((changed & 1u) != 0)
         {
             SendBuiltinMatrix(kGpuBuiltinMatrixV, builtin.matrices[kBuiltinMatrixView]);

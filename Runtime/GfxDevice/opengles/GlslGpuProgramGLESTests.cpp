@@ -937,3 +937,33 @@ TEST_F(GlslProgramTests, PartialBufferWriteKeepsTheRestOfTheContents)
     EXPECT_EQ(before.vertexBufferBytes + 20, m_Device->GetFrameStats().vertexBufferBytes);
     EXPECT_EQ(before.indexBufferUploads, m_Device->GetFrameStats().indexBufferUploads);
 }
+
+// Every GL program drawn with gets the built-in matrices: a second program, and the variant a
+// runtime-instancing size builds, draw the same triangle as the first.
+TEST_F(GlslProgramTests, AnotherProgramOrVariantGetsTheBuiltinMatrices)
+{
+    CreateDevice(3);
+    std::string instanced = kTriangleES3;
+    instanced.insert(instanced.find("uniform vec4 hlslcc_mtx4x4trelm_ObjectToWorld"),
+        "#define TRELM_RUNTIME_INSTANCING_ARRAY_SIZE 2\n#if TRELM_RUNTIME_INSTANCING_ARRAY_SIZE\n#endif\n"
+        "uniform vec4 instanceData[TRELM_RUNTIME_INSTANCING_ARRAY_SIZE];\n");
+    GpuProgram* first = Create(4, kTriangleES3);
+    ASSERT_NE(nullptr, first);
+    MakeTarget();
+    SetMatrices();
+    GfxBuffer* vertices = MakeVertices();
+    GfxBuffer* indices = MakeIndices();
+    m_Program = first;
+    BeginFrame();
+    Draw(vertices, indices, true, 3);
+
+    m_Creation.parameters.Reset();
+    m_Program = Create(4, instanced);
+    ASSERT_NE(nullptr, m_Program);
+    m_Device->ResizeConstantBuffers(nullptr, nullptr, 0, 8);
+    glClear(GL_COLOR_BUFFER_BIT); // the device's state stays as the first draw left it
+    Draw(vertices, indices, true, 3);
+    EXPECT_EQ(2u, static_cast<GlslGpuProgramGLES*>(m_Program)->GetVariantCount());
+    CheckPixels("triangle-instancing-variant.png");
+    m_Device->DeleteGpuProgram(first);
+}
