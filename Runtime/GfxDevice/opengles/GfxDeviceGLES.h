@@ -87,6 +87,7 @@ public:
     // --- Programs and draws (GfxDeviceGLESDraw.cpp) ---
     // Programs of the second stage entry are used (one program holds every stage); parameter
     // blocks are GpuProgramParameters, prepared data the value stream (dynamic_array<uint8_t>).
+    // The parameter block is read at every draw until the next call: it must live that long.
     void SetShadersThreadable(GpuProgram* const* programs, const void* const* parameterBlocks, const void* const* preparedData) override;
     void DeleteGpuProgram(GpuProgram* program) override;
     // The label of a GLSL program's GL programs (debug tools).

@@ -82,6 +82,7 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(const char* text, size_t size, GpuProgram
 {
     SetKind(kGpuProgramKindGLSL);
     SetNotSupported(true);
+    creation.parameters.Reset(); // a failed creation leaves no description behind
     if (text == nullptr || size == 0)
         return;
     ApiGLES* api = GetCurrentApiGLES();
@@ -143,8 +144,7 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(const char* text, size_t size, GpuProgram
 
     creation.vertexInputMask = m_VertexInputMask;
     api->UseProgram(first.glProgram, m_HasStage[kStageHull] || m_HasStage[kStageDomain]);
-    if (creation.parameters.Get() == nullptr)
-        CreateGpuProgramParameters(creation.parameters);
+    CreateGpuProgramParameters(creation.parameters);
     GpuProgramParameters& params = *creation.parameters.Get();
     ReflectedNamesGLES glNames;
     ReflectProgramParametersGLES(first.glProgram, params, creation.propertyNames, glNames);

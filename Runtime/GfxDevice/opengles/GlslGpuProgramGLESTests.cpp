@@ -453,6 +453,7 @@ TEST_F(GlslProgramTests, CreationSplitsPatchesAndBindsByName)
         ASSERT_NE(nullptr, program);
         EXPECT_FALSE(program->HasProgram());
         EXPECT_FALSE(program->IsSupported());
+        EXPECT_EQ(nullptr, m_Creation.parameters.Get());
         EXPECT_NE(std::string::npos, console.Text().find("Note: Creation of internal variant of shader 'Hidden/NoVertex' failed.\n")) << console.Text();
         m_Device->DeleteGpuProgram(program);
         m_Creation.shaderName = nullptr;
@@ -957,7 +958,6 @@ TEST_F(GlslProgramTests, AnotherProgramOrVariantGetsTheBuiltinMatrices)
     BeginFrame();
     Draw(vertices, indices, true, 3);
 
-    m_Creation.parameters.Reset();
     m_Program = Create(4, instanced);
     ASSERT_NE(nullptr, m_Program);
     m_Device->ResizeConstantBuffers(nullptr, nullptr, 0, 8);
