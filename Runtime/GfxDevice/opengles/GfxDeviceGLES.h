@@ -227,6 +227,7 @@ private:
     // One upload of bytes, counted for the buffer's vertex and index targets.
     void CountUpload(const GfxBuffer* buffer, uint64_t bytes);
     void CountDraw(const DrawBuffersRange& range, bool indexed, bool firstRecord);
+    void ReportTopologyMismatch(int topology);
     void ForgetSurface(const RenderSurfaceBase* surface);
     void UpdateFramebufferSRGB();
     void ApplyFrontFace();
@@ -247,6 +248,7 @@ private:
     uint64_t m_ParameterUploadCounter = 1;
     bool m_PerDrawDirty = true;
     uint32_t m_BuiltinsProgram = 0; // the GL program the built-in matrices were last sent to
+    uint64_t m_LastTopologyMismatch = ~0ull; // (GL program, topology) reported last
     const GpuBuiltinMatrixParameter* m_Builtins[kGpuBuiltinMatrixCount] = {};
     uint64_t m_BarrierClock = 1;
     uint32_t m_PendingBarriers = 0;

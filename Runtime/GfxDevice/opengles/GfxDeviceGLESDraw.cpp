@@ -232,6 +232,16 @@ void GfxDeviceGLES::IssueMemoryBarrierIfWritten(uint64_t writeClock, int kind)
 }
 
 // ---------------------------------------------------------------- draws
+void GfxDeviceGLES::ReportTopologyMismatch(int topology)
+{
+    // Once per program and topology: the same draw repeats every frame.
+    const uint64_t key = (uint64_t(m_CurrentProgram->GetActiveVariant().glProgram) << 8) | uint64_t(uint8_t(topology));
+    if (key == m_LastTopologyMismatch)
+        return;
+    m_LastTopologyMismatch = key;
+    DebugStringToFile("The given primitive topology does not match with the topology expected by the geometry shader", kDrawFileGLES, __LINE__, LogMode::kError);
+}
+
 void GfxDeviceGLES::CountDraw(const DrawBuffersRange& range, bool indexed, bool firstRecord)
 {
     GfxDeviceStats& stats = GetFrameStatsForUpdate();
@@ -283,7 +293,7 @@ void GfxDeviceGLES::DrawBuffersStereo(GfxBuffer* indices, int indexSize, const V
             boundBaseVertex = record.baseVertex;
         }
         if (m_CurrentProgram != nullptr && m_CurrentProgram->HasStage(kStageGeometry) && m_CurrentProgram->GetGeometryInputTopology() != record.topology)
-            DebugStringToFile("The given primitive topology does not match with the topology expected by the geometry shader", kDrawFileGLES, __LINE__, LogMode::kError);
+            ReportTopologyMismatch(record.topology);
         GLsizei instances = GLsizei(record.instanceCount);
         if (stereoInstancing)
             instances = instances == 0 ? 2 : instances * 2;

@@ -967,3 +967,77 @@ TEST_F(GlslProgramTests, AnotherProgramOrVariantGetsTheBuiltinMatrices)
     CheckPixels("triangle-instancing-variant.png");
     m_Device->DeleteGpuProgram(first);
 }
+
+TEST_F(GlslProgramTests, ProgramsTheDeviceCannotRunAreRefused)
+{
+    CreateDevice(3);
+    const std::string fragment = "#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nuniform sampler2D _A;\nuniform sampler2D _B;\nout vec4 c;\n"
+                                 "void main() { c = texture(_A, vec2(0.5)) + texture(_B, vec2(0.5)); }\n#endif\n";
+    const std::string vertex = "#ifdef VERTEX\n#version 300 es\nin vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n#endif\n";
+    {
+        // More textures than units: built, then marked unsupported.
+        GetGraphicsCaps().maxTextureUnits = 1;
+        ConsoleCapture console;
+        m_Creation.shaderName = "Two/Textures";
+        GlslGpuProgramGLES* program = Create(4, vertex + fragment);
+        ASSERT_NE(nullptr, program);
+        EXPECT_TRUE(program->HasProgram());
+        EXPECT_FALSE(program->IsSupported());
+        EXPECT_NE(std::string::npos, console.Text().find("Warning: Shader 'Two/Textures' exceeds the number of texture image units, marking as unsupported.\n"));
+        EXPECT_EQ(2u, m_Creation.parameters.Get()->GetTextures().size());
+        m_Device->DeleteGpuProgram(program);
+        GetGraphicsCaps().maxTextureUnits = 16;
+        m_Creation.shaderName = nullptr;
+    }
+    {
+        // Textures in the vertex stage of a device without vertex textures: no vertex shader.
+        GetGraphicsCaps().gles.hasVertexTextures = false;
+        TestLogCapture log;
+        const std::string sampling = "#ifdef VERTEX\n#version 300 es\nuniform sampler2D _H;\nin vec4 in_POSITION0;\n"
+                                     "void main() { gl_Position = in_POSITION0 + texture2D(_H, vec2(0.0)); }\n#endif\n";
+        GlslGpuProgramGLES* program = Create(4, sampling + fragment);
+        ASSERT_NE(nullptr, program);
+        EXPECT_FALSE(program->HasProgram());
+        EXPECT_NE(log.Messages().end(), std::find(log.Messages().begin(), log.Messages().end(), "GLES20: vprog textures are used, but not supported.\n"));
+        m_Device->DeleteGpuProgram(program);
+        GetGraphicsCaps().gles.hasVertexTextures = true;
+    }
+}
+
+// A geometry stage's input topology is read back; a draw of another topology is reported once
+// (and still made).
+TEST_F(GlslProgramTests, GeometryStageTopologyMismatchIsReportedOnce)
+{
+    CreateDevice(0);
+    ASSERT_NE(0u, GetGraphicsCaps().shaderCaps & 0x1000u);
+    const std::string text = std::string("#ifdef VERTEX\n#version 300 es\nin vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n#endif\n") +
+        "#ifdef GEOMETRY\n#version 320 es\nlayout(triangles) in;\nlayout(triangle_strip, max_vertices = 3) out;\n" +
+        "void main() { for (int i = 0; i < 3; ++i) { gl_Position = gl_in[i].gl_Position; EmitVertex(); } EndPrimitive(); }\n#endif\n" +
+        "#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n#endif\n";
+    m_Program = Create(4, text);
+    ASSERT_NE(nullptr, m_Program);
+    GlslGpuProgramGLES& program = *static_cast<GlslGpuProgramGLES*>(m_Program);
+    ASSERT_TRUE(program.HasProgram());
+    EXPECT_TRUE(program.HasStage(kStageGeometry));
+    EXPECT_EQ(kPrimitiveTriangles, program.GetGeometryInputTopology());
+
+    GfxBuffer* vertices = MakeVertices();
+    GpuProgram* programs[6] = {m_Program, m_Program};
+    const void* params[6] = {m_Creation.parameters.Get(), m_Creation.parameters.Get()};
+    m_Device->SetShadersThreadable(programs, params, nullptr);
+    VertexStreamSource source;
+    source.buffer = vertices;
+    source.stride = sizeof(Vertex);
+    TestLogCapture log;
+    const char* const message = "The given primitive topology does not match with the topology expected by the geometry shader";
+    for (int topology : {kPrimitivePoints, kPrimitivePoints, kPrimitiveTriangles, kPrimitiveLines})
+    {
+        DrawBuffersRange range;
+        range.topology = topology;
+        range.vertexCount = 3;
+        m_Device->DrawBuffers(nullptr, 2, &source, 1, &range, 1, Declaration());
+    }
+    EXPECT_EQ(2, std::count(log.Messages().begin(), log.Messages().end(), message));
+    EXPECT_EQ(4u, m_Device->GetFrameStats().drawCalls);
+    while (glGetError() != GL_NO_ERROR) {} // the mismatched draws' own GL errors
+}
