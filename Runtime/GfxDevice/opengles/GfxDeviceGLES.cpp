@@ -99,6 +99,7 @@ GfxDeviceGLES* GfxDeviceCreateGLES(int renderer)
 }
 
 GfxDeviceGLES::GfxDeviceGLES()
+    : m_VertexDeclarations(GetGfxThreadingMode() >= kGfxThreadingModeThreaded)
 {
     SetThreadable(true);
 }

@@ -241,7 +241,7 @@ private:
     uint32_t m_StereoBlocks[2] = {ConstantBuffersGLES::kNotFound, ConstantBuffersGLES::kNotFound};
     int m_InstancingArraySize = 0;
     TextureIdMapGLES m_TextureIdMap;
-    VertexDeclarationCacheGLES m_VertexDeclarations{false};
+    VertexDeclarationCacheGLES m_VertexDeclarations;
     GlslGpuProgramGLES* m_CurrentProgram = nullptr;
     const GpuProgramParameters* m_CurrentParameters = nullptr;
     // Change stamps of parameter uploads start at 1: loose uniforms never written carry 0.
