@@ -1041,3 +1041,27 @@ TEST_F(GlslProgramTests, GeometryStageTopologyMismatchIsReportedOnce)
     EXPECT_EQ(4u, m_Device->GetFrameStats().drawCalls);
     while (glGetError() != GL_NO_ERROR) {} // the mismatched draws' own GL errors
 }
+
+// The loader skips the sub-programs the running renderer cannot make: on ES 3.0 only type 4 of
+// the GLES types; Metal and other renderers' types always; unknown types are left to creation.
+TEST_F(GlslProgramTests, ProgramTypeSupportFollowsTheRenderer)
+{
+    struct Row
+    {
+        int type;
+        bool unusable;
+    };
+    const Row rows[] = {{4, false}, {5, true}, {3, true}, {2, true}, {23, true}, {24, true}, {1, true}, {9, true}, {22, true}, {25, true}, {0, false}, {30, false}};
+    // No back end: nothing is skipped.
+    for (const Row& row : rows)
+        EXPECT_FALSE(IsGpuProgramTypeUnusable(row.type)) << row.type;
+    CreateDevice(3);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.type);
+        EXPECT_EQ(row.unusable, IsGpuProgramTypeUnusable(row.type));
+        EXPECT_EQ(row.unusable ? 1 : 0, GetGpuProgramTypeSupport(row.type));
+    }
+    GpuProgramCreation creation;
+    EXPECT_EQ(nullptr, m_Device->CreateGpuProgram(5, kTriangleES2, std::strlen(kTriangleES2), creation));
+}
