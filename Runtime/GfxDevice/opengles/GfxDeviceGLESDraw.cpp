@@ -68,8 +68,7 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const* programs, const void
         m_CurrentParameters = parameterBlocks != nullptr ? static_cast<const GpuProgramParameters*>(parameterBlocks[1]) : nullptr;
         m_ConstantBuffers.ClearBindings();
         const dynamic_array<uint8_t>* stream = preparedData != nullptr ? static_cast<const dynamic_array<uint8_t>*>(preparedData[1]) : nullptr;
-        if (stream != nullptr)
-            glsl->ApplyParameters(*this, m_ParameterUploadCounter, stream->data(), stream->size(), true);
+        glsl->ApplyParameters(*this, m_ParameterUploadCounter, stream != nullptr ? stream->data() : nullptr, stream != nullptr ? stream->size() : 0, true);
         ++m_ParameterUploadCounter;
     }
     else

@@ -107,9 +107,10 @@ void GlslGpuProgramGLES::BuildLooseStore(const GpuProgramParameters& params)
 
 void GlslGpuProgramGLES::ApplyParameters(GfxDeviceGLES& device, uint64_t stamp, const uint8_t* stream, size_t size, bool bindConstantBuffers)
 {
-    if (stream == nullptr || m_Variants.empty())
+    if (m_Variants.empty())
         return;
-    GpuValueStreamReader reader(stream, size);
+    // Without a stream the constant buffers are still bound; every section reads as absent.
+    GpuValueStreamReader reader(stream, stream != nullptr ? size : 0);
     // Loose values.
     for (uint32_t header = reader.ReadWord(); !reader.Faulted() && (header & 0xFFFFu) != kValueStreamEndOfValues; header = reader.ReadWord())
     {
