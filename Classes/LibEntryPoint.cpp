@@ -6,6 +6,7 @@
 #include "Classes/Trelm/DisplayManager.h"
 #include "Classes/TrelmAppController.h"
 #include "Platform/EAGL/EAGLContext.h"
+#include "Platform/DeviceInfo/DeviceGeneration.h"
 #include "Platform/Foundation/NSLog.h"
 #include "Platform/Foundation/NSObject.h"
 #include "Platform/Host/HeadlessHost.h"
@@ -139,6 +140,8 @@ int main(int argc, char** argv)
     }
     if (!options.bundle.empty() && !SetBundleFolder(options.bundle))
         return 2;
+    if (!options.device.empty())
+        DeviceInfoHost::SetMachineName(options.device.c_str()); // checked by TakeHostOptions
     // A replayed input file is refused before anything runs when a line of it is bad.
     std::unique_ptr<HostInputReplay> replay;
     if (!options.replay.empty())

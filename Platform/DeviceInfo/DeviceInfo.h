@@ -1,7 +1,8 @@
 #pragma once
-// Device facts the engine core asks of the platform layer: physical memory, processor count and
-// the device identifier. Each is read once from the host and cached. Tests may override the
-// first two.
+// Device facts the engine asks of the platform layer: physical memory, processor count, the
+// device identifier and the vendor identifier derived from it, the device's name, the processor
+// architecture and the loaded images. Each is read once from the host and cached. Tests may
+// override memory and processors.
 
 // Physical memory in MiB. Chooses the job allocators' block size (256 KiB below 2,048 MiB).
 int IPhoneGetPhysicalMemoryMB();
@@ -12,6 +13,25 @@ int IPhoneGetProcessorCount();
 // The device's identifier text, NUL-terminated and never null: the host's machine id, or
 // "unknown-device" when it cannot be read. Any thread.
 const char* IPhoneGetDeviceUniqueIdentifier();
+
+// The next power of two at or above the physical memory, divided by 4 (MiB).
+int IPhoneGetRecommendedMemoryMB();
+// The same for a given physical memory (MiB); 0 for 0 or less.
+int RecommendedMemoryMBFor(int physicalMB);
+inline int IPhoneGetProcessorFrequencyStub() { return 0; }
+inline bool IPhoneSupportsMultithreading() { return true; }
+// Asked after a script call ended in an exception; true would end the process. Never here.
+inline bool TrelmShouldAbortOnScriptException() { return false; }
+
+// The identifier for this application's vendor: a UUID text ("8-4-4-4-12" upper-case hex)
+// hashed from the device identifier, so the machine's own id is not handed out. Never null.
+const char* TrelmHostVendorIdentifier();
+// The host's name (up to 255 bytes); null when the host has none.
+const char* TrelmHostDeviceName();
+// The processor architecture (uname's machine, such as "x86_64"); null when uname fails.
+const char* TrelmHostProcessorArchName();
+// True when the path of any image loaded into the process contains text.
+bool TrelmAnyLoadedImagePathContains(const char* text);
 
 namespace DeviceInfoOverride
 {

@@ -1,5 +1,7 @@
 #include "Platform/Host/HostOptions.h"
 
+#include "Platform/DeviceInfo/DeviceGeneration.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -61,7 +63,7 @@ bool TakeHostOptions(int& argc, char** argv, HostOptions& options, std::string& 
         const bool takesValue = i > 0 && (std::strcmp(argument, "--bundle") == 0 || std::strcmp(argument, "--frames") == 0 ||
                                             std::strcmp(argument, "--screen") == 0 || std::strcmp(argument, "--safe-area") == 0 ||
                                             std::strcmp(argument, "--record") == 0 || std::strcmp(argument, "--replay") == 0 ||
-                                            std::strcmp(argument, "--capture") == 0);
+                                            std::strcmp(argument, "--capture") == 0 || std::strcmp(argument, "--device") == 0);
         if (i > 0 && std::strcmp(argument, "--headless") == 0)
         {
             parsed.headless = true;
@@ -101,6 +103,11 @@ bool TakeHostOptions(int& argc, char** argv, HostOptions& options, std::string& 
         {
             good = value[0] != '\0';
             parsed.capture = value;
+        }
+        else if (std::strcmp(argument, "--device") == 0)
+        {
+            good = IsAcceptableMachineName(value);
+            parsed.device = value;
         }
         else if (std::strcmp(argument, "--screen") == 0)
             good = ParseScreen(value, parsed);

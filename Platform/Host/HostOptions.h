@@ -9,6 +9,8 @@
 //   --record <file>           (window) writes every delivered input event and each tick's clock
 //   --replay <file>           (headless) delivers an input file's events before their ticks
 //   --capture <folder>        (headless) presented frames as <folder>/frame-NNNNNN.png
+//   --device <machine>        the device model played ("iPad6,7"; default $TRELM_DEVICE, else
+//                             "iPhone10,3"): its density, orientations and stylus
 // Main thread, before anything else.
 
 #include "Platform/UIKit/UIGeometry.h"
@@ -28,6 +30,7 @@ struct HostOptions
     std::string record;   // empty: no recording
     std::string replay;   // empty: no replay
     std::string capture;  // empty: no capture
+    std::string device;   // empty: the default device
 };
 
 // Removes the host options from argv (argc shrinks, argv[argc] stays null) and fills options.

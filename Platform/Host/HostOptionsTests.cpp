@@ -34,7 +34,7 @@ namespace
 TEST(HostOptionsTests, HostOptionsLeaveArgvAndTheRestStaysInOrder)
 {
     const Parsed parsed = Take({ "player", "-batchmode", "--headless", "--bundle", "/tmp/b", "-x", "--frames", "12", "--screen", "414x896@3",
-        "--safe-area", "44,34,0,0", "--capture", "/tmp/frames", "last" });
+        "--safe-area", "44,34,0,0", "--capture", "/tmp/frames", "--device", "iPad6,7", "last" });
     ASSERT_TRUE(parsed.ok) << parsed.error;
     EXPECT_EQ((std::vector<std::string>{ "player", "-batchmode", "-x", "last" }), parsed.rest);
     EXPECT_TRUE(parsed.options.headless);
@@ -47,6 +47,7 @@ TEST(HostOptionsTests, HostOptionsLeaveArgvAndTheRestStaysInOrder)
     EXPECT_EQ(44, parsed.options.safeArea.top);
     EXPECT_EQ(34, parsed.options.safeArea.bottom);
     EXPECT_EQ("/tmp/frames", parsed.options.capture);
+    EXPECT_EQ("iPad6,7", parsed.options.device);
 }
 
 TEST(HostOptionsTests, NoOptionsGiveTheHeadlessDefaults)
@@ -68,6 +69,7 @@ TEST(HostOptionsTests, BadValuesAreRefusedWithTheirOption)
         { "p", "--screen", "0x667@2" }, { "p", "--screen", "375x667@2junk" }, { "p", "--safe-area", "1,2,3" }, { "p", "--safe-area", "1,2,3,-4" }, { "p", "--safe-area", "nan,0,0,0" },
         { "p", "--safe-area", "0,inf,0,0" },
         { "p", "--bundle", "" }, { "p", "--capture", "" }, { "p", "--capture" },
+        { "p", "--device", "" }, { "p", "--device", "iPad 6,7" }, { "p", "--device", std::string(65, 'x') },
     };
     for (const std::vector<std::string>& arguments : bad)
     {

@@ -1,5 +1,6 @@
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 
+#include "Platform/DeviceInfo/DeviceGeneration.h"
 #include "Platform/UIKit/UIDevice.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIView.h"
@@ -41,10 +42,9 @@ namespace
         return capable;
     }
 
-    // No device generation table exists on this host to name a stylus-capable model.
     bool StylusCapable()
     {
-        return false;
+        return TrelmDeviceSupportsStylus();
     }
 
     UIView* RootView()
