@@ -4,16 +4,47 @@
 
 NSNotificationCenter& NSNotificationCenter::defaultCenter()
 {
-    static NSNotificationCenter center;
-    return center;
+    // Never destroyed: objects freed during the process's exit still unregister from it.
+    static NSNotificationCenter* center = new NSNotificationCenter();
+    return *center;
 }
 
 NSNotificationCenter::ObserverToken NSNotificationCenter::addObserverForName(const char* name, NSObject* object, Block block)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     const ObserverToken token = m_NextToken++;
-    m_Observers.push_back({ token, name, object, std::move(block) });
+    m_Observers.push_back({ token, nullptr, name, object, std::move(block) });
     return token;
+}
+
+NSNotificationCenter::ObserverToken NSNotificationCenter::addObserver(NSObject* observer, Block block, const char* name, NSObject* object)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    const ObserverToken token = m_NextToken++;
+    m_Observers.push_back({ token, observer, name, object, std::move(block) });
+    if (observer != nullptr)
+        observer->m_Observing.store(true, std::memory_order_release);
+    return token;
+}
+
+void NSNotificationCenter::removeObserver(NSObject* observer)
+{
+    if (observer == nullptr)
+        return;
+    std::vector<Block> removed; // destroyed after the lock is dropped
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        for (auto it = m_Observers.begin(); it != m_Observers.end();)
+        {
+            if (it->observer == observer)
+            {
+                removed.push_back(std::move(it->block));
+                it = m_Observers.erase(it);
+            }
+            else
+                ++it;
+        }
+    }
 }
 
 void NSNotificationCenter::removeObserver(ObserverToken token)

@@ -29,13 +29,19 @@ public:
 
     // object null: every sender. The token removes the observer again.
     ObserverToken addObserverForName(const char* name, NSObject* object, Block block);
+    // The same on behalf of observer, held weakly: every registration of observer ends when it
+    // is freed (or with removeObserver(observer)), and no block of it is called after. The block
+    // may call observer without retaining it.
+    ObserverToken addObserver(NSObject* observer, Block block, const char* name, NSObject* object);
     void removeObserver(ObserverToken token);
+    void removeObserver(NSObject* observer);
     void postNotificationName(const char* name, NSObject* object, NSObject* userInfo = nullptr);
 
 private:
     struct Observer
     {
         ObserverToken token;
+        NSObject* observer; // null for addObserverForName
         std::string name;
         NSObject* object;
         Block block;

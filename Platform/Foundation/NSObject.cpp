@@ -1,5 +1,7 @@
 #include "Platform/Foundation/NSObject.h"
 
+#include "Platform/Foundation/NSNotificationCenter.h"
+
 #include <vector>
 
 namespace
@@ -14,10 +16,21 @@ NSObject* NSObject::retain()
     return this;
 }
 
+NSObject::~NSObject()
+{
+    if (m_Observing.load(std::memory_order_acquire))
+        NSNotificationCenter::defaultCenter().removeObserver(this);
+}
+
 void NSObject::release()
 {
-    if (m_References.fetch_sub(1, std::memory_order_acq_rel) == 1)
-        delete this;
+    if (m_References.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    // Unregistered before the subclasses' destructors run, so no post reaches a half-destroyed
+    // object.
+    if (m_Observing.exchange(false, std::memory_order_acq_rel))
+        NSNotificationCenter::defaultCenter().removeObserver(this);
+    delete this;
 }
 
 NSObject* NSObject::autorelease()

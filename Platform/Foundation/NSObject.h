@@ -2,6 +2,8 @@
 // The reference-counted root of the platform stand-in's objects. A new object holds one
 // reference; release drops one and deletes the object at zero. retain/release from any thread.
 // Optional methods of a protocol are announced through respondsToSelector, as the platform does.
+// An object registered as a notification observer (NSNotificationCenter::addObserver) is
+// unregistered when it is freed: the centre holds it weakly and never calls it after.
 
 #include <atomic>
 #include <string_view>
@@ -23,10 +25,13 @@ public:
     virtual bool respondsToSelector(std::string_view selector) const;
 
 protected:
-    virtual ~NSObject() = default;
+    virtual ~NSObject();
 
 private:
+    friend class NSNotificationCenter;
+
     std::atomic<int> m_References{1};
+    std::atomic<bool> m_Observing{false}; // set once it was registered as an observer
 };
 
 // Releases a held reference and clears it.

@@ -176,6 +176,43 @@ TEST(NotificationCenterTests, AnObserverOfOneSenderIgnoresOthers)
     sender->release();
 }
 
+// The centre holds observers weakly: a freed observer is never called again, also when it is
+// freed by an earlier observer of the same post, and the other observers stay.
+TEST(NotificationCenterTests, AFreedObserverIsNotCalledAgain)
+{
+    NSNotificationCenter& center = NSNotificationCenter::defaultCenter();
+    int destroyed = 0;
+    CountedObject* kept = new CountedObject(destroyed);
+    CountedObject* freedFirst = new CountedObject(destroyed);
+    CountedObject* freedDuringPost = new CountedObject(destroyed);
+    std::vector<std::string> calls;
+    center.addObserver(kept, [&](const NSNotification&) {
+        calls.push_back("kept");
+        if (freedDuringPost != nullptr)
+            NSReleaseAndClear(freedDuringPost);
+    }, "WeakNote", nullptr);
+    center.addObserver(freedFirst, [&](const NSNotification&) { calls.push_back("freedFirst"); }, "WeakNote", nullptr);
+    CountedObject* const lateObserver = freedDuringPost;
+    center.addObserver(lateObserver, [&calls, lateObserver](const NSNotification&) {
+        calls.push_back("freedDuringPost");
+        lateObserver->retainCount(); // a freed object here is a use after free
+    }, "WeakNote", nullptr);
+    center.addObserver(freedFirst, [&](const NSNotification&) { calls.push_back("freedFirst2"); }, "OtherWeakNote", nullptr);
+
+    freedFirst->release();
+    center.postNotificationName("WeakNote", nullptr);
+    center.postNotificationName("OtherWeakNote", nullptr);
+    center.postNotificationName("WeakNote", nullptr);
+    EXPECT_EQ((std::vector<std::string>{ "kept", "kept" }), calls);
+    EXPECT_EQ(2, destroyed);
+
+    center.removeObserver(kept);
+    center.postNotificationName("WeakNote", nullptr);
+    EXPECT_EQ(2u, calls.size());
+    kept->release();
+    EXPECT_EQ(3, destroyed);
+}
+
 namespace
 {
     void CaptureLine(const char* line, void* lines)

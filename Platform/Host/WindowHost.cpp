@@ -74,7 +74,20 @@ WindowHost* WindowHost::Open(const HostOptions& options, const char* title, std:
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11)
         EAGLContext::hostSetPresentWindow(reinterpret_cast<void*>(static_cast<uintptr_t>(info.info.x11.window)));
+    // SDL holds the screen saver off by default; the idle timer decides here, as on the device.
+    if (UIApplication::sharedApplication()->isIdleTimerDisabled())
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
     return new WindowHost(window, options.frames, windowOptions.screenScale, std::move(recorder));
+}
+
+void WindowHost::idleTimerChanged(bool disabled)
+{
+    if (disabled)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
 }
 
 WindowHost::WindowHost(SDL_Window* window, long frameLimit, double scale, std::unique_ptr<HostInputRecorder> recorder)

@@ -7,7 +7,8 @@
 // mouse and touch synthesis off both ways); losing focus cancels the fingers that are down.
 // With --record every delivered event goes to the recording (one that cannot be written ends
 // the run). Between events it idles at most
-// one 60 Hz frame. Main thread.
+// one 60 Hz frame. The desktop's screen saver runs unless the application disables its idle
+// timer. Main thread.
 
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIGeometry.h"
@@ -35,6 +36,7 @@ public:
     bool keepRunning() override;
     void frameDone() override { ++m_Frames; }
     void waitForEvents(double seconds) override;
+    void idleTimerChanged(bool disabled) override;
 
     long framesDone() const { return m_Frames; }
     // The recording could not be written: the run ends.

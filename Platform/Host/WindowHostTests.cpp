@@ -4,6 +4,7 @@
 #include "Platform/QuartzCore/CALayer.h"
 #include "Platform/Host/HostOptions.h"
 #include "Platform/Host/HostTouches.h"
+#include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIWindow.h"
 
@@ -111,6 +112,34 @@ TEST(WindowHostTests, WindowEventsMapToTheLifeCycleAndCloseEndsWithZero)
     delete host;
     EXPECT_EQ((std::vector<std::string>{ "active", "resign", "background", "foreground", "active", "resign", "background", "terminate" }),
               s_WindowCalls);
+}
+
+// The application's idle timer holds the desktop's screen saver off while disabled, also when
+// it was disabled before the window opened.
+TEST(WindowHostTests, TheIdleTimerHoldsTheScreenSaverOff)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no display: the window host runs only under X (xvfb-run)";
+    UIApplication* application = UIApplication::sharedApplication();
+    HostOptions options;
+    std::string error;
+    std::unique_ptr<WindowHost> host(WindowHost::Open(options, "WindowHostTests", &error));
+    ASSERT_NE(nullptr, host) << error;
+    UIApplicationSetHost(host.get());
+    EXPECT_EQ(SDL_TRUE, SDL_IsScreenSaverEnabled());
+    application->setIdleTimerDisabled(true);
+    EXPECT_EQ(SDL_FALSE, SDL_IsScreenSaverEnabled());
+    application->setIdleTimerDisabled(false);
+    EXPECT_EQ(SDL_TRUE, SDL_IsScreenSaverEnabled());
+    UIApplicationSetHost(nullptr);
+    host.reset();
+
+    application->setIdleTimerDisabled(true);
+    host.reset(WindowHost::Open(options, "WindowHostTests", &error));
+    ASSERT_NE(nullptr, host) << error;
+    EXPECT_EQ(SDL_FALSE, SDL_IsScreenSaverEnabled());
+    application->setIdleTimerDisabled(false);
+    host.reset();
 }
 
 // A present from a layer-backed renderbuffer reaches the window's EGL surface and swaps.

@@ -1,10 +1,22 @@
 #include "Platform/UIKit/UIApplication.h"
 
+#include "Platform/Foundation/FoundationValues.h"
 #include "Platform/Foundation/NSLog.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 
 #include <map>
 #include <string>
 
+const char* const UIApplicationDidFinishLaunchingNotification = "UIApplicationDidFinishLaunchingNotification";
+const char* const UIApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
+const char* const UIApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
+const char* const UIApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
+const char* const UIApplicationWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
+const char* const UIApplicationDidReceiveMemoryWarningNotification = "UIApplicationDidReceiveMemoryWarningNotification";
+const char* const UIApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
+const char* const UIApplicationSignificantTimeChangeNotification = "UIApplicationSignificantTimeChangeNotification";
+const char* const UIApplicationWillChangeStatusBarFrameNotification = "UIApplicationWillChangeStatusBarFrameNotification";
+const char* const UIApplicationWillChangeStatusBarOrientationNotification = "UIApplicationWillChangeStatusBarOrientationNotification";
 const char* const UIApplicationOpenURLOptionsSourceApplicationKey = "UIApplicationOpenURLOptionsSourceApplicationKey";
 const char* const UIApplicationOpenURLOptionsAnnotationKey = "UIApplicationOpenURLOptionsAnnotationKey";
 
@@ -17,6 +29,11 @@ namespace
         static std::map<std::string, UIApplicationDelegateFactory> classes;
         return classes;
     }
+
+    void Post(const char* name, UIApplication* application)
+    {
+        NSNotificationCenter::defaultCenter().postNotificationName(name, application);
+    }
 }
 
 void UIApplicationRegisterDelegateClass(const char* name, UIApplicationDelegateFactory make)
@@ -27,6 +44,8 @@ void UIApplicationRegisterDelegateClass(const char* name, UIApplicationDelegateF
 void UIApplicationSetHost(UIApplicationHost* host)
 {
     s_Host = host;
+    if (host != nullptr && UIApplication::sharedApplication()->isIdleTimerDisabled())
+        host->idleTimerChanged(true);
 }
 
 UIApplication* UIApplication::sharedApplication()
@@ -57,6 +76,7 @@ void UIApplication::hostActivate()
     UIApplicationDelegate* delegate = static_cast<UIApplicationDelegate*>(m_Delegate->retain());
     delegate->applicationDidBecomeActive(this);
     delegate->release();
+    Post(UIApplicationDidBecomeActiveNotification, this);
 }
 
 void UIApplication::hostResign()
@@ -67,6 +87,7 @@ void UIApplication::hostResign()
     UIApplicationDelegate* delegate = static_cast<UIApplicationDelegate*>(m_Delegate->retain());
     delegate->applicationWillResignActive(this);
     delegate->release();
+    Post(UIApplicationWillResignActiveNotification, this);
 }
 
 void UIApplication::hostEnterBackground()
@@ -79,6 +100,7 @@ void UIApplication::hostEnterBackground()
     UIApplicationDelegate* delegate = static_cast<UIApplicationDelegate*>(m_Delegate->retain());
     delegate->applicationDidEnterBackground(this);
     delegate->release();
+    Post(UIApplicationDidEnterBackgroundNotification, this);
 }
 
 void UIApplication::hostEnterForeground()
@@ -90,6 +112,7 @@ void UIApplication::hostEnterForeground()
     UIApplicationDelegate* delegate = static_cast<UIApplicationDelegate*>(m_Delegate->retain());
     delegate->applicationWillEnterForeground(this);
     delegate->release();
+    Post(UIApplicationWillEnterForegroundNotification, this);
 }
 
 void UIApplication::hostMemoryWarning()
@@ -99,6 +122,7 @@ void UIApplication::hostMemoryWarning()
     UIApplicationDelegate* delegate = static_cast<UIApplicationDelegate*>(m_Delegate->retain());
     delegate->applicationDidReceiveMemoryWarning(this);
     delegate->release();
+    Post(UIApplicationDidReceiveMemoryWarningNotification, this);
 }
 
 void UIApplication::hostTerminate()
@@ -110,6 +134,28 @@ void UIApplication::hostTerminate()
     UIApplicationDelegate* delegate = static_cast<UIApplicationDelegate*>(m_Delegate->retain());
     delegate->applicationWillTerminate(this);
     delegate->release();
+    Post(UIApplicationWillTerminateNotification, this);
+}
+
+bool UIApplication::hostOpenURL(const char* url)
+{
+    if (m_Delegate == nullptr || m_Terminated || url == nullptr)
+        return false;
+    UIApplicationDelegate* delegate = static_cast<UIApplicationDelegate*>(m_Delegate->retain());
+    NSURL* opened = new NSURL(url);
+    const bool taken = delegate->applicationOpenURLOptions(this, opened, nullptr);
+    opened->release();
+    delegate->release();
+    return taken;
+}
+
+void UIApplication::setIdleTimerDisabled(bool disabled)
+{
+    if (m_IdleTimerDisabled == disabled)
+        return;
+    m_IdleTimerDisabled = disabled;
+    if (s_Host != nullptr)
+        s_Host->idleTimerChanged(disabled);
 }
 
 void UIApplicationHostFrameDone()
@@ -141,6 +187,7 @@ int UIApplicationMain(int, char**, const char*, const char* delegateClassName)
     delegate->applicationWillFinishLaunchingWithOptions(application, nullptr);
     delegate->applicationDidFinishLaunchingWithOptions(application, nullptr);
     delegate->release();
+    Post(UIApplicationDidFinishLaunchingNotification, application);
     application->hostActivate();
 
     while (!application->terminated())

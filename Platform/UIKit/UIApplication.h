@@ -15,6 +15,20 @@ class NSURL;
 class UIApplication;
 class UILocalNotification;
 
+// Posted on the default centre, the application as object, after the delegate's matching call:
+// launch finished, activation, resignation, background, foreground, memory warning, terminate.
+// No host changes the time zone or a status bar: the last three are never posted here.
+extern const char* const UIApplicationDidFinishLaunchingNotification;
+extern const char* const UIApplicationDidBecomeActiveNotification;
+extern const char* const UIApplicationWillResignActiveNotification;
+extern const char* const UIApplicationDidEnterBackgroundNotification;
+extern const char* const UIApplicationWillEnterForegroundNotification;
+extern const char* const UIApplicationDidReceiveMemoryWarningNotification;
+extern const char* const UIApplicationWillTerminateNotification;
+extern const char* const UIApplicationSignificantTimeChangeNotification;
+extern const char* const UIApplicationWillChangeStatusBarFrameNotification;
+extern const char* const UIApplicationWillChangeStatusBarOrientationNotification;
+
 // The keys of the options of applicationOpenURLOptions.
 extern const char* const UIApplicationOpenURLOptionsSourceApplicationKey;
 extern const char* const UIApplicationOpenURLOptionsAnnotationKey;
@@ -56,6 +70,9 @@ public:
     virtual void frameDone() {}
     // Idle until events arrive or seconds pass (-1: until events); a headless host returns.
     virtual void waitForEvents(double seconds) { (void)seconds; }
+    // The application's idle timer changed: a host with a screen saver holds it off while
+    // disabled.
+    virtual void idleTimerChanged(bool disabled) { (void)disabled; }
 };
 
 class UIApplication : public NSObject
@@ -69,6 +86,9 @@ public:
     void setStatusBarHidden(bool) {}
     // There is no other application to open a URL in.
     bool openURL(const char*) { return false; }
+    // While true the screen does not dim or lock (the host's screen saver is held off).
+    bool isIdleTimerDisabled() const { return m_IdleTimerDisabled; }
+    void setIdleTimerDisabled(bool disabled);
 
     // --- Host side: the life-cycle events, each mapped to the delegate callbacks ---
     void hostActivate();        // focus gained: didBecomeActive
@@ -78,6 +98,9 @@ public:
     void hostMemoryWarning();
     // Close or the end of the frames: resign, background, terminate; the run loop stops.
     void hostTerminate();
+    // Another application asks this one to open url (no options): applicationOpenURLOptions.
+    // False when the delegate did not take it, or there is none.
+    bool hostOpenURL(const char* url);
     bool terminated() const { return m_Terminated; }
 
 private:
@@ -88,6 +111,7 @@ private:
     UIApplicationState m_State = UIApplicationStateInactive;
     bool m_Background = false;
     bool m_Terminated = false;
+    bool m_IdleTimerDisabled = false;
 };
 
 // The host the next UIApplicationMain runs with; it must outlive it.

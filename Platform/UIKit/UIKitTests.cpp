@@ -1,3 +1,4 @@
+#include "Platform/Foundation/FoundationValues.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSRunLoop.h"
 #include "Platform/QuartzCore/CALayer.h"
@@ -10,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -137,13 +141,13 @@ namespace
     // Plays one host event per turn, then ends.
     struct ScriptedHost : UIApplicationHost
     {
-        std::vector<void (UIApplication::*)()> events;
+        std::vector<std::function<void(UIApplication*)>> events;
         size_t next = 0;
         int turns = 0;
         void deliverPendingEvents() override
         {
             if (next < events.size())
-                (UIApplication::sharedApplication()->*events[next++])();
+                events[next++](UIApplication::sharedApplication());
         }
         bool keepRunning() override { return next < events.size(); }
         void turnDone() override { ++turns; }
@@ -175,4 +179,79 @@ TEST_F(UIKitTests, AnUnknownDelegateClassOrNoHostFails)
     UIApplicationRegisterDelegateClass("RecordingDelegate", &MakeRecordingDelegate);
     EXPECT_EQ(1, UIApplicationMain(0, nullptr, nullptr, "RecordingDelegate"));
     EXPECT_TRUE(s_Calls.empty());
+}
+
+namespace
+{
+    class URLDelegate : public RecordingDelegate
+    {
+    public:
+        bool applicationOpenURLOptions(UIApplication*, NSURL* url, NSDictionary* options) override
+        {
+            s_Calls.push_back(std::string("url ") + url->absoluteString() + (options == nullptr ? "" : " with options"));
+            return true;
+        }
+    };
+    UIApplicationDelegate* MakeURLDelegate() { return new URLDelegate(); }
+
+    struct IdleHost : ScriptedHost
+    {
+        std::vector<bool> idleChanges;
+        void idleTimerChanged(bool disabled) override { idleChanges.push_back(disabled); }
+    };
+
+    void OpenTestURL() { UIApplication::sharedApplication()->hostOpenURL("trelm://level/3"); }
+}
+
+// Each life-cycle notification follows its delegate call; the object is the application.
+TEST_F(UIKitTests, TheLifeCycleNotificationsFollowTheirDelegateCalls)
+{
+    NSNotificationCenter& center = NSNotificationCenter::defaultCenter();
+    const std::pair<const char*, const char*> names[] = {
+        { UIApplicationDidFinishLaunchingNotification, "launched" }, { UIApplicationDidBecomeActiveNotification, "became active" },
+        { UIApplicationWillResignActiveNotification, "resigning" }, { UIApplicationDidEnterBackgroundNotification, "in background" },
+        { UIApplicationWillEnterForegroundNotification, "to foreground" }, { UIApplicationDidReceiveMemoryWarningNotification, "low memory" },
+        { UIApplicationWillTerminateNotification, "terminating" },
+    };
+    std::vector<NSNotificationCenter::ObserverToken> tokens;
+    for (const auto& [name, text] : names)
+    {
+        const char* const label = text;
+        tokens.push_back(center.addObserverForName(name, nullptr, [label](const NSNotification& note) {
+            EXPECT_EQ(note.object, UIApplication::sharedApplication());
+            s_Calls.push_back(std::string("note ") + label);
+        }));
+    }
+    UIApplicationRegisterDelegateClass("RecordingDelegate", &MakeRecordingDelegate);
+    ScriptedHost host;
+    host.events = { &UIApplication::hostMemoryWarning, &UIApplication::hostEnterBackground, &UIApplication::hostActivate };
+    UIApplicationSetHost(&host);
+    EXPECT_EQ(0, UIApplicationMain(0, nullptr, nullptr, "RecordingDelegate"));
+    UIApplicationSetHost(nullptr);
+    for (NSNotificationCenter::ObserverToken token : tokens)
+        center.removeObserver(token);
+    EXPECT_EQ((std::vector<std::string>{ "launch", "note launched", "active", "note became active", "note low memory", "resign", "note resigning",
+                  "background", "note in background", "foreground", "note to foreground", "active", "note became active", "resign",
+                  "note resigning", "background", "note in background", "terminate", "note terminating" }),
+        s_Calls);
+}
+
+TEST_F(UIKitTests, AHostOpenURLReachesTheDelegateAndTheIdleTimerTheHost)
+{
+    UIApplication* application = UIApplication::sharedApplication();
+    UIApplicationRegisterDelegateClass("URLDelegate", &MakeURLDelegate);
+    IdleHost host;
+    host.events = { [](UIApplication*) { OpenTestURL(); } };
+    application->setIdleTimerDisabled(true); // before the host: told when it is set
+    UIApplicationSetHost(&host);
+    EXPECT_EQ(0, UIApplicationMain(0, nullptr, nullptr, "URLDelegate"));
+    EXPECT_TRUE(application->isIdleTimerDisabled());
+    application->setIdleTimerDisabled(true);
+    application->setIdleTimerDisabled(false);
+    UIApplicationSetHost(nullptr);
+    EXPECT_EQ((std::vector<bool>{ true, false }), host.idleChanges);
+    EXPECT_FALSE(application->isIdleTimerDisabled());
+    EXPECT_NE(std::find(s_Calls.begin(), s_Calls.end(), "url trelm://level/3"), s_Calls.end());
+    EXPECT_FALSE(application->hostOpenURL("trelm://after")) << "a terminated application opens nothing";
+    EXPECT_FALSE(application->hostOpenURL(nullptr));
 }
