@@ -1,5 +1,6 @@
 #include "Classes/TrelmAppController.h"
 
+#include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/Trelm/DisplayManager.h"
 #include "Classes/Trelm/GlesHelper.h"
 #include "Classes/TrelmView.h"
@@ -31,8 +32,14 @@ void TrelmAppController::callbackGfxInited()
     // No Metal device exists on this host.
     InitRenderingGLES();
     s_GfxInited = true;
+    NSStrong<TrelmAppController> self(this); // the plug-in's calls may release the controller's last holder
     shouldAttachRenderDelegate();
-    // The render delegate (mainDisplayInited:) is nil in this build.
+    if (m_RenderDelegate != nullptr)
+    {
+        DisplayConnection* main = DisplayManager::Instance()->mainDisplay();
+        NSStrong<RenderPluginDelegate> delegate(m_RenderDelegate);
+        delegate->mainDisplayInited(main != nullptr ? main->surface() : nullptr);
+    }
     if (m_TrelmView != nullptr)
         m_TrelmView->recreateRenderingSurface();
     if (DisplayConnection* main = DisplayManager::Instance()->mainDisplay())

@@ -1,6 +1,8 @@
 #include "Classes/TrelmAppController.h"
 
 #include "Classes/EngineStart.h"
+#include "Classes/PluginBase/AppDelegateListener.h"
+#include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/Trelm/DisplayManager.h"
 #include "Classes/TrelmPause.h"
 #include "Classes/TrelmView.h"
@@ -91,6 +93,7 @@ TrelmAppController::~TrelmAppController()
     if (s_AppController == this)
         s_AppController = nullptr;
     NSReleaseAndClear(m_DisplayLink);
+    NSReleaseAndClear(m_RenderDelegate);
     NSReleaseAndClear(m_SnapshotView);
     NSReleaseAndClear(m_RootController);
     NSReleaseAndClear(m_RootView);
@@ -100,7 +103,7 @@ TrelmAppController::~TrelmAppController()
 
 bool TrelmAppController::applicationWillFinishLaunchingWithOptions(UIApplication*, NSObject* options)
 {
-    NSNotificationCenter::defaultCenter().postNotificationName("kTrelmWillFinishLaunchingWithOptions", this, options);
+    NSNotificationCenter::defaultCenter().postNotificationName(kTrelmWillFinishLaunchingWithOptions, this, options);
     return true;
 }
 
@@ -220,7 +223,7 @@ void TrelmAppController::applicationWillTerminate(UIApplication*)
 void TrelmAppController::applicationDidReceiveLocalNotification(UIApplication*, UILocalNotification* notification)
 {
     // The received notifications are not kept: nothing in this system reads them.
-    NSNotificationCenter::defaultCenter().postNotificationName("kTrelmDidReceiveLocalNotification", this, notification);
+    NSNotificationCenter::defaultCenter().postNotificationName(kTrelmDidReceiveLocalNotification, this, notification);
 }
 
 bool TrelmAppController::applicationOpenURLOptions(UIApplication*, NSURL* url, NSDictionary* options)
@@ -232,7 +235,7 @@ bool TrelmAppController::applicationOpenURLOptions(UIApplication*, NSURL* url, N
         notificationData->setObjectForKey(options->objectForKey(UIApplicationOpenURLOptionsSourceApplicationKey), "sourceApplication");
         notificationData->setObjectForKey(options->objectForKey(UIApplicationOpenURLOptionsAnnotationKey), "annotation");
     }
-    NSNotificationCenter::defaultCenter().postNotificationName("kTrelmOnOpenURL", this, notificationData);
+    NSNotificationCenter::defaultCenter().postNotificationName(kTrelmOnOpenURL, this, notificationData);
     notificationData->release();
     return true;
 }
@@ -244,7 +247,7 @@ void TrelmAppController::applicationHandleEventsForBackgroundURLSession(UIApplic
     NSBlock* handler = new NSBlock(std::move(completionHandler));
     arguments->setObjectForKey(handler, identifier);
     handler->release();
-    NSNotificationCenter::defaultCenter().postNotificationName("kTrelmHandleEventsForBackgroundURLSession", this, arguments);
+    NSNotificationCenter::defaultCenter().postNotificationName(kTrelmHandleEventsForBackgroundURLSession, this, arguments);
     arguments->release();
 }
 
@@ -259,6 +262,16 @@ void TrelmAppController::removeSnapshotView()
         snapshot->removeFromSuperview();
         snapshot->release();
     });
+}
+
+void TrelmAppController::setRenderDelegate(RenderPluginDelegate* delegate)
+{
+    if (delegate != nullptr)
+        delegate->retain();
+    RenderPluginDelegate* previous = m_RenderDelegate;
+    m_RenderDelegate = delegate;
+    if (previous != nullptr)
+        previous->release();
 }
 
 bool TrelmAppController::paused() const
@@ -320,6 +333,12 @@ UIViewController* TrelmGetRootViewController()
 TrelmView* TrelmGetRootView()
 {
     return s_AppController != nullptr ? s_AppController->trelmView() : nullptr;
+}
+
+RenderPluginDelegate* TrelmRenderDelegateFor(const char* selector)
+{
+    RenderPluginDelegate* delegate = s_AppController != nullptr ? s_AppController->renderDelegate() : nullptr;
+    return delegate != nullptr && delegate->respondsToSelector(selector) ? delegate : nullptr;
 }
 
 void TrelmPostViewNotification(const char* name)

@@ -9,6 +9,7 @@
 
 class CADisplayLink;
 class EAGLContext;
+class RenderPluginDelegate;
 class TrelmView;
 class UIView;
 class UIViewController;
@@ -37,8 +38,13 @@ public:
     void applicationHandleEventsForBackgroundURLSession(UIApplication* application, const char* identifier,
                                                         std::function<void()> completionHandler) override;
 
-    // Hooks for subclasses.
+    // Hooks for subclasses. shouldAttachRenderDelegate runs once graphics are up, just before
+    // the render delegate hears mainDisplayInited: the place to set one.
     virtual void shouldAttachRenderDelegate() {}
+    // The render plug-in (retained; null: none). Its surface calls come from the graphics start,
+    // the main surface's recreation and each present.
+    RenderPluginDelegate* renderDelegate() const { return m_RenderDelegate; }
+    void setRenderDelegate(RenderPluginDelegate* delegate);
     virtual void preStartTrelm() {}
     // Graphics, first scene, game UI, focus. Once only: a later call is reported and returns.
     void startTrelm(UIApplication* application);
@@ -108,6 +114,7 @@ private:
     UIView* m_RootView = nullptr;
     UIViewController* m_RootController = nullptr;
     CADisplayLink* m_DisplayLink = nullptr;
+    RenderPluginDelegate* m_RenderDelegate = nullptr;
 };
 
 // The last initialised controller (null before).
@@ -164,3 +171,6 @@ UIViewController* TrelmGetRootViewController();
 TrelmView* TrelmGetRootView();
 // Posts name on the default centre with the root view controller as object.
 void TrelmPostViewNotification(const char* name);
+// The controller's render delegate when there is one and it announces selector, else null. A
+// caller holds it across its call (the call may replace it).
+RenderPluginDelegate* TrelmRenderDelegateFor(const char* selector);

@@ -1,4 +1,5 @@
 #include "Classes/EngineStart.h"
+#include "Classes/PluginBase/PluginTestListeners.h"
 #include "Classes/Trelm/DisplayManager.h"
 #include "Classes/TrelmAppController.h"
 #include "Classes/TrelmView.h"
@@ -13,6 +14,8 @@
 #include "Platform/QuartzCore/CALayer.h"
 #include "Platform/Host/HeadlessHost.h"
 #include "Platform/Host/HostClock.h"
+#include "Platform/Host/HostInputFile.h"
+#include "Platform/Host/HostInputReplay.h"
 #include "Platform/Host/HostOptions.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UILocalNotification.h"
@@ -733,4 +736,98 @@ TEST(EngineBackbufferTests, TheSurfacesBecomeBackBufferAndRenderTargetAndSetTheS
     EXPECT_EQ(800, device.GetBackBufferColorSurface()->width);
     EXPECT_EQ(800, GetHostScreenWidth());
     SetGfxDevice(nullptr);
+}
+
+// --- Plug-ins in a headless run ---
+
+namespace
+{
+    // The run's plug-ins: a listener of only "onOpenURL:" and "didBecomeActive:", one freed at
+    // the first player frame, the array delegate the controller attaches with an element that
+    // resolves frames and one that does not, and a delegate set after graphics start.
+    RecordingAppDelegateListener* s_URLListener = nullptr;
+    RecordingAppDelegateListener* s_FreedListener = nullptr;
+    RecordingRenderPlugin* s_Resolving = nullptr;
+    RecordingRenderPlugin* s_Plain = nullptr;
+    RecordingRenderPlugin* s_Late = nullptr;
+    int s_PluginFrames = 0;
+
+    class PluginController : public MarkingController
+    {
+    public:
+        void shouldAttachRenderDelegate() override
+        {
+            RenderPluginArrayDelegate* array = new RenderPluginArrayDelegate();
+            array->setDelegateArray({ s_Resolving, s_Plain });
+            setRenderDelegate(array);
+            array->release();
+        }
+    };
+
+    UIApplicationDelegate* MakePluginController() { return (new PluginController())->init(); }
+
+    void PluginPlayerFrame()
+    {
+        ++s_PluginFrames;
+        if (s_PluginFrames == 1)
+            NSReleaseAndClear(s_FreedListener);
+        if (s_PluginFrames == 2)
+            GetAppController()->setRenderDelegate(s_Late);
+        GetGfxDevice().PresentFrame();
+    }
+
+    [[noreturn]] void RunHeadlessWithPlugins()
+    {
+        dup2(2, 1);
+        SetConsoleHook(&ConsoleToStderr);
+        s_URLListener = new RecordingAppDelegateListener({ "onOpenURL:", "didBecomeActive:" });
+        TrelmRegisterAppDelegateListener(s_URLListener);
+        s_FreedListener = new RecordingAppDelegateListener({ "didBecomeActive:", "willResignActive:", "willTerminate:" });
+        TrelmRegisterAppDelegateListener(s_FreedListener);
+        s_Resolving = new RecordingRenderPlugin({ "onFrameResolved", "onBeforeMainDisplaySurfaceRecreate:", "onAfterMainDisplaySurfaceRecreate" });
+        s_Plain = new RecordingRenderPlugin({});
+        s_Late = new RecordingRenderPlugin({ "onFrameResolved", "didBecomeActive:" });
+
+        EngineStartStages stages = WorkingStages();
+        stages.createGfxDevice = &CreateOpenGLESDevice;
+        stages.runPlayerLoop = &PluginPlayerFrame;
+        SetEngineStartStages(stages);
+        UIApplicationRegisterDelegateClass("TrelmAppController", &MakePluginController);
+        HostInputFile file;
+        std::string error;
+        if (!ParseHostInputFile("trelm-input 1\nscreen 375 667 2 0 0 0 0\n1 url trelm://level/3\n3 life resign\n4 life activate\n6 clock 0.2\n",
+                                file, error))
+        {
+            std::fprintf(stderr, "input: %s\n", error.c_str());
+            std::exit(3);
+        }
+        HostInputReplay replay(std::move(file));
+        HostOptions options;
+        int status;
+        {
+            HeadlessHost host(options, 30.0, &replay);
+            UIApplicationSetHost(&host);
+            status = UIApplicationMain(0, nullptr, nullptr, "TrelmAppController");
+            UIApplicationSetHost(nullptr);
+        }
+        std::fprintf(stderr, "url listener: %s\n", SummariseCalls(s_URLListener->calls).c_str());
+        std::fprintf(stderr, "resolving: %s\n", SummariseCalls(s_Resolving->calls).c_str());
+        std::fprintf(stderr, "plain: %s\n", SummariseCalls(s_Plain->calls).c_str());
+        std::fprintf(stderr, "late: %s\n", SummariseCalls(s_Late->calls).c_str());
+        std::fflush(stdout);
+        std::exit(status);
+    }
+}
+
+// The plug-ins hear what they announce: the listener the URL and the two activations; the
+// array's elements the start and, when they resolve frames, the first frame's present (the second
+// replaces the array); the late delegate no start and no life cycle, only the presents after it
+// was set. The freed listener is not called (AddressSanitizer would stop the run).
+TEST_F(ControllerLaunchTests, PluginsHearWhatTheyAnnounceDuringAHeadlessRun)
+{
+    EXPECT_EXIT(RunHeadlessWithPlugins(), ::testing::ExitedWithCode(0),
+                "url listener: didBecomeActive:, onOpenURL:trelm://level/3, didBecomeActive:\n"
+                "resolving: mainDisplayInited:, onBeforeMainDisplaySurfaceRecreate:, onAfterMainDisplaySurfaceRecreate, onFrameResolved\n"
+                "plain: mainDisplayInited:\n"
+                "late: onFrameResolved x[0-9]+\n");
 }

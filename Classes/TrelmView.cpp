@@ -1,6 +1,7 @@
 #include "Classes/TrelmView.h"
 
 #include "Classes/EngineStart.h"
+#include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/Trelm/DisplayManager.h"
 #include "Classes/Trelm/GlesHelper.h"
 #include "Classes/Trelm/SurfaceSettings.h"
@@ -155,13 +156,17 @@ void TrelmView::recreateRenderingSurface()
     int width = 0, height = 0;
     TrelmGetRequestedRenderingSize(&width, &height);
     const RenderingSurfaceParams params = TrelmCurrentSurfaceParams(width, height);
-    // The render delegate's surface callbacks: no render delegate exists in this build.
+    if (RenderPluginDelegate* delegate = TrelmRenderDelegateFor("onBeforeMainDisplaySurfaceRecreate:"))
+        NSStrong<RenderPluginDelegate>(delegate)->onBeforeMainDisplaySurfaceRecreate(&params);
+    // Looked up again after the call: the plug-in may have ended the displays.
     if (DisplayConnection* main = DisplayManager::Instance()->mainDisplay())
     {
         main->recreateSurface(params);
         if (const TrelmDisplaySurfaceBase* surface = main->surface())
             TrelmSetEngineBackbuffer(surface->renderColorBuffer, surface->renderDepthBuffer);
     }
+    if (RenderPluginDelegate* delegate = TrelmRenderDelegateFor("onAfterMainDisplaySurfaceRecreate"))
+        NSStrong<RenderPluginDelegate>(delegate)->onAfterMainDisplaySurfaceRecreate();
     if (TrelmEngineReady() && !TrelmEngineCleanedUp())
     {
         // Fills the new surface without presenting. A second frame while rotating waits for

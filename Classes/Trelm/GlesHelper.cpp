@@ -1,5 +1,6 @@
 #include "Classes/Trelm/GlesHelper.h"
 
+#include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/TrelmAppController.h"
 #include "Classes/Trelm/DisplayManager.h"
 #include "Classes/Trelm/DisplaySurface.h"
@@ -428,7 +429,8 @@ void PreparePresentGLES(TrelmDisplaySurfaceGLES* surface)
                     GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
     }
-    // The render delegate's onFrameResolved: no delegate in this build.
+    if (RenderPluginDelegate* delegate = TrelmRenderDelegateFor("onFrameResolved"))
+        NSStrong<RenderPluginDelegate>(delegate)->onFrameResolved();
     if (surface->targetColorRT != 0)
     {
         EAGLContextSetCurrentAutoRestore scope(TrelmGetMainGLESContext());

@@ -56,6 +56,7 @@ bool DeliverHostInputEvent(const HostInputEvent& event)
     case HostInputEvent::Kind::kLife: DeliverLife(event.life); return true;
     case HostInputEvent::Kind::kResize: DeliverResize(event.width, event.height); return true;
     case HostInputEvent::Kind::kClock: return true;
+    case HostInputEvent::Kind::kOpenURL: UIApplication::sharedApplication()->hostOpenURL(event.url.c_str()); return true;
     }
     return true;
 }

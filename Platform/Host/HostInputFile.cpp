@@ -20,6 +20,7 @@ namespace
     constexpr double kMaxSeconds = 10000000;
     constexpr double kMaxTouchPoints = 1000000;
     constexpr size_t kMaxFileBytes = size_t(64) << 20;
+    constexpr size_t kMaxURLLength = 2048;
 
     bool IsSpace(char c)
     {
@@ -96,6 +97,16 @@ namespace
             }
         }
         screen = HostInputScreen{ values[0], values[1], values[2], values[3], values[4], values[5], values[6] };
+        return true;
+    }
+
+    bool IsPrintableWord(const std::string& word, size_t maxLength)
+    {
+        if (word.empty() || word.size() > maxLength)
+            return false;
+        for (char c : word)
+            if (c <= ' ' || c > '~')
+                return false;
         return true;
     }
 
@@ -205,6 +216,17 @@ namespace
                 return false;
             }
             reason = "expected '<tick> clock <seconds>' with seconds of 0 or more";
+            return false;
+        }
+        if (kind == "url")
+        {
+            event.kind = HostInputEvent::Kind::kOpenURL;
+            if (words.size() == 3 && IsPrintableWord(words[2], kMaxURLLength))
+            {
+                event.url = words[2];
+                return true;
+            }
+            reason = "expected '<tick> url <url>' with 1 to 2048 printable characters";
             return false;
         }
         reason = "unknown event '" + kind + "'";
@@ -341,6 +363,7 @@ std::string FormatHostInputEvent(const HostInputEvent& event)
     case HostInputEvent::Kind::kLife: line += std::string("life ") + kLifeNames[int(event.life)]; break;
     case HostInputEvent::Kind::kResize: line += "resize " + FormatDouble(event.width) + " " + FormatDouble(event.height); break;
     case HostInputEvent::Kind::kClock: line += "clock " + FormatDouble(event.seconds); break;
+    case HostInputEvent::Kind::kOpenURL: line += "url " + event.url; break;
     }
     return line;
 }

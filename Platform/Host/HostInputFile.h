@@ -8,11 +8,13 @@
 //   <tick> life resign|activate|background|foreground|memory|terminate
 //   <tick> resize <width> <height>                                  points
 //   <tick> clock <seconds>                                          the engine clock of that tick
+//   <tick> url <url>                                                another application opens url
 // An event line is delivered before display-link tick <tick> (0 is the first tick). Phases are
 // UIKit's (0 began ... 4 cancelled); tap defaults to 1, t to the clock at delivery. Empty lines
 // and lines starting with "#" are skipped. Limits: ticks up to 5,184,000 (a day at 60 a second),
 // sizes and insets up to 16,384 points, touch points within 1,000,000 points of the origin,
-// times and clocks up to 10,000,000 seconds, files up to 64 MiB.
+// times and clocks up to 10,000,000 seconds, URLs of up to 2,048 printable characters without
+// blanks, files up to 64 MiB.
 
 #include <string>
 #include <vector>
@@ -21,7 +23,7 @@ enum class HostLifeEvent { kResign, kActivate, kBackground, kForeground, kMemory
 
 struct HostInputEvent
 {
-    enum class Kind { kTouch, kKey, kLife, kResize, kClock };
+    enum class Kind { kTouch, kKey, kLife, kResize, kClock, kOpenURL };
 
     long tick = 0;
     Kind kind = Kind::kTouch;
@@ -41,6 +43,8 @@ struct HostInputEvent
     double width = 0.0, height = 0.0;
     // clock (seconds)
     double seconds = 0.0;
+    // url
+    std::string url;
 };
 
 struct HostInputScreen

@@ -36,13 +36,14 @@ TEST(HostInputFileTests, EveryEventKindReadsBackAsWritten)
                              "2 touch 3 3 11 21 t 0.5\n"
                              "3 key space down\n"
                              "4 life background\n"
-                             "5 resize 667 375\n";
+                             "5 resize 667 375\n"
+                             "6 url trelm://level/3?from=mail\n";
     HostInputFile file;
     std::string error;
     ASSERT_TRUE(ParseHostInputFile(text, file, error)) << error;
     EXPECT_EQ(44.0, file.screen.top);
     EXPECT_EQ(34.0, file.screen.bottom);
-    ASSERT_EQ(7u, file.events.size());
+    ASSERT_EQ(8u, file.events.size());
     const HostInputEvent& began = file.events[0];
     EXPECT_EQ(HostInputEvent::Kind::kTouch, began.kind);
     EXPECT_EQ(3, began.finger);
@@ -52,6 +53,8 @@ TEST(HostInputFileTests, EveryEventKindReadsBackAsWritten)
     EXPECT_EQ(1, file.events[2].tapCount) << "tap defaults to 1";
     EXPECT_FALSE(file.events[2].hasTimestamp);
     EXPECT_EQ(HostLifeEvent::kBackground, file.events[5].life);
+    EXPECT_EQ(HostInputEvent::Kind::kOpenURL, file.events[7].kind);
+    EXPECT_EQ("trelm://level/3?from=mail", file.events[7].url);
 
     // Written lines read back to the same events, numbers exact.
     std::string written = FormatHostInputHeader(file.screen) + "\n";
@@ -84,6 +87,10 @@ TEST(HostInputFileTests, ABadFileIsRefusedNamingItsLine)
         { "bad option", kHeader + "0 touch 1 0 1 1 t -2\n", "line 3: bad touch option 't -2'" },
         { "two clocks", kHeader + "0 clock 1\n0 clock 2\n", "line 4: a second clock for tick 0" },
         { "life", kHeader + "0 life sleep\n", "line 3: expected '<tick> life resign|activate|background|foreground|memory|terminate'" },
+        { "url with a blank", kHeader + "0 url a b\n", "line 3: expected '<tick> url <url>' with 1 to 2048 printable characters" },
+        { "no url", kHeader + "0 url\n", "line 3: expected '<tick> url <url>' with 1 to 2048 printable characters" },
+        { "url too long", kHeader + "0 url " + std::string(2049, 'u') + "\n", "line 3: expected '<tick> url <url>' with 1 to 2048 printable characters" },
+        { "url control byte", kHeader + "0 url a\x01" "b\n", "line 3: expected '<tick> url <url>' with 1 to 2048 printable characters" },
         { "not finite", kHeader + "0 resize inf 10\n", "line 3: expected '<tick> resize <width> <height>' with sizes of 1 to 16384 points" },
         // A NUL byte ends the C string the number is read from: the rest of the word is not ignored.
         { "nul in a tick", kHeader + std::string("0\0x key a down\n", 15), "line 3: expected '<tick> <event> ...' with a tick of 0 to 5184000" },
