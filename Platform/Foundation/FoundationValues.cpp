@@ -31,3 +31,16 @@ NSObject* NSDictionary::objectForKey(const char* key) const
             return entry.second;
     return nullptr;
 }
+
+NSArray::~NSArray()
+{
+    for (NSObject* element : m_Elements)
+        element->release();
+}
+
+void NSArray::addObject(NSObject* value)
+{
+    if (value == nullptr)
+        return;
+    m_Elements.push_back(value->retain());
+}

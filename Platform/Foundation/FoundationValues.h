@@ -1,8 +1,9 @@
 #pragma once
-// Small value objects the application's callbacks pass around: a text (NSString), a URL (NSURL),
-// a block held as an object (NSBlock) and a dictionary of objects by text key (NSDictionary,
-// mutable here; each value retained, a key set again replaces its value). Made with one
-// reference. Any thread, one at a time per object.
+// Small value objects the application's callbacks and property lists pass around: a text
+// (NSString), a URL (NSURL), a block held as an object (NSBlock), a number (NSNumber: an integer
+// or a boolean), an array of objects (NSArray) and a dictionary of objects by text key
+// (NSDictionary); the containers are mutable here, each element retained, and a dictionary key
+// set again replaces its value. Made with one reference. Any thread, one at a time per object.
 
 #include "Platform/Foundation/NSObject.h"
 
@@ -40,6 +41,38 @@ public:
 
 private:
     std::function<void()> m_Block;
+};
+
+class NSNumber : public NSObject
+{
+public:
+    static NSNumber* numberWithLongLong(long long value) { return new NSNumber(value, false); }
+    static NSNumber* numberWithBool(bool value) { return new NSNumber(value ? 1 : 0, true); }
+    long long longLongValue() const { return m_Value; }
+    bool boolValue() const { return m_Value != 0; }
+    // Made as a boolean (a property list's <true/> or <false/>).
+    bool isBoolean() const { return m_Boolean; }
+
+private:
+    NSNumber(long long value, bool boolean) : m_Value(value), m_Boolean(boolean) {}
+
+    long long m_Value;
+    bool m_Boolean;
+};
+
+class NSArray : public NSObject
+{
+public:
+    // value null: nothing is added.
+    void addObject(NSObject* value);
+    size_t count() const { return m_Elements.size(); }
+    NSObject* objectAtIndex(size_t index) const { return index < m_Elements.size() ? m_Elements[index] : nullptr; }
+
+protected:
+    ~NSArray() override;
+
+private:
+    std::vector<NSObject*> m_Elements;
 };
 
 class NSDictionary : public NSObject

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/FoundationPaths.h"
 #include "Platform/Foundation/NSLog.h"
+#include "Platform/Foundation/SystemLanguages.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -238,4 +239,9 @@ void NSUserDefaults::removeAllObjects()
 bool NSUserDefaults::synchronize()
 {
     return !m_Dirty || Write();
+}
+
+std::vector<std::string> NSUserDefaults::stringArrayForKey(const std::string& key) const
+{
+    return key == "AppleLanguages" ? TrelmHostPreferredLanguages() : std::vector<std::string>();
 }

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class NSUserDefaults
 {
@@ -25,6 +26,9 @@ public:
     bool setString(const std::string& key, const std::string& text);
     // Null when nothing is stored under the key; valid until the next change.
     const UserDefaultsValue* objectForKey(const std::string& key) const;
+    // An array of the system's global domain: "AppleLanguages", the preferred languages
+    // (SystemLanguages.h); empty for any other key (this store holds no arrays).
+    std::vector<std::string> stringArrayForKey(const std::string& key) const;
     void removeObjectForKey(const std::string& key);
     // Every key of the dictionary removed.
     void removeAllObjects();
