@@ -16,6 +16,8 @@
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/Host/WindowHost.h"
 #include "Classes/LibEntryPointSteps.h"
+#include "PlatformDependent/iPhonePlayer/DeviceSettings.h"
+#include "PlatformDependent/iPhonePlayer/SystemQueries.h"
 #include "PlatformDependent/iPhonePlayer/TimeSinceStartup.h"
 #include "Classes/iPhoneGLES.h"
 #include "Runtime/Core/BootConfig/BootConfigData.h"
@@ -218,6 +220,9 @@ int main(int argc, char** argv)
     TrelmRegisterModules();
     NSLog("-> registered mono modules %p\n", TrelmRegisteredModulesMarker());
     TrelmRegisterFeatures();
+    const char* language = TrelmGetPreferredLanguage();
+    NSLog("-> device %s (generation %d, %g dpi), system language %d (%s)", TrelmGetDeviceModel(), TrelmDeviceGeneration(),
+          double(TrelmGetScreenDPI()), TrelmGetSystemLanguage(), language != nullptr ? language : "none");
     // A write to a closed socket then fails with an error instead of ending the process.
     std::signal(SIGPIPE, SIG_IGN);
     const int status = UIApplicationMain(argc, argv, nullptr, "TrelmAppController");

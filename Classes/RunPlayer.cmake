@@ -60,6 +60,23 @@ if(NOT spawner STREQUAL expected)
   message(FATAL_ERROR "the spawner wrote:\n${spawner}\nexpected:\n${expected}\nin:\n${err}${out}")
 endif()
 
+# The device and language the start-up reports: the reference phone unless --device names
+# another; the language from LANG when LANGUAGE is unset (pt-BR is the engine's 28).
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LANGUAGE LANG=pt_BR.UTF-8 ${PROGRAM} --headless --frames 1 --bundle ${WORK}/complete
+  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 120)
+if(NOT status EQUAL 0 OR NOT "${err}${out}" MATCHES "-> device iPhone10,3 \\(generation 39, 458 dpi\\), system language 28 \\(pt-BR\\)")
+  message(FATAL_ERROR "the pt_BR run gave ${status}:\n${err}${out}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LANGUAGE LANG=C ${PROGRAM} --headless --frames 1 --device iPad6,7 --bundle ${WORK}/complete
+  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 120)
+if(NOT status EQUAL 0 OR NOT "${err}${out}" MATCHES "-> device iPad6,7 \\(generation 27, 264 dpi\\), system language 42 \\(none\\)")
+  message(FATAL_ERROR "the iPad6,7 run gave ${status}:\n${err}${out}")
+endif()
+execute_process(COMMAND ${PROGRAM} --headless --frames 1 --device "iPad 6,7" --bundle ${WORK}/complete RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status EQUAL 2 OR NOT err MATCHES "bad value for --device: 'iPad 6,7'")
+  message(FATAL_ERROR "a bad --device gave ${status}: ${err}")
+endif()
+
 run_player(${WORK}/no-boot-config 0)
 string(REGEX MATCHALL "no boot config - using default values" found "${all}")
 list(LENGTH found count)
