@@ -1,5 +1,7 @@
 #include "Platform/Foundation/NSNotificationCenter.h"
 
+#include "Platform/Foundation/NSObject.h"
+
 #include <algorithm>
 
 NSNotificationCenter& NSNotificationCenter::defaultCenter()
