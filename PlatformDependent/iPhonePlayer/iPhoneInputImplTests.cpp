@@ -1,5 +1,6 @@
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 
+#include "Platform/DeviceInfo/DeviceGeneration.h"
 #include "Platform/UIKit/UIView.h"
 #include "Platform/UIKit/UIViewController.h"
 #include "Platform/UIKit/UIWindow.h"
@@ -304,4 +305,15 @@ TEST_F(TouchRecordTests, ResetFreesEveryRecordAndShutDownKeepsNothing)
     IPhoneShutdownInput();
     EXPECT_EQ(0, IPhoneGetTouchCount());
     EXPECT_EQ(1, held->retainCount());
+}
+
+// Pressure comes from force touch (never on this host's screen) or a stylus-capable model.
+TEST(TouchPressureTests, AStylusCapableModelReportsPressure)
+{
+    ASSERT_TRUE(DeviceInfoHost::SetMachineName("iPad6,7"));
+    EXPECT_TRUE(IPhoneIsTouchPressureSupported());
+    ASSERT_TRUE(DeviceInfoHost::SetMachineName("iPad7,5"));
+    EXPECT_FALSE(IPhoneIsTouchPressureSupported());
+    DeviceInfoHost::ResetMachineName();
+    EXPECT_FALSE(IPhoneIsTouchPressureSupported()) << "the reference phone has no stylus";
 }
