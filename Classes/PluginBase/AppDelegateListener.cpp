@@ -10,12 +10,6 @@ const char* const kTrelmDidReceiveLocalNotification = "kTrelmDidReceiveLocalNoti
 const char* const kTrelmOnOpenURL = "kTrelmOnOpenURL";
 const char* const kTrelmWillFinishLaunchingWithOptions = "kTrelmWillFinishLaunchingWithOptions";
 const char* const kTrelmHandleEventsForBackgroundURLSession = "kTrelmHandleEventsForBackgroundURLSession";
-const char* const kTrelmViewWillLayoutSubviews = "kTrelmViewWillLayoutSubviews";
-const char* const kTrelmViewDidLayoutSubviews = "kTrelmViewDidLayoutSubviews";
-const char* const kTrelmViewWillAppear = "kTrelmViewWillAppear";
-const char* const kTrelmViewDidAppear = "kTrelmViewDidAppear";
-const char* const kTrelmViewWillDisappear = "kTrelmViewWillDisappear";
-const char* const kTrelmViewDidDisappear = "kTrelmViewDidDisappear";
 
 void TrelmRegisterAppDelegateListener(AppDelegateListener* listener)
 {

@@ -8,8 +8,8 @@
 //   "kTrelmOnOpenURL"                            "url", "sourceApplication", "annotation" (each
 //                                                only when there is one)
 //   "kTrelmHandleEventsForBackgroundURLSession"  the session's identifier -> its handler
-// and the six view notifications of the root view controller (its object). The remote-
-// notification names are for other code to post: this layer never does. Main thread.
+// (the root view controller's six view notifications come with the view controllers). The
+// remote-notification names are for other code to post: this layer never does. Main thread.
 
 #include "Classes/PluginBase/LifeCycleListener.h"
 
@@ -20,12 +20,6 @@ extern const char* const kTrelmDidReceiveLocalNotification;
 extern const char* const kTrelmOnOpenURL;
 extern const char* const kTrelmWillFinishLaunchingWithOptions;
 extern const char* const kTrelmHandleEventsForBackgroundURLSession;
-extern const char* const kTrelmViewWillLayoutSubviews;
-extern const char* const kTrelmViewDidLayoutSubviews;
-extern const char* const kTrelmViewWillAppear;
-extern const char* const kTrelmViewDidAppear;
-extern const char* const kTrelmViewWillDisappear;
-extern const char* const kTrelmViewDidDisappear;
 
 // Every method optional (announce through respondsToSelector, selector names in the comments).
 class AppDelegateListener : public LifeCycleListener
