@@ -6,7 +6,6 @@
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
 #include "Runtime/Misc/MiscRegistration.h"
-#include "Runtime/Serialize/TransferUtility.h"
 
 #include <cstring>
 #include <functional>
@@ -50,17 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     dynamic_array<uint8_t> bytes = CopyFuzzInput(data, size);
 
-    BuildSettings* plain = CreateObjectFromCode<BuildSettings>();
-    DeserializeObjectFromBytes(*plain, bytes, 0);
-    plain->AwakeFromLoad(kDidLoadFromDisk);
-    CheckInvariants(*plain);
-
-    BuildSettings* checked = CreateObjectFromCode<BuildSettings>();
-    CheckedReadFromBytes(*checked, *s_Tree, bytes);
-    checked->AwakeFromLoad(kDidLoadFromDisk);
-    CheckInvariants(*checked);
-
-    Object::DestroyObject(plain);
-    Object::DestroyObject(checked);
+    ReadByBothReaders(bytes, *s_Tree, [] { return CreateObjectFromCode<BuildSettings>(); }, [](BuildSettings& settings) {
+        settings.AwakeFromLoad(kDidLoadFromDisk);
+        CheckInvariants(settings);
+    });
     return 0;
 }

@@ -7,7 +7,6 @@
 #include "Runtime/TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Misc/PlayerSettings.h"
-#include "Runtime/Serialize/TransferUtility.h"
 
 namespace
 {
@@ -43,16 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     dynamic_array<uint8_t> bytes = CopyFuzzInput(data, size);
 
-    PlayerSettings* plain = CreateObjectFromCode<PlayerSettings>();
-    DeserializeObjectFromBytes(*plain, bytes, 0);
-    CheckAndAwake(*plain);
-
-    PlayerSettings* checked = CreateObjectFromCode<PlayerSettings>();
-    CheckedReadFromBytes(*checked, *s_Tree, bytes);
-    CheckAndAwake(*checked);
-
-    Object::DestroyObject(plain);
-    Object::DestroyObject(checked);
+    ReadByBothReaders(bytes, *s_Tree, [] { return CreateObjectFromCode<PlayerSettings>(); }, CheckAndAwake);
     ResetStackTraceLogTypes();
     return 0;
 }

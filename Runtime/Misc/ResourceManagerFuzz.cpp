@@ -7,7 +7,6 @@
 #include "Runtime/TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Misc/ResourceManager.h"
-#include "Runtime/Serialize/TransferUtility.h"
 
 #include <algorithm>
 
@@ -53,14 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     dynamic_array<uint8_t> bytes = CopyFuzzInput(data, size);
 
-    ResourceManager* plain = CreateObjectFromCode<ResourceManager>();
-    DeserializeObjectFromBytes(*plain, bytes, 0);
-    Exercise(*plain);
-    Object::DestroyObject(plain);
-
-    ResourceManager* checked = CreateObjectFromCode<ResourceManager>();
-    CheckedReadFromBytes(*checked, *s_Tree, bytes);
-    Exercise(*checked);
-    Object::DestroyObject(checked);
+    ReadByBothReaders(bytes, *s_Tree, [] { return CreateObjectFromCode<ResourceManager>(); }, Exercise);
     return 0;
 }

@@ -6,7 +6,6 @@
 #include "Runtime/TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
-#include "Runtime/Serialize/TransferUtility.h"
 
 namespace
 {
@@ -54,14 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     dynamic_array<uint8_t> bytes = CopyFuzzInput(data, size);
 
-    RuntimeInitializeOnLoadManager* plain = CreateObjectFromCode<RuntimeInitializeOnLoadManager>();
-    DeserializeObjectFromBytes(*plain, bytes, 0);
-    CheckEveryEntryResolves(*plain);
-    Object::DestroyObject(plain);
-
-    RuntimeInitializeOnLoadManager* checked = CreateObjectFromCode<RuntimeInitializeOnLoadManager>();
-    CheckedReadFromBytes(*checked, *s_Tree, bytes);
-    CheckEveryEntryResolves(*checked);
-    Object::DestroyObject(checked);
+    ReadByBothReaders(bytes, *s_Tree, [] { return CreateObjectFromCode<RuntimeInitializeOnLoadManager>(); }, CheckEveryEntryResolves);
     return 0;
 }

@@ -5,7 +5,6 @@
 // Built with TRELM_FUZZ; run by tools/fuzz.
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Shaders/GpuPrograms/ShaderSubProgramData.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderProgramBlob.h"
@@ -61,19 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     dynamic_array<uint8_t> bytes = CopyFuzzInput(data, size);
 
-    Shader* plain = CreateObjectFromCode<Shader>();
-    DeserializeObjectFromBytes(*plain, bytes, 0);
-    Check(*plain);
-
-    Shader* checked = CreateObjectFromCode<Shader>();
-    CheckedReadFromBytes(*checked, *s_Tree, bytes);
-    Check(*checked);
+    ReadByBothReaders(bytes, *s_Tree, [] { return CreateObjectFromCode<Shader>(); }, Check);
 
     ShaderKeywordResolver resolver(GetShaderGlobalKeywordMap());
     ReadRecord(bytes.data(), uint32_t(bytes.size()), resolver);
     ReadEntries(bytes, resolver);
-
-    Object::DestroyObject(plain);
-    Object::DestroyObject(checked);
     return 0;
 }

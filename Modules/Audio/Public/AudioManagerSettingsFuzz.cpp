@@ -6,7 +6,6 @@
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Runtime/TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
 
@@ -41,14 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TestLogCapture quiet;
     dynamic_array<uint8_t> bytes = CopyFuzzInput(data, size);
 
-    AudioManager* plain = NewUnstartedAudioManager();
-    DeserializeObjectFromBytes(*plain, bytes, 0);
-    CheckReadSettings(*plain);
-    Object::DestroyObject(plain);
-
-    AudioManager* checked = NewUnstartedAudioManager();
-    CheckedReadFromBytes(*checked, *s_Tree, bytes);
-    CheckReadSettings(*checked);
-    Object::DestroyObject(checked);
+    ReadByBothReaders(bytes, *s_Tree, NewUnstartedAudioManager, CheckReadSettings);
     return 0;
 }

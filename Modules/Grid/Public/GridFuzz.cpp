@@ -8,7 +8,6 @@
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Geometry/AABB.h"
-#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
 
 #include <cstring>
@@ -62,14 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     dynamic_array<uint8_t> bytes = CopyFuzzInput(data, size);
 
-    Grid* plain = CreateObjectFromCode<Grid>();
-    DeserializeObjectFromBytes(*plain, bytes, 0);
-    CheckRepairedGrid(*plain, data, size);
-    Object::DestroyObject(plain);
-
-    Grid* checked = CreateObjectFromCode<Grid>();
-    CheckedReadFromBytes(*checked, *s_Tree, bytes);
-    CheckRepairedGrid(*checked, data, size);
-    Object::DestroyObject(checked);
+    ReadByBothReaders(bytes, *s_Tree, [] { return CreateObjectFromCode<Grid>(); }, [&](Grid& grid) { CheckRepairedGrid(grid, data, size); });
     return 0;
 }

@@ -108,15 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int kind = data[0] % 4;
     dynamic_array<uint8_t> bytes = CopyFuzzInput(data + 1, size - 1);
 
-    Object* plain = Object::CreateByType(Object::GetTypeStatic(), s_Types[kind], 0, kMemDefault, kCreateObjectDefault);
-    DeserializeObjectFromBytes(*plain, bytes, 0);
-    CheckRepaired(*plain);
-    Object::DestroyObject(plain);
-
-    Object* checked = Object::CreateByType(Object::GetTypeStatic(), s_Types[kind], 0, kMemDefault, kCreateObjectDefault);
-    CheckedReadFromBytes(*checked, *s_Trees[kind], bytes);
-    CheckRepaired(*checked);
-    Object::DestroyObject(checked);
+    ReadByBothReaders(
+        bytes, *s_Trees[kind], [&] { return Object::CreateByType(Object::GetTypeStatic(), s_Types[kind], 0, kMemDefault, kCreateObjectDefault); },
+        CheckRepaired);
 
     if (kind != 3)
         MakeShapesFrom(s_Types[kind], bytes);

@@ -6,7 +6,6 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
-#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Runtime/TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
 
@@ -61,14 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TestLogCapture quiet;
     dynamic_array<uint8_t> bytes = CopyFuzzInput(data, size);
 
-    Physics2DSettings* plain = CreateObjectFromCode<Physics2DSettings>();
-    DeserializeObjectFromBytes(*plain, bytes, 0);
-    CheckRepairedSettings(*plain);
-    Object::DestroyObject(plain);
-
-    Physics2DSettings* checked = CreateObjectFromCode<Physics2DSettings>();
-    CheckedReadFromBytes(*checked, *s_Tree, bytes);
-    CheckRepairedSettings(*checked);
-    Object::DestroyObject(checked);
+    ReadByBothReaders(bytes, *s_Tree, [] { return CreateObjectFromCode<Physics2DSettings>(); }, CheckRepairedSettings);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -37,4 +38,17 @@ void CheckedReadFromBytes(Object& object, const TypeTree& tree, dynamic_array<ui
     object.TransferSafeRead(reader);
     reader.CloseField();
     reader.End();
+}
+
+void ReadFromBytes(FuzzReader reader, Object& object, const TypeTree& tree, dynamic_array<uint8_t>& bytes)
+{
+    if (reader == FuzzReader::kStream)
+        DeserializeObjectFromBytes(object, bytes, 0);
+    else
+        CheckedReadFromBytes(object, tree, bytes);
+}
+
+void DestroyFuzzedObject(Object& object)
+{
+    Object::DestroyObject(&object);
 }

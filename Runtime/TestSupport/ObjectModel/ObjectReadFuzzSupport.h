@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 class Object;
 class TypeTree;
@@ -18,3 +19,26 @@ TypeTree* BuildRunningTypeTree(Object& prototype);
 
 // Reads bytes into object through the checked reader against tree.
 void CheckedReadFromBytes(Object& object, const TypeTree& tree, dynamic_array<uint8_t>& bytes);
+
+// Which reader reads the bytes: the stream read, or the checked read against the tree.
+enum class FuzzReader
+{
+    kStream,
+    kChecked,
+};
+void ReadFromBytes(FuzzReader reader, Object& object, const TypeTree& tree, dynamic_array<uint8_t>& bytes);
+void DestroyFuzzedObject(Object& object);
+
+// One input read by both readers: each into a fresh object from make, handed to check, then
+// destroyed.
+template<class Make, class Check>
+void ReadByBothReaders(dynamic_array<uint8_t>& bytes, const TypeTree& tree, Make make, Check check)
+{
+    for (FuzzReader reader : {FuzzReader::kStream, FuzzReader::kChecked})
+    {
+        auto* object = make();
+        ReadFromBytes(reader, *object, tree, bytes);
+        check(*object);
+        DestroyFuzzedObject(*object);
+    }
+}
