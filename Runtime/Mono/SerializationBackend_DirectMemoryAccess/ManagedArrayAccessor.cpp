@@ -100,13 +100,21 @@ void SetArray(const ManagedArrayAccessor& accessor, ScriptingArrayPtr array, int
     ScriptingReferenceWrapper::Assign(GetFieldAddress(accessor.listTarget, Scripting::GetFieldOffset(accessor.listField)), accessor.holder);
 }
 
-void RunManagedArrayAdapter(const SerializationCommand& command, TransferTarget& target, bool writeBack)
+void RunManagedArrayAdapter(const SerializationCommand& command, TransferTarget& target, bool writeBack, bool emptyForNull)
 {
     ManagedArrayAccessor accessor;
     const bool built = BuildArrayAccessor(target, command, accessor);
     ManagedArraySlot slot { nullptr, -1 };
     if (built)
         slot = GetArray(accessor);
+    if (built && emptyForNull && slot.count == -1)
+    {
+        const int elementSize = command.isManagedReference ? int(sizeof(ScriptingObjectPtr)) : Scripting::GetArrayElementSizeOfClass(command.valueClass);
+        ScriptingArrayPtr empty = Scripting::NewArray(command.valueClass, elementSize, 0);
+        ScriptingReferenceWrapper::Assign(&slot.array, reinterpret_cast<ScriptingObjectPtr>(empty));
+        if (empty != nullptr)
+            slot.count = 0;
+    }
     TransferTarget elementTarget = target;
     elementTarget.arraySlot = &slot;
     command.elementFunction(command, elementTarget);

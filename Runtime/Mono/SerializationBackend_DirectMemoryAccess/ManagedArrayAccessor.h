@@ -28,8 +28,9 @@ ManagedArraySlot GetArray(const ManagedArrayAccessor& accessor);
 void SetArray(const ManagedArrayAccessor& accessor, ScriptingArrayPtr array, int32_t count);
 
 // The array adapter's steps shared by the kinds: build the view, run the element function with
-// the slot, store the slot back when writeBack is set and the slot holds a count.
-void RunManagedArrayAdapter(const SerializationCommand& command, TransferTarget& target, bool writeBack);
+// the slot, store the slot back when writeBack is set and the slot holds a count. emptyForNull:
+// a field without an array first gets an empty one (the remapper's step).
+void RunManagedArrayAdapter(const SerializationCommand& command, TransferTarget& target, bool writeBack, bool emptyForNull = false);
 
 // Replaces the slot's array by a new one of count elements when the count differs (same
 // elements reused otherwise), then copies count x elementSize bytes into it. Nothing when the

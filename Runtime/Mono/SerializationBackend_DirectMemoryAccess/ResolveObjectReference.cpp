@@ -1,8 +1,11 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ResolveObjectReference.h"
 
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommand.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+
+#include <cstdio>
 
 namespace
 {
@@ -28,4 +31,35 @@ ScriptingObjectPtr ResolveObjectReference(int32_t instanceID, uint32_t transferF
     if (wrapper == nullptr || fieldClass == nullptr || !Scripting::HasParentClass(Scripting::GetObjectClass(wrapper), fieldClass))
         return nullptr;
     return wrapper;
+}
+
+PPtrTypeName::PPtrTypeName(const char* className)
+{
+    snprintf(text, sizeof(text), "PPtr<%s>", className != nullptr ? className : "");
+}
+
+void StoreResolvedReferences(ManagedArraySlot& slot, ScriptingClassPtr elementClass, const int32_t* instanceIDs, int32_t count,
+                             uint32_t transferFlags)
+{
+    if (count < 0 || elementClass == nullptr)
+        return;
+    if (slot.array == nullptr || slot.count != count)
+    {
+        ScriptingArrayPtr array = Scripting::NewArray(elementClass, int(sizeof(ScriptingObjectPtr)), count);
+        if (array == nullptr)
+            return;
+        ScriptingReferenceWrapper::Assign(&slot.array, reinterpret_cast<ScriptingObjectPtr>(array));
+        slot.count = count;
+    }
+    for (int32_t i = 0; i < count; ++i)
+        Scripting::SetArrayElement(slot.array, i, ResolveObjectReference(instanceIDs[i], transferFlags, elementClass));
+}
+
+void GetReferencedInstanceIDs(const ManagedArraySlot& slot, dynamic_array<int32_t>& instanceIDs)
+{
+    const int32_t count = slot.array != nullptr && slot.count > 0 ? slot.count : 0;
+    instanceIDs.resize_uninitialized(size_t(count));
+    for (int32_t i = 0; i < count; ++i)
+        instanceIDs[i] = Scripting::GetInstanceIDFromScriptWrapper(
+            *static_cast<ScriptingObjectPtr*>(Scripting::GetArrayElementAddress(slot.array, i, int(sizeof(ScriptingObjectPtr)))));
 }

@@ -11,3 +11,20 @@
 // registry is asked under its lock and a missing object is read by the persistent manager;
 // otherwise the ordinary dereference, which loads the object when needed.
 ScriptingObjectPtr ResolveObjectReference(int32_t instanceID, uint32_t transferFlags, ScriptingClassPtr fieldClass);
+
+struct ManagedArraySlot;
+template<class T> class dynamic_array;
+
+// The stored type name of a reference to objects of className: "PPtr<className>".
+struct PPtrTypeName
+{
+    explicit PPtrTypeName(const char* className);
+    char text[256];
+};
+
+// Resolves count IDs into the slot's array of elementClass references: a new array when the
+// count differs, every element replaced (null where ResolveObjectReference answers null).
+void StoreResolvedReferences(ManagedArraySlot& slot, ScriptingClassPtr elementClass, const int32_t* instanceIDs, int32_t count,
+                             uint32_t transferFlags);
+// The instance IDs of the engine objects behind the slot's elements (0 for null and unbound).
+void GetReferencedInstanceIDs(const ManagedArraySlot& slot, dynamic_array<int32_t>& instanceIDs);

@@ -1,7 +1,8 @@
 // libFuzzer target: the script-field readers over outside bytes. Byte 0 bit 0 selects the other
-// byte order; then a type tree in the blob form of format version 19; the rest is an object's
-// data, read into a script object with a field and an array of every member row, first through
-// the stored tree (checked read), then as plain stream data. Built with TRELM_FUZZ; run by
+// byte order, the bits above it the script class read into (a field and an array of every member
+// row; nested values, engine-object references and their arrays; callbacks); then a type tree
+// in the blob form of format version 19; the rest is an object's data, read first through the
+// stored tree (checked read), then as plain stream data. Built with TRELM_FUZZ; run by
 // tools/fuzz.
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptSerializationTestTypes.h"
@@ -42,13 +43,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!bytes.empty())
         memcpy(bytes.data(), position, bytes.size());
 
-    Tarnix::Class* klass = SerializationTest::AllRows::StaticClass();
+    Tarnix::Class* const classes[] = { SerializationTest::AllRows::StaticClass(), SerializationTest::Composite::StaticClass(),
+                                       SerializationTest::WithCallbacks::StaticClass() };
+    Tarnix::Class* klass = classes[size_t(data[0] >> 1) % (sizeof(classes) / sizeof(classes[0]))];
     Tarnix::Object* instance = klass->NewObject();
     {
         MemoryCacheReader source(bytes);
         SafeBinaryRead reader;
         reader.Start(tree.Root(), 0, bytes.size(), swap ? kSwapEndianess : 0, kMemDefault).InitRead(source, 0, bytes.size());
-        if (reader.OpenField("Base", "AllRows", nullptr, true) != 0)
+        if (reader.OpenField("Base", klass->GetName(), nullptr, true) != 0)
         {
             TransferScriptObjectSafeRead(reader, instance, klass);
             reader.CloseField();

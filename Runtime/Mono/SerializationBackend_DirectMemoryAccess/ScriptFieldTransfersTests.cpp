@@ -2,6 +2,7 @@
 
 #include "Platform/Tarnix/List.h"
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldTestStreams.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptSerializationTestTypes.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommandBuilder.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferFunctionScriptingTraitsCache.h"
@@ -25,57 +26,6 @@ namespace SerializationTest
 
 namespace
 {
-
-    struct StoredScript
-    {
-        TypeTree tree;
-        dynamic_array<uint8_t> bytes;
-    };
-
-    void DescribeScript(Tarnix::Object* instance, Tarnix::Class* klass, TypeTree& tree)
-    {
-        TypeTreeBuilder builder(0, tree, nullptr, 0, instance, instance != nullptr ? uint32_t(klass->GetInstanceSize()) : 0);
-        builder.OpenField("Base", klass->GetName(), nullptr, 0);
-        TransferScriptObjectTypeTree(builder, instance, klass);
-        builder.CloseField();
-    }
-
-    StoredScript StoreScript(Tarnix::Object* instance)
-    {
-        StoredScript stored;
-        DescribeScript(instance, instance->GetClass(), stored.tree);
-        MemoryCacheWriter sink(stored.bytes);
-        BinaryStreamWrite writer(0, -2);
-        writer.GetCachedWriter().InitWrite(sink);
-        TransferScriptObjectStreamWrite(writer, instance, instance->GetClass());
-        EXPECT_TRUE(writer.GetCachedWriter().FinishWriting());
-        return stored;
-    }
-
-    // False when the reader failed (damaged data).
-    bool ReadScript(Tarnix::Object* instance, dynamic_array<uint8_t>& bytes)
-    {
-        MemoryCacheReader source(bytes);
-        BinaryStreamRead reader(0, kMemDefault);
-        reader.InitRead(source, 0, bytes.size());
-        TransferScriptObjectStreamRead(reader, instance, instance->GetClass());
-        const bool failed = reader.GetCachedReader().HasFailed();
-        reader.GetCachedReader().End();
-        return !failed;
-    }
-
-    bool CheckedReadScript(Tarnix::Object* instance, StoredScript& stored)
-    {
-        MemoryCacheReader source(stored.bytes);
-        SafeBinaryRead reader;
-        reader.Start(stored.tree.Root(), 0, stored.bytes.size(), 0, kMemDefault).InitRead(source, 0, stored.bytes.size());
-        reader.OpenField("Base", instance->GetClass()->GetName(), nullptr, true);
-        TransferScriptObjectSafeRead(reader, instance, instance->GetClass());
-        reader.CloseField();
-        const bool failed = reader.GetCachedReader().HasFailed();
-        reader.End();
-        return !failed;
-    }
 
     template<class T>
     Tarnix::ArrayOf<T>* MakeArray(std::initializer_list<T> values)

@@ -4,6 +4,8 @@
 
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ManagedArrayAccessor.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/NestedScriptObjects.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ResolveObjectReference.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Serialize/TransferFunctions/BinaryStreamRead.h"
 
@@ -142,6 +144,67 @@ namespace
     {
         RunManagedArrayAdapter(command, target, true);
     }
+
+    BinaryStreamRead& BinaryReader(TransferTarget& target) { return *static_cast<BinaryStreamRead*>(target.transfer); }
+
+    // A stored reference: file ID and path ID, mapped to an instance ID by the reader.
+    int32_t BinaryReadReference(BinaryStreamRead& reader)
+    {
+        PPtr<Object> reference;
+        reader.Transfer(reference, "data");
+        return reference.GetInstanceID();
+    }
+
+    void BinaryReadObjectReference(const SerializationCommand& command, TransferTarget& target)
+    {
+        BinaryStreamRead& reader = BinaryReader(target);
+        const int32_t instanceID = BinaryReadReference(reader);
+        if (reader.GetCachedReader().HasFailed())
+            return;
+        ScriptingReferenceWrapper::Assign(GetFieldAddress(target, command.offset),
+                                          ResolveObjectReference(instanceID, reader.GetFlags(), command.valueClass));
+    }
+
+    void BinaryReadObjectReferenceArray(const SerializationCommand& command, TransferTarget& target)
+    {
+        BinaryStreamRead& reader = BinaryReader(target);
+        const int32_t count = ReadBinaryCount(reader.GetCachedReader(), 12);
+        if (count < 0)
+            return;
+        dynamic_array<int32_t> instanceIDs(kMemTempAlloc);
+        instanceIDs.resize_uninitialized(size_t(count));
+        for (int32_t& instanceID : instanceIDs)
+            instanceID = BinaryReadReference(reader);
+        if (reader.GetCachedReader().HasFailed())
+            return;
+        StoreResolvedReferences(*target.arraySlot, command.valueClass, instanceIDs.data(), count, reader.GetFlags());
+    }
+
+    void BinaryReadNestedObject(const SerializationCommand& command, TransferTarget& target)
+    {
+        const TransferTarget nested = MakeNestedFieldTarget(command, target, NullNestedObject::kCreateAndStore);
+        const SerializationCommandCursor commands = TakeNestedCommands(command, target);
+        RunNestedCommands(commands, target, nested);
+    }
+
+    // Every stored element takes at least a byte (an element of no fields is bounded by the
+    // bytes left all the same, so a count cannot size an array beyond the data).
+    void BinaryReadNestedObjectArray(const SerializationCommand& command, TransferTarget& target)
+    {
+        const SerializationCommandCursor commands = TakeNestedCommands(command, target);
+        CachedReader& cache = BinaryReader(target).GetCachedReader();
+        const int32_t count = ReadBinaryCount(cache, 1);
+        if (count < 0 || !ResizeNestedArray(command, *target.arraySlot, count))
+            return;
+        for (int32_t i = 0; i < count && !cache.HasFailed(); ++i)
+            RunNestedCommands(commands, target, MakeNestedElementTarget(command, target, i, NullNestedObject::kCreateAndStore));
+    }
+
+    void BinaryReadCallback(const SerializationCommand& command, TransferTarget& target)
+    {
+        if (command.callAfter && (BinaryReader(target).GetFlags() & kDontInvokeSerializationCallbacks) == 0)
+            InvokeSerializationCallback(command, target);
+    }
 }
 } // namespace ScriptFieldValues
 
@@ -152,4 +215,9 @@ void FillBinaryReadTransferFunctionTraits(TransferScriptingTraits& traits)
     MakeRowFunctions<BinaryReadRow>(functions);
     AppendScriptFieldRows(traits, functions);
     traits.arrayAdapter = &BinaryReadArrayAdapter;
+    traits.objectReference.single = &BinaryReadObjectReference;
+    traits.objectReference.array = &BinaryReadObjectReferenceArray;
+    traits.nestedObject.single = &BinaryReadNestedObject;
+    traits.nestedObject.array = &BinaryReadNestedObjectArray;
+    traits.callback = &BinaryReadCallback;
 }

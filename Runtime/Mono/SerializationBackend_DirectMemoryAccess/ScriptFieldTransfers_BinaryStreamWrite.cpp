@@ -4,6 +4,9 @@
 
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ManagedArrayAccessor.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/NestedScriptObjects.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ResolveObjectReference.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Serialize/TransferFunctions/BinaryStreamWrite.h"
 
@@ -104,6 +107,57 @@ namespace
     {
         RunManagedArrayAdapter(command, target, false);
     }
+
+    BinaryStreamWrite& BinaryWriter(TransferTarget& target) { return *static_cast<BinaryStreamWrite*>(target.transfer); }
+
+    void BinaryWriteReference(BinaryStreamWrite& writer, int32_t instanceID)
+    {
+        PPtr<Object> reference;
+        reference.SetInstanceID(instanceID);
+        writer.Transfer(reference, "data");
+    }
+
+    // The wrapper's object as it is now: one a callback destroyed is written as none.
+    void BinaryWriteObjectReference(const SerializationCommand& command, TransferTarget& target)
+    {
+        ScriptingObjectPtr wrapper = *static_cast<ScriptingObjectPtr*>(GetFieldAddress(target, command.offset));
+        BinaryWriteReference(BinaryWriter(target), Scripting::GetInstanceIDFromScriptWrapper(wrapper));
+    }
+
+    void BinaryWriteObjectReferenceArray(const SerializationCommand& command, TransferTarget& target)
+    {
+        (void)command;
+        dynamic_array<int32_t> instanceIDs(kMemTempAlloc);
+        GetReferencedInstanceIDs(*target.arraySlot, instanceIDs);
+        BinaryStreamWrite& writer = BinaryWriter(target);
+        const int32_t count = int32_t(instanceIDs.size());
+        writer.GetCachedWriter().Write(&count, 4);
+        for (int32_t instanceID : instanceIDs)
+            BinaryWriteReference(writer, instanceID);
+    }
+
+    void BinaryWriteNestedObject(const SerializationCommand& command, TransferTarget& target)
+    {
+        const TransferTarget nested = MakeNestedFieldTarget(command, target, NullNestedObject::kTemporary);
+        const SerializationCommandCursor commands = TakeNestedCommands(command, target);
+        RunNestedCommands(commands, target, nested);
+    }
+
+    void BinaryWriteNestedObjectArray(const SerializationCommand& command, TransferTarget& target)
+    {
+        const SerializationCommandCursor commands = TakeNestedCommands(command, target);
+        const ManagedArraySlot& slot = *target.arraySlot;
+        const int32_t count = slot.array != nullptr && slot.count > 0 ? slot.count : 0;
+        BinaryWriter(target).GetCachedWriter().Write(&count, 4);
+        for (int32_t i = 0; i < count; ++i)
+            RunNestedCommands(commands, target, MakeNestedElementTarget(command, target, i, NullNestedObject::kTemporary));
+    }
+
+    void BinaryWriteCallback(const SerializationCommand& command, TransferTarget& target)
+    {
+        if (command.callBefore && (BinaryWriter(target).GetFlags() & kDontInvokeSerializationCallbacks) == 0)
+            InvokeSerializationCallback(command, target);
+    }
 }
 } // namespace ScriptFieldValues
 
@@ -114,4 +168,9 @@ void FillBinaryWriteTransferFunctionTraits(TransferScriptingTraits& traits)
     MakeRowFunctions<BinaryWriteRow>(functions);
     AppendScriptFieldRows(traits, functions);
     traits.arrayAdapter = &BinaryWriteArrayAdapter;
+    traits.objectReference.single = &BinaryWriteObjectReference;
+    traits.objectReference.array = &BinaryWriteObjectReferenceArray;
+    traits.nestedObject.single = &BinaryWriteNestedObject;
+    traits.nestedObject.array = &BinaryWriteNestedObjectArray;
+    traits.callback = &BinaryWriteCallback;
 }

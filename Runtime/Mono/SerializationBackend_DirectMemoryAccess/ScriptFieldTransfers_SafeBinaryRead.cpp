@@ -6,6 +6,9 @@
 
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ManagedArrayAccessor.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/NestedScriptObjects.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ResolveObjectReference.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 
@@ -77,7 +80,7 @@ namespace
     template<class T>
     struct SafeReadRow
     {
-        static SafeBinaryRead& Reader(TransferTarget& target) { return *static_cast<SafeBinaryRead*>(target.transfer); }
+        static SafeBinaryRead& SafeReader(TransferTarget& target) { return *static_cast<SafeBinaryRead*>(target.transfer); }
         static bool ReadElements(SafeBinaryRead& reader, const char* name, std::vector<T>& elements)
         {
             return SafeReadElements(reader, name, elements, [&reader](T& element) { SafeReadValue(reader, element, "data"); });
@@ -86,13 +89,13 @@ namespace
         static void Single(const SerializationCommand& command, TransferTarget& target)
         {
             T& field = *static_cast<T*>(GetFieldAddress(target, command.offset));
-            SafeReadValue(Reader(target), field, command.name);
+            SafeReadValue(SafeReader(target), field, command.name);
             NormalizeReadBooleans(command, &field, 1);
         }
         static void Array(const SerializationCommand& command, TransferTarget& target)
         {
             std::vector<T> elements;
-            if (!ReadElements(Reader(target), command.name, elements))
+            if (!ReadElements(SafeReader(target), command.name, elements))
                 return;
             NormalizeReadBooleans(command, elements.data(), elements.size());
             StoreManagedArray(*target.arraySlot, command.valueClass, elements.data(), int32_t(elements.size()), sizeof(T));
@@ -100,7 +103,7 @@ namespace
         static void FixedBuffer(const SerializationCommand& command, TransferTarget& target)
         {
             std::vector<T> elements;
-            if (!ReadElements(Reader(target), command.name, elements))
+            if (!ReadElements(SafeReader(target), command.name, elements))
                 return;
             NormalizeReadBooleans(command, elements.data(), elements.size());
             const size_t capacity = size_t(Scripting::GetArrayElementSizeOfClass(command.fieldTypeClass)) / sizeof(T);
@@ -150,6 +153,82 @@ namespace
     {
         RunManagedArrayAdapter(command, target, true);
     }
+
+    SafeBinaryRead& SafeReader(TransferTarget& target) { return *static_cast<SafeBinaryRead*>(target.transfer); }
+
+    // "Generic Mono" names an element of no known class.
+    const char* SafeReadElementClassName(const SerializationCommand& command)
+    {
+        return command.valueClass != nullptr ? Scripting::GetClassName(command.valueClass) : "Generic Mono";
+    }
+
+    void SafeReadObjectReference(const SerializationCommand& command, TransferTarget& target)
+    {
+        SafeBinaryRead& reader = SafeReader(target);
+        const PPtrTypeName typeName(Scripting::GetClassName(command.valueClass));
+        int32_t instanceID = 0;
+        if (!reader.TransferPPtrField(command.name, typeName.text, instanceID) || reader.GetCachedReader().HasFailed())
+            return;
+        ScriptingReferenceWrapper::Assign(GetFieldAddress(target, command.offset),
+                                          ResolveObjectReference(instanceID, reader.GetFlags(), command.valueClass));
+    }
+
+    void SafeReadObjectReferenceArray(const SerializationCommand& command, TransferTarget& target)
+    {
+        SafeBinaryRead& reader = SafeReader(target);
+        const PPtrTypeName typeName(SafeReadElementClassName(command));
+        std::vector<int32_t> instanceIDs;
+        const bool read = SafeReadElements(reader, command.name, instanceIDs, [&reader, &typeName](int32_t& instanceID) {
+            reader.TransferPPtrField("data", typeName.text, instanceID);
+        });
+        if (read)
+            StoreResolvedReferences(*target.arraySlot, command.valueClass, instanceIDs.data(), int32_t(instanceIDs.size()), reader.GetFlags());
+    }
+
+    // A nested value is matched by its children, whatever class its stored node names.
+    void SafeReadNestedObject(const SerializationCommand& command, TransferTarget& target)
+    {
+        const TransferTarget nested = MakeNestedFieldTarget(command, target, NullNestedObject::kCreateAndStore);
+        const SerializationCommandCursor commands = TakeNestedCommands(command, target);
+        SafeBinaryRead& reader = SafeReader(target);
+        if (reader.OpenField(command.name, command.typeName, nullptr, true) == 0)
+            return;
+        RunNestedCommands(commands, target, nested);
+        reader.CloseField();
+    }
+
+    void SafeReadNestedObjectArray(const SerializationCommand& command, TransferTarget& target)
+    {
+        const SerializationCommandCursor commands = TakeNestedCommands(command, target);
+        SafeBinaryRead& reader = SafeReader(target);
+        if (reader.OpenField(command.name, command.elementTypeName, nullptr, true) == 0)
+            return;
+        int32_t count = 0;
+        if (reader.OpenArray("Array", "Array", &count) != 0)
+        {
+            // A refused count failed the reader: the array stays as it was.
+            if (!reader.GetCachedReader().HasFailed() && ResizeNestedArray(command, *target.arraySlot, count))
+            {
+                const char* elementName = SafeReadElementClassName(command);
+                for (int32_t i = 0; i < count && !reader.GetCachedReader().HasFailed(); ++i)
+                {
+                    const TransferTarget element = MakeNestedElementTarget(command, target, i, NullNestedObject::kCreateAndStore);
+                    if (reader.OpenField("data", elementName, nullptr, true) == 0)
+                        continue;
+                    RunNestedCommands(commands, target, element);
+                    reader.CloseField();
+                }
+            }
+            reader.CloseArray();
+        }
+        reader.CloseField();
+    }
+
+    void SafeReadCallback(const SerializationCommand& command, TransferTarget& target)
+    {
+        if (command.callAfter && (SafeReader(target).GetFlags() & kDontInvokeSerializationCallbacks) == 0)
+            InvokeSerializationCallback(command, target);
+    }
 }
 } // namespace ScriptFieldValues
 
@@ -160,4 +239,9 @@ void FillSafeBinaryReadTransferFunctionTraits(TransferScriptingTraits& traits)
     MakeRowFunctions<SafeReadRow>(functions);
     AppendScriptFieldRows(traits, functions);
     traits.arrayAdapter = &SafeReadArrayAdapter;
+    traits.objectReference.single = &SafeReadObjectReference;
+    traits.objectReference.array = &SafeReadObjectReferenceArray;
+    traits.nestedObject.single = &SafeReadNestedObject;
+    traits.nestedObject.array = &SafeReadNestedObjectArray;
+    traits.callback = &SafeReadCallback;
 }

@@ -4,6 +4,9 @@
 
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ManagedArrayAccessor.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/NestedScriptObjects.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ResolveObjectReference.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 
 namespace ScriptFieldValues
@@ -113,6 +116,66 @@ namespace
     {
         RunManagedArrayAdapter(command, target, false);
     }
+
+    TypeTreeBuilder& TypeTreeBuilderOf(TransferTarget& target) { return *static_cast<TypeTreeBuilder*>(target.transfer); }
+
+    const char* TypeTreeElementClassName(const SerializationCommand& command)
+    {
+        return command.valueClass != nullptr ? Scripting::GetClassName(command.valueClass) : "Generic Mono";
+    }
+
+    constexpr uint32_t kTypeTreeReferenceIDMetaFlags = 0x800001;
+
+    void DescribeReference(TypeTreeBuilder& builder, const char* name, const char* className, uint32_t metaFlags)
+    {
+        const PPtrTypeName typeName(className);
+        builder.OpenField(name, typeName.text, nullptr, metaFlags);
+        int32_t fileID = 0;
+        int64_t pathID = 0;
+        builder.Transfer(fileID, "m_FileID", kTypeTreeReferenceIDMetaFlags);
+        builder.Transfer(pathID, "m_PathID", kTypeTreeReferenceIDMetaFlags);
+        builder.CloseField();
+    }
+
+    void DescribeObjectReference(const SerializationCommand& command, TransferTarget& target)
+    {
+        DescribeReference(TypeTreeBuilderOf(target), command.name, Scripting::GetClassName(command.valueClass), command.metaFlags);
+    }
+
+    void DescribeObjectReferenceArray(const SerializationCommand& command, TransferTarget& target)
+    {
+        TypeTreeBuilder& builder = TypeTreeBuilderOf(target);
+        builder.OpenField(command.name, "vector", nullptr, command.metaFlags);
+        builder.OpenArray("Array", "Array", nullptr, 0);
+        DescribeReference(builder, "data", TypeTreeElementClassName(command), 0);
+        builder.CloseArray();
+        builder.CloseField();
+    }
+
+    void DescribeNestedObject(const SerializationCommand& command, TransferTarget& target)
+    {
+        const TransferTarget nested = MakeNestedFieldTarget(command, target, NullNestedObject::kCreateAndStore);
+        const SerializationCommandCursor commands = TakeNestedCommands(command, target);
+        TypeTreeBuilder& builder = TypeTreeBuilderOf(target);
+        builder.OpenField(command.name, command.typeName, nullptr, command.metaFlags);
+        RunNestedCommands(commands, target, nested);
+        builder.CloseField();
+    }
+
+    // One element describes them all; it is described without an object.
+    void DescribeNestedObjectArray(const SerializationCommand& command, TransferTarget& target)
+    {
+        const SerializationCommandCursor commands = TakeNestedCommands(command, target);
+        TypeTreeBuilder& builder = TypeTreeBuilderOf(target);
+        builder.OpenField(command.name, command.elementTypeName, nullptr, command.metaFlags);
+        builder.OpenArray("Array", "Array", nullptr, 0);
+        builder.OpenField("data", TypeTreeElementClassName(command), nullptr, 0);
+        const TransferTarget element { true, nullptr, command.valueClass, -1, nullptr, nullptr, nullptr };
+        RunNestedCommands(commands, target, element);
+        builder.CloseField();
+        builder.CloseArray();
+        builder.CloseField();
+    }
 }
 } // namespace ScriptFieldValues
 
@@ -123,4 +186,8 @@ void FillTypeTreeTransferFunctionTraits(TransferScriptingTraits& traits)
     MakeRowFunctions<TypeTreeRow>(functions);
     AppendScriptFieldRows(traits, functions);
     traits.arrayAdapter = &TypeTreeArrayAdapter;
+    traits.objectReference.single = &DescribeObjectReference;
+    traits.objectReference.array = &DescribeObjectReferenceArray;
+    traits.nestedObject.single = &DescribeNestedObject;
+    traits.nestedObject.array = &DescribeNestedObjectArray;
 }

@@ -57,6 +57,9 @@ namespace
         ClassBuilder<SerializeReference>(core, "TrelmEngine", "SerializeReference");
         ClassBuilder<SerializePrivateVariables>(core, "TrelmEngine", "SerializePrivateVariables");
         ClassBuilder<MonoBehaviour>(core, "TrelmEngine", "MonoBehaviour");
+        ClassBuilder<ISerializationCallbackReceiver>(core, "TrelmEngine", "ISerializationCallbackReceiver", TypeAttributes::Public)
+            .AbstractMethod<void()>("OnAfterDeserialize")
+            .AbstractMethod<void()>("OnBeforeSerialize");
     }
 
     void RegisterGameClasses(Image* game)
@@ -96,7 +99,58 @@ namespace
             .Field("buffer", &BufferHolder::buffer)
             .MemberAttribute<FixedBufferAttribute>();
         ClassBuilder<WithBuffer>(game, "Game", "WithBuffer", kSerializable).Field("m_Holder", &WithBuffer::m_Holder);
+
+        ClassBuilder<Inner>(game, "Game", "Inner", kValueFlags).Field("a", &Inner::a).Field("b", &Inner::b);
+        ClassBuilder<Outer>(game, "Game", "Outer", kValueFlags).Field("x", &Outer::x).Field("inner", &Outer::inner);
+        ClassBuilder<Payload>(game, "Game", "Payload", kSerializable).Field("m_Value", &Payload::m_Value).Field("m_Inner", &Payload::m_Inner);
+        ClassBuilder<Composite>(game, "Game", "Composite", kSerializable)
+            .Field("m_Outer", &Composite::m_Outer)
+            .Field("m_Payload", &Composite::m_Payload)
+            .Field("m_Outers", &Composite::m_Outers)
+            .Field("m_Payloads", &Composite::m_Payloads)
+            .Field("m_Thing", &Composite::m_Thing)
+            .Field("m_Things", &Composite::m_Things)
+            .Field("m_Last", &Composite::m_Last);
+        ClassBuilder<WithCallbacks>(game, "Game", "WithCallbacks", kSerializable)
+            .Field("m_Value", &WithCallbacks::m_Value)
+            .Field("m_Thing", &WithCallbacks::m_Thing)
+            .Method("OnBeforeSerialize", &WithCallbacks::OnBeforeSerialize)
+            .Method("OnAfterDeserialize", &WithCallbacks::OnAfterDeserialize)
+            .Interface<ISerializationCallbackReceiver>();
+        ClassBuilder<CallbackValue>(game, "Game", "CallbackValue", kValueFlags)
+            .Field("m_Value", &CallbackValue::m_Value)
+            .Method("OnBeforeSerialize", &CallbackValue::OnBeforeSerialize)
+            .Method("OnAfterDeserialize", &CallbackValue::OnAfterDeserialize)
+            .Interface<ISerializationCallbackReceiver>();
+        ClassBuilder<WithCallbackValue>(game, "Game", "WithCallbackValue", kSerializable)
+            .Field("m_Before", &WithCallbackValue::m_Before)
+            .Field("m_Value", &WithCallbackValue::m_Value);
     }
+}
+
+void WithCallbacks::OnBeforeSerialize()
+{
+    s_Calls.push_back(Call { true, m_Value });
+    if (s_OnBefore != nullptr)
+        s_OnBefore(this);
+}
+
+void WithCallbacks::OnAfterDeserialize()
+{
+    s_Calls.push_back(Call { false, m_Value });
+    if (s_OnAfter != nullptr)
+        s_OnAfter(this);
+}
+
+// Marks the struct's own data in place, so a test sees the call reached the inline value.
+void CallbackValue::OnBeforeSerialize()
+{
+    m_Value += 1000;
+}
+
+void CallbackValue::OnAfterDeserialize()
+{
+    m_Value = -m_Value;
 }
 
 void RegisterSerializationTestClasses()

@@ -11,6 +11,7 @@
 #include "Runtime/TestSupport/Scripting/ScriptingTestSupport.h"
 
 #include <cstdint>
+#include <vector>
 
 class MonoManager;
 
@@ -128,6 +129,82 @@ class WithBuffer : public MonoBehaviour
     TARNIX_CLASS(WithBuffer, MonoBehaviour)
 public:
     BufferHolder m_Holder;
+};
+
+// Nested values: a struct in a struct, a class holding a struct, and a behaviour holding them
+// alone, in arrays and lists, beside engine-object references (TrelmEngine.Object fields).
+struct Inner
+{
+    int32_t a;
+    float b;
+    TARNIX_VALUE_TYPE(Inner)
+};
+struct Outer
+{
+    int32_t x;
+    Inner inner;
+    TARNIX_VALUE_TYPE(Outer)
+};
+class Payload : public Tarnix::Object
+{
+    TARNIX_CLASS(Payload, Tarnix::Object)
+public:
+    int32_t m_Value;
+    Inner m_Inner;
+};
+class Composite : public MonoBehaviour
+{
+    TARNIX_CLASS(Composite, MonoBehaviour)
+public:
+    Outer m_Outer;
+    Payload* m_Payload;
+    Tarnix::ArrayOf<Outer>* m_Outers;
+    Tarnix::List<Payload*>* m_Payloads;
+    ScriptingTest::EngineObject* m_Thing;
+    Tarnix::ArrayOf<ScriptingTest::EngineObject*>* m_Things;
+    int32_t m_Last;
+};
+
+struct ISerializationCallbackReceiver
+{
+    TARNIX_INTERFACE(ISerializationCallbackReceiver)
+};
+
+// Records its callbacks: what m_Value held at each call, in order. A test sets onBefore or
+// onAfter to act from inside the callback.
+class WithCallbacks : public MonoBehaviour
+{
+    TARNIX_CLASS(WithCallbacks, MonoBehaviour)
+public:
+    void OnBeforeSerialize();
+    void OnAfterDeserialize();
+
+    int32_t m_Value;
+    ScriptingTest::EngineObject* m_Thing;
+    struct Call
+    {
+        bool before;
+        int32_t value;
+    };
+    static inline std::vector<Call> s_Calls;
+    static inline void (*s_OnBefore)(WithCallbacks*) = nullptr;
+    static inline void (*s_OnAfter)(WithCallbacks*) = nullptr;
+};
+
+// A struct that receives the callbacks inline inside its holder.
+struct CallbackValue
+{
+    int32_t m_Value;
+    void OnBeforeSerialize();
+    void OnAfterDeserialize();
+    TARNIX_VALUE_TYPE(CallbackValue)
+};
+class WithCallbackValue : public MonoBehaviour
+{
+    TARNIX_CLASS(WithCallbackValue, MonoBehaviour)
+public:
+    int32_t m_Before;
+    CallbackValue m_Value;
 };
 
 // Registers the classes above (after the engine test images, before the metadata check).

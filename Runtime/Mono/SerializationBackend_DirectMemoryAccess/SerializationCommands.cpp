@@ -20,8 +20,10 @@ namespace
     {
         const SerializationClasses& classes = GetSerializationClasses();
         ScriptingMethodPtr method = before ? classes.onBeforeSerialize : classes.onAfterDeserialize;
+        // An interface or abstract class has no instance to ask for its implementation.
         if (context.traits->callback == nullptr || classes.callbackReceiver == nullptr || method == nullptr ||
-            !Scripting::IsSubclassOf(context.klass, classes.callbackReceiver))
+            !Scripting::IsSubclassOf(context.klass, classes.callbackReceiver) || Scripting::IsInterface(context.klass) ||
+            Scripting::IsAbstract(context.klass))
             return;
         ScriptingObjectPtr instance = Scripting::InstantiateObject(context.klass);
         ScriptingMethodPtr implementation = instance != nullptr ? Scripting::GetVirtualMethod(instance, method) : nullptr;

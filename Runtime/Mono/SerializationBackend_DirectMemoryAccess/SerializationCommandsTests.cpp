@@ -100,9 +100,10 @@ TEST(SerializationCommandsTests, CommandsCarryTheFieldAndSkipWhatCannotBeTransfe
     EXPECT_EQ(5, record->count);
     const SerializationCommandList* write = record->Find(kScriptTransferBinaryWrite);
     ASSERT_NE(nullptr, write);
-    // m_Self is an engine-object reference, m_Wide a 64-bit enum: neither has a function.
-    EXPECT_EQ((std::vector<std::string> { "m_Public", "m_PrivateSerialized", "m_Narrow" }), CommandNames(*write));
-    const SerializationCommand& narrow = write->commands[2];
+    // m_Self is an engine-object reference; m_Wide, a 64-bit enum, has no function.
+    EXPECT_EQ((std::vector<std::string> { "m_Public", "m_PrivateSerialized", "m_Self", "m_Narrow" }), CommandNames(*write));
+    EXPECT_EQ(GetTransferFunctionTraits(kScriptTransferBinaryWrite)->objectReference.single, write->commands[2].function);
+    const SerializationCommand& narrow = write->commands[3];
     EXPECT_STREQ("Narrow", narrow.typeName);
     EXPECT_EQ(Scripting::GetFieldOffset(FieldNamed(FieldRules::StaticClass(), "m_Narrow")), narrow.offset);
     EXPECT_TRUE(narrow.isValueType);
@@ -214,10 +215,14 @@ TEST(SerializationCommandsTests, AFixedBufferInsideANestedValueIsOneFlaggedComma
     EXPECT_EQ(traits->entries[0].fixedBuffer, list.commands[0].function) << "the Int32 row's";
     EXPECT_EQ(FixedInts::StaticClass(), list.commands[0].fieldTypeClass);
 
-    // Not inside a nested value: no fixed buffer (and the buffer struct has no row).
+    // Not inside a nested value: no fixed buffer, only a nested struct of its one field.
     SerializationFieldDescriptor top = Describe(BufferHolder::StaticClass(), "buffer");
     SerializationCommandList topList;
     EmitSerializationCommandsForField(context, top, topList, nullptr);
-    EXPECT_TRUE(topList.commands.empty());
+    ASSERT_EQ(2u, topList.commands.size());
+    EXPECT_EQ(traits->nestedObject.single, topList.commands[0].function);
+    EXPECT_EQ(1, topList.commands[0].nestedCommandCount);
+    for (const SerializationCommand& command : topList.commands)
+        EXPECT_EQ(0u, command.metaFlags & kFixedBufferMetaFlag);
 }
 } // namespace SerializationTest

@@ -369,6 +369,11 @@ bool SafeBinaryRead::TransferPPtrField(const char* name, const TypeRecord* type,
 {
     char typeName[128];
     snprintf(typeName, sizeof(typeName), "PPtr<%s>", type->className);
+    return TransferPPtrField(name, static_cast<const char*>(typeName), instanceID);
+}
+
+bool SafeBinaryRead::TransferPPtrField(const char* name, const char* typeName, int32_t& instanceID)
+{
     if (OpenField(name, typeName, nullptr, true) == 0)
         return false;
     int32_t fileID = 0;

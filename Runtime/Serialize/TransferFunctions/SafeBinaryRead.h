@@ -92,6 +92,10 @@ public:
     template<class TContainer>
     void TransferSTLStyleArray(TContainer& container);
 
+    // A reference field stored under typeName ("PPtr<Name>"), matched whatever reference type
+    // the stored node names: its instance ID, or false when the field is absent.
+    bool TransferPPtrField(const char* name, const char* typeName, int32_t& instanceID);
+
 private:
     struct Entry
     {
