@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace SerializationTest
 {
 void DescribeScript(Tarnix::Object* instance, Tarnix::Class* klass, TypeTree& tree, uint32_t flags)
@@ -63,5 +65,20 @@ bool CheckedReadScript(Tarnix::Object* instance, StoredScript& stored, uint32_t 
     const bool failed = reader.GetCachedReader().HasFailed();
     reader.End();
     return !failed;
+}
+TypeTreeIterator Child(const TypeTreeIterator& node, const char* name)
+{
+    for (TypeTreeIterator child = node.Children(); !child.IsNull(); child = child.Next())
+        if (strcmp(child.Name(), name) == 0)
+            return child;
+    return TypeTreeIterator();
+}
+
+int32_t WordAt(const dynamic_array<uint8_t>& bytes, size_t offset)
+{
+    int32_t word = 0;
+    if (offset + 4 <= bytes.size())
+        memcpy(&word, bytes.data() + offset, 4);
+    return word;
 }
 } // namespace SerializationTest

@@ -100,13 +100,6 @@ namespace
         EXPECT_EQ(a.m_Last, b.m_Last);
     }
 
-    TypeTreeIterator Child(const TypeTreeIterator& node, const char* name)
-    {
-        for (TypeTreeIterator child = node.Children(); !child.IsNull(); child = child.Next())
-            if (strcmp(child.Name(), name) == 0)
-                return child;
-        return TypeTreeIterator();
-    }
 
     // "name:type" of every node under node, depth first, each level indented by one space.
     std::string Layout(const TypeTreeIterator& node, int depth = 0)
@@ -120,13 +113,6 @@ namespace
         return text;
     }
 
-    int32_t WordAt(const dynamic_array<uint8_t>& bytes, size_t offset)
-    {
-        int32_t word = 0;
-        if (offset + 4 <= bytes.size())
-            memcpy(&word, bytes.data() + offset, 4);
-        return word;
-    }
 }
 
 TEST(ScriptObjectFieldTransfersTests, NestedValuesAndReferencesComeBackThroughBothReaders)

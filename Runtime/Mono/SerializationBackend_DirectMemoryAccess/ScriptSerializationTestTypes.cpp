@@ -1,6 +1,7 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptSerializationTestTypes.h"
 
 #include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/List.h"
@@ -122,6 +123,26 @@ namespace
             .Method("OnBeforeSerialize", &CallbackValue::OnBeforeSerialize)
             .Method("OnAfterDeserialize", &CallbackValue::OnAfterDeserialize)
             .Interface<ISerializationCallbackReceiver>();
+        ClassBuilder<Animal>(game, "Game", "Animal", kSerializable).Field("m_Legs", &Animal::m_Legs).Field("m_Thing", &Animal::m_Thing);
+        ClassBuilder<Dog>(game, "Game", "Dog", kSerializable)
+            .Field("m_Friend", &Dog::m_Friend)
+            .MemberAttribute<SerializeReference>()
+            .Field("m_Bark", &Dog::m_Bark);
+        ClassBuilder<Rock>(game, "Game", "Rock", kSerializable).Field("m_Weight", &Rock::m_Weight);
+        ClassBuilder<CollectingAnimal>(game, "Game", "CollectingAnimal", kSerializable)
+            .Method("OnBeforeSerialize", &CollectingAnimal::OnBeforeSerialize)
+            .Method("OnAfterDeserialize", &CollectingAnimal::OnAfterDeserialize)
+            .Interface<ISerializationCallbackReceiver>();
+        ClassBuilder<Zoo>(game, "Game", "Zoo", kSerializable)
+            .Field("m_First", &Zoo::m_First).MemberAttribute<SerializeReference>()
+            .Field("m_Second", &Zoo::m_Second).MemberAttribute<SerializeReference>()
+            .Field("m_Animals", &Zoo::m_Animals).MemberAttribute<SerializeReference>()
+            .Field("m_Missing", &Zoo::m_Missing).MemberAttribute<SerializeReference>()
+            .Field("m_Rock", &Zoo::m_Rock).MemberAttribute<SerializeReference>()
+            .Field("m_Tail", &Zoo::m_Tail);
+        ClassBuilder<ReferenceArrayOnly>(game, "Game", "ReferenceArrayOnly", kSerializable)
+            .Field("m_Animals", &ReferenceArrayOnly::m_Animals)
+            .MemberAttribute<SerializeReference>();
         ClassBuilder<WithCallbackValue>(game, "Game", "WithCallbackValue", kSerializable)
             .Field("m_Before", &WithCallbackValue::m_Before)
             .Field("m_Value", &WithCallbackValue::m_Value);
@@ -151,6 +172,13 @@ void CallbackValue::OnBeforeSerialize()
 void CallbackValue::OnAfterDeserialize()
 {
     m_Value = -m_Value;
+}
+
+void CollectingAnimal::OnAfterDeserialize()
+{
+    for (int i = 0; i < 3; ++i)
+        Tarnix::Collector::Collect();
+    ++s_Collections;
 }
 
 void RegisterSerializationTestClasses()

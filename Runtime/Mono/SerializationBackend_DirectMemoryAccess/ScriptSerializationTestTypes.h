@@ -207,6 +207,55 @@ public:
     CallbackValue m_Value;
 };
 
+// SerializeReference fields: a base class, a derived class that refers to others (and so may
+// loop back to itself), an unrelated class, and holders of single and array references.
+class Animal : public Tarnix::Object
+{
+    TARNIX_CLASS(Animal, Tarnix::Object)
+public:
+    int32_t m_Legs;
+    ScriptingTest::EngineObject* m_Thing;
+};
+class Dog : public Animal
+{
+    TARNIX_CLASS(Dog, Animal)
+public:
+    Animal* m_Friend;
+    int32_t m_Bark;
+};
+class Rock : public Tarnix::Object
+{
+    TARNIX_CLASS(Rock, Tarnix::Object)
+public:
+    int32_t m_Weight;
+};
+// Runs a full collection after it was read, while the other entries are held by the registry alone.
+class CollectingAnimal : public Animal
+{
+    TARNIX_CLASS(CollectingAnimal, Animal)
+public:
+    void OnBeforeSerialize() {}
+    void OnAfterDeserialize();
+    static inline int s_Collections = 0;
+};
+class Zoo : public MonoBehaviour
+{
+    TARNIX_CLASS(Zoo, MonoBehaviour)
+public:
+    Animal* m_First;
+    Animal* m_Second;
+    Tarnix::ArrayOf<Animal*>* m_Animals;
+    Animal* m_Missing;
+    Rock* m_Rock;
+    int32_t m_Tail;
+};
+class ReferenceArrayOnly : public MonoBehaviour
+{
+    TARNIX_CLASS(ReferenceArrayOnly, MonoBehaviour)
+public:
+    Tarnix::ArrayOf<Animal*>* m_Animals;
+};
+
 // Registers the classes above (after the engine test images, before the metadata check).
 void RegisterSerializationTestClasses();
 // Starts the script runtime with the engine test images and the classes above, then a script

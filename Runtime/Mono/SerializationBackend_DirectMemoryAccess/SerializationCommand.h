@@ -5,7 +5,8 @@
 // description and a TransferTarget that says where the field's container lies.
 //
 // Other names used for the same records elsewhere: TransferFunctionScriptingTraits
-// (TransferScriptingTraits), "label" (managed-reference ID), ManagedTransferContext with
+// (TransferScriptingTraits), "label" (managed-reference ID), "collect" (RegisterObject), "add
+// fix-up" (AddFieldFixup, AddArrayElementFixup), ManagedTransferContext with
 // isObject/base/klass/embeddedOffset/arrayView (TransferTarget with direct/base/class/
 // extraOffset/arraySlot), ManagedArrayView (ManagedArraySlot), arrayOrListField (array
 // adapter), nestedClass/managedReference/engineObject (nestedObject/managedReference/

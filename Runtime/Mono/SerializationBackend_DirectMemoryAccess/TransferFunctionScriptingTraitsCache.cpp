@@ -1,6 +1,7 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferFunctionScriptingTraitsCache.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ManagedReferenceTransfers.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldValues.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationClasses.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
@@ -38,6 +39,7 @@ void InitializeBuiltinTransferFunctionTraits()
     {
         TransferScriptingTraits* traits = TRELM_NEW(TransferScriptingTraits, kMemSerialization)();
         entry.fill(*traits);
+        FillManagedReferenceTransfers(entry.kind, *traits);
         traits->objectReference.klass = GetSerializationClasses().object;
         traits->objectReference.hasObjectReferences = true;
         StoreTraits(GetTransferKindNumber(entry.kind), traits);

@@ -3,7 +3,9 @@
 // command list of that kind (from the serialization cache, else built for this call only) runs
 // against the instance. cachedCommands, when given, is the caller's word that keeps the class's
 // record between calls (filled on first use; the caller drops it when the cache is cleared).
-// The thread that transfers the owning object, attached to the script runtime.
+// Each entry point owns the managed-reference registry of its object's SerializeReference fields
+// and transfers its references section after the object's fields. The thread that transfers the
+// owning object, attached to the script runtime.
 
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommand.h"
 
@@ -29,3 +31,7 @@ void TransferScriptObjectSafeRead(SafeBinaryRead& transfer, ScriptingObjectPtr i
 // Runs the cursor's commands against target with the transfer object; a command may take the
 // commands after it (nested values) by advancing the cursor.
 void RunSerializationCommands(SerializationCommandCursor& cursor, void* transfer, const TransferTarget& target);
+// Runs klass's command list of kind on instance (no references section of its own: the objects
+// of the references section are transferred with it, inside the running entry point).
+void RunClassSerializationCommands(uint16_t kind, void* transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                                   const ClassSerializationCommands** cachedCommands = nullptr);

@@ -97,6 +97,11 @@ void TypeTreeBuilder::AddCurrentMetaFlags(uint32_t flags)
     m_Tree.Nodes()[size_t(m_Current)].m_MetaFlag |= flags;
 }
 
+void TypeTreeBuilder::AddCurrentTypeFlags(uint8_t flags)
+{
+    m_Tree.Nodes()[size_t(m_Current)].m_TypeFlags |= flags;
+}
+
 void TypeTreeBuilder::Align()
 {
     const TypeTreeIterator current(m_Tree.GetData(), size_t(m_Current));

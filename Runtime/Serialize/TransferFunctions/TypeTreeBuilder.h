@@ -41,6 +41,8 @@ public:
     void SetVersion(int16_t version);
     // ORs flags into the meta flags of the field opened last (the one a value's traits fill).
     void AddCurrentMetaFlags(uint32_t flags);
+    // ORs flags into the type flags of the open field (the array flag is 1).
+    void AddCurrentTypeFlags(uint8_t flags);
     void Align();
     // An untyped byte block: "TypelessData" holding "data" of "UInt8", then alignment.
     void TransferTypelessCount(const void* countAddress, const char* name, uint32_t metaFlags);
