@@ -17,20 +17,19 @@ const char* const kSphericalHarmonicsNames[27] = { "sh[ 0]", "sh[ 1]", "sh[ 2]",
 namespace
 {
     constexpr size_t kCorlib = SIZE_MAX;
-    constexpr int kNotBuilt = -1;
 
     struct RowSpec
     {
         const char* name;
         size_t coreSlot; // kCorlib: System.<name>
         uint32_t metaFlags;
-        int functions;   // kNotBuilt: the row's wrapped value type has no transfer here yet
+        int functions;
         int nativeSize;
     };
 
     // The member table in its fixed order. Rows 25 to 27 (curves, gradients, rect offsets) wrap
-    // engine values in managed objects and are not served yet; the style row exists only with
-    // the immediate-mode GUI module.
+    // engine values in managed objects: ScriptFieldWrappedValues appends them; the style row
+    // exists only with the immediate-mode GUI module.
     const RowSpec kRows[] = {
         { "Int32", kCorlib, 0, kRowInt32, 4 },
         { "Boolean", kCorlib, 0x100, kRowBoolean, 1 },
@@ -56,9 +55,6 @@ namespace
         { "LayerMask", CoreScriptingClassSlot::kLayerMask, 0, kRowLayerMask, 4 },
         { "PropertyName", CoreScriptingClassSlot::kPropertyName, 0, kRowPropertyName, 4 },
         { "SphericalHarmonicsL2", CoreScriptingClassSlot::kSphericalHarmonicsL2, 0, kRowSphericalHarmonicsL2, 108 },
-        { "AnimationCurve", CoreScriptingClassSlot::kAnimationCurve, 0, kNotBuilt, 8 },
-        { "Gradient", CoreScriptingClassSlot::kGradient, 0, kNotBuilt, 8 },
-        { "RectOffset", CoreScriptingClassSlot::kRectOffset, 0, kNotBuilt, 8 },
         { "SByte", kCorlib, 0, kRowSByte, 1 },
         { "UInt16", kCorlib, 0, kRowChar, 2 },
         { "UInt32", kCorlib, 0, kRowUInt32, 4 },
@@ -74,8 +70,6 @@ void AppendScriptFieldRows(TransferScriptingTraits& traits, const RowFunctionSet
     ScriptingImagePtr corlib = Scripting::GetCorlibImage();
     for (const RowSpec& row : kRows)
     {
-        if (row.functions == kNotBuilt)
-            continue;
         ScriptingClassPtr klass = row.coreSlot == kCorlib ? Scripting::FindClassInImage(corlib, "System", row.name) : core.GetClass(row.coreSlot);
         if (klass == nullptr)
             continue;

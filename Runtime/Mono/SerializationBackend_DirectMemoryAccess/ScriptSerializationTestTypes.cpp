@@ -7,10 +7,13 @@
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/Runtime.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Math/Gradient.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 
 #include <cstdio>
+#include <deque>
 #include <cstdlib>
 
 namespace SerializationTest
@@ -58,6 +61,15 @@ namespace
         ClassBuilder<SerializeReference>(core, "TrelmEngine", "SerializeReference");
         ClassBuilder<SerializePrivateVariables>(core, "TrelmEngine", "SerializePrivateVariables");
         ClassBuilder<MonoBehaviour>(core, "TrelmEngine", "MonoBehaviour");
+        ClassBuilder<CurveWrapper>(core, "TrelmEngine", "AnimationCurve", kSerializable)
+            .Field("m_Ptr", &CurveWrapper::m_Ptr, FieldAttributes::Private)
+            .Constructor<&CurveWrapper::Construct>();
+        ClassBuilder<GradientWrapper>(core, "TrelmEngine", "Gradient", kSerializable)
+            .Field("m_Ptr", &GradientWrapper::m_Ptr, FieldAttributes::Private)
+            .Constructor<&GradientWrapper::Construct>();
+        ClassBuilder<RectOffsetWrapper>(core, "TrelmEngine", "RectOffset", kSerializable)
+            .Field("m_Ptr", &RectOffsetWrapper::m_Ptr, FieldAttributes::Private)
+            .Constructor<&RectOffsetWrapper::Construct>();
         ClassBuilder<ISerializationCallbackReceiver>(core, "TrelmEngine", "ISerializationCallbackReceiver", TypeAttributes::Public)
             .AbstractMethod<void()>("OnAfterDeserialize")
             .AbstractMethod<void()>("OnBeforeSerialize");
@@ -140,6 +152,14 @@ namespace
             .Field("m_Missing", &Zoo::m_Missing).MemberAttribute<SerializeReference>()
             .Field("m_Rock", &Zoo::m_Rock).MemberAttribute<SerializeReference>()
             .Field("m_Tail", &Zoo::m_Tail);
+        ClassBuilder<WithValues>(game, "Game", "WithValues", kSerializable)
+            .Field("m_Curve", &WithValues::m_Curve)
+            .Field("m_Gradient", &WithValues::m_Gradient)
+            .Field("m_Offset", &WithValues::m_Offset)
+            .Field("m_Curves", &WithValues::m_Curves)
+            .Field("m_Gradients", &WithValues::m_Gradients)
+            .Field("m_Offsets", &WithValues::m_Offsets)
+            .Field("m_Tail", &WithValues::m_Tail);
         ClassBuilder<ReferenceArrayOnly>(game, "Game", "ReferenceArrayOnly", kSerializable)
             .Field("m_Animals", &ReferenceArrayOnly::m_Animals)
             .MemberAttribute<SerializeReference>();
@@ -173,6 +193,30 @@ void CallbackValue::OnAfterDeserialize()
 {
     m_Value = -m_Value;
 }
+
+namespace
+{
+    struct RectOffsetNative
+    {
+        int32_t left, right, top, bottom;
+    };
+
+    // The values live as long as the test program: the collector need not finalise the
+    // wrappers before it ends.
+    template<class Native>
+    void* NewNativeValue()
+    {
+        static std::deque<Native>* s_Values = new std::deque<Native>();
+        if (s_FailValueConstruction)
+            return nullptr;
+        ++s_ValueConstructions;
+        return &s_Values->emplace_back();
+    }
+}
+
+void CurveWrapper::Construct() { m_Ptr = NewNativeValue<AnimationCurve>(); }
+void GradientWrapper::Construct() { m_Ptr = NewNativeValue<Gradient>(); }
+void RectOffsetWrapper::Construct() { m_Ptr = NewNativeValue<RectOffsetNative>(); }
 
 void CollectingAnimal::OnAfterDeserialize()
 {

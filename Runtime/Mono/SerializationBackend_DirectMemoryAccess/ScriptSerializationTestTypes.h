@@ -256,6 +256,46 @@ public:
     Tarnix::ArrayOf<Animal*>* m_Animals;
 };
 
+// The script API's value wrappers as the transfers see them: the native value's pointer first,
+// made by the constructor (none while s_FailValueConstruction is set, as after a constructor
+// that threw). s_ValueConstructions counts the constructions that made a value.
+class CurveWrapper : public Tarnix::Object
+{
+    TARNIX_CLASS(CurveWrapper, Tarnix::Object)
+public:
+    void Construct();
+    void* m_Ptr;
+};
+class GradientWrapper : public Tarnix::Object
+{
+    TARNIX_CLASS(GradientWrapper, Tarnix::Object)
+public:
+    void Construct();
+    void* m_Ptr;
+};
+class RectOffsetWrapper : public Tarnix::Object
+{
+    TARNIX_CLASS(RectOffsetWrapper, Tarnix::Object)
+public:
+    void Construct();
+    void* m_Ptr;
+};
+inline bool s_FailValueConstruction = false;
+inline int s_ValueConstructions = 0;
+
+class WithValues : public MonoBehaviour
+{
+    TARNIX_CLASS(WithValues, MonoBehaviour)
+public:
+    CurveWrapper* m_Curve;
+    GradientWrapper* m_Gradient;
+    RectOffsetWrapper* m_Offset;
+    Tarnix::ArrayOf<CurveWrapper*>* m_Curves;
+    Tarnix::ArrayOf<GradientWrapper*>* m_Gradients;
+    Tarnix::ArrayOf<RectOffsetWrapper*>* m_Offsets;
+    int32_t m_Tail;
+};
+
 // Registers the classes above (after the engine test images, before the metadata check).
 void RegisterSerializationTestClasses();
 // Starts the script runtime with the engine test images and the classes above, then a script

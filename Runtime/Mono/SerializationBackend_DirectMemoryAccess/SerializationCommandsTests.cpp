@@ -140,7 +140,7 @@ TEST(SerializationCommandsTests, BooleanAndCharCarryTheirFlagsWhereByteAndUInt16
 {
     const TransferScriptingTraits* traits = GetTransferFunctionTraits(kScriptTransferBinaryRead);
     ASSERT_NE(nullptr, traits);
-    ASSERT_EQ(29u, traits->entries.size()) << "rows 25 to 27 and the style row are absent";
+    ASSERT_EQ(32u, traits->entries.size()) << "29 plain rows and the three wrapped values; the style row is absent";
     ScriptingImagePtr corlib = Scripting::GetCorlibImage();
     const TypeTransferEntry* boolean = FindTransferFunctions(*traits, Scripting::FindClassInImage(corlib, "System", "Boolean"), nullptr, nullptr);
     const TypeTransferEntry* byte = FindTransferFunctions(*traits, Scripting::FindClassInImage(corlib, "System", "Byte"), nullptr, nullptr);

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ManagedReferenceTransfers.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldValues.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldWrappedValues.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationClasses.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
@@ -39,6 +40,7 @@ void InitializeBuiltinTransferFunctionTraits()
     {
         TransferScriptingTraits* traits = TRELM_NEW(TransferScriptingTraits, kMemSerialization)();
         entry.fill(*traits);
+        AppendWrappedValueRows(entry.kind, *traits);
         FillManagedReferenceTransfers(entry.kind, *traits);
         traits->objectReference.klass = GetSerializationClasses().object;
         traits->objectReference.hasObjectReferences = true;

@@ -1,0 +1,301 @@
+// The member rows of the script classes that wrap an engine value (AnimationCurve, Gradient,
+// RectOffset): the managed object holds a pointer to its native value in its first field, and
+// every kind transfers a temporary copy of that value in the value's own stored layout. A
+// wrapper without a native value (its constructor threw) counts as a null field: it is written
+// as the default and replaced by a new wrapper when read.
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldWrappedValues.h"
+
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Math/Gradient.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ManagedArrayAccessor.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+#include "Runtime/Serialize/MathSerializeTraits.h"
+#include "Runtime/Serialize/TransferFunctions/BinaryStreamRead.h"
+#include "Runtime/Serialize/TransferFunctions/BinaryStreamWrite.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
+#include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
+
+#include <cstdio>
+
+// Version 3.
+template<>
+struct SerializeTraits<Keyframe>
+{
+    static const char* GetTypeString() { return "Keyframe"; }
+    template<class TransferFunction>
+    static void Transfer(Keyframe& key, TransferFunction& transfer)
+    {
+        transfer.SetVersion(3);
+        transfer.Transfer(key.time, "time");
+        transfer.Transfer(key.value, "value");
+        transfer.Transfer(key.inSlope, "inSlope");
+        transfer.Transfer(key.outSlope, "outSlope");
+        transfer.Transfer(key.weightedMode, "weightedMode");
+        transfer.Transfer(key.inWeight, "inWeight");
+        transfer.Transfer(key.outWeight, "outWeight");
+    }
+};
+
+namespace WrappedScriptValues
+{
+namespace
+{
+    constexpr int32_t kNativePointerOffset = 16;
+
+    // The stored forms: each holds a temporary native value and transfers it.
+    struct CurveValue
+    {
+        typedef AnimationCurve Native;
+        Native value;
+        static const char* GetTypeString() { return "AnimationCurve"; }
+        template<class T>
+        void Transfer(T& transfer) { value.Transfer(transfer); }
+    };
+
+    struct GradientValue
+    {
+        typedef Gradient Native;
+        Native value;
+        static const char* GetTypeString() { return "Gradient"; }
+        template<class T>
+        void Transfer(T& transfer)
+        {
+            transfer.SetVersion(2);
+            char name[8];
+            for (int i = 0; i < Gradient::kMaxKeys; ++i)
+            {
+                snprintf(name, sizeof(name), "key%d", i);
+                transfer.Transfer(value.keys[i], name, 1);
+            }
+            for (int i = 0; i < Gradient::kMaxKeys; ++i)
+            {
+                snprintf(name, sizeof(name), "ctime%d", i);
+                transfer.Transfer(value.ctime[i], name, 1);
+            }
+            for (int i = 0; i < Gradient::kMaxKeys; ++i)
+            {
+                snprintf(name, sizeof(name), "atime%d", i);
+                transfer.Transfer(value.atime[i], name, 1);
+            }
+            transfer.Transfer(value.m_Mode, "m_Mode", 1);
+            transfer.Transfer(value.m_NumColorKeys, "m_NumColorKeys", 1);
+            transfer.Transfer(value.m_NumAlphaKeys, "m_NumAlphaKeys", 1);
+            transfer.Align();
+            if constexpr (T::kIsReading)
+            {
+                value.ValidateColorKeys();
+                value.ValidateAlphaKeys();
+            }
+        }
+    };
+
+    // Four signed 32-bit offsets, as the GUI module's value.
+    struct RectOffsetNative
+    {
+        int32_t left = 0, right = 0, top = 0, bottom = 0;
+    };
+    struct RectOffsetValue
+    {
+        typedef RectOffsetNative Native;
+        Native value;
+        static const char* GetTypeString() { return "RectOffset"; }
+        template<class T>
+        void Transfer(T& transfer)
+        {
+            transfer.Transfer(value.left, "m_Left");
+            transfer.Transfer(value.right, "m_Right");
+            transfer.Transfer(value.top, "m_Top");
+            transfer.Transfer(value.bottom, "m_Bottom");
+        }
+    };
+
+    template<class V>
+    typename V::Native* NativeOf(ScriptingObjectPtr wrapper)
+    {
+        return wrapper != nullptr ? *reinterpret_cast<typename V::Native**>(reinterpret_cast<char*>(wrapper) + kNativePointerOffset) : nullptr;
+    }
+
+    // The wrapper's value into out; null, or a wrapper without a value, leaves a new wrapper's
+    // value (the field is not changed).
+    template<class V>
+    void ManagedToNative(ScriptingClassPtr klass, ScriptingObjectPtr wrapper, V& out)
+    {
+        if (NativeOf<V>(wrapper) == nullptr)
+            wrapper = Scripting::InstantiateAndConstructLogged(klass);
+        if (const typename V::Native* native = NativeOf<V>(wrapper))
+            out.value = *native;
+    }
+
+    // in into the wrapper in *slot, which gets a new wrapper when it holds none or one without
+    // a value (stored into the array element when array is given).
+    template<class V>
+    void NativeToManaged(ScriptingClassPtr klass, const V& in, ScriptingObjectPtr* slot, ScriptingArrayPtr array, int32_t index)
+    {
+        ScriptingObjectPtr wrapper = *slot;
+        if (NativeOf<V>(wrapper) == nullptr)
+        {
+            wrapper = Scripting::InstantiateAndConstructLogged(klass);
+            if (NativeOf<V>(wrapper) == nullptr)
+                return;
+            if (array != nullptr)
+                Scripting::SetArrayElement(array, index, wrapper);
+            else
+                ScriptingReferenceWrapper::Assign(slot, wrapper);
+        }
+        *NativeOf<V>(wrapper) = in.value;
+    }
+
+    ScriptingObjectPtr* ElementSlot(ScriptingArrayPtr array, int32_t index)
+    {
+        return static_cast<ScriptingObjectPtr*>(Scripting::GetArrayElementAddress(array, index, int(sizeof(ScriptingObjectPtr))));
+    }
+
+    template<class V>
+    void ArrayToNatives(const SerializationCommand& command, const ManagedArraySlot& slot, dynamic_array<V>& values)
+    {
+        const int32_t count = slot.array != nullptr && slot.count > 0 ? slot.count : 0;
+        values.resize_initialized(size_t(count));
+        for (int32_t i = 0; i < count; ++i)
+            if (ScriptingObjectPtr wrapper = *ElementSlot(slot.array, i))
+                ManagedToNative(command.valueClass, wrapper, values[i]);
+    }
+
+    template<class V>
+    void NativesToArray(const SerializationCommand& command, ManagedArraySlot& slot, const dynamic_array<V>& values)
+    {
+        const int32_t count = int32_t(values.size());
+        if (slot.array == nullptr || slot.count != count)
+        {
+            ScriptingArrayPtr array = Scripting::NewArray(command.valueClass, int(sizeof(ScriptingObjectPtr)), count);
+            if (array == nullptr)
+                return;
+            ScriptingReferenceWrapper::Assign(&slot.array, reinterpret_cast<ScriptingObjectPtr>(array));
+            slot.count = count;
+        }
+        for (int32_t i = 0; i < count; ++i)
+            NativeToManaged(command.valueClass, values[i], ElementSlot(slot.array, i), slot.array, i);
+    }
+
+    ScriptingObjectPtr* FieldSlot(const SerializationCommand& command, const TransferTarget& target)
+    {
+        return static_cast<ScriptingObjectPtr*>(GetFieldAddress(target, command.offset));
+    }
+
+    template<class V>
+    struct BinaryReadWrapped
+    {
+        static void Single(const SerializationCommand& command, TransferTarget& target)
+        {
+            BinaryStreamRead& reader = *static_cast<BinaryStreamRead*>(target.transfer);
+            V value;
+            reader.Transfer(value, command.name);
+            if (!reader.GetCachedReader().HasFailed())
+                NativeToManaged(command.valueClass, value, FieldSlot(command, target), nullptr, 0);
+        }
+        static void Array(const SerializationCommand& command, TransferTarget& target)
+        {
+            BinaryStreamRead& reader = *static_cast<BinaryStreamRead*>(target.transfer);
+            dynamic_array<V> values(kMemTempAlloc);
+            reader.Transfer(values, command.name);
+            if (!reader.GetCachedReader().HasFailed())
+                NativesToArray(command, *target.arraySlot, values);
+        }
+    };
+
+    template<class V>
+    struct BinaryWriteWrapped
+    {
+        static void Single(const SerializationCommand& command, TransferTarget& target)
+        {
+            V value;
+            ManagedToNative(command.valueClass, *FieldSlot(command, target), value);
+            static_cast<BinaryStreamWrite*>(target.transfer)->Transfer(value, command.name);
+        }
+        static void Array(const SerializationCommand& command, TransferTarget& target)
+        {
+            dynamic_array<V> values(kMemTempAlloc);
+            ArrayToNatives(command, *target.arraySlot, values);
+            static_cast<BinaryStreamWrite*>(target.transfer)->Transfer(values, command.name);
+        }
+    };
+
+    template<class V>
+    struct TypeTreeWrapped
+    {
+        static void Single(const SerializationCommand& command, TransferTarget& target)
+        {
+            V value;
+            static_cast<TypeTreeBuilder*>(target.transfer)->Transfer(value, command.name, command.metaFlags);
+        }
+        static void Array(const SerializationCommand& command, TransferTarget& target)
+        {
+            dynamic_array<V> values(kMemTempAlloc);
+            static_cast<TypeTreeBuilder*>(target.transfer)->Transfer(values, command.name, command.metaFlags);
+        }
+    };
+
+    // Only a field that is stored changes: a missing one keeps its wrapper and makes none.
+    template<class V>
+    struct SafeReadWrapped
+    {
+        static void Single(const SerializationCommand& command, TransferTarget& target)
+        {
+            SafeBinaryRead& reader = *static_cast<SafeBinaryRead*>(target.transfer);
+            V value;
+            if (reader.OpenField(command.name, V::GetTypeString(), nullptr, true) == 0)
+                return;
+            value.Transfer(reader);
+            reader.CloseField();
+            if (!reader.GetCachedReader().HasFailed())
+                NativeToManaged(command.valueClass, value, FieldSlot(command, target), nullptr, 0);
+        }
+        static void Array(const SerializationCommand& command, TransferTarget& target)
+        {
+            SafeBinaryRead& reader = *static_cast<SafeBinaryRead*>(target.transfer);
+            dynamic_array<V> values(kMemTempAlloc);
+            if (reader.OpenField(command.name, "vector", nullptr, true) == 0)
+                return;
+            SerializeTraits<dynamic_array<V>>::Transfer(values, reader);
+            reader.CloseField();
+            if (!reader.GetCachedReader().HasFailed())
+                NativesToArray(command, *target.arraySlot, values);
+        }
+    };
+
+    template<template<class> class Kind>
+    void AppendRow(TransferScriptingTraits& traits, ScriptingClassPtr klass, SerializationCommandFunction single, SerializationCommandFunction array)
+    {
+        // The native pointer is the wrapper's first field: a class without one (the script API's
+        // placeholder) has no row.
+        if (klass == nullptr || Scripting::IsValueType(klass) || Scripting::GetClassInstanceSize(klass) < kNativePointerOffset + int(sizeof(void*)))
+            return;
+        traits.entries.push_back(TypeTransferEntry { klass, single, array, nullptr, 0, false });
+    }
+
+    template<template<class> class Kind>
+    void AppendRows(TransferScriptingTraits& traits)
+    {
+        const ScriptingClassTable& core = GetCoreScriptingClasses();
+        AppendRow<Kind>(traits, core.GetClass(CoreScriptingClassSlot::kAnimationCurve), &Kind<CurveValue>::Single, &Kind<CurveValue>::Array);
+        AppendRow<Kind>(traits, core.GetClass(CoreScriptingClassSlot::kGradient), &Kind<GradientValue>::Single, &Kind<GradientValue>::Array);
+        AppendRow<Kind>(traits, core.GetClass(CoreScriptingClassSlot::kRectOffset), &Kind<RectOffsetValue>::Single,
+                        &Kind<RectOffsetValue>::Array);
+    }
+}
+} // namespace WrappedScriptValues
+
+void AppendWrappedValueRows(uint16_t kind, TransferScriptingTraits& traits)
+{
+    using namespace WrappedScriptValues;
+    switch (kind)
+    {
+        case kScriptTransferBinaryRead: AppendRows<BinaryReadWrapped>(traits); break;
+        case kScriptTransferBinaryWrite: AppendRows<BinaryWriteWrapped>(traits); break;
+        case kScriptTransferTypeTree: AppendRows<TypeTreeWrapped>(traits); break;
+        case kScriptTransferSafeBinaryRead: AppendRows<SafeReadWrapped>(traits); break;
+        default: break; // the remapper's lists hold references only, which these values have none of
+    }
+}

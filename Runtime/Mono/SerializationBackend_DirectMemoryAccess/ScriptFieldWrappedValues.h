@@ -1,0 +1,7 @@
+#pragma once
+// The member rows of the script classes that wrap an engine value (curves, gradients, rect
+// offsets), appended to a kind's table after the plain rows.
+
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommand.h"
+
+void AppendWrappedValueRows(uint16_t kind, TransferScriptingTraits& traits);
