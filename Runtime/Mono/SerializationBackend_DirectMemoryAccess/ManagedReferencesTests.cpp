@@ -7,7 +7,12 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommand.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferScriptObject.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/TransferFunctions/PPtrRemapper.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -321,6 +326,46 @@ TEST(ManagedReferenceTransfersTests, EntriesSurviveCollectionsBeforeTheFixupsAre
         ASSERT_NE(nullptr, read->m_Second);
         EXPECT_EQ(CollectingAnimal::StaticClass(), read->m_Second->GetClass());
     }
+}
+
+// Every new category read by the checked reader into the class after it gained a field and lost
+// one: the kept fields come back, the new one keeps its value.
+TEST(ManagedReferenceTransfersTests, EveryCategoryReadsIntoAClassThatGainedAndLostAField)
+{
+    ScriptingTest::InstallTestWrapperClassTable();
+    ScriptedThing* thing = CreateObjectFromCode<ScriptedThing>();
+    Everything* source = New<Everything>();
+    source->m_Outer = { 1, { 2, 3.0f } };
+    source->m_Thing = static_cast<ScriptingTest::EngineObject*>(Scripting::ScriptingWrapperFor(thing));
+    Dog* dog = New<Dog>();
+    dog->m_Bark = 12;
+    source->m_Shared = dog;
+    source->m_Animals = Tarnix::ArrayOf<Animal*>::New(1);
+    source->m_Animals->Data()[0] = dog;
+    source->m_Curve = static_cast<CurveWrapper*>(Scripting::InstantiateAndConstructLogged(CurveWrapper::StaticClass()));
+    source->m_Lost = 40;
+    source->m_Tail = 41;
+    StoredScript stored = StoreScript(source);
+
+    EverythingChanged* read = New<EverythingChanged>();
+    read->m_Gained = 5;
+    MemoryCacheReader bytes(stored.bytes);
+    SafeBinaryRead reader;
+    reader.Start(stored.tree.Root(), 0, stored.bytes.size(), 0, kMemDefault).InitRead(bytes, 0, stored.bytes.size());
+    ASSERT_NE(0, reader.OpenField("Base", "EverythingChanged", nullptr, true));
+    TransferScriptObjectSafeRead(reader, read, EverythingChanged::StaticClass());
+    reader.CloseField();
+    EXPECT_FALSE(reader.GetCachedReader().HasFailed());
+    reader.End();
+    EXPECT_EQ(5, read->m_Gained);
+    EXPECT_EQ(0, memcmp(&source->m_Outer, &read->m_Outer, sizeof(Outer)));
+    EXPECT_EQ(source->m_Thing, read->m_Thing);
+    ASSERT_NE(nullptr, read->m_Shared);
+    EXPECT_EQ(12, static_cast<Dog*>(read->m_Shared)->m_Bark);
+    EXPECT_EQ(read->m_Shared, read->m_Animals->Data()[0]);
+    EXPECT_NE(nullptr, read->m_Curve);
+    EXPECT_EQ(41, read->m_Tail);
+    ::Object::DestroyObject(thing);
 }
 
 namespace

@@ -1,6 +1,7 @@
 // libFuzzer target: the script-field readers over outside bytes. Byte 0 bit 0 selects the other
 // byte order, the bits above it the script class read into (a field and an array of every member
-// row; nested values, engine-object references and their arrays; callbacks); then a type tree
+// row; nested values, engine-object references and their arrays; callbacks; SerializeReference
+// fields; wrapped engine values); then a type tree
 // in the blob form of format version 19; the rest is an object's data, read first through the
 // stored tree (checked read), then as plain stream data. Built with TRELM_FUZZ; run by
 // tools/fuzz.
@@ -44,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         memcpy(bytes.data(), position, bytes.size());
 
     Tarnix::Class* const classes[] = { SerializationTest::AllRows::StaticClass(), SerializationTest::Composite::StaticClass(),
-                                       SerializationTest::WithCallbacks::StaticClass() };
+                                       SerializationTest::WithCallbacks::StaticClass(), SerializationTest::Zoo::StaticClass(),
+                                       SerializationTest::WithValues::StaticClass() };
     Tarnix::Class* klass = classes[size_t(data[0] >> 1) % (sizeof(classes) / sizeof(classes[0]))];
     Tarnix::Object* instance = klass->NewObject();
     {

@@ -160,6 +160,22 @@ namespace
             .Field("m_Gradients", &WithValues::m_Gradients)
             .Field("m_Offsets", &WithValues::m_Offsets)
             .Field("m_Tail", &WithValues::m_Tail);
+        ClassBuilder<Everything>(game, "Game", "Everything", kSerializable)
+            .Field("m_Outer", &Everything::m_Outer)
+            .Field("m_Thing", &Everything::m_Thing)
+            .Field("m_Shared", &Everything::m_Shared).MemberAttribute<SerializeReference>()
+            .Field("m_Animals", &Everything::m_Animals).MemberAttribute<SerializeReference>()
+            .Field("m_Curve", &Everything::m_Curve)
+            .Field("m_Lost", &Everything::m_Lost)
+            .Field("m_Tail", &Everything::m_Tail);
+        ClassBuilder<EverythingChanged>(game, "Game", "EverythingChanged", kSerializable)
+            .Field("m_Gained", &EverythingChanged::m_Gained)
+            .Field("m_Outer", &EverythingChanged::m_Outer)
+            .Field("m_Thing", &EverythingChanged::m_Thing)
+            .Field("m_Shared", &EverythingChanged::m_Shared).MemberAttribute<SerializeReference>()
+            .Field("m_Animals", &EverythingChanged::m_Animals).MemberAttribute<SerializeReference>()
+            .Field("m_Curve", &EverythingChanged::m_Curve)
+            .Field("m_Tail", &EverythingChanged::m_Tail);
         ClassBuilder<ReferenceArrayOnly>(game, "Game", "ReferenceArrayOnly", kSerializable)
             .Field("m_Animals", &ReferenceArrayOnly::m_Animals)
             .MemberAttribute<SerializeReference>();

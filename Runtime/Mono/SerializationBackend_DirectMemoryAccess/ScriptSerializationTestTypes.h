@@ -296,6 +296,32 @@ public:
     int32_t m_Tail;
 };
 
+// A field of each category, and the same class after it gained a field and lost one.
+class Everything : public MonoBehaviour
+{
+    TARNIX_CLASS(Everything, MonoBehaviour)
+public:
+    Outer m_Outer;
+    ScriptingTest::EngineObject* m_Thing;
+    Animal* m_Shared;
+    Tarnix::ArrayOf<Animal*>* m_Animals;
+    CurveWrapper* m_Curve;
+    int32_t m_Lost;
+    int32_t m_Tail;
+};
+class EverythingChanged : public MonoBehaviour
+{
+    TARNIX_CLASS(EverythingChanged, MonoBehaviour)
+public:
+    int32_t m_Gained;
+    Outer m_Outer;
+    ScriptingTest::EngineObject* m_Thing;
+    Animal* m_Shared;
+    Tarnix::ArrayOf<Animal*>* m_Animals;
+    CurveWrapper* m_Curve;
+    int32_t m_Tail;
+};
+
 // Registers the classes above (after the engine test images, before the metadata check).
 void RegisterSerializationTestClasses();
 // Starts the script runtime with the engine test images and the classes above, then a script
