@@ -29,6 +29,12 @@ namespace
                                      TypeAttributes::Serializable;
     constexpr uint32_t kSerializable = TypeAttributes::Public | TypeAttributes::Serializable;
 
+    template<class W>
+    void RegisterValueWrapper(Image* core, const char* name)
+    {
+        ClassBuilder<W>(core, "TrelmEngine", name, kSerializable).Field("m_Ptr", &W::m_Ptr, FieldAttributes::Private).template Constructor<&W::Construct>();
+    }
+
     void RegisterCoreValueTypes(Image* core)
     {
         ClassBuilder<Vector2>(core, "TrelmEngine", "Vector2", kValueFlags).Field("x", &Vector2::x).Field("y", &Vector2::y);
@@ -61,18 +67,24 @@ namespace
         ClassBuilder<SerializeReference>(core, "TrelmEngine", "SerializeReference");
         ClassBuilder<SerializePrivateVariables>(core, "TrelmEngine", "SerializePrivateVariables");
         ClassBuilder<MonoBehaviour>(core, "TrelmEngine", "MonoBehaviour");
-        ClassBuilder<CurveWrapper>(core, "TrelmEngine", "AnimationCurve", kSerializable)
-            .Field("m_Ptr", &CurveWrapper::m_Ptr, FieldAttributes::Private)
-            .Constructor<&CurveWrapper::Construct>();
-        ClassBuilder<GradientWrapper>(core, "TrelmEngine", "Gradient", kSerializable)
-            .Field("m_Ptr", &GradientWrapper::m_Ptr, FieldAttributes::Private)
-            .Constructor<&GradientWrapper::Construct>();
-        ClassBuilder<RectOffsetWrapper>(core, "TrelmEngine", "RectOffset", kSerializable)
-            .Field("m_Ptr", &RectOffsetWrapper::m_Ptr, FieldAttributes::Private)
-            .Constructor<&RectOffsetWrapper::Construct>();
+        RegisterValueWrapper<CurveWrapper>(core, "AnimationCurve");
+        RegisterValueWrapper<GradientWrapper>(core, "Gradient");
+        RegisterValueWrapper<RectOffsetWrapper>(core, "RectOffset");
         ClassBuilder<ISerializationCallbackReceiver>(core, "TrelmEngine", "ISerializationCallbackReceiver", TypeAttributes::Public)
             .AbstractMethod<void()>("OnAfterDeserialize")
             .AbstractMethod<void()>("OnBeforeSerialize");
+    }
+
+    // The fields the class keeps when it gains one and loses another.
+    template<class T>
+    ClassBuilder<T>& SharedEverythingFields(ClassBuilder<T>& builder)
+    {
+        return builder.Field("m_Thing", &T::m_Thing)
+            .Field("m_Shared", &T::m_Shared)
+            .template MemberAttribute<SerializeReference>()
+            .Field("m_Animals", &T::m_Animals)
+            .template MemberAttribute<SerializeReference>()
+            .Field("m_Curve", &T::m_Curve);
     }
 
     void RegisterGameClasses(Image* game)
@@ -160,22 +172,13 @@ namespace
             .Field("m_Gradients", &WithValues::m_Gradients)
             .Field("m_Offsets", &WithValues::m_Offsets)
             .Field("m_Tail", &WithValues::m_Tail);
-        ClassBuilder<Everything>(game, "Game", "Everything", kSerializable)
-            .Field("m_Outer", &Everything::m_Outer)
-            .Field("m_Thing", &Everything::m_Thing)
-            .Field("m_Shared", &Everything::m_Shared).MemberAttribute<SerializeReference>()
-            .Field("m_Animals", &Everything::m_Animals).MemberAttribute<SerializeReference>()
-            .Field("m_Curve", &Everything::m_Curve)
-            .Field("m_Lost", &Everything::m_Lost)
-            .Field("m_Tail", &Everything::m_Tail);
-        ClassBuilder<EverythingChanged>(game, "Game", "EverythingChanged", kSerializable)
-            .Field("m_Gained", &EverythingChanged::m_Gained)
-            .Field("m_Outer", &EverythingChanged::m_Outer)
-            .Field("m_Thing", &EverythingChanged::m_Thing)
-            .Field("m_Shared", &EverythingChanged::m_Shared).MemberAttribute<SerializeReference>()
-            .Field("m_Animals", &EverythingChanged::m_Animals).MemberAttribute<SerializeReference>()
-            .Field("m_Curve", &EverythingChanged::m_Curve)
-            .Field("m_Tail", &EverythingChanged::m_Tail);
+        {
+            ClassBuilder<Everything> everything(game, "Game", "Everything", kSerializable);
+            SharedEverythingFields(everything.Field("m_Outer", &Everything::m_Outer)).Field("m_Lost", &Everything::m_Lost).Field("m_Tail", &Everything::m_Tail);
+            ClassBuilder<EverythingChanged> changed(game, "Game", "EverythingChanged", kSerializable);
+            SharedEverythingFields(changed.Field("m_Gained", &EverythingChanged::m_Gained).Field("m_Outer", &EverythingChanged::m_Outer))
+                .Field("m_Tail", &EverythingChanged::m_Tail);
+        }
         ClassBuilder<ReferenceArrayOnly>(game, "Game", "ReferenceArrayOnly", kSerializable)
             .Field("m_Animals", &ReferenceArrayOnly::m_Animals)
             .MemberAttribute<SerializeReference>();
