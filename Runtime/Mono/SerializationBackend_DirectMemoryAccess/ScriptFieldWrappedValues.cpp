@@ -12,32 +12,15 @@
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+#include "Runtime/Serialize/KeyframeSerializeTraits.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions/BinaryStreamRead.h"
 #include "Runtime/Serialize/TransferFunctions/BinaryStreamWrite.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 
+#include <algorithm>
 #include <cstdio>
-
-// Version 3.
-template<>
-struct SerializeTraits<Keyframe>
-{
-    static const char* GetTypeString() { return "Keyframe"; }
-    template<class TransferFunction>
-    static void Transfer(Keyframe& key, TransferFunction& transfer)
-    {
-        transfer.SetVersion(3);
-        transfer.Transfer(key.time, "time");
-        transfer.Transfer(key.value, "value");
-        transfer.Transfer(key.inSlope, "inSlope");
-        transfer.Transfer(key.outSlope, "outSlope");
-        transfer.Transfer(key.weightedMode, "weightedMode");
-        transfer.Transfer(key.inWeight, "inWeight");
-        transfer.Transfer(key.outWeight, "outWeight");
-    }
-};
 
 namespace WrappedScriptValues
 {
@@ -86,6 +69,9 @@ namespace
             transfer.Align();
             if constexpr (T::kIsReading)
             {
+                // Stored counts are outside data: never more keys than the slots.
+                value.m_NumColorKeys = std::min<uint8_t>(value.m_NumColorKeys, uint8_t(Gradient::kMaxKeys));
+                value.m_NumAlphaKeys = std::min<uint8_t>(value.m_NumAlphaKeys, uint8_t(Gradient::kMaxKeys));
                 value.ValidateColorKeys();
                 value.ValidateAlphaKeys();
             }

@@ -124,6 +124,11 @@ TEST(ScriptFieldWrappedValuesTests, NullFieldsAreWrittenAsDefaultsAndStayNull)
     EXPECT_NE(nullptr, read->m_Curve);
     EXPECT_NE(nullptr, read->m_Offset);
     EXPECT_EQ(constructions + 3, s_ValueConstructions) << "one wrapper per null field";
+
+    // A stored key count beyond the eight slots is outside data: it reads as eight.
+    bytes[16 + 128 + 32 + 4] = 200;
+    ASSERT_TRUE(ReadScript(read, bytes));
+    EXPECT_EQ(Gradient::kMaxKeys, int(GradientOf(read->m_Gradient).m_NumColorKeys));
 }
 
 // A wrapper whose constructor made no value is written as the default and replaced when read.
