@@ -1,10 +1,9 @@
 // libFuzzer target: the script-field readers over outside bytes. Byte 0 bit 0 selects the other
 // byte order, the bits above it the script class read into (a field and an array of every member
 // row; nested values, engine-object references and their arrays; callbacks; SerializeReference
-// fields; wrapped engine values); then a type tree
-// in the blob form of format version 19; the rest is an object's data, read first through the
-// stored tree (checked read), then as plain stream data. Built with TRELM_FUZZ; run by
-// tools/fuzz.
+// fields; wrapped engine values); then a type tree in the blob form of format version 19; the
+// rest is an object's data, read first through the stored tree (checked read), then as plain
+// stream data. Built with TRELM_FUZZ; run by tools/fuzz.
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptSerializationTestTypes.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferScriptObject.h"
