@@ -326,6 +326,23 @@ TEST(ScriptObjectFieldTransfersTests, AnObjectDestroyedInsideACallbackIsNoLonger
     WithCallbacks::s_OnBefore = nullptr;
     EXPECT_EQ(0, WordAt(stored.bytes, 4));
 
+    // The remapper asks for the ID after the callback: none, stored back as null.
+    static ScriptedThing* s_Remapped;
+    s_Remapped = things.native[2];
+    source->m_Thing = things.wrappers[2];
+    WithCallbacks::s_OnBefore = [](WithCallbacks*) { Object::DestroyObject(s_Remapped); };
+    {
+        struct Same : GenerateIDFunctor
+        {
+            int32_t RemapInstanceID(int32_t instanceID, uint32_t) override { return instanceID; }
+        } same;
+        PPtrRemapper remapper(0, true);
+        remapper.SetGenerateIDFunctor(&same);
+        TransferScriptObjectRemap(remapper, source, source->GetClass());
+    }
+    WithCallbacks::s_OnBefore = nullptr;
+    EXPECT_EQ(nullptr, source->m_Thing);
+
     Composite* holder = NewComposite();
     holder->m_Thing = things.wrappers[1];
     StoredScript reference = StoreScript(holder);
