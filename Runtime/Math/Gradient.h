@@ -49,6 +49,11 @@ public:
     bool operator==(const Gradient& other) const;
     bool operator!=(const Gradient& other) const { return !(*this == other); }
 
+    // The stored names of the slots: "key0".."key7", "ctime0".."ctime7", "atime0".."atime7".
+    static const char* const kKeyNames[kMaxKeys];
+    static const char* const kColorTimeNames[kMaxKeys];
+    static const char* const kAlphaTimeNames[kMaxKeys];
+
     ColorRGBAf keys[kMaxKeys];  // key0 .. key7
     uint16_t ctime[kMaxKeys];   // colour key times
     uint16_t atime[kMaxKeys];   // alpha key times

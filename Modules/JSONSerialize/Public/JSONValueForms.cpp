@@ -18,9 +18,6 @@
 
 namespace
 {
-    const char* const kGradientKeyNames[8] = { "key0", "key1", "key2", "key3", "key4", "key5", "key6", "key7" };
-    const char* const kGradientColorTimeNames[8] = { "ctime0", "ctime1", "ctime2", "ctime3", "ctime4", "ctime5", "ctime6", "ctime7" };
-    const char* const kGradientAlphaTimeNames[8] = { "atime0", "atime1", "atime2", "atime3", "atime4", "atime5", "atime6", "atime7" };
     const char* const kSphericalHarmonicsMemberNames[27] = {
         "sh[ 0]", "sh[ 1]", "sh[ 2]", "sh[ 3]", "sh[ 4]", "sh[ 5]", "sh[ 6]", "sh[ 7]", "sh[ 8]", "sh[ 9]",
         "sh[10]", "sh[11]", "sh[12]", "sh[13]", "sh[14]", "sh[15]", "sh[16]", "sh[17]", "sh[18]", "sh[19]",
@@ -192,9 +189,9 @@ namespace
     void TransferGradientTimesAndCounts(Gradient& value, TransferFunction& transfer)
     {
         for (int i = 0; i < Gradient::kMaxKeys; ++i)
-            transfer.Transfer(value.ctime[i], kGradientColorTimeNames[i], kColorMemberMetaFlags);
+            transfer.Transfer(value.ctime[i], Gradient::kColorTimeNames[i], kColorMemberMetaFlags);
         for (int i = 0; i < Gradient::kMaxKeys; ++i)
-            transfer.Transfer(value.atime[i], kGradientAlphaTimeNames[i], kColorMemberMetaFlags);
+            transfer.Transfer(value.atime[i], Gradient::kAlphaTimeNames[i], kColorMemberMetaFlags);
         transfer.Transfer(value.m_Mode, "m_Mode", kColorMemberMetaFlags);
         transfer.Transfer(value.m_NumColorKeys, "m_NumColorKeys", kColorMemberMetaFlags);
         transfer.Transfer(value.m_NumAlphaKeys, "m_NumAlphaKeys", kColorMemberMetaFlags);
@@ -251,7 +248,7 @@ void JSONSerializeTraits<Gradient>::Transfer(Gradient& value, JSONWrite& transfe
 {
     transfer.SetVersion(2);
     for (int i = 0; i < Gradient::kMaxKeys; ++i)
-        transfer.Transfer(value.keys[i], kGradientKeyNames[i], kColorMemberMetaFlags);
+        transfer.Transfer(value.keys[i], Gradient::kKeyNames[i], kColorMemberMetaFlags);
     TransferGradientTimesAndCounts(value, transfer);
 }
 
@@ -260,7 +257,7 @@ void JSONSerializeTraits<Gradient>::Transfer(Gradient& value, JSONRead& transfer
     if (transfer.GetDataVersion() >= 2)
     {
         for (int i = 0; i < Gradient::kMaxKeys; ++i)
-            transfer.Transfer(value.keys[i], kGradientKeyNames[i], kColorMemberMetaFlags);
+            transfer.Transfer(value.keys[i], Gradient::kKeyNames[i], kColorMemberMetaFlags);
     }
     else
     {
@@ -268,7 +265,7 @@ void JSONSerializeTraits<Gradient>::Transfer(Gradient& value, JSONRead& transfer
         for (int i = 0; i < Gradient::kMaxKeys; ++i)
         {
             ColorRGBA32 bytes = ToColorRGBA32(value.keys[i]);
-            transfer.Transfer(bytes, kGradientKeyNames[i], kColorMemberMetaFlags);
+            transfer.Transfer(bytes, Gradient::kKeyNames[i], kColorMemberMetaFlags);
             value.keys[i] = ColorRGBAf(bytes.r / 255.0f, bytes.g / 255.0f, bytes.b / 255.0f, bytes.a / 255.0f);
         }
     }

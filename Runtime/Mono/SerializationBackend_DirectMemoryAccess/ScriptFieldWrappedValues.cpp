@@ -20,7 +20,6 @@
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace WrappedScriptValues
 {
@@ -47,22 +46,12 @@ namespace
         void Transfer(T& transfer)
         {
             transfer.SetVersion(2);
-            char name[8];
             for (int i = 0; i < Gradient::kMaxKeys; ++i)
-            {
-                snprintf(name, sizeof(name), "key%d", i);
-                transfer.Transfer(value.keys[i], name, 1);
-            }
+                transfer.Transfer(value.keys[i], Gradient::kKeyNames[i], 1);
             for (int i = 0; i < Gradient::kMaxKeys; ++i)
-            {
-                snprintf(name, sizeof(name), "ctime%d", i);
-                transfer.Transfer(value.ctime[i], name, 1);
-            }
+                transfer.Transfer(value.ctime[i], Gradient::kColorTimeNames[i], 1);
             for (int i = 0; i < Gradient::kMaxKeys; ++i)
-            {
-                snprintf(name, sizeof(name), "atime%d", i);
-                transfer.Transfer(value.atime[i], name, 1);
-            }
+                transfer.Transfer(value.atime[i], Gradient::kAlphaTimeNames[i], 1);
             transfer.Transfer(value.m_Mode, "m_Mode", 1);
             transfer.Transfer(value.m_NumColorKeys, "m_NumColorKeys", 1);
             transfer.Transfer(value.m_NumAlphaKeys, "m_NumAlphaKeys", 1);
