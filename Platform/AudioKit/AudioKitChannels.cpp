@@ -417,9 +417,9 @@ Result Channel::Set3DSpread(float degrees)
 {
     if (!std::isfinite(degrees))
         return ResultInvalidFloat;
-    if (degrees < 0.0f || degrees > 360.0f)
-        return ResultInvalidParam;
-    return SetParam(m_Id, [&](ChannelParams& p) { p.spread = degrees; });
+    // Clamped, as the sound layer counts on for a spread it buffered raw.
+    const float clamped = std::min(std::max(degrees, 0.0f), 360.0f);
+    return SetParam(m_Id, [&](ChannelParams& p) { p.spread = clamped; });
 }
 
 Result Channel::Get3DSpread(float* degrees) const

@@ -6,7 +6,8 @@
 // on several threads; the target itself is read and cleared on the owner's thread.
 //
 // Each weak-pointer-holding type derives its own shared-data type and creates it with
-// WeakPtrSharedData::Create<Derived>(label, ...), under the target's label.
+// WeakPtrSharedData::Create<Derived>(label, ...), under the target's label. Targets that are not
+// objects use WeakPtr<T>::SharedData, whose target is typed.
 
 #include "Runtime/Allocator/MemoryLabels.h"
 
@@ -31,7 +32,7 @@ public:
     void Release();
     int GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
 
-    Object* GetTarget() const { return m_Target; }
+    Object* GetTarget() const { return static_cast<Object*>(m_Target); }
     void SetTarget(Object* target) { m_Target = target; }
     MemLabelId GetMemoryLabel() const { return m_Label; }
 
@@ -41,6 +42,8 @@ protected:
     virtual ~WeakPtrSharedData() = default;
     WeakPtrSharedData(const WeakPtrSharedData&) = delete;
     WeakPtrSharedData& operator=(const WeakPtrSharedData&) = delete;
+    void* GetTargetPointer() const { return m_Target; }
+    void SetTargetPointer(void* target) { m_Target = target; }
 
 private:
     // Tagged "Runtime/Utilities/WeakPtr".
@@ -48,5 +51,19 @@ private:
 
     MemLabelId m_Label;
     std::atomic<int> m_RefCount;
-    Object* m_Target;
+    void* m_Target;
+};
+
+// The shared record of a target of any type T: WeakPtrSharedData::Create<WeakPtr<T>::SharedData>(
+// label, target). Its typed accessors hide the object ones.
+template<class T>
+struct WeakPtr
+{
+    class SharedData : public WeakPtrSharedData
+    {
+    public:
+        SharedData(MemLabelId label, T* target) : WeakPtrSharedData(label) { SetTargetPointer(target); }
+        T* GetTarget() const { return static_cast<T*>(GetTargetPointer()); }
+        void SetTarget(T* target) { SetTargetPointer(target); }
+    };
 };

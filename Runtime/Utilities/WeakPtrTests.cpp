@@ -56,3 +56,16 @@ TEST(WeakPtrTests, CountsAreSafeAcrossThreads)
     data->Release();
     EXPECT_EQ(1, s_Destroyed);
 }
+
+TEST(WeakPtrTests, ATypedRecordReadsItsTargetUntilCleared)
+{
+    struct Plain
+    {
+        int value = 5;
+    } plain;
+    WeakPtr<Plain>::SharedData* data = WeakPtrSharedData::Create<WeakPtr<Plain>::SharedData>(kMemDefault, &plain);
+    EXPECT_EQ(&plain, data->GetTarget());
+    data->SetTarget(nullptr);
+    EXPECT_EQ(nullptr, data->GetTarget());
+    data->Release();
+}

@@ -1,15 +1,13 @@
 #include "Modules/Audio/Public/AudioManager.h"
 
 #include "Modules/Audio/Public/AudioManagerInternal.h"
+#include "Modules/Audio/Public/sound/SoundLayerChecks.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
-#include "Runtime/Threads/CurrentThread.h"
 
 #include <algorithm>
-#include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <type_traits>
 
@@ -25,21 +23,6 @@ namespace
         return std::min(value, maximum);
     }
 
-#ifndef NDEBUG
-    bool IsDebuggerAttached()
-    {
-        FILE* status = std::fopen("/proc/self/status", "r");
-        if (status == nullptr)
-            return false;
-        char line[128];
-        int tracer = 0;
-        while (std::fgets(line, sizeof(line), status) != nullptr)
-            if (std::sscanf(line, "TracerPid: %d", &tracer) == 1)
-                break;
-        std::fclose(status);
-        return tracer != 0;
-    }
-#endif
 
     // "not above 0 → 0".
     int32_t ClampNonNegative(int32_t value, int32_t maximum)
@@ -217,18 +200,8 @@ int AudioManager::GetNumOutputDrivers() const
 
 SoundManager* AudioManager::GetSoundManager() const
 {
-    // Another thread would race the main thread's lists: said and refused, not a stop of the
-    // process; a debug build under a debugger breaks there as well.
-    if (!IsMainThread())
-    {
-        DebugStringToFileFormat(kAudioManagerSourceFile, __LINE__, LogMode::kError, 0, "Function %s may only be called from main thread!",
-            "SoundManager* GetSoundManager()");
-#ifndef NDEBUG
-        if (IsDebuggerAttached())
-            std::raise(SIGTRAP);
-#endif
+    if (!CheckSoundMainThread("SoundManager* GetSoundManager()"))
         return nullptr;
-    }
     return m_SoundManager;
 }
 

@@ -5,6 +5,9 @@
 #include "Modules/Audio/Public/AudioKitCallbacks.h"
 #include "Modules/Audio/Public/AudioManagerInternal.h"
 #include "Modules/Audio/Public/AudioStartOptions.h"
+#include "Modules/Audio/Public/sound/SoundLayerChecks.h"
+#include "Modules/Audio/Public/sound/SoundManager.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -38,10 +41,7 @@ bool AudioManager::CheckResult(AudioKit::Result result, const char* step, int li
 
 void LogFailedAudioCall(AudioKit::Result result, const char* call, int line)
 {
-    if (result == AudioKit::ResultOk)
-        return;
-    DebugStringToFileFormat(kAudioManagerSourceFile, line, LogMode::kError, 0, "%s(%d) : Error executing %s (%s)", kAudioManagerSourceFile,
-        line, call, AudioKit::ResultText(result));
+    LogSoundCallError(result, call, kAudioManagerSourceFile, line);
 }
 
 bool AudioManager::InitSoundSystem(int32_t outputType)
@@ -110,6 +110,8 @@ bool AudioManager::InitSoundSystem(int32_t outputType)
     m_ActiveSampleRate = m_SampleRate;
     m_ActiveVirtualVoices = m_VirtualVoiceCount;
     m_ActiveRealVoices = m_RealVoiceCount;
+    if (m_SoundManager == nullptr)
+        m_SoundManager = TRELM_NEW(SoundManager, kMemAudio)(m_FMODSystem);
     return true;
 }
 
@@ -290,6 +292,9 @@ void AudioManager::CloseSoundSystem()
         m_MasterDSP.Release();
     m_MasterDSP = AudioKit::Dsp();
     m_ChannelGroup_FMODMaster = AudioKit::ChannelGroup();
+    // Clips unload their sounds here once they exist; the sound manager then disposes of the rest.
+    TRELM_DELETE(m_SoundManager, kMemAudio);
+    m_SoundManager = nullptr;
     m_FMODSystem->Close();
 }
 

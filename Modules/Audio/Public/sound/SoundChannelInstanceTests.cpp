@@ -1,0 +1,188 @@
+#include "Modules/Audio/Public/sound/SoundChannelInstance.h"
+
+#include "Modules/Audio/Public/sound/SoundChannel.h"
+#include "Modules/Audio/Public/sound/SoundManager.h"
+#include "Modules/Audio/Public/sound/SoundTestSupport.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Runtime/TestSupport/Core/TestWatchdog.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+namespace
+{
+    constexpr uint32_t kChannelTestSample = AudioKit::ModeCreateSample | AudioKit::ModeLoopOff;
+    constexpr uint32_t kChannelTestNonBlocking = kChannelTestSample | AudioKit::ModeNonBlocking;
+}
+
+class SoundChannelInstanceTests : public SoundTest
+{
+};
+
+TEST_F(SoundChannelInstanceTests, SettersOnALoadingSoundReachTheKitChannelWhenItLoads)
+{
+    TestWatchdog watchdog("buffered setters");
+    SoundHandle handle = m_Sounds->GetHandle(WriteWav("a.wav", Ramp(4800)), -1, kChannelTestNonBlocking | AudioKit::Mode3D, 0, nullptr, false);
+    SoundChannel channel = handle.CreateChannel(true);
+    ASSERT_TRUE(channel);
+    const AudioKit::Vector3 pos { 1, 2, 3 }, vel { 4, 5, 6 };
+    AudioKit::ReverbChannelProperties reverb;
+    reverb.room = -300;
+    channel->set3DAttributes(&pos, &vel);
+    channel->set3DMinMaxDistance(2.0f, 30.0f);
+    channel->set3DSpread(400.0f);
+    channel->setChannelGroup(m_Audio->GetChannelGroup_FX_UseVolume());
+    channel->setDelay(AudioKit::DelayDspClockEnd, 0, 96000);
+    channel->setDelay(AudioKit::DelayEndMs, 7, 8);
+    channel->setMute(true);
+    channel->setPriority(17);
+    channel->setReverbProperties(&reverb);
+    channel->SetLoop(true);
+    channel->m_SourceVolume = 0.25f;
+    bool flag = false;
+    channel->isVirtual(&flag);
+    EXPECT_TRUE(flag) << "pending: virtual";
+    channel->isPlaying(&flag);
+    EXPECT_FALSE(flag) << "pending: not playing";
+    uint32_t hi = 0, lo = 0;
+    channel->getDelay(AudioKit::DelayEndMs, &hi, &lo);
+    EXPECT_EQ(7u, hi);
+    EXPECT_EQ(8u, lo);
+
+    ASSERT_TRUE(UpdateUntil([&] { return bool(channel->GetFMODChannel()); }));
+    AudioKit::Channel kit = channel->GetFMODChannel();
+    // Delay type 0 keeps its marks: it is never sent.
+    const uint32_t typeZero = SoundChannelInstance::ParameterBuffer::kDelayHighFirst | SoundChannelInstance::ParameterBuffer::kDelayLowFirst;
+    EXPECT_EQ(typeZero, channel->GetBuffer().marks) << "everything else sent";
+    AudioKit::Vector3 kitPos, kitVel;
+    kit.Get3DAttributes(&kitPos, &kitVel);
+    EXPECT_EQ(3.0f, kitPos.z);
+    EXPECT_EQ(6.0f, kitVel.z);
+    float a = 0, b = 0;
+    kit.Get3DMinMaxDistance(&a, &b);
+    EXPECT_EQ(2.0f, a);
+    EXPECT_EQ(30.0f, b);
+    kit.Get3DSpread(&a);
+    EXPECT_EQ(360.0f, a) << "sent raw; the kit clamps";
+    AudioKit::ChannelGroup group;
+    kit.GetChannelGroup(&group);
+    EXPECT_EQ(m_Audio->GetChannelGroup_FX_UseVolume(), group);
+    kit.GetDelay(AudioKit::DelayDspClockEnd, &hi, &lo);
+    EXPECT_EQ(96000u, lo);
+    kit.GetDelay(AudioKit::DelayEndMs, &hi, &lo);
+    EXPECT_EQ(0u, lo) << "delay type 0 is kept, never sent";
+    bool mute = false;
+    kit.GetMute(&mute);
+    EXPECT_TRUE(mute);
+    int priority = 0;
+    kit.GetPriority(&priority);
+    EXPECT_EQ(17, priority);
+    AudioKit::ReverbChannelProperties kitReverb;
+    kit.GetReverbProperties(&kitReverb);
+    EXPECT_EQ(-300, kitReverb.room);
+    uint32_t mode = 0;
+    kit.GetMode(&mode);
+    EXPECT_NE(0u, mode & AudioKit::ModeLoopNormal);
+    kit.GetVolume(&a);
+    EXPECT_EQ(0.25f, a);
+}
+
+TEST_F(SoundChannelInstanceTests, LiveSettersClampAndA2DChannelIgnoresThePanLevel)
+{
+    SoundHandle handle = m_Sounds->GetHandle(WriteWav("a.wav", Ramp(4800)), -1, kChannelTestSample | AudioKit::Mode3D, 0, nullptr, false);
+    SoundChannel channel = handle.CreateChannel(true);
+    ASSERT_TRUE(channel && channel->GetFMODChannel());
+    AudioKit::Channel kit = channel->GetFMODChannel();
+    float a = -1, b = -1;
+    channel->set3DSpread(400.0f);
+    kit.Get3DSpread(&a);
+    EXPECT_EQ(360.0f, a);
+    channel->set3DMinMaxDistance(-5.0f, -10.0f);
+    kit.Get3DMinMaxDistance(&a, &b);
+    EXPECT_EQ(0.0f, a);
+    EXPECT_EQ(0.0f, b);
+    channel->m_PanLevel = 0.25f;
+    channel->Update3DPanLevel();
+    kit.Get3DPanLevel(&a);
+    EXPECT_EQ(0.25f, a);
+
+    SoundHandle flat = m_Sounds->GetHandle(WriteWav("b.wav", Ramp(4800)), -1, kChannelTestSample | AudioKit::Mode2D, 0, nullptr, false);
+    SoundChannel flatChannel = flat.CreateChannel(true);
+    ASSERT_TRUE(flatChannel);
+    AudioKit::Channel flatKit = flatChannel->GetFMODChannel();
+    float before = -1, after = -1;
+    flatKit.Get3DPanLevel(&before);
+    flatChannel->m_PanLevel = 0.25f;
+    flatChannel->Update3DPanLevel();
+    flatKit.Get3DPanLevel(&after);
+    EXPECT_EQ(before, after);
+}
+
+TEST_F(SoundChannelInstanceTests, StopOnAPendingChannelDestroysItAtOnce)
+{
+    SoundHandle handle = m_Sounds->GetHandle(WriteWav("a.wav", Ramp(4800)), -1, kChannelTestNonBlocking, 0, nullptr, false);
+    SoundChannel channel = handle.CreateChannel(true);
+    SoundChannel copy = channel;
+    ASSERT_TRUE(copy);
+    channel->Stop();
+    EXPECT_FALSE(channel);
+    EXPECT_FALSE(copy);
+    ASSERT_TRUE(UpdateUntil([&] { return handle->GetLoadState() == SoundHandle::Loaded; }));
+    int playing = -1;
+    m_Audio->GetFMODSystem()->GetChannelsPlaying(&playing);
+    EXPECT_EQ(0, playing) << "nothing started for it";
+}
+
+TEST_F(SoundChannelInstanceTests, VolumeAndPitchInTheRenderedOutput)
+{
+    const std::vector<float> samples = Ramp(9600);
+    SoundHandle handle = m_Sounds->GetHandle(WriteWav("a.wav", samples), -1, kChannelTestSample, 0, nullptr, false);
+    SoundChannel channel = handle.CreateChannel(true);
+    ASSERT_TRUE(channel);
+    AudioKit::System* system = m_Audio->GetFMODSystem();
+    int rate = 0;
+    system->GetSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_EQ(48000, rate);
+    channel->m_SourceVolume = 0.5f;
+    channel->m_Pitch = 2.0f;
+    channel->m_PanLevel = 0.0f;
+    channel->m_StereoPan = -1.0f; // hard left: the left output is the mono samples
+    channel->m_SourcePaused = false;
+    channel->ApplyBufferedParameters();
+    uint32_t hi = 0, lo = 0;
+    system->GetDSPClock(&hi, &lo);
+    // The end delay falls in the middle of a block: the voice ends exactly there.
+    const uint32_t endFrame = 1500;
+    channel->setDelay(AudioKit::DelayDspClockEnd, hi, lo + endFrame);
+    ASSERT_EQ(AudioKit::ResultOk, system->MixFrames(2048));
+    const float* mixed = nullptr;
+    uint32_t frames = 0;
+    int channels = 0;
+    ASSERT_EQ(AudioKit::ResultOk, system->GetMixedFrames(&mixed, &frames, &channels));
+    ASSERT_EQ(2, channels);
+    ASSERT_EQ(2048u, frames);
+    for (uint32_t n = 0; n < frames; ++n)
+    {
+        // Pitch 2 reads every second sample; 16-bit storage keeps them to 1/32767.
+        const float expected = n < endFrame ? 0.5f * samples[2 * n] : 0.0f;
+        ASSERT_NEAR(expected, mixed[2 * n], 1e-4f) << "frame " << n;
+        ASSERT_NEAR(0.0f, mixed[2 * n + 1], 1e-6f) << "frame " << n;
+    }
+    system->Update();
+    EXPECT_FALSE(channel) << "the end callback destroyed the instance";
+}
+
+TEST_F(SoundChannelInstanceTests, ASetterFromAnotherThreadIsRefused)
+{
+    SoundHandle handle = m_Sounds->GetHandle(WriteWav("a.wav", Ramp(480)), -1, kChannelTestSample, 0, nullptr, false);
+    SoundChannel channel = handle.CreateChannel(true);
+    ASSERT_TRUE(channel);
+    TestLogCapture log;
+    std::thread other([&] { channel->setMute(true); });
+    other.join();
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_EQ("Function FMOD_RESULT SoundChannelInstance::setMute(bool mute) may only be called from main thread!", log.Messages()[0]);
+    EXPECT_FALSE(channel->GetBuffer().mute);
+}

@@ -1,0 +1,68 @@
+#pragma once
+// Sound-layer tests: a started audio manager on the memory output with the file system and the
+// read manager, WAV files written to a scratch folder, and a clip for sounds to belong to.
+
+#include "Modules/Audio/Public/AudioManagerTestFixture.h"
+#include "Modules/Audio/Public/sound/ISampleClip.h"
+#include "Runtime/Serialize/StreamedResource.h"
+#include "Runtime/TestSupport/Core/ScratchFolder.h"
+
+#include <string>
+#include <vector>
+
+class SoundManager;
+
+class TestSampleClip : public ISampleClip
+{
+public:
+    TestSampleClip();
+    ~TestSampleClip();
+    WeakPtr<ISampleClip>::SharedData* GetClipWeakData() override { return m_Weak; }
+    int32_t GetClipInstanceID() const override { return 4321; }
+    const StreamedResource& GetClipResource() const override { return m_Resource; }
+    bool HasLegacyData() const override { return false; }
+    int32_t GetCompressionFormat() const override { return 0; }
+    float GetLengthSeconds() const override { return 0.0f; }
+    int32_t GetFrequency() const override { return 48000; }
+    void ReleaseSoundIfSame(const SoundHandle& handle) override;
+
+    StreamedResource m_Resource;
+    SoundHandle* m_Sound = nullptr; // the clip's handle, when a test gives it one
+    int m_ReleaseCalls = 0;
+
+private:
+    WeakPtr<ISampleClip>::SharedData* m_Weak;
+};
+
+class SoundTest : public AudioManagerTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A 16-bit mono WAV of the samples at 48 kHz; its resource spans the whole file.
+    StreamedResource WriteWav(const char* name, const std::vector<float>& samples);
+    // Updates the sound manager and the kit until done() or 5 s pass.
+    template<class Done>
+    bool UpdateUntil(Done done);
+
+    SoundManager* m_Sounds = nullptr;
+    AudioManager* m_Audio = nullptr;
+    ScratchFolder m_Scratch;
+};
+
+bool UpdateSoundsOnce(SoundManager* sounds);
+// A saw of frames samples in -0.25..0.25 (period 200).
+std::vector<float> Ramp(int frames);
+
+template<class Done>
+bool SoundTest::UpdateUntil(Done done)
+{
+    for (int i = 0; i < 5000; ++i)
+    {
+        if (done())
+            return true;
+        UpdateSoundsOnce(m_Sounds);
+    }
+    return done();
+}
