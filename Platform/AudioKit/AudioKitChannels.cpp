@@ -1,4 +1,5 @@
 #include "Platform/AudioKit/AudioKitInternal.h"
+#include "Platform/AudioKit/AudioKitTestHooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -257,6 +258,7 @@ Result Channel::SetCallback(ChannelCallback callback)
 
 Result Channel::SetFrequency(float frequency)
 {
+    TestHooks::LogCall("Channel.SetFrequency %g", double(frequency));
     if (!std::isfinite(frequency))
         return ResultInvalidFloat;
     return SetParam(m_Id, [&](ChannelParams& p) { p.frequency = frequency; });
@@ -269,6 +271,7 @@ Result Channel::GetFrequency(float* frequency) const
 
 Result Channel::SetVolume(float volume)
 {
+    TestHooks::LogCall("Channel.SetVolume %g", double(volume));
     if (!std::isfinite(volume))
         return ResultInvalidFloat;
     return SetParam(m_Id, [&](ChannelParams& p) { p.volume = std::max(volume, 0.0f); });
@@ -281,6 +284,7 @@ Result Channel::GetVolume(float* volume) const
 
 Result Channel::SetPan(float pan)
 {
+    TestHooks::LogCall("Channel.SetPan %g", double(pan));
     if (!std::isfinite(pan))
         return ResultInvalidFloat;
     return SetParam(m_Id, [&](ChannelParams& p) { p.pan = std::clamp(pan, -1.0f, 1.0f); });
@@ -293,6 +297,7 @@ Result Channel::GetPan(float* pan) const
 
 Result Channel::Set3DPanLevel(float level)
 {
+    TestHooks::LogCall("Channel.Set3DPanLevel %g", double(level));
     if (!std::isfinite(level))
         return ResultInvalidFloat;
     return SetParam(m_Id, [&](ChannelParams& p) { p.panLevel = std::clamp(level, 0.0f, 1.0f); });
@@ -305,6 +310,7 @@ Result Channel::Get3DPanLevel(float* level) const
 
 Result Channel::SetPaused(bool paused)
 {
+    TestHooks::LogCall("Channel.SetPaused %d", int(paused));
     return WithChannel(m_Id, [&](SystemState& s, ChannelRecord& c, auto&) {
         c.paused = paused;
         // A pause the clock made is over once the caller says otherwise.
@@ -327,6 +333,7 @@ Result Channel::GetPaused(bool* paused) const
 
 Result Channel::SetMute(bool mute)
 {
+    TestHooks::LogCall("Channel.SetMute %d", int(mute));
     return SetParam(m_Id, [&](ChannelParams& p) { p.mute = mute; });
 }
 
@@ -337,6 +344,7 @@ Result Channel::GetMute(bool* mute) const
 
 Result Channel::SetPriority(int priority)
 {
+    TestHooks::LogCall("Channel.SetPriority %d", priority);
     if (priority < 0 || priority > 256)
         return ResultInvalidParam;
     return SetParam(m_Id, [&](ChannelParams& p) { p.priority = priority; });
@@ -349,6 +357,7 @@ Result Channel::GetPriority(int* priority) const
 
 Result Channel::SetMode(uint32_t mode)
 {
+    TestHooks::LogCall("Channel.SetMode 0x%x", mode);
     const uint32_t loops = mode & (ModeLoopOff | ModeLoopNormal | ModeLoopBidi);
     const uint32_t spaces = mode & (Mode2D | Mode3D);
     if ((loops & (loops - 1)) != 0 || spaces == (Mode2D | Mode3D))
@@ -369,6 +378,7 @@ Result Channel::GetMode(uint32_t* mode) const
 
 Result Channel::Set3DAttributes(const Vector3* position, const Vector3* velocity)
 {
+    TestHooks::LogCall("Channel.Set3DAttributes");
     if (!IsFinite(position) || !IsFinite(velocity))
         return ResultInvalidFloat;
     return SetParam(m_Id, [&](ChannelParams& p) {
@@ -392,6 +402,7 @@ Result Channel::Get3DAttributes(Vector3* position, Vector3* velocity) const
 
 Result Channel::Set3DMinMaxDistance(float minDistance, float maxDistance)
 {
+    TestHooks::LogCall("Channel.Set3DMinMaxDistance %g %g", double(minDistance), double(maxDistance));
     if (!std::isfinite(minDistance) || !std::isfinite(maxDistance))
         return ResultInvalidFloat;
     if (minDistance < 0.0f || maxDistance < minDistance)
@@ -415,6 +426,7 @@ Result Channel::Get3DMinMaxDistance(float* minDistance, float* maxDistance) cons
 
 Result Channel::Set3DSpread(float degrees)
 {
+    TestHooks::LogCall("Channel.Set3DSpread %g", double(degrees));
     if (!std::isfinite(degrees))
         return ResultInvalidFloat;
     // Clamped, as the sound layer counts on for a spread it buffered raw.
@@ -429,6 +441,7 @@ Result Channel::Get3DSpread(float* degrees) const
 
 Result Channel::SetChannelGroup(ChannelGroup group)
 {
+    TestHooks::LogCall("Channel.SetChannelGroup");
     if (group.Id().system != m_Id.system)
         return ResultInvalidHandle;
     return WithChannel(m_Id, [&](SystemState& s, ChannelRecord& c, auto&) {
@@ -450,6 +463,7 @@ Result Channel::GetChannelGroup(ChannelGroup* group) const
 
 Result Channel::SetDelay(int32_t delayType, uint32_t high, uint32_t low)
 {
+    TestHooks::LogCall("Channel.SetDelay %d %u %u", delayType, high, low);
     if (delayType < 0 || delayType >= DelayTypeCount)
         return ResultInvalidParam;
     return WithChannel(m_Id, [&](SystemState& s, ChannelRecord& c, auto&) {
@@ -482,6 +496,7 @@ Result Channel::GetDelay(int32_t delayType, uint32_t* high, uint32_t* low) const
 
 Result Channel::SetReverbProperties(const ReverbChannelProperties* properties)
 {
+    TestHooks::LogCall("Channel.SetReverbProperties");
     if (properties == nullptr)
         return ResultInvalidParam;
     return WithChannel(m_Id, [&](SystemState&, ChannelRecord& c, auto&) {
@@ -497,6 +512,7 @@ Result Channel::GetReverbProperties(ReverbChannelProperties* properties) const
 
 Result Channel::SetPosition(uint32_t position, uint32_t timeUnit)
 {
+    TestHooks::LogCall("Channel.SetPosition %u %u", position, timeUnit);
     if (!KnownUnit(timeUnit))
         return ResultInvalidParam;
     return WithChannel(m_Id, [&](SystemState& s, ChannelRecord& c, auto& held) {

@@ -22,8 +22,8 @@ struct TestDriver
 void Reset();
 
 // While on, each set-up call of a system (create, output, driver, speaker mode, DSP buffer,
-// software format and channels, callbacks, file system, plug-ins, init, close, release) adds
-// one line, such as "SetDSPBufferSize 512 4". TakeCallLog returns the lines and empties it.
+// software format and channels, callbacks, file system, plug-ins, init, close, release) and
+// each channel setter adds one line, such as "SetDSPBufferSize 512 4" or "Channel.SetMute 1". TakeCallLog returns the lines and empties it.
 void SetCallLogging(bool on);
 std::vector<std::string> TakeCallLog();
 

@@ -3,6 +3,7 @@
 #include "Modules/Audio/Public/sound/SoundChannel.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Modules/Audio/Public/sound/SoundTestSupport.h"
+#include "Platform/AudioKit/AudioKitTestHooks.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Runtime/TestSupport/Core/TestWatchdog.h"
 
@@ -40,7 +41,9 @@ TEST_F(SoundChannelInstanceTests, SettersOnALoadingSoundReachTheKitChannelWhenIt
     channel->setPriority(17);
     channel->setReverbProperties(&reverb);
     channel->SetLoop(true);
+    channel->SetPositionPCM(100);
     channel->m_SourceVolume = 0.25f;
+    AudioKit::TestHooks::TakeCallLog();
     bool flag = false;
     channel->isVirtual(&flag);
     EXPECT_TRUE(flag) << "pending: virtual";
@@ -53,6 +56,27 @@ TEST_F(SoundChannelInstanceTests, SettersOnALoadingSoundReachTheKitChannelWhenIt
 
     ASSERT_TRUE(UpdateUntil([&] { return bool(channel->GetFMODChannel()); }));
     AudioKit::Channel kit = channel->GetFMODChannel();
+    // The buffer in its fixed order, then the factors.
+    const std::vector<std::string> calls = CallsStartingWith(AudioKit::TestHooks::TakeCallLog(), "Channel.");
+    const std::vector<std::string> expected = {
+        "Channel.SetMute 1",
+        "Channel.SetMode 0x2",
+        "Channel.SetPosition 100 2",
+        "Channel.SetChannelGroup",
+        "Channel.SetPriority 17",
+        "Channel.SetReverbProperties",
+        "Channel.SetDelay 2 0 96000",
+        "Channel.Set3DAttributes",
+        "Channel.Set3DMinMaxDistance 2 30",
+        "Channel.Set3DSpread 400",
+        "Channel.SetVolume 0.25",
+        "Channel.SetFrequency 48000",
+        "Channel.SetPaused 1",
+        "Channel.SetPan 0",
+        "Channel.Set3DPanLevel 1",
+    };
+    ASSERT_GE(calls.size(), expected.size());
+    EXPECT_EQ(expected, std::vector<std::string>(calls.begin(), calls.begin() + std::ptrdiff_t(expected.size())));
     // Delay type 0 keeps its marks: it is never sent.
     const uint32_t typeZero = SoundChannelInstance::ParameterBuffer::kDelayHighFirst | SoundChannelInstance::ParameterBuffer::kDelayLowFirst;
     EXPECT_EQ(typeZero, channel->GetBuffer().marks) << "everything else sent";
