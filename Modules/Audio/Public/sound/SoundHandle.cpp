@@ -107,8 +107,6 @@ SoundChannel SoundHandle::CreateChannel(bool paused)
 
 int32_t SoundHandleAPI::GetLoadState() const
 {
-    if (this == nullptr)
-        return SoundHandle::None;
     return static_cast<const SoundHandle::Instance*>(this)->m_LoadState;
 }
 

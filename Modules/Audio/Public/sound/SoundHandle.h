@@ -14,7 +14,7 @@ class SoundHandle;
 class SoundHandleAPI
 {
 public:
-    // None for a handle without an instance.
+    // A handle without an instance has none to ask: its state is None.
     int32_t GetLoadState() const;
     // 0 unless Loaded.
     float GetLengthMS() const;

@@ -92,7 +92,10 @@ AudioKit::Result SoundManager::LoadFMODSound(SoundHandle::Instance** out, const 
         exinfo = &defaultInfo;
     }
     SoundHandle::Instance* instance = TRELM_NEW(SoundHandle::Instance, kMemAudio)(mode, clip);
-    exinfo->userData = &instance->m_UserData;
+    // A caller's own file hooks read their user data: that stays theirs (the sound gets the
+    // instance's record when it is registered).
+    if (exinfo->fileOpen == nullptr)
+        exinfo->userData = &instance->m_UserData;
     const int32_t clipID = clip != nullptr ? clip->GetClipInstanceID() : 0;
 
     const char* source = path;
