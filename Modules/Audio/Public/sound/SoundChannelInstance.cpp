@@ -107,9 +107,6 @@ SoundChannelInstance::SoundChannelInstance(const SoundHandle& handle, bool pause
 
 SoundChannelInstance::~SoundChannelInstance()
 {
-    if (m_AmbisonicDSP)
-        m_AmbisonicDSP.Release();
-    m_AmbisonicDSP = AudioKit::Dsp();
     m_ChannelNode.RemoveFromList();
     m_PendingNode.RemoveFromList();
     m_ManagerNode.RemoveFromList();
@@ -130,8 +127,6 @@ void SoundChannelInstance::SetFMODChannel(AudioKit::Channel channel)
     m_FMODChannel = channel;
     if (!channel)
         return;
-    if (m_AmbisonicDSP)
-        CHANNEL_CALL(channel.AddDSP(m_AmbisonicDSP, nullptr), "fmodchannel->addDSP(m_AmbisonicDSP)");
     CHANNEL_CALL(channel.SetUserData(&m_UserData), "fmodchannel->setUserData(&m_UserData)");
     CHANNEL_CALL(channel.SetCallback(&FMODChannelCallback), "fmodchannel->setCallback(FMODChannelCallback)");
     CHANNEL_CALL(channel.GetFrequency(&m_BaseFrequency), "fmodchannel->getFrequency(&m_BaseFrequency)");
@@ -166,9 +161,6 @@ void SoundChannelInstance::Stop()
 {
     if (!CheckSoundMainThread("void SoundChannelInstance::Stop()"))
         return;
-    if (m_AmbisonicDSP)
-        m_AmbisonicDSP.Release();
-    m_AmbisonicDSP = AudioKit::Dsp();
     if (!m_FMODChannel)
     {
         TRELM_DELETE(this, kMemAudio);

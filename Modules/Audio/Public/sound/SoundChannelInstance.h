@@ -127,7 +127,6 @@ private:
     SoundUserData m_UserData;
     AudioKit::Channel m_FMODChannel;
     SoundHandle m_SoundHandle;
-    AudioKit::Dsp m_AmbisonicDSP;
     WeakPtr<SoundChannelInstance>::SharedData* m_WeakData;
 };
 
