@@ -40,6 +40,8 @@ struct SoundBackgroundRead
     AudioKit::System* system = nullptr;
     SoundHandle::Instance* instance = nullptr;
     core::string path { kMemAudio };
+    // Taken when queued: the clip is the main thread's.
+    int32_t clipInstanceID = 0;
 };
 
 // ---- the handle ------------------------------------------------------------------------------
@@ -411,6 +413,7 @@ void SoundHandle::Instance::StartBackgroundRead(AudioKit::System* system, const 
     record->system = system;
     record->instance = this;
     record->path = path;
+    record->clipInstanceID = GetClipInstanceID();
     record->command.path = path;
     record->command.buffer = m_Data;
     record->command.size = size;
@@ -430,8 +433,7 @@ void SoundHandle::Instance::OnBackgroundReadDone(AsyncReadCommand& command, int3
 {
     SoundBackgroundRead* record = static_cast<SoundBackgroundRead*>(command.userData);
     Instance* instance = record->instance;
-    // The clip's weak record is counted by the instance; its target is read once for the log.
-    const int32_t clipID = instance->GetClipInstanceID();
+    const int32_t clipID = record->clipInstanceID;
     int32_t published = kReadDone;
     if (status != kAsyncReadDone)
     {

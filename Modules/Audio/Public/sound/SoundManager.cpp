@@ -182,20 +182,23 @@ SoundHandle SoundManager::IntegrateFMODSound(SoundHandle::Instance* instance, co
         }
         state = SoundHandle::Loaded;
     }
-    // A background read that failed before this registration stays failed.
-    if (instance->m_ReadState.load(std::memory_order_acquire) == SoundHandle::Instance::kReadFailed)
+    // A background read that failed before this registration stays failed; one still running
+    // owns the kit sound fields until it publishes.
+    const int32_t read = instance->m_ReadState.load(std::memory_order_acquire);
+    if (read == SoundHandle::Instance::kReadFailed)
         state = SoundHandle::Failed;
+    const bool kitSoundReadable = read != SoundHandle::Instance::kReadPending;
     instance->m_Flags = flags;
     instance->m_SubsoundIndex = subsoundIndex;
     instance->m_LoadState = state;
     instance->m_Resource.m_Source = resource.m_Source;
     instance->m_Resource.m_Offset = resource.m_Offset;
     instance->m_Resource.m_Size = resource.m_Size;
-    if (instance->m_Sound)
+    if (kitSoundReadable && instance->m_Sound)
         MANAGER_CALL(instance->m_Sound.SetUserData(&instance->m_UserData), "instance->m_Sound->setUserData(&instance->m_UserData)");
     (state == SoundHandle::Loaded ? m_LoadedInstances : m_LoadingInstances).push_back(instance->m_ManagerNode);
 
-    AudioKit::Sound kitSound = instance->m_FSB ? instance->m_FSB : instance->m_Sound;
+    AudioKit::Sound kitSound = !kitSoundReadable ? AudioKit::Sound() : instance->m_FSB ? instance->m_FSB : instance->m_Sound;
     ISampleClip* clip = instance->GetClip();
     if (kitSound && clip != nullptr && clip->GetCompressionFormat() == 7)
     {
