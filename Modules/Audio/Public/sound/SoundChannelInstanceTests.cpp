@@ -1,9 +1,11 @@
 #include "Modules/Audio/Public/sound/SoundChannelInstance.h"
 
 #include "Modules/Audio/Public/sound/SoundChannel.h"
+#include "Modules/Audio/Public/sound/SoundHandleInstance.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Modules/Audio/Public/sound/SoundTestSupport.h"
 #include "Platform/AudioKit/AudioKitTestHooks.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Runtime/TestSupport/Core/TestWatchdog.h"
 
@@ -209,4 +211,36 @@ TEST_F(SoundChannelInstanceTests, ASetterFromAnotherThreadIsRefused)
     ASSERT_EQ(1u, log.Count());
     EXPECT_EQ("Function FMOD_RESULT SoundChannelInstance::setMute(bool mute) may only be called from main thread!", log.Messages()[0]);
     EXPECT_FALSE(channel->GetBuffer().mute);
+}
+
+TEST_F(SoundChannelInstanceTests, ASeekTheStreamIsNotReadyForIsRetriedEachFrame)
+{
+    TestWatchdog watchdog("seek retry");
+    WriteWav("a.wav", Ramp(48000));
+    GatedFile file;
+    file.bytes = m_Scratch.Read("a.wav");
+    AudioKit::CreateSoundInfo info;
+    file.InstallIn(info);
+    const uint32_t streamMode = AudioKit::ModeCreateStream | AudioKit::ModeLoopOff;
+    AudioKit::Sound kitSound;
+    ASSERT_EQ(AudioKit::ResultOk, m_Audio->GetFMODSystem()->CreateSound("gated", streamMode, &info, &kitSound));
+    SoundHandle::Instance* adopted = new (TRELM_MALLOC_ALIGNED(kMemAudio, sizeof(SoundHandle::Instance), alignof(SoundHandle::Instance)))
+        SoundHandle::Instance(streamMode, nullptr);
+    adopted->m_Sound = kitSound;
+    SoundHandle handle = m_Sounds->GetHandleFromFMODSound(adopted, kSoundOneInstancePerChannel, nullptr);
+    ASSERT_EQ(SoundHandle::Loaded, handle->GetLoadState());
+    // The voice cannot decode while the disk holds its reads: the kit is not ready for a seek.
+    file.SetOpen(false);
+    SoundChannel channel = handle.CreateChannel(true);
+    ASSERT_TRUE(channel && channel->GetFMODChannel());
+    EXPECT_EQ(AudioKit::ResultOk, channel->SetPositionPCM(24000));
+    EXPECT_TRUE(channel->GetBuffer().Has(SoundChannelInstance::ParameterBuffer::kPositionPCM)) << "kept for a retry";
+    for (int frame = 0; frame < 5; ++frame)
+        UpdateSoundsOnce(m_Sounds);
+    EXPECT_TRUE(channel->GetBuffer().Has(SoundChannelInstance::ParameterBuffer::kPositionPCM)) << "still not ready";
+    file.SetOpen(true);
+    ASSERT_TRUE(UpdateUntil([&] { return !channel->GetBuffer().Has(SoundChannelInstance::ParameterBuffer::kPositionPCM); }));
+    uint32_t position = 0;
+    channel->GetFMODChannel().GetPosition(&position, AudioKit::TimeUnitPcm);
+    EXPECT_EQ(24000u, position);
 }

@@ -11,10 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <condition_variable>
-#include <cstring>
-#include <mutex>
 #include <thread>
 
 namespace
@@ -237,65 +233,17 @@ TEST_F(SoundManagerTests, ACallFromAnotherThreadIsRefused)
     EXPECT_EQ("Function SoundManager* GetSoundManager() may only be called from main thread!", log.Messages()[1]);
 }
 
-namespace
-{
-    // File hooks over one byte array whose reads wait until opened (a slow disk the kit's
-    // loader thread waits on).
-    struct GatedFile
-    {
-        std::string bytes;
-        std::mutex lock;
-        std::condition_variable opened;
-        bool open = false;
-        uint32_t position = 0;
-
-        void Open()
-        {
-            std::lock_guard<std::mutex> guard(lock);
-            open = true;
-            opened.notify_all();
-        }
-        static AudioKit::Result OpenHook(const char*, uint32_t* size, void** handle, void* userData)
-        {
-            GatedFile* file = static_cast<GatedFile*>(userData);
-            *size = uint32_t(file->bytes.size());
-            *handle = file;
-            return AudioKit::ResultOk;
-        }
-        static AudioKit::Result CloseHook(void*, void*) { return AudioKit::ResultOk; }
-        static AudioKit::Result ReadHook(void* handle, void* buffer, uint32_t size, uint32_t* bytesRead, void*)
-        {
-            GatedFile* file = static_cast<GatedFile*>(handle);
-            std::unique_lock<std::mutex> guard(file->lock);
-            file->opened.wait(guard, [file] { return file->open; });
-            const uint32_t count = std::min<uint32_t>(size, uint32_t(file->bytes.size()) - file->position);
-            std::memcpy(buffer, file->bytes.data() + file->position, count);
-            file->position += count;
-            *bytesRead = count;
-            return count < size ? AudioKit::ResultFileEndOfData : AudioKit::ResultOk;
-        }
-        static AudioKit::Result SeekHook(void* handle, uint32_t position, void*)
-        {
-            static_cast<GatedFile*>(handle)->position = position;
-            return AudioKit::ResultOk;
-        }
-    };
-}
-
 TEST_F(SoundManagerTests, AChannelTheKitDeferredOnALoadedSoundPlaysAtTheNextUpdate)
 {
     TestWatchdog watchdog("deferred channel");
     const StreamedResource resource = WriteWav("a.wav", Ramp(4800));
     GatedFile file;
     file.bytes = m_Scratch.Read("a.wav");
+    file.SetOpen(false);
     // A kit sound made elsewhere (as the audio manager makes download streams) that the kit is
     // still opening: adopted, it counts as loaded, and the kit answers its first play with 54.
     AudioKit::CreateSoundInfo info;
-    info.fileOpen = &GatedFile::OpenHook;
-    info.fileClose = &GatedFile::CloseHook;
-    info.fileRead = &GatedFile::ReadHook;
-    info.fileSeek = &GatedFile::SeekHook;
-    info.userData = &file;
+    file.InstallIn(info);
     AudioKit::Sound kitSound;
     ASSERT_EQ(AudioKit::ResultOk, m_Audio->GetFMODSystem()->CreateSound("gated", kSample | AudioKit::ModeNonBlocking, &info, &kitSound));
     SoundHandle::Instance* adopted = new (TRELM_MALLOC_ALIGNED(kMemAudio, sizeof(SoundHandle::Instance), alignof(SoundHandle::Instance)))
@@ -313,7 +261,7 @@ TEST_F(SoundManagerTests, AChannelTheKitDeferredOnALoadedSoundPlaysAtTheNextUpda
         EXPECT_TRUE(HasMessage(log, std::string("Streaming system overload -- deferring playback. FMOD Error: ") +
                                         AudioKit::ResultText(AudioKit::ResultNotReady)));
     }
-    file.Open();
+    file.SetOpen(true);
     TestLogCapture quiet;
     ASSERT_TRUE(UpdateUntil([&] { return bool(channel->GetFMODChannel()); })) << "retried from the loaded list";
     bool playing = false;

@@ -5,8 +5,10 @@
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -84,4 +86,54 @@ std::vector<float> Ramp(int frames)
     for (int i = 0; i < frames; ++i)
         samples[size_t(i)] = float(i % 200) / 400.0f - 0.25f;
     return samples;
+}
+
+void GatedFile::SetOpen(bool open)
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    m_Open = open;
+    m_Opened.notify_all();
+}
+
+void GatedFile::InstallIn(AudioKit::CreateSoundInfo& info)
+{
+    info.fileOpen = &OpenHook;
+    info.fileClose = &CloseHook;
+    info.fileRead = &ReadHook;
+    info.fileSeek = &SeekHook;
+    info.userData = this;
+}
+
+AudioKit::Result GatedFile::OpenHook(const char*, uint32_t* size, void** handle, void* userData)
+{
+    GatedFile* file = static_cast<GatedFile*>(userData);
+    *size = uint32_t(file->bytes.size());
+    *handle = file;
+    return AudioKit::ResultOk;
+}
+
+AudioKit::Result GatedFile::CloseHook(void*, void*)
+{
+    return AudioKit::ResultOk;
+}
+
+AudioKit::Result GatedFile::ReadHook(void* handle, void* buffer, uint32_t size, uint32_t* bytesRead, void*)
+{
+    GatedFile* file = static_cast<GatedFile*>(handle);
+    std::unique_lock<std::mutex> guard(file->m_Lock);
+    file->m_Opened.wait(guard, [file] { return file->m_Open; });
+    const uint32_t available = uint32_t(file->bytes.size()) - std::min<uint32_t>(file->m_Position, uint32_t(file->bytes.size()));
+    const uint32_t count = std::min(size, available);
+    std::memcpy(buffer, file->bytes.data() + file->m_Position, count);
+    file->m_Position += count;
+    *bytesRead = count;
+    return count < size ? AudioKit::ResultFileEndOfData : AudioKit::ResultOk;
+}
+
+AudioKit::Result GatedFile::SeekHook(void* handle, uint32_t position, void*)
+{
+    GatedFile* file = static_cast<GatedFile*>(handle);
+    std::lock_guard<std::mutex> guard(file->m_Lock);
+    file->m_Position = position;
+    return AudioKit::ResultOk;
 }

@@ -4,13 +4,39 @@
 
 #include "Modules/Audio/Public/AudioManagerTestFixture.h"
 #include "Modules/Audio/Public/sound/ISampleClip.h"
+#include "Platform/AudioKit/AudioKitTypes.h"
 #include "Runtime/Serialize/StreamedResource.h"
 #include "Runtime/TestSupport/Core/ScratchFolder.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <vector>
 
 class SoundManager;
+
+// A sound's own file hooks over one byte array whose reads wait while the gate is shut (a slow
+// disk the kit's loader thread waits on). Starts open.
+class GatedFile
+{
+public:
+    void SetOpen(bool open);
+    // Sets the four hooks and the user data of info.
+    void InstallIn(AudioKit::CreateSoundInfo& info);
+
+    std::string bytes;
+
+private:
+    static AudioKit::Result OpenHook(const char*, uint32_t* size, void** handle, void* userData);
+    static AudioKit::Result CloseHook(void*, void*);
+    static AudioKit::Result ReadHook(void* handle, void* buffer, uint32_t size, uint32_t* bytesRead, void*);
+    static AudioKit::Result SeekHook(void* handle, uint32_t position, void*);
+
+    std::mutex m_Lock;
+    std::condition_variable m_Opened;
+    bool m_Open = true;
+    uint32_t m_Position = 0;
+};
 
 class TestSampleClip : public ISampleClip
 {
