@@ -217,7 +217,7 @@ TEST_F(SoundChannelInstanceTests, ASeekTheStreamIsNotReadyForIsRetriedEachFrame)
 {
     TestWatchdog watchdog("seek retry");
     WriteWav("a.wav", Ramp(48000));
-    GatedFile file;
+    GatedFile& file = m_GatedFile;
     file.bytes = m_Scratch.Read("a.wav");
     AudioKit::CreateSoundInfo info;
     file.InstallIn(info);

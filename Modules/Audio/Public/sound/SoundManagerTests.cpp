@@ -237,7 +237,7 @@ TEST_F(SoundManagerTests, AChannelTheKitDeferredOnALoadedSoundPlaysAtTheNextUpda
 {
     TestWatchdog watchdog("deferred channel");
     const StreamedResource resource = WriteWav("a.wav", Ramp(4800));
-    GatedFile file;
+    GatedFile& file = m_GatedFile;
     file.bytes = m_Scratch.Read("a.wav");
     file.SetOpen(false);
     // A kit sound made elsewhere (as the audio manager makes download streams) that the kit is

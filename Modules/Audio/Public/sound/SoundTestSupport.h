@@ -75,6 +75,8 @@ protected:
     SoundManager* m_Sounds = nullptr;
     AudioManager* m_Audio = nullptr;
     ScratchFolder m_Scratch;
+    // Outlives the kit system (closed by TearDown), whose loader may still read it.
+    GatedFile m_GatedFile;
 };
 
 bool UpdateSoundsOnce(SoundManager* sounds);
