@@ -244,3 +244,39 @@ TEST_F(SoundChannelInstanceTests, ASeekTheStreamIsNotReadyForIsRetriedEachFrame)
     channel->GetFMODChannel().GetPosition(&position, AudioKit::TimeUnitPcm);
     EXPECT_EQ(24000u, position);
 }
+
+TEST_F(SoundChannelInstanceTests, AKitErrorIsLoggedWithItsCallText)
+{
+    SoundHandle handle = m_Sounds->GetHandle(WriteWav("a.wav", Ramp(4800)), -1, kChannelTestSample, 0, nullptr, false);
+    SoundChannel channel = handle.CreateChannel(true);
+    ASSERT_TRUE(channel);
+    // The kit voice goes behind the instance's back: every later call answers a stale handle.
+    AudioKit::Channel kit = channel->GetFMODChannel();
+    kit.SetCallback(nullptr);
+    kit.Stop();
+    const std::string stale = AudioKit::ResultText(AudioKit::ResultInvalidHandle);
+    struct Case
+    {
+        const char* text;
+        AudioKit::Result (*call)(SoundChannelInstance&);
+    } const cases[] = {
+        { "m_FMODChannel->setMute(mute)", [](SoundChannelInstance& c) { return c.setMute(true); } },
+        { "m_FMODChannel->setPriority(priority)", [](SoundChannelInstance& c) { return c.setPriority(3); } },
+        { "m_FMODChannel->set3DSpread(spread)", [](SoundChannelInstance& c) { return c.set3DSpread(10.0f); } },
+        { "m_FMODChannel->setDelay(delaytype, delayhi, delaylo)", [](SoundChannelInstance& c) { return c.setDelay(1, 0, 5); } },
+        { "m_FMODChannel->setMode(loop ? FMOD_LOOP_NORMAL : FMOD_LOOP_OFF)", [](SoundChannelInstance& c) { return c.SetLoop(true); } },
+        { "result", [](SoundChannelInstance& c) { return c.SetPositionPCM(10); } },
+    };
+    for (const Case& c : cases)
+    {
+        TestLogCapture log;
+        c.call(*channel.Get());
+        ASSERT_EQ(1u, log.Count()) << c.text;
+        const std::string& message = log.Messages()[0];
+        const std::string tail = std::string(" : Error executing ") + c.text + " (" + stale + ")";
+        EXPECT_EQ(0u, message.rfind("Modules/Audio/Public/sound/SoundChannel(", 0)) << message;
+        EXPECT_EQ(tail, message.substr(message.size() - std::min(message.size(), tail.size()))) << message;
+    }
+    EXPECT_TRUE(channel->GetBuffer().mute) << "the value stays stored";
+    channel->Stop();
+}

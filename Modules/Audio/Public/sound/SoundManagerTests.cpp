@@ -93,6 +93,14 @@ TEST_F(SoundManagerTests, DisposalOfUnreferencedAndLoadingSounds)
     ASSERT_TRUE(UpdateUntil([&] { return m_Sounds->CountLoaded() == 1; }));
     SoundHandle again = m_Sounds->GetHandle(resource, -1, kNonBlockingSample, 0, nullptr, false);
     EXPECT_EQ(dropped, again.GetInstance());
+    EXPECT_EQ(0, m_Sounds->CountDisposed());
+    // Without a live clip it belongs to the clip of its resource, whose unload disposes of it
+    // even while handles remain.
+    TestSampleClip clip;
+    clip.m_Resource = resource;
+    m_Sounds->UnloadClip(&clip);
+    EXPECT_EQ(nullptr, again.GetInstance());
+    EXPECT_EQ(0, m_Sounds->CountLoaded() + m_Sounds->CountDisposed());
 
     // Disposed during a background load: waits for the load, then goes.
     SoundHandle loading = m_Sounds->GetHandle(resource, -1, kBackgroundCompressed, 0, nullptr, false);
@@ -267,4 +275,17 @@ TEST_F(SoundManagerTests, AChannelTheKitDeferredOnALoadedSoundPlaysAtTheNextUpda
     bool playing = false;
     channel->isPlaying(&playing);
     EXPECT_TRUE(playing);
+}
+
+TEST_F(SoundManagerTests, AClipOfCompressionFormat7GetsItsLoopPoints)
+{
+    TestSampleClip clip;
+    clip.m_CompressionFormat = 7;
+    clip.m_Length = 0.5f;
+    SoundHandle handle = m_Sounds->GetHandle(WriteWav("a.wav", Ramp(48000)), -1, kSample, 0, &clip, false);
+    ASSERT_NE(nullptr, handle.GetInstance());
+    uint32_t start = 0, end = 0;
+    ASSERT_EQ(AudioKit::ResultOk, handle.GetInstance()->m_Sound.GetLoopPoints(&start, AudioKit::TimeUnitPcm, &end, AudioKit::TimeUnitPcm));
+    EXPECT_EQ(2112u, start);
+    EXPECT_EQ(2112u + 24000u, end);
 }

@@ -47,12 +47,14 @@ public:
     int32_t GetClipInstanceID() const override { return 4321; }
     const StreamedResource& GetClipResource() const override { return m_Resource; }
     bool HasLegacyData() const override { return false; }
-    int32_t GetCompressionFormat() const override { return 0; }
-    float GetLengthSeconds() const override { return 0.0f; }
+    int32_t GetCompressionFormat() const override { return m_CompressionFormat; }
+    float GetLengthSeconds() const override { return m_Length; }
     int32_t GetFrequency() const override { return 48000; }
     void ReleaseSoundIfSame(const SoundHandle& handle) override;
 
     StreamedResource m_Resource;
+    int32_t m_CompressionFormat = 0;
+    float m_Length = 0.0f;
     SoundHandle* m_Sound = nullptr; // the clip's handle, when a test gives it one
     int m_ReleaseCalls = 0;
 
