@@ -198,6 +198,24 @@ TEST_F(SoundChannelInstanceTests, VolumeAndPitchInTheRenderedOutput)
     }
     system->Update();
     EXPECT_FALSE(channel) << "the end callback destroyed the instance";
+
+    // Stopped between two mixes that part a block: nothing after the frame where it stopped.
+    SoundChannel stopped = handle.CreateChannel(true);
+    ASSERT_TRUE(stopped);
+    stopped->m_PanLevel = 0.0f;
+    stopped->m_StereoPan = -1.0f;
+    stopped->m_SourcePaused = false;
+    stopped->ApplyBufferedParameters();
+    ASSERT_EQ(AudioKit::ResultOk, system->MixFrames(700));
+    ASSERT_EQ(AudioKit::ResultOk, system->GetMixedFrames(&mixed, &frames, &channels));
+    ASSERT_EQ(700u, frames);
+    EXPECT_NEAR(samples[699], mixed[2 * 699], 1e-4f);
+    stopped->Stop();
+    EXPECT_FALSE(stopped) << "destroyed inside the stop";
+    ASSERT_EQ(AudioKit::ResultOk, system->MixFrames(324));
+    ASSERT_EQ(AudioKit::ResultOk, system->GetMixedFrames(&mixed, &frames, &channels));
+    for (uint32_t n = 0; n < frames; ++n)
+        ASSERT_EQ(0.0f, mixed[2 * n]) << "frame " << 700 + n;
 }
 
 TEST_F(SoundChannelInstanceTests, ASetterFromAnotherThreadIsRefused)
