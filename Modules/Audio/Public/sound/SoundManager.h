@@ -4,6 +4,8 @@
 // starts channels that waited for their sound and disposes of sounds nobody references. The
 // audio manager makes the one manager when its kit system starts and destroys it when the
 // system closes. Main thread only, but for LoadFMODSound (the loading thread may call it).
+// The kit-named parts (LoadFMODSound, m_FSB, the call texts of the error lines) keep the sound
+// layer's names; the kit behind them is the project's own (Platform/AudioKit).
 
 #include "Modules/Audio/Public/sound/SoundHandle.h"
 #include "Platform/AudioKit/AudioKitTypes.h"
