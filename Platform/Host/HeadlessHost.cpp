@@ -19,8 +19,14 @@ void ApplyHostScreenOptions(const HostOptions& options)
     UIScreen::hostSetSafeAreaInsets(options.safeArea);
 }
 
+void HeadlessHost::openURLRequested(const char* url)
+{
+    if (m_LogURLs)
+        PrintOpenedURL(url);
+}
+
 HeadlessHost::HeadlessHost(const HostOptions& options, double ticksPerSecond, HostInputReplay* replay)
-    : m_FrameLimit(options.frames), m_Replay(replay)
+    : m_FrameLimit(options.frames), m_Replay(replay), m_LogURLs(options.logURLs)
 {
     HostOptions screenOptions = options;
     if (replay != nullptr)

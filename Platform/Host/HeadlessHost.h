@@ -24,6 +24,7 @@ public:
     void deliverPendingEvents() override;
     bool keepRunning() override;
     void frameDone() override { ++m_Frames; }
+    void openURLRequested(const char* url) override;
 
     long framesDone() const { return m_Frames; }
     // Empty unless the capture folder could not be made.
@@ -35,6 +36,7 @@ private:
     long m_FrameLimit;
     long m_Frames = 0;
     HostInputReplay* m_Replay;
+    bool m_LogURLs;
     std::string m_CaptureError;
 };
 

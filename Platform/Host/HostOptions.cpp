@@ -53,6 +53,12 @@ namespace
     }
 }
 
+void PrintOpenedURL(const char* url)
+{
+    std::printf("open URL: %s\n", url);
+    std::fflush(stdout);
+}
+
 bool TakeHostOptions(int& argc, char** argv, HostOptions& options, std::string& error)
 {
     std::vector<char*> kept;
@@ -67,6 +73,11 @@ bool TakeHostOptions(int& argc, char** argv, HostOptions& options, std::string& 
         if (i > 0 && std::strcmp(argument, "--headless") == 0)
         {
             parsed.headless = true;
+            continue;
+        }
+        if (i > 0 && std::strcmp(argument, "--log-urls") == 0)
+        {
+            parsed.logURLs = true;
             continue;
         }
         // Boot options take one dash: a "--" word that is no host option is a misspelt one.

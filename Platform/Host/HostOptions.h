@@ -11,6 +11,8 @@
 //   --capture <folder>        (headless) presented frames as <folder>/frame-NNNNNN.png
 //   --device <machine>        the device model played ("iPad6,7"; default $TRELM_DEVICE, else
 //                             "iPhone10,3"): its density, orientations and stylus
+//   --log-urls                prints each address the application asks to open ("open URL:
+//                             <address>" on standard output); nothing is ever opened
 // Main thread, before anything else.
 
 #include "Platform/UIKit/UIGeometry.h"
@@ -31,7 +33,11 @@ struct HostOptions
     std::string replay;   // empty: no replay
     std::string capture;  // empty: no capture
     std::string device;   // empty: the default device
+    bool logURLs = false;
 };
+
+// The --log-urls line of one address.
+void PrintOpenedURL(const char* url);
 
 // Removes the host options from argv (argc shrinks, argv[argc] stays null) and fills options.
 // False with error set (argv unchanged then) for an unknown "--" option (boot options have one

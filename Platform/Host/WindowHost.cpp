@@ -79,7 +79,7 @@ WindowHost* WindowHost::Open(const HostOptions& options, const char* title, std:
         SDL_DisableScreenSaver();
     else
         SDL_EnableScreenSaver();
-    return new WindowHost(window, options.frames, windowOptions.screenScale, std::move(recorder));
+    return new WindowHost(window, options.frames, windowOptions.screenScale, options.logURLs, std::move(recorder));
 }
 
 void WindowHost::idleTimerChanged(bool disabled)
@@ -90,9 +90,15 @@ void WindowHost::idleTimerChanged(bool disabled)
         SDL_EnableScreenSaver();
 }
 
-WindowHost::WindowHost(SDL_Window* window, long frameLimit, double scale, std::unique_ptr<HostInputRecorder> recorder)
-    : m_Window(window), m_FrameLimit(frameLimit), m_Scale(scale), m_Recorder(std::move(recorder))
+WindowHost::WindowHost(SDL_Window* window, long frameLimit, double scale, bool logURLs, std::unique_ptr<HostInputRecorder> recorder)
+    : m_Window(window), m_FrameLimit(frameLimit), m_Scale(scale), m_LogURLs(logURLs), m_Recorder(std::move(recorder))
 {
+}
+
+void WindowHost::openURLRequested(const char* url)
+{
+    if (m_LogURLs)
+        PrintOpenedURL(url);
 }
 
 WindowHost::~WindowHost()

@@ -37,6 +37,7 @@ public:
     void frameDone() override { ++m_Frames; }
     void waitForEvents(double seconds) override;
     void idleTimerChanged(bool disabled) override;
+    void openURLRequested(const char* url) override;
 
     long framesDone() const { return m_Frames; }
     // The recording could not be written: the run ends.
@@ -46,7 +47,7 @@ public:
     bool closed() const { return m_Closed; }
 
 private:
-    WindowHost(SDL_Window* window, long frameLimit, double scale, std::unique_ptr<HostInputRecorder> recorder);
+    WindowHost(SDL_Window* window, long frameLimit, double scale, bool logURLs, std::unique_ptr<HostInputRecorder> recorder);
     void HandleWindowEvent(const SDL_Event& event);
     void HandleMouse(const SDL_Event& event);
     void HandleFinger(const SDL_Event& event);
@@ -58,6 +59,7 @@ private:
     SDL_Window* m_Window;
     long m_FrameLimit;
     double m_Scale; // window pixels per point
+    bool m_LogURLs;
     long m_Frames = 0;
     bool m_Closed = false;
     std::unique_ptr<HostInputRecorder> m_Recorder;

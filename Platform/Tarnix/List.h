@@ -43,6 +43,14 @@ public:
 
     int32_t Count() const { return m_Size; }
     int32_t Capacity() const { return m_Items ? m_Items->GetLength() : 0; }
+    // The core library's Capacity setter: below the count raises ArgumentOutOfRangeException.
+    void SetCapacity(int32_t capacity)
+    {
+        if (capacity < m_Size)
+            RaiseArgumentOutOfRange("value");
+        if (capacity != Capacity())
+            Reallocate(capacity);
+    }
 
     T& operator[](int32_t index)
     {
@@ -135,8 +143,10 @@ private:
     void Grow(int32_t minimum)
     {
         int32_t capacity = Capacity() == 0 ? 4 : Capacity() * 2;
-        if (capacity < minimum)
-            capacity = minimum;
+        Reallocate(capacity < minimum ? minimum : capacity);
+    }
+    void Reallocate(int32_t capacity)
+    {
         ArrayOf<T>* items = ArrayOf<T>::New(capacity);
         if (!items)
             RaiseNew(OutOfMemoryException::StaticClass(), "Out of memory.");

@@ -137,6 +137,13 @@ void UIApplication::hostTerminate()
     Post(UIApplicationWillTerminateNotification, this);
 }
 
+bool UIApplication::openURL(const char* url)
+{
+    if (s_Host != nullptr && url != nullptr)
+        s_Host->openURLRequested(url);
+    return false;
+}
+
 bool UIApplication::hostOpenURL(const char* url)
 {
     if (m_Delegate == nullptr || m_Terminated || url == nullptr)

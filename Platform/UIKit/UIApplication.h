@@ -73,6 +73,8 @@ public:
     // The application's idle timer changed: a host with a screen saver holds it off while
     // disabled.
     virtual void idleTimerChanged(bool disabled) { (void)disabled; }
+    // The application asked to open an address; nothing is opened.
+    virtual void openURLRequested(const char* url) { (void)url; }
 };
 
 class UIApplication : public NSObject
@@ -84,8 +86,9 @@ public:
     UIApplicationState applicationState() const { return m_State; }
     bool isIgnoringInteractionEvents() const { return false; }
     void setStatusBarHidden(bool) {}
-    // There is no other application to open a URL in.
-    bool openURL(const char*) { return false; }
+    // There is no other application to open a URL in: the host is told of the address (it may
+    // record it) and the answer is false.
+    bool openURL(const char* url);
     // While true the screen does not dim or lock (the host's screen saver is held off).
     bool isIdleTimerDisabled() const { return m_IdleTimerDisabled; }
     void setIdleTimerDisabled(bool disabled);

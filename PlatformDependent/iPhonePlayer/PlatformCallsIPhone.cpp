@@ -7,7 +7,21 @@
 #include "PlatformDependent/iPhonePlayer/TimeSinceStartup.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneAlert.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
+#include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+#include "Platform/DeviceInfo/DeviceGeneration.h"
+#include "Platform/UIKit/UIApplication.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
+
+#include <string>
+
+namespace
+{
+    // The application object hands the address to the host; nothing is opened.
+    void IPhoneOpenURL(PlatformText url)
+    {
+        UIApplication::sharedApplication()->openURL(std::string(url.data, url.size).c_str());
+    }
+}
 
 void InstallIPhonePlatformCalls()
 {
@@ -17,6 +31,9 @@ void InstallIPhonePlatformCalls()
     calls.displays.framerateChanged = &TrelmNotifyFramerateChange;
     calls.screen.width = &GetHostScreenWidth;
     calls.screen.height = &GetHostScreenHeight;
+    calls.screen.dpi = &TrelmGetScreenDPI;
+    calls.screen.orientation = &TrelmGetScreenOrientation;
+    calls.application.openURL = &IPhoneOpenURL;
     calls.alerts.show = &IPhoneShowAlert;
     calls.clock.secondsSinceStartup = &GetTimeSinceStartup;
     calls.touches.count = &IPhoneGetTouchCount;

@@ -6,6 +6,7 @@
 // signatures to the registration check (InternalCallRegistrationTests.cpp).
 #include "Runtime/Export/BindAllInternalCalls.h"
 
+#include "Runtime/Export/Application/ApplicationExport.h"
 #include "Runtime/Export/Debug/DebugExport.h"
 #include "Runtime/Export/Grid/GridLayoutExport.h"
 #include "Runtime/Export/Input/InputExport.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Export/SceneManager/AsyncOperationExport.h"
 #include "Runtime/Export/SceneManager/SceneManagerExport.h"
 #include "Runtime/Export/Scripting/GameObjectExport.h"
+#include "Runtime/Export/Screen/ScreenExport.h"
 #include "Runtime/Export/Scripting/MonoBehaviourExport.h"
 #include "Runtime/Export/Time/TimeExport.h"
 #include "Runtime/Export/Transform/TransformExport.h"
@@ -37,6 +39,8 @@ namespace
         &GetPlayerPrefsBindings,
         &GetTimeBindings,
         &GetDebugBindings,
+        &GetApplicationBindings,
+        &GetScreenBindings,
     };
 }
 

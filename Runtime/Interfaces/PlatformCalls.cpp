@@ -49,6 +49,22 @@ void PlatformShowAlert(const char* title, const char* message, const char* butto
         s_Calls.alerts.show(title, message, button);
 }
 
+float PlatformScreenDpi()
+{
+    return s_Calls.screen.dpi != nullptr ? s_Calls.screen.dpi() : 0.0f;
+}
+
+int PlatformScreenOrientation()
+{
+    return s_Calls.screen.orientation != nullptr ? s_Calls.screen.orientation() : 0;
+}
+
+void PlatformOpenURL(PlatformText url)
+{
+    if (s_Calls.application.openURL != nullptr)
+        s_Calls.application.openURL(url);
+}
+
 double PlatformSecondsSinceStartup()
 {
     if (s_Calls.clock.secondsSinceStartup != nullptr)

@@ -25,6 +25,10 @@ struct PlatformScreenCalls
     // The main screen's size in pixels.
     int (*width)() = nullptr;
     int (*height)() = nullptr;
+    // Dots per inch of the main screen.
+    float (*dpi)() = nullptr;
+    // The current orientation (1 portrait, 2 upside down, 3 landscape left, 4 landscape right).
+    int (*orientation)() = nullptr;
 };
 
 struct PlatformAlertCalls
@@ -84,6 +88,12 @@ struct PlatformPreferenceCalls
     bool (*sync)() = nullptr;
 };
 
+struct PlatformApplicationCalls
+{
+    // Script code asked to open the address (UTF-8). Nothing comes back.
+    void (*openURL)(PlatformText url) = nullptr;
+};
+
 struct PlatformCalls
 {
     PlatformDisplayCalls displays;
@@ -93,6 +103,7 @@ struct PlatformCalls
     PlatformTouchCalls touches;
     PlatformGameCenterCalls gameCenter;
     PlatformPreferenceCalls preferences;
+    PlatformApplicationCalls application;
 };
 
 void SetPlatformCalls(const PlatformCalls& calls);
@@ -106,7 +117,12 @@ bool PlatformIsDisplayActive(int displayIndex);
 void PlatformFramerateChanged(int framesPerSecond);
 int PlatformScreenWidth();
 int PlatformScreenHeight();
+// 0 without the calls (no density known, orientation unknown).
+float PlatformScreenDpi();
+int PlatformScreenOrientation();
 void PlatformShowAlert(const char* title, const char* message, const char* button);
+// Without the call the address goes nowhere.
+void PlatformOpenURL(PlatformText url);
 double PlatformSecondsSinceStartup();
 int PlatformTouchCount();
 bool PlatformGetTouch(int n, NativeTouch* destination);

@@ -1,5 +1,5 @@
-// With the engine's own script images, whose "Application" methods are still placeholders: the
-// player's calls into them must neither log a NotImplementedException nor call a quit off.
+// With the engine's own script images: the player's calls into the script Application, with no
+// script callbacks registered, log nothing and do not call a quit off.
 #include "Runtime/Player/ApplicationScriptCalls.h"
 
 #include "Runtime/Player/PlayerLoop.h"
@@ -21,7 +21,7 @@ namespace
         return Scripting::IsPlaceholderMethod(GetCoreScriptingClasses().GetMethod(slot));
     }
 
-    struct ApplicationPlaceholderTests : ::testing::Test
+    struct ApplicationScriptCallsTests : ::testing::Test
     {
         void SetUp() override
         {
@@ -31,19 +31,20 @@ namespace
     };
 }
 
-TEST_F(ApplicationPlaceholderTests, TheScriptMethodsOfTheCoreTableArePlaceholdersHereAndTheRealOnesAreNot)
+TEST_F(ApplicationScriptCallsTests, TheApplicationMethodsOfTheCoreTableAreRealOnes)
 {
     const int slots[] = {CoreScriptingClassSlot::kApplication_Internal_ApplicationWantsToQuit, CoreScriptingClassSlot::kApplication_Internal_ApplicationQuit,
                          CoreScriptingClassSlot::kApplication_InvokeFocusChanged, CoreScriptingClassSlot::kApplication_CallLowMemory,
                          CoreScriptingClassSlot::kApplication_InvokeOnBeforeRender};
     for (int slot : slots)
-        EXPECT_TRUE(IsPlaceholderSlot(slot)) << slot;
+        EXPECT_FALSE(IsPlaceholderSlot(slot)) << slot;
+    EXPECT_TRUE(IsPlaceholderSlot(CoreScriptingClassSlot::kScriptingUtility_IsManagedCodeWorking));
     EXPECT_FALSE(IsPlaceholderSlot(CoreScriptingClassSlot::kAsyncOperation_InvokeCompletionEvent));
     EXPECT_FALSE(IsPlaceholderSlot(CoreScriptingClassSlot::kTrelmSynchronizationContext_ExecuteTasks));
     EXPECT_FALSE(Scripting::IsPlaceholderMethod(nullptr));
 }
 
-TEST_F(ApplicationPlaceholderTests, FocusLowMemoryAndQuitSkipThePlaceholdersAndTheQuitGoesOn)
+TEST_F(ApplicationScriptCallsTests, FocusLowMemoryAndQuitWithoutCallbacksLogNothingAndTheQuitGoesOn)
 {
     TestLogCapture log;
     const ApplicationScriptCalls& calls = GetApplicationScriptCalls();
@@ -55,8 +56,8 @@ TEST_F(ApplicationPlaceholderTests, FocusLowMemoryAndQuitSkipThePlaceholdersAndT
     EXPECT_EQ(std::vector<std::string>(), log.Messages());
 }
 
-// The frame's before-render hook reaches the same kind of placeholder once per frame.
-TEST_F(ApplicationPlaceholderTests, TheBeforeRenderHookSkipsItsPlaceholder)
+// The frame's before-render hook runs the empty before-render list once per frame.
+TEST_F(ApplicationScriptCallsTests, TheBeforeRenderHookRunsTheEmptyListQuietly)
 {
     PlayerLoopFunctionTable& table = GetPlayerLoopFunctionTable();
     const PlayerLoopFunctionTable saved = table;

@@ -111,13 +111,13 @@ TEST_F(HostStartUp, FindsTheWholeCoreTableAndPreparesTheScriptSide)
     EXPECT_EQ(TrelmEngine::Transform::StaticClass(), manager->GetScriptingClass("TrelmEngine.dll", "TrelmEngine", "Transform"));
 
     // A method the engine calls back whose script API is not built raises into the slot.
-    ScriptingInvocation lowMemory(table.GetMethod(kApplication_CallLowMemory));
-    lowMemory.logException = false;
+    ScriptingInvocation pending(table.GetMethod(kScriptingUtility_IsManagedCodeWorking));
+    pending.logException = false;
     ScriptingExceptionPtr exception = nullptr;
-    lowMemory.Invoke(&exception);
+    pending.Invoke(&exception);
     ASSERT_NE(nullptr, exception);
     EXPECT_EQ(Tarnix::NotImplementedException::StaticClass(), exception->GetClass());
-    EXPECT_EQ("TrelmEngine.Application::CallLowMemory is not implemented yet", std::string(Scripting::StringToCoreString(exception->GetMessage()).c_str()));
+    EXPECT_EQ("TrelmEngine.ScriptingUtility::IsManagedCodeWorking is not implemented yet", std::string(Scripting::StringToCoreString(exception->GetMessage()).c_str()));
 }
 
 // The bridge's exception text comes from the core module's stack-trace utility: the innermost

@@ -32,6 +32,12 @@ void RecordLogException(Tarnix::Exception* exception, Tarnix::Object*)
     GetRecorded().loggedExceptions.push_back(std::string(exception->GetClass()->GetName()) + ": " + ScriptingTest::Utf8(exception->GetMessage()));
 }
 
+void RecordLog(int32_t type, int32_t, Tarnix::String* message, Tarnix::Object* context)
+{
+    GetRecorded().loggedMessages.push_back(std::to_string(type) + "|" + ScriptingTest::Utf8(message) + "|" +
+                                           (context != nullptr ? context->GetClass()->GetName() : "(null)"));
+}
+
 void RecordNativeHandler(Tarnix::String* type, Tarnix::String* message, Tarnix::String* trace)
 {
     GetRecorded().nativeHandlerCalls.push_back(ScriptingTest::Utf8(type) + "|" + ScriptingTest::Utf8(message) + "|" + ScriptingTest::Utf8(trace));
@@ -52,6 +58,7 @@ Recorded& GetRecorded()
 void BindRecordingInternalCalls()
 {
     AddInternalCallObserver(&ObserveInternalCall);
+    BindInternalCall("TrelmEngine.DebugLogHandler::Internal_Log", reinterpret_cast<const void*>(&RecordLog));
     BindInternalCall("TrelmEngine.DebugLogHandler::Internal_LogException", reinterpret_cast<const void*>(&RecordLogException));
     BindInternalCall("TrelmEngine.UnhandledExceptionHandler::iOSNativeUnhandledExceptionHandler",
                      reinterpret_cast<const void*>(&RecordNativeHandler));

@@ -1,7 +1,7 @@
 #pragma once
 // What the engine script tests record: the internal calls start-up registered, and the calls
-// of the two internal calls these tests bind (the engine's exception log and the platform's
-// unhandled-exception handler), as text.
+// of the internal calls these tests bind (the engine's message and exception logs and the
+// platform's unhandled-exception handler), as text.
 #include <string>
 #include <vector>
 
@@ -11,6 +11,7 @@ struct Recorded
 {
     std::vector<std::string> internalCallNames;   // in registration order
     std::vector<std::string> loggedExceptions;    // "<class>: <message>", in logging order
+    std::vector<std::string> loggedMessages;      // "<type>|<message>|<context class or (null)>"
     std::vector<std::string> nativeHandlerCalls;  // "<type>|<message>|<trace>", "(null)" for null
 };
 Recorded& GetRecorded();

@@ -2,8 +2,11 @@
 
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Export/InternalCallBindings.h"
+#include "Runtime/Export/Marshalling/Marshalling.h"
 #include "Runtime/Export/Marshalling/StringArgument.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Threads/CurrentThread.h"
 
@@ -20,19 +23,44 @@ namespace
     constexpr int32_t kScriptingRecord = 0x4000;
     constexpr int32_t kOptionNoStackTrace = 1;
 
+    // The context counts only on the main thread.
+    int32_t ContextInstanceID(ScriptingObjectPtr context)
+    {
+        return context != nullptr && IsMainThread() ? Scripting::GetInstanceIDFromScriptWrapper(context) : 0;
+    }
+
     void Bind_DebugLogHandler_Internal_Log(int32_t logType, int32_t options, ScriptingStringPtr message, ScriptingObjectPtr context)
     {
         Marshalling::StringArgument text(message);
         int32_t mode = ModeOfLogType(logType) | kScriptingRecord;
         if ((options & kOptionNoStackTrace) != 0)
             mode |= LogMode::kDontAttachStackTrace;
-        const int32_t instanceID = context != nullptr && IsMainThread() ? Scripting::GetInstanceIDFromScriptWrapper(context) : 0;
-        DebugStringToFile(text.ToCoreString().c_str(), "Runtime/Export/Debug/Debug.bindings", 48, mode, instanceID);
+        DebugStringToFile(text.ToCoreString().c_str(), "Runtime/Export/Debug/Debug.bindings", 48, mode, ContextInstanceID(context));
+    }
+
+    void Bind_DebugLogHandler_Internal_LogException(ScriptingExceptionPtr exception, ScriptingObjectPtr context)
+    {
+        if (exception != nullptr)
+            Scripting::LogException(exception, ContextInstanceID(context), nullptr, true);
+    }
+
+    // The player draws no debug lines.
+    void Bind_Debug_DrawLine_Injected(const void*, const void*, const void*, float, Marshalling::ScriptingBool) {}
+
+    Marshalling::ScriptingBool Bind_Debug_get_isDebugBuild()
+    {
+        const BuildSettings* settings = GetBuildSettingsPtr();
+        return settings != nullptr && settings->isDebugBuild;
     }
 
     const InternalCallBinding kDebugBindings[] = {
         {"TrelmEngine.DebugLogHandler::Internal_Log(TrelmEngine.LogType,TrelmEngine.LogOption,System.String,TrelmEngine.Object)",
          BindingFunction(&Bind_DebugLogHandler_Internal_Log)},
+        {"TrelmEngine.DebugLogHandler::Internal_LogException(System.Exception,TrelmEngine.Object)",
+         BindingFunction(&Bind_DebugLogHandler_Internal_LogException)},
+        {"TrelmEngine.Debug::DrawLine_Injected(TrelmEngine.Vector3&,TrelmEngine.Vector3&,TrelmEngine.Color&,System.Single,System.Boolean)",
+         BindingFunction(&Bind_Debug_DrawLine_Injected)},
+        {"TrelmEngine.Debug::get_isDebugBuild()", BindingFunction(&Bind_Debug_get_isDebugBuild)},
     };
 
     const InternalCallBindingTable kDebugBindingTable = {"Runtime/Export/Debug/DebugExport", kDebugBindings, sizeof(kDebugBindings) / sizeof(kDebugBindings[0])};

@@ -1,7 +1,7 @@
 #pragma once
-// The internal call through which the script API's default log handler writes a formatted
-// message to the engine log, with the script's log type and the context object. Any thread; the
-// context counts only on the main thread.
+// The internal calls through which the script API's default log handler writes a formatted
+// message or an exception to the engine log, with the context object (any thread; the context
+// counts only on the main thread), the debug lines (ignored) and the development-build flag.
 
 struct InternalCallBindingTable;
 

@@ -65,13 +65,6 @@ void RegisterPendingCoreModule(Tarnix::Image* core)
     PendingMethod(aPIUpdaterRuntimeHelpers, "GetObsoleteTypeRedirection");
     // TrelmEngine
     Pending(core, "TrelmEngine", "AnimationCurve", systemObject);
-    Class* application = Pending(core, "TrelmEngine", "Application", systemObject);
-    PendingMethod(application, "Internal_ApplicationWantsToQuit");
-    PendingMethod(application, "CallLogCallback");
-    PendingMethod(application, "CallLowMemory");
-    PendingMethod(application, "Internal_ApplicationQuit");
-    PendingMethod(application, "InvokeFocusChanged");
-    PendingMethod(application, "InvokeOnBeforeRender");
     Pending(core, "TrelmEngine", "AssemblyIsEditorAssembly", attribute);
     Class* attributeHelperEngine = Pending(core, "TrelmEngine", "AttributeHelperEngine", systemObject);
     PendingMethod(attributeHelperEngine, "CheckIsEditorScript");
@@ -308,14 +301,8 @@ void RegisterPendingCoreModule(Tarnix::Image* core)
     PendingMethod(supportedRenderingFeatures, "IsMixedLightingModeSupportedByRef");
     // TrelmEngine
     Pending(core, "TrelmEngine", "RequireComponent", attribute);
-    Pending(core, "TrelmEngine", "Resolution", systemObject);
     Pending(core, "TrelmEngine", "ResourceRequest", asyncOperation);
     Pending(core, "TrelmEngine", "RuntimeInitializeOnLoadMethodAttribute", attribute);
-    // TrelmEngine.SceneManagement
-    Class* sceneManager = Pending(core, "TrelmEngine.SceneManagement", "SceneManager", systemObject);
-    PendingMethod(sceneManager, "Internal_ActiveSceneChanged");
-    PendingMethod(sceneManager, "Internal_SceneLoaded");
-    PendingMethod(sceneManager, "Internal_SceneUnloaded");
     // TrelmEngine.Scripting
     Pending(core, "TrelmEngine.Scripting", "PreserveAttribute", attribute);
     // TrelmEngine

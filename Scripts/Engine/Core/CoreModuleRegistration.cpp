@@ -1,5 +1,7 @@
 #include "Scripts/Engine/Core/CoreModuleRegistration.h"
 
+#include "Scripts/Engine/Core/Application.h"
+#include "Scripts/Engine/Core/Assert.h"
 #include "Scripts/Engine/Core/AsyncOperation.h"
 #include "Scripts/Engine/Core/BindingAttributes.h"
 #include "Scripts/Engine/Core/Bounds.h"
@@ -15,6 +17,9 @@
 #include "Scripts/Engine/Core/Quaternion.h"
 #include "Scripts/Engine/Core/Random.h"
 #include "Scripts/Engine/Core/Rect.h"
+#include "Scripts/Engine/Core/Resources.h"
+#include "Scripts/Engine/Core/SceneManager.h"
+#include "Scripts/Engine/Core/Screen.h"
 #include "Scripts/Engine/Core/StackTraceUtility.h"
 #include "Scripts/Engine/Core/TextAsset.h"
 #include "Scripts/Engine/Core/Time.h"
@@ -41,6 +46,7 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterVectorIntTypes(coreModule);
     RegisterQuaternion(coreModule);
     RegisterColor(coreModule);
+    RegisterDebugLines(coreModule);
     RegisterBounds(coreModule);
     RegisterRect(coreModule);
     RegisterMatrix4x4(coreModule);
@@ -48,6 +54,11 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterEngineObjectMembers(coreModule);
     RegisterTransformMembers(coreModule);
     RegisterAsyncOperation(coreModule);
+    RegisterAssertions(coreModule);
+    RegisterApplication(coreModule);
+    RegisterSceneManagement(coreModule);
+    RegisterResources(coreModule);
+    RegisterScreen(coreModule);
     RegisterTextAsset(coreModule);
     RegisterInput(coreModule);
     RegisterTime(coreModule);

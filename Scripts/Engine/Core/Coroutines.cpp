@@ -72,15 +72,29 @@ WaitForSeconds* WaitForSeconds::New(float seconds)
     return wait;
 }
 
+namespace
+{
+// The subclass's override of the base's abstract boolean property; a null exception slot lets
+// what the property raises go on to the scheduler.
+bool InvokeOverriddenProperty(Tarnix::Object* instance, const Tarnix::Method* abstractProperty)
+{
+    const Tarnix::Method* property = Tarnix::GetVirtualMethod(instance->GetClass(), abstractProperty);
+    if (property == nullptr || property == abstractProperty)
+        Tarnix::RaiseNew(Tarnix::MissingMethodException::StaticClass(), "the yield instruction does not say whether it waits");
+    return Tarnix::UnboxAs<bool>(Tarnix::Invoke(property, instance, nullptr, nullptr));
+}
+} // namespace
+
 bool EnumeratorYieldInstruction::MoveNext()
 {
     static const Tarnix::Method* s_IsWaiting = StaticClass()->FindOwnMethod("get_isWaiting", 0);
-    const Tarnix::Method* isWaiting = Tarnix::GetVirtualMethod(GetClass(), s_IsWaiting);
-    if (isWaiting == nullptr || isWaiting == s_IsWaiting)
-        Tarnix::RaiseNew(Tarnix::MissingMethodException::StaticClass(), "the yield instruction has no get_isWaiting");
-    // A null exception slot lets what the property raises go on to the scheduler.
-    Tarnix::Object* result = Tarnix::Invoke(isWaiting, this, nullptr, nullptr);
-    return Tarnix::UnboxAs<bool>(result);
+    return InvokeOverriddenProperty(this, s_IsWaiting);
+}
+
+bool CustomYieldInstruction::MoveNext()
+{
+    static const Tarnix::Method* s_KeepWaiting = StaticClass()->FindOwnMethod("get_keepWaiting", 0);
+    return InvokeOverriddenProperty(this, s_KeepWaiting);
 }
 
 void WaitForRealSeconds::Ctor(float time)
@@ -160,6 +174,12 @@ void RegisterCoroutines(Tarnix::Image* core)
         .Method("get_Current", &EnumeratorYieldInstruction::GetCurrent, kOverride)
         .Method("Reset", &EnumeratorYieldInstruction::Reset, kOverride)
         .AbstractMethod<bool()>("get_isWaiting");
+    ClassBuilder<CustomYieldInstruction>(core, "TrelmEngine", "CustomYieldInstruction", TypeAttributes::Public | TypeAttributes::Abstract)
+        .Interface<IEnumerator>()
+        .Method("MoveNext", &CustomYieldInstruction::MoveNext, kOverride)
+        .Method("get_Current", &CustomYieldInstruction::GetCurrent, kOverride)
+        .Method("Reset", &CustomYieldInstruction::Reset, kOverride)
+        .AbstractMethod<bool()>("get_keepWaiting");
     ClassBuilder<WaitForRealSeconds>(core, "TrelmEngine", "WaitForRealSeconds")
         .Field("duration", &WaitForRealSeconds::m_Duration, FieldAttributes::Private)
         .Field("endTime", &WaitForRealSeconds::m_EndTime, FieldAttributes::Private)

@@ -66,6 +66,18 @@ public:
     void Reset() {}
 };
 
+// The script-defined yield value: each step answers the subclass's get_keepWaiting (script
+// dispatch); the current value is always null. The class is abstract.
+class CustomYieldInstruction : public Tarnix::Object
+{
+    TARNIX_CLASS(CustomYieldInstruction, Tarnix::Object)
+public:
+    // Raises what get_keepWaiting raises.
+    bool MoveNext();
+    Tarnix::Object* GetCurrent() { return nullptr; }
+    void Reset() {}
+};
+
 // Waits for real seconds, whatever the time scale. Idle while m_EndTime is -1; the first
 // isWaiting starts a wait, and the first one at or past its end answers false and makes it idle
 // again, so one object serves wait after wait. A duration changed during a wait applies to the

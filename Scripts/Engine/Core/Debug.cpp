@@ -6,8 +6,10 @@
 #include "Platform/Tarnix/Invocation.h"
 #include "Platform/Tarnix/PendingMetadata.h"
 #include "Platform/Tarnix/String.h"
+#include "Scripts/Engine/Core/Color.h"
 #include "Scripts/Engine/Core/InvariantText.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/Core/VectorTypes.h"
 
 #include <new>
 
@@ -19,6 +21,29 @@ Tarnix::InternalCallSite<void(LogType, LogOption, Tarnix::String*, Tarnix::Objec
     "TrelmEngine.DebugLogHandler::Internal_Log(TrelmEngine.LogType,TrelmEngine.LogOption,System.String,TrelmEngine.Object)");
 Tarnix::InternalCallSite<void(Tarnix::Exception*, Tarnix::Object*)> s_InternalLogException(
     "TrelmEngine.DebugLogHandler::Internal_LogException(System.Exception,TrelmEngine.Object)");
+Tarnix::InternalCallSite<void(Vector3*, Vector3*, Color*, float, bool)> s_DrawLine(
+    "TrelmEngine.Debug::DrawLine_Injected(TrelmEngine.Vector3&,TrelmEngine.Vector3&,TrelmEngine.Color&,System.Single,System.Boolean)");
+Tarnix::InternalCallSite<bool()> s_GetIsDebugBuild("TrelmEngine.Debug::get_isDebugBuild()");
+
+// The text of a message object: a placeholder word for null, else its invariant-culture text.
+Tarnix::String* MessageText(Tarnix::Object* message)
+{
+    Tarnix::String* text = message != nullptr ? InvariantText::Format("{0}", {message}) : Tarnix::String::New("Null");
+    if (text == nullptr)
+        throw std::bad_alloc();
+    return text;
+}
+
+Tarnix::ArrayOf<Tarnix::Object*>* Arguments(std::initializer_list<Tarnix::Object*> values)
+{
+    auto* arguments = Tarnix::ArrayOf<Tarnix::Object*>::New(static_cast<int32_t>(values.size()));
+    if (arguments == nullptr)
+        throw std::bad_alloc();
+    int32_t index = 0;
+    for (Tarnix::Object* value : values)
+        Tarnix::Collector::StoreReference(&arguments->Data()[index++], value);
+    return arguments;
+}
 
 // The handler interface's operation of that slot, dispatched on the handler's class; what the
 // handler raises goes on to the caller.
@@ -89,12 +114,20 @@ void Logger::Log(LogType type, Tarnix::Object* message, Tarnix::Object* context)
 {
     if (!IsLogTypeAllowed(type))
         return;
-    Tarnix::String* text = message != nullptr ? InvariantText::Format("{0}", {message}) : Tarnix::String::New("Null");
-    auto* arguments = Tarnix::ArrayOf<Tarnix::Object*>::New(1);
-    if (text == nullptr || arguments == nullptr)
-        throw std::bad_alloc();
-    Tarnix::Collector::StoreReference(&arguments->Data()[0], static_cast<Tarnix::Object*>(text));
-    CallHandlerLogFormat(m_LogHandler, type, context, Tarnix::String::New("{0}"), arguments);
+    CallHandlerLogFormat(m_LogHandler, type, context, Tarnix::String::New("{0}"), Arguments({MessageText(message)}));
+}
+
+void Logger::LogTagged(LogType type, Tarnix::String* tag, Tarnix::Object* message)
+{
+    if (!IsLogTypeAllowed(type))
+        return;
+    CallHandlerLogFormat(m_LogHandler, type, nullptr, Tarnix::String::New("{0}: {1}"), Arguments({tag, MessageText(message)}));
+}
+
+void Logger::LogFormat(LogType type, Tarnix::Object* context, Tarnix::String* format, Tarnix::ArrayOf<Tarnix::Object*>* arguments)
+{
+    if (IsLogTypeAllowed(type))
+        CallHandlerLogFormat(m_LogHandler, type, context, format, arguments);
 }
 
 void Logger::LogException(Tarnix::Exception* exception, Tarnix::Object* context)
@@ -119,15 +152,31 @@ Logger* Debug::GetLogger()
     return s_Logger;
 }
 
-void Debug::LogWarning(Tarnix::Object* message, Tarnix::Object* context)
+void Debug::Log(Tarnix::Object* message, Tarnix::Object* context) { LoggerOrRaise()->Log(LogType::Log, message, context); }
+void Debug::LogFormat(Tarnix::String* format, Tarnix::ArrayOf<Tarnix::Object*>* arguments) { LoggerOrRaise()->LogFormat(LogType::Log, format, arguments); }
+void Debug::LogFormatWithContext(Tarnix::Object* context, Tarnix::String* format, Tarnix::ArrayOf<Tarnix::Object*>* arguments)
 {
-    LoggerOrRaise()->Log(LogType::Warning, message, context);
+    LoggerOrRaise()->LogFormat(LogType::Log, context, format, arguments);
 }
+void Debug::LogWarning(Tarnix::Object* message, Tarnix::Object* context) { LoggerOrRaise()->Log(LogType::Warning, message, context); }
+void Debug::LogWarningFormat(Tarnix::String* format, Tarnix::ArrayOf<Tarnix::Object*>* arguments) { LoggerOrRaise()->LogFormat(LogType::Warning, format, arguments); }
+void Debug::LogWarningFormatWithContext(Tarnix::Object* context, Tarnix::String* format, Tarnix::ArrayOf<Tarnix::Object*>* arguments)
+{
+    LoggerOrRaise()->LogFormat(LogType::Warning, context, format, arguments);
+}
+void Debug::LogError(Tarnix::Object* message, Tarnix::Object* context) { LoggerOrRaise()->Log(LogType::Error, message, context); }
+void Debug::LogErrorFormat(Tarnix::String* format, Tarnix::ArrayOf<Tarnix::Object*>* arguments) { LoggerOrRaise()->LogFormat(LogType::Error, format, arguments); }
+void Debug::LogErrorFormatWithContext(Tarnix::Object* context, Tarnix::String* format, Tarnix::ArrayOf<Tarnix::Object*>* arguments)
+{
+    LoggerOrRaise()->LogFormat(LogType::Error, context, format, arguments);
+}
+void Debug::LogAssertion(Tarnix::Object* message) { LoggerOrRaise()->Log(LogType::Assert, message); }
 
-void Debug::LogError(Tarnix::Object* message)
-{
-    LoggerOrRaise()->Log(LogType::Error, message);
-}
+void Debug::DrawLine(Vector3 start, Vector3 end, Color color) { DrawLine(start, end, color, 0.0f, true); }
+void Debug::DrawLine(Vector3 start, Vector3 end, Color color, float duration, bool depthTest) { s_DrawLine(&start, &end, &color, duration, depthTest); }
+void Debug::DrawRay(Vector3 start, Vector3 direction, Color color) { DrawRay(start, direction, color, 0.0f, true); }
+void Debug::DrawRay(Vector3 start, Vector3 direction, Color color, float duration, bool depthTest) { DrawLine(start, start + direction, color, duration, depthTest); }
+bool Debug::GetIsDebugBuild() { return s_GetIsDebugBuild(); }
 
 void Debug::LogException(Tarnix::Exception* exception)
 {
@@ -159,6 +208,16 @@ void RegisterDebug(Tarnix::Image* coreModule)
     ClassBuilder<ILogHandler>(coreModule, "TrelmEngine", "ILogHandler")
         .AbstractMethod<void(LogType, Tarnix::Object*, String*, ArrayOf<Tarnix::Object*>*)>("LogFormat")
         .AbstractMethod<void(Exception*, Tarnix::Object*)>("LogException");
+    ClassBuilder<ILogger>(coreModule, "TrelmEngine", "ILogger")
+        .Interface<ILogHandler>()
+        .AbstractMethod<Tarnix::Object*()>("get_logHandler")
+        .AbstractMethod<void(LogType, Tarnix::Object*)>("Log")
+        .AbstractMethod<void(LogType, Tarnix::Object*, Tarnix::Object*)>("Log")
+        .AbstractMethod<void(Tarnix::Object*)>("Log")
+        .AbstractMethod<void(String*, Tarnix::Object*)>("Log")
+        .AbstractMethod<void(String*, Tarnix::Object*)>("LogWarning")
+        .AbstractMethod<void(String*, Tarnix::Object*)>("LogError")
+        .AbstractMethod<void(LogType, String*, ArrayOf<Tarnix::Object*>*)>("LogFormat");
     ClassBuilder<DebugLogHandler>(coreModule, "TrelmEngine", "DebugLogHandler")
         .Method("LogFormat", &DebugLogHandler::LogFormat)
         .Method("LogException", &DebugLogHandler::LogException)
@@ -176,15 +235,45 @@ void RegisterDebug(Tarnix::Image* coreModule)
         .Method("IsLogTypeAllowed", &Logger::IsLogTypeAllowed)
         .Method("Log", RegistrationHelpers::Member<Logger, void(LogType, Tarnix::Object*, Tarnix::Object*)>(&Logger::Log))
         .Method("Log", RegistrationHelpers::Member<Logger, void(LogType, Tarnix::Object*)>(&Logger::Log))
-        .Method("LogException", &Logger::LogException);
+        .Method("Log", RegistrationHelpers::Member<Logger, void(Tarnix::Object*)>(&Logger::Log))
+        .Method("Log", RegistrationHelpers::Member<Logger, void(String*, Tarnix::Object*)>(&Logger::Log))
+        .Method("LogWarning", &Logger::LogWarning)
+        .Method("LogError", &Logger::LogError)
+        .Method("LogFormat", RegistrationHelpers::Member<Logger, void(LogType, String*, ArrayOf<Tarnix::Object*>*)>(&Logger::LogFormat))
+        .Method("LogFormat", RegistrationHelpers::Member<Logger, void(LogType, Tarnix::Object*, String*, ArrayOf<Tarnix::Object*>*)>(&Logger::LogFormat))
+        .Method("LogException", &Logger::LogException)
+        .Interface<ILogHandler>()
+        .Interface<ILogger>();
     ClassBuilder<Debug>(coreModule, "TrelmEngine", "Debug", kStaticClass)
         .StaticField("s_Logger", &Debug::s_Logger, FieldAttributes::Private | FieldAttributes::Static)
         .TypeInitializer<&Debug::Cctor>()
         .Method("get_logger", &Debug::GetLogger)
-        .Method("LogWarning", &Debug::LogWarning)
-        .Method("LogError", &Debug::LogError)
+        .Method("Log", RegistrationHelpers::Static<void(Tarnix::Object*)>(&Debug::Log))
+        .Method("Log", RegistrationHelpers::Static<void(Tarnix::Object*, Tarnix::Object*)>(&Debug::Log))
+        .Method("LogFormat", &Debug::LogFormat)
+        .Method("LogFormat", &Debug::LogFormatWithContext)
+        .Method("LogWarning", RegistrationHelpers::Static<void(Tarnix::Object*)>(&Debug::LogWarning))
+        .Method("LogWarning", RegistrationHelpers::Static<void(Tarnix::Object*, Tarnix::Object*)>(&Debug::LogWarning))
+        .Method("LogWarningFormat", &Debug::LogWarningFormat)
+        .Method("LogWarningFormat", &Debug::LogWarningFormatWithContext)
+        .Method("LogError", RegistrationHelpers::Static<void(Tarnix::Object*)>(&Debug::LogError))
+        .Method("LogError", RegistrationHelpers::Static<void(Tarnix::Object*, Tarnix::Object*)>(&Debug::LogError))
+        .Method("LogErrorFormat", &Debug::LogErrorFormat)
+        .Method("LogErrorFormat", &Debug::LogErrorFormatWithContext)
+        .Method("LogAssertion", &Debug::LogAssertion)
+        .Method("get_isDebugBuild", &Debug::GetIsDebugBuild)
         .Method("LogException", &Debug::LogException)
         .Method("LogException", &Debug::LogExceptionWithContext)
         .Method("CallOverridenDebugHandler", &Debug::CallOverridenDebugHandler);
+}
+
+void RegisterDebugLines(Tarnix::Image*)
+{
+    using namespace Tarnix;
+    ClassBuilder<Debug>::Extend(Debug::StaticClass())
+        .Method("DrawLine", RegistrationHelpers::Static<void(Vector3, Vector3, Color)>(&Debug::DrawLine))
+        .Method("DrawLine", RegistrationHelpers::Static<void(Vector3, Vector3, Color, float, bool)>(&Debug::DrawLine))
+        .Method("DrawRay", RegistrationHelpers::Static<void(Vector3, Vector3, Color)>(&Debug::DrawRay))
+        .Method("DrawRay", RegistrationHelpers::Static<void(Vector3, Vector3, Color, float, bool)>(&Debug::DrawRay));
 }
 } // namespace TrelmEngine

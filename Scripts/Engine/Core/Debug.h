@@ -1,15 +1,17 @@
 #pragma once
-// TrelmEngine.Debug and its logger, as far as the engine and the script API call them: the
-// static logger around the default handler, messages of a type with a context through the
-// logger's filter and the handler's formatted LogFormat, the warning and error messages the
-// script API logs, exception logging through the handler interface, and
-// CallOverridenDebugHandler, through which the engine offers an exception to a handler a script
-// installed. The other message members come with the logging script API.
+// TrelmEngine.Debug and its logger: the static logger around the default handler, messages of
+// every type with or without a context through the logger's filter and the handler's formatted
+// LogFormat, exception logging through the handler interface, debug lines (which the player does
+// not draw), and CallOverridenDebugHandler, through which the engine offers an exception to a
+// handler a script installed.
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/Exception.h"
 
 namespace TrelmEngine
 {
+struct Color;
+struct Vector3;
+
 enum class LogType : int32_t
 {
     Error = 0,
@@ -31,6 +33,14 @@ TARNIX_ENUM(LogOption)
 struct ILogHandler
 {
     TARNIX_INTERFACE(ILogHandler)
+};
+
+// Extends ILogHandler; operations in slot order: get_logHandler, Log(type, message),
+// Log(type, message, context), Log(message), Log(tag, message), LogWarning(tag, message),
+// LogError(tag, message), LogFormat(type, format, arguments).
+struct ILogger
+{
+    TARNIX_INTERFACE(ILogger)
 };
 
 class DebugLogHandler : public Tarnix::Object
@@ -62,6 +72,15 @@ public:
     // null). A null handler raises NullReferenceException then.
     void Log(LogType type, Tarnix::Object* message, Tarnix::Object* context);
     void Log(LogType type, Tarnix::Object* message) { Log(type, message, nullptr); }
+    void Log(Tarnix::Object* message) { Log(LogType::Log, message, nullptr); }
+    // "<tag>: <message>" when the type passes.
+    void LogTagged(LogType type, Tarnix::String* tag, Tarnix::Object* message);
+    void Log(Tarnix::String* tag, Tarnix::Object* message) { LogTagged(LogType::Log, tag, message); }
+    void LogWarning(Tarnix::String* tag, Tarnix::Object* message) { LogTagged(LogType::Warning, tag, message); }
+    void LogError(Tarnix::String* tag, Tarnix::Object* message) { LogTagged(LogType::Error, tag, message); }
+    // When the type passes: the handler's LogFormat as given.
+    void LogFormat(LogType type, Tarnix::Object* context, Tarnix::String* format, Tarnix::ArrayOf<Tarnix::Object*>* arguments);
+    void LogFormat(LogType type, Tarnix::String* format, Tarnix::ArrayOf<Tarnix::Object*>* arguments) { LogFormat(type, nullptr, format, arguments); }
     // The handler's LogException when logging is enabled; no type filter.
     void LogException(Tarnix::Exception* exception, Tarnix::Object* context);
 
@@ -76,10 +95,30 @@ class Debug : public Tarnix::Object
 
 public:
     static Logger* GetLogger();
+    // A null logger raises NullReferenceException in each of these.
+    static void Log(Tarnix::Object* message) { Log(message, nullptr); }
+    static void Log(Tarnix::Object* message, Tarnix::Object* context);
+    static void LogFormat(Tarnix::String* format, Tarnix::ArrayOf<Tarnix::Object*>* arguments);
+    static void LogFormatWithContext(Tarnix::Object* context, Tarnix::String* format, Tarnix::ArrayOf<Tarnix::Object*>* arguments);
+    static void LogWarning(Tarnix::Object* message) { LogWarning(message, nullptr); }
     static void LogWarning(Tarnix::Object* message, Tarnix::Object* context);
-    static void LogError(Tarnix::Object* message);
+    static void LogWarningFormat(Tarnix::String* format, Tarnix::ArrayOf<Tarnix::Object*>* arguments);
+    static void LogWarningFormatWithContext(Tarnix::Object* context, Tarnix::String* format, Tarnix::ArrayOf<Tarnix::Object*>* arguments);
+    static void LogError(Tarnix::Object* message) { LogError(message, nullptr); }
+    static void LogError(Tarnix::Object* message, Tarnix::Object* context);
+    static void LogErrorFormat(Tarnix::String* format, Tarnix::ArrayOf<Tarnix::Object*>* arguments);
+    static void LogErrorFormatWithContext(Tarnix::Object* context, Tarnix::String* format, Tarnix::ArrayOf<Tarnix::Object*>* arguments);
+    static void LogAssertion(Tarnix::Object* message);
     static void LogException(Tarnix::Exception* exception);
     static void LogExceptionWithContext(Tarnix::Exception* exception, Tarnix::Object* context);
+
+    // The player draws no debug lines: the engine takes them and ignores them.
+    static void DrawLine(Vector3 start, Vector3 end, Color color);
+    static void DrawLine(Vector3 start, Vector3 end, Color color, float duration, bool depthTest);
+    static void DrawRay(Vector3 start, Vector3 direction, Color color);
+    static void DrawRay(Vector3 start, Vector3 direction, Color color, float duration, bool depthTest);
+    // The development-build flag of the build settings.
+    static bool GetIsDebugBuild();
     // False while the default handler is installed; otherwise hands the exception to the
     // script's handler and answers true.
     static bool CallOverridenDebugHandler(Tarnix::Exception* exception, Tarnix::Object* context);
@@ -90,4 +129,6 @@ public:
 
 // ILogHandler, then the handler, logger and Debug.
 void RegisterDebug(Tarnix::Image* coreModule);
+// Debug's line members, once the vector and colour types are registered.
+void RegisterDebugLines(Tarnix::Image* coreModule);
 } // namespace TrelmEngine

@@ -4,6 +4,7 @@
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/String.h"
 #include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
+#include "Scripts/Engine/Core/Assert.h"
 #include "Scripts/Engine/EngineScriptsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -118,4 +119,95 @@ TEST(DebugTests, TheLoggerFilterAllowsTypesUpToItsLevelAndExceptionsUnlessSwitch
         EXPECT_EQ(c.error, logger->IsLogTypeAllowed(TrelmEngine::LogType::Error));
         EXPECT_EQ(c.exception, logger->IsLogTypeAllowed(TrelmEngine::LogType::Exception));
     }
+}
+
+namespace
+{
+std::vector<std::string>& FreshLoggedMessages()
+{
+    std::vector<std::string>& logged = EngineScriptsTest::GetRecorded().loggedMessages;
+    logged.clear();
+    return logged;
+}
+
+Tarnix::ArrayOf<Tarnix::Object*>* LogArgs(std::initializer_list<Tarnix::Object*> values)
+{
+    auto* array = Tarnix::ArrayOf<Tarnix::Object*>::New(static_cast<int32_t>(values.size()));
+    int32_t index = 0;
+    for (Tarnix::Object* value : values)
+        array->Data()[index++] = value;
+    return array;
+}
+
+Tarnix::String* LogText(const char* text)
+{
+    return Tarnix::String::New(text);
+}
+} // namespace
+
+TEST(DebugTests, EachLevelReachesTheEngineLogWithItsTypeTextAndContext)
+{
+    LoggerState restore;
+    std::vector<std::string>& logged = FreshLoggedMessages();
+    Tarnix::Object* context = LogText("context");
+    Debug::Log(LogText("a message"), context);
+    Debug::LogWarning(LogText("a warning"), context);
+    Debug::LogError(LogText("an error"), context);
+    Debug::LogAssertion(LogText("an assertion"));
+    Debug::Log(nullptr);
+    Debug::LogFormatWithContext(context, LogText("{0} of {1}"), LogArgs({LogText("one"), LogText("two")}));
+    Debug::LogWarningFormat(LogText("[{0}]"), LogArgs({LogText("w")}));
+    Debug::LogErrorFormatWithContext(context, LogText("e{0}"), LogArgs({LogText("!")}));
+    Debug::GetLogger()->LogWarning(LogText("Board"), LogText("tagged"));
+    EXPECT_EQ((std::vector<std::string>{"3|a message|String", "2|a warning|String", "0|an error|String", "1|an assertion|(null)",
+                                        "3|Null|(null)", "3|one of two|String", "2|[w]|(null)", "0|e!|String", "2|Board: tagged|(null)"}),
+              logged);
+}
+
+TEST(DebugTests, AWarningFilterDropsLogsAndKeepsWarningsErrorsAndExceptions)
+{
+    LoggerState restore;
+    std::vector<std::string>& logged = FreshLoggedMessages();
+    std::vector<std::string>& exceptions = EngineScriptsTest::GetRecorded().loggedExceptions;
+    exceptions.clear();
+    Debug::GetLogger()->SetFilterLogType(TrelmEngine::LogType::Warning);
+    Debug::Log(LogText("dropped"));
+    Debug::LogFormat(LogText("dropped {0}"), LogArgs({LogText("too")}));
+    Debug::LogWarning(LogText("kept"));
+    Debug::LogError(LogText("kept too"));
+    Debug::LogException(Tarnix::Exception::FromName("System", "InvalidOperationException", "thrown"));
+    EXPECT_EQ((std::vector<std::string>{"2|kept|(null)", "0|kept too|(null)"}), logged);
+    EXPECT_EQ((std::vector<std::string>{"InvalidOperationException: thrown"}), exceptions);
+}
+
+TEST(DebugTests, TheDefaultHandlerRefusesANullFormatOrArgumentArray)
+{
+    LoggerState restore;
+    std::vector<std::string>& logged = FreshLoggedMessages();
+    EXPECT_EQ(Tarnix::ArgumentNullException::StaticClass(), ScriptingTest::RaisedClass([] { Debug::LogFormat(nullptr, LogArgs({})); }));
+    EXPECT_EQ(Tarnix::ArgumentNullException::StaticClass(), ScriptingTest::RaisedClass([] { Debug::LogFormat(LogText("{0}"), nullptr); }));
+    EXPECT_TRUE(logged.empty());
+}
+
+TEST(DebugTests, AFailedAssertionLogsAnAssertOrRaisesWhenAskedTo)
+{
+    using namespace TrelmEngine::Assertions;
+    LoggerState restore;
+    std::vector<std::string>& logged = FreshLoggedMessages();
+    Assert::Fail(LogText("broken"), LogText("while loading"));
+    Assert::Fail(nullptr, nullptr);
+    Assert::AreEqual(3, 3);
+    Assert::AreEqual(3, 4);
+    ASSERT_EQ(3u, logged.size());
+    EXPECT_EQ("1|while loading\nbroken|(null)", logged[0]);
+    EXPECT_EQ("1|Assertion failed|(null)", logged[1]);
+    EXPECT_EQ("1|Assertion failure. Values are not equal.\nExpected: 4 == 3|(null)", logged[2]);
+
+    Assert::s_RaiseExceptions = true;
+    auto* raised = ScriptingTest::RaisedAs<AssertionException>([] { Assert::Fail(LogText("broken"), LogText("detail")); });
+    Assert::s_RaiseExceptions = false;
+    ASSERT_NE(nullptr, raised);
+    EXPECT_EQ("broken\ndetail", ScriptingTest::Utf8(raised->GetFullMessage()));
+    EXPECT_EQ("broken", ScriptingTest::Utf8(AssertionException::New(LogText("broken"), nullptr)->GetFullMessage()));
+    EXPECT_EQ(3u, logged.size());
 }

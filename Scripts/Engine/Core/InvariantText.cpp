@@ -19,7 +19,6 @@ namespace TrelmEngine
 {
 namespace
 {
-using Tarnix::Object;
 using Tarnix::String;
 
 // Index and alignment stop below this, as the class library's formatting does: a hostile
@@ -182,13 +181,13 @@ void AppendString(std::u16string& out, String* text)
 }
 
 template<class V>
-bool IsBoxed(Object* argument)
+bool IsBoxed(Tarnix::Object* argument)
 {
     return argument->GetClass() == Tarnix::ClassOf<V>();
 }
 
 template<class V>
-V ValueOf(Object* argument)
+V ValueOf(Tarnix::Object* argument)
 {
     return *static_cast<V*>(Tarnix::Unbox(argument));
 }
@@ -199,7 +198,7 @@ void AppendIntegerOf(std::u16string& out, I value, const std::u16string& format)
     AppendInteger(out, static_cast<int64_t>(value), static_cast<std::make_unsigned_t<I>>(value), ParseSpecifier(format));
 }
 
-void AppendArgument(std::u16string& out, Object* argument, const std::u16string& format)
+void AppendArgument(std::u16string& out, Tarnix::Object* argument, const std::u16string& format)
 {
     if (!argument)
         return;
@@ -257,7 +256,7 @@ void SkipSpaces(const char16_t* text, size_t length, size_t& at)
         ++at;
 }
 
-String* Compose(const char16_t* text, size_t length, Object* const* args, int32_t argCount)
+String* Compose(const char16_t* text, size_t length, Tarnix::Object* const* args, int32_t argCount)
 {
     std::u16string out;
     size_t at = 0;
@@ -334,9 +333,9 @@ String* Compose(const char16_t* text, size_t length, Object* const* args, int32_
 }
 
 template<class V>
-Object* BoxOrThrow(V value)
+Tarnix::Object* BoxOrThrow(V value)
 {
-    Object* box = Tarnix::Box(value);
+    Tarnix::Object* box = Tarnix::Box(value);
     if (!box)
         throw std::bad_alloc();
     return box;

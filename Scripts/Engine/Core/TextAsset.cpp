@@ -27,6 +27,7 @@ void RegisterTextAsset(Tarnix::Image* core)
     using namespace Tarnix;
     ClassBuilder<TextAsset>(core, "TrelmEngine", "TextAsset")
         .Method("get_text", &TextAsset::GetText, MethodAttributes::Public | MethodAttributes::SpecialName)
-        .Method("get_bytes", &TextAsset::GetBytes, MethodAttributes::Public | MethodAttributes::SpecialName);
+        .Method("get_bytes", &TextAsset::GetBytes, MethodAttributes::Public | MethodAttributes::SpecialName)
+        .Method("ToString", &TextAsset::ToString, MethodAttributes::Public | MethodAttributes::Virtual);
 }
 } // namespace TrelmEngine

@@ -22,6 +22,7 @@ public:
     // A destroyed asset raises NullReferenceException.
     Tarnix::String* GetText();
     Tarnix::ArrayOf<uint8_t>* GetBytes();
+    Tarnix::String* ToString() override { return GetText(); }
 };
 
 void RegisterTextAsset(Tarnix::Image* coreModule);
