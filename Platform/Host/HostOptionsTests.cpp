@@ -34,7 +34,7 @@ namespace
 TEST(HostOptionsTests, HostOptionsLeaveArgvAndTheRestStaysInOrder)
 {
     const Parsed parsed = Take({ "player", "-batchmode", "--headless", "--bundle", "/tmp/b", "-x", "--frames", "12", "--screen", "414x896@3",
-        "--safe-area", "44,34,0,0", "--capture", "/tmp/frames", "--device", "iPad6,7", "last" });
+        "--safe-area", "44,34,0,0", "--capture", "/tmp/frames", "--device", "iPad6,7", "--log-urls", "last" });
     ASSERT_TRUE(parsed.ok) << parsed.error;
     EXPECT_EQ((std::vector<std::string>{ "player", "-batchmode", "-x", "last" }), parsed.rest);
     EXPECT_TRUE(parsed.options.headless);
@@ -48,6 +48,7 @@ TEST(HostOptionsTests, HostOptionsLeaveArgvAndTheRestStaysInOrder)
     EXPECT_EQ(34, parsed.options.safeArea.bottom);
     EXPECT_EQ("/tmp/frames", parsed.options.capture);
     EXPECT_EQ("iPad6,7", parsed.options.device);
+    EXPECT_TRUE(parsed.options.logURLs);
 }
 
 TEST(HostOptionsTests, NoOptionsGiveTheHeadlessDefaults)
@@ -56,6 +57,7 @@ TEST(HostOptionsTests, NoOptionsGiveTheHeadlessDefaults)
     ASSERT_TRUE(parsed.ok);
     EXPECT_EQ((std::vector<std::string>{ "player" }), parsed.rest);
     EXPECT_FALSE(parsed.options.headless);
+    EXPECT_FALSE(parsed.options.logURLs);
     EXPECT_EQ(0, parsed.options.frames);
     EXPECT_EQ(375, parsed.options.screenWidth);
     EXPECT_EQ(667, parsed.options.screenHeight);

@@ -198,6 +198,8 @@ namespace
     {
         std::vector<bool> idleChanges;
         void idleTimerChanged(bool disabled) override { idleChanges.push_back(disabled); }
+        void openURLRequested(const char* url) override { requestedURLs.push_back(url); }
+        std::vector<std::string> requestedURLs;
     };
 
     void OpenTestURL() { UIApplication::sharedApplication()->hostOpenURL("trelm://level/3"); }
@@ -248,7 +250,12 @@ TEST_F(UIKitTests, AHostOpenURLReachesTheDelegateAndTheIdleTimerTheHost)
     EXPECT_TRUE(application->isIdleTimerDisabled());
     application->setIdleTimerDisabled(true);
     application->setIdleTimerDisabled(false);
+    // The application's own requests go to the host, which may record them; nothing opens.
+    EXPECT_FALSE(application->openURL("https://example.org/help"));
+    EXPECT_FALSE(application->openURL(nullptr));
     UIApplicationSetHost(nullptr);
+    EXPECT_FALSE(application->openURL("https://example.org/none")) << "without a host the address goes nowhere";
+    EXPECT_EQ((std::vector<std::string>{ "https://example.org/help" }), host.requestedURLs);
     EXPECT_EQ((std::vector<bool>{ true, false }), host.idleChanges);
     EXPECT_FALSE(application->isIdleTimerDisabled());
     EXPECT_NE(std::find(s_Calls.begin(), s_Calls.end(), "url trelm://level/3"), s_Calls.end());

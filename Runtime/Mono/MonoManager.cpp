@@ -8,6 +8,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/StackTraceHook.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Scripting/ScriptLogCallback.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingMethodInvoker.h"
@@ -74,6 +75,7 @@ TRELM_IMPLEMENT_SERIALIZE(MonoManager)
 
 MonoManager::~MonoManager()
 {
+    UnregisterScriptLogCallback();
     SetStackTraceHook(nullptr);
     CommonScriptingClasses::Release(m_CommonClasses);
 }
@@ -94,6 +96,7 @@ bool MonoManager::InitializeScriptingRuntime(const char* configDirectory, const 
 
 void MonoManager::CleanupScriptingRuntime()
 {
+    UnregisterScriptLogCallback();
     SetStackTraceHook(nullptr);
     Thread::SetLifecycleHooks(nullptr, nullptr);
     Scripting::ReleaseScriptObjectsAtShutdown();
@@ -173,6 +176,7 @@ void MonoManager::AwakeFromLoad(int mode)
     SerializationCache::Clear();
     SetStackTraceHook(&Scripting::ExtractStackTraceForLogMessage);
     m_ScriptingReady = true;
+    RegisterScriptLogCallback();
     GlobalCallbacks::Get().Array<>(kScriptsLoadedCallbacks).Invoke();
 }
 

@@ -209,7 +209,7 @@ TEST_F(AsyncOperationExportTests, LoadingASceneAsynchronouslyAnswersItsTwinOrNul
     GetSceneManager().SetBuildScenes(paths);
     LoadSceneParameters additive;
     additive.loadMode = kLoadSceneAdditive;
-    TestLogCapture sceneEvents; // the script side's scene events are not built yet
+    TestLogCapture sceneEvents; // what the scene loads log beside the checked messages
     {
         TestLogCapture log;
         EXPECT_EQ(nullptr, Bind_SceneManager_LoadSceneAsyncNameIndexInternal_Injected(Scripting::NewString("Nowhere"), -1, &additive, 0));

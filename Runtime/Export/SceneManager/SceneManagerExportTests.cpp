@@ -56,8 +56,8 @@ namespace
             return gameObject;
         }
 
-        // The script side's scene events are not built yet: the scene changes of every test
-        // skip them without a word.
+        // The script side's scene events have no subscribers here: the scene changes of every
+        // test raise them without a word.
         TestLogCapture m_SceneEvents;
         TrelmScene* m_First = nullptr;
         TrelmScene* m_Second = nullptr;
@@ -65,9 +65,8 @@ namespace
     };
 }
 
-// The engine's core module has only placeholders, without the callbacks' parameters, for the
-// three methods: calling them would log a NotImplementedException per scene event.
-TEST_F(SceneManagerExportTests, SceneEventsWhoseScriptMethodsAreNotBuiltAreSkippedQuietly)
+// The three script methods run with nobody subscribed: nothing is logged.
+TEST_F(SceneManagerExportTests, SceneEventsWithoutSubscribersPassQuietly)
 {
     TestLogCapture log;
     SceneScriptEvents::SceneLoaded(m_Second->GetHandle(), 1);

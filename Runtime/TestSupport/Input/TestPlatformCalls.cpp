@@ -19,6 +19,9 @@ namespace
     void FramerateChanged(int framesPerSecond) { s_Current->framerateChanges.push_back(framesPerSecond); }
     int ScreenWidth() { return s_Current->screenWidth; }
     int ScreenHeight() { return s_Current->screenHeight; }
+    float ScreenDpi() { return s_Current->screenDpi; }
+    int ScreenOrientation() { return s_Current->screenOrientation; }
+    void OpenURL(PlatformText url) { s_Current->openedURLs.emplace_back(url.data, url.size); }
     PlatformClockCalls s_PreviousClock;
     double Clock()
     {
@@ -63,6 +66,9 @@ TestPlatformCalls::TestPlatformCalls()
     calls.displays.framerateChanged = &FramerateChanged;
     calls.screen.width = &ScreenWidth;
     calls.screen.height = &ScreenHeight;
+    calls.screen.dpi = &ScreenDpi;
+    calls.screen.orientation = &ScreenOrientation;
+    calls.application.openURL = &OpenURL;
     calls.clock.secondsSinceStartup = &Clock;
     calls.touches.count = &TouchCount;
     calls.touches.get = &GetTouch;

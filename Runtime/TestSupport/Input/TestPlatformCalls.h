@@ -1,12 +1,13 @@
 #pragma once
 // TestPlatformCalls: the engine's platform calls over values a test sets (displays, frame rate,
-// screen, clock, touches), installed while the object lives; the calls installed before it come
+// screen, clock, touches, opened addresses), installed while the object lives; the calls installed before it come
 // back when it ends. One at a time; main thread.
 
 #include "Runtime/Input/NativeTouch.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 class TestPlatformCalls
@@ -24,6 +25,10 @@ public:
     std::vector<int> framerateChanges;
     int screenWidth = 0;
     int screenHeight = 0;
+    float screenDpi = 0.0f;
+    int screenOrientation = 0;
+    // Every address the engine asked to open, in order.
+    std::vector<std::string> openedURLs;
     // Seconds, read unchanged; unset, the clock installed before runs (or the process's own).
     std::optional<double> clock;
     // The published touches; a reset clears them and counts.
