@@ -2,6 +2,7 @@
 
 #include "Platform/Tarnix/Boxing.h"
 #include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/String.h"
 #include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
