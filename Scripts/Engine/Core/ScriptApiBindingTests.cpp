@@ -106,11 +106,11 @@ TEST(ScriptApiBindingTests, LoggingAThrownExceptionLogsItsClassMessageAndStack)
     });
     ASSERT_NE(nullptr, thrown);
     Tarnix::Collector::StoreReference(&thrown->m_StackTrace, ApiText("Game.Board:Drop (int)"));
-    TestLogCapture capture;
+    ConsoleCapture console;
     TE::Debug::LogException(thrown);
-    ASSERT_EQ(1u, capture.Count());
-    const std::string& message = capture.Messages()[0];
-    EXPECT_NE(std::string::npos, message.find("InvalidOperationException: the board is full")) << message;
+    const std::string text = console.Text();
+    EXPECT_NE(std::string::npos, text.find("InvalidOperationException: the board is full")) << text;
+    EXPECT_NE(std::string::npos, text.find("Game.Board:Drop (int)")) << text;
 }
 
 TEST(ScriptApiBindingTests, ApplicationAndScreenReadThePlatform)
