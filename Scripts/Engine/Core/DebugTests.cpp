@@ -1,6 +1,7 @@
 #include "Scripts/Engine/Core/Debug.h"
 
 #include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/String.h"
 #include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
@@ -135,7 +136,7 @@ Tarnix::ArrayOf<Tarnix::Object*>* LogArgs(std::initializer_list<Tarnix::Object*>
     auto* array = Tarnix::ArrayOf<Tarnix::Object*>::New(static_cast<int32_t>(values.size()));
     int32_t index = 0;
     for (Tarnix::Object* value : values)
-        array->Data()[index++] = value;
+        Tarnix::Collector::StoreReference(&array->Data()[index++], value);
     return array;
 }
 

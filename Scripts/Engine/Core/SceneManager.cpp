@@ -2,6 +2,7 @@
 
 #include "Platform/Tarnix/Boxing.h"
 #include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/InternalCalls.h"
 #include "Platform/Tarnix/List.h"
@@ -89,7 +90,7 @@ Tarnix::ArrayOf<GameObject*>* Scene::GetRootGameObjects() const
     if (result == nullptr)
         Tarnix::RaiseNew(Tarnix::OutOfMemoryException::StaticClass(), "Out of memory.");
     for (int32_t index = 0; index < roots->Count(); ++index)
-        result->Data()[index] = (*roots)[index];
+        Tarnix::Collector::StoreReference(&result->Data()[index], (*roots)[index]);
     return result;
 }
 
