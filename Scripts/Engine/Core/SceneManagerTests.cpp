@@ -32,6 +32,12 @@ public:
         s_Calls.push_back("throwing");
         Tarnix::RaiseNew(Tarnix::InvalidOperationException::StaticClass(), "handler failed");
     }
+    // Unsubscribes itself (and everyone) while the event runs.
+    static void Leaving(SM::Scene, SM::LoadSceneMode)
+    {
+        s_Calls.push_back("leaving");
+        SM::SceneManager::RemoveSceneLoaded(SM::SceneManager::s_SceneLoaded);
+    }
     static void Changed(SM::Scene previous, SM::Scene next)
     {
         s_Calls.push_back("changed " + std::to_string(previous.m_Handle) + " to " + std::to_string(next.m_Handle));
@@ -43,6 +49,7 @@ public:
             return Tarnix::ClassBuilder<SceneWatch>(Tarnix::Image::Create("EngineScriptsSceneTests.dll"), "Game", "SceneWatch")
                 .Method("Loaded", &SceneWatch::Loaded)
                 .Method("Throwing", &SceneWatch::Throwing)
+                .Method("Leaving", &SceneWatch::Leaving)
                 .Method("Changed", &SceneWatch::Changed)
                 .Get();
         }();
@@ -81,6 +88,17 @@ TEST(SceneManagerTests, SceneLoadedReachesEveryHandlerAndLogsTheOneThatThrows)
     SM::SceneManager::Internal_ActiveSceneChanged(SM::Scene{0}, SM::Scene{3});
     SM::SceneManager::RemoveActiveSceneChanged(changed);
     EXPECT_EQ((std::vector<std::string>{"changed 0 to 3"}), SceneWatch::s_Calls);
+}
+
+TEST(SceneManagerTests, AHandlerThatUnsubscribesDuringTheEventLeavesTheRestOfThatEventRunning)
+{
+    SceneWatch::s_Calls.clear();
+    SM::SceneManager::AddSceneLoaded(SceneWatch::Handler<SM::SceneLoadedHandler>("Leaving"));
+    SM::SceneManager::AddSceneLoaded(SceneWatch::Handler<SM::SceneLoadedHandler>("Loaded"));
+    SM::SceneManager::Internal_SceneLoaded(SM::Scene{4}, SM::LoadSceneMode::Single);
+    EXPECT_EQ(nullptr, SM::SceneManager::s_SceneLoaded);
+    SM::SceneManager::Internal_SceneLoaded(SM::Scene{5}, SM::LoadSceneMode::Single);
+    EXPECT_EQ((std::vector<std::string>{"leaving", "loaded 4 mode 0"}), SceneWatch::s_Calls);
 }
 
 TEST(SceneManagerTests, ScenesEqualOnlyBoxedScenesOfTheSameHandle)
