@@ -20,7 +20,9 @@ namespace
 void RegisterPhysics2DTypes()
 {
     TypeManager& types = GetTypeManager();
-    types.RegisterType(MakeObjectTypeRegistration<Rigidbody2D>("Rigidbody2D", "", "Physics2D", 50));
+    TypeRegistration rigidbody = MakeObjectTypeRegistration<Rigidbody2D>("Rigidbody2D", "", "Physics2D", 50);
+    rigidbody.initCallback = &Rigidbody2D::InitializeClass;
+    types.RegisterType(rigidbody);
     TypeRegistration collider = MakeObjectTypeRegistration<Collider2D>("Collider2D", "", "Physics2D", 53, kTypeIsAbstract);
     collider.initCallback = &Collider2D::InitializeClass;
     types.RegisterType(collider);

@@ -352,6 +352,9 @@ bool PhysicsManager2D::Simulate(PhysicsScene2D* scene, float time)
         {
             Rigidbody2D& body = *node->GetOwner();
             WriteBackPose(body, depth);
+            // The moves of this step are over.
+            body.m_PoseRecord.ApplyPendingLinearVelocity();
+            body.m_PoseRecord.ApplyPendingAngularVelocity();
             if (rebuild && body.GetBodyType() != Rigidbody2D::kStatic && body.GetInterpolation() != Rigidbody2D::kNoInterpolation)
             {
                 body.m_PoseRecord.m_InterpolationIndex = int32_t(scene->m_InterpolationList.size());
