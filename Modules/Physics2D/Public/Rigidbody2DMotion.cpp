@@ -136,8 +136,8 @@ void Rigidbody2D::MovePosition(const Vector2f& position)
         m_PoseRecord.m_PendingLinearVelocity = Vector2f(m_Body->GetLinearVelocity().x, m_Body->GetLinearVelocity().y);
     if (m_Body->GetType() != b2_staticBody)
     {
-        const b2Vec2 velocity = (1.0f / dt) * (b2Vec2(position.x, position.y) - m_Body->GetPosition());
-        SetVelocityWaking(*m_Body, velocity);
+        const b2Vec2 distance = b2Vec2(position.x, position.y) - m_Body->GetPosition();
+        SetVelocityWaking(*m_Body, b2Vec2(distance.x / dt, distance.y / dt));
     }
     m_Body->SetLinearDamping(0.0f);
     m_PoseRecord.m_LinearVelocityPending = true;
