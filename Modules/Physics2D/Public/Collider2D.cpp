@@ -2,6 +2,7 @@
 
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/Public/Physics2DAngles.h"
+#include "Modules/Physics2D/Public/Physics2DBox2D.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Modules/Physics2D/Public/PhysicsMaterial2D.h"
 #include "Modules/Physics2D/Public/PhysicsScene2D.h"
@@ -37,8 +38,8 @@ namespace
     // The awake rule of this system: a static body stays asleep, any other wakes.
     void WakeBody(b2Body* body)
     {
-        if (body != nullptr && body->GetType() != b2_staticBody)
-            body->SetAwake(true);
+        if (body != nullptr)
+            WakeBody2D(*body);
     }
 
     Rigidbody2D* UserRigidbody(const b2Body* body)

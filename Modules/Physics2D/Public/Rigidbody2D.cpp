@@ -230,6 +230,8 @@ void Rigidbody2D::AwakeFromLoad(int mode)
     Super::AwakeFromLoad(mode);
     if (!Object::StillExists(id, this))
         return;
+    // Stored values that missed the loader's repair must not reach the world.
+    CheckConsistency();
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject != nullptr && gameObject->IsActive() && m_Body == nullptr)
         CreateBody();
@@ -338,8 +340,9 @@ void Rigidbody2D::DestroyBody(int operation)
     Transform* transform = gameObject != nullptr ? gameObject->GetTransformPtr() : nullptr;
     if (operation != 2 && transform != nullptr)
         RefreshChildParentsBelow(*transform, this);
-    // The colliders move to the next body above or the ground first; the library would
-    // destroy their fixtures with the body.
+    // The colliders move to the next body above or the ground first (their game object still
+    // active), or lose their fixtures; the library would destroy the fixtures with the body.
+    const bool active = gameObject != nullptr && gameObject->IsActive();
     while (b2Fixture* fixture = m_Body->GetFixtureList())
     {
         Collider2D* collider = reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
@@ -348,7 +351,8 @@ void Rigidbody2D::DestroyBody(int operation)
             m_Body->DestroyFixture(fixture);
             continue;
         }
-        collider->RecreateShapes(this);
+        if (active)
+            collider->RecreateShapes(this);
         if (collider->GetBody() == m_Body)
             collider->DestroyShapes(operation == 0 ? Collider2D::kDisabling : Collider2D::kDestroying, operation != 2);
     }

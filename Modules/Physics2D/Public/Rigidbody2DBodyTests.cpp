@@ -344,6 +344,7 @@ TEST_F(Rigidbody2DBodyTests, StoredFormRoundTripsAndOldRecordsUpgrade)
 
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     SerializeObjectToBytes(source, bytes, 0);
+    ASSERT_EQ(12u + 4u + 4u + 16u + 12u + 16u, bytes.size()) << "game object, type, three flags and padding, four floats, material, four ints";
     Rigidbody2D& streamed = *Loose();
     DeserializeObjectFromBytes(streamed, bytes, 0);
     Rigidbody2D& checked = *Loose();
