@@ -324,6 +324,10 @@ TEST_F(Rigidbody2DBodyTests, ConsistencyClampsAndRepairs)
     body.SetBodyType(3);
     body.CheckConsistency();
     EXPECT_EQ(3, body.GetBodyType()) << "3 is kept (a static body)";
+
+    // On no game object: no transform to answer from.
+    EXPECT_EQ(Vector2f(0.0f, 0.0f), body.GetPosition());
+    EXPECT_EQ(0.0f, body.GetRotation());
 }
 
 TEST_F(Rigidbody2DBodyTests, StoredFormRoundTripsAndOldRecordsUpgrade)

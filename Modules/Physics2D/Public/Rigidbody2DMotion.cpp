@@ -22,6 +22,13 @@ namespace
     constexpr float kDegreesToRadians = 0.017453292f;
     constexpr float kLimit = Rigidbody2D::kMaximumValue;
 
+    // Null for a component on no game object.
+    Transform* TransformOf(const Rigidbody2D& body)
+    {
+        const GameObject* gameObject = body.GetGameObjectPtr();
+        return gameObject != nullptr ? gameObject->GetTransformPtr() : nullptr;
+    }
+
     void AutoSync()
     {
         if (PhysicsManager2D* manager = GetPhysicsManager2D())
@@ -85,7 +92,8 @@ Vector2f Rigidbody2D::GetPosition() const
     AutoSync();
     if (m_Body != nullptr)
         return Vector2f(m_Body->GetPosition().x, m_Body->GetPosition().y);
-    const Vector3f position = GetGameObject().GetTransformPtr()->GetPosition();
+    Transform* transform = TransformOf(*this);
+    const Vector3f position = transform != nullptr ? transform->GetPosition() : Vector3f(0.0f, 0.0f, 0.0f);
     return Vector2f(position.x, position.y);
 }
 
@@ -103,7 +111,8 @@ void Rigidbody2D::SetPosition(const Vector2f& position)
 float Rigidbody2D::GetRotation() const
 {
     AutoSync();
-    const float radians = m_Body != nullptr ? m_Body->GetAngle() : ZAngleOf(GetGameObject().GetTransformPtr()->GetRotation());
+    Transform* transform = TransformOf(*this);
+    const float radians = m_Body != nullptr ? m_Body->GetAngle() : transform != nullptr ? ZAngleOf(transform->GetRotation()) : 0.0f;
     return radians * kRadiansToDegrees;
 }
 
