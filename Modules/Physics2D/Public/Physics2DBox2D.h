@@ -27,11 +27,6 @@ inline void SetBody2DSimulated(b2Body& body, bool simulated)
     body.SetEnabled(simulated);
 }
 
-inline bool IsBody2DSimulated(const b2Body& body)
-{
-    return body.IsEnabled();
-}
-
 // A wheel joint between ground and body that lets the body slide along axis through anchor (in
 // world space): connected bodies collide, no motor, a spring of the given frequency (0: none)
 // and damping ratio.
