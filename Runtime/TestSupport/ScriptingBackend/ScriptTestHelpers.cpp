@@ -1,6 +1,7 @@
 #include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 
 #include "Platform/Tarnix/Class.h"
+#include "Platform/Tarnix/Delegate.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/String.h"
 
@@ -38,5 +39,10 @@ Tarnix::Exception* RaisedOf(const Tarnix::Class* klass, const std::function<void
 {
     Tarnix::Exception* exception = RaisedException(call);
     return exception != nullptr && exception->GetClass()->HasParent(klass) ? exception : nullptr;
+}
+
+Tarnix::Delegate* StaticMethodDelegate(Tarnix::Class* delegateClass, const Tarnix::Class* owner, const char* method, int parameters)
+{
+    return Tarnix::Delegate::Create(delegateClass, nullptr, owner->FindOwnMethod(method, parameters));
 }
 } // namespace ScriptingTest

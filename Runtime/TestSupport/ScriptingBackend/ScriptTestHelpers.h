@@ -1,12 +1,14 @@
 #pragma once
 // What script tests read back from the script runtime: a script string as UTF-8, and the
-// script exception a call raised. Any test program over the script runtime.
+// script exception a call raised; delegates over a test class's static methods. Any test program
+// over the script runtime.
 #include <functional>
 #include <string>
 
 namespace Tarnix
 {
 class Class;
+class Delegate;
 class Exception;
 class String;
 } // namespace Tarnix
@@ -27,5 +29,13 @@ template<class E>
 E* RaisedAs(const std::function<void()>& call)
 {
     return static_cast<E*>(RaisedOf(E::StaticClass(), call));
+}
+
+// A delegate of delegateClass over owner's own static method of that name and parameter count.
+Tarnix::Delegate* StaticMethodDelegate(Tarnix::Class* delegateClass, const Tarnix::Class* owner, const char* method, int parameters);
+template<class D>
+D* StaticMethodDelegate(const Tarnix::Class* owner, const char* method, int parameters)
+{
+    return static_cast<D*>(StaticMethodDelegate(D::StaticClass(), owner, method, parameters));
 }
 } // namespace ScriptingTest

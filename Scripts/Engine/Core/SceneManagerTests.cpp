@@ -58,7 +58,7 @@ public:
     template<class D>
     static D* Handler(const char* method)
     {
-        return static_cast<D*>(Tarnix::Delegate::Create(D::StaticClass(), nullptr, Class()->FindOwnMethod(method, 2)));
+        return ScriptingTest::StaticMethodDelegate<D>(Class(), method, 2);
     }
     static inline std::vector<std::string> s_Calls;
 };

@@ -72,7 +72,7 @@ public:
     template<class D>
     static D* Handler(const char* method, int parameters)
     {
-        return static_cast<D*>(Tarnix::Delegate::Create(D::StaticClass(), nullptr, Class()->FindOwnMethod(method, parameters)));
+        return ScriptingTest::StaticMethodDelegate<D>(Class(), method, parameters);
     }
     static inline std::vector<std::string> s_Calls;
 };
