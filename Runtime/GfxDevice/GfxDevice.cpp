@@ -292,6 +292,7 @@ void GfxDevice::SetTextureName(TextureID, const char*) {}
 void GfxDevice::SetRenderSurfaceName(RenderSurfaceBase*, const char*) {}
 void GfxDevice::SetBufferName(GfxBuffer*, const char*) {}
 void GfxDevice::SetGpuProgramName(GpuProgram*, const char*) {}
+void GfxDevice::SetStencilReference(int) {}
 
 // ---------------------------------------------------------------- [native]
 void* GfxDevice::GetNativeGfxDevice() { return nullptr; }

@@ -403,6 +403,9 @@ public:
     virtual void EndRenderPass();                                                            // 281
 
     // ---------------------------------------------------------------- [player]
+    // The stencil reference alone, the current stencil state kept (passes that leave the
+    // stencil state to their caller).
+    virtual void SetStencilReference(int stencilRef);
     // The stereo record's global constant buffers: replace one's contents (made on first use)
     // and pair the eye buffers with their target.
     virtual void UpdateConstantBuffer(const ConstantBufferDesc& buffer, const void* data, size_t size);
@@ -475,6 +478,8 @@ public:
     size_t GetFrameCallbackCount() const { return m_FrameCallbacks.size(); }
     size_t GetPendingRenderJobCount() const { return m_RenderJobFences.size(); }
     uint32_t GetQuad32Capacity() const { return m_Quad32Capacity; }
+    // One pass set up for drawing (the shaders' ApplyPass).
+    void CountSetPassCall() { ++m_Stats.setPassCalls; }
 
     // Stereo record access (the record calls these).
     void InitializeStereo(ISinglePassStereoImpl* implementation);

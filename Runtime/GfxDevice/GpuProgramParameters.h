@@ -193,6 +193,13 @@ public:
 
     GpuProgramParameters* Get() const { return m_Parameters; }
     void Reset();
+    // Trades descriptions with other (a program creation's for a variant's own).
+    void Swap(GpuProgramParametersHolder& other)
+    {
+        GpuProgramParameters* mine = m_Parameters;
+        m_Parameters = other.m_Parameters;
+        other.m_Parameters = mine;
+    }
 
 private:
     friend void CreateGpuProgramParameters(GpuProgramParametersHolder& holder);

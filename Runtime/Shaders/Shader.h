@@ -41,6 +41,12 @@ public:
     // The parsed form's name while it has one, else the object's name.
     const char* GetShaderName() const;
 
+    // Queues the shader (0 for null) for a re-check after its variant selection failed; a
+    // shader queued twice is re-checked twice. Any thread (the queue has a lock).
+    static void QueueRecheck(const Shader* shader);
+    // Moves the queued instance ids, oldest first, into out (emptying the queue).
+    static void TakeQueuedRechecks(dynamic_array<int32_t>& out);
+
 protected:
     ~Shader() override;
 

@@ -272,6 +272,12 @@ void GfxDeviceGLES::SetStencilState(const DeviceStencilState* state, int stencil
     ApplyStencilState(m_Api, m_State, state, stencilRef);
 }
 
+void GfxDeviceGLES::SetStencilReference(int stencilRef)
+{
+    const DeviceStencilState* current = m_State.stencil != nullptr ? m_State.stencil : m_State.GetStencilState(GfxStencilState());
+    ApplyStencilState(m_Api, m_State, current, stencilRef);
+}
+
 const DeviceRasterState* GfxDeviceGLES::AdjustedRasterState(const DeviceRasterState* state)
 {
     float slope = 0.0f, bias = 0.0f;

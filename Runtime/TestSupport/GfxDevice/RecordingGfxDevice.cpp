@@ -116,6 +116,12 @@ void RecordingGfxDevice::SetBlendState(const DeviceBlendState* state) { Record("
 void RecordingGfxDevice::SetRasterState(const DeviceRasterState* state) { Record("SetRasterState", static_cast<const void*>(state)); }
 void RecordingGfxDevice::SetDepthState(const DeviceDepthState* state) { Record("SetDepthState", static_cast<const void*>(state)); }
 void RecordingGfxDevice::SetStencilState(const DeviceStencilState* state, int stencilRef) { Record("SetStencilState", static_cast<const void*>(state), stencilRef); }
+void RecordingGfxDevice::SetStencilReference(int stencilRef) { Record("SetStencilReference", stencilRef); }
+void RecordingGfxDevice::SetShadersThreadable(GpuProgram* const* programs, const void* const* parameterBlocks, const void* const*)
+{
+    // The programs of the vertex and fragment slots, and whether each came with its parameters.
+    Record("SetShadersThreadable", static_cast<const void*>(programs[1]), static_cast<const void*>(programs[2]), parameterBlocks[1] != nullptr, parameterBlocks[2] != nullptr);
+}
 
 void RecordingGfxDevice::SetSRGBWrite(bool enable)
 {
