@@ -10,7 +10,7 @@
 
 namespace
 {
-    const char* const kShaderFile = "Runtime/Shaders/Shader";
+    const char* const kProgramBlobFile = "Runtime/Shaders/Shader";
     constexpr int32_t kNoPlatform = 21;
     constexpr int32_t kRendererNoDevice = 4;
 
@@ -39,7 +39,7 @@ uint32_t SelectShaderPlatformIndex(const dynamic_array<uint32_t>& platforms)
     for (size_t i = 0; i < platforms.size(); ++i)
         if (platforms[i] == wanted)
             return uint32_t(i);
-    DebugStringToFileFormat(kShaderFile, __LINE__, LogMode::kError, 0, "Desired shader compiler platform %u is not available in shader blob", wanted);
+    DebugStringToFileFormat(kProgramBlobFile, __LINE__, LogMode::kError, 0, "Desired shader compiler platform %u is not available in shader blob", wanted);
     return 0;
 }
 
@@ -75,7 +75,7 @@ void DecompressShaderProgramData(const ShaderProgramBlob& blob, dynamic_array<ui
     if (!complete)
     {
         programData.clear_dealloc();
-        DebugStringToFileFormat(kShaderFile, __LINE__, LogMode::kError, 0,
+        DebugStringToFileFormat(kProgramBlobFile, __LINE__, LogMode::kError, 0,
                                 "The program data of shader '%s' for shader compiler platform %u is damaged: %llu bytes were stored, %llu decoded",
                                 shaderName, platform, (unsigned long long)decompressed, (unsigned long long)produced);
     }
