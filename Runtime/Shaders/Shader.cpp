@@ -22,10 +22,12 @@ Shader::Shader(MemLabelId label)
       m_Dependencies(kMemShader),
       m_KeywordResolver(GetShaderGlobalKeywordMap())
 {
+    m_RuntimeForm = GetDefaultRuntimeForm();
 }
 
 Shader::~Shader()
 {
+    ReleaseRuntimeForm();
     ReleaseParsedForm();
 }
 

@@ -12,6 +12,9 @@
 
 #include <map>
 
+class ShaderImpl;
+class ShaderPass;
+
 class Shader : public NamedObject
 {
     TRELM_DECLARE_OBJECT_CLASS(Shader, NamedObject)
@@ -41,6 +44,34 @@ public:
     // The parsed form's name while it has one, else the object's name.
     const char* GetShaderName() const;
 
+    // --- The runtime form ---
+    // The form in use: the shader's own, or the error shader's (the default) when it cannot run
+    // here; null only while no default exists.
+    ShaderImpl* GetShaderImpl() const { return m_RuntimeForm; }
+    // Whether the shader runs with its own runtime form.
+    bool IsSupported() const;
+    int32_t GetActiveSubShaderIndex() const;
+    // The shadow-caster pass for the sub-shader (its own, else the shader's first); null when
+    // the sub-shader casts no shadows. passIndex is 0 without a pass.
+    ShaderPass* GetShadowCasterPass(int subShader, int& passIndex) const;
+    // The first sub-shader whose tag has the value, or -1.
+    int32_t FindSubShaderWithTagValue(int32_t tag, int32_t value) const;
+    // Builds the runtime form when it needs building (a shader met again while it builds, as
+    // through a loop of fallbacks, is left as it is).
+    void EnsureBuilt();
+    void AwakeFromLoad(int mode) override;
+
+    // "Internal-ErrorShader.shader" of the built-in resources, loaded on first request; its
+    // runtime form becomes the default one and its first pass the pass failed selections draw.
+    static Shader* GetErrorShader();
+    static Shader* GetErrorShaderIfLoaded();
+    static ShaderImpl* GetDefaultRuntimeForm();
+    // Graphics shutdown: destroys the default runtime form and forgets the error shader's.
+    static void UnloadDefaultShaders();
+    // Removes the sub-shaders that failed since the last call from the queued shaders' forms;
+    // a shader left with none uses the default form.
+    static void RecheckQueuedShaders();
+
     // Queues the shader (0 for null) for a re-check after its variant selection failed; a
     // shader queued twice is re-checked twice. Any thread (the queue has a lock).
     static void QueueRecheck(const Shader* shader);
@@ -51,6 +82,16 @@ protected:
     ~Shader() override;
 
 private:
+    void BuildRuntimeForm();
+    void PostLoad();
+    void FindShadowCasterPass();
+    void ReleaseRuntimeForm();
+
+    ShaderImpl* m_RuntimeForm = nullptr;
+    ShaderPass* m_ShadowCasterPass = nullptr;
+    int32_t m_ShadowCasterPassIndex = 0;
+    bool m_NeedsBuild = false;
+    bool m_Building = false;
     SerializedShader* m_ParsedForm;
     dynamic_array<uint8_t> m_ProgramData;
     dynamic_array<PPtr<Shader>> m_Dependencies;
