@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Misc/PendingAssetClasses.h"
 #include "Runtime/Shaders/SerializedShader.h"
+#include "Runtime/Shaders/ShaderBatcherLayout.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 #include <map>
@@ -75,6 +76,7 @@ public:
     // Queues the shader (0 for null) for a re-check after its variant selection failed; a
     // shader queued twice is re-checked twice. Any thread (the queue has a lock).
     static void QueueRecheck(const Shader* shader);
+    const ShaderBatcherLayout& GetBatcherLayout() const { return m_BatcherLayout; }
     // Moves the queued instance ids, oldest first, into out (emptying the queue).
     static void TakeQueuedRechecks(dynamic_array<int32_t>& out);
 
@@ -92,6 +94,7 @@ private:
     int32_t m_ShadowCasterPassIndex = 0;
     bool m_NeedsBuild = false;
     bool m_Building = false;
+    ShaderBatcherLayout m_BatcherLayout;
     SerializedShader* m_ParsedForm;
     dynamic_array<uint8_t> m_ProgramData;
     dynamic_array<PPtr<Shader>> m_Dependencies;

@@ -87,6 +87,7 @@ void Shader::BuildRuntimeForm()
     if (m_ParsedForm != nullptr && !m_ParsedForm->m_Name.empty())
         SetName(m_ParsedForm->m_Name.c_str());
     ShaderImpl* built = m_ParsedForm != nullptr ? CreateShaderImpl(*m_ParsedForm, m_Dependencies, m_ShaderIsBaked, this) : nullptr;
+    BuildBatcherLayouts(built, m_BatcherLayout, GetShaderName(), GetInstanceID());
     ReleaseParsedForm();
     m_ProgramData.clear();
     m_ShadowCasterPass = nullptr;

@@ -3,6 +3,7 @@
 // LOD, the light-mode table and what the renderers read (rendering paths, shadow casting, queue).
 
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Shaders/BuiltinPerDrawLayout.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -41,6 +42,7 @@ public:
     int32_t lod = 0;
     uint32_t pathMask = 0;
     int32_t batcherStatus = 1;
+    PerDrawLayout perDrawLayout;
     bool fromFallback = false;
     bool hasForwardAddPass = false;
     bool forwardBaseOnlyDirectional = false;
