@@ -1,12 +1,15 @@
 // libFuzzer target: stored shader bytes read by the plain stream reader and by the checked reader
 // against the class's own tree (parsed form, pass names, the program blob's platform choice and
 // decompression), then every present variant's data record looked up and read; the same bytes
-// also go straight to the record reader and, as program data, to the entry lookup.
+// also go straight to the record reader and, as program data, to the entry lookup. Each read
+// shader then builds its runtime form without a device (sub-programs, pass states, use passes and
+// fallbacks through the stored dependency list, which may name the shader itself).
 // Built with TRELM_FUZZ; run by tools/fuzz.
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Shaders/GpuPrograms/ShaderSubProgramData.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderProgramBlob.h"
 #include "Runtime/Shaders/ShaderRegistration.h"
 #include "Runtime/TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
@@ -44,12 +47,16 @@ namespace
         if (parsed == nullptr)
             __builtin_trap();
         ReadEntries(shader.GetProgramData(), shader.GetKeywordResolver());
+        shader.EnsureBuilt();
+        if (shader.GetParsedForm() != nullptr)
+            __builtin_trap();
     }
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartObjectModel(&RegisterShaderTypes);
+    ShaderPassContext::CreateGlobal();
     Shader* prototype = CreateObjectFromCode<Shader>();
     s_Tree = BuildRunningTypeTree(*prototype);
     Object::DestroyObject(prototype);

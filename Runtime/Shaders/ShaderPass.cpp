@@ -267,7 +267,7 @@ int32_t ShaderPass::ApplyPass(int32_t stateKey, const ShaderPropertySheet* mater
     const ShaderDeviceStates* states = used->ReadsGlobal() ? nullptr : used->FindCacheEntry(stateKey);
     if (states == nullptr)
     {
-        used->Evaluate(device, &local, &global, evaluated);
+        used->Evaluate(&device, &local, &global, evaluated);
         states = &evaluated;
     }
     const float reference = used->stencilRef.Read(&local, &global);

@@ -149,7 +149,7 @@ void ShaderPassState::ValidatePrograms()
         RemoveFailedVariants();
 }
 
-void ShaderPassState::Evaluate(GfxDevice& device, const ShaderPropertySheet* material, const ShaderPropertySheet* global, ShaderDeviceStates& out) const
+void ShaderPassState::Evaluate(GfxDevice* device, const ShaderPropertySheet* material, const ShaderPropertySheet* global, ShaderDeviceStates& out) const
 {
     out.blend = GfxBlendState();
     const int targets = separateBlend ? 8 : 1;
@@ -210,10 +210,12 @@ void ShaderPassState::Evaluate(GfxDevice& device, const ShaderPropertySheet* mat
         out.stencil.backDepthFail = ops.zFail;
     }
 
-    out.blendState = device.CreateBlendState(out.blend);
-    out.depthState = device.CreateDepthState(out.depth);
-    out.rasterState = device.CreateRasterState(out.raster);
-    out.stencilState = device.CreateStencilState(out.stencil);
+    if (device == nullptr)
+        return;
+    out.blendState = device->CreateBlendState(out.blend);
+    out.depthState = device->CreateDepthState(out.depth);
+    out.rasterState = device->CreateRasterState(out.raster);
+    out.stencilState = device->CreateStencilState(out.stencil);
 }
 
 const ShaderDeviceStates& ShaderPassState::CacheEntry(uint32_t index) const
@@ -241,7 +243,7 @@ bool ShaderPassState::AddCacheEntry(int32_t key, const ShaderPropertySheet* mate
     }
     ShaderDeviceStates* entry = new (&m_CacheChunks[chunk][count - ChunkStart(chunk)]) ShaderDeviceStates();
     entry->key = key;
-    Evaluate(GetGfxDevice(), material, global, *entry);
+    Evaluate(GetUncheckedGfxDevice(), material, global, *entry);
     m_CacheCount.store(count + 1, std::memory_order_release);
     return true;
 }

@@ -94,8 +94,9 @@ public:
     void ValidatePrograms();
     void AddFailedKeywordSet(const ShaderKeywordSet& set);
 
-    // The four device states for the values read from the sheets.
-    void Evaluate(GfxDevice& device, const ShaderPropertySheet* material, const ShaderPropertySheet* global, ShaderDeviceStates& out) const;
+    // The four device states for the values read from the sheets; without a device only the
+    // records are filled.
+    void Evaluate(GfxDevice* device, const ShaderPropertySheet* material, const ShaderPropertySheet* global, ShaderDeviceStates& out) const;
     // Nothing (false) when an entry with key exists; else appends one evaluated on the device.
     bool AddCacheEntry(int32_t key, const ShaderPropertySheet* material, const ShaderPropertySheet* global);
     // The entry of key, else entry 0 (null before the first entry).

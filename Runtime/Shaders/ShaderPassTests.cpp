@@ -89,7 +89,7 @@ namespace
         ShaderDeviceStates Evaluate()
         {
             ShaderDeviceStates out;
-            pass->state.Evaluate(device, &material, &context.m_Properties, out);
+            pass->state.Evaluate(&device, &material, &context.m_Properties, out);
             return out;
         }
 
