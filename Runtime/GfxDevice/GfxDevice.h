@@ -478,6 +478,9 @@ public:
     size_t GetFrameCallbackCount() const { return m_FrameCallbacks.size(); }
     size_t GetPendingRenderJobCount() const { return m_RenderJobFences.size(); }
     uint32_t GetQuad32Capacity() const { return m_Quad32Capacity; }
+    // One built-in vector (index below kBuiltinVectorParamCount; others are ignored), marking
+    // the built-in values changed.
+    void SetBuiltinVector(int index, const Vector4f& value);
     // One pass set up for drawing (the shaders' ApplyPass).
     void CountSetPassCall() { ++m_Stats.setPassCalls; }
 

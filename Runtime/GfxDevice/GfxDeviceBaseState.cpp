@@ -305,3 +305,11 @@ void GfxDevice::DeleteGpuProgram(GpuProgram* program)
 {
     TRELM_DELETE(program, kMemShader);
 }
+
+void GfxDevice::SetBuiltinVector(int index, const Vector4f& value)
+{
+    if (index < 0 || index >= kBuiltinVectorParamCount)
+        return;
+    m_Builtin.vectors[index] = value;
+    m_Builtin.builtinDirty = true;
+}

@@ -22,17 +22,16 @@ namespace
         const char* name;
         int32_t size;
         bool sizeCompared;
-        int32_t id;
     };
-    StereoBuffer g_StereoBuffers[] = {
-        {"TrelmStereoGlobals", 1088, true, -1},
-        {"TrelmStereoGlobals_LeftRight", 1088, false, -1},
-        {"TrelmStereoEyeIndex", 16, true, -1},
-        {"TrelmEyeIndex_Left", 16, false, -1},
-        {"TrelmEyeIndex_Right", 16, false, -1},
-        {"TrelmStereoEyeIndices", 32, true, -1},
-        {"TrelmStereoEyeIndices_LeftRight", 32, false, -1},
-        {"TrelmDrawCallInfo", 16, true, -1},
+    const StereoBuffer kStereoBuffers[] = {
+        {"TrelmStereoGlobals", 1088, true},
+        {"TrelmStereoGlobals_LeftRight", 1088, false},
+        {"TrelmStereoEyeIndex", 16, true},
+        {"TrelmEyeIndex_Left", 16, false},
+        {"TrelmEyeIndex_Right", 16, false},
+        {"TrelmStereoEyeIndices", 32, true},
+        {"TrelmStereoEyeIndices_LeftRight", 32, false},
+        {"TrelmDrawCallInfo", 16, true},
     };
 
     int Renderer()
@@ -64,7 +63,7 @@ namespace
     // ordinary.
     void CheckStereoBuffer(const core::string& name, int32_t paddedSize, const Shader* shader)
     {
-        for (const StereoBuffer& stereo : g_StereoBuffers)
+        for (const StereoBuffer& stereo : kStereoBuffers)
         {
             if (!stereo.sizeCompared || name != stereo.name)
                 continue;
@@ -165,16 +164,6 @@ namespace
 bool CheckGpuProgramTypeSupported(int32_t programType, const Shader*)
 {
     return programType == 0 || GetGpuProgramTypeSupport(programType) == 0;
-}
-
-void InitStereoConstantBufferNames()
-{
-    for (StereoBuffer& stereo : g_StereoBuffers)
-    {
-        FastPropertyName name;
-        name.Init(stereo.name);
-        stereo.id = name.index;
-    }
 }
 
 ShaderSubProgram* CreateShaderSubProgram(const SerializedSubProgram& record, GpuProgramParameters::NameList* passNames, Shader* shader)

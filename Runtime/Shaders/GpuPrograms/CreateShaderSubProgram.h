@@ -16,5 +16,3 @@ bool CheckGpuProgramTypeSupported(int32_t programType, const Shader* shader);
 // A new sub-program, or null when the variant does not apply or cannot be built. shader may be
 // null ("<unknown shader>" in messages); its program data serves records with a blob index.
 ShaderSubProgram* CreateShaderSubProgram(const SerializedSubProgram& record, GpuProgramParameters::NameList* passNames, Shader* shader);
-// Fills the built-in stereo buffers' names and sizes (graphics start-up).
-void InitStereoConstantBufferNames();
