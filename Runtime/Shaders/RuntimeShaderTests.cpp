@@ -2,7 +2,6 @@
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Logging/Console.h"
 #include "Runtime/Shaders/GpuPrograms/ProgramTestDevice.h"
 #include "Runtime/Shaders/GpuPrograms/ShaderStageProgram.h"
 #include "Runtime/Shaders/SerializedShader.h"
@@ -11,38 +10,24 @@
 #include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/TestSupport/Core/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdarg>
-#include <cstdio>
 #include <string>
 
 namespace
 {
-    std::string g_Printed;
-
-    int CollectConsole(int, const char* format, va_list args)
-    {
-        char text[512];
-        vsnprintf(text, sizeof(text), format, args);
-        g_Printed += text;
-        return 0;
-    }
-
     struct RuntimeShaderTests : ::testing::Test
     {
-        RuntimeShaderTests() : previousHook(GetConsoleHook())
+        RuntimeShaderTests()
         {
             SetGfxDevice(&device);
             ShaderPassContext::CreateGlobal();
-            SetConsoleHook(&CollectConsole);
-            g_Printed.clear();
         }
         ~RuntimeShaderTests() override
         {
-            SetConsoleHook(previousHook);
             ShaderPassContext::DestroyGlobal();
             SetGfxDevice(nullptr);
         }
@@ -62,7 +47,7 @@ namespace
         }
 
         ProgramTestDevice device{kGfxRendererNull};
-        ConsoleHook previousHook;
+        ConsoleCapture console;
         ShaderReferenceList shaders{kMemShader};
     };
 
@@ -150,7 +135,7 @@ namespace
         EXPECT_EQ(0, impl->subShaders[0]->shadowCasterPass);
         // Sub-shaders are checked from the last to the first.
         EXPECT_EQ("WARNING: Shader Unsupported: 'Test/Removal' - Pass 'P' has no fragment shader\n"
-                  "WARNING: Shader Unsupported: 'Test/Removal' - Pass 'NoFragment' has no fragment shader\n", g_Printed);
+                  "WARNING: Shader Unsupported: 'Test/Removal' - Pass 'NoFragment' has no fragment shader\n", console.Text());
         TRELM_DELETE(impl, kMemShader);
     }
 
@@ -163,9 +148,9 @@ namespace
         EXPECT_FALSE(shader->IsSupported());
         EXPECT_EQ(Shader::GetDefaultRuntimeForm(), shader->GetShaderImpl());
         EXPECT_EQ(nullptr, shader->GetParsedForm());
-        EXPECT_NE(std::string::npos, g_Printed.find("Pass 'P' has no fragment shader\n"));
-        EXPECT_NE(std::string::npos, g_Printed.find("ERROR: Shader Shader is not supported on this GPU (none of subshaders/fallbacks are suitable)"));
-        EXPECT_NE(std::string::npos, g_Printed.find("WARNING: Shader Unsupported: 'Test/Broken' - Setting to default shader.\n"));
+        EXPECT_NE(std::string::npos, console.Text().find("Pass 'P' has no fragment shader\n"));
+        EXPECT_NE(std::string::npos, console.Text().find("ERROR: Shader Shader is not supported on this GPU (none of subshaders/fallbacks are suitable)"));
+        EXPECT_NE(std::string::npos, console.Text().find("WARNING: Shader Unsupported: 'Test/Broken' - Setting to default shader.\n"));
         Object::DestroyObject(shader);
     }
 
@@ -191,9 +176,9 @@ namespace
         TRELM_DELETE(impl, kMemShader);
 
         // Without the list (the name map finds nothing yet) the fallback is reported missing.
-        g_Printed.clear();
+        console.Clear();
         impl = CreateShaderImpl(parsed, shaders, false, shader);
-        EXPECT_EQ("Shader 'Test/Main': fallback shader 'Test/Fallback' not found\n", g_Printed);
+        EXPECT_EQ("Shader 'Test/Main': fallback shader 'Test/Fallback' not found\n", console.Text());
         EXPECT_TRUE(shaders.empty());
         TRELM_DELETE(impl, kMemShader);
 

@@ -8,13 +8,11 @@
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertyLookup.h"
-#include "Runtime/Logging/Console.h"
+#include "Runtime/TestSupport/Core/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -22,24 +20,6 @@
 
 namespace
 {
-    std::string g_Console;
-
-    int CollectConsole(int, const char* format, va_list args)
-    {
-        char text[512];
-        vsnprintf(text, sizeof(text), format, args);
-        g_Console += text;
-        return 0;
-    }
-
-    // Collects console prints while it lives.
-    struct ConsoleCapture
-    {
-        ConsoleCapture() : previous(GetConsoleHook()) { g_Console.clear(); SetConsoleHook(&CollectConsole); }
-        ~ConsoleCapture() { SetConsoleHook(previous); }
-        ConsoleHook previous;
-    };
-
     bool EndsWith(const std::string& text, const std::string& end)
     {
         return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -226,13 +206,13 @@ namespace
     {
         ConsoleCapture console;
         EXPECT_FALSE(pass->IsSupported("Test/Shader"));
-        EXPECT_EQ("WARNING: Shader Unsupported: 'Test/Shader' - Pass '' has no vertex shader\n", g_Console);
+        EXPECT_EQ("WARNING: Shader Unsupported: 'Test/Shader' - Pass '' has no vertex shader\n", console.Text());
         pass->name = "P";
         ShaderStageProgram* vertex = MakeProgram(1, {MakeVariant({})});
         pass->state.InstallStageProgram(1, vertex);
         vertex->Release();
         EXPECT_FALSE(pass->IsSupported("Test/Shader"));
-        EXPECT_TRUE(EndsWith(g_Console, "Unsupported: 'Test/Shader' - Pass 'P' has no fragment shader\n"));
+        EXPECT_TRUE(EndsWith(console.Text(), "Unsupported: 'Test/Shader' - Pass 'P' has no fragment shader\n"));
         ShaderStageProgram* fragment = MakeProgram(2, {MakeVariant({})});
         pass->state.InstallStageProgram(2, fragment);
         fragment->Release();
