@@ -120,7 +120,9 @@ void RecordingGfxDevice::SetStencilReference(int stencilRef) { Record("SetStenci
 void RecordingGfxDevice::SetShadersThreadable(GpuProgram* const* programs, const void* const* parameterBlocks, const void* const*)
 {
     // The programs of the vertex and fragment slots, and whether each came with its parameters.
-    Record("SetShadersThreadable", static_cast<const void*>(programs[1]), static_cast<const void*>(programs[2]), parameterBlocks[1] != nullptr, parameterBlocks[2] != nullptr);
+    const void* vertex = programs != nullptr ? programs[1] : nullptr;
+    const void* fragment = programs != nullptr ? programs[2] : nullptr;
+    Record("SetShadersThreadable", vertex, fragment, parameterBlocks != nullptr && parameterBlocks[1] != nullptr, parameterBlocks != nullptr && parameterBlocks[2] != nullptr);
 }
 
 void RecordingGfxDevice::SetSRGBWrite(bool enable)
