@@ -70,7 +70,7 @@ void Shader::AwakeFromLoad(int mode)
 void Shader::EnsureBuilt()
 {
     // The parsed form goes with the build: while it is there the shader is not built yet.
-    if (m_Building || (!m_NeedsBuild && m_ParsedForm == nullptr && m_RuntimeForm != nullptr))
+    if (m_Building || (!m_NeedsBuild && m_ParsedForm == nullptr))
         return;
     m_Building = true;
     BuildRuntimeForm();
@@ -181,8 +181,22 @@ Shader* Shader::GetErrorShader()
 void Shader::UnloadDefaultShaders()
 {
     SetErrorShaderPass(nullptr);
-    if (g_ErrorShader != nullptr && g_ErrorShader->m_RuntimeForm == g_DefaultRuntimeForm)
-        g_ErrorShader->m_RuntimeForm = nullptr;
+    // Every shader standing in with the default form forgets it before it goes.
+    if (g_DefaultRuntimeForm != nullptr && Shader::GetTypeStatic()->IsNumbered())
+    {
+        dynamic_array<Object*> shaders(kMemTempAlloc);
+        Object::FindObjectsOfType(Shader::GetTypeStatic(), shaders);
+        for (Object* object : shaders)
+        {
+            Shader* shader = static_cast<Shader*>(object);
+            if (shader->m_RuntimeForm == g_DefaultRuntimeForm)
+            {
+                shader->m_RuntimeForm = nullptr;
+                shader->m_ShadowCasterPass = nullptr;
+                shader->m_ShadowCasterPassIndex = 0;
+            }
+        }
+    }
     if (g_DefaultRuntimeForm != nullptr)
         TRELM_DELETE(g_DefaultRuntimeForm, kMemShader);
     g_DefaultRuntimeForm = nullptr;
