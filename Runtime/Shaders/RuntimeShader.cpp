@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
 #include <atomic>
@@ -134,4 +135,12 @@ int32_t ShaderImpl::GetRenderQueue(int subShader) const
     if (subShader >= 0 && size_t(subShader) < subShaders.size() && subShaders[size_t(subShader)]->renderQueue != -1)
         return subShaders[size_t(subShader)]->renderQueue;
     return renderQueue;
+}
+
+void AddMaterialStateEntries(ShaderImpl& impl, int32_t key, const ShaderPropertySheet* material, const ShaderPropertySheet* global)
+{
+    for (SubShader* subShader : impl.subShaders)
+        for (ShaderPass* pass : subShader->passes)
+            if (pass->kind == kPassNormal)
+                pass->state.AddCacheEntry(key, material, global);
 }

@@ -48,6 +48,9 @@ public:
     dynamic_array<std::pair<core::string, core::string>> dependencies;
 };
 
+// A state cache entry for the key in every pass of every sub-shader (a material's values).
+void AddMaterialStateEntries(ShaderImpl& impl, int32_t key, const ShaderPropertySheet* material, const ShaderPropertySheet* global);
+
 // The name of the active render pipeline: none is ever set here, so it stays empty.
 const char* GetActiveRenderPipelineName();
 // Starts at the largest int32; sub-shaders above it are not chosen.

@@ -3,6 +3,7 @@
 
 #include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Runtime/Misc/MiscRegistration.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderRegistration.h"
 
 int main(int argc, char** argv)
@@ -10,5 +11,7 @@ int main(int argc, char** argv)
     return RunTestsInObjectModel(argc, argv, [] {
         RegisterMiscTypes();
         RegisterShaderTypes();
+        // Not among the player's classes until its stored form is read and written.
+        Material::RegisterClass("Core");
     });
 }

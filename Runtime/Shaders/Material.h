@@ -1,0 +1,119 @@
+#pragma once
+// Material: the asset renderers draw with: a shader and the values its properties take here,
+// the keywords it enables, an optional queue, its own tags. Values live twice: the saved record
+// (what files store and copies take) and the shared data a draw reads, which the material copies
+// before changing while a draw holds it. No lock: one thread at a time.
+
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Shaders/TrelmPropertySheet.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Shader;
+class ShaderPass;
+class ShaderSubProgram;
+class SharedMaterialData;
+struct ShaderPassContext;
+struct Vector4f;
+
+class Material : public NamedObject
+{
+    TRELM_DECLARE_OBJECT_CLASS(Material, NamedObject)
+public:
+    static constexpr int32_t kClassID = 21;
+
+    explicit Material(MemLabelId label);
+    // The class has no stored form yet: only programs that make materials from code register it.
+    static void RegisterClass(const char* module);
+
+    void Reset() override;
+    void AwakeFromLoad(int mode) override;
+
+    // A material of the shader (which must exist), named after it.
+    static Material* CreateMaterial(Shader& shader, uint32_t hideFlags);
+    static Material* CreateMaterialCopy(const Material& source, uint32_t hideFlags);
+    // Every material drawing with shader takes the error shader (when loaded) instead.
+    static void ReplaceShaderInAllMaterials(const Shader* shader);
+
+    // --- Shader ---
+    // The shader, or the error shader when there is none.
+    Shader* GetShader() const;
+    const PPtr<Shader>& GetShaderPPtr() const { return m_Shader; }
+    void SetShader(Shader* shader);
+    void ResetWithShader(Shader* shader);
+
+    // --- Values (ids are FastPropertyName ids) ---
+    void SetFloat(int32_t id, float value);
+    void SetColor(int32_t id, const ColorRGBAf& color);
+    void SetVector(int32_t id, const Vector4f& value);
+    void SetTextureScaleAndOffset(int32_t id, const Vector2f& scale, const Vector2f& offset);
+    // The getters log "Material doesn't have a ... property" (only for a supported shader).
+    float GetFloat(int32_t id);
+    Vector4f GetVectorProperty(int32_t id);
+    PPtr<Texture> GetTexture(int32_t id);
+    bool HasProperty(int32_t id);
+    TrelmPropertySheet& GetSavedProperties() { return m_SavedProperties; }
+
+    // --- Keywords ---
+    void EnableKeyword(const char* name);
+    void DisableKeyword(const char* name);
+    bool IsKeywordEnabled(const char* name);
+    const core::string& GetShaderKeywordString() const { return m_ShaderKeywords; }
+    void SetShaderKeywordString(const char* keywords);
+
+    // --- Queue, tags, passes ---
+    int32_t GetActualRenderQueue() const;
+    int32_t GetCustomRenderQueue() const { return m_CustomRenderQueue; }
+    void SetCustomRenderQueue(int32_t queue) { m_CustomRenderQueue = queue; }
+    void SetTag(const char* name, const char* value);
+    void SetTagID(int32_t tag, int32_t value);
+    int32_t GetTagID(int32_t tag) const;
+    int32_t GetPassCount() const;
+    int32_t SetPassWithShader(int passIndex, ShaderPassContext& context, int subShaderIndex);
+    int32_t ApplyShaderPass(ShaderPass& pass, ShaderPassContext& context, const Shader* shader, ShaderSubProgram** outVariants);
+
+    // --- Shared data ---
+    // Made current, with one more reference; the caller releases it.
+    SharedMaterialData* AcquireSharedMaterialData();
+    // One more reference only when the data is current already; never builds.
+    SharedMaterialData* TryAcquireSharedMaterialData();
+    bool IsSharedMaterialDataReady() const;
+    const SharedMaterialData* GetSharedMaterialData() const { return m_SharedMaterialData; }
+    void BuildProperties();
+    void ClearProperties();
+
+    // CRC-32 of the material's state (shader, queue, flags, keywords, passes, tags, saved values):
+    // compares two states of one run.
+    uint32_t ComputeContentHash() const;
+
+protected:
+    ~Material() override;
+
+private:
+    void EnsureSharedData();
+    void EnsurePropertiesValid();
+    void UnshareMaterialData();
+    void UpdateHashes();
+    void InvalidateHashesForProperty(int32_t id);
+    void OnShaderChanged();
+    void UpdateKeywordSetFromString();
+    void UpdateKeywordStringFromSet();
+    // Logs the getter's message when the shader is there and supported.
+    void ReportMissing(const char* format, int32_t id) const;
+    Shader* ResolveShader() const;
+
+    PPtr<Shader> m_Shader;
+    int32_t m_CustomRenderQueue = -1;
+    int32_t m_OwnerRendererID = 0;
+    TrelmPropertySheet m_SavedProperties;
+    core::string m_ShaderKeywords;
+    bool m_EnableInstancingVariants = false;
+    bool m_DoubleSidedGI = false;
+    uint32_t m_LightmapFlags = 4;
+    SharedMaterialData* m_SharedMaterialData = nullptr;
+};
