@@ -204,9 +204,10 @@ void Material::UpdateHashes()
     if (shader == nullptr || !data.m_PropertiesValid || shader->GetShaderImpl() == nullptr)
         return;
     ShaderImpl& impl = *shader->GetShaderImpl();
-    const ShaderPropertySheet& global = GetDefaultPassContext().m_Properties;
-    data.m_StateKeyHash = ComputeMaterialStateKey(impl.statePropertyList, &data.m_Properties, &global);
-    AddMaterialStateEntries(impl, int32_t(data.m_StateKeyHash), &data.m_Properties, &global);
+    const ShaderPassContext* context = GetDefaultPassContextIfAny();
+    const ShaderPropertySheet* global = context != nullptr ? &context->m_Properties : nullptr;
+    data.m_StateKeyHash = ComputeMaterialStateKey(impl.statePropertyList, &data.m_Properties, global);
+    AddMaterialStateEntries(impl, int32_t(data.m_StateKeyHash), &data.m_Properties, global);
 }
 
 void Material::InvalidateHashesForProperty(int32_t id)

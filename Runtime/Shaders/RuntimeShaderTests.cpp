@@ -243,4 +243,20 @@ namespace
         EXPECT_EQ(1, built.passes[2]->lightModeIndex);
         TRELM_DELETE(impl, kMemShader);
     }
+
+    TEST_F(RuntimeShaderTests, ALoadedShaderBuildsOnlyWhereAGraphicsDeviceExists)
+    {
+        for (bool withDevice : {false, true})
+        {
+            SetGfxDevice(withDevice ? &device : nullptr);
+            Shader* shader = CreateObjectFromCode<Shader>();
+            shader->GetParsedForm()->m_Name = "Test/Loaded";
+            AddPass(shader->GetParsedForm()->m_SubShaders.emplace_back(), "FORWARDBASE");
+            shader->AwakeFromLoad(kDidLoadFromDisk);
+            EXPECT_EQ(withDevice, shader->GetParsedForm() == nullptr);
+            EXPECT_EQ(withDevice, shader->IsSupported());
+            EXPECT_STREQ(withDevice ? "Test/Loaded" : "", shader->GetName());
+            Object::DestroyObject(shader);
+        }
+    }
 }

@@ -9,7 +9,6 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Shaders/GpuPrograms/ShaderSubProgramData.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderProgramBlob.h"
 #include "Runtime/Shaders/ShaderRegistration.h"
 #include "Runtime/TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
@@ -56,7 +55,6 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartObjectModel(&RegisterShaderTypes);
-    ShaderPassContext::CreateGlobal();
     Shader* prototype = CreateObjectFromCode<Shader>();
     s_Tree = BuildRunningTypeTree(*prototype);
     Object::DestroyObject(prototype);

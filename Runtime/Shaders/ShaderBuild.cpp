@@ -84,7 +84,8 @@ namespace
         }
         if (state.stencilRef.nameID >= 0 && state.stencilRef.nameID < kFirstBuiltinID)
             names.push_back(state.stencilRef.nameID);
-        state.AddCacheEntry(0, &GetDefaultPassContext().m_Properties, nullptr);
+        const ShaderPassContext* context = GetDefaultPassContextIfAny();
+        state.AddCacheEntry(0, context != nullptr ? &context->m_Properties : nullptr, nullptr);
     }
 
     ShaderStageProgram* BuildStageProgram(const SerializedProgram& source, int stage, int32_t gpuProgramID, dynamic_array<int32_t>& names, Shader* shader)

@@ -39,3 +39,8 @@ ShaderPassContext& GetDefaultPassContext()
 {
     return *s_GlobalContext;
 }
+
+ShaderPassContext* GetDefaultPassContextIfAny()
+{
+    return s_GlobalContext;
+}

@@ -26,3 +26,5 @@ struct ShaderPassContext
 
 // The global context; only between CreateGlobal and DestroyGlobal.
 ShaderPassContext& GetDefaultPassContext();
+// The same, or null outside graphics (tools that load shaders without starting them).
+ShaderPassContext* GetDefaultPassContextIfAny();

@@ -5,6 +5,7 @@
 #include "Runtime/Shaders/Shader.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -62,8 +63,9 @@ void Shader::AwakeFromLoad(int mode)
 {
     Super::AwakeFromLoad(mode);
     // A shader made from code has nothing to build yet: its maker fills the parsed form and
-    // calls EnsureBuilt.
-    if (mode == kDidLoadFromDisk)
+    // calls EnsureBuilt. Without a graphics device (tools) a loaded shader keeps its parsed form
+    // and program data until something builds it.
+    if (mode == kDidLoadFromDisk && GetUncheckedGfxDevice() != nullptr)
         EnsureBuilt();
 }
 
