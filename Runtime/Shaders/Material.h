@@ -8,11 +8,11 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/TrelmPropertySheet.h"
 
 #include <cstdint>
-#include <string>
-#include <vector>
+#include <map>
 
 class Shader;
 class ShaderPass;
@@ -24,11 +24,12 @@ struct Vector4f;
 class Material : public NamedObject
 {
     TRELM_DECLARE_OBJECT_CLASS(Material, NamedObject)
+    TRELM_DECLARE_SERIALIZE(Material)
 public:
     static constexpr int32_t kClassID = 21;
 
     explicit Material(MemLabelId label);
-    // The class has no stored form yet: only programs that make materials from code register it.
+    // Not yet among the player's classes: the programs that use materials register it.
     static void RegisterClass(const char* module);
 
     void Reset() override;
@@ -95,6 +96,10 @@ protected:
     ~Material() override;
 
 private:
+    // Before a write: the shader's properties the saved record lacks, with their defaults.
+    void AddMissingShaderProperties();
+    // After a read: the stored tags (names) and disabled passes into the shared data.
+    void ReadStoredTags(const std::map<core::string, core::string, CStringLess>& tags, const dynamic_array<core::string>& passes);
     void EnsureSharedData();
     void EnsurePropertiesValid();
     void UnshareMaterialData();

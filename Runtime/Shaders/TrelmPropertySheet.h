@@ -31,6 +31,12 @@ public:
     // Every entry of other whose id this record lacks.
     void AddMissingFrom(const TrelmPropertySheet& other);
 
+    // Version 3: maps of property names written in name order; a read keeps the first entry of
+    // a name, and version 2's keys ({"name": ...} records) read the same.
+    static const char* GetTypeString() { return "TrelmPropertySheet"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
     std::map<int32_t, TrelmTexEnv> m_TexEnvs;
     std::map<int32_t, float> m_Floats;
     std::map<int32_t, ColorRGBAf> m_Colors;
