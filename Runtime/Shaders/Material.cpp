@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
@@ -120,21 +121,47 @@ Material* Material::CreateMaterialCopy(const Material& source, uint32_t hideFlag
     material->m_Shader = source.m_Shader;
     material->m_SharedMaterialData->m_Shader = source.ResolveShader();
     material->m_SavedProperties.AddMissingFrom(source.m_SavedProperties);
-    material->m_ShaderKeywords = source.m_ShaderKeywords;
-    material->m_EnableInstancingVariants = source.m_EnableInstancingVariants;
-    material->m_DoubleSidedGI = source.m_DoubleSidedGI;
-    material->m_CustomRenderQueue = source.m_CustomRenderQueue;
-    material->m_LightmapFlags = source.m_LightmapFlags;
-    material->UnshareMaterialData();
-    if (source.m_SharedMaterialData != nullptr)
-    {
-        material->m_SharedMaterialData->m_Tags = source.m_SharedMaterialData->m_Tags;
-        material->m_SharedMaterialData->m_DisabledPasses = source.m_SharedMaterialData->m_DisabledPasses;
-        material->m_SharedMaterialData->m_InstancingEnabled = source.m_SharedMaterialData->m_InstancingEnabled;
-    }
     material->UpdateKeywordSetFromString();
     material->BuildProperties();
+    material->CopySettingsFrom(source);
     return material;
+}
+
+Material* Material::GetInstantiatedMaterial(Material& material, int32_t rendererInstanceID)
+{
+    if (material.m_OwnerRendererID == rendererInstanceID)
+        return &material;
+    material.EnsurePropertiesValid();
+    Material* copy = CreateObjectFromCode<Material>(kDefaultAwakeFromLoad, kMemMaterial);
+    core::string name(material.GetName());
+    name.append(" (Instance)");
+    copy->SetName(name.c_str());
+    copy->m_Shader = material.m_Shader;
+    copy->m_OwnerRendererID = rendererInstanceID;
+    SharedObject::Release(copy->m_SharedMaterialData);
+    copy->m_SharedMaterialData = TRELM_NEW(SharedMaterialData, kMemMaterial)(kMemMaterial, *material.m_SharedMaterialData);
+    copy->m_SharedMaterialData->m_OwnerInstanceID = copy->GetInstanceID();
+    copy->CopySettingsFrom(material);
+    copy->m_SavedProperties = material.m_SavedProperties;
+    return copy;
+}
+
+void Material::CopySettingsFrom(const Material& source)
+{
+    EnsurePropertiesValid();
+    m_ShaderKeywords = source.m_ShaderKeywords;
+    m_EnableInstancingVariants = source.m_EnableInstancingVariants;
+    m_DoubleSidedGI = source.m_DoubleSidedGI;
+    m_CustomRenderQueue = source.m_CustomRenderQueue;
+    m_LightmapFlags = source.m_LightmapFlags;
+    UnshareMaterialData();
+    if (source.m_SharedMaterialData != nullptr)
+    {
+        m_SharedMaterialData->m_Tags = source.m_SharedMaterialData->m_Tags;
+        m_SharedMaterialData->m_DisabledPasses = source.m_SharedMaterialData->m_DisabledPasses;
+        m_SharedMaterialData->m_InstancingEnabled = source.m_SharedMaterialData->m_InstancingEnabled;
+    }
+    UpdateKeywordSetFromString();
 }
 
 void Material::ReplaceShaderInAllMaterials(const Shader* shader)
@@ -244,6 +271,25 @@ void Material::SetColor(int32_t id, const ColorRGBAf& color)
     InvalidateHashesForProperty(id);
 }
 
+void Material::SetColorComponent(int32_t id, int component, float value)
+{
+    auto saved = m_SavedProperties.m_Colors.find(id);
+    if (saved != m_SavedProperties.m_Colors.end())
+        saved->second.GetPtr()[component & 3] = value;
+    EnsurePropertiesValid();
+    UnshareMaterialData();
+    m_SharedMaterialData->m_Properties.SetVectorComponent(id, component & 3, Vector4f(0, 0, 0, 0), 0, value);
+    InvalidateHashesForProperty(id);
+}
+
+void Material::SetMatrix(int32_t id, const Matrix4x4f& value)
+{
+    EnsurePropertiesValid();
+    UnshareMaterialData();
+    m_SharedMaterialData->m_Properties.SetMatrix(id, value, 0);
+    InvalidateHashesForProperty(id);
+}
+
 void Material::SetVector(int32_t id, const Vector4f& value)
 {
     EnsurePropertiesValid();
@@ -268,6 +314,39 @@ void Material::SetTextureScaleAndOffset(int32_t id, const Vector2f& scale, const
     const float o[2] = {offset.x, offset.y};
     m_SharedMaterialData->m_Properties.SetTextureScaleOffset(name, s, o);
     InvalidateHashesForProperty(id);
+}
+
+void Material::SetTextureOffset(int32_t id, const Vector2f& offset)
+{
+    const Vector4f current = GetTextureScaleAndOffset(id);
+    SetTextureScaleAndOffset(id, Vector2f(current.x, current.y), offset);
+}
+
+void Material::SetTextureScale(int32_t id, const Vector2f& scale)
+{
+    const Vector4f current = GetTextureScaleAndOffset(id);
+    SetTextureScaleAndOffset(id, scale, Vector2f(current.z, current.w));
+}
+
+Vector4f Material::GetTextureScaleAndOffset(int32_t id)
+{
+    EnsurePropertiesValid();
+    const ShaderPropertySheet& sheet = m_SharedMaterialData->m_Properties;
+    const int32_t offset = sheet.FindPropertyOffset(id, kShaderPropTexture);
+    if (offset != -1)
+    {
+        const int32_t index = sheet.GetTextureValue(offset)->scaleOffsetIndex;
+        if (index < 0 || index >= sheet.GetKindCount(kShaderPropVector))
+            return Vector4f(1, 1, 0, 0);
+        return sheet.GetVector(sheet.GetKindStart(kShaderPropVector) + index);
+    }
+    auto saved = m_SavedProperties.m_TexEnvs.find(id);
+    if (saved == m_SavedProperties.m_TexEnvs.end())
+    {
+        ReportMissing("Material doesn't have a texture property '%s'", id);
+        return Vector4f(1, 1, 0, 0);
+    }
+    return Vector4f(saved->second.m_Scale.x, saved->second.m_Scale.y, saved->second.m_Offset.x, saved->second.m_Offset.y);
 }
 
 void Material::ReportMissing(const char* format, int32_t id) const

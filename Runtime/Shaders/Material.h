@@ -19,6 +19,7 @@ class ShaderPass;
 class ShaderSubProgram;
 class SharedMaterialData;
 struct ShaderPassContext;
+struct Matrix4x4f;
 struct Vector4f;
 
 class Material : public NamedObject
@@ -38,6 +39,8 @@ public:
     // A material of the shader (which must exist), named after it.
     static Material* CreateMaterial(Shader& shader, uint32_t hideFlags);
     static Material* CreateMaterialCopy(const Material& source, uint32_t hideFlags);
+    // The renderer's own copy of material, made on first request (named "... (Instance)").
+    static Material* GetInstantiatedMaterial(Material& material, int32_t rendererInstanceID);
     // Every material drawing with shader takes the error shader (when loaded) instead.
     static void ReplaceShaderInAllMaterials(const Shader* shader);
 
@@ -52,7 +55,13 @@ public:
     void SetFloat(int32_t id, float value);
     void SetColor(int32_t id, const ColorRGBAf& color);
     void SetVector(int32_t id, const Vector4f& value);
+    void SetColorComponent(int32_t id, int component, float value);
+    void SetMatrix(int32_t id, const Matrix4x4f& value);
     void SetTextureScaleAndOffset(int32_t id, const Vector2f& scale, const Vector2f& offset);
+    void SetTextureOffset(int32_t id, const Vector2f& offset);
+    void SetTextureScale(int32_t id, const Vector2f& scale);
+    // (scale x, scale y, offset x, offset y); (1, 1, 0, 0) with the texture message when absent.
+    Vector4f GetTextureScaleAndOffset(int32_t id);
     // The getters log "Material doesn't have a ... property" (only for a supported shader).
     float GetFloat(int32_t id);
     Vector4f GetVectorProperty(int32_t id);
@@ -87,6 +96,8 @@ public:
     const SharedMaterialData* GetSharedMaterialData() const { return m_SharedMaterialData; }
     void BuildProperties();
     void ClearProperties();
+    // Keywords, flags, queue, lightmap flags, tags and disabled passes of source.
+    void CopySettingsFrom(const Material& source);
 
     // CRC-32 of the material's state (shader, queue, flags, keywords, passes, tags, saved values):
     // compares two states of one run.

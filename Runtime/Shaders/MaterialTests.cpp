@@ -155,6 +155,24 @@ namespace
         EXPECT_EQ(-1, material->SetPassWithShader(1, context, 0));
     }
 
+    TEST_F(MaterialTests, ARenderersCopyIsMadeOnceAndHashesAsItsSource)
+    {
+        Material* copy = Material::GetInstantiatedMaterial(*material, 77);
+        EXPECT_NE(material, copy);
+        EXPECT_EQ(copy, Material::GetInstantiatedMaterial(*copy, 77));
+        EXPECT_STREQ("Test/Material (Instance)", copy->GetName());
+        EXPECT_EQ(material->ComputeContentHash(), copy->ComputeContentHash());
+        Material* again = Material::GetInstantiatedMaterial(*copy, 78);
+        EXPECT_STREQ("Test/Material (Instance) (Instance)", again->GetName());
+        // A texture whose "_ST" was never made reads as identity; an offset changes the hash.
+        EXPECT_EQ(1.0f, copy->GetTextureScaleAndOffset(MaterialId("_MainTex")).x);
+        copy->SetTextureOffset(MaterialId("_MainTex"), Vector2f(0.25f, 0));
+        EXPECT_EQ(0.25f, copy->GetTextureScaleAndOffset(MaterialId("_MainTex")).z);
+        EXPECT_NE(material->ComputeContentHash(), copy->ComputeContentHash());
+        Object::DestroyObject(again);
+        Object::DestroyObject(copy);
+    }
+
     TEST_F(MaterialTests, CopiesShareTheContentHashUntilOneChanges)
     {
         Material* copy = Material::CreateMaterialCopy(*material, 0);
