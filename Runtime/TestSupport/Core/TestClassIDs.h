@@ -21,6 +21,7 @@ namespace TestClassIDs
     constexpr int kScripting = 91000;        // scripted test types
     constexpr int kMonoScript = 91100;       // script hosts
     constexpr int kGrid = 91200;             // grid notification receivers
+    constexpr int kTilemap = 91300;          // tile-map notification receivers
     constexpr int kGameCode = 200000;        // behaviours and delayed calls
     constexpr int kTestRangesEnd = 300000;
 }

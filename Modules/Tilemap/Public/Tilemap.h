@@ -1,0 +1,145 @@
+#pragma once
+// Tilemap: a sparse set of tiles keyed by cell, laid out by the grid it is attached to. Each
+// tile indexes four shared, reference-counted arrays (assets, sprites, matrices, colours); tiles
+// with equal values share one entry. Cells may carry an animation record of their own.
+//
+//   Records ....... ApplyTileData, ClearTileData, SetTileAnimationData, SetTileAnimationFrame
+//   Whole map ..... SetTileColor, ClearAllTiles, GrowBounds (grow-only until ClearAllTiles)
+//   Layout ........ the GridLayout operations, forwarded to the grid (defaults without one)
+//
+// Every change is announced to the components of the game object ("OnTilemapChanged",
+// "kOnTilemapTilePreChange", "kOnTilemapTileChanged"). Receivers may destroy the tile map: an
+// operation that finds itself gone after a message stops there.
+//
+// Invariant (kept by every operation and re-established on load): the count of a shared entry
+// is the number of tiles whose matching index names it, and every index of a tile names an entry
+// of its array or is TilemapIndex::kNone. Main thread only.
+
+#include "Modules/Grid/Public/GridLayout.h"
+#include "Modules/Tilemap/Public/TilemapTile.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Serialize/SerializeDeclaration.h"
+
+#include <map>
+
+class Grid;
+struct TileData;
+
+class Tilemap : public GridLayout
+{
+    TRELM_DECLARE_OBJECT_CLASS(Tilemap, GridLayout)
+    TRELM_DECLARE_SERIALIZE(Tilemap)
+public:
+    typedef std::map<Vector3Int, Tile, TilemapCellOrder> TileMap;
+    typedef std::map<Vector3Int, TileAnimationData, TilemapCellOrder> AnimationMap;
+    template<class T> using SharedArray = dynamic_array<TilemapRefCountedData<T>>;
+
+    explicit Tilemap(MemLabelId label);
+
+    // Clears the pending instantiation and the runtime arrays.
+    void Reset() override;
+    // The defaults, then ClearAllTiles.
+    void ResetToDefaults();
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+
+    // Nothing for an empty cell or a tile whose colour the asset owns (flag 1) or one that has
+    // the colour already; otherwise announced with mask 0x100000.
+    void SetTileColor(const Vector3Int& position, const ColorRGBAf& color);
+    // Bounds reset, tile objects destroyed, everything freed; one "OnTilemapChanged" 7.
+    void ClearAllTiles();
+    // Releases the tile's sprite, matrix and colour entries (its indices become kNone), destroys
+    // its object, clears its flags; the asset index stays.
+    void ClearTileData(const Vector3Int& position);
+    // Stores what the tile's asset produced. A tile that never had data takes matrix and colour
+    // whatever the flags; later ones only when the flags claim them.
+    void ApplyTileData(const Vector3Int& position, const TileData& data);
+    // No sprites: the record goes. Otherwise created or replaced, its clock restarted.
+    void SetTileAnimationData(const Vector3Int& position, TileAnimationData&& animation);
+    // Shows sprite (an instance ID) as the tile's animation frame.
+    void SetTileAnimationFrame(const Vector3Int& position, int32_t spriteID);
+    // Widens the bounds to hold position; "OnTilemapChanged" 1 when they changed.
+    void GrowBounds(const Vector3Int& position);
+
+    // The first equal entry (whatever its count), else the highest free one, else a new one.
+    template<class T> static uint32_t AcquireRefCounted(SharedArray<T>& array, const T& value);
+    // kNone and indices past the array are ignored.
+    template<class T> static void ReleaseRefCounted(SharedArray<T>& array, uint32_t index);
+
+    // Forwarded to the attached grid; without one: a warning naming the call, nothing changed.
+    void SetCellSize(const Vector3f& size);
+    void SetCellGap(const Vector3f& gap);
+    void SetCellLayout(int32_t layout);
+    void SetCellSwizzle(int32_t swizzle);
+
+    // Attachment to a grid, held by instance ID: a destroyed grid reads as none.
+    Grid* GetGrid() const;
+    void SetGrid(Grid* grid);
+
+    const TileMap& GetTiles() const { return m_Tiles; }
+    const AnimationMap& GetAnimatedTiles() const { return m_AnimatedTiles; }
+    const SharedArray<PPtr<Object>>& GetTileAssetArray() const { return m_TileAssetArray; }
+    const SharedArray<PPtr<Sprite>>& GetTileSpriteArray() const { return m_TileSpriteArray; }
+    const SharedArray<Matrix4x4f>& GetTileMatrixArray() const { return m_TileMatrixArray; }
+    const SharedArray<ColorRGBAf>& GetTileColorArray() const { return m_TileColorArray; }
+    const SharedArray<PPtr<Sprite>>& GetAnimationFrameSprites() const { return m_AnimationFrameSprites; }
+    const Vector3Int& GetOrigin() const { return m_Origin; }
+    const Vector3Int& GetSize() const { return m_Size; }
+    const Vector3f& GetTileAnchor() const { return m_TileAnchor; }
+    float GetAnimationFrameRate() const { return m_AnimationFrameRate; }
+    const ColorRGBAf& GetColor() const { return m_Color; }
+    // The tile's colour, or null for an empty cell or a tile without one.
+    const ColorRGBAf* GetTileColor(const Vector3Int& position) const;
+
+    Vector3f GetCellSize() const override;
+    Vector3f GetCellGap() const override;
+    int32_t GetCellLayout() const override;
+    int32_t GetCellSwizzle() const override;
+    Vector3f CellToLocal(const Vector3Int& cell) const override;
+    Vector3Int LocalToCell(const Vector3f& localPosition) const override;
+    Vector3f CellToLocalInterpolated(const Vector3f& cell) const override;
+    Vector3f LocalToCellInterpolated(const Vector3f& localPosition) const override;
+    Vector3f CellToWorld(const Vector3Int& cell) const override;
+    Vector3Int WorldToCell(const Vector3f& worldPosition) const override;
+    Vector3f LocalToWorld(const Vector3f& localPosition) const override;
+    Vector3f WorldToLocal(const Vector3f& worldPosition) const override;
+    AABB GetBoundsLocal(const Vector3Int& cell) const override;
+    AABB GetBoundsLocal(const Vector3f& origin, const Vector3f& size) const override;
+    int32_t GetCellShapeVertexCount() const override;
+    const Vector3f* GetCellShapeVertices() const override;
+    Vector3f GetLayoutCellCenter() const override;
+
+protected:
+    ~Tilemap() override;
+
+private:
+    friend struct TilemapTestAccess;
+
+    // Each answers whether the tile map still exists after the receivers ran.
+    bool SendTilemapChanged(int32_t mask);
+    bool SendTileChange(const MessageIdentifier& message, const Vector3Int& position, int32_t mask);
+    void DestroyTileObject(Tile& tile);
+    Tile* FindTile(const Vector3Int& position);
+
+    // After a read: counts recomputed from the tiles; an index past its array empties the map.
+    void RepairLoadedTiles();
+
+    TileMap m_Tiles;
+    AnimationMap m_AnimatedTiles;
+    SharedArray<PPtr<Object>> m_TileAssetArray;
+    SharedArray<PPtr<Sprite>> m_TileSpriteArray;
+    SharedArray<Matrix4x4f> m_TileMatrixArray;
+    SharedArray<ColorRGBAf> m_TileColorArray;
+    float m_AnimationFrameRate;
+    ColorRGBAf m_Color;
+    Vector3Int m_Origin;
+    Vector3Int m_Size;
+    Vector3f m_TileAnchor;
+    int32_t m_TileOrientation;
+    Matrix4x4f m_TileOrientationMatrix;
+
+    SharedArray<PPtr<Sprite>> m_AnimationFrameSprites;
+    int32_t m_GridID;
+    bool m_InstantiationPending;
+};

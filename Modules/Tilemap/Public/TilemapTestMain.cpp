@@ -1,0 +1,18 @@
+// The tile-map tests run inside the engine's start-up order: registry initialisers, type
+// registration and numbering, class callbacks (which register the recorder's message handlers).
+
+#include "Modules/Grid/Public/GridRegistration.h"
+#include "Modules/Tilemap/Public/TilemapRegistration.h"
+#include "Modules/Tilemap/Public/TilemapTestTypes.h"
+#include "Runtime/GameCode/GameCodeRegistration.h"
+#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
+
+int main(int argc, char** argv)
+{
+    return RunTestsInObjectModel(argc, argv, [] {
+        RegisterGameCodeTypes();
+        RegisterGridTypes();
+        RegisterTilemapTypes();
+        RegisterTilemapTestTypes();
+    });
+}
