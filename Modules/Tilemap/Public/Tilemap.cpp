@@ -75,6 +75,7 @@ Tilemap::Tilemap(MemLabelId label)
     , m_AnimationFrameSprites(kMemTilemap)
     , m_GridID(0)
     , m_InstantiationPending(false)
+    , m_RefreshBatchActive(false)
 {
 }
 
@@ -337,6 +338,12 @@ void Tilemap::ApplyTileData(const Vector3Int& position, const TileData& data)
     tile->m_ObjectToInstantiate = data.gameObject;
     tile->m_TileFlags = data.flags & ~int32_t(kTileFlagAnimationFrame);
     tile->m_ColliderType = data.colliderType;
+    if (!m_InstantiationPending)
+    {
+        CreateTileObject(position);
+        if (!Object::StillExists(instanceID, this))
+            return;
+    }
     SendTileChange(EngineMessages::kOnTilemapTileChangedMessage, position, kTileDataChanged);
 }
 

@@ -5,6 +5,8 @@
 //
 //   Records ....... ApplyTileData, ClearTileData, SetTileAnimationData, SetTileAnimationFrame
 //   Whole map ..... SetTileColor, ClearAllTiles, GrowBounds (grow-only until ClearAllTiles)
+//   Assets ........ SetTileAsset, RefreshTileAsset: the asset's callbacks fill the records
+//                   (TileAssetCallbacks.h); the requests of one set are batched, each cell once
 //   Layout ........ the GridLayout operations, forwarded to the grid (defaults without one)
 //
 // Every change is announced to the components of the game object ("OnTilemapChanged",
@@ -22,6 +24,7 @@
 #include "Runtime/Serialize/SerializeDeclaration.h"
 
 #include <map>
+#include <set>
 
 class Grid;
 struct TileData;
@@ -36,6 +39,8 @@ public:
     template<class T> using SharedArray = dynamic_array<TilemapRefCountedData<T>>;
 
     explicit Tilemap(MemLabelId label);
+
+    typedef std::set<Vector3Int, TilemapCellOrder> CellSet;
 
     // Clears the pending instantiation and the runtime arrays.
     void Reset() override;
@@ -52,6 +57,21 @@ public:
     // Releases the tile's sprite, matrix and colour entries (its indices become kNone), destroys
     // its object, clears its flags; the asset index stays.
     void ClearTileData(const Vector3Int& position);
+    // Sets, replaces or (an ID that resolves to nothing) removes the tile at position, then asks
+    // the old and the new asset which cells to refresh. An outermost set collects those requests
+    // and refreshes each cell once when its callbacks are done.
+    void SetTileAsset(const Vector3Int& position, int32_t assetID);
+    // Re-queries the cell's asset; queued while a set collects. No data: the cell's data and
+    // animation are cleared.
+    void RefreshTileAsset(const Vector3Int& position);
+    // The asset's data and animation for the tile at position; false when the asset does not
+    // resolve or gives no data.
+    bool GetTileDataFromAsset(const Vector3Int& position);
+    // Replaces the tile's object with a clone of its prefab placed at the tile anchor (none when
+    // the game object's hide flags hold all bits of 61), then runs the asset's start-up.
+    void CreateTileObject(const Vector3Int& position);
+    bool GetInstantiationPending() const { return m_InstantiationPending; }
+    void SetInstantiationPending(bool pending) { m_InstantiationPending = pending; }
     // Stores what the tile's asset produced. A tile that never had data takes matrix and colour
     // whatever the flags; later ones only when the flags claim them.
     void ApplyTileData(const Vector3Int& position, const TileData& data);
@@ -122,6 +142,11 @@ private:
     void DestroyTileObject(Tile& tile);
     Tile* FindTile(const Vector3Int& position);
 
+    int32_t GetTileAssetID(const Tile& tile) const;
+    // Runs one set's request collection and, when outermost, its flush.
+    void RefreshForAssetChange(const Vector3Int& position, int32_t previousAssetID, int32_t assetID);
+    void FlushPendingRefresh();
+
     // After a read: counts recomputed from the tiles; an index past its array empties the map.
     void RepairLoadedTiles();
 
@@ -139,7 +164,9 @@ private:
     int32_t m_TileOrientation;
     Matrix4x4f m_TileOrientationMatrix;
 
+    CellSet m_PendingRefresh;
     SharedArray<PPtr<Sprite>> m_AnimationFrameSprites;
     int32_t m_GridID;
     bool m_InstantiationPending;
+    bool m_RefreshBatchActive;
 };
