@@ -8,6 +8,7 @@
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/PendingAssetClasses.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
@@ -72,7 +73,9 @@ Tilemap::Tilemap(MemLabelId label)
     , m_TileAnchor(0.5f, 0.5f, 0.0f)
     , m_TileOrientation(0)
     , m_TileOrientationMatrix(IdentityMatrix())
+    , m_UpdateNode(this)
     , m_AnimationFrameSprites(kMemTilemap)
+    , m_AnimationRegions(kMemTilemap)
     , m_GridID(0)
     , m_InstantiationPending(false)
     , m_RefreshBatchActive(false)
@@ -87,6 +90,7 @@ void Tilemap::Reset()
     Super::Reset();
     m_InstantiationPending = false;
     m_AnimationFrameSprites.clear_dealloc();
+    m_AnimationRegions.clear_dealloc();
 }
 
 void Tilemap::ResetToDefaults()
@@ -273,6 +277,7 @@ void Tilemap::ClearAllTiles()
     m_TileMatrixArray.clear_dealloc();
     m_TileColorArray.clear_dealloc();
     m_AnimationFrameSprites.clear_dealloc();
+    m_AnimationRegions.clear_dealloc();
     SendTilemapChanged(kAllTilesCleared);
 }
 

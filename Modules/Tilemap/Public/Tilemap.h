@@ -19,6 +19,7 @@
 
 #include "Modules/Grid/Public/GridLayout.h"
 #include "Modules/Tilemap/Public/TilemapTile.h"
+#include "Runtime/GameCode/BehaviourListNode.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Serialize/SerializeDeclaration.h"
@@ -46,8 +47,38 @@ public:
     void Reset() override;
     // The defaults, then ClearAllTiles.
     void ResetToDefaults();
-    void AddToManager() override {}
-    void RemoveFromManager() override {}
+    // The grid-dimensions handler and the re-parenting system.
+    static void InitializeClass();
+    static void CleanupClass();
+    // Finds the grid (modes 1, 4, 8); tile objects wait for the first update (modes 1, 4),
+    // animations restart; "OnTilemapChanged" 2 for mode 0 or bit 16.
+    void AwakeFromLoad(int mode) override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+    // Creates deferred tile objects, then advances the animations of this frame's regions.
+    void Update() override;
+    // The animation clock's inputs, as the time manager gives them for the frame.
+    struct AnimationClock
+    {
+        double now;
+        float deltaTime, unscaledDeltaTime, timeScale;
+    };
+    // At the time manager's clock; nothing without one.
+    void AnimateTiles();
+    void AnimateTilesAt(const AnimationClock& clock);
+    // The first grid on the game object or up the hierarchy that is enabled and in its manager.
+    Grid* FindParentGrid() const;
+    // Re-finds the grid; "OnTilemapChanged" 4 whether or not it changed.
+    void RefreshGrid();
+
+    // A cell rectangle, bounds inclusive, whose animated tiles advance at the next update.
+    struct AnimationRegion
+    {
+        int32_t xMin, yMin, xMax, yMax;
+    };
+    // What a renderer supplies each frame for the cells it shows.
+    void AddAnimationRegion(const AnimationRegion& region) { m_AnimationRegions.push_back(region); }
+    size_t GetAnimationRegionCount() const { return m_AnimationRegions.size(); }
 
     // Nothing for an empty cell or a tile whose colour the asset owns (flag 1) or one that has
     // the colour already; otherwise announced with mask 0x100000.
@@ -164,8 +195,10 @@ private:
     int32_t m_TileOrientation;
     Matrix4x4f m_TileOrientationMatrix;
 
+    BehaviourListNode m_UpdateNode;
     CellSet m_PendingRefresh;
     SharedArray<PPtr<Sprite>> m_AnimationFrameSprites;
+    dynamic_array<AnimationRegion> m_AnimationRegions;
     int32_t m_GridID;
     bool m_InstantiationPending;
     bool m_RefreshBatchActive;

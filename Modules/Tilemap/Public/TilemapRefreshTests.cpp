@@ -112,6 +112,14 @@ protected:
         TilemapTest::TearDown();
     }
 
+    // A tile map past its first update: tile objects are made at once.
+    Tilemap& MakeUpdatedTilemap()
+    {
+        Tilemap& tilemap = MakeTilemap();
+        tilemap.Update();
+        return tilemap;
+    }
+
     int32_t MakeAssetOfClass(const AssetClass& klass)
     {
         const int32_t id = MakeAsset().GetInstanceID();
@@ -126,7 +134,7 @@ typedef std::vector<std::string> Log;
 
 TEST_F(TilemapRefreshTest, NewTileRunsItsCallbacksAndMessagesInOrder)
 {
-    Tilemap& tilemap = MakeTilemap();
+    Tilemap& tilemap = MakeUpdatedTilemap();
     AssetClass animated;
     animated.animates = true;
     const int32_t asset = MakeAssetOfClass(animated);
@@ -250,7 +258,7 @@ TEST_F(TilemapRefreshTest, CallbackDestroyingTheTilemapIsSurvived)
 {
     for (int where = 0; where < 3; ++where)
     {
-        Tilemap& tilemap = MakeTilemap();
+        Tilemap& tilemap = MakeUpdatedTilemap();
         const int32_t tilemapID = tilemap.GetInstanceID();
         auto destroy = [tilemapID](Tilemap&) {
             if (Object* target = Object::IDToPointer(tilemapID))
@@ -271,7 +279,7 @@ TEST_F(TilemapRefreshTest, CallbackDestroyingTheTilemapIsSurvived)
 
 TEST_F(TilemapRefreshTest, TileObjectsArePlacedAtTheAnchor)
 {
-    Tilemap& tilemap = MakeTilemap();
+    Tilemap& tilemap = MakeUpdatedTilemap();
     GameObject& prefab = *CreateObjectFromCode<GameObject>();
     m_Made.push_back(prefab.GetInstanceID());
     GameObjectUtility::AddComponent(prefab, Transform::GetTypeStatic());

@@ -5,5 +5,8 @@
 
 void RegisterTilemapTypes()
 {
-    GetTypeManager().RegisterType(MakeObjectTypeRegistration<Tilemap>("Tilemap", "", "Tilemap", 1839735485));
+    TypeRegistration tilemap = MakeObjectTypeRegistration<Tilemap>("Tilemap", "", "Tilemap", 1839735485);
+    tilemap.initCallback = &Tilemap::InitializeClass;
+    tilemap.cleanupCallback = &Tilemap::CleanupClass;
+    GetTypeManager().RegisterType(tilemap);
 }

@@ -258,8 +258,11 @@ TEST_F(TilemapTest, LayoutComesFromTheGrid)
         EXPECT_EQ(231, log.Lines()[0]);
     }
 
+    // The grid counts once it is enabled and active.
     Grid& grid = *static_cast<Grid*>(GameObjectUtility::AddComponent(*tilemap.GetGameObjectPtr(), Grid::GetTypeStatic()));
-    tilemap.SetGrid(&grid);
+    EXPECT_EQ(nullptr, tilemap.GetGrid());
+    tilemap.GetGameObjectPtr()->Activate();
+    EXPECT_EQ(&grid, tilemap.GetGrid());
     tilemap.SetCellSize(Vector3f(2, 3, 1));
     EXPECT_EQ(Vector3f(2, 3, 1), grid.GetCellSize());
     EXPECT_EQ(Vector3f(6, 12, 0), tilemap.CellToLocal(Vector3Int(3, 4, 0)));

@@ -1,6 +1,7 @@
 // The tile map's stored form, and the repair that makes a loaded map consistent with itself.
 #include "Modules/Tilemap/Public/Tilemap.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/PendingAssetClasses.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
