@@ -22,6 +22,7 @@ struct TilemapTestAccess
     static Tile& TileAt(Tilemap& tilemap, const Vector3Int& position) { return tilemap.m_Tiles.at(position); }
     static Tilemap::SharedArray<ColorRGBAf>& Colors(Tilemap& tilemap) { return tilemap.m_TileColorArray; }
     static Tilemap::SharedArray<PPtr<Object>>& Assets(Tilemap& tilemap) { return tilemap.m_TileAssetArray; }
+    static float& FrameRate(Tilemap& tilemap) { return tilemap.m_AnimationFrameRate; }
 };
 
 class TilemapTest : public ::testing::Test
