@@ -19,6 +19,7 @@
 #include "Runtime/Export/Scripting/GameObjectExport.h"
 #include "Runtime/Export/Screen/ScreenExport.h"
 #include "Runtime/Export/Scripting/MonoBehaviourExport.h"
+#include "Runtime/Export/Tilemap/TilemapExport.h"
 #include "Runtime/Export/Time/TimeExport.h"
 #include "Runtime/Export/Transform/TransformExport.h"
 
@@ -35,6 +36,7 @@ namespace
         &GetMonoBehaviourBindings,
         &GetInputBindings,
         &GetGridLayoutBindings,
+        &GetTilemapBindings,
         &GetMathBindings,
         &GetPlayerPrefsBindings,
         &GetTimeBindings,

@@ -5,6 +5,7 @@
 #include "Runtime/Export/ExportTestSupport.h"
 
 #include "Modules/Grid/Public/GridRegistration.h"
+#include "Modules/Tilemap/Public/TilemapRegistration.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Finalizers.h"
 #include "Platform/Tarnix/Runtime.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv)
         RegisterMiscTypes();
         RegisterInputTypes();
         RegisterGridTypes();
+        RegisterTilemapTypes();
         ExportTest::RegisterExportTestTypes();
     }, [] {
         ExportTest::s_AllBound = BindAllInternalCalls();

@@ -239,6 +239,13 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
      {
          "TrelmEngine.GridLayout::CellToWorld_Injected(TrelmEngine.Vector3Int&,TrelmEngine.Vector3&)",
      }},
+    {"Runtime/Export/Tilemap/TilemapExport",
+     {
+         "TrelmEngine.Tilemaps.Tilemap::SetTileAsset_Injected(TrelmEngine.Vector3Int&,TrelmEngine.Object)",
+         "TrelmEngine.Tilemaps.Tilemap::RefreshTile_Injected(TrelmEngine.Vector3Int&)",
+         "TrelmEngine.Tilemaps.Tilemap::SetColor_Injected(TrelmEngine.Vector3Int&,TrelmEngine.Color&)",
+         "TrelmEngine.Tilemaps.Tilemap::ClearAllTiles()",
+     }},
     {"Runtime/Export/Math/MathExport",
      {
          "TrelmEngine.Random::get_value()",

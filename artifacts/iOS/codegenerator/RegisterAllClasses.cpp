@@ -3,6 +3,7 @@
 #include "Modules/Audio/AudioModuleRegistration.h"
 #include "Modules/Grid/Public/GridRegistration.h"
 #include "Modules/Physics2D/Physics2DModuleRegistration.h"
+#include "Modules/Tilemap/Public/TilemapRegistration.h"
 #include "Runtime/BaseClasses/CoreModuleRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
@@ -26,4 +27,5 @@ void RegisterAllClasses()
     RegisterAudioTypes();
     RegisterGridTypes();
     RegisterPhysics2DTypes();
+    RegisterTilemapTypes();
 }
