@@ -54,8 +54,12 @@ TEST_F(TilemapExportTests, BoardIsColouredAsACheckerboardAndCleared)
             const Vector3Int cell(x, y, 0);
             setTileAsset(self, &cell, asset);
             setColor(self, &cell, (x + y) % 2 == 0 ? &light : &dark);
-            refreshTile(self, &cell);
         }
+    // No asset class answers here, so a refresh clears a cell's data: colour and all.
+    const Vector3Int refreshed(2, 3, 0);
+    refreshTile(self, &refreshed);
+    EXPECT_EQ(nullptr, tilemap.GetTileColor(refreshed));
+    setColor(self, &refreshed, &dark);
     ASSERT_EQ(12u, tilemap.GetTiles().size());
     EXPECT_EQ(Vector3Int(3, 4, 1), tilemap.GetSize());
     for (int y = 0; y < 4; ++y)
