@@ -7,6 +7,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/PendingAssetClasses.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Runtime/Profiler/ProfilerManager.h"
 
 #include <utility>
 
@@ -273,5 +274,18 @@ TEST_F(TilemapTest, LayoutComesFromTheGrid)
     GameObjectUtility::DestroyObjectFully(&grid);
     EXPECT_EQ(nullptr, tilemap.GetGrid());
     EXPECT_EQ(Vector3f(1, 1, 1), tilemap.GetCellSize());
+}
+}
+
+namespace
+{
+TEST(TilemapRendererHooks, MarkersAndPropertyNamesExistAtStartUp)
+{
+    for (const char* name : { "TilemapRenderer.CameraBoundsJob", "TilemapRenderer.BuildChunkJob", "TilemapRenderer.DispatchJob", "TilemapRenderer.GeometryJob",
+             "TilemapRenderer.Render", "TilemapRenderer.IndividualJob", "TilemapRenderer.ScheduleIndividual" })
+    {
+        ASSERT_NE(nullptr, GetProfilerManager());
+        EXPECT_NE(nullptr, GetProfilerManager()->GetMarker(name)) << name;
+    }
 }
 }
