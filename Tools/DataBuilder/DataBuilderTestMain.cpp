@@ -4,6 +4,7 @@
 
 #include "Modules/Audio/AudioModuleRegistration.h"
 #include "Modules/Grid/Public/GridRegistration.h"
+#include "Modules/Tilemap/Public/TilemapRegistration.h"
 #include "Modules/Grid/Public/GridTestTypes.h"
 #include "Modules/Physics2D/Physics2DModuleRegistration.h"
 #include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
         RegisterGameCodeTypes();
         RegisterShaderTypes();
         RegisterGridTypes();
+        RegisterTilemapTypes();
         RegisterGridTestTypes();
         RegisterPhysics2DTypes();
         RegisterAudioTypes();

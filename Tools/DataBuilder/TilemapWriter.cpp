@@ -1,0 +1,74 @@
+#include "Tools/DataBuilder/TilemapWriter.h"
+
+#include "Modules/Tilemap/Public/Tilemap.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <cstdio>
+#include <set>
+
+core::string CheckTilemapSettings(const TilemapSettings& settings)
+{
+    char text[160];
+    std::set<Vector3Int, TilemapCellOrder> cells;
+    for (const TileSettings& tile : settings.tiles)
+    {
+        if (tile.assetID == 0 || Object::IDToPointer(tile.assetID) == nullptr)
+        {
+            snprintf(text, sizeof(text), "the tile at (%d, %d, %d) names no existing asset", tile.cell.x, tile.cell.y, tile.cell.z);
+            return core::string(text);
+        }
+        if (!cells.insert(tile.cell).second)
+        {
+            snprintf(text, sizeof(text), "the cell (%d, %d, %d) is given twice", tile.cell.x, tile.cell.y, tile.cell.z);
+            return core::string(text);
+        }
+    }
+    return core::string();
+}
+
+Tilemap* AddTilemap(GameObject& gridObject, const TilemapSettings& settings)
+{
+    const core::string refused = CheckTilemapSettings(settings);
+    if (!refused.empty())
+    {
+        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, gridObject.GetInstanceID(), "The tile map of '%s' is not written: %s",
+            gridObject.GetName(), refused.c_str());
+        return nullptr;
+    }
+    GameObject& child = GameObjectUtility::CreateGameObjectWithComponents(settings.name, "Transform", nullptr);
+    child.GetTransformPtr()->SetParent(gridObject.GetTransformPtr(), Transform::kLocalPositionStays);
+    core::string error;
+    Tilemap* tilemap = static_cast<Tilemap*>(GameObjectUtility::AddComponent(child, Tilemap::GetTypeStatic(), nullptr, &error));
+    if (tilemap == nullptr)
+    {
+        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, gridObject.GetInstanceID(), "The tile map of '%s' is not written: %s",
+            gridObject.GetName(), error.c_str());
+        GameObjectUtility::DestroyObjectFully(&child);
+        return nullptr;
+    }
+    // Setting an asset runs its callbacks and every change sends messages; any of them may
+    // destroy the tile map, so it is looked up again before each next step.
+    const int32_t gridObjectID = gridObject.GetInstanceID();
+    const core::string name = gridObject.GetName();
+    const int32_t tilemapID = tilemap->GetInstanceID();
+    for (const TileSettings& tile : settings.tiles)
+    {
+        for (int step = 0; step < 2; ++step)
+        {
+            if (step == 0)
+                tilemap->SetTileAsset(tile.cell, tile.assetID);
+            else
+                tilemap->SetTileColor(tile.cell, tile.color);
+            if (!Object::StillExists(tilemapID, tilemap))
+            {
+                DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, gridObjectID,
+                    "The tile map of '%s' is not written: it was destroyed while its tiles were set", name.c_str());
+                return nullptr;
+            }
+        }
+    }
+    return tilemap;
+}
