@@ -2,12 +2,14 @@
 #include "Modules/Tilemap/Public/TilemapTestFixture.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Serialize/TransferFunctions/PPtrRemapper.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
 #include "Runtime/TestSupport/ObjectModel/TypeTreeTestSupport.h"
 
 #include <cstring>
+#include <map>
 
 namespace
 {
@@ -193,5 +195,43 @@ TEST_F(TilemapStoredFormTest, CountAboveTheBytesLeftIsRefused)
     Tilemap& read = Read(bytes);
     EXPECT_LE(1u, log.Count());
     EXPECT_TRUE(read.GetTiles().empty());
+}
+}
+
+namespace
+{
+// Maps IDs through a table and records the references it was shown, in order.
+class TableFunctor : public GenerateIDFunctor
+{
+public:
+    int32_t RemapInstanceID(int32_t instanceID, uint32_t) override
+    {
+        seen.push_back(instanceID);
+        auto found = table.find(instanceID);
+        return found != table.end() ? found->second : instanceID;
+    }
+    std::map<int32_t, int32_t> table;
+    std::vector<int32_t> seen;
+};
+
+// The remap visits the tiles' objects, the animation sprites, then the asset and sprite entries,
+// and writes the new IDs back into the live records.
+TEST_F(TilemapStoredFormTest, ReferenceRemapVisitsAndRewritesTheRecords)
+{
+    Tilemap& tilemap = MakeFilled();
+    const int32_t assetID = tilemap.GetTileAssetArray()[0].m_Data.GetInstanceID();
+    TableFunctor functor;
+    functor.table = { { assetID, 9001 }, { 77, 78 } };
+    PPtrRemapper remapper(0, true);
+    remapper.SetGenerateIDFunctor(&functor);
+    tilemap.TransferRemap(remapper);
+    // After the component part's game object: two tiles' objects (none), the sprite 77, the
+    // asset; the sprite array is empty (sprites never resolve here).
+    ASSERT_LE(4u, functor.seen.size());
+    const std::vector<int32_t> tail(functor.seen.end() - 4, functor.seen.end());
+    EXPECT_EQ((std::vector<int32_t>{ 0, 0, 77, assetID }), tail);
+    EXPECT_EQ(9001, tilemap.GetTileAssetArray()[0].m_Data.GetInstanceID());
+    EXPECT_EQ(78, tilemap.GetAnimatedTiles().begin()->second.m_AnimatedSprites[0].GetInstanceID());
+    EXPECT_EQ(2u, tilemap.GetTiles().size());
 }
 }
