@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 
 #include <cstdint>
@@ -16,6 +17,10 @@ struct RectOffset
     int32_t m_Right = 0;
     int32_t m_Top = 0;
     int32_t m_Bottom = 0;
+
+    // The rectangle shrunk by the offsets, in single precision; nothing is clamped, so the
+    // extents may come out negative.
+    Rectf Remove(const Rectf& rect) const;
 };
 
 struct GUIStyleState

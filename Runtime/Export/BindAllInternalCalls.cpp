@@ -11,7 +11,11 @@
 #include "Runtime/Export/Grid/GridLayoutExport.h"
 #include "Runtime/Export/Input/InputExport.h"
 #include "Runtime/Export/InternalCallBindings.h"
+#include "Runtime/Export/Layers/LayerMaskExport.h"
+#include "Runtime/Export/Math/AnimationCurveExport.h"
+#include "Runtime/Export/Math/GradientExport.h"
 #include "Runtime/Export/Math/MathExport.h"
+#include "Runtime/Export/Math/RectOffsetExport.h"
 #include "Runtime/Export/PlayerPrefs/PlayerPrefsExport.h"
 #include "Runtime/Export/Resources/ResourcesExport.h"
 #include "Runtime/Export/SceneManager/AsyncOperationExport.h"
@@ -38,6 +42,10 @@ namespace
         &GetGridLayoutBindings,
         &GetTilemapBindings,
         &GetMathBindings,
+        &GetAnimationCurveBindings,
+        &GetGradientBindings,
+        &GetRectOffsetBindings,
+        &GetLayerMaskBindings,
         &GetPlayerPrefsBindings,
         &GetTimeBindings,
         &GetDebugBindings,

@@ -64,7 +64,6 @@ void RegisterPendingCoreModule(Tarnix::Image* core)
     PendingMethod(aPIUpdaterRuntimeHelpers, "GetMovedFromAttributeDataForType");
     PendingMethod(aPIUpdaterRuntimeHelpers, "GetObsoleteTypeRedirection");
     // TrelmEngine
-    Pending(core, "TrelmEngine", "AnimationCurve", systemObject);
     Pending(core, "TrelmEngine", "AssemblyIsEditorAssembly", attribute);
     Class* attributeHelperEngine = Pending(core, "TrelmEngine", "AttributeHelperEngine", systemObject);
     PendingMethod(attributeHelperEngine, "CheckIsEditorScript");
@@ -233,7 +232,6 @@ void RegisterPendingCoreModule(Tarnix::Image* core)
     // TrelmEngine
     Pending(core, "TrelmEngine", "ExtensionOfNativeClassAttribute", attribute);
     Pending(core, "TrelmEngine", "FailedToLoadScriptObject", engineObject);
-    Pending(core, "TrelmEngine", "Gradient", systemObject);
     // TrelmEngine.iOS
     Pending(core, "TrelmEngine.iOS", "LocalNotification", systemObject);
     Pending(core, "TrelmEngine.iOS", "RemoteNotification", systemObject);
@@ -241,7 +239,6 @@ void RegisterPendingCoreModule(Tarnix::Image* core)
     Class* iSerializationCallbackReceiver = Pending(core, "TrelmEngine", "ISerializationCallbackReceiver", nullptr, PendingKind::Interface);
     PendingMethod(iSerializationCallbackReceiver, "OnAfterDeserialize");
     PendingMethod(iSerializationCallbackReceiver, "OnBeforeSerialize");
-    Pending(core, "TrelmEngine", "Keyframe", systemObject);
     Class* lowerResBlitTexture = Pending(core, "TrelmEngine", "LowerResBlitTexture", engineObject);
     PendingMethod(lowerResBlitTexture, "LowerResBlitTextureDontStripMe");
     Class* managedStreamHelpers = Pending(core, "TrelmEngine", "ManagedStreamHelpers", systemObject);

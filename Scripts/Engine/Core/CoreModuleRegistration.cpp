@@ -1,5 +1,6 @@
 #include "Scripts/Engine/Core/CoreModuleRegistration.h"
 
+#include "Scripts/Engine/Core/AnimationCurve.h"
 #include "Scripts/Engine/Core/Application.h"
 #include "Scripts/Engine/Core/Assert.h"
 #include "Scripts/Engine/Core/AsyncOperation.h"
@@ -9,14 +10,20 @@
 #include "Scripts/Engine/Core/Coroutines.h"
 #include "Scripts/Engine/Core/Debug.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
+#include "Scripts/Engine/Core/Gradient.h"
 #include "Scripts/Engine/Core/Input.h"
 #include "Scripts/Engine/Core/PlayerPrefs.h"
 #include "Scripts/Engine/Core/InvariantText.h"
+#include "Scripts/Engine/Core/Keyframe.h"
+#include "Scripts/Engine/Core/LayerMask.h"
 #include "Scripts/Engine/Core/Mathf.h"
 #include "Scripts/Engine/Core/Matrix4x4.h"
+#include "Scripts/Engine/Core/Plane.h"
 #include "Scripts/Engine/Core/Quaternion.h"
 #include "Scripts/Engine/Core/Random.h"
+#include "Scripts/Engine/Core/Ray.h"
 #include "Scripts/Engine/Core/Rect.h"
+#include "Scripts/Engine/Core/RectOffset.h"
 #include "Scripts/Engine/Core/Resources.h"
 #include "Scripts/Engine/Core/SceneManager.h"
 #include "Scripts/Engine/Core/Screen.h"
@@ -50,6 +57,13 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterBounds(coreModule);
     RegisterRect(coreModule);
     RegisterMatrix4x4(coreModule);
+    RegisterRay(coreModule);
+    RegisterPlane(coreModule);
+    RegisterRectOffset(coreModule);
+    RegisterLayerMask(coreModule);
+    RegisterKeyframe(coreModule);
+    RegisterAnimationCurve(coreModule);
+    RegisterGradient(coreModule);
     RegisterRandom(coreModule);
     RegisterEngineObjectMembers(coreModule);
     RegisterTransformMembers(coreModule);

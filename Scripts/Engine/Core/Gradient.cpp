@@ -1,0 +1,94 @@
+#include "Scripts/Engine/Core/Gradient.h"
+
+#include "Platform/Tarnix/Array.h"
+#include "Platform/Tarnix/Class.h"
+#include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/InternalCalls.h"
+#include "Scripts/Engine/Core/RegistrationHelpers.h"
+
+#include <new>
+
+namespace TrelmEngine
+{
+namespace
+{
+Tarnix::InternalCallSite<void*()> s_Init("TrelmEngine.Gradient::Init()");
+Tarnix::InternalCallSite<void(Gradient*)> s_Cleanup("TrelmEngine.Gradient::Cleanup()");
+Tarnix::InternalCallSite<bool(Gradient*, void*)> s_Equals("TrelmEngine.Gradient::Internal_Equals(System.IntPtr)");
+Tarnix::InternalCallSite<Tarnix::ArrayOf<GradientColorKey>*(Gradient*)> s_GetColorKeys("TrelmEngine.Gradient::get_colorKeys()");
+
+int32_t Fold(int32_t hash, int32_t next) { return static_cast<int32_t>(static_cast<uint32_t>(hash) * 31u) ^ next; }
+} // namespace
+
+void Gradient::Ctor() { m_Ptr = Init(); }
+
+Gradient* Gradient::New()
+{
+    auto* gradient = static_cast<Gradient*>(StaticClass()->NewObject());
+    if (gradient == nullptr)
+        throw std::bad_alloc();
+    gradient->Ctor();
+    return gradient;
+}
+
+void Gradient::Finalize() { Cleanup(); }
+
+void* Gradient::Init() { return s_Init(); }
+void Gradient::Cleanup() { s_Cleanup(this); }
+bool Gradient::Internal_Equals(void* other) { return s_Equals(this, other); }
+Tarnix::ArrayOf<GradientColorKey>* Gradient::GetColorKeys() { return s_GetColorKeys(this); }
+
+bool Gradient::Equals(Tarnix::Object* other)
+{
+    if (other == nullptr)
+        return false;
+    if (other == this)
+        return true;
+    if (other->GetClass() != GetClass())
+        return false;
+    return Equals(static_cast<Gradient*>(other));
+}
+
+bool Gradient::Equals(Gradient* other)
+{
+    if (other == nullptr)
+        return false;
+    if (other == this || other->m_Ptr == m_Ptr)
+        return true;
+    return Internal_Equals(other->m_Ptr);
+}
+
+int32_t Gradient::GetHashCode()
+{
+    Tarnix::ArrayOf<GradientColorKey>* keys = GetColorKeys();
+    int32_t hash = keys->GetLength();
+    for (const GradientColorKey& key : *keys)
+    {
+        hash = Fold(hash, HashOfFloat(key.color.r));
+        hash = Fold(hash, HashOfFloat(key.color.g));
+        hash = Fold(hash, HashOfFloat(key.color.b));
+        hash = Fold(hash, HashOfFloat(key.time));
+    }
+    return hash;
+}
+
+void RegisterGradient(Tarnix::Image* coreModule)
+{
+    using namespace Tarnix;
+    using namespace RegistrationHelpers;
+    ClassBuilder<GradientColorKey>(coreModule, "TrelmEngine", "GradientColorKey", kValueType)
+        .Field("color", &GradientColorKey::color)
+        .Field("time", &GradientColorKey::time);
+    ClassBuilder<Gradient>(coreModule, "TrelmEngine", "Gradient", TypeAttributes::Public)
+        .FieldAs("nativeGradient", &Gradient::m_Ptr, GetClassType(ClassOf<IntPtr>()), FieldAttributes::Private)
+        .Method(".ctor", &Gradient::Ctor, kConstructor)
+        .Method("Init", &Gradient::Init, kInternal)
+        .Method("Cleanup", &Gradient::Cleanup, kInternal)
+        .Method("Internal_Equals", &Gradient::Internal_Equals, kInternal)
+        .Method("get_colorKeys", &Gradient::GetColorKeys)
+        .Method("Equals", Member<Gradient, bool(Tarnix::Object*)>(&Gradient::Equals), kOverride)
+        .Method("Equals", Member<Gradient, bool(Gradient*)>(&Gradient::Equals))
+        .Method("GetHashCode", &Gradient::GetHashCode, kOverride)
+        .Finalizer<&Gradient::Finalize>();
+}
+} // namespace TrelmEngine
