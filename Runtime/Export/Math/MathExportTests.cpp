@@ -7,6 +7,7 @@
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Scripts/Engine/Core/Color.h"
 #include "Scripts/Engine/Core/Mathf.h"
+#include "Scripts/Engine/Core/Matrix4x4.h"
 #include "Scripts/Engine/Core/Quaternion.h"
 #include "Scripts/Engine/Core/Random.h"
 
@@ -160,6 +161,25 @@ TEST(MathExportQuaternionTests, TrsMatrixScalesThenRotatesThenMoves)
     EXPECT_EQ(2.0f, m[13]);
     EXPECT_EQ(3.0f, m[14]);
     EXPECT_EQ(1.0f, m[15]);
+}
+
+// TRS equals the product translation x rotation x scale of its parts, through the script class.
+TEST(MathExportQuaternionTests, TrsIsTheProductOfItsParts)
+{
+    using TrelmEngine::Matrix4x4;
+    const Vector3 position{1, -2, 3};
+    const Quaternion rotation = Quaternion::Euler(30, 45, 60);
+    const Vector3 scale{2, 3, 0.5f};
+    const Vector3 none{0, 0, 0};
+    const Vector3 unit{1, 1, 1};
+    const Matrix4x4 product = Matrix4x4::TRS(position, Quaternion::s_Identity, unit) * Matrix4x4::TRS(none, rotation, unit) *
+                              Matrix4x4::TRS(none, Quaternion::s_Identity, scale);
+    Matrix4x4 trs{};
+    trs.SetTRS(position, rotation, scale);
+    EXPECT_TRUE(trs == product);
+    const Vector3 point{0.5f, 1, -1};
+    ExpectNear(trs.MultiplyPoint(point), (position + rotation * Vector3{point.x * scale.x, point.y * scale.y, point.z * scale.z}), 1e-5f);
+    EXPECT_TRUE(Matrix4x4::TRS(none, Quaternion::s_Identity, unit).Equals(Matrix4x4::GetIdentity()));
 }
 
 TEST(MathExportColorSpaceTests, SrgbCurveAndItsEnds)

@@ -31,7 +31,13 @@ Gradient* Gradient::New()
     return gradient;
 }
 
-void Gradient::Finalize() { Cleanup(); }
+// A gradient whose Init never ran (or that is already clean) has nothing to free: Cleanup would
+// refuse it and the pump log the refusal.
+void Gradient::Finalize()
+{
+    if (m_Ptr != nullptr)
+        Cleanup();
+}
 
 void* Gradient::Init() { return s_Init(); }
 void Gradient::Cleanup() { s_Cleanup(this); }
