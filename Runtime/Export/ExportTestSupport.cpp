@@ -6,6 +6,9 @@
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
+#include "Scripts/Engine/Core/AnimationCurve.h"
+#include "Scripts/Engine/Core/Gradient.h"
+#include "Scripts/Engine/Core/RectOffset.h"
 #include "Platform/Tarnix/InternalCalls.h"
 #include "Platform/Tarnix/String.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -90,6 +93,11 @@ void RegisterExportTestScripts()
         .Method("get_Current", &Countdown::GetCurrent)
         .Method("Reset", &Countdown::Reset);
     ClassBuilder<NativeHandle>(game, "Game", "NativeHandle").FieldAs("m_Ptr", &NativeHandle::m_Ptr, GetClassType(ClassOf<IntPtr>()));
+    ClassBuilder<WithEngineValues>(game, "Game", "WithEngineValues", TypeAttributes::Public | TypeAttributes::Serializable)
+        .Field("m_Curve", &WithEngineValues::m_Curve)
+        .Field("m_Gradient", &WithEngineValues::m_Gradient)
+        .Field("m_Offset", &WithEngineValues::m_Offset)
+        .Field("m_Tail", &WithEngineValues::m_Tail);
 }
 
 const void* ResolveSignature(const char* signature)

@@ -19,6 +19,13 @@ class String;
 struct IEnumerator;
 }
 
+namespace TrelmEngine
+{
+class AnimationCurve;
+class Gradient;
+class RectOffset;
+}
+
 class DelayedCallManager;
 class GameObject;
 class Object;
@@ -69,6 +76,18 @@ class NativeHandle : public Tarnix::Object
     TARNIX_CLASS(NativeHandle, Tarnix::Object)
 public:
     void* m_Ptr;
+};
+
+// Game.WithEngineValues: a behaviour script with a serialized field of each script class that
+// wraps an engine value, in the core module's own classes.
+class WithEngineValues : public TrelmEngine::MonoBehaviour
+{
+    TARNIX_CLASS(WithEngineValues, TrelmEngine::MonoBehaviour)
+public:
+    TrelmEngine::AnimationCurve* m_Curve;
+    TrelmEngine::Gradient* m_Gradient;
+    TrelmEngine::RectOffset* m_Offset;
+    int32_t m_Tail;
 };
 
 void RegisterExportTestTypes();

@@ -243,8 +243,8 @@ namespace
     template<template<class> class Kind>
     void AppendRow(TransferScriptingTraits& traits, ScriptingClassPtr klass, SerializationCommandFunction single, SerializationCommandFunction array)
     {
-        // The native pointer is the wrapper's first field: a class without one (the script API's
-        // placeholder) has no row.
+        // The native pointer is the wrapper's first field: a class without room for one (not a
+        // wrapper of this kind) has no row.
         if (klass == nullptr || Scripting::IsValueType(klass) || Scripting::GetClassInstanceSize(klass) < kNativePointerOffset + int(sizeof(void*)))
             return;
         traits.entries.push_back(TypeTransferEntry { klass, single, array, nullptr, 0, false });

@@ -113,7 +113,7 @@ void RegisterAnimationCurve(Tarnix::Image* coreModule)
     using namespace Tarnix;
     using namespace RegistrationHelpers;
     ClassBuilder<WrapMode>(coreModule, "TrelmEngine", "WrapMode");
-    ClassBuilder<AnimationCurve>(coreModule, "TrelmEngine", "AnimationCurve", TypeAttributes::Public | TypeAttributes::Sealed)
+    ClassBuilder<AnimationCurve>(coreModule, "TrelmEngine", "AnimationCurve", TypeAttributes::Public | TypeAttributes::Serializable | TypeAttributes::Sealed)
         .FieldAs("m_Ptr", &AnimationCurve::m_Ptr, GetClassType(ClassOf<IntPtr>()), FieldAttributes::Private)
         .Method(".ctor", Member<AnimationCurve, void(ArrayOf<Keyframe>*)>(&AnimationCurve::Ctor), kConstructor)
         .Method(".ctor", Member<AnimationCurve, void()>(&AnimationCurve::Ctor), kConstructor)

@@ -85,7 +85,7 @@ void RegisterGradient(Tarnix::Image* coreModule)
     ClassBuilder<GradientColorKey>(coreModule, "TrelmEngine", "GradientColorKey", kValueType)
         .Field("color", &GradientColorKey::color)
         .Field("time", &GradientColorKey::time);
-    ClassBuilder<Gradient>(coreModule, "TrelmEngine", "Gradient", TypeAttributes::Public)
+    ClassBuilder<Gradient>(coreModule, "TrelmEngine", "Gradient", TypeAttributes::Public | TypeAttributes::Serializable)
         .FieldAs("nativeGradient", &Gradient::m_Ptr, GetClassType(ClassOf<IntPtr>()), FieldAttributes::Private)
         .Method(".ctor", &Gradient::Ctor, kConstructor)
         .Method("Init", &Gradient::Init, kInternal)

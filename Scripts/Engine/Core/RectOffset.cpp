@@ -102,7 +102,7 @@ void RegisterRectOffset(Tarnix::Image* coreModule)
 {
     using namespace Tarnix;
     using namespace RegistrationHelpers;
-    ClassBuilder<RectOffset>(coreModule, "TrelmEngine", "RectOffset", TypeAttributes::Public)
+    ClassBuilder<RectOffset>(coreModule, "TrelmEngine", "RectOffset", TypeAttributes::Public | TypeAttributes::Serializable)
         .FieldAs("m_NativeOffset", &RectOffset::m_Ptr, GetClassType(ClassOf<IntPtr>()), FieldAttributes::Private)
         .Field("m_OwnerStyle", &RectOffset::m_OwnerStyle, FieldAttributes::Private)
         .Method(".ctor", Member<RectOffset, void()>(&RectOffset::Ctor), kConstructor)
