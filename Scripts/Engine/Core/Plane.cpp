@@ -58,6 +58,9 @@ void RegisterPlane(Tarnix::Image* coreModule)
         .Method("Flip", &Plane::Flip)
         .Method("get_flipped", &Plane::GetFlipped)
         .Method("Raycast", &Plane::Raycast)
+        .Method("GetSide", &Plane::GetSide)
+        .Method("GetDistanceToPoint", &Plane::GetDistanceToPoint)
+        .Method("ClosestPointOnPlane", &Plane::ClosestPointOnPlane)
         .Method("ToString", &Plane::ToString, kOverride);
 }
 } // namespace TrelmEngine

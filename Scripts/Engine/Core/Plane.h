@@ -25,6 +25,11 @@ struct Plane
     // True when the ray enters the plane in front of its origin; enter gets the distance along
     // the ray (negative behind the origin), 0 for a ray parallel to the plane.
     bool Raycast(const Ray& ray, float& enter) const;
+    // True on the side the normal points to; a point on the plane is on neither.
+    bool GetSide(Vector3 point) const { return GetDistanceToPoint(point) > 0.0f; }
+    // Signed: positive in front.
+    float GetDistanceToPoint(Vector3 point) const { return Vector3::Dot(m_Normal, point) + m_Distance; }
+    Vector3 ClosestPointOnPlane(Vector3 point) const { return point - m_Normal * GetDistanceToPoint(point); }
     Tarnix::String* ToString() const;
 };
 static_assert(sizeof(Plane) == 16 && offsetof(Plane, m_Distance) == 12);

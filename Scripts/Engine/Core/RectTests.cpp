@@ -5,6 +5,7 @@
 #include "Scripts/Engine/Core/Rect.h"
 
 #include "Platform/Tarnix/Boxing.h"
+#include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,7 @@ TEST(RectTests, TwoEqualitiesAndTheHashOrder)
     EXPECT_EQ(0x0FE00000, (Rect{0, 1, 0, 0}.GetHashCode()));
     EXPECT_EQ(0x1FC00000, (Rect{0, 0, 0, 1}.GetHashCode()));
     EXPECT_EQ((Rect{0.0f, 0, 0, 0}.GetHashCode()), (Rect{-0.0f, 0, 0, 0}.GetHashCode()));
+    EXPECT_EQ("(x:1.00, y:2.50, width:-3.00, height:4.00)", ScriptingTest::Utf8((Rect{1, 2.5f, -3, 4}.ToString())));
 }
 
 TEST(PlaneTests, RaycastHitsInFrontAndRefusesParallelAndBehind)
@@ -157,6 +159,13 @@ TEST(PlaneTests, ConstructorsAndFlipping)
     EXPECT_EQ(flipped.m_Distance, inPlace.m_Distance);
 
     // Counter-clockwise seen from +y: the normal points up, through the points at y = 2.
+    // The side and the closest point of (3, 7, -1) to the plane z = 5 (normal +z, distance -5).
+    EXPECT_FALSE(fromPoint.GetSide({3, 7, -1}));
+    EXPECT_TRUE(fromPoint.GetSide({3, 7, 6}));
+    EXPECT_FALSE(fromPoint.GetSide({3, 7, 5})) << "on the plane: on neither side";
+    EXPECT_TRUE(fromPoint.ClosestPointOnPlane({3, 7, -1}).Equals(Vector3{3, 7, 5}));
+    EXPECT_EQ(-6.0f, fromPoint.GetDistanceToPoint({3, 7, -1}));
+
     const Plane fromPoints = Plane::FromPoints({0, 2, 0}, {0, 2, 1}, {1, 2, 0});
     EXPECT_TRUE(fromPoints.m_Normal.Equals(Vector3{0, 1, 0}));
     EXPECT_EQ(-2.0f, fromPoints.m_Distance);
