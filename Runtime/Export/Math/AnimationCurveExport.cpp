@@ -9,6 +9,7 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 
 #include <climits>
+#include <cmath>
 
 using Marshalling::CopyInjectedResult;
 using Marshalling::ReadInjectedArgument;
@@ -40,10 +41,15 @@ namespace
 
     float Bind_AnimationCurve_Evaluate(ScriptingObjectPtr self, float time) { return CurveOf(self).Evaluate(time); }
 
+    // A key at a time that is not finite is refused (-1) as the constructor drops it: it would
+    // break the time order every later search and evaluation relies on.
     int32_t Bind_AnimationCurve_AddKey_Internal_Injected(ScriptingObjectPtr self, const void* key)
     {
         AnimationCurve& curve = CurveOf(self);
-        return curve.AddKey(ReadInjectedArgument<AnimationCurve::Key>(key));
+        const AnimationCurve::Key added = ReadInjectedArgument<AnimationCurve::Key>(key);
+        if (!std::isfinite(added.time))
+            return -1;
+        return curve.AddKey(added);
     }
 
     int32_t Bind_AnimationCurve_get_length(ScriptingObjectPtr self) { return CurveOf(self).GetKeyCount(); }

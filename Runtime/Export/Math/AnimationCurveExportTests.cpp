@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <limits>
 
 // Inside the script namespace: its AnimationCurve, Gradient and Keyframe hide the engine's.
 namespace TrelmEngine
@@ -61,6 +62,15 @@ TEST(AnimationCurveExportTests, KeysComeBackInTimeOrderAndDuplicateTimesAreRefus
     EXPECT_EQ(-0.5f, back.m_OutTangent);
     EXPECT_EQ(0.0f, back.m_InWeight);
     EXPECT_EQ(0, back.m_WeightedMode);
+
+    // Times that are not finite: dropped by the constructor, refused by AddKey, order kept.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(-1, curve->AddKey(Keyframe::Make(nan, 1)));
+    EXPECT_EQ(-1, curve->AddKey(Keyframe::Make(-infinity, 1)));
+    EXPECT_EQ(5, curve->GetLength());
+    AnimationCurve* filtered = AnimationCurve::New(Keys({Keyframe::Make(nan, 0), Keyframe::Make(1, 0), Keyframe::Make(infinity, 0), Keyframe::Make(0, 0)}));
+    EXPECT_EQ((std::vector<float>{0, 1}), TimesOf(filtered));
 
     for (int32_t bad : {-1, 5})
     {

@@ -1,6 +1,7 @@
 #include "Scripts/Engine/Core/Matrix4x4.h"
 
 #include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/String.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/InternalCalls.h"
 #include "Scripts/Engine/Core/BoxedValueEquals.h"

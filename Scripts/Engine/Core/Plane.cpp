@@ -1,6 +1,7 @@
 #include "Scripts/Engine/Core/Plane.h"
 
 #include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/InvariantText.h"
 #include "Scripts/Engine/Core/Mathf.h"
 #include "Scripts/Engine/Core/Ray.h"
