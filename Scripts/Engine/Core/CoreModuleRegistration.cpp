@@ -23,6 +23,7 @@
 #include "Scripts/Engine/Core/Random.h"
 #include "Scripts/Engine/Core/Ray.h"
 #include "Scripts/Engine/Core/Rect.h"
+#include "Scripts/Engine/Core/RectInt.h"
 #include "Scripts/Engine/Core/RectOffset.h"
 #include "Scripts/Engine/Core/Resources.h"
 #include "Scripts/Engine/Core/SceneManager.h"
@@ -57,6 +58,7 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterBounds(coreModule);
     RegisterRect(coreModule);
     RegisterMatrix4x4(coreModule);
+    RegisterRectInt(coreModule);
     RegisterRay(coreModule);
     RegisterPlane(coreModule);
     RegisterRectOffset(coreModule);

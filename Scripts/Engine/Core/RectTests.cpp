@@ -3,6 +3,7 @@
 #include "Scripts/Engine/Core/Plane.h"
 #include "Scripts/Engine/Core/Ray.h"
 #include "Scripts/Engine/Core/Rect.h"
+#include "Scripts/Engine/Core/RectInt.h"
 
 #include "Platform/Tarnix/Boxing.h"
 #include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
@@ -118,6 +119,23 @@ TEST(RectTests, TwoEqualitiesAndTheHashOrder)
     EXPECT_EQ(0x1FC00000, (Rect{0, 0, 0, 1}.GetHashCode()));
     EXPECT_EQ((Rect{0.0f, 0, 0, 0}.GetHashCode()), (Rect{-0.0f, 0, 0, 0}.GetHashCode()));
     EXPECT_EQ("(x:1.00, y:2.50, width:-3.00, height:4.00)", ScriptingTest::Utf8((Rect{1, 2.5f, -3, 4}.ToString())));
+}
+
+TEST(RectTests, IntegerRectanglesContainTheirMinimumEdgesOnly)
+{
+    using TrelmEngine::RectInt;
+    using TrelmEngine::Vector2Int;
+    const RectInt rect{2, 3, 4, 5};
+    EXPECT_EQ(6, rect.GetXMax());
+    EXPECT_EQ(8, rect.GetYMax());
+    EXPECT_TRUE(rect.Contains({2, 3}));
+    EXPECT_TRUE(rect.Contains({5, 7}));
+    EXPECT_FALSE(rect.Contains({6, 7}));
+    EXPECT_FALSE(rect.Contains({5, 8}));
+    EXPECT_FALSE(rect.Contains({1, 3}));
+    EXPECT_EQ(-2147483647 - 1, (RectInt{2147483647, 0, 1, 0}.GetXMax())) << "the sum wraps";
+    EXPECT_TRUE(rect.Equals(Tarnix::Box(RectInt{2, 3, 4, 5})));
+    EXPECT_FALSE(rect.Equals(RectInt{2, 3, 4, 6}));
 }
 
 TEST(PlaneTests, RaycastHitsInFrontAndRefusesParallelAndBehind)
