@@ -26,9 +26,6 @@ Tarnix::InternalCallSite<WrapMode(AnimationCurve*)> s_GetPreWrapMode("TrelmEngin
 Tarnix::InternalCallSite<void(AnimationCurve*, WrapMode)> s_SetPreWrapMode("TrelmEngine.AnimationCurve::set_preWrapMode(TrelmEngine.WrapMode)");
 Tarnix::InternalCallSite<WrapMode(AnimationCurve*)> s_GetPostWrapMode("TrelmEngine.AnimationCurve::get_postWrapMode()");
 Tarnix::InternalCallSite<void(AnimationCurve*, WrapMode)> s_SetPostWrapMode("TrelmEngine.AnimationCurve::set_postWrapMode(TrelmEngine.WrapMode)");
-
-// The class library's hash of the 32-bit bits, folded as its ordered combinations are.
-int32_t Fold(int32_t hash, int32_t next) { return static_cast<int32_t>(static_cast<uint32_t>(hash) * 31u) ^ next; }
 } // namespace
 
 void AnimationCurve::Ctor(Tarnix::ArrayOf<Keyframe>* keys) { m_Ptr = Internal_Create(keys); }
@@ -93,17 +90,17 @@ bool AnimationCurve::Equals(AnimationCurve* other)
 // Over what Equals compares, so equal curves hash equal; both zeros of a float hash alike.
 int32_t AnimationCurve::GetHashCode()
 {
-    int32_t hash = Fold(static_cast<int32_t>(GetPreWrapMode()), static_cast<int32_t>(GetPostWrapMode()));
+    int32_t hash = FoldHash(static_cast<int32_t>(GetPreWrapMode()), static_cast<int32_t>(GetPostWrapMode()));
     Tarnix::ArrayOf<Keyframe>* keys = GetKeys();
     for (const Keyframe& key : *keys)
     {
-        hash = Fold(hash, HashOfFloat(key.m_Time));
-        hash = Fold(hash, HashOfFloat(key.m_Value));
-        hash = Fold(hash, HashOfFloat(key.m_InTangent));
-        hash = Fold(hash, HashOfFloat(key.m_OutTangent));
-        hash = Fold(hash, key.m_WeightedMode);
-        hash = Fold(hash, HashOfFloat(key.m_InWeight));
-        hash = Fold(hash, HashOfFloat(key.m_OutWeight));
+        hash = FoldHash(hash, HashOfFloat(key.m_Time));
+        hash = FoldHash(hash, HashOfFloat(key.m_Value));
+        hash = FoldHash(hash, HashOfFloat(key.m_InTangent));
+        hash = FoldHash(hash, HashOfFloat(key.m_OutTangent));
+        hash = FoldHash(hash, key.m_WeightedMode);
+        hash = FoldHash(hash, HashOfFloat(key.m_InWeight));
+        hash = FoldHash(hash, HashOfFloat(key.m_OutWeight));
     }
     return hash;
 }

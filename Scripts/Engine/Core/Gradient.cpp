@@ -16,8 +16,6 @@ Tarnix::InternalCallSite<void*()> s_Init("TrelmEngine.Gradient::Init()");
 Tarnix::InternalCallSite<void(Gradient*)> s_Cleanup("TrelmEngine.Gradient::Cleanup()");
 Tarnix::InternalCallSite<bool(Gradient*, void*)> s_Equals("TrelmEngine.Gradient::Internal_Equals(System.IntPtr)");
 Tarnix::InternalCallSite<Tarnix::ArrayOf<GradientColorKey>*(Gradient*)> s_GetColorKeys("TrelmEngine.Gradient::get_colorKeys()");
-
-int32_t Fold(int32_t hash, int32_t next) { return static_cast<int32_t>(static_cast<uint32_t>(hash) * 31u) ^ next; }
 } // namespace
 
 void Gradient::Ctor() { m_Ptr = Init(); }
@@ -70,10 +68,10 @@ int32_t Gradient::GetHashCode()
     int32_t hash = keys->GetLength();
     for (const GradientColorKey& key : *keys)
     {
-        hash = Fold(hash, HashOfFloat(key.color.r));
-        hash = Fold(hash, HashOfFloat(key.color.g));
-        hash = Fold(hash, HashOfFloat(key.color.b));
-        hash = Fold(hash, HashOfFloat(key.time));
+        hash = FoldHash(hash, HashOfFloat(key.color.r));
+        hash = FoldHash(hash, HashOfFloat(key.color.g));
+        hash = FoldHash(hash, HashOfFloat(key.color.b));
+        hash = FoldHash(hash, HashOfFloat(key.time));
     }
     return hash;
 }

@@ -27,6 +27,8 @@ int32_t HashOfFloat(float value);
 inline int32_t CombineHashes(int32_t a, int32_t b) { return a ^ static_cast<int32_t>(static_cast<uint32_t>(b) << 2); }
 inline int32_t CombineHashes(int32_t a, int32_t b, int32_t c) { return CombineHashes(a, b) ^ (c >> 2); }
 inline int32_t CombineHashes(int32_t a, int32_t b, int32_t c, int32_t d) { return CombineHashes(a, b, c) ^ (d >> 1); }
+// One more value into a running hash of a sequence (hash * 31 ^ next, wrapping).
+inline int32_t FoldHash(int32_t hash, int32_t next) { return static_cast<int32_t>(static_cast<uint32_t>(hash) * 31u) ^ next; }
 
 struct Vector3;
 
