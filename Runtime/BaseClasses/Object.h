@@ -83,6 +83,8 @@ public:
     // --- Virtual operations (defaults: nothing, false, empty) ----------------------------
     // Called by unregistration after the object left the registry.
     virtual void CleanupOnUnregister() {}
+    // Loading thread, right after the loader read the object (before AwakeFromLoad).
+    virtual void AwakeFromLoadThreaded() {}
     virtual void AwakeFromLoad(int mode) { (void)mode; }
     virtual void OnDataReloaded() {}
     virtual void CheckConsistency() {}

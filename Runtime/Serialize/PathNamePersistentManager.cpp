@@ -633,6 +633,8 @@ Object* PathNamePersistentManager::LoadObjectFromFile(int32_t instanceID, const 
     m_StreamBeingRead = identifier.serializedFileIndex;
     file->ReadObject(identifier.localIdentifierInFile, 1, persistent, &typeTree, &readWithTypeTree, *object);
     m_StreamBeingRead = outerStream;
+    if (!IsMainThread())
+        object->AwakeFromLoadThreaded();
 
     {
         Locks locks(*this, main.Flags(), kIntegrationLockHeld);

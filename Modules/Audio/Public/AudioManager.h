@@ -103,6 +103,8 @@ public:
     const AudioEffectHostData& GetEffectHostData() const { return m_HostData; }
     // Main thread: another thread gets an error and null.
     SoundManager* GetSoundManager() const;
+    // For the clips' loads on the loading thread (SoundManager::LoadFMODSound only): no check.
+    SoundManager* GetSoundManagerForLoadingThread() const { return m_SoundManager; }
 
     // ---- devices and notifications --------------------------------------------------------
     // Null or all-zero selects the default device. False for an unknown identifier or a device
