@@ -22,6 +22,8 @@ public:
     // True when the clip has a sound afterwards.
     bool ReloadSound();
     SoundHandle CreateSound();
+    // The loading thread made the clip's sound; AwakeFromLoad has not registered it yet.
+    bool HasPendingSound() const { return m_PendingInstance != nullptr; }
 
 protected:
     ~AudioClip() override;

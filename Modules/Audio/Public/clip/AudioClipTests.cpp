@@ -221,8 +221,10 @@ TEST_F(AudioClipLoadTests, ThreadedDirectAndOnDemandPaths)
     AudioClip& threaded = Clip(resource, kClipCompressedInMemory, true);
     std::thread loader([&] { threaded.AwakeFromLoadThreaded(); });
     loader.join();
+    EXPECT_TRUE(threaded.HasPendingSound());
     EXPECT_EQ(SoundHandle::None, threaded.GetLoadState()); // made, not yet registered
     threaded.AwakeFromLoad(kDidLoadFromDisk);
+    EXPECT_FALSE(threaded.HasPendingSound());
     EXPECT_EQ(SoundHandle::Loaded, threaded.GetLoadState());
 
     AudioClip& direct = Clip(resource, kClipDecompressOnLoad, true);
