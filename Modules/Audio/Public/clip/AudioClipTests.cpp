@@ -6,6 +6,7 @@
 #include "Modules/Audio/Public/sound/SoundTestSupport.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Runtime/TestSupport/Core/TestWatchdog.h"
 #include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
 
 #include <thread>
@@ -269,16 +270,13 @@ TEST_F(AudioClipLoadTests, UnloadingWhileLoadingWarnsAndWaits)
 {
     AudioClip& clip = Clip(WriteWav("ramp.wav", Ramp(48000)), kClipCompressedInMemory, true);
     clip.m_LoadInBackground = true;
+    TestWatchdog watchdog("unload while loading");
     clip.CreateSoundHandle();
-    ASSERT_NE(SoundHandle::None, clip.GetLoadState());
+    // Registered loading; the frame's update would advance it.
+    ASSERT_EQ(SoundHandle::LoadingBank, clip.GetLoadState());
     TestLogCapture log;
-    if (clip.GetLoadState() != SoundHandle::Loaded)
-    {
-        EXPECT_TRUE(clip.UnloadSound());
-        EXPECT_TRUE(HasMessage(log, "Dynamically unloading a sound that hasn't finished loading yet."));
-    }
-    else
-        EXPECT_TRUE(clip.UnloadSound());
+    EXPECT_TRUE(clip.UnloadSound());
+    EXPECT_TRUE(HasMessage(log, "Dynamically unloading a sound that hasn't finished loading yet."));
     EXPECT_EQ(SoundHandle::None, clip.GetLoadState());
     EXPECT_EQ(0, m_Sounds->CountDisposed());
     EXPECT_EQ(0, m_Sounds->CountLoading());
