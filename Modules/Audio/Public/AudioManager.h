@@ -15,6 +15,7 @@
 // While m_DisableAudio is set no kit system is ever made; every query answers 0 or null.
 // Main thread only, but for the kit's callbacks (AudioKitCallbacks.h).
 
+#include "Modules/Audio/Public/sound/SoundHandle.h"
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Core/Containers/String.h"
@@ -23,6 +24,8 @@
 #include <atomic>
 #include <cstdint>
 
+class ISampleClip;
+class IWWWStream;
 class SoundManager;
 
 // A kit output device: the 16 bytes of the kit's driver identifier.
@@ -103,6 +106,10 @@ public:
     const AudioEffectHostData& GetEffectHostData() const { return m_HostData; }
     // Main thread: another thread gets an error and null.
     SoundManager* GetSoundManager() const;
+    // The sound of a clip made from a download stream, opened through the stream's file hooks
+    // (format, frequency and channels only for raw data); null when the kit refuses it.
+    SoundHandle::Instance* CreateStreamSound(IWWWStream* stream, int32_t soundType, int32_t format, int32_t frequency, int32_t channels,
+        bool streamed, bool compressed, ISampleClip* clip);
     // For the clips' loads on the loading thread (SoundManager::LoadFMODSound only): no check.
     SoundManager* GetSoundManagerForLoadingThread() const { return m_SoundManager; }
 

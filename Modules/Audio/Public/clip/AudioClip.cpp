@@ -1,6 +1,9 @@
 #include "Modules/Audio/Public/clip/AudioClip.h"
 
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/clip/AudioTypeFromURL.h"
+#include "Runtime/Interfaces/IWWWStream.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Modules/Audio/Public/sound/SoundHandleInstance.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -13,9 +16,10 @@ namespace
 {
     // Set in the awake mode of objects the loader read (on the loading thread or not).
     constexpr int kAwakeDidLoadThreaded = 2;
+    const char* const kAudioClipFile = "Modules/Audio/Public/clip/AudioClip";
 }
 
-AudioClip::AudioClip(MemLabelId label) : SampleClip(label), m_PendingInstance(nullptr), m_TriedOnLoadingThread(false)
+AudioClip::AudioClip(MemLabelId label) : SampleClip(label), m_LegacyData(nullptr), m_PendingInstance(nullptr), m_TriedOnLoadingThread(false)
 {
 }
 
@@ -24,11 +28,24 @@ AudioClip::~AudioClip()
     // Made on the loading thread for a clip destroyed before its awake: never registered.
     if (m_PendingInstance != nullptr)
         TRELM_DELETE(m_PendingInstance, kMemAudio);
+    DropStream();
+    if (m_LegacyData != nullptr)
+        TRELM_DELETE(m_LegacyData, kMemAudio);
+}
+
+void AudioClip::DropStream()
+{
+    if (m_LegacyData != nullptr && m_LegacyData->stream != nullptr)
+    {
+        m_LegacyData->stream->Release();
+        m_LegacyData->stream = nullptr;
+    }
 }
 
 void AudioClip::CleanupOnUnregister()
 {
     ReleaseSound();
+    DropStream();
     Super::CleanupOnUnregister();
 }
 
@@ -130,6 +147,70 @@ bool AudioClip::ReloadSound()
 
 SoundHandle AudioClip::CreateSound()
 {
-    CreateSoundHandle();
-    return m_Sound;
+    if (m_LegacyData == nullptr || !m_LegacyData->active || m_LegacyData->stream == nullptr)
+    {
+        if (m_LegacyData == nullptr || !m_LegacyData->active)
+            CreateSoundHandle();
+        return m_Sound;
+    }
+    IWWWStream* stream = m_LegacyData->stream;
+    AudioManager* audio = GetAudioManagerPtr();
+    SoundManager* sounds = GetSoundManager();
+    if (audio == nullptr || sounds == nullptr || (!m_LegacyData->streamed && !stream->IsDone()))
+        return SoundHandle();
+    SoundHandle::Instance* instance = audio->CreateStreamSound(stream, m_LegacyData->soundType, AudioKit::FormatNone, m_Frequency, m_Channels,
+        m_LegacyData->streamed, false, this);
+    return sounds->GetHandleFromFMODSound(instance, 0, this);
+}
+
+float AudioClip::GetLength() const
+{
+    if (m_LegacyData == nullptr)
+        return m_Length;
+    const SoundHandleAPI* sound = m_Sound.operator->();
+    return sound != nullptr ? sound->GetLengthMS() / 1000.0f : 0.0f;
+}
+
+bool AudioClip::InitFromStream(IWWWStream* stream, const char* url, bool streamed, bool is3D, int32_t type)
+{
+    if (m_LegacyData == nullptr)
+        m_LegacyData = TRELM_NEW(LegacyData, kMemAudio)();
+    if (type == 0)
+        type = AudioTypeFromURL(url);
+    if (type == 0)
+    {
+        DebugStringToFileFormat(kAudioClipFile, __LINE__, LogMode::kError, GetInstanceID(),
+            "Unable to determine the audio type from the URL (%s). Please specify the type.", url != nullptr ? url : "");
+        return false;
+    }
+    if (streamed && IsTrackerAudioType(type))
+    {
+        DebugStringToFileFormat(kAudioClipFile, __LINE__, LogMode::kError, GetInstanceID(),
+            "Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime but must be fully downloaded before they can play.");
+        return false;
+    }
+    DropStream();
+    m_LegacyData->soundType = type;
+    m_LegacyData->stream = stream;
+    if (stream != nullptr)
+        stream->Retain();
+    m_LegacyData->active = true;
+    m_LegacyData->streamed = streamed;
+    m_LegacyData->is3D = is3D;
+    ReloadSound();
+    return true;
+}
+
+AudioClip* AudioClip::CreateStreamedClip(IWWWStream* stream, const char* url, bool streamed, bool is3D, int32_t type)
+{
+    AudioClip* clip = static_cast<AudioClip*>(Object::CreateByType(Object::GetTypeStatic(), GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    if (clip == nullptr)
+        return nullptr;
+    clip->Reset();
+    if (!clip->InitFromStream(stream, url, streamed, is3D, type))
+    {
+        Object::DestroyObject(clip);
+        return nullptr;
+    }
+    return clip;
 }

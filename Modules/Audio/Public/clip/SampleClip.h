@@ -37,8 +37,6 @@ public:
     bool UnloadSound();
     // startTime: DSP clock of the start (0: now). Null when the clip has no sound.
     SoundChannel CreateChannel(bool paused, uint64_t startTime);
-    // Seconds: the stored length.
-    float GetLength() const { return m_Length; }
     SoundHandle::LoadState GetLoadState() const;
     const SoundHandle& GetSound() const { return m_Sound; }
 

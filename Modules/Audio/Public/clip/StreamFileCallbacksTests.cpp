@@ -169,3 +169,63 @@ TEST(StreamFileCallbacksTests, ErrorsNullHandlesAndTheTimeLimit)
             log.Messages()[0]);
     }
 }
+
+// ---- clips made from a download stream ----------------------------------------------------------
+
+#include "Modules/Audio/Public/clip/AudioClip.h"
+#include "Modules/Audio/Public/sound/SoundChannel.h"
+#include "Modules/Audio/Public/sound/SoundTestSupport.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace
+{
+    class StreamedClipTests : public SoundTest
+    {
+    protected:
+        void SetUp() override
+        {
+            SoundTest::SetUp();
+            SetManagerBySlot(ManagerContext::kAudioManager, m_Audio);
+        }
+        void TearDown() override
+        {
+            SetManagerBySlot(ManagerContext::kAudioManager, nullptr);
+            SoundTest::TearDown();
+        }
+        std::vector<uint8_t> WavBytes(int frames)
+        {
+            const StreamedResource file = WriteWav("download.wav", Ramp(frames));
+            std::ifstream in(file.m_Source.c_str(), std::ios::binary);
+            return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+        }
+    };
+}
+
+TEST_F(StreamedClipTests, ADownloadedClipPlaysAndBadRequestsFail)
+{
+    TestWatchdog watchdog("streamed clip");
+    TestStream stream;
+    const std::vector<uint8_t> bytes = WavBytes(4800);
+    stream.SetTotal(uint32_t(bytes.size()));
+    stream.Append(bytes);
+
+    AudioClip* clip = AudioClip::CreateStreamedClip(&stream, "http://example.test/dl/Click.WAV", false, false, 0);
+    ASSERT_NE(nullptr, clip);
+    EXPECT_TRUE(clip->HasLegacyData());
+    EXPECT_EQ(SoundHandle::Loaded, clip->GetLoadState());
+    EXPECT_NEAR(0.1f, clip->GetLength(), 1e-4f) << "a stream clip's length is its sound's";
+    SoundChannel channel = clip->CreateChannel(true, 0);
+    EXPECT_TRUE(channel);
+    channel.Release();
+    Object::DestroyObject(clip);
+
+    TestLogCapture log;
+    EXPECT_EQ(nullptr, AudioClip::CreateStreamedClip(&stream, "http://example.test/dl/tune.xm", true, false, 0));
+    EXPECT_EQ(nullptr, AudioClip::CreateStreamedClip(&stream, "http://example.test/dl/file.bin", false, false, 0));
+    ASSERT_EQ(2u, log.Count());
+    EXPECT_EQ("Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime but must be fully downloaded before they can play.", log.Messages()[0]);
+    EXPECT_EQ("Unable to determine the audio type from the URL (http://example.test/dl/file.bin). Please specify the type.", log.Messages()[1]);
+}
