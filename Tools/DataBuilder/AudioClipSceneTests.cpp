@@ -159,6 +159,15 @@ TEST_F(AudioClipSceneTests, WrittenClipsLoadThreadedAndOnDemandAndPlay)
     ASSERT_EQ(1024u, left.size());
     for (size_t n = 0; n < left.size(); ++n)
         ASSERT_NEAR(vorbis.interleaved[2 * n], left[n], 0.05f) << "frame " << n;
+
+    // Closing the sound system takes the clips' sounds; reloading it reads the preloaded clip
+    // from its file again, and with it its sound.
+    whooshChannel.Release();
+    m_Audio->ReloadSoundSystem();
+    ASSERT_NE(nullptr, m_Audio->GetFMODSystem());
+    EXPECT_EQ(SoundHandle::Loaded, whoosh->GetLoadState());
+    EXPECT_EQ(SoundHandle::None, click->GetLoadState());
+    EXPECT_EQ(0.8f, whoosh->GetLength());
 }
 
 TEST_F(AudioClipSceneTests, WhatTheKitCannotDecodeIsRefusedByName)

@@ -5,12 +5,14 @@
 #include "Modules/Audio/Public/AudioKitCallbacks.h"
 #include "Modules/Audio/Public/AudioManagerInternal.h"
 #include "Modules/Audio/Public/AudioStartOptions.h"
+#include "Modules/Audio/Public/clip/AudioClip.h"
 #include "Modules/Audio/Public/sound/SoundLayerChecks.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/Utilities/Word.h"
 
 #include <cstring>
@@ -275,6 +277,20 @@ void AudioManager::RerouteReverbDSP()
     }
 }
 
+namespace
+{
+    // By instance ID, looked up again before each call: a clip's reload may destroy others.
+    template<class Call>
+    void ForEachAudioClip(Call call)
+    {
+        dynamic_array<int32_t> clips(kMemTempAlloc);
+        Object::FindInstanceIDsOfType(AudioClip::GetTypeStatic(), clips);
+        for (int32_t id : clips)
+            if (AudioClip* clip = dynamic_cast<AudioClip*>(Object::IDToPointer(id)))
+                call(*clip);
+    }
+}
+
 void AudioManager::CloseSoundSystem()
 {
     if (m_FMODSystem == nullptr)
@@ -292,7 +308,8 @@ void AudioManager::CloseSoundSystem()
         m_MasterDSP.Release();
     m_MasterDSP = AudioKit::Dsp();
     m_ChannelGroup_FMODMaster = AudioKit::ChannelGroup();
-    // Clips unload their sounds here once they exist; the sound manager then disposes of the rest.
+    // The clips give their sounds back; the sound manager then disposes of the rest.
+    ForEachAudioClip([](AudioClip& clip) { clip.ReleaseSound(); });
     TRELM_DELETE(m_SoundManager, kMemAudio);
     m_SoundManager = nullptr;
     m_FMODSystem->Close();
@@ -313,8 +330,9 @@ void AudioManager::ReloadSoundSystem()
         return;
     CloseSoundSystem();
     InitSoundSystem(AudioKit::OutputAutomatic);
-    // Clips reload their sounds, sources awake, listeners and custom filters re-apply, reverb
-    // zones start again here once they exist.
+    // Clips loaded from files load again (and with them their sounds); sources awake, listeners
+    // and custom filters re-apply, reverb zones start again here once they exist.
+    ForEachAudioClip([](AudioClip& clip) { clip.RestoreFromDisk(); });
     m_ConfigChangedPending = true;
     NotifyConfigurationChanged();
 }

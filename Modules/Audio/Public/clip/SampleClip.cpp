@@ -8,6 +8,7 @@
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 #include "Runtime/VirtualFileSystem/FileVFS.h"
 
@@ -175,6 +176,14 @@ SoundHandle::LoadState SampleClip::GetLoadState() const
         return SoundHandle::None;
     const SoundHandle::Instance* instance = m_Sound.GetInstance();
     return instance != nullptr ? instance->m_LoadState : SoundHandle::None;
+}
+
+void SampleClip::RestoreFromDisk()
+{
+    GetModifiedClipsNode().RemoveFromList();
+    if (IsPersistent())
+        if (PathNamePersistentManager* manager = GetPathNamePersistentManager())
+            manager->ReloadFromDisk(*this);
 }
 
 bool SampleClip::UnloadSound()

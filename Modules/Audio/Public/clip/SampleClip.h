@@ -38,6 +38,8 @@ public:
     // startTime: DSP clock of the start (0: now). Null when the clip has no sound.
     SoundChannel CreateChannel(bool paused, uint64_t startTime);
     SoundHandle::LoadState GetLoadState() const;
+    // Leaves the modified clips; a clip loaded from a file is read and awoken again.
+    void RestoreFromDisk();
     const SoundHandle& GetSound() const { return m_Sound; }
 
     // False, with an error naming the clip, when the stored fields cannot describe a sound: no
