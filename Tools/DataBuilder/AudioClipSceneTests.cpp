@@ -190,3 +190,59 @@ TEST_F(AudioClipSceneTests, WhatTheKitCannotDecodeIsRefusedByName)
     EXPECT_EQ("click.wav: the audio kit cannot decode it as WAV", error);
     EXPECT_TRUE(clips.ResourceBytes().empty());
 }
+
+TEST_F(AudioClipSceneTests, ABadClipStaysSilentAndTheRestOfTheFileLoads)
+{
+    std::vector<uint8_t> wav;
+    ASSERT_EQ("", EncodeAudioClip(SceneSine(1, 48000, 480), AudioClipPcm, &wav));
+    const std::string resourcePath = (m_Scratch / "level1.resource").c_str();
+    AudioClipWriter clips(resourcePath.c_str());
+    std::string error;
+    AudioClipDef def;
+    def.sourceFile = "a.wav";
+    SerializedFileWriter writer(m_Scratch.Path().c_str());
+    // Stored fields no builder writes: a range past the file, no rate, a file that is not there.
+    // The last clip of the resource file, so that one byte more runs past it.
+    const char* names[] = { "no rate", "no file", "good", "past the end" };
+    for (const char* name : names)
+    {
+        def.name = name;
+        AudioClip* clip = clips.AddClip(def, wav, &error);
+        ASSERT_NE(nullptr, clip) << error;
+        if (std::string(name) == "past the end")
+            clip->m_Resource.m_Size += 1;
+        if (std::string(name) == "no rate")
+            clip->m_Frequency = 0;
+        if (std::string(name) == "no file")
+            clip->m_Resource.m_Source = (m_Scratch / "missing.resource").c_str();
+        writer.AddObject(*clip);
+        Object::DestroyObject(clip);
+    }
+    ASSERT_TRUE(clips.WriteResourceFile(resourcePath.c_str()));
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    ASSERT_TRUE(writer.Write(bytes));
+    m_Scratch.Write("level1", std::string(bytes.begin(), bytes.end()));
+
+    TestLogCapture log;
+    int32_t ids[4] = {};
+    const std::string level = (m_Scratch / "level1").c_str();
+    std::thread loader([&] { m_Manager.LoadFileCompletely(level.c_str(), nullptr, ids, -1, 0, 0); });
+    loader.join();
+    m_Manager.IntegrateAllQueuedObjects();
+    m_Loaded.assign(ids, ids + 4);
+    ASSERT_EQ(3u, log.Count());
+    size_t message = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        AudioClip* clip = dynamic_cast<AudioClip*>(Object::IDToPointer(ids[i]));
+        ASSERT_NE(nullptr, clip) << names[i];
+        const bool good = std::string(names[i]) == "good";
+        EXPECT_EQ(good ? SoundHandle::Loaded : SoundHandle::None, clip->GetLoadState()) << names[i];
+        if (!good)
+        {
+            EXPECT_NE(std::string::npos, log.Messages()[message].find(std::string("\"") + names[i] + "\"")) << log.Messages()[message];
+            ++message;
+            EXPECT_FALSE(clip->CreateChannel(false, 0)) << names[i];
+        }
+    }
+}
