@@ -469,6 +469,9 @@ public:
     uint32_t GetChangeMask() const { return m_ChangeMask; }
     void ClearChangeMask() { m_ChangeMask = 0; }
     const GfxBuiltinState& GetBuiltinState() const { return m_Builtin; }
+    // The six camera clip planes of the built-in values (plane i as (normal, distance)); marks
+    // the built-in values changed.
+    void SetCameraWorldClipPlanes(const Vector4f* planes);
     const GfxDeviceStats& GetFrameStats() const { return m_Stats; }
     const GfxDeviceStats& GetSavedStats() const { return m_SavedStats; }
     bool IsStatsTiming() const { return m_StatsTiming; }

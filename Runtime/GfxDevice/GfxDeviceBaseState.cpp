@@ -132,6 +132,13 @@ void GfxDevice::CalculateDeviceProjection(Matrix4x4f& m, bool keepDepthRange, bo
         m.m_Data[column * 4 + 2] = d * m.m_Data[column * 4 + 2] + 0.5f * m.m_Data[column * 4 + 3];
 }
 
+void GfxDevice::SetCameraWorldClipPlanes(const Vector4f* planes)
+{
+    for (int i = 0; i < 6; ++i)
+        m_Builtin.vectors[kBuiltinVectorCameraWorldClipPlanes0 + i] = planes[i];
+    m_Builtin.deviceStateDirty = true;
+}
+
 void GfxDevice::SetInvertProjectionMatrix(bool invert)
 {
     if (m_Builtin.invertProjection == invert)

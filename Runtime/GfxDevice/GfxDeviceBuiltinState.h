@@ -13,6 +13,8 @@
 constexpr int kBuiltinVectorLightPosition0 = 8;
 constexpr int kBuiltinVectorProjectionParams = 38;
 constexpr int kBuiltinVectorStereoEyeIndex = 114;
+// Six world-space planes: left, right, bottom, top, near, far.
+constexpr int kBuiltinVectorCameraWorldClipPlanes0 = 90;
 constexpr int kBuiltinMatrixProjection = 0;
 constexpr int kBuiltinMatrixView = 1;
 constexpr int kBuiltinMatrixInverseView = 2;

@@ -1,19 +1,12 @@
 #pragma once
 // Small value types and codes shared by the graphics device, its back ends and its callers.
 
+// RectInt: the pixel rectangle of viewports and scissor rectangles.
+#include "Runtime/Math/RectInt.h"
+
 #include <cstdint>
 
 class GfxDevice;
-
-// A pixel rectangle: viewports and scissor rectangles.
-struct RectInt
-{
-    int32_t x, y, width, height;
-};
-
-static_assert(sizeof(RectInt) == 16, "RectInt is four 32-bit fields");
-
-inline bool operator==(const RectInt& a, const RectInt& b) { return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height; }
 
 // A global constant buffer: its shader-visible name and its size in bytes. The back ends map
 // the name to their shader property.

@@ -1,0 +1,272 @@
+#pragma once
+// Camera: the component through which the scene is seen. It holds the viewing data (stored as
+// "Camera" version 2), builds the projection, view and culling matrices from it, maps its
+// normalised viewport into its render target's pixels and converts points between world,
+// viewport and screen space. While active and enabled it is listed by the render manager, on
+// the off-screen list when its target texture resolves, else on the on-screen list.
+// No VR device exists here, so every stereo query answers false and the per-eye matrices are
+// the stored ones. Main thread only.
+//
+// Index: construction and life cycle · stored fields · matrices (CameraProjection.cpp) ·
+//        viewport and conversions (CameraViewport.cpp)
+
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Geometry/Ray.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Math/RectInt.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Serialize/SerializeDeclaration.h"
+
+#include <cstdint>
+
+class RenderTexture;
+template<class T>
+class dynamic_array;
+
+class Camera : public Behaviour
+{
+    TRELM_DECLARE_OBJECT_CLASS(Camera, Behaviour)
+    TRELM_DECLARE_SERIALIZE(Camera)
+public:
+    static constexpr int32_t kClassID = 20;
+
+    enum ProjectionMatrixMode
+    {
+        kProjectionMatrixModeExplicit = 0,
+        kProjectionMatrixModeImplicit = 1,
+        kProjectionMatrixModePhysical = 2,
+    };
+    enum GateFitMode
+    {
+        kGateFitNone = 0,
+        kGateFitVertical = 1,
+        kGateFitHorizontal = 2,
+        kGateFitFill = 3,
+        kGateFitOverscan = 4,
+    };
+    // The script enum of the conversion calls: anything above 1 is mono.
+    enum MonoOrStereoscopicEye
+    {
+        kLeftEye = 0,
+        kRightEye = 1,
+        kMono = 2,
+    };
+
+    explicit Camera(MemLabelId label);
+
+    // Registers the class ("is ortho graphic" reads as "orthographic").
+    static void RegisterClass(const char* module);
+
+    // --- Life cycle ---------------------------------------------------------------------------
+    void Reset() override;
+    void CheckConsistency() override;
+    void AwakeFromLoad(int mode) override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    // Every constructed camera, enabled or not, in construction order (removal swaps the last
+    // one into the gap).
+    static const dynamic_array<Camera*>& GetAllCameras();
+
+    // --- Stored fields ------------------------------------------------------------------------
+    uint32_t GetClearFlags() const { return m_ClearFlags; }
+    void SetClearFlags(uint32_t flags) { m_ClearFlags = flags; }
+    const ColorRGBAf& GetBackgroundColor() const { return m_BackGroundColor; }
+    void SetBackgroundColor(const ColorRGBAf& color) { m_BackGroundColor = color; }
+    float GetNear() const { return m_NearClip; }
+    float GetFar() const { return m_FarClip; }
+    // Unclamped (CheckConsistency repairs loaded values); both projection dirty flags.
+    void SetNear(float value);
+    void SetFar(float value);
+    float GetOrthographicSize() const { return m_OrthographicSize; }
+    void SetOrthographicSize(float value);
+    bool GetOrthographic() const { return m_Orthographic; }
+    // Only when it differs: implicit mode, both dirty flags.
+    void SetOrthographic(bool orthographic);
+    float GetDepth() const { return m_Depth; }
+    // A registered camera is removed and added again, so its place follows.
+    void SetDepth(float depth);
+    uint32_t GetCullingMask() const { return m_CullingMask; }
+    void SetCullingMask(uint32_t mask) { m_CullingMask = mask; }
+    int GetRenderingPath() const { return m_RenderingPath; }
+    void SetRenderingPath(int path) { m_RenderingPath = path; }
+    int32_t GetTargetTextureInstanceID() const { return m_TargetTexture.GetInstanceID(); }
+    RenderTexture* GetTargetTexture() const;
+    // A registered camera is removed and added again, so it moves between the lists.
+    void SetTargetTexture(RenderTexture* texture);
+    int GetTargetDisplay() const { return m_TargetDisplay; }
+    int GetTargetEye() const { return m_TargetEye; }
+    void SetTargetEye(int mask) { m_TargetEye = mask; }
+    bool GetHDR() const { return m_HDR; }
+    bool GetAllowMSAA() const { return m_AllowMSAA; }
+    bool GetForceIntoRenderTexture() const { return m_ForceIntoRT; }
+    bool GetOcclusionCulling() const { return m_OcclusionCulling; }
+    float GetStereoSeparation() const { return m_StereoSeparation; }
+    float GetStereoConvergence() const { return m_StereoConvergence; }
+    const Vector2f& GetSensorSize() const { return m_SensorSize; }
+    void SetSensorSize(const Vector2f& size);
+    const Vector2f& GetLensShift() const { return m_LensShift; }
+    void SetLensShift(const Vector2f& shift);
+    int GetGateFit() const { return m_GateFitMode; }
+    void SetGateFit(int mode);
+    int GetProjectionMatrixMode() const { return m_ProjectionMatrixMode; }
+    // Switches the projection mode (physical recomputes the field of view from the focal length).
+    void SetUsePhysicalProperties(bool physical);
+    int GetTransparencySortMode() const { return m_TransparencySortMode; }
+    const Vector3f& GetTransparencySortAxis() const { return m_TransparencySortAxis; }
+    // 1: the sort settings follow the graphics settings.
+    bool GetSortSettingsImplicit() const { return m_ImplicitTransparencySortSettings; }
+    int GetCameraType() const { return m_CameraType; }
+
+    // --- Matrices (CameraProjection.cpp) -------------------------------------------------------
+    // Rebuilt first when dirty (explicit matrices stay).
+    const Matrix4x4f& GetProjectionMatrix();
+    // Explicit mode; a non-oblique matrix also becomes the skybox projection.
+    void SetProjectionMatrix(const Matrix4x4f& matrix);
+    void ResetProjectionMatrix();
+    // Rebuilt from the transform on every call while implicit.
+    const Matrix4x4f& GetWorldToCameraMatrix();
+    void SetWorldToCameraMatrix(const Matrix4x4f& matrix);
+    void ResetWorldToCameraMatrix();
+    Matrix4x4f GetCameraToWorldMatrix();
+    const Matrix4x4f& GetWorldToClipMatrix();
+    const Matrix4x4f& GetCullingMatrix();
+    void SetCullingMatrix(const Matrix4x4f& matrix);
+    void ResetCullingMatrix();
+    // Near and far as the projection has them (the stored values unless an explicit matrix
+    // without off-diagonal terms says otherwise).
+    float GetProjectionNear();
+    float GetProjectionFar();
+    // The skybox projection, its depth range set to (near, far plane).
+    void GetSkyboxProjectionMatrix(float zNear, Matrix4x4f& out);
+    // Orthographic box or perspective with the given planes, field of view and aspect.
+    void CalculateProjectionMatrix(Matrix4x4f& out, float zNear, float zFar, float fieldOfView, float aspect) const;
+    float GetFieldOfView() const { return m_FieldOfView; }
+    // Clamped to [1e-5, 179]; in physical mode the focal length follows.
+    void SetFieldOfView(float degrees);
+    float GetFocalLength() const { return m_FocalLength; }
+    void SetFocalLength(float millimetres);
+    float GetAspect() const { return m_Aspect; }
+    // Explicit aspect (the pixel rectangle no longer sets it).
+    void SetAspect(float aspect);
+    bool IsImplicitAspect() const { return m_ImplicitAspect; }
+    float GetPhysicalFieldOfView() const { return m_PhysicalFieldOfView; }
+    // Lens-shift offset per unit of distance (physical mode), else (0, 0, 1).
+    Vector3f GetLensShiftOffsetPerDistance() const;
+    // No VR device: always false; the per-eye matrices are the stored ones.
+    bool GetStereoEnabled() const { return false; }
+    const Matrix4x4f& GetStereoViewMatrix(int eye) const { return m_StereoViewMatrices[eye & 1]; }
+    const Matrix4x4f& GetStereoProjectionMatrix(int eye) const { return m_StereoProjectionMatrices[eye & 1]; }
+    const Matrix4x4f& GetStereoWorldToClipMatrix(int eye);
+    bool GetProjectionDirty() const { return m_ProjectionDirty; }
+
+    // --- Viewport and conversions (CameraViewport.cpp) -----------------------------------------
+    // (0, 0, target width, target height): the target texture's size, else the screen's.
+    Rectf GetRenderTargetRect(bool useStereo, bool useScaledSize) const;
+    // The normalised viewport over the target, cut to it.
+    Rectf GetPixelRect(bool useScaledSize = false) const;
+    RectInt GetPixelRectRounded(bool useScaledSize = false) const;
+    void SetPixelRect(const Rectf& rect);
+    const Rectf& GetNormalizedViewportRect() const { return m_NormalizedViewPortRect; }
+    void SetNormalizedViewportRect(const Rectf& rect);
+    // Aspect from the pixel rectangle (1 for a height of 0); implicit from now on.
+    void ResetAspect();
+    bool IsValidToRender() const;
+    Vector3f GetPosition() const;
+    Vector3f WorldToScreenPoint(const Vector3f& point, int eye = kMono, bool* ok = nullptr);
+    Vector3f WorldToViewportPoint(const Vector3f& point, int eye = kMono);
+    Vector3f ScreenToWorldPoint(const Vector3f& point, int eye = kMono);
+    Vector3f ViewportToWorldPoint(const Vector3f& point, int eye = kMono);
+    Vector3f ScreenToViewportPoint(const Vector3f& point) const;
+    Vector3f ViewportToScreenPoint(const Vector3f& point) const;
+    Ray ScreenPointToRay(const Vector2f& point, int eye = kMono);
+    Ray ViewportPointToRay(const Vector2f& point, int eye = kMono);
+    Vector3f ViewportToCameraPoint(const Vector3f& point, int eye = kMono);
+    // Bottom-left, top-left, top-right, bottom-right camera-space vectors with z = distance.
+    void CalculateFrustumCorners(const Rectf& viewport, float distance, int eye, Vector3f* corners);
+    Vector2f CalculateFrustumSizeAtDistance(float distance);
+    float CalculateFarPlaneWidth();
+
+protected:
+    ~Camera() override;
+
+private:
+    void MarkProjectionDirty()
+    {
+        m_ProjectionDirty = true;
+        m_SkyboxProjectionDirty = true;
+    }
+    void ApplyResetDefaults();
+    // Both lists and the place in them follow a change of depth or target.
+    void ReAddToManager();
+    // Field of view from focal length (clamped), then the physical parameters.
+    void ComputeFieldOfViewFromFocalLength();
+    void ComputePhysicalParameters();
+    void BuildPhysicalProjection(Matrix4x4f& out) const;
+    // The matrices a conversion uses for the eye (mono above 1).
+    void GetConversionMatrices(int eye, Matrix4x4f& cameraToWorld, Matrix4x4f& worldToClip);
+
+    // --- Stored ---
+    Vector2f m_SensorSize;
+    Vector2f m_LensShift;
+    float m_FocalLength;
+    int32_t m_GateFitMode;
+    uint32_t m_ClearFlags;
+    ColorRGBAf m_BackGroundColor;
+    Rectf m_NormalizedViewPortRect;
+    uint32_t m_CullingMask;
+    float m_Depth;
+    float m_OrthographicSize;
+    float m_NearClip;
+    float m_FarClip;
+    float m_FieldOfView;
+    int32_t m_RenderingPath;
+    PPtr<RenderTexture> m_TargetTexture;
+    int32_t m_TargetDisplay;
+    int32_t m_TargetEye;
+    int32_t m_ProjectionMatrixMode;
+    bool m_Orthographic;
+    bool m_OcclusionCulling;
+    bool m_HDR;
+    bool m_AllowMSAA;
+    bool m_AllowDynamicResolution;
+    bool m_ForceIntoRT;
+    float m_StereoSeparation;
+    float m_StereoConvergence;
+
+    // --- Not stored ---
+    Matrix4x4f m_WorldToCameraMatrix;
+    Matrix4x4f m_ProjectionMatrix;
+    Matrix4x4f m_WorldToClipMatrix;
+    Matrix4x4f m_SkyboxProjectionMatrix;
+    Matrix4x4f m_CullingMatrix;
+    Matrix4x4f m_StereoViewMatrices[2];
+    Matrix4x4f m_StereoProjectionMatrices[2];
+    Matrix4x4f m_StereoWorldToClipMatrices[2];
+    Matrix4x4f m_PreviousViewProjection;
+    Matrix4x4f m_CurrentViewProjection;
+    uint32_t m_EventMask;
+    float m_LayerCullDistances[32];
+    Vector3f m_Velocity;
+    Vector3f m_LastPosition;
+    float m_Aspect;
+    int32_t m_TransparencySortMode;
+    Vector3f m_TransparencySortAxis;
+    uint32_t m_DepthTextureMode;
+    int32_t m_CameraType;
+    uint64_t m_SceneCullingMaskOverride;
+    float m_PhysicalFieldOfView;
+    Vector2f m_PhysicalLensShift;
+    bool m_ImplicitTransparencySortSettings;
+    bool m_ProjectionDirty;
+    bool m_SkyboxProjectionDirty;
+    bool m_ImplicitWorldToCameraMatrix;
+    bool m_ImplicitSkyboxProjection;
+    bool m_ImplicitCullingMatrix;
+    bool m_ImplicitAspect;
+    bool m_LayerCullSpherical;
+};

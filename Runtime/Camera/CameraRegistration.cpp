@@ -1,0 +1,12 @@
+#include "Runtime/Camera/CameraRegistration.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderTexture.h"
+
+void RegisterCameraTypes()
+{
+    Camera::RegisterClass("Core");
+    GraphicsSettings::RegisterClass("Core");
+    RenderTexture::RegisterClass("Core");
+}

@@ -1,0 +1,17 @@
+// The camera tests run inside the engine's start-up order: registry initialisers, type
+// registration and numbering, class callbacks (the graphics settings' class makes the render
+// manager).
+
+#include "Runtime/Camera/CameraRegistration.h"
+#include "Runtime/GameCode/GameCodeRegistration.h"
+#include "Runtime/Misc/MiscRegistration.h"
+#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
+
+int main(int argc, char** argv)
+{
+    return RunTestsInObjectModel(argc, argv, [] {
+        RegisterMiscTypes();
+        RegisterGameCodeTypes();
+        RegisterCameraTypes();
+    });
+}

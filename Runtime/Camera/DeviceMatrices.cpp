@@ -1,0 +1,137 @@
+#include "Runtime/Camera/DeviceMatrices.h"
+
+#include "Runtime/Geometry/Plane.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Math/Vector4.h"
+
+#include <cmath>
+
+namespace
+{
+    Vector4f Row(const Matrix4x4f& m, int row)
+    {
+        return Vector4f(m.Get(row, 0), m.Get(row, 1), m.Get(row, 2), m.Get(row, 3));
+    }
+
+    Plane NormalizedPlane(const Vector4f& v)
+    {
+        const Vector3f normal(v.x, v.y, v.z);
+        const float length = Magnitude(normal);
+        const float inverse = length > 0.0f ? 1.0f / length : 0.0f;
+        return Plane(normal * inverse, v.w * inverse);
+    }
+
+    // The camera's forward axis is minus column 2 of camera-to-world.
+    float DistanceInFront(const Vector3f& point, const Matrix4x4f& cameraToWorld)
+    {
+        return -Dot(point - cameraToWorld.GetPosition(), cameraToWorld.GetAxisZ());
+    }
+}
+
+ScopedDeviceMatrices::ScopedDeviceMatrices(GfxDevice& device)
+    : m_Device(device)
+    , m_World(device.GetWorldMatrix())
+    , m_View(device.GetViewMatrix())
+    , m_Projection(device.GetProjectionMatrix())
+{
+}
+
+ScopedDeviceMatrices::~ScopedDeviceMatrices()
+{
+    m_Device.SetProjectionMatrix(m_Projection);
+    m_Device.SetViewMatrix(m_View);
+    m_Device.SetWorldMatrix(m_World);
+    RecalculateDeviceClipPlanes(m_Device);
+}
+
+void RecalculateDeviceClipPlanes(GfxDevice& device)
+{
+    Matrix4x4f viewProjection;
+    MultiplyMatrices4x4(device.GetDeviceProjectionMatrix(), device.GetViewMatrix(), viewProjection);
+    Plane planes[6];
+    ExtractProjectionPlanes(viewProjection, planes);
+    Vector4f values[6];
+    for (int i = 0; i < 6; ++i)
+        values[i] = Vector4f(planes[i].normal.x, planes[i].normal.y, planes[i].normal.z, planes[i].distance);
+    device.SetCameraWorldClipPlanes(values);
+}
+
+void LoadFullScreenOrthoMatrix(GfxDevice& device, float zNear, float zFar)
+{
+    Matrix4x4f projection;
+    projection.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, zNear, zFar);
+    device.SetProjectionMatrix(projection);
+    device.SetViewMatrix(Matrix4x4f::identity);
+}
+
+void LoadPixelMatrix(const Rectf& rect, GfxDevice& device, bool setView)
+{
+    Matrix4x4f projection;
+    projection.SetOrtho(rect.x, rect.x + rect.width, rect.y, rect.y + rect.height, -1.0f, 100.0f);
+    device.SetProjectionMatrix(projection);
+    if (setView)
+        device.SetViewMatrix(Matrix4x4f::identity);
+}
+
+RectInt RoundRectToRectInt(const Rectf& rect)
+{
+    const int32_t x0 = int32_t(std::floor(rect.x + 0.5f));
+    const int32_t y0 = int32_t(std::floor(rect.y + 0.5f));
+    const int32_t x1 = int32_t(std::floor(rect.x + rect.width + 0.5f));
+    const int32_t y1 = int32_t(std::floor(rect.y + rect.height + 0.5f));
+    return RectInt{ x0, y0, x1 - x0, y1 - y0 };
+}
+
+bool ProjectWorldToScreen(const Vector3f& point, const Matrix4x4f& cameraToWorld, const Matrix4x4f& worldToClip, const Rectf& viewport,
+                          Vector3f& out)
+{
+    const float* m = worldToClip.m_Data;
+    const float clipX = m[0] * point.x + m[4] * point.y + m[8] * point.z + m[12];
+    const float clipY = m[1] * point.x + m[5] * point.y + m[9] * point.z + m[13];
+    const float clipW = m[3] * point.x + m[7] * point.y + m[11] * point.z + m[15];
+    if (std::fabs(clipW) <= 1e-7f)
+    {
+        out = Vector3f(0.0f, 0.0f, 0.0f);
+        return false;
+    }
+    out.x = (clipX / clipW + 1.0f) * viewport.width * 0.5f + viewport.x;
+    out.y = (clipY / clipW + 1.0f) * viewport.height * 0.5f + viewport.y;
+    out.z = DistanceInFront(point, cameraToWorld);
+    return true;
+}
+
+bool UnprojectScreenToWorld(const Vector3f& screen, const Matrix4x4f& cameraToWorld, const Matrix4x4f& clipToWorld, const RectInt& viewport,
+                            Vector3f& out)
+{
+    out = Vector3f(0.0f, 0.0f, 0.0f);
+    const float nx = 2.0f * (screen.x - float(viewport.x)) / float(viewport.width) - 1.0f;
+    const float ny = 2.0f * (screen.y - float(viewport.y)) / float(viewport.height) - 1.0f;
+    const float* m = clipToWorld.m_Data;
+    const float nz = 0.95f;
+    const float w = m[3] * nx + m[7] * ny + m[11] * nz + m[15];
+    if (!(std::fabs(w) > 1e-7f))
+        return false;
+    const Vector3f q((m[0] * nx + m[4] * ny + m[8] * nz + m[12]) / w, (m[1] * nx + m[5] * ny + m[9] * nz + m[13]) / w,
+                     (m[2] * nx + m[6] * ny + m[10] * nz + m[14]) / w);
+    const float d = DistanceInFront(q, cameraToWorld);
+    if (!(std::fabs(d) >= 1e-6f))
+        return false;
+    const Vector3f position = cameraToWorld.GetPosition();
+    const bool perspective = m[3] != 0.0f || m[7] != 0.0f || m[11] != 0.0f || m[15] != 1.0f;
+    if (perspective)
+        out = position + (q - position) * (screen.z / d);
+    else
+        out = q - Normalize(cameraToWorld.GetAxisZ()) * (screen.z - d);
+    return true;
+}
+
+void ExtractProjectionPlanes(const Matrix4x4f& matrix, Plane* planes)
+{
+    const Vector4f r0 = Row(matrix, 0), r1 = Row(matrix, 1), r2 = Row(matrix, 2), r3 = Row(matrix, 3);
+    planes[0] = NormalizedPlane(r3 + r0);
+    planes[1] = NormalizedPlane(r3 - r0);
+    planes[2] = NormalizedPlane(r3 + r1);
+    planes[3] = NormalizedPlane(r3 - r1);
+    planes[4] = NormalizedPlane(r3 + r2);
+    planes[5] = NormalizedPlane(r3 - r2);
+}

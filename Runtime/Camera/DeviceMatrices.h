@@ -1,0 +1,56 @@
+#pragma once
+// The device-matrix helpers of full-screen and pixel passes: scope guards that put the device's
+// world, view and projection back (and its camera clip planes with them), the standard
+// orthographic set-ups, float-to-integer viewport rounding, point conversions between world and
+// screen space and the six frustum planes of a matrix. Main thread (the device's owner).
+
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Math/RectInt.h"
+
+class GfxDevice;
+struct Plane;
+struct Vector3f;
+
+// Saves world, view and projection; the destructor sets projection, view and world back, then
+// recomputes the device's camera clip planes.
+class ScopedDeviceMatrices
+{
+public:
+    explicit ScopedDeviceMatrices(GfxDevice& device);
+    ~ScopedDeviceMatrices();
+    ScopedDeviceMatrices(const ScopedDeviceMatrices&) = delete;
+    ScopedDeviceMatrices& operator=(const ScopedDeviceMatrices&) = delete;
+
+private:
+    GfxDevice& m_Device;
+    Matrix4x4f m_World;
+    Matrix4x4f m_View;
+    Matrix4x4f m_Projection;
+};
+
+// The device's six camera clip planes from device projection x view.
+void RecalculateDeviceClipPlanes(GfxDevice& device);
+// Projection: the box x 0..1, y 0..1, z near..far; view identity.
+void LoadFullScreenOrthoMatrix(GfxDevice& device, float zNear = -1.0f, float zFar = 100.0f);
+// Projection: one unit per pixel over the rectangle, z -1..100; view identity when setView.
+void LoadPixelMatrix(const Rectf& rect, GfxDevice& device, bool setView);
+
+// x0 = floor(x + 0.5), y0 = floor(y + 0.5), width = floor(x + width + 0.5) - x0, height alike.
+// Floor throughout, also for the far edges: truncation would widen rectangles whose right edge
+// is negative.
+RectInt RoundRectToRectInt(const Rectf& rect);
+
+// Screen point of a world point: x and y over the viewport, z the distance in front of the
+// camera (cameraToWorld's column 2 points backwards). False and (0, 0, 0) when the point's
+// clip w is within 1e-7 of 0.
+bool ProjectWorldToScreen(const Vector3f& point, const Matrix4x4f& cameraToWorld, const Matrix4x4f& worldToClip, const Rectf& viewport,
+                          Vector3f& out);
+// World point of a screen point (x, y) at depth in front of the camera. False and (0, 0, 0) when
+// the unprojection's divisor is within 1e-7 of 0 or the point at clip depth 0.95 lies on the
+// camera plane.
+bool UnprojectScreenToWorld(const Vector3f& screen, const Matrix4x4f& cameraToWorld, const Matrix4x4f& clipToWorld, const RectInt& viewport,
+                            Vector3f& out);
+
+// Left, right, bottom, top, near, far, each normalised by its normal's length.
+void ExtractProjectionPlanes(const Matrix4x4f& matrix, Plane* planes);

@@ -1,0 +1,106 @@
+// The device-matrix helpers on the recording device: rounding of viewport rectangles, the
+// orthographic set-ups, the scope guard and its clip planes, and point conversions.
+#include "Runtime/Camera/DeviceMatrices.h"
+
+#include "Runtime/Geometry/Plane.h"
+#include "Runtime/GfxDevice/GfxDeviceBuiltinState.h"
+#include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+TEST(DeviceMatricesTests, RoundRectToRectIntFloorsEveryEdge)
+{
+    struct Case
+    {
+        Rectf rect;
+        RectInt expected;
+    };
+    // The last case is where truncating the far edge would give width 6.
+    const Case cases[] = {
+        { Rectf(0.5f, 0.5f, 10.0f, 10.0f), RectInt{ 1, 1, 10, 10 } },
+        { Rectf(-0.6f, 0.0f, 1.0f, 1.0f), RectInt{ -1, 0, 1, 1 } },
+        { Rectf(-10.2f, 0.0f, 5.0f, 5.0f), RectInt{ -10, 0, 5, 5 } },
+        { Rectf(10.4f, 0.0f, 20.2f, 1.0f), RectInt{ 10, 0, 21, 1 } },
+    };
+    for (const Case& c : cases)
+    {
+        const RectInt r = RoundRectToRectInt(c.rect);
+        EXPECT_EQ(c.expected, r) << c.rect.x << " " << c.rect.width << " -> " << r.x << " " << r.width;
+    }
+}
+
+TEST(DeviceMatricesTests, PixelAndFullScreenMatricesMapTheirBoxToClipSpace)
+{
+    RecordingGfxDevice device;
+    LoadPixelMatrix(Rectf(0.0f, 0.0f, 200.0f, 100.0f), device, true);
+    const Matrix4x4f& pixel = device.GetProjectionMatrix();
+    EXPECT_FLOAT_EQ(0.01f, pixel.Get(0, 0));
+    EXPECT_FLOAT_EQ(0.02f, pixel.Get(1, 1));
+    EXPECT_FLOAT_EQ(-1.0f, pixel.Get(0, 3));
+    EXPECT_TRUE(CompareApproximately(Matrix4x4f::identity, device.GetViewMatrix(), 0.0f));
+
+    LoadFullScreenOrthoMatrix(device, -1.0f, 100.0f);
+    const Matrix4x4f& full = device.GetProjectionMatrix();
+    EXPECT_FLOAT_EQ(2.0f, full.Get(0, 0));
+    EXPECT_FLOAT_EQ(-1.0f, full.Get(1, 3));
+}
+
+TEST(DeviceMatricesTests, TheScopeGuardRestoresTheMatricesAndTheirClipPlanes)
+{
+    RecordingGfxDevice device;
+    Matrix4x4f projection;
+    projection.SetPerspective(60.0f, 1.0f, 0.3f, 1000.0f);
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(0.0f, 0.0f, -5.0f));
+    device.SetProjectionMatrix(projection);
+    device.SetViewMatrix(view);
+    RecalculateDeviceClipPlanes(device);
+    Vector4f before[6];
+    for (int i = 0; i < 6; ++i)
+        before[i] = device.GetBuiltinState().vectors[kBuiltinVectorCameraWorldClipPlanes0 + i];
+    {
+        ScopedDeviceMatrices guard(device);
+        LoadFullScreenOrthoMatrix(device);
+        device.SetWorldMatrix(view);
+        RecalculateDeviceClipPlanes(device);
+    }
+    EXPECT_TRUE(CompareApproximately(projection, device.GetProjectionMatrix(), 0.0f));
+    EXPECT_TRUE(CompareApproximately(view, device.GetViewMatrix(), 0.0f));
+    for (int i = 0; i < 6; ++i)
+    {
+        const Vector4f& after = device.GetBuiltinState().vectors[kBuiltinVectorCameraWorldClipPlanes0 + i];
+        EXPECT_EQ(before[i].x, after.x) << i;
+        EXPECT_EQ(before[i].w, after.w) << i;
+    }
+    // The near plane of a camera at z = 5 looking down -z lies 0.3 in front of it.
+    const Vector4f& nearPlane = device.GetBuiltinState().vectors[kBuiltinVectorCameraWorldClipPlanes0 + 4];
+    EXPECT_NEAR(-1.0f, nearPlane.z, 1e-5f);
+}
+
+TEST(DeviceMatricesTests, ExtractProjectionPlanesOfAnOrthographicBox)
+{
+    Matrix4x4f box;
+    box.SetOrtho(-2.0f, 2.0f, -1.0f, 1.0f, 1.0f, 11.0f);
+    Plane planes[6];
+    ExtractProjectionPlanes(box, planes);
+    // Left: x >= -2; right: x <= 2; near: -z >= 1; far: -z <= 11.
+    EXPECT_NEAR(1.0f, planes[0].normal.x, 1e-6f);
+    EXPECT_NEAR(2.0f, planes[0].distance, 1e-6f);
+    EXPECT_NEAR(-1.0f, planes[1].normal.x, 1e-6f);
+    EXPECT_NEAR(1.0f, planes[3].distance, 1e-6f);
+    EXPECT_NEAR(-1.0f, planes[4].normal.z, 1e-6f);
+    EXPECT_NEAR(-1.0f, planes[4].distance, 1e-6f);
+    EXPECT_NEAR(1.0f, planes[5].normal.z, 1e-6f);
+    EXPECT_NEAR(11.0f, planes[5].distance, 1e-5f);
+}
+
+TEST(DeviceMatricesTests, APointOnTheCameraPlaneDoesNotProject)
+{
+    Matrix4x4f projection;
+    projection.SetPerspective(60.0f, 1.0f, 0.3f, 1000.0f);
+    Vector3f out(1.0f, 1.0f, 1.0f);
+    EXPECT_FALSE(ProjectWorldToScreen(Vector3f(3.0f, 4.0f, 0.0f), Matrix4x4f::identity, projection, Rectf(0.0f, 0.0f, 100.0f, 100.0f), out));
+    EXPECT_EQ(Vector3f(0.0f, 0.0f, 0.0f), out);
+}
