@@ -1,0 +1,58 @@
+// libFuzzer target: stored camera bytes read by the plain stream reader and by the checked reader
+// against the class's own tree, then repaired and queried: the repaired values hold their
+// ranges and every matrix and conversion runs on whatever was stored.
+// Built with TRELM_FUZZ; run by tools/fuzz.
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRegistration.h"
+#include "Runtime/GameCode/GameCodeRegistration.h"
+#include "Runtime/Misc/MiscRegistration.h"
+#include "Runtime/TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
+
+namespace
+{
+    TypeTree* s_Tree = nullptr;
+
+    void RegisterTypes()
+    {
+        RegisterMiscTypes();
+        RegisterGameCodeTypes();
+        RegisterCameraTypes();
+    }
+
+    void CheckInvariants(Camera& camera)
+    {
+        camera.CheckConsistency();
+        if (camera.GetRenderingPath() < -1 || camera.GetRenderingPath() > 3)
+            __builtin_trap();
+        if (!(camera.GetFieldOfView() >= 1e-5f && camera.GetFieldOfView() <= 179.0f))
+            __builtin_trap();
+        if (!camera.GetOrthographic() && !(camera.GetNear() >= 0.01f))
+            __builtin_trap();
+        camera.GetProjectionMatrix();
+        camera.GetCullingMatrix();
+        Matrix4x4f skybox;
+        camera.GetSkyboxProjectionMatrix(camera.GetNear() * 0.01f, skybox);
+        camera.IsValidToRender();
+        camera.GetPixelRectRounded();
+        camera.WorldToScreenPoint(Vector3f(1.0f, 2.0f, 3.0f));
+        camera.ViewportToCameraPoint(Vector3f(0.5f, 0.5f, 10.0f));
+        camera.CalculateFrustumSizeAtDistance(10.0f);
+    }
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    StartObjectModel(&RegisterTypes);
+    Camera* prototype = CreateObjectFromCode<Camera>();
+    s_Tree = BuildRunningTypeTree(*prototype);
+    Object::DestroyObject(prototype);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    dynamic_array<uint8_t> bytes = CopyFuzzInput(data, size);
+    ReadByBothReaders(bytes, *s_Tree, [] { return CreateObjectFromCode<Camera>(); }, [](Camera& camera) { CheckInvariants(camera); });
+    return 0;
+}
