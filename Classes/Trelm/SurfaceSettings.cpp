@@ -2,14 +2,12 @@
 
 #include "Classes/Trelm/DisplaySurface.h"
 
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
 
 int TrelmQualityAntiAliasing(int defaultValue)
 {
-    const int value = defaultValue;
-    if (value > 4)
-        return 4;
-    return value < 2 ? 1 : value;
+    return GetQualitySurfaceAntiAliasing(defaultValue);
 }
 
 bool TrelmIsLinearColorSpace()

@@ -3,8 +3,8 @@
 
 struct RenderingSurfaceParams;
 
-// The quality level's anti-aliasing, or defaultValue without quality settings (none exist in
-// this build yet); then above 4 gives 4 and below 2 gives 1.
+// The current quality level's anti-aliasing, or defaultValue without quality settings; then
+// clamped to 1..4.
 int TrelmQualityAntiAliasing(int defaultValue);
 // The player's active colour space is linear (1).
 bool TrelmIsLinearColorSpace();

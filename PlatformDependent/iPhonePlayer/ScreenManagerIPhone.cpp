@@ -1,6 +1,7 @@
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"
+#include "Runtime/Camera/ScreenManager.h"
 
 #include <cmath>
 
@@ -40,7 +41,10 @@ void TrelmSetSafeArea(float x, float y, float width, float height)
 
 void TrelmSetScreenSize(int width, int height)
 {
+    const bool changed = width != GetHostScreenWidth() || height != GetHostScreenHeight();
     SetHostScreenSize(width, height);
+    if (changed)
+        GetScreenManager().ScreenSizeChanged();
 }
 
 void TrelmGetRequestedRenderingSize(int* outWidth, int* outHeight)

@@ -1,8 +1,8 @@
 #pragma once
 // The layer's screen state as the root view reports it: the view's pixel size and safe area,
 // the current orientation, and the screen size the engine renders at (GetHostScreenWidth and
-// GetHostScreenHeight read it). The engine's screen manager, with resolution and orientation
-// requests, is not built yet: no resolution is ever requested. Main thread.
+// GetHostScreenHeight read it). The engine's screen manager answers the size; resolution and
+// orientation requests are not built yet: no resolution is ever requested. Main thread.
 
 #include <cstdint>
 
@@ -19,7 +19,8 @@ struct TrelmSafeArea
 int TrelmUpdateScreenSize(uint32_t width, uint32_t height, int orientation);
 // The root view's safe area.
 void TrelmSetSafeArea(float x, float y, float width, float height);
-// The screen size of the new back buffer. No screen manager exists yet to tell the cameras.
+// The screen size of the new back buffer; a change resets the aspect of the cameras that follow
+// their viewport.
 void TrelmSetScreenSize(int width, int height);
 // The size to render at: the screen size while no resolution is requested.
 void TrelmGetRequestedRenderingSize(int* outWidth, int* outHeight);

@@ -2,11 +2,13 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderTexture.h"
 
 void RegisterCameraTypes()
 {
     Camera::RegisterClass("Core");
     GraphicsSettings::RegisterClass("Core");
+    QualitySettings::RegisterClass("Core");
     RenderTexture::RegisterClass("Core");
 }

@@ -5,6 +5,7 @@
 #include "Modules/Physics2D/Physics2DModuleRegistration.h"
 #include "Modules/Tilemap/Public/TilemapRegistration.h"
 #include "Runtime/BaseClasses/CoreModuleRegistration.h"
+#include "Runtime/Camera/CameraRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
@@ -18,6 +19,7 @@
 void RegisterAllClasses()
 {
     RegisterCoreModuleTypes();
+    RegisterCameraTypes();
     RegisterGameCodeTypes();
     RegisterMonoBehaviourType();
     RegisterGraphicsTypes();

@@ -45,7 +45,8 @@ TEST(RegisterAllClassesTests, EveryBuiltListedClassIsFoundByNameAndIdUnderItsMod
                                   "NamedObject", "GameObject", "TextAsset", "PreloadData", "RectTransform", "Transform", "MonoScript",
                                   "PlayerSettings", "TimeManager", "InputManager", "TagManager", "MonoManager", "DelayedCallManager",
                                   "BuildSettings", "RuntimeInitializeOnLoadManager", "ResourceManager", "LevelGameManager", "MonoBehaviour", "GridLayout", "Grid",
-                                  "Physics2DSettings", "Rigidbody2D", "AudioManager", "SampleClip", "AudioClip" };
+                                  "Physics2DSettings", "Rigidbody2D", "AudioManager", "SampleClip", "AudioClip", "Camera", "GraphicsSettings",
+                                  "QualitySettings", "RenderTexture" };
     for (const char* name : built)
         EXPECT_NE(nullptr, types.FindTypeByName(name)) << name;
     // The non-object types come first, with their ids from 100000 on.
