@@ -73,6 +73,8 @@ struct GraphicsCaps
     uint32_t defaultR16Format = 0;
     // 0 none, 1 restricted, 2 full.
     int32_t npotSupport = 0;
+    // The mirror-once wrap mode (textures fall back to mirror without it).
+    bool hasMirrorOnceWrap = false;
     // Bit set of the copy kinds (31 all).
     int32_t copyTextureSupport = 0;
     int32_t sparseTextureSupport = 0;
