@@ -39,8 +39,8 @@ set(corners "BoardCornerProbe: cell (0, 0, 0) at (-4.20, -9.00, 0.00)" "BoardCor
   "BoardCornerProbe: cell (0, 19, 0) at (-4.20, 6.96, 0.00)" "BoardCornerProbe: cell (9, 19, 0) at (3.36, 6.96, 0.00)")
 
 write_data(loose)
-expect_run(loose 0 SHOWS "Skipped GraphicsSettings (internal index #6)" "Initialize engine version: " "== first scene 'Level0' loaded (3 roots)" "Spawner: spawned Capsule(Clone)"
-  ${corners} "== frame 5" HIDES "${native}" "${managed}" "BoardCornerProbe: the board has no grid")
+expect_run(loose 0 SHOWS "Initialize engine version: " "== first scene 'Level0' loaded (3 roots)" "Spawner: spawned Capsule(Clone)"
+  ${corners} "== frame 5" HIDES "${native}" "${managed}" "BoardCornerProbe: the board has no grid" "its class is not part of this build")
 expect_run(loose 0 SHOWS "${managed}" ENV TRELM_GIVE_CHANCE_TO_ATTACH_DEBUGGER=)
 
 write_data(packed --archive)

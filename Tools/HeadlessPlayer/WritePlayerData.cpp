@@ -12,6 +12,8 @@
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Grid/Public/Grid.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -105,6 +107,8 @@ bool WriteGlobalManagers(const Options& options, MonoScript& spawner, const Writ
     RuntimeInitializeOnLoadManager* onLoad = CreateObjectFromCode<RuntimeInitializeOnLoadManager>();
     MonoManager* scripts = NewScriptManager(spawner);
     Physics2DSettings* physics2D = CreateObjectFromCode<Physics2DSettings>();
+    GraphicsSettings* graphics = CreateObjectFromCode<GraphicsSettings>();
+    QualitySettings* quality = CreateObjectFromCode<QualitySettings>();
     AudioManager* audio = NewUnstartedAudioManager();
     bool audioSet = audio != nullptr;
     for (const std::string& line : options.audioSettings)
@@ -125,11 +129,13 @@ bool WriteGlobalManagers(const Options& options, MonoScript& spawner, const Writ
                   managers.SetManager(ManagerContext::kBuildSettings, *build) &&
                   managers.SetManager(ManagerContext::kRuntimeInitializeOnLoadManager, *onLoad) &&
                   managers.SetManager(ManagerContext::kPhysics2DSettings, *physics2D) &&
+                  managers.SetManager(ManagerContext::kGraphicsSettings, *graphics) &&
+                  managers.SetManager(ManagerContext::kQualitySettings, *quality) &&
                   managers.SetManager(ManagerContext::kAudioManager, *audio);
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     const bool written = filled && managers.Write(bytes, &placement) &&
                          WriteBytes(std::filesystem::path(options.dataFolder) / "globalgamemanagers", bytes.data(), bytes.size());
-    for (Object* manager : std::initializer_list<Object*>{player, input, scripts, time, delayedCalls, build, onLoad, physics2D, audio})
+    for (Object* manager : std::initializer_list<Object*>{player, input, scripts, time, delayedCalls, build, onLoad, physics2D, graphics, quality, audio})
         Object::DestroyObject(manager);
     return written;
 }
