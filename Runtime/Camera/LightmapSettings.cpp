@@ -1,0 +1,266 @@
+#include "Runtime/Camera/LightmapSettings.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Serialize/Hash128SerializeTraits.h"
+#include "Runtime/Serialize/MathSerializeTraits.h"
+#include "Runtime/Serialize/SerializeTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
+
+#include <type_traits>
+
+TRELM_IMPLEMENT_OBJECT_CLASS(LightmapSettings)
+
+namespace
+{
+    template<class TransferFunction>
+    constexpr bool IsSafeRead()
+    {
+        return std::is_same_v<TransferFunction, SafeBinaryRead>;
+    }
+}
+
+SharedLightmapSettingsData::SharedLightmapSettingsData(const SharedLightmapSettingsData& other)
+    : refCount(1)
+    , giModeCode(other.giModeCode)
+    , m_LightmapsMode(other.m_LightmapsMode)
+    , hasShadowMasks(other.hasShadowMasks)
+    , lightmapTextureIDs(other.lightmapTextureIDs)
+    , dynamicLightmapTextureIDs(other.dynamicLightmapTextureIDs)
+    , m_GISettings(other.m_GISettings)
+{
+}
+
+void SharedLightmapSettingsData::Release()
+{
+    if (refCount.fetch_sub(1, std::memory_order_release) == 1)
+    {
+        std::atomic_thread_fence(std::memory_order_acquire);
+        SharedLightmapSettingsData* self = this;
+        TRELM_DELETE(self, kMemDefault);
+    }
+}
+
+template<class TransferFunction>
+void GISettings::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(2);
+    transfer.Transfer(m_BounceScale, "m_BounceScale");
+    transfer.Transfer(m_IndirectOutputScale, "m_IndirectOutputScale");
+    transfer.Transfer(m_AlbedoBoost, "m_AlbedoBoost");
+    uint32_t environment = m_EnvironmentLightingMode;
+    // A baked environment without baked lightmaps is stored as realtime.
+    if constexpr (TransferFunction::kIsWriting)
+        if (environment == 1 && !m_EnableBakedLightmaps)
+            environment = 0;
+    transfer.Transfer(environment, "m_EnvironmentLightingMode");
+    if constexpr (TransferFunction::kIsReading)
+        m_EnvironmentLightingMode = environment;
+    transfer.Transfer(m_EnableBakedLightmaps, "m_EnableBakedLightmaps");
+    transfer.Transfer(m_EnableRealtimeLightmaps, "m_EnableRealtimeLightmaps");
+    transfer.Align();
+    if constexpr (IsSafeRead<TransferFunction>())
+    {
+        if (transfer.IsVersionSmallerOrEqual(1))
+        {
+            // Absent: realtime; true realtime, false baked. Read twice with opposite defaults:
+            // an absent field keeps each default.
+            bool readFalse = false, readTrue = true;
+            transfer.Transfer(readFalse, "m_DynamicEnv");
+            transfer.Transfer(readTrue, "m_DynamicEnv");
+            const bool present = readFalse == readTrue;
+            m_EnvironmentLightingMode = present && !readTrue ? 1u : 0u;
+        }
+    }
+}
+
+template<class TransferFunction>
+void LightmapData::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(2);
+    transfer.Transfer(m_Lightmap, "m_Lightmap");
+    transfer.Transfer(m_DirLightmap, "m_DirLightmap");
+    transfer.Transfer(m_ShadowMask, "m_ShadowMask");
+    if constexpr (IsSafeRead<TransferFunction>())
+        if (transfer.IsVersionSmallerOrEqual(1))
+            transfer.Transfer(m_DirLightmap, "m_IndirectLightmap");
+}
+
+template<class TransferFunction>
+void EnlightenRendererInformation::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(renderer, "renderer");
+    transfer.Transfer(dynamicLightmapSTInSystem, "dynamicLightmapSTInSystem");
+    transfer.Transfer(systemId, "systemId");
+    transfer.Transfer(instanceHash, "instanceHash");
+}
+
+template<class TransferFunction>
+void EnlightenSystemInformation::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(rendererIndex, "rendererIndex");
+    transfer.Transfer(rendererSize, "rendererSize");
+    transfer.Transfer(atlasIndex, "atlasIndex");
+    transfer.Transfer(atlasOffsetX, "atlasOffsetX");
+    transfer.Transfer(atlasOffsetY, "atlasOffsetY");
+    transfer.Transfer(inputSystemHash, "inputSystemHash");
+    transfer.Transfer(radiositySystemHash, "radiositySystemHash");
+}
+
+template<class TransferFunction>
+void EnlightenSystemAtlasInformation::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(atlasSize, "atlasSize");
+    transfer.Transfer(atlasHash, "atlasHash");
+    transfer.Transfer(firstSystemId, "firstSystemId");
+}
+
+template<class TransferFunction>
+void EnlightenTerrainChunksInformation::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(firstSystemId, "firstSystemId");
+    transfer.Transfer(numChunksInX, "numChunksInX");
+    transfer.Transfer(numChunksInY, "numChunksInY");
+}
+
+template<class TransferFunction>
+void EnlightenSceneMapping::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Renderers, "m_Renderers");
+    transfer.Align();
+    transfer.Transfer(m_Systems, "m_Systems");
+    transfer.Align();
+    transfer.Transfer(m_Probesets, "m_Probesets");
+    transfer.Align();
+    transfer.Transfer(m_SystemAtlases, "m_SystemAtlases");
+    transfer.Align();
+    transfer.Transfer(m_TerrainChunks, "m_TerrainChunks");
+    transfer.Align();
+}
+
+LightmapSettings* GetLightmapSettingsPtr()
+{
+    return static_cast<LightmapSettings*>(GetManagerFromContext(ManagerContext::kLightmapSettings));
+}
+
+void LightmapSettings::RegisterClass(const char* module)
+{
+    GetTypeManager().RegisterType(MakeObjectTypeRegistration<LightmapSettings>("LightmapSettings", "", module, kClassID));
+}
+
+LightmapSettings::LightmapSettings(MemLabelId label)
+    : LevelGameManager(label)
+    , m_SharedData(TRELM_NEW(SharedLightmapSettingsData, kMemDefault)())
+    , m_LightProbes()
+    , m_Lightmaps(label)
+    , m_UseShadowmask(true)
+{
+}
+
+LightmapSettings::~LightmapSettings()
+{
+    ReleaseSharedData();
+}
+
+SharedLightmapSettingsData& LightmapSettings::GetOrCreateSharedLightingData()
+{
+    if (m_SharedData == nullptr)
+        m_SharedData = TRELM_NEW(SharedLightmapSettingsData, kMemDefault)();
+    return *m_SharedData;
+}
+
+SharedLightmapSettingsData* LightmapSettings::AcquireSharedData()
+{
+    SharedLightmapSettingsData& data = GetOrCreateSharedLightingData();
+    data.AddRef();
+    return &data;
+}
+
+void LightmapSettings::ReleaseSharedData()
+{
+    if (m_SharedData != nullptr)
+        m_SharedData->Release();
+    m_SharedData = nullptr;
+}
+
+void LightmapSettings::UnshareData()
+{
+    if (m_SharedData == nullptr || m_SharedData->refCount.load(std::memory_order_acquire) == 1)
+        return;
+    SharedLightmapSettingsData* copy = TRELM_NEW(SharedLightmapSettingsData, kMemDefault)(*m_SharedData);
+    m_SharedData->Release();
+    m_SharedData = copy;
+}
+
+GISettings& LightmapSettings::GetGISettingsForWriting()
+{
+    UnshareData();
+    return GetOrCreateSharedLightingData().m_GISettings;
+}
+
+void LightmapSettings::Reset()
+{
+    Super::Reset();
+    m_UseShadowmask = true;
+    UnshareData();
+    GetOrCreateSharedLightingData().m_GISettings = GISettings();
+}
+
+void LightmapSettings::FixUpAfterTransfer()
+{
+    SharedLightmapSettingsData& data = GetOrCreateSharedLightingData();
+    if (data.giModeCode == 2)
+    {
+        data.giModeCode = 1;
+        data.m_GISettings.m_EnableBakedLightmaps = true;
+        data.m_GISettings.m_EnableRealtimeLightmaps = false;
+    }
+}
+
+template<class TransferFunction>
+void LightmapSettings::Transfer(TransferFunction& transfer)
+{
+    if constexpr (TransferFunction::kIsReading)
+        UnshareData();
+    Super::Transfer(transfer);
+    transfer.SetVersion(11);
+    SharedLightmapSettingsData& data = GetOrCreateSharedLightingData();
+    transfer.Transfer(m_EnlightenSceneMapping, "m_EnlightenSceneMapping");
+    transfer.Transfer(m_LightProbes, "m_LightProbes");
+    transfer.Transfer(m_Lightmaps, "m_Lightmaps");
+    transfer.Align();
+    transfer.Transfer(data.m_LightmapsMode, "m_LightmapsMode");
+    transfer.Align();
+    transfer.Transfer(data.m_GISettings, "m_GISettings");
+    transfer.Transfer(m_UseShadowmask, "m_UseShadowmask");
+    if constexpr (IsSafeRead<TransferFunction>())
+    {
+        if (transfer.IsVersionSmallerOrEqual(3))
+            data.m_LightmapsMode = 1;
+        if (transfer.IsVersionSmallerOrEqual(1))
+        {
+            data.giModeCode = 1;
+            data.m_GISettings.m_EnableBakedLightmaps = true;
+            data.m_GISettings.m_EnableRealtimeLightmaps = false;
+        }
+        if (transfer.IsVersionSmallerOrEqual(8) && data.m_LightmapsMode >= 2)
+            data.m_LightmapsMode = 1;
+        if (transfer.IsVersionSmallerOrEqual(9))
+        {
+            int32_t shadowMaskMode = 0;
+            transfer.Transfer(shadowMaskMode, "m_ShadowMaskMode");
+            m_UseShadowmask = shadowMaskMode > 0;
+        }
+        if (transfer.IsVersionSmallerOrEqual(10))
+            transfer.Transfer(m_UseShadowmask, "m_UseShadowMask");
+    }
+    // No textures are built: the ID tables stay empty and no shadow mask is bound.
+    if constexpr (TransferFunction::kIsReading)
+    {
+        data.lightmapTextureIDs.clear();
+        data.hasShadowMasks = false;
+    }
+    FixUpAfterTransfer();
+}
+TRELM_IMPLEMENT_SERIALIZE(LightmapSettings)

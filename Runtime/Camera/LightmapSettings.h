@@ -1,0 +1,180 @@
+#pragma once
+// LightmapSettings: a scene's baked lighting, the level manager of slot 22 (stored as
+// "LightmapSettings" version 11, older versions read through their conversions): the lightmap
+// sets, the light probes, the lightmap mode, the global-illumination settings, the shadow-mask
+// switch and the realtime-GI scene mapping. The volatile part lives in a counted record that
+// render jobs hold as a snapshot; every writer unshares it first (copy-on-write), so a record a
+// job holds never changes under it. Textures are not built yet, so the texture-ID tables stay
+// empty and no lightmap is bound. Main thread; the record's count is atomic.
+
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/PendingRenderClasses.h"
+#include "Runtime/Math/Vector4.h"
+#include "Runtime/Misc/PendingAssetClasses.h"
+#include "Runtime/Serialize/SerializeDeclaration.h"
+#include "Runtime/Utilities/Hash128.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <atomic>
+#include <cstdint>
+
+struct GISettings
+{
+    int32_t unstoredInteger = 8;
+    float unstoredFloat = 1.0f;
+    float m_BounceScale = 1.0f;
+    float m_AlbedoBoost = 1.0f;
+    uint32_t m_EnvironmentLightingMode = 0;  // 0 realtime, 1 baked
+    float m_IndirectOutputScale = 1.0f;
+    bool m_EnableBakedLightmaps = true;
+    bool m_EnableRealtimeLightmaps = true;
+
+    static const char* GetTypeString() { return "GISettings"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+// The volatile part: one owner per reference; freed by whoever drops the last one.
+struct SharedLightmapSettingsData
+{
+    std::atomic<int32_t> refCount{ 1 };
+    int32_t giModeCode = 1;
+    int32_t m_LightmapsMode = 1;  // 0 "Non-Directional", 1 "Directional"
+    bool hasShadowMasks = false;
+    // Three texture IDs (colour, directional, shadow mask) per lightmap; per system atlas for
+    // the dynamic table.
+    dynamic_array<uint32_t> lightmapTextureIDs{ kMemDefault };
+    dynamic_array<uint32_t> dynamicLightmapTextureIDs{ kMemDefault };
+    GISettings m_GISettings;
+
+    SharedLightmapSettingsData() = default;
+    // A copy with a count of 1.
+    SharedLightmapSettingsData(const SharedLightmapSettingsData& other);
+    SharedLightmapSettingsData& operator=(const SharedLightmapSettingsData&) = delete;
+
+    void AddRef() { refCount.fetch_add(1, std::memory_order_relaxed); }
+    // Frees the record when this was the last reference.
+    void Release();
+};
+
+struct LightmapData
+{
+    PPtr<Texture2D> m_Lightmap;
+    PPtr<Texture2D> m_DirLightmap;
+    PPtr<Texture2D> m_ShadowMask;
+
+    static const char* GetTypeString() { return "LightmapData"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+struct EnlightenRendererInformation
+{
+    PPtr<Object> renderer;
+    Vector4f dynamicLightmapSTInSystem{ 0.0f, 0.0f, 0.0f, 0.0f };
+    int32_t systemId = 0;
+    Hash128 instanceHash;
+
+    static const char* GetTypeString() { return "EnlightenRendererInformation"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+struct EnlightenSystemInformation
+{
+    uint32_t rendererIndex = 0;
+    uint32_t rendererSize = 0;
+    int32_t atlasIndex = 0;
+    int32_t atlasOffsetX = 0;
+    int32_t atlasOffsetY = 0;
+    Hash128 inputSystemHash;
+    Hash128 radiositySystemHash;
+
+    static const char* GetTypeString() { return "EnlightenSystemInformation"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+struct EnlightenSystemAtlasInformation
+{
+    int32_t atlasSize = 0;
+    Hash128 atlasHash;
+    int32_t firstSystemId = 0;
+
+    static const char* GetTypeString() { return "EnlightenSystemAtlasInformation"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+struct EnlightenTerrainChunksInformation
+{
+    int32_t firstSystemId = 0;
+    int32_t numChunksInX = 0;
+    int32_t numChunksInY = 0;
+
+    static const char* GetTypeString() { return "EnlightenTerrainChunksInformation"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+struct EnlightenSceneMapping
+{
+    dynamic_array<EnlightenRendererInformation> m_Renderers{ kMemDefault };
+    dynamic_array<EnlightenSystemInformation> m_Systems{ kMemDefault };
+    dynamic_array<Hash128> m_Probesets{ kMemDefault };
+    dynamic_array<EnlightenSystemAtlasInformation> m_SystemAtlases{ kMemDefault };
+    dynamic_array<EnlightenTerrainChunksInformation> m_TerrainChunks{ kMemDefault };
+
+    static const char* GetTypeString() { return "EnlightenSceneMapping"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+class LightmapSettings : public LevelGameManager
+{
+    TRELM_DECLARE_OBJECT_CLASS(LightmapSettings, LevelGameManager)
+    TRELM_DECLARE_SERIALIZE(LightmapSettings)
+public:
+    static constexpr int32_t kClassID = 157;
+
+    explicit LightmapSettings(MemLabelId label);
+
+    static void RegisterClass(const char* module);
+
+    void Reset() override;
+
+    // The record, made with its defaults when there is none.
+    SharedLightmapSettingsData& GetOrCreateSharedLightingData();
+    // The same with one more reference, for a render job's snapshot (it releases it).
+    SharedLightmapSettingsData* AcquireSharedData();
+    // Drops the settings' own reference.
+    void ReleaseSharedData();
+    // Makes the record exclusive before a write.
+    void UnshareData();
+
+    int GetLightmapsMode() { return GetOrCreateSharedLightingData().m_LightmapsMode; }
+    const GISettings& GetGISettings() { return GetOrCreateSharedLightingData().m_GISettings; }
+    // Unshares first.
+    GISettings& GetGISettingsForWriting();
+    bool GetUseShadowmask() const { return m_UseShadowmask; }
+    int32_t GetLightProbesInstanceID() const { return m_LightProbes.GetInstanceID(); }
+    const dynamic_array<LightmapData>& GetLightmaps() const { return m_Lightmaps; }
+    const EnlightenSceneMapping& GetEnlightenSceneMapping() const { return m_EnlightenSceneMapping; }
+
+protected:
+    ~LightmapSettings() override;
+
+private:
+    // A GI mode code of 2 becomes 1 with baked lightmaps only.
+    void FixUpAfterTransfer();
+
+    SharedLightmapSettingsData* m_SharedData;
+    PPtr<LightProbes> m_LightProbes;
+    dynamic_array<LightmapData> m_Lightmaps;
+    EnlightenSceneMapping m_EnlightenSceneMapping;
+    bool m_UseShadowmask;
+};
+
+// Manager slot 22; null while no scene's settings are loaded.
+LightmapSettings* GetLightmapSettingsPtr();
