@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -18,6 +19,20 @@ TRELM_IMPLEMENT_OBJECT_CLASS(GraphicsSettings)
 namespace
 {
     GraphicsSettings::RefreshAllLightsFunction s_RefreshAllLights = nullptr;
+
+    // The rendering managers live with the class: the render manager (with the halo manager)
+    // and the light list.
+    void InitializeRenderingManagers()
+    {
+        RenderManager::InitializeClass();
+        CreateLightManager();
+    }
+
+    void CleanupRenderingManagers()
+    {
+        DestroyLightManager();
+        RenderManager::CleanupClass();
+    }
 
     // A tier's keyword word stored as "fixed_bitset": an array of exactly one word (the writer
     // writes one; a reader takes the first of what is stored, 0 when none is).
@@ -85,8 +100,8 @@ GraphicsSettings* GetGraphicsSettingsPtr()
 void GraphicsSettings::RegisterClass(const char* module)
 {
     TypeRegistration registration = MakeObjectTypeRegistration<GraphicsSettings>("GraphicsSettings", "", module, kClassID);
-    registration.initCallback = &RenderManager::InitializeClass;
-    registration.cleanupCallback = &RenderManager::CleanupClass;
+    registration.initCallback = &InitializeRenderingManagers;
+    registration.cleanupCallback = &CleanupRenderingManagers;
     GetTypeManager().RegisterType(registration);
 }
 

@@ -4,7 +4,8 @@
 // per-tier settings (a camera's rendering path -1 takes its tier's), the always-included and
 // preloaded shaders, the default sprite material, the scriptable pipeline asset, the
 // transparency sort rule, the keyword defines per shader platform and two light switches.
-// Its class initialisation creates the render manager and its clean-up destroys it. Main thread.
+// Its class initialisation creates the render manager and the light manager, and its clean-up
+// destroys them. Main thread.
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -77,7 +78,7 @@ public:
 
     explicit GraphicsSettings(MemLabelId label);
 
-    // Its class initialisation and clean-up create and destroy the render manager.
+    // Its class initialisation and clean-up create and destroy the render and light managers.
     static void RegisterClass(const char* module);
 
     void Reset() override;

@@ -1,0 +1,96 @@
+#pragma once
+// LightManager: the list of active lights, newest first, and the listeners told when a light is
+// added, removed or changed. While listed, a light's transform is of interest to the
+// transform-change system "LightManager::kSystemTRS" (position, rotation and scale), and
+// UpdateChangedLights lets every moved light recompute its transform-derived data once. The
+// light component is not built yet, so the list is empty in a running game; lights join it
+// through the LightListEntry face. Main thread.
+
+#include "Runtime/Utilities/dynamic_array.h"
+
+class Transform;
+
+// The face a light shows the manager: its list links (owned by the light), its transform and
+// the recomputation of its cached world-space data.
+class LightListEntry
+{
+public:
+    virtual Transform* GetLightTransform() = 0;
+    virtual void RecalculateTransformData() = 0;
+
+    bool IsListed() const { return m_Next != nullptr; }
+
+protected:
+    ~LightListEntry() = default;
+
+private:
+    friend class LightManager;
+    LightListEntry* m_Next = nullptr;
+    LightListEntry* m_Previous = nullptr;
+};
+
+class LightListener
+{
+public:
+    virtual void OnLightAdded(LightListEntry& light) = 0;
+    virtual void OnLightRemoved(LightListEntry& light) = 0;
+    virtual void OnLightChanged(LightListEntry& light) = 0;
+
+protected:
+    ~LightListener() = default;
+};
+
+class LightManager
+{
+public:
+    // The transform-change system's bit; -1 before it is registered.
+    static int32_t GetSystemTRS();
+
+    // A listed light moves to the front; its transform becomes of interest.
+    void AddLight(LightListEntry& light);
+    // Unlinks a listed light; the interest ends and listeners hear of it either way.
+    void RemoveLight(LightListEntry& light);
+    void NotifyLightChanged(LightListEntry& light);
+    // Listed and not moved since the last update.
+    bool IsLightTransformUnchanged(LightListEntry& light) const;
+    // Collects and clears the moved transforms; each listed light on one recomputes once.
+    void UpdateChangedLights();
+
+    void AddListener(LightListener& listener);
+    void RemoveListener(LightListener& listener);
+
+    // Earliest added first (the previous links from the head).
+    template<class Visit>
+    void ForEachLight(Visit visit)
+    {
+        for (LightListEntry* entry = m_Head.m_Previous; entry != &m_Head;)
+        {
+            LightListEntry* previous = entry->m_Previous;
+            visit(*entry);
+            entry = previous;
+        }
+    }
+    bool IsEmpty() const { return m_Head.m_Next == &m_Head; }
+
+    // Made by CreateLightManager.
+    LightManager();
+
+private:
+
+    // The list's head: an entry of no light.
+    struct Head final : LightListEntry
+    {
+        Transform* GetLightTransform() override { return nullptr; }
+        void RecalculateTransformData() override {}
+    };
+    void SetInterest(LightListEntry& light, bool interested) const;
+
+    Head m_Head;
+    dynamic_array<LightListener*> m_Listeners;
+};
+
+// After the transform-change dispatch exists; between Create and Destroy.
+void CreateLightManager();
+void DestroyLightManager();
+LightManager& GetLightManager();
+LightManager* GetLightManagerPtr();

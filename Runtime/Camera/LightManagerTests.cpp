@@ -1,0 +1,114 @@
+// The light list: newest first, no duplicates, listeners told of every change, and the moved
+// lights recomputed once per update through the transform-change system.
+#include "Runtime/Camera/LightManager.h"
+
+#include "Runtime/Camera/CameraTestFixture.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+    class TestLight final : public LightListEntry
+    {
+    public:
+        explicit TestLight(Transform* transform) : m_Transform(transform) {}
+        Transform* GetLightTransform() override { return m_Transform; }
+        void RecalculateTransformData() override { ++recalculations; }
+
+        int recalculations = 0;
+
+    private:
+        Transform* m_Transform;
+    };
+
+    class RecordingListener final : public LightListener
+    {
+    public:
+        void OnLightAdded(LightListEntry&) override { events.push_back("added"); }
+        void OnLightRemoved(LightListEntry&) override { events.push_back("removed"); }
+        void OnLightChanged(LightListEntry&) override { events.push_back("changed"); }
+
+        std::vector<std::string> events;
+    };
+
+    class LightManagerTests : public CameraTestFixture
+    {
+    protected:
+        Transform& MakeTransform(const char* name)
+        {
+            GameObject& gameObject = GameObjectUtility::CreateGameObject(name, true, "Transform", nullptr);
+            m_MadeIDs.push_back(gameObject.GetInstanceID());
+            return *gameObject.GetTransformPtr();
+        }
+
+        std::vector<LightListEntry*> Lights()
+        {
+            std::vector<LightListEntry*> lights;
+            GetLightManager().ForEachLight([&](LightListEntry& light) { lights.push_back(&light); });
+            return lights;
+        }
+    };
+}
+
+TEST_F(LightManagerTests, LightsAreListedOnceNewestFirstAndListenersHearOfThem)
+{
+    ASSERT_NE(nullptr, GetLightManagerPtr());
+    ASSERT_GE(LightManager::GetSystemTRS(), 0);
+    EXPECT_STREQ("LightManager::kSystemTRS", GetTransformChangeDispatch().GetSystemName(LightManager::GetSystemTRS()));
+    LightManager& manager = GetLightManager();
+    RecordingListener listener;
+    manager.AddListener(listener);
+    TestLight a(&MakeTransform("A")), b(&MakeTransform("B"));
+    manager.AddLight(a);
+    manager.AddLight(b);
+    // Walked earliest first.
+    EXPECT_EQ((std::vector<LightListEntry*>{ &a, &b }), Lights());
+    manager.AddLight(a);
+    EXPECT_EQ((std::vector<LightListEntry*>{ &b, &a }), Lights());
+    manager.NotifyLightChanged(b);
+    manager.RemoveLight(a);
+    manager.RemoveLight(a);
+    EXPECT_FALSE(a.IsListed());
+    EXPECT_FALSE(manager.IsLightTransformUnchanged(a));
+    manager.RemoveLight(b);
+    EXPECT_TRUE(manager.IsEmpty());
+    EXPECT_EQ((std::vector<std::string>{ "added", "added", "added", "changed", "removed", "removed", "removed" }), listener.events);
+    manager.RemoveListener(listener);
+}
+
+TEST_F(LightManagerTests, AMovedLightIsRecomputedOncePerUpdate)
+{
+    LightManager& manager = GetLightManager();
+    Transform& moving = MakeTransform("Moving");
+    Transform& still = MakeTransform("Still");
+    TestLight movingLight(&moving), stillLight(&still);
+    manager.AddLight(movingLight);
+    manager.AddLight(stillLight);
+    manager.UpdateChangedLights();
+    movingLight.recalculations = 0;
+    stillLight.recalculations = 0;
+    EXPECT_TRUE(manager.IsLightTransformUnchanged(movingLight));
+
+    moving.SetPosition(Vector3f(1.0f, 0.0f, 0.0f));
+    moving.SetPosition(Vector3f(2.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(manager.IsLightTransformUnchanged(movingLight));
+    EXPECT_TRUE(manager.IsLightTransformUnchanged(stillLight));
+    manager.UpdateChangedLights();
+    EXPECT_EQ(1, movingLight.recalculations);
+    EXPECT_EQ(0, stillLight.recalculations);
+    EXPECT_TRUE(manager.IsLightTransformUnchanged(movingLight));
+
+    // A removed light's transform is no longer watched.
+    manager.RemoveLight(movingLight);
+    moving.SetPosition(Vector3f(3.0f, 0.0f, 0.0f));
+    manager.UpdateChangedLights();
+    EXPECT_EQ(1, movingLight.recalculations);
+    manager.RemoveLight(stillLight);
+}
