@@ -2,24 +2,12 @@
 // against the class's own tree, then repaired and queried: the repaired values hold their
 // ranges and every matrix and conversion runs on whatever was stored.
 // Built with TRELM_FUZZ; run by tools/fuzz.
-#include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraRegistration.h"
-#include "Runtime/GameCode/GameCodeRegistration.h"
-#include "Runtime/Misc/MiscRegistration.h"
-#include "Runtime/TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
+
+#include "Runtime/Camera/CameraFuzzSupport.h"
 
 namespace
 {
-    TypeTree* s_Tree = nullptr;
-
-    void RegisterTypes()
-    {
-        RegisterMiscTypes();
-        RegisterGameCodeTypes();
-        RegisterCameraTypes();
-    }
-
     void CheckInvariants(Camera& camera)
     {
         camera.CheckConsistency();
@@ -43,16 +31,12 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    StartObjectModel(&RegisterTypes);
-    Camera* prototype = CreateObjectFromCode<Camera>();
-    s_Tree = BuildRunningTypeTree(*prototype);
-    Object::DestroyObject(prototype);
+    StartCameraFuzzing();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    dynamic_array<uint8_t> bytes = CopyFuzzInput(data, size);
-    ReadByBothReaders(bytes, *s_Tree, [] { return CreateObjectFromCode<Camera>(); }, [](Camera& camera) { CheckInvariants(camera); });
+    FuzzStoredObject<Camera>(data, size, [](Camera& object) { CheckInvariants(object); });
     return 0;
 }

@@ -3,6 +3,7 @@
 // is destroyed after the test.
 
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
 #include "Runtime/TestSupport/Input/TestPlatformCalls.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,11 @@
 
 class Camera;
 class GameObject;
+class Object;
+
+// What a file holds for the object as its class writes it now: its tree (rooted at "Base") and
+// its stream bytes.
+Stored StoreObject(Object& object);
 
 class CameraTestFixture : public ::testing::Test
 {

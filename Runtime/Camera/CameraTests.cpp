@@ -134,12 +134,7 @@ TEST_F(CameraTests, TheStoredFormReadsBackThroughBothReaders)
     source.SetNormalizedViewportRect(Rectf(0.25f, 0.0f, 0.5f, 1.0f));
     source.SetBackgroundColor(ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f));
     source.SetCullingMask(0x5u);
-    Stored stored;
-    TypeTreeBuilder builder(0, stored.tree, &source, source.GetType()->size);
-    builder.OpenField("Base", "Camera", &source, 0);
-    source.TransferTypeTree(builder);
-    builder.CloseField();
-    SerializeObjectToBytes(source, stored.bytes, 0);
+    Stored stored = StoreObject(source);
 
     Camera& streamed = MakeCamera("Streamed");
     DeserializeObjectFromBytes(streamed, stored.bytes, 0);

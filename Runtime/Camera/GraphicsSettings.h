@@ -9,8 +9,8 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Camera/PendingRenderClasses.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Misc/PendingAssetClasses.h"
 #include "Runtime/Serialize/SerializeDeclaration.h"
 #include "Runtime/Utilities/dynamic_array.h"
 

@@ -2,24 +2,12 @@
 // checked reader against the class's own tree, then queried: every built-in index answers, the
 // tiers (clamped) resolve a rendering path and the keyword words are whole.
 // Built with TRELM_FUZZ; run by tools/fuzz.
-#include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/Camera/CameraRegistration.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/GameCode/GameCodeRegistration.h"
-#include "Runtime/Misc/MiscRegistration.h"
-#include "Runtime/TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
+
+#include "Runtime/Camera/CameraFuzzSupport.h"
 
 namespace
 {
-    TypeTree* s_Tree = nullptr;
-
-    void RegisterTypes()
-    {
-        RegisterMiscTypes();
-        RegisterGameCodeTypes();
-        RegisterCameraTypes();
-    }
-
     void CheckInvariants(GraphicsSettings& settings)
     {
         for (int type = -1; type <= 8; ++type)
@@ -35,17 +23,12 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    StartObjectModel(&RegisterTypes);
-    GraphicsSettings* prototype = CreateObjectFromCode<GraphicsSettings>();
-    s_Tree = BuildRunningTypeTree(*prototype);
-    Object::DestroyObject(prototype);
+    StartCameraFuzzing();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    dynamic_array<uint8_t> bytes = CopyFuzzInput(data, size);
-    ReadByBothReaders(bytes, *s_Tree, [] { return CreateObjectFromCode<GraphicsSettings>(); },
-                      [](GraphicsSettings& settings) { CheckInvariants(settings); });
+    FuzzStoredObject<GraphicsSettings>(data, size, [](GraphicsSettings& object) { CheckInvariants(object); });
     return 0;
 }

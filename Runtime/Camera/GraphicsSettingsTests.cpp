@@ -48,17 +48,6 @@ namespace
             return *settings;
         }
 
-        static Stored StoreSettings(GraphicsSettings& settings)
-        {
-            Stored stored;
-            TypeTreeBuilder builder(0, stored.tree, &settings, settings.GetType()->size);
-            builder.OpenField("Base", "GraphicsSettings", &settings, 0);
-            settings.TransferTypeTree(builder);
-            builder.CloseField();
-            SerializeObjectToBytes(settings, stored.bytes, 0);
-            return stored;
-        }
-
         std::vector<GraphicsSettings*> m_Made;
     };
 
@@ -93,7 +82,7 @@ TEST_F(GraphicsSettingsTests, TheStoredFormReadsBackThroughBothReaders)
     defines.defines[0] = 0x11u;
     defines.defines[2] = 0x80000000u;
     source.m_ShaderDefinesPerShaderCompiler.push_back(defines);
-    Stored stored = StoreSettings(source);
+    Stored stored = StoreObject(source);
 
     GraphicsSettings& streamed = Make();
     DeserializeObjectFromBytes(streamed, stored.bytes, 0);
@@ -130,7 +119,7 @@ TEST_F(GraphicsSettingsTests, TheStoredFormReadsBackThroughBothReaders)
 TEST_F(GraphicsSettingsTests, ALightSwitchRefreshesTheLightsOnlyWhenAReadChangesIt)
 {
     GraphicsSettings& source = Make();
-    Stored unchanged = StoreSettings(source);
+    Stored unchanged = StoreObject(source);
     GraphicsSettings& target = Make();
     CheckedReadInto(target, unchanged);
     DeserializeObjectFromBytes(target, unchanged.bytes, 0);

@@ -9,7 +9,6 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Camera/PendingRenderClasses.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Misc/PendingAssetClasses.h"
 #include "Runtime/Serialize/SerializeDeclaration.h"

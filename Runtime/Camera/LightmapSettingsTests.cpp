@@ -3,6 +3,7 @@
 #include "Runtime/Camera/LightmapSettings.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
 
@@ -81,12 +82,7 @@ TEST_F(LightmapSettingsTests, TheStoredFormReadsBackThroughBothReadersWithNoLigh
     LightmapSettings& source = Make();
     source.GetGISettingsForWriting().m_IndirectOutputScale = 2.5f;
     source.GetGISettingsForWriting().m_EnableRealtimeLightmaps = false;
-    Stored stored;
-    TypeTreeBuilder builder(0, stored.tree, &source, source.GetType()->size);
-    builder.OpenField("Base", "LightmapSettings", &source, 0);
-    source.TransferTypeTree(builder);
-    builder.CloseField();
-    SerializeObjectToBytes(source, stored.bytes, 0);
+    Stored stored = StoreObject(source);
 
     LightmapSettings& streamed = Make();
     DeserializeObjectFromBytes(streamed, stored.bytes, 0);

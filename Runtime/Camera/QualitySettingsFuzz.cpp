@@ -2,24 +2,12 @@
 // checked reader against the class's own tree (older versions' conversions included), then
 // repaired and applied: the index names a level and every level holds its ranges.
 // Built with TRELM_FUZZ; run by tools/fuzz.
-#include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/Camera/CameraRegistration.h"
 #include "Runtime/Camera/QualitySettings.h"
-#include "Runtime/GameCode/GameCodeRegistration.h"
-#include "Runtime/Misc/MiscRegistration.h"
-#include "Runtime/TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
+
+#include "Runtime/Camera/CameraFuzzSupport.h"
 
 namespace
 {
-    TypeTree* s_Tree = nullptr;
-
-    void RegisterTypes()
-    {
-        RegisterMiscTypes();
-        RegisterGameCodeTypes();
-        RegisterCameraTypes();
-    }
-
     void CheckInvariants(QualitySettings& settings)
     {
         settings.CheckConsistency();
@@ -38,17 +26,12 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    StartObjectModel(&RegisterTypes);
-    QualitySettings* prototype = CreateObjectFromCode<QualitySettings>();
-    s_Tree = BuildRunningTypeTree(*prototype);
-    Object::DestroyObject(prototype);
+    StartCameraFuzzing();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    dynamic_array<uint8_t> bytes = CopyFuzzInput(data, size);
-    ReadByBothReaders(bytes, *s_Tree, [] { return CreateObjectFromCode<QualitySettings>(); },
-                      [](QualitySettings& settings) { CheckInvariants(settings); });
+    FuzzStoredObject<QualitySettings>(data, size, [](QualitySettings& object) { CheckInvariants(object); });
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
@@ -180,12 +181,7 @@ TEST_F(QualitySettingsTests, TheStoredFormReadsBackThroughBothReaders)
     source.GetLevels()[2].asyncUploadPersistentBuffer = false;
     source.GetLevels().pop_back();
     source.SetStrippedMaximumLODLevel(3);
-    Stored stored;
-    TypeTreeBuilder builder(0, stored.tree, &source, source.GetType()->size);
-    builder.OpenField("Base", "QualitySettings", &source, 0);
-    source.TransferTypeTree(builder);
-    builder.CloseField();
-    SerializeObjectToBytes(source, stored.bytes, 0);
+    Stored stored = StoreObject(source);
 
     QualitySettings& streamed = Make();
     DeserializeObjectFromBytes(streamed, stored.bytes, 0);
