@@ -5,6 +5,8 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderTexture.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
@@ -224,7 +226,11 @@ void Camera::AddToManager()
         ResetAspect();
     m_LastPosition = GetPosition();
     m_Velocity = Vector3f(0.0f, 0.0f, 0.0f);
-    MultiplyMatrices4x4(GetProjectionMatrix(), GetWorldToCameraMatrix(), m_CurrentViewProjection);
+    // The view-projection history starts from the projection as the device will use it.
+    Matrix4x4f projection = GetProjectionMatrix();
+    if (IsGfxDeviceValid())
+        GetGfxDevice().CalculateDeviceProjection(projection, GetGraphicsCaps().keepProjectionDepthRange, false);
+    MultiplyMatrices4x4(projection, GetWorldToCameraMatrix(), m_CurrentViewProjection);
     m_PreviousViewProjection = m_CurrentViewProjection;
 }
 

@@ -163,6 +163,9 @@ public:
     const Matrix4x4f& GetStereoProjectionMatrix(int eye) const { return m_StereoProjectionMatrices[eye & 1]; }
     const Matrix4x4f& GetStereoWorldToClipMatrix(int eye);
     bool GetProjectionDirty() const { return m_ProjectionDirty; }
+    // The motion-vector history: set from the device projection x view when the camera is added.
+    const Matrix4x4f& GetPreviousViewProjection() const { return m_PreviousViewProjection; }
+    const Matrix4x4f& GetCurrentViewProjection() const { return m_CurrentViewProjection; }
 
     // --- Viewport and conversions (CameraViewport.cpp) -----------------------------------------
     // (0, 0, target width, target height): the target texture's size, else the screen's.

@@ -91,6 +91,12 @@ TEST_F(CameraMatrixTests, WorldToCameraLooksDownTheTransformsForwardAxis)
     EXPECT_TRUE(CompareApproximately(clip, camera.GetCullingMatrix(), 0.0f));
     camera.SetCullingMatrix(Matrix4x4f::identity);
     EXPECT_TRUE(CompareApproximately(Matrix4x4f::identity, camera.GetCullingMatrix(), 0.0f));
+
+    // Without a device the history starts from the projection as stored, when it was added.
+    Camera& history = MakeCamera("History");
+    const Matrix4x4f added = history.GetWorldToClipMatrix();
+    EXPECT_TRUE(CompareApproximately(added, history.GetCurrentViewProjection(), 1e-6f));
+    EXPECT_TRUE(CompareApproximately(added, history.GetPreviousViewProjection(), 1e-6f));
 }
 
 TEST_F(CameraMatrixTests, AnExplicitProjectionGivesItsOwnPlanesAndKeepsTheSkyboxWhenOblique)
