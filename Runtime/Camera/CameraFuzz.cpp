@@ -1,6 +1,7 @@
 // libFuzzer target: stored camera bytes read by the plain stream reader and by the checked reader
 // against the class's own tree, then repaired and queried: the repaired values hold their
-// ranges and every matrix and conversion runs on whatever was stored.
+// ranges (a stored NaN is kept, and the camera is then not valid to render) and every matrix and
+// conversion runs on whatever was stored.
 // Built with TRELM_FUZZ; run by tools/fuzz.
 #include "Runtime/Camera/Camera.h"
 
@@ -13,9 +14,15 @@ namespace
         camera.CheckConsistency();
         if (camera.GetRenderingPath() < -1 || camera.GetRenderingPath() > 3)
             __builtin_trap();
-        if (!(camera.GetFieldOfView() >= 1e-5f && camera.GetFieldOfView() <= 179.0f))
+        // The repair compares, so a stored NaN stays; such a camera never renders.
+        const bool fieldOfViewIsNaN = camera.GetFieldOfView() != camera.GetFieldOfView();
+        const bool nearIsNaN = camera.GetNear() != camera.GetNear();
+        if (!fieldOfViewIsNaN && !(camera.GetFieldOfView() >= 1e-5f && camera.GetFieldOfView() <= 179.0f))
             __builtin_trap();
-        if (!camera.GetOrthographic() && !(camera.GetNear() >= 0.01f))
+        if (!nearIsNaN && !camera.GetOrthographic() && !(camera.GetNear() >= 0.01f))
+            __builtin_trap();
+        const bool farIsNaN = camera.GetFar() != camera.GetFar();
+        if ((nearIsNaN || farIsNaN || (fieldOfViewIsNaN && !camera.GetOrthographic())) && camera.IsValidToRender())
             __builtin_trap();
         camera.GetProjectionMatrix();
         camera.GetCullingMatrix();

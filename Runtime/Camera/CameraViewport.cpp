@@ -94,12 +94,13 @@ void Camera::ResetAspect()
 
 bool Camera::IsValidToRender() const
 {
+    // Each test is written so that a NaN (stored data may hold one) fails it.
     const Rectf& v = m_NormalizedViewPortRect;
-    if (v.width <= 1e-5f || v.height <= 1e-5f)
+    if (!(v.width > 1e-5f) || !(v.height > 1e-5f))
         return false;
-    if (v.x >= 1.0f || v.GetXMax() <= 0.0f || v.y >= 1.0f || v.GetYMax() <= 0.0f)
+    if (!(v.x < 1.0f) || !(v.GetXMax() > 0.0f) || !(v.y < 1.0f) || !(v.GetYMax() > 0.0f))
         return false;
-    if (m_FarClip <= m_NearClip)
+    if (!(m_FarClip > m_NearClip))
         return false;
     if (m_Orthographic)
         return std::fabs(m_OrthographicSize) >= 1e-6f;

@@ -69,8 +69,13 @@ TEST_F(CameraViewportTests, InvalidCamerasAreNotRendered)
     EXPECT_FALSE(camera.IsValidToRender());
     camera.SetOrthographic(true);
     EXPECT_TRUE(camera.IsValidToRender());
+    // A NaN from stored data fails every test it takes part in.
+    const float nan = std::nanf("");
+    camera.SetNear(nan);
+    EXPECT_FALSE(camera.IsValidToRender());
     camera.SetNear(0.3f);
-    for (const Rectf& rect : { Rectf(1.0f, 0.0f, 1.0f, 1.0f), Rectf(-1.0f, 0.0f, 1.0f, 1.0f), Rectf(0.0f, 0.0f, 0.0f, 1.0f) })
+    for (const Rectf& rect : { Rectf(1.0f, 0.0f, 1.0f, 1.0f), Rectf(-1.0f, 0.0f, 1.0f, 1.0f), Rectf(0.0f, 0.0f, 0.0f, 1.0f),
+                               Rectf(nan, 0.0f, 1.0f, 1.0f), Rectf(0.0f, 0.0f, nan, 1.0f) })
     {
         camera.SetNormalizedViewportRect(rect);
         EXPECT_FALSE(camera.IsValidToRender()) << rect.x << " " << rect.width;

@@ -4,7 +4,10 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/Vector4.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -19,6 +22,24 @@ namespace
         const float length = Magnitude(normal);
         const float inverse = length > 0.0f ? 1.0f / length : 0.0f;
         return Plane(normal * inverse, v.w * inverse);
+    }
+
+    // floor(v), saturated to 32 bits (NaN gives 0): stored viewports may hold any float.
+    int64_t FloorSaturated(float v)
+    {
+        if (!(v == v))
+            return 0;
+        const double floored = std::floor(double(v));
+        if (floored <= double(INT32_MIN))
+            return INT32_MIN;
+        if (floored >= double(INT32_MAX))
+            return INT32_MAX;
+        return int64_t(floored);
+    }
+
+    int32_t SaturateToInt32(int64_t v)
+    {
+        return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
     }
 
     // The camera's forward axis is minus column 2 of camera-to-world.
@@ -75,11 +96,11 @@ void LoadPixelMatrix(const Rectf& rect, GfxDevice& device, bool setView)
 
 RectInt RoundRectToRectInt(const Rectf& rect)
 {
-    const int32_t x0 = int32_t(std::floor(rect.x + 0.5f));
-    const int32_t y0 = int32_t(std::floor(rect.y + 0.5f));
-    const int32_t x1 = int32_t(std::floor(rect.x + rect.width + 0.5f));
-    const int32_t y1 = int32_t(std::floor(rect.y + rect.height + 0.5f));
-    return RectInt{ x0, y0, x1 - x0, y1 - y0 };
+    const int64_t x0 = FloorSaturated(rect.x + 0.5f);
+    const int64_t y0 = FloorSaturated(rect.y + 0.5f);
+    const int64_t x1 = FloorSaturated(rect.x + rect.width + 0.5f);
+    const int64_t y1 = FloorSaturated(rect.y + rect.height + 0.5f);
+    return RectInt{ int32_t(x0), int32_t(y0), SaturateToInt32(x1 - x0), SaturateToInt32(y1 - y0) };
 }
 
 bool ProjectWorldToScreen(const Vector3f& point, const Matrix4x4f& cameraToWorld, const Matrix4x4f& worldToClip, const Rectf& viewport,

@@ -38,7 +38,7 @@ void LoadPixelMatrix(const Rectf& rect, GfxDevice& device, bool setView);
 
 // x0 = floor(x + 0.5), y0 = floor(y + 0.5), width = floor(x + width + 0.5) - x0, height alike.
 // Floor throughout, also for the far edges: truncation would widen rectangles whose right edge
-// is negative.
+// is negative. Values beyond 32 bits saturate and NaN counts as 0 (stored viewports are data).
 RectInt RoundRectToRectInt(const Rectf& rect);
 
 // Screen point of a world point: x and y over the viewport, z the distance in front of the

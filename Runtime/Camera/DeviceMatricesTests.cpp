@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 TEST(DeviceMatricesTests, RoundRectToRectIntFloorsEveryEdge)
@@ -23,6 +24,8 @@ TEST(DeviceMatricesTests, RoundRectToRectIntFloorsEveryEdge)
         { Rectf(-0.6f, 0.0f, 1.0f, 1.0f), RectInt{ -1, 0, 1, 1 } },
         { Rectf(-10.2f, 0.0f, 5.0f, 5.0f), RectInt{ -10, 0, 5, 5 } },
         { Rectf(10.4f, 0.0f, 20.2f, 1.0f), RectInt{ 10, 0, 21, 1 } },
+        // Data beyond 32 bits saturates, NaN is 0.
+        { Rectf(-3e9f, 0.0f, 6e9f, std::nanf("")), RectInt{ INT32_MIN, 0, INT32_MAX, 0 } },
     };
     for (const Case& c : cases)
     {
