@@ -3,19 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Transform/Transform.h"
-
-Stored StoreObject(Object& object)
-{
-    Stored stored;
-    TypeTreeBuilder builder(0, stored.tree, &object, object.GetType()->size);
-    builder.OpenField("Base", object.GetType()->className, &object, 0);
-    object.TransferTypeTree(builder);
-    builder.CloseField();
-    SerializeObjectToBytes(object, stored.bytes, 0);
-    return stored;
-}
 
 CameraTestFixture::CameraTestFixture()
 {

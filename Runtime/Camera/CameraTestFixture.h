@@ -12,11 +12,6 @@
 
 class Camera;
 class GameObject;
-class Object;
-
-// What a file holds for the object as its class writes it now: its tree (rooted at "Base") and
-// its stream bytes.
-Stored StoreObject(Object& object);
 
 class CameraTestFixture : public ::testing::Test
 {

@@ -15,17 +15,6 @@
 
 namespace
 {
-    Stored StoreObject(Object& object)
-    {
-        Stored stored;
-        TypeTreeBuilder builder(0, stored.tree, &object, object.GetType()->size);
-        builder.OpenField("Base", object.GetType()->className, &object, 0);
-        object.TransferTypeTree(builder);
-        builder.CloseField();
-        SerializeObjectToBytes(object, stored.bytes, 0);
-        return stored;
-    }
-
     // Time manager data without "Maximum Particle Timestep".
     struct TimeManagerWithoutParticleStep
     {

@@ -47,6 +47,10 @@ Stored Store(T& value)
     return Store(value, T::GetTypeString());
 }
 
+// What a file holds for the object as its class writes it now: its tree (rooted at "Base" of the
+// class's name) and its stream bytes.
+Stored StoreObject(Object& object);
+
 // Reads stored into object through the type-tree-checked reader; answers its final position.
 uint64_t CheckedReadInto(Object& object, Stored& stored);
 
