@@ -112,3 +112,36 @@ TEST_F(LightManagerTests, AMovedLightIsRecomputedOncePerUpdate)
     EXPECT_EQ(1, movingLight.recalculations);
     manager.RemoveLight(stillLight);
 }
+
+namespace
+{
+    // Leaves the manager's listeners from inside its first call.
+    class LeavingListener final : public LightListener
+    {
+    public:
+        void OnLightAdded(LightListEntry&) override
+        {
+            ++calls;
+            GetLightManager().RemoveListener(*this);
+        }
+        void OnLightRemoved(LightListEntry&) override { ++calls; }
+        void OnLightChanged(LightListEntry&) override { ++calls; }
+
+        int calls = 0;
+    };
+}
+
+TEST_F(LightManagerTests, AListenerMayLeaveFromInsideItsCall)
+{
+    LightManager& manager = GetLightManager();
+    LeavingListener leaving;
+    RecordingListener staying;
+    manager.AddListener(leaving);
+    manager.AddListener(staying);
+    TestLight light(&MakeTransform("Light"));
+    manager.AddLight(light);
+    manager.RemoveLight(light);
+    EXPECT_EQ(1, leaving.calls);
+    EXPECT_EQ((std::vector<std::string>{ "added", "removed" }), staying.events);
+    manager.RemoveListener(staying);
+}

@@ -257,7 +257,12 @@ void QualitySettings::ApplySettings(int previous, bool compare)
 {
     if (m_QualitySettings.empty())
         return;
-    const QualitySetting& level = GetCurrent();
+    // The values are taken before the appliers run: what they call may change the levels.
+    const QualitySetting level = GetCurrent();
+    const bool hasPrevious = compare && previous >= 0 && size_t(previous) < m_QualitySettings.size();
+    const bool displayChanged = hasPrevious && (m_QualitySettings[size_t(previous)].antiAliasing != level.antiAliasing ||
+                                                m_QualitySettings[size_t(previous)].vSyncCount != level.vSyncCount);
+    const int32_t strippedMaximumLOD = m_StrippedMaximumLODLevel;
     if (s_Appliers.setAnisotropicFiltering != nullptr)
         s_Appliers.setAnisotropicFiltering(level.anisotropicTextures);
     if (s_Appliers.setMasterTextureLimit != nullptr)
@@ -266,7 +271,7 @@ void QualitySettings::ApplySettings(int previous, bool compare)
         s_Appliers.setLODBias(level.lodBias);
     int maximumLOD = level.maximumLODLevel;
     if (Object::IsWorldPlaying())
-        maximumLOD = std::max(maximumLOD, int(m_StrippedMaximumLODLevel));
+        maximumLOD = std::max(maximumLOD, int(strippedMaximumLOD));
     if (s_Appliers.setMaximumLODLevel != nullptr)
         s_Appliers.setMaximumLODLevel(maximumLOD);
     if (s_Appliers.setStreamingActive != nullptr)
@@ -276,12 +281,8 @@ void QualitySettings::ApplySettings(int previous, bool compare)
     if (s_Appliers.setStreamingRenderersPerFrame != nullptr &&
         (s_Appliers.getStreamingRenderersPerFrame == nullptr || s_Appliers.getStreamingRenderersPerFrame() != level.streamingMipmapsRenderersPerFrame))
         s_Appliers.setStreamingRenderersPerFrame(level.streamingMipmapsRenderersPerFrame);
-    if (compare && previous >= 0 && size_t(previous) < m_QualitySettings.size())
-    {
-        const QualitySetting& before = m_QualitySettings[size_t(previous)];
-        if ((before.antiAliasing != level.antiAliasing || before.vSyncCount != level.vSyncCount) && s_Appliers.reapplyDisplaySettings != nullptr)
-            s_Appliers.reapplyDisplaySettings();
-    }
+    if (displayChanged && s_Appliers.reapplyDisplaySettings != nullptr)
+        s_Appliers.reapplyDisplaySettings();
 }
 
 void QualitySettings::SetShadowDistance(float distance)

@@ -339,3 +339,24 @@ TEST_F(QualitySettingsTests, TheReadersTakeTheCurrentLevel)
     EXPECT_EQ(1, GetQualitySurfaceAntiAliasing(4));
     EXPECT_FALSE(GetQualityShadowsEnabled());
 }
+
+namespace
+{
+    QualitySettings* s_Emptied = nullptr;
+}
+
+TEST_F(QualitySettingsTests, AnApplierThatChangesTheLevelsLeavesTheRestOfTheApplyWhole)
+{
+    QualitySettings& settings = Make();
+    s_Emptied = &settings;
+    QualitySettingsAppliers appliers;
+    appliers.setAnisotropicFiltering = [](int) { s_Emptied->GetLevels().clear(); };
+    appliers.setLODBias = [](float bias) { s_Applied.push_back("bias " + std::to_string(bias)); };
+    appliers.reapplyDisplaySettings = [] { s_Applied.push_back("display"); };
+    SetQualitySettingsAppliers(appliers);
+    settings.SetCurrentIndexForTests(5);
+    settings.ApplySettings(0, true);
+    EXPECT_EQ((std::vector<std::string>{ "bias 2.000000", "display" }), s_Applied);
+    EXPECT_TRUE(settings.GetLevels().empty());
+    s_Emptied = nullptr;
+}
