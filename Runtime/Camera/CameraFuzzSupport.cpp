@@ -4,6 +4,7 @@
 #include "Runtime/Camera/CameraRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Misc/MiscRegistration.h"
+#include "Runtime/Shaders/ShaderRegistration.h"
 
 namespace
 {
@@ -11,6 +12,7 @@ namespace
     {
         RegisterMiscTypes();
         RegisterGameCodeTypes();
+        RegisterShaderTypes();
         RegisterCameraTypes();
     }
 }

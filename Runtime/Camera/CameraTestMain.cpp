@@ -5,6 +5,7 @@
 #include "Runtime/Camera/CameraRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Misc/MiscRegistration.h"
+#include "Runtime/Shaders/ShaderRegistration.h"
 #include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
 
 int main(int argc, char** argv)
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     return RunTestsInObjectModel(argc, argv, [] {
         RegisterMiscTypes();
         RegisterGameCodeTypes();
+        RegisterShaderTypes();
         RegisterCameraTypes();
     });
 }

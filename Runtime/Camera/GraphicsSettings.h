@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+class Material;
 class MonoBehaviour;
 class Shader;
 

@@ -14,7 +14,6 @@ namespace
     const TypeRecord s_TextureRecord = MakePendingRecord("Texture", 27);
     const TypeRecord s_Texture2DRecord = MakePendingRecord("Texture2D", 28);
     const TypeRecord s_SpriteRecord = MakePendingRecord("Sprite", 213);
-    const TypeRecord s_MaterialRecord = MakePendingRecord("Material", 21);
     const TypeRecord s_ShaderVariantCollectionRecord = MakePendingRecord("ShaderVariantCollection", 200);
     const TypeRecord s_LightProbesRecord = MakePendingRecord("LightProbes", 258);
 }
@@ -32,11 +31,6 @@ const TypeRecord* Texture2D::GetTypeStatic()
 const TypeRecord* Sprite::GetTypeStatic()
 {
     return &s_SpriteRecord;
-}
-
-const TypeRecord* Material::GetTypeStatic()
-{
-    return &s_MaterialRecord;
 }
 
 const TypeRecord* ShaderVariantCollection::GetTypeStatic()

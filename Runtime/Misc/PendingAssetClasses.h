@@ -1,8 +1,8 @@
 #pragma once
-// Texture, Texture2D, Sprite, Material, ShaderVariantCollection and LightProbes as the settings'
-// and shaders' references see them until their classes are built: a class name for
-// "PPtr<Texture>", "PPtr<Texture2D>", "PPtr<Sprite>", "PPtr<Material>",
-// "PPtr<ShaderVariantCollection>" and "PPtr<LightProbes>" and nothing more.
+// Texture, Texture2D, Sprite, ShaderVariantCollection and LightProbes as the settings' and
+// shaders' references see them until their classes are built: a class name for "PPtr<Texture>",
+// "PPtr<Texture2D>", "PPtr<Sprite>", "PPtr<ShaderVariantCollection>" and "PPtr<LightProbes>"
+// and nothing more.
 // Nothing registers or creates them, so a reference to one stores and transfers its ID but
 // always resolves to null. The real classes replace this header.
 
@@ -26,13 +26,6 @@ class Sprite : public Object
 {
 public:
     // Never registered (class ID 213).
-    static const TypeRecord* GetTypeStatic();
-};
-
-class Material : public Object
-{
-public:
-    // Never registered (class ID 21).
     static const TypeRecord* GetTypeStatic();
 };
 
