@@ -4,6 +4,7 @@
 #include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/InternalCalls.h"
+#include "Scripts/Engine/Core/NativeRecordEquals.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 
 #include <new>
@@ -67,25 +68,8 @@ void AnimationCurve::SetPreWrapMode(WrapMode mode) { s_SetPreWrapMode(this, mode
 WrapMode AnimationCurve::GetPostWrapMode() { return s_GetPostWrapMode(this); }
 void AnimationCurve::SetPostWrapMode(WrapMode mode) { s_SetPostWrapMode(this, mode); }
 
-bool AnimationCurve::Equals(Tarnix::Object* other)
-{
-    if (other == nullptr)
-        return false;
-    if (other == this)
-        return true;
-    if (other->GetClass() != GetClass())
-        return false;
-    return Equals(static_cast<AnimationCurve*>(other));
-}
-
-bool AnimationCurve::Equals(AnimationCurve* other)
-{
-    if (other == nullptr)
-        return false;
-    if (other == this || other->m_Ptr == m_Ptr)
-        return true;
-    return Internal_Equals(other->m_Ptr);
-}
+bool AnimationCurve::Equals(Tarnix::Object* other) { return EqualsNativeRecordObject(*this, other); }
+bool AnimationCurve::Equals(AnimationCurve* other) { return EqualsNativeRecord(*this, other); }
 
 // Over what Equals compares, so equal curves hash equal; both zeros of a float hash alike.
 int32_t AnimationCurve::GetHashCode()

@@ -4,6 +4,7 @@
 #include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/InternalCalls.h"
+#include "Scripts/Engine/Core/NativeRecordEquals.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 
 #include <new>
@@ -42,25 +43,8 @@ void Gradient::Cleanup() { s_Cleanup(this); }
 bool Gradient::Internal_Equals(void* other) { return s_Equals(this, other); }
 Tarnix::ArrayOf<GradientColorKey>* Gradient::GetColorKeys() { return s_GetColorKeys(this); }
 
-bool Gradient::Equals(Tarnix::Object* other)
-{
-    if (other == nullptr)
-        return false;
-    if (other == this)
-        return true;
-    if (other->GetClass() != GetClass())
-        return false;
-    return Equals(static_cast<Gradient*>(other));
-}
-
-bool Gradient::Equals(Gradient* other)
-{
-    if (other == nullptr)
-        return false;
-    if (other == this || other->m_Ptr == m_Ptr)
-        return true;
-    return Internal_Equals(other->m_Ptr);
-}
+bool Gradient::Equals(Tarnix::Object* other) { return EqualsNativeRecordObject(*this, other); }
+bool Gradient::Equals(Gradient* other) { return EqualsNativeRecord(*this, other); }
 
 int32_t Gradient::GetHashCode()
 {
