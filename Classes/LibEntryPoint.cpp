@@ -5,6 +5,7 @@
 #include "Classes/EngineStart.h"
 #include "Classes/Trelm/DisplayManager.h"
 #include "Classes/TrelmAppController.h"
+#include "Classes/TrelmKeyCommands.h"
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/DeviceInfo/DeviceGeneration.h"
 #include "Platform/Foundation/NSLog.h"
@@ -198,6 +199,8 @@ int main(int argc, char** argv)
     if (!MainScreenFitsTheSurface())
         return 2;
     UIApplicationSetHost(host.get());
+    // Key lines of a replay or hand-written file reach the root view's key commands.
+    TrelmInstallHostKeyReceiver();
     RegisterTrelmAppControllerClass();
     EngineStartStages stages = DefaultEngineStartStages();
     stages.initializeScriptRuntime = &StartScriptRuntimeWithImages;

@@ -6,7 +6,11 @@
 #include "Platform/UIKit/UIView.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 
+#include <cstdint>
+#include <vector>
+
 struct RenderSurfaceBase;
+struct UIKeyCommand;
 
 // A subview that answers respondsToSelector("onTrelmUpdateViewLayout") follows the root view's
 // layout through this interface.
@@ -60,6 +64,18 @@ public:
     void recreateGLESSurfaceIfNeeded() { recreateRenderingSurfaceIfNeeded(); }
     void recreateGLESSurface() { recreateRenderingSurface(); }
 
+    // The hardware keyboard. keyCommands first releases the held key, then offers the list (built
+    // once for the process); nil (null) while the on-screen keyboard is visible, which this host
+    // does not have yet. handleCommand releases the held key, then reports the command's key
+    // pressed and holds it; a shifted letter also goes to the input string, so typed text is
+    // whole (its key is "left shift").
+    const std::vector<UIKeyCommand>* keyCommands();
+    void createKeyboard();
+    void handleCommand(const UIKeyCommand& command);
+    void releaseButton();
+    static bool isValidCodeForButton(int code) { return code >= 1 && code <= 127; }
+    int32_t heldKey() const { return m_HeldKey; }
+
     int contentOrientation() const { return m_CurOrientation; }
     CGSize surfaceSize() const { return m_SurfaceSize; }
     bool shouldRecreateView() const { return m_ShouldRecreateView; }
@@ -70,6 +86,7 @@ private:
     int m_CurOrientation = 1;
     bool m_ShouldRecreateView = false;
     CGSize m_SurfaceSize{};
+    int32_t m_HeldKey = 0;
 };
 
 // The view's safe area in whole pixels, origin at the bottom left: the insets are taken off the

@@ -1,0 +1,192 @@
+#include "Classes/TrelmKeyCommands.h"
+#include "Classes/TrelmView.h"
+#include "Platform/Foundation/NSObject.h"
+#include "Platform/UIKit/UIKeyCommand.h"
+#include "PlatformDependent/iPhonePlayer/KeyReporting.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Input/GUIEventManager.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/KeyNames.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+class TrelmKeyCommandsTests : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Input = CreateObjectFromCode<InputManager>();
+        SetManagerBySlot(ManagerContext::kInputManager, m_Input);
+        GetGUIEventManager().Clear();
+        m_View = new TrelmView();
+        m_View->initWithFrame(CGRectMake(0, 0, 100, 100));
+    }
+    void TearDown() override
+    {
+        m_View->release();
+        GetGUIEventManager().Clear();
+        SetManagerBySlot(ManagerContext::kInputManager, nullptr);
+        Object::DestroyObject(m_Input);
+    }
+
+    InputManager* m_Input = nullptr;
+    TrelmView* m_View = nullptr;
+};
+
+TEST_F(TrelmKeyCommandsTests, TheListHoldsTheCommandsInTheirOrder)
+{
+    const std::vector<UIKeyCommand> list = TrelmBuildKeyCommands();
+    ASSERT_EQ(list.size(), 126u);
+    EXPECT_EQ(list[0].input, "1");
+    EXPECT_EQ(list[9].input, "0");
+    EXPECT_EQ(list[71].input, "\b");
+    EXPECT_EQ(list[72].input, "\\");
+    EXPECT_EQ(list[73].input, "1");
+    EXPECT_EQ(list[73].modifierFlags, UIKeyModifierNumericPad);
+    EXPECT_EQ(list[89].input, "\r");
+    EXPECT_EQ(list[90].input, "Q");
+    EXPECT_EQ(list[90].modifierFlags, UIKeyModifierShift);
+    EXPECT_EQ(list[116].input, UIKeyInputUpArrow);
+    EXPECT_EQ(list[120].input, UIKeyInputEscape);
+    EXPECT_EQ(list[116].modifierFlags, 0);
+    const UIKeyModifierFlags alone[] = { UIKeyModifierAlphaShift, UIKeyModifierShift, UIKeyModifierControl,
+        UIKeyModifierAlternate, UIKeyModifierCommand };
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(list[121 + i].input, "") << i;
+        EXPECT_EQ(list[121 + i].modifierFlags, alone[i]) << i;
+    }
+    for (const UIKeyCommand& command : list)
+        EXPECT_STREQ(command.action, "handleCommand:");
+}
+
+// Input and flags of the firing command -> the reported key and what the input string gains.
+TEST_F(TrelmKeyCommandsTests, CommandsReportTheirKeyAndTypedText)
+{
+    struct Row
+    {
+        std::string input;
+        UIKeyModifierFlags flags;
+        const char* key;
+        const char* typed;
+    };
+    const Row rows[] = {
+        { "5", 0, "5", "5" },
+        { "5", UIKeyModifierNumericPad, "[5]", "" },
+        { "A", UIKeyModifierShift, "left shift", "A" },
+        { "\xc3\xa9", 0, "", "" }, // a character above 127: code 0
+        { UIKeyInputUpArrow, 0, "up", "" },
+        { UIKeyInputEscape, 0, "escape", "\x1b" }, // every code up to 127 is typed
+        { "\r", UIKeyModifierNumericPad, "enter", "" },
+        { "", UIKeyModifierControl, "left ctrl", "" },
+        { "", UIKeyModifierAlphaShift, "caps lock", "" },
+        { "=", UIKeyModifierNumericPad, "equals", "" },
+        { " ", 0, "space", " " },
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.key);
+        const std::string before = m_Input->GetInputString().c_str();
+        GetGUIEventManager().Clear();
+        m_View->handleCommand(UIKeyCommand::keyCommandWithInput(row.input, row.flags, "handleCommand:"));
+        const int32_t code = StringToKey(row.key);
+        EXPECT_EQ(m_View->heldKey(), code);
+        if (code != 0)
+        {
+            EXPECT_TRUE(m_Input->GetKey(code));
+        }
+        EXPECT_EQ(std::string(m_Input->GetInputString().c_str()), before + row.typed);
+        ASSERT_GE(GetGUIEventManager().GetEventCount(), 1u);
+        const InputEvent& down = GetGUIEventManager().GetEvent(GetGUIEventManager().GetEventCount() - 1);
+        EXPECT_EQ(down.m_Type, kEventKeyDown);
+        EXPECT_EQ(down.m_KeyCode, code);
+        m_View->releaseButton();
+        // A press within the frame stays visible to GetKey for the frame; the release is the up event.
+        if (code != 0)
+        {
+            const InputEvent& up = GetGUIEventManager().GetEvent(GetGUIEventManager().GetEventCount() - 1);
+            EXPECT_EQ(up.m_Type, kEventKeyUp);
+            EXPECT_EQ(up.m_KeyCode, code);
+            EXPECT_EQ(m_View->heldKey(), 0);
+        }
+    }
+}
+
+TEST_F(TrelmKeyCommandsTests, KeyEventsCarryTheirCharacter)
+{
+    ReportKeyEvent('a', true);
+    ReportKeyEvent(StringToKey("space"), true);
+    ReportKeyEvent('a', false);
+    ReportKeyEvent(StringToKey("left shift"), true);
+    ASSERT_EQ(GetGUIEventManager().GetEventCount(), 4u);
+    EXPECT_EQ(GetGUIEventManager().GetEvent(0).m_Character, 'a');
+    // A name longer than one character: the code itself.
+    EXPECT_EQ(GetGUIEventManager().GetEvent(1).m_Character, ' ');
+    EXPECT_EQ(GetGUIEventManager().GetEvent(2).m_Type, kEventKeyUp);
+    EXPECT_EQ(GetGUIEventManager().GetEvent(3).m_Character, 0);
+    EXPECT_EQ(std::string(m_Input->GetInputString().c_str()), "a ");
+}
+
+TEST_F(TrelmKeyCommandsTests, ANewCommandOrTheNextQueryReleasesTheHeldKey)
+{
+    m_View->handleCommand(UIKeyCommand::keyCommandWithInput("a", 0, "handleCommand:"));
+    m_View->handleCommand(UIKeyCommand::keyCommandWithInput("b", 0, "handleCommand:"));
+    ASSERT_EQ(GetGUIEventManager().GetEventCount(), 3u);
+    EXPECT_EQ(GetGUIEventManager().GetEvent(0).m_Type, kEventKeyDown);
+    EXPECT_EQ(GetGUIEventManager().GetEvent(0).m_KeyCode, 'a');
+    EXPECT_EQ(GetGUIEventManager().GetEvent(1).m_Type, kEventKeyUp);
+    EXPECT_EQ(GetGUIEventManager().GetEvent(1).m_KeyCode, 'a');
+    EXPECT_EQ(GetGUIEventManager().GetEvent(2).m_Type, kEventKeyDown);
+    EXPECT_EQ(GetGUIEventManager().GetEvent(2).m_KeyCode, 'b');
+
+    const std::vector<UIKeyCommand>* list = m_View->keyCommands();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->size(), 126u);
+    EXPECT_EQ(m_View->heldKey(), 0);
+    ASSERT_EQ(GetGUIEventManager().GetEventCount(), 4u);
+    EXPECT_EQ(GetGUIEventManager().GetEvent(3).m_Type, kEventKeyUp);
+    EXPECT_EQ(GetGUIEventManager().GetEvent(3).m_KeyCode, 'b');
+    EXPECT_EQ(m_View->keyCommands(), list); // built once
+}
+
+// Host key names -> the command they fire.
+TEST_F(TrelmKeyCommandsTests, HostKeyNamesFindTheirCommand)
+{
+    struct Row
+    {
+        const char* name;
+        const char* input;
+        UIKeyModifierFlags flags;
+    };
+    const Row rows[] = {
+        { "a", "a", 0 },
+        { "A", "A", UIKeyModifierShift },
+        { "space", " ", 0 },
+        { "return", "\r", 0 },
+        { "[5]", "5", UIKeyModifierNumericPad },
+        { "enter", "\r", UIKeyModifierNumericPad },
+        { "up", UIKeyInputUpArrow, 0 },
+        { "left shift", "", UIKeyModifierShift },
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        UIKeyCommand command;
+        ASSERT_TRUE(TrelmKeyCommandForName(row.name, command));
+        EXPECT_EQ(command.input, row.input);
+        EXPECT_EQ(command.modifierFlags, row.flags);
+        if (std::string(row.name) != "A")
+        {
+            EXPECT_EQ(TrelmKeyCodeForCommand(command), StringToKey(row.name));
+        }
+    }
+    UIKeyCommand command;
+    for (const char* name : { "", "f1", "world 3", "\x7f", "[x]" })
+        EXPECT_FALSE(TrelmKeyCommandForName(name, command)) << name;
+}
+}
