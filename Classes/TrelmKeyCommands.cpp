@@ -1,10 +1,11 @@
 #include "Classes/TrelmKeyCommands.h"
 
-#include "Classes/TrelmAppController.h"
 #include "Classes/TrelmView.h"
 #include "Platform/Foundation/NSObject.h"
 #include "Platform/Host/HostInputDelivery.h"
 #include "Platform/UIKit/UIKeyCommand.h"
+#include "Platform/UIKit/UIViewController.h"
+#include "Platform/UIKit/UIWindow.h"
 #include "Runtime/Input/KeyNames.h"
 
 #include <cstring>
@@ -50,7 +51,10 @@ namespace
 
     void ReceiveHostKey(const char* name, bool down)
     {
-        TrelmView* view = TrelmGetRootView();
+        // The responder the platform asks: the key window's root view.
+        UIWindow* window = UIWindow::keyWindow();
+        UIViewController* controller = window != nullptr ? window->rootViewController() : nullptr;
+        TrelmView* view = controller != nullptr && controller->isViewLoaded() ? dynamic_cast<TrelmView*>(controller->view()) : nullptr;
         if (view == nullptr)
             return;
         NSStrong<TrelmView> hold(view);

@@ -16,6 +16,6 @@ int32_t TrelmKeyCodeForCommand(const UIKeyCommand& command);
 // The command a host key name ("a", "A", "space", "[5]", "up", "left shift", ...) fires; false
 // for a name no command stands for.
 bool TrelmKeyCommandForName(const char* name, UIKeyCommand& command);
-// Sends the host's key lines to the root view: down fires the name's command, up releases the
+// Sends the host's key lines to the key window's root view (when it is a TrelmView): down fires the name's command, up releases the
 // held key. Names without a command are dropped.
 void TrelmInstallHostKeyReceiver();

@@ -1,6 +1,10 @@
 #include "Classes/TrelmKeyCommands.h"
 #include "Classes/TrelmView.h"
 #include "Platform/Foundation/NSObject.h"
+#include "Platform/Host/HostInputDelivery.h"
+#include "Platform/Host/HostInputFile.h"
+#include "Platform/UIKit/UIViewController.h"
+#include "Platform/UIKit/UIWindow.h"
 #include "Platform/UIKit/UIKeyCommand.h"
 #include "PlatformDependent/iPhonePlayer/KeyReporting.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -12,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -188,5 +193,49 @@ TEST_F(TrelmKeyCommandsTests, HostKeyNamesFindTheirCommand)
     UIKeyCommand command;
     for (const char* name : { "", "f1", "world 3", "\x7f", "[x]" })
         EXPECT_FALSE(TrelmKeyCommandForName(name, command)) << name;
+}
+}
+
+namespace
+{
+// A hand-written file's key lines, delivered tick by tick to the key window's root view, with an
+// input frame per tick.
+TEST_F(TrelmKeyCommandsTests, ReplayedKeyLinesReachTheEngineFrameByFrame)
+{
+    UIWindow* window = new UIWindow();
+    window->initWithFrame(CGRectMake(0, 0, 100, 100));
+    UIViewController* controller = new UIViewController();
+    controller->setView(m_View);
+    window->setRootViewController(controller);
+    window->makeKeyAndVisible();
+
+    const std::string text = "trelm-input 1\n"
+                             "screen 100 100 1 0 0 0 0\n"
+                             "3 key a down\n"
+                             "4 key a up\n"
+                             "5 key space down\n"
+                             "5 key f1 down\n"; // no command: dropped
+    HostInputFile file;
+    std::string error;
+    ASSERT_TRUE(ParseHostInputFile(text, file, error)) << error;
+    TrelmInstallHostKeyReceiver();
+    std::vector<std::string> frames;
+    size_t next = 0;
+    for (long tick = 0; tick <= 5; ++tick)
+    {
+        GetGUIEventManager().Clear();
+        for (; next < file.events.size() && file.events[next].tick == tick; ++next)
+            ASSERT_TRUE(DeliverHostInputEvent(file.events[next]));
+        std::string frame = std::string(m_Input->GetKeyDown('a') ? "a down" : "-") + " '" + m_Input->GetInputString().c_str() + "'";
+        for (size_t i = 0; i < GetGUIEventManager().GetEventCount(); ++i)
+            frame += " " + std::to_string(GetGUIEventManager().GetEvent(i).m_Type);
+        frames.push_back(frame);
+        m_Input->InputEndFrame();
+    }
+    SetHostKeyReceiver(nullptr);
+    EXPECT_EQ((std::vector<std::string>{ "- ''", "- ''", "- ''", "a down 'a' 4", "- '' 5", "- ' ' 4" }), frames);
+    window->setRootViewController(nullptr);
+    controller->release();
+    window->release();
 }
 }
