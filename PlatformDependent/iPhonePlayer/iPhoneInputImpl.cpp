@@ -7,6 +7,7 @@
 #include "Platform/UIKit/UIViewController.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"
+#include "PlatformDependent/iPhonePlayer/Joysticks.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImplInternal.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputEvent.h"
@@ -376,8 +377,8 @@ void IPhoneInputUpdate()
     while (s_TouchTables.slotCount > 0 && s_TouchTables.slots[s_TouchTables.slotCount - 1].touch == nullptr)
         --s_TouchTables.slotCount;
 
-    // No game-controller polling exists on this host yet.
     SimulateMouseWithPublishedTouches();
+    TrelmUpdateJoysticks();
 }
 
 void IPhoneResetInput()

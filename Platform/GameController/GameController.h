@@ -1,0 +1,86 @@
+#pragma once
+// Game controllers: each connected controller with its vendor, its attachment and its input
+// profiles (elements hold the current state; a back end writes them). The framework is
+// optional: GCLoadControllerFramework finds it at its path only when the host installed a back
+// end (the window host's SDL2 controllers, the headless host's fake ones). No motion profile on
+// this host. Main thread.
+
+#include "Platform/Foundation/NSObject.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct GCControllerButtonInput
+{
+    bool isPressed = false;
+    float value = 0.0f; // 0 to 1
+};
+
+struct GCControllerAxisInput
+{
+    float value = 0.0f; // -1 to 1
+};
+
+struct GCControllerDirectionPad
+{
+    GCControllerAxisInput xAxis, yAxis; // y up
+    GCControllerButtonInput up, down, left, right;
+};
+
+struct GCGamepad
+{
+    GCControllerDirectionPad dpad;
+    GCControllerButtonInput buttonA, buttonB, buttonX, buttonY;
+    GCControllerButtonInput leftShoulder, rightShoulder;
+};
+
+struct GCExtendedGamepad : GCGamepad
+{
+    GCControllerDirectionPad leftThumbstick, rightThumbstick;
+    GCControllerButtonInput leftTrigger, rightTrigger;
+};
+
+class GCController;
+typedef std::function<void(GCController*)> GCControllerPausedHandler;
+
+class GCController : public NSObject
+{
+public:
+    enum class Profile { kBasic, kExtended };
+    GCController(std::string vendorName, bool attached, Profile profile);
+
+    const std::string& vendorName() const { return m_VendorName; }
+    bool isAttachedToDevice() const { return m_Attached; }
+    // Null when the controller has no such profile; an extended controller has both.
+    GCExtendedGamepad* extendedGamepad() { return m_Profile == Profile::kExtended ? &m_Gamepad : nullptr; }
+    GCGamepad* gamepad() { return &m_Gamepad; }
+
+    const GCControllerPausedHandler& controllerPausedHandler() const { return m_PausedHandler; }
+    void setControllerPausedHandler(GCControllerPausedHandler handler) { m_PausedHandler = std::move(handler); }
+
+    // The connected controllers, in connection order.
+    static const std::vector<GCController*>& controllers();
+
+    // --- Back end side ---
+    // Appends (retains) or removes (releases) a controller.
+    static void hostConnect(GCController* controller);
+    static void hostDisconnect(GCController* controller);
+    // The pause button: runs the handler (it may disconnect the controller).
+    void hostPressPause();
+
+private:
+    std::string m_VendorName;
+    bool m_Attached;
+    Profile m_Profile;
+    GCExtendedGamepad m_Gamepad;
+    GCControllerPausedHandler m_PausedHandler;
+};
+
+// The framework's path on the platform.
+extern const char* const kGameControllerFrameworkPath;
+// Whether a back end is installed; without one the framework is missing. Disconnects every
+// controller when it goes away.
+void GCSetControllerBackEnd(bool installed);
+// True when path is the framework's and a back end is installed ("framework missing" otherwise).
+bool GCLoadControllerFramework(const char* path, std::string* reason);

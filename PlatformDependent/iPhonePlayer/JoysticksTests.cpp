@@ -1,0 +1,187 @@
+#include "PlatformDependent/iPhonePlayer/Joysticks.h"
+
+#include "Platform/GameController/GameController.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Input/GUIEventManager.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/KeyNames.h"
+#include "Runtime/Logging/Console.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<std::string> s_JoystickConsoleLines;
+int CollectJoystickConsole(int, const char* format, va_list args)
+{
+    char line[256];
+    vsnprintf(line, sizeof(line), format, args);
+    s_JoystickConsoleLines.push_back(line);
+    return 0;
+}
+
+// Fake controllers through the stand-in's back-end side; one input frame per poll.
+class JoysticksTests : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Input = CreateObjectFromCode<InputManager>();
+        SetManagerBySlot(ManagerContext::kInputManager, m_Input);
+        GCSetControllerBackEnd(true);
+        TrelmResetJoysticks();
+    }
+    void TearDown() override
+    {
+        GCSetControllerBackEnd(false);
+        TrelmResetJoysticks();
+        GetGUIEventManager().Clear();
+        SetManagerBySlot(ManagerContext::kInputManager, nullptr);
+        Object::DestroyObject(m_Input);
+    }
+
+    GCController* Connect(const char* vendor, GCController::Profile profile, bool attached = true)
+    {
+        GCController* controller = new GCController(vendor, attached, profile);
+        GCController::hostConnect(controller);
+        controller->release();
+        return controller;
+    }
+
+    void Poll()
+    {
+        m_Input->InputEndFrame();
+        TrelmUpdateJoysticks();
+    }
+
+    bool Key(const char* name) const { return m_Input->GetKey(StringToKey(name)); }
+
+    InputManager* m_Input = nullptr;
+};
+
+TEST_F(JoysticksTests, HoldingAOnTheSecondControllerPressesItsKeysEveryPoll)
+{
+    Connect("First", GCController::Profile::kExtended);
+    GCController* second = Connect("Second", GCController::Profile::kExtended);
+    second->extendedGamepad()->buttonA = GCControllerButtonInput{ true, 1.0f };
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        Poll();
+        EXPECT_TRUE(Key("joystick 2 button 14")) << frame;
+        EXPECT_TRUE(Key("joystick button 14")) << frame;
+        EXPECT_FALSE(Key("joystick 1 button 14")) << frame;
+        EXPECT_EQ(m_Input->GetJoystickAxisValue(2, 14), 1.0f);
+    }
+    second->extendedGamepad()->buttonA = GCControllerButtonInput{};
+    Poll();
+    EXPECT_TRUE(m_Input->GetKeyUp(StringToKey("joystick 2 button 14")));
+    EXPECT_TRUE(m_Input->GetKeyUp(StringToKey("joystick button 14")));
+    Poll();
+    EXPECT_FALSE(Key("joystick 2 button 14"));
+    EXPECT_FALSE(Key("joystick button 14"));
+    EXPECT_EQ(m_Input->GetJoystickAxisValue(2, 14), 0.0f);
+}
+
+TEST_F(JoysticksTests, ProfilesGiveTheirAxesAndButtons)
+{
+    GCController* extended = Connect("Ext", GCController::Profile::kExtended);
+    GCController* basic = Connect("Basic", GCController::Profile::kBasic);
+    for (GCController* controller : { extended, basic })
+    {
+        GCGamepad* pad = controller->gamepad();
+        pad->dpad.xAxis.value = 0.5f;
+        pad->dpad.yAxis.value = 0.25f;
+        pad->leftShoulder = GCControllerButtonInput{ true, 1.0f };
+    }
+    GCExtendedGamepad* ext = extended->extendedGamepad();
+    ext->leftThumbstick.xAxis.value = -1.0f;
+    ext->leftThumbstick.yAxis.value = 1.0f;
+    ext->rightThumbstick.yAxis.value = 0.5f;
+    ext->leftTrigger = GCControllerButtonInput{ true, 0.75f };
+    Poll();
+    EXPECT_EQ(m_Input->GetJoystickAxisValue(1, 0), -1.0f);
+    EXPECT_EQ(m_Input->GetJoystickAxisValue(1, 1), -1.0f); // y down, as the engine has it
+    EXPECT_EQ(m_Input->GetJoystickAxisValue(1, 3), -0.5f);
+    EXPECT_EQ(m_Input->GetJoystickAxisValue(1, 10), 0.75f);
+    EXPECT_TRUE(Key("joystick 1 button 10"));
+    EXPECT_TRUE(Key("joystick 1 button 8"));
+    // The basic pad: the d-pad as axes 0 and 1, nothing on 2-3, no triggers.
+    EXPECT_EQ(m_Input->GetJoystickAxisValue(2, 0), 0.5f);
+    EXPECT_EQ(m_Input->GetJoystickAxisValue(2, 1), -0.25f);
+    EXPECT_EQ(m_Input->GetJoystickAxisValue(2, 2), 0.0f);
+    EXPECT_EQ(m_Input->GetJoystickAxisValue(2, 3), 0.0f);
+    EXPECT_TRUE(Key("joystick 2 button 8"));
+    EXPECT_FALSE(Key("joystick 2 button 10"));
+    EXPECT_FALSE(Key("joystick 2 button 11"));
+}
+
+TEST_F(JoysticksTests, PauseOnTheFirstControllerPressesButtonZeroForOnePoll)
+{
+    GCController* first = Connect("First", GCController::Profile::kExtended);
+    Poll(); // gives the controller its pause handler
+    first->hostPressPause();
+    Poll();
+    EXPECT_TRUE(m_Input->GetKeyDown(StringToKey("joystick 1 button 0")));
+    EXPECT_TRUE(Key("joystick button 0"));
+    Poll();
+    Poll();
+    EXPECT_FALSE(Key("joystick 1 button 0"));
+}
+
+TEST_F(JoysticksTests, NamesTellProfileConnectionAndVendor)
+{
+    Connect("Acme Forwarded Pad", GCController::Profile::kExtended);
+    Connect("Wireless Co", GCController::Profile::kBasic, false);
+    char name[128];
+    TrelmGetJoystickName(0, name, sizeof(name));
+    EXPECT_STREQ(name, "[extended,unknown] joystick 1 by Acme Forwarded Pad");
+    TrelmGetJoystickName(1, name, sizeof(name));
+    EXPECT_STREQ(name, "[basic,wireless] joystick 2 by Wireless Co");
+    TrelmGetJoystickName(2, name, sizeof(name));
+    EXPECT_STREQ(name, "unknown");
+    char small[10];
+    TrelmGetJoystickName(0, small, sizeof(small));
+    EXPECT_STREQ(small, "[extended");
+
+    dynamic_array<core::string> names(kMemInput);
+    IPhoneGetJoystickNames(names);
+    ASSERT_EQ(names.size(), 2u);
+    Connect("Third", GCController::Profile::kExtended);
+    IPhoneGetJoystickNames(names);
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_STREQ(names[2].c_str(), "[extended,wired] joystick 3 by Third");
+}
+
+TEST_F(JoysticksTests, WithoutABackEndThereAreNoControllersButAggregatedKeysWork)
+{
+    GCSetControllerBackEnd(false);
+    TrelmResetJoysticks();
+    EXPECT_EQ(TrelmControllers(), nullptr);
+    EXPECT_EQ(TrelmGetJoystickCount(), 0);
+    dynamic_array<core::string> names(kMemInput);
+    names.push_back(core::string("stale"));
+    IPhoneGetJoystickNames(names);
+    EXPECT_EQ(names.size(), 0u);
+    ReportJoystickButton(1, 14, true);
+    Poll();
+    EXPECT_TRUE(Key("joystick button 14"));
+}
+
+TEST_F(JoysticksTests, AButtonNumberBeyondTheRecordsIsRefusedOnce)
+{
+    s_JoystickConsoleLines.clear();
+    ConsoleHook previous = GetConsoleHook();
+    SetConsoleHook(&CollectJoystickConsole);
+    ReportJoystickButton(1, 17, true);
+    ReportJoystickButton(1, 40, true);
+    SetConsoleHook(previous);
+    Poll();
+    EXPECT_FALSE(m_Input->GetAnyKeyThisFrame());
+    EXPECT_EQ(s_JoystickConsoleLines, std::vector<std::string>{ "buttonNum < BTN_COUNT\n" });
+}
+}
