@@ -11,6 +11,7 @@
 #include "Platform/Foundation/NSLog.h"
 #include "Platform/Foundation/NSObject.h"
 #include "Platform/Host/HeadlessHost.h"
+#include "Platform/Host/HostFakeControllers.h"
 #include "Platform/Host/HostInputFile.h"
 #include "Platform/Host/HostInputReplay.h"
 #include "Platform/Host/HostOptions.h"
@@ -199,6 +200,9 @@ int main(int argc, char** argv)
     if (!MainScreenFitsTheSurface())
         return 2;
     UIApplicationSetHost(host.get());
+    // Headless, the input file's pad lines are the game controllers.
+    if (headless != nullptr)
+        InstallHostFakeControllers();
     // Key lines of a replay or hand-written file reach the root view's key commands.
     TrelmInstallHostKeyReceiver();
     RegisterTrelmAppControllerClass();

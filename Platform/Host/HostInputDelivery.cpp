@@ -1,6 +1,7 @@
 #include "Platform/Host/HostInputDelivery.h"
 
 #include "Platform/Host/HostClock.h"
+#include "Platform/Host/HostFakeControllers.h"
 #include "Platform/Host/HostInputFile.h"
 #include "Platform/Host/HostTouches.h"
 #include "Platform/UIKit/UIApplication.h"
@@ -57,6 +58,7 @@ bool DeliverHostInputEvent(const HostInputEvent& event)
     case HostInputEvent::Kind::kResize: DeliverResize(event.width, event.height); return true;
     case HostInputEvent::Kind::kClock: return true;
     case HostInputEvent::Kind::kOpenURL: UIApplication::sharedApplication()->hostOpenURL(event.url.c_str()); return true;
+    case HostInputEvent::Kind::kPad: return DeliverHostPadEvent(event);
     }
     return true;
 }

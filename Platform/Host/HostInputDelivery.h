@@ -1,12 +1,13 @@
 #pragma once
 // Hands one input-file event to the application: touches through HostTouches, life events to
 // UIApplication's host side, a resize to the main screen, the key window and its root view, keys
-// to the key receiver (none until a keyboard layer sets one: they are dropped). Clock events
+// to the key receiver (none until a keyboard layer sets one: they are dropped), pads to the fake
+// controllers. Clock events
 // belong to the replay and deliver nothing. Main thread.
 
 struct HostInputEvent;
 
-// False when HostTouches refuses the touch.
+// False when HostTouches refuses the touch or the fake controllers the pad event.
 bool DeliverHostInputEvent(const HostInputEvent& event);
 
 typedef void (*HostKeyReceiver)(const char* name, bool down);

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <string_view>
 
+const char* const kHostPadButtonNames[kHostPadButtonCount] = { "a", "b", "x", "y", "up", "right", "down", "left", "l1", "r1", "l2", "r2", "pause" };
+
 namespace
 {
     const char* const kLifeNames[] = { "resign", "activate", "background", "foreground", "memory", "terminate" };
@@ -157,6 +159,53 @@ namespace
         return true;
     }
 
+    bool IsPadButtonName(const std::string& name)
+    {
+        for (const char* known : kHostPadButtonNames)
+            if (name == known)
+                return true;
+        return false;
+    }
+
+    bool ParsePad(const std::vector<std::string>& words, HostInputEvent& event, std::string& reason)
+    {
+        long pad = 0;
+        reason = "expected '<tick> pad <index> connect|disconnect|button <name> <0..1>|stick left|right <x> <y>' with an index of 0 to 15";
+        if (words.size() < 4 || !ParseLong(words[2], pad) || pad < 0 || pad >= kHostPadCount)
+            return false;
+        event.pad = int(pad);
+        const std::string& action = words[3];
+        if (words.size() == 4 && (action == "connect" || action == "disconnect"))
+        {
+            event.padAction = action == "connect" ? HostInputEvent::PadAction::kConnect : HostInputEvent::PadAction::kDisconnect;
+            return true;
+        }
+        if (action == "button" && words.size() == 6)
+        {
+            event.padAction = HostInputEvent::PadAction::kButton;
+            event.key = words[4];
+            if (!IsPadButtonName(event.key))
+            {
+                reason = "unknown pad button '" + event.key + "'";
+                return false;
+            }
+            if (ParseDouble(words[5], event.x) && event.x >= 0 && event.x <= 1)
+                return true;
+            reason = "pad button value " + words[5] + " out of range (0-1)";
+            return false;
+        }
+        if (action == "stick" && words.size() == 7 && (words[4] == "left" || words[4] == "right"))
+        {
+            event.padAction = HostInputEvent::PadAction::kStick;
+            event.key = words[4];
+            if (ParseDouble(words[5], event.x) && ParseDouble(words[6], event.y) && event.x >= -1 && event.x <= 1 && event.y >= -1 && event.y <= 1)
+                return true;
+            reason = "pad stick values out of range (-1-1)";
+            return false;
+        }
+        return false;
+    }
+
     bool ParseEvent(const std::vector<std::string>& words, HostInputEvent& event, std::string& reason)
     {
         if (words.size() < 2 || !ParseLong(words[0], event.tick) || event.tick < 0 || event.tick > kMaxTick)
@@ -229,6 +278,11 @@ namespace
             reason = "expected '<tick> url <url>' with 1 to 2048 printable characters";
             return false;
         }
+        if (kind == "pad")
+        {
+            event.kind = HostInputEvent::Kind::kPad;
+            return ParsePad(words, event, reason);
+        }
         reason = "unknown event '" + kind + "'";
         return false;
     }
@@ -246,6 +300,7 @@ bool ParseHostInputFile(const std::string& text, HostInputFile& file, std::strin
     bool headerSeen = false, screenSeen = false;
     bool down[HostTouches::kMaxFingerId + 1] = {};
     long lastClockTick = -1;
+    bool padConnected[kHostPadCount] = {};
     auto refuse = [&](const std::string& reason) {
         error = "line " + std::to_string(number) + ": " + reason;
         return false;
@@ -296,6 +351,16 @@ bool ParseHostInputFile(const std::string& text, HostInputFile& file, std::strin
             if (!began && !down[event.finger])
                 return refuse("touch " + words[2] + " is not down");
             down[event.finger] = event.phase < 3;
+        }
+        if (event.kind == HostInputEvent::Kind::kPad)
+        {
+            const bool connect = event.padAction == HostInputEvent::PadAction::kConnect;
+            if (connect && padConnected[event.pad])
+                return refuse("pad " + words[2] + " connected while it is connected");
+            if (!connect && !padConnected[event.pad])
+                return refuse("pad " + words[2] + " is not connected");
+            if (connect || event.padAction == HostInputEvent::PadAction::kDisconnect)
+                padConnected[event.pad] = connect;
         }
         parsed.events.push_back(event);
     }
@@ -364,6 +429,16 @@ std::string FormatHostInputEvent(const HostInputEvent& event)
     case HostInputEvent::Kind::kResize: line += "resize " + FormatDouble(event.width) + " " + FormatDouble(event.height); break;
     case HostInputEvent::Kind::kClock: line += "clock " + FormatDouble(event.seconds); break;
     case HostInputEvent::Kind::kOpenURL: line += "url " + event.url; break;
+    case HostInputEvent::Kind::kPad:
+        line += "pad " + std::to_string(event.pad) + " ";
+        switch (event.padAction)
+        {
+        case HostInputEvent::PadAction::kConnect: line += "connect"; break;
+        case HostInputEvent::PadAction::kDisconnect: line += "disconnect"; break;
+        case HostInputEvent::PadAction::kButton: line += "button " + event.key + " " + FormatDouble(event.x); break;
+        case HostInputEvent::PadAction::kStick: line += "stick " + event.key + " " + FormatDouble(event.x) + " " + FormatDouble(event.y); break;
+        }
+        break;
     }
     return line;
 }

@@ -9,21 +9,32 @@
 //   <tick> resize <width> <height>                                  points
 //   <tick> clock <seconds>                                          the engine clock of that tick
 //   <tick> url <url>                                                another application opens url
+//   <tick> pad <index> connect|disconnect                           a fake game controller
+//   <tick> pad <index> button <name> <0..1>                         a, b, x, y, up, right, down,
+//                                                                   left, l1, r1, l2, r2, pause
+//   <tick> pad <index> stick left|right <x> <y>                     -1..1, y up
 // An event line is delivered before display-link tick <tick> (0 is the first tick). Phases are
 // UIKit's (0 began ... 4 cancelled); tap defaults to 1, t to the clock at delivery. Empty lines
 // and lines starting with "#" are skipped. Limits: ticks up to 5,184,000 (a day at 60 a second),
 // sizes and insets up to 16,384 points, touch points within 1,000,000 points of the origin,
-// times and clocks up to 10,000,000 seconds, URLs of up to 2,048 printable characters without
+// times and clocks up to 10,000,000 seconds, pads 0 to 15 (buttons and sticks only while
+// connected), URLs of up to 2,048 printable characters without
 // blanks, files up to 64 MiB.
 
 #include <string>
 #include <vector>
 
+constexpr int kHostPadCount = 16;
+constexpr int kHostPadButtonCount = 13;
+// In the order a, b, x, y, up, right, down, left, l1, r1, l2, r2, pause.
+extern const char* const kHostPadButtonNames[kHostPadButtonCount];
+
 enum class HostLifeEvent { kResign, kActivate, kBackground, kForeground, kMemory, kTerminate };
 
 struct HostInputEvent
 {
-    enum class Kind { kTouch, kKey, kLife, kResize, kClock, kOpenURL };
+    enum class Kind { kTouch, kKey, kLife, kResize, kClock, kOpenURL, kPad };
+    enum class PadAction { kConnect, kDisconnect, kButton, kStick };
 
     long tick = 0;
     Kind kind = Kind::kTouch;
@@ -45,6 +56,9 @@ struct HostInputEvent
     double seconds = 0.0;
     // url
     std::string url;
+    // pad: the button or stick name in key; its value in x (a stick's also in y)
+    int pad = 0;
+    PadAction padAction = PadAction::kConnect;
 };
 
 struct HostInputScreen

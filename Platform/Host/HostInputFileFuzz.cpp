@@ -1,6 +1,9 @@
 // libFuzzer target: input files from outside (--replay) through the parser. An accepted file
-// writes back to lines that read again to the same events. Built with TRELM_FUZZ; run by
+// writes back to lines that read again to the same events, and its pad lines drive the fake
+// controllers without a refusal (the parser checked them). Built with TRELM_FUZZ; run by
 // tools/fuzz.
+#include "Platform/GameController/GameController.h"
+#include "Platform/Host/HostFakeControllers.h"
 #include "Platform/Host/HostInputFile.h"
 
 #include <cstdint>
@@ -26,5 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = 0; i < file.events.size(); ++i)
         if (FormatHostInputEvent(again.events[i]) != FormatHostInputEvent(file.events[i]))
             __builtin_trap();
+    InstallHostFakeControllers();
+    for (const HostInputEvent& event : file.events)
+        if (event.kind == HostInputEvent::Kind::kPad && !DeliverHostPadEvent(event))
+            __builtin_trap();
+    RemoveHostFakeControllers();
+    if (!GCController::controllers().empty())
+        __builtin_trap();
     return 0;
 }

@@ -37,13 +37,17 @@ TEST(HostInputFileTests, EveryEventKindReadsBackAsWritten)
                              "3 key space down\n"
                              "4 life background\n"
                              "5 resize 667 375\n"
-                             "6 url trelm://level/3?from=mail\n";
+                             "6 url trelm://level/3?from=mail\n"
+                             "7 pad 2 connect\n"
+                             "7 pad 2 button a 0.75\n"
+                             "8 pad 2 stick right -1 0.5\n"
+                             "9 pad 2 disconnect\n";
     HostInputFile file;
     std::string error;
     ASSERT_TRUE(ParseHostInputFile(text, file, error)) << error;
     EXPECT_EQ(44.0, file.screen.top);
     EXPECT_EQ(34.0, file.screen.bottom);
-    ASSERT_EQ(8u, file.events.size());
+    ASSERT_EQ(12u, file.events.size());
     const HostInputEvent& began = file.events[0];
     EXPECT_EQ(HostInputEvent::Kind::kTouch, began.kind);
     EXPECT_EQ(3, began.finger);
@@ -55,6 +59,14 @@ TEST(HostInputFileTests, EveryEventKindReadsBackAsWritten)
     EXPECT_EQ(HostLifeEvent::kBackground, file.events[5].life);
     EXPECT_EQ(HostInputEvent::Kind::kOpenURL, file.events[7].kind);
     EXPECT_EQ("trelm://level/3?from=mail", file.events[7].url);
+    const HostInputEvent& stick = file.events[10];
+    EXPECT_EQ(HostInputEvent::Kind::kPad, stick.kind);
+    EXPECT_EQ(HostInputEvent::PadAction::kStick, stick.padAction);
+    EXPECT_EQ(2, stick.pad);
+    EXPECT_EQ("right", stick.key);
+    EXPECT_EQ(-1.0, stick.x);
+    EXPECT_EQ(0.5, stick.y);
+    EXPECT_EQ(0.75, file.events[9].x);
 
     // Written lines read back to the same events, numbers exact.
     std::string written = FormatHostInputHeader(file.screen) + "\n";
@@ -91,6 +103,13 @@ TEST(HostInputFileTests, ABadFileIsRefusedNamingItsLine)
         { "no url", kHeader + "0 url\n", "line 3: expected '<tick> url <url>' with 1 to 2048 printable characters" },
         { "url too long", kHeader + "0 url " + std::string(2049, 'u') + "\n", "line 3: expected '<tick> url <url>' with 1 to 2048 printable characters" },
         { "url control byte", kHeader + "0 url a\x01" "b\n", "line 3: expected '<tick> url <url>' with 1 to 2048 printable characters" },
+        { "pad index", kHeader + "0 pad 16 connect\n", "line 3: expected '<tick> pad <index> connect|disconnect|button <name> <0..1>|stick left|right <x> <y>' with an index of 0 to 15" },
+        { "pad action", kHeader + "0 pad 1 shake\n", "line 3: expected '<tick> pad <index> connect|disconnect|button <name> <0..1>|stick left|right <x> <y>' with an index of 0 to 15" },
+        { "pad button", kHeader + "0 pad 1 connect\n0 pad 1 button z 1\n", "line 4: unknown pad button 'z'" },
+        { "pad value", kHeader + "0 pad 1 connect\n0 pad 1 button a 2\n", "line 4: pad button value 2 out of range (0-1)" },
+        { "pad stick", kHeader + "0 pad 1 connect\n0 pad 1 stick left nan 0\n", "line 4: pad stick values out of range (-1-1)" },
+        { "pad not connected", kHeader + "0 pad 1 button a 1\n", "line 3: pad 1 is not connected" },
+        { "pad twice", kHeader + "0 pad 1 connect\n1 pad 1 connect\n", "line 4: pad 1 connected while it is connected" },
         { "not finite", kHeader + "0 resize inf 10\n", "line 3: expected '<tick> resize <width> <height>' with sizes of 1 to 16384 points" },
         // A NUL byte ends the C string the number is read from: the rest of the word is not ignored.
         { "nul in a tick", kHeader + std::string("0\0x key a down\n", 15), "line 3: expected '<tick> <event> ...' with a tick of 0 to 5184000" },

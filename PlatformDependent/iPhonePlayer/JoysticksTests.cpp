@@ -1,6 +1,9 @@
 #include "PlatformDependent/iPhonePlayer/Joysticks.h"
 
 #include "Platform/GameController/GameController.h"
+#include "Platform/Host/HostFakeControllers.h"
+#include "Platform/Host/HostInputDelivery.h"
+#include "Platform/Host/HostInputFile.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
@@ -183,5 +186,52 @@ TEST_F(JoysticksTests, AButtonNumberBeyondTheRecordsIsRefusedOnce)
     Poll();
     EXPECT_FALSE(m_Input->GetAnyKeyThisFrame());
     EXPECT_EQ(s_JoystickConsoleLines, std::vector<std::string>{ "buttonNum < BTN_COUNT\n" });
+}
+}
+
+namespace
+{
+// An input file's pad lines through the headless host's fake controllers, a poll per tick.
+TEST_F(JoysticksTests, PadLinesDriveFakeControllers)
+{
+    GCSetControllerBackEnd(false);
+    InstallHostFakeControllers();
+    TrelmResetJoysticks();
+    const std::string text = "trelm-input 1\n"
+                             "screen 375 667 2 0 0 0 0\n"
+                             "0 pad 0 connect\n"
+                             "1 pad 1 connect\n"
+                             "1 pad 1 button a 1\n"
+                             "1 pad 1 stick left 0.5 1\n"
+                             "2 pad 1 button a 0\n"
+                             "3 pad 0 button pause 1\n"
+                             "4 pad 1 disconnect\n";
+    HostInputFile file;
+    std::string error;
+    ASSERT_TRUE(ParseHostInputFile(text, file, error)) << error;
+    std::vector<std::string> frames;
+    size_t next = 0;
+    for (long tick = 0; tick <= 4; ++tick)
+    {
+        for (; next < file.events.size() && file.events[next].tick == tick; ++next)
+            ASSERT_TRUE(DeliverHostInputEvent(file.events[next]));
+        Poll();
+        dynamic_array<core::string> names(kMemInput);
+        IPhoneGetJoystickNames(names);
+        std::string frame = std::to_string(names.size());
+        if (Key("joystick 2 button 14"))
+            frame += " A2";
+        if (m_Input->GetKeyDown(StringToKey("joystick 1 button 0")))
+            frame += " pause1";
+        if (names.size() == 2 && m_Input->GetJoystickAxisValue(2, 1) == -1.0f)
+            frame += " up2";
+        frames.push_back(frame);
+    }
+    EXPECT_EQ((std::vector<std::string>{ "1", "2 A2 up2", "2 up2", "2 pause1 up2", "1" }), frames);
+    char name[128];
+    TrelmGetJoystickName(0, name, sizeof(name));
+    EXPECT_STREQ(name, "[extended,wired] joystick 1 by Fake Pad 0");
+    RemoveHostFakeControllers();
+    EXPECT_EQ(TrelmGetJoystickCount(), 0);
 }
 }
