@@ -3,6 +3,7 @@
 #include "Platform/Foundation/NSObject.h"
 #include "Platform/Host/HostInputDelivery.h"
 #include "Platform/Host/HostInputFile.h"
+#include "Platform/Host/WindowHost.h"
 #include "Platform/UIKit/UIViewController.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Platform/UIKit/UIKeyCommand.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyNames.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -237,5 +239,22 @@ TEST_F(TrelmKeyCommandsTests, ReplayedKeyLinesReachTheEngineFrameByFrame)
     window->setRootViewController(nullptr);
     controller->release();
     window->release();
+}
+}
+
+namespace
+{
+// Every key the window host names, with and without shift, fires a command (a recording's key
+// lines replay).
+TEST(TrelmKeyCommandsHostTests, EveryWindowKeyNameHasACommand)
+{
+    for (int32_t sym = 1; sym < 0x40000200; sym = sym < 127 ? sym + 1 : (sym == 127 ? 0x40000000 : sym + 1))
+        for (uint16_t modifiers : { uint16_t(KMOD_NONE), uint16_t(KMOD_LSHIFT), uint16_t(KMOD_NUM) })
+        {
+            const std::string name = HostKeyNameForSDLKey(sym, modifiers);
+            UIKeyCommand command;
+            if (!name.empty())
+                EXPECT_TRUE(TrelmKeyCommandForName(name.c_str(), command)) << name;
+        }
 }
 }

@@ -126,9 +126,57 @@ void WindowHost::deliverPendingEvents()
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION: HandleFinger(event); break;
+        // Key-up is not delivered: every key command is a short press. Text input belongs to
+        // the on-screen keyboard.
+        case SDL_KEYDOWN: HandleKey(event); break;
         default: break;
         }
     }
+}
+
+std::string HostKeyNameForSDLKey(int32_t sym, uint16_t modifiers)
+{
+    // Control, alt and command with a key match no key command.
+    if (modifiers & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))
+        return std::string();
+    switch (sym)
+    {
+    case SDLK_UP: return "up";
+    case SDLK_DOWN: return "down";
+    case SDLK_LEFT: return "left";
+    case SDLK_RIGHT: return "right";
+    case SDLK_ESCAPE: return "escape";
+    case SDLK_SPACE: return "space";
+    case SDLK_TAB: return "tab";
+    case SDLK_RETURN: return "return";
+    case SDLK_BACKSPACE: return "backspace";
+    case SDLK_KP_ENTER: return "enter";
+    case SDLK_KP_EQUALS: return "equals";
+    case SDLK_KP_PLUS: return "[+]";
+    case SDLK_KP_MINUS: return "[-]";
+    case SDLK_KP_MULTIPLY: return "[*]";
+    case SDLK_KP_DIVIDE: return "[/]";
+    case SDLK_KP_PERIOD: return "[.]";
+    case SDLK_KP_0: return "[0]";
+    default: break;
+    }
+    if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9)
+        return "[" + std::to_string(sym - SDLK_KP_1 + 1) + "]";
+    if (sym >= 'a' && sym <= 'z')
+        return std::string(1, char((modifiers & KMOD_SHIFT) ? sym - 'a' + 'A' : sym));
+    if (sym > ' ' && sym < 127)
+        return std::string(1, char(sym));
+    return std::string();
+}
+
+void WindowHost::HandleKey(const SDL_Event& event)
+{
+    HostInputEvent key;
+    key.kind = HostInputEvent::Kind::kKey;
+    key.key = HostKeyNameForSDLKey(event.key.keysym.sym, event.key.keysym.mod);
+    key.down = true;
+    if (!key.key.empty())
+        Send(key);
 }
 
 void WindowHost::HandleWindowEvent(const SDL_Event& event)

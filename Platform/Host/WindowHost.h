@@ -8,7 +8,8 @@
 // With --record every delivered event goes to the recording (one that cannot be written ends
 // the run). Between events it idles at most
 // one 60 Hz frame. The desktop's screen saver runs unless the application disables its idle
-// timer. Main thread.
+// timer. A key press becomes the key line of its key command (key-up is not delivered).
+// Main thread.
 
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIGeometry.h"
@@ -23,6 +24,11 @@ struct HostInputEvent;
 struct HostOptions;
 struct SDL_Window;
 union SDL_Event;
+
+// The input-file key name of an SDL key pressed with those modifiers (the key command it stands
+// for: a shifted letter is its capital, keypad keys "[0]" to "[9]", arrows "up" ...), or "" for
+// a key without one (modifiers alone, with control, alt or command, or beyond ASCII).
+std::string HostKeyNameForSDLKey(int32_t sym, uint16_t modifiers);
 
 class WindowHost : public UIApplicationHost
 {
@@ -51,6 +57,7 @@ private:
     void HandleWindowEvent(const SDL_Event& event);
     void HandleMouse(const SDL_Event& event);
     void HandleFinger(const SDL_Event& event);
+    void HandleKey(const SDL_Event& event);
     // tapCount below 0: the began's. False when the host refused the touch.
     bool SendTouch(int finger, int phase, CGPoint point, long tapCount, uint32_t milliseconds);
     void CancelFingers(uint32_t milliseconds);

@@ -182,3 +182,31 @@ TEST(WindowHostTests, PresentsGoToTheWindowThroughEGL)
     glDeleteFramebuffers(1, &framebuffer);
     glDeleteRenderbuffers(1, &renderbuffer);
 }
+
+// SDL key and modifiers -> the key line's name.
+TEST(WindowHostTests, SDLKeysNameTheirKeyCommand)
+{
+    struct Row
+    {
+        int32_t sym;
+        uint16_t modifiers;
+        const char* name;
+    };
+    const Row rows[] = {
+        { SDLK_a, KMOD_NONE, "a" },
+        { SDLK_a, KMOD_LSHIFT, "A" },
+        { SDLK_5, KMOD_NONE, "5" },
+        { SDLK_KP_5, KMOD_NUM, "[5]" },
+        { SDLK_KP_0, KMOD_NONE, "[0]" },
+        { SDLK_KP_ENTER, KMOD_NONE, "enter" },
+        { SDLK_UP, KMOD_NONE, "up" },
+        { SDLK_ESCAPE, KMOD_NONE, "escape" },
+        { SDLK_SPACE, KMOD_NONE, "space" },
+        { SDLK_SLASH, KMOD_NONE, "/" },
+        { SDLK_a, KMOD_LCTRL, "" },
+        { SDLK_LSHIFT, KMOD_LSHIFT, "" },
+        { SDLK_F1, KMOD_NONE, "" },
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(HostKeyNameForSDLKey(row.sym, row.modifiers), row.name) << row.sym;
+}
