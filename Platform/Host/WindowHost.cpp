@@ -93,6 +93,8 @@ void WindowHost::idleTimerChanged(bool disabled)
 WindowHost::WindowHost(SDL_Window* window, long frameLimit, double scale, bool logURLs, std::unique_ptr<HostInputRecorder> recorder)
     : m_Window(window), m_FrameLimit(frameLimit), m_Scale(scale), m_LogURLs(logURLs), m_Recorder(std::move(recorder))
 {
+    // Without SDL's controller support the framework stays missing: no controllers.
+    m_Controllers.Open();
 }
 
 void WindowHost::openURLRequested(const char* url)
@@ -104,6 +106,7 @@ void WindowHost::openURLRequested(const char* url)
 WindowHost::~WindowHost()
 {
     m_Recorder.reset();
+    m_Controllers.Close();
     HostTouches::Clear();
     NSRunLoop::mainRunLoop().setClock(nullptr);
     EAGLContext::hostSetPresentWindow(nullptr);
@@ -116,6 +119,8 @@ void WindowHost::deliverPendingEvents()
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0)
     {
+        if (m_Controllers.HandleEvent(event))
+            continue;
         switch (event.type)
         {
         case SDL_QUIT: m_Closed = true; break;

@@ -8,9 +8,10 @@
 // With --record every delivered event goes to the recording (one that cannot be written ends
 // the run). Between events it idles at most
 // one 60 Hz frame. The desktop's screen saver runs unless the application disables its idle
-// timer. A key press becomes the key line of its key command (key-up is not delivered).
+// timer. SDL game controllers are the application's game controllers. A key press becomes the key line of its key command (key-up is not delivered).
 // Main thread.
 
+#include "Platform/Host/HostSDLControllers.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIGeometry.h"
 
@@ -70,6 +71,7 @@ private:
     long m_Frames = 0;
     bool m_Closed = false;
     std::unique_ptr<HostInputRecorder> m_Recorder;
+    HostSDLControllers m_Controllers;
     std::map<int64_t, int> m_ScreenFingers; // SDL finger id -> host finger id (1 and up)
     struct Finger { CGPoint point; long tapCount; };
     std::map<int, Finger> m_Fingers; // each finger that is down: its last point, its began's taps

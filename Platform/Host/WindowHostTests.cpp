@@ -1,4 +1,6 @@
 #include "Platform/Host/WindowHost.h"
+#include "Platform/GameController/GameController.h"
+#include "Platform/Host/HostSDLControllers.h"
 
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/QuartzCore/CALayer.h"
@@ -209,4 +211,44 @@ TEST(WindowHostTests, SDLKeysNameTheirKeyCommand)
     };
     for (const Row& row : rows)
         EXPECT_EQ(HostKeyNameForSDLKey(row.sym, row.modifiers), row.name) << row.sym;
+}
+
+// A virtual SDL game controller: connected with SDL's name, its buttons and axes on the
+// stand-in's elements, gone when detached. Needs no display.
+TEST(WindowHostTests, SDLGameControllersBecomeControllers)
+{
+    HostSDLControllers controllers;
+    ASSERT_TRUE(controllers.Open());
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    auto pump = [&] {
+        SDL_GameControllerUpdate();
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0)
+            controllers.HandleEvent(event);
+    };
+    pump();
+    ASSERT_EQ(GCController::controllers().size(), 1u);
+    GCController* controller = GCController::controllers()[0];
+    EXPECT_TRUE(controller->isAttachedToDevice());
+    EXPECT_FALSE(controller->vendorName().empty());
+    SDL_Joystick* joystick = SDL_JoystickOpen(device);
+    ASSERT_NE(joystick, nullptr);
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 1);
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, -32768);
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    pump();
+    GCExtendedGamepad* pad = controller->extendedGamepad();
+    EXPECT_TRUE(pad->buttonA.isPressed);
+    EXPECT_EQ(pad->buttonA.value, 1.0f);
+    EXPECT_EQ(pad->leftThumbstick.yAxis.value, 1.0f) << "up is positive";
+    EXPECT_EQ(pad->rightTrigger.value, 1.0f);
+    SDL_JoystickClose(joystick);
+    SDL_JoystickDetachVirtual(device);
+    pump();
+    EXPECT_TRUE(GCController::controllers().empty());
+    controllers.Close();
+    std::string reason;
+    EXPECT_FALSE(GCLoadControllerFramework(kGameControllerFrameworkPath, &reason));
+    EXPECT_EQ(reason, "framework missing");
 }
