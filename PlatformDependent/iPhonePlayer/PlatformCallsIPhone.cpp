@@ -2,6 +2,7 @@
 
 #include "PlatformDependent/iPhonePlayer/HostDisplays.h"
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"
+#include "PlatformDependent/iPhonePlayer/Joysticks.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefsIPhone.h"
 #include "PlatformDependent/iPhonePlayer/GameCenterSocial.h"
 #include "PlatformDependent/iPhonePlayer/TimeSinceStartup.h"
@@ -40,6 +41,12 @@ void InstallIPhonePlatformCalls()
     calls.touches.get = &IPhoneGetTouch;
     calls.touches.isMultiTouchEnabled = &IPhoneIsMultiTouchEnabled;
     calls.touches.isMousePresent = &IPhoneIsMousePresent;
+    calls.touches.joystickNames = [](void* context, void (*receiver)(void* context, const char* name)) {
+        dynamic_array<core::string> names(kMemInput);
+        IPhoneGetJoystickNames(names);
+        for (const core::string& name : names)
+            receiver(context, name.c_str());
+    };
     calls.touches.reset = &IPhoneResetInput;
     calls.gameCenter.processCallbackQueue = &GameCenterSocial::ProcessCallbackQueue;
     PlayerPrefsIPhone::Fill(calls.preferences);

@@ -2,12 +2,17 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Input/JoystickNames.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 TRELM_IMPLEMENT_OBJECT_CLASS(InputManager)
 
@@ -305,6 +310,21 @@ float InputManager::GetJoystickAxisValue(int32_t row, int32_t column) const
 
 void InputManager::ProcessInput()
 {
+    const double now = PlatformSecondsSinceStartup();
+    if (m_JoystickNamesRefreshed < 0.0 || now - m_JoystickNamesRefreshed >= 1.0 || now < m_JoystickNamesRefreshed)
+    {
+        m_JoystickNamesRefreshed = std::max(now, 0.0);
+        // The platform names the joysticks it has; without the call the list is left alone.
+        std::vector<std::string> names;
+        auto add = [](void* context, const char* name) { static_cast<std::vector<std::string>*>(context)->emplace_back(name); };
+        if (PlatformJoystickNames(&names, add))
+        {
+            JoystickNames::Clear();
+            for (const std::string& name : names)
+                JoystickNames::FindOrAdd(name.c_str());
+        }
+    }
+
     // Row 0 holds, per column, the value of largest magnitude over all joysticks; the lower row
     // wins a tie.
     dynamic_array<float>& any = m_JoystickAxes[0];

@@ -99,6 +99,7 @@ public:
 
     // --- Frame ----------------------------------------------------------------------------------
     // "EarlyUpdate/UpdateInputManager": joystick row 0, then every axis with the active delta.
+    // Also refreshes the joystick names from the platform, at most once a second.
     void ProcessInput();
     // "PostLateUpdate/InputEndFrame": this frame's key sets, mouse deltas and typed text cleared.
     void InputEndFrame();
@@ -130,6 +131,7 @@ private:
     float m_MousePosition[2];
     dynamic_array<dynamic_array<float>> m_JoystickAxes;
     core::string m_InputString;
+    double m_JoystickNamesRefreshed = -1.0; // platform seconds; below 0 before the first refresh
     core::string m_CompositionString;
     float m_CompositionCursorPos[2];
     bool m_TextFieldInput;

@@ -328,3 +328,39 @@ TEST_F(InputManagerTests, StoredLayoutOfBothManagers)
     EXPECT_NE(input.find("bool invert 1 #"), std::string::npos);
     EXPECT_NE(input.find("meta=4000\n        int type"), std::string::npos) << "aligned after invert";
 }
+
+namespace
+{
+    int s_JoystickCount = 0;
+    int s_JoystickNameQueries = 0;
+    void TestJoystickNames(void* context, void (*receiver)(void* context, const char* name))
+    {
+        ++s_JoystickNameQueries;
+        for (int i = 1; i <= s_JoystickCount; ++i)
+            receiver(context, ("pad " + std::to_string(i)).c_str());
+    }
+}
+
+TEST_F(InputManagerTests, JoystickNamesAreRefreshedAtMostOnceASecond)
+{
+    const PlatformCalls before = GetPlatformCalls();
+    PlatformCalls calls = before;
+    calls.touches.joystickNames = &TestJoystickNames;
+    SetPlatformCalls(calls);
+    s_JoystickCount = 1;
+    s_JoystickNameQueries = 0;
+    Frame(0.1);
+    EXPECT_EQ(s_JoystickNameQueries, 1);
+    ASSERT_EQ(JoystickNames::Get().GetCount(), 1u);
+    s_JoystickCount = 2; // a second controller connects
+    for (int i = 0; i < 9; ++i)
+        Frame(0.1);
+    EXPECT_EQ(s_JoystickNameQueries, 1);
+    EXPECT_EQ(JoystickNames::Get().GetCount(), 1u);
+    Frame(0.15);
+    EXPECT_EQ(s_JoystickNameQueries, 2);
+    ASSERT_EQ(JoystickNames::Get().GetCount(), 2u);
+    EXPECT_STREQ(JoystickNames::Get().GetName(1).c_str(), "pad 2");
+    SetPlatformCalls(before);
+    JoystickNames::Clear();
+}

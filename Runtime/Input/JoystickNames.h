@@ -14,6 +14,8 @@ public:
 
     // -1 for null; the index of the first entry with the name, else the name appended.
     static int FindOrAdd(const char* name);
+    // Empties the list.
+    static void Clear() { Get().m_Names.clear(); }
 
     size_t GetCount() const { return m_Names.size(); }
     const core::string& GetName(size_t index) const { return m_Names[index]; }

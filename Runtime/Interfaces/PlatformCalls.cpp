@@ -151,3 +151,11 @@ bool PlatformSyncPreferences()
 {
     return s_Calls.preferences.sync == nullptr || s_Calls.preferences.sync();
 }
+
+bool PlatformJoystickNames(void* context, void (*receiver)(void* context, const char* name))
+{
+    if (s_Calls.touches.joystickNames == nullptr)
+        return false;
+    s_Calls.touches.joystickNames(context, receiver);
+    return true;
+}

@@ -53,6 +53,8 @@ struct PlatformTouchCalls
     bool (*isMousePresent)() = nullptr;
     // Every touch ends: nothing is published until new ones begin.
     void (*reset)() = nullptr;
+    // One call of receiver per connected joystick, with its name, in joystick order.
+    void (*joystickNames)(void* context, void (*receiver)(void* context, const char* name)) = nullptr;
 };
 
 struct PlatformGameCenterCalls
@@ -129,6 +131,8 @@ bool PlatformGetTouch(int n, NativeTouch* destination);
 bool PlatformIsMultiTouchEnabled();
 bool PlatformIsMousePresent();
 void PlatformResetTouches();
+// False, receiver not called, when the call is not installed.
+bool PlatformJoystickNames(void* context, void (*receiver)(void* context, const char* name));
 // Without preference calls nothing is stored: a set answers false, a read the default, a key is
 // never there, and a sync has nothing to write (true).
 bool PlatformSetPreferenceInt(PlatformText key, int32_t value);
