@@ -69,7 +69,7 @@ public:
     // does not have yet. handleCommand releases the held key, then reports the command's key
     // pressed and holds it; a shifted letter also goes to the input string, so typed text is
     // whole (its key is "left shift").
-    const std::vector<UIKeyCommand>* keyCommands();
+    const std::vector<UIKeyCommand>* keyCommands() override;
     void createKeyboard();
     void handleCommand(const UIKeyCommand& command);
     void releaseButton();

@@ -3,6 +3,9 @@
 #include "Platform/Foundation/FoundationValues.h"
 #include "Platform/Foundation/NSLog.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/UIKit/UIView.h"
+#include "Platform/UIKit/UIViewController.h"
+#include "Platform/UIKit/UIWindow.h"
 
 #include <map>
 #include <string>
@@ -22,6 +25,17 @@ const char* const UIApplicationOpenURLOptionsAnnotationKey = "UIApplicationOpenU
 
 namespace
 {
+    // As the platform's responder chain does each turn: the query releases a held key.
+    void QueryKeyCommands()
+    {
+        UIWindow* window = UIWindow::keyWindow();
+        UIViewController* controller = window != nullptr ? window->rootViewController() : nullptr;
+        if (controller == nullptr || !controller->isViewLoaded())
+            return;
+        NSStrong<UIView> view(controller->view());
+        view->keyCommands();
+    }
+
     UIApplicationHost* s_Host = nullptr;
 
     std::map<std::string, UIApplicationDelegateFactory>& DelegateClasses()
@@ -205,6 +219,7 @@ int UIApplicationMain(int, char**, const char*, const char* delegateClassName)
             break;
         }
         runLoop.runTurn();
+        QueryKeyCommands();
         host->turnDone();
         const double idle = runLoop.secondsUntilNextWork();
         if (idle != 0.0)

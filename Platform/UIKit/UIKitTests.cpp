@@ -262,3 +262,40 @@ TEST_F(UIKitTests, AHostOpenURLReachesTheDelegateAndTheIdleTimerTheHost)
     EXPECT_FALSE(application->hostOpenURL("trelm://after")) << "a terminated application opens nothing";
     EXPECT_FALSE(application->hostOpenURL(nullptr));
 }
+
+namespace
+{
+    class KeyCommandView : public UIView
+    {
+    public:
+        const std::vector<UIKeyCommand>* keyCommands() override
+        {
+            s_Calls.push_back("keyCommands");
+            return nullptr;
+        }
+    };
+}
+
+TEST_F(UIKitTests, TheKeyWindowsRootViewIsAskedForKeyCommandsEachTurn)
+{
+    UIApplicationRegisterDelegateClass("RecordingDelegate", &MakeRecordingDelegate);
+    UIWindow* window = new UIWindow();
+    window->initWithFrame(CGRectMake(0, 0, 10, 10));
+    UIViewController* controller = new UIViewController();
+    KeyCommandView* view = new KeyCommandView();
+    view->initWithFrame(CGRectMake(0, 0, 10, 10));
+    controller->setView(view);
+    view->release();
+    window->setRootViewController(controller);
+    window->makeKeyAndVisible();
+    ScriptedHost host;
+    host.events = { &UIApplication::hostActivate, &UIApplication::hostActivate, &UIApplication::hostActivate };
+    UIApplicationSetHost(&host);
+    EXPECT_EQ(0, UIApplicationMain(0, nullptr, nullptr, "RecordingDelegate"));
+    UIApplicationSetHost(nullptr);
+    EXPECT_EQ(std::count(s_Calls.begin(), s_Calls.end(), "keyCommands"), host.turns);
+    EXPECT_EQ(3, host.turns);
+    window->setRootViewController(nullptr);
+    controller->release();
+    window->release();
+}

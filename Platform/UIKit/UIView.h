@@ -13,6 +13,7 @@
 class CALayer;
 struct CALayerClass;
 class UIWindow;
+struct UIKeyCommand;
 
 typedef unsigned long long UIAccessibilityTraits;
 constexpr UIAccessibilityTraits UIAccessibilityTraitAllowsDirectInteraction = 1ull << 13;
@@ -42,6 +43,9 @@ public:
     // Runs layoutSubviews now when a layout is pending.
     void layoutIfNeeded();
     virtual void layoutSubviews() {}
+    // The hardware key commands the view offers (null: none). The run loop asks the key
+    // window's root view once a turn.
+    virtual const std::vector<UIKeyCommand>* keyCommands() { return nullptr; }
 
     // Touch delivery (the touches of the call, the event with all live touches): by default
     // handed on to the superview. A callback may remove or release views: callers hold theirs.
