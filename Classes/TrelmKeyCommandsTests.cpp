@@ -254,7 +254,9 @@ TEST(TrelmKeyCommandsHostTests, EveryWindowKeyNameHasACommand)
             const std::string name = HostKeyNameForSDLKey(sym, modifiers);
             UIKeyCommand command;
             if (!name.empty())
+            {
                 EXPECT_TRUE(TrelmKeyCommandForName(name.c_str(), command)) << name;
+            }
         }
 }
 }
