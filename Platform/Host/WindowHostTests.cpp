@@ -1,5 +1,7 @@
 #include "Platform/Host/WindowHost.h"
 #include "Platform/GameController/GameController.h"
+#include "Platform/Host/HostInputDelivery.h"
+#include "Platform/Host/HostInputFile.h"
 #include "Platform/Host/HostSDLControllers.h"
 
 #include "Platform/EAGL/EAGLContext.h"
@@ -14,10 +16,12 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace
 {
@@ -251,4 +255,60 @@ TEST(WindowHostTests, SDLGameControllersBecomeControllers)
     std::string reason;
     EXPECT_FALSE(GCLoadControllerFramework(kGameControllerFrameworkPath, &reason));
     EXPECT_EQ(reason, "framework missing");
+}
+
+namespace
+{
+    std::vector<std::string> s_WindowKeys;
+    void CollectWindowKey(const char* name, bool down) { s_WindowKeys.push_back(std::string(name) + (down ? " down" : " up")); }
+
+    void PushKey(SDL_Window* window, Uint32 type, SDL_Keycode sym, Uint16 modifiers)
+    {
+        SDL_Event event{};
+        event.type = type;
+        event.key.windowID = SDL_GetWindowID(window);
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = sym;
+        event.key.keysym.mod = modifiers;
+        SDL_PushEvent(&event);
+    }
+}
+
+// Key presses reach the key receiver and the recording as key lines; releases do not.
+TEST(WindowHostTests, KeyPressesAreDeliveredAndRecorded)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no display: the window host runs only under X (xvfb-run)";
+    char path[] = "/tmp/window-keys-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    HostOptions options;
+    options.record = path;
+    std::string error;
+    WindowHost* host = WindowHost::Open(options, "WindowHostTests", &error);
+    ASSERT_NE(nullptr, host) << error;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    PushKey(host->window(), SDL_KEYDOWN, SDLK_a, KMOD_NONE);
+    PushKey(host->window(), SDL_KEYUP, SDLK_a, KMOD_NONE);
+    PushKey(host->window(), SDL_KEYDOWN, SDLK_b, KMOD_LSHIFT);
+    PushKey(host->window(), SDL_KEYDOWN, SDLK_F1, KMOD_NONE);
+    PushWindowEvent(host->window(), SDL_WINDOWEVENT_CLOSE);
+    s_WindowKeys.clear();
+    SetHostKeyReceiver(&CollectWindowKey);
+    UIApplicationRegisterDelegateClass("WindowRecordingDelegate", &MakeWindowRecordingDelegate);
+    UIApplicationSetHost(host);
+    EXPECT_EQ(0, UIApplicationMain(0, nullptr, nullptr, "WindowRecordingDelegate"));
+    UIApplicationSetHost(nullptr);
+    SetHostKeyReceiver(nullptr);
+    delete host;
+    EXPECT_EQ((std::vector<std::string>{ "a down", "B down" }), s_WindowKeys);
+    HostInputFile file;
+    ASSERT_TRUE(ReadHostInputFile(path, file, error)) << error;
+    std::vector<std::string> recorded;
+    for (const HostInputEvent& event : file.events)
+        if (event.kind == HostInputEvent::Kind::kKey)
+            recorded.push_back(event.key + (event.down ? " down" : " up"));
+    EXPECT_EQ(s_WindowKeys, recorded);
+    std::remove(path);
 }
