@@ -68,6 +68,9 @@ public:
     // persistent file index and local ID, turned into the instance ID by the persistent manager.
     template<class T>
     void Transfer(PPtr<T>& value, const char* name, uint32_t metaFlags = 0);
+    // The current value read as a reference ({"m_FileID", "m_PathID"}, by the options' rule);
+    // instanceID is kept where the members are absent. For array elements of references.
+    void TransferPPtrValue(int32_t& instanceID) { ReadPPtr(instanceID); }
     // Stores the version the code declares; reading never consults it (see GetDataVersion).
     void SetVersion(int version) { m_DeclaredVersion = version; }
     void Align() {}

@@ -18,8 +18,22 @@ namespace ScriptFieldValues
 {
 constexpr uint32_t kVectorMetaFlag = 0x200000;
 
+// The components as named fields of a transfer that moves values by name (the JSON kinds).
+template<class TransferFunction>
+struct NamedComponents
+{
+    TransferFunction& transfer;
+    template<class T>
+    void Leaf(T& value, const char* name, uint32_t metaFlags) { transfer.Transfer(value, name, metaFlags); }
+    template<class C>
+    void Compound(C& value, const char* name) { transfer.Transfer(value, name, C::kMetaFlags); }
+};
+
 #define TRELM_COMPOUND(TypeText, MetaFlags, Version, AlignInside) \
     static const char* TypeName() { return TypeText; } \
+    static const char* GetTypeString() { return TypeText; } \
+    template<class TransferFunction> \
+    void Transfer(TransferFunction& transfer) { NamedComponents<TransferFunction> components { transfer }; Walk(components); } \
     static constexpr uint32_t kMetaFlags = MetaFlags; \
     static constexpr int16_t kVersion = Version; \
     static constexpr bool kAlignInside = AlignInside;
@@ -166,3 +180,6 @@ void FillBinaryWriteTransferFunctionTraits(TransferScriptingTraits& traits);
 void FillTypeTreeTransferFunctionTraits(TransferScriptingTraits& traits);
 void FillRemapTransferFunctionTraits(TransferScriptingTraits& traits);
 void FillSafeBinaryReadTransferFunctionTraits(TransferScriptingTraits& traits);
+// The JSON kinds' fill functions live in the JSON module (which registers them).
+void FillJSONReadTransferFunctionTraits(TransferScriptingTraits& traits);
+void FillJSONWriteTransferFunctionTraits(TransferScriptingTraits& traits);

@@ -11,6 +11,8 @@
 
 class BinaryStreamRead;
 class BinaryStreamWrite;
+class JSONRead;
+class JSONWrite;
 class PPtrRemapper;
 class SafeBinaryRead;
 class TypeTreeBuilder;
@@ -27,6 +29,12 @@ void TransferScriptObjectTypeTree(TypeTreeBuilder& transfer, ScriptingObjectPtr 
                                   const ClassSerializationCommands** cachedCommands = nullptr);
 void TransferScriptObjectSafeRead(SafeBinaryRead& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
                                   const ClassSerializationCommands** cachedCommands = nullptr);
+// The JSON kinds (9 and 8), whose tables the JSON module registers; nothing happens before it
+// has. The reader reads the members of its current object, the writer appends to its own.
+void ReadScriptObjectFromJSON(JSONRead& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                              const ClassSerializationCommands** cachedCommands = nullptr);
+void WriteScriptObjectToJSON(JSONWrite& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                             const ClassSerializationCommands** cachedCommands = nullptr);
 
 // Runs the cursor's commands against target with the transfer object; a command may take the
 // commands after it (nested values) by advancing the cursor.

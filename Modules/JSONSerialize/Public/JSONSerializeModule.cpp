@@ -1,0 +1,38 @@
+#include "Modules/JSONSerialize/Public/JSONSerializeModule.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldValues.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationClasses.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferFunctionScriptingTraitsCache.h"
+
+namespace
+{
+    bool s_JSONSerializeModuleInitialized = false;
+
+    void RegisterKind(uint16_t kind, void (*fill)(TransferScriptingTraits&))
+    {
+        TransferScriptingTraits* traits = TRELM_NEW(TransferScriptingTraits, kMemSerialization)();
+        fill(*traits);
+        traits->objectReference.klass = GetSerializationClasses().object;
+        traits->objectReference.hasObjectReferences = true;
+        RegisterTransferFunctionTraits(kind, traits);
+    }
+}
+
+void InitializeJSONSerializeModule()
+{
+    if (s_JSONSerializeModuleInitialized)
+        return;
+    s_JSONSerializeModuleInitialized = true;
+    RegisterKind(kScriptTransferJSONRead, &FillJSONReadTransferFunctionTraits);
+    RegisterKind(kScriptTransferJSONWrite, &FillJSONWriteTransferFunctionTraits);
+}
+
+void CleanupJSONSerializeModule()
+{
+    if (!s_JSONSerializeModuleInitialized)
+        return;
+    s_JSONSerializeModuleInitialized = false;
+    RegisterTransferFunctionTraits(kScriptTransferJSONRead, nullptr);
+    RegisterTransferFunctionTraits(kScriptTransferJSONWrite, nullptr);
+}

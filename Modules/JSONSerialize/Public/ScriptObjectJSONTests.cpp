@@ -1,0 +1,185 @@
+// Script objects through the JSON kinds: every member row and array, nested values, engine
+// references and the serialization callbacks, written to text and read back.
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferScriptObject.h"
+
+#include "Modules/JSONSerialize/Public/JSONRead.h"
+#include "Modules/JSONSerialize/Public/JSONSerializeModule.h"
+#include "Modules/JSONSerialize/Public/JSONWrite.h"
+#include "Platform/Tarnix/List.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldTestRows.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace SerializationTest
+{
+namespace
+{
+    class ScriptObjectJSONTests : public ::testing::Test
+    {
+    protected:
+        void SetUp() override { InitializeJSONSerializeModule(); }
+    };
+
+    std::string WriteJSON(Tarnix::Object* o, uint32_t options = 0, bool pretty = false)
+    {
+        JSONWrite writer(options);
+        WriteScriptObjectToJSON(writer, o, o->GetClass());
+        core::string text(kMemTempAlloc);
+        writer.OutputToString(text, pretty);
+        return text.c_str();
+    }
+
+    void ReadJSON(Tarnix::Object* o, const std::string& text, uint32_t options = 0)
+    {
+        JSONRead reader(text.c_str(), options, kMemTempAlloc);
+        ASSERT_FALSE(reader.HasParseError()) << reader.GetParseErrorMessage();
+        ReadScriptObjectFromJSON(reader, o, o->GetClass());
+    }
+
+    Payload* NewPayload(int32_t value)
+    {
+        Payload* payload = static_cast<Payload*>(Payload::StaticClass()->NewObject());
+        payload->m_Value = value;
+        payload->m_Inner = { value + 1, 0.5f };
+        return payload;
+    }
+
+    Composite* NewComposite() { return static_cast<Composite*>(Composite::StaticClass()->NewObject()); }
+}
+
+TEST_F(ScriptObjectJSONTests, EveryRowAndArrayComesBackFromItsText)
+{
+    AllRows* source = NewRows();
+    Fill(*source, 7);
+    source->m_Single = 0.1f;
+    const std::string text = WriteJSON(source);
+
+    AllRows* read = NewRows();
+    Fill(*read, 1); // arrays of other contents, some of equal length
+    ReadJSON(read, text);
+    ExpectSameRows(*source, *read);
+    EXPECT_EQ(text, WriteJSON(read)) << text;
+    EXPECT_EQ(0.1f, read->m_Single);
+}
+
+TEST_F(ScriptObjectJSONTests, MembersAreNamedAfterTheFieldsAndNestedValuesAreObjects)
+{
+    EXPECT_EQ("{\"m_Value\":5,\"m_Inner\":{\"a\":6,\"b\":0.5}}", WriteJSON(NewPayload(5)));
+    EXPECT_EQ("{\n    \"m_Value\": 5,\n    \"m_Inner\": {\n        \"a\": 6,\n        \"b\": 0.5\n    }\n}", WriteJSON(NewPayload(5), 0, true));
+}
+
+TEST_F(ScriptObjectJSONTests, AbsentMembersLeaveTheirFieldsAndOthersConvert)
+{
+    Payload* payload = NewPayload(5);
+    ReadJSON(payload, "{\"m_Inner\":{\"b\":\"2.5\"},\"unknown\":[1]}");
+    EXPECT_EQ(5, payload->m_Value);
+    EXPECT_EQ(6, payload->m_Inner.a);
+    EXPECT_EQ(2.5f, payload->m_Inner.b);
+
+    // A member of the wrong kind for a nested value or an array leaves the field as it was.
+    Composite* o = NewComposite();
+    o->m_Payload = NewPayload(3);
+    o->m_Last = 4;
+    ReadJSON(o, "{\"m_Payload\":7,\"m_Outers\":{\"x\":1},\"m_Payloads\":\"no\",\"m_Things\":5,\"m_Last\":null}");
+    ASSERT_NE(nullptr, o->m_Payload);
+    EXPECT_EQ(3, o->m_Payload->m_Value);
+    EXPECT_EQ(nullptr, o->m_Outers);
+    EXPECT_EQ(nullptr, o->m_Things);
+}
+
+TEST_F(ScriptObjectJSONTests, NestedValuesListsAndReferencesComeBack)
+{
+    ScriptingTest::InstallTestWrapperClassTable();
+    ScriptedThing* thing = CreateObjectFromCode<ScriptedThing>();
+    ScriptingTest::EngineObject* wrapper = static_cast<ScriptingTest::EngineObject*>(Scripting::ScriptingWrapperFor(thing));
+
+    Composite* source = NewComposite();
+    source->m_Outer = { 1, { 2, 3.5f } };
+    source->m_Outers = MakeArray<Outer>({ { 4, { 5, 6.5f } }, { 7, { 8, 9.5f } } });
+    source->m_Payloads = Tarnix::List<Payload*>::New();
+    source->m_Payloads->Add(NewPayload(20));
+    source->m_Payloads->Add(NewPayload(30));
+    source->m_Thing = wrapper;
+    source->m_Things = MakeArray<ScriptingTest::EngineObject*>({ nullptr, wrapper });
+    source->m_Last = 99;
+    const std::string text = WriteJSON(source);
+    EXPECT_EQ(nullptr, source->m_Payload) << "a null nested field is written as defaults and stays null";
+    EXPECT_NE(std::string::npos, text.find("\"m_Payload\":{\"m_Value\":0,")) << text;
+    EXPECT_NE(std::string::npos, text.find("\"m_Thing\":{\"m_FileID\":" + std::to_string(thing->GetInstanceID()) + ",\"m_PathID\":0}")) << text;
+
+    Composite* read = NewComposite();
+    ReadJSON(read, text);
+    EXPECT_EQ(0, memcmp(&source->m_Outer, &read->m_Outer, sizeof(Outer)));
+    ASSERT_NE(nullptr, read->m_Payload);
+    EXPECT_EQ(0, read->m_Payload->m_Value);
+    ASSERT_NE(nullptr, read->m_Outers);
+    ASSERT_EQ(2, read->m_Outers->GetLength());
+    EXPECT_EQ(0, memcmp(source->m_Outers->Data(), read->m_Outers->Data(), 2 * sizeof(Outer)));
+    ASSERT_NE(nullptr, read->m_Payloads);
+    ASSERT_EQ(2, read->m_Payloads->Count());
+    EXPECT_EQ(30, (*read->m_Payloads)[1]->m_Value);
+    EXPECT_EQ(wrapper, read->m_Thing);
+    ASSERT_NE(nullptr, read->m_Things);
+    ASSERT_EQ(2, read->m_Things->GetLength());
+    EXPECT_EQ(nullptr, read->m_Things->Data()[0]);
+    EXPECT_EQ(wrapper, read->m_Things->Data()[1]);
+    EXPECT_EQ(99, read->m_Last);
+
+    // Crafted IDs: one of no object, and one of an object whose class is not the field's.
+    Composite* crafted = NewComposite();
+    crafted->m_Thing = wrapper;
+    ReadJSON(crafted, "{\"m_Thing\":{\"m_FileID\":123456789,\"m_PathID\":0},\"m_Things\":[{\"m_FileID\":-5},7,{}]}");
+    EXPECT_EQ(nullptr, crafted->m_Thing);
+    ASSERT_NE(nullptr, crafted->m_Things);
+    ASSERT_EQ(3, crafted->m_Things->GetLength());
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(nullptr, crafted->m_Things->Data()[i]) << i;
+    Object::DestroyObject(thing);
+}
+
+TEST_F(ScriptObjectJSONTests, CallbacksRunOnceEachWayAndNotUnderOption0x80)
+{
+    WithCallbacks* source = static_cast<WithCallbacks*>(WithCallbacks::StaticClass()->NewObject());
+    source->m_Value = 5;
+    WithCallbacks::s_Calls.clear();
+    WithCallbacks::s_OnBefore = [](WithCallbacks* self) { self->m_Value = 6; };
+    const std::string text = WriteJSON(source);
+    WithCallbacks::s_OnBefore = nullptr;
+    ASSERT_EQ(1u, WithCallbacks::s_Calls.size());
+    EXPECT_TRUE(WithCallbacks::s_Calls[0].before);
+    EXPECT_NE(std::string::npos, text.find("\"m_Value\":6")) << text;
+
+    WithCallbacks::s_Calls.clear();
+    WithCallbacks* read = static_cast<WithCallbacks*>(WithCallbacks::StaticClass()->NewObject());
+    ReadJSON(read, text);
+    ASSERT_EQ(1u, WithCallbacks::s_Calls.size());
+    EXPECT_FALSE(WithCallbacks::s_Calls[0].before);
+    EXPECT_EQ(6, WithCallbacks::s_Calls[0].value) << "after the fields were read";
+
+    WithCallbacks::s_Calls.clear();
+    ReadJSON(read, text, kDontInvokeSerializationCallbacks);
+    WriteJSON(source, kDontInvokeSerializationCallbacks);
+    EXPECT_TRUE(WithCallbacks::s_Calls.empty());
+}
+
+// Destroying the object a reference names from inside the writer's callback: it is written as none.
+TEST_F(ScriptObjectJSONTests, AnObjectDestroyedInsideTheCallbackIsWrittenAsNone)
+{
+    ScriptingTest::InstallTestWrapperClassTable();
+    static ScriptedThing* s_Thing = nullptr;
+    s_Thing = CreateObjectFromCode<ScriptedThing>();
+    WithCallbacks* source = static_cast<WithCallbacks*>(WithCallbacks::StaticClass()->NewObject());
+    source->m_Thing = static_cast<ScriptingTest::EngineObject*>(Scripting::ScriptingWrapperFor(s_Thing));
+    WithCallbacks::s_OnBefore = [](WithCallbacks*) { Object::DestroyObject(s_Thing); };
+    const std::string text = WriteJSON(source);
+    WithCallbacks::s_OnBefore = nullptr;
+    WithCallbacks::s_Calls.clear();
+    EXPECT_NE(std::string::npos, text.find("\"m_Thing\":{\"m_FileID\":0,")) << text;
+}
+} // namespace SerializationTest
