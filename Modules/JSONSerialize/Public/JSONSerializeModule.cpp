@@ -1,5 +1,6 @@
 #include "Modules/JSONSerialize/Public/JSONSerializeModule.h"
 
+#include "Modules/JSONSerialize/Public/JSONScriptFieldTransfers.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldValues.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationClasses.h"
@@ -13,6 +14,7 @@ namespace
     {
         TransferScriptingTraits* traits = TRELM_NEW(TransferScriptingTraits, kMemSerialization)();
         fill(*traits);
+        FillJSONManagedReferenceTransfers(kind, *traits);
         traits->objectReference.klass = GetSerializationClasses().object;
         traits->objectReference.hasObjectReferences = true;
         RegisterTransferFunctionTraits(kind, traits);

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldTestRows.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
 
 #include <gtest/gtest.h>
@@ -181,5 +182,117 @@ TEST_F(ScriptObjectJSONTests, AnObjectDestroyedInsideTheCallbackIsWrittenAsNone)
     WithCallbacks::s_OnBefore = nullptr;
     WithCallbacks::s_Calls.clear();
     EXPECT_NE(std::string::npos, text.find("\"m_Thing\":{\"m_FileID\":0,")) << text;
+}
+} // namespace SerializationTest
+
+namespace SerializationTest
+{
+namespace
+{
+    template<class T>
+    T* New() { return static_cast<T*>(T::StaticClass()->NewObject()); }
+
+    Dog* NewDog(int32_t legs, Animal* friendAnimal)
+    {
+        Dog* dog = New<Dog>();
+        dog->m_Legs = legs;
+        dog->m_Friend = friendAnimal;
+        dog->m_Bark = legs * 10;
+        return dog;
+    }
+}
+
+TEST_F(ScriptObjectJSONTests, SharedReferencesAreWrittenOnceInTheReferencesSection)
+{
+    Zoo* zoo = New<Zoo>();
+    Dog* shared = NewDog(4, nullptr);
+    Dog* chained = NewDog(3, nullptr);
+    shared->m_Friend = chained;
+    zoo->m_First = shared;
+    zoo->m_Second = shared;
+    zoo->m_Tail = 8;
+    const std::string text = WriteJSON(zoo);
+    EXPECT_EQ("{\"m_First\":{\"id\":0},\"m_Second\":{\"id\":0},\"m_Animals\":[],\"m_Missing\":{\"id\":1},\"m_Rock\":{\"id\":1},\"m_Tail\":8,"
+              "\"references\":{"
+              "\"00000000\":{\"type\":{\"class\":\"Dog\",\"ns\":\"Game\",\"asm\":\"" + std::string(Scripting::GetClassAssemblyName(Dog::StaticClass())) + "\"},"
+              "\"m_Legs\":4,\"m_Thing\":{\"m_FileID\":0,\"m_PathID\":0},\"m_Friend\":{\"id\":2},\"m_Bark\":40},"
+              "\"00000001\":{\"type\":{\"class\":\"\",\"ns\":\"\",\"asm\":\"\"}},"
+              "\"00000002\":{\"type\":{\"class\":\"Dog\",\"ns\":\"Game\",\"asm\":\"" + std::string(Scripting::GetClassAssemblyName(Dog::StaticClass())) + "\"},"
+              "\"m_Legs\":3,\"m_Thing\":{\"m_FileID\":0,\"m_PathID\":0},\"m_Friend\":{\"id\":1},\"m_Bark\":30}}}",
+              text);
+
+    Zoo* read = New<Zoo>();
+    ReadJSON(read, text);
+    ASSERT_NE(nullptr, read->m_First);
+    EXPECT_EQ(read->m_First, read->m_Second) << "one object for the shared label";
+    ASSERT_EQ(Dog::StaticClass(), read->m_First->GetClass());
+    Dog* first = static_cast<Dog*>(read->m_First);
+    EXPECT_EQ(40, first->m_Bark);
+    ASSERT_NE(nullptr, first->m_Friend);
+    EXPECT_EQ(3, first->m_Friend->m_Legs);
+    EXPECT_EQ(nullptr, read->m_Missing);
+    EXPECT_EQ(8, read->m_Tail);
+}
+
+TEST_F(ScriptObjectJSONTests, TheEleventhReferenceIsNamed0000000A)
+{
+    Zoo* zoo = New<Zoo>();
+    zoo->m_Animals = Tarnix::ArrayOf<Animal*>::New(11);
+    for (int32_t i = 0; i < 11; ++i)
+        zoo->m_Animals->Data()[i] = NewDog(i, nullptr);
+    const std::string text = WriteJSON(zoo);
+    EXPECT_NE(std::string::npos, text.find("\"0000000A\":{\"type\"")) << text;
+    Zoo* read = New<Zoo>();
+    ReadJSON(read, text);
+    ASSERT_NE(nullptr, read->m_Animals);
+    ASSERT_EQ(11, read->m_Animals->GetLength());
+    EXPECT_EQ(10, read->m_Animals->Data()[10]->m_Legs);
+}
+
+// Crafted sections: labels and entries are outside data.
+TEST_F(ScriptObjectJSONTests, CraftedReferencesResolveOnlyToClassesTheirPlacesHold)
+{
+    const std::string assembly = Scripting::GetClassAssemblyName(Dog::StaticClass());
+    const struct
+    {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        { "no section: fields unchanged", "{\"m_First\":{\"id\":0}}" },
+        { "an unrelated class", "{\"m_First\":{\"id\":0},\"references\":{\"00000000\":{\"type\":{\"class\":\"Rock\",\"ns\":\"Game\",\"asm\":\"" + assembly + "\"},\"m_Weight\":1}}}" },
+        { "an unknown class", "{\"m_First\":{\"id\":0},\"references\":{\"00000000\":{\"type\":{\"class\":\"Nope\",\"ns\":\"Game\",\"asm\":\"" + assembly + "\"}}}}" },
+        { "a label that is no object", "{\"m_First\":5,\"references\":{\"00000005\":{\"type\":{\"class\":\"Dog\",\"ns\":\"Game\",\"asm\":\"" + assembly + "\"}}}}" },
+        { "a label without id", "{\"m_First\":{\"idx\":0},\"references\":{\"00000000\":{\"type\":{\"class\":\"Dog\",\"ns\":\"Game\",\"asm\":\"" + assembly + "\"}}}}" },
+        { "entries that are not objects", "{\"m_First\":{\"id\":0},\"references\":{\"00000000\":[1],\"00000001\":{\"type\":7}}}" },
+    };
+    for (const auto& c : cases)
+    {
+        Zoo* zoo = New<Zoo>();
+        Dog* before = NewDog(1, nullptr);
+        zoo->m_First = before;
+        ReadJSON(zoo, c.text);
+        const bool unchanged = c.text.find("references") == std::string::npos || c.text.find("\"m_First\":5") != std::string::npos ||
+                               c.text.find("idx") != std::string::npos;
+        EXPECT_EQ(unchanged ? static_cast<Animal*>(before) : nullptr, zoo->m_First) << c.name;
+    }
+
+    // A label far beyond the labels met names no slot: its place keeps its value; items that
+    // are no labels stay null.
+    Zoo* huge = New<Zoo>();
+    Dog* kept = NewDog(1, nullptr);
+    huge->m_First = kept;
+    ReadJSON(huge, "{\"m_First\":{\"id\":2147483647},\"m_Animals\":[{\"reference\":{\"id\":-1}},{},7],\"references\":{}}");
+    EXPECT_EQ(kept, huge->m_First);
+    ASSERT_NE(nullptr, huge->m_Animals);
+    ASSERT_EQ(3, huge->m_Animals->GetLength());
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(nullptr, huge->m_Animals->Data()[i]) << i;
+
+    // An entry lacking a field keeps the fresh object's zero: no constructor runs.
+    Zoo* zoo = New<Zoo>();
+    ReadJSON(zoo, "{\"m_First\":{\"id\":0},\"references\":{\"00000000\":{\"type\":{\"class\":\"Dog\",\"ns\":\"Game\",\"asm\":\"" + assembly + "\"},\"m_Legs\":2}}}");
+    ASSERT_NE(nullptr, zoo->m_First);
+    EXPECT_EQ(2, zoo->m_First->m_Legs);
+    EXPECT_EQ(0, static_cast<Dog*>(zoo->m_First)->m_Bark);
 }
 } // namespace SerializationTest

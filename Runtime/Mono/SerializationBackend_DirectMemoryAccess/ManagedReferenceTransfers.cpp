@@ -37,21 +37,6 @@ namespace
 
     int32_t SlotCount(const ManagedArraySlot& slot) { return slot.array != nullptr && slot.count > 0 ? slot.count : 0; }
 
-    // A new array of count references of the element class when the count differs.
-    bool ResizeReferenceArray(const SerializationCommand& command, ManagedArraySlot& slot, int32_t count)
-    {
-        if (count < 0 || command.valueClass == nullptr || Scripting::IsValueType(command.valueClass))
-            return false;
-        if (slot.array != nullptr && slot.count == count)
-            return true;
-        ScriptingArrayPtr array = Scripting::NewArray(command.valueClass, int(sizeof(ScriptingObjectPtr)), count);
-        if (array == nullptr)
-            return false;
-        ScriptingReferenceWrapper::Assign(&slot.array, reinterpret_cast<ScriptingObjectPtr>(array));
-        slot.count = count;
-        return true;
-    }
-
     void AddFieldFixup(const SerializationCommand& command, const TransferTarget& target, int32_t id)
     {
         if (ManagedReferencesRegistry* registry = Registry())
@@ -68,16 +53,6 @@ namespace
     {
         ManagedReferencesRegistry* registry = Registry();
         return registry != nullptr ? registry->RegisterObject(object) : -1;
-    }
-
-    // The class an entry may be made of: one that can be serialized by reference and that a place
-    // referring to the entry's ID declares; null otherwise.
-    ScriptingClassPtr AcceptedEntryClass(const ManagedReferencesRegistry& registry, int32_t id, ScriptingClassPtr klass)
-    {
-        if (klass == nullptr || Scripting::IsValueType(klass) || Scripting::IsAbstract(klass) || Scripting::IsInterface(klass) ||
-            !IsSerializableClass(klass, true) || !registry.IsAcceptedFor(id, klass))
-            return nullptr;
-        return klass;
     }
 
     void ReportRefusedEntry(int32_t id, const core::string& className, const core::string& nameSpace, const core::string& assembly)
@@ -126,7 +101,7 @@ namespace
         if (count > 0)
             cache.Read(ids.data(), uint64_t(count) * 4);
         ManagedArraySlot& slot = *target.arraySlot;
-        if (cache.HasFailed() || !ResizeReferenceArray(command, slot, count))
+        if (cache.HasFailed() || !ResizeManagedReferenceArray(command, slot, count))
             return;
         for (int32_t i = 0; i < count; ++i)
             AddElementFixup(command, slot, i, ids[i]);
@@ -143,7 +118,7 @@ namespace
             reader.TransferStringData(assembly);
             if (cache.HasFailed() || (className.empty() && nameSpace.empty() && assembly.empty()))
                 continue;
-            ScriptingClassPtr klass = AcceptedEntryClass(registry, id, FindManagedReferenceClass(className, nameSpace, assembly));
+            ScriptingClassPtr klass = AcceptedManagedReferenceEntryClass(registry, id, FindManagedReferenceClass(className, nameSpace, assembly));
             if (klass == nullptr)
             {
                 // The entry's fields cannot be skipped without their class.
@@ -310,7 +285,7 @@ namespace
         ManagedArraySlot& slot = *target.arraySlot;
         if (reader.OpenArray("Array", "Array", &count) != 0)
         {
-            if (!reader.GetCachedReader().HasFailed() && ResizeReferenceArray(command, slot, count))
+            if (!reader.GetCachedReader().HasFailed() && ResizeManagedReferenceArray(command, slot, count))
                 for (int32_t i = 0; i < count && !reader.GetCachedReader().HasFailed(); ++i)
                 {
                     if (reader.OpenField("data", "managedRefArrayItem", nullptr, true) == 0)
@@ -359,7 +334,7 @@ namespace
             }
             if (!className.empty())
             {
-                ScriptingClassPtr klass = AcceptedEntryClass(registry, id, FindManagedReferenceClass(className, nameSpace, assembly));
+                ScriptingClassPtr klass = AcceptedManagedReferenceEntryClass(registry, id, FindManagedReferenceClass(className, nameSpace, assembly));
                 ScriptingObjectPtr object = klass != nullptr ? Scripting::InstantiateObject(klass) : nullptr;
                 if (klass == nullptr)
                     ReportRefusedEntry(id, className, nameSpace, assembly);
@@ -411,6 +386,31 @@ namespace
         if (remapper.IsWritingBack() && registry.HasFixups())
             registry.ApplyFixups();
     }
+}
+
+// A new array of count references of the element class when the count differs.
+bool ResizeManagedReferenceArray(const SerializationCommand& command, ManagedArraySlot& slot, int32_t count)
+{
+    if (count < 0 || command.valueClass == nullptr || Scripting::IsValueType(command.valueClass))
+        return false;
+    if (slot.array != nullptr && slot.count == count)
+        return true;
+    ScriptingArrayPtr array = Scripting::NewArray(command.valueClass, int(sizeof(ScriptingObjectPtr)), count);
+    if (array == nullptr)
+        return false;
+    ScriptingReferenceWrapper::Assign(&slot.array, reinterpret_cast<ScriptingObjectPtr>(array));
+    slot.count = count;
+    return true;
+}
+
+// The class an entry may be made of: one that can be serialized by reference and that a place
+// referring to the entry's ID declares; null otherwise.
+ScriptingClassPtr AcceptedManagedReferenceEntryClass(const ManagedReferencesRegistry& registry, int32_t id, ScriptingClassPtr klass)
+{
+    if (klass == nullptr || Scripting::IsValueType(klass) || Scripting::IsAbstract(klass) || Scripting::IsInterface(klass) ||
+        !IsSerializableClass(klass, true) || !registry.IsAcceptedFor(id, klass))
+        return nullptr;
+    return klass;
 }
 
 void FillManagedReferenceTransfers(uint16_t kind, TransferScriptingTraits& traits)

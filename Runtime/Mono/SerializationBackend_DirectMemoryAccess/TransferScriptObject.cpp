@@ -97,15 +97,3 @@ void TransferScriptObjectSafeRead(SafeBinaryRead& transfer, ScriptingObjectPtr i
 {
     TransferWithCommands(kScriptTransferSafeBinaryRead, &transfer, instance, klass, cachedCommands);
 }
-
-void ReadScriptObjectFromJSON(JSONRead& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
-                              const ClassSerializationCommands** cachedCommands)
-{
-    TransferWithCommands(kScriptTransferJSONRead, &transfer, instance, klass, cachedCommands);
-}
-
-void WriteScriptObjectToJSON(JSONWrite& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
-                             const ClassSerializationCommands** cachedCommands)
-{
-    TransferWithCommands(kScriptTransferJSONWrite, &transfer, instance, klass, cachedCommands);
-}

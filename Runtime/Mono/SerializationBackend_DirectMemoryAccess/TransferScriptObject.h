@@ -29,8 +29,9 @@ void TransferScriptObjectTypeTree(TypeTreeBuilder& transfer, ScriptingObjectPtr 
                                   const ClassSerializationCommands** cachedCommands = nullptr);
 void TransferScriptObjectSafeRead(SafeBinaryRead& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
                                   const ClassSerializationCommands** cachedCommands = nullptr);
-// The JSON kinds (9 and 8), whose tables the JSON module registers; nothing happens before it
-// has. The reader reads the members of its current object, the writer appends to its own.
+// The JSON kinds (9 and 8), defined by the JSON module, which registers their tables; nothing
+// is transferred before it has. The reader reads the members of its current object, the writer
+// appends to its current object; the references section is that object's member "references".
 void ReadScriptObjectFromJSON(JSONRead& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
                               const ClassSerializationCommands** cachedCommands = nullptr);
 void WriteScriptObjectToJSON(JSONWrite& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
