@@ -11,6 +11,7 @@
 #include "Runtime/Export/Grid/GridLayoutExport.h"
 #include "Runtime/Export/Input/InputExport.h"
 #include "Runtime/Export/InternalCallBindings.h"
+#include "Runtime/Export/JSONSerialize/JsonUtilityExport.h"
 #include "Runtime/Export/Layers/LayerMaskExport.h"
 #include "Runtime/Export/Math/AnimationCurveExport.h"
 #include "Runtime/Export/Math/GradientExport.h"
@@ -47,6 +48,7 @@ namespace
         &GetRectOffsetBindings,
         &GetLayerMaskBindings,
         &GetPlayerPrefsBindings,
+        &GetJsonUtilityBindings,
         &GetTimeBindings,
         &GetDebugBindings,
         &GetApplicationBindings,

@@ -318,6 +318,11 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.PlayerPrefs::DeleteKey(System.String)",
          "TrelmEngine.PlayerPrefs::DeleteAll()",
      }},
+    {"Runtime/Export/JSONSerialize/JsonUtilityExport",
+     {
+         "TrelmEngine.JsonUtility::ToJsonInternal(System.Object,System.Boolean)",
+         "TrelmEngine.JsonUtility::FromJsonInternal(System.String,System.Object,System.Type)",
+     }},
 };
 
 std::string NameOf(const char* signature)

@@ -13,6 +13,7 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ManagedReferenceTransfers.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ManagedReferencesRegistry.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+#include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
 
 namespace
 {

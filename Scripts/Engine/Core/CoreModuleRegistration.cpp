@@ -12,6 +12,7 @@
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Engine/Core/Gradient.h"
 #include "Scripts/Engine/Core/Input.h"
+#include "Scripts/Engine/Core/JsonUtility.h"
 #include "Scripts/Engine/Core/PlayerPrefs.h"
 #include "Scripts/Engine/Core/InvariantText.h"
 #include "Scripts/Engine/Core/Keyframe.h"
@@ -79,6 +80,7 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterInput(coreModule);
     RegisterTime(coreModule);
     RegisterPlayerPrefs(coreModule);
+    RegisterJsonUtility(coreModule);
     RegisterPendingCoreModule(coreModule);
 }
 } // namespace TrelmEngine
