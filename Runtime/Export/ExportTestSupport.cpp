@@ -98,6 +98,8 @@ void RegisterExportTestScripts()
         .Field("m_Gradient", &WithEngineValues::m_Gradient)
         .Field("m_Offset", &WithEngineValues::m_Offset)
         .Field("m_Tail", &WithEngineValues::m_Tail);
+    ClassBuilder<JsonRecord>(game, "Game", "JsonRecord", TypeAttributes::Public | TypeAttributes::Serializable).Field("x", &JsonRecord::x);
+    ClassBuilder<JsonEmpty>(game, "Game", "JsonEmpty", TypeAttributes::Public | TypeAttributes::Serializable);
 }
 
 const void* ResolveSignature(const char* signature)

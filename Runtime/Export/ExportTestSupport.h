@@ -90,6 +90,19 @@ public:
     int32_t m_Tail;
 };
 
+// Game.JsonRecord (one public integer x) and Game.JsonEmpty (no fields): plain script objects of
+// the JSON utility's tests.
+class JsonRecord : public Tarnix::Object
+{
+    TARNIX_CLASS(JsonRecord, Tarnix::Object)
+public:
+    int32_t x;
+};
+class JsonEmpty : public Tarnix::Object
+{
+    TARNIX_CLASS(JsonEmpty, Tarnix::Object)
+};
+
 void RegisterExportTestTypes();
 void RegisterExportTestScripts();
 bool AllBindingsWereBound();

@@ -1,0 +1,103 @@
+// TrelmEngine.JsonUtility from the script side, through its two internal calls.
+#include "Modules/JSONSerialize/Public/JSONSerializeModule.h"
+#include "Modules/JSONSerialize/Public/JSONUtilityMessages.h"
+#include "Platform/Tarnix/String.h"
+#include "Platform/Tarnix/TypeObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Export/ExportTestSupport.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+#include "Scripts/Engine/Core/EngineObjects.h"
+#include "Scripts/Engine/Core/JsonUtility.h"
+#include "Scripts/Engine/Core/JsonUtilityMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+using TrelmEngine::JsonUtility;
+
+struct JsonUtilityExportTests : ExportTest::Fixture
+{
+    void SetUp() override
+    {
+        ExportTest::Fixture::SetUp();
+        InitializeJSONSerializeModule();
+    }
+};
+
+std::string Text(Tarnix::String* s) { return s != nullptr ? Scripting::StringToCoreString(s).c_str() : "<null>"; }
+Tarnix::String* S(const char* text) { return Tarnix::String::New(text); }
+
+ExportTest::JsonRecord* NewRecord(int32_t x)
+{
+    auto* record = static_cast<ExportTest::JsonRecord*>(ExportTest::JsonRecord::StaticClass()->NewObject());
+    record->x = x;
+    return record;
+}
+
+std::string ArgumentError(const std::string& message) { return "System.ArgumentException: " + message; }
+std::string ParseError(const char* message) { return ArgumentError(std::string(JSONUtilityMessages::kParseErrorPrefix) + message); }
+
+TEST_F(JsonUtilityExportTests, ToJsonWritesThePublicFieldsOfThreeArgumentKinds)
+{
+    EXPECT_EQ(TrelmEngine::JsonUtilityMessages::kEmptyResult, Text(JsonUtility::ToJson(nullptr)));
+    EXPECT_EQ("{\"x\":5}", Text(JsonUtility::ToJson(NewRecord(5))));
+    EXPECT_EQ("{\n    \"x\": 5\n}", Text(JsonUtility::ToJson(NewRecord(5), true)));
+    EXPECT_EQ("{}", Text(JsonUtility::ToJson(ExportTest::JsonEmpty::StaticClass()->NewObject(), true)));
+
+    GameObject& holder = NewGameObject("holder");
+    ExportTest::Receiver& behaviour = AddReceiver(holder);
+    EXPECT_EQ("", ExportTest::RaisedBy([&] { JsonUtility::ToJson(&behaviour); })) << "a behaviour script is accepted";
+    EXPECT_EQ(ArgumentError(TrelmEngine::JsonUtilityMessages::kRefusedObject),
+              ExportTest::RaisedBy([&] { JsonUtility::ToJson(WrapperOf(&holder)); }));
+}
+
+TEST_F(JsonUtilityExportTests, FromJsonRaisesTheReadersErrorsAndChecksItsArguments)
+{
+    Tarnix::TypeObject* recordType = TrelmEngine::TypeOf<ExportTest::JsonRecord>();
+    const struct
+    {
+        const char* text;
+        std::string raised;
+    } cases[] = {
+        { "   ", ParseError("The document is empty.") },
+        { "[1,2]", ArgumentError(JSONUtilityMessages::kNotAnObject) },
+        { "5", ArgumentError(JSONUtilityMessages::kNotAnObject) },
+        { "{\"x\":1,}", ParseError("Missing a name for object member.") },
+        { "{\"x\":NaN,\"y\":Infinity,\"z\":-Infinity}", "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.raised, ExportTest::RaisedBy([&] { JsonUtility::FromJson(S(c.text), recordType); })) << c.text;
+
+    EXPECT_EQ(nullptr, JsonUtility::FromJson(S(""), nullptr)) << "the empty text comes first";
+    EXPECT_EQ(nullptr, JsonUtility::FromJson(nullptr, recordType));
+    EXPECT_NE(std::string::npos, ExportTest::RaisedBy([&] { JsonUtility::FromJson(S("{}"), nullptr); }).find("System.ArgumentNullException"));
+    const std::string component = ExportTest::RaisedBy([&] { JsonUtility::FromJson(S("{}"), TrelmEngine::TypeOf<ExportTest::Receiver>()); });
+    EXPECT_EQ(ArgumentError(std::string(TrelmEngine::JsonUtilityMessages::kCannotCreatePrefix) + "Receiver" +
+                            TrelmEngine::JsonUtilityMessages::kCannotCreateSuffix),
+              component);
+
+    Tarnix::Object* read = JsonUtility::FromJson(S("{\"x\":7}"), recordType);
+    ASSERT_NE(nullptr, read);
+    EXPECT_EQ(7, static_cast<ExportTest::JsonRecord*>(read)->x);
+    EXPECT_EQ(9, JsonUtility::FromJson<ExportTest::JsonRecord>(S("{\"x\":9}"))->x);
+}
+
+TEST_F(JsonUtilityExportTests, FromJsonOverwriteAcceptsBehavioursAndRefusesOtherEngineObjects)
+{
+    ExportTest::JsonRecord* record = NewRecord(1);
+    JsonUtility::FromJsonOverwrite(S("{\"x\":3}"), record);
+    EXPECT_EQ(3, record->x);
+    JsonUtility::FromJsonOverwrite(S(""), nullptr);
+    EXPECT_NE(std::string::npos, ExportTest::RaisedBy([&] { JsonUtility::FromJsonOverwrite(S("{}"), nullptr); }).find("ArgumentNullException"));
+
+    GameObject& holder = NewGameObject("holder");
+    ExportTest::Receiver& behaviour = AddReceiver(holder);
+    EXPECT_EQ("", ExportTest::RaisedBy([&] { JsonUtility::FromJsonOverwrite(S("{}"), &behaviour); }));
+    EXPECT_EQ(ArgumentError(TrelmEngine::JsonUtilityMessages::kRefusedObject),
+              ExportTest::RaisedBy([&] { JsonUtility::FromJsonOverwrite(S("{}"), WrapperOf(holder.GetTransformPtr())); }));
+}
+} // namespace
