@@ -38,3 +38,11 @@ void CleanupJSONSerializeModule()
     RegisterTransferFunctionTraits(kScriptTransferJSONRead, nullptr);
     RegisterTransferFunctionTraits(kScriptTransferJSONWrite, nullptr);
 }
+
+void EnsureJSONSerializeKinds()
+{
+    if (GetTransferFunctionTraits(kScriptTransferJSONRead) != nullptr && GetTransferFunctionTraits(kScriptTransferJSONWrite) != nullptr)
+        return;
+    s_JSONSerializeModuleInitialized = false;
+    InitializeJSONSerializeModule();
+}

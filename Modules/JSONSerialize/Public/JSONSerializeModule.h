@@ -5,3 +5,6 @@
 
 void InitializeJSONSerializeModule();
 void CleanupJSONSerializeModule();
+// Registers the kinds when their tables are missing (never registered, or freed with the other
+// kinds at shut-down): the JSON entry points call it, so a conversion never runs without them.
+void EnsureJSONSerializeKinds();

@@ -8,6 +8,7 @@
 #include "Modules/JSONSerialize/Public/JSONDocument.h"
 #include "Modules/JSONSerialize/Public/JSONRead.h"
 #include "Modules/JSONSerialize/Public/JSONScriptFieldTransfers.h"
+#include "Modules/JSONSerialize/Public/JSONSerializeModule.h"
 #include "Modules/JSONSerialize/Public/JSONWrite.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ManagedReferenceTransfers.h"
@@ -226,6 +227,7 @@ void ReadScriptObjectFromJSON(JSONRead& transfer, ScriptingObjectPtr instance, S
 {
     if (klass == nullptr)
         return;
+    EnsureJSONSerializeKinds();
     ManagedReferencesRegistry registry;
     ManagedReferencesRegistry::Scope current(registry);
     RunClassSerializationCommands(kScriptTransferJSONRead, &transfer, instance, klass, cachedCommands);
@@ -238,6 +240,7 @@ void WriteScriptObjectToJSON(JSONWrite& transfer, ScriptingObjectPtr instance, S
 {
     if (klass == nullptr)
         return;
+    EnsureJSONSerializeKinds();
     ManagedReferencesRegistry registry;
     ManagedReferencesRegistry::Scope current(registry);
     RunClassSerializationCommands(kScriptTransferJSONWrite, &transfer, instance, klass, cachedCommands);

@@ -1,5 +1,4 @@
 // TrelmEngine.JsonUtility from the script side, through its two internal calls.
-#include "Modules/JSONSerialize/Public/JSONSerializeModule.h"
 #include "Modules/JSONSerialize/Public/JSONUtilityMessages.h"
 #include "Platform/Tarnix/String.h"
 #include "Platform/Tarnix/TypeObject.h"
@@ -19,13 +18,9 @@ namespace
 {
 using TrelmEngine::JsonUtility;
 
+// Nothing registers the JSON kinds beforehand: the conversions do it on first use.
 struct JsonUtilityExportTests : ExportTest::Fixture
 {
-    void SetUp() override
-    {
-        ExportTest::Fixture::SetUp();
-        InitializeJSONSerializeModule();
-    }
 };
 
 std::string Text(Tarnix::String* s) { return s != nullptr ? Scripting::StringToCoreString(s).c_str() : "<null>"; }
