@@ -6,3 +6,5 @@
 struct TransferScriptingTraits;
 
 void FillJSONManagedReferenceTransfers(uint16_t kind, TransferScriptingTraits& traits);
+// The rows of the script classes that wrap an engine value (curves, gradients, offsets).
+void AppendJSONWrappedValueRows(uint16_t kind, TransferScriptingTraits& traits);

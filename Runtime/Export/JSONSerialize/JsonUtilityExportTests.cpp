@@ -6,9 +6,13 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Export/ExportTestSupport.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+#include "Runtime/Math/Gradient.h"
+#include "Scripts/Engine/Core/AnimationCurve.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
+#include "Scripts/Engine/Core/Gradient.h"
 #include "Scripts/Engine/Core/JsonUtility.h"
 #include "Scripts/Engine/Core/JsonUtilityMessages.h"
+#include "Scripts/Engine/Core/RectOffset.h"
 
 #include <gtest/gtest.h>
 
@@ -94,5 +98,36 @@ TEST_F(JsonUtilityExportTests, FromJsonOverwriteAcceptsBehavioursAndRefusesOther
     EXPECT_EQ("", ExportTest::RaisedBy([&] { JsonUtility::FromJsonOverwrite(S("{}"), &behaviour); }));
     EXPECT_EQ(ArgumentError(TrelmEngine::JsonUtilityMessages::kRefusedObject),
               ExportTest::RaisedBy([&] { JsonUtility::FromJsonOverwrite(S("{}"), WrapperOf(holder.GetTransformPtr())); }));
+}
+// Curves, gradients and offsets: the wrappers' native values as nested objects, read back into
+// new wrappers; a partial member changes only what it names.
+TEST_F(JsonUtilityExportTests, WrappedEngineValuesComeBackFromTheirText)
+{
+    auto* written = static_cast<ExportTest::WithEngineValues*>(ExportTest::WithEngineValues::StaticClass()->NewObject());
+    auto* keys = Tarnix::ArrayOf<TrelmEngine::Keyframe>::New(2);
+    keys->Data()[0] = TrelmEngine::Keyframe::Make(0, 1);
+    keys->Data()[1] = TrelmEngine::Keyframe::Make(2, 5);
+    written->m_Curve = TrelmEngine::AnimationCurve::New(keys);
+    written->m_Gradient = TrelmEngine::Gradient::New();
+    static_cast<Gradient*>(written->m_Gradient->m_Ptr)->keys[1].g = 0.25f;
+    written->m_Offset = TrelmEngine::RectOffset::New();
+    written->m_Offset->SetBottom(4);
+    written->m_Tail = 77;
+    const std::string text = Text(JsonUtility::ToJson(written));
+    EXPECT_NE(std::string::npos, text.find("\"m_Offset\":{\"m_Left\":0,\"m_Right\":0,\"m_Top\":0,\"m_Bottom\":4}")) << text;
+
+    auto* read = static_cast<ExportTest::WithEngineValues*>(ExportTest::WithEngineValues::StaticClass()->NewObject());
+    JsonUtility::FromJsonOverwrite(S(text.c_str()), read);
+    ASSERT_NE(nullptr, read->m_Curve);
+    EXPECT_TRUE(read->m_Curve->Equals(written->m_Curve)) << text;
+    ASSERT_NE(nullptr, read->m_Gradient);
+    EXPECT_TRUE(read->m_Gradient->Equals(written->m_Gradient)) << text;
+    ASSERT_NE(nullptr, read->m_Offset);
+    EXPECT_EQ(4, read->m_Offset->GetBottom());
+    EXPECT_EQ(77, read->m_Tail);
+
+    JsonUtility::FromJsonOverwrite(S("{\"m_Offset\":{\"m_Left\":2}}"), read);
+    EXPECT_EQ(2, read->m_Offset->GetLeft());
+    EXPECT_EQ(4, read->m_Offset->GetBottom());
 }
 } // namespace

@@ -6,159 +6,17 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldWrappedValues.h"
 
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Math/AnimationCurve.h"
-#include "Runtime/Math/Gradient.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ManagedArrayAccessor.h"
-#include "Runtime/Scripting/CoreScriptingClasses.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
-#include "Runtime/Serialize/KeyframeSerializeTraits.h"
-#include "Runtime/Serialize/MathSerializeTraits.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldWrappedValueForms.h"
 #include "Runtime/Serialize/TransferFunctions/BinaryStreamRead.h"
 #include "Runtime/Serialize/TransferFunctions/BinaryStreamWrite.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 
-#include <algorithm>
-
 namespace WrappedScriptValues
 {
 namespace
 {
-    constexpr int32_t kNativePointerOffset = 16;
-
-    // The stored forms: each holds a temporary native value and transfers it.
-    struct CurveValue
-    {
-        typedef AnimationCurve Native;
-        Native value;
-        static const char* GetTypeString() { return "AnimationCurve"; }
-        template<class T>
-        void Transfer(T& transfer) { value.Transfer(transfer); }
-    };
-
-    struct GradientValue
-    {
-        typedef Gradient Native;
-        Native value;
-        static const char* GetTypeString() { return "Gradient"; }
-        template<class T>
-        void Transfer(T& transfer)
-        {
-            transfer.SetVersion(2);
-            for (int i = 0; i < Gradient::kMaxKeys; ++i)
-                transfer.Transfer(value.keys[i], Gradient::kKeyNames[i], 1);
-            for (int i = 0; i < Gradient::kMaxKeys; ++i)
-                transfer.Transfer(value.ctime[i], Gradient::kColorTimeNames[i], 1);
-            for (int i = 0; i < Gradient::kMaxKeys; ++i)
-                transfer.Transfer(value.atime[i], Gradient::kAlphaTimeNames[i], 1);
-            transfer.Transfer(value.m_Mode, "m_Mode", 1);
-            transfer.Transfer(value.m_NumColorKeys, "m_NumColorKeys", 1);
-            transfer.Transfer(value.m_NumAlphaKeys, "m_NumAlphaKeys", 1);
-            transfer.Align();
-            if constexpr (T::kIsReading)
-            {
-                // Stored counts are outside data: never more keys than the slots.
-                value.m_NumColorKeys = std::min<uint8_t>(value.m_NumColorKeys, uint8_t(Gradient::kMaxKeys));
-                value.m_NumAlphaKeys = std::min<uint8_t>(value.m_NumAlphaKeys, uint8_t(Gradient::kMaxKeys));
-                value.ValidateColorKeys();
-                value.ValidateAlphaKeys();
-            }
-        }
-    };
-
-    // Four signed 32-bit offsets, as the GUI module's value.
-    struct RectOffsetNative
-    {
-        int32_t left = 0, right = 0, top = 0, bottom = 0;
-    };
-    struct RectOffsetValue
-    {
-        typedef RectOffsetNative Native;
-        Native value;
-        static const char* GetTypeString() { return "RectOffset"; }
-        template<class T>
-        void Transfer(T& transfer)
-        {
-            transfer.Transfer(value.left, "m_Left");
-            transfer.Transfer(value.right, "m_Right");
-            transfer.Transfer(value.top, "m_Top");
-            transfer.Transfer(value.bottom, "m_Bottom");
-        }
-    };
-
-    template<class V>
-    typename V::Native* NativeOf(ScriptingObjectPtr wrapper)
-    {
-        return wrapper != nullptr ? *reinterpret_cast<typename V::Native**>(reinterpret_cast<char*>(wrapper) + kNativePointerOffset) : nullptr;
-    }
-
-    // The wrapper's value into out; null, or a wrapper without a value, leaves a new wrapper's
-    // value (the field is not changed).
-    template<class V>
-    void ManagedToNative(ScriptingClassPtr klass, ScriptingObjectPtr wrapper, V& out)
-    {
-        if (NativeOf<V>(wrapper) == nullptr)
-            wrapper = Scripting::InstantiateAndConstructLogged(klass);
-        if (const typename V::Native* native = NativeOf<V>(wrapper))
-            out.value = *native;
-    }
-
-    // in into the wrapper in *slot, which gets a new wrapper when it holds none or one without
-    // a value (stored into the array element when array is given).
-    template<class V>
-    void NativeToManaged(ScriptingClassPtr klass, const V& in, ScriptingObjectPtr* slot, ScriptingArrayPtr array, int32_t index)
-    {
-        ScriptingObjectPtr wrapper = *slot;
-        if (NativeOf<V>(wrapper) == nullptr)
-        {
-            wrapper = Scripting::InstantiateAndConstructLogged(klass);
-            if (NativeOf<V>(wrapper) == nullptr)
-                return;
-            if (array != nullptr)
-                Scripting::SetArrayElement(array, index, wrapper);
-            else
-                ScriptingReferenceWrapper::Assign(slot, wrapper);
-        }
-        *NativeOf<V>(wrapper) = in.value;
-    }
-
-    ScriptingObjectPtr* ElementSlot(ScriptingArrayPtr array, int32_t index)
-    {
-        return static_cast<ScriptingObjectPtr*>(Scripting::GetArrayElementAddress(array, index, int(sizeof(ScriptingObjectPtr))));
-    }
-
-    template<class V>
-    void ArrayToNatives(const SerializationCommand& command, const ManagedArraySlot& slot, dynamic_array<V>& values)
-    {
-        const int32_t count = slot.array != nullptr && slot.count > 0 ? slot.count : 0;
-        values.resize_initialized(size_t(count));
-        for (int32_t i = 0; i < count; ++i)
-            if (ScriptingObjectPtr wrapper = *ElementSlot(slot.array, i))
-                ManagedToNative(command.valueClass, wrapper, values[i]);
-    }
-
-    template<class V>
-    void NativesToArray(const SerializationCommand& command, ManagedArraySlot& slot, const dynamic_array<V>& values)
-    {
-        const int32_t count = int32_t(values.size());
-        if (slot.array == nullptr || slot.count != count)
-        {
-            ScriptingArrayPtr array = Scripting::NewArray(command.valueClass, int(sizeof(ScriptingObjectPtr)), count);
-            if (array == nullptr)
-                return;
-            ScriptingReferenceWrapper::Assign(&slot.array, reinterpret_cast<ScriptingObjectPtr>(array));
-            slot.count = count;
-        }
-        for (int32_t i = 0; i < count; ++i)
-            NativeToManaged(command.valueClass, values[i], ElementSlot(slot.array, i), slot.array, i);
-    }
-
-    ScriptingObjectPtr* FieldSlot(const SerializationCommand& command, const TransferTarget& target)
-    {
-        return static_cast<ScriptingObjectPtr*>(GetFieldAddress(target, command.offset));
-    }
-
     template<class V>
     struct BinaryReadWrapped
     {
@@ -240,25 +98,6 @@ namespace
         }
     };
 
-    template<template<class> class Kind>
-    void AppendRow(TransferScriptingTraits& traits, ScriptingClassPtr klass, SerializationCommandFunction single, SerializationCommandFunction array)
-    {
-        // The native pointer is the wrapper's first field: a class without room for one (not a
-        // wrapper of this kind) has no row.
-        if (klass == nullptr || Scripting::IsValueType(klass) || Scripting::GetClassInstanceSize(klass) < kNativePointerOffset + int(sizeof(void*)))
-            return;
-        traits.entries.push_back(TypeTransferEntry { klass, single, array, nullptr, 0, false });
-    }
-
-    template<template<class> class Kind>
-    void AppendRows(TransferScriptingTraits& traits)
-    {
-        const ScriptingClassTable& core = GetCoreScriptingClasses();
-        AppendRow<Kind>(traits, core.GetClass(CoreScriptingClassSlot::kAnimationCurve), &Kind<CurveValue>::Single, &Kind<CurveValue>::Array);
-        AppendRow<Kind>(traits, core.GetClass(CoreScriptingClassSlot::kGradient), &Kind<GradientValue>::Single, &Kind<GradientValue>::Array);
-        AppendRow<Kind>(traits, core.GetClass(CoreScriptingClassSlot::kRectOffset), &Kind<RectOffsetValue>::Single,
-                        &Kind<RectOffsetValue>::Array);
-    }
 }
 } // namespace WrappedScriptValues
 
