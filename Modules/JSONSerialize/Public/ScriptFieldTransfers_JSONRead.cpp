@@ -148,18 +148,14 @@ namespace
         reader.SetCurrentTypeName(currentType);
     }
 
-    // Absent or not an object: the field is left as it is (no object is made for it).
+    // A null class-typed field gets a constructed object before the member is looked up (also
+    // without one); a member that is not an object reads nothing into it.
     void JSONReadNestedObject(const SerializationCommand& command, TransferTarget& target)
     {
-        const JSONValue* member = FindMember(command, target, rapidjson::kObjectType);
-        if (member == nullptr)
-        {
-            TakeNestedCommands(command, target);
-            return;
-        }
         const TransferTarget nested = MakeNestedFieldTarget(command, target, NullNestedObject::kCreateAndStore);
         const SerializationCommandCursor commands = TakeNestedCommands(command, target);
-        ReadNestedValue(commands, target, nested, *member, command.typeName);
+        if (const JSONValue* member = FindMember(command, target, rapidjson::kObjectType))
+            ReadNestedValue(commands, target, nested, *member, command.typeName);
     }
 
     // Elements that are not objects keep their defaults.

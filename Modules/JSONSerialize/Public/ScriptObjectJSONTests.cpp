@@ -92,6 +92,12 @@ TEST_F(ScriptObjectJSONTests, AbsentMembersLeaveTheirFieldsAndOthersConvert)
     EXPECT_EQ(3, o->m_Payload->m_Value);
     EXPECT_EQ(nullptr, o->m_Outers);
     EXPECT_EQ(nullptr, o->m_Things);
+
+    // A null nested class field gets a constructed object even without a member.
+    Composite* empty = NewComposite();
+    ReadJSON(empty, "{}");
+    ASSERT_NE(nullptr, empty->m_Payload);
+    EXPECT_EQ(Payload::StaticClass(), empty->m_Payload->GetClass());
 }
 
 TEST_F(ScriptObjectJSONTests, NestedValuesListsAndReferencesComeBack)

@@ -1,5 +1,6 @@
 // TrelmEngine.JsonUtility from the script side, through its two internal calls.
 #include "Modules/JSONSerialize/Public/JSONUtilityMessages.h"
+#include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/String.h"
 #include "Platform/Tarnix/TypeObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -7,6 +8,7 @@
 #include "Runtime/Export/ExportTestSupport.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Math/Gradient.h"
+#include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Core/AnimationCurve.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Engine/Core/Gradient.h"
