@@ -302,3 +302,24 @@ TEST_F(ScriptObjectJSONTests, CraftedReferencesResolveOnlyToClassesTheirPlacesHo
     EXPECT_EQ(0, static_cast<Dog*>(zoo->m_First)->m_Bark);
 }
 } // namespace SerializationTest
+
+namespace SerializationTest
+{
+// A fixed buffer of 8 ints: written whole; more stored elements than fit fill the 8, fewer
+// change only the first ones.
+TEST_F(ScriptObjectJSONTests, AFixedBufferTakesWhatFitsOfTheStoredElements)
+{
+    WithBuffer* o = static_cast<WithBuffer*>(WithBuffer::StaticClass()->NewObject());
+    int32_t* ints = &o->m_Holder.buffer.FixedElementField;
+    for (int i = 0; i < 8; ++i)
+        ints[i] = i;
+    EXPECT_EQ("{\"m_Holder\":{\"buffer\":[0,1,2,3,4,5,6,7]}}", WriteJSON(o));
+
+    ReadJSON(o, "{\"m_Holder\":{\"buffer\":[10,11,12,13,14,15,16,17,18,19]}}");
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(10 + i, ints[i]) << i;
+    ReadJSON(o, "{\"m_Holder\":{\"buffer\":[20]}}");
+    EXPECT_EQ(20, ints[0]);
+    EXPECT_EQ(11, ints[1]);
+}
+} // namespace SerializationTest
