@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string error;
     if (!ParseHostInputFile(text, file, error))
     {
-        if (error.rfind("line ", 0) != 0)
-            __builtin_trap(); // a refusal always names its line
+        if (error != "empty file" && error.rfind("line ", 0) != 0)
+            __builtin_trap(); // a refusal names its line, or says the file is empty
         return 0;
     }
     std::string written = FormatHostInputHeader(file.screen) + "\n";
