@@ -39,9 +39,7 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartObjectModel(&RegisterMiscTypes);
-    BuildSettings* prototype = CreateObjectFromCode<BuildSettings>();
-    s_Tree = BuildRunningTypeTree(*prototype);
-    Object::DestroyObject(prototype);
+    s_Tree = BuildRunningTypeTreeOf([] { return CreateObjectFromCode<BuildSettings>(); });
     return 0;
 }
 

@@ -32,9 +32,7 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartObjectModel(&RegisterMiscTypes);
-    PlayerSettings* prototype = CreateObjectFromCode<PlayerSettings>();
-    s_Tree = BuildRunningTypeTree(*prototype);
-    Object::DestroyObject(prototype);
+    s_Tree = BuildRunningTypeTreeOf([] { return CreateObjectFromCode<PlayerSettings>(); });
     return 0;
 }
 

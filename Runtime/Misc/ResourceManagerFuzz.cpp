@@ -42,9 +42,7 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartObjectModel(&RegisterMiscTypes);
-    ResourceManager* prototype = CreateObjectFromCode<ResourceManager>();
-    s_Tree = BuildRunningTypeTree(*prototype);
-    Object::DestroyObject(prototype);
+    s_Tree = BuildRunningTypeTreeOf([] { return CreateObjectFromCode<ResourceManager>(); });
     return 0;
 }
 

@@ -43,9 +43,7 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartObjectModel(&RegisterMiscTypes);
-    RuntimeInitializeOnLoadManager* prototype = CreateObjectFromCode<RuntimeInitializeOnLoadManager>();
-    s_Tree = BuildRunningTypeTree(*prototype);
-    Object::DestroyObject(prototype);
+    s_Tree = BuildRunningTypeTreeOf([] { return CreateObjectFromCode<RuntimeInitializeOnLoadManager>(); });
     return 0;
 }
 

@@ -35,9 +35,7 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartObjectModel(&RegisterTypes);
-    Material* prototype = CreateObjectFromCode<Material>();
-    s_Tree = BuildRunningTypeTree(*prototype);
-    Object::DestroyObject(prototype);
+    s_Tree = BuildRunningTypeTreeOf([] { return CreateObjectFromCode<Material>(); });
     return 0;
 }
 

@@ -55,9 +55,7 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartObjectModel(&RegisterShaderTypes);
-    Shader* prototype = CreateObjectFromCode<Shader>();
-    s_Tree = BuildRunningTypeTree(*prototype);
-    Object::DestroyObject(prototype);
+    s_Tree = BuildRunningTypeTreeOf([] { return CreateObjectFromCode<Shader>(); });
     return 0;
 }
 

@@ -29,9 +29,7 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartObjectModel([] { RegisterAudioTypes(); });
-    AudioManager* prototype = NewUnstartedAudioManager();
-    s_Tree = BuildRunningTypeTree(*prototype);
-    Object::DestroyObject(prototype);
+    s_Tree = BuildRunningTypeTreeOf(NewUnstartedAudioManager);
     return 0;
 }
 

@@ -51,9 +51,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         RegisterGameCodeTypes();
         RegisterGridTypes();
     });
-    Grid* prototype = CreateObjectFromCode<Grid>();
-    s_Tree = BuildRunningTypeTree(*prototype);
-    Object::DestroyObject(prototype);
+    s_Tree = BuildRunningTypeTreeOf([] { return CreateObjectFromCode<Grid>(); });
     return 0;
 }
 

@@ -49,9 +49,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         RegisterGameCodeTypes();
         RegisterPhysics2DTypes();
     });
-    Physics2DSettings* prototype = CreateObjectFromCode<Physics2DSettings>();
-    s_Tree = BuildRunningTypeTree(*prototype);
-    Object::DestroyObject(prototype);
+    s_Tree = BuildRunningTypeTreeOf([] { return CreateObjectFromCode<Physics2DSettings>(); });
     return 0;
 }
 

@@ -81,9 +81,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     });
     SetManagerBySlot(ManagerContext::kPhysics2DSettings, CreateObjectFromCode<Physics2DSettings>());
     SetManagerBySlot(ManagerContext::kTimeManager, CreateObjectFromCode<TimeManager>());
-    Object* prototype = Object::CreateByType(Object::GetTypeStatic(), Rigidbody2D::GetTypeStatic(), 0, kMemDefault, kCreateObjectDefault);
-    s_Tree = BuildRunningTypeTree(*prototype);
-    Object::DestroyObject(prototype);
+    s_Tree = BuildRunningTypeTreeOf(
+        [] { return Object::CreateByType(Object::GetTypeStatic(), Rigidbody2D::GetTypeStatic(), 0, kMemDefault, kCreateObjectDefault); });
     return 0;
 }
 

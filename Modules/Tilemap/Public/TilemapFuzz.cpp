@@ -58,9 +58,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         RegisterGridTypes();
         RegisterTilemapTypes();
     });
-    Tilemap* prototype = CreateObjectFromCode<Tilemap>();
-    s_Tree = BuildRunningTypeTree(*prototype);
-    Object::DestroyObject(prototype);
+    s_Tree = BuildRunningTypeTreeOf([] { return CreateObjectFromCode<Tilemap>(); });
     return 0;
 }
 

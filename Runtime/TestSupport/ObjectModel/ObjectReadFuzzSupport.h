@@ -29,6 +29,16 @@ enum class FuzzReader
 void ReadFromBytes(FuzzReader reader, Object& object, const TypeTree& tree, dynamic_array<uint8_t>& bytes);
 void DestroyFuzzedObject(Object& object);
 
+// BuildRunningTypeTree of a prototype from make, destroyed after.
+template<class Make>
+TypeTree* BuildRunningTypeTreeOf(Make make)
+{
+    auto* prototype = make();
+    TypeTree* tree = BuildRunningTypeTree(*prototype);
+    DestroyFuzzedObject(*prototype);
+    return tree;
+}
+
 // One input read by both readers: each into a fresh object from make, handed to check, then
 // destroyed.
 template<class Make, class Check>

@@ -40,9 +40,7 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartObjectModel([] { RegisterAudioTypes(); });
-    AudioClip* prototype = NewClip();
-    s_Tree = BuildRunningTypeTree(*prototype);
-    Object::DestroyObject(prototype);
+    s_Tree = BuildRunningTypeTreeOf(NewClip);
     return 0;
 }
 
