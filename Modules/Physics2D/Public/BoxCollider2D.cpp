@@ -130,9 +130,6 @@ void BoxCollider2D::OnSetPolygon2D(const Polygon2D& polygon)
 
 bool BoxCollider2D::GenerateShapes(Collider2DShapeArray& shapes, const Matrix4x4f& matrix)
 {
-    const GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject == nullptr || !gameObject->IsActive())
-        return false;
     const float stored[] = { m_Offset.x, m_Offset.y, m_Size.x, m_Size.y, m_EdgeRadius };
     if (!CheckFinite("offset, size or edge radius", stored, 5))
         return false;

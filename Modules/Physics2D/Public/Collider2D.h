@@ -112,7 +112,8 @@ public:
     // --- Subclass contract ---------------------------------------------------------------------
     // Box 1, polygon 2, edge 0.
     virtual int GetCompositeShapeKind() const = 0;
-    // Appends shapes (NewCollider2D*Shape) mapped through matrix; true with valid geometry.
+    // Appends shapes (NewCollider2D*Shape) mapped through matrix; true with valid geometry. Only
+    // CreateShapes calls it, once the collider may have shapes (CanHaveShapes).
     virtual bool GenerateShapes(Collider2DShapeArray& shapes, const Matrix4x4f& matrix) = 0;
     virtual void OnSetPolygon2D(const Polygon2D& polygon) { (void)polygon; }
 

@@ -108,8 +108,7 @@ void EdgeCollider2D::OnSetPolygon2D(const Polygon2D& polygon)
 
 bool EdgeCollider2D::GenerateShapes(Collider2DShapeArray& shapes, const Matrix4x4f& matrix)
 {
-    const GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject == nullptr || !gameObject->IsActive() || m_Points.size() < 2)
+    if (m_Points.size() < 2)
         return false;
     const float stored[] = { m_Offset.x, m_Offset.y, m_EdgeRadius };
     if (!CheckFinite("offset or edge radius", stored, 3) || !CheckFinite("points", &m_Points[0].x, m_Points.size() * 2))

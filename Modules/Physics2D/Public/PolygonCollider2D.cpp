@@ -101,9 +101,6 @@ void PolygonCollider2D::OnSetPolygon2D(const Polygon2D& polygon)
 
 bool PolygonCollider2D::GenerateShapes(Collider2DShapeArray& shapes, const Matrix4x4f& matrix)
 {
-    const GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject == nullptr || !gameObject->IsActive())
-        return false;
     if (m_Points.GetPathCount() == 0 || m_Points.GetPath(0).size() < 3)
         return false;
     if (!CheckFinite("offset", &m_Offset.x, 2))
