@@ -150,7 +150,8 @@ void Tilemap::Update()
         if (!Object::StillExists(instanceID, this))
             return;
     }
-    m_AnimationRegions.clear_dealloc();
+    // Regions come again every frame: the storage is kept for them.
+    m_AnimationRegions.clear();
 }
 
 void Tilemap::AnimateTiles()
@@ -171,11 +172,12 @@ void Tilemap::AnimateTilesAt(const AnimationClock& clock)
     // The regions and the cells to visit are taken first: a frame change sends messages whose
     // receivers may change the records.
     dynamic_array<AnimationRegion> regions(m_AnimationRegions);
+    dynamic_array<Vector3Int> cells(kMemTempAlloc);
     for (const AnimationRegion& region : regions)
     {
         if (region.yMin > region.yMax)
             continue;
-        dynamic_array<Vector3Int> cells(kMemTempAlloc);
+        cells.clear();
         AnimationMap::iterator it = m_AnimatedTiles.lower_bound(Vector3Int(INT32_MIN, region.yMin, INT32_MIN));
         for (; it != m_AnimatedTiles.end() && it->first.y <= region.yMax; ++it)
             if (it->first.x >= region.xMin && it->first.x <= region.xMax)
