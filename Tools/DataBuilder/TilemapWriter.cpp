@@ -54,21 +54,21 @@ Tilemap* AddTilemap(GameObject& gridObject, const TilemapSettings& settings)
     const int32_t gridObjectID = gridObject.GetInstanceID();
     const core::string name = gridObject.GetName();
     const int32_t tilemapID = tilemap->GetInstanceID();
+    auto destroyed = [&]() {
+        if (Object::StillExists(tilemapID, tilemap))
+            return false;
+        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, gridObjectID,
+            "The tile map of '%s' is not written: it was destroyed while its tiles were set", name.c_str());
+        return true;
+    };
     for (const TileSettings& tile : settings.tiles)
     {
-        for (int step = 0; step < 2; ++step)
-        {
-            if (step == 0)
-                tilemap->SetTileAsset(tile.cell, tile.assetID);
-            else
-                tilemap->SetTileColor(tile.cell, tile.color);
-            if (!Object::StillExists(tilemapID, tilemap))
-            {
-                DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, gridObjectID,
-                    "The tile map of '%s' is not written: it was destroyed while its tiles were set", name.c_str());
-                return nullptr;
-            }
-        }
+        tilemap->SetTileAsset(tile.cell, tile.assetID);
+        if (destroyed())
+            return nullptr;
+        tilemap->SetTileColor(tile.cell, tile.color);
+        if (destroyed())
+            return nullptr;
     }
     return tilemap;
 }
