@@ -121,22 +121,29 @@ const uint8_t* GpuValueStreamReader::ReadBytes(size_t count)
     return bytes;
 }
 
+namespace
+{
+    // A section of a count and that many records of recordSize bytes; null when it is empty or
+    // does not fit in the stream.
+    const uint8_t* ReadCountedRecords(GpuValueStreamReader& reader, size_t recordSize, uint32_t& count)
+    {
+        count = reader.ReadWord();
+        if (reader.Faulted() || count == 0)
+            return nullptr;
+        return count <= (1u << 24) ? reader.ReadBytes(size_t(count) * recordSize) : reader.ReadBytes(~size_t(0));
+    }
+}
+
 void ApplyTextureBlock(GpuValueStreamReader& reader, GfxDevice& device, int stage)
 {
-    const uint32_t count = reader.ReadWord();
-    if (reader.Faulted() || count == 0)
-        return;
-    const uint8_t* records = count <= (1u << 24) ? reader.ReadBytes(size_t(count) * sizeof(GpuTextureBinding)) : reader.ReadBytes(~size_t(0));
-    if (records != nullptr)
+    uint32_t count = 0;
+    if (const uint8_t* records = ReadCountedRecords(reader, sizeof(GpuTextureBinding), count))
         device.SetTextures(stage, int(count), records);
 }
 
 void ApplySamplerBlock(GpuValueStreamReader& reader, GfxDevice& device, int stage)
 {
-    const uint32_t count = reader.ReadWord();
-    if (reader.Faulted() || count == 0)
-        return;
-    const uint8_t* entries = count <= (1u << 24) ? reader.ReadBytes(size_t(count) * sizeof(GpuSamplerParameter)) : reader.ReadBytes(~size_t(0));
-    if (entries != nullptr)
+    uint32_t count = 0;
+    if (const uint8_t* entries = ReadCountedRecords(reader, sizeof(GpuSamplerParameter), count))
         device.SetSamplers(stage, int(count), entries);
 }
