@@ -176,6 +176,25 @@ TEST(GpuProgramValueStreamTests, ShortArrayIsPaddedWithZerosAndValuesFollowTheSo
     EXPECT_LE(stream.size(), params.GetValueStreamSize());
 }
 
+// A count the 16-bit header cannot hold would be cut, and the reader would take the value's
+// bytes for headers; such a value is left out and the ones after it still follow.
+TEST(GpuProgramValueStreamTests, ArrayTooLongForTheHeaderIsLeftOut)
+{
+    GpuProgramParameters params;
+    params.AddVectorParam("_Huge", 0, 0x10000, kGpuValueFloat, 1, -1, -1, nullptr);
+    params.AddVectorParam("_Tint", 16, 0, kGpuValueFloat, 4, -1, -1, nullptr);
+    params.Finalize();
+    ASSERT_EQ(IdOf("_Huge"), params.GetValues()[0].nameID);
+
+    MapValueSource source;
+    source.values[{IdOf("_Huge"), GpuProgramValueSource::kFloat}] = {1.0f};
+    source.values[{IdOf("_Tint"), GpuProgramValueSource::kVector}] = {0, 0, 0, 0};
+    dynamic_array<uint8_t> stream;
+    FillParameterBuffer(params, source, stream);
+    const std::vector<uint32_t> expected = {(1u << 16) | 1u, 0u, 0u, 0u, 0u, 0xFFFFu, 0u, 0xFFFFFFFFu, 0u, 0u};
+    EXPECT_EQ(expected, Words(stream));
+}
+
 TEST(GpuProgramParametersTests, ObjectToWorldLivesOnlyInTheBuiltinTable)
 {
     GpuProgramParameters params;

@@ -25,11 +25,16 @@ namespace
         for (size_t i = 0; i < values.size(); ++i)
         {
             const GpuValueParameter& value = values[i];
+            const uint32_t count = uint32_t(value.arraySize > 0 ? value.arraySize : 1);
+            // The header holds the count and the position in 16 bits each, and position 0xFFFF
+            // is the end word: a value beyond that (damaged program data) is left out, as one
+            // without a property, instead of a header the reader misparses.
+            if (count > kValueStreamEndOfValues || i >= kValueStreamEndOfValues)
+                continue;
             const uint8_t* data = nullptr;
             int available = 0;
             if (!source.GetValues(value.nameID, KindOf(value), data, available))
                 continue;
-            const uint32_t count = uint32_t(value.arraySize > 0 ? value.arraySize : 1);
             const size_t elementSize = size_t(GpuProgramParameters::ElementSize(value));
             PutWord(stream, (count << 16) | uint32_t(i));
             const size_t copied = (available > 0 ? (uint32_t(available) < count ? uint32_t(available) : count) : 0) * elementSize;
