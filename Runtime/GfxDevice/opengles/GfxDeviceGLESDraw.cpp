@@ -179,9 +179,13 @@ void GfxDeviceGLES::BeforeDrawCall()
         if (m_PerDrawDirty)
         {
             SendBuiltinMatrix(kGpuBuiltinObjectToWorld, builtin.worldMatrix);
-            Matrix4x4f inverse;
-            Matrix4x4f::Invert_Full(builtin.worldMatrix, inverse);
-            SendBuiltinMatrix(kGpuBuiltinWorldToObject, inverse);
+            // The inverse only for a program that reads it.
+            if (m_Builtins[kGpuBuiltinWorldToObject] != nullptr)
+            {
+                Matrix4x4f inverse;
+                Matrix4x4f::Invert_Full(builtin.worldMatrix, inverse);
+                SendBuiltinMatrix(kGpuBuiltinWorldToObject, inverse);
+            }
         }
         if ((changed & 1u) != 0)
         {
