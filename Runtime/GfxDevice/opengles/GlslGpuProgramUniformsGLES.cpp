@@ -84,6 +84,26 @@ namespace
             buffers.SetData(record, uint32_t(value.index) + e * 16, packed, 16);
         }
     }
+    // Reads one section of values (headers, each with its elements, up to the end word) and hands
+    // each value's position, count and bytes to apply; false when the stream is damaged (a
+    // position outside the listSize-long list, or bytes past its end), which ends the upload.
+    template<typename ValueAt, typename Apply>
+    bool ReadValueSection(GpuValueStreamReader& reader, size_t listSize, ValueAt valueAt, Apply apply)
+    {
+        for (uint32_t header = reader.ReadWord(); !reader.Faulted() && (header & 0xFFFFu) != kValueStreamEndOfValues; header = reader.ReadWord())
+        {
+            const uint32_t position = header & 0xFFFFu;
+            const uint32_t count = header >> 16;
+            if (position >= listSize)
+                return false;
+            const GpuValueParameter& value = valueAt(position);
+            const uint8_t* data = reader.ReadBytes(size_t(count) * size_t(GpuProgramParameters::ElementSize(value)));
+            if (data == nullptr)
+                return false;
+            apply(position, value, count, data);
+        }
+        return true;
+    }
 }
 
 void GlslGpuProgramGLES::BuildLooseStore(const GpuProgramParameters& params)
@@ -112,18 +132,10 @@ void GlslGpuProgramGLES::ApplyParameters(GfxDeviceGLES& device, uint64_t stamp, 
     // Without a stream the constant buffers are still bound; every section reads as absent.
     GpuValueStreamReader reader(stream, stream != nullptr ? size : 0);
     // Loose values.
-    for (uint32_t header = reader.ReadWord(); !reader.Faulted() && (header & 0xFFFFu) != kValueStreamEndOfValues; header = reader.ReadWord())
-    {
-        const uint32_t position = header & 0xFFFFu;
-        const uint32_t count = header >> 16;
-        if (position >= m_Loose.size())
-            return;
+    auto looseAt = [this](uint32_t position) -> const GpuValueParameter& { return m_Loose[position].parameter; };
+    auto storeLoose = [&](uint32_t position, const GpuValueParameter& value, uint32_t count, const uint8_t* data) {
         LooseUniformGLES& entry = m_Loose[position];
-        const GpuValueParameter& value = entry.parameter;
         const int elementSize = GpuProgramParameters::ElementSize(value);
-        const uint8_t* data = reader.ReadBytes(size_t(count) * size_t(elementSize));
-        if (data == nullptr)
-            return;
         const uint32_t elements = count < ElementCount(value) ? count : ElementCount(value);
         const uint32_t perElement = FloatsPerElement(value);
         float packed[16];
@@ -140,7 +152,9 @@ void GlslGpuProgramGLES::ApplyParameters(GfxDeviceGLES& device, uint64_t stamp, 
         }
         if (changed)
             entry.stamp = stamp;
-    }
+    };
+    if (!ReadValueSection(reader, m_Loose.size(), looseAt, storeLoose))
+        return;
     // Constant buffers, one section each.
     ConstantBuffersGLES& buffers = device.GetConstantBuffers();
     for (const ProgramConstantBufferGLES& buffer : m_ConstantBuffers)
@@ -148,19 +162,13 @@ void GlslGpuProgramGLES::ApplyParameters(GfxDeviceGLES& device, uint64_t stamp, 
         const uint32_t record = buffers.AddOrUpdate(ConstantBuffersGLES::Key(uint32_t(buffer.nameID), uint32_t(buffer.size)), nullptr, 0);
         if (bindConstantBuffers && record != ConstantBuffersGLES::kNotFound && buffer.binding >= 0)
             buffers.SetBinding(int(record), buffer.binding);
-        for (uint32_t header = reader.ReadWord(); !reader.Faulted() && (header & 0xFFFFu) != kValueStreamEndOfValues; header = reader.ReadWord())
-        {
-            const uint32_t position = header & 0xFFFFu;
-            const uint32_t count = header >> 16;
-            if (position >= buffer.values.size())
-                return;
-            const GpuValueParameter& value = buffer.values[position];
-            const uint8_t* data = reader.ReadBytes(size_t(count) * size_t(GpuProgramParameters::ElementSize(value)));
-            if (data == nullptr)
-                return;
+        auto valueAt = [&buffer](uint32_t position) -> const GpuValueParameter& { return buffer.values[position]; };
+        auto write = [&](uint32_t, const GpuValueParameter& value, uint32_t count, const uint8_t* data) {
             if (record != ConstantBuffersGLES::kNotFound)
                 WriteBufferValue(buffers, record, value, count < ElementCount(value) ? count : ElementCount(value), data);
-        }
+        };
+        if (!ReadValueSection(reader, buffer.values.size(), valueAt, write))
+            return;
     }
     ApplyTextureBlock(reader, device, 1);
     // Buffer parameters name compute buffers, which this device does not make yet: skipped.
