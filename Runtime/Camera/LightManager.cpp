@@ -75,10 +75,7 @@ void LightManager::AddLight(LightListEntry& light)
     m_Head.m_Next->m_Previous = &light;
     m_Head.m_Next = &light;
     SetInterest(light, true);
-    // Copies: a listener may add or remove listeners.
-    dynamic_array<LightListener*> listeners(m_Listeners);
-    for (LightListener* listener : listeners)
-        listener->OnLightAdded(light);
+    Notify(light, &LightListener::OnLightAdded);
 }
 
 void LightManager::RemoveLight(LightListEntry& light)
@@ -91,16 +88,24 @@ void LightManager::RemoveLight(LightListEntry& light)
         light.m_Previous = nullptr;
     }
     SetInterest(light, false);
-    dynamic_array<LightListener*> listeners(m_Listeners);
-    for (LightListener* listener : listeners)
-        listener->OnLightRemoved(light);
+    Notify(light, &LightListener::OnLightRemoved);
 }
 
 void LightManager::NotifyLightChanged(LightListEntry& light)
 {
+    Notify(light, &LightListener::OnLightChanged);
+}
+
+void LightManager::Notify(LightListEntry& light, void (LightListener::*event)(LightListEntry&))
+{
+    // Over a copy: a listener may add or remove listeners. One removed by an earlier call (and
+    // perhaps destroyed) is not called.
     dynamic_array<LightListener*> listeners(m_Listeners);
     for (LightListener* listener : listeners)
-        listener->OnLightChanged(light);
+    {
+        if (std::find(m_Listeners.begin(), m_Listeners.end(), listener) != m_Listeners.end())
+            (listener->*event)(light);
+    }
 }
 
 bool LightManager::IsLightTransformUnchanged(LightListEntry& light) const

@@ -84,6 +84,7 @@ private:
         void RecalculateTransformData() override {}
     };
     void SetInterest(LightListEntry& light, bool interested) const;
+    void Notify(LightListEntry& light, void (LightListener::*event)(LightListEntry&));
 
     Head m_Head;
     dynamic_array<LightListener*> m_Listeners;

@@ -145,3 +145,45 @@ TEST_F(LightManagerTests, AListenerMayLeaveFromInsideItsCall)
     EXPECT_EQ((std::vector<std::string>{ "added", "removed" }), staying.events);
     manager.RemoveListener(staying);
 }
+
+namespace
+{
+    // Removes and destroys another listener from inside its call.
+    class EvictingListener final : public LightListener
+    {
+    public:
+        void OnLightAdded(LightListEntry&) override { Evict(); }
+        void OnLightRemoved(LightListEntry&) override { Evict(); }
+        void OnLightChanged(LightListEntry&) override { Evict(); }
+
+        RecordingListener* victim = nullptr;
+
+    private:
+        void Evict()
+        {
+            if (victim == nullptr)
+                return;
+            GetLightManager().RemoveListener(*victim);
+            delete victim;
+            victim = nullptr;
+        }
+    };
+}
+
+TEST_F(LightManagerTests, AListenerRemovedByAnEarlierListenerIsNotCalled)
+{
+    LightManager& manager = GetLightManager();
+    TestLight light(&MakeTransform("Light"));
+    manager.AddLight(light);
+    using Event = void (LightManager::*)(LightListEntry&);
+    for (Event event : { &LightManager::AddLight, &LightManager::NotifyLightChanged, &LightManager::RemoveLight })
+    {
+        EvictingListener evicting;
+        evicting.victim = new RecordingListener;
+        manager.AddListener(evicting);
+        manager.AddListener(*evicting.victim);
+        (manager.*event)(light);
+        EXPECT_EQ(nullptr, evicting.victim);
+        manager.RemoveListener(evicting);
+    }
+}
