@@ -2,6 +2,7 @@
 
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Math/SaturatedFloor.h"
 #include "Runtime/Math/Vector4.h"
 
 #include <algorithm>
@@ -22,19 +23,6 @@ namespace
         const float length = Magnitude(normal);
         const float inverse = length > 0.0f ? 1.0f / length : 0.0f;
         return Plane(normal * inverse, v.w * inverse);
-    }
-
-    // floor(v), saturated to 32 bits (NaN gives 0): stored viewports may hold any float.
-    int64_t FloorSaturated(float v)
-    {
-        if (!(v == v))
-            return 0;
-        const double floored = std::floor(double(v));
-        if (floored <= double(INT32_MIN))
-            return INT32_MIN;
-        if (floored >= double(INT32_MAX))
-            return INT32_MAX;
-        return int64_t(floored);
     }
 
     int32_t SaturateToInt32(int64_t v)
@@ -96,10 +84,11 @@ void LoadPixelMatrix(const Rectf& rect, GfxDevice& device, bool setView)
 
 RectInt RoundRectToRectInt(const Rectf& rect)
 {
-    const int64_t x0 = FloorSaturated(rect.x + 0.5f);
-    const int64_t y0 = FloorSaturated(rect.y + 0.5f);
-    const int64_t x1 = FloorSaturated(rect.x + rect.width + 0.5f);
-    const int64_t y1 = FloorSaturated(rect.y + rect.height + 0.5f);
+    // Stored viewports may hold any float; the sizes are taken in 64 bits before saturating.
+    const int64_t x0 = FloorToInt32Saturated(rect.x + 0.5f);
+    const int64_t y0 = FloorToInt32Saturated(rect.y + 0.5f);
+    const int64_t x1 = FloorToInt32Saturated(rect.x + rect.width + 0.5f);
+    const int64_t y1 = FloorToInt32Saturated(rect.y + rect.height + 0.5f);
     return RectInt{ int32_t(x0), int32_t(y0), SaturateToInt32(x1 - x0), SaturateToInt32(y1 - y0) };
 }
 

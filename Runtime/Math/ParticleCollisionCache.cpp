@@ -1,24 +1,9 @@
 #include "Runtime/Math/ParticleCollisionCache.h"
 
+#include "Runtime/Math/SaturatedFloor.h"
 #include "Runtime/Utilities/CityHash.h"
 
 #include <cmath>
-
-namespace
-{
-    // floor, saturated to the int32 range (NaN reads as 0) so wild positions stay defined.
-    int32_t FloorToCell(float value)
-    {
-        const double cell = std::floor(double(value));
-        if (!(cell == cell))
-            return 0;
-        if (cell <= double(INT32_MIN))
-            return INT32_MIN;
-        if (cell >= double(INT32_MAX))
-            return INT32_MAX;
-        return int32_t(cell);
-    }
-}
 
 int ParticleCollisionCache::DirectionClass(const Vector3f& d)
 {
@@ -36,9 +21,9 @@ uint64_t ParticleCollisionCache::MakeKey(const Vector3f& position, const Vector3
 {
     const int32_t cell[3] =
     {
-        FloorToCell(position.x / voxelSize),
-        FloorToCell(position.y / (4.0f * voxelSize)),
-        FloorToCell(position.z / voxelSize),
+        FloorToInt32Saturated(position.x / voxelSize),
+        FloorToInt32Saturated(position.y / (4.0f * voxelSize)),
+        FloorToInt32Saturated(position.z / voxelSize),
     };
     return CityHash64(cell, sizeof(cell)) ^ uint64_t(DirectionClass(direction));
 }
