@@ -84,14 +84,17 @@ void RenderManager::AddCamera(Camera* camera)
 
 void RenderManager::RemoveCamera(Camera* camera)
 {
-    if (camera == nullptr)
-        return;
-    const int32_t id = camera->GetInstanceID();
+    if (camera != nullptr)
+        RemoveCameraID(camera->GetInstanceID());
+}
+
+void RenderManager::RemoveCameraID(int32_t id)
+{
     Erase(m_CamerasToAdd, id);
     Erase(m_CamerasToRemove, id);
     if (m_InsideRenderOrCull)
     {
-        m_CamerasToRemove.push_back(PPtr<Camera>(camera));
+        m_CamerasToRemove.push_back(PPtr<Camera>(id));
         return;
     }
     Erase(m_Cameras, id);
@@ -102,11 +105,12 @@ void RenderManager::RemoveCamera(Camera* camera)
 
 void RenderManager::AddRemovePendingCameras()
 {
-    // Copies: each call below edits the pending lists.
+    // Copies: each call below edits the pending lists. Removals go by ID: a camera destroyed
+    // during the pass no longer resolves, and its entries still have to go.
     CameraContainer removals(m_CamerasToRemove);
     m_CamerasToRemove.clear();
     for (const PPtr<Camera>& entry : removals)
-        RemoveCamera(entry.Get());
+        RemoveCameraID(entry.GetInstanceID());
     CameraContainer additions(m_CamerasToAdd);
     m_CamerasToAdd.clear();
     for (const PPtr<Camera>& entry : additions)

@@ -49,6 +49,8 @@ public:
     const CameraContainer& GetCamerasToRemove() const { return m_CamerasToRemove; }
 
 private:
+    void RemoveCameraID(int32_t id);
+
     int32_t m_CurrentCamera = 0;
     CameraContainer m_Cameras;
     CameraContainer m_OffScreenCameras;

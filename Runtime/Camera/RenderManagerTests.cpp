@@ -76,6 +76,19 @@ TEST_F(RenderManagerTests, ChangesDuringAPassWaitUntilItEnds)
     EXPECT_EQ((std::vector<Camera*>{ &late, &b }), Onscreen());
 }
 
+TEST_F(RenderManagerTests, ACameraDestroyedDuringAPassLeavesTheListsWhenItEnds)
+{
+    RenderManager& manager = GetRenderManager();
+    Camera& doomed = MakeCamera("Doomed");
+    Camera& kept = MakeCamera("Kept");
+    manager.SetInsideRenderOrCull(true);
+    Destroy(doomed);
+    manager.SetInsideRenderOrCull(false);
+    manager.AddRemovePendingCameras();
+    EXPECT_EQ((std::vector<Camera*>{ &kept }), Onscreen());
+    EXPECT_EQ(1, CameraScripting::GetAllCamerasCount());
+}
+
 TEST_F(RenderManagerTests, ATargetTextureMovesACameraOffScreenAndBack)
 {
     Camera& camera = MakeCamera("Target");
