@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Camera.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
@@ -18,15 +19,6 @@ namespace
     bool IsObliqueProjection(const Matrix4x4f& m)
     {
         return m.m_Data[2] != 0.0f || m.m_Data[6] != 0.0f;
-    }
-
-    bool HasOffDiagonal3x3(const Matrix4x4f& m)
-    {
-        for (int row = 0; row < 3; ++row)
-            for (int column = 0; column < 3; ++column)
-                if (row != column && m.Get(row, column) != 0.0f)
-                    return true;
-        return false;
     }
 
     // Horizontal fit: gate fit 2, 3 with g > 1, 4 with g < 1 (g = 1 counts as no fit).

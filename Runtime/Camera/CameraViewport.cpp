@@ -232,11 +232,7 @@ Vector2f Camera::CalculateFrustumSizeAtDistance(float distance)
     if (m_ProjectionMatrixMode == kProjectionMatrixModeExplicit)
     {
         const Matrix4x4f& m = GetProjectionMatrix();
-        bool offDiagonal = false;
-        for (int row = 0; row < 3; ++row)
-            for (int column = 0; column < 3; ++column)
-                offDiagonal = offDiagonal || (row != column && m.Get(row, column) != 0.0f);
-        if (!offDiagonal)
+        if (!HasOffDiagonal3x3(m))
         {
             const float height = 2.0f * distance / m.Get(1, 1);
             return Vector2f(height * m.Get(1, 1) / m.Get(0, 0), height);

@@ -145,3 +145,12 @@ void ExtractProjectionPlanes(const Matrix4x4f& matrix, Plane* planes)
     planes[4] = NormalizedPlane(r3 + r2);
     planes[5] = NormalizedPlane(r3 - r2);
 }
+
+bool HasOffDiagonal3x3(const Matrix4x4f& matrix)
+{
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            if (row != column && matrix.Get(row, column) != 0.0f)
+                return true;
+    return false;
+}

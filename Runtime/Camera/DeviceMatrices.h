@@ -54,3 +54,6 @@ bool UnprojectScreenToWorld(const Vector3f& screen, const Matrix4x4f& cameraToWo
 
 // Left, right, bottom, top, near, far, each normalised by its normal's length.
 void ExtractProjectionPlanes(const Matrix4x4f& matrix, Plane* planes);
+// An entry of the upper-left 3 x 3 off its diagonal is not 0 (an oblique or skewed projection,
+// whose planes and frustum size are not read off the diagonal).
+bool HasOffDiagonal3x3(const Matrix4x4f& matrix);
