@@ -3,6 +3,7 @@
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/InternalCalls.h"
 #include "Platform/Tarnix/String.h"
+#include "Scripts/Engine/Core/RegistrationHelpers.h"
 
 namespace TrelmEngine
 {
@@ -28,6 +29,6 @@ void RegisterTextAsset(Tarnix::Image* core)
     ClassBuilder<TextAsset>(core, "TrelmEngine", "TextAsset")
         .Method("get_text", &TextAsset::GetText, MethodAttributes::Public | MethodAttributes::SpecialName)
         .Method("get_bytes", &TextAsset::GetBytes, MethodAttributes::Public | MethodAttributes::SpecialName)
-        .Method("ToString", &TextAsset::ToString, MethodAttributes::Public | MethodAttributes::Virtual);
+        .Method("ToString", &TextAsset::ToString, RegistrationHelpers::kOverride);
 }
 } // namespace TrelmEngine
