@@ -164,8 +164,8 @@ void RegisterApplication(Tarnix::Image* core)
 {
     using namespace Tarnix;
     using RegistrationHelpers::kStaticClass;
-    constexpr uint16_t kStatic = FieldAttributes::Private | FieldAttributes::Static;
-    constexpr uint16_t kAccessor = MethodAttributes::Public | MethodAttributes::SpecialName;
+    using RegistrationHelpers::kPrivateStatic;
+    using RegistrationHelpers::kAccessor;
     constexpr uint32_t kDelegate = TypeAttributes::NestedPublic | TypeAttributes::Sealed;
     Class* application = ClassBuilder<Application>(core, "TrelmEngine", "Application", kStaticClass).Get();
     ClassBuilder<LowMemoryCallback>(application, "LowMemoryCallback", kDelegate);
@@ -174,12 +174,12 @@ void RegisterApplication(Tarnix::Image* core)
     ClassBuilder<WantsToQuitCallback>(application, "WantsToQuitCallback", kDelegate);
     ClassBuilder<QuittingCallback>(application, "QuittingCallback", kDelegate);
     ClassBuilder<Application>::Extend(application)
-        .StaticField("lowMemory", &Application::s_LowMemory, kStatic)
-        .StaticField("s_LogCallbackHandler", &Application::s_LogCallbackHandler, kStatic)
-        .StaticField("s_LogCallbackHandlerThreaded", &Application::s_LogCallbackHandlerThreaded, kStatic)
-        .StaticField("focusChanged", &Application::s_FocusChanged, kStatic)
-        .StaticField("wantsToQuit", &Application::s_WantsToQuit, kStatic)
-        .StaticField("quitting", &Application::s_Quitting, kStatic)
+        .StaticField("lowMemory", &Application::s_LowMemory, kPrivateStatic)
+        .StaticField("s_LogCallbackHandler", &Application::s_LogCallbackHandler, kPrivateStatic)
+        .StaticField("s_LogCallbackHandlerThreaded", &Application::s_LogCallbackHandlerThreaded, kPrivateStatic)
+        .StaticField("focusChanged", &Application::s_FocusChanged, kPrivateStatic)
+        .StaticField("wantsToQuit", &Application::s_WantsToQuit, kPrivateStatic)
+        .StaticField("quitting", &Application::s_Quitting, kPrivateStatic)
         .Method("Quit", RegistrationHelpers::Static<void(int32_t)>(&Application::Quit))
         .Method("Quit", RegistrationHelpers::Static<void()>(&Application::Quit))
         .Method("get_isPlaying", &Application::GetIsPlaying, kAccessor)
@@ -218,7 +218,7 @@ void RegisterApplication(Tarnix::Image* core)
         .Field("order", &OrderBlock::order, FieldAttributes::Public)
         .Field("callback", &OrderBlock::callback, FieldAttributes::Public);
     ClassBuilder<BeforeRenderCallbacks>::Extend(callbacks)
-        .StaticField("s_OrderBlocks", &BeforeRenderCallbacks::s_OrderBlocks, kStatic)
+        .StaticField("s_OrderBlocks", &BeforeRenderCallbacks::s_OrderBlocks, kPrivateStatic)
         .TypeInitializer<&BeforeRenderCallbacks::Cctor>()
         .Method("Register", &BeforeRenderCallbacks::Register)
         .Method("Unregister", &BeforeRenderCallbacks::Unregister)

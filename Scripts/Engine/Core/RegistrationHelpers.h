@@ -25,6 +25,10 @@ constexpr uint32_t kStaticClass = Tarnix::TypeAttributes::Public | Tarnix::TypeA
 constexpr uint16_t kConstructor = Tarnix::MethodAttributes::Public | Tarnix::MethodAttributes::SpecialName | Tarnix::MethodAttributes::RTSpecialName;
 constexpr uint16_t kOverride = Tarnix::MethodAttributes::Public | Tarnix::MethodAttributes::Virtual;
 constexpr uint16_t kInternal = Tarnix::MethodAttributes::Private;
+// Property and event accessors (get_, set_, add_, remove_).
+constexpr uint16_t kAccessor = Tarnix::MethodAttributes::Public | Tarnix::MethodAttributes::SpecialName;
+// A static field only the class itself reads (the storage behind a static event, say).
+constexpr uint16_t kPrivateStatic = Tarnix::FieldAttributes::Private | Tarnix::FieldAttributes::Static;
 // The constants of a value type: written once before any script runs, never after.
 constexpr uint16_t kStaticData = Tarnix::FieldAttributes::Private | Tarnix::FieldAttributes::InitOnly;
 

@@ -213,8 +213,8 @@ void RegisterSceneManagement(Tarnix::Image* core)
     using RegistrationHelpers::Static;
     using RegistrationHelpers::kStaticClass;
     using RegistrationHelpers::kValueType;
-    constexpr uint16_t kAccessor = MethodAttributes::Public | MethodAttributes::SpecialName;
-    constexpr uint16_t kStatic = FieldAttributes::Private | FieldAttributes::Static;
+    using RegistrationHelpers::kAccessor;
+    using RegistrationHelpers::kPrivateStatic;
     constexpr uint32_t kDelegate = TypeAttributes::Public | TypeAttributes::Sealed;
     constexpr const char* kNamespace = "TrelmEngine.SceneManagement";
     ClassBuilder<LoadSceneMode>(core, kNamespace, "LoadSceneMode");
@@ -238,9 +238,9 @@ void RegisterSceneManagement(Tarnix::Image* core)
     ClassBuilder<SceneUnloadedHandler>(core, kNamespace, "SceneUnloadedHandler", kDelegate);
     ClassBuilder<ActiveSceneChangedHandler>(core, kNamespace, "ActiveSceneChangedHandler", kDelegate);
     ClassBuilder<SceneManager>(core, kNamespace, "SceneManager", kStaticClass)
-        .StaticField("sceneLoaded", &SceneManager::s_SceneLoaded, kStatic)
-        .StaticField("sceneUnloaded", &SceneManager::s_SceneUnloaded, kStatic)
-        .StaticField("activeSceneChanged", &SceneManager::s_ActiveSceneChanged, kStatic)
+        .StaticField("sceneLoaded", &SceneManager::s_SceneLoaded, kPrivateStatic)
+        .StaticField("sceneUnloaded", &SceneManager::s_SceneUnloaded, kPrivateStatic)
+        .StaticField("activeSceneChanged", &SceneManager::s_ActiveSceneChanged, kPrivateStatic)
         .Method("get_sceneCount", &SceneManager::GetSceneCount, kAccessor)
         .Method("GetActiveScene", &SceneManager::GetActiveScene)
         .Method("GetSceneAt", &SceneManager::GetSceneAt)

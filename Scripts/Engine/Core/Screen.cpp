@@ -31,7 +31,6 @@ void RegisterScreen(Tarnix::Image* core)
 {
     using namespace Tarnix;
     using namespace RegistrationHelpers;
-    constexpr uint16_t kAccessor = MethodAttributes::Public | MethodAttributes::SpecialName;
     ClassBuilder<ScreenOrientation>(core, "TrelmEngine", "ScreenOrientation");
     ClassBuilder<Resolution>(core, "TrelmEngine", "Resolution", kValueType)
         .Field("width", &Resolution::width, FieldAttributes::Private)

@@ -27,8 +27,8 @@ void RegisterTextAsset(Tarnix::Image* core)
 {
     using namespace Tarnix;
     ClassBuilder<TextAsset>(core, "TrelmEngine", "TextAsset")
-        .Method("get_text", &TextAsset::GetText, MethodAttributes::Public | MethodAttributes::SpecialName)
-        .Method("get_bytes", &TextAsset::GetBytes, MethodAttributes::Public | MethodAttributes::SpecialName)
+        .Method("get_text", &TextAsset::GetText, RegistrationHelpers::kAccessor)
+        .Method("get_bytes", &TextAsset::GetBytes, RegistrationHelpers::kAccessor)
         .Method("ToString", &TextAsset::ToString, RegistrationHelpers::kOverride);
 }
 } // namespace TrelmEngine
