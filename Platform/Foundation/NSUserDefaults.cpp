@@ -90,7 +90,12 @@ namespace
             return missing;
         }
         struct stat status;
-        bool read = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+        bool read = fstat(descriptor, &status) == 0;
+        if (read && !S_ISREG(status.st_mode))
+        {
+            read = false;
+            errno = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+        }
         if (read && uint64_t(status.st_size) > UserDefaultsFile::kMaxFileBytes)
             read = false, tooLarge = true;
         if (read)
@@ -162,7 +167,11 @@ void NSUserDefaults::Load()
         return;
     }
     if (!read)
-        NSLog("NSUserDefaults: %s cannot be read (%s); the preferences start empty", m_Path.c_str(), std::strerror(errno));
+    {
+        m_Unreadable = true;
+        NSLog("NSUserDefaults: %s cannot be read (%s); the preferences start empty and nothing is written over it", m_Path.c_str(),
+              std::strerror(errno));
+    }
 }
 
 bool NSUserDefaults::Store(const std::string& key, UserDefaultsValue value)
@@ -184,7 +193,7 @@ bool NSUserDefaults::Store(const std::string& key, UserDefaultsValue value)
 bool NSUserDefaults::Write()
 {
     const std::string bytes = UserDefaultsFile::Format(m_Values);
-    if (m_Path.empty() || bytes.size() > UserDefaultsFile::kMaxFileBytes || !s_Writer(m_Path.c_str(), bytes))
+    if (m_Path.empty() || m_Unreadable || bytes.size() > UserDefaultsFile::kMaxFileBytes || !s_Writer(m_Path.c_str(), bytes))
     {
         m_Dirty = true;
         return false;

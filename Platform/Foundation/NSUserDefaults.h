@@ -54,4 +54,7 @@ private:
     std::string m_Path; // empty: no folder to keep the file in, so nothing can be written
     UserDefaultsValues m_Values;
     bool m_Dirty = false;
+    // The file is there but could not be read: writing would replace what it holds, so every
+    // write is refused for this store's life.
+    bool m_Unreadable = false;
 };

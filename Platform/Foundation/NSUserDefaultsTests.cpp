@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace UserDefaultsTest
@@ -173,6 +174,37 @@ TEST_F(NSUserDefaultsTests, ARefusedSetStoresNothing)
     NSUserDefaults nowhere(folder + "/missing/store.preferences");
     EXPECT_FALSE(nowhere.setInteger("score", 1));
     EXPECT_EQ(nullptr, nowhere.objectForKey("score"));
+}
+
+// A file that is there but cannot be read is never written over: the store starts empty and
+// refuses every set, so what the file holds is not lost. A link that loops stands for a file
+// that does not open (as root, no permission stops a read); a write would replace the link.
+TEST_F(NSUserDefaultsTests, AFileThatCannotBeReadIsNotWrittenOver)
+{
+    const struct { const char* name; const char* reason; bool (*make)(const std::string&); bool (*still)(const struct stat&); } cases[] = {
+        {"a link that loops", "Too many levels of symbolic links", [](const std::string& at) { return symlink(at.c_str(), at.c_str()) == 0; },
+         [](const struct stat& status) { return S_ISLNK(status.st_mode); }},
+        {"a folder", "Is a directory", [](const std::string& at) { return mkdir(at.c_str(), 0700) == 0; },
+         [](const struct stat& status) { return S_ISDIR(status.st_mode); }},
+    };
+    for (const auto& unreadable : cases)
+    {
+        SCOPED_TRACE(unreadable.name);
+        ASSERT_TRUE(unreadable.make(path));
+        s_LoggedLines.clear();
+        NSUserDefaults defaults(path);
+        ASSERT_EQ(1u, s_LoggedLines.size());
+        EXPECT_NE(std::string::npos, s_LoggedLines[0].find(std::string("cannot be read (") + unreadable.reason + ")")) << s_LoggedLines[0];
+        EXPECT_FALSE(defaults.setInteger("score", 1));
+        EXPECT_EQ(nullptr, defaults.objectForKey("score"));
+        struct stat status;
+        ASSERT_EQ(0, lstat(path.c_str(), &status));
+        EXPECT_TRUE(unreadable.still(status));
+        if (S_ISDIR(status.st_mode))
+            rmdir(path.c_str());
+        else
+            unlink(path.c_str());
+    }
 }
 
 // Removals reach the file with the next write; synchronize writes only a changed store.
