@@ -409,6 +409,8 @@ void SoundHandle::Instance::StartBackgroundRead(AudioKit::System* system, const 
     m_DataSize = int32_t(size);
     SoundBackgroundRead* record = TRELM_NEW(SoundBackgroundRead, kMemAudio)();
     record->info = info;
+    // The sound opens from m_Data, which holds only the range read: it starts at 0.
+    record->info.fileOffset = 0;
     record->mode = m_Mode;
     record->system = system;
     record->instance = this;

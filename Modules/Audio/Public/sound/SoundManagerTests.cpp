@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 
 namespace
@@ -153,6 +156,29 @@ TEST_F(SoundManagerTests, AReadCompletingWhileTheMainThreadPolls)
         SoundHandle handle = m_Sounds->GetHandle(resource, -1, kBackgroundCompressed, 0, nullptr, true);
         ASSERT_TRUE(UpdateUntil([&] { return handle->GetLoadState() == SoundHandle::Loaded; })) << round;
         EXPECT_FLOAT_EQ(1000.0f, handle->GetLengthMS());
+    }
+}
+
+TEST_F(SoundManagerTests, AResourceBehindOthersInItsFileLoadsInEveryMode)
+{
+    TestWatchdog watchdog("offset resources");
+    StreamedResource resource = WriteWav("a.wav", Ramp(4800));
+    // The same bytes behind another clip's, as in a resource file of several clips.
+    std::string wav;
+    {
+        std::ifstream in(resource.m_Source.c_str(), std::ios::binary);
+        wav.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string before(4096, '\x55');
+    std::ofstream(resource.m_Source.c_str(), std::ios::binary | std::ios::trunc) << before << wav;
+    resource.m_Offset = before.size();
+    for (const uint32_t mode : { kSample, uint32_t(AudioKit::ModeCreateCompressedSample), kNonBlockingSample, kBackgroundCompressed })
+    {
+        SoundHandle handle = m_Sounds->GetHandle(resource, -1, mode, 0, nullptr, true);
+        ASSERT_TRUE(handle.GetInstance() != nullptr) << mode;
+        ASSERT_TRUE(UpdateUntil([&] { return handle.GetInstance() == nullptr || handle->GetLoadState() == SoundHandle::Loaded; })) << mode;
+        ASSERT_TRUE(handle.GetInstance() != nullptr) << mode;
+        EXPECT_FLOAT_EQ(100.0f, handle->GetLengthMS()) << mode;
     }
 }
 
