@@ -130,8 +130,10 @@ void AudioClip::ReleaseSound()
 {
     if (IsClipAudioOff())
         return;
+    const bool hadSound = m_Sound.GetInstance() != nullptr;
     m_Sound.Release();
-    if (!m_Resource.m_Source.empty())
+    // A download's sound reads the clip's stream: it ends before the stream is let go.
+    if (!m_Resource.m_Source.empty() || (m_LegacyData != nullptr && hadSound))
         if (SoundManager* sounds = GetSoundManager())
             sounds->UnloadClip(this);
 }
@@ -189,6 +191,7 @@ bool AudioClip::InitFromStream(IWWWStream* stream, const char* url, bool streame
             "Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime but must be fully downloaded before they can play.");
         return false;
     }
+    ReleaseSound();
     DropStream();
     m_LegacyData->soundType = type;
     m_LegacyData->stream = stream;

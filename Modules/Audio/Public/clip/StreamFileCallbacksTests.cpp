@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -18,8 +19,8 @@ namespace
     class TestStream : public IWWWStream
     {
     public:
-        void Retain() override {}
-        void Release() override {}
+        void Retain() override { ++references; }
+        void Release() override { --references; }
         bool HasError() const override { return m_Error; }
         bool IsDone() const override { return m_SizeKnown && m_Data.size() == m_Total; }
         void Lock() override { m_Lock.lock(); }
@@ -59,6 +60,7 @@ namespace
         }
 
         int waits = 0;
+        std::atomic<int> references { 0 };
         bool m_Headers = false;
 
     private:
@@ -174,6 +176,7 @@ TEST(StreamFileCallbacksTests, ErrorsNullHandlesAndTheTimeLimit)
 
 #include "Modules/Audio/Public/clip/AudioClip.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
+#include "Modules/Audio/Public/sound/SoundChannelInstance.h"
 #include "Modules/Audio/Public/sound/SoundTestSupport.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 
@@ -228,4 +231,31 @@ TEST_F(StreamedClipTests, ADownloadedClipPlaysAndBadRequestsFail)
     ASSERT_EQ(2u, log.Count());
     EXPECT_EQ("Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime but must be fully downloaded before they can play.", log.Messages()[0]);
     EXPECT_EQ("Unable to determine the audio type from the URL (http://example.test/dl/file.bin). Please specify the type.", log.Messages()[1]);
+}
+
+TEST_F(StreamedClipTests, DestroyingAStreamedClipStopsItsSoundBeforeLettingTheDownloadGo)
+{
+    TestWatchdog watchdog("stream and clip");
+    TestStream stream;
+    const std::vector<uint8_t> bytes = WavBytes(48000);
+    stream.SetTotal(uint32_t(bytes.size()));
+    stream.Append(bytes);
+
+    AudioClip* clip = AudioClip::CreateStreamedClip(&stream, "http://example.test/dl/Long.wav", true, false, 0);
+    ASSERT_NE(nullptr, clip);
+    SoundChannel channel = clip->CreateChannel(false, 0);
+    ASSERT_TRUE(channel);
+    EXPECT_EQ(1, stream.references.load());
+    // Played again from another download: the first one's sound goes with it.
+    TestStream next;
+    next.SetTotal(uint32_t(bytes.size()));
+    next.Append(bytes);
+    ASSERT_TRUE(clip->InitFromStream(&next, "http://example.test/dl/Next.wav", true, false, 0));
+    EXPECT_FALSE(channel) << "nothing reads the stream the clip let go";
+    EXPECT_EQ(0, stream.references.load());
+    channel = clip->CreateChannel(false, 0);
+    ASSERT_TRUE(channel);
+    Object::DestroyObject(clip);
+    EXPECT_FALSE(channel);
+    EXPECT_EQ(0, next.references.load());
 }
