@@ -167,6 +167,20 @@ int MajorFormatOf(int32_t type)
     }
 }
 
+int BitsOfSubtype(int format)
+{
+    switch (format & SF_FORMAT_SUBMASK)
+    {
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_PCM_S8: return 8;
+    case SF_FORMAT_PCM_24: return 24;
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT: return 32;
+    case SF_FORMAT_DOUBLE: return 64;
+    default: return 16;
+    }
+}
+
 int RawSubtype(int32_t format)
 {
     switch (format)
@@ -223,6 +237,7 @@ Result Decoder::Open(uint32_t mode, const CreateSoundInfo* info)
     m_Format.channels = sf.channels;
     m_Format.rate = sf.samplerate;
     m_Format.frames = uint64_t(sf.frames);
+    m_Format.bits = BitsOfSubtype(sf.format);
     return ResultOk;
 }
 

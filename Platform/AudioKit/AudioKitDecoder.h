@@ -54,6 +54,7 @@ struct DecodedFormat
     int channels = 0;
     int rate = 0;
     uint64_t frames = 0; // as the data claims; a sample counts what it decodes
+    int bits = 0;        // per sample as stored (compressed encodings decode to 16)
 };
 
 class Decoder

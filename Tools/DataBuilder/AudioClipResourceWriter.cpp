@@ -4,67 +4,11 @@
 #include "Platform/AudioKit/AudioKitDecoder.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 
-#include <sndfile.h>
-
-#include <cstring>
 #include <fstream>
 
 namespace
 {
     constexpr size_t kClipAlignment = 16;
-
-    // Bits per sample of the stored encoding (Vorbis decodes to 16-bit samples).
-    int BitsOfSubtype(int format)
-    {
-        switch (format & SF_FORMAT_SUBMASK)
-        {
-        case SF_FORMAT_PCM_U8:
-        case SF_FORMAT_PCM_S8: return 8;
-        case SF_FORMAT_PCM_24: return 24;
-        case SF_FORMAT_PCM_32:
-        case SF_FORMAT_FLOAT: return 32;
-        case SF_FORMAT_DOUBLE: return 64;
-        default: return 16;
-        }
-    }
-
-    struct MemoryRead
-    {
-        const std::vector<uint8_t>* bytes;
-        sf_count_t position = 0;
-    };
-    sf_count_t ReadLength(void* user) { return sf_count_t(static_cast<MemoryRead*>(user)->bytes->size()); }
-    sf_count_t ReadSeek(sf_count_t offset, int whence, void* user)
-    {
-        MemoryRead& m = *static_cast<MemoryRead*>(user);
-        const sf_count_t base = whence == SEEK_CUR ? m.position : whence == SEEK_END ? sf_count_t(m.bytes->size()) : 0;
-        if (base + offset < 0 || base + offset > sf_count_t(m.bytes->size()))
-            return -1;
-        m.position = base + offset;
-        return m.position;
-    }
-    sf_count_t ReadBytes(void* out, sf_count_t count, void* user)
-    {
-        MemoryRead& m = *static_cast<MemoryRead*>(user);
-        const sf_count_t n = std::min<sf_count_t>(sf_count_t(m.bytes->size()) - m.position, count);
-        std::memcpy(out, m.bytes->data() + m.position, size_t(n));
-        m.position += n;
-        return n;
-    }
-    sf_count_t ReadWrite(const void*, sf_count_t, void*) { return 0; }
-    sf_count_t ReadTell(void* user) { return static_cast<MemoryRead*>(user)->position; }
-
-    int StoredBits(const std::vector<uint8_t>& encoded)
-    {
-        MemoryRead read{ &encoded };
-        SF_VIRTUAL_IO io = { ReadLength, ReadSeek, ReadBytes, ReadWrite, ReadTell };
-        SF_INFO info = {};
-        SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &read);
-        if (file == nullptr)
-            return 16;
-        sf_close(file);
-        return BitsOfSubtype(info.format);
-    }
 }
 
 AudioClipWriter::AudioClipWriter(const char* resourcePath) : m_ResourcePath(resourcePath)
@@ -111,7 +55,7 @@ AudioClip* AudioClipWriter::AddClip(const AudioClipDef& def, const std::vector<u
     clip->SetName(def.name);
     clip->m_Frequency = format.rate;
     clip->m_Channels = format.channels;
-    clip->m_BitsPerSample = StoredBits(encoded);
+    clip->m_BitsPerSample = format.bits;
     clip->m_Length = float(double(frames) / double(format.rate));
     clip->m_LoadType = def.loadType;
     clip->m_PreloadAudioData = def.preloadAudioData;
