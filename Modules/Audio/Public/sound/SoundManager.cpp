@@ -202,7 +202,9 @@ SoundHandle SoundManager::IntegrateFMODSound(SoundHandle::Instance* instance, co
     ISampleClip* clip = instance->GetClip();
     if (kitSound && clip != nullptr && clip->GetCompressionFormat() == 7)
     {
-        const uint32_t end = uint32_t(2112.0f + clip->GetLengthSeconds() * float(clip->GetFrequency()));
+        // The stored length may be any float: one past the kit's range gets an end it refuses.
+        const float frames = 2112.0f + clip->GetLengthSeconds() * float(clip->GetFrequency());
+        const uint32_t end = frames >= 0.0f && frames < 4294967296.0f ? uint32_t(frames) : UINT32_MAX;
         MANAGER_CALL(kitSound.SetLoopPoints(2112, AudioKit::TimeUnitPcm, end, AudioKit::TimeUnitPcm), "sound->setLoopPoints(...)");
     }
     if (!nonBlocking && state == SoundHandle::Loaded)

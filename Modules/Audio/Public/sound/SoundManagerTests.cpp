@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -314,4 +315,17 @@ TEST_F(SoundManagerTests, AClipOfCompressionFormat7GetsItsLoopPoints)
     ASSERT_EQ(AudioKit::ResultOk, handle.GetInstance()->m_Sound.GetLoopPoints(&start, AudioKit::TimeUnitPcm, &end, AudioKit::TimeUnitPcm));
     EXPECT_EQ(2112u, start);
     EXPECT_EQ(2112u + 24000u, end);
+
+    // A stored length past any sound's: the kit refuses the end, the sound still loads.
+    for (const float length : { 1e30f, -1e30f, std::nanf("") })
+    {
+        TestSampleClip hostile;
+        hostile.m_CompressionFormat = 7;
+        hostile.m_Length = length;
+        TestLogCapture log;
+        SoundHandle other = m_Sounds->GetHandle(WriteWav("b.wav", Ramp(48000)), -1, kSample, 0, &hostile, true);
+        ASSERT_NE(nullptr, other.GetInstance()) << length;
+        EXPECT_EQ(SoundHandle::Loaded, other->GetLoadState()) << length;
+        EXPECT_EQ(1u, log.Count()) << length;
+    }
 }
