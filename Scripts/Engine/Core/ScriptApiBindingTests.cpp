@@ -8,6 +8,7 @@
 #include "Platform/Tarnix/String.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/GameCode/AsyncOperation.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/ResourceManager.h"
@@ -16,10 +17,14 @@
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/SceneManager/TrelmScene.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/TestSupport/Core/ConsoleCapture.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Runtime/TestSupport/FileSystem/FileSystemTestSupport.h"
 #include "Runtime/TestSupport/Input/TestPlatformCalls.h"
 #include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/VirtualFileSystem/FileVFS.h"
 #include "Scripts/Engine/Core/Application.h"
 #include "Scripts/Engine/Core/AsyncOperation.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
@@ -27,6 +32,7 @@
 #include "Scripts/Engine/Core/SceneManager.h"
 #include "Scripts/Engine/Core/Screen.h"
 #include "Scripts/Engine/Core/TextAsset.h"
+#include "Tools/DataBuilder/DataFolderWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -168,12 +174,21 @@ TEST(ScriptApiBindingTests, ResourcesLoadATextAssetByPathAndAWrongTypeGivesNull)
     Object::DestroyObject(level);
 }
 
-class ScriptScenesTests : public ::testing::Test
+// Two scenes in the build list, written by the data builder into a scratch data folder:
+// "level<i>" holds one root "<name>Root" with its transform.
+class ScriptScenesTests : public FileSystemTest
 {
 protected:
     void SetUp() override
     {
+        FileSystemTest::SetUp();
         BindingWatch::s_Calls.clear();
+        CreateAsyncReadManager();
+        m_PreviousDirectory = GetCurrentDirectory().c_str();
+        SetCurrentDirectory(m_Scratch.Path().c_str());
+        SetPersistentManager(&m_Manager);
+        WriteScene(0, "Menu");
+        WriteScene(1, "Board");
         dynamic_array<core::string> paths(kMemTempAlloc);
         paths.push_back(core::string("Assets/Menu.trelm"));
         paths.push_back(core::string("Assets/Board.trelm"));
@@ -182,8 +197,24 @@ protected:
     }
     void TearDown() override
     {
+        GetPreloadManager().WaitForAllAsyncOperationsToComplete();
         GetSceneManager().UnloadScenesForSingleLoad();
         GetSceneManager().SetBuildScenes(dynamic_array<core::string>(kMemTempAlloc));
+        SetPersistentManager(nullptr);
+        SetCurrentDirectory(m_PreviousDirectory.c_str());
+        DestroyAsyncReadManager();
+        FileSystemTest::TearDown();
+    }
+
+    void WriteScene(int index, const std::string& name)
+    {
+        DataFolderWriter writer(m_Scratch.Path().c_str());
+        GameObject& root = GameObjectUtility::CreateGameObjectWithComponents((name + "Root").c_str(), "Transform", nullptr);
+        const std::string level = "level" + std::to_string(index);
+        writer.Add(root, level.c_str());
+        writer.Add(*root.GetTransformPtr(), level.c_str());
+        ASSERT_TRUE(writer.Write());
+        GameObjectUtility::DestroyObjectFully(&root);
     }
 
     // Loading turns until the operation is done; a watchdog ends the wait.
@@ -194,6 +225,18 @@ protected:
             GetPreloadManager().UpdatePreloading();
         return operation->IsDone();
     }
+
+    static std::vector<std::string> RootNames(const SM::Scene& scene)
+    {
+        std::vector<std::string> names;
+        Tarnix::ArrayOf<TE::GameObject*>* roots = scene.GetRootGameObjects();
+        for (int32_t i = 0; i < roots->GetLength(); ++i)
+            names.push_back(ScriptingTest::Utf8((*roots)[i]->GetName()));
+        return names;
+    }
+
+    PathNamePersistentManager m_Manager;
+    std::string m_PreviousDirectory;
 };
 
 TEST_F(ScriptScenesTests, LoadingAMissingSceneGivesTheInvalidSceneAndOneError)
@@ -218,7 +261,7 @@ TEST_F(ScriptScenesTests, AnAsyncLoadHeldBeforeActivationWaitsAtNinetyPercentThe
     auto* operation = static_cast<::AsyncOperation*>(twin->m_Ptr);
     twin->SetAllowSceneActivation(false);
     {
-        TestLogCapture log; // the data file is missing: the scene loads empty, with an error
+        TestLogCapture log;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (twin->GetProgress() < 0.9f && std::chrono::steady_clock::now() < deadline)
             GetPreloadManager().UpdatePreloading();
@@ -231,12 +274,14 @@ TEST_F(ScriptScenesTests, AnAsyncLoadHeldBeforeActivationWaitsAtNinetyPercentThe
         EXPECT_TRUE(BindingWatch::s_Calls.empty());
         twin->SetAllowSceneActivation(true);
         ASSERT_TRUE(RunUntilDone(operation)) << "the load did not finish in 20 s";
+        EXPECT_EQ(0u, log.Count()) << (log.Count() ? log.Messages()[0] : "");
     }
     SM::SceneManager::RemoveSceneLoaded(loaded);
     EXPECT_FLOAT_EQ(1.0f, twin->GetProgress());
     EXPECT_EQ((std::vector<std::string>{"loaded Board mode 1"}), BindingWatch::s_Calls);
     const SM::Scene last = SM::SceneManager::GetSceneAt(SM::SceneManager::GetSceneCount() - 1);
     EXPECT_EQ("Board", ScriptingTest::Utf8(last.GetName()));
+    EXPECT_EQ((std::vector<std::string>{"BoardRoot"}), RootNames(last)) << "the builder's scene, loaded";
     twin->Finalize();
 }
 
