@@ -3,10 +3,32 @@
 #include "Platform/Foundation/NSObject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <time.h>
 
 const char* const NSDefaultRunLoopMode = "kCFRunLoopDefaultMode";
 const char* const NSRunLoopCommonModes = "kCFRunLoopCommonModes";
+
+namespace
+{
+    std::atomic<double (*)()> s_DateClock{ nullptr };
+    // 2001-01-01 00:00:00 UTC in seconds since 1970.
+    constexpr double kReferenceDateSince1970 = 978307200.0;
+}
+
+double NSDate::timeIntervalSinceReferenceDate()
+{
+    if (double (*now)() = s_DateClock.load(std::memory_order_acquire))
+        return now();
+    timespec wall;
+    clock_gettime(CLOCK_REALTIME, &wall);
+    return static_cast<double>(wall.tv_sec) - kReferenceDateSince1970 + static_cast<double>(wall.tv_nsec) * 1e-9;
+}
+
+void NSDate::hostSetClock(double (*now)())
+{
+    s_DateClock.store(now, std::memory_order_release);
+}
 
 NSRunLoop& NSRunLoop::mainRunLoop()
 {

@@ -20,6 +20,9 @@ struct NSDate
 {
     double timeIntervalSince1970;
     static NSDate dateWithTimeIntervalSince1970(double seconds) { return NSDate{ seconds }; }
+    // Seconds since 2001-01-01 UTC: the wall clock, or the clock a host or test set.
+    static double timeIntervalSinceReferenceDate();
+    static void hostSetClock(double (*now)());
 };
 
 // What delivers the host's events: window, keys, touches, focus, close.

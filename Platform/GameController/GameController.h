@@ -2,8 +2,9 @@
 // Game controllers: each connected controller with its vendor, its attachment and its input
 // profiles (elements hold the current state; a back end writes them). The framework is
 // optional: GCLoadControllerFramework finds it at its path only when the host installed a back
-// end (the window host's SDL2 controllers, the headless host's fake ones). No motion profile on
-// this host. Main thread.
+// end (the window host's SDL2 controllers, the headless host's fake ones). No back end of this
+// host reports motion; a controller has a motion profile only when its owner gives it one.
+// Main thread.
 
 #include "Platform/Foundation/NSObject.h"
 
@@ -41,6 +42,30 @@ struct GCExtendedGamepad : GCGamepad
     GCControllerButtonInput leftTrigger, rightTrigger;
 };
 
+struct GCAcceleration
+{
+    double x = 0.0, y = 0.0, z = 0.0; // in g
+};
+
+struct GCRotationRate
+{
+    double x = 0.0, y = 0.0, z = 0.0; // radians per second
+};
+
+struct GCQuaternion
+{
+    double x = 0.0, y = 0.0, z = 0.0, w = 1.0;
+};
+
+struct GCMotion
+{
+    GCAcceleration gravity, userAcceleration;
+    // Meaningful only when hasAttitudeAndRotationRate.
+    GCRotationRate rotationRate;
+    GCQuaternion attitude;
+    bool hasAttitudeAndRotationRate = false;
+};
+
 class GCController;
 typedef std::function<void(GCController*)> GCControllerPausedHandler;
 
@@ -55,6 +80,8 @@ public:
     // Null when the controller has no such profile; an extended controller has both.
     GCExtendedGamepad* extendedGamepad() { return m_Profile == Profile::kExtended ? &m_Gamepad : nullptr; }
     GCGamepad* gamepad() { return &m_Gamepad; }
+    // Null when the controller reports no motion.
+    GCMotion* motion() { return m_HasMotion ? &m_Motion : nullptr; }
 
     const GCControllerPausedHandler& controllerPausedHandler() const { return m_PausedHandler; }
     void setControllerPausedHandler(GCControllerPausedHandler handler) { m_PausedHandler = std::move(handler); }
@@ -68,12 +95,16 @@ public:
     static void hostDisconnect(GCController* controller);
     // The pause button: runs the handler (it may disconnect the controller).
     void hostPressPause();
+    // Gives the controller a motion profile (true) or takes it away.
+    void hostSetMotionProfile(bool present) { m_HasMotion = present; }
 
 private:
     std::string m_VendorName;
     bool m_Attached;
     Profile m_Profile;
     GCExtendedGamepad m_Gamepad;
+    GCMotion m_Motion;
+    bool m_HasMotion = false;
     GCControllerPausedHandler m_PausedHandler;
 };
 

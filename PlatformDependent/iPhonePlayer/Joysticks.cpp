@@ -1,12 +1,16 @@
 #include "PlatformDependent/iPhonePlayer/Joysticks.h"
 
+#include "Platform/Foundation/NSRunLoop.h"
 #include "Platform/GameController/GameController.h"
+#include "Platform/UIKit/UIDevice.h"
+#include "PlatformDependent/iPhonePlayer/ControllerMotion.h"
 #include "PlatformDependent/iPhonePlayer/KeyReporting.h"
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/Logging/Console.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 
 namespace
@@ -25,6 +29,7 @@ namespace
         AggregatedButton aggregated[kJoystickAggregatedButtonCount];
         bool pauseFlags[4] = {};
         bool warnedButtonNumber = false;
+        ControllerMotionDeriver motion;
     };
     JoystickState s_State;
 
@@ -65,6 +70,30 @@ namespace
         ReportElement(joystick, 15, pad.buttonX);
     }
 
+    // Motion profiles without attitude and rate get them derived from gravity from system 11 on.
+    bool DerivesMissingAttitude()
+    {
+        return std::atoi(UIDevice::currentDevice().systemVersion().c_str()) >= 11;
+    }
+
+    void ReportMotion(int joystick, const GCMotion& motion)
+    {
+        ReportJoystickAxis(joystick, 15, float(motion.gravity.x));
+        ReportJoystickAxis(joystick, 16, float(motion.gravity.y));
+        ReportJoystickAxis(joystick, 17, float(motion.gravity.z));
+        ReportJoystickAxis(joystick, 18, float(motion.userAcceleration.x));
+        ReportJoystickAxis(joystick, 19, float(motion.userAcceleration.y));
+        ReportJoystickAxis(joystick, 20, float(motion.userAcceleration.z));
+        float rate[3] = { float(motion.rotationRate.x), float(motion.rotationRate.y), float(motion.rotationRate.z) };
+        float attitude[4] = { float(motion.attitude.x), float(motion.attitude.y), float(motion.attitude.z), float(motion.attitude.w) };
+        if (!motion.hasAttitudeAndRotationRate && DerivesMissingAttitude())
+            s_State.motion.Derive(motion.gravity, NSDate::timeIntervalSinceReferenceDate(), attitude, rate);
+        for (int i = 0; i < 3; ++i)
+            ReportJoystickAxis(joystick, 21 + i, rate[i]);
+        for (int i = 0; i < 4; ++i)
+            ReportJoystickAxis(joystick, 24 + i, attitude[i]);
+    }
+
     void TogglePauseFlag(GCController* controller)
     {
         const std::vector<GCController*>& list = GCController::controllers();
@@ -95,6 +124,8 @@ namespace
             ReportJoystickAxis(joystick, 1, -basic->dpad.yAxis.value);
             ReportGamepadButtons(joystick, *basic);
         }
+        if (const GCMotion* motion = controller->motion())
+            ReportMotion(joystick, *motion);
         const bool paused = index < 4 && s_State.pauseFlags[index];
         ReportJoystickButton(joystick, 0, paused);
         if (index < 4)
@@ -191,5 +222,6 @@ void TrelmResetJoysticks()
         record.pressed = false;
     std::fill(std::begin(s_State.pauseFlags), std::end(s_State.pauseFlags), false);
     s_State.warnedButtonNumber = false;
+    s_State.motion = ControllerMotionDeriver();
     s_State.initialised = false;
 }

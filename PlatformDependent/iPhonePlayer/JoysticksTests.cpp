@@ -1,9 +1,11 @@
 #include "PlatformDependent/iPhonePlayer/Joysticks.h"
 
+#include "Platform/Foundation/NSRunLoop.h"
 #include "Platform/GameController/GameController.h"
 #include "Platform/Host/HostFakeControllers.h"
 #include "Platform/Host/HostInputDelivery.h"
 #include "Platform/Host/HostInputFile.h"
+#include "Platform/UIKit/UIDevice.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -186,6 +189,119 @@ TEST_F(JoysticksTests, AButtonNumberBeyondTheRecordsIsRefusedOnce)
     Poll();
     EXPECT_FALSE(m_Input->GetAnyKeyThisFrame());
     EXPECT_EQ(s_JoystickConsoleLines, std::vector<std::string>{ "buttonNum < BTN_COUNT\n" });
+}
+
+double s_MotionClock = 0.0;
+double ReadMotionClock() { return s_MotionClock; }
+
+// Motion axes of joystick 1: 21-23 the rates, 24-27 the attitude.
+class ControllerMotionTests : public JoysticksTests
+{
+protected:
+    void SetUp() override
+    {
+        JoysticksTests::SetUp();
+        NSDate::hostSetClock(&ReadMotionClock);
+        m_Controller = Connect("Motion", GCController::Profile::kExtended);
+        m_Controller->hostSetMotionProfile(true);
+    }
+    void TearDown() override
+    {
+        NSDate::hostSetClock(nullptr);
+        UIDevice::currentDevice().hostSetSystemVersion("13.0");
+        JoysticksTests::TearDown();
+    }
+    void Sample(double gx, double gy, double gz, double time)
+    {
+        m_Controller->motion()->gravity = GCAcceleration{ gx, gy, gz };
+        s_MotionClock = time;
+        Poll();
+    }
+    std::vector<float> Axes(int first, int count) const
+    {
+        std::vector<float> values;
+        for (int column = first; column < first + count; ++column)
+            values.push_back(m_Input->GetJoystickAxisValue(1, column));
+        return values;
+    }
+
+    GCController* m_Controller = nullptr;
+};
+
+TEST_F(ControllerMotionTests, TheDerivedAttitudeTurnsGravityOntoMinusZ)
+{
+    const float half = std::sqrt(0.5f);
+    struct Row
+    {
+        double x, y, z;
+        std::vector<float> attitude;
+    };
+    // Hand-worked: down already (identity), up (a half turn about y), along +x (a quarter turn
+    // about +y takes +x to -z), along -y (a quarter turn about +x), too short to tell.
+    const Row rows[] = {
+        { 0, 0, -2, { 0, 0, 0, 1 } },
+        { 0, 0, 1, { 0, 1, 0, 0 } },
+        { 1, 0, 0, { 0, half, 0, half } },
+        { 0, -1, 0, { half, 0, 0, half } },
+        { 1e-8, 0, 0, { 0, 0, 0, 1 } },
+    };
+    double time = 1.0;
+    for (const Row& row : rows)
+    {
+        Sample(row.x, row.y, row.z, time += 1.0);
+        const std::vector<float> attitude = Axes(24, 4);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(row.attitude[i], attitude[i], 1e-6f) << row.x << " " << row.y << " " << row.z << " component " << i;
+        EXPECT_EQ(float(row.x), m_Input->GetJoystickAxisValue(1, 15));
+        EXPECT_EQ(float(row.z), m_Input->GetJoystickAxisValue(1, 17));
+    }
+}
+
+TEST_F(ControllerMotionTests, RatesAreTheTurnOverTheTimeBetweenWithTheSignKept)
+{
+    Sample(0, 0, -1, 1.0);
+    EXPECT_EQ((std::vector<float>{ 0, 0, 0 }), Axes(21, 3)) << "no rate for the first sample";
+    Sample(1, 0, 0, 1.5); // a quarter turn about y in half a second, over (previous - now)
+    const std::vector<float> rate = Axes(21, 3);
+    EXPECT_NEAR(-float(M_PI), rate[0], 1e-5f);
+    EXPECT_NEAR(0.0f, rate[1], 1e-6f);
+    EXPECT_NEAR(0.0f, rate[2], 1e-6f);
+}
+
+TEST_F(ControllerMotionTests, TwoSamplesAtOneTimeGiveRatesOfZero)
+{
+    Sample(0, 0, -1, 3.0);
+    Sample(0, -1, 0, 3.0);
+    EXPECT_EQ((std::vector<float>{ 0, 0, 0 }), Axes(21, 3));
+    Sample(0, 0, -1, 2.0); // the clock stepped back
+    EXPECT_EQ((std::vector<float>{ 0, 0, 0 }), Axes(21, 3));
+    for (float value : Axes(15, 13))
+        EXPECT_TRUE(std::isfinite(value));
+}
+
+TEST_F(ControllerMotionTests, ReportedAttitudeAndRateAreReadAsTheyAre)
+{
+    GCMotion& motion = *m_Controller->motion();
+    motion.rotationRate = GCRotationRate{ 0.25, -0.5, 2 };
+    motion.attitude = GCQuaternion{ 0.5, 0.5, 0.5, 0.5 };
+    motion.userAcceleration = GCAcceleration{ 0.125, 0, -1 };
+    motion.hasAttitudeAndRotationRate = true;
+    Sample(1, 0, 0, 1.0);
+    EXPECT_EQ((std::vector<float>{ 0.125f, 0, -1, 0.25f, -0.5f, 2, 0.5f, 0.5f, 0.5f, 0.5f }), Axes(18, 10));
+
+    // Before system 11 nothing is derived either.
+    motion.hasAttitudeAndRotationRate = false;
+    UIDevice::currentDevice().hostSetSystemVersion("10.3");
+    Sample(1, 0, 0, 2.0);
+    EXPECT_EQ((std::vector<float>{ 0.25f, -0.5f, 2, 0.5f, 0.5f, 0.5f, 0.5f }), Axes(21, 7));
+}
+
+TEST_F(ControllerMotionTests, WithoutAMotionProfileTheMotionAxesStayZero)
+{
+    m_Controller->motion()->gravity = GCAcceleration{ 1, 0, 0 };
+    m_Controller->hostSetMotionProfile(false);
+    Poll();
+    EXPECT_EQ(std::vector<float>(13, 0.0f), Axes(15, 13));
 }
 }
 
