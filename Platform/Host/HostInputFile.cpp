@@ -222,10 +222,13 @@ namespace
         if (kind == "key")
         {
             event.kind = HostInputEvent::Kind::kKey;
-            if (words.size() == 4 && (words[3] == "down" || words[3] == "up"))
+            // A name may have blanks ("left shift"): every word between the kind and the state.
+            if (words.size() >= 4 && (words.back() == "down" || words.back() == "up"))
             {
                 event.key = words[2];
-                event.down = words[3] == "down";
+                for (size_t i = 3; i + 1 < words.size(); ++i)
+                    event.key += " " + words[i];
+                event.down = words.back() == "down";
                 return true;
             }
             reason = "expected '<tick> key <name> down|up'";

@@ -4,7 +4,7 @@
 //   trelm-input 1
 //   screen <width> <height> <scale> <top> <bottom> <left> <right>   points, scale, safe area
 //   <tick> touch <id> <phase> <x> <y> [tap <n>] [t <seconds>]       view points, origin top left
-//   <tick> key <name> down|up
+//   <tick> key <name> down|up                                       a name may have blanks
 //   <tick> life resign|activate|background|foreground|memory|terminate
 //   <tick> resize <width> <height>                                  points
 //   <tick> clock <seconds>                                          the engine clock of that tick

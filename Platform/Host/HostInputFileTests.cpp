@@ -35,6 +35,7 @@ TEST(HostInputFileTests, EveryEventKindReadsBackAsWritten)
                              "2 touch 3 1 11 21\n"
                              "2 touch 3 3 11 21 t 0.5\n"
                              "3 key space down\n"
+                             "3 key left shift up\n"
                              "4 life background\n"
                              "5 resize 667 375\n"
                              "6 url trelm://level/3?from=mail\n"
@@ -47,7 +48,7 @@ TEST(HostInputFileTests, EveryEventKindReadsBackAsWritten)
     ASSERT_TRUE(ParseHostInputFile(text, file, error)) << error;
     EXPECT_EQ(44.0, file.screen.top);
     EXPECT_EQ(34.0, file.screen.bottom);
-    ASSERT_EQ(12u, file.events.size());
+    ASSERT_EQ(13u, file.events.size());
     const HostInputEvent& began = file.events[0];
     EXPECT_EQ(HostInputEvent::Kind::kTouch, began.kind);
     EXPECT_EQ(3, began.finger);
@@ -56,17 +57,19 @@ TEST(HostInputFileTests, EveryEventKindReadsBackAsWritten)
     EXPECT_TRUE(began.hasTimestamp);
     EXPECT_EQ(1, file.events[2].tapCount) << "tap defaults to 1";
     EXPECT_FALSE(file.events[2].hasTimestamp);
-    EXPECT_EQ(HostLifeEvent::kBackground, file.events[5].life);
-    EXPECT_EQ(HostInputEvent::Kind::kOpenURL, file.events[7].kind);
-    EXPECT_EQ("trelm://level/3?from=mail", file.events[7].url);
-    const HostInputEvent& stick = file.events[10];
+    EXPECT_EQ("left shift", file.events[5].key);
+    EXPECT_FALSE(file.events[5].down);
+    EXPECT_EQ(HostLifeEvent::kBackground, file.events[6].life);
+    EXPECT_EQ(HostInputEvent::Kind::kOpenURL, file.events[8].kind);
+    EXPECT_EQ("trelm://level/3?from=mail", file.events[8].url);
+    const HostInputEvent& stick = file.events[11];
     EXPECT_EQ(HostInputEvent::Kind::kPad, stick.kind);
     EXPECT_EQ(HostInputEvent::PadAction::kStick, stick.padAction);
     EXPECT_EQ(2, stick.pad);
     EXPECT_EQ("right", stick.key);
     EXPECT_EQ(-1.0, stick.x);
     EXPECT_EQ(0.5, stick.y);
-    EXPECT_EQ(0.75, file.events[9].x);
+    EXPECT_EQ(0.75, file.events[10].x);
 
     // Written lines read back to the same events, numbers exact.
     std::string written = FormatHostInputHeader(file.screen) + "\n";
@@ -90,6 +93,8 @@ TEST(HostInputFileTests, ABadFileIsRefusedNamingItsLine)
         { "bad screen", "trelm-input 1\nscreen 0 667 2 0 0 0 0\n", "line 2: screen size or scale out of range" },
         { "malformed", kHeader + "0 touch 1 0 ten 20\n", "line 3: expected '<tick> touch <id> <phase> <x> <y> [tap <n>] [t <seconds>]'" },
         { "unknown", kHeader + "0 swipe 1\n", "line 3: unknown event 'swipe'" },
+        { "key without a name", kHeader + "0 key down\n", "line 3: expected '<tick> key <name> down|up'" },
+        { "key without a state", kHeader + "0 key left shift\n", "line 3: expected '<tick> key <name> down|up'" },
         { "tick backwards", kHeader + "5 key a down\n4 key a up\n", "line 4: tick 4 goes back from 5" },
         { "negative tick", kHeader + "-1 key a down\n", "line 3: expected '<tick> <event> ...' with a tick of 0 to 5184000" },
         { "id out of range", kHeader + "0 touch 256 0 1 1\n", "line 3: touch id 256 out of range (0-255)" },

@@ -141,6 +141,20 @@ void WindowHost::deliverPendingEvents()
 
 std::string HostKeyNameForSDLKey(int32_t sym, uint16_t modifiers)
 {
+    // A modifier alone is a command of its own, named as the engine names the key.
+    switch (sym)
+    {
+    case SDLK_CAPSLOCK: return "caps lock";
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return "left shift";
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return "left ctrl";
+    case SDLK_LALT:
+    case SDLK_RALT: return "left alt";
+    case SDLK_LGUI:
+    case SDLK_RGUI: return "left cmd";
+    default: break;
+    }
     // Control, alt and command with a key match no key command.
     if (modifiers & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))
         return std::string();

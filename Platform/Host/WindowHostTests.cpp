@@ -210,7 +210,11 @@ TEST(WindowHostTests, SDLKeysNameTheirKeyCommand)
         { SDLK_SPACE, KMOD_NONE, "space" },
         { SDLK_SLASH, KMOD_NONE, "/" },
         { SDLK_a, KMOD_LCTRL, "" },
-        { SDLK_LSHIFT, KMOD_LSHIFT, "" },
+        { SDLK_LSHIFT, KMOD_LSHIFT, "left shift" },
+        { SDLK_RCTRL, KMOD_RCTRL, "left ctrl" },
+        { SDLK_LALT, KMOD_LALT, "left alt" },
+        { SDLK_RGUI, KMOD_RGUI, "left cmd" },
+        { SDLK_CAPSLOCK, KMOD_CAPS, "caps lock" },
         { SDLK_F1, KMOD_NONE, "" },
     };
     for (const Row& row : rows)

@@ -1,5 +1,5 @@
-// A window recording replayed headless: the same touch table and clock in every frame. The
-// window half needs a display (CI runs it under Xvfb through TouchReplayUnderXvfb).
+// A window recording replayed headless: the same touch table, key lines and clock in every
+// frame. The window half needs a display (CI runs it under Xvfb through TouchReplayUnderXvfb).
 
 #include "Platform/Foundation/NSRunLoop.h"
 #include "Platform/Host/HeadlessHost.h"
@@ -56,6 +56,16 @@ namespace
         event.type = SDL_WINDOWEVENT;
         event.window.windowID = SDL_GetWindowID(window);
         event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        SDL_PushEvent(&event);
+    }
+
+    void PushKey(SDL_Window* window, Uint32 type, SDL_Keycode sym)
+    {
+        SDL_Event event{};
+        event.type = type;
+        event.key.windowID = SDL_GetWindowID(window);
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = sym;
         SDL_PushEvent(&event);
     }
 
@@ -141,13 +151,14 @@ namespace
         run.replayedLaunchClock = TouchProbe::LaunchClock();
     }
 
-    // The same clock and touch table in every frame.
+    // The same clock, touch table and key lines in every frame.
     void ExpectFrameForFrame(const RecordedRun& run)
     {
         ASSERT_EQ(run.recorded.size(), run.replayed.size());
         for (size_t i = 0; i < run.recorded.size(); ++i)
         {
             EXPECT_EQ(run.recorded[i].clock, run.replayed[i].clock) << "frame " << i;
+            EXPECT_EQ(run.recorded[i].keys, run.replayed[i].keys) << "frame " << i;
             ASSERT_EQ(run.recorded[i].touches.size(), run.replayed[i].touches.size()) << "frame " << i;
             for (size_t t = 0; t < run.recorded[i].touches.size(); ++t)
                 EXPECT_EQ(0, std::memcmp(&run.recorded[i].touches[t], &run.replayed[i].touches[t], sizeof(NativeTouch))) << "frame " << i;
@@ -206,5 +217,31 @@ TEST(TouchReplayTests, ATouchBeforeTheFirstTickReplaysAfterTheStart)
     ASSERT_NE(run.file.events.end(), firstTouch);
     EXPECT_EQ(0, firstTouch->tick) << "the press came after the first tick";
     EXPECT_EQ((std::vector<int32_t>{ kTouchBegan, kTouchStationary, kTouchMoved, kTouchStationary, kTouchEnded }), PhasesOf(run.recorded));
+    ExpectFrameForFrame(run);
+}
+
+// Typing "ab" in the window: each press is a key line of its tick, released by the host at once
+// (key-up events are not delivered), and the replay gives the same lines in the same frames.
+TEST(TouchReplayTests, TypedKeysReplayInTheirFrames)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no display: the window host runs only under X (xvfb-run)";
+    RecordedRun run;
+    const auto type = [](SDL_Window* window, int tick) {
+        if (tick == 1)
+        {
+            PushKey(window, SDL_KEYDOWN, SDLK_a);
+            PushKey(window, SDL_KEYUP, SDLK_a);
+        }
+        if (tick == 3)
+            PushKey(window, SDL_KEYDOWN, SDLK_b);
+    };
+    RecordAndReplay(6, type, nullptr, run);
+    ASSERT_EQ(6u, run.recorded.size());
+    std::vector<std::string> typed;
+    for (size_t i = 0; i < run.recorded.size(); ++i)
+        for (const std::string& key : run.recorded[i].keys)
+            typed.push_back(std::to_string(i) + " " + key);
+    EXPECT_EQ((std::vector<std::string>{ "2 a down", "4 b down" }), typed);
     ExpectFrameForFrame(run);
 }

@@ -2,6 +2,7 @@
 
 #include "Platform/QuartzCore/CADisplayLink.h"
 #include "Platform/Host/HostClock.h"
+#include "Platform/Host/HostInputDelivery.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIView.h"
@@ -16,6 +17,12 @@ namespace
     double s_ProbeLaunchClock = 0.0;
     std::function<void(int)> s_ProbeTickHook;
     std::function<void()> s_ProbeDeferredStart;
+    std::vector<std::string> s_ProbeKeys; // since the last tick
+
+    void CollectProbeKey(const char* name, bool down)
+    {
+        s_ProbeKeys.push_back(std::string(name) + (down ? " down" : " up"));
+    }
 
     class ProbeView : public UIView
     {
@@ -49,6 +56,7 @@ namespace
                 m_Link->invalidate();
             NSReleaseAndClear(m_Link);
             IPhoneShutdownInput();
+            SetHostKeyReceiver(nullptr);
             NSReleaseAndClear(m_Window);
         }
 
@@ -69,6 +77,8 @@ namespace
             controller->release();
             m_Window->makeKeyAndVisible();
             IPhoneInitInput();
+            s_ProbeKeys.clear();
+            SetHostKeyReceiver(&CollectProbeKey);
             NSAutoreleasePoolScope pool; // the made link is autoreleased
             m_Link = static_cast<CADisplayLink*>(CADisplayLink::displayLinkWithTarget(this, [this](CADisplayLink*) { Tick(); })->retain());
             m_Link->addToRunLoop(NSRunLoop::mainRunLoop(), NSRunLoopCommonModes);
@@ -77,7 +87,8 @@ namespace
         void Tick()
         {
             IPhoneInputUpdate();
-            TouchProbe::Frame frame{ HostClock::SecondsSinceStartup(), {} };
+            TouchProbe::Frame frame{ HostClock::SecondsSinceStartup(), {}, std::move(s_ProbeKeys) };
+            s_ProbeKeys.clear();
             frame.touches.resize(size_t(IPhoneGetTouchCount()));
             for (size_t i = 0; i < frame.touches.size(); ++i)
                 IPhoneGetTouch(int(i), &frame.touches[i]);

@@ -1,11 +1,13 @@
 #pragma once
 // A test application for the touch path: a window over the main screen whose root view hands
 // its touches to the touch records, input started, and a display link that publishes the frame's
-// touches at each tick, notes them with the clock, then calls the tick hook. Main thread.
+// touches at each tick, notes them and the host's key lines since the last tick with the clock,
+// then calls the tick hook. Main thread.
 
 #include "Runtime/Input/NativeTouch.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace TouchProbe
@@ -14,6 +16,7 @@ namespace TouchProbe
     {
         double clock; // the engine clock during the tick
         std::vector<NativeTouch> touches;
+        std::vector<std::string> keys; // "<name> down" or "<name> up", in delivery order
     };
 
     // Registers the delegate class kDelegateName for UIApplicationMain.
