@@ -4,11 +4,10 @@
 // supports none of the optional features.
 
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
+#include "Runtime/Graphics/Format/GraphicsFormat.h"
 
 #include <cstdint>
 #include <string>
-
-constexpr int kGraphicsFormatCount = 151;
 
 struct GraphicsCaps
 {

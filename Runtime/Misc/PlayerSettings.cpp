@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/StackTraceSettings.h"
 #include "Runtime/Misc/AlignedArrayField.h"
@@ -54,6 +55,8 @@ void PlayerSettings::RegisterClass(const char* module)
 
 void PlayerSettings::InitializeClass()
 {
+    // The texture formats sit below the settings and ask them for the colour space.
+    SetActiveColorSpaceQuery(&GetActiveColorSpaceOrNone);
     RegisterAllowNameConversion("PlayerSettings", "defaultWebScreenWidth", "defaultScreenWidthWeb");
     RegisterAllowNameConversion("PlayerSettings", "defaultWebScreenHeight", "defaultScreenHeightWeb");
     RegisterAllowNameConversion("PlayerSettings", "iPhoneBundleVersion", "bundleVersion");

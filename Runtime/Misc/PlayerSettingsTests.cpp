@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/Logging/StackTraceSettings.h"
 #include "Runtime/Misc/Cursor.h"
@@ -239,8 +240,10 @@ TEST_F(PlayerSettingsTests, ActiveColorSpaceIsNoneWithoutSettings)
     m_Settings->m_ActiveColorSpace = 1;
     SetManagerBySlot(ManagerContext::kPlayerSettings, m_Settings);
     EXPECT_EQ(1, GetActiveColorSpaceOrNone());
+    EXPECT_EQ(1, GetActiveColorSpace()); // what the texture formats see
     m_Settings->m_ActiveColorSpace = 0;
     EXPECT_EQ(0, GetActiveColorSpaceOrNone());
+    EXPECT_EQ(0, GetActiveColorSpace());
 }
 
 TEST_F(PlayerSettingsTests, SplashScreenAccessors)

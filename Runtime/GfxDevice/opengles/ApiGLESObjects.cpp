@@ -3,9 +3,9 @@
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/GfxDevice/opengles/FormatCapsGLES.h"
 #include "Runtime/GfxDevice/opengles/TranslateGLES.h"
+#include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -436,7 +436,7 @@ int ApiGLES::CreateTexture(GLuint texture, GLenum target, uint32_t format, int m
     const GraphicsCapsGLES& caps = GetGraphicsCaps().gles;
     const uint32_t dimension = DimensionFromTarget(target);
     const FormatRowGLES& row = m_Translation->GetFormatRow(format);
-    const int effective = mipCount < 2 ? mipCount : std::min(mipCount, GetMipChainLength(width, height, depth, format));
+    const int effective = mipCount < 2 ? mipCount : std::min(mipCount, std::max(1, ComputeMipCount(width, height, depth, format)));
     const int storageCount = caps.storageKeepsRequestedMipCount ? mipCount : effective;
 
     ScopedTextureBind bind(*this, texture, target);
@@ -475,9 +475,9 @@ int ApiGLES::CreateTexture(GLuint texture, GLenum target, uint32_t format, int m
         return effective;
     }
 
-    const bool compressed = IsCompressedGraphicsFormat(format);
+    const bool compressed = IsCompressedFormat(format);
     GLenum internalFormat = caps.level == kContextLevelES20 ? row.format : row.internalFormat;
-    if (caps.useInternalFormatForFloat && IsGraphicsFormatFlag7(format))
+    if (caps.useInternalFormatForFloat && IsFloatFormat(format))
         internalFormat = row.internalFormat;
     if (compressed)
     {
@@ -550,7 +550,7 @@ void ApiGLES::UploadTextureLevel(GLuint texture, GLenum target, int faceOrLayer,
     ScopedTextureBind bind(*this, texture, target);
     const FormatRowGLES& row = m_Translation->GetFormatRow(format);
     const GLenum callTarget = target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(faceOrLayer) : target;
-    const bool compressed = IsCompressedGraphicsFormat(format);
+    const bool compressed = IsCompressedFormat(format);
     const bool array = IsArrayTarget(target);
     if (array)
     {
@@ -592,7 +592,7 @@ void ApiGLES::UploadTextureRegion(GLuint texture, GLenum target, uint32_t format
         return;
     ScopedTextureBind bind(*this, texture, target);
     const FormatRowGLES& row = m_Translation->GetFormatRow(format);
-    if (IsCompressedGraphicsFormat(format))
+    if (IsCompressedFormat(format))
         glCompressedTexSubImage2D(target, level, x, y, width, height, row.internalFormat, imageSize, data);
     else if (target == GL_TEXTURE_3D)
     {
@@ -679,7 +679,7 @@ void ApiGLES::ApplySamplerToTexture(uint32_t format, GLenum target, const Sample
         glTexParameteri(target, GL_TEXTURE_WRAP_R, GLint(wrapR));
 
     int filter = settings.filter;
-    if (IsGraphicsFormatFlag7(format) && !caps.IsFormatSupported(format, kFormatUsageLinear))
+    if (IsFloatFormat(format) && !caps.IsFormatSupported(format, kFormatUsageLinear))
         filter = 0;
     const GLenum mag = MagFilter(filter);
     GLenum min = mag;
