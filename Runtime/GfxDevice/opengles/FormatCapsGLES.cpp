@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/TranslateGLES.h"
+#include "Runtime/Graphics/Format/GraphicsFormat.h"
 
 #include <algorithm>
 
@@ -14,36 +15,6 @@ namespace
     constexpr uint32_t R = kFormatUsageRender;
     constexpr uint32_t B = kFormatUsageBlend;
     constexpr uint32_t RW = kFormatUsageLoadStore;
-
-    // Graphics-format numbers named below.
-    enum
-    {
-        kR8sRGB = 1, kRG8sRGB, kRGB8sRGB, kRGBA8sRGB,
-        kR8UNorm, kRG8UNorm, kRGB8UNorm, kRGBA8UNorm,
-        kR8SNorm, kRG8SNorm, kRGB8SNorm, kRGBA8SNorm,
-        kR8UInt = 13, kR8SInt = 17,
-        kR16UNorm = 21, kRG16UNorm, kRGB16UNorm, kRGBA16UNorm,
-        kR16SNorm, kRG16SNorm, kRGB16SNorm, kRGBA16SNorm,
-        kR16UInt = 29, kR16SInt = 33, kR32UInt = 37, kR32SInt = 41,
-        kR16SFloat = 45, kRG16SFloat, kRGB16SFloat, kRGBA16SFloat,
-        kR32SFloat, kRG32SFloat, kRGB32SFloat, kRGBA32SFloat,
-        kLuminance8, kAlpha8, kAlpha16,
-        kBGR8sRGB, kBGRA8sRGB, kBGR8UNorm, kBGRA8UNorm, kBGR8SNorm, kBGRA8SNorm,
-        kBGR8UInt, kBGRA8UInt, kBGR8SInt, kBGRA8SInt,
-        kRGBA4, kBGRA4, kR5G6B5, kB5G6B5, kRGB5A1, kBGR5A1, kA1RGB5,
-        kRGB9E5, kRG11B10, kRGB10A2UNorm, kRGB10A2UInt, kRGB10A2SInt,
-        kBGR10A2UNorm, kBGR10A2UInt, kBGR10A2SInt,
-        kARGB8sRGB = 87, kARGB8UNorm, kARGB32SFloat,
-        kD16, kD24, kD24S8, kD32, kD32S8, kS8,
-        kFirstCompressed = 96, kLastClassicCompressed = 140,
-        kYUV141 = 141, kFormat142, kFormat143, kYUV144,
-        kFirstASTCHDR = 145, kLastASTCHDR = 150,
-    };
-
-    bool IsCompressed(int format)
-    {
-        return (format >= kFirstCompressed && format <= kLastClassicCompressed) || (format >= kFirstASTCHDR && format <= kLastASTCHDR);
-    }
 }
 
 void InitFormatCapsGLES(ApiGLES& api, GraphicsCaps& caps)
@@ -124,21 +95,21 @@ void InitFormatCapsGLES(ApiGLES& api, GraphicsCaps& caps)
 
     uint32_t* words = caps.formatCaps;
     std::fill(words, words + kGraphicsFormatCount, 0u);
-    words[kR8sRGB] = L | when(Any(kGL_EXT_texture_sRGB_R8), S);
-    words[kRG8sRGB] = L | when(Any(kGL_EXT_texture_sRGB_RG8), S);
-    words[kRGB8sRGB] = when(Sr, S) | L | when(D, R | B);
-    words[kRGBA8sRGB] = L | when(Sr, S | R | B);
-    words[kR8UNorm] = when(es || RG, S) | L | when(RG, R | B) | when((es || RG) && SPc, SP) | when(DC, RW);
-    words[kRG8UNorm] = group(RG, RG, DC);
-    words[kRGB8UNorm] = 0x33;
-    words[kRGBA8UNorm] = 0x33 | when(SPc, SP) | when(C, RW);
-    words[kR8SNorm] = group(N2, K, DC);
-    words[kRG8SNorm] = group(N2, K, DC);
-    words[kRGBA8SNorm] = group(N2, K, C);
-    words[kRGB8SNorm] = when(N2, S) | L | when(D, R | B);
-    for (int base : {kR8UInt, kR8SInt, kR16UInt, kR16SInt, kR32UInt, kR32SInt})
+    words[kFormatR8_SRGB] = L | when(Any(kGL_EXT_texture_sRGB_R8), S);
+    words[kFormatRG8_SRGB] = L | when(Any(kGL_EXT_texture_sRGB_RG8), S);
+    words[kFormatRGB8_SRGB] = when(Sr, S) | L | when(D, R | B);
+    words[kFormatRGBA8_SRGB] = L | when(Sr, S | R | B);
+    words[kFormatR8_UNorm] = when(es || RG, S) | L | when(RG, R | B) | when((es || RG) && SPc, SP) | when(DC, RW);
+    words[kFormatRG8_UNorm] = group(RG, RG, DC);
+    words[kFormatRGB8_UNorm] = 0x33;
+    words[kFormatRGBA8_UNorm] = 0x33 | when(SPc, SP) | when(C, RW);
+    words[kFormatR8_SNorm] = group(N2, K, DC);
+    words[kFormatRG8_SNorm] = group(N2, K, DC);
+    words[kFormatRGBA8_SNorm] = group(N2, K, C);
+    words[kFormatRGB8_SNorm] = when(N2, S) | L | when(D, R | B);
+    for (int base : {kFormatR8_UInt, kFormatR8_SInt, kFormatR16_UInt, kFormatR16_SInt, kFormatR32_UInt, kFormatR32_SInt})
     {
-        const bool wide = base == kR32UInt || base == kR32SInt;
+        const bool wide = base == kFormatR32_UInt || base == kFormatR32_SInt;
         for (int channels = 0; channels < 4; ++channels)
         {
             const int format = base + channels;
@@ -151,58 +122,58 @@ void InitFormatCapsGLES(ApiGLES& api, GraphicsCaps& caps)
             words[format] = when(N2, S | R) | when(N2 && SPc, SP) | when(rwWithCompute ? C : DC, RW);
         }
     }
-    words[kR16UNorm] = group(T16, R16, DC);
-    words[kRG16UNorm] = group(T16, R16, DC);
-    words[kRGBA16UNorm] = group(T16, R16, C);
-    words[kR16SNorm] = group(T16, K, DC);
-    words[kRG16SNorm] = group(T16, K, DC);
-    words[kRGBA16SNorm] = group(T16, K, C);
-    words[kRGB16UNorm] = when(T16, S) | L | when(D, R | B);
-    words[kRGB16SNorm] = when(T16, S) | L | when(D, R | B);
-    words[kR16SFloat] = group(H && RG, RH, DC, HL);
-    words[kRG16SFloat] = group(H && RG, RH, DC, HL);
-    words[kRGB16SFloat] = when(H, S) | when(D, R | B) | HL;
-    words[kRGBA16SFloat] = group(H, RHA, C, HL);
-    for (int format : {kR32SFloat, kRG32SFloat})
+    words[kFormatR16_UNorm] = group(T16, R16, DC);
+    words[kFormatRG16_UNorm] = group(T16, R16, DC);
+    words[kFormatRGBA16_UNorm] = group(T16, R16, C);
+    words[kFormatR16_SNorm] = group(T16, K, DC);
+    words[kFormatRG16_SNorm] = group(T16, K, DC);
+    words[kFormatRGBA16_SNorm] = group(T16, K, C);
+    words[kFormatRGB16_UNorm] = when(T16, S) | L | when(D, R | B);
+    words[kFormatRGB16_SNorm] = when(T16, S) | L | when(D, R | B);
+    words[kFormatR16_SFloat] = group(H && RG, RH, DC, HL);
+    words[kFormatRG16_SFloat] = group(H && RG, RH, DC, HL);
+    words[kFormatRGB16_SFloat] = when(H, S) | when(D, R | B) | HL;
+    words[kFormatRGBA16_SFloat] = group(H, RHA, C, HL);
+    for (int format : {kFormatR32_SFloat, kFormatRG32_SFloat})
     {
         const bool X = F && RG;
         words[format] = when(X, S) | when(RF, R) | when(RF && (D || FB), B) | FL | when((X || RF) && SPc, SP)
-            | when(format == kR32SFloat ? C : DC, RW);
+            | when(format == kFormatR32_SFloat ? C : DC, RW);
     }
-    words[kRGB32SFloat] = when(F, S) | when(D, R | B) | FL;
-    words[kRGBA32SFloat] = when(F, S) | when(RFW, R) | when(RFW && (D || FB), B) | FL | when(C, RW);
-    words[kLuminance8] = L | when(es2, S);
-    words[kAlpha8] = RG && SW ? 3u : L | when(es2, S);
-    words[kAlpha16] = L | when(T16 && SW, S);
-    words[kBGR8sRGB] = L | when(SW, S);
-    words[kBGR8UNorm] = L | when(SW, S);
-    words[kBGRA8sRGB] = BGRA;
-    words[kBGRA8UNorm] = BGRA;
-    words[kBGR8SNorm] = L | when(N2, S);
-    words[kBGRA8SNorm] = L | when(N2, S);
-    for (int format : {kBGR8UInt, kBGRA8UInt, kBGR8SInt, kBGRA8SInt})
+    words[kFormatRGB32_SFloat] = when(F, S) | when(D, R | B) | FL;
+    words[kFormatRGBA32_SFloat] = when(F, S) | when(RFW, R) | when(RFW && (D || FB), B) | FL | when(C, RW);
+    words[kFormatLuminance8_UNorm] = L | when(es2, S);
+    words[kFormatAlpha8_UNorm] = RG && SW ? 3u : L | when(es2, S);
+    words[kFormatAlpha16_UNorm] = L | when(T16 && SW, S);
+    words[kFormatBGR8_SRGB] = L | when(SW, S);
+    words[kFormatBGR8_UNorm] = L | when(SW, S);
+    words[kFormatBGRA8_SRGB] = BGRA;
+    words[kFormatBGRA8_UNorm] = BGRA;
+    words[kFormatBGR8_SNorm] = L | when(N2, S);
+    words[kFormatBGRA8_SNorm] = L | when(N2, S);
+    for (int format : {kFormatBGR8_UInt, kFormatBGRA8_UInt, kFormatBGR8_SInt, kFormatBGRA8_SInt})
         words[format] = when(N2, S);
-    words[kRGBA4] = 0x13;
-    words[kB5G6B5] = 0x13;
-    words[kBGR5A1] = 0x13;
-    words[kBGRA4] = 0x12;
-    words[kR5G6B5] = 0x12 | when(D, S) | when(SPc, SP);
-    words[kRGB5A1] = 0x12 | when(es, S);
-    words[kA1RGB5] = L | when(D, S | R);
-    words[kRGB9E5] = group(PF, RPA, false);
-    words[kRG11B10] = group(PF, RP, DC);
-    words[kRGB10A2UNorm] = group(R10, R10, DC);
-    words[kRGB10A2UInt] = L | when(D, S | R) | when(D && SPc, SP) | when(DC, RW);
-    words[kBGR10A2UNorm] = L | when(N2, S);
-    words[kBGR10A2UInt] = L | when(N2, S);
-    words[kARGB8sRGB] = D ? 0x32u : 2u;
-    words[kARGB8UNorm] = Sr ? 0x32u : 2u;
-    words[kD16] = 0x31 | when(D, L);
-    words[kD24] = when(gles.hasDepth24, S | R | B) | when(D, L);
-    words[kD24S8] = R | when(gles.hasPackedDepthStencil, S | B) | when(D, L);
-    words[kD32] = when(N2, S | R | B) | when(D, L);
-    words[kD32S8] = when(N2, S | R | B) | when(D, L);
-    words[kS8] = L | when(N2, S | R | B);
+    words[kFormatRGBA4_UNorm] = 0x13;
+    words[kFormatB5G6R5_UNorm] = 0x13;
+    words[kFormatBGR5A1_UNorm] = 0x13;
+    words[kFormatBGRA4_UNorm] = 0x12;
+    words[kFormatR5G6B5_UNorm] = 0x12 | when(D, S) | when(SPc, SP);
+    words[kFormatRGB5A1_UNorm] = 0x12 | when(es, S);
+    words[kFormatA1RGB5_UNorm] = L | when(D, S | R);
+    words[kFormatRGB9E5_UFloat] = group(PF, RPA, false);
+    words[kFormatRG11B10_UFloat] = group(PF, RP, DC);
+    words[kFormatRGB10A2_UNorm] = group(R10, R10, DC);
+    words[kFormatRGB10A2_UInt] = L | when(D, S | R) | when(D && SPc, SP) | when(DC, RW);
+    words[kFormatBGR10A2_UNorm] = L | when(N2, S);
+    words[kFormatBGR10A2_UInt] = L | when(N2, S);
+    words[kFormatARGB8_SRGB] = D ? 0x32u : 2u;
+    words[kFormatARGB8_UNorm] = Sr ? 0x32u : 2u;
+    words[kFormatD16_UNorm] = 0x31 | when(D, L);
+    words[kFormatD24_UNorm] = when(gles.hasDepth24, S | R | B) | when(D, L);
+    words[kFormatD24_UNorm_S8_UInt] = R | when(gles.hasPackedDepthStencil, S | B) | when(D, L);
+    words[kFormatD32_SFloat] = when(N2, S | R | B) | when(D, L);
+    words[kFormatD32_SFloat_S8_UInt] = when(N2, S | R | B) | when(D, L);
+    words[kFormatS8_UInt] = L | when(N2, S | R | B);
     for (int format = 96; format <= 101; ++format)
         words[format] = L | when(format % 2 == 0 ? DXTS : DXT, S);
     for (int format = 102; format <= 105; ++format)
@@ -216,21 +187,21 @@ void InitFormatCapsGLES(ApiGLES& api, GraphicsCaps& caps)
         words[format] = L | when(E2, S);
     for (int format = 129; format <= 140; ++format)
         words[format] = L | when(AL, S);
-    for (int format = kFirstASTCHDR; format <= kLastASTCHDR; ++format)
+    for (uint32_t format = kFormatRGBA_ASTC4X4_UFloat; format <= kFormatRGBA_ASTC12X12_UFloat; ++format)
         words[format] = L | when(AH, S);
-    words[kYUV141] = L;
-    words[kFormat142] = when(gles.hasNativeDepthTexture, R) | when(D, L);
-    words[kFormat143] = gles.hasShadowSamplers ? 0x12u : 2u;
+    words[kFormatYUV] = L;
+    words[kFormatDepthAuto] = when(gles.hasNativeDepthTexture, R) | when(D, L);
+    words[kFormatShadowAuto] = gles.hasShadowSamplers ? 0x12u : 2u;
 
     // CPU access.
     static const int kCPUAccessible[] = {
-        kR8sRGB, kRG8sRGB, kRGB8sRGB, kRGBA8sRGB, kR8UNorm, kRG8UNorm, kRGB8UNorm, kRGBA8UNorm, kR16UNorm, kAlpha8,
-        kARGB8sRGB, kARGB8UNorm, kRGBA4, kB5G6B5, kR16SFloat, kRG16SFloat, kRGBA16SFloat, kR32SFloat, kRG32SFloat,
-        kRGBA32SFloat, kARGB32SFloat, kRGB9E5,
+        kFormatR8_SRGB, kFormatRG8_SRGB, kFormatRGB8_SRGB, kFormatRGBA8_SRGB, kFormatR8_UNorm, kFormatRG8_UNorm, kFormatRGB8_UNorm, kFormatRGBA8_UNorm, kFormatR16_UNorm, kFormatAlpha8_UNorm,
+        kFormatARGB8_SRGB, kFormatARGB8_UNorm, kFormatRGBA4_UNorm, kFormatB5G6R5_UNorm, kFormatR16_SFloat, kFormatRG16_SFloat, kFormatRGBA16_SFloat, kFormatR32_SFloat, kFormatRG32_SFloat,
+        kFormatRGBA32_SFloat, kFormatARGB32_SFloat, kFormatRGB9E5_UFloat,
     };
     static const int kReadBackRenderable[] = {
-        kRG8sRGB, kRGB8sRGB, kRGBA8sRGB, kRG8UNorm, kRGB8UNorm, kRGBA8UNorm, kARGB8sRGB, kARGB8UNorm, kR16SFloat,
-        kR16UNorm, kRGBA16SFloat, kRGBA32SFloat, kARGB32SFloat,
+        kFormatRG8_SRGB, kFormatRGB8_SRGB, kFormatRGBA8_SRGB, kFormatRG8_UNorm, kFormatRGB8_UNorm, kFormatRGBA8_UNorm, kFormatARGB8_SRGB, kFormatARGB8_UNorm, kFormatR16_SFloat,
+        kFormatR16_UNorm, kFormatRGBA16_SFloat, kFormatRGBA32_SFloat, kFormatARGB32_SFloat,
     };
     for (int format = 1; format < kGraphicsFormatCount; ++format)
     {
@@ -239,39 +210,39 @@ void InitFormatCapsGLES(ApiGLES& api, GraphicsCaps& caps)
         {
             if (std::find(std::begin(kCPUAccessible), std::end(kCPUAccessible), format) != std::end(kCPUAccessible))
                 word |= kFormatUsageGetPixels | kFormatUsageSetPixels;
-            else if (IsCompressed(format))
+            else if (IsCompressedFormat(format))
                 word |= kFormatUsageGetPixels;
         }
         if ((word & R) != 0)
         {
             const bool listed = std::find(std::begin(kReadBackRenderable), std::end(kReadBackRenderable), format) != std::end(kReadBackRenderable);
-            if (listed || (format == kB5G6B5 && es))
+            if (listed || (format == kFormatB5G6R5_UNorm && es))
                 word |= kFormatUsageReadPixels;
         }
     }
 
     // Default formats: the colour space is not known this early, so the gamma-space entry.
-    caps.defaultLDRFormat[0] = kRGBA8UNorm;
-    caps.defaultLDRFormat[1] = (words[kRGBA8sRGB] & R) != 0 ? kRGBA8sRGB : kRGBA8UNorm;
+    caps.defaultLDRFormat[0] = kFormatRGBA8_UNorm;
+    caps.defaultLDRFormat[1] = (words[kFormatRGBA8_SRGB] & R) != 0 ? kFormatRGBA8_SRGB : kFormatRGBA8_UNorm;
     if (es && api.glGetIntegerv != nullptr)
     {
         const FramebufferBitsGLES bits = api.GetFramebufferBits();
         if (bits.red == 5 && bits.green == 6 && bits.blue == 5)
-            caps.defaultLDRFormat[0] = kB5G6B5;
+            caps.defaultLDRFormat[0] = kFormatB5G6R5_UNorm;
     }
     caps.defaultFormat = caps.defaultLDRFormat[0];
-    if ((words[kRGBA16SFloat] & R) != 0)
-        caps.defaultHDRFormat = kRGBA16SFloat;
-    else if ((words[kRGBA32SFloat] & R) != 0)
-        caps.defaultHDRFormat = kRGBA32SFloat;
+    if ((words[kFormatRGBA16_SFloat] & R) != 0)
+        caps.defaultHDRFormat = kFormatRGBA16_SFloat;
+    else if ((words[kFormatRGBA32_SFloat] & R) != 0)
+        caps.defaultHDRFormat = kFormatRGBA32_SFloat;
     else
         caps.defaultHDRFormat = caps.defaultFormat;
-    if ((words[kR16UNorm] & S) != 0)
-        caps.defaultR16Format = kR16UNorm;
-    else if ((words[kR16SFloat] & S) != 0)
-        caps.defaultR16Format = kR16SFloat;
+    if ((words[kFormatR16_UNorm] & S) != 0)
+        caps.defaultR16Format = kFormatR16_UNorm;
+    else if ((words[kFormatR16_SFloat] & S) != 0)
+        caps.defaultR16Format = kFormatR16_SFloat;
     else
-        caps.defaultR16Format = kR8UNorm;
+        caps.defaultR16Format = kFormatR8_UNorm;
     if (D)
         caps.singlePassStereoSupport = 1;
     else
