@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -124,6 +125,15 @@ TEST(FoundationTests, DataAssetsComeFromMemoryThenTheFolder)
         asset->Release();
         asset->Release();
     }
+    // A kernel file reports a size of 0 and holds more; a pipe no one writes is no asset, at once.
+    ASSERT_EQ(0, symlink("/proc/self/status", (root + "/status").c_str()));
+    ASSERT_EQ(0, mkfifo((root + "/pipe").c_str(), 0600));
+    NSDataAsset* status = NSDataAsset::InitWithName("status");
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(status->Data()), std::min<size_t>(5, status->Length())), "Name:");
+    status->Release();
+    EXPECT_EQ(NSDataAsset::InitWithName("pipe"), nullptr);
+
     DataAssetCatalog::Reset();
     NSDataAsset* gone = NSDataAsset::InitWithName("both");
     EXPECT_EQ(gone, nullptr);

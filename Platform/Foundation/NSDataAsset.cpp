@@ -1,19 +1,18 @@
 #include "Platform/Foundation/NSDataAsset.h"
 
+#include "Platform/Foundation/BoundedFileRead.h"
 #include "Platform/Foundation/FoundationPaths.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
     std::mutex s_AssetLock;
-    std::map<std::string, std::vector<uint8_t>> s_Assets;
+    std::map<std::string, std::string> s_Assets;
+    // Assets are held whole in memory: a file past this is refused rather than read.
+    constexpr size_t kMaxAssetBytes = size_t(1) << 30;
     std::string s_Folder;
 
     // A catalog name never reaches outside the catalog.
@@ -42,30 +41,6 @@ namespace
         const char* bundle = TrelmBundlePath();
         return bundle != nullptr ? std::string(bundle) + "/DataAssets" : std::string();
     }
-
-    bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes)
-    {
-        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd == -1)
-            return false;
-        struct stat status;
-        bool ok = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-        if (ok)
-        {
-            bytes.resize(size_t(status.st_size));
-            size_t total = 0;
-            while (ok && total < bytes.size())
-            {
-                const ssize_t count = read(fd, bytes.data() + total, bytes.size() - total);
-                if (count > 0)
-                    total += size_t(count);
-                else if (count == 0 || errno != EINTR)
-                    ok = false;
-            }
-        }
-        close(fd);
-        return ok;
-    }
 }
 
 NSDataAsset* NSDataAsset::InitWithName(const char* name)
@@ -73,7 +48,7 @@ NSDataAsset* NSDataAsset::InitWithName(const char* name)
     const std::string key(name);
     if (!IsValidName(key))
         return nullptr;
-    std::vector<uint8_t> bytes;
+    std::string bytes;
     {
         std::lock_guard<std::mutex> lock(s_AssetLock);
         const auto found = s_Assets.find(key);
@@ -81,7 +56,8 @@ NSDataAsset* NSDataAsset::InitWithName(const char* name)
             return new NSDataAsset(found->second);
     }
     const std::string folder = [] { std::lock_guard<std::mutex> lock(s_AssetLock); return Folder(); }();
-    if (folder.empty() || !ReadFile(folder + "/" + key, bytes))
+    if (folder.empty() ||
+        ReadFileWithinBound((folder + "/" + key).c_str(), kMaxAssetBytes, bytes, BoundedReadSource::kRegularFile).status != BoundedReadStatus::kRead)
         return nullptr;
     return new NSDataAsset(std::move(bytes));
 }
@@ -89,7 +65,7 @@ NSDataAsset* NSDataAsset::InitWithName(const char* name)
 const uint8_t* NSDataAsset::Data() const
 {
     static const uint8_t kEmpty = 0;
-    return m_Bytes.empty() ? &kEmpty : m_Bytes.data();
+    return m_Bytes.empty() ? &kEmpty : reinterpret_cast<const uint8_t*>(m_Bytes.data());
 }
 
 void NSDataAsset::Retain()
@@ -111,9 +87,8 @@ void DataAssetCatalog::SetFolder(const char* folder)
 
 void DataAssetCatalog::Add(const char* name, const void* bytes, size_t length)
 {
-    const uint8_t* begin = static_cast<const uint8_t*>(bytes);
     std::lock_guard<std::mutex> lock(s_AssetLock);
-    s_Assets[name] = std::vector<uint8_t>(begin, begin + length);
+    s_Assets[name] = std::string(static_cast<const char*>(bytes), length);
 }
 
 void DataAssetCatalog::Reset()

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <string>
 
 class NSDataAsset
 {
@@ -19,15 +19,15 @@ public:
     void Release();
 
     // The asset's bytes (never null: an empty asset has data of length 0); read whole when the
-    // asset is found.
+    // asset is found. A file over 1 GiB, or one that is not a regular file, is no asset.
     const uint8_t* Data() const;
     size_t Length() const { return m_Bytes.size(); }
 
 private:
-    explicit NSDataAsset(std::vector<uint8_t> bytes) : m_Bytes(std::move(bytes)) {}
+    explicit NSDataAsset(std::string bytes) : m_Bytes(std::move(bytes)) {}
     ~NSDataAsset() = default;
 
-    std::vector<uint8_t> m_Bytes;
+    std::string m_Bytes;
     std::atomic<int> m_References{1};
 };
 

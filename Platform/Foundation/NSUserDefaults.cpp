@@ -1,5 +1,6 @@
 #include "Platform/Foundation/NSUserDefaults.h"
 
+#include "Platform/Foundation/BoundedFileRead.h"
 #include "Platform/Foundation/FoundationPaths.h"
 #include "Platform/Foundation/NSLog.h"
 #include "Platform/Foundation/SystemLanguages.h"
@@ -77,52 +78,6 @@ namespace
         mkdir(folder.c_str(), 0700);
         return folder + "/trelm.preferences";
     }
-
-    // The whole file, or false when it cannot be read (a missing file reads as empty) or is
-    // larger than the store holds (reported as corrupt, so tooLarge is set).
-    bool ReadFile(const std::string& path, std::vector<char>& bytes, bool& missing, bool& tooLarge)
-    {
-        missing = tooLarge = false;
-        const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (descriptor < 0)
-        {
-            missing = errno == ENOENT;
-            return missing;
-        }
-        struct stat status;
-        bool read = fstat(descriptor, &status) == 0;
-        if (read && !S_ISREG(status.st_mode))
-        {
-            read = false;
-            errno = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
-        }
-        if (read && uint64_t(status.st_size) > UserDefaultsFile::kMaxFileBytes)
-            read = false, tooLarge = true;
-        if (read)
-        {
-            // Read up to one byte past the bound, so a file that grew meanwhile is still caught.
-            bytes.resize(UserDefaultsFile::kMaxFileBytes + 1);
-            size_t done = 0;
-            for (ssize_t got; done < bytes.size(); done += size_t(got))
-            {
-                got = ::read(descriptor, bytes.data() + done, bytes.size() - done);
-                if (got < 0 && errno == EINTR)
-                {
-                    got = 0;
-                    continue;
-                }
-                if (got <= 0)
-                {
-                    read = got == 0;
-                    break;
-                }
-            }
-            bytes.resize(done);
-            tooLarge = done > UserDefaultsFile::kMaxFileBytes;
-        }
-        close(descriptor);
-        return read;
-    }
 }
 
 NSUserDefaults& NSUserDefaults::standardUserDefaults()
@@ -151,13 +106,13 @@ void NSUserDefaults::Load()
 {
     if (m_Path.empty())
         return;
-    std::vector<char> bytes;
-    bool missing = false, tooLarge = false;
-    const bool read = ReadFile(m_Path, bytes, missing, tooLarge);
-    if (missing)
+    std::string bytes;
+    const BoundedReadResult result = ReadFileWithinBound(m_Path.c_str(), UserDefaultsFile::kMaxFileBytes, bytes, BoundedReadSource::kRegularFile);
+    if (result.status == BoundedReadStatus::kFailed && result.error == ENOENT)
         return;
+    const bool tooLarge = result.status == BoundedReadStatus::kTooLarge;
     std::string error = tooLarge ? "larger than the store holds" : "it cannot be read";
-    if ((read || tooLarge) && (tooLarge || !UserDefaultsFile::Parse(bytes.data(), bytes.size(), m_Values, error)))
+    if (result.status != BoundedReadStatus::kFailed && (tooLarge || !UserDefaultsFile::Parse(bytes.data(), bytes.size(), m_Values, error)))
     {
         const std::string aside = m_Path + ".corrupt";
         const bool kept = rename(m_Path.c_str(), aside.c_str()) == 0;
@@ -166,11 +121,11 @@ void NSUserDefaults::Load()
         m_Values.clear();
         return;
     }
-    if (!read)
+    if (result.status == BoundedReadStatus::kFailed)
     {
         m_Unreadable = true;
         NSLog("NSUserDefaults: %s cannot be read (%s); the preferences start empty and nothing is written over it", m_Path.c_str(),
-              std::strerror(errno));
+              std::strerror(result.error));
     }
 }
 

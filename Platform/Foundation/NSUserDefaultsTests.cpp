@@ -1,5 +1,6 @@
 #include "Platform/Foundation/NSLog.h"
 #include "Platform/Foundation/NSUserDefaults.h"
+#include "Runtime/TestSupport/Core/TestWatchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -186,7 +187,11 @@ TEST_F(NSUserDefaultsTests, AFileThatCannotBeReadIsNotWrittenOver)
          [](const struct stat& status) { return S_ISLNK(status.st_mode); }},
         {"a folder", "Is a directory", [](const std::string& at) { return mkdir(at.c_str(), 0700) == 0; },
          [](const struct stat& status) { return S_ISDIR(status.st_mode); }},
+        // No writer ever opens it: the store must not wait for one.
+        {"a pipe", "Invalid argument", [](const std::string& at) { return mkfifo(at.c_str(), 0600) == 0; },
+         [](const struct stat& status) { return S_ISFIFO(status.st_mode); }},
     };
+    TestWatchdog watchdog("a preferences file that is a pipe held the store's start");
     for (const auto& unreadable : cases)
     {
         SCOPED_TRACE(unreadable.name);

@@ -1,5 +1,6 @@
 #include "Platform/Host/HostInputFile.h"
 
+#include "Platform/Foundation/BoundedFileRead.h"
 #include "Platform/Host/HostTouches.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 const char* const kHostPadButtonNames[kHostPadButtonCount] = { "a", "b", "x", "y", "up", "right", "down", "left", "l1", "r1", "l2", "r2", "pause" };
@@ -377,27 +379,15 @@ bool ParseHostInputFile(const std::string& text, HostInputFile& file, std::strin
 
 bool ReadHostInputFile(const char* path, HostInputFile& file, std::string& error)
 {
-    std::FILE* stream = std::fopen(path, "rb");
-    if (stream == nullptr)
-    {
-        error = std::string(path) + ": cannot be read";
-        return false;
-    }
-    // Read in pieces up to one byte past the limit: a file of any size, or one that never ends
-    // (a pipe), costs at most the limit.
+    // A file of any size, or one that never ends (a pipe), costs at most the limit.
     std::string text;
-    char piece[65536];
-    size_t got = 0;
-    while (text.size() <= kMaxFileBytes && (got = std::fread(piece, 1, sizeof(piece), stream)) > 0)
-        text.append(piece, std::min(got, kMaxFileBytes + 1 - text.size()));
-    const bool failed = std::ferror(stream) != 0;
-    std::fclose(stream);
-    if (failed)
+    const BoundedReadResult read = ReadFileWithinBound(path, kMaxFileBytes, text);
+    if (read.status == BoundedReadStatus::kFailed)
     {
-        error = std::string(path) + ": cannot be read";
+        error = std::string(path) + ": cannot be read (" + std::strerror(read.error) + ")";
         return false;
     }
-    if (text.size() > kMaxFileBytes)
+    if (read.status == BoundedReadStatus::kTooLarge)
     {
         error = std::string(path) + ": larger than 64 MiB, the most an input file may hold";
         return false;

@@ -182,7 +182,7 @@ TEST(HostInputFileTests, AFileLargerThanTheLimitIsRefused)
     EXPECT_EQ(path + ": larger than 64 MiB, the most an input file may hold", error);
 
     EXPECT_FALSE(ReadHostInputFile(::testing::TempDir().c_str(), file, error));
-    EXPECT_EQ(::testing::TempDir() + ": cannot be read", error) << "a folder";
+    EXPECT_EQ(::testing::TempDir() + ": cannot be read (Is a directory)", error) << "a folder";
 }
 
 TEST(HostInputFileTests, AMissingFileIsNamed)
@@ -190,7 +190,7 @@ TEST(HostInputFileTests, AMissingFileIsNamed)
     HostInputFile file;
     std::string error;
     EXPECT_FALSE(ReadHostInputFile("/nonexistent/input.txt", file, error));
-    EXPECT_EQ("/nonexistent/input.txt: cannot be read", error);
+    EXPECT_EQ("/nonexistent/input.txt: cannot be read (No such file or directory)", error);
 }
 
 namespace

@@ -1,14 +1,13 @@
 #include "PlatformDependent/iPhonePlayer/SystemQueries.h"
 
 #include "Platform/DeviceInfo/DeviceGeneration.h"
+#include "Platform/Foundation/BoundedFileRead.h"
 #include "Platform/Foundation/FoundationPaths.h"
 #include "Platform/Foundation/FoundationValues.h"
 #include "Platform/Foundation/PropertyList.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "PlatformDependent/iPhonePlayer/DeviceSettings.h"
 
-#include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -45,17 +44,7 @@ namespace
     // The whole file when it is at most maxBytes; false otherwise (missing, unreadable, larger).
     bool ReadSmallFile(const std::string& path, size_t maxBytes, std::string& bytes)
     {
-        FILE* file = std::fopen(path.c_str(), "rb");
-        if (file == nullptr)
-            return false;
-        char piece[16384];
-        size_t got = 0;
-        bytes.clear();
-        while (bytes.size() <= maxBytes && (got = std::fread(piece, 1, sizeof(piece), file)) > 0)
-            bytes.append(piece, std::min(got, maxBytes + 1 - bytes.size()));
-        const bool failed = std::ferror(file) != 0;
-        std::fclose(file);
-        return !failed && bytes.size() <= maxBytes;
+        return ReadFileWithinBound(path.c_str(), maxBytes, bytes).status == BoundedReadStatus::kRead;
     }
 
     std::string InBundle(const char* name)
