@@ -193,6 +193,14 @@ const ColorRGBAf* Tilemap::GetTileColor(const Vector3Int& position) const
     return &m_TileColorArray[found->second.m_TileColorIndex].m_Data;
 }
 
+void Tilemap::ReleaseAnimationFrame(Tile& tile)
+{
+    if ((tile.m_TileFlags & kTileFlagAnimationFrame) != 0)
+        ReleaseRefCounted(m_AnimationFrameSprites, tile.animationSpriteIndex);
+    tile.m_TileFlags &= ~int32_t(kTileFlagAnimationFrame);
+    tile.animationSpriteIndex = TilemapIndex::kNone;
+}
+
 void Tilemap::DestroyTileObject(Tile& tile)
 {
     const int32_t objectID = tile.instantiatedObjectID;
@@ -297,6 +305,7 @@ void Tilemap::ClearTileData(const Vector3Int& position)
     tile->m_TileSpriteIndex = TilemapIndex::kNone;
     tile->m_TileMatrixIndex = TilemapIndex::kNone;
     tile->m_TileColorIndex = TilemapIndex::kNone;
+    ReleaseAnimationFrame(*tile);
     tile->m_TileFlags = 0;
     tile->m_ColliderType = 0;
     const int32_t instanceID = GetInstanceID();
@@ -341,6 +350,7 @@ void Tilemap::ApplyTileData(const Vector3Int& position, const TileData& data)
         tile->m_TileColorIndex = AcquireRefCounted(m_TileColorArray, data.color);
     }
     tile->m_ObjectToInstantiate = data.gameObject;
+    ReleaseAnimationFrame(*tile);
     tile->m_TileFlags = data.flags & ~int32_t(kTileFlagAnimationFrame);
     tile->m_ColliderType = data.colliderType;
     if (!m_InstantiationPending)
@@ -380,8 +390,7 @@ void Tilemap::SetTileAnimationFrame(const Vector3Int& position, int32_t spriteID
     Tile* tile = FindTile(position);
     if (tile == nullptr)
         return;
-    if ((tile->m_TileFlags & kTileFlagAnimationFrame) != 0)
-        ReleaseRefCounted(m_AnimationFrameSprites, tile->animationSpriteIndex);
+    ReleaseAnimationFrame(*tile);
     tile->m_TileFlags |= kTileFlagAnimationFrame;
     const PPtr<Sprite> sprite(spriteID);
     tile->animationSpriteIndex = sprite.Get() != nullptr ? AcquireRefCounted(m_AnimationFrameSprites, sprite) : TilemapIndex::kNone;

@@ -172,6 +172,8 @@ private:
     bool SendTileChange(const MessageIdentifier& message, const Vector3Int& position, int32_t mask);
     void DestroyTileObject(Tile& tile);
     Tile* FindTile(const Vector3Int& position);
+    // Drops the tile's animation frame (flag 8) and the frame-sprite entry it counted in.
+    void ReleaseAnimationFrame(Tile& tile);
 
     int32_t GetTileAssetID(const Tile& tile) const;
     // Runs one set's request collection and, when outermost, its flush.

@@ -13,6 +13,15 @@ void TilemapTestAccess::InsertTile(Tilemap& tilemap, const Vector3Int& position,
     tilemap.GrowBounds(position);
 }
 
+uint32_t TilemapTestAccess::ShowFrameEntry(Tilemap& tilemap, const Vector3Int& position, int32_t spriteID)
+{
+    Tile& tile = tilemap.m_Tiles.at(position);
+    tilemap.ReleaseAnimationFrame(tile);
+    tile.m_TileFlags |= kTileFlagAnimationFrame;
+    tile.animationSpriteIndex = Tilemap::AcquireRefCounted(tilemap.m_AnimationFrameSprites, PPtr<Sprite>(spriteID));
+    return tile.animationSpriteIndex;
+}
+
 void TilemapTest::SetUp()
 {
     TilemapMessageRecorder::s_Received.clear();

@@ -243,6 +243,33 @@ TEST_F(TilemapTest, AnimationRecordsComeAndGo)
     EXPECT_TRUE(TakeReceived().empty()) << "no tile, nothing";
 }
 
+// A tile that stops showing its frame (its data cleared or applied again) no longer counts in
+// the frame's sprite entry, so the entry is freed and taken again by the next frame.
+TEST_F(TilemapTest, ATileThatLosesItsFrameReleasesTheFrameEntry)
+{
+    Tilemap& tilemap = MakeTilemap();
+    Object& asset = MakeAsset();
+    PlaceTile(tilemap, kA, asset, kWhite);
+    PlaceTile(tilemap, kB, asset, kWhite);
+    ASSERT_EQ(0u, TilemapTestAccess::ShowFrameEntry(tilemap, kA, 41));
+    ASSERT_EQ(0u, TilemapTestAccess::ShowFrameEntry(tilemap, kB, 41));
+    ASSERT_EQ(2u, tilemap.GetAnimationFrameSprites()[0].m_RefCount);
+
+    tilemap.ClearTileData(kA);
+    EXPECT_EQ(1u, tilemap.GetAnimationFrameSprites()[0].m_RefCount);
+    EXPECT_EQ(TilemapIndex::kNone, TilemapTestAccess::TileAt(tilemap, kA).animationSpriteIndex);
+
+    TileData red;
+    red.color = kRed;
+    tilemap.ApplyTileData(kB, red);
+    EXPECT_EQ(0u, tilemap.GetAnimationFrameSprites()[0].m_RefCount);
+    EXPECT_EQ(0, tilemap.GetAnimationFrameSprites()[0].m_Data.GetInstanceID());
+    EXPECT_EQ(0, TilemapTestAccess::TileAt(tilemap, kB).m_TileFlags & kTileFlagAnimationFrame);
+
+    EXPECT_EQ(0u, TilemapTestAccess::ShowFrameEntry(tilemap, kA, 42)) << "the freed entry is taken again";
+    EXPECT_EQ(1u, tilemap.GetAnimationFrameSprites().size());
+}
+
 TEST_F(TilemapTest, LayoutComesFromTheGrid)
 {
     Tilemap& tilemap = MakeTilemap();
