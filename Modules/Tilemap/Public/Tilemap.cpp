@@ -201,6 +201,16 @@ void Tilemap::ReleaseAnimationFrame(Tile& tile)
     tile.animationSpriteIndex = TilemapIndex::kNone;
 }
 
+void Tilemap::ForgetAnimationFrames()
+{
+    for (TileMap::value_type& entry : m_Tiles)
+    {
+        entry.second.m_TileFlags &= ~int32_t(kTileFlagAnimationFrame);
+        entry.second.animationSpriteIndex = TilemapIndex::kNone;
+    }
+    m_AnimationFrameSprites.clear_dealloc();
+}
+
 void Tilemap::DestroyTileObject(Tile& tile)
 {
     const int32_t objectID = tile.instantiatedObjectID;

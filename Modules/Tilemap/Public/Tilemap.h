@@ -174,6 +174,9 @@ private:
     Tile* FindTile(const Vector3Int& position);
     // Drops the tile's animation frame (flag 8) and the frame-sprite entry it counted in.
     void ReleaseAnimationFrame(Tile& tile);
+    // Every tile drops its frame and the frame-sprite entries go: a load or a transfer that
+    // clears the frame flags keeps no frame.
+    void ForgetAnimationFrames();
 
     int32_t GetTileAssetID(const Tile& tile) const;
     // Runs one set's request collection and, when outermost, its flush.

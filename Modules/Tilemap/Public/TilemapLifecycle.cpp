@@ -89,7 +89,7 @@ void Tilemap::AwakeFromLoad(int mode)
     if ((mode & (1 | 4)) != 0)
     {
         m_InstantiationPending = true;
-        m_AnimationFrameSprites.clear_dealloc();
+        ForgetAnimationFrames();
         const TimeManager* time = GetTimeManagerPtr();
         const double now = time != nullptr ? time->GetCurTime() : 0.0;
         for (AnimationMap::value_type& entry : m_AnimatedTiles)

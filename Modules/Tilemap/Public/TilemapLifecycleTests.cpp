@@ -106,6 +106,26 @@ TEST_F(TilemapTest, LoadModesAndDeferredTileObjects)
     EXPECT_FALSE(tilemap.GetInstantiationPending());
 }
 
+// A load frees the frame sprites: no tile may keep naming an entry of the freed array.
+TEST_F(TilemapTest, ALoadLeavesNoTileShowingAFrame)
+{
+    Tilemap& tilemap = MakeTilemap();
+    Object& asset = MakeAsset();
+    PlaceTile(tilemap, Vector3Int(1, 0, 0), asset, kWhite);
+    PlaceTile(tilemap, Vector3Int(2, 0, 0), asset, kWhite);
+    TilemapTestAccess::ShowFrameEntry(tilemap, Vector3Int(1, 0, 0), 41);
+    TilemapTestAccess::ShowFrameEntry(tilemap, Vector3Int(2, 0, 0), 42);
+    tilemap.AwakeFromLoad(1);
+    EXPECT_TRUE(tilemap.GetAnimationFrameSprites().empty());
+    for (const auto& entry : tilemap.GetTiles())
+    {
+        EXPECT_EQ(0, entry.second.m_TileFlags & kTileFlagAnimationFrame);
+        EXPECT_EQ(TilemapIndex::kNone, entry.second.animationSpriteIndex);
+    }
+    EXPECT_EQ(0u, TilemapTestAccess::ShowFrameEntry(tilemap, Vector3Int(2, 0, 0), 43));
+    EXPECT_EQ(1u, tilemap.GetAnimationFrameSprites()[0].m_RefCount);
+}
+
 // 4 sprites, speed 1, offset 0, frame rate 10, created at 0.35 (last update time 0).
 TEST_F(TilemapTest, AnimationAdvancesInItsRegionsOnly)
 {

@@ -219,6 +219,7 @@ public:
 TEST_F(TilemapStoredFormTest, ReferenceRemapVisitsAndRewritesTheRecords)
 {
     Tilemap& tilemap = MakeFilled();
+    TilemapTestAccess::ShowFrameEntry(tilemap, Vector3Int(3, 0, 0), 77);
     const int32_t assetID = tilemap.GetTileAssetArray()[0].m_Data.GetInstanceID();
     TableFunctor functor;
     functor.table = { { assetID, 9001 }, { 77, 78 } };
@@ -233,5 +234,8 @@ TEST_F(TilemapStoredFormTest, ReferenceRemapVisitsAndRewritesTheRecords)
     EXPECT_EQ(9001, tilemap.GetTileAssetArray()[0].m_Data.GetInstanceID());
     EXPECT_EQ(78, tilemap.GetAnimatedTiles().begin()->second.m_AnimatedSprites[0].GetInstanceID());
     EXPECT_EQ(2u, tilemap.GetTiles().size());
+    // The transfer clears the frame flags in the records, so the frame entries go with them.
+    EXPECT_EQ(0, tilemap.GetTiles().rbegin()->second.m_TileFlags & kTileFlagAnimationFrame);
+    EXPECT_TRUE(tilemap.GetAnimationFrameSprites().empty());
 }
 }

@@ -106,6 +106,9 @@ void Tilemap::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     TransferCellMap(transfer, m_Tiles, "m_Tiles");
+    // The tiles read or written back have lost their frame flags.
+    if constexpr (!TransferFunction::kIsWriting)
+        ForgetAnimationFrames();
     TransferCellMap(transfer, m_AnimatedTiles, "m_AnimatedTiles");
     transfer.Transfer(m_TileAssetArray, "m_TileAssetArray", kTilemapContainerMetaFlag);
     transfer.Align();
