@@ -57,14 +57,22 @@ void Tilemap::SetTileAsset(const Vector3Int& position, int32_t assetID)
             return;
         ReleaseRefCounted(m_TileAssetArray, tile->m_TileIndex);
     }
+    int32_t cellAssetID = assetID;
     if (resolves)
         tile->m_TileIndex = AcquireRefCounted(m_TileAssetArray, PPtr<Object>(assetID));
     else
     {
+        // The released entry is no longer the tile's: a set made from the clear's messages must
+        // not release it a second time.
+        tile->m_TileIndex = TilemapIndex::kNone;
         ClearTileData(position);
         if (!Object::StillExists(instanceID, this))
             return;
-        m_Tiles.erase(position);
+        // A receiver may have set a new asset here: the cell is its, and stays.
+        const Tile* current = FindTile(position);
+        cellAssetID = current != nullptr ? GetTileAssetID(*current) : 0;
+        if (current != nullptr && cellAssetID == 0)
+            m_Tiles.erase(position);
     }
     GrowBounds(position);
     if (!Object::StillExists(instanceID, this))
@@ -73,7 +81,7 @@ void Tilemap::SetTileAsset(const Vector3Int& position, int32_t assetID)
     // A set reached from a callback of another set's collection joins that batch.
     const bool outermost = !m_RefreshBatchActive;
     m_RefreshBatchActive = true;
-    RefreshForAssetChange(position, previousAssetID, resolves ? assetID : 0);
+    RefreshForAssetChange(position, previousAssetID, cellAssetID);
     if (outermost && Object::StillExists(instanceID, this))
         FlushPendingRefresh();
 }

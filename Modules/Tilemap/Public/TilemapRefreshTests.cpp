@@ -233,6 +233,47 @@ TEST_F(TilemapRefreshTest, SetDuringAFlushFlushesItsOwnBatch)
     EXPECT_EQ(3u, tilemap.GetTiles().size());
 }
 
+// A receiver of the removal's messages sets a new asset at the cell: the new tile stays, and the
+// old asset's entry, shared with another tile, is released once.
+TEST_F(TilemapRefreshTest, AnAssetSetFromTheRemovalsMessagesStays)
+{
+    for (const char* message : { "kOnTilemapTilePreChange (0,0,0) 0x10000", "kOnTilemapTileChanged (0,0,0) 0x10000" })
+    {
+        SCOPED_TRACE(message);
+        Tilemap& tilemap = MakeTilemap();
+        const int32_t oldAsset = MakeAssetOfClass(AssetClass());
+        AssetClass red;
+        red.color = kRed;
+        const int32_t newAsset = MakeAssetOfClass(red);
+        tilemap.SetTileAsset(Vector3Int(0, 0, 0), oldAsset);
+        tilemap.SetTileAsset(Vector3Int(1, 0, 0), oldAsset);
+        TakeReceived();
+        bool set = false;
+        TilemapMessageRecorder::s_OnMessage = [&](TilemapMessageRecorder&) {
+            if (!set && TilemapMessageRecorder::s_Received.back() == message)
+            {
+                set = true;
+                tilemap.SetTileAsset(Vector3Int(0, 0, 0), newAsset);
+            }
+        };
+        tilemap.SetTileAsset(Vector3Int(0, 0, 0), 0);
+        TilemapMessageRecorder::s_OnMessage = nullptr;
+        ASSERT_TRUE(set);
+
+        ASSERT_EQ(2u, tilemap.GetTiles().size());
+        const Tile& tile = tilemap.GetTiles().at(Vector3Int(0, 0, 0));
+        ASSERT_LT(tile.m_TileIndex, tilemap.GetTileAssetArray().size());
+        EXPECT_EQ(newAsset, tilemap.GetTileAssetArray()[tile.m_TileIndex].m_Data.GetInstanceID());
+        ASSERT_NE(nullptr, tilemap.GetTileColor(Vector3Int(0, 0, 0)));
+        EXPECT_EQ(kRed.g, tilemap.GetTileColor(Vector3Int(0, 0, 0))->g);
+        for (const auto& entry : tilemap.GetTileAssetArray())
+        {
+            const int32_t id = entry.m_Data.GetInstanceID();
+            EXPECT_EQ(id == oldAsset || id == newAsset ? 1u : 0u, entry.m_RefCount) << id;
+        }
+    }
+}
+
 // A callback of map A that sets a tile on map B: B is served, A's later requests reach A.
 TEST_F(TilemapRefreshTest, CallbackReachingAnotherTilemap)
 {
