@@ -20,6 +20,7 @@ int32_t LightManager::GetSystemTRS()
 
 LightManager::LightManager()
     : m_Listeners(kMemDefault)
+    , m_TouchedDuringVisit(kMemDefault)
 {
     m_Head.m_Next = &m_Head;
     m_Head.m_Previous = &m_Head;
@@ -63,8 +64,39 @@ void LightManager::SetInterest(LightListEntry& light, bool interested) const
     GetTransformChangeDispatch().SetSystemInterested(*access.hierarchy, access.index, s_SystemTRS, interested);
 }
 
+void LightManager::ListEarliestFirst(dynamic_array<LightListEntry*>& lights) const
+{
+    for (LightListEntry* entry = m_Head.m_Previous; entry != &m_Head; entry = entry->m_Previous)
+        lights.push_back(entry);
+}
+
+size_t LightManager::BeginVisit()
+{
+    ++m_VisitDepth;
+    return m_TouchedDuringVisit.size();
+}
+
+void LightManager::EndVisit()
+{
+    if (--m_VisitDepth == 0)
+        m_TouchedDuringVisit.clear_dealloc();
+}
+
+bool LightManager::TouchedSince(size_t visitStart, const LightListEntry& light) const
+{
+    return std::find(m_TouchedDuringVisit.begin() + visitStart, m_TouchedDuringVisit.end(), &light) != m_TouchedDuringVisit.end();
+}
+
+// Only the address is kept: a removed light may be freed before the visit ends.
+void LightManager::NoteTouched(LightListEntry& light)
+{
+    if (m_VisitDepth > 0)
+        m_TouchedDuringVisit.push_back(&light);
+}
+
 void LightManager::AddLight(LightListEntry& light)
 {
+    NoteTouched(light);
     if (light.IsListed())
     {
         light.m_Previous->m_Next = light.m_Next;
@@ -80,6 +112,7 @@ void LightManager::AddLight(LightListEntry& light)
 
 void LightManager::RemoveLight(LightListEntry& light)
 {
+    NoteTouched(light);
     if (light.IsListed())
     {
         light.m_Previous->m_Next = light.m_Next;
@@ -125,19 +158,26 @@ void LightManager::UpdateChangedLights()
         return;
     TransformChangeDispatch::AccessArray changed;
     GetTransformChangeDispatch().GatherChanged(s_SystemTRS, changed);
+    // Every moved light is found before any recomputes: a recompute may remove, add or destroy
+    // lights and their transforms, which the gathered accesses would then name no more.
+    dynamic_array<LightListEntry*> moved(kMemTempAlloc);
     for (const TransformAccess& access : changed)
     {
         Transform* transform = access.hierarchy->m_Owner[access.index];
-        // The light of that transform; a light recomputes may remove others, so walk afresh.
         for (LightListEntry* entry = m_Head.m_Next; entry != &m_Head; entry = entry->m_Next)
         {
             if (entry->GetLightTransform() == transform)
             {
-                entry->RecalculateTransformData();
+                moved.push_back(entry);
                 break;
             }
         }
     }
+    const size_t visitStart = BeginVisit();
+    for (LightListEntry* light : moved)
+        if (!TouchedSince(visitStart, *light))
+            light->RecalculateTransformData();
+    EndVisit();
 }
 
 void LightManager::AddListener(LightListener& listener)

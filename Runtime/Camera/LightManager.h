@@ -59,16 +59,19 @@ public:
     void AddListener(LightListener& listener);
     void RemoveListener(LightListener& listener);
 
-    // Earliest added first (the previous links from the head).
+    // Earliest added first (the previous links from the head). The visit may add and remove
+    // lights: it covers the lights listed when it began, less those removed or added again
+    // since (a light added during it is not visited).
     template<class Visit>
     void ForEachLight(Visit visit)
     {
-        for (LightListEntry* entry = m_Head.m_Previous; entry != &m_Head;)
-        {
-            LightListEntry* previous = entry->m_Previous;
-            visit(*entry);
-            entry = previous;
-        }
+        dynamic_array<LightListEntry*> lights(kMemTempAlloc);
+        ListEarliestFirst(lights);
+        const size_t visitStart = BeginVisit();
+        for (LightListEntry* light : lights)
+            if (!TouchedSince(visitStart, *light))
+                visit(*light);
+        EndVisit();
     }
     bool IsEmpty() const { return m_Head.m_Next == &m_Head; }
 
@@ -83,11 +86,21 @@ private:
         Transform* GetLightTransform() override { return nullptr; }
         void RecalculateTransformData() override {}
     };
+    // A visit walks a copy of the list; lights added or removed while one runs are noted, so
+    // the walk never follows a link (or a light) that a visit changed. BeginVisit answers the
+    // start of the visit's notes (a nested visit sees what the outer one changed).
+    void ListEarliestFirst(dynamic_array<LightListEntry*>& lights) const;
+    size_t BeginVisit();
+    void EndVisit();
+    bool TouchedSince(size_t visitStart, const LightListEntry& light) const;
+    void NoteTouched(LightListEntry& light);
     void SetInterest(LightListEntry& light, bool interested) const;
     void Notify(LightListEntry& light, void (LightListener::*event)(LightListEntry&));
 
     Head m_Head;
     dynamic_array<LightListener*> m_Listeners;
+    dynamic_array<const LightListEntry*> m_TouchedDuringVisit;
+    int m_VisitDepth = 0;
 };
 
 // After the transform-change dispatch exists; between Create and Destroy.

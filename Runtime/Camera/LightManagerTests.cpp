@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,9 +23,15 @@ namespace
     public:
         explicit TestLight(Transform* transform) : m_Transform(transform) {}
         Transform* GetLightTransform() override { return m_Transform; }
-        void RecalculateTransformData() override { ++recalculations; }
+        void RecalculateTransformData() override
+        {
+            ++recalculations;
+            if (onRecalculate)
+                onRecalculate(*this);
+        }
 
         int recalculations = 0;
+        std::function<void(TestLight&)> onRecalculate;
 
     private:
         Transform* m_Transform;
@@ -186,4 +195,87 @@ TEST_F(LightManagerTests, AListenerRemovedByAnEarlierListenerIsNotCalled)
         EXPECT_EQ(nullptr, evicting.victim);
         manager.RemoveListener(evicting);
     }
+}
+
+// A visit that removes (and frees) the light it is at and the next one, adds a new light and
+// adds again one it has visited: the walk goes on with the lights still listed from its start,
+// each once.
+TEST_F(LightManagerTests, AVisitMayRemoveAndAddLights)
+{
+    LightManager& manager = GetLightManager();
+    Transform& transform = MakeTransform("Lights");
+    TestLight* a = new TestLight(&transform);
+    TestLight* b = new TestLight(&transform);
+    TestLight* c = new TestLight(&transform);
+    TestLight* d = new TestLight(&transform);
+    TestLight added(&transform);
+    for (TestLight* light : { a, b, c, d })
+        manager.AddLight(*light);
+    std::vector<LightListEntry*> visited;
+    manager.ForEachLight([&](LightListEntry& light) {
+        visited.push_back(&light);
+        if (&light != b)
+            return;
+        manager.RemoveLight(*b);
+        manager.RemoveLight(*c);
+        delete b;
+        delete c;
+        manager.AddLight(added);
+        manager.AddLight(*a);
+        // A visit inside the visit sees the list as it is now.
+        EXPECT_EQ((std::vector<LightListEntry*>{ d, &added, a }), Lights());
+    });
+    ASSERT_EQ(3u, visited.size());
+    EXPECT_EQ(a, visited[0]);
+    EXPECT_EQ(d, visited[2]);
+    EXPECT_EQ((std::vector<LightListEntry*>{ d, &added, a }), Lights());
+    for (LightListEntry* light : { static_cast<LightListEntry*>(a), static_cast<LightListEntry*>(d), static_cast<LightListEntry*>(&added) })
+        manager.RemoveLight(*light);
+    delete a;
+    delete d;
+}
+
+// The first recompute of an update removes and frees every other moved light and destroys their
+// transforms: the update recomputes no light that is gone and reads no freed transform.
+TEST_F(LightManagerTests, ARecomputeMayRemoveTheOtherMovedLights)
+{
+    LightManager& manager = GetLightManager();
+    std::vector<std::unique_ptr<TestLight>> lights;
+    std::vector<int> objectIDs;
+    for (const char* name : { "First", "Second", "Third" })
+    {
+        GameObject& gameObject = GameObjectUtility::CreateGameObject(name, true, "Transform", nullptr);
+        objectIDs.push_back(gameObject.GetInstanceID());
+        lights.push_back(std::make_unique<TestLight>(gameObject.GetTransformPtr()));
+        manager.AddLight(*lights.back());
+    }
+    manager.UpdateChangedLights();
+    int recomputes = 0;
+    for (size_t i = 0; i < lights.size(); ++i)
+    {
+        lights[i]->recalculations = 0;
+        lights[i]->GetLightTransform()->SetPosition(Vector3f(float(i + 1), 0.0f, 0.0f));
+        lights[i]->onRecalculate = [&, i](TestLight&) {
+            ++recomputes;
+            for (size_t other = 0; other < lights.size(); ++other)
+            {
+                if (other == i || lights[other] == nullptr)
+                    continue;
+                manager.RemoveLight(*lights[other]);
+                lights[other].reset();
+                if (Object* gameObject = Object::IDToPointer(objectIDs[other]))
+                    GameObjectUtility::DestroyObjectFully(gameObject);
+            }
+        };
+    }
+    manager.UpdateChangedLights();
+    EXPECT_EQ(1, recomputes);
+    const auto survivor = std::find_if(lights.begin(), lights.end(), [](const auto& light) { return light != nullptr; });
+    ASSERT_NE(lights.end(), survivor);
+    EXPECT_EQ(1, (*survivor)->recalculations);
+    EXPECT_EQ((std::vector<LightListEntry*>{ survivor->get() }), Lights());
+    manager.RemoveLight(**survivor);
+    for (int id : objectIDs)
+        if (Object* gameObject = Object::IDToPointer(id))
+            GameObjectUtility::DestroyObjectFully(gameObject);
 }
