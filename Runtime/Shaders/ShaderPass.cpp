@@ -112,7 +112,7 @@ bool ShaderPass::IsSupported(const char* shaderName) const
     }
     if (state.IsUnusable())
         return false;
-    const ShaderDeviceStates* entry = state.FindCacheEntry(0);
+    const ShaderDeviceStates* entry = state.FirstCacheEntry();
     if (entry == nullptr)
         return true;
     const GraphicsCapsGLES& caps = GetGraphicsCaps().gles;
@@ -263,6 +263,8 @@ int32_t ShaderPass::ApplyPass(int32_t stateKey, const ShaderPropertySheet* mater
 
     const int32_t result = variants[1] != nullptr ? variants[1]->GetInputChannelMask() : -1;
 
+    // A key the cache lacks (the material's values were never added to this state) is
+    // evaluated with the material's values, never answered with another material's states.
     ShaderDeviceStates evaluated;
     const ShaderDeviceStates* states = used->ReadsGlobal() ? nullptr : used->FindCacheEntry(stateKey);
     if (states == nullptr)

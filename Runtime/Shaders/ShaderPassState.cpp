@@ -248,15 +248,18 @@ bool ShaderPassState::AddCacheEntry(int32_t key, const ShaderPropertySheet* mate
     return true;
 }
 
+const ShaderDeviceStates* ShaderPassState::FirstCacheEntry() const
+{
+    return m_CacheCount.load(std::memory_order_acquire) > 0 ? &CacheEntry(0) : nullptr;
+}
+
 const ShaderDeviceStates* ShaderPassState::FindCacheEntry(int32_t key) const
 {
     const uint32_t count = m_CacheCount.load(std::memory_order_acquire);
-    if (count == 0)
-        return nullptr;
     for (uint32_t i = 0; i < count; ++i)
         if (CacheEntry(i).key == key)
             return &CacheEntry(i);
-    return &CacheEntry(0);
+    return nullptr;
 }
 
 void ShaderPassState::GatherProperties(const ShaderPropertySheet& defaults, dynamic_array<int32_t>& shaderList)

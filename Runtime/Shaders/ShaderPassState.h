@@ -99,8 +99,10 @@ public:
     void Evaluate(GfxDevice* device, const ShaderPropertySheet* material, const ShaderPropertySheet* global, ShaderDeviceStates& out) const;
     // Nothing (false) when an entry with key exists; else appends one evaluated on the device.
     bool AddCacheEntry(int32_t key, const ShaderPropertySheet* material, const ShaderPropertySheet* global);
-    // The entry of key, else entry 0 (null before the first entry).
+    // The entry of key; null when there is none (the caller evaluates the values itself).
     const ShaderDeviceStates* FindCacheEntry(int32_t key) const;
+    // Entry 0, made when the pass is built; null before.
+    const ShaderDeviceStates* FirstCacheEntry() const;
     int GetCacheEntryCount() const { return int(m_CacheCount.load(std::memory_order_acquire)); }
 
     // Refills the ids the values read (built-ins aside) and the reads-global flag (an id the

@@ -182,7 +182,7 @@ namespace
         EXPECT_EQ(0, std::memcmp(none.value, zeros, sizeof(zeros)));
     }
 
-    TEST_F(PassTests, TheCacheAnswersByKeyAndFallsBackToEntryZero)
+    TEST_F(PassTests, TheCacheAnswersByKeyAndReportsAMiss)
     {
         const int32_t cull = PropertyID("_PassTestCacheCull");
         pass->state.culling.nameID = cull;
@@ -192,7 +192,8 @@ namespace
         EXPECT_TRUE(pass->state.AddCacheEntry(7, &material, nullptr));
         EXPECT_FALSE(pass->state.AddCacheEntry(7, &material, nullptr));
         EXPECT_EQ(1, pass->state.FindCacheEntry(7)->raster.cullMode);
-        EXPECT_EQ(0, pass->state.FindCacheEntry(99)->raster.cullMode);
+        EXPECT_EQ(nullptr, pass->state.FindCacheEntry(99));
+        EXPECT_EQ(0, pass->state.FirstCacheEntry()->raster.cullMode);
         // Entries past the first chunks stay where they were made.
         const ShaderDeviceStates* first = pass->state.FindCacheEntry(7);
         for (int key = 100; key < 200; ++key)
@@ -275,6 +276,28 @@ namespace
         context.m_ApplyStencilState = false;
         pass->ApplyPass(0, &material, context, nullptr, nullptr);
         EXPECT_EQ("SetStencilReference 5", device.Calls().back());
+    }
+
+    // A material whose state key the cache lacks is drawn with its own values, evaluated then;
+    // a key the cache has takes its entry.
+    TEST_F(PassTests, AStateKeyTheCacheLacksIsEvaluatedWithTheMaterial)
+    {
+        Install({MakeVariant({})}, {MakeVariant({})});
+        const int32_t cull = PropertyID("_PassTestMissCull");
+        pass->state.culling.nameID = cull;
+        material.SetFloat(cull, 0, 0.0f);
+        pass->state.AddCacheEntry(0, &material, &context.m_Properties);
+        material.SetFloat(cull, 0, 1.0f);
+        pass->state.AddCacheEntry(7, &material, &context.m_Properties);
+        material.SetFloat(cull, 0, 2.0f);
+        struct Case { int32_t key; int creates; };
+        for (const Case c : {Case{7, 0}, Case{0, 0}, Case{1234, 1}})
+        {
+            device.ClearCalls();
+            pass->ApplyPass(c.key, &material, context, nullptr, nullptr);
+            EXPECT_EQ(c.creates, device.Count("CreateRasterState")) << c.key;
+            EXPECT_EQ(1, device.Count("SetRasterState")) << c.key;
+        }
     }
 
     TEST_F(PassTests, TenFailedSelectionsDrawNothingAndQueueTheShaderEachCall)
@@ -360,8 +383,9 @@ namespace
                     ShaderSubProgram* variants[kShaderStageCount] = {};
                     if (SelectVariants(pass->state, nullptr, variants, own) != kSelectUse || variants[1] != expected)
                         ++wrong;
+                    // Key 0 is there from the start; key 1 only once the main thread added it.
                     const ShaderDeviceStates* entry = pass->state.FindCacheEntry(int32_t(t));
-                    if (entry == nullptr || entry->raster.cullMode < 0 || entry->raster.cullMode > 2)
+                    if ((entry == nullptr && t == 0) || (entry != nullptr && (entry->raster.cullMode < 0 || entry->raster.cullMode > 2)))
                         ++wrong;
                 }
             });
