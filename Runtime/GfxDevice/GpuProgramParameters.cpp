@@ -147,7 +147,7 @@ void GpuProgramParameters::Finalize()
     for (GpuConstantBuffer& buffer : m_ConstantBuffers)
     {
         SortAndCount(buffer.values, buffer.counts);
-        size += buffer.flag != 0 ? 4 : SectionSize(buffer.values);
+        size += SectionSize(buffer.values);
     }
     size += 16 * uint32_t(m_ConstantBuffers.size()) + 8 * uint32_t(m_Samplers.size()) + 20 * uint32_t(m_Buffers.size()) +
         16 * uint32_t(m_Textures.size()) + 16;

@@ -94,7 +94,6 @@ struct GpuConstantBuffer
     dynamic_array<GpuValueParameter> values;
     dynamic_array<GpuStructParameter> structs;
     int32_t size = 0;    // bytes
-    int32_t flag = 0;    // 0: written member by member; else the buffer comes whole from a property
     int32_t binding = -1;
     bool isInstancingBuffer = false;
     int32_t counts[3] = {}; // one-column, other non-matrix, matrix values (after Finalize)

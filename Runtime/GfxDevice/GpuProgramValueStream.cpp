@@ -64,8 +64,6 @@ void FillParameterBuffer(const GpuProgramParameters& params, const GpuProgramVal
             wholeBuffers.push_back(int32_t(i));
             wholeBuffers.insert(wholeBuffers.end(), bound, bound + 3);
         }
-        else if (buffers[i].flag == 2)
-            PutWord(stream, kValueStreamEndOfValues);
         else
             PutValues(stream, buffers[i].values, source);
     }
