@@ -482,6 +482,8 @@ void GfxDevice::ReloadShaders(uint32_t flags)
 
 GfxThreadableDevice::GfxThreadableDevice(MemLabelId label) : GfxDevice(label)
 {
+    for (dynamic_array<uint8_t>& stream : m_PreparedValueStreams)
+        stream = dynamic_array<uint8_t>(label);
 }
 
 void GfxThreadableDevice::SetShadersMainThread(const void*, const ShaderPropertySheet*, const ShaderPropertySheet*)

@@ -586,6 +586,14 @@ public:
     virtual void SetShadersThreadable(GpuProgram* const* programs, const void* const* parameterBlocks, const void* const* preparedData);  // 283
     virtual void* BeginBufferWriteThreaded(GfxBuffer* buffer, size_t offset, size_t size);   // 284
     virtual void EndBufferWriteThreaded(GfxBuffer* buffer, size_t size);                     // 285
+
+    // The value streams a pass prepares for SetShadersThreadable, one per program stage, kept
+    // from one apply to the next so each reuses their storage. The owner thread only.
+    static constexpr int kPreparedStreamCount = 6;
+    dynamic_array<uint8_t>* GetPreparedValueStreams() { return m_PreparedValueStreams; }
+
+private:
+    dynamic_array<uint8_t> m_PreparedValueStreams[kPreparedStreamCount];
 };
 
 // The current device: null before graphics start-up and after shutdown. Set and cleared by

@@ -240,9 +240,9 @@ int32_t ShaderPass::ApplyPass(int32_t stateKey, const ShaderPropertySheet* mater
     {
         GpuProgram* programs[kShaderStageCount] = {};
         const void* blocks[kShaderStageCount] = {};
-        dynamic_array<uint8_t> streams[kShaderStageCount] = {
-            dynamic_array<uint8_t>(kMemTempAlloc), dynamic_array<uint8_t>(kMemTempAlloc), dynamic_array<uint8_t>(kMemTempAlloc),
-            dynamic_array<uint8_t>(kMemTempAlloc), dynamic_array<uint8_t>(kMemTempAlloc), dynamic_array<uint8_t>(kMemTempAlloc)};
+        GfxThreadableDevice& threadable = static_cast<GfxThreadableDevice&>(device);
+        static_assert(GfxThreadableDevice::kPreparedStreamCount == kShaderStageCount, "one prepared stream per stage");
+        dynamic_array<uint8_t>* streams = threadable.GetPreparedValueStreams();
         const void* prepared[kShaderStageCount] = {};
         for (int slot = 0; slot < kShaderStageCount; ++slot)
         {
@@ -254,7 +254,7 @@ int32_t ShaderPass::ApplyPass(int32_t stateKey, const ShaderPropertySheet* mater
             PrepareValues(parameters, local, global, streams[slot]);
             prepared[slot] = &streams[slot];
         }
-        static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(programs, blocks, prepared);
+        threadable.SetShadersThreadable(programs, blocks, prepared);
     }
     else
     {

@@ -300,6 +300,23 @@ namespace
         }
     }
 
+    // The value streams handed to the device are the device's own, filled again by each apply
+    // in the storage the previous one grew.
+    TEST_F(PassTests, ApplyFillsTheDevicesValueStreamsInPlace)
+    {
+        Install({MakeVariant({})}, {MakeVariant({})});
+        pass->ApplyPass(0, &material, context, nullptr, nullptr);
+        dynamic_array<uint8_t>* streams = device.GetPreparedValueStreams();
+        ASSERT_FALSE(streams[1].empty());
+        ASSERT_FALSE(streams[2].empty());
+        EXPECT_TRUE(streams[3].empty()) << "no geometry program";
+        const uint8_t* vertexData = streams[1].data();
+        const size_t vertexSize = streams[1].size();
+        pass->ApplyPass(0, &material, context, nullptr, nullptr);
+        EXPECT_EQ(vertexData, streams[1].data());
+        EXPECT_EQ(vertexSize, streams[1].size());
+    }
+
     TEST_F(PassTests, TenFailedSelectionsDrawNothingAndQueueTheShaderEachCall)
     {
         ShaderStageProgram* vertex = MakeProgram(1, {MakeVariant({}, "unsupported")});
