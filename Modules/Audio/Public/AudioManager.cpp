@@ -71,6 +71,8 @@ AudioManager::AudioManager(MemLabelId label)
     , m_ActiveRealVoices(32)
     , m_DefaultDSPBufferLength(0)
     , m_SoundManager(nullptr)
+    , m_LoadingThreadSounds(nullptr)
+    , m_SoundSystemGeneration(0)
     , m_ConfigChangedPending(false)
     , m_DeviceWasChanged(false)
     , m_ResetRequested(false)
@@ -99,6 +101,12 @@ void AudioManager::SetDefaultValues()
     m_DisableAudio = false;
     m_VirtualizeEffects = true;
     m_RequestedDSPBufferSize = 0;
+}
+
+void AudioManager::SetDisableAudio(bool disabled)
+{
+    m_DisableAudio = disabled;
+    PublishForLoadingThread(false);
 }
 
 void AudioManager::Reset()

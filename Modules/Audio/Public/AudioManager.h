@@ -20,6 +20,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Serialize/SerializeDeclaration.h"
+#include "Runtime/Threads/ReadWriteLock.h"
 
 #include <atomic>
 #include <cstdint>
@@ -76,7 +77,7 @@ public:
     void SetRequestedDSPBufferSize(int32_t frames);
     void SetVirtualVoiceCount(int32_t count);
     void SetRealVoiceCount(int32_t count);
-    void SetDisableAudio(bool disabled) { m_DisableAudio = disabled; }
+    void SetDisableAudio(bool disabled);
 
     // ---- life cycle -----------------------------------------------------------------------
     // Output type 0 is the automatic choice: the "audio-output" boot option, else the
@@ -110,8 +111,28 @@ public:
     // (format, frequency and channels only for raw data); null when the kit refuses it.
     SoundHandle::Instance* CreateStreamSound(IWWWStream* stream, int32_t soundType, int32_t format, int32_t frequency, int32_t channels,
         bool streamed, bool compressed, ISampleClip* clip);
-    // For the clips' loads on the loading thread (SoundManager::LoadFMODSound only): no check.
-    SoundManager* GetSoundManagerForLoadingThread() const { return m_SoundManager; }
+    // Counts the kit system's closes: a sound made under an older count was freed with its system.
+    // Main thread (the loading thread reads it through LoadingThreadSounds).
+    uint32_t GetSoundSystemGeneration() const { return m_SoundSystemGeneration; }
+
+    // The sound manager as the loading thread may use it: held while a clip makes its sound
+    // (SoundManager::LoadFMODSound only), so a close waits for the sounds in the making and no
+    // sound is made on a system that is closing. Get() is null while closed or disabled.
+    class LoadingThreadSounds
+    {
+    public:
+        explicit LoadingThreadSounds(const AudioManager& audio);
+        ~LoadingThreadSounds();
+        LoadingThreadSounds(const LoadingThreadSounds&) = delete;
+        LoadingThreadSounds& operator=(const LoadingThreadSounds&) = delete;
+        SoundManager* Get() const { return m_Sounds; }
+        uint32_t GetGeneration() const { return m_Generation; }
+
+    private:
+        const AudioManager& m_Audio;
+        SoundManager* m_Sounds;
+        uint32_t m_Generation;
+    };
 
     // ---- devices and notifications --------------------------------------------------------
     // Null or all-zero selects the default device. False for an unknown identifier or a device
@@ -154,6 +175,8 @@ private:
     bool CreateMasterUnitAndGroups();
     void ReleaseSystemObject();
     bool CheckResult(AudioKit::Result result, const char* step, int line) const;
+    // Main thread: what LoadingThreadSounds hands out (null while disabled); closing counts one more generation.
+    void PublishForLoadingThread(bool closing);
 
     // Run-time state.
     float m_ActiveVolume;
@@ -174,6 +197,11 @@ private:
     int32_t m_ActiveRealVoices;
     uint32_t m_DefaultDSPBufferLength;
     SoundManager* m_SoundManager;
+    // The loading thread reads these two only under m_LoadingThreadLock; the main thread
+    // writes them only under it.
+    mutable ReadWriteLock m_LoadingThreadLock;
+    SoundManager* m_LoadingThreadSounds;
+    uint32_t m_SoundSystemGeneration;
     bool m_ConfigChangedPending;
     bool m_DeviceWasChanged;
     bool m_ResetRequested;

@@ -114,7 +114,28 @@ bool AudioManager::InitSoundSystem(int32_t outputType)
     m_ActiveRealVoices = m_RealVoiceCount;
     if (m_SoundManager == nullptr)
         m_SoundManager = TRELM_NEW(SoundManager, kMemAudio)(m_FMODSystem);
+    PublishForLoadingThread(false);
     return true;
+}
+
+void AudioManager::PublishForLoadingThread(bool closing)
+{
+    ReadWriteLock::AutoWriteLock held(m_LoadingThreadLock);
+    if (closing)
+        ++m_SoundSystemGeneration;
+    m_LoadingThreadSounds = closing || m_DisableAudio ? nullptr : m_SoundManager;
+}
+
+AudioManager::LoadingThreadSounds::LoadingThreadSounds(const AudioManager& audio) : m_Audio(audio)
+{
+    m_Audio.m_LoadingThreadLock.ReadLock();
+    m_Sounds = m_Audio.m_LoadingThreadSounds;
+    m_Generation = m_Audio.m_SoundSystemGeneration;
+}
+
+AudioManager::LoadingThreadSounds::~LoadingThreadSounds()
+{
+    m_Audio.m_LoadingThreadLock.ReadUnlock();
 }
 
 bool AudioManager::CreateMasterUnitAndGroups()
@@ -295,6 +316,8 @@ void AudioManager::CloseSoundSystem()
 {
     if (m_FMODSystem == nullptr)
         return;
+    // Waits for the sounds the loading thread is making; it makes none on this system after.
+    PublishForLoadingThread(true);
     // Clips, sources, listeners, reverb zones, mixers, playable outputs and sample-provider
     // channels release their kit objects here once they exist.
     for (AudioKit::ChannelGroup* group : { &m_ChannelGroup_FX_IgnoreVolume, &m_ChannelGroup_NoFX_IgnoreVolume, &m_ChannelGroup_FX_UseVolume,

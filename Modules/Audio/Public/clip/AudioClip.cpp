@@ -19,7 +19,7 @@ namespace
     const char* const kAudioClipFile = "Modules/Audio/Public/clip/AudioClip";
 }
 
-AudioClip::AudioClip(MemLabelId label) : SampleClip(label), m_LegacyData(nullptr), m_PendingInstance(nullptr), m_TriedOnLoadingThread(false)
+AudioClip::AudioClip(MemLabelId label) : SampleClip(label), m_LegacyData(nullptr), m_PendingInstance(nullptr), m_PendingGeneration(0), m_TriedOnLoadingThread(false)
 {
 }
 
@@ -81,9 +81,11 @@ void AudioClip::AwakeFromLoadThreaded()
 {
     Super::AwakeFromLoadThreaded();
     const AudioManager* audio = GetAudioManagerPtr();
-    if (audio == nullptr || audio->IsAudioDisabled() || !WantsPreloadedSound() || m_PendingInstance != nullptr)
+    if (audio == nullptr || !WantsPreloadedSound() || m_PendingInstance != nullptr)
         return;
-    SoundManager* sounds = audio->GetSoundManagerForLoadingThread();
+    // Held to the end: a restart on the main thread waits until the sound is made.
+    const AudioManager::LoadingThreadSounds access(*audio);
+    SoundManager* sounds = access.Get();
     if (sounds == nullptr)
         return;
     m_TriedOnLoadingThread = true;
@@ -93,6 +95,7 @@ void AudioClip::AwakeFromLoadThreaded()
     // and GetHandle refuses larger ones the same way.
     if (m_Resource.m_Size > UINT32_MAX || m_Resource.m_Offset > UINT32_MAX)
         return;
+    m_PendingGeneration = access.GetGeneration();
     sounds->LoadFMODSound(&m_PendingInstance, m_Resource.m_Source.c_str(), GetMode(), this, uint32_t(m_Resource.m_Size),
         uint32_t(m_Resource.m_Offset), nullptr);
 }
@@ -100,7 +103,7 @@ void AudioClip::AwakeFromLoadThreaded()
 void AudioClip::AwakeFromLoad(int mode)
 {
     Super::AwakeFromLoad(mode);
-    const bool tried = m_TriedOnLoadingThread;
+    bool tried = m_TriedOnLoadingThread;
     m_TriedOnLoadingThread = false;
     SoundHandle::Instance* instance = m_PendingInstance;
     m_PendingInstance = nullptr;
@@ -109,6 +112,14 @@ void AudioClip::AwakeFromLoad(int mode)
         if (instance != nullptr)
             TRELM_DELETE(instance, kMemAudio);
         return;
+    }
+    // The system restarted after the loading thread made the sound: made again below.
+    if (instance != nullptr && m_PendingGeneration != GetAudioManagerPtr()->GetSoundSystemGeneration())
+    {
+        instance->ForgetSoundsOfClosedSystem();
+        TRELM_DELETE(instance, kMemAudio);
+        instance = nullptr;
+        tried = false;
     }
     if ((mode & kAwakeDidLoadThreaded) != 0 && instance != nullptr)
     {

@@ -56,6 +56,8 @@ private:
     LegacyData* m_LegacyData;
 
     SoundHandle::Instance* m_PendingInstance;
+    // The kit system generation m_PendingInstance was made under (AudioManager::GetSoundSystemGeneration).
+    uint32_t m_PendingGeneration;
     // The loading thread tried (and logged any failure): AwakeFromLoad does not try again.
     bool m_TriedOnLoadingThread;
 };

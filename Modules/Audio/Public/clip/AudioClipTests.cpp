@@ -9,6 +9,7 @@
 #include "Runtime/TestSupport/Core/TestWatchdog.h"
 #include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
 
+#include <atomic>
 #include <thread>
 
 namespace
@@ -339,4 +340,77 @@ TEST_F(AudioClipLoadTests, StoredFieldsThatCannotBeASoundAreRefusedByName)
     AudioClip& clip = Clip(good, kClipDecompressOnLoad, true);
     clip.AwakeFromLoad(kDidLoadFromDisk);
     EXPECT_EQ(SoundHandle::Loaded, clip.GetLoadState());
+}
+
+// ---- restarts while the loading thread makes sounds -------------------------------------------
+
+TEST_F(AudioClipLoadTests, SoundMadeBeforeARestartIsMadeAgainOnTheNewSystem)
+{
+    AudioClip& clip = Clip(WriteWav("ramp.wav", Ramp(4800)), kClipCompressedInMemory, true);
+    std::thread loader([&] { clip.AwakeFromLoadThreaded(); });
+    loader.join();
+    ASSERT_TRUE(clip.HasPendingSound());
+    // The restart frees every kit sound of the old system, the pending one's too.
+    m_Audio->ReloadSoundSystem();
+    m_Sounds = GetSoundManager();
+    ASSERT_NE(nullptr, m_Sounds);
+    TestLogCapture log;
+    clip.AwakeFromLoad(kDidLoadFromDisk);
+    EXPECT_FALSE(clip.HasPendingSound());
+    EXPECT_EQ(SoundHandle::Loaded, clip.GetLoadState());
+    EXPECT_TRUE(clip.CreateChannel(true, 0));
+    EXPECT_TRUE(log.Messages().empty()) << log.Messages()[0];
+}
+
+TEST_F(AudioClipLoadTests, RestartsRacingTheLoadingThreadLeaveEveryClipItsSound)
+{
+    TestWatchdog watchdog("restarts racing the loading thread");
+    const StreamedResource resource = WriteWav("ramp.wav", Ramp(4800));
+    constexpr int kClips = 64;
+    std::vector<AudioClip*> clips;
+    for (int i = 0; i < kClips; ++i)
+    {
+        AudioClip& clip = Clip(resource, kClipCompressedInMemory, true);
+        // Every other clip reads in the background: its kit sound is made on the read thread.
+        clip.m_LoadInBackground = (i % 2) == 1;
+        clips.push_back(&clip);
+    }
+    std::atomic<int> loaded { 0 };
+    std::atomic<int> restarts { 0 };
+    std::thread loader([&] {
+        // Paced by the restarts, so that about eight of them overlap the loads.
+        for (int i = 0; i < kClips; ++i)
+        {
+            while (restarts.load() < 1 + i / 8)
+                std::this_thread::yield();
+            clips[size_t(i)]->AwakeFromLoadThreaded();
+            loaded.fetch_add(1);
+            std::this_thread::yield();
+        }
+    });
+    while (loaded.load() < kClips)
+    {
+        m_Audio->ReloadSoundSystem();
+        restarts.fetch_add(1);
+    }
+    loader.join();
+    m_Sounds = GetSoundManager();
+    ASSERT_NE(nullptr, m_Sounds);
+    {
+        // A background read that ends while the system is closed reports it; the clip loads again.
+        TestLogCapture log;
+        for (AudioClip* clip : clips)
+            clip->AwakeFromLoad(kDidLoadFromDisk);
+        ASSERT_TRUE(UpdateUntil([&] {
+            for (AudioClip* clip : clips)
+                if (clip->GetLoadState() != SoundHandle::Loaded)
+                    return false;
+            return true;
+        })) << "after " << restarts.load() << " restarts";
+    }
+    for (AudioClip* clip : clips)
+    {
+        EXPECT_FALSE(clip->HasPendingSound());
+        EXPECT_TRUE(clip->CreateChannel(true, 0));
+    }
 }

@@ -149,9 +149,7 @@ SoundHandle::Instance::Instance(uint32_t mode, ISampleClip* clip)
 
 SoundHandle::Instance::~Instance()
 {
-    // The reading thread writes m_Data and m_FSB until it publishes its result.
-    while (m_ReadState.load(std::memory_order_acquire) == kReadPending)
-        std::this_thread::yield();
+    WaitForRead();
     // A channel's last handle dropping below must not queue this instance again.
     m_Disposed = true;
     // Each stop takes its channel out of the list: the kit's end callback runs inside it. A
@@ -429,6 +427,25 @@ void SoundHandle::Instance::StartBackgroundRead(AudioKit::System* system, const 
         return;
     }
     reader->Request(record->command);
+}
+
+void SoundHandle::Instance::WaitForRead() const
+{
+    // The reading thread writes m_Data and m_FSB until it publishes its result.
+    while (m_ReadState.load(std::memory_order_acquire) == kReadPending)
+        std::this_thread::yield();
+}
+
+void SoundHandle::Instance::ForgetSoundsOfClosedSystem()
+{
+    WaitForRead();
+    // A read that ended after the restart opened its sound on the new system: that one stays.
+    for (AudioKit::Sound* sound : { &m_FSB, &m_Sound })
+    {
+        uint32_t mode = 0;
+        if (*sound && sound->GetMode(&mode) == AudioKit::ResultInvalidHandle)
+            *sound = AudioKit::Sound();
+    }
 }
 
 void SoundHandle::Instance::OnBackgroundReadDone(AsyncReadCommand& command, int32_t status)

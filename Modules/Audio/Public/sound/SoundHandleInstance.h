@@ -50,6 +50,9 @@ public:
     // Queues the read of the whole resource for a non-blocking bank.
     void StartBackgroundRead(AudioKit::System* system, const char* path, const AudioKit::CreateSoundInfo& info, uint32_t size, uint32_t offset);
     static void OnBackgroundReadDone(struct AsyncReadCommand& command, int32_t status);
+    // For an instance made on a kit system that closed since: waits for a read in flight, then
+    // drops the handles of kit sounds the close freed (stale, so they are not released again).
+    void ForgetSoundsOfClosedSystem();
 
     ListNode<Instance> m_ManagerNode;
     SoundUserData m_UserData;
@@ -77,6 +80,7 @@ public:
     void UnlinkSibling();
 
 private:
+    void WaitForRead() const;
     // Drops the own count after clearing the target (every handle reads null).
     void ClearWeakData();
 };
