@@ -383,6 +383,11 @@ Component* AddComponentInternal(GameObject& gameObject, const TypeRecord* type, 
         if (!Object::StillExists(componentID, component) || !Object::StillExists(gameObjectID, &gameObject))
             return nullptr;
     }
+    // The reset hooks read the game object (a collider fits its renderer, a rect transform its
+    // sprite), so they run once the component is attached; a script's may destroy either.
+    component->SendResetMessage();
+    if (!Object::StillExists(componentID, component) || !Object::StillExists(gameObjectID, &gameObject))
+        return nullptr;
 
     gameObject.SendMessageAny(EngineMessages::kOnDidAddComponentMessage, component);
     if (!Object::StillExists(componentID, component))

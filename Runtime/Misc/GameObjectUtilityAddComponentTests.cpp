@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,37 @@ ADD_TEST_COMPONENT(Rigidbody2D, Component)
 ADD_TEST_COMPONENT(RendererUser, Component)
 ADD_TEST_COMPONENT(NotAComponent, Object)
 
+// Records the order of its reset, reset hook and awake, and whether it was attached for each.
+class ResetRecorder : public Component
+{
+    TRELM_DECLARE_OBJECT_CLASS(ResetRecorder, Component)
+public:
+    explicit ResetRecorder(MemLabelId label) : Component(label) {}
+    void Reset() override
+    {
+        Super::Reset();
+        Record("reset");
+    }
+    void SendResetMessage() override
+    {
+        Record("hook");
+        if (s_OnHook)
+            s_OnHook(*this);
+    }
+    void AwakeFromLoad(int mode) override
+    {
+        Super::AwakeFromLoad(mode);
+        Record("awake " + std::to_string(mode));
+    }
+    void Record(const std::string& what) { s_Calls.push_back(what + (GetGameObjectPtr() != nullptr ? " attached" : "")); }
+
+    static std::vector<std::string> s_Calls;
+    static std::function<void(ResetRecorder&)> s_OnHook;
+};
+std::vector<std::string> ResetRecorder::s_Calls;
+std::function<void(ResetRecorder&)> ResetRecorder::s_OnHook;
+
+TRELM_IMPLEMENT_OBJECT_CLASS(ResetRecorder)
 TRELM_IMPLEMENT_OBJECT_CLASS(Camera)
 TRELM_IMPLEMENT_OBJECT_CLASS(FlareLayer)
 TRELM_IMPLEMENT_OBJECT_CLASS(Light)
@@ -76,6 +108,7 @@ void RegisterTypes()
     types.RegisterType(MakeObjectTypeRegistration<Rigidbody2D>("Rigidbody2D", "", "Tests", TestClassIDs::kAddComponent + 10));
     types.RegisterType(MakeObjectTypeRegistration<RendererUser>("RendererUser", "", "Tests", TestClassIDs::kAddComponent + 11));
     types.RegisterType(MakeObjectTypeRegistration<NotAComponent>("NotAComponent", "", "Tests", TestClassIDs::kAddComponent + 12));
+    types.RegisterType(MakeObjectTypeRegistration<ResetRecorder>("ResetRecorder", "", "Tests", TestClassIDs::kAddComponent + 13));
     ComponentRequirement::RegisterModuleRequirements(kRendererUserRequirements, 1);
 }
 
@@ -226,6 +259,40 @@ TEST_F(AddComponentTests, CreatedGameObjectsLogFailedNamesAndKeepTheRest)
     m_Made.push_back(inactive.GetInstanceID());
     EXPECT_FALSE(inactive.IsActive());
     EXPECT_EQ((std::vector<std::string>{"Transform", "Camera"}), ComponentNames(inactive));
+}
+
+TEST_F(AddComponentTests, TheResetHookRunsAttachedBetweenResetAndAwake)
+{
+    GameObject& gameObject = Make({ Transform::GetTypeStatic() });
+    ResetRecorder::s_Calls.clear();
+    ASSERT_NE(nullptr, GameObjectUtility::AddComponent(gameObject, ResetRecorder::GetTypeStatic()));
+    // The attach awakes it too (mode 8: its game object is active).
+    EXPECT_EQ((std::vector<std::string>{ "reset", "awake 8 attached", "hook attached", "awake 4 attached" }), ResetRecorder::s_Calls);
+}
+
+TEST_F(AddComponentTests, AResetHookThatDestroysEndsTheAdd)
+{
+    struct Case
+    {
+        const char* what;
+        bool destroyGameObject;
+    };
+    for (const Case& c : { Case{ "the component", false }, Case{ "its game object", true } })
+    {
+        GameObject& gameObject = Make({ Transform::GetTypeStatic() });
+        const int32_t gameObjectID = gameObject.GetInstanceID();
+        int32_t componentID = 0;
+        ResetRecorder::s_OnHook = [&](ResetRecorder& recorder) {
+            componentID = recorder.GetInstanceID();
+            GameObjectUtility::DestroyObjectFully(c.destroyGameObject ? static_cast<Object*>(&gameObject) : &recorder);
+        };
+        ResetRecorder::s_Calls.clear();
+        EXPECT_EQ(nullptr, GameObjectUtility::AddComponent(gameObject, ResetRecorder::GetTypeStatic())) << c.what;
+        ResetRecorder::s_OnHook = nullptr;
+        EXPECT_EQ(nullptr, Object::IDToPointer(componentID)) << c.what;
+        EXPECT_EQ(c.destroyGameObject, Object::IDToPointer(gameObjectID) == nullptr) << c.what;
+        EXPECT_EQ("hook attached", ResetRecorder::s_Calls.back()) << c.what << ": nothing runs after the hook";
+    }
 }
 
 TEST_F(AddComponentTests, AnAwakeThatDestroysTheGameObjectEndsTheChain)

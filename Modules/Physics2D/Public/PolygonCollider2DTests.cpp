@@ -171,8 +171,8 @@ TEST_F(PolygonCollider2DTests, WhatIsDroppedOrRefused)
 TEST_F(PolygonCollider2DTests, SettersMessagesAndThePentagonDefault)
 {
     PolygonCollider2D& polygon = Add<PolygonCollider2D>(MakeObject("Reset", Vector3f(0.0f, 0.0f, 0.0f)));
-    EXPECT_TRUE(polygon.GetFixtures().empty()) << "a new collider has no outline";
-    polygon.SendResetMessage();
+    // Added from code: the reset hook, run once attached, gives it the pentagon (no renderer).
+    EXPECT_FALSE(polygon.GetFixtures().empty());
     ASSERT_EQ(1u, polygon.GetPoints().GetPathCount());
     ASSERT_EQ(5u, polygon.GetPoints().GetPath(0).size());
     EXPECT_NEAR(0.0f, polygon.GetPoints().GetPath(0)[0].x, 1e-6f);
