@@ -11,6 +11,10 @@
 #include <cstring>
 #include <map>
 
+// The linker's bounds of the program's initialised and zeroed data (end(3)).
+extern "C" char _etext;
+extern "C" char _end;
+
 namespace
 {
     const char* const kNotInitialized = "<noninit>";
@@ -61,6 +65,14 @@ namespace
         return -1;
     }
 
+    // Only an object of static storage outlives the queue for sure: a local or heap one may be
+    // gone when StaticInitialize writes its id.
+    bool HasStaticStorage(const void* address)
+    {
+        const char* at = static_cast<const char*>(address);
+        return at >= &_etext && at < &_end;
+    }
+
     char* CopyName(const char* name)
     {
         const size_t length = strlen(name);
@@ -74,7 +86,10 @@ void FastPropertyName::Init(const char* name)
 {
     if (s_Registry == nullptr)
     {
-        // The queue is the design's limit for names interned by static constructors.
+        // The queue is the design's limit for names interned by static constructors. Any other
+        // object keeps -1: it has no id while there is no registry.
+        if (!HasStaticStorage(this))
+            return;
         if (s_DeferredCount < kDeferredCapacity)
             s_Deferred[s_DeferredCount++] = DeferredInit { this, name };
         else

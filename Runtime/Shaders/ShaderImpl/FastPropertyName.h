@@ -2,8 +2,9 @@
 // FastPropertyName: a shader property name held as a 32-bit id. Names of the device's built-in
 // parameters get fixed ids (top bits 01 vectors, 10 matrices, 11 textures, position in the low
 // 30 bits); every other name the next ordinary id (0, 1, 2, ... in first-seen order; the empty
-// name is 0). -1 is "<noninit>". Any thread once the registry exists (engine start-up); Init
-// before that only queues (static constructors, literals).
+// name is 0). -1 is "<noninit>". Any thread once the registry exists (engine start-up). Before
+// that (or after StaticCleanup), Init of an object of static storage queues it for the next
+// StaticInitialize (static constructors, literal names); any other object stays -1.
 
 #include <cstdint>
 

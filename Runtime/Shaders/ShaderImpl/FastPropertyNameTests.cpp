@@ -96,18 +96,41 @@ TEST_F(FastPropertyNameTests, TheNameHashIsTheLow28BitsOfCrc32)
     EXPECT_EQ(0x0BF43926u, ComputePropertyNameHash("123456789"));
 }
 
+namespace
+{
+    // Of static storage, as the names of static constructors are.
+    FastPropertyName s_Early;
+    FastPropertyName s_EarlyBuiltin;
+}
+
 TEST_F(FastPropertyNameTests, NamesInitialisedBeforeStartUpAreInternedThen)
 {
     FastPropertyName::StaticCleanup();
-    FastPropertyName early;
-    early.Init("_Early");
-    FastPropertyName builtin;
-    builtin.Init("black");
-    EXPECT_EQ(-1, early.index) << "queued";
+    s_Early = FastPropertyName();
+    s_EarlyBuiltin = FastPropertyName();
+    s_Early.Init("_Early");
+    s_EarlyBuiltin.Init("black");
+    EXPECT_EQ(-1, s_Early.index) << "queued";
     FastPropertyName::StaticInitialize();
-    EXPECT_EQ(1, early.index);
-    EXPECT_EQ(int32_t(0xC0000001u), builtin.index);
+    EXPECT_EQ(1, s_Early.index);
+    EXPECT_EQ(int32_t(0xC0000001u), s_EarlyBuiltin.index);
     EXPECT_EQ(0, IdOf(""));
+}
+
+TEST_F(FastPropertyNameTests, ShortLivedNamesBeforeStartUpAreNotQueued)
+{
+    FastPropertyName::StaticCleanup();
+    // A heap object that dies before the start-up: the start-up must not write into it (the
+    // address sanitizer reports the write to freed memory).
+    FastPropertyName* gone = new FastPropertyName;
+    gone->Init("_Gone");
+    EXPECT_EQ(-1, gone->index);
+    delete gone;
+    FastPropertyName local;
+    local.Init("_Local");
+    FastPropertyName::StaticInitialize();
+    EXPECT_EQ(-1, local.index) << "no id without a registry";
+    EXPECT_EQ(1, IdOf("_Local")) << "nothing was interned for the two";
 }
 
 TEST_F(FastPropertyNameTests, ThreadsInterningOneNewNameAgreeOnItsId)
