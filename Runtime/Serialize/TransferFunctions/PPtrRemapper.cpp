@@ -1,5 +1,6 @@
 #include "Runtime/Serialize/TransferFunctions/PPtrRemapper.h"
 
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
 
 PPtrRemapper::PPtrRemapper(uint32_t transferFlags, bool writeBack)
@@ -32,9 +33,14 @@ void PPtrRemapper::TransferPPtr(int32_t& instanceID, uint32_t metaFlags)
 {
     if (metaFlags != 0)
         PushMetaFlag(metaFlags);
-    const int32_t remapped = m_Functor->RemapInstanceID(instanceID, m_CachedMetaFlag);
-    if (m_WriteBack)
-        instanceID = remapped;
+    // Without a functor there is no answer: the reference stays as it is.
+    TRELM_ASSERT_MSG(m_Functor != nullptr, "PPtrRemapper has no GenerateIDFunctor: set one before the walk");
+    if (m_Functor != nullptr)
+    {
+        const int32_t remapped = m_Functor->RemapInstanceID(instanceID, m_CachedMetaFlag);
+        if (m_WriteBack)
+            instanceID = remapped;
+    }
     if (metaFlags != 0)
         PopMetaFlag();
 }

@@ -3,6 +3,7 @@
 #include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
 #include "Runtime/TestSupport/ObjectModel/SerializeTestTypes.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,20 @@ TEST(PPtrRemapperTests, VisitsEveryReferenceWithTheEnclosingFlags)
         EXPECT_EQ(outer.list[1].target.GetInstanceID(), writeBack ? 1000 : 0);
         EXPECT_EQ(outer.strongInner.notAReference, 7);
     }
+}
+
+TEST(PPtrRemapperTests, AWalkWithoutAFunctorAssertsAndLeavesEveryReference)
+{
+    Outer outer;
+    outer.strongInner.target = PPtr<Object>(6);
+    PPtrRemapper remapper(0, true);
+    TestLogCapture log;
+    outer.Transfer(remapper);
+    EXPECT_EQ(outer.plain.GetInstanceID(), 5);
+    EXPECT_EQ(outer.strongInner.target.GetInstanceID(), 6);
+    EXPECT_EQ(remapper.GetMetaFlags(), 0u) << "every push was popped";
+    ASSERT_FALSE(log.Messages().empty());
+    EXPECT_NE(std::string::npos, log.Messages()[0].find("PPtrRemapper has no GenerateIDFunctor")) << log.Messages()[0];
 }
 
 TEST(PPtrRemapperTests, MetaFlagStackKeepsItsFirstEntry)
