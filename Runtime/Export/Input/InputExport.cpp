@@ -22,9 +22,18 @@ namespace
 
     enum class KeyRead { kHeld, kDown, kUp };
 
+    // Script code may run where no input manager was loaded (a tool, a test, before start-up).
+    InputManager& RequireInputManager()
+    {
+        InputManager* input = GetInputManagerPtr();
+        if (input == nullptr)
+            Scripting::RaiseTrelmException("TrelmEngine.Input is not available: the input manager is not loaded.");
+        return *input;
+    }
+
     bool ReadKey(int32_t code, KeyRead read)
     {
-        const InputManager& input = GetInputManager();
+        const InputManager& input = RequireInputManager();
         switch (read)
         {
         case KeyRead::kHeld: return input.GetKey(code);
@@ -68,7 +77,7 @@ namespace
     auto ReadByName(ScriptingStringPtr scriptName, Result (InputManager::*read)(std::string_view) const)
     {
         Marshalling::StringArgument name(scriptName);
-        return (GetInputManager().*read)(NameOf(name));
+        return (RequireInputManager().*read)(NameOf(name));
     }
 
     float Bind_Input_GetAxis(ScriptingStringPtr axisName) { return ReadByName(axisName, &InputManager::GetAxis); }
@@ -77,7 +86,7 @@ namespace
     ScriptingBool Bind_Input_GetButtonDown(ScriptingStringPtr buttonName) { return ReadByName(buttonName, &InputManager::GetButtonDown); }
     ScriptingBool Bind_Input_GetButtonUp(ScriptingStringPtr buttonName) { return ReadByName(buttonName, &InputManager::GetButtonUp); }
 
-    ScriptingBool Bind_Input_get_anyKeyDown() { return GetInputManager().GetAnyKeyThisFrame(); }
+    ScriptingBool Bind_Input_get_anyKeyDown() { return RequireInputManager().GetAnyKeyThisFrame(); }
 
     void Bind_Input_ResetInputAxes() { PlatformResetTouches(); }
 
@@ -102,42 +111,42 @@ namespace
 
     void Bind_Input_get_mousePosition_Injected(void* result)
     {
-        const float* position = GetInputManager().GetMousePosition();
+        const float* position = RequireInputManager().GetMousePosition();
         Marshalling::CopyInjectedResult(Vector3Value{ position[0], position[1], 0.0f }, result);
     }
 
     void Bind_Input_get_mouseScrollDelta_Injected(void* result)
     {
-        const float* delta = GetInputManager().GetMouseScrollDelta();
+        const float* delta = RequireInputManager().GetMouseScrollDelta();
         Marshalling::CopyInjectedResult(Vector2Value{ delta[0], delta[1] }, result);
     }
 
     ScriptingStringPtr Bind_Input_get_inputString()
     {
-        const core::string text = GetInputManager().GetInputString();
+        const core::string text = RequireInputManager().GetInputString();
         return Marshalling::StringResult(text);
     }
 
     ScriptingStringPtr Bind_Input_get_compositionString()
     {
-        const core::string text = GetInputManager().GetCompositionString();
+        const core::string text = RequireInputManager().GetCompositionString();
         return Marshalling::StringResult(text);
     }
 
     void Bind_Input_get_compositionCursorPos_Injected(void* result)
     {
-        const float* position = GetInputManager().GetCompositionCursorPos();
+        const float* position = RequireInputManager().GetCompositionCursorPos();
         Marshalling::CopyInjectedResult(Vector2Value{ position[0], position[1] }, result);
     }
 
     void Bind_Input_set_compositionCursorPos_Injected(const void* value)
     {
         const Vector2Value position = Marshalling::ReadInjectedArgument<Vector2Value>(value);
-        GetInputManager().SetCompositionCursorPos(position.x, position.y);
+        RequireInputManager().SetCompositionCursorPos(position.x, position.y);
     }
 
-    int32_t Bind_Input_get_imeCompositionMode() { return GetInputManager().GetIMECompositionMode(); }
-    void Bind_Input_set_imeCompositionMode(int32_t mode) { GetInputManager().SetIMECompositionMode(mode); }
+    int32_t Bind_Input_get_imeCompositionMode() { return RequireInputManager().GetIMECompositionMode(); }
+    void Bind_Input_set_imeCompositionMode(int32_t mode) { RequireInputManager().SetIMECompositionMode(mode); }
 
     const InternalCallBinding kInputBindings[] = {
         {"TrelmEngine.Input::GetKeyInt(TrelmEngine.KeyCode)", BindingFunction(&Bind_Input_GetKeyInt)},

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 using TrelmEngine::Input;
@@ -53,6 +54,33 @@ NativeTouch MakeTouch(int32_t finger, int32_t phase, float x)
     touch.type = kTouchDirect;
     return touch;
 }
+}
+
+TEST(InputExportNoManagerTests, EveryReadOfTheManagerRaisesWithoutIt)
+{
+    ASSERT_EQ(nullptr, GetInputManagerPtr());
+    const std::string raised = "TrelmEngine.TrelmException: TrelmEngine.Input is not available: the input manager is not loaded.";
+    Tarnix::String* name = Tarnix::String::New("Horizontal");
+    const struct
+    {
+        const char* what;
+        std::function<void()> call;
+    } cases[] = {
+        { "GetKey", [] { Input::GetKey(KeyCode(32)); } },
+        { "GetMouseButtonDown", [] { Input::GetMouseButtonDown(0); } },
+        { "GetAxis", [name] { Input::GetAxis(name); } },
+        { "GetButtonUp", [name] { Input::GetButtonUp(name); } },
+        { "anyKeyDown", [] { Input::GetAnyKeyDown(); } },
+        { "mousePosition", [] { Input::GetMousePosition(); } },
+        { "inputString", [] { Input::GetInputString(); } },
+        { "set compositionCursorPos", [] { Input::SetCompositionCursorPos(TrelmEngine::Vector2 { 1.0f, 2.0f }); } },
+        { "set imeCompositionMode", [] { Input::SetIMECompositionMode(TrelmEngine::IMECompositionMode(1)); } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(raised, ExportTest::RaisedBy(c.call)) << c.what;
+    // Key code 0 and the platform's records need no manager.
+    EXPECT_EQ("", ExportTest::RaisedBy([] { Input::GetKey(KeyCode(0)); }));
+    EXPECT_EQ("", ExportTest::RaisedBy([] { Input::GetTouchCount(); }));
 }
 
 TEST_F(InputExportTests, WithoutTouchesTheArrayIsEmptyAndEveryIndexRaises)
