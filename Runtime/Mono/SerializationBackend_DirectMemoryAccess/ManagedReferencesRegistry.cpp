@@ -1,6 +1,7 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ManagedReferencesRegistry.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommand.h"
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 namespace
 {
@@ -69,7 +71,13 @@ void ManagedReferencesRegistry::KeptObjects::Set(int32_t index, ScriptingObjectP
         Scripting::SetArrayElement(reinterpret_cast<ScriptingArrayPtr>(m_Storage.GetTarget()), index, object);
 }
 
-ManagedReferencesRegistry::ManagedReferencesRegistry() : m_Fixups(kMemHashMap)
+struct ManagedReferencesRegistry::SlotIndex
+    : std::unordered_map<ScriptingObjectPtr, int32_t, std::hash<ScriptingObjectPtr>, std::equal_to<ScriptingObjectPtr>,
+          stl_allocator<std::pair<const ScriptingObjectPtr, int32_t>, kMemHashMapId>>
+{
+};
+
+ManagedReferencesRegistry::ManagedReferencesRegistry() : m_Fixups(kMemHashMap), m_FirstSlot(TRELM_NEW(SlotIndex, kMemHashMap)())
 {
 }
 
@@ -77,28 +85,41 @@ ManagedReferencesRegistry::~ManagedReferencesRegistry()
 {
     for (const auto& entry : m_Fixups)
         TRELM_DELETE(entry.value(), kMemHashMap);
+    TRELM_DELETE(m_FirstSlot, kMemHashMap);
 }
 
 int32_t ManagedReferencesRegistry::RegisterObject(ScriptingObjectPtr object)
 {
-    for (int32_t i = 0; i < m_Count; ++i)
-        if (m_Objects.Get(i) == object)
-            return i;
-    m_Objects.Append(object);
+    if (m_FirstSlotStale)
+    {
+        m_FirstSlot->clear();
+        for (int32_t i = 0; i < m_Count; ++i)
+            m_FirstSlot->emplace(m_Objects.Get(i), i);
+        m_FirstSlotStale = false;
+    }
+    const auto found = m_FirstSlot->find(object);
+    if (found != m_FirstSlot->end())
+        return found->second;
     // Storage the collector refused: the object gets no ID (-1 is never resolved).
-    if (m_Objects.GetCount() == m_Count)
+    if (!AppendSlot(object))
         return -1;
-    m_Count = m_Objects.GetCount();
     return m_Count - 1;
+}
+
+bool ManagedReferencesRegistry::AppendSlot(ScriptingObjectPtr object)
+{
+    m_Objects.Append(object);
+    if (m_Objects.GetCount() == m_Count)
+        return false;
+    m_Count = m_Objects.GetCount();
+    m_FirstSlot->emplace(object, m_Count - 1);
+    return true;
 }
 
 void ManagedReferencesRegistry::MakeRoomFor(int32_t id)
 {
     if (uint64_t(int64_t(id)) >= uint64_t(m_Count))
-    {
-        m_Objects.Append(nullptr);
-        m_Count = m_Objects.GetCount();
-    }
+        AppendSlot(nullptr);
 }
 
 ManagedReferenceFixup& ManagedReferencesRegistry::AddFixup(int32_t id)
@@ -145,6 +166,7 @@ ScriptingObjectPtr ManagedReferencesRegistry::GetObject(int32_t id) const
 void ManagedReferencesRegistry::SetObject(int32_t id, ScriptingObjectPtr object)
 {
     m_Objects.Set(id, object);
+    m_FirstSlotStale = true;
 }
 
 bool ManagedReferencesRegistry::IsAcceptedFor(int32_t id, ScriptingClassPtr klass) const

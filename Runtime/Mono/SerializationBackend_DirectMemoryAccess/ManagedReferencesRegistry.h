@@ -101,6 +101,8 @@ private:
         int32_t m_Count = 0;
     };
 
+    // Appends a slot; false when the collector refused the storage.
+    bool AppendSlot(ScriptingObjectPtr object);
     void MakeRoomFor(int32_t id);
     // A new record at the end of the ID's list, after making room for the ID.
     ManagedReferenceFixup& AddFixup(int32_t id);
@@ -109,6 +111,12 @@ private:
     KeptObjects m_Objects;   // the slots; an ID is an index
     KeptObjects m_Targets;   // the objects and arrays the fix-ups name
     int32_t m_Count = 0;
+    // Each object's first slot, so a writer with many references registers each in constant
+    // time. The collector does not move objects; m_Objects keeps them alive. A replaced slot
+    // (a reader's SetObject) marks it stale: rebuilt on the next registration.
+    struct SlotIndex;
+    SlotIndex* m_FirstSlot;
+    bool m_FirstSlotStale = false;
 };
 
 // The stored identity of a referenced object's class: the name (nested classes joined by '/',

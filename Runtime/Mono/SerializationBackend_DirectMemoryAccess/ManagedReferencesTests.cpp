@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/TestSupport/Core/TestWatchdog.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/TransferFunctions/PPtrRemapper.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
@@ -116,6 +117,41 @@ TEST(ManagedReferencesRegistryTests, ObjectsGetTheIndexOfTheirFirstRegistration)
         ids.push_back(registry.RegisterObject(object));
     EXPECT_EQ((std::vector<int32_t> { 0, 1, 0, 2, 1 }), ids);
     EXPECT_EQ(3, registry.GetSize());
+}
+
+TEST(ManagedReferencesRegistryTests, ManyReferencesRegisterInLinearTime)
+{
+    // Quadratic registration (a scan of every slot) takes minutes here; indexed, well under a second.
+    TestWatchdog watchdog("registering many managed references", std::chrono::seconds(30));
+    constexpr int32_t kObjects = 60000;
+    ManagedReferencesRegistry registry;
+    std::vector<Animal*> animals;
+    for (int32_t i = 0; i < kObjects; ++i)
+    {
+        animals.push_back(New<Animal>());
+        ASSERT_EQ(i, registry.RegisterObject(animals.back()));
+    }
+    for (int32_t i = kObjects - 1; i >= 0; --i)
+        ASSERT_EQ(i, registry.RegisterObject(animals[size_t(i)]));
+    EXPECT_EQ(kObjects, registry.GetSize());
+}
+
+TEST(ManagedReferencesRegistryTests, ARegistrationAfterAReplacedSlotFindsTheSlotsNewObject)
+{
+    ManagedReferencesRegistry registry;
+    Animal* a = New<Animal>();
+    Animal* b = New<Animal>();
+    Animal* c = New<Animal>();
+    ASSERT_EQ(0, registry.RegisterObject(a));
+    ASSERT_EQ(1, registry.RegisterObject(b));
+    ASSERT_EQ(2, registry.RegisterObject(c));
+    registry.SetObject(0, c);
+    EXPECT_EQ(0, registry.RegisterObject(c)) << "the first slot holding it";
+    EXPECT_EQ(3, registry.RegisterObject(a)) << "no slot holds it any more";
+    registry.SetObject(1, nullptr);
+    EXPECT_EQ(1, registry.RegisterObject(nullptr));
+    EXPECT_EQ(4, registry.RegisterObject(b));
+    EXPECT_EQ(5, registry.GetSize());
 }
 
 TEST(ManagedReferencesRegistryTests, FixupsAppendOnePlaceholderPerNewIDAndResolveInOrder)
