@@ -23,6 +23,22 @@ TEST(AudioKitResultTests, TextsCoverTheTableAndUnknownCodes)
     EXPECT_STREQ(ResultText(-1), "Unknown error.");
 }
 
+// The codes the sound layer's file hooks answer (20 seek failed, 30 timed out) read as such, and
+// the kit's own not-initialised answer is not one of them.
+TEST(AudioKitResultTests, TheFileHookCodesReadAsWhatTheHooksMean)
+{
+    EXPECT_EQ(20, int(ResultFileCouldNotSeek));
+    EXPECT_EQ(30, int(ResultTimeout));
+    EXPECT_STREQ(ResultText(20), "A seek in the file failed.");
+    EXPECT_STREQ(ResultText(30), "The operation timed out.");
+    EXPECT_NE(int(ResultNotInitialized), int(ResultTimeout));
+    EXPECT_STREQ(ResultText(ResultNotInitialized), "The system is not initialised.");
+    System* system = nullptr;
+    ASSERT_EQ(CreateSystem(&system), ResultOk);
+    EXPECT_EQ(system->Update(), ResultNotInitialized) << "before Init";
+    system->Release();
+}
+
 TEST(AudioKitSystemTests, SpeakerModesGiveTheirChannelCounts)
 {
     const int expected[] = {1, 2, 4, 5, 6, 8, 2};

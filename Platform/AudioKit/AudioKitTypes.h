@@ -14,11 +14,13 @@ enum Result : int32_t
     ResultDspLoop = 9,               // the connection would close a loop
     ResultNoFreeChannel = 10,        // every virtual channel is in use
     ResultFileBad = 19,
+    ResultFileCouldNotSeek = 20,     // a file hook could not seek (a download not yet complete)
     ResultFileEndOfData = 22,
     ResultFileNotFound = 23,
     ResultFormat = 25,               // a sound format the kit does not open
     ResultInitialized = 29,          // only before init
-    ResultNotInitialized = 30,       // only after init
+    ResultTimeout = 30,              // a file hook gave up waiting (a download that never learns its size)
+    ResultNotInitialized = 31,       // only after init
     ResultFileHandle = 33,
     ResultInvalidFloat = 35,         // a NaN or infinite parameter
     ResultInvalidHandle = 36,        // a stale or foreign handle

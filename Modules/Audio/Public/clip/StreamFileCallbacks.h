@@ -10,8 +10,8 @@ class IWWWStream;
 namespace StreamFileCallbacks
 {
 // The codes the hooks answer beside the kit's own.
-constexpr AudioKit::Result kSeekFailed = AudioKit::Result(20);
-constexpr AudioKit::Result kTimedOut = AudioKit::Result(30);
+constexpr AudioKit::Result kSeekFailed = AudioKit::ResultFileCouldNotSeek;
+constexpr AudioKit::Result kTimedOut = AudioKit::ResultTimeout;
 
 // Sets the four hooks and stream as the user data of info.
 void InstallIn(AudioKit::CreateSoundInfo& info, IWWWStream* stream);
