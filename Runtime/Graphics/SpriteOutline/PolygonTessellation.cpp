@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/SpriteOutline/PolygonTessellation.h"
 
+#include "Runtime/Logging/LogAssert.h"
+
 #include <GL/glu.h>
 
 namespace
@@ -50,6 +52,23 @@ namespace
 bool TessellateContours(const dynamic_array<Vector2f>& points, const dynamic_array<size_t>& contourSizes, TessellationWinding winding,
     bool facingUp, TessellatedContours& out)
 {
+    // Counted against what is left, so sizes that would wrap a sum are caught too.
+    size_t left = points.size();
+    for (size_t size : contourSizes)
+    {
+        if (size > left)
+        {
+            left = 1;
+            break;
+        }
+        left -= size;
+    }
+    if (left != 0)
+    {
+        DebugStringToFileFormat("Runtime/Graphics/SpriteOutline/PolygonTessellation", __LINE__, LogMode::kError, 0,
+            "TessellateContours: the contour sizes do not add up to the %zu points; nothing is tessellated", points.size());
+        return false;
+    }
     out.vertices.assign(points);
     out.corners.clear();
     // The tessellator keeps pointers to the coordinates until the polygon ends.

@@ -23,7 +23,8 @@ struct TessellatedContours
 // points holds the contours one after the other, contourSizes their point counts (empty ones
 // are skipped). With facingUp the triangles turn counter-clockwise (the plane's normal is +z);
 // else the tessellator picks the normal. False when the tessellator failed (the output then
-// holds no triangles).
+// holds no triangles), or, with an error logged and the output untouched, when the sizes do
+// not add up to the points.
 bool TessellateContours(const dynamic_array<Vector2f>& points, const dynamic_array<size_t>& contourSizes, TessellationWinding winding,
     bool facingUp, TessellatedContours& out);
 

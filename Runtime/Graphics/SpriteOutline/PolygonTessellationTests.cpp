@@ -1,10 +1,13 @@
 // Contours triangulated under the odd and non-zero rules and merged into convex polygons: each
 // polygon convex and within the corner limit, together covering exactly the filled area.
 #include "Runtime/Graphics/SpriteOutline/PolygonTessellation.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace
@@ -118,4 +121,35 @@ TEST(PolygonTessellation, TheWindingRuleDecidesHolesAndOverlaps)
     overlapping.Add({ { 0, 0 }, { 2, 0 }, { 2, 2 }, { 0, 2 } }).Add({ { 1, 1 }, { 3, 1 }, { 3, 3 }, { 1, 3 } });
     EXPECT_NEAR(6.0, TessellateAndMerge(overlapping, TessellationWinding::kOdd).area, 1e-5);
     EXPECT_NEAR(7.0, TessellateAndMerge(overlapping, TessellationWinding::kNonZero).area, 1e-5);
+}
+
+// Sizes that do not add up to the points (more, fewer, or so large a sum would wrap) are
+// refused with an error, and the output keeps what it held: no point past the array is read.
+TEST(PolygonTessellation, ContourSizesThatDoNotAddUpAreRefused)
+{
+    Contours square;
+    square.Add({ { 0, 0 }, { 1, 0 }, { 1, 1 }, { 0, 1 } });
+    const std::vector<std::vector<size_t>> cases = { { 5 }, { 3 }, { 4, 1 }, { 2, SIZE_MAX }, { SIZE_MAX, 5 }, {} };
+    for (const std::vector<size_t>& sizes : cases)
+    {
+        dynamic_array<size_t> given(kMemTempAlloc);
+        for (size_t size : sizes)
+            given.push_back(size);
+        TessellatedContours out;
+        out.vertices.push_back(Vector2f(7, 7));
+        out.corners.push_back(9);
+        TestLogCapture log;
+        EXPECT_FALSE(TessellateContours(square.points, given, TessellationWinding::kOdd, true, out)) << sizes.size();
+        ASSERT_EQ(1u, log.Count());
+        EXPECT_EQ(LogMode::kError, log.Modes()[0]);
+        EXPECT_EQ("TessellateContours: the contour sizes do not add up to the 4 points; nothing is tessellated", log.Messages()[0]);
+        ASSERT_EQ(1u, out.vertices.size());
+        EXPECT_EQ(7.0f, out.vertices[0].x);
+        EXPECT_EQ((std::vector<uint32_t>{ 9 }), std::vector<uint32_t>(out.corners.begin(), out.corners.end()));
+    }
+    // An empty contour among them still adds up.
+    square.sizes.push_back(0);
+    TessellatedContours out;
+    EXPECT_TRUE(TessellateContours(square.points, square.sizes, TessellationWinding::kOdd, true, out));
+    EXPECT_EQ(6u, out.corners.size());
 }
