@@ -1,5 +1,7 @@
 #include "Platform/DeviceInfo/DeviceInfo.h"
 
+#include "Platform/DeviceInfo/HmacSha256.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -37,24 +39,73 @@ namespace
 
 namespace
 {
-    char s_DeviceIdentifier[64];
-    std::once_flag s_DeviceIdentifierRead;
+    char s_MachineId[64];
+    std::once_flag s_MachineIdRead;
 
-    void ReadDeviceIdentifier()
+    // Never handed out as it stands: identifiers are derived from it (FormatVendorIdentifier).
+    void ReadMachineId()
     {
-        std::strcpy(s_DeviceIdentifier, "unknown-device");
+        std::strcpy(s_MachineId, "unknown-device");
         FILE* file = std::fopen("/etc/machine-id", "r");
         if (file == nullptr)
             return;
-        char line[sizeof(s_DeviceIdentifier)];
+        char line[sizeof(s_MachineId)];
         if (std::fgets(line, sizeof(line), file) != nullptr)
         {
             line[std::strcspn(line, "\r\n")] = '\0';
             if (line[0] != '\0')
-                std::strcpy(s_DeviceIdentifier, line);
+                std::strcpy(s_MachineId, line);
         }
         std::fclose(file);
     }
+
+    // This application's own id: the key's message, so other programs on the host that derive
+    // identifiers from the machine id the same way get other identifiers.
+    const uint8_t kApplicationId[16] = { 0xa5, 0xa8, 0x98, 0xf8, 0x03, 0x80, 0x47, 0xe6, 0x83, 0x11, 0x67, 0xec, 0x14, 0x8a, 0x5f, 0xc3 };
+
+    int HexDigit(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+}
+
+void FormatVendorIdentifier(const char* machineId, char out[37])
+{
+    // The machine id's 16 bytes when it is the usual 32 hex digits, else its text.
+    uint8_t key[16];
+    const void* keyBytes = machineId;
+    size_t keySize = std::strlen(machineId);
+    bool hex = keySize == 2 * sizeof(key);
+    for (size_t i = 0; hex && i < sizeof(key); ++i)
+    {
+        const int high = HexDigit(machineId[2 * i]), low = HexDigit(machineId[2 * i + 1]);
+        hex = high >= 0 && low >= 0;
+        key[i] = uint8_t(high << 4 | low);
+    }
+    if (hex)
+    {
+        keyBytes = key;
+        keySize = sizeof(key);
+    }
+    uint8_t mac[kSha256Bytes];
+    HmacSha256(keyBytes, keySize, kApplicationId, sizeof(kApplicationId), mac);
+    // Version 4 and the RFC 4122 variant, as a random UUID has them.
+    mac[6] = uint8_t((mac[6] & 0x0f) | 0x40);
+    mac[8] = uint8_t((mac[8] & 0x3f) | 0x80);
+    char* at = out;
+    for (int i = 0; i < 16; ++i)
+    {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            *at++ = '-';
+        at += std::snprintf(at, 3, "%02X", mac[i]);
+    }
+    *at = '\0';
 }
 
 int IPhoneGetPhysicalMemoryMB()
@@ -73,8 +124,7 @@ int IPhoneGetProcessorCount()
 
 const char* IPhoneGetDeviceUniqueIdentifier()
 {
-    std::call_once(s_DeviceIdentifierRead, ReadDeviceIdentifier);
-    return s_DeviceIdentifier;
+    return TrelmHostVendorIdentifier();
 }
 
 namespace DeviceInfoOverride
@@ -103,32 +153,10 @@ namespace
     char s_VendorIdentifier[37];
     std::once_flag s_VendorIdentifierMade;
 
-    // splitmix64's finaliser (Steele, Lea, Flood: "Fast splittable pseudorandom number
-    // generators", 2014): every input bit reaches every output bit.
-    uint64_t Mix(uint64_t value)
-    {
-        value += 0x9e3779b97f4a7c15ull;
-        value = (value ^ (value >> 30)) * 0xbf58476d1ce4e5b9ull;
-        value = (value ^ (value >> 27)) * 0x94d049bb133111ebull;
-        return value ^ (value >> 31);
-    }
-
     void MakeVendorIdentifier()
     {
-        uint64_t high = 0x7472656c6d2d7665ull; // distinct seeds: the halves differ
-        uint64_t low = 0x6e646f722d696421ull;
-        for (const char* c = IPhoneGetDeviceUniqueIdentifier(); *c != '\0'; ++c)
-        {
-            high = Mix(high ^ static_cast<unsigned char>(*c));
-            low = Mix(low ^ (static_cast<uint64_t>(static_cast<unsigned char>(*c)) << 8));
-        }
-        // Version 4 and the RFC 4122 variant, as a random UUID has them.
-        high = (high & ~0xf000ull) | 0x4000ull;
-        low = (low & ~(0xc000ull << 48)) | (0x8000ull << 48);
-        std::snprintf(s_VendorIdentifier, sizeof(s_VendorIdentifier), "%08llX-%04llX-%04llX-%04llX-%012llX",
-                      static_cast<unsigned long long>(high >> 32), static_cast<unsigned long long>((high >> 16) & 0xffff),
-                      static_cast<unsigned long long>(high & 0xffff), static_cast<unsigned long long>(low >> 48),
-                      static_cast<unsigned long long>(low & 0xffffffffffffull));
+        std::call_once(s_MachineIdRead, ReadMachineId);
+        FormatVendorIdentifier(s_MachineId, s_VendorIdentifier);
     }
 
     char s_HostName[256];

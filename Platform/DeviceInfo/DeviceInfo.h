@@ -10,8 +10,8 @@ int IPhoneGetPhysicalMemoryMB();
 // Number of processors; 0 when the host query fails. The job queue uses it minus 1 as worker count.
 int IPhoneGetProcessorCount();
 
-// The device's identifier text, NUL-terminated and never null: the host's machine id, or
-// "unknown-device" when it cannot be read. Any thread.
+// The device's identifier text, NUL-terminated and never null: the vendor identifier below.
+// Any thread.
 const char* IPhoneGetDeviceUniqueIdentifier();
 
 // The next power of two at or above the physical memory, divided by 4 (MiB).
@@ -23,9 +23,13 @@ inline bool IPhoneSupportsMultithreading() { return true; }
 // Asked after a script call ended in an exception; true would end the process. Never here.
 inline bool TrelmShouldAbortOnScriptException() { return false; }
 
-// The identifier for this application's vendor: a UUID text ("8-4-4-4-12" upper-case hex)
-// hashed from the device identifier, so the machine's own id is not handed out. Never null.
+// The identifier for this application's vendor: FormatVendorIdentifier of the host's machine id
+// ("unknown-device" when /etc/machine-id cannot be read), stable across runs; the machine id
+// itself is never handed out. Never null; any thread.
 const char* TrelmHostVendorIdentifier();
+// HMAC-SHA256 of the application's id keyed by machineId (its 16 bytes when it is 32 hex digits,
+// else its text), the first 16 bytes as a version-4 UUID text ("8-4-4-4-12" upper-case hex).
+void FormatVendorIdentifier(const char* machineId, char out[37]);
 // The host's name (up to 255 bytes); null when the host has none.
 const char* TrelmHostDeviceName();
 // The processor architecture (uname's machine, such as "x86_64"); null when uname fails.

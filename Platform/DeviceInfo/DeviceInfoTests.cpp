@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <sys/utsname.h>
 #include <utility>
@@ -65,11 +66,39 @@ TEST(DeviceInfoTests, VendorIdentifierIsAStableUUIDNotTheMachineId)
     EXPECT_EQ(vendor[14], '4');
     EXPECT_NE(std::strchr("89AB", vendor[19]), nullptr) << vendor;
     EXPECT_EQ(TrelmHostVendorIdentifier(), TrelmHostVendorIdentifier());
-    std::string bare;
-    for (char c : vendor)
-        if (c != '-')
-            bare += char(std::tolower(static_cast<unsigned char>(c)));
-    EXPECT_NE(bare, IPhoneGetDeviceUniqueIdentifier());
+    EXPECT_STREQ(TrelmHostVendorIdentifier(), IPhoneGetDeviceUniqueIdentifier());
+    // Neither hands out the machine id.
+    std::ifstream file("/etc/machine-id");
+    std::string machineId;
+    if (std::getline(file, machineId) && !machineId.empty())
+    {
+        std::string bare;
+        for (char c : vendor)
+            if (c != '-')
+                bare += char(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_NE(bare, machineId);
+        char derived[37];
+        FormatVendorIdentifier(machineId.c_str(), derived);
+        EXPECT_EQ(vendor, derived);
+    }
+}
+
+// Reference values computed with Python's hmac and hashlib: HMAC-SHA256 of the application id
+// keyed by the machine id's 16 bytes (or by the text when it is not 32 hex digits), the first
+// 16 bytes with the version-4 and variant bits set.
+TEST(DeviceInfoTests, VendorIdentifierIsTheApplicationsHmacOfTheMachineId)
+{
+    const struct { const char* machineId; const char* vendor; } cases[] = {
+        { "0123456789abcdef0123456789abcdef", "2D4FE743-985C-4052-9CFB-02A244B3ECA1" },
+        { "0123456789ABCDEF0123456789ABCDEF", "2D4FE743-985C-4052-9CFB-02A244B3ECA1" },
+        { "unknown-device", "3BAE51DA-0C19-477E-9624-E7AE3099D337" },
+    };
+    for (const auto& c : cases)
+    {
+        char vendor[37];
+        FormatVendorIdentifier(c.machineId, vendor);
+        EXPECT_STREQ(c.vendor, vendor) << c.machineId;
+    }
 }
 
 TEST(DeviceInfoTests, HostNameArchitectureAndLoadedImages)
