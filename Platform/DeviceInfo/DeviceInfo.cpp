@@ -1,12 +1,11 @@
 #include "Platform/DeviceInfo/DeviceInfo.h"
 
-#include "Platform/DeviceInfo/HmacSha256.h"
-
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <link.h>
+#include <nettle/hmac.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -93,8 +92,11 @@ void FormatVendorIdentifier(const char* machineId, char out[37])
         keyBytes = key;
         keySize = sizeof(key);
     }
-    uint8_t mac[kSha256Bytes];
-    HmacSha256(keyBytes, keySize, kApplicationId, sizeof(kApplicationId), mac);
+    uint8_t mac[SHA256_DIGEST_SIZE];
+    hmac_sha256_ctx hmac;
+    hmac_sha256_set_key(&hmac, keySize, static_cast<const uint8_t*>(keyBytes));
+    hmac_sha256_update(&hmac, sizeof(kApplicationId), kApplicationId);
+    hmac_sha256_digest(&hmac, sizeof(mac), mac);
     // Version 4 and the RFC 4122 variant, as a random UUID has them.
     mac[6] = uint8_t((mac[6] & 0x0f) | 0x40);
     mac[8] = uint8_t((mac[8] & 0x3f) | 0x80);
