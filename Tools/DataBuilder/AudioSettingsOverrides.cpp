@@ -3,6 +3,7 @@
 #include "Modules/Audio/Public/AudioManager.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,7 +24,8 @@ namespace
     {
         char* end = nullptr;
         const float read = std::strtof(text.c_str(), &end);
-        if (text.empty() || *end != '\0')
+        // "nan", "inf" and a value past the float range (read as infinity) are no setting.
+        if (text.empty() || *end != '\0' || !std::isfinite(read))
             return false;
         value = read;
         return true;

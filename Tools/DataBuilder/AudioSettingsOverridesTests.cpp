@@ -101,12 +101,19 @@ TEST(AudioSettingsOverridesTests, BadOverridesAreRefused)
                            Case { "m_SampleRate=44100x", "the audio setting \"m_SampleRate\" does not take \"44100x\"" },
                            Case { "m_DisableAudio=yes", "the audio setting \"m_DisableAudio\" does not take \"yes\"" },
                            Case { "m_Volume", "the audio setting \"m_Volume\" does not take \"\"" },
-                           Case { "m_VirtualVoiceCount=99999999999", "the audio setting \"m_VirtualVoiceCount\" does not take \"99999999999\"" } })
+                           Case { "m_VirtualVoiceCount=99999999999", "the audio setting \"m_VirtualVoiceCount\" does not take \"99999999999\"" },
+                           Case { "m_Volume=nan", "the audio setting \"m_Volume\" does not take \"nan\"" },
+                           Case { "Rolloff Scale=inf", "the audio setting \"Rolloff Scale\" does not take \"inf\"" },
+                           Case { "Doppler Factor=-INFINITY", "the audio setting \"Doppler Factor\" does not take \"-INFINITY\"" },
+                           Case { "m_Volume=1e40", "the audio setting \"m_Volume\" does not take \"1e40\"" } })
     {
         std::string error;
         EXPECT_FALSE(ApplyAudioSettingOverride(*settings, c.line, error)) << c.line;
         EXPECT_EQ(c.error, error);
     }
     EXPECT_EQ(0, settings->m_SampleRate);
+    EXPECT_EQ(1.0f, settings->m_Volume) << "a refused value leaves the setting";
+    EXPECT_EQ(1.0f, settings->m_RolloffScale);
+    EXPECT_EQ(1.0f, settings->m_DopplerFactor);
     Object::DestroyObject(settings);
 }
