@@ -1,6 +1,7 @@
 #pragma once
 // 32-bit float to 16-bit half float, by a 256-entry table indexed by the float's biased
-// exponent. Writers of half-float texture, vertex and image data inline FloatToHalf.
+// exponent. Writers of half-float texture, vertex and image data inline FloatToHalf; readers
+// widen with HalfToFloat, which is exact.
 //
 // Rounding: to nearest, ties away from zero (the table keeps one extra low bit and adds 1), so
 // a carry may step into the next exponent or into infinity. Values below 2^-25 become signed
@@ -31,4 +32,33 @@ inline uint16_t FloatToHalf(float f)
     else
         h = (((base >> 1) | (m >> 1)) & 0x7FFFu) | 0x100u;
     return static_cast<uint16_t>(h | ((w >> 16) & 0x8000u));
+}
+
+// Every half is exactly representable as a float: denormals, infinities and NaNs included.
+inline float HalfToFloat(uint16_t h)
+{
+    const uint32_t sign = uint32_t(h & 0x8000u) << 16;
+    const uint32_t exponent = (h >> 10) & 0x1Fu;
+    uint32_t mantissa = h & 0x3FFu;
+    uint32_t w;
+    if (exponent == 0x1Fu)
+        w = sign | 0x7F800000u | (mantissa << 13);
+    else if (exponent != 0)
+        w = sign | ((exponent + 112u) << 23) | (mantissa << 13);
+    else if (mantissa == 0)
+        w = sign;
+    else
+    {
+        // Denormal: normalise the mantissa into the float's implicit bit.
+        uint32_t e = 113;
+        while ((mantissa & 0x400u) == 0)
+        {
+            mantissa <<= 1;
+            --e;
+        }
+        w = sign | (e << 23) | ((mantissa & 0x3FFu) << 13);
+    }
+    float f;
+    std::memcpy(&f, &w, sizeof(f));
+    return f;
 }

@@ -113,3 +113,22 @@ TEST_F(FloatConversionTests, OverflowAndUnderflowByExponent)
     for (uint32_t e = 0; e <= 101; ++e)
         ASSERT_EQ(FloatToHalf(FromBits(0x80000000u | (e << 23) | 0x7FFFFFu)), 0x8000) << e;
 }
+
+TEST_F(FloatConversionTests, HalfToFloatIsExactAndInvertsFloatToHalf)
+{
+    // Every finite half widens to its exact value and narrows back to itself.
+    for (uint32_t h = 0; h < 0x10000u; ++h)
+    {
+        const uint16_t half = static_cast<uint16_t>(h);
+        const float f = HalfToFloat(half);
+        if (((h >> 10) & 0x1Fu) == 0x1Fu)
+        {
+            EXPECT_EQ((h & 0x3FFu) != 0, std::isnan(f)) << h;
+            continue;
+        }
+        const double magnitude = HalfToDouble(static_cast<uint16_t>(h & 0x7FFFu));
+        EXPECT_EQ((h & 0x8000u) != 0 ? -magnitude : magnitude, static_cast<double>(f)) << h;
+        EXPECT_EQ(half, FloatToHalf(f)) << h;
+    }
+    EXPECT_EQ(ToBits(HUGE_VALF), ToBits(HalfToFloat(0x7C00)));
+}
