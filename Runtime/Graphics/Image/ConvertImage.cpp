@@ -1,0 +1,42 @@
+#include "Runtime/Graphics/Image/ConvertImage.h"
+
+#include "Runtime/Graphics/Format/GraphicsFormat.h"
+#include "Runtime/Graphics/Format/TextureFormat.h"
+#include "Runtime/Graphics/Image/ImageBlit.h"
+#include "Runtime/Graphics/Image/ImageBlitKit.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/Graphics/Image/NativeTextureDecoder.h"
+
+bool ConvertImageSlices(uint32_t sourceFormat, const void* sourceData, uint32_t destinationFormat, void* destinationData, int destinationRowBytes,
+    int width, int height, int sliceCount)
+{
+    if (sourceData == nullptr || destinationData == nullptr || width <= 0 || height <= 0)
+        return false;
+    const int sourceTextureFormat = GraphicsFormatToTextureFormat(sourceFormat);
+    const int destinationTextureFormat = GraphicsFormatToTextureFormat(destinationFormat);
+    if (IsCompressedFormat(sourceFormat))
+        return DecodeNativeTexture(sourceTextureFormat, destinationTextureFormat, width, height, sourceData, width, height, destinationData);
+
+    if (!ImageBlitKit::CheckFormatPair(sourceTextureFormat, destinationTextureFormat))
+        return false;
+    const uint64_t sourceSliceBytes = ComputeTextureSize(width, height, sourceFormat);
+    const uint64_t destinationSliceBytes = ComputeTextureSize(width, height, destinationFormat);
+    const uint8_t* source = static_cast<const uint8_t*>(sourceData);
+    uint8_t* destination = static_cast<uint8_t*>(destinationData);
+    for (int slice = 0; slice < sliceCount; ++slice)
+    {
+        const ImageReference from(width, height, int(GetRowSize(width, sourceFormat)), sourceTextureFormat, const_cast<uint8_t*>(source));
+        const ImageReference to(width, height, destinationRowBytes, destinationTextureFormat, destination);
+        BlitImage(to, from, kImageBlitCopy);
+        source += sourceSliceBytes;
+        destination += destinationSliceBytes;
+    }
+    return true;
+}
+
+bool ConvertImage(uint32_t sourceFormat, const void* sourceData, uint32_t destinationFormat, void* destinationData, int width, int height,
+    int sliceCount)
+{
+    return ConvertImageSlices(sourceFormat, sourceData, destinationFormat, destinationData, int(GetRowSize(width, destinationFormat)), width, height,
+        sliceCount);
+}
