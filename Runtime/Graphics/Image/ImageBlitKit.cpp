@@ -146,26 +146,45 @@ namespace
     }
 }
 
+namespace
+{
+    bool LogUnsupportedPair(int sourceFormat, int destinationFormat)
+    {
+        DebugStringToFileFormat(ImageInternal::kLogSource, __LINE__, LogMode::kError, 0, "Remapping between formats %d -> %d is not supported",
+            sourceFormat, destinationFormat);
+        return false;
+    }
+
+    // Scaling reads and writes every pixel, so both formats need a layout.
+    bool CheckScalablePair(int sourceFormat, int destinationFormat)
+    {
+        return (HasPixelLayout(sourceFormat) && HasPixelLayout(destinationFormat)) || LogUnsupportedPair(sourceFormat, destinationFormat);
+    }
+}
+
 bool ImageBlitKit::CheckFormatPair(int sourceFormat, int destinationFormat)
 {
-    if (HasPixelLayout(sourceFormat) && HasPixelLayout(destinationFormat))
+    // Equal formats copy their rows whatever their layout.
+    if (sourceFormat == destinationFormat && GetBytesPerPixelForTextureFormat(sourceFormat) > 0)
         return true;
-    DebugStringToFileFormat(ImageInternal::kLogSource, __LINE__, LogMode::kError, 0, "Remapping between formats %d -> %d is not supported", sourceFormat,
-        destinationFormat);
-    return false;
+    return CheckScalablePair(sourceFormat, destinationFormat);
 }
 
 void ImageBlitKit::ConvertScale(const ImageReference& source, const ImageReference& destination, int mode)
 {
-    if (!HasData(source) || !HasData(destination) || !CheckFormatPair(source.GetFormat(), destination.GetFormat()))
+    if (!HasData(source) || !HasData(destination))
         return;
     const bool sameSize = source.GetWidth() == destination.GetWidth() && source.GetHeight() == destination.GetHeight();
     if (mode == 0 || sameSize)
     {
+        if (!CheckFormatPair(source.GetFormat(), destination.GetFormat()))
+            return;
         const int w = std::min(source.GetWidth(), destination.GetWidth());
         const int h = std::min(source.GetHeight(), destination.GetHeight());
         CopyRect(source, 0, 0, destination, 0, 0, w, h);
     }
+    else if (!CheckScalablePair(source.GetFormat(), destination.GetFormat()))
+        return;
     else if (mode == 1)
         ScaleBilinear(source, destination);
     else

@@ -1,7 +1,7 @@
 #pragma once
 // The blitting kit: the image layer's own pixel converter and scaler, behind the operations
-// the image routines use. Supports every pair of codes with a pixel layout (ImagePixel.h);
-// equal formats and sizes copy row by row; an unsupported pair logs "Remapping between formats
+// the image routines use. Converts and scales between every pair of codes with a pixel layout
+// (ImagePixel.h); equal formats copy row by row whatever their layout; an unsupported pair logs "Remapping between formats
 // %d -> %d is not supported" and leaves the destination as it was. Float formats cannot be
 // cleared ("Clearing float images not supported in player"). Negative row bytes read or write
 // a flipped view. Any thread.
@@ -11,7 +11,7 @@ class ImageReference;
 
 namespace ImageBlitKit
 {
-    // Whether the kit converts between the two codes; logs the remapping error when not.
+    // Whether the kit copies or converts between the two codes; logs the remapping error when not.
     bool CheckFormatPair(int sourceFormat, int destinationFormat);
     // Mode 0 converts over the common rectangle; 1 scales bilinearly and 2 by area averages to
     // the destination size.

@@ -110,6 +110,15 @@ TEST_F(ImageBlitTests, UnsupportedPairsLeaveTheDestination)
     EXPECT_EQ(std::vector<uint8_t>(8, 0x11), yuv);
     ASSERT_EQ(1u, log.Count());
     EXPECT_EQ("Remapping between formats 4 -> 21 is not supported", log.Messages()[0]);
+
+    // Equal formats need no layout to copy, but one to scale.
+    std::vector<uint8_t> other(2 * 2 * 2, 0x22);
+    BlitImage(ImageReference(2, 2, 4, kTexFormatYUV, yuv.data()), ImageReference(2, 2, 4, kTexFormatYUV, other.data()), kImageBlitCopy);
+    EXPECT_EQ(std::vector<uint8_t>(8, 0x22), yuv);
+    std::vector<uint8_t> wide(4 * 2 * 2, 0x33);
+    BlitImage(ImageReference(4, 2, 8, kTexFormatYUV, wide.data()), ImageReference(2, 2, 4, kTexFormatYUV, other.data()), kImageBlitBoxScale);
+    EXPECT_EQ(std::vector<uint8_t>(16, 0x33), wide);
+    EXPECT_EQ(2u, log.Count());
 }
 
 TEST_F(ImageBlitTests, ScalingModes)

@@ -75,7 +75,8 @@ namespace
         return true;
     }
 
-    // Reads a rectangle through a per-pixel store: store(index, colour read as float or byte).
+    // Reads a rectangle as float or byte colours, by the two readers given for stored and
+    // decoded pixels.
     template<typename TColor, typename ReadUncompressed, typename ReadDecoded>
     bool ReadRectangle(const void* data, int width, int height, int format, int x, int y, int blockWidth, int blockHeight, TColor* colors,
         ReadUncompressed readUncompressed, ReadDecoded readDecoded)

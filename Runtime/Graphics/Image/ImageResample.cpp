@@ -4,11 +4,11 @@
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Image/ImageBlitKit.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 namespace
 {
@@ -53,25 +53,28 @@ namespace
     }
 
     // Per output sample: the first source index and the normalised weights from it on.
+    // Temporary memory (label 1), released when the scale returns.
     struct Contributors
     {
-        std::vector<int> first;
-        std::vector<int> count;
-        std::vector<float> weights; // count[i] entries per output, kept at a fixed stride
-        int stride = 0;
+        Contributors(int destinationSize, int weightStride)
+            : first(size_t(destinationSize), 0, kMemTempAlloc), count(size_t(destinationSize), 0, kMemTempAlloc),
+              weights(size_t(destinationSize) * size_t(weightStride), 0.0f, kMemTempAlloc), stride(weightStride)
+        {
+        }
+
+        dynamic_array<int> first;
+        dynamic_array<int> count;
+        dynamic_array<float> weights; // count[i] entries per output, at a fixed stride
+        int stride;
     };
 
     Contributors ComputeContributors(int sourceSize, int destinationSize, ResampleFilter filter)
     {
-        Contributors result;
         const float scale = float(destinationSize) / float(sourceSize);
         // Downscaling widens the kernel by the inverse scale so every source pixel contributes.
         const float kernelScale = std::min(scale, 1.0f);
         const float radius = kKernelSupport / kernelScale;
-        result.stride = int(std::ceil(radius * 2.0f)) + 2;
-        result.first.resize(size_t(destinationSize));
-        result.count.resize(size_t(destinationSize));
-        result.weights.assign(size_t(destinationSize) * size_t(result.stride), 0.0f);
+        Contributors result(destinationSize, int(std::ceil(radius * 2.0f)) + 2);
         for (int out = 0; out < destinationSize; ++out)
         {
             const float center = (float(out) + 0.5f) / scale;
