@@ -15,7 +15,8 @@ bool ConvertImageSlices(uint32_t sourceFormat, const void* sourceData, uint32_t 
     const int sourceTextureFormat = GraphicsFormatToTextureFormat(sourceFormat);
     const int destinationTextureFormat = GraphicsFormatToTextureFormat(destinationFormat);
     if (IsCompressedFormat(sourceFormat))
-        return DecodeNativeTexture(sourceTextureFormat, destinationTextureFormat, width, height, sourceData, width, height, destinationData);
+        return DecodeNativeTexture(sourceTextureFormat, destinationTextureFormat, width, height, static_cast<const uint8_t*>(sourceData),
+            size_t(ComputeTextureSize(width, height, sourceFormat)), width, height, static_cast<uint8_t*>(destinationData));
 
     if (!ImageBlitKit::CheckFormatPair(sourceTextureFormat, destinationTextureFormat))
         return false;

@@ -14,12 +14,14 @@ namespace
     int g_DecodeCalls = 0;
     int g_DecodeSource = -1;
     int g_DecodeTarget = -1;
+    size_t g_DecodeSourceSize = 0;
 
-    bool CountingDecoder(int format, int target, int width, int height, const void*, int, int, void* destination)
+    bool CountingDecoder(int format, int target, int width, int height, const uint8_t*, size_t sourceSize, int, int, uint8_t* destination)
     {
         ++g_DecodeCalls;
         g_DecodeSource = format;
         g_DecodeTarget = target;
+        g_DecodeSourceSize = sourceSize;
         std::fill_n(static_cast<uint8_t*>(destination), size_t(width) * size_t(height) * 4, uint8_t(0x42));
         return true;
     }
@@ -57,6 +59,7 @@ TEST_F(ConvertImageTests, CompressedSourcesDecodeOnlyTheFirstImage)
     EXPECT_EQ(1, g_DecodeCalls);
     EXPECT_EQ(45, g_DecodeSource);
     EXPECT_EQ(4, g_DecodeTarget);
+    EXPECT_EQ(blocks.size(), g_DecodeSourceSize);
     EXPECT_EQ(0x42, destination[8 * 8 * 4 - 1]);
     EXPECT_EQ(0, destination[8 * 8 * 4]);
 }

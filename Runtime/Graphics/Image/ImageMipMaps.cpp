@@ -13,17 +13,6 @@
 
 namespace
 {
-    int FloorLog2(int value)
-    {
-        int log = 0;
-        while (value > 1)
-        {
-            value >>= 1;
-            ++log;
-        }
-        return log;
-    }
-
     // b := average of a and b, element by element at the format's component width.
     void AverageInto(const uint8_t* a, uint8_t* b, size_t bytes, int format)
     {
@@ -68,7 +57,7 @@ void CreateMipMaps(void* data, int width, int height, int depth, int format)
     if (data == nullptr || width < 0 || height < 0 || depth < 1)
         return;
     const int64_t bpp = GetBytesPerPixelForTextureFormat(format);
-    const int levels = std::max({FloorLog2(width), FloorLog2(height), FloorLog2(depth)});
+    const int levels = ImageInternal::HighestBit(uint32_t(std::max({width, height, depth})));
     uint8_t* level = static_cast<uint8_t*>(data);
     int w = width, h = height, d = depth;
     uint8_t* slice = nullptr;

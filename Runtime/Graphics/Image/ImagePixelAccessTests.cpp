@@ -20,15 +20,16 @@ namespace
         int width;
         int height;
         const void* source;
+        size_t sourceSize;
     };
 
     std::vector<DecodeCall> g_Calls;
 
     // Writes RGBA8 pixels whose red is the first byte of the pixel's source block, green its
     // column and blue its row within the decoded rectangle.
-    bool FakeDecoder(int format, int target, int width, int height, const void* source, int, int, void* destination)
+    bool FakeDecoder(int format, int target, int width, int height, const uint8_t* source, size_t sourceSize, int, int, uint8_t* destination)
     {
-        g_Calls.push_back({format, target, width, height, source});
+        g_Calls.push_back({format, target, width, height, source, sourceSize});
         if (target != kTexFormatRGBA8)
             return false;
         const uint8_t* blocks = static_cast<const uint8_t*>(source);
@@ -125,6 +126,7 @@ TEST_F(ImagePixelAccessTests, RectangleReadsDecodeOnlyTheBlocksTheyCover)
     EXPECT_EQ(8, g_Calls[0].width);
     EXPECT_EQ(blocks.data() + 8, g_Calls[0].source);
     EXPECT_EQ(blocks.data() + 32 + 8, g_Calls[1].source);
+    EXPECT_EQ(blocks.size() - 32 - 8, g_Calls[1].sourceSize); // what lies past the call's first block
     EXPECT_EQ(1, colors[0].r); // (7, 3): block (1, 0)
     EXPECT_EQ(2, colors[1].r); // (8, 3): block (2, 0)
     EXPECT_EQ(11, colors[2].r); // (7, 4): block (1, 1)

@@ -60,20 +60,22 @@ bool DecompressImageRegion(const void* data, int width, int height, int format, 
     const uint64_t bytes = CalculateImageSize(decodedWidth, decodedHeight, target);
     uint8_t* buffer = static_cast<uint8_t*>(TRELM_MALLOC(kMemTempAlloc, size_t(bytes)));
 
+    const uint8_t* source = static_cast<const uint8_t*>(data);
+    const int64_t sourceBytes = int64_t(CalculateImageSize(width, height, format));
     bool decoded = true;
     if (whole || IsPVRTCTextureFormat(format))
-        decoded = DecodeNativeTexture(format, target, width, height, data, decodedWidth, decodedHeight, buffer);
+        decoded = DecodeNativeTexture(format, target, width, height, source, size_t(sourceBytes), decodedWidth, decodedHeight, buffer);
     else
     {
         // Block row by block row: the blocks of one row from the first column on lie together.
         const int64_t blockBytes = GetBlockSize(GetGraphicsFormat(format, false));
         const int64_t sourceRowBytes = blockBytes * ImageInternal::CeilDiv(width, edge);
         const int64_t decodedRowBytes = int64_t(decodedWidth) * GetBytesPerPixelForTextureFormat(target) * edge;
-        const uint8_t* source = static_cast<const uint8_t*>(data);
         for (int row = 0; decoded && row < decodedHeight / edge; ++row)
         {
-            const uint8_t* blocks = source + (top / edge + row) * sourceRowBytes + (left / edge) * blockBytes;
-            decoded = DecodeNativeTexture(format, target, decodedWidth, edge, blocks, decodedWidth, edge, buffer + row * decodedRowBytes);
+            const int64_t offset = (top / edge + row) * sourceRowBytes + (left / edge) * blockBytes;
+            decoded = DecodeNativeTexture(format, target, decodedWidth, edge, source + offset, size_t(std::max<int64_t>(sourceBytes - offset, 0)),
+                decodedWidth, edge, buffer + row * decodedRowBytes);
         }
     }
     if (!decoded)

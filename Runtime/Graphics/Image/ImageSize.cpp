@@ -8,17 +8,6 @@
 namespace
 {
     uint64_t Blocks(int width, int height, int edge) { return uint64_t(ImageInternal::CeilDiv(width, edge) * ImageInternal::CeilDiv(height, edge)); }
-
-    int HighestBit(uint32_t value)
-    {
-        int bit = -1;
-        while (value != 0)
-        {
-            value >>= 1;
-            ++bit;
-        }
-        return bit;
-    }
 }
 
 uint64_t CalculateImageSize(int width, int height, int format)
@@ -62,14 +51,14 @@ uint64_t CalculateMipChainSize(int width, int height, int format, int mipCount)
 uint64_t CalculateFullMipChainSize(int width, int height, int format)
 {
     const int largest = std::max(width, height);
-    const int mipCount = largest < 1 ? 1 : HighestBit(uint32_t(largest)) + 1;
+    const int mipCount = largest < 1 ? 1 : ImageInternal::HighestBit(uint32_t(largest)) + 1;
     return CalculateMipChainSize(width, height, format, mipCount);
 }
 
 int CalculateMipMapCount3D(int width, int height, int depth)
 {
     const int largest = std::max({width, height, depth});
-    return largest <= 0 ? 0 : HighestBit(uint32_t(largest)) + 1;
+    return largest <= 0 ? 0 : ImageInternal::HighestBit(uint32_t(largest)) + 1;
 }
 
 int GetBlockDimension(int format)

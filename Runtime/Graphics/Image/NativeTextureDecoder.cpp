@@ -12,9 +12,10 @@ void SetNativeTextureDecoder(NativeTextureDecoder decoder)
     g_Decoder.store(decoder, std::memory_order_release);
 }
 
-bool DecodeNativeTexture(int sourceFormat, int destinationFormat, int width, int height, const void* source, int destinationWidth,
-    int destinationHeight, void* destination)
+bool DecodeNativeTexture(int sourceFormat, int destinationFormat, int width, int height, const uint8_t* source, size_t sourceSize,
+    int destinationWidth, int destinationHeight, uint8_t* destination)
 {
     const NativeTextureDecoder decoder = g_Decoder.load(std::memory_order_acquire);
-    return decoder != nullptr && decoder(sourceFormat, destinationFormat, width, height, source, destinationWidth, destinationHeight, destination);
+    return decoder != nullptr &&
+           decoder(sourceFormat, destinationFormat, width, height, source, sourceSize, destinationWidth, destinationHeight, destination);
 }

@@ -1,12 +1,17 @@
 #pragma once
-// The software decoder of device block formats, as the image layer reaches it. The decoder
-// writes its pixels through this layer, so it sits above and installs itself here at start-up
-// (a null decoder means none: compressed pixel reads and conversions then fail).
+// The software decoder of device block formats, as the image layer reaches it. The decoder is
+// built above the image routines and installs itself here at start-up (a null decoder means
+// none: compressed pixel reads and conversions then fail). Any thread.
 
-typedef bool (*NativeTextureDecoder)(int sourceFormat, int destinationFormat, int width, int height, const void* source, int destinationWidth,
-    int destinationHeight, void* destination);
+#include <cstddef>
+#include <cstdint>
+
+// Decodes one level of width x height pixels of sourceFormat (sourceSize bytes readable) into
+// destinationHeight rows of destinationWidth pixels of destinationFormat (TextureFormat codes).
+typedef bool (*NativeTextureDecoder)(int sourceFormat, int destinationFormat, int width, int height, const uint8_t* source, size_t sourceSize,
+    int destinationWidth, int destinationHeight, uint8_t* destination);
 
 void SetNativeTextureDecoder(NativeTextureDecoder decoder);
-// Decodes one level; false when no decoder is installed or it does not handle the format.
-bool DecodeNativeTexture(int sourceFormat, int destinationFormat, int width, int height, const void* source, int destinationWidth,
-    int destinationHeight, void* destination);
+// False when no decoder is installed or it does not handle the format.
+bool DecodeNativeTexture(int sourceFormat, int destinationFormat, int width, int height, const uint8_t* source, size_t sourceSize,
+    int destinationWidth, int destinationHeight, uint8_t* destination);
