@@ -17,6 +17,15 @@ namespace
 {
     constexpr GLenum kGLCoverageBuffersNV = 0x8ED3;
     constexpr GLenum kGLCoverageSamplesNV = 0x8ED4;
+
+    // Levels a texture of this size can store: none for an empty size, and one for a texture
+    // smaller than one block.
+    int StorableMipCount(int width, int height, int depth, uint32_t format)
+    {
+        if (width <= 0 || height <= 0 || depth <= 0)
+            return 0;
+        return std::max(1, ComputeMipCount(width, height, depth, format));
+    }
 }
 
 GLint ApiGLES::GetInteger(GLenum name) const
@@ -436,7 +445,7 @@ int ApiGLES::CreateTexture(GLuint texture, GLenum target, uint32_t format, int m
     const GraphicsCapsGLES& caps = GetGraphicsCaps().gles;
     const uint32_t dimension = DimensionFromTarget(target);
     const FormatRowGLES& row = m_Translation->GetFormatRow(format);
-    const int effective = mipCount < 2 ? mipCount : std::min(mipCount, std::max(1, ComputeMipCount(width, height, depth, format)));
+    const int effective = mipCount < 2 ? mipCount : std::min(mipCount, StorableMipCount(width, height, depth, format));
     const int storageCount = caps.storageKeepsRequestedMipCount ? mipCount : effective;
 
     ScopedTextureBind bind(*this, texture, target);

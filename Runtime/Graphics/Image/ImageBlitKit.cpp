@@ -208,7 +208,8 @@ void ImageBlitKit::FlipRows(const ImageReference& image)
 {
     if (!HasData(image) || image.GetHeight() < 2)
         return;
-    const size_t rowBytes = size_t(std::abs(image.GetRowBytes()));
+    // The pixels of a row only: a clipped view's rows run on into pixels that are not its own.
+    const size_t rowBytes = size_t(image.GetWidth()) * size_t(GetBytesPerPixelForTextureFormat(image.GetFormat()));
     uint8_t* row = static_cast<uint8_t*>(TRELM_MALLOC(kMemTempAlloc, rowBytes));
     for (int top = 0, bottom = image.GetHeight() - 1; top < bottom; ++top, --bottom)
     {

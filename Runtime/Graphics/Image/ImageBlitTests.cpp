@@ -174,6 +174,12 @@ TEST_F(ImageBlitTests, ClipFlipClearAndPad)
     EXPECT_EQ(nullptr, ClipImage(ramp, 5, 0, 2, 2).GetImageData());
     EXPECT_EQ(ColorRGBA32(0, 0, 0, 255), Pixel32(ClipImage(ramp, -2, -2, 1, 1), 0, 0));
 
+    // Flipping a clipped view leaves the pixels outside it.
+    FlipImageY(ClipImage(ramp, 0, 1, 2, 2));
+    EXPECT_EQ(ColorRGBA32(1, 2, 3, 255), Pixel32(ramp, 1, 1));
+    EXPECT_EQ(ColorRGBA32(2, 1, 3, 255), Pixel32(ramp, 2, 1));
+    FlipImageY(ClipImage(ramp, 0, 1, 2, 2));
+
     FlipImageY(ramp);
     EXPECT_EQ(ColorRGBA32(1, 2, 3, 255), Pixel32(ramp, 1, 0));
     EXPECT_EQ(ColorRGBA32(1, 0, 1, 255), Pixel32(ramp, 1, 2));
