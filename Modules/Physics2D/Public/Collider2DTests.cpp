@@ -57,7 +57,7 @@ protected:
     std::vector<int32_t> m_Materials;
 };
 
-const float kPi = 3.14159265f;
+const float kHalfTurnRadians = 3.14159265f;
 } // namespace
 
 TEST_F(Collider2DTests, FixturesHangOnTheOwningBodyInItsFrame)
@@ -65,7 +65,7 @@ TEST_F(Collider2DTests, FixturesHangOnTheOwningBodyInItsFrame)
     // Own body at (10, 0), turned 30 degrees and scaled 2: the outline scaled, not turned or moved.
     {
         GameObject& holder = MakeObject("Own", Vector3f(10.0f, 0.0f, 0.0f));
-        holder.GetTransformPtr()->SetRotation(ZRotation(kPi / 6.0f));
+        holder.GetTransformPtr()->SetRotation(ZRotation(kHalfTurnRadians / 6.0f));
         holder.GetTransformPtr()->SetLocalScale(Vector3f(2.0f, 2.0f, 1.0f));
         Rigidbody2D& body = Add<Rigidbody2D>(holder);
         BoxCollider2D& box = Add<BoxCollider2D>(holder);
@@ -76,7 +76,7 @@ TEST_F(Collider2DTests, FixturesHangOnTheOwningBodyInItsFrame)
     // A 2 x 1 box offset (0.5, 0) one unit along a parent body turned 30 degrees: the body's frame.
     {
         GameObject& parent = MakeObject("Parent", Vector3f(5.0f, 5.0f, 0.0f));
-        parent.GetTransformPtr()->SetRotation(ZRotation(kPi / 6.0f));
+        parent.GetTransformPtr()->SetRotation(ZRotation(kHalfTurnRadians / 6.0f));
         Rigidbody2D& body = Add<Rigidbody2D>(parent);
         GameObject& child = MakeObject("Child", Vector3f(0.0f, 0.0f, 0.0f), &parent);
         child.GetTransformPtr()->SetLocalPosition(Vector3f(1.0f, 0.0f, 0.0f));
@@ -92,7 +92,7 @@ TEST_F(Collider2DTests, FixturesHangOnTheOwningBodyInItsFrame)
     // is (1, 0) in the body, its x axis the body's -y.
     {
         GameObject& parent = MakeObject("Turned", Vector3f(5.0f, 5.0f, 0.0f));
-        parent.GetTransformPtr()->SetRotation(ZRotation(kPi / 2.0f));
+        parent.GetTransformPtr()->SetRotation(ZRotation(kHalfTurnRadians / 2.0f));
         Add<Rigidbody2D>(parent);
         GameObject& child = MakeObject("Upright", Vector3f(0.0f, 0.0f, 0.0f), &parent);
         child.GetTransformPtr()->SetPosition(Vector3f(5.0f, 6.0f, 0.0f));
