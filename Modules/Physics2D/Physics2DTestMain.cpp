@@ -2,6 +2,7 @@
 // registration, the module's initialisation (the world manager) before the class callbacks, so
 // the settings class registers the manager's player-loop functions and its default scene.
 
+#include "Modules/Physics2D/ContactRecorder2D.h"
 #include "Modules/Physics2D/Physics2DModuleRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
             RegisterGameCodeTypes();
             RegisterInputTypes();
             RegisterPhysics2DTypes();
+            RegisterPhysics2DTestTypes();
             InitializePhysics2DModule();
         },
         nullptr, [] { CleanupPhysics2DModule(); });

@@ -1,8 +1,10 @@
 #include "Modules/Physics2D/PhysicsManager2D.h"
 
+#include "Modules/Physics2D/PhysicsQuery2D.h"
 #include "Modules/Physics2D/Public/Collider2D.h"
 #include "Modules/Physics2D/Public/Physics2DAngles.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
+#include "Modules/Physics2D/Public/PhysicsContacts2D.h"
 #include "Modules/Physics2D/Public/PhysicsScene2D.h"
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -163,6 +165,7 @@ void PhysicsManager2D::Register()
 
 void PhysicsManager2D::Unregister()
 {
+    ReleaseScriptObjects();
     TransformChangeDispatch& changes = GetTransformChangeDispatch();
     changes.UnregisterSystem(&m_RigidbodyTransformChangeSystemHandle_T);
     changes.UnregisterSystem(&m_RigidbodyTransformChangeSystemHandle_R);
@@ -228,6 +231,22 @@ void PhysicsManager2D::Update()
         record->m_Rigidbody->GetGameObject().GetTransformPtr()->SetPositionAndRotation(record->m_OutputPose.position, record->m_OutputPose.rotation);
     }
     ClearTransformChanges();
+}
+
+bool PhysicsManager2D::GetRayIntersection(int32_t handle, const Vector3f& origin, const Vector3f& direction, int32_t layerMask, RaycastHit2D* hit,
+                                          float distance)
+{
+    return PhysicsQuery2D::GetRayIntersection(GetPhysicsScene(handle), origin, direction, distance, layerMask, hit, 1) == 1;
+}
+
+GameObject* PhysicsManager2D::GetHitGameObject(const RaycastHit2D& hit) const
+{
+    const Collider2D* collider = dynamic_cast<Collider2D*>(Object::IDToPointer(hit.collider));
+    if (collider == nullptr)
+        return nullptr;
+    if (const Rigidbody2D* body = collider->GetAttachedRigidbody(false))
+        return body->GetGameObjectPtr();
+    return collider->GetGameObjectPtr();
 }
 
 Vector2f PhysicsManager2D::GetRigidbodyVelocity(const Rigidbody2D& body) const
@@ -364,7 +383,12 @@ bool PhysicsManager2D::Simulate(PhysicsScene2D* scene, float time)
     }
     scene->m_InterpolationListDirty = false;
     ClearTransformChanges();
-    scene->m_Simulating = false;
+    // Message handlers may destroy anything, this scene's objects included; a Simulate of the
+    // scene from one is refused by m_Simulating.
+    const int32_t handle = scene->GetHandle();
+    scene->GetContacts()->Report(nullptr, true);
+    if (PhysicsScene2D* still = GetPhysicsScene(handle))
+        still->m_Simulating = false;
     return true;
 }
 

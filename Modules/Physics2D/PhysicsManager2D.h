@@ -15,6 +15,7 @@
 #include "Runtime/Core/Containers/hash_map.h"
 #include "Runtime/Interfaces/IPhysics2D.h"
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingGCHandle.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -46,6 +47,10 @@ public:
     void FixedUpdate() override;
     // The default scene's bodies that interpolate or extrapolate are posed for the frame time.
     void Update() override;
+    Tarnix::Object* CreateCollision2D(const void* snapshot) override;
+    bool GetRayIntersection(int32_t handle, const Vector3f& origin, const Vector3f& direction, int32_t layerMask, RaycastHit2D* hit,
+                            float distance) override;
+    GameObject* GetHitGameObject(const RaycastHit2D& hit) const override;
     Vector2f GetRigidbodyVelocity(const Rigidbody2D& body) const override;
     bool IsRigidbodyKinematic(const Rigidbody2D& body) const override;
     void AutoSyncTransforms() override;
@@ -57,6 +62,9 @@ public:
     int32_t GetDefaultPhysicsScene() const override { return m_DefaultPhysicsSceneHandle; }
     int32_t GetPhysicsSceneHandle(const Object& object) const override;
     PhysicsManager2D* AsPhysicsManager2D() override { return this; }
+
+    // Drops the reused Collision2D and contact array (before the script domain goes).
+    void ReleaseScriptObjects();
 
     // --- Scenes --------------------------------------------------------------------------------
     // Null for a handle that names no scene.
@@ -114,6 +122,10 @@ private:
     core::hash_map<int, PhysicsScene2D*> m_PhysicsScenes;
     int32_t m_DefaultPhysicsSceneHandle;
     int32_t m_NextPhysicsSceneHandle;
+    // The reused script objects of collision messages (m_ReuseCollisionCallbacks), each held by
+    // a GC handle.
+    ScriptingGCHandle m_ReusedCollisionHandle;
+    ScriptingGCHandle m_ReusedContactsHandle;
 };
 
 // The manager behind GetIPhysics2D; null before the module initialises.

@@ -9,6 +9,8 @@
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/Coroutine.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Interfaces/IPhysics2D.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
@@ -530,6 +532,11 @@ void MonoBehaviour::HandleMessage(int messageID, const MessageData& data)
         invocation.AddBoolean(data.intValue != 0);
     else if (data.type == &NonObjectTypes::Collision)
         invocation.AddObject(nullptr); // no physics module in this build
+    else if (data.type == &NonObjectTypes::Collision2D)
+    {
+        IPhysics2D* physics = GetIPhysics2D();
+        invocation.AddObject(physics != nullptr && data.pointerValue != nullptr ? physics->CreateCollision2D(data.pointerValue) : nullptr);
+    }
     else if (data.type == &NonObjectTypes::MonoObject)
     {
         ScriptingClassPtr parameterClass = Scripting::GetMethodParamCount(method) > 0

@@ -28,6 +28,8 @@ struct MessageData
         float floatValue;
         bool boolValue;
         Object* objectValue;
+        // A native record the argument is made from (the 2-D collision snapshot).
+        const void* pointerValue;
         uint64_t bits = 0;
     };
     ScriptingObjectPtr scriptObject = nullptr;

@@ -5,10 +5,17 @@
 
 #include <cstdint>
 
+namespace Tarnix
+{
+class Object;
+}
+class GameObject;
 class Object;
 class PhysicsManager2D;
 class Rigidbody2D;
+struct RaycastHit2D;
 struct Vector2f;
+struct Vector3f;
 
 class IPhysics2D
 {
@@ -18,6 +25,16 @@ public:
     virtual void FixedUpdate() = 0;
     // Once per frame: the poses between fixed steps.
     virtual void Update() = 0;
+    // The script's Collision2D of a 2-D collision message, from the snapshot the message carries
+    // (a ContactPairRecord with its receiver set); null without the script classes.
+    virtual Tarnix::Object* CreateCollision2D(const void* snapshot) = 0;
+    // The first hit of a 3-D ray (origin, direction) against the scene's 2-D colliders at their
+    // depths, through the layers of layerMask; true when *hit was written.
+    virtual bool GetRayIntersection(int32_t handle, const Vector3f& origin, const Vector3f& direction, int32_t layerMask, RaycastHit2D* hit,
+                                    float distance) = 0;
+    // The game object of the hit collider's attached rigid body, else the collider's own; null
+    // when the collider cannot be found.
+    virtual GameObject* GetHitGameObject(const RaycastHit2D& hit) const = 0;
     // The body's linear velocity; (0, 0) without a body.
     virtual Vector2f GetRigidbodyVelocity(const Rigidbody2D& body) const = 0;
     virtual bool IsRigidbodyKinematic(const Rigidbody2D& body) const = 0;

@@ -41,6 +41,9 @@ class TestPhysics2DModule : public TestPhysicsModule<IPhysics2D>
 public:
     void FixedUpdate() override {}
     void Update() override {}
+    Tarnix::Object* CreateCollision2D(const void*) override { return nullptr; }
+    bool GetRayIntersection(int32_t, const Vector3f&, const Vector3f&, int32_t, RaycastHit2D*, float) override { return false; }
+    GameObject* GetHitGameObject(const RaycastHit2D&) const override { return nullptr; }
     Vector2f GetRigidbodyVelocity(const Rigidbody2D&) const override { return Vector2f(0.0f, 0.0f); }
     bool IsRigidbodyKinematic(const Rigidbody2D&) const override { return false; }
     void AutoSyncTransforms() override {}

@@ -4,12 +4,14 @@
 #include "Modules/Physics2D/Public/Physics2DAngles.h"
 #include "Modules/Physics2D/Public/Physics2DBox2D.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
+#include "Modules/Physics2D/Public/PhysicsContacts2D.h"
 #include "Modules/Physics2D/Public/PhysicsMaterial2D.h"
 #include "Modules/Physics2D/Public/PhysicsScene2D.h"
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/NonObjectTypes.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Geometry/Polygon2D.h"
@@ -22,6 +24,7 @@
 #include <box2d/b2_contact.h>
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_shape.h>
+#include <box2d/b2_world.h>
 
 #include <algorithm>
 #include <cmath>
@@ -102,14 +105,18 @@ Collider2D::Collider2D(MemLabelId label)
 
 Collider2D::~Collider2D()
 {
-    // Destroyed without a deactivation (its game object was inactive): nothing of the world may
-    // keep pointing here.
-    if (!m_Fixtures.empty())
-        DestroyShapes(kDestroying, false);
+    // Destroyed without a deactivation (its game object was inactive): nothing of the world or
+    // the contact records may keep pointing here.
+    DestroyShapes(kDestroying, false);
 }
 
 void Collider2D::InitializeClass()
 {
+    // The trigger messages carry the other collider, a class the engine's message table cannot
+    // name below this module.
+    for (MessageIdentifier* trigger : { &EngineMessages::kOnTriggerEnter2DMessage, &EngineMessages::kOnTriggerExit2DMessage,
+                                        &EngineMessages::kOnTriggerStay2DMessage })
+        trigger->parameterType = GetTypeStatic();
     MessageHandler& messages = GetMessageHandler();
     messages.RegisterMessageCallback(GetTypeStatic(), EngineMessages::kOnLayersChangedMessage, &OnLayersChanged, nullptr);
     messages.RegisterMessageCallback(GetTypeStatic(), EngineMessages::kOnSetPolygon2DMessage, &OnSetPolygon2DMessage, &NonObjectTypes::Polygon2D);
@@ -194,14 +201,20 @@ void Collider2D::SetEnabled(bool enabled)
     }
     else
     {
+        // The disable's exit messages may destroy the collider.
+        const int32_t id = GetInstanceID();
         DestroyShapes(kDisabling, true);
-        Super::SetEnabled(false);
+        if (Object::StillExists(id, this))
+            Super::SetEnabled(false);
     }
 }
 
 void Collider2D::Deactivate(int operation)
 {
+    const int32_t id = GetInstanceID();
     DestroyShapes(operation == GameObject::kNormalDeactivate ? kDisabling : kDestroying, operation != GameObject::kWillDestroyDeactivate);
+    if (!Object::StillExists(id, this))
+        return;
     Super::Deactivate(operation);
     if (operation != GameObject::kNormalDeactivate)
         m_PhysicsSceneHandle = -1;
@@ -272,7 +285,8 @@ bool Collider2D::CreateShapes(const Rigidbody2D* ignoredBody)
         return false;
     Matrix4x4f matrix;
     b2Body* body = FindBodyAndShapeMatrix(ignoredBody, matrix);
-    if (body == nullptr)
+    // The library makes no fixture inside its step.
+    if (body == nullptr || body->GetWorld()->IsLocked())
         return false;
     m_ShapeMatrix = matrix;
     Rigidbody2D* rigidbody = UserRigidbody(body);
@@ -322,19 +336,29 @@ bool Collider2D::CreateShapes(const Rigidbody2D* ignoredBody)
 
 void Collider2D::DestroyShapes(int mode, bool sendMessages)
 {
-    // The contact-pair records and their messages are not part of this system yet: the modes
-    // differ only in what they would report.
-    (void)sendMessages;
+    PhysicsScene2D* scene = GetPhysicsScene();
+    PhysicsContacts2D* contacts = scene != nullptr ? scene->GetContacts() : nullptr;
     if (!m_Fixtures.empty())
     {
+        if (mode == kRebuild && contacts != nullptr)
+            contacts->MarkRebuilt(*this);
         b2Body* body = m_Fixtures[0]->GetBody();
+        const bool locked = body->GetWorld()->IsLocked();
         for (size_t i = m_Fixtures.size(); i-- > 0;)
-            body->DestroyFixture(m_Fixtures[i]);
+            if (!locked || scene == nullptr || !scene->DeferFixtureDestruction(m_Fixtures[i]))
+                body->DestroyFixture(m_Fixtures[i]);
         m_Fixtures.clear_dealloc();
-        if (Rigidbody2D* rigidbody = UserRigidbody(body))
+        if (Rigidbody2D* rigidbody = UserRigidbody(body); rigidbody != nullptr && !locked)
             rigidbody->UpdateMass();
     }
-    (void)mode;
+    if (mode != kRebuild && contacts != nullptr)
+    {
+        const Physics2DSettings* settings = GetPhysics2DSettings();
+        if (mode != kDisabling)
+            contacts->RemoveCollider(*this);
+        else if (settings != nullptr && settings->m_CallbacksOnDisable)
+            contacts->Report(this, sendMessages);
+    }
     m_ShapeMatrix = Matrix4x4f::identity;
 }
 
@@ -348,7 +372,9 @@ void Collider2D::RecreateShapes(const Rigidbody2D* ignoredBody)
 {
     WakeTouchingBodies();
     DestroyShapes(ignoredBody != nullptr ? kRebuildNewPairing : kRebuild, true);
-    CreateShapes(ignoredBody);
+    if (!CreateShapes(ignoredBody))
+        if (PhysicsScene2D* scene = GetPhysicsScene(); scene != nullptr && scene->GetContacts() != nullptr)
+            scene->GetContacts()->RemoveCollider(*this);
     if (Rigidbody2D* attached = GetAttachedRigidbody(false))
         WakeBody(attached->GetBody());
 }

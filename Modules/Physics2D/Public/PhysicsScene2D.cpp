@@ -25,6 +25,7 @@ PhysicsScene2D::PhysicsScene2D(MemLabelId label, int32_t handle)
     : m_InterpolationList(label)
     , m_MemLabel(label)
     , m_Handle(handle)
+    , m_DeferredDestructions(label)
 {
 }
 
@@ -40,7 +41,7 @@ void PhysicsScene2D::CreateWorld()
     const Physics2DSettings* settings = GetPhysics2DSettings();
     const b2Vec2 gravity = settings != nullptr ? b2Vec2(settings->m_Gravity.x, settings->m_Gravity.y) : b2Vec2(0.0f, 0.0f);
     m_World = TRELM_NEW(b2World, m_MemLabel)(gravity);
-    m_Contacts = TRELM_NEW(PhysicsContacts2D, m_MemLabel)();
+    m_Contacts = TRELM_NEW(PhysicsContacts2D, m_MemLabel)(m_MemLabel);
     m_ContactListener = TRELM_NEW(WorldContactListener2D, m_MemLabel)(*m_Contacts);
     m_World->SetContactListener(m_ContactListener);
     m_ContactFilter = TRELM_NEW(WorldContactFilter2D, m_MemLabel)(*this);
@@ -65,6 +66,8 @@ void PhysicsScene2D::DestroyWorld()
                 collider->ForgetFixtures();
     m_InterpolationList.clear_dealloc();
     m_InterpolationListDirty = true;
+    // The world takes every deferred fixture and body with it.
+    m_DeferredDestructions.clear_dealloc();
     m_World->SetContactListener(&s_StockListener);
     m_World->SetContactFilter(&s_StockFilter);
     TRELM_DELETE(m_ContactListener, m_MemLabel);
@@ -91,6 +94,45 @@ void PhysicsScene2D::Step(float time, int32_t velocityIterations, int32_t positi
 {
     m_Contacts->IncrementStep();
     m_World->Step(time, velocityIterations, positionIterations);
+    // Destroying may end contacts, which reach the listener: one at a time, from the front.
+    for (size_t i = 0; i < m_DeferredDestructions.size(); ++i)
+    {
+        const DeferredDestruction deferred = m_DeferredDestructions[i];
+        if (deferred.fixture != nullptr)
+            deferred.fixture->GetBody()->DestroyFixture(deferred.fixture);
+        else
+            m_World->DestroyBody(deferred.body);
+    }
+    m_DeferredDestructions.clear_dealloc();
+}
+
+bool PhysicsScene2D::DeferFixtureDestruction(b2Fixture* fixture)
+{
+    if (m_World == nullptr || !m_World->IsLocked())
+        return false;
+    fixture->GetUserData().pointer = 0;
+    m_DeferredDestructions.push_back(DeferredDestruction { fixture, nullptr });
+    return true;
+}
+
+bool PhysicsScene2D::IsDestructionDeferred(const b2Fixture& fixture) const
+{
+    for (const DeferredDestruction& deferred : m_DeferredDestructions)
+        if (deferred.fixture == &fixture || deferred.body == fixture.GetBody())
+            return true;
+    return false;
+}
+
+bool PhysicsScene2D::DeferBodyDestruction(b2Body* body)
+{
+    if (m_World == nullptr || !m_World->IsLocked())
+        return false;
+    body->GetUserData().pointer = 0;
+    // Its fixtures go with it; none of them may name a collider any more.
+    for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+        fixture->GetUserData().pointer = 0;
+    m_DeferredDestructions.push_back(DeferredDestruction { nullptr, body });
+    return true;
 }
 
 void PhysicsScene2D::InsertBodyAtDepth(Rigidbody2D& body)

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class b2Body;
+class b2Fixture;
 class b2World;
 class PhysicsContacts2D;
 class Rigidbody2D;
@@ -37,8 +38,16 @@ public:
     void DestroyWorld();
     // No world, or a world holding only the ground body, with no fixture and no joint.
     bool IsEmpty() const;
-    // Counts the step in the contact store, then steps the world by time seconds.
+    // Counts the step in the contact store, steps the world by time seconds, then destroys
+    // what was asked to go while the world was locked.
     void Step(float time, int32_t velocityIterations, int32_t positionIterations);
+    // While the world is locked (inside its step) the library refuses to destroy: the fixture or
+    // body forgets its owner at once and is destroyed at the end of the step, in request order.
+    // False when the world is not locked (the caller destroys it itself).
+    bool DeferFixtureDestruction(b2Fixture* fixture);
+    bool DeferBodyDestruction(b2Body* body);
+    // The fixture, or its body, waits for the end of the step to be destroyed.
+    bool IsDestructionDeferred(const b2Fixture& fixture) const;
 
     // Links the body at the end of the list of its transform's depth (63 for deeper ones).
     void InsertBodyAtDepth(Rigidbody2D& body);
@@ -73,4 +82,10 @@ private:
     WorldContactListener2D* m_ContactListener = nullptr;
     PhysicsContacts2D* m_Contacts = nullptr;
     List<Rigidbody2D> m_DepthLists[kDepthListCount];
+    struct DeferredDestruction
+    {
+        b2Fixture* fixture;
+        b2Body* body;
+    };
+    dynamic_array<DeferredDestruction> m_DeferredDestructions;
 };

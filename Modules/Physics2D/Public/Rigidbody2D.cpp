@@ -343,18 +343,28 @@ void Rigidbody2D::DestroyBody(int operation)
     // The colliders move to the next body above or the ground first (their game object still
     // active), or lose their fixtures; the library would destroy the fixtures with the body.
     const bool active = gameObject != nullptr && gameObject->IsActive();
-    while (b2Fixture* fixture = m_Body->GetFixtureList())
+    const int32_t id = GetInstanceID();
+    for (;;)
     {
-        Collider2D* collider = reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
-        if (collider == nullptr)
+        Collider2D* collider = nullptr;
+        for (b2Fixture* fixture = m_Body->GetFixtureList(); fixture != nullptr && collider == nullptr;)
         {
-            m_Body->DestroyFixture(fixture);
-            continue;
+            b2Fixture* next = fixture->GetNext();
+            collider = reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
+            // Without an owner: destroyed now, or at the end of the step that locks the world.
+            if (collider == nullptr && !m_Body->GetWorld()->IsLocked())
+                m_Body->DestroyFixture(fixture);
+            fixture = next;
         }
+        if (collider == nullptr)
+            break;
         if (active)
             collider->RecreateShapes(this);
         if (collider->GetBody() == m_Body)
             collider->DestroyShapes(operation == 0 ? Collider2D::kDisabling : Collider2D::kDestroying, operation != 2);
+        // The disable's exit messages may have destroyed this body, or its Box2D body with it.
+        if (!Object::StillExists(id, this) || m_Body == nullptr)
+            return;
     }
     UpdateConstraints(true);
     if (PhysicsManager2D* manager = GetPhysicsManager2D())
@@ -363,7 +373,8 @@ void Rigidbody2D::DestroyBody(int operation)
     b2Body* body = m_Body;
     scene->RemoveBody(*this);
     ForgetWorld();
-    scene->GetWorld()->DestroyBody(body);
+    if (!scene->DeferBodyDestruction(body))
+        scene->GetWorld()->DestroyBody(body);
 }
 
 void Rigidbody2D::ForgetWorld()
