@@ -17,6 +17,7 @@
 #include "Runtime/Export/Math/GradientExport.h"
 #include "Runtime/Export/Math/MathExport.h"
 #include "Runtime/Export/Math/RectOffsetExport.h"
+#include "Runtime/Export/Physics2D/Physics2DExport.h"
 #include "Runtime/Export/PlayerPrefs/PlayerPrefsExport.h"
 #include "Runtime/Export/Resources/ResourcesExport.h"
 #include "Runtime/Export/SceneManager/AsyncOperationExport.h"
@@ -42,6 +43,7 @@ namespace
         &GetInputBindings,
         &GetGridLayoutBindings,
         &GetTilemapBindings,
+        &GetPhysics2DBindings,
         &GetMathBindings,
         &GetAnimationCurveBindings,
         &GetGradientBindings,

@@ -5,6 +5,7 @@
 #include "Runtime/Export/ExportTestSupport.h"
 
 #include "Modules/Grid/Public/GridRegistration.h"
+#include "Modules/Physics2D/Physics2DModuleRegistration.h"
 #include "Modules/Tilemap/Public/TilemapRegistration.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Finalizers.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Runtime/Export/BindAllInternalCalls.h"
+#include "Runtime/Export/Physics2D/Physics2DTestScripts.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Misc/MiscRegistration.h"
@@ -51,6 +53,8 @@ int main(int argc, char** argv)
         RegisterInputTypes();
         RegisterGridTypes();
         RegisterTilemapTypes();
+        RegisterPhysics2DTypes();
+        InitializePhysics2DModule();
         ExportTest::RegisterExportTestTypes();
     }, [] {
         ExportTest::s_AllBound = BindAllInternalCalls();
@@ -58,6 +62,7 @@ int main(int argc, char** argv)
             std::abort();
         RegisterEngineScriptImages();
         ExportTest::RegisterExportTestScripts();
+        Physics2DTest::RegisterPhysics2DTestScripts();
         if (!Tarnix::VerifyMetadata())
         {
             std::fprintf(stderr, "the binding test images failed the metadata check\n");
@@ -70,6 +75,7 @@ int main(int argc, char** argv)
     }, [] {
         // The scene-load tests start the loading thread.
         DestroyPreloadManager();
+        CleanupPhysics2DModule();
         TRELM_DELETE(ExportTest::s_Manager, kMemScriptManager);
         Tarnix::SynchronizationContext::SetSynchronizationContext(nullptr);
         Tarnix::Collector::Collect();
