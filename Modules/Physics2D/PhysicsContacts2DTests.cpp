@@ -15,6 +15,8 @@
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Jobs/JobBatchRanges.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -391,4 +393,51 @@ TEST_F(PhysicsContacts2DTests, DestructionWhileTheWorldIsLockedWaitsForTheEndOfT
     EXPECT_EQ(1u, Contacts().GetRecordCount());
     EXPECT_EQ(2u, Taken().size()) << "the other pair stays";
     (void)ground;
+}
+
+// With the job option on, the records are reported in batches of at least 100, each a job of
+// three workers: batch after batch, its trigger messages, then its collision messages.
+TEST_F(PhysicsContacts2DTests, BatchedReportsDeliverBatchAfterBatch)
+{
+    CreateJobQueue("Contacts", "Worker", 3);
+    m_Settings->m_JobOptions.useMultithreading = true;
+    MakeBox("Ground", Vector3f(0.0f, 0.0f, 0.0f), Vector2f(700.0f, 1.0f), -1);
+    for (int i = 0; i < 150; ++i)
+    {
+        const float x = -300.0f + 4.0f * float(i);
+        MakeBox(("B" + std::to_string(i)).c_str(), Vector3f(x, 1.0f, 0.0f), Vector2f(1.0f, 1.0f), 0);
+        MakeBox(("Z" + std::to_string(i)).c_str(), Vector3f(x, 1.5f, 0.0f), Vector2f(0.5f, 0.5f), -1).SetIsTrigger(true);
+    }
+    StepWithoutReport();
+    ASSERT_EQ(300u, Contacts().GetRecordCount());
+
+    BatchRange ranges[kMaxBatchJobCount];
+    const int batches = ConfigureBatchRanges(ranges, 300, 100);
+    ASSERT_GT(batches, 1);
+    Messages expected;
+    for (int b = 0; b < batches; ++b)
+        for (const bool triggers : { true, false })
+            for (uint64_t i = ranges[b].start; i < ranges[b].start + ranges[b].count; ++i)
+            {
+                const ContactPairRecord& record = Contacts().GetRecord(size_t(i));
+                if (record.isTrigger == triggers)
+                    for (const std::string& message : Pair(*record.colliderLow, *record.colliderHigh, triggers ? "OnTriggerEnter2D" : "OnCollisionEnter2D"))
+                        expected.push_back(message);
+            }
+    Contacts().Report(nullptr, true);
+    const Messages taken = Taken();
+    EXPECT_EQ(expected, taken);
+    size_t firstCollision = taken.size(), lastTrigger = 0;
+    for (size_t i = 0; i < taken.size(); ++i)
+    {
+        if (taken[i].find("Collision") != std::string::npos)
+            firstCollision = std::min(firstCollision, i);
+        else
+            lastTrigger = i;
+    }
+    EXPECT_GT(lastTrigger, firstCollision) << "a later batch's triggers come after an earlier batch's collisions";
+    for (size_t i = 0; i < Contacts().GetRecordCount(); ++i)
+        EXPECT_EQ(ContactPairRecord::kStaying, Contacts().GetRecord(i).state);
+    m_Settings->m_JobOptions.useMultithreading = false;
+    DestroyJobQueue();
 }

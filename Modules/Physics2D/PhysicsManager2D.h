@@ -63,7 +63,8 @@ public:
     int32_t GetPhysicsSceneHandle(const Object& object) const override;
     PhysicsManager2D* AsPhysicsManager2D() override { return this; }
 
-    // Drops the reused Collision2D and contact array (before the script domain goes).
+    // Drops the reused Collision2D and contact array and forgets the script classes (before the
+    // script domain goes).
     void ReleaseScriptObjects();
 
     // --- Scenes --------------------------------------------------------------------------------

@@ -109,4 +109,5 @@ void PhysicsManager2D::ReleaseScriptObjects()
 {
     m_ReusedCollisionHandle.ReleaseAndClear();
     m_ReusedContactsHandle.ReleaseAndClear();
+    Physics2DScriptingClasses::Clear();
 }

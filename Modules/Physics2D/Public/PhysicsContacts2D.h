@@ -120,7 +120,9 @@ public:
 
     // --- Records ----------------------------------------------------------------------------------
     // Every record, or only the collider's, moves on and, with sendMessages, is reported:
-    // trigger messages first, then collision messages, each in record order.
+    // trigger messages first, then collision messages, each in record order. With the job
+    // option useMultithreading a full report runs in batches of records (jobs when the job
+    // queue exists), and delivers batch after batch.
     void Report(const Collider2D* only, bool sendMessages);
     // The collider's fixtures are rebuilt at once: its pairs stay, with no exit and no enter.
     void MarkRebuilt(const Collider2D& collider);
@@ -146,6 +148,13 @@ private:
         ColliderPairKey key = { 0, 0 };
     };
     struct PendingMessage;
+    struct ReportLists;
+    struct ReportBatch;
+    struct RecordOutcome
+    {
+        bool compact;
+        bool remove;
+    };
     typedef std::unordered_map<ColliderPairKey, int32_t, ColliderPairKeyHash, std::equal_to<ColliderPairKey>,
                                stl_allocator<std::pair<const ColliderPairKey, int32_t>, kMemPhysics2DId>>
         PairMap;
@@ -161,8 +170,12 @@ private:
     // Drops entries whose contact has ended, the last one moving into each hole.
     void CompactEntries(ContactPairRecord& record);
     void RemoveEntry(ContactPairRecord& record, int32_t index);
-    void ListMessage(const ContactPairRecord& record, int32_t state, dynamic_array<PendingMessage>& triggers,
-                     dynamic_array<PendingMessage>& collisions, dynamic_array<ContactPairRecord>& snapshots) const;
+    static void ListMessage(const ContactPairRecord& record, int32_t state, ReportLists& lists);
+    // Steps 1-2 and the state change of the report for one record; compaction and removal are
+    // the caller's.
+    static RecordOutcome ReportRecord(ContactPairRecord& record, bool sendMessages, ReportLists& lists);
+    void ReportInBatches(bool sendMessages);
+    static void RunReportBatch(void* batches, unsigned index);
     static void Deliver(const dynamic_array<PendingMessage>& messages, dynamic_array<ContactPairRecord>& snapshots);
 
     PairMap m_PairMap;

@@ -4,13 +4,20 @@
 #include "Modules/Physics2D/Public/PhysicsContacts2D.h"
 
 #include "Modules/Physics2D/Public/Collider2D.h"
+#include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 
+#include "Runtime/Jobs/JobBatchRanges.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Jobs/Jobs.h"
+
 #include <box2d/b2_body.h>
+
+#include <atomic>
 
 struct PhysicsContacts2D::PendingMessage
 {
@@ -24,8 +31,24 @@ struct PhysicsContacts2D::PendingMessage
     int32_t snapshot;
 };
 
+struct PhysicsContacts2D::ReportLists
+{
+    explicit ReportLists(MemLabelId label) : triggers(label), collisions(label), snapshots(label) {}
+    void Reserve(size_t records)
+    {
+        triggers.reserve(records);
+        collisions.reserve(records);
+    }
+    dynamic_array<PendingMessage> triggers;
+    dynamic_array<PendingMessage> collisions;
+    dynamic_array<ContactPairRecord> snapshots;
+};
+
 namespace
 {
+    // The batched report's smallest share of records per job.
+    constexpr int kRecordsPerReportJob = 100;
+
     template<class T>
     T* Resolve(int32_t instanceID)
     {
@@ -68,32 +91,72 @@ namespace
     }
 }
 
-void PhysicsContacts2D::ListMessage(const ContactPairRecord& record, int32_t state, dynamic_array<PendingMessage>& triggers,
-                                    dynamic_array<PendingMessage>& collisions, dynamic_array<ContactPairRecord>& snapshots) const
+void PhysicsContacts2D::ListMessage(const ContactPairRecord& record, int32_t state, ReportLists& lists)
 {
     PendingMessage message = { &MessageFor(record.isTrigger, state), record.key.low, record.key.high,
                                SeparateBody(record.rigidbodyLow, *record.colliderLow), SeparateBody(record.rigidbodyHigh, *record.colliderHigh), -1 };
     if (record.isTrigger)
     {
-        triggers.push_back(message);
+        lists.triggers.push_back(message);
         return;
     }
-    message.snapshot = int32_t(snapshots.size());
-    snapshots.push_back(record);
-    snapshots.back().state = state;
-    collisions.push_back(message);
+    message.snapshot = int32_t(lists.snapshots.size());
+    lists.snapshots.push_back(record);
+    lists.snapshots.back().state = state;
+    lists.collisions.push_back(message);
+}
+
+PhysicsContacts2D::RecordOutcome PhysicsContacts2D::ReportRecord(ContactPairRecord& record, bool sendMessages, ReportLists& lists)
+{
+    if (record.rebuilt)
+    {
+        record.rebuilt = false;
+        if (record.contactCount == 0)
+            record.state = ContactPairRecord::kExited;
+    }
+    const bool listed =
+        sendMessages && (record.state != ContactPairRecord::kStaying || IsAwake(record.rigidbodyLow) || IsAwake(record.rigidbodyHigh));
+    if (listed)
+        ListMessage(record, record.state, lists);
+    RecordOutcome outcome;
+    outcome.compact = record.contactCount != record.entryCount && record.entryCount > 0;
+    outcome.remove = record.state == ContactPairRecord::kEnteredAndExited || record.state == ContactPairRecord::kExited;
+    if (record.state == ContactPairRecord::kEnteredAndExited && listed)
+    {
+        // The enter just listed, then an exit with no contacts.
+        dynamic_array<PendingMessage>& family = record.isTrigger ? lists.triggers : lists.collisions;
+        PendingMessage exit = family.back();
+        exit.message = &MessageFor(record.isTrigger, ContactPairRecord::kExited);
+        if (!record.isTrigger)
+        {
+            lists.snapshots[size_t(exit.snapshot)].state = ContactPairRecord::kEntered;
+            exit.snapshot = int32_t(lists.snapshots.size());
+            lists.snapshots.push_back(record);
+            ContactPairRecord& empty = lists.snapshots.back();
+            empty.entryCount = 0;
+            empty.contactCount = 0;
+            empty.state = ContactPairRecord::kExited;
+        }
+        family.push_back(exit);
+    }
+    if (record.state == ContactPairRecord::kEntered)
+        record.state = ContactPairRecord::kStaying;
+    return outcome;
 }
 
 void PhysicsContacts2D::Report(const Collider2D* only, bool sendMessages)
 {
     if (m_Items.empty())
         return;
-    dynamic_array<PendingMessage> triggers(kMemTempAlloc), collisions(kMemTempAlloc);
-    dynamic_array<ContactPairRecord> snapshots(kMemTempAlloc);
-    triggers.reserve(m_Items.size());
-    collisions.reserve(m_Items.size());
+    const Physics2DSettings* settings = GetPhysics2DSettings();
+    if (only == nullptr && settings != nullptr && settings->m_JobOptions.useMultithreading)
+    {
+        ReportInBatches(sendMessages);
+        return;
+    }
+    ReportLists lists(kMemTempAlloc);
+    lists.Reserve(m_Items.size());
     const int32_t onlyID = only != nullptr ? only->GetInstanceID() : 0;
-
     for (size_t i = 0; i < m_Items.size();)
     {
         ContactPairRecord& record = *m_Items[i];
@@ -102,57 +165,95 @@ void PhysicsContacts2D::Report(const Collider2D* only, bool sendMessages)
             ++i;
             continue;
         }
-        if (record.rebuilt)
-        {
-            record.rebuilt = false;
-            if (record.contactCount == 0)
-                record.state = ContactPairRecord::kExited;
-        }
-        const bool listed = sendMessages &&
-                            (record.state != ContactPairRecord::kStaying || IsAwake(record.rigidbodyLow) || IsAwake(record.rigidbodyHigh));
-        if (listed)
-            ListMessage(record, record.state, triggers, collisions, snapshots);
-        if (record.contactCount != record.entryCount && record.entryCount > 0)
+        const RecordOutcome outcome = ReportRecord(record, sendMessages, lists);
+        if (outcome.compact)
             CompactEntries(record);
-
-        switch (record.state)
-        {
-            case ContactPairRecord::kEnteredAndExited:
-                if (listed)
-                {
-                    // The enter, then an exit with no contacts.
-                    PendingMessage exit = record.isTrigger ? triggers.back() : collisions.back();
-                    exit.message = &MessageFor(record.isTrigger, ContactPairRecord::kExited);
-                    if (!record.isTrigger)
-                    {
-                        snapshots[size_t(exit.snapshot)].state = ContactPairRecord::kEntered;
-                        exit.snapshot = int32_t(snapshots.size());
-                        snapshots.push_back(record);
-                        ContactPairRecord& empty = snapshots.back();
-                        empty.entryCount = 0;
-                        empty.contactCount = 0;
-                        empty.state = ContactPairRecord::kExited;
-                    }
-                    (record.isTrigger ? triggers : collisions).push_back(exit);
-                }
-                RemoveRecord(ColliderPairKey(record.key));
-                break;
-            case ContactPairRecord::kExited:
-                RemoveRecord(ColliderPairKey(record.key));
-                break;
-            case ContactPairRecord::kEntered:
-                record.state = ContactPairRecord::kStaying;
-                ++i;
-                break;
-            default:
-                ++i;
-                break;
-        }
+        // A removed record is replaced by the last one: the walk stays at the same index.
+        if (outcome.remove)
+            RemoveRecord(ColliderPairKey(record.key));
+        else
+            ++i;
     }
     if (!sendMessages)
         return;
-    Deliver(triggers, snapshots);
-    Deliver(collisions, snapshots);
+    Deliver(lists.triggers, lists.snapshots);
+    Deliver(lists.collisions, lists.snapshots);
+}
+
+// --- The batched report ---------------------------------------------------------------------------
+
+struct PhysicsContacts2D::ReportBatch
+{
+    PhysicsContacts2D* contacts = nullptr;
+    uint32_t start = 0;
+    uint32_t count = 0;
+    bool sendMessages = false;
+    std::atomic<int32_t>* done = nullptr;
+    ReportLists lists { kMemPhysics2D };
+    dynamic_array<ColliderPairKey> compact { kMemPhysics2D };
+    dynamic_array<ColliderPairKey> remove { kMemPhysics2D };
+};
+
+// One batch: its records move on and are listed; compaction and removal wait for the main
+// thread. Each record belongs to one batch, and the main thread waits for all of them.
+void PhysicsContacts2D::RunReportBatch(void* data, unsigned index)
+{
+    ReportBatch& batch = static_cast<ReportBatch*>(data)[index];
+    batch.lists.Reserve(batch.count);
+    for (uint32_t i = batch.start; i < batch.start + batch.count; ++i)
+    {
+        ContactPairRecord& record = *batch.contacts->m_Items[i];
+        const RecordOutcome outcome = ReportRecord(record, batch.sendMessages, batch.lists);
+        if (outcome.compact)
+            batch.compact.push_back(record.key);
+        if (outcome.remove)
+            batch.remove.push_back(record.key);
+    }
+    batch.done->fetch_add(1);
+}
+
+void PhysicsContacts2D::ReportInBatches(bool sendMessages)
+{
+    BatchRange ranges[kMaxBatchJobCount];
+    const int batchCount = GetJobQueue() != nullptr ? ConfigureBatchRanges(ranges, int(m_Items.size()), kRecordsPerReportJob)
+                                                    : FillBatchRanges(ranges, int(m_Items.size()), 1);
+    std::atomic<int32_t> done { 0 };
+    ReportBatch batches[kMaxBatchJobCount];
+    for (int b = 0; b < batchCount; ++b)
+    {
+        batches[b].contacts = this;
+        batches[b].start = uint32_t(ranges[b].start);
+        batches[b].count = uint32_t(ranges[b].count);
+        batches[b].sendMessages = sendMessages;
+        batches[b].done = &done;
+    }
+    if (GetJobQueue() != nullptr)
+    {
+        JobFence fence;
+        ScheduleJobForEach(fence, &RunReportBatch, batches, batchCount, nullptr);
+        SyncFence(fence);
+    }
+    else
+        for (int b = 0; b < batchCount; ++b)
+            RunReportBatch(batches, unsigned(b));
+
+    for (int b = 0; b < batchCount; ++b)
+    {
+        const ReportBatch& batch = batches[b];
+        for (const ColliderPairKey& key : batch.compact)
+            if (ContactPairRecord* record = FindMutableRecord(key))
+                CompactEntries(*record);
+        for (const ColliderPairKey& key : batch.remove)
+            RemoveRecord(key);
+    }
+    if (done.load() == 0 || !sendMessages)
+        return;
+    // Batch after batch: its trigger messages, then its collision messages.
+    for (int b = 0; b < batchCount; ++b)
+    {
+        Deliver(batches[b].lists.triggers, batches[b].lists.snapshots);
+        Deliver(batches[b].lists.collisions, batches[b].lists.snapshots);
+    }
 }
 
 void PhysicsContacts2D::Deliver(const dynamic_array<PendingMessage>& messages, dynamic_array<ContactPairRecord>& snapshots)
