@@ -19,6 +19,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Export/ExportTestSupport.h"
+#include "Runtime/Export/Scripting/GameObjectExport.h"
 #include "Runtime/Export/Physics2D/Physics2DTestScripts.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/Ray.h"
@@ -388,6 +389,33 @@ TEST_F(Physics2DExportTests, ACollisionSnapshotBecomesTheReceiversCollision2D)
     manager->ReleaseScriptObjects();
     EXPECT_NE(nullptr, physics.CreateCollision2D(&snapshot)) << "made again after the release";
     manager->ReleaseScriptObjects();
+}
+
+// A step's messages reach a behaviour script: the Collision2D seen from its collider and the
+// other collider of a trigger.
+TEST_F(Physics2DExportTests, ScriptsReceiveTheCollisionAndTheOtherCollider)
+{
+    Physics2DTest::ContactScript::s_Collisions.clear();
+    Physics2DTest::ContactScript::s_Triggers.clear();
+    BoxCollider2D& ground = Box("Ground", Vector3f(0.0f, 50.0f, 0.0f));
+    ground.SetSize(Vector2f(10.0f, 1.0f));
+    BoxCollider2D& zone = Box("Zone", Vector3f(0.0f, 51.0f, 0.0f));
+    zone.SetIsTrigger(true);
+    GameObject& falling = NewGameObject("Falling");
+    falling.GetTransformPtr()->SetPosition(Vector3f(0.0f, 51.0f, 0.0f));
+    GameObjectUtility::AddComponent(falling, Rigidbody2D::GetTypeStatic());
+    BoxCollider2D& box = *static_cast<BoxCollider2D*>(GameObjectUtility::AddComponent(falling, BoxCollider2D::GetTypeStatic()));
+    ASSERT_NE(nullptr, AddComponentWithScriptType(falling, Scripting::GetClassTypeObject(Physics2DTest::ContactScript::StaticClass())));
+
+    ASSERT_TRUE(manager->Simulate(manager->GetPhysicsScene(handle), time->GetFixedDeltaTime()));
+    ASSERT_EQ(1u, Physics2DTest::ContactScript::s_Triggers.size());
+    EXPECT_EQ(zone.GetInstanceID(), Physics2DTest::ContactScript::s_Triggers[0]);
+    ASSERT_EQ(1u, Physics2DTest::ContactScript::s_Collisions.size());
+    const auto& received = Physics2DTest::ContactScript::s_Collisions[0];
+    EXPECT_EQ(ground.GetInstanceID(), received.collider) << "the partner";
+    EXPECT_EQ(box.GetInstanceID(), received.otherCollider) << "the receiver";
+    EXPECT_EQ(2, received.contactCount);
+    EXPECT_NEAR(1.0f, received.normalY, 1e-5f) << "from the ground towards the box";
 }
 
 // A touch as the widget kit will find its widget: the camera's ray through the touch point, the

@@ -4,9 +4,11 @@
 // "TrelmEngine.Physics2DModule.dll", with the layouts the bindings write.
 
 #include "Platform/Tarnix/Object.h"
+#include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Engine/Core/VectorTypes.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Tarnix
 {
@@ -57,6 +59,26 @@ public:
     int32_t m_ContactCount;
     Tarnix::Array* m_ReusedContacts;
     Tarnix::Array* m_LegacyContacts;
+};
+
+// Game.ContactScript: a behaviour script that keeps what its 2-D messages bring.
+class ContactScript : public TrelmEngine::MonoBehaviour
+{
+    TARNIX_CLASS(ContactScript, TrelmEngine::MonoBehaviour)
+public:
+    void OnCollisionEnter2D(Collision2D* collision);
+    void OnTriggerEnter2D(TrelmEngine::Behaviour* other);
+
+    struct Received
+    {
+        int32_t collider;
+        int32_t otherCollider;
+        int32_t contactCount;
+        float normalY; // of the first contact point
+    };
+    static inline std::vector<Received> s_Collisions;
+    // The other collider's instance ID of each trigger message; 0 for a null argument.
+    static inline std::vector<int32_t> s_Triggers;
 };
 
 void RegisterPhysics2DTestScripts();
