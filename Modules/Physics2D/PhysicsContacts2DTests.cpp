@@ -133,6 +133,44 @@ TEST_F(PhysicsContacts2DTests, EnterStayAndExitComeInOrderLowInstanceIDFirst)
     EXPECT_EQ(Messages(), Taken());
 }
 
+TEST_F(PhysicsContacts2DTests, ARebuildKeepsThePairWithoutExitOrEnter)
+{
+    BoxCollider2D& ground = Ground();
+    BoxCollider2D& box = RestingBox("Box");
+    Step();
+    Taken();
+    Step();
+    ASSERT_EQ(Pair(ground, box, "OnCollisionStay2D"), Taken());
+    ASSERT_GT(ContactRecorder2D::s_Snapshots.back().entries[0].normalImpulses[0], 0.0f) << "the ground holds the box up";
+    // New fixtures: the old contacts end, new ones begin, the pair stays.
+    box.SetSize(Vector2f(1.2f, 1.0f));
+    ASSERT_EQ(1u, Contacts().GetRecordCount());
+    EXPECT_TRUE(Contacts().GetRecord(0).rebuilt);
+    Step();
+    EXPECT_EQ(Pair(ground, box, "OnCollisionStay2D"), Taken());
+    EXPECT_FALSE(Contacts().GetRecord(0).rebuilt);
+    // Rebuilt away from the ground: the exit comes in the next report.
+    box.SetOffset(Vector2f(0.0f, 3.0f));
+    Step();
+    EXPECT_EQ(Pair(ground, box, "OnCollisionExit2D"), Taken());
+    EXPECT_EQ(0u, Contacts().GetRecordCount());
+}
+
+TEST_F(PhysicsContacts2DTests, ABodyAboveItsColliderHearsTheSameMessages)
+{
+    BoxCollider2D& ground = Ground();
+    Rigidbody2D& body = MakeBody("Body", Vector3f(0.0f, 1.0f, 0.0f));
+    Add<ContactRecorder2D>(body.GetGameObject());
+    GameObject& child = MakeObject("Child", Vector3f(0.0f, 1.0f, 0.0f), &body.GetGameObject());
+    BoxCollider2D& box = Add<BoxCollider2D>(child);
+    Add<ContactRecorder2D>(child);
+    Step();
+    const bool groundLow = ground.GetInstanceID() < box.GetInstanceID();
+    const Messages expected = groundLow ? Messages { "Ground:OnCollisionEnter2D Child", "Child:OnCollisionEnter2D Ground", "Body:OnCollisionEnter2D Ground" }
+                                        : Messages { "Child:OnCollisionEnter2D Ground", "Body:OnCollisionEnter2D Ground", "Ground:OnCollisionEnter2D Child" };
+    EXPECT_EQ(expected, Taken());
+}
+
 TEST_F(PhysicsContacts2DTests, TriggerMessagesComeBeforeCollisionMessages)
 {
     BoxCollider2D& ground = Ground();
@@ -258,7 +296,7 @@ TEST_F(PhysicsContacts2DTests, StayMessagesStopWhenTheBodiesSleep)
     EXPECT_EQ(Pair(ground, box, "OnCollisionStay2D"), Taken());
 }
 
-TEST_F(PhysicsContacts2DTests, LayersTheMatrixSeparatesAndDisabledCollidersNeverTouch)
+TEST_F(PhysicsContacts2DTests, SeparatedLayersDisabledCollidersAndBodiesThatCannotMoveNeverTouch)
 {
     m_Settings->Reset();
     BoxCollider2D& ground = Ground();
@@ -269,6 +307,8 @@ TEST_F(PhysicsContacts2DTests, LayersTheMatrixSeparatesAndDisabledCollidersNever
     BoxCollider2D& off = RestingBox("Off", 3.0f);
     off.SetEnabled(false);
     off.SetEnabled(true);
+    // No dynamic body: a kinematic box on the static ground makes no pair.
+    MakeBox("Kinematic", Vector3f(-3.0f, 1.0f, 0.0f), Vector2f(1.0f, 1.0f), Rigidbody2D::kKinematic);
     Step();
     EXPECT_EQ(Pair(ground, off, "OnCollisionEnter2D"), Taken());
     EXPECT_LT(box.GetAttachedRigidbody(false)->GetBody()->GetPosition().y, 1.0f) << "the box falls through";

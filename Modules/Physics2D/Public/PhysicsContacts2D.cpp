@@ -23,11 +23,6 @@ namespace
         return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(fixture)->GetUserData().pointer);
     }
 
-    Rigidbody2D* RigidbodyOf(const b2Body* body)
-    {
-        return reinterpret_cast<Rigidbody2D*>(const_cast<b2Body*>(body)->GetUserData().pointer);
-    }
-
     int32_t AttachedBodyID(const Collider2D& collider)
     {
         const Rigidbody2D* body = collider.GetAttachedRigidbody(false);
@@ -359,17 +354,8 @@ bool WorldContactFilter2D::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixture
     }
     if (!a->GetEnabled() || !b->GetEnabled())
         return false;
-    const b2Body* bodyA = fixtureA->GetBody();
-    const b2Body* bodyB = fixtureB->GetBody();
-    if (bodyA->GetType() != b2_dynamicBody && bodyB->GetType() != b2_dynamicBody)
-    {
-        const auto fullKinematic = [](const b2Body* body) {
-            const Rigidbody2D* rigidbody = RigidbodyOf(body);
-            return body->GetType() == b2_kinematicBody && rigidbody != nullptr && rigidbody->GetUseFullKinematicContacts();
-        };
-        if (!fullKinematic(bodyA) && !fullKinematic(bodyB) && !fixtureA->IsSensor() && !fixtureB->IsSensor())
-            return false;
-    }
+    // A pair without a dynamic body never gets here: the library's own body rule refuses it
+    // first, full kinematic contacts and triggers between bodies that cannot move included.
     const Physics2DSettings* settings = GetPhysics2DSettings();
     const GameObject* gameObjectA = a->GetGameObjectPtr();
     const GameObject* gameObjectB = b->GetGameObjectPtr();

@@ -206,8 +206,7 @@ public:
     explicit WorldContactFilter2D(PhysicsScene2D& scene) : m_Scene(&scene) {}
     PhysicsScene2D& GetScene() const { return *m_Scene; }
 
-    // Both colliders enabled; a pair without a dynamic body only with a kinematic body asking
-    // for full kinematic contacts or a trigger; layers the matrix lets collide. Reads only.
+    // Both colliders enabled, on layers the matrix lets collide. Reads only.
     bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override;
 
 private:
