@@ -18,6 +18,7 @@
 #include "Runtime/Jobs/JobBatchRanges.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <box2d/b2_body.h>
@@ -169,6 +170,20 @@ TEST_F(PhysicsContacts2DTests, ABodyAboveItsColliderHearsTheSameMessages)
     const Messages expected = groundLow ? Messages { "Ground:OnCollisionEnter2D Child", "Child:OnCollisionEnter2D Ground", "Body:OnCollisionEnter2D Ground" }
                                         : Messages { "Child:OnCollisionEnter2D Ground", "Body:OnCollisionEnter2D Ground", "Ground:OnCollisionEnter2D Child" };
     EXPECT_EQ(expected, Taken());
+}
+
+TEST_F(PhysicsContacts2DTests, AStepFromAMessageHandlerIsRefused)
+{
+    BoxCollider2D& ground = Ground();
+    RestingBox("Box");
+    bool stepped = true;
+    RecorderOf(ground).onMessage = [&](const char*, int32_t) { stepped = m_Manager->Simulate(m_Scene, 0.02f); };
+    TestLogCapture log;
+    Step();
+    EXPECT_FALSE(stepped);
+    ASSERT_EQ(1u, log.Messages().size());
+    EXPECT_NE(std::string::npos, log.Messages()[0].find("was called from a physics callback")) << log.Messages()[0];
+    EXPECT_FALSE(m_Scene->m_Simulating);
 }
 
 TEST_F(PhysicsContacts2DTests, TriggerMessagesComeBeforeCollisionMessages)
