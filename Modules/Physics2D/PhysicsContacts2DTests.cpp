@@ -236,9 +236,8 @@ TEST_F(PhysicsContacts2DTests, APairTracksAtMostThirtyTwoContacts)
 {
     GameObject& floor = MakeObject("Floor", Vector3f(0.0f, 0.0f, 0.0f));
     std::vector<Vector2f> points;
-    // Right to left: the library's chain edges collide on their left side only.
     for (int i = 0; i <= 60; ++i)
-        points.push_back(Vector2f(3.0f - 0.1f * float(i), 0.0f));
+        points.push_back(Vector2f(-3.0f + 0.1f * float(i), 0.0f));
     EdgeCollider2D& edge = Add<EdgeCollider2D>(floor);
     ASSERT_TRUE(edge.SetPoints(points.data(), points.size()));
     Add<ContactRecorder2D>(floor);

@@ -2,6 +2,7 @@
 // data that is not finite, and their stored layouts (round trip, the old box offset).
 #include "Modules/Physics2D/Public/BoxCollider2D.h"
 #include "Modules/Physics2D/Public/EdgeCollider2D.h"
+#include "Modules/Physics2D/Public/Rigidbody2D.h"
 
 #include "Modules/Physics2D/Physics2DSceneTestFixture.h"
 #include "Modules/Physics2D/Public/Collider2DTestSupport.h"
@@ -18,6 +19,8 @@
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_shape.h>
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include <cmath>
 #include <limits>
@@ -131,8 +134,9 @@ TEST_F(BoxEdgeCollider2DTests, BoxShapes)
 TEST_F(BoxEdgeCollider2DTests, EdgeShapes)
 {
     EdgeCollider2D& edge = Collider<EdgeCollider2D>("Edge");
-    ASSERT_EQ(1u, edge.GetFixtures().size());
+    ASSERT_EQ(2u, edge.GetFixtures().size());
     EXPECT_TRUE(SameVertices(ChainVerticesOf(*edge.GetFixtures()[0]), { { -0.5f, 0.0f }, { 0.5f, 0.0f } }));
+    EXPECT_EQ((std::vector<Vector2f>{ { 0.5f, 0.0f }, { -0.5f, 0.0f } }), ChainVerticesOf(*edge.GetFixtures()[1])) << "the same chain the other way";
 
     const Vector2f four[] = { { 0.0f, 0.0f }, { 1.0f, 0.0f }, { 1.005f, 0.0f }, { 2.0f, 1.0f } };
     ASSERT_TRUE(edge.SetPoints(four, 4));
@@ -155,8 +159,37 @@ TEST_F(BoxEdgeCollider2DTests, EdgeShapes)
     edge.SetEdgeRadius(0.25f);
     const Vector2f line[] = { { 0.0f, 0.0f }, { 0.001f, 0.0f }, { 1.0f, 0.0f } };
     ASSERT_TRUE(edge.SetPoints(line, 3));
+    ASSERT_EQ(2u, edge.GetFixtures().size());
     EXPECT_TRUE(SameVertices(ChainVerticesOf(*edge.GetFixtures()[0]), { { 0.0f, 0.0f }, { 1.0f, 0.0f } }));
-    EXPECT_FLOAT_EQ(0.26f, edge.GetFixtures()[0]->GetShape()->m_radius);
+    for (const b2Fixture* fixture : edge.GetFixtures())
+        EXPECT_FLOAT_EQ(0.26f, fixture->GetShape()->m_radius);
+}
+
+// Mended: the library's chain edges collide on one side only, so a body met the edge from
+// above or from below, not both, by the order of the points.
+TEST_F(BoxEdgeCollider2DTests, AnEdgeStopsBodiesOnBothSidesWhateverItsPointOrder)
+{
+    int made = 0;
+    for (const bool leftToRight : { true, false })
+    {
+        SCOPED_TRACE(leftToRight);
+        EdgeCollider2D& edge = Collider<EdgeCollider2D>("Edge");
+        const Vector2f points[] = { { leftToRight ? -2.0f : 2.0f, 0.0f }, { leftToRight ? 2.0f : -2.0f, 0.0f } };
+        ASSERT_TRUE(edge.SetPoints(points, 2));
+        for (const float side : { 1.0f, -1.0f })
+        {
+            const std::string name = "Box" + std::to_string(made++);
+            Rigidbody2D& body = MakeBody(name.c_str(), Vector3f(0.0f, side * 0.5f, 0.0f));
+            Add<BoxCollider2D>(body.GetGameObject()).SetSize(Vector2f(0.4f, 0.4f));
+            body.SetGravityScale(0.0f);
+            body.SetVelocity(Vector2f(0.0f, -side * 5.0f)); // towards the edge
+            for (int step = 0; step < 30; ++step)
+                Step();
+            EXPECT_GT(side * body.GetPosition().y, 0.1f) << "the body from side " << side << " stays on its side";
+            body.GetGameObject().SetActive(false);
+        }
+        edge.GetGameObject().SetActive(false);
+    }
 }
 
 // Mended: stored shapes that are not finite reach Box2D, which asserts on them only in debug

@@ -10,6 +10,7 @@
 
 #include <box2d/b2_chain_shape.h>
 
+#include <algorithm>
 #include <cmath>
 
 TRELM_IMPLEMENT_OBJECT_CLASS(EdgeCollider2D)
@@ -128,15 +129,22 @@ bool EdgeCollider2D::GenerateShapes(Collider2DShapeArray& shapes, const Matrix4x
     }
     if (kept.size() < 2)
         return false;
-    b2ChainShape* chain = NewCollider2DChainShape();
+    // The library's chain edges collide on their right side only; an edge collider stops bodies
+    // on both sides, so the chain is made twice, the second through the points in reverse.
     const float radius = m_EdgeRadius + GetPhysics2DTuning().contactOffset;
-    // The library's chains take neighbours before and after; the straight continuations keep
-    // both ends plain.
-    const size_t n = kept.size();
-    const b2Vec2 before = 2.0f * kept[0] - kept[1];
-    const b2Vec2 after = 2.0f * kept[n - 1] - kept[n - 2];
-    chain->CreateChain(kept.data(), int32(n), before, after);
-    chain->m_radius = radius;
-    shapes.push_back(chain);
+    for (int direction = 0; direction < 2; ++direction)
+    {
+        if (direction == 1)
+            std::reverse(kept.begin(), kept.end());
+        // The library's chains take neighbours before and after; the straight continuations
+        // keep both ends plain.
+        const size_t n = kept.size();
+        const b2Vec2 before = 2.0f * kept[0] - kept[1];
+        const b2Vec2 after = 2.0f * kept[n - 1] - kept[n - 2];
+        b2ChainShape* chain = NewCollider2DChainShape();
+        chain->CreateChain(kept.data(), int32(n), before, after);
+        chain->m_radius = radius;
+        shapes.push_back(chain);
+    }
     return true;
 }

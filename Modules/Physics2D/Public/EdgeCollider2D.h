@@ -1,6 +1,7 @@
 #pragma once
-// EdgeCollider2D (class 68): one open chain through m_Points (points closer than 0.0071 to the
-// last kept one dropped), with a skin of m_EdgeRadius plus the contact offset. Main thread.
+// EdgeCollider2D (class 68): an open chain through m_Points (points closer than 0.0071 to the
+// last kept one dropped), with a skin of m_EdgeRadius plus the contact offset, made once each
+// way so that it stops bodies on both sides. Main thread.
 
 #include "Modules/Physics2D/Public/Collider2D.h"
 
