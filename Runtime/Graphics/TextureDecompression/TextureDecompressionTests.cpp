@@ -46,7 +46,9 @@ TEST(TextureDecompressionTests, DispatchesByFormatAndDestination)
         EXPECT_EQ(DecompressNativeTextureFormat(c.source, c.destination, 8, 8, source.data(), source.size(), 8, 8, destination.data()), c.decoded)
             << c.source << " -> " << c.destination;
         if (!c.decoded)
+        {
             EXPECT_EQ(destination, std::vector<uint8_t>(8 * 8 * 4, 0xAB));
+        }
     }
 }
 
