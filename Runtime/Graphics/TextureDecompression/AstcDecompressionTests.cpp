@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/TextureDecompression/AstcDecompression.h"
 
 #include "Runtime/TestSupport/Core/ConsoleCapture.h"
+#include "Runtime/TestSupport/Core/TestWatchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -219,6 +221,35 @@ TEST(AstcDecompressionTests, HdrImageEqualsTheReferenceDecode)
         }
     EXPECT_EQ(mismatches, 0);
     EXPECT_TRUE(aboveOne);
+}
+
+TEST(AstcDecompressionTests, ThreadsDecodingAtOnceShareTheCodecContexts)
+{
+    // Four workers, two footprints, first use of each context at the same time: each decode
+    // still equals the reference.
+    TestWatchdog watchdog("concurrent ASTC decodes");
+    const char* names[] = { "ldr-6x6", "ldr-12x12", "ldr-6x6", "ldr-12x12" };
+    int mismatches[4] = {};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 4; ++t)
+        workers.emplace_back([&, t] {
+            const AstcFile file = ReadAstc(std::string(names[t]) + ".astc");
+            const std::vector<uint8_t> reference = ReadKtxPixels(std::string(names[t]) + ".ktx");
+            for (int round = 0; round < 8; ++round)
+            {
+                DecodedImage image;
+                if (reference.size() != 1600 || !Decode(file.blocks, 20, 20, file.blockX, AstcDecodeMode::kLDR, false, 20, 20, image))
+                {
+                    ++mismatches[t];
+                    continue;
+                }
+                for (int i = 0; i < 1600; ++i)
+                    mismatches[t] += ToUnorm8(image.texels[size_t(i)]) != reference[size_t(i)];
+            }
+        });
+    for (std::thread& worker : workers)
+        worker.join();
+    EXPECT_EQ(mismatches[0] + mismatches[1] + mismatches[2] + mismatches[3], 0);
 }
 
 TEST(AstcDecompressionTests, EdgeBlocksAreClippedToTheDestination)
