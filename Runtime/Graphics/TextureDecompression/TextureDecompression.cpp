@@ -3,6 +3,8 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
+#include "Runtime/Graphics/Image/ImagePixel.h"
+#include "Runtime/Graphics/TextureDecompression/AstcDecompression.h"
 #include "Runtime/Graphics/TextureDecompression/EtcDecompression.h"
 #include "Runtime/Graphics/TextureDecompression/PvrtcDecompression.h"
 #include "Runtime/Logging/Console.h"
@@ -25,6 +27,47 @@ namespace
     }
 
     bool HasFourBytePixels(int format) { return GetBytesPerPixelForTextureFormat(format) == 4; }
+
+    // Square footprint of an ASTC code (LDR 48..53, HDR 66..71), else 0.
+    int AstcFootprint(int format)
+    {
+        static const int kFootprints[] = { 4, 5, 6, 8, 10, 12 };
+        if (format >= kTexFormatASTC4x4 && format <= kTexFormatASTC12x12)
+            return kFootprints[format - kTexFormatASTC4x4];
+        if (format >= kTexFormatASTCHDR4x4 && format <= kTexFormatASTCHDR12x12)
+            return kFootprints[format - kTexFormatASTCHDR4x4];
+        return 0;
+    }
+
+    struct AstcDestination
+    {
+        uint8_t* pixels;
+        int width;
+        int format;
+        size_t pixelBytes;
+    };
+
+    // Stores each decoded texel in the destination format with the image pixel writer.
+    void StoreAstcRow(void* user, int y, const float* texels, int count)
+    {
+        const AstcDestination& dst = *static_cast<const AstcDestination*>(user);
+        uint8_t* row = dst.pixels + size_t(y) * size_t(dst.width) * dst.pixelBytes;
+        for (int x = 0; x < count; ++x, texels += 4)
+            WritePixelFloat(row + size_t(x) * dst.pixelBytes, ColorRGBAf(texels[0], texels[1], texels[2], texels[3]), dst.format);
+    }
+
+    bool RunAstc(int srcFormat, int dstFormat, int width, int height, const uint8_t* src, size_t srcSize, int dstWidth, int dstHeight,
+                 uint8_t* dst)
+    {
+        const int footprint = AstcFootprint(srcFormat);
+        const int pixelBytes = GetBytesPerPixelForTextureFormat(dstFormat);
+        if (!HasPixelLayout(dstFormat) || pixelBytes <= 0)
+            return false;
+        AstcDestination destination = { dst, dstWidth, dstFormat, size_t(pixelBytes) };
+        const AstcDecodeMode mode = IsHDRTextureFormat(srcFormat) ? AstcDecodeMode::kHDR : AstcDecodeMode::kLDR;
+        return DecompressASTC(src, srcSize, width, height, footprint, footprint, mode, HasAlphaTextureFormat(dstFormat), dstWidth, dstHeight,
+                              StoreAstcRow, &destination);
+    }
 }
 
 bool DecompressNativeTextureFormat(int srcFormat, int dstFormat, int width, int height, const uint8_t* srcData, size_t srcSize,
@@ -73,6 +116,8 @@ bool DecompressNativeTextureFormat(int srcFormat, int dstFormat, int width, int 
                 return RunEtc(DecompressEACRGToRGBA32, 16, width, height, srcData, srcSize, dstWidth, dstHeight, dstData);
             return false;
         default:
+            if (AstcFootprint(srcFormat) != 0)
+                return RunAstc(srcFormat, dstFormat, width, height, srcData, srcSize, dstWidth, dstHeight, dstData);
             return false;
     }
 }

@@ -3,10 +3,15 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/TestSupport/Core/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 TEST(TextureDecompressionTests, DispatchesByFormatAndDestination)
@@ -78,4 +83,57 @@ TEST(TextureDecompressionTests, FallbackWarningNamesTheGraphicsFormat)
     WarnFormatNotSupported(120);
     EXPECT_EQ(console.Text(), "WARNING: " + std::string(GetFormatString(120).c_str()) + " format is not supported, decompressing texture\n");
     EXPECT_NE(console.Text().find("ETC2"), std::string::npos);
+}
+
+namespace
+{
+    std::vector<uint8_t> ReadAstcFixture(const std::string& name, size_t skip)
+    {
+        std::ifstream file(std::string(TRELM_TEXTURE_DECOMPRESSION_TEST_DATA) + "/Astc/" + name, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), {});
+        return bytes.size() < skip ? std::vector<uint8_t>() : std::vector<uint8_t>(bytes.begin() + long(skip), bytes.end());
+    }
+}
+
+// Fixtures and their reference decodes: see AstcDecompressionTests.cpp for how astcenc made them.
+TEST(TextureDecompressionTests, Astc6x6Of20x20WritesOnlyTheImage)
+{
+    const std::vector<uint8_t> blocks = ReadAstcFixture("ldr-6x6.astc", 16);   // 4 x 4 blocks
+    const std::vector<uint8_t> reference = ReadAstcFixture("ldr-6x6.ktx", 68); // 8-bit RGBA
+    ASSERT_EQ(blocks.size(), 16u * 16u);
+    ASSERT_EQ(reference.size(), 20u * 20u * 4u);
+    // The image, then guard bytes the 24 x 24 texels of the blocks must not reach.
+    std::vector<uint8_t> destination(20 * 20 * 4 + 4 * 24 * 4, 0xAB);
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatASTC6x6, kTexFormatRGBA8, 20, 20, blocks.data(), blocks.size(), 20, 20, destination.data()));
+    EXPECT_TRUE(std::equal(reference.begin(), reference.end(), destination.begin()));
+    EXPECT_EQ(std::vector<uint8_t>(destination.begin() + 1600, destination.end()), std::vector<uint8_t>(4 * 24 * 4, 0xAB));
+
+    EXPECT_FALSE(DecompressNativeTextureFormat(kTexFormatASTC6x6, kTexFormatDXT1, 20, 20, blocks.data(), blocks.size(), 20, 20, destination.data()));
+    EXPECT_FALSE(DecompressNativeTextureFormat(kTexFormatASTC4x4, kTexFormatRGBA8, 20, 20, // 5 x 5 blocks
+                                               blocks.data(), blocks.size(), 20, 20, destination.data()));
+}
+
+TEST(TextureDecompressionTests, AstcHdrDecodesToHalfFloats)
+{
+    const std::vector<uint8_t> blocks = ReadAstcFixture("hdr-4x4.astc", 16);
+    const std::vector<uint8_t> reference = ReadAstcFixture("hdr-4x4.ktx", 68); // half-float RGB
+    ASSERT_EQ(reference.size(), 10u * 10u * 6u);
+    InitializeHalfConversionTable(); // start-up's work, for the pixel writer
+    std::vector<uint16_t> halves(10 * 10 * 4);
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatASTCHDR4x4, kTexFormatRGBA16Float, 10, 10, blocks.data(), blocks.size(), 10, 10,
+                                              reinterpret_cast<uint8_t*>(halves.data())));
+    int mismatches = 0;
+    for (int i = 0; i < 100; ++i)
+    {
+        for (int c = 0; c < 3; ++c)
+            mismatches += halves[size_t(i * 4 + c)] != uint16_t(reference[size_t(i * 6 + c * 2)] | reference[size_t(i * 6 + c * 2 + 1)] << 8);
+        mismatches += halves[size_t(i * 4 + 3)] != 0x3C00; // alpha 1
+    }
+    EXPECT_EQ(mismatches, 0);
+
+    // Shared-exponent RGB keeps the values (to its precision).
+    std::vector<uint32_t> shared(10 * 10);
+    EXPECT_TRUE(DecompressNativeTextureFormat(kTexFormatASTCHDR4x4, kTexFormatRGB9E5Float, 10, 10, blocks.data(), blocks.size(), 10, 10,
+                                              reinterpret_cast<uint8_t*>(shared.data())));
+    EXPECT_NE(shared[0], 0u);
 }
