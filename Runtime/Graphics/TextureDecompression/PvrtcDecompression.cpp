@@ -172,9 +172,9 @@ namespace
                 return ((modulation >> (ly * 8 + lx)) & 1) ? 8 : 0;
             const int slot = (ly * 8 + lx) / 2;
             int value = Field(modulation, 2 * slot, 2);
-            // The two mode flags stand in the low bits of slots 0 and 10: those values repeat
-            // their high bit.
-            if (slot == 0 || slot == 10)
+            // The mode flags stand in the low bit of slot 0 and, when that is set, of slot 10:
+            // those values repeat their high bit.
+            if (slot == 0 || (slot == 10 && (modulation & 1)))
                 value = (value & 2) ? 3 : 0;
             return kStandardWeights[value];
         }

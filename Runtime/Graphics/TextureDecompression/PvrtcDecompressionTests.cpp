@@ -140,6 +140,8 @@ TEST(PvrtcDecompressionTests, TwoBitsPerPixelModulation)
     const std::vector<uint8_t> vertical = decode(stored | 1u | (1u << 20), 1);
     EXPECT_EQ(PvrtcPixel(vertical, 1, 0, 16)[0], 63);   // (3 + 0 + 1) / 2 = 2
     EXPECT_EQ(PvrtcPixel(vertical, 4, 2, 16)[0], 0);    // slot 10's flag bit reads as its high bit (0)
+    // Without the first flag, slot 10 is a plain value: 1 is weight 3.
+    EXPECT_EQ(PvrtcPixel(decode(stored | (1u << 20), 1), 4, 2, 16)[0], 95);
 }
 
 TEST(PvrtcDecompressionTests, RefusesBlockCountsOutsideMortonOrder)
