@@ -316,7 +316,10 @@ uint64_t ComputeTextureSize(int width, int height, uint32_t format)
     const int minimum = GetMinimumSize(format);
     const int64_t w = std::max(width, minimum);
     const int64_t h = std::max(height, minimum);
-    if (format >= kFormatRGB_PVRTC2BPP_SRGB && format <= kFormatRG_EAC_SNorm)
+    // PVRTC levels are sized by bits per pixel. ETC, ETC2 and EAC store whole 4x4 blocks, so
+    // a level whose edges are not multiples of 4 holds more than its pixels' bits (the device
+    // refuses a smaller size), and they take the block rule below.
+    if (format >= kFormatRGB_PVRTC2BPP_SRGB && format <= kFormatRGBA_PVRTC4BPP_UNorm)
     {
         const uint64_t bitsPerPixel = (unsigned(desc.blockSize) * 8u / desc.blockWidth) / desc.blockHeight;
         return (uint64_t(std::max<int64_t>(w, desc.blockWidth)) * bitsPerPixel * uint64_t(std::max<int64_t>(h, desc.blockHeight)) + 7) / 8;

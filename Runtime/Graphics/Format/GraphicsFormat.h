@@ -253,7 +253,7 @@ int64_t GetRowSize(int width, uint32_t format);
 int GetMinimumSize(uint32_t format);
 
 // Byte sizes (0 for a width or height below 1). ComputeTextureSize applies the minimum size,
-// and the bits-per-pixel rule of PVRTC, ETC, ETC2 and EAC.
+// and the bits-per-pixel rule of PVRTC; other compressed formats count whole blocks.
 uint64_t ComputeTextureSize(int width, int height, uint32_t format);
 uint64_t ComputeTextureSizeForSlices(int width, int height, int slices, uint32_t format);
 uint64_t ComputeMipLevelSize(int width, int height, uint32_t format, int mipLevel);

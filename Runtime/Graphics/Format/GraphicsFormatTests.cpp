@@ -293,6 +293,9 @@ TEST(GraphicsFormatTests, TextureSizes)
         {5, 5, 132, 16}, // ASTC 5x5: one block
         {6, 5, 132, 32},
         {1, 1, 118, 8}, // ETC: one 4x4 block
+        {6, 6, 120, 32}, // ETC2: whole blocks, 2 x 2 of them, not 6 x 6 x 4 bits
+        {6, 5, 124, 64}, // ETC2 with alpha: 16-byte blocks
+        {10, 10, 126, 72}, // EAC R: 3 x 3 blocks of 8 bytes
         {65536, 65536, 52, 65536ull * 65536ull * 16ull}, // past 32 bits
     };
     for (const Case& c : cases)
