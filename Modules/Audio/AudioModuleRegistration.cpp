@@ -1,7 +1,9 @@
 #include "Modules/Audio/AudioModuleRegistration.h"
 
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/clip/AudioClip.h"
+#include "Modules/Audio/Public/mixer/AudioMixerGroup.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 
 void RegisterAudioTypes()
@@ -9,4 +11,10 @@ void RegisterAudioTypes()
     GetTypeManager().RegisterType(MakeObjectTypeRegistration<AudioManager>("AudioManager", "", "Audio", 11));
     GetTypeManager().RegisterType(MakeObjectTypeRegistration<SampleClip>("SampleClip", "", "Audio", 271));
     GetTypeManager().RegisterType(MakeObjectTypeRegistration<AudioClip>("AudioClip", "", "Audio", 83));
+    GetTypeManager().RegisterType(MakeObjectTypeRegistration<AudioBehaviour>("AudioBehaviour", "", "Audio", 180, kTypeIsAbstract));
+    TypeRegistration source = MakeObjectTypeRegistration<AudioSource>("AudioSource", "", "Audio", 82);
+    source.initCallback = &AudioSource::InitializeClass;
+    GetTypeManager().RegisterType(source);
+    // The reference target of a source's output group until the mixers exist.
+    GetTypeManager().RegisterType(MakeObjectTypeRegistration<AudioMixerGroup>("AudioMixerGroup", "", "Audio", 273, kTypeIsAbstract));
 }

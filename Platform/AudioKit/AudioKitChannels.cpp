@@ -200,6 +200,7 @@ Result System::PlaySound(int channelIndex, Sound sound, bool paused, Channel* ch
         return ResultUnsupported;
     if (sound.Id().system != m_State)
         return ResultInvalidHandle;
+    TestHooks::LogCall("PlaySound %d", int(paused));
     std::lock_guard<std::mutex> held(m_State->lock);
     if (!m_State->initialized)
         return ResultNotInitialized;
@@ -224,6 +225,7 @@ Result System::PlayDSP(int channelIndex, Dsp dsp, bool paused, Channel* channel)
         return ResultUnsupported;
     if (dsp.Id().system != m_State)
         return ResultInvalidHandle;
+    TestHooks::LogCall("PlayDSP %d", int(paused));
     std::lock_guard<std::mutex> held(m_State->lock);
     if (!m_State->initialized)
         return ResultNotInitialized;

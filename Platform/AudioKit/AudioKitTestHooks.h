@@ -23,7 +23,8 @@ void Reset();
 
 // While on, each set-up call of a system (create, output, driver, speaker mode, DSP buffer,
 // software format and channels, callbacks, file system, plug-ins, init, close, release) and
-// each channel setter adds one line, such as "SetDSPBufferSize 512 4" or "Channel.SetMute 1". TakeCallLog returns the lines and empties it.
+// each channel setter and each play (PlaySound, PlayDSP, with the paused flag) adds one line, such as
+// "SetDSPBufferSize 512 4" or "Channel.SetMute 1". TakeCallLog returns the lines and empties it.
 void SetCallLogging(bool on);
 std::vector<std::string> TakeCallLog();
 

@@ -21,6 +21,9 @@ public:
     static constexpr int32_t kElementsOffset = 32;
 
     int32_t GetLength() const { return static_cast<int32_t>(m_Length); }
+    // The length scripts see. The caller keeps it at most the length the array was made with
+    // (a buffer lent in parts, such as the audio filters' shared sample buffer).
+    void SetVisibleLength(int32_t length) { m_Length = static_cast<uintptr_t>(length); }
     // Element i at array start + 32 + i * elementSize; no bounds check.
     void* GetElementAddress(int32_t index, int32_t elementSize) { return reinterpret_cast<char*>(this) + kElementsOffset + static_cast<ptrdiff_t>(index) * elementSize; }
 

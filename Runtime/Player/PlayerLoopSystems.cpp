@@ -1,5 +1,7 @@
 #include "Runtime/Player/PlayerLoopSystems.h"
 
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GameCode/BehaviourManager.h"
@@ -16,6 +18,7 @@
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Core/Callbacks/EndOfFrameCallback.h"
 #include "Runtime/Player/Player.h"
+#include "Runtime/Player/PlayerLifeCycle.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
@@ -263,6 +266,27 @@ namespace
             physics->Update();
     }
 
+    // The audio manager's fixed step runs during play only; its frame update always, then the
+    // sound manager's (the manager's update may have closed the system).
+    void AudioFixedUpdate()
+    {
+        if (!GetPlayerLoopFrameFlag())
+            return;
+        if (AudioManager* audio = GetAudioManagerPtr())
+            audio->FixedUpdate();
+    }
+
+    void UpdateAudio()
+    {
+        AudioManager* audio = GetAudioManagerPtr();
+        if (audio == nullptr)
+            return;
+        audio->Update(GetPlayerPause() != 0);
+        if (GetAudioManagerPtr() != nullptr)
+            if (SoundManager* sounds = GetSoundManager())
+                sounds->Update();
+    }
+
     struct InstalledSystem
     {
         const char* name;
@@ -281,6 +305,7 @@ namespace
         {"EarlyUpdate/UpdateInputManager", &UpdateInputManager},
         {"EarlyUpdate/ScriptRunDelayedStartupFrame", &ScriptRunDelayedStartupFrame},
         {"FixedUpdate/ClearLines", &DoNothing},
+        {"FixedUpdate/AudioFixedUpdate", &AudioFixedUpdate},
         {"FixedUpdate/ScriptRunBehaviourFixedUpdate", &ScriptRunBehaviourFixedUpdate},
         {"FixedUpdate/ScriptRunDelayedFixedFrameRate", &ScriptRunDelayedFixedFrameRate},
         {"FixedUpdate/Physics2DFixedUpdate", &Physics2DFixedUpdate},
@@ -294,6 +319,7 @@ namespace
         {"PostLateUpdate/PlayerSendFrameStarted", &PlayerSendFrameStarted},
         {"PostLateUpdate/ScriptRunDelayedDynamicFrameRate", &ScriptRunDelayedDynamicFrameRate},
         {"PostLateUpdate/PlayerUpdateCanvases", &PlayerUpdateCanvases},
+        {"PostLateUpdate/UpdateAudio", &UpdateAudio},
         {"PostLateUpdate/PlayerEmitCanvasGeometry", &PlayerEmitCanvasGeometry},
         {"PostLateUpdate/FinishFrameRendering", &FinishFrameRendering},
         {"PostLateUpdate/BatchModeUpdate", &BatchModeUpdate},

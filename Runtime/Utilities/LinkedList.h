@@ -64,6 +64,8 @@ public:
 
     // Walk: for (ListNode<T>* n = list.first(); n != list.end(); n = n->GetNext())
     ListNode<T>* first() const { return m_Root.m_Next; }
+    // The node linked last (the root when empty).
+    ListNode<T>* last() const { return m_Root.m_Prev; }
     const ListNode<T>* end() const { return &m_Root; }
 
 private:

@@ -80,6 +80,13 @@ AudioManager::AudioManager(MemLabelId label)
     , m_EmulatedOutput(false)
     , m_RendererOutputHandle(0)
     , m_ReadFailed(false)
+    , m_ScriptPaused(false)
+    , m_ApplicationPaused(false)
+    , m_PausedDSPTicks(0)
+    , m_PauseStartClock(0)
+    , m_PauseIntervalOpen(false)
+    , m_ScriptFilterBuffers(nullptr)
+    , m_EffectDefinitions(label)
 {
     SetDefaultValues();
 }
@@ -220,6 +227,8 @@ void AudioManager::CleanupOnUnregister()
         CloseSoundSystem();
         ReleaseSystemObject();
     }
+    CleanupObjectLists();
+    CleanupServices();
     Super::CleanupOnUnregister();
 }
 

@@ -11,6 +11,10 @@
 //   queries ......... the running output: clock, rate, buffer, drivers, groups
 //   devices ......... SelectOutputDevice, the kit's system events, the configuration-changed
 //                     notice (AudioManagerDevices.cpp)
+//   frame ........... Update, FixedUpdate, pending starts, pause accounting, the object lists
+//                     (AudioManagerUpdate.cpp)
+//   services ........ the script-filter buffer pool, effect definitions and plug-in look-up
+//                     (AudioManagerServices.cpp)
 //
 // While m_DisableAudio is set no kit system is ever made; every query answers 0 or null.
 // Main thread only, but for the kit's callbacks (AudioKitCallbacks.h).
@@ -21,13 +25,20 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Serialize/SerializeDeclaration.h"
 #include "Runtime/Threads/ReadWriteLock.h"
+#include "Runtime/Utilities/LinkedList.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <atomic>
 #include <cstdint>
 
+class AudioListener;
+class AudioSource;
+class GameObject;
 class ISampleClip;
 class IWWWStream;
 class SoundManager;
+struct AudioEffectInternal;
+struct ScriptFilterBuffers;
 
 // A kit output device: the 16 bytes of the kit's driver identifier.
 struct DeviceId
@@ -37,12 +48,19 @@ struct DeviceId
     bool operator==(const DeviceId& other) const;
 };
 
-// What the master unit shares with effects: written by the master unit on the mixer thread
-// (the tick) and by the start on the main thread (the rest, before the mixer runs).
+// What the master unit shares with effects: the tick written by the master unit on the mixer
+// thread, the rest by the main thread (the start, and rate and flags at every update) while
+// effects on the mixer thread read them.
 struct AudioEffectHostData
 {
-    int32_t sampleRate = 0;
+    enum Flags : uint32_t
+    {
+        kFlagUpdated = 1u << 0,
+        kFlagPlayerPaused = 1u << 1
+    };
+    std::atomic<int32_t> sampleRate { 0 };
     uint32_t dspBufferLength = 0;
+    std::atomic<uint32_t> flags { 0 };
     std::atomic<uint64_t> dspTick { 0 };
 };
 
@@ -134,6 +152,43 @@ public:
         uint32_t m_Generation;
     };
 
+    // ---- frame update, pause and object lists (AudioManagerUpdate.cpp) ----------------------
+    // Mixers, pending starts, listeners and sources, host data, the kit's update, a requested
+    // reload, the configuration notice; then the sound manager's update. Nothing without a system.
+    // playerPaused: the player's pause state, copied into the effects' host data.
+    void Update(bool playerPaused = false);
+    // The fixed-step update of every active source (listeners once they exist).
+    void FixedUpdate();
+    // A value already in force does nothing.
+    void SetScriptPause(bool paused);
+    void SetApplicationPause(bool paused);
+    bool GetScriptPause() const { return m_ScriptPaused; }
+    bool GetApplicationPause() const { return m_ApplicationPaused; }
+    // One interval at a time: opens at the first pause flag, closes when both are clear.
+    void UpdatePauseAccounting();
+    // DSP ticks spent paused, closed intervals only.
+    uint64_t GetPausedDSPTicks() const { return m_PausedDSPTicks; }
+    void ProcessPendingStarts();
+    // Linking puts a node at the front (unlinking it first); walks visit in linking order.
+    void AddActiveSource(ListNode<AudioSource>& node);
+    void AddPendingStart(ListNode<AudioSource>& node);
+    void AddListener(ListNode<AudioListener>& node);
+    void RemoveListener(ListNode<AudioListener>& node);
+    // The listener added last, or null; HasListener also counts a node without an owner.
+    bool HasListener() const { return !m_Listeners.empty(); }
+    AudioListener* GetFirstListener() const;
+    // 1 (fixed step) when the game object or an ancestor carries a 3-D rigid body, else 2.
+    static int GetVelocityUpdateMode(const GameObject& gameObject);
+
+    // ---- services (AudioManagerServices.cpp) ----------------------------------------------
+    // The script filters' managed buffers, made on first use; main thread (see the struct).
+    ScriptFilterBuffers& GetScriptFilterBuffers();
+    dynamic_array<AudioEffectInternal*>& GetEffectDefinitions();
+    // The definition named by m_SpatializerPlugin / m_AmbisonicDecoderPlugin; an empty name
+    // never matches.
+    const AudioEffectInternal* FindSpatializerDefinition();
+    const AudioEffectInternal* FindAmbisonicDecoderDefinition(uint32_t kind);
+
     // ---- devices and notifications --------------------------------------------------------
     // Null or all-zero selects the default device. False for an unknown identifier or a device
     // that does not start (the previous one is selected again).
@@ -170,6 +225,8 @@ protected:
 
 private:
     void SetDefaultValues();
+    void CleanupObjectLists();
+    void CleanupServices();
     bool SetupOutput(bool forceDriverRate, int32_t outputType);
     bool SetupSampleRate(bool forceDriverRate, int driverRate);
     bool CreateMasterUnitAndGroups();
@@ -212,6 +269,20 @@ private:
     uint32_t m_RendererOutputHandle;
     bool m_ReadFailed;
     AudioEffectHostData m_HostData;
+
+    // Frame update and pause (AudioManagerUpdate.cpp).
+    List<AudioSource> m_ActiveSources;
+    List<AudioSource> m_PendingStarts;
+    List<AudioListener> m_Listeners;
+    bool m_ScriptPaused;
+    bool m_ApplicationPaused;
+    uint64_t m_PausedDSPTicks;
+    uint64_t m_PauseStartClock;
+    bool m_PauseIntervalOpen;
+
+    // Services (AudioManagerServices.cpp).
+    ScriptFilterBuffers* m_ScriptFilterBuffers;
+    dynamic_array<AudioEffectInternal*> m_EffectDefinitions;
 };
 
 // The script side of the configuration-changed notice (the scripts' AudioSettings); null: none.

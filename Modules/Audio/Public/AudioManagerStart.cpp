@@ -4,6 +4,7 @@
 
 #include "Modules/Audio/Public/AudioKitCallbacks.h"
 #include "Modules/Audio/Public/AudioManagerInternal.h"
+#include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/AudioStartOptions.h"
 #include "Modules/Audio/Public/clip/AudioClip.h"
 #include "Modules/Audio/Public/sound/SoundLayerChecks.h"
@@ -100,7 +101,7 @@ bool AudioManager::InitSoundSystem(int32_t outputType)
     int rate = 0;
     LogFailedAudioCall(m_FMODSystem->GetSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr),
         "m_FMODSystem->getSoftwareFormat(&samplerate, NULL, NULL, NULL, NULL, NULL)", __LINE__);
-    m_HostData.sampleRate = rate;
+    m_HostData.sampleRate.store(rate, std::memory_order_relaxed);
     m_HostData.dspBufferLength = uint32_t(GetDSPBufferSize());
     m_HostData.dspTick.store(GetDSPClock(), std::memory_order_relaxed);
     if (!CreateMasterUnitAndGroups())
@@ -300,15 +301,16 @@ void AudioManager::RerouteReverbDSP()
 
 namespace
 {
-    // By instance ID, looked up again before each call: a clip's reload may destroy others.
-    template<class Call>
-    void ForEachAudioClip(Call call)
+    // By instance ID, looked up again before each call: a clip's reload or a source's awake may
+    // destroy others.
+    template<class T, class Call>
+    void ForEachObjectOfType(Call call)
     {
-        dynamic_array<int32_t> clips(kMemTempAlloc);
-        Object::FindInstanceIDsOfType(AudioClip::GetTypeStatic(), clips);
-        for (int32_t id : clips)
-            if (AudioClip* clip = dynamic_cast<AudioClip*>(Object::IDToPointer(id)))
-                call(*clip);
+        dynamic_array<int32_t> objects(kMemTempAlloc);
+        Object::FindInstanceIDsOfType(T::GetTypeStatic(), objects);
+        for (int32_t id : objects)
+            if (T* object = dynamic_cast<T*>(Object::IDToPointer(id)))
+                call(*object);
     }
 }
 
@@ -318,8 +320,9 @@ void AudioManager::CloseSoundSystem()
         return;
     // Waits for the sounds the loading thread is making; it makes none on this system after.
     PublishForLoadingThread(true);
-    // Clips, sources, listeners, reverb zones, mixers, playable outputs and sample-provider
-    // channels release their kit objects here once they exist.
+    ForEachObjectOfType<AudioSource>([](AudioSource& source) { source.Cleanup(); });
+    // Listeners, reverb zones, mixers, playable outputs and sample-provider channels release
+    // their kit objects here once they exist.
     for (AudioKit::ChannelGroup* group : { &m_ChannelGroup_FX_IgnoreVolume, &m_ChannelGroup_NoFX_IgnoreVolume, &m_ChannelGroup_FX_UseVolume,
                                            &m_ChannelGroup_NoFX_UseVolume })
     {
@@ -332,7 +335,7 @@ void AudioManager::CloseSoundSystem()
     m_MasterDSP = AudioKit::Dsp();
     m_ChannelGroup_FMODMaster = AudioKit::ChannelGroup();
     // The clips give their sounds back; the sound manager then disposes of the rest.
-    ForEachAudioClip([](AudioClip& clip) { clip.ReleaseSound(); });
+    ForEachObjectOfType<AudioClip>([](AudioClip& clip) { clip.ReleaseSound(); });
     TRELM_DELETE(m_SoundManager, kMemAudio);
     m_SoundManager = nullptr;
     m_FMODSystem->Close();
@@ -353,9 +356,10 @@ void AudioManager::ReloadSoundSystem()
         return;
     CloseSoundSystem();
     InitSoundSystem(AudioKit::OutputAutomatic);
-    // Clips loaded from files load again (and with them their sounds); sources awake, listeners
-    // and custom filters re-apply, reverb zones start again here once they exist.
-    ForEachAudioClip([](AudioClip& clip) { clip.RestoreFromDisk(); });
+    // Clips loaded from files load again (and with them their sounds), sources awake again;
+    // listeners and custom filters re-apply, reverb zones start again here once they exist.
+    ForEachObjectOfType<AudioClip>([](AudioClip& clip) { clip.RestoreFromDisk(); });
+    ForEachObjectOfType<AudioSource>([](AudioSource& source) { source.AwakeFromLoad(kDefaultAwakeFromLoad); });
     m_ConfigChangedPending = true;
     NotifyConfigurationChanged();
 }
@@ -374,6 +378,7 @@ void AudioManager::AwakeFromLoad(int mode)
     if (m_FMODSystem == nullptr)
     {
         InitSoundSystem(AudioKit::OutputAutomatic);
+        m_ScriptPaused = false;
         if (m_FMODSystem == nullptr)
             return;
     }

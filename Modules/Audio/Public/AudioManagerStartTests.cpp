@@ -65,7 +65,7 @@ TEST_F(AudioManagerStartTests, DefaultsBuildTheFourOutputGroupsUnderTheMasterAnd
     ASSERT_EQ(AudioKit::ResultOk, m.GetFMODSystem()->MixFrames(2048));
     EXPECT_EQ(2048u, m.GetDSPClock());
     EXPECT_EQ(2048u, m.GetEffectHostData().dspTick.load()) << "the master unit counts what it passes";
-    EXPECT_EQ(48000, m.GetEffectHostData().sampleRate);
+    EXPECT_EQ(48000, m.GetEffectHostData().sampleRate.load());
     float doppler = -1, distance = -1, rolloff = -1;
     m.GetFMODSystem()->Get3DSettings(&doppler, &distance, &rolloff);
     EXPECT_EQ(0.0f, doppler);

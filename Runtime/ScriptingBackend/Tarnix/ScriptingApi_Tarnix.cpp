@@ -297,6 +297,8 @@ namespace Scripting
 
     int GetArrayLength(ScriptingArrayPtr array) { return array != nullptr ? array->GetLength() : 0; }
 
+    void SetArrayVisibleLength(ScriptingArrayPtr array, int length) { array->SetVisibleLength(length); }
+
     void* GetArrayElementAddress(ScriptingArrayPtr array, int index, int elementSize)
     {
         return array->GetElementAddress(index, elementSize);

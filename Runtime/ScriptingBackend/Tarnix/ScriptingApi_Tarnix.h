@@ -159,6 +159,8 @@ namespace Scripting
     ScriptingArrayPtr NewArray(ScriptingClassPtr elementClass, int elementSize, int length);
     // Null-safe (0).
     int GetArrayLength(ScriptingArrayPtr array);
+    // The length scripts see, at most the length the array was made with (the caller keeps it).
+    void SetArrayVisibleLength(ScriptingArrayPtr array, int length);
     // Array start + 32 + index * elementSize; no bounds check.
     void* GetArrayElementAddress(ScriptingArrayPtr array, int index, int elementSize);
     void SetArrayElement(ScriptingArrayPtr array, int index, ScriptingObjectPtr value);

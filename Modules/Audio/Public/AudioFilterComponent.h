@@ -1,0 +1,30 @@
+#pragma once
+// What an audio source asks of a component of its game object that filters its sound: the
+// built-in filter components and script behaviours with an "OnAudioFilterRead" filter. Neither
+// kind exists in this build yet; a component class that implements this interface takes part in
+// the source's filter chain in component order. Main thread.
+
+#include "Platform/AudioKit/AudioKit.h"
+
+class AudioSource;
+
+class IAudioFilterComponent
+{
+public:
+    // Built-in filters set their units' active state with the source's effects and cannot play
+    // as a source; script filters can (the generator).
+    virtual bool IsBuiltInAudioFilter() const = 0;
+    // The filter's kit unit, made on demand; null when it cannot be made. May call anything,
+    // the source's destruction included.
+    virtual AudioKit::Dsp GetOrCreateAudioFilterDSP() = 0;
+    // The unit when it exists, else null; calls nothing.
+    virtual AudioKit::Dsp GetAudioFilterDSP() const = 0;
+    // Gives the kit unit back (the source's clean-up).
+    virtual void ReleaseAudioFilterDSP() = 0;
+    // A script filter played as a source: the filter stops that source when it releases its
+    // unit (AudioSource::Stop(true)). Null: no longer played.
+    virtual void SetGeneratorSource(AudioSource* source) = 0;
+
+protected:
+    ~IAudioFilterComponent() = default;
+};

@@ -1,0 +1,208 @@
+// The manager's frame and fixed-step updates, the pending starts on the DSP clock, the account
+// of paused time and the lists of live audio objects.
+#include "Modules/Audio/Public/AudioManager.h"
+
+#include "Modules/Audio/Public/AudioSource.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Transform/Transform.h"
+
+namespace
+{
+    // The instance IDs of a source list in walk order: an update may destroy any source (its
+    // own or another's), so each is looked up again, and must still be in the list, before its
+    // turn.
+    void CollectSourceIDs(const List<AudioSource>& list, dynamic_array<int32_t>& ids)
+    {
+        for (const ListNode<AudioSource>* node = list.first(); node != list.end(); node = node->GetNext())
+            ids.push_back(node->GetOwner()->GetInstanceID());
+    }
+
+    AudioSource* LiveSource(int32_t instanceID)
+    {
+        return dynamic_cast<AudioSource*>(Object::IDToPointer(instanceID));
+    }
+}
+
+void AudioManager::AddActiveSource(ListNode<AudioSource>& node)
+{
+    m_ActiveSources.push_back(node);
+}
+
+void AudioManager::AddPendingStart(ListNode<AudioSource>& node)
+{
+    m_PendingStarts.push_back(node);
+}
+
+void AudioManager::AddListener(ListNode<AudioListener>& node)
+{
+    m_Listeners.push_back(node);
+}
+
+void AudioManager::RemoveListener(ListNode<AudioListener>& node)
+{
+    node.RemoveFromList();
+}
+
+AudioListener* AudioManager::GetFirstListener() const
+{
+    return m_Listeners.empty() ? nullptr : m_Listeners.last()->GetOwner();
+}
+
+int AudioManager::GetVelocityUpdateMode(const GameObject& gameObject)
+{
+    // The 3-D rigid body is not part of this build; once registered its type is found by name.
+    const TypeRecord* rigidbody = GetTypeManager().FindTypeByName("Rigidbody");
+    if (rigidbody == nullptr)
+        return 2;
+    for (Transform* transform = gameObject.GetTransformPtr(); transform != nullptr; transform = transform->GetParent())
+        if (GameObject* owner = transform->GetGameObjectPtr())
+            if (owner->FindComponentByTypeIndex(rigidbody) != nullptr)
+                return 1;
+    return 2;
+}
+
+void AudioManager::Update(bool playerPaused)
+{
+    if (m_FMODSystem == nullptr)
+        return;
+    const int32_t instanceID = GetInstanceID();
+    // Mixers update here once they exist.
+    ProcessPendingStarts();
+    // Listeners update here once they exist.
+    dynamic_array<int32_t> sources(kMemTempAlloc);
+    CollectSourceIDs(m_ActiveSources, sources);
+    for (int32_t sourceID : sources)
+    {
+        AudioSource* source = LiveSource(sourceID);
+        if (source != nullptr && source->m_ActiveNode.IsInList())
+            source->Update();
+        if (!Object::IsRegistered(instanceID, this))
+            return;
+    }
+    if (m_FMODSystem == nullptr)
+        return;
+    m_HostData.sampleRate.store(GetOutputSampleRate(), std::memory_order_relaxed);
+    const uint32_t flags = m_HostData.flags.load(std::memory_order_relaxed);
+    m_HostData.flags.store((flags & ~uint32_t(AudioEffectHostData::kFlagUpdated | AudioEffectHostData::kFlagPlayerPaused)) |
+                               AudioEffectHostData::kFlagUpdated | (playerPaused ? uint32_t(AudioEffectHostData::kFlagPlayerPaused) : 0u),
+        std::memory_order_relaxed);
+    LogFailedAudioCall(m_FMODSystem->Update(), "m_FMODSystem->update()", __LINE__);
+    if (m_ResetRequested)
+    {
+        m_ResetRequested = false;
+        ReloadSoundSystem();
+        if (!Object::IsRegistered(instanceID, this))
+            return;
+    }
+    NotifyConfigurationChanged();
+    // The DSP graph's events are processed here once the graph exists.
+}
+
+void AudioManager::FixedUpdate()
+{
+    if (m_FMODSystem == nullptr)
+        return;
+    const int32_t instanceID = GetInstanceID();
+    dynamic_array<int32_t> sources(kMemTempAlloc);
+    CollectSourceIDs(m_ActiveSources, sources);
+    for (int32_t sourceID : sources)
+    {
+        AudioSource* source = LiveSource(sourceID);
+        if (source != nullptr && source->m_ActiveNode.IsInList())
+            source->FixedUpdate();
+        if (!Object::IsRegistered(instanceID, this))
+            return;
+    }
+}
+
+void AudioManager::ProcessPendingStarts()
+{
+    const uint64_t now = GetDSPClock();
+    const int32_t instanceID = GetInstanceID();
+    dynamic_array<int32_t> pending(kMemTempAlloc);
+    CollectSourceIDs(m_PendingStarts, pending);
+    for (int32_t sourceID : pending)
+    {
+        AudioSource* source = LiveSource(sourceID);
+        if (source == nullptr || !source->m_PendingNode.IsInList())
+            continue;
+        SoundChannelInstance* channel = source->GetMainChannel().Get();
+        if (channel == nullptr)
+            continue;
+        const double delay = source->m_PendingDelay;
+        if (delay != 0.0)
+        {
+            const double rate = double(GetOutputSampleRate());
+            // Positive: an absolute time on the DSP clock with paused time excluded; negative: from now.
+            const uint64_t start = delay > 0.0 ? uint64_t(delay * rate) + m_PausedDSPTicks : uint64_t(-delay * rate) + now;
+            source->SetScheduledStart(start);
+        }
+        AddActiveSource(source->m_ActiveNode);
+        source->UpdatePauseState();
+        if (!Object::IsRegistered(instanceID, this))
+            return;
+    }
+    m_PendingStarts.clear();
+}
+
+void AudioManager::SetScriptPause(bool paused)
+{
+    if (m_ScriptPaused == paused)
+        return;
+    m_ScriptPaused = paused;
+    UpdatePauseAccounting();
+}
+
+void AudioManager::SetApplicationPause(bool paused)
+{
+    if (m_ApplicationPaused == paused)
+        return;
+    m_ApplicationPaused = paused;
+    if (!paused && m_EmulatedOutput)
+    {
+        // Back from the background: look for a real output again (the start notes again when
+        // it still finds none).
+        m_EmulatedOutput = false;
+        const int32_t instanceID = GetInstanceID();
+        ReloadSoundSystem();
+        if (!Object::IsRegistered(instanceID, this))
+            return;
+    }
+    UpdatePauseAccounting();
+}
+
+void AudioManager::UpdatePauseAccounting()
+{
+    if (m_FMODSystem == nullptr)
+        return;
+    const uint64_t clock = GetDSPClock();
+    // An interval may open at clock 0 (the memory output before its first mix): a flag, not the
+    // clock, tells that one is open.
+    if (m_ScriptPaused || m_ApplicationPaused)
+    {
+        if (!m_PauseIntervalOpen)
+        {
+            m_PauseStartClock = clock;
+            m_PauseIntervalOpen = true;
+        }
+    }
+    else if (m_PauseIntervalOpen)
+    {
+        m_PausedDSPTicks += clock - m_PauseStartClock;
+        m_PauseStartClock = 0;
+        m_PauseIntervalOpen = false;
+    }
+    dynamic_array<int32_t> sources(kMemTempAlloc);
+    CollectSourceIDs(m_ActiveSources, sources);
+    for (int32_t sourceID : sources)
+        if (AudioSource* source = LiveSource(sourceID))
+            source->UpdatePauseState();
+}
+
+void AudioManager::CleanupObjectLists()
+{
+    m_ActiveSources.clear();
+    m_PendingStarts.clear();
+    m_Listeners.clear();
+}

@@ -1,0 +1,238 @@
+#pragma once
+// AudioSource (class 82): the component that plays clips. Its channels play into its private
+// dry group, under its wet group that carries the filter units, under one of the audio
+// manager's four output groups (or a mixer group once mixers exist). Play queues the paused main
+// channel as a pending start which the manager's next update starts (at once, or on the DSP
+// clock); one-shots start unpaused at once and survive Stop(false).
+//
+// Map:
+//   life ........... construction, awake, enable/disable, clean-up (AudioSource.cpp)
+//   playback ....... Play, PlayOneShot, AddChannel, Stop, Pause, IsPlaying, SetPitch, the pause
+//                    state (AudioSourcePlayback.cpp)
+//   routing ........ private groups, output routing, the filter chain (AudioSourceRouting.cpp)
+//   parameters ..... the per-frame push to every channel (AudioSourceParameters.cpp)
+//   settings ....... stored layout v4 and its older versions, limits, setters, Reset
+//                    (AudioSourceSettings.cpp)
+//
+// Main thread only. Every call out (filters, clips, the kit's end callbacks) may destroy the
+// source: the functions that go on after one check that it still lives.
+
+#include "Modules/Audio/Public/AudioBehaviour.h"
+#include "Modules/Audio/Public/sound/SoundChannel.h"
+#include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Utilities/LinkedList.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+class AudioClip;
+class AudioMixerGroup;
+class IAudioFilterComponent;
+class SoundChannelInstance;
+
+class AudioSource : public AudioBehaviour
+{
+    TRELM_DECLARE_OBJECT_CLASS(AudioSource, AudioBehaviour)
+    TRELM_DECLARE_SERIALIZE(AudioSource)
+public:
+    enum RolloffMode : int32_t
+    {
+        kRolloffLogarithmic = 0,
+        kRolloffLinear = 1,
+        kRolloffCustom = 2
+    };
+    static constexpr int kStoredVersion = 4;
+
+    // What the per-frame update pushes to every channel (volume, pitch and the 2-D pan until
+    // the 3-D parameter update lands).
+    struct ParameterCache
+    {
+        float volume = 0.0f;
+        float pitch = 0.0f;
+        float stereoPan = 0.0f;
+        bool mute = false;
+    };
+
+    // A one-shot channel still alive.
+    struct OneShot
+    {
+        explicit OneShot(const SoundChannel& soundChannel) : node(this), channel(soundChannel) {}
+        ListNode<OneShot> node;
+        SoundChannel channel;
+    };
+
+    explicit AudioSource(MemLabelId label);
+    // The "OnDidAddComponent" and "OnDidRemoveComponent" handlers.
+    static void InitializeClass();
+
+    // ---- life -----------------------------------------------------------------------------
+    void AwakeFromLoad(int mode) override;
+    void CheckConsistency() override;
+    void Reset() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+    // Stops everything, releases the filters' units, the private groups and the spatializer,
+    // and leaves the manager's lists; on disable and when the manager closes the kit system.
+    void Cleanup();
+
+    // ---- playback (AudioSourcePlayback.cpp) ----------------------------------------------
+    // delay 0: at the next audio update; -t: t seconds of DSP time after it; t > 0: at DSP time
+    // t seconds, paused time excluded.
+    void Play(double delay = 0.0);
+    // t seconds after the next audio update (negative: now).
+    void PlayDelayed(double seconds);
+    // At DSP time t seconds, paused time excluded (negative: now).
+    void PlayScheduled(double time);
+    // The deprecated sample delay of the script's Play(ulong): converted at 44100 Hz whatever
+    // the output rate, as scripts have always had it, after a deprecation warning.
+    void PlayWithSampleDelay(uint64_t samples);
+    void PlayOneShot(AudioClip& clip, float volumeScale);
+    // Adopts a channel made elsewhere (the video player's); its pause is not the source's.
+    void AddChannel(const SoundChannel& channel);
+    // False when the source was destroyed on the way (by a filter asked).
+    bool Stop(bool stopOneShots);
+    void Pause();
+    void UnPause();
+    bool IsPlaying() const;
+    // NaN and infinity are refused; a negative pitch is refused for compressed clips.
+    void SetPitch(float pitch);
+    // The pause of the manager (application or script) or the source applied to its channels.
+    void UpdatePauseState();
+    // The filter chain is rebuilt when it was marked dirty. False when the source was destroyed
+    // by a filter it asked.
+    bool ApplyFilters();
+    // Output routing, then every setting clamped and applied, then the parameter cache. False
+    // when the source was destroyed on the way.
+    bool ApplySettings();
+    // The manager's pending-start processing: the main channel starts at that DSP tick.
+    void SetScheduledStart(uint64_t tick);
+    // "OnDidAddComponent" / "OnDidRemoveComponent": the chain follows the components.
+    void MarkFiltersDirtyFromMessage();
+    // Recomputes the parameter cache.
+    void UpdateParameters();
+    // Pushes the cache to every live channel and drops the dead ones.
+    void UpdateChannels();
+
+    // ---- settings (AudioSourceSettings.cpp) ----------------------------------------------
+    void SetVolume(float volume);
+    float GetVolume() const { return m_Volume; }
+    float GetPitch() const { return m_Pitch; }
+    void SetLoop(bool loop);
+    bool GetLoop() const { return Loop; }
+    void SetPriority(int32_t priority);
+    int32_t GetPriority() const { return Priority; }
+    // One pan-level key of the value clamped to 0..1.
+    void SetSpatialBlend(float blend);
+    void SetPlayOnAwake(bool play) { m_PlayOnAwake = play; }
+    bool GetPlayOnAwake() const { return m_PlayOnAwake; }
+    // A different clip stops the main channel first.
+    void SetClip(AudioClip* clip);
+    AudioClip* GetClip() const;
+    void SetOutputAudioMixerGroup(AudioMixerGroup* group);
+    int32_t GetOutputAudioMixerGroupID() const { return OutputAudioMixerGroup.GetInstanceID(); }
+    void SetSpatialize(bool spatialize);
+    void SetIgnoreListenerPause(bool ignore);
+    void SetIgnoreListenerVolume(bool ignore);
+
+    // ---- queries --------------------------------------------------------------------------
+    const SoundChannel& GetMainChannel() const { return m_Channel; }
+    size_t GetOneShotCount() const;
+    // In the order played; an empty handle past the end.
+    SoundChannel GetOneShotChannel(size_t index) const;
+    size_t GetAddedChannelCount() const { return m_AddedChannels.size(); }
+    bool IsInActiveList() const { return m_ActiveNode.IsInList(); }
+    bool IsInPendingList() const { return m_PendingNode.IsInList(); }
+    double GetPendingDelay() const { return m_PendingDelay; }
+    bool HasScheduledStart() const { return m_HasScheduledStart; }
+    AudioKit::ChannelGroup GetDryGroup() const { return m_dryGroup; }
+    AudioKit::ChannelGroup GetWetGroup() const { return m_wetGroup; }
+    const ParameterCache& GetParameterCache() const { return m_Cache; }
+    // The stored record could not be read whole: the source plays nothing.
+    bool HasReadFailed() const { return m_ReadFailed; }
+
+    // ---- settings, in declaration order (their limits are in AudioSourceSettings.cpp) -----
+    AnimationCurve panLevelCustomCurve;
+    AnimationCurve reverbZoneMixCustomCurve;
+    AnimationCurve spreadCustomCurve;
+    AnimationCurve rolloffCustomCurve;
+    int32_t Priority;
+    float DopplerLevel;
+    float MinDistance;
+    float MaxDistance;
+    float Pan2D;
+    float m_Pitch;
+    float m_Volume;
+    int32_t rolloffMode;
+    bool Loop;
+    bool Mute;
+    bool Spatialize;
+    bool SpatializePostEffects;
+    bool BypassEffects;
+    bool BypassListenerEffects;
+    bool BypassReverbZones;
+    bool m_IgnoreListenerPause;
+
+    ListNode<AudioSource> m_ActiveNode;
+    ListNode<AudioSource> m_PendingNode;
+    double m_PendingDelay;
+    bool m_HasScheduledStart;
+
+protected:
+    ~AudioSource() override;
+    // Stops the added channels and leaves the manager.
+    void CleanupOnUnregister() override;
+
+private:
+    // Routing (AudioSourceRouting.cpp); false when the source was destroyed on the way.
+    bool SetupGroups();
+    bool ApplyOutputRouting();
+    bool SetEffectsActive(bool active);
+    AudioKit::ChannelGroup OutputTargetGroup() const;
+    void ReleaseGroupsAndFilters();
+    // Playback.
+    bool StartGeneratorFilter();
+    bool ActivateEffectsAfterUpdate(bool isVirtual);
+    bool LeaveManagerWhenIdle(bool countAddedChannels);
+    void ReleasePlaybackForDestruction();
+    void ReattachAddedChannels();
+    void ShiftSchedule(uint64_t ticks);
+    void StopGenerator();
+    IAudioFilterComponent* ResolveGenerator() const;
+    // Parameters: pushes the cache to one channel; the answer is whether it plays virtual.
+    bool UpdateChannelParameters(SoundChannelInstance& channel);
+    void RunChannelUpdate();
+    int VelocityUpdateMode();
+    // Settings.
+    void SetDefaultSettings();
+    void ConvertVersion1(float minVolume, float maxVolume, float rolloffFactor);
+    void NormaliseCurveTimes();
+    void MarkFiltersDirty();
+
+    ParameterCache m_Cache;
+    dynamic_array<SoundChannel> m_ChannelsToUpdate;
+    List<OneShot> m_OneShots;
+    bool m_FiltersDirty;
+    PPtr<AudioClip> m_audioClip;
+    PPtr<AudioMixerGroup> OutputAudioMixerGroup;
+    SoundChannel m_Channel;
+    AudioKit::ChannelGroup m_dryGroup;
+    AudioKit::ChannelGroup m_wetGroup;
+    bool m_IgnoreListenerVolume;
+    bool m_PlayOnAwake;
+    bool m_PlayWhenListenerAppears;
+    bool m_HasScheduledEnd;
+    int32_t m_VelocityUpdateMode;
+    uint64_t m_PauseDSPClock;
+    bool m_PauseClockSet;
+    uint32_t m_StartSamplePosition;
+    bool m_Paused;
+    bool m_EffectsVirtualized;
+    // The script filter playing in place of a clip, by instance ID: it may go at any call out.
+    int32_t m_GeneratorFilterID;
+    AudioKit::Dsp m_SpatializerDSP;
+    dynamic_array<SoundChannel> m_AddedChannels;
+    bool m_LegacyUpgrade;
+    bool m_ReadFailed;
+};

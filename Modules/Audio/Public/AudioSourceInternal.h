@@ -1,0 +1,18 @@
+#pragma once
+// Shared by the audio source's files: the file named in its log lines and the call-form error.
+
+#include "Platform/AudioKit/AudioKitTypes.h"
+
+#include <cstdint>
+
+class AudioManager;
+class Object;
+
+inline constexpr const char* kAudioSourceFile = "./Modules/Audio/Public/AudioSource.cpp";
+
+// "<file>(<line>) : Error executing <call> (<kit text>)" for a failed kit call; nothing for 0.
+void LogAudioSourceCall(AudioKit::Result result, const char* call, int line);
+// The audio manager when audio runs: null when there is none or its audio is disabled.
+AudioManager* GetRunningAudioManager();
+// The object is still the one registered under its instance ID (a call out may destroy it).
+bool StillAlive(int32_t instanceID, const Object* object);

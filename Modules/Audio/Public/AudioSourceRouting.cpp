@@ -1,0 +1,193 @@
+// The source's private groups, its output routing and the filter chain of its game object.
+#include "Modules/Audio/Public/AudioSource.h"
+
+#include "Modules/Audio/Public/AudioEffectInternal.h"
+#include "Modules/Audio/Public/AudioFilterComponent.h"
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioSourceInternal.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Logging/LogAssert.h"
+
+namespace
+{
+    // The instance IDs of the game object's components in order: a filter asked may add or
+    // destroy components, so each is looked up again before it is asked.
+    void CollectComponentIDs(const GameObject* gameObject, dynamic_array<int32_t>& ids)
+    {
+        if (gameObject == nullptr)
+            return;
+        for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+            ids.push_back(gameObject->GetComponentPtrAtIndex(i)->GetInstanceID());
+    }
+
+    IAudioFilterComponent* FilterOf(int32_t componentID)
+    {
+        return dynamic_cast<IAudioFilterComponent*>(Object::IDToPointer(componentID));
+    }
+}
+
+bool AudioSource::SetupGroups()
+{
+    AudioManager* manager = GetRunningAudioManager();
+    if (manager == nullptr || manager->GetFMODSystem() == nullptr)
+        return true;
+    AudioKit::System* system = manager->GetFMODSystem();
+    if (!m_dryGroup)
+    {
+        LogAudioSourceCall(system->CreateChannelGroup("ASrcDryGroup", &m_dryGroup),
+            "GetAudioManager().GetFMODSystem()->createChannelGroup(\"ASrcDryGroup\", &m_dryGroup)", __LINE__);
+        MarkFiltersDirty();
+    }
+    if (!m_wetGroup)
+    {
+        LogAudioSourceCall(system->CreateChannelGroup("ASrcWetGroup", &m_wetGroup),
+            "GetAudioManager().GetFMODSystem()->createChannelGroup(\"ASrcWetGroup\", &m_wetGroup)", __LINE__);
+        MarkFiltersDirty();
+    }
+    if (!Spatialize)
+    {
+        if (m_SpatializerDSP)
+            m_SpatializerDSP.Release();
+        m_SpatializerDSP = AudioKit::Dsp();
+    }
+    else if (!m_SpatializerDSP && !manager->m_SpatializerPlugin.empty())
+    {
+        const AudioEffectInternal* definition = manager->FindSpatializerDefinition();
+        if (definition == nullptr)
+            DebugStringToFileFormat(kAudioSourceFile, __LINE__, LogMode::kWarning, GetInstanceID(),
+                "Audio source failed to initialize audio spatializer. An audio spatializer is specified in the audio project settings, but "
+                "the associated plugin was not found or initialized properly. Please make sure that the selected spatializer is compatible "
+                "with the target.");
+        else
+        {
+            const AudioKit::Result created = system->CreateDSP(&definition->description, &m_SpatializerDSP);
+            MarkFiltersDirty();
+            if (created != AudioKit::ResultOk || !m_SpatializerDSP)
+            {
+                m_SpatializerDSP = AudioKit::Dsp();
+                DebugStringToFileFormat(kAudioSourceFile, __LINE__, LogMode::kWarning, GetInstanceID(),
+                    "Audio source failed to initialize audio spatializer. Please check that the project audio settings and make sure that "
+                    "the selected spatializer is compatible with the target.");
+            }
+            else if (!ApplyFilters())
+                return false;
+        }
+    }
+    // A resolved mixer group resumes its mixer once mixers exist.
+    return ApplyOutputRouting();
+}
+
+AudioKit::ChannelGroup AudioSource::OutputTargetGroup() const
+{
+    // Mixer groups route once mixers exist; until then, and for a null group, the default one.
+    const AudioManager* manager = GetRunningAudioManager();
+    if (manager == nullptr)
+        return AudioKit::ChannelGroup();
+    if (BypassListenerEffects)
+        return m_IgnoreListenerVolume ? manager->GetChannelGroup_NoFX_IgnoreVolume() : manager->GetChannelGroup_NoFX_UseVolume();
+    return m_IgnoreListenerVolume ? manager->GetChannelGroup_FX_IgnoreVolume() : manager->GetChannelGroup_FX_UseVolume();
+}
+
+bool AudioSource::ApplyOutputRouting()
+{
+    if (!m_dryGroup || !m_wetGroup)
+        return true;
+    AudioKit::ChannelGroup newParentGroup = OutputTargetGroup();
+    AudioKit::ChannelGroup parentGroup;
+    LogAudioSourceCall(m_dryGroup.GetParentGroup(&parentGroup), "m_dryGroup->getParentGroup(&parentGroup)", __LINE__);
+    if (BypassEffects)
+    {
+        // The wet group's filters are skipped.
+        if (!(parentGroup == newParentGroup))
+            LogAudioSourceCall(newParentGroup.AddGroup(m_dryGroup), "newParentGroup->addGroup(m_dryGroup)", __LINE__);
+    }
+    else if (!(parentGroup == m_wetGroup))
+        LogAudioSourceCall(m_wetGroup.AddGroup(m_dryGroup), "m_wetGroup->addGroup(m_dryGroup)", __LINE__);
+    parentGroup = AudioKit::ChannelGroup();
+    LogAudioSourceCall(m_wetGroup.GetParentGroup(&parentGroup), "m_wetGroup->getParentGroup(&parentGroup)", __LINE__);
+    if (!(parentGroup == newParentGroup))
+        LogAudioSourceCall(newParentGroup.AddGroup(m_wetGroup), "newParentGroup->addGroup(m_wetGroup)", __LINE__);
+    return ApplyFilters();
+}
+
+bool AudioSource::ApplyFilters()
+{
+    if (!m_wetGroup || !m_FiltersDirty)
+        return true;
+    const int32_t id = GetInstanceID();
+    dynamic_array<int32_t> components(kMemTempAlloc);
+    CollectComponentIDs(GetGameObjectPtr(), components);
+    dynamic_array<AudioKit::Dsp> units(kMemTempAlloc);
+    for (int32_t componentID : components)
+    {
+        // The generator plays as the source itself.
+        if (componentID == m_GeneratorFilterID)
+            continue;
+        IAudioFilterComponent* filter = FilterOf(componentID);
+        if (filter == nullptr)
+            continue;
+        const AudioKit::Dsp dsp = filter->GetOrCreateAudioFilterDSP();
+        if (!StillAlive(id, this))
+            return false;
+        if (dsp)
+            units.push_back(dsp);
+    }
+    if (!m_wetGroup)
+        return true;
+    for (AudioKit::Dsp dsp : units)
+    {
+        LogAudioSourceCall(dsp.Remove(), "dsp->remove()", __LINE__);
+        LogAudioSourceCall(m_wetGroup.AddDSP(dsp, nullptr), "m_wetGroup->addDSP(dsp, 0)", __LINE__);
+    }
+    if (m_SpatializerDSP)
+    {
+        LogAudioSourceCall(m_SpatializerDSP.Remove(), "m_SpatializerDSP->remove()", __LINE__);
+        if (!BypassEffects && SpatializePostEffects)
+            LogAudioSourceCall(m_wetGroup.AddDSP(m_SpatializerDSP, nullptr), "m_wetGroup->addDSP(m_SpatializerDSP, NULL)", __LINE__);
+        else
+            LogAudioSourceCall(m_dryGroup.AddDSP(m_SpatializerDSP, nullptr), "m_dryGroup->addDSP(m_SpatializerDSP, NULL)", __LINE__);
+    }
+    if (!m_EffectsVirtualized && !SetEffectsActive(true))
+        return false;
+    m_FiltersDirty = false;
+    return true;
+}
+
+bool AudioSource::SetEffectsActive(bool active)
+{
+    const int32_t id = GetInstanceID();
+    if (m_SpatializerDSP)
+        LogAudioSourceCall(m_SpatializerDSP.SetActive(active), "m_SpatializerDSP->setActive(active)", __LINE__);
+    dynamic_array<int32_t> components(kMemTempAlloc);
+    CollectComponentIDs(GetGameObjectPtr(), components);
+    for (int32_t componentID : components)
+    {
+        IAudioFilterComponent* filter = FilterOf(componentID);
+        if (filter == nullptr || !filter->IsBuiltInAudioFilter())
+            continue;
+        AudioKit::Dsp dsp = filter->GetOrCreateAudioFilterDSP();
+        if (!StillAlive(id, this))
+            return false;
+        if (dsp)
+            dsp.SetActive(active && !BypassEffects);
+    }
+    return true;
+}
+
+void AudioSource::ReleaseGroupsAndFilters()
+{
+    if (m_SpatializerDSP)
+        m_SpatializerDSP.Release();
+    m_SpatializerDSP = AudioKit::Dsp();
+    if (m_dryGroup)
+        LogAudioSourceCall(m_dryGroup.Release(), "m_dryGroup->release()", __LINE__);
+    m_dryGroup = AudioKit::ChannelGroup();
+    if (m_wetGroup)
+        LogAudioSourceCall(m_wetGroup.Release(), "m_wetGroup->release()", __LINE__);
+    m_wetGroup = AudioKit::ChannelGroup();
+}
+
+void AudioSource::MarkFiltersDirty()
+{
+    m_FiltersDirty = true;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// Audio source tests: a started audio manager in slot 3 on the memory output (48 kHz, blocks of
+// 1024), clips over WAV files, game objects with a source, the manager's update as the player
+// loop runs it, and a filter component standing in for the built-in and script filters.
+
+#include "Modules/Audio/Public/AudioFilterComponent.h"
+#include "Modules/Audio/Public/sound/SoundTestSupport.h"
+#include "Runtime/GameCode/Behaviour.h"
+
+#include <functional>
+#include <vector>
+
+class AudioClip;
+class AudioSource;
+class GameObject;
+
+// A filter component: a pass-through kit unit made on first demand. onAsked runs inside every
+// GetOrCreateAudioFilterDSP (it may destroy anything).
+class TestAudioFilter : public Behaviour, public IAudioFilterComponent
+{
+    TRELM_DECLARE_OBJECT_CLASS(TestAudioFilter, Behaviour)
+public:
+    explicit TestAudioFilter(MemLabelId label) : Behaviour(label) {}
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+
+    bool IsBuiltInAudioFilter() const override { return builtIn; }
+    AudioKit::Dsp GetOrCreateAudioFilterDSP() override;
+    AudioKit::Dsp GetAudioFilterDSP() const override { return dsp; }
+    void ReleaseAudioFilterDSP() override;
+    void SetGeneratorSource(AudioSource* source) override { generatorSource = source; }
+
+    bool builtIn = false;
+    // The unit's description (a pass-through when none is set before the first demand).
+    AudioKit::DspDescription description;
+    AudioKit::Dsp dsp;
+    AudioSource* generatorSource = nullptr;
+    int asked = 0;
+    std::function<void()> onAsked;
+
+protected:
+    ~TestAudioFilter() override;
+};
+void RegisterAudioSourceTestTypes();
+
+class AudioSourceTest : public SoundTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A clip of the samples (48 kHz mono 16-bit WAV), loaded as loadType.
+    AudioClip& Clip(const std::vector<float>& samples, int32_t loadType = 0);
+    // An active game object with a transform and a source of clip; play-on-awake as given.
+    AudioSource& Source(AudioClip* clip, bool playOnAwake = false);
+    GameObject& ObjectOf(AudioSource& source);
+    TestAudioFilter& AddFilter(GameObject& gameObject, bool builtIn);
+    // The player loop's audio cell: the manager's update, then the sound manager's.
+    void AudioUpdate();
+    // Mixes frames on the memory output; interleaved stereo.
+    std::vector<float> Mix(uint32_t frames);
+    uint64_t Clock() const;
+    int ChannelsPlaying() const;
+
+    std::vector<int32_t> m_ObjectIDs;
+};
+
+// The first frame of interleaved stereo with a sample beyond 1e-4, or -1.
+int64_t OnsetFrame(const std::vector<float>& stereo);
+// Frames of the value (a DC clip shows its onset and length exactly).
+std::vector<float> Constant(uint32_t frames, float value);
