@@ -48,9 +48,9 @@ ScriptFilterBuffers& AudioManager::GetScriptFilterBuffers()
     const uint64_t wanted = uint64_t(length) * uint64_t(std::max(std::max(outputs, inputs), 0));
     // Made once, and again when a reload raised the DSP length or a channel count: a block then
     // needs more floats than the old array holds.
+    Mutex::AutoLock buffer(buffers.bufferLock);
     if (buffers.sampleBuffer.HasHandle() && wanted <= uint64_t(buffers.sampleLength))
         return buffers;
-    Mutex::AutoLock buffer(buffers.bufferLock);
     Mutex::AutoLock creation(buffers.creationLock);
     if (!buffers.spectrumBuffer.HasHandle())
         buffers.spectrumLength = RemakeArray(buffers.spectrumBuffer, ScriptFilterBuffers::kSpectrumLength);

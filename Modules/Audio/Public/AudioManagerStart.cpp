@@ -356,6 +356,10 @@ void AudioManager::ReloadSoundSystem()
         return;
     CloseSoundSystem();
     InitSoundSystem(AudioKit::OutputAutomatic);
+    // The script filters' buffers follow a raised DSP length or channel count before any
+    // filter runs again.
+    if (m_ScriptFilterBuffers != nullptr)
+        GetScriptFilterBuffers();
     // Clips loaded from files load again (and with them their sounds), sources awake again;
     // listeners and custom filters re-apply, reverb zones start again here once they exist.
     ForEachObjectOfType<AudioClip>([](AudioClip& clip) { clip.RestoreFromDisk(); });
