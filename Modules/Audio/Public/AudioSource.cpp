@@ -8,6 +8,7 @@
 #include "Modules/Audio/Public/mixer/AudioMixerGroup.h"
 #include "Modules/Audio/Public/sound/SoundChannelInstance.h"
 #include "Modules/Audio/Public/sound/SoundLayerChecks.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -184,7 +185,6 @@ void AudioSource::RemoveFromManager()
 
 void AudioSource::ReattachAddedChannels()
 {
-    const int32_t id = GetInstanceID();
     if (!SetupGroups())
         return;
     for (size_t i = 0; i < m_AddedChannels.size();)
@@ -200,8 +200,8 @@ void AudioSource::ReattachAddedChannels()
         instance->setMute(Mute);
         ++i;
     }
-    if (!ApplyFilters() || !ApplySettings() || !StillAlive(id, this))
-        return;
+    if (ApplyFilters())
+        ApplySettings();
 }
 
 void AudioSource::Cleanup()

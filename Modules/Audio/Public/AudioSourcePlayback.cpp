@@ -6,6 +6,7 @@
 #include "Modules/Audio/Public/AudioSourceInternal.h"
 #include "Modules/Audio/Public/clip/AudioClip.h"
 #include "Modules/Audio/Public/sound/SoundChannelInstance.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Transform/Transform.h"

@@ -24,9 +24,22 @@ namespace
         return std::min(value, maximum);
     }
 
+    // Stored keys may hold anything: non-finite keys go (Assign drops them), the rest in time
+    // order, as evaluation expects.
+    void SortFiniteKeys(AnimationCurve& curve)
+    {
+        dynamic_array<AnimationCurve::Key> keys(kMemTempAlloc);
+        keys.assign(curve.GetKeys());
+        curve.Assign(keys.begin(), keys.end());
+        keys.assign(curve.GetKeys());
+        std::stable_sort(keys.begin(), keys.end(), [](const AnimationCurve::Key& a, const AnimationCurve::Key& b) { return a.time < b.time; });
+        curve.Assign(keys.begin(), keys.end());
+    }
+
     // No keys: the default key; one key: its value clamped.
     void RepairCurve(AnimationCurve& curve, float defaultValue, float maximum)
     {
+        SortFiniteKeys(curve);
         if (curve.GetKeyCount() == 0)
             curve.AddKey(AnimationCurve::Key(0.0f, defaultValue));
         else if (curve.GetKeyCount() == 1)
@@ -191,6 +204,7 @@ void AudioSource::CheckConsistency()
         MinDistance = 0.0f;
     if (!(MaxDistance >= MinDistance + 0.000001f))
         MaxDistance = MinDistance + 0.000001f;
+    SortFiniteKeys(rolloffCustomCurve);
     if (rolloffCustomCurve.GetKeyCount() == 0)
         SetDefaultRolloffKeys(rolloffCustomCurve);
     else

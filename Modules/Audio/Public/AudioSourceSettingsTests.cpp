@@ -328,3 +328,4 @@ TEST_F(AudioSourceStoredTests, SettingTheSameClipKeepsPlaying)
     EXPECT_EQ(nullptr, source.GetMainChannel().Get()) << "another clip stops the main channel";
     EXPECT_EQ(&other, source.GetClip());
 }
+
