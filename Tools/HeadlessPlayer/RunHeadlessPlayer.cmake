@@ -9,10 +9,13 @@ function(write_data name)
   endif()
 endfunction()
 
-# expect_run(<bundle> <exit code> [SHOWS text...] [HIDES text...] [ENV name=value...])
+# expect_run(<bundle> <exit code> [FRAMES count] [SHOWS text...] [HIDES text...] [ENV name=value...])
 function(expect_run name code)
-  cmake_parse_arguments(RUN "" "" "SHOWS;HIDES;ENV" ${ARGN})
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=TRELM_GIVE_CHANCE_TO_ATTACH_DEBUGGER ${RUN_ENV} ${PLAYER} ${WORK}/${name} 5
+  cmake_parse_arguments(RUN "" "FRAMES" "SHOWS;HIDES;ENV" ${ARGN})
+  if(NOT RUN_FRAMES)
+    set(RUN_FRAMES 5)
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=TRELM_GIVE_CHANCE_TO_ATTACH_DEBUGGER ${RUN_ENV} ${PLAYER} ${WORK}/${name} ${RUN_FRAMES}
     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
   if(NOT result EQUAL code)
     message(FATAL_ERROR "${name}: exit ${result}, expected ${code}:\n${output}\n${errors}")
@@ -101,4 +104,14 @@ expect_run(audio-disabled 0 SHOWS "== frame 5" HIDES ${audio_failures})
 execute_process(COMMAND ${WRITER} ${WORK}/audio-bad/Data --audio "m_Loudness=1" RESULT_VARIABLE result ERROR_VARIABLE errors)
 if(result EQUAL 0 OR NOT errors MATCHES "no audio setting is named \"m_Loudness\"")
   message(FATAL_ERROR "audio-bad: WritePlayerData took an unknown audio setting (${result}): ${errors}")
+endif()
+
+# A source that plays its clip on awake, heard through the WAV output: the file holds sound from
+# the clip's onset for exactly its 2400 frames, then silence. The output writes in real time, so
+# the run is long enough in frames (about a second) to outlast the clip many times.
+write_data(audio-source --audio-source --boot "audio-output=wav:${WORK}/audio-source/heard.wav")
+expect_run(audio-source 0 FRAMES 10000 SHOWS "== first scene 'Level0' loaded (4 roots)" "== frame 10000" HIDES ${audio_failures})
+execute_process(COMMAND ${WAVONSET} ${WORK}/audio-source/heard.wav RESULT_VARIABLE result OUTPUT_VARIABLE heard)
+if(NOT result EQUAL 0 OR NOT heard MATCHES "WavOnset: onset [0-9]+ sounding 2400 of [0-9]+ frames")
+  message(FATAL_ERROR "audio-source: the clip is not heard whole once (${result}): ${heard}")
 endif()

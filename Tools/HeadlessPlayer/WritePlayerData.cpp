@@ -3,13 +3,18 @@
 // assets), the first scene ("level0", "sharedassets0.assets") and "boot.config".
 //
 //     WritePlayerData <data folder> [--no-scenes] [--archive] [--boot "key=value"]...
-//                     [--audio "setting=value"]...
+//                     [--audio "setting=value"]... [--audio-source]
 //
 // --no-scenes leaves the build settings' scene list empty; --archive packs the files into
 // "data.trelm3d" in place of the loose ones; each --boot adds a line to "boot.config"; each
-// --audio overrides one audio setting by its stored name (AudioSettingsOverrides.h).
+// --audio overrides one audio setting by its stored name (AudioSettingsOverrides.h);
+// --audio-source adds a "Speaker" whose audio source plays a clip on awake: 0.05 s (2400 frames
+// at 48 kHz) of a constant 0.5, its bytes in "level0.resource" beside the scene (named by its
+// absolute path: loose files only).
 
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioSource.h"
+#include "Modules/Audio/Public/clip/AudioClip.h"
 #include "Modules/Grid/Public/Grid.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -33,6 +38,7 @@
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include "Tools/DataBuilder/ArchiveWriter.h"
+#include "Tools/DataBuilder/AudioClipWriter.h"
 #include "Tools/DataBuilder/AudioSettingsOverrides.h"
 #include "Tools/DataBuilder/DataFolderWriter.h"
 #include "Tools/DataBuilder/GlobalGameManagersWriter.h"
@@ -62,6 +68,7 @@ struct Options
     bool archive = false;
     std::vector<std::string> bootLines;
     std::vector<std::string> audioSettings;
+    bool audioSource = false;
 };
 
 bool WriteBytes(const std::filesystem::path& path, const void* data, size_t size)
@@ -174,6 +181,43 @@ GameObject* NewSpawnerObject(MonoScript& script, MonoBehaviour*& behaviour)
     return spawner;
 }
 
+// The "Speaker" of --audio-source: its clip (in level0) and its resource file; null clip when it
+// cannot be written.
+constexpr uint32_t kSpeakerClipFrames = 2400;
+
+GameObject* NewSpeaker(const Options& options, AudioClip*& clip)
+{
+    clip = nullptr;
+    AudioClipSamples samples;
+    samples.channels = 1;
+    samples.frequency = 48000;
+    samples.interleaved.assign(kSpeakerClipFrames, 0.5f);
+    std::vector<uint8_t> wav;
+    std::string error = EncodeAudioClip(samples, AudioClipPcm, &wav);
+    const std::filesystem::path resource = std::filesystem::absolute(std::filesystem::path(options.dataFolder) / "level0.resource");
+    AudioClipWriter clips(resource.c_str());
+    AudioClipDef def;
+    def.name = "Tone";
+    def.sourceFile = "Tone.wav";
+    if (error.empty())
+        clip = clips.AddClip(def, wav, &error);
+    if (clip == nullptr || !clips.WriteResourceFile(resource.c_str()))
+    {
+        std::fprintf(stderr, "WritePlayerData: the speaker's clip: %s\n", error.empty() ? "its resource file was not written" : error.c_str());
+        if (clip != nullptr)
+            Object::DestroyObject(clip);
+        clip = nullptr;
+        return nullptr;
+    }
+    GameObject* speaker = CreateObjectFromCode<GameObject>();
+    speaker->SetName("Speaker");
+    AddTransform(*speaker, Vector3f(0.0f, 0.0f, 0.0f));
+    AudioSource* source = static_cast<AudioSource*>(GameObjectUtility::AddComponent(*speaker, AudioSource::GetTypeStatic()));
+    source->SetPlayOnAwake(true);
+    source->SetClip(clip);
+    return speaker;
+}
+
 // level0: "Board" with its grid, its corner probe and its child "Capsule", a "Light" and the
 // "Spawner"; the two preload lists are empty; globalgamemanagers.assets also holds the script
 // assets, which globalgamemanagers refers to.
@@ -206,6 +250,17 @@ bool WriteData(const Options& options)
     Transform& lightTransform = AddTransform(*light, Vector3f(0.0f, 10.0f, -2.0f));
     for (GameObject* gameObject : {board, capsule, light, spawner})
         gameObject->Activate();
+    AudioClip* speakerClip = nullptr;
+    GameObject* speaker = options.audioSource ? NewSpeaker(options, speakerClip) : nullptr;
+    if (options.audioSource && speaker == nullptr)
+    {
+        for (GameObject* root : {board, light, spawner})
+            GameObjectUtility::DestroyObjectFully(root);
+        Object::DestroyObject(spawnerScript);
+        return false;
+    }
+    if (speaker != nullptr)
+        speaker->Activate();
     PreloadData* managerAssets = CreateObjectFromCode<PreloadData>();
     PreloadData* sceneAssets = CreateObjectFromCode<PreloadData>();
 
@@ -216,11 +271,16 @@ bool WriteData(const Options& options)
     for (Object* object : std::initializer_list<Object*>{board, &boardTransform, grid, probe, capsule, &capsuleTransform, light, &lightTransform,
                                                           spawner, spawner->GetComponentPtrAtIndex(0), spawnerBehaviour})
         writer.Add(*object, "level0");
+    if (speaker != nullptr)
+        for (Object* object : std::initializer_list<Object*>{speaker, speaker->GetComponentPtrAtIndex(0), speaker->GetComponentPtrAtIndex(1), speakerClip})
+            writer.Add(*object, "level0");
     const bool written = writer.Write() && WriteGlobalManagers(options, *spawnerScript, writer.GetPlacement());
-    for (GameObject* root : {board, light, spawner})
-        GameObjectUtility::DestroyObjectFully(root);
-    for (Object* asset : std::initializer_list<Object*>{managerAssets, sceneAssets, spawnerScript})
-        Object::DestroyObject(asset);
+    for (GameObject* root : {board, light, spawner, speaker})
+        if (root != nullptr)
+            GameObjectUtility::DestroyObjectFully(root);
+    for (Object* asset : std::initializer_list<Object*>{managerAssets, sceneAssets, spawnerScript, speakerClip})
+        if (asset != nullptr)
+            Object::DestroyObject(asset);
     return written;
 }
 
@@ -265,6 +325,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.bootLines.push_back(argv[++i]);
         else if (std::strcmp(argv[i], "--audio") == 0 && i + 1 < argc)
             options.audioSettings.push_back(argv[++i]);
+        else if (std::strcmp(argv[i], "--audio-source") == 0)
+            options.audioSource = true;
         else if (argv[i][0] != '-' && options.dataFolder == nullptr)
             options.dataFolder = argv[i];
         else
@@ -279,7 +341,7 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseOptions(argc, argv, options))
     {
-        std::fprintf(stderr, "usage: WritePlayerData <data folder> [--no-scenes] [--archive] [--boot \"key=value\"]... [--audio \"setting=value\"]...\n");
+        std::fprintf(stderr, "usage: WritePlayerData <data folder> [--no-scenes] [--archive] [--boot \"key=value\"]... [--audio \"setting=value\"]... [--audio-source]\n");
         return 2;
     }
     std::error_code error;
