@@ -1,7 +1,9 @@
 // The audio tests run inside the engine's start-up order with the audio classes (and the player
-// settings they read), behaviours and a test filter component registered, and the script
-// runtime started (the script filters' buffers are managed arrays); every manager they start
-// runs on the kit's memory output (the boot option headless runs use).
+// settings they read), behaviours and a test filter component registered; every manager they
+// start runs on the kit's memory output (the boot option headless runs use). With
+// TRELM_AUDIO_SCRIPT_RUNTIME the script runtime starts too (the script filters' buffers are
+// managed arrays): the script-filter program only, as ThreadSanitizer cannot follow its
+// collector.
 
 #include "Modules/Audio/AudioModuleRegistration.h"
 #include "Modules/Audio/Public/AudioSourceTestSupport.h"
@@ -25,8 +27,9 @@ int main(int argc, char** argv)
         RegisterAudioSourceTestTypes();
     }, [] {
         GetBootConfigData().Set("audio-output", "memory");
-        // The script filters' buffers are managed float arrays.
+#ifdef TRELM_AUDIO_SCRIPT_RUNTIME
         if (!Tarnix::Initialize())
             std::abort();
+#endif
     });
 }
