@@ -200,8 +200,13 @@ void AudioSource::ReattachAddedChannels()
         instance->setMute(Mute);
         ++i;
     }
-    if (ApplyFilters())
-        ApplySettings();
+    if (!ApplyFilters() || !ApplySettings())
+        return;
+    // As AddChannel does: without the active list the adopted channels would no longer follow
+    // the source's settings, and dead ones would never be dropped.
+    if (!m_AddedChannels.empty())
+        if (AudioManager* manager = GetRunningAudioManager())
+            manager->AddActiveSource(m_ActiveNode);
 }
 
 void AudioSource::Cleanup()

@@ -325,6 +325,40 @@ TEST_F(AudioSourcePlaybackTests, RoutingFollowsTheBypassFlags)
     EXPECT_EQ(m_Audio->GetChannelGroup_NoFX_IgnoreVolume(), parentOf(source.GetWetGroup()));
 }
 
+TEST_F(AudioSourcePlaybackTests, AnAdoptedChannelFollowsTheSourceButNotItsPause)
+{
+    AudioClip& clip = Clip(Constant(48000, 0.5f));
+    AudioSource& source = Source(&clip);
+    SoundChannel adopted = clip.CreateChannel(false, 0);
+    ASSERT_TRUE(adopted);
+    source.AddChannel(adopted);
+    EXPECT_EQ(1u, source.GetAddedChannelCount());
+    EXPECT_TRUE(source.IsInActiveList());
+    EXPECT_TRUE(source.IsPlaying());
+    AudioKit::ChannelGroup group;
+    adopted->GetFMODChannel().GetChannelGroup(&group);
+    EXPECT_EQ(source.GetDryGroup(), group) << "routed through the source";
+    source.Pause();
+    EXPECT_FALSE(adopted->m_SourcePaused) << "its pause is not the source's";
+    // Disabling mutes it and keeps it; enabling brings it back.
+    auto muted = [&] {
+        bool mute = false;
+        adopted->GetFMODChannel().GetMute(&mute);
+        return mute;
+    };
+    source.SetEnabled(false);
+    ASSERT_TRUE(adopted);
+    EXPECT_TRUE(muted());
+    EXPECT_EQ(1u, source.GetAddedChannelCount());
+    source.SetEnabled(true);
+    EXPECT_FALSE(muted());
+    EXPECT_TRUE(source.IsInActiveList()) << "it follows the source again";
+    // A dead channel is dropped by the next update.
+    adopted->Stop();
+    AudioUpdate();
+    EXPECT_EQ(0u, source.GetAddedChannelCount());
+}
+
 // ---- destruction from the callbacks the source makes ----------------------------------------
 
 TEST_F(AudioSourcePlaybackTests, ASourceDestroyedByAFilterItAsksStopsThere)
