@@ -226,6 +226,9 @@ protected:
 private:
     void SetDefaultValues();
     void CleanupObjectLists();
+    // Each source of the active list still in it when its turn comes; false when an update
+    // destroyed the manager.
+    bool UpdateActiveSources(void (AudioSource::*update)());
     void CleanupServices();
     bool SetupOutput(bool forceDriverRate, int32_t outputType);
     bool SetupSampleRate(bool forceDriverRate, int driverRate);

@@ -71,17 +71,7 @@ void AudioManager::Update(bool playerPaused)
     // Mixers update here once they exist.
     ProcessPendingStarts();
     // Listeners update here once they exist.
-    dynamic_array<int32_t> sources(kMemTempAlloc);
-    CollectSourceIDs(m_ActiveSources, sources);
-    for (int32_t sourceID : sources)
-    {
-        AudioSource* source = LiveSource(sourceID);
-        if (source != nullptr && source->m_ActiveNode.IsInList())
-            source->Update();
-        if (!Object::IsRegistered(instanceID, this))
-            return;
-    }
-    if (m_FMODSystem == nullptr)
+    if (!UpdateActiveSources(&AudioSource::Update) || m_FMODSystem == nullptr)
         return;
     m_HostData.sampleRate.store(GetOutputSampleRate(), std::memory_order_relaxed);
     const uint32_t flags = m_HostData.flags.load(std::memory_order_relaxed);
@@ -102,8 +92,12 @@ void AudioManager::Update(bool playerPaused)
 
 void AudioManager::FixedUpdate()
 {
-    if (m_FMODSystem == nullptr)
-        return;
+    if (m_FMODSystem != nullptr)
+        UpdateActiveSources(&AudioSource::FixedUpdate);
+}
+
+bool AudioManager::UpdateActiveSources(void (AudioSource::*update)())
+{
     const int32_t instanceID = GetInstanceID();
     dynamic_array<int32_t> sources(kMemTempAlloc);
     CollectSourceIDs(m_ActiveSources, sources);
@@ -111,10 +105,11 @@ void AudioManager::FixedUpdate()
     {
         AudioSource* source = LiveSource(sourceID);
         if (source != nullptr && source->m_ActiveNode.IsInList())
-            source->FixedUpdate();
+            (source->*update)();
         if (!Object::IsRegistered(instanceID, this))
-            return;
+            return false;
     }
+    return true;
 }
 
 void AudioManager::ProcessPendingStarts()

@@ -101,12 +101,7 @@ AudioSource::AudioSource(MemLabelId label)
 
 AudioSource::~AudioSource()
 {
-    while (!m_OneShots.empty())
-    {
-        OneShot* shot = m_OneShots.first()->GetOwner();
-        shot->node.RemoveFromList();
-        TRELM_DELETE(shot, kMemAudio);
-    }
+    StopOneShots(false);
 }
 
 void AudioSource::CleanupOnUnregister()
@@ -246,17 +241,8 @@ void AudioSource::Cleanup()
 
 void AudioSource::ReleasePlaybackForDestruction()
 {
-    if (SoundChannelInstance* instance = m_Channel.Get())
-        instance->Stop();
-    m_Channel.Release();
-    while (!m_OneShots.empty())
-    {
-        OneShot* shot = m_OneShots.first()->GetOwner();
-        if (SoundChannelInstance* instance = shot->channel.Get())
-            instance->Stop();
-        shot->node.RemoveFromList();
-        TRELM_DELETE(shot, kMemAudio);
-    }
+    StopMainChannel();
+    StopOneShots(true);
     if (IAudioFilterComponent* generator = ResolveGenerator())
         generator->SetGeneratorSource(nullptr);
     m_GeneratorFilterID = 0;

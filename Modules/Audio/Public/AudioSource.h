@@ -198,6 +198,9 @@ private:
     void ReleasePlaybackForDestruction();
     void ReattachAddedChannels();
     void ShiftSchedule(uint64_t ticks);
+    void StopMainChannel();
+    // Frees every one-shot record, stopping its channel when asked (not in the destructor).
+    void StopOneShots(bool stopChannels);
     void StopGenerator();
     IAudioFilterComponent* ResolveGenerator() const;
     // Parameters: pushes the cache to one channel; the answer is whether it plays virtual.

@@ -277,20 +277,31 @@ bool AudioSource::Stop(bool stopOneShots)
     m_PlayWhenListenerAppears = false;
     m_HasScheduledStart = false;
     m_HasScheduledEnd = false;
+    StopMainChannel();
+    if (stopOneShots)
+        StopOneShots(true);
+    StopGenerator();
+    return LeaveManagerWhenIdle(true);
+}
+
+void AudioSource::StopMainChannel()
+{
     if (SoundChannelInstance* instance = m_Channel.Get())
         instance->Stop();
     m_Channel.Release();
-    if (stopOneShots)
-        while (!m_OneShots.empty())
-        {
-            OneShot* shot = m_OneShots.first()->GetOwner();
-            if (SoundChannelInstance* instance = shot->channel.Get())
+}
+
+void AudioSource::StopOneShots(bool stopChannels)
+{
+    while (!m_OneShots.empty())
+    {
+        OneShot* shot = m_OneShots.first()->GetOwner();
+        if (SoundChannelInstance* instance = shot->channel.Get())
+            if (stopChannels)
                 instance->Stop();
-            shot->node.RemoveFromList();
-            TRELM_DELETE(shot, kMemAudio);
-        }
-    StopGenerator();
-    return LeaveManagerWhenIdle(true);
+        shot->node.RemoveFromList();
+        TRELM_DELETE(shot, kMemAudio);
+    }
 }
 
 void AudioSource::StopGenerator()
