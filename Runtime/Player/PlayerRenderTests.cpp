@@ -187,3 +187,18 @@ TEST_F(PlayerRenderTests, EachFrameRunsTheGameCenterPumpWhenOneIsInstalled)
     SetGameCenterCallbackPump(nullptr);
     EXPECT_EQ(2, s_GameCenterPumps);
 }
+
+// The audio cells are bound to the audio manager; without one (this program has no audio) they
+// do nothing. The headless player's audio run hears them play.
+TEST_F(PlayerRenderTests, TheAudioCellsAreInstalledAndNeedNoAudioManager)
+{
+    InstallOnly({"FixedUpdate/AudioFixedUpdate", "PostLateUpdate/UpdateAudio"});
+    for (const char* name : {"FixedUpdate/AudioFixedUpdate", "PostLateUpdate/UpdateAudio"})
+    {
+        PlayerLoopSystem::UpdateFunction cell = GetPlayerLoopFunctionTable().systems[GetPlayerLoopCellIndex(name)];
+        ASSERT_NE(nullptr, cell) << name;
+        TestLogCapture log;
+        cell();
+        EXPECT_EQ(0u, log.Count()) << name;
+    }
+}
