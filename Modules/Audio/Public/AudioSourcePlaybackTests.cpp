@@ -94,6 +94,28 @@ TEST_F(AudioSourcePlaybackTests, StartTimesOnTheDspClock)
     EXPECT_EQ(int64_t(delayedUpdate + 24000), OnsetAfter(30000));
 }
 
+// The script's deprecated sample delay is kept as scripts know it: samples at 44100 Hz, whatever
+// the output rate (48000 here).
+TEST_F(AudioSourcePlaybackTests, TheDeprecatedSampleDelayCountsAt44100Hz)
+{
+    AudioClip& clip = Clip(Constant(4800, 0.5f));
+    AudioSource& source = Source(&clip);
+    {
+        TestLogCapture log;
+        source.PlayWithSampleDelay(22050);
+        EXPECT_TRUE(Logged(log, "Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed instead!"));
+    }
+    EXPECT_EQ(-0.5, source.GetPendingDelay());
+    const uint64_t updated = Clock();
+    AudioUpdate();
+    EXPECT_EQ(int64_t(updated + 24000), OnsetAfter(30000));
+    TestLogCapture log;
+    source.Stop(true);
+    source.PlayWithSampleDelay(0);
+    EXPECT_EQ(0u, log.Count()) << "no delay, no warning";
+    EXPECT_EQ(0.0, source.GetPendingDelay());
+}
+
 TEST_F(AudioSourcePlaybackTests, ScheduledTimeExcludesApplicationPause)
 {
     AudioClip& clip = Clip(Constant(4800, 0.5f));
