@@ -3,10 +3,13 @@
 #include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
 #include "Scripts/Game/Spawner.h"
+#include "Scripts/Kits/Pooling/PoolingScripts.h"
 
 void RegisterGameScriptImage()
 {
-    RegisterGameScripts(Tarnix::Image::Create(Tarnix::kGameImageFileName));
+    Tarnix::Image* game = Tarnix::Image::Create(Tarnix::kGameImageFileName);
+    RegisterPoolingScripts(game);
+    RegisterGameScripts(game);
 }
 
 void RegisterGameScripts(Tarnix::Image* game)

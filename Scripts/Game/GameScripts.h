@@ -6,7 +6,7 @@ namespace Tarnix
 class Image;
 }
 
-// Creates "Game.dll" with the game's script classes.
+// Creates "Game.dll" with the kits' script classes, then the game's.
 void RegisterGameScriptImage();
 // The game's script classes into an image that exists (the test programs make their own).
 void RegisterGameScripts(Tarnix::Image* game);

@@ -1,0 +1,66 @@
+// The spawn pool's sounding and emitting spawns, and the registration of their component seams.
+#include "Scripts/Kits/Pooling/PooledEffects.h"
+
+#include "Platform/Tarnix/ClassBuilder.h"
+#include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/Core/Transform.h"
+#include "Scripts/Kits/Pooling/PoolCoroutines.h"
+#include "Scripts/Kits/Pooling/SpawnPool.h"
+
+namespace Pooling
+{
+namespace TE = TrelmEngine;
+
+PooledAudioSource* SpawnPool::Spawn(PooledAudioSource* prefab, TE::Vector3 position, TE::Quaternion rotation, TE::Transform* parent)
+{
+    TE::Transform* instance = Spawn(prefab->GetTransform(), position, rotation, parent);
+    if (TE::Object::op_Equality(instance, nullptr))
+        return nullptr;
+    auto* source = instance->GetComponent<PooledAudioSource>();
+    source->Play();
+    // Play may have ended it (a source's own script), or the pool with it.
+    if (!TE::Object::op_Implicit(source) || !TE::Object::op_Implicit(this))
+        return nullptr;
+    StartRoutine(WatchAudioEnd::New(this, source));
+    return source;
+}
+
+PooledAudioSource* SpawnPool::Spawn(PooledAudioSource* prefab, TE::Vector3 position, TE::Quaternion rotation)
+{
+    return Spawn(prefab, position, rotation, nullptr);
+}
+PooledAudioSource* SpawnPool::Spawn(PooledAudioSource* prefab) { return Spawn(prefab, TE::Vector3::s_Zero, TE::Quaternion::s_Identity, nullptr); }
+PooledAudioSource* SpawnPool::Spawn(PooledAudioSource* prefab, TE::Transform* parent)
+{
+    return Spawn(prefab, TE::Vector3::s_Zero, TE::Quaternion::s_Identity, parent);
+}
+
+PooledParticleSystem* SpawnPool::Spawn(PooledParticleSystem* prefab, TE::Vector3 position, TE::Quaternion rotation, TE::Transform* parent)
+{
+    TE::Transform* instance = Spawn(prefab->GetTransform(), position, rotation, parent);
+    if (TE::Object::op_Equality(instance, nullptr))
+        return nullptr;
+    auto* system = instance->GetComponent<PooledParticleSystem>();
+    StartRoutine(WatchParticlesEnd::New(this, system));
+    return system;
+}
+
+PooledParticleSystem* SpawnPool::Spawn(PooledParticleSystem* prefab, TE::Vector3 position, TE::Quaternion rotation)
+{
+    return Spawn(prefab, position, rotation, nullptr);
+}
+
+void RegisterPooledEffects(Tarnix::Image* game)
+{
+    using namespace Tarnix;
+    namespace RH = TE::RegistrationHelpers;
+    ClassBuilder<PooledAudioSource>(game, "", "PooledAudioSource")
+        .Method("Play", &PooledAudioSource::Play)
+        .Method("Stop", &PooledAudioSource::Stop)
+        .Method("get_isPlaying", &PooledAudioSource::GetIsPlaying, RH::kAccessor);
+    ClassBuilder<PooledParticleSystem>(game, "", "PooledParticleSystem")
+        .Method("IsAlive", &PooledParticleSystem::IsAlive)
+        .Method("Clear", &PooledParticleSystem::Clear)
+        .Method("get_startDelayMultiplier", &PooledParticleSystem::GetStartDelayMultiplier, RH::kAccessor);
+}
+} // namespace Pooling

@@ -1,0 +1,189 @@
+#include "Scripts/Kits/Pooling/PoolingTestSupport.h"
+
+#include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/GameImage.h"
+#include "Platform/Tarnix/Image.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Logging/LogRecord.h"
+#include "Scripts/Engine/Core/Time.h"
+#include "Scripts/Kits/Pooling/PoolInstanceHooks.h"
+#include "Scripts/Kits/Pooling/PoolTexts.h"
+#include "Scripts/Kits/Pooling/PoolingScripts.h"
+#include "Scripts/Kits/Pooling/SpawnPool.h"
+#include "Scripts/Kits/Pooling/SpawnPoolsDict.h"
+
+namespace PoolingTest
+{
+using EngineObjectsTest::Recorded;
+
+namespace
+{
+void RegisterOnce()
+{
+    static const bool s_Registered = [] {
+        using namespace Tarnix;
+        Image* game = Image::Find(kGameImageFileName);
+        RegisterPoolingScripts(game);
+        ClassBuilder<PoolProbe>(game, "Game", "PoolProbe")
+            .Method("OnPoolSpawn", &PoolProbe::OnPoolSpawn)
+            .Method("OnPoolDespawn", &PoolProbe::OnPoolDespawn);
+        ClassBuilder<TestAudio>(game, "Game", "TestAudio")
+            .Field("m_EndTime", &TestAudio::m_EndTime)
+            .Field("m_Playing", &TestAudio::m_Playing);
+        ClassBuilder<TestParticles>(game, "Game", "TestParticles").Field("m_Alive", &TestParticles::m_Alive);
+        return true;
+    }();
+    (void)s_Registered;
+}
+
+template<class T>
+void RunOnce(std::function<void(T&)>& hook, T& argument)
+{
+    std::function<void(T&)> run = std::move(hook);
+    hook = nullptr;
+    if (run)
+        run(argument);
+}
+
+std::string Notice(const char* what, TE::MonoBehaviour& probe, Pooling::SpawnPool* pool)
+{
+    return std::string(what) + " " + Pooling::NameOf(probe.GetGameObject()) + (pool != nullptr ? " by " + pool->PoolName() : "");
+}
+} // namespace
+
+void PoolProbe::OnPoolSpawn(Pooling::SpawnPool* pool)
+{
+    Recorded().push_back(Notice("spawn", *this, pool));
+    RunOnce(s_OnSpawn, *this);
+}
+
+void PoolProbe::OnPoolDespawn(Pooling::SpawnPool* pool)
+{
+    Recorded().push_back(Notice("despawn", *this, pool));
+    RunOnce(s_OnDespawn, *this);
+}
+
+void TestAudio::Play()
+{
+    Recorded().push_back("play " + Pooling::NameOf(GetGameObject()));
+    m_Playing = true;
+    m_EndTime = TE::Time::GetTime() + s_ClipSeconds;
+}
+
+void TestAudio::Stop()
+{
+    Recorded().push_back("stop " + Pooling::NameOf(GetGameObject()));
+    m_Playing = false;
+}
+
+bool TestAudio::GetIsPlaying()
+{
+    return m_Playing && TE::Time::GetTime() < m_EndTime;
+}
+
+bool TestParticles::IsAlive(bool withChildren)
+{
+    Recorded().push_back(std::string("alive? ") + (withChildren ? "with children" : "alone"));
+    return m_Alive;
+}
+
+void TestParticles::Clear(bool withChildren)
+{
+    Recorded().push_back(std::string("clear ") + (withChildren ? "with children" : "alone"));
+}
+
+void PoolFixture::SetUp()
+{
+    EngineObjectsTest::Fixture::SetUp();
+    RegisterOnce();
+    PoolProbe::s_OnSpawn = nullptr;
+    PoolProbe::s_OnDespawn = nullptr;
+    TestAudio::s_ClipSeconds = 2.0f;
+    TestParticles::s_StartDelay = 0.0f;
+    platform.clock = 100.0;
+    time = CreateObjectFromCode<TimeManager>();
+    SetManagerBySlot(ManagerContext::kTimeManager, time);
+    // A reset's first update stands still, its second is nominal: the test's frames are measured.
+    Frame();
+    Frame();
+    EngineObjectsTest::Take();
+}
+
+void PoolFixture::TearDown()
+{
+    PoolProbe::s_OnSpawn = nullptr;
+    PoolProbe::s_OnDespawn = nullptr;
+    Pooling::PoolInstanceHooks::s_InstantiateHook = nullptr;
+    Pooling::PoolInstanceHooks::s_DestroyHook = nullptr;
+    {
+        TestLogCapture quiet;
+        EngineObjectsTest::Fixture::TearDown();
+    }
+    // Every pool a test left registered goes with its objects; names left over mean a leak.
+    EXPECT_EQ(0, Pooling::PoolManager::GetRegistry()->GetCount()) << Pooling::Utf8(Pooling::PoolManager::GetRegistry()->ToString());
+    SetManagerBySlot(ManagerContext::kTimeManager, nullptr);
+    ::Object::DestroyObject(time);
+}
+
+EngineObjectsTest::Calls PoolFixture::Frame(double seconds)
+{
+    EngineObjectsTest::Take();
+    *platform.clock += seconds;
+    time->Update();
+    delayedCalls->Update(kRunDynamicFrameRate);
+    return EngineObjectsTest::Take();
+}
+
+void PoolFixture::Frames(int count)
+{
+    for (int i = 0; i < count; ++i)
+        Frame();
+}
+
+TE::GameObject* PoolFixture::NewPrefab(const char* name)
+{
+    TE::GameObject* prefab = NewWrapped(name);
+    prefab->AddComponent<PoolProbe>();
+    return prefab;
+}
+
+Pooling::SpawnPool* PoolFixture::NewPool(const char* name)
+{
+    return NewWrapped(name)->AddComponent<Pooling::SpawnPool>();
+}
+
+void PoolFixture::TrackObject(TE::Object* object)
+{
+    if (TE::Object::op_Implicit(object))
+        Track(static_cast<::Object*>(object->m_CachedPtr));
+}
+
+float PoolFixture::Now()
+{
+    return TE::Time::GetTime();
+}
+
+std::vector<std::string> Leveled(const TestLogCapture& log)
+{
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < log.Count(); ++i)
+    {
+        const int mode = log.Modes()[i];
+        const char* level = (mode & LogMode::kException) ? "exception" : (mode & 0x100) ? "error" : (mode & 0x200) ? "warning" : "log";
+        lines.push_back(std::string(level) + ": " + log.Messages()[i]);
+    }
+    return lines;
+}
+
+std::vector<std::string> OfLevel(const TestLogCapture& log, const std::string& level)
+{
+    std::vector<std::string> texts;
+    const std::string prefix = level + ": ";
+    for (const std::string& line : Leveled(log))
+        if (line.rfind(prefix, 0) == 0)
+            texts.push_back(line.substr(prefix.size()));
+    return texts;
+}
+} // namespace PoolingTest

@@ -1,0 +1,95 @@
+#pragma once
+// The pooling kit's tests: the binding tests' engine with a time manager on a scripted clock
+// (frames of 0.25 s, exact in binary so that counted-down timers land on frames exactly), the
+// kit registered into the game image, a notice probe, sounding and emitting doubles, and the
+// log read back by level.
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Runtime/TestSupport/Input/TestPlatformCalls.h"
+#include "Scripts/Engine/Core/EngineObjectsTestScripts.h"
+#include "Scripts/Kits/Pooling/PooledEffects.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class TimeManager;
+
+namespace Pooling
+{
+class SpawnPool;
+}
+
+namespace PoolingTest
+{
+namespace TE = TrelmEngine;
+
+// Game.PoolProbe: records "spawn <object>" / "despawn <object>" (with the pool's name when the
+// argument is a pool) and runs a hook once per notice.
+class PoolProbe : public TE::MonoBehaviour
+{
+    TARNIX_CLASS(PoolProbe, TE::MonoBehaviour)
+public:
+    void OnPoolSpawn(Pooling::SpawnPool* pool);
+    void OnPoolDespawn(Pooling::SpawnPool* pool);
+
+    static inline std::function<void(PoolProbe&)> s_OnSpawn;
+    static inline std::function<void(PoolProbe&)> s_OnDespawn;
+};
+
+// Game.TestAudio: plays for s_ClipSeconds of game time from Play; records play and stop.
+class TestAudio : public Pooling::PooledAudioSource
+{
+    TARNIX_CLASS(TestAudio, Pooling::PooledAudioSource)
+public:
+    void Play() override;
+    void Stop() override;
+    bool GetIsPlaying() override;
+
+    float m_EndTime;
+    bool m_Playing;
+    static inline float s_ClipSeconds = 2.0f;
+};
+
+// Game.TestParticles: alive while m_Alive; the start delay is s_StartDelay; records the times
+// IsAlive is asked and the clears.
+class TestParticles : public Pooling::PooledParticleSystem
+{
+    TARNIX_CLASS(TestParticles, Pooling::PooledParticleSystem)
+public:
+    bool IsAlive(bool withChildren) override;
+    void Clear(bool withChildren) override;
+    float GetStartDelayMultiplier() override { return s_StartDelay; }
+
+    bool m_Alive;
+    static inline float s_StartDelay = 0.0f;
+};
+
+constexpr double kFrame = 0.25; // seconds
+
+class PoolFixture : public EngineObjectsTest::Fixture
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // One frame of kFrame (or the given) seconds: clock, time manager, delayed calls.
+    EngineObjectsTest::Calls Frame(double seconds = kFrame);
+    void Frames(int count);
+    // An active scene object standing for a prefab, with a PoolProbe.
+    TE::GameObject* NewPrefab(const char* name);
+    // A new pool component on a new object of that name (Awake runs, so it registers).
+    Pooling::SpawnPool* NewPool(const char* name);
+    // Tracks an object made by a call under test (destroyed at the end).
+    void TrackObject(TE::Object* object);
+    // Game time now.
+    float Now();
+
+    TestPlatformCalls platform;
+    TimeManager* time = nullptr;
+};
+
+// "log: ...", "warning: ...", "error: ...", "exception: ..." of each captured record.
+std::vector<std::string> Leveled(const TestLogCapture& log);
+// The captured records of the level ("warning", "error", ...), texts only.
+std::vector<std::string> OfLevel(const TestLogCapture& log, const std::string& level);
+} // namespace PoolingTest
