@@ -136,10 +136,13 @@ EngineObjectsTest::Calls PoolFixture::Frame(double seconds)
     return EngineObjectsTest::Take();
 }
 
-void PoolFixture::Frames(int count)
+EngineObjectsTest::Calls PoolFixture::Frames(int count)
 {
+    EngineObjectsTest::Calls all;
     for (int i = 0; i < count; ++i)
-        Frame();
+        for (std::string& call : Frame())
+            all.push_back(std::move(call));
+    return all;
 }
 
 TE::GameObject* PoolFixture::NewPrefab(const char* name)

@@ -74,7 +74,8 @@ protected:
 
     // One frame of kFrame (or the given) seconds: clock, time manager, delayed calls.
     EngineObjectsTest::Calls Frame(double seconds = kFrame);
-    void Frames(int count);
+    // What the frames recorded, in order.
+    EngineObjectsTest::Calls Frames(int count);
     // An active scene object standing for a prefab, with a PoolProbe.
     TE::GameObject* NewPrefab(const char* name);
     // A new pool component on a new object of that name (Awake runs, so it registers).

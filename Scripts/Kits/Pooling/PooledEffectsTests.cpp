@@ -1,0 +1,232 @@
+// The self-despawning audio and particle spawns (over the tests' sounding and emitting doubles:
+// the script API has no audio source or particle system yet) and the instance hooks, per pool
+// and static, on a scripted clock of 0.25 s frames; hooks that destroy the pool from inside.
+#include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/Delegate.h"
+#include "Platform/Tarnix/GameImage.h"
+#include "Platform/Tarnix/Image.h"
+#include "Platform/Tarnix/List.h"
+#include "Scripts/Engine/Core/Transform.h"
+#include "Scripts/Kits/Pooling/PoolInstanceHooks.h"
+#include "Scripts/Kits/Pooling/PoolTexts.h"
+#include "Scripts/Kits/Pooling/PoolingTestSupport.h"
+#include "Scripts/Kits/Pooling/PrefabInstancePool.h"
+#include "Scripts/Kits/Pooling/SpawnPool.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using EngineObjectsTest::Calls;
+using EngineObjectsTest::Recorded;
+using EngineObjectsTest::Take;
+using Pooling::NameOf;
+using Pooling::PrefabInstancePool;
+using PoolingTest::OfLevel;
+namespace TE = TrelmEngine;
+
+// Game.HookRecorder: static methods of the hook delegates' shapes; each records its call and
+// runs its test hook once.
+class HookRecorder : public Tarnix::Object
+{
+    TARNIX_CLASS(HookRecorder, Tarnix::Object)
+public:
+    static TE::GameObject* Create(TE::GameObject* prefab, TE::Vector3 position, TE::Quaternion rotation)
+    {
+        Recorded().push_back("create " + NameOf(prefab));
+        TE::GameObject* made = TE::Object::Instantiate(prefab, position, rotation);
+        RunOnce(s_OnCreate);
+        return made;
+    }
+    static void Dispose(TE::GameObject* instance)
+    {
+        Recorded().push_back("dispose " + NameOf(instance));
+        RunOnce(s_OnDispose);
+    }
+    static void StaticDispose(TE::GameObject* instance) { Recorded().push_back("static dispose " + NameOf(instance)); }
+
+    static Tarnix::Class* Class()
+    {
+        static Tarnix::Class* const s_Class = Tarnix::ClassBuilder<HookRecorder>(Tarnix::Image::Find(Tarnix::kGameImageFileName), "Game", "HookRecorder")
+                                                  .Method("Create", &HookRecorder::Create)
+                                                  .Method("Dispose", &HookRecorder::Dispose)
+                                                  .Method("StaticDispose", &HookRecorder::StaticDispose)
+                                                  .Get();
+        return s_Class;
+    }
+    template<class D>
+    static D* Hook(const char* name, int parameters)
+    {
+        return static_cast<D*>(Tarnix::Delegate::Create(D::StaticClass(), nullptr, Class()->FindOwnMethod(name, parameters)));
+    }
+
+    static inline std::function<void()> s_OnCreate;
+    static inline std::function<void()> s_OnDispose;
+
+private:
+    static void RunOnce(std::function<void()>& hook)
+    {
+        std::function<void()> run = std::move(hook);
+        hook = nullptr;
+        if (run)
+            run();
+    }
+};
+
+struct PooledEffectsTests : PoolingTest::PoolFixture
+{
+    void SetUp() override
+    {
+        PoolFixture::SetUp();
+        HookRecorder::s_OnCreate = nullptr;
+        HookRecorder::s_OnDispose = nullptr;
+        pool = NewPool("Effects");
+        Take();
+    }
+    void TearDown() override
+    {
+        HookRecorder::s_OnCreate = nullptr;
+        HookRecorder::s_OnDispose = nullptr;
+        PoolFixture::TearDown();
+    }
+    Pooling::SpawnPool* pool = nullptr;
+};
+
+// A 2 s clip: despawned on the first frame the source no longer plays, 2 s after the spawn,
+// with its notice then.
+TEST_F(PooledEffectsTests, ASoundDespawnsItselfOnTheFirstFrameItNoLongerPlays)
+{
+    auto* chime = NewPrefab("Chime")->AddComponent<PoolingTest::TestAudio>();
+    Pooling::PooledAudioSource* source = pool->Spawn(chime);
+    ASSERT_NE(nullptr, source);
+    EXPECT_EQ((Calls{"spawn Chime(Clone)001 by Effects", "play Chime(Clone)001"}), Take());
+    for (int frame = 1; frame < 8; ++frame)
+        EXPECT_EQ(Calls{}, Frame()) << frame;
+    EXPECT_EQ(Calls{"despawn Chime(Clone)001 by Effects"}, Frame());
+    EXPECT_FALSE(pool->IsActiveInstance(source->GetTransform()));
+}
+
+// Despawned by hand before its end: the watch stops the source once it ends and despawns
+// nothing, so no already-idle error.
+TEST_F(PooledEffectsTests, ASoundDespawnedByHandIsStoppedNotDespawnedAgain)
+{
+    auto* chime = NewPrefab("Chime")->AddComponent<PoolingTest::TestAudio>();
+    Pooling::PooledAudioSource* source = pool->Spawn(chime);
+    Frames(2);
+    pool->Despawn(source->GetTransform());
+    Take();
+    TestLogCapture log;
+    Calls all;
+    for (int frame = 0; frame < 12; ++frame)
+        for (const std::string& call : Frame())
+            all.push_back(call);
+    EXPECT_EQ(Calls{"stop Chime(Clone)001"}, all);
+    EXPECT_EQ(std::vector<std::string>{}, OfLevel(log, "error"));
+}
+
+// A start delay of 1 s: first asked whether it lives 1.25 s (and at most a frame more) after
+// the spawn; then despawned and cleared, children included, once dead.
+TEST_F(PooledEffectsTests, ParticlesAreWatchedAfterTheirStartDelayAndDespawnedAndClearedOnceDead)
+{
+    PoolingTest::TestParticles::s_StartDelay = 1.0f;
+    auto* sparks = NewPrefab("Sparks")->AddComponent<PoolingTest::TestParticles>();
+    sparks->m_Alive = true;
+    const float spawnedAt = Now();
+    Pooling::PooledParticleSystem* system = pool->Spawn(sparks, {0.0f, 0.0f, 0.0f}, TE::Quaternion::s_Identity);
+    ASSERT_NE(nullptr, system);
+    float firstAsked = -1.0f;
+    for (int frame = 0; frame < 12 && firstAsked < 0.0f; ++frame)
+        if (!Frame().empty())
+            firstAsked = Now() - spawnedAt;
+    EXPECT_GE(firstAsked, 1.25f);
+    EXPECT_LT(firstAsked, 1.25f + static_cast<float>(PoolingTest::kFrame) + 1e-4f);
+    EXPECT_EQ(Calls{"alive? with children"}, Frame());
+    static_cast<PoolingTest::TestParticles*>(system)->m_Alive = false;
+    EXPECT_EQ((Calls{"alive? with children", "despawn Sparks(Clone)001 by Effects", "clear with children"}), Frame());
+    EXPECT_FALSE(pool->IsActiveInstance(system->GetTransform()));
+}
+
+// Past the limit the watch warns every frame and leaves the system spawned.
+TEST_F(PooledEffectsTests, ParticlesThatNeverDieAreWarnedAboutEveryFrameAndStaySpawned)
+{
+    pool->m_ParticleWatchWarnSeconds = 1.0f;
+    auto* smoke = NewPrefab("Smoke")->AddComponent<PoolingTest::TestParticles>();
+    smoke->m_Alive = true;
+    Pooling::PooledParticleSystem* system = pool->Spawn(smoke, {0.0f, 0.0f, 0.0f}, TE::Quaternion::s_Identity);
+    Frames(2); // the 0.25 s wait
+    TestLogCapture log;
+    Frames(8);
+    const std::vector<std::string> warnings = OfLevel(log, "warning");
+    ASSERT_GE(warnings.size(), 3u);
+    EXPECT_LE(warnings.size(), 5u);
+    EXPECT_EQ("SpawnPool Effects: a particle system has lived longer than 1 s; it stays spawned until its particles die", warnings[0]);
+    const size_t before = warnings.size();
+    Frame();
+    EXPECT_EQ(before + 1, OfLevel(log, "warning").size()) << "one a frame";
+    EXPECT_TRUE(pool->IsActiveInstance(system->GetTransform()));
+}
+
+// A pool's own destroy hook serves its trimming and its destruction; the static one serves
+// pools without their own; the instantiate hook makes every instance.
+TEST_F(PooledEffectsTests, APoolsHooksServeTrimmingAndDestructionAndTheStaticOnesServePoolsWithoutTheirOwn)
+{
+    TE::GameObject* spark = NewPrefab("Spark");
+    Tarnix::Collector::StoreReference(&pool->m_DestroyHook, HookRecorder::Hook<Pooling::DestroyCallback>("Dispose", 1));
+    Pooling::PoolInstanceHooks::s_InstantiateHook = HookRecorder::Hook<Pooling::InstantiateCallback>("Create", 3);
+    Pooling::PoolInstanceHooks::s_DestroyHook = HookRecorder::Hook<Pooling::DestroyCallback>("StaticDispose", 1);
+    PrefabInstancePool* prefabPool = PrefabInstancePool::New(spark->GetTransform());
+    prefabPool->m_PreloadCount = 3;
+    prefabPool->m_TrimEnabled = true;
+    prefabPool->m_TrimThreshold = 1;
+    prefabPool->m_TrimIntervalSeconds = 1;
+    pool->AddPrefabPool(prefabPool);
+    EXPECT_EQ((Calls{"create Spark", "create Spark", "create Spark"}), Take());
+    EXPECT_EQ((Calls{"dispose Spark(Clone)001", "dispose Spark(Clone)002"}), Frames(6)) << "trimmed through the pool's hook";
+
+    Pooling::SpawnPool* plain = NewPool("Plain");
+    plain->Spawn(spark->GetTransform());
+    Take();
+    TE::GameObject* ownerOfOwn = pool->GetGameObject();
+    TE::Object::DestroyImmediate(plain->GetGameObject());
+    EXPECT_EQ(Calls{"static dispose Spark(Clone)001"}, Take()) << "the static hook for a pool without its own";
+    TE::Object::DestroyImmediate(ownerOfOwn);
+    EXPECT_EQ(Calls{"dispose Spark(Clone)003"}, Take()) << "the pool's own hook at its destruction";
+}
+
+// The hooks call out: a hook that destroys the pool ends the preload, the trim and the
+// destruction walk without touching the dead pool.
+TEST_F(PooledEffectsTests, HooksThatDestroyThePoolEndWhatCalledThem)
+{
+    TE::GameObject* spark = NewPrefab("Spark");
+    Pooling::SpawnPool* doomed = pool;
+    Pooling::PoolInstanceHooks::s_InstantiateHook = HookRecorder::Hook<Pooling::InstantiateCallback>("Create", 3);
+    HookRecorder::s_OnCreate = [doomed] { TE::Object::DestroyImmediate(doomed->GetGameObject()); };
+    PrefabInstancePool* preloading = PrefabInstancePool::New(spark->GetTransform());
+    preloading->m_PreloadCount = 4;
+    TestLogCapture log;
+    doomed->AddPrefabPool(preloading);
+    EXPECT_EQ(Calls{"create Spark"}, Take()) << "no further creation once the pool is gone";
+    EXPECT_EQ(0, preloading->TotalCount());
+    EXPECT_EQ(std::vector<std::string>{}, OfLevel(log, "exception"));
+
+    Pooling::PoolInstanceHooks::s_InstantiateHook = nullptr;
+    Pooling::SpawnPool* trimmed = NewPool("Trimmed");
+    Tarnix::Collector::StoreReference(&trimmed->m_DestroyHook, HookRecorder::Hook<Pooling::DestroyCallback>("Dispose", 1));
+    HookRecorder::s_OnDispose = [trimmed] { TE::Object::DestroyImmediate(trimmed->GetGameObject()); };
+    PrefabInstancePool* trimming = PrefabInstancePool::New(spark->GetTransform());
+    trimming->m_PreloadCount = 3;
+    trimming->m_TrimEnabled = true;
+    trimming->m_TrimThreshold = 0;
+    trimming->m_TrimIntervalSeconds = 1;
+    trimmed->AddPrefabPool(trimming);
+    Take();
+    // The first trimmed instance's hook destroys the pool; its destruction disposes the rest
+    // through the same hook, and the trim stops.
+    const Calls calls = Frames(6);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ("dispose Spark(Clone)001", calls[0]);
+    EXPECT_FALSE(TE::Object::op_Implicit(trimmed));
+    EXPECT_EQ(std::vector<std::string>{}, OfLevel(log, "exception"));
+    EXPECT_EQ(std::vector<std::string>{}, OfLevel(log, "error"));
+}
+} // namespace
