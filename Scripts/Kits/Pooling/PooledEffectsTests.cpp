@@ -2,6 +2,7 @@
 // the script API has no audio source or particle system yet) and the instance hooks, per pool
 // and static, on a scripted clock of 0.25 s frames; hooks that destroy the pool from inside.
 #include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Delegate.h"
 #include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
