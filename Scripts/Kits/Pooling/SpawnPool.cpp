@@ -397,7 +397,7 @@ void SpawnPool::CopyTo(Tarnix::ArrayOf<TE::Transform*>* array, int32_t arrayInde
     if (arrayIndex < 0 || arrayIndex > array->GetLength() - m_ActiveInstances->Count())
         RaiseWith(Tarnix::ArgumentException::StaticClass(), "the array is too short for the active instances from that index");
     for (int32_t i = 0; i < m_ActiveInstances->Count(); ++i)
-        array->Data()[arrayIndex + i] = (*m_ActiveInstances)[i];
+        Collector::StoreReference(&array->Data()[arrayIndex + i], (*m_ActiveInstances)[i]);
 }
 
 Tarnix::Object* SpawnPool::GetEnumerator()

@@ -2,6 +2,7 @@
 // notices, despawning and its errors, delayed despawns (with the generation that keeps a stale
 // timer from despawning a later spawn), adoption, scene-pool naming, the read-only list view,
 // and destruction from inside the notices.
+#include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Transform.h"
@@ -306,7 +307,7 @@ TEST_F(SpawnPoolTests, TheConfiguredPrefabPoolsGoLiveAtAwakeAndOnesWithoutAPrefa
     SpawnPool* configured = holder->AddComponent<SpawnPool>();
     auto* entry = static_cast<Pooling::PrefabInstancePool*>(Pooling::PrefabInstancePool::StaticClass()->NewObject());
     entry->Ctor();
-    entry->m_Prefab = bullet->GetTransform();
+    Tarnix::Collector::StoreReference(&entry->m_Prefab, bullet->GetTransform());
     entry->m_PreloadCount = 2;
     configured->m_ConfiguredPrefabPools->Add(entry);
     configured->m_ConfiguredPrefabPools->Add(static_cast<Pooling::PrefabInstancePool*>(Pooling::PrefabInstancePool::StaticClass()->NewObject()));
