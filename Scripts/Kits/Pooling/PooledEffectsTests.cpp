@@ -36,13 +36,13 @@ public:
     {
         Recorded().push_back("create " + NameOf(prefab));
         TE::GameObject* made = TE::Object::Instantiate(prefab, position, rotation);
-        RunOnce(s_OnCreate);
+        PoolingTest::RunOnce(s_OnCreate);
         return made;
     }
     static void Dispose(TE::GameObject* instance)
     {
         Recorded().push_back("dispose " + NameOf(instance));
-        RunOnce(s_OnDispose);
+        PoolingTest::RunOnce(s_OnDispose);
     }
     static void StaticDispose(TE::GameObject* instance) { Recorded().push_back("static dispose " + NameOf(instance)); }
 
@@ -58,20 +58,11 @@ public:
     template<class D>
     static D* Hook(const char* name, int parameters)
     {
-        return static_cast<D*>(Tarnix::Delegate::Create(D::StaticClass(), nullptr, Class()->FindOwnMethod(name, parameters)));
+        return PoolingTest::StaticDelegate<D>(Class(), name, parameters);
     }
 
     static inline std::function<void()> s_OnCreate;
     static inline std::function<void()> s_OnDispose;
-
-private:
-    static void RunOnce(std::function<void()>& hook)
-    {
-        std::function<void()> run = std::move(hook);
-        hook = nullptr;
-        if (run)
-            run();
-    }
 };
 
 struct PooledEffectsTests : PoolingTest::PoolFixture

@@ -1,6 +1,7 @@
 #include "Scripts/Kits/Pooling/PoolingTestSupport.h"
 
 #include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/Delegate.h"
 #include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -36,15 +37,6 @@ void RegisterOnce()
         return true;
     }();
     (void)s_Registered;
-}
-
-template<class T>
-void RunOnce(std::function<void(T&)>& hook, T& argument)
-{
-    std::function<void(T&)> run = std::move(hook);
-    hook = nullptr;
-    if (run)
-        run(argument);
 }
 
 std::string Notice(const char* what, TE::MonoBehaviour& probe, Pooling::SpawnPool* pool)
@@ -166,6 +158,11 @@ void PoolFixture::TrackObject(TE::Object* object)
 float PoolFixture::Now()
 {
     return TE::Time::GetTime();
+}
+
+Tarnix::Delegate* NewStaticDelegate(Tarnix::Class* delegateClass, Tarnix::Class* klass, const char* method, int parameters)
+{
+    return Tarnix::Delegate::Create(delegateClass, nullptr, klass->FindOwnMethod(method, parameters));
 }
 
 std::vector<std::string> Leveled(const TestLogCapture& log)

@@ -14,6 +14,12 @@
 
 class TimeManager;
 
+namespace Tarnix
+{
+class Class;
+class Delegate;
+}
+
 namespace Pooling
 {
 class SpawnPool;
@@ -88,6 +94,24 @@ protected:
     TestPlatformCalls platform;
     TimeManager* time = nullptr;
 };
+
+// Runs the hook once and clears it first (it may set itself again).
+template<class... A>
+void RunOnce(std::function<void(A&...)>& hook, A&... arguments)
+{
+    std::function<void(A&...)> run = std::move(hook);
+    hook = nullptr;
+    if (run)
+        run(arguments...);
+}
+
+// A delegate of class D over the static method of klass with that name and parameter count.
+Tarnix::Delegate* NewStaticDelegate(Tarnix::Class* delegateClass, Tarnix::Class* klass, const char* method, int parameters);
+template<class D>
+D* StaticDelegate(Tarnix::Class* klass, const char* method, int parameters)
+{
+    return static_cast<D*>(NewStaticDelegate(D::StaticClass(), klass, method, parameters));
+}
 
 // "log: ...", "warning: ...", "error: ...", "exception: ..." of each captured record.
 std::vector<std::string> Leveled(const TestLogCapture& log);

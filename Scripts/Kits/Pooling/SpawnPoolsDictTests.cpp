@@ -55,7 +55,7 @@ public:
                                                   .Method("Doom", &CreatedRecorder::Doom)
                                                   .Method("Fail", &CreatedRecorder::Fail)
                                                   .Get();
-        return static_cast<PoolCreatedCallback*>(Tarnix::Delegate::Create(PoolCreatedCallback::StaticClass(), nullptr, s_Class->FindOwnMethod(name, 1)));
+        return PoolingTest::StaticDelegate<PoolCreatedCallback>(s_Class, name, 1);
     }
 };
 
