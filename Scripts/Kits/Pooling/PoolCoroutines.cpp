@@ -89,7 +89,8 @@ WatchAudioEnd* WatchAudioEnd::New(SpawnPool* pool, PooledAudioSource* source)
     auto* routine = NewRoutine<WatchAudioEnd>();
     Collector::StoreReference(&routine->m_Pool, pool);
     Collector::StoreReference(&routine->m_Source, source);
-    routine->m_Generation = pool->GenerationOf(source->GetTransform());
+    Collector::StoreReference(&routine->m_Instance, source->GetTransform());
+    routine->m_Generation = pool->GenerationOf(routine->m_Instance);
     return routine;
 }
 
@@ -102,7 +103,7 @@ bool WatchAudioEnd::MoveNext()
         m_Current = nullptr;
         return true;
     case 1:
-        Collector::StoreReference(&m_Object, IsLive(m_Source) ? m_Source->GetGameObject() : nullptr);
+        Collector::StoreReference(&m_Object, IsLive(m_Instance) ? m_Instance->GetGameObject() : nullptr);
         m_State = 2;
         [[fallthrough]];
     case 2:
@@ -119,8 +120,8 @@ bool WatchAudioEnd::MoveNext()
             return false;
         }
         // Despawned by hand and spawned again meanwhile: the new spawn has a watch of its own.
-        if (m_Pool->GenerationOf(m_Source->GetTransform()) == m_Generation)
-            m_Pool->Despawn(m_Source->GetTransform());
+        if (m_Pool->GenerationOf(m_Instance) == m_Generation)
+            m_Pool->Despawn(m_Instance);
         return false;
     default:
         return false;
@@ -134,7 +135,8 @@ WatchParticlesEnd* WatchParticlesEnd::New(SpawnPool* pool, PooledParticleSystem*
     auto* routine = NewRoutine<WatchParticlesEnd>();
     Collector::StoreReference(&routine->m_Pool, pool);
     Collector::StoreReference(&routine->m_System, system);
-    routine->m_Generation = pool->GenerationOf(system->GetTransform());
+    Collector::StoreReference(&routine->m_Instance, system->GetTransform());
+    routine->m_Generation = pool->GenerationOf(routine->m_Instance);
     return routine;
 }
 
@@ -148,7 +150,7 @@ bool WatchParticlesEnd::MoveNext()
         return true;
     case 1:
         m_Elapsed = 0.0f;
-        Collector::StoreReference(&m_Object, IsLive(m_System) ? m_System->GetGameObject() : nullptr);
+        Collector::StoreReference(&m_Object, IsLive(m_Instance) ? m_Instance->GetGameObject() : nullptr);
         m_State = 2;
         [[fallthrough]];
     case 2:
@@ -166,9 +168,9 @@ bool WatchParticlesEnd::MoveNext()
             return true;
         }
         m_State = kDone;
-        if (!ActiveInHierarchy(m_Object) || m_Pool->GenerationOf(m_System->GetTransform()) != m_Generation)
+        if (!ActiveInHierarchy(m_Object) || m_Pool->GenerationOf(m_Instance) != m_Generation)
             return false;
-        m_Pool->Despawn(m_System->GetTransform());
+        m_Pool->Despawn(m_Instance);
         // An OnPoolDespawn receiver may have destroyed it.
         if (IsLive(m_System))
             m_System->Clear(true);
@@ -335,6 +337,7 @@ void RegisterPoolCoroutines(Tarnix::Image* game)
     ClassBuilder<WatchAudioEnd>(game, "", "WatchAudioEnd")
         .Field("pool", &WatchAudioEnd::m_Pool, kState)
         .Field("source", &WatchAudioEnd::m_Source, kState)
+        .Field("instance", &WatchAudioEnd::m_Instance, kState)
         .Field("gameObject", &WatchAudioEnd::m_Object, kState)
         .Field("generation", &WatchAudioEnd::m_Generation, kState)
         .Interface<IEnumerator>()
@@ -342,6 +345,7 @@ void RegisterPoolCoroutines(Tarnix::Image* game)
     ClassBuilder<WatchParticlesEnd>(game, "", "WatchParticlesEnd")
         .Field("pool", &WatchParticlesEnd::m_Pool, kState)
         .Field("system", &WatchParticlesEnd::m_System, kState)
+        .Field("instance", &WatchParticlesEnd::m_Instance, kState)
         .Field("gameObject", &WatchParticlesEnd::m_Object, kState)
         .Field("elapsed", &WatchParticlesEnd::m_Elapsed, kState)
         .Field("generation", &WatchParticlesEnd::m_Generation, kState)

@@ -69,6 +69,8 @@ public:
 
     SpawnPool* m_Pool;
     PooledAudioSource* m_Source;
+    // The spawned instance: despawned also when its source component alone was destroyed.
+    TrelmEngine::Transform* m_Instance;
     TrelmEngine::GameObject* m_Object;
     int32_t m_Generation;
 };
@@ -84,6 +86,7 @@ public:
 
     SpawnPool* m_Pool;
     PooledParticleSystem* m_System;
+    TrelmEngine::Transform* m_Instance;
     TrelmEngine::GameObject* m_Object;
     float m_Elapsed;
     int32_t m_Generation;

@@ -116,6 +116,21 @@ TEST_F(PooledEffectsTests, ASoundDespawnedByHandIsStoppedNotDespawnedAgain)
     EXPECT_EQ(std::vector<std::string>{}, OfLevel(log, "error"));
 }
 
+// The watch calls out to the source every frame: a source component destroyed on its own still
+// has its instance despawned, without a call on the dead component.
+TEST_F(PooledEffectsTests, ASoundWhoseSourceComponentWasDestroyedIsDespawnedQuietly)
+{
+    auto* chime = NewPrefab("Chime")->AddComponent<PoolingTest::TestAudio>();
+    Pooling::PooledAudioSource* source = pool->Spawn(chime);
+    TE::Transform* instance = source->GetTransform();
+    Frame();
+    TE::Object::DestroyImmediate(source);
+    TestLogCapture log;
+    EXPECT_EQ(Calls{"despawn Chime(Clone)001 by Effects"}, Frame());
+    EXPECT_EQ(0u, log.Count());
+    EXPECT_FALSE(pool->IsActiveInstance(instance));
+}
+
 // A start delay of 1 s: first asked whether it lives 1.25 s (and at most a frame more) after
 // the spawn; then despawned and cleared, children included, once dead.
 TEST_F(PooledEffectsTests, ParticlesAreWatchedAfterTheirStartDelayAndDespawnedAndClearedOnceDead)

@@ -1,6 +1,7 @@
 #include "Scripts/Kits/Pooling/PreRuntimePoolItem.h"
 
 #include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Kits/Pooling/PoolTexts.h"
 #include "Scripts/Kits/Pooling/SpawnPool.h"
