@@ -175,6 +175,20 @@ TEST_F(SpawnPoolsDictTests, ACreatedCallbackThatRaisesOrDestroysThePoolIsSurvive
     EXPECT_EQ(std::vector<std::string>{}, OfLevel(log, "error"));
 }
 
+// The game always plays in the player: unregistering a pool the registry does not hold is an
+// error and leaves the pool registered under that name alone.
+TEST_F(SpawnPoolsDictTests, UnregisteringAPoolNotRegisteredIsAnErrorAndRemovesNothing)
+{
+    SpawnPool* first = NewPool("Effects");
+    SpawnPool* second = NewPool("Effects");
+    TestLogCapture log;
+    EXPECT_FALSE(registry->Unregister(second));
+    EXPECT_EQ(std::vector<std::string>{"SpawnPoolsDict: the pool 'Effects' is not registered"}, OfLevel(log, "error"));
+    EXPECT_EQ(first, registry->GetItem(Text("Effects")));
+    EXPECT_TRUE(registry->Unregister(first));
+    EXPECT_EQ(0, registry->GetCount());
+}
+
 TEST_F(SpawnPoolsDictTests, DestroyPoolAndDestroyAllPoolsEmptyTheRegistryBeforeThePoolsGo)
 {
     SpawnPool* effects = NewPool("Effects");
