@@ -9,6 +9,8 @@
 #include "Modules/Tilemap/Public/TilemapRegistration.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Finalizers.h"
+#include "Platform/Tarnix/GameImage.h"
+#include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/Runtime.h"
 #include "Platform/Tarnix/SynchronizationContext.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -24,6 +26,7 @@
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Threads/ThreadStackTop.h"
 #include "Scripts/Engine/EngineScriptImages.h"
+#include "Scripts/Kits/Pooling/PoolingScripts.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +65,8 @@ int main(int argc, char** argv)
             std::abort();
         RegisterEngineScriptImages();
         ExportTest::RegisterExportTestScripts();
+        // The kits' classes join the game image as in the player, before the metadata check.
+        RegisterPoolingScripts(Tarnix::Image::Find(Tarnix::kGameImageFileName));
         Physics2DTest::RegisterPhysics2DTestScripts();
         if (!Tarnix::VerifyMetadata())
         {

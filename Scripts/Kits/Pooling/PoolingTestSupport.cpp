@@ -11,7 +11,6 @@
 #include "Scripts/Engine/Core/Time.h"
 #include "Scripts/Kits/Pooling/PoolInstanceHooks.h"
 #include "Scripts/Kits/Pooling/PoolTexts.h"
-#include "Scripts/Kits/Pooling/PoolingScripts.h"
 #include "Scripts/Kits/Pooling/SpawnPool.h"
 #include "Scripts/Kits/Pooling/SpawnPoolsDict.h"
 
@@ -26,7 +25,6 @@ void RegisterOnce()
     static const bool s_Registered = [] {
         using namespace Tarnix;
         Image* game = Image::Find(kGameImageFileName);
-        RegisterPoolingScripts(game);
         ClassBuilder<PoolProbe>(game, "Game", "PoolProbe")
             .Method("OnPoolSpawn", &PoolProbe::OnPoolSpawn)
             .Method("OnPoolDespawn", &PoolProbe::OnPoolDespawn);

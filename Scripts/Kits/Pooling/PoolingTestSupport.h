@@ -1,8 +1,8 @@
 #pragma once
-// The pooling kit's tests: the binding tests' engine with a time manager on a scripted clock
-// (frames of 0.25 s, exact in binary so that counted-down timers land on frames exactly), the
-// kit registered into the game image, a notice probe, sounding and emitting doubles, and the
-// log read back by level.
+// The pooling kit's tests: the binding tests' engine (whose main registers the kit into the game
+// image) with a time manager on a scripted clock (frames of 0.25 s, exact in binary so that
+// counted-down timers land on frames exactly), a notice probe, sounding and emitting doubles,
+// and the log read back by level.
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Runtime/TestSupport/Input/TestPlatformCalls.h"
 #include "Scripts/Engine/Core/EngineObjectsTestScripts.h"

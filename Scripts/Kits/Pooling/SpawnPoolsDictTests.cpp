@@ -7,7 +7,6 @@
 #include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/List.h"
-#include "Platform/Tarnix/Runtime.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Kits/Pooling/PoolTexts.h"
@@ -75,15 +74,6 @@ struct SpawnPoolsDictTests : PoolingTest::PoolFixture
     }
     Pooling::SpawnPoolsDict* registry = nullptr;
 };
-
-// Every field of the kit's classes is registered in order at its offset (the start-up check).
-TEST_F(SpawnPoolsDictTests, TheKitsClassesPassTheMetadataCheck)
-{
-    TestLogCapture log;
-    EXPECT_TRUE(Tarnix::VerifyMetadata());
-    for (const char* name : {"SpawnPool", "PrefabInstancePool", "SpawnPoolsDict", "PoolManager", "PreRuntimePoolItem", "PrefabLookup"})
-        EXPECT_NE(nullptr, Tarnix::Image::Find(Tarnix::kGameImageFileName)->FindClass("", name)) << name;
-}
 
 TEST_F(SpawnPoolsDictTests, TheIndexerRaisesForAMissingNameListingTheRegisteredOnesAndTryGetValueIsQuiet)
 {
