@@ -9,6 +9,7 @@
 #include "Scripts/Kits/Pooling/PoolTexts.h"
 #include "Scripts/Kits/Pooling/PoolingTestSupport.h"
 #include "Scripts/Kits/Pooling/PrefabInstancePool.h"
+#include "Scripts/Kits/Pooling/PrefabLookup.h"
 #include "Scripts/Kits/Pooling/SpawnPool.h"
 #include "Scripts/Kits/Pooling/SpawnPoolsDict.h"
 
@@ -206,6 +207,59 @@ TEST_F(SpawnPoolTests, AnInstanceDestroyedFromOnPoolDespawnLeavesBothLists)
     EXPECT_EQ(0u, log.Count());
     EXPECT_EQ(0, BulletPool()->TotalCount());
     EXPECT_EQ(0, pool->GetCount());
+}
+
+// Recycling calls out too: a pool destroyed by the recycled instance's OnPoolDespawn ends the
+// spawn with null; one destroyed during DespawnAll ends the walk.
+TEST_F(SpawnPoolTests, APoolDestroyedFromOnPoolDespawnEndsTheRecyclingSpawnAndDespawnAll)
+{
+    Pooling::PrefabInstancePool* capped = Pooling::PrefabInstancePool::New(bullet->GetTransform());
+    capped->m_CapEnabled = true;
+    capped->m_CapCount = 2;
+    capped->m_RecycleOldest = true;
+    pool->AddPrefabPool(capped);
+    pool->Spawn(bullet->GetTransform());
+    pool->Spawn(bullet->GetTransform());
+    SpawnPool* doomed = pool;
+    PoolProbe::s_OnDespawn = [doomed](PoolProbe&) { TE::Object::DestroyImmediate(doomed->GetGameObject()); };
+    TestLogCapture log;
+    EXPECT_EQ(nullptr, pool->Spawn(bullet->GetTransform()));
+    EXPECT_EQ(0u, log.Count());
+    EXPECT_EQ(0, capped->TotalCount());
+
+    SpawnPool* other = NewPool("Other");
+    TE::GameObject* shell = NewPrefab("Shell");
+    other->Spawn(shell->GetTransform());
+    other->Spawn(shell->GetTransform());
+    Take();
+    PoolProbe::s_OnDespawn = [other](PoolProbe&) { TE::Object::DestroyImmediate(other->GetGameObject()); };
+    other->DespawnAll();
+    EXPECT_EQ(Calls{"despawn Shell(Clone)001 by Other"}, Take()) << "the walk ends with the pool";
+    EXPECT_EQ(std::vector<std::string>{}, OfLevel(log, "error"));
+    EXPECT_EQ(std::vector<std::string>{}, OfLevel(log, "exception"));
+}
+
+TEST_F(SpawnPoolTests, ThePrefabLookupReadsAndRefusesChanges)
+{
+    pool->Spawn(bullet->GetTransform());
+    pool->Spawn(NewPrefab("Shell")->GetTransform());
+    Pooling::PrefabLookup* lookup = pool->m_PrefabsByName;
+    EXPECT_EQ(2, lookup->GetCount());
+    EXPECT_TRUE(lookup->GetIsReadOnly());
+    EXPECT_EQ(2, lookup->GetKeys()->Count());
+    EXPECT_EQ(bullet->GetTransform(), (*lookup->GetValues())[0]);
+    TE::Transform* found = nullptr;
+    EXPECT_TRUE(lookup->TryGetValue(Text("Shell"), found));
+    EXPECT_EQ("Shell", NameOf(found));
+    EXPECT_EQ("prefabs: Bullet, Shell", Pooling::Utf8(lookup->ToString()));
+    const std::vector<std::pair<const char*, std::function<void()>>> refused = {
+        {"set", [&] { lookup->SetItem(Text("X"), found); }},     {"add", [&] { lookup->AddPair(Text("X"), found); }},
+        {"remove", [&] { lookup->RemovePair(Text("Shell")); }}, {"contains pair", [&] { lookup->ContainsPair(Text("Shell"), found); }},
+        {"clear", [&] { lookup->Clear(); }},                    {"copy", [&] { lookup->CopyTo(nullptr, 0); }},
+    };
+    for (const auto& [what, call] : refused)
+        EXPECT_EQ(0u, Raised(call).rfind("System.NotImplementedException: ", 0)) << what;
+    EXPECT_EQ(2, lookup->GetCount());
 }
 
 TEST_F(SpawnPoolTests, SpawnByNameFindsThePrefabOrRaisesListingTheNames)
