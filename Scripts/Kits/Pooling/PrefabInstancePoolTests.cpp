@@ -228,6 +228,29 @@ TEST_F(PrefabInstancePoolTests, ASecondReturnDuringATrimStartsNoOtherTrim)
     EXPECT_EQ(0, prefabPool->TotalCount());
 }
 
+// Deactivating the pool stops its trim; the prefab pool forgets it, so a return after the pool
+// is back starts a new one (else trimming would never run again).
+TEST_F(PrefabInstancePoolTests, ATrimStoppedByDeactivatingThePoolIsStartedAgainByALaterReturn)
+{
+    PrefabInstancePool* prefabPool = Add([](PrefabInstancePool& p) {
+        p.m_TrimEnabled = true;
+        p.m_TrimThreshold = 0;
+        p.m_TrimIntervalSeconds = 1;
+    });
+    TE::Transform* a = Spawn();
+    pool->Despawn(a);
+    ASSERT_TRUE(prefabPool->m_TrimRunning);
+    pool->GetGameObject()->SetActive(false);
+    EXPECT_FALSE(prefabPool->m_TrimRunning);
+    Frames(8);
+    EXPECT_EQ(1, prefabPool->TotalCount()) << "no trim while inactive";
+    pool->GetGameObject()->SetActive(true);
+    pool->Despawn(Spawn());
+    EXPECT_TRUE(prefabPool->m_TrimRunning);
+    Frames(8);
+    EXPECT_EQ(0, prefabPool->TotalCount());
+}
+
 // The fault mended: a destroyed idle instance is dropped with one warning, and the next idle
 // one (or a new one) is handed out; no dead entry stays in either list.
 TEST_F(PrefabInstancePoolTests, ADestroyedIdleInstanceIsDroppedAndTheNextOneTaken)

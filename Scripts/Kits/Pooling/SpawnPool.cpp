@@ -88,6 +88,15 @@ void SpawnPool::Awake()
     registry->Register(this);
 }
 
+void SpawnPool::OnDisable()
+{
+    for (int32_t i = 0; i < m_PrefabPools->Count(); ++i)
+    {
+        (*m_PrefabPools)[i]->m_TrimRunning = false;
+        (*m_PrefabPools)[i]->m_MuteLog = false;
+    }
+}
+
 void SpawnPool::OnDestroy()
 {
     if (m_VerboseLog)
@@ -468,6 +477,7 @@ void RegisterSpawnPool(Tarnix::Image* game)
         .Field("lastGeneration", &SpawnPool::m_LastGeneration, kKit)
         .Constructor<&SpawnPool::Ctor>()
         .Method("Awake", &SpawnPool::Awake, MethodAttributes::Private)
+        .Method("OnDisable", &SpawnPool::OnDisable, MethodAttributes::Private)
         .Method("OnDestroy", &SpawnPool::OnDestroy, MethodAttributes::Private)
         .Method("Spawn", Member<SpawnPool, Transform*(Transform*, Vector3, Quaternion, Transform*)>(&SpawnPool::Spawn))
         .Method("SpawnAt", &SpawnPool::SpawnAt)

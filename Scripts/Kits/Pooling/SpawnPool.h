@@ -41,6 +41,9 @@ class SpawnPool : public TrelmEngine::MonoBehaviour
 public:
     void Ctor();
     void Awake();
+    // Deactivation stops the pool's coroutines: its prefab pools forget a trim or a gradual
+    // preload that will not run on, so a later return can start a trim again.
+    void OnDisable();
     void OnDestroy();
 
     // Spawning: the instance, or null where the prefab pool may not make one (capped and full)
