@@ -4,6 +4,7 @@
 #include "Platform/Foundation/FoundationPaths.h"
 #include "PlatformDependent/iPhonePlayer/AssetCatalogFileSystem.h"
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"
+#include "PlatformDependent/iPhonePlayer/MotionSensors.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Export/BindAllInternalCalls.h"
@@ -151,7 +152,7 @@ void TrelmStartEngineGraphics()
         ReportMissingStage("The engine's graphics start-up");
     if (s_Stages.initEngineGraphics == nullptr || !s_Stages.initEngineGraphics())
         FailStart("gfx intialization failed");
-    // The motion sensors start with their layer.
+    TrelmStartMotionSensors();
     IPhoneInitInput();
 }
 

@@ -4,6 +4,7 @@
 #include "Platform/Foundation/NSAssertionHandler.h"
 #include "Platform/Foundation/NSLog.h"
 #include "Platform/UIKit/UIDevice.h"
+#include "PlatformDependent/iPhonePlayer/MotionSensors.h"
 #include "PlatformDependent/iPhonePlayer/PlatformCallsIPhone.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -16,7 +17,6 @@
 #include <cstdlib>
 #include <cstring>
 
-bool TrelmGyroscopeEnabled = false;
 bool TrelmStylusDataEnabled = false;
 
 namespace

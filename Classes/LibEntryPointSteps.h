@@ -10,7 +10,6 @@ void TrelmRegisterFeatures();
 
 int TrelmIsIOS91OrLater();
 int TrelmIsIOS11OrLater();
-extern bool TrelmGyroscopeEnabled;
 extern bool TrelmStylusDataEnabled;
 
 // The "registered modules" diagnostic's address.

@@ -12,6 +12,7 @@
 #include "Platform/QuartzCore/CADisplayLink.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIScreen.h"
+#include "PlatformDependent/iPhonePlayer/MotionSensors.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -215,7 +216,9 @@ void TrelmUpdateInput()
         IPhoneResetInput();
         s_InputResetDone = true;
     }
-    // The motion sensors are sampled here once their layer exists.
+    const int orientation = TrelmGetRootView() != nullptr ? TrelmGetRootView()->contentOrientation() : 1;
+    TrelmUpdateGyroAndMotion(orientation);
+    TrelmUpdateAccelerometer(orientation);
     IPhoneInputUpdate();
 }
 

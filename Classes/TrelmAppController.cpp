@@ -13,6 +13,7 @@
 #include "Platform/Foundation/NSRunLoop.h"
 #include "Platform/QuartzCore/CADisplayLink.h"
 #include "PlatformDependent/iPhonePlayer/HostDisplays.h"
+#include "PlatformDependent/iPhonePlayer/MotionSensors.h"
 #include "Platform/UIKit/UIDevice.h"
 #include "Platform/UIKit/UILocalNotification.h"
 #include "Platform/UIKit/UIScreen.h"
@@ -217,7 +218,7 @@ void TrelmAppController::applicationWillTerminate(UIApplication*)
     std::puts("-> applicationWillTerminate()");
     std::fflush(stdout);
     TrelmCleanup();
-    // The motion sensors stop here once the sensor layer exists.
+    TrelmStopMotionSensors();
 }
 
 void TrelmAppController::applicationDidReceiveLocalNotification(UIApplication*, UILocalNotification* notification)

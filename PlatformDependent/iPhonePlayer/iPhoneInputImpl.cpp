@@ -1,4 +1,5 @@
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
+#include "PlatformDependent/iPhonePlayer/MotionSensors.h"
 
 #include "Platform/DeviceInfo/DeviceGeneration.h"
 #include "Platform/UIKit/UIDevice.h"
@@ -284,6 +285,7 @@ void IPhoneShutdownInput()
     const uint32_t frameCounter = s_TouchTables.frameCounter;
     ResetRecords();
     s_TouchTables.frameCounter = frameCounter;
+    ClearAccelerationQueue();
     UIDevice& device = UIDevice::currentDevice();
     if (device.isGeneratingDeviceOrientationNotifications())
         device.endGeneratingDeviceOrientationNotifications();
@@ -385,6 +387,12 @@ void IPhoneResetInput()
 {
     s_TouchTables.frameCounter = 1;
     ResetRecords();
+    ClearAccelerationQueue();
+}
+
+uint32_t IPhoneInputFrameCounter()
+{
+    return s_TouchTables.frameCounter;
 }
 
 // --- Engine queries ---

@@ -41,8 +41,11 @@ void SetViewTouchMode(UIView* view, int mode);
 // Settles deferred ends and stationary fingers, publishes the live records, frees the ended
 // ones, then derives the simulated mouse. Nothing while the old input is disabled.
 void IPhoneInputUpdate();
-// Frame counter 1, every record free (cancelled), nothing published.
+// Frame counter 1, every record free (cancelled), nothing published, the acceleration queue
+// empty.
 void IPhoneResetInput();
+// The input frame counter: one more after each publish.
+uint32_t IPhoneInputFrameCounter();
 
 // --- Engine queries (the published table) ---
 
