@@ -45,6 +45,28 @@ void UIView::setContentScaleFactor(CGFloat scale)
         m_Layer->setContentsScale(scale);
 }
 
+namespace
+{
+    // The view's origin in its window's points.
+    CGPoint OriginInWindow(const UIView* view)
+    {
+        CGPoint origin{ 0, 0 };
+        for (; view != nullptr && view->superview() != nullptr; view = view->superview())
+        {
+            origin.x += view->frame().origin.x;
+            origin.y += view->frame().origin.y;
+        }
+        return origin;
+    }
+}
+
+CGRect UIView::convertRectFromView(CGRect rect, const UIView* view) const
+{
+    const CGPoint from = OriginInWindow(view);
+    const CGPoint to = OriginInWindow(this);
+    return CGRectMake(rect.origin.x + from.x - to.x, rect.origin.y + from.y - to.y, rect.size.width, rect.size.height);
+}
+
 void UIView::setNeedsLayout()
 {
     m_NeedsLayout = true;

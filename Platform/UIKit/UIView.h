@@ -35,6 +35,10 @@ public:
     void setFrame(CGRect frame);
     CGFloat contentScaleFactor() const { return m_ContentScaleFactor; }
     void setContentScaleFactor(CGFloat scale);
+    bool hidden() const { return m_Hidden; }
+    void setHidden(bool hidden) { m_Hidden = hidden; }
+    // rect in view's points (null: the window's) in this view's points.
+    CGRect convertRectFromView(CGRect rect, const UIView* view) const;
 
     UIEdgeInsets safeAreaInsets() const { return m_SafeAreaInsets; }
     virtual void safeAreaInsetsDidChange() {}
@@ -81,6 +85,7 @@ private:
     CALayer* m_Layer = nullptr;
     UIView* m_Superview = nullptr; // not retained: the superview retains this view
     std::vector<UIView*> m_Subviews;
+    bool m_Hidden = false;
     bool m_NeedsLayout = false;
     bool m_LayoutScheduled = false;
 };

@@ -17,7 +17,7 @@ UIView* UIWindow::initWithFrame(CGRect frame)
 
 void UIWindow::makeKeyAndVisible()
 {
-    m_Hidden = false;
+    setHidden(false);
     s_KeyWindow = this;
     hostSetSafeAreaInsets(UIScreen::hostSafeAreaInsets());
 }

@@ -10,12 +10,11 @@ class UIViewController;
 class UIWindow : public UIView
 {
 public:
+    UIWindow() { setHidden(true); }
     UIView* initWithFrame(CGRect frame) override;
 
     UIScreen* screen() const { return m_Screen; }
     void setScreen(UIScreen* screen) { m_Screen = screen; }
-    bool hidden() const { return m_Hidden; }
-    void setHidden(bool hidden) { m_Hidden = hidden; }
     // Shown, key, and with the main screen's safe-area insets on its views.
     void makeKeyAndVisible();
     bool isKeyWindow() const;
@@ -32,5 +31,4 @@ protected:
 private:
     UIScreen* m_Screen = nullptr;
     UIViewController* m_RootViewController = nullptr;
-    bool m_Hidden = true;
 };
