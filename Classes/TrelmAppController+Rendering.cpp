@@ -12,6 +12,7 @@
 #include "Platform/QuartzCore/CADisplayLink.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIScreen.h"
+#include "PlatformDependent/iPhonePlayer/Keyboard.h"
 #include "PlatformDependent/iPhonePlayer/MotionSensors.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/Input/InputManager.h"
@@ -171,9 +172,10 @@ void TrelmAppController::repaint()
     if (TrelmEngineCleanedUp())
         return;
     NSStrong<TrelmAppController> self(this); // a recreation runs a frame
-    // Orientation requests and deferred keyboard requests come with the layers that make them.
+    // Orientation requests come with the view controllers' layer.
     if (m_TrelmView != nullptr)
         m_TrelmView->recreateRenderingSurfaceIfNeeded();
+    TrelmProcessDeferredRequests();
     if (!TrelmIsPaused())
         TrelmRenderFrame();
 }
@@ -203,6 +205,12 @@ void TrelmRenderFrame()
     EAGLContextSetCurrentAutoRestore context(main != nullptr && main->surface() != nullptr ? main->surfaceGLES() : nullptr);
     TrelmUpdateInput();
     TrelmPlayerFrame(0);
+}
+
+void TrelmProcessDeferredRequests()
+{
+    if (IPhoneKeyboardTakeShowRequest())
+        KeyboardDelegate::Instance()->show();
 }
 
 void TrelmUpdateInput()

@@ -13,6 +13,7 @@
 #include "Platform/Foundation/NSRunLoop.h"
 #include "Platform/QuartzCore/CADisplayLink.h"
 #include "PlatformDependent/iPhonePlayer/HostDisplays.h"
+#include "PlatformDependent/iPhonePlayer/Keyboard.h"
 #include "PlatformDependent/iPhonePlayer/MotionSensors.h"
 #include "Platform/UIKit/UIDevice.h"
 #include "Platform/UIKit/UILocalNotification.h"
@@ -137,7 +138,7 @@ bool TrelmAppController::applicationDidFinishLaunchingWithOptions(UIApplication*
 
     createUI();
     preStartTrelm();
-    // The keyboard delegate comes with the input layer.
+    KeyboardDelegate::Initialize();
     return true;
 }
 

@@ -149,7 +149,10 @@ bool TrelmPumpInputEveryFrame();
 bool TrelmAppInactive();
 // One engine frame in an autorelease pool: the input update, then the player frame.
 void TrelmRenderFrame();
-// Unless paused: the input reset on the first run, then the frame's touches published.
+// The keyboard's show request of a script's open, served once.
+void TrelmProcessDeferredRequests();
+// Unless paused: the input reset on the first run, then the motion sensors sampled and the
+// frame's touches published.
 void TrelmUpdateInput();
 // Batch flag batch, rendering its opposite; the player loop once the first scene is loaded
 // (else the splash frame); then the engine's quit: exit flag -> TrelmCleanup, TrelmQuitProcess;

@@ -1,6 +1,7 @@
 #include "Classes/TrelmKeyCommands.h"
 #include "Classes/TrelmView.h"
 #include "Platform/Foundation/NSObject.h"
+#include "Platform/Foundation/NSRunLoop.h"
 #include "Platform/Host/HostInputDelivery.h"
 #include "Platform/Host/HostInputFile.h"
 #include "Platform/Host/WindowHost.h"
@@ -8,6 +9,8 @@
 #include "Platform/UIKit/UIWindow.h"
 #include "Platform/UIKit/UIKeyCommand.h"
 #include "PlatformDependent/iPhonePlayer/KeyReporting.h"
+#include "PlatformDependent/iPhonePlayer/Keyboard.h"
+#include "Runtime/Input/KeyboardRecord.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Input/GUIEventManager.h"
@@ -159,6 +162,20 @@ TEST_F(TrelmKeyCommandsTests, ANewCommandOrTheNextQueryReleasesTheHeldKey)
     EXPECT_EQ(GetGUIEventManager().GetEvent(3).m_Type, kEventKeyUp);
     EXPECT_EQ(GetGUIEventManager().GetEvent(3).m_KeyCode, 'b');
     EXPECT_EQ(m_View->keyCommands(), list); // built once
+}
+
+TEST_F(TrelmKeyCommandsTests, NoCommandsWhileTheOnScreenKeyboardIsOpen)
+{
+    KeyboardRecord record;
+    IPhoneKeyboardCreate(&record, "", 0, true, false, false, false, "", 0);
+    m_View->handleCommand(UIKeyCommand::keyCommandWithInput("a", 0, "handleCommand:"));
+    EXPECT_EQ(m_View->keyCommands(), nullptr);
+    EXPECT_EQ(m_View->heldKey(), 0) << "the held key is released all the same";
+    KeyboardDelegate::Instance()->textInputDone();
+    EXPECT_NE(m_View->keyCommands(), nullptr);
+    KeyboardDelegate::Instance()->hideUIDelayed();
+    IPhoneKeyboardTakeShowRequest();
+    NSRunLoop::mainRunLoop().reset();
 }
 
 // Host key names -> the command they fire.

@@ -2,6 +2,7 @@
 
 #include "Classes/TrelmKeyCommands.h"
 #include "Platform/UIKit/UIKeyCommand.h"
+#include "PlatformDependent/iPhonePlayer/Keyboard.h"
 #include "PlatformDependent/iPhonePlayer/KeyReporting.h"
 #include "Runtime/Input/InputManager.h"
 
@@ -13,6 +14,9 @@ namespace
 const std::vector<UIKeyCommand>* TrelmView::keyCommands()
 {
     releaseButton();
+    // Typing belongs to the on-screen keyboard's text field while it is open.
+    if (IPhoneKeyboardGetStatus() == kKeyboardVisible)
+        return nullptr;
     if (s_KeyCommands == nullptr)
         createKeyboard();
     return s_KeyCommands;

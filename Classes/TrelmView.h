@@ -65,8 +65,8 @@ public:
     void recreateGLESSurface() { recreateRenderingSurface(); }
 
     // The hardware keyboard. keyCommands first releases the held key, then offers the list (built
-    // once for the process); nil (null) while the on-screen keyboard is visible, which this host
-    // does not have yet. handleCommand releases the held key, then reports the command's key
+    // once for the process); nil (null) while the on-screen keyboard is open (status 0).
+    // handleCommand releases the held key, then reports the command's key
     // pressed and holds it; a shifted letter also goes to the input string, so typed text is
     // whole (its key is "left shift").
     const std::vector<UIKeyCommand>* keyCommands() override;
