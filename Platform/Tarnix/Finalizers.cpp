@@ -63,6 +63,10 @@ void GC_CALLBACK RunFinalizer(void* memory, void*)
     }
     Monitor::ReleaseRecord(object);
 }
+void GC_CALLBACK ReleaseMonitorOnly(void* memory, void*)
+{
+    Monitor::ReleaseRecord(static_cast<Object*>(memory));
+}
 } // namespace
 
 int32_t Finalizers::RunPending()
@@ -84,5 +88,10 @@ void Finalizers::Register(Object* object)
 {
     // Unordered: objects that reference each other are all finalised, as script code expects.
     GC_register_finalizer_no_order(object, &RunFinalizer, nullptr, nullptr, nullptr);
+}
+
+void Finalizers::Suppress(Object* object)
+{
+    GC_register_finalizer_no_order(object, &ReleaseMonitorOnly, nullptr, nullptr, nullptr);
 }
 } // namespace Tarnix

@@ -23,5 +23,7 @@ public:
     // Queues the object for finalisation when it becomes unreachable (idempotent). Runtime use:
     // Class::NewObject for classes with a finaliser, Monitor for objects that got a monitor.
     static void Register(Object* object);
+    // GC.SuppressFinalize: the object's finaliser is not run (its monitor record is still freed).
+    static void Suppress(Object* object);
 };
 } // namespace Tarnix

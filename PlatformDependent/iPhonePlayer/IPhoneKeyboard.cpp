@@ -3,6 +3,7 @@
 #include "PlatformDependent/iPhonePlayer/Keyboard.h"
 
 #include "Runtime/Input/KeyboardRecord.h"
+#include "Runtime/Interfaces/PlatformCalls.h"
 
 namespace
 {
@@ -145,4 +146,23 @@ void IPhoneKeyboardSetSelection(int32_t start, int32_t length)
 {
     if (KeyboardDelegate* keyboard = KeyboardDelegate::ExistingInstance())
         keyboard->assignSelection(start, length);
+}
+
+void FillKeyboardCalls(PlatformKeyboardCalls& calls)
+{
+    calls.create = &IPhoneKeyboardCreate;
+    calls.destroyParams = &IPhoneKeyboardParamsDestroy;
+    calls.isVisible = &IPhoneKeyboardIsVisible;
+    calls.status = &IPhoneKeyboardGetStatus;
+    calls.setInputHidden = &IPhoneKeyboardSetInputHidden;
+    calls.text = [](PlatformTextReceiver receive, void* context) {
+        const std::string text = IPhoneKeyboardGetText();
+        receive(context, PlatformText{ text.data(), text.size() });
+    };
+    calls.setText = &IPhoneKeyboardSetText;
+    calls.setActive = &IPhoneKeyboardSetActive;
+    calls.hide = &IPhoneKeyboardHide;
+    calls.setCharacterLimit = &IPhoneKeyboardSetCharacterLimit;
+    calls.selection = &IPhoneKeyboardGetSelection;
+    calls.setSelection = &IPhoneKeyboardSetSelection;
 }

@@ -167,6 +167,10 @@ void IPhoneKeyboardSetCharacterLimit(KeyboardRecord* record, int32_t limit);
 // 0 and 0 before a keyboard exists.
 void IPhoneKeyboardGetSelection(int32_t* start, int32_t* length);
 void IPhoneKeyboardSetSelection(int32_t start, int32_t length);
+struct PlatformKeyboardCalls;
+// The engine's keyboard calls over the functions above.
+void FillKeyboardCalls(PlatformKeyboardCalls& calls);
+
 // The frame's deferred request: true once after a create asked to show the keyboard.
 bool IPhoneKeyboardTakeShowRequest();
 // The hide-input request IPhoneKeyboardSetInputHidden stored.

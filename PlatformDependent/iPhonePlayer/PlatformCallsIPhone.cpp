@@ -3,6 +3,7 @@
 #include "PlatformDependent/iPhonePlayer/HostDisplays.h"
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"
 #include "PlatformDependent/iPhonePlayer/Joysticks.h"
+#include "PlatformDependent/iPhonePlayer/Keyboard.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefsIPhone.h"
 #include "PlatformDependent/iPhonePlayer/GameCenterSocial.h"
 #include "PlatformDependent/iPhonePlayer/TimeSinceStartup.h"
@@ -50,5 +51,6 @@ void InstallIPhonePlatformCalls()
     calls.touches.reset = &IPhoneResetInput;
     calls.gameCenter.processCallbackQueue = &GameCenterSocial::ProcessCallbackQueue;
     PlayerPrefsIPhone::Fill(calls.preferences);
+    FillKeyboardCalls(calls.keyboard);
     SetPlatformCalls(calls);
 }

@@ -27,6 +27,7 @@
 #include "Runtime/Export/Scripting/MonoBehaviourExport.h"
 #include "Runtime/Export/Tilemap/TilemapExport.h"
 #include "Runtime/Export/Time/TimeExport.h"
+#include "Runtime/Export/TouchScreenKeyboard/TouchScreenKeyboardExport.h"
 #include "Runtime/Export/Transform/TransformExport.h"
 
 namespace
@@ -52,6 +53,7 @@ namespace
         &GetPlayerPrefsBindings,
         &GetJsonUtilityBindings,
         &GetTimeBindings,
+        &GetTouchScreenKeyboardBindings,
         &GetDebugBindings,
         &GetApplicationBindings,
         &GetScreenBindings,

@@ -159,3 +159,78 @@ bool PlatformJoystickNames(void* context, void (*receiver)(void* context, const 
     s_Calls.touches.joystickNames(context, receiver);
     return true;
 }
+
+void PlatformKeyboardCreate(KeyboardRecord* record, const char* text, int32_t keyboardType, bool autocorrection, bool multiline, bool secure,
+                            bool alert, const char* placeholder, int32_t characterLimit)
+{
+    if (s_Calls.keyboard.create != nullptr)
+        s_Calls.keyboard.create(record, text, keyboardType, autocorrection, multiline, secure, alert, placeholder, characterLimit);
+}
+
+void PlatformKeyboardDestroyParams(KeyboardRecord* record)
+{
+    if (s_Calls.keyboard.destroyParams != nullptr)
+        s_Calls.keyboard.destroyParams(record);
+}
+
+bool PlatformKeyboardIsVisible()
+{
+    return s_Calls.keyboard.isVisible != nullptr && s_Calls.keyboard.isVisible();
+}
+
+int32_t PlatformKeyboardStatus()
+{
+    return s_Calls.keyboard.status != nullptr ? s_Calls.keyboard.status() : 2;
+}
+
+void PlatformKeyboardSetInputHidden(bool hidden)
+{
+    if (s_Calls.keyboard.setInputHidden != nullptr)
+        s_Calls.keyboard.setInputHidden(hidden);
+}
+
+void PlatformKeyboardText(PlatformTextReceiver receive, void* context)
+{
+    if (s_Calls.keyboard.text != nullptr)
+        s_Calls.keyboard.text(receive, context);
+    else
+        receive(context, PlatformText{ "", 0 });
+}
+
+void PlatformKeyboardSetText(const char* text)
+{
+    if (s_Calls.keyboard.setText != nullptr)
+        s_Calls.keyboard.setText(text);
+}
+
+void PlatformKeyboardSetActive(bool active)
+{
+    if (s_Calls.keyboard.setActive != nullptr)
+        s_Calls.keyboard.setActive(active);
+}
+
+void PlatformKeyboardHide()
+{
+    if (s_Calls.keyboard.hide != nullptr)
+        s_Calls.keyboard.hide();
+}
+
+void PlatformKeyboardSetCharacterLimit(KeyboardRecord* record, int32_t limit)
+{
+    if (s_Calls.keyboard.setCharacterLimit != nullptr)
+        s_Calls.keyboard.setCharacterLimit(record, limit);
+}
+
+void PlatformKeyboardSelection(int32_t* start, int32_t* length)
+{
+    *start = 0;
+    *length = 0;
+    if (s_Calls.keyboard.selection != nullptr)
+        s_Calls.keyboard.selection(start, length);
+}
+
+void PlatformKeyboardSetSelection(int32_t start, int32_t length)
+{
+    if (s_Calls.keyboard.setSelection != nullptr)
+        s_Calls.keyboard.setSelection(start, length);
+}

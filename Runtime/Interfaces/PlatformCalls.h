@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+struct KeyboardRecord;
 struct NativeTouch;
 
 struct PlatformDisplayCalls
@@ -96,6 +97,29 @@ struct PlatformApplicationCalls
     void (*openURL)(PlatformText url) = nullptr;
 };
 
+// The one on-screen keyboard. Texts are zero-terminated UTF-8.
+struct PlatformKeyboardCalls
+{
+    // Fills record (made by the caller) and opens the keyboard with these values; it shows in
+    // the next frame.
+    void (*create)(KeyboardRecord* record, const char* text, int32_t keyboardType, bool autocorrection, bool multiline, bool secure, bool alert,
+                   const char* placeholder, int32_t characterLimit) = nullptr;
+    // Frees what the platform put in the record (the caller frees the record).
+    void (*destroyParams)(KeyboardRecord* record) = nullptr;
+    bool (*isVisible)() = nullptr;
+    // 0 editing, 1 done, 2 cancelled, 3 focus lost.
+    int32_t (*status)() = nullptr;
+    void (*setInputHidden)(bool hidden) = nullptr;
+    // Hands the current text to receive (valid during the call).
+    void (*text)(PlatformTextReceiver receive, void* context) = nullptr;
+    void (*setText)(const char* text) = nullptr;
+    void (*setActive)(bool active) = nullptr;
+    void (*hide)() = nullptr;
+    void (*setCharacterLimit)(KeyboardRecord* record, int32_t limit) = nullptr;
+    void (*selection)(int32_t* start, int32_t* length) = nullptr;
+    void (*setSelection)(int32_t start, int32_t length) = nullptr;
+};
+
 struct PlatformCalls
 {
     PlatformDisplayCalls displays;
@@ -106,6 +130,7 @@ struct PlatformCalls
     PlatformGameCenterCalls gameCenter;
     PlatformPreferenceCalls preferences;
     PlatformApplicationCalls application;
+    PlatformKeyboardCalls keyboard;
 };
 
 void SetPlatformCalls(const PlatformCalls& calls);
@@ -145,3 +170,19 @@ bool PlatformHasPreference(PlatformText key);
 void PlatformDeletePreference(PlatformText key);
 void PlatformDeleteAllPreferences();
 bool PlatformSyncPreferences();
+// Without keyboard calls there is no keyboard: a create fills nothing, the status is 2
+// (cancelled), it is never visible, the text is empty, the selection 0 and 0, and the rest does
+// nothing.
+void PlatformKeyboardCreate(KeyboardRecord* record, const char* text, int32_t keyboardType, bool autocorrection, bool multiline, bool secure,
+                            bool alert, const char* placeholder, int32_t characterLimit);
+void PlatformKeyboardDestroyParams(KeyboardRecord* record);
+bool PlatformKeyboardIsVisible();
+int32_t PlatformKeyboardStatus();
+void PlatformKeyboardSetInputHidden(bool hidden);
+void PlatformKeyboardText(PlatformTextReceiver receive, void* context);
+void PlatformKeyboardSetText(const char* text);
+void PlatformKeyboardSetActive(bool active);
+void PlatformKeyboardHide();
+void PlatformKeyboardSetCharacterLimit(KeyboardRecord* record, int32_t limit);
+void PlatformKeyboardSelection(int32_t* start, int32_t* length);
+void PlatformKeyboardSetSelection(int32_t start, int32_t length);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 // Without installed calls: one active display of no size, no touches, and a clock that runs.
 TEST(PlatformCallsTests, WithoutCallsTheEngineSeesTheLeastPlatform)
 {
@@ -15,6 +17,15 @@ TEST(PlatformCallsTests, WithoutCallsTheEngineSeesTheLeastPlatform)
     EXPECT_FALSE(PlatformGetTouch(0, nullptr)) << "nothing is copied";
     EXPECT_FALSE(PlatformIsMultiTouchEnabled());
     EXPECT_FALSE(PlatformIsMousePresent());
+    EXPECT_EQ(2, PlatformKeyboardStatus()) << "no keyboard reads as cancelled";
+    EXPECT_FALSE(PlatformKeyboardIsVisible());
+    int32_t start = 5, length = 5;
+    PlatformKeyboardSelection(&start, &length);
+    EXPECT_EQ(0, start);
+    EXPECT_EQ(0, length);
+    std::string keyboardText = "unset";
+    PlatformKeyboardText([](void* context, PlatformText text) { static_cast<std::string*>(context)->assign(text.data, text.size); }, &keyboardText);
+    EXPECT_EQ("", keyboardText);
     PlatformResetTouches();
     PlatformFramerateChanged(30);
     PlatformShowAlert("title", "message", "OK");

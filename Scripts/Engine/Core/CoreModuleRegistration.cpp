@@ -32,6 +32,7 @@
 #include "Scripts/Engine/Core/StackTraceUtility.h"
 #include "Scripts/Engine/Core/TextAsset.h"
 #include "Scripts/Engine/Core/Time.h"
+#include "Scripts/Engine/Core/TouchScreenKeyboard.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Engine/Core/TrelmSynchronizationContext.h"
 #include "Scripts/Engine/Core/UnhandledExceptionHandler.h"
@@ -79,6 +80,7 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterTextAsset(coreModule);
     RegisterInput(coreModule);
     RegisterTime(coreModule);
+    RegisterTouchScreenKeyboard(coreModule);
     RegisterPlayerPrefs(coreModule);
     RegisterJsonUtility(coreModule);
     RegisterPendingCoreModule(coreModule);
