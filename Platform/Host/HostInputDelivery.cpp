@@ -1,11 +1,13 @@
 #include "Platform/Host/HostInputDelivery.h"
 
+#include "Platform/CoreMotion/CMMotionManager.h"
 #include "Platform/Host/HostClock.h"
 #include "Platform/Host/HostFakeControllers.h"
 #include "Platform/Host/HostInputFile.h"
 #include "Platform/Host/HostTouches.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UITextField.h"
 #include "Platform/UIKit/UIViewController.h"
 #include "Platform/UIKit/UIWindow.h"
 
@@ -25,6 +27,29 @@ namespace
         case HostLifeEvent::kMemory: application->hostMemoryWarning(); break;
         case HostLifeEvent::kTerminate: application->hostTerminate(); break;
         }
+    }
+
+    // What the keyboard's keys do to the text input being edited; false without one.
+    bool DeliverKeyboard(HostKeyboardAction action)
+    {
+        UITextInputControl* input = UITextInputControl::firstResponder();
+        if (input == nullptr)
+            return false;
+        NSStrong<UITextInputControl> hold(input);
+        switch (action)
+        {
+        case HostKeyboardAction::kDone:
+            // A line's return key ends it; a text view's return is a line break, Done its button.
+            if (dynamic_cast<UITextField*>(input) != nullptr)
+                input->hostReturn();
+            else
+                input->hostPressDone();
+            return true;
+        case HostKeyboardAction::kCancel: input->hostPressCancel(); return true;
+        case HostKeyboardAction::kHide: input->resignFirstResponder(); return true;
+        case HostKeyboardAction::kBackspace: input->hostDeleteBackward(); return true;
+        }
+        return true;
     }
 
     void DeliverResize(double width, double height)
@@ -59,6 +84,20 @@ bool DeliverHostInputEvent(const HostInputEvent& event)
     case HostInputEvent::Kind::kClock: return true;
     case HostInputEvent::Kind::kOpenURL: UIApplication::sharedApplication()->hostOpenURL(event.url.c_str()); return true;
     case HostInputEvent::Kind::kPad: return DeliverHostPadEvent(event);
+    case HostInputEvent::Kind::kText:
+    {
+        // Typed into the open keyboard (a refused edit still was typed).
+        UITextInputControl* input = UITextInputControl::firstResponder();
+        if (input == nullptr)
+            return false;
+        NSStrong<UITextInputControl> hold(input);
+        input->hostInsertText(UTF8ToUTF16(event.url));
+        return true;
+    }
+    case HostInputEvent::Kind::kKeyboard: return DeliverKeyboard(event.keyboard);
+    case HostInputEvent::Kind::kAccel:
+        CMMotionManagerFake::FeedAccelerometer(CMAccelerometerData{ { event.x, event.y, event.z }, HostClock::SecondsSinceStartup() });
+        return true;
     }
     return true;
 }

@@ -16,6 +16,9 @@ const char* const kHostPadButtonNames[kHostPadButtonCount] = { "a", "b", "x", "y
 namespace
 {
     const char* const kLifeNames[] = { "resign", "activate", "background", "foreground", "memory", "terminate" };
+    const char* const kKeyboardNames[] = { "done", "cancel", "hide", "backspace" };
+    constexpr size_t kMaxTextBytes = 1024;
+    constexpr double kMaxAcceleration = 100;
     constexpr long kMaxTapCount = 1000;
     constexpr double kMaxScreenPoints = 16384;
     // Beyond these a replay would run for days, or the engine's float positions and times
@@ -113,6 +116,70 @@ namespace
                 return false;
         return true;
     }
+}
+
+bool IsHostTypedText(std::string_view text)
+{
+    if (text.empty() || text.size() > kMaxTextBytes)
+        return false;
+    for (size_t i = 0; i < text.size();)
+    {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80)
+        {
+            if (lead < 0x20 || lead == 0x7F)
+                return false;
+            ++i;
+            continue;
+        }
+        int extra = 0;
+        char32_t c = 0, least = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) { extra = 1; c = lead & 0x1F; least = 0x80; }
+        else if (lead >= 0xE0 && lead <= 0xEF) { extra = 2; c = lead & 0x0F; least = 0x800; }
+        else if (lead >= 0xF0 && lead <= 0xF4) { extra = 3; c = lead & 0x07; least = 0x10000; }
+        else
+            return false;
+        if (i + size_t(extra) >= text.size())
+            return false;
+        for (int k = 1; k <= extra; ++k)
+        {
+            const unsigned char next = static_cast<unsigned char>(text[i + size_t(k)]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            c = (c << 6) | (next & 0x3F);
+        }
+        if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || (c >= 0x80 && c < 0xA0))
+            return false;
+        i += size_t(extra) + 1;
+    }
+    return true;
+}
+
+namespace
+{
+    // The text of a text line: everything after the one blank that follows the kind word.
+    bool ParseText(std::string_view line, HostInputEvent& event, std::string& reason)
+    {
+        size_t at = 0;
+        for (int word = 0; word < 2; ++word)
+        {
+            while (at < line.size() && IsSpace(line[at]))
+                ++at;
+            while (at < line.size() && !IsSpace(line[at]))
+                ++at;
+        }
+        if (at < line.size() && line[at] == ' ')
+        {
+            const std::string_view text = line.substr(at + 1);
+            if (IsHostTypedText(text))
+            {
+                event.url = std::string(text);
+                return true;
+            }
+        }
+        reason = "expected '<tick> text <utf-8 text>' with 1 to 1024 bytes of UTF-8 without control characters";
+        return false;
+    }
 
     bool ParseTouch(const std::vector<std::string>& words, HostInputEvent& event, std::string& reason)
     {
@@ -208,7 +275,7 @@ namespace
         return false;
     }
 
-    bool ParseEvent(const std::vector<std::string>& words, HostInputEvent& event, std::string& reason)
+    bool ParseEvent(std::string_view line, const std::vector<std::string>& words, HostInputEvent& event, std::string& reason)
     {
         if (words.size() < 2 || !ParseLong(words[0], event.tick) || event.tick < 0 || event.tick > kMaxTick)
         {
@@ -288,6 +355,34 @@ namespace
             event.kind = HostInputEvent::Kind::kPad;
             return ParsePad(words, event, reason);
         }
+        if (kind == "text")
+        {
+            event.kind = HostInputEvent::Kind::kText;
+            return ParseText(line, event, reason);
+        }
+        if (kind == "keyboard")
+        {
+            event.kind = HostInputEvent::Kind::kKeyboard;
+            for (int i = 0; words.size() == 3 && i < 4; ++i)
+            {
+                if (words[2] == kKeyboardNames[i])
+                {
+                    event.keyboard = HostKeyboardAction(i);
+                    return true;
+                }
+            }
+            reason = "expected '<tick> keyboard done|cancel|hide|backspace'";
+            return false;
+        }
+        if (kind == "accel")
+        {
+            event.kind = HostInputEvent::Kind::kAccel;
+            if (words.size() == 5 && ParseDouble(words[2], event.x) && ParseDouble(words[3], event.y) && ParseDouble(words[4], event.z) &&
+                std::fabs(event.x) <= kMaxAcceleration && std::fabs(event.y) <= kMaxAcceleration && std::fabs(event.z) <= kMaxAcceleration)
+                return true;
+            reason = "expected '<tick> accel <x> <y> <z>' with accelerations of -100 to 100 g";
+            return false;
+        }
         reason = "unknown event '" + kind + "'";
         return false;
     }
@@ -338,7 +433,7 @@ bool ParseHostInputFile(const std::string& text, HostInputFile& file, std::strin
             continue;
         }
         HostInputEvent event;
-        if (!ParseEvent(words, event, reason))
+        if (!ParseEvent(line, words, event, reason))
             return refuse(reason);
         if (!parsed.events.empty() && event.tick < parsed.events.back().tick)
             return refuse("tick " + words[0] + " goes back from " + std::to_string(parsed.events.back().tick));
@@ -422,6 +517,9 @@ std::string FormatHostInputEvent(const HostInputEvent& event)
     case HostInputEvent::Kind::kResize: line += "resize " + FormatDouble(event.width) + " " + FormatDouble(event.height); break;
     case HostInputEvent::Kind::kClock: line += "clock " + FormatDouble(event.seconds); break;
     case HostInputEvent::Kind::kOpenURL: line += "url " + event.url; break;
+    case HostInputEvent::Kind::kText: line += "text " + event.url; break;
+    case HostInputEvent::Kind::kKeyboard: line += std::string("keyboard ") + kKeyboardNames[int(event.keyboard)]; break;
+    case HostInputEvent::Kind::kAccel: line += "accel " + FormatDouble(event.x) + " " + FormatDouble(event.y) + " " + FormatDouble(event.z); break;
     case HostInputEvent::Kind::kPad:
         line += "pad " + std::to_string(event.pad) + " ";
         switch (event.padAction)

@@ -13,15 +13,21 @@
 //   <tick> pad <index> button <name> <0..1>                         a, b, x, y, up, right, down,
 //                                                                   left, l1, r1, l2, r2, pause
 //   <tick> pad <index> stick left|right <x> <y>                     -1..1, y up
+//   <tick> text <utf-8 text>                                        typed into the open keyboard
+//   <tick> keyboard done|cancel|hide|backspace                      its keys and the system's hide
+//   <tick> accel <x> <y> <z>                                        the accelerometer, in g
 // An event line is delivered before display-link tick <tick> (0 is the first tick). Phases are
 // UIKit's (0 began ... 4 cancelled); tap defaults to 1, t to the clock at delivery. Empty lines
 // and lines starting with "#" are skipped. Limits: ticks up to 5,184,000 (a day at 60 a second),
 // sizes and insets up to 16,384 points, touch points within 1,000,000 points of the origin,
 // times and clocks up to 10,000,000 seconds, pads 0 to 15 (buttons and sticks only while
 // connected), URLs of up to 2,048 printable characters without
-// blanks, files up to 64 MiB.
+// blanks, texts of 1 to 1,024 bytes of UTF-8 without control characters (everything after the
+// one blank that follows "text", blanks included), accelerations within 100 g, files up to
+// 64 MiB.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 constexpr int kHostPadCount = 16;
@@ -30,10 +36,13 @@ constexpr int kHostPadButtonCount = 13;
 extern const char* const kHostPadButtonNames[kHostPadButtonCount];
 
 enum class HostLifeEvent { kResign, kActivate, kBackground, kForeground, kMemory, kTerminate };
+// The open keyboard's Done (the return key of a line), Cancel, the system hiding it, and the
+// delete key.
+enum class HostKeyboardAction { kDone, kCancel, kHide, kBackspace };
 
 struct HostInputEvent
 {
-    enum class Kind { kTouch, kKey, kLife, kResize, kClock, kOpenURL, kPad };
+    enum class Kind { kTouch, kKey, kLife, kResize, kClock, kOpenURL, kPad, kText, kKeyboard, kAccel };
     enum class PadAction { kConnect, kDisconnect, kButton, kStick };
 
     long tick = 0;
@@ -54,8 +63,12 @@ struct HostInputEvent
     double width = 0.0, height = 0.0;
     // clock (seconds)
     double seconds = 0.0;
-    // url
+    // url; a text's UTF-8
     std::string url;
+    // keyboard
+    HostKeyboardAction keyboard = HostKeyboardAction::kDone;
+    // accel: x, y and the acceleration's z (g)
+    double z = 0.0;
     // pad: the button or stick name in key; its value in x (a stick's also in y)
     int pad = 0;
     PadAction padAction = PadAction::kConnect;
@@ -72,6 +85,9 @@ struct HostInputFile
     HostInputScreen screen;
     std::vector<HostInputEvent> events; // in file order; ticks never go back
 };
+
+// A text line's text: 1 to 1,024 bytes of well-formed UTF-8 without control characters.
+bool IsHostTypedText(std::string_view text);
 
 // Parses text. False with error "empty file" for no text, or "line N: <reason>" for a malformed
 // line, a value beyond its limit, a tick going backwards, a finger id or phase out of range, a

@@ -42,13 +42,26 @@ TEST(HostInputFileTests, EveryEventKindReadsBackAsWritten)
                              "7 pad 2 connect\n"
                              "7 pad 2 button a 0.75\n"
                              "8 pad 2 stick right -1 0.5\n"
-                             "9 pad 2 disconnect\n";
+                             "9 pad 2 disconnect\n"
+                             "10 text h\xC3\xA9llo  world \n"
+                             "10 text  \n"
+                             "11 keyboard backspace\n"
+                             "11 keyboard done\n"
+                             "12 accel 0.5 -1 1e-3\n";
     HostInputFile file;
     std::string error;
     ASSERT_TRUE(ParseHostInputFile(text, file, error)) << error;
     EXPECT_EQ(44.0, file.screen.top);
     EXPECT_EQ(34.0, file.screen.bottom);
-    ASSERT_EQ(13u, file.events.size());
+    ASSERT_EQ(18u, file.events.size());
+    EXPECT_EQ(HostInputEvent::Kind::kText, file.events[13].kind);
+    EXPECT_EQ("h\xC3\xA9llo  world ", file.events[13].url) << "blanks after the first belong to the text";
+    EXPECT_EQ(" ", file.events[14].url);
+    EXPECT_EQ(HostKeyboardAction::kBackspace, file.events[15].keyboard);
+    EXPECT_EQ(HostKeyboardAction::kDone, file.events[16].keyboard);
+    EXPECT_EQ(HostInputEvent::Kind::kAccel, file.events[17].kind);
+    EXPECT_EQ(-1.0, file.events[17].y);
+    EXPECT_EQ(1e-3, file.events[17].z);
     const HostInputEvent& began = file.events[0];
     EXPECT_EQ(HostInputEvent::Kind::kTouch, began.kind);
     EXPECT_EQ(3, began.finger);
@@ -85,6 +98,8 @@ TEST(HostInputFileTests, EveryEventKindReadsBackAsWritten)
 
 TEST(HostInputFileTests, ABadFileIsRefusedNamingItsLine)
 {
+    const std::string kTextExpected = "line 3: expected '<tick> text <utf-8 text>' with 1 to 1024 bytes of UTF-8 without control characters";
+    const std::string kAccelExpected = "line 3: expected '<tick> accel <x> <y> <z>' with accelerations of -100 to 100 g";
     struct Case { const char* name; std::string text; std::string error; };
     const Case cases[] = {
         { "empty", "", "empty file" },
@@ -115,6 +130,19 @@ TEST(HostInputFileTests, ABadFileIsRefusedNamingItsLine)
         { "pad stick", kHeader + "0 pad 1 connect\n0 pad 1 stick left nan 0\n", "line 4: pad stick values out of range (-1-1)" },
         { "pad not connected", kHeader + "0 pad 1 button a 1\n", "line 3: pad 1 is not connected" },
         { "pad twice", kHeader + "0 pad 1 connect\n1 pad 1 connect\n", "line 4: pad 1 connected while it is connected" },
+        { "no text", kHeader + "0 text\n", kTextExpected },
+        { "text after a tab", kHeader + "0 text\tword\n", kTextExpected },
+        { "text control byte", kHeader + "0 text a\x01" "b\n", kTextExpected },
+        { "text not UTF-8", kHeader + "0 text \xC3(\n", kTextExpected },
+        { "text overlong", kHeader + "0 text \xC0\xAF\n", kTextExpected },
+        { "text surrogate", kHeader + "0 text \xED\xA0\x80\n", kTextExpected },
+        { "text cut short", kHeader + "0 text ab\xE2\x82\n", kTextExpected },
+        { "text too long", kHeader + "0 text " + std::string(1025, 't') + "\n", kTextExpected },
+        { "keyboard action", kHeader + "0 keyboard close\n", "line 3: expected '<tick> keyboard done|cancel|hide|backspace'" },
+        { "keyboard extra", kHeader + "0 keyboard done now\n", "line 3: expected '<tick> keyboard done|cancel|hide|backspace'" },
+        { "accel missing", kHeader + "0 accel 1 2\n", kAccelExpected },
+        { "accel not finite", kHeader + "0 accel 1 nan 0\n", kAccelExpected },
+        { "accel too strong", kHeader + "0 accel 0 0 100.5\n", kAccelExpected },
         { "not finite", kHeader + "0 resize inf 10\n", "line 3: expected '<tick> resize <width> <height>' with sizes of 1 to 16384 points" },
         // A NUL byte ends the C string the number is read from: the rest of the word is not ignored.
         { "nul in a tick", kHeader + std::string("0\0x key a down\n", 15), "line 3: expected '<tick> <event> ...' with a tick of 0 to 5184000" },

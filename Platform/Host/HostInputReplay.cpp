@@ -1,5 +1,6 @@
 #include "Platform/Host/HostInputReplay.h"
 
+#include "Platform/CoreMotion/CMMotionManager.h"
 #include "Platform/Foundation/NSLog.h"
 #include "Platform/QuartzCore/CADisplayLink.h"
 #include "Platform/Host/HostClock.h"
@@ -17,10 +18,22 @@ HostInputReplay::HostInputReplay(HostInputFile file) : m_File(std::move(file))
 {
     if (!m_File.events.empty())
         m_LastTick = m_File.events.back().tick;
+    // A file that moves the device gives it an accelerometer before the sensors start.
+    for (const HostInputEvent& event : m_File.events)
+    {
+        if (event.kind == HostInputEvent::Kind::kAccel)
+        {
+            CMMotionManagerFake::Install();
+            m_FeedsMotion = true;
+            break;
+        }
+    }
 }
 
 HostInputReplay::~HostInputReplay()
 {
+    if (m_FeedsMotion)
+        CMMotionManagerFake::Remove();
     if (s_Started != this)
         return;
     s_Started = nullptr;
@@ -46,8 +59,12 @@ void HostInputReplay::DeliverDue()
     while (m_Next < m_File.events.size() && m_File.events[m_Next].tick <= m_Ticks)
     {
         const HostInputEvent& event = m_File.events[m_Next++];
-        if (event.kind != HostInputEvent::Kind::kClock && !DeliverHostInputEvent(event))
+        if (event.kind == HostInputEvent::Kind::kClock || DeliverHostInputEvent(event))
+            continue;
+        if (event.kind == HostInputEvent::Kind::kTouch)
             NSLog("replay: tick %ld: touch %d refused (no key window or the finger's began was refused)", event.tick, event.finger);
+        else
+            NSLog("replay: tick %ld: '%s' refused (no keyboard open, or no such controller)", event.tick, FormatHostInputEvent(event).c_str());
     }
 }
 

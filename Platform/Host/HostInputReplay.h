@@ -3,7 +3,8 @@
 // file gives that tick are delivered (those before the first tick at its start, after the
 // application's start-up as a window delivers them, the clock still at 0), and the tick's
 // engine clock is its clock line (else the last one advanced by the tick's interval), so a
-// recording replays frame for frame. The run ends after the last tick the file names. One
+// recording replays frame for frame. A file with accel lines installs the motion test feed
+// for the replay's life. The run ends after the last tick the file names. One
 // replay drives the host at a time. Main thread.
 
 #include "Platform/Host/HostInputFile.h"
@@ -36,4 +37,5 @@ private:
     bool m_Ticking = false; // the first tick has begun
     long m_LastTick = -1;
     double m_Clock = 0.0;
+    bool m_FeedsMotion = false; // the file has accel lines: the motion test feed is installed
 };

@@ -10,6 +10,7 @@
 #include "Platform/Host/HostOptions.h"
 #include "Platform/Host/HostTouches.h"
 #include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UITextInput.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
@@ -95,6 +96,8 @@ WindowHost::WindowHost(SDL_Window* window, long frameLimit, double scale, bool l
 {
     // Without SDL's controller support the framework stays missing: no controllers.
     m_Controllers.Open();
+    // SDL starts with text input on; it follows the on-screen keyboard here.
+    SDL_StopTextInput();
 }
 
 void WindowHost::openURLRequested(const char* url)
@@ -114,8 +117,21 @@ WindowHost::~WindowHost()
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+void WindowHost::FollowTextInput()
+{
+    const bool editing = UITextInputControl::firstResponder() != nullptr;
+    if (editing == m_TextInput)
+        return;
+    m_TextInput = editing;
+    if (editing)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
 void WindowHost::deliverPendingEvents()
 {
+    FollowTextInput();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0)
     {
@@ -134,6 +150,7 @@ void WindowHost::deliverPendingEvents()
         // Key-up is not delivered: every key command is a short press. Text input belongs to
         // the on-screen keyboard.
         case SDL_KEYDOWN: HandleKey(event); break;
+        case SDL_TEXTINPUT: HandleText(event); break;
         default: break;
         }
     }
@@ -188,8 +205,34 @@ std::string HostKeyNameForSDLKey(int32_t sym, uint16_t modifiers)
     return std::string();
 }
 
+void WindowHost::HandleText(const SDL_Event& event)
+{
+    HostInputEvent text;
+    text.kind = HostInputEvent::Kind::kText;
+    text.url = event.text.text;
+    // What a recording could not read back is not typed either.
+    if (m_TextInput && IsHostTypedText(text.url))
+        Send(text);
+}
+
 void WindowHost::HandleKey(const SDL_Event& event)
 {
+    // While the keyboard is open its keys edit the text; the others only type (SDL_TEXTINPUT).
+    if (m_TextInput)
+    {
+        HostInputEvent keyboard;
+        keyboard.kind = HostInputEvent::Kind::kKeyboard;
+        switch (event.key.keysym.sym)
+        {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: keyboard.keyboard = HostKeyboardAction::kDone; break;
+        case SDLK_ESCAPE: keyboard.keyboard = HostKeyboardAction::kCancel; break;
+        case SDLK_BACKSPACE: keyboard.keyboard = HostKeyboardAction::kBackspace; break;
+        default: return;
+        }
+        Send(keyboard);
+        return;
+    }
     HostInputEvent key;
     key.kind = HostInputEvent::Kind::kKey;
     key.key = HostKeyNameForSDLKey(event.key.keysym.sym, event.key.keysym.mod);

@@ -9,7 +9,9 @@
 // the run). Between events it idles at most
 // one 60 Hz frame. The desktop's screen saver runs unless the application disables its idle
 // timer. SDL game controllers are the application's game controllers. A key press becomes the key line of its key command (key-up is not delivered).
-// Main thread.
+// While a text input is being edited (the on-screen keyboard is open) SDL's text input is on:
+// typed text goes to it, Return is Done, Escape Cancel and Backspace deletes; other keys are
+// no key commands then. Main thread.
 
 #include "Platform/Host/HostSDLControllers.h"
 #include "Platform/UIKit/UIApplication.h"
@@ -59,6 +61,9 @@ private:
     void HandleMouse(const SDL_Event& event);
     void HandleFinger(const SDL_Event& event);
     void HandleKey(const SDL_Event& event);
+    void HandleText(const SDL_Event& event);
+    // SDL's text input on exactly while a text input is being edited.
+    void FollowTextInput();
     // tapCount below 0: the began's. False when the host refused the touch.
     bool SendTouch(int finger, int phase, CGPoint point, long tapCount, uint32_t milliseconds);
     void CancelFingers(uint32_t milliseconds);
@@ -70,6 +75,7 @@ private:
     bool m_LogURLs;
     long m_Frames = 0;
     bool m_Closed = false;
+    bool m_TextInput = false;
     std::unique_ptr<HostInputRecorder> m_Recorder;
     HostSDLControllers m_Controllers;
     std::map<int64_t, int> m_ScreenFingers; // SDL finger id -> host finger id (1 and up)
