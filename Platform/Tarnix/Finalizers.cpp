@@ -92,6 +92,7 @@ void Finalizers::Register(Object* object)
 
 void Finalizers::Suppress(Object* object)
 {
-    GC_register_finalizer_no_order(object, &ReleaseMonitorOnly, nullptr, nullptr, nullptr);
+    // A lock record still needs the pump; a later first lock registers the object again.
+    GC_register_finalizer_no_order(object, Monitor::HasRecord(object) ? &ReleaseMonitorOnly : nullptr, nullptr, nullptr, nullptr);
 }
 } // namespace Tarnix

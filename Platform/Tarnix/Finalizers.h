@@ -23,7 +23,8 @@ public:
     // Queues the object for finalisation when it becomes unreachable (idempotent). Runtime use:
     // Class::NewObject for classes with a finaliser, Monitor for objects that got a monitor.
     static void Register(Object* object);
-    // GC.SuppressFinalize: the object's finaliser is not run (its monitor record is still freed).
+    // GC.SuppressFinalize: the object's finaliser is not run (a lock record it has is still
+    // freed by the pump).
     static void Suppress(Object* object);
 };
 } // namespace Tarnix

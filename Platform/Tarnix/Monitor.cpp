@@ -167,6 +167,11 @@ void Monitor::PulseAll(Object* object)
     record->pulse.notify_all();
 }
 
+bool Monitor::HasRecord(Object* object)
+{
+    return object != nullptr && std::atomic_ref<void*>(HeaderWord(object)).load(std::memory_order_acquire) != nullptr;
+}
+
 void Monitor::ReleaseRecord(Object* object)
 {
     void*& word = HeaderWord(object);

@@ -25,6 +25,8 @@ public:
 
     // Runtime use (the finaliser pump): frees the object's lock record, if it has one.
     static void ReleaseRecord(Object* object);
+    // Runtime use: whether the object has a lock record (it was locked once).
+    static bool HasRecord(Object* object);
 
     // Holds the lock for a C++ scope: `Monitor::Scope lock(object);`.
     class Scope

@@ -9,6 +9,8 @@
 #include "Platform/UIKit/UIViewController.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"
+#include "PlatformDependent/iPhonePlayer/Keyboard.h"
+#include "PlatformDependent/iPhonePlayer/MotionSensors.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 
 namespace
@@ -56,6 +58,7 @@ namespace
                 m_Link->invalidate();
             NSReleaseAndClear(m_Link);
             IPhoneShutdownInput();
+            TrelmStopMotionSensors();
             SetHostKeyReceiver(nullptr);
             NSReleaseAndClear(m_Window);
         }
@@ -76,6 +79,7 @@ namespace
             m_Window->setRootViewController(controller);
             controller->release();
             m_Window->makeKeyAndVisible();
+            TrelmStartMotionSensors();
             IPhoneInitInput();
             s_ProbeKeys.clear();
             SetHostKeyReceiver(&CollectProbeKey);
@@ -86,6 +90,11 @@ namespace
 
         void Tick()
         {
+            // As the player's frame: a keyboard a script opened shows, the sensors are sampled,
+            // then the touches are published.
+            if (IPhoneKeyboardTakeShowRequest())
+                KeyboardDelegate::Instance()->show();
+            TrelmUpdateAccelerometer(1);
             IPhoneInputUpdate();
             TouchProbe::Frame frame{ HostClock::SecondsSinceStartup(), {}, std::move(s_ProbeKeys) };
             s_ProbeKeys.clear();

@@ -1,6 +1,7 @@
 #pragma once
 // A test application for the touch path: a window over the main screen whose root view hands
-// its touches to the touch records, input started, and a display link that publishes the frame's
+// its touches to the touch records, input and the motion sensors started, and a display link
+// that shows a keyboard a script opened, samples the accelerometer and publishes the frame's
 // touches at each tick, notes them and the host's key lines since the last tick with the clock,
 // then calls the tick hook. Main thread.
 

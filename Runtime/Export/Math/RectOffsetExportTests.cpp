@@ -47,7 +47,8 @@ TEST(RectOffsetExportTests, MarginsAndTheRectangleTheyRemove)
 
 TEST(RectOffsetExportTests, OwnedRecordsAreFreedByThePumpAndStyleRecordsNever)
 {
-    ASSERT_EQ(0, Tarnix::Finalizers::RunPending()) << "nothing queued before";
+    // What earlier tests dropped may be queued by a collection of their own: not counted below.
+    Tarnix::Finalizers::RunPending();
     DropOwnedOffsets(64);
     Scripting::CollectGarbage();
     // The collector scans the stack conservatively: most, not necessarily all, are dead.
