@@ -7,6 +7,8 @@
 #include "Platform/Host/WindowHost.h"
 #include "Platform/UIKit/UIViewController.h"
 #include "Platform/UIKit/UIWindow.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/Host/HostOptions.h"
 #include "Platform/UIKit/UIKeyCommand.h"
 #include "PlatformDependent/iPhonePlayer/KeyReporting.h"
 #include "PlatformDependent/iPhonePlayer/Keyboard.h"
@@ -20,6 +22,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -261,6 +265,75 @@ TEST_F(TrelmKeyCommandsTests, ReplayedKeyLinesReachTheEngineFrameByFrame)
 
 namespace
 {
+void PushText(const char* text)
+{
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::snprintf(event.text.text, sizeof(event.text.text), "%s", text);
+    SDL_PushEvent(&event);
+}
+
+void PushKey(SDL_Keycode key)
+{
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = key;
+    SDL_PushEvent(&event);
+}
+
+// Runs only with a display (CI runs it under Xvfb through the KeyboardUnderXvfb test).
+TEST(TrelmKeyboardWindowTests, TypedTextReachesTheOpenKeyboardAndEscapeCancels)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no display: the window host runs only under X (xvfb-run)";
+    HostOptions options;
+    std::string error;
+    WindowHost* host = WindowHost::Open(options, "TrelmKeyboardWindowTests", &error);
+    ASSERT_NE(nullptr, host) << error;
+    InputManager* input = CreateObjectFromCode<InputManager>();
+    SetManagerBySlot(ManagerContext::kInputManager, input);
+    UIWindow* window = new UIWindow();
+    window->initWithFrame(UIScreen::mainScreen()->bounds());
+    TrelmView* view = new TrelmView();
+    view->initWithFrame(UIScreen::mainScreen()->bounds());
+    UIViewController* controller = new UIViewController();
+    controller->setView(view);
+    window->setRootViewController(controller);
+    window->makeKeyAndVisible();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); // the window manager's own events
+
+    KeyboardRecord record;
+    IPhoneKeyboardCreate(&record, "start ", 0, true, false, false, false, "", 0);
+    ASSERT_TRUE(IPhoneKeyboardTakeShowRequest());
+    KeyboardDelegate::Instance()->show();
+    host->deliverPendingEvents();
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    PushText("h\xC3\xA9");
+    PushText("llo");
+    PushKey(SDLK_BACKSPACE);
+    PushKey(SDLK_a); // no key command while typing: its text comes as SDL_TEXTINPUT
+    host->deliverPendingEvents();
+    EXPECT_EQ(IPhoneKeyboardGetText(), "start h\xC3\xA9ll");
+    EXPECT_EQ(view->keyCommands(), nullptr);
+    PushKey(SDLK_ESCAPE);
+    host->deliverPendingEvents();
+    EXPECT_EQ(IPhoneKeyboardGetStatus(), kKeyboardCanceled);
+    EXPECT_EQ(IPhoneKeyboardGetText(), "start ") << "a cancel reads the initial text";
+    EXPECT_NE(view->keyCommands(), nullptr);
+
+    KeyboardDelegate::Instance()->hideUIDelayed();
+    host->deliverPendingEvents();
+    EXPECT_FALSE(SDL_IsTextInputActive()) << "it follows the keyboard";
+    NSRunLoop::mainRunLoop().reset();
+    window->setRootViewController(nullptr);
+    controller->release();
+    view->release();
+    window->release();
+    SetManagerBySlot(ManagerContext::kInputManager, nullptr);
+    Object::DestroyObject(input);
+    delete host;
+}
+
 // Every key the window host names, with and without shift, fires a command (a recording's key
 // lines replay).
 TEST(TrelmKeyCommandsHostTests, EveryWindowKeyNameHasACommand)
