@@ -1,4 +1,5 @@
 #include "Platform/Host/HostInputFile.h"
+#include "Platform/UIKit/UITextField.h"
 
 #include "Platform/Foundation/NSLog.h"
 #include "Platform/QuartzCore/CADisplayLink.h"
@@ -313,6 +314,43 @@ TEST(HostInputFileTests, ARecordingLeavesOutTouchesTheHostRefused)
     std::remove(path.c_str());
     ASSERT_EQ(1u, file.events.size());
     EXPECT_EQ(HostInputEvent::Kind::kLife, file.events[0].kind);
+}
+
+// Text and keyboard lines are recorded while a text input is edited, refused (not written)
+// otherwise, and read back to what was typed.
+TEST(HostInputFileTests, ARecordingKeepsWhatWasTypedIntoAnOpenTextInput)
+{
+    const std::string path = ::testing::TempDir() + "/HostInputRecorderText-" + std::to_string(getpid()) + ".input";
+    std::string error;
+    HostInputRecorder* recorder = HostInputRecorder::Open(path.c_str(), HostInputScreen{}, error);
+    ASSERT_NE(nullptr, recorder) << error;
+    HostInputEvent text;
+    text.kind = HostInputEvent::Kind::kText;
+    text.url = "h\xC3\xA9llo";
+    HostInputEvent backspace;
+    backspace.kind = HostInputEvent::Kind::kKeyboard;
+    backspace.keyboard = HostKeyboardAction::kBackspace;
+    EXPECT_FALSE(recorder->Deliver(text)) << "no text input open";
+    UITextField* field = new UITextField();
+    field->becomeFirstResponder();
+    EXPECT_TRUE(recorder->Deliver(text));
+    EXPECT_TRUE(recorder->Deliver(backspace));
+    HostInputEvent hide;
+    hide.kind = HostInputEvent::Kind::kKeyboard;
+    hide.keyboard = HostKeyboardAction::kHide;
+    EXPECT_TRUE(recorder->Deliver(hide));
+    EXPECT_FALSE(recorder->Deliver(backspace)) << "hidden: nothing to delete in";
+    delete recorder;
+    EXPECT_EQ(field->text(), u"h\u00E9ll");
+    field->release();
+
+    HostInputFile file;
+    EXPECT_TRUE(ReadHostInputFile(path.c_str(), file, error)) << error;
+    std::remove(path.c_str());
+    ASSERT_EQ(3u, file.events.size());
+    EXPECT_EQ("h\xC3\xA9llo", file.events[0].url);
+    EXPECT_EQ(HostKeyboardAction::kBackspace, file.events[1].keyboard);
+    EXPECT_EQ(HostKeyboardAction::kHide, file.events[2].keyboard);
 }
 
 namespace
