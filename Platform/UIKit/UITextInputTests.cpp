@@ -149,3 +149,53 @@ TEST(UITextInputTests, DoneAndCancelArePressedOnTheToolbarHoldingTheControl)
     for (NSObject* object : std::initializer_list<NSObject*>{ holder, done, cancel, toolbar, field, view })
         object->release();
 }
+
+namespace
+{
+    // Releases the control's last reference from inside a callback.
+    struct ReleasingDelegate : UITextFieldDelegate
+    {
+        bool textFieldShouldChangeCharactersInRange(UITextField* field, NSRange, const std::u16string&) override
+        {
+            field->release();
+            return true;
+        }
+        bool textFieldShouldReturn(UITextField* field) override
+        {
+            field->resignFirstResponder();
+            field->release();
+            return true;
+        }
+    };
+}
+
+// A callback may free the control or the toolbar it came from: the host's calls hold them
+// (the sanitiser sees a use after free otherwise).
+TEST(UITextInputTests, CallbacksMayFreeWhatCalledThem)
+{
+    ReleasingDelegate delegate;
+    UITextField* typed = new UITextField();
+    typed->delegate = &delegate;
+    typed->addTargetForControlEvents([](UITextField* field) { field->setText(u"changed"); }, UIControlEventEditingChanged);
+    EXPECT_TRUE(typed->hostInsertText(u"x"));
+
+    UITextField* returned = new UITextField();
+    returned->delegate = &delegate;
+    returned->becomeFirstResponder();
+    returned->hostReturn();
+    EXPECT_EQ(UITextInputControl::firstResponder(), nullptr);
+
+    UITextField* field = new UITextField();
+    UIToolbar* toolbar = new UIToolbar();
+    UIBarButtonItem* holder = new UIBarButtonItem(field);
+    UIBarButtonItem* done = new UIBarButtonItem(UIBarButtonSystemItemDone, [&](UIBarButtonItem*) {
+        toolbar->setItems({});
+        toolbar->release();
+    });
+    toolbar->setItems({ holder, done });
+    holder->release();
+    done->release();
+    EXPECT_TRUE(field->hostPressDone());
+    EXPECT_EQ(field->superview(), nullptr);
+    field->release();
+}

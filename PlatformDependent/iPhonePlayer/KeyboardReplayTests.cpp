@@ -2,15 +2,10 @@
 // through the script API, and accelerometer lines reaching the frame's acceleration queue. Runs
 // in the script API's test program (RuntimeExportTests), whose set-up it needs.
 
-#include "Platform/Host/HeadlessHost.h"
-#include "Platform/Host/HostInputFile.h"
-#include "Platform/Host/HostInputReplay.h"
-#include "Platform/Host/HostOptions.h"
 #include "Platform/Foundation/NSRunLoop.h"
 #include "Platform/Tarnix/Finalizers.h"
 #include "Platform/Tarnix/GCHandle.h"
 #include "Platform/Tarnix/String.h"
-#include "Platform/UIKit/UIApplication.h"
 #include "PlatformDependent/iPhonePlayer/Keyboard.h"
 #include "PlatformDependent/iPhonePlayer/MotionSensors.h"
 #include "PlatformDependent/iPhonePlayer/PlatformCallsIPhone.h"
@@ -52,19 +47,7 @@ namespace
             SetPlatformCalls(PlatformCalls{});
         }
 
-        static void Replay(const std::string& text)
-        {
-            HostInputFile file;
-            std::string error;
-            ASSERT_TRUE(ParseHostInputFile(text, file, error)) << error;
-            HostInputReplay replay(std::move(file));
-            HostOptions options;
-            HeadlessHost host(options, 30.0, &replay);
-            TouchProbe::RegisterDelegate();
-            UIApplicationSetHost(&host);
-            EXPECT_EQ(0, UIApplicationMain(0, nullptr, nullptr, TouchProbe::kDelegateName));
-            UIApplicationSetHost(nullptr);
-        }
+        static void Replay(const std::string& text) { EXPECT_EQ(0, TouchProbe::ReplayHeadless(text)); }
 
         static std::string Utf8(Tarnix::String* text)
         {

@@ -2,11 +2,6 @@
 // to a behaviour that reads the frame's touches through the script API. Runs in the script API's
 // test program (RuntimeExportTests), whose set-up it needs.
 
-#include "Platform/Host/HeadlessHost.h"
-#include "Platform/Host/HostInputFile.h"
-#include "Platform/Host/HostInputReplay.h"
-#include "Platform/Host/HostOptions.h"
-#include "Platform/UIKit/UIApplication.h"
 #include "PlatformDependent/iPhonePlayer/PlatformCallsIPhone.h"
 #include "PlatformDependent/iPhonePlayer/TestSupport/TouchProbeTestSupport.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
@@ -78,18 +73,7 @@ TEST_F(TapReplayTests, AHandWrittenTapReachesABehaviourAsBeganThenEnded)
                              "1 touch 0 3 100 200\n"
                              "3 touch 7 0 10 20\n"
                              "5 touch 7 3 10 20\n";
-    HostInputFile file;
-    std::string error;
-    ASSERT_TRUE(ParseHostInputFile(text, file, error)) << error;
-    HostInputReplay replay(std::move(file));
-    HostOptions options;
-    {
-        HeadlessHost host(options, 30.0, &replay);
-        TouchProbe::RegisterDelegate();
-        UIApplicationSetHost(&host);
-        EXPECT_EQ(0, UIApplicationMain(0, nullptr, nullptr, TouchProbe::kDelegateName));
-        UIApplicationSetHost(nullptr);
-    }
+    EXPECT_EQ(0, TouchProbe::ReplayHeadless(text));
     EXPECT_EQ(6u, TouchProbe::Frames().size()) << "one frame per tick the file names";
     // Pixels: 2 a point. The tap's slot is free again for the second finger.
     EXPECT_EQ((std::vector<std::string>{ "", "0:0@200 ", "0:3@200 ", "0:0@20 ", "0:2@20 ", "0:3@20 " }), seen);

@@ -2,7 +2,11 @@
 
 #include "Platform/QuartzCore/CADisplayLink.h"
 #include "Platform/Host/HostClock.h"
+#include "Platform/Host/HeadlessHost.h"
 #include "Platform/Host/HostInputDelivery.h"
+#include "Platform/Host/HostInputFile.h"
+#include "Platform/Host/HostInputReplay.h"
+#include "Platform/Host/HostOptions.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIView.h"
@@ -12,6 +16,8 @@
 #include "PlatformDependent/iPhonePlayer/Keyboard.h"
 #include "PlatformDependent/iPhonePlayer/MotionSensors.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
+
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -142,4 +148,23 @@ void TouchProbe::SetTickHook(std::function<void(int)> hook)
 void TouchProbe::SetDeferredStart(std::function<void()> hook)
 {
     s_ProbeDeferredStart = std::move(hook);
+}
+
+int TouchProbe::ReplayHeadless(const std::string& inputFile)
+{
+    HostInputFile file;
+    std::string error;
+    if (!ParseHostInputFile(inputFile, file, error))
+    {
+        ADD_FAILURE() << error;
+        return -1;
+    }
+    HostInputReplay replay(std::move(file));
+    HostOptions options;
+    HeadlessHost host(options, 30.0, &replay);
+    RegisterDelegate();
+    UIApplicationSetHost(&host);
+    const int status = UIApplicationMain(0, nullptr, nullptr, kDelegateName);
+    UIApplicationSetHost(nullptr);
+    return status;
 }

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <string>
 #include <vector>
 
 namespace TouchProbe
@@ -33,4 +34,7 @@ namespace TouchProbe
     // Set: the window, input and link are made in the run-loop turn after the launch, as the
     // player's engine start is, and the hook is called there once they exist. Null: at launch.
     void SetDeferredStart(std::function<void()> hook);
+    // Runs the probe headless over the input file's text (a test failure when it does not parse)
+    // at 30 ticks a second; answers UIApplicationMain's status.
+    int ReplayHeadless(const std::string& inputFile);
 }
