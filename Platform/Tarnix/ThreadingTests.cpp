@@ -325,4 +325,29 @@ TEST(FinalizerTests, RunOnlyFromTheMainThreadPump)
     Finalizers::RunPending();
     EXPECT_LE(Game::Mortal::s_Finalized.load(), 200) << "each object is finalised once";
 }
+
+// Mortals whose finalisers were suppressed, every other one locked once (its lock record still
+// goes through the pump).
+__attribute__((noinline)) void MakeSuppressedMortals(int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        Object* mortal = Game::Mortal::StaticClass()->NewObject();
+        if (i % 2 == 0)
+            Monitor::Scope lock(mortal);
+        Finalizers::Suppress(mortal);
+    }
+}
+
+TEST(FinalizerTests, ASuppressedFinaliserDoesNotRun)
+{
+    Finalizers::RunPending();
+    Game::Mortal::s_Finalized = 0;
+    MakeSuppressedMortals(200);
+    MakeMortals(50);
+    TarnixTest::CollectFully();
+    Finalizers::RunPending();
+    EXPECT_LE(Game::Mortal::s_Finalized.load(), 50) << "only the mortals made without a suppression";
+    EXPECT_GT(Game::Mortal::s_Finalized.load(), 0);
+}
 } // namespace
