@@ -1,3 +1,4 @@
+#include "Classes/TrelmAppController.h"
 #include "Classes/TrelmKeyCommands.h"
 #include "Classes/TrelmView.h"
 #include "Platform/Foundation/NSObject.h"
@@ -179,6 +180,21 @@ TEST_F(TrelmKeyCommandsTests, NoCommandsWhileTheOnScreenKeyboardIsOpen)
     EXPECT_NE(m_View->keyCommands(), nullptr);
     KeyboardDelegate::Instance()->hideUIDelayed();
     IPhoneKeyboardTakeShowRequest();
+    NSRunLoop::mainRunLoop().reset();
+}
+
+// A script's open shows the keyboard in the next frame's deferred step, once.
+TEST_F(TrelmKeyCommandsTests, TheFramesDeferredStepShowsAnOpenedKeyboardOnce)
+{
+    KeyboardRecord record;
+    IPhoneKeyboardCreate(&record, "", 0, true, false, false, false, "", 0);
+    KeyboardDelegate* keyboard = KeyboardDelegate::Instance();
+    EXPECT_FALSE(keyboard->field()->isFirstResponder()) << "not before the frame";
+    TrelmProcessDeferredRequests();
+    EXPECT_TRUE(keyboard->field()->isFirstResponder());
+    keyboard->hideUIDelayed();
+    TrelmProcessDeferredRequests();
+    EXPECT_FALSE(keyboard->field()->isFirstResponder()) << "the request was served";
     NSRunLoop::mainRunLoop().reset();
 }
 
