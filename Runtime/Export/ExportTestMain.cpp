@@ -17,6 +17,7 @@
 #include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Runtime/Export/BindAllInternalCalls.h"
 #include "Runtime/Export/Physics2D/Physics2DTestScripts.h"
+#include "Runtime/Export/Tilemap/TilemapTestScripts.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Misc/MiscRegistration.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv)
         RegisterTilemapTypes();
         RegisterPhysics2DTypes();
         InitializePhysics2DModule();
+        InitializeTilemapModule();
         ExportTest::RegisterExportTestTypes();
     }, [] {
         ExportTest::s_AllBound = BindAllInternalCalls();
@@ -68,6 +70,7 @@ int main(int argc, char** argv)
         // The kits' classes join the game image as in the player, before the metadata check.
         RegisterPoolingScripts(Tarnix::Image::Find(Tarnix::kGameImageFileName));
         Physics2DTest::RegisterPhysics2DTestScripts();
+        TilemapTest::RegisterTilemapTestScripts();
         if (!Tarnix::VerifyMetadata())
         {
             std::fprintf(stderr, "the binding test images failed the metadata check\n");
@@ -81,6 +84,7 @@ int main(int argc, char** argv)
         // The scene-load tests start the loading thread.
         DestroyPreloadManager();
         CleanupPhysics2DModule();
+        CleanupTilemapModule();
         TRELM_DELETE(ExportTest::s_Manager, kMemScriptManager);
         Tarnix::SynchronizationContext::SetSynchronizationContext(nullptr);
         Tarnix::Collector::Collect();

@@ -1,7 +1,10 @@
 #include "Modules/Tilemap/Public/TilemapRegistration.h"
 
+#include "Modules/Tilemap/Public/TileAssetCallbacks.h"
 #include "Modules/Tilemap/Public/Tilemap.h"
+#include "Modules/Tilemap/TilemapScripting.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Misc/LinkedModules.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 
@@ -30,6 +33,8 @@ namespace
         }
     };
     TilemapRendererPropertyNames s_PropertyNames;
+
+    bool s_Initialized = false;
 }
 
 void RegisterTilemapTypes()
@@ -38,4 +43,28 @@ void RegisterTilemapTypes()
     tilemap.initCallback = &Tilemap::InitializeClass;
     tilemap.cleanupCallback = &Tilemap::CleanupClass;
     GetTypeManager().RegisterType(tilemap);
+
+    LinkedModuleWork work;
+    work.initialize = &InitializeTilemapModule;
+    work.cleanup = &CleanupTilemapModule;
+    SetLinkedModuleWork("Tilemap", work);
+}
+
+void InitializeTilemapModule()
+{
+    if (s_Initialized)
+        return;
+    s_Initialized = true;
+    SetTileAssetCallbacks(&TilemapScripting::Get());
+}
+
+void CleanupTilemapModule()
+{
+    if (!s_Initialized)
+        return;
+    s_Initialized = false;
+    // Another set installed since (a test's) stays.
+    if (GetTileAssetCallbacks() == &TilemapScripting::Get())
+        SetTileAssetCallbacks(nullptr);
+    TilemapScripting::ClearITilemapCache();
 }

@@ -1,4 +1,11 @@
 #pragma once
-// The tile map's class, module "Tilemap". After the grid's types, before the type numbering.
+// The tile map's class, module "Tilemap", and the module's start-up work joined to its
+// linked-module callbacks: initialisation installs the script tile assets' callbacks
+// (TilemapScripting), clean-up takes them out and forgets the ITilemap instance. The
+// registration runs after the grid's types, before the type numbering. Main thread.
 
 void RegisterTilemapTypes();
+
+// Each runs once per initialisation (a flag guards them); the registration installs them.
+void InitializeTilemapModule();
+void CleanupTilemapModule();

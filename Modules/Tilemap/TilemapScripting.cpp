@@ -1,0 +1,250 @@
+#include "Modules/Tilemap/TilemapScripting.h"
+
+#include "Modules/Tilemap/Public/Tilemap.h"
+#include "Modules/Tilemap/Public/TilemapMarshalling.h"
+#include "Modules/Tilemap/TilemapScriptingClasses.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GameCode/MonoBehaviour.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingGCHandle.h"
+
+#include <cstddef>
+
+namespace
+{
+    // The script records as the asset's methods see them: value types, passed by address. They
+    // live on this thread's stack, where the collector sees the references they hold.
+    struct ScriptingTileData
+    {
+        ScriptingObjectPtr sprite;
+        ColorRGBAf color;
+        Matrix4x4f transform;
+        ScriptingObjectPtr gameObject;
+        int32_t flags;
+        int32_t colliderType;
+    };
+    static_assert(sizeof(ScriptingTileData) == 104 && offsetof(ScriptingTileData, transform) == 24 &&
+                  offsetof(ScriptingTileData, gameObject) == 88 && offsetof(ScriptingTileData, colliderType) == 100);
+
+    struct ScriptingTileAnimationData
+    {
+        ScriptingArrayPtr animatedSprites;
+        float animationSpeed;
+        float animationTimeOffset;
+    };
+    static_assert(sizeof(ScriptingTileAnimationData) == 16);
+
+    // ITilemap's first field, after the 16-byte object header: the tile map it serves.
+    ScriptingObjectPtr& ITilemapTarget(ScriptingObjectPtr instance)
+    {
+        return *reinterpret_cast<ScriptingObjectPtr*>(reinterpret_cast<char*>(instance) + 16);
+    }
+
+    ScriptingGCHandle s_ITilemap;
+
+    // The asset's script object, or null: the instance ID must name a MonoBehaviour (a script
+    // asset) whose script object exists.
+    ScriptingObjectPtr AssetScriptObject(int32_t assetID)
+    {
+        MonoBehaviour* asset = PPtr<MonoBehaviour>(assetID).Get();
+        return asset != nullptr ? asset->GetLiveInstance() : nullptr;
+    }
+
+    // The method of that name declared by the object's class or a base class below TileBase.
+    ScriptingMethodPtr FindOverride(ScriptingObjectPtr object, const char* name)
+    {
+        ScriptingClassPtr tileBase = TilemapScriptingClasses::GetClass(TilemapScriptingClasses::kTileBase);
+        for (ScriptingClassPtr klass = Scripting::GetObjectClass(object); klass != nullptr && klass != tileBase; klass = Scripting::GetParentClass(klass))
+            if (ScriptingMethodPtr method = Scripting::FindMethodFiltered(klass, name, -1, Scripting::kDontSearchBaseClasses))
+                return method;
+        return nullptr;
+    }
+
+    // Callbacks running now (nested ones are reached from an outer one's script).
+    int s_CallDepth = 0;
+
+    // The ITilemap instance pointed at one tile map for one callback. A nested callback (of this
+    // or another map) points it back at what the outer one served when it returns; an outermost
+    // one leaves it at its map.
+    class ITilemapScope
+    {
+    public:
+        explicit ITilemapScope(Tilemap& tilemap) : m_Nested(s_CallDepth > 0)
+        {
+            ++s_CallDepth;
+            ScriptingObjectPtr cached = s_ITilemap.GetTarget();
+            m_Previous = cached != nullptr ? ITilemapTarget(cached) : nullptr;
+            m_Instance = TilemapScripting::GetITilemap(tilemap);
+        }
+        ~ITilemapScope()
+        {
+            --s_CallDepth;
+            // The cache may have been emptied meanwhile; the instance this call used is restored.
+            if (m_Nested && m_Instance != nullptr)
+                ScriptingReferenceWrapper::Assign(&ITilemapTarget(m_Instance), m_Previous);
+        }
+        ITilemapScope(const ITilemapScope&) = delete;
+        ITilemapScope& operator=(const ITilemapScope&) = delete;
+
+        ScriptingObjectPtr Get() const { return m_Instance; }
+
+    private:
+        // On the stack: the collector sees both.
+        ScriptingObjectPtr m_Instance;
+        ScriptingObjectPtr m_Previous;
+        bool m_Nested;
+    };
+
+    // One call of the asset's method with (position, ITilemap, [third]); false after a script
+    // exception, which is logged with the asset as context under the callback's text.
+    class AssetCall
+    {
+    public:
+        AssetCall(ScriptingObjectPtr asset, ScriptingMethodPtr method, int32_t assetID, const Vector3Int& position, Tilemap& tilemap)
+            : m_Position(position), m_ITilemap(tilemap), m_Invocation(asset, method), m_AssetID(assetID)
+        {
+            m_Invocation.logException = false;
+            m_Invocation.AddStruct(&m_Position);
+            m_Invocation.AddObject(m_ITilemap.Get());
+        }
+        ScriptCallArguments& Arguments() { return m_Invocation; }
+
+        // The result object (null for void methods and after an exception) through result.
+        bool Run(const char* errorText, ScriptingObjectPtr* result = nullptr)
+        {
+            ScriptingExceptionPtr exception = nullptr;
+            ScriptingObjectPtr returned = m_Invocation.Invoke(&exception);
+            if (exception != nullptr)
+            {
+                Scripting::LogException(exception, m_AssetID, errorText, true);
+                return false;
+            }
+            if (result != nullptr)
+                *result = returned;
+            return true;
+        }
+
+    private:
+        Vector3Int m_Position; // the copy the method receives by reference
+        ITilemapScope m_ITilemap;
+        ScriptingInvocation m_Invocation;
+        int32_t m_AssetID;
+    };
+
+    int32_t InstanceIDOf(ScriptingObjectPtr wrapper)
+    {
+        return Scripting::GetInstanceIDFromScriptWrapper(wrapper);
+    }
+}
+
+TilemapScripting& TilemapScripting::Get()
+{
+    static TilemapScripting s_Scripting;
+    return s_Scripting;
+}
+
+ScriptingObjectPtr TilemapScripting::GetITilemap(Tilemap& tilemap)
+{
+    ScriptingObjectPtr instance = s_ITilemap.GetTarget();
+    if (instance == nullptr)
+    {
+        ScriptingMethodPtr createInstance = TilemapScriptingClasses::GetMethod(TilemapScriptingClasses::kITilemapCreateInstance);
+        if (createInstance == nullptr)
+            return nullptr;
+        ScriptingInvocation invocation(createInstance);
+        instance = invocation.Invoke();
+        if (instance == nullptr)
+            return nullptr;
+        // CreateInstance may have reached a tile map that cached one already: keep the first.
+        if (ScriptingObjectPtr cached = s_ITilemap.GetTarget())
+            instance = cached;
+        else
+            s_ITilemap.AcquireStrong(instance);
+    }
+    ScriptingReferenceWrapper::Assign(&ITilemapTarget(instance), Scripting::ScriptingWrapperFor(&tilemap));
+    return instance;
+}
+
+void TilemapScripting::ClearITilemapCache()
+{
+    s_ITilemap.ReleaseAndClear();
+}
+
+bool TilemapScripting::RefreshTile(const Vector3Int& position, int32_t assetID, Tilemap& tilemap)
+{
+    ScriptingObjectPtr asset = AssetScriptObject(assetID);
+    ScriptingMethodPtr method = asset != nullptr ? Scripting::FindMethod(Scripting::GetObjectClass(asset), "RefreshTile", -1) : nullptr;
+    if (method == nullptr)
+        return false;
+    AssetCall call(asset, method, assetID, position, tilemap);
+    // The old and the new asset's calls share this text.
+    return call.Run("Error running RefreshTile for previous Tile\n");
+}
+
+bool TilemapScripting::GetTileData(const Vector3Int& position, int32_t assetID, Tilemap& tilemap, TileData& data)
+{
+    ScriptingObjectPtr asset = AssetScriptObject(assetID);
+    ScriptingMethodPtr method = asset != nullptr ? FindOverride(asset, "GetTileData") : nullptr;
+    if (method == nullptr)
+        return false;
+    ScriptingTileData record = {};
+    record.color = data.color;
+    record.transform = data.transform;
+    record.flags = data.flags;
+    record.colliderType = data.colliderType;
+    AssetCall call(asset, method, assetID, position, tilemap);
+    call.Arguments().AddStruct(&record);
+    if (!call.Run("Error running GetTileData for new Tile\n"))
+        return false;
+    data.sprite = PPtr<Sprite>(InstanceIDOf(record.sprite));
+    data.color = record.color;
+    data.transform = record.transform;
+    data.gameObject = PPtr<GameObject>(InstanceIDOf(record.gameObject));
+    data.flags = record.flags;
+    data.colliderType = record.colliderType;
+    return true;
+}
+
+bool TilemapScripting::GetTileAnimationData(const Vector3Int& position, int32_t assetID, Tilemap& tilemap, TileAnimationData& animation)
+{
+    ScriptingObjectPtr asset = AssetScriptObject(assetID);
+    ScriptingMethodPtr method = asset != nullptr ? FindOverride(asset, "GetTileAnimationData") : nullptr;
+    if (method == nullptr)
+        return false;
+    ScriptingTileAnimationData record = {};
+    record.animationSpeed = animation.m_AnimationSpeed;
+    record.animationTimeOffset = animation.m_AnimationTimeOffset;
+    AssetCall call(asset, method, assetID, position, tilemap);
+    call.Arguments().AddStruct(&record);
+    ScriptingObjectPtr result = nullptr;
+    if (!call.Run("Error running GetTileAnimationData for new Tile\n", &result))
+        return false;
+    if (result == nullptr || *static_cast<const uint8_t*>(Scripting::Unbox(result)) == 0)
+        return false;
+    const int count = Scripting::GetArrayLength(record.animatedSprites);
+    animation.m_AnimatedSprites.clear();
+    animation.m_AnimatedSprites.reserve(count);
+    for (int i = 0; i < count; ++i)
+    {
+        ScriptingObjectPtr sprite = *static_cast<ScriptingObjectPtr*>(Scripting::GetArrayElementAddress(record.animatedSprites, i, sizeof(ScriptingObjectPtr)));
+        animation.m_AnimatedSprites.push_back(PPtr<Sprite>(InstanceIDOf(sprite)));
+    }
+    animation.m_AnimationSpeed = record.animationSpeed;
+    animation.m_AnimationTimeOffset = record.animationTimeOffset;
+    return true;
+}
+
+bool TilemapScripting::StartUp(const Vector3Int& position, int32_t assetID, Tilemap& tilemap, GameObject* tileObject)
+{
+    ScriptingObjectPtr asset = AssetScriptObject(assetID);
+    ScriptingMethodPtr method = asset != nullptr ? FindOverride(asset, "StartUp") : nullptr;
+    if (method == nullptr)
+        return false;
+    AssetCall call(asset, method, assetID, position, tilemap);
+    call.Arguments().AddObject(Scripting::ScriptingWrapperFor(tileObject));
+    // The method's own answer is not read.
+    return call.Run("Error running StartUp for Tile.\n");
+}
