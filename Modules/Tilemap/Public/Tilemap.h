@@ -19,6 +19,7 @@
 
 #include "Modules/Grid/Public/GridLayout.h"
 #include "Modules/Tilemap/Public/TilemapTile.h"
+#include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/GameCode/BehaviourListNode.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -35,13 +36,16 @@ class Tilemap : public GridLayout
     TRELM_DECLARE_OBJECT_CLASS(Tilemap, GridLayout)
     TRELM_DECLARE_SERIALIZE(Tilemap)
 public:
-    typedef std::map<Vector3Int, Tile, TilemapCellOrder> TileMap;
-    typedef std::map<Vector3Int, TileAnimationData, TilemapCellOrder> AnimationMap;
+    // Map and set nodes come from the tile-map label, 16-byte aligned.
+    template<class V>
+    using CellMap = std::map<Vector3Int, V, TilemapCellOrder, stl_allocator<std::pair<const Vector3Int, V>, kMemTilemapId, 16>>;
+    typedef CellMap<Tile> TileMap;
+    typedef CellMap<TileAnimationData> AnimationMap;
     template<class T> using SharedArray = dynamic_array<TilemapRefCountedData<T>>;
 
     explicit Tilemap(MemLabelId label);
 
-    typedef std::set<Vector3Int, TilemapCellOrder> CellSet;
+    typedef std::set<Vector3Int, TilemapCellOrder, stl_allocator<Vector3Int, kMemTilemapId, 16>> CellSet;
 
     // Clears the pending instantiation and the runtime arrays.
     void Reset() override;

@@ -1,8 +1,12 @@
 // The tile map's life cycle: finding its grid, load messages, deferred tile objects and the
-// region-limited animation clock.
+// region-limited animation clock, and the module's start-up work.
 #include "Modules/Tilemap/Public/TilemapTestFixture.h"
 
 #include "Modules/Grid/Public/Grid.h"
+#include "Modules/Tilemap/Public/TileAssetCallbacks.h"
+#include "Modules/Tilemap/TilemapScripting.h"
+#include "Runtime/Core/Callbacks/RuntimeCallbackRegistry.h"
+#include "Runtime/Misc/LinkedModules.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -181,4 +185,33 @@ TEST_F(TilemapTest, AnimationAdvancesInItsRegionsOnly)
         EXPECT_EQ(0u, tilemap.GetAnimationRegionCount());
     }
 }
+}
+
+// The "Tilemap" module's initialise callback installs the script asset callbacks and its clean-up
+// takes them out, each acting once however often the lists run; a set installed since stays.
+TEST(TilemapModuleTests, TheModuleInstallsTheScriptAssetCallbacksWhileInitialised)
+{
+    struct NoAssets : TileAssetCallbacks
+    {
+        bool RefreshTile(const Vector3Int&, int32_t, Tilemap&) override { return false; }
+        bool GetTileData(const Vector3Int&, int32_t, Tilemap&, TileData&) override { return false; }
+        bool GetTileAnimationData(const Vector3Int&, int32_t, Tilemap&, TileAnimationData&) override { return false; }
+        bool StartUp(const Vector3Int&, int32_t, Tilemap&, GameObject*) override { return false; }
+    } other;
+    RuntimeCallbackRegistry registry;
+    RegisterLinkedModules(registry);
+    ASSERT_EQ(nullptr, GetTileAssetCallbacks());
+    for (int run = 0; run < 2; ++run)
+    {
+        registry.moduleInitialize.Invoke();
+        EXPECT_TRUE(IsLinkedModuleInitialized("Tilemap"));
+        EXPECT_EQ(&TilemapScripting::Get(), GetTileAssetCallbacks());
+        registry.moduleCleanup.Invoke();
+        EXPECT_EQ(nullptr, GetTileAssetCallbacks());
+    }
+    registry.moduleInitialize.Invoke();
+    SetTileAssetCallbacks(&other);
+    registry.moduleCleanup.Invoke();
+    EXPECT_EQ(&other, GetTileAssetCallbacks());
+    SetTileAssetCallbacks(nullptr);
 }

@@ -51,7 +51,7 @@ namespace
     // A map is walked as the array of its pairs in cell order. A read rebuilds it (of two equal
     // cells the first wins); the reference remap writes the remapped records back.
     template<class V, class TransferFunction>
-    void TransferCellMap(TransferFunction& transfer, std::map<Vector3Int, V, TilemapCellOrder>& map, const char* name)
+    void TransferCellMap(TransferFunction& transfer, Tilemap::CellMap<V>& map, const char* name)
     {
         dynamic_array<StoredCellPair<V>> pairs(kMemTempAlloc);
         pairs.reserve(map.size());
