@@ -5,6 +5,8 @@
 
 #include "Modules/Tilemap/Public/Tilemap.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Export/ExportTestSupport.h"
 #include "Runtime/Export/Tilemap/TilemapTestScripts.h"
 #include "Runtime/GameCode/Scripting.h"
@@ -108,6 +110,11 @@ TEST_F(TilemapScriptingTests, AScriptAssetPaintsItsCellMakesItsObjectStartsUpAnd
     EXPECT_EQ(0, animation.m_AnimatedSprites[1].GetInstanceID()) << "a null reference becomes 0";
     EXPECT_EQ(2.0f, animation.m_AnimationSpeed);
     EXPECT_EQ(0.5f, animation.m_AnimationTimeOffset);
+
+    // A wrapper whose native object is gone becomes 0 as well.
+    GameObjectUtility::DestroyObjectFully(&frame);
+    tilemap.RefreshTileAsset(cell);
+    EXPECT_EQ(0, tilemap.GetAnimatedTiles().at(cell).m_AnimatedSprites[0].GetInstanceID());
 }
 
 // No script object to call, or a class that overrides nothing: the tile stays, its data is empty.
@@ -115,7 +122,9 @@ TEST_F(TilemapScriptingTests, AssetsThatAnswerNothingLeaveAnEmptyTileInTheBounds
 {
     const int32_t plain = NewAsset<TilemapTest::PlainTile>();
     const int32_t notAScript = NewGameObject("Cell").GetInstanceID();
-    for (int32_t asset : {plain, notAScript})
+    MonoBehaviour* withoutScript = CreateObjectFromCode<MonoBehaviour>();
+    assets.push_back(withoutScript->GetInstanceID());
+    for (int32_t asset : {plain, notAScript, withoutScript->GetInstanceID()})
     {
         Tilemap& tilemap = NewTilemap("Board");
         TestLogCapture log;
