@@ -63,6 +63,25 @@ namespace
         return nullptr;
     }
 
+    // The asset's script object and the method a callback calls on it; no method: no call.
+    struct AssetMethod
+    {
+        ScriptingObjectPtr asset;
+        ScriptingMethodPtr method;
+    };
+    enum MethodLookup
+    {
+        kAnyClass,     // the object's class and all its bases, TileBase's own method included
+        kOverrideOnly, // only below TileBase
+    };
+    AssetMethod FindAssetMethod(int32_t assetID, const char* name, MethodLookup lookup)
+    {
+        AssetMethod found = { AssetScriptObject(assetID), nullptr };
+        if (found.asset != nullptr)
+            found.method = lookup == kAnyClass ? Scripting::FindMethod(Scripting::GetObjectClass(found.asset), name, -1) : FindOverride(found.asset, name);
+        return found;
+    }
+
     // Callbacks running now (nested ones are reached from an outer one's script).
     int s_CallDepth = 0;
 
@@ -103,8 +122,8 @@ namespace
     class AssetCall
     {
     public:
-        AssetCall(ScriptingObjectPtr asset, ScriptingMethodPtr method, int32_t assetID, const Vector3Int& position, Tilemap& tilemap)
-            : m_Position(position), m_ITilemap(tilemap), m_Invocation(asset, method), m_AssetID(assetID)
+        AssetCall(const AssetMethod& target, int32_t assetID, const Vector3Int& position, Tilemap& tilemap)
+            : m_Position(position), m_ITilemap(tilemap), m_Invocation(target.asset, target.method), m_AssetID(assetID)
         {
             m_Invocation.logException = false;
             m_Invocation.AddStruct(&m_Position);
@@ -175,27 +194,25 @@ void TilemapScripting::ClearITilemapCache()
 
 bool TilemapScripting::RefreshTile(const Vector3Int& position, int32_t assetID, Tilemap& tilemap)
 {
-    ScriptingObjectPtr asset = AssetScriptObject(assetID);
-    ScriptingMethodPtr method = asset != nullptr ? Scripting::FindMethod(Scripting::GetObjectClass(asset), "RefreshTile", -1) : nullptr;
-    if (method == nullptr)
+    const AssetMethod found = FindAssetMethod(assetID, "RefreshTile", kAnyClass);
+    if (found.method == nullptr)
         return false;
-    AssetCall call(asset, method, assetID, position, tilemap);
+    AssetCall call(found, assetID, position, tilemap);
     // The old and the new asset's calls share this text.
     return call.Run("Error running RefreshTile for previous Tile\n");
 }
 
 bool TilemapScripting::GetTileData(const Vector3Int& position, int32_t assetID, Tilemap& tilemap, TileData& data)
 {
-    ScriptingObjectPtr asset = AssetScriptObject(assetID);
-    ScriptingMethodPtr method = asset != nullptr ? FindOverride(asset, "GetTileData") : nullptr;
-    if (method == nullptr)
+    const AssetMethod found = FindAssetMethod(assetID, "GetTileData", kOverrideOnly);
+    if (found.method == nullptr)
         return false;
     ScriptingTileData record = {};
     record.color = data.color;
     record.transform = data.transform;
     record.flags = data.flags;
     record.colliderType = data.colliderType;
-    AssetCall call(asset, method, assetID, position, tilemap);
+    AssetCall call(found, assetID, position, tilemap);
     call.Arguments().AddStruct(&record);
     if (!call.Run("Error running GetTileData for new Tile\n"))
         return false;
@@ -210,14 +227,13 @@ bool TilemapScripting::GetTileData(const Vector3Int& position, int32_t assetID, 
 
 bool TilemapScripting::GetTileAnimationData(const Vector3Int& position, int32_t assetID, Tilemap& tilemap, TileAnimationData& animation)
 {
-    ScriptingObjectPtr asset = AssetScriptObject(assetID);
-    ScriptingMethodPtr method = asset != nullptr ? FindOverride(asset, "GetTileAnimationData") : nullptr;
-    if (method == nullptr)
+    const AssetMethod found = FindAssetMethod(assetID, "GetTileAnimationData", kOverrideOnly);
+    if (found.method == nullptr)
         return false;
     ScriptingTileAnimationData record = {};
     record.animationSpeed = animation.m_AnimationSpeed;
     record.animationTimeOffset = animation.m_AnimationTimeOffset;
-    AssetCall call(asset, method, assetID, position, tilemap);
+    AssetCall call(found, assetID, position, tilemap);
     call.Arguments().AddStruct(&record);
     ScriptingObjectPtr result = nullptr;
     if (!call.Run("Error running GetTileAnimationData for new Tile\n", &result))
@@ -239,11 +255,10 @@ bool TilemapScripting::GetTileAnimationData(const Vector3Int& position, int32_t 
 
 bool TilemapScripting::StartUp(const Vector3Int& position, int32_t assetID, Tilemap& tilemap, GameObject* tileObject)
 {
-    ScriptingObjectPtr asset = AssetScriptObject(assetID);
-    ScriptingMethodPtr method = asset != nullptr ? FindOverride(asset, "StartUp") : nullptr;
-    if (method == nullptr)
+    const AssetMethod found = FindAssetMethod(assetID, "StartUp", kOverrideOnly);
+    if (found.method == nullptr)
         return false;
-    AssetCall call(asset, method, assetID, position, tilemap);
+    AssetCall call(found, assetID, position, tilemap);
     call.Arguments().AddObject(Scripting::ScriptingWrapperFor(tileObject));
     // The method's own answer is not read.
     return call.Run("Error running StartUp for Tile.\n");

@@ -292,7 +292,9 @@ TEST_F(TilemapScriptingTests, DestructionFromInsideEachScriptCallIsSurvived)
 
         ASSERT_EQ(row.logged ? 1u : 0u, log.Count());
         if (row.logged)
+        {
             EXPECT_EQ(0u, log.Messages()[0].find("Error running RefreshTile for previous Tile\n"));
+        }
         ASSERT_EQ(!row.destroysMap, Object::IDToPointer(mapID) != nullptr);
         if (!row.destroysMap)
         {
