@@ -167,6 +167,7 @@ TilemapScripting& TilemapScripting::Get()
 
 ScriptingObjectPtr TilemapScripting::GetITilemap(Tilemap& tilemap)
 {
+    const int32_t tilemapID = tilemap.GetInstanceID();
     ScriptingObjectPtr instance = s_ITilemap.GetTarget();
     if (instance == nullptr)
     {
@@ -183,7 +184,9 @@ ScriptingObjectPtr TilemapScripting::GetITilemap(Tilemap& tilemap)
         else
             s_ITilemap.AcquireStrong(instance);
     }
-    ScriptingReferenceWrapper::Assign(&ITilemapTarget(instance), Scripting::ScriptingWrapperFor(&tilemap));
+    // CreateInstance is script code: it may have destroyed the tile map, which then serves as none.
+    ScriptingObjectPtr target = Object::StillExists(tilemapID, &tilemap) ? Scripting::ScriptingWrapperFor(&tilemap) : nullptr;
+    ScriptingReferenceWrapper::Assign(&ITilemapTarget(instance), target);
     return instance;
 }
 

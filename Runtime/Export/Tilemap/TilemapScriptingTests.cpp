@@ -34,6 +34,7 @@ struct TilemapScriptingTests : ExportTest::Fixture
         Hooks() = AssetHooks();
         Calls().clear();
         ITilemap::s_FailCreate = false;
+        ITilemap::s_OnCreate = nullptr;
         TilemapScripting::ClearITilemapCache();
         ASSERT_EQ(&TilemapScripting::Get(), GetTileAssetCallbacks()) << "the module's initialisation installs the script callbacks";
     }
@@ -41,6 +42,7 @@ struct TilemapScriptingTests : ExportTest::Fixture
     {
         Hooks() = AssetHooks();
         ITilemap::s_FailCreate = false;
+        ITilemap::s_OnCreate = nullptr;
         for (int32_t id : assets)
             if (Object* asset = Object::IDToPointer(id))
                 Object::DestroyObject(asset);
@@ -321,4 +323,23 @@ TEST_F(TilemapScriptingTests, WithoutAnITilemapTheDefaultRefreshRaisesAndIsLogge
     EXPECT_EQ(0u, log.Messages()[1].find("Error running RefreshTile for previous Tile\n"));
     EXPECT_EQ(Strings{}, TakeCalls());
     EXPECT_EQ(nullptr, tilemap.GetTileColor(Vector3Int(0, 0, 0)));
+}
+
+// ITilemap.CreateInstance is script code too: a tile map it destroys is served as none, so the
+// default refresh raises the null reference (logged) and nothing touches the map.
+TEST_F(TilemapScriptingTests, ACreateInstanceThatDestroysTheMapIsSurvived)
+{
+    Tilemap& tilemap = NewTilemap("Board");
+    const int32_t mapID = tilemap.GetInstanceID();
+    GameObject* owner = tilemap.GetGameObjectPtr();
+    const int32_t asset = NewAsset<TilemapTest::PaintedTile>();
+    ITilemap::s_OnCreate = [owner] { GameObjectUtility::DestroyObjectFully(owner); };
+    TestLogCapture log;
+
+    tilemap.SetTileAsset(Vector3Int(0, 0, 0), asset);
+
+    EXPECT_EQ(nullptr, Object::IDToPointer(mapID));
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_EQ(0u, log.Messages()[0].find("Error running RefreshTile for previous Tile\n"));
+    EXPECT_EQ(nullptr, ITilemap::s_Instance->m_Tilemap);
 }

@@ -58,6 +58,12 @@ std::vector<std::string>& Calls()
 
 ITilemap* ITilemap::CreateInstance()
 {
+    if (s_OnCreate)
+    {
+        std::function<void()> hook = std::move(s_OnCreate);
+        s_OnCreate = nullptr;
+        hook();
+    }
     if (s_FailCreate)
         Tarnix::RaiseNew(Tarnix::InvalidOperationException::StaticClass(), "no instance");
     ++s_Created;
@@ -99,7 +105,7 @@ bool PaintedTile::GetTileAnimationData(TrelmEngine::Vector3Int position, ITilema
     Tarnix::Collector::StoreReference(&frames->Data()[0], Hooks().sprite);
     data.m_AnimatedSprites = frames;
     data.m_AnimationSpeed = 2.0f;
-    data.m_AnimationTimeOffset = 0.5f;
+    data.m_AnimationStartTime = 0.5f;
     return true;
 }
 
@@ -145,7 +151,7 @@ void RegisterTilemapTestScripts()
         .FieldAs("m_AnimatedSprites", &TileAnimationData::m_AnimatedSprites,
                  Tarnix::GetClassType(Tarnix::ArrayOf<TrelmEngine::Object*>::StaticClass()), Tarnix::FieldAttributes::Private)
         .Field("m_AnimationSpeed", &TileAnimationData::m_AnimationSpeed, Tarnix::FieldAttributes::Private)
-        .Field("m_AnimationTimeOffset", &TileAnimationData::m_AnimationTimeOffset, Tarnix::FieldAttributes::Private);
+        .Field("m_AnimationStartTime", &TileAnimationData::m_AnimationStartTime, Tarnix::FieldAttributes::Private);
     Tarnix::ClassBuilder<TileBase>(module, ns, "TileBase", Tarnix::TypeAttributes::Public | Tarnix::TypeAttributes::Abstract)
         .Method("RefreshTile", &TileBase::RefreshTile)
         .Method("GetTileData", &TileBase::GetTileData)

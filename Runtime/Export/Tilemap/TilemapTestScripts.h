@@ -39,6 +39,8 @@ public:
     static inline int s_Created = 0;
     // CreateInstance raises instead.
     static inline bool s_FailCreate = false;
+    // Run first by CreateInstance (once, then cleared).
+    static inline std::function<void()> s_OnCreate;
 };
 
 struct TileData
@@ -57,7 +59,7 @@ struct TileAnimationData
     TARNIX_VALUE_TYPE(TileAnimationData)
     Tarnix::ArrayOf<TrelmEngine::Object*>* m_AnimatedSprites;
     float m_AnimationSpeed;
-    float m_AnimationTimeOffset;
+    float m_AnimationStartTime;
 };
 
 // TrelmEngine.Tilemaps.TileBase: RefreshTile asks for the cell itself; the other three do
