@@ -261,8 +261,10 @@ bool TilemapScripting::StartUp(const Vector3Int& position, int32_t assetID, Tile
     const AssetMethod found = FindAssetMethod(assetID, "StartUp", kOverrideOnly);
     if (found.method == nullptr)
         return false;
+    // Wrapped before the ITilemap is made: its CreateInstance may destroy the object.
+    ScriptingObjectPtr objectWrapper = Scripting::ScriptingWrapperFor(tileObject);
     AssetCall call(found, assetID, position, tilemap);
-    call.Arguments().AddObject(Scripting::ScriptingWrapperFor(tileObject));
+    call.Arguments().AddObject(objectWrapper);
     // The method's own answer is not read.
     return call.Run("Error running StartUp for Tile.\n");
 }

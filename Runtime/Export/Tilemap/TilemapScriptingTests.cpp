@@ -343,3 +343,29 @@ TEST_F(TilemapScriptingTests, ACreateInstanceThatDestroysTheMapIsSurvived)
     EXPECT_EQ(0u, log.Messages()[0].find("Error running RefreshTile for previous Tile\n"));
     EXPECT_EQ(nullptr, ITilemap::s_Instance->m_Tilemap);
 }
+
+// The instance made again right before "StartUp" (the cache emptied meanwhile) destroys the
+// tile's new object: StartUp still gets its wrapper, bound to nothing.
+TEST_F(TilemapScriptingTests, ACreateInstanceThatDestroysTheTileObjectBeforeStartUpIsSurvived)
+{
+    Tilemap& tilemap = NewTilemap("Board");
+    GameObject& prefab = NewGameObject("Prefab");
+    Hooks().prefab = static_cast<TrelmEngine::GameObject*>(WrapperOf(&prefab));
+    Transform* board = tilemap.GetGameObject().GetTransformPtr();
+    Hooks().during = [board](const char* method, const TrelmEngine::Vector3Int&, ITilemap*) {
+        if (std::string(method) != "GetTileData")
+            return;
+        TilemapScripting::ClearITilemapCache();
+        ITilemap::s_OnCreate = [board] {
+            ASSERT_EQ(1, board->GetChildrenCount());
+            GameObjectUtility::DestroyObjectFully(board->GetChild(0).GetGameObjectPtr());
+        };
+    };
+    TestLogCapture log;
+
+    tilemap.SetTileAsset(Vector3Int(0, 0, 0), NewAsset<TilemapTest::PaintedTile>());
+
+    EXPECT_EQ(0u, log.Count());
+    EXPECT_EQ(0, board->GetChildrenCount());
+    EXPECT_EQ((Strings{"GetTileData Board (0,0,0)", "StartUp Board (0,0,0) object", "GetTileAnimationData Board (0,0,0)"}), TakeCalls());
+}
