@@ -171,12 +171,14 @@ ScriptingObjectPtr TilemapScripting::GetITilemap(Tilemap& tilemap)
     ScriptingObjectPtr instance = s_ITilemap.GetTarget();
     if (instance == nullptr)
     {
+        ScriptingClassPtr iTilemap = TilemapScriptingClasses::GetClass(TilemapScriptingClasses::kITilemap);
         ScriptingMethodPtr createInstance = TilemapScriptingClasses::GetMethod(TilemapScriptingClasses::kITilemapCreateInstance);
-        if (createInstance == nullptr)
+        if (iTilemap == nullptr || createInstance == nullptr)
             return nullptr;
         ScriptingInvocation invocation(createInstance);
         instance = invocation.Invoke();
-        if (instance == nullptr)
+        // Its first field is written below: only an ITilemap will do.
+        if (instance == nullptr || !Scripting::HasParentClass(Scripting::GetObjectClass(instance), iTilemap))
             return nullptr;
         // CreateInstance may have reached a tile map that cached one already: keep the first.
         if (ScriptingObjectPtr cached = s_ITilemap.GetTarget())

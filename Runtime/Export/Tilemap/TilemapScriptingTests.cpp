@@ -34,6 +34,7 @@ struct TilemapScriptingTests : ExportTest::Fixture
         Hooks() = AssetHooks();
         Calls().clear();
         ITilemap::s_FailCreate = false;
+        ITilemap::s_CreateOther = false;
         ITilemap::s_OnCreate = nullptr;
         TilemapScripting::ClearITilemapCache();
         ASSERT_EQ(&TilemapScripting::Get(), GetTileAssetCallbacks()) << "the module's initialisation installs the script callbacks";
@@ -42,6 +43,7 @@ struct TilemapScriptingTests : ExportTest::Fixture
     {
         Hooks() = AssetHooks();
         ITilemap::s_FailCreate = false;
+        ITilemap::s_CreateOther = false;
         ITilemap::s_OnCreate = nullptr;
         for (int32_t id : assets)
             if (Object* asset = Object::IDToPointer(id))
@@ -307,22 +309,30 @@ TEST_F(TilemapScriptingTests, DestructionFromInsideEachScriptCallIsSurvived)
     }
 }
 
-// CreateInstance raised: no ITilemap, so TileBase's RefreshTile raises the null reference; both
-// are logged and the tile is left without data.
+// CreateInstance raised, or answered something else than an ITilemap: no ITilemap, so TileBase's
+// RefreshTile raises the null reference; both are logged and the tile is left without data.
 TEST_F(TilemapScriptingTests, WithoutAnITilemapTheDefaultRefreshRaisesAndIsLogged)
 {
-    Tilemap& tilemap = NewTilemap("Board");
-    const int32_t asset = NewAsset<TilemapTest::PaintedTile>();
-    ITilemap::s_FailCreate = true;
-    TestLogCapture log;
+    for (bool raises : {true, false})
+    {
+        SCOPED_TRACE(raises ? "CreateInstance raises" : "CreateInstance answers a string");
+        Tilemap& tilemap = NewTilemap("Board");
+        const int32_t asset = NewAsset<TilemapTest::PaintedTile>();
+        ITilemap::s_FailCreate = raises;
+        ITilemap::s_CreateOther = !raises;
+        TestLogCapture log;
 
-    tilemap.SetTileAsset(Vector3Int(0, 0, 0), asset);
+        tilemap.SetTileAsset(Vector3Int(0, 0, 0), asset);
 
-    ASSERT_EQ(2u, log.Count());
-    EXPECT_NE(std::string::npos, log.Messages()[0].find("no instance"));
-    EXPECT_EQ(0u, log.Messages()[1].find("Error running RefreshTile for previous Tile\n"));
-    EXPECT_EQ(Strings{}, TakeCalls());
-    EXPECT_EQ(nullptr, tilemap.GetTileColor(Vector3Int(0, 0, 0)));
+        ASSERT_EQ(raises ? 2u : 1u, log.Count());
+        if (raises)
+        {
+            EXPECT_NE(std::string::npos, log.Messages()[0].find("no instance"));
+        }
+        EXPECT_EQ(0u, log.Messages().back().find("Error running RefreshTile for previous Tile\n"));
+        EXPECT_EQ(Strings{}, TakeCalls());
+        EXPECT_EQ(nullptr, tilemap.GetTileColor(Vector3Int(0, 0, 0)));
+    }
 }
 
 // ITilemap.CreateInstance is script code too: a tile map it destroys is served as none, so the

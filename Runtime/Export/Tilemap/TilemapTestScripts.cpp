@@ -7,6 +7,7 @@
 #include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/InternalCalls.h"
+#include "Platform/Tarnix/String.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 
@@ -66,6 +67,8 @@ ITilemap* ITilemap::CreateInstance()
     }
     if (s_FailCreate)
         Tarnix::RaiseNew(Tarnix::InvalidOperationException::StaticClass(), "no instance");
+    if (s_CreateOther)
+        return reinterpret_cast<ITilemap*>(Tarnix::String::New("not an ITilemap"));
     ++s_Created;
     ITilemap* instance = static_cast<ITilemap*>(StaticClass()->NewObject());
     Tarnix::Collector::StoreReference(&s_Instance, instance);

@@ -39,6 +39,8 @@ public:
     static inline int s_Created = 0;
     // CreateInstance raises instead.
     static inline bool s_FailCreate = false;
+    // CreateInstance answers an object of another class (a string) instead.
+    static inline bool s_CreateOther = false;
     // Run first by CreateInstance (once, then cleared).
     static inline std::function<void()> s_OnCreate;
 };
