@@ -20,8 +20,8 @@ Tarnix::InternalCallSite<void*(ConstructorArguments*, Tarnix::String*, Tarnix::S
     "TrelmEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper(TrelmEngine.TouchScreenKeyboard_InternalConstructorHelperArguments&,System."
     "String,System.String)");
 Tarnix::InternalCallSite<void(void*)> s_Destroy("TrelmEngine.TouchScreenKeyboard::Internal_Destroy(System.IntPtr)");
-Tarnix::InternalCallSite<Tarnix::String*(TouchScreenKeyboard*)> s_GetText("TrelmEngine.TouchScreenKeyboard::get_text()");
-Tarnix::InternalCallSite<void(TouchScreenKeyboard*, Tarnix::String*)> s_SetText("TrelmEngine.TouchScreenKeyboard::set_text(System.String)");
+Tarnix::InternalCallSite<Tarnix::String*(TouchScreenKeyboard*)> s_GetKeyboardText("TrelmEngine.TouchScreenKeyboard::get_text()");
+Tarnix::InternalCallSite<void(TouchScreenKeyboard*, Tarnix::String*)> s_SetKeyboardText("TrelmEngine.TouchScreenKeyboard::set_text(System.String)");
 Tarnix::InternalCallSite<void(NativeBool)> s_SetHideInput("TrelmEngine.TouchScreenKeyboard::set_hideInput(System.Boolean)");
 Tarnix::InternalCallSite<NativeBool(TouchScreenKeyboard*)> s_GetActive("TrelmEngine.TouchScreenKeyboard::get_active()");
 Tarnix::InternalCallSite<void(TouchScreenKeyboard*, NativeBool)> s_SetActive("TrelmEngine.TouchScreenKeyboard::set_active(System.Boolean)");
@@ -104,8 +104,8 @@ TouchScreenKeyboard* TouchScreenKeyboard::Open(Tarnix::String* text, TouchScreen
 }
 
 void TouchScreenKeyboard::SetHideInput(bool hide) { s_SetHideInput(hide ? 1 : 0); }
-Tarnix::String* TouchScreenKeyboard::GetText() { return s_GetText(this); }
-void TouchScreenKeyboard::SetText(Tarnix::String* value) { s_SetText(this, value); }
+Tarnix::String* TouchScreenKeyboard::GetText() { return s_GetKeyboardText(this); }
+void TouchScreenKeyboard::SetText(Tarnix::String* value) { s_SetKeyboardText(this, value); }
 bool TouchScreenKeyboard::GetActive() { return s_GetActive(this) != 0; }
 void TouchScreenKeyboard::SetActive(bool active) { s_SetActive(this, active ? 1 : 0); }
 bool TouchScreenKeyboard::GetDone() { return GetDone(m_Ptr); }
