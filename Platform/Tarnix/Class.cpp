@@ -112,6 +112,8 @@ Object* Class::NewObject()
     if (!memory)
         return nullptr;
     m_Emplace(memory);
+    if (m_ClassFieldOffset != 0)
+        *reinterpret_cast<Class**>(static_cast<unsigned char*>(memory) + m_ClassFieldOffset) = this;
     Object* object = static_cast<Object*>(memory);
     if (m_Finalizer)
         Finalizers::Register(object);

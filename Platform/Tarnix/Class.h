@@ -71,6 +71,10 @@ public:
     int32_t GetValueSize() const { return m_ValueSize; }
     // Whether instances (for value types: values) hold references the collector must trace.
     bool HasReferences() const { return m_HasReferences; }
+    // Byte offset of the field in which each instance records its own class, 0 when the class
+    // word (the C++ vtable) answers it. Classes whose one C++ body serves several generic
+    // instances have one (SharedGenerics.h).
+    int32_t GetClassFieldOffset() const { return m_ClassFieldOffset; }
 
     const TypeRef* GetType() const { return &m_Type; }
     const TypeRef* GetByRefType() const { return &m_ByRefType; }
@@ -161,6 +165,7 @@ private:
     int32_t m_NativeSize = 0;
     int32_t m_NativeAlignment = 8;
     bool m_RuntimeLayout = false;
+    int32_t m_ClassFieldOffset = 0;
     int32_t m_Depth = 0;             // number of parents
     Class** m_Supertypes = nullptr;  // root first; m_Supertypes[m_Depth] is the class itself
     TypeRef m_Type;

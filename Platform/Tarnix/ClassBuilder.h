@@ -236,6 +236,16 @@ public:
         ClassFactory::SetFinalizer(m_Class, [](Object* object) { (static_cast<Self*>(object)->*Finalize)(); });
         return *this;
     }
+    // Instances record their class in this member, "_class" to scripts, which NewObject fills: a
+    // C++ body that serves several generic instances answers GetClass from it (SharedGenerics.h).
+    ClassBuilder& ClassField(::Tarnix::Class* Self::*member)
+    {
+        AddInstanceField("_class", member, GetClassType(ClassOf<IntPtr>()),
+                         static_cast<uint16_t>(FieldAttributes::Private | FieldAttributes::NotSerialized));
+        if (m_LastField)
+            ClassFactory::SetClassFieldOffset(m_Class, m_LastField->GetOffset());
+        return *this;
+    }
     // The class's data members are runtime internals that scripts never see as fields.
     ClassBuilder& RuntimeLayout()
     {

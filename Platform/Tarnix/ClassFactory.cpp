@@ -119,6 +119,7 @@ Class* ClassFactory::CreateLocked(const ClassDesc& desc)
     klass->m_ElementArrayEmplace = desc.elementArrayEmplace;
     klass->m_HasReferences = desc.parent && desc.parent->m_HasReferences;
     klass->m_Finalizer = desc.parent ? desc.parent->m_Finalizer : nullptr;
+    klass->m_ClassFieldOffset = desc.parent ? desc.parent->m_ClassFieldOffset : 0;
     klass->m_GenericArguments.assign(desc.genericArguments, desc.genericArguments + desc.genericArgumentCount);
     klass->m_Type = TypeRef{klass, desc.typeKind, false, 0};
     klass->m_ByRefType = TypeRef{klass, desc.typeKind, true, 0};
@@ -283,6 +284,95 @@ void ClassFactory::SetRuntimeLayout(Class* klass)
 {
     if (klass)
         klass->m_RuntimeLayout = true;
+}
+
+void ClassFactory::SetClassFieldOffset(Class* klass, int32_t offset)
+{
+    if (klass)
+        klass->m_ClassFieldOffset = offset;
+}
+
+namespace
+{
+const TypeRef* SubstitutedRef(const TypeRef* type, Class* klass)
+{
+    if (!klass)
+        return nullptr;
+    if (!type->byRef)
+        return klass->GetType();
+    return type->IsOut() ? klass->GetOutType() : klass->GetByRefType();
+}
+} // namespace
+
+Class* ClassFactory::CreateSharedInstance(Class* shared, Class* const* arguments, int32_t count, Class* parent,
+                                          Class* (*substitute)(Class*, const Class*, Class* const*))
+{
+    ClassDesc desc;
+    desc.genericDefinition = shared->m_GenericDefinition;
+    desc.genericArguments = arguments;
+    desc.genericArgumentCount = count;
+    desc.declaringClass = shared->m_DeclaringClass;
+    desc.parent = parent;
+    desc.flags = shared->m_Flags;
+    desc.kind = shared->m_Kind;
+    desc.typeKind = shared->m_Type.kind;
+    desc.instanceSize = shared->m_InstanceSize;
+    desc.valueSize = shared->m_ValueSize;
+    desc.nativeSize = shared->m_NativeSize;
+    desc.nativeAlignment = shared->m_NativeAlignment;
+    desc.runtimeLayout = shared->m_RuntimeLayout;
+    desc.emplace = shared->m_Emplace;
+    desc.elementArrayEmplace = shared->m_ElementArrayEmplace;
+    // Member types first: they may create further instances, which takes the lock.
+    MetaVector<const TypeRef*> fieldTypes;
+    for (Field* field : shared->m_Fields)
+    {
+        fieldTypes.push_back(SubstitutedRef(field->GetType(), substitute(field->GetType()->klass, shared, arguments)));
+        if (!fieldTypes.back())
+            return nullptr;
+    }
+    MetaVector<MetaVector<const TypeRef*>> parameterTypes;
+    MetaVector<const TypeRef*> returnTypes;
+    for (Method* method : shared->m_Methods)
+    {
+        returnTypes.push_back(SubstitutedRef(method->m_ReturnType, substitute(method->m_ReturnType->klass, shared, arguments)));
+        parameterTypes.emplace_back();
+        for (const TypeRef* parameter : method->m_Parameters)
+            parameterTypes.back().push_back(SubstitutedRef(parameter, substitute(parameter->klass, shared, arguments)));
+        for (const TypeRef* type : parameterTypes.back())
+            if (!type)
+                return nullptr;
+        if (!returnTypes.back())
+            return nullptr;
+    }
+    Class* klass = Create(desc);
+    if (!klass)
+        return nullptr;
+    for (size_t i = 0; i < shared->m_Fields.size(); ++i)
+    {
+        const Field* from = shared->m_Fields[i];
+        Field* field = AddField(klass, from->m_Name, fieldTypes[i], from->m_Offset, from->m_NativeSize, from->m_NativeAlignment,
+                                from->m_Flags, from->m_StaticAddress);
+        field->m_Attributes = from->m_Attributes;
+    }
+    for (size_t i = 0; i < shared->m_Methods.size(); ++i)
+    {
+        const Method* from = shared->m_Methods[i];
+        Method* method = AddMethod(klass, from->m_Name, from->m_Flags, returnTypes[i], parameterTypes[i].data(),
+                                   static_cast<int32_t>(parameterTypes[i].size()));
+        method->m_Attributes = from->m_Attributes;
+        method->m_GenericDefinition = from->m_GenericDefinition;
+        method->m_Invoker = from->m_Invoker;
+        std::memcpy(method->m_Function, from->m_Function, sizeof(method->m_Function));
+    }
+    klass->m_Interfaces = shared->m_Interfaces;
+    klass->m_Attributes = shared->m_Attributes;
+    klass->m_DefaultConstructor = shared->m_DefaultConstructor;
+    klass->m_Finalizer = shared->m_Finalizer;
+    klass->m_TypeInitializer = shared->m_TypeInitializer;
+    klass->m_ClassFieldOffset = shared->m_ClassFieldOffset;
+    klass->m_HasReferences = shared->m_HasReferences;
+    return klass;
 }
 
 void ClassFactory::SetDefaultConstructor(Class* klass, Class::ConstructorFunction constructor)

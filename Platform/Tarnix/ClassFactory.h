@@ -55,6 +55,13 @@ public:
     static void SetInvoker(Method* method, Method::Invoker invoker, const void* function, size_t size);
     static void AddInterface(Class* klass, Class* interfaceClass);
     static void SetRuntimeLayout(Class* klass);
+    // Instances record their class in the field at that offset (a shared generic body).
+    static void SetClassFieldOffset(Class* klass, int32_t offset);
+    // A generic instance of `shared`'s definition over `arguments` that runs `shared`'s C++ body:
+    // its layout, invokers, constructors and finaliser, with the parent and every field and
+    // parameter type given by `substitute`. Null when a substituted type is missing.
+    static Class* CreateSharedInstance(Class* shared, Class* const* arguments, int32_t count, Class* parent,
+                                       Class* (*substitute)(Class* type, const Class* shared, Class* const* arguments));
     static void SetDefaultConstructor(Class* klass, Class::ConstructorFunction constructor);
     static void SetTypeInitializer(Class* klass, void (*initializer)());
     static void SetFinalizer(Class* klass, Class::ConstructorFunction finalizer);

@@ -8,6 +8,8 @@
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/String.h"
 #include "Platform/Tarnix/SynchronizationContext.h"
+#include "Platform/Tarnix/MethodInfo.h"
+#include "Platform/Tarnix/SharedGenerics.h"
 #include "Platform/Tarnix/TypeObject.h"
 
 namespace Tarnix
@@ -172,6 +174,8 @@ void RegisterCorlib()
     ClassBuilder<Array>(corlib, "System", "Array", kPublicClass | TypeAttributes::Abstract).RuntimeLayout();
     ClassBuilder<TypeObject>(corlib, "System", "Type", kPublicClass)
         .FieldAs("_impl", &TypeObject::m_Class, GetClassType(ClassOf<IntPtr>()), FieldAttributes::Private);
+    ClassBuilder<MethodInfo>(corlib, "System.Reflection", "MethodInfo", kPublicClass | TypeAttributes::Sealed)
+        .FieldAs("_impl", &MethodInfo::m_Method, GetClassType(ClassOf<IntPtr>()), FieldAttributes::Private);
     ClassBuilder<Attribute>(corlib, "System", "Attribute", kPublicClass | TypeAttributes::Abstract);
     RegisterExceptions(corlib);
     ClassBuilder<Delegate>(corlib, "System", "Delegate", kPublicClass | TypeAttributes::Abstract)
@@ -202,5 +206,6 @@ void RegisterCorlib()
         .Field("dateData", &DateTime::m_DateData, FieldAttributes::Private);
     RegisterDomainEvents(corlib);
     RegisterSynchronization(corlib);
+    RegisterCanonClasses(corlib);
 }
 } // namespace Tarnix

@@ -2,6 +2,7 @@
 // Method: one declared method of a class with its signature, in declaration order.
 #include "Platform/Tarnix/MetaAllocator.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -9,6 +10,7 @@ namespace Tarnix
 {
 class AttributeSet;
 class Class;
+class MethodInfo;
 class Object;
 struct TypeRef;
 
@@ -38,6 +40,10 @@ public:
     // The registered C++ function pointer (member pointers take two words), for the invoker.
     const void* GetFunction() const { return m_Function; }
 
+    // The managed System.Reflection.MethodInfo of this method: one per method, made on first use
+    // and kept for the process (MethodInfo.h). Null when the collector is out of memory.
+    MethodInfo* GetMethodInfo() const;
+
 private:
     friend class ClassFactory;
     const char* m_Name = "";
@@ -49,5 +55,7 @@ private:
     alignas(void*) unsigned char m_Function[2 * sizeof(void*)] = {};
     uint16_t m_Flags = 0;
     bool m_GenericDefinition = false;
+    mutable std::atomic<MethodInfo*> m_Info{nullptr}; // kept alive by m_InfoHandle
+    mutable uint32_t m_InfoHandle = 0;
 };
 } // namespace Tarnix

@@ -23,9 +23,11 @@ namespace InvokeDetail
 {
 template<class T>
 constexpr bool kIsReference = std::is_pointer_v<T> && std::is_base_of_v<Object, std::remove_pointer_t<T>>;
-// An interface pointer (IEnumerator*) is the implementing object's address.
+// An interface pointer (IEnumerator*) is the implementing object's address; so is a shared
+// generic body's type-argument placeholder (Canon<N>*, SharedGenerics.h).
 template<class T>
-constexpr bool kIsInterfacePointer = std::is_pointer_v<T> && requires { std::remove_pointer_t<T>::kTarnixInterface; };
+constexpr bool kIsInterfacePointer = std::is_pointer_v<T> && (requires { std::remove_pointer_t<T>::kTarnixInterface; } ||
+                                                             requires { std::remove_pointer_t<T>::kTarnixOpaqueReference; });
 
 template<class P>
 decltype(auto) Argument(void* pointer)
