@@ -236,9 +236,6 @@ void RegisterPendingCoreModule(Tarnix::Image* core)
     Pending(core, "TrelmEngine.iOS", "LocalNotification", systemObject);
     Pending(core, "TrelmEngine.iOS", "RemoteNotification", systemObject);
     // TrelmEngine
-    Class* iSerializationCallbackReceiver = Pending(core, "TrelmEngine", "ISerializationCallbackReceiver", nullptr, PendingKind::Interface);
-    PendingMethod(iSerializationCallbackReceiver, "OnAfterDeserialize");
-    PendingMethod(iSerializationCallbackReceiver, "OnBeforeSerialize");
     Class* lowerResBlitTexture = Pending(core, "TrelmEngine", "LowerResBlitTexture", engineObject);
     PendingMethod(lowerResBlitTexture, "LowerResBlitTextureDontStripMe");
     Class* managedStreamHelpers = Pending(core, "TrelmEngine", "ManagedStreamHelpers", systemObject);
@@ -311,7 +308,6 @@ void RegisterPendingCoreModule(Tarnix::Image* core)
     // TrelmEngine.Serialization
     Pending(core, "TrelmEngine.Serialization", "FormerlySerializedAsAttribute", attribute);
     // TrelmEngine
-    Pending(core, "TrelmEngine", "SerializeField", attribute);
     Pending(core, "TrelmEngine", "SerializePrivateVariables", attribute);
     Pending(core, "TrelmEngine", "SerializeReference", attribute);
     // TrelmEngine.U2D

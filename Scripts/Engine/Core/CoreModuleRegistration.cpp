@@ -10,6 +10,7 @@
 #include "Scripts/Engine/Core/Coroutines.h"
 #include "Scripts/Engine/Core/Debug.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
+#include "Scripts/Engine/Core/Events/TrelmEventBase.h"
 #include "Scripts/Engine/Core/Gradient.h"
 #include "Scripts/Engine/Core/Input.h"
 #include "Scripts/Engine/Core/JsonUtility.h"
@@ -29,6 +30,7 @@
 #include "Scripts/Engine/Core/Resources.h"
 #include "Scripts/Engine/Core/SceneManager.h"
 #include "Scripts/Engine/Core/Screen.h"
+#include "Scripts/Engine/Core/SerializationCallbacks.h"
 #include "Scripts/Engine/Core/StackTraceUtility.h"
 #include "Scripts/Engine/Core/TextAsset.h"
 #include "Scripts/Engine/Core/Time.h"
@@ -75,6 +77,8 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterAssertions(coreModule);
     RegisterApplication(coreModule);
     RegisterSceneManagement(coreModule);
+    RegisterSerializationCallbacks(coreModule);
+    Events::RegisterEvents(coreModule);
     RegisterResources(coreModule);
     RegisterScreen(coreModule);
     RegisterTextAsset(coreModule);
