@@ -76,6 +76,7 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterAsyncOperation(coreModule);
     RegisterAssertions(coreModule);
     RegisterApplication(coreModule);
+    Events::RegisterEventDefinitions(coreModule);
     RegisterSceneManagement(coreModule);
     RegisterSerializationCallbacks(coreModule);
     Events::RegisterEvents(coreModule);

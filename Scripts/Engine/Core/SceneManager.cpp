@@ -13,6 +13,7 @@
 #include "Scripts/Engine/Core/Debug.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Engine/Core/EventAccessors.h"
+#include "Scripts/Engine/Core/Events/TrelmActionImpl.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 
 
@@ -215,7 +216,6 @@ void RegisterSceneManagement(Tarnix::Image* core)
     using RegistrationHelpers::kValueType;
     using RegistrationHelpers::kAccessor;
     using RegistrationHelpers::kPrivateStatic;
-    constexpr uint32_t kDelegate = TypeAttributes::Public | TypeAttributes::Sealed;
     constexpr const char* kNamespace = "TrelmEngine.SceneManagement";
     ClassBuilder<LoadSceneMode>(core, kNamespace, "LoadSceneMode");
     ClassBuilder<LocalPhysicsMode>(core, kNamespace, "LocalPhysicsMode");
@@ -234,9 +234,9 @@ void RegisterSceneManagement(Tarnix::Image* core)
         .Method("GetRootGameObjects", Member<Scene, void(List<GameObject*>*) const>(&Scene::GetRootGameObjects))
         .Method("GetHashCode", &Scene::GetHashCode, RegistrationHelpers::kOverride)
         .Method("Equals", Member<Scene, bool(Tarnix::Object*) const>(&Scene::Equals), RegistrationHelpers::kOverride);
-    ClassBuilder<SceneLoadedHandler>(core, kNamespace, "SceneLoadedHandler", kDelegate);
-    ClassBuilder<SceneUnloadedHandler>(core, kNamespace, "SceneUnloadedHandler", kDelegate);
-    ClassBuilder<ActiveSceneChangedHandler>(core, kNamespace, "ActiveSceneChangedHandler", kDelegate);
+    SceneLoadedHandler::StaticClass();
+    SceneUnloadedHandler::StaticClass();
+    ActiveSceneChangedHandler::StaticClass();
     ClassBuilder<SceneManager>(core, kNamespace, "SceneManager", kStaticClass)
         .StaticField("sceneLoaded", &SceneManager::s_SceneLoaded, kPrivateStatic)
         .StaticField("sceneUnloaded", &SceneManager::s_SceneUnloaded, kPrivateStatic)

@@ -3,7 +3,7 @@
 // load parameters, and SceneManager, which loads scenes now or in the background, lists the
 // loaded scenes and raises the scene events when the native scene manager calls it by name.
 // Main thread.
-#include "Platform/Tarnix/Delegate.h"
+#include "Scripts/Engine/Core/Events/TrelmAction.h"
 
 #include <cstdint>
 
@@ -68,21 +68,11 @@ struct Scene
     bool Equals(const Scene& other) const { return m_Handle == other.m_Handle; }
 };
 
-// void(Scene scene, LoadSceneMode mode)
-class SceneLoadedHandler : public Tarnix::MulticastDelegate
-{
-    TARNIX_CLASS(SceneLoadedHandler, Tarnix::MulticastDelegate)
-};
-// void(Scene scene)
-class SceneUnloadedHandler : public Tarnix::MulticastDelegate
-{
-    TARNIX_CLASS(SceneUnloadedHandler, Tarnix::MulticastDelegate)
-};
-// void(Scene previous, Scene next)
-class ActiveSceneChangedHandler : public Tarnix::MulticastDelegate
-{
-    TARNIX_CLASS(ActiveSceneChangedHandler, Tarnix::MulticastDelegate)
-};
+// The scene events' delegates: (loaded scene, load mode), (unloaded scene), (previous active
+// scene, new active scene).
+using SceneLoadedHandler = Events::TrelmAction<Scene, LoadSceneMode>;
+using SceneUnloadedHandler = Events::TrelmAction<Scene>;
+using ActiveSceneChangedHandler = Events::TrelmAction<Scene, Scene>;
 
 class SceneManager : public Tarnix::Object
 {

@@ -26,7 +26,9 @@ Tarnix::Class* Definition(Tarnix::Class* const* definitions, int32_t arity)
     return arity >= 1 && arity <= 4 ? definitions[arity - 1] : nullptr;
 }
 
-void CreateDefinitions(Tarnix::Image* core)
+} // namespace
+
+void RegisterEventDefinitions(Tarnix::Image* core)
 {
     using Tarnix::ClassFactory;
     using Tarnix::TypeAttributes::Public;
@@ -42,6 +44,9 @@ void CreateDefinitions(Tarnix::Image* core)
     }
     s_CachedArgumentCallDefinition = ClassFactory::CreateGenericDefinition(core, kNamespace, "CachedArgumentCall`1", 1, Public);
 }
+
+namespace
+{
 
 void RegisterListenerClasses(Tarnix::Image* core)
 {
@@ -224,7 +229,6 @@ Tarnix::Class* SameArgumentsInstance(Tarnix::Class* definition, const Tarnix::Cl
 
 void RegisterEvents(Tarnix::Image* core)
 {
-    CreateDefinitions(core);
     RegisterCallClasses(core);
     RegisterListenerClasses(core);
     RegisterEventClasses(core);
