@@ -4,6 +4,8 @@
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/SharedGenerics.h"
+#include "Platform/Tarnix/String.h"
+#include "Platform/Tarnix/TypeObject.h"
 #include "Scripts/Engine/Core/Color.h"
 #include "Scripts/Engine/Core/Events/TypedEvents.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
