@@ -148,6 +148,24 @@ TEST_F(EventsTests, EdgeCasesOfOneRaise)
          },
          {"#1 hook", "#2 ping"},
          {"#1 hook"}},
+        {"a nested raise rebuilds the shared list, which the outer raise goes on with",
+         [](TrelmEvent<>* e) {
+             Subscribe(e, NewListener(1), "Hook");
+             Subscribe(e, NewListener(2), "Ping");
+             Listener::s_Hook = [e](Listener&) {
+                 Subscribe(e, NewListener(3), "Ping");
+                 e->Invoke();
+             };
+         },
+         {"#1 hook", "#1 hook", "#2 ping", "#3 ping", "#2 ping", "#3 ping"},
+         {"#1 hook", "#2 ping", "#3 ping"}},
+        {"a null entry of the stored list is skipped",
+         [](TrelmEvent<>* e) {
+             e->m_StoredListeners->m_Listeners->Add(nullptr);
+             AddStored(e, NewListener(1), "Ping", ListenerMode::NoArgument);
+         },
+         {"#1 ping"},
+         {"#1 ping"}},
         {"a listener destroyed by an earlier one is skipped",
          [](TrelmEvent<>* e) {
              Listener* b = NewListener(2);
