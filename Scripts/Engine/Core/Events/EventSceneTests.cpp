@@ -113,13 +113,6 @@ protected:
             if (script->IsPersistent())
                 Object::DestroyObject(script);
         Tarnix::Finalizers::RunPending();
-        {
-            dynamic_array<Object*> all(kMemTempAlloc);
-            Object::FindObjectsOfType(Object::GetTypeStatic(), all);
-            for (Object* o : all)
-                if (o->IsPersistent())
-                    printf("DEBUG left %s %d\n", o->GetName(), o->GetInstanceID());
-        }
         GetSceneManager().SetBuildScenes(dynamic_array<core::string>(kMemTempAlloc));
         SetPersistentManager(nullptr);
         SetCurrentDirectory(m_PreviousDirectory.c_str());
@@ -146,8 +139,8 @@ protected:
         return listener;
     }
 
-    // "level2": "Button" whose event calls MoveSideways(1), SetSpeed(2.5), MoveSideways(-1) on
-    // "Board"'s behaviour, with the script assets of both.
+    // "level2" (build index 2): "Button" whose event calls MoveSideways(1), SetSpeed(2.5) and
+    // MoveSideways(-1) on "Board"'s behaviour, with the script assets of both.
     void WriteScene()
     {
         GameObject& board = GameObjectUtility::CreateGameObjectWithComponents("Board", "Transform", nullptr);
