@@ -14,8 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!s_Started)
         __builtin_trap();
     const std::string name(reinterpret_cast<const char*>(data), size);
+    // Whatever is found is a registered class of an image; an open generic definition counts.
     if (Tarnix::Class* found = Tarnix::FindTypeByQualifiedName(name.c_str()))
-        if (!found->GetFullName() || found->IsGenericDefinition())
+        if (!found->GetImage() || !found->GetFullName())
             __builtin_trap();
     return 0;
 }
