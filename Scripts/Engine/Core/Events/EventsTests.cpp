@@ -232,6 +232,8 @@ TEST_F(EventsTests, ObjectArgumentsFollowTheStoredTypeName)
         {"Take", "TrelmEngine.Object", 1, "#1 take Thing"},
         {"Take", "TrelmEngine.Object, TrelmEngine", 1, "#1 take Thing"},
         {"TakeThing", nullptr, 1, nullptr}, // resolves to the engine-object type: no such overload
+        {"Move", "System.Int32", 1, "#1 move 0"},                       // a value type: its default
+        {"Take", "System.Collections.Generic.List`1, mscorlib", 1, nullptr}, // an open definition
     };
     for (const auto& row : rows)
     {

@@ -1,5 +1,6 @@
 #include "Scripts/Engine/Core/Events/StoredListeners.h"
 
+#include "Platform/Tarnix/Boxing.h"
 #include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/Invocation.h"
@@ -142,10 +143,19 @@ BoundCallBase* StoredListener::MakeObjectArgumentCall(TrelmEngine::Object* targe
     TrelmEngine::Object* argument = arguments->m_ObjectArgument;
     if (argument && !type->IsAssignableFrom(argument->GetClass()))
         argument = nullptr;
+    // A value type named by the data gets its default value, as a null argument converts.
+    void* value = argument;
+    if (type->IsValueType())
+    {
+        Tarnix::Object* defaultValue = type->NewObject();
+        if (!defaultValue)
+            Tarnix::Raise(Tarnix::GetOutOfMemoryException());
+        value = Tarnix::Unbox(defaultValue);
+    }
     Tarnix::Object* call = callClass->NewObject();
     if (!call)
         Tarnix::Raise(Tarnix::GetOutOfMemoryException());
-    void* values[] = {target, method, argument};
+    void* values[] = {target, method, value};
     Tarnix::Invoke(constructor, call, values, nullptr);
     return call->GetClass()->HasParent(BoundCallBase::StaticClass()) ? static_cast<BoundCallBase*>(call) : nullptr;
 }
