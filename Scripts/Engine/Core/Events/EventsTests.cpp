@@ -198,15 +198,18 @@ TEST_F(EventsTests, StoredArgumentModesCallWithTheStoredValue)
     AddStored(event, target, "Say", ListenerMode::StringArgument)->m_Arguments->m_StringArgument = Tarnix::String::New("hi");
     AddStored(event, target, "Say", ListenerMode::StringArgument);
     AddStored(event, target, "Toggle", ListenerMode::BoolArgument)->m_Arguments->m_BoolArgument = true;
+    // A stored byte of 2, as hostile data may hold, reads as true.
+    StoredListener* odd = AddStored(event, target, "Toggle", ListenerMode::BoolArgument);
+    *reinterpret_cast<uint8_t*>(&odd->m_Arguments->m_BoolArgument) = 2;
     AddStored(event, target, "Move", ListenerMode::FloatArgument); // no float overload
     event->Invoke();
-    EXPECT_EQ((Calls{"#1 move -3", "#1 scale 1.500000", "#1 say hi", "#1 say null", "#1 toggle on"}), Take());
+    EXPECT_EQ((Calls{"#1 move -3", "#1 scale 1.500000", "#1 say hi", "#1 say null", "#1 toggle on", "#1 toggle on"}), Take());
     EXPECT_NE(nullptr, event->m_InvokeArgs); // cached calls take the argument array
     EXPECT_EQ(0, event->m_InvokeArgs->GetLength());
     Tarnix::ArrayOf<Tarnix::Object*>* first = event->m_InvokeArgs;
     event->Invoke();
     EXPECT_EQ(first, event->m_InvokeArgs);
-    EXPECT_EQ(5u, Take().size());
+    EXPECT_EQ(6u, Take().size());
 }
 
 // Mode 2: the stored type name picks the parameter type; an object of another class is passed

@@ -123,7 +123,11 @@ BoundCallBase* StoredListener::MakeRuntimeCall(TrelmEventBase* event)
         case ListenerMode::StringArgument:
             return NewStringCall(m_Target, method, m_Arguments->m_StringArgument);
         case ListenerMode::BoolArgument:
-            return NewCachedCall(m_Target, method, m_Arguments->m_BoolArgument);
+        {
+            // The stored byte may hold any value: read it as a byte, not as a bool.
+            const uint8_t stored = *reinterpret_cast<const uint8_t*>(&m_Arguments->m_BoolArgument);
+            return NewCachedCall(m_Target, method, stored != 0);
+        }
     }
     return nullptr;
 }
