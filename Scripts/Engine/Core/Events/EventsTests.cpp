@@ -159,6 +159,13 @@ TEST_F(EventsTests, EdgeCasesOfOneRaise)
          },
          {"#1 hook", "#1 hook", "#2 ping", "#3 ping", "#2 ping", "#3 ping"},
          {"#1 hook", "#2 ping", "#3 ping"}},
+        {"no stored list at all",
+         [](TrelmEvent<>* e) {
+             e->m_StoredListeners->m_Listeners = nullptr;
+             Subscribe(e, NewListener(1), "Ping");
+         },
+         {"#1 ping"},
+         {"#1 ping"}},
         {"a null entry of the stored list is skipped",
          [](TrelmEvent<>* e) {
              e->m_StoredListeners->m_Listeners->Add(nullptr);

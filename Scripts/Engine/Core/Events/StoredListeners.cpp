@@ -173,6 +173,8 @@ void StoredListenerGroup::Ctor()
 
 void StoredListenerGroup::RegisterInto(BoundCallList* calls, TrelmEventBase* event)
 {
+    if (!m_Listeners)
+        return; // nothing stored
     for (StoredListener* listener : *m_Listeners)
     {
         if (!listener || !listener->IsComplete())

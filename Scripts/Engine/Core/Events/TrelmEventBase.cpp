@@ -88,7 +88,8 @@ void TrelmEventBase::RebuildStoredListenersIfDirty()
 {
     if (!m_CallsDirty)
         return;
-    m_StoredListeners->RegisterInto(m_Calls, this);
+    if (m_StoredListeners)
+        m_StoredListeners->RegisterInto(m_Calls, this);
     m_CallsDirty = false;
 }
 
