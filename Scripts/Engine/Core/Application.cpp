@@ -213,7 +213,6 @@ void RegisterApplication(Tarnix::Image* core)
         .Method("InvokeFocusChanged", &Application::InvokeFocusChanged, RegistrationHelpers::kInternal);
 
     Class* callbacks = ClassBuilder<BeforeRenderCallbacks>(core, "TrelmEngine", "BeforeRenderCallbacks", kStaticClass).Get();
-    ClassBuilder<BeforeRenderCallback>(callbacks, "BeforeRenderCallback", kDelegate);
     ClassBuilder<OrderBlock>(callbacks, "OrderBlock", TypeAttributes::NestedPublic | TypeAttributes::SequentialLayout | TypeAttributes::Sealed)
         .Field("order", &OrderBlock::order, FieldAttributes::Public)
         .Field("callback", &OrderBlock::callback, FieldAttributes::Public);

@@ -4,6 +4,7 @@
 // method name: low memory, logged messages, the quit request that scripts may refuse, the quit,
 // focus changes and the moment before rendering. Main thread, except the threaded log callback.
 #include "Platform/Tarnix/Delegate.h"
+#include "Scripts/Engine/Core/Events/TrelmAction.h"
 #include "Scripts/Engine/Core/Debug.h"
 
 namespace Tarnix
@@ -36,10 +37,7 @@ class QuittingCallback : public Tarnix::MulticastDelegate // void()
 {
     TARNIX_CLASS(QuittingCallback, Tarnix::MulticastDelegate)
 };
-class BeforeRenderCallback : public Tarnix::MulticastDelegate // void()
-{
-    TARNIX_CLASS(BeforeRenderCallback, Tarnix::MulticastDelegate)
-};
+using BeforeRenderCallback = Events::TrelmAction<>;
 
 // One entry of the before-render list.
 struct OrderBlock

@@ -74,9 +74,9 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterEngineObjectMembers(coreModule);
     RegisterTransformMembers(coreModule);
     RegisterAsyncOperation(coreModule);
+    Events::RegisterEventDefinitions(coreModule);
     RegisterAssertions(coreModule);
     RegisterApplication(coreModule);
-    Events::RegisterEventDefinitions(coreModule);
     RegisterSceneManagement(coreModule);
     RegisterSerializationCallbacks(coreModule);
     Events::RegisterEvents(coreModule);

@@ -45,6 +45,8 @@ void RegisterEventDefinitions(Tarnix::Image* core)
         s_EventDefinitions[i] = ClassFactory::CreateGenericDefinition(core, kNamespace, events[i], i + 1, Public | Serializable);
     }
     s_CachedArgumentCallDefinition = ClassFactory::CreateGenericDefinition(core, kNamespace, "CachedArgumentCall`1", 1, Public);
+    Tarnix::ClassBuilder<TrelmAction<>>(core, kNamespace, "TrelmAction", Public | Tarnix::TypeAttributes::Sealed)
+        .Method("Invoke", RegistrationHelpers::Member<TrelmAction<>, void()>(&TrelmAction<>::Invoke));
 }
 
 namespace
@@ -109,8 +111,6 @@ void RegisterCallClasses(Tarnix::Image* core)
     constexpr uint16_t kAbstract = MethodAttributes::Public;
     constexpr uint16_t kVirtual = MethodAttributes::Public | MethodAttributes::Virtual;
     constexpr uint16_t kRuntimeOnly = FieldAttributes::Private | FieldAttributes::NotSerialized;
-    ClassBuilder<TrelmAction<>>(core, kNamespace, "TrelmAction", TypeAttributes::Public | TypeAttributes::Sealed)
-        .Method("Invoke", Member<TrelmAction<>, void()>(&TrelmAction<>::Invoke));
     ClassBuilder<BoundCallBase>(core, kNamespace, "BoundCallBase", TypeAttributes::Public | TypeAttributes::Abstract)
         .AbstractMethod<void(ArrayOf<Tarnix::Object*>*)>("Invoke", kAbstract)
         .AbstractMethod<bool(Tarnix::Object*, MethodInfo*)>("Matches", kAbstract)

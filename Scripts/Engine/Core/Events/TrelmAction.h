@@ -26,7 +26,8 @@ void* ArgumentPointer(T& value)
 
 // The generic definitions "TrelmAction`1" ... "TrelmAction`4" (arity 1 to 4).
 Tarnix::Class* GetActionDefinition(int32_t arity);
-// The generic definitions of the delegates, bound calls and events: before any instance is used.
+// TrelmAction<> and the generic definitions of the delegates, bound calls and events: before
+// any of them is used.
 void RegisterEventDefinitions(Tarnix::Image* coreModule);
 
 template<class... T>
