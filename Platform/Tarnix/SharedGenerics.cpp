@@ -13,6 +13,21 @@ namespace
 std::recursive_mutex s_MakeLock;
 
 Class* s_CanonClasses[4] = {};
+Class* s_EnumCanonClasses[4] = {};
+
+template<int N>
+void RegisterEnumCanon(Image* corlib, const char* name)
+{
+    s_EnumCanonClasses[N] = ClassBuilder<EnumCanon<N>>(corlib, "System", name, TypeAttributes::Public | TypeAttributes::Sealed);
+}
+
+bool Is32BitEnum(const Class* klass)
+{
+    if (!klass->IsEnum())
+        return false;
+    const ElementType kind = klass->GetUnderlyingClass()->GetType()->kind;
+    return kind == ElementType::I4 || kind == ElementType::U4;
+}
 
 void RegisterCanon(Image* corlib, int32_t position, const char* name)
 {
@@ -44,7 +59,8 @@ Class* FindSharedBody(Class* definition, Class* const* arguments, int32_t count)
             int32_t position = -1;
             if (IsCanonClass(own[i], &position))
             {
-                serves = position == i && !arguments[i]->IsValueType();
+                const bool enumPlaceholder = own[i]->IsEnum();
+                serves = position == i && (enumPlaceholder ? Is32BitEnum(arguments[i]) : !arguments[i]->IsValueType());
                 shared = true;
             }
             else
@@ -91,6 +107,10 @@ void RegisterCanonClasses(Image* corlib)
     RegisterCanon(corlib, 1, "__Canon1");
     RegisterCanon(corlib, 2, "__Canon2");
     RegisterCanon(corlib, 3, "__Canon3");
+    RegisterEnumCanon<0>(corlib, "__EnumCanon0");
+    RegisterEnumCanon<1>(corlib, "__EnumCanon1");
+    RegisterEnumCanon<2>(corlib, "__EnumCanon2");
+    RegisterEnumCanon<3>(corlib, "__EnumCanon3");
 }
 
 Class* GetCanonClass(int32_t position)
@@ -101,7 +121,7 @@ Class* GetCanonClass(int32_t position)
 bool IsCanonClass(const Class* klass, int32_t* position)
 {
     for (int32_t i = 0; i < 4; ++i)
-        if (klass && klass == s_CanonClasses[i])
+        if (klass && (klass == s_CanonClasses[i] || klass == s_EnumCanonClasses[i]))
         {
             if (position)
                 *position = i;

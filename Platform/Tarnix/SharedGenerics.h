@@ -40,6 +40,24 @@ struct Canon
     static Class* StaticClass();
 };
 
+// The placeholder of enumeration type argument N (any enumeration with a 32-bit underlying
+// type): "System.__EnumCanon0" ... "__EnumCanon3", an enumeration over Int32.
+template<int N>
+struct EnumCanonHolder
+{
+    static_assert(N >= 0 && N < 4, "four type arguments at most");
+    enum class Value : int32_t
+    {
+    };
+    friend Class*& TarnixEnumClassSlot(Value*)
+    {
+        static Class* s_Class = nullptr;
+        return s_Class;
+    }
+};
+template<int N>
+using EnumCanon = typename EnumCanonHolder<N>::Value;
+
 template<class T>
 constexpr bool kIsCanonPointer = requires { std::remove_pointer_t<T>::kTarnixOpaqueReference; };
 
@@ -70,7 +88,8 @@ Class* Canon<N>::StaticClass()
 
 // Registered by the core library.
 void RegisterCanonClasses(Image* corlib);
-// Whether the class is one of the placeholders; its position in *position.
+// Whether the class is one of the placeholders (of references or of enumerations); its position
+// in *position.
 bool IsCanonClass(const Class* klass, int32_t* position = nullptr);
 
 // The instance of a generic definition over the type arguments: the registered one when it

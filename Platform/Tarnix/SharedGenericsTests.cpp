@@ -77,6 +77,29 @@ public:
     A m_First;
 };
 
+enum class Phase : int32_t
+{
+    Idle = 0,
+    Running = 7,
+};
+TARNIX_ENUM(Phase)
+
+enum class Small : uint8_t
+{
+    One = 1,
+};
+TARNIX_ENUM(Small)
+
+void RegisterEnums()
+{
+    static const bool s_Registered = [] {
+        ClassBuilder<Phase>(SharedImage(), "Tests.Shared", "Phase");
+        ClassBuilder<Small>(SharedImage(), "Tests.Shared", "Small");
+        return true;
+    }();
+    (void)s_Registered;
+}
+
 using SharedHolder = Holder<Canon<0>*>;
 using SharedPair = Pair<Canon<0>*, Canon<1>*>;
 
@@ -149,4 +172,28 @@ TEST(SharedGenericsTests, ValueArgumentsUseTheirOwnRegisteredBodyAndOtherwiseThe
     EXPECT_EQ(2, position);
     EXPECT_FALSE(IsCanonClass(String::StaticClass()));
     EXPECT_EQ(nullptr, Canon<0>::StaticClass()->NewObject());
+}
+
+// Every enumeration of a 32-bit underlying type runs the body over EnumCanon<N>.
+TEST(SharedGenericsTests, EnumerationsOfThirtyTwoBitsShareTheEnumerationBody)
+{
+    RegisterEnums();
+    Class* shared = Holder<EnumCanon<0>>::StaticClass();
+    Class* phases = Make(HolderDefinition(), {ClassOf<Phase>()});
+    ASSERT_NE(nullptr, phases);
+    EXPECT_NE(shared, phases);
+    EXPECT_STREQ("Tests.Shared.Holder`1<Tests.Shared.Phase>", phases->GetFullName());
+    EXPECT_EQ(ClassOf<Phase>(), phases->FindField("value")->GetType()->klass);
+    EXPECT_EQ(shared->FindOwnMethod("Set", 1)->GetInvoker(), phases->FindOwnMethod("Set", 1)->GetInvoker());
+    EXPECT_TRUE(VerifyClass(phases));
+    Object* holder = phases->NewObject();
+    EXPECT_EQ(phases, holder->GetClass());
+    Phase running = Phase::Running;
+    void* arguments[] = {&running};
+    Invoke(phases->FindOwnMethod("Set", 1), holder, arguments, nullptr);
+    Object* boxed = Invoke(phases->FindOwnMethod("Get", 0), holder, nullptr, nullptr);
+    ASSERT_NE(nullptr, boxed);
+    EXPECT_EQ(7, *static_cast<int32_t*>(Unbox(boxed)));
+    TarnixTest::LogCapture log;
+    EXPECT_EQ(nullptr, Make(HolderDefinition(), {ClassOf<Small>()})); // 8 bits: no body
 }

@@ -177,11 +177,12 @@ void RegisterEventClasses(Tarnix::Image* core)
         .Method("Invoke", &TrelmEvent<>::Invoke);
 }
 
-// The typed instances of the system (value type arguments each have their own body; every
-// reference argument runs the shared body over Canon<N>).
+// The typed instances of the system: every reference argument runs the shared body over
+// Canon<N>, every 32-bit enumeration the one over EnumCanon<N>, other value types their own.
 void RegisterTypedInstances()
 {
     using Tarnix::Canon;
+    using Tarnix::EnumCanon;
     using SceneManagement::LoadSceneMode;
     using SceneManagement::Scene;
     TrelmEvent<bool>::StaticClass();
@@ -191,6 +192,8 @@ void RegisterTypedInstances()
     TrelmEvent<Vector2>::StaticClass();
     TrelmEvent<Canon<0>*>::StaticClass();
     TrelmEvent<Canon<0>*, Canon<1>*>::StaticClass();
+    TrelmEvent<Canon<0>*, EnumCanon<1>>::StaticClass();
+    TrelmEvent<EnumCanon<0>, Canon<1>*, Canon<2>*>::StaticClass();
     TrelmEvent<Canon<0>*, Canon<1>*, Canon<2>*>::StaticClass();
     TrelmEvent<Canon<0>*, Canon<1>*, Canon<2>*, Canon<3>*>::StaticClass();
     TrelmAction<Scene>::StaticClass();

@@ -48,6 +48,10 @@ void Listener::Duo(Tarnix::String* text, Thing* thing)
 {
     CallLog().push_back(Who(*this) + " duo " + (text ? ScriptingTest::Utf8(text) : "null") + " " + (thing ? "thing" : "null"));
 }
+void Listener::Shift(Tarnix::String* text, Direction direction)
+{
+    CallLog().push_back(Who(*this) + " shift " + (text ? ScriptingTest::Utf8(text) : "null") + " " + std::to_string(int32_t(direction)));
+}
 void Listener::Fail()
 {
     CallLog().push_back(Who(*this) + " fail");
@@ -71,6 +75,7 @@ void RegisterTypes()
     static const bool s_Registered = [] {
         using namespace Tarnix;
         Image* image = Image::Create("EventsTests.dll");
+        ClassBuilder<Direction>(image, "Tests.Events", "Direction");
         ClassBuilder<Thing>(image, "Tests.Events", "Thing");
         ClassBuilder<OtherThing>(image, "Tests.Events", "OtherThing");
         ClassBuilder<Listener>(image, "Tests.Events", "Listener")
@@ -83,6 +88,7 @@ void RegisterTypes()
             .Method("Take", &Listener::Take)
             .Method("TakeThing", &Listener::TakeThing)
             .Method("Duo", &Listener::Duo)
+            .Method("Shift", &Listener::Shift)
             .Method("Fail", &Listener::Fail)
             .Method("Hook", &Listener::Hook);
         ClassBuilder<Plain>(image, "Tests.Events", "Plain")

@@ -16,6 +16,13 @@ std::vector<std::string>& CallLog();
 // What was recorded since the last take.
 std::vector<std::string> Take();
 
+enum class Direction : int32_t
+{
+    Left = -1,
+    Right = 1,
+};
+TARNIX_ENUM(Direction)
+
 class Thing : public TrelmEngine::Object
 {
     TARNIX_CLASS(Thing, TrelmEngine::Object)
@@ -38,6 +45,7 @@ public:
     void Take(TrelmEngine::Object* object);
     void TakeThing(Thing* thing);
     void Duo(Tarnix::String* text, Thing* thing);
+    void Shift(Tarnix::String* text, Direction direction);
     void Fail();
     // Runs the hook (once, then cleared).
     void Hook();

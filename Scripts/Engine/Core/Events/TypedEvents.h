@@ -2,9 +2,10 @@
 // The typed forms of the event machinery: BoundCall<T0..T3> over a TrelmAction of the same
 // arguments, CachedArgumentCall<T> (a call that always passes its stored argument), and
 // TrelmEvent<T0..T3>. Reference type arguments share one body, instantiated over Canon<N>*
-// (SharedGenerics.h): such a body reads the classes of its type arguments from its own class,
-// never from the C++ type. Every value type argument (bool, int, float, Color, Vector2, an
-// enumeration) has a body of its own. Main thread.
+// (SharedGenerics.h), enumerations of a 32-bit underlying type one body over EnumCanon<N>:
+// such a body reads the classes of its type arguments from its own class, never from the C++
+// type. Every other value type argument (bool, int, float, Color, Vector2, Scene) has a body of
+// its own. Main thread.
 #include "Platform/Tarnix/Boxing.h"
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Exception.h"
@@ -50,14 +51,16 @@ T FromArgument(Tarnix::Object* element, Tarnix::Class* type)
         return *static_cast<T*>(Tarnix::UnboxChecked(element, type));
 }
 
+// A value is boxed as `type`, the class the body stands for (an enumeration placeholder's
+// argument is the enumeration).
 template<class T>
-Tarnix::Object* ToArgument(T& value)
+Tarnix::Object* ToArgument(T& value, Tarnix::Class* type)
 {
     if constexpr (std::is_pointer_v<T>)
         return Tarnix::ToObject(value);
     else
     {
-        Tarnix::Object* box = Tarnix::Box(Tarnix::ClassOf<T>(), &value);
+        Tarnix::Object* box = Tarnix::Box(type, &value);
         if (!box)
             Tarnix::Raise(Tarnix::GetOutOfMemoryException());
         return box;
@@ -203,7 +206,7 @@ public:
                     m_InvokeArgs = NewArgumentArray();
                 Tarnix::Object** slots = m_InvokeArgs->Data();
                 int32_t k = 0;
-                ((slots[k++] = TypedDetail::ToArgument(arguments)), ...);
+                ((slots[k] = TypedDetail::ToArgument(arguments, TypedDetail::TypeArgument(m_Class, k)), ++k), ...);
                 call->Invoke(m_InvokeArgs);
             }
         }

@@ -208,6 +208,28 @@ TEST_F(TypedEventsTests, ObjectArgumentCallsAndWiderEventsOverClasses)
     EXPECT_EQ((Calls{"#2 duo null null", "#3 ping"}), Take());
 }
 
+// (class, enumeration): the enumeration runs the body over EnumCanon and is boxed as itself.
+TEST_F(TypedEventsTests, AnEnumerationArgumentSharesTheEnumerationBody)
+{
+    Tarnix::Class* stringClass = Tarnix::String::StaticClass();
+    Tarnix::Class* direction = Tarnix::ClassOf<Direction>();
+    Tarnix::Class* eventClass = Instance(GetEventDefinition(2), {stringClass, direction});
+    Tarnix::Class* actionClass = Instance(GetActionDefinition(2), {stringClass, direction});
+    ASSERT_NE(nullptr, eventClass);
+    EXPECT_STREQ("TrelmEngine.Events.TrelmEvent`2<System.String,Tests.Events.Direction>", eventClass->GetFullName());
+    using Shared = TrelmEvent<Canon<0>*, Tarnix::EnumCanon<1>>;
+    Shared* event = Shared::New(eventClass);
+    Listener* target = NewListener(1);
+    AddStored(event, target, "Shift", ListenerMode::EventSignature);
+    AddStored(event, target, "Say", ListenerMode::StringArgument)->m_Arguments->m_StringArgument = Tarnix::String::New("cached");
+    event->Subscribe(Bind<TrelmAction<Canon<0>*, Tarnix::EnumCanon<1>>>(actionClass, NewListener(2), "Shift"));
+    event->Invoke(Tarnix::FromObject<Canon<0>*>(Tarnix::String::New("go")), static_cast<Tarnix::EnumCanon<1>>(Direction::Left));
+    EXPECT_EQ((Calls{"#1 shift go -1", "#1 say cached", "#2 shift go -1"}), Take());
+    ASSERT_NE(nullptr, event->m_InvokeArgs);
+    EXPECT_EQ(direction, event->m_InvokeArgs->Data()[1]->GetClass());
+    EXPECT_STREQ("TrelmEngine.Events.BoundCall`2<System.String,Tests.Events.Direction>", (*event->GatherCalls())[0]->GetClass()->GetFullName());
+}
+
 TEST_F(TypedEventsTests, ForcedCollectionsKeepTypedDelegatesAndMadeClassesWorking)
 {
     Tarnix::Class* eventClass = Instance(GetEventDefinition(1), {Tarnix::String::StaticClass()});
