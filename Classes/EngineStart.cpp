@@ -3,8 +3,8 @@
 #include "Classes/TrelmAppController.h"
 #include "Platform/Foundation/FoundationPaths.h"
 #include "PlatformDependent/iPhonePlayer/AssetCatalogFileSystem.h"
-#include "PlatformDependent/iPhonePlayer/HostScreen.h"
 #include "PlatformDependent/iPhonePlayer/MotionSensors.h"
+#include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Export/BindAllInternalCalls.h"
@@ -111,11 +111,17 @@ void TrelmStartEngineNoGraphics(const char* bundlePath)
     if (s_Stages.initEngineNoGraphics == nullptr || !s_Stages.initEngineNoGraphics(dataFolder.c_str(), bundlePath))
         FailStart("engine initialization failed");
 
-    // The autorotation set-up and the request itself belong to the screen manager; until it is
-    // built the request is kept for the host.
     if (PlayerSettings* settings = GetPlayerSettingsPtr())
+    {
+        // The settings name the landscape sides as the engine does: its left is code 3.
+        ScreenManagerIPhone& screen = GetScreenManagerIPhone();
+        screen.SetIsOrientationEnabled(1, settings->allowedAutorotateToPortrait);
+        screen.SetIsOrientationEnabled(2, settings->allowedAutorotateToPortraitUpsideDown);
+        screen.SetIsOrientationEnabled(3, settings->allowedAutorotateToLandscapeLeft);
+        screen.SetIsOrientationEnabled(4, settings->allowedAutorotateToLandscapeRight);
         if (const int request = TrelmDefaultOrientationRequest(settings->defaultScreenOrientation))
-            SetHostRequestedOrientation(request);
+            screen.RequestOrientation(request);
+    }
 }
 
 bool TrelmEngineCleanedUp()

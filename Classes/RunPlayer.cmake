@@ -106,7 +106,8 @@ if(NOT status EQUAL 2 OR NOT err MATCHES "unknown option '--frame'" OR out MATCH
 endif()
 
 # Headless with --capture: every presented frame lands as a PNG of the screen's pixel size (the
-# five frames and the resignation's extra one).
+# five frames and the resignation's extra one, less the first: showing the game UI fills the new
+# surface without presenting).
 execute_process(COMMAND ${PROGRAM} --headless --frames 5 --bundle ${WORK}/complete --capture ${WORK}/capture
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -114,8 +115,8 @@ if(NOT status EQUAL 0)
 endif()
 file(GLOB frames ${WORK}/capture/frame-*.png)
 list(LENGTH frames count)
-if(NOT count EQUAL 6)
-  message(FATAL_ERROR "the capture run wrote ${count} frames, expected 6")
+if(NOT count EQUAL 5)
+  message(FATAL_ERROR "the capture run wrote ${count} frames, expected 5")
 endif()
 # The PNG header's width and height (big-endian, bytes 16 to 23): 750 x 1334.
 file(READ ${WORK}/capture/frame-000001.png header OFFSET 16 LIMIT 8 HEX)

@@ -172,7 +172,7 @@ void TrelmAppController::repaint()
     if (TrelmEngineCleanedUp())
         return;
     NSStrong<TrelmAppController> self(this); // a recreation runs a frame
-    // Orientation requests come with the view controllers' layer.
+    checkOrientationRequest();
     if (m_TrelmView != nullptr)
         m_TrelmView->recreateRenderingSurfaceIfNeeded();
     TrelmProcessDeferredRequests();

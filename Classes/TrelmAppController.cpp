@@ -98,6 +98,8 @@ TrelmAppController::~TrelmAppController()
     NSReleaseAndClear(m_RenderDelegate);
     NSReleaseAndClear(m_SnapshotView);
     NSReleaseAndClear(m_RootController);
+    for (UIViewController*& controller : m_ViewControllerForOrientation)
+        NSReleaseAndClear(controller);
     NSReleaseAndClear(m_RootView);
     NSReleaseAndClear(m_TrelmView);
     NSReleaseAndClear(m_Window);

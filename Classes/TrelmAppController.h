@@ -91,9 +91,45 @@ public:
 
     // --- View handling (UI/TrelmAppController+ViewHandling) ---
     virtual TrelmView* createTrelmView();
-    // The root view controller holding the root view, installed in the window.
+    // Each returns a new controller with one reference for the caller; for a code outside 1-4
+    // the fixed one reports "bad UIInterfaceOrientation provided" and returns null.
+    virtual UIViewController* createTrelmViewControllerDefault();
+    virtual UIViewController* createTrelmViewControllerForOrientation(int code);
+    // The controller kept for code (made on first use; not a new reference). Codes are clamped
+    // first; 0 reports "Bad UIInterfaceOrientation provided" (and answers the autorotating slot),
+    // a negative code is refused with the same report and answers null.
+    UIViewController* createRootViewControllerForOrientation(int code);
+    // The autorotating controller in auto-rotation, else the one for the requested orientation.
+    UIViewController* createRootViewController();
+    // The window's root controller (none is ever presented over it here).
+    UIViewController* topMostController();
+    virtual void willStartWithViewController(UIViewController* controller);
+    virtual void willTransitionToViewController(UIViewController*, UIViewController*) {}
+    virtual void didTransitionToViewController(UIViewController* toController, UIViewController* fromController);
+    // Launch: the root controller prepared, the window shown with the splash screen and the
+    // activity indicator.
     virtual void createUI();
+    // The first scene is ready: splash and indicator gone, the root controller installed, the
+    // engine ready, one frame.
     virtual void showGameUI();
+    // The window's root controller becomes controller (hidden and shown again), the root view
+    // moved over and sized to the screen.
+    void transitionToViewController(UIViewController* controller);
+    // Turns the interface to a fixed orientation through its controller; the code is clamped.
+    void orientInterface(int code);
+    void orientTrelm(int code) { orientInterface(code); }
+    // Every frame from repaint: applies the screen manager's pending request or changed set.
+    void checkOrientationRequest();
+    void interfaceWillChangeOrientationTo(int code);
+    void interfaceDidChangeOrientationFrom(int code);
+    void updateAppOrientation(int code);
+    void executeForEveryViewController(const std::function<void(UIViewController*)>& block);
+    void notifyHideHomeButtonChange();
+    void notifyDeferSystemGesturesChange();
+    // The root controller's mask with the status bar's last orientation; 30 without a root.
+    unsigned long applicationSupportedInterfaceOrientationsForWindow(UIApplication* application, UIWindow* window) override;
+    void applicationWillChangeStatusBarOrientation(UIApplication* application, long orientation, double duration) override;
+    int interfaceOrientation() const { return m_CurOrientation; }
 
     UIWindow* window() const { return m_Window; }
     TrelmView* trelmView() const { return m_TrelmView; }
@@ -113,6 +149,9 @@ private:
     UIWindow* m_Window = nullptr;
     UIView* m_RootView = nullptr;
     UIViewController* m_RootController = nullptr;
+    // 0: the autorotating controller; 1-4 the fixed ones. Made on demand.
+    UIViewController* m_ViewControllerForOrientation[5] = {};
+    int m_CurOrientation = 0;
     CADisplayLink* m_DisplayLink = nullptr;
     RenderPluginDelegate* m_RenderDelegate = nullptr;
 };
@@ -174,6 +213,8 @@ UIViewController* TrelmGetRootViewController();
 TrelmView* TrelmGetRootView();
 // Posts name on the default centre with the root view controller as object.
 void TrelmPostViewNotification(const char* name);
+// 1 << the orientation the status bar last announced (0 before).
+unsigned long TrelmStatusBarOrientationMask();
 // The controller's render delegate when there is one and it announces selector, else null. A
 // caller holds it across its call (the call may replace it).
 RenderPluginDelegate* TrelmRenderDelegateFor(const char* selector);

@@ -205,13 +205,13 @@ TEST_F(LifeCycleTests, ResigningPausesAfterOneMoreFrameAndActivationResumesWithT
     // The extra frame carries "true"; no frame runs while inactive; the first frame after the
     // activation carries "false". Each once.
     EXPECT_EXIT(RunApplication(ResignAt4ActivateAt8()), ::testing::ExitedWithCode(0),
-                "frame 3\n-> applicationWillResignActive\\(\\)\nOnApplicationFocus false\nframe 4\nOnApplicationPause true\n"
-                "-> applicationDidBecomeActive\\(\\)\nOnApplicationFocus true\nframe 5\nOnApplicationPause false\n"
-                "frame 6\nframe 7\nframe 8\n"
+                "frame 5\n-> applicationWillResignActive\\(\\)\nOnApplicationFocus false\nframe 6\nOnApplicationPause true\n"
+                "-> applicationDidBecomeActive\\(\\)\nOnApplicationFocus true\nframe 7\nOnApplicationPause false\n"
+                "frame 8\nframe 9\nframe 10\n"
                 // The termination resigns first: one more frame and pause.
-                "-> applicationWillResignActive\\(\\)\nOnApplicationFocus false\nframe 9\nOnApplicationPause true\n"
+                "-> applicationWillResignActive\\(\\)\nOnApplicationFocus false\nframe 11\nOnApplicationPause true\n"
                 "-> applicationDidEnterBackground\\(\\)\n-> applicationWillTerminate\\(\\)\nengine cleaned up\n"
-                "status 0, frames 9, pause true 2, false 1, focus 3, cleanups 1, link live, paused 2\n");
+                "status 0, frames 11, pause true 2, false 1, focus 3, cleanups 1, link live, paused 2\n");
 }
 
 TEST_F(LifeCycleTests, AGameThatPausedItselfStaysPaused)
@@ -248,8 +248,8 @@ TEST_F(LifeCycleTests, AReceiverThatDestroysItselfOnThePauseMessageEndsItsMessag
             ApplicationMessageLog::s_DestroyOnPause = true;
     };
     EXPECT_EXIT(RunApplication(row), ::testing::ExitedWithCode(0),
-                "frame 4\nOnApplicationPause true\n-> applicationDidBecomeActive\\(\\)\nframe 5\n.*"
-                "status 0, frames 9, pause true 1, false 0, focus 1, cleanups 1");
+                "frame 6\nOnApplicationPause true\n-> applicationDidBecomeActive\\(\\)\nframe 7\n.*"
+                "status 0, frames 11, pause true 1, false 0, focus 1, cleanups 1");
 }
 
 TEST_F(LifeCycleTests, ANegativeBackgroundBehaviourKeepsThePlayerRunning)
@@ -258,13 +258,13 @@ TEST_F(LifeCycleTests, ANegativeBackgroundBehaviourKeepsThePlayerRunning)
     row.backgroundBehaviour = -1;
     // Inactive still means no frames; the player itself is never paused.
     row.inFrame = [](int frame) {
-        if (frame == 3)
-            std::fprintf(stderr, "paused in frame 3: %d\n", GetPlayerPause());
+        if (frame == 5)
+            std::fprintf(stderr, "paused in frame 5: %d\n", GetPlayerPause());
     };
     EXPECT_EXIT(RunApplication(row), ::testing::ExitedWithCode(0),
-                "frame 3\npaused in frame 3: 0\n-> applicationWillResignActive\\(\\)\nOnApplicationFocus false\n"
-                "-> applicationDidBecomeActive\\(\\)\nOnApplicationFocus true\nframe 4\n.*"
-                "status 0, frames 7, pause true 0, false 0, focus 3, cleanups 1, link live, paused 0\n");
+                "frame 5\npaused in frame 5: 0\n-> applicationWillResignActive\\(\\)\nOnApplicationFocus false\n"
+                "-> applicationDidBecomeActive\\(\\)\nOnApplicationFocus true\nframe 6\n.*"
+                "status 0, frames 9, pause true 0, false 0, focus 3, cleanups 1, link live, paused 0\n");
 }
 
 namespace
@@ -289,7 +289,7 @@ TEST_F(LifeCycleTests, AMemoryWarningReachesThePlayer)
 {
     Row row;
     row.events = { { 3, Host(&UIApplication::hostMemoryWarning) } };
-    EXPECT_EXIT(RunApplication(row), ::testing::ExitedWithCode(0), "frame 2\nWARNING -> applicationDidReceiveMemoryWarning\\(\\)\nlow memory\nframe 3\n");
+    EXPECT_EXIT(RunApplication(row), ::testing::ExitedWithCode(0), "frame 4\nWARNING -> applicationDidReceiveMemoryWarning\\(\\)\nlow memory\nframe 5\n");
 }
 
 TEST_F(LifeCycleTests, AfterAQuitHandlerReturnsActivationFramesAndTerminationDoNothing)
@@ -311,16 +311,16 @@ TEST_F(LifeCycleTests, AStopLeavesNoLinkAndNothingForActivationOrTermination)
     // No engine path sets the stop flag alone (a quit sets both flags): the frame does what the
     // stop flag asks for.
     row.inFrame = [](int frame) {
-        if (frame == 2)
+        if (frame == 4)
         {
             TrelmCleanup();
             TrelmDestroyDisplayLink();
         }
     };
     EXPECT_EXIT(RunApplication(row), ::testing::ExitedWithCode(0),
-                "frame 2\nengine cleaned up\n-> applicationWillResignActive\\(\\)\n-> applicationDidBecomeActive\\(\\)\n"
+                "frame 4\nengine cleaned up\n-> applicationWillResignActive\\(\\)\n-> applicationDidBecomeActive\\(\\)\n"
                 "-> applicationWillResignActive\\(\\)\n-> applicationDidEnterBackground\\(\\)\n-> applicationWillTerminate\\(\\)\n"
-                "status 0, frames 2, pause true 0, false 0, focus 0, cleanups 1, link none");
+                "status 0, frames 4, pause true 0, false 0, focus 0, cleanups 1, link none");
 }
 
 // --- The main display's surface, recreated by the frames ---
@@ -359,14 +359,14 @@ TEST_F(LifeCycleTests, ANewViewSizeRecreatesTheSurfaceWithOneUnpresentedFrameUnl
     row.events[9] = ResizeRootView(375, 667);
     row.events[11] = [] { std::fprintf(stderr, "paused: surface %ux%u\n", MainSurface()->systemW, MainSurface()->systemH); };
     row.turns = 13;
-    // The framebuffer-only setting alone recreates nothing; the paused player's recreation
-    // runs no frame.
+    // Showing the game UI fills the new surface first; the framebuffer-only setting alone
+    // recreates nothing; the paused player's recreation runs no frame.
     EXPECT_EXIT(RunApplication(row), ::testing::ExitedWithCode(0),
-                "frame 1: recreating 0, surface 750x1334, back buffer the surface's, screen 750x1334\n"
-                "frame 2\nframe 2: recreating 0, .*frame 4: recreating 0, .*frame 5: recreating 0, surface 750x1334, .*"
-                "frame 6: recreating 1, surface 828x1472, back buffer the surface's, screen 828x1472\n"
-                "frame 7\nframe 7: recreating 0, surface 828x1472, .*frame 8: recreating 0, .*OnApplicationPause true\n"
-                "paused: surface 750x1334\n.*status 0, frames 8,");
+                "frame 1: recreating 1, surface 750x1334, back buffer the surface's, screen 750x1334\n"
+                "frame 2\nframe 2: recreating 0, .*frame 6: recreating 0, .*frame 7: recreating 0, surface 750x1334, .*"
+                "frame 8: recreating 1, surface 828x1472, back buffer the surface's, screen 828x1472\n"
+                "frame 9\nframe 9: recreating 0, surface 828x1472, .*frame 10: recreating 0, .*OnApplicationPause true\n"
+                "paused: surface 750x1334\n.*status 0, frames 10,");
 }
 
 // --- The pause functions in this process ---

@@ -363,16 +363,18 @@ namespace
     {
         ++s_PlayerFrames;
         const double now = HostClock::SecondsSinceStartup();
-        // The resignation's extra frame runs between two ticks.
-        s_ClockAtFrames = s_ClockAtFrames && (s_Resigning || now == s_PlayerFrames / 30.0);
+        // The resignation's extra frame runs between two ticks; showing the game UI runs two
+        // frames (the new surface's fill and a repaint) before the first tick.
+        const int ticks = s_PlayerFrames > 2 ? s_PlayerFrames - 2 : 0;
+        s_ClockAtFrames = s_ClockAtFrames && (s_Resigning || now == ticks / 30.0);
         std::fprintf(stderr, "player frame %d at %.6f\n", s_PlayerFrames, now);
     }
 
-    // What the stop flag does after a frame, from inside the second one.
+    // What the stop flag does after a frame, from inside the second ticked one.
     void StopInSecondFrame()
     {
         CountPlayerFrame();
-        if (s_PlayerFrames == 2)
+        if (s_PlayerFrames == 4)
             TrelmDestroyDisplayLink();
     }
 
@@ -406,8 +408,8 @@ namespace
 TEST_F(ControllerLaunchTests, HeadlessFramesRunThePlayerLoopOnTheAdvancedClock)
 {
     EXPECT_EXIT(RunHeadless(5, &CountPlayerFrame), ::testing::ExitedWithCode(0),
-                "first scene loaded.*player frame 1 at 0.033333\n.*player frame 5 at 0.166667\n"
-                "-> applicationWillResignActive\\(\\)\nplayer frame 6 at 0.166667\n.*-> applicationWillTerminate\\(\\).*host frames 6, link live");
+                "first scene loaded\nplayer frame 1 at 0.000000\nplayer frame 2 at 0.000000\nplayer frame 3 at 0.033333\n.*player frame 5 at 0.100000\n"
+                "-> applicationWillResignActive\\(\\)\nplayer frame 6 at 0.100000\n.*-> applicationWillTerminate\\(\\).*host frames 6, link live");
 }
 
 namespace
@@ -463,9 +465,10 @@ TEST_F(ControllerLaunchTests, HeadlessPlayerFramesPresentThroughTheMainDisplay)
 {
     char folder[] = "/tmp/trelm-frames-XXXXXX";
     ASSERT_NE(nullptr, mkdtemp(folder));
-    // Three frames, then the resignation's extra frame (before the application is inactive).
+    // Three frames, then the resignation's extra frame (before the application is inactive);
+    // the first, showing the game UI, fills the new surface without presenting.
     EXPECT_EXIT(RunHeadlessPresenting(3, folder), ::testing::ExitedWithCode(0),
-                "OpenGL ES device 8, gfx inited 1\n.*player frame 4 at .*captured 4 frames of 750x1334");
+                "OpenGL ES device 8, gfx inited 1\n.*player frame 4 at .*captured 3 frames of 750x1334");
     std::filesystem::remove_all(folder);
 }
 
@@ -473,8 +476,8 @@ TEST_F(ControllerLaunchTests, AStopInsideAFrameLeavesNoLinkAndNoMoreFrames)
 {
     // Nothing is left to run headless once the link is gone: the application ends.
     EXPECT_EXIT(RunHeadless(5, &StopInSecondFrame), ::testing::ExitedWithCode(0),
-                "player frame 2 at 0.066667\n-> applicationWillResignActive\\(\\)\nplayer frame 3 at 0.066667\n"
-                "-> applicationDidEnterBackground\\(\\)\n-> applicationWillTerminate\\(\\).*host frames 3, link none");
+                "player frame 4 at 0.066667\n-> applicationWillResignActive\\(\\)\nplayer frame 5 at 0.066667\n"
+                "-> applicationDidEnterBackground\\(\\)\n-> applicationWillTerminate\\(\\).*host frames 5, link none");
 }
 
 namespace
@@ -771,7 +774,8 @@ namespace
         ++s_PluginFrames;
         if (s_PluginFrames == 1)
             NSReleaseAndClear(s_FreedListener);
-        if (s_PluginFrames == 2)
+        // Frames 1 and 2 show the game UI (the first without a present).
+        if (s_PluginFrames == 3)
             GetAppController()->setRenderDelegate(s_Late);
         GetGfxDevice().PresentFrame();
     }
@@ -827,7 +831,8 @@ TEST_F(ControllerLaunchTests, PluginsHearWhatTheyAnnounceDuringAHeadlessRun)
 {
     EXPECT_EXIT(RunHeadlessWithPlugins(), ::testing::ExitedWithCode(0),
                 "url listener: didBecomeActive:, onOpenURL:trelm://level/3, didBecomeActive:\n"
-                "resolving: mainDisplayInited:, onBeforeMainDisplaySurfaceRecreate:, onAfterMainDisplaySurfaceRecreate, onFrameResolved\n"
+                "resolving: mainDisplayInited:, onBeforeMainDisplaySurfaceRecreate:, onAfterMainDisplaySurfaceRecreate, "
+                "onBeforeMainDisplaySurfaceRecreate:, onAfterMainDisplaySurfaceRecreate, onFrameResolved\n"
                 "plain: mainDisplayInited:\n"
                 "late: onFrameResolved x[0-9]+\n");
 }

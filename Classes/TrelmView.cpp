@@ -90,6 +90,23 @@ void TrelmView::onUpdateSurfaceSize(CGSize size)
     // A Metal layer's drawable size would follow here; this host has no Metal layer.
 }
 
+void TrelmView::willRotateToOrientation(int toOrientation, int)
+{
+    m_CurOrientation = toOrientation;
+    const CGSize size = bounds().size;
+    const CGFloat scale = contentScaleFactor();
+    TrelmUpdateScreenSize(static_cast<uint32_t>(size.width * scale), static_cast<uint32_t>(size.height * scale), toOrientation);
+}
+
+void TrelmView::didRotate()
+{
+    // The surface size is left to layoutSubviews, which recreates the surface on a new shape.
+    const CGSize size = bounds().size;
+    const CGFloat scale = contentScaleFactor();
+    m_CurOrientation = TrelmUpdateScreenSize(static_cast<uint32_t>(size.width * scale), static_cast<uint32_t>(size.height * scale), m_CurOrientation);
+    IPhoneResetInput();
+}
+
 void TrelmView::layoutSubviews()
 {
     const CGSize size = bounds().size;

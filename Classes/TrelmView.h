@@ -76,6 +76,12 @@ public:
     static bool isValidCodeForButton(int code) { return code >= 1 && code <= 127; }
     int32_t heldKey() const { return m_HeldKey; }
 
+    // Rotation, from the view controllers: the new orientation becomes the content orientation
+    // and goes to the screen with the view's pixel size; didRotate takes the size after the
+    // turn and resets the touch records, so no finger keeps coordinates of the old shape.
+    void willRotateToOrientation(int toOrientation, int fromOrientation);
+    void didRotate();
+
     int contentOrientation() const { return m_CurOrientation; }
     CGSize surfaceSize() const { return m_SurfaceSize; }
     bool shouldRecreateView() const { return m_ShouldRecreateView; }

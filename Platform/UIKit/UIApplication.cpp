@@ -3,6 +3,8 @@
 #include "Platform/Foundation/FoundationValues.h"
 #include "Platform/Foundation/NSLog.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/UIKit/UIInterfaceRotation.h"
+#include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIView.h"
 #include "Platform/UIKit/UIViewController.h"
 #include "Platform/UIKit/UIWindow.h"
@@ -60,6 +62,11 @@ void UIApplicationSetHost(UIApplicationHost* host)
     s_Host = host;
     if (host != nullptr && UIApplication::sharedApplication()->isIdleTimerDisabled())
         host->idleTimerChanged(true);
+}
+
+UIApplicationHost* UIApplicationCurrentHost()
+{
+    return s_Host;
 }
 
 UIApplication* UIApplication::sharedApplication()
@@ -227,4 +234,14 @@ int UIApplicationMain(int, char**, const char*, const char* delegateClassName)
     }
     runLoop.setInputSource(nullptr);
     return 0;
+}
+
+long UIApplication::statusBarOrientation() const
+{
+    return UIScreen::mainScreen()->interfaceOrientation();
+}
+
+void UIApplication::setStatusBarOrientation(long orientation)
+{
+    UIKitTurnInterface(orientation, false);
 }

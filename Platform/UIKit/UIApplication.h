@@ -7,6 +7,7 @@
 
 #include "Platform/Foundation/NSObject.h"
 #include "Platform/Foundation/NSRunLoop.h"
+#include "Platform/QuartzCore/CGGeometry.h"
 
 #include <functional>
 
@@ -14,6 +15,7 @@ class NSDictionary;
 class NSURL;
 class UIApplication;
 class UILocalNotification;
+class UIWindow;
 
 // Posted on the default centre, the application as object, after the delegate's matching call:
 // launch finished, activation, resignation, background, foreground, memory warning, terminate.
@@ -50,6 +52,10 @@ public:
     virtual void applicationDidReceiveLocalNotification(UIApplication*, UILocalNotification*) {}
     virtual bool applicationOpenURLOptions(UIApplication*, NSURL*, NSDictionary*) { return false; }
     virtual void applicationHandleEventsForBackgroundURLSession(UIApplication*, const char*, std::function<void()>) {}
+    // Orientation: the mask the application allows in window (ANDed with its root controller's),
+    // and the interface about to turn to orientation (seconds of the turn).
+    virtual unsigned long applicationSupportedInterfaceOrientationsForWindow(UIApplication*, UIWindow*) { return 30; }
+    virtual void applicationWillChangeStatusBarOrientation(UIApplication*, long, double) {}
 };
 
 // Makes an initialised delegate with one reference.
@@ -75,6 +81,12 @@ public:
     virtual void idleTimerChanged(bool disabled) { (void)disabled; }
     // The application asked to open an address; nothing is opened.
     virtual void openURLRequested(const char* url) { (void)url; }
+    // The main screen's interface turned to orientation; its bounds are now width x height
+    // points (a window host gives its window that shape).
+    virtual void interfaceOrientationChanged(long orientation, CGFloat width, CGFloat height)
+    {
+        (void)orientation, (void)width, (void)height;
+    }
 };
 
 class UIApplication : public NSObject
@@ -86,6 +98,10 @@ public:
     UIApplicationState applicationState() const { return m_State; }
     bool isIgnoringInteractionEvents() const { return false; }
     void setStatusBarHidden(bool) {}
+    // The interface orientation of the main screen; setting it turns the interface there (no
+    // rotation transition; codes outside 1-4 are ignored).
+    long statusBarOrientation() const;
+    void setStatusBarOrientation(long orientation);
     // There is no other application to open a URL in: the host is told of the address (it may
     // record it) and the answer is false.
     bool openURL(const char* url);
@@ -121,6 +137,8 @@ private:
 void UIApplicationSetHost(UIApplicationHost* host);
 // The player's frame has run: tells the host (if any).
 void UIApplicationHostFrameDone();
+// The host (null when none is set).
+UIApplicationHost* UIApplicationCurrentHost();
 
 // principalClassName is ignored (always the application class). Returns 0 when the host ended
 // the application, 1 when the delegate class is unknown or no host is set.

@@ -1,8 +1,13 @@
 #pragma once
-// The device: its names, system version, vendor identifier and the orientation-notification
-// switch. Main thread.
+// The device: its names, system version, vendor identifier, interface idiom (from the host's
+// device model), its physical orientation (the host's) and the orientation-notification switch.
+// Main thread.
 
 #include <string>
+
+extern const char* const UIDeviceOrientationDidChangeNotification;
+
+enum UIUserInterfaceIdiom : long { UIUserInterfaceIdiomPhone = 0, UIUserInterfaceIdiomPad = 1 };
 
 class UIDevice
 {
@@ -20,9 +25,19 @@ public:
     void beginGeneratingDeviceOrientationNotifications() { m_GeneratingOrientation = true; }
     void endGeneratingDeviceOrientationNotifications() { m_GeneratingOrientation = false; }
 
+    // A model named "iPad..." is a pad, any other a phone.
+    UIUserInterfaceIdiom userInterfaceIdiom() const;
+    // 1 portrait, 2 upside down, 3 and 4 the landscape ones (numbered as the interface
+    // orientation that shows upright in it); 1 until the host turns the device.
+    long orientation() const { return m_Orientation; }
+
     void hostSetSystemVersion(const char* version) { m_SystemVersion = version; }
+    // The device turned: "UIDeviceOrientationDidChangeNotification" while generating. Codes
+    // outside 1-4 are ignored. The interface follows through UIKitHostTurnDevice.
+    void hostSetOrientation(long orientation);
 
 private:
     std::string m_SystemVersion = "13.0";
     bool m_GeneratingOrientation = false;
+    long m_Orientation = 1;
 };

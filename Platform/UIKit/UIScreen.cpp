@@ -72,3 +72,48 @@ UIEdgeInsets UIScreen::hostSafeAreaInsets()
 {
     return s_SafeAreaInsets;
 }
+
+namespace
+{
+    bool IsLandscape(long orientation)
+    {
+        return orientation == 3 || orientation == 4;
+    }
+}
+
+void UIScreen::hostSetInterfaceOrientation(long orientation)
+{
+    if (orientation < 1 || orientation > 4)
+        return;
+    if (IsLandscape(orientation) != IsLandscape(m_InterfaceOrientation))
+        m_Bounds = CGRectMake(0, 0, m_Bounds.size.height, m_Bounds.size.width);
+    m_InterfaceOrientation = orientation;
+}
+
+CGPoint UICoordinateSpace::convertPointToCoordinateSpace(CGPoint point, const UICoordinateSpace& to) const
+{
+    if (m_Fixed == to.m_Fixed)
+        return point;
+    const long orientation = m_Screen->interfaceOrientation();
+    const CGSize size = m_Screen->bounds().size;
+    // The fixed space's size: the interface's, upright.
+    const CGFloat w = IsLandscape(orientation) ? size.height : size.width;
+    const CGFloat h = IsLandscape(orientation) ? size.width : size.height;
+    if (!m_Fixed)
+    {
+        switch (orientation)
+        {
+        case 2: return CGPoint{ w - point.x, h - point.y };
+        case 3: return CGPoint{ w - point.y, point.x };
+        case 4: return CGPoint{ point.y, h - point.x };
+        default: return point;
+        }
+    }
+    switch (orientation)
+    {
+    case 2: return CGPoint{ w - point.x, h - point.y };
+    case 3: return CGPoint{ point.y, w - point.x };
+    case 4: return CGPoint{ h - point.y, point.x };
+    default: return point;
+    }
+}

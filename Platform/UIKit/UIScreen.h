@@ -1,6 +1,7 @@
 #pragma once
 // Screens: the main screen and the ones the host connects later. Bounds are in points; scale
-// turns them into pixels. Connecting or disconnecting a screen posts
+// turns them into pixels. The main screen's bounds follow its interface orientation (wide in
+// the landscape ones); its fixed coordinate space is the upright, portrait-up one. Connecting or disconnecting a screen posts
 // "UIScreenDidConnectNotification" or "UIScreenDidDisconnectNotification" with the screen as
 // object. Main thread.
 
@@ -11,6 +12,20 @@
 
 extern const char* const UIScreenDidConnectNotification;
 extern const char* const UIScreenDidDisconnectNotification;
+
+class UIScreen;
+
+// A screen's coordinate space: the interface's (following its orientation) or the fixed one.
+class UICoordinateSpace
+{
+public:
+    UICoordinateSpace(const UIScreen* screen, bool fixed) : m_Screen(screen), m_Fixed(fixed) {}
+    CGPoint convertPointToCoordinateSpace(CGPoint point, const UICoordinateSpace& to) const;
+
+private:
+    const UIScreen* m_Screen;
+    bool m_Fixed;
+};
 
 class UIScreen : public NSObject
 {
@@ -25,10 +40,16 @@ public:
     long maximumFramesPerSecond() const { return 60; }
     long displayGamut() const { return 0; }        // sRGB
     long forceTouchCapability() const { return 1; } // unavailable
+    UICoordinateSpace coordinateSpace() const { return UICoordinateSpace(this, false); }
+    UICoordinateSpace fixedCoordinateSpace() const { return UICoordinateSpace(this, true); }
+    // The orientation the interface is shown in (1-4; 1 for screens other than the main one).
+    long interfaceOrientation() const { return m_InterfaceOrientation; }
 
     // --- Host side ---
     // The main screen's size (points) and scale; 375 x 667 at 2 until the host sets it.
     static void hostSetMainScreen(CGFloat width, CGFloat height, CGFloat scale);
+    // The interface turned to orientation (1-4): a quarter turn exchanges width and height.
+    void hostSetInterfaceOrientation(long orientation);
     // A new screen (one reference held by the screen list until it is disconnected).
     static UIScreen* hostConnectScreen(CGFloat width, CGFloat height, CGFloat scale);
     static void hostDisconnectScreen(UIScreen* screen);
@@ -41,4 +62,5 @@ private:
 
     CGRect m_Bounds;
     CGFloat m_Scale;
+    long m_InterfaceOrientation = 1;
 };

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/NSRunLoop.h"
 #include "Platform/QuartzCore/CALayer.h"
+#include "Platform/UIKit/UIViewController.h"
 
 #include <algorithm>
 
@@ -28,14 +29,61 @@ CALayer* UIView::layer()
     return m_Layer;
 }
 
+namespace
+{
+    bool s_AnimationsEnabled = true;
+}
+
+bool UIView::areAnimationsEnabled()
+{
+    return s_AnimationsEnabled;
+}
+
+void UIView::setAnimationsEnabled(bool enabled)
+{
+    s_AnimationsEnabled = enabled;
+}
+
 void UIView::setFrame(CGRect frame)
 {
-    const bool resized = frame.size.width != m_Frame.size.width || frame.size.height != m_Frame.size.height;
+    const CGSize old = m_Frame.size;
+    const bool resized = frame.size.width != old.width || frame.size.height != old.height;
     m_Frame = frame;
     if (m_Layer != nullptr)
         m_Layer->setBounds(bounds());
     if (resized)
+    {
         setNeedsLayout();
+        ResizeSubviews(old);
+    }
+}
+
+void UIView::setBounds(CGRect bounds)
+{
+    const CGPoint middle = center();
+    setFrame(CGRectMake(middle.x - bounds.size.width / 2, middle.y - bounds.size.height / 2, bounds.size.width, bounds.size.height));
+}
+
+void UIView::setCenter(CGPoint center)
+{
+    m_Frame.origin = CGPoint{ center.x - m_Frame.size.width / 2, center.y - m_Frame.size.height / 2 };
+}
+
+void UIView::ResizeSubviews(CGSize old)
+{
+    if (!autoresizesSubviews)
+        return;
+    const CGFloat dw = m_Frame.size.width - old.width, dh = m_Frame.size.height - old.height;
+    std::vector<NSStrong<UIView>> subviews(m_Subviews.begin(), m_Subviews.end());
+    for (const NSStrong<UIView>& subview : subviews)
+    {
+        CGRect frame = subview->frame();
+        if (subview->autoresizingMask & UIViewAutoresizingFlexibleWidth)
+            frame.size.width = std::max<CGFloat>(0, frame.size.width + dw);
+        if (subview->autoresizingMask & UIViewAutoresizingFlexibleHeight)
+            frame.size.height = std::max<CGFloat>(0, frame.size.height + dh);
+        subview->setFrame(frame);
+    }
 }
 
 void UIView::setContentScaleFactor(CGFloat scale)
@@ -84,7 +132,14 @@ void UIView::layoutIfNeeded()
     if (!m_NeedsLayout)
         return;
     m_NeedsLayout = false;
+    // The controller's callbacks may let the view or the controller go: both are held.
+    NSStrong<UIView> self(this);
+    NSStrong<UIViewController> controller(m_ViewController);
+    if (controller.get() != nullptr)
+        controller->viewWillLayoutSubviews();
     layoutSubviews();
+    if (controller.get() != nullptr && controller->isViewLoaded() && controller->view() == this)
+        controller->viewDidLayoutSubviews();
 }
 
 void UIView::touchesBegan(const UITouchSet& touches, UIEvent* event)
@@ -131,6 +186,15 @@ void UIView::addSubview(UIView* view)
     view->retain();
     view->removeFromSuperview();
     view->m_Superview = this;
+    m_Subviews.push_back(view);
+}
+
+void UIView::bringSubviewToFront(UIView* view)
+{
+    auto found = std::find(m_Subviews.begin(), m_Subviews.end(), view);
+    if (found == m_Subviews.end())
+        return;
+    m_Subviews.erase(found);
     m_Subviews.push_back(view);
 }
 

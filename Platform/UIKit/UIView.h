@@ -2,9 +2,11 @@
 // Views: a rectangle in points with a scale, a layer made from the view's layer class on
 // first use, subviews (each retained by its superview) and the host-set safe-area insets.
 // setNeedsLayout makes layoutSubviews run in the next run-loop turn (once, however often it was
-// asked). Main thread.
+// asked). A transform is kept for the view's drawing; frame stays the untransformed box around
+// center. Main thread.
 
 #include "Platform/Foundation/NSObject.h"
+#include "Platform/QuartzCore/CGAffineTransform.h"
 #include "Platform/UIKit/UIGeometry.h"
 #include "Platform/UIKit/UITouch.h"
 
@@ -12,11 +14,17 @@
 
 class CALayer;
 struct CALayerClass;
+class UIViewController;
 class UIWindow;
 struct UIKeyCommand;
 
 typedef unsigned long long UIAccessibilityTraits;
 constexpr UIAccessibilityTraits UIAccessibilityTraitAllowsDirectInteraction = 1ull << 13;
+
+// Autoresizing: only the flexible width and height follow a superview's new size here.
+typedef unsigned long UIViewAutoresizing;
+constexpr UIViewAutoresizing UIViewAutoresizingFlexibleWidth = 1 << 1;
+constexpr UIViewAutoresizing UIViewAutoresizingFlexibleHeight = 1 << 4;
 
 class UIView : public NSObject
 {
@@ -31,8 +39,23 @@ public:
 
     CGRect frame() const { return m_Frame; }
     CGRect bounds() const { return CGRectMake(0, 0, m_Frame.size.width, m_Frame.size.height); }
-    // A new size asks for a layout.
+    // A new size asks for a layout and resizes the flexible subviews by the change.
     void setFrame(CGRect frame);
+    // The size of bounds around the same center (the origin of bounds is always 0, 0).
+    void setBounds(CGRect bounds);
+    CGPoint center() const { return CGPoint{ m_Frame.origin.x + m_Frame.size.width / 2, m_Frame.origin.y + m_Frame.size.height / 2 }; }
+    void setCenter(CGPoint center);
+    CGAffineTransform transform() const { return m_Transform; }
+    void setTransform(CGAffineTransform transform) { m_Transform = transform; }
+    UIViewAutoresizing autoresizingMask = 0;
+    bool autoresizesSubviews = true;
+    // The controller whose view this is (not retained; cleared as the controller lets go).
+    UIViewController* viewController() const { return m_ViewController; }
+    void setViewController(UIViewController* controller) { m_ViewController = controller; }
+
+    // Animations this system never runs; the switch is only kept.
+    static bool areAnimationsEnabled();
+    static void setAnimationsEnabled(bool enabled);
     CGFloat contentScaleFactor() const { return m_ContentScaleFactor; }
     void setContentScaleFactor(CGFloat scale);
     bool hidden() const { return m_Hidden; }
@@ -44,7 +67,8 @@ public:
     virtual void safeAreaInsetsDidChange() {}
 
     void setNeedsLayout();
-    // Runs layoutSubviews now when a layout is pending.
+    // Runs layoutSubviews now when a layout is pending, between the controller's
+    // viewWillLayoutSubviews and viewDidLayoutSubviews.
     void layoutIfNeeded();
     virtual void layoutSubviews() {}
     // The hardware key commands the view offers (null: none). The run loop asks the key
@@ -62,6 +86,8 @@ public:
     UIView* hitTest(CGPoint point);
 
     void addSubview(UIView* view);
+    // A subview of this view moves to the end of the subviews (the front).
+    void bringSubviewToFront(UIView* view);
     void removeFromSuperview();
     const std::vector<UIView*>& subviews() const { return m_Subviews; }
     UIView* superview() const { return m_Superview; }
@@ -79,7 +105,11 @@ protected:
     ~UIView() override;
 
 private:
+    void ResizeSubviews(CGSize old);
+
     CGRect m_Frame{};
+    CGAffineTransform m_Transform = CGAffineTransformIdentity;
+    UIViewController* m_ViewController = nullptr;
     CGFloat m_ContentScaleFactor = 1.0;
     UIEdgeInsets m_SafeAreaInsets{};
     CALayer* m_Layer = nullptr;

@@ -1,7 +1,22 @@
 #include "Platform/UIKit/UIViewController.h"
 
+#include "Platform/Foundation/NSRunLoop.h"
+#include "Platform/UIKit/UIDevice.h"
+#include "Platform/UIKit/UIInterfaceRotation.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIView.h"
+#include "Platform/UIKit/UIWindow.h"
+
+namespace
+{
+    long s_RotationAttempts = 0;
+}
+
+void UIViewControllerTransitionCoordinator::animateAlongsideTransition(const std::function<void()>&, const std::function<void()>& completion)
+{
+    if (completion)
+        NSRunLoop::mainRunLoop().dispatchMainAsync(completion);
+}
 
 UIView* UIViewController::view()
 {
@@ -12,10 +27,27 @@ UIView* UIViewController::view()
 
 void UIViewController::setView(UIView* view)
 {
+    if (view == m_View)
+        return;
     if (view != nullptr)
         view->retain();
+    // The root controller's new view takes the old one's place in the window.
+    UIWindow* window = m_View != nullptr ? dynamic_cast<UIWindow*>(m_View->superview()) : nullptr;
+    if (window != nullptr && window->rootViewController() == this)
+    {
+        m_View->removeFromSuperview();
+        if (view != nullptr)
+        {
+            view->setFrame(window->bounds());
+            window->addSubview(view);
+        }
+    }
+    if (m_View != nullptr && m_View->viewController() == this)
+        m_View->setViewController(nullptr);
     NSReleaseAndClear(m_View);
     m_View = view;
+    if (view != nullptr)
+        view->setViewController(this);
 }
 
 void UIViewController::loadView()
@@ -25,7 +57,24 @@ void UIViewController::loadView()
     view->release();
 }
 
+UIInterfaceOrientationMask UIViewController::supportedInterfaceOrientations()
+{
+    return UIDevice::currentDevice().userInterfaceIdiom() == UIUserInterfaceIdiomPad ? UIInterfaceOrientationMaskAll
+                                                                                      : UIInterfaceOrientationMaskAllButUpsideDown;
+}
+
+void UIViewController::attemptRotationToDeviceOrientation()
+{
+    ++s_RotationAttempts;
+    UIKitFollowDeviceOrientation();
+}
+
+long UIViewController::hostRotationAttempts()
+{
+    return s_RotationAttempts;
+}
+
 UIViewController::~UIViewController()
 {
-    NSReleaseAndClear(m_View);
+    setView(nullptr);
 }

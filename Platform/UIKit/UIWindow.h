@@ -4,6 +4,7 @@
 
 #include "Platform/UIKit/UIView.h"
 
+class UIImage;
 class UIScreen;
 class UIViewController;
 
@@ -20,10 +21,17 @@ public:
     bool isKeyWindow() const;
 
     UIViewController* rootViewController() const { return m_RootViewController; }
-    // Retains the controller and shows its view, sized to the window, in place of the last one.
+    // Retains the controller and shows its view, sized to the window, in place of the last one:
+    // the last one hears viewWillDisappear and viewDidDisappear, the new one viewWillAppear and
+    // viewDidAppear. When it does not allow the shown orientation, the interface turns.
     void setRootViewController(UIViewController* controller);
 
     static UIWindow* keyWindow();
+
+    // --- Host side ---
+    // The image of the frontmost image view with one (the last added, deepest first), or null:
+    // what a capture shows while no rendering surface has presented.
+    UIImage* hostFrontImage() const;
 
 protected:
     ~UIWindow() override;

@@ -22,17 +22,3 @@ int GetHostScreenHeight()
     return s_Height;
 }
 
-namespace
-{
-    int s_RequestedOrientation = 0;
-}
-
-void SetHostRequestedOrientation(int orientation)
-{
-    s_RequestedOrientation = orientation;
-}
-
-int GetHostRequestedOrientation()
-{
-    return s_RequestedOrientation;
-}

@@ -6,7 +6,3 @@ void SetHostScreenSize(int width, int height);
 int GetHostScreenWidth();
 int GetHostScreenHeight();
 
-// The orientation code the application asked for at launch (0: none), until the screen manager
-// takes requests here.
-void SetHostRequestedOrientation(int orientation);
-int GetHostRequestedOrientation();

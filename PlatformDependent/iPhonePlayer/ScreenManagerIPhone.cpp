@@ -1,6 +1,8 @@
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 
+#include "Platform/DeviceInfo/DeviceGeneration.h"
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"
+#include "Runtime/Logging/Console.h"
 #include "Runtime/Camera/ScreenManager.h"
 
 #include <cmath>
@@ -11,6 +13,10 @@ namespace
     uint32_t s_ViewHeight = 0;
     TrelmSafeArea s_SafeArea{};
     int s_CurrentOrientation = 0;
+    int s_RequestedOrientation = 0;
+    bool s_IsAutorotating = false;
+    bool s_RequestPending = false;
+    bool s_AllowedChanged = false;
 
     // Scaled by screen / view, rounded; unscaled for a view of no size.
     float ScaleToScreen(float value, int screen, uint32_t view)
@@ -63,5 +69,68 @@ TrelmSafeArea TrelmGetScreenSafeArea()
 
 int TrelmGetScreenOrientation()
 {
-    return s_CurrentOrientation;
+    return s_RequestPending ? s_RequestedOrientation : s_CurrentOrientation;
+}
+
+void ScreenManagerIPhone::RequestOrientation(int code)
+{
+    m_RequestedOrientation = code;
+    const bool deviceAllows = code >= 1 && code <= 4 && (TrelmAllowedOrientationMaskForDevice() & (1 << code)) != 0;
+    if (code != 5 && !deviceAllows)
+        return;
+    s_RequestedOrientation = code;
+    s_IsAutorotating = code == 5;
+    s_RequestPending = true;
+}
+
+void ScreenManagerIPhone::SetIsOrientationEnabled(int orientation, bool enabled)
+{
+    if (orientation < 1 || orientation > 4)
+        return;
+    const unsigned bit = 1u << (orientation - 1);
+    m_EnabledOrientations = enabled ? (m_EnabledOrientations | bit) : (m_EnabledOrientations & ~bit);
+    s_AllowedChanged = true;
+}
+
+bool ScreenManagerIPhone::IsOrientationEnabled(int orientation) const
+{
+    return orientation >= 1 && orientation <= 4 && (m_EnabledOrientations & (1u << (orientation - 1))) != 0;
+}
+
+void ScreenManagerIPhone::SetScreenOrientation(int)
+{
+    printf_console("DO NOT CALL ScreenManagerIPhone::SetScreenOrientation\n");
+}
+
+ScreenManagerIPhone& GetScreenManagerIPhone()
+{
+    static ScreenManagerIPhone s_Manager;
+    return s_Manager;
+}
+
+bool TrelmIsOrientationAllowed(int code)
+{
+    return GetScreenManagerIPhone().IsOrientationEnabled(code);
+}
+
+bool TrelmIsAutorotating()
+{
+    return s_IsAutorotating;
+}
+
+bool TrelmOrientationRequestPending()
+{
+    return s_RequestPending;
+}
+
+bool TrelmAllowedOrientationsChanged()
+{
+    return s_AllowedChanged;
+}
+
+void TrelmClearOrientationRequest()
+{
+    s_RequestPending = false;
+    s_AllowedChanged = false;
+    s_RequestedOrientation = 0;
 }

@@ -1,0 +1,84 @@
+#include "Platform/Foundation/NSBundle.h"
+
+#include "Platform/Foundation/BoundedFileRead.h"
+#include "Platform/Foundation/FoundationPaths.h"
+#include "Platform/Foundation/FoundationValues.h"
+#include "Platform/Foundation/PropertyList.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace
+{
+    constexpr size_t kMaxInfoBytes = size_t(4) << 20;
+}
+
+NSBundle& NSBundle::mainBundle()
+{
+    static NSBundle bundle;
+    return bundle;
+}
+
+NSObject* NSBundle::objectForInfoDictionaryKey(const char* key)
+{
+    if (!m_InfoRead)
+    {
+        m_InfoRead = true;
+        const char* folder = TrelmBundlePath();
+        std::string bytes;
+        if (folder != nullptr &&
+            ReadFileWithinBound((std::string(folder) + "/Info.plist").c_str(), kMaxInfoBytes, bytes).status == BoundedReadStatus::kRead)
+        {
+            m_Info = NSPropertyListSerialization::propertyListWithData(bytes.data(), bytes.size());
+            if (dynamic_cast<NSDictionary*>(m_Info) == nullptr)
+                NSReleaseAndClear(m_Info);
+        }
+    }
+    const NSDictionary* info = static_cast<const NSDictionary*>(m_Info);
+    return info != nullptr && key != nullptr ? info->objectForKey(key) : nullptr;
+}
+
+std::string NSBundle::pathForResource(const char* name, const char* type) const
+{
+    if (name == nullptr || type == nullptr || name[0] == '\0' || std::strchr(name, '/') != nullptr || std::strstr(name, "..") != nullptr ||
+        std::strchr(type, '/') != nullptr || std::strcmp(type, "storyboardc") == 0 || std::strcmp(type, "nib") == 0)
+        return std::string();
+    const char* folder = TrelmBundlePath();
+    if (folder == nullptr)
+        return std::string();
+    std::string path = std::string(folder) + "/" + name + (type[0] != '\0' ? std::string(".") + type : std::string());
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::string();
+    return path;
+}
+
+void NSBundle::Reset()
+{
+    NSBundle& bundle = mainBundle();
+    NSReleaseAndClear(bundle.m_Info);
+    bundle.m_InfoRead = false;
+}
+
+bool NSBundleInfoBool(const char* key, bool fallback)
+{
+    const NSNumber* number = dynamic_cast<const NSNumber*>(NSBundle::mainBundle().objectForInfoDictionaryKey(key));
+    return number != nullptr ? number->boolValue() : fallback;
+}
+
+const char* NSBundleInfoString(const char* key)
+{
+    const NSString* text = dynamic_cast<const NSString*>(NSBundle::mainBundle().objectForInfoDictionaryKey(key));
+    return text != nullptr ? text->UTF8String() : nullptr;
+}
+
+int NSBundleInfoInt(const char* key, int fallback)
+{
+    const NSObject* value = NSBundle::mainBundle().objectForInfoDictionaryKey(key);
+    if (const NSNumber* number = dynamic_cast<const NSNumber*>(value))
+        return static_cast<int>(number->longLongValue());
+    if (const NSString* text = dynamic_cast<const NSString*>(value))
+        return static_cast<int>(std::strtol(text->UTF8String(), nullptr, 10));
+    return fallback;
+}

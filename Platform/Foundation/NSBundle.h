@@ -1,0 +1,35 @@
+#pragma once
+// The main bundle (TrelmBundlePath): its Info file and its resources. Main thread.
+
+#include <string>
+
+class NSObject;
+
+class NSBundle
+{
+public:
+    static NSBundle& mainBundle();
+
+    // The value under key in the bundle's "Info.plist" (a dictionary, read once, at most 4 MiB);
+    // null without the file, the key, or when the file is no dictionary. Valid until Reset.
+    NSObject* objectForInfoDictionaryKey(const char* key);
+    // "<bundle>/<name>.<type>" when that is a regular file; "" otherwise. Storyboards
+    // ("storyboardc") and nibs ("nib") are never found: this system cannot load them. A name
+    // holding "/" or "..", or empty, finds nothing, so no name reaches outside the bundle.
+    std::string pathForResource(const char* name, const char* type) const;
+
+    // Forgets the Info file, so the next query reads it again. Tests only.
+    static void Reset();
+
+private:
+    NSObject* m_Info = nullptr;
+    bool m_InfoRead = false;
+};
+
+// Info-file helpers: a boolean (NSNumber) or a text (NSString) value; fallback when missing or
+// of another type.
+bool NSBundleInfoBool(const char* key, bool fallback);
+// Null when missing or no text.
+const char* NSBundleInfoString(const char* key);
+// An integer (NSNumber), or a text's leading integer as intValue reads it; fallback when missing.
+int NSBundleInfoInt(const char* key, int fallback);

@@ -1,0 +1,60 @@
+#include "Platform/UIKit/UIImage.h"
+
+#include "Platform/Foundation/BoundedFileRead.h"
+#include "Platform/Foundation/NSBundle.h"
+
+#include <png.h>
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+    constexpr png_uint_32 kMaxSide = 16384;
+    constexpr size_t kMaxFileBytes = size_t(256) << 20;
+}
+
+UIImage* UIImage::imageWithPNGData(const unsigned char* bytes, size_t size)
+{
+    if (bytes == nullptr || size == 0)
+        return nullptr;
+    png_image image;
+    std::memset(&image, 0, sizeof(image));
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes, size))
+        return nullptr;
+    // The header's size is outside data: bounded before anything is allocated for it.
+    if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide)
+    {
+        png_image_free(&image);
+        return nullptr;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    UIImage* result = new UIImage();
+    result->m_Width = int(image.width);
+    result->m_Height = int(image.height);
+    result->m_Pixels.resize(size_t(image.width) * size_t(image.height) * 4u);
+    if (!png_image_finish_read(&image, nullptr, result->m_Pixels.data(), 0, nullptr))
+    {
+        png_image_free(&image);
+        result->release();
+        return nullptr;
+    }
+    return result;
+}
+
+UIImage* UIImage::imageWithContentsOfFile(const char* path)
+{
+    if (path == nullptr || path[0] == '\0')
+        return nullptr;
+    std::string bytes;
+    if (ReadFileWithinBound(path, kMaxFileBytes, bytes).status != BoundedReadStatus::kRead)
+        return nullptr;
+    return imageWithPNGData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
+
+UIImage* UIImage::imageNamed(const char* name)
+{
+    const std::string path = NSBundle::mainBundle().pathForResource(name, "png");
+    return path.empty() ? nullptr : imageWithContentsOfFile(path.c_str());
+}
