@@ -16,7 +16,9 @@ void ActivityIndicator::show(UIView* parent)
     if (parent != nullptr)
         parent->addSubview(this);
     startAnimating();
+    // Centred from the start: the splash may be gone before the next layout turn.
     setNeedsLayout();
+    layoutIfNeeded();
 }
 
 void ActivityIndicator::layoutSubviews()

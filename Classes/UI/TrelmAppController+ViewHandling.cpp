@@ -210,6 +210,13 @@ void TrelmAppController::transitionToViewController(UIViewController* controller
 
 void TrelmAppController::orientInterface(int code)
 {
+    // Codes reach the controller slots: clamped, and a negative one refused.
+    if (code < 0)
+    {
+        Report("orientInterface:", 318, "Bad UIInterfaceOrientation provided");
+        return;
+    }
+    code = TrelmClampOrientation(code);
     NSStrong<TrelmAppController> self(this);
     if (TrelmEngineReady())
         TrelmFinishRendering();

@@ -321,6 +321,27 @@ void EAGLContext::hostSetPresentWindow(void* nativeWindow)
     s_PresentWindow = nativeWindow;
 }
 
+bool EAGLContext::hostCaptureImage(const unsigned char* pixels, int width, int height)
+{
+    std::string folder;
+    long frame;
+    {
+        std::lock_guard<std::mutex> lock(s_EGLMutex);
+        if (s_CaptureFolder.empty())
+            return true;
+        folder = s_CaptureFolder;
+        frame = ++s_PresentCount;
+    }
+    char name[32];
+    std::snprintf(name, sizeof(name), "/frame-%06ld.png", frame);
+    if (WriteCapturePNG((folder + name).c_str(), pixels, width, height, false))
+        return true;
+    std::lock_guard<std::mutex> lock(s_EGLMutex);
+    s_CaptureFailed = true;
+    s_CaptureFolder.clear();
+    return false;
+}
+
 long EAGLContext::hostPresentCount()
 {
     std::lock_guard<std::mutex> lock(s_EGLMutex);

@@ -78,6 +78,10 @@ public:
     static void hostSetPresentWindow(void* nativeWindow);
     // Presents made so far (captured or not).
     static long hostPresentCount();
+    // A frame the host composed itself (RGBA8, top row first) as the next captured frame, when
+    // capturing; counts as a present. False when the file could not be written (the capture
+    // then stops, as for a present).
+    static bool hostCaptureImage(const unsigned char* pixels, int width, int height);
 
 protected:
     ~EAGLContext() override;

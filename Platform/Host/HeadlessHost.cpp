@@ -7,7 +7,10 @@
 #include "Platform/Host/HostInputReplay.h"
 #include "Platform/Host/HostTouches.h"
 #include "Platform/Host/HostOptions.h"
+#include "Platform/UIKit/UIDevice.h"
+#include "Platform/UIKit/UIImage.h"
 #include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIWindow.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -15,7 +18,12 @@
 
 void ApplyHostScreenOptions(const HostOptions& options)
 {
+    // The size is the portrait one; the device's orientation turns the interface from there.
+    UIScreen* screen = UIScreen::mainScreen();
+    screen->hostSetInterfaceOrientation(1);
     UIScreen::hostSetMainScreen(options.screenWidth, options.screenHeight, options.screenScale);
+    UIDevice::currentDevice().hostSetOrientation(options.orientation);
+    screen->hostSetInterfaceOrientation(options.orientation);
     UIScreen::hostSetSafeAreaInsets(options.safeArea);
 }
 
@@ -47,7 +55,10 @@ HeadlessHost::HeadlessHost(const HostOptions& options, double ticksPerSecond, Ho
         if (error)
             m_CaptureError = "no capture folder '" + options.capture + "' (" + error.message() + ")";
         else
+        {
             EAGLContext::hostSetCaptureFolder(options.capture);
+            m_Capturing = true;
+        }
     }
     NSRunLoop::mainRunLoop().setClock(&HostClock::SecondsSinceStartup);
     CADisplayLink::hostUseBackToBack(&HostClock::AdvanceSeconds);
@@ -63,6 +74,18 @@ HeadlessHost::~HeadlessHost()
     NSRunLoop::mainRunLoop().setClock(nullptr);
 }
 
+void HeadlessHost::CaptureFrontImage()
+{
+    if (!m_Capturing || m_StillCaptured || EAGLContext::hostPresentCount() != 0)
+        return;
+    UIWindow* window = UIWindow::keyWindow();
+    const UIImage* image = window != nullptr && !window->hidden() ? window->hostFrontImage() : nullptr;
+    if (image == nullptr)
+        return;
+    m_StillCaptured = true;
+    EAGLContext::hostCaptureImage(image->pixels().data(), image->pixelWidth(), image->pixelHeight());
+}
+
 bool HeadlessHost::captureFailed() const
 {
     return !m_CaptureError.empty() || EAGLContext::hostCaptureFailed();
@@ -70,6 +93,7 @@ bool HeadlessHost::captureFailed() const
 
 void HeadlessHost::deliverPendingEvents()
 {
+    CaptureFrontImage();
     if (m_Replay != nullptr)
         m_Replay->DeliverDue();
 }

@@ -33,11 +33,18 @@ public:
     bool captureFailed() const;
 
 private:
+    // Before the first present, a capture takes the key window's front image (the splash
+    // screen's launch image) once, as its first frame: at the start of a turn, before the
+    // turn's blocks can start the engine.
+    void CaptureFrontImage();
+
     long m_FrameLimit;
     long m_Frames = 0;
     HostInputReplay* m_Replay;
     bool m_LogURLs;
     std::string m_CaptureError;
+    bool m_Capturing = false;
+    bool m_StillCaptured = false;
 };
 
 // The options' screen size, scale and safe-area insets onto the main screen.

@@ -6,6 +6,7 @@
 #include "Platform/Host/HostInputFile.h"
 #include "Platform/Host/HostTouches.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIInterfaceRotation.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UITextField.h"
 #include "Platform/UIKit/UIViewController.h"
@@ -98,6 +99,7 @@ bool DeliverHostInputEvent(const HostInputEvent& event)
     case HostInputEvent::Kind::kAccel:
         CMMotionManagerFake::FeedAccelerometer(CMAccelerometerData{ { event.x, event.y, event.z }, HostClock::SecondsSinceStartup() });
         return true;
+    case HostInputEvent::Kind::kRotate: UIKitHostTurnDevice(event.orientation); return true;
     }
     return true;
 }

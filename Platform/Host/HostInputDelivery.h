@@ -3,8 +3,9 @@
 // UIApplication's host side, a resize to the main screen, the key window and its root view, keys
 // to the key receiver (none until a keyboard layer sets one: they are dropped), pads to the fake
 // controllers, texts and keyboard keys to the text input being edited (refused when none is),
-// accelerations to the motion test feed (read only while it is installed). Clock events belong
-// to the replay and deliver nothing. Main thread.
+// accelerations to the motion test feed (read only while it is installed), a rotation to the
+// device (the interface follows when its root controller allows). Clock events belong to the
+// replay and deliver nothing. Main thread.
 
 struct HostInputEvent;
 

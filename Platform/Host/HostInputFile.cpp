@@ -383,6 +383,18 @@ namespace
             reason = "expected '<tick> accel <x> <y> <z>' with accelerations of -100 to 100 g";
             return false;
         }
+        if (kind == "rotate")
+        {
+            event.kind = HostInputEvent::Kind::kRotate;
+            long orientation = 0;
+            if (words.size() == 3 && ParseLong(words[2], orientation) && orientation >= 1 && orientation <= 4)
+            {
+                event.orientation = int(orientation);
+                return true;
+            }
+            reason = "expected '<tick> rotate <orientation>' with an orientation of 1 to 4";
+            return false;
+        }
         reason = "unknown event '" + kind + "'";
         return false;
     }
@@ -520,6 +532,7 @@ std::string FormatHostInputEvent(const HostInputEvent& event)
     case HostInputEvent::Kind::kText: line += "text " + event.url; break;
     case HostInputEvent::Kind::kKeyboard: line += std::string("keyboard ") + kKeyboardNames[int(event.keyboard)]; break;
     case HostInputEvent::Kind::kAccel: line += "accel " + FormatDouble(event.x) + " " + FormatDouble(event.y) + " " + FormatDouble(event.z); break;
+    case HostInputEvent::Kind::kRotate: line += "rotate " + std::to_string(event.orientation); break;
     case HostInputEvent::Kind::kPad:
         line += "pad " + std::to_string(event.pad) + " ";
         switch (event.padAction)

@@ -9,6 +9,8 @@
 //   <tick> resize <width> <height>                                  points
 //   <tick> clock <seconds>                                          the engine clock of that tick
 //   <tick> url <url>                                                another application opens url
+//   <tick> rotate <1..4>                                            the device turns to that
+//                                                                   orientation
 //   <tick> pad <index> connect|disconnect                           a fake game controller
 //   <tick> pad <index> button <name> <0..1>                         a, b, x, y, up, right, down,
 //                                                                   left, l1, r1, l2, r2, pause
@@ -42,7 +44,7 @@ enum class HostKeyboardAction { kDone, kCancel, kHide, kBackspace };
 
 struct HostInputEvent
 {
-    enum class Kind { kTouch, kKey, kLife, kResize, kClock, kOpenURL, kPad, kText, kKeyboard, kAccel };
+    enum class Kind { kTouch, kKey, kLife, kResize, kClock, kOpenURL, kPad, kText, kKeyboard, kAccel, kRotate };
     enum class PadAction { kConnect, kDisconnect, kButton, kStick };
 
     long tick = 0;
@@ -72,6 +74,8 @@ struct HostInputEvent
     // pad: the button or stick name in key; its value in x (a stick's also in y)
     int pad = 0;
     PadAction padAction = PadAction::kConnect;
+    // rotate: the device orientation, 1-4
+    int orientation = 1;
 };
 
 struct HostInputScreen

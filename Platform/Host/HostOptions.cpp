@@ -69,7 +69,8 @@ bool TakeHostOptions(int& argc, char** argv, HostOptions& options, std::string& 
         const bool takesValue = i > 0 && (std::strcmp(argument, "--bundle") == 0 || std::strcmp(argument, "--frames") == 0 ||
                                             std::strcmp(argument, "--screen") == 0 || std::strcmp(argument, "--safe-area") == 0 ||
                                             std::strcmp(argument, "--record") == 0 || std::strcmp(argument, "--replay") == 0 ||
-                                            std::strcmp(argument, "--capture") == 0 || std::strcmp(argument, "--device") == 0);
+                                            std::strcmp(argument, "--capture") == 0 || std::strcmp(argument, "--device") == 0 ||
+                                            std::strcmp(argument, "--orientation") == 0);
         if (i > 0 && std::strcmp(argument, "--headless") == 0)
         {
             parsed.headless = true;
@@ -122,6 +123,11 @@ bool TakeHostOptions(int& argc, char** argv, HostOptions& options, std::string& 
         }
         else if (std::strcmp(argument, "--screen") == 0)
             good = ParseScreen(value, parsed);
+        else if (std::strcmp(argument, "--orientation") == 0)
+        {
+            good = value[0] >= '1' && value[0] <= '4' && value[1] == '\0';
+            parsed.orientation = good ? value[0] - '0' : 1;
+        }
         else
             good = ParseSafeArea(value, parsed.safeArea);
         if (!good)

@@ -6,6 +6,8 @@
 //   --frames N                end after N frames (N > 0)
 //   --screen WxH@scale        the main screen in points (375x667@2 headless, scale 1 in a window)
 //   --safe-area t,b,l,r       the root view's safe-area insets in points
+//   --orientation 1..4        the device's orientation at start (1 portrait, 2 upside down, 3 and
+//                             4 the landscape ones); --screen is the portrait size, turned for 3, 4
 //   --record <file>           (window) writes every delivered input event and each tick's clock
 //   --replay <file>           (headless) delivers an input file's events before their ticks
 //   --capture <folder>        (headless) presented frames as <folder>/frame-NNNNNN.png
@@ -29,6 +31,7 @@ struct HostOptions
     CGFloat screenHeight = 667;
     CGFloat screenScale = 2;
     UIEdgeInsets safeArea{};
+    int orientation = 1;
     std::string record;   // empty: no recording
     std::string replay;   // empty: no replay
     std::string capture;  // empty: no capture

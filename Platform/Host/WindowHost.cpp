@@ -9,6 +9,7 @@
 #include "Platform/Host/HostInputRecorder.h"
 #include "Platform/Host/HostOptions.h"
 #include "Platform/Host/HostTouches.h"
+#include "Platform/UIKit/UIDevice.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UITextInput.h"
 
@@ -41,8 +42,10 @@ WindowHost* WindowHost::Open(const HostOptions& options, const char* title, std:
     HostOptions windowOptions = options;
     if (!options.screenGiven)
         windowOptions.screenScale = 1;
-    const int width = static_cast<int>(windowOptions.screenWidth * windowOptions.screenScale);
-    const int height = static_cast<int>(windowOptions.screenHeight * windowOptions.screenScale);
+    // The screen size is the portrait one: the landscape orientations start with a wide window.
+    const bool landscape = options.orientation == 3 || options.orientation == 4;
+    const int width = static_cast<int>((landscape ? windowOptions.screenHeight : windowOptions.screenWidth) * windowOptions.screenScale);
+    const int height = static_cast<int>((landscape ? windowOptions.screenWidth : windowOptions.screenHeight) * windowOptions.screenScale);
     SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
     if (window == nullptr)
     {
@@ -81,6 +84,11 @@ WindowHost* WindowHost::Open(const HostOptions& options, const char* title, std:
     else
         SDL_EnableScreenSaver();
     return new WindowHost(window, options.frames, windowOptions.screenScale, options.logURLs, std::move(recorder));
+}
+
+void WindowHost::interfaceOrientationChanged(long, CGFloat width, CGFloat height)
+{
+    SDL_SetWindowSize(m_Window, std::max(1, int(width * m_Scale)), std::max(1, int(height * m_Scale)));
 }
 
 void WindowHost::idleTimerChanged(bool disabled)
@@ -215,8 +223,26 @@ void WindowHost::HandleText(const SDL_Event& event)
         Send(text);
 }
 
+int HostOrientationAfterQuarterTurn(int orientation, bool right)
+{
+    // Clockwise the interface goes 1, 3, 2, 4 (each a quarter further from upright).
+    static const int kClockwise[5] = { 1, 3, 4, 2, 1 };
+    static const int kAnticlockwise[5] = { 1, 4, 3, 1, 2 };
+    if (orientation < 1 || orientation > 4)
+        orientation = 1;
+    return right ? kClockwise[orientation] : kAnticlockwise[orientation];
+}
+
 void WindowHost::HandleKey(const SDL_Event& event)
 {
+    if (event.key.keysym.sym == SDLK_F9 || event.key.keysym.sym == SDLK_F10)
+    {
+        HostInputEvent rotate;
+        rotate.kind = HostInputEvent::Kind::kRotate;
+        rotate.orientation = HostOrientationAfterQuarterTurn(int(UIDevice::currentDevice().orientation()), event.key.keysym.sym == SDLK_F10);
+        Send(rotate);
+        return;
+    }
     // While the keyboard is open its keys edit the text; the others only type (SDL_TEXTINPUT).
     if (m_TextInput)
     {

@@ -11,7 +11,8 @@
 // timer. SDL game controllers are the application's game controllers. A key press becomes the key line of its key command (key-up is not delivered).
 // While a text input is being edited (the on-screen keyboard is open) SDL's text input is on:
 // typed text goes to it, Return is Done, Escape Cancel and Backspace deletes; other keys are
-// no key commands then. Main thread.
+// no key commands then. F9 and F10 turn the device a quarter anticlockwise and clockwise (a
+// rotate line); when the interface follows, the window takes its new shape. Main thread.
 
 #include "Platform/Host/HostSDLControllers.h"
 #include "Platform/UIKit/UIApplication.h"
@@ -32,6 +33,8 @@ union SDL_Event;
 // for: a shifted letter is its capital, keypad keys "[0]" to "[9]", arrows "up" ...), or "" for
 // a key without one (modifiers alone, with control, alt or command, or beyond ASCII).
 std::string HostKeyNameForSDLKey(int32_t sym, uint16_t modifiers);
+// The device orientation a quarter turn from orientation: clockwise (right) 1, 3, 2, 4.
+int HostOrientationAfterQuarterTurn(int orientation, bool right);
 
 class WindowHost : public UIApplicationHost
 {
@@ -47,6 +50,7 @@ public:
     void waitForEvents(double seconds) override;
     void idleTimerChanged(bool disabled) override;
     void openURLRequested(const char* url) override;
+    void interfaceOrientationChanged(long orientation, CGFloat width, CGFloat height) override;
 
     long framesDone() const { return m_Frames; }
     // The recording could not be written: the run ends.
