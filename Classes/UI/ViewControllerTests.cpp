@@ -5,6 +5,7 @@
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Classes/UI/TrelmViewControllerBase.h"
+#include "Classes/Trelm/DisplayManager.h"
 #include "Classes/iPhoneGLES.h"
 #include "Platform/EAGL/EAGLCapture.h"
 #include "Platform/Foundation/NSLog.h"
@@ -14,6 +15,7 @@
 #include "Platform/Host/HostInputReplay.h"
 #include "Platform/Host/HostOptions.h"
 #include "Platform/Host/HostTouches.h"
+#include "Platform/Host/WindowHost.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIDevice.h"
 #include "Platform/UIKit/UIInterfaceRotation.h"
@@ -32,6 +34,7 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/TestSupport/Core/ScratchFolder.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -201,6 +204,7 @@ namespace ViewRuns
         std::string launchImage;                  // a launch image's name in the bundle
         std::string capture;                      // a capture folder
         bool everyFrame = false;                  // print the screen size in each frame
+        bool window = false;                      // a desktop window instead of the headless run
         TurnEvent afterRun;                       // in the child, after the application ended
     };
 
@@ -242,7 +246,11 @@ namespace ViewRuns
     {
         ++s_Frames;
         if (s_Run.everyFrame)
-            std::fprintf(stderr, "frame %d: screen %dx%d\n", s_Frames, GetHostScreenWidth(), GetHostScreenHeight());
+        {
+            const TrelmDisplaySurfaceBase* surface = DisplayManager::Instance()->mainDisplay()->surface();
+            std::fprintf(stderr, "frame %d: screen %dx%d, surface %ux%u\n", s_Frames, GetHostScreenWidth(), GetHostScreenHeight(),
+                         surface != nullptr ? surface->systemW : 0, surface != nullptr ? surface->systemH : 0);
+        }
         GetGfxDevice().PresentFrame();
     }
 
@@ -261,6 +269,32 @@ namespace ViewRuns
         void turnDone() override { ++m_Turn; }
 
     private:
+        long m_Turn = 0;
+    };
+
+    // The window host with the row's events by turn.
+    class WindowTurnHost : public UIApplicationHost
+    {
+    public:
+        explicit WindowTurnHost(WindowHost* host) : m_Host(host) {}
+        void deliverPendingEvents() override
+        {
+            m_Host->deliverPendingEvents();
+            auto event = s_Run.events.find(m_Turn);
+            if (event != s_Run.events.end())
+                event->second();
+        }
+        bool keepRunning() override { return m_Turn < s_Run.turns && m_Host->keepRunning(); }
+        void turnDone() override { ++m_Turn; }
+        void frameDone() override { m_Host->frameDone(); }
+        void waitForEvents(double seconds) override { m_Host->waitForEvents(seconds); }
+        void interfaceOrientationChanged(long orientation, CGFloat width, CGFloat height) override
+        {
+            m_Host->interfaceOrientationChanged(orientation, width, height);
+        }
+
+    private:
+        WindowHost* m_Host;
         long m_Turn = 0;
     };
 
@@ -305,6 +339,24 @@ namespace ViewRuns
         }
         HostInputReplay replay(std::move(file));
         int status;
+        if (run.window)
+        {
+            WindowHost* window = WindowHost::Open(options, "ViewControllerTests", &error);
+            if (window == nullptr)
+            {
+                std::fprintf(stderr, "no window: %s\n", error.c_str());
+                std::exit(4);
+            }
+            WindowTurnHost host(window);
+            UIApplicationSetHost(&host);
+            status = UIApplicationMain(0, nullptr, nullptr, "TrelmAppController");
+            UIApplicationSetHost(nullptr);
+            int width = 0, height = 0;
+            SDL_GetWindowSize(window->window(), &width, &height);
+            std::fprintf(stderr, "window %dx%d\n", width, height);
+            delete window;
+        }
+        else
         {
             TurnHost host(options, run.input.empty() ? nullptr : &replay);
             UIApplicationSetHost(&host);
@@ -464,7 +516,7 @@ TEST_F(OrientationRequestTests, TheScreenSizeTurnsInTheFrameAfterAReplayedRotati
     // The rotation's completion runs in the turn after it: the frame of the rotation's turn still
     // has the old size, the next one the new.
     EXPECT_EXIT(RunApplication(run), ::testing::ExitedWithCode(0),
-                "device turned\nframe [0-9]+: screen 750x1334\nframe [0-9]+: screen 1334x750\nframe [0-9]+: screen 1334x750\n");
+                "device turned\nframe [0-9]+: screen 750x1334, surface 750x1334\nframe [0-9]+: screen 1334x750, surface 1334x750\n");
 }
 
 // --- The splash screen ---
@@ -560,4 +612,28 @@ TEST(OrientationFaultTests, ControllerCodesAreClampedBeforeTheyIndexTheSlots)
     EXPECT_EQ(nullptr, app->rootViewController());
     NSLogSetSink(nullptr, nullptr);
     app->release();
+}
+
+// Under a display (CI runs it under Xvfb through ViewRotationUnderXvfb): F10 turns the device a
+// quarter clockwise, the autorotating controller follows, the window takes the new shape and
+// the frames after render at it.
+TEST_F(OrientationRequestTests, F10InAWindowTurnsTheWindowAndTheFramesFollow)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no display: the window host runs only under X (xvfb-run)";
+    RunRow run;
+    run.window = true;
+    run.defaultOrientation = 4;
+    run.everyFrame = true;
+    run.turns = 40;
+    run.events[10] = [] {
+        std::fprintf(stderr, "F10\n");
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = SDLK_F10;
+        SDL_PushEvent(&event);
+    };
+    EXPECT_EXIT(RunApplication(run), ::testing::ExitedWithCode(0),
+                "frame [0-9]+: screen 375x667, surface 375x667\nF10\n(frame [0-9]+: screen 375x667, surface 375x667\n)*"
+                "(frame [0-9]+: screen 667x375, surface 375x667\n)?frame [0-9]+: screen 667x375, surface 667x375\n.*window 667x375\n");
 }
