@@ -1,5 +1,6 @@
 #include "Platform/Foundation/BackupExclusion.h"
 #include "Platform/Foundation/FoundationPaths.h"
+#include "Platform/Foundation/NSBundle.h"
 #include "Platform/Foundation/NSDataAsset.h"
 
 #include <gtest/gtest.h>
@@ -138,4 +139,44 @@ TEST(FoundationTests, DataAssetsComeFromMemoryThenTheFolder)
     NSDataAsset* gone = NSDataAsset::InitWithName("both");
     EXPECT_EQ(gone, nullptr);
     system(("rm -rf '" + root + "'").c_str());
+}
+
+// The bundle's Info file is read once; resources are regular files inside the bundle only.
+TEST(FoundationTests, TheBundleAnswersItsInfoFileAndItsOwnResources)
+{
+    char folder[] = "/tmp/trelm-bundle-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(folder));
+    const std::string root = folder;
+    auto write = [&root](const char* name, const char* text) { std::ofstream(root + "/" + name) << text; };
+    setenv("TRELM_BUNDLE_PATH", folder, 1);
+    FoundationPathsOverride::Reset();
+    NSBundle::Reset();
+    EXPECT_TRUE(NSBundleInfoBool("UIStatusBarHidden", true)) << "no file: the fallback";
+    NSBundle::Reset();
+    write("Info.plist", "<plist><dict><key>UIStatusBarHidden</key><false/><key>UIStatusBarStyle</key><string>UIStatusBarStyleLightContent</string>"
+                               "<key>Trelm_LoadingActivityIndicatorStyle</key><string>2</string></dict></plist>");
+    EXPECT_FALSE(NSBundleInfoBool("UIStatusBarHidden", true));
+    EXPECT_STREQ("UIStatusBarStyleLightContent", NSBundleInfoString("UIStatusBarStyle"));
+    EXPECT_EQ(2, NSBundleInfoInt("Trelm_LoadingActivityIndicatorStyle", -1));
+    EXPECT_EQ(-1, NSBundleInfoInt("Missing", -1));
+    EXPECT_EQ(nullptr, NSBundleInfoString("UIStatusBarHidden")) << "a boolean is no text";
+    write("Info.plist", "<plist><array/></plist>");
+    EXPECT_FALSE(NSBundleInfoBool("UIStatusBarHidden", true)) << "read once";
+    NSBundle::Reset();
+    EXPECT_TRUE(NSBundleInfoBool("UIStatusBarHidden", true)) << "no dictionary: the fallback";
+
+    write("LaunchImage.png", "png");
+    write("LaunchScreen.storyboardc", "compiled");
+    mkdir((root + "/Folder.png").c_str(), 0700);
+    const NSBundle& main = NSBundle::mainBundle();
+    EXPECT_EQ(root + "/LaunchImage.png", main.pathForResource("LaunchImage", "png"));
+    EXPECT_EQ("", main.pathForResource("LaunchScreen", "storyboardc"));
+    EXPECT_EQ("", main.pathForResource("Folder", "png"));
+    EXPECT_EQ("", main.pathForResource("../LaunchImage", "png"));
+    EXPECT_EQ("", main.pathForResource("a/LaunchImage", "png"));
+    EXPECT_EQ("", main.pathForResource("", "png"));
+    unsetenv("TRELM_BUNDLE_PATH");
+    FoundationPathsOverride::Reset();
+    NSBundle::Reset();
+    std::system(("rm -rf " + root).c_str());
 }

@@ -48,13 +48,15 @@ TEST(HostInputFileTests, EveryEventKindReadsBackAsWritten)
                              "10 text  \n"
                              "11 keyboard backspace\n"
                              "11 keyboard done\n"
-                             "12 accel 0.5 -1 1e-3\n";
+                             "12 accel 0.5 -1 1e-3\n"
+
+                             "13 rotate 4\n";
     HostInputFile file;
     std::string error;
     ASSERT_TRUE(ParseHostInputFile(text, file, error)) << error;
     EXPECT_EQ(44.0, file.screen.top);
     EXPECT_EQ(34.0, file.screen.bottom);
-    ASSERT_EQ(18u, file.events.size());
+    ASSERT_EQ(19u, file.events.size());
     EXPECT_EQ(HostInputEvent::Kind::kText, file.events[13].kind);
     EXPECT_EQ("h\xC3\xA9llo  world ", file.events[13].url) << "blanks after the first belong to the text";
     EXPECT_EQ(" ", file.events[14].url);
@@ -63,6 +65,8 @@ TEST(HostInputFileTests, EveryEventKindReadsBackAsWritten)
     EXPECT_EQ(HostInputEvent::Kind::kAccel, file.events[17].kind);
     EXPECT_EQ(-1.0, file.events[17].y);
     EXPECT_EQ(1e-3, file.events[17].z);
+    EXPECT_EQ(HostInputEvent::Kind::kRotate, file.events[18].kind);
+    EXPECT_EQ(4, file.events[18].orientation);
     const HostInputEvent& began = file.events[0];
     EXPECT_EQ(HostInputEvent::Kind::kTouch, began.kind);
     EXPECT_EQ(3, began.finger);
@@ -144,6 +148,9 @@ TEST(HostInputFileTests, ABadFileIsRefusedNamingItsLine)
         { "accel missing", kHeader + "0 accel 1 2\n", kAccelExpected },
         { "accel not finite", kHeader + "0 accel 1 nan 0\n", kAccelExpected },
         { "accel too strong", kHeader + "0 accel 0 0 100.5\n", kAccelExpected },
+        { "rotate to 0", kHeader + "0 rotate 0\n", "line 3: expected '<tick> rotate <orientation>' with an orientation of 1 to 4" },
+        { "rotate to 5", kHeader + "0 rotate 5\n", "line 3: expected '<tick> rotate <orientation>' with an orientation of 1 to 4" },
+        { "rotate twice", kHeader + "0 rotate 1 2\n", "line 3: expected '<tick> rotate <orientation>' with an orientation of 1 to 4" },
         { "not finite", kHeader + "0 resize inf 10\n", "line 3: expected '<tick> resize <width> <height>' with sizes of 1 to 16384 points" },
         // A NUL byte ends the C string the number is read from: the rest of the word is not ignored.
         { "nul in a tick", kHeader + std::string("0\0x key a down\n", 15), "line 3: expected '<tick> <event> ...' with a tick of 0 to 5184000" },

@@ -34,7 +34,7 @@ namespace
 TEST(HostOptionsTests, HostOptionsLeaveArgvAndTheRestStaysInOrder)
 {
     const Parsed parsed = Take({ "player", "-batchmode", "--headless", "--bundle", "/tmp/b", "-x", "--frames", "12", "--screen", "414x896@3",
-        "--safe-area", "44,34,0,0", "--capture", "/tmp/frames", "--device", "iPad6,7", "--log-urls", "last" });
+        "--safe-area", "44,34,0,0", "--capture", "/tmp/frames", "--device", "iPad6,7", "--log-urls", "--orientation", "3", "last" });
     ASSERT_TRUE(parsed.ok) << parsed.error;
     EXPECT_EQ((std::vector<std::string>{ "player", "-batchmode", "-x", "last" }), parsed.rest);
     EXPECT_TRUE(parsed.options.headless);
@@ -49,6 +49,7 @@ TEST(HostOptionsTests, HostOptionsLeaveArgvAndTheRestStaysInOrder)
     EXPECT_EQ("/tmp/frames", parsed.options.capture);
     EXPECT_EQ("iPad6,7", parsed.options.device);
     EXPECT_TRUE(parsed.options.logURLs);
+    EXPECT_EQ(3, parsed.options.orientation);
 }
 
 TEST(HostOptionsTests, NoOptionsGiveTheHeadlessDefaults)
@@ -72,6 +73,7 @@ TEST(HostOptionsTests, BadValuesAreRefusedWithTheirOption)
         { "p", "--safe-area", "0,inf,0,0" },
         { "p", "--bundle", "" }, { "p", "--capture", "" }, { "p", "--capture" },
         { "p", "--device", "" }, { "p", "--device", "iPad 6,7" }, { "p", "--device", std::string(65, 'x') },
+        { "p", "--orientation", "0" }, { "p", "--orientation", "5" }, { "p", "--orientation", "33" }, { "p", "--orientation" },
     };
     for (const std::vector<std::string>& arguments : bad)
     {

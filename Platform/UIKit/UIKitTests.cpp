@@ -4,12 +4,18 @@
 #include "Platform/QuartzCore/CALayer.h"
 #include "Platform/Host/HostTouches.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIDevice.h"
+#include "Platform/UIKit/UIImage.h"
+#include "Platform/UIKit/UIInterfaceRotation.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIView.h"
 #include "Platform/UIKit/UIViewController.h"
 #include "Platform/UIKit/UIWindow.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
+
+#include <cmath>
 
 #include <algorithm>
 #include <functional>
@@ -298,4 +304,137 @@ TEST_F(UIKitTests, TheKeyWindowsRootViewIsAskedForKeyCommandsEachTurn)
     window->setRootViewController(nullptr);
     controller->release();
     window->release();
+}
+
+// --- Rotation ---
+
+namespace
+{
+    class RotatingController : public UIViewController
+    {
+    public:
+        explicit RotatingController(UIInterfaceOrientationMask mask) : m_Mask(mask) {}
+        UIInterfaceOrientationMask supportedInterfaceOrientations() override { return m_Mask; }
+        void viewWillTransitionToSize(CGSize size, UIViewControllerTransitionCoordinator* coordinator) override
+        {
+            const CGAffineTransform t = coordinator->targetTransform();
+            s_Calls.push_back("transition to " + std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)) + " by " +
+                              std::to_string(int(std::lround(std::atan2(t.b, t.a) * 180 / M_PI))) + " from " +
+                              std::to_string(UIScreen::mainScreen()->interfaceOrientation()));
+            coordinator->animateAlongsideTransition(nullptr, [] { s_Calls.push_back("completed"); });
+        }
+        void viewWillAppear(bool) override { s_Calls.push_back("appear"); }
+        void viewWillDisappear(bool) override { s_Calls.push_back("disappear"); }
+
+    private:
+        UIInterfaceOrientationMask m_Mask;
+    };
+
+    // The main screen upright at 375 x 667 with a key window.
+    struct RotationTests : UIKitTests
+    {
+        UIWindow* window = nullptr;
+        void SetUp() override
+        {
+            UIKitTests::SetUp();
+            UIScreen::mainScreen()->hostSetInterfaceOrientation(1);
+            UIScreen::hostSetMainScreen(375, 667, 2);
+            UIDevice::currentDevice().hostSetOrientation(1);
+            window = new UIWindow();
+            window->initWithFrame(UIScreen::mainScreen()->bounds());
+            window->makeKeyAndVisible();
+        }
+        void TearDown() override
+        {
+            window->release();
+            UIScreen::mainScreen()->hostSetInterfaceOrientation(1);
+            UIDevice::currentDevice().hostSetOrientation(1);
+            UIKitTests::TearDown();
+        }
+        void Install(UIInterfaceOrientationMask mask)
+        {
+            RotatingController* controller = new RotatingController(mask);
+            window->setRootViewController(controller);
+            controller->release();
+        }
+    };
+}
+
+TEST_F(RotationTests, ADeviceTurnTheRootAllowsTransitionsAndReshapesTheWindow)
+{
+    Install(UIInterfaceOrientationMaskAll);
+    EXPECT_TRUE(UIKitHostTurnDevice(3));
+    EXPECT_EQ((std::vector<std::string>{ "appear", "transition to 667x375 by 90 from 1" }), s_Calls);
+    EXPECT_EQ(3, UIScreen::mainScreen()->interfaceOrientation());
+    EXPECT_EQ(667, window->bounds().size.width);
+    EXPECT_EQ(667, window->rootViewController()->view()->bounds().size.width);
+    // The fixed space stays upright: the interface's origin lies at its top right.
+    const CGPoint origin = UIScreen::mainScreen()->coordinateSpace().convertPointToCoordinateSpace(CGPoint{ 0, 0 }, UIScreen::mainScreen()->fixedCoordinateSpace());
+    EXPECT_EQ(375, origin.x);
+    EXPECT_EQ(0, origin.y);
+    // The completion waits for the next turn.
+    NSRunLoop::mainRunLoop().runTurn();
+    EXPECT_EQ("completed", s_Calls.back());
+    // A half turn keeps the shape.
+    s_Calls.clear();
+    EXPECT_TRUE(UIKitHostTurnDevice(4));
+    EXPECT_EQ("transition to 667x375 by 180 from 3", s_Calls.front());
+}
+
+TEST_F(RotationTests, ARefusedOrientationChangesNothingAndANewRootFitsTheInterface)
+{
+    Install(UIInterfaceOrientationMaskAllButUpsideDown);
+    s_Calls.clear();
+    EXPECT_FALSE(UIKitHostTurnDevice(2));
+    EXPECT_TRUE(s_Calls.empty());
+    EXPECT_EQ(1, UIScreen::mainScreen()->interfaceOrientation());
+    EXPECT_EQ(2, UIDevice::currentDevice().orientation());
+    // A root fixed to landscape turns the interface without a transition; attempting the
+    // device's orientation then finds it refused.
+    Install(1ul << 4);
+    EXPECT_EQ((std::vector<std::string>{ "disappear", "appear" }), s_Calls);
+    EXPECT_EQ(4, UIApplication::sharedApplication()->statusBarOrientation());
+    EXPECT_EQ(667, window->bounds().size.width);
+    const long attempts = UIViewController::hostRotationAttempts();
+    UIViewController::attemptRotationToDeviceOrientation();
+    EXPECT_EQ(attempts + 1, UIViewController::hostRotationAttempts());
+    EXPECT_EQ(4, UIScreen::mainScreen()->interfaceOrientation());
+}
+
+// --- Images ---
+
+TEST_F(UIKitTests, PNGBytesDecodeAndOthersAreRefused)
+{
+    // A 2 x 1 RGBA image: red, then half-transparent blue.
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 2;
+    image.height = 1;
+    image.format = PNG_FORMAT_RGBA;
+    const unsigned char pixels[8] = { 255, 0, 0, 255, 0, 0, 255, 128 };
+    png_alloc_size_t size = 0;
+    ASSERT_TRUE(png_image_write_get_memory_size(image, size, 0, pixels, 0, nullptr));
+    std::vector<unsigned char> bytes(size);
+    ASSERT_TRUE(png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels, 0, nullptr));
+    UIImage* decoded = UIImage::imageWithPNGData(bytes.data(), size);
+    ASSERT_NE(nullptr, decoded);
+    EXPECT_EQ(2, decoded->pixelWidth());
+    EXPECT_EQ(1, decoded->pixelHeight());
+    EXPECT_EQ(std::vector<uint8_t>(pixels, pixels + 8), decoded->pixels());
+    decoded->release();
+    EXPECT_EQ(nullptr, UIImage::imageWithPNGData(bytes.data(), size / 2));
+    EXPECT_EQ(nullptr, UIImage::imageWithPNGData(reinterpret_cast<const unsigned char*>("not a png"), 9));
+    EXPECT_EQ(nullptr, UIImage::imageWithContentsOfFile("/nonexistent/LaunchImage.png"));
+    // A header claiming an image wider than the limit is refused before anything is allocated.
+    png_image wide{};
+    wide.version = PNG_IMAGE_VERSION;
+    wide.width = 16385;
+    wide.height = 1;
+    wide.format = PNG_FORMAT_GRAY;
+    std::vector<unsigned char> row(16385, 7);
+    size = 0;
+    ASSERT_TRUE(png_image_write_get_memory_size(wide, size, 0, row.data(), 0, nullptr));
+    bytes.resize(size);
+    ASSERT_TRUE(png_image_write_to_memory(&wide, bytes.data(), &size, 0, row.data(), 0, nullptr));
+    EXPECT_EQ(nullptr, UIImage::imageWithPNGData(bytes.data(), size));
 }

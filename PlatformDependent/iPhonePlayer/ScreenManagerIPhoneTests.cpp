@@ -1,5 +1,6 @@
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 
+#include "Platform/DeviceInfo/DeviceGeneration.h"
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"
 
 #include <gtest/gtest.h>
@@ -43,4 +44,50 @@ TEST(ScreenStateTests, TheSafeAreaIsScaledFromTheViewToTheScreen)
     EXPECT_EQ(68, area.y);
     EXPECT_EQ(750, area.width);
     EXPECT_EQ(1468, area.height);
+}
+
+TEST(ScreenStateTests, OrientationRequestsArePendingUntilCleared)
+{
+    ASSERT_TRUE(DeviceInfoHost::SetMachineName("iPhone10,3")); // no upside down on this model
+    TrelmClearOrientationRequest();
+    TrelmUpdateScreenSize(750, 1334, 1);
+    ScreenManagerIPhone& screen = GetScreenManagerIPhone();
+
+    // The device refuses upside down: nothing is recorded, the current orientation stays.
+    screen.RequestOrientation(2);
+    EXPECT_EQ(2, screen.GetRequestedOrientation());
+    EXPECT_FALSE(TrelmOrientationRequestPending());
+    EXPECT_EQ(1, TrelmGetScreenOrientation());
+    // Codes beyond the mask's bits are refused the same way.
+    for (int code : { -1, 0, 6, 40 })
+    {
+        screen.RequestOrientation(code);
+        EXPECT_FALSE(TrelmOrientationRequestPending()) << code;
+    }
+
+    screen.RequestOrientation(3);
+    EXPECT_TRUE(TrelmOrientationRequestPending());
+    EXPECT_FALSE(TrelmIsAutorotating());
+    EXPECT_EQ(3, TrelmGetScreenOrientation()) << "the pending request is answered";
+    screen.RequestOrientation(5);
+    EXPECT_TRUE(TrelmIsAutorotating());
+    EXPECT_EQ(5, TrelmGetScreenOrientation());
+    TrelmClearOrientationRequest();
+    EXPECT_FALSE(TrelmOrientationRequestPending());
+    EXPECT_TRUE(TrelmIsAutorotating()) << "the last accepted request stays auto-rotation";
+    EXPECT_EQ(1, TrelmGetScreenOrientation());
+
+    // The allowed set: bit code - 1, each change marks it changed; other codes change nothing.
+    screen.SetIsOrientationEnabled(4, true);
+    EXPECT_TRUE(TrelmAllowedOrientationsChanged());
+    EXPECT_TRUE(TrelmIsOrientationAllowed(4));
+    screen.SetIsOrientationEnabled(4, false);
+    EXPECT_FALSE(TrelmIsOrientationAllowed(4));
+    TrelmClearOrientationRequest();
+    screen.SetIsOrientationEnabled(0, true);
+    screen.SetIsOrientationEnabled(5, true);
+    EXPECT_FALSE(TrelmAllowedOrientationsChanged());
+    EXPECT_FALSE(TrelmIsOrientationAllowed(0));
+    EXPECT_FALSE(TrelmIsOrientationAllowed(5));
+    DeviceInfoHost::ResetMachineName();
 }

@@ -4,6 +4,7 @@
 #include "Platform/Foundation/BoundedFileRead.h"
 #include "Platform/Foundation/FoundationPaths.h"
 #include "Platform/Foundation/FoundationValues.h"
+#include "Platform/Foundation/NSBundle.h"
 #include "Platform/Foundation/PropertyList.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "PlatformDependent/iPhonePlayer/DeviceSettings.h"
@@ -16,7 +17,6 @@ namespace
 {
     constexpr int32_t kUnknownLanguage = 42;
     constexpr size_t kMaxProfileBytes = size_t(4) << 20;
-    constexpr size_t kMaxInfoBytes = size_t(4) << 20;
 
     struct LanguagePrefix
     {
@@ -56,19 +56,11 @@ namespace
     void ReadStoryboardName()
     {
         s_StoryboardRead = true;
-        std::string bytes;
-        const std::string path = InBundle("Info.plist");
-        if (path.empty() || !ReadSmallFile(path, kMaxInfoBytes, bytes))
-            return;
-        NSObject* info = NSPropertyListSerialization::propertyListWithData(bytes.data(), bytes.size());
-        if (const NSDictionary* dictionary = dynamic_cast<const NSDictionary*>(info))
-            if (const NSString* name = dynamic_cast<const NSString*>(dictionary->objectForKey("UILaunchStoryboardName")))
-            {
-                s_Storyboard = name->UTF8String();
-                s_HasStoryboard = true;
-            }
-        if (info != nullptr)
-            info->release();
+        if (const char* name = NSBundleInfoString("UILaunchStoryboardName"))
+        {
+            s_Storyboard = name;
+            s_HasStoryboard = true;
+        }
     }
 }
 
@@ -160,6 +152,7 @@ namespace SystemQueriesOverride
         s_LanguageKnown = false;
         s_StoryboardRead = false;
         s_HasStoryboard = false;
+        NSBundle::Reset();
         s_Storyboard.clear();
         s_IsPhone = -1;
     }
