@@ -637,3 +637,18 @@ TEST_F(OrientationRequestTests, F10InAWindowTurnsTheWindowAndTheFramesFollow)
                 "frame [0-9]+: screen 375x667, surface 375x667\nF10\n(frame [0-9]+: screen 375x667, surface 375x667\n)*"
                 "(frame [0-9]+: screen 667x375, surface 375x667\n)?frame [0-9]+: screen 667x375, surface 667x375\n.*window 667x375\n");
 }
+
+// The Info file's landscape names are crossed into the splash's mask: "...LandscapeRight" is
+// the splash's landscapeLeft, mask 8 (code 3), and the interface turns to it for the splash.
+TEST_F(OrientationRequestTests, TheSplashsMaskCrossesTheLandscapeNames)
+{
+    RunRow run;
+    run.info = "<key>UISupportedInterfaceOrientations</key><array><string>UIInterfaceOrientationLandscapeRight</string></array>";
+    run.events[0] = Events({ PrintState("splash"), [] {
+        const OrientationMask& mask = SplashScreenController::Instance()->supportedOrientations();
+        std::fprintf(stderr, "left %d, right %d\n", mask.landscapeLeft ? 1 : 0, mask.landscapeRight ? 1 : 0);
+    } });
+    run.turns = 2;
+    EXPECT_EXIT(RunApplication(run), ::testing::ExitedWithCode(0),
+                "splash: SplashScreenController, mask 8, window 667x375, status bar 3, .*\nleft 1, right 0\n");
+}

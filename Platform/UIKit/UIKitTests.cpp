@@ -438,3 +438,35 @@ TEST_F(UIKitTests, PNGBytesDecodeAndOthersAreRefused)
     ASSERT_TRUE(png_image_write_to_memory(&wide, bytes.data(), &size, 0, row.data(), 0, nullptr));
     EXPECT_EQ(nullptr, UIImage::imageWithPNGData(bytes.data(), size));
 }
+
+namespace
+{
+    // Replaces itself as the window's root while it is about to appear.
+    class ReplacingController : public RotatingController
+    {
+    public:
+        ReplacingController(UIWindow* window, UIViewController* replacement) : RotatingController(UIInterfaceOrientationMaskAll), m_Window(window), m_Replacement(replacement) {}
+        void viewWillAppear(bool) override
+        {
+            s_Calls.push_back("replacing");
+            m_Window->setRootViewController(m_Replacement);
+        }
+
+    private:
+        UIWindow* m_Window;
+        UIViewController* m_Replacement;
+    };
+}
+
+TEST_F(RotationTests, ARootReplacedFromItsOwnAppearanceLeavesOnlyTheReplacement)
+{
+    RotatingController* replacement = new RotatingController(UIInterfaceOrientationMaskAll);
+    ReplacingController* replacing = new ReplacingController(window, replacement);
+    window->setRootViewController(replacing);
+    replacing->release();
+    EXPECT_EQ((std::vector<std::string>{ "replacing", "disappear", "appear" }), s_Calls);
+    EXPECT_EQ(replacement, window->rootViewController());
+    ASSERT_EQ(1u, window->subviews().size());
+    EXPECT_EQ(replacement->view(), window->subviews()[0]);
+    replacement->release();
+}
