@@ -14,6 +14,7 @@
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIViewController.h"
 #include "Platform/UIKit/UIWindow.h"
+#include "PlatformDependent/iPhonePlayer/Keyboard.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 
 #include <cstdio>
@@ -220,7 +221,7 @@ void TrelmAppController::orientInterface(int code)
     NSStrong<TrelmAppController> self(this);
     if (TrelmEngineReady())
         TrelmFinishRendering();
-    // The on-screen keyboard's reorientation joins here with the keyboard layer.
+    KeyboardDelegate::StartReorientation();
     CATransaction::begin();
     const int old = m_CurOrientation;
     interfaceWillChangeOrientationTo(code);
@@ -228,6 +229,7 @@ void TrelmAppController::orientInterface(int code)
     interfaceDidChangeOrientationFrom(old);
     UIApplication::sharedApplication()->setStatusBarOrientation(code);
     CATransaction::commit();
+    KeyboardDelegate::FinishReorientation();
 }
 
 void TrelmAppController::checkOrientationRequest()

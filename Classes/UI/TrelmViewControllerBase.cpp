@@ -5,6 +5,7 @@
 #include "Platform/Foundation/NSAssertionHandler.h"
 #include "Platform/Foundation/NSBundle.h"
 #include "Platform/UIKit/UIView.h"
+#include "PlatformDependent/iPhonePlayer/Keyboard.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "Runtime/Misc/PlayerSettings.h"
 
@@ -59,7 +60,7 @@ void TrelmViewControllerBase::viewWillTransitionToSize(CGSize size, UIViewContro
     {
         const PlayerSettings* settings = GetPlayerSettingsPtr();
         UIView::setAnimationsEnabled(settings != nullptr && settings->useOSAutorotation);
-        // The on-screen keyboard's reorientation joins here with the keyboard layer.
+        KeyboardDelegate::StartReorientation();
         if (TrelmAppController* app = GetAppController())
             app->interfaceWillChangeOrientationTo(to);
         NSStrong<TrelmViewControllerBase> self(this);
@@ -69,6 +70,7 @@ void TrelmViewControllerBase::viewWillTransitionToSize(CGSize size, UIViewContro
             // The application controller may be gone by the next turn: looked up again.
             if (TrelmAppController* app = GetAppController())
                 app->interfaceDidChangeOrientationFrom(from);
+            KeyboardDelegate::FinishReorientation();
             UIView::setAnimationsEnabled(true);
         });
     }
