@@ -582,14 +582,20 @@ TEST_F(OrientationRequestTests, TheLaunchImageIsTheFirstCapturedFrameAndTheIndic
     std::system((std::string("rm -rf ") + folder).c_str());
 }
 
-TEST_F(OrientationRequestTests, WithoutAStyleInTheInfoFileThereIsNoIndicator)
+TEST_F(OrientationRequestTests, WithoutAStyleInTheInfoFileThereIsNoIndicatorAndTheStatusBarFollowsTheInfoFile)
 {
     RunRow run;
-    run.info = "<key>UIViewControllerBasedStatusBarAppearance</key><false/>";
+    run.info = "<key>UIViewControllerBasedStatusBarAppearance</key><false/><key>UIStatusBarHidden</key><false/>"
+               "<key>UIStatusBarStyle</key><string>UIStatusBarStyleLightContent</string>";
     run.events[0] = [] { std::fprintf(stderr, "indicator %s\n", TrelmGetActivityIndicator() != nullptr ? "shown" : "none"); };
+    run.events[2] = [] {
+        UIViewController* root = GetAppController()->window()->rootViewController();
+        std::fprintf(stderr, "status bar hidden %d, style %ld\n", root->prefersStatusBarHidden() ? 1 : 0, root->preferredStatusBarStyle());
+    };
     run.turns = 3;
     EXPECT_EXIT(RunApplication(run), ::testing::ExitedWithCode(0),
-                "\nSetting UIViewControllerBasedStatusBarAppearance to NO is no longer supported.\n.*indicator none\n");
+                "\nSetting UIViewControllerBasedStatusBarAppearance to NO is no longer supported.\n.*indicator none\n.*"
+                "status bar hidden 0, style 1\n");
 }
 
 // A code beyond the five slots is clamped before it indexes them (5 or more is portrait); a
