@@ -658,3 +658,20 @@ TEST_F(OrientationRequestTests, TheSplashsMaskCrossesTheLandscapeNames)
     EXPECT_EXIT(RunApplication(run), ::testing::ExitedWithCode(0),
                 "splash: SplashScreenController, mask 8, window 667x375, status bar 3, .*\nleft 1, right 0\n");
 }
+
+// A turn while the splash shows: its controller allows both landscapes (and showed the first at
+// launch), the splash follows the turn to the other; the turn's completion comes after the game
+// UI replaced the splash and finds it gone.
+TEST_F(OrientationRequestTests, ATurnDuringTheSplashCompletesAfterTheSplashIsGone)
+{
+    RunRow run;
+    run.defaultOrientation = 4;
+    run.info = "<key>UISupportedInterfaceOrientations</key><array><string>UIInterfaceOrientationLandscapeRight</string>"
+               "<string>UIInterfaceOrientationLandscapeLeft</string></array>";
+    run.events[0] = Events({ [] { std::fprintf(stderr, "turned %d\n", UIKitHostTurnDevice(4) ? 1 : 0); }, PrintState("splash") });
+    run.events[3] = PrintState("game");
+    run.turns = 5;
+    EXPECT_EXIT(RunApplication(run), ::testing::ExitedWithCode(0),
+                "turned 1\nsplash: SplashScreenController, mask 24, window 667x375, status bar 4, content 4,.*"
+                "game: TrelmDefaultViewController, mask 30, window 667x375, status bar 4, content 4,");
+}
