@@ -199,7 +199,10 @@ protected:
     void TearDown() override
     {
         GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+        // Unloading detaches the scenes' roots; a single load would then destroy them. The
+        // loaded objects go before their persistent manager, whose IDs a later one reuses.
         GetSceneManager().UnloadScenesForSingleLoad();
+        GameObjectUtility::DestroyWorldObjects();
         GetSceneManager().SetBuildScenes(dynamic_array<core::string>(kMemTempAlloc));
         SetPersistentManager(nullptr);
         SetCurrentDirectory(m_PreviousDirectory.c_str());
