@@ -379,6 +379,28 @@ TEST_F(PhysicsContacts2DTests, DestroyingItsOwnBodyInTriggerEnter)
     EXPECT_EQ(Messages(), Taken()) << "two static colliders on the ground body: no pair any more";
 }
 
+TEST_F(PhysicsContacts2DTests, DestroyingTheDisabledColliderInItsExitMessage)
+{
+    m_Settings->m_CallbacksOnDisable = true;
+    BoxCollider2D& ground = Ground();
+    BoxCollider2D& box = RestingBox("Box");
+    Step();
+    Taken();
+    const int32_t boxObjectID = box.GetGameObject().GetInstanceID();
+    RecorderOf(box).onMessage = [boxObjectID](const char* message, int32_t) {
+        if (std::string(message) == "OnCollisionExit2D")
+            GameObjectUtility::DestroyObjectFully(Object::IDToPointer(boxObjectID));
+    };
+    box.SetEnabled(false);
+    EXPECT_EQ(nullptr, Object::IDToPointer(boxObjectID));
+    const Messages taken = Taken();
+    EXPECT_NE(taken.end(), std::find(taken.begin(), taken.end(), "Box:OnCollisionExit2D Ground"));
+    EXPECT_EQ(0u, Contacts().GetRecordCount());
+    Step();
+    EXPECT_EQ(Messages(), Taken());
+    GameObjectUtility::DestroyObjectFully(&ground.GetGameObject());
+}
+
 TEST_F(PhysicsContacts2DTests, DestroyingEveryObjectOfThePairsInTheFirstMessage)
 {
     BoxCollider2D& zone = MakeBox("Zone", Vector3f(0.0f, 1.0f, 0.0f), Vector2f(2.0f, 2.0f), -1);

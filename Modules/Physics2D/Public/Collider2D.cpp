@@ -351,6 +351,8 @@ void Collider2D::DestroyShapes(int mode, bool sendMessages)
         if (Rigidbody2D* rigidbody = UserRigidbody(body); rigidbody != nullptr && !locked)
             rigidbody->UpdateMass();
     }
+    m_ShapeMatrix = Matrix4x4f::identity;
+    // Last: the disable's exit messages may destroy this collider.
     if (mode != kRebuild && contacts != nullptr)
     {
         const Physics2DSettings* settings = GetPhysics2DSettings();
@@ -359,7 +361,6 @@ void Collider2D::DestroyShapes(int mode, bool sendMessages)
         else if (settings != nullptr && settings->m_CallbacksOnDisable)
             contacts->Report(this, sendMessages);
     }
-    m_ShapeMatrix = Matrix4x4f::identity;
 }
 
 void Collider2D::ForgetFixtures()
