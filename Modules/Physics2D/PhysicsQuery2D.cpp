@@ -91,7 +91,7 @@ namespace
         kFiltered
     };
 
-    // Algorithm 1: triggers, the ignored collider and body, layers and depth.
+    // Triggers, the ignored collider and body, layers and depth.
     FilterVerdict TestCandidate(const b2Fixture* fixture, const ContactFilter& filter, const Collider2D* ignored, const b2Body* ignoredBody)
     {
         const Collider2D* collider = ColliderOf(fixture);
@@ -185,7 +185,7 @@ namespace
         return fixture.RayCast(&output, input, child);
     }
 
-    // --- Overlap queries (Algorithm 5) ------------------------------------------------------------
+    // --- Overlap queries --------------------------------------------------------------------------
 
     class Overlap2DQueryBase : public b2QueryCallback
     {
@@ -295,7 +295,7 @@ namespace
         bool m_PointMode = false;
     };
 
-    // --- Line cast (Algorithm 2) -----------------------------------------------------------------
+    // --- Line cast -------------------------------------------------------------------------------
 
     class Raycast2DQuery
     {
@@ -405,7 +405,7 @@ namespace
         return count;
     }
 
-    // Algorithm 3 into the list; the scene known to hold a world.
+    // The ray cast into the list; the scene known to hold a world.
     int RaycastInto(PhysicsScene2D* scene, const Vector2f& origin, const Vector2f& direction, float distance, const ContactFilter& filter,
                     dynamic_array<RaycastHit2D>& results)
     {

@@ -171,8 +171,8 @@ private:
     void CompactEntries(ContactPairRecord& record);
     void RemoveEntry(ContactPairRecord& record, int32_t index);
     static void ListMessage(const ContactPairRecord& record, int32_t state, ReportLists& lists);
-    // Steps 1-2 and the state change of the report for one record; compaction and removal are
-    // the caller's.
+    // The report of one record: its rebuilt mark, its messages listed and its state change;
+    // compaction and removal are the caller's.
     static RecordOutcome ReportRecord(ContactPairRecord& record, bool sendMessages, ReportLists& lists);
     void ReportInBatches(bool sendMessages);
     static void RunReportBatch(void* batches, unsigned index);
