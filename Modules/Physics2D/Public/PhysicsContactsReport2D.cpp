@@ -16,8 +16,6 @@
 
 #include <box2d/b2_body.h>
 
-#include <atomic>
-
 struct PhysicsContacts2D::PendingMessage
 {
     const MessageIdentifier* message;
@@ -187,7 +185,6 @@ struct PhysicsContacts2D::ReportBatch
     uint32_t start = 0;
     uint32_t count = 0;
     bool sendMessages = false;
-    std::atomic<int32_t>* done = nullptr;
     ReportLists lists { kMemPhysics2D };
     dynamic_array<ColliderPairKey> compact { kMemPhysics2D };
     dynamic_array<ColliderPairKey> remove { kMemPhysics2D };
@@ -208,7 +205,6 @@ void PhysicsContacts2D::RunReportBatch(void* data, unsigned index)
         if (outcome.remove)
             batch.remove.push_back(record.key);
     }
-    batch.done->fetch_add(1);
 }
 
 void PhysicsContacts2D::ReportInBatches(bool sendMessages)
@@ -216,7 +212,6 @@ void PhysicsContacts2D::ReportInBatches(bool sendMessages)
     BatchRange ranges[kMaxBatchJobCount];
     const int batchCount = GetJobQueue() != nullptr ? ConfigureBatchRanges(ranges, int(m_Items.size()), kRecordsPerReportJob)
                                                     : FillBatchRanges(ranges, int(m_Items.size()), 1);
-    std::atomic<int32_t> done { 0 };
     ReportBatch batches[kMaxBatchJobCount];
     for (int b = 0; b < batchCount; ++b)
     {
@@ -224,7 +219,6 @@ void PhysicsContacts2D::ReportInBatches(bool sendMessages)
         batches[b].start = uint32_t(ranges[b].start);
         batches[b].count = uint32_t(ranges[b].count);
         batches[b].sendMessages = sendMessages;
-        batches[b].done = &done;
     }
     if (GetJobQueue() != nullptr)
     {
@@ -245,7 +239,7 @@ void PhysicsContacts2D::ReportInBatches(bool sendMessages)
         for (const ColliderPairKey& key : batch.remove)
             RemoveRecord(key);
     }
-    if (done.load() == 0 || !sendMessages)
+    if (!sendMessages)
         return;
     // Batch after batch: its trigger messages, then its collision messages.
     for (int b = 0; b < batchCount; ++b)
