@@ -16,7 +16,10 @@ PooledAudioSource* SpawnPool::Spawn(PooledAudioSource* prefab, TE::Vector3 posit
     TE::Transform* instance = Spawn(prefab->GetTransform(), position, rotation, parent);
     if (TE::Object::op_Equality(instance, nullptr))
         return nullptr;
+    // An OnPoolSpawn receiver may have destroyed the component.
     auto* source = instance->GetComponent<PooledAudioSource>();
+    if (!TE::Object::op_Implicit(source))
+        return nullptr;
     source->Play();
     // Play may have ended it (a source's own script), or the pool with it.
     if (!TE::Object::op_Implicit(source) || !TE::Object::op_Implicit(this))
@@ -41,6 +44,8 @@ PooledParticleSystem* SpawnPool::Spawn(PooledParticleSystem* prefab, TE::Vector3
     if (TE::Object::op_Equality(instance, nullptr))
         return nullptr;
     auto* system = instance->GetComponent<PooledParticleSystem>();
+    if (!TE::Object::op_Implicit(system))
+        return nullptr;
     StartRoutine(WatchParticlesEnd::New(this, system));
     return system;
 }

@@ -131,6 +131,28 @@ TEST_F(PooledEffectsTests, ASoundWhoseSourceComponentWasDestroyedIsDespawnedQuie
     EXPECT_FALSE(pool->IsActiveInstance(instance));
 }
 
+// The spawn notice calls out before the effect is started: an effect component destroyed from
+// inside it gets no call and no watch, and the spawn answers null.
+TEST_F(PooledEffectsTests, AnEffectComponentDestroyedFromOnPoolSpawnIsNotStarted)
+{
+    PoolingTest::PoolProbe::s_OnSpawn = [](PoolingTest::PoolProbe& probe) {
+        TE::Object::DestroyImmediate(probe.GetComponent<PoolingTest::TestAudio>());
+    };
+    auto* chime = NewPrefab("Chime")->AddComponent<PoolingTest::TestAudio>();
+    TestLogCapture log;
+    EXPECT_EQ(nullptr, pool->Spawn(chime));
+    EXPECT_EQ(Calls{"spawn Chime(Clone)001 by Effects"}, Take()) << "no play on the dead source";
+
+    PoolingTest::PoolProbe::s_OnSpawn = [](PoolingTest::PoolProbe& probe) {
+        TE::Object::DestroyImmediate(probe.GetComponent<PoolingTest::TestParticles>());
+    };
+    auto* sparks = NewPrefab("Sparks")->AddComponent<PoolingTest::TestParticles>();
+    EXPECT_EQ(nullptr, pool->Spawn(sparks, {0.0f, 0.0f, 0.0f}, TE::Quaternion::s_Identity));
+    Take();
+    EXPECT_EQ(Calls{}, Frames(8)) << "no watch asks the dead system";
+    EXPECT_EQ(std::vector<std::string>{}, OfLevel(log, "exception"));
+}
+
 // A start delay of 1 s: first asked whether it lives 1.25 s (and at most a frame more) after
 // the spawn; then despawned and cleared, children included, once dead.
 TEST_F(PooledEffectsTests, ParticlesAreWatchedAfterTheirStartDelayAndDespawnedAndClearedOnceDead)
