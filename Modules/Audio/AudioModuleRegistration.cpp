@@ -1,5 +1,6 @@
 #include "Modules/Audio/AudioModuleRegistration.h"
 
+#include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/clip/AudioClip.h"
@@ -12,6 +13,9 @@ void RegisterAudioTypes()
     GetTypeManager().RegisterType(MakeObjectTypeRegistration<SampleClip>("SampleClip", "", "Audio", 271));
     GetTypeManager().RegisterType(MakeObjectTypeRegistration<AudioClip>("AudioClip", "", "Audio", 83));
     GetTypeManager().RegisterType(MakeObjectTypeRegistration<AudioBehaviour>("AudioBehaviour", "", "Audio", 180, kTypeIsAbstract));
+    TypeRegistration listener = MakeObjectTypeRegistration<AudioListener>("AudioListener", "", "Audio", 81);
+    listener.initCallback = &AudioListener::InitializeClass;
+    GetTypeManager().RegisterType(listener);
     TypeRegistration source = MakeObjectTypeRegistration<AudioSource>("AudioSource", "", "Audio", 82);
     source.initCallback = &AudioSource::InitializeClass;
     GetTypeManager().RegisterType(source);

@@ -178,6 +178,9 @@ void VoiceLevels(SystemState& s, ChannelRecord* c, float* volume, float* pan)
     Vector3 right = Cross(l.up, l.forward);
     float rightLength = std::sqrt(Dot(right, right));
     float pan3D = distance > 1e-6f && rightLength > 1e-6f ? Dot(relative, right) / (distance * rightLength) : 0.0f;
+    // Spread pulls the direction towards the middle: 0 degrees a point, 180 both speakers
+    // equal, 360 the image mirrored.
+    pan3D *= std::cos(std::clamp(p.spread, 0.0f, 360.0f) * float(kPi / 360.0));
     *pan = std::clamp((1.0f - p.panLevel) * p.pan + p.panLevel * pan3D, -1.0f, 1.0f);
     float gain;
     if (RolloffCallback rolloff = s.rolloffCallback.load(std::memory_order_relaxed))

@@ -11,6 +11,8 @@ public:
     double GetFrameTime() const override { return m_FrameTime; }
     double GetCurTime() const override { return m_InFixedStep ? m_FixedTime : m_FrameTime; }
     int32_t GetFrameCount() const override { return m_FrameCount; }
+    // Of the fixed step inside one, else of the last frame (1 before the first).
+    float GetInvDeltaTime() const override { return InverseTimeStep(float(m_InFixedStep ? m_FixedDelta : m_FrameDelta)); }
 
     // Starts the next frame: frame count + 1, frame time + deltaTime.
     void BeginFrame(double deltaTime);
@@ -25,6 +27,8 @@ public:
 private:
     double m_FixedTime = 0.0;
     double m_FrameTime = 0.0;
+    double m_FixedDelta = 0.0;
+    double m_FrameDelta = 0.0;
     int32_t m_FrameCount = 0;
     bool m_InFixedStep = false;
 };

@@ -9,10 +9,16 @@ public:
     double GetFrameTime() const override { return 0.0; }
     double GetCurTime() const override { return 0.0; }
     int32_t GetFrameCount() const override { return 0; }
+    float GetInvDeltaTime() const override { return 1.0f; }
 };
 
 StoppedClock s_StoppedClock;
 TimeSource* s_TimeSource = &s_StoppedClock;
+}
+
+float InverseTimeStep(float delta)
+{
+    return delta > 1e-5f ? 1.0f / delta : 1.0f;
 }
 
 TimeSource& GetTimeSource()

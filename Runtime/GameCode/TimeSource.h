@@ -16,10 +16,16 @@ public:
     virtual double GetCurTime() const = 0;
     // Frames begun since start-up.
     virtual int32_t GetFrameCount() const = 0;
+    // 1 / the current time step's delta, or 1 when that delta is 1e-5 or less (a paused or
+    // zero-scale step): a velocity taken over such a step is the displacement, never infinite.
+    virtual float GetInvDeltaTime() const = 0;
 
 protected:
     ~TimeSource() = default;
 };
+
+// The rule of GetInvDeltaTime for a step of delta seconds.
+float InverseTimeStep(float delta);
 
 // The installed source; a clock stopped at 0 (frame 0) while none is installed.
 TimeSource& GetTimeSource();

@@ -98,7 +98,7 @@ public:
     double GetUnscaledTime() const { return m_ActiveTime.m_UnscaledTime; }
     float GetUnscaledDeltaTime() const { return m_ActiveTime.m_UnscaledDeltaTime; }
     float GetSmoothDeltaTime() const { return m_ActiveTime.m_SmoothDeltaTime; }
-    float GetInvDeltaTime() const { return m_ActiveTime.m_InvDeltaTime; }
+    float GetInvDeltaTime() const override { return m_ActiveTime.m_InvDeltaTime; }
     // The fixed record.
     double GetFixedTime() const override { return m_FixedTime.m_Time; }
     float GetFixedDeltaTime() const { return m_FixedTime.m_DeltaTime; }

@@ -15,7 +15,9 @@ struct AudioEffectInternal
     {
         kSideChainTarget = 1,
         kSpatializer = 2,
-        kAmbisonicDecoder = 4
+        kAmbisonicDecoder = 4,
+        // As a source's spatializer its input connection stays at gain 1.
+        kSpatializerKeepsInputGain = 8
     };
 
     explicit AudioEffectInternal(MemLabelId label) : name(label) {}

@@ -89,6 +89,22 @@ AudioManager::AudioManager(MemLabelId label)
     , m_EffectDefinitions(label)
 {
     SetDefaultValues();
+    ResetSpatializerData(m_ListenerData);
+}
+
+void ResetSpatializerData(SpatializerData& data)
+{
+    data = SpatializerData {};
+    for (int i = 0; i < 4; ++i)
+        data.listenerMatrix[i * 5] = data.sourceMatrix[i * 5] = 1.0f;
+}
+
+int AudioManager::GetOutputChannelCount() const
+{
+    static const int kChannels[] = { 1, 2, 4, 5, 6, 8 };
+    if (m_FMODSystem == nullptr || m_ActiveSpeakerMode < 1 || m_ActiveSpeakerMode > 6)
+        return 2;
+    return kChannels[m_ActiveSpeakerMode - 1];
 }
 
 AudioManager::~AudioManager() {}

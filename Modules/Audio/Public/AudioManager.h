@@ -19,6 +19,7 @@
 // While m_DisableAudio is set no kit system is ever made; every query answers 0 or null.
 // Main thread only, but for the kit's callbacks (AudioKitCallbacks.h).
 
+#include "Modules/Audio/Public/AudioSpatializerData.h"
 #include "Modules/Audio/Public/sound/SoundHandle.h"
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -120,6 +121,9 @@ public:
     int GetOutputSampleRate() const;
     int GetDSPBufferSize() const;
     int GetNumOutputDrivers() const;
+    // Of the speaker mode in force: modes 1..6 give 1, 2, 4, 5, 6, 8; any other, or no
+    // system, 2.
+    int GetOutputChannelCount() const;
     float GetVolume() const { return m_ActiveVolume; }
     bool IsRunningOnEmulatedOutput() const { return m_EmulatedOutput; }
     const AudioEffectHostData& GetEffectHostData() const { return m_HostData; }
@@ -157,7 +161,7 @@ public:
     // reload, the configuration notice; then the sound manager's update. Nothing without a system.
     // playerPaused: the player's pause state, copied into the effects' host data.
     void Update(bool playerPaused = false);
-    // The fixed-step update of every active source (listeners once they exist).
+    // The fixed-step update of every listener, then of every active source.
     void FixedUpdate();
     // A value already in force does nothing.
     void SetScriptPause(bool paused);
@@ -219,6 +223,9 @@ public:
     bool m_DisableAudio;
     bool m_VirtualizeEffects;
     int32_t m_RequestedDSPBufferSize;
+    // The listener-level block of spatializers without their own: its listener matrix is the
+    // front listener's.
+    SpatializerData m_ListenerData;
 
 protected:
     ~AudioManager() override;
@@ -229,6 +236,10 @@ private:
     // Each source of the active list still in it when its turn comes; false when an update
     // destroyed the manager.
     bool UpdateActiveSources(void (AudioSource::*update)());
+    // The same for the listener list; false when an update destroyed the manager.
+    bool UpdateListeners(void (AudioListener::*update)());
+    // Each listener of the list re-applies its filters (after a reload).
+    void ApplyListenerFilters();
     void CleanupServices();
     bool SetupOutput(bool forceDriverRate, int32_t outputType);
     bool SetupSampleRate(bool forceDriverRate, int driverRate);

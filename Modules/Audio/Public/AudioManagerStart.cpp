@@ -3,6 +3,7 @@
 #include "Modules/Audio/Public/AudioManager.h"
 
 #include "Modules/Audio/Public/AudioKitCallbacks.h"
+#include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManagerInternal.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/AudioStartOptions.h"
@@ -321,7 +322,8 @@ void AudioManager::CloseSoundSystem()
     // Waits for the sounds the loading thread is making; it makes none on this system after.
     PublishForLoadingThread(true);
     ForEachObjectOfType<AudioSource>([](AudioSource& source) { source.Cleanup(); });
-    // Listeners, reverb zones, mixers, playable outputs and sample-provider channels release
+    ForEachObjectOfType<AudioListener>([](AudioListener& listener) { listener.ReleaseFilters(); });
+    // Reverb zones, mixers, playable outputs and sample-provider channels release
     // their kit objects here once they exist.
     for (AudioKit::ChannelGroup* group : { &m_ChannelGroup_FX_IgnoreVolume, &m_ChannelGroup_NoFX_IgnoreVolume, &m_ChannelGroup_FX_UseVolume,
                                            &m_ChannelGroup_NoFX_UseVolume })
@@ -361,9 +363,10 @@ void AudioManager::ReloadSoundSystem()
     if (m_ScriptFilterBuffers != nullptr)
         GetScriptFilterBuffers();
     // Clips loaded from files load again (and with them their sounds), sources awake again;
-    // listeners and custom filters re-apply, reverb zones start again here once they exist.
+    // then the listeners' filters; custom filters re-apply, reverb zones start again here once they exist.
     ForEachObjectOfType<AudioClip>([](AudioClip& clip) { clip.RestoreFromDisk(); });
     ForEachObjectOfType<AudioSource>([](AudioSource& source) { source.AwakeFromLoad(kDefaultAwakeFromLoad); });
+    ApplyListenerFilters();
     m_ConfigChangedPending = true;
     NotifyConfigurationChanged();
 }

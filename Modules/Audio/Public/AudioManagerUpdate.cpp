@@ -2,6 +2,7 @@
 // of paused time and the lists of live audio objects.
 #include "Modules/Audio/Public/AudioManager.h"
 
+#include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManagerInternal.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -22,6 +23,13 @@ namespace
     AudioSource* LiveSource(int32_t instanceID)
     {
         return dynamic_cast<AudioSource*>(Object::IDToPointer(instanceID));
+    }
+
+    void CollectListenerIDs(const List<AudioListener>& list, dynamic_array<int32_t>& ids)
+    {
+        for (const ListNode<AudioListener>* node = list.first(); node != list.end(); node = node->GetNext())
+            if (const AudioListener* listener = node->GetOwner())
+                ids.push_back(listener->GetInstanceID());
     }
 }
 
@@ -70,8 +78,8 @@ void AudioManager::Update(bool playerPaused)
     const int32_t instanceID = GetInstanceID();
     // Mixers update here once they exist.
     ProcessPendingStarts();
-    // Listeners update here once they exist.
-    if (!UpdateActiveSources(&AudioSource::Update) || m_FMODSystem == nullptr)
+    if (!Object::IsRegistered(instanceID, this) || !UpdateListeners(&AudioListener::Update) || !UpdateActiveSources(&AudioSource::Update) ||
+        m_FMODSystem == nullptr)
         return;
     m_HostData.sampleRate.store(GetOutputSampleRate(), std::memory_order_relaxed);
     const uint32_t flags = m_HostData.flags.load(std::memory_order_relaxed);
@@ -92,8 +100,39 @@ void AudioManager::Update(bool playerPaused)
 
 void AudioManager::FixedUpdate()
 {
-    if (m_FMODSystem != nullptr)
+    if (m_FMODSystem != nullptr && UpdateListeners(&AudioListener::FixedUpdate) && m_FMODSystem != nullptr)
         UpdateActiveSources(&AudioSource::FixedUpdate);
+}
+
+bool AudioManager::UpdateListeners(void (AudioListener::*update)())
+{
+    // As the sources: an update (a filter it asks) may destroy any listener or the manager.
+    const int32_t instanceID = GetInstanceID();
+    dynamic_array<int32_t> listeners(kMemTempAlloc);
+    CollectListenerIDs(m_Listeners, listeners);
+    for (int32_t listenerID : listeners)
+    {
+        AudioListener* listener = dynamic_cast<AudioListener*>(Object::IDToPointer(listenerID));
+        if (listener != nullptr && listener->m_Node.IsInList())
+            (listener->*update)();
+        if (!Object::IsRegistered(instanceID, this))
+            return false;
+    }
+    return true;
+}
+
+void AudioManager::ApplyListenerFilters()
+{
+    const int32_t instanceID = GetInstanceID();
+    dynamic_array<int32_t> listeners(kMemTempAlloc);
+    CollectListenerIDs(m_Listeners, listeners);
+    for (int32_t listenerID : listeners)
+    {
+        if (AudioListener* listener = dynamic_cast<AudioListener*>(Object::IDToPointer(listenerID)))
+            listener->ApplyFilters();
+        if (!Object::IsRegistered(instanceID, this))
+            return;
+    }
 }
 
 bool AudioManager::UpdateActiveSources(void (AudioSource::*update)())

@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Transform/Transform.h"
 
 TRELM_IMPLEMENT_OBJECT_CLASS(AudioSource)
 TRELM_IMPLEMENT_ABSTRACT_OBJECT_CLASS(AudioBehaviour)
@@ -88,6 +89,8 @@ AudioSource::AudioSource(MemLabelId label)
     , m_Paused(true)
     , m_EffectsVirtualized(false)
     , m_GeneratorFilterID(0)
+    , m_SpatializerData(nullptr)
+    , m_SpatializerFlags(0)
     , m_AddedChannels(label)
     , m_LegacyUpgrade(false)
     , m_ReadFailed(false)
@@ -126,9 +129,12 @@ void AudioSource::AwakeFromLoad(int mode)
     else if (GetRunningAudioManager() != nullptr)
     {
         const int32_t id = GetInstanceID();
-        // The cached position of the 3-D update (awake modes 1, 4, 8) comes with that update.
         if (GetEnabled() && IsActive())
         {
+            // The first velocity is then zero.
+            if ((mode & 0xd) != 0 && GetGameObjectPtr() != nullptr)
+                if (Transform* transform = GetGameObject().GetTransformPtr())
+                    m_Cache.position = transform->GetPosition();
             if (!ApplySettings())
                 return;
         }
@@ -138,7 +144,7 @@ void AudioSource::AwakeFromLoad(int mode)
             return;
     }
     Super::AwakeFromLoad(mode);
-    m_FiltersDirty = true;
+    MarkFiltersDirty();
 }
 
 void AudioSource::AddToManager()
@@ -236,7 +242,7 @@ void AudioSource::Cleanup()
     }
     if (!LeaveManagerWhenIdle(false))
         return;
-    m_FiltersDirty = true;
+    MarkFiltersDirty();
 }
 
 void AudioSource::ReleasePlaybackForDestruction()
@@ -269,13 +275,13 @@ void AudioSource::Update()
         return;
     }
     if (VelocityUpdateMode() == 2)
-        RunChannelUpdate();
+        UpdateChannels();
 }
 
 void AudioSource::FixedUpdate()
 {
     if (VelocityUpdateMode() == 1)
-        RunChannelUpdate();
+        UpdateChannels();
 }
 
 int AudioSource::VelocityUpdateMode()
@@ -287,7 +293,7 @@ int AudioSource::VelocityUpdateMode()
 
 void AudioSource::MarkFiltersDirtyFromMessage()
 {
-    m_FiltersDirty = true;
+    MarkFiltersDirty();
     ApplyFilters();
 }
 

@@ -22,6 +22,7 @@
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -29,6 +30,7 @@ class AudioClip;
 class AudioMixerGroup;
 class IAudioFilterComponent;
 class SoundChannelInstance;
+struct SpatializerData;
 
 class AudioSource : public AudioBehaviour
 {
@@ -43,14 +45,31 @@ public:
     };
     static constexpr int kStoredVersion = 4;
 
-    // What the per-frame update pushes to every channel (volume, pitch and the 2-D pan until
-    // the 3-D parameter update lands).
+    // What UpdateParameters computes from the settings, the transform and the first listener,
+    // and every channel gets.
     struct ParameterCache
     {
-        float volume = 0.0f;
-        float pitch = 0.0f;
+        Vector3f position { 0.0f, 0.0f, 0.0f };
+        Vector3f velocity { 0.0f, 0.0f, 0.0f };
+        float distance = 0.0f; // to the first listener; 0 without one
+        Vector3f relativeVelocity { 0.0f, 0.0f, 0.0f };
+        Vector3f relativePosition { 0.0f, 0.0f, 0.0f };
+        float panLevel = 0.0f; // spatial blend 0..1
+        float spread = 0.0f;   // degrees 0..360
         float stereoPan = 0.0f;
+        float minDistance = 0.0f;
+        float maxDistance = 0.0f;
+        float reverbZoneMix = 0.0f; // 0..1.1
+        int32_t reverbLevel = 0;    // millibels, -10000 off
+        float dopplerPitch = 0.0f;
+        float dopplerLevel = 0.0f; // the setting at the previous update
+        float sourceMatrix[16] = {};
+        float listenerMatrix[16] = {};
+        int32_t outputChannels = 0;
+        float distanceAttenuation = 0.0f; // 0..1
+        float volume = 0.0f;
         bool mute = false;
+        int32_t priority = 0;
     };
 
     // A one-shot channel still alive.
@@ -110,10 +129,14 @@ public:
     void SetScheduledStart(uint64_t tick);
     // "OnDidAddComponent" / "OnDidRemoveComponent": the chain follows the components.
     void MarkFiltersDirtyFromMessage();
-    // Recomputes the parameter cache.
+    // Recomputes the parameter cache (AudioSourceParameters.cpp).
     void UpdateParameters();
-    // Pushes the cache to every live channel and drops the dead ones.
-    void UpdateChannels();
+    // The rolloff gain at distance d by the rolloff mode, 0..1.
+    float EvaluateRolloff(float distance) const;
+    // While enabled and active: the cache, pushed to every live channel (the dead ones are
+    // dropped); the effects go inactive while every channel plays virtual. False when the
+    // source was destroyed on the way.
+    bool UpdateChannels();
 
     // ---- settings (AudioSourceSettings.cpp) ----------------------------------------------
     void SetVolume(float volume);
@@ -148,6 +171,10 @@ public:
     bool HasScheduledStart() const { return m_HasScheduledStart; }
     AudioKit::ChannelGroup GetDryGroup() const { return m_dryGroup; }
     AudioKit::ChannelGroup GetWetGroup() const { return m_wetGroup; }
+    AudioKit::Dsp GetSpatializerDSP() const { return m_SpatializerDSP; }
+    // The spatializer plug-in's block while a spatializer unit exists, else null.
+    const SpatializerData* GetSpatializerData() const { return m_SpatializerData; }
+    bool AreEffectsVirtualized() const { return m_EffectsVirtualized; }
     const ParameterCache& GetParameterCache() const { return m_Cache; }
     // The stored record could not be read whole: the source plays nothing.
     bool HasReadFailed() const { return m_ReadFailed; }
@@ -205,7 +232,10 @@ private:
     IAudioFilterComponent* ResolveGenerator() const;
     // Parameters: pushes the cache to one channel; the answer is whether it plays virtual.
     bool UpdateChannelParameters(SoundChannelInstance& channel);
-    void RunChannelUpdate();
+    // The audibility of the spatializer's distance gain and its input connection's mix.
+    void UpdateSpatializerGain(float& volume);
+    void CopyMatricesToPluginData();
+    void ReleaseSpatializer();
     int VelocityUpdateMode();
     // Settings.
     void SetDefaultSettings();
@@ -235,6 +265,11 @@ private:
     // The script filter playing in place of a clip, by instance ID: it may go at any call out.
     int32_t m_GeneratorFilterID;
     AudioKit::Dsp m_SpatializerDSP;
+    // Made with the spatializer unit for a definition with the spatializer flag; its flags kept.
+    SpatializerData* m_SpatializerData;
+    uint64_t m_SpatializerFlags;
+    // The spatializer's input connection, fetched once; dropped whenever the chain is dirty.
+    AudioKit::DspConnection m_DspCon;
     dynamic_array<SoundChannel> m_AddedChannels;
     bool m_LegacyUpgrade;
     bool m_ReadFailed;

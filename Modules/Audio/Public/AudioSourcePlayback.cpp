@@ -157,7 +157,7 @@ bool AudioSource::StartGeneratorFilter()
             return false;
         m_GeneratorFilterID = componentID;
         filter->SetGeneratorSource(this);
-        m_FiltersDirty = true;
+        MarkFiltersDirty();
         LogAudioSourceCall(dsp.Remove(), "dsp->remove()", __LINE__);
         AudioKit::Channel channel;
         const AudioKit::Result played = manager->GetFMODSystem()->PlayDSP(-1, dsp, true, &channel);
@@ -316,7 +316,7 @@ void AudioSource::StopGenerator()
         generator->SetGeneratorSource(nullptr);
     }
     m_GeneratorFilterID = 0;
-    m_FiltersDirty = true;
+    MarkFiltersDirty();
 }
 
 bool AudioSource::LeaveManagerWhenIdle(bool countAddedChannels)

@@ -5,6 +5,8 @@
 #include "Modules/Audio/Public/AudioFilterComponent.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSourceInternal.h"
+#include "Modules/Audio/Public/AudioSpatializerData.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -45,11 +47,7 @@ bool AudioSource::SetupGroups()
         MarkFiltersDirty();
     }
     if (!Spatialize)
-    {
-        if (m_SpatializerDSP)
-            m_SpatializerDSP.Release();
-        m_SpatializerDSP = AudioKit::Dsp();
-    }
+        ReleaseSpatializer();
     else if (!m_SpatializerDSP && !manager->m_SpatializerPlugin.empty())
     {
         const AudioEffectInternal* definition = manager->FindSpatializerDefinition();
@@ -69,8 +67,17 @@ bool AudioSource::SetupGroups()
                     "Audio source failed to initialize audio spatializer. Please check that the project audio settings and make sure that "
                     "the selected spatializer is compatible with the target.");
             }
-            else if (!ApplyFilters())
-                return false;
+            else
+            {
+                m_SpatializerFlags = definition->flags;
+                if ((definition->flags & AudioEffectInternal::kSpatializer) != 0)
+                {
+                    if ((m_SpatializerData = TRELM_NEW(SpatializerData, kMemAudio)()) != nullptr)
+                        ResetSpatializerData(*m_SpatializerData);
+                }
+                if (!ApplyFilters())
+                    return false;
+            }
         }
     }
     // A resolved mixer group resumes its mixer once mixers exist.
@@ -174,11 +181,21 @@ bool AudioSource::SetEffectsActive(bool active)
     return true;
 }
 
-void AudioSource::ReleaseGroupsAndFilters()
+void AudioSource::ReleaseSpatializer()
 {
     if (m_SpatializerDSP)
         m_SpatializerDSP.Release();
     m_SpatializerDSP = AudioKit::Dsp();
+    m_DspCon = AudioKit::DspConnection();
+    m_SpatializerFlags = 0;
+    if (m_SpatializerData != nullptr)
+        TRELM_DELETE(m_SpatializerData, kMemAudio);
+    m_SpatializerData = nullptr;
+}
+
+void AudioSource::ReleaseGroupsAndFilters()
+{
+    ReleaseSpatializer();
     if (m_dryGroup)
         LogAudioSourceCall(m_dryGroup.Release(), "m_dryGroup->release()", __LINE__);
     m_dryGroup = AudioKit::ChannelGroup();
@@ -190,4 +207,5 @@ void AudioSource::ReleaseGroupsAndFilters()
 void AudioSource::MarkFiltersDirty()
 {
     m_FiltersDirty = true;
+    m_DspCon = AudioKit::DspConnection();
 }

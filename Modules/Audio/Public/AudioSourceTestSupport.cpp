@@ -13,10 +13,12 @@
 #include <cstring>
 
 TRELM_IMPLEMENT_OBJECT_CLASS(TestAudioFilter)
+TRELM_IMPLEMENT_OBJECT_CLASS(TestRigidbody)
 
 void RegisterAudioSourceTestTypes()
 {
     GetTypeManager().RegisterType(MakeObjectTypeRegistration<TestAudioFilter>("TestAudioFilter", "", "AudioTests", 300401));
+    GetTypeManager().RegisterType(MakeObjectTypeRegistration<TestRigidbody>("Rigidbody", "", "AudioTests", 54));
 }
 
 namespace

@@ -41,6 +41,19 @@ public:
 protected:
     ~TestAudioFilter() override;
 };
+// Registered under the name of the 3-D rigid body ("Rigidbody"), which this build lacks: what
+// the velocity update mode looks for.
+class TestRigidbody : public Behaviour
+{
+    TRELM_DECLARE_OBJECT_CLASS(TestRigidbody, Behaviour)
+public:
+    explicit TestRigidbody(MemLabelId label) : Behaviour(label) {}
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+
+protected:
+    ~TestRigidbody() override {}
+};
 void RegisterAudioSourceTestTypes();
 
 class AudioSourceTest : public SoundTest
