@@ -90,6 +90,47 @@ TEST_F(MixTests, HardPanSilencesTheOtherSide)
     }
 }
 
+TEST_F(MixTests, ThreeDPanFollowsListenerZeroAndSpreadNarrowsIt)
+{
+    // Listener at the origin facing +z with up +y: +x is its right. The direction pan is the
+    // cosine towards the right, times cos(spread / 2), blended with the 2-D pan by the level.
+    struct Case
+    {
+        const char* name;
+        Vector3 position;
+        float level, pan2D, spread;
+        double pan; // expected
+    };
+    const Case cases[] = {
+        {"right", {3, 0, 0}, 1, 0, 0, 1.0},
+        {"left", {-3, 0, 0}, 1, 0, 0, -1.0},
+        {"ahead-right at 45 degrees", {1, 0, 1}, 1, 0, 0, std::sqrt(0.5)},
+        {"left, spread 90", {-3, 0, 0}, 1, 0, 90, -std::cos(M_PI / 4.0)},
+        {"left, spread 180: both equal", {-3, 0, 0}, 1, 0, 180, 0.0},
+        {"left, spread 360: mirrored", {-3, 0, 0}, 1, 0, 360, 1.0},
+        {"level 0: the 2-D pan", {3, 0, 0}, 0, -1, 0, -1.0},
+        {"level 0.5", {3, 0, 0}, 0.5f, -0.5f, 0, 0.25},
+        {"at the listener", {0, 0, 0}, 1, 0, 0, 0.0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Start();
+        const Vector3 origin, forward{0, 0, 1}, up{0, 1, 0};
+        ASSERT_EQ(m_System->Set3DListenerAttributes(0, &origin, &origin, &forward, &up), ResultOk);
+        const std::vector<float> sine = Sine(4096);
+        Channel channel = Play(MakeSound(sine), true);
+        ASSERT_EQ(channel.SetMode(Mode3D), ResultOk);
+        ASSERT_EQ(channel.Set3DAttributes(&c.position, &origin), ResultOk);
+        ASSERT_EQ(channel.Set3DMinMaxDistance(10.0f, 20.0f), ResultOk); // no rolloff within 10
+        ASSERT_EQ(channel.Set3DPanLevel(c.level), ResultOk);
+        ASSERT_EQ(channel.Set3DSpread(c.spread), ResultOk);
+        ASSERT_EQ(channel.SetPan(c.pan2D), ResultOk);
+        ASSERT_EQ(channel.SetPaused(false), ResultOk);
+        ExpectSamples(Mix(kBlock), Panned(kBlock, 1.0, c.pan, [&](uint32_t i) { return double(sine[i]); }), c.name);
+    }
+}
+
 TEST_F(MixTests, TwoVoicesSum)
 {
     const std::vector<float> a = Sine(4096, 440.0), b = Sine(4096, 660.0);

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/GameCode/TimeSource.h"
 #include "Runtime/Transform/Transform.h"
 

@@ -99,6 +99,20 @@ void ResetSpatializerData(SpatializerData& data)
         data.listenerMatrix[i * 5] = data.sourceMatrix[i * 5] = 1.0f;
 }
 
+AmbisonicData::AmbisonicData(MemLabelId label)
+    : spatialBlend(0.0f)
+    , reverbZoneMix(0.0f)
+    , spread(0.0f)
+    , stereoPan(0.0f)
+    , distanceAttenuation(nullptr)
+    , outputChannels(0)
+    , volume(1.0f)
+    , parameters(label)
+{
+    for (int i = 0; i < 16; ++i)
+        listenerMatrix[i] = sourceMatrix[i] = i % 5 == 0 ? 1.0f : 0.0f;
+}
+
 int AudioManager::GetOutputChannelCount() const
 {
     static const int kChannels[] = { 1, 2, 4, 5, 6, 8 };

@@ -19,7 +19,7 @@
 // While m_DisableAudio is set no kit system is ever made; every query answers 0 or null.
 // Main thread only, but for the kit's callbacks (AudioKitCallbacks.h).
 
-#include "Modules/Audio/Public/AudioSpatializerData.h"
+#include "Modules/Audio/Public/AudioPluginData.h"
 #include "Modules/Audio/Public/sound/SoundHandle.h"
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/BaseClasses/GameManager.h"

@@ -3,6 +3,7 @@
 
 #include "Modules/Audio/Public/AudioFilterComponent.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioPluginData.h"
 #include "Modules/Audio/Public/AudioSourceInternal.h"
 #include "Modules/Audio/Public/clip/AudioClip.h"
 #include "Modules/Audio/Public/mixer/AudioMixerGroup.h"
@@ -91,6 +92,7 @@ AudioSource::AudioSource(MemLabelId label)
     , m_GeneratorFilterID(0)
     , m_SpatializerData(nullptr)
     , m_SpatializerFlags(0)
+    , m_AmbisonicData(nullptr)
     , m_AddedChannels(label)
     , m_LegacyUpgrade(false)
     , m_ReadFailed(false)
@@ -105,6 +107,8 @@ AudioSource::AudioSource(MemLabelId label)
 AudioSource::~AudioSource()
 {
     StopOneShots(false);
+    if (m_AmbisonicData != nullptr)
+        TRELM_DELETE(m_AmbisonicData, kMemAudio);
 }
 
 void AudioSource::CleanupOnUnregister()

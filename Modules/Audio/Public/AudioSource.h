@@ -30,6 +30,7 @@ class AudioClip;
 class AudioMixerGroup;
 class IAudioFilterComponent;
 class SoundChannelInstance;
+struct AmbisonicData;
 struct SpatializerData;
 
 class AudioSource : public AudioBehaviour
@@ -174,6 +175,8 @@ public:
     AudioKit::Dsp GetSpatializerDSP() const { return m_SpatializerDSP; }
     // The spatializer plug-in's block while a spatializer unit exists, else null.
     const SpatializerData* GetSpatializerData() const { return m_SpatializerData; }
+    // Made by the first ambisonic clip played; null before.
+    AmbisonicData* GetAmbisonicData() const { return m_AmbisonicData; }
     bool AreEffectsVirtualized() const { return m_EffectsVirtualized; }
     const ParameterCache& GetParameterCache() const { return m_Cache; }
     // The stored record could not be read whole: the source plays nothing.
@@ -235,6 +238,8 @@ private:
     // The audibility of the spatializer's distance gain and its input connection's mix.
     void UpdateSpatializerGain(float& volume);
     void CopyMatricesToPluginData();
+    // The decoder of an ambisonic clip's channel, with the block and the decoder's parameters.
+    void SetupAmbisonic(SoundChannelInstance& channel);
     void ReleaseSpatializer();
     int VelocityUpdateMode();
     // Settings.
@@ -270,6 +275,7 @@ private:
     uint64_t m_SpatializerFlags;
     // The spatializer's input connection, fetched once; dropped whenever the chain is dirty.
     AudioKit::DspConnection m_DspCon;
+    AmbisonicData* m_AmbisonicData;
     dynamic_array<SoundChannel> m_AddedChannels;
     bool m_LegacyUpgrade;
     bool m_ReadFailed;

@@ -6,16 +6,18 @@
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSourceInternal.h"
-#include "Modules/Audio/Public/AudioSpatializerData.h"
+#include "Modules/Audio/Public/AudioPluginData.h"
 #include "Modules/Audio/Public/sound/SoundChannelInstance.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/TimeSource.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -194,9 +196,11 @@ bool AudioSource::UpdateChannelParameters(SoundChannelInstance& channel)
     const ParameterCache& cache = m_Cache;
     SpatializerData* spatializer = m_SpatializerDSP ? m_SpatializerData : nullptr;
     const bool spatialized = bool(m_SpatializerDSP);
+    AmbisonicData* ambisonic = channel.m_AmbisonicDSP ? m_AmbisonicData : nullptr;
 
-    // 1. Distance gain, weighed by the pan level the channel was given last time.
-    if (spatialized)
+    // 1. Distance gain, weighed by the pan level the channel was given last time; a plug-in
+    // attenuates for itself.
+    if (spatialized || ambisonic != nullptr)
         channel.m_DistanceFactor = 1.0f;
     else
     {
@@ -205,13 +209,28 @@ bool AudioSource::UpdateChannelParameters(SoundChannelInstance& channel)
     }
     channel.UpdateVolume();
 
+    // 2. The decoder's gain by distance.
+    if (ambisonic != nullptr)
+    {
+        float gain = cache.distanceAttenuation;
+        if (ambisonic->distanceAttenuation != nullptr)
+        {
+            void* state = nullptr;
+            channel.m_AmbisonicDSP.GetUserData(&state);
+            float out = gain;
+            if (ambisonic->distanceAttenuation(state, cache.distance, gain, &out) == 0)
+                gain = out;
+        }
+        channel.m_AmbisonicGain = (gain - 1.0f) * ambisonic->spatialBlend + 1.0f;
+    }
+
     // 3. Where the kit hears it.
     const AudioKit::Vector3 position { cache.position.x, cache.position.y, cache.position.z };
     const AudioKit::Vector3 velocity { cache.velocity.x, cache.velocity.y, cache.velocity.z };
     channel.set3DAttributes(&position, &velocity);
 
-    // 4. Pan: a spatializer pans for itself.
-    if (spatialized)
+    // 4. Pan: a spatializer or a decoder pans for itself.
+    if (spatialized || channel.m_AmbisonicDSP)
     {
         channel.m_PanLevel = 0.0f;
         channel.Update3DPanLevel();
@@ -232,6 +251,12 @@ bool AudioSource::UpdateChannelParameters(SoundChannelInstance& channel)
         spatializer->spread = cache.spread;
         spatializer->stereoPan = cache.stereoPan;
     }
+    if (ambisonic != nullptr)
+    {
+        ambisonic->spatialBlend = cache.panLevel;
+        ambisonic->spread = cache.spread;
+        ambisonic->stereoPan = cache.stereoPan;
+    }
 
     // 5. Distances.
     LogAudioSourceCall(channel.set3DMinMaxDistance(cache.minDistance, cache.maxDistance),
@@ -247,13 +272,21 @@ bool AudioSource::UpdateChannelParameters(SoundChannelInstance& channel)
     LogAudioSourceCall(channel.getReverbProperties(&props), "channel.getReverbProperties(&props)", __LINE__);
     if (spatializer != nullptr)
         spatializer->reverbZoneMix = cache.reverbZoneMix;
-    props.room = spatializer != nullptr ? -10000 : cache.reverbLevel;
+    if (ambisonic != nullptr)
+        ambisonic->reverbZoneMix = cache.reverbZoneMix;
+    props.room = spatializer != nullptr || ambisonic != nullptr ? -10000 : cache.reverbLevel;
     LogAudioSourceCall(channel.setReverbProperties(&props), "channel.setReverbProperties(&props)", __LINE__);
 
     // 7.-9. Doppler, volume, mute, priority.
     channel.m_DopplerPitch = cache.dopplerPitch;
     channel.UpdatePitch();
-    channel.m_SourceVolume = cache.volume;
+    if (ambisonic != nullptr)
+    {
+        channel.m_SourceVolume = cache.volume * channel.m_AmbisonicGain;
+        ambisonic->volume = cache.mute ? 0.0f : cache.volume;
+    }
+    else
+        channel.m_SourceVolume = cache.volume;
     channel.UpdateVolume();
     channel.setMute(cache.mute);
     LogAudioSourceCall(channel.setPriority(cache.priority), "channel.setPriority(cache.priority)", __LINE__);
@@ -268,10 +301,55 @@ bool AudioSource::UpdateChannelParameters(SoundChannelInstance& channel)
 
 void AudioSource::CopyMatricesToPluginData()
 {
-    if (m_SpatializerData == nullptr)
+    if (m_SpatializerData != nullptr)
+    {
+        std::memcpy(m_SpatializerData->listenerMatrix, m_Cache.listenerMatrix, sizeof(m_Cache.listenerMatrix));
+        std::memcpy(m_SpatializerData->sourceMatrix, m_Cache.sourceMatrix, sizeof(m_Cache.sourceMatrix));
+    }
+    if (m_AmbisonicData != nullptr)
+    {
+        std::memcpy(m_AmbisonicData->listenerMatrix, m_Cache.listenerMatrix, sizeof(m_Cache.listenerMatrix));
+        std::memcpy(m_AmbisonicData->sourceMatrix, m_Cache.sourceMatrix, sizeof(m_Cache.sourceMatrix));
+        m_AmbisonicData->outputChannels = m_Cache.outputChannels;
+    }
+}
+
+void AudioSource::SetupAmbisonic(SoundChannelInstance& channel)
+{
+    constexpr float kNotSet = std::numeric_limits<float>::infinity();
+    if (m_AmbisonicData == nullptr)
+        m_AmbisonicData = TRELM_NEW(AmbisonicData, kMemAudio)(kMemAudio);
+    AudioManager* manager = GetRunningAudioManager();
+    const AudioEffectInternal* definition =
+        manager != nullptr ? manager->FindAmbisonicDecoderDefinition(AudioEffectInternal::kAmbisonicDecoder) : nullptr;
+    if (m_AmbisonicData == nullptr || manager == nullptr || manager->GetFMODSystem() == nullptr)
         return;
-    std::memcpy(m_SpatializerData->listenerMatrix, m_Cache.listenerMatrix, sizeof(m_Cache.listenerMatrix));
-    std::memcpy(m_SpatializerData->sourceMatrix, m_Cache.sourceMatrix, sizeof(m_Cache.sourceMatrix));
+    const size_t count = definition != nullptr ? size_t(std::max(definition->description.numParameters, 0)) : 0;
+    if (definition != nullptr && m_AmbisonicData->parameters.size() != count)
+    {
+        m_AmbisonicData->parameters.clear();
+        m_AmbisonicData->parameters.resize_initialized(count, kNotSet);
+    }
+    if (channel.m_AmbisonicDSP)
+        return;
+    AudioKit::Dsp decoder;
+    if (definition != nullptr)
+        decoder = channel.CreateAmbisonicDecoder(*manager->GetFMODSystem(), definition->description, m_AmbisonicData);
+    if (!decoder)
+    {
+        DebugStringToFileFormat(kAudioSourceFile, __LINE__, LogMode::kWarning, GetInstanceID(),
+            "Audio source is playing an ambisonic audio clip, but an ambisonic decoder could not be created successfully. Make sure an "
+            "ambisonic decoder is selected in the audio settings.");
+        return;
+    }
+    dynamic_array<float>& parameters = m_AmbisonicData->parameters;
+    for (size_t i = 0; i < parameters.size(); ++i)
+    {
+        if (parameters[i] != kNotSet)
+            decoder.SetParameter(int(i), parameters[i]);
+        else
+            decoder.GetParameter(int(i), &parameters[i], nullptr, 0);
+    }
 }
 
 bool AudioSource::UpdateChannels()

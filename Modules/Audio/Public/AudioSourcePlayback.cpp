@@ -88,7 +88,9 @@ void AudioSource::Play(double delay)
     if (m_Channel.Get() == nullptr)
         return;
     m_Channel->setChannelGroup(m_dryGroup);
-    // The ambisonic set-up belongs to the 3-D parameter update.
+    if (AudioClip* clip = m_audioClip)
+        if (clip->m_Ambisonic)
+            SetupAmbisonic(*m_Channel.Get());
     if (!ApplyFilters() || !ApplySettings())
         return;
     SoundChannelInstance* main = m_Channel.Get();
@@ -216,7 +218,8 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
     instance->m_OneShotScale = volumeScale;
     instance->UpdateVolume();
     instance->SetLoop(false);
-    // The ambisonic set-up belongs to the 3-D parameter update.
+    if (live->m_Ambisonic)
+        SetupAmbisonic(*instance);
     if (!ApplyFilters())
         return;
     if ((instance = channel.Get()) == nullptr)

@@ -5,7 +5,7 @@
 #include "Modules/Audio/Public/AudioFilterComponent.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSourceInternal.h"
-#include "Modules/Audio/Public/AudioSpatializerData.h"
+#include "Modules/Audio/Public/AudioPluginData.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Logging/LogAssert.h"

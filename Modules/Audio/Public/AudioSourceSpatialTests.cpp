@@ -9,13 +9,15 @@
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSourceTestSupport.h"
-#include "Modules/Audio/Public/AudioSpatializerData.h"
+#include "Modules/Audio/Public/AudioPluginData.h"
 #include "Modules/Audio/Public/clip/AudioClip.h"
 #include "Modules/Audio/Public/sound/SoundChannelInstance.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/ManualClock.h"
 #include "Runtime/GameCode/TimeSource.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <cmath>
@@ -474,4 +476,99 @@ TEST_F(AudioSourceSpatialTests, WithoutAListenerTheSourceHearsItselfAsPlaced)
     EXPECT_EQ(3.0f, cache.sourceMatrix[12]);
     EXPECT_EQ(2, cache.outputChannels);
     EXPECT_EQ(128, cache.priority);
+}
+
+namespace
+{
+    // The decoder's two values (one decoder unit at a time reads them).
+    float s_DecoderValues[2];
+    AudioKit::Result DecoderSetParameter(AudioKit::DspState*, int index, float value)
+    {
+        s_DecoderValues[index] = value;
+        return AudioKit::ResultOk;
+    }
+    AudioKit::Result DecoderGetParameter(AudioKit::DspState*, int index, float* value, char*)
+    {
+        *value = s_DecoderValues[index];
+        return AudioKit::ResultOk;
+    }
+}
+
+TEST_F(AudioSourceSpatialTests, AnAmbisonicClipPlaysThroughItsDecoderWithTheBlock)
+{
+    static AudioKit::DspParameterDescription parameters[2];
+    parameters[0].defaultValue = 0.25f;
+    parameters[1].defaultValue = 0.75f;
+    AudioEffectInternal* definition = TRELM_NEW(AudioEffectInternal, kMemAudio)(kMemAudio);
+    definition->name = "Test Decoder";
+    definition->flags = AudioEffectInternal::kAmbisonicDecoder;
+    std::strcpy(definition->description.name, "Test Decoder");
+    definition->description.read = &SpatializerPassThrough;
+    definition->description.setParameter = &DecoderSetParameter;
+    definition->description.getParameter = &DecoderGetParameter;
+    s_DecoderValues[0] = 0.25f;
+    s_DecoderValues[1] = 0.75f;
+    definition->description.numParameters = 2;
+    definition->description.parameters = parameters;
+    m_Audio->GetEffectDefinitions().push_back(definition);
+
+    Listener();
+    AudioClip& clip = Clip(Constant(48000, 0.5f));
+    clip.m_Ambisonic = true;
+    AudioSource& source = Source(&clip);
+    source.GetGameObject().GetTransformPtr()->SetPosition(Vector3f(0.0f, 0.0f, 4.0f));
+    source.SetSpatialBlend(0.5f);
+    source.DopplerLevel = 0.0f;
+
+    // No decoder selected in the settings: a warning, and the clip plays as it is.
+    {
+        TestLogCapture log;
+        source.Play();
+        bool warned = false;
+        for (const std::string& message : log.Messages())
+            warned = warned || message.find("an ambisonic decoder could not be created successfully") != std::string::npos;
+        EXPECT_TRUE(warned);
+        EXPECT_FALSE(bool(source.GetMainChannel()->m_AmbisonicDSP));
+        source.Stop(true);
+    }
+
+    m_Audio->m_AmbisonicDecoderPlugin = "Test Decoder";
+    source.Play();
+    AmbisonicData* data = source.GetAmbisonicData();
+    ASSERT_NE(nullptr, data);
+    SoundChannelInstance* channel = source.GetMainChannel().Get();
+    ASSERT_NE(nullptr, channel);
+    ASSERT_TRUE(bool(channel->m_AmbisonicDSP));
+    // The parameters not set by script are read back from the unit.
+    ASSERT_EQ(2u, data->parameters.size());
+    EXPECT_EQ(0.25f, data->parameters[0]);
+    EXPECT_EQ(0.75f, data->parameters[1]);
+    AudioUpdate();
+    AudioUpdate();
+    // Logarithmic, min 1 at distance 4: 0.25; the decoder's gain (0.25 - 1) x 0.5 + 1.
+    const float gain = (0.25f - 1.0f) * 0.5f + 1.0f;
+    EXPECT_EQ(1.0f, channel->m_DistanceFactor);
+    EXPECT_EQ(0.0f, channel->m_PanLevel) << "the decoder pans";
+    EXPECT_FLOAT_EQ(gain, channel->m_AmbisonicGain);
+    EXPECT_FLOAT_EQ(gain, channel->m_SourceVolume);
+    EXPECT_EQ(1.0f, data->volume);
+    EXPECT_EQ(0.5f, data->spatialBlend);
+    EXPECT_EQ(2, data->outputChannels);
+    EXPECT_EQ(0, std::memcmp(data->sourceMatrix, source.GetParameterCache().sourceMatrix, sizeof(data->sourceMatrix)));
+    AudioKit::ReverbChannelProperties props;
+    channel->GetFMODChannel().GetReverbProperties(&props);
+    EXPECT_EQ(-10000, props.room);
+    source.Mute = true;
+    AudioUpdate();
+    EXPECT_EQ(0.0f, data->volume) << "muted";
+
+    // A value set by script reaches the next decoder made.
+    data->parameters[0] = 0.5f;
+    source.PlayOneShot(clip, 1.0f);
+    SoundChannelInstance* shot = source.GetOneShotChannel(0).Get();
+    ASSERT_NE(nullptr, shot);
+    ASSERT_TRUE(bool(shot->m_AmbisonicDSP));
+    float value = 0.0f;
+    ASSERT_EQ(AudioKit::ResultOk, shot->m_AmbisonicDSP.GetParameter(0, &value, nullptr, 0));
+    EXPECT_EQ(0.5f, value);
 }

@@ -107,6 +107,7 @@ SoundChannelInstance::SoundChannelInstance(const SoundHandle& handle, bool pause
 
 SoundChannelInstance::~SoundChannelInstance()
 {
+    ReleaseAmbisonicDecoder();
     m_ChannelNode.RemoveFromList();
     m_PendingNode.RemoveFromList();
     m_ManagerNode.RemoveFromList();
@@ -127,6 +128,8 @@ void SoundChannelInstance::SetFMODChannel(AudioKit::Channel channel)
     m_FMODChannel = channel;
     if (!channel)
         return;
+    if (m_AmbisonicDSP)
+        CHANNEL_CALL(channel.AddDSP(m_AmbisonicDSP, nullptr), "fmodchannel->addDSP(m_AmbisonicDSP)");
     CHANNEL_CALL(channel.SetUserData(&m_UserData), "fmodchannel->setUserData(&m_UserData)");
     CHANNEL_CALL(channel.SetCallback(&FMODChannelCallback), "fmodchannel->setCallback(FMODChannelCallback)");
     CHANNEL_CALL(channel.GetFrequency(&m_BaseFrequency), "fmodchannel->getFrequency(&m_BaseFrequency)");
@@ -161,6 +164,7 @@ void SoundChannelInstance::Stop()
 {
     if (!CheckSoundMainThread("void SoundChannelInstance::Stop()"))
         return;
+    ReleaseAmbisonicDecoder();
     if (!m_FMODChannel)
     {
         TRELM_DELETE(this, kMemAudio);
@@ -168,6 +172,27 @@ void SoundChannelInstance::Stop()
     }
     // The kit's end callback destroys this instance inside the stop.
     CHANNEL_CALL(m_FMODChannel.Stop(), "m_FMODChannel->stop()");
+}
+
+AudioKit::Dsp SoundChannelInstance::CreateAmbisonicDecoder(AudioKit::System& system, const AudioKit::DspDescription& description, void* block)
+{
+    if (!m_AmbisonicDSP)
+    {
+        AudioKit::DspDescription decoder = description;
+        decoder.userData = block;
+        if (system.CreateDSP(&decoder, &m_AmbisonicDSP) != AudioKit::ResultOk)
+            m_AmbisonicDSP = AudioKit::Dsp();
+        else if (m_FMODChannel)
+            CHANNEL_CALL(m_FMODChannel.AddDSP(m_AmbisonicDSP, nullptr), "m_FMODChannel->addDSP(m_AmbisonicDSP)");
+    }
+    return m_AmbisonicDSP;
+}
+
+void SoundChannelInstance::ReleaseAmbisonicDecoder()
+{
+    if (m_AmbisonicDSP)
+        m_AmbisonicDSP.Release();
+    m_AmbisonicDSP = AudioKit::Dsp();
 }
 
 void SoundChannelInstance::Update()

@@ -71,6 +71,10 @@ public:
     void Stop();
     // Retries a position the kit was not ready for.
     void Update();
+    // The ambisonic decoder of this channel, made once from the description with block as the
+    // plug-in's data, and put on the kit channel (now, or when it arrives). Null when the kit
+    // refuses it.
+    AudioKit::Dsp CreateAmbisonicDecoder(AudioKit::System& system, const AudioKit::DspDescription& description, void* block);
     // The kit's channel callback: the end of playback destroys the owner.
     static AudioKit::Result FMODChannelCallback(AudioKit::Channel channel, int32_t type, void* data1, void* data2);
 
@@ -121,8 +125,11 @@ public:
     float m_AmbisonicGain;
     bool m_IsOneShot;
     bool m_Spatialized;
+    AudioKit::Dsp m_AmbisonicDSP;
 
 private:
+    void ReleaseAmbisonicDecoder();
+
     ParameterBuffer m_Buffer;
     SoundUserData m_UserData;
     AudioKit::Channel m_FMODChannel;
