@@ -67,19 +67,19 @@ AudioListener::AudioListener(MemLabelId label)
 
 float AudioListener::GetVolume()
 {
-    const AudioManager* manager = GetRunningAudioManager();
+    const AudioManager* manager = GetAudioManagerPtr();
     return manager != nullptr ? manager->GetVolume() : 0.0f;
 }
 
 bool AudioListener::GetPaused()
 {
-    const AudioManager* manager = GetRunningAudioManager();
+    const AudioManager* manager = GetAudioManagerPtr();
     return manager != nullptr && manager->GetScriptPause();
 }
 
 void AudioListener::SetPaused(bool paused)
 {
-    if (AudioManager* manager = GetRunningAudioManager())
+    if (AudioManager* manager = GetAudioManagerPtr())
         manager->SetScriptPause(paused);
 }
 
@@ -155,7 +155,8 @@ void AudioListener::UpdateAttributes()
 bool AudioListener::ApplyFilters()
 {
     GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject == nullptr || GetRunningAudioManager() == nullptr)
+    const AudioManager* running = GetRunningAudioManager();
+    if (gameObject == nullptr || running == nullptr || running->GetFMODSystem() == nullptr)
         return true;
     const int32_t id = GetInstanceID();
     dynamic_array<int32_t> components(kMemTempAlloc);
@@ -169,7 +170,7 @@ bool AudioListener::ApplyFilters()
         if (!StillAlive(id, this))
             return false;
         AudioManager* manager = GetRunningAudioManager();
-        if (!dsp || manager == nullptr)
+        if (!dsp || manager == nullptr || manager->GetFMODSystem() == nullptr)
             continue;
         AudioKit::Dsp unit = dsp;
         LogSoundCallError(unit.Remove(), "dsp->remove()", kListenerFile, __LINE__);

@@ -107,6 +107,7 @@ AudioSource::AudioSource(MemLabelId label)
 AudioSource::~AudioSource()
 {
     StopOneShots(false);
+    // Normally gone with the groups at the clean-up.
     if (m_AmbisonicData != nullptr)
         TRELM_DELETE(m_AmbisonicData, kMemAudio);
 }

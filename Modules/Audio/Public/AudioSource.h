@@ -10,7 +10,9 @@
 //   playback ....... Play, PlayOneShot, AddChannel, Stop, Pause, IsPlaying, SetPitch, the pause
 //                    state (AudioSourcePlayback.cpp)
 //   routing ........ private groups, output routing, the filter chain (AudioSourceRouting.cpp)
-//   parameters ..... the per-frame push to every channel (AudioSourceParameters.cpp)
+//   parameters ..... the 3-D parameter cache (listener, rolloff, blend, spread, doppler,
+//                    reverb send) and its push to every channel, the plug-ins' blocks, the
+//                    ambisonic decoder (AudioSourceParameters.cpp)
 //   settings ....... stored layout v4 and its older versions, limits, setters, Reset
 //                    (AudioSourceSettings.cpp)
 //

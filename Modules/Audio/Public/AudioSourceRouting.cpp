@@ -196,6 +196,9 @@ void AudioSource::ReleaseSpatializer()
 void AudioSource::ReleaseGroupsAndFilters()
 {
     ReleaseSpatializer();
+    if (m_AmbisonicData != nullptr)
+        TRELM_DELETE(m_AmbisonicData, kMemAudio);
+    m_AmbisonicData = nullptr;
     if (m_dryGroup)
         LogAudioSourceCall(m_dryGroup.Release(), "m_dryGroup->release()", __LINE__);
     m_dryGroup = AudioKit::ChannelGroup();
