@@ -302,8 +302,10 @@ void LoaderMain(SystemState& s)
             loader.opens = job->next;
             loader.runningIndex = job->soundIndex;
             loader.runningGeneration = job->soundGeneration;
+            // Read under the lock: StopLoader writes it under the lock from the main thread.
+            const bool stopping = loader.stop;
             held.unlock();
-            if (!loader.stop)
+            if (!stopping)
                 RunOpen(s, *job);
             FreeSource(job->source);
             KitDelete(job);

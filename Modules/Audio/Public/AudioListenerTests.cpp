@@ -6,8 +6,6 @@
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSourceTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/GameCode/ManualClock.h"
-#include "Runtime/GameCode/TimeSource.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
@@ -15,40 +13,9 @@
 #include <cmath>
 #include <cstring>
 
-class AudioListenerTests : public AudioSourceTest
+class AudioListenerTests : public AudioSpatialTest
 {
 protected:
-    void SetUp() override
-    {
-        AudioSourceTest::SetUp();
-        SetTimeSource(&m_Clock);
-        m_Clock.BeginFrame(0.02);
-    }
-    void TearDown() override
-    {
-        AudioSourceTest::TearDown();
-        SetTimeSource(nullptr);
-    }
-
-    GameObject& MakeObject(const Vector3f& position, bool active = true)
-    {
-        GameObject* gameObject = CreateObjectFromCode<GameObject>();
-        gameObject->SetName("listener object");
-        GameObjectUtility::AddComponent(*gameObject, Transform::GetTypeStatic());
-        gameObject->GetTransformPtr()->SetPosition(position);
-        m_ObjectIDs.push_back(gameObject->GetInstanceID());
-        if (active)
-            gameObject->Activate();
-        return *gameObject;
-    }
-
-    AudioListener& Listener(GameObject& gameObject)
-    {
-        return *static_cast<AudioListener*>(GameObjectUtility::AddComponent(gameObject, AudioListener::GetTypeStatic()));
-    }
-
-    AudioListener& Listener(const Vector3f& position = Vector3f(0.0f, 0.0f, 0.0f)) { return Listener(MakeObject(position)); }
-
     struct Heard
     {
         AudioKit::Vector3 position, velocity, forward, up;
@@ -67,8 +34,6 @@ protected:
         dsp.GetNumOutputs(&count);
         return count;
     }
-
-    ManualClock m_Clock;
 };
 
 TEST_F(AudioListenerTests, VelocityIsTheDisplacementOverTheTimeStep)

@@ -236,7 +236,9 @@ private:
     // Each source of the active list still in it when its turn comes; false when an update
     // destroyed the manager.
     bool UpdateActiveSources(void (AudioSource::*update)());
-    // The same for the listener list; false when an update destroyed the manager.
+    // The same for the listener list; false when a call destroyed the manager.
+    template<class Call>
+    bool ForEachListener(Call call);
     bool UpdateListeners(void (AudioListener::*update)());
     // Each listener of the list re-applies its filters (after a reload).
     void ApplyListenerFilters();

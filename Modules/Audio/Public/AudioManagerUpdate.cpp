@@ -104,9 +104,10 @@ void AudioManager::FixedUpdate()
         UpdateActiveSources(&AudioSource::FixedUpdate);
 }
 
-bool AudioManager::UpdateListeners(void (AudioListener::*update)())
+template<class Call>
+bool AudioManager::ForEachListener(Call call)
 {
-    // As the sources: an update (a filter it asks) may destroy any listener or the manager.
+    // As the sources: a call (a filter it asks) may destroy any listener or the manager.
     const int32_t instanceID = GetInstanceID();
     dynamic_array<int32_t> listeners(kMemTempAlloc);
     CollectListenerIDs(m_Listeners, listeners);
@@ -114,25 +115,21 @@ bool AudioManager::UpdateListeners(void (AudioListener::*update)())
     {
         AudioListener* listener = dynamic_cast<AudioListener*>(Object::IDToPointer(listenerID));
         if (listener != nullptr && listener->m_Node.IsInList())
-            (listener->*update)();
+            call(*listener);
         if (!Object::IsRegistered(instanceID, this))
             return false;
     }
     return true;
 }
 
+bool AudioManager::UpdateListeners(void (AudioListener::*update)())
+{
+    return ForEachListener([update](AudioListener& listener) { (listener.*update)(); });
+}
+
 void AudioManager::ApplyListenerFilters()
 {
-    const int32_t instanceID = GetInstanceID();
-    dynamic_array<int32_t> listeners(kMemTempAlloc);
-    CollectListenerIDs(m_Listeners, listeners);
-    for (int32_t listenerID : listeners)
-    {
-        if (AudioListener* listener = dynamic_cast<AudioListener*>(Object::IDToPointer(listenerID)))
-            listener->ApplyFilters();
-        if (!Object::IsRegistered(instanceID, this))
-            return;
-    }
+    ForEachListener([](AudioListener& listener) { listener.ApplyFilters(); });
 }
 
 bool AudioManager::UpdateActiveSources(void (AudioSource::*update)())

@@ -14,8 +14,6 @@
 #include "Modules/Audio/Public/sound/SoundChannelInstance.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/GameCode/ManualClock.h"
-#include "Runtime/GameCode/TimeSource.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Runtime/Transform/Transform.h"
@@ -51,33 +49,9 @@ namespace
     }
 }
 
-class AudioSourceSpatialTests : public AudioSourceTest
+class AudioSourceSpatialTests : public AudioSpatialTest
 {
 protected:
-    void SetUp() override
-    {
-        AudioSourceTest::SetUp();
-        SetTimeSource(&m_Clock);
-        m_Clock.BeginFrame(0.02);
-    }
-    void TearDown() override
-    {
-        AudioSourceTest::TearDown();
-        SetTimeSource(nullptr);
-    }
-
-    AudioListener& Listener(const Vector3f& position = Vector3f(0.0f, 0.0f, 0.0f))
-    {
-        GameObject* gameObject = CreateObjectFromCode<GameObject>();
-        gameObject->SetName("listener object");
-        GameObjectUtility::AddComponent(*gameObject, Transform::GetTypeStatic());
-        gameObject->GetTransformPtr()->SetPosition(position);
-        AudioListener* listener = static_cast<AudioListener*>(GameObjectUtility::AddComponent(*gameObject, AudioListener::GetTypeStatic()));
-        m_ObjectIDs.push_back(gameObject->GetInstanceID());
-        gameObject->Activate();
-        return *listener;
-    }
-
     // A looping DC source of 0.5 at the position: its doppler off unless asked.
     AudioSource& PlacedSource(const Vector3f& position, float dopplerLevel = 0.0f)
     {
@@ -97,8 +71,6 @@ protected:
         Mix(1024);
         return Mix(1024);
     }
-
-    ManualClock m_Clock;
 };
 
 TEST_F(AudioSourceSpatialTests, RolloffCurvesFollowTheirFormulas)

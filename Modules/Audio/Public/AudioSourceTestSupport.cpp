@@ -1,11 +1,13 @@
 #include "Modules/Audio/Public/AudioSourceTestSupport.h"
 
+#include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/clip/AudioClip.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/GameCode/TimeSource.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -166,6 +168,41 @@ int AudioSourceTest::ChannelsPlaying() const
     int count = 0;
     m_Audio->GetFMODSystem()->GetChannelsPlaying(&count);
     return count;
+}
+
+void AudioSpatialTest::SetUp()
+{
+    AudioSourceTest::SetUp();
+    SetTimeSource(&m_Clock);
+    m_Clock.BeginFrame(0.02);
+}
+
+void AudioSpatialTest::TearDown()
+{
+    AudioSourceTest::TearDown();
+    SetTimeSource(nullptr);
+}
+
+GameObject& AudioSpatialTest::MakeObject(const Vector3f& position, bool active)
+{
+    GameObject* gameObject = CreateObjectFromCode<GameObject>();
+    gameObject->SetName("listener object");
+    GameObjectUtility::AddComponent(*gameObject, Transform::GetTypeStatic());
+    gameObject->GetTransformPtr()->SetPosition(position);
+    m_ObjectIDs.push_back(gameObject->GetInstanceID());
+    if (active)
+        gameObject->Activate();
+    return *gameObject;
+}
+
+AudioListener& AudioSpatialTest::Listener(GameObject& gameObject)
+{
+    return *static_cast<AudioListener*>(GameObjectUtility::AddComponent(gameObject, AudioListener::GetTypeStatic()));
+}
+
+AudioListener& AudioSpatialTest::Listener(const Vector3f& position)
+{
+    return Listener(MakeObject(position));
 }
 
 int64_t OnsetFrame(const std::vector<float>& stereo)

@@ -6,11 +6,14 @@
 #include "Modules/Audio/Public/AudioFilterComponent.h"
 #include "Modules/Audio/Public/sound/SoundTestSupport.h"
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/GameCode/ManualClock.h"
+#include "Runtime/Math/Vector3.h"
 
 #include <functional>
 #include <vector>
 
 class AudioClip;
+class AudioListener;
 class AudioSource;
 class GameObject;
 
@@ -76,6 +79,23 @@ protected:
     int ChannelsPlaying() const;
 
     std::vector<int32_t> m_ObjectIDs;
+};
+
+// With a hand-driven clock installed as the time source (frames of 0.02 s to start with) and
+// listeners on game objects of their own.
+class AudioSpatialTest : public AudioSourceTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // An active game object with a transform at the position and a listener.
+    AudioListener& Listener(const Vector3f& position = Vector3f(0.0f, 0.0f, 0.0f));
+    AudioListener& Listener(GameObject& gameObject);
+    // An active (or not) game object with a transform at the position.
+    GameObject& MakeObject(const Vector3f& position, bool active = true);
+
+    ManualClock m_Clock;
 };
 
 // The first frame of interleaved stereo with a sample beyond 1e-4, or -1.
