@@ -362,8 +362,9 @@ void AudioManager::ReloadSoundSystem()
     // filter runs again.
     if (m_ScriptFilterBuffers != nullptr)
         GetScriptFilterBuffers();
-    // Clips loaded from files load again (and with them their sounds), sources awake again;
-    // then the listeners' filters; custom filters re-apply, reverb zones start again here once they exist.
+    // Clips loaded from files load again (and with them their sounds), sources awake again,
+    // the listeners' filters go back into their group; custom filters re-apply, reverb zones
+    // start again here once they exist.
     ForEachObjectOfType<AudioClip>([](AudioClip& clip) { clip.RestoreFromDisk(); });
     ForEachObjectOfType<AudioSource>([](AudioSource& source) { source.AwakeFromLoad(kDefaultAwakeFromLoad); });
     ApplyListenerFilters();

@@ -1,5 +1,6 @@
 #pragma once
-// Shared by the audio source's files: the file named in its log lines and the call-form error.
+// Shared by the audio source's files (and the listener's): the file named in the source's log
+// lines, the call-form error, the running manager and the liveness check after a call out.
 
 #include "Platform/AudioKit/AudioKitTypes.h"
 
