@@ -544,3 +544,50 @@ TEST_F(AudioSourceSpatialTests, AnAmbisonicClipPlaysThroughItsDecoderWithTheBloc
     ASSERT_EQ(AudioKit::ResultOk, shot->m_AmbisonicDSP.GetParameter(0, &value, nullptr, 0));
     EXPECT_EQ(0.5f, value);
 }
+
+TEST_F(AudioSourceSpatialTests, TheSpatializersDistanceGainGoesToItsInputOrIntoTheVolume)
+{
+    AudioEffectInternal* definition = TRELM_NEW(AudioEffectInternal, kMemAudio)(kMemAudio);
+    definition->name = "Test Spatializer";
+    std::strcpy(definition->description.name, "Test Spatializer");
+    definition->description.read = &SpatializerPassThrough;
+    m_Audio->GetEffectDefinitions().push_back(definition);
+    m_Audio->m_SpatializerPlugin = "Test Spatializer";
+    Listener();
+    struct Case
+    {
+        const char* name;
+        bool keepsInputGain, postEffects, bypassEffects;
+        float mix, volume, audibility; // at attenuation 0.25, blend 1
+    };
+    const Case cases[] = {
+        { "before the effects: into the volume", false, false, false, 1.0f, 0.25f, 1.0f },
+        { "after the effects: on its input", false, true, false, 0.25f, 1.0f, 0.25f },
+        { "after the effects, bypassed: into the volume", false, true, true, 1.0f, 0.25f, 1.0f },
+        { "a plug-in that keeps its input at 1", true, true, false, 1.0f, 1.0f, 0.25f },
+    };
+    for (const Case& c : cases)
+    {
+        definition->flags = AudioEffectInternal::kSpatializer | (c.keepsInputGain ? AudioEffectInternal::kSpatializerKeepsInputGain : 0);
+        AudioSource& source = PlacedSource(Vector3f(0.0f, 0.0f, 4.0f));
+        source.SetSpatialBlend(1.0f);
+        source.SpatializePostEffects = c.postEffects;
+        source.BypassEffects = c.bypassEffects;
+        source.SetSpatialize(true);
+        source.Play();
+        // The blend reaches the block with the first push; the audibility reads it at the next.
+        AudioUpdate();
+        AudioUpdate();
+        EXPECT_FLOAT_EQ(0.25f, source.GetParameterCache().distanceAttenuation) << c.name;
+        EXPECT_FLOAT_EQ(c.volume, source.GetParameterCache().volume) << c.name;
+        AudioKit::DspConnection input;
+        ASSERT_EQ(AudioKit::ResultOk, source.GetSpatializerDSP().GetInput(0, nullptr, &input)) << c.name;
+        float mix = 0.0f;
+        ASSERT_EQ(AudioKit::ResultOk, input.GetMix(&mix)) << c.name;
+        EXPECT_FLOAT_EQ(c.mix, mix) << c.name;
+        float audibility = 0.0f;
+        ASSERT_EQ(AudioKit::ResultOk, source.GetDryGroup().GetAudibilityFactor(&audibility)) << c.name;
+        EXPECT_FLOAT_EQ(c.audibility, audibility) << c.name;
+        source.Stop(true);
+    }
+}
