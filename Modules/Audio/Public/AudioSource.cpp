@@ -202,7 +202,7 @@ void AudioSource::ReattachAddedChannels()
             continue;
         }
         instance->setChannelGroup(m_dryGroup);
-        UpdateChannelParameters(*instance);
+        PushParametersTo(*instance);
         instance->setMute(Mute);
         ++i;
     }

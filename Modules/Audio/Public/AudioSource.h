@@ -240,6 +240,9 @@ private:
     // The audibility of the spatializer's distance gain and its input connection's mix.
     void UpdateSpatializerGain(float& volume);
     void CopyMatricesToPluginData();
+    // One channel's push outside the frame update (a play, an adopted channel), then the
+    // matrices into the plug-in blocks; the answer is whether it plays virtual.
+    bool PushParametersTo(SoundChannelInstance& channel);
     // The decoder of an ambisonic clip's channel, with the block and the decoder's parameters.
     void SetupAmbisonic(SoundChannelInstance& channel);
     void ReleaseSpatializer();

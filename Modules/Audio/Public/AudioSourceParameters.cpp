@@ -299,6 +299,13 @@ bool AudioSource::UpdateChannelParameters(SoundChannelInstance& channel)
     return asked != AudioKit::ResultOk || isVirtual;
 }
 
+bool AudioSource::PushParametersTo(SoundChannelInstance& channel)
+{
+    const bool isVirtual = UpdateChannelParameters(channel);
+    CopyMatricesToPluginData();
+    return isVirtual;
+}
+
 void AudioSource::CopyMatricesToPluginData()
 {
     if (m_SpatializerData != nullptr)

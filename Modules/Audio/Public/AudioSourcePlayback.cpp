@@ -67,7 +67,7 @@ void AudioSource::Play(double delay)
             if (!ApplySettings())
                 return;
             if (SoundChannelInstance* resumed = m_Channel.Get())
-                UpdateChannelParameters(*resumed);
+                PushParametersTo(*resumed);
             m_Paused = false;
             UpdatePauseState();
             return;
@@ -96,7 +96,7 @@ void AudioSource::Play(double delay)
     SoundChannelInstance* main = m_Channel.Get();
     if (main == nullptr)
         return;
-    if (!ActivateEffectsAfterUpdate(UpdateChannelParameters(*main)))
+    if (!ActivateEffectsAfterUpdate(PushParametersTo(*main)))
         return;
     m_Paused = false;
     if (m_StartSamplePosition != 0)
@@ -233,7 +233,7 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
     m_OneShots.push_back(shot->node);
     if (!ApplySettings())
         return;
-    if ((instance = channel.Get()) != nullptr && !ActivateEffectsAfterUpdate(UpdateChannelParameters(*instance)))
+    if ((instance = channel.Get()) != nullptr && !ActivateEffectsAfterUpdate(PushParametersTo(*instance)))
         return;
     if (AudioManager* manager = GetRunningAudioManager())
         manager->AddActiveSource(m_ActiveNode);
@@ -256,7 +256,7 @@ void AudioSource::AddChannel(const SoundChannel& channel)
     SoundChannelInstance* instance = adopted.Get();
     if (instance == nullptr)
         return;
-    if (!ActivateEffectsAfterUpdate(UpdateChannelParameters(*instance)))
+    if (!ActivateEffectsAfterUpdate(PushParametersTo(*instance)))
         return;
     if (AudioManager* manager = GetRunningAudioManager())
         manager->AddActiveSource(m_ActiveNode);

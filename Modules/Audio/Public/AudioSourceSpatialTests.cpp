@@ -402,6 +402,9 @@ TEST_F(AudioSourceSpatialTests, ASpatializerGetsItsBlockAndPansForItself)
     ASSERT_TRUE(bool(source.GetSpatializerDSP()));
     const SpatializerData* data = source.GetSpatializerData();
     ASSERT_NE(nullptr, data);
+    // The play's own push fills the matrices.
+    EXPECT_EQ(5.0f, data->sourceMatrix[12]);
+    EXPECT_EQ(3.0f, data->sourceMatrix[14]);
     AudioUpdate();
     AudioUpdate();
     SoundChannelInstance* channel = source.GetMainChannel().Get();
