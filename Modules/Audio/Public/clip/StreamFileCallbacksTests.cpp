@@ -52,6 +52,20 @@ namespace
             m_SizeKnown = true;
             m_Changed.notify_all();
         }
+        // Until a reader waits on the stream (the watchdog bounds it): what a thread fills
+        // after then is sure to be waited for, however late the reader came.
+        void AwaitReader()
+        {
+            for (;;)
+            {
+                {
+                    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+                    if (waits > 0)
+                        return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
         void Fail()
         {
             std::lock_guard<std::recursive_mutex> guard(m_Lock);
@@ -80,7 +94,7 @@ TEST(StreamFileCallbacksTests, ReadsFollowTheDownloadAndEndAtItsSize)
     TestWatchdog watchdog("stream reads");
     TestStream stream;
     std::thread filler([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        stream.AwaitReader();
         stream.SetTotal(8);
         stream.Append({ 1, 2, 3 });
     });
