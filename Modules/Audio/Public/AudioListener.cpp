@@ -147,7 +147,7 @@ void AudioListener::UpdateAttributes()
         LogSoundCallError(manager->GetFMODSystem()->Set3DListenerAttributes(0, &kitPosition, &kitVelocity, &forward, &up),
             "GetAudioManager().GetFMODSystem()->set3DListenerAttributes(0, &pos, &vel, &forward, &up)", kListenerFile, __LINE__);
         if (const AudioListener* front = manager->GetFirstListener())
-            std::memcpy(manager->m_ListenerData.listenerMatrix, front->m_ListenerMatrix.m_Data, sizeof(front->m_ListenerMatrix.m_Data));
+            std::memcpy(manager->m_ListenerData.spatial.listenerMatrix, front->m_ListenerMatrix.m_Data, sizeof(front->m_ListenerMatrix.m_Data));
     }
     m_LastPosition = position;
 }

@@ -69,7 +69,7 @@ TEST_F(AudioListenerTests, TheKitHearsTheOrientationAndTheMatrixIsWorldToLocal)
     Matrix4x4f worldToLocal;
     transform->GetWorldToLocalMatrix(worldToLocal);
     EXPECT_EQ(0, std::memcmp(worldToLocal.m_Data, listener.GetListenerMatrix().m_Data, sizeof(worldToLocal.m_Data)));
-    EXPECT_EQ(0, std::memcmp(worldToLocal.m_Data, m_Audio->m_ListenerData.listenerMatrix, sizeof(worldToLocal.m_Data)));
+    EXPECT_EQ(0, std::memcmp(worldToLocal.m_Data, m_Audio->m_ListenerData.spatial.listenerMatrix, sizeof(worldToLocal.m_Data)));
 
     // A zero scale: no direction at all.
     transform->SetLocalScale(Vector3f(0.0f, 0.0f, 0.0f));
@@ -107,14 +107,14 @@ TEST_F(AudioListenerTests, TwoListenersTheFrontGivesTheMatrixTheLastUpdatedIsHea
     AudioUpdate();
     // Both speak as listener 0; the walk updates the front one last.
     EXPECT_EQ(2.0f, KitListener().position.x);
-    EXPECT_EQ(0, std::memcmp(second.GetListenerMatrix().m_Data, m_Audio->m_ListenerData.listenerMatrix, sizeof(float) * 16));
+    EXPECT_EQ(0, std::memcmp(second.GetListenerMatrix().m_Data, m_Audio->m_ListenerData.spatial.listenerMatrix, sizeof(float) * 16));
     // Only the first updates: it is heard, the front listener still gives the matrix.
     second.SetEnabled(false);
     second.SetEnabled(true);
     EXPECT_EQ(&second, m_Audio->GetFirstListener());
     first.UpdateAttributes();
     EXPECT_EQ(1.0f, KitListener().position.x);
-    EXPECT_EQ(0, std::memcmp(second.GetListenerMatrix().m_Data, m_Audio->m_ListenerData.listenerMatrix, sizeof(float) * 16));
+    EXPECT_EQ(0, std::memcmp(second.GetListenerMatrix().m_Data, m_Audio->m_ListenerData.spatial.listenerMatrix, sizeof(float) * 16));
     second.SetEnabled(false);
     EXPECT_EQ(&first, m_Audio->GetFirstListener());
 }

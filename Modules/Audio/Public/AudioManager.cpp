@@ -92,25 +92,22 @@ AudioManager::AudioManager(MemLabelId label)
     ResetSpatializerData(m_ListenerData);
 }
 
+void ResetSpatialPluginBlock(SpatialPluginBlock& block)
+{
+    block = SpatialPluginBlock {};
+    for (int i = 0; i < 4; ++i)
+        block.listenerMatrix[i * 5] = block.sourceMatrix[i * 5] = 1.0f;
+}
+
 void ResetSpatializerData(SpatializerData& data)
 {
     data = SpatializerData {};
-    for (int i = 0; i < 4; ++i)
-        data.listenerMatrix[i * 5] = data.sourceMatrix[i * 5] = 1.0f;
+    ResetSpatialPluginBlock(data.spatial);
 }
 
-AmbisonicData::AmbisonicData(MemLabelId label)
-    : spatialBlend(0.0f)
-    , reverbZoneMix(0.0f)
-    , spread(0.0f)
-    , stereoPan(0.0f)
-    , distanceAttenuation(nullptr)
-    , outputChannels(0)
-    , volume(1.0f)
-    , parameters(label)
+AmbisonicData::AmbisonicData(MemLabelId label) : outputChannels(0), volume(1.0f), parameters(label)
 {
-    for (int i = 0; i < 16; ++i)
-        listenerMatrix[i] = sourceMatrix[i] = i % 5 == 0 ? 1.0f : 0.0f;
+    ResetSpatialPluginBlock(spatial);
 }
 
 int AudioManager::GetOutputChannelCount() const

@@ -14,7 +14,8 @@
 // the source's own gain. state: what the effect host hands the plug-in with its unit.
 using AudioDistanceAttenuationCallback = int32_t (*)(void* state, float distanceIn, float attenuationIn, float* attenuationOut);
 
-struct SpatializerData
+// What both blocks begin with, in this order.
+struct SpatialPluginBlock
 {
     float listenerMatrix[16];
     float sourceMatrix[16];
@@ -23,30 +24,33 @@ struct SpatializerData
     float spread;
     float stereoPan;
     AudioDistanceAttenuationCallback distanceAttenuation;
+};
+static_assert(sizeof(SpatialPluginBlock) == 152, "the plug-ins' layout");
+static_assert(offsetof(SpatialPluginBlock, distanceAttenuation) == 144, "the plug-ins' layout");
+
+// Both matrices identity, everything else 0.
+void ResetSpatialPluginBlock(SpatialPluginBlock& block);
+
+struct SpatializerData
+{
+    SpatialPluginBlock spatial;
     float minDistance;
     float maxDistance;
 };
 static_assert(sizeof(SpatializerData) == 160, "the plug-ins' layout");
-static_assert(offsetof(SpatializerData, distanceAttenuation) == 144, "the plug-ins' layout");
 
-// Both matrices identity, everything else 0.
+// The common part reset, both distances 0.
 void ResetSpatializerData(SpatializerData& data);
 
 struct AmbisonicData
 {
     explicit AmbisonicData(MemLabelId label);
 
-    float listenerMatrix[16];
-    float sourceMatrix[16];
-    float spatialBlend;
-    float reverbZoneMix;
-    float spread;
-    float stereoPan;
-    AudioDistanceAttenuationCallback distanceAttenuation;
+    SpatialPluginBlock spatial;
     int32_t outputChannels;
     float volume;
     // The decoder's parameter values; +infinity: not set by script (read back from the unit).
     dynamic_array<float> parameters;
 };
-static_assert(offsetof(AmbisonicData, distanceAttenuation) == 144, "the plug-ins' layout");
+static_assert(offsetof(AmbisonicData, outputChannels) == 152, "the plug-ins' layout");
 static_assert(offsetof(AmbisonicData, volume) == 156, "the plug-ins' layout");

@@ -35,6 +35,31 @@ namespace
         return curve.GetKey(0).value;
     }
 
+    // The plug-in's own attenuation of gain at distance when it has a callback that answers 0,
+    // else gain. The state handed over is the unit's user data (the effect host's state).
+    float PluginAttenuation(const SpatialPluginBlock& block, AudioKit::Dsp unit, float distance, float gain)
+    {
+        if (block.distanceAttenuation == nullptr)
+            return gain;
+        void* state = nullptr;
+        unit.GetUserData(&state);
+        float out = gain;
+        return block.distanceAttenuation(state, distance, gain, &out) == 0 ? out : gain;
+    }
+
+    void WriteSpatialValues(SpatialPluginBlock& block, const AudioSource::ParameterCache& cache)
+    {
+        block.spatialBlend = cache.panLevel;
+        block.spread = cache.spread;
+        block.stereoPan = cache.stereoPan;
+    }
+
+    void CopyMatrices(SpatialPluginBlock& block, const AudioSource::ParameterCache& cache)
+    {
+        std::memcpy(block.listenerMatrix, cache.listenerMatrix, sizeof(cache.listenerMatrix));
+        std::memcpy(block.sourceMatrix, cache.sourceMatrix, sizeof(cache.sourceMatrix));
+    }
+
     // Millibels of the reverb send for a mix of 0..1.1.
     int32_t ReverbLevelOf(float mix)
     {
@@ -149,14 +174,8 @@ void AudioSource::UpdateParameters()
 
     // 9. Distance attenuation; a spatializer's own callback may replace it.
     float gain = EvaluateRolloff(distance);
-    if (m_SpatializerDSP && m_SpatializerData != nullptr && m_SpatializerData->distanceAttenuation != nullptr)
-    {
-        void* state = nullptr;
-        m_SpatializerDSP.GetUserData(&state);
-        float out = gain;
-        if (m_SpatializerData->distanceAttenuation(state, distance, gain, &out) == 0)
-            gain = out;
-    }
+    if (m_SpatializerDSP && m_SpatializerData != nullptr)
+        gain = PluginAttenuation(m_SpatializerData->spatial, m_SpatializerDSP, distance, gain);
     cache.distanceAttenuation = gain;
 
     // 10.-11. Volume and audibility.
@@ -172,7 +191,7 @@ void AudioSource::UpdateSpatializerGain(float& volume)
     float audibility = 1.0f;
     if (m_SpatializerData != nullptr && m_SpatializerDSP)
     {
-        audibility = (m_Cache.distanceAttenuation - 1.0f) * m_SpatializerData->spatialBlend + 1.0f;
+        audibility = (m_Cache.distanceAttenuation - 1.0f) * m_SpatializerData->spatial.spatialBlend + 1.0f;
         float gain = audibility;
         if ((m_SpatializerFlags & AudioEffectInternal::kSpatializerKeepsInputGain) != 0)
             gain = 1.0f;
@@ -212,16 +231,8 @@ bool AudioSource::UpdateChannelParameters(SoundChannelInstance& channel)
     // 2. The decoder's gain by distance.
     if (ambisonic != nullptr)
     {
-        float gain = cache.distanceAttenuation;
-        if (ambisonic->distanceAttenuation != nullptr)
-        {
-            void* state = nullptr;
-            channel.m_AmbisonicDSP.GetUserData(&state);
-            float out = gain;
-            if (ambisonic->distanceAttenuation(state, cache.distance, gain, &out) == 0)
-                gain = out;
-        }
-        channel.m_AmbisonicGain = (gain - 1.0f) * ambisonic->spatialBlend + 1.0f;
+        const float gain = PluginAttenuation(ambisonic->spatial, channel.m_AmbisonicDSP, cache.distance, cache.distanceAttenuation);
+        channel.m_AmbisonicGain = (gain - 1.0f) * ambisonic->spatial.spatialBlend + 1.0f;
     }
 
     // 3. Where the kit hears it.
@@ -246,17 +257,9 @@ bool AudioSource::UpdateChannelParameters(SoundChannelInstance& channel)
         channel.UpdateStereoPan();
     }
     if (spatializer != nullptr)
-    {
-        spatializer->spatialBlend = cache.panLevel;
-        spatializer->spread = cache.spread;
-        spatializer->stereoPan = cache.stereoPan;
-    }
+        WriteSpatialValues(spatializer->spatial, cache);
     if (ambisonic != nullptr)
-    {
-        ambisonic->spatialBlend = cache.panLevel;
-        ambisonic->spread = cache.spread;
-        ambisonic->stereoPan = cache.stereoPan;
-    }
+        WriteSpatialValues(ambisonic->spatial, cache);
 
     // 5. Distances.
     LogAudioSourceCall(channel.set3DMinMaxDistance(cache.minDistance, cache.maxDistance),
@@ -271,9 +274,9 @@ bool AudioSource::UpdateChannelParameters(SoundChannelInstance& channel)
     AudioKit::ReverbChannelProperties props;
     LogAudioSourceCall(channel.getReverbProperties(&props), "channel.getReverbProperties(&props)", __LINE__);
     if (spatializer != nullptr)
-        spatializer->reverbZoneMix = cache.reverbZoneMix;
+        spatializer->spatial.reverbZoneMix = cache.reverbZoneMix;
     if (ambisonic != nullptr)
-        ambisonic->reverbZoneMix = cache.reverbZoneMix;
+        ambisonic->spatial.reverbZoneMix = cache.reverbZoneMix;
     props.room = spatializer != nullptr || ambisonic != nullptr ? -10000 : cache.reverbLevel;
     LogAudioSourceCall(channel.setReverbProperties(&props), "channel.setReverbProperties(&props)", __LINE__);
 
@@ -309,14 +312,10 @@ bool AudioSource::PushParametersTo(SoundChannelInstance& channel)
 void AudioSource::CopyMatricesToPluginData()
 {
     if (m_SpatializerData != nullptr)
-    {
-        std::memcpy(m_SpatializerData->listenerMatrix, m_Cache.listenerMatrix, sizeof(m_Cache.listenerMatrix));
-        std::memcpy(m_SpatializerData->sourceMatrix, m_Cache.sourceMatrix, sizeof(m_Cache.sourceMatrix));
-    }
+        CopyMatrices(m_SpatializerData->spatial, m_Cache);
     if (m_AmbisonicData != nullptr)
     {
-        std::memcpy(m_AmbisonicData->listenerMatrix, m_Cache.listenerMatrix, sizeof(m_Cache.listenerMatrix));
-        std::memcpy(m_AmbisonicData->sourceMatrix, m_Cache.sourceMatrix, sizeof(m_Cache.sourceMatrix));
+        CopyMatrices(m_AmbisonicData->spatial, m_Cache);
         m_AmbisonicData->outputChannels = m_Cache.outputChannels;
     }
 }

@@ -403,8 +403,8 @@ TEST_F(AudioSourceSpatialTests, ASpatializerGetsItsBlockAndPansForItself)
     const SpatializerData* data = source.GetSpatializerData();
     ASSERT_NE(nullptr, data);
     // The play's own push fills the matrices.
-    EXPECT_EQ(5.0f, data->sourceMatrix[12]);
-    EXPECT_EQ(3.0f, data->sourceMatrix[14]);
+    EXPECT_EQ(5.0f, data->spatial.sourceMatrix[12]);
+    EXPECT_EQ(3.0f, data->spatial.sourceMatrix[14]);
     AudioUpdate();
     AudioUpdate();
     SoundChannelInstance* channel = source.GetMainChannel().Get();
@@ -415,22 +415,22 @@ TEST_F(AudioSourceSpatialTests, ASpatializerGetsItsBlockAndPansForItself)
     AudioKit::ReverbChannelProperties props;
     channel->GetFMODChannel().GetReverbProperties(&props);
     EXPECT_EQ(-10000, props.room);
-    EXPECT_EQ(1.0f, data->spatialBlend);
+    EXPECT_EQ(1.0f, data->spatial.spatialBlend);
     EXPECT_EQ(1.0f, data->minDistance);
     EXPECT_EQ(10.0f, data->maxDistance);
-    EXPECT_EQ(0, std::memcmp(data->listenerMatrix, listener.GetListenerMatrix().m_Data, sizeof(data->listenerMatrix)));
-    EXPECT_EQ(0, std::memcmp(data->sourceMatrix, source.GetParameterCache().sourceMatrix, sizeof(data->sourceMatrix)));
+    EXPECT_EQ(0, std::memcmp(data->spatial.listenerMatrix, listener.GetListenerMatrix().m_Data, sizeof(data->spatial.listenerMatrix)));
+    EXPECT_EQ(0, std::memcmp(data->spatial.sourceMatrix, source.GetParameterCache().sourceMatrix, sizeof(data->spatial.sourceMatrix)));
     // Distance 5 from the listener, logarithmic min 1: 0.2; with spatialize-post-effects off the
     // audibility goes into the volume.
     EXPECT_NEAR(0.2f, source.GetParameterCache().distanceAttenuation, 1e-6f);
     EXPECT_NEAR(0.2f, source.GetParameterCache().volume, 1e-6f);
 
     // The plug-in's own attenuation callback replaces the gain when it answers 0.
-    const_cast<SpatializerData*>(data)->distanceAttenuation = &HalfAttenuation;
+    const_cast<SpatializerData*>(data)->spatial.distanceAttenuation = &HalfAttenuation;
     AudioUpdate();
     EXPECT_NEAR(0.1f, source.GetParameterCache().distanceAttenuation, 1e-6f);
     EXPECT_NEAR(0.1f, s_PluginGain, 1e-6f);
-    const_cast<SpatializerData*>(data)->distanceAttenuation = &Refuses;
+    const_cast<SpatializerData*>(data)->spatial.distanceAttenuation = &Refuses;
     AudioUpdate();
     EXPECT_NEAR(0.2f, source.GetParameterCache().distanceAttenuation, 1e-6f) << "a refusal keeps the computed gain";
 
@@ -527,9 +527,9 @@ TEST_F(AudioSourceSpatialTests, AnAmbisonicClipPlaysThroughItsDecoderWithTheBloc
     EXPECT_FLOAT_EQ(gain, channel->m_AmbisonicGain);
     EXPECT_FLOAT_EQ(gain, channel->m_SourceVolume);
     EXPECT_EQ(1.0f, data->volume);
-    EXPECT_EQ(0.5f, data->spatialBlend);
+    EXPECT_EQ(0.5f, data->spatial.spatialBlend);
     EXPECT_EQ(2, data->outputChannels);
-    EXPECT_EQ(0, std::memcmp(data->sourceMatrix, source.GetParameterCache().sourceMatrix, sizeof(data->sourceMatrix)));
+    EXPECT_EQ(0, std::memcmp(data->spatial.sourceMatrix, source.GetParameterCache().sourceMatrix, sizeof(data->spatial.sourceMatrix)));
     AudioKit::ReverbChannelProperties props;
     channel->GetFMODChannel().GetReverbProperties(&props);
     EXPECT_EQ(-10000, props.room);
@@ -571,7 +571,7 @@ TEST_F(AudioSourceSpatialTests, TheSpatializersDistanceGainGoesToItsInputOrIntoT
     };
     for (const Case& c : cases)
     {
-        definition->flags = AudioEffectInternal::kSpatializer | (c.keepsInputGain ? AudioEffectInternal::kSpatializerKeepsInputGain : 0);
+        definition->flags = AudioEffectInternal::kSpatializer | (c.keepsInputGain ? uint64_t(AudioEffectInternal::kSpatializerKeepsInputGain) : uint64_t(0));
         AudioSource& source = PlacedSource(Vector3f(0.0f, 0.0f, 4.0f));
         source.SetSpatialBlend(1.0f);
         source.SpatializePostEffects = c.postEffects;
