@@ -148,6 +148,21 @@ bool AudioManager::UpdateActiveSources(void (AudioSource::*update)())
     return true;
 }
 
+namespace
+{
+    // A time past the clock's range is one it never reaches, not a conversion out of range.
+    uint64_t DSPTicksFromSeconds(double seconds, double rate)
+    {
+        const double ticks = seconds * rate;
+        return ticks < 18446744073709549568.0 ? uint64_t(ticks) : UINT64_MAX;
+    }
+
+    uint64_t SaturatingAdd(uint64_t a, uint64_t b)
+    {
+        return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+    }
+}
+
 void AudioManager::ProcessPendingStarts()
 {
     const uint64_t now = GetDSPClock();
@@ -167,7 +182,8 @@ void AudioManager::ProcessPendingStarts()
         {
             const double rate = double(GetOutputSampleRate());
             // Positive: an absolute time on the DSP clock with paused time excluded; negative: from now.
-            const uint64_t start = delay > 0.0 ? uint64_t(delay * rate) + m_PausedDSPTicks : uint64_t(-delay * rate) + now;
+            const uint64_t start = delay > 0.0 ? SaturatingAdd(DSPTicksFromSeconds(delay, rate), m_PausedDSPTicks)
+                                               : SaturatingAdd(DSPTicksFromSeconds(-delay, rate), now);
             source->SetScheduledStart(start);
         }
         AddActiveSource(source->m_ActiveNode);

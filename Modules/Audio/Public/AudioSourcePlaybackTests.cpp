@@ -130,6 +130,24 @@ TEST_F(AudioSourcePlaybackTests, ScheduledTimeExcludesApplicationPause)
     EXPECT_EQ(int64_t(2.25 * 48000), OnsetAfter(2 * 48000));
 }
 
+// Mended: a time too far for the clock converted out of range (undefined); it is one the
+// clock never reaches, so nothing sounds.
+TEST_F(AudioSourcePlaybackTests, ATimeBeyondTheClocksRangeNeverComes)
+{
+    AudioClip& clip = Clip(Constant(4800, 0.5f));
+    for (const double far : { 1e300, std::numeric_limits<double>::infinity() })
+    {
+        AudioSource& scheduled = Source(&clip);
+        scheduled.PlayScheduled(far);
+        AudioSource& delayed = Source(&clip);
+        delayed.PlayDelayed(far);
+        AudioUpdate();
+        EXPECT_EQ(-1, OnsetFrame(Mix(kBlock))) << far;
+        scheduled.Stop(true);
+        delayed.Stop(true);
+    }
+}
+
 TEST_F(AudioSourcePlaybackTests, PlayOnAPausedMainChannelResumesIt)
 {
     AudioClip& clip = Clip(Constant(48000, 0.5f));
