@@ -7,6 +7,9 @@
 #include <cctype>
 #include <climits>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace core
 {
@@ -173,23 +176,26 @@ namespace core
         this->resize(size - count, false);
     }
 
-    template<typename TChar, typename TStorage>
-    bool basic_string<TChar, TStorage>::operator==(const basic_string& other) const
-    {
-        size_type n = this->size();
-        return n == other.size() && (n == 0 || memcmp(this->c_str(), other.c_str(), n * sizeof(TChar)) == 0);
-    }
-
     namespace
     {
-        // Bytes a and b share from the start, up to length: eight at a time, the first unequal
-        // word's lowest differing byte being the first in memory on a little-endian host.
+        // Bytes a and b share from the start, up to length: sixteen (then eight) at a time, the
+        // lowest unequal byte of a block being the first in memory on a little-endian host.
         template<typename TChar>
         size_t CommonPrefixLength(const TChar* a, const TChar* b, size_t length)
         {
             size_t i = 0;
             if constexpr (sizeof(TChar) == 1 && std::endian::native == std::endian::little)
             {
+#if defined(__SSE2__)
+                for (; i + 16 <= length; i += 16)
+                {
+                    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+                    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+                    const unsigned unequal = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & 0xFFFFu;
+                    if (unequal != 0)
+                        return i + static_cast<size_t>(__builtin_ctz(unequal));
+                }
+#endif
                 for (; i + 8 <= length; i += 8)
                 {
                     uint64_t x;
@@ -206,28 +212,41 @@ namespace core
         }
     }
 
+    namespace
+    {
+        // The size difference, clamped: sizes past INT_MAX must not wrap into the wrong sign.
+        int SizeDifference(size_t a, size_t b)
+        {
+            const ptrdiff_t difference = ptrdiff_t(a) - ptrdiff_t(b);
+            return difference > INT_MAX ? INT_MAX : difference < -INT_MAX ? -INT_MAX : int(difference);
+        }
+
+        // Out of line: its calls would make the byte-wise compare save registers on every call.
+        template<typename TChar>
+        __attribute__((noinline)) int CompareIgnoringCase(std::basic_string_view<TChar> a, std::basic_string_view<TChar> b)
+        {
+            const size_t shorter = a.size() < b.size() ? a.size() : b.size();
+            for (size_t i = 0; i < shorter; ++i)
+            {
+                const int x = tolower(static_cast<unsigned char>(a[i]));
+                const int y = tolower(static_cast<unsigned char>(b[i]));
+                if (x != y)
+                    return x - y;
+            }
+            return SizeDifference(a.size(), b.size());
+        }
+    }
+
     template<typename TChar, typename TStorage>
     int basic_string<TChar, TStorage>::Compare(std::basic_string_view<TChar> a, std::basic_string_view<TChar> b, bool ignoreCase)
     {
+        if (ignoreCase)
+            return CompareIgnoringCase(a, b);
         const size_type shorter = a.size() < b.size() ? a.size() : b.size();
-        size_type i = 0;
-        if (!ignoreCase)
-            i = CommonPrefixLength(a.data(), b.data(), shorter);
-        for (; i < shorter; ++i)
-        {
-            int x = static_cast<unsigned char>(a[i]);
-            int y = static_cast<unsigned char>(b[i]);
-            if (ignoreCase)
-            {
-                x = tolower(x);
-                y = tolower(y);
-            }
-            if (x != y)
-                return x - y;
-        }
-        // The size difference, clamped: sizes past INT_MAX must not wrap into the wrong sign.
-        const ptrdiff_t difference = ptrdiff_t(a.size()) - ptrdiff_t(b.size());
-        return difference > INT_MAX ? INT_MAX : difference < -INT_MAX ? -INT_MAX : int(difference);
+        const size_type i = CommonPrefixLength(a.data(), b.data(), shorter);
+        if (i < shorter)
+            return static_cast<int>(static_cast<unsigned char>(a[i])) - static_cast<int>(static_cast<unsigned char>(b[i]));
+        return SizeDifference(a.size(), b.size());
     }
 
     template class basic_string<char>;

@@ -83,7 +83,10 @@ namespace core
         size_type rfind(const TChar* pattern, size_type pos, size_type length) const;
         size_type rfind(const basic_string& pattern, size_type pos = npos) const { return rfind(pattern.c_str(), pos, pattern.size()); }
 
-        bool operator==(const basic_string& other) const;
+        bool operator==(const basic_string& other) const
+        {
+            return this->size() == other.size() && memcmp(this->c_str(), other.c_str(), this->size() * sizeof(TChar)) == 0;
+        }
 
         // Byte-wise over the shorter length (ignoreCase: both bytes through tolower): the first
         // difference of the unsigned bytes, else size(a) - size(b).

@@ -212,33 +212,8 @@ namespace core
         (m_data ? m_data : m_inline)[n] = 0;
     }
 
-    void StringStorageDefault<char>::append(const char* text, size_type length)
-    {
-        if (length == 0)
-            return;
-        // Room left in an owned or inline buffer (a borrowed one has none): no resize needed.
-        size_type newSize = m_size + length;
-        if (m_data != nullptr ? newSize > m_capacity : newSize > kInlineCapacity)
-        {
-            append_growing(text, length);
-            return;
-        }
-        char* dest = (m_data != nullptr ? m_data : m_inline) + m_size;
-        // Short pieces (the usual case) are cheaper copied here than through a library call.
-        // Forward copying stays correct for a piece of the string's own text.
-        if (length <= 16)
-        {
-            for (size_type i = 0; i < length; ++i)
-                dest[i] = text[i];
-        }
-        else
-            memmove(dest, text, length);
-        dest[length] = 0;
-        m_size = newSize;
-    }
-
-    // Kept out of line so the fast path of append stays a leaf without saved registers.
-    __attribute__((noinline)) void StringStorageDefault<char>::append_growing(const char* text, size_type length)
+    // Out of line, so the inline fast path of append stays small.
+    void StringStorageDefault<char>::append_growing(const char* text, size_type length)
     {
         const char* old = c_str();
         bool fromSelf = PointsInto(text, old, m_size);

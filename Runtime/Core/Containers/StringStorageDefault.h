@@ -15,6 +15,7 @@
 #include "Runtime/Allocator/MemoryLabels.h"
 
 #include <cstddef>
+#include <cstring>
 
 namespace core
 {
@@ -59,8 +60,19 @@ namespace core
         void reserve(size_type n);
         // grow: double the capacity when that covers n (amortised appends). New bytes are not cleared.
         void resize(size_type n, bool grow);
-        // text may point into this string.
-        void append(const char* text, size_type length);
+        // text may point into this string. Inline while it fits (a borrowed text never does).
+        void append(const char* text, size_type length)
+        {
+            if (length == 0)
+                return;
+            const size_type newSize = m_size + length;
+            if (m_data != nullptr ? newSize > m_capacity : newSize > kInlineCapacity)
+                return append_growing(text, length);
+            char* dest = (m_data != nullptr ? m_data : m_inline) + m_size;
+            memmove(dest, text, length);
+            dest[length] = 0;
+            m_size = newSize;
+        }
         // Frees an owned buffer; the string becomes empty inline with the same label.
         void deallocate();
 

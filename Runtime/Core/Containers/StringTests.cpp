@@ -372,9 +372,9 @@ TEST(StringReplaceTests, BorrowedTextIsNeverWritten)
     EXPECT_STREQ("borrowed text", external);
 }
 
-// Compare reads eight bytes at a time: a difference at every position of the word and of the
-// tail, in both directions and with bytes above 0x7F, must give the byte-wise answer (the
-// first difference of the unsigned bytes, else the size difference).
+// Compare reads sixteen, then eight bytes at a time: a difference at every position of each
+// block and of the tail, in both directions and with bytes above 0x7F, must give the byte-wise
+// answer (the first difference of the unsigned bytes, else the size difference).
 TEST(StringReplaceTests, CompareFindsTheFirstDifferenceAtEveryPosition)
 {
     const std::string base = "Assets/Sprites/Capsule_07/Falling.png:\x80\xFF!";
