@@ -175,6 +175,10 @@ namespace
     // wakes one worker fewer. The job stays where others can take it: a worker that is
     // preempted before it gets to it holds nothing back.
     thread_local JobQueue* t_LoopingWorkerOf = nullptr;
+
+    // Combining jobs this thread is counting down inside ReleaseDependents, one level each.
+    thread_local int t_CombineCountDepth = 0;
+    constexpr int kCombineCountDepthLimit = 4;
 }
 
 struct JobQueue::Worker
@@ -597,7 +601,7 @@ bool JobQueue::CompleteManualJobFenceGroup(const JobFence& fence)
         }
         node = next;
     }
-    ReleaseDependents(kept);
+    ReleaseDependents(kept, false);
     FreeGroup(group);
     return true;
 }
@@ -737,7 +741,7 @@ bool JobQueue::ExecuteJob(JobInfo* job, uint64_t completionTag, uint32_t release
     }
 
     JobInfo* dependents = static_cast<JobInfo*>(group->list.Exchange(completionTag));
-    ReleaseDependents(dependents);
+    ReleaseDependents(dependents, true);
     // A group still held is recycled by its holder.
     if (remaining == 0)
         FreeGroup(group);
@@ -746,18 +750,26 @@ bool JobQueue::ExecuteJob(JobInfo* job, uint64_t completionTag, uint32_t release
     return true;
 }
 
-void JobQueue::ReleaseDependents(JobInfo* list)
+void JobQueue::ReleaseDependents(JobInfo* list, bool countCombinesHere)
 {
     JobInfo* readyFirst = nullptr;
     JobInfo* readyLast = nullptr;
     JobInfo* waiters = nullptr;
     JobInfo* waitersLast = nullptr;
+    JobInfo* combines = nullptr;
     uint32_t readyCount = 0;
+    // Nested combining groups count each other down here too, to a few levels.
+    countCombinesHere = countCombinesHere && t_CombineCountDepth < kCombineCountDepthLimit;
     for (JobInfo* node = list; node != nullptr;)
     {
         JobInfo* next = node->NextJob();
         node->SetNext(nullptr);
-        if (node->function.single == &SignalWaiterJob)
+        if (countCombinesHere && (node->flags & JobFlags::kCombineDependencies) != 0)
+        {
+            node->SetNext(combines);
+            combines = node;
+        }
+        else if (node->function.single == &SignalWaiterJob)
         {
             SignalWaiterJob(node->userData);
             if (waitersLast != nullptr)
@@ -781,6 +793,17 @@ void JobQueue::ReleaseDependents(JobInfo* list)
         PushReady(readyFirst, readyLast, readyCount, t_LoopingWorkerOf == this ? readyCount - 1 : readyCount);
     if (waiters != nullptr)
         s_JobNodePool->PushAll(waiters, waitersLast);
+    // A combining job does nothing but count its group down: done here at once, it costs no
+    // push, no pop and no wake-up, and no thread can be preempted holding it.
+    ++t_CombineCountDepth;
+    while (combines != nullptr)
+    {
+        JobInfo* next = combines->NextJob();
+        combines->SetNext(nullptr);
+        ExecuteJob(combines, combines->group->list.LoadTag() + 1, 1);
+        combines = next;
+    }
+    --t_CombineCountDepth;
 }
 
 int JobQueue::TakeAndStartGroup(JobGroup* group, JobInfo* head, uint64_t tag, uint32_t releaseCount)

@@ -135,7 +135,9 @@ private:
     // Takes one pending group and starts it (or drops its entry when it was started already);
     // false when nothing is pending.
     bool ResolveOnePending();
-    void ReleaseDependents(JobInfo* list);
+    // countCombinesHere: combining jobs among them are run at once on this thread (not from
+    // a manual fence's completion, whose caller expects no group to finish inside it).
+    void ReleaseDependents(JobInfo* list, bool countCombinesHere);
     int TakeAndStartGroup(JobGroup* group, JobInfo* head, uint64_t tag, uint32_t releaseCount);
     // Every push of runnable jobs wakes workers for them (wake: those no thread takes itself).
     void PushReady(JobInfo* first, JobInfo* last, uint32_t jobs, uint32_t wake);

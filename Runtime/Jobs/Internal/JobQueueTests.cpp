@@ -230,6 +230,33 @@ TEST(JobQueueTests, CombiningFencesThatAreDoneLeavesTheCompletionToAWorker)
     EXPECT_EQ(4, done.value.load());
 }
 
+// A combining group's jobs do nothing but count it down: the job that finishes its last fence
+// counts it down at once, nested combinations too, so it completes (and its completion runs)
+// with no further job taken. A manual fence's completion releases combining jobs to the
+// threads instead: no group finishes inside that call.
+TEST(JobQueueTests, TheJobThatFinishesTheLastFenceCompletesTheCombinedGroups)
+{
+    JobQueue queue(0, 32 * 1024, -1, 0, "Test", "Worker");
+    Counter done;
+    Counter completions;
+    JobFence first = queue.ScheduleGroup(&Counter::Add, &done, JobFence(), JobQueue::kScheduleQueued);
+    const JobFence combined = queue.ScheduleDependencies(&Counter::Add, &completions, &first, 1);
+    const JobFence outer = queue.ScheduleDependencies(&Counter::Add, &completions, &combined, 1);
+    ASSERT_TRUE(queue.ExecuteOneJob());
+    EXPECT_EQ(1, done.value.load());
+    EXPECT_TRUE(queue.HasJobGroupCompleted(combined.group, combined.version));
+    EXPECT_TRUE(queue.HasJobGroupCompleted(outer.group, outer.version));
+    EXPECT_EQ(2, completions.value.load());
+
+    JobFence manual = queue.CreateManualJobFence();
+    const JobFence afterManual = queue.ScheduleDependencies(&Counter::Add, &completions, &manual, 1);
+    ASSERT_TRUE(queue.CompleteManualJobFenceGroup(manual));
+    EXPECT_FALSE(queue.HasJobGroupCompleted(afterManual.group, afterManual.version));
+    EXPECT_EQ(2, completions.value.load());
+    queue.WaitForJobGroup(afterManual.group, afterManual.version, JobQueue::kWaitHelp);
+    EXPECT_EQ(3, completions.value.load());
+}
+
 // After quitting nobody is left to run new work but the threads that wait for it, whatever
 // their wait mode; and the queue's destruction runs what nobody waited for.
 TEST(JobQueueTests, JobsScheduledAfterShutdownRunWhereTheyAreAwaited)
