@@ -27,6 +27,7 @@
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Threads/ThreadStackTop.h"
 #include "Scripts/Engine/EngineScriptImages.h"
+#include "Scripts/Kits/Constraints/ConstraintsScripts.h"
 #include "Scripts/Kits/Pooling/PoolingScripts.h"
 
 #include <cstdio>
@@ -69,6 +70,7 @@ int main(int argc, char** argv)
         ExportTest::RegisterExportTestScripts();
         // The kits' classes join the game image as in the player, before the metadata check.
         RegisterPoolingScripts(Tarnix::Image::Find(Tarnix::kGameImageFileName));
+        RegisterConstraintsScripts(Tarnix::Image::Find(Tarnix::kGameImageFileName));
         Physics2DTest::RegisterPhysics2DTestScripts();
         TilemapTest::RegisterTilemapTestScripts();
         if (!Tarnix::VerifyMetadata())

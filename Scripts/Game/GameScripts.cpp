@@ -3,12 +3,14 @@
 #include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
 #include "Scripts/Game/Spawner.h"
+#include "Scripts/Kits/Constraints/ConstraintsScripts.h"
 #include "Scripts/Kits/Pooling/PoolingScripts.h"
 
 void RegisterGameScriptImage()
 {
     Tarnix::Image* game = Tarnix::Image::Create(Tarnix::kGameImageFileName);
     RegisterPoolingScripts(game);
+    RegisterConstraintsScripts(game);
     RegisterGameScripts(game);
 }
 
