@@ -29,6 +29,7 @@
 #include "Scripts/Engine/EngineScriptImages.h"
 #include "Scripts/Kits/Constraints/ConstraintsScripts.h"
 #include "Scripts/Kits/Pooling/PoolingScripts.h"
+#include "Scripts/Kits/Targeting/TargetingScripts.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +72,7 @@ int main(int argc, char** argv)
         // The kits' classes join the game image as in the player, before the metadata check.
         RegisterPoolingScripts(Tarnix::Image::Find(Tarnix::kGameImageFileName));
         RegisterConstraintsScripts(Tarnix::Image::Find(Tarnix::kGameImageFileName));
+        RegisterTargetingScripts(Tarnix::Image::Find(Tarnix::kGameImageFileName));
         Physics2DTest::RegisterPhysics2DTestScripts();
         TilemapTest::RegisterTilemapTestScripts();
         if (!Tarnix::VerifyMetadata())

@@ -5,12 +5,14 @@
 #include "Scripts/Game/Spawner.h"
 #include "Scripts/Kits/Constraints/ConstraintsScripts.h"
 #include "Scripts/Kits/Pooling/PoolingScripts.h"
+#include "Scripts/Kits/Targeting/TargetingScripts.h"
 
 void RegisterGameScriptImage()
 {
     Tarnix::Image* game = Tarnix::Image::Create(Tarnix::kGameImageFileName);
     RegisterPoolingScripts(game);
     RegisterConstraintsScripts(game);
+    RegisterTargetingScripts(game);
     RegisterGameScripts(game);
 }
 

@@ -1,0 +1,35 @@
+#include "Scripts/Kits/Targeting/TargetingTexts.h"
+
+#include "Platform/Tarnix/String.h"
+#include "Scripts/Engine/Core/EngineObjects.h"
+
+#include <charconv>
+
+namespace Targeting
+{
+bool IsLive(TrelmEngine::Object* object)
+{
+    return TrelmEngine::Object::op_Implicit(object);
+}
+
+std::string Utf8(Tarnix::String* text)
+{
+    if (text == nullptr)
+        return std::string();
+    std::string bytes(text->GetUtf8Length() + 1, '\0');
+    bytes.resize(text->ToUtf8(bytes.data(), bytes.size()));
+    return bytes;
+}
+
+Tarnix::String* Text(const std::string& utf8)
+{
+    return Tarnix::String::NewWithLength(utf8.data(), utf8.size());
+}
+
+std::string FloatText(float value)
+{
+    char digits[32];
+    const auto result = std::to_chars(digits, digits + sizeof(digits), value);
+    return std::string(digits, result.ptr);
+}
+} // namespace Targeting
