@@ -7,6 +7,7 @@
 #include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/List.h"
+#include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Kits/Pooling/PoolingTestSupport.h"
 #include "Scripts/Kits/Targeting/HitEffect.h"
