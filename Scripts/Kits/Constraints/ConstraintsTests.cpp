@@ -36,7 +36,11 @@ public:
         Recorded().push_back("apply");
         RunHook();
     }
-    void ApplyNoTargetPose() override { Recorded().push_back("home"); }
+    void ApplyNoTargetPose() override
+    {
+        Recorded().push_back("home");
+        RunHook();
+    }
     static void RunHook()
     {
         std::function<void()> hook = std::move(s_OnApply);
@@ -344,24 +348,28 @@ TEST_F(ConstraintsTests, TurntableTurnsItsDegreesEachFrame)
     EXPECT_EQ("System.NotImplementedException: ", Raised([&] { turntable->ConstraintBase::ApplyConstraint(); }));
 }
 
-// ApplyConstraint destroying its own object (at once or at the end of the frame) from the plain
-// loop, the target loop, a Once update and the start inside OnEnable: nothing of it runs again.
+// ApplyConstraint or the rest pose destroying its own object (at once or at the end of the frame)
+// from the plain loop, the target loop, a Once update and the start inside OnEnable: nothing of
+// it runs again.
 TEST_F(ConstraintsTests, ApplyConstraintMayDestroyItsObject)
 {
     const struct
     {
         const char* what;
         bool plain;
+        bool home;
         bool once;
         bool atEnable;
         bool immediate;
     } rows[] = {
-        {"target loop, immediate", false, false, false, true},
-        {"target loop, end of frame", false, false, false, false},
-        {"plain loop, immediate", true, false, false, true},
-        {"plain loop, end of frame", true, false, false, false},
-        {"Once update, immediate", false, true, false, true},
-        {"start in OnEnable, immediate", true, false, true, true},
+        {"target loop, immediate", false, false, false, false, true},
+        {"target loop, end of frame", false, false, false, false, false},
+        {"rest pose in the loop, immediate", false, true, false, false, true},
+        {"plain loop, immediate", true, false, false, false, true},
+        {"plain loop, end of frame", true, false, false, false, false},
+        {"Once update, immediate", false, false, true, false, true},
+        {"rest pose of a Once update, immediate", false, true, true, false, true},
+        {"start in OnEnable, immediate", true, false, false, true, true},
     };
     for (const auto& row : rows)
     {
@@ -380,8 +388,9 @@ TEST_F(ConstraintsTests, ApplyConstraintMayDestroyItsObject)
         else
         {
             auto* targeted = object->AddComponent<CountingConstraint>();
-            targeted->SetWhenNoTarget(NoTargetBehaviour::ScriptTarget);
-            TrackObject(targeted->GetScriptTarget()->GetGameObject());
+            targeted->SetWhenNoTarget(row.home ? NoTargetBehaviour::ReturnHome : NoTargetBehaviour::ScriptTarget);
+            if (!row.home)
+                TrackObject(targeted->GetScriptTarget()->GetGameObject());
             constraint = targeted;
         }
         Take();
