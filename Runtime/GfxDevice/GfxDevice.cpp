@@ -2,7 +2,9 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Graphics/AsyncUpload/AsyncUploadManager.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxResourceID.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
@@ -292,6 +294,18 @@ void GfxDevice::SetTextureName(TextureID, const char*) {}
 void GfxDevice::SetRenderSurfaceName(RenderSurfaceBase*, const char*) {}
 void GfxDevice::SetBufferName(GfxBuffer*, const char*) {}
 void GfxDevice::SetGpuProgramName(GpuProgram*, const char*) {}
+void GfxDevice::AsyncUploadTimeSlicedUpdate(int timeSliceMs, const AsyncUploadSettings& settings)
+{
+    if (AsyncUploadManager* manager = GetAsyncUploadManager())
+        manager->TimeSlicedUpdate(this, timeSliceMs, &settings);
+}
+
+void GfxDevice::WaitForAsyncUpload(const AsyncUploadHandle& handle, const AsyncUploadSettings& settings)
+{
+    if (AsyncUploadManager* manager = GetAsyncUploadManager())
+        manager->WaitForFence(this, handle, &settings, IsGfxThreadOwner());
+}
+
 void GfxDevice::SetStencilReference(int) {}
 
 // ---------------------------------------------------------------- [native]

@@ -47,6 +47,8 @@ class GpuProgram;
 class ShaderPropertySheet;
 class VertexDeclaration;
 struct AsyncReadbackRequest;
+struct AsyncUploadHandle;
+struct AsyncUploadSettings;
 struct ColorRGBAf;
 struct GfxAsyncReadbackData;
 struct GfxBlendState;
@@ -403,6 +405,10 @@ public:
     virtual void EndRenderPass();                                                            // 281
 
     // ---------------------------------------------------------------- [player]
+    // The asynchronous upload pipeline's per-frame step and forced wait, on the render thread:
+    // every back end forwards them to the upload manager (a threaded client records them).
+    virtual void AsyncUploadTimeSlicedUpdate(int timeSliceMs, const AsyncUploadSettings& settings);
+    virtual void WaitForAsyncUpload(const AsyncUploadHandle& handle, const AsyncUploadSettings& settings);
     // The stencil reference alone, the current stencil state kept (passes that leave the
     // stencil state to their caller).
     virtual void SetStencilReference(int stencilRef);

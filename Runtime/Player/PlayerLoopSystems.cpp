@@ -4,10 +4,12 @@
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/AsyncUpload/AsyncUploadTypes.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -287,6 +289,18 @@ namespace
                 sounds->Update();
     }
 
+    // The upload pipeline's step, with the current quality level's budget and ring settings;
+    // the device runs it on the render thread.
+    void AsyncUploadTimeSlicedUpdate()
+    {
+        const QualitySettings* quality = GetQualitySettingsPtr();
+        if (!IsGfxDeviceValid() || quality == nullptr)
+            return;
+        const QualitySetting& level = quality->GetCurrent();
+        const AsyncUploadSettings settings{level.asyncUploadBufferSize, level.asyncUploadPersistentBuffer};
+        GetGfxDevice().AsyncUploadTimeSlicedUpdate(level.asyncUploadTimeSlice, settings);
+    }
+
     struct InstalledSystem
     {
         const char* name;
@@ -295,6 +309,7 @@ namespace
 
     const InstalledSystem kPlayerSystems[] = {
         {"Initialization/PlayerUpdateTime", &PlayerUpdateTime},
+        {"Initialization/AsyncUploadTimeSlicedUpdate", &AsyncUploadTimeSlicedUpdate},
         {"EarlyUpdate/GpuTimestamp", &DoNothing},
         {"EarlyUpdate/ClearLines", &DoNothing},
         {"EarlyUpdate/ExecuteMainThreadJobs", &ExecuteMainThreadJobs},

@@ -9,9 +9,10 @@ namespace
     constexpr int32_t kMinimumCount = INT32_MIN + 1;
 }
 
-CountingSemaphore::CountingSemaphore(int initialCount, uint64_t maximumCount)
+CountingSemaphore::CountingSemaphore(int initialCount, uint64_t maximumCount, SignalPolicy policy)
     : m_Count(initialCount)
     , m_MaximumCount(maximumCount)
+    , m_Policy(policy)
 {
 }
 
@@ -24,8 +25,14 @@ void CountingSemaphore::Signal(int count)
     do
     {
         int64_t sum = static_cast<int64_t>(oldCount) + count;
+        if (m_Policy == kReleaseAllWaiters)
+        {
+            // Compared as the unsigned value of the sign-extended sum: a negative sum is huge.
+            if (static_cast<uint64_t>(sum) > static_cast<uint64_t>(cap))
+                sum = cap;
+        }
         // A sum that is still negative stays as it is: only units above zero are capped.
-        if (sum > 0 && sum > cap)
+        else if (sum > 0 && sum > cap)
             sum = cap;
         newCount = static_cast<int32_t>(sum);
         if (newCount == oldCount)

@@ -2,6 +2,10 @@
 // A counting semaphore whose count never rises above a maximum. A negative count is the number
 // of threads asleep in Wait, so Signal wakes no more threads than are waiting and unclaimed units
 // never exceed the maximum. Any thread.
+//
+// kReleaseAllWaiters (the upload pipeline's semaphores, maximum 1): a signal that leaves the sum
+// still negative sets the count to the maximum, so it wakes every sleeper and leaves the token;
+// each woken thread looks again at what it waits for.
 
 #include "Runtime/Threads/Semaphore.h"
 
@@ -11,7 +15,13 @@
 class CountingSemaphore
 {
 public:
-    CountingSemaphore(int initialCount, uint64_t maximumCount);
+    enum SignalPolicy
+    {
+        kWakeAsManyAsSignalled,
+        kReleaseAllWaiters
+    };
+
+    CountingSemaphore(int initialCount, uint64_t maximumCount, SignalPolicy policy = kWakeAsManyAsSignalled);
     CountingSemaphore(const CountingSemaphore&) = delete;
     CountingSemaphore& operator=(const CountingSemaphore&) = delete;
 
@@ -35,5 +45,6 @@ public:
 private:
     std::atomic<int32_t> m_Count;
     uint64_t m_MaximumCount;
+    SignalPolicy m_Policy;
     Semaphore m_Semaphore;
 };

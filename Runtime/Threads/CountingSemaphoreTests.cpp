@@ -81,6 +81,29 @@ TEST_F(CountingSemaphoreWaiters, LargeSignalWakesAllAndKeepsTheCappedRest)
     EXPECT_EQ(m_Semaphore.GetCount(), 4);
 }
 
+// The upload pipeline's policy: one signal releases every sleeper and leaves the one token.
+TEST(CountingSemaphoreTests, ReleaseAllWaitersWakesEverySleeperAndLeavesTheMaximum)
+{
+    CountingSemaphore semaphore(0, 1, CountingSemaphore::kReleaseAllWaiters);
+    std::atomic<int> woken{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 3; ++i)
+        threads.emplace_back([&] { semaphore.Wait(); ++woken; });
+    ASSERT_TRUE(WaitUntil([&] { return semaphore.GetCount() == -3; }));
+    semaphore.Signal(1);
+    const bool allWoken = WaitUntil([&] { return woken == 3; });
+    if (!allWoken)
+        semaphore.Signal(3);
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_TRUE(allWoken);
+    EXPECT_EQ(semaphore.GetCount(), 1);
+
+    // Without sleepers the count stays capped at the maximum.
+    semaphore.Signal(5);
+    EXPECT_EQ(semaphore.GetCount(), 1);
+}
+
 TEST(CountingSemaphoreTests, ProducersAndConsumersBalance)
 {
     // Every unit signalled is taken exactly once, with consumers sleeping and waking throughout.
