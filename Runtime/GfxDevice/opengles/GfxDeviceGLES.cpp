@@ -8,6 +8,8 @@
 #include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxContextMapGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfacesGLES.h"
+#include "Runtime/GfxDevice/opengles/TranslateGLES.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Color.h"
@@ -15,6 +17,7 @@
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Utilities/Argv.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -639,6 +642,37 @@ void GfxDeviceGLES::ForgetSurface(const RenderSurfaceBase* surface)
     SetBackBufferSurfacePointers(backColor == surface ? nullptr : backColor, backDepth == surface ? nullptr : backDepth);
 }
 
+bool GfxDeviceGLES::CreateColorSurface(RenderSurfaceBase* surface, int format, uint32_t)
+{
+    return surface != nullptr && CreateColorSurfaceGLES(*this, *static_cast<RenderSurfaceGLES*>(surface), uint32_t(format));
+}
+
+bool GfxDeviceGLES::CreateDepthSurface(RenderSurfaceBase* surface, int depthFormat, uint32_t)
+{
+    return surface != nullptr && CreateDepthSurfaceGLES(*this, *static_cast<RenderSurfaceGLES*>(surface), depthFormat);
+}
+
+void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
+{
+    ForgetSurface(surface);
+    if (surface != nullptr)
+        DestroyRenderSurfaceGLES(*this, *static_cast<RenderSurfaceGLES*>(surface));
+}
+
+void GfxDeviceGLES::DeleteTexture(TextureID texture)
+{
+    TextureGLES* entry = m_TextureIdMap.GetEntry(texture);
+    if (entry == nullptr)
+        return;
+    uint32_t name = entry->name;
+    if (name != 0)
+    {
+        UnbindTexture(name);
+        m_Api.DeleteTexture(name);
+    }
+    m_TextureIdMap.RemoveResource(texture);
+}
+
 void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase** surface)
 {
     if (surface == nullptr || *surface == nullptr)
@@ -804,6 +838,11 @@ void GfxDeviceGLES::BindTexture2D(int unit, uint32_t name)
     m_State.SetTexture(unit, name, GL_TEXTURE_2D, m_State.GetUnit(unit < 0 ? 0 : unit % DeviceStateGLES::kTextureUnits).sampler);
 }
 
+void GfxDeviceGLES::BindTextureOnUnit0(uint32_t name, uint32_t target)
+{
+    m_State.SetTexture(0, name, target, 0xFFFFFFFFu);
+}
+
 void GfxDeviceGLES::UnbindTexture(uint32_t name)
 {
     m_Api.UnbindTextureEverywhere(name);
@@ -861,7 +900,7 @@ namespace
     }
 }
 
-RenderSurfaceBase* UpdateRenderSurfaceGLES(GfxDeviceGLES&, RenderSurfaceBase* surface, bool isColor, int dimension,
+RenderSurfaceBase* UpdateRenderSurfaceGLES(GfxDeviceGLES& device, RenderSurfaceBase* surface, bool isColor, int dimension,
     uint32_t textureID, uint32_t renderbuffer, uint32_t format, uint32_t flags, const DisplayBufferDesc& desc)
 {
     RenderSurfaceGLES* gles = static_cast<RenderSurfaceGLES*>(surface);
@@ -874,8 +913,11 @@ RenderSurfaceBase* UpdateRenderSurfaceGLES(GfxDeviceGLES&, RenderSurfaceBase* su
     gles->textureID = textureID;
     gles->buffer = renderbuffer;
     gles->format = format;
+    // The graphics format GL's internal format stands for (RGBA8 UNorm when none matches).
+    gles->graphicsFormat = device.GetApi().GetTranslation().FormatFromInternalFormat(format);
     gles->flags = flags;
     TakeDescription(*gles, desc);
+    gles->samples = std::min(gles->samples, std::max(1, GetGraphicsCaps().gles.maxAASamples));
     return gles;
 }
 
@@ -911,6 +953,12 @@ uint32_t RegisterTextureGLES(RenderSurfaceBase* surface, uint32_t name)
         TextureGLES texture;
         texture.name = name;
         texture.target = GL_TEXTURE_2D;
+        if (const RenderSurfaceGLES* gles = static_cast<const RenderSurfaceGLES*>(surface))
+        {
+            texture.format = gles->graphicsFormat != 0 ? gles->graphicsFormat : 8;
+            texture.width = gles->width;
+            texture.height = gles->height;
+        }
         device->GetTextureIdMap().SetResource(textureID, texture);
     }
     return textureID;

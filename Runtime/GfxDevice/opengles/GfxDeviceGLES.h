@@ -20,6 +20,7 @@
 #include "Runtime/GfxDevice/opengles/TextureIdMapGLES.h"
 #include "Runtime/GfxDevice/opengles/VertexDeclarationGLES.h"
 
+#include <atomic>
 #include <cstdint>
 
 class FrameBufferGLES;
@@ -28,10 +29,15 @@ class GlslGpuProgramGLES;
 class GpuProgramParameters;
 
 // A surface wrapping GL objects: a texture (through its identifier) or a renderbuffer.
+// Plain data: the device allocates records zeroed. Copies of a surface share refCount and so
+// one GL texture (RenderSurfacesGLES.h).
 struct RenderSurfaceGLES : RenderSurfaceBase
 {
-    uint32_t buffer = 0; // GL renderbuffer (0: none)
-    uint32_t format = 0; // GL internal format
+    uint32_t buffer = 0; // GL colour renderbuffer (0: none)
+    uint32_t format = 0; // GL internal format of a display buffer
+    uint32_t graphicsFormat = 0;
+    uint32_t stencilBuffer = 0; // GL stencil renderbuffer (0: none)
+    std::atomic<int32_t>* refCount = nullptr;
 };
 
 class GfxDeviceGLES : public GfxThreadableDevice, public ISinglePassStereoImpl
@@ -131,13 +137,15 @@ public:
     bool IsShaderActive(ShaderType stage) override;
     void DestroySubProgram(void*) override {}
     void ResolveColorSurface(RenderSurfaceBase*, RenderSurfaceBase*) override {}
-    bool CreateColorSurface(RenderSurfaceBase*, int, uint32_t) override { return false; }
-    bool CreateDepthSurface(RenderSurfaceBase*, int, uint32_t) override { return false; }
+    // format: graphics format; depthFormat: the depth kind (0 none, 1 16-bit, 2 with stencil).
+    bool CreateColorSurface(RenderSurfaceBase* surface, int format, uint32_t flags) override;
+    bool CreateDepthSurface(RenderSurfaceBase* surface, int depthFormat, uint32_t flags) override;
     void UploadTexture2D(TextureID, int, const void*, size_t, int, int, int, int, uint32_t, int) override {}
     void UploadTextureSubData2D(TextureID, const void*, size_t, int, int, int, int, int, int, uint32_t) override {}
     void UploadTextureCube(TextureID, const void*, size_t, size_t, int, int, int, uint32_t) override {}
     void UploadTexture3D(TextureID, const void*, size_t, int, int, int, int, int, uint32_t) override {}
-    void DeleteTexture(TextureID) override {}
+    // The GL texture, its entry and its sparse record.
+    void DeleteTexture(TextureID texture) override;
     void CaptureScreenshot(int, int, int, int, uint8_t*) override {}
     bool ReadPixels(ImageReference*, int, int, int, int, int, int) override { return false; }
     void GrabIntoRenderTexture(RenderSurfaceBase*, int, int, int, int) override {}
@@ -167,7 +175,8 @@ public:
     RenderSurfaceBase* GetActiveRenderDepthSurface() override;
     int GetActiveRenderTargetCount() override;
     int GetRenderSurfaceRecordSize(bool) override { return static_cast<int>(sizeof(RenderSurfaceGLES)); }
-    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override { ForgetSurface(surface); }
+    // Drops the surface's share of its GL storage (RenderSurfacesGLES.h).
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
     void DiscardContents(RenderSurfaceBase* surface, uint32_t flags) override;
     // The framebuffer that renders into the pair in the current context (replaces an earlier one).
     void MakeFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t name);
@@ -204,6 +213,8 @@ public:
     // A change of context makes the context's record current and resets GL state for it.
     void SetCurrentContext(void* context);
     void BindTexture2D(int unit, uint32_t name);
+    // Binds on unit 0 without a sampler object, through the device's unit cache.
+    void BindTextureOnUnit0(uint32_t name, uint32_t target);
     // Unbinds name from every unit holding it; the active unit is restored.
     void UnbindTexture(uint32_t name);
     void UseProgram(uint32_t name);

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxResourceID.h"
+#include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/Logging/LogAssert.h"
 
 static_assert(TextureIdMapGLES::kMaxID == GfxResourceIDMap::kMaxID, "one identifier range");
@@ -69,4 +70,27 @@ void TextureIdMapGLES::RemoveResource(uint32_t textureID)
     const Owned owned = *found;
     m_Owned.erase(found);
     FreeEntry(owned);
+}
+
+TextureGLES* TextureIdMapGLES::GetOrCreateEntry(ApiGLES& api, uint32_t target, uint32_t textureID)
+{
+    TextureGLES* entry = OwnEntry(textureID);
+    if (entry == nullptr)
+    {
+        if (!SetResource(textureID, TextureGLES()))
+            return nullptr;
+        entry = OwnEntry(textureID);
+    }
+    if (entry->name == 0)
+    {
+        entry->name = api.GenTexture();
+        entry->target = target;
+    }
+    return entry;
+}
+
+bool TextureIdMapGLES::CloneEntry(uint32_t fromID, uint32_t toID)
+{
+    const TextureGLES* from = OwnEntry(fromID);
+    return SetResource(toID, from != nullptr ? *from : TextureGLES());
 }

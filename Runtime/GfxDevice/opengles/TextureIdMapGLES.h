@@ -9,12 +9,23 @@
 
 #include <cstdint>
 
+class ApiGLES;
+
 struct TextureGLES
 {
     uint32_t name = 0;       // GL texture name
     uint32_t target = 0x0DE1; // GL_TEXTURE_2D
     // The device's barrier clock at the last write by a GPU program (0: never written so).
     uint64_t lastWriteClock = 0;
+    // What GL was given: the graphics format (the upload format when the data was converted),
+    // size in pixels (depth 6 for cube maps), levels, and the GL internal format.
+    uint32_t format = 8; // RGBA8 UNorm
+    int32_t width = 1;
+    int32_t height = 1;
+    int32_t depth = 1;
+    int32_t mipCount = 1;
+    uint32_t internalFormat = 0;
+    uint32_t flags = 0;
 };
 
 class TextureIdMapGLES
@@ -33,6 +44,15 @@ public:
     const TextureGLES* GetResource(uint32_t textureID) const;
     // Frees the entry when this map made it.
     void RemoveResource(uint32_t textureID);
+
+    // The entry of the identifier, made with the defaults when missing; whenever it has no GL
+    // name yet, one is generated and its target set to target. Null for an identifier out of
+    // range (logged) or another user's slot.
+    TextureGLES* GetOrCreateEntry(ApiGLES& api, uint32_t target, uint32_t textureID);
+    // This map's entry, also one without a GL name yet; null when it made none.
+    TextureGLES* GetEntry(uint32_t textureID) const { return OwnEntry(textureID); }
+    // A copy of from's entry (defaults when it has none) stored under to.
+    bool CloneEntry(uint32_t fromID, uint32_t toID);
 
 private:
     struct Owned
