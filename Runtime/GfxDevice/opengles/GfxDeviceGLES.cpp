@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/opengles/GfxContextMapGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfacesGLES.h"
+#include "Runtime/GfxDevice/opengles/TexturesGLES.h"
 #include "Runtime/GfxDevice/opengles/TranslateGLES.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -671,6 +672,48 @@ void GfxDeviceGLES::DeleteTexture(TextureID texture)
         m_Api.DeleteTexture(name);
     }
     m_TextureIdMap.RemoveResource(texture);
+    m_SparseTextures.Forget(texture);
+}
+
+namespace
+{
+    void UploadWholeTexture(GfxDeviceGLES& device, TextureID texture, uint32_t target, uint32_t format, const void* data, size_t sliceSize,
+        int width, int height, int depth, int mipCount)
+    {
+        if (data == nullptr)
+            return;
+        TextureGLES* entry = device.GetTextureIdMap().GetOrCreateEntry(device.GetApi(), target, texture);
+        if (entry != nullptr)
+            CreateAndUploadTexture(device, *entry, format, data, sliceSize, width, height, depth, mipCount);
+    }
+}
+
+void GfxDeviceGLES::UploadTexture2D(TextureID texture, int, const void* data, size_t size, int width, int height, int format, int mipCount, uint32_t, int)
+{
+    UploadWholeTexture(*this, texture, GL_TEXTURE_2D, uint32_t(format), data, size, width, height, 1, mipCount);
+}
+
+void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const void* data, size_t, int mip, int x, int y, int width, int height, int format, uint32_t)
+{
+    const TextureGLES* entry = m_TextureIdMap.GetResource(texture);
+    if (entry != nullptr && data != nullptr)
+        UploadTextureRegion2D(*this, *entry, uint32_t(format), data, mip, x, y, width, height);
+}
+
+void GfxDeviceGLES::UploadTextureCube(TextureID texture, const void* data, size_t, size_t faceDataSize, int faceSize, int format, int mipCount, uint32_t)
+{
+    UploadWholeTexture(*this, texture, GL_TEXTURE_CUBE_MAP, uint32_t(format), data, faceDataSize, faceSize, faceSize, 1, mipCount);
+}
+
+void GfxDeviceGLES::UploadTexture3D(TextureID texture, const void* data, size_t size, int width, int height, int depth, int format, int mipCount, uint32_t)
+{
+    UploadWholeTexture(*this, texture, GL_TEXTURE_3D, uint32_t(format), data, size, width, height, depth, mipCount);
+}
+
+void GfxDeviceGLES::UploadTexture2DArray(TextureID texture, const void* data, size_t size, int width, int height, int depth, int format, int mipCount, uint32_t)
+{
+    const size_t sliceSize = depth > 0 ? size / size_t(depth) : size;
+    UploadWholeTexture(*this, texture, GL_TEXTURE_2D_ARRAY, uint32_t(format), data, sliceSize, width, height, depth, mipCount);
 }
 
 void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase** surface)

@@ -17,6 +17,7 @@
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/ConstantBuffersGLES.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
+#include "Runtime/GfxDevice/opengles/SparseTexturesGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureIdMapGLES.h"
 #include "Runtime/GfxDevice/opengles/VertexDeclarationGLES.h"
 
@@ -140,10 +141,17 @@ public:
     // format: graphics format; depthFormat: the depth kind (0 none, 1 16-bit, 2 with stencil).
     bool CreateColorSurface(RenderSurfaceBase* surface, int format, uint32_t flags) override;
     bool CreateDepthSurface(RenderSurfaceBase* surface, int depthFormat, uint32_t flags) override;
-    void UploadTexture2D(TextureID, int, const void*, size_t, int, int, int, int, uint32_t, int) override {}
-    void UploadTextureSubData2D(TextureID, const void*, size_t, int, int, int, int, int, int, uint32_t) override {}
-    void UploadTextureCube(TextureID, const void*, size_t, size_t, int, int, int, uint32_t) override {}
-    void UploadTexture3D(TextureID, const void*, size_t, int, int, int, int, int, uint32_t) override {}
+    // Texture uploads (TexturesGLES.h): format is the graphics format of data; every level of
+    // mipCount is given.
+    void UploadTexture2D(TextureID texture, int dimension, const void* data, size_t size, int width, int height, int format, int mipCount, uint32_t flags, int colorSpace) override;
+    void UploadTextureSubData2D(TextureID texture, const void* data, size_t size, int mip, int x, int y, int width, int height, int format, uint32_t flags) override;
+    void UploadTextureCube(TextureID texture, const void* data, size_t size, size_t faceDataSize, int faceSize, int format, int mipCount, uint32_t flags) override;
+    void UploadTexture3D(TextureID texture, const void* data, size_t size, int width, int height, int depth, int format, int mipCount, uint32_t flags) override;
+    void UploadTexture2DArray(TextureID texture, const void* data, size_t size, int width, int height, int depth, int format, int mipCount, uint32_t flags) override;
+    // Sparse 2-D textures (SparseTexturesGLES.h).
+    SparseTileSize CreateSparseTexture(TextureID texture, int width, int height, uint32_t format, int mipCount) { return m_SparseTextures.Create(*this, texture, width, height, format, mipCount); }
+    void UpdateSparseTile(TextureID texture, int tileX, int tileY, int mip, const void* data) { m_SparseTextures.UpdateTile(*this, texture, tileX, tileY, mip, data); }
+    const SparseTexturesGLES& GetSparseTextures() const { return m_SparseTextures; }
     // The GL texture, its entry and its sparse record.
     void DeleteTexture(TextureID texture) override;
     void CaptureScreenshot(int, int, int, int, uint8_t*) override {}
@@ -253,6 +261,7 @@ private:
     uint32_t m_StereoBlocks[2] = {ConstantBuffersGLES::kNotFound, ConstantBuffersGLES::kNotFound};
     int m_InstancingArraySize = 0;
     TextureIdMapGLES m_TextureIdMap;
+    SparseTexturesGLES m_SparseTextures;
     VertexDeclarationCacheGLES m_VertexDeclarations;
     GlslGpuProgramGLES* m_CurrentProgram = nullptr;
     const GpuProgramParameters* m_CurrentParameters = nullptr;

@@ -1,0 +1,162 @@
+#include "Runtime/GfxDevice/opengles/TexturesGLES.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/FormatCapsGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/TranslateGLES.h"
+#include "Runtime/Graphics/Format/GraphicsFormat.h"
+#include "Runtime/Logging/Console.h"
+#include "Runtime/Logging/LogAssert.h"
+
+#include <algorithm>
+
+namespace
+{
+    TextureConverterGLES s_Converter = nullptr;
+
+    bool IsSampleable(uint32_t format)
+    {
+        return GetGraphicsCaps().IsFormatSupported(format, kFormatUsageSample);
+    }
+
+    uint64_t LevelSize(int width, int height, int depth, uint32_t format)
+    {
+        return ComputeTextureSize(width, height, format) * uint64_t(std::max(depth, 1));
+    }
+
+    bool Convert(const void* source, uint32_t sourceFormat, void* destination, uint32_t destinationFormat, int width, int height, int depth)
+    {
+        if (s_Converter != nullptr && s_Converter(source, sourceFormat, destination, destinationFormat, width, height, depth))
+            return true;
+        DebugStringToFileFormat("Runtime/GfxDevice/opengles/TexturesGLES", __LINE__, LogMode::kError, 0,
+            "Cannot convert texture data from format %s (%u) to %s (%u); the level is not uploaded",
+            GetFormatString(sourceFormat).c_str(), sourceFormat, GetFormatString(destinationFormat).c_str(), destinationFormat);
+        return false;
+    }
+}
+
+void SetTextureConverterGLES(TextureConverterGLES converter)
+{
+    s_Converter = converter;
+}
+
+uint32_t GetUploadFormatGLES(uint32_t format)
+{
+    // The chain comes from a constant table; the step limit only guards against a loop in it.
+    for (int step = 0; format != 0 && step < kGraphicsFormatCount; ++step)
+    {
+        if (IsSampleable(format))
+            return format;
+        format = GetGraphicsFormatDesc(format).fallbackFormat;
+    }
+    return 0;
+}
+
+int64_t CreateAndUploadTexture(GfxDeviceGLES& device, TextureGLES& entry, uint32_t format, const void* data, size_t sliceSize,
+    int width, int height, int depthOrSlices, int mipCount)
+{
+    ApiGLES& api = device.GetApi();
+    uint32_t dimension = DimensionFromTarget(entry.target);
+    device.BindTextureOnUnit0(entry.name, entry.target);
+
+    const uint32_t upload = GetUploadFormatGLES(format);
+    if (upload == 0)
+    {
+        printf_console("No supported upload format found for format %s (%d)\n", GetFormatString(format).c_str(), int(format));
+        return -1;
+    }
+    const GraphicsFormatDesc& desc = GetGraphicsFormatDesc(format);
+    if (upload == format && GetGraphicsCaps().gles.hasTextureSwizzle && !IsPacked16BitColorFormat(format))
+        api.SetTextureSwizzle(entry.target, int(desc.swizzle[0]), int(desc.swizzle[1]), int(desc.swizzle[2]), int(desc.swizzle[3]));
+
+    entry.format = upload;
+    entry.width = width;
+    entry.height = height;
+    entry.depth = depthOrSlices;
+    entry.mipCount = std::max(mipCount, 1);
+    entry.internalFormat = api.GetTranslation().GetFormatRow(upload).internalFormat;
+    if (IsCompressedFormat(format) && !IsSampleable(format))
+        printf_console("WARNING: %s format is not supported, decompressing texture\n", GetFormatString(format).c_str());
+
+    const bool array = dimension == 5 || dimension == 6;
+    if (array || (api.GetTranslation().GetFormatRow(upload).flags & kFormatUseStorage) != 0)
+        entry.mipCount = api.CreateTexture(entry.name, entry.target, upload, mipCount, 1, width, height, depthOrSlices);
+
+    int faces = 1;
+    int depth = depthOrSlices;
+    if (dimension == 4)
+    {
+        faces = 6;
+        entry.depth = 6;
+        depth = 1;
+    }
+    else if (array)
+    {
+        faces = depthOrSlices;
+        depth = 1;
+    }
+
+    if (upload == format)
+        return UploadTextureLevels(device, entry.name, entry.target, faces, format, data, sliceSize, upload, width, height, depth, entry.mipCount, nullptr);
+
+    // One top level in the upload format: it is at least as large as every level converted into it.
+    const uint64_t scratchSize = std::max(LevelSize(width, height, depth, upload), LevelSize(width, height, depth, format));
+    void* scratch = TRELM_MALLOC(kMemTempAlloc, size_t(scratchSize));
+    const int64_t bytes = UploadTextureLevels(device, entry.name, entry.target, faces, format, data, sliceSize, upload, width, height, depth, entry.mipCount, scratch);
+    TRELM_FREE(kMemTempAlloc, scratch);
+    return bytes;
+}
+
+int64_t UploadTextureLevels(GfxDeviceGLES& device, uint32_t glName, uint32_t target, int faceCount, uint32_t sourceFormat, const void* data,
+    size_t sliceSize, uint32_t uploadFormat, int width, int height, int depth, int mipCount, void* scratch)
+{
+    ApiGLES& api = device.GetApi();
+    const bool convert = sourceFormat != uploadFormat;
+    int64_t bytes = 0;
+    for (int face = 0; face < faceCount; ++face)
+    {
+        const uint8_t* source = static_cast<const uint8_t*>(data) + size_t(face) * sliceSize;
+        for (int mip = 0; mip < mipCount; ++mip)
+        {
+            const int w = std::max(width >> mip, 1);
+            const int h = std::max(height >> mip, 1);
+            const int d = std::max(depth >> mip, 1);
+            const void* pixels = source;
+            if (convert)
+            {
+                if (scratch == nullptr || !Convert(source, sourceFormat, scratch, uploadFormat, w, h, d))
+                    return bytes;
+                pixels = scratch;
+            }
+            const uint64_t size = LevelSize(w, h, d, uploadFormat);
+            api.UploadTextureLevel(glName, target, face, uploadFormat, mip, w, h, d, GLsizei(size), pixels);
+            bytes += int64_t(size);
+            source += LevelSize(w, h, d, sourceFormat);
+        }
+    }
+    return bytes;
+}
+
+void UploadTextureRegion2D(GfxDeviceGLES& device, const TextureGLES& entry, uint32_t format, const void* data, int mip, int x, int y,
+    int width, int height)
+{
+    ApiGLES& api = device.GetApi();
+    device.BindTextureOnUnit0(entry.name, entry.target);
+    const uint32_t upload = GetUploadFormatGLES(format);
+    if (upload == 0)
+    {
+        printf_console("No supported upload format found for format %s (%d)\n", GetFormatString(format).c_str(), int(format));
+        return;
+    }
+    if (upload == format)
+    {
+        api.UploadTextureRegion(entry.name, entry.target, format, mip, x, y, 0, width, height, 1, GLsizei(ComputeTextureSize(width, height, format)), data);
+        return;
+    }
+    const uint64_t size = ComputeTextureSize(width, height, upload);
+    void* converted = TRELM_MALLOC(kMemTempAlloc, size_t(size));
+    if (Convert(data, format, converted, upload, width, height, 1))
+        api.UploadTextureRegion(entry.name, entry.target, upload, mip, x, y, 0, width, height, 1, GLsizei(size), converted);
+    TRELM_FREE(kMemTempAlloc, converted);
+}
