@@ -8,6 +8,7 @@
 #include "Runtime/Camera/CameraRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
@@ -23,6 +24,7 @@ void RegisterAllClasses()
     RegisterGameCodeTypes();
     RegisterMonoBehaviourType();
     RegisterGraphicsTypes();
+    Texture2D::RegisterClass();
     RegisterShaderTypes();
     RegisterMiscTypes();
     RegisterInputTypes();

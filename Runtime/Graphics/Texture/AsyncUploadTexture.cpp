@@ -1,0 +1,263 @@
+#include "Runtime/Graphics/Texture/AsyncUploadTexture.h"
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/AsyncUpload/AsyncUploadManager.h"
+#include "Runtime/Graphics/AsyncUpload/ConcurrentFreeList.h"
+#include "Runtime/Graphics/Format/TextureFormat.h"
+#include "Runtime/Graphics/Texture/SharedTextureData.h"
+#include "Runtime/Graphics/Texture/Texture.h"
+#include "Runtime/Graphics/Texture/TextureUpload.h"
+#include "Runtime/Graphics/TextureSettings.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+
+namespace
+{
+    const char kAsyncTextureSource[] = "Runtime/Graphics/AsyncUploadTexture";
+    ConcurrentFreeList<AsyncTextureUploadRequest>* s_Requests = nullptr;
+    CrunchDecompressor s_Decompressor = nullptr;
+
+    void CreateRequestList(void*)
+    {
+        s_Requests = TRELM_NEW(ConcurrentFreeList<AsyncTextureUploadRequest>, kMemManager)(kMemGfxDevice);
+        s_Requests->Init(32);
+    }
+
+    void DestroyRequestList(void*)
+    {
+        TRELM_DELETE(s_Requests, kMemManager);
+        s_Requests = nullptr;
+    }
+
+    RegisterRuntimeInitializeAndCleanup s_RequestListNode(&CreateRequestList, &DestroyRequestList);
+
+
+
+    void ReturnRequest(AsyncTextureUploadRequest* request)
+    {
+        if (request->ownedData != nullptr)
+            TRELM_FREE(kMemTextureCache, request->ownedData);
+        request->Clear();
+        s_Requests->Return(request);
+    }
+
+    void DoDeCruncherJob(void* userData)
+    {
+        AsyncTextureUploadRequest& request = *static_cast<AsyncTextureUploadRequest*>(userData);
+        const int mipCount = AsyncTextureMipCount(request.settings);
+        const int mipsToDrop = ComputeMipsToSkip(request.mipsToSkip, request.width, request.height, mipCount, false, GetGraphicsCaps().maxTextureSize);
+        const int faces = AsyncTextureDimension(request.settings) == 2 ? 1 : 6;
+        void* out = nullptr;
+        uint64_t outSize = 0;
+        int outFormat = 0;
+        if (s_Decompressor == nullptr
+            || !s_Decompressor(request.data, request.imageSize, request.format, request.width, request.height, mipCount, faces, mipsToDrop, &out, &outSize, &outFormat))
+        {
+            // The stream is no block data of the uncrunched format: nothing is uploaded.
+            DebugStringToFile("DoDeCruncherJob failed.", kAsyncTextureSource, __LINE__, LogMode::kError);
+            request.failed = true;
+            return;
+        }
+        request.ownedData = out;
+        request.ownedSize = outSize;
+        request.imageSize = outSize;
+        request.format = outFormat;
+        if (mipsToDrop > 0)
+        {
+            request.width = std::max(request.width >> mipsToDrop, 1);
+            request.height = std::max(request.height >> mipsToDrop, 1);
+            request.dataWidth = std::max(request.dataWidth >> mipsToDrop, 1);
+            request.dataHeight = std::max(request.dataHeight >> mipsToDrop, 1);
+            request.settings = (request.settings & ~0xFFu) | uint32_t(std::max(mipCount - mipsToDrop, 1));
+        }
+    }
+
+    JobFence OnReadDone(int success, const AsyncUploadCallbackArgs* args)
+    {
+        AsyncTextureUploadRequest* request = static_cast<AsyncTextureUploadRequest*>(args->userData);
+        AsyncUploadTexture::ComputeBufferSizes(*request);
+        request->data = args->buffer;
+        if (request->notifyTexture != nullptr)
+            request->notifyTexture->OnAsyncUploadComplete(success != 0);
+        if (success == 0)
+        {
+            DebugStringToFileFormat(kAsyncTextureSource, __LINE__, LogMode::kError, 0, "async texture load: failed to load %s from %s\n", request->name.c_str(), request->path.c_str());
+            ReturnRequest(request);
+            return JobFence();
+        }
+        if ((request->flags & kAsyncTextureConvert) != 0 || !IsCrunchTextureFormat(request->format))
+            return JobFence();
+        JobFence fence;
+        if (GetJobQueueThreadCount() > 0)
+            ScheduleJob(fence, &DoDeCruncherJob, request);
+        else
+            DoDeCruncherJob(request);
+        return fence;
+    }
+
+    TextureSettings SettingsOf(const AsyncTextureUploadRequest& request)
+    {
+        TextureSettings settings;
+        settings.m_FilterMode = int((request.settings >> 22) & 0x7);
+        settings.m_Aniso = int((request.settings >> 8) & 0x3F);
+        settings.m_MipBias = request.mipBias;
+        settings.m_WrapU = int((request.settings >> 25) & 0x3);
+        settings.m_WrapV = int((request.settings >> 27) & 0x3);
+        settings.m_WrapW = int((request.settings >> 29) & 0x3);
+        settings.ValidateFilterForGraphicsFormat(GetGraphicsFormat(request.format, (request.flags & 0x3) == 1));
+        return settings;
+    }
+
+    bool Upload2D(GfxDevice& device, const AsyncTextureUploadRequest& request, const TextureSettings& settings)
+    {
+        TextureUploadDesc desc;
+        desc.data = request.ownedData != nullptr ? request.ownedData : request.data;
+        desc.dataSize = request.imageSize;
+        desc.width = request.width;
+        desc.height = request.height;
+        desc.mipCount = AsyncTextureMipCount(request.settings);
+        desc.format = request.format;
+        desc.forcedFallbackFormat = request.fallbackFormat;
+        desc.uploadFlags = 0;
+        desc.lightmapFormat = int((request.settings >> 18) & 0xF);
+        desc.colorSpace = request.flags & 0x3;
+        desc.mipsToSkip = Texture::GetMasterTextureLimit();
+        desc.downscaleFallback = (request.flags & kAsyncTextureDownscaleFallback) != 0;
+        const bool hasMips = (request.flags & kAsyncTextureHasMips) != 0;
+        const bool npot = !IsPowerOfTwoSize(request.width) || !IsPowerOfTwoSize(request.height);
+        const TextureID handles[2] = {request.textureID, request.unscaledTextureID};
+        const int count = (request.flags & kAsyncTextureUnscaledCopy) != 0 ? 2 : 1;
+        for (int i = 0; i < count; ++i)
+        {
+            desc.texture = handles[i];
+            device.DeleteTexture(desc.texture);
+            if (!UploadTexture2DData(device, desc))
+                return false;
+            settings.Apply(device, desc.texture, 2, hasMips, desc.colorSpace, 2, npot);
+        }
+        return true;
+    }
+
+    bool FinishUpload(GfxDevice& device, const AsyncTextureUploadRequest& request)
+    {
+        const TextureSettings settings = SettingsOf(request);
+        const int dimension = AsyncTextureDimension(request.settings);
+        const int mipCount = AsyncTextureMipCount(request.settings);
+        const bool hasMips = (request.flags & kAsyncTextureHasMips) != 0;
+        const int colorSpace = request.flags & 0x3;
+        GraphicsFormat graphics = GetGraphicsFormat(request.format, colorSpace == 1);
+        if (graphics == kFormatNone)
+            graphics = GetGraphicsFormat(request.format, false);
+        switch (dimension)
+        {
+            case 2:
+                return Upload2D(device, request, settings);
+            case 3:
+                if (GetGraphicsCaps().gles.has3DTextures)
+                {
+                    device.UploadTexture3D(request.textureID, request.data, size_t(request.imageSize), request.width, request.height, request.depth, int(graphics), mipCount, 0);
+                    settings.Apply(device, request.textureID, 3, hasMips, colorSpace, 2, false);
+                }
+                return true;
+            case 5:
+                device.UploadTexture2DArray(request.textureID, request.data, size_t(request.sliceSize), request.width, request.height, request.depth, int(graphics), mipCount, 0);
+                settings.Apply(device, request.textureID, 5, hasMips, colorSpace, 2, false);
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    int Upload(GfxDevice* device, const AsyncUploadCallbackArgs* args)
+    {
+        AsyncTextureUploadRequest* request = static_cast<AsyncTextureUploadRequest*>(args->userData);
+        if (!request->failed)
+        {
+            // Data wanted at another size or format needs the conversion job, which is not built.
+            const bool uploaded = device != nullptr && (request->flags & kAsyncTextureConvert) == 0 && FinishUpload(*device, *request);
+            if (!uploaded)
+                DebugStringToFile("AsyncResourceUpload failed.", kAsyncTextureSource, __LINE__, LogMode::kError);
+            else if (!request->name.empty())
+                device->SetTextureName(request->textureID, request->name.c_str());
+        }
+        ReturnRequest(request);
+        return kAsyncUploadDone;
+    }
+}
+
+void AsyncTextureUploadRequest::Clear()
+{
+    textureID = unscaledTextureID = 0;
+    imageSize = faceSize = sliceSize = 0;
+    imageCount = 1;
+    arrayLength = 0;
+    width = height = 0;
+    depth = 1;
+    dataWidth = dataHeight = 0;
+    mipBias = 0.0f;
+    format = 0;
+    fallbackFormat = 4;
+    settings = 0;
+    flags = 0;
+    data = ownedData = nullptr;
+    ownedSize = 0;
+    fileOffset = readSize = totalSize = 0;
+    mipsToSkip = 0;
+    path.assign("");
+    name.assign("");
+    notifyTexture = nullptr;
+    failed = false;
+}
+
+uint32_t PackAsyncTextureSettings(int mipCount, int aniso, int dimension, int lightmapFormat, int filter, int wrapU, int wrapV, int wrapW)
+{
+    return uint32_t(mipCount & 0xFF) | uint32_t(aniso & 0x3F) << 8 | uint32_t(dimension & 0xF) << 14 | uint32_t(lightmapFormat & 0xF) << 18
+        | uint32_t(filter & 0x7) << 22 | uint32_t(wrapU & 0x3) << 25 | uint32_t(wrapV & 0x3) << 27 | uint32_t(wrapW & 0x3) << 29;
+}
+
+int AsyncTextureMipCount(uint32_t settings)
+{
+    return int(settings & 0xFF);
+}
+
+int AsyncTextureDimension(uint32_t settings)
+{
+    return int((settings >> 14) & 0xF);
+}
+
+void SetCrunchDecompressor(CrunchDecompressor decompressor)
+{
+    s_Decompressor = decompressor;
+}
+
+void AsyncUploadTexture::ComputeBufferSizes(AsyncTextureUploadRequest& request)
+{
+    const uint64_t read = request.imageSize * uint64_t(std::max(request.imageCount, 0));
+    uint64_t total = read + uint64_t(SharedTextureData::GetExtraPixelBytes(request.format));
+    total = (total + 3) & ~uint64_t(3);
+    request.readSize = read <= UINT32_MAX ? uint32_t(read) : 0;
+    request.totalSize = total <= UINT32_MAX ? uint32_t(total) : 0;
+}
+
+AsyncUploadHandle AsyncUploadTexture::QueueTextureUpload(Texture& texture, int mipsToSkip, bool notifyTexture)
+{
+    AsyncUploadManager* manager = GetAsyncUploadManager();
+    if (manager == nullptr || s_Requests == nullptr)
+        return AsyncUploadHandle();
+    AsyncTextureUploadRequest* request = s_Requests->Take();
+    request->Clear();
+    texture.FillUploadRequestCommon(*request, mipsToSkip, notifyTexture);
+    ComputeBufferSizes(*request);
+    if (request->totalSize == 0 || request->readSize == 0)
+    {
+        ReturnRequest(request);
+        return AsyncUploadHandle();
+    }
+    AsyncUploadCallbacks callbacks;
+    callbacks.readDone = &OnReadDone;
+    callbacks.upload = &Upload;
+    callbacks.userData = request;
+    return manager->QueueUploadRequest(request->path.c_str(), request->fileOffset, request->readSize, request->totalSize - request->readSize, callbacks);
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The texture client of the asynchronous upload manager: a texture with streamed pixels
+// becomes a request whose bytes are read into the ring, post-processed on a job (Crunch data)
+// and uploaded on the render thread (2-D, 3-D and 2-D array textures).
+// Not built here: the conversion job for data the device needs at another size or format
+// (request flag bit 2; such requests fail with "AsyncResourceUpload failed."), cube maps and
+// cube arrays (their classes are not built), and the device's own staged creation (bits 6, 7).
+
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/AsyncUpload/AsyncUploadTypes.h"
+#include "Runtime/Threads/AtomicNode.h"
+
+#include <cstdint>
+
+class Texture;
+
+// Request flag bits (bits 0-1: the colour-space index).
+constexpr uint8_t kAsyncTextureConvert = 1 << 2;
+constexpr uint8_t kAsyncTextureUnscaledCopy = 1 << 3;
+constexpr uint8_t kAsyncTextureHasMips = 1 << 4;
+constexpr uint8_t kAsyncTextureDownscaleFallback = 1 << 5;
+
+// mip count 0-7, anisotropy 8-13, dimension 14-17, lightmap format 18-21, filter 22-24, wraps
+// U 25-26, V 27-28, W 29-30.
+uint32_t PackAsyncTextureSettings(int mipCount, int aniso, int dimension, int lightmapFormat, int filter, int wrapU, int wrapV, int wrapW);
+int AsyncTextureMipCount(uint32_t settings);
+int AsyncTextureDimension(uint32_t settings);
+
+// Crunch data decompression (the texture layer's decompression kit installs it): out receives
+// the bytes (label kMemTextureCache, freed after the upload) and the uncrunched format. False on failure.
+typedef bool (*CrunchDecompressor)(const void* data, uint64_t size, int format, int width, int height, int mipCount, int faces, int mipsToDrop,
+    void** out, uint64_t* outSize, int* outFormat);
+void SetCrunchDecompressor(CrunchDecompressor decompressor);
+
+struct AsyncTextureUploadRequest : AtomicLink
+{
+    TextureID textureID = 0;
+    TextureID unscaledTextureID = 0;
+    uint64_t imageSize = 0;
+    uint64_t faceSize = 0;
+    uint64_t sliceSize = 0;
+    int32_t imageCount = 1;
+    int32_t arrayLength = 0;
+    int32_t width = 0, height = 0, depth = 1;
+    int32_t dataWidth = 0, dataHeight = 0;
+    float mipBias = 0.0f;
+    int32_t format = 0;
+    int32_t fallbackFormat = 4;
+    uint32_t settings = 0;
+    uint8_t flags = 0;
+    void* data = nullptr;
+    void* ownedData = nullptr;
+    uint64_t ownedSize = 0;
+    uint32_t fileOffset = 0;
+    uint32_t readSize = 0;
+    uint32_t totalSize = 0;
+    int32_t mipsToSkip = 0;
+    core::string path{kMemTexture};
+    core::string name{kMemTexture};
+    Texture* notifyTexture = nullptr;
+    // Post-processing failed: the request completes without an upload.
+    bool failed = false;
+
+    void Clear();
+};
+
+namespace AsyncUploadTexture
+{
+    // Main thread. The null handle when the request cannot be queued (no manager, a read
+    // larger than 4 GB).
+    AsyncUploadHandle QueueTextureUpload(Texture& texture, int mipsToSkip, bool notifyTexture);
+    // The request's ring block size: the file bytes and the extra pixel, rounded up to 4.
+    void ComputeBufferSizes(AsyncTextureUploadRequest& request);
+}

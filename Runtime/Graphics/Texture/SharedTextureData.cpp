@@ -1,0 +1,94 @@
+#include "Runtime/Graphics/Texture/SharedTextureData.h"
+
+#include "Runtime/Graphics/Format/TextureFormat.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+    constexpr uint8_t kFillByte = 0xCD;
+}
+
+SharedTextureData::SharedTextureData(MemLabelId label)
+    : m_Label(label)
+    , m_Data(label)
+{
+}
+
+SharedTextureData* SharedTextureData::CreateEmpty(MemLabelId label)
+{
+    return TRELM_NEW(SharedTextureData, label)(label);
+}
+
+SharedTextureData* SharedTextureData::Create(MemLabelId label, int width, int height, int format, uint64_t imageSize, int imageCount, int mipCount, uint16_t options)
+{
+    SharedTextureData* store = CreateEmpty(label);
+    if (store == nullptr)
+        return nullptr;
+    store->m_Width = width;
+    store->m_Height = height;
+    store->m_Format = format;
+    store->m_ImageSize = imageSize;
+    store->m_ImageCount = imageCount;
+    store->m_MipCount = mipCount;
+    if ((options >> 8) != 0)
+    {
+        const uint64_t size = imageSize * uint64_t(std::max(imageCount, 0)) + uint64_t(GetExtraPixelBytes(format));
+        store->m_Data.resize_uninitialized(size_t(size));
+        if ((options & 0xFF) != 0 && !store->m_Data.empty())
+            std::memset(store->m_Data.data(), kFillByte, store->m_Data.size());
+    }
+    return store;
+}
+
+SharedTextureData* SharedTextureData::Clone(MemLabelId label) const
+{
+    SharedTextureData* copy = CreateEmpty(label);
+    if (copy == nullptr)
+        return nullptr;
+    copy->m_Width = m_Width;
+    copy->m_Height = m_Height;
+    copy->m_Format = m_Format;
+    copy->m_ImageSize = m_ImageSize;
+    copy->m_ImageCount = m_ImageCount;
+    copy->m_MipCount = m_MipCount;
+    copy->m_Data.resize_uninitialized(m_Data.size());
+    if (!m_Data.empty())
+        std::memcpy(copy->m_Data.data(), m_Data.data(), m_Data.size());
+    return copy;
+}
+
+void SharedTextureData::Release()
+{
+    if (m_RefCount.fetch_sub(1, std::memory_order_release) != 1)
+        return;
+    std::atomic_thread_fence(std::memory_order_acquire);
+    TRELM_DELETE(this, m_Label);
+}
+
+bool SharedTextureData::HasSameLayout(const SharedTextureData& other) const
+{
+    return m_Width == other.m_Width && m_Height == other.m_Height && m_Format == other.m_Format && m_ImageSize == other.m_ImageSize
+        && m_ImageCount == other.m_ImageCount && m_MipCount == other.m_MipCount;
+}
+
+bool SharedTextureData::IsBlockCompressed(int format)
+{
+    return GetBytesPerPixelForTextureFormat(format) == 0;
+}
+
+int SharedTextureData::GetExtraPixelBytes(int format)
+{
+    return GetBytesPerPixelForTextureFormat(format);
+}
+
+uint64_t SharedTextureData::GetImageSize(int width, int height, int format, int mipCount)
+{
+    return ComputeMipChainSize(width, height, GetGraphicsFormat(format, false), mipCount);
+}
+
+uint64_t SharedTextureData::GetMipOffset(int width, int height, int format, int mip)
+{
+    return mip <= 0 ? 0 : GetImageSize(width, height, format, mip);
+}

@@ -1,0 +1,538 @@
+#include "Runtime/Graphics/Texture/Texture2D.h"
+
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Format/TextureFormat.h"
+#include "Runtime/Graphics/Texture/AsyncUploadTexture.h"
+#include "Runtime/Graphics/Texture/SharedTextureData.h"
+#include "Runtime/Graphics/Texture/TextureUpload.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/SerializeTransfer.h"
+
+#include <algorithm>
+#include <type_traits>
+
+TypeRecord Texture2D::s_TypeRecord = { nullptr, nullptr, "Texture2D", "", "Core", Texture2D::kClassID, -1, TypeRecord::kUnnumbered, 0, false, false, false, false, nullptr, 0 };
+Object* Texture2D::Produce(MemLabelId label, int) { return TRELM_NEW(Texture2D, label)(label); }
+
+namespace
+{
+    const char kTexture2DSource[] = "Runtime/Graphics/Texture2D";
+    // Transfer option: the CPU copy of streamed pixels is kept even when not readable.
+    constexpr uint32_t kTransferKeepStreamedPixels = 1u << 24;
+
+    int NextPowerOfTwo(int value)
+    {
+        int result = 1;
+        while (result < value && result < (1 << 30))
+            result <<= 1;
+        return result;
+    }
+
+
+    int CrunchFormatOf(int format)
+    {
+        switch (format)
+        {
+            case 10: return 28;
+            case 12: return 29;
+            case 34: return 64;
+            case 47: return 65;
+            default: return format;
+        }
+    }
+
+    int FullChain(int width, int height, int format)
+    {
+        return std::max(1, ComputeMipCount(width, height, 1, GetGraphicsFormat(format, false)));
+    }
+
+    MemLabelId PixelLabel(MemLabelId objectLabel)
+    {
+        return objectLabel.identifier == kMemTextureCacheId ? objectLabel : kMemTexture;
+    }
+
+    // Stored pixels of the other byte order: 16-bit units of formats 2, 7, 13; 32-bit of 6.
+    void SwapPixelUnits(uint8_t* data, size_t size, int format)
+    {
+        const size_t unit = (format == 2 || format == 7 || format == 13) ? 2 : format == 6 ? 4 : 0;
+        for (size_t i = 0; unit != 0 && i + unit <= size; i += unit)
+            std::reverse(data + i, data + i + unit);
+    }
+}
+
+Texture2D::Texture2D(MemLabelId label)
+    : Texture(label)
+{
+    if (IsGfxDeviceValid())
+        m_UnscaledTexID = GetGfxDevice().AllocateTextureIDValue();
+}
+
+Texture2D::~Texture2D()
+{
+    ReleaseTextureData();
+}
+
+void Texture2D::RegisterClass()
+{
+    GetTypeManager().RegisterType(MakeObjectTypeRegistration<Texture>("Texture", "", "Core", Texture::kClassID, kTypeIsAbstract));
+    GetTypeManager().RegisterType(MakeObjectTypeRegistration<Texture2D>("Texture2D", "", "Core", kClassID));
+}
+
+void Texture2D::CleanupOnUnregister()
+{
+    UnloadFromGfxDevice(true);
+    if (m_UnscaledTexID != 0)
+    {
+        UnregisterTextureID(m_UnscaledTexID);
+        if (IsGfxDeviceValid())
+            GetGfxDevice().FreeTextureIDValue(m_UnscaledTexID);
+        m_UnscaledTexID = 0;
+    }
+    Super::CleanupOnUnregister();
+}
+
+void Texture2D::Reset()
+{
+    Super::Reset();
+    m_TextureSettings = TextureSettings();
+    m_StreamingMipmaps = false;
+    m_StreamingMipmapsPriority = 0;
+    m_StreamingIndex = -1;
+}
+
+// ---------------------------------------------------------------- storage
+
+int Texture2D::GetTextureSizeForDevice(int size, bool mipmapped, int format)
+{
+    const int alignment = std::max(GetTextureFormatSizeAlignment(format), 1);
+    size = (size + alignment - 1) / alignment * alignment;
+    if (mipmapped && GetGraphicsCaps().npotSupport != 2)
+        size = NextPowerOfTwo(size);
+    return size;
+}
+
+bool Texture2D::IsNonPowerOfTwoUsable() const
+{
+    return !(GetGraphicsCaps().npotSupport == 1 && HasMipMap());
+}
+
+void Texture2D::UpdateDeviceSize()
+{
+    const int format = m_TextureFormat < 0 ? 5 : m_TextureFormat;
+    m_GPUWidth = GetTextureSizeForDevice(m_Width, m_MipCount > 1, format);
+    m_GPUHeight = GetTextureSizeForDevice(m_Height, m_MipCount > 1, format);
+    m_TexelSizeX = m_GPUWidth > 0 ? 1.0f / float(m_GPUWidth) : 1.0f;
+    m_TexelSizeY = m_GPUHeight > 0 ? 1.0f / float(m_GPUHeight) : 1.0f;
+    m_IsPowerOfTwo = IsPowerOfTwoSize(m_Width) && IsPowerOfTwoSize(m_Height);
+}
+
+bool Texture2D::InitTexture(int width, int height, int format, uint32_t flags, int imageCount, int mipCount, void* nativeTexture)
+{
+    if (uint32_t(width) > uint32_t(kMaxSize) || uint32_t(height) > uint32_t(kMaxSize))
+    {
+        DebugStringToFile("Texture has out of range width / height", kTexture2DSource, __LINE__, LogMode::kError, GetInstanceID());
+        return false;
+    }
+    if (!IsValidTextureFormat(format))
+    {
+        DebugStringToFileFormat(kTexture2DSource, __LINE__, LogMode::kError, GetInstanceID(), "Invalid texture format (%d) for Texture2D", format);
+        return false;
+    }
+    if (format >= 15 && format <= 22 && !GetGraphicsCaps().IsFormatSupported(GetGraphicsFormat(format, false), 1))
+    {
+        DebugStringToFileFormat(kTexture2DSource, __LINE__, LogMode::kError, GetInstanceID(), "TextureFormat %d is not supported on this platform", format);
+        return false;
+    }
+    if (imageCount < 0)
+        return false;
+    const bool mipChain = (flags & kMipChain) != 0;
+    if (mipCount == -1)
+        mipCount = mipChain ? FullChain(GetTextureSizeForDevice(width, true, format), GetTextureSizeForDevice(height, true, format), format) : 1;
+
+    uint64_t imageSize = 0;
+    if (IsCrunchTextureFormat(format))
+        flags |= kCrunched;
+    else
+    {
+        imageSize = SharedTextureData::GetImageSize(width, height, format, mipChain ? std::max(mipCount, 1) : 1);
+        const uint64_t total = imageSize * uint64_t(imageCount);
+        if (imageSize > UINT32_MAX || total > UINT32_MAX || total + uint64_t(SharedTextureData::GetExtraPixelBytes(format)) > UINT32_MAX)
+            return false;
+    }
+    if (nativeTexture != nullptr && IsGfxDeviceValid())
+    {
+        GetGfxDevice().RegisterNativeTexture(m_TexID, nativeTexture, 0);
+        flags |= kExternalTexture;
+    }
+    if ((flags & kCrunched) != 0)
+        format = CrunchFormatOf(format);
+    Recreate(width, height, format, imageSize, flags, imageCount, mipCount);
+    return true;
+}
+
+void Texture2D::Recreate(int width, int height, int format, uint64_t imageSize, uint32_t flags, int imageCount, int mipCount)
+{
+    if ((flags & kKeepDeviceTexture) != 0)
+        ReleaseTextureData();
+    else
+    {
+        ReleaseTextureData();
+        UnloadFromGfxDevice(false);
+    }
+    m_CreationFlags = flags;
+    m_TextureDimension = 2;
+    m_Width = width;
+    m_Height = height;
+    m_TextureFormat = format;
+    m_CompleteImageSize = int32_t(imageSize);
+    m_ImageCount = imageCount;
+    const int fullChain = FullChain(GetTextureSizeForDevice(width, true, format), GetTextureSizeForDevice(height, true, format), format);
+    m_MipCount = mipCount > 0 && mipCount <= fullChain ? mipCount : 1;
+    UpdateDeviceSize();
+    if ((flags & kExternalTexture) == 0)
+    {
+        const uint16_t options = (flags & kNoFill) != 0 ? SharedTextureData::kAllocate : SharedTextureData::kAllocateAndFill;
+        m_TexData = SharedTextureData::Create(PixelLabel(GetMemoryLabel()), width, height, format, imageSize, imageCount, m_MipCount, options);
+    }
+}
+
+void Texture2D::ReleaseTextureData()
+{
+    if (m_TexData != nullptr)
+        m_TexData->Release();
+    m_TexData = nullptr;
+}
+
+int Texture2D::GetImageCount() const
+{
+    return m_TexData != nullptr ? m_TexData->GetImageCount() : m_ImageCount;
+}
+
+void Texture2D::UnshareTextureData()
+{
+    if (m_TexData == nullptr || m_TexData->GetRefCount() == 1)
+        return;
+    SharedTextureData* copy = m_TexData->Clone(PixelLabel(GetMemoryLabel()));
+    if (copy == nullptr)
+        return;
+    m_TexData->Release();
+    m_TexData = copy;
+}
+
+bool Texture2D::SetSharedTextureData(SharedTextureData* store)
+{
+    if (m_TexData != nullptr && store != nullptr && !m_TexData->HasSameLayout(*store))
+        return false;
+    if (store != nullptr)
+        store->AddRef();
+    ReleaseTextureData();
+    m_TexData = store;
+    return true;
+}
+
+// ---------------------------------------------------------------- transfer
+
+template<class TransferFunction>
+void Texture2D::TransferImageData(TransferFunction& transfer)
+{
+    uint32_t count = 0;
+    if constexpr (TransferFunction::kIsWriting)
+    {
+        if (m_TexData != nullptr && m_TexData->HasData())
+            count = uint32_t(std::min<uint64_t>(uint64_t(m_TexData->GetImageSize()) * uint64_t(std::max(m_TexData->GetImageCount(), 0)), m_TexData->GetDataSize()));
+        transfer.TransferTypelessCount(&count, "image data", 1);
+        transfer.TransferTypelessBytes(count, m_TexData != nullptr ? m_TexData->GetData() : nullptr, 1);
+    }
+    else if constexpr (TransferFunction::kIsReading)
+    {
+        transfer.TransferTypelessCount(&count, "image data", 1);
+        ReleaseTextureData();
+        UnloadFromGfxDevice(false);
+        const int format = m_TextureFormat;
+        const uint64_t expected = uint64_t(uint32_t(m_CompleteImageSize)) * uint64_t(uint32_t(m_ImageCount));
+        CachedReader& reader = transfer.GetCachedReader();
+        const uint64_t left = reader.GetRangeEnd() > reader.GetPosition() ? reader.GetRangeEnd() - reader.GetPosition() : 0;
+        const bool layoutSound = uint32_t(m_Width) <= uint32_t(kMaxSize) && uint32_t(m_Height) <= uint32_t(kMaxSize) && m_CompleteImageSize >= 0
+            && m_ImageCount >= 0 && IsValidTextureFormat(format) && m_MipCount >= 1 && m_MipCount <= 32
+            && (IsCrunchTextureFormat(format) || uint64_t(m_CompleteImageSize) >= SharedTextureData::GetImageSize(m_Width, m_Height, format, m_MipCount));
+        // The store is sized from the stored layout: bytes that do not fill it exactly (or a
+        // layout its own sizes contradict) are refused, never written past it.
+        if (!layoutSound || reader.HasFailed() || (count != 0 && (count != expected || count > left)))
+        {
+            DebugStringToFileFormat(kTexture2DSource, __LINE__, LogMode::kError, GetInstanceID(),
+                "Texture2D '%s': the stored image data (%u bytes) does not match its layout (%dx%d, format %d, %d mips, %d images of %d bytes); the pixels are not loaded",
+                GetName(), count, m_Width, m_Height, format, m_MipCount, m_ImageCount, m_CompleteImageSize);
+            transfer.TransferTypelessBytes(std::min<uint64_t>(count, left), nullptr, 1);
+            m_ImageCount = 0;
+            return;
+        }
+        const bool stream = !IsReadable() && (transfer.GetFlags() & kTransferKeepStreamedPixels) == 0;
+        const uint16_t options = (stream && count == 0) ? 0 : SharedTextureData::kAllocateAndFill;
+        m_TexData = SharedTextureData::Create(PixelLabel(GetMemoryLabel()), m_Width, m_Height, format, uint64_t(m_CompleteImageSize), m_ImageCount, m_MipCount, options);
+        void* bytes = (m_TexData != nullptr && m_TexData->HasData()) ? m_TexData->GetData() : nullptr;
+        transfer.TransferTypelessBytes(bytes != nullptr ? count : 0, bytes, 1);
+        if (bytes != nullptr && count != 0 && (transfer.GetFlags() & kSwapEndianess) != 0)
+            SwapPixelUnits(static_cast<uint8_t*>(bytes), count, format);
+    }
+    else
+    {
+        transfer.TransferTypelessCount(&count, "image data", 1);
+        transfer.TransferTypelessBytes(count, nullptr, 1);
+    }
+}
+
+template<class TransferFunction>
+void Texture2D::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(2);
+    if constexpr (!TransferFunction::kIsReading)
+        UnshareTextureData();
+    Super::Transfer(transfer);
+
+    int32_t width = m_TexData != nullptr ? m_TexData->GetWidth() : m_Width;
+    int32_t height = m_TexData != nullptr ? m_TexData->GetHeight() : m_Height;
+    int32_t imageSize = m_TexData != nullptr ? int32_t(m_TexData->GetImageSize()) : m_CompleteImageSize;
+    int32_t format = RemapASTCTextureFormat(m_TextureFormat);
+    int32_t mipCount = m_TexData != nullptr ? m_TexData->GetMipCount() : m_MipCount;
+    int32_t imageCount = m_TexData != nullptr ? m_TexData->GetImageCount() : m_ImageCount;
+    transfer.Transfer(width, "m_Width", 16);
+    transfer.Transfer(height, "m_Height", 16);
+    transfer.Transfer(imageSize, "m_CompleteImageSize", 16);
+    transfer.Transfer(format, "m_TextureFormat", 1);
+    bool mipMap = false;
+    bool oldVersion = false;
+    if constexpr (std::is_same_v<TransferFunction, SafeBinaryRead>)
+        oldVersion = transfer.IsVersionSmallerOrEqual(1);
+    if (oldVersion)
+        transfer.Transfer(mipMap, "m_MipMap");
+    else
+        transfer.Transfer(mipCount, "m_MipCount", 16);
+    transfer.Transfer(m_IsReadable, "m_IsReadable");
+    transfer.Transfer(m_StreamingMipmaps, "m_StreamingMipmaps");
+    transfer.Align();
+    transfer.Transfer(m_StreamingMipmapsPriority, "m_StreamingMipmapsPriority");
+    transfer.Align();
+    transfer.Transfer(imageCount, "m_ImageCount", 16);
+    transfer.Transfer(m_TextureDimension, "m_TextureDimension", 1);
+    transfer.Transfer(m_TextureSettings, "m_TextureSettings");
+    transfer.Transfer(m_LightmapFormat, "m_LightmapFormat");
+    transfer.Transfer(m_ColorSpace, "m_ColorSpace");
+
+    if constexpr (TransferFunction::kIsReading)
+    {
+        m_Width = width;
+        m_Height = height;
+        m_CompleteImageSize = imageSize;
+        m_TextureFormat = RemapASTCTextureFormat(format);
+        if (IsCrunchTextureFormat(m_TextureFormat))
+            m_CreationFlags |= kCrunched;
+        m_ImageCount = imageCount;
+        if (oldVersion)
+            mipCount = mipMap ? FullChain(GetTextureSizeForDevice(width, true, m_TextureFormat), GetTextureSizeForDevice(height, true, m_TextureFormat), m_TextureFormat) : 1;
+        m_MipCount = mipCount;
+        UpdateDeviceSize();
+    }
+    m_ColorSpace = m_ColorSpace > 0 ? 1 : 0;
+
+    TransferImageData(transfer);
+    transfer.TransferStreamingInfo("m_StreamData", m_StreamData);
+    if constexpr (TransferFunction::kIsReading)
+    {
+        // Streamed pixels must be exactly the images the layout describes.
+        const uint64_t expected = uint64_t(uint32_t(m_CompleteImageSize)) * uint64_t(uint32_t(m_ImageCount));
+        if (!m_StreamData.path.empty() && !IsCrunchTextureFormat(m_TextureFormat) && uint64_t(m_StreamData.size) != expected)
+        {
+            DebugStringToFileFormat(kTexture2DSource, __LINE__, LogMode::kError, GetInstanceID(),
+                "Texture2D '%s': the streamed data (%u bytes) does not match its layout (%llu bytes); it is not loaded", GetName(),
+                m_StreamData.size, static_cast<unsigned long long>(expected));
+            m_StreamData = StreamingInfo();
+        }
+    }
+}
+TRELM_IMPLEMENT_SERIALIZE(Texture2D)
+
+// ---------------------------------------------------------------- loading and upload
+
+void Texture2D::AwakeFromLoadThreaded()
+{
+    Super::AwakeFromLoadThreaded();
+    RequestStreamedUpload(0, true);
+}
+
+void Texture2D::AwakeFromLoad(int mode)
+{
+    Super::AwakeFromLoad(mode);
+    if ((mode & 0x20) != 0)
+        return;
+    if (m_TextureDimension == 1)
+        m_TextureDimension = 2;
+    if (!m_StreamData.path.empty())
+    {
+        UploadFromStreamData();
+        return;
+    }
+    if (m_TexData != nullptr)
+        UploadTexture();
+}
+
+bool Texture2D::UploadFromStreamData()
+{
+    if (m_StreamData.path.empty())
+        return false;
+    if ((m_Width != m_GPUWidth || m_Height != m_GPUHeight) && m_LightmapFormat != 6)
+        RegisterTextureID(GetUnscaledTextureID(), this);
+    const bool uploaded = Super::UploadFromStreamData();
+    ReleaseTextureData();
+    return uploaded;
+}
+
+void Texture2D::FillAsyncUploadRequest(AsyncTextureUploadRequest& request)
+{
+    const int format = m_TextureFormat < 0 ? 5 : m_TextureFormat;
+    const bool crunched = IsCrunchTextureFormat(format);
+    const int skip = crunched ? 0 : ComputeMipsToSkip(request.mipsToSkip, m_Width, m_Height, m_MipCount, false, GetGraphicsCaps().maxTextureSize);
+    const uint64_t skipped = SharedTextureData::GetMipOffset(m_Width, m_Height, format, skip);
+    const int width = std::max(m_Width >> skip, 1);
+    const int height = std::max(m_Height >> skip, 1);
+    request.format = format;
+    request.path = m_StreamData.path;
+    request.fileOffset = uint32_t(m_StreamData.offset + skipped);
+    request.width = width;
+    request.height = height;
+    request.imageSize = crunched ? m_StreamData.size : SharedTextureData::GetImageSize(width, height, format, m_MipCount - skip);
+    request.imageCount = std::max(m_ImageCount, 0);
+    if (m_MipCount > 1)
+        request.flags |= kAsyncTextureHasMips;
+    // The read stays inside the stored stream.
+    if (skipped + request.imageSize * uint64_t(request.imageCount) > m_StreamData.size)
+        request.imageSize = 0;
+
+    const int alignment = std::max(GetTextureFormatSizeAlignment(format), 1);
+    const bool aligned = m_Width % alignment == 0 && m_Height % alignment == 0;
+    if (aligned && (m_IsPowerOfTwo || IsNonPowerOfTwoUsable()))
+    {
+        m_TexelSizeX = 1.0f / float(std::max(m_Width, 1));
+        m_TexelSizeY = 1.0f / float(std::max(m_Height, 1));
+    }
+    else
+        request.flags |= kAsyncTextureConvert;
+    request.settings = (request.settings & ~0xFFu) | uint32_t(std::max(m_MipCount - skip, 1));
+    const bool sameSize = width == std::max(m_GPUWidth >> skip, 1) && height == std::max(m_GPUHeight >> skip, 1);
+    if (!sameSize && m_LightmapFormat != 6)
+    {
+        request.flags |= kAsyncTextureUnscaledCopy;
+        m_HasUnscaledCopy = true;
+        request.unscaledTextureID = m_UnscaledTexID;
+    }
+    m_IsUploaded.store(true);
+}
+
+void Texture2D::UploadTexture()
+{
+    if (m_TexData == nullptr)
+    {
+        if ((m_CreationFlags & kExternalTexture) != 0)
+            DebugStringToFile("You are trying to upload data for texture created with external texture pointer", kTexture2DSource, __LINE__, LogMode::kWarning, GetInstanceID());
+        else
+            DebugStringToFile("No texture data available to upload", kTexture2DSource, __LINE__, LogMode::kError, GetInstanceID());
+        return;
+    }
+    if (m_TexData->GetWidth() == 0 || m_TexData->GetHeight() == 0 || !IsGfxDeviceValid())
+        return;
+    if (m_TextureDimension == 1)
+        m_TextureDimension = 2;
+    const int format = m_TexData->GetFormat();
+    const int alignment = std::max(GetTextureFormatSizeAlignment(format), 1);
+    const bool usable = m_Width % alignment == 0 && m_Height % alignment == 0 && (m_IsPowerOfTwo || IsNonPowerOfTwoUsable());
+    if (!usable || m_LightmapFormat == 6)
+    {
+        DebugStringToFileFormat(kTexture2DSource, __LINE__, LogMode::kError, GetInstanceID(),
+            "Texture2D '%s' of %dx%d cannot be uploaded at its stored size on this device; scaled and padded copies are not supported", GetName(), m_Width, m_Height);
+        return;
+    }
+    m_TexelSizeX = 1.0f / float(m_Width);
+    m_TexelSizeY = 1.0f / float(m_Height);
+
+    TextureUploadDesc desc;
+    desc.texture = m_TexID;
+    desc.data = m_TexData->GetData();
+    desc.dataSize = m_TexData->GetImageSize() * uint64_t(std::max(m_TexData->GetImageCount(), 0));
+    desc.width = m_Width;
+    desc.height = m_Height;
+    desc.mipCount = m_MipCount;
+    desc.format = format;
+    desc.forcedFallbackFormat = m_ForcedFallbackFormat;
+    desc.uploadFlags = kUploadFlagAlways | (m_IsReadable ? kUploadFlagReadable : 0) | (IsCrunchTextureFormat(format) || (m_CreationFlags & kCrunched) != 0 ? kUploadFlagCrunched : 0)
+        | ((m_CreationFlags & kUploadFlag3) != 0 ? kUploadFlagCreation5 : 0);
+    desc.lightmapFormat = m_LightmapFormat;
+    desc.colorSpace = GetActiveTextureColorSpace();
+    desc.mipsToSkip = GetMasterTextureLimit();
+    desc.downscaleFallback = m_DownscaleFallback;
+    GfxDevice& device = GetGfxDevice();
+    if (!UploadTexture2DData(device, desc))
+        return;
+    RegisterTextureID(m_TexID, this);
+    m_IsUploaded.store(true);
+    ApplySettings();
+    m_HasUnscaledCopy = false;
+    device.SetTextureName(m_TexID, GetName());
+    if (!m_IsReadable)
+        ReleaseTextureData();
+}
+
+void Texture2D::ApplySettings()
+{
+    if (!IsGfxDeviceValid())
+        return;
+    const int format = m_TextureFormat < 0 ? 5 : m_TextureFormat;
+    m_TextureSettings.ValidateFilterForGraphicsFormat(GetGraphicsFormat(format, false));
+    const int colorSpace = GetActiveTextureColorSpace();
+    m_TextureSettings.Apply(m_TexID, m_TextureDimension, HasMipMap(), colorSpace, GetShadowSamplingMode(), !m_IsPowerOfTwo);
+    if (m_HasUnscaledCopy)
+        m_TextureSettings.Apply(m_UnscaledTexID, m_TextureDimension, HasMipMap(), colorSpace, GetShadowSamplingMode(), !m_IsPowerOfTwo);
+}
+
+void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable)
+{
+    (void)updateMipmaps;
+    if (makeNoLongerReadable)
+    {
+        m_IsReadable = false;
+        m_CannotReload = true;
+    }
+    UploadWithoutMipRebuild();
+}
+
+void Texture2D::UnloadFromGfxDevice(bool force)
+{
+    if (m_CannotReload && !force)
+        return;
+    if (!IsGfxDeviceValid())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    if (m_IsUploaded.exchange(false))
+        device.DeleteTexture(m_TexID);
+    else if ((m_CreationFlags & kExternalTexture) != 0)
+        device.UnregisterNativeTexture(m_TexID);
+    if (m_HasUnscaledCopy)
+    {
+        device.DeleteTexture(m_UnscaledTexID);
+        m_HasUnscaledCopy = false;
+    }
+}
+
+void Texture2D::UploadToGfxDevice()
+{
+    if (m_CannotReload || m_TexData == nullptr)
+        return;
+    UploadTexture();
+}
+
+bool Texture2D::CanReload() const
+{
+    if (m_CannotReload || (m_CreationFlags & kExternalTexture) != 0)
+        return false;
+    return m_TexData != nullptr || m_IsReadable;
+}

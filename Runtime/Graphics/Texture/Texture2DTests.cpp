@@ -1,0 +1,338 @@
+// Texture2D: creation checks, device sizes, the stored form (version 2, version 1's mip flag,
+// remapped formats, damaged image data), readability and the synchronous upload.
+
+#include "Runtime/Graphics/Texture/Texture2D.h"
+
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Format/TextureFormat.h"
+#include "Runtime/Graphics/Texture/SharedTextureData.h"
+#include "Runtime/Graphics/Texture/TextureUpload.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
+#include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+    class Texture2DTests : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            m_Caps = GetGraphicsCaps();
+            GetGraphicsCaps().maxTextureSize = 16384;
+            GetGraphicsCaps().npotSupport = 2;
+            SetGfxDevice(&m_Device);
+        }
+        void TearDown() override
+        {
+            for (Texture2D* texture : m_Textures)
+                Object::DestroyObject(texture);
+            SetGfxDevice(nullptr);
+            GetGraphicsCaps() = m_Caps;
+        }
+        Texture2D* Make()
+        {
+            m_Textures.push_back(CreateObjectFromCode<Texture2D>());
+            return m_Textures.back();
+        }
+        // A 2 x 2 ARGB32 (format 5) texture with a recognisable pixel pattern.
+        Texture2D* MakePatterned(bool readable = true)
+        {
+            Texture2D* texture = Make();
+            EXPECT_TRUE(texture->InitTexture(2, 2, 5, 0, 1, 1, nullptr));
+            texture->SetIsReadable(readable);
+            uint8_t* pixels = texture->GetSharedTextureData()->GetData();
+            for (int i = 0; i < 16; ++i)
+                pixels[i] = uint8_t(0xA0 + i);
+            return texture;
+        }
+
+        static std::vector<std::string> Errors(const TestLogCapture& log)
+        {
+            std::vector<std::string> errors;
+            for (size_t i = 0; i < log.Messages().size(); ++i)
+                if ((log.Modes()[i] & 1) != 0)
+                    errors.push_back(log.Messages()[i]);
+            return errors;
+        }
+
+        RecordingGfxDevice m_Device;
+        GraphicsCaps m_Caps;
+        std::vector<Texture2D*> m_Textures;
+    };
+
+    // The position of the "image data" count in a stored 2 x 2 patterned texture.
+    size_t ImageDataCountPosition(const Stored& stored)
+    {
+        for (size_t i = 4; i + 16 <= stored.bytes.size(); ++i)
+            if (stored.bytes[i] == 0xA0 && stored.bytes[i + 15] == 0xAF)
+                return i - 4;
+        return 0;
+    }
+
+    // The stored bytes with the image data replaced by size bytes (count and padding to match).
+    Stored WithImageDataOfSize(const Stored& stored, uint32_t size)
+    {
+        const size_t at = ImageDataCountPosition(stored);
+        Stored changed;
+        changed.tree = stored.tree;
+        const uint8_t* bytes = stored.bytes.data();
+        const auto append = [&](const uint8_t* from, size_t length) {
+            for (size_t i = 0; i < length; ++i)
+                changed.bytes.push_back(from[i]);
+        };
+        append(bytes, at);
+        append(reinterpret_cast<const uint8_t*>(&size), 4);
+        for (uint32_t i = 0; i < size; ++i)
+            changed.bytes.push_back(uint8_t(0xA0 + (i & 0xF)));
+        while (changed.bytes.size() % 4 != 0)
+            changed.bytes.push_back(0);
+        append(bytes + at + 4 + 16, stored.bytes.size() - (at + 4 + 16));
+        return changed;
+    }
+}
+
+TEST_F(Texture2DTests, CreationRefusesOutOfRangeSizesAndFormatsAndLeavesTheTextureUnchanged)
+{
+    GetGraphicsCaps().formatCaps[GetGraphicsFormat(15, false)] = 0;
+    struct Row
+    {
+        int width, height, format;
+        const char* error;
+    };
+    const Row rows[] = {
+        {16385, 4, 4, "Texture has out of range width / height"},
+        {-1, 4, 4, "Texture has out of range width / height"},
+        {4, 16385, 4, "Texture has out of range width / height"},
+        {4, 4, 99, "Invalid texture format (99) for Texture2D"},
+        {4, 4, 15, "TextureFormat 15 is not supported on this platform"},
+    };
+    Texture2D* texture = Make();
+    ASSERT_TRUE(texture->InitTexture(8, 8, 4, 0, 1, 1, nullptr));
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.error);
+        TestLogCapture log;
+        EXPECT_FALSE(texture->InitTexture(row.width, row.height, row.format, 0, 1, 1, nullptr));
+        EXPECT_EQ(std::vector<std::string>{row.error}, Errors(log));
+        EXPECT_EQ(texture->GetInstanceID(), log.InstanceIDs().empty() ? 0 : log.InstanceIDs()[0]);
+        EXPECT_EQ(8, texture->GetDataWidth());
+        EXPECT_EQ(4, texture->GetTextureFormat());
+    }
+    EXPECT_TRUE(texture->InitTexture(16384, 1, 1, 0, 1, 1, nullptr));
+}
+
+TEST_F(Texture2DTests, NewPixelsAreFilledAndTheExtraPixelFollowsUncompressedImages)
+{
+    Texture2D* texture = Make();
+    ASSERT_TRUE(texture->InitTexture(4, 2, 4, Texture2D::kMipChain, 1, -1, nullptr));
+    const SharedTextureData& store = *texture->GetSharedTextureData();
+    EXPECT_EQ(3, store.GetMipCount());
+    EXPECT_EQ(uint64_t((8 + 2 + 1) * 4), store.GetImageSize()); // RGBA32
+    EXPECT_EQ(store.GetImageSize() + 4, store.GetDataSize());
+    for (size_t i = 0; i < store.GetDataSize(); ++i)
+        ASSERT_EQ(0xCD, store.GetData()[i]) << i;
+    // A block format has no extra pixel.
+    ASSERT_TRUE(texture->InitTexture(8, 8, 10, 0, 1, 1, nullptr));
+    EXPECT_EQ(32u, texture->GetSharedTextureData()->GetDataSize());
+}
+
+TEST_F(Texture2DTests, DeviceSizesFollowAlignmentMipsAndNonPowerOfTwoSupport)
+{
+    struct Row
+    {
+        int npot;
+        int size;
+        bool mips;
+        int format;
+        int expected;
+    };
+    const Row rows[] = {
+        {0, 100, true, 4, 128}, {1, 100, true, 4, 128}, {1, 60, true, 4, 64}, {2, 100, true, 4, 100},
+        {1, 100, false, 4, 100}, {2, 10, false, 10, 12},
+    };
+    for (const Row& row : rows)
+    {
+        GetGraphicsCaps().npotSupport = row.npot;
+        EXPECT_EQ(row.expected, Texture2D::GetTextureSizeForDevice(row.size, row.mips, row.format)) << row.size << " npot " << row.npot;
+    }
+}
+
+TEST_F(Texture2DTests, WritingASharedStoreMakesItsOwnCopyFirst)
+{
+    Texture2D* first = MakePatterned();
+    Texture2D* second = Make();
+    ASSERT_TRUE(second->InitTexture(2, 2, 5, 0, 1, 1, nullptr));
+    ASSERT_TRUE(second->SetSharedTextureData(first->GetSharedTextureData()));
+    EXPECT_EQ(2, first->GetSharedTextureData()->GetRefCount());
+    second->UnshareTextureData();
+    second->GetSharedTextureData()->GetData()[0] = 0x11;
+    EXPECT_EQ(0xA0, first->GetSharedTextureData()->GetData()[0]);
+    EXPECT_EQ(1, first->GetSharedTextureData()->GetRefCount());
+    // A store of another layout is refused.
+    Texture2D* other = Make();
+    ASSERT_TRUE(other->InitTexture(4, 4, 5, 0, 1, 1, nullptr));
+    EXPECT_FALSE(second->SetSharedTextureData(other->GetSharedTextureData()));
+}
+
+TEST_F(Texture2DTests, TheStoredFormReadsBackByteForByteInBothReaders)
+{
+    Texture2D* source = MakePatterned();
+    source->SetName("patterned");
+    source->GetSettingsForWriting().m_FilterMode = 0;
+    Stored stored = StoreObject(*source);
+    for (bool checked : {false, true})
+    {
+        SCOPED_TRACE(checked ? "checked read" : "stream read");
+        Texture2D* read = Make();
+        if (checked)
+            CheckedReadInto(*read, stored);
+        else
+            StreamReadValue(stored, *read);
+        ASSERT_NE(nullptr, read->GetSharedTextureData());
+        EXPECT_EQ(0, std::memcmp(read->GetSharedTextureData()->GetData(), source->GetSharedTextureData()->GetData(), 16));
+        EXPECT_EQ(0, read->GetSettings().m_FilterMode);
+        Stored again = StoreObject(*read);
+        EXPECT_EQ(stored.bytes.size(), again.bytes.size());
+        EXPECT_TRUE(std::equal(stored.bytes.begin(), stored.bytes.end(), again.bytes.begin()));
+    }
+}
+
+TEST_F(Texture2DTests, OldASTCCodesReadAsTheCurrentOnesAndColourSpacesAreZeroOrOne)
+{
+    Texture2D* source = Make();
+    ASSERT_TRUE(source->InitTexture(4, 4, 49, 0, 1, 1, nullptr)); // ASTC 5x5 (new code)
+    source->SetStoredColorSpaceNoApply(1);
+    Stored stored = StoreObject(*source);
+    // The stored format (49) by its value: the first word of that value.
+    const int32_t format = 49;
+    size_t formatAt = 0;
+    for (size_t i = 0; i + 4 <= stored.bytes.size(); i += 4)
+        if (std::memcmp(stored.bytes.data() + i, &format, 4) == 0)
+        {
+            formatAt = i;
+            break;
+        }
+    ASSERT_NE(0u, formatAt);
+    const int32_t oldCode = 55;
+    std::memcpy(stored.bytes.data() + formatAt, &oldCode, 4);
+    Texture2D* read = Make();
+    StreamReadValue(stored, *read);
+    EXPECT_EQ(49, read->GetTextureFormat());
+    EXPECT_EQ(1, read->GetStoredColorSpace());
+
+    // A stored colour space of 7 normalises to 1.
+    read->SetStoredColorSpaceNoApply(7);
+    EXPECT_EQ(1, read->GetStoredColorSpace());
+}
+
+TEST_F(Texture2DTests, ImageDataOfAnotherSizeThanTheLayoutIsRefusedWithOneError)
+{
+    Texture2D* source = MakePatterned();
+    Stored stored = StoreObject(*source);
+    ASSERT_NE(0u, ImageDataCountPosition(stored));
+    for (uint32_t size : {15u, 17u, 0x7FFFFFF0u})
+    {
+        for (bool checked : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << size << (checked ? " checked" : " stream"));
+            Stored changed = size == 0x7FFFFFF0u ? stored : WithImageDataOfSize(stored, size);
+            if (size == 0x7FFFFFF0u)
+                std::memcpy(changed.bytes.data() + ImageDataCountPosition(stored), &size, 4);
+            Texture2D* read = Make();
+            TestLogCapture log;
+            MemoryCacheReader reader(changed.bytes);
+            if (checked)
+                CheckedReadInto(*read, changed);
+            else
+            {
+                BinaryStreamRead stream(0, kMemDefault);
+                stream.InitRead(reader, 0, changed.bytes.size());
+                read->Transfer(stream);
+            }
+            EXPECT_EQ(nullptr, read->GetSharedTextureData());
+            m_Device.ClearCalls();
+            read->AwakeFromLoad(kDidLoadFromDisk);
+            EXPECT_EQ(0, m_Device.Count("UploadTexture2D"));
+            const std::vector<std::string> errors = Errors(log);
+            int mismatches = 0;
+            for (const std::string& error : errors)
+                mismatches += error.find("does not match its layout") != std::string::npos ? 1 : 0;
+            EXPECT_EQ(1, mismatches);
+            // A count past the data also fails the reader, which reports the damage itself.
+            if (size != 0x7FFFFFF0u)
+                EXPECT_EQ(1u, errors.size());
+        }
+    }
+}
+
+TEST_F(Texture2DTests, NonReadableTexturesDropTheirPixelsAfterUpload)
+{
+    Texture2D* texture = MakePatterned(false);
+    m_Device.ClearCalls();
+    texture->UploadTexture();
+    EXPECT_EQ(1, m_Device.Count("UploadTexture2D"));
+    EXPECT_EQ(nullptr, texture->GetSharedTextureData());
+    EXPECT_TRUE(texture->IsUploaded());
+    EXPECT_EQ(texture, Texture::FindTextureByID(texture->GetTextureID()));
+
+    TestLogCapture log;
+    texture->Apply(true, false);
+    EXPECT_EQ(std::vector<std::string>{"No texture data available to upload"}, Errors(log));
+    EXPECT_EQ(1, m_Device.Count("UploadTexture2D"));
+}
+
+TEST_F(Texture2DTests, ApplyUploadsWithTheGraphicsFormatOfTheColourSpace)
+{
+    Texture2D* texture = MakePatterned();
+    m_Device.ClearCalls();
+    texture->Apply(false, true);
+    ASSERT_EQ(1, m_Device.Count("UploadTexture2D"));
+    EXPECT_FALSE(texture->IsReadable());
+    EXPECT_EQ(nullptr, texture->GetSharedTextureData());
+    // Once made unreadable by Apply, unloading leaves the device texture.
+    m_Device.ClearCalls();
+    texture->UnloadFromGfxDevice(false);
+    EXPECT_EQ(0, m_Device.Count("DeleteTexture"));
+}
+
+TEST(TextureUploadTests, MipsToSkipKeepLevelsAboveSevenPixelsAndUnderTheDeviceMaximum)
+{
+    struct Row
+    {
+        int requested, width, height, mips;
+        bool padded;
+        int maxSize, expected;
+    };
+    const Row rows[] = {
+        {0, 64, 64, 7, false, 4096, 0}, {2, 64, 64, 7, false, 4096, 2}, {3, 64, 64, 7, false, 4096, 3}, {4, 64, 64, 7, false, 4096, 3},
+        {2, 64, 64, 7, true, 4096, 1}, {5, 64, 64, 2, false, 4096, 1}, {0, 64, 64, 7, false, 16, 2},
+        {0, 64, 64, 1, false, 16, 0},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(row.expected, ComputeMipsToSkip(row.requested, row.width, row.height, row.mips, row.padded, row.maxSize))
+            << row.requested << " " << row.mips << " " << row.maxSize;
+}
+
+TEST_F(Texture2DTests, AnImageNoLevelOfWhichTheDeviceTakesBecomesOnePixel)
+{
+    GetGraphicsCaps().maxTextureSize = 2;
+    Texture2D* texture = Make();
+    ASSERT_TRUE(texture->InitTexture(8, 8, 4, 0, 1, 1, nullptr));
+    m_Device.ClearCalls();
+    texture->UploadTexture();
+    ASSERT_EQ(1, m_Device.Count("UploadTexture2D"));
+    std::string call;
+    for (const std::string& recorded : m_Device.Calls())
+        if (recorded.rfind("UploadTexture2D", 0) == 0)
+            call = recorded;
+    // Size 4, 1 x 1, graphics format of ARGB32, one level.
+    const std::string expected = " 2 4 1 1 " + std::to_string(int(GetGraphicsFormat(5, false))) + " 1 ";
+    EXPECT_NE(std::string::npos, call.find(expected)) << call;
+}
