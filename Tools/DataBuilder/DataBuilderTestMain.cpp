@@ -9,6 +9,7 @@
 #include "Modules/Physics2D/Physics2DModuleRegistration.h"
 #include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Shaders/ShaderRegistration.h"
@@ -25,5 +26,6 @@ int main(int argc, char** argv)
         RegisterGridTestTypes();
         RegisterPhysics2DTypes();
         RegisterAudioTypes();
+        Texture2D::RegisterClass();
     });
 }

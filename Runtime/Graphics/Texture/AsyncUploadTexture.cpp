@@ -173,15 +173,20 @@ namespace
     int Upload(GfxDevice* device, const AsyncUploadCallbackArgs* args)
     {
         AsyncTextureUploadRequest* request = static_cast<AsyncTextureUploadRequest*>(args->userData);
-        if (!request->failed)
+        bool uploaded = false;
+        // No device: the texture is going away without one; nothing to upload into.
+        if (!request->failed && device != nullptr)
         {
             // Data wanted at another size or format needs the conversion job, which is not built.
-            const bool uploaded = device != nullptr && (request->flags & kAsyncTextureConvert) == 0 && FinishUpload(*device, *request);
+            uploaded = (request->flags & kAsyncTextureConvert) == 0 && FinishUpload(*device, *request);
             if (!uploaded)
                 DebugStringToFile("AsyncResourceUpload failed.", kAsyncTextureSource, __LINE__, LogMode::kError);
             else if (!request->name.empty())
                 device->SetTextureName(request->textureID, request->name.c_str());
         }
+        // The texture waits for this request in its clean-up, so it is still there.
+        if (!uploaded && request->notifyTexture != nullptr)
+            request->notifyTexture->MarkStreamedUploadFailed();
         ReturnRequest(request);
         return kAsyncUploadDone;
     }

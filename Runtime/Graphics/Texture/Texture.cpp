@@ -49,9 +49,16 @@ Texture::~Texture() = default;
 void Texture::CleanupOnUnregister()
 {
     // A pending streamed upload may still call back into this texture: finish it first.
+    // Without a device the manager is driven here; the upload then gives nothing.
     AsyncUploadManager* manager = GetAsyncUploadManager();
-    if (manager != nullptr && !manager->IsFenceDone(m_AsyncUploadHandle) && IsGfxDeviceValid())
-        GetGfxDevice().WaitForAsyncUpload(m_AsyncUploadHandle, GetAsyncUploadSettings());
+    if (manager != nullptr && !manager->IsFenceDone(m_AsyncUploadHandle))
+    {
+        const AsyncUploadSettings settings = GetAsyncUploadSettings();
+        if (IsGfxDeviceValid())
+            GetGfxDevice().WaitForAsyncUpload(m_AsyncUploadHandle, settings);
+        else
+            manager->WaitForFence(nullptr, m_AsyncUploadHandle, &settings, false);
+    }
     m_AsyncUploadHandle = AsyncUploadHandle();
     if (m_TexID == 0)
         return;
@@ -181,7 +188,10 @@ bool Texture::UploadFromStreamData()
         return false;
     }
     AsyncUploadManager* manager = GetAsyncUploadManager();
-    if (manager != nullptr && !manager->IsFenceDone(m_AsyncUploadHandle) && IsGfxDeviceValid())
+    // Without a device nothing can upload (and nothing would wake the wait below).
+    if (manager == nullptr || !IsGfxDeviceValid())
+        return false;
+    if (!manager->IsFenceDone(m_AsyncUploadHandle))
         GetGfxDevice().WaitForAsyncUpload(m_AsyncUploadHandle, GetAsyncUploadSettings());
     CountingSemaphore* semaphore = GetStreamedUploadSemaphore();
     while (m_AsyncUploadDone.load(std::memory_order_acquire) == 0 && semaphore != nullptr)

@@ -95,6 +95,8 @@ public:
     bool RequestStreamedUpload(int mipsToSkip, bool notifyTexture);
     // Upload thread: the streamed bytes arrived (or the read failed).
     void OnAsyncUploadComplete(bool success);
+    // Render thread: the streamed bytes arrived but gave no device pixels.
+    void MarkStreamedUploadFailed() { m_AsyncUploadFailed.store(true); }
     // The class-independent part of a request, then FillAsyncUploadRequest.
     void FillUploadRequestCommon(AsyncTextureUploadRequest& request, int mipsToSkip, bool keepTexture);
 

@@ -1,0 +1,142 @@
+// Streamed pixels of 2-D textures through the upload manager: the forced wait uploads them,
+// a failed read and a failed Crunch decompression upload nothing and report failure.
+
+#include "Runtime/Graphics/Texture/Texture2D.h"
+
+#include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/AsyncUpload/AsyncUploadManager.h"
+#include "Runtime/Graphics/Format/TextureFormat.h"
+#include "Runtime/Graphics/Texture/AsyncUploadTexture.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Runtime/TestSupport/Core/TestWatchdog.h"
+#include "Runtime/TestSupport/FileSystem/FileSystemTestSupport.h"
+#include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+    class AsyncUploadTextureTests : public FileSystemTest
+    {
+    protected:
+        void SetUp() override
+        {
+            FileSystemTest::SetUp();
+            CreateAsyncReadManager();
+            m_Caps = GetGraphicsCaps();
+            GetGraphicsCaps().npotSupport = 2;
+            SetGfxDevice(&m_Device);
+            std::string bytes(16, 'x');
+            for (int i = 0; i < 64; ++i)
+                bytes.push_back(char(i));
+            m_Scratch.Write("level.resS", bytes);
+            m_Path = m_Scratch / "level.resS";
+        }
+        void TearDown() override
+        {
+            for (Texture2D* texture : m_Textures)
+                Object::DestroyObject(texture);
+            SetGfxDevice(nullptr);
+            GetGraphicsCaps() = m_Caps;
+            DestroyAsyncReadManager();
+            FileSystemTest::TearDown();
+        }
+        // A non-readable 4 x 4 texture of format whose pixels are at path, offset 16.
+        Texture2D* MakeStreamed(int format, const std::string& path, uint32_t size)
+        {
+            Texture2D* texture = CreateObjectFromCode<Texture2D>();
+            m_Textures.push_back(texture);
+            EXPECT_TRUE(texture->InitTexture(4, 4, format, 0, 1, 1, nullptr));
+            texture->SetIsReadable(false);
+            texture->SetName("streamed");
+            StreamingInfo& stream = texture->GetStreamDataForWriting();
+            stream.path.assign(path.c_str());
+            stream.offset = 16;
+            stream.size = size;
+            return texture;
+        }
+        static int CountErrors(const TestLogCapture& log, const std::string& text)
+        {
+            int count = 0;
+            for (size_t i = 0; i < log.Messages().size(); ++i)
+                count += (log.Modes()[i] & 1) != 0 && log.Messages()[i].find(text) != std::string::npos ? 1 : 0;
+            return count;
+        }
+
+        RecordingGfxDevice m_Device;
+        GraphicsCaps m_Caps;
+        std::string m_Path;
+        std::vector<Texture2D*> m_Textures;
+        TestWatchdog m_Watchdog{"AsyncUploadTextureTests"};
+    };
+}
+
+TEST_F(AsyncUploadTextureTests, TheForcedWaitUploadsTheStreamedPixels)
+{
+    Texture2D* texture = MakeStreamed(4, m_Path, 64);
+    texture->AwakeFromLoadThreaded();
+    ASSERT_FALSE(texture->GetAsyncUploadHandle().IsNull());
+    m_Device.ClearCalls();
+    EXPECT_TRUE(texture->UploadFromStreamData());
+    EXPECT_TRUE(GetAsyncUploadManager()->IsFenceDone(texture->GetAsyncUploadHandle()));
+    ASSERT_EQ(1, m_Device.Count("UploadTexture2D"));
+    std::string call;
+    for (const std::string& recorded : m_Device.Calls())
+        if (recorded.rfind("UploadTexture2D", 0) == 0)
+            call = recorded;
+    EXPECT_EQ("UploadTexture2D " + std::to_string(texture->GetTextureID()) + " 2 64 4 4 " + std::to_string(int(GetGraphicsFormat(4, false))) + " 1 0 0", call);
+    EXPECT_EQ(nullptr, texture->GetSharedTextureData());
+}
+
+TEST_F(AsyncUploadTextureTests, AFailedReadUploadsNothingAndReportsFailure)
+{
+    Texture2D* texture = MakeStreamed(4, m_Scratch / "missing.resS", 64);
+    TestLogCapture log;
+    texture->AwakeFromLoadThreaded();
+    m_Device.ClearCalls();
+    EXPECT_FALSE(texture->UploadFromStreamData());
+    EXPECT_TRUE(GetAsyncUploadManager()->IsFenceDone(texture->GetAsyncUploadHandle()));
+    EXPECT_EQ(0, m_Device.Count("UploadTexture2D"));
+    EXPECT_EQ(1, CountErrors(log, "async texture load: failed to load streamed from "));
+}
+
+TEST_F(AsyncUploadTextureTests, CrunchDataThatCannotBeDecompressedIsNotUploaded)
+{
+    Texture2D* texture = MakeStreamed(28, m_Path, 32);
+    TestLogCapture log;
+    texture->AwakeFromLoadThreaded();
+    m_Device.ClearCalls();
+    EXPECT_FALSE(texture->UploadFromStreamData());
+    EXPECT_EQ(0, m_Device.Count("UploadTexture2D"));
+    EXPECT_EQ(1, CountErrors(log, "DoDeCruncherJob failed."));
+}
+
+TEST_F(AsyncUploadTextureTests, WithoutARequestTheTextureHasNoData)
+{
+    Texture2D* texture = MakeStreamed(4, m_Path, 64);
+    TestLogCapture log;
+    EXPECT_FALSE(texture->UploadFromStreamData());
+    EXPECT_EQ(1, CountErrors(log, "No texture data available. Please mark the texture readable or don't instantiate it."));
+}
+
+TEST_F(AsyncUploadTextureTests, AStreamLargerThanItsRecordIsNotRead)
+{
+    // 4 x 4 RGBA32 needs 64 bytes; the record claims only 32.
+    Texture2D* texture = MakeStreamed(4, m_Path, 32);
+    texture->AwakeFromLoadThreaded();
+    EXPECT_TRUE(texture->GetAsyncUploadHandle().IsNull());
+}
+
+TEST_F(AsyncUploadTextureTests, DestroyingATextureWithAPendingUploadWaitsForIt)
+{
+    Texture2D* texture = MakeStreamed(4, m_Path, 64);
+    texture->AwakeFromLoadThreaded();
+    const AsyncUploadHandle handle = texture->GetAsyncUploadHandle();
+    m_Textures.clear();
+    Object::DestroyObject(texture);
+    EXPECT_TRUE(GetAsyncUploadManager()->IsFenceDone(handle));
+}
