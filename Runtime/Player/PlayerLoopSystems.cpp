@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/AsyncUpload/AsyncUploadTypes.h"
+#include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -298,6 +299,8 @@ namespace
             return;
         const QualitySetting& level = quality->GetCurrent();
         const AsyncUploadSettings settings{level.asyncUploadBufferSize, level.asyncUploadPersistentBuffer};
+        // A texture that forces its streamed upload passes the same ring settings.
+        Texture::SetAsyncUploadSettings(settings);
         GetGfxDevice().AsyncUploadTimeSlicedUpdate(level.asyncUploadTimeSlice, settings);
     }
 

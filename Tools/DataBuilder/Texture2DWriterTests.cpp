@@ -30,7 +30,9 @@ namespace
         std::vector<Texture2D*> WriteAndLoad(Texture2DWriter& textures, const std::vector<Texture2D*>& written, const std::string& resourcePath)
         {
             if (textures.HasResourceBytes())
+            {
                 EXPECT_TRUE(textures.WriteResourceFile(resourcePath.c_str()));
+            }
             SerializedFileWriter writer(m_Scratch.Path().c_str());
             for (Texture2D* texture : written)
                 writer.AddObject(*texture);

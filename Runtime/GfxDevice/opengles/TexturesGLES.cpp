@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/opengles/TexturesGLES.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Core/Containers/String.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/FormatCapsGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"

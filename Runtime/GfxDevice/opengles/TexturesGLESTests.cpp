@@ -87,7 +87,7 @@ namespace
         std::vector<std::string> Uploads() const
         {
             std::vector<std::string> uploads;
-            for (const std::string& prefix : {"glTexImage2D", "glCompressedTexImage2D", "glTexSubImage2D", "glCompressedTexSubImage2D"})
+            for (const char* prefix : {"glTexImage2D", "glCompressedTexImage2D", "glTexSubImage2D", "glCompressedTexSubImage2D"})
                 for (const std::string& call : m_GL.CallsStartingWith(prefix))
                     uploads.push_back(call);
             return uploads;

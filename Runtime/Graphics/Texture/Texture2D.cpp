@@ -19,8 +19,6 @@ Object* Texture2D::Produce(MemLabelId label, int) { return TRELM_NEW(Texture2D, 
 namespace
 {
     const char kTexture2DSource[] = "Runtime/Graphics/Texture2D";
-    // Transfer option: the CPU copy of streamed pixels is kept even when not readable.
-    constexpr uint32_t kTransferKeepStreamedPixels = 1u << 24;
 
     int NextPowerOfTwo(int value)
     {
@@ -106,8 +104,12 @@ void Texture2D::Reset()
 
 int Texture2D::GetTextureSizeForDevice(int size, bool mipmapped, int format)
 {
+    // Sizes read from data may be anything: the arithmetic stays in range (a size past the
+    // limit is refused before it is used).
+    if (size <= 0 || size > (1 << 30))
+        return size;
     const int alignment = std::max(GetTextureFormatSizeAlignment(format), 1);
-    size = (size + alignment - 1) / alignment * alignment;
+    size = int(std::min<int64_t>((int64_t(size) + alignment - 1) / alignment * alignment, 1 << 30));
     if (mipmapped && GetGraphicsCaps().npotSupport != 2)
         size = NextPowerOfTwo(size);
     return size;
@@ -268,8 +270,9 @@ void Texture2D::TransferImageData(TransferFunction& transfer)
             m_ImageCount = 0;
             return;
         }
-        const bool stream = !IsReadable() && (transfer.GetFlags() & kTransferKeepStreamedPixels) == 0;
-        const uint16_t options = (stream && count == 0) ? 0 : SharedTextureData::kAllocateAndFill;
+        // Without stored bytes (streamed pixels) the store keeps only the layout: a layout read
+        // from data never sizes memory that no stored byte fills.
+        const uint16_t options = count == 0 ? 0 : SharedTextureData::kAllocateAndFill;
         m_TexData = SharedTextureData::Create(PixelLabel(GetMemoryLabel()), m_Width, m_Height, format, uint64_t(m_CompleteImageSize), m_ImageCount, m_MipCount, options);
         void* bytes = (m_TexData != nullptr && m_TexData->HasData()) ? m_TexData->GetData() : nullptr;
         transfer.TransferTypelessBytes(bytes != nullptr ? count : 0, bytes, 1);
@@ -441,6 +444,11 @@ void Texture2D::UploadTexture()
     }
     if (m_TexData->GetWidth() == 0 || m_TexData->GetHeight() == 0 || !IsGfxDeviceValid())
         return;
+    if (!m_TexData->HasData())
+    {
+        DebugStringToFile("No texture data available to upload", kTexture2DSource, __LINE__, LogMode::kError, GetInstanceID());
+        return;
+    }
     if (m_TextureDimension == 1)
         m_TextureDimension = 2;
     const int format = m_TexData->GetFormat();

@@ -267,7 +267,9 @@ TEST_F(Texture2DTests, ImageDataOfAnotherSizeThanTheLayoutIsRefusedWithOneError)
             EXPECT_EQ(1, mismatches);
             // A count past the data also fails the reader, which reports the damage itself.
             if (size != 0x7FFFFFF0u)
+            {
                 EXPECT_EQ(1u, errors.size());
+            }
         }
     }
 }
