@@ -1,0 +1,138 @@
+// 2-D textures on the OpenGL ES device (the host's driver, a pbuffer context): inline pixels
+// uploaded by the texture, and streamed pixels read from a resource file and uploaded by the
+// forced wait, both read back from the GL texture texel for texel. The read-backs go to the
+// test's temporary folder as PNG.
+
+#include "Runtime/Graphics/Texture/Texture2D.h"
+
+#include "Platform/EAGL/EAGLCapture.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Texture/SharedTextureData.h"
+#include "Runtime/TestSupport/Core/ScratchFolder.h"
+#include "Runtime/TestSupport/Core/TestWatchdog.h"
+#include "Runtime/TestSupport/GfxDevice/GLESContextFixture.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+
+#include <GLES3/gl3.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+    constexpr int kWidth = 8;
+    constexpr int kHeight = 4;
+
+    // RGBA texels that differ in every channel, bottom row first.
+    std::vector<uint8_t> Texels()
+    {
+        std::vector<uint8_t> texels;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+            {
+                texels.push_back(uint8_t(x * 30 + 10));
+                texels.push_back(uint8_t(y * 60 + 5));
+                texels.push_back(uint8_t(255 - x * 20 - y * 7));
+                texels.push_back(uint8_t(128 + x + y * 8));
+            }
+        return texels;
+    }
+
+    class Texture2DGLESTests : public GLESContextFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            GLESContextFixture::SetUp();
+            if (IsSkipped())
+                return;
+            CreateFileSystem();
+            CreateAsyncReadManager();
+            m_Device = GfxDeviceCreateGLES(kGfxRendererOpenGLES3x);
+            ASSERT_NE(nullptr, m_Device);
+            SetGfxDevice(m_Device);
+            SetRealGfxDevice(m_Device);
+        }
+        void TearDown() override
+        {
+            for (Texture2D* texture : m_Textures)
+                Object::DestroyObject(texture);
+            if (m_Device != nullptr)
+            {
+                SetGfxDevice(nullptr);
+                SetRealGfxDevice(nullptr);
+                TRELM_DELETE(m_Device, kMemGfxDevice);
+                DestroyAsyncReadManager();
+                ReleaseFileSystem();
+            }
+            GLESContextFixture::TearDown();
+        }
+        Texture2D* Make()
+        {
+            Texture2D* texture = CreateObjectFromCode<Texture2D>();
+            m_Textures.push_back(texture);
+            EXPECT_TRUE(texture->InitTexture(kWidth, kHeight, 4, 0, 1, 1, nullptr)); // RGBA32
+            texture->SetIsReadable(false);
+            return texture;
+        }
+        // Every texel of the texture's GL level 0, as read back through a framebuffer.
+        std::vector<uint8_t> ReadBack(const Texture2D& texture, const char* png)
+        {
+            const TextureGLES* entry = m_Device->GetTextureIdMap().GetResource(texture.GetTextureID());
+            if (entry == nullptr)
+                return {};
+            GLuint framebuffer = 0;
+            glGenFramebuffers(1, &framebuffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, entry->name, 0);
+            std::vector<uint8_t> pixels(kWidth * kHeight * 4);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+            {
+                glPixelStorei(GL_PACK_ALIGNMENT, 1);
+                glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            }
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glDeleteFramebuffers(1, &framebuffer);
+            m_Device->InvalidateState();
+            const std::string path = ::testing::TempDir() + png;
+            EXPECT_TRUE(WriteCapturePNG(path.c_str(), pixels.data(), kWidth, kHeight, true)) << path;
+            return pixels;
+        }
+
+        GfxDeviceGLES* m_Device = nullptr;
+        ScratchFolder m_Scratch;
+        std::vector<Texture2D*> m_Textures;
+        TestWatchdog m_Watchdog{"Texture2DGLESTests"};
+    };
+}
+
+TEST_F(Texture2DGLESTests, InlinePixelsReadBackTexelForTexel)
+{
+    Texture2D* texture = Make();
+    const std::vector<uint8_t> texels = Texels();
+    std::memcpy(texture->GetSharedTextureData()->GetData(), texels.data(), texels.size());
+    texture->UploadTexture();
+    EXPECT_EQ(texels, ReadBack(*texture, "texture2d-inline.png"));
+}
+
+TEST_F(Texture2DGLESTests, StreamedPixelsReadBackTexelForTexel)
+{
+    const std::vector<uint8_t> texels = Texels();
+    std::string file(32, '\0');
+    file.append(texels.begin(), texels.end());
+    m_Scratch.Write("level0.resS", file);
+    Texture2D* texture = Make();
+    StreamingInfo& stream = texture->GetStreamDataForWriting();
+    const std::string path = m_Scratch / "level0.resS";
+    stream.path.assign(path.c_str());
+    stream.offset = 32;
+    stream.size = uint32_t(texels.size());
+    texture->AwakeFromLoadThreaded();
+    texture->AwakeFromLoad(kDidLoadFromDisk);
+    EXPECT_TRUE(texture->IsUploaded());
+    EXPECT_EQ(texels, ReadBack(*texture, "texture2d-streamed.png"));
+}

@@ -1,0 +1,244 @@
+// Builder textures drawn by the builder's unlit texture shader on the OpenGL ES device (the
+// host's driver, a pbuffer context): an RGBA32 texture with pixels inline and one streamed from
+// its resource file, drawn 1:1 with point filtering; every pixel is its texel. The images go to
+// the test's temporary folder.
+#include "Tools/DataBuilder/Texture2DWriter.h"
+
+#include "Platform/EAGL/EAGLCapture.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector4.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPass.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/TestSupport/Core/ScratchFolder.h"
+#include "Runtime/TestSupport/Core/TestWatchdog.h"
+#include "Runtime/TestSupport/GfxDevice/GLESContextFixture.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include "Tools/DataBuilder/SerializedFileWriter.h"
+#include "Tools/DataBuilder/ShaderWriter.h"
+
+#include <GLES3/gl3.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+    constexpr int kWidth = 8;
+    constexpr int kHeight = 4;
+
+    std::vector<uint8_t> Texels()
+    {
+        std::vector<uint8_t> texels;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                for (uint8_t value : {uint8_t(x * 30 + 10), uint8_t(y * 60 + 5), uint8_t(255 - x * 20 - y * 7), uint8_t(255)})
+                    texels.push_back(value);
+        return texels;
+    }
+
+    int32_t PropertyID(const char* name)
+    {
+        FastPropertyName property;
+        property.Init(name);
+        return property.index;
+    }
+
+    struct Vertex
+    {
+        float x, y, z, u, v;
+    };
+
+    class Texture2DDrawGLESTests : public GLESContextFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            GLESContextFixture::SetUp();
+            if (IsSkipped())
+                return;
+            CreateFileSystem();
+            CreateAsyncReadManager();
+            SetPersistentManager(&m_Manager);
+            m_Device = GfxDeviceCreateGLES(kGfxRendererOpenGLES3x);
+            ASSERT_NE(nullptr, m_Device);
+            SetGfxDevice(m_Device);
+            SetRealGfxDevice(m_Device);
+            ShaderPassContext::CreateGlobal();
+
+            ShaderAssetRecord asset;
+            ASSERT_TRUE(BuildShaderAsset(DescribeUnlitTextureShader(), asset));
+            SerializedFileWriter writer(m_Scratch.Path().c_str());
+            ASSERT_EQ(1, AddShaderAsset(writer, asset));
+            dynamic_array<uint8_t> bytes(kMemSerialization);
+            ASSERT_TRUE(writer.Write(bytes));
+            m_Scratch.Write("shaders.assets", std::string(bytes.begin(), bytes.end()));
+            const std::string path = m_Scratch / "shaders.assets";
+            m_Shader = dynamic_cast<Shader*>(Object::LoadFromPersistentManager(m_Manager.GetInstanceIDFromPathAndLocalID(path.c_str(), 1)));
+            ASSERT_NE(nullptr, m_Shader);
+            m_Shader->EnsureBuilt();
+            ASSERT_TRUE(m_Shader->IsSupported());
+            m_Pass = m_Shader->GetShaderImpl()->subShaders[0]->passes[0];
+
+            glGenRenderbuffers(1, &m_Color);
+            glBindRenderbuffer(GL_RENDERBUFFER, m_Color);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
+            glGenFramebuffers(1, &m_Target);
+            glBindFramebuffer(GL_FRAMEBUFFER, m_Target);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Color);
+            ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
+        }
+        void TearDown() override
+        {
+            if (m_Device != nullptr)
+            {
+                for (Texture2D* texture : m_Textures)
+                    Object::DestroyObject(texture);
+                if (m_Shader != nullptr)
+                    Object::DestroyObject(m_Shader);
+                for (GfxBuffer* buffer : m_Buffers)
+                    m_Device->DeleteBuffer(buffer);
+                glDeleteFramebuffers(1, &m_Target);
+                glDeleteRenderbuffers(1, &m_Color);
+                ShaderPassContext::DestroyGlobal();
+                SetGfxDevice(nullptr);
+                SetRealGfxDevice(nullptr);
+                TRELM_DELETE(m_Device, kMemGfxDevice);
+                SetPersistentManager(nullptr);
+                DestroyAsyncReadManager();
+                ReleaseFileSystem();
+            }
+            GLESContextFixture::TearDown();
+        }
+
+        // The texture over the whole target, one pixel per texel.
+        void Draw(const Texture2D& texture)
+        {
+            m_Device->InvalidateState();
+            if (FrameBufferGLES* frameBuffer = m_Device->GetFrameBuffer())
+                frameBuffer->BeginPass(false);
+            m_Device->BindFramebuffer(GL_FRAMEBUFFER, m_Target);
+            glViewport(0, 0, kWidth, kHeight);
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT);
+            Matrix4x4f identity;
+            identity.SetIdentity();
+            m_Device->SetViewMatrix(identity);
+            m_Device->SetProjectionMatrix(identity);
+            m_Device->UpdateViewProjectionMatrix();
+            m_Device->SetWorldMatrix(identity);
+
+            m_Material.SetTextureById(PropertyID("_MainTex"), int32_t(texture.GetTextureID()), 2, 0);
+            m_Material.SetVector(PropertyID("_MainTex_ST"), Vector4f(1, 1, 0, 0), 0);
+            m_Material.SetVector(PropertyID("_Color"), Vector4f(1, 1, 1, 1), 0);
+            const int32_t key = int32_t(ComputeMaterialStateKey(m_Shader->GetShaderImpl()->statePropertyList, &m_Material, &GetDefaultPassContext().m_Properties));
+            m_Pass->state.AddCacheEntry(key, &m_Material, &GetDefaultPassContext().m_Properties);
+            m_Pass->ApplyPass(key, &m_Material, m_Context, m_Shader, nullptr);
+
+            const std::vector<Vertex> vertices = {{-1, -1, 0, 0, 0}, {1, -1, 0, 1, 0}, {1, 1, 0, 1, 1}, {-1, -1, 0, 0, 0}, {1, 1, 0, 1, 1}, {-1, 1, 0, 0, 1}};
+            GfxBufferDesc desc;
+            desc.size = uint32_t(vertices.size() * sizeof(Vertex));
+            desc.target = kGfxBufferTargetVertex;
+            desc.stride = sizeof(Vertex);
+            GfxBuffer* buffer = m_Device->CreateBuffer(desc);
+            m_Device->UpdateBuffer(buffer, vertices.data(), 0);
+            m_Buffers.push_back(buffer);
+            VertexChannelsInfo channels = {};
+            channels.channels[0] = {0, 0, 0, 3};
+            channels.channels[4] = {0, 12, 0, 2};
+            VertexStreamSource source;
+            source.buffer = buffer;
+            source.stride = sizeof(Vertex);
+            DrawBuffersRange range;
+            range.topology = kPrimitiveTriangles;
+            range.vertexCount = 6;
+            m_Device->DrawBuffers(nullptr, 2, &source, 1, &range, 1, m_Device->GetVertexDeclaration(channels));
+        }
+
+        // Every pixel of the target against the texels.
+        void CheckEveryPixel(const std::vector<uint8_t>& texels, const char* png)
+        {
+            std::vector<uint8_t> pixels(kWidth * kHeight * 4);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            ASSERT_EQ(GLenum(GL_NO_ERROR), glGetError());
+            const std::string path = ::testing::TempDir() + png;
+            EXPECT_TRUE(WriteCapturePNG(path.c_str(), pixels.data(), kWidth, kHeight, true)) << path;
+            int wrong = 0;
+            for (size_t i = 0; i < pixels.size(); i += 4)
+                if (std::memcmp(&pixels[i], &texels[i], 4) != 0 && wrong++ < 5)
+                    ADD_FAILURE() << png << " pixel " << (i / 4) % kWidth << ", " << (i / 4) / kWidth << ": " << int(pixels[i]) << " "
+                                  << int(pixels[i + 1]) << " " << int(pixels[i + 2]) << " " << int(pixels[i + 3]);
+        }
+
+        Texture2D* Add(Texture2DWriter& writer, bool streamed, const std::vector<uint8_t>& texels)
+        {
+            Texture2DDef def;
+            def.name = streamed ? "streamed" : "inline";
+            def.width = kWidth;
+            def.height = kHeight;
+            def.format = 4;
+            def.filterMode = 0;
+            def.wrapMode = 1;
+            def.streamed = streamed;
+            std::string error;
+            Texture2D* texture = writer.AddTexture(def, texels, &error);
+            EXPECT_NE(nullptr, texture) << error;
+            if (texture != nullptr)
+                m_Textures.push_back(texture);
+            return texture;
+        }
+
+        PathNamePersistentManager m_Manager;
+        ScratchFolder m_Scratch;
+        GfxDeviceGLES* m_Device = nullptr;
+        Shader* m_Shader = nullptr;
+        ShaderPass* m_Pass = nullptr;
+        ShaderPropertySheet m_Material{kMemShader};
+        ShaderPassContext m_Context;
+        std::vector<Texture2D*> m_Textures;
+        std::vector<GfxBuffer*> m_Buffers;
+        GLuint m_Target = 0, m_Color = 0;
+        TestWatchdog m_Watchdog{"Texture2DDrawGLESTests"};
+    };
+}
+
+TEST_F(Texture2DDrawGLESTests, InlineRGBA32DrawsEveryTexel)
+{
+    const std::vector<uint8_t> texels = Texels();
+    Texture2DWriter writer((m_Scratch / "level0.resS").c_str());
+    Texture2D* texture = Add(writer, false, texels);
+    ASSERT_NE(nullptr, texture);
+    texture->AwakeFromLoad(kDidLoadFromDisk);
+    ASSERT_TRUE(texture->IsUploaded());
+    Draw(*texture);
+    CheckEveryPixel(texels, "Texture2DDraw-inline.png");
+}
+
+TEST_F(Texture2DDrawGLESTests, StreamedRGBA32DrawsEveryTexel)
+{
+    const std::vector<uint8_t> texels = Texels();
+    const std::string resource = m_Scratch / "level0.resS";
+    Texture2DWriter writer(resource.c_str());
+    Add(writer, true, std::vector<uint8_t>(texels.size(), 0)); // something before it in the file
+    Texture2D* texture = Add(writer, true, texels);
+    ASSERT_NE(nullptr, texture);
+    ASSERT_TRUE(writer.WriteResourceFile(resource.c_str()));
+    ASSERT_NE(0u, texture->GetStreamData().offset);
+    texture->AwakeFromLoadThreaded();
+    texture->AwakeFromLoad(kDidLoadFromDisk);
+    ASSERT_TRUE(texture->IsUploaded());
+    Draw(*texture);
+    CheckEveryPixel(texels, "Texture2DDraw-streamed.png");
+}
