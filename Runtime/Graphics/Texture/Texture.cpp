@@ -3,11 +3,14 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/AsyncUpload/AsyncUploadManager.h"
+#include "Runtime/GfxDevice/opengles/TexturesGLES.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
+#include "Runtime/Graphics/Image/ConvertImage.h"
 #include "Runtime/Graphics/Texture/AsyncUploadTexture.h"
 #include "Runtime/Graphics/Texture/TextureUpload.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 #include <cstring>
 #include <map>
@@ -34,6 +37,17 @@ namespace
     constexpr int kForcedMaxAniso = 16;
     std::atomic<int32_t> s_UploadBufferSizeMB{16};
     std::atomic<bool> s_UploadPersistentBuffer{true};
+
+    // The device converts levels it cannot sample (decoding block formats through the image
+    // layer's decoder) with the image routines.
+    bool ConvertLevelForDevice(const void* source, uint32_t sourceFormat, void* destination, uint32_t destinationFormat, int width, int height, int depth)
+    {
+        return ConvertImageSlices(sourceFormat, source, destinationFormat, destination, int(GetRowSize(width, destinationFormat)), width, height, depth);
+    }
+
+    void InstallTextureConverter(void*) { SetTextureConverterGLES(&ConvertLevelForDevice); }
+    void RemoveTextureConverter(void*) { SetTextureConverterGLES(nullptr); }
+    RegisterRuntimeInitializeAndCleanup s_TextureConverterNode(&InstallTextureConverter, &RemoveTextureConverter);
 
 }
 

@@ -9,7 +9,9 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/FormatCapsGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/TestSupport/Core/ScratchFolder.h"
 #include "Runtime/TestSupport/Core/TestWatchdog.h"
@@ -135,4 +137,28 @@ TEST_F(Texture2DGLESTests, StreamedPixelsReadBackTexelForTexel)
     texture->AwakeFromLoad(kDidLoadFromDisk);
     EXPECT_TRUE(texture->IsUploaded());
     EXPECT_EQ(texels, ReadBack(*texture, "texture2d-streamed.png"));
+}
+
+TEST_F(Texture2DGLESTests, PixelsTheDeviceCannotSampleAreConvertedToItsFallback)
+{
+    // RGB24 with RGB8 sampling faked off: the device converts to RGBA8 through the image layer.
+    GetGraphicsCaps().formatCaps[GetGraphicsFormat(3, false)] &= ~uint32_t(kFormatUsageSample);
+    Texture2D* texture = CreateObjectFromCode<Texture2D>();
+    m_Textures.push_back(texture);
+    ASSERT_TRUE(texture->InitTexture(kWidth, kHeight, 3, 0, 1, 1, nullptr));
+    const std::vector<uint8_t> texels = Texels();
+    std::vector<uint8_t> rgb;
+    std::vector<uint8_t> expected;
+    for (size_t i = 0; i < texels.size(); i += 4)
+    {
+        rgb.insert(rgb.end(), texels.begin() + long(i), texels.begin() + long(i) + 3);
+        expected.insert(expected.end(), texels.begin() + long(i), texels.begin() + long(i) + 3);
+        expected.push_back(255);
+    }
+    std::memcpy(texture->GetSharedTextureData()->GetData(), rgb.data(), rgb.size());
+    texture->UploadTexture();
+    const TextureGLES* entry = m_Device->GetTextureIdMap().GetResource(texture->GetTextureID());
+    ASSERT_NE(nullptr, entry);
+    EXPECT_EQ(uint32_t(kFormatRGBA8_UNorm), entry->format);
+    EXPECT_EQ(expected, ReadBack(*texture, "texture2d-converted.png"));
 }
