@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 
 #include "Runtime/Graphics/Format/TextureFormat.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
 
 #include <algorithm>
 #include <cstring>
@@ -91,4 +92,18 @@ uint64_t SharedTextureData::GetImageSize(int width, int height, int format, int 
 uint64_t SharedTextureData::GetMipOffset(int width, int height, int format, int mip)
 {
     return mip <= 0 ? 0 : GetImageSize(width, height, format, mip);
+}
+
+bool SharedTextureData::GetImageReference(ImageReference& out, int imageIndex, int mip)
+{
+    if (m_Data.empty() || IsBlockCompressed(m_Format) || imageIndex < 0 || imageIndex >= m_ImageCount || mip < 0 || mip >= m_MipCount)
+        return false;
+    const int width = std::max(1, m_Width >> mip);
+    const int height = std::max(1, m_Height >> mip);
+    const uint64_t offset = uint64_t(imageIndex) * m_ImageSize + GetMipOffset(m_Width, m_Height, m_Format, mip);
+    const uint64_t rowBytes = GetRowBytesForTextureFormat(width, m_Format);
+    if (offset + rowBytes * uint64_t(height) > m_Data.size())
+        return false;
+    out.Init(width, height, int(rowBytes), m_Format, m_Data.data() + offset);
+    return true;
 }

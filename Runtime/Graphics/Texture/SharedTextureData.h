@@ -8,6 +8,8 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <atomic>
+
+class ImageReference;
 #include <cstdint>
 
 class SharedTextureData
@@ -30,6 +32,9 @@ public:
     int GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
 
     bool HasSameLayout(const SharedTextureData& other) const;
+    // False without bytes, for a block-compressed format, or for an image or level outside the
+    // store; else level mip of image imageIndex.
+    bool GetImageReference(ImageReference& out, int imageIndex, int mip);
 
     // The bytes a block of this format needs after the pixels: one pixel for uncompressed
     // formats, 0 for block-compressed ones.

@@ -223,6 +223,15 @@ void Texture2D::UnshareTextureData()
     m_TexData = copy;
 }
 
+bool Texture2D::GetImageReference(ImageReference& out, int imageIndex, int mip)
+{
+    if (m_TexData == nullptr)
+        return false;
+    UnshareTextureData();
+    ++m_UpdateCount;
+    return m_TexData->GetImageReference(out, imageIndex, mip);
+}
+
 bool Texture2D::SetSharedTextureData(SharedTextureData* store)
 {
     if (m_TexData != nullptr && store != nullptr && !m_TexData->HasSameLayout(*store))

@@ -10,6 +10,8 @@
 
 #include "Runtime/Graphics/Texture/Texture.h"
 
+class ImageReference;
+
 class Texture2D : public Texture
 {
     TRELM_DECLARE_OBJECT_CLASS(Texture2D, Texture)
@@ -67,6 +69,9 @@ public:
     void Apply(bool updateMipmaps, bool makeNoLongerReadable);
     // Makes the store this texture's own (a copy when others share it).
     void UnshareTextureData();
+    // Level mip of image imageIndex for writing: the store is made this texture's own first.
+    // False without a CPU copy or for block-compressed pixels.
+    bool GetImageReference(ImageReference& out, int imageIndex, int mip);
     // False when another store of a different layout is offered; else the store is shared.
     bool SetSharedTextureData(SharedTextureData* store);
     void ReleaseTextureData();

@@ -5,6 +5,7 @@
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/TextureUpload.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
@@ -143,6 +144,22 @@ TEST_F(Texture2DTests, NewPixelsAreFilledAndTheExtraPixelFollowsUncompressedImag
     EXPECT_EQ(32u, texture->GetSharedTextureData()->GetDataSize());
 }
 
+TEST_F(Texture2DTests, ImageReferencesAddressEachLevelOfEachImage)
+{
+    Texture2D* texture = Make();
+    ASSERT_TRUE(texture->InitTexture(4, 2, 4, Texture2D::kMipChain, 2, -1, nullptr));
+    SharedTextureData& store = *texture->GetSharedTextureData();
+    ImageReference level;
+    ASSERT_TRUE(store.GetImageReference(level, 1, 2));
+    EXPECT_EQ(1, level.GetWidth());
+    EXPECT_EQ(1, level.GetHeight());
+    EXPECT_EQ(store.GetData() + store.GetImageSize() + (8 + 2) * 4, level.GetImageData());
+    EXPECT_FALSE(store.GetImageReference(level, 2, 0));
+    EXPECT_FALSE(store.GetImageReference(level, 0, 3));
+    ASSERT_TRUE(texture->InitTexture(8, 8, 10, 0, 1, 1, nullptr)); // DXT1: no pixel layout
+    EXPECT_FALSE(texture->GetSharedTextureData()->GetImageReference(level, 0, 0));
+}
+
 TEST_F(Texture2DTests, DeviceSizesFollowAlignmentMipsAndNonPowerOfTwoSupport)
 {
     struct Row
@@ -171,9 +188,12 @@ TEST_F(Texture2DTests, WritingASharedStoreMakesItsOwnCopyFirst)
     ASSERT_TRUE(second->InitTexture(2, 2, 5, 0, 1, 1, nullptr));
     ASSERT_TRUE(second->SetSharedTextureData(first->GetSharedTextureData()));
     EXPECT_EQ(2, first->GetSharedTextureData()->GetRefCount());
-    second->UnshareTextureData();
-    second->GetSharedTextureData()->GetData()[0] = 0x11;
+    ImageReference pixels;
+    ASSERT_TRUE(second->GetImageReference(pixels, 0, 0));
+    pixels.GetImageData()[0] = 0x11;
     EXPECT_EQ(0xA0, first->GetSharedTextureData()->GetData()[0]);
+    EXPECT_EQ(0x11, second->GetSharedTextureData()->GetData()[0]);
+    EXPECT_EQ(1, second->GetUpdateCount());
     EXPECT_EQ(1, first->GetSharedTextureData()->GetRefCount());
     // A store of another layout is refused.
     Texture2D* other = Make();
