@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
+#include "Runtime/Graphics/Image/ImageMipMaps.h"
 #include "Runtime/Graphics/Texture/AsyncUploadTexture.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/TextureUpload.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Serialize/SerializeTransfer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <type_traits>
 
 TypeRecord Texture2D::s_TypeRecord = { nullptr, nullptr, "Texture2D", "", "Core", Texture2D::kClassID, -1, TypeRecord::kUnnumbered, 0, false, false, false, false, nullptr, 0 };
@@ -513,13 +515,56 @@ void Texture2D::ApplySettings()
 
 void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable)
 {
-    (void)updateMipmaps;
     if (makeNoLongerReadable)
     {
         m_IsReadable = false;
         m_CannotReload = true;
     }
-    UploadWithoutMipRebuild();
+    const int format = m_TextureFormat < 0 ? 5 : m_TextureFormat;
+    if (updateMipmaps && !SharedTextureData::IsBlockCompressed(format))
+        RebuildMipMapsAndUpload();
+    else
+        UploadWithoutMipRebuild();
+}
+
+void Texture2D::RebuildMipMapsAndUpload()
+{
+    RebuildMipMap();
+    UploadTexture();
+}
+
+void Texture2D::RebuildMipMap()
+{
+    if (m_TexData == nullptr || !m_TexData->HasData() || ((m_CreationFlags & kMipChain) == 0 && !HasMipMap()))
+        return;
+    if (SharedTextureData::IsBlockCompressed(m_TexData->GetFormat()))
+    {
+        DebugStringToFile("Rebuilding mipmaps of compressed textures is not supported", kTexture2DSource, __LINE__, LogMode::kError, GetInstanceID());
+        return;
+    }
+    UnshareTextureData();
+    const int width = m_TexData->GetWidth();
+    const int height = m_TexData->GetHeight();
+    const int format = m_TexData->GetFormat();
+    // The image routine fills the whole chain: a shorter chain is built aside and its levels
+    // copied back, so nothing past the image is written.
+    const uint64_t fullSize = SharedTextureData::GetImageSize(width, height, format, FullChain(width, height, format));
+    const uint64_t keptSize = SharedTextureData::GetImageSize(width, height, format, m_TexData->GetMipCount());
+    dynamic_array<uint8_t> chain(kMemTempAlloc);
+    if (fullSize > keptSize)
+        chain.resize_uninitialized(size_t(fullSize));
+    for (int image = 0; image < m_TexData->GetImageCount(); ++image)
+    {
+        uint8_t* pixels = m_TexData->GetData() + uint64_t(image) * m_TexData->GetImageSize();
+        if (chain.empty())
+        {
+            CreateMipMaps(pixels, width, height, 1, format);
+            continue;
+        }
+        std::memcpy(chain.data(), pixels, size_t(SharedTextureData::GetImageSize(width, height, format, 1)));
+        CreateMipMaps(chain.data(), width, height, 1, format);
+        std::memcpy(pixels, chain.data(), size_t(keptSize));
+    }
 }
 
 void Texture2D::UnloadFromGfxDevice(bool force)

@@ -5,8 +5,7 @@
 // the CPU copy by readability. Pixels kept in a resource file ("m_StreamData") arrive through
 // the asynchronous upload. Main thread.
 // Not built here: images the device cannot take at their stored size (scaled or padded
-// copies need the image blits), pixel access and mip rebuilding (the image routines), Crunch
-// decompression, texture streaming.
+// copies), pixel access, Crunch decompression, texture streaming.
 
 #include "Runtime/Graphics/Texture/Texture.h"
 
@@ -62,9 +61,12 @@ public:
     // kMipChain). False, with one error naming the values, when the size or format is refused;
     // the texture is unchanged then.
     virtual bool InitTexture(int width, int height, int format, uint32_t flags, int imageCount, int mipCount, void* nativeTexture);
+    virtual void RebuildMipMapsAndUpload();
     virtual void UploadWithoutMipRebuild() { UploadTexture(); }
+    // Rebuilds every image's mip chain from its level 0 (logged and skipped for block formats).
+    virtual void RebuildMipMap();
 
-    // Uploads the CPU copy (mip rebuilding is not built: the chain is uploaded as stored);
+    // Uploads the CPU copy, rebuilding the mips first when asked (never for block formats);
     // makeNoLongerReadable drops the CPU copy after the upload.
     void Apply(bool updateMipmaps, bool makeNoLongerReadable);
     // Makes the store this texture's own (a copy when others share it).

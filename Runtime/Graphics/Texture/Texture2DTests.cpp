@@ -310,6 +310,28 @@ TEST_F(Texture2DTests, NonReadableTexturesDropTheirPixelsAfterUpload)
     EXPECT_EQ(1, m_Device.Count("UploadTexture2D"));
 }
 
+TEST_F(Texture2DTests, ApplyRebuildsTheMipsOfUncompressedPixelsOnly)
+{
+    // 4 x 4 RGBA32 with 2 of its 3 levels: level 1 becomes the box average, nothing past it moves.
+    Texture2D* texture = Make();
+    ASSERT_TRUE(texture->InitTexture(4, 4, 4, Texture2D::kMipChain, 1, 2, nullptr));
+    uint8_t* pixels = texture->GetSharedTextureData()->GetData();
+    for (int i = 0; i < 64; ++i)
+        pixels[i] = uint8_t((i / 4) % 2 == 0 ? 40 : 80);
+    const uint8_t extra = pixels[80];
+    texture->Apply(true, false);
+    for (int i = 64; i < 80; ++i)
+        EXPECT_EQ(60, pixels[i]) << i;
+    EXPECT_EQ(extra, pixels[80]);
+
+    Texture2D* compressed = Make();
+    ASSERT_TRUE(compressed->InitTexture(8, 8, 10, Texture2D::kMipChain, 1, -1, nullptr));
+    TestLogCapture log;
+    compressed->Apply(true, false);
+    compressed->RebuildMipMap();
+    EXPECT_EQ(std::vector<std::string>{"Rebuilding mipmaps of compressed textures is not supported"}, Errors(log));
+}
+
 TEST_F(Texture2DTests, ApplyUploadsWithTheGraphicsFormatOfTheColourSpace)
 {
     Texture2D* texture = MakePatterned();
