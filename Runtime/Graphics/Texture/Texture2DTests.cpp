@@ -247,9 +247,89 @@ TEST_F(Texture2DTests, OldASTCCodesReadAsTheCurrentOnesAndColourSpacesAreZeroOrO
     EXPECT_EQ(49, read->GetTextureFormat());
     EXPECT_EQ(1, read->GetStoredColorSpace());
 
-    // A stored colour space of 7 normalises to 1.
-    read->SetStoredColorSpaceNoApply(7);
-    EXPECT_EQ(1, read->GetStoredColorSpace());
+}
+
+namespace
+{
+    // A version 1 texture: "m_MipMap" where version 2 stores "m_MipCount".
+    struct Version1Texture2D
+    {
+        core::string name{kMemString};
+        int32_t fallback = 4;
+        bool downscale = false;
+        int32_t width = 100, height = 60, imageSize = 0, format = 4;
+        bool mipMap = true;
+        bool readable = true, streaming = false;
+        int32_t priority = 0, imageCount = 1, dimension = 2;
+        TextureSettings settings;
+        int32_t lightmap = 0, colorSpace = 0;
+        StreamingInfo stream;
+
+        static const char* GetTypeString() { return "Texture2D"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(1);
+            transfer.Transfer(name, "m_Name");
+            transfer.Transfer(fallback, "m_ForcedFallbackFormat");
+            transfer.Transfer(downscale, "m_DownscaleFallback");
+            transfer.Align();
+            transfer.Transfer(width, "m_Width");
+            transfer.Transfer(height, "m_Height");
+            transfer.Transfer(imageSize, "m_CompleteImageSize");
+            transfer.Transfer(format, "m_TextureFormat");
+            transfer.Transfer(mipMap, "m_MipMap");
+            transfer.Transfer(readable, "m_IsReadable");
+            transfer.Transfer(streaming, "m_StreamingMipmaps");
+            transfer.Align();
+            transfer.Transfer(priority, "m_StreamingMipmapsPriority");
+            transfer.Align();
+            transfer.Transfer(imageCount, "m_ImageCount");
+            transfer.Transfer(dimension, "m_TextureDimension");
+            transfer.Transfer(settings, "m_TextureSettings");
+            transfer.Transfer(lightmap, "m_LightmapFormat");
+            transfer.Transfer(colorSpace, "m_ColorSpace");
+            uint32_t count = 0;
+            transfer.TransferTypelessCount(&count, "image data", 1);
+            transfer.TransferTypelessBytes(0, nullptr, 1);
+            transfer.TransferStreamingInfo("m_StreamData", stream);
+        }
+    };
+}
+
+TEST_F(Texture2DTests, Version1MipFlagMeansTheFullChainOfTheDeviceSize)
+{
+    GetGraphicsCaps().npotSupport = 1;
+    for (bool mipMap : {true, false})
+    {
+        Version1Texture2D old;
+        old.mipMap = mipMap;
+        old.imageSize = int32_t(SharedTextureData::GetImageSize(100, 60, 4, mipMap ? 8 : 1));
+        Stored stored = Store(old);
+        Texture2D* read = Make();
+        CheckedReadInto(*read, stored);
+        // 100 x 60 mipmapped has device size 128 x 64: 8 levels.
+        EXPECT_EQ(mipMap ? 8 : 1, read->GetMipmapCount()) << mipMap;
+    }
+}
+
+TEST_F(Texture2DTests, AStoredColourSpaceAboveZeroReadsAsOne)
+{
+    Texture2D* source = MakePatterned();
+    Stored stored = StoreObject(*source);
+    // "m_ColorSpace" is the word before the image data's count.
+    const size_t colorSpaceAt = ImageDataCountPosition(stored) - 4;
+    const int32_t seven = 7;
+    std::memcpy(stored.bytes.data() + colorSpaceAt, &seven, 4);
+    for (bool checked : {false, true})
+    {
+        Texture2D* read = Make();
+        if (checked)
+            CheckedReadInto(*read, stored);
+        else
+            StreamReadValue(stored, *read);
+        EXPECT_EQ(1, read->GetStoredColorSpace()) << checked;
+    }
 }
 
 TEST_F(Texture2DTests, ImageDataOfAnotherSizeThanTheLayoutIsRefusedWithOneError)
