@@ -1,7 +1,10 @@
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 
 #include "Runtime/Graphics/Format/TextureFormat.h"
+#include "Runtime/Graphics/Image/ImageBlit.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/Graphics/Image/NativeTextureDecoder.h"
+#include "Runtime/Graphics/Texture/TextureUpload.h"
 
 #include <algorithm>
 #include <cstring>
@@ -105,5 +108,57 @@ bool SharedTextureData::GetImageReference(ImageReference& out, int imageIndex, i
     if (offset + rowBytes * uint64_t(height) > m_Data.size())
         return false;
     out.Init(width, height, int(rowBytes), m_Format, m_Data.data() + offset);
+    return true;
+}
+
+namespace
+{
+    int CeilLog2(int value)
+    {
+        int exponent = 0;
+        while ((1 << exponent) < value && exponent < 30)
+            ++exponent;
+        return exponent;
+    }
+}
+
+int MipForSize(int sourceWidth, int sourceHeight, int destinationWidth, int destinationHeight)
+{
+    return std::max({0, CeilLog2(sourceWidth) - CeilLog2(destinationWidth), CeilLog2(sourceHeight) - CeilLog2(destinationHeight)});
+}
+
+bool SharedTextureData::ExtractImage(const ImageReference& destination, int blitMode, bool mipForSize, int imageIndex) const
+{
+    if (IsCrunchTextureFormat(m_Format) || m_Data.empty() || imageIndex < 0 || imageIndex >= m_ImageCount)
+        return false;
+    int mip = mipForSize ? MipForSize(m_Width, m_Height, destination.GetWidth(), destination.GetHeight()) : 0;
+    mip = std::min(mip, std::max(m_MipCount - 1, 0));
+    const int width = std::max(1, m_Width >> mip);
+    const int height = std::max(1, m_Height >> mip);
+    const uint64_t offset = uint64_t(imageIndex) * m_ImageSize + GetMipOffset(m_Width, m_Height, m_Format, mip);
+    const uint64_t levelSize = GetImageSize(width, height, m_Format, 1);
+    if (offset + levelSize > m_Data.size())
+        return false;
+    uint8_t* level = const_cast<uint8_t*>(m_Data.data()) + offset;
+
+    Image decoded(kMemTempAlloc);
+    ImageReference source;
+    if (IsBlockCompressed(m_Format))
+    {
+        // RGBA32 rows of whole blocks; the level is its top-left part.
+        decoded.Resize((width + 3) / 4 * 4, (height + 3) / 4 * 4, 4);
+        if (!DecodeNativeTexture(m_Format, 4, width, height, level, size_t(levelSize), decoded.GetWidth(), decoded.GetHeight(), decoded.GetImageData()))
+            return false;
+        source = ClipImage(decoded, 0, 0, width, height);
+    }
+    else
+        source.Init(width, height, int(GetRowBytesForTextureFormat(width, m_Format)), m_Format, level);
+    if (blitMode != 0)
+        BlitImage(destination, source, ImageBlitMode(blitMode));
+    else
+    {
+        BlitImage(destination, source, kImageBlitCopy);
+        PadImageBorder(destination, std::min(width, destination.GetWidth()), std::min(height, destination.GetHeight()));
+    }
     return true;
 }

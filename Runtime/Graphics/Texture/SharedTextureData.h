@@ -35,6 +35,11 @@ public:
     // False without bytes, for a block-compressed format, or for an image or level outside the
     // store; else level mip of image imageIndex.
     bool GetImageReference(ImageReference& out, int imageIndex, int mip);
+    // Copies level 0 of image imageIndex (with mipForSize, the level nearest the destination's
+    // size) into destination: blitMode non-zero blits with that mode; 0 copies and repeats the
+    // last column and row over the rest. Block formats are decoded first (through the image
+    // layer's decoder). False for Crunch data or when decoding fails.
+    bool ExtractImage(const ImageReference& destination, int blitMode, bool mipForSize, int imageIndex) const;
 
     // The bytes a block of this format needs after the pixels: one pixel for uncompressed
     // formats, 0 for block-compressed ones.
@@ -73,3 +78,7 @@ private:
     int32_t m_ImageCount = 0;
     int32_t m_MipCount = 0;
 };
+
+// The level of a source whose size is nearest a destination's: max(0, the differences of the
+// exponents of the smallest powers of two not below each size).
+int MipForSize(int sourceWidth, int sourceHeight, int destinationWidth, int destinationHeight);

@@ -4,7 +4,9 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
+#include "Runtime/Graphics/Image/ImageBlit.h"
 #include "Runtime/Graphics/Image/ImageMipMaps.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Texture/AsyncUploadTexture.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/TextureUpload.h"
@@ -443,6 +445,93 @@ void Texture2D::FillAsyncUploadRequest(AsyncTextureUploadRequest& request)
     m_IsUploaded.store(true);
 }
 
+namespace
+{
+    // One upload of store's images under texture.
+    bool UploadStore(GfxDevice& device, TextureID texture, const SharedTextureData& store, int32_t uploadFlags, const Texture2D& owner, int lightmapFormat, bool padded)
+    {
+        TextureUploadDesc desc;
+        desc.texture = texture;
+        desc.data = store.GetData();
+        desc.dataSize = store.GetImageSize() * uint64_t(std::max(store.GetImageCount(), 0));
+        desc.width = store.GetWidth();
+        desc.height = store.GetHeight();
+        desc.mipCount = store.GetMipCount();
+        desc.format = store.GetFormat();
+        desc.forcedFallbackFormat = owner.GetForcedFallbackFormat();
+        desc.uploadFlags = uploadFlags;
+        desc.lightmapFormat = lightmapFormat;
+        desc.colorSpace = owner.GetActiveTextureColorSpace();
+        desc.mipsToSkip = Texture::GetMasterTextureLimit();
+        desc.padded = padded;
+        desc.downscaleFallback = owner.GetDownscaleFallback();
+        return UploadTexture2DData(device, desc);
+    }
+}
+
+bool Texture2D::PrepareDeviceSizedImages(SharedTextureData*& main, SharedTextureData*& unscaled)
+{
+    SharedTextureData& store = *m_TexData;
+    const int format = store.GetFormat();
+    const bool compressed = SharedTextureData::IsBlockCompressed(format);
+    const int mips = store.GetMipCount();
+    const int images = store.GetImageCount();
+    // The stored levels in device-sized ones, unscaled: block rows padded, pixels extended.
+    SharedTextureData* padded = SharedTextureData::Create(kMemTextureCache, m_GPUWidth, m_GPUHeight, format,
+        SharedTextureData::GetImageSize(m_GPUWidth, m_GPUHeight, format, mips), images, mips, SharedTextureData::kAllocateAndFill);
+    bool ok = padded != nullptr && padded->HasData();
+    for (int image = 0; ok && image < images; ++image)
+        for (int mip = 0; ok && mip < mips; ++mip)
+        {
+            const int width = std::max(1, store.GetWidth() >> mip), height = std::max(1, store.GetHeight() >> mip);
+            const int gpuWidth = std::max(1, m_GPUWidth >> mip), gpuHeight = std::max(1, m_GPUHeight >> mip);
+            if (compressed)
+            {
+                const uint64_t from = uint64_t(image) * store.GetImageSize() + SharedTextureData::GetMipOffset(store.GetWidth(), store.GetHeight(), format, mip);
+                const uint64_t to = uint64_t(image) * padded->GetImageSize() + SharedTextureData::GetMipOffset(m_GPUWidth, m_GPUHeight, format, mip);
+                CopyCompressedImagePadded(format, store.GetData() + from, width, height, padded->GetData() + to, gpuWidth, gpuHeight, true);
+                continue;
+            }
+            ImageReference level;
+            ok = padded->GetImageReference(level, image, mip) && store.ExtractImage(level, 0, true, image);
+        }
+    if (!ok)
+    {
+        if (padded != nullptr)
+            padded->Release();
+        return false;
+    }
+    if (m_LightmapFormat == 6)
+    {
+        main = padded;
+        unscaled = m_TexData;
+        unscaled->AddRef();
+        return true;
+    }
+    // Each device level from the stored level nearest its size, scaled (block formats decoded
+    // to RGBA32).
+    const int mainFormat = compressed ? 4 : format;
+    SharedTextureData* scaled = SharedTextureData::Create(kMemTextureCache, m_GPUWidth, m_GPUHeight, mainFormat,
+        SharedTextureData::GetImageSize(m_GPUWidth, m_GPUHeight, mainFormat, mips), images, mips, SharedTextureData::kAllocateAndFill);
+    ok = scaled != nullptr && scaled->HasData();
+    for (int image = 0; ok && image < images; ++image)
+        for (int mip = 0; ok && mip < mips; ++mip)
+        {
+            ImageReference level;
+            ok = scaled->GetImageReference(level, image, mip) && store.ExtractImage(level, kImageBlitBoxScale, true, image);
+        }
+    if (!ok)
+    {
+        padded->Release();
+        if (scaled != nullptr)
+            scaled->Release();
+        return false;
+    }
+    main = scaled;
+    unscaled = padded;
+    return true;
+}
+
 void Texture2D::UploadTexture()
 {
     if (m_TexData == nullptr)
@@ -465,37 +554,56 @@ void Texture2D::UploadTexture()
     const int format = m_TexData->GetFormat();
     const int alignment = std::max(GetTextureFormatSizeAlignment(format), 1);
     const bool usable = m_Width % alignment == 0 && m_Height % alignment == 0 && (m_IsPowerOfTwo || IsNonPowerOfTwoUsable());
-    if (!usable || m_LightmapFormat == 6)
+    SharedTextureData* main = m_TexData;
+    SharedTextureData* unscaled = m_TexData;
+    if (usable && m_LightmapFormat != 6)
+    {
+        main->AddRef();
+        unscaled->AddRef();
+        m_TexelSizeX = 1.0f / float(m_Width);
+        m_TexelSizeY = 1.0f / float(m_Height);
+    }
+    else if (!PrepareDeviceSizedImages(main, unscaled))
     {
         DebugStringToFileFormat(kTexture2DSource, __LINE__, LogMode::kError, GetInstanceID(),
-            "Texture2D '%s' of %dx%d cannot be uploaded at its stored size on this device; scaled and padded copies are not supported", GetName(), m_Width, m_Height);
+            "Texture2D '%s' of %dx%d cannot be prepared at its device size %dx%d (its pixels cannot be decoded)", GetName(), m_Width, m_Height, m_GPUWidth, m_GPUHeight);
         return;
     }
-    m_TexelSizeX = 1.0f / float(m_Width);
-    m_TexelSizeY = 1.0f / float(m_Height);
+    if (m_LightmapFormat == 6)
+    {
+        m_GPUWidth = main->GetWidth();
+        m_GPUHeight = main->GetHeight();
+        m_TexelSizeX = 1.0f / float(m_GPUWidth);
+        m_TexelSizeY = 1.0f / float(m_GPUHeight);
+    }
 
-    TextureUploadDesc desc;
-    desc.texture = m_TexID;
-    desc.data = m_TexData->GetData();
-    desc.dataSize = m_TexData->GetImageSize() * uint64_t(std::max(m_TexData->GetImageCount(), 0));
-    desc.width = m_Width;
-    desc.height = m_Height;
-    desc.mipCount = m_MipCount;
-    desc.format = format;
-    desc.forcedFallbackFormat = m_ForcedFallbackFormat;
-    desc.uploadFlags = kUploadFlagAlways | (m_IsReadable ? kUploadFlagReadable : 0) | (IsCrunchTextureFormat(format) || (m_CreationFlags & kCrunched) != 0 ? kUploadFlagCrunched : 0)
+    const int32_t flags = kUploadFlagAlways | (m_IsReadable ? kUploadFlagReadable : 0) | (IsCrunchTextureFormat(format) || (m_CreationFlags & kCrunched) != 0 ? kUploadFlagCrunched : 0)
         | ((m_CreationFlags & kUploadFlag3) != 0 ? kUploadFlagCreation5 : 0);
-    desc.lightmapFormat = m_LightmapFormat;
-    desc.colorSpace = GetActiveTextureColorSpace();
-    desc.mipsToSkip = GetMasterTextureLimit();
-    desc.downscaleFallback = m_DownscaleFallback;
     GfxDevice& device = GetGfxDevice();
-    if (!UploadTexture2DData(device, desc))
+    const bool padded = m_LightmapFormat == 6 && (m_TexData->GetWidth() < main->GetWidth() || m_TexData->GetHeight() < main->GetHeight());
+    const bool uploaded = UploadStore(device, m_TexID, *main, flags, *this, m_LightmapFormat, padded);
+    main->Release();
+    if (!uploaded)
+    {
+        unscaled->Release();
         return;
+    }
     RegisterTextureID(m_TexID, this);
     m_IsUploaded.store(true);
-    ApplySettings();
     m_HasUnscaledCopy = false;
+    if ((m_Width == m_GPUWidth && m_Height == m_GPUHeight) || m_LightmapFormat == 6)
+        unscaled->Release();
+    else
+    {
+        // The unscaled copy samples the stored pixels 1:1.
+        m_HasUnscaledCopy = true;
+        UploadStore(device, m_UnscaledTexID, *unscaled, kUploadFlagAlways, *this, m_LightmapFormat, false);
+        unscaled->Release();
+        RegisterTextureID(m_UnscaledTexID, this);
+        m_TexelSizeX = 1.0f / float(m_Width);
+        m_TexelSizeY = 1.0f / float(m_Height);
+    }
+    ApplySettings();
     device.SetTextureName(m_TexID, GetName());
     if (!m_IsReadable)
         ReleaseTextureData();

@@ -4,8 +4,7 @@
 // (version 2), validates and (re)creates its storage, uploads to the device, and keeps or drops
 // the CPU copy by readability. Pixels kept in a resource file ("m_StreamData") arrive through
 // the asynchronous upload. Main thread.
-// Not built here: images the device cannot take at their stored size (scaled or padded
-// copies), pixel access, Crunch decompression, texture streaming.
+// Not built here: pixel access, Crunch decompression, texture streaming.
 
 #include "Runtime/Graphics/Texture/Texture.h"
 
@@ -93,6 +92,11 @@ protected:
 
 private:
     void Recreate(int width, int height, int format, uint64_t imageSize, uint32_t flags, int imageCount, int mipCount);
+    // The device-sized images of a texture the device cannot take at its stored size: main
+    // scaled to the device size (RGBA32 for block formats), unscaled the stored pixels placed
+    // in device-sized images (for lightmap format 6, main is that and unscaled the store).
+    // One reference each for the caller; false when the pixels cannot be decoded.
+    bool PrepareDeviceSizedImages(SharedTextureData*& main, SharedTextureData*& unscaled);
     // After a read: the store from the stored layout, sized against the stored byte count.
     template<class TransferFunction>
     void TransferImageData(TransferFunction& transfer);

@@ -460,3 +460,37 @@ TEST_F(Texture2DTests, AnImageNoLevelOfWhichTheDeviceTakesBecomesOnePixel)
     const std::string expected = " 2 4 1 1 " + std::to_string(int(GetGraphicsFormat(5, false))) + " 1 ";
     EXPECT_NE(std::string::npos, call.find(expected)) << call;
 }
+
+TEST_F(Texture2DTests, ANonPowerOfTwoMipmappedTextureOnARestrictedDeviceUploadsScaledAndUnscaled)
+{
+    GetGraphicsCaps().npotSupport = 1;
+    Texture2D* texture = Make();
+    ASSERT_TRUE(texture->InitTexture(6, 6, 4, Texture2D::kMipChain, 1, -1, nullptr));
+    EXPECT_EQ(8, texture->GetGPUWidth());
+    m_Device.ClearCalls();
+    texture->UploadTexture();
+    std::vector<std::string> uploads;
+    for (const std::string& call : m_Device.Calls())
+        if (call.rfind("UploadTexture2D", 0) == 0)
+            uploads.push_back(call);
+    ASSERT_EQ(2u, uploads.size());
+    const std::string gpuSize = " 2 " + std::to_string((64 + 16 + 4 + 1) * 4) + " 8 8 ";
+    EXPECT_EQ(0u, uploads[0].find("UploadTexture2D " + std::to_string(texture->GetTextureID()) + gpuSize)) << uploads[0];
+    EXPECT_EQ(0u, uploads[1].find("UploadTexture2D " + std::to_string(texture->GetUnscaledTextureID()) + gpuSize)) << uploads[1];
+    EXPECT_NE(texture->GetTextureID(), texture->GetUnscaledTextureID());
+    EXPECT_FLOAT_EQ(1.0f / 6.0f, texture->GetTexelSizeX());
+}
+
+TEST_F(Texture2DTests, ExtractingALevelPadsTheRestWithTheLastColumnAndRow)
+{
+    Texture2D* texture = MakePatterned(); // 2 x 2 ARGB32
+    Image destination(3, 3, 5, kMemTempAlloc);
+    ASSERT_TRUE(texture->GetSharedTextureData()->ExtractImage(destination, 0, false, 0));
+    const uint8_t* row0 = destination.GetRowPtr(0);
+    const uint8_t* row2 = destination.GetRowPtr(2);
+    EXPECT_EQ(0, std::memcmp(row0 + 8, row0 + 4, 4)); // column 2 repeats column 1
+    EXPECT_EQ(0, std::memcmp(row2, destination.GetRowPtr(1), 12)); // row 2 repeats row 1
+    EXPECT_EQ(0xA0, row0[0]);
+    EXPECT_EQ(0, MipForSize(100, 60, 128, 64));
+    EXPECT_EQ(2, MipForSize(64, 64, 16, 30));
+}
