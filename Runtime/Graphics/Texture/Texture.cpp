@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/opengles/TexturesGLES.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Image/ConvertImage.h"
+#include "Runtime/Graphics/Image/TextureDecodeValues.h"
 #include "Runtime/Graphics/Texture/AsyncUploadTexture.h"
 #include "Runtime/Graphics/Texture/TextureUpload.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -230,6 +231,27 @@ void Texture::FillUploadRequestCommon(AsyncTextureUploadRequest& request, int mi
         m_TextureSettings.m_FilterMode, m_TextureSettings.m_WrapU, m_TextureSettings.m_WrapV, m_TextureSettings.m_WrapW);
     request.notifyTexture = keepTexture ? this : nullptr;
     FillAsyncUploadRequest(request);
+}
+
+void Texture::GetTextureDesc(TextureDesc* out, const Texture* texture, bool deviceSize)
+{
+    if (texture == nullptr)
+    {
+        out->texture = 0;
+        return;
+    }
+    out->texture = int32_t(deviceSize ? texture->m_TexID : texture->GetUnscaledTextureID());
+    out->dimension = texture->GetDimension();
+    out->renderTextureProperties[0] = out->renderTextureProperties[1] = 0;
+    out->texelSize[0] = texture->GetTexelSizeX();
+    out->texelSize[1] = texture->GetTexelSizeY();
+    out->width = deviceSize ? texture->GetGPUWidth() : texture->GetDataWidth();
+    out->height = deviceSize ? texture->GetGPUHeight() : texture->GetDataHeight();
+    const Vector4f decode = GetTextureDecodeValues(texture->m_LightmapFormat, texture->GetActiveTextureColorSpace() != 0);
+    out->decodeValues[0] = decode.x;
+    out->decodeValues[1] = decode.y;
+    out->decodeValues[2] = decode.z;
+    out->decodeValues[3] = decode.w;
 }
 
 // ---------------------------------------------------------------- process-wide state

@@ -19,7 +19,20 @@
 #include <cstdint>
 
 class SharedTextureData;
+class Texture;
 struct AsyncTextureUploadRequest;
+
+// What cameras, lights and render loops read of a texture.
+struct TextureDesc
+{
+    int32_t texture = 0;
+    int32_t dimension = 0;
+    int32_t renderTextureProperties[2] = {};
+    float texelSize[2] = {};
+    int32_t width = 0;
+    int32_t height = 0;
+    float decodeValues[4] = {};
+};
 
 class Texture : public NamedObject
 {
@@ -99,6 +112,10 @@ public:
     void MarkStreamedUploadFailed() { m_AsyncUploadFailed.store(true); }
     // The class-independent part of a request, then FillAsyncUploadRequest.
     void FillUploadRequestCommon(AsyncTextureUploadRequest& request, int mipsToSkip, bool keepTexture);
+
+    // With a null texture only the handle is written (0). deviceSize: the device handle and
+    // size, else the unscaled handle and the stored size.
+    static void GetTextureDesc(TextureDesc* out, const Texture* texture, bool deviceSize);
 
     // --- Process-wide state ---
     static Texture* FindTextureByID(TextureID texture);

@@ -178,6 +178,14 @@ bool Texture2D::InitTexture(int width, int height, int format, uint32_t flags, i
     return true;
 }
 
+bool Texture2D::InitTextureFromGraphicsFormat(int width, int height, uint32_t graphicsFormat, uint32_t flags, int imageCount, int mipCount, void* nativeTexture)
+{
+    if (!InitTexture(width, height, GraphicsFormatToTextureFormat(graphicsFormat), flags, imageCount, mipCount, nativeTexture))
+        return false;
+    SetStoredColorSpaceNoApply(IsSRGBFormat(graphicsFormat) ? 1 : 0);
+    return true;
+}
+
 void Texture2D::Recreate(int width, int height, int format, uint64_t imageSize, uint32_t flags, int imageCount, int mipCount)
 {
     if ((flags & kKeepDeviceTexture) != 0)

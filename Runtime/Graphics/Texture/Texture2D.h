@@ -60,6 +60,9 @@ public:
     // kMipChain). False, with one error naming the values, when the size or format is refused;
     // the texture is unchanged then.
     virtual bool InitTexture(int width, int height, int format, uint32_t flags, int imageCount, int mipCount, void* nativeTexture);
+    // InitTexture with the TextureFormat of the graphics format (row 0 past the table), then the
+    // stored colour space from its sRGB flag (not applied).
+    bool InitTextureFromGraphicsFormat(int width, int height, uint32_t graphicsFormat, uint32_t flags, int imageCount, int mipCount, void* nativeTexture);
     virtual void RebuildMipMapsAndUpload();
     virtual void UploadWithoutMipRebuild() { UploadTexture(); }
     // Rebuilds every image's mip chain from its level 0 (logged and skipped for block formats).

@@ -494,3 +494,25 @@ TEST_F(Texture2DTests, ExtractingALevelPadsTheRestWithTheLastColumnAndRow)
     EXPECT_EQ(0, MipForSize(100, 60, 128, 64));
     EXPECT_EQ(2, MipForSize(64, 64, 16, 30));
 }
+
+TEST_F(Texture2DTests, GraphicsFormatsGiveTheirTextureFormatAndColourSpace)
+{
+    Texture2D* texture = Make();
+    ASSERT_TRUE(texture->InitTextureFromGraphicsFormat(4, 4, kFormatRGBA8_SRGB, 0, 1, 1, nullptr));
+    EXPECT_EQ(4, texture->GetTextureFormat());
+    EXPECT_EQ(1, texture->GetStoredColorSpace());
+    TestLogCapture log;
+    EXPECT_FALSE(texture->InitTextureFromGraphicsFormat(4, 4, 0xFFFFFFFFu, 0, 1, 1, nullptr)); // row 0: no format
+    EXPECT_EQ(1u, Errors(log).size());
+
+    TextureDesc desc;
+    desc.texture = 77;
+    desc.width = 5;
+    Texture::GetTextureDesc(&desc, nullptr, true);
+    EXPECT_EQ(0, desc.texture);
+    EXPECT_EQ(5, desc.width); // nothing else written
+    Texture::GetTextureDesc(&desc, texture, true);
+    EXPECT_EQ(int32_t(texture->GetTextureID()), desc.texture);
+    EXPECT_EQ(2, desc.dimension);
+    EXPECT_EQ(4, desc.width);
+}
