@@ -5,6 +5,8 @@
 #include "Runtime/Graphics/AsyncUpload/AsyncUploadManager.h"
 #include "Runtime/Graphics/AsyncUpload/ConcurrentFreeList.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
+#include "Runtime/Graphics/Image/ImageBlit.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Graphics/Texture/TextureUpload.h"
@@ -74,6 +76,55 @@ namespace
         }
     }
 
+    // Every level of every image of the file bytes into the device-sized images (scaled,
+    // unless the texture is padded) and the stored-size ones (unscaled, padded).
+    void ConvertTextureImagesJob(void* userData)
+    {
+        AsyncTextureUploadRequest& request = *static_cast<AsyncTextureUploadRequest*>(userData);
+        const int mipCount = AsyncTextureMipCount(request.settings);
+        const bool padded = ((request.settings >> 18) & 0xF) == 6;
+        SharedTextureData* source = SharedTextureData::CreateView(kMemTempJobAlloc, static_cast<uint8_t*>(request.data), request.imageSize * uint64_t(request.imageCount),
+            request.width, request.height, request.format, request.imageSize, request.imageCount, mipCount);
+        AsyncTextureImageSet& device = request.deviceSizeImages;
+        AsyncTextureImageSet& stored = request.storedSizeImages;
+        SharedTextureData* deviceStore = SharedTextureData::CreateView(kMemTempJobAlloc, device.data, device.bytesPerImage * uint64_t(device.imageCount),
+            device.width, device.height, device.format, device.bytesPerImage, device.imageCount, mipCount);
+        bool ok = source != nullptr && deviceStore != nullptr;
+        const bool compressed = SharedTextureData::IsBlockCompressed(request.format);
+        for (int image = 0; ok && image < request.imageCount; ++image)
+            for (int mip = 0; ok && mip < mipCount; ++mip)
+            {
+                if (!padded)
+                {
+                    ImageReference level;
+                    ok = deviceStore->GetImageReference(level, image, mip) && source->ExtractImage(level, kImageBlitBoxScale, true, image);
+                }
+                const int width = std::max(1, stored.width >> mip), height = std::max(1, stored.height >> mip);
+                uint8_t* to = stored.data + uint64_t(image) * stored.bytesPerImage + SharedTextureData::GetMipOffset(stored.width, stored.height, stored.format, mip);
+                if (ok && compressed)
+                {
+                    const int from = std::min(MipForSize(request.width, request.height, width, height), mipCount - 1);
+                    const uint8_t* level = static_cast<uint8_t*>(request.data) + uint64_t(image) * request.imageSize
+                        + SharedTextureData::GetMipOffset(request.width, request.height, request.format, from);
+                    CopyCompressedImagePadded(request.format, level, std::max(1, request.width >> from), std::max(1, request.height >> from), to, width, height, true);
+                }
+                else if (ok)
+                {
+                    ImageReference level(width, height, int(GetRowBytesForTextureFormat(width, stored.format)), stored.format, to);
+                    ok = source->ExtractImage(level, 0, true, image);
+                }
+            }
+        if (source != nullptr)
+            source->Release();
+        if (deviceStore != nullptr)
+            deviceStore->Release();
+        if (!ok)
+        {
+            DebugStringToFile("AsyncResourceUpload failed.", kAsyncTextureSource, __LINE__, LogMode::kError);
+            request.failed = true;
+        }
+    }
+
     JobFence OnReadDone(int success, const AsyncUploadCallbackArgs* args)
     {
         AsyncTextureUploadRequest* request = static_cast<AsyncTextureUploadRequest*>(args->userData);
@@ -87,13 +138,23 @@ namespace
             ReturnRequest(request);
             return JobFence();
         }
-        if ((request->flags & kAsyncTextureConvert) != 0 || !IsCrunchTextureFormat(request->format))
+        JobFunc* job = nullptr;
+        if ((request->flags & kAsyncTextureConvert) != 0)
+        {
+            uint8_t* block = static_cast<uint8_t*>(args->buffer);
+            request->deviceSizeImages.data = block + request->readSize + SharedTextureData::GetExtraPixelBytes(request->format);
+            request->storedSizeImages.data = block + request->deviceImagesOffset;
+            job = &ConvertTextureImagesJob;
+        }
+        else if (IsCrunchTextureFormat(request->format))
+            job = &DoDeCruncherJob;
+        if (job == nullptr)
             return JobFence();
         JobFence fence;
         if (GetJobQueueThreadCount() > 0)
-            ScheduleJob(fence, &DoDeCruncherJob, request);
+            ScheduleJob(fence, job, request);
         else
-            DoDeCruncherJob(request);
+            job(request);
         return fence;
     }
 
@@ -110,6 +171,15 @@ namespace
         return settings;
     }
 
+    void DescribeImages(TextureUploadDesc& desc, const AsyncTextureImageSet& images)
+    {
+        desc.data = images.data;
+        desc.dataSize = images.bytesPerImage * uint64_t(images.imageCount);
+        desc.width = images.width;
+        desc.height = images.height;
+        desc.format = images.format;
+    }
+
     bool Upload2D(GfxDevice& device, const AsyncTextureUploadRequest& request, const TextureSettings& settings)
     {
         TextureUploadDesc desc;
@@ -119,6 +189,8 @@ namespace
         desc.height = request.height;
         desc.mipCount = AsyncTextureMipCount(request.settings);
         desc.format = request.format;
+        const bool convert = (request.flags & kAsyncTextureConvert) != 0;
+        const bool paddedTexture = ((request.settings >> 18) & 0xF) == 6;
         desc.forcedFallbackFormat = request.fallbackFormat;
         desc.uploadFlags = 0;
         desc.lightmapFormat = int((request.settings >> 18) & 0xF);
@@ -126,12 +198,20 @@ namespace
         desc.mipsToSkip = Texture::GetMasterTextureLimit();
         desc.downscaleFallback = (request.flags & kAsyncTextureDownscaleFallback) != 0;
         const bool hasMips = (request.flags & kAsyncTextureHasMips) != 0;
-        const bool npot = !IsPowerOfTwoSize(request.width) || !IsPowerOfTwoSize(request.height);
+        const bool npot = !convert && (!IsPowerOfTwoSize(request.width) || !IsPowerOfTwoSize(request.height));
         const TextureID handles[2] = {request.textureID, request.unscaledTextureID};
-        const int count = (request.flags & kAsyncTextureUnscaledCopy) != 0 ? 2 : 1;
+        const int count = (request.flags & kAsyncTextureUnscaledCopy) != 0 && !(convert && paddedTexture) ? 2 : 1;
         for (int i = 0; i < count; ++i)
         {
             desc.texture = handles[i];
+            if (convert)
+            {
+                // Padded textures take the stored-size images alone; else the device-sized
+                // ones, and the stored-size ones for the unscaled copy.
+                const bool storedImages = paddedTexture || i == 1;
+                DescribeImages(desc, storedImages ? request.storedSizeImages : request.deviceSizeImages);
+                desc.padded = storedImages && (request.width < request.storedSizeImages.width || request.height < request.storedSizeImages.height);
+            }
             device.DeleteTexture(desc.texture);
             if (!UploadTexture2DData(device, desc))
                 return false;
@@ -177,8 +257,7 @@ namespace
         // No device: the texture is going away without one; nothing to upload into.
         if (!request->failed && device != nullptr)
         {
-            // Data wanted at another size or format needs the conversion job, which is not built.
-            uploaded = (request->flags & kAsyncTextureConvert) == 0 && FinishUpload(*device, *request);
+            uploaded = FinishUpload(*device, *request);
             if (!uploaded)
                 DebugStringToFile("AsyncResourceUpload failed.", kAsyncTextureSource, __LINE__, LogMode::kError);
             else if (!request->name.empty())
@@ -241,6 +320,13 @@ void AsyncUploadTexture::ComputeBufferSizes(AsyncTextureUploadRequest& request)
 {
     const uint64_t read = request.imageSize * uint64_t(std::max(request.imageCount, 0));
     uint64_t total = read + uint64_t(SharedTextureData::GetExtraPixelBytes(request.format));
+    if ((request.flags & kAsyncTextureConvert) != 0)
+    {
+        const AsyncTextureImageSet& device = request.deviceSizeImages;
+        const AsyncTextureImageSet& stored = request.storedSizeImages;
+        request.deviceImagesOffset = total + device.bytesPerImage * uint64_t(device.imageCount) + uint64_t(SharedTextureData::GetExtraPixelBytes(device.format));
+        total = request.deviceImagesOffset + stored.bytesPerImage * uint64_t(stored.imageCount) + uint64_t(SharedTextureData::GetExtraPixelBytes(stored.format));
+    }
     total = (total + 3) & ~uint64_t(3);
     request.readSize = read <= UINT32_MAX ? uint32_t(read) : 0;
     request.totalSize = total <= UINT32_MAX ? uint32_t(total) : 0;

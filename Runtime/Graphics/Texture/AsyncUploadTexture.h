@@ -2,9 +2,8 @@
 // The texture client of the asynchronous upload manager: a texture with streamed pixels
 // becomes a request whose bytes are read into the ring, post-processed on a job (Crunch data)
 // and uploaded on the render thread (2-D, 3-D and 2-D array textures).
-// Not built here: the conversion job for data the device needs at another size or format
-// (request flag bit 2; such requests fail with "AsyncResourceUpload failed."), cube maps and
-// cube arrays (their classes are not built), and the device's own staged creation (bits 6, 7).
+// Not built here: cube maps and cube arrays (their classes are not built, nor is the cube-face
+// compaction) and the device's own staged creation (bits 6, 7).
 
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -33,6 +32,16 @@ typedef bool (*CrunchDecompressor)(const void* data, uint64_t size, int format, 
     void** out, uint64_t* outSize, int* outFormat);
 void SetCrunchDecompressor(CrunchDecompressor decompressor);
 
+// Images of one layout in the ring block (data set when the bytes arrive).
+struct AsyncTextureImageSet
+{
+    uint8_t* data = nullptr;
+    uint64_t bytesPerImage = 0;
+    int32_t width = 0, height = 0;
+    int32_t imageCount = 0;
+    int32_t format = 0;
+};
+
 struct AsyncTextureUploadRequest : AtomicLink
 {
     TextureID textureID = 0;
@@ -59,6 +68,11 @@ struct AsyncTextureUploadRequest : AtomicLink
     core::string path{kMemTexture};
     core::string name{kMemTexture};
     Texture* notifyTexture = nullptr;
+    // With flag bit 2: the device-sized images (RGBA32 for block formats) and the stored
+    // pixels placed in device-sized images, after the file bytes in the ring block.
+    AsyncTextureImageSet deviceSizeImages;
+    AsyncTextureImageSet storedSizeImages;
+    uint64_t deviceImagesOffset = 0;
     // Post-processing failed: the request completes without an upload.
     bool failed = false;
 

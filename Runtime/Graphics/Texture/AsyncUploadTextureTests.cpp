@@ -140,3 +140,34 @@ TEST_F(AsyncUploadTextureTests, DestroyingATextureWithAPendingUploadWaitsForIt)
     Object::DestroyObject(texture);
     EXPECT_TRUE(GetAsyncUploadManager()->IsFenceDone(handle));
 }
+
+TEST_F(AsyncUploadTextureTests, PixelsWantedAtTheDeviceSizeAreConvertedOnAJob)
+{
+    // 6 x 6 with its mips on a device without full non-power-of-two support: device size 8 x 8,
+    // uploaded scaled under the texture's handle and unscaled (padded) under the second one.
+    GetGraphicsCaps().npotSupport = 1;
+    Texture2D* texture = CreateObjectFromCode<Texture2D>();
+    m_Textures.push_back(texture);
+    ASSERT_TRUE(texture->InitTexture(6, 6, 4, Texture2D::kMipChain, 1, -1, nullptr));
+    ASSERT_EQ(4, texture->GetMipmapCount());
+    const uint32_t size = uint32_t((36 + 9 + 1 + 1) * 4);
+    m_Scratch.Write("mips.resS", std::string(size, char(0x5A)));
+    texture->SetIsReadable(false);
+    StreamingInfo& stream = texture->GetStreamDataForWriting();
+    const std::string path = m_Scratch / "mips.resS";
+    stream.path.assign(path.c_str());
+    stream.size = size;
+    TestLogCapture log;
+    texture->AwakeFromLoadThreaded();
+    m_Device.ClearCalls();
+    EXPECT_TRUE(texture->UploadFromStreamData());
+    std::vector<std::string> uploads;
+    for (const std::string& call : m_Device.Calls())
+        if (call.rfind("UploadTexture2D", 0) == 0)
+            uploads.push_back(call);
+    ASSERT_EQ(2u, uploads.size());
+    const std::string deviceSized = " 2 " + std::to_string((64 + 16 + 4 + 1) * 4) + " 8 8 ";
+    EXPECT_EQ(0u, uploads[0].find("UploadTexture2D " + std::to_string(texture->GetTextureID()) + deviceSized)) << uploads[0];
+    EXPECT_EQ(0u, uploads[1].find("UploadTexture2D " + std::to_string(texture->GetUnscaledTextureID()) + deviceSized)) << uploads[1];
+    EXPECT_EQ(0, CountErrors(log, ""));
+}

@@ -46,6 +46,14 @@ SharedTextureData* SharedTextureData::Create(MemLabelId label, int width, int he
     return store;
 }
 
+SharedTextureData* SharedTextureData::CreateView(MemLabelId label, uint8_t* data, uint64_t size, int width, int height, int format, uint64_t imageSize, int imageCount, int mipCount)
+{
+    SharedTextureData* store = Create(label, width, height, format, imageSize, imageCount, mipCount, 0);
+    if (store != nullptr && data != nullptr && size != 0)
+        store->m_Data.assign_external(data, data + size);
+    return store;
+}
+
 SharedTextureData* SharedTextureData::Clone(MemLabelId label) const
 {
     SharedTextureData* copy = CreateEmpty(label);

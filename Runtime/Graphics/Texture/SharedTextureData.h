@@ -23,6 +23,8 @@ public:
     // Reference count 1. Allocation failure leaves the store without bytes.
     static SharedTextureData* Create(MemLabelId label, int width, int height, int format, uint64_t imageSize, int imageCount, int mipCount, uint16_t options);
     static SharedTextureData* CreateEmpty(MemLabelId label);
+    // A store over bytes it does not own (released like any other; the bytes stay the caller's).
+    static SharedTextureData* CreateView(MemLabelId label, uint8_t* data, uint64_t size, int width, int height, int format, uint64_t imageSize, int imageCount, int mipCount);
     // A private copy (count 1) of this store's bytes and layout.
     SharedTextureData* Clone(MemLabelId label) const;
 

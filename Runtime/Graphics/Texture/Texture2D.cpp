@@ -441,7 +441,20 @@ void Texture2D::FillAsyncUploadRequest(AsyncTextureUploadRequest& request)
         m_TexelSizeY = 1.0f / float(std::max(m_Height, 1));
     }
     else
+    {
         request.flags |= kAsyncTextureConvert;
+        const int mips = std::max(m_MipCount - skip, 1);
+        const int gpuWidth = std::max(m_GPUWidth >> skip, 1);
+        const int gpuHeight = std::max(m_GPUHeight >> skip, 1);
+        const int deviceFormat = SharedTextureData::IsBlockCompressed(format) ? 4 : format;
+        request.deviceSizeImages = AsyncTextureImageSet{nullptr, SharedTextureData::GetImageSize(gpuWidth, gpuHeight, deviceFormat, mips), gpuWidth, gpuHeight, request.imageCount, deviceFormat};
+        request.storedSizeImages = AsyncTextureImageSet{nullptr, SharedTextureData::GetImageSize(gpuWidth, gpuHeight, format, mips), gpuWidth, gpuHeight, request.imageCount, format};
+        if (m_LightmapFormat == 6)
+        {
+            m_GPUWidth = gpuWidth << skip;
+            m_GPUHeight = gpuHeight << skip;
+        }
+    }
     request.settings = (request.settings & ~0xFFu) | uint32_t(std::max(m_MipCount - skip, 1));
     const bool sameSize = width == std::max(m_GPUWidth >> skip, 1) && height == std::max(m_GPUHeight >> skip, 1);
     if (!sameSize && m_LightmapFormat != 6)
