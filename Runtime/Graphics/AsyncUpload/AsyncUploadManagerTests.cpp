@@ -120,7 +120,8 @@ TEST_F(AsyncUploadManagerTests, RequestsQueuedBeforeTheFirstUpdateAreNotRead)
     EXPECT_EQ(client.readSuccess, 1);
     EXPECT_EQ(client.uploadCalls, 1);
     EXPECT_EQ(client.uploaded, "456789ab");
-    EXPECT_EQ(m_Manager->GetPendingCount(), 0);
+    // The read thread counts the read off after handing the bytes on.
+    EXPECT_TRUE(WaitUntil([&] { return m_Manager->GetPendingCount() == 0; }));
 }
 
 TEST_F(AsyncUploadManagerTests, ZeroTimeSliceUploadsNothingButTheForcedWaitCompletes)
