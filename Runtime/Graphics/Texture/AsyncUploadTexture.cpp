@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Image/ImageBlit.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
+#include "Runtime/Graphics/TextureDecompression/CrunchDecompression.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Graphics/Texture/TextureUpload.h"
 #include "Runtime/Graphics/TextureSettings.h"
@@ -19,7 +20,6 @@ namespace
 {
     const char kAsyncTextureSource[] = "Runtime/Graphics/AsyncUploadTexture";
     ConcurrentFreeList<AsyncTextureUploadRequest>* s_Requests = nullptr;
-    CrunchDecompressor s_Decompressor = nullptr;
 
     void CreateRequestList(void*)
     {
@@ -51,11 +51,10 @@ namespace
         const int mipCount = AsyncTextureMipCount(request.settings);
         const int mipsToDrop = ComputeMipsToSkip(request.mipsToSkip, request.width, request.height, mipCount, false, GetGraphicsCaps().maxTextureSize);
         const int faces = AsyncTextureDimension(request.settings) == 2 ? 1 : 6;
-        void* out = nullptr;
-        uint64_t outSize = 0;
-        int outFormat = 0;
-        if (s_Decompressor == nullptr
-            || !s_Decompressor(request.data, request.imageSize, request.format, request.width, request.height, mipCount, faces, mipsToDrop, &out, &outSize, &outFormat))
+        uint32_t outSize = request.imageSize <= UINT32_MAX ? uint32_t(request.imageSize) : 0;
+        int outFormat = request.format;
+        void* out = DecompressCrunchTextureData(request.data, outSize, outFormat, mipCount, request.width, request.height, faces, kMemTextureCache, mipsToDrop);
+        if (out == nullptr)
         {
             // The stream is no block data of the uncrunched format: nothing is uploaded.
             DebugStringToFile("DoDeCruncherJob failed.", kAsyncTextureSource, __LINE__, LogMode::kError);
@@ -309,11 +308,6 @@ int AsyncTextureMipCount(uint32_t settings)
 int AsyncTextureDimension(uint32_t settings)
 {
     return int((settings >> 14) & 0xF);
-}
-
-void SetCrunchDecompressor(CrunchDecompressor decompressor)
-{
-    s_Decompressor = decompressor;
 }
 
 void AsyncUploadTexture::ComputeBufferSizes(AsyncTextureUploadRequest& request)

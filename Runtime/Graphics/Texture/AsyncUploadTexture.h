@@ -26,11 +26,6 @@ uint32_t PackAsyncTextureSettings(int mipCount, int aniso, int dimension, int li
 int AsyncTextureMipCount(uint32_t settings);
 int AsyncTextureDimension(uint32_t settings);
 
-// Crunch data decompression (the texture layer's decompression kit installs it): out receives
-// the bytes (label kMemTextureCache, freed after the upload) and the uncrunched format. False on failure.
-typedef bool (*CrunchDecompressor)(const void* data, uint64_t size, int format, int width, int height, int mipCount, int faces, int mipsToDrop,
-    void** out, uint64_t* outSize, int* outFormat);
-void SetCrunchDecompressor(CrunchDecompressor decompressor);
 
 // Images of one layout in the ring block (data set when the bytes arrive).
 struct AsyncTextureImageSet

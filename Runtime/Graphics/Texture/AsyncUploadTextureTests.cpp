@@ -112,6 +112,7 @@ TEST_F(AsyncUploadTextureTests, CrunchDataThatCannotBeDecompressedIsNotUploaded)
     m_Device.ClearCalls();
     EXPECT_FALSE(texture->UploadFromStreamData());
     EXPECT_EQ(0, m_Device.Count("UploadTexture2D"));
+    EXPECT_EQ(1, CountErrors(log, "Failed getting crunch texture info."));
     EXPECT_EQ(1, CountErrors(log, "DoDeCruncherJob failed."));
 }
 

@@ -6,6 +6,8 @@
 #include "Runtime/GfxDevice/opengles/TexturesGLES.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Image/ConvertImage.h"
+#include "Runtime/Graphics/Image/NativeTextureDecoder.h"
+#include "Runtime/Graphics/TextureDecompression/TextureDecompression.h"
 #include "Runtime/Graphics/Image/TextureDecodeValues.h"
 #include "Runtime/Graphics/Texture/AsyncUploadTexture.h"
 #include "Runtime/Graphics/Texture/TextureUpload.h"
@@ -46,8 +48,17 @@ namespace
         return ConvertImageSlices(sourceFormat, source, destinationFormat, destination, int(GetRowSize(width, destinationFormat)), width, height, depth);
     }
 
-    void InstallTextureConverter(void*) { SetTextureConverterGLES(&ConvertLevelForDevice); }
-    void RemoveTextureConverter(void*) { SetTextureConverterGLES(nullptr); }
+    // The image layer decodes block formats through the software decoders.
+    void InstallTextureConverter(void*)
+    {
+        SetNativeTextureDecoder(&DecompressNativeTextureFormat);
+        SetTextureConverterGLES(&ConvertLevelForDevice);
+    }
+    void RemoveTextureConverter(void*)
+    {
+        SetTextureConverterGLES(nullptr);
+        SetNativeTextureDecoder(nullptr);
+    }
     RegisterRuntimeInitializeAndCleanup s_TextureConverterNode(&InstallTextureConverter, &RemoveTextureConverter);
 
 }

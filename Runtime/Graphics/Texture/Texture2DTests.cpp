@@ -516,3 +516,22 @@ TEST_F(Texture2DTests, GraphicsFormatsGiveTheirTextureFormatAndColourSpace)
     EXPECT_EQ(2, desc.dimension);
     EXPECT_EQ(4, desc.width);
 }
+
+TEST_F(Texture2DTests, CrunchDataThatCannotBeDecompressedIsNotUploaded)
+{
+    const uint8_t stream[32] = {};
+    TextureUploadDesc desc;
+    desc.texture = 5;
+    desc.data = stream;
+    desc.dataSize = sizeof(stream);
+    desc.width = desc.height = 4;
+    desc.format = 28;
+    TestLogCapture log;
+    m_Device.ClearCalls();
+    EXPECT_FALSE(UploadTexture2DData(m_Device, desc));
+    EXPECT_EQ(0, m_Device.Count("UploadTexture2D"));
+    const std::vector<std::string> errors = Errors(log);
+    ASSERT_EQ(2u, errors.size());
+    EXPECT_EQ("Failed getting crunch texture info.", errors[0]);
+    EXPECT_EQ("Failed to decompress Crunch texture data (size 4x4 format 28 mips 1)", errors[1]);
+}

@@ -4,6 +4,8 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
+#include "Runtime/Graphics/TextureDecompression/CrunchDecompression.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <algorithm>
@@ -31,14 +33,34 @@ int ComputeMipsToSkip(int requested, int width, int height, int mipCount, bool p
 
 bool UploadTexture2DData(GfxDevice& device, const TextureUploadDesc& desc)
 {
-    if (IsCrunchTextureFormat(desc.format) || (desc.uploadFlags & kUploadFlagCrunched) != 0)
-    {
-        DebugStringToFileFormat("Runtime/Graphics/Texture", __LINE__, LogMode::kError, 0,
-            "Failed to decompress Crunch texture data (size %dx%d format %d mips %d)", desc.width, desc.height, desc.format, desc.mipCount);
-        return false;
-    }
     if (desc.data == nullptr)
         return false;
+    TextureUploadDesc decrunched = desc;
+    void* crunchOutput = nullptr;
+    if (IsCrunchTextureFormat(desc.format) || (desc.uploadFlags & kUploadFlagCrunched) != 0)
+    {
+        uint32_t size = desc.dataSize <= UINT32_MAX ? uint32_t(desc.dataSize) : 0;
+        int format = desc.format;
+        crunchOutput = DecompressCrunchTextureData(desc.data, size, format, desc.mipCount, desc.width, desc.height, 1, kMemTempAlloc, 0);
+        if (crunchOutput == nullptr)
+        {
+            DebugStringToFileFormat("Runtime/Graphics/Texture", __LINE__, LogMode::kError, 0,
+                "Failed to decompress Crunch texture data (size %dx%d format %d mips %d)", desc.width, desc.height, desc.format, desc.mipCount);
+            return false;
+        }
+        decrunched.data = crunchOutput;
+        decrunched.dataSize = size;
+        decrunched.format = format;
+        decrunched.uploadFlags &= ~(kUploadFlagAlways | kUploadFlagCrunched);
+    }
+    const bool uploaded = UploadTexture2DLevels(device, decrunched);
+    if (crunchOutput != nullptr)
+        TRELM_FREE(kMemTempAlloc, crunchOutput);
+    return uploaded;
+}
+
+bool UploadTexture2DLevels(GfxDevice& device, const TextureUploadDesc& desc)
+{
 
     const int maxSize = GetGraphicsCaps().maxTextureSize;
     const int mipCount = std::max(desc.mipCount, 1);

@@ -45,7 +45,9 @@ struct TextureUploadDesc
 // while the first kept level exceeds maxSize (never past the last level).
 int ComputeMipsToSkip(int requested, int width, int height, int mipCount, bool padded, int maxSize);
 
-// Uploads through the device's 2-D upload, with the graphics format of (format, colour space).
-// False (nothing uploaded) for Crunch data, which needs the decompressor (not in this build's
-// upload path), or without data.
+// Uploads through the device's 2-D upload, with the graphics format of (format, colour space);
+// Crunch data is decompressed first. False (nothing uploaded) without data or when the Crunch
+// data cannot be decompressed (logged).
 bool UploadTexture2DData(GfxDevice& device, const TextureUploadDesc& desc);
+// The same for data already in a block or pixel format.
+bool UploadTexture2DLevels(GfxDevice& device, const TextureUploadDesc& desc);
