@@ -8,9 +8,13 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/FormatCapsGLES.h"
 #include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/TextureDecompression/TextureDecompression.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
@@ -20,6 +24,7 @@
 #include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/TestSupport/Core/ConsoleCapture.h"
 #include "Runtime/TestSupport/Core/ScratchFolder.h"
 #include "Runtime/TestSupport/Core/TestWatchdog.h"
 #include "Runtime/TestSupport/GfxDevice/GLESContextFixture.h"
@@ -91,12 +96,7 @@ namespace
             ASSERT_TRUE(m_Shader->IsSupported());
             m_Pass = m_Shader->GetShaderImpl()->subShaders[0]->passes[0];
 
-            glGenRenderbuffers(1, &m_Color);
-            glBindRenderbuffer(GL_RENDERBUFFER, m_Color);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-            glGenFramebuffers(1, &m_Target);
-            glBindFramebuffer(GL_FRAMEBUFFER, m_Target);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Color);
+            MakeTarget(kWidth, kHeight);
             ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
         }
         void TearDown() override
@@ -123,13 +123,16 @@ namespace
         }
 
         // The texture over the whole target, one pixel per texel.
-        void Draw(const Texture2D& texture)
+        void Draw(const Texture2D& texture) { DrawSized(texture, kWidth, kHeight); }
+        void DrawSized(const Texture2D& texture, int width, int height)
         {
+            if (width != m_TargetWidth || height != m_TargetHeight)
+                MakeTarget(width, height);
             m_Device->InvalidateState();
             if (FrameBufferGLES* frameBuffer = m_Device->GetFrameBuffer())
                 frameBuffer->BeginPass(false);
             m_Device->BindFramebuffer(GL_FRAMEBUFFER, m_Target);
-            glViewport(0, 0, kWidth, kHeight);
+            glViewport(0, 0, width, height);
             glClearColor(0, 0, 0, 0);
             glClear(GL_COLOR_BUFFER_BIT);
             Matrix4x4f identity;
@@ -167,19 +170,35 @@ namespace
         }
 
         // Every pixel of the target against the texels.
-        void CheckEveryPixel(const std::vector<uint8_t>& texels, const char* png)
+        void CheckEveryPixel(const std::vector<uint8_t>& texels, const char* png) { CheckEveryPixelSized(texels, kWidth, kHeight, png); }
+        void CheckEveryPixelSized(const std::vector<uint8_t>& texels, int width, int height, const char* png)
         {
-            std::vector<uint8_t> pixels(kWidth * kHeight * 4);
+            std::vector<uint8_t> pixels(size_t(width * height * 4));
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
             ASSERT_EQ(GLenum(GL_NO_ERROR), glGetError());
             const std::string path = ::testing::TempDir() + png;
-            EXPECT_TRUE(WriteCapturePNG(path.c_str(), pixels.data(), kWidth, kHeight, true)) << path;
+            EXPECT_TRUE(WriteCapturePNG(path.c_str(), pixels.data(), width, height, true)) << path;
             int wrong = 0;
             for (size_t i = 0; i < pixels.size(); i += 4)
                 if (std::memcmp(&pixels[i], &texels[i], 4) != 0 && wrong++ < 5)
-                    ADD_FAILURE() << png << " pixel " << (i / 4) % kWidth << ", " << (i / 4) / kWidth << ": " << int(pixels[i]) << " "
-                                  << int(pixels[i + 1]) << " " << int(pixels[i + 2]) << " " << int(pixels[i + 3]);
+                    ADD_FAILURE() << png << " pixel " << (i / 4) % size_t(width) << ", " << (i / 4) / size_t(width) << ": " << int(pixels[i]) << " "
+                                  << int(pixels[i + 1]) << " " << int(pixels[i + 2]) << " " << int(pixels[i + 3]) << " (want " << int(texels[i]) << " "
+                                  << int(texels[i + 1]) << " " << int(texels[i + 2]) << " " << int(texels[i + 3]) << ")";
+        }
+
+        void MakeTarget(int width, int height)
+        {
+            glDeleteFramebuffers(1, &m_Target);
+            glDeleteRenderbuffers(1, &m_Color);
+            glGenRenderbuffers(1, &m_Color);
+            glBindRenderbuffer(GL_RENDERBUFFER, m_Color);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+            glGenFramebuffers(1, &m_Target);
+            glBindFramebuffer(GL_FRAMEBUFFER, m_Target);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Color);
+            m_TargetWidth = width;
+            m_TargetHeight = height;
         }
 
         Texture2D* Add(Texture2DWriter& writer, bool streamed, const std::vector<uint8_t>& texels)
@@ -210,6 +229,7 @@ namespace
         std::vector<Texture2D*> m_Textures;
         std::vector<GfxBuffer*> m_Buffers;
         GLuint m_Target = 0, m_Color = 0;
+        int m_TargetWidth = 0, m_TargetHeight = 0;
         TestWatchdog m_Watchdog{"Texture2DDrawGLESTests"};
     };
 }
@@ -241,4 +261,57 @@ TEST_F(Texture2DDrawGLESTests, StreamedRGBA32DrawsEveryTexel)
     ASSERT_TRUE(texture->IsUploaded());
     Draw(*texture);
     CheckEveryPixel(texels, "Texture2DDraw-streamed.png");
+}
+
+namespace
+{
+    // Four ETC2 RGB blocks of arbitrary bytes (every 8 bytes are a valid block).
+    std::vector<uint8_t> Etc2Blocks()
+    {
+        std::vector<uint8_t> blocks(32);
+        uint32_t state = 12345;
+        for (uint8_t& byte : blocks)
+        {
+            state = state * 1103515245u + 12345u;
+            byte = uint8_t(state >> 16);
+        }
+        return blocks;
+    }
+
+    // Our software decode of the blocks, as RGBA32.
+    std::vector<uint8_t> SoftwareDecode(const std::vector<uint8_t>& blocks, int format)
+    {
+        std::vector<uint8_t> pixels(kWidth * 2 * kHeight * 2 * 4); // 8 x 8
+        EXPECT_TRUE(DecompressNativeTextureFormat(format, 4, 8, 8, blocks.data(), blocks.size(), 8, 8, pixels.data()));
+        return pixels;
+    }
+}
+
+TEST_F(Texture2DDrawGLESTests, ETC2DrawsOurSoftwareDecodeNativelyAndWithTheDeviceSupportFakedOff)
+{
+    const std::vector<uint8_t> blocks = Etc2Blocks();
+    const std::vector<uint8_t> expected = SoftwareDecode(blocks, 45);
+    for (bool fakedOff : {false, true})
+    {
+        SCOPED_TRACE(fakedOff ? "faked off" : "native");
+        if (fakedOff)
+            GetGraphicsCaps().formatCaps[GetGraphicsFormat(45, false)] &= ~uint32_t(kFormatUsageSample);
+        Texture2DWriter writer((m_Scratch / "level0.resS").c_str());
+        Texture2DDef def;
+        def.name = "etc2";
+        def.width = def.height = 8;
+        def.format = 45;
+        def.filterMode = 0;
+        std::string error;
+        Texture2D* texture = writer.AddTexture(def, blocks, &error);
+        ASSERT_NE(nullptr, texture) << error;
+        m_Textures.push_back(texture);
+        ConsoleCapture console;
+        texture->AwakeFromLoad(kDidLoadFromDisk);
+        ASSERT_TRUE(texture->IsUploaded());
+        const bool warned = console.Text().find("WARNING: RGB Compressed ETC2 UNorm format is not supported, decompressing texture") != std::string::npos;
+        EXPECT_EQ(fakedOff, warned) << console.Text();
+        DrawSized(*texture, 8, 8);
+        CheckEveryPixelSized(expected, 8, 8, fakedOff ? "Texture2DDraw-etc2-software.png" : "Texture2DDraw-etc2-native.png");
+    }
 }
