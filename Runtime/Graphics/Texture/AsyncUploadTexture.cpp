@@ -88,7 +88,9 @@ namespace
         AsyncTextureImageSet& stored = request.storedSizeImages;
         SharedTextureData* deviceStore = SharedTextureData::CreateView(kMemTempJobAlloc, device.data, device.bytesPerImage * uint64_t(device.imageCount),
             device.width, device.height, device.format, device.bytesPerImage, device.imageCount, mipCount);
-        bool ok = source != nullptr && deviceStore != nullptr;
+        // PVRTC blocks depend on their neighbours: they cannot be placed in a larger image; Crunch
+        // streams are no blocks until decompressed.
+        bool ok = source != nullptr && deviceStore != nullptr && !IsPvrtcTextureFormat(request.format) && !IsCrunchTextureFormat(request.format);
         const bool compressed = SharedTextureData::IsBlockCompressed(request.format);
         for (int image = 0; ok && image < request.imageCount; ++image)
             for (int mip = 0; ok && mip < mipCount; ++mip)

@@ -495,6 +495,10 @@ bool Texture2D::PrepareDeviceSizedImages(SharedTextureData*& main, SharedTexture
     SharedTextureData& store = *m_TexData;
     const int format = store.GetFormat();
     const bool compressed = SharedTextureData::IsBlockCompressed(format);
+    // PVRTC blocks depend on their neighbours: they cannot be placed in a larger image. Crunch
+    // streams are no blocks at all until decompressed.
+    if (IsPvrtcTextureFormat(format) || IsCrunchTextureFormat(format))
+        return false;
     const int mips = store.GetMipCount();
     const int images = store.GetImageCount();
     // The stored levels in device-sized ones, unscaled: block rows padded, pixels extended.
@@ -574,7 +578,9 @@ void Texture2D::UploadTexture()
         m_TextureDimension = 2;
     const int format = m_TexData->GetFormat();
     const int alignment = std::max(GetTextureFormatSizeAlignment(format), 1);
-    const bool usable = m_Width % alignment == 0 && m_Height % alignment == 0 && (m_IsPowerOfTwo || IsNonPowerOfTwoUsable());
+    // Crunch data is decompressed by the upload itself, at its stored size.
+    const bool usable = IsCrunchTextureFormat(format)
+        || (m_Width % alignment == 0 && m_Height % alignment == 0 && (m_IsPowerOfTwo || IsNonPowerOfTwoUsable()));
     SharedTextureData* main = m_TexData;
     SharedTextureData* unscaled = m_TexData;
     if (usable && m_LightmapFormat != 6)

@@ -12,6 +12,7 @@ class GfxDevice;
 
 // The Crunch-compressed texture formats (28, 29, 64, 65).
 inline bool IsCrunchTextureFormat(int format) { return format == 28 || format == 29 || format == 64 || format == 65; }
+inline bool IsPvrtcTextureFormat(int format) { return format >= 30 && format <= 33; }
 inline bool IsPowerOfTwoSize(int value) { return value > 0 && (value & (value - 1)) == 0; }
 
 // Upload flag bits.
