@@ -150,6 +150,23 @@ TEST(UITextInputTests, DoneAndCancelArePressedOnTheToolbarHoldingTheControl)
         object->release();
 }
 
+// The toolbar's own list handed back keeps its items and their views.
+TEST(UITextInputTests, ToolbarKeepsItsItemsWhenGivenItsOwnList)
+{
+    UITextField* field = new UITextField();
+    UIToolbar* toolbar = new UIToolbar();
+    UIBarButtonItem* holder = new UIBarButtonItem(field);
+    UIBarButtonItem* done = new UIBarButtonItem(UIBarButtonSystemItemDone, [](UIBarButtonItem*) {});
+    toolbar->setItems({ holder, done });
+    toolbar->setItems(toolbar->items());
+    EXPECT_EQ(toolbar->items(), (std::vector<UIBarButtonItem*>{ holder, done }));
+    EXPECT_EQ(field->superview(), toolbar);
+    EXPECT_EQ(holder->retainCount(), 2);
+    EXPECT_EQ(done->retainCount(), 2);
+    for (NSObject* object : std::initializer_list<NSObject*>{ toolbar, holder, done, field })
+        object->release();
+}
+
 namespace
 {
     // Releases the control's last reference from inside a callback.

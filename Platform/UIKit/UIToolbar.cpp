@@ -26,7 +26,9 @@ void UIBarButtonItem::press()
 
 void UIToolbar::setItems(const std::vector<UIBarButtonItem*>& items)
 {
-    for (UIBarButtonItem* item : items)
+    // A copy first: items may be this toolbar's own list, emptied below.
+    std::vector<UIBarButtonItem*> incoming(items);
+    for (UIBarButtonItem* item : incoming)
         item->retain();
     std::vector<UIBarButtonItem*> old;
     old.swap(m_Items);
@@ -36,7 +38,7 @@ void UIToolbar::setItems(const std::vector<UIBarButtonItem*>& items)
             item->customView()->removeFromSuperview();
         item->release();
     }
-    m_Items = items;
+    m_Items.swap(incoming);
     for (UIBarButtonItem* item : m_Items)
         if (item->customView() != nullptr)
             addSubview(item->customView());
