@@ -2,11 +2,13 @@
 #include "Platform/Foundation/FoundationPaths.h"
 #include "Platform/Foundation/NSBundle.h"
 #include "Platform/Foundation/NSDataAsset.h"
+#include "Runtime/TestSupport/Core/TestWatchdog.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -164,6 +166,14 @@ TEST(FoundationTests, TheBundleAnswersItsInfoFileAndItsOwnResources)
     EXPECT_FALSE(NSBundleInfoBool("UIStatusBarHidden", true)) << "read once";
     NSBundle::Reset();
     EXPECT_TRUE(NSBundleInfoBool("UIStatusBarHidden", true)) << "no dictionary: the fallback";
+    {
+        // The Info file is read at start-up: a pipe in its place is no file, and no wait.
+        TestWatchdog watchdog("the bundle waited on a pipe for its Info file", std::chrono::seconds(10));
+        std::remove((root + "/Info.plist").c_str());
+        ASSERT_EQ(0, mkfifo((root + "/Info.plist").c_str(), 0600));
+        NSBundle::Reset();
+        EXPECT_TRUE(NSBundleInfoBool("UIStatusBarHidden", true)) << "a pipe: the fallback";
+    }
 
     write("LaunchImage.png", "png");
     write("LaunchScreen.storyboardc", "compiled");

@@ -28,7 +28,8 @@ NSObject* NSBundle::objectForInfoDictionaryKey(const char* key)
         const char* folder = TrelmBundlePath();
         std::string bytes;
         if (folder != nullptr &&
-            ReadFileWithinBound((std::string(folder) + "/Info.plist").c_str(), kMaxInfoBytes, bytes).status == BoundedReadStatus::kRead)
+            ReadFileWithinBound((std::string(folder) + "/Info.plist").c_str(), kMaxInfoBytes, bytes, BoundedReadSource::kRegularFile).status ==
+                BoundedReadStatus::kRead)
         {
             m_Info = NSPropertyListSerialization::propertyListWithData(bytes.data(), bytes.size());
             if (dynamic_cast<NSDictionary*>(m_Info) == nullptr)
