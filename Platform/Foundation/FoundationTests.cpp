@@ -2,6 +2,7 @@
 #include "Platform/Foundation/FoundationPaths.h"
 #include "Platform/Foundation/NSBundle.h"
 #include "Platform/Foundation/NSDataAsset.h"
+#include "Platform/Foundation/UTF8Text.h"
 #include "Runtime/TestSupport/Core/TestWatchdog.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -189,4 +191,33 @@ TEST(FoundationTests, TheBundleAnswersItsInfoFileAndItsOwnResources)
     FoundationPathsOverride::Reset();
     NSBundle::Reset();
     std::system(("rm -rf " + root).c_str());
+}
+
+// Each form's value and the bytes it takes; an ill-formed one is skipped so the next can be read.
+TEST(FoundationTests, UTF8IsReadOneFormAtATime)
+{
+    struct Case { const char* name; std::string_view text; char32_t code; size_t length; bool valid; };
+    const Case cases[] = {
+        { "ASCII", "a", U'a', 1, true },
+        { "two bytes", "\xC3\xA9", 0xE9, 2, true },
+        { "four bytes", "\xF0\x9F\x98\x80", 0x1F600, 4, true },
+        { "a stray continuation", "\x80", 0xFFFD, 1, false },
+        { "an overlong lead", "\xC0\x80", 0xFFFD, 1, false },
+        { "an overlong three-byte form", "\xE0\x80\x80", 0xFFFD, 3, false },
+        { "an encoded surrogate", "\xED\xA0\x80", 0xFFFD, 3, false },
+        { "past U+10FFFF", "\xF4\x90\x80\x80", 0xFFFD, 4, false },
+        { "cut short by the end", "\xE2\x82", 0xFFFD, 2, false },
+        { "cut short by a new form", "\xE2\x82" "a", 0xFFFD, 2, false },
+    };
+    for (const Case& c : cases)
+    {
+        const UTF8Decoded decoded = DecodeUTF8(c.text, 0);
+        EXPECT_EQ(decoded.code, c.code) << c.name;
+        EXPECT_EQ(decoded.length, c.length) << c.name;
+        EXPECT_EQ(decoded.valid, c.valid) << c.name;
+    }
+    std::string out;
+    for (char32_t code : { char32_t(0x41), char32_t(0xE9), char32_t(0x20AC), char32_t(0x1F600) })
+        AppendUTF8(out, code);
+    EXPECT_EQ(out, "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
 }

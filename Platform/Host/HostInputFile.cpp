@@ -1,6 +1,7 @@
 #include "Platform/Host/HostInputFile.h"
 
 #include "Platform/Foundation/BoundedFileRead.h"
+#include "Platform/Foundation/UTF8Text.h"
 #include "Platform/Host/HostTouches.h"
 
 #include <algorithm>
@@ -124,33 +125,11 @@ bool IsHostTypedText(std::string_view text)
         return false;
     for (size_t i = 0; i < text.size();)
     {
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80)
-        {
-            if (lead < 0x20 || lead == 0x7F)
-                return false;
-            ++i;
-            continue;
-        }
-        int extra = 0;
-        char32_t c = 0, least = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) { extra = 1; c = lead & 0x1F; least = 0x80; }
-        else if (lead >= 0xE0 && lead <= 0xEF) { extra = 2; c = lead & 0x0F; least = 0x800; }
-        else if (lead >= 0xF0 && lead <= 0xF4) { extra = 3; c = lead & 0x07; least = 0x10000; }
-        else
+        const UTF8Decoded decoded = DecodeUTF8(text, i);
+        // No control characters: C0, delete and C1.
+        if (!decoded.valid || decoded.code < 0x20 || (decoded.code >= 0x7F && decoded.code < 0xA0))
             return false;
-        if (i + size_t(extra) >= text.size())
-            return false;
-        for (int k = 1; k <= extra; ++k)
-        {
-            const unsigned char next = static_cast<unsigned char>(text[i + size_t(k)]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            c = (c << 6) | (next & 0x3F);
-        }
-        if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || (c >= 0x80 && c < 0xA0))
-            return false;
-        i += size_t(extra) + 1;
+        i += decoded.length;
     }
     return true;
 }

@@ -138,6 +138,8 @@ TEST(HostInputFileTests, ABadFileIsRefusedNamingItsLine)
         { "no text", kHeader + "0 text\n", kTextExpected },
         { "text after a tab", kHeader + "0 text\tword\n", kTextExpected },
         { "text control byte", kHeader + "0 text a\x01" "b\n", kTextExpected },
+        { "text delete", kHeader + "0 text a\x7F" "b\n", kTextExpected },
+        { "text C1 control", kHeader + "0 text a\xC2\x85" "b\n", kTextExpected },
         { "text not UTF-8", kHeader + "0 text \xC3(\n", kTextExpected },
         { "text overlong", kHeader + "0 text \xC0\xAF\n", kTextExpected },
         { "text surrogate", kHeader + "0 text \xED\xA0\x80\n", kTextExpected },

@@ -1,5 +1,6 @@
 #include "Platform/UIKit/UITextInput.h"
 
+#include "Platform/Foundation/UTF8Text.h"
 #include "Platform/UIKit/NSLayoutConstraint.h"
 #include "Platform/UIKit/UIKeyboard.h"
 #include "Platform/UIKit/UIToolbar.h"
@@ -47,30 +48,6 @@ namespace
         else
             out.push_back(char16_t(c));
     }
-
-    void AppendUTF8(std::string& out, char32_t c)
-    {
-        if (c < 0x80)
-            out.push_back(char(c));
-        else if (c < 0x800)
-        {
-            out.push_back(char(0xC0 | (c >> 6)));
-            out.push_back(char(0x80 | (c & 0x3F)));
-        }
-        else if (c < 0x10000)
-        {
-            out.push_back(char(0xE0 | (c >> 12)));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (c & 0x3F)));
-        }
-        else
-        {
-            out.push_back(char(0xF0 | (c >> 18)));
-            out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (c & 0x3F)));
-        }
-    }
 }
 
 void NSEnumerateComposedCharacterSequences(const std::u16string& text, const std::function<void(unsigned long, unsigned long)>& block)
@@ -112,41 +89,11 @@ std::u16string UTF8ToUTF16(const std::string& text)
 {
     std::u16string out;
     out.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size())
+    for (size_t i = 0; i < text.size();)
     {
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        int extra = 0;
-        char32_t c = 0, least = 0;
-        if (lead < 0x80) { c = lead; }
-        else if (lead >= 0xC2 && lead <= 0xDF) { c = lead & 0x1F; extra = 1; least = 0x80; }
-        else if (lead >= 0xE0 && lead <= 0xEF) { c = lead & 0x0F; extra = 2; least = 0x800; }
-        else if (lead >= 0xF0 && lead <= 0xF4) { c = lead & 0x07; extra = 3; least = 0x10000; }
-        else
-        {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        size_t j = i + 1;
-        bool valid = true;
-        for (int k = 0; k < extra; ++k, ++j)
-        {
-            if (j >= text.size() || (static_cast<unsigned char>(text[j]) & 0xC0) != 0x80)
-            {
-                valid = false;
-                break;
-            }
-            c = (c << 6) | (static_cast<unsigned char>(text[j]) & 0x3F);
-        }
-        if (!valid || c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        {
-            out.push_back(0xFFFD);
-            i = valid ? j : std::max(j, i + 1);
-            continue;
-        }
-        AppendUTF16(out, c);
-        i = j;
+        const UTF8Decoded decoded = DecodeUTF8(text, i);
+        AppendUTF16(out, decoded.code);
+        i += decoded.length;
     }
     return out;
 }
