@@ -213,8 +213,6 @@ UIViewController* TrelmGetRootViewController();
 TrelmView* TrelmGetRootView();
 // Posts name on the default centre with the root view controller as object.
 void TrelmPostViewNotification(const char* name);
-// 1 << the orientation the status bar last announced (0 before).
-unsigned long TrelmStatusBarOrientationMask();
 // The controller's render delegate when there is one and it announces selector, else null. A
 // caller holds it across its call (the call may replace it).
 RenderPluginDelegate* TrelmRenderDelegateFor(const char* selector);

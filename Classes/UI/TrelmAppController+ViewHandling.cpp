@@ -22,7 +22,7 @@
 namespace
 {
     const char* const kViewHandlingFile = "Classes/UI/TrelmAppController+ViewHandling";
-    unsigned long s_StatusBarOrientationMask = 0;
+    unsigned long s_StatusBarOrientationMask = 0; // 1 << the orientation the status bar last announced
 
     void Report(const char* method, int line, const char* message)
     {
@@ -37,11 +37,6 @@ namespace
         NSReleaseAndClear(slot);
         slot = controller;
     }
-}
-
-unsigned long TrelmStatusBarOrientationMask()
-{
-    return s_StatusBarOrientationMask;
 }
 
 TrelmView* TrelmAppController::createTrelmView()
