@@ -16,7 +16,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Runtime/Export/BindAllInternalCalls.h"
-#include "Runtime/Export/Physics2D/Physics2DTestScripts.h"
+#include "Runtime/Export/Physics2D/ContactTestScript.h"
 #include "Runtime/Export/Tilemap/TilemapTestScripts.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
@@ -73,7 +73,7 @@ int main(int argc, char** argv)
         RegisterPoolingScripts(Tarnix::Image::Find(Tarnix::kGameImageFileName));
         RegisterConstraintsScripts(Tarnix::Image::Find(Tarnix::kGameImageFileName));
         RegisterTargetingScripts(Tarnix::Image::Find(Tarnix::kGameImageFileName));
-        Physics2DTest::RegisterPhysics2DTestScripts();
+        Physics2DTest::RegisterContactTestScript();
         TilemapTest::RegisterTilemapTestScripts();
         if (!Tarnix::VerifyMetadata())
         {

@@ -2,9 +2,11 @@
 
 #include "Platform/Tarnix/Image.h"
 #include "Scripts/Engine/Core/CoreModuleRegistration.h"
+#include "Scripts/Engine/Physics2D/Physics2D.h"
 
 void RegisterEngineScriptImages()
 {
     Tarnix::Image::Create("TrelmEngine.dll");
     TrelmEngine::RegisterCoreModule(Tarnix::Image::Create("TrelmEngine.CoreModule.dll"));
+    TrelmEngine::RegisterPhysics2DModule(Tarnix::Image::Create("TrelmEngine.Physics2DModule.dll"));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The engine's script assemblies, compiled in: "TrelmEngine.dll", whose classes live in the
 // module assemblies (the game data gives those the kind word that makes lookups asked of
-// "TrelmEngine.dll" fall back to them), and the core module "TrelmEngine.CoreModule.dll".
+// "TrelmEngine.dll" fall back to them), the core module "TrelmEngine.CoreModule.dll" and the
+// 2-D physics module "TrelmEngine.Physics2DModule.dll".
 // After the runtime initialised, before the assemblies are opened; main thread, once.
 void RegisterEngineScriptImages();

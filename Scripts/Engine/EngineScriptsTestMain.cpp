@@ -62,6 +62,7 @@ void BindRecordingInternalCalls()
     BindInternalCall("TrelmEngine.DebugLogHandler::Internal_LogException", reinterpret_cast<const void*>(&RecordLogException));
     BindInternalCall("TrelmEngine.UnhandledExceptionHandler::iOSNativeUnhandledExceptionHandler",
                      reinterpret_cast<const void*>(&RecordNativeHandler));
+    BindPhysics2DRecordingCalls();
 }
 } // namespace EngineScriptsTest
 

@@ -18,4 +18,6 @@ Recorded& GetRecorded();
 
 // Before the script runtime starts.
 void BindRecordingInternalCalls();
+// The 2-D physics queries' recorders (Physics2DFilterTests).
+void BindPhysics2DRecordingCalls();
 } // namespace EngineScriptsTest

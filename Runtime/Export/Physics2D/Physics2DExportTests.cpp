@@ -20,7 +20,8 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Export/ExportTestSupport.h"
 #include "Runtime/Export/Scripting/GameObjectExport.h"
-#include "Runtime/Export/Physics2D/Physics2DTestScripts.h"
+#include "Runtime/Export/Physics2D/ContactTestScript.h"
+#include "Scripts/Engine/Physics2D/Physics2DValues.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Input/TimeManager.h"
@@ -45,8 +46,8 @@ using ExportTest::Resolve;
 
 namespace
 {
-typedef Tarnix::ArrayOf<Physics2DTest::RaycastHit2D> HitArray;
-typedef Tarnix::List<Physics2DTest::RaycastHit2D> HitList;
+typedef Tarnix::ArrayOf<TrelmEngine::RaycastHit2D> HitArray;
+typedef Tarnix::List<TrelmEngine::RaycastHit2D> HitList;
 
 const char* const kRaycastArray = "TrelmEngine.PhysicsScene2D::RaycastArray_Internal_Injected(TrelmEngine.PhysicsScene2D&,TrelmEngine.Vector2&,TrelmEngine.Vector2&,System.Single,TrelmEngine.ContactFilter2D&,TrelmEngine.RaycastHit2D[])";
 const char* const kRaycastList = "TrelmEngine.PhysicsScene2D::RaycastList_Internal_Injected(TrelmEngine.PhysicsScene2D&,TrelmEngine.Vector2&,TrelmEngine.Vector2&,System.Single,TrelmEngine.ContactFilter2D&,System.Collections.Generic.List`1<TrelmEngine.RaycastHit2D>)";
@@ -134,21 +135,21 @@ TEST_F(Physics2DExportTests, AShortArrayTakesTheNearestHitsAndKeepsTheRest)
     ASSERT_NE(nullptr, raycastArray);
     HitArray* two = HitArray::New(2);
     ASSERT_EQ(2, raycastArray(&handle, &kOrigin, &kRight, 20.0f, &filter, two));
-    EXPECT_EQ(boxes[0]->GetInstanceID(), two->Data()[0].m_Collider);
-    EXPECT_EQ(boxes[1]->GetInstanceID(), two->Data()[1].m_Collider);
-    EXPECT_FLOAT_EQ(4.75f, two->Data()[0].m_Distance);
+    EXPECT_EQ(boxes[0]->GetInstanceID(), two->Data()[0].collider);
+    EXPECT_EQ(boxes[1]->GetInstanceID(), two->Data()[1].collider);
+    EXPECT_FLOAT_EQ(4.75f, two->Data()[0].distance);
     EXPECT_EQ(0, raycastArray(&handle, &kOrigin, &kRight, 20.0f, &filter, HitArray::New(0)));
 
     HitArray* many = HitArray::New(8);
-    many->Data()[7].m_Collider = 77;
+    many->Data()[7].collider = 77;
     EXPECT_EQ(5, raycastArray(&handle, &kOrigin, &kRight, 20.0f, &filter, many));
-    EXPECT_EQ(77, many->Data()[7].m_Collider) << "elements past the count keep what they held";
+    EXPECT_EQ(77, many->Data()[7].collider) << "elements past the count keep what they held";
 
     auto intersectionArray = Resolve<IntersectionArrayCall>(kIntersectionArray);
     const Vector3f from(2.0f, 0.0f, -10.0f), forward(0.0f, 0.0f, 1.0f);
     HitArray* one = HitArray::New(1);
     ASSERT_EQ(1, intersectionArray(&handle, &from, &forward, kInf, -1, one));
-    EXPECT_EQ(boxes[2]->GetInstanceID(), one->Data()[0].m_Collider);
+    EXPECT_EQ(boxes[2]->GetInstanceID(), one->Data()[0].collider);
 
     auto overlapPointArray = Resolve<OverlapPointArrayCall>(kOverlapPointArray);
     Tarnix::Array* colliders = Tarnix::ArrayOf<Tarnix::Object*>::New(3);
@@ -164,7 +165,7 @@ TEST_F(Physics2DExportTests, AListIsFilledGrownAndCounted)
     // Room for 10: the array stays, the size is the hit count, the version moves on.
     HitList* list = HitList::New(10);
     Tarnix::Array* items = *reinterpret_cast<Tarnix::Array**>(reinterpret_cast<char*>(list) + 16);
-    reinterpret_cast<HitArray*>(items)->Data()[9].m_Collider = 99;
+    reinterpret_cast<HitArray*>(items)->Data()[9].collider = 99;
     int32_t& version = *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(list) + 28);
     const int32_t before = version;
     const Vector2f origin(1.5f, 0.0f);
@@ -172,15 +173,15 @@ TEST_F(Physics2DExportTests, AListIsFilledGrownAndCounted)
     EXPECT_EQ(3, list->Count());
     EXPECT_EQ(before + 1, version);
     EXPECT_EQ(items, *reinterpret_cast<Tarnix::Array**>(reinterpret_cast<char*>(list) + 16));
-    EXPECT_EQ(boxes[2]->GetInstanceID(), (*list)[0].m_Collider);
-    EXPECT_EQ(99, reinterpret_cast<HitArray*>(items)->Data()[9].m_Collider);
+    EXPECT_EQ(boxes[2]->GetInstanceID(), (*list)[0].collider);
+    EXPECT_EQ(99, reinterpret_cast<HitArray*>(items)->Data()[9].collider);
 
     // Room for 1: replaced by an array of exactly the count.
     HitList* small = HitList::New(1);
     ASSERT_EQ(5, raycastList(&handle, &kOrigin, &kRight, 20.0f, &filter, small));
     EXPECT_EQ(5, small->Count());
     EXPECT_EQ(5, small->Capacity());
-    EXPECT_EQ(boxes[4]->GetInstanceID(), (*small)[4].m_Collider);
+    EXPECT_EQ(boxes[4]->GetInstanceID(), (*small)[4].collider);
 }
 
 TEST_F(Physics2DExportTests, NullResultsAndNullTargetsRaise)
@@ -262,8 +263,8 @@ TEST_F(Physics2DExportTests, SingleAndAllResultForms)
     Tarnix::Array* all = Resolve<IntersectionAllCall>(kIntersectionAll)(&handle, &slanted, &along, kInf, -1);
     ASSERT_NE(nullptr, all);
     ASSERT_EQ(5, all->GetLength()) << "each box at its own depth i meets the ray at x = i";
-    EXPECT_EQ(boxes[0]->GetInstanceID(), static_cast<HitArray*>(all)->Data()[0].m_Collider);
-    EXPECT_EQ(boxes[4]->GetInstanceID(), static_cast<HitArray*>(all)->Data()[4].m_Collider);
+    EXPECT_EQ(boxes[0]->GetInstanceID(), static_cast<HitArray*>(all)->Data()[0].collider);
+    EXPECT_EQ(boxes[4]->GetInstanceID(), static_cast<HitArray*>(all)->Data()[4].collider);
 
     const Vector2f centre(1.5f, 0.0f);
     Tarnix::Array* circle = Resolve<OverlapCircleAllCall>(kOverlapCircleAll)(&handle, &centre, 0.8f, &filter);
@@ -351,7 +352,7 @@ TEST_F(Physics2DExportTests, ACollisionSnapshotBecomesTheReceiversCollision2D)
 
     IPhysics2D& physics = *GetIPhysics2D();
     snapshot.receiver = 10;
-    auto* fromLow = static_cast<Physics2DTest::Collision2D*>(physics.CreateCollision2D(&snapshot));
+    auto* fromLow = static_cast<TrelmEngine::Collision2D*>(physics.CreateCollision2D(&snapshot));
     ASSERT_NE(nullptr, fromLow);
     EXPECT_EQ(20, fromLow->m_Collider) << "the partner";
     EXPECT_EQ(10, fromLow->m_OtherCollider) << "the receiver";
@@ -363,7 +364,7 @@ TEST_F(Physics2DExportTests, ACollisionSnapshotBecomesTheReceiversCollision2D)
     EXPECT_EQ(nullptr, fromLow->m_ReusedContacts);
     ASSERT_NE(nullptr, fromLow->m_LegacyContacts);
     ASSERT_EQ(3, fromLow->m_LegacyContacts->GetLength());
-    const auto* points = static_cast<Tarnix::ArrayOf<Physics2DTest::ContactPoint2D>*>(fromLow->m_LegacyContacts)->Data();
+    const auto* points = static_cast<Tarnix::ArrayOf<TrelmEngine::ContactPoint2D>*>(fromLow->m_LegacyContacts)->Data();
     EXPECT_EQ(3.0f, points[1].m_Point.x);
     EXPECT_EQ(1.0f, points[0].m_Normal.y);
     EXPECT_EQ(0.5f, points[1].m_NormalImpulse);
@@ -372,15 +373,15 @@ TEST_F(Physics2DExportTests, ACollisionSnapshotBecomesTheReceiversCollision2D)
 
     // Seen from the high collider: turned round.
     snapshot.receiver = 20;
-    auto* fromHigh = static_cast<Physics2DTest::Collision2D*>(physics.CreateCollision2D(&snapshot));
+    auto* fromHigh = static_cast<TrelmEngine::Collision2D*>(physics.CreateCollision2D(&snapshot));
     EXPECT_EQ(10, fromHigh->m_Collider);
     EXPECT_EQ(11, fromHigh->m_Rigidbody);
     EXPECT_EQ(-1.0f, fromHigh->m_RelativeVelocity.x);
-    EXPECT_EQ(-1.0f, static_cast<Tarnix::ArrayOf<Physics2DTest::ContactPoint2D>*>(fromHigh->m_LegacyContacts)->Data()[0].m_Normal.y);
+    EXPECT_EQ(-1.0f, static_cast<Tarnix::ArrayOf<TrelmEngine::ContactPoint2D>*>(fromHigh->m_LegacyContacts)->Data()[0].m_Normal.y);
 
     // Reused: one object and one array of 128 for every message.
     settings->m_ReuseCollisionCallbacks = true;
-    auto* reused = static_cast<Physics2DTest::Collision2D*>(physics.CreateCollision2D(&snapshot));
+    auto* reused = static_cast<TrelmEngine::Collision2D*>(physics.CreateCollision2D(&snapshot));
     EXPECT_EQ(reused, physics.CreateCollision2D(&snapshot));
     ASSERT_NE(nullptr, reused->m_ReusedContacts);
     EXPECT_EQ(nullptr, reused->m_LegacyContacts);
