@@ -3,6 +3,8 @@
 // collider, and the component members.
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/Public/BoxCollider2D.h"
+#include "Modules/Physics2D/Public/EdgeCollider2D.h"
+#include "Modules/Physics2D/Public/PhysicsMaterial2D.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Modules/Physics2D/Public/PhysicsQueryTypes2D.h"
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
@@ -228,6 +230,22 @@ TEST_F(Physics2DScriptApiTests, ColliderMembersReachTheCollider)
 
     box->SetIsTrigger(true);
     EXPECT_TRUE(boxes[1]->GetIsTrigger());
+
+    PhysicsMaterial2D* material = CreateObjectFromCode<PhysicsMaterial2D>();
+    TE::PhysicsMaterial2D* materialScript = Script<TE::PhysicsMaterial2D>(material);
+    EXPECT_EQ(TE::PhysicsMaterial2D::StaticClass(), materialScript->GetClass());
+    box->SetSharedMaterial(materialScript);
+    EXPECT_EQ(material->GetInstanceID(), boxes[1]->GetMaterialID());
+    box->SetSharedMaterial(nullptr);
+    EXPECT_EQ(0, boxes[1]->GetMaterialID());
+    Object::DestroyObject(material);
+
+    EdgeCollider2D& edge = *static_cast<EdgeCollider2D*>(GameObjectUtility::AddComponent(NewGameObject("Edge"), EdgeCollider2D::GetTypeStatic()));
+    auto* points = Tarnix::ArrayOf<TE::Vector2>::New(3);
+    points->Data()[2] = TE::Vector2{4.0f, 1.0f};
+    Script<TE::EdgeCollider2D>(&edge)->SetPoints(points);
+    ASSERT_EQ(3u, edge.GetPoints().size());
+    EXPECT_EQ(Vector2f(4.0f, 1.0f), edge.GetPoints()[2]);
 }
 
 TEST_F(Physics2DScriptApiTests, BodyMembersMoveTheBody)
