@@ -21,6 +21,7 @@
 #include "Runtime/Export/ExportTestSupport.h"
 #include "Runtime/Export/Scripting/GameObjectExport.h"
 #include "Runtime/Export/Physics2D/ContactTestScript.h"
+#include "Runtime/Export/Physics2D/Physics2DWorldFixture.h"
 #include "Scripts/Engine/Physics2D/Physics2DValues.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/Ray.h"
@@ -88,41 +89,16 @@ const float kInf = std::numeric_limits<float>::infinity();
 }
 const Vector2f kOrigin(-5.0f, 0.0f), kRight(1.0f, 0.0f);
 
-struct Physics2DExportTests : ExportTest::Fixture
+struct Physics2DExportTests : Physics2DTest::WorldFixture
 {
     void SetUp() override
     {
-        ExportTest::Fixture::SetUp();
-        settings = CreateObjectFromCode<Physics2DSettings>();
-        SetManagerBySlot(ManagerContext::kPhysics2DSettings, settings);
-        time = CreateObjectFromCode<TimeManager>();
-        SetManagerBySlot(ManagerContext::kTimeManager, time);
-        manager = GetPhysicsManager2D();
-        ASSERT_NE(nullptr, manager);
+        Physics2DTest::WorldFixture::SetUp();
         handle = manager->GetDefaultPhysicsScene();
         for (int i = 0; i < 5; ++i)
             boxes.push_back(&Box(("Box" + std::to_string(i)).c_str(), Vector3f(float(i), 0.0f, float(i))));
     }
 
-    void TearDown() override
-    {
-        ExportTest::Fixture::TearDown();
-        Object::DestroyObject(settings);
-        Object::DestroyObject(time);
-    }
-
-    BoxCollider2D& Box(const char* name, const Vector3f& at)
-    {
-        GameObject& gameObject = NewGameObject(name);
-        gameObject.GetTransformPtr()->SetPosition(at);
-        BoxCollider2D& box = *static_cast<BoxCollider2D*>(GameObjectUtility::AddComponent(gameObject, BoxCollider2D::GetTypeStatic()));
-        box.SetSize(Vector2f(0.5f, 0.5f));
-        return box;
-    }
-
-    Physics2DSettings* settings = nullptr;
-    TimeManager* time = nullptr;
-    PhysicsManager2D* manager = nullptr;
     int32_t handle = 0;
     std::vector<BoxCollider2D*> boxes;
     ContactFilter filter;

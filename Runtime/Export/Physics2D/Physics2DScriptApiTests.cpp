@@ -14,7 +14,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Export/ExportTestSupport.h"
+#include "Runtime/Export/Physics2D/Physics2DWorldFixture.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
@@ -55,38 +55,15 @@ const TE::Vector2 kAlongX{1.0f, 0.0f};
 
 // Boxes 0-3 at x = i, depth i, on layer i (box 2 on the layer the default mask leaves out),
 // and a stack of three at (10, 10) with depths 3, 1, 2.
-struct Physics2DScriptApiTests : ExportTest::Fixture
+struct Physics2DScriptApiTests : Physics2DTest::WorldFixture
 {
     void SetUp() override
     {
-        ExportTest::Fixture::SetUp();
-        settings = CreateObjectFromCode<Physics2DSettings>();
-        SetManagerBySlot(ManagerContext::kPhysics2DSettings, settings);
-        time = CreateObjectFromCode<TimeManager>();
-        SetManagerBySlot(ManagerContext::kTimeManager, time);
-        manager = GetPhysicsManager2D();
-        ASSERT_NE(nullptr, manager);
+        Physics2DTest::WorldFixture::SetUp();
         for (int i = 0; i < 4; ++i)
             boxes.push_back(&Box(("Box" + std::to_string(i)).c_str(), Vector3f(float(i), 0.0f, float(i)), i));
         for (float depth : {3.0f, 1.0f, 2.0f})
-            stack.push_back(&Box("Stacked", Vector3f(10.0f, 10.0f, depth), 0));
-    }
-
-    void TearDown() override
-    {
-        ExportTest::Fixture::TearDown();
-        Object::DestroyObject(settings);
-        Object::DestroyObject(time);
-    }
-
-    BoxCollider2D& Box(const char* name, const Vector3f& at, int layer)
-    {
-        GameObject& gameObject = NewGameObject(name);
-        gameObject.GetTransformPtr()->SetPosition(at);
-        gameObject.SetLayer(layer);
-        BoxCollider2D& box = *static_cast<BoxCollider2D*>(GameObjectUtility::AddComponent(gameObject, BoxCollider2D::GetTypeStatic()));
-        box.SetSize(Vector2f(0.5f, 0.5f));
-        return box;
+            stack.push_back(&Box("Stacked", Vector3f(10.0f, 10.0f, depth)));
     }
 
     template<class T>
@@ -100,9 +77,6 @@ struct Physics2DScriptApiTests : ExportTest::Fixture
         return manager->Simulate(manager->GetPhysicsScene(manager->GetDefaultPhysicsScene()), time->GetFixedDeltaTime());
     }
 
-    Physics2DSettings* settings = nullptr;
-    TimeManager* time = nullptr;
-    PhysicsManager2D* manager = nullptr;
     std::vector<BoxCollider2D*> boxes;
     std::vector<BoxCollider2D*> stack;
 };
