@@ -1,0 +1,112 @@
+#include "Modules/Input/Private/InputSystem/NativeInputSystem.h"
+
+#include "Modules/Input/Private/InputSystem/InputEventHeader.h"
+#include "Modules/Input/Private/InputSystem/NativeInputSystemState.h"
+#include "Runtime/Interfaces/PlatformCalls.h"
+#include "Runtime/Player/PlayerLifeCycle.h"
+
+#include <algorithm>
+
+namespace
+{
+    NativeInputSystem::ScriptCalls s_ScriptCalls = NativeInputSystem::GetScriptingScriptCalls();
+    bool PlayerFocused() { return GetPlayerFocus(); }
+    bool KeyboardShown() { return PlatformKeyboardIsVisible(); }
+    NativeInputSystem::FocusQueries s_FocusQueries = NativeInputSystem::GetDefaultFocusQueries();
+
+    void MoveThreadedEvents(NativeInputSystemState& state)
+    {
+        alignas(8) uint8_t event[kMaxInputEventSize];
+        while (state.m_ThreadedEventCount.load(std::memory_order_acquire) > 0)
+        {
+            const uint32_t length = state.m_ThreadedEvents.PeekLength();
+            // Only this system writes the ring, never more than 1,024 bytes a record.
+            if (length == 0 || length > sizeof(event) || !state.m_ThreadedEvents.Read(event))
+                break;
+            state.m_ThreadedEventCount.fetch_sub(1, std::memory_order_acq_rel);
+            NativeInputSystem::AppendMainThreadEvent(state, event, length);
+        }
+    }
+
+    // What script code reports back is outside data: a replaced buffer is used as given, the
+    // counts are held to what it can hold.
+    void TakeBackBuffer(NativeInputSystemState& state, void* handedOut, const NativeInputEventBuffer& buffer)
+    {
+        if (buffer.eventBuffer != handedOut && buffer.eventBuffer != nullptr && buffer.capacityInBytes > 0)
+        {
+            uint8_t* adopted = static_cast<uint8_t*>(buffer.eventBuffer);
+            state.m_Events.assign_external(adopted, adopted + buffer.capacityInBytes);
+        }
+        const int32_t capacity = int32_t(std::min<size_t>(state.m_Events.size(), INT32_MAX));
+        state.m_EventBytes = std::clamp(buffer.sizeInBytes, 0, capacity);
+        state.m_EventCount = state.m_EventBytes > 0 ? std::max(buffer.eventCount, 0) : 0;
+    }
+}
+
+namespace NativeInputSystem
+{
+    void SetScriptCalls(const ScriptCalls& calls)
+    {
+        s_ScriptCalls = calls;
+    }
+
+    const ScriptCalls& GetScriptCalls()
+    {
+        return s_ScriptCalls;
+    }
+
+    const FocusQueries& GetDefaultFocusQueries()
+    {
+        static const FocusQueries queries = { &PlayerFocused, &KeyboardShown };
+        return queries;
+    }
+
+    void SetFocusQueries(const FocusQueries& queries)
+    {
+        s_FocusQueries = queries;
+    }
+
+    void Update(uint32_t updateType)
+    {
+        const ScriptCalls calls = s_ScriptCalls;
+        if (calls.shouldRunUpdate == nullptr || !calls.shouldRunUpdate(updateType))
+            return;
+
+        NativeInputSystemState& state = GetState();
+        if (state.m_HasDeviceDiscoveredCallback)
+        {
+            dynamic_array<NativeInputPendingRegistration> discovered(kMemTempAlloc);
+            {
+                // Only this thread takes the list, but registrations may append meanwhile.
+                ReadWriteLock::AutoWriteLock lock(state.m_DeviceLock);
+                discovered.swap(state.m_PendingRegistrations);
+            }
+            if (calls.notifyDeviceDiscovered != nullptr)
+                for (const NativeInputPendingRegistration& registration : discovered)
+                    calls.notifyDeviceDiscovered(registration.id, registration.description.c_str());
+        }
+
+        if (calls.notifyBeforeUpdate != nullptr)
+            calls.notifyBeforeUpdate(updateType);
+
+        MoveThreadedEvents(state);
+
+        void* const events = state.m_EventCount >= 1 ? state.m_Events.data() : nullptr;
+        NativeInputEventBuffer buffer = { events, state.m_EventCount, state.m_EventBytes, int32_t(std::min<size_t>(state.m_Events.size(), INT32_MAX)) };
+        if (calls.notifyUpdate != nullptr)
+            calls.notifyUpdate(updateType, &buffer);
+        TakeBackBuffer(state, events, buffer);
+    }
+
+    bool ShouldUpdateFallback(uint32_t updateType)
+    {
+        if (updateType == kNativeInputUpdateIgnoreFocus)
+            return false;
+        const uint32_t mask = uint32_t(GetState().m_UpdateMask);
+        const bool perFrame = updateType == kNativeInputUpdateDynamic || updateType == kNativeInputUpdateFixed ||
+                              updateType == kNativeInputUpdateBeforeRender;
+        if (perFrame && (mask & kNativeInputUpdateIgnoreFocus) == 0 && !s_FocusQueries.keyboardShown() && !s_FocusQueries.playerFocused())
+            return false;
+        return (mask & updateType) != 0;
+    }
+}
