@@ -9,4 +9,5 @@ void RegisterEngineScriptImages()
     Tarnix::Image::Create("TrelmEngine.dll");
     TrelmEngine::RegisterCoreModule(Tarnix::Image::Create("TrelmEngine.CoreModule.dll"));
     TrelmEngine::RegisterPhysics2DModule(Tarnix::Image::Create("TrelmEngine.Physics2DModule.dll"));
+    RegisterPendingInputModule(Tarnix::Image::Create("TrelmEngine.InputModule.dll"));
 }

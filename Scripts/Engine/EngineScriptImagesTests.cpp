@@ -136,3 +136,17 @@ TEST_F(HostStartUp, ExceptionTextOfTheLogComesFromTheStackTraceUtility)
     EXPECT_EQ("Game.Player:Hit ()\nRethrow as InvalidOperationException: outer\n  Game.Player:Update ()  \n", std::string(info.stackTrace.c_str()));
     EXPECT_EQ("Game.Player:Hit ()\nRethrow as InvalidOperationException: outer\nGame.Player:Update ()\n", std::string(info.processedStackTrace.c_str()));
 }
+
+// The input module's script class carries the four engine-called methods as placeholders,
+// which engine code skips instead of raising each frame.
+TEST_F(HostStartUp, InputModuleHasTheEngineCalledPlaceholders)
+{
+    ScriptingClassPtr klass = Scripting::FindClassInAssembly("TrelmEngine.InputModule.dll", "TrelmEngineInternal.Input", "NativeInputSystem");
+    ASSERT_NE(nullptr, klass);
+    for (const char* name : { "ShouldRunUpdate", "NotifyDeviceDiscovered", "NotifyBeforeUpdate", "NotifyUpdate" })
+    {
+        ScriptingMethodPtr method = Scripting::FindMethod(klass, name, -1);
+        ASSERT_NE(nullptr, method) << name;
+        EXPECT_TRUE(Scripting::IsPlaceholderMethod(method)) << name;
+    }
+}
