@@ -1,5 +1,7 @@
 #include "PlatformDependent/iPhonePlayer/PlatformCallsIPhone.h"
 
+#include "Modules/Input/Private/InputSystem/InputModuleInterfaceImpl.h"
+
 #include "PlatformDependent/iPhonePlayer/HostDisplays.h"
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"
 #include "PlatformDependent/iPhonePlayer/Joysticks.h"
@@ -27,6 +29,8 @@ namespace
 
 void InstallIPhonePlatformCalls()
 {
+    // The input module's start-up work joins the engine's module initialisation, which follows.
+    RegisterInputModule();
     PlatformCalls calls;
     calls.displays.displayCount = &TrelmGetDisplayCount;
     calls.displays.isDisplayActive = &TrelmIsDisplayActive;

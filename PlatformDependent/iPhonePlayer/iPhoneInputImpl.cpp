@@ -9,11 +9,14 @@
 #include "Platform/UIKit/UIWindow.h"
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"
 #include "PlatformDependent/iPhonePlayer/Joysticks.h"
+#include "PlatformDependent/iPhonePlayer/NewInput/NewInputState.h"
+#include "PlatformDependent/iPhonePlayer/NewInput/NewInputTouch.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImplInternal.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/NativeTouch.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -254,6 +257,19 @@ namespace
     }
 }
 
+namespace
+{
+    void DestroyNewInputState()
+    {
+        NewInputState* state = GetNewInputState();
+        if (state == nullptr)
+            return;
+        NewInputShutdown(*state);
+        SetNewInputState(nullptr);
+        TRELM_DELETE(state, kMemInput);
+    }
+}
+
 IPhoneTouchTables& GetIPhoneTouchTables()
 {
     return s_TouchTables;
@@ -264,10 +280,18 @@ IPhoneTouchTables& GetIPhoneTouchTables()
 void IPhoneInitInput()
 {
     const PlayerSettings* settings = GetPlayerSettingsPtr();
+    // A second start-up replaces the devices of the first.
+    DestroyNewInputState();
     if (settings != nullptr && settings->enableNativePlatformBackendsForNewInputSystem)
     {
-        // The new input system's native devices are not built on this host: its start-up fails.
-        printf_console("Could not initialize new input system\n");
+        NewInputState* state = TRELM_NEW(NewInputState, kMemInput)(kMemInput);
+        SetNewInputState(state);
+        if (!NewInputInit(*state))
+        {
+            printf_console("Could not initialize new input system\n");
+            SetNewInputState(nullptr);
+            TRELM_DELETE(state, kMemInput);
+        }
     }
     if (settings != nullptr && settings->disableOldInputManagerSupport)
     {
@@ -280,6 +304,7 @@ void IPhoneInitInput()
 
 void IPhoneShutdownInput()
 {
+    DestroyNewInputState();
     if (!s_OldInputEnabled)
         return;
     const uint32_t frameCounter = s_TouchTables.frameCounter;
@@ -300,6 +325,8 @@ bool IPhoneIsOldInputEnabled()
 
 void ProcessTouches(const UITouchSet& touches, const UITouchSet& allTouches)
 {
+    if (NewInputState* newInput = GetNewInputState())
+        NewInputProcessTouches(*newInput, touches);
     if (!s_OldInputEnabled)
     {
         QueueTouchesAsGUIEvents(touches);

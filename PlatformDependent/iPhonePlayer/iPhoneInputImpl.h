@@ -19,9 +19,10 @@ constexpr int kMaxTouchCount = 128;
 
 // --- Start-up and shut-down ---
 
-// From the player settings: "enableNativePlatformBackendsForNewInputSystem" (whose back ends
-// are not on this host: the failure line is printed), "disableOldInputManagerSupport" (no touch
-// records then); otherwise the records reset and in use.
+// From the player settings: "enableNativePlatformBackendsForNewInputSystem" (the new input
+// system's devices start; "Could not initialize new input system" when they cannot),
+// "disableOldInputManagerSupport" (no touch records then); otherwise the records reset and in
+// use. Shut-down stops the new input system's devices first.
 void IPhoneInitInput();
 void IPhoneShutdownInput();
 // Whether touches go to the records (true after start-up unless the old input is disabled).
@@ -30,7 +31,7 @@ bool IPhoneIsOldInputEnabled();
 // --- Touch events (the root view's four touch methods) ---
 
 // touches: the touches of the call; allTouches: every touch of the event. The phase is read
-// from each touch.
+// from each touch. The new input system's touch screen sees them first.
 void ProcessTouches(const UITouchSet& touches, const UITouchSet& allTouches);
 // Mode 0: touches in view are dropped; 1: they are measured in the root view; other modes
 // neither. The view is retained while it has a mode.

@@ -278,7 +278,7 @@ TEST_F(TouchRecordTests, StartUpFollowsBothSettings)
         IPhoneInitInput();
         SetConsoleHook(previous);
         EXPECT_EQ(c.oldInput, IPhoneIsOldInputEnabled());
-        EXPECT_EQ(c.message ? std::vector<std::string>{ "Could not initialize new input system\n" } : std::vector<std::string>{}, s_ConsoleLines);
+        EXPECT_EQ(c.message ? std::vector<std::string>{ "New input system (experimental) initialized\n" } : std::vector<std::string>{}, s_ConsoleLines);
         UITouch* touch = Begin(1, 1);
         Send(touch, UITouchPhaseBegan, 1, 1);
         EXPECT_EQ(c.published, Publish().size()) << "new input " << c.newInput << ", old input off " << c.oldInputOff;
