@@ -1,0 +1,69 @@
+// A hand-written input file replayed headless with the new input system's native back ends on:
+// the player's start-up registers the devices and the taps reach the engine as touch events.
+
+#include "PlatformDependent/iPhonePlayer/NewInput/NewInputState.h"
+
+#include "Modules/Input/Private/InputSystem/NativeInputSystemTestSupport.h"
+#include "PlatformDependent/iPhonePlayer/TestSupport/TouchProbeTestSupport.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Input/GUIEventManager.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/TestSupport/Core/ConsoleCapture.h"
+
+TEST_F(NativeInputSystemFixture, HeadlessTapsWithTheNewInputSystemOn)
+{
+    PlayerSettings* settings = CreateObjectFromCode<PlayerSettings>();
+    settings->enableNativePlatformBackendsForNewInputSystem = true;
+    SetManagerBySlot(ManagerContext::kPlayerSettings, settings);
+    InputManager* input = CreateObjectFromCode<InputManager>();
+    SetManagerBySlot(ManagerContext::kInputManager, input);
+    NativeInputSystem::GetState().m_HasDeviceDiscoveredCallback = true;
+    std::vector<std::vector<RecordedEvent>> frames;
+    TouchProbe::SetTickHook([&](int) {
+        script.delivered.clear();
+        NativeInputSystem::Update(kNativeInputUpdateDynamic);
+        frames.push_back(script.delivered);
+    });
+
+    // A tap within one tick, a second tap over two ticks; 2 pixels a point.
+    const std::string text = "trelm-input 1\n"
+                             "screen 375 667 2 0 0 0 0\n"
+                             "1 touch 0 0 100 200\n"
+                             "1 touch 0 3 100 200\n"
+                             "2 touch 4 0 10 20\n"
+                             "3 touch 4 3 10 20\n";
+    ConsoleCapture console;
+    EXPECT_EQ(0, TouchProbe::ReplayHeadless(text));
+    TouchProbe::SetTickHook(nullptr);
+    EXPECT_NE(std::string::npos, console.Text().find("New input system (experimental) initialized\n"));
+    EXPECT_EQ(nullptr, GetNewInputState()) << "the application's end shuts input down";
+
+    ASSERT_EQ(2u, script.discovered.size());
+    EXPECT_NE(std::string::npos, script.discovered[0].second.find("\"type\":\"Touchscreen\""));
+    EXPECT_NE(std::string::npos, script.discovered[1].second.find("\"product\":\"On-Screen Keyboard\""));
+
+    std::vector<RecordedEvent> touches;
+    for (const std::vector<RecordedEvent>& frame : frames)
+        touches.insert(touches.end(), frame.begin(), frame.end());
+    ASSERT_EQ(4u, touches.size());
+    const int32_t ids[] = { 1, 1, 2, 2 };
+    const uint8_t phases[] = { 1, 3, 1, 3 };
+    for (size_t i = 0; i < touches.size(); ++i)
+    {
+        int32_t id;
+        std::memcpy(&id, touches[i].bytes.data() + 24, sizeof(id));
+        EXPECT_EQ(ids[i], id) << i;
+        EXPECT_EQ(phases[i], touches[i].bytes[56]) << i;
+    }
+    float position[2];
+    std::memcpy(position, touches[0].bytes.data() + 28, sizeof(position));
+    EXPECT_FLOAT_EQ(200.0f, position[0]);
+    EXPECT_FLOAT_EQ(1334.0f - 400.0f, position[1]);
+
+    GetGUIEventManager().Clear();
+    SetManagerBySlot(ManagerContext::kInputManager, nullptr);
+    Object::DestroyObject(input);
+    SetManagerBySlot(ManagerContext::kPlayerSettings, nullptr);
+    Object::DestroyObject(settings);
+}
