@@ -74,7 +74,8 @@ bool DeliverHostInputEvent(const HostInputEvent& event)
     case HostInputEvent::Kind::kTouch:
     {
         const double timestamp = event.hasTimestamp ? event.timestamp : HostClock::SecondsSinceStartup();
-        return HostTouches::Deliver(event.finger, UITouchPhase(event.phase), CGPoint{ event.x, event.y }, (unsigned long)event.tapCount, timestamp);
+        return HostTouches::Deliver(event.finger, UITouchPhase(event.phase), CGPoint{ event.x, event.y }, (unsigned long)event.tapCount, timestamp,
+                                    UITouchType(event.touchType));
     }
     case HostInputEvent::Kind::kKey:
         if (s_KeyReceiver != nullptr)

@@ -166,7 +166,7 @@ namespace
         if (words.size() < 6 || !ParseLong(words[2], finger) || !ParseLong(words[3], phase) || !ParseDouble(words[4], event.x) ||
             !ParseDouble(words[5], event.y))
         {
-            reason = "expected '<tick> touch <id> <phase> <x> <y> [tap <n>] [t <seconds>]'";
+            reason = "expected '<tick> touch <id> <phase> <x> <y> [tap <n>] [t <seconds>] [type <0..2>]'";
             return false;
         }
         if (finger < 0 || finger > HostTouches::kMaxFingerId)
@@ -190,6 +190,8 @@ namespace
         {
             const bool hasValue = i + 1 < words.size();
             if (words[i] == "tap" && hasValue && ParseLong(words[i + 1], event.tapCount) && event.tapCount >= 0 && event.tapCount <= kMaxTapCount)
+                continue;
+            if (words[i] == "type" && hasValue && ParseLong(words[i + 1], event.touchType) && event.touchType >= 0 && event.touchType <= 2)
                 continue;
             if (words[i] == "t" && hasValue && ParseDouble(words[i + 1], event.timestamp) && event.timestamp >= 0)
             {
@@ -502,6 +504,8 @@ std::string FormatHostInputEvent(const HostInputEvent& event)
                 FormatDouble(event.y) + " tap " + std::to_string(event.tapCount);
         if (event.hasTimestamp)
             line += " t " + FormatDouble(event.timestamp);
+        if (event.touchType != 0)
+            line += " type " + std::to_string(event.touchType);
         break;
     case HostInputEvent::Kind::kKey: line += "key " + event.key + (event.down ? " down" : " up"); break;
     case HostInputEvent::Kind::kLife: line += std::string("life ") + kLifeNames[int(event.life)]; break;

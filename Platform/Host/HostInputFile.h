@@ -3,7 +3,9 @@
 // headless replays (a host test facility). Lines:
 //   trelm-input 1
 //   screen <width> <height> <scale> <top> <bottom> <left> <right>   points, scale, safe area
-//   <tick> touch <id> <phase> <x> <y> [tap <n>] [t <seconds>]       view points, origin top left
+//   <tick> touch <id> <phase> <x> <y> [tap <n>] [t <seconds>] [type <0..2>]
+//                                                                   view points, origin top left;
+//                                                                   type 2 a stylus, 0 a finger
 //   <tick> key <name> down|up                                       a name may have blanks
 //   <tick> life resign|activate|background|foreground|memory|terminate
 //   <tick> resize <width> <height>                                  points
@@ -54,6 +56,7 @@ struct HostInputEvent
     int phase = 0;
     double x = 0.0, y = 0.0;
     long tapCount = 1;
+    long touchType = 0; // UIKit's: 0 direct, 1 indirect, 2 stylus
     bool hasTimestamp = false;
     double timestamp = 0.0;
     // key

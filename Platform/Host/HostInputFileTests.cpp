@@ -31,7 +31,7 @@ TEST(HostInputFileTests, EveryEventKindReadsBackAsWritten)
     const std::string text = kHeader +
                              "# a tap, a key, a life event, a resize and a clock\n"
                              "\n"
-                             "0 touch 3 0 10.5 20 tap 2 t 0.25\n"
+                             "0 touch 3 0 10.5 20 tap 2 t 0.25 type 2\n"
                              "0 clock 0.033333333333333333\n"
                              "2 touch 3 1 11 21\n"
                              "2 touch 3 3 11 21 t 0.5\n"
@@ -72,6 +72,8 @@ TEST(HostInputFileTests, EveryEventKindReadsBackAsWritten)
     EXPECT_EQ(3, began.finger);
     EXPECT_EQ(10.5, began.x);
     EXPECT_EQ(2, began.tapCount);
+    EXPECT_EQ(2, began.touchType) << "a stylus";
+    EXPECT_EQ(0, file.events[2].touchType) << "a finger unless told";
     EXPECT_TRUE(began.hasTimestamp);
     EXPECT_EQ(1, file.events[2].tapCount) << "tap defaults to 1";
     EXPECT_FALSE(file.events[2].hasTimestamp);
@@ -111,7 +113,7 @@ TEST(HostInputFileTests, ABadFileIsRefusedNamingItsLine)
         { "header", "trelm-input 2\n", "line 1: expected 'trelm-input 1'" },
         { "no screen", "trelm-input 1\n", "line 1: expected a screen line" },
         { "bad screen", "trelm-input 1\nscreen 0 667 2 0 0 0 0\n", "line 2: screen size or scale out of range" },
-        { "malformed", kHeader + "0 touch 1 0 ten 20\n", "line 3: expected '<tick> touch <id> <phase> <x> <y> [tap <n>] [t <seconds>]'" },
+        { "malformed", kHeader + "0 touch 1 0 ten 20\n", "line 3: expected '<tick> touch <id> <phase> <x> <y> [tap <n>] [t <seconds>] [type <0..2>]'" },
         { "unknown", kHeader + "0 swipe 1\n", "line 3: unknown event 'swipe'" },
         { "key without a name", kHeader + "0 key down\n", "line 3: expected '<tick> key <name> down|up'" },
         { "key without a state", kHeader + "0 key left shift\n", "line 3: expected '<tick> key <name> down|up'" },
@@ -122,6 +124,7 @@ TEST(HostInputFileTests, ABadFileIsRefusedNamingItsLine)
         { "began while down", kHeader + "0 touch 1 0 1 1\n1 touch 1 0 1 1\n", "line 4: touch 1 began while it is down" },
         { "not down", kHeader + "0 touch 1 0 1 1\n0 touch 1 3 1 1\n1 touch 1 1 1 1\n", "line 5: touch 1 is not down" },
         { "bad option", kHeader + "0 touch 1 0 1 1 t -2\n", "line 3: bad touch option 't -2'" },
+        { "touch type", kHeader + "0 touch 1 0 1 1 type 3\n", "line 3: bad touch option 'type 3'" },
         { "two clocks", kHeader + "0 clock 1\n0 clock 2\n", "line 4: a second clock for tick 0" },
         { "life", kHeader + "0 life sleep\n", "line 3: expected '<tick> life resign|activate|background|foreground|memory|terminate'" },
         { "url with a blank", kHeader + "0 url a b\n", "line 3: expected '<tick> url <url>' with 1 to 2048 printable characters" },
@@ -156,7 +159,7 @@ TEST(HostInputFileTests, ABadFileIsRefusedNamingItsLine)
         { "not finite", kHeader + "0 resize inf 10\n", "line 3: expected '<tick> resize <width> <height>' with sizes of 1 to 16384 points" },
         // A NUL byte ends the C string the number is read from: the rest of the word is not ignored.
         { "nul in a tick", kHeader + std::string("0\0x key a down\n", 15), "line 3: expected '<tick> <event> ...' with a tick of 0 to 5184000" },
-        { "nul in a point", kHeader + std::string("0 touch 1 0 1\0x 1\n", 18), "line 3: expected '<tick> touch <id> <phase> <x> <y> [tap <n>] [t <seconds>]'" },
+        { "nul in a point", kHeader + std::string("0 touch 1 0 1\0x 1\n", 18), "line 3: expected '<tick> touch <id> <phase> <x> <y> [tap <n>] [t <seconds>] [type <0..2>]'" },
     };
     for (const Case& c : cases)
     {

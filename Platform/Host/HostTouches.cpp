@@ -29,7 +29,7 @@ namespace
     }
 }
 
-bool HostTouches::Deliver(int id, UITouchPhase phase, CGPoint inWindow, unsigned long tapCount, double timestamp)
+bool HostTouches::Deliver(int id, UITouchPhase phase, CGPoint inWindow, unsigned long tapCount, double timestamp, UITouchType type)
 {
     if (id < 0 || id > kMaxFingerId || phase < UITouchPhaseBegan || phase > UITouchPhaseCancelled)
         return false;
@@ -41,7 +41,7 @@ bool HostTouches::Deliver(int id, UITouchPhase phase, CGPoint inWindow, unsigned
         UIWindow* window = UIWindow::keyWindow();
         if (window == nullptr)
             return false;
-        finger = UITouch::hostMake(window->hitTest(inWindow), inWindow, timestamp, tapCount);
+        finger = UITouch::hostMake(window->hitTest(inWindow), inWindow, timestamp, tapCount, type);
     }
     else
         finger->hostUpdate(phase, inWindow, timestamp, tapCount);

@@ -15,7 +15,7 @@ namespace HostTouches
     // One event of finger id at a window point (points, origin top left); timestamp seconds.
     // False, nothing delivered, for an id out of range, a began for a live id, another phase
     // for an id that is not down, or a began without a key window.
-    bool Deliver(int id, UITouchPhase phase, CGPoint inWindow, unsigned long tapCount, double timestamp);
+    bool Deliver(int id, UITouchPhase phase, CGPoint inWindow, unsigned long tapCount, double timestamp, UITouchType type = UITouchTypeDirect);
     bool IsDown(int id);
     // The ids of the live fingers, lowest first.
     std::vector<int> LiveIds();

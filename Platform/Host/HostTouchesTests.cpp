@@ -23,6 +23,8 @@ namespace
 namespace
 {
     // Records its touch calls; optionally leaves its superview from inside the first one.
+    UITouchType s_LastType = UITouchTypeDirect;
+
     class TouchLog : public UIView
     {
     public:
@@ -36,6 +38,7 @@ namespace
     private:
         void Note(const char* what, const UITouchSet& touches, UIEvent* event)
         {
+            s_LastType = touches[0]->type();
             const CGPoint at = touches[0]->locationInView(this);
             s_Calls.push_back(std::string(what) + " " + std::to_string(int(at.x)) + "," + std::to_string(int(at.y)) + " of " +
                               std::to_string(event->allTouches().size()));
@@ -82,6 +85,12 @@ TEST_F(HostTouchesTests, HostFingersReachTheHitViewWithEveryLiveTouch)
     EXPECT_TRUE(HostTouches::Deliver(3, UITouchPhaseEnded, CGPoint{ 60, 60 }, 2, 0.6));
     EXPECT_EQ((std::vector<std::string>{ "began 10,10 of 1", "ended 60,60 of 1" }), s_Calls)
         << "the touch keeps its view, now outside the window";
+
+    // A stylus stays one from its began to its end.
+    EXPECT_TRUE(HostTouches::Deliver(4, UITouchPhaseBegan, CGPoint{ 10, 10 }, 1, 0.7, UITouchTypeStylus));
+    EXPECT_EQ(UITouchTypeStylus, s_LastType);
+    EXPECT_TRUE(HostTouches::Deliver(4, UITouchPhaseEnded, CGPoint{ 10, 10 }, 1, 0.8));
+    EXPECT_EQ(UITouchTypeStylus, s_LastType);
     HostTouches::Clear();
     controller->release();
     back->release();

@@ -4,6 +4,7 @@
 #include "PlatformDependent/iPhonePlayer/NewInput/NewInputState.h"
 
 #include "Modules/Input/Private/InputSystem/NativeInputSystemTestSupport.h"
+#include "Platform/DeviceInfo/DeviceGeneration.h"
 #include "PlatformDependent/iPhonePlayer/TestSupport/TouchProbeTestSupport.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/GUIEventManager.h"
@@ -60,6 +61,43 @@ TEST_F(NativeInputSystemFixture, HeadlessTapsWithTheNewInputSystemOn)
     std::memcpy(position, touches[0].bytes.data() + 28, sizeof(position));
     EXPECT_FLOAT_EQ(200.0f, position[0]);
     EXPECT_FLOAT_EQ(1334.0f - 400.0f, position[1]);
+
+    GetGUIEventManager().Clear();
+    SetManagerBySlot(ManagerContext::kInputManager, nullptr);
+    Object::DestroyObject(input);
+    SetManagerBySlot(ManagerContext::kPlayerSettings, nullptr);
+    Object::DestroyObject(settings);
+}
+
+// An input file's stylus touches (type 2) on a model with a pen reach the engine as pen events.
+TEST_F(NativeInputSystemFixture, HeadlessStylusTapOnAStylusModel)
+{
+    ASSERT_TRUE(DeviceInfoHost::SetMachineName("iPad6,7"));
+    PlayerSettings* settings = CreateObjectFromCode<PlayerSettings>();
+    settings->enableNativePlatformBackendsForNewInputSystem = true;
+    SetManagerBySlot(ManagerContext::kPlayerSettings, settings);
+    InputManager* input = CreateObjectFromCode<InputManager>();
+    SetManagerBySlot(ManagerContext::kInputManager, input);
+    std::vector<RecordedEvent> delivered;
+    TouchProbe::SetTickHook([&](int) {
+        script.delivered.clear();
+        NativeInputSystem::Update(kNativeInputUpdateDynamic);
+        delivered.insert(delivered.end(), script.delivered.begin(), script.delivered.end());
+    });
+    const std::string text = "trelm-input 1\n"
+                             "screen 768 1024 2 0 0 0 0\n"
+                             "1 touch 0 0 100 200 type 2\n"
+                             "2 touch 0 3 100 200\n";
+    EXPECT_EQ(0, TouchProbe::ReplayHeadless(text));
+    TouchProbe::SetTickHook(nullptr);
+    DeviceInfoHost::ResetMachineName();
+    ASSERT_EQ(2u, delivered.size());
+    for (const RecordedEvent& event : delivered)
+    {
+        uint32_t format = 0;
+        std::memcpy(&format, event.bytes.data() + 20, sizeof(format));
+        EXPECT_EQ(InputFourCC('P', 'E', 'N', ' '), format) << "pen events only";
+    }
 
     GetGUIEventManager().Clear();
     SetManagerBySlot(ManagerContext::kInputManager, nullptr);
