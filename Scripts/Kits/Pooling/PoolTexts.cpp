@@ -70,6 +70,11 @@ void RaiseWith(Tarnix::Class* exceptionClass, const std::string& message)
     Tarnix::RaiseNew(exceptionClass, message.c_str());
 }
 
+void RaiseNullPrefab()
+{
+    Tarnix::RaiseNew(Tarnix::NullReferenceException::StaticClass(), "the prefab is null");
+}
+
 void RaiseReadOnly(const char* message)
 {
     Tarnix::RaiseNew(Tarnix::NotImplementedException::StaticClass(), message != nullptr ? message : "The method or operation is not implemented.");

@@ -47,4 +47,14 @@ void LogError(const std::string& message);
 // NotImplementedException for the read-only views' mutators; a null message gives the
 // core library's own.
 [[noreturn]] void RaiseReadOnly(const char* message);
+// NullReferenceException for a null prefab, as a script's member access on it raises.
+[[noreturn]] void RaiseNullPrefab();
+// The prefab a spawn or a pool is given, refused before anything is touched when null.
+template<class T>
+T* RequirePrefab(T* prefab)
+{
+    if (prefab == nullptr)
+        RaiseNullPrefab();
+    return prefab;
+}
 } // namespace Pooling

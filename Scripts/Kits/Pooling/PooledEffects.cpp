@@ -5,6 +5,7 @@
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Kits/Pooling/PoolCoroutines.h"
+#include "Scripts/Kits/Pooling/PoolTexts.h"
 #include "Scripts/Kits/Pooling/SpawnPool.h"
 
 namespace Pooling
@@ -13,7 +14,7 @@ namespace TE = TrelmEngine;
 
 PooledAudioSource* SpawnPool::Spawn(PooledAudioSource* prefab, TE::Vector3 position, TE::Quaternion rotation, TE::Transform* parent)
 {
-    TE::Transform* instance = Spawn(prefab->GetTransform(), position, rotation, parent);
+    TE::Transform* instance = Spawn(RequirePrefab(prefab)->GetTransform(), position, rotation, parent);
     if (TE::Object::op_Equality(instance, nullptr))
         return nullptr;
     // An OnPoolSpawn receiver may have destroyed the component.
@@ -40,7 +41,7 @@ PooledAudioSource* SpawnPool::Spawn(PooledAudioSource* prefab, TE::Transform* pa
 
 PooledParticleSystem* SpawnPool::Spawn(PooledParticleSystem* prefab, TE::Vector3 position, TE::Quaternion rotation, TE::Transform* parent)
 {
-    TE::Transform* instance = Spawn(prefab->GetTransform(), position, rotation, parent);
+    TE::Transform* instance = Spawn(RequirePrefab(prefab)->GetTransform(), position, rotation, parent);
     if (TE::Object::op_Equality(instance, nullptr))
         return nullptr;
     auto* system = instance->GetComponent<PooledParticleSystem>();

@@ -42,6 +42,7 @@ void PrefabInstancePool::Ctor()
 
 PrefabInstancePool* PrefabInstancePool::New(TE::Transform* prefab)
 {
+    RequirePrefab(prefab);
     auto* pool = static_cast<PrefabInstancePool*>(StaticClass()->NewObject());
     pool->Ctor();
     Collector::StoreReference(&pool->m_Prefab, prefab);

@@ -121,6 +121,7 @@ void SpawnPool::OnDestroy()
 
 TE::Transform* SpawnPool::Spawn(TE::Transform* prefab, TE::Vector3 position, TE::Quaternion rotation, TE::Transform* parent)
 {
+    RequirePrefab(prefab);
     TE::GameObject* prefabObject = prefab->GetGameObject();
     PrefabInstancePool* prefabPool = nullptr;
     for (int32_t i = 0; i < m_PrefabPools->Count() && prefabPool == nullptr; ++i)
@@ -176,14 +177,14 @@ TE::Transform* SpawnPool::Spawn(TE::Transform* prefab, TE::Transform* parent)
 }
 TE::Transform* SpawnPool::Spawn(TE::GameObject* prefab, TE::Vector3 position, TE::Quaternion rotation, TE::Transform* parent)
 {
-    return Spawn(prefab->GetTransform(), position, rotation, parent);
+    return Spawn(RequirePrefab(prefab)->GetTransform(), position, rotation, parent);
 }
 TE::Transform* SpawnPool::Spawn(TE::GameObject* prefab, TE::Vector3 position, TE::Quaternion rotation)
 {
-    return SpawnAt(prefab->GetTransform(), position, rotation);
+    return SpawnAt(RequirePrefab(prefab)->GetTransform(), position, rotation);
 }
-TE::Transform* SpawnPool::Spawn(TE::GameObject* prefab) { return Spawn(prefab->GetTransform()); }
-TE::Transform* SpawnPool::Spawn(TE::GameObject* prefab, TE::Transform* parent) { return Spawn(prefab->GetTransform(), parent); }
+TE::Transform* SpawnPool::Spawn(TE::GameObject* prefab) { return Spawn(RequirePrefab(prefab)->GetTransform()); }
+TE::Transform* SpawnPool::Spawn(TE::GameObject* prefab, TE::Transform* parent) { return Spawn(RequirePrefab(prefab)->GetTransform(), parent); }
 
 TE::Transform* SpawnPool::SpawnByName(Tarnix::String* prefabName, TE::Vector3 position, TE::Quaternion rotation)
 {

@@ -271,6 +271,18 @@ TEST_F(SpawnPoolTests, SpawnByNameFindsThePrefabOrRaisesListingTheNames)
               Raised([&] { pool->SpawnByName(Text("Rocket"), kOrigin, kIdentity); }));
 }
 
+// Mended: a null prefab was dereferenced (a crash); it raises as a script's member access does,
+// and nothing is made.
+TEST_F(SpawnPoolTests, ANullPrefabRaisesTheNullReferenceErrorAndMakesNothing)
+{
+    const std::string expected = "System.NullReferenceException: the prefab is null";
+    EXPECT_EQ(expected, Raised([&] { pool->Spawn(static_cast<TE::Transform*>(nullptr)); }));
+    EXPECT_EQ(expected, Raised([&] { pool->Spawn(static_cast<TE::GameObject*>(nullptr), kOrigin, kIdentity); }));
+    EXPECT_EQ(expected, Raised([&] { pool->Spawn(static_cast<Pooling::PooledAudioSource*>(nullptr)); }));
+    EXPECT_EQ(expected, Raised([&] { Pooling::PrefabInstancePool::New(nullptr); }));
+    EXPECT_EQ(0, pool->m_PrefabPools->Count());
+}
+
 TEST_F(SpawnPoolTests, APrefabIsHeldOnceAndPrefabNamesAreUnique)
 {
     pool->Spawn(bullet->GetTransform());
