@@ -35,6 +35,7 @@
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -171,7 +172,8 @@ namespace
 
         // Every pixel of the target against the texels.
         void CheckEveryPixel(const std::vector<uint8_t>& texels, const char* png) { CheckEveryPixelSized(texels, kWidth, kHeight, png); }
-        void CheckEveryPixelSized(const std::vector<uint8_t>& texels, int width, int height, const char* png)
+        // Within tolerance per channel (0: exact).
+        void CheckEveryPixelSized(const std::vector<uint8_t>& texels, int width, int height, const char* png, int tolerance = 0)
         {
             std::vector<uint8_t> pixels(size_t(width * height * 4));
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -180,8 +182,14 @@ namespace
             const std::string path = ::testing::TempDir() + png;
             EXPECT_TRUE(WriteCapturePNG(path.c_str(), pixels.data(), width, height, true)) << path;
             int wrong = 0;
+            const auto differs = [&](size_t i) {
+                for (size_t c = 0; c < 4; ++c)
+                    if (std::abs(int(pixels[i + c]) - int(texels[i + c])) > tolerance)
+                        return true;
+                return false;
+            };
             for (size_t i = 0; i < pixels.size(); i += 4)
-                if (std::memcmp(&pixels[i], &texels[i], 4) != 0 && wrong++ < 5)
+                if (differs(i) && wrong++ < 5)
                     ADD_FAILURE() << png << " pixel " << (i / 4) % size_t(width) << ", " << (i / 4) / size_t(width) << ": " << int(pixels[i]) << " "
                                   << int(pixels[i + 1]) << " " << int(pixels[i + 2]) << " " << int(pixels[i + 3]) << " (want " << int(texels[i]) << " "
                                   << int(texels[i + 1]) << " " << int(texels[i + 2]) << " " << int(texels[i + 3]) << ")";
@@ -226,6 +234,8 @@ namespace
         ShaderPass* m_Pass = nullptr;
         ShaderPropertySheet m_Material{kMemShader};
         ShaderPassContext m_Context;
+        void DrawsTheSoftwareDecode(int format, const std::vector<uint8_t>& blocks, const char* warning, const char* png, int nativeTolerance = 0);
+
         std::vector<Texture2D*> m_Textures;
         std::vector<GfxBuffer*> m_Buffers;
         GLuint m_Target = 0, m_Color = 0;
@@ -287,20 +297,37 @@ namespace
     }
 }
 
-TEST_F(Texture2DDrawGLESTests, ETC2DrawsOurSoftwareDecodeNativelyAndWithTheDeviceSupportFakedOff)
+namespace
 {
-    const std::vector<uint8_t> blocks = Etc2Blocks();
-    const std::vector<uint8_t> expected = SoftwareDecode(blocks, 45);
+    // Four ASTC 4x4 blocks of an 8 x 8 RGBA gradient, as Debian's astcenc 4.2 encodes it:
+    //   astcenc -cl gradient.png gradient.astc 4x4 -medium   (pixel (x, y) = (37x + 11y,
+    //   13x + 53y, 71x + 29y, 255) mod 256; the file's 16-byte header dropped)
+    std::vector<uint8_t> Astc4x4Blocks()
+    {
+        return { 0x52, 0xf0, 0x16, 0xab, 0x1d, 0xd2, 0xe8, 0x67, 0xdb, 0xff, 0x81, 0xc0, 0xcf, 0xce, 0x66, 0x10,
+                 0x52, 0x30, 0x27, 0x30, 0xc1, 0x11, 0x2f, 0x2e, 0x0e, 0xe2, 0x09, 0xa4, 0x77, 0x75, 0x0b, 0x12,
+                 0x43, 0x50, 0x51, 0x90, 0xba, 0x51, 0x31, 0x74, 0xec, 0x85, 0x01, 0x67, 0x0e, 0x02, 0x2b, 0xd0,
+                 0x52, 0x70, 0x11, 0xcd, 0x5a, 0x41, 0xd6, 0x94, 0x0e, 0xfe, 0x21, 0x64, 0x72, 0x39, 0x26, 0x11 };
+    }
+}
+
+// An 8 x 8 texture of the blocks drawn 1:1, natively and with the device's sampling of the
+// format faked off (the warning naming the format, then the same pixels): every pixel is our
+// software decode of the blocks.
+void Texture2DDrawGLESTests::DrawsTheSoftwareDecode(int format, const std::vector<uint8_t>& blocks, const char* warning, const char* png,
+                                                     int nativeTolerance)
+{
+    const std::vector<uint8_t> expected = SoftwareDecode(blocks, format);
     for (bool fakedOff : {false, true})
     {
         SCOPED_TRACE(fakedOff ? "faked off" : "native");
         if (fakedOff)
-            GetGraphicsCaps().formatCaps[GetGraphicsFormat(45, false)] &= ~uint32_t(kFormatUsageSample);
+            GetGraphicsCaps().formatCaps[GetGraphicsFormat(format, false)] &= ~uint32_t(kFormatUsageSample);
         Texture2DWriter writer((m_Scratch / "level0.resS").c_str());
         Texture2DDef def;
-        def.name = "etc2";
+        def.name = png;
         def.width = def.height = 8;
-        def.format = 45;
+        def.format = format;
         def.filterMode = 0;
         std::string error;
         Texture2D* texture = writer.AddTexture(def, blocks, &error);
@@ -309,9 +336,22 @@ TEST_F(Texture2DDrawGLESTests, ETC2DrawsOurSoftwareDecodeNativelyAndWithTheDevic
         ConsoleCapture console;
         texture->AwakeFromLoad(kDidLoadFromDisk);
         ASSERT_TRUE(texture->IsUploaded());
-        const bool warned = console.Text().find("WARNING: RGB Compressed ETC2 UNorm format is not supported, decompressing texture") != std::string::npos;
+        const bool warned = console.Text().find(warning) != std::string::npos;
         EXPECT_EQ(fakedOff, warned) << console.Text();
         DrawSized(*texture, 8, 8);
-        CheckEveryPixelSized(expected, 8, 8, fakedOff ? "Texture2DDraw-etc2-software.png" : "Texture2DDraw-etc2-native.png");
+        CheckEveryPixelSized(expected, 8, 8, (std::string(png) + (fakedOff ? "-software.png" : "-native.png")).c_str(), fakedOff ? 0 : nativeTolerance);
     }
+}
+
+TEST_F(Texture2DDrawGLESTests, ETC2DrawsOurSoftwareDecodeNativelyAndWithTheDeviceSupportFakedOff)
+{
+    DrawsTheSoftwareDecode(45, Etc2Blocks(), "WARNING: RGB Compressed ETC2 UNorm format is not supported, decompressing texture",
+                           "Texture2DDraw-etc2");
+}
+
+TEST_F(Texture2DDrawGLESTests, ASTC4x4DrawsOurSoftwareDecodeNativelyAndWithTheDeviceSupportFakedOff)
+{
+    // The device's own decoder rounds the blocks' colours to 8 bits its own way: a few of its
+    // channels are 1 off the reference decoder's. Faked off, the pixels are ours exactly.
+    DrawsTheSoftwareDecode(48, Astc4x4Blocks(), "ASTC4X4 UNorm format is not supported, decompressing texture", "Texture2DDraw-astc4x4", 1);
 }
