@@ -101,7 +101,7 @@ public:
 
 private:
     void SyncBody(Rigidbody2D& body, Transform& transform, uint64_t changed);
-    // Step 10 of Simulate for one body at depth.
+    // Simulate's pose write-back for one body at depth.
     void WriteBackPose(Rigidbody2D& body, int depth);
     uint64_t RigidbodySystems() const;
     void SyncColliders();

@@ -20,7 +20,7 @@ namespace
     uint32_t Mantissa(float value, float scale) { return uint32_t(std::floor(value / scale + 0.5f)); }
 }
 
-// As the EXT_texture_shared_exponent specification defines the encoding.
+// The shared-exponent encoding GPUs sample: a common 5-bit exponent, three 9-bit mantissas.
 uint32_t PackRGB9E5(float r, float g, float b)
 {
     r = ClampChannel(r);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-// Bit positions follow the ETC annex of the OpenGL ES 3.0 specification: the 8 block bytes read
-// big-endian, texel (x, y) at bit position 4x + y.
+// Bit positions as the ETC block format lays them out: the 8 block bytes read big-endian,
+// texel (x, y) at bit position 4x + y.
 namespace etc
 {
 namespace

@@ -1,6 +1,6 @@
 // Hand-built blocks for each ETC1/ETC2/EAC mode; expected texels worked out by hand from the
-// definitions in the OpenGL ES 3.0 specification, annex C (ETC compressed texture image formats):
-// bit layouts, the ETC1 intensity table, the ETC2 distance table and the EAC modifier table.
+// published ETC block formats: their bit layouts, the ETC1 intensity table, the ETC2 distance
+// table and the EAC modifier table.
 #include "Runtime/Graphics/TextureDecompression/EtcDecompression.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 
 namespace
 {
-    // A 64-bit block half built field by field (bit positions as in the annex).
+    // A 64-bit block half built field by field (bit positions as the block format lays them out).
     struct Block
     {
         uint64_t bits = 0;

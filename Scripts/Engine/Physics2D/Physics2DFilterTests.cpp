@@ -188,7 +188,7 @@ TEST_F(Physics2DFilterTests, SanitizeBoundsAndOrdersDepthsAndAngles)
     EXPECT_EQ(0x30, depth.m_LayerMask.m_Mask);
 }
 
-// The Part's own rule: a caller's filter is sent without the consistency pass.
+// A caller's own filter is sent without the consistency pass.
 TEST_F(Physics2DFilterTests, ACallersFilterIsSentUnchanged)
 {
     ContactFilter2D raw{};

@@ -48,7 +48,7 @@ struct EventsTests : ::testing::Test
 };
 } // namespace
 
-// The Part's edge list, one row each: what a raise (or two) records after the row's set-up.
+// The edge cases of raising an event, one row each: what a raise (or two) records after the row's set-up.
 TEST_F(EventsTests, EdgeCasesOfOneRaise)
 {
     const struct
