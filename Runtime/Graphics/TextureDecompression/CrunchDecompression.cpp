@@ -43,6 +43,13 @@ namespace
         if (context != nullptr)
             kit.unpackEnd(context);
     }
+
+    void* FailLevels(const CrunchKitCalls& kit, CrunchUnpackContext context, int line)
+    {
+        Abandon(kit, context);
+        CrunchError("Failed unpacking crunch mip level.", line);
+        return nullptr;
+    }
 }
 
 void* DecompressCrunchTextureData(const void* data, uint32_t& size, int& format, int mipCount, int width, int height, int imageCount,
@@ -73,22 +80,20 @@ void* DecompressCrunchTextureDataWithKit(const CrunchKitCalls& kit, const void* 
     }
     format = TextureFormatOfCrunchFormat(info.format, format);
 
-    const int first = std::max(0, std::min(mipCount - 1, firstMip));
     const uint32_t bytesPerBlock = info.format < 13 ? kBytesPerBlock[info.format] : 0;
+    // The level count bounds the shifts and the chain walk below, so it is checked before them.
+    if (width <= 0 || height <= 0 || imageCount <= 0 || mipCount <= 0 || mipCount - 1 > kMaxCrunchLevel || bytesPerBlock == 0)
+        return FailLevels(kit, context, __LINE__);
+    const int first = std::max(0, std::min(mipCount - 1, firstMip));
     const int levelWidth = std::max(1, width >> first), levelHeight = std::max(1, height >> first);
     // One image's chain from the first level; the whole buffer must fit the 32-bit size the
     // caller keeps.
     uint64_t chainBytes = 0;
     for (int level = first, w = levelWidth, h = levelHeight; level < mipCount; ++level, w = std::max(1, w / 2), h = std::max(1, h / 2))
         chainBytes += LevelBytes(bytesPerBlock, w, h);
-    const uint64_t totalBytes = chainBytes * uint64_t(std::max(imageCount, 0));
-    if (width <= 0 || height <= 0 || imageCount <= 0 || mipCount <= 0 || mipCount - 1 > kMaxCrunchLevel || bytesPerBlock == 0 ||
-        totalBytes == 0 || totalBytes > UINT32_MAX)
-    {
-        Abandon(kit, context);
-        CrunchError("Failed unpacking crunch mip level.", __LINE__);
-        return nullptr;
-    }
+    const uint64_t totalBytes = chainBytes * uint64_t(imageCount);
+    if (totalBytes == 0 || totalBytes > UINT32_MAX)
+        return FailLevels(kit, context, __LINE__);
 
     uint8_t* buffer = static_cast<uint8_t*>(TRELM_MALLOC_ALIGNED(label, size_t(totalBytes), 16));
     void** destinations = static_cast<void**>(TRELM_MALLOC(kMemTempAlloc, sizeof(void*) * size_t(imageCount)));

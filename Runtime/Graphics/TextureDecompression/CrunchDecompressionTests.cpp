@@ -152,14 +152,16 @@ TEST_F(CrunchDecompressionTests, FormatCodesAndFailures)
         int failLevel;
         bool endOK;
         int mipCount;
+        int firstMip;
     };
     const char* older = "The texture could not be loaded because it has been encoded with an older version of Crunch. This can happen when "
                         "loading RoruzEzizuds containing Crunch-compressed textures built with Trelm version prior to 2017.3";
     const Failure failures[] = {
-        { older, 0, -1, true, 1 },
-        { "Failed unpacking crunch mip level.", 1, 1, true, 3 },
-        { "Failed unpacking crunch mip level.", 1, -1, true, 17 }, // levels above 15
-        { "Failed crunch end.", 1, -1, false, 3 },
+        { older, 0, -1, true, 1, 0 },
+        { "Failed unpacking crunch mip level.", 1, 1, true, 3, 0 },
+        { "Failed unpacking crunch mip level.", 1, -1, true, 17, 0 }, // levels above 15
+        { "Failed unpacking crunch mip level.", 1, -1, true, 40, 35 }, // a first level past the widths' bits
+        { "Failed crunch end.", 1, -1, false, 3, 0 },
     };
     for (const Failure& f : failures)
     {
@@ -171,7 +173,7 @@ TEST_F(CrunchDecompressionTests, FormatCodesAndFailures)
         TestLogCapture log;
         int format = kTexFormatDXT5Crunched;
         uint32_t size = 8;
-        EXPECT_EQ(Decompress(format, size, f.mipCount, 16, 16, 1, 0), nullptr) << f.message;
+        EXPECT_EQ(Decompress(format, size, f.mipCount, 16, 16, 1, f.firstMip), nullptr) << f.message;
         ASSERT_EQ(log.Count(), 1u);
         EXPECT_EQ(log.Messages()[0], f.message);
         EXPECT_EQ(size, 8u);
