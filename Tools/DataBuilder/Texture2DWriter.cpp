@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/TextureUpload.h"
 
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 
@@ -71,6 +72,13 @@ Texture2D* Texture2DWriter::AddTexture(const Texture2DDef& def, const std::vecto
     if (def.streamed)
     {
         const size_t offset = (m_Bytes.size() + kTextureAlignment - 1) / kTextureAlignment * kTextureAlignment;
+        // The stored offset and size are 32-bit: a resource file past 4 GiB cannot be named.
+        if (offset > UINT32_MAX || pixels.size() > UINT32_MAX - offset)
+        {
+            *error = name + ": the resource file would pass 4 GiB";
+            Object::DestroyObject(texture);
+            return nullptr;
+        }
         m_Bytes.resize(offset, 0);
         m_Bytes.insert(m_Bytes.end(), pixels.begin(), pixels.end());
         StreamingInfo& stream = texture->GetStreamDataForWriting();
