@@ -16,12 +16,6 @@ namespace
     constexpr uint16_t kTipButton = 1;
 
     template<class T>
-    void PutPenField(uint8_t* event, size_t offset, T value)
-    {
-        std::memcpy(event + offset, &value, sizeof(value));
-    }
-
-    template<class T>
     T GetPenField(const uint8_t* event, size_t offset)
     {
         T value;
@@ -35,7 +29,7 @@ void NewInputPreparePenEvent(NewInputState& state)
     std::memset(state.penEvent, 0, sizeof(state.penEvent));
     InputEventHeader header = { kInputEventState, uint16_t(kNewInputPenEventSize), uint16_t(state.penDeviceId), 0, 0.0 };
     std::memcpy(state.penEvent, &header, sizeof(header));
-    PutPenField(state.penEvent, 20, InputFourCC('P', 'E', 'N', ' '));
+    PutInputEventField(state.penEvent, 20, InputFourCC('P', 'E', 'N', ' '));
 }
 
 void NewInputProcessStylus(NewInputState& state, UITouch* touch, const UIView* root)
@@ -56,15 +50,15 @@ void NewInputProcessStylus(NewInputState& state, UITouch* touch, const UIView* r
     const double altitude = touch->altitudeAngle();
     const double azimuth = touch->azimuthAngleInView(touch->view());
     const double maximum = touch->maximumPossibleForce();
-    PutPenField(event, 24, position[0]);
-    PutPenField(event, 28, position[1]);
-    PutPenField(event, 32, 0.0f);
-    PutPenField(event, 36, 0.0f);
-    PutPenField(event, 40, float(std::cos(altitude) * std::cos(azimuth)));
-    PutPenField(event, 44, float(std::cos(altitude) * std::sin(azimuth)));
+    PutInputEventField(event, 24, position[0]);
+    PutInputEventField(event, 28, position[1]);
+    PutInputEventField(event, 32, 0.0f);
+    PutInputEventField(event, 36, 0.0f);
+    PutInputEventField(event, 40, float(std::cos(altitude) * std::cos(azimuth)));
+    PutInputEventField(event, 44, float(std::cos(altitude) * std::sin(azimuth)));
     // A pen that reports no maximum has no pressure to scale.
-    PutPenField(event, 48, maximum > 0.0 ? float(touch->force() / maximum) : 0.0f);
-    PutPenField(event, 56, buttons);
-    PutPenField(event, 12, NewInputTimeFromSystem(touch->timestamp()));
+    PutInputEventField(event, 48, maximum > 0.0 ? float(touch->force() / maximum) : 0.0f);
+    PutInputEventField(event, 56, buttons);
+    PutInputEventField(event, 12, NewInputTimeFromSystem(touch->timestamp()));
     NativeInputSystem::QueueEvent(event);
 }

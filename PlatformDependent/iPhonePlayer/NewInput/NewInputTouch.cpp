@@ -51,28 +51,22 @@ namespace
         return state.lastTouchId;
     }
 
-    template<class T>
-    void PutTouchField(uint8_t* event, size_t offset, T value)
-    {
-        std::memcpy(event + offset, &value, sizeof(value));
-    }
-
     void QueueTouchEvent(const NewInputState& state, const UITouch* touch, const UIView* root, int32_t id, uint8_t phase)
     {
         alignas(8) uint8_t event[kTouchEventSize] = {};
         InputEventHeader header = { kInputEventState, uint16_t(kTouchEventSize), uint16_t(state.touchscreenDeviceId), 0,
                                     NewInputTimeFromSystem(touch->timestamp()) };
         std::memcpy(event, &header, sizeof(header));
-        PutTouchField(event, 20, InputFourCC('T', 'O', 'U', 'C'));
-        PutTouchField(event, 24, id);
+        PutInputEventField(event, 20, InputFourCC('T', 'O', 'U', 'C'));
+        PutInputEventField(event, 24, id);
         float position[2];
         NewInputTouchScreenPosition(touch, root, position);
-        PutTouchField(event, 28, position[0]);
-        PutTouchField(event, 32, position[1]);
+        PutInputEventField(event, 28, position[0]);
+        PutInputEventField(event, 32, position[1]);
         const bool pressure = touch->type() == UITouchTypeStylus || NewInputForceTouchCapable();
-        PutTouchField(event, 44, pressure ? float(touch->force()) : 1.0f);
-        PutTouchField(event, 48, float(touch->majorRadius()));
-        PutTouchField(event, 52, float(touch->majorRadius()));
+        PutInputEventField(event, 44, pressure ? float(touch->force()) : 1.0f);
+        PutInputEventField(event, 48, float(touch->majorRadius()));
+        PutInputEventField(event, 52, float(touch->majorRadius()));
         event[56] = phase;
         event[59] = touch->type() == UITouchTypeIndirect ? 1 : 0;
         NativeInputSystem::QueueEvent(event);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 constexpr uint32_t InputFourCC(char a, char b, char c, char d)
 {
@@ -37,3 +38,10 @@ constexpr uint32_t kInputStateEventHeaderSize = 24;
 // payload from 28.
 constexpr uint32_t kInputDeltaEventHeaderSize = 28;
 constexpr uint32_t kMaxInputDeltaPayload = kMaxInputEventSize - kInputDeltaEventHeaderSize;
+
+// Writes value at offset into an event record (fields need not be aligned).
+template<class T>
+void PutInputEventField(uint8_t* event, size_t offset, T value)
+{
+    std::memcpy(event + offset, &value, sizeof(value));
+}

@@ -49,8 +49,8 @@ namespace
             partHeader.eventId = 0;
             const int32_t stateOffset = int32_t(offset);
             std::memcpy(part, &partHeader, sizeof(partHeader));
-            std::memcpy(part + 20, &format, sizeof(format));
-            std::memcpy(part + 24, &stateOffset, sizeof(stateOffset));
+            PutInputEventField(part, 20, format);
+            PutInputEventField(part, 24, stateOffset);
             std::memcpy(part + kInputDeltaEventHeaderSize, stateData + offset, payload);
             // A part refused (the ring full) makes the whole event a failure.
             allQueued = NativeInputSystem::QueueEvent(part) && allQueued;
@@ -243,7 +243,7 @@ namespace NativeInputSystem
         alignas(8) uint8_t event[24];
         InputEventHeader header = { type, uint16_t(sizeof(event)), uint16_t(deviceId), 0, time < 0.0 ? GetHighPrecisionTime() : time };
         std::memcpy(event, &header, sizeof(header));
-        std::memcpy(event + 20, &value, sizeof(value));
+        PutInputEventField(event, 20, value);
         return QueueEvent(event);
     }
 
