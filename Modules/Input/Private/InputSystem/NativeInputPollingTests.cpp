@@ -127,3 +127,38 @@ TEST_F(NativeInputSystemFixture, RegistrationsAndEventsFromManyThreads)
         texts += event.header.type == kInputEventText;
     EXPECT_EQ(accepted.load(), texts);
 }
+
+namespace
+{
+    // A polled device that registers and removes devices from its own poll.
+    class ReentrantDevice : public InputDeviceCallbacks
+    {
+    public:
+        int64_t IOCTL(uint32_t, void*, int32_t) override { return -1; }
+        bool NeedsPolling() override { return true; }
+        void OnPoll() override
+        {
+            registered.store(RegisterDevice("from a poll", nullptr));
+            RemoveDevice(1, -1.0);
+            polls.fetch_add(1);
+        }
+        std::atomic<int> polls{ 0 };
+        std::atomic<int32_t> registered{ -1 };
+    };
+}
+
+// Mended: the device lock is not recursive, so a device that registered or removed a device
+// from its poll hung the polling thread and the shut-down waiting for it.
+TEST_F(NativeInputSystemFixture, ADeviceCannotRegisterOrRemoveDevicesFromItsOwnPoll)
+{
+    TestWatchdog watchdog("re-entrant poll");
+    ReentrantDevice device;
+    const int32_t id = RegisterDevice("re-entrant", &device);
+    ASSERT_NE(0, id);
+    while (device.polls.load() < 2)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(0, device.registered.load()) << "refused";
+    EXPECT_EQ(1, GetState().m_DeviceCount);
+    Shutdown();
+    EXPECT_FALSE(IsPollingThreadRunning());
+}

@@ -73,6 +73,18 @@ namespace
 
     const char* const kDescriptionMembers[] = { "interface", "type", "product", "manufacturer", "serial", "version", "capabilities" };
 
+    // Set on a thread while it calls a device under the device lock (OnPoll, NeedsPolling): the
+    // lock is not recursive, so registering or removing a device from there would never return.
+    thread_local bool t_InDeviceCall = false;
+
+    bool RefusedInDeviceCall(const char* what)
+    {
+        if (!t_InDeviceCall)
+            return false;
+        printf_console("An input device cannot be %s from its own callback\n", what);
+        return true;
+    }
+
     void* PollingThreadMain(void* userData)
     {
         NativeInputSystemState& state = *static_cast<NativeInputSystemState*>(userData);
@@ -82,9 +94,11 @@ namespace
             const uint64_t start = GetTimeSinceStartupTicks();
             {
                 ReadWriteLock::AutoReadLock lock(state.m_DeviceLock);
+                t_InDeviceCall = true;
                 for (size_t i = 0; i < state.m_Devices.size(); ++i)
                     if (state.m_Devices[i].needsPolling)
                         state.m_Devices[i].callbacks->OnPoll();
+                t_InDeviceCall = false;
             }
             const double remaining = period - TicksToSeconds(GetTimeSinceStartupTicks() - start);
             if (remaining > 0.0)
@@ -130,6 +144,8 @@ namespace NativeInputSystem
     {
         NativeInputSystemState& state = GetState();
         const char* text = description != nullptr ? description : "";
+        if (RefusedInDeviceCall("registered"))
+            return 0;
         ReadWriteLock::AutoWriteLock lock(state.m_DeviceLock);
         if (state.m_DeviceCount >= kMaxDeviceRegistrations)
         {
@@ -142,7 +158,9 @@ namespace NativeInputSystem
         state.m_PendingRegistrations.push_back(NativeInputPendingRegistration{ id, core::string(text, kMemInput), callbacks });
         if (callbacks != nullptr)
         {
+            t_InDeviceCall = true;
             const bool needsPolling = callbacks->NeedsPolling();
+            t_InDeviceCall = false;
             state.m_Devices.push_back(NativeInputDevice{ id, callbacks, needsPolling });
             if (needsPolling)
                 StartPollingThread();
@@ -166,6 +184,8 @@ namespace NativeInputSystem
 
     void RemoveDevice(int32_t deviceId, double time)
     {
+        if (RefusedInDeviceCall("removed"))
+            return;
         QueueDeviceEvent(kInputEventDeviceRemoved, deviceId, time);
         NativeInputSystemState& state = GetState();
         ReadWriteLock::AutoWriteLock lock(state.m_DeviceLock);
