@@ -135,7 +135,9 @@ namespace
         bool Run(const char* errorText, ScriptingObjectPtr* result = nullptr)
         {
             ScriptingExceptionPtr exception = nullptr;
-            ScriptingObjectPtr returned = m_Invocation.Invoke(&exception);
+            // Checked against the method's parameters: it was found by name only, and one of
+            // another shape must raise, not read arguments it was never given.
+            ScriptingObjectPtr returned = m_Invocation.Invoke(&exception, true);
             if (exception != nullptr)
             {
                 Scripting::LogException(exception, m_AssetID, errorText, true);

@@ -205,6 +205,25 @@ TEST_F(TilemapScriptingTests, AScriptExceptionIsLoggedWithItsTextAndCountsAsNoAn
     }
 }
 
+// A method of the callback's name whose parameters are not the callback's is never entered
+// with the wrong arguments: the mismatch is logged under the callback's text, as no answer.
+TEST_F(TilemapScriptingTests, AMethodWithOtherParametersIsNotCalledWithTheCallbacksArguments)
+{
+    Tilemap& tilemap = NewTilemap("Board");
+    const int32_t asset = NewAsset<TilemapTest::MisshapenTile>();
+    TestLogCapture log;
+
+    tilemap.SetTileAsset(Vector3Int(0, 0, 0), asset);
+
+    ASSERT_EQ(1u, log.Count());
+    const std::string text = "Error running GetTileData for new Tile\n";
+    EXPECT_EQ(text, log.Messages()[0].substr(0, text.size()));
+    EXPECT_EQ(asset, log.InstanceIDs()[0]);
+    EXPECT_EQ(Strings{}, TakeCalls());
+    EXPECT_EQ(1u, tilemap.GetTiles().size());
+    EXPECT_EQ(nullptr, tilemap.GetTileColor(Vector3Int(0, 0, 0)));
+}
+
 TEST_F(TilemapScriptingTests, OneITilemapIsMadeAndEachCallFindsItPointedAtItsOwnMap)
 {
     Tilemap& first = NewTilemap("First");

@@ -132,6 +132,12 @@ void RaisingTile::RefreshTile(TrelmEngine::Vector3Int position, ITilemap* tilema
     TileBase::RefreshTile(position, tilemap);
 }
 
+void MisshapenTile::GetTileData(TrelmEngine::Vector3Int position, ITilemap* tilemap, TileData&, int32_t extra)
+{
+    Enter("GetTileData", position, tilemap);
+    Calls().back() += " " + std::to_string(extra);
+}
+
 void RegisterTilemapTestScripts()
 {
     using namespace TrelmEngine::RegistrationHelpers;
@@ -168,6 +174,7 @@ void RegisterTilemapTestScripts()
         .Method("StartUp", &PaintedTile::StartUp);
     Tarnix::ClassBuilder<NeighbourTile>(game, "Game", "NeighbourTile").Method("RefreshTile", &NeighbourTile::RefreshTile);
     Tarnix::ClassBuilder<PlainTile>(game, "Game", "PlainTile");
+    Tarnix::ClassBuilder<MisshapenTile>(game, "Game", "MisshapenTile").Method("GetTileData", &MisshapenTile::GetTileData);
     Tarnix::ClassBuilder<RaisingTile>(game, "Game", "RaisingTile").Method("RefreshTile", &RaisingTile::RefreshTile);
 }
 } // namespace TilemapTest

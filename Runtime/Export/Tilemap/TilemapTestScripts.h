@@ -115,6 +115,15 @@ class PlainTile : public TileBase
     TARNIX_CLASS(PlainTile, TileBase)
 };
 
+// Game.MisshapenTile: its GetTileData takes a parameter more than the callback passes (it is
+// not the override, only a method of that name); it records the extra value it was given.
+class MisshapenTile : public TileBase
+{
+    TARNIX_CLASS(MisshapenTile, TileBase)
+public:
+    void GetTileData(TrelmEngine::Vector3Int position, ITilemap* tilemap, TileData& data, int32_t extra);
+};
+
 // Game.RaisingTile: a painted tile whose own RefreshTile goes through the hooks (so it can
 // raise or destroy).
 class RaisingTile : public PaintedTile
