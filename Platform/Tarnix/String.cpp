@@ -100,4 +100,12 @@ int32_t String::GetHashCode()
 {
     return static_cast<int32_t>(Fnv1a::Hash32Units(GetChars(), size_t(m_Length)));
 }
+std::string Utf8Of(const String* text)
+{
+    if (text == nullptr)
+        return std::string();
+    std::string utf8(text->GetUtf8Length() + 1, '\0');
+    utf8.resize(text->ToUtf8(utf8.data(), utf8.size()));
+    return utf8;
+}
 } // namespace Tarnix

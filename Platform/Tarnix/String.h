@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace Tarnix
 {
@@ -42,4 +43,6 @@ public:
     int32_t m_Length;
     char16_t m_FirstChar;
 };
+// The UTF-8 form of text; "" for null.
+std::string Utf8Of(const String* text);
 } // namespace Tarnix

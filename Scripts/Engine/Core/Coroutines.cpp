@@ -41,11 +41,7 @@ const Tarnix::Method* FindInstanceMethod(Tarnix::Class* klass, const std::string
 
 std::string Utf8(Tarnix::String* text)
 {
-    if (text == nullptr)
-        return std::string();
-    std::string utf8(text->GetUtf8Length() + 1, '\0');
-    utf8.resize(text->ToUtf8(utf8.data(), utf8.size()));
-    return utf8;
+    return Tarnix::Utf8Of(text);
 }
 } // namespace
 

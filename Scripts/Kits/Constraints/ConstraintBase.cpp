@@ -27,11 +27,7 @@ Tarnix::String* Text(const std::string& utf8)
 
 std::string Utf8(Tarnix::String* text)
 {
-    if (text == nullptr)
-        return std::string();
-    std::string bytes(text->GetUtf8Length() + 1, '\0');
-    bytes.resize(text->ToUtf8(bytes.data(), bytes.size()));
-    return bytes;
+    return Tarnix::Utf8Of(text);
 }
 
 bool IsLiveObject(TE::Object* object)

@@ -14,11 +14,7 @@ bool IsLive(TrelmEngine::Object* object)
 
 std::string Utf8(Tarnix::String* text)
 {
-    if (text == nullptr)
-        return std::string();
-    std::string bytes(text->GetUtf8Length() + 1, '\0');
-    bytes.resize(text->ToUtf8(bytes.data(), bytes.size()));
-    return bytes;
+    return Tarnix::Utf8Of(text);
 }
 
 Tarnix::String* Text(const std::string& utf8)

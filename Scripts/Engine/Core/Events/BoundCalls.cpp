@@ -25,11 +25,7 @@ void RaiseNullReference()
 
 std::string TextOf(Tarnix::String* text)
 {
-    if (!text)
-        return std::string();
-    std::string utf8(text->GetUtf8Length() + 1, '\0');
-    utf8.resize(text->ToUtf8(utf8.data(), utf8.size()));
-    return utf8;
+    return Tarnix::Utf8Of(text);
 }
 
 void BoundCallBase::Invoke(ArrayOf<Tarnix::Object*>*)
