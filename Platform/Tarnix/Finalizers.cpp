@@ -90,9 +90,20 @@ void Finalizers::Register(Object* object)
     GC_register_finalizer_no_order(object, &RunFinalizer, nullptr, nullptr, nullptr);
 }
 
+void Finalizers::RegisterLockRecord(Object* object)
+{
+    // Keeps a finaliser the object has and adds none it lacks: a suppressed object locked for the
+    // first time only gets its lock record freed.
+    GC_finalization_proc previous = nullptr;
+    void* previousData = nullptr;
+    GC_register_finalizer_no_order(object, &ReleaseMonitorOnly, nullptr, &previous, &previousData);
+    if (previous == &RunFinalizer)
+        GC_register_finalizer_no_order(object, &RunFinalizer, nullptr, nullptr, nullptr);
+}
+
 void Finalizers::Suppress(Object* object)
 {
-    // A lock record still needs the pump; a later first lock registers the object again.
+    // A lock record still needs the pump; a later first lock registers only its release.
     GC_register_finalizer_no_order(object, Monitor::HasRecord(object) ? &ReleaseMonitorOnly : nullptr, nullptr, nullptr, nullptr);
 }
 } // namespace Tarnix

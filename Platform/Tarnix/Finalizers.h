@@ -21,8 +21,11 @@ public:
     // Whether finalisers are queued (cheap; any thread).
     static bool HasPending();
     // Queues the object for finalisation when it becomes unreachable (idempotent). Runtime use:
-    // Class::NewObject for classes with a finaliser, Monitor for objects that got a monitor.
+    // Class::NewObject for classes with a finaliser.
     static void Register(Object* object);
+    // Runtime use (Monitor, on an object's first lock): the lock record is freed by the pump,
+    // without bringing back a finaliser that was suppressed.
+    static void RegisterLockRecord(Object* object);
     // GC.SuppressFinalize: the object's finaliser is not run (a lock record it has is still
     // freed by the pump).
     static void Suppress(Object* object);

@@ -53,7 +53,7 @@ MonitorRecord* RecordOf(Object* object, bool create)
         TARNIX_META_DELETE(record);
         return static_cast<MonitorRecord*>(existing);
     }
-    Finalizers::Register(object);
+    Finalizers::RegisterLockRecord(object);
     return record;
 }
 

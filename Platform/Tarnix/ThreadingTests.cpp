@@ -350,4 +350,26 @@ TEST(FinalizerTests, ASuppressedFinaliserDoesNotRun)
     EXPECT_LE(Game::Mortal::s_Finalized.load(), 50) << "only the mortals made without a suppression";
     EXPECT_GT(Game::Mortal::s_Finalized.load(), 0);
 }
+
+// Mortals suppressed first and locked for the first time after: the lock must not bring the
+// finaliser back.
+__attribute__((noinline)) void MakeMortalsLockedAfterSuppression(int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        Object* mortal = Game::Mortal::StaticClass()->NewObject();
+        Finalizers::Suppress(mortal);
+        Monitor::Scope lock(mortal);
+    }
+}
+
+TEST(FinalizerTests, AFirstLockAfterSuppressionDoesNotRestoreTheFinaliser)
+{
+    Finalizers::RunPending();
+    Game::Mortal::s_Finalized = 0;
+    MakeMortalsLockedAfterSuppression(200);
+    TarnixTest::CollectFully();
+    EXPECT_GT(Finalizers::RunPending(), 0) << "the lock records still go through the pump";
+    EXPECT_EQ(Game::Mortal::s_Finalized.load(), 0);
+}
 } // namespace
