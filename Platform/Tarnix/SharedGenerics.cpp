@@ -72,8 +72,6 @@ Class* FindSharedBody(Class* definition, Class* const* arguments, int32_t count)
     return nullptr;
 }
 
-Class* Substitute(Class* type, const Class* shared, Class* const* arguments);
-
 // The type with each placeholder of the shared body replaced by its argument.
 Class* Substitute(Class* type, const Class* shared, Class* const* arguments)
 {
