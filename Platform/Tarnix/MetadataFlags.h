@@ -68,6 +68,7 @@ namespace MethodAttributes
 constexpr uint16_t Private = 0x1;
 constexpr uint16_t Family = 0x4;
 constexpr uint16_t Public = 0x6;
+constexpr uint16_t AccessMask = 0x7;
 constexpr uint16_t Static = 0x10;
 constexpr uint16_t Final = 0x20;
 constexpr uint16_t Virtual = 0x40;

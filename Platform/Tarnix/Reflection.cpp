@@ -56,11 +56,11 @@ bool IsVisible(const Method* method, const Class* searched, int32_t flags)
     const bool isStatic = (methodFlags & MethodAttributes::Static) != 0;
     if (!(flags & (isStatic ? BindingFlags::Static : BindingFlags::Instance)))
         return false;
-    const bool isPublic = (methodFlags & 0x7) == MethodAttributes::Public;
-    if (!(flags & (isPublic ? BindingFlags::Public : BindingFlags::NonPublic)))
+    const uint16_t access = methodFlags & MethodAttributes::AccessMask;
+    if (!(flags & (access == MethodAttributes::Public ? BindingFlags::Public : BindingFlags::NonPublic)))
         return false;
     // A parent's private method is not a member of the class.
-    return method->GetClass() == searched || (methodFlags & 0x7) != MethodAttributes::Private;
+    return method->GetClass() == searched || access != MethodAttributes::Private;
 }
 
 bool HasParameters(const Method* method, const Class* const* types, int32_t count)
