@@ -158,7 +158,9 @@ TEST(ReflectionTests, MethodsAreFoundByNameExactParametersAndBindingFlagsUpThePa
         const Method* found = FindMethod(runner, row.name, row.flags, parameters, row.parameter ? 1 : 0);
         EXPECT_EQ(row.declaring, found ? found->GetClass() : nullptr) << row.name << " " << row.flags;
         if (found)
+        {
             EXPECT_STREQ(row.name, found->GetName());
+        }
     }
     EXPECT_NE(nullptr, FindMethod(Walker::StaticClass(), "Hidden", kInstanceAny, nullptr, 0));
     const Class* ctorParameters[] = {int32};
