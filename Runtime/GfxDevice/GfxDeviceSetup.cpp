@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxResourceID.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/Plugins/Plugins.h"
 #include "Runtime/Core/BootConfig/BootConfigParameter.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Platform/DeviceInfo/DeviceInfo.h"
@@ -23,6 +24,12 @@ namespace
     GfxPlayerLoopHooks s_PlayerLoopHooks;
 
     // Registered so that they appear among the boot options; nothing reads them.
+    // Plug-in rendering happens between the current device's brackets.
+    const PluginRenderBrackets kDevicePluginBrackets = {
+        [] { GetGfxDevice().BeginPluginRendering(); },
+        [] { GetGfxDevice().EndPluginRendering(); },
+    };
+
     BootConfigParameter<bool> s_EnableGfxJobs("gfx-enable-gfx-jobs", false);
     BootConfigParameter<bool> s_EnableNativeGfxJobs("gfx-enable-native-gfx-jobs", false);
     BootConfigParameter<bool> s_ForceGfxJobs("force-gfx-jobs", false);
@@ -65,7 +72,11 @@ int GfxRendererForAPI(int api)
 GfxDevice& GetGfxDevice() { return *s_CurrentDevice; }
 GfxDevice* GetUncheckedGfxDevice() { return s_CurrentDevice; }
 bool IsGfxDeviceValid() { return s_CurrentDevice != nullptr; }
-void SetGfxDevice(GfxDevice* device) { s_CurrentDevice = device; }
+void SetGfxDevice(GfxDevice* device)
+{
+    s_CurrentDevice = device;
+    SetPluginRenderBrackets(device != nullptr ? &kDevicePluginBrackets : nullptr);
+}
 GfxDevice* GetBackendDevice() { return s_BackendDevice; }
 GfxDevice* GetBackendDeviceUnchecked() { return s_BackendDevice; }
 void SetRealGfxDevice(GfxDevice* device) { s_BackendDevice = device; }
@@ -220,7 +231,7 @@ void DestroyGfxDevice()
     if (s_CurrentDevice == nullptr)
         return;
     GfxDevice* device = s_CurrentDevice;
-    s_CurrentDevice = nullptr;
+    SetGfxDevice(nullptr);
     // In the direct modes the back-end global names the same object: clear it too, so that
     // nobody reaches the freed device through it.
     if (s_BackendDevice == device)

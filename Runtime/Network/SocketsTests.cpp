@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <netinet/in.h>
 #include <string>
 #include <thread>
@@ -215,4 +218,79 @@ TEST(SocketsTests, BroadcastListIsBounded)
     uint32_t guard = 0xFEEDFACE;
     EXPECT_EQ(0, GetBroadcastAddresses(&guard, 0));
     EXPECT_EQ(0xFEEDFACEu, guard);
+}
+
+namespace
+{
+    size_t OpenDescriptorCount()
+    {
+        size_t count = 0;
+        if (DIR* folder = opendir("/proc/self/fd"))
+        {
+            while (readdir(folder) != nullptr)
+                ++count;
+            closedir(folder);
+        }
+        return count;
+    }
+
+    struct DefaultSigPipe
+    {
+        DefaultSigPipe() { previous = signal(SIGPIPE, SIG_DFL); }
+        ~DefaultSigPipe() { signal(SIGPIPE, previous); }
+        void (*previous)(int);
+    };
+}
+
+TEST(SocketsTests, SocketsCloseTheirDescriptorAndRefuseBadFamilies)
+{
+    const size_t before = OpenDescriptorCount();
+    {
+        Socket udp(AF_INET, SOCK_DGRAM, 0);
+        Socket tcp(AF_INET, SOCK_STREAM, 0);
+        EXPECT_GE(udp.GetDescriptor(), 0);
+        EXPECT_GE(tcp.GetDescriptor(), 0);
+    }
+    EXPECT_EQ(before, OpenDescriptorCount());
+
+    TestLogCapture log;
+    Socket bad(12345, SOCK_STREAM, 0);
+    EXPECT_LT(bad.GetDescriptor(), 0);
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_EQ("Socket: unable to create socket, error: " + std::string(strerror(EAFNOSUPPORT)) + "(" + std::to_string(EAFNOSUPPORT) + ")",
+              log.Messages()[0]);
+}
+
+// With the default action a SIGPIPE would end this process: the send must fail instead.
+TEST(SocketsTests, SendingToAClosedPeerRaisesNoSignal)
+{
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(0, bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)));
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(0, getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length));
+    ASSERT_EQ(0, listen(listener, 1));
+
+    Socket client(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(0, connect(client.GetDescriptor(), reinterpret_cast<sockaddr*>(&address), sizeof(address)));
+    const int accepted = accept(listener, nullptr, nullptr);
+    ASSERT_GE(accepted, 0);
+    close(accepted);
+    close(listener);
+
+    DefaultSigPipe defaultAction;
+    const char byte = 'x';
+    // The first send may still be taken; the peer's reset makes a later one fail.
+    int result = 0;
+    for (int attempt = 0; attempt < 50 && result >= 0; ++attempt)
+    {
+        result = client.Send(&byte, 1, nullptr);
+        if (result >= 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_LT(result, 0);
+    EXPECT_TRUE(errno == EPIPE || errno == ECONNRESET) << strerror(errno);
 }

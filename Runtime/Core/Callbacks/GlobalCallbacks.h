@@ -15,6 +15,7 @@
 // start-up and life cycle raise 24, 25, 26 (object clean-up: before, during, after) and 28 (low
 // memory) without arguments, 27 (pause, bool) and 29 (scene loaded, TrelmScene*)
 // (Runtime/Core/Callbacks/PlayerLifeCycleCallbacks.h). 35 is run by the script cache with each new record (MonoScriptCache*).
+// 17 carries the graphics-device events (int: 0 made, 1 shut down; Runtime/Misc/Plugins/Plugins.h).
 
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 

@@ -15,6 +15,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Misc/Plugins/Plugins.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Utilities/Argv.h"
 
@@ -157,6 +158,7 @@ bool GfxDeviceGLES::Init(ContextLevelGLES level)
     MarkStereoStateDirty();
     InitializeStereo(this);
     CreateDefaultStreams();
+    SendGraphicsDeviceEvent(nullptr, uint32_t(GetRenderer()), kGfxDeviceEventInitialize);
     return true;
 }
 
@@ -167,6 +169,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
         const GfxDevicePlatformCalls& platform = GetGfxDevicePlatformCalls();
         if (platform.makeMainContextCurrent != nullptr)
             platform.makeMainContextCurrent();
+        SendGraphicsDeviceEvent(nullptr, uint32_t(GetRenderer()), kGfxDeviceEventShutdown);
         ReleaseSharedBuffers();
         m_ConstantBuffers.Clear();
         DataBuffersGLES::Shutdown();

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
@@ -11,6 +12,7 @@
 #include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GLExtensions.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Misc/Plugins/Plugins.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/TestSupport/Core/ConsoleCapture.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
@@ -22,6 +24,7 @@
 #include <algorithm>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -343,6 +346,28 @@ TEST_F(RecordingDeviceTests, ALifeCycleLeavesNoGLObject)
         EXPECT_EQ(3, made); // the context's vertex array object and the two default streams' buffers
         EXPECT_TRUE(m_GL.liveVertexArrays.empty());
     }
+}
+
+
+namespace
+{
+    std::vector<std::pair<int, uint32_t>> s_DeviceEvents;
+    void RecordDeviceEvent(int event) { s_DeviceEvents.emplace_back(event, GetCurrentPluginRendererType()); }
+}
+
+// Plug-ins and the engine's subscribers hear of the device: made (0, its renderer code becomes
+// the current plug-in renderer type) and shut down (1, the type stays).
+TEST_F(RecordingDeviceTests, CreationAndDestructionAreSentAsDeviceEvents)
+{
+    s_DeviceEvents.clear();
+    GlobalCallbacks::Get().Array<int>(kGraphicsDeviceEventCallbacks).Register(&RecordDeviceEvent);
+    m_Device = GfxDeviceCreateGLES(kGfxRendererOpenGLES3x);
+    ASSERT_NE(nullptr, m_Device);
+    ASSERT_EQ(1u, s_DeviceEvents.size());
+    DestroyDevice(m_Device);
+    GlobalCallbacks::Get().Array<int>(kGraphicsDeviceEventCallbacks).Unregister(&RecordDeviceEvent);
+    const std::vector<std::pair<int, uint32_t>> expected = {{0, uint32_t(kGfxRendererOpenGLES3x)}, {1, uint32_t(kGfxRendererOpenGLES3x)}};
+    EXPECT_EQ(expected, s_DeviceEvents);
 }
 
 
