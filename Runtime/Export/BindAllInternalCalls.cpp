@@ -29,6 +29,7 @@
 #include "Runtime/Export/Time/TimeExport.h"
 #include "Runtime/Export/TouchScreenKeyboard/TouchScreenKeyboardExport.h"
 #include "Runtime/Export/Transform/TransformExport.h"
+#include "Runtime/Export/Utilities/UtilitiesExport.h"
 
 namespace
 {
@@ -57,6 +58,7 @@ namespace
         &GetDebugBindings,
         &GetApplicationBindings,
         &GetScreenBindings,
+        &GetUtilitiesBindings,
     };
 }
 

@@ -355,6 +355,14 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.LayerMask::LayerToName(System.Int32)",
          "TrelmEngine.LayerMask::NameToLayer(System.String)",
      }},
+    {"Runtime/Export/Utilities/UtilitiesExport",
+     {
+         "Trelm.Collections.LowLevel.Unsafe.UnsafeUtility::Free(System.Void*,Trelm.Collections.Allocator)",
+         "TrelmEngine.Playables.PlayableHandle::IsValid_Injected(TrelmEngine.Playables.PlayableHandle&)",
+         "TrelmEngine.Playables.PlayableHandle::GetPlayableType_Injected(TrelmEngine.Playables.PlayableHandle&)",
+         "Trelm.Jobs.JobHandle::ScheduleBatchedJobs()",
+         "TrelmEngine.SortingLayer::GetLayerValueFromID(System.Int32)",
+     }},
     {"Runtime/Export/PlayerPrefs/PlayerPrefsExport",
      {
          "TrelmEngine.PlayerPrefs::TrySetInt(System.String,System.Int32)",

@@ -16,12 +16,12 @@ namespace
         return Marshalling::StringResult(tags->LayerToName(static_cast<uint32_t>(layer)));
     }
 
-    // -1 for a name no layer has (and for a null name).
+    // -1 for a name no layer has; a null name is looked up as the empty one.
     int32_t Bind_LayerMask_NameToLayer(ScriptingStringPtr layerName)
     {
         Marshalling::StringArgument name(layerName);
         TagManager* tags = GetTagManager();
-        if (tags == nullptr || name.IsNull())
+        if (tags == nullptr)
             return -1;
         const core::string& text = name.ToCoreString();
         return tags->NameToLayer(std::string_view(text.c_str(), text.size()));
