@@ -169,7 +169,9 @@ TEST_F(DependentsListTests, ReceiversThatDetachOrDestroyDuringTheWalk)
         users[0].list->SendMessageToAll(kTestComponentMessage, nullptr);
         EXPECT_EQ(c.received, MessagesReceived());
         if (users[0].list)
+        {
             EXPECT_TRUE(users[0].list->CheckInvariant());
+        }
         m_Users.clear();
         TestComponent::s_Calls.clear();
     }

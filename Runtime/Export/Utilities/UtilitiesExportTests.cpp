@@ -68,7 +68,9 @@ TEST_F(UtilitiesExportTests, PlayableHandlesAreCheckedByRecordAndVersion)
         ScriptingObjectPtr type = reinterpret_cast<ScriptingObjectPtr>(1);
         EXPECT_EQ(c.raised, ExportTest::RaisedBy([&] { type = typeOf(&c.handle); }));
         if (c.valid)
+        {
             EXPECT_EQ(nullptr, type);
+        }
     }
 }
 
