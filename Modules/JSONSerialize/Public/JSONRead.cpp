@@ -14,6 +14,7 @@
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -188,8 +189,17 @@ JSONRead::JSONRead(char* text, uint32_t options, MemLabelId label, bool parseInP
     , m_CurrentNode(nullptr)
     , m_MetaFlags(kMemTempAlloc)
     , m_Document(TRELM_NEW(JSONReadDocument, kMemTempAlloc)())
+    , m_RefusedFieldClasses(kMemTempAlloc)
 {
     Parse(text, parseInPlace);
+}
+
+bool JSONRead::FirstRefusalFor(const void* fieldClass)
+{
+    if (std::find(m_RefusedFieldClasses.begin(), m_RefusedFieldClasses.end(), fieldClass) != m_RefusedFieldClasses.end())
+        return false;
+    m_RefusedFieldClasses.push_back(fieldClass);
+    return true;
 }
 
 JSONRead::JSONRead(const char* text, uint32_t options, MemLabelId label)

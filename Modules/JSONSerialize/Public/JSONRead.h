@@ -120,6 +120,9 @@ public:
     // The script-object reader's managed-reference context; null otherwise.
     void* GetUserContext() const { return m_UserContext; }
     void SetUserContext(void* context) { m_UserContext = context; }
+    // True the first time a reference was refused for a field of this class in this read: the
+    // refusal is logged once per field class.
+    bool FirstRefusalFor(const void* fieldClass);
 
 private:
     struct MetaFlagEntry
@@ -153,6 +156,7 @@ private:
     const JSONValue* m_CurrentNode;
     dynamic_array<MetaFlagEntry> m_MetaFlags;
     JSONReadDocument* m_Document;
+    dynamic_array<const void*> m_RefusedFieldClasses;
 };
 
 template<class T>

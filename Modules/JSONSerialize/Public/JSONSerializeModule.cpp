@@ -2,13 +2,23 @@
 
 #include "Modules/JSONSerialize/Public/JSONScriptFieldTransfers.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldValues.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationClasses.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferFunctionScriptingTraitsCache.h"
 
 namespace
 {
+    // Raised by the script manager once the assemblies are loaded.
+    constexpr int kScriptsLoadedCallbacks = 30;
+
     bool s_JSONSerializeModuleInitialized = false;
+
+    void RegisterKindsForLoadedScripts()
+    {
+        CleanupJSONSerializeModule();
+        InitializeJSONSerializeModule();
+    }
 
     void RegisterKind(uint16_t kind, void (*fill)(TransferScriptingTraits&))
     {
@@ -46,4 +56,15 @@ void EnsureJSONSerializeKinds()
         return;
     s_JSONSerializeModuleInitialized = false;
     InitializeJSONSerializeModule();
+}
+
+void StartJSONSerializeModule()
+{
+    GlobalCallbacks::Get().Array<>(kScriptsLoadedCallbacks).Register(&RegisterKindsForLoadedScripts);
+}
+
+void StopJSONSerializeModule()
+{
+    GlobalCallbacks::Get().Array<>(kScriptsLoadedCallbacks).Unregister(&RegisterKindsForLoadedScripts);
+    CleanupJSONSerializeModule();
 }

@@ -5,6 +5,11 @@
 
 void InitializeJSONSerializeModule();
 void CleanupJSONSerializeModule();
+// The module's part of the engine's start-up and shut-down (the linked-module list runs them):
+// from start on, every load of the script assemblies registers the kinds anew, so their rows
+// never point at classes of assemblies that were unloaded; the stop also removes the kinds.
+void StartJSONSerializeModule();
+void StopJSONSerializeModule();
 // Registers the kinds when their tables are missing (never registered, or freed with the other
 // kinds at shut-down): the JSON entry points call it, so a conversion never runs without them.
 void EnsureJSONSerializeKinds();

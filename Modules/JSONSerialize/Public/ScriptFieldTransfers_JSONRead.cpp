@@ -5,12 +5,16 @@
 
 #include "Modules/JSONSerialize/Public/JSONDocument.h"
 #include "Modules/JSONSerialize/Public/JSONRead.h"
+#include "Modules/JSONSerialize/Public/JSONUtilityMessages.h"
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ManagedArrayAccessor.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/NestedScriptObjects.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ResolveObjectReference.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+#include "Runtime/Serialize/PersistentManager.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,6 +23,8 @@ namespace ScriptFieldValues
 {
 namespace
 {
+    const char* const kJSONReadFile = "Modules/JSONSerialize/Public/ScriptFieldTransfers_JSONRead";
+
     JSONRead& Reader(TransferTarget& target) { return *static_cast<JSONRead*>(target.transfer); }
 
     // The elements of the field's member, or false (nothing read) when it is absent or refused.
@@ -96,12 +102,55 @@ namespace
         return member != nullptr && member->GetType() == kind ? member : nullptr;
     }
 
+    void LogRefusal(JSONRead& reader, ScriptingClassPtr objectClass, ScriptingClassPtr fieldClass)
+    {
+        if (!reader.FirstRefusalFor(fieldClass))
+            return;
+        DebugStringToFileFormat(kJSONReadFile, __LINE__, LogMode::kError, 0, JSONUtilityMessages::kRefusedReference,
+                                Scripting::GetClassName(objectClass), Scripting::GetClassName(fieldClass));
+    }
+
+    // Text may name any instance ID: only a loaded object, or one the persistent manager knows
+    // of a class that can be the field's, is looked at (and loaded), and only one whose class
+    // derives from the field's is stored.
+    ScriptingObjectPtr ResolveJSONReference(JSONRead& reader, int32_t instanceID, ScriptingClassPtr fieldClass)
+    {
+        if (instanceID == 0 || fieldClass == nullptr)
+            return nullptr;
+        Object* object = Object::IDToPointer(instanceID);
+        if (object == nullptr)
+        {
+            const TypeRecord* stored = GetPersistentManager().GetClassOfInstanceID(instanceID);
+            if (stored == nullptr)
+                return nullptr;
+            ScriptingClassPtr storedClass = Scripting::GetScriptingClassForNativeType(stored);
+            if (storedClass == nullptr)
+                return nullptr;
+            // A script class field may hold a behaviour whose native class is its base.
+            if (!Scripting::HasParentClass(storedClass, fieldClass) && !Scripting::HasParentClass(fieldClass, storedClass))
+            {
+                LogRefusal(reader, storedClass, fieldClass);
+                return nullptr;
+            }
+            object = Object::IDToPointerMaybeLoad(instanceID, 0);
+        }
+        ScriptingObjectPtr wrapper = Scripting::ScriptingWrapperFor(object);
+        if (wrapper == nullptr)
+            return nullptr;
+        if (!Scripting::HasParentClass(Scripting::GetObjectClass(wrapper), fieldClass))
+        {
+            LogRefusal(reader, Scripting::GetObjectClass(wrapper), fieldClass);
+            return nullptr;
+        }
+        return wrapper;
+    }
+
     // The reference the current value names, resolved against the field's class (another class: null).
     ScriptingObjectPtr ReadReferenceValue(JSONRead& reader, const SerializationCommand& command)
     {
         int32_t instanceID = 0;
         reader.TransferPPtrValue(instanceID);
-        return ResolveObjectReference(instanceID, reader.GetFlags(), command.valueClass);
+        return ResolveJSONReference(reader, instanceID, command.valueClass);
     }
 
     void JSONReadObjectReference(const SerializationCommand& command, TransferTarget& target)
@@ -132,7 +181,10 @@ namespace
             reader.TransferPPtrValue(instanceIDs[i]);
         }
         reader.SetCurrentNode(current);
-        StoreResolvedReferences(*target.arraySlot, command.valueClass, instanceIDs.data(), int32_t(instanceIDs.size()), reader.GetFlags());
+        if (!PrepareReferenceArray(*target.arraySlot, command.valueClass, int32_t(instanceIDs.size())))
+            return;
+        for (size_t i = 0; i < instanceIDs.size(); ++i)
+            Scripting::SetArrayElement(target.arraySlot->array, int32_t(i), ResolveJSONReference(reader, instanceIDs[i], command.valueClass));
     }
 
     void ReadNestedValue(const SerializationCommandCursor& commands, TransferTarget& target, const TransferTarget& nested,

@@ -7,15 +7,21 @@
 #include "Modules/JSONSerialize/Public/JSONWrite.h"
 #include "Platform/Tarnix/List.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldTestRows.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferFunctionScriptingTraitsCache.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 namespace SerializationTest
 {
@@ -189,6 +195,86 @@ TEST_F(ScriptObjectJSONTests, AnObjectDestroyedInsideTheCallbackIsWrittenAsNone)
     WithCallbacks::s_Calls.clear();
     EXPECT_NE(std::string::npos, text.find("\"m_Thing\":{\"m_FileID\":0,")) << text;
 }
+
+namespace
+{
+    // Knows the stored class of some IDs and counts the loads it is asked for (it loads nothing).
+    class StoredClassesPersistentManager : public PersistentManager
+    {
+    public:
+        Object* LoadObject(int32_t) override { ++loads; return nullptr; }
+        Object* ReadObject(int32_t, int) override { ++loads; return nullptr; }
+        Object* FindPendingObject(int32_t) override { return nullptr; }
+        LocalSerializedObjectIdentifier InstanceIDToFileAndLocalID(int32_t) override { return {}; }
+        int32_t FileAndPathIDToInstanceID(const LocalSerializedObjectIdentifier&) override { return 0; }
+        int32_t GetInstanceIDFromPathAndLocalID(const char*, int64_t) override { return 0; }
+        bool IsObjectAvailable(int32_t instanceID) override { return GetClassOfInstanceID(instanceID) != nullptr; }
+        const TypeRecord* GetClassOfInstanceID(int32_t instanceID) override
+        {
+            auto found = classes.find(instanceID);
+            return found != classes.end() ? found->second : nullptr;
+        }
+        void MakeObjectUnpersistent(int32_t, int) override {}
+        void LoadObjects(const int32_t*, size_t) override {}
+        int LoadFileCompletely(const char*) override { return 1; }
+
+        std::map<int32_t, const TypeRecord*> classes;
+        int loads = 0;
+    };
+
+    std::string Reference(int32_t instanceID) { return "{\"m_FileID\":" + std::to_string(instanceID) + ",\"m_PathID\":0}"; }
+}
+
+// A text may name any instance ID: an object of another class than the field's is refused with
+// one log line per field class, and an unloaded object is loaded only when its stored class can
+// be the field's.
+TEST_F(ScriptObjectJSONTests, ReferencesToOtherClassesAreRefusedOnceAndNotLoaded)
+{
+    // The wrappers: ScriptedThing as the engine's object class, UnscriptedThing as a class that is
+    // no engine object at all.
+    std::vector<ScriptingClassPtr> wrappers(::Object::kMaxRuntimeTypes, nullptr);
+    wrappers[ScriptedThing::GetTypeStatic()->runtimeTypeIndex] = ScriptingTest::EngineObject::StaticClass();
+    wrappers[UnscriptedThing::GetTypeStatic()->runtimeTypeIndex] = Payload::StaticClass();
+    Scripting::SetScriptingClassTable(wrappers.data(), wrappers.size());
+    ScriptedThing* thing = CreateObjectFromCode<ScriptedThing>();
+    ScriptingObjectPtr wrapper = Scripting::ScriptingWrapperFor(thing);
+    const std::string loaded = Reference(thing->GetInstanceID());
+
+    {
+        TestLogCapture log;
+        WithNarrowReferences* o = static_cast<WithNarrowReferences*>(WithNarrowReferences::StaticClass()->NewObject());
+        ReadJSON(o, "{\"m_Narrow\":" + loaded + ",\"m_Narrows\":[" + loaded + "," + loaded + "],\"m_Any\":" + loaded + "}");
+        EXPECT_EQ(nullptr, o->m_Narrow);
+        ASSERT_NE(nullptr, o->m_Narrows);
+        ASSERT_EQ(2, o->m_Narrows->GetLength());
+        EXPECT_EQ(nullptr, o->m_Narrows->Data()[0]);
+        EXPECT_EQ(nullptr, o->m_Narrows->Data()[1]);
+        EXPECT_EQ(wrapper, reinterpret_cast<ScriptingObjectPtr>(o->m_Any));
+        ASSERT_EQ(1u, log.Count());
+        EXPECT_EQ("JSON: an object of class Object cannot be stored in a field of class ScriptedThing; the field is left null", log.Messages()[0]);
+    }
+
+    StoredClassesPersistentManager persistent;
+    persistent.classes[900001] = ScriptedThing::GetTypeStatic();
+    persistent.classes[900002] = UnscriptedThing::GetTypeStatic();
+    SetPersistentManager(&persistent);
+    {
+        TestLogCapture log;
+        WithNarrowReferences* o = static_cast<WithNarrowReferences*>(WithNarrowReferences::StaticClass()->NewObject());
+        // Of a class the field cannot hold: not loaded. Unknown: not loaded.
+        ReadJSON(o, "{\"m_Any\":" + Reference(900002) + ",\"m_Narrow\":" + Reference(900003) + "}");
+        EXPECT_EQ(0, persistent.loads);
+        EXPECT_EQ(nullptr, o->m_Any);
+        EXPECT_EQ(1u, log.Count());
+        // A base of the field's class may hold the narrower object: asked for.
+        ReadJSON(o, "{\"m_Narrow\":" + Reference(900001) + "}");
+        EXPECT_EQ(1, persistent.loads);
+        EXPECT_EQ(nullptr, o->m_Narrow);
+    }
+    SetPersistentManager(nullptr);
+    Object::DestroyObject(thing);
+    ScriptingTest::InstallTestWrapperClassTable();
+}
 } // namespace SerializationTest
 
 namespace SerializationTest
@@ -321,5 +407,29 @@ TEST_F(ScriptObjectJSONTests, AFixedBufferTakesWhatFitsOfTheStoredElements)
     ReadJSON(o, "{\"m_Holder\":{\"buffer\":[20]}}");
     EXPECT_EQ(20, ints[0]);
     EXPECT_EQ(11, ints[1]);
+}
+} // namespace SerializationTest
+
+namespace SerializationTest
+{
+// Each load of the script assemblies gives the JSON kinds new rows (the old ones name classes of
+// the assemblies before); once stopped, the module neither keeps nor renews them.
+TEST(JSONSerializeModuleTests, ScriptLoadsRenewTheKindsUntilTheModuleStops)
+{
+    StartJSONSerializeModule();
+    InitializeJSONSerializeModule();
+    const TransferScriptingTraits* before = GetTransferFunctionTraits(kScriptTransferJSONRead);
+    ASSERT_NE(nullptr, before);
+    GlobalCallbacks::Get().Array<>(30).Invoke();
+    const TransferScriptingTraits* after = GetTransferFunctionTraits(kScriptTransferJSONRead);
+    EXPECT_NE(nullptr, after);
+    EXPECT_NE(before, after);
+    EXPECT_NE(nullptr, GetTransferFunctionTraits(kScriptTransferJSONWrite));
+
+    StopJSONSerializeModule();
+    EXPECT_EQ(nullptr, GetTransferFunctionTraits(kScriptTransferJSONRead));
+    GlobalCallbacks::Get().Array<>(30).Invoke();
+    EXPECT_EQ(nullptr, GetTransferFunctionTraits(kScriptTransferJSONRead));
+    InitializeJSONSerializeModule();
 }
 } // namespace SerializationTest

@@ -38,19 +38,26 @@ PPtrTypeName::PPtrTypeName(const char* className)
     snprintf(text, sizeof(text), "PPtr<%s>", className != nullptr ? className : "");
 }
 
-void StoreResolvedReferences(ManagedArraySlot& slot, ScriptingClassPtr elementClass, const int32_t* instanceIDs, int32_t count,
-                             uint32_t transferFlags)
+bool PrepareReferenceArray(ManagedArraySlot& slot, ScriptingClassPtr elementClass, int32_t count)
 {
     if (count < 0 || elementClass == nullptr)
-        return;
+        return false;
     if (slot.array == nullptr || slot.count != count)
     {
         ScriptingArrayPtr array = Scripting::NewArray(elementClass, int(sizeof(ScriptingObjectPtr)), count);
         if (array == nullptr)
-            return;
+            return false;
         ScriptingReferenceWrapper::Assign(&slot.array, reinterpret_cast<ScriptingObjectPtr>(array));
         slot.count = count;
     }
+    return true;
+}
+
+void StoreResolvedReferences(ManagedArraySlot& slot, ScriptingClassPtr elementClass, const int32_t* instanceIDs, int32_t count,
+                             uint32_t transferFlags)
+{
+    if (!PrepareReferenceArray(slot, elementClass, count))
+        return;
     for (int32_t i = 0; i < count; ++i)
         Scripting::SetArrayElement(slot.array, i, ResolveObjectReference(instanceIDs[i], transferFlags, elementClass));
 }

@@ -22,6 +22,9 @@ struct PPtrTypeName
     char text[256];
 };
 
+// Makes the slot hold an array of count elementClass references: a new one when the count
+// differs. False (slot unchanged) for a negative count, no class, or no memory.
+bool PrepareReferenceArray(ManagedArraySlot& slot, ScriptingClassPtr elementClass, int32_t count);
 // Resolves count IDs into the slot's array of elementClass references: a new array when the
 // count differs, every element replaced (null where ResolveObjectReference answers null).
 void StoreResolvedReferences(ManagedArraySlot& slot, ScriptingClassPtr elementClass, const int32_t* instanceIDs, int32_t count,

@@ -136,6 +136,10 @@ namespace
             .Field("m_Thing", &Composite::m_Thing)
             .Field("m_Things", &Composite::m_Things)
             .Field("m_Last", &Composite::m_Last);
+        ClassBuilder<WithNarrowReferences>(game, "Game", "WithNarrowReferences", kSerializable)
+            .Field("m_Narrow", &WithNarrowReferences::m_Narrow)
+            .Field("m_Narrows", &WithNarrowReferences::m_Narrows)
+            .Field("m_Any", &WithNarrowReferences::m_Any);
         ClassBuilder<WithCallbacks>(game, "Game", "WithCallbacks", kSerializable)
             .Field("m_Value", &WithCallbacks::m_Value)
             .Field("m_Thing", &WithCallbacks::m_Thing)

@@ -165,6 +165,16 @@ public:
     int32_t m_Last;
 };
 
+// References typed more narrowly than the engine's object class.
+class WithNarrowReferences : public MonoBehaviour
+{
+    TARNIX_CLASS(WithNarrowReferences, MonoBehaviour)
+public:
+    ScriptingTest::ModuleScriptedThing* m_Narrow;
+    Tarnix::ArrayOf<ScriptingTest::ModuleScriptedThing*>* m_Narrows;
+    ScriptingTest::EngineObject* m_Any;
+};
+
 struct ISerializationCallbackReceiver
 {
     TARNIX_INTERFACE(ISerializationCallbackReceiver)

@@ -2,6 +2,7 @@
 
 #include "Modules/Audio/AudioModuleRegistration.h"
 #include "Modules/Grid/Public/GridRegistration.h"
+#include "Modules/JSONSerialize/Public/JSONSerializeModule.h"
 #include "Modules/Physics2D/Physics2DModuleRegistration.h"
 #include "Modules/Tilemap/Public/TilemapRegistration.h"
 #include "Runtime/BaseClasses/CoreModuleRegistration.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Input/InputRegistration.h"
+#include "Runtime/Misc/LinkedModules.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Shaders/ShaderRegistration.h"
@@ -32,4 +34,9 @@ void RegisterAllClasses()
     RegisterGridTypes();
     RegisterPhysics2DTypes();
     RegisterTilemapTypes();
+    // The JSON module has no classes, only its start-up work.
+    LinkedModuleWork json;
+    json.initialize = &StartJSONSerializeModule;
+    json.cleanup = &StopJSONSerializeModule;
+    SetLinkedModuleWork("JSONSerialize", json);
 }
