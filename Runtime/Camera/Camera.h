@@ -116,7 +116,16 @@ public:
     int GetProjectionMatrixMode() const { return m_ProjectionMatrixMode; }
     // Switches the projection mode (physical recomputes the field of view from the focal length).
     void SetUsePhysicalProperties(bool physical);
+    // Not stored: the layers whose objects take input events through this camera.
+    uint32_t GetEventMask() const { return m_EventMask; }
+    void SetEventMask(uint32_t mask) { m_EventMask = mask; }
     int GetTransparencySortMode() const { return m_TransparencySortMode; }
+    // The camera's own mode (and axis) apply from now on, not the graphics settings'.
+    void SetTransparencySortMode(int mode)
+    {
+        m_TransparencySortMode = mode;
+        m_ImplicitTransparencySortSettings = false;
+    }
     const Vector3f& GetTransparencySortAxis() const { return m_TransparencySortAxis; }
     // 1: the sort settings follow the graphics settings.
     bool GetSortSettingsImplicit() const { return m_ImplicitTransparencySortSettings; }

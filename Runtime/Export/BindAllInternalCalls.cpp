@@ -7,6 +7,7 @@
 #include "Runtime/Export/BindAllInternalCalls.h"
 
 #include "Runtime/Export/Application/ApplicationExport.h"
+#include "Runtime/Export/Graphics/CameraExport.h"
 #include "Runtime/Export/Debug/DebugExport.h"
 #include "Runtime/Export/Grid/GridLayoutExport.h"
 #include "Runtime/Export/Input/InputExport.h"
@@ -59,6 +60,7 @@ namespace
         &GetApplicationBindings,
         &GetScreenBindings,
         &GetUtilitiesBindings,
+        &GetCameraBindings,
     };
 }
 

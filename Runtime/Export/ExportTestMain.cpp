@@ -15,6 +15,7 @@
 #include "Platform/Tarnix/SynchronizationContext.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
+#include "Runtime/Camera/CameraRegistration.h"
 #include "Runtime/Export/BindAllInternalCalls.h"
 #include "Runtime/Export/Physics2D/ContactTestScript.h"
 #include "Runtime/Export/Tilemap/TilemapTestScripts.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv)
         RegisterMonoBehaviourType();
         RegisterMiscTypes();
         RegisterInputTypes();
+        RegisterCameraTypes();
         RegisterGridTypes();
         RegisterTilemapTypes();
         RegisterPhysics2DTypes();

@@ -72,10 +72,6 @@ void RegisterPendingCoreModule(Tarnix::Image* core)
     PendingMethod(attributeHelperEngine, "GetRequiredComponents");
     Class* bootConfigData = Pending(core, "TrelmEngine", "BootConfigData", systemObject);
     PendingMethod(bootConfigData, "WrapBootConfigData");
-    Class* camera = Pending(core, "TrelmEngine", "Camera", behaviour);
-    PendingMethod(camera, "FireOnPostRender");
-    PendingMethod(camera, "FireOnPreCull");
-    PendingMethod(camera, "FireOnPreRender");
     Class* classLibraryInitializer = Pending(core, "TrelmEngine", "ClassLibraryInitializer", systemObject);
     PendingMethod(classLibraryInitializer, "Init");
     Class* computeShader = Pending(core, "TrelmEngine", "ComputeShader", engineObject);

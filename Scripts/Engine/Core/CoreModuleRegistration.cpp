@@ -6,6 +6,7 @@
 #include "Scripts/Engine/Core/AsyncOperation.h"
 #include "Scripts/Engine/Core/BindingAttributes.h"
 #include "Scripts/Engine/Core/Bounds.h"
+#include "Scripts/Engine/Core/Camera.h"
 #include "Scripts/Engine/Core/Color.h"
 #include "Scripts/Engine/Core/Coroutines.h"
 #include "Scripts/Engine/Core/Debug.h"
@@ -82,6 +83,7 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     Events::RegisterEvents(coreModule);
     RegisterResources(coreModule);
     RegisterScreen(coreModule);
+    RegisterCamera(coreModule);
     RegisterTextAsset(coreModule);
     RegisterInput(coreModule);
     RegisterTime(coreModule);

@@ -43,30 +43,31 @@ V Read(InternalCallSite<void(Self*, V*)>& call, Self* self)
 }
 } // namespace Physics2DComponentCalls
 
-using namespace Physics2DComponentCalls;
+// Qualified: a using-directive here would meet other files' call sites when files are compiled together.
+namespace Calls = Physics2DComponentCalls;
 
-void Collider2D::SetIsTrigger(bool value) { s_SetIsTrigger(this, value); }
-Vector2 Collider2D::GetOffset() { return Read(s_GetOffset, this); }
-void Collider2D::SetOffset(Vector2 value) { s_SetOffset(this, &value); }
-Bounds Collider2D::GetBounds() { return Read(s_GetBounds, this); }
-void Collider2D::SetSharedMaterial(PhysicsMaterial2D* material) { s_SetSharedMaterial(this, material); }
+void Collider2D::SetIsTrigger(bool value) { Calls::s_SetIsTrigger(this, value); }
+Vector2 Collider2D::GetOffset() { return Calls::Read(Calls::s_GetOffset, this); }
+void Collider2D::SetOffset(Vector2 value) { Calls::s_SetOffset(this, &value); }
+Bounds Collider2D::GetBounds() { return Calls::Read(Calls::s_GetBounds, this); }
+void Collider2D::SetSharedMaterial(PhysicsMaterial2D* material) { Calls::s_SetSharedMaterial(this, material); }
 
-Vector2 BoxCollider2D::GetSize() { return Read(s_GetSize, this); }
-void BoxCollider2D::SetSize(Vector2 value) { s_SetSize(this, &value); }
-void EdgeCollider2D::SetPoints(Tarnix::ArrayOf<Vector2>* points) { s_SetEdgePoints(this, points); }
-void PolygonCollider2D::SetPoints(Tarnix::ArrayOf<Vector2>* points) { s_SetPolygonPoints(this, points); }
+Vector2 BoxCollider2D::GetSize() { return Calls::Read(Calls::s_GetSize, this); }
+void BoxCollider2D::SetSize(Vector2 value) { Calls::s_SetSize(this, &value); }
+void EdgeCollider2D::SetPoints(Tarnix::ArrayOf<Vector2>* points) { Calls::s_SetEdgePoints(this, points); }
+void PolygonCollider2D::SetPoints(Tarnix::ArrayOf<Vector2>* points) { Calls::s_SetPolygonPoints(this, points); }
 
-Vector2 Rigidbody2D::GetPosition() { return Read(s_GetPosition, this); }
-void Rigidbody2D::SetPosition(Vector2 value) { s_SetPosition(this, &value); }
-float Rigidbody2D::GetRotation() { return s_GetRotation(this); }
-void Rigidbody2D::SetRotation(float degrees) { s_SetRotation(this, degrees); }
-void Rigidbody2D::MovePosition(Vector2 position) { s_MovePosition(this, &position); }
-void Rigidbody2D::MoveRotation(float angle) { s_MoveRotation(this, angle); }
-Vector2 Rigidbody2D::GetVelocity() { return Read(s_GetVelocity, this); }
-void Rigidbody2D::SetVelocity(Vector2 value) { s_SetVelocity(this, &value); }
-float Rigidbody2D::GetAngularVelocity() { return s_GetAngularVelocity(this); }
-void Rigidbody2D::SetAngularVelocity(float value) { s_SetAngularVelocity(this, value); }
-void Rigidbody2D::SetBodyType(RigidbodyType2D value) { s_SetBodyType(this, value); }
+Vector2 Rigidbody2D::GetPosition() { return Calls::Read(Calls::s_GetPosition, this); }
+void Rigidbody2D::SetPosition(Vector2 value) { Calls::s_SetPosition(this, &value); }
+float Rigidbody2D::GetRotation() { return Calls::s_GetRotation(this); }
+void Rigidbody2D::SetRotation(float degrees) { Calls::s_SetRotation(this, degrees); }
+void Rigidbody2D::MovePosition(Vector2 position) { Calls::s_MovePosition(this, &position); }
+void Rigidbody2D::MoveRotation(float angle) { Calls::s_MoveRotation(this, angle); }
+Vector2 Rigidbody2D::GetVelocity() { return Calls::Read(Calls::s_GetVelocity, this); }
+void Rigidbody2D::SetVelocity(Vector2 value) { Calls::s_SetVelocity(this, &value); }
+float Rigidbody2D::GetAngularVelocity() { return Calls::s_GetAngularVelocity(this); }
+void Rigidbody2D::SetAngularVelocity(float value) { Calls::s_SetAngularVelocity(this, value); }
+void Rigidbody2D::SetBodyType(RigidbodyType2D value) { Calls::s_SetBodyType(this, value); }
 
 void Rigidbody2D::SetIsKinematic(bool value)
 {
