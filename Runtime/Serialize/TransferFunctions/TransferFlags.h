@@ -19,6 +19,8 @@ enum TransferInstructionFlags : uint32_t
     // Read by the persistent manager, maybe on a loading thread: object pointers resolve to
     // registered or preallocated queued objects and never load or integrate anything.
     kThreadedSerialization = 0x800000,
+    // Shader name maps leave their shader list out unless they preload shaders.
+    kLeaveOutShaderList = 0x2000000,
 };
 
 // Meta flags of a field.
