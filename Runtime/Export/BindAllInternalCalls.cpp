@@ -8,6 +8,7 @@
 
 #include "Runtime/Export/Application/ApplicationExport.h"
 #include "Runtime/Export/Graphics/CameraExport.h"
+#include "Runtime/Export/Graphics/MaterialExport.h"
 #include "Runtime/Export/Debug/DebugExport.h"
 #include "Runtime/Export/Grid/GridLayoutExport.h"
 #include "Runtime/Export/Input/InputExport.h"
@@ -61,6 +62,7 @@ namespace
         &GetScreenBindings,
         &GetUtilitiesBindings,
         &GetCameraBindings,
+        &GetMaterialBindings,
     };
 }
 

@@ -20,12 +20,14 @@
 #include "Runtime/Export/Physics2D/ContactTestScript.h"
 #include "Runtime/Export/Tilemap/TilemapTestScripts.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/TestSupport/Scripting/MonoManagerTestSupport.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
+#include "Runtime/Shaders/ShaderRegistration.h"
 #include "Runtime/Threads/ThreadStackTop.h"
 #include "Scripts/Engine/EngineScriptImages.h"
 #include "Scripts/Kits/Constraints/ConstraintsScripts.h"
@@ -59,6 +61,8 @@ int main(int argc, char** argv)
         RegisterMiscTypes();
         RegisterInputTypes();
         RegisterCameraTypes();
+        RegisterShaderTypes();
+        Texture2D::RegisterClass();
         RegisterGridTypes();
         RegisterTilemapTypes();
         RegisterPhysics2DTypes();

@@ -220,6 +220,15 @@ void Material::BuildProperties()
     UpdateHashes();
 }
 
+void Material::CopyPropertiesFrom(const Material& source)
+{
+    if (&source == this)
+        return;
+    m_SavedProperties = source.m_SavedProperties;
+    SetShaderKeywordString(source.m_ShaderKeywords.c_str());
+    BuildProperties();
+}
+
 void Material::UpdateHashes()
 {
     UnshareMaterialData();
@@ -257,6 +266,24 @@ void Material::SetFloat(int32_t id, float value)
     EnsurePropertiesValid();
     UnshareMaterialData();
     m_SharedMaterialData->m_Properties.SetFloat(id, 0, value);
+    InvalidateHashesForProperty(id);
+}
+
+void Material::SetTexture(int32_t id, Texture* texture)
+{
+    auto saved = m_SavedProperties.m_TexEnvs.find(id);
+    if (saved != m_SavedProperties.m_TexEnvs.end())
+        saved->second.m_Texture = PPtr<Texture>(texture);
+    // The sheet takes the binding only once there is a shader to draw with.
+    Shader* shader = m_Shader.Get();
+    if (shader != nullptr && shader->GetShaderImpl() != nullptr)
+    {
+        EnsurePropertiesValid();
+        UnshareMaterialData();
+        ShaderTexturePropertyName name;
+        name.name = id;
+        m_SharedMaterialData->m_Properties.SetTextureWithDimension(name, texture);
+    }
     InvalidateHashesForProperty(id);
 }
 

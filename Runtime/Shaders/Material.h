@@ -30,7 +30,6 @@ public:
     static constexpr int32_t kClassID = 21;
 
     explicit Material(MemLabelId label);
-    // Not yet among the player's classes: the programs that use materials register it.
     static void RegisterClass(const char* module);
 
     void Reset() override;
@@ -54,6 +53,8 @@ public:
     // --- Values (ids are FastPropertyName ids) ---
     void SetFloat(int32_t id, float value);
     void SetColor(int32_t id, const ColorRGBAf& color);
+    // The saved entry (when there is one) keeps the texture's instance ID; null binds nothing.
+    void SetTexture(int32_t id, Texture* texture);
     void SetVector(int32_t id, const Vector4f& value);
     void SetColorComponent(int32_t id, int component, float value);
     void SetMatrix(int32_t id, const Matrix4x4f& value);
@@ -96,6 +97,8 @@ public:
     const SharedMaterialData* GetSharedMaterialData() const { return m_SharedMaterialData; }
     void BuildProperties();
     void ClearProperties();
+    // The saved values and keywords of source; the shader stays.
+    void CopyPropertiesFrom(const Material& source);
     // Keywords, flags, queue, lightmap flags, tags and disabled passes of source.
     void CopySettingsFrom(const Material& source);
 

@@ -13,12 +13,6 @@ namespace
 {
     TypeTree* s_Tree = nullptr;
 
-    void RegisterTypes()
-    {
-        RegisterShaderTypes();
-        Material::RegisterClass("Core");
-    }
-
     void Check(Material& material)
     {
         material.AwakeFromLoad(kDidLoadFromDisk);
@@ -34,7 +28,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    StartObjectModel(&RegisterTypes);
+    StartObjectModel(&RegisterShaderTypes);
     s_Tree = BuildRunningTypeTreeOf([] { return CreateObjectFromCode<Material>(); });
     return 0;
 }

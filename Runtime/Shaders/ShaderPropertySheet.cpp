@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -399,6 +400,24 @@ void ShaderPropertySheet::SetTextureFromBinding(const ShaderTexturePropertyName&
     ShaderTextureProperty::Assign(*GetTextureValue(offset), desc->textureID, desc->dimension, desc->xrUsage, desc->multisampled, name.name);
     SetAuxVector(offset, name, kAuxTexelSize, Vector4f(desc->texelSize[0], desc->texelSize[1], desc->texelSize[2], desc->texelSize[3]));
     SetAuxVector(offset, name, kAuxHDR, Vector4f(desc->hdrDecode[0], desc->hdrDecode[1], desc->hdrDecode[2], desc->hdrDecode[3]));
+}
+
+void ShaderPropertySheet::SetTextureWithDimension(const ShaderTexturePropertyName& name, const Texture* texture)
+{
+    const int32_t offset = GetOrAddTextureProperty(name);
+    if (offset == -1)
+        return;
+    if (texture == nullptr)
+    {
+        BindNothing(offset, name);
+        return;
+    }
+    ShaderTextureProperty::Assign(*GetTextureValue(offset), int32_t(texture->GetTextureID()), texture->GetDimension(), 0, 0, name.name);
+    SetAuxVector(offset, name, kAuxTexelSize,
+                 Vector4f(texture->GetTexelSizeX(), texture->GetTexelSizeY(), float(texture->GetDataWidth()), float(texture->GetDataHeight())));
+    float decode[4];
+    GetTextureDecodeValues(texture->GetLightmapFormat(), texture->GetActiveTextureColorSpace(), decode);
+    SetAuxVector(offset, name, kAuxHDR, Vector4f(decode[0], decode[1], decode[2], decode[3]));
 }
 
 void ShaderPropertySheet::SetTextureById(int32_t id, int32_t textureID, int32_t dimension, int32_t xrUsage)

@@ -82,6 +82,8 @@ struct TextureBindingDesc
     float hdrDecode[4];
 };
 
+class Texture;
+
 class ShaderPropertySheet : public SharedObject
 {
 public:
@@ -145,6 +147,9 @@ public:
     ShaderTextureValue* GetTextureValue(int32_t valueOffset) { return reinterpret_cast<ShaderTextureValue*>(m_Values.data() + valueOffset); }
     const ShaderTextureValue* GetTextureValue(int32_t valueOffset) const { return reinterpret_cast<const ShaderTextureValue*>(m_Values.data() + valueOffset); }
     void SetTextureFromBinding(const ShaderTexturePropertyName& name, const TextureBindingDesc* desc);
+    // The texture object's handle, dimension, texel size with its data size, and decode values;
+    // nothing bound (texel size 1, default decode) for a null texture.
+    void SetTextureWithDimension(const ShaderTexturePropertyName& name, const Texture* texture);
     void SetTextureById(int32_t id, int32_t textureID, int32_t dimension, int32_t xrUsage);
     void SetTexture2DById(const ShaderTexturePropertyName& name, int32_t textureID, int32_t width, int32_t height, float texelWidth, float texelHeight);
     void SetTextureValue(int32_t id, const ShaderTextureValue& value);

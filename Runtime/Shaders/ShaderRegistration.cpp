@@ -1,5 +1,6 @@
 #include "Runtime/Shaders/ShaderRegistration.h"
 
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 
@@ -7,4 +8,5 @@ void RegisterShaderTypes()
 {
     Shader::RegisterClass("Core");
     ScriptMapper::RegisterClass("Core");
+    Material::RegisterClass("Core");
 }

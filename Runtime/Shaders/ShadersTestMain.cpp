@@ -3,7 +3,6 @@
 
 #include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Runtime/Misc/MiscRegistration.h"
-#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderRegistration.h"
 
 int main(int argc, char** argv)
@@ -11,7 +10,5 @@ int main(int argc, char** argv)
     return RunTestsInObjectModel(argc, argv, [] {
         RegisterMiscTypes();
         RegisterShaderTypes();
-        // Not among the player's classes until its stored form is read and written.
-        Material::RegisterClass("Core");
     });
 }

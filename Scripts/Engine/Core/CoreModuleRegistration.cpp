@@ -7,6 +7,8 @@
 #include "Scripts/Engine/Core/BindingAttributes.h"
 #include "Scripts/Engine/Core/Bounds.h"
 #include "Scripts/Engine/Core/Camera.h"
+#include "Scripts/Engine/Core/Material.h"
+#include "Scripts/Engine/Core/Texture.h"
 #include "Scripts/Engine/Core/Color.h"
 #include "Scripts/Engine/Core/Coroutines.h"
 #include "Scripts/Engine/Core/Debug.h"
@@ -84,6 +86,8 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterResources(coreModule);
     RegisterScreen(coreModule);
     RegisterCamera(coreModule);
+    RegisterTexture(coreModule);
+    RegisterMaterial(coreModule);
     RegisterTextAsset(coreModule);
     RegisterInput(coreModule);
     RegisterTime(coreModule);
