@@ -4,6 +4,8 @@
 #include "Platform/UIKit/UIKeyCommand.h"
 #include "PlatformDependent/iPhonePlayer/Keyboard.h"
 #include "PlatformDependent/iPhonePlayer/KeyReporting.h"
+#include "PlatformDependent/iPhonePlayer/NewInput/NewInputKeyboard.h"
+#include "PlatformDependent/iPhonePlayer/NewInput/NewInputState.h"
 #include "Runtime/Input/InputManager.h"
 
 namespace
@@ -31,6 +33,8 @@ void TrelmView::createKeyboard()
 void TrelmView::handleCommand(const UIKeyCommand& command)
 {
     releaseButton();
+    if (NewInputState* state = GetNewInputState())
+        NewInputKeyCommandText(*state, command);
     const int32_t code = TrelmKeyCodeForCommand(command);
     ReportKeyEvent(code, true);
     m_HeldKey = code;

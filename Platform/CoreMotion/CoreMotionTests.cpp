@@ -1,6 +1,11 @@
 #include "Platform/CoreMotion/CMMotionManager.h"
 
+#include "Platform/Foundation/NSOperationQueue.h"
+#include "Platform/Foundation/NSRunLoop.h"
+
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -52,4 +57,46 @@ TEST(CoreMotionTests, TheFeedReachesOnlyActiveSensorsAndGoesWithItsRemoval)
     }
     EXPECT_EQ(manager->accelerometerData(), nullptr) << "a removed feed forgets its readings";
     manager->release();
+}
+
+namespace
+{
+    struct RunLoopScope
+    {
+        ~RunLoopScope() { NSRunLoop::mainRunLoop().reset(); }
+    };
+}
+
+// Pushed readings go through the main queue; a stop drops what is still queued, and only the
+// sensors the feed offers can start.
+TEST(CoreMotionTests, PushedReadingsArriveOnTheMainQueueUntilStopped)
+{
+    RunLoopScope runLoop;
+    FeedScope feed;
+    CMMotionManagerFake::Install(true, false, true);
+    CMMotionManager* manager = new CMMotionManager();
+    EXPECT_TRUE(manager->isAccelerometerAvailable());
+    EXPECT_FALSE(manager->isGyroAvailable());
+    std::vector<double> times;
+    manager->startAccelerometerUpdatesToQueue(NSOperationQueue::mainQueue(), [&](const CMAccelerometerData* data) { times.push_back(data->timestamp); });
+    manager->startGyroUpdatesToQueue(NSOperationQueue::mainQueue(), [&](const CMGyroData*) { ADD_FAILURE() << "no gyroscope"; });
+    EXPECT_TRUE(manager->isAccelerometerActive());
+    EXPECT_FALSE(manager->isGyroActive());
+    CMMotionManagerFake::FeedAccelerometer(CMAccelerometerData{ { 1, 0, 0 }, 1.5 });
+    CMMotionManagerFake::FeedGyro(CMGyroData{});
+    EXPECT_TRUE(times.empty()) << "handlers run on the queue";
+    NSRunLoop::mainRunLoop().runTurn();
+    EXPECT_EQ(times, std::vector<double>{ 1.5 });
+
+    CMMotionManagerFake::FeedAccelerometer(CMAccelerometerData{ { 1, 0, 0 }, 2.5 });
+    manager->stopAccelerometerUpdates();
+    EXPECT_FALSE(manager->isAccelerometerActive());
+    NSRunLoop::mainRunLoop().runTurn();
+    EXPECT_EQ(times, std::vector<double>{ 1.5 }) << "a reading queued before the stop is dropped";
+
+    manager->startAccelerometerUpdatesToQueue(NSOperationQueue::mainQueue(), [&](const CMAccelerometerData* data) { times.push_back(data->timestamp); });
+    CMMotionManagerFake::FeedAccelerometer(CMAccelerometerData{ { 1, 0, 0 }, 3.5 });
+    manager->release();
+    NSRunLoop::mainRunLoop().runTurn();
+    EXPECT_EQ(times, (std::vector<double>{ 1.5, 3.5 })) << "a queued reading keeps its manager until it runs";
 }

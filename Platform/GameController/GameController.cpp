@@ -1,5 +1,7 @@
 #include "Platform/GameController/GameController.h"
 
+#include "Platform/Foundation/NSNotificationCenter.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -10,6 +12,8 @@ namespace
 }
 
 const char* const kGameControllerFrameworkPath = "/System/Library/Frameworks/GameController.framework";
+const char* const GCControllerDidConnectNotification = "GCControllerDidConnectNotification";
+const char* const GCControllerDidDisconnectNotification = "GCControllerDidDisconnectNotification";
 
 GCController::GCController(std::string vendorName, bool attached, Profile profile)
     : m_VendorName(std::move(vendorName)), m_Attached(attached), m_Profile(profile)
@@ -27,6 +31,8 @@ void GCController::hostConnect(GCController* controller)
         return;
     controller->retain();
     s_Controllers.push_back(controller);
+    NSStrong<GCController> hold(controller);
+    NSNotificationCenter::defaultCenter().postNotificationName(GCControllerDidConnectNotification, controller);
 }
 
 void GCController::hostDisconnect(GCController* controller)
@@ -35,7 +41,10 @@ void GCController::hostDisconnect(GCController* controller)
     if (found == s_Controllers.end())
         return;
     s_Controllers.erase(found);
+    // The observers still see the controller; the list's reference goes after them.
+    NSStrong<GCController> hold(controller);
     controller->release();
+    NSNotificationCenter::defaultCenter().postNotificationName(GCControllerDidDisconnectNotification, controller);
 }
 
 void GCController::hostPressPause()
@@ -45,6 +54,15 @@ void GCController::hostPressPause()
     const GCControllerPausedHandler handler = m_PausedHandler;
     if (handler)
         handler(this);
+}
+
+void GCController::hostElementChanged(GCControllerElement* element)
+{
+    // The handler may disconnect this controller: keep it alive, and the handler with it.
+    NSStrong<GCController> hold(this);
+    const GCControllerValueChangedHandler handler = m_Gamepad.valueChangedHandler();
+    if (handler)
+        handler(&m_Gamepad, element);
 }
 
 void GCSetControllerBackEnd(bool installed)

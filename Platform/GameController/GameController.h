@@ -1,6 +1,9 @@
 #pragma once
 // Game controllers: each connected controller with its vendor, its attachment and its input
-// profiles (elements hold the current state; a back end writes them). The framework is
+// profiles (elements hold the current state; a back end writes them and reports each change to
+// the profile's value-changed handler). Connecting and disconnecting post
+// "GCControllerDidConnectNotification" and "GCControllerDidDisconnectNotification" on the default
+// centre with the controller as the sender. The framework is
 // optional: GCLoadControllerFramework finds it at its path only when the host installed a back
 // end (the window host's SDL2 controllers, the headless host's fake ones). No back end of this
 // host reports motion; a controller has a motion profile only when its owner gives it one.
@@ -12,28 +15,48 @@
 #include <string>
 #include <vector>
 
-struct GCControllerButtonInput
+// What a profile is made of; an element is known by its address, which stays for the life of its
+// controller.
+struct GCControllerElement
 {
-    bool isPressed = false;
-    float value = 0.0f; // 0 to 1
 };
 
-struct GCControllerAxisInput
+struct GCControllerButtonInput : GCControllerElement
+{
+    GCControllerButtonInput(bool pressed = false, float pressure = 0.0f) : isPressed(pressed), value(pressure) {}
+    bool isPressed;
+    float value; // 0 to 1
+};
+
+struct GCControllerAxisInput : GCControllerElement
 {
     float value = 0.0f; // -1 to 1
 };
 
-struct GCControllerDirectionPad
+// A d-pad or a thumbstick.
+struct GCControllerDirectionPad : GCControllerElement
 {
     GCControllerAxisInput xAxis, yAxis; // y up
     GCControllerButtonInput up, down, left, right;
 };
+
+struct GCGamepad;
+// The profile and the element that changed: a button (a trigger too), or the d-pad or stick one
+// of whose parts changed.
+typedef std::function<void(GCGamepad* profile, GCControllerElement* element)> GCControllerValueChangedHandler;
 
 struct GCGamepad
 {
     GCControllerDirectionPad dpad;
     GCControllerButtonInput buttonA, buttonB, buttonX, buttonY;
     GCControllerButtonInput leftShoulder, rightShoulder;
+
+    // One handler serves the profile (the extended profile shares it).
+    const GCControllerValueChangedHandler& valueChangedHandler() const { return m_ValueChangedHandler; }
+    void setValueChangedHandler(GCControllerValueChangedHandler handler) { m_ValueChangedHandler = std::move(handler); }
+
+private:
+    GCControllerValueChangedHandler m_ValueChangedHandler;
 };
 
 struct GCExtendedGamepad : GCGamepad
@@ -75,6 +98,7 @@ public:
     enum class Profile { kBasic, kExtended };
     GCController(std::string vendorName, bool attached, Profile profile);
 
+    // Empty when the controller has none.
     const std::string& vendorName() const { return m_VendorName; }
     bool isAttachedToDevice() const { return m_Attached; }
     // Null when the controller has no such profile; an extended controller has both.
@@ -90,11 +114,14 @@ public:
     static const std::vector<GCController*>& controllers();
 
     // --- Back end side ---
-    // Appends (retains) or removes (releases) a controller.
+    // Appends (retains) or removes (releases) a controller, then posts the notification.
     static void hostConnect(GCController* controller);
     static void hostDisconnect(GCController* controller);
     // The pause button: runs the handler (it may disconnect the controller).
     void hostPressPause();
+    // After writing an element: runs the profile's value-changed handler with it (the handler
+    // may disconnect the controller).
+    void hostElementChanged(GCControllerElement* element);
     // Gives the controller a motion profile (true) or takes it away.
     void hostSetMotionProfile(bool present) { m_HasMotion = present; }
 
@@ -110,6 +137,8 @@ private:
 
 // The framework's path on the platform.
 extern const char* const kGameControllerFrameworkPath;
+extern const char* const GCControllerDidConnectNotification;
+extern const char* const GCControllerDidDisconnectNotification;
 // Whether a back end is installed; without one the framework is missing. Disconnects every
 // controller when it goes away.
 void GCSetControllerBackEnd(bool installed);

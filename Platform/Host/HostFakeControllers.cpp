@@ -36,6 +36,8 @@ namespace
             // The d-pad's axes follow its directions.
             pad.dpad.xAxis.value = pad.dpad.right.value - pad.dpad.left.value;
             pad.dpad.yAxis.value = pad.dpad.up.value - pad.dpad.down.value;
+            const bool direction = button == &pad.dpad.up || button == &pad.dpad.down || button == &pad.dpad.left || button == &pad.dpad.right;
+            controller->hostElementChanged(direction ? static_cast<GCControllerElement*>(&pad.dpad) : button);
             return;
         }
     }
@@ -91,10 +93,12 @@ bool DeliverHostPadEvent(const HostInputEvent& event)
     {
         if (pad == nullptr)
             return false;
+        NSStrong<GCController> hold(pad);
         GCExtendedGamepad& gamepad = *pad->extendedGamepad();
         GCControllerDirectionPad& stick = event.key == "left" ? gamepad.leftThumbstick : gamepad.rightThumbstick;
         stick.xAxis.value = float(event.x);
         stick.yAxis.value = float(event.y);
+        hold->hostElementChanged(&stick);
         return true;
     }
     }

@@ -26,6 +26,11 @@ namespace
         }
     }
 
+    bool IsDirection(const GCExtendedGamepad& pad, const GCControllerButtonInput* button)
+    {
+        return button == &pad.dpad.up || button == &pad.dpad.down || button == &pad.dpad.left || button == &pad.dpad.right;
+    }
+
     float Normalised(int16_t value)
     {
         return std::clamp(float(value) / 32767.0f, -1.0f, 1.0f);
@@ -111,6 +116,7 @@ bool HostSDLControllers::HandleEvent(const SDL_Event& event)
             button->value = down ? 1.0f : 0.0f;
             pad.dpad.xAxis.value = pad.dpad.right.value - pad.dpad.left.value;
             pad.dpad.yAxis.value = pad.dpad.up.value - pad.dpad.down.value;
+            controller->hostElementChanged(IsDirection(pad, button) ? static_cast<GCControllerElement*>(&pad.dpad) : button);
         }
         return true;
     }
@@ -119,24 +125,29 @@ bool HostSDLControllers::HandleEvent(const SDL_Event& event)
         auto found = m_Pads.find(event.caxis.which);
         if (found == m_Pads.end())
             return true;
-        GCExtendedGamepad& pad = *found->second.controller->extendedGamepad();
+        GCController* controller = found->second.controller;
+        GCExtendedGamepad& pad = *controller->extendedGamepad();
         const float value = Normalised(event.caxis.value);
+        GCControllerElement* changed = nullptr;
         switch (event.caxis.axis)
         {
-        case SDL_CONTROLLER_AXIS_LEFTX: pad.leftThumbstick.xAxis.value = value; break;
-        case SDL_CONTROLLER_AXIS_LEFTY: pad.leftThumbstick.yAxis.value = -value; break; // SDL's y is down
-        case SDL_CONTROLLER_AXIS_RIGHTX: pad.rightThumbstick.xAxis.value = value; break;
-        case SDL_CONTROLLER_AXIS_RIGHTY: pad.rightThumbstick.yAxis.value = -value; break;
+        case SDL_CONTROLLER_AXIS_LEFTX: pad.leftThumbstick.xAxis.value = value; changed = &pad.leftThumbstick; break;
+        case SDL_CONTROLLER_AXIS_LEFTY: pad.leftThumbstick.yAxis.value = -value; changed = &pad.leftThumbstick; break; // SDL's y is down
+        case SDL_CONTROLLER_AXIS_RIGHTX: pad.rightThumbstick.xAxis.value = value; changed = &pad.rightThumbstick; break;
+        case SDL_CONTROLLER_AXIS_RIGHTY: pad.rightThumbstick.yAxis.value = -value; changed = &pad.rightThumbstick; break;
         case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
         case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
         {
             GCControllerButtonInput& trigger = event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? pad.leftTrigger : pad.rightTrigger;
             trigger.value = std::max(0.0f, value);
             trigger.isPressed = trigger.value > 0.0f;
+            changed = &trigger;
             break;
         }
         default: break;
         }
+        if (changed != nullptr)
+            controller->hostElementChanged(changed);
         return true;
     }
     default: return false;

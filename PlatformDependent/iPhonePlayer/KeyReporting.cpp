@@ -1,5 +1,8 @@
 #include "PlatformDependent/iPhonePlayer/KeyReporting.h"
 
+#include "PlatformDependent/iPhonePlayer/NewInput/NewInputKeyboard.h"
+#include "PlatformDependent/iPhonePlayer/NewInput/NewInputState.h"
+
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Input/InputManager.h"
@@ -9,7 +12,8 @@
 
 void ReportKeyEvent(int32_t code, bool down)
 {
-    // The new input system's keyboard device is not on this host yet: nothing to hand over.
+    if (NewInputState* state = GetNewInputState())
+        NewInputKeyboardKey(*state, code, down);
     InputManager* input = GetInputManagerPtr();
     if (input != nullptr)
         input->SetKeyState(code, down);

@@ -11,6 +11,8 @@
 #include "Platform/UIKit/UIViewController.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "PlatformDependent/iPhonePlayer/KeyboardEditFilter.h"
+#include "PlatformDependent/iPhonePlayer/NewInput/NewInputKeyboard.h"
+#include "PlatformDependent/iPhonePlayer/NewInput/NewInputState.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 
 #include <algorithm>
@@ -24,7 +26,6 @@ namespace
     constexpr CGFloat kToolbarItemsWidth = 174;
 
     KeyboardDelegate* s_Instance = nullptr; // for the process
-    KeyboardNewInputHooks s_NewInput;
 
     UIView* KeyboardRootView()
     {
@@ -40,14 +41,14 @@ namespace
 
     void TellStatus(int32_t status)
     {
-        if (s_NewInput.statusChanged != nullptr)
-            s_NewInput.statusChanged(status);
+        if (NewInputState* state = GetNewInputState())
+            NewInputKeyboardStatus(*state, status);
     }
 
     void TellText(const std::u16string& text)
     {
-        if (s_NewInput.textChanged != nullptr)
-            s_NewInput.textChanged(UTF16ToUTF8(text));
+        if (NewInputState* state = GetNewInputState())
+            NewInputKeyboardText(*state, core::string(UTF16ToUTF8(text).c_str(), kMemTempAlloc));
     }
 
     CGRect RectUnion(CGRect a, CGRect b)
@@ -57,11 +58,6 @@ namespace
         const CGFloat bottom = std::max(a.origin.y + a.size.height, b.origin.y + b.size.height);
         return CGRectMake(left, top, right - left, bottom - top);
     }
-}
-
-void SetKeyboardNewInputHooks(const KeyboardNewInputHooks& hooks)
-{
-    s_NewInput = hooks;
 }
 
 // --- Class methods ---
@@ -414,8 +410,13 @@ bool KeyboardDelegate::textViewShouldBeginEditing(UITextView* view)
 
 void KeyboardDelegate::EndWithStatus(int32_t status)
 {
-    _status = status;
-    TellStatus(status);
+    // Only a status this call sets is told: the end-of-editing notification repeats Done after
+    // the hide, and the text must not be sent twice.
+    if (_status != status)
+    {
+        _status = status;
+        TellStatus(status);
+    }
     hide();
 }
 

@@ -35,14 +35,6 @@ struct KeyboardParameters
     int32_t characterLimit = 0;
 };
 
-// The new input system's hand-overs (null: it does not run).
-struct KeyboardNewInputHooks
-{
-    void (*statusChanged)(int32_t status) = nullptr;
-    void (*textChanged)(const std::string& utf8) = nullptr;
-};
-void SetKeyboardNewInputHooks(const KeyboardNewInputHooks& hooks);
-
 enum KeyboardStatus : int32_t { kKeyboardVisible = 0, kKeyboardDone = 1, kKeyboardCanceled = 2, kKeyboardLostFocus = 3 };
 
 class KeyboardDelegate : public NSObject, public UITextFieldDelegate, public UITextViewDelegate

@@ -40,9 +40,10 @@ TEST_F(NativeInputSystemFixture, HeadlessTapsWithTheNewInputSystemOn)
     EXPECT_NE(std::string::npos, console.Text().find("New input system (experimental) initialized\n"));
     EXPECT_EQ(nullptr, GetNewInputState()) << "the application's end shuts input down";
 
-    ASSERT_EQ(2u, script.discovered.size());
-    EXPECT_NE(std::string::npos, script.discovered[0].second.find("\"type\":\"Touchscreen\""));
-    EXPECT_NE(std::string::npos, script.discovered[1].second.find("\"product\":\"On-Screen Keyboard\""));
+    ASSERT_EQ(3u, script.discovered.size());
+    EXPECT_NE(std::string::npos, script.discovered[0].second.find("\"type\":\"Keyboard\""));
+    EXPECT_NE(std::string::npos, script.discovered[1].second.find("\"type\":\"Touchscreen\""));
+    EXPECT_NE(std::string::npos, script.discovered[2].second.find("\"product\":\"On-Screen Keyboard\""));
 
     std::vector<RecordedEvent> touches;
     for (const std::vector<RecordedEvent>& frame : frames)

@@ -4,6 +4,9 @@
 #include "Modules/JSONSerialize/Public/JSONWrite.h"
 #include "Platform/DeviceInfo/DeviceGeneration.h"
 #include "Platform/Host/HostClock.h"
+#include "PlatformDependent/iPhonePlayer/NewInput/NewInputControllers.h"
+#include "PlatformDependent/iPhonePlayer/NewInput/NewInputKeyboard.h"
+#include "PlatformDependent/iPhonePlayer/NewInput/NewInputSensors.h"
 #include "PlatformDependent/iPhonePlayer/NewInput/NewInputStylus.h"
 #include "PlatformDependent/iPhonePlayer/TimeSinceStartup.h"
 
@@ -14,6 +17,12 @@ namespace
 
 NewInputState::NewInputState(MemLabelId label) : onScreenKeyboardText(label)
 {
+}
+
+NewInputState::~NewInputState()
+{
+    NewInputFreeControllerRecords(*this);
+    NewInputDestroySensors(*this);
 }
 
 NewInputState* GetNewInputState()
@@ -29,7 +38,9 @@ void SetNewInputState(NewInputState* state)
 bool NewInputInit(NewInputState& state)
 {
     NativeInputSystem::Initialize();
-    // Game controllers, motion sensors and the hardware keyboard register here once they are built.
+    NewInputStartControllers(state);
+    NewInputCreateSensors(state);
+    NewInputStartKeyboard(state);
     state.touchscreenDeviceId = NativeInputSystem::RegisterDeviceFromFields("iOS", "Touchscreen", "", "", "", "");
     state.lastTouchId = 0;
     if (TrelmDeviceSupportsStylus())
@@ -41,8 +52,10 @@ bool NewInputInit(NewInputState& state)
     return true;
 }
 
-void NewInputShutdown(NewInputState&)
+void NewInputShutdown(NewInputState& state)
 {
+    NewInputDestroySensors(state);
+    NewInputStopControllers(state);
     NativeInputSystem::Shutdown();
 }
 

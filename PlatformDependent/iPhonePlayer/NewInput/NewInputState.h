@@ -9,7 +9,18 @@
 #include <cstdint>
 #include <unordered_map>
 
+class CMMotionManager;
+class GCController;
 class UITouch;
+namespace iphone
+{
+namespace NewInput
+{
+    class AccelerometerDevice;
+    class GyroscopeDevice;
+    class MotionDevice;
+}
+}
 
 // The 60-byte pen state event kept between stylus touches (layout in NewInputStylus).
 constexpr size_t kNewInputPenEventSize = 60;
@@ -21,6 +32,10 @@ struct NewInputControllerRecord;
 struct NewInputState
 {
     explicit NewInputState(MemLabelId label);
+    // Frees the controller records.
+    ~NewInputState();
+    NewInputState(const NewInputState&) = delete;
+    NewInputState& operator=(const NewInputState&) = delete;
 
     int32_t lastTouchId = 0;
     int32_t touchscreenDeviceId = 0;
@@ -28,29 +43,33 @@ struct NewInputState
     int32_t penDeviceId = 0;
     int32_t onScreenKeyboardDeviceId = 0;
     core::string onScreenKeyboardText;
-    // The hardware keyboard, the controllers and the motion sensors fill the rest.
+    // Input manager key code -> key number of the keyboard state (NewInputKeyboard).
     int32_t keyTable[kNewInputKeyTableSize] = {};
+    // Device id -> record (NewInputControllers), owned.
     std::unordered_map<int32_t, NewInputControllerRecord*> controllers;
     alignas(8) uint8_t keyboardEvent[kNewInputKeyboardEventSize] = {};
     int32_t keyboardDeviceId = 0;
     alignas(8) uint8_t penEvent[kNewInputPenEventSize] = {};
-    void* controllerClass = nullptr;
-    void* controllerConnectedObserver = nullptr;
-    void* controllerDisconnectedObserver = nullptr;
-    void* motionManager = nullptr;
-    void* accelerometer = nullptr;
-    void* gyroscope = nullptr;
-    void* motion = nullptr;
+    // True once the controller framework loaded ("GCController" found).
+    bool hasControllerClass = false;
+    uint64_t controllerConnectedObserver = 0; // notification tokens, 0 when not observing
+    uint64_t controllerDisconnectedObserver = 0;
+    CMMotionManager* motionManager = nullptr; // retained
+    iphone::NewInput::AccelerometerDevice* accelerometer = nullptr;
+    iphone::NewInput::GyroscopeDevice* gyroscope = nullptr;
+    iphone::NewInput::MotionDevice* motion = nullptr;
 };
 
 // The current state, null when the new input system's devices do not run.
 NewInputState* GetNewInputState();
 void SetNewInputState(NewInputState* state);
 
-// Starts the engine's input system and registers the touch screen, the pen (on a stylus-capable
-// device) and the on-screen keyboard. Always true.
+// Starts the engine's input system and registers the game controllers present, the motion
+// sensors, the hardware keyboard, the touch screen, the pen (on a stylus-capable device) and the
+// on-screen keyboard, in that order. Always true.
 bool NewInputInit(NewInputState& state);
-// Stops the engine's input system (which keeps the registrations).
+// Removes the sensor devices, stops observing controllers and stops the engine's input system
+// (which keeps the other registrations).
 void NewInputShutdown(NewInputState& state);
 // A UIKit time stamp (seconds of the system's uptime) on the engine clock.
 double NewInputTimeFromSystem(double timestamp);

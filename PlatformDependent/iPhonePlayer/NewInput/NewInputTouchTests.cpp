@@ -99,7 +99,9 @@ namespace
     };
 }
 
-TEST_F(NewInputTouchTests, StartUpRegistersTheTouchScreenAndTheKeyboard)
+// Without controllers and sensors: the hardware keyboard, then the touch screen and the on-screen
+// keyboard.
+TEST_F(NewInputTouchTests, StartUpRegistersTheKeyboardsAndTheTouchScreen)
 {
     ConsoleCapture console;
     IPhoneInitInput();
@@ -107,12 +109,15 @@ TEST_F(NewInputTouchTests, StartUpRegistersTheTouchScreenAndTheKeyboard)
     ASSERT_NE(nullptr, GetNewInputState());
     NativeInputSystem::GetState().m_HasDeviceDiscoveredCallback = true;
     Events();
-    ASSERT_EQ(2u, script.discovered.size()) << "no pen on the reference phone";
-    EXPECT_EQ(GetNewInputState()->touchscreenDeviceId, script.discovered[0].first);
-    EXPECT_EQ("{\"interface\":\"iOS\",\"type\":\"Touchscreen\",\"product\":\"\",\"manufacturer\":\"\",\"serial\":\"\",\"version\":\"\"}",
+    ASSERT_EQ(3u, script.discovered.size()) << "no pen on the reference phone";
+    EXPECT_EQ(GetNewInputState()->keyboardDeviceId, script.discovered[0].first);
+    EXPECT_EQ("{\"interface\":\"iOS\",\"type\":\"Keyboard\",\"product\":\"\",\"manufacturer\":\"\",\"serial\":\"\",\"version\":\"\"}",
               script.discovered[0].second);
-    EXPECT_EQ("{\"interface\":\"iOS\",\"type\":\"Keyboard\",\"product\":\"On-Screen Keyboard\",\"manufacturer\":\"\",\"serial\":\"\",\"version\":\"\"}",
+    EXPECT_EQ(GetNewInputState()->touchscreenDeviceId, script.discovered[1].first);
+    EXPECT_EQ("{\"interface\":\"iOS\",\"type\":\"Touchscreen\",\"product\":\"\",\"manufacturer\":\"\",\"serial\":\"\",\"version\":\"\"}",
               script.discovered[1].second);
+    EXPECT_EQ("{\"interface\":\"iOS\",\"type\":\"Keyboard\",\"product\":\"On-Screen Keyboard\",\"manufacturer\":\"\",\"serial\":\"\",\"version\":\"\"}",
+              script.discovered[2].second);
     IPhoneShutdownInput();
     EXPECT_EQ(nullptr, GetNewInputState());
 }
