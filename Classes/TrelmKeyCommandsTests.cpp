@@ -13,6 +13,9 @@
 #include "Platform/UIKit/UIKeyCommand.h"
 #include "PlatformDependent/iPhonePlayer/KeyReporting.h"
 #include "PlatformDependent/iPhonePlayer/Keyboard.h"
+#include "PlatformDependent/iPhonePlayer/NewInput/NewInputState.h"
+#include "Modules/Input/Private/InputSystem/NativeInputSystemTestSupport.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Input/KeyboardRecord.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -364,5 +367,33 @@ TEST(TrelmKeyCommandsHostTests, EveryWindowKeyNameHasACommand)
                 EXPECT_TRUE(TrelmKeyCommandForName(name.c_str(), command)) << name;
             }
         }
+}
+
+// With the new input system's devices running, a command's input also reaches the hardware
+// keyboard as text: shift + A is the key "left shift" and the text "A".
+TEST_F(NativeInputSystemFixture, AShiftedLetterCommandIsTextForTheHardwareKeyboard)
+{
+    NewInputState* state = TRELM_NEW(NewInputState, kMemInput)(kMemInput);
+    SetNewInputState(state);
+    NewInputInit(*state);
+    TrelmView* view = new TrelmView();
+    view->initWithFrame(CGRectMake(0, 0, 100, 100));
+    view->handleCommand(UIKeyCommand::keyCommandWithInput("A", UIKeyModifierShift, "handleCommand:"));
+    NativeInputSystem::Update(kNativeInputUpdateDynamic);
+    std::vector<RecordedEvent> texts;
+    for (const RecordedEvent& event : script.delivered)
+        if (event.header.type == kInputEventText)
+            texts.push_back(event);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].header.deviceId, state->keyboardDeviceId);
+    int32_t character = 0;
+    std::memcpy(&character, texts[0].bytes.data() + 20, sizeof(character));
+    EXPECT_EQ(character, 'A');
+    EXPECT_EQ(script.delivered.size(), 2u) << "and the key state of left shift";
+    view->release();
+    NewInputShutdown(*state);
+    SetNewInputState(nullptr);
+    TRELM_DELETE(state, kMemInput);
+    GetGUIEventManager().Clear();
 }
 }

@@ -5,12 +5,18 @@
 
 #include "Modules/Input/Private/InputSystem/NativeInputSystemTestSupport.h"
 #include "Platform/DeviceInfo/DeviceGeneration.h"
+#include "Platform/Host/HostFakeControllers.h"
+#include "PlatformDependent/iPhonePlayer/NewInput/NewInputSensors.h"
+#include "PlatformDependent/iPhonePlayer/TimeSinceStartup.h"
+#include "Runtime/Interfaces/PlatformCalls.h"
 #include "PlatformDependent/iPhonePlayer/TestSupport/TouchProbeTestSupport.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/TestSupport/Core/ConsoleCapture.h"
+
+#include <map>
 
 TEST_F(NativeInputSystemFixture, HeadlessTapsWithTheNewInputSystemOn)
 {
@@ -99,6 +105,83 @@ TEST_F(NativeInputSystemFixture, HeadlessStylusTapOnAStylusModel)
         std::memcpy(&format, event.bytes.data() + 20, sizeof(format));
         EXPECT_EQ(InputFourCC('P', 'E', 'N', ' '), format) << "pen events only";
     }
+
+    GetGUIEventManager().Clear();
+    SetManagerBySlot(ManagerContext::kInputManager, nullptr);
+    Object::DestroyObject(input);
+    SetManagerBySlot(ManagerContext::kPlayerSettings, nullptr);
+    Object::DestroyObject(settings);
+}
+
+// One input file of taps, a controller and accelerometer readings replayed twice: the events each
+// frame hands to script code are the same both times, byte for byte but the event ids.
+TEST_F(NativeInputSystemFixture, AReplayGivesTheSameEventsFrameForFrame)
+{
+    PlayerSettings* settings = CreateObjectFromCode<PlayerSettings>();
+    settings->enableNativePlatformBackendsForNewInputSystem = true;
+    SetManagerBySlot(ManagerContext::kPlayerSettings, settings);
+    InputManager* input = CreateObjectFromCode<InputManager>();
+    SetManagerBySlot(ManagerContext::kInputManager, input);
+    const std::string text = "trelm-input 1\n"
+                             "screen 375 667 2 0 0 0 0\n"
+                             "0 pad 0 connect\n"
+                             "1 touch 0 0 100 200\n"
+                             "1 accel 0.5 -1 0\n"
+                             "2 pad 0 stick left 0 1\n"
+                             "2 pad 0 button a 1\n"
+                             "3 touch 0 3 100 200\n"
+                             "3 accel 0 -1 0.25\n"
+                             "4 pad 0 button pause 1\n"
+                             "5 pad 1 connect\n"
+                             "6 pad 0 disconnect\n";
+    // The engine's clock is the platform's, as in the player: events stamped "now" follow the
+    // replayed clock.
+    const PlatformCalls previousCalls = GetPlatformCalls();
+    PlatformCalls calls = previousCalls;
+    calls.clock.secondsSinceStartup = &GetTimeSinceStartup;
+    SetPlatformCalls(calls);
+    typedef std::vector<std::vector<std::vector<uint8_t>>> Frames;
+    const auto run = [&](Frames& frames) {
+        NativeInputSystem::DestroyState();
+        NativeInputSystem::GetState().m_HasDeviceDiscoveredCallback = true;
+        InstallHostFakeControllers();
+        TouchProbe::SetTickHook([&](int tick) {
+            if (tick == 0 && GetNewInputState() != nullptr && GetNewInputState()->accelerometer != nullptr)
+                GetNewInputState()->accelerometer->IOCTL(InputFourCC('E', 'N', 'B', 'L'), nullptr, 0);
+            script.delivered.clear();
+            NativeInputSystem::Update(kNativeInputUpdateDynamic);
+            std::vector<std::vector<uint8_t>> frame;
+            for (RecordedEvent& event : script.delivered)
+            {
+                std::memset(event.bytes.data() + 8, 0, 4); // the event id counts on between runs
+                frame.push_back(event.bytes);
+            }
+            frames.push_back(frame);
+        });
+        EXPECT_EQ(0, TouchProbe::ReplayHeadless(text));
+        TouchProbe::SetTickHook(nullptr);
+        RemoveHostFakeControllers();
+    };
+    Frames first, second;
+    run(first);
+    run(second);
+    SetPlatformCalls(previousCalls);
+    ASSERT_GE(first.size(), 7u);
+    EXPECT_TRUE(first == second);
+    std::map<uint32_t, int> kinds;
+    for (const auto& frame : first)
+        for (const std::vector<uint8_t>& event : frame)
+        {
+            uint32_t type, format = 0;
+            std::memcpy(&type, event.data(), sizeof(type));
+            if (type == kInputEventState)
+                std::memcpy(&format, event.data() + 20, sizeof(format));
+            ++kinds[type == kInputEventState ? format : type];
+        }
+    EXPECT_EQ(2, kinds[InputFourCC('T', 'O', 'U', 'C')]);
+    EXPECT_EQ(2, kinds[InputFourCC('A', 'C', 'C', 'L')]);
+    EXPECT_EQ(4, kinds[InputFourCC('I', 'G', 'C', ' ')]) << "stick, A, pause pressed and released";
+    EXPECT_EQ(1, kinds[kInputEventDeviceRemoved]);
 
     GetGUIEventManager().Clear();
     SetManagerBySlot(ManagerContext::kInputManager, nullptr);
