@@ -100,3 +100,24 @@ TEST(CoreMotionTests, PushedReadingsArriveOnTheMainQueueUntilStopped)
     NSRunLoop::mainRunLoop().runTurn();
     EXPECT_EQ(times, (std::vector<double>{ 1.5, 3.5 })) << "a queued reading keeps its manager until it runs";
 }
+
+// A handler may stop its sensor and release the manager's last reference.
+TEST(CoreMotionTests, AHandlerMayStopItsSensorAndReleaseTheManager)
+{
+    RunLoopScope runLoop;
+    FeedScope feed;
+    CMMotionManager* manager = new CMMotionManager();
+    int calls = 0;
+    manager->startDeviceMotionUpdatesToQueue(NSOperationQueue::mainQueue(), [&](const CMDeviceMotion* motion) {
+        ++calls;
+        EXPECT_EQ(0.5, motion->gravity.x);
+        manager->stopDeviceMotionUpdates();
+        manager->release();
+    });
+    CMDeviceMotion motion;
+    motion.gravity.x = 0.5;
+    CMMotionManagerFake::FeedDeviceMotion(motion);
+    CMMotionManagerFake::FeedDeviceMotion(motion);
+    NSRunLoop::mainRunLoop().runTurn();
+    EXPECT_EQ(1, calls) << "the second reading went with the stop";
+}
