@@ -639,9 +639,15 @@ TEST_F(OrientationRequestTests, F10InAWindowTurnsTheWindowAndTheFramesFollow)
         event.key.keysym.sym = SDLK_F10;
         SDL_PushEvent(&event);
     };
+    // Lines of other kinds may come between (a busy X server can take the focus away, which the
+    // application reports): only the frame lines' order is checked.
+#define OTHER_LINES "([^f\n][^\n]*\n)*"
     EXPECT_EXIT(RunApplication(run), ::testing::ExitedWithCode(0),
-                "frame [0-9]+: screen 375x667, surface 375x667\nF10\n(frame [0-9]+: screen 375x667, surface 375x667\n)*"
-                "(frame [0-9]+: screen 667x375, surface 375x667\n)?frame [0-9]+: screen 667x375, surface 667x375\n.*window 667x375\n");
+                "frame [0-9]+: screen 375x667, surface 375x667\n" OTHER_LINES "F10\n" OTHER_LINES
+                "(frame [0-9]+: screen 375x667, surface 375x667\n" OTHER_LINES ")*"
+                "(frame [0-9]+: screen 667x375, surface 375x667\n" OTHER_LINES ")?"
+                "frame [0-9]+: screen 667x375, surface 667x375\n.*window 667x375\n");
+#undef OTHER_LINES
 }
 
 // The Info file's landscape names are crossed into the splash's mask: "...LandscapeRight" is
