@@ -10,6 +10,7 @@
 #include <gc/gc.h>
 
 #include <exception>
+#include <mutex>
 #include <new>
 
 namespace Tarnix
@@ -67,6 +68,15 @@ void GC_CALLBACK ReleaseMonitorOnly(void* memory, void*)
 {
     Monitor::ReleaseRecord(static_cast<Object*>(memory));
 }
+
+// A suppression and an object's first lock each read, then write its finaliser: without one
+// order between them, a lock could bring a suppressed finaliser back, or a suppression drop the
+// release of a lock record made meanwhile.
+std::mutex& SuppressionLock()
+{
+    static std::mutex lock;
+    return lock;
+}
 } // namespace
 
 int32_t Finalizers::RunPending()
@@ -94,6 +104,7 @@ void Finalizers::RegisterLockRecord(Object* object)
 {
     // Keeps a finaliser the object has and adds none it lacks: a suppressed object locked for the
     // first time only gets its lock record freed.
+    std::lock_guard<std::mutex> serialized(SuppressionLock());
     GC_finalization_proc previous = nullptr;
     void* previousData = nullptr;
     GC_register_finalizer_no_order(object, &ReleaseMonitorOnly, nullptr, &previous, &previousData);
@@ -104,6 +115,7 @@ void Finalizers::RegisterLockRecord(Object* object)
 void Finalizers::Suppress(Object* object)
 {
     // A lock record still needs the pump; a later first lock registers only its release.
+    std::lock_guard<std::mutex> serialized(SuppressionLock());
     GC_register_finalizer_no_order(object, Monitor::HasRecord(object) ? &ReleaseMonitorOnly : nullptr, nullptr, nullptr, nullptr);
 }
 } // namespace Tarnix

@@ -372,4 +372,37 @@ TEST(FinalizerTests, AFirstLockAfterSuppressionDoesNotRestoreTheFinaliser)
     EXPECT_GT(Finalizers::RunPending(), 0) << "the lock records still go through the pump";
     EXPECT_EQ(Game::Mortal::s_Finalized.load(), 0);
 }
+
+// Each mortal is suppressed on this thread while another thread locks it for the first time:
+// whichever comes first, the finaliser stays suppressed and the lock record is still freed.
+__attribute__((noinline)) void RaceSuppressionWithFirstLocks(int32_t count)
+{
+    ArrayOf<Object*>* mortals = ArrayOf<Object*>::New(count);
+    for (int32_t i = 0; i < count; ++i)
+        (*mortals)[i] = Game::Mortal::StaticClass()->NewObject();
+    std::atomic<bool> go{false};
+    std::thread locker([&] {
+        AttachEngineThread();
+        while (!go.load())
+            std::this_thread::yield();
+        for (int32_t i = 0; i < count; ++i)
+            Monitor::Scope lock((*mortals)[i]);
+        DetachEngineThread();
+    });
+    go = true;
+    for (int32_t i = 0; i < count; ++i)
+        Finalizers::Suppress((*mortals)[i]);
+    locker.join();
+}
+
+TEST(FinalizerTests, ASuppressionRacingAFirstLockStaysSuppressed)
+{
+    Finalizers::RunPending();
+    Game::Mortal::s_Finalized = 0;
+    for (int round = 0; round < 20; ++round)
+        RaceSuppressionWithFirstLocks(500);
+    TarnixTest::CollectFully();
+    Finalizers::RunPending();
+    EXPECT_EQ(Game::Mortal::s_Finalized.load(), 0);
+}
 } // namespace
