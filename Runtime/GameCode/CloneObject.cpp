@@ -185,12 +185,16 @@ namespace
                 continue;
             BinaryStreamWrite writer(kIsCopyingObject, -2);
             writer.GetCachedWriter().InitWrite(blocks);
+            // The write runs the source's before-serialize callbacks, which may destroy anything.
             source->TransferStreamWrite(writer);
             if (!writer.GetCachedWriter().FinishWriting())
             {
-                DebugStringToFile("Error while writing serialized data.", kSourceFile, __LINE__, LogMode::kError, source->GetInstanceID());
+                DebugStringToFile("Error while writing serialized data.", kSourceFile, __LINE__, LogMode::kError, pair.source);
                 continue;
             }
+            clone = Object::IDToPointer(pair.clone);
+            if (clone == nullptr)
+                continue;
             MemoryCacherReadBlocks stream(blocks.GetBlocks(), blocks.GetFileLength(), BlockMemoryCacheWriter::kBlockSize);
             BinaryStreamRead reader(kCloneReadFlags, clone->GetMemoryLabel());
             reader.InitRead(stream, 0, blocks.GetFileLength());
@@ -215,10 +219,11 @@ int32_t RemapClonedInstanceID(const CloneRemapTable& table, int32_t instanceID)
 
 Object* CloneObjectImpl(Object& source, Transform* parent, CloneRemapTable& table)
 {
+    const int32_t sourceID = source.GetInstanceID();
     ProduceClones(source, parent, table);
     CopyClonedObjectData(table);
-    const int32_t cloneID = RemapClonedInstanceID(table, source.GetInstanceID());
-    return cloneID != source.GetInstanceID() ? Object::IDToPointer(cloneID) : nullptr;
+    const int32_t cloneID = RemapClonedInstanceID(table, sourceID);
+    return cloneID != sourceID ? Object::IDToPointer(cloneID) : nullptr;
 }
 
 Object* AwakeAndActivateClonedObjects(Object* instance, const CloneRemapTable& table)
@@ -304,14 +309,16 @@ Object* CloneObject(Object& source, Transform& parent, bool worldSpace)
             parent.GetInstanceID());
         return CloneObject(source);
     }
+    // Copying runs callbacks that may destroy the source or the parent.
+    const int32_t sourceID = source.GetInstanceID();
+    const int32_t parentID = parent.GetInstanceID();
     CloneRemapTable table(kMemTempAlloc);
     Object* clone = CloneObjectImpl(source, &parent, table);
     if (clone == nullptr)
         return nullptr;
     AppendCloneSuffix(*clone);
     const int32_t cloneID = clone->GetInstanceID();
-    const int32_t parentID = parent.GetInstanceID();
-    if (worldSpace)
+    if (worldSpace && IsAlive(sourceID, &source))
         CopyWorldPose(source, *clone);
     Object* result = AwakeAndActivateClonedObjects(Object::IDToPointer(cloneID), table);
     const int32_t resultID = result != nullptr ? result->GetInstanceID() : 0;

@@ -24,6 +24,7 @@ namespace
         void TearDown() override
         {
             TestComponent::s_OnAwake = nullptr;
+            TestComponent::s_OnWrite = nullptr;
             for (int32_t id : m_Made)
             {
                 if (Object* object = Object::IDToPointer(id))
@@ -220,6 +221,37 @@ TEST_F(CloneObjectTests, ACloneDestroyedByItsParentsChildrenMessageGivesNull)
     ChildrenChangedRecorder::s_OnMessage = nullptr;
     EXPECT_EQ(nullptr, clone);
     EXPECT_EQ(0u, parent.GetTransformPtr()->GetChildrenCount());
+}
+
+// The copy's write runs the source's callbacks (a script's before-serialize): one that destroys
+// the source or the parent leaves nothing dangling behind it.
+TEST_F(CloneObjectTests, AWriteCallbackThatDestroysTheSourceOrTheParent)
+{
+    for (bool worldSpace : { false, true })
+    {
+        GameObject& parent = Make("Parent");
+        GameObject& source = Make("Source");
+        const int32_t sourceID = source.GetInstanceID();
+        TestComponent::s_OnWrite = [](TestComponent& component) { GameObjectUtility::DestroyObjectFully(&component.GetGameObject()); };
+        GameObject* clone = Keep<GameObject>(CloneObject(source, *parent.GetTransformPtr(), worldSpace));
+        EXPECT_EQ(nullptr, Object::IDToPointer(sourceID));
+        ASSERT_NE(nullptr, clone);
+        EXPECT_EQ(parent.GetTransformPtr(), clone->GetTransformPtr()->GetParent());
+
+        GameObject& second = Make("Second");
+        const int32_t parentID = parent.GetInstanceID();
+        TestComponent::s_OnWrite = [parentID](TestComponent&) { GameObjectUtility::DestroyObjectFully(Object::IDToPointer(parentID)); };
+        // The clone went with its parent.
+        EXPECT_EQ(nullptr, CloneObject(second, *parent.GetTransformPtr(), worldSpace));
+        EXPECT_EQ(nullptr, Object::IDToPointer(parentID));
+        TestComponent::s_OnWrite = nullptr;
+    }
+
+    GameObject& source = Make("Placed");
+    TestComponent::s_OnWrite = [](TestComponent& component) { GameObjectUtility::DestroyObjectFully(&component.GetGameObject()); };
+    EXPECT_NE(nullptr, Keep<GameObject>(InstantiateObject(source, Vector3f(1, 2, 3), Quaternionf::identity)));
+    GameObject& plain = Make("Plain");
+    EXPECT_NE(nullptr, Keep<GameObject>(CloneObject(plain)));
 }
 
 TEST_F(CloneObjectTests, InstantiatePlacesTheClone)

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Serialize/SerializeTransfer.h"
 #include "Runtime/TestSupport/Core/TestClassIDs.h"
 
 TRELM_IMPLEMENT_OBJECT_CLASS(TestComponent)
@@ -14,6 +15,19 @@ MessageIdentifier kTestComponentMessage("TestMessage", MessageIdentifier::kNoOpt
 
 std::vector<std::string> TestComponent::s_Calls;
 std::function<void(TestComponent&)> TestComponent::s_OnAwake;
+std::function<void(TestComponent&)> TestComponent::s_OnWrite;
+
+template<class TransferFunction>
+void TestComponent::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    if constexpr (TransferFunction::kIsWriting)
+    {
+        if (s_OnWrite)
+            s_OnWrite(*this);
+    }
+}
+TRELM_IMPLEMENT_SERIALIZE(TestComponent)
 
 void TestComponent::AwakeFromLoad(int mode)
 {

@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Serialize/SerializeDeclaration.h"
 
 #include <functional>
 #include <string>
@@ -17,6 +18,7 @@ extern MessageIdentifier kTestComponentMessage;
 class TestComponent : public Component
 {
     TRELM_DECLARE_OBJECT_CLASS(TestComponent, Component)
+    TRELM_DECLARE_SERIALIZE(TestComponent)
 public:
     explicit TestComponent(MemLabelId label) : Component(label) {}
 
@@ -38,6 +40,9 @@ public:
     // Run by every TestComponent's AwakeFromLoad (components are awoken before a test can
     // reach them); cleared by the tests that set it.
     static std::function<void(TestComponent&)> s_OnAwake;
+    // Run when a TestComponent is written (a clone's copy, a save); stands for a script's
+    // before-serialize callback. Cleared by the tests that set it.
+    static std::function<void(TestComponent&)> s_OnWrite;
 
     static std::vector<std::string> s_Calls;
 };
