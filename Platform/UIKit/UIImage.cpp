@@ -5,6 +5,7 @@
 
 #include <png.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -12,6 +13,9 @@ namespace
 {
     constexpr png_uint_32 kMaxSide = 16384;
     constexpr size_t kMaxFileBytes = size_t(256) << 20;
+    // Deflate expands a byte to at most 1032, and one of those holds at most 8 pixels (1 bit
+    // each): no PNG of n bytes has more pixels than this times n.
+    constexpr uint64_t kMaxPixelsPerByte = 1032u * 8u;
 }
 
 UIImage* UIImage::imageWithPNGData(const unsigned char* bytes, size_t size)
@@ -24,7 +28,8 @@ UIImage* UIImage::imageWithPNGData(const unsigned char* bytes, size_t size)
     if (!png_image_begin_read_from_memory(&image, bytes, size))
         return nullptr;
     // The header's size is outside data: bounded before anything is allocated for it.
-    if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide)
+    if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide ||
+        uint64_t(image.width) * image.height > uint64_t(size) * kMaxPixelsPerByte)
     {
         png_image_free(&image);
         return nullptr;

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <cmath>
 
@@ -437,6 +438,35 @@ TEST_F(UIKitTests, PNGBytesDecodeAndOthersAreRefused)
     bytes.resize(size);
     ASSERT_TRUE(png_image_write_to_memory(&wide, bytes.data(), &size, 0, row.data(), 0, nullptr));
     EXPECT_EQ(nullptr, UIImage::imageWithPNGData(bytes.data(), size));
+}
+
+// The pixel count a header claims is bounded by what the file's bytes can hold: a header alone
+// claiming the largest image is refused, while a maximally compressed image of one grey decodes.
+TEST_F(UIKitTests, APNGHeaderCannotClaimMorePixelsThanItsBytesHold)
+{
+    png_image flat{};
+    flat.version = PNG_IMAGE_VERSION;
+    flat.width = 2048;
+    flat.height = 2048;
+    flat.format = PNG_FORMAT_GRAY;
+    std::vector<unsigned char> grey(size_t(2048) * 2048, 90);
+    png_alloc_size_t size = 0;
+    ASSERT_TRUE(png_image_write_get_memory_size(flat, size, 0, grey.data(), 0, nullptr));
+    std::vector<unsigned char> bytes(size);
+    ASSERT_TRUE(png_image_write_to_memory(&flat, bytes.data(), &size, 0, grey.data(), 0, nullptr));
+    UIImage* decoded = UIImage::imageWithPNGData(bytes.data(), size);
+    ASSERT_NE(nullptr, decoded) << size << " bytes";
+    EXPECT_EQ(2048, decoded->pixelWidth());
+    decoded->release();
+
+    // Signature, then a header of 16384 x 16384 8-bit grey (CRC over type and data), then the end.
+    std::vector<unsigned char> claim = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                         0, 0, 0x40, 0, 0, 0, 0x40, 0, 8, 0, 0, 0, 0 };
+    const uLong crc = crc32(0, claim.data() + 12, 17);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        claim.push_back(static_cast<unsigned char>(crc >> shift));
+    claim.insert(claim.end(), { 0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82 });
+    EXPECT_EQ(nullptr, UIImage::imageWithPNGData(claim.data(), claim.size()));
 }
 
 namespace
