@@ -6,6 +6,7 @@
 #include "Runtime/GameCode/GameCodeTestTypes.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
@@ -252,6 +253,29 @@ TEST_F(CloneObjectTests, AWriteCallbackThatDestroysTheSourceOrTheParent)
     EXPECT_NE(nullptr, Keep<GameObject>(InstantiateObject(source, Vector3f(1, 2, 3), Quaternionf::identity)));
     GameObject& plain = Make("Plain");
     EXPECT_NE(nullptr, Keep<GameObject>(CloneObject(plain)));
+}
+
+// The same for a plain copy of one object's data onto another and for the bytes of one object.
+TEST_F(CloneObjectTests, AWriteCallbackThatDestroysTheCopysDestinationOrItsSource)
+{
+    GameObject& from = Make("From");
+    GameObject& to = Make("To");
+    TestComponent& source = *static_cast<TestComponent*>(from.FindComponentByExactType(TestComponent::GetTypeStatic()));
+    TestComponent& destination = *static_cast<TestComponent*>(to.FindComponentByExactType(TestComponent::GetTypeStatic()));
+    const int32_t toID = to.GetInstanceID();
+    TestComponent::s_OnWrite = [toID](TestComponent&) { GameObjectUtility::DestroyObjectFully(Object::IDToPointer(toID)); };
+    TestComponent::s_Calls.clear();
+    CopyObjectData(source, destination);
+    EXPECT_EQ(nullptr, Object::IDToPointer(toID));
+    EXPECT_EQ((std::vector<std::string>{ "To:Deactivate 2", "To:WillDestroy" }), TestComponent::s_Calls) << "the destination was neither read nor awoken";
+
+    TestComponent::s_OnWrite = [](TestComponent& component) { GameObjectUtility::DestroyObjectFully(&component.GetGameObject()); };
+    const int32_t fromID = from.GetInstanceID();
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    TestLogCapture log;
+    SerializeObjectToBytes(source, bytes, 0);
+    EXPECT_EQ(nullptr, Object::IDToPointer(fromID));
+    EXPECT_EQ(0u, log.Count());
 }
 
 TEST_F(CloneObjectTests, InstantiatePlacesTheClone)

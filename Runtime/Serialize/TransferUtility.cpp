@@ -15,13 +15,15 @@
 void SerializeObjectToBytes(Object& object, dynamic_array<uint8_t>& bytes, uint32_t transferFlags)
 {
     bytes.clear();
+    // The write runs the object's before-serialize callbacks, which may destroy it.
+    const int32_t instanceID = object.GetInstanceID();
     MemoryCacheWriter sink(bytes);
     BinaryStreamWrite writer(transferFlags, -2, 0);
     writer.GetCachedWriter().InitWrite(sink);
     object.TransferStreamWrite(writer);
     const uint64_t written = writer.GetCachedWriter().GetPosition();
     if (!writer.GetCachedWriter().FinishWriting() || written != bytes.size())
-        DebugStringToFile("Error while writing serialized data.", __FILE__, __LINE__, LogMode::kError, object.GetInstanceID());
+        DebugStringToFile("Error while writing serialized data.", __FILE__, __LINE__, LogMode::kError, instanceID);
 }
 
 void DeserializeObjectFromBytes(Object& object, dynamic_array<uint8_t>& bytes, uint32_t transferFlags)
@@ -56,9 +58,13 @@ void CopyObjectData(Object& source, Object& destination)
         }
     }
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    SerializeObjectToBytes(source, bytes, kIsCopyingObject);
-    DeserializeObjectFromBytes(destination, bytes, kIsCopyingObject);
     const int32_t destinationID = destination.GetInstanceID();
+    SerializeObjectToBytes(source, bytes, kIsCopyingObject);
+    if (!Object::StillExists(destinationID, &destination))
+        return;
+    DeserializeObjectFromBytes(destination, bytes, kIsCopyingObject);
+    if (!Object::StillExists(destinationID, &destination))
+        return;
     destination.CheckConsistency();
     if (Object::StillExists(destinationID, &destination))
         destination.AwakeFromLoad(kDefaultAwakeFromLoad);

@@ -105,9 +105,11 @@ int64_t SerializedFileWriter::AddObject(Object& object, int16_t scriptTypeIndex)
 {
     TypeTree tree;
     GenerateTypeTree(&object, kTypeTreeFlags, tree);
+    // The write may run script callbacks that destroy the object: its class is read first.
+    const int32_t classID = object.GetType()->classID;
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     SerializeObjectToBytes(object, bytes, 0x1);
-    const uint32_t typeIndex = AddType(object.GetType()->classID, tree, scriptTypeIndex);
+    const uint32_t typeIndex = AddType(classID, tree, scriptTypeIndex);
     return AddObject(typeIndex, bytes.data(), bytes.size());
 }
 
