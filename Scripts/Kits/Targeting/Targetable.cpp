@@ -6,6 +6,7 @@
 #include "Scripts/Engine/Core/Application.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Engine/Core/Transform.h"
+#include "Scripts/Kits/Targeting/TargetingEvents.h"
 #include "Scripts/Kits/Targeting/TargetingTexts.h"
 
 namespace Targeting
@@ -16,31 +17,6 @@ using Tarnix::Collector;
 namespace
 {
 const DetectionAreaCalls* s_AreaCalls = nullptr;
-
-template<class Handler>
-void Combine(Handler*& field, Handler* handler)
-{
-    Collector::StoreReference(&field, static_cast<Handler*>(Tarnix::MulticastDelegate::Combine(field, handler)));
-}
-
-template<class Handler>
-void Subtract(Handler*& field, Handler* handler)
-{
-    Collector::StoreReference(&field, static_cast<Handler*>(Tarnix::MulticastDelegate::Remove(field, handler)));
-}
-
-template<class Handler>
-void Replace(Handler*& field, Handler* handler)
-{
-    Collector::StoreReference(&field, handler);
-}
-
-// A listener's exception goes on to the caller, as a raised event's does.
-void Raise(Tarnix::MulticastDelegate* handler, void* const* arguments)
-{
-    if (handler != nullptr)
-        handler->Invoke(arguments, nullptr);
-}
 } // namespace
 
 void SetDetectionAreaCalls(const DetectionAreaCalls* calls)
@@ -71,23 +47,23 @@ TE::Transform* Targetable::Xform()
 void Targetable::OnDetected(TE::MonoBehaviour* source)
 {
     void* arguments[] = {source};
-    Raise(m_OnDetected, arguments);
+    Events::Raise(m_OnDetected, arguments);
 }
 
 void Targetable::OnNotDetected(TE::MonoBehaviour* source)
 {
     void* arguments[] = {source};
-    Raise(m_OnNotDetected, arguments);
+    Events::Raise(m_OnNotDetected, arguments);
 }
 
 void Targetable::OnHit(HitEffectList* effects, Target target, TE::Component* collider)
 {
     HitEffectList* stamped = HitEffectLists::CopyWithStartTime(effects);
     void* arguments[] = {stamped, &target, collider};
-    Raise(m_OnHit, arguments);
+    Events::Raise(m_OnHit, arguments);
     if (!IsLive(this))
         return;
-    Raise(m_OnHitCollider, arguments);
+    Events::Raise(m_OnHitCollider, arguments);
 }
 
 float Targetable::GetSqrDistToPos(TE::Vector3 point)
@@ -124,18 +100,18 @@ void Targetable::CleanUp()
     }
 }
 
-void Targetable::AddOnDetected(DetectedHandler* handler) { Combine(m_OnDetected, handler); }
-void Targetable::SetOnDetected(DetectedHandler* handler) { Replace(m_OnDetected, handler); }
-void Targetable::RemoveOnDetected(DetectedHandler* handler) { Subtract(m_OnDetected, handler); }
-void Targetable::AddOnNotDetected(DetectedHandler* handler) { Combine(m_OnNotDetected, handler); }
-void Targetable::SetOnNotDetected(DetectedHandler* handler) { Replace(m_OnNotDetected, handler); }
-void Targetable::RemoveOnNotDetected(DetectedHandler* handler) { Subtract(m_OnNotDetected, handler); }
-void Targetable::AddOnHit(HitHandler* handler) { Combine(m_OnHit, handler); }
-void Targetable::SetOnHit(HitHandler* handler) { Replace(m_OnHit, handler); }
-void Targetable::RemoveOnHit(HitHandler* handler) { Subtract(m_OnHit, handler); }
-void Targetable::AddOnHitCollider(HitColliderHandler* handler) { Combine(m_OnHitCollider, handler); }
-void Targetable::SetOnHitCollider(HitColliderHandler* handler) { Replace(m_OnHitCollider, handler); }
-void Targetable::RemoveOnHitCollider(HitColliderHandler* handler) { Subtract(m_OnHitCollider, handler); }
+void Targetable::AddOnDetected(DetectedHandler* handler) { Events::Add(m_OnDetected, handler); }
+void Targetable::SetOnDetected(DetectedHandler* handler) { Events::Set(m_OnDetected, handler); }
+void Targetable::RemoveOnDetected(DetectedHandler* handler) { Events::Remove(m_OnDetected, handler); }
+void Targetable::AddOnNotDetected(DetectedHandler* handler) { Events::Add(m_OnNotDetected, handler); }
+void Targetable::SetOnNotDetected(DetectedHandler* handler) { Events::Set(m_OnNotDetected, handler); }
+void Targetable::RemoveOnNotDetected(DetectedHandler* handler) { Events::Remove(m_OnNotDetected, handler); }
+void Targetable::AddOnHit(HitHandler* handler) { Events::Add(m_OnHit, handler); }
+void Targetable::SetOnHit(HitHandler* handler) { Events::Set(m_OnHit, handler); }
+void Targetable::RemoveOnHit(HitHandler* handler) { Events::Remove(m_OnHit, handler); }
+void Targetable::AddOnHitCollider(HitColliderHandler* handler) { Events::Add(m_OnHitCollider, handler); }
+void Targetable::SetOnHitCollider(HitColliderHandler* handler) { Events::Set(m_OnHitCollider, handler); }
+void Targetable::RemoveOnHitCollider(HitColliderHandler* handler) { Events::Remove(m_OnHitCollider, handler); }
 
 void DeclareTargetable(Tarnix::Image* game)
 {

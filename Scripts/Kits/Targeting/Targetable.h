@@ -4,8 +4,8 @@
 // sorting styles compare (squared distance, squared path measure, priority).
 //
 // The detection areas that list it add and remove themselves in `areas`; the clean-up (on
-// disable and destroy) reaches them through DetectionAreaCalls, which the areas' kit installs
-// (tests install their own). Not installed: the clean-up leaves the list alone. Main thread.
+// disable and destroy) reaches them through DetectionAreaCalls, which the kit's registration
+// installs for its Area class. Not installed: the clean-up leaves the list alone. Main thread.
 #include "Platform/Tarnix/Delegate.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Kits/Targeting/HitEffect.h"

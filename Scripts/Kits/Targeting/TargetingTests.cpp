@@ -1,6 +1,6 @@
 // The targeting kit's records, hit effects, sorting styles and targetables over real engine
-// objects on the kits' test clock. The detection areas are the test's own until the trackers'
-// kit brings theirs (TestArea, installed through DetectionAreaCalls).
+// objects on the kits' test clock. The clean-up test lists targetables in areas of its own
+// (TestArea, installed through DetectionAreaCalls in place of the kit's).
 #include "Platform/Tarnix/Boxing.h"
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
@@ -10,6 +10,7 @@
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Kits/Pooling/PoolingTestSupport.h"
+#include "Scripts/Kits/Targeting/Area.h"
 #include "Scripts/Kits/Targeting/HitEffect.h"
 #include "Scripts/Kits/Targeting/InstanceSpawner.h"
 #include "Scripts/Kits/Targeting/Target.h"
@@ -144,7 +145,7 @@ struct TargetingTests : PoolingTest::PoolFixture
         TargetingProbe::s_Hook = nullptr;
         TargetingProbe::s_HitLists.clear();
         PoolFixture::TearDown();
-        SetDetectionAreaCalls(nullptr);
+        SetDetectionAreaCalls(&AreaCleanUpCalls());
     }
     Targetable* NewTargetable(const char* name, TE::Vector3 position = {0, 0, 0})
     {

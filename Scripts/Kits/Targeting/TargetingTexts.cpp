@@ -28,4 +28,22 @@ std::string FloatText(float value)
     const auto result = std::to_chars(digits, digits + sizeof(digits), value);
     return std::string(digits, result.ptr);
 }
+std::string Fill(const char* format, std::initializer_list<std::string> values)
+{
+    std::string text = format;
+    size_t index = 0;
+    for (const std::string& value : values)
+    {
+        const std::string slot = "{" + std::to_string(index++) + "}";
+        const size_t at = text.find(slot);
+        if (at != std::string::npos)
+            text.replace(at, slot.size(), value);
+    }
+    return text;
+}
+
+std::string NameOf(TrelmEngine::Object* object)
+{
+    return IsLive(object) ? Utf8(object->GetName()) : "null";
+}
 } // namespace Targeting
