@@ -1,6 +1,7 @@
 #include "Scripts/Kits/Targeting/Area.h"
 
 #include "Platform/Tarnix/Array.h"
+#include "Platform/Tarnix/Boxing.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/List.h"
@@ -30,11 +31,6 @@ const DetectionAreaCalls kCleanUpCalls = {
     [](TE::MonoBehaviour* area) { return IsLive(static_cast<Area*>(area)->m_TargetTracker); },
     [](TE::MonoBehaviour* area, Targetable* targetable) { static_cast<Area*>(area)->RemoveTargetable(targetable); },
 };
-
-bool IsArea(TE::MonoBehaviour* behaviour)
-{
-    return IsLive(behaviour) && behaviour->GetClass()->HasParent(Area::StaticClass());
-}
 } // namespace AreaDetail
 
 const DetectionAreaCalls& AreaCleanUpCalls()
@@ -181,6 +177,21 @@ void Area::CopyTo(Tarnix::ArrayOf<Target>* array, int32_t index)
         array->Data()[index + i] = (*m_Targets)[i];
 }
 
+Tarnix::IEnumerator* Area::GetEnumerator()
+{
+    auto* enumerator = static_cast<AreaEnumerator*>(AreaEnumerator::StaticClass()->NewObject());
+    Collector::StoreReference(&enumerator->m_Area, this);
+    return reinterpret_cast<Tarnix::IEnumerator*>(enumerator);
+}
+
+bool AreaEnumerator::MoveNext()
+{
+    if (m_Area == nullptr || m_Index >= m_Area->m_Targets->Count())
+        return false;
+    Collector::StoreReference(&m_Current, Tarnix::Box((*m_Area->m_Targets)[m_Index++]));
+    return true;
+}
+
 void Area::Unsupported()
 {
     Tarnix::RaiseNew(Tarnix::NotImplementedException::StaticClass(), "");
@@ -278,11 +289,20 @@ void RegisterAreaMembers(Tarnix::Image* game)
         .Method("Contains", &Area::Contains)
         .Method("get_Count", &Area::GetCount, RH::kAccessor)
         .Method("CopyTo", &Area::CopyTo)
+        .Method("GetEnumerator", &Area::GetEnumerator)
         .Method("IndexOf", &Area::Unsupported)
         .Method("Insert", &Area::Unsupported)
         .Method("RemoveAt", &Area::Unsupported)
         .Method("get_IsReadOnly", &Area::Unsupported, RH::kAccessor)
         .Method("ToString", &Area::ToString, RH::kOverride);
+    ClassBuilder<AreaEnumerator>(game, "", "AreaEnumerator", TypeAttributes::NotPublic)
+        .Field("area", &AreaEnumerator::m_Area, FieldAttributes::Private)
+        .Field("current", &AreaEnumerator::m_Current, FieldAttributes::Private)
+        .Field("index", &AreaEnumerator::m_Index, FieldAttributes::Private)
+        .Interface<IEnumerator>()
+        .Method("MoveNext", &AreaEnumerator::MoveNext)
+        .Method("get_Current", &AreaEnumerator::GetCurrent, RH::kAccessor)
+        .Method("Reset", &AreaEnumerator::Reset);
     RegisterRoutine<AreaSortRoutine>(game, "AreaSortRoutine");
     ClassBuilder<AreaSortRoutine>::Extend(AreaSortRoutine::StaticClass())
         .Field("area", &AreaSortRoutine::m_Area, FieldAttributes::Private)

@@ -41,6 +41,8 @@ public:
     bool Contains(Target record);
     int32_t GetCount();
     void CopyTo(Tarnix::ArrayOf<Target>* array, int32_t index);
+    // The records in list order, each boxed (the runtime has no typed enumerators).
+    Tarnix::IEnumerator* GetEnumerator();
     // The members of the list interface the area does not offer.
     void Unsupported();
     Tarnix::String* ToString() override;
@@ -73,6 +75,20 @@ public:
 // The calls a targetable's clean-up makes on the areas that list it (installed at registration).
 struct DetectionAreaCalls;
 const DetectionAreaCalls& AreaCleanUpCalls();
+
+// Walks an area's records by index; a record removed meanwhile shortens the walk.
+class AreaEnumerator : public Tarnix::Object
+{
+    TARNIX_CLASS(AreaEnumerator, Tarnix::Object)
+public:
+    bool MoveNext();
+    Tarnix::Object* GetCurrent() { return m_Current; }
+    void Reset() { m_Index = 0; }
+
+    Area* m_Area;
+    Tarnix::Object* m_Current;
+    int32_t m_Index;
+};
 
 void DeclareArea(Tarnix::Image* game);
 void RegisterAreaMembers(Tarnix::Image* game);

@@ -3,12 +3,12 @@
 #include "Platform/Tarnix/Boxing.h"
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Exception.h"
-#include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Engine/Core/Transform.h"
+#include "Scripts/Kits/Targeting/Projectile.h"
 #include "Scripts/Kits/Targeting/Targetable.h"
 #include "Scripts/Kits/Targeting/TargetingTexts.h"
 
@@ -22,14 +22,9 @@ const Target Target::Null{};
 
 namespace
 {
-// The projectile class joins the game image with the projectile's own kit; until then no
-// tracker is one.
 bool IsProjectile(TE::MonoBehaviour* tracker)
 {
-    if (tracker == nullptr)
-        return false;
-    static Tarnix::Class* const s_Projectile = Tarnix::FindClassInAssembly(Tarnix::kGameImageFileName, "", "Projectile");
-    return s_Projectile != nullptr && tracker->GetClass()->HasParent(s_Projectile);
+    return tracker != nullptr && tracker->GetClass()->HasParent(Projectile::StaticClass());
 }
 } // namespace
 

@@ -4,8 +4,9 @@
 // Two records are equal when they name the same game object under engine-object equality, so
 // records of destroyed objects equal each other and Target::Null. TargetList is the ordinary
 // List<Target> (the runtime's lists are final); its text form is TargetLists::ToString.
-// Until the tracker, fire controller and projectile classes exist, those three fields hold
-// behaviours. Main thread.
+// The tracker, fire controller and projectile fields are typed as behaviours: the record's class
+// is registered before the components' classes, whose fields and members name records.
+// Main thread.
 #include "Platform/Tarnix/Object.h"
 
 namespace Tarnix
@@ -40,7 +41,7 @@ struct Target
     static const Target Null;
 
     // A null transform raises NullReferenceException. projectile is the tracker when the
-    // tracker is a "Projectile" of the game image.
+    // tracker is a Projectile.
     static Target Make(TrelmEngine::Transform* transform, TrelmEngine::MonoBehaviour* targetTracker);
     void Ctor(TrelmEngine::Transform* transform, TrelmEngine::MonoBehaviour* targetTracker) { *this = Make(transform, targetTracker); }
     void Ctor(Target other) { *this = other; }

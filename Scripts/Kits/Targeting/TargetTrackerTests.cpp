@@ -1,5 +1,6 @@
 // Trackers, their detection areas and collision trackers over the physics double: trigger and
 // collision messages are sent by name as the physics would send them.
+#include "Platform/Tarnix/Boxing.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
@@ -125,6 +126,11 @@ TEST_F(TrackerTests, TriggerEntersListTargetablesOfTheLayers)
     EXPECT_EQ(1, near->m_Areas->Count());
     EXPECT_EQ("Near", Names(tracker->GetTargets()));
     EXPECT_EQ(tracker, tracker->GetTargets()->Count() ? (*tracker->GetTargets())[0].targetTracker : nullptr);
+    Tarnix::IEnumerator* records = tracker->m_Area->GetEnumerator();
+    auto* enumerator = reinterpret_cast<AreaEnumerator*>(records);
+    ASSERT_TRUE(enumerator->MoveNext());
+    EXPECT_TRUE(Tarnix::UnboxAs<Target>(enumerator->GetCurrent()) == Target::Make(near->GetTransform(), nullptr));
+    EXPECT_FALSE(enumerator->MoveNext());
 
     Exit(AreaObject(tracker), near);
     EXPECT_EQ((Calls{"not detected Tower"}), Take());
