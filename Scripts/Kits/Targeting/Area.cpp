@@ -26,10 +26,19 @@ using Tarnix::Collector;
 
 namespace AreaDetail
 {
+// A targetable's areas list holds behaviours: anything else a script put there is passed over.
+Area* AreaOf(TE::MonoBehaviour* behaviour)
+{
+    return IsLive(behaviour) && behaviour->GetClass()->HasParent(Area::StaticClass()) ? static_cast<Area*>(behaviour) : nullptr;
+}
+
 const DetectionAreaCalls kCleanUpCalls = {
-    [](TE::MonoBehaviour* area) { return static_cast<Area*>(area)->GetCount(); },
-    [](TE::MonoBehaviour* area) { return IsLive(static_cast<Area*>(area)->m_TargetTracker); },
-    [](TE::MonoBehaviour* area, Targetable* targetable) { static_cast<Area*>(area)->RemoveTargetable(targetable); },
+    [](TE::MonoBehaviour* behaviour) { return AreaOf(behaviour) != nullptr ? AreaOf(behaviour)->GetCount() : 0; },
+    [](TE::MonoBehaviour* behaviour) { return AreaOf(behaviour) != nullptr && IsLive(AreaOf(behaviour)->m_TargetTracker); },
+    [](TE::MonoBehaviour* behaviour, Targetable* targetable) {
+        if (Area* area = AreaOf(behaviour))
+            area->RemoveTargetable(targetable);
+    },
 };
 } // namespace AreaDetail
 

@@ -3,6 +3,7 @@
 #include "Platform/Tarnix/Boxing.h"
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Delegate.h"
+#include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Debug.h"
 #include "Scripts/Engine/Core/InvariantText.h"
