@@ -225,6 +225,29 @@ TEST_F(ProjectileTests, DetonatesOnceOnSleepAndTimer)
     EXPECT_FALSE(IsLive(projectile));
 }
 
+// Listeners that destroy the projectile: at the launch the flight ends; at the first of two hits
+// the detonation stops there, raising nothing more.
+TEST_F(ProjectileTests, AListenerMayDestroyTheProjectile)
+{
+    Projectile* launched = NewProjectile([](Projectile* p) { p->AddOnLaunched(Listen<NotifyHandler>("launched", "Notify", 0)); });
+    TargetingListener::s_Hook = [launched] { TE::Object::DestroyImmediate(launched->GetGameObject()); };
+    EXPECT_EQ((Calls{"launched"}), Step());
+    EXPECT_FALSE(IsLive(launched));
+
+    Projectile* projectile = NewProjectile();
+    Targetable* first = NewTarget("First", {1, 0, 0});
+    Targetable* second = NewTarget("Second", {2, 0, 0});
+    for (Targetable* each : {first, second})
+    {
+        each->AddOnHit(Listen<HitHandler>("hit", "Hit", 2));
+        Detect(projectile, each);
+    }
+    TargetingListener::s_Hook = [projectile] { TE::Object::DestroyImmediate(projectile->GetGameObject()); };
+    projectile->Detonate();
+    EXPECT_EQ((Calls{"hit First"}), Take());
+    EXPECT_FALSE(IsLive(projectile));
+}
+
 // notifyTargets 2 spawns the detonator configured with the effects, shape and range; a prefab
 // without a detonator is spawned and left alone; 0 spawns nothing and notifies nobody.
 TEST_F(ProjectileTests, DetonatorsAreSpawnedAndConfigured)
