@@ -55,7 +55,9 @@ TEST_F(DetonatorTests, GrowsFromZeroToFullRangeThenDestroysItself)
     for (int frame = 0; frame < 12 && IsLive(detonator); ++frame)
     {
         if (frame == 4)
+        {
             EXPECT_NEAR(2.0f, Radius(detonator), 0.1f) << "about halfway through";
+        }
         for (std::string& call : Step())
             calls.push_back(call);
     }
