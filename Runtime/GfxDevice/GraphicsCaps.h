@@ -65,6 +65,9 @@ struct GraphicsCaps
     // Per vertex format, the allowed component counts (bit k: k + 1 components).
     uint32_t vertexFormatDimensions[12] = {};
     uint32_t vertexFormatDimensionsTail = 0;
+    // Skinned vertices (with blend indices) may keep positions, normals and tangents in other
+    // encodings than Float32; when false they are widened before upload.
+    bool allowsPackedSkinnedVertices = false;
     // Gamma-space and linear-space default render formats.
     uint32_t defaultLDRFormat[2] = {};
     uint32_t defaultFormat = 0;

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Callbacks/RuntimeCallbackRegistry.h"
 #include "Runtime/File/AsyncReadManager.h"
@@ -209,6 +210,7 @@ void CleanupEngineGraphics()
     if (!IsEngineGraphicsInitialized())
         return;
     GetBuiltinResourceManager().DestroyAllLoaded();
+    ClearStaticVertexFormats();
     ClearEngineGraphicsInitialized();
 }
 

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -156,6 +157,7 @@ bool InitializeEngineGraphics()
     GetTypeManager().CallPostInitCallbacks();
     GetMessageHandler().ResolveCallbacks();
     GetBuiltinResourceManager().RegisterBuiltinResources();
+    ResolveStaticVertexFormats();
     s_EngineGraphicsInitialized = true;
     TellDeviceColorSpace();
     GlobalCallbacks::Get().Array<>(kAfterEngineGraphicsCallbacks).Invoke();

@@ -12,6 +12,8 @@
 #include "Runtime/Core/Callbacks/PlayerLifeCycleCallbacks.h"
 #include "Runtime/Mono/ExecutionOrderManager.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Player/PlayerLifeCycle.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/Scripting/ManagedAttributeManager.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
@@ -100,6 +102,23 @@ TEST_F(PlayerStartupTests, EngineGraphicsStartOnceUntilCleared)
     EXPECT_EQ("", s_Console);
     EXPECT_EQ(1, s_AfterEngineGraphics);
     GlobalCallbacks::Get().Array<>(kAfterEngineGraphicsCallbacks).Unregister(&CountAfterEngineGraphics);
+}
+
+// Fixed vertex layouts registered before graphics exist get their formats when graphics start
+// and lose them when graphics are cleaned up.
+TEST_F(PlayerStartupTests, StaticVertexFormatsFollowTheEngineGraphics)
+{
+    StaticVertexFormat record;
+    ASSERT_TRUE(RegisterStaticVertexFormat(record, (1u << kShaderChannelVertex) | (1u << kShaderChannelColor)));
+    if (IsEngineGraphicsInitialized())
+        CleanupEngineGraphics();
+    EXPECT_EQ(nullptr, record.format);
+    ASSERT_TRUE(InitializeEngineGraphics());
+    ASSERT_NE(nullptr, record.format);
+    EXPECT_EQ(record.channelMask, record.format->GetChannelMask());
+    CleanupEngineGraphics();
+    EXPECT_EQ(nullptr, record.format);
+    UnregisterAllStaticVertexFormats();
 }
 
 // An empty build list (and no build settings at all) loads nothing and says so.
