@@ -71,7 +71,7 @@ namespace
     }
 
     template<class T>
-    void ReadBoth(const dynamic_array<uint8_t>& bytes, TypeTree& tree)
+    void ReadBoth(dynamic_array<uint8_t>& bytes, TypeTree& tree)
     {
         {
             T value;

@@ -88,7 +88,7 @@ void VertexData::TransferChannels(TransferFunction& transfer)
             if (m_Channels[kShaderChannelColor].format == kVertexFormatUNorm8)
                 m_Channels[kShaderChannelColor].SetDimension(4);
         }
-        else
+        else if (!channels.empty())
             std::memcpy(m_Channels, channels.data(), sizeof(ChannelInfo) * std::min<size_t>(channels.size(), kShaderChannelCount));
         if (version <= 2)
             for (ChannelInfo& channel : m_Channels)
@@ -98,7 +98,8 @@ void VertexData::TransferChannels(TransferFunction& transfer)
     else
     {
         std::memset(m_Channels, 0, sizeof(m_Channels));
-        std::memcpy(m_Channels, channels.data(), sizeof(ChannelInfo) * std::min<size_t>(channels.size(), kShaderChannelCount));
+        if (!channels.empty())
+            std::memcpy(m_Channels, channels.data(), sizeof(ChannelInfo) * std::min<size_t>(channels.size(), kShaderChannelCount));
     }
 }
 
