@@ -15,6 +15,7 @@
 #include <map>
 
 class Shader;
+class Texture;
 class ShaderPass;
 class ShaderSubProgram;
 class SharedMaterialData;

@@ -1,5 +1,6 @@
 #include "Runtime/Shaders/TrelmPropertySheet.h"
 
+#include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -51,12 +52,14 @@ void TrelmPropertySheet::AssignToSheet(ShaderPropertySheet& sheet) const
     {
         if (sheet.FindEntry(entry.first, kShaderPropTexture) == -1)
             continue;
-        // Textures are not objects of this build yet: only their scale and offset reach the sheet.
         ShaderTexturePropertyName name;
         name.name = entry.first;
         const float scale[2] = {entry.second.m_Scale.x, entry.second.m_Scale.y};
         const float offset[2] = {entry.second.m_Offset.x, entry.second.m_Offset.y};
         sheet.SetTextureScaleOffset(name, scale, offset);
+        // A texture that is not loaded (or not there) leaves the shader's default.
+        if (Texture* texture = entry.second.m_Texture)
+            sheet.SetTextureWithDimension(name, texture);
     }
 }
 

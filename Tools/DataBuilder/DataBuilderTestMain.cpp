@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Misc/MiscRegistration.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderRegistration.h"
 
 int main(int argc, char** argv)
@@ -27,5 +28,6 @@ int main(int argc, char** argv)
         RegisterPhysics2DTypes();
         RegisterAudioTypes();
         Texture2D::RegisterClass();
+        Material::RegisterClass("Core");
     });
 }

@@ -1,0 +1,365 @@
+// The first textured quad: the builder's unlit texture shader and two 64 x 64 RGBA32 pattern
+// textures (point filter, repeat, streamed from "<file>.resS") written as an assets file and
+// loaded through the persistent manager; a code-built quad vertex data (Float32 x 3 positions,
+// Float32 x 2 uv0) in static device buffers with 16-bit indices, drawn with a material at
+// identity matrices over a 64 x 64 target and read back. Every case runs on the host driver at
+// context levels 2 (ES 3.0) and 5 (ES 3.2); both images must be equal, and every pixel is
+// computed from the texture's bytes. The images go to the test's temporary folder.
+#include "Platform/EAGL/EAGLCapture.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/Mesh/VertexData.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/TestSupport/Core/ScratchFolder.h"
+#include "Runtime/TestSupport/Core/TestWatchdog.h"
+#include "Runtime/TestSupport/GfxDevice/GLESContextFixture.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include "Tools/DataBuilder/SerializedFileWriter.h"
+#include "Tools/DataBuilder/ShaderWriter.h"
+#include "Tools/DataBuilder/Texture2DWriter.h"
+
+#include <GLES3/gl3.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+    constexpr int kSize = 64;
+
+    // Rows bottom first; every green value even, so halving it is exact.
+    std::vector<uint8_t> QuadPattern(int seed)
+    {
+        std::vector<uint8_t> texels;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                for (int value : { (x * 4 + seed * 50) & 255, ((x ^ y) * 6 + seed * 20) & 254, (y * 4 + x * seed) & 255, 255 })
+                    texels.push_back(uint8_t(value));
+        return texels;
+    }
+
+    int32_t QuadPropertyID(const char* name)
+    {
+        FastPropertyName property;
+        property.Init(name);
+        return property.index;
+    }
+
+    // Levels of the cases: the rendering API the platform answers picks them.
+    struct Level
+    {
+        int api;
+        ContextLevelGLES level;
+        const char* name;
+    };
+    const Level kLevels[] = { { 3, kContextLevelES30, "level2" }, { 0, kContextLevelES32, "level5" } };
+
+    class TexturedQuadGLESTests : public GLESContextFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            GLESContextFixture::SetUp();
+            if (IsSkipped())
+                return;
+            CreateFileSystem();
+            CreateAsyncReadManager();
+            SetPersistentManager(&m_Manager);
+            WriteAssets();
+        }
+        void TearDown() override
+        {
+            if (m_Started)
+            {
+                SetPersistentManager(nullptr);
+                DestroyAsyncReadManager();
+                ReleaseFileSystem();
+            }
+            s_RenderingAPI = 3;
+            GLESContextFixture::TearDown();
+        }
+
+        // The assets file: the shader (local 1) and the two textures (2 and 3), their pixels in
+        // the resource file beside it.
+        void WriteAssets()
+        {
+            m_Started = true;
+            ShaderAssetRecord asset;
+            ASSERT_TRUE(BuildShaderAsset(DescribeUnlitTextureShader(), asset));
+            m_Path = m_Scratch / "sharedassets0.assets";
+            const std::string resource = m_Path + ".resS";
+            SerializedFileWriter writer(m_Scratch.Path().c_str());
+            ASSERT_EQ(1, AddShaderAsset(writer, asset));
+            Texture2DWriter textures(resource.c_str());
+            for (int seed : { 1, 2 })
+            {
+                Texture2DDef def;
+                def.name = seed == 1 ? "pattern" : "second pattern";
+                def.width = def.height = kSize;
+                def.format = 4;
+                def.filterMode = 0;
+                def.wrapMode = 0;
+                def.streamed = true;
+                std::string error;
+                Texture2D* texture = textures.AddTexture(def, QuadPattern(seed), &error);
+                ASSERT_NE(nullptr, texture) << error;
+                EXPECT_EQ(1 + seed, writer.AddObject(*texture));
+                Object::DestroyObject(texture);
+            }
+            ASSERT_TRUE(textures.WriteResourceFile(resource.c_str()));
+            dynamic_array<uint8_t> bytes(kMemSerialization);
+            ASSERT_TRUE(writer.Write(bytes));
+            m_Scratch.Write("sharedassets0.assets", std::string(bytes.begin(), bytes.end()));
+        }
+
+        template<class T>
+        T* Load(int64_t localIdentifier)
+        {
+            return dynamic_cast<T*>(Object::LoadFromPersistentManager(m_Manager.GetInstanceIDFromPathAndLocalID(m_Path.c_str(), localIdentifier)));
+        }
+
+        // One run of a case at a level: the device, the loaded assets, a material of the shader
+        // with the first pattern, the quad's buffers; frame(material, textures) draws.
+        struct Scene
+        {
+            GfxDeviceGLES* device = nullptr;
+            Shader* shader = nullptr;
+            Texture2D* textures[2] = {};
+            Material* material = nullptr;
+        };
+        void AtEveryLevel(const std::function<void(Scene&, std::vector<uint8_t>& pixels, const std::string& png)>& body, const char* name)
+        {
+            std::vector<uint8_t> first;
+            for (const Level& level : kLevels)
+            {
+                SCOPED_TRACE(level.name);
+                s_RenderingAPI = level.api;
+                Scene scene;
+                scene.device = GfxDeviceCreateGLES(kGfxRendererOpenGLES3x);
+                ASSERT_NE(nullptr, scene.device);
+                EXPECT_EQ(level.level, scene.device->GetContextLevel());
+                SetGfxDevice(scene.device);
+                SetRealGfxDevice(scene.device);
+                ShaderPassContext::CreateGlobal();
+                scene.shader = Load<Shader>(1);
+                ASSERT_NE(nullptr, scene.shader);
+                ASSERT_TRUE(scene.shader->IsSupported());
+                for (int i = 0; i < 2; ++i)
+                {
+                    // As the player loads: read on a loading thread (which queues the streamed
+                    // upload), integrated on the main thread (whose awake waits for it).
+                    const int32_t id = m_Manager.GetInstanceIDFromPathAndLocalID(m_Path.c_str(), 2 + i);
+                    std::thread reader([&] { m_Manager.ReadObject(id, 0); });
+                    reader.join();
+                    scene.textures[i] = Load<Texture2D>(2 + i);
+                    ASSERT_NE(nullptr, scene.textures[i]);
+                    EXPECT_TRUE(scene.textures[i]->IsUploaded());
+                }
+                scene.material = Material::CreateMaterial(*scene.shader, 0);
+                scene.material->SetTexture(QuadPropertyID("_MainTex"), scene.textures[0]);
+                MakeTarget();
+                std::vector<uint8_t> pixels;
+                body(scene, pixels, std::string(name) + "-" + level.name + ".png");
+                if (first.empty())
+                    first = pixels;
+                else
+                    EXPECT_TRUE(first == pixels) << "the two levels drew different images";
+
+                Object::DestroyObject(scene.material);
+                for (Texture2D* texture : scene.textures)
+                    Object::DestroyObject(texture);
+                Object::DestroyObject(scene.shader);
+                glDeleteFramebuffers(1, &m_Target);
+                glDeleteRenderbuffers(1, &m_Color);
+                ShaderPassContext::DestroyGlobal();
+                SetGfxDevice(nullptr);
+                SetRealGfxDevice(nullptr);
+                TRELM_DELETE(scene.device, kMemGfxDevice);
+                GetGraphicsCaps() = GraphicsCaps();
+            }
+        }
+
+        void MakeTarget()
+        {
+            glGenRenderbuffers(1, &m_Color);
+            glBindRenderbuffer(GL_RENDERBUFFER, m_Color);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
+            glGenFramebuffers(1, &m_Target);
+            glBindFramebuffer(GL_FRAMEBUFFER, m_Target);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Color);
+            ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
+        }
+
+        // The quad over the whole target through the material's first pass; the pixels read
+        // back (bottom row first) and written as png.
+        void DrawFrame(Scene& scene, std::vector<uint8_t>& pixels, const std::string& png)
+        {
+            GfxDeviceGLES& device = *scene.device;
+            device.InvalidateState();
+            if (FrameBufferGLES* frameBuffer = device.GetFrameBuffer())
+                frameBuffer->BeginPass(false);
+            device.BindFramebuffer(GL_FRAMEBUFFER, m_Target);
+            glViewport(0, 0, kSize, kSize);
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT);
+            Matrix4x4f identity;
+            identity.SetIdentity();
+            device.SetViewMatrix(identity);
+            device.SetProjectionMatrix(identity);
+            device.UpdateViewProjectionMatrix();
+            device.SetWorldMatrix(identity);
+
+            VertexData quad;
+            quad.UpdateLayout(4, (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0), 0, ChannelOrder::Identity(), kDefaultVertexChannelFormats);
+            quad.SetDataPointer(VertexData::AllocateDataBuffer(size_t(quad.GetDataSize())));
+            const float vertices[4][5] = { { -1, -1, 0, 0, 0 }, { 1, -1, 0, 1, 0 }, { 1, 1, 0, 1, 1 }, { -1, 1, 0, 0, 1 } };
+            ASSERT_EQ(sizeof(vertices), quad.GetDataSize());
+            std::memcpy(quad.GetDataPtr(), vertices, sizeof(vertices));
+            const uint16_t indices[6] = { 0, 1, 2, 0, 2, 3 };
+
+            GfxBufferDesc vertexDesc;
+            vertexDesc.size = uint32_t(quad.GetDataSize());
+            vertexDesc.target = kGfxBufferTargetVertex;
+            vertexDesc.usage = kGfxBufferUsageStatic;
+            vertexDesc.stride = quad.GetStream(0).stride;
+            GfxBuffer* vertexBuffer = device.CreateBuffer(vertexDesc);
+            ASSERT_NE(nullptr, vertexBuffer);
+            device.UpdateBuffer(vertexBuffer, quad.GetDataPtr(), 0);
+            GfxBufferDesc indexDesc;
+            indexDesc.size = sizeof(indices);
+            indexDesc.target = kGfxBufferTargetIndex;
+            indexDesc.usage = kGfxBufferUsageStatic;
+            indexDesc.stride = 2;
+            GfxBuffer* indexBuffer = device.CreateBuffer(indexDesc);
+            ASSERT_NE(nullptr, indexBuffer);
+            device.UpdateBuffer(indexBuffer, indices, 0);
+
+            const int32_t channels = scene.material->SetPassWithShader(0, GetDefaultPassContext(), 0);
+            ASSERT_NE(-1, channels);
+            // The declarations of a format live as long as the device that made them: one
+            // format per device here, as each level brings its own device.
+            MeshVertexFormat format(quad.GetChannels());
+            VertexDeclaration* declaration = format.GetVertexDeclaration(device, uint32_t(channels));
+            ASSERT_NE(nullptr, declaration);
+            VertexStreamSource source;
+            source.buffer = vertexBuffer;
+            source.stride = quad.GetStream(0).stride;
+            DrawBuffersRange range;
+            range.topology = kPrimitiveTriangles;
+            range.indexCount = 6;
+            range.vertexCount = 4;
+            device.DrawBuffers(indexBuffer, 2, &source, 1, &range, 1, declaration);
+
+            pixels.assign(size_t(kSize * kSize * 4), 0);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+            const std::string path = ::testing::TempDir() + png;
+            EXPECT_TRUE(WriteCapturePNG(path.c_str(), pixels.data(), kSize, kSize, true)) << path;
+            device.DeleteBuffer(vertexBuffer);
+            device.DeleteBuffer(indexBuffer);
+        }
+
+        // pixel (x, y) against expected(x, y, channel).
+        static void CheckEveryPixel(const std::vector<uint8_t>& pixels, const std::function<int(int, int, int)>& expected, const std::string& png)
+        {
+            ASSERT_EQ(size_t(kSize * kSize * 4), pixels.size());
+            int wrong = 0;
+            for (int y = 0; y < kSize; ++y)
+                for (int x = 0; x < kSize; ++x)
+                    for (int c = 0; c < 4; ++c)
+                    {
+                        const int got = pixels[size_t((y * kSize + x) * 4 + c)];
+                        if (got != expected(x, y, c) && wrong++ < 5)
+                            ADD_FAILURE() << png << " pixel " << x << ", " << y << " channel " << c << ": " << got << " (want " << expected(x, y, c) << ")";
+                    }
+        }
+
+        static int QuadTexel(const std::vector<uint8_t>& texels, int x, int y, int c) { return texels[size_t(((y % kSize) * kSize + x % kSize) * 4 + c)]; }
+
+        PathNamePersistentManager m_Manager;
+        ScratchFolder m_Scratch;
+        std::string m_Path;
+        bool m_Started = false;
+        GLuint m_Target = 0, m_Color = 0;
+        TestWatchdog m_Watchdog{"TexturedQuadGLESTests"};
+    };
+}
+
+TEST_F(TexturedQuadGLESTests, WhiteColourDrawsEveryTexel)
+{
+    const std::vector<uint8_t> texels = QuadPattern(1);
+    AtEveryLevel(
+        [&](Scene& scene, std::vector<uint8_t>& pixels, const std::string& png) {
+            scene.material->SetColor(QuadPropertyID("_Color"), ColorRGBAf(1, 1, 1, 1));
+            DrawFrame(scene, pixels, png);
+            CheckEveryPixel(pixels, [&](int x, int y, int c) { return QuadTexel(texels, x, y, c); }, png);
+            // A copy builds its values from the saved record: the texture is bound from there.
+            Material* original = scene.material;
+            scene.material = Material::CreateMaterialCopy(*original, 0);
+            DrawFrame(scene, pixels, "copy-" + png);
+            CheckEveryPixel(pixels, [&](int x, int y, int c) { return QuadTexel(texels, x, y, c); }, "copy-" + png);
+            Object::DestroyObject(scene.material);
+            scene.material = original;
+        },
+        "TexturedQuad-white");
+}
+
+TEST_F(TexturedQuadGLESTests, HalfGreenColourHalvesTheGreenExactly)
+{
+    const std::vector<uint8_t> texels = QuadPattern(1);
+    AtEveryLevel(
+        [&](Scene& scene, std::vector<uint8_t>& pixels, const std::string& png) {
+            scene.material->SetColor(QuadPropertyID("_Color"), ColorRGBAf(1, 0.5f, 1, 1));
+            DrawFrame(scene, pixels, png);
+            CheckEveryPixel(pixels, [&](int x, int y, int c) { return c == 1 ? QuadTexel(texels, x, y, c) / 2 : QuadTexel(texels, x, y, c); }, png);
+        },
+        "TexturedQuad-half-green");
+}
+
+TEST_F(TexturedQuadGLESTests, ScaleTwoTilesThePatternTwiceEachWay)
+{
+    const std::vector<uint8_t> texels = QuadPattern(1);
+    AtEveryLevel(
+        [&](Scene& scene, std::vector<uint8_t>& pixels, const std::string& png) {
+            scene.material->SetColor(QuadPropertyID("_Color"), ColorRGBAf(1, 1, 1, 1));
+            scene.material->SetTextureScale(QuadPropertyID("_MainTex"), Vector2f(2, 2));
+            DrawFrame(scene, pixels, png);
+            // Pixel centre (x + 0.5) / 64 scaled by 2 lands on texel 2x + 1, wrapped.
+            CheckEveryPixel(pixels, [&](int x, int y, int c) { return QuadTexel(texels, 2 * x + 1, 2 * y + 1, c); }, png);
+        },
+        "TexturedQuad-tiled");
+}
+
+TEST_F(TexturedQuadGLESTests, AnotherTextureBetweenFramesDrawsTheSecondPattern)
+{
+    const std::vector<uint8_t> first = QuadPattern(1);
+    const std::vector<uint8_t> second = QuadPattern(2);
+    AtEveryLevel(
+        [&](Scene& scene, std::vector<uint8_t>& pixels, const std::string& png) {
+            scene.material->SetColor(QuadPropertyID("_Color"), ColorRGBAf(1, 1, 1, 1));
+            DrawFrame(scene, pixels, "first-" + png);
+            CheckEveryPixel(pixels, [&](int x, int y, int c) { return QuadTexel(first, x, y, c); }, "first-" + png);
+            scene.material->SetTexture(QuadPropertyID("_MainTex"), scene.textures[1]);
+            DrawFrame(scene, pixels, png);
+            CheckEveryPixel(pixels, [&](int x, int y, int c) { return QuadTexel(second, x, y, c); }, png);
+        },
+        "TexturedQuad-second");
+}
