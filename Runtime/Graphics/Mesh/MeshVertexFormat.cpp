@@ -83,6 +83,11 @@ MeshVertexFormat::MeshVertexFormat(const ChannelInfo* channels)
     m_StreamCount = uint8_t(MeshVertexFormatDetail::HighestStream(m_Channels, m_ChannelMask));
 }
 
+void MeshVertexFormat::ClearDeclarations()
+{
+    std::memset(m_Declarations, 0, sizeof(m_Declarations));
+}
+
 int MeshVertexFormat::GetStreamCount(uint32_t mask) const
 {
     return MeshVertexFormatDetail::HighestStream(m_Channels, mask);
@@ -188,6 +193,12 @@ MeshVertexFormat* MeshVertexFormatManager::GetVertexFormat(const ChannelInfo* ch
     MeshVertexFormat* format = TRELM_NEW(MeshVertexFormat, kMemGeometry)(channels);
     m_Formats->map.emplace(key, format);
     return format;
+}
+
+void MeshVertexFormatManager::ClearDeclarations()
+{
+    for (auto& entry : m_Formats->map)
+        entry.second->ClearDeclarations();
 }
 
 size_t MeshVertexFormatManager::GetFormatCount() const
@@ -360,6 +371,9 @@ void ClearStaticVertexFormats()
     using namespace MeshVertexFormatDetail;
     for (int i = 0; i < s_StaticFormatCount; ++i)
         s_StaticFormats[i]->format = nullptr;
+    // The formats outlive the device; their declarations do not.
+    if (s_Manager.IsCreated())
+        s_Manager->ClearDeclarations();
 }
 
 void UnregisterAllStaticVertexFormats()

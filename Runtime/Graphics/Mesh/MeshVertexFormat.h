@@ -30,6 +30,8 @@ public:
     const ChannelInfo* GetChannels() const { return m_Channels; }
     uint32_t GetChannelMask() const { return m_ChannelMask; }
     int GetStreamCount() const { return m_StreamCount; }
+    // Forgets the cached declarations: the device that made them is going.
+    void ClearDeclarations();
 
     static int GetDeclarationSlot(uint32_t requiredChannels, uint32_t availableChannels);
     // The channels a slot's declaration holds.
@@ -50,6 +52,8 @@ public:
     // Finds or adds the format of the layout; the pointer stays valid until shut-down.
     MeshVertexFormat* GetVertexFormat(const ChannelInfo* channels);
     size_t GetFormatCount() const;
+    // Every format's cached declarations (graphics shut-down, before the device goes).
+    void ClearDeclarations();
 
     MeshVertexFormatManager();
     ~MeshVertexFormatManager();
@@ -108,7 +112,8 @@ constexpr int kMaxStaticVertexFormats = 20;
 // error naming the count, when the table of 20 is full.
 bool RegisterStaticVertexFormat(StaticVertexFormat& record, uint32_t channelMask);
 bool RegisterStaticVertexFormat(StaticVertexFormat& record, const ChannelInfo* channels);
-// Graphics start-up: every record's format. Graphics shut-down: every format back to null.
+// Graphics start-up: every record's format. Graphics shut-down: every format back to null, and
+// the formats' declarations forgotten (a later device makes its own).
 void ResolveStaticVertexFormats();
 void ClearStaticVertexFormats();
 // Forgets every registration (tests).

@@ -76,9 +76,13 @@ TEST(MeshVertexFormatTests, MissingTextureCoordinatesReadTheLowerOne)
     EXPECT_FALSE(layout.IsPresent(kShaderChannelColor));
     EXPECT_EQ(1, declaration->usesStream[0]);
     EXPECT_EQ(0, declaration->usesStream[1]);
-    // The slot caches it.
+    // The slot caches it until the device goes.
     EXPECT_EQ(declaration, format.GetVertexDeclaration(device, required));
     EXPECT_EQ(1u, device.layouts.size());
+    format.ClearDeclarations();
+    DeclaringDevice next;
+    EXPECT_NE(nullptr, format.GetVertexDeclaration(next, required));
+    EXPECT_EQ(1u, next.layouts.size());
 }
 
 TEST(MeshVertexFormatTests, MissingColourComesFromTheDefaultStream)
@@ -175,8 +179,15 @@ TEST(MeshVertexFormatTests, StaticFormatsResolveAtGraphicsStartAndTheTableRefuse
     EXPECT_EQ((ChannelInfo{ 0, 12, kVertexFormatUNorm8, 4 }), records[1].format->GetChannels()[kShaderChannelColor]);
     EXPECT_EQ(nullptr, records[20].format);
     EXPECT_EQ(&GetMeshVertexFormatManager(), &GetMeshVertexFormatManager());
+    DeclaringDevice device;
+    MeshVertexFormat* format = records[0].format;
+    format->GetVertexDeclaration(device, MaskBit(kShaderChannelVertex));
     ClearStaticVertexFormats();
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(nullptr, records[i].format);
+    // The interned format stays; its declaration is made again for the next device.
+    DeclaringDevice next;
+    format->GetVertexDeclaration(next, MaskBit(kShaderChannelVertex));
+    EXPECT_EQ(1u, next.layouts.size());
     UnregisterAllStaticVertexFormats();
 }
