@@ -1,12 +1,14 @@
-// The first textured quad: the builder's unlit texture shader and two 64 x 64 RGBA32 pattern
-// textures (point filter, repeat, streamed from "<file>.resS") written as an assets file and
-// loaded through the persistent manager; a code-built quad vertex data (Float32 x 3 positions,
-// Float32 x 2 uv0) in static device buffers with 16-bit indices, drawn with a material at
-// identity matrices over a 64 x 64 target and read back. Every case runs on the host driver at
-// context levels 2 (ES 3.0) and 5 (ES 3.2); both images must be equal, and every pixel is
-// computed from the texture's bytes. The images go to the test's temporary folder.
+// The first textured quad: the builder's unlit texture shader, two 64 x 64 RGBA32 pattern
+// textures (point filter, repeat, streamed from "<file>.resS") and a material written as an
+// assets file and loaded through the persistent manager; a code-built quad vertex data
+// (Float32 x 3 positions, Float32 x 2 uv0) in static device buffers with 16-bit indices, drawn
+// with the material at identity matrices over a 64 x 64 target and read back. Every case runs
+// on the host driver at context levels 2 (ES 3.0) and 5 (ES 3.2); both images must be equal,
+// and every pixel is computed from the texture's bytes. The images go to the test's temporary
+// folder.
 #include "Platform/EAGL/EAGLCapture.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -30,6 +32,8 @@
 #include "Tools/DataBuilder/SerializedFileWriter.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
 #include "Tools/DataBuilder/Texture2DWriter.h"
+#include "Tools/DataBuilder/WriteReferenceScope.h"
+#include "Tools/DataBuilder/WriteRemapper.h"
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
@@ -96,8 +100,9 @@ namespace
             GLESContextFixture::TearDown();
         }
 
-        // The assets file: the shader (local 1) and the two textures (2 and 3), their pixels in
-        // the resource file beside it.
+        // The assets file: the shader (local 1), the two textures (2 and 3), their pixels in
+        // the resource file beside it, and a material (4) of the shader with the first texture,
+        // a white "_Color" and "_MainTex_ST" (1, 1, 0, 0).
         void WriteAssets()
         {
             m_Started = true;
@@ -106,8 +111,15 @@ namespace
             m_Path = m_Scratch / "sharedassets0.assets";
             const std::string resource = m_Path + ".resS";
             SerializedFileWriter writer(m_Scratch.Path().c_str());
+            WriteRemapper remapper;
+            const int32_t file = remapper.AddFile("sharedassets0.assets");
+            // The shader is written as its stored record: an empty shader object stands for it
+            // where the material refers to it.
+            Shader* shaderReference = CreateObjectFromCode<Shader>();
+            ASSERT_EQ(1, remapper.Assign(shaderReference->GetInstanceID(), file));
             ASSERT_EQ(1, AddShaderAsset(writer, asset));
             Texture2DWriter textures(resource.c_str());
+            Texture2D* written[2] = {};
             for (int seed : { 1, 2 })
             {
                 Texture2DDef def;
@@ -120,9 +132,26 @@ namespace
                 std::string error;
                 Texture2D* texture = textures.AddTexture(def, QuadPattern(seed), &error);
                 ASSERT_NE(nullptr, texture) << error;
-                EXPECT_EQ(1 + seed, writer.AddObject(*texture));
-                Object::DestroyObject(texture);
+                written[seed - 1] = texture;
+                EXPECT_EQ(1 + seed, remapper.Assign(texture->GetInstanceID(), file));
             }
+            Material* material = CreateObjectFromCode<Material>(kDefaultAwakeFromLoad, kMemMaterial);
+            material->SetName("quad");
+            material->SetShader(shaderReference);
+            TrelmPropertySheet& saved = material->GetSavedProperties();
+            saved.m_TexEnvs[QuadPropertyID("_MainTex")].m_Texture = PPtr<Texture>(written[0]);
+            saved.m_Colors[QuadPropertyID("_Color")] = ColorRGBAf(1, 1, 1, 1);
+            EXPECT_EQ(4, remapper.Assign(material->GetInstanceID(), file));
+            {
+                WriteReferenceScope scope(remapper, file, writer);
+                for (Texture2D* texture : written)
+                    writer.AddObject(*texture);
+                EXPECT_EQ(4, writer.AddObject(*material));
+            }
+            Object::DestroyObject(material);
+            for (Texture2D* texture : written)
+                Object::DestroyObject(texture);
+            Object::DestroyObject(shaderReference);
             ASSERT_TRUE(textures.WriteResourceFile(resource.c_str()));
             dynamic_array<uint8_t> bytes(kMemSerialization);
             ASSERT_TRUE(writer.Write(bytes));
@@ -172,8 +201,9 @@ namespace
                     ASSERT_NE(nullptr, scene.textures[i]);
                     EXPECT_TRUE(scene.textures[i]->IsUploaded());
                 }
-                scene.material = Material::CreateMaterial(*scene.shader, 0);
-                scene.material->SetTexture(QuadPropertyID("_MainTex"), scene.textures[0]);
+                scene.material = Load<Material>(4);
+                ASSERT_NE(nullptr, scene.material);
+                ASSERT_EQ(scene.shader, scene.material->GetShader());
                 MakeTarget();
                 std::vector<uint8_t> pixels;
                 body(scene, pixels, std::string(name) + "-" + level.name + ".png");
@@ -308,7 +338,7 @@ TEST_F(TexturedQuadGLESTests, WhiteColourDrawsEveryTexel)
     const std::vector<uint8_t> texels = QuadPattern(1);
     AtEveryLevel(
         [&](Scene& scene, std::vector<uint8_t>& pixels, const std::string& png) {
-            scene.material->SetColor(QuadPropertyID("_Color"), ColorRGBAf(1, 1, 1, 1));
+            // The stored values: the first texture, white, no tiling.
             DrawFrame(scene, pixels, png);
             CheckEveryPixel(pixels, [&](int x, int y, int c) { return QuadTexel(texels, x, y, c); }, png);
             // A copy builds its values from the saved record: the texture is bound from there.
