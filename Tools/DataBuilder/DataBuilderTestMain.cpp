@@ -12,7 +12,6 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Misc/MiscRegistration.h"
-#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderRegistration.h"
 
 int main(int argc, char** argv)
@@ -28,6 +27,5 @@ int main(int argc, char** argv)
         RegisterPhysics2DTypes();
         RegisterAudioTypes();
         Texture2D::RegisterClass();
-        Material::RegisterClass("Core");
     });
 }
