@@ -4,8 +4,9 @@
 // (Float32 x 3 positions, Float32 x 2 uv0) in static device buffers with 16-bit indices, drawn
 // with the material at identity matrices over a 64 x 64 target and read back. Every case runs
 // on the host driver at context levels 2 (ES 3.0) and 5 (ES 3.2); both images must be equal,
-// and every pixel is computed from the texture's bytes. The images go to the test's temporary
-// folder.
+// and every pixel is computed from the texture's bytes. The last case writes "trelm default
+// resources" with the error shader and draws a shader that has no programs for the device. The
+// images go to the test's temporary folder.
 #include "Platform/EAGL/EAGLCapture.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -18,6 +19,7 @@
 #include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
@@ -26,6 +28,7 @@
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/TestSupport/Core/ScratchFolder.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Runtime/TestSupport/Core/TestWatchdog.h"
 #include "Runtime/TestSupport/GfxDevice/GLESContextFixture.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
@@ -239,7 +242,7 @@ namespace
 
         // The quad over the whole target through the material's first pass; the pixels read
         // back (bottom row first) and written as png.
-        void DrawFrame(Scene& scene, std::vector<uint8_t>& pixels, const std::string& png)
+        void DrawFrame(Scene& scene, std::vector<uint8_t>& pixels, const std::string& png, bool passApplies = true)
         {
             GfxDeviceGLES& device = *scene.device;
             device.InvalidateState();
@@ -282,6 +285,14 @@ namespace
             device.UpdateBuffer(indexBuffer, indices, 0);
 
             const int32_t channels = scene.material->SetPassWithShader(0, GetDefaultPassContext(), 0);
+            if (!passApplies)
+            {
+                // A variant selection that fails draws nothing and queues the shader's re-check.
+                EXPECT_EQ(-1, channels);
+                device.DeleteBuffer(vertexBuffer);
+                device.DeleteBuffer(indexBuffer);
+                return;
+            }
             ASSERT_NE(-1, channels);
             // The declarations of a format live as long as the device that made them: one
             // format per device here, as each level brings its own device.
@@ -392,4 +403,65 @@ TEST_F(TexturedQuadGLESTests, AnotherTextureBetweenFramesDrawsTheSecondPattern)
             CheckEveryPixel(pixels, [&](int x, int y, int c) { return QuadTexel(second, x, y, c); }, png);
         },
         "TexturedQuad-second");
+}
+
+// Last in this program: it opens the process's built-in resource table on this test's files. The
+// error shader's colour (magenta) fills the target once the failed shader is re-checked.
+TEST_F(TexturedQuadGLESTests, AShaderWithoutProgramsForThisDeviceDrawsTheErrorShaderAfterTheRecheck)
+{
+    // "trelm default resources" with the error shader at its table's identifier, and the
+    // unlit shader again with no platform's programs in its blob.
+    {
+        ShaderAssetRecord error;
+        ASSERT_TRUE(BuildShaderAsset(DescribeErrorShader(), error));
+        SerializedFileWriter writer(m_Scratch.Path().c_str());
+        ASSERT_TRUE(writer.SetNextLocalIdentifier(17));
+        ASSERT_EQ(17, AddShaderAsset(writer, error));
+        dynamic_array<uint8_t> bytes(kMemSerialization);
+        ASSERT_TRUE(writer.Write(bytes));
+        m_Scratch.Write("trelm default resources", std::string(bytes.begin(), bytes.end()));
+    }
+    {
+        ShaderAssetRecord without;
+        ASSERT_TRUE(BuildShaderAsset(DescribeUnlitTextureShader(), without));
+        without.blob = ShaderProgramBlob();
+        SerializedFileWriter writer(m_Scratch.Path().c_str());
+        ASSERT_EQ(1, AddShaderAsset(writer, without));
+        dynamic_array<uint8_t> bytes(kMemSerialization);
+        ASSERT_TRUE(writer.Write(bytes));
+        m_Scratch.Write("without.assets", std::string(bytes.begin(), bytes.end()));
+    }
+    m_Manager.SetPathRemap("library/trelm default resources", (m_Scratch / "trelm default resources").c_str());
+    // The table is filled anew against this test's persistent manager.
+    GetBuiltinResourceManager().DestroyAllLoaded();
+    GetBuiltinResourceManager().RegisterBuiltinResources();
+    const std::string withoutPath = m_Scratch / "without.assets";
+    AtEveryLevel(
+        [&](Scene& scene, std::vector<uint8_t>& pixels, const std::string& png) {
+            Shader* shader = nullptr;
+            {
+                // The build of the loaded shader finds no program for this device.
+                TestLogCapture log;
+                shader = dynamic_cast<Shader*>(Object::LoadFromPersistentManager(m_Manager.GetInstanceIDFromPathAndLocalID(withoutPath.c_str(), 1)));
+                ASSERT_LE(1u, log.Count());
+                EXPECT_EQ("Failed to find expected binary shader data in 'Unlit/Texture'.", log.Messages()[0]);
+            }
+            ASSERT_NE(nullptr, shader);
+            Material* original = scene.material;
+            scene.material = Material::CreateMaterial(*shader, 0);
+            scene.material->SetTexture(QuadPropertyID("_MainTex"), scene.textures[0]);
+            DrawFrame(scene, pixels, "before-" + png, false);
+            Shader::RecheckQueuedShaders();
+            DrawFrame(scene, pixels, png);
+            CheckEveryPixel(pixels, [&](int, int, int c) { return c == 1 ? 0 : 255; }, png);
+            Object::DestroyObject(scene.material);
+            scene.material = original;
+            Object::DestroyObject(shader);
+            // The error shader is unloaded with this level's device (its built form cannot be
+            // built again); the next level loads it again from the resource file.
+            Shader::UnloadDefaultShaders();
+            GetBuiltinResourceManager().UnloadResource(Shader::GetTypeStatic(), "Internal-ErrorShader.shader");
+        },
+        "TexturedQuad-error-shader");
+    GetBuiltinResourceManager().DestroyAllLoaded();
 }
