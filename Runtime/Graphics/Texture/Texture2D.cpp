@@ -50,6 +50,14 @@ namespace
         return std::max(1, ComputeMipCount(width, height, 1, GetGraphicsFormat(format, false)));
     }
 
+    // The levels a texture of this size keeps for a requested count: the count when the full
+    // chain of the device size has that many, else 1.
+    int KeptMipCount(int width, int height, int format, int requested)
+    {
+        const int fullChain = FullChain(Texture2D::GetTextureSizeForDevice(width, true, format), Texture2D::GetTextureSizeForDevice(height, true, format), format);
+        return requested > 0 && requested <= fullChain ? requested : 1;
+    }
+
     MemLabelId PixelLabel(MemLabelId objectLabel)
     {
         return objectLabel.identifier == kMemTextureCacheId ? objectLabel : kMemTexture;
@@ -157,12 +165,15 @@ bool Texture2D::InitTexture(int width, int height, int format, uint32_t flags, i
     if (mipCount == -1)
         mipCount = mipChain ? FullChain(GetTextureSizeForDevice(width, true, format), GetTextureSizeForDevice(height, true, format), format) : 1;
 
+    // The store holds every level the texture keeps, so a mip count without the mip flag (or
+    // past the chain) never leaves levels outside it for a rebuild or an upload to touch.
+    mipCount = KeptMipCount(width, height, format, mipCount);
     uint64_t imageSize = 0;
     if (IsCrunchTextureFormat(format))
         flags |= kCrunched;
     else
     {
-        imageSize = SharedTextureData::GetImageSize(width, height, format, mipChain ? std::max(mipCount, 1) : 1);
+        imageSize = SharedTextureData::GetImageSize(width, height, format, mipCount);
         const uint64_t total = imageSize * uint64_t(imageCount);
         if (imageSize > UINT32_MAX || total > UINT32_MAX || total + uint64_t(SharedTextureData::GetExtraPixelBytes(format)) > UINT32_MAX)
             return false;
@@ -202,8 +213,7 @@ void Texture2D::Recreate(int width, int height, int format, uint64_t imageSize, 
     m_TextureFormat = format;
     m_CompleteImageSize = int32_t(imageSize);
     m_ImageCount = imageCount;
-    const int fullChain = FullChain(GetTextureSizeForDevice(width, true, format), GetTextureSizeForDevice(height, true, format), format);
-    m_MipCount = mipCount > 0 && mipCount <= fullChain ? mipCount : 1;
+    m_MipCount = KeptMipCount(width, height, format, mipCount);
     UpdateDeviceSize();
     if ((flags & kExternalTexture) == 0)
     {

@@ -144,6 +144,38 @@ TEST_F(Texture2DTests, NewPixelsAreFilledAndTheExtraPixelFollowsUncompressedImag
     EXPECT_EQ(32u, texture->GetSharedTextureData()->GetDataSize());
 }
 
+// The store holds exactly the levels the texture keeps, whatever the mip flag and the count
+// asked for say: a rebuild and an upload then stay inside it.
+TEST_F(Texture2DTests, TheStoreHoldsEveryLevelTheTextureKeeps)
+{
+    struct Row
+    {
+        uint32_t flags;
+        int requested;
+        int kept;
+    };
+    const Row rows[] = {
+        {0, 4, 4},                     // a count without the mip flag
+        {Texture2D::kMipChain, 4, 4},
+        {Texture2D::kMipChain, 9, 1},  // more levels than the chain has
+        {0, 9, 1},
+        {0, -1, 1},
+        {Texture2D::kMipChain, -1, 4},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::to_string(row.flags) + " " + std::to_string(row.requested));
+        Texture2D* texture = Make();
+        ASSERT_TRUE(texture->InitTexture(8, 8, 4, row.flags, 1, row.requested, nullptr));
+        EXPECT_EQ(row.kept, texture->GetMipmapCount());
+        const SharedTextureData& store = *texture->GetSharedTextureData();
+        EXPECT_EQ(SharedTextureData::GetImageSize(8, 8, 4, row.kept), store.GetImageSize());
+        m_Device.ClearCalls();
+        texture->Apply(true, false);
+        EXPECT_EQ(1, m_Device.Count("UploadTexture2D"));
+    }
+}
+
 TEST_F(Texture2DTests, ImageReferencesAddressEachLevelOfEachImage)
 {
     Texture2D* texture = Make();
@@ -459,6 +491,42 @@ TEST_F(Texture2DTests, AnImageNoLevelOfWhichTheDeviceTakesBecomesOnePixel)
     // Size 4, 1 x 1, graphics format of ARGB32, one level.
     const std::string expected = " 2 4 1 1 " + std::to_string(int(GetGraphicsFormat(5, false))) + " 1 ";
     EXPECT_NE(std::string::npos, call.find(expected)) << call;
+}
+
+// The device reads every kept level: a description whose data is short of them uploads nothing.
+TEST_F(Texture2DTests, UploadDataShortOfItsLevelsIsRefused)
+{
+    std::vector<uint8_t> pixels(size_t(SharedTextureData::GetImageSize(16, 16, 4, 5)), 0x11);
+    struct Row
+    {
+        uint64_t size;
+        int mipsToSkip;
+        bool uploads;
+    };
+    const Row rows[] = {
+        {pixels.size(), 0, true},
+        {pixels.size() - 1, 0, false},
+        {pixels.size() - 1, 1, false}, // the skip moves past level 0, the end stays
+        {16 * 16 * 4, 0, false},       // level 0 alone
+        {0, 0, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::to_string(row.size) + " skip " + std::to_string(row.mipsToSkip));
+        TextureUploadDesc desc;
+        desc.texture = 99;
+        desc.data = pixels.data();
+        desc.dataSize = row.size;
+        desc.width = desc.height = 16;
+        desc.mipCount = 5;
+        desc.format = 4;
+        desc.mipsToSkip = row.mipsToSkip;
+        m_Device.ClearCalls();
+        TestLogCapture log;
+        EXPECT_EQ(row.uploads, UploadTexture2DData(m_Device, desc));
+        EXPECT_EQ(row.uploads ? 1 : 0, m_Device.Count("UploadTexture2D"));
+        EXPECT_EQ(row.uploads ? 0u : 1u, Errors(log).size());
+    }
 }
 
 TEST_F(Texture2DTests, ANonPowerOfTwoMipmappedTextureOnARestrictedDeviceUploadsScaledAndUnscaled)

@@ -61,17 +61,26 @@ bool UploadTexture2DData(GfxDevice& device, const TextureUploadDesc& desc)
 
 bool UploadTexture2DLevels(GfxDevice& device, const TextureUploadDesc& desc)
 {
-
     const int maxSize = GetGraphicsCaps().maxTextureSize;
     const int mipCount = std::max(desc.mipCount, 1);
     const int skip = ComputeMipsToSkip(desc.mipsToSkip, desc.width, desc.height, mipCount, desc.padded, maxSize);
     const uint64_t offset = SharedTextureData::GetMipOffset(desc.width, desc.height, desc.format, skip);
-    const void* data = static_cast<const uint8_t*>(desc.data) + offset;
-    uint64_t size = desc.dataSize > offset ? desc.dataSize - offset : 0;
     int width = std::max(desc.width >> skip, 1);
     int height = std::max(desc.height >> skip, 1);
     int format = desc.format;
     int levels = mipCount - skip;
+    // The device reads every kept level from the data: data short of them is refused.
+    const uint64_t needed = SharedTextureData::GetImageSize(width, height, format, levels);
+    if (offset + needed > desc.dataSize)
+    {
+        DebugStringToFileFormat("Runtime/Graphics/Texture", __LINE__, LogMode::kError, 0,
+            "Texture data of %llu bytes is too small for %d levels of %dx%d in format %d (%llu bytes); nothing is uploaded",
+            static_cast<unsigned long long>(desc.dataSize), mipCount, desc.width, desc.height, desc.format,
+            static_cast<unsigned long long>(offset + needed));
+        return false;
+    }
+    const void* data = static_cast<const uint8_t*>(desc.data) + offset;
+    uint64_t size = desc.dataSize - offset;
     if (width > maxSize || height > maxSize)
     {
         data = kReplacementPixel;

@@ -47,8 +47,8 @@ struct TextureUploadDesc
 int ComputeMipsToSkip(int requested, int width, int height, int mipCount, bool padded, int maxSize);
 
 // Uploads through the device's 2-D upload, with the graphics format of (format, colour space);
-// Crunch data is decompressed first. False (nothing uploaded) without data or when the Crunch
-// data cannot be decompressed (logged).
+// Crunch data is decompressed first. False (nothing uploaded) without data, when the data is
+// short of the levels it describes or when the Crunch data cannot be decompressed (logged).
 bool UploadTexture2DData(GfxDevice& device, const TextureUploadDesc& desc);
 // The same for data already in a block or pixel format.
 bool UploadTexture2DLevels(GfxDevice& device, const TextureUploadDesc& desc);
