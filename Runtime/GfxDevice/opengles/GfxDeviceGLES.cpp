@@ -680,20 +680,20 @@ void GfxDeviceGLES::DeleteTexture(TextureID texture)
 
 namespace
 {
-    void UploadWholeTexture(GfxDeviceGLES& device, TextureID texture, uint32_t target, uint32_t format, const void* data, size_t sliceSize,
-        int width, int height, int depth, int mipCount)
+    void UploadWholeTexture(GfxDeviceGLES& device, TextureID texture, uint32_t target, uint32_t format, const void* data, size_t size,
+        size_t sliceSize, int width, int height, int depth, int mipCount)
     {
         if (data == nullptr)
             return;
         TextureGLES* entry = device.GetTextureIdMap().GetOrCreateEntry(device.GetApi(), target, texture);
         if (entry != nullptr)
-            CreateAndUploadTexture(device, *entry, format, data, sliceSize, width, height, depth, mipCount);
+            CreateAndUploadTexture(device, *entry, format, data, size, sliceSize, width, height, depth, mipCount);
     }
 }
 
 void GfxDeviceGLES::UploadTexture2D(TextureID texture, int, const void* data, size_t size, int width, int height, int format, int mipCount, uint32_t, int)
 {
-    UploadWholeTexture(*this, texture, GL_TEXTURE_2D, uint32_t(format), data, size, width, height, 1, mipCount);
+    UploadWholeTexture(*this, texture, GL_TEXTURE_2D, uint32_t(format), data, size, size, width, height, 1, mipCount);
 }
 
 void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const void* data, size_t, int mip, int x, int y, int width, int height, int format, uint32_t)
@@ -703,20 +703,23 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const void* data, 
         UploadTextureRegion2D(*this, *entry, uint32_t(format), data, mip, x, y, width, height);
 }
 
-void GfxDeviceGLES::UploadTextureCube(TextureID texture, const void* data, size_t, size_t faceDataSize, int faceSize, int format, int mipCount, uint32_t)
+void GfxDeviceGLES::UploadTextureCube(TextureID texture, const void* data, size_t size, size_t faceDataSize, int faceSize, int format, int mipCount, uint32_t)
 {
-    UploadWholeTexture(*this, texture, GL_TEXTURE_CUBE_MAP, uint32_t(format), data, faceDataSize, faceSize, faceSize, 1, mipCount);
+    UploadWholeTexture(*this, texture, GL_TEXTURE_CUBE_MAP, uint32_t(format), data, size, faceDataSize, faceSize, faceSize, 1, mipCount);
 }
 
 void GfxDeviceGLES::UploadTexture3D(TextureID texture, const void* data, size_t size, int width, int height, int depth, int format, int mipCount, uint32_t)
 {
-    UploadWholeTexture(*this, texture, GL_TEXTURE_3D, uint32_t(format), data, size, width, height, depth, mipCount);
+    UploadWholeTexture(*this, texture, GL_TEXTURE_3D, uint32_t(format), data, size, size, width, height, depth, mipCount);
 }
 
+// size: the bytes of one slice, as the texture classes pass it.
 void GfxDeviceGLES::UploadTexture2DArray(TextureID texture, const void* data, size_t size, int width, int height, int depth, int format, int mipCount, uint32_t)
 {
-    const size_t sliceSize = depth > 0 ? size / size_t(depth) : size;
-    UploadWholeTexture(*this, texture, GL_TEXTURE_2D_ARRAY, uint32_t(format), data, sliceSize, width, height, depth, mipCount);
+    const uint64_t total = uint64_t(size) * uint64_t(std::max(depth, 1));
+    if (total > SIZE_MAX)
+        return;
+    UploadWholeTexture(*this, texture, GL_TEXTURE_2D_ARRAY, uint32_t(format), data, size_t(total), size, width, height, depth, mipCount);
 }
 
 void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase** surface)

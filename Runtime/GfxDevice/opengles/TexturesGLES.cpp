@@ -26,6 +26,15 @@ namespace
         return ComputeTextureSize(width, height, format) * uint64_t(std::max(depth, 1));
     }
 
+    // The bytes of one face's levels, as the upload walks them.
+    uint64_t LevelsSize(int width, int height, int depth, int mipCount, uint32_t format)
+    {
+        uint64_t size = 0;
+        for (int mip = 0; mip < mipCount; ++mip)
+            size += LevelSize(std::max(width >> mip, 1), std::max(height >> mip, 1), std::max(depth >> mip, 1), format);
+        return size;
+    }
+
     bool Convert(const void* source, uint32_t sourceFormat, void* destination, uint32_t destinationFormat, int width, int height, int depth)
     {
         if (s_Converter != nullptr && s_Converter(source, sourceFormat, destination, destinationFormat, width, height, depth))
@@ -54,11 +63,34 @@ uint32_t GetUploadFormatGLES(uint32_t format)
     return 0;
 }
 
-int64_t CreateAndUploadTexture(GfxDeviceGLES& device, TextureGLES& entry, uint32_t format, const void* data, size_t sliceSize,
+int64_t CreateAndUploadTexture(GfxDeviceGLES& device, TextureGLES& entry, uint32_t format, const void* data, size_t dataSize, size_t sliceSize,
     int width, int height, int depthOrSlices, int mipCount)
 {
     ApiGLES& api = device.GetApi();
     uint32_t dimension = DimensionFromTarget(entry.target);
+    const bool array = dimension == 5 || dimension == 6;
+    int faces = 1;
+    int depth = depthOrSlices;
+    if (dimension == 4)
+    {
+        faces = 6;
+        depth = 1;
+    }
+    else if (array)
+    {
+        faces = depthOrSlices;
+        depth = 1;
+    }
+    // Every level of every face is read from the data: data short of them is refused whole.
+    const uint64_t needed = uint64_t(std::max(faces - 1, 0)) * sliceSize + LevelsSize(width, height, depth, std::max(mipCount, 1), format);
+    if (needed > dataSize)
+    {
+        DebugStringToFileFormat("Runtime/GfxDevice/opengles/TexturesGLES", __LINE__, LogMode::kError, 0,
+            "Texture data of %llu bytes is too small for %d faces of %d levels of %dx%dx%d in format %s (%llu bytes); nothing is uploaded",
+            static_cast<unsigned long long>(dataSize), faces, std::max(mipCount, 1), width, height, depth, GetFormatString(format).c_str(),
+            static_cast<unsigned long long>(needed));
+        return -1;
+    }
     device.BindTextureOnUnit0(entry.name, entry.target);
 
     const uint32_t upload = GetUploadFormatGLES(format);
@@ -80,23 +112,10 @@ int64_t CreateAndUploadTexture(GfxDeviceGLES& device, TextureGLES& entry, uint32
     if (IsCompressedFormat(format) && !IsSampleable(format))
         printf_console("WARNING: %s format is not supported, decompressing texture\n", GetFormatString(format).c_str());
 
-    const bool array = dimension == 5 || dimension == 6;
     if (array || (api.GetTranslation().GetFormatRow(upload).flags & kFormatUseStorage) != 0)
         entry.mipCount = api.CreateTexture(entry.name, entry.target, upload, mipCount, 1, width, height, depthOrSlices);
-
-    int faces = 1;
-    int depth = depthOrSlices;
     if (dimension == 4)
-    {
-        faces = 6;
         entry.depth = 6;
-        depth = 1;
-    }
-    else if (array)
-    {
-        faces = depthOrSlices;
-        depth = 1;
-    }
 
     if (upload == format)
         return UploadTextureLevels(device, entry.name, entry.target, faces, format, data, sliceSize, upload, width, height, depth, entry.mipCount, nullptr);

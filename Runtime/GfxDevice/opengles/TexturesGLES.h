@@ -22,10 +22,11 @@ void SetTextureConverterGLES(TextureConverterGLES converter);
 // 0 when the chain ends.
 uint32_t GetUploadFormatGLES(uint32_t format);
 
-// Uploads every face and level of data (faces sliceSize bytes apart) into entry's texture.
-// Returns the bytes given to GL; -1 when no upload format exists ("No supported upload format
-// found for format %s (%d)" on the console, nothing allocated).
-int64_t CreateAndUploadTexture(GfxDeviceGLES& device, TextureGLES& entry, uint32_t format, const void* data, size_t sliceSize,
+// Uploads every face and level of data (dataSize bytes, faces sliceSize bytes apart) into
+// entry's texture. Returns the bytes given to GL; -1 when nothing is uploaded: no upload format
+// exists ("No supported upload format found for format %s (%d)" on the console) or the data is
+// short of the levels (logged), nothing allocated either way.
+int64_t CreateAndUploadTexture(GfxDeviceGLES& device, TextureGLES& entry, uint32_t format, const void* data, size_t dataSize, size_t sliceSize,
     int width, int height, int depthOrSlices, int mipCount);
 // faceCount x mipCount levels from data in sourceFormat, converted through scratch (one top
 // level in uploadFormat) when the formats differ. Returns the bytes given to GL.

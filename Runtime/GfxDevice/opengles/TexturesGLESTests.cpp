@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/TestSupport/Core/ConsoleCapture.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Runtime/TestSupport/GfxDevice/RecordingGLES.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +157,51 @@ TEST_F(TexturesGLESTests, WithoutAConverterNothingIsUploadedAndTheFailureIsLogge
     m_GL.Clear();
     m_Device->UploadTexture2D(m_Texture, 2, blocks.data(), blocks.size(), 4, 4, kFormatRGBA_ASTC4X4_UNorm, 1, 1, 0);
     EXPECT_TRUE(Uploads().empty());
+}
+
+// Every level of every face is read from the data: data short of them uploads nothing. A 2-D
+// array's size is the size of one slice.
+TEST_F(TexturesGLESTests, DataShortOfItsLevelsUploadsNothing)
+{
+    MakeDevice();
+    const std::vector<uint8_t> pixels(6 * (4 + 1) * 4, 0x5A); // six 2 x 2 RGBA8 faces of two levels
+    struct Row
+    {
+        const char* name;
+        size_t size;
+        bool uploads;
+        void (*upload)(GfxDeviceGLES&, TextureID, const uint8_t*, size_t);
+    };
+    const Row rows[] = {
+        {"2-D whole", 20, true, [](GfxDeviceGLES& d, TextureID t, const uint8_t* p, size_t n) { d.UploadTexture2D(t, 2, p, n, 2, 2, kFormatRGBA8_UNorm, 2, 1, 0); }},
+        {"2-D short", 19, false, [](GfxDeviceGLES& d, TextureID t, const uint8_t* p, size_t n) { d.UploadTexture2D(t, 2, p, n, 2, 2, kFormatRGBA8_UNorm, 2, 1, 0); }},
+        {"cube whole", 120, true, [](GfxDeviceGLES& d, TextureID t, const uint8_t* p, size_t n) { d.UploadTextureCube(t, p, n, 20, 2, kFormatRGBA8_UNorm, 2, 0); }},
+        {"cube short", 119, false, [](GfxDeviceGLES& d, TextureID t, const uint8_t* p, size_t n) { d.UploadTextureCube(t, p, n, 20, 2, kFormatRGBA8_UNorm, 2, 0); }},
+        {"array of six slices", 20, true, [](GfxDeviceGLES& d, TextureID t, const uint8_t* p, size_t n) { d.UploadTexture2DArray(t, p, n, 2, 2, 6, kFormatRGBA8_UNorm, 2, 0); }},
+        {"array, slices short", 19, false, [](GfxDeviceGLES& d, TextureID t, const uint8_t* p, size_t n) { d.UploadTexture2DArray(t, p, n, 2, 2, 6, kFormatRGBA8_UNorm, 2, 0); }},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const TextureID texture = m_Device->AllocateTextureIDValue();
+        m_GL.Clear();
+        TestLogCapture log;
+        row.upload(*m_Device, texture, pixels.data(), row.size);
+        size_t refusals = 0;
+        for (const std::string& message : log.Messages())
+            refusals += message.find("is too small for") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(row.uploads ? 0u : 1u, refusals);
+        // The recording table has no 3-D calls: only the array's refusal can be seen.
+        if (!row.uploads)
+        {
+            EXPECT_EQ(1u, log.Count());
+            EXPECT_TRUE(m_GL.CallsStartingWith("glTex").empty());
+        }
+        else if (std::string(row.name) != "array of six slices")
+        {
+            EXPECT_EQ(row.name[0] == 'c' ? 12u : 2u, Uploads().size());
+        }
+    }
 }
 
 TEST_F(TexturesGLESTests, NoUploadFormatAllocatesNothing)
