@@ -696,11 +696,11 @@ void GfxDeviceGLES::UploadTexture2D(TextureID texture, int, const void* data, si
     UploadWholeTexture(*this, texture, GL_TEXTURE_2D, uint32_t(format), data, size, size, width, height, 1, mipCount);
 }
 
-void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const void* data, size_t, int mip, int x, int y, int width, int height, int format, uint32_t)
+void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const void* data, size_t size, int mip, int x, int y, int width, int height, int format, uint32_t)
 {
     const TextureGLES* entry = m_TextureIdMap.GetResource(texture);
     if (entry != nullptr && data != nullptr)
-        UploadTextureRegion2D(*this, *entry, uint32_t(format), data, mip, x, y, width, height);
+        UploadTextureRegion2D(*this, *entry, uint32_t(format), data, size, mip, x, y, width, height);
 }
 
 void GfxDeviceGLES::UploadTextureCube(TextureID texture, const void* data, size_t size, size_t faceDataSize, int faceSize, int format, int mipCount, uint32_t)

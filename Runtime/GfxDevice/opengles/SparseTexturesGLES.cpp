@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/TexturesGLES.h"
+#include "Runtime/Graphics/Format/GraphicsFormat.h"
 
 #include <algorithm>
 
@@ -47,5 +48,8 @@ void SparseTexturesGLES::UpdateTile(GfxDeviceGLES& device, uint32_t textureID, i
         return;
     const int levelWidth = std::max(record->width >> mip, 1);
     const int levelHeight = std::max(record->height >> mip, 1);
-    UploadTextureRegion2D(device, *entry, record->format, data, mip, x, y, std::min(record->tileWidth, levelWidth), std::min(record->tileHeight, levelHeight));
+    // A tile's pixels are one whole tile.
+    const int width = std::min(record->tileWidth, levelWidth);
+    const int height = std::min(record->tileHeight, levelHeight);
+    UploadTextureRegion2D(device, *entry, record->format, data, size_t(ComputeTextureSize(width, height, record->format)), mip, x, y, width, height);
 }

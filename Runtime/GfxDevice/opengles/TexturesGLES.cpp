@@ -158,10 +158,18 @@ int64_t UploadTextureLevels(GfxDeviceGLES& device, uint32_t glName, uint32_t tar
     return bytes;
 }
 
-void UploadTextureRegion2D(GfxDeviceGLES& device, const TextureGLES& entry, uint32_t format, const void* data, int mip, int x, int y,
+void UploadTextureRegion2D(GfxDeviceGLES& device, const TextureGLES& entry, uint32_t format, const void* data, size_t dataSize, int mip, int x, int y,
     int width, int height)
 {
     ApiGLES& api = device.GetApi();
+    const uint64_t needed = ComputeTextureSize(width, height, format);
+    if (needed > dataSize)
+    {
+        DebugStringToFileFormat("Runtime/GfxDevice/opengles/TexturesGLES", __LINE__, LogMode::kError, 0,
+            "Texture data of %llu bytes is too small for a region of %dx%d in format %s (%llu bytes); nothing is uploaded",
+            static_cast<unsigned long long>(dataSize), width, height, GetFormatString(format).c_str(), static_cast<unsigned long long>(needed));
+        return;
+    }
     device.BindTextureOnUnit0(entry.name, entry.target);
     const uint32_t upload = GetUploadFormatGLES(format);
     if (upload == 0)

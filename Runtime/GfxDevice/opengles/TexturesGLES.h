@@ -32,6 +32,7 @@ int64_t CreateAndUploadTexture(GfxDeviceGLES& device, TextureGLES& entry, uint32
 // level in uploadFormat) when the formats differ. Returns the bytes given to GL.
 int64_t UploadTextureLevels(GfxDeviceGLES& device, uint32_t glName, uint32_t target, int faceCount, uint32_t sourceFormat, const void* data,
     size_t sliceSize, uint32_t uploadFormat, int width, int height, int depth, int mipCount, void* scratch);
-// A region of one level of a 2-D texture.
-void UploadTextureRegion2D(GfxDeviceGLES& device, const TextureGLES& entry, uint32_t format, const void* data, int mip, int x, int y,
+// A region of one level of a 2-D texture from dataSize bytes (data short of the region is
+// refused, logged).
+void UploadTextureRegion2D(GfxDeviceGLES& device, const TextureGLES& entry, uint32_t format, const void* data, size_t dataSize, int mip, int x, int y,
     int width, int height);

@@ -242,6 +242,15 @@ TEST_F(TexturesGLESTests, RegionsOfConvertedFormatsAreConvertedToo)
     ASSERT_EQ(1u, s_Conversions.size());
     EXPECT_EQ(4, s_Conversions[0].width);
     EXPECT_EQ(1u, m_GL.CallsStartingWith("glTexSubImage2D(0xDE1, 0, 4, 4, 4, 4").size());
+
+    // A region's data one byte short of its block: refused before it is read.
+    s_Conversions.clear();
+    m_GL.Clear();
+    TestLogCapture log;
+    m_Device->UploadTextureSubData2D(m_Texture, blocks.data(), 15, 0, 4, 4, 4, 4, kFormatRGBA_ASTC4X4_UNorm, 0);
+    EXPECT_TRUE(s_Conversions.empty());
+    EXPECT_TRUE(m_GL.CallsStartingWith("glTexSubImage2D").empty());
+    EXPECT_EQ(1u, log.Count());
 }
 
 TEST_F(TexturesGLESTests, SparseTilesCommitOnlyOnSparseLevels)
