@@ -172,3 +172,43 @@ TEST_F(AsyncUploadTextureTests, PixelsWantedAtTheDeviceSizeAreConvertedOnAJob)
     EXPECT_EQ(0u, uploads[1].find("UploadTexture2D " + std::to_string(texture->GetUnscaledTextureID()) + deviceSized)) << uploads[1];
     EXPECT_EQ(0, CountErrors(log, ""));
 }
+
+// A streamed-mip request replaces a pending one only after finishing it: the first request's
+// callbacks never outlive the handle the texture can wait on.
+TEST_F(AsyncUploadTextureTests, StreamedMipRequestsFinishThePendingOneAndSkipTopLevels)
+{
+    Texture2D* texture = CreateObjectFromCode<Texture2D>();
+    m_Textures.push_back(texture);
+    ASSERT_TRUE(texture->InitTexture(16, 16, 4, Texture2D::kMipChain, 1, -1, nullptr));
+    ASSERT_EQ(5, texture->GetMipmapCount());
+    const uint32_t size = uint32_t((256 + 64 + 16 + 4 + 1) * 4);
+    m_Scratch.Write("mips16.resS", std::string(size, char(0x33)));
+    texture->SetIsReadable(false);
+    StreamingInfo& stream = texture->GetStreamDataForWriting();
+    const std::string path = m_Scratch / "mips16.resS";
+    stream.path.assign(path.c_str());
+    stream.size = size;
+    EXPECT_TRUE(texture->IsStreamedUploadDone()); // nothing requested yet
+
+    texture->AwakeFromLoadThreaded();
+    const AsyncUploadHandle first = texture->GetAsyncUploadHandle();
+    EXPECT_FALSE(texture->IsStreamedUploadDone()); // queued before any time-sliced update
+    m_Device.ClearCalls();
+    ASSERT_TRUE(texture->RequestStreamedMipUpload(1));
+    EXPECT_TRUE(GetAsyncUploadManager()->IsFenceDone(first));
+    EXPECT_EQ(1, m_Device.Count("UploadTexture2D")); // the first request, whole
+    EXPECT_TRUE(texture->UploadFromStreamData());
+    EXPECT_TRUE(texture->IsStreamedUploadDone());
+    std::vector<std::string> uploads;
+    for (const std::string& call : m_Device.Calls())
+        if (call.rfind("UploadTexture2D", 0) == 0)
+            uploads.push_back(call);
+    ASSERT_EQ(2u, uploads.size());
+    const std::string format = std::to_string(int(GetGraphicsFormat(4, false)));
+    EXPECT_NE(std::string::npos, uploads[0].find(" 16 16 " + format + " 5 ")) << uploads[0];
+    EXPECT_NE(std::string::npos, uploads[1].find(" " + std::to_string((64 + 16 + 4 + 1) * 4) + " 8 8 " + format + " 4 ")) << uploads[1];
+
+    // Negative levels skip nothing; a pending request goes with the texture.
+    EXPECT_TRUE(texture->RequestStreamedMipUpload(-3));
+    EXPECT_FALSE(texture->GetAsyncUploadHandle().IsNull());
+}

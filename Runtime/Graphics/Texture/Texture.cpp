@@ -72,9 +72,8 @@ Texture::Texture(MemLabelId label)
 
 Texture::~Texture() = default;
 
-void Texture::CleanupOnUnregister()
+void Texture::FinishPendingStreamedUpload()
 {
-    // A pending streamed upload may still call back into this texture: finish it first.
     // Without a device the manager is driven here; the upload then gives nothing.
     AsyncUploadManager* manager = GetAsyncUploadManager();
     if (manager != nullptr && !manager->IsFenceDone(m_AsyncUploadHandle))
@@ -86,12 +85,29 @@ void Texture::CleanupOnUnregister()
             manager->WaitForFence(nullptr, m_AsyncUploadHandle, &settings, false);
     }
     m_AsyncUploadHandle = AsyncUploadHandle();
+}
+
+void Texture::CleanupOnUnregister()
+{
+    // A pending streamed upload may still call back into this texture: finish it first.
+    FinishPendingStreamedUpload();
     if (m_TexID == 0)
         return;
     UnregisterTextureID(m_TexID);
     if (IsGfxDeviceValid())
         GetGfxDevice().FreeTextureIDValue(m_TexID);
     m_TexID = 0;
+}
+
+bool Texture::ExtractImage(const ImageReference&, int, bool, int) const
+{
+    DebugStringToFile("Texture is not accessible.", kTextureSource, __LINE__, LogMode::kError, GetInstanceID());
+    return false;
+}
+
+void* Texture::GetNativeTexturePtr() const
+{
+    return IsGfxDeviceValid() && m_TexID != 0 ? GetGfxDevice().GetNativeTexturePointer(m_TexID) : nullptr;
 }
 
 void Texture::CheckConsistency()
@@ -189,6 +205,9 @@ bool Texture::RequestStreamedUpload(int mipsToSkip, bool notifyTexture)
 {
     if (m_StreamData.path.empty())
         return false;
+    // The handle of a pending request is the only way to wait for it (and for its callbacks
+    // into this texture) later: it is finished before a new one replaces it.
+    FinishPendingStreamedUpload();
     m_AsyncUploadDone.store(0);
     m_AsyncUploadFailed.store(false);
     m_AsyncUploadHandle = AsyncUploadTexture::QueueTextureUpload(*this, mipsToSkip, notifyTexture);

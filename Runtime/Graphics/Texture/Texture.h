@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstdint>
 
+class ImageReference;
 class SharedTextureData;
 class Texture;
 struct AsyncTextureUploadRequest;
@@ -77,6 +78,10 @@ public:
     virtual bool IsReadable() const { return true; }
     virtual void UnloadFromGfxDevice(bool force) = 0;
     virtual void UploadToGfxDevice() = 0;
+    // Copies level (chosen by destination size when mipForSize) of image imageIndex into
+    // destination with blit mode blitMode. Textures without CPU pixels: "Texture is not
+    // accessible." and false.
+    virtual bool ExtractImage(const ImageReference& destination, int blitMode, bool mipForSize, int imageIndex) const;
 
     // Each returns at once when the value is unchanged, else stores it and applies.
     void SetFilterModeInternal(int mode);
@@ -91,6 +96,8 @@ public:
     void Release();
 
     TextureID GetTextureID() const { return m_TexID; }
+    // The device's native object for the handle (null without a device).
+    void* GetNativeTexturePtr() const;
     const TextureSettings& GetSettings() const { return m_TextureSettings; }
     TextureSettings& GetSettingsForWriting() { return m_TextureSettings; }
     int GetLightmapFormat() const { return m_LightmapFormat; }
@@ -135,6 +142,8 @@ public:
 
 protected:
     ~Texture() override;
+    // Waits for the pending streamed upload (uploading it) and forgets its handle.
+    void FinishPendingStreamedUpload();
 
     TextureSettings m_TextureSettings;
     TextureID m_TexID = 0;

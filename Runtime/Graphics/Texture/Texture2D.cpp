@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Image/ImageBlit.h"
 #include "Runtime/Graphics/Image/ImageMipMaps.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/Graphics/AsyncUpload/AsyncUploadManager.h"
 #include "Runtime/Graphics/Texture/AsyncUploadTexture.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/TextureUpload.h"
@@ -710,6 +711,65 @@ void Texture2D::RebuildMipMap()
         CreateMipMaps(chain.data(), width, height, 1, format);
         std::memcpy(pixels, chain.data(), size_t(keptSize));
     }
+}
+
+bool Texture2D::UploadImageData(const ImageReference& image, int32_t uploadFlags)
+{
+    if (m_TexData != nullptr || image.GetImageData() == nullptr || image.GetWidth() != m_Width || image.GetHeight() != m_Height
+        || image.GetFormat() != m_TextureFormat || !IsGfxDeviceValid())
+        return false;
+    // The device takes packed rows: other row strides would skew the pixels.
+    const uint64_t rowBytes = GetRowBytesForTextureFormat(image.GetWidth(), image.GetFormat());
+    if (SharedTextureData::IsBlockCompressed(image.GetFormat()) || uint64_t(image.GetRowBytes()) != rowBytes)
+        return false;
+    const uint64_t size = rowBytes * uint64_t(image.GetHeight());
+    GfxDevice& device = GetGfxDevice();
+    if (!m_IsUploaded.load())
+    {
+        TextureUploadDesc desc;
+        desc.texture = m_TexID;
+        desc.data = image.GetImageData();
+        desc.dataSize = size;
+        desc.width = image.GetWidth();
+        desc.height = image.GetHeight();
+        desc.mipCount = 1;
+        desc.format = image.GetFormat();
+        desc.forcedFallbackFormat = m_ForcedFallbackFormat;
+        desc.uploadFlags = uploadFlags;
+        desc.lightmapFormat = 0;
+        desc.colorSpace = GetActiveTextureColorSpace();
+        desc.mipsToSkip = GetMasterTextureLimit();
+        desc.downscaleFallback = m_DownscaleFallback;
+        RegisterTextureID(m_TexID, this);
+        if (!UploadTexture2DData(device, desc))
+            return false;
+        ApplySettings();
+        m_IsUploaded.store(true);
+        return true;
+    }
+    GraphicsFormat graphics = GetGraphicsFormat(image.GetFormat(), GetActiveTextureColorSpace() == 1);
+    if (graphics == kFormatNone)
+        graphics = GetGraphicsFormat(image.GetFormat(), false);
+    device.UploadTextureSubData2D(m_TexID, image.GetImageData(), size_t(size), 0, 0, 0, image.GetWidth(), image.GetHeight(), int(graphics), uint32_t(uploadFlags));
+    return true;
+}
+
+bool Texture2D::ExtractImage(const ImageReference& destination, int blitMode, bool mipForSize, int imageIndex) const
+{
+    if (m_TexData == nullptr || !m_TexData->HasData())
+        return Super::ExtractImage(destination, blitMode, mipForSize, imageIndex);
+    return m_TexData->ExtractImage(destination, blitMode, mipForSize, imageIndex);
+}
+
+bool Texture2D::RequestStreamedMipUpload(int level)
+{
+    return RequestStreamedUpload(std::min(std::max(level, 0), m_MipCount), true);
+}
+
+bool Texture2D::IsStreamedUploadDone() const
+{
+    const AsyncUploadManager* manager = GetAsyncUploadManager();
+    return m_AsyncUploadHandle.IsNull() || manager == nullptr || manager->IsFenceDone(m_AsyncUploadHandle);
 }
 
 void Texture2D::UnloadFromGfxDevice(bool force)

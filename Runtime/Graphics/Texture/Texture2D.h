@@ -4,7 +4,8 @@
 // (version 2), validates and (re)creates its storage, uploads to the device, and keeps or drops
 // the CPU copy by readability. Pixels kept in a resource file ("m_StreamData") arrive through
 // the asynchronous upload. Main thread.
-// Not built here: pixel access, Crunch decompression, texture streaming.
+// Not built here: pixel access, Crunch decompression, the texture streaming manager, reloads
+// from the serialized file.
 
 #include "Runtime/Graphics/Texture/Texture.h"
 
@@ -52,6 +53,7 @@ public:
     bool IsReadable() const override { return m_IsReadable; }
     void UnloadFromGfxDevice(bool force) override;
     void UploadToGfxDevice() override;
+    bool ExtractImage(const ImageReference& destination, int blitMode, bool mipForSize, int imageIndex) const override;
 
     // --- Texture2D operations ---
     virtual void UploadTexture();
@@ -63,6 +65,10 @@ public:
     // InitTexture with the TextureFormat of the graphics format (row 0 past the table), then the
     // stored colour space from its sRGB flag (not applied).
     bool InitTextureFromGraphicsFormat(int width, int height, uint32_t graphicsFormat, uint32_t flags, int imageCount, int mipCount, void* nativeTexture);
+    // Replaces the device pixels of a texture that keeps no CPU copy with one level of tightly
+    // packed rows of the texture's size and format. False (nothing uploaded) with a CPU copy,
+    // for another size, format or row layout, or when the upload fails.
+    virtual bool UploadImageData(const ImageReference& image, int32_t uploadFlags);
     virtual void RebuildMipMapsAndUpload();
     virtual void UploadWithoutMipRebuild() { UploadTexture(); }
     // Rebuilds every image's mip chain from its level 0 (logged and skipped for block formats).
@@ -85,6 +91,14 @@ public:
     bool IsUploaded() const { return m_IsUploaded.load(); }
     int GetCompleteImageSize() const { return m_CompleteImageSize; }
     uint32_t GetCreationFlags() const { return m_CreationFlags; }
+
+    // Streamed mips: re-queues the streamed upload skipping min(level, mip count) top levels
+    // (a negative level as 0); false without streamed pixels.
+    bool RequestStreamedMipUpload(int level);
+    // True without a pending request, else whether the upload manager finished it.
+    bool IsStreamedUploadDone() const;
+    void SetStreamingIndex(int index) { m_StreamingIndex = index; }
+    int GetStreamingIndex() const { return m_StreamingIndex; }
 
     // The size raised to a multiple of the format's size alignment and, for mipmapped
     // textures on a device without full non-power-of-two support, to a power of two.

@@ -458,6 +458,47 @@ TEST_F(Texture2DTests, ApplyUploadsWithTheGraphicsFormatOfTheColourSpace)
     EXPECT_EQ(0, m_Device.Count("DeleteTexture"));
 }
 
+// Device pixels of a texture without a CPU copy: a whole upload until it is uploaded, then level 0
+// in place; only an image of the texture's own size, format and packed rows is taken.
+TEST_F(Texture2DTests, ImageDataReplacesTheDevicePixelsOfTexturesWithoutACpuCopy)
+{
+    Texture2D* texture = Make();
+    ASSERT_TRUE(texture->InitTexture(2, 2, 4, 0, 1, 1, nullptr));
+    uint8_t pixels[2 * 2 * 4 + 4] = {};
+    const ImageReference image(2, 2, 8, 4, pixels);
+    m_Device.ClearCalls();
+    EXPECT_FALSE(texture->UploadImageData(image, 1)); // it keeps a CPU copy
+    texture->ReleaseTextureData();
+    EXPECT_FALSE(texture->UploadImageData(ImageReference(2, 1, 8, 4, pixels), 1));
+    EXPECT_FALSE(texture->UploadImageData(ImageReference(2, 2, 8, 5, pixels), 1));
+    EXPECT_FALSE(texture->UploadImageData(ImageReference(2, 2, 12, 4, pixels), 1)); // padded rows
+    EXPECT_TRUE(m_Device.Calls().empty());
+
+    EXPECT_TRUE(texture->UploadImageData(image, 1));
+    EXPECT_TRUE(texture->IsUploaded());
+    EXPECT_EQ(texture, Texture::FindTextureByID(texture->GetTextureID()));
+    ASSERT_EQ(1, m_Device.Count("UploadTexture2D"));
+    m_Device.ClearCalls();
+    EXPECT_TRUE(texture->UploadImageData(image, 1));
+    EXPECT_EQ(0, m_Device.Count("UploadTexture2D"));
+    ASSERT_EQ(1, m_Device.Count("UploadTextureSubData2D"));
+    const std::string expected = "UploadTextureSubData2D " + std::to_string(texture->GetTextureID()) + " 16 0 0 0 2 2 " + std::to_string(int(GetGraphicsFormat(4, false))) + " 1";
+    EXPECT_EQ(expected, m_Device.Calls().back());
+}
+
+TEST_F(Texture2DTests, ExtractingNeedsACpuCopy)
+{
+    Texture2D* texture = MakePatterned();
+    Image image(kMemTempAlloc);
+    image.Resize(2, 2, 5);
+    EXPECT_TRUE(texture->ExtractImage(image, 0, false, 0));
+    EXPECT_EQ(0, std::memcmp(image.GetImageData(), texture->GetSharedTextureData()->GetData(), 16));
+    texture->ReleaseTextureData();
+    TestLogCapture log;
+    EXPECT_FALSE(texture->ExtractImage(image, 0, false, 0));
+    EXPECT_EQ(std::vector<std::string>{"Texture is not accessible."}, Errors(log));
+}
+
 TEST(TextureUploadTests, MipsToSkipKeepLevelsAboveSevenPixelsAndUnderTheDeviceMaximum)
 {
     struct Row
