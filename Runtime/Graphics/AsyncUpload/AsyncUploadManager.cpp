@@ -14,6 +14,8 @@ namespace
     constexpr int32_t kReadSlotFree = 3;
     // The ring allocator's header in front of each block.
     constexpr uint32_t kRingBlockHeader = 8;
+    // The largest ring the allocator's 32-bit block arithmetic handles.
+    constexpr uint64_t kMaxRingCapacity = 0xFFFFFF00u;
 
     // A ready node's data words.
     enum NodeWord
@@ -114,7 +116,8 @@ AsyncUploadHandle AsyncUploadManager::QueueUploadRequest(const char* path, uint3
     request->buffer = nullptr;
     request->extraBuffer = nullptr;
     request->extraSize = extraSize;
-    request->totalSize = readSize + extraSize;
+    // A sum past 32 bits saturates: no ring holds it, and the request fails when scheduled.
+    request->totalSize = uint32_t(std::min<uint64_t>(uint64_t(readSize) + extraSize, UINT32_MAX));
     request->callbacks = callbacks;
 
     AtomicNode* node = m_NodeFreeList.Take();
@@ -207,19 +210,37 @@ bool AsyncUploadManager::ScheduleAsyncRead(AtomicNode* node)
         return false;
 
     const uint64_t needed = uint64_t(request->totalSize) + kRingBlockHeader;
+    bool neverFits = false;
     {
         Mutex::AutoLock lock(m_RingMutex);
         if (m_RingBuffer == nullptr || (m_RingBuffer->IsEmpty() && m_RingBuffer->GetCapacity() < needed))
         {
-            const uint64_t configured = uint64_t(std::max(m_BufferSizeMB.load(), 0)) << 20;
+            // A configured size the allocator cannot make sizes the ring to the request alone.
+            uint64_t configured = uint64_t(std::max(m_BufferSizeMB.load(), 0)) << 20;
+            if (configured > kMaxRingCapacity)
+                configured = 0;
             const uint64_t capacity = std::max(needed, configured);
-            if (capacity > UINT32_MAX)
-                return false;
             if (m_RingBuffer == nullptr)
                 m_RingBuffer = TRELM_NEW(QueueAllocator, kMemGfxDevice)();
-            m_RingBuffer->Create(static_cast<uint32_t>(capacity), kMemGfxDevice);
+            if (capacity <= kMaxRingCapacity)
+                m_RingBuffer->Create(static_cast<uint32_t>(capacity), kMemGfxDevice);
         }
-        request->buffer = m_RingBuffer->Allocate(request->totalSize);
+        if (needed <= kMaxRingCapacity)
+            request->buffer = m_RingBuffer->Allocate(request->totalSize);
+        // Only live blocks can make room; an empty ring that still has none never will.
+        neverFits = request->buffer == nullptr && m_RingBuffer->IsEmpty();
+    }
+    if (neverFits)
+    {
+        // Held, it would wait for ever (and a forced wait with it): it fails as a read does.
+        const AsyncUploadCallbackArgs args = request->MakeArgs();
+        if (request->callbacks.readDone != nullptr)
+            request->callbacks.readDone(0, &args);
+        CompleteRequest(request);
+        m_NodeFreeList.Return(node);
+        m_PendingCount.fetch_sub(1);
+        m_WorkSemaphore.Signal(1);
+        return true;
     }
     if (request->buffer == nullptr)
         return false;

@@ -309,3 +309,32 @@ TEST_F(AsyncUploadManagerTests, ReusedRecordsKeepEarlierHandlesDone)
     for (const AsyncUploadHandle& handle : handles)
         ASSERT_TRUE(UpdateUntilDone(handle));
 }
+
+// A ring size the allocator cannot make sizes the ring to the request; a request no ring can hold
+// fails as a failed read does instead of waiting for ever (a forced wait on it would hang).
+TEST_F(AsyncUploadManagerTests, RingsThatCannotBeMadeNeverHoldARequestForEver)
+{
+    const AsyncUploadSettings huge{5000, true}; // 5000 MB: past the allocator's 32 bits
+    Client client;
+    client.manager = m_Manager.get();
+    const AsyncUploadHandle handle = m_Manager->QueueUploadRequest(m_Path.c_str(), 10, 6, 0, CallbacksFor(client));
+    m_Manager->WaitForFence(nullptr, handle, &huge, false);
+    EXPECT_EQ("abcdef", client.uploaded);
+    EXPECT_EQ(6u + 8u + 2u, client.ringCapacityAtUpload); // the request and its header, in words
+
+    struct Row
+    {
+        uint32_t readSize, extraSize;
+    };
+    for (const Row& row : {Row{0xFFFFFFF0u, 0x20u}, Row{0xFFFFFFFFu, 0u}, Row{0xFFFFFF00u, 0u}})
+    {
+        SCOPED_TRACE(std::to_string(row.readSize) + " + " + std::to_string(row.extraSize));
+        Client unreadable;
+        const AsyncUploadHandle big = m_Manager->QueueUploadRequest(m_Path.c_str(), 0, row.readSize, row.extraSize, CallbacksFor(unreadable));
+        m_Manager->WaitForFence(nullptr, big, &kSettings, false);
+        EXPECT_EQ(1, unreadable.readDoneCalls.load());
+        EXPECT_EQ(0, unreadable.readSuccess.load());
+        EXPECT_EQ(0, unreadable.uploadCalls.load());
+        EXPECT_EQ(0, m_Manager->GetPendingCount());
+    }
+}
