@@ -130,6 +130,18 @@ TEST_F(AsyncUploadTextureTests, AStreamLargerThanItsRecordIsNotRead)
     Texture2D* texture = MakeStreamed(4, m_Path, 32);
     texture->AwakeFromLoadThreaded();
     EXPECT_TRUE(texture->GetAsyncUploadHandle().IsNull());
+
+    // Skipped levels that would move the read past the 32-bit file offsets.
+    Texture2D* mipped = CreateObjectFromCode<Texture2D>();
+    m_Textures.push_back(mipped);
+    ASSERT_TRUE(mipped->InitTexture(16, 16, 4, Texture2D::kMipChain, 1, -1, nullptr));
+    mipped->SetIsReadable(false);
+    StreamingInfo& stream = mipped->GetStreamDataForWriting();
+    stream.path.assign(m_Path.c_str());
+    stream.offset = 0xFFFFFF00u;
+    stream.size = (256 + 64 + 16 + 4 + 1) * 4;
+    EXPECT_FALSE(mipped->RequestStreamedMipUpload(1));
+    EXPECT_TRUE(mipped->GetAsyncUploadHandle().IsNull());
 }
 
 TEST_F(AsyncUploadTextureTests, DestroyingATextureWithAPendingUploadWaitsForIt)

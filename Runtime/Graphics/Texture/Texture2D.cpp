@@ -440,8 +440,8 @@ void Texture2D::FillAsyncUploadRequest(AsyncTextureUploadRequest& request)
     request.imageCount = std::max(m_ImageCount, 0);
     if (m_MipCount > 1)
         request.flags |= kAsyncTextureHasMips;
-    // The read stays inside the stored stream.
-    if (skipped + request.imageSize * uint64_t(request.imageCount) > m_StreamData.size)
+    // The read stays inside the stored stream, whose offset the file's 32-bit offsets reach.
+    if (skipped + request.imageSize * uint64_t(request.imageCount) > m_StreamData.size || uint64_t(m_StreamData.offset) + skipped > UINT32_MAX)
         request.imageSize = 0;
 
     const int alignment = std::max(GetTextureFormatSizeAlignment(format), 1);
