@@ -335,6 +335,7 @@ TEST_F(AsyncUploadManagerTests, RingsThatCannotBeMadeNeverHoldARequestForEver)
         EXPECT_EQ(1, unreadable.readDoneCalls.load());
         EXPECT_EQ(0, unreadable.readSuccess.load());
         EXPECT_EQ(0, unreadable.uploadCalls.load());
-        EXPECT_EQ(0, m_Manager->GetPendingCount());
+        // The first request's read is counted off after its bytes were handed on.
+        EXPECT_TRUE(WaitUntil([&] { return m_Manager->GetPendingCount() == 0; }));
     }
 }
