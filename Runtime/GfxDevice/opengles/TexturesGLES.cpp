@@ -91,9 +91,18 @@ int64_t CreateAndUploadTexture(GfxDeviceGLES& device, TextureGLES& entry, uint32
             static_cast<unsigned long long>(needed));
         return -1;
     }
-    device.BindTextureOnUnit0(entry.name, entry.target);
-
     const uint32_t upload = GetUploadFormatGLES(format);
+    // Storage once allocated may be immutable: another layout replaces the GL texture, the same
+    // one is written in place.
+    const int entryDepth = dimension == 4 ? 6 : depthOrSlices;
+    if (upload != 0 && entry.internalFormat != 0
+        && (entry.format != upload || entry.width != width || entry.height != height || entry.depth != entryDepth || entry.mipCount != std::max(mipCount, 1)))
+    {
+        device.UnbindTexture(entry.name);
+        api.DeleteTexture(entry.name);
+        entry = TextureGLES{api.GenTexture(), entry.target};
+    }
+    device.BindTextureOnUnit0(entry.name, entry.target);
     if (upload == 0)
     {
         printf_console("No supported upload format found for format %s (%d)\n", GetFormatString(format).c_str(), int(format));

@@ -162,3 +162,27 @@ TEST_F(Texture2DGLESTests, PixelsTheDeviceCannotSampleAreConvertedToItsFallback)
     EXPECT_EQ(uint32_t(kFormatRGBA8_UNorm), entry->format);
     EXPECT_EQ(expected, ReadBack(*texture, "texture2d-converted.png"));
 }
+
+// An upload replaces the device texture of its handle: a new size or format takes new storage
+// (storage once allocated is immutable), the same one is written in place.
+TEST_F(Texture2DGLESTests, AnUploadOfAnotherLayoutReplacesTheStorage)
+{
+    Texture2D* texture = Make();
+    const TextureID id = texture->GetTextureID();
+    const std::vector<uint8_t> small(4 * 2 * 4, 0x40);
+    m_Device->UploadTexture2D(id, 2, small.data(), small.size(), 4, 2, kFormatRGBA8_UNorm, 1, 1, 0);
+    const std::vector<uint8_t> texels = Texels();
+    m_Device->UploadTexture2D(id, 2, texels.data(), texels.size(), kWidth, kHeight, kFormatRGBA8_UNorm, 1, 1, 0);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    EXPECT_EQ(texels, ReadBack(*texture, "texture2d-replaced.png"));
+    const TextureGLES* entry = m_Device->GetTextureIdMap().GetResource(id);
+    ASSERT_NE(nullptr, entry);
+    const uint32_t name = entry->name;
+    // The same layout again: the same GL texture, new texels.
+    std::vector<uint8_t> again = texels;
+    for (uint8_t& byte : again)
+        byte = uint8_t(255 - byte);
+    m_Device->UploadTexture2D(id, 2, again.data(), again.size(), kWidth, kHeight, kFormatRGBA8_UNorm, 1, 1, 0);
+    EXPECT_EQ(name, m_Device->GetTextureIdMap().GetResource(id)->name);
+    EXPECT_EQ(again, ReadBack(*texture, "texture2d-rewritten.png"));
+}
