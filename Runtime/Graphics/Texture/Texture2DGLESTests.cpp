@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/opengles/FormatCapsGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/TestSupport/Core/ScratchFolder.h"
 #include "Runtime/TestSupport/Core/TestWatchdog.h"
@@ -185,4 +186,20 @@ TEST_F(Texture2DGLESTests, AnUploadOfAnotherLayoutReplacesTheStorage)
     m_Device->UploadTexture2D(id, 2, again.data(), again.size(), kWidth, kHeight, kFormatRGBA8_UNorm, 1, 1, 0);
     EXPECT_EQ(name, m_Device->GetTextureIdMap().GetResource(id)->name);
     EXPECT_EQ(again, ReadBack(*texture, "texture2d-rewritten.png"));
+}
+
+// Image data for a texture without a CPU copy: the first creates the device texture, the next
+// replaces level 0 in place.
+TEST_F(Texture2DGLESTests, ImageDataReachesTheDeviceTexture)
+{
+    Texture2D* texture = Make();
+    texture->ReleaseTextureData();
+    std::vector<uint8_t> texels = Texels();
+    ASSERT_TRUE(texture->UploadImageData(ImageReference(kWidth, kHeight, kWidth * 4, 4, texels.data()), 1));
+    EXPECT_EQ(texels, ReadBack(*texture, "texture2d-image-data.png"));
+    for (uint8_t& byte : texels)
+        byte = uint8_t(byte ^ 0x5A);
+    ASSERT_TRUE(texture->UploadImageData(ImageReference(kWidth, kHeight, kWidth * 4, 4, texels.data()), 1));
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    EXPECT_EQ(texels, ReadBack(*texture, "texture2d-image-data-replaced.png"));
 }
