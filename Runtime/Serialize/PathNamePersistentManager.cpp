@@ -633,8 +633,9 @@ Object* PathNamePersistentManager::LoadObjectFromFile(int32_t instanceID, const 
     m_StreamBeingRead = identifier.serializedFileIndex;
     file->ReadObject(identifier.localIdentifierInFile, 1, persistent, &typeTree, &readWithTypeTree, *object);
     m_StreamBeingRead = outerStream;
-    if (!IsMainThread())
-        object->AwakeFromLoadThreaded();
+    // Every read object gets its after-load step, on whichever thread read it: a texture whose
+    // pixels stay in a resource file queues their upload there, whether the load was threaded or not.
+    object->AwakeFromLoadThreaded();
 
     {
         Locks locks(*this, main.Flags(), kIntegrationLockHeld);

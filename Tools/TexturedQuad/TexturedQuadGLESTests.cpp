@@ -195,11 +195,15 @@ namespace
                 ASSERT_TRUE(scene.shader->IsSupported());
                 for (int i = 0; i < 2; ++i)
                 {
-                    // As the player loads: read on a loading thread (which queues the streamed
-                    // upload), integrated on the main thread (whose awake waits for it).
-                    const int32_t id = m_Manager.GetInstanceIDFromPathAndLocalID(m_Path.c_str(), 2 + i);
-                    std::thread reader([&] { m_Manager.ReadObject(id, 0); });
-                    reader.join();
+                    // The first as the player's loader loads: read on a loading thread (which
+                    // queues the streamed upload), integrated on the main thread (whose awake
+                    // waits for it); the second read and integrated on the main thread at once.
+                    if (i == 0)
+                    {
+                        const int32_t id = m_Manager.GetInstanceIDFromPathAndLocalID(m_Path.c_str(), 2);
+                        std::thread reader([&] { m_Manager.ReadObject(id, 0); });
+                        reader.join();
+                    }
                     scene.textures[i] = Load<Texture2D>(2 + i);
                     ASSERT_NE(nullptr, scene.textures[i]);
                     EXPECT_TRUE(scene.textures[i]->IsUploaded());
