@@ -4,6 +4,7 @@
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/clip/AudioClip.h"
+#include "Modules/Audio/Public/mixer/AudioMixer.h"
 #include "Modules/Audio/Public/mixer/AudioMixerGroup.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 
@@ -19,6 +20,6 @@ void RegisterAudioTypes()
     TypeRegistration source = MakeObjectTypeRegistration<AudioSource>("AudioSource", "", "Audio", 82);
     source.initCallback = &AudioSource::InitializeClass;
     GetTypeManager().RegisterType(source);
-    // The reference target of a source's output group until the mixers exist.
-    GetTypeManager().RegisterType(MakeObjectTypeRegistration<AudioMixerGroup>("AudioMixerGroup", "", "Audio", 273, kTypeIsAbstract));
+    GetTypeManager().RegisterType(MakeObjectTypeRegistration<AudioMixer>("AudioMixer", "", "Audio", 240));
+    GetTypeManager().RegisterType(MakeObjectTypeRegistration<AudioMixerGroup>("AudioMixerGroup", "", "Audio", 273));
 }

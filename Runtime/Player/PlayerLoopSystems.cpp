@@ -284,7 +284,8 @@ namespace
         AudioManager* audio = GetAudioManagerPtr();
         if (audio == nullptr)
             return;
-        audio->Update(GetPlayerPause() != 0);
+        const TimeManager* time = GetTimeManagerPtr();
+        audio->Update(GetPlayerPause() != 0, time != nullptr ? time->GetDeltaTime() : 0.0f, time != nullptr ? time->GetUnscaledDeltaTime() : 0.0f);
         if (GetAudioManagerPtr() != nullptr)
             if (SoundManager* sounds = GetSoundManager())
                 sounds->Update();

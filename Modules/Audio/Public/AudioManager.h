@@ -33,6 +33,7 @@
 #include <cstdint>
 
 class AudioListener;
+class AudioMixer;
 class AudioSource;
 class GameObject;
 class ISampleClip;
@@ -116,6 +117,9 @@ public:
     AudioKit::ChannelGroup GetChannelGroup_FX_UseVolume() const { return m_ChannelGroup_FX_UseVolume; }
     AudioKit::ChannelGroup GetChannelGroup_NoFX_IgnoreVolume() const { return m_ChannelGroup_NoFX_IgnoreVolume; }
     AudioKit::ChannelGroup GetChannelGroup_NoFX_UseVolume() const { return m_ChannelGroup_NoFX_UseVolume; }
+    // Where a mixer without an output group plays: the group of sources with listener effects
+    // and volume.
+    AudioKit::ChannelGroup GetMixerTargetGroup() const { return m_ChannelGroup_FX_UseVolume; }
     // Output frames mixed so far.
     uint64_t GetDSPClock() const;
     int GetOutputSampleRate() const;
@@ -159,8 +163,9 @@ public:
     // ---- frame update, pause and object lists (AudioManagerUpdate.cpp) ----------------------
     // Mixers, pending starts, listeners and sources, host data, the kit's update, a requested
     // reload, the configuration notice; then the sound manager's update. Nothing without a system.
-    // playerPaused: the player's pause state, copied into the effects' host data.
-    void Update(bool playerPaused = false);
+    // playerPaused: the player's pause state, copied into the effects' host data; the frame's
+    // scaled and unscaled times (seconds) advance the mixers' snapshot transitions.
+    void Update(bool playerPaused = false, float deltaTime = 0.0f, float unscaledDeltaTime = 0.0f);
     // The fixed-step update of every listener, then of every active source.
     void FixedUpdate();
     // A value already in force does nothing.
@@ -177,6 +182,8 @@ public:
     void AddActiveSource(ListNode<AudioSource>& node);
     void AddPendingStart(ListNode<AudioSource>& node);
     void AddListener(ListNode<AudioListener>& node);
+    // Unlinks the node first.
+    void AddMixer(ListNode<AudioMixer>& node);
     void RemoveListener(ListNode<AudioListener>& node);
     // The listener added last, or null; HasListener also counts a node without an owner.
     bool HasListener() const { return !m_Listeners.empty(); }
@@ -290,6 +297,7 @@ private:
     List<AudioSource> m_ActiveSources;
     List<AudioSource> m_PendingStarts;
     List<AudioListener> m_Listeners;
+    List<AudioMixer> m_Mixers;
     bool m_ScriptPaused;
     bool m_ApplicationPaused;
     uint64_t m_PausedDSPTicks;

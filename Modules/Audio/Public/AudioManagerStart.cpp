@@ -6,6 +6,7 @@
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManagerInternal.h"
 #include "Modules/Audio/Public/AudioSource.h"
+#include "Modules/Audio/Public/mixer/AudioMixer.h"
 #include "Modules/Audio/Public/AudioStartOptions.h"
 #include "Modules/Audio/Public/clip/AudioClip.h"
 #include "Modules/Audio/Public/sound/SoundLayerChecks.h"
@@ -323,8 +324,10 @@ void AudioManager::CloseSoundSystem()
     PublishForLoadingThread(true);
     ForEachObjectOfType<AudioSource>([](AudioSource& source) { source.Cleanup(); });
     ForEachObjectOfType<AudioListener>([](AudioListener& listener) { listener.ReleaseFilters(); });
-    // Reverb zones, mixers, playable outputs and sample-provider channels release
-    // their kit objects here once they exist.
+    // The mixers keep their constants and build their runtimes again when next asked.
+    ForEachObjectOfType<AudioMixer>([](AudioMixer& mixer) { mixer.TeardownRuntime(); });
+    // Reverb zones, playable outputs and sample-provider channels release their kit objects
+    // here once they exist.
     for (AudioKit::ChannelGroup* group : { &m_ChannelGroup_FX_IgnoreVolume, &m_ChannelGroup_NoFX_IgnoreVolume, &m_ChannelGroup_FX_UseVolume,
                                            &m_ChannelGroup_NoFX_UseVolume })
     {

@@ -5,6 +5,7 @@
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManagerInternal.h"
 #include "Modules/Audio/Public/AudioSource.h"
+#include "Modules/Audio/Public/mixer/AudioMixer.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Transform/Transform.h"
@@ -48,6 +49,12 @@ void AudioManager::AddListener(ListNode<AudioListener>& node)
     m_Listeners.push_back(node);
 }
 
+void AudioManager::AddMixer(ListNode<AudioMixer>& node)
+{
+    node.RemoveFromList();
+    m_Mixers.push_back(node);
+}
+
 void AudioManager::RemoveListener(ListNode<AudioListener>& node)
 {
     node.RemoveFromList();
@@ -71,12 +78,23 @@ int AudioManager::GetVelocityUpdateMode(const GameObject& gameObject)
     return 2;
 }
 
-void AudioManager::Update(bool playerPaused)
+void AudioManager::Update(bool playerPaused, float deltaTime, float unscaledDeltaTime)
 {
     if (m_FMODSystem == nullptr)
         return;
     const int32_t instanceID = GetInstanceID();
-    // Mixers update here once they exist.
+    // A mixer's update may reroute sources, whose filters may destroy mixers or the manager.
+    dynamic_array<int32_t> mixers(kMemTempAlloc);
+    for (const ListNode<AudioMixer>* node = m_Mixers.first(); node != m_Mixers.end(); node = node->GetNext())
+        mixers.push_back(node->GetOwner()->GetInstanceID());
+    for (int32_t mixerID : mixers)
+    {
+        AudioMixer* mixer = dynamic_cast<AudioMixer*>(Object::IDToPointer(mixerID));
+        if (mixer != nullptr && mixer->GetListNode().IsInList())
+            mixer->Update(mixer->m_UpdateMode != 0 ? unscaledDeltaTime : deltaTime);
+        if (!Object::IsRegistered(instanceID, this) || m_FMODSystem == nullptr)
+            return;
+    }
     ProcessPendingStarts();
     if (!Object::IsRegistered(instanceID, this) || !UpdateListeners(&AudioListener::Update) || !UpdateActiveSources(&AudioSource::Update) ||
         m_FMODSystem == nullptr)
@@ -253,4 +271,5 @@ void AudioManager::CleanupObjectLists()
     m_ActiveSources.clear();
     m_PendingStarts.clear();
     m_Listeners.clear();
+    m_Mixers.clear();
 }

@@ -19,7 +19,6 @@
 
 TRELM_IMPLEMENT_OBJECT_CLASS(AudioSource)
 TRELM_IMPLEMENT_ABSTRACT_OBJECT_CLASS(AudioBehaviour)
-TRELM_IMPLEMENT_ABSTRACT_OBJECT_CLASS(AudioMixerGroup)
 
 void LogAudioSourceCall(AudioKit::Result result, const char* call, int line)
 {

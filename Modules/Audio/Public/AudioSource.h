@@ -157,6 +157,9 @@ public:
     void SetClip(AudioClip* clip);
     AudioClip* GetClip() const;
     void SetOutputAudioMixerGroup(AudioMixerGroup* group);
+    // Attaches the private groups to the output again (a mixer rerouting its sources); false
+    // when a filter asked destroyed the source.
+    bool ApplyOutputRouting();
     int32_t GetOutputAudioMixerGroupID() const { return OutputAudioMixerGroup.GetInstanceID(); }
     void SetSpatialize(bool spatialize);
     void SetIgnoreListenerPause(bool ignore);
@@ -219,7 +222,6 @@ protected:
 private:
     // Routing (AudioSourceRouting.cpp); false when the source was destroyed on the way.
     bool SetupGroups();
-    bool ApplyOutputRouting();
     bool SetEffectsActive(bool active);
     AudioKit::ChannelGroup OutputTargetGroup() const;
     void ReleaseGroupsAndFilters();

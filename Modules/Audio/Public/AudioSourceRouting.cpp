@@ -6,6 +6,8 @@
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSourceInternal.h"
 #include "Modules/Audio/Public/AudioPluginData.h"
+#include "Modules/Audio/Public/mixer/AudioMixer.h"
+#include "Modules/Audio/Public/mixer/AudioMixerGroup.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -80,16 +82,30 @@ bool AudioSource::SetupGroups()
             }
         }
     }
-    // A resolved mixer group resumes its mixer once mixers exist.
-    return ApplyOutputRouting();
+    if (!ApplyOutputRouting())
+        return false;
+    // A source starting into a mixer resumes it (and the mixers it feeds).
+    if (AudioMixerGroup* group = OutputAudioMixerGroup.Get())
+        if (AudioMixer* mixer = group->GetAudioMixer())
+        {
+            const int32_t id = GetInstanceID();
+            mixer->Wake();
+            return StillAlive(id, this);
+        }
+    return true;
 }
 
 AudioKit::ChannelGroup AudioSource::OutputTargetGroup() const
 {
-    // Mixer groups route once mixers exist; until then, and for a null group, the default one.
+    // A mixer group's channel group, else (a null group, or one its mixer cannot give) the
+    // default one.
     const AudioManager* manager = GetRunningAudioManager();
     if (manager == nullptr)
         return AudioKit::ChannelGroup();
+    if (AudioMixerGroup* group = OutputAudioMixerGroup.Get())
+        if (AudioMixer* mixer = group->GetAudioMixer())
+            if (AudioKit::ChannelGroup target = mixer->GetGroupChannelGroup(group->GetGroupID()))
+                return target;
     if (BypassListenerEffects)
         return m_IgnoreListenerVolume ? manager->GetChannelGroup_NoFX_IgnoreVolume() : manager->GetChannelGroup_NoFX_UseVolume();
     return m_IgnoreListenerVolume ? manager->GetChannelGroup_FX_IgnoreVolume() : manager->GetChannelGroup_FX_UseVolume();
@@ -99,7 +115,12 @@ bool AudioSource::ApplyOutputRouting()
 {
     if (!m_dryGroup || !m_wetGroup)
         return true;
+    // A mixer asked for its group may build its runtime and reroute its sources (this one too),
+    // whose filters may destroy this source.
+    const int32_t id = GetInstanceID();
     AudioKit::ChannelGroup newParentGroup = OutputTargetGroup();
+    if (!StillAlive(id, this) || !m_dryGroup || !m_wetGroup)
+        return StillAlive(id, this);
     AudioKit::ChannelGroup parentGroup;
     LogAudioSourceCall(m_dryGroup.GetParentGroup(&parentGroup), "m_dryGroup->getParentGroup(&parentGroup)", __LINE__);
     if (BypassEffects)
