@@ -112,6 +112,9 @@ namespace MixerRuntime
 
     float Interpolate(float a, float b, float f, float s, uint32_t type)
     {
+        // a + 1 x (b - a) need not round to b: a finished transition lands on b exactly.
+        if (f >= 1.0f && type <= 5)
+            return b;
         switch (type)
         {
         case 0: return a + f * (b - a);

@@ -6,6 +6,7 @@
 #include "Modules/Audio/Public/mixer/AudioMixerGroup.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
 
 GUID TestGroupGUID(uint32_t mixer, uint32_t group)
 {
@@ -28,6 +29,14 @@ bool Logged(const TestLogCapture& log, const char* text)
     return false;
 }
 
+std::vector<std::string> StoredFieldNames(const Stored& stored)
+{
+    std::vector<std::string> names;
+    for (TypeTreeIterator child = stored.tree.Root().Children(); !child.IsNull(); child = child.Next())
+        names.push_back(child.Name());
+    return names;
+}
+
 AudioMixer& AudioMixerTest::Mixer(AudioMixerConstantBuilder& description, const char* name)
 {
     AudioMixer* mixer = static_cast<AudioMixer*>(
@@ -46,7 +55,8 @@ AudioMixerGroup& AudioMixerTest::Group(AudioMixer& mixer, uint32_t group)
         Object::CreateByType(Object::GetTypeStatic(), AudioMixerGroup::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
     object->Reset();
     object->SetAudioMixer(&mixer);
-    object->SetGroupID(mixer.GetConstant()->groupGUIDs[group]);
+    if (mixer.GetConstant() != nullptr)
+        object->SetGroupID(mixer.GetConstant()->groupGUIDs[group]);
     m_ObjectIDs.push_back(object->GetInstanceID());
     return *object;
 }

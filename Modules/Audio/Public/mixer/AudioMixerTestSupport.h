@@ -6,23 +6,27 @@
 #include "Modules/Audio/Public/mixer/AudioMixerConstantBuilder.h"
 
 #include <string>
+#include <vector>
 
 class AudioMixer;
 class AudioMixerGroup;
 class TestLogCapture;
+struct Stored;
 
 // Group g of a test mixer has GUID (0x100 + mixer number, g + 1, 0, 0).
 GUID TestGroupGUID(uint32_t mixer, uint32_t group);
 // A master group of 0 dB and one snapshot "Snapshot" (add more before building).
 AudioMixerConstantBuilder TestMixerDescription(uint32_t mixer = 0);
 bool Logged(const TestLogCapture& log, const char* text);
+// The names of the root's fields in a stored type tree.
+std::vector<std::string> StoredFieldNames(const Stored& stored);
 
 class AudioMixerTest : public AudioSourceTest
 {
 protected:
     // A loaded mixer of the description, linked into the manager's list.
     AudioMixer& Mixer(AudioMixerConstantBuilder& description, const char* name = "Mixer");
-    // The group asset of group index of mixer (GUID from the mixer's constant).
+    // The group asset of group index of mixer (GUID from the mixer's constant, zero without one).
     AudioMixerGroup& Group(AudioMixer& mixer, uint32_t group);
     // A source of a half-scale DC clip playing into group (null: the default output).
     AudioSource& PlayingSource(AudioMixerGroup* group);
