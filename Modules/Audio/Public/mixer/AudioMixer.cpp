@@ -72,7 +72,7 @@ namespace MixerAsset
 
 AudioMixer::AudioMixer(MemLabelId label)
     : NamedObject(label), m_Snapshots(kMemAudio), m_SuspendThreshold(-80.0f), m_EnableSuspend(true), m_UpdateMode(0), m_Allocator(label),
-      m_Constant(nullptr), m_Runtime(nullptr), m_ListNode(this), m_ConstantRefused(false), m_ReportedNoRuntime(false)
+      m_Constant(nullptr), m_Runtime(nullptr), m_ListNode(this), m_Overrides(kMemAudio), m_ConstantRefused(false), m_ReportedNoRuntime(false)
 {
 }
 
@@ -135,6 +135,9 @@ bool AudioMixer::SetConstantData(const AudioMixerConstantData& data)
     const char* error = nullptr;
     m_Constant = BuildAudioMixerConstant(data, m_Allocator, &error);
     m_ConstantRefused = m_Constant == nullptr;
+    m_Overrides.clear();
+    if (m_Constant != nullptr)
+        m_Overrides.resize_initialized(m_Constant->numExposedParameters, -std::numeric_limits<float>::infinity());
     if (m_Constant == nullptr)
         DebugStringToFileFormat(MixerAsset::kMixerFile, __LINE__, LogMode::kError, GetInstanceID(),
             "AudioMixer %s: its stored constant is refused (%s); the mixer stays silent.", GetName(), error);
@@ -198,6 +201,16 @@ bool AudioMixer::EnsureRuntime()
     m_Runtime = CreateAudioMixerMemory(*m_Constant, *system, m_Allocator, GetStartSnapshotIndex(), m_EnableSuspend, GetInstanceID());
     if (m_Runtime == nullptr)
         return false;
+    // What scripts had set on an earlier runtime (before a reload) holds on this one.
+    bool overridden = false;
+    for (uint32_t i = 0; i < m_Overrides.size(); ++i)
+        if (m_Overrides[i] != -std::numeric_limits<float>::infinity())
+        {
+            SetOverride(*m_Runtime, int(i), m_Overrides[i]);
+            overridden = true;
+        }
+    if (overridden)
+        UpdateAudioMixerMemory(*m_Runtime, *system, 0.0f, 10000.0f);
     ApplyMixerMuteSolo(*m_Runtime);
     ApplyMixerBypass(*m_Runtime);
     const int32_t id = GetInstanceID();
@@ -301,6 +314,7 @@ bool AudioMixer::SetFloat(const char* name, float value)
     if (index < 0)
         return false;
     SetOverride(*m_Runtime, index, value);
+    m_Overrides[size_t(index)] = value;
     return true;
 }
 
@@ -326,12 +340,22 @@ bool AudioMixer::ClearFloat(const char* name)
     if (index < 0)
         return false;
     ClearOverride(*m_Runtime, index);
+    m_Overrides[size_t(index)] = -std::numeric_limits<float>::infinity();
     return true;
 }
 
 void AudioMixer::ClearAllFloats()
 {
-    if (!IsAudioDisabled() && m_Runtime != nullptr)
+    if (IsAudioDisabled())
+        return;
+    ClearScriptOverrides();
+}
+
+void AudioMixer::ClearScriptOverrides()
+{
+    for (float& value : m_Overrides)
+        value = -std::numeric_limits<float>::infinity();
+    if (m_Runtime != nullptr)
         ClearAllOverrides(*m_Runtime);
 }
 
@@ -384,8 +408,7 @@ void AudioMixer::ResetToStartSnapshot()
 {
     if (IsAudioDisabled())
         return;
-    if (m_Runtime != nullptr)
-        ClearAllOverrides(*m_Runtime);
+    ClearScriptOverrides();
     TransitionToSnapshotIndex(GetStartSnapshotIndex(), 0.0f);
     Update(0.0f);
 }

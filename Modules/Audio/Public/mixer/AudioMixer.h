@@ -3,7 +3,7 @@
 // whose parameters follow snapshots and script-set overrides. It owns its constant (read with
 // the asset, freed with it) and builds its runtime from it on demand (EnsureRuntime); closing
 // or reloading the sound system tears the runtime down only, and the next operation that needs
-// it builds it again from the constant.
+// it builds it again from the constant, with the overrides scripts had set.
 //
 // Map:
 //   asset ........ stored fields, awake (the manager's list), consistency, reset
@@ -109,6 +109,7 @@ protected:
 private:
     bool IsAudioDisabled() const;
     void FreeConstant();
+    void ClearScriptOverrides();
     void ApplyMuteSolo();
     // The exposed parameter's index after the runtime is made; -1 with the warning or error
     // logged.
@@ -119,6 +120,9 @@ private:
     AudioMixerMemory* m_Runtime;
     ListNode<AudioMixer> m_ListNode;
     // The constant read last failed: asked again, it stays without runtime.
+    // The scripts' overrides per exposed parameter (negative infinity: none), kept across
+    // runtimes.
+    dynamic_array<float> m_Overrides;
     bool m_ConstantRefused;
     bool m_ReportedNoRuntime;
 };

@@ -90,7 +90,7 @@ TEST_F(AudioMixerTests, SetFloatChangesTheRenderedLevelAndSurvivesAReload)
     EXPECT_NEAR(0.25f * reference, Level(), 1e-6f);
 
     // A new DSP buffer size reloads the sound system: the runtime goes, the constant stays,
-    // and the override is set on the runtime built again.
+    // and the runtime built again keeps what the script had set.
     m_Audio->SetRequestedDSPBufferSize(512);
     m_Audio->AwakeFromLoad(0);
     EXPECT_EQ(512, m_Audio->GetDSPBufferSize());
@@ -98,13 +98,16 @@ TEST_F(AudioMixerTests, SetFloatChangesTheRenderedLevelAndSurvivesAReload)
     source->Play(0.0);
     AudioUpdate();
     Level();
-    EXPECT_NEAR(reference, Level(), 1e-6f) << "the reload dropped the runtime and its override";
+    EXPECT_NEAR(0.25f * reference, Level(), 1e-6f);
     ASSERT_TRUE(mixer.SetFloat("Volume", 0.5f));
     Level();
     EXPECT_NEAR(0.5f * reference, Level(), 1e-6f);
     float value = 0.0f;
     ASSERT_TRUE(mixer.GetFloat("Volume", &value));
     EXPECT_EQ(0.5f, value);
+    mixer.ClearAllFloats();
+    Level();
+    EXPECT_EQ(reference, Level());
 }
 
 TEST_F(AudioMixerTests, SourcesOfAMutedGroupAreSilent)
