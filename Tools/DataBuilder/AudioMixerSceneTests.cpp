@@ -110,8 +110,9 @@ namespace
             return rms;
         }
 
-        // Writes level0: the game's mixer and groups, a clip of a 375 Hz sine (128 frames a period, so every 4096-frame block holds whole periods) and a game
-        // object whose looping source plays it into the music group.
+        // Writes level0: the game's mixer and groups, a clip of a 375 Hz sine (128 frames a
+        // period: a 4096-frame block holds whole periods) and a game object whose looping
+        // source plays it into the music group.
         void WriteLevel()
         {
             AudioMixerConstantBuilder description = GameMixerDescription(GameScriptNames::kVolumeParameter);
