@@ -1,7 +1,7 @@
 #pragma once
 // AudioSource (class 82): the component that plays clips. Its channels play into its private
 // dry group, under its wet group that carries the filter units, under one of the audio
-// manager's four output groups (or a mixer group once mixers exist). Play queues the paused main
+// manager's four output groups or the kit group of its output mixer group. Play queues the paused main
 // channel as a pending start which the manager's next update starts (at once, or on the DSP
 // clock); one-shots start unpaused at once and survive Stop(false).
 //
