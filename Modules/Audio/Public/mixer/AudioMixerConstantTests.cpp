@@ -44,7 +44,9 @@ namespace
     {
         ASSERT_EQ(expected.size(), actual.size()) << what;
         if (!expected.empty())
+        {
             EXPECT_EQ(0, std::memcmp(expected.data(), actual.data(), expected.size() * sizeof(T))) << what;
+        }
     }
 
     void ExpectSameData(const AudioMixerConstantData& expected, const AudioMixerConstantData& actual)

@@ -1,5 +1,7 @@
 #include "Modules/Audio/Public/mixer/AudioMixerRuntime.h"
 
+#include "Modules/Audio/Public/AudioEffectInternal.h"
+#include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/mixer/AudioMixer.h"
 #include "Modules/Audio/Public/mixer/AudioMixerGroup.h"
@@ -7,11 +9,13 @@
 #include "Modules/Audio/Public/mixer/AudioMixerTestSupport.h"
 #include "Modules/Audio/Public/mixer/AudioMixerUnits.h"
 #include "Platform/AudioKit/AudioKitDspTypes.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -355,4 +359,26 @@ TEST_F(AudioMixerRuntimeTests, SendIntoADuckLowersTheDuckedGroup)
     // The effects' source alone adds `alone`; the ducked music adds less than it did.
     EXPECT_LT(both[both.size() - 2], 2.0f * alone - 0.05f);
     EXPECT_GT(both[both.size() - 2], alone);
+}
+
+TEST_F(AudioMixerRuntimeTests, PluginEffectsByName)
+{
+    // Entry 0 is registered, entry 1 is not: the first gets a unit, the second the error and
+    // none.
+    AudioEffectInternal* echo = TRELM_NEW(AudioEffectInternal, kMemAudio)(kMemAudio);
+    echo->name = "Echo";
+    std::strcpy(echo->description.name, "Echo");
+    m_Audio->GetEffectDefinitions().push_back(echo);
+    AudioMixerConstantBuilder description = TestMixerDescription();
+    const uint32_t known = description.AddEffect(0, int32_t(kMixerEffectFirstPlugin + description.AddPluginName("Echo")));
+    const uint32_t unknown = description.AddEffect(0, int32_t(kMixerEffectFirstPlugin + description.AddPluginName("Reverb")));
+    TestLogCapture log;
+    AudioMixerMemory* runtime = Runtime(description);
+    ASSERT_NE(nullptr, runtime);
+    EXPECT_TRUE(runtime->effects[known].unit);
+    EXPECT_FALSE(runtime->effects[unknown].unit);
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_EQ("Audio effect Reverb could not be found. Check that the project contains the correct native audio plugin libraries and that the "
+              "importer settings are set up correctly.",
+        log.Messages()[0]);
 }

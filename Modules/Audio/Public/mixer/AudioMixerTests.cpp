@@ -9,6 +9,7 @@
 #include "Platform/AudioKit/AudioKitDspTypes.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
@@ -268,17 +269,44 @@ TEST_F(AudioMixerTests, AFilterDestroyingTheMixerWhileItReroutesItsSources)
     AudioMixerConstantBuilder description = TestMixerDescription();
     AudioMixer& mixer = Mixer(description);
     const int32_t mixerID = mixer.GetInstanceID();
-    AudioSource& source = PlayingSource(&Group(mixer, 0));
+    AudioMixerGroup& group = Group(mixer, 0);
+    AudioSource& source = PlayingSource(nullptr);
     TestAudioFilter& filter = AddFilter(ObjectOf(source), false);
+    source.MarkFiltersDirtyFromMessage();
+    // Routing the source into the group builds the mixer's runtime, which reroutes the source:
+    // its filter destroys the mixer in the middle, and the source plays on the default group.
     filter.onAsked = [mixerID] {
         if (Object* object = Object::IDToPointer(mixerID))
             Object::DestroyObject(object);
     };
-    source.MarkFiltersDirtyFromMessage();
-    // A reload builds the runtime again, which reroutes the source, whose filter destroys the
-    // mixer in the middle.
-    m_Audio->ReloadSoundSystem();
-    AudioUpdate();
+    mixer.TeardownRuntime();
+    source.SetOutputAudioMixerGroup(&group);
     EXPECT_EQ(nullptr, Object::IDToPointer(mixerID));
+    filter.onAsked = nullptr;
+    AudioUpdate();
+    EXPECT_GT(Level(), 0.1f);
+}
+
+TEST_F(AudioMixerTests, AFilterDestroyingItsOwnSourceWhileTheMixerReroutesIt)
+{
+    AudioMixerConstantBuilder description = TestMixerDescription();
+    AudioMixer& mixer = Mixer(description);
+    AudioMixerGroup& group = Group(mixer, 0);
+    AudioSource& source = PlayingSource(nullptr);
+    const int32_t sourceID = source.GetInstanceID();
+    TestAudioFilter& filter = AddFilter(ObjectOf(source), false);
+    source.MarkFiltersDirtyFromMessage();
+    // Routing into the group builds the mixer's runtime, which reroutes its sources, this one
+    // too: its filter destroys it inside that inner routing.
+    filter.onAsked = [sourceID] {
+        if (Object* object = Object::IDToPointer(sourceID))
+            GameObjectUtility::DestroyObjectFully(object);
+    };
+    // The manager's update built the runtime; as after a reload, the next ask builds it again.
+    mixer.TeardownRuntime();
+    source.SetOutputAudioMixerGroup(&group);
+    EXPECT_EQ(nullptr, Object::IDToPointer(sourceID));
+    EXPECT_NE(nullptr, mixer.GetRuntime());
+    AudioUpdate();
     Mix(2048);
 }
