@@ -321,7 +321,6 @@ namespace MixerRuntime
                     record.unit = unit;
                     Check(memory.groupChannelGroups[group].AddDSP(unit, nullptr), __LINE__);
                 }
-                continue;
             }
             else
             {
@@ -464,8 +463,9 @@ namespace MixerRuntime
                 const uint32_t parameter = effect.parameterIndices[k];
                 if (!memory.changed[parameter])
                     continue;
+                // A non-finite value (a parameter no snapshot sets) is refused quietly.
                 const AudioKit::Result result = record.unit.SetParameter(int(k), memory.currentValues[parameter]);
-                if (result != AudioKit::ResultInvalidParam)
+                if (result != AudioKit::ResultInvalidFloat)
                     Check(result, __LINE__);
             }
         }
