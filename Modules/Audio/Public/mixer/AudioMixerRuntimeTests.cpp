@@ -121,6 +121,29 @@ TEST(AudioMixerDuckTests, SteadyGainFollowsTheSoftKneeGainComputer)
     }
 }
 
+// A sine on the side chain: the detector settles on its mean power (amplitude^2 / 2), and the
+// ducked signal's gain is the same gain computer's at that level.
+TEST(AudioMixerDuckTests, ASideChainSineDucksByItsMeanPower)
+{
+    MixerDuckState state;
+    ResetMixerDuckState(state);
+    const float threshold = -20.0f, ratio = 4.0f, knee = 6.0f, amplitude = 0.5f;
+    state.parameters[kDuckThreshold] = threshold;
+    state.parameters[kDuckRatio] = ratio;
+    state.parameters[kDuckAttackTime] = 0.05f;
+    state.parameters[kDuckReleaseTime] = 0.05f;
+    state.parameters[kDuckKnee] = knee;
+    const uint32_t frames = 48000;
+    std::vector<float> sideChain(frames), in(frames, 1.0f), out(frames, 0.0f);
+    for (uint32_t i = 0; i < frames; ++i)
+        sideChain[i] = amplitude * float(std::sin(2.0 * M_PI * 1000.0 * i / 48000.0));
+    ProcessMixerDuck(state, 48000, sideChain.data(), frames, in.data(), out.data(), frames, 1);
+    const double x = 10.0 * std::log10(amplitude * amplitude / 2.0);
+    ASSERT_GT(2.0 * (x - threshold), 2.0 * knee) << "above the knee";
+    const double expected = std::pow(10.0, (x - threshold) * (1.0 / ratio - 1.0) / 20.0);
+    EXPECT_NEAR(expected, out.back(), expected * 0.01);
+}
+
 TEST(AudioMixerDuckTests, GainTargetsEveryEightFramesApproachedLinearly)
 {
     MixerDuckState state;
