@@ -310,3 +310,21 @@ TEST_F(AudioMixerTests, AFilterDestroyingItsOwnSourceWhileTheMixerReroutesIt)
     AudioUpdate();
     Mix(2048);
 }
+
+TEST_F(AudioMixerTests, TheManagerAdvancesTransitionsByScaledOrUnscaledTimeByUpdateMode)
+{
+    for (int32_t updateMode : { 0, 1 })
+    {
+        AudioMixerConstantBuilder description = GainMixer(0.0f);
+        const uint32_t loud = description.AddSnapshot("Loud");
+        description.SetSnapshotValue(loud, m_GainParameter, 1.0f);
+        AudioMixer& mixer = Mixer(description);
+        mixer.m_UpdateMode = updateMode;
+        mixer.TransitionToSnapshotIndex(int(loud), 1.0f);
+        // A paused game: no scaled time, a quarter second of real time.
+        m_Audio->Update(false, 0.0f, 0.25f);
+        float value = -1.0f;
+        ASSERT_TRUE(mixer.GetFloat("Volume", &value));
+        EXPECT_EQ(updateMode != 0 ? 0.25f : 0.0f, value) << "update mode " << updateMode;
+    }
+}
