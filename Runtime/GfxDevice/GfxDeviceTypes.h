@@ -90,6 +90,23 @@ struct ComputeProgramHandle
     void* object = nullptr;
 };
 
+// What the device's set-texture-parameters operation receives, in this order (filter 0 point,
+// 1 bilinear, 2 trilinear; wraps 0 repeat, 1 clamp, 2 mirror, 3 mirror once; sampling mode 0
+// compares against the reference, 1 does not, 2 leaves the texture's comparison alone).
+struct TextureSamplerParams
+{
+    int32_t dimension;
+    int32_t filterMode;
+    int32_t wrapU;
+    int32_t wrapV;
+    int32_t wrapW;
+    int32_t anisoLevel;
+    float mipBias;
+    bool hasMipMap;
+    int32_t colorSpace;
+    int32_t samplingMode;
+};
+
 struct TextureSupportPair
 {
     int32_t first;

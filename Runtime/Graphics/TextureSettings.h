@@ -12,21 +12,6 @@
 
 class GfxDevice;
 
-// What the device's set-texture-parameters operation receives, in this order.
-struct TextureSamplerParams
-{
-    int32_t dimension;
-    int32_t filterMode;
-    int32_t wrapU;
-    int32_t wrapV;
-    int32_t wrapW;
-    int32_t anisoLevel;
-    float mipBias;
-    bool hasMipMap;
-    int32_t colorSpace;
-    int32_t samplingMode;
-};
-
 struct TextureSettings
 {
     enum FilterMode

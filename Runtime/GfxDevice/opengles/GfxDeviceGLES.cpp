@@ -663,6 +663,33 @@ void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
         DestroyRenderSurfaceGLES(*this, *static_cast<RenderSurfaceGLES*>(surface));
 }
 
+void GfxDeviceGLES::SetTextureParams(TextureID texture, const void* settings)
+{
+    const TextureSamplerParams& params = *static_cast<const TextureSamplerParams*>(settings);
+    if (params.dimension < 2 || params.dimension > 6)
+        return;
+    TextureGLES* entry = m_TextureIdMap.GetEntry(texture);
+    if (entry == nullptr)
+        return;
+    if (entry->name == 0)
+    {
+        entry->name = m_Api.GenTexture();
+        entry->target = TextureTargetForDimension(params.dimension);
+    }
+    BindTextureOnUnit0(entry->name, entry->target);
+    ApiGLES::SamplerSettingsGLES sampler;
+    sampler.filter = params.filterMode;
+    sampler.wrapS = params.wrapU;
+    sampler.wrapT = params.wrapV;
+    sampler.wrapR = params.wrapW;
+    sampler.anisotropy = params.anisoLevel;
+    sampler.mipBias = params.mipBias;
+    sampler.hasMipmaps = params.hasMipMap;
+    sampler.compareMode = params.samplingMode;
+    // The sRGB decode stays as the texture's internal format made it.
+    m_Api.ApplySamplerToTexture(entry->format, entry->target, sampler, 2);
+}
+
 void GfxDeviceGLES::DeleteTexture(TextureID texture)
 {
     TextureGLES* entry = m_TextureIdMap.GetEntry(texture);

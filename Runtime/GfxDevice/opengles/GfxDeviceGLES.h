@@ -133,7 +133,8 @@ public:
     uint32_t GetBarrierMask() const { return m_BarrierMask; }
 
     // --- Operations of later work (textures, read-back) ---
-    void SetTextureParams(TextureID, const void*) override {}
+    // settings: a TextureSamplerParams; applied to the texture's own parameters.
+    void SetTextureParams(TextureID texture, const void* settings) override;
     void SetShaderProperties(const ShaderPropertySheet&) override {}
     bool IsShaderActive(ShaderType stage) override;
     void DestroySubProgram(void*) override {}

@@ -287,3 +287,41 @@ TEST_F(TexturesGLESTests, RefusedSparseTexturesHaveOnePixelTilesAndNoRecord)
     EXPECT_EQ(1, tile.height);
     EXPECT_EQ(nullptr, m_Device->GetSparseTextures().Find(m_Texture));
 }
+
+// A texture's sampler settings become its own parameters, bound on unit 0: filters, wraps and
+// the minification filter of its mip chain; nothing for a dimension outside 2..6 or an unknown id.
+TEST_F(TexturesGLESTests, SamplerSettingsBecomeTheTexturesParameters)
+{
+    MakeDevice();
+    const uint8_t pixels[(4 + 2 + 1) * 4] = {};
+    m_Device->UploadTexture2D(m_Texture, 2, pixels, sizeof(pixels), 4, 1, kFormatRGBA8_UNorm, 3, 1, 0);
+    TextureSamplerParams params{};
+    params.dimension = 2;
+    params.filterMode = 0;
+    params.wrapU = params.wrapV = params.wrapW = 1;
+    params.samplingMode = 2;
+    m_GL.Clear();
+    m_Device->SetTextureParams(m_Texture, &params);
+    std::vector<std::string> parameters = m_GL.CallsStartingWith("glTexParameteri(");
+    EXPECT_EQ((std::vector<std::string>{"glTexParameteri(0xDE1, 0x2802, 33071)", "glTexParameteri(0xDE1, 0x2803, 33071)",
+                                         "glTexParameteri(0xDE1, 0x2800, 9728)",
+                                         "glTexParameteri(0xDE1, 0x2801, 9728)"}),
+              parameters);
+
+    params.filterMode = 2;
+    params.hasMipMap = true;
+    m_GL.Clear();
+    m_Device->SetTextureParams(m_Texture, &params);
+    ASSERT_FALSE(m_GL.CallsStartingWith("glTexParameteri(").empty());
+    EXPECT_EQ("glTexParameteri(0xDE1, 0x2801, 9987)", m_GL.CallsStartingWith("glTexParameteri(").back());
+
+    m_GL.Clear();
+    for (int dimension : {1, 7})
+    {
+        params.dimension = dimension;
+        m_Device->SetTextureParams(m_Texture, &params);
+    }
+    params.dimension = 2;
+    m_Device->SetTextureParams(m_Device->AllocateTextureIDValue(), &params);
+    EXPECT_TRUE(m_GL.CallsStartingWith("glTexParameteri(").empty());
+}
