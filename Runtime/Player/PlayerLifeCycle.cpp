@@ -15,6 +15,8 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Interfaces/IAudio.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Player/ApplicationScriptCalls.h"
@@ -96,14 +98,16 @@ namespace
 
 // --- Pause and focus -----------------------------------------------------------------------------
 
-// No VR device, audio, director or screen manager exists in this player yet: their parts of the
-// pause and focus steps are left out.
+// No VR device, director or screen manager exists in this player yet: their parts of the pause
+// and focus steps are left out.
 void SetPlayerPause(int state, bool notify)
 {
     if (state == s_PlayerPause || (state == kPlayerPausedByVR && s_PlayerPause == kPlayerPaused))
         return;
     if (GetBuildSettingsPtr() == nullptr)
         return;
+    if (IAudio* audio = GetIAudio())
+        audio->SetApplicationPause(state != kPlayerRunning);
     if (TimeManager* time = GetTimeManagerPtr())
         time->NotifyPauseChanged();
     s_PlayerPause = state;
@@ -157,7 +161,9 @@ bool PlayerQuitRequested(bool forced)
     if (!quitting)
         return false;
     GetApplicationScriptCalls().quit();
-    // Audio and the cursor are not built in this player yet.
+    if (IAudio* audio = GetIAudio())
+        audio->NotifyVideoPlayersQuit();
+    // The cursor is not built in this player yet.
     StopPreloadManager();
     RuntimeSceneManager& scenes = GetSceneManager();
     scenes.UnloadLoadingScenes();

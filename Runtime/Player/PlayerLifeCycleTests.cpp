@@ -8,6 +8,8 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Interfaces/IAudio.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Player/ApplicationScriptCalls.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -96,6 +98,55 @@ TEST_F(PlayerLifeCycleTests, PausingTwiceNotifiesOnceAndTheVRPauseNeverReplacesT
     SetPlayerPause(kPlayerPaused, false);
     EXPECT_EQ(kPlayerPaused, GetPlayerPause());
     EXPECT_EQ((std::vector<bool>{true, false}), s_PauseCallbacks);
+}
+
+namespace
+{
+    // Records the pause and quit the player tells the audio module; nothing else is asked here.
+    class RecordingAudio final : public IAudio
+    {
+    public:
+        void SetScriptPause(bool) override {}
+        void SetApplicationPause(bool paused) override { calls.push_back(paused ? "pause" : "resume"); }
+        void FixedUpdate() override {}
+        void Update(bool) override {}
+        uint64_t GetDSPClock() override { return 0; }
+        int GetOutputSampleRate() override { return 0; }
+        int GetDSPBufferSize() override { return 0; }
+        void NotifyVideoPlayersQuit() override { calls.push_back("quit"); }
+        void NotifyVideoPlayersFrame() override {}
+        void NotifyVideoPlayersSceneLoaded() override {}
+        void NotifyVideoPlayersD() override {}
+        void NotifyVideoPlayersE() override {}
+        AudioClip* CreateStreamedClip(IWWWStream*, const char*, bool, bool, int32_t) override { return nullptr; }
+        bool IsURLTypeSupported(const char*) override { return false; }
+        AudioKit::Result SetDSPBypass(AudioKit::Dsp&, bool) override { return AudioKit::Result(0); }
+        void ApplySettings(int) override {}
+        bool SelectOutputDevice(const DeviceId*) override { return false; }
+        void SetRequestedOutputDevice(const DeviceId*) override {}
+        int GetNumOutputDrivers() override { return 0; }
+        bool IsAudioDisabled() override { return true; }
+
+        std::vector<std::string> calls;
+    };
+}
+
+// Any state but running pauses the audio output; a vetoed quit tells it nothing.
+TEST_F(PlayerLifeCycleTests, TheAudioModuleHearsEachPauseChangeAndTheQuit)
+{
+    RecordingAudio audio;
+    SetIAudio(&audio);
+    SetPlayerPause(kPlayerPaused, true);
+    SetPlayerPause(kPlayerPaused, true);
+    SetPlayerPause(kPlayerRunning, false);
+    SetPlayerPause(kPlayerPausedByVR, true);
+    SetPlayerPause(kPlayerRunning, true);
+    s_WantsToQuit = false;
+    EXPECT_FALSE(PlayerQuitRequested(false));
+    s_WantsToQuit = true;
+    EXPECT_TRUE(PlayerQuitRequested(false));
+    SetIAudio(nullptr);
+    EXPECT_EQ((std::vector<std::string>{"pause", "resume", "pause", "resume", "quit"}), audio.calls);
 }
 
 TEST_F(PlayerLifeCycleTests, PauseAndFocusNeedTheBuildSettings)

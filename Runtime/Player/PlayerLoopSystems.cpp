@@ -1,7 +1,6 @@
 #include "Runtime/Player/PlayerLoopSystems.h"
 
-#include "Modules/Audio/Public/AudioManager.h"
-#include "Modules/Audio/Public/sound/SoundManager.h"
+#include "Modules/Audio/AudioModule.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/QualitySettings.h"
@@ -269,26 +268,23 @@ namespace
             physics->Update();
     }
 
-    // The audio manager's fixed step runs during play only; its frame update always, then the
-    // sound manager's (the manager's update may have closed the system).
+    // The audio module's cells, set while it is loaded; the module decides what each flag gates.
     void AudioFixedUpdate()
     {
-        if (!GetPlayerLoopFrameFlag())
-            return;
-        if (AudioManager* audio = GetAudioManagerPtr())
-            audio->FixedUpdate();
+        if (const auto hook = GetAudioPlayerLoopHooks().fixedUpdate)
+            hook(GetPlayerLoopFrameFlag());
     }
 
     void UpdateAudio()
     {
-        AudioManager* audio = GetAudioManagerPtr();
-        if (audio == nullptr)
-            return;
-        const TimeManager* time = GetTimeManagerPtr();
-        audio->Update(GetPlayerPause() != 0, time != nullptr ? time->GetDeltaTime() : 0.0f, time != nullptr ? time->GetUnscaledDeltaTime() : 0.0f);
-        if (GetAudioManagerPtr() != nullptr)
-            if (SoundManager* sounds = GetSoundManager())
-                sounds->Update();
+        if (const auto hook = GetAudioPlayerLoopHooks().update)
+            hook(GetPlayerPause() != kPlayerRunning);
+    }
+
+    void UpdateVideoTextures()
+    {
+        if (const auto hook = GetAudioPlayerLoopHooks().updateVideoTextures)
+            hook(IsRendering());
     }
 
     // The upload pipeline's step, with the current quality level's budget and ring settings;
@@ -339,6 +335,7 @@ namespace
         {"PostLateUpdate/ScriptRunDelayedDynamicFrameRate", &ScriptRunDelayedDynamicFrameRate},
         {"PostLateUpdate/PlayerUpdateCanvases", &PlayerUpdateCanvases},
         {"PostLateUpdate/UpdateAudio", &UpdateAudio},
+        {"PostLateUpdate/UpdateVideoTextures", &UpdateVideoTextures},
         {"PostLateUpdate/PlayerEmitCanvasGeometry", &PlayerEmitCanvasGeometry},
         {"PostLateUpdate/FinishFrameRendering", &FinishFrameRendering},
         {"PostLateUpdate/BatchModeUpdate", &BatchModeUpdate},

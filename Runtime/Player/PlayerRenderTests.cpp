@@ -188,12 +188,13 @@ TEST_F(PlayerRenderTests, EachFrameRunsTheGameCenterPumpWhenOneIsInstalled)
     EXPECT_EQ(2, s_GameCenterPumps);
 }
 
-// The audio cells are bound to the audio manager; without one (this program has no audio) they
-// do nothing. The headless player's audio run hears them play.
-TEST_F(PlayerRenderTests, TheAudioCellsAreInstalledAndNeedNoAudioManager)
+// The audio cells call the audio module's hooks; without the module (this program has no audio)
+// they do nothing. The headless player's audio run hears them play.
+TEST_F(PlayerRenderTests, TheAudioCellsAreInstalledAndNeedNoAudioModule)
 {
-    InstallOnly({"FixedUpdate/AudioFixedUpdate", "PostLateUpdate/UpdateAudio"});
-    for (const char* name : {"FixedUpdate/AudioFixedUpdate", "PostLateUpdate/UpdateAudio"})
+    const auto names = {"FixedUpdate/AudioFixedUpdate", "PostLateUpdate/UpdateAudio", "PostLateUpdate/UpdateVideoTextures"};
+    InstallOnly(names);
+    for (const char* name : names)
     {
         PlayerLoopSystem::UpdateFunction cell = GetPlayerLoopFunctionTable().systems[GetPlayerLoopCellIndex(name)];
         ASSERT_NE(nullptr, cell) << name;

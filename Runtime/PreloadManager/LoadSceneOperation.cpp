@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Interfaces/IEnlighten.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
@@ -305,6 +306,8 @@ void LoadSceneOperation::IntegrateSingle()
         object->SetHideFlags(object->GetHideFlags() | kKeepInSingleLoadHideFlag);
     }
     LoadingCallbacks::PreloadStep().Invoke(true);
+    if (IAudio* audio = GetIAudio())
+        audio->NotifyVideoPlayersSceneLoaded();
 
     GetSceneManager().UnloadScenesForSingleLoad();
     GameObjectUtility::DestroyWorldObjects();

@@ -1,0 +1,160 @@
+#include "Modules/Audio/AudioModule.h"
+
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/clip/AudioClip.h"
+#include "Modules/Audio/Public/clip/AudioTypeFromURL.h"
+#include "Modules/Audio/Public/sound/SoundManager.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Interfaces/IAudio.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
+
+namespace AudioModuleState
+{
+// Forwards everything to the audio manager of slot 3; it holds nothing of its own.
+class AudioModule final : public IAudio
+{
+public:
+    void SetScriptPause(bool paused) override
+    {
+        if (AudioManager* audio = GetAudioManagerPtr())
+            audio->SetScriptPause(paused);
+    }
+    void SetApplicationPause(bool paused) override
+    {
+        if (AudioManager* audio = GetAudioManagerPtr())
+            audio->SetApplicationPause(paused);
+    }
+    void FixedUpdate() override
+    {
+        if (AudioManager* audio = GetAudioManagerPtr())
+            audio->FixedUpdate();
+    }
+    void Update(bool playerPaused) override
+    {
+        AudioManager* audio = GetAudioManagerPtr();
+        if (audio == nullptr)
+            return;
+        audio->Update(playerPaused);
+        // The update may have closed the system (and the sound manager with it).
+        if (GetAudioManagerPtr() != nullptr)
+            if (SoundManager* sounds = GetSoundManager())
+                sounds->Update();
+    }
+    uint64_t GetDSPClock() override
+    {
+        const AudioManager* audio = GetAudioManagerPtr();
+        return audio != nullptr ? audio->GetDSPClock() : 0;
+    }
+    int GetOutputSampleRate() override
+    {
+        const AudioManager* audio = GetAudioManagerPtr();
+        return audio != nullptr ? audio->GetOutputSampleRate() : 0;
+    }
+    int GetDSPBufferSize() override
+    {
+        const AudioManager* audio = GetAudioManagerPtr();
+        return audio != nullptr ? audio->GetDSPBufferSize() : 0;
+    }
+
+    // No video player class exists in this engine: the list they would walk is always empty.
+    void NotifyVideoPlayersQuit() override {}
+    void NotifyVideoPlayersFrame() override {}
+    void NotifyVideoPlayersSceneLoaded() override {}
+    void NotifyVideoPlayersD() override {}
+    void NotifyVideoPlayersE() override {}
+
+    AudioClip* CreateStreamedClip(IWWWStream* stream, const char* url, bool streamed, bool is3D, int32_t audioType) override
+    {
+        return AudioClip::CreateStreamedClip(stream, url, streamed, is3D, audioType);
+    }
+    bool IsURLTypeSupported(const char* path) override { return IsKnownNonMPEGType(path); }
+    AudioKit::Result SetDSPBypass(AudioKit::Dsp& dsp, bool bypass) override { return dsp.SetBypass(bypass); }
+
+    void ApplySettings(int mode) override
+    {
+        if (AudioManager* audio = GetAudioManagerPtr())
+            audio->AwakeFromLoad(mode);
+    }
+    bool SelectOutputDevice(const DeviceId* id) override
+    {
+        AudioManager* audio = GetAudioManagerPtr();
+        return audio != nullptr && audio->SelectOutputDevice(id);
+    }
+    void SetRequestedOutputDevice(const DeviceId* id) override
+    {
+        if (AudioManager* audio = GetAudioManagerPtr())
+            audio->SetRequestedOutputDevice(id);
+    }
+    int GetNumOutputDrivers() override
+    {
+        const AudioManager* audio = GetAudioManagerPtr();
+        return audio != nullptr ? audio->GetNumOutputDrivers() : 0;
+    }
+    bool IsAudioDisabled() override
+    {
+        const AudioManager* audio = GetAudioManagerPtr();
+        return audio == nullptr || audio->IsAudioDisabled();
+    }
+};
+
+bool s_Loaded = false;
+AudioModule* s_Module = nullptr;
+AudioPlayerLoopHooks s_Hooks;
+
+// The hooks ask the slot again: a caller may have swapped the interface since loading.
+void FixedUpdateHook(bool worldPlaying)
+{
+    if (worldPlaying)
+        if (IAudio* audio = GetIAudio())
+            audio->FixedUpdate();
+}
+
+void UpdateHook(bool playerPaused)
+{
+    if (IAudio* audio = GetIAudio())
+        audio->Update(playerPaused);
+}
+
+// Every device of this engine can render, so a rendered frame is all the notice waits for.
+void UpdateVideoTexturesHook(bool frameRendering)
+{
+    if (frameRendering)
+        if (IAudio* audio = GetIAudio())
+            audio->NotifyVideoPlayersFrame();
+}
+} // namespace AudioModuleState
+
+const AudioPlayerLoopHooks& GetAudioPlayerLoopHooks()
+{
+    return AudioModuleState::s_Hooks;
+}
+
+void LoadAudioModule()
+{
+    namespace State = AudioModuleState;
+    if (State::s_Loaded)
+        return;
+    State::s_Loaded = true;
+    State::s_Module = TRELM_NEW(State::AudioModule, kMemAudio)();
+    SetIAudio(State::s_Module);
+    State::s_Hooks.fixedUpdate = &State::FixedUpdateHook;
+    State::s_Hooks.update = &State::UpdateHook;
+    State::s_Hooks.updateVideoTextures = &State::UpdateVideoTexturesHook;
+}
+
+void UnloadAudioModule()
+{
+    namespace State = AudioModuleState;
+    if (!State::s_Loaded)
+        return;
+    State::s_Loaded = false;
+    State::s_Hooks = AudioPlayerLoopHooks{};
+    SetIAudio(nullptr);
+    TRELM_DELETE(State::s_Module, kMemAudio);
+    State::s_Module = nullptr;
+}
+
+bool IsAudioModuleLoaded()
+{
+    return AudioModuleState::s_Loaded;
+}

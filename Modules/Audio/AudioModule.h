@@ -1,0 +1,22 @@
+#pragma once
+// The audio module's load and unload, and the three player-loop cells it fills while loaded.
+// Loading makes the module's IAudio and stores it in the interface slot; unloading clears the
+// cells and the slot and frees it. Main thread.
+
+struct AudioPlayerLoopHooks
+{
+    // "AudioFixedUpdate": the fixed step, while the world plays.
+    void (*fixedUpdate)(bool worldPlaying) = nullptr;
+    // "UpdateAudio": the frame update, with the player's pause state.
+    void (*update)(bool playerPaused) = nullptr;
+    // "UpdateVideoTextures": the video players' frame notice, on rendered frames.
+    void (*updateVideoTextures)(bool frameRendering) = nullptr;
+};
+
+// Null cells while the module is not loaded; the player loop skips them then.
+const AudioPlayerLoopHooks& GetAudioPlayerLoopHooks();
+
+// Each acts once: loading twice, or unloading what is not loaded, does nothing.
+void LoadAudioModule();
+void UnloadAudioModule();
+bool IsAudioModuleLoaded();

@@ -1,0 +1,125 @@
+#include "Modules/Audio/AudioModule.h"
+
+#include "Modules/Audio/Public/AudioManagerTestFixture.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Interfaces/IAudio.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    class AudioModuleTest : public AudioManagerTest
+    {
+    protected:
+        void TearDown() override
+        {
+            UnloadAudioModule();
+            SetManagerBySlot(ManagerContext::kAudioManager, nullptr);
+            AudioManagerTest::TearDown();
+        }
+        AudioManager* InSlot(AudioManager* manager)
+        {
+            SetManagerBySlot(ManagerContext::kAudioManager, manager);
+            return manager;
+        }
+    };
+}
+
+TEST_F(AudioModuleTest, LoadAndUnloadFillAndClearTheSlotAndTheCellsOnce)
+{
+    EXPECT_EQ(nullptr, GetIAudio());
+    EXPECT_EQ(nullptr, GetAudioPlayerLoopHooks().update);
+    LoadAudioModule();
+    IAudio* first = GetIAudio();
+    ASSERT_NE(nullptr, first);
+    EXPECT_TRUE(IsAudioModuleLoaded());
+    EXPECT_NE(nullptr, GetAudioPlayerLoopHooks().fixedUpdate);
+    EXPECT_NE(nullptr, GetAudioPlayerLoopHooks().update);
+    EXPECT_NE(nullptr, GetAudioPlayerLoopHooks().updateVideoTextures);
+    LoadAudioModule();
+    EXPECT_EQ(first, GetIAudio());
+
+    UnloadAudioModule();
+    EXPECT_EQ(nullptr, GetIAudio());
+    EXPECT_FALSE(IsAudioModuleLoaded());
+    EXPECT_EQ(nullptr, GetAudioPlayerLoopHooks().fixedUpdate);
+    EXPECT_EQ(nullptr, GetAudioPlayerLoopHooks().update);
+    EXPECT_EQ(nullptr, GetAudioPlayerLoopHooks().updateVideoTextures);
+    UnloadAudioModule();
+
+    LoadAudioModule();
+    EXPECT_NE(nullptr, GetIAudio());
+}
+
+// Without the audio manager every operation is a quiet no-op with a neutral answer.
+TEST_F(AudioModuleTest, WithoutAManagerEveryOperationAnswersNeutrally)
+{
+    LoadAudioModule();
+    IAudio& audio = *GetIAudio();
+    TestLogCapture log;
+    EXPECT_TRUE(audio.IsAudioDisabled());
+    EXPECT_EQ(0u, audio.GetDSPClock());
+    EXPECT_EQ(0, audio.GetOutputSampleRate());
+    EXPECT_EQ(0, audio.GetDSPBufferSize());
+    EXPECT_EQ(0, audio.GetNumOutputDrivers());
+    EXPECT_FALSE(audio.SelectOutputDevice(nullptr));
+    audio.SetRequestedOutputDevice(nullptr);
+    audio.SetScriptPause(true);
+    audio.SetApplicationPause(true);
+    audio.FixedUpdate();
+    audio.Update(false);
+    audio.ApplySettings(0);
+    GetAudioPlayerLoopHooks().fixedUpdate(true);
+    GetAudioPlayerLoopHooks().update(true);
+    GetAudioPlayerLoopHooks().updateVideoTextures(true);
+    audio.NotifyVideoPlayersQuit();
+    audio.NotifyVideoPlayersSceneLoaded();
+    audio.NotifyVideoPlayersD();
+    audio.NotifyVideoPlayersE();
+    EXPECT_EQ(0u, log.Count());
+}
+
+TEST_F(AudioModuleTest, OperationsReachTheRunningManager)
+{
+    AudioManager* manager = InSlot(MakeStarted());
+    LoadAudioModule();
+    IAudio& audio = *GetIAudio();
+    EXPECT_FALSE(audio.IsAudioDisabled());
+    EXPECT_EQ(48000, audio.GetOutputSampleRate());
+    EXPECT_EQ(manager->GetDSPBufferSize(), audio.GetDSPBufferSize());
+    EXPECT_EQ(1, audio.GetNumOutputDrivers());
+
+    audio.SetApplicationPause(true);
+    EXPECT_TRUE(manager->GetApplicationPause());
+    audio.SetApplicationPause(false);
+    audio.SetScriptPause(true);
+    EXPECT_TRUE(manager->GetScriptPause());
+    audio.SetScriptPause(false);
+
+    // The update hook is the manager's frame update: it marks the effects' host data, with the
+    // player's pause.
+    GetAudioPlayerLoopHooks().update(true);
+    EXPECT_NE(0u, manager->GetEffectHostData().flags.load() & AudioEffectHostData::kFlagPlayerPaused);
+    GetAudioPlayerLoopHooks().update(false);
+    EXPECT_EQ(0u, manager->GetEffectHostData().flags.load() & AudioEffectHostData::kFlagPlayerPaused);
+
+    // Mixing moves the clock the module reads.
+    const uint64_t before = audio.GetDSPClock();
+    ASSERT_EQ(AudioKit::ResultOk, manager->GetFMODSystem()->MixFrames(1024));
+    EXPECT_EQ(before + 1024u, audio.GetDSPClock());
+
+    manager->SetDisableAudio(true);
+    EXPECT_TRUE(audio.IsAudioDisabled());
+}
+
+TEST_F(AudioModuleTest, URLTypesOtherThanMPEGAreSupported)
+{
+    LoadAudioModule();
+    IAudio& audio = *GetIAudio();
+    EXPECT_TRUE(audio.IsURLTypeSupported("http://example.test/a/tune.ogg"));
+    EXPECT_TRUE(audio.IsURLTypeSupported("click.WAV"));
+    EXPECT_FALSE(audio.IsURLTypeSupported("song.mp3"));
+    EXPECT_FALSE(audio.IsURLTypeSupported("file.bin"));
+}
