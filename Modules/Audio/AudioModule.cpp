@@ -7,6 +7,8 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 
 namespace AudioModuleState
 {
@@ -122,6 +124,18 @@ void UpdateVideoTexturesHook(bool frameRendering)
         if (IAudio* audio = GetIAudio())
             audio->NotifyVideoPlayersFrame();
 }
+// The script side of the configuration-changed notice: AudioSettings' invoker, called by name.
+// Nothing without the audio module's script image (no scripts, or a build without them).
+void InvokeAudioSettingsNotice(bool deviceWasChanged)
+{
+    ScriptingMethodPtr invoker =
+        CommonScriptingClasses::FindMethod("TrelmEngine.AudioModule.dll", "TrelmEngine", "AudioSettings", "InvokeOnAudioConfigurationChanged");
+    if (invoker == nullptr)
+        return;
+    ScriptingInvocation invocation(invoker);
+    invocation.AddBoolean(deviceWasChanged);
+    invocation.Invoke();
+}
 } // namespace AudioModuleState
 
 const AudioPlayerLoopHooks& GetAudioPlayerLoopHooks()
@@ -140,6 +154,7 @@ void LoadAudioModule()
     State::s_Hooks.fixedUpdate = &State::FixedUpdateHook;
     State::s_Hooks.update = &State::UpdateHook;
     State::s_Hooks.updateVideoTextures = &State::UpdateVideoTexturesHook;
+    SetAudioConfigurationScriptHook(&State::InvokeAudioSettingsNotice);
 }
 
 void UnloadAudioModule()
@@ -149,6 +164,7 @@ void UnloadAudioModule()
         return;
     State::s_Loaded = false;
     State::s_Hooks = AudioPlayerLoopHooks{};
+    SetAudioConfigurationScriptHook(nullptr);
     SetIAudio(nullptr);
     TRELM_DELETE(State::s_Module, kMemAudio);
     State::s_Module = nullptr;

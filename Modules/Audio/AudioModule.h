@@ -1,7 +1,8 @@
 #pragma once
 // The audio module's load and unload, and the three player-loop cells it fills while loaded.
-// Loading makes the module's IAudio and stores it in the interface slot; unloading clears the
-// cells and the slot and frees it. Main thread.
+// Loading makes the module's IAudio and stores it in the interface slot, and hands the audio
+// configuration notice to the scripts' AudioSettings; unloading undoes both, clears the cells
+// and frees the interface. Main thread.
 
 struct AudioPlayerLoopHooks
 {

@@ -7,6 +7,7 @@
 #include "Runtime/Export/BindAllInternalCalls.h"
 
 #include "Runtime/Export/Application/ApplicationExport.h"
+#include "Runtime/Export/Audio/AudioExport.h"
 #include "Runtime/Export/Graphics/CameraExport.h"
 #include "Runtime/Export/Graphics/MaterialExport.h"
 #include "Runtime/Export/Debug/DebugExport.h"
@@ -63,6 +64,7 @@ namespace
         &GetUtilitiesBindings,
         &GetCameraBindings,
         &GetMaterialBindings,
+        &GetAudioBindings,
     };
 }
 

@@ -1,6 +1,7 @@
 #include "Scripts/Engine/EngineScriptImages.h"
 
 #include "Platform/Tarnix/Image.h"
+#include "Scripts/Engine/Audio/AudioSettings.h"
 #include "Scripts/Engine/Core/CoreModuleRegistration.h"
 #include "Scripts/Engine/Physics2D/Physics2D.h"
 
@@ -9,5 +10,6 @@ void RegisterEngineScriptImages()
     Tarnix::Image::Create("TrelmEngine.dll");
     TrelmEngine::RegisterCoreModule(Tarnix::Image::Create("TrelmEngine.CoreModule.dll"));
     TrelmEngine::RegisterPhysics2DModule(Tarnix::Image::Create("TrelmEngine.Physics2DModule.dll"));
+    TrelmEngine::RegisterAudioModule(Tarnix::Image::Create("TrelmEngine.AudioModule.dll"));
     RegisterPendingInputModule(Tarnix::Image::Create("TrelmEngine.InputModule.dll"));
 }
