@@ -4,6 +4,7 @@
 // manager over the core module, so wrappers are made of the engine's own script classes.
 #include "Runtime/Export/ExportTestSupport.h"
 
+#include "Modules/Audio/AudioModuleRegistration.h"
 #include "Modules/Grid/Public/GridRegistration.h"
 #include "Modules/Physics2D/Physics2DModuleRegistration.h"
 #include "Modules/Tilemap/Public/TilemapRegistration.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv)
         RegisterGridTypes();
         RegisterTilemapTypes();
         RegisterPhysics2DTypes();
+        RegisterAudioTypes();
         InitializePhysics2DModule();
         InitializeTilemapModule();
         ExportTest::RegisterExportTestTypes();
