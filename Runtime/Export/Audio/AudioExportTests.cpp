@@ -38,7 +38,8 @@
 #include <string>
 #include <vector>
 
-namespace
+// Named, not anonymous: the binding tests compile together.
+namespace AudioExportTest
 {
 namespace TE = TrelmEngine;
 
@@ -178,7 +179,14 @@ float FirstSound(const std::vector<float>& stereo)
             return stereo[i];
     return 0.0f;
 }
-} // namespace
+} // namespace AudioExportTest
+
+using AudioExportTest::AudioScriptApiTests;
+using AudioExportTest::FirstSound;
+using AudioExportTest::NoticeHandler;
+using AudioExportTest::NoticeHooks;
+using AudioExportTest::Peak;
+namespace TE = TrelmEngine;
 
 TEST_F(AudioScriptApiTests, SettersKeepTheEnginesLimits)
 {

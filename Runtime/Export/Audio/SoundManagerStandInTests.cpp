@@ -1,0 +1,362 @@
+// The game's sound manager through the audio script API: a behaviour standing in for its script
+// makes the same calls in the same order (music sources as named children, effects on pooled
+// one-shot sources released after their clip's length, on/off switches in the preferences),
+// over real clips on the kit's memory output and the pooling kit's spawn pool, on frames of
+// 0.25 s. The mixer-routed source waits for the mixers.
+#include "Modules/Audio/AudioModule.h"
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/clip/AudioClip.h"
+#include "Platform/AudioKit/AudioKit.h"
+#include "Platform/AudioKit/AudioKitTestHooks.h"
+#include "Platform/Foundation/NSUserDefaults.h"
+#include "Platform/Tarnix/Array.h"
+#include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/GameImage.h"
+#include "Platform/Tarnix/Image.h"
+#include "Platform/Tarnix/List.h"
+#include "Platform/Tarnix/String.h"
+#include "PlatformDependent/iPhonePlayer/PlayerPrefsIPhone.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Core/BootConfig/BootConfigData.h"
+#include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/Interfaces/PlatformCalls.h"
+#include "Runtime/TestSupport/Core/ScratchFolder.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include "Scripts/Engine/Audio/AudioClip.h"
+#include "Scripts/Engine/Audio/AudioSource.h"
+#include "Scripts/Engine/Core/PlayerPrefs.h"
+#include "Scripts/Engine/Core/Time.h"
+#include "Scripts/Engine/Core/Transform.h"
+#include "Scripts/Kits/Pooling/PoolingTestSupport.h"
+#include "Scripts/Kits/Pooling/SpawnPool.h"
+#include "Tools/DataBuilder/AudioClipWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+// Named, not anonymous: the binding tests compile together.
+namespace SoundManagerStandInTest
+{
+namespace TE = TrelmEngine;
+
+// Game.SoundManagerStandIn: the sound manager's calls, in its order.
+class SoundManagerStandIn : public TE::MonoBehaviour
+{
+    TARNIX_CLASS(SoundManagerStandIn, TE::MonoBehaviour)
+public:
+    static bool IsMusicOn() { return TE::PlayerPrefs::GetInt(EngineObjectsTest::Text("Music"), 0) == 1; }
+    static bool IsSoundOn() { return TE::PlayerPrefs::GetInt(EngineObjectsTest::Text("Sound"), 0) == 1; }
+    void MusicOn() { TE::PlayerPrefs::SetInt(EngineObjectsTest::Text("Music"), 1); }
+    void MusicOff()
+    {
+        StopAll();
+        TE::PlayerPrefs::SetInt(EngineObjectsTest::Text("Music"), 0);
+    }
+    void SoundOn() { TE::PlayerPrefs::SetInt(EngineObjectsTest::Text("Sound"), 1); }
+
+    TE::AudioSource* MusicSource(Tarnix::String* name)
+    {
+        for (int32_t i = 0; i < musicSources->Count(); ++i)
+            if (EngineObjectsTest::Utf8((*musicSources)[i]->GetName()) == EngineObjectsTest::Utf8(name))
+                return (*musicSources)[i];
+        return nullptr;
+    }
+    bool IsMusicPlaying(Tarnix::String* name)
+    {
+        TE::AudioSource* source = MusicSource(name);
+        return source != nullptr && source->GetIsPlaying();
+    }
+    void StopAll()
+    {
+        for (int32_t i = 0; i < musicSources->Count(); ++i)
+            (*musicSources)[i]->Stop();
+    }
+    void PlayTheme() { PlayMusic(EngineObjectsTest::Text("Theme"), false, musicVolume); }
+    void PlayMusic(Tarnix::String* name, bool keepOthers, float volume)
+    {
+        if (!IsMusicOn() || IsMusicPlaying(name))
+            return;
+        TE::AudioClip* clip = FindClip(musicClips, name);
+        if (musicSources->Count() > 0 && !keepOthers)
+            StopAll();
+        if (TE::AudioSource* source = MusicSource(name))
+        {
+            if (source->GetIsPlaying())
+                return;
+            source->Play();
+            source->SetVolume(volume);
+            source->SetLoop(true);
+            return;
+        }
+        TE::GameObject* track = TE::GameObject::New(clip->GetName());
+        TE::AudioSource* source = track->AddComponent<TE::AudioSource>();
+        track->GetTransform()->SetParent(GetTransform(), true);
+        source->SetClip(clip);
+        source->SetLoop(true);
+        source->SetVolume(musicVolume);
+        source->Play();
+        musicSources->Add(source);
+    }
+
+    // onDone: Done() after delay seconds of game time (at once while time stands still).
+    void PlayEffect(Tarnix::String* name, bool withDone, float delay)
+    {
+        if (IsSoundOn())
+            if (TE::AudioClip* clip = FindClip(effectClips, name))
+            {
+                TE::Transform* spawned = sounds->Spawn(oneShotPrefab, TE::Vector3{0, 0, 0}, TE::Quaternion::s_Identity);
+                TE::AudioSource* source = spawned->GetComponent<TE::AudioSource>();
+                source->SetSpatialBlend(0.0f);
+                source->SetVolume(effectsVolume);
+                source->SetClip(clip);
+                source->Play();
+                releases->Add(spawned);
+                Invoke(EngineObjectsTest::Text("Release"), clip->GetLength());
+            }
+        if (!withDone)
+            return;
+        if (TE::Time::GetTimeScale() == 0.0f)
+            Done();
+        else
+            Invoke(EngineObjectsTest::Text("Done"), delay);
+    }
+    void Release()
+    {
+        TE::Transform* oldest = (*releases)[0];
+        releases->RemoveAt(0);
+        if (TE::Object::op_Implicit(oldest))
+            sounds->Despawn(oldest);
+    }
+    void Done() { ++s_Done; }
+
+    static TE::AudioClip* FindClip(Tarnix::ArrayOf<TE::AudioClip*>* clips, Tarnix::String* name)
+    {
+        for (int32_t i = 0; i < clips->GetLength(); ++i)
+            if (EngineObjectsTest::Utf8((*clips)[i]->GetName()) == EngineObjectsTest::Utf8(name))
+                return (*clips)[i];
+        return nullptr;
+    }
+
+    float effectsVolume;
+    float musicVolume;
+    Pooling::SpawnPool* sounds;
+    TE::GameObject* oneShotPrefab;
+    Tarnix::ArrayOf<TE::AudioClip*>* musicClips;
+    Tarnix::ArrayOf<TE::AudioClip*>* effectClips;
+    Tarnix::List<TE::AudioSource*>* musicSources;
+    Tarnix::List<TE::Transform*>* releases;
+    static inline int s_Done = 0;
+};
+
+void RegisterStandIn()
+{
+    static const bool s_Registered = [] {
+        Tarnix::ClassBuilder<SoundManagerStandIn>(Tarnix::Image::Find(Tarnix::kGameImageFileName), "Game", "SoundManagerStandIn")
+            .Field("effectsVolume", &SoundManagerStandIn::effectsVolume)
+            .Field("musicVolume", &SoundManagerStandIn::musicVolume)
+            .Field("sounds", &SoundManagerStandIn::sounds)
+            .Field("oneShotPrefab", &SoundManagerStandIn::oneShotPrefab)
+            .Field("musicClips", &SoundManagerStandIn::musicClips)
+            .Field("effectClips", &SoundManagerStandIn::effectClips)
+            .Field("musicSources", &SoundManagerStandIn::musicSources)
+            .Field("releases", &SoundManagerStandIn::releases)
+            .Method("Release", &SoundManagerStandIn::Release)
+            .Method("Done", &SoundManagerStandIn::Done);
+        return true;
+    }();
+    (void)s_Registered;
+}
+
+constexpr uint32_t kFrameSamples = 12000; // 0.25 s at 48 kHz
+
+class SoundManagerStandInTests : public PoolingTest::PoolFixture
+{
+protected:
+    void SetUp() override
+    {
+        PoolFixture::SetUp();
+        previous = GetPlatformCalls();
+        PlatformCalls calls = previous;
+        PlayerPrefsIPhone::Fill(calls.preferences);
+        SetPlatformCalls(calls);
+        setenv("TRELM_BUNDLE_PATH", (scratch / "Game.app").c_str(), 1);
+        NSUserDefaults::ResetStandardUserDefaults();
+        AudioKit::TestHooks::Reset();
+        GetBootConfigData().Set("audio-output", "memory");
+        CreateFileSystem();
+        CreateAsyncReadManager();
+        audio = NewUnstartedAudioManager();
+        SetManagerBySlot(ManagerContext::kAudioManager, audio);
+        audio->AwakeFromLoad(0);
+        LoadAudioModule();
+        RegisterStandIn();
+        SoundManagerStandIn::s_Done = 0;
+
+        TE::GameObject* prefab = NewWrapped("OneShot");
+        prefab->AddComponent<TE::AudioSource>();
+        manager = NewWrapped("SoundManager")->AddComponent<SoundManagerStandIn>();
+        manager->effectsVolume = 1.0f;
+        manager->musicVolume = 0.5f;
+        manager->sounds = NewPool("Sounds");
+        manager->oneShotPrefab = prefab;
+        manager->musicClips = Tarnix::ArrayOf<TE::AudioClip*>::New(1);
+        (*manager->musicClips)[0] = Clip("Theme", 48000, 0.1f);
+        manager->effectClips = Tarnix::ArrayOf<TE::AudioClip*>::New(1);
+        (*manager->effectClips)[0] = Clip("Click", 24000, 0.3f);
+        manager->musicSources = Tarnix::List<TE::AudioSource*>::New();
+        manager->releases = Tarnix::List<TE::Transform*>::New();
+    }
+    void TearDown() override
+    {
+        for (int32_t id : clips)
+            if (::Object* clip = ::Object::IDToPointer(id))
+                ::Object::DestroyObject(clip);
+        PoolFixture::TearDown();
+        UnloadAudioModule();
+        SetManagerBySlot(ManagerContext::kAudioManager, nullptr);
+        ::Object::DestroyObject(audio);
+        AudioKit::TestHooks::Reset();
+        DestroyAsyncReadManager();
+        ReleaseFileSystem();
+        NSUserDefaults::SetFileWriter(nullptr);
+        NSUserDefaults::ResetStandardUserDefaults();
+        unsetenv("TRELM_BUNDLE_PATH");
+        SetPlatformCalls(previous);
+    }
+
+    // A 48 kHz mono clip of frames at a constant level.
+    TE::AudioClip* Clip(const char* name, size_t frames, float level)
+    {
+        AudioClipSamples input;
+        input.frequency = 48000;
+        input.interleaved.assign(frames, level);
+        std::vector<uint8_t> wav;
+        EXPECT_EQ("", EncodeAudioClip(input, AudioClipPcm, &wav));
+        const std::string path = scratch.Path() + "/" + name + ".wav";
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
+        AudioClip* clip = static_cast<AudioClip*>(
+            ::Object::CreateByType(::Object::GetTypeStatic(), AudioClip::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        clip->Reset();
+        clip->SetName(name);
+        clip->m_Resource.m_Source = path.c_str();
+        clip->m_Resource.m_Size = wav.size();
+        clip->m_Channels = 1;
+        clip->m_Frequency = 48000;
+        clip->m_Length = float(frames) / 48000.0f;
+        clips.push_back(clip->GetInstanceID());
+        return static_cast<TE::AudioClip*>(static_cast<Tarnix::Object*>(WrapperOf(clip)));
+    }
+
+    // A frame: game time and delayed calls, then the audio update and a frame's mix; the frames
+    // of the mix that sound.
+    int SoundingFrames(double seconds = PoolingTest::kFrame)
+    {
+        Frame(seconds);
+        GetAudioPlayerLoopHooks().update(false);
+        return Sounding();
+    }
+    int Sounding()
+    {
+        AudioKit::System* system = audio->GetFMODSystem();
+        EXPECT_EQ(AudioKit::ResultOk, system->MixFrames(kFrameSamples));
+        const float* samples = nullptr;
+        uint32_t mixed = 0;
+        int channels = 0;
+        EXPECT_EQ(AudioKit::ResultOk, system->GetMixedFrames(&samples, &mixed, &channels));
+        int sounding = 0;
+        for (uint32_t i = 0; i < mixed; ++i)
+            sounding += std::fabs(samples[size_t(i) * size_t(channels)]) > 1e-4f ? 1 : 0;
+        return sounding;
+    }
+    // The pool's instances out of the pool.
+    int ActiveSpawns()
+    {
+        int active = 0;
+        TE::Transform* pool = manager->sounds->GetTransform();
+        for (int32_t i = 0; i < pool->GetChildCount(); ++i)
+            active += manager->sounds->IsActiveInstance(pool->GetChild(i)) ? 1 : 0;
+        return active;
+    }
+
+    ScratchFolder scratch;
+    PlatformCalls previous;
+    AudioManager* audio = nullptr;
+    SoundManagerStandIn* manager = nullptr;
+    std::vector<int32_t> clips;
+};
+} // namespace SoundManagerStandInTest
+
+using SoundManagerStandInTest::SoundManagerStandIn;
+using SoundManagerStandInTest::SoundManagerStandInTests;
+using SoundManagerStandInTest::kFrameSamples;
+namespace TE = TrelmEngine;
+
+TEST_F(SoundManagerStandInTests, WithNoPreferenceStoredNothingSounds)
+{
+    manager->PlayTheme();
+    manager->PlayEffect(EngineObjectsTest::Text("Click"), true, -1.0f);
+    EXPECT_EQ(0, SoundingFrames());
+    EXPECT_EQ(0, manager->musicSources->Count());
+    EXPECT_EQ(0, ActiveSpawns());
+    EXPECT_EQ(1, SoundManagerStandIn::s_Done) << "onDone runs whatever the switch";
+}
+
+TEST_F(SoundManagerStandInTests, TheThemePlaysOnceOnOneLoopingSourceAndMusicOffSilencesIt)
+{
+    manager->MusicOn();
+    manager->PlayTheme();
+    manager->PlayTheme();
+    ASSERT_EQ(1, manager->musicSources->Count());
+    TE::AudioSource* theme = (*manager->musicSources)[0];
+    EXPECT_EQ("Theme", EngineObjectsTest::Utf8(theme->GetName()));
+    EXPECT_EQ(0.5f, theme->GetVolume());
+    EXPECT_EQ(1, manager->GetTransform()->GetChildCount());
+    // The 1 s theme loops: it sounds on every frame past its length.
+    for (int frame = 0; frame < 6; ++frame)
+        EXPECT_EQ(int(kFrameSamples), SoundingFrames()) << frame;
+    manager->MusicOff();
+    EXPECT_FALSE(theme->GetIsPlaying());
+    EXPECT_EQ(0, SoundingFrames());
+    manager->PlayTheme();
+    EXPECT_EQ(0, SoundingFrames()) << "music is off";
+}
+
+// The 0.5 s click sounds for its length on a pooled source, which goes back to the pool then;
+// onDone runs on the next frame.
+TEST_F(SoundManagerStandInTests, AnEffectSoundsForItsClipAndItsSourceGoesBackToThePool)
+{
+    manager->SoundOn();
+    manager->PlayEffect(EngineObjectsTest::Text("Click"), true, -1.0f);
+    EXPECT_EQ(1, ActiveSpawns());
+    GetAudioPlayerLoopHooks().update(false);
+    EXPECT_EQ(int(kFrameSamples), Sounding());
+    EXPECT_EQ(int(kFrameSamples), SoundingFrames());
+    EXPECT_EQ(1, SoundManagerStandIn::s_Done);
+    EXPECT_EQ(1, ActiveSpawns());
+    EXPECT_EQ(0, SoundingFrames());
+    EXPECT_EQ(0, ActiveSpawns()) << "released after the clip's length";
+}
+
+// While time stands still onDone runs at once, and the source waits for time to move again.
+TEST_F(SoundManagerStandInTests, WithTimeStoppedOnDoneRunsAtOnceAndTheReleaseWaits)
+{
+    manager->SoundOn();
+    TE::Time::SetTimeScale(0.0f);
+    manager->PlayEffect(EngineObjectsTest::Text("Click"), true, 2.0f);
+    EXPECT_EQ(1, SoundManagerStandIn::s_Done);
+    for (int frame = 0; frame < 6; ++frame)
+        SoundingFrames();
+    EXPECT_EQ(1, ActiveSpawns()) << "no game time passed";
+    TE::Time::SetTimeScale(1.0f);
+    SoundingFrames();
+    SoundingFrames();
+    SoundingFrames();
+    EXPECT_EQ(0, ActiveSpawns());
+    EXPECT_EQ(1, SoundManagerStandIn::s_Done);
+}
