@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
     class AudioModuleTest : public AudioManagerTest
@@ -122,4 +124,23 @@ TEST_F(AudioModuleTest, URLTypesOtherThanMPEGAreSupported)
     EXPECT_TRUE(audio.IsURLTypeSupported("click.WAV"));
     EXPECT_FALSE(audio.IsURLTypeSupported("song.mp3"));
     EXPECT_FALSE(audio.IsURLTypeSupported("file.bin"));
+}
+
+TEST_F(AudioModuleTest, BypassReachesTheKitUnit)
+{
+    AudioManager* manager = InSlot(MakeStarted());
+    LoadAudioModule();
+    AudioKit::DspDescription description;
+    std::strcpy(description.name, "bypassed");
+    AudioKit::Dsp dsp;
+    ASSERT_EQ(AudioKit::ResultOk, manager->GetFMODSystem()->CreateDSP(&description, &dsp));
+    EXPECT_EQ(AudioKit::ResultOk, GetIAudio()->SetDSPBypass(dsp, true));
+    bool bypassed = false;
+    ASSERT_EQ(AudioKit::ResultOk, dsp.GetBypass(&bypassed));
+    EXPECT_TRUE(bypassed);
+    EXPECT_EQ(AudioKit::ResultOk, GetIAudio()->SetDSPBypass(dsp, false));
+    ASSERT_EQ(AudioKit::ResultOk, dsp.GetBypass(&bypassed));
+    EXPECT_FALSE(bypassed);
+    dsp.Release();
+    EXPECT_NE(AudioKit::ResultOk, GetIAudio()->SetDSPBypass(dsp, true)) << "a released unit";
 }
