@@ -2,7 +2,8 @@
 // makes the same calls in the same order (music sources as named children, effects on pooled
 // one-shot sources released after their clip's length, on/off switches in the preferences),
 // over real clips on the kit's memory output and the pooling kit's spawn pool, on frames of
-// 0.25 s. The mixer-routed source waits for the mixers.
+// 0.25 s; built in code, and written by the data builder as a scene and loaded. The
+// mixer-routed source waits for the mixers.
 #include "Modules/Audio/AudioModule.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/clip/AudioClip.h"
@@ -16,24 +17,43 @@
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefsIPhone.h"
+#include "Platform/Tarnix/Finalizers.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Core/BootConfig/BootConfigData.h"
+#include "Runtime/Export/Scripting/GameObjectExport.h"
 #include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/GameCode/AsyncOperation.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
+#include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/SceneManager/TrelmScene.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/TestSupport/Core/ScratchFolder.h"
+#include "Runtime/VirtualFileSystem/FileVFS.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include "Scripts/Engine/Audio/AudioClip.h"
 #include "Scripts/Engine/Audio/AudioSource.h"
+#include "Scripts/Engine/Core/AsyncOperation.h"
 #include "Scripts/Engine/Core/PlayerPrefs.h"
+#include "Scripts/Engine/Core/SceneManager.h"
 #include "Scripts/Engine/Core/Time.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Kits/Pooling/PoolingTestSupport.h"
 #include "Scripts/Kits/Pooling/SpawnPool.h"
 #include "Tools/DataBuilder/AudioClipWriter.h"
+#include "Tools/DataBuilder/DataFolderWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -50,6 +70,11 @@ class SoundManagerStandIn : public TE::MonoBehaviour
 {
     TARNIX_CLASS(SoundManagerStandIn, TE::MonoBehaviour)
 public:
+    void Awake()
+    {
+        musicSources = Tarnix::List<TE::AudioSource*>::New();
+        releases = Tarnix::List<TE::Transform*>::New();
+    }
     static bool IsMusicOn() { return TE::PlayerPrefs::GetInt(EngineObjectsTest::Text("Music"), 0) == 1; }
     static bool IsSoundOn() { return TE::PlayerPrefs::GetInt(EngineObjectsTest::Text("Sound"), 0) == 1; }
     void MusicOn() { TE::PlayerPrefs::SetInt(EngineObjectsTest::Text("Music"), 1); }
@@ -157,15 +182,17 @@ public:
 void RegisterStandIn()
 {
     static const bool s_Registered = [] {
-        Tarnix::ClassBuilder<SoundManagerStandIn>(Tarnix::Image::Find(Tarnix::kGameImageFileName), "Game", "SoundManagerStandIn")
+        Tarnix::ClassBuilder<SoundManagerStandIn>(Tarnix::Image::Find(Tarnix::kGameImageFileName), "Game", "SoundManagerStandIn",
+                                                  Tarnix::TypeAttributes::Public | Tarnix::TypeAttributes::Serializable)
             .Field("effectsVolume", &SoundManagerStandIn::effectsVolume)
             .Field("musicVolume", &SoundManagerStandIn::musicVolume)
             .Field("sounds", &SoundManagerStandIn::sounds)
             .Field("oneShotPrefab", &SoundManagerStandIn::oneShotPrefab)
             .Field("musicClips", &SoundManagerStandIn::musicClips)
             .Field("effectClips", &SoundManagerStandIn::effectClips)
-            .Field("musicSources", &SoundManagerStandIn::musicSources)
-            .Field("releases", &SoundManagerStandIn::releases)
+            .Field("musicSources", &SoundManagerStandIn::musicSources, Tarnix::FieldAttributes::Private)
+            .Field("releases", &SoundManagerStandIn::releases, Tarnix::FieldAttributes::Private)
+            .Method("Awake", &SoundManagerStandIn::Awake)
             .Method("Release", &SoundManagerStandIn::Release)
             .Method("Done", &SoundManagerStandIn::Done);
         return true;
@@ -175,7 +202,8 @@ void RegisterStandIn()
 
 constexpr uint32_t kFrameSamples = 12000; // 0.25 s at 48 kHz
 
-class SoundManagerStandInTests : public PoolingTest::PoolFixture
+// Audio on the memory output, the module loaded, the preferences in a scratch bundle.
+class SoundFixture : public PoolingTest::PoolFixture
 {
 protected:
     void SetUp() override
@@ -197,20 +225,6 @@ protected:
         LoadAudioModule();
         RegisterStandIn();
         SoundManagerStandIn::s_Done = 0;
-
-        TE::GameObject* prefab = NewWrapped("OneShot");
-        prefab->AddComponent<TE::AudioSource>();
-        manager = NewWrapped("SoundManager")->AddComponent<SoundManagerStandIn>();
-        manager->effectsVolume = 1.0f;
-        manager->musicVolume = 0.5f;
-        manager->sounds = NewPool("Sounds");
-        manager->oneShotPrefab = prefab;
-        manager->musicClips = Tarnix::ArrayOf<TE::AudioClip*>::New(1);
-        (*manager->musicClips)[0] = Clip("Theme", 48000, 0.1f);
-        manager->effectClips = Tarnix::ArrayOf<TE::AudioClip*>::New(1);
-        (*manager->effectClips)[0] = Clip("Click", 24000, 0.3f);
-        manager->musicSources = Tarnix::List<TE::AudioSource*>::New();
-        manager->releases = Tarnix::List<TE::Transform*>::New();
     }
     void TearDown() override
     {
@@ -230,14 +244,20 @@ protected:
         SetPlatformCalls(previous);
     }
 
-    // A 48 kHz mono clip of frames at a constant level.
-    TE::AudioClip* Clip(const char* name, size_t frames, float level)
+    // The WAV bytes of a 48 kHz mono clip of frames at a constant level.
+    static std::vector<uint8_t> Wav(size_t frames, float level)
     {
         AudioClipSamples input;
         input.frequency = 48000;
         input.interleaved.assign(frames, level);
         std::vector<uint8_t> wav;
         EXPECT_EQ("", EncodeAudioClip(input, AudioClipPcm, &wav));
+        return wav;
+    }
+    // Such a clip over a file of its own.
+    TE::AudioClip* Clip(const char* name, size_t frames, float level)
+    {
+        const std::vector<uint8_t> wav = Wav(frames, level);
         const std::string path = scratch.Path() + "/" + name + ".wav";
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
         AudioClip* clip = static_cast<AudioClip*>(
@@ -270,8 +290,13 @@ protected:
         int channels = 0;
         EXPECT_EQ(AudioKit::ResultOk, system->GetMixedFrames(&samples, &mixed, &channels));
         int sounding = 0;
+        lastPeak = 0.0f;
         for (uint32_t i = 0; i < mixed; ++i)
-            sounding += std::fabs(samples[size_t(i) * size_t(channels)]) > 1e-4f ? 1 : 0;
+        {
+            const float left = std::fabs(samples[size_t(i) * size_t(channels)]);
+            sounding += left > 1e-4f ? 1 : 0;
+            lastPeak = std::max(lastPeak, left);
+        }
         return sounding;
     }
     // The pool's instances out of the pool.
@@ -286,14 +311,166 @@ protected:
 
     ScratchFolder scratch;
     PlatformCalls previous;
+    // The left channel's peak in the last mix.
+    float lastPeak = 0.0f;
     AudioManager* audio = nullptr;
     SoundManagerStandIn* manager = nullptr;
     std::vector<int32_t> clips;
+};
+
+class SoundManagerStandInTests : public SoundFixture
+{
+protected:
+    void SetUp() override
+    {
+        SoundFixture::SetUp();
+        TE::GameObject* prefab = NewWrapped("OneShot");
+        prefab->AddComponent<TE::AudioSource>();
+        manager = NewWrapped("SoundManager")->AddComponent<SoundManagerStandIn>();
+        manager->effectsVolume = 1.0f;
+        manager->musicVolume = 0.5f;
+        manager->sounds = NewPool("Sounds");
+        manager->oneShotPrefab = prefab;
+        manager->musicClips = Tarnix::ArrayOf<TE::AudioClip*>::New(1);
+        (*manager->musicClips)[0] = Clip("Theme", 48000, 0.1f);
+        manager->effectClips = Tarnix::ArrayOf<TE::AudioClip*>::New(1);
+        (*manager->effectClips)[0] = Clip("Click", 24000, 0.3f);
+    }
+};
+
+// The same objects written by the data builder into "level2" (the clips in its resource file)
+// and loaded as a scene.
+class SoundSceneTests : public SoundFixture
+{
+protected:
+    void SetUp() override
+    {
+        SoundFixture::SetUp();
+        previousDirectory = GetCurrentDirectory().c_str();
+        SetCurrentDirectory(scratch.Path().c_str());
+        SetPersistentManager(&persistent);
+        GetSceneManager().CreateAndActivateEmptyScene();
+    }
+    void TearDown() override
+    {
+        GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+        dynamic_array<TrelmScene*> scenes(kMemTempAlloc);
+        GetSceneManager().GetLoadedScenes(scenes);
+        for (TrelmScene* scene : scenes)
+            if (scene != GetSceneManager().GetActiveScene())
+                GetSceneManager().UnloadScene(scene, true);
+        GetSceneManager().UnloadScenesForSingleLoad();
+        // Loaded assets outlive their scene: their identifiers must not meet the next test's files.
+        for (const ::TypeRecord* type : {MonoScript::GetTypeStatic(), AudioClip::GetTypeStatic()})
+        {
+            dynamic_array<::Object*> assets(kMemTempAlloc);
+            ::Object::FindObjectsOfType(type, assets);
+            for (::Object* asset : assets)
+                if (asset->IsPersistent())
+                    ::Object::DestroyObject(asset);
+        }
+        Tarnix::Finalizers::RunPending();
+        GetSceneManager().SetBuildScenes(dynamic_array<core::string>(kMemTempAlloc));
+        SetPersistentManager(nullptr);
+        SetCurrentDirectory(previousDirectory.c_str());
+        SoundFixture::TearDown();
+    }
+
+    template<class T>
+    static T& AddScript(GameObject& gameObject)
+    {
+        Trelm::Component* added = AddComponentWithScriptType(gameObject, Scripting::GetClassTypeObject(T::StaticClass()));
+        EXPECT_NE(nullptr, added);
+        return *static_cast<T*>(static_cast<Tarnix::Object*>(Scripting::ScriptingWrapperFor(added)));
+    }
+    template<class T>
+    static T* Wrapper(::Object* native) { return static_cast<T*>(static_cast<Tarnix::Object*>(Scripting::ScriptingWrapperFor(native))); }
+
+    // "level2" (build index 2, "Sounds"): the manager with its clips, the pool, the one-shot prefab.
+    void WriteScene()
+    {
+        const std::string resource = scratch.Path() + "/level2.resource";
+        AudioClipWriter clipWriter(resource.c_str());
+        std::string error;
+        AudioClipDef themeDef;
+        themeDef.name = "Theme";
+        themeDef.sourceFile = "Theme.wav";
+        AudioClip* theme = clipWriter.AddClip(themeDef, Wav(48000, 0.1f), &error);
+        AudioClipDef clickDef;
+        clickDef.name = "Click";
+        clickDef.sourceFile = "Click.wav";
+        AudioClip* click = clipWriter.AddClip(clickDef, Wav(24000, 0.3f), &error);
+        ASSERT_TRUE(theme != nullptr && click != nullptr) << error;
+        ASSERT_TRUE(clipWriter.WriteResourceFile(resource.c_str()));
+
+        GameObject& oneShot = GameObjectUtility::CreateGameObjectWithComponents("OneShot", "Transform", "AudioSource", nullptr);
+        GameObject& sounds = GameObjectUtility::CreateGameObjectWithComponents("Sounds", "Transform", nullptr);
+        GameObject& managerObject = GameObjectUtility::CreateGameObjectWithComponents("SoundManager", "Transform", nullptr);
+        Pooling::SpawnPool& pool = AddScript<Pooling::SpawnPool>(sounds);
+        SoundManagerStandIn& script = AddScript<SoundManagerStandIn>(managerObject);
+        script.effectsVolume = 1.0f;
+        script.musicVolume = 0.5f;
+        script.sounds = &pool;
+        script.oneShotPrefab = Wrapper<TE::GameObject>(&oneShot);
+        script.musicClips = Tarnix::ArrayOf<TE::AudioClip*>::New(1);
+        (*script.musicClips)[0] = Wrapper<TE::AudioClip>(theme);
+        script.effectClips = Tarnix::ArrayOf<TE::AudioClip*>::New(1);
+        (*script.effectClips)[0] = Wrapper<TE::AudioClip>(click);
+
+        // The script assets first: a behaviour reads its script while it loads.
+        DataFolderWriter writer(scratch.Path().c_str());
+        for (Tarnix::Class* klass : {Pooling::SpawnPool::StaticClass(), SoundManagerStandIn::StaticClass()})
+            writer.Add(*MonoManager::FindRuntimeScript(klass), "level2");
+        writer.Add(*theme, "level2");
+        writer.Add(*click, "level2");
+        for (GameObject* gameObject : {&oneShot, &sounds, &managerObject})
+        {
+            writer.Add(*gameObject, "level2");
+            for (int32_t i = 0; i < gameObject->GetComponentCount(); ++i)
+                writer.Add(*gameObject->GetComponentPtrAtIndex(i), "level2");
+        }
+        ASSERT_TRUE(writer.Write());
+        for (GameObject* gameObject : {&oneShot, &sounds, &managerObject})
+            GameObjectUtility::DestroyObjectFully(gameObject);
+        ::Object::DestroyObject(theme);
+        ::Object::DestroyObject(click);
+        dynamic_array<core::string> paths(kMemTempAlloc);
+        paths.push_back(core::string("Assets/Unused0.trelm"));
+        paths.push_back(core::string("Assets/Unused1.trelm"));
+        paths.push_back(core::string("Assets/Sounds.trelm"));
+        GetSceneManager().SetBuildScenes(paths);
+    }
+
+    // Loads "Sounds" additively; the scene's manager behaviour.
+    SoundManagerStandIn* LoadScene()
+    {
+        TE::AsyncOperation* loading = TE::SceneManagement::SceneManager::LoadSceneAsync(
+            Tarnix::String::New("Sounds"), TE::SceneManagement::LoadSceneMode::Additive);
+        EXPECT_NE(nullptr, loading);
+        if (loading == nullptr)
+            return nullptr;
+        ::AsyncOperation* operation = static_cast<::AsyncOperation*>(loading->m_Ptr);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!operation->IsDone() && std::chrono::steady_clock::now() < deadline)
+            GetPreloadManager().UpdatePreloading();
+        EXPECT_TRUE(operation->IsDone());
+        loading->Finalize();
+        const TE::SceneManagement::Scene scene = TE::SceneManagement::SceneManager::GetSceneAt(TE::SceneManagement::SceneManager::GetSceneCount() - 1);
+        Tarnix::ArrayOf<TE::GameObject*>* roots = scene.GetRootGameObjects();
+        for (int32_t i = 0; i < roots->GetLength(); ++i)
+            if (EngineObjectsTest::Utf8((*roots)[i]->GetName()) == "SoundManager")
+                return (*roots)[i]->GetComponent<SoundManagerStandIn>();
+        return nullptr;
+    }
+
+    PathNamePersistentManager persistent;
+    std::string previousDirectory;
 };
 } // namespace SoundManagerStandInTest
 
 using SoundManagerStandInTest::SoundManagerStandIn;
 using SoundManagerStandInTest::SoundManagerStandInTests;
+using SoundManagerStandInTest::SoundSceneTests;
 using SoundManagerStandInTest::kFrameSamples;
 namespace TE = TrelmEngine;
 
@@ -359,4 +536,40 @@ TEST_F(SoundManagerStandInTests, WithTimeStoppedOnDoneRunsAtOnceAndTheReleaseWai
     SoundingFrames();
     EXPECT_EQ(0, ActiveSpawns());
     EXPECT_EQ(1, SoundManagerStandIn::s_Done);
+}
+
+// The game's sounds as a scene the data builder wrote: nothing before the switches; the theme
+// once, looping; a click for its length on a pooled source; MusicOff silencing the theme.
+TEST_F(SoundSceneTests, TheWrittenSceneSoundsAsTheGameAsksIt)
+{
+    WriteScene();
+    manager = LoadScene();
+    ASSERT_NE(nullptr, manager);
+    ASSERT_NE(nullptr, manager->sounds);
+    ASSERT_EQ(1, manager->effectClips->GetLength());
+    EXPECT_EQ("Click", EngineObjectsTest::Utf8((*manager->effectClips)[0]->GetName()));
+    EXPECT_NEAR(0.5f, (*manager->effectClips)[0]->GetLength(), 1e-6f);
+
+    manager->PlayTheme();
+    manager->PlayEffect(EngineObjectsTest::Text("Click"), false, -1.0f);
+    EXPECT_EQ(0, SoundingFrames());
+
+    manager->MusicOn();
+    manager->SoundOn();
+    manager->PlayTheme();
+    manager->PlayTheme();
+    ASSERT_EQ(1, manager->musicSources->Count());
+    manager->PlayEffect(EngineObjectsTest::Text("Click"), false, -1.0f);
+    EXPECT_EQ(1, ActiveSpawns());
+    GetAudioPlayerLoopHooks().update(false);
+    // The theme (0.1 at volume 0.5) and the click (0.3 at 1) together, then the theme alone once
+    // the click ended: 0.35 against 0.05.
+    EXPECT_EQ(int(kFrameSamples), Sounding());
+    const float together = lastPeak;
+    EXPECT_EQ(int(kFrameSamples), SoundingFrames());
+    EXPECT_EQ(int(kFrameSamples), SoundingFrames());
+    EXPECT_NEAR(7.0f, together / lastPeak, 0.01f);
+    EXPECT_EQ(0, ActiveSpawns());
+    manager->MusicOff();
+    EXPECT_EQ(0, SoundingFrames());
 }
