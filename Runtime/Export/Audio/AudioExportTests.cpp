@@ -49,18 +49,26 @@ struct NoticeHooks : public Tarnix::Object
     TARNIX_CLASS(NoticeHooks, Tarnix::Object)
 public:
     static void Heard(bool deviceWasChanged) { s_Heard.push_back(deviceWasChanged); }
+    // Unloads the audio module from inside the notice, the manager still running it.
+    static void HeardAndUnload(bool deviceWasChanged)
+    {
+        s_Heard.push_back(deviceWasChanged);
+        UnloadAudioModule();
+    }
     static inline std::vector<bool> s_Heard;
 };
 
-TE::AudioSettings::AudioConfigurationChangedCallback* NoticeHandler()
+TE::AudioSettings::AudioConfigurationChangedCallback* NoticeHandler(const char* method = "Heard")
 {
     static const bool s_Registered = [] {
-        Tarnix::ClassBuilder<NoticeHooks>(Tarnix::Image::Create("ExportAudioTests.dll"), "Tests", "NoticeHooks").Method("Heard", &NoticeHooks::Heard);
+        Tarnix::ClassBuilder<NoticeHooks>(Tarnix::Image::Create("ExportAudioTests.dll"), "Tests", "NoticeHooks")
+            .Method("Heard", &NoticeHooks::Heard)
+            .Method("HeardAndUnload", &NoticeHooks::HeardAndUnload);
         return true;
     }();
     (void)s_Registered;
     return static_cast<TE::AudioSettings::AudioConfigurationChangedCallback*>(Tarnix::Delegate::Create(
-        TE::AudioSettings::AudioConfigurationChangedCallback::StaticClass(), nullptr, NoticeHooks::StaticClass()->FindOwnMethod("Heard", 1)));
+        TE::AudioSettings::AudioConfigurationChangedCallback::StaticClass(), nullptr, NoticeHooks::StaticClass()->FindOwnMethod(method, 1)));
 }
 
 class AudioScriptApiTests : public ExportTest::Fixture
@@ -374,15 +382,19 @@ TEST_F(AudioScriptApiTests, TheListenerVolumeNeedsNoListener)
 
 TEST_F(AudioScriptApiTests, TheConfigurationNoticeReachesTheScriptsHandler)
 {
-    AudioKit::TestHooks::SetMemoryDrivers({{"Built-in", 48000, 2, false}, {"Headphones", 48000, 2, false}});
+    AudioKit::TestHooks::SetMemoryDrivers({{"Built-in", 48000, 2, false}, {"Headphones", 48000, 2, false}, {"Speaker", 48000, 2, false}});
     AudioManager& audio = StartAudio();
     NoticeHooks::s_Heard.clear();
     TE::AudioSettings::s_OnAudioConfigurationChanged = NoticeHandler();
-    AudioKit::Guid guid;
-    char name[64];
-    ASSERT_EQ(AudioKit::ResultOk, audio.GetFMODSystem()->GetDriverInfo(1, name, sizeof(name), &guid));
-    DeviceId headphones;
-    std::memcpy(headphones.bytes, guid.bytes, sizeof(headphones.bytes));
+    const auto deviceOf = [&](int driver) {
+        AudioKit::Guid guid;
+        char name[64];
+        EXPECT_EQ(AudioKit::ResultOk, audio.GetFMODSystem()->GetDriverInfo(driver, name, sizeof(name), &guid));
+        DeviceId id;
+        std::memcpy(id.bytes, guid.bytes, sizeof(id.bytes));
+        return id;
+    };
+    const DeviceId headphones = deviceOf(1), speaker = deviceOf(2);
     ASSERT_TRUE(GetIAudio()->SelectOutputDevice(&headphones));
     AudioUpdate();
     EXPECT_EQ(std::vector<bool>{true}, NoticeHooks::s_Heard);
@@ -391,6 +403,17 @@ TEST_F(AudioScriptApiTests, TheConfigurationNoticeReachesTheScriptsHandler)
     TE::AudioSettings::s_OnAudioConfigurationChanged = nullptr;
     TE::AudioSettings::InvokeOnAudioConfigurationChanged(false);
     EXPECT_EQ(1u, NoticeHooks::s_Heard.size());
+
+    // A handler that unloads the module from inside the update that delivers the notice.
+    TE::AudioSettings::s_OnAudioConfigurationChanged = NoticeHandler("HeardAndUnload");
+    ASSERT_TRUE(GetIAudio()->SelectOutputDevice(&speaker));
+    AudioUpdate();
+    EXPECT_EQ((std::vector<bool>{true, true}), NoticeHooks::s_Heard);
+    EXPECT_EQ(nullptr, GetIAudio());
+    EXPECT_EQ(nullptr, GetAudioPlayerLoopHooks().update);
+    LoadAudioModule();
+    AudioUpdate();
+    EXPECT_EQ(2u, NoticeHooks::s_Heard.size()) << "nothing due";
 }
 
 TEST_F(AudioScriptApiTests, TheClipsSampleCallbacksRunOnlyWhenSet)
