@@ -31,12 +31,12 @@ public:
         if (AudioManager* audio = GetAudioManagerPtr())
             audio->FixedUpdate();
     }
-    void Update(bool playerPaused) override
+    void Update(bool playerPaused, float deltaTime, float unscaledDeltaTime) override
     {
         AudioManager* audio = GetAudioManagerPtr();
         if (audio == nullptr)
             return;
-        audio->Update(playerPaused);
+        audio->Update(playerPaused, deltaTime, unscaledDeltaTime);
         // The update may have closed the system (and the sound manager with it).
         if (GetAudioManagerPtr() != nullptr)
             if (SoundManager* sounds = GetSoundManager())
@@ -111,10 +111,10 @@ void FixedUpdateHook(bool worldPlaying)
             audio->FixedUpdate();
 }
 
-void UpdateHook(bool playerPaused)
+void UpdateHook(bool playerPaused, float deltaTime, float unscaledDeltaTime)
 {
     if (IAudio* audio = GetIAudio())
-        audio->Update(playerPaused);
+        audio->Update(playerPaused, deltaTime, unscaledDeltaTime);
 }
 
 // Every device of this engine can render, so a rendered frame is all the notice waits for.

@@ -8,8 +8,9 @@ struct AudioPlayerLoopHooks
 {
     // "AudioFixedUpdate": the fixed step, while the world plays.
     void (*fixedUpdate)(bool worldPlaying) = nullptr;
-    // "UpdateAudio": the frame update, with the player's pause state.
-    void (*update)(bool playerPaused) = nullptr;
+    // "UpdateAudio": the frame update, with the player's pause state and the frame's scaled and
+    // unscaled seconds (the module sits below the time manager).
+    void (*update)(bool playerPaused, float deltaTime, float unscaledDeltaTime) = nullptr;
     // "UpdateVideoTextures": the video players' frame notice, on rendered frames.
     void (*updateVideoTextures)(bool frameRendering) = nullptr;
 };

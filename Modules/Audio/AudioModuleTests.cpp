@@ -71,10 +71,10 @@ TEST_F(AudioModuleTest, WithoutAManagerEveryOperationAnswersNeutrally)
     audio.SetScriptPause(true);
     audio.SetApplicationPause(true);
     audio.FixedUpdate();
-    audio.Update(false);
+    audio.Update(false, 0.0f, 0.0f);
     audio.ApplySettings(0);
     GetAudioPlayerLoopHooks().fixedUpdate(true);
-    GetAudioPlayerLoopHooks().update(true);
+    GetAudioPlayerLoopHooks().update(true, 0.0f, 0.0f);
     GetAudioPlayerLoopHooks().updateVideoTextures(true);
     audio.NotifyVideoPlayersQuit();
     audio.NotifyVideoPlayersSceneLoaded();
@@ -102,9 +102,9 @@ TEST_F(AudioModuleTest, OperationsReachTheRunningManager)
 
     // The update hook is the manager's frame update: it marks the effects' host data, with the
     // player's pause.
-    GetAudioPlayerLoopHooks().update(true);
+    GetAudioPlayerLoopHooks().update(true, 0.0f, 0.0f);
     EXPECT_NE(0u, manager->GetEffectHostData().flags.load() & AudioEffectHostData::kFlagPlayerPaused);
-    GetAudioPlayerLoopHooks().update(false);
+    GetAudioPlayerLoopHooks().update(false, 0.0f, 0.0f);
     EXPECT_EQ(0u, manager->GetEffectHostData().flags.load() & AudioEffectHostData::kFlagPlayerPaused);
 
     // Mixing moves the clock the module reads.

@@ -25,8 +25,9 @@ public:
     virtual void SetApplicationPause(bool paused) = 0;
     virtual void FixedUpdate() = 0;
     // The manager's frame update, then the sound manager's. playerPaused: the player's pause
-    // state, which effects see in their host data.
-    virtual void Update(bool playerPaused) = 0;
+    // state, which effects see in their host data; the frame's scaled and unscaled seconds, by
+    // which the mixers advance their transitions.
+    virtual void Update(bool playerPaused, float deltaTime, float unscaledDeltaTime) = 0;
     // Output frames mixed so far; output rate in Hz; frames per mix block.
     virtual uint64_t GetDSPClock() = 0;
     virtual int GetOutputSampleRate() = 0;

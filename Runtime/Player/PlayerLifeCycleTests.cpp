@@ -109,7 +109,7 @@ namespace
         void SetScriptPause(bool) override {}
         void SetApplicationPause(bool paused) override { calls.push_back(paused ? "pause" : "resume"); }
         void FixedUpdate() override {}
-        void Update(bool) override {}
+        void Update(bool, float, float) override {}
         uint64_t GetDSPClock() override { return 0; }
         int GetOutputSampleRate() override { return 0; }
         int GetDSPBufferSize() override { return 0; }

@@ -278,7 +278,10 @@ namespace
     void UpdateAudio()
     {
         if (const auto hook = GetAudioPlayerLoopHooks().update)
-            hook(GetPlayerPause() != kPlayerRunning);
+        {
+            const TimeManager* time = GetTimeManagerPtr();
+            hook(GetPlayerPause() != kPlayerRunning, time != nullptr ? time->GetDeltaTime() : 0.0f, time != nullptr ? time->GetUnscaledDeltaTime() : 0.0f);
+        }
     }
 
     void UpdateVideoTextures()

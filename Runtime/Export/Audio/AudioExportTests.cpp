@@ -148,7 +148,7 @@ protected:
     TE::AudioSource* ScriptSource(AudioClip* clip) { return Script<TE::AudioSource>(NativeSource(clip)); }
 
     // The player loop's audio update through the module.
-    void AudioUpdate() { GetAudioPlayerLoopHooks().update(false); }
+    void AudioUpdate() { GetAudioPlayerLoopHooks().update(false, 0.0f, 0.0f); }
     std::vector<float> Mix(uint32_t frames)
     {
         AudioKit::System* system = m_Audio->GetFMODSystem();

@@ -278,7 +278,7 @@ protected:
     int SoundingFrames(double seconds = PoolingTest::kFrame)
     {
         Frame(seconds);
-        GetAudioPlayerLoopHooks().update(false);
+        GetAudioPlayerLoopHooks().update(false, 0.0f, 0.0f);
         return Sounding();
     }
     int Sounding()
@@ -511,7 +511,7 @@ TEST_F(SoundManagerStandInTests, AnEffectSoundsForItsClipAndItsSourceGoesBackToT
     manager->SoundOn();
     manager->PlayEffect(EngineObjectsTest::Text("Click"), true, -1.0f);
     EXPECT_EQ(1, ActiveSpawns());
-    GetAudioPlayerLoopHooks().update(false);
+    GetAudioPlayerLoopHooks().update(false, 0.0f, 0.0f);
     EXPECT_EQ(int(kFrameSamples), Sounding());
     EXPECT_EQ(int(kFrameSamples), SoundingFrames());
     EXPECT_EQ(1, SoundManagerStandIn::s_Done);
@@ -561,7 +561,7 @@ TEST_F(SoundSceneTests, TheWrittenSceneSoundsAsTheGameAsksIt)
     ASSERT_EQ(1, manager->musicSources->Count());
     manager->PlayEffect(EngineObjectsTest::Text("Click"), false, -1.0f);
     EXPECT_EQ(1, ActiveSpawns());
-    GetAudioPlayerLoopHooks().update(false);
+    GetAudioPlayerLoopHooks().update(false, 0.0f, 0.0f);
     // The theme (0.1 at volume 0.5) and the click (0.3 at 1) together, then the theme alone once
     // the click ended: 0.35 against 0.05.
     EXPECT_EQ(int(kFrameSamples), Sounding());
