@@ -32,6 +32,7 @@
 #include "Runtime/Threads/ThreadStackTop.h"
 #include "Scripts/Engine/EngineScriptImages.h"
 #include "Scripts/Kits/Constraints/ConstraintsScripts.h"
+#include "Scripts/Kits/Pennaro/PennaroScripts.h"
 #include "Scripts/Kits/Pooling/PoolingScripts.h"
 #include "Scripts/Kits/Targeting/TargetingScripts.h"
 
@@ -81,6 +82,7 @@ int main(int argc, char** argv)
         RegisterPoolingScripts(Tarnix::Image::Find(Tarnix::kGameImageFileName));
         RegisterConstraintsScripts(Tarnix::Image::Find(Tarnix::kGameImageFileName));
         RegisterTargetingScripts(Tarnix::Image::Find(Tarnix::kGameImageFileName));
+        RegisterPennaroScripts(Tarnix::Image::Find(Tarnix::kGameImageFileName));
         Physics2DTest::RegisterContactTestScript();
         TilemapTest::RegisterTilemapTestScripts();
         if (!Tarnix::VerifyMetadata())

@@ -4,6 +4,7 @@
 #include "Platform/Tarnix/Image.h"
 #include "Scripts/Game/Spawner.h"
 #include "Scripts/Kits/Constraints/ConstraintsScripts.h"
+#include "Scripts/Kits/Pennaro/PennaroScripts.h"
 #include "Scripts/Kits/Pooling/PoolingScripts.h"
 #include "Scripts/Kits/Targeting/TargetingScripts.h"
 
@@ -13,6 +14,7 @@ void RegisterGameScriptImage()
     RegisterPoolingScripts(game);
     RegisterConstraintsScripts(game);
     RegisterTargetingScripts(game);
+    RegisterPennaroScripts(game);
     RegisterGameScripts(game);
 }
 

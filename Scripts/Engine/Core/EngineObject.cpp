@@ -35,6 +35,8 @@ InternalCallSite<Object*(Object*, Transform*, NativeBool)> s_CloneSingleWithPare
 InternalCallSite<Object*(Object*, const Vector3*, const Quaternion*)> s_InstantiateSingle(
     "TrelmEngine.Object::Internal_InstantiateSingle_Injected(TrelmEngine.Object,TrelmEngine.Vector3&,TrelmEngine.Quaternion&)");
 InternalCallSite<int32_t()> s_GetOffsetOfInstanceID("TrelmEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject()");
+InternalCallSite<Object*(Tarnix::TypeObject*, NativeBool)> s_CreateScriptableObjectInstanceFromType(
+    "TrelmEngine.ScriptableObject::CreateScriptableObjectInstanceFromType(System.Type,System.Boolean)");
 
 const char* const kNullOriginal = "The Object you want to instantiate is null.";
 const char* const kCloneGone = "Instantiate failed because the clone was destroyed during creation. This can happen if DestroyImmediate is "
@@ -135,6 +137,11 @@ Object* Object::Instantiate(Object* original, Transform* parent, bool instantiat
 void Object::Destroy(Object* object, float delay) { ObjectCalls::s_Destroy(object, delay); }
 void Object::DestroyImmediate(Object* object, bool allowDestroyingAssets) { ObjectCalls::s_DestroyImmediate(object, allowDestroyingAssets); }
 void Object::DontDestroyOnLoad(Object* target) { ObjectCalls::s_DontDestroyOnLoad(target); }
+
+ScriptableObject* ScriptableObject::CreateInstance(Tarnix::TypeObject* type)
+{
+    return StrictCast<ScriptableObject>(ObjectCalls::s_CreateScriptableObjectInstanceFromType(type, true));
+}
 
 Tarnix::Array* Object::FindObjectsOfType(Tarnix::TypeObject* type)
 {

@@ -52,6 +52,8 @@ void RegisterObjectMembers()
         .Method("Internal_CloneSingleWithParent", &Object::Internal_CloneSingleWithParent, kInternal)
         .Method("Internal_InstantiateSingle", &Object::Internal_InstantiateSingle, kInternal)
         .Method("GetOffsetOfInstanceIDInCPlusPlusObject", &Object::GetOffsetOfInstanceIDInCPlusPlusObject, kInternal);
+    Tarnix::ClassBuilder<ScriptableObject>::Extend(ScriptableObject::StaticClass())
+        .Method("CreateInstance", Static<ScriptableObject*(TypeObject*)>(&ScriptableObject::CreateInstance));
 }
 
 void RegisterComponentMembers()

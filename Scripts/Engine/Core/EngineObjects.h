@@ -363,6 +363,12 @@ class Renderer : public Component
 class ScriptableObject : public Object
 {
     TARNIX_CLASS(ScriptableObject, Object)
+public:
+    // A new script-data asset of the class with its field defaults, awoken; null when the class
+    // cannot be made (the engine logs why) or the type is null.
+    static ScriptableObject* CreateInstance(Tarnix::TypeObject* type);
+    template<class T>
+    static T* CreateInstance() { return StrictCast<T>(CreateInstance(TypeOf<T>())); }
 };
 class PreloadData : public Object
 {

@@ -1,0 +1,15 @@
+#include "Scripts/Kits/Pennaro/PennaroScripts.h"
+
+#include "Scripts/Kits/Pennaro/core/pnroSystem.h"
+#include "Scripts/Kits/Pennaro/sprites/pnroCollectionSize.h"
+#include "Scripts/Kits/Pennaro/sprites/pnroSpriteCollectionData.h"
+#include "Scripts/Kits/Pennaro/sprites/pnroSpriteEntry.h"
+
+void RegisterPennaroScripts(Tarnix::Image* game)
+{
+    // Field types before the classes that hold them.
+    Pennaro::RegisterSystem(game);
+    Pennaro::RegisterCollectionSize(game);
+    Pennaro::RegisterSpriteEntry(game);
+    Pennaro::RegisterSpriteCollectionData(game);
+}
