@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace PennaroSystemTest
 {
 using namespace Pennaro;
 using namespace PennaroTest;
@@ -125,4 +125,4 @@ TEST_F(pnroSystemTests, LoadByNameTakesTheFirstIndexRowOfTheNameAndSkipsEmptySlo
     EXPECT_EQ(second, pnroSystem::LoadByName<TE::TextAsset>(Text("other")));
     EXPECT_EQ(nullptr, pnroSystem::LoadByName<TE::TextAsset>(Text("unlisted")));
 }
-} // namespace
+} // namespace PennaroSystemTest

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace PennaroSizeTest
 {
 using namespace Pennaro;
 
@@ -61,4 +61,4 @@ TEST(pnroCollectionSizeTests, LegacySettingsSetOneKindAndKeepTheOtherFields)
     EXPECT_EQ(ortho->referenceWidth, copy->referenceWidth);
     EXPECT_EQ(ortho->referenceHeight, copy->referenceHeight);
 }
-} // namespace
+} // namespace PennaroSizeTest

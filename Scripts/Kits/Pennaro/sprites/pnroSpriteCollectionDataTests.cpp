@@ -16,7 +16,7 @@
 
 #include <vector>
 
-namespace
+namespace PennaroCollectionTest
 {
 using namespace Pennaro;
 using namespace PennaroTest;
@@ -278,4 +278,4 @@ TEST_F(pnroSpriteCollectionDataTests, EntriesStartAsOneQuadWithEmptyLists)
     EXPECT_EQ(2.0f, trimmed.extents.x);
     EXPECT_EQ(1.0f, trimmed.extents.y);
 }
-} // namespace
+} // namespace PennaroCollectionTest

@@ -1,0 +1,298 @@
+// The kit's classes as stored data: a scene written by the data builder with a sprite collection,
+// the settings asset and two holders, loaded through the scene manager and the persistent
+// manager; the loaded objects answer as the ones written, and the settings load the collection
+// by name.
+#include "Platform/Tarnix/Array.h"
+#include "Platform/Tarnix/Class.h"
+#include "Platform/Tarnix/Collector.h"
+#include "Platform/Tarnix/Finalizers.h"
+#include "Platform/Tarnix/String.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Export/Scripting/GameObjectExport.h"
+#include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/GameCode/AsyncOperation.h"
+#include "Runtime/GameCode/MonoBehaviour.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
+#include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/SceneManager/TrelmScene.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/TestSupport/FileSystem/FileSystemTestSupport.h"
+#include "Runtime/VirtualFileSystem/FileVFS.h"
+#include "Scripts/Engine/Core/AsyncOperation.h"
+#include "Scripts/Engine/Core/SceneManager.h"
+#include "Scripts/Kits/Pennaro/core/PennaroTexts.h"
+#include "Scripts/Kits/Pennaro/core/pnroSystem.h"
+#include "Scripts/Kits/Pennaro/sprites/pnroSpriteCollectionData.h"
+#include "Scripts/Kits/Pennaro/sprites/pnroSpriteEntry.h"
+#include "Tools/DataBuilder/DataFolderWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace PennaroSceneTest
+{
+namespace SM = TrelmEngine::SceneManagement;
+namespace TE = TrelmEngine;
+using namespace Pennaro;
+using Tarnix::Collector;
+
+template<class T>
+T* WrapperOf(::Object* object)
+{
+    return static_cast<T*>(Scripting::ScriptingWrapperFor(object));
+}
+
+::Object* NativeOf(TE::Object* object)
+{
+    return static_cast<::Object*>(object->GetNativePointer());
+}
+
+template<class T>
+Tarnix::ArrayOf<T>* Values(std::initializer_list<T> items)
+{
+    auto* array = Tarnix::ArrayOf<T>::New(int32_t(items.size()));
+    int32_t i = 0;
+    for (const T& item : items)
+        (*array)[i++] = item;
+    return array;
+}
+
+template<class T>
+Tarnix::ArrayOf<T*>* References(std::initializer_list<T*> items)
+{
+    auto* array = Tarnix::ArrayOf<T*>::New(int32_t(items.size()));
+    int32_t i = 0;
+    for (T* item : items)
+        Collector::StoreReference(&(*array)[i++], item);
+    return array;
+}
+
+// The loaded script objects of the class.
+template<class T>
+std::vector<T*> Loaded()
+{
+    std::vector<T*> found;
+    dynamic_array<::Object*> behaviours(kMemTempAlloc);
+    ::Object::FindObjectsOfType(MonoBehaviour::GetTypeStatic(), behaviours, true);
+    for (::Object* object : behaviours)
+    {
+        Tarnix::Object* wrapper = Scripting::ScriptingWrapperFor(object);
+        if (wrapper != nullptr && wrapper->GetClass() == T::StaticClass())
+            found.push_back(static_cast<T*>(wrapper));
+    }
+    return found;
+}
+
+class pnroSceneDataTests : public FileSystemTest
+{
+protected:
+    void SetUp() override
+    {
+        FileSystemTest::SetUp();
+        CreateAsyncReadManager();
+        m_PreviousDirectory = GetCurrentDirectory().c_str();
+        SetCurrentDirectory(m_Scratch.Path().c_str());
+        SetPersistentManager(&m_Manager);
+        GetSceneManager().CreateAndActivateEmptyScene();
+        m_Resources = CreateObjectFromCode<ResourceManager>();
+        SetManagerBySlot(ManagerContext::kResourceManager, m_Resources);
+        pnroSystem::StaticClass()->EnsureInitialized();
+    }
+    void TearDown() override
+    {
+        Collector::StoreReference(&pnroSystem::instance, nullptr);
+        Collector::StoreReference(&pnroSystem::currentPlatform, Tarnix::String::Empty());
+        SetManagerBySlot(ManagerContext::kResourceManager, nullptr);
+        ::Object::DestroyObject(m_Resources);
+        GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+        dynamic_array<TrelmScene*> scenes(kMemTempAlloc);
+        GetSceneManager().GetLoadedScenes(scenes);
+        for (TrelmScene* scene : scenes)
+            if (scene != GetSceneManager().GetActiveScene())
+                GetSceneManager().UnloadScene(scene, true);
+        GetSceneManager().UnloadScenesForSingleLoad();
+        // The level's assets (scripts, settings, holders) outlive the scene; their identifiers
+        // must not meet the next test's files.
+        dynamic_array<::Object*> assets(kMemTempAlloc);
+        ::Object::FindObjectsOfType(MonoBehaviour::GetTypeStatic(), assets);
+        for (::Object* asset : assets)
+            if (static_cast<MonoBehaviour*>(asset)->GetGameObjectPtr() == nullptr)
+                ::Object::DestroyObject(asset);
+        assets.clear();
+        ::Object::FindObjectsOfType(MonoScript::GetTypeStatic(), assets);
+        for (::Object* script : assets)
+            if (script->IsPersistent())
+                ::Object::DestroyObject(script);
+        Tarnix::Finalizers::RunPending();
+        GetSceneManager().SetBuildScenes(dynamic_array<core::string>(kMemTempAlloc));
+        SetPersistentManager(nullptr);
+        SetCurrentDirectory(m_PreviousDirectory.c_str());
+        DestroyAsyncReadManager();
+        FileSystemTest::TearDown();
+    }
+
+    static MonoScript* ScriptOf(Tarnix::Class* klass)
+    {
+        MonoScript* script = MonoManager::FindRuntimeScript(klass);
+        return script != nullptr ? script : CreateMonoScriptForClass(klass);
+    }
+    // Its script asset first, so that the asset refers to it when written.
+    template<class T>
+    static T* NewAsset()
+    {
+        ScriptOf(T::StaticClass());
+        return TE::ScriptableObject::CreateInstance<T>();
+    }
+
+    // "level0": "Sheet" with its collection of three entries, the settings asset listing it as
+    // "sheet" under "sheet-key", and the holders of the collection and of the settings.
+    void WriteScene()
+    {
+        GameObject& sheet = GameObjectUtility::CreateGameObjectWithComponents("Sheet", "Transform", nullptr);
+        Trelm::Component* added = AddComponentWithScriptType(sheet, Scripting::GetClassTypeObject(pnroSpriteCollectionData::StaticClass()));
+        ASSERT_NE(nullptr, added);
+        auto* collection = WrapperOf<pnroSpriteCollectionData>(added);
+        collection->dataVersion = 3;
+        collection->alphaPremultiplied = true;
+        collection->atlasFilterMode = 2;
+        collection->inverseOrthoSize = 0.1f;
+        collection->halfReferenceHeight = 320.0f;
+        collection->buildStamp = 12345;
+        Collector::StoreReference(&collection->collectionName, Text("sheet"));
+        Collector::StoreReference(&collection->materialAtlasIndex, Values<int32_t>({1, 0}));
+        const char* const names[] = {"ball", "twin", "twin"};
+        auto* entries = Tarnix::ArrayOf<pnroSpriteEntry*>::New(3);
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            pnroSpriteEntry* entry = pnroSpriteEntry::New();
+            Collector::StoreReference(&entry->spriteName, Text(names[i]));
+            Collector::StoreReference(&entry->fullBounds, Values<TE::Vector3>({{0.5f, 0.5f, 0.0f}, {1.0f, 1.0f, 0.0f}}));
+            Collector::StoreReference(&entry->vertexPositions,
+                                      Values<TE::Vector3>({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}));
+            Collector::StoreReference(&entry->vertexUvs, Values<TE::Vector2>({{0, 0}, {0.5f, 0}, {0, 0.5f}, {0.5f, 0.5f}}));
+            entry->texelScale = TE::Vector2{0.01f, 0.02f};
+            entry->materialSlot = i;
+            entry->uvTurn = i == 2 ? pnroUvTurn::QuarterTurnB : pnroUvTurn::Upright;
+            entry->colliderKind = pnroColliderKind::BoxShape;
+            auto* point = static_cast<pnroAttachPointEntry*>(pnroAttachPointEntry::StaticClass()->NewObject());
+            point->Ctor();
+            Collector::StoreReference(&point->pointName, Text("muzzle"));
+            point->pointAngle = 90.0f;
+            Collector::StoreReference(&entry->attachPointList, References<pnroAttachPointEntry>({point}));
+            Collector::StoreReference(&(*entries)[i], entry);
+        }
+        Collector::StoreReference(&collection->entries, entries);
+
+        auto* settings = NewAsset<pnroSystem>();
+        auto* row = static_cast<pnroResourceIndexEntry*>(pnroResourceIndexEntry::StaticClass()->NewObject());
+        row->Ctor();
+        Collector::StoreReference(&row->assetName, Text("sheet"));
+        Collector::StoreReference(&row->loadKey, Text("sheet-key"));
+        Collector::StoreReference(&settings->resourceIndex, References<pnroResourceIndexEntry>({row}));
+        auto* sheetHolder = NewAsset<pnroResourceHolder>();
+        Collector::StoreReference(&sheetHolder->heldAsset, collection);
+        auto* settingsHolder = NewAsset<pnroResourceHolder>();
+        Collector::StoreReference(&settingsHolder->heldAsset, settings);
+        Tarnix::Collector::Collect();
+
+        // The script assets first: a behaviour reads its script while it loads.
+        DataFolderWriter writer(m_Scratch.Path().c_str());
+        for (Tarnix::Class* klass : {pnroSpriteCollectionData::StaticClass(), pnroSystem::StaticClass(), pnroResourceHolder::StaticClass()})
+            writer.Add(*ScriptOf(klass), "level0");
+        writer.Add(sheet, "level0");
+        for (int32_t i = 0; i < sheet.GetComponentCount(); ++i)
+            writer.Add(*sheet.GetComponentPtrAtIndex(i), "level0");
+        for (TE::Object* asset : std::initializer_list<TE::Object*>{settings, sheetHolder, settingsHolder})
+            writer.Add(*NativeOf(asset), "level0");
+        ASSERT_TRUE(writer.Write());
+        GameObjectUtility::DestroyObjectFully(&sheet);
+        for (TE::Object* asset : std::initializer_list<TE::Object*>{settings, sheetHolder, settingsHolder})
+            ::Object::DestroyObject(NativeOf(asset));
+        dynamic_array<core::string> paths(kMemTempAlloc);
+        paths.push_back(core::string("Assets/Sheet.trelm"));
+        GetSceneManager().SetBuildScenes(paths);
+    }
+
+    static bool RunUntilDone(::AsyncOperation* operation)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!operation->IsDone() && std::chrono::steady_clock::now() < deadline)
+            GetPreloadManager().UpdatePreloading();
+        return operation->IsDone();
+    }
+
+    PathNamePersistentManager m_Manager;
+    ResourceManager* m_Resources = nullptr;
+    std::string m_PreviousDirectory;
+};
+
+TEST_F(pnroSceneDataTests, AWrittenCollectionAndSettingsLoadAndAnswerAsWritten)
+{
+    WriteScene();
+    TE::AsyncOperation* loading = SM::SceneManager::LoadSceneAsync(Text("Sheet"), SM::LoadSceneMode::Additive);
+    ASSERT_NE(nullptr, loading);
+    ASSERT_TRUE(RunUntilDone(static_cast<::AsyncOperation*>(loading->m_Ptr)));
+
+    TE::GameObject* sheet = TE::GameObject::Find(Text("Sheet"));
+    ASSERT_TRUE(IsLive(sheet));
+    auto* collection = sheet->GetComponent<pnroSpriteCollectionData>();
+    ASSERT_TRUE(IsLive(collection));
+    EXPECT_EQ(3, collection->dataVersion);
+    EXPECT_TRUE(collection->alphaPremultiplied);
+    EXPECT_EQ(2, collection->atlasFilterMode);
+    EXPECT_EQ(0.1f, collection->inverseOrthoSize);
+    EXPECT_EQ(320.0f, collection->halfReferenceHeight);
+    EXPECT_EQ(12345, collection->buildStamp);
+    EXPECT_EQ("sheet", Utf8(collection->collectionName));
+    ASSERT_EQ(2u, collection->materialAtlasIndex->GetLength());
+    EXPECT_EQ(1, (*collection->materialAtlasIndex)[0]);
+    ASSERT_EQ(3, collection->get_EntryCount());
+    EXPECT_EQ(2, collection->FindEntryIndex(Text("twin"), -1));
+    EXPECT_EQ(0, collection->FindEntryIndex(Text("ball"), -1));
+    EXPECT_EQ(-1, collection->FindEntryIndex(Text("wall"), -1));
+    EXPECT_EQ(0, collection->FirstUsableIndex());
+    pnroSpriteEntry* turned = (*collection->entries)[2];
+    EXPECT_EQ(pnroUvTurn::QuarterTurnB, turned->uvTurn);
+    EXPECT_EQ(pnroColliderKind::BoxShape, turned->colliderKind);
+    EXPECT_EQ(2, turned->materialSlot);
+    EXPECT_EQ(0.02f, turned->texelScale.y);
+    ASSERT_EQ(4u, turned->vertexUvs->GetLength());
+    EXPECT_EQ(0.5f, (*turned->vertexUvs)[3].x);
+    EXPECT_EQ(1.0f, turned->GetFullBounds().GetSize().x);
+    ASSERT_EQ(1u, turned->attachPointList->GetLength());
+    EXPECT_EQ("muzzle", Utf8((*turned->attachPointList)[0]->pointName));
+    EXPECT_EQ(90.0f, (*turned->attachPointList)[0]->pointAngle);
+    ASSERT_EQ(6u, turned->triangleIndices->GetLength());
+
+    std::vector<pnroSystem*> settings = Loaded<pnroSystem>();
+    std::vector<pnroResourceHolder*> holders = Loaded<pnroResourceHolder>();
+    ASSERT_EQ(1u, settings.size());
+    ASSERT_EQ(2u, holders.size());
+    ASSERT_EQ(3u, settings[0]->platforms->GetLength());
+    EXPECT_EQ(4.0f, (*settings[0]->platforms)[2]->platformScale);
+    ASSERT_EQ(1u, settings[0]->resourceIndex->GetLength());
+    EXPECT_EQ("sheet-key", Utf8((*settings[0]->resourceIndex)[0]->loadKey));
+    pnroResourceHolder* sheetHolder = holders[0]->heldAsset == collection ? holders[0] : holders[1];
+    EXPECT_EQ(collection, sheetHolder->heldAsset);
+    EXPECT_EQ(settings[0], (sheetHolder == holders[0] ? holders[1] : holders[0])->heldAsset);
+
+    // The loaded settings as the resource: the collection loads by its name and by its key.
+    m_Resources->AddResource("pennarosettings", PPtr<::Object>(NativeOf(settings[0])));
+    m_Resources->AddResource("pennaroassets/sheet-key", PPtr<::Object>(NativeOf(sheetHolder)));
+    EXPECT_EQ(settings[0], pnroSystem::get_inst());
+    EXPECT_EQ(collection, pnroSystem::LoadByName<pnroSpriteCollectionData>(Text("sheet")));
+    EXPECT_EQ(collection, pnroSystem::LoadByKey<pnroSpriteCollectionData>(Text("sheet-key")));
+    EXPECT_EQ(nullptr, pnroSystem::LoadByKey<pnroSystem>(Text("sheet-key")));
+    loading->Finalize(); // hands the native operation back now
+}
+} // namespace PennaroSceneTest
