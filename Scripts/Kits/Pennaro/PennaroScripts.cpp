@@ -4,6 +4,7 @@
 #include "Scripts/Kits/Pennaro/sprites/pnroCollectionSize.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteCollectionData.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteEntry.h"
+#include "Scripts/Kits/Pennaro/sprites/pnroSpriteMeshBuilder.h"
 
 void RegisterPennaroScripts(Tarnix::Image* game)
 {
@@ -12,4 +13,5 @@ void RegisterPennaroScripts(Tarnix::Image* game)
     Pennaro::RegisterCollectionSize(game);
     Pennaro::RegisterSpriteEntry(game);
     Pennaro::RegisterSpriteCollectionData(game);
+    Pennaro::RegisterSpriteMeshBuilder(game);
 }

@@ -10,6 +10,7 @@
 #include "Scripts/Engine/Core/Resources.h"
 #include "Scripts/Engine/Core/TextAsset.h"
 #include "Scripts/Kits/Pennaro/core/PennaroTexts.h"
+#include "Scripts/Kits/Pennaro/core/ScriptArrays.h"
 #include "Scripts/Kits/Pennaro/core/pnroSystem.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteEntry.h"
 
@@ -28,12 +29,6 @@ template<class T>
 Tarnix::ArrayOf<T>* EmptyArray()
 {
     return Tarnix::ArrayOf<T>::New(0);
-}
-
-template<class T>
-int32_t LengthOf(Tarnix::ArrayOf<T>* array)
-{
-    return array != nullptr ? static_cast<int32_t>(array->GetLength()) : 0;
 }
 
 std::string Described(pnroSpriteCollectionData& collection)
