@@ -1,6 +1,7 @@
 #include "Scripts/Kits/Pennaro/sprites/SpriteMeshKernels.h"
 
 #include "Scripts/Engine/Core/Mathf.h"
+#include "Scripts/Kits/Pennaro/core/pnroPin.h"
 
 #include <cmath>
 #include <limits>
@@ -36,18 +37,19 @@ const int32_t kBoxIndicesMirrored[kBoxIndexCount] = {
 namespace
 {
 // The pin's shift as a fraction of the size: 0, 0.5 or 1 (to be negated).
+float PinShare(int32_t place)
+{
+    return place == 1 ? 0.5f : place == 2 ? 1.0f : 0.0f;
+}
+
 float HorizontalPinShare(int32_t anchor)
 {
-    if (anchor == 1 || anchor == 4 || anchor == 7)
-        return 0.5f;
-    return anchor == 2 || anchor == 5 || anchor == 8 ? 1.0f : 0.0f;
+    return PinShare(PinColumn(anchor));
 }
 
 float VerticalPinShare(int32_t anchor)
 {
-    if (anchor == 3 || anchor == 4 || anchor == 5)
-        return 0.5f;
-    return anchor == 6 || anchor == 7 || anchor == 8 ? 1.0f : 0.0f;
+    return PinShare(PinRow(anchor));
 }
 
 // Minus the pin's shift of a length: -0.5 length, -length or 0 (no truncation).

@@ -6,7 +6,8 @@
 // size the arrays from the counts; a writer given an array too short for offset + counts (or a
 // negative offset) writes nothing and reports it (an assertion record in debug builds, else an
 // error). Geometry is in the sprite's local space. Entry data a kind reads but the entry lacks
-// raises IndexOutOfRangeException before anything is written. Main thread.
+// raises IndexOutOfRangeException before anything is written. Anchors are pnroPin values as
+// int32 (any other value: no shift). Main thread.
 #include "Platform/Tarnix/Object.h"
 #include "Scripts/Engine/Core/Color.h"
 #include "Scripts/Engine/Core/Matrix4x4.h"

@@ -337,6 +337,8 @@ TEST(pnroSpriteMeshBuilderTests, TiledAreasTakeWholeTilesAndCutTheLastOnes)
         {"2.5 tiles", {25.0f, 10.0f}, 3, 1, 0.5f, 1.0f},
         {"2.5 tiles each way", {25.0f, 25.0f}, 3, 3, 0.5f, 0.5f},
         {"size zero", {0.0f, 10.0f}, 0, 1, 1.0f, 1.0f},
+        // The counts take no tolerance: a twentieth of a texel over adds a sliver of a column.
+        {"a twentieth of a texel over", {30.05f, 10.0f}, 4, 1, std::fmod(1.0f * (30.05f * 0.1f), 1.0f), 1.0f},
     };
     for (const Case& c : cases)
     {
