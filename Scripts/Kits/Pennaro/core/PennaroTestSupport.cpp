@@ -2,11 +2,21 @@
 
 #include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/Collector.h"
+#include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/String.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Export/Scripting/GameObjectExport.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/GameCode/TimeSource.h"
 #include "Runtime/Logging/LogRecord.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+#include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 #include "Scripts/Engine/Core/TextAsset.h"
 #include "Scripts/Kits/Pennaro/core/PennaroTexts.h"
 #include "Scripts/Kits/Pennaro/core/pnroSystem.h"
@@ -37,6 +47,20 @@ void ClearKitState()
 }
 } // namespace
 
+Tarnix::String* Text(const char* utf8)
+{
+    return Tarnix::String::New(utf8);
+}
+
+std::string Raised(const std::function<void()>& call)
+{
+    Tarnix::Exception* exception = ScriptingTest::RaisedException(call);
+    if (exception == nullptr)
+        return std::string();
+    Tarnix::Class* klass = exception->GetClass();
+    return std::string(klass->GetNamespace()) + "." + klass->GetName() + ": " + ScriptingTest::Utf8(exception->GetMessage());
+}
+
 bool Alive(TE::Object* object)
 {
     return TE::Object::op_Implicit(object);
@@ -44,7 +68,11 @@ bool Alive(TE::Object* object)
 
 void PennaroFixture::SetUp()
 {
-    EngineObjectsTest::Fixture::SetUp();
+    SetTimeSource(&clock);
+    tags = CreateObjectFromCode<TagManager>();
+    SetManagerBySlot(ManagerContext::kTagManager, tags);
+    delayedCalls = CreateObjectFromCode<DelayedCallManager>();
+    SetManagerBySlot(ManagerContext::kDelayedCallManager, delayedCalls);
     resources = CreateObjectFromCode<ResourceManager>();
     SetManagerBySlot(ManagerContext::kResourceManager, resources);
     ClearKitState();
@@ -56,13 +84,27 @@ void PennaroFixture::TearDown()
     delete log;
     log = nullptr;
     ClearKitState();
-    EngineObjectsTest::Fixture::TearDown();
+    for (int32_t id : gameObjects)
+        GameObjectUtility::DestroyObjectFully(::Object::IDToPointer(id));
     for (int32_t id : assets)
         if (::Object* asset = ::Object::IDToPointer(id))
             ::Object::DestroyObject(asset);
+    gameObjects.clear();
     assets.clear();
-    SetManagerBySlot(ManagerContext::kResourceManager, nullptr);
+    delayedCalls->ClearAll();
+    for (int32_t slot : {ManagerContext::kResourceManager, ManagerContext::kDelayedCallManager, ManagerContext::kTagManager})
+        SetManagerBySlot(slot, nullptr);
     ::Object::DestroyObject(resources);
+    ::Object::DestroyObject(delayedCalls);
+    ::Object::DestroyObject(tags);
+    SetTimeSource(nullptr);
+}
+
+TE::GameObject* PennaroFixture::NewWrapped(const char* name)
+{
+    GameObject& gameObject = GameObjectUtility::CreateGameObjectWithComponents(name, "Transform", nullptr);
+    gameObjects.push_back(gameObject.GetInstanceID());
+    return static_cast<TE::GameObject*>(Scripting::ScriptingWrapperFor(&gameObject));
 }
 
 TE::Object* PennaroFixture::TrackAsset(TE::Object* asset)
@@ -77,7 +119,7 @@ TE::TextAsset* PennaroFixture::NewStandIn(const char* name)
     ::TextAsset* text = CreateObjectFromCode<::TextAsset>();
     text->SetName(name);
     assets.push_back(text->GetInstanceID());
-    return static_cast<TE::TextAsset*>(WrapperOf(text));
+    return static_cast<TE::TextAsset*>(Scripting::ScriptingWrapperFor(text));
 }
 
 void PennaroFixture::AddResource(const std::string& path, TE::Object* object)
@@ -97,8 +139,8 @@ Pennaro::pnroResourceHolder* PennaroFixture::AddHeld(const std::string& key, TE:
 
 Pennaro::pnroSpriteCollectionData* PennaroFixture::NewCollection(const char* name)
 {
-    auto* collection = Add<Pennaro::pnroSpriteCollectionData>(NewWrapped(name));
-    Tarnix::Collector::StoreReference(&collection->collectionName, EngineObjectsTest::Text(name));
+    auto* collection = NewWrapped(name)->AddComponent<Pennaro::pnroSpriteCollectionData>();
+    Tarnix::Collector::StoreReference(&collection->collectionName, Text(name));
     return collection;
 }
 

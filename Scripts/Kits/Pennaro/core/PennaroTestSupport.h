@@ -1,14 +1,27 @@
 #pragma once
-// The sprite kit's tests: the binding tests' engine (whose main registers the kit into the game
-// image) with a resource table of the test's own, the kit's class-wide state cleared around each
-// test, and the kit's assets and stand-in render assets made and destroyed by the fixture.
+// The sprite kit's tests: a fixture over the kit's test program (PennaroTestMain: every binding
+// bound, the engine's script images and the game image with the kit), with the managers the
+// script API reaches, a resource table of the test's own, the kit's class-wide state cleared
+// around each test, and the game objects, assets and stand-in render assets it makes destroyed
+// at the end.
+#include "Runtime/GameCode/ManualClock.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Scripts/Engine/Core/EngineObjectsTestScripts.h"
+#include "Scripts/Engine/Core/EngineObjects.h"
 
+#include <gtest/gtest.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
+class DelayedCallManager;
 class ResourceManager;
+class TagManager;
+
+namespace Tarnix
+{
+class String;
+}
 
 namespace TrelmEngine
 {
@@ -19,19 +32,25 @@ namespace Pennaro
 {
 class pnroResourceHolder;
 class pnroSpriteCollectionData;
-class pnroSystem;
 } // namespace Pennaro
 
 namespace PennaroTest
 {
 namespace TE = TrelmEngine;
 
-class PennaroFixture : public EngineObjectsTest::Fixture
+Tarnix::String* Text(const char* utf8);
+// "<Namespace>.<Class>: <message>" of the script exception the call raised, "" when none.
+std::string Raised(const std::function<void()>& call);
+bool Alive(TE::Object* object);
+
+class PennaroFixture : public ::testing::Test
 {
 protected:
     void SetUp() override;
     void TearDown() override;
 
+    // A game object's wrapper, destroyed at the end.
+    TE::GameObject* NewWrapped(const char* name);
     // A script-data asset of the class, destroyed at the end.
     template<class T>
     T* NewAsset() { return static_cast<T*>(TrackAsset(TE::ScriptableObject::CreateInstance<T>())); }
@@ -48,10 +67,12 @@ protected:
     // The captured error texts.
     std::vector<std::string> Errors() const;
 
+    ManualClock clock;
+    TagManager* tags = nullptr;
+    DelayedCallManager* delayedCalls = nullptr;
     ResourceManager* resources = nullptr;
     TestLogCapture* log = nullptr;
+    std::vector<int32_t> gameObjects;
     std::vector<int32_t> assets;
 };
-
-bool Alive(TE::Object* object);
 } // namespace PennaroTest

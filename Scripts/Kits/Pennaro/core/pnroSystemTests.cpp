@@ -15,7 +15,7 @@ namespace PennaroSystemTest
 {
 using namespace Pennaro;
 using namespace PennaroTest;
-using EngineObjectsTest::Text;
+
 using Tarnix::Collector;
 
 class pnroSystemTests : public PennaroFixture

@@ -20,8 +20,8 @@ namespace PennaroCollectionTest
 {
 using namespace Pennaro;
 using namespace PennaroTest;
-using EngineObjectsTest::Raised;
-using EngineObjectsTest::Text;
+
+
 using Tarnix::Collector;
 
 template<class T>

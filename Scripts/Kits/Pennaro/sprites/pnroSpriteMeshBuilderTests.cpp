@@ -6,7 +6,7 @@
 #include "Platform/Tarnix/String.h"
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Scripts/Engine/Core/EngineObjectsTestScripts.h"
+#include "Scripts/Kits/Pennaro/core/PennaroTestSupport.h"
 #include "Scripts/Kits/Pennaro/sprites/SpriteMeshKernels.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteEntry.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteMeshBuilder.h"
@@ -684,7 +684,7 @@ TEST(pnroSpriteMeshBuilderTests, WritersRefuseArraysTooShortAndWriteNothing)
     // Entry data a kind needs but lacks is an index error before anything is written.
     Collector::StoreReference(&entry->vertexUvs, Values<Vector2>({{0, 0}, {1, 0}}));
     EXPECT_EQ("System.IndexOutOfRangeException: Index was outside the bounds of the array.",
-              EngineObjectsTest::Raised([&] { Builder::WriteSlicedGeometry(positions, uvs, 0, centre, halfSize, entry, 0, {1, 1, 1}, {10, 10}, {0, 0}, {0, 0}, 0, 0); }));
+              PennaroTest::Raised([&] { Builder::WriteSlicedGeometry(positions, uvs, 0, centre, halfSize, entry, 0, {1, 1, 1}, {10, 10}, {0, 0}, {0, 0}, 0, 0); }));
     ExpectVector(Vector3{9, 9, 9}, (*positions)[0], "nothing written");
 }
 } // namespace PennaroMeshTest

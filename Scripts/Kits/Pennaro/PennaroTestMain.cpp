@@ -1,0 +1,63 @@
+// The sprite kit's tests run inside the object model with the script runtime started as the
+// player starts it (every binding bound first, then MonoManager::InitializeScriptingRuntime), the
+// engine's script images and the game image holding the kit's classes, and a script manager
+// over both, so engine objects get the engine's own wrappers and the kit's components their
+// script assets.
+#include "Platform/Tarnix/Collector.h"
+#include "Platform/Tarnix/Finalizers.h"
+#include "Platform/Tarnix/GameImage.h"
+#include "Platform/Tarnix/Image.h"
+#include "Platform/Tarnix/Runtime.h"
+#include "Platform/Tarnix/SynchronizationContext.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Export/BindAllInternalCalls.h"
+#include "Runtime/GameCode/GameCodeRegistration.h"
+#include "Runtime/GameCode/MonoBehaviour.h"
+#include "Runtime/Misc/MiscRegistration.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
+#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
+#include "Runtime/TestSupport/Scripting/MonoManagerTestSupport.h"
+#include "Runtime/Threads/ThreadStackTop.h"
+#include "Scripts/Engine/EngineScriptImages.h"
+#include "Scripts/Kits/Pennaro/PennaroScripts.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+MonoManager* s_Manager = nullptr;
+}
+
+int main(int argc, char** argv)
+{
+    int stackTop = 0;
+    SetCurrentThreadStackTop(&stackTop);
+    return RunTestsInObjectModel(argc, argv, [] {
+        RegisterGameCodeTypes();
+        RegisterMonoBehaviourType();
+        RegisterMiscTypes();
+    }, [] {
+        if (!BindAllInternalCalls() || !MonoManager::InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr))
+            std::abort();
+        RegisterEngineScriptImages();
+        RegisterPennaroScripts(Tarnix::Image::Create(Tarnix::kGameImageFileName));
+        if (!Tarnix::VerifyMetadata())
+        {
+            std::fprintf(stderr, "the sprite kit's test images failed the metadata check\n");
+            std::abort();
+        }
+        s_Manager = MonoTest::NewManagerOverEngineAndGameAssemblies();
+        s_Manager->AwakeFromLoad(0);
+        if (!s_Manager->IsScriptingReady())
+            std::abort();
+    }, [] {
+        // The scene tests start the loading thread.
+        DestroyPreloadManager();
+        TRELM_DELETE(s_Manager, kMemScriptManager);
+        Tarnix::SynchronizationContext::SetSynchronizationContext(nullptr);
+        Tarnix::Collector::Collect();
+        Tarnix::Finalizers::RunPending();
+    });
+}
