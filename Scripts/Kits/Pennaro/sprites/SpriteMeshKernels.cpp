@@ -227,8 +227,8 @@ bool TileGrid(const EntryView& entry, Vector2 size, int32_t& columns, int32_t& r
     int64_t up = 0;
     if (!TileCount(size.x * entry.texelScale.x, tile.x, across) || !TileCount(size.y * entry.texelScale.y, tile.y, up))
         return false;
-    // Four vertices a tile, counted in a signed 32-bit integer.
-    if (across > 0 && up > 0 && across * up > std::numeric_limits<int32_t>::max() / 4)
+    // Four vertices and six indices a tile, each counted in a signed 32-bit integer.
+    if (across > 0 && up > 0 && across * up > std::numeric_limits<int32_t>::max() / 6)
         return false;
     columns = int32_t(across);
     rows = int32_t(up);

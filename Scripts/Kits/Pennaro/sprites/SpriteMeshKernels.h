@@ -85,8 +85,8 @@ ShapeBounds WriteSliced(TE::Vector3* positions, TE::Vector2* uvs, const EntryVie
                         TE::Vector2 borderMin, TE::Vector2 borderMax, float depthOffset, float depthHalfSize);
 
 // Tiled: whole tiles from the anchor corner rightwards and upwards, the last column and row cut.
-// False (tiles zero) when the untrimmed size is not a positive finite tile or the tiles' vertices
-// would not fit a signed 32-bit count.
+// False (tiles zero) when the untrimmed size is not a positive finite tile or the tiles' vertex or
+// index total would not fit a signed 32-bit count.
 bool TileGrid(const EntryView& entry, TE::Vector2 size, int32_t& columns, int32_t& rows);
 ShapeBounds WriteTiled(TE::Vector3* positions, TE::Vector2* uvs, const EntryView& entry, int32_t anchor, TE::Vector3 scale, TE::Vector2 size,
                        int32_t columns, int32_t rows, float depthOffset, float depthHalfSize);

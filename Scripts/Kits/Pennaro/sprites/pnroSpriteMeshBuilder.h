@@ -62,8 +62,8 @@ public:
     static void WriteSlicedIndices(IndexArray* indices, int32_t offset, int32_t firstVertex, pnroSpriteEntry* entry, bool borderOnly);
 
     // Whole tiles of the untrimmed size from the anchor corner, the last column and row cut. An
-    // entry whose untrimmed size is no positive finite tile, or a size whose tiles would not fit
-    // a signed 32-bit vertex count, gives zero tiles with one error naming the entry.
+    // entry whose untrimmed size is no positive finite tile, or a size whose tiles' vertices or
+    // indices would not fit a signed 32-bit count, gives zero tiles with one error naming the entry.
     static void TiledCounts(int32_t& vertexCount, int32_t& indexCount, pnroSpriteEntry* entry, TE::Vector2 size);
     static void WriteTiledGeometry(Vector3Array* positions, Vector2Array* uvs, int32_t offset, TE::Vector3& boundsCentre,
                                    TE::Vector3& boundsHalfSize, pnroSpriteEntry* entry, int32_t anchor, TE::Vector3 scale, TE::Vector2 size,

@@ -396,6 +396,8 @@ TEST(pnroSpriteMeshBuilderTests, EntriesThatCannotTileGetNoTilesAndOneErrorEach)
         {"infinite untrimmed width", {inf, 1.0f, 0.0f}, {10, 10}, true},
         {"NaN untrimmed width", {std::nanf(""), 1.0f, 0.0f}, {10, 10}, true},
         {"more vertices than a 32-bit count", {1e-6f, 1e-6f, 0.0f}, {1e6f, 1e6f}, true},
+        // 20,000 x 20,000 tiles: their vertices fit a 32-bit count, their indices do not.
+        {"more indices than a 32-bit count", {1.0f, 1.0f, 0.0f}, {200000.0f, 200000.0f}, true},
         {"negative size", {1.0f, 1.0f, 0.0f}, {-25.0f, -25.0f}, false},
     };
     for (const Case& c : cases)
