@@ -128,6 +128,10 @@ void pnroSpriteCollectionData::PrepareMaterials()
     // Decoding needs the script API's Texture2D and ImageConversion; refused before any state changes.
     if (cloneMaterials && LengthOf(encodedAtlases) > 0)
         Tarnix::RaiseNew(Tarnix::NotImplementedException::StaticClass(), "TrelmEngine.ImageConversion::LoadImage is not implemented yet");
+    // A missing entry fails the set-up before anything is made, so nothing is left half set up.
+    for (pnroSpriteEntry* entry : *entries)
+        if (entry == nullptr)
+            RaiseNullReference();
 
     const int32_t count = LengthOf(atlasMaterials);
     if (!cloneMaterials)
@@ -137,11 +141,7 @@ void pnroSpriteCollectionData::PrepareMaterials()
             Collector::StoreReference(&(*shared)[i], (*atlasMaterials)[i]);
         Collector::StoreReference(&liveMaterials, shared);
         for (pnroSpriteEntry* entry : *entries)
-        {
-            if (entry == nullptr)
-                RaiseNullReference();
             Collector::StoreReference(&entry->liveMaterial, entry->atlasMaterial);
-        }
         return;
     }
 
@@ -150,8 +150,6 @@ void pnroSpriteCollectionData::PrepareMaterials()
     int32_t outOfRange = 0;
     for (pnroSpriteEntry* entry : *entries)
     {
-        if (entry == nullptr)
-            RaiseNullReference();
         int32_t slot = entry->materialSlot;
         if (slot < 0 || slot >= count)
         {

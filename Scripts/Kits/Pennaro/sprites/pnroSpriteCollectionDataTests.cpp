@@ -215,6 +215,19 @@ TEST_F(pnroSpriteCollectionDataTests, CloningAMissingMaterialFailsAndLeavesNoClo
     EXPECT_EQ(textAssets, TE::Resources::FindObjectsOfTypeAll<TE::TextAsset>()->GetLength()) << "the clone of a was destroyed";
 }
 
+TEST_F(pnroSpriteCollectionDataTests, AMissingEntryFailsTheSetUpBeforeAnyCloneIsMade)
+{
+    TE::Object* a = NewStandIn("a");
+    pnroSpriteCollectionData* collection = NewCollection("holed");
+    collection->cloneMaterials = true;
+    Collector::StoreReference(&collection->atlasMaterials, ArrayOf<TE::Object>({a}));
+    Collector::StoreReference(&collection->entries, ArrayOf<pnroSpriteEntry>({pnroSpriteEntry::New(), nullptr}));
+    const uint32_t textAssets = TE::Resources::FindObjectsOfTypeAll<TE::TextAsset>()->GetLength();
+    EXPECT_EQ("System.NullReferenceException: Object reference not set to an instance of an object.", Raised([&] { collection->GetEffective(); }));
+    EXPECT_EQ(nullptr, collection->liveMaterials) << "not set up";
+    EXPECT_EQ(textAssets, TE::Resources::FindObjectsOfTypeAll<TE::TextAsset>()->GetLength()) << "no clone made";
+}
+
 TEST_F(pnroSpriteCollectionDataTests, EncodedAtlasesWaitForTextureDecoding)
 {
     pnroSpriteCollectionData* collection = NewCollection("encoded");
