@@ -1,9 +1,14 @@
 // TrelmEngine.Object as a game script uses it: equality and liveness, the instance ID, naming,
 // cloning, destruction and finding, over real engine objects through the bound internal calls.
 #include "Platform/Tarnix/Class.h"
+#include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Exception.h"
+#include "Platform/Tarnix/GameImage.h"
+#include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/String.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -31,6 +36,26 @@ namespace
 struct EngineObjectTests : Fixture
 {
 };
+
+// Game.EngineData: a script-data class whose constructor gives its field a default.
+class EngineData : public TE::ScriptableObject
+{
+    TARNIX_CLASS(EngineData, TE::ScriptableObject)
+public:
+    void Ctor() { m_Count = 7; }
+    int32_t m_Count;
+};
+
+void RegisterEngineData()
+{
+    static const bool s_Registered = [] {
+        Tarnix::ClassBuilder<EngineData>(Tarnix::Image::Find(Tarnix::kGameImageFileName), "Game", "EngineData")
+            .Field("count", &EngineData::m_Count)
+            .Constructor<&EngineData::Ctor>();
+        return true;
+    }();
+    (void)s_Registered;
+}
 } // namespace
 
 // Equality reads only the native pointer: a destroyed wrapper equals null everywhere and still
@@ -284,4 +309,20 @@ TEST_F(EngineObjectTests, TheEngineExceptionsCarryTheirResultCodeAndDefaultMessa
     EXPECT_EQ("broken", Utf8(withMessage->GetMessage()));
     EXPECT_EQ(int32_t(0x80004003u), withMessage->m_HResult);
     EXPECT_EQ("TrelmEngine.TrelmException: broken", Raised([] { TE::RaiseTrelmException("broken"); }));
+}
+
+TEST_F(EngineObjectTests, CreateInstanceMakesAScriptDataAssetWithItsDefaults)
+{
+    RegisterEngineData();
+    EngineData* data = TE::ScriptableObject::CreateInstance<EngineData>();
+    ASSERT_TRUE(TE::Object::op_Implicit(data));
+    EXPECT_EQ(7, data->m_Count);
+    auto* native = static_cast<::Object*>(data->GetNativePointer());
+    EXPECT_NE(nullptr, dynamic_cast<MonoBehaviour*>(native));
+    EngineData* other = TE::ScriptableObject::CreateInstance<EngineData>();
+    EXPECT_NE(data, other) << "a new asset each time";
+    EXPECT_EQ(nullptr, TE::ScriptableObject::CreateInstance(nullptr));
+    ::Object::DestroyObject(native);
+    ::Object::DestroyObject(static_cast<::Object*>(other->GetNativePointer()));
+    Tarnix::Collector::Collect();
 }
