@@ -10,12 +10,15 @@
 #include "Platform/Tarnix/Runtime.h"
 #include "Platform/Tarnix/SynchronizationContext.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Camera/CameraRegistration.h"
 #include "Runtime/Export/BindAllInternalCalls.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
+#include "Runtime/Shaders/ShaderRegistration.h"
 #include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Runtime/TestSupport/Scripting/MonoManagerTestSupport.h"
 #include "Runtime/Threads/ThreadStackTop.h"
@@ -38,6 +41,9 @@ int main(int argc, char** argv)
         RegisterGameCodeTypes();
         RegisterMonoBehaviourType();
         RegisterMiscTypes();
+        RegisterCameraTypes();
+        RegisterShaderTypes();
+        Texture2D::RegisterClass();
     }, [] {
         if (!BindAllInternalCalls() || !MonoManager::InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr))
             std::abort();

@@ -12,12 +12,16 @@
 #include "Runtime/GameCode/TimeSource.h"
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
+#include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Engine/Core/TextAsset.h"
+#include "Scripts/Engine/Core/Texture.h"
 #include "Scripts/Kits/Pennaro/core/PennaroTexts.h"
 #include "Scripts/Kits/Pennaro/core/pnroSystem.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteCollectionData.h"
@@ -114,12 +118,26 @@ TE::Object* PennaroFixture::TrackAsset(TE::Object* asset)
     return asset;
 }
 
-TE::TextAsset* PennaroFixture::NewStandIn(const char* name)
+TE::TextAsset* PennaroFixture::NewTextAsset(const char* name)
 {
-    ::TextAsset* text = CreateObjectFromCode<::TextAsset>();
-    text->SetName(name);
-    assets.push_back(text->GetInstanceID());
-    return static_cast<TE::TextAsset*>(Scripting::ScriptingWrapperFor(text));
+    return static_cast<TE::TextAsset*>(Named(CreateObjectFromCode<::TextAsset>(), name));
+}
+
+TE::Material* PennaroFixture::NewMaterial(const char* name)
+{
+    return static_cast<TE::Material*>(Named(CreateObjectFromCode<::Material>(), name));
+}
+
+TE::Texture* PennaroFixture::NewTexture(const char* name)
+{
+    return static_cast<TE::Texture*>(Named(CreateObjectFromCode<::Texture2D>(), name));
+}
+
+Tarnix::Object* PennaroFixture::Named(::Object* asset, const char* name)
+{
+    asset->SetName(name);
+    assets.push_back(asset->GetInstanceID());
+    return Scripting::ScriptingWrapperFor(asset);
 }
 
 void PennaroFixture::AddResource(const std::string& path, TE::Object* object)

@@ -15,6 +15,7 @@
 #include <vector>
 
 class DelayedCallManager;
+class Object;
 class ResourceManager;
 class TagManager;
 
@@ -25,8 +26,10 @@ class String;
 
 namespace TrelmEngine
 {
+class Material;
 class TextAsset;
-}
+class Texture;
+} // namespace TrelmEngine
 
 namespace Pennaro
 {
@@ -55,15 +58,18 @@ protected:
     template<class T>
     T* NewAsset() { return static_cast<T*>(TrackAsset(TE::ScriptableObject::CreateInstance<T>())); }
     TE::Object* TrackAsset(TE::Object* asset);
-    // A text asset of that name: the engine object the tests use where the kit holds a material
-    // or a texture (the script API has neither class yet).
-    TE::TextAsset* NewStandIn(const char* name);
+    // A text asset, a material (no shader) and a 2-D texture of that name, destroyed at the end.
+    TE::TextAsset* NewTextAsset(const char* name);
+    TE::Material* NewMaterial(const char* name);
+    TE::Texture* NewTexture(const char* name);
     // The object as a resource at the path (the resource table keys lower-case paths).
     void AddResource(const std::string& path, TE::Object* object);
     // A holder of the asset under the kit's key prefix + key.
     Pennaro::pnroResourceHolder* AddHeld(const std::string& key, TE::Object* asset);
     // A collection component on a new object of that name.
     Pennaro::pnroSpriteCollectionData* NewCollection(const char* name);
+    // Names the asset, tracks it, and answers its wrapper.
+    Tarnix::Object* Named(::Object* asset, const char* name);
     // The captured error texts.
     std::vector<std::string> Errors() const;
 

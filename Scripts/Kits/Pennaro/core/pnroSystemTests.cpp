@@ -5,6 +5,7 @@
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/TextAsset.h"
+#include "Scripts/Engine/Core/Texture.h"
 #include "Scripts/Kits/Pennaro/core/PennaroTestSupport.h"
 #include "Scripts/Kits/Pennaro/core/PennaroTexts.h"
 #include "Scripts/Kits/Pennaro/core/pnroSystem.h"
@@ -102,22 +103,22 @@ TEST_F(pnroSystemTests, FindPlatformSkipsEmptySlotsAndTakesTheFirstMatch)
 
 TEST_F(pnroSystemTests, HeldAssetsLoadByKeyOnlyAsTheirOwnClass)
 {
-    TE::TextAsset* atlas = NewStandIn("atlas");
+    TE::Texture* atlas = NewTexture("atlas");
     AddHeld("atlas-2x", atlas);
-    EXPECT_EQ(atlas, pnroSystem::LoadByKey<TE::TextAsset>(Text("atlas-2x")));
+    EXPECT_EQ(atlas, pnroSystem::LoadByKey<TE::Texture>(Text("atlas-2x")));
     EXPECT_EQ(atlas, pnroSystem::LoadByKey<TE::Object>(Text("atlas-2x")));
     // A holder of another class of asset than the one asked for gives none.
-    EXPECT_EQ(nullptr, pnroSystem::LoadByKey<TE::GameObject>(Text("atlas-2x")));
-    EXPECT_EQ(nullptr, pnroSystem::LoadByKey<TE::TextAsset>(Text("missing")));
+    EXPECT_EQ(nullptr, pnroSystem::LoadByKey<TE::TextAsset>(Text("atlas-2x")));
+    EXPECT_EQ(nullptr, pnroSystem::LoadByKey<TE::Texture>(Text("missing")));
     AddHeld("empty", nullptr);
-    EXPECT_EQ(nullptr, pnroSystem::LoadByKey<TE::TextAsset>(Text("empty")));
+    EXPECT_EQ(nullptr, pnroSystem::LoadByKey<TE::Texture>(Text("empty")));
     EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(pnroSystemTests, LoadByNameTakesTheFirstIndexRowOfTheNameAndSkipsEmptySlots)
 {
-    TE::TextAsset* first = NewStandIn("first");
-    TE::TextAsset* second = NewStandIn("second");
+    TE::TextAsset* first = NewTextAsset("first");
+    TE::TextAsset* second = NewTextAsset("second");
     AddHeld("a", first);
     AddHeld("b", second);
     StoredSettings({nullptr, IndexRow("other", "b"), IndexRow("font", "a"), IndexRow("font", "b")});

@@ -1,15 +1,15 @@
 #pragma once
-// The render assets a collection refers to. The script API has no Material, Texture or
-// Texture2D class yet, so the kit holds them as engine objects; the aliases become those
-// classes when the API has them, and every field and signature follows.
+// The render assets a collection refers to. The script API has no Texture2D class yet, so the
+// kit holds 2-D textures as textures; the alias becomes that class when the API has it.
 namespace TrelmEngine
 {
-class Object;
-}
+class Material;
+class Texture;
+} // namespace TrelmEngine
 
 namespace Pennaro
 {
-using Material = TrelmEngine::Object;
-using Texture = TrelmEngine::Object;
-using Texture2D = TrelmEngine::Object;
+using Material = TrelmEngine::Material;
+using Texture = TrelmEngine::Texture;
+using Texture2D = TrelmEngine::Texture;
 } // namespace Pennaro

@@ -1,9 +1,10 @@
 // Sprite collections: lookups by name and index, the platform variant, the materials' set-up
 // (shared, cloned, stored slots beyond the list), slot resolution, and release of what a
-// collection owns. Materials are stand-in engine objects (the script API has no Material yet).
+// collection owns.
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/String.h"
+#include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Engine/Core/Resources.h"
 #include "Scripts/Engine/Core/TextAsset.h"
 #include "Scripts/Kits/Pennaro/core/PennaroTestSupport.h"
@@ -143,15 +144,15 @@ TEST_F(pnroSpriteCollectionDataTests, AVariantThatCannotLoadFailsAndIsTriedAgain
 
 TEST_F(pnroSpriteCollectionDataTests, SharedMaterialsAreTheStoredOnesAndSetUpOnce)
 {
-    TE::Object* a = NewStandIn("a");
-    TE::Object* b = NewStandIn("b");
+    TE::Material* a = NewMaterial("a");
+    TE::Material* b = NewMaterial("b");
     pnroSpriteCollectionData* collection = NewCollection("shared");
     SetEntries(collection, {"first", "second"});
-    Collector::StoreReference(&collection->atlasMaterials, ArrayOf<TE::Object>({a, b}));
+    Collector::StoreReference(&collection->atlasMaterials, ArrayOf<TE::Material>({a, b}));
     Collector::StoreReference(&Entry(collection, 0)->atlasMaterial, b);
     Collector::StoreReference(&Entry(collection, 1)->atlasMaterial, a);
     EXPECT_EQ(collection, collection->GetEffective());
-    Tarnix::ArrayOf<TE::Object*>* live = collection->liveMaterials;
+    Tarnix::ArrayOf<TE::Material*>* live = collection->liveMaterials;
     ASSERT_EQ(2u, live->GetLength());
     EXPECT_EQ(a, (*live)[0]);
     EXPECT_EQ(b, (*live)[1]);
@@ -169,17 +170,17 @@ TEST_F(pnroSpriteCollectionDataTests, SharedMaterialsAreTheStoredOnesAndSetUpOnc
 
 TEST_F(pnroSpriteCollectionDataTests, ClonedMaterialsFollowTheSlotsAndASlotBeyondThemTakesSlotZero)
 {
-    TE::Object* a = NewStandIn("a");
-    TE::Object* b = NewStandIn("b");
+    TE::Material* a = NewMaterial("a");
+    TE::Material* b = NewMaterial("b");
     pnroSpriteCollectionData* collection = NewCollection("cloned");
     collection->cloneMaterials = true;
     SetEntries(collection, {"zero", "one", "beyond", "negative"});
-    Collector::StoreReference(&collection->atlasMaterials, ArrayOf<TE::Object>({a, b}));
+    Collector::StoreReference(&collection->atlasMaterials, ArrayOf<TE::Material>({a, b}));
     const int32_t slots[] = {0, 1, 2, -1};
     for (int32_t i = 0; i < 4; ++i)
         Entry(collection, i)->materialSlot = slots[i];
     collection->GetEffective();
-    Tarnix::ArrayOf<TE::Object*>* live = collection->liveMaterials;
+    Tarnix::ArrayOf<TE::Material*>* live = collection->liveMaterials;
     ASSERT_EQ(2u, live->GetLength());
     EXPECT_EQ("a(Clone)", Utf8((*live)[0]->GetName()));
     EXPECT_EQ("b(Clone)", Utf8((*live)[1]->GetName()));
@@ -195,7 +196,7 @@ TEST_F(pnroSpriteCollectionDataTests, ClonedMaterialsFollowTheSlotsAndASlotBeyon
     EXPECT_FALSE(Alive(Entry(collection, 1)->liveMaterial));
     EXPECT_TRUE(Alive(a) && Alive(b));
     collection->GetEffective();
-    TE::Object* clone = (*collection->liveMaterials)[0];
+    TE::Material* clone = (*collection->liveMaterials)[0];
     EXPECT_TRUE(Alive(clone));
     // Destroying the collection's object destroys its clones with it.
     TE::Object::DestroyImmediate(collection->GetGameObject());
@@ -204,35 +205,35 @@ TEST_F(pnroSpriteCollectionDataTests, ClonedMaterialsFollowTheSlotsAndASlotBeyon
 
 TEST_F(pnroSpriteCollectionDataTests, CloningAMissingMaterialFailsAndLeavesNoClone)
 {
-    TE::Object* a = NewStandIn("a");
+    TE::Material* a = NewMaterial("a");
     pnroSpriteCollectionData* collection = NewCollection("gap");
     collection->cloneMaterials = true;
     SetEntries(collection, {"only"});
-    Collector::StoreReference(&collection->atlasMaterials, ArrayOf<TE::Object>({a, nullptr}));
-    const uint32_t textAssets = TE::Resources::FindObjectsOfTypeAll<TE::TextAsset>()->GetLength();
+    Collector::StoreReference(&collection->atlasMaterials, ArrayOf<TE::Material>({a, nullptr}));
+    const uint32_t materials = TE::Resources::FindObjectsOfTypeAll<TE::Material>()->GetLength();
     EXPECT_EQ("System.ArgumentException: The Object you want to instantiate is null.", Raised([&] { collection->GetEffective(); }));
     EXPECT_EQ(nullptr, collection->liveMaterials);
-    EXPECT_EQ(textAssets, TE::Resources::FindObjectsOfTypeAll<TE::TextAsset>()->GetLength()) << "the clone of a was destroyed";
+    EXPECT_EQ(materials, TE::Resources::FindObjectsOfTypeAll<TE::Material>()->GetLength()) << "the clone of a was destroyed";
 }
 
 TEST_F(pnroSpriteCollectionDataTests, AMissingEntryFailsTheSetUpBeforeAnyCloneIsMade)
 {
-    TE::Object* a = NewStandIn("a");
+    TE::Material* a = NewMaterial("a");
     pnroSpriteCollectionData* collection = NewCollection("holed");
     collection->cloneMaterials = true;
-    Collector::StoreReference(&collection->atlasMaterials, ArrayOf<TE::Object>({a}));
+    Collector::StoreReference(&collection->atlasMaterials, ArrayOf<TE::Material>({a}));
     Collector::StoreReference(&collection->entries, ArrayOf<pnroSpriteEntry>({pnroSpriteEntry::New(), nullptr}));
-    const uint32_t textAssets = TE::Resources::FindObjectsOfTypeAll<TE::TextAsset>()->GetLength();
+    const uint32_t materials = TE::Resources::FindObjectsOfTypeAll<TE::Material>()->GetLength();
     EXPECT_EQ("System.NullReferenceException: Object reference not set to an instance of an object.", Raised([&] { collection->GetEffective(); }));
     EXPECT_EQ(nullptr, collection->liveMaterials) << "not set up";
-    EXPECT_EQ(textAssets, TE::Resources::FindObjectsOfTypeAll<TE::TextAsset>()->GetLength()) << "no clone made";
+    EXPECT_EQ(materials, TE::Resources::FindObjectsOfTypeAll<TE::Material>()->GetLength()) << "no clone made";
 }
 
 TEST_F(pnroSpriteCollectionDataTests, EncodedAtlasesWaitForTextureDecoding)
 {
     pnroSpriteCollectionData* collection = NewCollection("encoded");
     collection->cloneMaterials = true;
-    Collector::StoreReference(&collection->encodedAtlases, ArrayOf<TE::TextAsset>({NewStandIn("atlas")}));
+    Collector::StoreReference(&collection->encodedAtlases, ArrayOf<TE::TextAsset>({NewTextAsset("atlas")}));
     EXPECT_EQ("System.NotImplementedException: TrelmEngine.ImageConversion::LoadImage is not implemented yet",
               Raised([&] { collection->GetEffective(); }));
     EXPECT_EQ(nullptr, collection->liveMaterials);
@@ -243,12 +244,12 @@ TEST_F(pnroSpriteCollectionDataTests, EncodedAtlasesWaitForTextureDecoding)
 
 TEST_F(pnroSpriteCollectionDataTests, ResolvedSlotsPointAtTheLastListedMaterialElseTheFirstLiveOne)
 {
-    TE::Object* a = NewStandIn("a");
-    TE::Object* b = NewStandIn("b");
-    TE::Object* foreign = NewStandIn("foreign");
+    TE::Material* a = NewMaterial("a");
+    TE::Material* b = NewMaterial("b");
+    TE::Material* foreign = NewMaterial("foreign");
     pnroSpriteCollectionData* collection = NewCollection("slots");
     SetEntries(collection, {"a", "b", "foreign", "none"});
-    Collector::StoreReference(&collection->atlasMaterials, ArrayOf<TE::Object>({nullptr, a, b, a}));
+    Collector::StoreReference(&collection->atlasMaterials, ArrayOf<TE::Material>({nullptr, a, b, a}));
     Collector::StoreReference(&Entry(collection, 0)->atlasMaterial, a);
     Collector::StoreReference(&Entry(collection, 1)->atlasMaterial, b);
     Collector::StoreReference(&Entry(collection, 2)->atlasMaterial, foreign);
@@ -261,7 +262,7 @@ TEST_F(pnroSpriteCollectionDataTests, ResolvedSlotsPointAtTheLastListedMaterialE
     pnroSpriteCollectionData* bare = NewCollection("bare");
     SetEntries(bare, {"x"});
     Entry(bare, 0)->materialSlot = 7;
-    Collector::StoreReference(&bare->atlasMaterials, ArrayOf<TE::Object>({nullptr}));
+    Collector::StoreReference(&bare->atlasMaterials, ArrayOf<TE::Material>({nullptr}));
     bare->ResolveMaterialSlots();
     EXPECT_FALSE(bare->materialSlotsResolved);
     EXPECT_EQ(7, Entry(bare, 0)->materialSlot);

@@ -5,6 +5,7 @@
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
+#include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Kits/Pennaro/core/PennaroTexts.h"
 
