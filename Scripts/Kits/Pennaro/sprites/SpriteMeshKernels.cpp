@@ -245,7 +245,6 @@ ShapeBounds WriteTiled(Vector3* positions, Vector2* uvs, const EntryView& entry,
     const float sx = PinShift(HorizontalPinShare(anchor), w);
     const float sy = PinShift(VerticalPinShare(anchor), h);
     const Vector3 p0 = entry.positions.data[0];
-    const Vector3 p3 = entry.positions.data[3];
     const Vector3 origin = Vector3{sx, sy, 0.0f} - Vector3::Scale(p0, scale);
 
     ShapeBounds bounds;
@@ -275,6 +274,7 @@ ShapeBounds WriteTiled(Vector3* positions, Vector2* uvs, const EntryView& entry,
             else
             {
                 // A cut tile keeps the lower-left part of the sprite.
+                const Vector3 p3 = entry.positions.data[3];
                 const Vector3 lo = {scale.x * p0.x, scale.y * p0.y, z};
                 const Vector3 hi = {scale.x * Mathf::Lerp(p0.x, p3.x, fx), scale.y * Mathf::Lerp(p0.y, p3.y, fy), z};
                 WriteQuadPositions(positions + v, base, lo, hi, z);

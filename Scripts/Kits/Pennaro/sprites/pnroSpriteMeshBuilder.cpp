@@ -222,13 +222,14 @@ void Self::WriteTiledGeometry(Vector3Array* positions, Vector2Array* uvs, int32_
     boundsCentre = {};
     boundsHalfSize = {};
     const SM::EntryView view = ViewOf(entry);
-    Require(view.positions, 4);
-    Require(view.uvs, 4);
     int32_t columns = 0;
     int32_t rows = 0;
     int32_t tiles = 0;
     if (Tiles(entry, view, size, tiles))
         SM::TileGrid(view, size, columns, rows);
+    // The origin reads the first corner; the tiles read all four and their coordinates.
+    Require(view.positions, tiles > 0 ? 4 : 1);
+    Require(view.uvs, tiles > 0 ? 4 : 0);
     const char* op = "WriteTiledGeometry";
     if (!Fits(positions, offset, 4 * tiles, op, "position") || !Fits(uvs, offset, 4 * tiles, op, "texture coordinate"))
         return;
@@ -241,9 +242,9 @@ void Self::WriteTiledGeometry(Vector3Array* positions, Vector2Array* uvs, int32_
 void Self::WriteTiledIndices(IndexArray* indices, int32_t offset, int32_t firstVertex, pnroSpriteEntry* entry, Vector2 size)
 {
     const SM::EntryView view = ViewOf(entry);
-    Require(view.indices, 6);
     int32_t tiles = 0;
     Tiles(entry, view, size, tiles);
+    Require(view.indices, tiles > 0 ? 6 : 0);
     if (Fits(indices, offset, 6 * tiles, "WriteTiledIndices", "index"))
         SM::WriteTiledIndices(indices->Data() + offset, view, tiles, firstVertex);
 }

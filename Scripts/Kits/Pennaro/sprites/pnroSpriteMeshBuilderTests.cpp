@@ -227,6 +227,13 @@ TEST(pnroSpriteMeshBuilderTests, ShapesOfEntriesWithoutFourCornersAreEmpty)
     Builder::PlainCounts(vertices, indices, triangle);
     EXPECT_EQ(3, vertices);
     EXPECT_EQ(6, indices);
+    // Tiling reads all four corners only for tiles it writes.
+    Builder::WriteTiledGeometry(Tarnix::ArrayOf<Vector3>::New(0), Tarnix::ArrayOf<Vector2>::New(0), 0, centre, halfSize, triangle, 0, {1, 1, 1},
+                                {0, 0}, 0, 0);
+    EXPECT_EQ("System.IndexOutOfRangeException: Index was outside the bounds of the array.", PennaroTest::Raised([&] {
+                  Builder::WriteTiledGeometry(Tarnix::ArrayOf<Vector3>::New(4), Tarnix::ArrayOf<Vector2>::New(4), 0, centre, halfSize, triangle, 0,
+                                              {1, 1, 1}, {10, 10}, 0, 0);
+              }));
 }
 
 TEST(pnroSpriteMeshBuilderTests, SlicedGridsFollowTheBordersAndTheTruncatedAnchor)
