@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Camera/CameraRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Shaders/ShaderRegistration.h"
 
@@ -13,6 +14,7 @@ namespace
         RegisterMiscTypes();
         RegisterGameCodeTypes();
         RegisterShaderTypes();
+        Texture2D::RegisterClass();
         RegisterCameraTypes();
     }
 }

@@ -4,7 +4,29 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
-#include "Runtime/Camera/RenderTexture.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Graphics/RenderTexture/RenderTextureCameraHooks.h"
+
+namespace CameraRegistrationHooks
+{
+    bool CurrentCameraPixelRect(RectInt& rect)
+    {
+        RenderManager* manager = GetRenderManagerPtr();
+        Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+        if (camera == nullptr)
+            return false;
+        rect = camera->GetPixelRectRounded();
+        return true;
+    }
+
+    void ScreenSize(int& width, int& height)
+    {
+        width = GetScreenManager().GetWidth();
+        height = GetScreenManager().GetHeight();
+    }
+}
 
 void RegisterCameraTypes()
 {
@@ -13,4 +35,10 @@ void RegisterCameraTypes()
     LightmapSettings::RegisterClass("Core");
     QualitySettings::RegisterClass("Core");
     RenderTexture::RegisterClass("Core");
+    // Render textures sit below the cameras: temporaries of relative size and the back
+    // buffer's viewport ask through these.
+    RenderTextureCameraHooks hooks;
+    hooks.currentCameraPixelRect = &CameraRegistrationHooks::CurrentCameraPixelRect;
+    hooks.screenSize = &CameraRegistrationHooks::ScreenSize;
+    SetRenderTextureCameraHooks(hooks);
 }

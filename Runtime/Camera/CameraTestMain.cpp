@@ -4,6 +4,7 @@
 
 #include "Runtime/Camera/CameraRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Shaders/ShaderRegistration.h"
 #include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
         RegisterMiscTypes();
         RegisterGameCodeTypes();
         RegisterShaderTypes();
+        Texture2D::RegisterClass();
         RegisterCameraTypes();
     });
 }

@@ -4,7 +4,7 @@
 #include "Runtime/Camera/Camera.h"
 
 #include "Runtime/Camera/DeviceMatrices.h"
-#include "Runtime/Camera/RenderTexture.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -44,9 +44,12 @@ namespace
 Rectf Camera::GetRenderTargetRect(bool useStereo, bool useScaledSize) const
 {
     (void)useStereo;     // no VR device: never the eye texture
-    (void)useScaledSize; // no dynamic resolution: the scaled size is the size
     if (RenderTexture* texture = GetTargetTexture())
-        return Rectf(0.0f, 0.0f, float(texture->GetWidth()), float(texture->GetHeight()));
+    {
+        if (useScaledSize)
+            return Rectf(0.0f, 0.0f, float(texture->GetScaledWidth()), float(texture->GetScaledHeight()));
+        return Rectf(0.0f, 0.0f, float(texture->GetDataWidth()), float(texture->GetDataHeight()));
+    }
     const ScreenManager& screen = GetScreenManager();
     return Rectf(0.0f, 0.0f, float(screen.GetWidth()), float(screen.GetHeight()));
 }

@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Camera/RenderTexture.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 
@@ -44,13 +44,15 @@ TEST_F(CameraViewportTests, ARenderTextureIsTheTargetAndASizeOfZeroLeavesNothing
 {
     Camera& camera = MakeCamera("Target");
     RenderTexture* texture = CreateObjectFromCode<RenderTexture>();
-    texture->SetSize(0, 0);
+    texture->SetWidth(0);
+    texture->SetHeight(0);
     camera.SetTargetTexture(texture);
     camera.SetPixelRect(Rectf(0.0f, 0.0f, 10.0f, 10.0f));
     ExpectRect(Rectf(0.0f, 0.0f, 0.0f, 0.0f), camera.GetNormalizedViewportRect());
     EXPECT_FALSE(camera.IsValidToRender());
 
-    texture->SetSize(200, 100);
+    texture->SetWidth(200);
+    texture->SetHeight(100);
     camera.SetPixelRect(Rectf(50.0f, 0.0f, 100.0f, 100.0f));
     ExpectRect(Rectf(0.25f, 0.0f, 0.5f, 1.0f), camera.GetNormalizedViewportRect());
     EXPECT_TRUE(camera.IsValidToRender());

@@ -3,7 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/HaloManager.h"
-#include "Runtime/Camera/RenderTexture.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 
 #include <algorithm>
 

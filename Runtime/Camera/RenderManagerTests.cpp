@@ -8,7 +8,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/HaloManager.h"
-#include "Runtime/Camera/RenderTexture.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 
 #include <gtest/gtest.h>
 

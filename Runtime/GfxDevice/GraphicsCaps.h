@@ -83,6 +83,27 @@ struct GraphicsCaps
     // 0 none, 1 any, 2 through the vertex shader's layer, 3 multiview.
     int32_t singlePassStereoSupport = 0;
 
+    // --- Render textures ---
+    int32_t maxRenderTextureSize = 2048;
+    bool has3DTextures = false;
+    bool hasRenderTo3D = false;
+    bool has2DArrayTextures = false;
+    bool hasCubeArrayTextures = false;
+    // Depth-only (format 142) render textures can be sampled; cube maps of them can be drawn.
+    bool hasRenderToDepthTexture = false;
+    bool hasRenderToDepthCube = false;
+    bool hasMultisample2DArray = false;
+    // A multisampled colour surface can be sampled as it is (2-D, 2-D arrays).
+    bool hasSampleableMultisample2D = false;
+    bool hasSampleableMultisample2DArray = false;
+    bool hasMemorylessSurfaces = false;
+    bool hasDynamicResolution = false;
+    // Texture coordinates start at the bottom row (no projection flip for render textures).
+    bool usesOpenGLTextureCoords = true;
+    // The device clears a scissored area; without it a partial clear draws the clear pass.
+    bool hasScissoredClear = true;
+    bool needsDrawnClear = false;
+
     GraphicsCapsGLES gles;
 
     // Every bit of usage is in the format's word.
@@ -90,6 +111,13 @@ struct GraphicsCaps
     {
         return format < uint32_t(kGraphicsFormatCount) && (formatCaps[format] & usage) == usage;
     }
+    // The multisampling bit of the format for a sample count (0 for counts the bits do not name).
+    uint32_t GetMultisampleSupport(uint32_t format, int samples) const;
+    // The depth graphics format for a depth-buffer kind (1 16-bit, 2 24-bit with stencil; 0 none).
+    uint32_t GetDepthFormatForKind(int depthKind) const;
+    // The format itself when it can be rendered, else the first renderable format of the same
+    // channel layout, size and kind; 0 when none.
+    uint32_t GetCompatibleRenderFormat(uint32_t format) const;
 };
 
 GraphicsCaps& GetGraphicsCaps();

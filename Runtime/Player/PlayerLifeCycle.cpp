@@ -13,6 +13,7 @@
 #include "Runtime/Core/Callbacks/RuntimeCallbackRegistry.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/IAudio.h"
@@ -236,7 +237,7 @@ void GetBehavioursInExecutionOrder(dynamic_array<int32_t>& instanceIDs)
         instanceIDs.push_back(object->GetInstanceID());
 }
 
-// Step 4 (text and render-texture caches) waits for text rendering and render textures.
+// Step 4's text caches wait for text rendering.
 void CleanupAllObjects()
 {
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
@@ -262,6 +263,8 @@ void CleanupAllObjects()
     if (persistent != nullptr)
         persistent->LockMain();
     Object::LockObjectRegistry();
+    // The temporaries are deleted with every other object below: the pool only forgets them.
+    GetRenderBufferManager().ForgetTemporaries();
     DeleteRegisteredObjects(Object::GetTypeStatic(), [](const Object& object) {
         return !object.IsDerivedFrom(GlobalGameManager::GetTypeStatic()) && !Object::IsExemptFromSceneCleanup(&object);
     });

@@ -9,6 +9,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/AsyncUpload/AsyncUploadTypes.h"
+#include "Runtime/Graphics/RenderTexture/GPUFences.h"
+#include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
@@ -33,7 +35,7 @@
 // manager), RendererNotifyInvisible, UpdateCustomRenderTextures, UpdateAllRenderers,
 // ClearImmediateRenderers (render manager), DeliverIosPlatformEvents (platform events),
 // ProcessWebSendMessages (web messages), ShaderHandleErrors (shaders). PlayerUpdateTime's camera
-// bookkeeping and PlayerCleanupCachedData's render-texture pool wait for the same.
+// bookkeeping waits for the same.
 namespace
 {
     bool IsRendering() { return GetPlayerRenderingEnabled(); }
@@ -90,6 +92,10 @@ namespace
 
     void PlayerCleanupCachedData()
     {
+        // The pool's step also moves buffers released with a delay one bucket on, and the GPU
+        // fences the device passed leave their queue.
+        GetRenderBufferManager().EndOfFrame();
+        ProcessGPUFences();
         if (PlayerLoopFunctionTable::Hook hook = GetPlayerLoopFunctionTable().cachedDataCleanup)
             hook();
     }

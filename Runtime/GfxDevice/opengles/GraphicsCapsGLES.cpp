@@ -557,6 +557,20 @@ namespace
         gles.isES31OrGL43 = IsLevelBetween(level, kContextLevelES31, kContextLevelES32) || IsLevelBetween(level, kContextLevelGL43, kContextLevelGL45);
         caps.hasNativeShadowMap = gles.hasShadowSamplers;
         caps.instancingSupport = (caps.shaderCaps & 0x800u) != 0 ? 1 : 0;
+
+        // Render textures: no memoryless storage or dynamic resolution on these drivers.
+        caps.maxRenderTextureSize = std::min(caps.maxTextureSize, caps.maxRenderbufferSize > 0 ? caps.maxRenderbufferSize : caps.maxTextureSize);
+        caps.has3DTextures = gles.has3DTextures;
+        caps.hasRenderTo3D = gles.has3DTextures && !es2;
+        caps.has2DArrayTextures = (caps.shaderCaps & 0x400u) != 0;
+        caps.hasCubeArrayTextures = (caps.shaderCaps & 0x2000u) != 0;
+        caps.hasRenderToDepthTexture = gles.hasNativeDepthTexture;
+        caps.hasRenderToDepthCube = gles.hasNativeDepthTexture && !es2;
+        caps.hasMultisample2DArray = gles.hasMultiviewMultisample || gles.hasMultisampleTextures;
+        caps.hasSampleableMultisample2D = false;
+        caps.hasSampleableMultisample2DArray = false;
+        caps.usesOpenGLTextureCoords = true;
+        caps.hasScissoredClear = true;
     }
 
     // A flag a listed extension raised means nothing when its entry points stayed null: a call

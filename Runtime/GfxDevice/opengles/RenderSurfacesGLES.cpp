@@ -106,24 +106,9 @@ bool CreateColorSurfaceGLES(GfxDeviceGLES& device, RenderSurfaceGLES& surface, u
     return true;
 }
 
-uint32_t GetDepthFormatForKind(int depthKind)
-{
-    // D16, D24 S8, D32 float; with stencil D24 S8, D32 float S8.
-    static const uint32_t k16[] = {90, 92, 93};
-    static const uint32_t k24[] = {92, 94};
-    if (depthKind <= 0)
-        return 0;
-    const uint32_t* candidates = depthKind == 1 ? k16 : k24;
-    const int count = depthKind == 1 ? 3 : 2;
-    for (int i = 0; i < count; ++i)
-        if (GetGraphicsCaps().IsFormatSupported(candidates[i], kFormatUsageRender))
-            return candidates[i];
-    return 0;
-}
-
 bool CreateDepthSurfaceGLES(GfxDeviceGLES& device, RenderSurfaceGLES& surface, int depthKind)
 {
-    PrepareSurface(surface, GetDepthFormatForKind(depthKind));
+    PrepareSurface(surface, GetGraphicsCaps().GetDepthFormatForKind(depthKind));
     TextureGLES* entry = CreateSurfaceTextureEntry(device, surface);
     if ((surface.flags & kSurfaceNoNativeStorage) == 0)
         CreateSurfaceStorage(device, surface);

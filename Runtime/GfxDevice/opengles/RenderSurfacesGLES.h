@@ -18,8 +18,6 @@ constexpr uint32_t kSurfaceMultisampledTexture = 0x4000; // a multisampled textu
 bool CreateColorSurfaceGLES(GfxDeviceGLES& device, RenderSurfaceGLES& surface, uint32_t format);
 // depthKind 0 none, 1 16-bit, 2 24-bit with stencil.
 bool CreateDepthSurfaceGLES(GfxDeviceGLES& device, RenderSurfaceGLES& surface, int depthKind);
-// The first renderable depth format for the kind (0 for kind 0 or none renderable).
-uint32_t GetDepthFormatForKind(int depthKind);
 // Drops the surface's share: the last one deletes the texture and the renderbuffers; others
 // only remove this identifier's entry.
 void DestroyRenderSurfaceGLES(GfxDeviceGLES& device, RenderSurfaceGLES& surface);
