@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxResourceID.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureIdMapGLES.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Runtime/TestSupport/GfxDevice/GLESContextFixture.h"
@@ -85,7 +86,8 @@ TEST_F(GfxDeviceSetupTests, RenderTargetsRefuseSurfacesOfTheWrongKind)
 {
     s_API = 3;
     ASSERT_NE(nullptr, InitializeGfxDevice());
-    RenderSurfaceBase color, depth, other;
+    // The device's own records: the back end reads its part of them.
+    RenderSurfaceGLES color, depth, other;
     depth.colorSurface = false;
     {
         RenderTargetSetup setup;

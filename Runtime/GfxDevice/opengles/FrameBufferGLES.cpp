@@ -3,8 +3,16 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfacesGLES.h"
+#include "Runtime/GfxDevice/opengles/TextureIdMapGLES.h"
+#include "Runtime/Graphics/Format/GraphicsFormat.h"
+#include "Runtime/Logging/LogAssert.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 namespace
 {
@@ -24,37 +32,292 @@ namespace
     }
 }
 
-FrameBufferGLES::FrameBufferGLES(ApiGLES& api, uintptr_t context)
+FramebufferKeyGLES FramebufferKeyGLES::Of(const RenderTargetSetup& set)
+{
+    FramebufferKeyGLES key;
+    const uint32_t count = std::min<uint32_t>(set.colorCount, kMaxColorRenderTargets);
+    key.colorCount = count == 1 && IsPlaceholder(set.color[0]) ? 0 : count;
+    for (uint32_t i = 0; i < key.colorCount; ++i)
+        if (const RenderSurfaceGLES* color = static_cast<const RenderSurfaceGLES*>(set.color[i]))
+        {
+            key.colorTexture[i] = color->textureID;
+            key.colorRenderbuffer[i] = color->buffer;
+        }
+    const RenderSurfaceGLES* depth = static_cast<const RenderSurfaceGLES*>(set.depth);
+    if (depth != nullptr && !IsPlaceholder(depth))
+    {
+        key.depthPresent = 1;
+        key.depthTexture = depth->textureID;
+        key.depthRenderbuffer = depth->buffer;
+        key.stencilRenderbuffer = depth->stencilBuffer;
+    }
+    key.mipLevel = uint32_t(set.mipLevel);
+    key.slice = set.slice;
+    key.face = set.cubeFace;
+    return key;
+}
+
+bool FramebufferKeyGLES::operator<(const FramebufferKeyGLES& other) const
+{
+    if (colorCount != other.colorCount)
+        return colorCount < other.colorCount;
+    for (uint32_t i = 0; i < colorCount && i < uint32_t(kMaxColorRenderTargets); ++i)
+    {
+        if (colorTexture[i] != other.colorTexture[i])
+            return colorTexture[i] < other.colorTexture[i];
+        if (colorRenderbuffer[i] != other.colorRenderbuffer[i])
+            return colorRenderbuffer[i] < other.colorRenderbuffer[i];
+    }
+    if (depthPresent != other.depthPresent)
+        return depthPresent < other.depthPresent;
+    if (depthPresent != 0)
+    {
+        if (depthRenderbuffer != other.depthRenderbuffer)
+            return depthRenderbuffer < other.depthRenderbuffer;
+        if (depthTexture != other.depthTexture)
+            return depthTexture < other.depthTexture;
+        if (stencilRenderbuffer != other.stencilRenderbuffer)
+            return stencilRenderbuffer < other.stencilRenderbuffer;
+    }
+    if (mipLevel != other.mipLevel)
+        return mipLevel < other.mipLevel;
+    if (slice != other.slice)
+        return slice < other.slice;
+    return face < other.face;
+}
+
+FrameBufferGLES::FrameBufferGLES(ApiGLES& api, uintptr_t context, const TextureIdMapGLES* textures)
     : m_Api(api)
     , m_Context(context)
+    , m_Textures(textures)
     , m_DefaultFramebuffer{0, context}
     , m_ActiveFramebuffer{0, context}
 {
 }
 
+RenderTargetSetup FrameBufferGLES::SetOf(const RenderSurfaceBase* color, const RenderSurfaceBase* depth)
+{
+    RenderTargetSetup set;
+    set.color[0] = const_cast<RenderSurfaceBase*>(color);
+    set.depth = const_cast<RenderSurfaceBase*>(depth);
+    set.colorCount = 1;
+    return set;
+}
+
+bool FrameBufferGLES::Uses(const CacheEntry& entry, const RenderSurfaceBase* surface)
+{
+    return std::find(std::begin(entry.surfaces), std::end(entry.surfaces), surface) != std::end(entry.surfaces);
+}
+
 void FrameBufferGLES::Register(const RenderSurfaceBase* color, const RenderSurfaceBase* depth, uint32_t name)
 {
-    for (Registered& entry : m_Registered)
-        if (entry.color == color && entry.depth == depth)
-        {
-            entry.name = name;
-            return;
-        }
-    m_Registered.push_back({color, depth, name});
+    const RenderTargetSetup set = SetOf(color, depth);
+    CacheEntry entry{{name, m_Context}, false, {}};
+    entry.surfaces[0] = color;
+    entry.surfaces[kMaxColorRenderTargets] = depth;
+    auto found = m_Cache.find(FramebufferKeyGLES::Of(set));
+    if (found != m_Cache.end())
+    {
+        // Registered over a framebuffer made here: that one is no longer reachable.
+        if (found->second.owned && found->second.framebuffer.name != name)
+            DeleteOwned(found->second);
+        found->second = entry;
+    }
+    else
+        m_Cache.emplace(FramebufferKeyGLES::Of(set), entry);
 }
 
 GLObjectRef FrameBufferGLES::Find(const RenderSurfaceBase* color, const RenderSurfaceBase* depth) const
 {
-    for (const Registered& entry : m_Registered)
-        if (entry.color == color && entry.depth == depth)
-            return {entry.name, m_Context};
-    return {0, m_Context};
+    const auto found = m_Cache.find(FramebufferKeyGLES::Of(SetOf(color, depth)));
+    return found != m_Cache.end() ? found->second.framebuffer : GLObjectRef{0, m_Context};
+}
+
+GLObjectRef FrameBufferGLES::FramebufferFor(const RenderTargetSetup& set)
+{
+    const auto found = m_Cache.find(FramebufferKeyGLES::Of(set));
+    if (found != m_Cache.end())
+        return found->second.framebuffer;
+    // Back buffers and placeholders attach nothing of their own: they render into the
+    // context's default framebuffer.
+    bool onlyDefault = true;
+    for (uint32_t i = 0; i < set.colorCount && i < uint32_t(kMaxColorRenderTargets); ++i)
+        onlyDefault &= set.color[i] == nullptr || set.color[i]->backBuffer || IsPlaceholder(set.color[i]);
+    onlyDefault &= set.depth == nullptr || set.depth->backBuffer || IsPlaceholder(set.depth);
+    if (onlyDefault)
+        return m_DefaultFramebuffer;
+    return GetOrCreate(set);
+}
+
+namespace FrameBufferAttachment
+{
+    void Warn(const char* message)
+    {
+        DebugStringToFile(message, "Runtime/GfxDevice/opengles/FrameBufferGLES", __LINE__, LogMode::kWarning);
+    }
+}
+
+void FrameBufferGLES::AttachTexture(uint32_t attachment, const RenderSurfaceGLES& surface, uint32_t name, uint32_t target, int mipCount,
+                                    const RenderTargetSetup& set)
+{
+    const GraphicsCapsGLES& caps = GetGraphicsCaps().gles;
+    const GLenum fbTarget = caps.drawFramebufferTarget;
+    int level = std::max(set.mipLevel, 0);
+    if (level != 0 && !caps.hasRenderToMipLevel)
+    {
+        FrameBufferAttachment::Warn("Warning: Rendering to mipmap levels other than zero is not supported on this device");
+        level = 0;
+    }
+    if (level >= mipCount)
+        level = std::max(mipCount - 1, 0);
+    switch (surface.dimension)
+    {
+    case 4:
+        if (set.slice == -1 && m_Api.glFramebufferTexture != nullptr)
+            m_Api.glFramebufferTexture(fbTarget, attachment, name, level);
+        else
+            m_Api.glFramebufferTexture2D(fbTarget, attachment, GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(std::clamp(set.cubeFace, 0, 5)), name, level);
+        return;
+    case 3:
+    case 5:
+    case 6:
+        if (set.slice == -1 && m_Api.glFramebufferTexture != nullptr)
+            m_Api.glFramebufferTexture(fbTarget, attachment, name, level);
+        else if (m_Api.glFramebufferTextureLayer != nullptr)
+            m_Api.glFramebufferTextureLayer(fbTarget, attachment, name, level, std::max(set.slice, 0));
+        return;
+    default:
+        break;
+    }
+    const bool multisampleTexture = (surface.flags & kSurfaceMultisampledTexture) != 0 || target == GL_TEXTURE_2D_MULTISAMPLE;
+    if (!multisampleTexture && surface.samples > 1 && caps.hasMultisampledRenderToTexture && m_Api.glFramebufferTexture2DMultisample != nullptr)
+    {
+        m_Api.glFramebufferTexture2DMultisample(fbTarget, attachment, GL_TEXTURE_2D, name, level, surface.samples);
+        return;
+    }
+    m_Api.glFramebufferTexture2D(fbTarget, attachment, multisampleTexture ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D, name, level);
+}
+
+void FrameBufferGLES::Attach(uint32_t attachment, const RenderSurfaceGLES& surface, const RenderTargetSetup& set)
+{
+    const GLenum fbTarget = GetGraphicsCaps().gles.drawFramebufferTarget;
+    const TextureGLES* texture = nullptr;
+    if (m_Textures != nullptr && surface.textureID != 0)
+        texture = m_Textures->GetResource(surface.textureID); // logs an identifier out of range
+    const bool depth = attachment == GL_DEPTH_ATTACHMENT;
+    if (texture != nullptr && texture->name != 0 && (surface.graphicsFormat != 0 || depth))
+    {
+        AttachTexture(attachment, surface, texture->name, texture->target, texture->mipCount, set);
+        if (!depth)
+            return;
+        if (!IsStencilFormat(surface.graphicsFormat))
+            m_Api.glFramebufferTexture2D(fbTarget, GL_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+        else if (surface.stencilBuffer != 0)
+            m_Api.glFramebufferRenderbuffer(fbTarget, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, surface.stencilBuffer);
+        else
+            AttachTexture(GL_STENCIL_ATTACHMENT, surface, texture->name, texture->target, texture->mipCount, set);
+        return;
+    }
+    m_Api.glFramebufferRenderbuffer(fbTarget, attachment, GL_RENDERBUFFER, surface.buffer);
+    if (depth)
+    {
+        const GLuint stencil = IsStencilFormat(surface.graphicsFormat) ? (surface.stencilBuffer != 0 ? surface.stencilBuffer : surface.buffer) : 0;
+        m_Api.glFramebufferRenderbuffer(fbTarget, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil);
+    }
+}
+
+void FrameBufferGLES::CheckComplete(const RenderTargetSetup& set)
+{
+    if (m_Api.glCheckFramebufferStatus == nullptr)
+        return;
+    const GLenum status = m_Api.glCheckFramebufferStatus(GetGraphicsCaps().gles.drawFramebufferTarget);
+    if (status == GL_FRAMEBUFFER_COMPLETE)
+        return;
+    // Once, when the framebuffer is made: the cache keeps it, so the set does not fail again
+    // with a message every frame.
+    std::string formats;
+    for (uint32_t i = 0; i < set.colorCount && i < uint32_t(kMaxColorRenderTargets); ++i)
+        if (const RenderSurfaceGLES* color = static_cast<const RenderSurfaceGLES*>(set.color[i]))
+            formats += std::string(formats.empty() ? "" : ", ") + "colour " + GetFormatString(color->graphicsFormat).c_str();
+    if (const RenderSurfaceGLES* depth = static_cast<const RenderSurfaceGLES*>(set.depth))
+        formats += std::string(formats.empty() ? "" : ", ") + "depth " + GetFormatString(depth->graphicsFormat).c_str();
+    DebugStringToFileFormat("Runtime/GfxDevice/opengles/FrameBufferGLES", __LINE__, LogMode::kError, 0,
+        "OpenGL ES: the framebuffer of the render target is incomplete (status 0x%x; attachments: %s): nothing is drawn into it",
+        unsigned(status), formats.empty() ? "none" : formats.c_str());
+}
+
+GLObjectRef FrameBufferGLES::GetOrCreate(const RenderTargetSetup& set)
+{
+    const FramebufferKeyGLES key = FramebufferKeyGLES::Of(set);
+    const auto found = m_Cache.find(key);
+    if (found != m_Cache.end())
+        return found->second.framebuffer;
+    const GraphicsCapsGLES& caps = GetGraphicsCaps().gles;
+    const GLObjectRef previous = m_Api.GetFramebufferBinding(kFramebufferDraw);
+    const GLObjectRef framebuffer = m_Api.GenFramebuffer();
+    m_Api.BindFramebuffer(kFramebufferDraw, framebuffer.name, framebuffer.context);
+    CacheEntry entry{framebuffer, true, {}};
+    GLenum drawBuffers[kMaxColorRenderTargets];
+    for (uint32_t i = 0; i < key.colorCount; ++i)
+    {
+        const RenderSurfaceGLES* color = static_cast<const RenderSurfaceGLES*>(set.color[i]);
+        entry.surfaces[i] = color;
+        drawBuffers[i] = color == nullptr || IsPlaceholder(color) ? GL_NONE : GLenum(GL_COLOR_ATTACHMENT0 + i);
+        if (drawBuffers[i] != GL_NONE)
+            Attach(GL_COLOR_ATTACHMENT0 + i, *color, set);
+    }
+    if (key.depthPresent != 0)
+    {
+        entry.surfaces[kMaxColorRenderTargets] = set.depth;
+        Attach(GL_DEPTH_ATTACHMENT, *static_cast<const RenderSurfaceGLES*>(set.depth), set);
+    }
+    if (key.colorCount > 0 && caps.hasDrawBuffers)
+        m_Api.DrawBuffers(GLsizei(key.colorCount), drawBuffers);
+    CheckComplete(set);
+    m_Api.BindFramebuffer(kFramebufferDraw, previous.name, previous.context);
+    m_Cache.emplace(key, entry);
+    return framebuffer;
+}
+
+void FrameBufferGLES::DeleteOwned(CacheEntry& entry)
+{
+    if (!entry.owned)
+        return;
+    const GLenum fbTarget = GetGraphicsCaps().gles.drawFramebufferTarget;
+    m_Api.BindFramebuffer(kFramebufferDraw, entry.framebuffer.name, entry.framebuffer.context);
+    for (int i = 0; i < kMaxColorRenderTargets; ++i)
+        if (entry.surfaces[i] != nullptr)
+            m_Api.glFramebufferTexture2D(fbTarget, GL_COLOR_ATTACHMENT0 + GLenum(i), GL_TEXTURE_2D, 0, 0);
+    if (entry.surfaces[kMaxColorRenderTargets] != nullptr)
+    {
+        m_Api.glFramebufferRenderbuffer(fbTarget, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+        m_Api.glFramebufferRenderbuffer(fbTarget, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    }
+    m_Api.DeleteFramebuffer(entry.framebuffer, m_DefaultFramebuffer.name, m_DefaultFramebuffer.context);
+    entry.owned = false;
 }
 
 void FrameBufferGLES::ForgetSurface(const RenderSurfaceBase* surface)
 {
-    m_Registered.erase(std::remove_if(m_Registered.begin(), m_Registered.end(),
-        [surface](const Registered& entry) { return entry.color == surface || entry.depth == surface; }), m_Registered.end());
+    if (surface == nullptr)
+        return;
+    const GLObjectRef bound = m_Api.GetFramebufferBinding(kFramebufferDraw);
+    bool boundDeleted = false;
+    for (auto it = m_Cache.begin(); it != m_Cache.end();)
+    {
+        if (!Uses(it->second, surface))
+        {
+            ++it;
+            continue;
+        }
+        boundDeleted |= it->second.owned && it->second.framebuffer == bound;
+        DeleteOwned(it->second);
+        it = m_Cache.erase(it);
+    }
+    if (!boundDeleted && bound.name != 0)
+        m_Api.BindFramebuffer(kFramebufferDraw, bound.name, bound.context);
+    else if (boundDeleted)
+        m_Api.BindFramebuffer(kFramebufferDraw, m_DefaultFramebuffer.name, m_DefaultFramebuffer.context);
     auto forgetIn = [surface](RenderTargetSetup& set) {
         bool used = set.depth == surface;
         for (RenderSurfaceBase*& color : set.color)
@@ -68,12 +331,55 @@ void FrameBufferGLES::ForgetSurface(const RenderSurfaceBase* surface)
             set.depth = nullptr;
         return true;
     };
-    if (forgetIn(m_Active))
+    const bool requestedUsed = m_RequestedIsActive && forgetIn(m_Active);
+    if (requestedUsed || boundDeleted)
     {
         m_ActiveBound = false;
         m_RequestedIsActive = false;
+        m_ActiveFramebuffer = m_DefaultFramebuffer;
     }
     forgetIn(m_DefaultSet);
+    if (requestedUsed && !surface->backBuffer)
+    {
+        DebugStringToFile("RenderTexture warning: Destroying active render texture. Switching to main context.",
+                          "Runtime/GfxDevice/opengles/FrameBufferGLES", __LINE__, LogMode::kError);
+        Restore();
+    }
+}
+
+bool FrameBufferGLES::NeedsResolve(const RenderSurfaceBase* source, const RenderSurfaceBase* destination) const
+{
+    const GraphicsCapsGLES& caps = GetGraphicsCaps().gles;
+    if (!caps.hasMultisampleRenderbuffer || caps.hasMultisampledRenderToTexture || source == nullptr || destination == nullptr)
+        return false;
+    const bool sourceFloat = IsFloatFormat(static_cast<const RenderSurfaceGLES*>(source)->graphicsFormat);
+    const bool destinationFloat = IsFloatFormat(static_cast<const RenderSurfaceGLES*>(destination)->graphicsFormat);
+    if (caps.hasBlitFramebuffer && sourceFloat != destinationFloat)
+        return true;
+    return source->samples > 1;
+}
+
+void FrameBufferGLES::ResolveInto(RenderSurfaceBase* destination, RenderSurfaceBase* source)
+{
+    if (!NeedsResolve(source, destination))
+        return;
+    const GLObjectRef previousDraw = m_Api.GetFramebufferBinding(kFramebufferDraw);
+    const GLObjectRef previousRead = m_Api.GetFramebufferBinding(kFramebufferRead);
+    RenderTargetSetup from = SetOf(source, nullptr);
+    RenderTargetSetup to = SetOf(destination, nullptr);
+    const GLObjectRef sourceFramebuffer = GetOrCreate(from);
+    const GLObjectRef destinationFramebuffer = GetOrCreate(to);
+    const GraphicsCapsGLES& caps = GetGraphicsCaps().gles;
+    if (caps.level == kContextLevelES20 && m_Api.glResolveMultisampleFramebufferAPPLE != nullptr)
+    {
+        m_Api.BindFramebuffer(kFramebufferDraw, destinationFramebuffer.name, destinationFramebuffer.context);
+        m_Api.BindFramebuffer(kFramebufferRead, sourceFramebuffer.name, sourceFramebuffer.context);
+        m_Api.glResolveMultisampleFramebufferAPPLE();
+    }
+    else
+        m_Api.BlitFramebuffer(sourceFramebuffer, 0, destinationFramebuffer, destination->width, destination->height, 0);
+    m_Api.BindFramebuffer(kFramebufferDraw, previousDraw.name, previousDraw.context);
+    m_Api.BindFramebuffer(kFramebufferRead, previousRead.name, previousRead.context);
 }
 
 void FrameBufferGLES::SetupDefault(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t name)
@@ -117,7 +423,7 @@ void FrameBufferGLES::SetRenderTargets(const RenderTargetSetup& setup)
     m_RequestedIsActive = true;
     m_PassPending = true;
     m_Viewport = m_Scissor = FullRect(setup);
-    m_ActiveFramebuffer = Find(setup.colorCount > 0 ? setup.color[0] : nullptr, setup.depth);
+    m_ActiveFramebuffer = FramebufferFor(setup);
     m_ActiveBound = false;
 }
 

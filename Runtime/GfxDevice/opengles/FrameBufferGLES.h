@@ -1,32 +1,71 @@
 #pragma once
-// One GL context's render targets: the framebuffers of surface sets (registered by whoever made
-// them; the display layer makes the back buffer's), the context's default framebuffer, the
-// active set with its deferred load actions, viewport and scissor as sent to GL, and the
-// clears that fold into a pending pass. Render thread only.
-// Not yet: framebuffers made here for render textures, multisample resolves, forgets across
-// contexts (the render-texture work).
+// One GL context's render targets: the framebuffer cache (one framebuffer per combination of
+// attached textures and renderbuffers: registered by whoever made it, the display layer for the
+// back buffer, or made here for render textures), the context's default framebuffer, the active
+// set with its deferred load actions, viewport and scissor as sent to GL, the clears that fold
+// into a pending pass, and multisample resolves by blit. Render thread only.
+// Not yet: forgets across contexts, layered multiview attachments, framebuffer labels.
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/opengles/ApiGLESCaches.h"
 
-#include <vector>
+#include <map>
 
 class ApiGLES;
 class DeviceStateGLES;
+class TextureIdMapGLES;
+struct RenderSurfaceGLES;
+
+// What a framebuffer attaches: the cache key (96 bytes). A single placeholder colour surface
+// counts as no colour; a placeholder depth surface as no depth.
+struct FramebufferKeyGLES
+{
+    uint32_t colorCount = 0;
+    uint32_t colorTexture[kMaxColorRenderTargets] = {};
+    uint32_t colorRenderbuffer[kMaxColorRenderTargets] = {};
+    uint32_t depthTexture = 0;
+    uint32_t depthRenderbuffer = 0;
+    uint32_t stencilRenderbuffer = 0;
+    uint32_t mipLevel = 0;
+    int32_t slice = 0;
+    int32_t face = 0;
+    uint8_t depthPresent = 0;
+    uint8_t spare[3] = {};
+
+    static FramebufferKeyGLES Of(const RenderTargetSetup& set);
+    // Colour count, then each colour's texture and renderbuffer, depth presence, depth
+    // renderbuffer, texture and stencil, mip level, slice, face.
+    bool operator<(const FramebufferKeyGLES& other) const;
+};
+static_assert(sizeof(FramebufferKeyGLES) == 96, "the framebuffer key is 96 bytes");
 
 class FrameBufferGLES
 {
 public:
-    FrameBufferGLES(ApiGLES& api, uintptr_t context);
+    // textures: the device's texture ID map, which names the GL textures to attach (null:
+    // every surface attaches its renderbuffer).
+    FrameBufferGLES(ApiGLES& api, uintptr_t context, const TextureIdMapGLES* textures = nullptr);
 
-    // --- Framebuffers of surface sets ---
+    // --- The framebuffer cache ---
     // Puts the set's framebuffer in the cache without making anything (replaces an earlier one).
     void Register(const RenderSurfaceBase* color, const RenderSurfaceBase* depth, uint32_t name);
     // {0, context} when the set has none.
     GLObjectRef Find(const RenderSurfaceBase* color, const RenderSurfaceBase* depth) const;
-    // The set's framebuffers are forgotten and it leaves the active and default sets.
+    // The set's framebuffer, made when the cache has none: its attachments, draw buffers and
+    // one completeness check (an incomplete set is logged once and kept).
+    GLObjectRef GetOrCreate(const RenderTargetSetup& set);
+    size_t GetCacheSize() const { return m_Cache.size(); }
+    // The framebuffers made here that use the surface are deleted, registered ones forgotten;
+    // the surface leaves the active and default sets (an error when the requested set used
+    // it, which then falls back to the default set).
     void ForgetSurface(const RenderSurfaceBase* surface);
+
+    // --- Resolves ---
+    // Whether source must be resolved explicitly into destination.
+    bool NeedsResolve(const RenderSurfaceBase* source, const RenderSurfaceBase* destination) const;
+    // The multisampled source into destination by a framebuffer blit (or the ES 2.0 resolve).
+    void ResolveInto(RenderSurfaceBase* destination, RenderSurfaceBase* source);
 
     // --- The default set ---
     // The given surfaces become the default set with name as its framebuffer.
@@ -60,19 +99,31 @@ public:
     void MarkDiscard(RenderSurfaceBase* surface);
 
 private:
-    struct Registered
+    struct CacheEntry
     {
-        const RenderSurfaceBase* color;
-        const RenderSurfaceBase* depth;
-        uint32_t name;
+        GLObjectRef framebuffer;
+        // Made here (deleted here); else registered by its maker.
+        bool owned;
+        const RenderSurfaceBase* surfaces[kMaxColorRenderTargets + 1];
     };
+    static RenderTargetSetup SetOf(const RenderSurfaceBase* color, const RenderSurfaceBase* depth);
+    static bool Uses(const CacheEntry& entry, const RenderSurfaceBase* surface);
+    void Attach(uint32_t attachment, const RenderSurfaceGLES& surface, const RenderTargetSetup& set);
+    void AttachTexture(uint32_t attachment, const RenderSurfaceGLES& surface, uint32_t name, uint32_t target, int mipCount,
+                       const RenderTargetSetup& set);
+    void CheckComplete(const RenderTargetSetup& set);
+    void DeleteOwned(CacheEntry& entry);
+    // The framebuffer SetRenderTargets binds: cached, the default one for back-buffer sets,
+    // else made.
+    GLObjectRef FramebufferFor(const RenderTargetSetup& set);
     void Apply(const RenderTargetSetup& set, GLObjectRef framebuffer, const RectInt& viewport, const RectInt& scissor);
     void Invalidate(uint32_t colorFlags, bool depth, bool separateStencil);
     static RectInt FullRect(const RenderTargetSetup& set);
 
     ApiGLES& m_Api;
     uintptr_t m_Context;
-    std::vector<Registered> m_Registered;
+    const TextureIdMapGLES* m_Textures;
+    std::map<FramebufferKeyGLES, CacheEntry> m_Cache;
     RenderTargetSetup m_DefaultSet;
     RenderTargetSetup m_Active;
     GLObjectRef m_DefaultFramebuffer;

@@ -8,6 +8,7 @@
 #include <map>
 
 class FrameBufferGLES;
+class TextureIdMapGLES;
 
 struct ContextRecordGLES
 {
@@ -23,7 +24,8 @@ public:
     // Handle 1: the platform's current context.
     static constexpr GLContextHandle kCurrentContext = 1;
 
-    GfxContextMapGLES() = default;
+    // textures: the device's texture ID map, which every context's frame buffer attaches from.
+    explicit GfxContextMapGLES(const TextureIdMapGLES* textures = nullptr) : m_Textures(textures) {}
     ~GfxContextMapGLES() override;
     GfxContextMapGLES(const GfxContextMapGLES&) = delete;
     GfxContextMapGLES& operator=(const GfxContextMapGLES&) = delete;
@@ -49,6 +51,7 @@ private:
     void Release(ContextRecordGLES& record);
     static bool HasVertexArrays(const ApiGLES& api);
 
+    const TextureIdMapGLES* m_Textures;
     std::map<GLContextHandle, ContextRecordGLES> m_Records;
     ContextRecordGLES* m_Current = nullptr;
     ContextRecordGLES* m_Main = nullptr;

@@ -124,7 +124,7 @@ bool GfxDeviceGLES::Init(ContextLevelGLES level)
     SetCurrentDeviceStateGLES(&m_State);
     SetRenderer(RendererForLevel(level, GetRenderer()));
 
-    m_Contexts = TRELM_NEW(GfxContextMapGLES, kMemGfxDevice)();
+    m_Contexts = TRELM_NEW(GfxContextMapGLES, kMemGfxDevice)(&m_TextureIdMap);
     if (m_Contexts == nullptr)
         return false;
     if (s_ApiInitOverride != nullptr)
@@ -617,6 +617,26 @@ int GfxDeviceGLES::GetActiveRenderTargetCount()
 {
     FrameBufferGLES* frameBuffer = GetFrameBuffer();
     return frameBuffer != nullptr ? int(frameBuffer->GetActiveSet().colorCount) : 0;
+}
+
+void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination)
+{
+    if (source == nullptr || destination == nullptr || !source->colorSurface || !destination->colorSurface)
+    {
+        DebugStringToFile("RenderTexture: Resolving non-color surfaces.", kDeviceFile, __LINE__, LogMode::kWarning);
+        return;
+    }
+    const TextureGLES* texture = destination->textureID != 0 ? m_TextureIdMap.GetResource(destination->textureID) : nullptr;
+    if (texture == nullptr || texture->name == 0)
+    {
+        DebugStringToFile("RenderTexture: Resolving NULL buffers.", kDeviceFile, __LINE__, LogMode::kWarning);
+        return;
+    }
+    FrameBufferGLES* frameBuffer = GetFrameBuffer();
+    if (frameBuffer == nullptr)
+        return;
+    frameBuffer->BeginPass(false);
+    frameBuffer->ResolveInto(destination, source);
 }
 
 void GfxDeviceGLES::DiscardContents(RenderSurfaceBase* surface, uint32_t)

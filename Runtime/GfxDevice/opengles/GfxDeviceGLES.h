@@ -138,7 +138,7 @@ public:
     void SetShaderProperties(const ShaderPropertySheet&) override {}
     bool IsShaderActive(ShaderType stage) override;
     void DestroySubProgram(void*) override {}
-    void ResolveColorSurface(RenderSurfaceBase*, RenderSurfaceBase*) override {}
+    void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
     // format: graphics format; depthFormat: the depth kind (0 none, 1 16-bit, 2 with stencil).
     bool CreateColorSurface(RenderSurfaceBase* surface, int format, uint32_t flags) override;
     bool CreateDepthSurface(RenderSurfaceBase* surface, int depthFormat, uint32_t flags) override;
