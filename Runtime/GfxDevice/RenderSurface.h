@@ -7,6 +7,8 @@
 
 // Flags of a render surface.
 constexpr uint32_t kSurfaceCreateMipmap = 0x2;
+// With kSurfaceCreateMipmap: the mipmaps are generated after rendering into the surface.
+constexpr uint32_t kSurfaceAutoGenerateMips = 0x80;
 constexpr uint32_t kSurfaceNoNativeStorage = 0x40; // also: the native creation failed
 constexpr uint32_t kSurfaceDynamicallyScalable = 0x100;
 constexpr uint32_t kSurfaceNoDepthScaling = 0x1000;

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/PendingMipsGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfacesGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureIdMapGLES.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
@@ -86,10 +87,11 @@ bool FramebufferKeyGLES::operator<(const FramebufferKeyGLES& other) const
     return face < other.face;
 }
 
-FrameBufferGLES::FrameBufferGLES(ApiGLES& api, uintptr_t context, const TextureIdMapGLES* textures)
+FrameBufferGLES::FrameBufferGLES(ApiGLES& api, uintptr_t context, const TextureIdMapGLES* textures, PendingMipsGLES* pendingMips)
     : m_Api(api)
     , m_Context(context)
     , m_Textures(textures)
+    , m_PendingMips(pendingMips)
     , m_DefaultFramebuffer{0, context}
     , m_ActiveFramebuffer{0, context}
 {
@@ -301,6 +303,8 @@ void FrameBufferGLES::ForgetSurface(const RenderSurfaceBase* surface)
 {
     if (surface == nullptr)
         return;
+    if (m_PendingMips != nullptr)
+        m_PendingMips->Remove(surface);
     const GLObjectRef bound = m_Api.GetFramebufferBinding(kFramebufferDraw);
     bool boundDeleted = false;
     for (auto it = m_Cache.begin(); it != m_Cache.end();)
@@ -473,6 +477,13 @@ void FrameBufferGLES::BeginPass(bool clearFollows)
     const bool dontCareDepth = m_Active.depth != nullptr && m_Active.depthLoadAction == kLoadActionDontCare;
     SwitchTo(1);
     m_PassPending = false;
+    if (m_PendingMips != nullptr && m_Textures != nullptr)
+    {
+        m_PendingMips->Generate(m_Api, *m_Textures);
+        for (uint32_t i = 0; i < m_Active.colorCount && i < uint32_t(kMaxColorRenderTargets); ++i)
+            if (m_Active.color[i] != nullptr && (m_Active.color[i]->flags & (kSurfaceCreateMipmap | kSurfaceAutoGenerateMips)) == (kSurfaceCreateMipmap | kSurfaceAutoGenerateMips))
+                m_PendingMips->Add(m_Active.color[i]);
+    }
     const GraphicsCapsGLES& caps = GetGraphicsCaps().gles;
     if (dontCareColors == 0 && !dontCareDepth)
         return;

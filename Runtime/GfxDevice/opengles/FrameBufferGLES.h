@@ -14,6 +14,7 @@
 
 class ApiGLES;
 class DeviceStateGLES;
+class PendingMipsGLES;
 class TextureIdMapGLES;
 struct RenderSurfaceGLES;
 
@@ -44,8 +45,9 @@ class FrameBufferGLES
 {
 public:
     // textures: the device's texture ID map, which names the GL textures to attach (null:
-    // every surface attaches its renderbuffer).
-    FrameBufferGLES(ApiGLES& api, uintptr_t context, const TextureIdMapGLES* textures = nullptr);
+    // every surface attaches its renderbuffer); pendingMips: the device's list of surfaces whose
+    // mipmaps are generated after rendering (null: none kept).
+    FrameBufferGLES(ApiGLES& api, uintptr_t context, const TextureIdMapGLES* textures = nullptr, PendingMipsGLES* pendingMips = nullptr);
 
     // --- The framebuffer cache ---
     // Puts the set's framebuffer in the cache without making anything (replaces an earlier one).
@@ -123,6 +125,7 @@ private:
     ApiGLES& m_Api;
     uintptr_t m_Context;
     const TextureIdMapGLES* m_Textures;
+    PendingMipsGLES* m_PendingMips;
     std::map<FramebufferKeyGLES, CacheEntry> m_Cache;
     RenderTargetSetup m_DefaultSet;
     RenderTargetSetup m_Active;

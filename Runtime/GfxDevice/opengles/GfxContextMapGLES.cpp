@@ -22,7 +22,7 @@ ContextRecordGLES* GfxContextMapGLES::FindOrCreate(ApiGLES& api, GLContextHandle
     if (found != m_Records.end())
         return &found->second;
     // The vertex array object is made by the reset that follows, with the context current.
-    ContextRecordGLES record = {handle, &api, TRELM_NEW(FrameBufferGLES, kMemGfxDevice)(api, handle, m_Textures), {0, handle}};
+    ContextRecordGLES record = {handle, &api, TRELM_NEW(FrameBufferGLES, kMemGfxDevice)(api, handle, m_Textures, m_PendingMips), {0, handle}};
     ContextRecordGLES* created = &m_Records.emplace(handle, record).first->second;
     if (m_Main == nullptr)
         m_Main = created;

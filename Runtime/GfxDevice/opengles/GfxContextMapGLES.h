@@ -8,6 +8,7 @@
 #include <map>
 
 class FrameBufferGLES;
+class PendingMipsGLES;
 class TextureIdMapGLES;
 
 struct ContextRecordGLES
@@ -24,8 +25,10 @@ public:
     // Handle 1: the platform's current context.
     static constexpr GLContextHandle kCurrentContext = 1;
 
-    // textures: the device's texture ID map, which every context's frame buffer attaches from.
-    explicit GfxContextMapGLES(const TextureIdMapGLES* textures = nullptr) : m_Textures(textures) {}
+    // textures: the device's texture ID map, which every context's frame buffer attaches from;
+    // pendingMips: the device's list of surfaces whose mipmaps wait for generation.
+    explicit GfxContextMapGLES(const TextureIdMapGLES* textures = nullptr, PendingMipsGLES* pendingMips = nullptr)
+        : m_Textures(textures), m_PendingMips(pendingMips) {}
     ~GfxContextMapGLES() override;
     GfxContextMapGLES(const GfxContextMapGLES&) = delete;
     GfxContextMapGLES& operator=(const GfxContextMapGLES&) = delete;
@@ -52,6 +55,7 @@ private:
     static bool HasVertexArrays(const ApiGLES& api);
 
     const TextureIdMapGLES* m_Textures;
+    PendingMipsGLES* m_PendingMips;
     std::map<GLContextHandle, ContextRecordGLES> m_Records;
     ContextRecordGLES* m_Current = nullptr;
     ContextRecordGLES* m_Main = nullptr;

@@ -124,7 +124,7 @@ bool GfxDeviceGLES::Init(ContextLevelGLES level)
     SetCurrentDeviceStateGLES(&m_State);
     SetRenderer(RendererForLevel(level, GetRenderer()));
 
-    m_Contexts = TRELM_NEW(GfxContextMapGLES, kMemGfxDevice)(&m_TextureIdMap);
+    m_Contexts = TRELM_NEW(GfxContextMapGLES, kMemGfxDevice)(&m_TextureIdMap, &m_PendingMips);
     if (m_Contexts == nullptr)
         return false;
     if (s_ApiInitOverride != nullptr)
@@ -206,6 +206,7 @@ void GfxDeviceGLES::ActivateGraphicsContext(GLContextHandle context)
     UpdateFramebufferSRGB();
     if (FrameBufferGLES* frameBuffer = GetFrameBuffer())
         frameBuffer->Reset(GetBackBufferColorSurface(), GetBackBufferDepthSurface());
+    m_PendingMips.Generate(m_Api, m_TextureIdMap);
 }
 
 // ---------------------------------------------------------------- state
@@ -637,6 +638,13 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceBase* source, RenderSurface
         return;
     frameBuffer->BeginPass(false);
     frameBuffer->ResolveInto(destination, source);
+}
+
+void GfxDeviceGLES::GenerateMips(RenderSurfaceBase* surface)
+{
+    const TextureGLES* texture = surface != nullptr && surface->textureID != 0 ? m_TextureIdMap.GetResource(surface->textureID) : nullptr;
+    if (texture != nullptr && texture->name != 0)
+        m_Api.GenerateMipmaps(texture->name, texture->target);
 }
 
 void GfxDeviceGLES::DiscardContents(RenderSurfaceBase* surface, uint32_t)

@@ -17,6 +17,7 @@
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/ConstantBuffersGLES.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
+#include "Runtime/GfxDevice/opengles/PendingMipsGLES.h"
 #include "Runtime/GfxDevice/opengles/SparseTexturesGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureIdMapGLES.h"
 #include "Runtime/GfxDevice/opengles/VertexDeclarationGLES.h"
@@ -139,6 +140,7 @@ public:
     bool IsShaderActive(ShaderType stage) override;
     void DestroySubProgram(void*) override {}
     void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    void GenerateMips(RenderSurfaceBase* surface) override;
     // format: graphics format; depthFormat: the depth kind (0 none, 1 16-bit, 2 with stencil).
     bool CreateColorSurface(RenderSurfaceBase* surface, int format, uint32_t flags) override;
     bool CreateDepthSurface(RenderSurfaceBase* surface, int depthFormat, uint32_t flags) override;
@@ -262,6 +264,7 @@ private:
     uint32_t m_StereoBlocks[2] = {ConstantBuffersGLES::kNotFound, ConstantBuffersGLES::kNotFound};
     int m_InstancingArraySize = 0;
     TextureIdMapGLES m_TextureIdMap;
+    PendingMipsGLES m_PendingMips;
     SparseTexturesGLES m_SparseTextures;
     VertexDeclarationCacheGLES m_VertexDeclarations;
     GlslGpuProgramGLES* m_CurrentProgram = nullptr;
