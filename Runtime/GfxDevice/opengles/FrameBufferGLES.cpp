@@ -354,7 +354,12 @@ void FrameBufferGLES::ForgetSurface(const RenderSurfaceBase* surface)
 bool FrameBufferGLES::NeedsResolve(const RenderSurfaceBase* source, const RenderSurfaceBase* destination) const
 {
     const GraphicsCapsGLES& caps = GetGraphicsCaps().gles;
-    if (!caps.hasMultisampleRenderbuffer || caps.hasMultisampledRenderToTexture || source == nullptr || destination == nullptr)
+    if (!caps.hasMultisampleRenderbuffer || source == nullptr || destination == nullptr)
+        return false;
+    // Render-to-texture resolves a multisampled texture by itself; a multisampled renderbuffer
+    // (a surface without a texture) still needs the blit.
+    const TextureGLES* sourceTexture = m_Textures != nullptr && source->textureID != 0 ? m_Textures->GetResource(source->textureID) : nullptr;
+    if (caps.hasMultisampledRenderToTexture && sourceTexture != nullptr)
         return false;
     const bool sourceFloat = IsFloatFormat(static_cast<const RenderSurfaceGLES*>(source)->graphicsFormat);
     const bool destinationFloat = IsFloatFormat(static_cast<const RenderSurfaceGLES*>(destination)->graphicsFormat);
@@ -381,7 +386,8 @@ void FrameBufferGLES::ResolveInto(RenderSurfaceBase* destination, RenderSurfaceB
         m_Api.glResolveMultisampleFramebufferAPPLE();
     }
     else
-        m_Api.BlitFramebuffer(sourceFramebuffer, 0, destinationFramebuffer, destination->width, destination->height, 0);
+        // Read selector 3: colour attachment 0, which holds the source in its own framebuffer.
+        m_Api.BlitFramebuffer(sourceFramebuffer, 3, destinationFramebuffer, destination->width, destination->height, 0);
     m_Api.BindFramebuffer(kFramebufferDraw, previousDraw.name, previousDraw.context);
     m_Api.BindFramebuffer(kFramebufferRead, previousRead.name, previousRead.context);
 }

@@ -1,0 +1,157 @@
+// Render textures on the OpenGL ES device (the host's driver, a pbuffer context): sample counts
+// the driver allows, whole and scissored clears into a render texture, and a multisampled
+// texture resolved when the back buffer becomes active. The read-backs go to the test's
+// temporary folder as PNG.
+
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+
+#include "Platform/EAGL/EAGLCapture.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/RenderTexture/RenderTargetActivation.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/TestSupport/GfxDevice/GLESContextFixture.h"
+
+#include <GLES3/gl3.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+    constexpr int kSize = 64;
+
+    class RenderTextureGLESTests : public GLESContextFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            GLESContextFixture::SetUp();
+            if (IsSkipped())
+                return;
+            m_Device = GfxDeviceCreateGLES(kGfxRendererOpenGLES3x);
+            ASSERT_NE(nullptr, m_Device);
+            SetGfxDevice(m_Device);
+            SetRealGfxDevice(m_Device);
+            // The pbuffer is the back buffer: the context's framebuffer 0.
+            m_BackColor.width = m_BackColor.height = m_BackDepth.width = m_BackDepth.height = kSize;
+            m_BackColor.flags = m_BackDepth.flags = kSurfaceNoNativeStorage;
+            m_BackDepth.colorSurface = false;
+            m_Device->SetBackBufferSurfaces(&m_BackColor, &m_BackDepth);
+        }
+        void TearDown() override
+        {
+            for (RenderTexture* texture : m_Textures)
+                Object::DestroyObject(texture);
+            if (m_Device != nullptr)
+            {
+                SetGfxDevice(nullptr);
+                SetRealGfxDevice(nullptr);
+                TRELM_DELETE(m_Device, kMemGfxDevice);
+            }
+            GLESContextFixture::TearDown();
+        }
+        RenderTexture* Make(int antiAliasing = 1, int depthFormat = kRTDepth24Stencil)
+        {
+            RenderTexture* rt = CreateObjectFromCode<RenderTexture>();
+            m_Textures.push_back(rt);
+            rt->SetWidth(kSize);
+            rt->SetHeight(kSize);
+            rt->SetAntiAliasing(antiAliasing);
+            rt->SetDepthFormat(depthFormat);
+            return rt;
+        }
+        // Every texel of the texture's level 0, read through a framebuffer of our own.
+        std::vector<uint8_t> ReadBack(const RenderTexture& rt, const char* png)
+        {
+            std::vector<uint8_t> pixels(kSize * kSize * 4);
+            const TextureGLES* entry = m_Device->GetTextureIdMap().GetResource(rt.GetTextureID());
+            if (entry == nullptr)
+                return {};
+            GLuint framebuffer = 0;
+            glGenFramebuffers(1, &framebuffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, entry->name, 0);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+            {
+                glPixelStorei(GL_PACK_ALIGNMENT, 1);
+                glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            }
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glDeleteFramebuffers(1, &framebuffer);
+            m_Device->InvalidateState();
+            const std::string path = ::testing::TempDir() + png;
+            EXPECT_TRUE(WriteCapturePNG(path.c_str(), pixels.data(), kSize, kSize, true)) << path;
+            return pixels;
+        }
+        static int CountPixels(const std::vector<uint8_t>& pixels, int x0, int x1, const uint8_t (&rgba)[4])
+        {
+            int count = 0;
+            for (int y = 0; y < kSize; ++y)
+                for (int x = x0; x < x1; ++x)
+                {
+                    const uint8_t* p = &pixels[(y * kSize + x) * 4];
+                    count += p[0] == rgba[0] && p[1] == rgba[1] && p[2] == rgba[2] && p[3] == rgba[3];
+                }
+            return count;
+        }
+
+        GfxDeviceGLES* m_Device = nullptr;
+        RenderSurfaceGLES m_BackColor;
+        RenderSurfaceGLES m_BackDepth;
+        std::vector<RenderTexture*> m_Textures;
+    };
+
+    TEST_F(RenderTextureGLESTests, SamplesFollowWhatTheDriverAllowsForDepthAndColour)
+    {
+        const int driverMaximum = GetGraphicsCaps().gles.maxAASamples;
+        ASSERT_GE(driverMaximum, 4);
+        RenderTexture* withDepth = Make(2 * driverMaximum);
+        ASSERT_TRUE(withDepth->Create());
+        EXPECT_EQ(driverMaximum, withDepth->GetColorSurface()->samples);
+        RenderTexture* withoutDepth = Make(2 * driverMaximum, kRTDepthNone);
+        ASSERT_TRUE(withoutDepth->Create());
+        // Asked for as is; the surface stores what the driver can make.
+        EXPECT_EQ(driverMaximum, withoutDepth->GetColorSurface()->samples);
+    }
+
+    TEST_F(RenderTextureGLESTests, AScissoredClearCoversTheViewportOnly)
+    {
+        RenderTexture* rt = Make();
+        ASSERT_TRUE(rt->Create());
+        RenderTexture::SetActive(rt);
+        ClearActiveRenderTarget(7, ColorRGBAf(1, 0, 0, 1), 1.0f, 0, nullptr);
+        m_Device->SetViewport({0, 0, kSize / 2, kSize});
+        ClearActiveRenderTarget(1, ColorRGBAf(0, 1, 0, 1), 1.0f, 0, nullptr);
+        EXPECT_FALSE(m_Device->IsScissorEnabled());
+        RenderTexture::SetActive(nullptr);
+        const std::vector<uint8_t> pixels = ReadBack(*rt, "RenderTextureScissoredClear.png");
+        const uint8_t green[4] = {0, 255, 0, 255};
+        const uint8_t red[4] = {255, 0, 0, 255};
+        EXPECT_EQ(kSize * kSize / 2, CountPixels(pixels, 0, kSize / 2, green));
+        EXPECT_EQ(kSize * kSize / 2, CountPixels(pixels, kSize / 2, kSize, red));
+    }
+
+    // The multisampled colour is a renderbuffer: activating the back buffer blits it into the
+    // resolved surface, which carries the texture.
+    TEST_F(RenderTextureGLESTests, AMultisampledTextureIsResolvedWhenTheBackBufferBecomesActive)
+    {
+        RenderTexture* rt = Make(4);
+        ASSERT_TRUE(rt->Create());
+        ASSERT_NE(nullptr, rt->GetResolvedColorSurface());
+        EXPECT_EQ(4, rt->GetColorSurface()->samples);
+        RenderTexture::SetActive(rt);
+        ClearActiveRenderTarget(7, ColorRGBAf(0, 0, 1, 1), 1.0f, 0, nullptr);
+        m_Device->SetViewport({kSize / 4, 0, kSize / 4, kSize});
+        ClearActiveRenderTarget(1, ColorRGBAf(1, 1, 1, 1), 1.0f, 0, nullptr);
+        RenderTexture::SetActive(nullptr);
+        const std::vector<uint8_t> pixels = ReadBack(*rt, "RenderTextureResolved.png");
+        const uint8_t blue[4] = {0, 0, 255, 255};
+        const uint8_t white[4] = {255, 255, 255, 255};
+        EXPECT_EQ(kSize * kSize / 4, CountPixels(pixels, 0, kSize / 4, blue));
+        EXPECT_EQ(kSize * kSize / 4, CountPixels(pixels, kSize / 4, kSize / 2, white));
+        EXPECT_EQ(kSize * kSize / 2, CountPixels(pixels, kSize / 2, kSize, blue));
+    }
+}
