@@ -299,29 +299,34 @@ void FrameBufferGLES::DeleteOwned(CacheEntry& entry)
     entry.owned = false;
 }
 
-void FrameBufferGLES::ForgetSurface(const RenderSurfaceBase* surface)
+template<class Match>
+void FrameBufferGLES::ForgetMatching(Match match)
 {
-    if (surface == nullptr)
-        return;
-    if (m_PendingMips != nullptr)
-        m_PendingMips->Remove(surface);
     const GLObjectRef bound = m_Api.GetFramebufferBinding(kFramebufferDraw);
     bool boundDeleted = false;
     for (auto it = m_Cache.begin(); it != m_Cache.end();)
     {
-        if (!Uses(it->second, surface))
+        if (!match(it->first, it->second))
         {
             ++it;
             continue;
         }
         boundDeleted |= it->second.owned && it->second.framebuffer == bound;
+        if (it->second.framebuffer == m_ActiveFramebuffer)
+        {
+            m_ActiveFramebuffer = m_DefaultFramebuffer;
+            m_ActiveBound = false;
+        }
         DeleteOwned(it->second);
         it = m_Cache.erase(it);
     }
-    if (!boundDeleted && bound.name != 0)
-        m_Api.BindFramebuffer(kFramebufferDraw, bound.name, bound.context);
-    else if (boundDeleted)
-        m_Api.BindFramebuffer(kFramebufferDraw, m_DefaultFramebuffer.name, m_DefaultFramebuffer.context);
+    // The binding from before, unless it was deleted: then the default framebuffer.
+    const GLObjectRef rebind = boundDeleted ? m_DefaultFramebuffer : bound;
+    m_Api.BindFramebuffer(kFramebufferDraw, rebind.name, rebind.context);
+}
+
+bool FrameBufferGLES::LeaveSets(const RenderSurfaceBase* surface)
+{
     auto forgetIn = [surface](RenderTargetSetup& set) {
         bool used = set.depth == surface;
         for (RenderSurfaceBase*& color : set.color)
@@ -335,20 +340,93 @@ void FrameBufferGLES::ForgetSurface(const RenderSurfaceBase* surface)
             set.depth = nullptr;
         return true;
     };
-    const bool requestedUsed = m_RequestedIsActive && forgetIn(m_Active);
-    if (requestedUsed || boundDeleted)
+    const bool requested = m_RequestedIsActive;
+    const bool activeUsed = forgetIn(m_Active);
+    if (activeUsed)
     {
         m_ActiveBound = false;
         m_RequestedIsActive = false;
         m_ActiveFramebuffer = m_DefaultFramebuffer;
     }
     forgetIn(m_DefaultSet);
-    if (requestedUsed && !surface->backBuffer)
+    return requested && activeUsed;
+}
+
+void FrameBufferGLES::ForgetSurface(const RenderSurfaceBase* surface)
+{
+    if (surface == nullptr)
+        return;
+    if (m_PendingMips != nullptr)
+        m_PendingMips->Remove(surface);
+    ForgetMatching([surface](const FramebufferKeyGLES&, const CacheEntry& entry) { return Uses(entry, surface); });
+    if (LeaveSets(surface) && !surface->backBuffer)
     {
         DebugStringToFile("RenderTexture warning: Destroying active render texture. Switching to main context.",
                           "Runtime/GfxDevice/opengles/FrameBufferGLES", __LINE__, LogMode::kError);
         Restore();
     }
+}
+
+void FrameBufferGLES::QueueForget(const RenderSurfaceBase* surface)
+{
+    if (surface == nullptr)
+        return;
+    LeaveSets(surface);
+    const RenderSurfaceGLES* gles = static_cast<const RenderSurfaceGLES*>(surface);
+    if (gles->textureID != 0)
+        m_PendingTextures.push_back(gles->textureID);
+    for (uint32_t renderbuffer : {gles->buffer, gles->stencilBuffer})
+        if (renderbuffer != 0)
+            m_PendingRenderbuffers.push_back(renderbuffer);
+    // The surface's address may be reused before this context is current again.
+    for (auto& [key, entry] : m_Cache)
+        for (const RenderSurfaceBase*& used : entry.surfaces)
+            if (used == surface)
+                used = nullptr;
+}
+
+void FrameBufferGLES::ProcessPendingForgets()
+{
+    const std::vector<uint32_t> textures = std::move(m_PendingTextures);
+    const std::vector<uint32_t> renderbuffers = std::move(m_PendingRenderbuffers);
+    m_PendingTextures.clear();
+    m_PendingRenderbuffers.clear();
+    for (uint32_t texture : textures)
+        ForgetTexture(texture);
+    for (uint32_t renderbuffer : renderbuffers)
+        ForgetRenderbuffer(renderbuffer);
+}
+
+void FrameBufferGLES::ForgetTexture(uint32_t textureID)
+{
+    ForgetMatching([textureID](const FramebufferKeyGLES& key, const CacheEntry&) {
+        for (uint32_t i = 0; i < key.colorCount && i < uint32_t(kMaxColorRenderTargets); ++i)
+            if (key.colorTexture[i] == textureID)
+                return true;
+        return key.depthPresent != 0 && key.depthTexture == textureID;
+    });
+}
+
+void FrameBufferGLES::ForgetRenderbuffer(uint32_t renderbuffer)
+{
+    ForgetMatching([renderbuffer](const FramebufferKeyGLES& key, const CacheEntry&) {
+        for (uint32_t i = 0; i < key.colorCount && i < uint32_t(kMaxColorRenderTargets); ++i)
+            if (key.colorRenderbuffer[i] == renderbuffer)
+                return true;
+        return key.depthPresent != 0 && (key.depthRenderbuffer == renderbuffer || key.stencilRenderbuffer == renderbuffer);
+    });
+}
+
+void FrameBufferGLES::BlitDefaultDepthInto(RenderSurfaceBase* depth)
+{
+    if (depth == nullptr || !GetGraphicsCaps().gles.hasBlitFramebuffer)
+        return;
+    const GLObjectRef previousDraw = m_Api.GetFramebufferBinding(kFramebufferDraw);
+    const GLObjectRef previousRead = m_Api.GetFramebufferBinding(kFramebufferRead);
+    const GLObjectRef target = GetOrCreate(SetOf(nullptr, depth));
+    m_Api.BlitFramebuffer(m_DefaultFramebuffer, 3, target, depth->width, depth->height, 1);
+    m_Api.BindFramebuffer(kFramebufferDraw, previousDraw.name, previousDraw.context);
+    m_Api.BindFramebuffer(kFramebufferRead, previousRead.name, previousRead.context);
 }
 
 bool FrameBufferGLES::NeedsResolve(const RenderSurfaceBase* source, const RenderSurfaceBase* destination) const
@@ -410,6 +488,7 @@ void FrameBufferGLES::Reset(RenderSurfaceBase* color, RenderSurfaceBase* depth)
     SetupDefault(color, depth, registered.name != 0 ? registered.name : m_DefaultFramebuffer.name);
     ResetPass();
     Restore();
+    ProcessPendingForgets();
 }
 
 RectInt FrameBufferGLES::FullRect(const RenderTargetSetup& set)

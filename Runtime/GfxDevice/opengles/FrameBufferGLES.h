@@ -3,14 +3,16 @@
 // attached textures and renderbuffers: registered by whoever made it, the display layer for the
 // back buffer, or made here for render textures), the context's default framebuffer, the active
 // set with its deferred load actions, viewport and scissor as sent to GL, the clears that fold
-// into a pending pass, and multisample resolves by blit. Render thread only.
-// Not yet: forgets across contexts, layered multiview attachments, framebuffer labels.
+// into a pending pass, multisample resolves by blit, and the forgets of surfaces that died while
+// another context was current. Render thread only.
+// Not yet: layered multiview attachments, framebuffer labels, drawn resolves.
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/opengles/ApiGLESCaches.h"
 
 #include <map>
+#include <vector>
 
 class ApiGLES;
 class DeviceStateGLES;
@@ -63,11 +65,22 @@ public:
     // it, which then falls back to the default set).
     void ForgetSurface(const RenderSurfaceBase* surface);
 
+    // --- Other contexts' surfaces ---
+    // The surface dies while another context is current: it leaves the sets now, and its
+    // textures and renderbuffers are forgotten by ProcessPendingForgets (Reset runs it).
+    void QueueForget(const RenderSurfaceBase* surface);
+    void ProcessPendingForgets();
+    // Every cached framebuffer attaching the texture / renderbuffer is deleted and forgotten.
+    void ForgetTexture(uint32_t textureID);
+    void ForgetRenderbuffer(uint32_t renderbuffer);
+
     // --- Resolves ---
     // Whether source must be resolved explicitly into destination.
     bool NeedsResolve(const RenderSurfaceBase* source, const RenderSurfaceBase* destination) const;
     // The multisampled source into destination by a framebuffer blit (or the ES 2.0 resolve).
     void ResolveInto(RenderSurfaceBase* destination, RenderSurfaceBase* source);
+    // The default framebuffer's depth copied into the depth surface's framebuffer (with blits).
+    void BlitDefaultDepthInto(RenderSurfaceBase* depth);
 
     // --- The default set ---
     // The given surfaces become the default set with name as its framebuffer.
@@ -115,6 +128,10 @@ private:
                        const RenderTargetSetup& set);
     void CheckComplete(const RenderTargetSetup& set);
     void DeleteOwned(CacheEntry& entry);
+    // Removes the surface from the active and default sets; true when the requested set had it.
+    bool LeaveSets(const RenderSurfaceBase* surface);
+    template<class Match>
+    void ForgetMatching(Match match);
     // The framebuffer SetRenderTargets binds: cached, the default one for back-buffer sets,
     // else made.
     GLObjectRef FramebufferFor(const RenderTargetSetup& set);
@@ -127,6 +144,8 @@ private:
     const TextureIdMapGLES* m_Textures;
     PendingMipsGLES* m_PendingMips;
     std::map<FramebufferKeyGLES, CacheEntry> m_Cache;
+    std::vector<uint32_t> m_PendingTextures;
+    std::vector<uint32_t> m_PendingRenderbuffers;
     RenderTargetSetup m_DefaultSet;
     RenderTargetSetup m_Active;
     GLObjectRef m_DefaultFramebuffer;

@@ -267,3 +267,38 @@ namespace
         Release(other);
     }
 }
+
+namespace
+{
+    TEST_F(FrameBufferGLESTests, ASurfaceDestroyedUnderAnotherContextIsForgottenWhenItsContextReturns)
+    {
+        RenderSurfaceGLES* color = Color();
+        RenderSurfaceGLES* kept = Color();
+        m_FrameBuffer->GetOrCreate(Set(color, nullptr));
+        m_FrameBuffer->GetOrCreate(Set(kept, nullptr));
+        const size_t cachedInA = m_FrameBuffer->GetCacheSize();
+        m_Device->ActivateGraphicsContext(0xB0);
+        ASSERT_NE(m_FrameBuffer, m_Device->GetFrameBuffer());
+        m_GL.Clear();
+        Release(color);
+        EXPECT_TRUE(m_GL.CallsStartingWith("glDeleteFramebuffers(").empty());
+        EXPECT_EQ(cachedInA, m_FrameBuffer->GetCacheSize());
+        m_Device->ActivateGraphicsContext(0xC0);
+        ASSERT_EQ(m_FrameBuffer, m_Device->GetFrameBuffer());
+        EXPECT_EQ(1u, m_GL.CallsStartingWith("glDeleteFramebuffers(").size());
+        EXPECT_EQ(cachedInA - 1, m_FrameBuffer->GetCacheSize());
+        Release(kept);
+    }
+}
+
+namespace
+{
+    TEST_F(FrameBufferGLESTests, DepthIsCopiedFromTheDefaultFramebufferIntoTheDepthSurface)
+    {
+        RenderSurfaceGLES* depth = Depth();
+        m_GL.Clear();
+        m_Device->ResolveDepthIntoTexture(nullptr, depth);
+        EXPECT_EQ(1u, m_GL.CallsStartingWith("glBlitFramebuffer(0, 0, 16, 8, 0, 0, 16, 8, 0x100").size());
+        Release(depth);
+    }
+}

@@ -50,6 +50,13 @@ ContextRecordGLES* GfxContextMapGLES::MakeCurrent(ApiGLES& api, GLContextHandle 
     return m_Current;
 }
 
+void GfxContextMapGLES::ForgetSurfaceInOtherContexts(const RenderSurfaceBase* surface)
+{
+    for (auto& entry : m_Records)
+        if (&entry.second != m_Current && entry.second.frameBuffer != nullptr)
+            entry.second.frameBuffer->QueueForget(surface);
+}
+
 FrameBufferGLES* GfxContextMapGLES::GetFrameBuffer() const
 {
     return m_Current != nullptr ? m_Current->frameBuffer : nullptr;

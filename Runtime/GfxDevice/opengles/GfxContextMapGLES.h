@@ -10,6 +10,7 @@
 class FrameBufferGLES;
 class PendingMipsGLES;
 class TextureIdMapGLES;
+struct RenderSurfaceBase;
 
 struct ContextRecordGLES
 {
@@ -40,6 +41,9 @@ public:
     ContextRecordGLES* GetMain() const { return m_Main; }
     // The current context's frame buffer (null before the first MakeCurrent).
     FrameBufferGLES* GetFrameBuffer() const;
+    // The surface is dying while this context is current: the other contexts forget its
+    // framebuffers when they are made current again.
+    void ForgetSurfaceInOtherContexts(const RenderSurfaceBase* surface);
     // Every record's frame buffer emptied (a lost context: no GL calls); no current record.
     void DestroyAll();
     size_t GetRecordCount() const { return m_Records.size(); }

@@ -640,6 +640,15 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceBase* source, RenderSurface
     frameBuffer->ResolveInto(destination, source);
 }
 
+void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceBase*, RenderSurfaceBase* depth)
+{
+    FrameBufferGLES* frameBuffer = GetFrameBuffer();
+    if (frameBuffer == nullptr || depth == nullptr)
+        return;
+    frameBuffer->BeginPass(false);
+    frameBuffer->BlitDefaultDepthInto(depth);
+}
+
 void GfxDeviceGLES::GenerateMips(RenderSurfaceBase* surface)
 {
     const TextureGLES* texture = surface != nullptr && surface->textureID != 0 ? m_TextureIdMap.GetResource(surface->textureID) : nullptr;
@@ -669,6 +678,8 @@ void GfxDeviceGLES::ForgetSurface(const RenderSurfaceBase* surface)
 {
     if (FrameBufferGLES* frameBuffer = GetFrameBuffer())
         frameBuffer->ForgetSurface(surface);
+    if (m_Contexts != nullptr)
+        m_Contexts->ForgetSurfaceInOtherContexts(surface);
     RenderSurfaceBase* backColor = GetBackBufferColorSurface();
     RenderSurfaceBase* backDepth = GetBackBufferDepthSurface();
     SetBackBufferSurfacePointers(backColor == surface ? nullptr : backColor, backDepth == surface ? nullptr : backDepth);

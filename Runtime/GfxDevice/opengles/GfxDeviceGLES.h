@@ -141,6 +141,8 @@ public:
     void DestroySubProgram(void*) override {}
     void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
     void GenerateMips(RenderSurfaceBase* surface) override;
+    // The back buffer's depth into the depth surface's texture; the colour surface is not used.
+    void ResolveDepthIntoTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
     // format: graphics format; depthFormat: the depth kind (0 none, 1 16-bit, 2 with stencil).
     bool CreateColorSurface(RenderSurfaceBase* surface, int format, uint32_t flags) override;
     bool CreateDepthSurface(RenderSurfaceBase* surface, int depthFormat, uint32_t flags) override;
