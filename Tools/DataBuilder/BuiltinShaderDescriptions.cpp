@@ -9,7 +9,12 @@ namespace
     constexpr int32_t kPropertyTexture = 4;
     constexpr int32_t kTexture2D = 2;
     constexpr int32_t kChannelVertex = 0;
+    constexpr int32_t kChannelColor = 3;
     constexpr int32_t kChannelTexCoord0 = 4;
+    // Pass state values: compare function Always, stencil operation Replace, culling off.
+    constexpr float kCompareAlways = 8.0f;
+    constexpr float kStencilReplace = 2.0f;
+    constexpr float kCullOff = 0.0f;
 
     const char* const kUnlitTextureCode =
         "#ifdef VERTEX\n"
@@ -63,6 +68,35 @@ namespace
         "void main()\n"
         "{\n"
         "    SV_Target0 = vec4(1.0, 0.0, 1.0, 1.0);\n"
+        "}\n"
+        "#endif\n";
+
+    // The clear quad: positions through the matrices, each vertex in the clear colour.
+    const char* const kClearCode =
+        "#ifdef VERTEX\n"
+        "#version 300 es\n"
+        "uniform vec4 hlslcc_mtx4x4trelm_ObjectToWorld[4];\n"
+        "uniform vec4 hlslcc_mtx4x4trelm_MatrixVP[4];\n"
+        "in highp vec4 in_POSITION0;\n"
+        "in mediump vec4 in_COLOR0;\n"
+        "out mediump vec4 vs_COLOR0;\n"
+        "void main()\n"
+        "{\n"
+        "    vec4 world = hlslcc_mtx4x4trelm_ObjectToWorld[0] * in_POSITION0.x + hlslcc_mtx4x4trelm_ObjectToWorld[1] * in_POSITION0.y\n"
+        "        + hlslcc_mtx4x4trelm_ObjectToWorld[2] * in_POSITION0.z + hlslcc_mtx4x4trelm_ObjectToWorld[3];\n"
+        "    gl_Position = hlslcc_mtx4x4trelm_MatrixVP[0] * world.x + hlslcc_mtx4x4trelm_MatrixVP[1] * world.y\n"
+        "        + hlslcc_mtx4x4trelm_MatrixVP[2] * world.z + hlslcc_mtx4x4trelm_MatrixVP[3] * world.w;\n"
+        "    vs_COLOR0 = in_COLOR0;\n"
+        "}\n"
+        "#endif\n"
+        "#ifdef FRAGMENT\n"
+        "#version 300 es\n"
+        "precision highp float;\n"
+        "in mediump vec4 vs_COLOR0;\n"
+        "layout(location = 0) out mediump vec4 SV_Target0;\n"
+        "void main()\n"
+        "{\n"
+        "    SV_Target0 = vs_COLOR0;\n"
         "}\n"
         "#endif\n";
 
@@ -152,6 +186,39 @@ ShaderDescription DescribeErrorShader()
     description.name = "Hidden/InternalErrorShader";
     ShaderSubShaderDescription subShader;
     subShader.passes.push_back(OnePass(TransformedVariant(kErrorShaderCode)));
+    description.subShaders.push_back(std::move(subShader));
+    return description;
+}
+
+ShaderDescription DescribeClearShader()
+{
+    ShaderDescription description;
+    description.assetName = "Internal-Clear.shader";
+    description.name = "Hidden/Internal-Clear";
+    ShaderSubShaderDescription subShader;
+    // Pass i clears what the bits of i name: 1 colour, 2 depth, 4 stencil.
+    for (int flags = 0; flags < 8; ++flags)
+    {
+        ShaderVariantDescription variant = TransformedVariant(kClearCode);
+        variant.channels.push_back(ShaderBindChannel { kChannelColor, kChannelColor });
+        ShaderPassDescription pass = OnePass(std::move(variant));
+        SerializedShaderState& state = pass.state;
+        state.zTest.val = kCompareAlways;
+        state.zWrite.val = (flags & 2) != 0 ? 1.0f : 0.0f;
+        state.culling.val = kCullOff;
+        for (SerializedShaderRTBlendState& target : state.rtBlend)
+            target.colMask.val = (flags & 1) != 0 ? 15.0f : 0.0f;
+        if ((flags & 4) != 0)
+        {
+            state.stencilOp.comp.val = kCompareAlways;
+            state.stencilOp.pass.val = kStencilReplace;
+            state.stencilOpFront = state.stencilOpBack = state.stencilOp;
+            state.stencilReadMask.val = state.stencilWriteMask.val = 255.0f;
+            // The stencil value comes with the caller's properties.
+            state.stencilRef.name.Init("_StencilRef");
+        }
+        subShader.passes.push_back(std::move(pass));
+    }
     description.subShaders.push_back(std::move(subShader));
     return description;
 }

@@ -80,3 +80,6 @@ int64_t AddShaderAsset(SerializedFileWriter& writer, ShaderAssetRecord& asset);
 // ("Internal-ErrorShader.shader", magenta).
 ShaderDescription DescribeUnlitTextureShader();
 ShaderDescription DescribeErrorShader();
+// The clear shader ("Internal-Clear.shader"): one sub-shader of 8 passes, pass i writing colour,
+// depth and stencil as the bits 1, 2 and 4 of i say, in the vertices' colour.
+ShaderDescription DescribeClearShader();

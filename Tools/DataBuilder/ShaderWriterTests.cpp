@@ -179,3 +179,22 @@ TEST(ShaderWriterTests, TheErrorShaderIsTheBuiltinResourceName)
     EXPECT_EQ(9u, asset.blob.platforms[0]);
     EXPECT_EQ(asset.programData.size(), asset.blob.decompressedLengths[0]);
 }
+
+TEST(ShaderWriterTests, TheClearShaderHasAPassPerClearFlagSet)
+{
+    const ShaderDescription description = DescribeClearShader();
+    ShaderAssetRecord asset;
+    ASSERT_TRUE(BuildShaderAsset(description, asset));
+    EXPECT_STREQ("Internal-Clear.shader", asset.m_Name.c_str());
+    ASSERT_EQ(1u, asset.parsed.m_SubShaders.size());
+    const auto& passes = asset.parsed.m_SubShaders[0].m_Passes;
+    ASSERT_EQ(8u, passes.size());
+    for (int flags = 0; flags < 8; ++flags)
+    {
+        const SerializedShaderState& state = passes[flags].m_State;
+        EXPECT_EQ((flags & 1) != 0 ? 15.0f : 0.0f, state.rtBlend[0].colMask.val) << flags;
+        EXPECT_EQ((flags & 2) != 0 ? 1.0f : 0.0f, state.zWrite.val) << flags;
+        EXPECT_EQ(8.0f, state.zTest.val) << flags;
+        EXPECT_EQ((flags & 4) != 0 ? 2.0f : 0.0f, state.stencilOp.pass.val) << flags;
+    }
+}
