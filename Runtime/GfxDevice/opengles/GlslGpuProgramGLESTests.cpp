@@ -1,5 +1,6 @@
 // GLSL programs on the host's driver (Mesa's llvmpipe): creation and patching, reflection,
-// vertex input, and a triangle drawn through the device at each context level.
+// vertex input, and a triangle drawn through the device at each context level and into render
+// surfaces.
 
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 
@@ -14,6 +15,7 @@
 #include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/VertexDeclarationGLES.h"
+#include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
@@ -1064,4 +1066,116 @@ TEST_F(GlslProgramTests, ProgramTypeSupportFollowsTheRenderer)
     }
     GpuProgramCreation creation;
     EXPECT_EQ(nullptr, m_Device->CreateGpuProgram(5, kTriangleES2, std::strlen(kTriangleES2), creation));
+}
+
+namespace
+{
+    // The texture of a device colour surface read back through a framebuffer of the test's own.
+    std::vector<uint8_t> ReadSurfaceTexture(GfxDeviceGLES& device, const RenderSurfaceBase& surface)
+    {
+        std::vector<uint8_t> pixels(kSize * kSize * 4);
+        const TextureGLES* entry = device.GetTextureIdMap().GetResource(surface.textureID);
+        if (entry == nullptr)
+            return pixels;
+        GLuint framebuffer = 0;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, entry->name, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer);
+        device.InvalidateState();
+        return pixels;
+    }
+
+    // A pixel wholly inside or outside the translated triangle (no edge crosses it).
+    bool PixelAwayFromEdges(int x, int y)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            const double a[2] = {double(kCorners[i][0]) + kTranslation[0], double(kCorners[i][1]) + kTranslation[1]};
+            const int j = (i + 1) % 3;
+            const double b[2] = {double(kCorners[j][0]) + kTranslation[0], double(kCorners[j][1]) + kTranslation[1]};
+            const double length = std::hypot(b[0] - a[0], b[1] - a[1]);
+            if (std::fabs(Edge(a, b, x + 0.5, y + 0.5)) / length < 0.75)
+                return false;
+        }
+        return true;
+    }
+}
+
+// The triangle drawn into a device render surface (a render texture's colour) through the frame
+// buffer's own framebuffer has the direct draw's pixels; drawn into a 4-sample surface and
+// resolved, every pixel no edge crosses is the same again.
+TEST_F(GlslProgramTests, TheTriangleDrawnIntoRenderSurfacesMatchesTheDirectDraw)
+{
+    CreateDevice(3);
+    m_Program = Create(4, kTriangleES3);
+    ASSERT_NE(nullptr, m_Program);
+    std::vector<uint8_t> single;
+    for (int samples : {1, 4})
+    {
+        RenderSurfaceBase* color = m_Device->CreateRenderSurfaceColor(samples == 1 ? m_Device->AllocateTextureIDValue() : 0, kSize, kSize, samples, 1, 2, 8, 0);
+        RenderSurfaceBase* resolved = samples == 1 ? nullptr : m_Device->CreateRenderSurfaceColor(m_Device->AllocateTextureIDValue(), kSize, kSize, 1, 1, 2, 8, 0);
+        RenderSurfaceBase* depth = m_Device->CreateRenderSurfaceDepth(0, kSize, kSize, samples, 1, 2, 0, kSurfaceNoNativeStorage | kSurfaceNoDepthScaling);
+        ASSERT_EQ(samples, color->samples);
+        m_Device->InvalidateState();
+        RenderTargetSetup setup;
+        setup.color[0] = color;
+        setup.colorCount = 1;
+        setup.depth = depth;
+        m_Device->SetRenderTargets(setup);
+        m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        GfxBlendState blend;
+        m_Device->SetBlendState(m_Device->CreateBlendState(blend));
+        GfxRasterState raster;
+        raster.cullMode = 0;
+        m_Device->SetRasterState(m_Device->CreateRasterState(raster));
+        GfxDepthState noDepth;
+        noDepth.depthWrite = false;
+        noDepth.depthFunc = kCompareDisabled;
+        m_Device->SetDepthState(m_Device->CreateDepthState(noDepth));
+        SetMatrices();
+        Draw(MakeVertices(), nullptr, false, 0);
+        if (resolved != nullptr)
+            m_Device->ResolveColorSurface(color, resolved);
+        const std::vector<uint8_t> pixels = ReadSurfaceTexture(*m_Device, resolved != nullptr ? *resolved : *color);
+        const std::string path = ::testing::TempDir() + "triangle-render-surface-" + std::to_string(samples) + ".png";
+        EXPECT_TRUE(WriteCapturePNG(path.c_str(), pixels.data(), kSize, kSize, true)) << path;
+        if (samples == 1)
+        {
+            // The direct draw's check, on the surface's pixels.
+            GLuint framebuffer = 0;
+            glGenFramebuffers(1, &framebuffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_Device->GetTextureIdMap().GetResource(color->textureID)->name, 0);
+            CheckPixels("triangle-render-surface-checked.png");
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glDeleteFramebuffers(1, &framebuffer);
+            m_Device->InvalidateState();
+            single = pixels;
+        }
+        else
+        {
+            int compared = 0, different = 0;
+            for (int y = 0; y < kSize; ++y)
+                for (int x = 0; x < kSize; ++x)
+                {
+                    if (!PixelAwayFromEdges(x, y))
+                        continue;
+                    ++compared;
+                    different += std::memcmp(&pixels[size_t(y * kSize + x) * 4], &single[size_t(y * kSize + x) * 4], 4) != 0;
+                }
+            EXPECT_GT(compared, 3500);
+            EXPECT_EQ(0, different);
+        }
+        m_Device->SetRenderTargets(m_Device->GetFrameBuffer()->GetDefaultSet());
+        for (RenderSurfaceBase* surface : {color, resolved, depth})
+            if (surface != nullptr)
+            {
+                RenderSurfaceBase* released = surface;
+                m_Device->ReleaseRenderSurfaceData(&released);
+            }
+    }
 }
