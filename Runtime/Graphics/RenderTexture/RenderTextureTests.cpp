@@ -259,3 +259,21 @@ namespace
         EXPECT_EQ(int(kFormatRGBA8_UNorm), gamma->GetColorFormat());
     }
 }
+
+namespace
+{
+    TEST_F(RenderTextureTest, ReleaseAllReleasesEveryTextureOnTheList)
+    {
+        RenderTexture* a = Make();
+        RenderTexture* b = Make(32, 32);
+        ASSERT_TRUE(a->Create());
+        ASSERT_TRUE(b->Create());
+        RenderTexture::ReleaseAll();
+        EXPECT_FALSE(a->IsCreated());
+        EXPECT_FALSE(b->IsCreated());
+        EXPECT_EQ(0, m_Device.GetLiveSurfaceCount());
+        // Released textures are made again on their next use.
+        EXPECT_EQ(a, RenderTexture::CreateIfNeeded(a));
+        EXPECT_TRUE(a->IsCreated());
+    }
+}
