@@ -171,4 +171,7 @@ private:
     bool m_AllocateDepthWithVRDevice = false;
     bool m_VerticallyFlipped = false;
     bool m_SRGBWrite = false;
+    // Surfaces handed in by Create's caller stay theirs: release leaves them alone.
+    bool m_ColorShared = false;
+    bool m_DepthShared = false;
 };

@@ -308,7 +308,9 @@ bool RenderTexture::Create(RenderSurfaceBase* colorToShare, RenderSurfaceBase* d
     const uint32_t dummyFlag = depthOnly ? kSurfaceNoNativeStorage : 0;
 
     auto usable = [](RenderSurfaceBase* shared) { return shared != nullptr && (shared->flags & kSurfaceNoNativeStorage) == 0; };
-    m_ColorSurface = usable(colorToShare) ? colorToShare
+    m_ColorShared = usable(colorToShare);
+    m_DepthShared = usable(depthToShare);
+    m_ColorSurface = m_ColorShared ? colorToShare
                                          : device.CreateRenderSurfaceColor(colorID, m_Desc.width, m_Desc.height, samples, slices, dimension, int(colorFormat), colorFlags | dummyFlag);
     if (multisampled && !directlyUsable && !bindMS && !m_Desc.Has(kRTFlagNoResolvedColorSurface) && !depthOnly)
         m_ResolvedColorSurface = device.CreateRenderSurfaceColor(resolvedID, m_Desc.width, m_Desc.height, 1, slices, dimension, int(colorFormat), colorFlags & ~kSurfaceMemoryless);
@@ -333,7 +335,7 @@ bool RenderTexture::Create(RenderSurfaceBase* colorToShare, RenderSurfaceBase* d
         depthFlags |= 0x4000;
     if (noFlip)
         depthFlags |= 0x8000;
-    m_DepthSurface = usable(depthToShare) ? depthToShare
+    m_DepthSurface = m_DepthShared ? depthToShare
                                          : device.CreateRenderSurfaceDepth(depthID, m_Desc.width, m_Desc.height, samples, slices, dimension, m_Desc.depthFormat, depthFlags);
 
     if (m_ColorSurface == nullptr || m_DepthSurface == nullptr)
@@ -350,10 +352,16 @@ bool RenderTexture::Create(RenderSurfaceBase* colorToShare, RenderSurfaceBase* d
     RegisterTextureID(m_TexID, this);
     if (m_SecondaryTexInUse)
         RegisterTextureID(m_SecondaryTexID, this);
-    device.SetRenderSurfaceName(m_ColorSurface, GetName());
-    device.SetRenderSurfaceName(m_DepthSurface, GetName());
-    RTD::RegisterSurface(m_ColorSurface, id);
-    RTD::RegisterSurface(m_DepthSurface, id);
+    if (!m_ColorShared)
+    {
+        device.SetRenderSurfaceName(m_ColorSurface, GetName());
+        RTD::RegisterSurface(m_ColorSurface, id);
+    }
+    if (!m_DepthShared)
+    {
+        device.SetRenderSurfaceName(m_DepthSurface, GetName());
+        RTD::RegisterSurface(m_DepthSurface, id);
+    }
     ApplySettings();
     return true;
 }
@@ -395,8 +403,10 @@ void RenderTexture::Release()
 
 void RenderTexture::DestroySurfaces()
 {
-    RTD::UnregisterSurface(m_ColorSurface);
-    RTD::UnregisterSurface(m_DepthSurface);
+    if (!m_ColorShared)
+        RTD::UnregisterSurface(m_ColorSurface);
+    if (!m_DepthShared)
+        RTD::UnregisterSurface(m_DepthSurface);
     RTD::SubtractDeviceBytes(m_RegisteredBytes);
     m_RegisteredBytes = 0;
     if (!IsGfxDeviceValid())
@@ -405,10 +415,13 @@ void RenderTexture::DestroySurfaces()
         return;
     }
     GfxDevice& device = GetGfxDevice();
-    device.ReleaseRenderSurfaceData(&m_ColorSurface);
+    if (!m_ColorShared)
+        device.ReleaseRenderSurfaceData(&m_ColorSurface);
     device.ReleaseRenderSurfaceData(&m_ResolvedColorSurface);
-    device.ReleaseRenderSurfaceData(&m_DepthSurface);
+    if (!m_DepthShared)
+        device.ReleaseRenderSurfaceData(&m_DepthSurface);
     m_ColorSurface = m_ResolvedColorSurface = m_DepthSurface = nullptr;
+    m_ColorShared = m_DepthShared = false;
 }
 
 void RenderTexture::ReleaseAll()

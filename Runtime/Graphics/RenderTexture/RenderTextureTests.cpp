@@ -277,3 +277,20 @@ namespace
         EXPECT_TRUE(a->IsCreated());
     }
 }
+
+namespace
+{
+    TEST_F(RenderTextureTest, SharedSurfacesAreUsedAndLeftToTheirOwner)
+    {
+        RenderTexture* owner = Make();
+        ASSERT_TRUE(owner->Create());
+        RenderTexture* sharing = Make();
+        ASSERT_TRUE(sharing->Create(owner->GetColorSurface(), owner->GetDepthSurface(), false));
+        EXPECT_EQ(owner->GetColorSurface(), sharing->GetColorSurface());
+        const int live = m_Device.GetLiveSurfaceCount();
+        sharing->Release();
+        EXPECT_EQ(live, m_Device.GetLiveSurfaceCount());
+        EXPECT_TRUE(owner->IsCreated());
+        EXPECT_EQ(owner, RenderTexture::FindBySurface(owner->GetColorSurface()));
+    }
+}
