@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/RenderTexture/GPUFences.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Threads/AtomicStack.h"
 #include "Runtime/Threads/Mutex.h"
@@ -25,7 +26,7 @@ namespace GPUFenceDetail
 
     GPUFence* NewRecord(Manager& manager)
     {
-        GPUFence* fence = new GPUFence();
+        GPUFence* fence = TRELM_NEW(GPUFence, kMemGfxDevice)();
         Mutex::AutoLock lock(manager.recordsLock);
         manager.records.push_back(fence);
         return fence;
@@ -40,7 +41,7 @@ void InitializeGPUFences()
 {
     if (GFD::s_Manager.load() != nullptr)
         return;
-    GFD::Manager* manager = new GFD::Manager();
+    GFD::Manager* manager = TRELM_NEW(GFD::Manager, kMemGfxDevice)();
     for (int stage = 0; stage < 2; ++stage)
     {
         manager->free[stage] = AtomicStack::Create();
@@ -62,8 +63,8 @@ void CleanupGPUFences()
         AtomicStack::Destroy(manager->pending[stage]);
     }
     for (GPUFence* fence : manager->records)
-        delete fence;
-    delete manager;
+        TRELM_DELETE(fence, kMemGfxDevice);
+    TRELM_DELETE(manager, kMemGfxDevice);
 }
 
 GPUFence* CreateGPUFence(int stage)

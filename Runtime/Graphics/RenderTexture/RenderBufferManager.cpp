@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -102,6 +103,9 @@ namespace RenderBufferPool
         return age < 0 || age > maxAge;
     }
 
+    void Free(RenderBufferTextureEntry* entry) { TRELM_DELETE(entry, kMemTexture); }
+    void Free(BufferEntry* entry) { TRELM_DELETE(entry, kMemGfxDevice); }
+
     void DestroyTextureByID(int32_t instanceID)
     {
         if (Object* object = Object::IDToPointer(instanceID))
@@ -128,13 +132,13 @@ RenderBufferManager::Textures::~Textures()
         {
             RenderBufferTextureEntry* entry = head;
             RBP::Unlink(head, entry);
-            delete entry;
+            RBP::Free(entry);
         }
     while (m_State->inUse != nullptr)
     {
         RenderBufferTextureEntry* entry = m_State->inUse;
         RBP::Unlink(m_State->inUse, entry);
-        delete entry;
+        RBP::Free(entry);
     }
 }
 
@@ -185,7 +189,7 @@ RenderTexture* RenderBufferManager::Textures::GetTempBufferFromDesc(RenderTextur
         RenderTexture* rt = dynamic_cast<RenderTexture*>(Object::IDToPointer(entry->instanceID));
         if (rt == nullptr || rt->GetTempEntry() != entry)
         {
-            delete entry;
+            RBP::Free(entry);
             continue;
         }
         entry->inUse = true;
@@ -212,7 +216,7 @@ RenderTexture* RenderBufferManager::Textures::GetTempBufferFromDesc(RenderTextur
     rt->AwakeFromLoad(kDefaultAwakeFromLoad);
     if (!desc.Has(kRTFlagCreatedFromScript) && valid)
         rt->Create(nullptr, nullptr, true);
-    RenderBufferTextureEntry* entry = new RenderBufferTextureEntry();
+    RenderBufferTextureEntry* entry = TRELM_NEW(RenderBufferTextureEntry, kMemTexture)();
     entry->owner = this;
     entry->lastReleaseTick = int32_t(m_Tick);
     entry->instanceID = rt->GetInstanceID();
@@ -260,7 +264,7 @@ void RenderBufferManager::Textures::ForgetDestroyed(RenderTexture& rt)
         }
     }
     rt.SetTempEntry(nullptr);
-    delete entry;
+    RBP::Free(entry);
 }
 
 void RenderBufferManager::Textures::GarbageCollect(int maxAge)
@@ -279,7 +283,7 @@ void RenderBufferManager::Textures::GarbageCollect(int maxAge)
                 if (rt->GetTempEntry() == oldest)
                     rt->SetTempEntry(nullptr);
             doomed.push_back(oldest->instanceID);
-            delete oldest;
+            RBP::Free(oldest);
         }
         it = head == nullptr ? m_State->free.erase(it) : std::next(it);
     }
@@ -310,7 +314,7 @@ std::vector<int32_t> RenderBufferManager::Textures::DropEntries()
                 if (rt->GetTempEntry() == entry)
                     rt->SetTempEntry(nullptr);
             doomed.push_back(entry->instanceID);
-            delete entry;
+            RBP::Free(entry);
         }
     };
     for (auto& [key, head] : m_State->free)
@@ -336,14 +340,14 @@ RenderBufferManager::Buffers::~Buffers()
         {
             RBP::BufferEntry* entry = head;
             RBP::Unlink(head, entry);
-            delete entry;
+            RBP::Free(entry);
         }
     for (RBP::BufferEntry*& head : m_State->buckets)
         while (head != nullptr)
         {
             RBP::BufferEntry* entry = head;
             RBP::Unlink(head, entry);
-            delete entry;
+            RBP::Free(entry);
         }
 }
 
@@ -374,7 +378,7 @@ GfxBuffer* RenderBufferManager::Buffers::GetTempBuffer(uint64_t size, uint32_t t
         if (found->second == nullptr)
             m_State->free.erase(found);
         GfxBuffer* buffer = entry->buffer;
-        delete entry;
+        RBP::Free(entry);
         return buffer;
     }
     // Device buffers describe their size in 32 bits.
@@ -412,7 +416,7 @@ void RenderBufferManager::Buffers::ReleaseTempBuffer(GfxBuffer* buffer, int dela
 {
     if (buffer == nullptr)
         return;
-    RBP::BufferEntry* entry = new RBP::BufferEntry();
+    RBP::BufferEntry* entry = TRELM_NEW(RBP::BufferEntry, kMemGfxDevice)();
     entry->buffer = buffer;
     entry->key = {buffer->GetSize(), buffer->GetDesc().target, buffer->GetStride()};
     if (delayTicks <= 0)
@@ -461,7 +465,7 @@ void RenderBufferManager::Buffers::GarbageCollect(int maxAge)
             RBP::BufferEntry* oldest = head->prev;
             RBP::Unlink(head, oldest);
             RBP::DeleteBuffer(oldest->buffer);
-            delete oldest;
+            RBP::Free(oldest);
         }
         it = head == nullptr ? m_State->free.erase(it) : std::next(it);
     }
@@ -477,7 +481,7 @@ void RenderBufferManager::Buffers::Cleanup()
             RBP::BufferEntry* entry = head;
             RBP::Unlink(head, entry);
             RBP::DeleteBuffer(entry->buffer);
-            delete entry;
+            RBP::Free(entry);
         }
     m_State->free.clear();
 }
@@ -543,6 +547,6 @@ void RenderBufferManager::ForgetTemporaries()
 RenderBufferManager& GetRenderBufferManager()
 {
     // Never destroyed: textures destroyed during the process's exit still reach it.
-    static RenderBufferManager* manager = new RenderBufferManager();
+    static RenderBufferManager* manager = TRELM_NEW(RenderBufferManager, kMemGfxDevice)();
     return *manager;
 }
