@@ -1,6 +1,6 @@
 // The data builder's tests run inside the engine's start-up order with the core types, the
-// global managers (audio settings included), the grid and shaders they write and the grid's
-// notice recorder.
+// global managers (audio settings included), the grid and shaders they write, the textures and
+// render textures they draw and the grid's notice recorder.
 
 #include "Modules/Audio/AudioModuleRegistration.h"
 #include "Modules/Grid/Public/GridRegistration.h"
@@ -9,6 +9,7 @@
 #include "Modules/Physics2D/Physics2DModuleRegistration.h"
 #include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Misc/MiscRegistration.h"
@@ -27,5 +28,6 @@ int main(int argc, char** argv)
         RegisterPhysics2DTypes();
         RegisterAudioTypes();
         Texture2D::RegisterClass();
+        RenderTexture::RegisterClass();
     });
 }

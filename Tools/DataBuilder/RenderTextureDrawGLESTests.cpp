@@ -1,0 +1,264 @@
+// A render texture as a target and as a texture on the OpenGL ES device (the host's driver, a
+// pbuffer context): a builder texture drawn 1:1 into a render texture by the unlit texture
+// shader, then the render texture drawn 1:1 the same way, has every texel of the first; through
+// a 4-sample render texture and its resolve the same. The images go to the test's temporary
+// folder.
+#include "Platform/EAGL/EAGLCapture.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/RenderTexture/RenderTargetActivation.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector4.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPass.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/TestSupport/Core/ScratchFolder.h"
+#include "Runtime/TestSupport/Core/TestWatchdog.h"
+#include "Runtime/TestSupport/GfxDevice/GLESContextFixture.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include "Tools/DataBuilder/SerializedFileWriter.h"
+#include "Tools/DataBuilder/ShaderWriter.h"
+#include "Tools/DataBuilder/Texture2DWriter.h"
+
+#include <GLES3/gl3.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace RenderTextureDrawTests
+{
+    constexpr int kSize = 16;
+
+    // Texels that differ in every channel, bottom row first.
+    std::vector<uint8_t> Pattern()
+    {
+        std::vector<uint8_t> texels;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                for (uint8_t value : {uint8_t(x * 15 + 5), uint8_t(y * 13 + 7), uint8_t(255 - x * 9 - y * 5), uint8_t(255)})
+                    texels.push_back(value);
+        return texels;
+    }
+
+    int32_t PropertyID(const char* name)
+    {
+        FastPropertyName property;
+        property.Init(name);
+        return property.index;
+    }
+
+    struct Vertex
+    {
+        float x, y, z, u, v;
+    };
+
+    class RenderTextureDrawGLESTests : public GLESContextFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            GLESContextFixture::SetUp();
+            if (IsSkipped())
+                return;
+            CreateFileSystem();
+            CreateAsyncReadManager();
+            SetPersistentManager(&m_Manager);
+            m_Device = GfxDeviceCreateGLES(kGfxRendererOpenGLES3x);
+            ASSERT_NE(nullptr, m_Device);
+            SetGfxDevice(m_Device);
+            SetRealGfxDevice(m_Device);
+            ShaderPassContext::CreateGlobal();
+            ShaderAssetRecord asset;
+            ASSERT_TRUE(BuildShaderAsset(DescribeUnlitTextureShader(), asset));
+            SerializedFileWriter writer(m_Scratch.Path().c_str());
+            ASSERT_EQ(1, AddShaderAsset(writer, asset));
+            dynamic_array<uint8_t> bytes(kMemSerialization);
+            ASSERT_TRUE(writer.Write(bytes));
+            m_Scratch.Write("shaders.assets", std::string(bytes.begin(), bytes.end()));
+            const std::string path = m_Scratch / "shaders.assets";
+            m_Shader = dynamic_cast<Shader*>(Object::LoadFromPersistentManager(m_Manager.GetInstanceIDFromPathAndLocalID(path.c_str(), 1)));
+            ASSERT_NE(nullptr, m_Shader);
+            m_Shader->EnsureBuilt();
+            ASSERT_TRUE(m_Shader->IsSupported());
+            m_Pass = m_Shader->GetShaderImpl()->subShaders[0]->passes[0];
+            // The back buffer: a renderbuffer of the test's own, registered as the display
+            // layer registers its framebuffer.
+            glGenRenderbuffers(1, &m_BackRenderbuffer);
+            glBindRenderbuffer(GL_RENDERBUFFER, m_BackRenderbuffer);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
+            glGenFramebuffers(1, &m_BackFramebuffer);
+            m_Device->BindFramebuffer(GL_FRAMEBUFFER, m_BackFramebuffer);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_BackRenderbuffer);
+            ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
+            m_BackColor.width = m_BackColor.height = m_BackDepth.width = m_BackDepth.height = kSize;
+            m_BackColor.buffer = m_BackRenderbuffer;
+            m_BackDepth.flags = kSurfaceNoNativeStorage;
+            m_BackDepth.colorSurface = false;
+            m_Device->MakeFramebuffer(&m_BackColor, &m_BackDepth, m_BackFramebuffer);
+            m_Device->SetBackBufferSurfaces(&m_BackColor, &m_BackDepth);
+        }
+        void TearDown() override
+        {
+            if (m_Device != nullptr)
+            {
+                for (int32_t id : m_Objects)
+                    if (Object* object = Object::IDToPointer(id))
+                        Object::DestroyObject(object);
+                if (m_Shader != nullptr)
+                    Object::DestroyObject(m_Shader);
+                for (GfxBuffer* buffer : m_Buffers)
+                    m_Device->DeleteBuffer(buffer);
+                glDeleteFramebuffers(1, &m_BackFramebuffer);
+                glDeleteRenderbuffers(1, &m_BackRenderbuffer);
+                ShaderPassContext::DestroyGlobal();
+                SetGfxDevice(nullptr);
+                SetRealGfxDevice(nullptr);
+                TRELM_DELETE(m_Device, kMemGfxDevice);
+                SetPersistentManager(nullptr);
+                DestroyAsyncReadManager();
+                ReleaseFileSystem();
+            }
+            GLESContextFixture::TearDown();
+        }
+
+        // The texture over the whole active target (viewport kSize x kSize), one pixel per texel.
+        void DrawInto(RenderTexture* target, const Texture& texture)
+        {
+            RenderTexture::SetActive(target);
+            m_Device->SetViewport({0, 0, kSize, kSize});
+            ClearActiveRenderTarget(7, ColorRGBAf(0, 0, 0, 0), 1.0f, 0, nullptr);
+            Matrix4x4f identity;
+            identity.SetIdentity();
+            m_Device->SetViewMatrix(identity);
+            m_Device->SetProjectionMatrix(identity);
+            m_Device->UpdateViewProjectionMatrix();
+            m_Device->SetWorldMatrix(identity);
+            m_Material.SetTextureById(PropertyID("_MainTex"), int32_t(texture.GetTextureID()), 2, 0);
+            m_Material.SetVector(PropertyID("_MainTex_ST"), Vector4f(1, 1, 0, 0), 0);
+            m_Material.SetVector(PropertyID("_Color"), Vector4f(1, 1, 1, 1), 0);
+            const int32_t key = int32_t(ComputeMaterialStateKey(m_Shader->GetShaderImpl()->statePropertyList, &m_Material, &GetDefaultPassContext().m_Properties));
+            m_Pass->state.AddCacheEntry(key, &m_Material, &GetDefaultPassContext().m_Properties);
+            m_Pass->ApplyPass(key, &m_Material, m_Context, m_Shader, nullptr);
+            const std::vector<Vertex> vertices = {{-1, -1, 0, 0, 0}, {1, -1, 0, 1, 0}, {1, 1, 0, 1, 1}, {-1, -1, 0, 0, 0}, {1, 1, 0, 1, 1}, {-1, 1, 0, 0, 1}};
+            GfxBufferDesc desc;
+            desc.size = uint32_t(vertices.size() * sizeof(Vertex));
+            desc.target = kGfxBufferTargetVertex;
+            desc.stride = sizeof(Vertex);
+            GfxBuffer* buffer = m_Device->CreateBuffer(desc);
+            m_Device->UpdateBuffer(buffer, vertices.data(), 0);
+            m_Buffers.push_back(buffer);
+            VertexChannelsInfo channels = {};
+            channels.channels[0] = {0, 0, 0, 3};
+            channels.channels[4] = {0, 12, 0, 2};
+            VertexStreamSource source;
+            source.buffer = buffer;
+            source.stride = sizeof(Vertex);
+            DrawBuffersRange range;
+            range.topology = kPrimitiveTriangles;
+            range.vertexCount = 6;
+            m_Device->DrawBuffers(nullptr, 2, &source, 1, &range, 1, m_Device->GetVertexDeclaration(channels));
+        }
+
+        // The back buffer's pixels against the texels.
+        void CheckBackBuffer(const std::vector<uint8_t>& texels, const char* png)
+        {
+            if (FrameBufferGLES* frameBuffer = m_Device->GetFrameBuffer())
+                frameBuffer->BeginPass(false);
+            std::vector<uint8_t> pixels(texels.size());
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, m_BackFramebuffer);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            m_Device->InvalidateState();
+            ASSERT_EQ(GLenum(GL_NO_ERROR), glGetError());
+            const std::string path = ::testing::TempDir() + png;
+            EXPECT_TRUE(WriteCapturePNG(path.c_str(), pixels.data(), kSize, kSize, true)) << path;
+            int wrong = 0;
+            for (size_t i = 0; i < pixels.size(); i += 4)
+                if (std::memcmp(&pixels[i], &texels[i], 4) != 0 && wrong++ < 5)
+                    ADD_FAILURE() << png << " pixel " << (i / 4) % kSize << ", " << (i / 4) / kSize << ": " << int(pixels[i]) << " " << int(pixels[i + 1])
+                                  << " " << int(pixels[i + 2]) << " " << int(pixels[i + 3]) << " (want " << int(texels[i]) << " " << int(texels[i + 1]) << " "
+                                  << int(texels[i + 2]) << " " << int(texels[i + 3]) << ")";
+        }
+
+        Texture2D* AddPattern(const std::vector<uint8_t>& texels)
+        {
+            Texture2DWriter writer((m_Scratch / "level0.resS").c_str());
+            Texture2DDef def;
+            def.name = "pattern";
+            def.width = kSize;
+            def.height = kSize;
+            def.format = 4;
+            def.filterMode = 0;
+            def.wrapMode = 1;
+            std::string error;
+            Texture2D* texture = writer.AddTexture(def, texels, &error);
+            EXPECT_NE(nullptr, texture) << error;
+            if (texture != nullptr)
+            {
+                m_Objects.push_back(texture->GetInstanceID());
+                texture->AwakeFromLoad(kDidLoadFromDisk);
+            }
+            return texture;
+        }
+
+        RenderTexture* MakeTarget(int antiAliasing)
+        {
+            RenderTexture* rt = CreateObjectFromCode<RenderTexture>();
+            m_Objects.push_back(rt->GetInstanceID());
+            rt->SetWidth(kSize);
+            rt->SetHeight(kSize);
+            rt->SetAntiAliasing(antiAliasing);
+            rt->GetSettingsForWriting().m_FilterMode = 0;
+            return rt;
+        }
+
+        PathNamePersistentManager m_Manager;
+        ScratchFolder m_Scratch;
+        GfxDeviceGLES* m_Device = nullptr;
+        Shader* m_Shader = nullptr;
+        ShaderPass* m_Pass = nullptr;
+        ShaderPropertySheet m_Material{kMemShader};
+        ShaderPassContext m_Context;
+        RenderSurfaceGLES m_BackColor;
+        RenderSurfaceGLES m_BackDepth;
+        GLuint m_BackFramebuffer = 0;
+        GLuint m_BackRenderbuffer = 0;
+        std::vector<int32_t> m_Objects;
+        std::vector<GfxBuffer*> m_Buffers;
+        TestWatchdog m_Watchdog{"RenderTextureDrawGLESTests"};
+    };
+}
+
+using RenderTextureDrawTests::RenderTextureDrawGLESTests;
+
+TEST_F(RenderTextureDrawGLESTests, APatternDrawnThroughARenderTextureKeepsEveryTexel)
+{
+    const std::vector<uint8_t> texels = RenderTextureDrawTests::Pattern();
+    Texture2D* pattern = AddPattern(texels);
+    ASSERT_NE(nullptr, pattern);
+    DrawInto(nullptr, *pattern);
+    CheckBackBuffer(texels, "RenderTextureDraw-direct.png");
+
+    for (int antiAliasing : {1, 4})
+    {
+        SCOPED_TRACE(antiAliasing);
+        RenderTexture* rt = MakeTarget(antiAliasing);
+        ASSERT_TRUE(rt->Create());
+        EXPECT_EQ(antiAliasing, rt->GetColorSurface()->samples);
+        DrawInto(rt, *pattern);
+        // Activating the back buffer resolves the multisampled texture.
+        DrawInto(nullptr, *rt);
+        CheckBackBuffer(texels, antiAliasing == 1 ? "RenderTextureDraw-through.png" : "RenderTextureDraw-through-4x.png");
+    }
+}
