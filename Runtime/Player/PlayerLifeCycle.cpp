@@ -13,6 +13,7 @@
 #include "Runtime/Core/Callbacks/RuntimeCallbackRegistry.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Graphics/RenderTexture/GPUFences.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -218,6 +219,7 @@ void CleanupEngineGraphics()
         return;
     GetBuiltinResourceManager().DestroyAllLoaded();
     ClearStaticVertexFormats();
+    CleanupGPUFences();
     ClearEngineGraphicsInitialized();
 }
 

@@ -11,6 +11,7 @@
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/RenderTexture/GPUFences.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -158,6 +159,7 @@ bool InitializeEngineGraphics()
     GetMessageHandler().ResolveCallbacks();
     GetBuiltinResourceManager().RegisterBuiltinResources();
     ResolveStaticVertexFormats();
+    InitializeGPUFences();
     s_EngineGraphicsInitialized = true;
     TellDeviceColorSpace();
     GlobalCallbacks::Get().Array<>(kAfterEngineGraphicsCallbacks).Invoke();
