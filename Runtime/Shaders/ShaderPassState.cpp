@@ -13,7 +13,7 @@
 namespace
 {
     constexpr uint32_t kStateHashSeed = 0x8f37154bu;
-    constexpr int32_t kFirstBuiltinID = 0x40000000;
+    constexpr int32_t kFirstBuiltinPropertyID = 0x40000000;
 
     // Truncation toward zero; NaN reads 0 and values beyond int32 saturate.
     int32_t ToInt(float value)
@@ -268,7 +268,7 @@ void ShaderPassState::GatherProperties(const ShaderPropertySheet& defaults, dyna
     m_ReadsGlobal = false;
     auto gather = [&](const ShaderBoundValue& bound)
     {
-        if (bound.nameID == -1 || bound.nameID >= kFirstBuiltinID || bound.nameID < -1)
+        if (bound.nameID == -1 || bound.nameID >= kFirstBuiltinPropertyID || bound.nameID < -1)
             return;
         bool known = false;
         for (int32_t id : m_PropertyList)

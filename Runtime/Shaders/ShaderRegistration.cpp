@@ -1,5 +1,7 @@
 #include "Runtime/Shaders/ShaderRegistration.h"
 
+#include "Runtime/Graphics/RenderTexture/RenderTargetActivation.h"
+#include "Runtime/Shaders/ClearPass.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -9,4 +11,6 @@ void RegisterShaderTypes()
     Shader::RegisterClass("Core");
     ScriptMapper::RegisterClass("Core");
     Material::RegisterClass("Core");
+    // Render targets sit below the shaders: their drawn clears come back through this.
+    SetClearPassDrawer(&DrawClearPass);
 }

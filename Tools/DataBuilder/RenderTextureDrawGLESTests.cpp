@@ -1,11 +1,13 @@
 // A render texture as a target and as a texture on the OpenGL ES device (the host's driver, a
 // pbuffer context): a builder texture drawn 1:1 into a render texture by the unlit texture
 // shader, then the render texture drawn 1:1 the same way, has every texel of the first; through
-// a 4-sample render texture and its resolve the same. The images go to the test's temporary
-// folder.
+// a 4-sample render texture and its resolve the same. A partial clear by scissor and by the
+// clear shader's pass (from "trelm default resources") gives the same pixels. The images go to
+// the test's temporary folder.
 #include "Platform/EAGL/EAGLCapture.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -15,6 +17,7 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
@@ -261,4 +264,45 @@ TEST_F(RenderTextureDrawGLESTests, APatternDrawnThroughARenderTextureKeepsEveryT
         DrawInto(nullptr, *rt);
         CheckBackBuffer(texels, antiAliasing == 1 ? "RenderTextureDraw-through.png" : "RenderTextureDraw-through-4x.png");
     }
+}
+
+// A device that cannot clear a partial viewport draws the clear shader's pass instead: the
+// pixels are the scissored clear's.
+TEST_F(RenderTextureDrawGLESTests, TheClearPassGivesTheScissoredClearsPixels)
+{
+    {
+        ShaderAssetRecord clear;
+        ASSERT_TRUE(BuildShaderAsset(DescribeClearShader(), clear));
+        SerializedFileWriter writer(m_Scratch.Path().c_str());
+        ASSERT_TRUE(writer.SetNextLocalIdentifier(68));
+        ASSERT_EQ(68, AddShaderAsset(writer, clear));
+        dynamic_array<uint8_t> bytes(kMemSerialization);
+        ASSERT_TRUE(writer.Write(bytes));
+        m_Scratch.Write("trelm default resources", std::string(bytes.begin(), bytes.end()));
+    }
+    m_Manager.SetPathRemap("library/trelm default resources", (m_Scratch / "trelm default resources").c_str());
+    GetBuiltinResourceManager().DestroyAllLoaded();
+    GetBuiltinResourceManager().RegisterBuiltinResources();
+
+    constexpr int kSize = RenderTextureDrawTests::kSize;
+    std::vector<uint8_t> expected;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            for (uint8_t value : {uint8_t(x < kSize / 2 ? 0 : 255), uint8_t(x < kSize / 2 ? 255 : 0), uint8_t(0), uint8_t(255)})
+                expected.push_back(value);
+    for (bool scissoredClear : {true, false})
+    {
+        SCOPED_TRACE(scissoredClear);
+        GetGraphicsCaps().hasScissoredClear = scissoredClear;
+        RenderTexture* rt = MakeTarget(1);
+        ASSERT_TRUE(rt->Create());
+        RenderTexture::SetActive(rt);
+        ClearActiveRenderTarget(7, ColorRGBAf(1, 0, 0, 1), 1.0f, 0, nullptr);
+        m_Device->SetViewport({0, 0, kSize / 2, kSize});
+        ClearActiveRenderTarget(1, ColorRGBAf(0, 1, 0, 1), 1.0f, 0, nullptr);
+        GetGraphicsCaps().hasScissoredClear = true;
+        DrawInto(nullptr, *rt);
+        CheckBackBuffer(expected, scissoredClear ? "RenderTextureClear-scissored.png" : "RenderTextureClear-pass.png");
+    }
+    GetBuiltinResourceManager().DestroyAllLoaded();
 }
