@@ -110,6 +110,8 @@ public:
     StreamingInfo& GetStreamDataForWriting() { return m_StreamData; }
     const AsyncUploadHandle& GetAsyncUploadHandle() const { return m_AsyncUploadHandle; }
     int GetUpdateCount() const { return m_UpdateCount; }
+    // Writers of the CPU copy count their writes.
+    void IncrementUpdateCount() { ++m_UpdateCount; }
 
     // Queues the streamed pixels for asynchronous upload; false without a stream path.
     bool RequestStreamedUpload(int mipsToSkip, bool notifyTexture);
