@@ -88,6 +88,8 @@ public:
     SharedTextureData* GetSharedTextureData() const { return m_TexData; }
     int GetImageCount() const;
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
+    // A texture whose CPU copy scripts dropped cannot be reloaded from its data.
+    void SetCannotReload(bool cannotReload) { m_CannotReload = cannotReload; }
     bool IsUploaded() const { return m_IsUploaded.load(); }
     int GetCompleteImageSize() const { return m_CompleteImageSize; }
     uint32_t GetCreationFlags() const { return m_CreationFlags; }

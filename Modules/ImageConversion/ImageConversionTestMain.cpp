@@ -1,0 +1,10 @@
+// The image conversion tests run inside the engine's start-up order with the texture classes
+// registered.
+
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
+
+int main(int argc, char** argv)
+{
+    return RunTestsInObjectModel(argc, argv, [] { Texture2D::RegisterClass(); });
+}

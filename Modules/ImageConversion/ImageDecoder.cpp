@@ -1,0 +1,24 @@
+#include "Modules/ImageConversion/ImageDecoder.h"
+
+#include <algorithm>
+#include <cstring>
+
+size_t MemoryImageSource::Read(void* context, void* destination, size_t count)
+{
+    MemoryImageSource& source = *static_cast<MemoryImageSource*>(context);
+    const size_t delivered = std::min(source.remaining, count);
+    if (delivered > 0)
+    {
+        std::memcpy(destination, source.data, delivered);
+        source.data += delivered;
+        source.remaining -= delivered;
+    }
+    return delivered;
+}
+
+bool ImageDecoder::Open(void* readContext, ImageReadFunction read)
+{
+    m_ReadContext = readContext;
+    m_Read = read;
+    return ReadHeader();
+}

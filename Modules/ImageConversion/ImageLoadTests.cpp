@@ -1,0 +1,245 @@
+// LoadImage: PNG and JPEG bytes into textures (size, format, rows bottom-up, libpng's
+// transforms of low-bit, palette, 16-bit and gamma files), damaged input (the placeholder and
+// false), the size limit from the header, and the ignored compress hint.
+
+#include "Modules/ImageConversion/ImageConversion.h"
+
+#include "Modules/ImageConversion/ImageConversionCore.h"
+#include "Modules/ImageConversion/ImageConversionTestFiles.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Format/TextureFormat.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/Graphics/Texture/SharedTextureData.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+    class ImageLoadTests : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            m_Caps = GetGraphicsCaps();
+            GetGraphicsCaps().maxTextureSize = 16384;
+            GetGraphicsCaps().npotSupport = 2;
+            for (uint32_t& word : GetGraphicsCaps().formatCaps)
+                word |= 1u;
+            SetGfxDevice(&m_Device);
+        }
+        void TearDown() override
+        {
+            for (Texture2D* texture : m_Textures)
+                Object::DestroyObject(texture);
+            SetGfxDevice(nullptr);
+            GetGraphicsCaps() = m_Caps;
+        }
+        Texture2D* Make(int width, int height, int format)
+        {
+            Texture2D* texture = CreateObjectFromCode<Texture2D>();
+            m_Textures.push_back(texture);
+            EXPECT_TRUE(texture->InitTexture(width, height, format, 0, 1, 1, nullptr));
+            return texture;
+        }
+        static std::vector<uint8_t> Pixels(Texture2D& texture)
+        {
+            const SharedTextureData* store = texture.GetSharedTextureData();
+            const size_t size = size_t(store->GetWidth()) * store->GetHeight() * GetBytesPerPixelForTextureFormat(store->GetFormat());
+            return std::vector<uint8_t>(store->GetData(), store->GetData() + size);
+        }
+        static std::vector<uint8_t> Placeholder() { return std::vector<uint8_t>(GetPlaceholderImage(), GetPlaceholderImage() + 192); }
+        static std::vector<std::string> Errors(const TestLogCapture& log)
+        {
+            std::vector<std::string> errors;
+            for (size_t i = 0; i < log.Messages().size(); ++i)
+                if ((log.Modes()[i] & 1) != 0)
+                    errors.push_back(log.Messages()[i]);
+            return errors;
+        }
+        // A JPEG of a 64 x 64 pattern (its scan well past its tables), made by the module's encoder.
+        std::vector<uint8_t> PatternJpeg()
+        {
+            Image image(64, 64, kTexFormatRGB8);
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x)
+                {
+                    uint8_t* p = image.GetRowPtr(y) + x * 3;
+                    p[0] = uint8_t(x * 4);
+                    p[1] = uint8_t((x * y) ^ (y * 5));
+                    p[2] = uint8_t(x * 37 + y * 11);
+                }
+            dynamic_array<uint8_t> bytes;
+            EXPECT_TRUE(EncodeJpg(image, bytes, 90));
+            return std::vector<uint8_t>(bytes.begin(), bytes.end());
+        }
+
+        RecordingGfxDevice m_Device;
+        GraphicsCaps m_Caps;
+        std::vector<Texture2D*> m_Textures;
+    };
+
+    TEST_F(ImageLoadTests, APngBecomesARGBAtItsSizeWithTheBottomRowFirst)
+    {
+        TestPngDescription d;
+        d.width = 2;
+        d.height = 2;
+        d.colorType = 6;
+        d.rows = { 1, 2, 3, 4, 5, 6, 7, 8, /* bottom row: */ 9, 10, 11, 12, 13, 14, 15, 16 };
+        const std::vector<uint8_t> png = MakeTestPng(d);
+        Texture2D* texture = Make(4, 4, kTexFormatRGBA8);
+        ASSERT_TRUE(LoadImage(*texture, png.data(), png.size(), false, false));
+        EXPECT_EQ(kTexFormatARGB8, texture->GetTextureFormat());
+        EXPECT_EQ(2, texture->GetDataWidth());
+        EXPECT_EQ(2, texture->GetDataHeight());
+        const std::vector<uint8_t> expected = { 12, 9, 10, 11, 16, 13, 14, 15, 4, 1, 2, 3, 8, 5, 6, 7 };
+        EXPECT_EQ(expected, Pixels(*texture));
+
+        m_Device.ClearCalls();
+        UploadLoadedImage(*texture);
+        EXPECT_EQ(1, m_Device.Count("UploadTexture2D"));
+        EXPECT_TRUE(texture->IsReadable());
+    }
+
+    TEST_F(ImageLoadTests, UndecodableBytesLeaveThePlaceholderAndFail)
+    {
+        std::mt19937 random(7);
+        std::vector<uint8_t> noise(300);
+        for (uint8_t& byte : noise)
+            byte = uint8_t(random());
+        noise[0] = 0x12;
+        std::vector<uint8_t> notJpeg = { 0xFF, 0x00, 0x11, 0x22, 0x33 };
+        std::vector<uint8_t> notPng = { 0x89, 'P', 'N', 'X', 0, 0 };
+        for (const std::vector<uint8_t>* bytes : { &noise, &notJpeg, &notPng })
+        {
+            Texture2D* texture = Make(4, 4, kTexFormatRGBA8);
+            EXPECT_FALSE(LoadImage(*texture, bytes->data(), bytes->size(), false, false));
+            EXPECT_EQ(kTexFormatRGB8, texture->GetTextureFormat());
+            EXPECT_EQ(8, texture->GetDataWidth());
+            EXPECT_EQ(Placeholder(), Pixels(*texture));
+        }
+        Texture2D* empty = Make(4, 4, kTexFormatRGBA8);
+        EXPECT_FALSE(LoadImage(*empty, nullptr, 0, false, true));
+        EXPECT_EQ(Placeholder(), Pixels(*empty));
+        EXPECT_FALSE(empty->IsReadable());
+    }
+
+    TEST_F(ImageLoadTests, PlaceholderIsARedQuestionMarkOnWhite)
+    {
+        const uint8_t* pixels = GetPlaceholderImage();
+        auto red = [pixels](int row, int x) { return pixels[(row * 8 + x) * 3 + 1] == 0; };
+        EXPECT_TRUE(red(0, 3) && red(0, 4) && !red(0, 2) && !red(2, 3));
+        EXPECT_TRUE(red(7, 2) && red(7, 5) && !red(7, 1) && !red(7, 6));
+        EXPECT_EQ(0xFF, pixels[0]);
+    }
+
+    TEST_F(ImageLoadTests, AJpegCutShortStillDecodes)
+    {
+        std::vector<uint8_t> jpeg = PatternJpeg();
+        jpeg.resize(jpeg.size() * 3 / 4);
+        Texture2D* texture = Make(4, 4, kTexFormatRGBA8);
+        EXPECT_TRUE(LoadImage(*texture, jpeg.data(), jpeg.size(), false, false));
+        EXPECT_EQ(kTexFormatRGB8, texture->GetTextureFormat());
+        EXPECT_EQ(64, texture->GetDataWidth());
+        EXPECT_EQ(64, texture->GetDataHeight());
+    }
+
+    TEST_F(ImageLoadTests, APngWithAWrongCrcLoads)
+    {
+        TestPngDescription d;
+        d.width = 1;
+        d.rows = { 10, 20, 30 };
+        const std::vector<uint8_t> png = WithBrokenIdatCrc(MakeTestPng(d));
+        ASSERT_NE(MakeTestPng(d), png);
+        Texture2D* texture = Make(4, 4, kTexFormatRGBA8);
+        EXPECT_TRUE(LoadImage(*texture, png.data(), png.size(), false, false));
+        EXPECT_EQ((std::vector<uint8_t>{ 255, 10, 20, 30 }), Pixels(*texture));
+    }
+
+    TEST_F(ImageLoadTests, LowBitPaletteWideAndGammaFilesBecomeARGB)
+    {
+        // libpng's expansions: 2-bit grey 0..3 scales to 0, 0x55, 0xAA, 0xFF; palette entries
+        // take their tRNS alpha; 16-bit channels keep their high byte; a gAMA file is
+        // corrected by the exponent 1 / (file gamma x screen gamma 2.0).
+        const double gamma = 0.45455;
+        auto corrected = [gamma](int v) { return std::pow(v / 255.0, 1.0 / (gamma * 2.0)) * 255.0; };
+        struct Case
+        {
+            const char* name;
+            TestPngDescription png;
+            std::vector<double> argb;
+        };
+        std::vector<Case> cases(4);
+        cases[0] = { "grey 2-bit", {}, { 255, 0, 0, 0, 255, 85, 85, 85, 255, 170, 170, 170, 255, 255, 255, 255 } };
+        cases[0].png.width = 4;
+        cases[0].png.bitDepth = 2;
+        cases[0].png.colorType = 0;
+        cases[0].png.rows = { 0x1B };
+        cases[1] = { "palette with tRNS", {}, { 128, 10, 20, 30, 255, 40, 50, 60 } };
+        cases[1].png.width = 2;
+        cases[1].png.colorType = 3;
+        cases[1].png.rows = { 0, 1 };
+        cases[1].png.paletteRGB = { 10, 20, 30, 40, 50, 60 };
+        cases[1].png.transparency = { 128 };
+        cases[2] = { "16-bit", {}, { 255, 0x12, 0x56, 0x9A } };
+        cases[2].png.bitDepth = 16;
+        cases[2].png.rows = { 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC };
+        cases[3] = { "gAMA", {}, { 255, corrected(100), corrected(150), corrected(200) } };
+        cases[3].png.rows = { 100, 150, 200 };
+        cases[3].png.gamma = gamma;
+        for (const Case& c : cases)
+        {
+            const std::vector<uint8_t> png = MakeTestPng(c.png);
+            Texture2D* texture = Make(2, 2, kTexFormatRGBA8);
+            ASSERT_TRUE(LoadImage(*texture, png.data(), png.size(), false, false)) << c.name;
+            const std::vector<uint8_t> pixels = Pixels(*texture);
+            ASSERT_EQ(c.argb.size(), pixels.size()) << c.name;
+            for (size_t i = 0; i < pixels.size(); ++i)
+                EXPECT_NEAR(c.argb[i], pixels[i], 1.0) << c.name << " byte " << i;
+        }
+    }
+
+    TEST_F(ImageLoadTests, AHeaderPastTheSizeLimitIsRefusedBeforeItsPixels)
+    {
+        TestPngDescription d;
+        d.width = 16385;
+        d.rows.assign(16385 * 3, 0);
+        const std::vector<uint8_t> png = MakeTestPng(d);
+        Texture2D* texture = Make(4, 4, kTexFormatRGBA8);
+        TestLogCapture log;
+        EXPECT_FALSE(LoadImage(*texture, png.data(), png.size(), false, false));
+        const std::vector<std::string> errors = Errors(log);
+        ASSERT_EQ(1u, errors.size());
+        EXPECT_EQ("Texture has out of range width / height", errors[0]);
+        EXPECT_EQ(8, texture->GetDataWidth());
+    }
+
+    TEST_F(ImageLoadTests, TheCompressHintKeepsTheDecodedPixels)
+    {
+        GetGraphicsCaps().formatCaps[101] |= 1u;
+        TestPngDescription d;
+        d.rows = { 1, 2, 3 };
+        const std::vector<uint8_t> png = MakeTestPng(d);
+        Texture2D* texture = Make(4, 4, kTexFormatDXT1);
+        EXPECT_TRUE(LoadImage(*texture, png.data(), png.size(), true, false));
+        EXPECT_EQ(kTexFormatARGB8, texture->GetTextureFormat());
+        EXPECT_EQ((std::vector<uint8_t>{ 255, 1, 2, 3 }), Pixels(*texture));
+    }
+
+    TEST_F(ImageLoadTests, MarkNonReadableDropsReadability)
+    {
+        const std::vector<uint8_t> jpeg = PatternJpeg();
+        Texture2D* texture = Make(4, 4, kTexFormatRGBA8);
+        EXPECT_TRUE(LoadImage(*texture, jpeg.data(), jpeg.size(), false, true));
+        EXPECT_FALSE(texture->IsReadable());
+        EXPECT_FALSE(texture->CanReload());
+    }
+}
