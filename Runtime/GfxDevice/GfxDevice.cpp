@@ -356,7 +356,7 @@ void GfxDevice::DeleteAsyncReadbackData(GfxAsyncReadbackData* data)
 {
     TRELM_DELETE(data, m_MemLabel);
 }
-void GfxDevice::RequestAsyncReadbackBuffer(GfxAsyncReadbackData* data, const AsyncReadbackRequest&)
+void GfxDevice::RequestAsyncReadbackBuffer(GfxAsyncReadbackData* data, const AsyncReadbackDesc&)
 {
     if (data == nullptr)
         return;

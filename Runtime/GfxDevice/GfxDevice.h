@@ -46,7 +46,7 @@ class GfxBuffer;
 class GpuProgram;
 class ShaderPropertySheet;
 class VertexDeclaration;
-struct AsyncReadbackRequest;
+struct AsyncReadbackDesc;
 struct AsyncUploadHandle;
 struct AsyncUploadSettings;
 struct ColorRGBAf;
@@ -57,7 +57,7 @@ struct GpuProgramCreation;
 struct GfxDepthState;
 struct GfxRasterState;
 struct GfxStencilState;
-struct ImageReference;
+class ImageReference;
 struct JobFence;
 struct RenderPassSetup;
 struct RenderSurfaceBase;
@@ -349,7 +349,7 @@ public:
     virtual void CopyBuffer(GfxBuffer* source, GfxBuffer* destination);                      // 229
     virtual GfxAsyncReadbackData* CreateAsyncReadbackData();                                 // 230
     virtual void DeleteAsyncReadbackData(GfxAsyncReadbackData* data);                        // 231
-    virtual void RequestAsyncReadbackBuffer(GfxAsyncReadbackData* data, const AsyncReadbackRequest& request);  // 232
+    virtual void RequestAsyncReadbackBuffer(GfxAsyncReadbackData* data, const AsyncReadbackDesc& request);  // 232
     virtual void UpdateAsyncReadbackData(GfxAsyncReadbackData* data, bool wait);             // 233
     virtual void SetRandomWriteTargetTexture(int index, TextureID texture);                  // 234
     virtual void SetRandomWriteTargetBuffer(int index, GfxBuffer* buffer);                   // 235

@@ -1,3 +1,4 @@
+#include "Runtime/GfxDevice/AsyncReadbackDesc.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxResourceID.h"
@@ -227,9 +228,10 @@ TEST(GfxDeviceDefaultsTests, EveryBaseOperationHasAHarmlessDefault)
     ASSERT_NE(nullptr, readback);
     EXPECT_EQ(GfxAsyncReadbackData::kStatusFailed, readback->status);
     readback->status = GfxAsyncReadbackData::kStatusInProgress;
-    device.RequestAsyncReadbackBuffer(readback, *reinterpret_cast<const AsyncReadbackRequest*>(&desc));
+    const AsyncReadbackDesc readbackDesc;
+    device.RequestAsyncReadbackBuffer(readback, readbackDesc);
     EXPECT_EQ(GfxAsyncReadbackData::kStatusFailed, readback->status);
-    device.RequestAsyncReadbackBuffer(nullptr, *reinterpret_cast<const AsyncReadbackRequest*>(&desc));
+    device.RequestAsyncReadbackBuffer(nullptr, readbackDesc);
     device.UpdateAsyncReadbackData(readback, false);
     device.DeleteAsyncReadbackData(readback);
     device.SetRandomWriteTargetTexture(0, texture);

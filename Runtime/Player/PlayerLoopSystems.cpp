@@ -18,6 +18,7 @@
 #include "Runtime/Interfaces/IPhysics2D.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
+#include "Runtime/Graphics/AsyncGPUReadback/AsyncGPUReadbackManaged.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Core/Callbacks/EndOfFrameCallback.h"
@@ -324,6 +325,7 @@ namespace
         {"EarlyUpdate/ExecuteMainThreadJobs", &ExecuteMainThreadJobs},
         {"EarlyUpdate/PresentBeforeUpdate", &PresentBeforeUpdate},
         {"EarlyUpdate/ResetFrameStatsAfterPresent", &ResetFrameStatsAfterPresent},
+        {"EarlyUpdate/UpdateAsyncReadbackManager", &UpdateAsyncReadbackManager},
         {"EarlyUpdate/UpdatePreloading", &UpdatePreloading},
         {"EarlyUpdate/PlayerCleanupCachedData", &PlayerCleanupCachedData},
         {"EarlyUpdate/UpdateInputManager", &UpdateInputManager},

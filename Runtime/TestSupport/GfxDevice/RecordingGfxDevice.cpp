@@ -1,10 +1,14 @@
 #include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/AsyncReadbackDesc.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Math/Color.h"
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstring>
@@ -45,6 +49,13 @@ namespace
     }
 
     RecordingBuffer* AsRecording(GfxBuffer* buffer) { return static_cast<RecordingBuffer*>(buffer); }
+
+    // A read-back in flight: its description and the polls left.
+    struct RecordingReadback : GfxAsyncReadbackData
+    {
+        AsyncReadbackDesc desc;
+        int pollsLeft = 0;
+    };
 
     GfxDevice* MakeRecordingDevice()
     {
@@ -185,6 +196,7 @@ GfxBuffer* RecordingGfxDevice::CreateBuffer(const GfxBufferDesc& desc)
     if (buffer == nullptr)
         return nullptr;
     LinkBuffer(buffer);
+    m_LiveBufferList.push_back(buffer);
     ++m_LiveBuffers;
     return buffer;
 }
@@ -223,6 +235,7 @@ void RecordingGfxDevice::DeleteBuffer(GfxBuffer* buffer)
     if (buffer == nullptr)
         return;
     UnlinkBuffer(buffer);
+    m_LiveBufferList.erase(std::remove(m_LiveBufferList.begin(), m_LiveBufferList.end(), buffer), m_LiveBufferList.end());
     TRELM_DELETE(AsRecording(buffer), GetMemoryLabel());
     --m_LiveBuffers;
 }
@@ -291,9 +304,88 @@ void RecordingGfxDevice::SetRenderTargetsImpl(const RenderTargetSetup& setup)
 }
 
 // ---------------------------------------------------------------- textures
-void RecordingGfxDevice::UploadTexture2D(TextureID texture, int dimension, const void*, size_t size, int width, int height, int format, int mipCount, uint32_t flags, int colorSpace)
+void RecordingGfxDevice::UploadTexture2D(TextureID texture, int dimension, const void* data, size_t size, int width, int height, int format, int mipCount, uint32_t flags, int colorSpace)
 {
     Record("UploadTexture2D", texture, dimension, static_cast<unsigned long>(size), width, height, format, mipCount, flags, colorSpace);
+    // format is a graphics format: uncompressed ones keep their level 0 for read-backs.
+    const int bytesPerPixel = IsValidGraphicsFormat(uint32_t(format)) && !IsCompressedFormat(uint32_t(format)) ? GetBlockSize(uint32_t(format)) : 0;
+    const size_t levelSize = size_t(std::max(width, 0)) * size_t(std::max(height, 0)) * size_t(bytesPerPixel);
+    if (data == nullptr || bytesPerPixel == 0 || levelSize > size)
+    {
+        m_UploadedLevels.erase(uint32_t(texture));
+        return;
+    }
+    UploadedLevel& level = m_UploadedLevels[uint32_t(texture)];
+    level.width = width;
+    level.height = height;
+    level.format = format;
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    level.bytes.assign(bytes, bytes + levelSize);
+}
+
+// ---------------------------------------------------------------- asynchronous read-back
+GfxAsyncReadbackData* RecordingGfxDevice::CreateAsyncReadbackData()
+{
+    if (m_ReadbackLatency < 0)
+        return GfxThreadableDevice::CreateAsyncReadbackData();
+    return TRELM_NEW(RecordingReadback, GetMemoryLabel())();
+}
+
+void RecordingGfxDevice::RequestAsyncReadbackBuffer(GfxAsyncReadbackData* data, const AsyncReadbackDesc& desc)
+{
+    Record("RequestAsyncReadbackBuffer", desc.resource, desc.graphicsFormat, desc.dimension, desc.x, desc.y, desc.z, desc.width, desc.height, desc.depth, desc.mip);
+    if (m_ReadbackLatency < 0 || data == nullptr)
+    {
+        GfxThreadableDevice::RequestAsyncReadbackBuffer(data, desc);
+        return;
+    }
+    RecordingReadback* readback = static_cast<RecordingReadback*>(data);
+    readback->desc = desc;
+    readback->pollsLeft = m_ReadbackLatency;
+    readback->status = GfxAsyncReadbackData::kStatusInProgress;
+}
+
+void RecordingGfxDevice::UpdateAsyncReadbackData(GfxAsyncReadbackData* data, bool wait)
+{
+    if (m_ReadbackLatency < 0 || data == nullptr || data->status != GfxAsyncReadbackData::kStatusInProgress)
+        return;
+    RecordingReadback* readback = static_cast<RecordingReadback*>(data);
+    if (wait || readback->pollsLeft <= 0)
+        CompleteReadback(data);
+    else
+        --readback->pollsLeft;
+}
+
+void RecordingGfxDevice::CompleteReadback(GfxAsyncReadbackData* data)
+{
+    RecordingReadback* readback = static_cast<RecordingReadback*>(data);
+    const AsyncReadbackDesc& desc = readback->desc;
+    readback->status = GfxAsyncReadbackData::kStatusFailed;
+    uint8_t* destination = static_cast<uint8_t*>(desc.destination);
+    if (destination == nullptr || desc.x < 0 || desc.y < 0 || desc.width < 0 || desc.height < 0)
+        return;
+    if (desc.dimension == 0)
+    {
+        for (GfxBuffer* buffer : m_LiveBufferList)
+            if (buffer->GetDesc().id == desc.resource && size_t(desc.x) + size_t(desc.width) <= AsRecording(buffer)->bytes.size())
+            {
+                std::memcpy(destination, AsRecording(buffer)->bytes.data() + desc.x, size_t(desc.width));
+                readback->status = GfxAsyncReadbackData::kStatusReady;
+                return;
+            }
+        return;
+    }
+    const auto found = m_UploadedLevels.find(uint32_t(desc.resource));
+    if (found == m_UploadedLevels.end() || desc.mip != 0 || desc.z != 0 || desc.depth != 1)
+        return;
+    const UploadedLevel& level = found->second;
+    const size_t pixel = size_t(GetBlockSize(uint32_t(level.format)));
+    if (int(pixel) != GetBlockSize(uint32_t(desc.graphicsFormat)) || desc.x + desc.width > level.width || desc.y + desc.height > level.height)
+        return;
+    const size_t rowBytes = size_t(desc.width) * pixel;
+    for (int row = 0; row < desc.height; ++row)
+        std::memcpy(destination + size_t(row) * rowBytes, level.bytes.data() + (size_t(desc.y + row) * level.width + desc.x) * pixel, rowBytes);
+    readback->status = GfxAsyncReadbackData::kStatusReady;
 }
 
 void RecordingGfxDevice::UploadTextureSubData2D(TextureID texture, const void*, size_t size, int mip, int x, int y, int width, int height, int format, uint32_t flags)

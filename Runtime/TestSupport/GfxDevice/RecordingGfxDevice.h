@@ -12,6 +12,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,15 @@ public:
     int GetLiveSurfaceCount() const { return m_LiveSurfaces; }
     // The bytes of a buffer this device made.
     const uint8_t* GetBufferData(const GfxBuffer* buffer) const;
+
+    // Asynchronous read-back, off (the base device's refusal) until a test sets a latency: a
+    // request then completes after that many polls (0: at the first), copying from the live
+    // buffer whose id it names or from the texture's last uploaded level 0; a source this device
+    // does not hold, or a pixel size other than the source's, fails the request.
+    void SetAsyncReadbackLatency(int polls) { m_ReadbackLatency = polls; }
+    GfxAsyncReadbackData* CreateAsyncReadbackData() override;
+    void RequestAsyncReadbackBuffer(GfxAsyncReadbackData* data, const AsyncReadbackDesc& desc) override;
+    void UpdateAsyncReadbackData(GfxAsyncReadbackData* data, bool wait) override;
 
     // --- The abstract operations ---
     void Clear(uint32_t flags, const ColorRGBAf& color, float depth, int stencil) override;
@@ -124,7 +134,19 @@ private:
     template<typename... Args>
     void Record(const char* operation, const Args&... args);
 
+    struct UploadedLevel
+    {
+        int width = 0;
+        int height = 0;
+        int format = 0;
+        std::vector<uint8_t> bytes;
+    };
+    void CompleteReadback(GfxAsyncReadbackData* data);
+
     std::vector<std::string> m_Calls;
+    std::map<uint32_t, UploadedLevel> m_UploadedLevels;
+    std::vector<GfxBuffer*> m_LiveBufferList;
+    int m_ReadbackLatency = -1;
     bool m_Valid = true;
     bool m_RecoveryReportsSuccess = false;
     bool m_SRGBWrite = false;
