@@ -6,7 +6,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/GLExtensions.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/opengles/PresentBlitGLES.h"
+#include "Runtime/GfxDevice/opengles/TextureBlitterGLES.h"
 #include "Runtime/Misc/PlayerSettings.h"
 
 #include <GLES3/gl3.h>
@@ -16,7 +16,8 @@ namespace
 {
     EAGLContext* s_MainContext = nullptr;    // retained
     EAGLContext* s_SurfaceContext = nullptr; // retained
-    GLESPresentBlit s_PresentBlit = {};
+    TextureBlitterGLES s_PresentBlit;
+    bool s_PresentBlitLinearToSRGB = false;
     TrelmFrameStats s_FrameTiming = {};
 
     void Hold(EAGLContext*& slot, EAGLContext* context)
@@ -119,18 +120,25 @@ EAGLContext* IPhoneGetCurrentContext()
     return EAGLContext::currentContext();
 }
 
-GLESPresentBlit& IPhoneGetPresentBlit(uint32_t format)
+TextureBlitterGLES& IPhoneGetPresentBlit(GfxDeviceGLES& device)
 {
     const PlayerSettings* settings = GetPlayerSettingsPtr();
-    // Without an sRGB-write capability report (none in this build) the copy converts.
+    // Without an sRGB-write capability report (none in this build) the copy converts; a program
+    // built for the other colour space would present wrong colours from now on.
     const bool linearToSRGB = settings != nullptr && settings->GetColorSpace() == 1;
-    GLESPresentBlitEnsure(s_PresentBlit, format, linearToSRGB);
+    if (s_PresentBlit.GetProgram() != 0 && s_PresentBlitLinearToSRGB != linearToSRGB)
+        s_PresentBlit.Release(device);
+    s_PresentBlitLinearToSRGB = linearToSRGB;
+    s_PresentBlit.Create(device, TextureBlitterGLES::kVariantKeepAlpha, linearToSRGB);
     return s_PresentBlit;
 }
 
 void IPhoneReleasePresentBlit()
 {
-    GLESPresentBlitRelease(s_PresentBlit);
+    // Without the device its GL objects go with the context.
+    if (GfxDeviceGLES* device = GetGfxDeviceGLES())
+        s_PresentBlit.Release(*device);
+    s_PresentBlit = TextureBlitterGLES();
     s_FrameTiming = TrelmFrameStats();
 }
 

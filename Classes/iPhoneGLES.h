@@ -17,7 +17,8 @@ struct TrelmFrameStats
     uint64_t frame;
     int32_t player[8];
 };
-struct GLESPresentBlit;
+class GfxDeviceGLES;
+class TextureBlitterGLES;
 struct RenderSurfaceBase;
 
 // False with "no-extensions" on the command line. Name is one of the current context's
@@ -45,8 +46,9 @@ EAGLContext* IPhoneGetMainContext();
 bool IPhoneMakeMainContextCurrent();
 void IPhoneClearCurrentContext();
 EAGLContext* IPhoneGetCurrentContext();
-// The present-blit record, its program built on first use for the source format.
-GLESPresentBlit& IPhoneGetPresentBlit(uint32_t format);
+// The present copy's blitter (keeping alpha), built on first use and again when the colour
+// space asks for the other conversion.
+TextureBlitterGLES& IPhoneGetPresentBlit(GfxDeviceGLES& device);
 // Releases the blit (rebuilt on use) and zeroes the frame-timing record.
 void IPhoneReleasePresentBlit();
 // Writes 0 (the device state is usable) and returns true.

@@ -13,7 +13,7 @@
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/opengles/GLExtensions.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/opengles/PresentBlitGLES.h"
+#include "Runtime/GfxDevice/opengles/TextureBlitterGLES.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Runtime/Utilities/Argv.h"
@@ -261,7 +261,7 @@ TEST_F(DisplayPresentTests, ReleasedRenderBuffersTakeThePresentCopyWithThem)
     ASSERT_TRUE(PresentCleared(frame));
     GfxDeviceGLES* device = GetGfxDeviceGLES();
     ASSERT_NE(nullptr, device);
-    const uint32_t program = IPhoneGetPresentBlit(surface()->colorFormat).program;
+    const uint32_t program = IPhoneGetPresentBlit(*device).GetProgram();
     ASSERT_NE(0u, program);
 
     TrelmReleaseDisplayRenderBuffers();

@@ -11,7 +11,8 @@
 #include "Classes/iPhoneGLES.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/opengles/PresentBlitGLES.h"
+#include "Runtime/GfxDevice/opengles/PresentStateGLES.h"
+#include "Runtime/GfxDevice/opengles/TextureBlitterGLES.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <GLES3/gl3.h>
@@ -396,8 +397,7 @@ void BlitToSystemBuffers(RenderSurfaceBase* source, RenderSurfaceBase* systemCol
 
     ApplyStateGLES(*device, false);
     ClearGLES(*device);
-    const GLESPresentBlit& blit = IPhoneGetPresentBlit(static_cast<RenderSurfaceGLES*>(source)->format);
-    DrawPresentBlitGLES(blit, *device, s_BlitTextureID);
+    IPhoneGetPresentBlit(*device).Blit(*device, s_BlitTextureID);
 }
 
 void ReleaseBlitToSystemBuffers()
