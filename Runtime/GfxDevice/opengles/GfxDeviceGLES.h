@@ -160,7 +160,10 @@ public:
     // The GL texture, its entry and its sparse record.
     void DeleteTexture(TextureID texture) override;
     void CaptureScreenshot(int, int, int, int, uint8_t*) override {}
-    bool ReadPixels(ImageReference*, int, int, int, int, int, int) override { return false; }
+    // The rectangle of the active colour target into the image at (destinationX, destinationY)
+    // (ReadPixelsGLES.cpp); false, writing nothing, when it does not fit the image, no conversion
+    // into the image's format exists, or the target would need a multisample resolve.
+    bool ReadPixels(ImageReference* image, int x, int y, int width, int height, int destinationX, int destinationY) override;
     void GrabIntoRenderTexture(RenderSurfaceBase*, int, int, int, int) override {}
 
     // --- Buffers ---

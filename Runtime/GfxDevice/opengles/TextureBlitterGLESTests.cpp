@@ -17,7 +17,7 @@
 #include <cstring>
 #include <string>
 
-namespace
+namespace TextureBlitterTest
 {
     constexpr int kSize = 4;
     constexpr uint32_t kSourceID = 1;

@@ -1,0 +1,160 @@
+// Pixel read-back of the OpenGL ES device on the host's driver: a drawn pattern read back
+// exactly, a rectangle placed inside a larger image of another format, a half-float target
+// into a float image through the conversion path (an ES level), and the refusals that write
+// nothing.
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/TextureBlitterGLES.h"
+#include "Runtime/Graphics/Format/TextureFormat.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/FloatConversion.h"
+#include "Runtime/TestSupport/GfxDevice/GLESContextFixture.h"
+
+#include <GLES3/gl3.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace ReadPixelsGLESTest
+{
+    constexpr int kReadbackSize = 4;
+
+    // A device whose active target is a 4 x 4 renderbuffer of the given GL and graphics format:
+    // the back buffer for RGBA8 (which takes the capability record's default format), a
+    // render target of its own otherwise.
+    class ReadPixelsGLESTests : public GLESContextFixture
+    {
+    protected:
+        void Start(GLenum internalFormat, uint32_t graphicsFormat)
+        {
+            m_Device = GfxDeviceCreateGLES(kGfxRendererOpenGLES3x);
+            ASSERT_NE(nullptr, m_Device);
+            ApiGLES& api = m_Device->GetApi();
+            api.glGenRenderbuffers(1, &m_Renderbuffer);
+            api.glBindRenderbuffer(GL_RENDERBUFFER, m_Renderbuffer);
+            api.glRenderbufferStorage(GL_RENDERBUFFER, internalFormat, kReadbackSize, kReadbackSize);
+            api.glGenFramebuffers(1, &m_Framebuffer);
+            m_Device->BindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+            api.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Renderbuffer);
+            ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), api.glCheckFramebufferStatus(GL_FRAMEBUFFER));
+            m_Color.width = m_Color.height = m_Depth.width = m_Depth.height = kReadbackSize;
+            m_Color.graphicsFormat = graphicsFormat;
+            m_Depth.colorSurface = false;
+            m_Depth.flags = kSurfaceNoNativeStorage;
+            m_Device->MakeFramebuffer(&m_Color, &m_Depth, m_Framebuffer);
+            if (graphicsFormat == kFormatRGBA8_UNorm)
+                m_Device->SetBackBufferSurfaces(&m_Color, &m_Depth);
+            m_Device->BeginFrame();
+            if (graphicsFormat != kFormatRGBA8_UNorm)
+            {
+                RenderTargetSetup setup;
+                setup.color[0] = &m_Color;
+                setup.colorCount = 1;
+                setup.depth = &m_Depth;
+                setup.flags = kRenderTargetFlagApplyNow;
+                m_Device->SetRenderTargets(setup);
+            }
+        }
+        void TearDown() override
+        {
+            if (m_Device != nullptr)
+            {
+                m_Device->EndFrame();
+                m_Blitter.Release(*m_Device);
+                ApiGLES& api = m_Device->GetApi();
+                if (m_Texture != 0)
+                    api.glDeleteTextures(1, &m_Texture);
+                api.glDeleteFramebuffers(1, &m_Framebuffer);
+                api.glDeleteRenderbuffers(1, &m_Renderbuffer);
+                TRELM_DELETE(m_Device, kMemGfxDevice);
+            }
+            GLESContextFixture::TearDown();
+        }
+
+        GfxDeviceGLES* m_Device = nullptr;
+        TextureBlitterGLES m_Blitter;
+        RenderSurfaceGLES m_Color;
+        RenderSurfaceGLES m_Depth;
+        GLuint m_Renderbuffer = 0, m_Framebuffer = 0, m_Texture = 0;
+    };
+
+    TEST_F(ReadPixelsGLESTests, ADrawnPatternReadsBackExactly)
+    {
+        Start(GL_RGBA8, kFormatRGBA8_UNorm);
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        uint8_t pattern[kReadbackSize * kReadbackSize * 4];
+        for (int i = 0; i < int(sizeof(pattern)); ++i)
+            pattern[i] = uint8_t(i * 29 + 5);
+        ApiGLES& api = m_Device->GetApi();
+        api.glGenTextures(1, &m_Texture);
+        api.glBindTexture(GL_TEXTURE_2D, m_Texture);
+        api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        api.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kReadbackSize, kReadbackSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, pattern);
+        m_Device->InvalidateState();
+        m_Device->GetTextureIdMap().SetResource(7, TextureGLES{ m_Texture });
+        m_Device->SetViewport(RectInt{ 0, 0, kReadbackSize, kReadbackSize });
+        m_Device->Clear(1, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+        ASSERT_TRUE(m_Blitter.Create(*m_Device, TextureBlitterGLES::kVariantKeepAlpha, false));
+        m_Blitter.Blit(*m_Device, 7);
+
+        Image image(kReadbackSize, kReadbackSize, kTexFormatRGBA8);
+        ASSERT_TRUE(m_Device->ReadPixels(&image, 0, 0, kReadbackSize, kReadbackSize, 0, 0));
+        EXPECT_EQ(0, std::memcmp(pattern, image.GetImageData(), sizeof(pattern)));
+    }
+
+    TEST_F(ReadPixelsGLESTests, ARectangleLandsAtItsPlaceInAnImageOfAnotherFormat)
+    {
+        Start(GL_RGBA8, kFormatRGBA8_UNorm);
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        m_Device->Clear(1, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+        Image image(6, 6, kTexFormatRGB8);
+        std::memset(image.GetImageData(), 0x11, 6 * 6 * 3);
+        ASSERT_TRUE(m_Device->ReadPixels(&image, 1, 1, 2, 3, 3, 2));
+        for (int row = 0; row < 6; ++row)
+            for (int x = 0; x < 6; ++x)
+            {
+                const uint8_t* pixel = image.GetRowPtr(row) + x * 3;
+                const bool inside = x >= 3 && x < 5 && row >= 2 && row < 5;
+                EXPECT_EQ(inside ? 0 : 0x11, pixel[0]) << x << "," << row;
+                EXPECT_EQ(inside ? 255 : 0x11, pixel[1]) << x << "," << row;
+            }
+    }
+
+    TEST_F(ReadPixelsGLESTests, ARectanglePastTheImageOrAnUnconvertibleFormatWritesNothing)
+    {
+        Start(GL_RGBA8, kFormatRGBA8_UNorm);
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        m_Device->Clear(1, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+        Image image(4, 4, kTexFormatRGBA8);
+        std::memset(image.GetImageData(), 0x22, 64);
+        EXPECT_FALSE(m_Device->ReadPixels(&image, 0, 0, 4, 4, 1, 0));
+        EXPECT_FALSE(m_Device->ReadPixels(&image, 0, 0, 2, 2, -1, 0));
+        for (int i = 0; i < 64; ++i)
+            ASSERT_EQ(0x22, image.GetImageData()[i]) << i;
+        std::vector<uint8_t> blocks(64, 0x33);
+        ImageReference compressed(4, 4, 16, kTexFormatDXT1, blocks.data());
+        EXPECT_FALSE(m_Device->ReadPixels(&compressed, 0, 0, 4, 4, 0, 0));
+    }
+
+    TEST_F(ReadPixelsGLESTests, AHalfFloatTargetReadsIntoAFloatImageThroughTheConversion)
+    {
+        Start(GL_RGBA16F, GetGraphicsFormat(kTexFormatRGBA16Float, false));
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        m_Device->Clear(1, ColorRGBAf(0.25f, 0.5f, 1.5f, 1.0f), 1.0f, 0);
+        Image image(kReadbackSize, kReadbackSize, kTexFormatRGBA32Float);
+        ASSERT_TRUE(m_Device->ReadPixels(&image, 0, 0, kReadbackSize, kReadbackSize, 0, 0));
+        const float* floats = reinterpret_cast<const float*>(image.GetImageData());
+        EXPECT_EQ(0.25f, floats[0]);
+        EXPECT_EQ(0.5f, floats[1]);
+        EXPECT_EQ(1.5f, floats[2]);
+        EXPECT_EQ(1.0f, floats[63]);
+    }
+}
