@@ -4,8 +4,8 @@
 // (version 2), validates and (re)creates its storage, uploads to the device, and keeps or drops
 // the CPU copy by readability. Pixels kept in a resource file ("m_StreamData") arrive through
 // the asynchronous upload. Main thread.
-// Not built here: pixel access, Crunch decompression, the texture streaming manager, reloads
-// from the serialized file.
+// Pixel access: Texture2DPixelAccess.h. Not built here: Crunch decompression, the texture
+// streaming manager, reloads from the serialized file.
 
 #include "Runtime/Graphics/Texture/Texture.h"
 
