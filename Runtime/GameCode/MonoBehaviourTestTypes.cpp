@@ -185,6 +185,15 @@ void RegisterBehaviourScriptTestClasses()
         .Method("OnTestInt", &LifeCycle::OnTestInt)
         .Method("OnTestSkip", &LifeCycle::OnTestSkip)
         .Method("Ticker", &LifeCycle::Ticker);
+    ClassBuilder<OlderLayout>(game, "Game", "OlderLayout")
+        .Field("m_Retired", &OlderLayout::m_Retired)
+        .Field("m_Count", &OlderLayout::m_Count)
+        .Field("m_Level", &OlderLayout::m_Level);
+    ClassBuilder<NewerLayout>(game, "Game", "NewerLayout")
+        .Constructor<&NewerLayout::Ctor>()
+        .Field("m_Count", &NewerLayout::m_Count)
+        .Field("m_Level", &NewerLayout::m_Level)
+        .Field("m_Added", &NewerLayout::m_Added);
 }
 
 void Fixture::SetUp()

@@ -109,6 +109,27 @@ public:
     static bool s_ThrowInAwake;
 };
 
+// One script class in two versions, for data stored with the older one: the newer drops
+// m_Retired, keeps m_Count, stores m_Level as a float and adds m_Added (0.5 from its constructor).
+class OlderLayout : public MonoTest::MonoBehaviourScript
+{
+    TARNIX_CLASS(OlderLayout, MonoTest::MonoBehaviourScript)
+public:
+    int32_t m_Retired;
+    int32_t m_Count;
+    int32_t m_Level;
+};
+
+class NewerLayout : public MonoTest::MonoBehaviourScript
+{
+    TARNIX_CLASS(NewerLayout, MonoTest::MonoBehaviourScript)
+public:
+    void Ctor() { m_Added = 0.5f; }
+    int32_t m_Count;
+    float m_Level;
+    float m_Added;
+};
+
 // Before the metadata check.
 void RegisterBehaviourScriptTestClasses();
 

@@ -1,7 +1,9 @@
 #pragma once
 // The type-tree cache: one built tree per (transfer flags, class) key, handed out as handles that
-// share the cached node data. Lookups take no lock and may run on any thread while another thread
-// inserts; a replaced table is freed at the end of the next frame.
+// share the cached node data. A script host's key also holds its script class, whose fields its
+// tree ends with; a host without a script instance is built each time and not kept. Lookups take
+// no lock and may run on any thread while another thread inserts; a replaced table is freed at
+// the end of the next frame.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,5 +27,6 @@ namespace TypeTreeCache
 }
 
 // The current type tree of object's class under transferFlags, from the cache or built and
-// stored. Null object: an empty tree and false.
+// stored (true). Null object: an empty tree and false; a host without script instance: its tree,
+// not stored, and false.
 bool GenerateTypeTree(Object* object, uint32_t transferFlags, TypeTree& tree);
