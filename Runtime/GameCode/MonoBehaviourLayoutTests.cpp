@@ -3,6 +3,7 @@
 #include "Runtime/GameCode/MonoBehaviour.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GameCode/MonoBehaviourTestTypes.h"
 #include "Runtime/Scripting/ScriptingWrapperNativePtr.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
@@ -23,6 +24,9 @@ using BehaviourScriptTest::OlderLayout;
 
 namespace MonoBehaviourLayoutTest
 {
+// Raised by the script manager once the script classes are loaded.
+constexpr int kScriptClassesLoadedCallbacks = 30;
+
 struct MonoBehaviourLayoutTests : BehaviourScriptTest::Fixture
 {
     void SetUp() override
@@ -94,6 +98,7 @@ void ExpectNothingLogged(const TestLogCapture& log)
 }
 } // namespace MonoBehaviourLayoutTest
 
+using MonoBehaviourLayoutTest::kScriptClassesLoadedCallbacks;
 using MonoBehaviourLayoutTest::MonoBehaviourLayoutTests;
 
 TEST_F(MonoBehaviourLayoutTests, EachScriptClassHasItsOwnTreeAndABehaviourWithoutScriptIsNotCached)
@@ -120,6 +125,10 @@ TEST_F(MonoBehaviourLayoutTests, EachScriptClassHasItsOwnTreeAndABehaviourWithou
     EXPECT_EQ(3u, TypeTreeCache::GetEntryCount());
     EXPECT_NE(std::string::npos, DescribeTypeTree(bare).find("m_Script")) << DescribeTypeTree(bare);
     EXPECT_EQ(std::string::npos, DescribeTypeTree(bare).find("m_Count")) << DescribeTypeTree(bare);
+
+    // Classes loaded again may sit where old ones were: nothing keyed by them is kept.
+    GlobalCallbacks::Get().Array<>(kScriptClassesLoadedCallbacks).Invoke();
+    EXPECT_EQ(0u, TypeTreeCache::GetEntryCount());
 }
 
 TEST_F(MonoBehaviourLayoutTests, DataOfTheOlderLayoutReadsTheMatchingFieldsAndKeepsTheDefaultsOfTheRest)
