@@ -8,6 +8,7 @@
 #include "Runtime/Scripting/ScriptingWrapperNativePtr.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeCache.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
@@ -177,4 +178,29 @@ TEST_F(MonoBehaviourLayoutTests, DataOfTheCurrentLayoutReadsThePlainWay)
     EXPECT_EQ(42, InstanceOf<NewerLayout>(read).m_Count);
     EXPECT_EQ(2.5f, InstanceOf<NewerLayout>(read).m_Level);
     EXPECT_EQ(-1.0f, InstanceOf<NewerLayout>(read).m_Added);
+}
+
+TEST_F(MonoBehaviourLayoutTests, APlainReadThatStopsShortNamesTheScriptClassInItsMismatchReport)
+{
+    MonoBehaviour& stored = MakeOf(NewerLayout::StaticClass());
+    TypeTree tree;
+    GenerateTypeTree(&stored, SerializedFileWriter::kTypeTreeFlags, tree);
+    dynamic_array<uint8_t> data(kMemTempAlloc);
+    SerializeObjectToBytes(stored, data, 0x1);
+    const int readBytes = int(data.size());
+    for (int i = 0; i < 4; ++i)
+        data.push_back(0);
+    SerializedFileWriter writer("/data/Data");
+    writer.AddObject(writer.AddType(MonoBehaviour::GetTypeStatic()->classID, tree), data.data(), data.size());
+    MonoBehaviourLayoutTest::OpenedFile opened(writer);
+    ASSERT_NE(nullptr, opened.file);
+
+    MonoBehaviour& read = MakeOf(NewerLayout::StaticClass());
+    TestLogCapture log;
+    opened.file->ReadObject(1, 0, false, nullptr, nullptr, read);
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_EQ("A scripted object (probably NewerLayout?) has a different serialization layout when loading. (Read " + std::to_string(readBytes)
+            + " bytes but expected " + std::to_string(readBytes + 4) + " bytes)\n"
+            "Did you #ifdef TRELM_EDITOR a section of your serialized properties in any of your scripts?",
+        log.Messages()[0]);
 }

@@ -4,6 +4,8 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Scripting/ManagedReference/IManagedObjectHost.h"
+#include "Runtime/Scripting/ManagedReference/SerializableManagedRef.h"
 #include "Runtime/Serialize/ReplacedClassMap.h"
 #include "Runtime/Serialize/SerializationCaching/FileCacherRead.h"
 #include "Runtime/Serialize/SerializationCaching/ResourceImage.h"
@@ -318,11 +320,17 @@ void SerializedFile::ReportLayoutMismatch(const SerializedFileType& type, Object
     }
     else if (IsScriptBacked(type.m_Type))
     {
-        // The script's class name is not known here until scripts are loaded.
+        core::string script("script unknown or not yet loaded", kMemString);
+        if (IManagedObjectHost* host = IManagedObjectHost::FromObject(&object))
+        {
+            const core::string name = host->GetManagedReference().GetClassName();
+            if (!name.empty())
+                script = Format("probably %s?", name.c_str());
+        }
         DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, instanceID,
             "A scripted object (%s) has a different serialization layout when loading. (Read %d bytes but expected %d bytes)\n"
             "Did you #ifdef TRELM_EDITOR a section of your serialized properties in any of your scripts?",
-            "script unknown or not yet loaded", readBytes, expectedBytes);
+            script.c_str(), readBytes, expectedBytes);
     }
     else if (type.m_Type->factory != nullptr)
     {
