@@ -149,6 +149,8 @@ bool GenerateTypeTree(Object* object, uint32_t transferFlags, TypeTree& tree)
     const bool cacheable = !script.isHost || script.klass != nullptr;
     if (cacheable && s_Cache != nullptr)
     {
+        // A Clear on another thread releases the entry's data only after this scope.
+        Cache::ReadScope scope(*s_Cache);
         const CachedTypeTreeData cached = s_Cache->Find(key);
         if (cached.missing == 0)
         {
