@@ -6,6 +6,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Shaders/ShaderImpl/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderTextureRecord.h"
 
 #include <cstdint>
 
@@ -20,16 +21,6 @@ constexpr int kBuiltinMatrixView = 1;
 constexpr int kBuiltinMatrixInverseView = 2;
 constexpr int kBuiltinMatrixViewProjection = 3;
 
-struct BuiltinTextureEntry
-{
-    uint64_t textureID = 0;
-    uint64_t value = 1;
-    int32_t first = 0;
-    int32_t second = -1;
-};
-
-static_assert(sizeof(BuiltinTextureEntry) == 24, "a built-in texture entry is 24 bytes");
-
 struct GfxBuiltinState
 {
     GfxBuiltinState();
@@ -37,7 +28,7 @@ struct GfxBuiltinState
     bool builtinDirty = false;
     Vector4f vectors[kBuiltinVectorParamCount];
     Matrix4x4f matrices[kBuiltinMatrixParamCount];
-    BuiltinTextureEntry textures[kBuiltinTextureParamCount];
+    ShaderTextureRecord textures[kBuiltinTextureParamCount];
     Matrix4x4f worldMatrix;
     Matrix4x4f userProjection;   // the projection as the caller set it
     Matrix4x4f worldViewMatrix;

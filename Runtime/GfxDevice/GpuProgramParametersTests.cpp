@@ -53,9 +53,9 @@ namespace
             count = int(found->second.size() / floats);
             return true;
         }
-        bool GetTexture(int32_t nameID, int32_t, int32_t& textureID) const override
+        bool GetTexture(const GpuTextureParameter& parameter, int32_t& textureID) const override
         {
-            auto found = textures.find(nameID);
+            auto found = textures.find(parameter.nameID);
             return found != textures.end() && (textureID = found->second, true);
         }
         bool GetBuffer(int32_t nameID, int32_t& handle) const override

@@ -75,7 +75,7 @@ void FillParameterBuffer(const GpuProgramParameters& params, const GpuProgramVal
     for (const GpuTextureParameter& texture : textures)
     {
         int32_t textureID = 0;
-        if (!source.GetTexture(texture.nameID, texture.dimension, textureID))
+        if (!source.GetTexture(texture, textureID))
             continue;
         PutWord(stream, uint32_t(texture.index));
         PutWord(stream, uint32_t(texture.samplerIndex));

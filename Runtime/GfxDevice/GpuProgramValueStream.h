@@ -17,6 +17,7 @@
 
 class GfxDevice;
 class GpuProgramParameters;
+struct GpuTextureParameter;
 
 constexpr uint32_t kValueStreamEndOfValues = 0xFFFFu;
 constexpr uint32_t kValueStreamEndOfBuffers = 0xFFFFFFFFu;
@@ -34,8 +35,8 @@ public:
     virtual ~GpuProgramValueSource() = default;
     // The property's elements (count of them), or false when there is none.
     virtual bool GetValues(int32_t nameID, Kind kind, const uint8_t*& data, int& count) const = 0;
-    // A texture property whose dimension is the given one (any texture for dimension 1).
-    virtual bool GetTexture(int32_t nameID, int32_t dimension, int32_t& textureID) const = 0;
+    // The texture bound to the parameter (its name, dimension and sampler), or false when none.
+    virtual bool GetTexture(const GpuTextureParameter& parameter, int32_t& textureID) const = 0;
     virtual bool GetBuffer(int32_t nameID, int32_t& handle) const = 0;
     // A buffer bound whole: its three values (handle, offset, size).
     virtual bool GetConstantBuffer(int32_t nameID, int32_t values[3]) const = 0;

@@ -338,7 +338,7 @@ int32_t ShaderPropertySheet::GetOrAddTextureProperty(const ShaderTextureProperty
     if (entry == -1)
         return -1;
     const int32_t offset = int32_t(GetOffset(m_Descs[entry]));
-    ShaderTextureValue value = { 0, 0, 1, 0, 0, -1, -1, -1, -1 };
+    ShaderTextureValue value;
     if (declaration != nullptr)
     {
         value.declaredDimension = declaration->m_TexDim;

@@ -7,6 +7,7 @@
 //
 // Index: kinds and records · lookup · setters · textures · flat form · batched insertion
 
+#include "Runtime/Shaders/ShaderImpl/ShaderTextureRecord.h"
 #include "Runtime/Threads/SharedObject.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -46,18 +47,13 @@ constexpr int32_t kShaderPropMaxArraySize = 1023;
 // Value bytes stay below this: offsets are 20 bits.
 constexpr uint32_t kShaderPropMaxValueBytes = 1u << 20;
 
-// The value of a Texture entry (36 bytes); fields 6-8 count from the start of the Vector run.
-struct ShaderTextureValue
+// The value of a Texture entry (36 bytes): the texture record, then the entry indices of its
+// three auxiliary vectors, counted from the start of the Vector run.
+struct ShaderTextureValue : ShaderTextureRecord
 {
-    int32_t textureID;
-    int32_t dimension;
-    int32_t declaredDimension;
-    int32_t xrUsage;
-    int32_t multisampled;
-    int32_t defaultTextureName;
-    int32_t scaleOffsetIndex;
-    int32_t texelSizeIndex;
-    int32_t hdrIndex;
+    int32_t scaleOffsetIndex = -1;
+    int32_t texelSizeIndex = -1;
+    int32_t hdrIndex = -1;
 };
 static_assert(sizeof(ShaderTextureValue) == 36, "a texture value is nine 32-bit fields");
 

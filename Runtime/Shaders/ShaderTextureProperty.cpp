@@ -1,10 +1,12 @@
 #include "Runtime/Shaders/ShaderTextureProperty.h"
 
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Shaders/SerializedShader.h"
+#include "Runtime/Shaders/ShaderDefaultTextures.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
-namespace
+namespace ShaderTexturePropertyDetail
 {
     const char* DimensionName(int32_t dimension)
     {
@@ -23,10 +25,38 @@ void ShaderTextureProperty::Assign(ShaderTextureValue& record, int32_t textureID
         property.index = propertyID;
         DebugStringToFileFormat("Runtime/Shaders/ShaderImpl/ShaderTextureProperty", __LINE__, LogMode::kError, 0,
                                 "Error assigning %s texture to %s texture property '%s': Dimensions must match",
-                                DimensionName(dimension), DimensionName(record.declaredDimension), property.GetName());
+                                ShaderTexturePropertyDetail::DimensionName(dimension), ShaderTexturePropertyDetail::DimensionName(record.declaredDimension), property.GetName());
     }
     record.xrUsage = xrUsage;
     record.multisampled = multisampled == 1 ? 1 : 0;
+}
+
+void ShaderTextureProperty::InitFromDefault(ShaderTextureRecord& record, const SerializedTextureProperty& declaration)
+{
+    record.textureID = 0;
+    record.declaredDimension = declaration.m_TexDim;
+    record.multisampled = 0;
+    FastPropertyName defaultName;
+    defaultName.Init(declaration.m_DefaultName.c_str());
+    record.defaultTextureName = defaultName.index;
+}
+
+ShaderTextureBinding ShaderTextureProperty::ResolveBinding(const ShaderTextureRecord& record, int32_t textureUnit, int32_t sampler, bool samplerMultisampled)
+{
+    // A stored flag may hold any byte: only zero means no multisampling.
+    const bool textureMultisampled = record.multisampled != 0;
+    ShaderTextureBinding binding = {textureUnit, sampler, textureMultisampled ? 1 : 0, 0};
+    if (textureMultisampled == samplerMultisampled)
+    {
+        binding.textureID = record.textureID != 0 ? record.textureID : GetDefaultTextureForDimension(record.dimension, false).textureID;
+        return binding;
+    }
+    DebugStringToFileFormat("Runtime/Shaders/ShaderImpl/ShaderTextureProperty", __LINE__, LogMode::kError, 0, "%s",
+                            textureMultisampled
+                                ? "A multisampled texture being bound to a non-multisampled sampler. Disabling in order to avoid undefined behavior. Please use Texture2DMS in the shader."
+                                : "A non-multisampled texture being bound to a multisampled sampler. Disabling in order to avoid undefined behavior. Please enable the bindMS flag on the texture.");
+    binding.textureID = GetDefaultTextureForDimension(record.dimension, false).textureID;
+    return binding;
 }
 
 void GetTextureDecodeValues(int32_t usage, int32_t colorSpaceValue, float out[4])

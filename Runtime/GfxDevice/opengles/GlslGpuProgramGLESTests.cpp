@@ -241,7 +241,7 @@ namespace
             class Empty : public GpuProgramValueSource
             {
                 bool GetValues(int32_t, Kind, const uint8_t*&, int&) const override { return false; }
-                bool GetTexture(int32_t, int32_t, int32_t&) const override { return false; }
+                bool GetTexture(const GpuTextureParameter&, int32_t&) const override { return false; }
                 bool GetBuffer(int32_t, int32_t&) const override { return false; }
                 bool GetConstantBuffer(int32_t, int32_t[3]) const override { return false; }
             };
@@ -749,7 +749,7 @@ namespace
             count = int(found->second.size() / 4);
             return true;
         }
-        bool GetTexture(int32_t, int32_t, int32_t&) const override { return false; }
+        bool GetTexture(const GpuTextureParameter&, int32_t&) const override { return false; }
         bool GetBuffer(int32_t, int32_t&) const override { return false; }
         bool GetConstantBuffer(int32_t, int32_t[3]) const override { return false; }
     };

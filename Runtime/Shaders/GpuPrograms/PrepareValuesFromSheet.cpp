@@ -1,20 +1,22 @@
 #include "Runtime/Shaders/GpuPrograms/PrepareValuesFromSheet.h"
 
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GpuProgramValueStream.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderTextureRecord.h"
+#include "Runtime/Shaders/ShaderPropertyLookup.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/ShaderTextureProperty.h"
 
 #include <cstring>
 
-namespace
+namespace PrepareValuesDetail
 {
     // One sheet, or a local sheet looked up before a global one.
     class SheetValueSource : public GpuProgramValueSource
     {
     public:
-        // anyTextureDimension: a texture property of any dimension serves (the two-sheet form);
-        // otherwise its dimension must be the parameter's (or the parameter's be 1).
-        SheetValueSource(const ShaderPropertySheet& first, const ShaderPropertySheet* second, bool anyTextureDimension)
-            : m_Sheets{&first, second}, m_AnyTextureDimension(anyTextureDimension) {}
+        SheetValueSource(const ShaderPropertySheet& first, const ShaderPropertySheet* second)
+            : m_Sheets{&first, second} {}
 
         bool GetValues(int32_t nameID, Kind kind, const uint8_t*& data, int& count) const override
         {
@@ -30,14 +32,23 @@ namespace
             return true;
         }
 
-        bool GetTexture(int32_t nameID, int32_t dimension, int32_t& textureID) const override
+        bool GetTexture(const GpuTextureParameter& parameter, int32_t& textureID) const override
         {
+            if (m_Sheets[1] != nullptr)
+            {
+                // Material, then global, then the declared built-in default, then the default
+                // texture of the parameter's dimension: every parameter gets a texture.
+                const ShaderLookupResult found = LookupTextureProperty(m_Sheets[0], m_Sheets[1], parameter.nameID, parameter.dimension, false);
+                const ShaderTextureRecord& record = *static_cast<const ShaderTextureRecord*>(found.value);
+                textureID = ShaderTextureProperty::ResolveBinding(record, parameter.index, parameter.samplerIndex, parameter.multisampled != 0).textureID;
+                return true;
+            }
             const ShaderPropertySheet* sheet = nullptr;
-            const int32_t entry = Find(nameID, kShaderPropTexture, sheet);
+            const int32_t entry = Find(parameter.nameID, kShaderPropTexture, sheet);
             if (entry == -1)
                 return false;
             const ShaderTextureValue* value = sheet->GetTextureValue(int32_t(ShaderPropertySheet::GetOffset(sheet->GetDesc(entry))));
-            if (!m_AnyTextureDimension && dimension != 1 && value->dimension != dimension)
+            if (parameter.dimension != 1 && value->dimension != parameter.dimension)
                 return false;
             textureID = value->textureID;
             return true;
@@ -81,16 +92,15 @@ namespace
         }
 
         const ShaderPropertySheet* m_Sheets[2];
-        bool m_AnyTextureDimension;
     };
 }
 
 void PrepareValuesFromSheet(const GpuProgramParameters& params, const ShaderPropertySheet& sheet, dynamic_array<uint8_t>& stream)
 {
-    FillParameterBuffer(params, SheetValueSource(sheet, nullptr, false), stream);
+    FillParameterBuffer(params, PrepareValuesDetail::SheetValueSource(sheet, nullptr), stream);
 }
 
 void PrepareValues(const GpuProgramParameters& params, const ShaderPropertySheet& local, const ShaderPropertySheet& global, dynamic_array<uint8_t>& stream)
 {
-    FillParameterBuffer(params, SheetValueSource(local, &global, true), stream);
+    FillParameterBuffer(params, PrepareValuesDetail::SheetValueSource(local, &global), stream);
 }

@@ -12,7 +12,9 @@ class GpuProgramParameters;
 class ShaderPropertySheet;
 
 void PrepareValuesFromSheet(const GpuProgramParameters& params, const ShaderPropertySheet& sheet, dynamic_array<uint8_t>& stream);
-// The same from a material's sheet looked up before the global one: any texture serves and a
-// constant buffer is bound whole whenever one of the sheets has a constant-buffer property of
+// The same from a material's sheet looked up before the global one: textures as the shader
+// property lookup finds them (a material texture of another dimension is passed over for the
+// global sheet, the declared default, then the default texture of the dimension) with the
+// multisample check against the sampler, and a constant buffer is bound whole whenever one of the sheets has a constant-buffer property of
 // its name. (The patch record a recorded display list refreshes values through is not built.)
 void PrepareValues(const GpuProgramParameters& params, const ShaderPropertySheet& local, const ShaderPropertySheet& global, dynamic_array<uint8_t>& stream);

@@ -70,7 +70,9 @@ TEST(PrepareValuesFromSheetTests, ShortArrayAndWholeConstantBuffer)
     GetGraphicsCaps() = GraphicsCaps();
 }
 
-// The material's value wins over the global one; what it lacks comes from the global sheet.
+// The material's value wins over the global one; what it lacks comes from the global sheet. A
+// texture of another dimension than the parameter's is passed over: the parameter gets the
+// default texture of its dimension (none yet here).
 TEST(PrepareValuesFromSheetTests, LocalSheetBeforeGlobalSheet)
 {
     GpuProgramParameters params;
@@ -89,6 +91,6 @@ TEST(PrepareValuesFromSheetTests, LocalSheetBeforeGlobalSheet)
     PrepareValues(params, local, global, stream);
     const std::vector<uint32_t> expected = {(1u << 16) | 0u, FloatBits(1), FloatBits(1), FloatBits(1), FloatBits(1),
         (1u << 16) | 1u, FloatBits(3), FloatBits(3), FloatBits(3), FloatBits(3), 0xFFFFu,
-        1u, 0u, 0u, 3u, 12u, 0xFFFFFFFFu, 0u, 0u};
+        1u, 0u, 0u, 3u, 0u, 0xFFFFFFFFu, 0u, 0u};
     EXPECT_EQ(expected, StreamWords(stream));
 }
