@@ -111,7 +111,9 @@ namespace
             EXPECT_EQ(c.source, result.source) << c.what;
             EXPECT_EQ(c.texture, Record(result).textureID) << c.what;
             if (c.index != -2)
+            {
                 EXPECT_EQ(c.index, result.index) << c.what;
+            }
             EXPECT_EQ(1, result.count) << c.what;
         }
     }
@@ -189,9 +191,13 @@ namespace
             EXPECT_EQ(c.boundTexture, binding.textureID) << c.what;
             EXPECT_EQ(c.boundMultisampled, binding.multisampled) << c.what;
             if (c.message == nullptr)
+            {
                 EXPECT_TRUE(console.Lines().empty()) << c.what;
+            }
             else
+            {
                 EXPECT_NE(std::string::npos, console.Text().find(c.message)) << c.what;
+            }
         }
     }
 
