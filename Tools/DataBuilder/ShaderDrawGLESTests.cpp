@@ -1,0 +1,412 @@
+// Builder shaders drawn with builder materials on the OpenGL ES device (the host's driver, a pbuffer
+// context): the material's colour per draw, culling and depth test from material floats, a
+// keyword's variant, and a shader whose GLSL does not compile giving way to the builder's error
+// shader, loaded from the built-in resources. Every pixel is checked; the images go to the
+// test's temporary folder.
+#include "Tools/DataBuilder/ShaderWriter.h"
+
+#include "Platform/EAGL/EAGLCapture.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPass.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/TestSupport/Core/ConsoleCapture.h"
+#include "Runtime/TestSupport/Core/ScratchFolder.h"
+#include "Runtime/TestSupport/GfxDevice/GLESContextFixture.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include "Tools/DataBuilder/SerializedFileWriter.h"
+#include "Tools/DataBuilder/WriteReferenceScope.h"
+#include "Tools/DataBuilder/WriteRemapper.h"
+
+#include <GLES3/gl3.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace ShaderDrawGLES
+{
+    constexpr int kSize = 32;
+    constexpr int32_t kPropertyColor = 0;
+    constexpr int32_t kPropertyFloat = 2;
+    constexpr int32_t kErrorShaderLocalID = 17;
+    constexpr float kZTestLessEqual = 4.0f, kZTestGreater = 5.0f, kZTestAlways = 8.0f;
+
+    const char* const kVertexStage =
+        "#ifdef VERTEX\n#version 300 es\n"
+        "uniform vec4 hlslcc_mtx4x4trelm_ObjectToWorld[4];\nuniform vec4 hlslcc_mtx4x4trelm_MatrixVP[4];\n"
+        "in highp vec4 in_POSITION0;\n"
+        "void main() { vec4 w = hlslcc_mtx4x4trelm_ObjectToWorld[0] * in_POSITION0.x + hlslcc_mtx4x4trelm_ObjectToWorld[1] * in_POSITION0.y"
+        " + hlslcc_mtx4x4trelm_ObjectToWorld[2] * in_POSITION0.z + hlslcc_mtx4x4trelm_ObjectToWorld[3];\n"
+        "  gl_Position = hlslcc_mtx4x4trelm_MatrixVP[0] * w.x + hlslcc_mtx4x4trelm_MatrixVP[1] * w.y + hlslcc_mtx4x4trelm_MatrixVP[2] * w.z"
+        " + hlslcc_mtx4x4trelm_MatrixVP[3] * w.w; }\n#endif\n";
+
+    std::string FragmentStage(const char* body)
+    {
+        return std::string("#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nuniform mediump vec4 _Color;\n"
+                           "layout(location = 0) out mediump vec4 SV_Target0;\nvoid main() { ") + body + " }\n#endif\n";
+    }
+
+    ShaderVariantDescription Variant(const std::string& fragmentBody, const char* keyword)
+    {
+        ShaderVariantDescription variant;
+        variant.code = (kVertexStage + FragmentStage(fragmentBody.c_str())).c_str();
+        if (keyword != nullptr)
+            variant.keywords.emplace_back(keyword, kMemShader);
+        variant.channels.push_back(ShaderBindChannel {0, 0});
+        for (const char* name : {"trelm_ObjectToWorld", "trelm_MatrixVP"})
+        {
+            MatrixParameter matrix;
+            matrix.m_Name = name;
+            matrix.m_Index = int32_t(variant.matrices.size());
+            matrix.m_RowCount = 4;
+            variant.matrices.push_back(matrix);
+        }
+        VectorParameter color;
+        color.m_Name = "_Color";
+        color.m_Index = 2;
+        color.m_Dim = 4;
+        variant.vectors.push_back(color);
+        return variant;
+    }
+
+    SerializedProperty Property(const char* name, int32_t type)
+    {
+        SerializedProperty property;
+        property.m_Name = name;
+        property.m_Description = name;
+        property.m_Type = type;
+        return property;
+    }
+
+    const char* const kDrawColor = "SV_Target0 = _Color;";
+    const char* const kDrawBlue = "SV_Target0 = vec4(0.0, 0.0, 1.0, 1.0);";
+
+    // Two variants, drawing colorBody and, with the keyword "BLUE", blueBody; culling and depth
+    // test from the floats "_Cull" and "_ZTest", depth written.
+    ShaderDescription DescribeColorShader(const char* name, const char* colorBody, const char* blueBody)
+    {
+        ShaderDescription description;
+        description.assetName = name;
+        description.name = name;
+        description.properties.push_back(Property("_Color", kPropertyColor));
+        description.properties.push_back(Property("_Cull", kPropertyFloat));
+        description.properties.push_back(Property("_ZTest", kPropertyFloat));
+        ShaderPassDescription pass;
+        pass.name = "Color";
+        pass.state.culling.name.Init("_Cull");
+        pass.state.zTest.name.Init("_ZTest");
+        pass.state.zWrite.val = 1.0f;
+        for (SerializedStencilOp* op : {&pass.state.stencilOp, &pass.state.stencilOpFront, &pass.state.stencilOpBack})
+            op->comp.val = 8.0f;
+        pass.variants.push_back(Variant(colorBody, nullptr));
+        pass.variants.push_back(Variant(blueBody, "BLUE"));
+        ShaderSubShaderDescription subShader;
+        subShader.passes.push_back(std::move(pass));
+        description.subShaders.push_back(std::move(subShader));
+        return description;
+    }
+
+    int32_t PropertyID(const char* name)
+    {
+        FastPropertyName property;
+        property.Init(name);
+        return property.index;
+    }
+
+    struct Vertex
+    {
+        float x, y, z;
+    };
+
+    class ShaderDrawGLESTests : public GLESContextFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            GLESContextFixture::SetUp();
+            if (IsSkipped())
+                return;
+            CreateFileSystem();
+            CreateAsyncReadManager();
+            SetPersistentManager(&m_Manager);
+            m_Device = GfxDeviceCreateGLES(kGfxRendererOpenGLES3x);
+            ASSERT_NE(nullptr, m_Device);
+            SetGfxDevice(m_Device);
+            SetRealGfxDevice(m_Device);
+            ShaderPassContext::CreateGlobal();
+
+            // The error shader where the built-in resource table looks for it.
+            ShaderAssetRecord errorShader;
+            ASSERT_TRUE(BuildShaderAsset(DescribeErrorShader(), errorShader));
+            SerializedFileWriter defaults(m_Scratch.Path().c_str());
+            ASSERT_TRUE(defaults.SetNextLocalIdentifier(kErrorShaderLocalID));
+            ASSERT_EQ(kErrorShaderLocalID, AddShaderAsset(defaults, errorShader));
+            WriteFile(defaults, "defaults");
+            m_Manager.SetPathRemap("library/trelm default resources", (m_Scratch / "defaults").c_str());
+            GetBuiltinResourceManager().RegisterBuiltinResources();
+
+            glGenRenderbuffers(2, m_Renderbuffers);
+            glBindRenderbuffer(GL_RENDERBUFFER, m_Renderbuffers[0]);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
+            glBindRenderbuffer(GL_RENDERBUFFER, m_Renderbuffers[1]);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kSize, kSize);
+            glGenFramebuffers(1, &m_Target);
+            glBindFramebuffer(GL_FRAMEBUFFER, m_Target);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Renderbuffers[0]);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_Renderbuffers[1]);
+            ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
+            Matrix4x4f identity;
+            identity.SetIdentity();
+            m_Device->SetViewMatrix(identity);
+            m_Device->SetProjectionMatrix(identity);
+            m_Device->UpdateViewProjectionMatrix();
+            m_Device->SetWorldMatrix(identity);
+        }
+
+        void TearDown() override
+        {
+            if (m_Device != nullptr)
+            {
+                for (Object* object : m_Objects)
+                    Object::DestroyObject(object);
+                Shader::UnloadDefaultShaders();
+                GetBuiltinResourceManager().DestroyAllLoaded();
+                for (GfxBuffer* buffer : m_Buffers)
+                    m_Device->DeleteBuffer(buffer);
+                glDeleteFramebuffers(1, &m_Target);
+                glDeleteRenderbuffers(2, m_Renderbuffers);
+                ShaderPassContext::DestroyGlobal();
+                SetGfxDevice(nullptr);
+                SetRealGfxDevice(nullptr);
+                TRELM_DELETE(m_Device, kMemGfxDevice);
+                SetPersistentManager(nullptr);
+                DestroyAsyncReadManager();
+                ReleaseFileSystem();
+            }
+            GLESContextFixture::TearDown();
+        }
+
+        void WriteFile(const SerializedFileWriter& writer, const char* name)
+        {
+            dynamic_array<uint8_t> bytes(kMemSerialization);
+            ASSERT_TRUE(writer.Write(bytes));
+            m_Scratch.Write(name, std::string(bytes.begin(), bytes.end()));
+        }
+
+        // The first object of a file of the scratch folder, loaded by the file's name (as the
+        // references between the builder's files name it).
+        template<class T>
+        T* LoadFirstObject(const char* file)
+        {
+            m_Manager.SetPathRemap(file, (m_Scratch / file).c_str());
+            T* object = dynamic_cast<T*>(Object::LoadFromPersistentManager(m_Manager.GetInstanceIDFromPathAndLocalID(file, 1)));
+            EXPECT_NE(nullptr, object) << file;
+            if (object != nullptr)
+                m_Objects.push_back(object);
+            return object;
+        }
+
+        // The shader written by the builder into its own file and loaded from it.
+        Shader* LoadShader(const ShaderDescription& description, const char* file)
+        {
+            ShaderAssetRecord asset;
+            EXPECT_TRUE(BuildShaderAsset(description, asset));
+            SerializedFileWriter writer(m_Scratch.Path().c_str());
+            EXPECT_EQ(1, AddShaderAsset(writer, asset));
+            WriteFile(writer, file);
+            return LoadFirstObject<Shader>(file);
+        }
+
+        // A material of the shader with its colour red, written by the engine's transfer into a
+        // file of its own that refers to the shader's, and loaded from there.
+        Material* LoadMaterial(Shader& shader, const char* shaderFile)
+        {
+            Material* made = Material::CreateMaterial(shader, 0);
+            made->SetColor(PropertyID("_Color"), ColorRGBAf(1, 0, 0, 1));
+            WriteRemapper remapper;
+            remapper.Assign(shader.GetInstanceID(), remapper.AddFile(shaderFile));
+            const int32_t file = remapper.AddFile("material.assets");
+            remapper.Assign(made->GetInstanceID(), file);
+            SerializedFileWriter writer(m_Scratch.Path().c_str());
+            {
+                WriteReferenceScope scope(remapper, file, writer);
+                EXPECT_EQ(1, writer.AddObject(*made));
+            }
+            Object::DestroyObject(made);
+            WriteFile(writer, "material.assets");
+            Material* material = LoadFirstObject<Material>("material.assets");
+            if (material != nullptr)
+                EXPECT_EQ(&shader, material->GetShader());
+            return material;
+        }
+
+        // The target bound through the device and cleared (the depth mask is the GL's: the
+        // device forgets its state first).
+        void Clear()
+        {
+            m_Device->InvalidateState();
+            if (FrameBufferGLES* frameBuffer = m_Device->GetFrameBuffer())
+                frameBuffer->BeginPass(false);
+            m_Device->BindFramebuffer(GL_FRAMEBUFFER, m_Target);
+            glViewport(0, 0, kSize, kSize);
+            glClearColor(0, 0, 0, 1);
+            glClearDepthf(1.0f);
+            glDepthMask(GL_TRUE);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+
+        // The pass applied and, as a renderer does, the rectangle [x0, x1] x [-1, 1] at depth z
+        // drawn only when the pass can draw; clockwise when flipped. The apply's result.
+        int32_t ApplyAndDraw(Material& material, float x0, float x1, float z, bool flipped)
+        {
+            const int32_t applied = material.SetPassWithShader(0, m_Context, 0);
+            if (applied < 0)
+                return applied;
+            std::vector<Vertex> vertices = {{x0, -1, z}, {x1, -1, z}, {x1, 1, z}, {x0, -1, z}, {x1, 1, z}, {x0, 1, z}};
+            if (flipped)
+                for (size_t i = 0; i < vertices.size(); i += 3)
+                    std::swap(vertices[i + 1], vertices[i + 2]);
+            GfxBufferDesc desc;
+            desc.size = uint32_t(vertices.size() * sizeof(Vertex));
+            desc.target = kGfxBufferTargetVertex;
+            desc.stride = sizeof(Vertex);
+            GfxBuffer* buffer = m_Device->CreateBuffer(desc);
+            m_Device->UpdateBuffer(buffer, vertices.data(), 0);
+            m_Buffers.push_back(buffer);
+            VertexChannelsInfo channels = {};
+            channels.channels[0] = {0, 0, 0, 3};
+            VertexStreamSource source;
+            source.buffer = buffer;
+            source.stride = sizeof(Vertex);
+            DrawBuffersRange range;
+            range.topology = kPrimitiveTriangles;
+            range.vertexCount = 6;
+            m_Device->DrawBuffers(nullptr, 2, &source, 1, &range, 1, m_Device->GetVertexDeclaration(channels));
+            return applied;
+        }
+
+        // Every pixel: the left half holds left, the right half right (RGBA bytes).
+        void CheckHalves(const char* what, const uint8_t left[4], const uint8_t right[4])
+        {
+            std::vector<uint8_t> pixels(kSize * kSize * 4);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            ASSERT_EQ(GLenum(GL_NO_ERROR), glGetError());
+            const std::string path = ::testing::TempDir() + "ShaderDrawGLES-" + what + ".png";
+            EXPECT_TRUE(WriteCapturePNG(path.c_str(), pixels.data(), kSize, kSize, true)) << path;
+            int wrong = 0;
+            for (int y = 0; y < kSize; ++y)
+                for (int x = 0; x < kSize; ++x)
+                {
+                    const uint8_t* expected = x < kSize / 2 ? left : right;
+                    const uint8_t* p = &pixels[size_t(y * kSize + x) * 4];
+                    bool ok = true;
+                    for (int c = 0; c < 4; ++c)
+                        ok = ok && std::abs(int(p[c]) - int(expected[c])) <= 1;
+                    if (!ok && wrong++ < 5)
+                        ADD_FAILURE() << what << " pixel " << x << ", " << y << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]) << " " << int(p[3]);
+                }
+        }
+
+        PathNamePersistentManager m_Manager;
+        ScratchFolder m_Scratch;
+        GfxDeviceGLES* m_Device = nullptr;
+        ShaderPassContext m_Context;
+        std::vector<Object*> m_Objects;
+        std::vector<GfxBuffer*> m_Buffers;
+        GLuint m_Target = 0, m_Renderbuffers[2] = {};
+    };
+
+    const uint8_t kRed[4] = {255, 0, 0, 255}, kGreen[4] = {0, 255, 0, 255}, kBlue[4] = {0, 0, 255, 255};
+    const uint8_t kMagenta[4] = {255, 0, 255, 255}, kCleared[4] = {0, 0, 0, 255};
+
+    TEST_F(ShaderDrawGLESTests, MaterialValuesColourCullAndDepthTestTheDraws)
+    {
+        Shader* shader = LoadShader(DescribeColorShader("Test/DrawnColor", kDrawColor, kDrawBlue), "color.assets");
+        ASSERT_NE(nullptr, shader);
+        ASSERT_TRUE(shader->IsSupported());
+        Material* loaded = LoadMaterial(*shader, "color.assets");
+        ASSERT_NE(nullptr, loaded);
+        Material& material = *loaded;
+        const int32_t color = PropertyID("_Color"), cull = PropertyID("_Cull"), zTest = PropertyID("_ZTest");
+
+        // Each draw its own colour: the stored red, then green set between the draws.
+        Clear();
+        material.SetFloat(zTest, kZTestAlways);
+        EXPECT_EQ(1, ApplyAndDraw(material, -1, 0, 0, false) & 1); // the position channel
+        material.SetColor(color, ColorRGBAf(0, 1, 0, 1));
+        ApplyAndDraw(material, 0, 1, 0, false);
+        CheckHalves("colors", kRed, kGreen);
+
+        // Culling 1 (front) drops the flipped quad (its faces are the front ones for this
+        // target); culling 0 draws it.
+        Clear();
+        material.SetFloat(cull, 1.0f);
+        ApplyAndDraw(material, -1, 0, 0, true);
+        material.SetFloat(cull, 0.0f);
+        ApplyAndDraw(material, 0, 1, 0, true);
+        CheckHalves("culling", kCleared, kGreen);
+
+        // A red quad near the viewer, then green ones behind it: "less or equal" keeps the red,
+        // "greater" draws the green.
+        Clear();
+        material.SetColor(color, ColorRGBAf(1, 0, 0, 1));
+        material.SetFloat(zTest, kZTestAlways);
+        ApplyAndDraw(material, -1, 1, -0.5f, false);
+        material.SetColor(color, ColorRGBAf(0, 1, 0, 1));
+        material.SetFloat(zTest, kZTestLessEqual);
+        ApplyAndDraw(material, -1, 0, 0.5f, false);
+        material.SetFloat(zTest, kZTestGreater);
+        ApplyAndDraw(material, 0, 1, 0.5f, false);
+        CheckHalves("depth", kRed, kGreen);
+
+        // The keyword picks the second variant.
+        Clear();
+        material.SetFloat(zTest, kZTestAlways);
+        ApplyAndDraw(material, -1, 0, 0, false);
+        material.EnableKeyword("BLUE");
+        ApplyAndDraw(material, 0, 1, 0, false);
+        CheckHalves("keyword", kGreen, kBlue);
+    }
+
+    TEST_F(ShaderDrawGLESTests, GLSLThatFailsToCompileGivesWayToTheErrorShaderAfterTheRecheck)
+    {
+        // Neither variant compiles.
+        const char* const brokenBody = "SV_Target0 = undeclared_value;";
+        Shader* broken = LoadShader(DescribeColorShader("Test/Broken", brokenBody, brokenBody), "broken.assets");
+        ASSERT_NE(nullptr, broken);
+        ASSERT_TRUE(broken->IsSupported()); // nothing is compiled before the first use
+        ASSERT_NE(nullptr, Shader::GetErrorShader());
+        Material* loaded = LoadMaterial(*broken, "broken.assets");
+        ASSERT_NE(nullptr, loaded);
+        Material& material = *loaded;
+        material.SetFloat(PropertyID("_ZTest"), kZTestAlways);
+
+        Clear();
+        {
+            ConsoleCapture console;
+            EXPECT_EQ(-1, ApplyAndDraw(material, -1, 1, 0, false));
+            EXPECT_NE(std::string::npos, console.Text().find("undeclared_value")) << console.Text();
+        }
+        CheckHalves("broken-first", kCleared, kCleared);
+
+        Shader::RecheckQueuedShaders();
+        EXPECT_EQ(Shader::GetDefaultRuntimeForm(), broken->GetShaderImpl());
+        Clear();
+        EXPECT_LE(0, ApplyAndDraw(material, -1, 1, 0, false));
+        CheckHalves("broken-rechecked", kMagenta, kMagenta);
+    }
+}
