@@ -39,7 +39,10 @@ Material::~Material()
 
 void Material::RegisterClass(const char* module)
 {
-    GetTypeManager().RegisterType(MakeObjectTypeRegistration<Material>("Material", "", module, kClassID));
+    TypeRegistration registration = MakeObjectTypeRegistration<Material>("Material", "", module, kClassID);
+    registration.initCallback = &InitializeKeptMaterials;
+    registration.cleanupCallback = &CleanupKeptMaterials;
+    GetTypeManager().RegisterType(registration);
 }
 
 void Material::EnsureSharedData()

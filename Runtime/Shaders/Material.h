@@ -44,6 +44,14 @@ public:
     // Every material drawing with shader takes the error shader (when loaded) instead.
     static void ReplaceShaderInAllMaterials(const Shader* shader);
 
+    // --- Kept materials (hide flags 61), made on first request: of the shader "Standard" and
+    // of "Hidden/Internal-StencilWrite" as the shader name map finds them, else of the error
+    // shader; null without either. The fallback material (no shader) is made when the engine's
+    // graphics start; renderers draw an empty material slot with it.
+    static Material* GetBuiltinDefaultMaterial();
+    static Material* GetStencilWriteMaterial();
+    static Material* GetFallbackMaterial();
+
     // --- Shader ---
     // The shader, or the error shader when there is none.
     Shader* GetShader() const;
@@ -111,6 +119,11 @@ protected:
     ~Material() override;
 
 private:
+    // The type's start-up and shutdown hooks: the fallback material's graphics callback, and
+    // forgetting the kept materials.
+    static void InitializeKeptMaterials();
+    static void CleanupKeptMaterials();
+
     // Before a write: the shader's properties the saved record lacks, with their defaults.
     void AddMissingShaderProperties();
     // After a read: the stored tags (names) and disabled passes into the shared data.

@@ -1,9 +1,13 @@
 #include "Runtime/Shaders/Material.h"
 
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Callbacks/PlayerLifeCycleCallbacks.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Shaders/GpuPrograms/ProgramTestDevice.h"
 #include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
@@ -180,5 +184,41 @@ namespace
         copy->SetTextureScaleAndOffset(MaterialId("_MainTex"), Vector2f(1, 1), Vector2f(0.5f, 0));
         EXPECT_NE(material->ComputeContentHash(), copy->ComputeContentHash());
         Object::DestroyObject(copy);
+    }
+
+    TEST_F(MaterialTests, KeptMaterialsTakeTheirShaderByNameAndAreMadeAgainWhenDestroyed)
+    {
+        ScriptMapper* mapper = CreateObjectFromCode<ScriptMapper>();
+        mapper->AddShader(shader->GetInstanceID(), core::string("Standard"));
+        SetManagerBySlot(ManagerContext::kScriptMapper, mapper);
+
+        Material* builtin = Material::GetBuiltinDefaultMaterial();
+        ASSERT_NE(nullptr, builtin);
+        EXPECT_EQ(shader, builtin->GetShader());
+        EXPECT_EQ(61u, builtin->GetHideFlags());
+        EXPECT_EQ(builtin, Material::GetBuiltinDefaultMaterial());
+        // Neither "Hidden/Internal-StencilWrite" nor an error shader is there.
+        EXPECT_EQ(nullptr, Material::GetStencilWriteMaterial());
+
+        const int32_t first = builtin->GetInstanceID();
+        Object::DestroyObject(builtin);
+        Material* again = Material::GetBuiltinDefaultMaterial();
+        ASSERT_NE(nullptr, again);
+        EXPECT_NE(first, again->GetInstanceID());
+        Object::DestroyObject(again);
+        SetManagerBySlot(ManagerContext::kScriptMapper, nullptr);
+        Object::DestroyObject(mapper);
+    }
+
+    TEST_F(MaterialTests, TheFallbackMaterialIsMadeWhenTheEngineGraphicsStart)
+    {
+        EXPECT_EQ(nullptr, Material::GetFallbackMaterial());
+        GlobalCallbacks::Get().Array<>(kAfterEngineGraphicsCallbacks).Invoke();
+        Material* fallback = Material::GetFallbackMaterial();
+        ASSERT_NE(nullptr, fallback);
+        EXPECT_EQ(0, fallback->GetShaderPPtr().GetInstanceID());
+        EXPECT_EQ(61u, fallback->GetHideFlags());
+        Object::DestroyObject(fallback);
+        EXPECT_EQ(nullptr, Material::GetFallbackMaterial());
     }
 }
