@@ -25,6 +25,7 @@
 #include "Runtime/TestSupport/Core/ScratchFolder.h"
 #include "Runtime/TestSupport/GfxDevice/GLESContextFixture.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include "Tools/DataBuilder/DefaultResourcesWriter.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
 #include "Tools/DataBuilder/WriteReferenceScope.h"
 #include "Tools/DataBuilder/WriteRemapper.h"
@@ -41,7 +42,6 @@ namespace ShaderDrawGLES
     constexpr int kSize = 32;
     constexpr int32_t kPropertyColor = 0;
     constexpr int32_t kPropertyFloat = 2;
-    constexpr int32_t kErrorShaderLocalID = 17;
     constexpr float kZTestLessEqual = 4.0f, kZTestGreater = 5.0f, kZTestAlways = 8.0f;
 
     const char* const kVertexStage =
@@ -148,14 +148,11 @@ namespace ShaderDrawGLES
             SetRealGfxDevice(m_Device);
             ShaderPassContext::CreateGlobal();
 
-            // The error shader where the built-in resource table looks for it.
-            ShaderAssetRecord errorShader;
-            ASSERT_TRUE(BuildShaderAsset(DescribeErrorShader(), errorShader));
-            SerializedFileWriter defaults(m_Scratch.Path().c_str());
-            ASSERT_TRUE(defaults.SetNextLocalIdentifier(kErrorShaderLocalID));
-            ASSERT_EQ(kErrorShaderLocalID, AddShaderAsset(defaults, errorShader));
-            WriteFile(defaults, "defaults");
-            m_Manager.SetPathRemap("library/trelm default resources", (m_Scratch / "defaults").c_str());
+            // The builder's default resources where the built-in resource table looks for them.
+            dynamic_array<uint8_t> defaults(kMemSerialization);
+            ASSERT_TRUE(BuildDefaultResources(m_Scratch.Path().c_str(), defaults));
+            m_Scratch.Write(kDefaultResourcesFileName, std::string(defaults.begin(), defaults.end()));
+            m_Manager.SetPathRemap("library/trelm default resources", (m_Scratch / kDefaultResourcesFileName).c_str());
             GetBuiltinResourceManager().RegisterBuiltinResources();
 
             glGenRenderbuffers(2, m_Renderbuffers);

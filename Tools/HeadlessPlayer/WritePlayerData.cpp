@@ -1,12 +1,13 @@
 // WritePlayerData: writes the player's data folder with the engine's own classes: the global
 // managers ("globalgamemanagers", "globalgamemanagers.assets", which holds the game's script
-// assets), the first scene ("level0", "sharedassets0.assets") and "boot.config".
+// assets), the first scene ("level0", "sharedassets0.assets"), the built-in resources ("trelm
+// default resources": the error shader) and "boot.config".
 //
 //     WritePlayerData <data folder> [--no-scenes] [--archive] [--boot "key=value"]...
 //                     [--audio "setting=value"]... [--audio-source]
 //
 // --no-scenes leaves the build settings' scene list empty; --archive packs the files into
-// "data.trelm3d" in place of the loose ones; each --boot adds a line to "boot.config"; each
+// "data.trelm3d" in place of the loose ones (the built-in resources stay loose); each --boot adds a line to "boot.config"; each
 // --audio overrides one audio setting by its stored name (AudioSettingsOverrides.h);
 // --audio-source adds a "Speaker" whose audio source plays a clip on awake: 0.05 s (2400 frames
 // at 48 kHz) of a constant 0.5, its bytes in "level0.resource" beside the scene (named by its
@@ -41,6 +42,7 @@
 #include "Tools/DataBuilder/AudioClipWriter.h"
 #include "Tools/DataBuilder/AudioSettingsOverrides.h"
 #include "Tools/DataBuilder/DataFolderWriter.h"
+#include "Tools/DataBuilder/DefaultResourcesWriter.h"
 #include "Tools/DataBuilder/GlobalGameManagersWriter.h"
 #include "Tools/DataBuilder/GridWriter.h"
 #include "Platform/Tarnix/GameImage.h"
@@ -284,6 +286,15 @@ bool WriteData(const Options& options)
     return written;
 }
 
+// The built-in resources the player finds by name, beside the data (never packed: the player
+// reads them from the data folder).
+bool WriteDefaultResources(const Options& options)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    return BuildDefaultResources(options.dataFolder, bytes) &&
+           WriteBytes(std::filesystem::path(options.dataFolder) / kDefaultResourcesFileName, bytes.data(), bytes.size());
+}
+
 bool WriteBootConfig(const Options& options)
 {
     std::string text;
@@ -360,7 +371,7 @@ int main(int argc, char** argv)
     PostInitializeObjectModel();
     CreateFileSystem();
 
-    const bool written = WriteData(options) && WriteBootConfig(options) &&
+    const bool written = WriteData(options) && WriteDefaultResources(options) && WriteBootConfig(options) &&
                          (!options.archive || PackArchive(options));
 
     ReleaseFileSystem();
