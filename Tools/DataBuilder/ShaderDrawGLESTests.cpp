@@ -1,7 +1,7 @@
 // Builder shaders drawn with builder materials on the OpenGL ES device (the host's driver, a pbuffer
 // context): the material's colour per draw, culling and depth test from material floats, a
-// keyword's variant, and a shader whose GLSL does not compile giving way to the builder's error
-// shader, loaded from the built-in resources. Every pixel is checked; the images go to the
+// keyword's variant, and shaders whose GLSL does not compile or whose blob lacks the GLES 3
+// entry giving way to the builder's error shader, loaded from the built-in resources. Every pixel is checked; the images go to the
 // test's temporary folder.
 #include "Tools/DataBuilder/ShaderWriter.h"
 
@@ -216,11 +216,14 @@ namespace ShaderDrawGLES
             return object;
         }
 
-        // The shader written by the builder into its own file and loaded from it.
-        Shader* LoadShader(const ShaderDescription& description, const char* file)
+        // The shader written by the builder into its own file and loaded from it; a platform
+        // other than 0 relabels the blob's one platform entry.
+        Shader* LoadShader(const ShaderDescription& description, const char* file, uint32_t platform = 0)
         {
             ShaderAssetRecord asset;
             EXPECT_TRUE(BuildShaderAsset(description, asset));
+            if (platform != 0 && !asset.blob.platforms.empty())
+                asset.blob.platforms[0] = platform;
             SerializedFileWriter writer(m_Scratch.Path().c_str());
             EXPECT_EQ(1, AddShaderAsset(writer, asset));
             WriteFile(writer, file);
@@ -235,7 +238,8 @@ namespace ShaderDrawGLES
             made->SetColor(PropertyID("_Color"), ColorRGBAf(1, 0, 0, 1));
             WriteRemapper remapper;
             remapper.Assign(shader.GetInstanceID(), remapper.AddFile(shaderFile));
-            const int32_t file = remapper.AddFile("material.assets");
+            const std::string materialFile = std::string(shaderFile) + ".mat";
+            const int32_t file = remapper.AddFile(materialFile.c_str());
             remapper.Assign(made->GetInstanceID(), file);
             SerializedFileWriter writer(m_Scratch.Path().c_str());
             {
@@ -243,8 +247,8 @@ namespace ShaderDrawGLES
                 EXPECT_EQ(1, writer.AddObject(*made));
             }
             Object::DestroyObject(made);
-            WriteFile(writer, "material.assets");
-            Material* material = LoadFirstObject<Material>("material.assets");
+            WriteFile(writer, materialFile.c_str());
+            Material* material = LoadFirstObject<Material>(materialFile.c_str());
             if (material != nullptr)
                 EXPECT_EQ(&shader, material->GetShader());
             return material;
@@ -379,31 +383,52 @@ namespace ShaderDrawGLES
         CheckHalves("keyword", kGreen, kBlue);
     }
 
-    TEST_F(ShaderDrawGLESTests, GLSLThatFailsToCompileGivesWayToTheErrorShaderAfterTheRecheck)
+    // Programs the device cannot make: GLSL that does not compile, and a blob whose only entry
+    // is of another platform (Metal text in it), which is read in place of the missing GLES 3
+    // entry after an error.
+    TEST_F(ShaderDrawGLESTests, ProgramsTheDeviceCannotMakeGiveWayToTheErrorShaderAfterTheRecheck)
     {
-        // Neither variant compiles.
-        const char* const brokenBody = "SV_Target0 = undeclared_value;";
-        Shader* broken = LoadShader(DescribeColorShader("Test/Broken", brokenBody, brokenBody), "broken.assets");
-        ASSERT_NE(nullptr, broken);
-        ASSERT_TRUE(broken->IsSupported()); // nothing is compiled before the first use
         ASSERT_NE(nullptr, Shader::GetErrorShader());
-        Material* loaded = LoadMaterial(*broken, "broken.assets");
-        ASSERT_NE(nullptr, loaded);
-        Material& material = *loaded;
-        material.SetFloat(PropertyID("_ZTest"), kZTestAlways);
-
-        Clear();
+        const struct
         {
-            ConsoleCapture console;
-            EXPECT_EQ(-1, ApplyAndDraw(material, -1, 1, 0, false));
-            EXPECT_NE(std::string::npos, console.Text().find("undeclared_value")) << console.Text();
-        }
-        CheckHalves("broken-first", kCleared, kCleared);
+            const char* file;
+            const char* body;
+            uint32_t platform;
+            const char* loadLog;
+            const char* applyLog;
+        } cases[] = {
+            {"broken.assets", "SV_Target0 = undeclared_value;", 0, nullptr, "undeclared_value"},
+            {"metal.assets", "#include <metal_stdlib>", 14, "Desired shader compiler platform 9 is not available in shader blob", "Creation of internal variant of shader 'metal.assets' failed."},
+        };
+        for (const auto& c : cases)
+        {
+            Shader* shader = nullptr;
+            {
+                ConsoleCapture console;
+                // Neither variant can be made.
+                shader = LoadShader(DescribeColorShader(c.file, c.body, c.body), c.file, c.platform);
+                if (c.loadLog != nullptr)
+                    EXPECT_NE(std::string::npos, console.Text().find(c.loadLog)) << c.file << ": " << console.Text();
+            }
+            ASSERT_NE(nullptr, shader) << c.file;
+            ASSERT_TRUE(shader->IsSupported()) << c.file; // nothing is compiled before the first use
+            Material* material = LoadMaterial(*shader, c.file);
+            ASSERT_NE(nullptr, material) << c.file;
+            material->SetFloat(PropertyID("_ZTest"), kZTestAlways);
 
-        Shader::RecheckQueuedShaders();
-        EXPECT_EQ(Shader::GetDefaultRuntimeForm(), broken->GetShaderImpl());
-        Clear();
-        EXPECT_LE(0, ApplyAndDraw(material, -1, 1, 0, false));
-        CheckHalves("broken-rechecked", kMagenta, kMagenta);
+            Clear();
+            {
+                ConsoleCapture console;
+                EXPECT_EQ(-1, ApplyAndDraw(*material, -1, 1, 0, false)) << c.file;
+                EXPECT_NE(std::string::npos, console.Text().find(c.applyLog)) << c.file << ": " << console.Text();
+            }
+            CheckHalves((std::string(c.file) + "-first").c_str(), kCleared, kCleared);
+
+            Shader::RecheckQueuedShaders();
+            EXPECT_EQ(Shader::GetDefaultRuntimeForm(), shader->GetShaderImpl()) << c.file;
+            Clear();
+            EXPECT_LE(0, ApplyAndDraw(*material, -1, 1, 0, false)) << c.file;
+            CheckHalves((std::string(c.file) + "-rechecked").c_str(), kMagenta, kMagenta);
+        }
     }
 }
