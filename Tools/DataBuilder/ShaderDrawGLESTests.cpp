@@ -1,8 +1,8 @@
-// Builder shaders drawn with builder materials on the OpenGL ES device (the host's driver, a pbuffer
-// context): the material's colour per draw, culling and depth test from material floats, a
-// keyword's variant, and shaders whose GLSL does not compile or whose blob lacks the GLES 3
-// entry giving way to the builder's error shader, loaded from the built-in resources. Every pixel is checked; the images go to the
-// test's temporary folder.
+// Builder shaders drawn with builder materials on the OpenGL ES device (the host's driver, a
+// pbuffer context): the material's colour per draw, culling and depth test from material
+// floats, a keyword's variant, and shaders whose GLSL does not compile or whose blob lacks the
+// GLES 3 entry giving way to the builder's error shader, loaded from the built-in resources.
+// Every pixel is checked; the images go to the test's temporary folder.
 #include "Tools/DataBuilder/ShaderWriter.h"
 
 #include "Platform/EAGL/EAGLCapture.h"
