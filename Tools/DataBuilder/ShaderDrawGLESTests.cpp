@@ -95,14 +95,16 @@ namespace ShaderDrawGLES
     const char* const kDrawBlue = "SV_Target0 = vec4(0.0, 0.0, 1.0, 1.0);";
 
     // Two variants, drawing colorBody and, with the keyword "BLUE", blueBody; culling and depth
-    // test from the floats "_Cull" and "_ZTest", depth written.
-    ShaderDescription DescribeColorShader(const char* name, const char* colorBody, const char* blueBody)
+    // test from the floats "_Cull" and "_ZTest", depth written. Without declareCull, materials
+    // have no "_Cull": the global value culls.
+    ShaderDescription DescribeColorShader(const char* name, const char* colorBody, const char* blueBody, bool declareCull = true)
     {
         ShaderDescription description;
         description.assetName = name;
         description.name = name;
         description.properties.push_back(Property("_Color", kPropertyColor));
-        description.properties.push_back(Property("_Cull", kPropertyFloat));
+        if (declareCull)
+            description.properties.push_back(Property("_Cull", kPropertyFloat));
         description.properties.push_back(Property("_ZTest", kPropertyFloat));
         ShaderPassDescription pass;
         pass.name = "Color";
@@ -381,6 +383,24 @@ namespace ShaderDrawGLES
         material.EnableKeyword("BLUE");
         ApplyAndDraw(material, 0, 1, 0, false);
         CheckHalves("keyword", kGreen, kBlue);
+    }
+
+    // Culling named by a property that only the global values have follows them at each apply.
+    TEST_F(ShaderDrawGLESTests, CullingFromAGlobalValueFollowsItAtEachApply)
+    {
+        Shader* shader = LoadShader(DescribeColorShader("Test/GlobalCull", kDrawColor, kDrawBlue, false), "global-cull.assets");
+        ASSERT_NE(nullptr, shader);
+        Material* material = LoadMaterial(*shader, "global-cull.assets");
+        ASSERT_NE(nullptr, material);
+        material->SetFloat(PropertyID("_ZTest"), kZTestAlways);
+        const int32_t cull = PropertyID("_Cull");
+
+        Clear();
+        m_Context.m_Properties.SetFloat(cull, 0, 1.0f);
+        ApplyAndDraw(*material, -1, 0, 0, true);
+        m_Context.m_Properties.SetFloat(cull, 0, 0.0f);
+        ApplyAndDraw(*material, 0, 1, 0, true);
+        CheckHalves("global-cull", kCleared, kRed);
     }
 
     // Programs the device cannot make: GLSL that does not compile, and a blob whose only entry
