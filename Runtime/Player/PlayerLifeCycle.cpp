@@ -42,6 +42,8 @@
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/ReplacedClassMap.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
@@ -212,12 +214,13 @@ void CleanupEngine()
     BatchDeleteObjects::Cleanup();
 }
 
-// The vertex formats, error shader and shader pass context do not exist yet.
 void CleanupEngineGraphics()
 {
     if (!IsEngineGraphicsInitialized())
         return;
+    Shader::UnloadBuiltinShaders();
     GetBuiltinResourceManager().DestroyAllLoaded();
+    ShaderPassContext::DestroyGlobal();
     ClearStaticVertexFormats();
     CleanupGPUFences();
     ClearEngineGraphicsInitialized();

@@ -35,6 +35,10 @@
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/ReplacedClassMap.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderTimeValues.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/VirtualFileSystem/FileVFS.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -147,18 +151,21 @@ bool InitializeEngine()
     return true;
 }
 
-// Left out until rendering, shaders and textures exist: the default render state, the shader
-// level of detail and pass context (step 3), the common vertex formats and the error shader (6),
-// the graphics settings' shaders and tier (7).
+// Left out until rendering exists: the default render state (step 3), the graphics settings'
+// shaders and tier (7).
 bool InitializeEngineGraphics()
 {
     if (s_EngineGraphicsInitialized)
         return true;
     printf_console("Initialize engine version: %s\n", SerializedFile::kEngineVersion);
+    InitShaderModuleOnce();
+    if (GetDefaultPassContextIfAny() == nullptr)
+        ShaderPassContext::CreateGlobal();
     GetTypeManager().CallPostInitCallbacks();
     GetMessageHandler().ResolveCallbacks();
     GetBuiltinResourceManager().RegisterBuiltinResources();
     ResolveStaticVertexFormats();
+    Shader::GetErrorShader();
     InitializeGPUFences();
     s_EngineGraphicsInitialized = true;
     TellDeviceColorSpace();
@@ -206,8 +213,7 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* bundlePath)
     return true;
 }
 
-// Left out until rendering exists: the GPU requirement check (step 2) and the shaders' built-in
-// time values (5).
+// Left out until rendering exists: the GPU requirement check (step 2).
 bool PlayerInitEngineGraphics()
 {
     if (!InitializeEngineGraphics())
@@ -222,6 +228,8 @@ bool PlayerInitEngineGraphics()
         printf_console("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
+    if (const TimeManager* time = GetTimeManagerPtr())
+        SetShaderTimeValues(float(time->GetCurTime()), time->GetDeltaTime(), time->GetSmoothDeltaTime());
     TellDeviceColorSpace();
     GlobalCallbacks::Get().Array<>(kAfterPlayerGraphicsCallbacks).Invoke();
     return true;

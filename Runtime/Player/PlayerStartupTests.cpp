@@ -15,11 +15,15 @@
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Player/PlayerLifeCycle.h"
 #include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/Player/PlayerLifeCycle.h"
 #include "Runtime/Scripting/ManagedAttributeManager.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -119,6 +123,32 @@ TEST_F(PlayerStartupTests, StaticVertexFormatsFollowTheEngineGraphics)
     CleanupEngineGraphics();
     EXPECT_EQ(nullptr, record.format);
     UnregisterAllStaticVertexFormats();
+}
+
+// The graphics start-up makes the shaders' pass context and sets their maximum LOD once; the
+// clean-up frees the context and re-arms the LOD for the next start-up.
+TEST_F(PlayerStartupTests, EngineGraphicsStartAndCleanUpTheShaders)
+{
+    EXPECT_TRUE(InitializeEngineGraphics());
+    EXPECT_NE(nullptr, GetDefaultPassContextIfAny());
+    SetGlobalMaximumShaderLOD(150);
+    CleanupEngineGraphics();
+    EXPECT_FALSE(IsEngineGraphicsInitialized());
+    EXPECT_EQ(nullptr, GetDefaultPassContextIfAny());
+    EXPECT_EQ(150, GetGlobalMaximumShaderLOD());
+
+    EXPECT_TRUE(InitializeEngineGraphics());
+    EXPECT_NE(nullptr, GetDefaultPassContextIfAny());
+    EXPECT_EQ(INT32_MAX, GetGlobalMaximumShaderLOD());
+    SetGlobalMaximumShaderLOD(150);
+    // The clean-up re-arms the LOD; another start-up without one keeps the LOD the game set.
+    CleanupEngineGraphics();
+    InitShaderModuleOnce();
+    EXPECT_EQ(INT32_MAX, GetGlobalMaximumShaderLOD());
+    SetGlobalMaximumShaderLOD(150);
+    InitShaderModuleOnce();
+    EXPECT_EQ(150, GetGlobalMaximumShaderLOD());
+    SetGlobalMaximumShaderLOD(INT32_MAX);
 }
 
 // An empty build list (and no build settings at all) loads nothing and says so.

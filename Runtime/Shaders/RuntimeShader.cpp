@@ -12,6 +12,7 @@
 namespace
 {
     std::atomic<int32_t> g_GlobalMaximumLOD{INT32_MAX};
+    std::atomic<bool> g_ShaderModuleInitialized{false};
 
     bool Qualifies(const SubShader& subShader, int32_t maximumLOD)
     {
@@ -25,6 +26,14 @@ namespace
 const char* GetActiveRenderPipelineName() { return ""; }
 int32_t GetGlobalMaximumShaderLOD() { return g_GlobalMaximumLOD.load(std::memory_order_relaxed); }
 void SetGlobalMaximumShaderLOD(int32_t lod) { g_GlobalMaximumLOD.store(lod, std::memory_order_relaxed); }
+
+void InitShaderModuleOnce()
+{
+    if (!g_ShaderModuleInitialized.exchange(true))
+        SetGlobalMaximumShaderLOD(INT32_MAX);
+}
+
+void ResetShaderModuleOnce() { g_ShaderModuleInitialized.store(false); }
 
 ShaderImpl::ShaderImpl()
     : subShaders(kMemShader), removedSubShaders(kMemShader), statePropertyList(kMemShader), defaultProperties(kMemShader), dependencies(kMemShader)

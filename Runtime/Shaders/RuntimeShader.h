@@ -56,3 +56,8 @@ const char* GetActiveRenderPipelineName();
 // Starts at the largest int32; sub-shaders above it are not chosen.
 int32_t GetGlobalMaximumShaderLOD();
 void SetGlobalMaximumShaderLOD(int32_t lod);
+// The first call after start-up (or after ResetShaderModuleOnce) sets the global maximum LOD
+// to the largest int32; later calls do nothing. The engine's graphics start-up and the first
+// shaders made run it.
+void InitShaderModuleOnce();
+void ResetShaderModuleOnce();

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/SerializedShaderTransfer.h"
 #include "Runtime/Shaders/ShaderProgramBlob.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -23,6 +24,8 @@ Shader::Shader(MemLabelId label)
       m_KeywordResolver(GetShaderGlobalKeywordMap())
 {
     m_RuntimeForm = GetDefaultRuntimeForm();
+    if (m_RuntimeForm == nullptr)
+        InitShaderModuleOnce();
 }
 
 Shader::~Shader()

@@ -69,6 +69,8 @@ public:
     static ShaderImpl* GetDefaultRuntimeForm();
     // Graphics shutdown: destroys the default runtime form and forgets the error shader's.
     static void UnloadDefaultShaders();
+    // The same, and the next graphics start-up sets the global maximum LOD again.
+    static void UnloadBuiltinShaders();
     // Removes the sub-shaders that failed since the last call from the queued shaders' forms;
     // a shader left with none uses the default form.
     static void RecheckQueuedShaders();

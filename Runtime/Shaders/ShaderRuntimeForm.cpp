@@ -205,6 +205,12 @@ void Shader::UnloadDefaultShaders()
     g_ErrorShader = nullptr;
 }
 
+void Shader::UnloadBuiltinShaders()
+{
+    UnloadDefaultShaders();
+    ResetShaderModuleOnce();
+}
+
 void Shader::RecheckQueuedShaders()
 {
     dynamic_array<int32_t> queued(kMemTempAlloc);
