@@ -252,7 +252,9 @@ namespace ShaderDrawGLES
             WriteFile(writer, materialFile.c_str());
             Material* material = LoadFirstObject<Material>(materialFile.c_str());
             if (material != nullptr)
+            {
                 EXPECT_EQ(&shader, material->GetShader());
+            }
             return material;
         }
 
@@ -428,7 +430,9 @@ namespace ShaderDrawGLES
                 // Neither variant can be made.
                 shader = LoadShader(DescribeColorShader(c.file, c.body, c.body), c.file, c.platform);
                 if (c.loadLog != nullptr)
+                {
                     EXPECT_NE(std::string::npos, console.Text().find(c.loadLog)) << c.file << ": " << console.Text();
+                }
             }
             ASSERT_NE(nullptr, shader) << c.file;
             ASSERT_TRUE(shader->IsSupported()) << c.file; // nothing is compiled before the first use
