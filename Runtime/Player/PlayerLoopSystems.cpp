@@ -29,14 +29,15 @@
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/Argv.h"
 
 // Cells left empty until their subsystems exist here: AsyncUploadTimeSlicedUpdate and
 // UpdateTextureStreamingManager (textures), ProcessMouseInWindow, UpdateResolution (screen
 // manager), RendererNotifyInvisible, UpdateCustomRenderTextures, UpdateAllRenderers,
 // ClearImmediateRenderers (render manager), DeliverIosPlatformEvents (platform events),
-// ProcessWebSendMessages (web messages), ShaderHandleErrors (shaders). PlayerUpdateTime's camera
-// bookkeeping waits for the same.
+// ProcessWebSendMessages (web messages). PlayerUpdateTime's camera bookkeeping waits for the
+// same.
 namespace
 {
     bool IsRendering() { return GetPlayerRenderingEnabled(); }
@@ -238,6 +239,9 @@ namespace
     void TriggerEndOfFrameCallbacks() { EndOfFrameCallback::TriggerAll(); }
     void GUIClearEvents() { GetGUIEventManager().Clear(); }
 
+    // Shaders whose variant selection failed give up their failed sub-shaders once a frame.
+    void ShaderHandleErrors() { Shader::RecheckQueuedShaders(); }
+
     void ResetInputAxis()
     {
         InputManager* input = GetInputManagerPtr();
@@ -356,6 +360,7 @@ namespace
         {"PostLateUpdate/InputEndFrame", &InputEndFrame},
         {"PostLateUpdate/TriggerEndOfFrameCallbacks", &TriggerEndOfFrameCallbacks},
         {"PostLateUpdate/GUIClearEvents", &GUIClearEvents},
+        {"PostLateUpdate/ShaderHandleErrors", &ShaderHandleErrors},
         {"PostLateUpdate/ResetInputAxis", &ResetInputAxis},
         {"PostLateUpdate/MemoryFrameMaintenance", &MemoryFrameMaintenance},
         {"PostLateUpdate/ExecuteGameCenterCallbacks", &ExecuteGameCenterCallbacks},
