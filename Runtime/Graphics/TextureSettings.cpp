@@ -12,8 +12,8 @@
 namespace
 {
     const char* const kTextureSettingsSource = "Runtime/Graphics/TextureSettings";
-    // The usage bit of filtering in the format capabilities.
-    constexpr uint32_t kFormatUsageFilter = 1;
+    // Usage 1, filtering: bit 1 of the format capabilities (bit 0 is sampling).
+    constexpr uint32_t kFormatUsageFilter = 1u << 1;
     // The 2-D texture dimension.
     constexpr int kDimension2D = 2;
 

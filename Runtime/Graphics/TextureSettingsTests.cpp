@@ -158,7 +158,12 @@ TEST_F(TextureSettingsTests, AnUnfilterableFormatSamplesPoint)
     settings.m_FilterMode = 2;
     settings.ValidateFilterForGraphicsFormat(8);
     EXPECT_EQ(0, settings.m_FilterMode);
+    // Sampled but not filtered: still point.
     caps.formatCaps[8] = 1;
+    settings.m_FilterMode = 2;
+    settings.ValidateFilterForGraphicsFormat(8);
+    EXPECT_EQ(0, settings.m_FilterMode);
+    caps.formatCaps[8] = 1 | 2;
     settings.m_FilterMode = 2;
     settings.ValidateFilterForGraphicsFormat(8);
     EXPECT_EQ(2, settings.m_FilterMode);
