@@ -793,7 +793,10 @@ void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase** surface)
     if (surface == nullptr || *surface == nullptr)
         return;
     ForgetSurface(*surface);
-    TRELM_DELETE(static_cast<RenderSurfaceGLES*>(*surface), kMemGfxDevice);
+    // Its texture and renderbuffers go with it (once: a released surface has none left).
+    RenderSurfaceGLES* record = static_cast<RenderSurfaceGLES*>(*surface);
+    DestroyRenderSurfaceGLES(*this, *record);
+    TRELM_DELETE(record, kMemGfxDevice);
     *surface = nullptr;
 }
 
