@@ -1,7 +1,8 @@
 #pragma once
 // "trelm default resources": the built-in resources the engine finds by class and name (the
-// built-in resource table), each under the local identifier that table gives it. For now the
-// error shader ("Internal-ErrorShader.shader", 17). Main thread.
+// built-in resource table), each under the local identifier that table gives it: the error
+// shader ("Internal-ErrorShader.shader", 17) and the clear shader ("Internal-Clear.shader", 68).
+// Main thread.
 
 #include "Runtime/Utilities/dynamic_array.h"
 

@@ -14,8 +14,9 @@ namespace
     class DefaultResourcesWriterTests : public PersistentFileTest {};
 }
 
-// The built-in resource table finds the builder's error shader under its name and identifier.
-TEST_F(DefaultResourcesWriterTests, TheBuiltinTableLoadsTheErrorShader)
+// The built-in resource table finds the builder's error and clear shaders under their names and
+// identifiers.
+TEST_F(DefaultResourcesWriterTests, TheBuiltinTableLoadsTheErrorAndClearShaders)
 {
     dynamic_array<uint8_t> bytes(kMemSerialization);
     ASSERT_TRUE(BuildDefaultResources(m_Scratch.Path().c_str(), bytes));
@@ -28,6 +29,9 @@ TEST_F(DefaultResourcesWriterTests, TheBuiltinTableLoadsTheErrorShader)
     Shader* shader = dynamic_cast<Shader*>(table.GetResource(Shader::GetTypeStatic(), "Internal-ErrorShader.shader"));
     ASSERT_NE(nullptr, shader);
     EXPECT_STREQ("Internal-ErrorShader.shader", shader->GetName());
+    Shader* clear = dynamic_cast<Shader*>(table.GetResource(Shader::GetTypeStatic(), "Internal-Clear.shader"));
+    ASSERT_NE(nullptr, clear);
+    EXPECT_STREQ("Internal-Clear.shader", clear->GetName());
     ExpectNothingLogged(log);
     table.DestroyAllLoaded();
 }
