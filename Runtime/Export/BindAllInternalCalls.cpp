@@ -8,6 +8,7 @@
 
 #include "Runtime/Export/Application/ApplicationExport.h"
 #include "Runtime/Export/Audio/AudioExport.h"
+#include "Runtime/Export/Audio/AudioMixerExport.h"
 #include "Runtime/Export/Graphics/CameraExport.h"
 #include "Runtime/Export/Graphics/MaterialExport.h"
 #include "Runtime/Export/Debug/DebugExport.h"
@@ -65,6 +66,7 @@ namespace
         &GetCameraBindings,
         &GetMaterialBindings,
         &GetAudioBindings,
+        &GetAudioMixerBindings,
     };
 }
 

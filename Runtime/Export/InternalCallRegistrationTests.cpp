@@ -476,6 +476,12 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.AudioSource::set_spatialBlend(System.Single)",
          "TrelmEngine.AudioSource::set_priority(System.Int32)",
      }},
+    {"Runtime/Export/Audio/AudioMixerExport",
+     {
+         "TrelmEngine.Audio.AudioMixer::SetFloat(System.String,System.Single)",
+         "TrelmEngine.Audio.AudioMixer::GetFloat(System.String,System.Single&)",
+         "TrelmEngine.Audio.AudioMixerGroup::get_audioMixer()",
+     }},
     {"Runtime/Export/JSONSerialize/JsonUtilityExport",
      {
          "TrelmEngine.JsonUtility::ToJsonInternal(System.Object,System.Boolean)",

@@ -2,11 +2,14 @@
 // makes the same calls in the same order (music sources as named children, effects on pooled
 // one-shot sources released after their clip's length, on/off switches in the preferences),
 // over real clips on the kit's memory output and the pooling kit's spawn pool, on frames of
-// 0.25 s; built in code, and written by the data builder as a scene and loaded. The
-// mixer-routed source waits for the mixers.
+// 0.25 s; built in code, and written by the data builder as a scene and loaded, the one-shot
+// prefab's source routed through the game's mixer.
 #include "Modules/Audio/AudioModule.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/clip/AudioClip.h"
+#include "Modules/Audio/Public/mixer/AudioMixer.h"
+#include "Modules/Audio/Public/mixer/AudioMixerGroup.h"
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/AudioKit/AudioKitTestHooks.h"
 #include "Platform/Foundation/NSUserDefaults.h"
@@ -39,15 +42,18 @@
 #include "Runtime/VirtualFileSystem/FileVFS.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include "Scripts/Engine/Audio/AudioClip.h"
+#include "Scripts/Engine/Audio/AudioMixer.h"
 #include "Scripts/Engine/Audio/AudioSource.h"
 #include "Scripts/Engine/Core/AsyncOperation.h"
 #include "Scripts/Engine/Core/PlayerPrefs.h"
 #include "Scripts/Engine/Core/SceneManager.h"
 #include "Scripts/Engine/Core/Time.h"
 #include "Scripts/Engine/Core/Transform.h"
+#include "Scripts/Game/GameScriptNames.h"
 #include "Scripts/Kits/Pooling/PoolingTestSupport.h"
 #include "Scripts/Kits/Pooling/SpawnPool.h"
 #include "Tools/DataBuilder/AudioClipWriter.h"
+#include "Tools/DataBuilder/AudioMixerWriter.h"
 #include "Tools/DataBuilder/DataFolderWriter.h"
 
 #include <gtest/gtest.h>
@@ -361,7 +367,8 @@ protected:
                 GetSceneManager().UnloadScene(scene, true);
         GetSceneManager().UnloadScenesForSingleLoad();
         // Loaded assets outlive their scene: their identifiers must not meet the next test's files.
-        for (const ::TypeRecord* type : {MonoScript::GetTypeStatic(), AudioClip::GetTypeStatic()})
+        for (const ::TypeRecord* type :
+             {MonoScript::GetTypeStatic(), AudioClip::GetTypeStatic(), AudioMixerGroup::GetTypeStatic(), AudioMixer::GetTypeStatic()})
         {
             dynamic_array<::Object*> assets(kMemTempAlloc);
             ::Object::FindObjectsOfType(type, assets);
@@ -386,7 +393,8 @@ protected:
     template<class T>
     static T* Wrapper(::Object* native) { return static_cast<T*>(static_cast<Tarnix::Object*>(Scripting::ScriptingWrapperFor(native))); }
 
-    // "level2" (build index 2, "Sounds"): the manager with its clips, the pool, the one-shot prefab.
+    // "level2" (build index 2, "Sounds"): the manager with its clips, the pool, the one-shot prefab
+    // playing into the game mixer's master group, and the mixer.
     void WriteScene()
     {
         const std::string resource = scratch.Path() + "/level2.resource";
@@ -403,7 +411,12 @@ protected:
         ASSERT_TRUE(theme != nullptr && click != nullptr) << error;
         ASSERT_TRUE(clipWriter.WriteResourceFile(resource.c_str()));
 
+        AudioMixerConstantBuilder mixerDescription = GameMixerDescription(GameScriptNames::kVolumeParameter);
+        WrittenMixer mixer = WriteAudioMixer("GameMixer", mixerDescription, &error);
+        ASSERT_NE(nullptr, mixer.mixer) << error;
+
         GameObject& oneShot = GameObjectUtility::CreateGameObjectWithComponents("OneShot", "Transform", "AudioSource", nullptr);
+        static_cast<AudioSource*>(oneShot.FindComponentByTypeIndex(AudioSource::GetTypeStatic()))->SetOutputAudioMixerGroup(mixer.groups[kGameMixerMaster]);
         GameObject& sounds = GameObjectUtility::CreateGameObjectWithComponents("Sounds", "Transform", nullptr);
         GameObject& managerObject = GameObjectUtility::CreateGameObjectWithComponents("SoundManager", "Transform", nullptr);
         Pooling::SpawnPool& pool = AddScript<Pooling::SpawnPool>(sounds);
@@ -423,6 +436,9 @@ protected:
             writer.Add(*MonoManager::FindRuntimeScript(klass), "level2");
         writer.Add(*theme, "level2");
         writer.Add(*click, "level2");
+        writer.Add(*mixer.mixer, "level2");
+        for (AudioMixerGroup* group : mixer.groups)
+            writer.Add(*group, "level2");
         for (GameObject* gameObject : {&oneShot, &sounds, &managerObject})
         {
             writer.Add(*gameObject, "level2");
@@ -434,6 +450,7 @@ protected:
             GameObjectUtility::DestroyObjectFully(gameObject);
         ::Object::DestroyObject(theme);
         ::Object::DestroyObject(click);
+        DestroyWrittenMixer(mixer);
         dynamic_array<core::string> paths(kMemTempAlloc);
         paths.push_back(core::string("Assets/Unused0.trelm"));
         paths.push_back(core::string("Assets/Unused1.trelm"));
@@ -572,4 +589,37 @@ TEST_F(SoundSceneTests, TheWrittenSceneSoundsAsTheGameAsksIt)
     EXPECT_EQ(0, ActiveSpawns());
     manager->MusicOff();
     EXPECT_EQ(0, SoundingFrames());
+}
+
+// The pooled one-shots play through the written mixer: its volume, set through the script API
+// from the prefab's output group while a click sounds, scales the rest of the click.
+TEST_F(SoundSceneTests, PooledEffectsPlayThroughTheWrittenMixer)
+{
+    WriteScene();
+    manager = LoadScene();
+    ASSERT_NE(nullptr, manager);
+    TE::Audio::AudioMixerGroup* master = manager->oneShotPrefab->GetComponent<TE::AudioSource>()->GetOutputAudioMixerGroup();
+    ASSERT_NE(nullptr, master);
+    EXPECT_EQ("Master", EngineObjectsTest::Utf8(master->GetName()));
+    TE::Audio::AudioMixer* mixer = master->GetAudioMixer();
+    ASSERT_NE(nullptr, mixer);
+    EXPECT_EQ("GameMixer", EngineObjectsTest::Utf8(mixer->GetName()));
+
+    manager->SoundOn();
+    manager->PlayEffect(EngineObjectsTest::Text("Click"), false, -1.0f);
+    ASSERT_EQ(1, manager->releases->Count());
+    EXPECT_EQ(master, (*manager->releases)[0]->GetComponent<TE::AudioSource>()->GetOutputAudioMixerGroup()) << "the pool's instance keeps the group";
+    GetAudioPlayerLoopHooks().update(false, 0.0f, 0.0f);
+    EXPECT_EQ(int(kFrameSamples), Sounding());
+    const float full = lastPeak;
+    ASSERT_GT(full, 0.0f);
+
+    EXPECT_TRUE(mixer->SetFloat(EngineObjectsTest::Text(GameScriptNames::kVolumeParameter), 0.25f));
+    EXPECT_EQ(int(kFrameSamples), SoundingFrames());
+    EXPECT_NEAR(0.25f * full, lastPeak, 1e-3f * full);
+    float volume = 0.0f;
+    EXPECT_TRUE(mixer->GetFloat(EngineObjectsTest::Text(GameScriptNames::kVolumeParameter), volume));
+    EXPECT_EQ(0.25f, volume);
+    EXPECT_EQ(0, SoundingFrames());
+    EXPECT_EQ(0, ActiveSpawns());
 }

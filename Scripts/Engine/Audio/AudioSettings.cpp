@@ -2,6 +2,7 @@
 
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Scripts/Engine/Audio/AudioClip.h"
+#include "Scripts/Engine/Audio/AudioMixer.h"
 #include "Scripts/Engine/Audio/AudioSource.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 
@@ -31,6 +32,7 @@ void RegisterAudioSettings(Tarnix::Image* module)
 void RegisterAudioModule(Tarnix::Image* module)
 {
     RegisterAudioClip(module);
+    Audio::RegisterAudioMixer(module);
     RegisterAudioSource(module);
     RegisterAudioSettings(module);
 }

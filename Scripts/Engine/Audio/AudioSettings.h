@@ -28,7 +28,7 @@ public:
 };
 
 void RegisterAudioSettings(Tarnix::Image* module);
-// The audio module's image "TrelmEngine.AudioModule.dll": sources, clips, the listener and the
-// settings.
+// The audio module's image "TrelmEngine.AudioModule.dll": sources, clips, the listener, mixers
+// and their groups, and the settings.
 void RegisterAudioModule(Tarnix::Image* module);
 } // namespace TrelmEngine

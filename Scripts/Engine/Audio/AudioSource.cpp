@@ -4,6 +4,7 @@
 #include "Platform/Tarnix/InternalCalls.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Audio/AudioClip.h"
+#include "Scripts/Engine/Audio/AudioMixer.h"
 #include "Scripts/Engine/Core/Debug.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 
@@ -20,6 +21,9 @@ InternalCallSite<float(AudioSource*)> s_GetPitch("TrelmEngine.AudioSource::GetPi
 InternalCallSite<void(AudioSource*, float)> s_SetPitch("TrelmEngine.AudioSource::SetPitch(TrelmEngine.AudioSource,System.Single)");
 InternalCallSite<AudioClip*(AudioSource*)> s_GetClip("TrelmEngine.AudioSource::get_clip()");
 InternalCallSite<void(AudioSource*, AudioClip*)> s_SetClip("TrelmEngine.AudioSource::set_clip(TrelmEngine.AudioClip)");
+InternalCallSite<Audio::AudioMixerGroup*(AudioSource*)> s_GetOutputAudioMixerGroup("TrelmEngine.AudioSource::get_outputAudioMixerGroup()");
+InternalCallSite<void(AudioSource*, Audio::AudioMixerGroup*)> s_SetOutputAudioMixerGroup(
+    "TrelmEngine.AudioSource::set_outputAudioMixerGroup(TrelmEngine.Audio.AudioMixerGroup)");
 InternalCallSite<void(AudioSource*, uint64_t)> s_PlayHelper("TrelmEngine.AudioSource::PlayHelper(TrelmEngine.AudioSource,System.UInt64)");
 InternalCallSite<void(AudioSource*, AudioClip*, float)> s_PlayOneShotHelper(
     "TrelmEngine.AudioSource::PlayOneShotHelper(TrelmEngine.AudioSource,TrelmEngine.AudioClip,System.Single)");
@@ -38,6 +42,8 @@ float AudioSource::GetVolume() { return Calls::s_GetVolume(this); }
 void AudioSource::SetVolume(float value) { Calls::s_SetVolume(this, value); }
 AudioClip* AudioSource::GetClip() { return Calls::s_GetClip(this); }
 void AudioSource::SetClip(AudioClip* clip) { Calls::s_SetClip(this, clip); }
+Audio::AudioMixerGroup* AudioSource::GetOutputAudioMixerGroup() { return Calls::s_GetOutputAudioMixerGroup(this); }
+void AudioSource::SetOutputAudioMixerGroup(Audio::AudioMixerGroup* group) { Calls::s_SetOutputAudioMixerGroup(this, group); }
 bool AudioSource::GetIsPlaying() { return Calls::s_GetIsPlaying(this); }
 void AudioSource::SetLoop(bool value) { Calls::s_SetLoop(this, value); }
 void AudioSource::SetPlayOnAwake(bool value) { Calls::s_SetPlayOnAwake(this, value); }
@@ -74,6 +80,8 @@ void RegisterAudioSource(Tarnix::Image* module)
         .Method("set_pitch", Member<AudioSource, void(float)>(&AudioSource::SetPitch), kAccessor)
         .Method("get_clip", &AudioSource::GetClip, kAccessor)
         .Method("set_clip", &AudioSource::SetClip, kAccessor)
+        .Method("get_outputAudioMixerGroup", &AudioSource::GetOutputAudioMixerGroup, kAccessor)
+        .Method("set_outputAudioMixerGroup", &AudioSource::SetOutputAudioMixerGroup, kAccessor)
         .Method("Play", &AudioSource::Play)
         .Method("PlayOneShot", Member<AudioSource, void(AudioClip*)>(&AudioSource::PlayOneShot))
         .Method("PlayOneShot", Member<AudioSource, void(AudioClip*, float)>(&AudioSource::PlayOneShot))

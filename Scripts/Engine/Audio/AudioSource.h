@@ -2,7 +2,7 @@
 // TrelmEngine.AudioSource and AudioListener, with their base AudioBehaviour. Members forward to
 // internal calls, which raise NullReferenceException for a null or destroyed source; the engine
 // clamps volume and spatial blend to 0..1 and priority to 0..256, and refuses a pitch that is
-// not finite (logged, unchanged). Built here: Play with no delay, PlayOneShot at scale 1, Stop
+// not finite (logged, unchanged). A null or destroyed clip or output group passes as none. Built here: Play with no delay, PlayOneShot at scale 1, Stop
 // with the one-shots, and the one-shot's null-clip warning. Main thread.
 #include "Scripts/Engine/Core/EngineObjects.h"
 
@@ -14,6 +14,10 @@ class Image;
 namespace TrelmEngine
 {
 class AudioClip;
+namespace Audio
+{
+class AudioMixerGroup;
+}
 
 class AudioBehaviour : public Behaviour
 {
@@ -31,6 +35,9 @@ public:
     // Null when the source has no clip (or its clip was destroyed); null clears it.
     AudioClip* GetClip();
     void SetClip(AudioClip* clip);
+    // Null when the source plays into the default output; null routes it there.
+    Audio::AudioMixerGroup* GetOutputAudioMixerGroup();
+    void SetOutputAudioMixerGroup(Audio::AudioMixerGroup* group);
     // From the start at the next audio update; a source already playing starts again.
     void Play() { PlayHelper(this, 0); }
     void PlayOneShot(AudioClip* clip) { PlayOneShot(clip, 1.0f); }
