@@ -1,7 +1,12 @@
 #include "Scripts/Kits/Pennaro/PennaroScripts.h"
 
+#include "Scripts/Kits/Pennaro/camera/pnroCamera.h"
+#include "Scripts/Kits/Pennaro/camera/pnroCameraAnchor.h"
+#include "Scripts/Kits/Pennaro/camera/pnroCameraSettings.h"
 #include "Scripts/Kits/Pennaro/core/pnroPin.h"
 #include "Scripts/Kits/Pennaro/core/pnroSystem.h"
+#include "Scripts/Kits/Pennaro/core/pnroUpdateHub.h"
+#include "Scripts/Kits/Pennaro/core/pnroUtil.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroCollectionSize.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteCollectionData.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteEntry.h"
@@ -12,6 +17,11 @@ void RegisterPennaroScripts(Tarnix::Image* game)
     // Field types before the classes that hold them.
     Pennaro::RegisterPin(game);
     Pennaro::RegisterSystem(game);
+    Pennaro::RegisterUtil(game);
+    Pennaro::RegisterUpdateHub(game);
+    Pennaro::RegisterCameraSettings(game);
+    Pennaro::RegisterCamera(game);
+    Pennaro::RegisterCameraAnchor(game);
     Pennaro::RegisterCollectionSize(game);
     Pennaro::RegisterSpriteEntry(game);
     Pennaro::RegisterSpriteCollectionData(game);

@@ -2,6 +2,8 @@
 
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Kits/Pennaro/camera/pnroCamera.h"
+#include "Scripts/Kits/Pennaro/camera/pnroCameraSettings.h"
 #include "Scripts/Kits/Pennaro/core/PennaroTexts.h"
 
 namespace Pennaro
@@ -37,6 +39,37 @@ pnroCollectionSize* pnroCollectionSize::ForPixelDensity(float ppu)
     pnroCollectionSize* size = New();
     size->sizeKind = pnroSizeKind::PixelDensity;
     size->pixelsPerUnit = ppu;
+    return size;
+}
+
+pnroCollectionSize* pnroCollectionSize::FromCamera(pnroCamera* camera)
+{
+    if (camera == nullptr)
+        RaiseNullReference();
+    pnroCamera* source = camera->ResolveSource();
+    pnroViewSetup* setup = source->setup;
+    if (setup == nullptr)
+        RaiseNullReference();
+    pnroCollectionSize* size = New();
+    if (setup->projection == pnroProjectionKind::PerspectiveView)
+    {
+        size->sizeKind = pnroSizeKind::PixelDensity;
+        size->pixelsPerUnit = 100.0f;
+    }
+    else if (setup->projection == pnroProjectionKind::OrthoView)
+    {
+        if (setup->sizing == pnroOrthoSizing::ByPixelDensity)
+        {
+            size->sizeKind = pnroSizeKind::PixelDensity;
+            size->pixelsPerUnit = setup->pixelsPerUnit;
+        }
+        else if (setup->sizing == pnroOrthoSizing::ByHalfHeight)
+        {
+            size->sizeKind = pnroSizeKind::FixedOrtho;
+            size->viewOrthoSize = setup->halfHeight;
+            size->referenceHeight = float(camera->designHeight);
+        }
+    }
     return size;
 }
 
@@ -97,6 +130,7 @@ void RegisterCollectionSize(Tarnix::Image* game)
         .Method("ForPixelDensity", &pnroCollectionSize::ForPixelDensity)
         .Method("get_UnitDensity", &pnroCollectionSize::UnitDensity, RH::kAccessor)
         .Method("get_DefaultDensity", &pnroCollectionSize::DefaultDensity, RH::kAccessor)
+        .Method("FromCamera", &pnroCollectionSize::FromCamera)
         .Method("SetFromLegacy", &pnroCollectionSize::SetFromLegacy)
         .Method("CopySizeFrom", &pnroCollectionSize::CopySizeFrom)
         .Method("get_EffectiveOrthoSize", &pnroCollectionSize::get_EffectiveOrthoSize, RH::kAccessor)

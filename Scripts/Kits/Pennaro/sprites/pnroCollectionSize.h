@@ -12,6 +12,8 @@ class Image;
 
 namespace Pennaro
 {
+class pnroCamera;
+
 enum class pnroSizeKind : int32_t
 {
     FixedOrtho = 0,
@@ -32,6 +34,10 @@ public:
     static pnroCollectionSize* ForPixelDensity(float pixelsPerUnit);
     static pnroCollectionSize* UnitDensity() { return ForPixelDensity(1.0f); }
     static pnroCollectionSize* DefaultDensity() { return ForPixelDensity(100.0f); }
+    // The size of the camera's settings source: a density (100 in perspective) or, for a half
+    // height, that ortho size over the passed camera's own design height. Null raises
+    // NullReferenceException.
+    static pnroCollectionSize* FromCamera(pnroCamera* camera);
 
     // Old stored settings: a density flag means one pixel per unit; else the ortho size and
     // height (the other fields stay).

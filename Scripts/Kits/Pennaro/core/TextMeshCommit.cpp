@@ -1,0 +1,20 @@
+#include "Scripts/Kits/Pennaro/core/TextMeshCommit.h"
+
+#include "Platform/Tarnix/Class.h"
+#include "Platform/Tarnix/Exception.h"
+#include "Platform/Tarnix/Invocation.h"
+#include "Scripts/Engine/Core/EngineObjects.h"
+
+namespace Pennaro
+{
+void ApplyPendingChanges(TrelmEngine::MonoBehaviour* textMesh)
+{
+    for (const Tarnix::Class* klass = textMesh->GetClass(); klass != nullptr; klass = klass->GetParent())
+        if (const Tarnix::Method* commit = klass->FindOwnMethod("ApplyPendingChanges", 0))
+        {
+            Tarnix::Invoke(commit, textMesh, nullptr, nullptr);
+            return;
+        }
+    Tarnix::RaiseNew(Tarnix::MissingMethodException::StaticClass(), "ApplyPendingChanges");
+}
+} // namespace Pennaro
