@@ -24,6 +24,7 @@
 #include "Runtime/Threads/ThreadStackTop.h"
 #include "Scripts/Engine/EngineScriptImages.h"
 #include "Scripts/Kits/Pennaro/PennaroScripts.h"
+#include "Scripts/Kits/Pennaro/core/PennaroTestScripts.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -48,7 +49,9 @@ int main(int argc, char** argv)
         if (!BindAllInternalCalls() || !MonoManager::InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr))
             std::abort();
         RegisterEngineScriptImages();
-        RegisterPennaroScripts(Tarnix::Image::Create(Tarnix::kGameImageFileName));
+        Tarnix::Image* game = Tarnix::Image::Create(Tarnix::kGameImageFileName);
+        RegisterPennaroScripts(game);
+        PennaroTest::RegisterTestScripts(game);
         if (!Tarnix::VerifyMetadata())
         {
             std::fprintf(stderr, "the sprite kit's test images failed the metadata check\n");

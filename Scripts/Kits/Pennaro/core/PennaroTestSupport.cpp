@@ -23,7 +23,10 @@
 #include "Scripts/Engine/Core/TextAsset.h"
 #include "Scripts/Engine/Core/Texture.h"
 #include "Scripts/Kits/Pennaro/core/PennaroTexts.h"
+#include "Scripts/Kits/Pennaro/camera/pnroCamera.h"
+#include "Platform/Tarnix/List.h"
 #include "Scripts/Kits/Pennaro/core/pnroSystem.h"
+#include "Scripts/Kits/Pennaro/core/pnroUpdateHub.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteCollectionData.h"
 
 #include <algorithm>
@@ -48,6 +51,15 @@ void ClearKitState()
         ::Object::DestroyObject(made);
     Tarnix::Collector::StoreReference(&pnroSystem::instance, nullptr);
     Tarnix::Collector::StoreReference(&pnroSystem::currentPlatform, Tarnix::String::Empty());
+
+    // The hub's hidden object survives scene loads: each test starts without one.
+    Pennaro::pnroUpdateHub::StaticClass()->EnsureInitialized();
+    if (Alive(Pennaro::pnroUpdateHub::hubInstance))
+        GameObjectUtility::DestroyObjectFully(NativeOf(Pennaro::pnroUpdateHub::hubInstance->GetGameObject()));
+    Tarnix::Collector::StoreReference(&Pennaro::pnroUpdateHub::hubInstance, nullptr);
+    Pennaro::pnroCamera::StaticClass()->EnsureInitialized();
+    Tarnix::Collector::StoreReference(&Pennaro::pnroCamera::current, nullptr);
+    Pennaro::pnroCamera::allCameras->Clear();
 }
 } // namespace
 

@@ -1,0 +1,32 @@
+#include "Scripts/Kits/Pennaro/core/PennaroTestScripts.h"
+
+#include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/Collector.h"
+#include "Scripts/Kits/Pennaro/core/pnroUpdateHub.h"
+
+namespace PennaroTest
+{
+void TextMeshDouble::ApplyPendingChanges()
+{
+    ++commits;
+    if (queueAgain)
+    {
+        queueAgain = false;
+        Pennaro::pnroUpdateHub::QueueCommit(this);
+    }
+    if (TrelmEngine::GameObject* doomed = destroyOnCommit)
+    {
+        Tarnix::Collector::StoreReference(&destroyOnCommit, nullptr);
+        TrelmEngine::Object::DestroyImmediate(doomed);
+    }
+}
+
+void RegisterTestScripts(Tarnix::Image* game)
+{
+    Tarnix::ClassBuilder<TextMeshDouble>(game, "", "TextMeshDouble")
+        .Field("commits", &TextMeshDouble::commits)
+        .Field("queueAgain", &TextMeshDouble::queueAgain)
+        .Field("destroyOnCommit", &TextMeshDouble::destroyOnCommit)
+        .Method("ApplyPendingChanges", &TextMeshDouble::ApplyPendingChanges);
+}
+} // namespace PennaroTest
