@@ -36,6 +36,12 @@ TEST_F(pnroUpdateHubTests, QueuedMeshesAreCommittedOncePerQueueAtTheFlush)
     EXPECT_EQ(0, pnroUpdateHub::get_instance()->pendingTextMeshes->Count());
     pnroUpdateHub::get_instance()->FlushNow();
     EXPECT_EQ(3, twice->commits);
+
+    // FlushSoon's coroutine has one step, which a coroutine runs as it starts.
+    pnroUpdateHub::QueueCommit(twice);
+    pnroUpdateHub::get_instance()->FlushSoon();
+    EXPECT_EQ(4, twice->commits);
+    EXPECT_EQ(0, pnroUpdateHub::get_instance()->pendingTextMeshes->Count());
 }
 
 TEST_F(pnroUpdateHubTests, ACommitThatQueuesAgainIsCommittedAtTheNextFlush)
