@@ -1,11 +1,13 @@
 // The update hub and pnroUtil: batched commits in queue order, destroyed meshes skipped, a
 // commit that queues again waiting for the next flush, a hub found among the loaded objects or
 // made on a hidden object, and the utilities' null checks and compare-first activation.
+#include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Kits/Pennaro/core/PennaroTestScripts.h"
 #include "Scripts/Kits/Pennaro/core/PennaroTestSupport.h"
+#include "Scripts/Kits/Pennaro/core/PennaroTexts.h"
 #include "Scripts/Kits/Pennaro/core/pnroUpdateHub.h"
 #include "Scripts/Kits/Pennaro/core/pnroUtil.h"
 
