@@ -1,9 +1,10 @@
 // The mesh tests run inside the engine's start-up order (the half-float table and the
-// registry's statics come from it); they register no classes of their own.
+// registry's statics come from it), with the mesh class registered.
 
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
 
 int main(int argc, char** argv)
 {
-    return RunTestsInObjectModel(argc, argv, [] {});
+    return RunTestsInObjectModel(argc, argv, [] { Mesh::RegisterClass(); });
 }

@@ -46,6 +46,11 @@ public:
     // those of addMask with their formats, places the mask's channels in order (packed per
     // stream) and updates the streams. The buffer is not touched.
     void UpdateLayout(uint32_t vertexCount, uint32_t addMask, uint32_t removeMask, const ChannelOrder& order, const VertexFormatAndDimension* formats);
+    // The layout of mask for vertexCount vertices placed by order, every channel of mask with
+    // its pair from formats; the bytes follow: an unchanged layout reallocates in place
+    // (new bytes zero), another one gets a zeroed buffer into which the channels both layouts
+    // share are converted for the vertices both counts have. A count of 0 frees the buffer.
+    void Resize(uint32_t vertexCount, uint32_t mask, const ChannelOrder& order, const VertexFormatAndDimension* formats);
     // A one-channel, one-stream layout of a fresh object; the caller points the data at its
     // own array (SetDataPointer) and clears it again before destruction.
     void SetSingleChannel(uint32_t vertexCount, int channel, VertexFormatAndDimension format);

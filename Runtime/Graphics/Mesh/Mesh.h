@@ -1,0 +1,246 @@
+#pragma once
+// Mesh: the geometry asset. Vertex data in up to 14 channels and an index buffer cut into
+// submeshes live in a SharedMeshData that copies, render work and the device upload share;
+// every change copies it first when someone else holds it. Edits set dirty flags for the next
+// upload and tell the mesh's users ("OnDidModifyMesh", "OnDidModifyMeshBounds") and listeners.
+// Main thread.
+//
+// A user's message handler or a listener may destroy the mesh: operations stop touching it
+// once it is gone (NotifyObjectUsers and NotifyBoundsChanged report whether it is still alive).
+
+#include "Runtime/BaseClasses/DependentsList.h"
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Graphics/Mesh/SharedMeshData.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Math/Vector4.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+
+class Mesh;
+class MessageIdentifier;
+
+// Told when its mesh goes away or its bounds change. Links itself into one mesh at a time
+// and unlinks itself when destroyed.
+class MeshListener
+{
+public:
+    MeshListener() = default;
+    virtual ~MeshListener() { Unlink(); }
+    MeshListener(const MeshListener&) = delete;
+    MeshListener& operator=(const MeshListener&) = delete;
+
+    virtual void OnMeshDeleted(Mesh& mesh) = 0;
+    virtual void OnMeshBoundsChanged(Mesh& mesh) = 0;
+
+    void Unlink();
+    Mesh* GetMesh() const { return m_Mesh; }
+
+private:
+    friend class Mesh;
+    Mesh* m_Mesh = nullptr;
+    MeshListener* m_Previous = nullptr;
+    MeshListener* m_Next = nullptr;
+};
+
+struct BlendShapeVertex
+{
+    uint32_t index;
+    Vector3f vertex;
+    Vector3f normal;
+    Vector3f tangent;
+};
+
+struct MeshBlendShape
+{
+    uint32_t firstVertex = 0;
+    uint32_t vertexCount = 0;
+    bool hasNormals = false;
+    bool hasTangents = false;
+};
+
+struct MeshBlendShapeChannel
+{
+    uint32_t nameHash = 0;
+    int32_t frameIndex = 0;
+    int32_t frameCount = 0;
+};
+
+struct BlendShapeData
+{
+    dynamic_array<BlendShapeVertex> vertices{ kMemDynamicArray };
+    dynamic_array<MeshBlendShape> shapes{ kMemDynamicArray };
+    dynamic_array<MeshBlendShapeChannel> channels{ kMemDefault };
+    dynamic_array<float> fullWeights{ kMemDynamicArray };
+
+    void Clear();
+};
+
+// A channel's first byte and the distance between vertices; null data when absent.
+struct MeshChannelAccess
+{
+    uint8_t* data;
+    uint32_t stride;
+};
+
+// Vertex i of a channel held as T, through the stream's stride.
+template<class T>
+struct StridedChannel
+{
+    uint8_t* data = nullptr;
+    uint32_t stride = 0;
+
+    bool IsNull() const { return data == nullptr; }
+    T& operator[](size_t i) const { return *reinterpret_cast<T*>(data + i * stride); }
+};
+
+class Mesh : public NamedObject
+{
+    TRELM_DECLARE_OBJECT_CLASS(Mesh, NamedObject)
+    friend class MeshListener;
+public:
+    static constexpr int kClassID = 43;
+
+    // Flag bits.
+    static constexpr uint8_t kVertexDataDirty = 1;
+    static constexpr uint8_t kIndexDataDirty = 2;
+    static constexpr uint8_t kDynamic = 4;
+
+    explicit Mesh(MemLabelId label);
+    static void RegisterClass();
+
+    // --- Sharing -------------------------------------------------------------------------
+    // One more reference for the caller, who releases it (SharedObject::Release).
+    SharedMeshData* AcquireSharedMeshData();
+    const SharedMeshData& GetSharedMeshData() const { return *m_SharedData; }
+    // The copy-on-write step every change runs first.
+    void UnshareMeshData();
+
+    // --- Queries -------------------------------------------------------------------------
+    size_t GetSubMeshCount() const { return m_SharedData->subMeshes.size(); }
+    const SubMesh& GetSubMesh(size_t index) const { return m_SharedData->subMeshes[index]; }
+    uint32_t GetVertexCount() const { return m_SharedData->GetVertexData().GetVertexCount(); }
+    const VertexData& GetVertexData() const { return m_SharedData->GetVertexData(); }
+    uint32_t GetChannelMask() const { return GetVertexData().GetChannelMask(); }
+    bool HasChannel(int channel) const { return GetVertexData().HasChannel(channel); }
+    int GetIndexFormat() const { return m_SharedData->indexFormat; }
+    bool IsReadable() const { return m_IsReadable; }
+    void SetIsReadable(bool readable) { m_IsReadable = readable; }
+    uint8_t GetFlags() const { return m_Flags; }
+    const AABB& GetBounds() const { return m_LocalAABB; }
+    // Start of the submesh's indices, null when its first byte is at or past the end.
+    const uint8_t* GetSubMeshIndexPointer(size_t subMesh) const;
+    int GetBonesPerVertex() const;
+    int GetMaxBoneIndex();
+    const dynamic_array<Matrix4x4f>& GetBindPoses() const { return m_SharedData->bindPoses; }
+    void SetBindPoses(const Matrix4x4f* poses, size_t count);
+    const BlendShapeData& GetBlendShapeData() const { return m_Shapes; }
+    BlendShapeData& GetWritableBlendShapeData() { return m_Shapes; }
+    const dynamic_array<MinMaxAABB>& GetBonesAABB() const { return m_BonesAABB; }
+    const dynamic_array<uint32_t>& GetBoneNameHashes() const { return m_BoneNameHashes; }
+    int32_t GetOwner() const { return m_Owner; }
+    void SetOwner(int32_t instanceID) { m_Owner = instanceID; }
+
+    // --- Channels ------------------------------------------------------------------------
+    MeshChannelAccess GetChannelBegin(int channel);
+    // Null unless the channel is 32-bit float with at least 3 components.
+    StridedChannel<Vector3f> GetPositions();
+    StridedChannel<Vector3f> GetNormals();
+    // Null unless 32-bit float x 4.
+    StridedChannel<Vector4f> GetTangents();
+    // Null unless 8-bit unsigned normalized x 4.
+    StridedChannel<ColorRGBA32> GetColors32();
+    // Copies a channel out converted to the asked form (nothing copied when absent).
+    void ExtractVertices(Vector3f* out) const;
+    void ExtractNormals(Vector3f* out) const;
+    void ExtractColors32(ColorRGBA32* out) const;
+    void ExtractColors(ColorRGBAf* out) const;
+    void ExtractChannelAsFloats(int channel, float* out, uint32_t dimension) const;
+
+    // --- Structure changes (unshare, keep contents, vertex-dirty) -------------------------
+    // formats: one pair per channel, used for the channels of formatMask.
+    void ResizeVertices(uint32_t count, uint32_t channelMask, const VertexFormatAndDimension* formats = nullptr, uint32_t formatMask = 0);
+    // Add or remove channels in place; callers unshare first and mark the change after.
+    void FormatVertices(uint32_t channels, const VertexFormatAndDimension* formats = nullptr);
+    void RemoveChannels(uint32_t channels);
+    // The order that places the channels of mask in the streams (skinned data in its own).
+    ChannelOrder GetStreamLayout(uint32_t channelMask) const;
+
+    // --- Bounds and notices ----------------------------------------------------------------
+    void RecalculateBounds();
+    void RecalculateSubMeshBounds(size_t subMesh);
+    void RecalculateSubMeshBoundsAndNotify(size_t subMesh);
+    void RecalculateSubMeshVertexRange(size_t subMesh);
+    void SetBounds(const AABB& bounds);
+    // Dirty flags from an edit, bone bounds freed when positions or indices changed, then
+    // "OnDidModifyMesh". False when a user destroyed the mesh.
+    bool SetChannelsDirty(uint32_t channelMask, bool indicesChanged);
+    // False when a receiver destroyed the mesh.
+    bool NotifyObjectUsers(const MessageIdentifier& message);
+    bool NotifyBoundsChanged();
+    void ClearSkinCaches();
+    void MarkDynamic() { m_Flags |= kDynamic; }
+
+    DependentsList& GetObjectUsers() { return m_ObjectUsers; }
+    void AddListener(MeshListener& listener);
+
+    // --- Script-facing operations (MeshOperations.cpp) --------------------------------------
+    bool SetVertices(const Vector3f* values, size_t count);
+    void SetNormals(const Vector3f* values, size_t count);
+    void SetTangents(const Vector4f* values, size_t count);
+    void SetColors32(const ColorRGBA32* values, size_t count);
+    void SetColors(const ColorRGBAf* values, size_t count);
+    void SetUVs(uint32_t uvSet, const float* values, uint32_t dimension, size_t count);
+    bool SetBoneWeights(const BoneWeights4* values, size_t count);
+    void SetBoneWeightsRaw(const BoneWeights4* values, size_t count);
+
+    // Flags of SetIndices.
+    static constexpr uint32_t kIndices16Bit = 1;
+    static constexpr uint32_t kInvalidateCollision = 4;
+    static constexpr uint32_t kOnlyResizeIndices = 8;
+    static constexpr uint32_t kWholeMesh = 0x10;
+    static constexpr uint32_t kDontRecalculateBounds = 0x20;
+    static constexpr uint32_t kDontCheckRange = 0x40;
+    bool SetIndices(const void* indices, uint32_t count, uint32_t subMesh, int topology, uint32_t flags, uint32_t baseVertex);
+    void SetSubMeshCount(size_t count, bool recalculateBounds);
+    void SetIndexFormat(int format);
+    void ResizeIndexBuffer(uint32_t indexCount);
+    void GetIndices(dynamic_array<int32_t>& out, size_t subMesh, bool applyBaseVertex) const;
+    void GetTriangles(dynamic_array<int32_t>& out, size_t subMesh, bool applyBaseVertex) const;
+    void GetAllTriangles(dynamic_array<int32_t>& out) const;
+    void Clear(bool keepVertexLayout);
+    void RecalculateNormals();
+    float GetMeshMetric(int uvSetIndex) const;
+
+protected:
+    ~Mesh() override;
+    void CleanupOnUnregister() override;
+
+private:
+    void SetIndexData(const void* indices, uint32_t count, uint32_t subMesh, int topology, uint32_t flags);
+    bool AppendSubMeshTriangles(dynamic_array<int32_t>& out, size_t subMesh, bool applyBaseVertex) const;
+    // The channel in the pair, re-laid out when it is absent or held in another form.
+    void EnsureChannel(int channel, VertexFormatAndDimension format);
+    void NotifyListenersDeleted();
+
+    SharedMeshData* m_SharedData;
+    uint8_t m_MeshCompression = 0;
+    bool m_IsReadable = true;
+    bool m_KeepVertices = false;
+    bool m_KeepIndices = false;
+    uint8_t m_Flags = kVertexDataDirty | kIndexDataDirty;
+    AABB m_LocalAABB;
+    BlendShapeData m_Shapes;
+    dynamic_array<MinMaxAABB> m_BonesAABB;
+    dynamic_array<uint32_t> m_BoneNameHashes;
+    uint32_t m_RootBoneNameHash = 0;
+    int32_t m_MaxBoneIndex = -1;
+    int32_t m_MeshUsageFlags = 0;
+    DependentsList m_ObjectUsers;
+    MeshListener* m_FirstListener = nullptr;
+    int32_t m_Owner = 0;
+    float m_MeshMetrics[2] = { 1.0f, 1.0f };
+};
