@@ -11,6 +11,7 @@
 #include "Runtime/Export/Audio/AudioMixerExport.h"
 #include "Runtime/Export/Graphics/CameraExport.h"
 #include "Runtime/Export/Graphics/MaterialExport.h"
+#include "Runtime/Export/Graphics/MeshExport.h"
 #include "Runtime/Export/Debug/DebugExport.h"
 #include "Runtime/Export/Grid/GridLayoutExport.h"
 #include "Runtime/Export/Input/InputExport.h"
@@ -67,6 +68,7 @@ namespace
         &GetMaterialBindings,
         &GetAudioBindings,
         &GetAudioMixerBindings,
+        &GetMeshBindings,
     };
 }
 

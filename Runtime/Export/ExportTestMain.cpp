@@ -21,6 +21,7 @@
 #include "Runtime/Export/Physics2D/ContactTestScript.h"
 #include "Runtime/Export/Tilemap/TilemapTestScripts.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Misc/MiscRegistration.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv)
         RegisterCameraTypes();
         RegisterShaderTypes();
         Texture2D::RegisterClass();
+        Mesh::RegisterClass();
         RegisterGridTypes();
         RegisterTilemapTypes();
         RegisterPhysics2DTypes();

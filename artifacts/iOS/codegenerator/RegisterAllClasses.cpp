@@ -9,6 +9,7 @@
 #include "Runtime/Camera/CameraRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Misc/LinkedModules.h"
@@ -27,6 +28,7 @@ void RegisterAllClasses()
     RegisterMonoBehaviourType();
     RegisterGraphicsTypes();
     Texture2D::RegisterClass();
+    Mesh::RegisterClass();
     RegisterShaderTypes();
     RegisterMiscTypes();
     RegisterInputTypes();
