@@ -10,12 +10,15 @@
 
 #include "Runtime/BaseClasses/DependentsList.h"
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Core/Containers/String.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/Serialize/SerializeDeclaration.h"
+#include "Runtime/Serialize/StreamingInfo.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -46,12 +49,17 @@ private:
     MeshListener* m_Next = nullptr;
 };
 
+// The stored records of blend shapes ("m_Shapes").
 struct BlendShapeVertex
 {
-    uint32_t index;
-    Vector3f vertex;
-    Vector3f normal;
-    Vector3f tangent;
+    uint32_t index = 0;
+    Vector3f vertex = Vector3f::zero;
+    Vector3f normal = Vector3f::zero;
+    Vector3f tangent = Vector3f::zero;
+
+    static const char* GetTypeString() { return "BlendShapeVertex"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 struct MeshBlendShape
@@ -60,13 +68,22 @@ struct MeshBlendShape
     uint32_t vertexCount = 0;
     bool hasNormals = false;
     bool hasTangents = false;
+
+    static const char* GetTypeString() { return "MeshBlendShape"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 struct MeshBlendShapeChannel
 {
+    core::string name;
     uint32_t nameHash = 0;
     int32_t frameIndex = 0;
     int32_t frameCount = 0;
+
+    static const char* GetTypeString() { return "MeshBlendShapeChannel"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 struct BlendShapeData
@@ -77,6 +94,9 @@ struct BlendShapeData
     dynamic_array<float> fullWeights{ kMemDynamicArray };
 
     void Clear();
+    static const char* GetTypeString() { return "BlendShapeData"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 // A channel's first byte and the distance between vertices; null data when absent.
@@ -100,6 +120,7 @@ struct StridedChannel
 class Mesh : public NamedObject
 {
     TRELM_DECLARE_OBJECT_CLASS(Mesh, NamedObject)
+    TRELM_DECLARE_SERIALIZE(Mesh)
     friend class MeshListener;
 public:
     static constexpr int kClassID = 43;
@@ -141,6 +162,9 @@ public:
     BlendShapeData& GetWritableBlendShapeData() { return m_Shapes; }
     const dynamic_array<MinMaxAABB>& GetBonesAABB() const { return m_BonesAABB; }
     const dynamic_array<uint32_t>& GetBoneNameHashes() const { return m_BoneNameHashes; }
+    int GetMeshCompression() const { return m_MeshCompression; }
+    void SetMeshCompression(int level) { m_MeshCompression = uint8_t(level); }
+    const StreamingInfo& GetStreamData() const { return m_StreamData; }
     int32_t GetOwner() const { return m_Owner; }
     void SetOwner(int32_t instanceID) { m_Owner = instanceID; }
 
@@ -225,6 +249,10 @@ private:
     // The channel in the pair, re-laid out when it is absent or held in another form.
     void EnsureChannel(int channel, VertexFormatAndDimension format);
     void NotifyListenersDeleted();
+    // Stored submesh ranges inside the index buffer and their indices below the vertex count.
+    bool AreSubMeshesSound() const;
+    // A new mesh's geometry: no vertices, one empty submesh, no indices.
+    void ResetGeometry();
 
     SharedMeshData* m_SharedData;
     uint8_t m_MeshCompression = 0;
@@ -243,4 +271,5 @@ private:
     MeshListener* m_FirstListener = nullptr;
     int32_t m_Owner = 0;
     float m_MeshMetrics[2] = { 1.0f, 1.0f };
+    StreamingInfo m_StreamData;
 };

@@ -36,6 +36,10 @@ struct SubMesh
     // Smallest index used and the span up to the largest (base vertex not added).
     uint32_t firstVertex = 0;
     uint32_t vertexCount = 0;
+
+    static const char* GetTypeString() { return "SubMesh"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 // Four weights, then their four bone indices.

@@ -1,0 +1,63 @@
+// libFuzzer target: meshes read from stored bytes, the plain way and the type-tree-checked way,
+// compressed or not. Whatever the bytes, every submesh of a mesh that loads lies inside its
+// index buffer with indices below the vertex count, and the triangles, bounds, normals and
+// bone queries over it read only its own bytes. Built with TRELM_FUZZ; run by tools/fuzz.
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Runtime/TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
+
+#include <cstring>
+
+namespace
+{
+    TypeTree* s_Tree = nullptr;
+    size_t s_InputSize = 0;
+
+    Mesh* NewMesh()
+    {
+        Object* object = Object::CreateByType(Object::GetTypeStatic(), Mesh::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault);
+        object->Reset();
+        return static_cast<Mesh*>(object);
+    }
+
+    void CheckReadMesh(Mesh& mesh)
+    {
+        if (mesh.GetStreamData().path.size() > s_InputSize || std::strlen(mesh.GetName()) > s_InputSize)
+            __builtin_trap();
+        const SharedMeshData& shared = mesh.GetSharedMeshData();
+        if (mesh.GetStreamData().path.empty())
+            for (size_t i = 0; i < mesh.GetSubMeshCount(); ++i)
+            {
+                const SubMesh& range = mesh.GetSubMesh(i);
+                if (uint64_t(range.firstByte) + uint64_t(range.indexCount) * shared.GetIndexSize() > shared.indexBuffer.size())
+                    __builtin_trap();
+                for (uint32_t k = 0; k < range.indexCount; ++k)
+                    if (uint64_t(shared.GetIndex(range, k)) + range.baseVertex >= mesh.GetVertexCount())
+                        __builtin_trap();
+            }
+        dynamic_array<int32_t> triangles(kMemTempAlloc);
+        mesh.GetAllTriangles(triangles);
+        mesh.GetMaxBoneIndex();
+        mesh.RecalculateBounds();
+        if (mesh.GetVertexCount() <= (1u << 16))
+            mesh.RecalculateNormals();
+    }
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    StartObjectModel([] { Mesh::RegisterClass(); });
+    s_Tree = BuildRunningTypeTreeOf(NewMesh);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    TestLogCapture quiet;
+    dynamic_array<uint8_t> bytes = CopyFuzzInput(data, size);
+    s_InputSize = size;
+    ReadByBothReaders(bytes, *s_Tree, NewMesh, CheckReadMesh);
+    return 0;
+}
