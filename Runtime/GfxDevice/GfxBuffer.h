@@ -11,6 +11,10 @@ constexpr uint32_t kGfxBufferUsageDynamic = 1;
 constexpr uint32_t kGfxBufferTargetVertex = 1;
 constexpr uint32_t kGfxBufferTargetIndex = 2;
 
+// Update flag: the bytes stay valid until the device has consumed them, so a device that
+// records commands for later may keep the pointer instead of copying the bytes.
+constexpr uint32_t kGfxBufferUpdateDataStaysValid = 1;
+
 struct GfxBufferDesc
 {
     uint32_t size = 0;     // bytes

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Graphics/Mesh/MeshBuffers.h"
 #include "Runtime/Graphics/Mesh/VertexFormatConversion.h"
 
 #include <algorithm>
@@ -63,6 +64,7 @@ void MeshListener::Unlink()
 Mesh::Mesh(MemLabelId label)
     : NamedObject(label)
     , m_SharedData(TRELM_NEW(SharedMeshData, label)(label))
+    , m_MeshBuffers(TRELM_NEW(MeshBuffers, label)(label))
     , m_BonesAABB(label)
     , m_BoneNameHashes(label)
     , m_ObjectUsers(this)
@@ -74,6 +76,8 @@ Mesh::~Mesh()
 {
     if (m_SharedData != nullptr)
         SharedObject::Release(m_SharedData);
+    if (m_MeshBuffers != nullptr)
+        SharedObject::Release(m_MeshBuffers);
 }
 
 void Mesh::RegisterClass()
@@ -88,7 +92,7 @@ void Mesh::CleanupOnUnregister()
     m_ObjectUsers.SendMessageToAll(EngineMessages::kOnDidModifyMeshDeleteMessage, this);
     m_ObjectUsers.Clear();
     NotifyListenersDeleted();
-    m_Flags |= kVertexDataDirty | kIndexDataDirty;
+    DestroyMeshBuffers();
     Super::CleanupOnUnregister();
 }
 

@@ -24,7 +24,19 @@
 #include <cstdint>
 
 class Mesh;
+class MeshBuffers;
 class MessageIdentifier;
+
+// What a draw of a mesh needs of its upload (MeshUpload.cpp).
+struct MeshDrawInfo
+{
+    int32_t topology = kPrimitiveTriangles;
+    uint32_t firstByte = 0;
+    uint32_t indexCount = 0;
+    uint32_t baseVertex = 0;
+    uint32_t firstVertex = 0;
+    uint32_t vertexCount = 0;
+};
 
 // Told when its mesh goes away or its bounds change. Links itself into one mesh at a time
 // and unlinks itself when destroyed.
@@ -206,7 +218,24 @@ public:
     bool NotifyObjectUsers(const MessageIdentifier& message);
     bool NotifyBoundsChanged();
     void ClearSkinCaches();
-    void MarkDynamic() { m_Flags |= kDynamic; }
+
+    // --- Upload (MeshUpload.cpp) ---------------------------------------------------------
+    // One more reference to the uploaded buffers for the caller (SharedObject::Release).
+    MeshBuffers* AcquireMeshBuffers();
+    const MeshBuffers& GetMeshBuffers() const { return *m_MeshBuffers; }
+    void UnshareMeshBuffers();
+    // Streams and indices to the device when dirty; quads and strips also as triangle lists.
+    void CreateMesh();
+    // Device formats, the upload, then the data a non-readable mesh no longer needs is freed.
+    void UploadMeshData(bool markNoLongerReadable);
+    void DestroyMeshBuffers();
+    // The next upload rewrites every buffer as dynamic, in place from then on.
+    void MarkDynamic();
+    bool IsDynamic() const { return (m_Flags & kDynamic) != 0; }
+    bool HasVertexDataInMemory() const { return GetVertexData().GetDataPtr() != nullptr; }
+    MeshDrawInfo GetSubMeshDrawInfo(size_t subMesh, bool tessellating) const;
+    size_t GetPrimitiveCount() const;
+    void AwakeFromLoad(int mode) override;
 
     DependentsList& GetObjectUsers() { return m_ObjectUsers; }
     void AddListener(MeshListener& listener);
@@ -255,6 +284,7 @@ private:
     void ResetGeometry();
 
     SharedMeshData* m_SharedData;
+    MeshBuffers* m_MeshBuffers;
     uint8_t m_MeshCompression = 0;
     bool m_IsReadable = true;
     bool m_KeepVertices = false;

@@ -1,0 +1,260 @@
+// A mesh's data to device buffers: streams and indices uploaded when dirty (rewritten in place
+// for dynamic meshes), quads and strips appended as triangle lists, data that a non-readable
+// mesh no longer needs freed, and the draw range of a submesh.
+
+#include "Runtime/Graphics/Mesh/Mesh.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Mesh/MeshBuffers.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Logging/LogAssert.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace MeshUploadDetail
+{
+    const char* const kMeshFile = "Runtime/Graphics/Mesh/Mesh";
+
+    // The shared data the device reads until it has consumed the upload.
+    struct SharedMeshDataHold : GfxSharedObject
+    {
+        explicit SharedMeshDataHold(SharedMeshData* held) : data(held) {}
+        ~SharedMeshDataHold() override { SharedObject::Release(data); }
+        SharedMeshData* data;
+    };
+
+    void AppendIndex(dynamic_array<uint8_t>& bytes, uint32_t value, uint32_t indexSize)
+    {
+        const size_t at = bytes.size();
+        bytes.resize_uninitialized(at + indexSize);
+        if (indexSize == 4)
+            std::memcpy(bytes.data() + at, &value, 4);
+        else
+        {
+            const uint16_t narrow = uint16_t(value);
+            std::memcpy(bytes.data() + at, &narrow, 2);
+        }
+    }
+}
+
+MeshBuffers* Mesh::AcquireMeshBuffers()
+{
+    m_MeshBuffers->AddRef();
+    return m_MeshBuffers;
+}
+
+void Mesh::UnshareMeshBuffers()
+{
+    if (m_MeshBuffers->GetRefCount() == 1)
+        return;
+    const MemLabelId label = GetMemoryLabel();
+    MeshBuffers* copy = TRELM_NEW(MeshBuffers, label)(label, *m_MeshBuffers);
+    SharedObject::Release(m_MeshBuffers);
+    m_MeshBuffers = copy;
+}
+
+void Mesh::DestroyMeshBuffers()
+{
+    UnshareMeshBuffers();
+    if (IsGfxDeviceValid())
+        m_MeshBuffers->ReleaseAll(GetGfxDevice());
+    m_MeshBuffers->vertexFormat = nullptr;
+    m_Flags |= kVertexDataDirty | kIndexDataDirty;
+}
+
+void Mesh::MarkDynamic()
+{
+    if (IsDynamic())
+        return;
+    m_Flags |= kDynamic;
+    SetChannelsDirty(GetChannelMask(), true);
+}
+
+void Mesh::CreateMesh()
+{
+    using namespace MeshUploadDetail;
+    if (!IsGfxDeviceValid())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const float centerLength = SqrMagnitude(m_LocalAABB.GetCenter());
+    if (!std::isfinite(centerLength))
+    {
+        const Vector3f low = m_LocalAABB.GetMin(), high = m_LocalAABB.GetMax();
+        DebugStringToFileFormat(kMeshFile, __LINE__, LogMode::kError, 0,
+                                "Mesh '%s': abnormal mesh bounds - most likely it has some invalid vertices (+/-inifinity or NANs) due to errors exporting.\n"
+                                "Mesh bounds min=(%.2f, %.2f, %.2f), max=(%.2f, %.2f, %.2f). Please make sure the mesh is exported without any errors.",
+                                GetName(), low.x, low.y, low.z, high.x, high.y, high.z);
+        m_LocalAABB = AABB();
+        Clear(true);
+        return;
+    }
+
+    // Quads and strips are drawn as triangle lists appended after the stored indices.
+    const bool indicesDirty = (m_Flags & kIndexDataDirty) != 0;
+    dynamic_array<uint8_t> extended(kMemTempAlloc);
+    bool converted = false;
+    if (indicesDirty && !m_SharedData->indexBuffer.empty())
+    {
+        for (const SubMesh& range : m_SharedData->subMeshes)
+            converted = converted || range.topology == kPrimitiveQuads || range.topology == kPrimitiveTriangleStrip;
+        if (converted)
+        {
+            extended = m_SharedData->indexBuffer;
+            UnshareMeshData();
+            const uint32_t indexSize = m_SharedData->GetIndexSize();
+            for (size_t i = 0; i < GetSubMeshCount(); ++i)
+            {
+                SubMesh& range = m_SharedData->subMeshes[i];
+                const bool quads = range.topology == kPrimitiveQuads && range.indexCount >= 4;
+                const bool strip = range.topology == kPrimitiveTriangleStrip && range.indexCount >= 3;
+                if (!quads && !strip)
+                    continue;
+                dynamic_array<int32_t> triangles(kMemTempAlloc);
+                GetTriangles(triangles, i, false);
+                range.derivedFirstByte = uint32_t(extended.size());
+                range.derivedIndexCount = uint32_t(triangles.size());
+                for (int32_t index : triangles)
+                    AppendIndex(extended, uint32_t(index), indexSize);
+            }
+        }
+    }
+
+    m_SharedData->AddRef();
+    SharedMeshDataHold* hold = TRELM_NEW(SharedMeshDataHold, kMemGfxDevice)(m_SharedData);
+    UnshareMeshBuffers();
+    const uint32_t usage = IsDynamic() ? kGfxBufferUsageDynamic : kGfxBufferUsageStatic;
+    const VertexData& vertices = GetVertexData();
+    if ((m_Flags & kVertexDataDirty) != 0)
+    {
+        for (int s = 0; s < kMaxVertexStreams; ++s)
+        {
+            const StreamInfo& stream = vertices.GetStream(s);
+            MeshBuffers::Stream& target = m_MeshBuffers->streams[s];
+            if (stream.channelMask == 0 || vertices.GetVertexCount() == 0 || vertices.GetDataPtr() == nullptr)
+            {
+                m_MeshBuffers->ReleaseVertexBuffer(device, s);
+                continue;
+            }
+            GfxBufferDesc desc;
+            desc.size = vertices.GetVertexCount() * stream.stride;
+            desc.target = kGfxBufferTargetVertex;
+            desc.usage = usage;
+            desc.stride = stream.stride;
+            const uint8_t* bytes = vertices.GetDataPtr() + stream.offset;
+            if (IsDynamic() && target.buffer != nullptr && BufferDescriptionsEqual(target.buffer->GetDesc(), desc))
+                device.UpdateBufferContents(target.buffer, bytes, kGfxBufferUpdateDataStaysValid);
+            else
+            {
+                MeshBuffers::ReleaseBuffer(device, target.buffer);
+                target.buffer = device.CreateBuffer(desc);
+                if (target.buffer != nullptr)
+                {
+                    device.UpdateBuffer(target.buffer, bytes, kGfxBufferUpdateDataStaysValid);
+                    device.SetBufferName(target.buffer, GetName());
+                }
+            }
+            target.stride = stream.stride;
+        }
+        m_MeshBuffers->vertexFormat = GetMeshVertexFormatManager().GetVertexFormat(vertices.GetChannels());
+    }
+    if (indicesDirty)
+    {
+        const uint32_t indexSize = m_SharedData->GetIndexSize();
+        const dynamic_array<uint8_t>& indices = converted ? extended : m_SharedData->indexBuffer;
+        const uint32_t count = uint32_t(indices.size() / indexSize);
+        if (count == 0)
+            m_MeshBuffers->ReleaseIndexBuffer(device);
+        else
+        {
+            GfxBufferDesc desc;
+            desc.size = count * indexSize;
+            desc.target = kGfxBufferTargetIndex;
+            desc.usage = usage;
+            desc.stride = indexSize;
+            // A converted copy is freed when this upload ends: the device copies it.
+            m_MeshBuffers->UpdateIndexBuffer(device, desc, indices.data(), converted ? 0 : kGfxBufferUpdateDataStaysValid);
+            if (m_MeshBuffers->indexBuffer != nullptr)
+                device.SetBufferName(m_MeshBuffers->indexBuffer, GetName());
+        }
+    }
+    device.ReleaseSharedMeshData(hold);
+    m_Flags &= uint8_t(~(kVertexDataDirty | kIndexDataDirty));
+}
+
+void Mesh::UploadMeshData(bool markNoLongerReadable)
+{
+    if (markNoLongerReadable)
+        m_IsReadable = false;
+    ClearSkinCaches();
+    VertexFormatAndDimension formats[kShaderChannelCount];
+    uint32_t changed = 0;
+    GetVertexData().GetDeviceSupportedFormats(GetGraphicsCaps(), formats, changed);
+    if (changed != 0)
+        ResizeVertices(GetVertexCount(), GetChannelMask(), formats, changed);
+    // Without a device nothing is uploaded, so nothing may be dropped either.
+    if (!IsGfxDeviceValid())
+        return;
+    if ((m_Flags & (kVertexDataDirty | kIndexDataDirty)) != 0)
+        CreateMesh();
+    if (m_IsReadable || HasChannel(kShaderChannelBlendIndices) || !m_SharedData->variableBoneCountWeights.empty())
+        return;
+    UnshareMeshData();
+    if (!m_KeepVertices)
+        m_SharedData->GetVertexData().Deallocate();
+    if (!m_KeepIndices)
+        m_SharedData->indexBuffer.clear_dealloc();
+}
+
+void Mesh::AwakeFromLoad(int mode)
+{
+    Super::AwakeFromLoad(mode);
+    // Geometry kept outside the object arrives through the asynchronous upload, which this
+    // player does not start: such a mesh stays without device buffers.
+    if (!m_StreamData.path.empty())
+        return;
+    UploadMeshData(!m_IsReadable);
+}
+
+MeshDrawInfo Mesh::GetSubMeshDrawInfo(size_t subMesh, bool tessellating) const
+{
+    const SubMesh& range = m_SharedData->subMeshes[subMesh];
+    MeshDrawInfo info;
+    info.topology = range.topology;
+    info.firstByte = range.firstByte;
+    info.indexCount = range.indexCount;
+    info.baseVertex = range.baseVertex;
+    info.firstVertex = range.firstVertex;
+    info.vertexCount = range.vertexCount;
+    const bool asTriangles = tessellating ? range.topology == kPrimitiveTriangleStrip : range.topology == kPrimitiveQuads;
+    if (asTriangles)
+    {
+        info.topology = kPrimitiveTriangles;
+        info.firstByte = range.derivedFirstByte;
+        info.indexCount = range.derivedIndexCount;
+    }
+    return info;
+}
+
+size_t Mesh::GetPrimitiveCount() const
+{
+    size_t count = 0;
+    for (const SubMesh& range : m_SharedData->subMeshes)
+    {
+        const size_t n = range.indexCount;
+        switch (range.topology)
+        {
+        case kPrimitiveTriangles: count += n / 3; break;
+        case kPrimitiveTriangleStrip: count += n >= 2 ? n - 2 : 0; break;
+        case kPrimitiveQuads: count += (n / 2) & ~size_t(1); break;
+        case kPrimitiveLines: count += n / 2; break;
+        case kPrimitiveLineStrip: count += n >= 1 ? n - 1 : 0; break;
+        case kPrimitivePoints: count += n; break;
+        default: break;
+        }
+    }
+    return count;
+}
