@@ -25,6 +25,7 @@
 
 class Mesh;
 class MeshBuffers;
+struct MeshDrawBuffers;
 class MessageIdentifier;
 
 // What a draw of a mesh needs of its upload (MeshUpload.cpp).
@@ -60,6 +61,10 @@ private:
     MeshListener* m_Previous = nullptr;
     MeshListener* m_Next = nullptr;
 };
+
+// The draw range of a submesh: quads as their triangle list unless tessellating, strips as
+// theirs when tessellating.
+MeshDrawInfo MakeSubMeshDrawInfo(const SubMesh& subMesh, bool tessellating);
 
 // The stored records of blend shapes ("m_Shapes").
 struct BlendShapeVertex
@@ -222,7 +227,7 @@ public:
     // --- Upload (MeshUpload.cpp) ---------------------------------------------------------
     // One more reference to the uploaded buffers for the caller (SharedObject::Release).
     MeshBuffers* AcquireMeshBuffers();
-    const MeshBuffers& GetMeshBuffers() const { return *m_MeshBuffers; }
+    const MeshBuffers& GetUploadedBuffers() const { return *m_MeshBuffers; }
     void UnshareMeshBuffers();
     // Streams and indices to the device when dirty; quads and strips also as triangle lists.
     void CreateMesh();
@@ -234,6 +239,9 @@ public:
     bool IsDynamic() const { return (m_Flags & kDynamic) != 0; }
     bool HasVertexDataInMemory() const { return GetVertexData().GetDataPtr() != nullptr; }
     MeshDrawInfo GetSubMeshDrawInfo(size_t subMesh, bool tessellating) const;
+    // Uploads first when dirty and the data is in memory, then fills out for the channels
+    // (MeshRenderingData.h); always true.
+    bool GetMeshBuffers(MeshDrawBuffers& out, uint32_t channelMask, Mesh* additionalMesh, uint32_t flags);
     size_t GetPrimitiveCount() const;
     void AwakeFromLoad(int mode) override;
 

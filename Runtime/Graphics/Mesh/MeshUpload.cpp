@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Mesh/MeshBuffers.h"
+#include "Runtime/Graphics/Mesh/MeshRenderingData.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -219,9 +220,8 @@ void Mesh::AwakeFromLoad(int mode)
     UploadMeshData(!m_IsReadable);
 }
 
-MeshDrawInfo Mesh::GetSubMeshDrawInfo(size_t subMesh, bool tessellating) const
+MeshDrawInfo MakeSubMeshDrawInfo(const SubMesh& range, bool tessellating)
 {
-    const SubMesh& range = m_SharedData->subMeshes[subMesh];
     MeshDrawInfo info;
     info.topology = range.topology;
     info.firstByte = range.firstByte;
@@ -237,6 +237,21 @@ MeshDrawInfo Mesh::GetSubMeshDrawInfo(size_t subMesh, bool tessellating) const
         info.indexCount = range.derivedIndexCount;
     }
     return info;
+}
+
+MeshDrawInfo Mesh::GetSubMeshDrawInfo(size_t subMesh, bool tessellating) const
+{
+    return MakeSubMeshDrawInfo(m_SharedData->subMeshes[subMesh], tessellating);
+}
+
+bool Mesh::GetMeshBuffers(MeshDrawBuffers& out, uint32_t channelMask, Mesh* additionalMesh, uint32_t flags)
+{
+    if ((m_IsReadable || m_KeepVertices) && (m_Flags & (kVertexDataDirty | kIndexDataDirty)) != 0)
+        CreateMesh();
+    const SharedMeshData* additionalShared = additionalMesh != nullptr ? &additionalMesh->GetSharedMeshData() : nullptr;
+    const MeshBuffers* additionalBuffers = additionalMesh != nullptr ? &additionalMesh->GetUploadedBuffers() : nullptr;
+    FillMeshBuffers(out, *m_SharedData, additionalShared, *m_MeshBuffers, additionalBuffers, channelMask, flags);
+    return true;
 }
 
 size_t Mesh::GetPrimitiveCount() const

@@ -77,7 +77,7 @@ namespace
         mesh->CreateMesh();
         EXPECT_EQ(2, Count("CreateBuffer"));
         EXPECT_EQ(0, mesh->GetFlags() & (Mesh::kVertexDataDirty | Mesh::kIndexDataDirty));
-        const MeshBuffers& buffers = mesh->GetMeshBuffers();
+        const MeshBuffers& buffers = mesh->GetUploadedBuffers();
         ASSERT_NE(nullptr, buffers.indexBuffer);
         EXPECT_EQ(12u, buffers.indexBuffer->GetSize());
         ASSERT_NE(nullptr, buffers.streams[0].buffer);
@@ -95,7 +95,7 @@ namespace
         mesh->CreateMesh();
         EXPECT_EQ(1, Count("DeleteBuffer"));
         EXPECT_EQ(1, Count("CreateBuffer"));
-        EXPECT_EQ(5.0f, reinterpret_cast<const float*>(m_Device.GetBufferData(mesh->GetMeshBuffers().streams[0].buffer))[2]);
+        EXPECT_EQ(5.0f, reinterpret_cast<const float*>(m_Device.GetBufferData(mesh->GetUploadedBuffers().streams[0].buffer))[2]);
     }
 
     TEST_F(MeshUploadTests, ADynamicMeshIsRewrittenInPlaceEveryFrame)
@@ -104,7 +104,7 @@ namespace
         mesh->MarkDynamic();
         mesh->CreateMesh();
         EXPECT_EQ(2, Count("CreateBuffer"));
-        const GfxBuffer* vertexBuffer = mesh->GetMeshBuffers().streams[0].buffer;
+        const GfxBuffer* vertexBuffer = mesh->GetUploadedBuffers().streams[0].buffer;
         EXPECT_EQ(kGfxBufferUsageDynamic, vertexBuffer->GetDesc().usage);
         m_Device.ClearCalls();
         for (int frame = 1; frame <= 3; ++frame)
@@ -120,7 +120,7 @@ namespace
         EXPECT_EQ(0, Count("CreateBuffer"));
         EXPECT_EQ(0, Count("DeleteBuffer"));
         EXPECT_EQ(6, Count("UpdateBufferContents"));
-        EXPECT_EQ(vertexBuffer, mesh->GetMeshBuffers().streams[0].buffer);
+        EXPECT_EQ(vertexBuffer, mesh->GetUploadedBuffers().streams[0].buffer);
     }
 
     TEST_F(MeshUploadTests, RenderWorkKeepsTheBuffersItHoldsWhileTheMeshUploadsAnew)
@@ -132,9 +132,9 @@ namespace
         const Vector3f grown[5] = {};
         ASSERT_TRUE(mesh->SetVertices(grown, 5));
         mesh->CreateMesh();
-        EXPECT_NE(held, &mesh->GetMeshBuffers());
+        EXPECT_NE(held, &mesh->GetUploadedBuffers());
         EXPECT_EQ(oldStream, held->streams[0].buffer);
-        EXPECT_NE(oldStream, mesh->GetMeshBuffers().streams[0].buffer);
+        EXPECT_NE(oldStream, mesh->GetUploadedBuffers().streams[0].buffer);
         SharedObject::Release(held);
     }
 
@@ -161,7 +161,7 @@ namespace
         EXPECT_EQ(6u, mesh->GetSubMeshDrawInfo(1, true).indexCount);
         EXPECT_EQ(kPrimitiveQuads, mesh->GetSubMeshDrawInfo(0, true).topology);
 
-        const GfxBuffer* indexBuffer = mesh->GetMeshBuffers().indexBuffer;
+        const GfxBuffer* indexBuffer = mesh->GetUploadedBuffers().indexBuffer;
         ASSERT_EQ(44u, indexBuffer->GetSize());
         const uint16_t* uploaded = reinterpret_cast<const uint16_t*>(m_Device.GetBufferData(indexBuffer));
         EXPECT_EQ((std::vector<uint16_t>{ 0, 1, 2, 0, 2, 3, 0, 1, 3, 3, 1, 2 }), std::vector<uint16_t>(uploaded + 10, uploaded + 22));
@@ -215,7 +215,7 @@ namespace
             // Skinning still needs the vertices of a mesh with bone weights.
             EXPECT_EQ(keepVertices, mesh->HasVertexDataInMemory());
             EXPECT_EQ(keepVertices ? 12u : 0u, mesh->GetSharedMeshData().indexBuffer.size());
-            EXPECT_NE(nullptr, mesh->GetMeshBuffers().streams[0].buffer);
+            EXPECT_NE(nullptr, mesh->GetUploadedBuffers().streams[0].buffer);
         }
         // Without a device nothing is uploaded and nothing dropped.
         SetGfxDevice(nullptr);
