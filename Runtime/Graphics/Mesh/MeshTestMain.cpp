@@ -1,10 +1,10 @@
 // The mesh tests run inside the engine's start-up order (the half-float table and the
-// registry's statics come from it), with the mesh class registered.
+// registry's statics come from it), with the mesh classes and a mesh renderer's stand-in registered.
 
-#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilterTestTypes.h"
 #include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
 
 int main(int argc, char** argv)
 {
-    return RunTestsInObjectModel(argc, argv, [] { Mesh::RegisterClass(); });
+    return RunTestsInObjectModel(argc, argv, [] { RegisterMeshTestTypes(); });
 }
