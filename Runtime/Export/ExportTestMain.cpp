@@ -22,6 +22,7 @@
 #include "Runtime/Export/Tilemap/TilemapTestScripts.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Misc/MiscRegistration.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv)
         RegisterShaderTypes();
         Texture2D::RegisterClass();
         Mesh::RegisterClass();
+        MeshFilter::RegisterClass();
         RegisterGridTypes();
         RegisterTilemapTypes();
         RegisterPhysics2DTypes();

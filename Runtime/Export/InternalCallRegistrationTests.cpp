@@ -437,6 +437,10 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
      }},
     {"Runtime/Export/Graphics/MeshExport",
      {
+         "TrelmEngine.MeshFilter::get_sharedMesh()",
+         "TrelmEngine.MeshFilter::set_sharedMesh(TrelmEngine.Mesh)",
+         "TrelmEngine.MeshFilter::get_mesh()",
+         "TrelmEngine.MeshFilter::set_mesh(TrelmEngine.Mesh)",
          "TrelmEngine.Mesh::Internal_Create(TrelmEngine.Mesh)",
          "TrelmEngine.Mesh::GetIndicesImpl(System.Int32,System.Boolean)",
          "TrelmEngine.Mesh::SetIndicesImpl(System.Int32,TrelmEngine.MeshTopology,System.Array,System.Int32,System.Boolean,System.Int32)",

@@ -6,6 +6,7 @@
 #include "Runtime/Export/Marshalling/Marshalling.h"
 #include "Runtime/Export/Marshalling/ScriptingObjectOfType.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -193,7 +194,40 @@ namespace MeshCalls
         return Marshalling::BlittableArrayResult(ClassOrRaise(kVectorClasses[dimension - 2]), floats.data(), sizeof(float) * size_t(dimension), count);
     }
 
+    // --- MeshFilter -----------------------------------------------------------------------------
+
+    MeshFilter& Filter(ScriptingObjectPtr self) { return *ScriptingObjectOfType<MeshFilter>(self).GetPtr(); }
+
+    ScriptingObjectPtr Bind_MeshFilter_get_sharedMesh(ScriptingObjectPtr self)
+    {
+        Mesh* mesh = Filter(self).GetSharedMesh();
+        return mesh != nullptr ? Scripting::ScriptingWrapperFor(mesh) : nullptr;
+    }
+
+    void Bind_MeshFilter_set_sharedMesh(ScriptingObjectPtr self, ScriptingObjectPtr mesh)
+    {
+        MeshFilter& filter = Filter(self);
+        filter.SetSharedMesh(mesh != nullptr ? Scripting::GetInstanceIDFromScriptWrapper(mesh) : 0);
+    }
+
+    ScriptingObjectPtr Bind_MeshFilter_get_mesh(ScriptingObjectPtr self)
+    {
+        Mesh* mesh = Filter(self).GetInstantiatedMesh();
+        return mesh != nullptr ? Scripting::ScriptingWrapperFor(mesh) : nullptr;
+    }
+
+    void Bind_MeshFilter_set_mesh(ScriptingObjectPtr self, ScriptingObjectPtr mesh)
+    {
+        MeshFilter& filter = Filter(self);
+        ::Object* native = Scripting::GetNativePtrFromScriptWrapper(mesh);
+        filter.SetInstantiatedMesh(native != nullptr ? dynamic_cast<Mesh*>(native) : nullptr);
+    }
+
     const InternalCallBinding kMeshBindings[] = {
+        {"TrelmEngine.MeshFilter::get_sharedMesh()", BindingFunction(&Bind_MeshFilter_get_sharedMesh)},
+        {"TrelmEngine.MeshFilter::set_sharedMesh(TrelmEngine.Mesh)", BindingFunction(&Bind_MeshFilter_set_sharedMesh)},
+        {"TrelmEngine.MeshFilter::get_mesh()", BindingFunction(&Bind_MeshFilter_get_mesh)},
+        {"TrelmEngine.MeshFilter::set_mesh(TrelmEngine.Mesh)", BindingFunction(&Bind_MeshFilter_set_mesh)},
         {"TrelmEngine.Mesh::Internal_Create(TrelmEngine.Mesh)", BindingFunction(&Bind_Mesh_Internal_Create)},
         {"TrelmEngine.Mesh::GetIndicesImpl(System.Int32,System.Boolean)", BindingFunction(&Bind_Mesh_GetIndicesImpl)},
         {"TrelmEngine.Mesh::SetIndicesImpl(System.Int32,TrelmEngine.MeshTopology,System.Array,System.Int32,System.Boolean,System.Int32)",

@@ -7,6 +7,7 @@
 #include "Runtime/Export/ExportTestSupport.h"
 #include "Runtime/Export/Marshalling/Marshalling.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Scripts/Engine/Core/Color.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
@@ -169,4 +170,25 @@ TEST_F(MeshExportTests, BoundsAndADestroyedMesh)
     EXPECT_EQ(Vector3f(4, 5, 6), read.GetExtent());
     Object::DestroyObject(&Native(script));
     EXPECT_EQ("System.NullReferenceException", RaisedBy([&] { Resolve<void(ScriptingObjectPtr)>("TrelmEngine.Mesh::RecalculateBoundsImpl()")(script); }).substr(0, 29));
+}
+
+TEST_F(MeshExportTests, FiltersHandTheirMeshesToScripts)
+{
+    MeshFilter* filter = CreateObjectFromCode<MeshFilter>();
+    m_Meshes.push_back(filter->GetInstanceID());
+    // Stand-ins of the script API's filter and mesh classes, as for meshes above.
+    ScriptingObjectPtr scriptFilter = TrelmEngine::Object::StaticClass()->NewObject();
+    Scripting::CreateAndBindScriptWrapper(scriptFilter, filter);
+    ScriptingObjectPtr script = NewScriptMesh();
+    auto* getShared = Resolve<ScriptingObjectPtr(ScriptingObjectPtr)>("TrelmEngine.MeshFilter::get_sharedMesh()");
+    EXPECT_EQ(nullptr, getShared(scriptFilter));
+    Resolve<void(ScriptingObjectPtr, ScriptingObjectPtr)>("TrelmEngine.MeshFilter::set_sharedMesh(TrelmEngine.Mesh)")(scriptFilter, script);
+    EXPECT_EQ(script, getShared(scriptFilter));
+    // A mesh without vertex data in memory becomes the filter's own, not a copy.
+    EXPECT_EQ(script, Resolve<ScriptingObjectPtr(ScriptingObjectPtr)>("TrelmEngine.MeshFilter::get_mesh()")(scriptFilter));
+    EXPECT_EQ(filter->GetInstanceID(), Native(script).GetOwner());
+    Resolve<void(ScriptingObjectPtr, ScriptingObjectPtr)>("TrelmEngine.MeshFilter::set_mesh(TrelmEngine.Mesh)")(scriptFilter, nullptr);
+    EXPECT_EQ(nullptr, getShared(scriptFilter));
+    Object::DestroyObject(filter);
+    EXPECT_EQ("System.NullReferenceException", RaisedBy([&] { getShared(scriptFilter); }).substr(0, 29));
 }

@@ -10,6 +10,7 @@
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Misc/LinkedModules.h"
@@ -29,6 +30,7 @@ void RegisterAllClasses()
     RegisterGraphicsTypes();
     Texture2D::RegisterClass();
     Mesh::RegisterClass();
+    MeshFilter::RegisterClass();
     RegisterShaderTypes();
     RegisterMiscTypes();
     RegisterInputTypes();
