@@ -196,4 +196,25 @@ namespace
         EXPECT_EQ(12u, data.GetChannel(kShaderChannelNormal).offset);
         EXPECT_EQ(28u, data.GetChannelStride(kShaderChannelVertex));
     }
+
+    TEST(VertexDataResizeTests, FormatKeysIgnoreWhereChannelsLie)
+    {
+        VertexData oneStream, twoStreams, otherFormat;
+        const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+        oneStream.Resize(3, mask, ChannelOrder::Identity(), kDefaultVertexChannelFormats);
+        ChannelOrder split = ChannelOrder::Identity();
+        split.entries[kShaderChannelColor] = uint8_t((1 << 4) | kShaderChannelColor);
+        twoStreams.Resize(3, mask, split, kDefaultVertexChannelFormats);
+        ASSERT_EQ(1, twoStreams.GetChannel(kShaderChannelColor).stream);
+        VertexFormatAndDimension formats[kShaderChannelCount];
+        std::memcpy(formats, kDefaultVertexChannelFormats, sizeof(formats));
+        formats[kShaderChannelColor] = MakeVertexFormatAndDimension(kVertexFormatFloat, 4);
+        otherFormat.Resize(3, mask, ChannelOrder::Identity(), formats);
+        const VertexFormatKey key = VertexData::MakeFormatKey(oneStream.GetChannels());
+        EXPECT_TRUE(key == VertexData::MakeFormatKey(twoStreams.GetChannels()));
+        EXPECT_FALSE(key == VertexData::MakeFormatKey(otherFormat.GetChannels()));
+        EXPECT_EQ(0x0300 | kVertexFormatFloat, key.words[kShaderChannelVertex]);
+        EXPECT_EQ(0x0400 | kVertexFormatUNorm8, key.words[kShaderChannelColor]);
+        EXPECT_EQ(0, key.words[kShaderChannelCount]);
+    }
 }

@@ -15,6 +15,15 @@
 
 struct GraphicsCaps;
 
+// A layout's formats without its placement: per channel (dimension & 0xF) << 8 | format, then a
+// zero word. Layouts with the same formats have equal keys whatever their streams and offsets.
+struct VertexFormatKey
+{
+    uint16_t words[kShaderChannelCount + 1];
+
+    bool operator==(const VertexFormatKey& other) const;
+};
+
 class VertexData
 {
 public:
@@ -70,6 +79,7 @@ public:
     void CopyLayout(VertexData& target) const;
     // The 14 channel and 4 stream descriptors equal byte for byte.
     static bool LayoutEquals(const VertexData& a, const VertexData& b);
+    static VertexFormatKey MakeFormatKey(const ChannelInfo* channels);
 
     // The (format, dimension) of every channel that the device can read, and the mask of the
     // channels whose pair changed.

@@ -42,3 +42,16 @@ void VertexData::Resize(uint32_t vertexCount, uint32_t mask, const ChannelOrder&
         FreeDataBuffer(oldData);
     }
 }
+
+VertexFormatKey VertexData::MakeFormatKey(const ChannelInfo* channels)
+{
+    VertexFormatKey key = {};
+    for (int c = 0; c < kShaderChannelCount; ++c)
+        key.words[c] = uint16_t((uint32_t(channels[c].dimension & 0xFu) << 8) | channels[c].format);
+    return key;
+}
+
+bool VertexFormatKey::operator==(const VertexFormatKey& other) const
+{
+    return std::memcmp(words, other.words, sizeof(words)) == 0;
+}
