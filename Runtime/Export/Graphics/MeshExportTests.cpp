@@ -8,6 +8,7 @@
 #include "Runtime/Export/Marshalling/Marshalling.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Scripts/Engine/Core/Color.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
