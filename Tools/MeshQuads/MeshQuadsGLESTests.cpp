@@ -1,0 +1,312 @@
+// Two vertex-coloured quads as one quads submesh of a mesh the data builder writes into an
+// assets file with a vertex-colour shader and its material; loaded through the persistent
+// manager (the load uploads the mesh, its quads converted to triangles), drawn at identity
+// matrices over a 64 x 64 target and read back. Inside each quad every pixel is its colour,
+// everywhere else the clear colour, at context levels 2 (ES 3.0) and 5 (ES 3.2). The images
+// go to the test's temporary folder.
+#include "Platform/EAGL/EAGLCapture.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Mesh/DrawUtil.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshBuffers.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/TestSupport/Core/ScratchFolder.h"
+#include "Runtime/TestSupport/Core/TestWatchdog.h"
+#include "Runtime/TestSupport/GfxDevice/GLESContextFixture.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include "Tools/DataBuilder/SerializedFileWriter.h"
+#include "Tools/DataBuilder/ShaderWriter.h"
+#include "Tools/DataBuilder/WriteReferenceScope.h"
+#include "Tools/DataBuilder/WriteRemapper.h"
+
+#include <GLES3/gl3.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+    constexpr int kSize = 64;
+
+    const char* const kVertexColorCode =
+        "#ifdef VERTEX\n"
+        "#version 300 es\n"
+        "uniform vec4 hlslcc_mtx4x4trelm_ObjectToWorld[4];\n"
+        "uniform vec4 hlslcc_mtx4x4trelm_MatrixVP[4];\n"
+        "in highp vec4 in_POSITION0;\n"
+        "in mediump vec4 in_COLOR0;\n"
+        "out mediump vec4 vs_COLOR0;\n"
+        "void main()\n"
+        "{\n"
+        "    vec4 world = hlslcc_mtx4x4trelm_ObjectToWorld[0] * in_POSITION0.x + hlslcc_mtx4x4trelm_ObjectToWorld[1] * in_POSITION0.y\n"
+        "        + hlslcc_mtx4x4trelm_ObjectToWorld[2] * in_POSITION0.z + hlslcc_mtx4x4trelm_ObjectToWorld[3];\n"
+        "    gl_Position = hlslcc_mtx4x4trelm_MatrixVP[0] * world.x + hlslcc_mtx4x4trelm_MatrixVP[1] * world.y\n"
+        "        + hlslcc_mtx4x4trelm_MatrixVP[2] * world.z + hlslcc_mtx4x4trelm_MatrixVP[3] * world.w;\n"
+        "    vs_COLOR0 = in_COLOR0;\n"
+        "}\n"
+        "#endif\n"
+        "#ifdef FRAGMENT\n"
+        "#version 300 es\n"
+        "precision highp float;\n"
+        "in mediump vec4 vs_COLOR0;\n"
+        "layout(location = 0) out mediump vec4 SV_Target0;\n"
+        "void main()\n"
+        "{\n"
+        "    SV_Target0 = vs_COLOR0;\n"
+        "}\n"
+        "#endif\n";
+
+    MatrixParameter Matrix(const char* name, int32_t index)
+    {
+        MatrixParameter matrix;
+        matrix.m_Name = name;
+        matrix.m_Index = index;
+        matrix.m_ArraySize = 0;
+        matrix.m_RowCount = 4;
+        return matrix;
+    }
+
+    // One pass reading positions and colours.
+    ShaderDescription DescribeVertexColorShader()
+    {
+        ShaderDescription description;
+        description.assetName = "Unlit-VertexColor.shader";
+        description.name = "Unlit/VertexColor";
+        ShaderVariantDescription variant;
+        variant.code = kVertexColorCode;
+        variant.channels.push_back(ShaderBindChannel { kShaderChannelVertex, kShaderChannelVertex });
+        variant.channels.push_back(ShaderBindChannel { kShaderChannelColor, kShaderChannelColor });
+        variant.matrices.push_back(Matrix("trelm_ObjectToWorld", 0));
+        variant.matrices.push_back(Matrix("trelm_MatrixVP", 1));
+        ShaderPassDescription pass;
+        pass.tags.emplace_back(core::string("LIGHTMODE", kMemShader), core::string("ALWAYS", kMemShader));
+        pass.variants.push_back(std::move(variant));
+        ShaderSubShaderDescription subShader;
+        subShader.passes.push_back(std::move(pass));
+        description.subShaders.push_back(std::move(subShader));
+        return description;
+    }
+
+    // The quads in pixels [x0, x1) x [8, 56) and their colours.
+    struct QuadSpec
+    {
+        int x0, x1;
+        ColorRGBA32 color;
+    };
+    const QuadSpec kQuads[2] = { { 8, 24, ColorRGBA32(255, 0, 0, 255) }, { 40, 56, ColorRGBA32(10, 200, 30, 255) } };
+    constexpr int kY0 = 8, kY1 = 56;
+
+    float ToClip(int pixel) { return -1.0f + 2.0f * float(pixel) / float(kSize); }
+
+    struct Level
+    {
+        int api;
+        ContextLevelGLES level;
+        const char* name;
+    };
+    const Level kLevels[] = { { 3, kContextLevelES30, "level2" }, { 0, kContextLevelES32, "level5" } };
+
+    class MeshQuadsGLESTests : public GLESContextFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            GLESContextFixture::SetUp();
+            if (IsSkipped())
+                return;
+            CreateFileSystem();
+            CreateAsyncReadManager();
+            SetPersistentManager(&m_Manager);
+            m_Started = true;
+            WriteAssets();
+        }
+        void TearDown() override
+        {
+            if (m_Started)
+            {
+                SetPersistentManager(nullptr);
+                DestroyAsyncReadManager();
+                ReleaseFileSystem();
+            }
+            s_RenderingAPI = 3;
+            GLESContextFixture::TearDown();
+        }
+
+        // The assets file: the shader (local 1), the mesh (2) and a material of the shader (3).
+        void WriteAssets()
+        {
+            ShaderAssetRecord asset;
+            ASSERT_TRUE(BuildShaderAsset(DescribeVertexColorShader(), asset));
+            m_Path = m_Scratch / "sharedassets0.assets";
+            SerializedFileWriter writer(m_Scratch.Path().c_str());
+            WriteRemapper remapper;
+            const int32_t file = remapper.AddFile("sharedassets0.assets");
+            Shader* shaderReference = CreateObjectFromCode<Shader>();
+            ASSERT_EQ(1, remapper.Assign(shaderReference->GetInstanceID(), file));
+            ASSERT_EQ(1, AddShaderAsset(writer, asset));
+
+            Mesh* mesh = CreateObjectFromCode<Mesh>();
+            mesh->SetName("two quads");
+            Vector3f positions[8];
+            ColorRGBA32 colors[8];
+            uint32_t indices[8];
+            for (int q = 0; q < 2; ++q)
+            {
+                const float x0 = ToClip(kQuads[q].x0), x1 = ToClip(kQuads[q].x1), y0 = ToClip(kY0), y1 = ToClip(kY1);
+                const Vector3f corners[4] = { Vector3f(x0, y0, 0), Vector3f(x1, y0, 0), Vector3f(x1, y1, 0), Vector3f(x0, y1, 0) };
+                for (int k = 0; k < 4; ++k)
+                {
+                    positions[q * 4 + k] = corners[k];
+                    colors[q * 4 + k] = kQuads[q].color;
+                    indices[q * 4 + k] = uint32_t(q * 4 + k);
+                }
+            }
+            ASSERT_TRUE(mesh->SetVertices(positions, 8));
+            mesh->SetColors32(colors, 8);
+            ASSERT_TRUE(mesh->SetIndices(indices, 8, 0, kPrimitiveQuads, 0, 0));
+            ASSERT_EQ(2, remapper.Assign(mesh->GetInstanceID(), file));
+
+            Material* material = CreateObjectFromCode<Material>(kDefaultAwakeFromLoad, kMemMaterial);
+            material->SetName("vertex colours");
+            material->SetShader(shaderReference);
+            ASSERT_EQ(3, remapper.Assign(material->GetInstanceID(), file));
+            {
+                WriteReferenceScope scope(remapper, file, writer);
+                EXPECT_EQ(2, writer.AddObject(*mesh));
+                EXPECT_EQ(3, writer.AddObject(*material));
+            }
+            Object::DestroyObject(material);
+            Object::DestroyObject(mesh);
+            Object::DestroyObject(shaderReference);
+            dynamic_array<uint8_t> bytes(kMemSerialization);
+            ASSERT_TRUE(writer.Write(bytes));
+            m_Scratch.Write("sharedassets0.assets", std::string(bytes.begin(), bytes.end()));
+        }
+
+        template<class T>
+        T* Load(int64_t localIdentifier)
+        {
+            return dynamic_cast<T*>(Object::LoadFromPersistentManager(m_Manager.GetInstanceIDFromPathAndLocalID(m_Path.c_str(), localIdentifier)));
+        }
+
+        void MakeTarget()
+        {
+            glGenRenderbuffers(1, &m_Color);
+            glBindRenderbuffer(GL_RENDERBUFFER, m_Color);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
+            glGenFramebuffers(1, &m_Target);
+            glBindFramebuffer(GL_FRAMEBUFFER, m_Target);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Color);
+            ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
+        }
+
+        // The loaded mesh through the loaded material's first pass; the pixels read back.
+        void DrawFrame(GfxDeviceGLES& device, Mesh& mesh, Material& material, std::vector<uint8_t>& pixels, const std::string& png)
+        {
+            device.InvalidateState();
+            if (FrameBufferGLES* frameBuffer = device.GetFrameBuffer())
+                frameBuffer->BeginPass(false);
+            device.BindFramebuffer(GL_FRAMEBUFFER, m_Target);
+            glViewport(0, 0, kSize, kSize);
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT);
+            Matrix4x4f identity;
+            identity.SetIdentity();
+            device.SetViewMatrix(identity);
+            device.SetProjectionMatrix(identity);
+            device.UpdateViewProjectionMatrix();
+            device.SetWorldMatrix(identity);
+            const int32_t channels = material.SetPassWithShader(0, GetDefaultPassContext(), 0);
+            ASSERT_NE(-1, channels);
+            DrawUtil::DrawMesh(uint32_t(channels), mesh, 0, nullptr);
+            pixels.assign(size_t(kSize * kSize * 4), 0);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+            const std::string path = ::testing::TempDir() + png;
+            EXPECT_TRUE(WriteCapturePNG(path.c_str(), pixels.data(), kSize, kSize, true)) << path;
+        }
+
+        PathNamePersistentManager m_Manager;
+        ScratchFolder m_Scratch;
+        std::string m_Path;
+        bool m_Started = false;
+        GLuint m_Target = 0, m_Color = 0;
+        TestWatchdog m_Watchdog{"MeshQuadsGLESTests"};
+    };
+}
+
+TEST_F(MeshQuadsGLESTests, TwoLoadedQuadsDrawTheirColoursExactly)
+{
+    std::vector<uint8_t> first;
+    for (const Level& level : kLevels)
+    {
+        SCOPED_TRACE(level.name);
+        s_RenderingAPI = level.api;
+        GfxDeviceGLES* device = GfxDeviceCreateGLES(kGfxRendererOpenGLES3x);
+        ASSERT_NE(nullptr, device);
+        EXPECT_EQ(level.level, device->GetContextLevel());
+        SetGfxDevice(device);
+        SetRealGfxDevice(device);
+        ShaderPassContext::CreateGlobal();
+        Shader* shader = Load<Shader>(1);
+        ASSERT_NE(nullptr, shader);
+        ASSERT_TRUE(shader->IsSupported());
+        // Loading uploads: the quads arrive as triangles after the stored indices.
+        Mesh* mesh = Load<Mesh>(2);
+        ASSERT_NE(nullptr, mesh);
+        EXPECT_EQ(8u, mesh->GetVertexCount());
+        EXPECT_NE(nullptr, mesh->GetUploadedBuffers().indexBuffer);
+        EXPECT_EQ(0, mesh->GetFlags() & (Mesh::kVertexDataDirty | Mesh::kIndexDataDirty));
+        EXPECT_EQ(12u, mesh->GetSubMeshDrawInfo(0, false).indexCount);
+        Material* material = Load<Material>(3);
+        ASSERT_NE(nullptr, material);
+        MakeTarget();
+
+        std::vector<uint8_t> pixels;
+        const std::string png = std::string("MeshQuads-") + level.name + ".png";
+        DrawFrame(*device, *mesh, *material, pixels, png);
+        int wrong = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+            {
+                ColorRGBA32 expected(0, 0, 0, 0);
+                for (const QuadSpec& quad : kQuads)
+                    if (x >= quad.x0 && x < quad.x1 && y >= kY0 && y < kY1)
+                        expected = quad.color;
+                const uint8_t* got = &pixels[size_t((y * kSize + x) * 4)];
+                const uint8_t want[4] = { expected.r, expected.g, expected.b, expected.a };
+                for (int c = 0; c < 4; ++c)
+                    if (got[c] != want[c] && wrong++ < 5)
+                        ADD_FAILURE() << png << " pixel " << x << ", " << y << " channel " << c << ": " << int(got[c]) << " (want " << int(want[c]) << ")";
+            }
+        if (first.empty())
+            first = pixels;
+        else
+            EXPECT_TRUE(first == pixels) << "the two levels drew different images";
+
+        Object::DestroyObject(material);
+        Object::DestroyObject(mesh);
+        Object::DestroyObject(shader);
+        glDeleteFramebuffers(1, &m_Target);
+        glDeleteRenderbuffers(1, &m_Color);
+        ShaderPassContext::DestroyGlobal();
+        // The interned formats' declarations belong to this level's device.
+        GetMeshVertexFormatManager().ClearDeclarations();
+        SetGfxDevice(nullptr);
+        SetRealGfxDevice(nullptr);
+        TRELM_DELETE(device, kMemGfxDevice);
+        GetGraphicsCaps() = GraphicsCaps();
+    }
+}
