@@ -236,3 +236,33 @@ namespace
         EXPECT_EQ(Mesh::kDynamic, mesh->GetFlags());
     }
 }
+
+namespace
+{
+    TEST(MeshBuffersTests, AnIndexUpdateRewritesInPlaceOnlyForRewritableUsages)
+    {
+        RecordingGfxDevice device;
+        const uint16_t indices[3] = { 0, 1, 2 };
+        for (uint32_t usage : { 0u, 2u })
+        {
+            SCOPED_TRACE(usage);
+            MeshBuffers buffers(kMemDefault);
+            GfxBufferDesc desc;
+            desc.size = sizeof(indices);
+            desc.target = kGfxBufferTargetIndex;
+            desc.usage = usage;
+            desc.stride = 2;
+            buffers.UpdateIndexBuffer(device, desc, indices, 0);
+            GfxBuffer* first = buffers.indexBuffer;
+            ASSERT_NE(nullptr, first);
+            device.ClearCalls();
+            buffers.UpdateIndexBuffer(device, desc, indices, 0);
+            const bool inPlace = usage == 2;
+            EXPECT_EQ(inPlace, buffers.indexBuffer == first);
+            ASSERT_EQ(inPlace ? 1u : 3u, device.Calls().size());
+            EXPECT_EQ(0u, device.Calls()[0].find(inPlace ? "UpdateBufferContents" : "DeleteBuffer"));
+            buffers.ReleaseAll(device);
+            EXPECT_EQ(0, device.GetLiveBufferCount());
+        }
+    }
+}
