@@ -6,12 +6,19 @@
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Graphics/Mesh/MeshBuffers.h"
 #include "Runtime/Graphics/Mesh/VertexFormatConversion.h"
+#include "Runtime/Utilities/IDPool.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
 TRELM_IMPLEMENT_OBJECT_CLASS(Mesh)
+
+IDPool& GetMeshIDGenerator()
+{
+    static IDPool s_Pool;
+    return s_Pool;
+}
 
 namespace MeshDataModel
 {
@@ -93,6 +100,9 @@ void Mesh::CleanupOnUnregister()
     m_ObjectUsers.Clear();
     NotifyListenersDeleted();
     DestroyMeshBuffers();
+    if (m_MeshID != 0)
+        GetMeshIDGenerator().Free(m_MeshID);
+    m_MeshID = 0;
     Super::CleanupOnUnregister();
 }
 

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 
+class IDPool;
 class Mesh;
 class MeshBuffers;
 struct MeshDrawBuffers;
@@ -61,6 +62,9 @@ private:
     MeshListener* m_Previous = nullptr;
     MeshListener* m_Next = nullptr;
 };
+
+// The mesh ids' pool ("MeshIDGenerator"). Main thread.
+IDPool& GetMeshIDGenerator();
 
 // The draw range of a submesh: quads as their triangle list unless tessellating, strips as
 // theirs when tessellating.
@@ -182,6 +186,8 @@ public:
     int GetMeshCompression() const { return m_MeshCompression; }
     void SetMeshCompression(int level) { m_MeshCompression = uint8_t(level); }
     const StreamingInfo& GetStreamData() const { return m_StreamData; }
+    // From the "MeshIDGenerator" pool at the first awake; 0 before.
+    uint32_t GetMeshID() const { return m_MeshID; }
     int32_t GetOwner() const { return m_Owner; }
     void SetOwner(int32_t instanceID) { m_Owner = instanceID; }
 
@@ -308,6 +314,7 @@ private:
     DependentsList m_ObjectUsers;
     MeshListener* m_FirstListener = nullptr;
     int32_t m_Owner = 0;
+    uint32_t m_MeshID = 0;
     float m_MeshMetrics[2] = { 1.0f, 1.0f };
     StreamingInfo m_StreamData;
 };

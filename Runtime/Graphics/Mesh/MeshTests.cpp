@@ -61,6 +61,17 @@ namespace
         EXPECT_EQ(kIndexFormat16, mesh->GetIndexFormat());
     }
 
+    TEST_F(MeshDataModelTests, MeshIdsComeFromThePoolAtAwakeAndGoBackWithTheMesh)
+    {
+        Mesh* first = Make();
+        Mesh* second = Make();
+        EXPECT_NE(0u, first->GetMeshID());
+        EXPECT_NE(first->GetMeshID(), second->GetMeshID());
+        const uint32_t freed = second->GetMeshID();
+        Object::DestroyObject(second);
+        EXPECT_EQ(freed, Make()->GetMeshID());
+    }
+
     TEST_F(MeshDataModelTests, ChangingASharedMeshLeavesTheOtherHolderUntouched)
     {
         Mesh* mesh = Make();

@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/IDPool.h"
 
 #include <cmath>
 #include <cstring>
@@ -215,9 +216,10 @@ void Mesh::AwakeFromLoad(int mode)
     Super::AwakeFromLoad(mode);
     // Geometry kept outside the object arrives through the asynchronous upload, which this
     // player does not start: such a mesh stays without device buffers.
-    if (!m_StreamData.path.empty())
-        return;
-    UploadMeshData(!m_IsReadable);
+    if (m_StreamData.path.empty())
+        UploadMeshData(!m_IsReadable);
+    if (m_MeshID == 0)
+        m_MeshID = GetMeshIDGenerator().Allocate();
 }
 
 MeshDrawInfo MakeSubMeshDrawInfo(const SubMesh& range, bool tessellating)
