@@ -182,6 +182,9 @@ public:
     const BlendShapeData& GetBlendShapeData() const { return m_Shapes; }
     BlendShapeData& GetWritableBlendShapeData() { return m_Shapes; }
     const dynamic_array<MinMaxAABB>& GetBonesAABB() const { return m_BonesAABB; }
+    // Per bind pose, the bone-space bounds of the vertices it moves (MeshBones.cpp); empty,
+    // with one error, when a bone index lies outside the bind poses.
+    void CalculateBonesAABB();
     const dynamic_array<uint32_t>& GetBoneNameHashes() const { return m_BoneNameHashes; }
     int GetMeshCompression() const { return m_MeshCompression; }
     void SetMeshCompression(int level) { m_MeshCompression = uint8_t(level); }

@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,37 @@ namespace
         empty->SetBounds(AABB(Vector3f(1, 1, 1), Vector3f(2, 2, 2)));
         empty->RecalculateBounds();
         EXPECT_EQ(Vector3f::zero, empty->GetBounds().GetCenter());
+    }
+
+    TEST_F(MeshDataModelTests, BoneBoundsHoldTheWeightedVerticesInBoneSpace)
+    {
+        Mesh* mesh = Make();
+        const Vector3f positions[3] = { Vector3f(1, 0, 0), Vector3f(2, 0, 0), Vector3f(0, 3, 0) };
+        ASSERT_TRUE(mesh->SetVertices(positions, 3));
+        const BoneWeights4 weights[3] = { { { 1, 0, 0, 0 }, { 0, 0, 0, 0 } }, { { 0.5f, 0.5f, 0, 0 }, { 0, 1, 0, 0 } }, { { 1, 0, 0, 0 }, { 1, 0, 0, 0 } } };
+        ASSERT_TRUE(mesh->SetBoneWeights(weights, 3));
+        Matrix4x4f poses[2];
+        poses[0].SetIdentity();
+        poses[1].SetIdentity();
+        poses[1].SetTranslate(Vector3f(0, 0, 10));
+        mesh->SetBindPoses(poses, 2);
+        mesh->GetWritableBlendShapeData().vertices.push_back(BlendShapeVertex{ 0, Vector3f(-1, 0, 0), Vector3f::zero, Vector3f::zero });
+        mesh->CalculateBonesAABB();
+        const dynamic_array<MinMaxAABB>& bones = mesh->GetBonesAABB();
+        ASSERT_EQ(2u, bones.size());
+        // Bone 0 moves vertices 0 (also at 0 through its blend shape) and 1.
+        EXPECT_EQ(Vector3f(0, 0, 0), bones[0].GetMin());
+        EXPECT_EQ(Vector3f(2, 0, 0), bones[0].GetMax());
+        EXPECT_EQ(Vector3f(0, 0, 10), bones[1].GetMin());
+        EXPECT_EQ(Vector3f(2, 3, 10), bones[1].GetMax());
+
+        // A bone index past the bind poses leaves no bounds.
+        mesh->SetBindPoses(poses, 1);
+        TestLogCapture log;
+        mesh->CalculateBonesAABB();
+        ASSERT_EQ(1u, log.Count());
+        EXPECT_EQ("Bone index is not within the number of bones.", log.Messages()[0]);
+        EXPECT_TRUE(mesh->GetBonesAABB().empty());
     }
 
     TEST_F(MeshDataModelTests, ListenersHearBoundsChangesAndDeletion)

@@ -128,6 +128,8 @@ void Mesh::Transfer(TransferFunction& transfer)
         UnshareMeshData();
         ClearSkinCaches();
     }
+    if constexpr (std::is_same_v<TransferFunction, BinaryStreamWrite>)
+        CalculateBonesAABB();
     SharedMeshData& shared = *m_SharedData;
     transfer.Transfer(shared.subMeshes, "m_SubMeshes", 1);
     transfer.Align();
