@@ -299,6 +299,11 @@ private:
     bool AreSubMeshesSound() const;
     // A new mesh's geometry: no vertices, one empty submesh, no indices.
     void ResetGeometry();
+    // Reverses the bytes of every index (data from a big-endian stream).
+    void SwapIndexBytes();
+    // The vertex arrays of the oldest stored form into the vertex data.
+    template<class TransferFunction>
+    void TransferOldVertexArrays(TransferFunction& transfer);
 
     SharedMeshData* m_SharedData;
     MeshBuffers* m_MeshBuffers;

@@ -11,11 +11,33 @@
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 
+#include <algorithm>
+#include <cstring>
 #include <type_traits>
+#include <utility>
 
 namespace MeshTransferDetail
 {
     const char* const kMeshFile = "Runtime/Graphics/Mesh/Mesh";
+
+    // A colour of the oldest form: four bytes as one word.
+    struct StoredColor32
+    {
+        uint32_t rgba = 0;
+        static const char* GetTypeString() { return "ColorRGBA"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer) { transfer.Transfer(rgba, "rgba"); }
+    };
+
+    // The version a checked read found; the current one for every other kind.
+    template<class TransferFunction>
+    int StoredVersion(TransferFunction& transfer)
+    {
+        if constexpr (std::is_same_v<TransferFunction, SafeBinaryRead>)
+            return transfer.IsVersionSmallerOrEqual(5) ? 5 : transfer.IsVersionSmallerOrEqual(8) ? 8 : 10;
+        (void)transfer;
+        return 10;
+    }
     constexpr uint32_t kVector3MetaFlags = 0x200000;
 
     // "m_VariableBoneCountWeights": one field around the shared data's array.
@@ -77,6 +99,19 @@ void SubMesh::Transfer(TransferFunction& transfer)
 }
 
 template<class TransferFunction>
+void BoneWeights4::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(weight[0], "weight[0]");
+    transfer.Transfer(weight[1], "weight[1]");
+    transfer.Transfer(weight[2], "weight[2]");
+    transfer.Transfer(weight[3], "weight[3]");
+    transfer.Transfer(boneIndex[0], "boneIndex[0]");
+    transfer.Transfer(boneIndex[1], "boneIndex[1]");
+    transfer.Transfer(boneIndex[2], "boneIndex[2]");
+    transfer.Transfer(boneIndex[3], "boneIndex[3]");
+}
+
+template<class TransferFunction>
 void BlendShapeVertex::Transfer(TransferFunction& transfer)
 {
     transfer.Transfer(vertex, "vertex", MeshTransferDetail::kVector3MetaFlags);
@@ -122,6 +157,7 @@ template<class TransferFunction>
 void Mesh::Transfer(TransferFunction& transfer)
 {
     transfer.SetVersion(10);
+    const int storedVersion = MeshTransferDetail::StoredVersion(transfer);
     Super::Transfer(transfer);
     if constexpr (TransferFunction::kIsReading)
     {
@@ -153,12 +189,19 @@ void Mesh::Transfer(TransferFunction& transfer)
     // Copies in memory carry the full data whatever the level.
     const bool compressed = m_MeshCompression != 0 && (transfer.GetFlags() & kIsCopyingObject) == 0;
     CompressedMesh compressedMesh;
+    // Older forms stored skin weights beside the indices.
+    dynamic_array<BoneWeights4> oldSkin(kMemTempAlloc);
     if (compressed)
     {
         dynamic_array<uint8_t> noIndices(kMemTempAlloc);
         VertexData noVertices;
         transfer.Transfer(noIndices, "m_IndexBuffer", 1);
         transfer.Align();
+        if (storedVersion <= 8)
+        {
+            transfer.Transfer(oldSkin, "m_Skin");
+            transfer.Align();
+        }
         transfer.Transfer(noVertices, "m_VertexData", 1);
         transfer.Align();
         if constexpr (TransferFunction::kIsWriting)
@@ -174,8 +217,27 @@ void Mesh::Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(shared.indexBuffer, "m_IndexBuffer", 1);
         transfer.Align();
-        transfer.Transfer(shared.GetVertexData(), "m_VertexData", 1);
-        transfer.Align();
+        const bool swap = TransferFunction::kIsReading && (transfer.GetFlags() & kSwapEndianess) != 0;
+        if (swap)
+            SwapIndexBytes();
+        if (storedVersion <= 8)
+        {
+            transfer.Transfer(oldSkin, "m_Skin");
+            transfer.Align();
+        }
+        if (storedVersion <= 5)
+            TransferOldVertexArrays(transfer);
+        else
+        {
+            transfer.Transfer(shared.GetVertexData(), "m_VertexData", 1);
+            transfer.Align();
+            if (swap)
+                shared.GetVertexData().SwapEndianness();
+        }
+        if (oldSkin.size() == GetVertexCount() && !oldSkin.empty())
+            SetBoneWeightsRaw(oldSkin.data(), oldSkin.size());
+        else if (!oldSkin.empty())
+            DebugStringToFileFormat(MeshTransferDetail::kMeshFile, __LINE__, LogMode::kError, 0, "Serialized bone weights have unexpected size");
     }
     transfer.Transfer(compressedMesh, "m_CompressedMesh", 1);
     transfer.Transfer(m_LocalAABB, "m_LocalAABB", 1);
@@ -211,6 +273,59 @@ void Mesh::Transfer(TransferFunction& transfer)
     }
 }
 TRELM_IMPLEMENT_SERIALIZE(Mesh)
+
+template<class TransferFunction>
+void Mesh::TransferOldVertexArrays(TransferFunction& transfer)
+{
+    dynamic_array<Vector3f> positions(kMemTempAlloc), normals(kMemTempAlloc);
+    dynamic_array<Vector2f> uv0(kMemTempAlloc), uv1(kMemTempAlloc);
+    dynamic_array<Vector4f> tangents(kMemTempAlloc);
+    dynamic_array<MeshTransferDetail::StoredColor32> colors(kMemTempAlloc);
+    transfer.Transfer(positions, "m_Vertices");
+    transfer.Align();
+    transfer.Transfer(uv0, "m_UV");
+    transfer.Align();
+    transfer.Transfer(uv1, "m_UV1");
+    transfer.Align();
+    transfer.Transfer(tangents, "m_Tangents");
+    transfer.Align();
+    transfer.Transfer(normals, "m_Normals");
+    transfer.Align();
+    transfer.Transfer(colors, "m_Colors");
+    transfer.Align();
+    if constexpr (!TransferFunction::kIsReading)
+        return;
+    const uint32_t count = uint32_t(positions.size());
+    uint32_t mask = 0;
+    const std::pair<size_t, int> arrays[] = { { positions.size(), kShaderChannelVertex }, { normals.size(), kShaderChannelNormal }, { tangents.size(), kShaderChannelTangent },
+                                              { uv0.size(), kShaderChannelTexCoord0 }, { uv1.size(), kShaderChannelTexCoord1 }, { colors.size(), kShaderChannelColor } };
+    for (const auto& array : arrays)
+        if (array.first != 0)
+            mask |= 1u << array.second;
+    VertexData empty;
+    m_SharedData->SwapVertexData(empty);
+    ResizeVertices(count, mask);
+    auto copy = [&](int channel, const void* values, size_t available, size_t size) {
+        const MeshChannelAccess access = GetChannelBegin(channel);
+        const size_t n = std::min<size_t>(available, count);
+        for (size_t i = 0; access.data != nullptr && i < n; ++i)
+            std::memcpy(access.data + i * access.stride, static_cast<const uint8_t*>(values) + i * size, size);
+    };
+    copy(kShaderChannelVertex, positions.data(), positions.size(), sizeof(Vector3f));
+    copy(kShaderChannelNormal, normals.data(), normals.size(), sizeof(Vector3f));
+    copy(kShaderChannelTangent, tangents.data(), tangents.size(), sizeof(Vector4f));
+    copy(kShaderChannelTexCoord0, uv0.data(), uv0.size(), sizeof(Vector2f));
+    copy(kShaderChannelTexCoord1, uv1.data(), uv1.size(), sizeof(Vector2f));
+    copy(kShaderChannelColor, colors.data(), colors.size(), sizeof(uint32_t));
+}
+
+void Mesh::SwapIndexBytes()
+{
+    const uint32_t size = m_SharedData->GetIndexSize();
+    dynamic_array<uint8_t>& bytes = m_SharedData->indexBuffer;
+    for (size_t i = 0; i + size <= bytes.size(); i += size)
+        std::reverse(bytes.begin() + i, bytes.begin() + i + size);
+}
 
 bool Mesh::AreSubMeshesSound() const
 {

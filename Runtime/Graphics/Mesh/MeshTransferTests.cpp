@@ -42,6 +42,43 @@ namespace
         }
     };
 
+    // A colour of the oldest form: four bytes as one word.
+    struct OldColor
+    {
+        uint32_t rgba = 0;
+        static const char* GetTypeString() { return "ColorRGBA"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer) { transfer.Transfer(rgba, "rgba"); }
+    };
+
+    // The oldest mesh form (version 5): vertex arrays in place of the vertex data, skin
+    // weights beside the indices.
+    struct OldMesh
+    {
+        core::string m_Name;
+        dynamic_array<SubMesh> m_SubMeshes;
+        dynamic_array<uint8_t> m_IndexBuffer;
+        dynamic_array<BoneWeights4> m_Skin;
+        dynamic_array<Vector3f> m_Vertices;
+        dynamic_array<Vector2f> m_UV;
+        dynamic_array<OldColor> m_Colors;
+        static const char* GetTypeString() { return "Mesh"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(5);
+            transfer.Transfer(m_Name, "m_Name");
+            transfer.Align();
+            transfer.Transfer(m_SubMeshes, "m_SubMeshes");
+            transfer.Transfer(m_IndexBuffer, "m_IndexBuffer");
+            transfer.Align();
+            transfer.Transfer(m_Skin, "m_Skin");
+            transfer.Transfer(m_Vertices, "m_Vertices");
+            transfer.Transfer(m_UV, "m_UV");
+            transfer.Transfer(m_Colors, "m_Colors");
+        }
+    };
+
     class MeshTransferTests : public ::testing::Test
     {
     protected:
@@ -186,5 +223,46 @@ namespace
                 EXPECT_EQ(0u, read->GetSharedMeshData().indexBuffer.size());
             }
         }
+    }
+
+    TEST_F(MeshTransferTests, TheOldestFormBringsItsVertexArraysAndSkin)
+    {
+        OldMesh old;
+        old.m_Name = "old";
+        SubMesh range;
+        range.indexCount = 3;
+        old.m_SubMeshes.push_back(range);
+        const uint16_t indices[3] = { 0, 1, 2 };
+        old.m_IndexBuffer.insert(old.m_IndexBuffer.end(), reinterpret_cast<const uint8_t*>(indices), reinterpret_cast<const uint8_t*>(indices) + 6);
+        for (int i = 0; i < 3; ++i)
+        {
+            old.m_Vertices.push_back(Vector3f(float(i), 1, 2));
+            old.m_UV.push_back(Vector2f(0.5f, float(i)));
+            old.m_Skin.push_back(BoneWeights4{ { 1, 0, 0, 0 }, { i, 0, 0, 0 } });
+        }
+        // Colours shorter than the positions fill what they have.
+        old.m_Colors.push_back(OldColor{ 0x04030201u });
+        Stored stored = Store(old);
+        Mesh* read = Make();
+        CheckedReadInto(*read, stored);
+        ASSERT_EQ(3u, read->GetVertexCount());
+        EXPECT_EQ(Vector3f(2, 1, 2), read->GetPositions()[2]);
+        float uv[6];
+        read->ExtractChannelAsFloats(kShaderChannelTexCoord0, uv, 2);
+        EXPECT_EQ(2.0f, uv[5]);
+        EXPECT_EQ(ColorRGBA32(1, 2, 3, 4), read->GetColors32()[0]);
+        EXPECT_EQ(ColorRGBA32(0, 0, 0, 0), read->GetColors32()[1]);
+        EXPECT_FALSE(read->HasChannel(kShaderChannelNormal));
+        EXPECT_EQ(2, read->GetMaxBoneIndex());
+
+        // Skin weights that do not match the vertices are dropped with one error.
+        old.m_Skin.pop_back();
+        Stored mismatched = Store(old);
+        Mesh* dropped = Make();
+        TestLogCapture log;
+        CheckedReadInto(*dropped, mismatched);
+        ASSERT_EQ(1u, log.Count());
+        EXPECT_EQ("Serialized bone weights have unexpected size", log.Messages()[0]);
+        EXPECT_FALSE(dropped->HasChannel(kShaderChannelBlendIndices));
     }
 }

@@ -47,6 +47,11 @@ struct BoneWeights4
 {
     float weight[4];
     int32_t boneIndex[4];
+
+    // Stored by the older mesh forms only ("m_Skin").
+    static const char* GetTypeString() { return "BoneWeights4"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 static_assert(sizeof(BoneWeights4) == 32, "a four-bone record is 32 bytes");
 
