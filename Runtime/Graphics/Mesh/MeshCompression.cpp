@@ -312,7 +312,9 @@ void CompressMesh(CompressedMesh& compressed, Mesh& mesh, int level)
 {
     using namespace MeshCompressionDetail;
     compressed = CompressedMesh();
-    const MeshCompressionBitSizes bits = GetMeshCompressionBitSizes(level);
+    // Levels past the table store at the coarsest sizes: a level without sizes would keep
+    // nothing of the values.
+    const MeshCompressionBitSizes bits = GetMeshCompressionBitSizes(std::min(std::max(level, 1), 3));
     const uint32_t n = mesh.GetVertexCount();
     dynamic_array<float> values(kMemTempAlloc);
     auto channelFloats = [&](int channel, uint32_t dimension) {

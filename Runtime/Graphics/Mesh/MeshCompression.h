@@ -9,5 +9,5 @@ class Mesh;
 // False (nothing decoded) for a corrupt record. An unknown index format leaves the indices
 // alone with its own message; the vertices still decode.
 bool DecompressMesh(const CompressedMesh& compressed, Mesh& mesh);
-// Fills compressed from the mesh at the bit sizes of the level (1-3).
+// Fills compressed from the mesh at the bit sizes of the level (1-3; higher levels at 3's).
 void CompressMesh(CompressedMesh& compressed, Mesh& mesh, int level);

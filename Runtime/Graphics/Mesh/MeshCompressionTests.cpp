@@ -161,6 +161,11 @@ namespace
         CompressedMesh compressed;
         CompressMesh(compressed, *source, 1);
         EXPECT_EQ(20u, compressed.m_Vertices.m_BitSize);
+        // A level past the table keeps the values at the coarsest sizes.
+        CompressedMesh coarse;
+        CompressMesh(coarse, *source, 7);
+        EXPECT_EQ(10u, coarse.m_Vertices.m_BitSize);
+        EXPECT_EQ(4u, coarse.m_FloatColors.m_BitSize);
 
         Mesh* decoded = Make();
         ASSERT_TRUE(DecompressMesh(compressed, *decoded));

@@ -13,7 +13,6 @@
 
 #include <cstdint>
 
-class Component;
 struct TypeRecord;
 
 struct MeshRendererHooks
