@@ -10,6 +10,7 @@
 TRELM_IMPLEMENT_OBJECT_CLASS(TestMeshRenderer)
 
 void (*TestMeshRenderer::s_OnFilterChanged)(TestMeshRenderer&) = nullptr;
+void (*TestMeshRenderer::s_OnMeshChanged)(TestMeshRenderer&, Object*) = nullptr;
 
 namespace MeshFilterTestTypesDetail
 {
@@ -35,9 +36,22 @@ namespace MeshFilterTestTypesDetail
             TestMeshRenderer::s_OnFilterChanged(renderer);
     }
 
+    void OnMeshChanged(Object* receiver, int, void* data)
+    {
+        TestMeshRenderer& renderer = *static_cast<TestMeshRenderer*>(receiver);
+        ++renderer.meshChanges;
+        if (TestMeshRenderer::s_OnMeshChanged != nullptr)
+            TestMeshRenderer::s_OnMeshChanged(renderer, static_cast<Object*>(data));
+    }
+
+    void OnMeshDeleted(Object* receiver, int, void*) { ++static_cast<TestMeshRenderer*>(receiver)->meshDeletes; }
+
     void InitializeRenderer()
     {
-        GetMessageHandler().RegisterMessageCallback(TestMeshRenderer::GetTypeStatic(), EngineMessages::kOnMeshFilterChangedMessage, &OnFilterChanged, nullptr);
+        MessageHandler& handler = GetMessageHandler();
+        handler.RegisterMessageCallback(TestMeshRenderer::GetTypeStatic(), EngineMessages::kOnMeshFilterChangedMessage, &OnFilterChanged, nullptr);
+        handler.RegisterMessageCallback(TestMeshRenderer::GetTypeStatic(), EngineMessages::kOnDidModifyMeshMessage, &OnMeshChanged, nullptr);
+        handler.RegisterMessageCallback(TestMeshRenderer::GetTypeStatic(), EngineMessages::kOnDidModifyMeshDeleteMessage, &OnMeshDeleted, nullptr);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Graphics/Mesh/MeshFilterTestTypes.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +179,29 @@ namespace
         EXPECT_EQ(1, first.deleted);
         EXPECT_EQ(1, second.deleted);
         EXPECT_EQ(nullptr, first.GetMesh());
+    }
+
+    TEST_F(MeshDataModelTests, UsersHearChangesAndDeletionAndMayDestroyTheMesh)
+    {
+        Mesh* mesh = Make();
+        TestMeshRenderer* user = CreateObjectFromCode<TestMeshRenderer>();
+        mesh->GetObjectUsers().AttachLink(user->meshLink);
+        ASSERT_TRUE(mesh->SetVertices(kTriangle, 3));
+        EXPECT_EQ(1, user->meshChanges);
+        const uint32_t indices[3] = { 0, 1, 2 };
+        ASSERT_TRUE(mesh->SetIndices(indices, 3, 0, kPrimitiveTriangles, 0, 0));
+        EXPECT_EQ(2, user->meshChanges);
+
+        // The user destroys the mesh while it is told of the first change: the edit stops.
+        TestMeshRenderer::s_OnMeshChanged = [](TestMeshRenderer&, Object* changed) { Object::DestroyObject(changed); };
+        const int32_t id = mesh->GetInstanceID();
+        const Vector3f four[4] = {};
+        EXPECT_TRUE(mesh->SetVertices(four, 4));
+        TestMeshRenderer::s_OnMeshChanged = nullptr;
+        EXPECT_EQ(nullptr, Object::IDToPointer(id));
+        EXPECT_EQ(1, user->meshDeletes);
+        EXPECT_FALSE(user->meshLink.IsAttached());
+        Object::DestroyObject(user);
     }
 
     TEST_F(MeshDataModelTests, AListenerThatDestroysTheMeshEndsTheEdit)
