@@ -194,7 +194,9 @@ namespace
                 sum += weights[v * 4 + k];
                 EXPECT_NEAR(skin[v].weight[k], weights[v * 4 + k], 3.0f / 31.0f) << v << " " << k;
                 if (skin[v].weight[k] != 0.0f)
+                {
                     EXPECT_EQ(skin[v].boneIndex[k], reinterpret_cast<const int32_t*>(bones + v * stride)[k]) << v << " " << k;
+                }
             }
             EXPECT_FLOAT_EQ(1.0f, sum) << v;
         }
