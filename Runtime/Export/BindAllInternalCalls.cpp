@@ -10,8 +10,12 @@
 #include "Runtime/Export/Audio/AudioExport.h"
 #include "Runtime/Export/Audio/AudioMixerExport.h"
 #include "Runtime/Export/Graphics/CameraExport.h"
+#include "Runtime/Export/Graphics/GraphicsFormatUtilityExport.h"
 #include "Runtime/Export/Graphics/MaterialExport.h"
 #include "Runtime/Export/Graphics/MeshExport.h"
+#include "Runtime/Export/Graphics/RenderTextureExport.h"
+#include "Runtime/Export/Graphics/SystemInfoExport.h"
+#include "Runtime/Export/Graphics/TextureExport.h"
 #include "Runtime/Export/Debug/DebugExport.h"
 #include "Runtime/Export/Grid/GridLayoutExport.h"
 #include "Runtime/Export/Input/InputExport.h"
@@ -66,6 +70,10 @@ namespace
         &GetUtilitiesBindings,
         &GetCameraBindings,
         &GetMaterialBindings,
+        &GetTextureBindings,
+        &GetRenderTextureBindings,
+        &GetSystemInfoBindings,
+        &GetGraphicsFormatUtilityBindings,
         &GetAudioBindings,
         &GetAudioMixerBindings,
         &GetMeshBindings,

@@ -103,6 +103,8 @@ struct GraphicsCaps
     // The device clears a scissored area; without it a partial clear draws the clear pass.
     bool hasScissoredClear = true;
     bool needsDrawnClear = false;
+    // A format without a render-texture-format number may still count as a render target.
+    bool renderTargetsByGraphicsFormat = false;
 
     GraphicsCapsGLES gles;
 

@@ -571,6 +571,7 @@ namespace
         caps.hasSampleableMultisample2DArray = false;
         caps.usesOpenGLTextureCoords = true;
         caps.hasScissoredClear = true;
+        caps.renderTargetsByGraphicsFormat = true;
     }
 
     // A flag a listed extension raised means nothing when its entry points stayed null: a call

@@ -1,0 +1,8 @@
+#pragma once
+// The internal calls of TrelmEngine.SystemInfo: the device's graphics answers (version, shader
+// level, format support, default formats), the operating-system family and the device type.
+// Main thread.
+
+struct InternalCallBindingTable;
+
+const InternalCallBindingTable& GetSystemInfoBindings();
