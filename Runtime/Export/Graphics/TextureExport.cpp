@@ -13,6 +13,7 @@
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -76,7 +77,9 @@ namespace TextureCalls
     {
         const Texture2D& texture = Self2D(self);
         const SharedTextureData* data = texture.GetSharedTextureData();
-        const size_t size = data != nullptr ? data->GetDataSize() : 0;
+        // The images alone, without the store's padding after them.
+        const uint64_t imagesSize = uint64_t(std::max(texture.GetCompleteImageSize(), 0)) * uint64_t(std::max(texture.GetImageCount(), 0));
+        const size_t size = data != nullptr ? size_t(std::min<uint64_t>(data->GetDataSize(), imagesSize)) : 0;
         ScriptingManager* manager = GetMonoManagerPtr();
         ScriptingClassPtr byteClass = manager != nullptr ? manager->GetCommonClasses().byteClass : nullptr;
         if (byteClass == nullptr || size > size_t(INT_MAX))

@@ -8,6 +8,9 @@
 #include "Scripts/Engine/Core/Bounds.h"
 #include "Scripts/Engine/Core/Camera.h"
 #include "Scripts/Engine/Core/Material.h"
+#include "Scripts/Engine/Core/GraphicsFormats.h"
+#include "Scripts/Engine/Core/RenderTexture.h"
+#include "Scripts/Engine/Core/SystemInfo.h"
 #include "Scripts/Engine/Core/Texture.h"
 #include "Scripts/Engine/Core/Color.h"
 #include "Scripts/Engine/Core/Coroutines.h"
@@ -86,7 +89,10 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterResources(coreModule);
     RegisterScreen(coreModule);
     RegisterCamera(coreModule);
+    RegisterGraphicsFormats(coreModule);
     RegisterTexture(coreModule);
+    RegisterRenderTexture(coreModule);
+    RegisterSystemInfo(coreModule);
     RegisterMaterial(coreModule);
     RegisterTextAsset(coreModule);
     RegisterInput(coreModule);
