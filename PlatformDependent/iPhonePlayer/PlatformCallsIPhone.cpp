@@ -7,12 +7,14 @@
 #include "PlatformDependent/iPhonePlayer/Joysticks.h"
 #include "PlatformDependent/iPhonePlayer/Keyboard.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefsIPhone.h"
+#include "PlatformDependent/iPhonePlayer/DeviceSettings.h"
 #include "PlatformDependent/iPhonePlayer/GameCenterSocial.h"
 #include "PlatformDependent/iPhonePlayer/TimeSinceStartup.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneAlert.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "Platform/DeviceInfo/DeviceGeneration.h"
+#include "Runtime/Core/Containers/String.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
 
@@ -24,6 +26,13 @@ namespace
     void IPhoneOpenURL(PlatformText url)
     {
         UIApplication::sharedApplication()->openURL(std::string(url.data, url.size).c_str());
+    }
+
+    // Kept for the process: the calls hand out texts that stay valid.
+    const char* IPhoneOperatingSystem()
+    {
+        static const core::string s_Text = IPhoneGetOperatingSystemString();
+        return s_Text.c_str();
     }
 }
 
@@ -40,6 +49,10 @@ void InstallIPhonePlatformCalls()
     calls.screen.dpi = &TrelmGetScreenDPI;
     calls.screen.orientation = &TrelmGetScreenOrientation;
     calls.application.openURL = &IPhoneOpenURL;
+    calls.systemInfo.operatingSystem = &IPhoneOperatingSystem;
+    calls.systemInfo.deviceUniqueIdentifier = &TrelmGetDeviceUniqueIdentifier;
+    calls.systemInfo.deviceName = &TrelmGetDeviceName;
+    calls.systemInfo.deviceModel = &TrelmGetDeviceModel;
     calls.alerts.show = &IPhoneShowAlert;
     calls.clock.secondsSinceStartup = &GetTimeSinceStartup;
     calls.touches.count = &IPhoneGetTouchCount;

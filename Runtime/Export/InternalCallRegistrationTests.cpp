@@ -434,6 +434,10 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
      }},
     {"Runtime/Export/Graphics/SystemInfoExport",
      {
+         "TrelmEngine.SystemInfo::GetOperatingSystem()",
+         "TrelmEngine.SystemInfo::GetDeviceUniqueIdentifier()",
+         "TrelmEngine.SystemInfo::GetDeviceName()",
+         "TrelmEngine.SystemInfo::GetDeviceModel()",
          "TrelmEngine.SystemInfo::GetOperatingSystemFamily()",
          "TrelmEngine.SystemInfo::GetDeviceType()",
          "TrelmEngine.SystemInfo::GetGraphicsDeviceVersion()",

@@ -65,6 +65,14 @@ void PlatformOpenURL(PlatformText url)
         s_Calls.application.openURL(url);
 }
 
+const char* PlatformOperatingSystem() { return s_Calls.systemInfo.operatingSystem != nullptr ? s_Calls.systemInfo.operatingSystem() : nullptr; }
+const char* PlatformDeviceUniqueIdentifier()
+{
+    return s_Calls.systemInfo.deviceUniqueIdentifier != nullptr ? s_Calls.systemInfo.deviceUniqueIdentifier() : nullptr;
+}
+const char* PlatformDeviceName() { return s_Calls.systemInfo.deviceName != nullptr ? s_Calls.systemInfo.deviceName() : nullptr; }
+const char* PlatformDeviceModel() { return s_Calls.systemInfo.deviceModel != nullptr ? s_Calls.systemInfo.deviceModel() : nullptr; }
+
 double PlatformSecondsSinceStartup()
 {
     if (s_Calls.clock.secondsSinceStartup != nullptr)

@@ -91,6 +91,17 @@ struct PlatformPreferenceCalls
     bool (*sync)() = nullptr;
 };
 
+// The device's texts (UTF-8, valid for the process); null when the platform has none.
+struct PlatformSystemInfoCalls
+{
+    // "<system name> <system version>".
+    const char* (*operatingSystem)() = nullptr;
+    const char* (*deviceUniqueIdentifier)() = nullptr;
+    const char* (*deviceName)() = nullptr;
+    // The hardware machine string.
+    const char* (*deviceModel)() = nullptr;
+};
+
 struct PlatformApplicationCalls
 {
     // Script code asked to open the address (UTF-8). Nothing comes back.
@@ -131,6 +142,7 @@ struct PlatformCalls
     PlatformPreferenceCalls preferences;
     PlatformApplicationCalls application;
     PlatformKeyboardCalls keyboard;
+    PlatformSystemInfoCalls systemInfo;
 };
 
 void SetPlatformCalls(const PlatformCalls& calls);
@@ -150,6 +162,11 @@ int PlatformScreenOrientation();
 void PlatformShowAlert(const char* title, const char* message, const char* button);
 // Without the call the address goes nowhere.
 void PlatformOpenURL(PlatformText url);
+// Null without the calls.
+const char* PlatformOperatingSystem();
+const char* PlatformDeviceUniqueIdentifier();
+const char* PlatformDeviceName();
+const char* PlatformDeviceModel();
 double PlatformSecondsSinceStartup();
 int PlatformTouchCount();
 bool PlatformGetTouch(int n, NativeTouch* destination);

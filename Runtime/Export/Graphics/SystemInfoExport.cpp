@@ -2,7 +2,7 @@
 
 #include "Runtime/Export/InternalCallBindings.h"
 #include "Runtime/Export/Marshalling/Marshalling.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Shaders/ScriptingGraphicsCaps.h"
 
 using Marshalling::ScriptingBool;
@@ -12,6 +12,13 @@ namespace SystemInfoCalls
 {
     // --- SystemInfo -------------------------------------------------------------------------------
 
+    // Null text gives a null string.
+    ScriptingStringPtr TextOrNull(const char* text) { return text != nullptr ? Marshalling::StringResult(text) : nullptr; }
+
+    ScriptingStringPtr Bind_SystemInfo_GetOperatingSystem() { return TextOrNull(PlatformOperatingSystem()); }
+    ScriptingStringPtr Bind_SystemInfo_GetDeviceUniqueIdentifier() { return TextOrNull(PlatformDeviceUniqueIdentifier()); }
+    ScriptingStringPtr Bind_SystemInfo_GetDeviceName() { return TextOrNull(PlatformDeviceName()); }
+    ScriptingStringPtr Bind_SystemInfo_GetDeviceModel() { return TextOrNull(PlatformDeviceModel()); }
     int32_t Bind_SystemInfo_GetOperatingSystemFamily() { return 0; }
     int32_t Bind_SystemInfo_GetDeviceType() { return 1; }
 
@@ -31,6 +38,10 @@ namespace SystemInfoCalls
     int32_t Bind_SystemInfo_GetGraphicsFormat(int32_t kind) { return ScriptingGraphicsCaps::GetGraphicsFormat(kind); }
 
     const InternalCallBinding kSystemInfoBindings[] = {
+        {"TrelmEngine.SystemInfo::GetOperatingSystem()", BindingFunction(&Bind_SystemInfo_GetOperatingSystem)},
+        {"TrelmEngine.SystemInfo::GetDeviceUniqueIdentifier()", BindingFunction(&Bind_SystemInfo_GetDeviceUniqueIdentifier)},
+        {"TrelmEngine.SystemInfo::GetDeviceName()", BindingFunction(&Bind_SystemInfo_GetDeviceName)},
+        {"TrelmEngine.SystemInfo::GetDeviceModel()", BindingFunction(&Bind_SystemInfo_GetDeviceModel)},
         {"TrelmEngine.SystemInfo::GetOperatingSystemFamily()", BindingFunction(&Bind_SystemInfo_GetOperatingSystemFamily)},
         {"TrelmEngine.SystemInfo::GetDeviceType()", BindingFunction(&Bind_SystemInfo_GetDeviceType)},
         {"TrelmEngine.SystemInfo::GetGraphicsDeviceVersion()", BindingFunction(&Bind_SystemInfo_GetGraphicsDeviceVersion)},

@@ -8,6 +8,7 @@
 #include "Runtime/Export/ExportTestSupport.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
@@ -332,5 +333,21 @@ namespace
         EXPECT_EQ(ScriptGraphicsFormat(kFormatRGBA8_UNorm), GraphicsFormatUtility::GetGraphicsFormat(ScriptTextureFormat::RGBA32, true)) << "gamma: plain";
         s_ColorSpace = 1;
         EXPECT_EQ(ScriptGraphicsFormat(kFormatRGBA8_SRGB), GraphicsFormatUtility::GetGraphicsFormat(ScriptTextureFormat::RGBA32, true));
+    }
+
+    TEST_F(TextureExportTests, SystemInfoTextsComeFromThePlatformAndNullStaysNull)
+    {
+        const PlatformCalls saved = GetPlatformCalls();
+        PlatformCalls calls = saved;
+        calls.systemInfo.operatingSystem = [] { return "iOS 13.0"; };
+        calls.systemInfo.deviceUniqueIdentifier = []() -> const char* { return nullptr; };
+        calls.systemInfo.deviceName = [] { return "Host"; };
+        calls.systemInfo.deviceModel = [] { return "iPhone10,3"; };
+        SetPlatformCalls(calls);
+        EXPECT_EQ("iOS 13.0", Tarnix::Utf8Of(TrelmEngine::SystemInfo::GetOperatingSystem()));
+        EXPECT_EQ(nullptr, TrelmEngine::SystemInfo::GetDeviceUniqueIdentifier());
+        EXPECT_EQ("Host", Tarnix::Utf8Of(TrelmEngine::SystemInfo::GetDeviceName()));
+        EXPECT_EQ("iPhone10,3", Tarnix::Utf8Of(TrelmEngine::SystemInfo::GetDeviceModel()));
+        SetPlatformCalls(saved);
     }
 }
