@@ -3,6 +3,7 @@
 // 8-bit RGBA formats only.
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/Boxing.h"
+#include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/String.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Export/ExportTestSupport.h"
@@ -228,7 +229,9 @@ namespace
             const std::string raised = RaisedBy([&] { ScriptRenderTexture::ValidateRenderTextureDesc(descriptor); });
             EXPECT_EQ(0u, raised.rfind(c.raised, 0)) << c.name << ": " << raised;
             if (c.raised[0] == '\0')
+            {
                 EXPECT_EQ("", raised) << c.name;
+            }
         }
         RenderTextureDescriptor descriptor = GoodDescriptor();
         EXPECT_EQ(24, descriptor.GetDepthBufferBits());
