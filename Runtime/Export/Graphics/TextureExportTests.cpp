@@ -353,4 +353,67 @@ namespace
         EXPECT_EQ("iPhone10,3", Tarnix::Utf8Of(TrelmEngine::SystemInfo::GetDeviceModel()));
         SetPlatformCalls(saved);
     }
+
+    TEST_F(TextureExportTests, ReadWriteModesAndDepthBitsBeforeCreation)
+    {
+        using ReadWrite = TrelmEngine::RenderTextureReadWrite;
+        struct Case
+        {
+            int colorSpace;
+            ReadWrite mode;
+            bool sRGB;
+        };
+        const Case cases[] = {
+            {1, ReadWrite::Default, true}, {0, ReadWrite::Default, false}, {1, ReadWrite::sRGB, true},
+            {0, ReadWrite::sRGB, false}, // sRGB counts only in linear space
+            {1, ReadWrite::Linear, false},
+        };
+        for (const Case& c : cases)
+        {
+            s_ColorSpace = c.colorSpace;
+            ScriptRenderTexture* texture = NewRenderTexture();
+            texture->Ctor(4, 4, 0, TrelmEngine::RenderTextureFormat::Default, c.mode);
+            const RenderTextureDesc& desc = Native<RenderTexture>(texture).GetDesc();
+            EXPECT_EQ(c.sRGB, desc.Has(kRTFlagSRGB)) << int(c.mode) << " in colour space " << c.colorSpace;
+            EXPECT_EQ(int32_t(c.sRGB ? kFormatRGBA8_SRGB : kFormatRGBA8_UNorm), desc.colorFormat) << int(c.mode) << " in colour space " << c.colorSpace;
+        }
+
+        ScriptRenderTexture* texture = NewRenderTexture();
+        texture->Ctor(4, 4, 0);
+        const RenderTexture& native = Native<RenderTexture>(texture);
+        const std::pair<int32_t, int32_t> depths[] = {{24, kRTDepth24Stencil}, {32, kRTDepth24Stencil}, {16, kRTDepth16}, {1, kRTDepth16},
+                                                      {17, kRTDepth24Stencil}, {0, kRTDepthNone}, {-5, kRTDepthNone}};
+        for (const auto& [bits, format] : depths)
+        {
+            texture->SetDepth(bits);
+            EXPECT_EQ(format, native.GetDesc().depthFormat) << bits;
+        }
+    }
+
+    TEST_F(TextureExportTests, EnumerationCheckKnowsOnlyTheFormatEnumerations)
+    {
+        using namespace TrelmEngine::Experimental::Rendering;
+        EXPECT_TRUE(TrelmEngine::SystemInfo::IsValidEnumValue(Tarnix::Box(ScriptGraphicsFormat(150))));
+        EXPECT_FALSE(TrelmEngine::SystemInfo::IsValidEnumValue(Tarnix::Box(ScriptGraphicsFormat(151))));
+        EXPECT_FALSE(TrelmEngine::SystemInfo::IsValidEnumValue(Tarnix::Box(DefaultFormat(2))));
+        EXPECT_TRUE(TrelmEngine::SystemInfo::IsValidEnumValue(Tarnix::Box(FormatUsage(13))));
+        for (int32_t format : {0, 6, 8, 11, 23, 35, 40, 72})
+            EXPECT_FALSE(TrelmEngine::SystemInfo::IsValidEnumValue(Tarnix::Box(ScriptTextureFormat(format)))) << format;
+        EXPECT_EQ("System.ArgumentException: The value is not of an enumeration whose members are known",
+                  RaisedBy([] { TrelmEngine::SystemInfo::IsValidEnumValue(Tarnix::Box(TrelmEngine::TextureWrapMode::Clamp)); }));
+    }
+
+    TEST_F(TextureExportTests, ArrayAndVolumeTexturesStopAtARefusedFormat)
+    {
+        TestLogCapture log;
+        auto* volume = static_cast<TrelmEngine::Texture3D*>(TrelmEngine::Texture3D::StaticClass()->NewObject());
+        volume->Ctor(4, 4, 4, ScriptTextureFormat(20), false);
+        auto* array = static_cast<TrelmEngine::Texture2DArray*>(TrelmEngine::Texture2DArray::StaticClass()->NewObject());
+        array->Ctor(4, 4, 2, ScriptGraphicsFormat(kFormatR8_UNorm), TrelmEngine::Experimental::Rendering::TextureCreationFlags::None);
+        ASSERT_EQ(2u, log.Count());
+        EXPECT_NE(std::string::npos, log.Messages()[0].find("'TextureFormat(20)' is not supported")) << log.Messages()[0];
+        EXPECT_NE(std::string::npos, log.Messages()[1].find("'GraphicsFormat(5)' is not supported for FormatUsage(0)")) << log.Messages()[1];
+        EXPECT_TRUE(TrelmEngine::Object::op_Equality(volume, nullptr));
+        EXPECT_TRUE(TrelmEngine::Object::op_Equality(array, nullptr));
+    }
 }
