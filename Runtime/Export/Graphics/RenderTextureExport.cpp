@@ -31,9 +31,7 @@ namespace RenderTextureCalls
         if (texture == nullptr)
             return;
         texture->Reset();
-        RenderTextureDesc desc = texture->GetDesc();
-        desc.Set(kRTFlagCreatedFromScript, true);
-        texture->SetRenderTextureDesc(desc);
+        texture->MarkCreatedFromScript();
         Scripting::CreateAndBindScriptWrapper(object, texture);
         texture->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     }
@@ -50,12 +48,8 @@ namespace RenderTextureCalls
     {
         RenderTexture& texture = Self(self);
         texture.SetRenderTextureDesc(ReadInjectedArgument<RenderTextureDesc>(descriptor));
-        RenderTextureDesc desc = texture.GetDesc();
-        if (!desc.Has(kRTFlagCreatedFromScript) && !texture.IsCreated())
-        {
-            desc.Set(kRTFlagCreatedFromScript, true);
-            texture.SetRenderTextureDesc(desc);
-        }
+        // Also when the descriptor was refused (after creation).
+        texture.MarkCreatedFromScript();
     }
 
     void Bind_RenderTexture_GetDescriptor_Injected(ScriptingObjectPtr self, RenderTextureDesc* result) { CopyInjectedResult(Self(self).GetDesc(), result); }

@@ -307,6 +307,19 @@ namespace
         EXPECT_EQ("Setting width of already created render texture is not supported!", log.Messages()[0]);
         texture->SetDepth(0);
         EXPECT_EQ(kRTDepth24Stencil, native.GetDesc().depthFormat);
+
+        // A refused descriptor still marks the texture as described by script code.
+        RenderTextureDesc unmarked = native.GetDesc();
+        unmarked.Set(kRTFlagCreatedFromScript, false);
+        native.Release();
+        native.SetRenderTextureDesc(unmarked);
+        ASSERT_TRUE(native.Create());
+        ASSERT_FALSE(native.GetDesc().Has(kRTFlagCreatedFromScript));
+        RenderTextureDescriptor wider = GoodDescriptor();
+        wider.width = 64;
+        texture->SetRenderTextureDescriptor(wider);
+        EXPECT_EQ(8, texture->GetWidth());
+        EXPECT_TRUE(native.GetDesc().Has(kRTFlagCreatedFromScript));
     }
 
     TEST_F(TextureExportTests, SystemInfoAndTheFormatUtility)

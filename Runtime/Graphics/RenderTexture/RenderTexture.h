@@ -93,6 +93,8 @@ public:
     void SetDynamicallyScalable(bool on);
     void SetBindTextureMS(bool on);
     void SetRenderTextureDesc(const RenderTextureDesc& desc);
+    // Marks the texture as made or described by script code; allowed at any time.
+    void MarkCreatedFromScript() { m_Desc.Set(kRTFlagCreatedFromScript, true); }
     // Never refused: re-applies the sampling settings for shadow-map textures.
     void SetShadowSamplingMode(int mode);
     // Makes the texel height positive when flipped (devices without OpenGL coordinates).
