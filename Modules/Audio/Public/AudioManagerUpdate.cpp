@@ -99,6 +99,14 @@ void AudioManager::Update(bool playerPaused, float deltaTime, float unscaledDelt
     if (!Object::IsRegistered(instanceID, this) || !UpdateListeners(&AudioListener::Update) || !UpdateActiveSources(&AudioSource::Update) ||
         m_FMODSystem == nullptr)
         return;
+    // A play-on-awake that waited for a listener plays inside its source's update: started now,
+    // it sounds from this update on, as a play before the update does, not one update late.
+    if (!m_PendingStarts.empty())
+    {
+        ProcessPendingStarts();
+        if (!Object::IsRegistered(instanceID, this) || m_FMODSystem == nullptr)
+            return;
+    }
     m_HostData.sampleRate.store(GetOutputSampleRate(), std::memory_order_relaxed);
     const uint32_t flags = m_HostData.flags.load(std::memory_order_relaxed);
     m_HostData.flags.store((flags & ~uint32_t(AudioEffectHostData::kFlagUpdated | AudioEffectHostData::kFlagPlayerPaused)) |

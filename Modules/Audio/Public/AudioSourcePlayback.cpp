@@ -45,6 +45,9 @@ void AudioSource::Play(double delay)
         DebugStringToFileFormat(kAudioSourceFile, __LINE__, LogMode::kWarning, GetInstanceID(), "Can not play a disabled audio source");
         return;
     }
+    // This play stands for a play-on-awake that waits for a listener: left waiting, the next
+    // update would play again and restart the channel made here.
+    m_PlayWhenListenerAppears = false;
     const int32_t id = GetInstanceID();
     if (AudioClip* clip = m_audioClip)
         if (clip->m_Ambisonic && Spatialize)

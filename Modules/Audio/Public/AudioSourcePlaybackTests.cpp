@@ -225,11 +225,10 @@ TEST_F(AudioSourcePlaybackTests, PlayOnAwakeWithoutAListenerWaitsForTheFirstUpda
     EXPECT_TRUE(waiting.IsPlaying());
     EXPECT_TRUE(waiting.IsInActiveList());
     EXPECT_EQ(-1, OnsetFrame(Mix(kBlock)));
-    AudioUpdate();
-    EXPECT_NE(nullptr, waiting.GetMainChannel().Get()) << "played by the first update";
-    EXPECT_TRUE(waiting.IsInPendingList());
     const uint64_t updated = Clock();
     AudioUpdate();
+    EXPECT_NE(nullptr, waiting.GetMainChannel().Get()) << "played by the first update";
+    EXPECT_FALSE(waiting.IsInPendingList()) << "and started by it";
     EXPECT_EQ(int64_t(updated), OnsetAfter(kBlock));
 
     // With a listener the source plays when enabled.
@@ -239,6 +238,58 @@ TEST_F(AudioSourcePlaybackTests, PlayOnAwakeWithoutAListenerWaitsForTheFirstUpda
     EXPECT_TRUE(heard.IsInPendingList());
     EXPECT_NE(nullptr, heard.GetMainChannel().Get());
     m_Audio->RemoveListener(listener);
+}
+
+// A source enabled again after it played (still sounding, or ended): its play-on-awake, a Play
+// right after enabling, or both, sound from the first update on, on one new channel, with a
+// listener or without. Mended: without one the play-on-awake sounded an update late, and a Play
+// right after enabling was restarted by it on that update, silent once more.
+TEST_F(AudioSourcePlaybackTests, ASourceEnabledAgainSoundsFromTheFirstUpdate)
+{
+    AudioClip& clip = Clip(Constant(4800, 0.5f));
+    for (const bool listener : { false, true })
+        for (const bool ended : { false, true })
+            for (const bool playOnAwake : { false, true })
+                for (const bool playAfterEnabling : { false, true })
+                {
+                    if (!playOnAwake && !playAfterEnabling)
+                        continue; // nothing plays it
+                    SCOPED_TRACE(testing::Message() << "listener " << listener << ", ended " << ended << ", play-on-awake " << playOnAwake
+                                                    << ", played after enabling " << playAfterEnabling);
+                    ListNode<AudioListener> node;
+                    if (listener)
+                        m_Audio->AddListener(node);
+                    AudioSource& source = Source(&clip, playOnAwake);
+                    if (!playOnAwake)
+                        source.Play(0.0);
+                    AudioUpdate();
+                    EXPECT_EQ(0, OnsetFrame(Mix(kBlock))) << "the first play";
+                    if (ended)
+                    {
+                        Mix(4800);
+                        AudioUpdate();
+                        EXPECT_FALSE(source.IsPlaying());
+                    }
+
+                    GameObject& gameObject = ObjectOf(source);
+                    gameObject.SetActive(false);
+                    EXPECT_EQ(0, ChannelsPlaying());
+                    AudioKit::TestHooks::TakeCallLog();
+                    gameObject.SetActive(true);
+                    if (playAfterEnabling)
+                        source.Play(0.0);
+                    EXPECT_TRUE(source.IsPlaying());
+                    const uint64_t updated = Clock();
+                    AudioUpdate();
+                    EXPECT_EQ(int64_t(updated), OnsetAfter(kBlock));
+                    EXPECT_EQ(1u, Count(AudioKit::TestHooks::TakeCallLog(), "PlaySound")) << "one channel, not restarted";
+                    EXPECT_EQ(1, ChannelsPlaying());
+                    AudioUpdate();
+                    EXPECT_EQ(0, OnsetFrame(Mix(kBlock))) << "and the next update leaves it playing";
+                    source.Stop(true);
+                    if (listener)
+                        m_Audio->RemoveListener(node);
+                }
 }
 
 TEST_F(AudioSourcePlaybackTests, PitchRefusals)

@@ -537,6 +537,64 @@ TEST_F(SoundManagerStandInTests, AnEffectSoundsForItsClipAndItsSourceGoesBackToT
     EXPECT_EQ(0, ActiveSpawns()) << "released after the clip's length";
 }
 
+// The pool hands the same instance out again with the click still set and its play-on-awake
+// waiting for a listener: each effect's Play sounds from the first update for the click's
+// length (audio updates without game time, so the release waits). Mended: the waiting
+// play-on-awake restarted that channel on the update, and the second click stayed silent.
+TEST_F(SoundManagerStandInTests, EveryEffectOnAPooledSourceSoundsForItsClip)
+{
+    manager->SoundOn();
+    TE::Transform* first = nullptr;
+    for (int effect = 0; effect < 3; ++effect)
+    {
+        manager->PlayEffect(EngineObjectsTest::Text("Click"), false, -1.0f);
+        ASSERT_EQ(1, manager->releases->Count());
+        TE::Transform* spawned = (*manager->releases)[0];
+        if (first == nullptr)
+            first = spawned;
+        EXPECT_EQ(first, spawned) << "the pool's one instance";
+        EXPECT_TRUE(spawned->GetComponent<TE::AudioSource>()->GetIsPlaying()) << effect;
+        for (const int expected : { int(kFrameSamples), int(kFrameSamples), 0 })
+        {
+            GetAudioPlayerLoopHooks().update(false, 0.0f, 0.0f);
+            EXPECT_EQ(expected, Sounding()) << effect;
+        }
+        for (int frame = 0; frame < 4 && ActiveSpawns() != 0; ++frame)
+            SoundingFrames();
+        EXPECT_EQ(0, ActiveSpawns()) << effect;
+    }
+}
+
+// A source that played its click is made inactive and active again: its play-on-awake sounds
+// from the first update on, by itself and when the script plays it at once. Mended: an update
+// late, and silent for another update when played at once.
+TEST_F(SoundManagerStandInTests, ASourceMadeActiveAgainSoundsFromTheFirstUpdate)
+{
+    for (const bool playAtOnce : { false, true })
+    {
+        TE::GameObject* clicker = NewWrapped("Clicker");
+        TE::AudioSource* source = clicker->AddComponent<TE::AudioSource>();
+        source->SetClip((*manager->effectClips)[0]);
+        source->Play();
+        GetAudioPlayerLoopHooks().update(false, 0.0f, 0.0f);
+        EXPECT_EQ(int(kFrameSamples), Sounding()) << playAtOnce;
+        EXPECT_EQ(int(kFrameSamples), SoundingFrames()) << playAtOnce;
+        EXPECT_EQ(0, SoundingFrames()) << "the click ended";
+        EXPECT_FALSE(source->GetIsPlaying());
+
+        clicker->SetActive(false);
+        clicker->SetActive(true);
+        if (playAtOnce)
+            source->Play();
+        EXPECT_TRUE(source->GetIsPlaying()) << playAtOnce;
+        GetAudioPlayerLoopHooks().update(false, 0.0f, 0.0f);
+        EXPECT_EQ(int(kFrameSamples), Sounding()) << playAtOnce;
+        EXPECT_EQ(int(kFrameSamples), SoundingFrames()) << playAtOnce;
+        EXPECT_EQ(0, SoundingFrames()) << playAtOnce;
+        clicker->SetActive(false);
+    }
+}
+
 // While time stands still onDone runs at once, and the source waits for time to move again.
 TEST_F(SoundManagerStandInTests, WithTimeStoppedOnDoneRunsAtOnceAndTheReleaseWaits)
 {
