@@ -64,7 +64,9 @@ void AudioSource::Play(double delay)
     if (SoundChannelInstance* main = m_Channel.Get())
     {
         main->setChannelGroup(m_dryGroup);
-        if (main->m_SourcePaused)
+        // A channel still waiting for its start is paused only as it was made: a play then
+        // restarts it with this play's delay.
+        if (main->m_SourcePaused && !m_PendingNode.IsInList())
         {
             // Paused by the source: this play resumes it.
             if (!ApplySettings())

@@ -94,6 +94,32 @@ TEST_F(AudioSourcePlaybackTests, StartTimesOnTheDspClock)
     EXPECT_EQ(int64_t(delayedUpdate + 24000), OnsetAfter(30000));
 }
 
+// A second play before the update that starts the first restarts it with its own delay, on one
+// channel. Mended: the waiting channel, made paused, counted as paused by the source, so the
+// second play resumed it at once and its delay was lost (or the first play's delay kept).
+TEST_F(AudioSourcePlaybackTests, ASecondPlayBeforeTheUpdateTakesItsOwnDelay)
+{
+    AudioClip& clip = Clip(Constant(4800, 0.5f));
+    AudioSource& source = Source(&clip);
+    source.Play(0.0);
+    source.PlayDelayed(0.5);
+    EXPECT_EQ(-0.5, source.GetPendingDelay());
+    EXPECT_EQ(-1, OnsetFrame(Mix(kBlock))) << "nothing before the update";
+    const uint64_t updated = Clock();
+    AudioUpdate();
+    EXPECT_EQ(int64_t(updated + 24000), OnsetAfter(30000));
+    EXPECT_EQ(1, ChannelsPlaying());
+    source.Stop(true);
+
+    source.PlayDelayed(0.5);
+    source.Play(0.0);
+    const uint64_t again = Clock();
+    AudioUpdate();
+    EXPECT_FALSE(source.HasScheduledStart());
+    EXPECT_EQ(int64_t(again), OnsetAfter(kBlock));
+    EXPECT_EQ(1, ChannelsPlaying());
+}
+
 // The script's deprecated sample delay is kept as scripts know it: samples at 44100 Hz, whatever
 // the output rate (48000 here).
 TEST_F(AudioSourcePlaybackTests, TheDeprecatedSampleDelayCountsAt44100Hz)
@@ -274,15 +300,17 @@ TEST_F(AudioSourcePlaybackTests, ASourceEnabledAgainSoundsFromTheFirstUpdate)
                     GameObject& gameObject = ObjectOf(source);
                     gameObject.SetActive(false);
                     EXPECT_EQ(0, ChannelsPlaying());
-                    AudioKit::TestHooks::TakeCallLog();
                     gameObject.SetActive(true);
                     if (playAfterEnabling)
                         source.Play(0.0);
                     EXPECT_TRUE(source.IsPlaying());
                     const uint64_t updated = Clock();
+                    AudioKit::TestHooks::TakeCallLog();
                     AudioUpdate();
+                    const bool waitedForTheUpdate = playOnAwake && !listener && !playAfterEnabling;
+                    EXPECT_EQ(waitedForTheUpdate ? 1u : 0u, Count(AudioKit::TestHooks::TakeCallLog(), "PlaySound"))
+                        << "the update makes a channel only for the play-on-awake that waited for it";
                     EXPECT_EQ(int64_t(updated), OnsetAfter(kBlock));
-                    EXPECT_EQ(1u, Count(AudioKit::TestHooks::TakeCallLog(), "PlaySound")) << "one channel, not restarted";
                     EXPECT_EQ(1, ChannelsPlaying());
                     AudioUpdate();
                     EXPECT_EQ(0, OnsetFrame(Mix(kBlock))) << "and the next update leaves it playing";
