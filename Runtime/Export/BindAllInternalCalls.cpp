@@ -16,8 +16,10 @@
 #include "Runtime/Export/Graphics/RenderTextureExport.h"
 #include "Runtime/Export/Graphics/SystemInfoExport.h"
 #include "Runtime/Export/Graphics/TextureExport.h"
+#include "Runtime/Export/Graphics/Texture2DPixelsExport.h"
 #include "Runtime/Export/Debug/DebugExport.h"
 #include "Runtime/Export/Grid/GridLayoutExport.h"
+#include "Runtime/Export/ImageConversion/ImageConversionExport.h"
 #include "Runtime/Export/Input/InputExport.h"
 #include "Runtime/Export/InternalCallBindings.h"
 #include "Runtime/Export/JSONSerialize/JsonUtilityExport.h"
@@ -77,6 +79,8 @@ namespace
         &GetAudioBindings,
         &GetAudioMixerBindings,
         &GetMeshBindings,
+        &GetTexture2DPixelsBindings,
+        &GetImageConversionBindings,
     };
 }
 

@@ -559,6 +559,19 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.JsonUtility::ToJsonInternal(System.Object,System.Boolean)",
          "TrelmEngine.JsonUtility::FromJsonInternal(System.String,System.Object,System.Type)",
      }},
+    {"Runtime/Export/Graphics/Texture2DPixelsExport",
+     {
+         "TrelmEngine.Texture2D::SetPixelImpl_Injected(System.Int32,System.Int32,System.Int32,TrelmEngine.Color&)",
+         "TrelmEngine.Texture2D::GetPixelBilinearImpl_Injected(System.Int32,System.Single,System.Single,TrelmEngine.Color&)",
+         "TrelmEngine.Texture2D::SetPixelsImpl(System.Int32,System.Int32,System.Int32,System.Int32,TrelmEngine.Color[],System.Int32,System.Int32)",
+         "TrelmEngine.Texture2D::ReadPixelsImpl_Injected(TrelmEngine.Rect&,System.Int32,System.Int32,System.Boolean)",
+         "TrelmEngine.Texture2D::ApplyImpl(System.Boolean,System.Boolean)",
+     }},
+    {"Runtime/Export/ImageConversion/ImageConversionExport",
+     {
+         "TrelmEngine.ImageConversion::EncodeToJPG(TrelmEngine.Texture2D,System.Int32)",
+         "TrelmEngine.ImageConversion::LoadImage(TrelmEngine.Texture2D,System.Byte[],System.Boolean)",
+     }},
 };
 
 std::string NameOf(const char* signature)

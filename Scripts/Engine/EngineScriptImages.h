@@ -2,8 +2,9 @@
 // The engine's script assemblies, compiled in: "TrelmEngine.dll", whose classes live in the
 // module assemblies (the game data gives those the kind word that makes lookups asked of
 // "TrelmEngine.dll" fall back to them), the core module "TrelmEngine.CoreModule.dll", the 2-D
-// physics module "TrelmEngine.Physics2DModule.dll", the audio module "TrelmEngine.AudioModule.dll"
-// and the input module "TrelmEngine.InputModule.dll" (its engine-called placeholders only).
+// physics module "TrelmEngine.Physics2DModule.dll", the audio module "TrelmEngine.AudioModule.dll",
+// the image conversion module "TrelmEngine.ImageConversionModule.dll" and the input module
+// "TrelmEngine.InputModule.dll" (its engine-called placeholders only).
 // After the runtime initialised, before the assemblies are opened; main thread, once.
 void RegisterEngineScriptImages();
 
