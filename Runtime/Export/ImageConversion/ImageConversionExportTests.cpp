@@ -6,6 +6,7 @@
 #include "Platform/Tarnix/Array.h"
 #include "Runtime/Export/ExportTestSupport.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -201,4 +202,11 @@ TEST_F(ImageConversionExportTests, UnreadableNullAndDestroyedTexturesAreRefusedW
     const char* const expected = "System.ArgumentNullException: Value cannot be null.\nParameter name: tex";
     EXPECT_EQ(expected, RaisedBy([&] { ImageConversion::LoadImage(nullptr, png); }));
     EXPECT_EQ(expected, RaisedBy([&] { ImageConversion::LoadImage(wrapper, png, true); }));
+}
+
+TEST_F(ImageConversionExportTests, TheScriptClassLivesInTheModulesImage)
+{
+    for (const char* method : {"EncodeToJPG", "LoadImage"})
+        EXPECT_NE(nullptr, CommonScriptingClasses::FindMethod("TrelmEngine.ImageConversionModule.dll", "TrelmEngine", "ImageConversion", method)) << method;
+    EXPECT_EQ(nullptr, CommonScriptingClasses::FindClass("TrelmEngine.CoreModule.dll", "TrelmEngine", "ImageConversion"));
 }
