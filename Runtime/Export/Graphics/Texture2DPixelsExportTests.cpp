@@ -23,11 +23,12 @@
 #include <string>
 #include <vector>
 
-using ExportTest::RaisedBy;
-using ExportTest::Resolve;
-
-namespace
+// Named, not anonymous: the test files of this program share batches.
+namespace Texture2DPixelsExportTest
 {
+    using ExportTest::RaisedBy;
+    using ExportTest::Resolve;
+
     typedef unsigned char NativeBool;
     typedef void SetPixelCall(ScriptingObjectPtr, int32_t, int32_t, int32_t, const ColorRGBAf*);
     typedef void GetPixelBilinearCall(ScriptingObjectPtr, int32_t, float, float, ColorRGBAf*);
@@ -111,7 +112,6 @@ namespace
         GraphicsCaps m_Caps;
         std::vector<int32_t> m_Textures;
     };
-}
 
 TEST_F(Texture2DPixelsExportTests, SetPixelFollowsTheWrapModeAndRefusesAnUndefinedImage)
 {
@@ -305,3 +305,4 @@ TEST_F(Texture2DPixelsExportTests, ANullOrDestroyedTextureRaisesNullReferenceExc
     }
     EXPECT_EQ(ColorRGBAf(0, 0, 0, 0), sample);
 }
+} // namespace Texture2DPixelsExportTest

@@ -20,12 +20,13 @@
 #include <cstring>
 #include <vector>
 
-using ExportTest::RaisedBy;
-using TrelmEngine::ImageConversion;
-using ByteArray = Tarnix::ArrayOf<uint8_t>;
-
-namespace
+// Named, not anonymous: the test files of this program share batches.
+namespace ImageConversionExportTest
 {
+    using ExportTest::RaisedBy;
+    using TrelmEngine::ImageConversion;
+    using ByteArray = Tarnix::ArrayOf<uint8_t>;
+
     ByteArray* Bytes(const uint8_t* data, size_t count)
     {
         ByteArray* array = ByteArray::New(int32_t(count));
@@ -89,7 +90,6 @@ namespace
         GraphicsCaps m_Caps;
         std::vector<int32_t> m_Textures;
     };
-}
 
 TEST_F(ImageConversionExportTests, LoadImageDecodesAPngIntoTheTextureAndUploadsIt)
 {
@@ -210,3 +210,4 @@ TEST_F(ImageConversionExportTests, TheScriptClassLivesInTheModulesImage)
         EXPECT_NE(nullptr, CommonScriptingClasses::FindMethod("TrelmEngine.ImageConversionModule.dll", "TrelmEngine", "ImageConversion", method)) << method;
     EXPECT_EQ(nullptr, CommonScriptingClasses::FindClass("TrelmEngine.CoreModule.dll", "TrelmEngine", "ImageConversion"));
 }
+} // namespace ImageConversionExportTest
