@@ -76,7 +76,7 @@ namespace ImageConversionExportTest
             return *texture;
         }
 
-        TrelmEngine::Texture* Script(Texture2D& texture) { return static_cast<TrelmEngine::Texture*>(WrapperOf(&texture)); }
+        TrelmEngine::Texture2D* Script(Texture2D& texture) { return static_cast<TrelmEngine::Texture2D*>(WrapperOf(&texture)); }
 
         // The texture's PNG file, as the module writes it.
         static ByteArray* PngOf(Texture2D& source)
@@ -181,7 +181,7 @@ TEST_F(ImageConversionExportTests, EncodeToJPGAnswersNullForWhatItCannotEncode)
     EXPECT_EQ("Unsupported texture format - Texture2D::EncodeTo functions do not support compressed texture formats.", log.Messages()[0]);
 
     Texture2D& destroyed = Make(4, 4, kTexFormatRGBA8);
-    TrelmEngine::Texture* wrapper = Script(destroyed);
+    TrelmEngine::Texture2D* wrapper = Script(destroyed);
     Object::DestroyObject(&destroyed);
     EXPECT_EQ(nullptr, ImageConversion::EncodeToJPG(wrapper));
     EXPECT_EQ(nullptr, ImageConversion::EncodeToJPG(nullptr, 50));
@@ -196,7 +196,7 @@ TEST_F(ImageConversionExportTests, UnreadableNullAndDestroyedTexturesAreRefusedW
         RaisedBy([&] { ImageConversion::EncodeToJPG(Script(unreadable)); }));
 
     Texture2D& destroyed = Make(4, 4, kTexFormatRGBA8);
-    TrelmEngine::Texture* wrapper = Script(destroyed);
+    TrelmEngine::Texture2D* wrapper = Script(destroyed);
     Object::DestroyObject(&destroyed);
     ByteArray* png = PngOf(Make(3, 2, kTexFormatRGBA8));
     const char* const expected = "System.ArgumentNullException: Value cannot be null.\nParameter name: tex";

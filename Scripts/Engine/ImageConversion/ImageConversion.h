@@ -14,9 +14,7 @@ template<class T> class ArrayOf;
 
 namespace TrelmEngine
 {
-// The parameters take the script class every texture wrapper has until the script API's own
-// 2-D texture class exists; the internal calls name TrelmEngine.Texture2D.
-class Texture;
+class Texture2D;
 
 class ImageConversion : public Tarnix::Object
 {
@@ -24,14 +22,14 @@ class ImageConversion : public Tarnix::Object
 public:
     // Null for a null or destroyed texture and when encoding fails; ArgumentException for a
     // texture that is not readable. The quality is clamped to 0..100.
-    static Tarnix::ArrayOf<uint8_t>* EncodeToJPG(Texture* tex, int32_t quality);
+    static Tarnix::ArrayOf<uint8_t>* EncodeToJPG(Texture2D* tex, int32_t quality);
     // Quality 75.
-    static Tarnix::ArrayOf<uint8_t>* EncodeToJPG(Texture* tex);
+    static Tarnix::ArrayOf<uint8_t>* EncodeToJPG(Texture2D* tex);
     // Whether the bytes decoded; undecodable bytes leave the 8 x 8 placeholder. nonReadable
     // drops the CPU copy after the upload. ArgumentNullException "tex" for a null or destroyed
     // texture.
-    static bool LoadImage(Texture* tex, Tarnix::ArrayOf<uint8_t>* data, bool markNonReadable);
-    static bool LoadImage(Texture* tex, Tarnix::ArrayOf<uint8_t>* data);
+    static bool LoadImage(Texture2D* tex, Tarnix::ArrayOf<uint8_t>* data, bool markNonReadable);
+    static bool LoadImage(Texture2D* tex, Tarnix::ArrayOf<uint8_t>* data);
 };
 
 void RegisterImageConversionModule(Tarnix::Image* module);
