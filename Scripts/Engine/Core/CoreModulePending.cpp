@@ -33,9 +33,7 @@ void RegisterPendingCoreModule(Tarnix::Image* core)
     Class* const systemObject = Tarnix::Object::StaticClass();
     Class* const attribute = Tarnix::Attribute::StaticClass();
     Class* const engineObject = Object::StaticClass();
-    Class* const component = Component::StaticClass();
     Class* const behaviour = Behaviour::StaticClass();
-    Class* const renderer = Renderer::StaticClass();
     Class* const scriptableObject = ScriptableObject::StaticClass();
     Class* const asyncOperation = AsyncOperation::StaticClass();
 
@@ -238,11 +236,6 @@ void RegisterPendingCoreModule(Tarnix::Image* core)
     PendingMethod(managedStreamHelpers, "ManagedStreamLength");
     PendingMethod(managedStreamHelpers, "ManagedStreamRead");
     PendingMethod(managedStreamHelpers, "ManagedStreamSeek");
-    Pending(core, "TrelmEngine", "Mesh", engineObject);
-    Class* meshFilter = Pending(core, "TrelmEngine", "MeshFilter", component);
-    PendingMethod(meshFilter, "DontStripMeshFilter");
-    Class* meshRenderer = Pending(core, "TrelmEngine", "MeshRenderer", renderer);
-    PendingMethod(meshRenderer, "DontStripMeshRenderer");
     // TrelmEngine.Networking.PlayerConnection
     Class* playerConnection = Pending(core, "TrelmEngine.Networking.PlayerConnection", "PlayerConnection", systemObject);
     PendingMethod(playerConnection, "ConnectedCallbackInternal");

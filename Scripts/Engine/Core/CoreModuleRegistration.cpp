@@ -11,6 +11,7 @@
 #include "Scripts/Engine/Core/GraphicsFormats.h"
 #include "Scripts/Engine/Core/RenderTexture.h"
 #include "Scripts/Engine/Core/SystemInfo.h"
+#include "Scripts/Engine/Core/Mesh.h"
 #include "Scripts/Engine/Core/Texture.h"
 #include "Scripts/Engine/Core/Color.h"
 #include "Scripts/Engine/Core/Coroutines.h"
@@ -94,6 +95,7 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterRenderTexture(coreModule);
     RegisterSystemInfo(coreModule);
     RegisterMaterial(coreModule);
+    RegisterMesh(coreModule);
     RegisterTextAsset(coreModule);
     RegisterInput(coreModule);
     RegisterTime(coreModule);

@@ -255,6 +255,12 @@ public:
     static int32_t ArrayLengthOrZero(Tarnix::Array* array);
     // The list's own storage (it may be longer than the list), null for null.
     static Tarnix::Array* ExtractArrayFromList(Tarnix::Object* list);
+    // The list's element count; 0 for null.
+    template<class T>
+    static int32_t CountOrZero(Tarnix::List<T>* list)
+    {
+        return list != nullptr ? list->Count() : 0;
+    }
 };
 
 // --- GameObject --------------------------------------------------------------------------------
