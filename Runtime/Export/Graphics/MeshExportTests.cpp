@@ -11,7 +11,7 @@
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Scripts/Engine/Core/Color.h"
-#include "Scripts/Engine/Core/EngineObjects.h"
+#include "Scripts/Engine/Core/Mesh.h"
 #include "Scripts/Engine/Core/VectorTypes.h"
 
 #include <gtest/gtest.h>
@@ -44,12 +44,10 @@ namespace
                     Object::DestroyObject(mesh);
             Fixture::TearDown();
         }
-        // A script object bound through Internal_Create as script code binds a new mesh. The
-        // engine-object class stands in for the script API's mesh class, which has no
-        // instances of its own yet.
+        // A script mesh bound through Internal_Create as its constructor binds it.
         ScriptingObjectPtr NewScriptMesh()
         {
-            ScriptingObjectPtr script = TrelmEngine::Object::StaticClass()->NewObject();
+            ScriptingObjectPtr script = TrelmEngine::Mesh::StaticClass()->NewObject();
             Resolve<void(ScriptingObjectPtr)>("TrelmEngine.Mesh::Internal_Create(TrelmEngine.Mesh)")(script);
             m_Meshes.push_back(Native(script).GetInstanceID());
             return script;
@@ -177,9 +175,8 @@ TEST_F(MeshExportTests, FiltersHandTheirMeshesToScripts)
 {
     MeshFilter* filter = CreateObjectFromCode<MeshFilter>();
     m_Meshes.push_back(filter->GetInstanceID());
-    // Stand-ins of the script API's filter and mesh classes, as for meshes above.
-    ScriptingObjectPtr scriptFilter = TrelmEngine::Object::StaticClass()->NewObject();
-    Scripting::CreateAndBindScriptWrapper(scriptFilter, filter);
+    ScriptingObjectPtr scriptFilter = WrapperOf(filter);
+    ASSERT_TRUE(TrelmEngine::MeshFilter::StaticClass()->IsAssignableFrom(scriptFilter->GetClass()));
     ScriptingObjectPtr script = NewScriptMesh();
     auto* getShared = Resolve<ScriptingObjectPtr(ScriptingObjectPtr)>("TrelmEngine.MeshFilter::get_sharedMesh()");
     EXPECT_EQ(nullptr, getShared(scriptFilter));
