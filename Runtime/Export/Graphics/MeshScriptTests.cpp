@@ -8,10 +8,16 @@
 #include "Runtime/Export/ExportTestSupport.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Logging/LogCallbacks.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Scripts/Engine/Core/Mesh.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
 
 using ExportTest::RaisedBy;
 using ScriptMesh = TrelmEngine::Mesh;
@@ -296,4 +302,38 @@ TEST_F(MeshScriptTests, AFilterHandsItsMeshesToScripts)
     EXPECT_EQ(nullptr, filter->GetSharedMesh());
     Object::DestroyObject(native);
     EXPECT_EQ(0u, RaisedBy([&] { filter->GetSharedMesh(); }).find("System.NullReferenceException"));
+}
+
+// A log receiver may destroy the mesh the error is about: every checked access returns what it
+// would have without touching the mesh again.
+TEST_F(MeshScriptTests, AMeshDestroyedWhileItsErrorIsLoggedIsNotTouchedAgain)
+{
+    struct Destroyer
+    {
+        static void OnLog(const void* userData, const LogRecord&, LogType, bool)
+        {
+            if (Object* mesh = Object::IDToPointer(*static_cast<const int32_t*>(userData)))
+                Object::DestroyObject(mesh);
+        }
+    };
+    const std::function<int32_t(ScriptMesh*)> accesses[] = {
+        [](ScriptMesh* mesh) { return mesh->GetIndices(-1)->GetLength(); },
+        [](ScriptMesh* mesh) { mesh->SetTriangles(Ints({0, 1, 2}), 3); return 0; },
+        [](ScriptMesh* mesh) { mesh->SetUVs(8, Tarnix::List<TE::Vector2>::New(0)); return 0; },
+        [](ScriptMesh* mesh) { Native(mesh).SetIsReadable(false); return mesh->GetVertices()->GetLength(); },
+        [](ScriptMesh* mesh) { Native(mesh).SetIsReadable(false); return mesh->GetIndices(0)->GetLength(); },
+        [](ScriptMesh* mesh) { Native(mesh).SetIsReadable(false); mesh->SetColors32(nullptr); return 0; },
+    };
+    for (size_t i = 0; i < sizeof(accesses) / sizeof(accesses[0]); ++i)
+    {
+        SCOPED_TRACE(i);
+        ScriptMesh* mesh = NewQuad();
+        const int32_t id = Native(mesh).GetInstanceID();
+        TestLogCapture quiet;
+        RegisterLogCallback(&Destroyer::OnLog, &id);
+        const int32_t length = accesses[i](mesh);
+        UnregisterLogCallback(&Destroyer::OnLog, &id);
+        EXPECT_EQ(0, length);
+        EXPECT_FALSE(ScriptMesh::op_Implicit(mesh));
+    }
 }
