@@ -11,6 +11,10 @@
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteCollectionData.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteEntry.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteMeshBuilder.h"
+#include "Scripts/Kits/Pennaro/text/pnroFontData.h"
+#include "Scripts/Kits/Pennaro/text/pnroTextMesh.h"
+#include "Scripts/Kits/Pennaro/text/pnroTextMeshBuilder.h"
+#include "Scripts/Kits/Pennaro/text/pnroTextRecord.h"
 
 void RegisterPennaroScripts(Tarnix::Image* game)
 {
@@ -26,4 +30,8 @@ void RegisterPennaroScripts(Tarnix::Image* game)
     Pennaro::RegisterSpriteEntry(game);
     Pennaro::RegisterSpriteCollectionData(game);
     Pennaro::RegisterSpriteMeshBuilder(game);
+    Pennaro::RegisterFontData(game);
+    Pennaro::RegisterTextRecord(game);
+    Pennaro::RegisterTextMeshBuilder(game);
+    Pennaro::RegisterTextMesh(game);
 }

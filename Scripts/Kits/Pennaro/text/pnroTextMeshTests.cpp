@@ -1,0 +1,261 @@
+// Text meshes over a recording surface (standing in for the engine mesh and renderer): setters
+// queue one commit a frame, commits touch only what changed, tints, gradient indices, wrapping,
+// the render order, old data, and a font that arrives after the first commit.
+#include "Platform/Tarnix/Array.h"
+#include "Platform/Tarnix/Class.h"
+#include "Platform/Tarnix/Collector.h"
+#include "Platform/Tarnix/Dictionary.h"
+#include "Platform/Tarnix/List.h"
+#include "Platform/Tarnix/String.h"
+#include "Scripts/Engine/Core/Material.h"
+#include "Scripts/Engine/Core/Transform.h"
+#include "Scripts/Kits/Pennaro/camera/KitCameraTestSupport.h"
+#include "Scripts/Kits/Pennaro/camera/pnroCamera.h"
+#include "Scripts/Kits/Pennaro/camera/pnroCameraSettings.h"
+#include "Scripts/Kits/Pennaro/core/PennaroTestSupport.h"
+#include "Scripts/Kits/Pennaro/core/PennaroTexts.h"
+#include "Scripts/Kits/Pennaro/core/pnroUpdateHub.h"
+#include "Scripts/Kits/Pennaro/text/TextMeshSurface.h"
+#include "Scripts/Kits/Pennaro/text/TextTestFonts.h"
+#include "Scripts/Kits/Pennaro/text/pnroFontData.h"
+#include "Scripts/Kits/Pennaro/text/pnroTextMesh.h"
+#include "Scripts/Kits/Pennaro/text/pnroTextMeshBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace PennaroTextMeshTest
+{
+using namespace Pennaro;
+using namespace PennaroTextTest;
+using PennaroTest::Text;
+using TE::Color32;
+using TE::Vector3;
+using Tarnix::Collector;
+
+std::string Utf8Of(Tarnix::String* text)
+{
+    return Pennaro::Utf8(text);
+}
+
+// Records every write; the last arrays stand for the mesh's contents.
+class RecordingSurface : public TextMeshSurface
+{
+public:
+    bool HasMesh(pnroTextMesh& mesh) override { return meshes.count(&mesh) != 0; }
+    void Write(pnroTextMesh& mesh, const TextMeshWrite& write) override
+    {
+        meshes[&mesh] = true;
+        writes.push_back(write);
+    }
+    void DestroyMesh(pnroTextMesh& mesh) override { meshes.erase(&mesh); }
+    int32_t GetSortingOrder(pnroTextMesh& mesh) override { return sortingOrder[&mesh]; }
+    void SetSortingOrder(pnroTextMesh& mesh, int32_t order) override { sortingOrder[&mesh] = order; }
+    Material* GetSharedMaterial(pnroTextMesh& mesh) override { return material[&mesh]; }
+    void SetSharedMaterial(pnroTextMesh& mesh, Material* value) override { material[&mesh] = value; }
+
+    std::map<pnroTextMesh*, bool> meshes;
+    std::map<pnroTextMesh*, int32_t> sortingOrder;
+    std::map<pnroTextMesh*, Material*> material;
+    std::vector<TextMeshWrite> writes;
+};
+
+class pnroTextMeshTests : public PennaroTest::KitCameraFixture
+{
+protected:
+    void SetUp() override
+    {
+        KitCameraFixture::SetUp();
+        SetTextMeshSurface(&surface);
+        font = NewWrapped("mesh font")->AddComponent<pnroFontData>();
+        font->lineStep = 3.0f;
+        font->fontVersion = 1;
+        font->texelScale = {1.0f, 1.0f};
+        Collector::StoreReference(&font->fontMaterial, NewMaterial("mesh font"));
+        GiveGlyphMap(font, kMapCodes);
+    }
+    void TearDown() override
+    {
+        KitCameraFixture::TearDown();
+        SetTextMeshSurface(nullptr);
+    }
+    pnroTextMesh* NewText(const char* name, bool withFont = true)
+    {
+        pnroTextMesh* text = NewWrapped(name)->AddComponent<pnroTextMesh>();
+        if (withFont)
+            text->set_fontAsset(font);
+        pnroUpdateHub::FlushPending();
+        return text;
+    }
+    int32_t Pending() { return pnroUpdateHub::get_instance()->pendingTextMeshes->Count(); }
+
+    RecordingSurface surface;
+    pnroFontData* font = nullptr;
+};
+
+TEST_F(pnroTextMeshTests, SettersQueueOneCommitAFrame)
+{
+    pnroTextMesh* text = NewText("score");
+    EXPECT_EQ(font->liveMaterial, surface.material[text]) << "the font's material on the renderer";
+    const size_t before = surface.writes.size();
+    text->set_content(Text("AB"));
+    text->set_tintTop({1, 0, 0, 1});
+    text->set_alignment(pnroTextAlignment::AlignMiddleCentre);
+    text->set_applyKerning(true);
+    text->set_glyphScale({2, 2, 1});
+    EXPECT_EQ(1, Pending()) << "five setters, one queued commit";
+    EXPECT_EQ(before, surface.writes.size()) << "nothing rebuilt at once";
+    pnroUpdateHub::FlushPending();
+    EXPECT_EQ(0, text->dirtyFlags);
+    EXPECT_EQ(before + 2, surface.writes.size()) << "one commit: geometry, then colours";
+
+    text->set_content(Text("AB"));
+    EXPECT_EQ(1, Pending()) << "the same text still queues";
+}
+
+TEST_F(pnroTextMeshTests, TintAloneTouchesOnlyColours)
+{
+    pnroTextMesh* text = NewText("tinted");
+    text->set_content(Text("AB"));
+    pnroUpdateHub::FlushPending();
+    std::vector<Vector3> positions(text->positions->begin(), text->positions->end());
+    surface.writes.clear();
+    text->set_tintTop({1, 0, 0, 1});
+    text->set_tintBottom({0, 0, 1, 1});
+    pnroUpdateHub::FlushPending();
+    ASSERT_EQ(1u, surface.writes.size());
+    EXPECT_EQ(nullptr, surface.writes[0].positions) << "no vertex write";
+    EXPECT_EQ(positions, std::vector<Vector3>(text->positions->begin(), text->positions->end()));
+    Color32 c = (*text->colours)[2];
+    EXPECT_EQ(255, c.r) << "without tintGradient every vertex takes tintTop";
+    text->set_tintGradient(true);
+    pnroUpdateHub::FlushPending();
+    c = (*text->colours)[2];
+    EXPECT_EQ(0, c.r);
+    EXPECT_EQ(255, c.b) << "the lower pair takes tintBottom";
+    EXPECT_EQ(255, (*text->colours)[1].r) << "the upper pair keeps tintTop";
+}
+
+TEST_F(pnroTextMeshTests, GradientIndexWrapsIntoTheFontsGradients)
+{
+    pnroTextMesh* text = NewText("gradients");
+    font->gradientCount = 3;
+    text->set_gradientIndex(5);
+    EXPECT_EQ(2, text->get_gradientIndex());
+    text->set_gradientIndex(-4);
+    EXPECT_EQ(-1, text->get_gradientIndex());
+    font->gradientCount = 0;
+    text->set_gradientIndex(5);
+    EXPECT_EQ(5, text->get_gradientIndex());
+}
+
+TEST_F(pnroTextMeshTests, Wrapping)
+{
+    pnroTextMesh* text = NewText("wrapped");
+    // Advances: a 2, b 2.125, x 2.375, space 1.25 (glyph numbers 8, 9, 11, 2).
+    EXPECT_EQ("abab abab", Utf8Of(text->WrapText(Text("abab abab")))) << "wrapping off";
+    text->set_wrapEnabled(true);
+    EXPECT_EQ("abab abab", Utf8Of(text->WrapText(Text("abab abab")))) << "width 0";
+    text->set_wrapWidth(9);
+    EXPECT_EQ("abab \nabab", Utf8Of(text->WrapText(Text("abab abab")))) << "the space stays before the break";
+    EXPECT_EQ("abab\nabab", Utf8Of(text->WrapText(Text("abababab")))) << "a long word is broken";
+    EXPECT_EQ(std::string("a\0b", 3), Utf8Of(text->WrapText(Text("aQb")))) << "a missing character becomes code 0";
+    text->set_colourCodes(true);
+    EXPECT_EQ("^cF00Fabab\nabab", Utf8Of(text->WrapText(Text("^cF00Fabababab")))) << "codes go through unmeasured";
+}
+
+TEST_F(pnroTextMeshTests, RenderOrderSetsTheSortingOrderNowAndTheBoundsAtTheNextBuild)
+{
+    pnroTextMesh* text = NewText("ordered");
+    text->set_renderOrder(3);
+    EXPECT_EQ(3, surface.sortingOrder[text]);
+    EXPECT_EQ(3, text->get_renderOrder());
+    surface.writes.clear();
+    text->set_content(Text("A"));
+    pnroUpdateHub::FlushPending();
+    ASSERT_FALSE(surface.writes.empty());
+    ASSERT_TRUE(surface.writes[0].hasBounds);
+    EXPECT_FLOAT_EQ(-0.03f, surface.writes[0].bounds.GetCenter().z);
+}
+
+TEST_F(pnroTextMeshTests, OldDataIsCopiedOnceOnFirstAccess)
+{
+    pnroTextMesh* text = NewWrapped("old")->AddComponent<pnroTextMesh>();
+    text->textRecord->layoutVersion = 0;
+    Collector::StoreReference(&text->legacyContent, Text("legacy"));
+    text->legacyCharacterLimit = 7;
+    text->legacyWrapWidth = 4;
+    EXPECT_EQ("legacy", Utf8Of(text->get_content()));
+    EXPECT_EQ(7, text->get_characterLimit());
+    EXPECT_EQ(1, text->textRecord->layoutVersion);
+    Collector::StoreReference(&text->legacyContent, Text("later"));
+    EXPECT_EQ("legacy", Utf8Of(text->get_content())) << "version 1 never copies again";
+}
+
+TEST_F(pnroTextMeshTests, AFontThatArrivesLateIsCommittedOnItsNextChange)
+{
+    pnroTextMesh* text = NewText("late", false);
+    text->set_content(Text("AB"));
+    EXPECT_EQ(1, Pending());
+    pnroUpdateHub::FlushPending();
+    EXPECT_NE(0, text->dirtyFlags) << "no font: the marks stay";
+    EXPECT_TRUE(surface.writes.empty());
+    text->set_fontAsset(font);
+    EXPECT_EQ(1, Pending()) << "queued again";
+    pnroUpdateHub::FlushPending();
+    EXPECT_EQ(0, text->dirtyFlags);
+    ASSERT_FALSE(surface.writes.empty());
+    EXPECT_EQ(2, text->DrawnGlyphCount());
+}
+
+TEST_F(pnroTextMeshTests, CountsBoundsAndCollections)
+{
+    pnroTextMesh* text = NewText("counted");
+    text->set_colourCodes(true);
+    text->set_content(Text("a^^b^cF00Fx\nab^"));
+    EXPECT_EQ(7, text->GlyphCount()) << "a ^ b x a b and the final caret";
+    EXPECT_TRUE(NewText("no font", false)->UsesCollection(nullptr));
+    text->set_alignment(pnroTextAlignment::AlignTopLeft);
+    const TE::Bounds bounds = text->EstimateBounds(Text("AB"));
+    const float width = StepOf(GlyphOf('A')) + StepOf(GlyphOf('B'));
+    EXPECT_FLOAT_EQ(width, bounds.GetSize().x);
+    EXPECT_FLOAT_EQ(3.0f, bounds.GetSize().y);
+    EXPECT_FLOAT_EQ(0.5f * width, bounds.GetCenter().x);
+    EXPECT_FLOAT_EQ(-1.5f, bounds.GetCenter().y);
+}
+
+TEST_F(pnroTextMeshTests, ACharacterLimitChangeReallocates)
+{
+    pnroTextMesh* text = NewText("limited");
+    auto* before = text->positions;
+    text->set_content(Text("AB"));
+    pnroUpdateHub::FlushPending();
+    EXPECT_EQ(before, text->positions) << "a text change rewrites in place";
+    text->set_characterLimit(4);
+    pnroUpdateHub::FlushPending();
+    EXPECT_EQ(16, int32_t(text->positions->GetLength()));
+    EXPECT_NE(nullptr, surface.writes.back().indices);
+}
+TEST_F(pnroTextMeshTests, FitsTheScaleToScreenPixels)
+{
+    pnroTextMesh* text = NewText("pixel exact");
+    font->pixelFitA = 2.0f;
+    text->set_glyphScale({-3, 0, 5});
+    text->FitScaleToScreenPixels();
+    EXPECT_EQ((Vector3{-2, 2, 2}), text->get_glyphScale()) << "no camera: pixelFitA, the signs kept (0 counts as +)";
+    EXPECT_TRUE(Errors().empty());
+
+    Screen(960, 640);
+    NewKitCamera("kit", [](pnroCamera* made) { made->setup->pixelsPerUnit = 32.0f; });
+    font->pixelFitB = 0.5f;
+    font->fontVersion = 0;
+    text->FitScaleToScreenPixels();
+    EXPECT_FLOAT_EQ(-1.0f / 32.0f, text->get_glyphScale().x) << "pixelFitA x pixelFitB x the kit camera's units per pixel";
+    const std::vector<std::string> errors = Errors();
+    ASSERT_EQ(1u, errors.size()) << "an old font still rescales, with one error";
+    EXPECT_NE(std::string::npos, errors[0].find("'pixel exact'")) << errors[0];
+}
+} // namespace PennaroTextMeshTest
