@@ -472,6 +472,9 @@ void pnroTextMesh::ApplyPendingChanges()
         if (fontInstance->channelPacked)
             Collector::StoreReference(&colours, baseColours);
         WriteGeometry(false, nullptr);
+        // The write reaches the engine, which may have destroyed this component meanwhile.
+        if (!IsLive(this))
+            return;
         if (textRecord->colourCodes)
             dirtyFlags |= ColoursDirty;
     }

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -50,6 +51,8 @@ public:
     {
         meshes[&mesh] = true;
         writes.push_back(write);
+        if (onWrite)
+            onWrite(mesh);
     }
     void DestroyMesh(pnroTextMesh& mesh) override { meshes.erase(&mesh); }
     int32_t GetSortingOrder(pnroTextMesh& mesh) override { return sortingOrder[&mesh]; }
@@ -61,6 +64,7 @@ public:
     std::map<pnroTextMesh*, int32_t> sortingOrder;
     std::map<pnroTextMesh*, Material*> material;
     std::vector<TextMeshWrite> writes;
+    std::function<void(pnroTextMesh&)> onWrite;
 };
 
 class pnroTextMeshTests : public PennaroTest::KitCameraFixture
@@ -239,6 +243,25 @@ TEST_F(pnroTextMeshTests, ACharacterLimitChangeReallocates)
     EXPECT_EQ(16, int32_t(text->positions->GetLength()));
     EXPECT_NE(nullptr, surface.writes.back().indices);
 }
+TEST_F(pnroTextMeshTests, ATextMeshDestroyedByItsGeometryWriteStops)
+{
+    pnroTextMesh* text = NewText("short lived");
+    pnroTextMesh* other = NewText("neighbour");
+    text->set_colourCodes(true);
+    text->set_content(Text("AB"));
+    other->set_content(Text("X"));
+    surface.writes.clear();
+    surface.onWrite = [&](pnroTextMesh& written) {
+        if (&written == text)
+            TE::Object::DestroyImmediate(text->GetGameObject());
+    };
+    pnroUpdateHub::FlushPending();
+    EXPECT_FALSE(PennaroTest::Alive(text));
+    ASSERT_EQ(2u, surface.writes.size()) << "the destroyed one's geometry without its colours, then the neighbour's geometry";
+    EXPECT_NE(nullptr, surface.writes[0].positions);
+    EXPECT_EQ(0, other->dirtyFlags);
+}
+
 TEST_F(pnroTextMeshTests, FitsTheScaleToScreenPixels)
 {
     pnroTextMesh* text = NewText("pixel exact");
