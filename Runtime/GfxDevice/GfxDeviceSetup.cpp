@@ -22,6 +22,7 @@ namespace
     GfxThreadingMode s_ThreadingMode = kGfxThreadingModeDirect;
     GfxNullDeviceCreator s_NullDeviceCreator = nullptr;
     GfxPlayerLoopHooks s_PlayerLoopHooks;
+    GfxDeviceLifetimeHooks s_LifetimeHooks;
 
     // Registered so that they appear among the boot options; nothing reads them.
     // Plug-in rendering happens between the current device's brackets.
@@ -85,6 +86,7 @@ void SetGfxThreadingMode(GfxThreadingMode mode) { s_ThreadingMode = mode; }
 bool IsGfxThreadOwner() { return s_GfxThreadOwner == std::this_thread::get_id(); }
 void SetGfxNullDeviceCreator(GfxNullDeviceCreator creator) { s_NullDeviceCreator = creator; }
 GfxPlayerLoopHooks& GetGfxPlayerLoopHooks() { return s_PlayerLoopHooks; }
+void SetGfxDeviceLifetimeHooks(const GfxDeviceLifetimeHooks& hooks) { s_LifetimeHooks = hooks; }
 
 void SetGfxThreadOwner(std::thread::id owner)
 {
@@ -211,6 +213,13 @@ GfxDevice* InitializeGfxDeviceForRenderer(int renderer)
         SetRealGfxDevice(device);
         SetGfxThreadOwner(std::this_thread::get_id());
     }
+    if (s_LifetimeHooks.deviceMade != nullptr)
+    {
+        s_LifetimeHooks.deviceMade();
+        // The hook's work may have destroyed the device.
+        if (!IsGfxDeviceValid())
+            return nullptr;
+    }
     s_PlayerLoopHooks.afterScriptUpdate = [] { FinishFrameJobsAt(kGfxJobsSyncAfterScriptUpdate); };
     s_PlayerLoopHooks.afterScriptLateUpdate = [] { FinishFrameJobsAt(kGfxJobsSyncAfterScriptLateUpdate); };
     if (s_PlatformCalls.notifyGfxInited != nullptr)
@@ -239,4 +248,6 @@ void DestroyGfxDevice()
     s_PlayerLoopHooks = GfxPlayerLoopHooks();
     TRELM_DELETE(device, kMemGfxDevice);
     GfxResourceIDMap::FreeAllChunks();
+    if (s_LifetimeHooks.deviceDestroyed != nullptr)
+        s_LifetimeHooks.deviceDestroyed();
 }

@@ -34,8 +34,8 @@ const GfxDevicePlatformCalls& GetGfxDevicePlatformCalls();
 int GfxRendererForAPI(int api);
 
 // The whole start-up: threading mode, the device-creation callbacks (global array 19), the
-// device for the platform's API, its jobs sync point, the current device, the player-loop
-// hooks, then notifyGfxInited. Null (no notification) when no device could be made.
+// device for the platform's API, its jobs sync point, the current device, the lifetime hooks'
+// deviceMade, the player-loop hooks, then notifyGfxInited. Null (no notification) when no device could be made.
 GfxDevice* InitializeGfxDevice();
 // The same for a renderer the caller chose (the player's start-up stage).
 GfxDevice* InitializeGfxDeviceForRenderer(int renderer);
@@ -53,8 +53,8 @@ GfxDevice* CreateDeviceClient(int renderer, uint32_t flags);
 GfxDevice* CreateBackendDevice(int renderer);
 // The device's default sync point, or the one "gfx-jobs-sync" names exactly.
 void ApplyGfxJobsSyncOption(GfxDevice& device);
-// Destroys the current device (nothing without one), clears both device globals and frees the
-// resource-ID map's chunks.
+// Destroys the current device (nothing without one), clears both device globals, frees the
+// resource-ID map's chunks, then runs the lifetime hooks' deviceDestroyed.
 void DestroyGfxDevice();
 // Destroys and clears the back-end device (a null one is only cleared).
 void DestroyBackendDevice();
@@ -77,3 +77,15 @@ struct GfxPlayerLoopHooks
     void (*afterScriptLateUpdate)() = nullptr;
 };
 GfxPlayerLoopHooks& GetGfxPlayerLoopHooks();
+
+// The start-up and shut-down work of the layers above the device, which it cannot call itself;
+// the render-texture layer installs them. Null members are skipped.
+struct GfxDeviceLifetimeHooks
+{
+    // The device has just become current: the GPU fence pool when the capabilities report
+    // fences, and the back buffer made the active target.
+    void (*deviceMade)() = nullptr;
+    // The device and its identifiers are gone: the fence pool goes too.
+    void (*deviceDestroyed)() = nullptr;
+};
+void SetGfxDeviceLifetimeHooks(const GfxDeviceLifetimeHooks& hooks);

@@ -322,6 +322,36 @@ TEST_F(CreationTests, StartUpMakesTheDeviceCurrentAndDestroyingTwiceDoesNothingM
     EXPECT_FALSE(IsGfxDeviceValid());
 }
 
+namespace
+{
+    std::vector<std::string> s_LifetimeEvents;
+}
+
+TEST_F(CreationTests, LifetimeHooksRunAfterTheDeviceIsCurrentAndAfterItAndItsIdentifiersAreGone)
+{
+    InstallRecordingGfxDeviceCreator();
+    Option("force-gfx-direct");
+    GfxDeviceLifetimeHooks hooks;
+    hooks.deviceMade = [] { s_LifetimeEvents.push_back(IsGfxDeviceValid() ? "made, current" : "made, not current"); };
+    hooks.deviceDestroyed = [] { s_LifetimeEvents.push_back(IsGfxDeviceValid() || GetBackendDevice() != nullptr ? "destroyed, still reachable" : "destroyed"); };
+    SetGfxDeviceLifetimeHooks(hooks);
+    s_LifetimeEvents.clear();
+    ASSERT_NE(nullptr, InitializeGfxDeviceForRenderer(kGfxRendererNull));
+    DestroyGfxDevice();
+    DestroyGfxDevice();
+    EXPECT_EQ((std::vector<std::string>{ "made, current", "destroyed" }), s_LifetimeEvents);
+
+    // A hook that destroys the device fails the start-up instead of handing out the freed one.
+    hooks.deviceMade = [] { DestroyGfxDevice(); };
+    hooks.deviceDestroyed = nullptr;
+    SetGfxDeviceLifetimeHooks(hooks);
+    EXPECT_EQ(nullptr, InitializeGfxDeviceForRenderer(kGfxRendererNull));
+    EXPECT_FALSE(IsGfxDeviceValid());
+    EXPECT_EQ(nullptr, GetBackendDevice());
+    EXPECT_EQ(nullptr, GetGfxPlayerLoopHooks().afterScriptUpdate);
+    SetGfxDeviceLifetimeHooks(GfxDeviceLifetimeHooks());
+}
+
 TEST_F(CreationTests, JobsSyncOptionMatchesItsTextExactly)
 {
     struct Row { const char* text; GfxJobsSyncPoint expected; };

@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/RenderTexture/GPUFences.h"
+#include "Runtime/Graphics/RenderTexture/RenderTextureDeviceLifetime.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -147,6 +148,7 @@ bool InitializeEngine()
     registry.moduleInitialize.Invoke();
     GetTypeManager().CallInitCallbacks();
     InstallPlayerLoopSystems();
+    InstallRenderTextureDeviceLifetime();
     SetSceneIntegratedHook(&PlayerAfterSceneLoad);
     return true;
 }
