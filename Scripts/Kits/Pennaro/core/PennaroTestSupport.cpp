@@ -13,6 +13,7 @@
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
@@ -138,6 +139,13 @@ TE::TextAsset* PennaroFixture::NewTextAsset(const char* name)
 TE::Material* PennaroFixture::NewMaterial(const char* name)
 {
     return static_cast<TE::Material*>(Named(CreateObjectFromCode<::Material>(), name));
+}
+
+void PennaroFixture::AddMainTextureSlot(TE::Material* material)
+{
+    FastPropertyName mainTexture;
+    mainTexture.Init("_MainTex");
+    static_cast<::Material*>(material->GetNativePointer())->GetSavedProperties().m_TexEnvs[mainTexture.index];
 }
 
 TE::Texture* PennaroFixture::NewTexture(const char* name)

@@ -61,6 +61,8 @@ protected:
     // A text asset, a material (no shader) and a 2-D texture of that name, destroyed at the end.
     TE::TextAsset* NewTextAsset(const char* name);
     TE::Material* NewMaterial(const char* name);
+    // A saved main texture entry, as a shader declaring "_MainTex" gives one.
+    void AddMainTextureSlot(TE::Material* material);
     TE::Texture* NewTexture(const char* name);
     // The object as a resource at the path (the resource table keys lower-case paths).
     void AddResource(const std::string& path, TE::Object* object);

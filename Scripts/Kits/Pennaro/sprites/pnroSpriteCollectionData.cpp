@@ -11,6 +11,7 @@
 #include "Scripts/Engine/Core/Resources.h"
 #include "Scripts/Engine/Core/TextAsset.h"
 #include "Scripts/Engine/Core/Texture.h"
+#include "Scripts/Engine/ImageConversion/ImageConversion.h"
 #include "Scripts/Kits/Pennaro/core/PennaroTexts.h"
 #include "Scripts/Kits/Pennaro/core/ScriptArrays.h"
 #include "Scripts/Kits/Pennaro/core/pnroSystem.h"
@@ -127,13 +128,16 @@ void pnroSpriteCollectionData::PrepareMaterials()
         Collector::StoreReference(&entries, EmptyArray<pnroSpriteEntry*>());
     if (atlasMaterials == nullptr)
         Collector::StoreReference(&atlasMaterials, EmptyArray<Material*>());
-    // Decoding needs the script API's Texture2D and ImageConversion; refused before any state changes.
-    if (cloneMaterials && LengthOf(encodedAtlases) > 0)
-        Tarnix::RaiseNew(Tarnix::NotImplementedException::StaticClass(), "TrelmEngine.ImageConversion::LoadImage is not implemented yet");
-    // A missing entry fails the set-up before anything is made, so nothing is left half set up.
+    // A missing entry or atlas fails the set-up before anything is made, so nothing is left half
+    // set up.
     for (pnroSpriteEntry* entry : *entries)
         if (entry == nullptr)
             RaiseNullReference();
+    const bool decode = cloneMaterials && LengthOf(encodedAtlases) > 0;
+    if (decode)
+        for (TE::TextAsset* atlas : *encodedAtlases)
+            if (atlas == nullptr)
+                RaiseNullReference();
 
     const int32_t count = LengthOf(atlasMaterials);
     if (!cloneMaterials)
@@ -147,7 +151,11 @@ void pnroSpriteCollectionData::PrepareMaterials()
         return;
     }
 
+    if (decode)
+        DecodeAtlases();
     Collector::StoreReference(&liveMaterials, CloneAll(atlasMaterials));
+    if (decode)
+        AssignDecodedAtlases();
     // Stored slots are outside data: one beyond the materials renders with slot 0.
     int32_t outOfRange = 0;
     for (pnroSpriteEntry* entry : *entries)
@@ -163,6 +171,46 @@ void pnroSpriteCollectionData::PrepareMaterials()
     if (outOfRange > 0)
         LogError(Described(*this) + ": " + std::to_string(outOfRange) + " entries name a material slot beyond its " + std::to_string(count) +
                  " materials; they use slot 0");
+}
+
+void pnroSpriteCollectionData::DecodeAtlases()
+{
+    const int32_t count = LengthOf(encodedAtlases);
+    Tarnix::ArrayOf<Texture2D*>* decoded = Tarnix::ArrayOf<Texture2D*>::New(count);
+    Collector::StoreReference(&decodedTextures, decoded);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        // The texture takes the image's size; the pixels stay on the device only.
+        Texture2D* texture = Texture2D::New(4, 4, TE::TextureFormat(5), atlasMipMaps);
+        Collector::StoreReference(&(*decoded)[i], texture);
+        TE::ImageConversion::LoadImage(texture, (*encodedAtlases)[i]->GetBytes());
+        texture->SetFilterMode(TE::FilterMode(atlasFilterMode));
+        texture->Apply(atlasMipMaps, true);
+    }
+}
+
+void pnroSpriteCollectionData::AssignDecodedAtlases()
+{
+    const int32_t atlases = LengthOf(decodedTextures);
+    const int32_t indices = LengthOf(materialAtlasIndex);
+    // Stored atlas indices are outside data: one beyond the decoded atlases takes atlas 0.
+    int32_t outOfRange = 0;
+    for (int32_t i = 0; i < LengthOf(liveMaterials); ++i)
+    {
+        int32_t atlas = i < indices ? (*materialAtlasIndex)[i] : 0;
+        if (indices == 0)
+            atlas = 0;
+        else if (i >= indices || atlas < 0 || atlas >= atlases)
+        {
+            ++outOfRange;
+            atlas = 0;
+        }
+        if (TE::Material* material = (*liveMaterials)[i])
+            material->SetMainTexture((*decodedTextures)[atlas]);
+    }
+    if (outOfRange > 0)
+        LogError(Described(*this) + ": " + std::to_string(outOfRange) + " materials name an atlas beyond its " + std::to_string(atlases) +
+                 " decoded atlases; they use atlas 0");
 }
 
 void pnroSpriteCollectionData::BuildNameIndex()

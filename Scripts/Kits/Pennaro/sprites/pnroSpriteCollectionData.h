@@ -40,6 +40,10 @@ public:
     // Once: liveMaterials (shared, or clones this collection owns) and each entry's liveMaterial.
     // A stored material slot outside the materials logs one error and takes slot 0.
     void PrepareMaterials();
+    // With cloned materials: each encoded atlas decoded into a texture of its own, and each clone
+    // given the atlas its index names.
+    void DecodeAtlases();
+    void AssignDecodedAtlases();
     // Once: each entry's name to its index, a later entry of the same name winning.
     void BuildNameIndex();
     // The index of the entry of that name in the effective collection, else the fallback.

@@ -4,9 +4,16 @@
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/String.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Format/GraphicsFormat.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Engine/Core/Resources.h"
 #include "Scripts/Engine/Core/TextAsset.h"
+#include "Scripts/Engine/Core/Texture.h"
 #include "Scripts/Kits/Pennaro/core/PennaroTestSupport.h"
 #include "Scripts/Kits/Pennaro/core/PennaroTexts.h"
 #include "Scripts/Kits/Pennaro/core/pnroSystem.h"
@@ -14,7 +21,9 @@
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteEntry.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <string>
 #include <vector>
 
 namespace PennaroCollectionTest
@@ -229,17 +238,84 @@ TEST_F(pnroSpriteCollectionDataTests, AMissingEntryFailsTheSetUpBeforeAnyCloneIs
     EXPECT_EQ(materials, TE::Resources::FindObjectsOfTypeAll<TE::Material>()->GetLength()) << "no clone made";
 }
 
-TEST_F(pnroSpriteCollectionDataTests, EncodedAtlasesWaitForTextureDecoding)
+namespace
 {
+    // A PNG of width x 1 grey pixels, as an encoded atlas's bytes.
+    std::string GreyPng(uint32_t width)
+    {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = width;
+        image.height = 1;
+        image.format = PNG_FORMAT_GRAY;
+        const std::vector<uint8_t> pixels(width, 128);
+        png_alloc_size_t size = 0;
+        EXPECT_TRUE(png_image_write_get_memory_size(image, size, 0, pixels.data(), 0, nullptr));
+        std::string bytes(size, '\0');
+        EXPECT_TRUE(png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr));
+        bytes.resize(size);
+        return bytes;
+    }
+}
+
+// Cloned materials take the decoded atlas their index names (the index list bounded by the
+// atlases); shared materials need no decoding.
+TEST_F(pnroSpriteCollectionDataTests, EncodedAtlasesAreDecodedForTheClonesTheirIndicesName)
+{
+    // A device that samples RGBA8 for the decoded atlases.
+    RecordingGfxDevice device(kGfxRendererNull);
+    SetGfxDevice(&device);
+    const GraphicsCaps saved = GetGraphicsCaps();
+    for (uint32_t format : {uint32_t(kFormatRGBA8_UNorm), uint32_t(kFormatRGBA8_SRGB)})
+        GetGraphicsCaps().formatCaps[format] |= 1u | 2u;
+    struct Restore
+    {
+        const GraphicsCaps& caps;
+        ~Restore()
+        {
+            GetGraphicsCaps() = caps;
+            SetGfxDevice(nullptr);
+        }
+    } restore{saved};
+    TE::Material* a = NewMaterial("a");
+    TE::Material* b = NewMaterial("b");
+    // Materials with a main texture slot (no shader here to declare it).
+    for (TE::Material* material : {a, b})
+        AddMainTextureSlot(material);
     pnroSpriteCollectionData* collection = NewCollection("encoded");
     collection->cloneMaterials = true;
-    Collector::StoreReference(&collection->encodedAtlases, ArrayOf<TE::TextAsset>({NewTextAsset("atlas")}));
-    EXPECT_EQ("System.NotImplementedException: TrelmEngine.ImageConversion::LoadImage is not implemented yet",
-              Raised([&] { collection->GetEffective(); }));
-    EXPECT_EQ(nullptr, collection->liveMaterials);
+    TE::TextAsset* narrow = NewTextAsset("narrow");
+    TE::TextAsset* wide = NewTextAsset("wide");
+    static_cast<::TextAsset*>(narrow->GetNativePointer())->SetScriptText(core::string(GreyPng(8).c_str(), GreyPng(8).size()));
+    static_cast<::TextAsset*>(wide->GetNativePointer())->SetScriptText(core::string(GreyPng(16).c_str(), GreyPng(16).size()));
+    Collector::StoreReference(&collection->atlasMaterials, ArrayOf<TE::Material>({a, b}));
+    Collector::StoreReference(&collection->encodedAtlases, ArrayOf<TE::TextAsset>({narrow, wide}));
+    Tarnix::ArrayOf<int32_t>* indices = Tarnix::ArrayOf<int32_t>::New(2);
+    (*indices)[0] = 1;
+    (*indices)[1] = 0;
+    Collector::StoreReference(&collection->materialAtlasIndex, indices);
+    ASSERT_EQ(collection, collection->GetEffective());
+    ASSERT_EQ(2, collection->decodedTextures->GetLength());
+    EXPECT_EQ(8, (*collection->decodedTextures)[0]->GetWidth());
+    EXPECT_EQ(16, (*collection->decodedTextures)[1]->GetWidth());
+    EXPECT_FALSE((*collection->decodedTextures)[0]->GetIsReadable()) << "the pixel copy is released";
+    EXPECT_EQ((*collection->decodedTextures)[1], (*collection->liveMaterials)[0]->GetMainTexture());
+    EXPECT_EQ((*collection->decodedTextures)[0], (*collection->liveMaterials)[1]->GetMainTexture());
+
+    // An index beyond the atlases takes atlas 0, with one error naming the collection.
+    collection->ResetLive();
+    (*indices)[0] = 7;
+    TestLogCapture log;
+    ASSERT_EQ(collection, collection->GetEffective());
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_NE(std::string::npos, log.Messages()[0].find("encoded")) << log.Messages()[0];
+    EXPECT_EQ((*collection->decodedTextures)[0], (*collection->liveMaterials)[0]->GetMainTexture());
+
     // Shared materials need no decoding.
+    collection->ResetLive();
     collection->cloneMaterials = false;
     EXPECT_EQ(collection, collection->GetEffective());
+    EXPECT_EQ(a, (*collection->liveMaterials)[0]);
 }
 
 TEST_F(pnroSpriteCollectionDataTests, ResolvedSlotsPointAtTheLastListedMaterialElseTheFirstLiveOne)
