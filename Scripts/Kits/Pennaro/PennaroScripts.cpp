@@ -15,6 +15,14 @@
 #include "Scripts/Kits/Pennaro/text/pnroTextMesh.h"
 #include "Scripts/Kits/Pennaro/text/pnroTextMeshBuilder.h"
 #include "Scripts/Kits/Pennaro/text/pnroTextRecord.h"
+#include "Scripts/Kits/Pennaro/ui/pnroTouchRecord.h"
+#include "Scripts/Kits/Pennaro/ui/pnroUIAudioManager.h"
+#include "Scripts/Kits/Pennaro/ui/pnroUIBaseItemControl.h"
+#include "Scripts/Kits/Pennaro/ui/pnroUICamera.h"
+#include "Scripts/Kits/Pennaro/ui/pnroUIClock.h"
+#include "Scripts/Kits/Pennaro/ui/pnroUIEvents.h"
+#include "Scripts/Kits/Pennaro/ui/pnroUIItem.h"
+#include "Scripts/Kits/Pennaro/ui/pnroUIManager.h"
 
 void RegisterPennaroScripts(Tarnix::Image* game)
 {
@@ -34,4 +42,12 @@ void RegisterPennaroScripts(Tarnix::Image* game)
     Pennaro::RegisterTextRecord(game);
     Pennaro::RegisterTextMeshBuilder(game);
     Pennaro::RegisterTextMesh(game);
+    Pennaro::RegisterUIEvents(game);
+    Pennaro::RegisterTouchRecord(game);
+    Pennaro::RegisterUIClock(game);
+    Pennaro::RegisterUIItem(game);
+    Pennaro::RegisterUICamera(game);
+    Pennaro::RegisterUIManager(game);
+    Pennaro::RegisterUIBaseItemControl(game);
+    Pennaro::RegisterUIAudioManager(game);
 }
