@@ -14,6 +14,7 @@
 #include "Runtime/Export/BindAllInternalCalls.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
+#include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -25,6 +26,7 @@
 #include "Scripts/Engine/EngineScriptImages.h"
 #include "Scripts/Kits/Pennaro/PennaroScripts.h"
 #include "Scripts/Kits/Pennaro/core/PennaroTestScripts.h"
+#include "Scripts/Kits/Pennaro/ui/UITestSupport.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +45,7 @@ int main(int argc, char** argv)
         RegisterMonoBehaviourType();
         RegisterMiscTypes();
         RegisterCameraTypes();
+        RegisterInputTypes();
         RegisterShaderTypes();
         Texture2D::RegisterClass();
     }, [] {
@@ -52,6 +55,7 @@ int main(int argc, char** argv)
         Tarnix::Image* game = Tarnix::Image::Create(Tarnix::kGameImageFileName);
         RegisterPennaroScripts(game);
         PennaroTest::RegisterTestScripts(game);
+        PennaroTest::RegisterUITestScripts(game);
         if (!Tarnix::VerifyMetadata())
         {
             std::fprintf(stderr, "the sprite kit's test images failed the metadata check\n");
