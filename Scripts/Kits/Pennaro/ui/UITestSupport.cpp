@@ -265,6 +265,7 @@ void UIFixture::Frame(double seconds)
 {
     *platform.clock += seconds;
     time->Update();
+    input->ProcessInput();
     if (Pennaro::pnroUIManager* manager = Pennaro::pnroUIManager::SharedIfPresent(); Alive(manager))
         manager->Update();
     input->InputEndFrame();
