@@ -3,6 +3,7 @@
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/List.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Scripts/Engine/Core/Camera.h"
 #include "Scripts/Kits/Pennaro/ui/UITestSupport.h"
@@ -302,6 +303,17 @@ TEST_F(UIManagerTests, AnItemDestroyedByItsPressStartIsNoLongerHeld)
     EXPECT_EQ((Strings{"A press-start", "began"}), MouseFrame(20.0f, 20.0f, true));
     EXPECT_EQ(nullptr, manager->GetPressedItem());
     EXPECT_TRUE(MouseFrame(20.0f, 20.0f, false).empty());
+}
+
+TEST_F(UIManagerTests, AManagerDestroyedByItsFrameEventFiresNothingMore)
+{
+    manager->add_FrameInputDone(Listen<Pennaro::pnroUISignal>("input done", "Signal", 0));
+    manager->add_WheelScrolled(Listen<Pennaro::pnroUIFloatSignal>("wheel", "Wheel", 1));
+    input->SetMouseScrollDelta(0.0f, 1.0f);
+    s_UIHook = [this] { TE::Object::DestroyImmediate(manager->GetGameObject()); };
+    EXPECT_EQ((Strings{"input done"}), MouseFrame(150.0f, 80.0f, false)) << "no wheel event from a destroyed manager";
+    EXPECT_FALSE(Alive(manager));
+    EXPECT_NE(manager, pnroUIManager::Shared()) << "a new one is made";
 }
 
 TEST_F(UIManagerTests, TheManagerIsOneAndConvertsLegacyCameras)
