@@ -9,6 +9,7 @@
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/Runtime.h"
 #include "Platform/Tarnix/SynchronizationContext.h"
+#include "Modules/Audio/AudioModuleRegistration.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/CameraRegistration.h"
 #include "Runtime/Export/BindAllInternalCalls.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv)
         RegisterMiscTypes();
         RegisterCameraTypes();
         RegisterInputTypes();
+        RegisterAudioTypes();
         RegisterShaderTypes();
         Texture2D::RegisterClass();
     }, [] {
