@@ -117,7 +117,7 @@ protected:
 };
 } // namespace
 
-TEST_F(UIAudioManagerTests, OneManagerWithItsOwnQuietSource)
+TEST_F(UIAudioManagerTests, OneManagerWithItsOwnSource)
 {
     pnroUIAudioManager* shared = pnroUIAudioManager::Shared();
     ASSERT_TRUE(Alive(shared));

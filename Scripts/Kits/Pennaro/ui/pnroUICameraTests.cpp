@@ -100,6 +100,37 @@ TEST_F(UICameraTests, ARegistrationPerEnableAndOneRemovalPerDisable)
     EXPECT_EQ(2, Registered());
 }
 
+TEST_F(UICameraTests, TheManagersStartConvertsItsLegacyCameraOrReportsNoCamera)
+{
+    pnroUIManager* manager = pnroUIManager::Shared();
+    manager->Start();
+    ASSERT_EQ(1u, Errors().size()) << "no UI camera exists";
+
+    TE::Camera* legacy = NewEngineCamera("Legacy");
+    manager->set_LegacyCamera(legacy);
+    manager->legacyCameraLayers = 12;
+    manager->Start();
+    EXPECT_EQ(nullptr, manager->get_LegacyCamera());
+    auto* converted = legacy->GetGameObject()->GetComponent<pnroUICamera>();
+    ASSERT_NE(nullptr, converted);
+    EXPECT_EQ(12, converted->rayCastLayers);
+    EXPECT_EQ(1, Registered());
+    EXPECT_EQ(1u, Errors().size()) << "a camera exists now";
+}
+
+TEST_F(UICameraTests, AnItemsStartMakesTheManagerAndFindsItsEnclosingItem)
+{
+    Pennaro::pnroUIItem* outer = NewItem("Outer");
+    Pennaro::pnroUIItem* inner = NewItem("Inner", outer->GetGameObject());
+    EXPECT_EQ(nullptr, inner->get_EnclosingItem()) << "not nested when it woke";
+    inner->set_IsNestedItem(true);
+    EXPECT_EQ(nullptr, pnroUIManager::SharedIfPresent());
+    inner->Start();
+    EXPECT_TRUE(Alive(pnroUIManager::SharedIfPresent()));
+    EXPECT_EQ(outer, inner->get_EnclosingItem());
+    EXPECT_TRUE(Errors().empty());
+}
+
 TEST_F(UICameraTests, TheBaseControlSendsItsMessagesThroughTheBoundItem)
 {
     TE::GameObject* host = NewWrapped("Control");
