@@ -43,23 +43,42 @@ void BatchAllocator::AddMember(uintptr_t slot, int32_t parentIndex, size_t eleme
         problem = "BatchAllocator: a parent must be added before its members; the batch is refused.";
     if (problem != nullptr)
     {
-        DebugStringToFile(problem, kBatchAllocatorFile, __LINE__, LogMode::kAssert);
-        m_Refused = true;
+        Refuse(problem, __LINE__);
         return;
     }
 
     // Sums that overflow saturate: Commit then asks for SIZE_MAX, which the memory manager
     // refuses with its overflow report.
-    uint64_t offset = UINT64_MAX, total = UINT64_MAX, sum, bytes;
+    uint64_t offset = UINT64_MAX, total = UINT64_MAX, bytes = UINT64_MAX, sum;
     if (!__builtin_add_overflow(m_TotalSize, uint64_t(alignment - 1), &sum))
         offset = sum & ~uint64_t(alignment - 1);
-    if (offset != UINT64_MAX && !__builtin_mul_overflow(uint64_t(elementSize), uint64_t(count), &bytes) && !__builtin_add_overflow(offset, bytes, &sum))
+    if (__builtin_mul_overflow(uint64_t(elementSize), uint64_t(count), &bytes))
+        bytes = UINT64_MAX;
+    if (offset != UINT64_MAX && bytes != UINT64_MAX && !__builtin_add_overflow(offset, bytes, &sum))
         total = sum;
-    m_Members[m_MemberCount] = Member{ slot, parentIndex, offset };
+    m_Members[m_MemberCount] = Member{ slot, parentIndex, offset, 0, bytes };
     m_TotalSize = total;
     if (alignment > m_Alignment)
         m_Alignment = alignment;
     ++m_MemberCount;
+}
+
+void BatchAllocator::SetCopyLength(size_t bytes)
+{
+    if (m_Refused)
+        return;
+    if (m_MemberCount == 0)
+        Refuse("BatchAllocator: a copy length needs a member; the batch is refused.", __LINE__);
+    else if (uint64_t(bytes) > m_Members[m_MemberCount - 1].bytes)
+        Refuse("BatchAllocator: a copy length exceeds its member; the batch is refused.", __LINE__);
+    else
+        m_Members[m_MemberCount - 1].copyLength = bytes;
+}
+
+void BatchAllocator::Refuse(const char* problem, int line)
+{
+    DebugStringToFile(problem, kBatchAllocatorFile, line, LogMode::kAssert);
+    m_Refused = true;
 }
 
 void* BatchAllocator::Commit(MemLabelId label)
@@ -76,6 +95,12 @@ void* BatchAllocator::Commit(MemLabelId label)
             ? reinterpret_cast<char*>(member.slot)
             : block + m_Members[member.parentIndex].offset + member.slot;
         char* address = block + member.offset;
+        if (member.copyLength != 0)
+        {
+            const char* source;
+            memcpy(&source, slotAddress, sizeof(source));
+            memcpy(address, source, size_t(member.copyLength));
+        }
         // Slots inside the block are not yet typed objects: copy bytes instead of storing.
         memcpy(slotAddress, &address, sizeof(address));
     }

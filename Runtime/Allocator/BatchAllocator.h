@@ -29,6 +29,11 @@ public:
     // batch refused (Commit gives null).
     void Add(void** slot, int32_t parentIndex, size_t elementSize, size_t count, size_t alignment);
     void Add(size_t offsetInParent, int32_t parentIndex, size_t elementSize, size_t count, size_t alignment);
+    // Commit first copies this many bytes into the last added member from the address its
+    // slot holds before the commit (members start with none). A parent copied this way still
+    // points at the old arrays, so its members can copy from them in turn. More bytes than the
+    // member holds is a programmer error: the batch is refused.
+    void SetCopyLength(size_t bytes);
     // One allocation for all members; every slot receives its member's address. Null (and no
     // slot written) when the batch was refused or the allocation fails (a total size that
     // overflows is reported by the memory manager).
@@ -44,6 +49,8 @@ private:
         uintptr_t slot; // address, or an offset inside member parentIndex
         int32_t parentIndex;
         uint64_t offset;
+        uint64_t copyLength;
+        uint64_t bytes; // element size x count, saturated
     };
 
     void AddMember(uintptr_t slot, int32_t parentIndex, size_t elementSize, size_t count, size_t alignment);
@@ -53,4 +60,6 @@ private:
     uint64_t m_Alignment;
     Member m_Members[kMaxMembers];
     bool m_Refused;
+
+    void Refuse(const char* problem, int line);
 };

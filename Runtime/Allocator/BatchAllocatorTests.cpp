@@ -80,6 +80,36 @@ TEST(BatchAllocatorTests, IndependentPointersAndEmptyArrays)
     EXPECT_EQ(batch.GetAlignment(), 4u);
 }
 
+TEST(BatchAllocatorTests, CopyLengthDuplicatesARootAndTheArraysItPointsTo)
+{
+    // The copied root still points at the old arrays, so its members copy from those.
+    double oldWeights[2] = { 1.5, -2.5 };
+    float oldVectors[3] = { 7.f, 8.f, 9.f };
+    Header old = { 3, oldWeights, nullptr, oldVectors };
+    Header* copy = &old;
+    BatchAllocator batch;
+    batch.Add(reinterpret_cast<void**>(&copy), -1, sizeof(Header), 1, alignof(Header));
+    batch.SetCopyLength(sizeof(Header));
+    batch.Add(offsetof(Header, weights), 0, sizeof(double), 2, 8);
+    batch.SetCopyLength(sizeof(oldWeights));
+    batch.Add(offsetof(Header, vectors), 0, sizeof(float), 4, 16);
+    batch.SetCopyLength(12);
+    batch.Add(offsetof(Header, flags), 0, 1, 2, 1);
+    void* block = batch.Commit(kMemDefault);
+    ASSERT_NE(block, nullptr);
+    ASSERT_EQ(static_cast<void*>(copy), block);
+    EXPECT_EQ(copy->count, 3u);
+    EXPECT_NE(copy->weights, oldWeights);
+    EXPECT_EQ(copy->weights[0], 1.5);
+    EXPECT_EQ(copy->weights[1], -2.5);
+    EXPECT_NE(copy->vectors, oldVectors);
+    EXPECT_EQ(copy->vectors[0], 7.f);
+    EXPECT_EQ(copy->vectors[2], 9.f);
+    EXPECT_EQ(old.vectors, oldVectors); // the source is only read
+    EXPECT_NE(copy->flags, nullptr);    // no copy length: the null it held is not read
+    FreeLabelled(block, kMemDefault);
+}
+
 TEST(BatchAllocatorTests, BrokenBatchesAreRefusedInEveryBuild)
 {
     struct Case
@@ -100,6 +130,10 @@ TEST(BatchAllocatorTests, BrokenBatchesAreRefusedInEveryBuild)
             "BatchAllocator: a parent must be added before its members; the batch is refused." },
         { "parent below -1", [](BatchAllocator& b, void** slot) { b.Add(slot, -2, 4, 1, 4); },
             "BatchAllocator: a parent must be added before its members; the batch is refused." },
+        { "copy length without a member", [](BatchAllocator& b, void**) { b.SetCopyLength(4); },
+            "BatchAllocator: a copy length needs a member; the batch is refused." },
+        { "copy length past its member", [](BatchAllocator& b, void** slot) { b.Add(slot, -1, 4, 3, 4); b.SetCopyLength(13); },
+            "BatchAllocator: a copy length exceeds its member; the batch is refused." },
         { "count x size overflows", [](BatchAllocator& b, void** slot) { b.Add(slot, -1, size_t(1) << 61, 9, 8); b.Add(slot, -1, 4, 1, 4); },
             "Overflow in memory allocator." },
         { "total overflows", [](BatchAllocator& b, void** slot) { b.Add(slot, -1, SIZE_MAX - 8, 1, 8); b.Add(slot, -1, 16, 1, 16); },
