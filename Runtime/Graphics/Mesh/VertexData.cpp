@@ -299,6 +299,28 @@ const uint8_t* VertexData::GetChannelDataPtr(int channel) const
     return const_cast<VertexData*>(this)->GetChannelDataPtr(channel);
 }
 
+uint8_t* VertexData::GetChannelDataStrided(int channel, uint32_t firstVertex, uint32_t& stride)
+{
+    stride = 1;
+    if (channel < 0 || channel >= kShaderChannelCount)
+        return nullptr;
+    uint8_t* data = GetChannelDataPtr(channel);
+    if (data == nullptr)
+        return nullptr;
+    stride = GetChannelStride(channel);
+    return data + size_t(firstVertex) * stride;
+}
+
+uint8_t* VertexData::GetChannelDataIfFormat(int channel, uint32_t format, uint32_t minDimension, uint32_t& stride)
+{
+    const bool matches = channel >= 0 && channel < kShaderChannelCount && m_Channels[channel].IsValid()
+        && m_Channels[channel].format == format && m_Channels[channel].GetDimension() >= minDimension;
+    uint8_t* data = matches ? GetChannelDataStrided(channel, 0, stride) : nullptr;
+    if (data == nullptr)
+        stride = 0;
+    return data;
+}
+
 void VertexData::ConvertChannels(uint32_t vertexCount, uint32_t mask, const StreamInfo* sourceStreams, const ChannelInfo* sourceChannels,
                                  const uint8_t* sourceData, uint8_t* destinationData) const
 {

@@ -113,6 +113,12 @@ public:
     uint8_t* GetChannelDataPtr(int channel);
     const uint8_t* GetChannelDataPtr(int channel) const;
     uint32_t GetChannelStride(int channel) const { return m_Streams[m_Channels[channel].stream & 3].stride; }
+    // The channel's bytes for vertex firstVertex and its stream stride; null and stride 1
+    // without data, for channel -1 or an absent channel.
+    uint8_t* GetChannelDataStrided(int channel, uint32_t firstVertex, uint32_t& stride);
+    // Vertex 0 of the channel only when it has this format and at least minDimension
+    // components; else null and stride 0.
+    uint8_t* GetChannelDataIfFormat(int channel, uint32_t format, uint32_t minDimension, uint32_t& stride);
 
     static const char* GetTypeString() { return "VertexData"; }
     // Version 3. Reading refuses bytes that do not fill the stored layout exactly, leaving an

@@ -307,3 +307,50 @@ TEST(VertexDataTests, DeviceSupportedFormatsWidenSkinnedPositionsUnlessTheDevice
     EXPECT_EQ(MakeVertexFormatAndDimension(kVertexFormatFloat, 3), result[kShaderChannelNormal]);
     EXPECT_EQ(Bit(kShaderChannelVertex) | Bit(kShaderChannelNormal), changed);
 }
+
+TEST(VertexDataTests, StridedChannelPointersAndTheFormatCheckedOne)
+{
+    VertexData data;
+    uint32_t stride = 99;
+    EXPECT_EQ(nullptr, data.GetChannelDataStrided(kShaderChannelVertex, 0, stride)); // no data
+    EXPECT_EQ(1u, stride);
+
+    // Positions in stream 0, normals and two-float coordinates in stream 1.
+    data.Resize(3, Bit(kShaderChannelVertex) | Bit(kShaderChannelNormal) | Bit(kShaderChannelTexCoord0), OrderOf({ 0x00, 0x11, 0x14 }), Defaults());
+    uint8_t* streamOne = data.GetDataPtr() + data.GetStream(1).offset;
+    EXPECT_EQ(streamOne + 2 * 20 + 12, data.GetChannelDataStrided(kShaderChannelTexCoord0, 2, stride));
+    EXPECT_EQ(20u, stride);
+    EXPECT_EQ(data.GetDataPtr() + 12, data.GetChannelDataStrided(kShaderChannelVertex, 1, stride));
+    EXPECT_EQ(12u, stride);
+    stride = 99;
+    EXPECT_EQ(nullptr, data.GetChannelDataStrided(-1, 0, stride));
+    EXPECT_EQ(1u, stride);
+    stride = 99;
+    EXPECT_EQ(nullptr, data.GetChannelDataStrided(kShaderChannelColor, 0, stride)); // absent
+    EXPECT_EQ(1u, stride);
+
+    struct Case
+    {
+        int channel;
+        uint32_t format, minDimension;
+        bool found;
+    };
+    const Case cases[] =
+    {
+        { kShaderChannelTexCoord0, kVertexFormatFloat, 2, true },
+        { kShaderChannelTexCoord0, kVertexFormatFloat, 3, false }, // right format, too few components
+        { kShaderChannelTexCoord0, kVertexFormatFloat16, 2, false },
+        { kShaderChannelColor, kVertexFormatUNorm8, 4, false },
+        { -1, kVertexFormatFloat, 1, false },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.channel << " " << c.minDimension);
+        stride = 99;
+        uint8_t* found = data.GetChannelDataIfFormat(c.channel, c.format, c.minDimension, stride);
+        EXPECT_EQ(c.found, found != nullptr);
+        EXPECT_EQ(c.found ? 20u : 0u, stride);
+        if (c.found)
+            EXPECT_EQ(streamOne + 12, found);
+    }
+}
