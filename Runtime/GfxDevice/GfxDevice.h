@@ -492,6 +492,7 @@ public:
     void SetBuiltinVector(int index, const Vector4f& value);
     // One pass set up for drawing (the shaders' ApplyPass).
     void CountSetPassCall() { ++m_Stats.setPassCalls; }
+    void CountScreenGrab() { ++m_Stats.screenGrabs; }
 
     // Stereo record access (the record calls these).
     void InitializeStereo(ISinglePassStereoImpl* implementation);

@@ -19,6 +19,7 @@ struct GfxDeviceStats
     uint64_t setPassCalls = 0;
     uint64_t renderTargetChanges = 0;
     uint64_t passes = 0;                // IncrementPassCount
+    uint64_t screenGrabs = 0;           // pixels grabbed from the active target into a render texture
     uint32_t dynamicBatches = 0;
     uint32_t dynamicBatchedMeshes = 0;
     uint64_t dynamicBatchedPrimitives = 0;

@@ -107,6 +107,9 @@ public:
     void ResolveAntiAliasedSurface(RenderTexture& target);
     // The contents need not be kept; a null texture stands for the back buffer.
     static void DiscardContents(RenderTexture* rt, bool color, bool depth);
+    // The rectangle of the active target into this texture (its resolved surface when
+    // multisampled), clamped as ClampRectToSize does.
+    void GrabPixels(int x, int y, int width, int height);
     // Cuts negative origins off the size and caps the size at the texture's.
     void ClampRectToSize(int& x, int& y, int& width, int& height) const;
 

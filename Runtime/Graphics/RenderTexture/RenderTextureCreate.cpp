@@ -474,6 +474,24 @@ void RenderTexture::ResolveAntiAliasedSurface(RenderTexture& target)
     target.m_VerticallyFlipped = m_VerticallyFlipped;
 }
 
+void RenderTexture::GrabPixels(int x, int y, int width, int height)
+{
+    if (CreateIfNeeded(this) == nullptr || !IsGfxDeviceValid())
+        return;
+    RenderSurfaceBase* destination = m_Desc.antiAliasing > 1 ? m_ResolvedColorSurface : m_ColorSurface;
+    if (destination == nullptr)
+        return;
+    ClampRectToSize(x, y, width, height);
+    if ((destination->flags & kSurfaceMemoryless) != 0)
+    {
+        RTD::Error("Cannot grab pixels into RenderTexture from memoryless texture. Remove memoryless flag from Texture.", GetInstanceID());
+        return;
+    }
+    GfxDevice& device = GetGfxDevice();
+    device.GrabIntoRenderTexture(destination, x, y, width, height);
+    device.CountScreenGrab();
+}
+
 void RenderTexture::DiscardContents(RenderTexture* rt, bool color, bool depth)
 {
     if (!IsGfxDeviceValid())

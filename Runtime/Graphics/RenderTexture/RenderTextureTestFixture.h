@@ -25,6 +25,17 @@ public:
     }
     bool HasGPUFencePassed(uint32_t) override { return fencesPass; }
     void InsertGPUFence(void* fence) override { *static_cast<uint32_t*>(fence) = ++fenceCounter; }
+    void GrabIntoRenderTexture(RenderSurfaceBase* surface, int x, int y, int width, int height) override
+    {
+        grabs.push_back({surface, x, y, width, height});
+    }
+
+    struct Grab
+    {
+        RenderSurfaceBase* surface;
+        int x, y, width, height;
+    };
+    std::vector<Grab> grabs;
 
     RenderTargetSetup lastSetup;
     bool fencesPass = true;

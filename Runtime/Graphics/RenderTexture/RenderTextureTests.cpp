@@ -228,6 +228,55 @@ namespace
         EXPECT_EQ(7, rt->GetMipmapCount());
     }
 
+    TEST_F(RenderTextureTests, GrabPixelsCutsNegativeOriginsCapsTheSizeAndCountsTheGrab)
+    {
+        struct Case
+        {
+            int x, y, width, height;
+            int expectedX, expectedY, expectedWidth, expectedHeight;
+        };
+        const Case cases[] = {
+            {0, 0, 64, 32, 0, 0, 64, 32},
+            {-10, 4, 100, 8, 0, 4, 64, 8},
+            {3, -70, 10, 80, 3, 0, 10, 10},
+            {-100, 0, 20, 20, 0, 0, 0, 20},
+        };
+        RenderTexture* rt = Make(64, 32);
+        const uint64_t grabsBefore = m_Device.GetFrameStats().screenGrabs;
+        for (const Case& c : cases)
+        {
+            int x = c.x, y = c.y, width = c.width, height = c.height;
+            rt->ClampRectToSize(x, y, width, height);
+            EXPECT_EQ((std::vector<int>{c.expectedX, c.expectedY, c.expectedWidth, c.expectedHeight}), (std::vector<int>{x, y, width, height}));
+            m_Device.grabs.clear();
+            rt->GrabPixels(c.x, c.y, c.width, c.height);
+            ASSERT_EQ(1u, m_Device.grabs.size());
+            const RenderTextureTestDevice::Grab& grab = m_Device.grabs[0];
+            EXPECT_EQ(rt->GetColorSurface(), grab.surface);
+            EXPECT_EQ((std::vector<int>{x, y, width, height}), (std::vector<int>{grab.x, grab.y, grab.width, grab.height})) << c.x << ", " << c.y;
+        }
+        EXPECT_EQ(grabsBefore + 4, m_Device.GetFrameStats().screenGrabs);
+    }
+
+    TEST_F(RenderTextureTests, GrabPixelsGoesIntoTheResolvedSurfaceAndRefusesMemorylessOnes)
+    {
+        RenderTexture* multisampled = Make();
+        multisampled->SetAntiAliasing(4);
+        ASSERT_TRUE(multisampled->Create());
+        ASSERT_NE(nullptr, multisampled->GetResolvedColorSurface());
+        multisampled->GrabPixels(0, 0, 64, 64);
+        ASSERT_EQ(1u, m_Device.grabs.size());
+        EXPECT_EQ(multisampled->GetResolvedColorSurface(), m_Device.grabs[0].surface);
+
+        RenderTexture* rt = Make();
+        ASSERT_TRUE(rt->Create());
+        rt->GetColorSurface()->flags |= kSurfaceMemoryless;
+        TestLogCapture log;
+        rt->GrabPixels(0, 0, 64, 64);
+        EXPECT_EQ(1u, m_Device.grabs.size());
+        EXPECT_EQ(std::vector<std::string>{"Cannot grab pixels into RenderTexture from memoryless texture. Remove memoryless flag from Texture."}, Messages(log, 1));
+    }
+
     TEST_F(RenderTextureTests, TheStoredFormKeepsTheDescriptor)
     {
         SetLinear(true);
