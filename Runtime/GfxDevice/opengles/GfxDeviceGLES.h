@@ -161,8 +161,8 @@ public:
     void DeleteTexture(TextureID texture) override;
     void CaptureScreenshot(int, int, int, int, uint8_t*) override {}
     // The rectangle of the active colour target into the image at (destinationX, destinationY)
-    // (ReadPixelsGLES.cpp); false, writing nothing, when it does not fit the image, no conversion
-    // into the image's format exists, or the target would need a multisample resolve.
+    // (ReadPixelsGLES.cpp), a multisampled target through a resolved copy; false, writing
+    // nothing, when it does not fit the image or no conversion into the image's format exists.
     bool ReadPixels(ImageReference* image, int x, int y, int width, int height, int destinationX, int destinationY) override;
     void GrabIntoRenderTexture(RenderSurfaceBase*, int, int, int, int) override {}
 

@@ -1,13 +1,14 @@
 // Pixel read-back of the OpenGL ES device: the active colour target into a CPU image, read
 // directly when GL can deliver the image's own format, else as RGBA8 (RGBA32 float for float
-// targets) and converted. Multisampled targets that need an explicit resolve are refused: the
-// resolve belongs to the render-texture work, which this build does not have yet.
+// targets) and converted. Multisampled targets that need an explicit resolve are read from a
+// resolved temporary copy.
 
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
+#include "Runtime/GfxDevice/opengles/ResolveTemporaryGLES.h"
 #include "Runtime/GfxDevice/opengles/TranslateGLES.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
@@ -20,18 +21,6 @@
 namespace ReadPixelsGLES
 {
     bool IsDesktop(uint32_t level) { return level >= kContextLevelGL32 && level <= kContextLevelGL45; }
-
-    bool NeedsResolve(ApiGLES& api, const RenderSurfaceGLES& surface)
-    {
-        const GraphicsCapsGLES& caps = GetGraphicsCaps().gles;
-        if (!caps.hasMultisampleRenderbuffer || caps.hasMultisampledRenderToTexture)
-            return false;
-        if (!surface.backBuffer)
-            return surface.samples > 1;
-        GLint samples = 0;
-        api.glGetIntegerv(GL_SAMPLES, &samples);
-        return samples > 0;
-    }
 
     struct ReadLayout
     {
@@ -79,7 +68,7 @@ bool GfxDeviceGLES::ReadPixels(ImageReference* image, int x, int y, int width, i
         return false;
     frameBuffer->BeginPass(false);
     RenderSurfaceGLES* surface = static_cast<RenderSurfaceGLES*>(frameBuffer->GetActiveSet().color[0]);
-    if (surface == nullptr || NeedsResolve(m_Api, *surface))
+    if (surface == nullptr)
         return false;
     uint32_t surfaceFormat = surface->backBuffer ? GetGraphicsCaps().defaultFormat : surface->graphicsFormat;
     if (surfaceFormat == kFormatNone)
@@ -88,6 +77,8 @@ bool GfxDeviceGLES::ReadPixels(ImageReference* image, int x, int y, int width, i
     const GLObjectRef draw = m_Api.GetFramebufferBinding(kFramebufferDraw);
     const GLObjectRef read = m_Api.GetFramebufferBinding(kFramebufferRead);
     m_Api.BindFramebuffer(kFramebufferRead, draw.name, draw.context);
+    // Binds its own framebuffer as the read one when the target needs a resolve.
+    const ResolveTemporaryGLES resolved(*this, *surface, nullptr);
     const uint32_t level = GetGraphicsCaps().gles.level;
     const uint32_t imageFormat = GetGraphicsFormat(image->GetFormat(), false);
     if (CanReadDirectly(level, imageFormat, surfaceFormat))

@@ -1,5 +1,5 @@
 // Pixel read-back of the OpenGL ES device on the host's driver: a drawn pattern read back
-// exactly, a rectangle placed inside a larger image of another format, a half-float target
+// exactly (also from a multisampled target), a rectangle placed inside a larger image of another format, a half-float target
 // into a float image through the conversion path (an ES level), and the refusals that write
 // nothing.
 
@@ -74,7 +74,27 @@ namespace ReadPixelsGLESTest
             GLESContextFixture::TearDown();
         }
 
+        // A pattern of distinct bytes drawn 1:1 over the active target by the blitter.
+        void DrawPattern()
+        {
+            for (int i = 0; i < int(sizeof(m_Pattern)); ++i)
+                m_Pattern[i] = uint8_t(i * 29 + 5);
+            ApiGLES& api = m_Device->GetApi();
+            api.glGenTextures(1, &m_Texture);
+            api.glBindTexture(GL_TEXTURE_2D, m_Texture);
+            api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            api.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kReadbackSize, kReadbackSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, m_Pattern);
+            m_Device->InvalidateState();
+            m_Device->GetTextureIdMap().SetResource(7, TextureGLES{ m_Texture });
+            m_Device->SetViewport(RectInt{ 0, 0, kReadbackSize, kReadbackSize });
+            m_Device->Clear(1, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+            ASSERT_TRUE(m_Blitter.Create(*m_Device, TextureBlitterGLES::kVariantKeepAlpha, false));
+            m_Blitter.Blit(*m_Device, 7);
+        }
+
         GfxDeviceGLES* m_Device = nullptr;
+        uint8_t m_Pattern[kReadbackSize * kReadbackSize * 4] = {};
         TextureBlitterGLES m_Blitter;
         RenderSurfaceGLES m_Color;
         RenderSurfaceGLES m_Depth;
@@ -86,25 +106,45 @@ namespace ReadPixelsGLESTest
         Start(GL_RGBA8, kFormatRGBA8_UNorm);
         if (HasFatalFailure() || IsSkipped())
             return;
-        uint8_t pattern[kReadbackSize * kReadbackSize * 4];
-        for (int i = 0; i < int(sizeof(pattern)); ++i)
-            pattern[i] = uint8_t(i * 29 + 5);
-        ApiGLES& api = m_Device->GetApi();
-        api.glGenTextures(1, &m_Texture);
-        api.glBindTexture(GL_TEXTURE_2D, m_Texture);
-        api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        api.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kReadbackSize, kReadbackSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, pattern);
-        m_Device->InvalidateState();
-        m_Device->GetTextureIdMap().SetResource(7, TextureGLES{ m_Texture });
-        m_Device->SetViewport(RectInt{ 0, 0, kReadbackSize, kReadbackSize });
-        m_Device->Clear(1, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
-        ASSERT_TRUE(m_Blitter.Create(*m_Device, TextureBlitterGLES::kVariantKeepAlpha, false));
-        m_Blitter.Blit(*m_Device, 7);
-
+        DrawPattern();
         Image image(kReadbackSize, kReadbackSize, kTexFormatRGBA8);
         ASSERT_TRUE(m_Device->ReadPixels(&image, 0, 0, kReadbackSize, kReadbackSize, 0, 0));
-        EXPECT_EQ(0, std::memcmp(pattern, image.GetImageData(), sizeof(pattern)));
+        EXPECT_EQ(0, std::memcmp(m_Pattern, image.GetImageData(), sizeof(m_Pattern)));
+    }
+
+    // Every pixel of the pattern covers its pixel whole, so the resolve of its samples is exact.
+    TEST_F(ReadPixelsGLESTests, AMultisampledTargetReadsBackThroughAResolvedTemporary)
+    {
+        Start(GL_RGBA8, kFormatRGBA8_UNorm);
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        RenderSurfaceBase* color = m_Device->CreateRenderSurfaceColor(0, kReadbackSize, kReadbackSize, 4, 1, 2, kFormatRGBA8_UNorm, 0);
+        RenderSurfaceBase* depth = m_Device->CreateRenderSurfaceDepth(0, kReadbackSize, kReadbackSize, 4, 1, 2, 0, kSurfaceNoNativeStorage | kSurfaceNoDepthScaling);
+        ASSERT_EQ(4, color->samples);
+        RenderTargetSetup setup;
+        setup.color[0] = color;
+        setup.colorCount = 1;
+        setup.depth = depth;
+        setup.flags = kRenderTargetFlagApplyNow;
+        m_Device->SetRenderTargets(setup);
+        ASSERT_TRUE(m_Device->GetFrameBuffer()->NeedsResolve(color, color));
+        DrawPattern();
+        const GLuint readBefore = m_Device->GetApi().GetFramebufferBinding(kFramebufferRead).name;
+
+        Image image(kReadbackSize + 2, kReadbackSize, kTexFormatRGBA8);
+        std::memset(image.GetImageData(), 0x44, size_t(image.GetRowBytes()) * kReadbackSize);
+        ASSERT_TRUE(m_Device->ReadPixels(&image, 0, 0, kReadbackSize, kReadbackSize, 2, 0));
+        for (int row = 0; row < kReadbackSize; ++row)
+        {
+            EXPECT_EQ(0, std::memcmp(m_Pattern + row * kReadbackSize * 4, image.GetRowPtr(row) + 8, kReadbackSize * 4)) << row;
+            EXPECT_EQ(0x44, image.GetRowPtr(row)[7]) << row;
+        }
+        EXPECT_EQ(readBefore, m_Device->GetApi().GetFramebufferBinding(kFramebufferRead).name);
+        EXPECT_EQ(GLenum(GL_NO_ERROR), m_Device->GetApi().glGetError());
+
+        m_Device->SetRenderTargets(m_Device->GetFrameBuffer()->GetDefaultSet());
+        m_Device->DestroyRenderSurface(&color);
+        m_Device->DestroyRenderSurface(&depth);
     }
 
     TEST_F(ReadPixelsGLESTests, ARectangleLandsAtItsPlaceInAnImageOfAnotherFormat)
