@@ -171,6 +171,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
             platform.makeMainContextCurrent();
         SendGraphicsDeviceEvent(nullptr, uint32_t(GetRenderer()), kGfxDeviceEventShutdown);
         ReleaseSharedBuffers();
+        m_GrabBlitter.Release(*this);
         m_ConstantBuffers.Clear();
         DataBuffersGLES::Shutdown();
         if (GetGraphicsCaps().gles.hasSamplerObjects)

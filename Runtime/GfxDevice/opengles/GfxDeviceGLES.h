@@ -19,6 +19,7 @@
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/PendingMipsGLES.h"
 #include "Runtime/GfxDevice/opengles/SparseTexturesGLES.h"
+#include "Runtime/GfxDevice/opengles/TextureBlitterGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureIdMapGLES.h"
 #include "Runtime/GfxDevice/opengles/VertexDeclarationGLES.h"
 
@@ -164,7 +165,11 @@ public:
     // (ReadPixelsGLES.cpp), a multisampled target through a resolved copy; false, writing
     // nothing, when it does not fit the image or no conversion into the image's format exists.
     bool ReadPixels(ImageReference* image, int x, int y, int width, int height, int destinationX, int destinationY) override;
-    void GrabIntoRenderTexture(RenderSurfaceBase*, int, int, int, int) override {}
+    // The rectangle of the active colour target into the surface's texture at (0, 0)
+    // (GrabGLES.cpp); nothing for a back-buffer surface.
+    void GrabIntoRenderTexture(RenderSurfaceBase* surface, int x, int y, int width, int height) override;
+    // The blitter of drawn grabs (keeps the texture's alpha), made at first use.
+    TextureBlitterGLES& GetGrabBlitter();
 
     // --- Buffers ---
     // Null, logged, for a compute kind on a device without compute shaders.
@@ -272,6 +277,7 @@ private:
     PendingMipsGLES m_PendingMips;
     SparseTexturesGLES m_SparseTextures;
     VertexDeclarationCacheGLES m_VertexDeclarations;
+    TextureBlitterGLES m_GrabBlitter;
     GlslGpuProgramGLES* m_CurrentProgram = nullptr;
     const GpuProgramParameters* m_CurrentParameters = nullptr;
     // Change stamps of parameter uploads start at 1: loose uniforms never written carry 0.

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
+#include "Runtime/GfxDevice/opengles/ReadLayoutGLES.h"
 #include "Runtime/GfxDevice/opengles/ResolveTemporaryGLES.h"
 #include "Runtime/GfxDevice/opengles/TranslateGLES.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
@@ -18,31 +19,25 @@
 
 #include <GLES3/gl3.h>
 
+ReadLayoutGLES ChooseReadLayoutGLES(ApiGLES& api, uint32_t surfaceFormat)
+{
+    if (!IsFloatFormat(surfaceFormat))
+        return { kTexFormatRGBA8, GL_UNSIGNED_BYTE };
+    if (IsHalfFormat(surfaceFormat))
+    {
+        GLint format = 0;
+        GLint type = 0;
+        api.glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &format);
+        api.glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_TYPE, &type);
+        if (format == GL_RGBA && type == GL_HALF_FLOAT)
+            return { kTexFormatRGBA16Float, GL_HALF_FLOAT };
+    }
+    return { kTexFormatRGBA32Float, GL_FLOAT };
+}
+
 namespace ReadPixelsGLES
 {
     bool IsDesktop(uint32_t level) { return level >= kContextLevelGL32 && level <= kContextLevelGL45; }
-
-    struct ReadLayout
-    {
-        int textureFormat;
-        GLenum type;
-    };
-
-    ReadLayout ChooseReadLayout(ApiGLES& api, uint32_t surfaceFormat)
-    {
-        if (!IsFloatFormat(surfaceFormat))
-            return { kTexFormatRGBA8, GL_UNSIGNED_BYTE };
-        if (IsHalfFormat(surfaceFormat))
-        {
-            GLint format = 0;
-            GLint type = 0;
-            api.glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &format);
-            api.glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_TYPE, &type);
-            if (format == GL_RGBA && type == GL_HALF_FLOAT)
-                return { kTexFormatRGBA16Float, GL_HALF_FLOAT };
-        }
-        return { kTexFormatRGBA32Float, GL_FLOAT };
-    }
 
     // GL delivers the image's format as it is: a four-component (ES) or four- or one-component
     // (desktop) format equal to the target's, or 32-bit floats from a half-float target.
@@ -94,9 +89,7 @@ bool GfxDeviceGLES::ReadPixels(ImageReference* image, int x, int y, int width, i
     }
     else
     {
-        // Float targets as 32-bit floats; a half-float target whose driver reads it only as
-        // halves (ES drivers may refuse floats for it) as halves, converted the same way.
-        const ReadLayout layout = ChooseReadLayout(m_Api, surfaceFormat);
+        const ReadLayoutGLES layout = ChooseReadLayoutGLES(m_Api, surfaceFormat);
         Image pixels(width, height, layout.textureFormat, kMemTempAlloc);
         m_Api.glPixelStorei(GL_PACK_ALIGNMENT, 4);
         m_Api.glReadPixels(x, y, width, height, GL_RGBA, layout.type, pixels.GetImageData());

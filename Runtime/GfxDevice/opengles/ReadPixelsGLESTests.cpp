@@ -1,11 +1,14 @@
-// Pixel read-back of the OpenGL ES device on the host's driver: a drawn pattern read back
-// exactly (also from a multisampled target), a rectangle placed inside a larger image of another format, a half-float target
+// Pixel read-back and grabs of the OpenGL ES device on the host's driver: a drawn pattern read
+// back exactly (also from a multisampled target) and grabbed by every copy method, a rectangle placed inside a larger image of another format, a half-float target
 // into a float image through the conversion path (an ES level), and the refusals that write
 // nothing.
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureBlitterGLES.h"
+#include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Math/Color.h"
@@ -69,6 +72,8 @@ namespace ReadPixelsGLESTest
                     api.glDeleteTextures(1, &m_Texture);
                 api.glDeleteFramebuffers(1, &m_Framebuffer);
                 api.glDeleteRenderbuffers(1, &m_Renderbuffer);
+                if (m_PatternID != 0)
+                    m_Device->FreeTextureIDValue(m_PatternID);
                 TRELM_DELETE(m_Device, kMemGfxDevice);
             }
             GLESContextFixture::TearDown();
@@ -79,18 +84,23 @@ namespace ReadPixelsGLESTest
         {
             for (int i = 0; i < int(sizeof(m_Pattern)); ++i)
                 m_Pattern[i] = uint8_t(i * 29 + 5);
-            ApiGLES& api = m_Device->GetApi();
-            api.glGenTextures(1, &m_Texture);
-            api.glBindTexture(GL_TEXTURE_2D, m_Texture);
-            api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-            api.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kReadbackSize, kReadbackSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, m_Pattern);
-            m_Device->InvalidateState();
-            m_Device->GetTextureIdMap().SetResource(7, TextureGLES{ m_Texture });
+            if (m_Texture == 0)
+            {
+                ApiGLES& api = m_Device->GetApi();
+                api.glGenTextures(1, &m_Texture);
+                api.glBindTexture(GL_TEXTURE_2D, m_Texture);
+                api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+                api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+                api.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kReadbackSize, kReadbackSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, m_Pattern);
+                m_Device->InvalidateState();
+                // An identifier of its own: surfaces made later must not find this texture.
+                m_PatternID = m_Device->AllocateTextureIDValue();
+                m_Device->GetTextureIdMap().SetResource(m_PatternID, TextureGLES{ m_Texture });
+            }
             m_Device->SetViewport(RectInt{ 0, 0, kReadbackSize, kReadbackSize });
             m_Device->Clear(1, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
             ASSERT_TRUE(m_Blitter.Create(*m_Device, TextureBlitterGLES::kVariantKeepAlpha, false));
-            m_Blitter.Blit(*m_Device, 7);
+            m_Blitter.Blit(*m_Device, m_PatternID);
         }
 
         GfxDeviceGLES* m_Device = nullptr;
@@ -99,6 +109,7 @@ namespace ReadPixelsGLESTest
         RenderSurfaceGLES m_Color;
         RenderSurfaceGLES m_Depth;
         GLuint m_Renderbuffer = 0, m_Framebuffer = 0, m_Texture = 0;
+        TextureID m_PatternID = 0;
     };
 
     TEST_F(ReadPixelsGLESTests, ADrawnPatternReadsBackExactly)
@@ -145,6 +156,109 @@ namespace ReadPixelsGLESTest
         m_Device->SetRenderTargets(m_Device->GetFrameBuffer()->GetDefaultSet());
         m_Device->DestroyRenderSurface(&color);
         m_Device->DestroyRenderSurface(&depth);
+    }
+
+    // Each source takes another copy method: the back buffer's renderbuffer glCopyTexSubImage2D,
+    // a render texture the blitter's draw, a whole 4-sample target a straight resolve, part of
+    // one a resolved temporary drawn by the blitter. Every method lands the rectangle at (0, 0).
+    TEST_F(ReadPixelsGLESTests, AGrabCopiesTheRectangleOfEveryKindOfSource)
+    {
+        Start(GL_RGBA8, kFormatRGBA8_UNorm);
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        struct Case
+        {
+            const char* name;
+            int samples;
+            bool texture;
+            bool backBuffer;
+            int x, y, width, height;
+        };
+        const Case cases[] = {
+            {"back buffer", 1, false, true, 1, 1, 2, 3},
+            {"render texture", 1, true, false, 1, 0, 3, 2},
+            {"4 samples, whole", 4, false, false, 0, 0, 4, 4},
+            {"4 samples, part", 4, false, false, 2, 1, 2, 2},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            RenderSurfaceBase* source = nullptr;
+            RenderSurfaceBase* depth = nullptr;
+            const TextureID sourceID = c.texture ? m_Device->AllocateTextureIDValue() : 0;
+            if (!c.backBuffer)
+            {
+                source = m_Device->CreateRenderSurfaceColor(sourceID, kReadbackSize, kReadbackSize, c.samples, 1, 2, kFormatRGBA8_UNorm, 0);
+                depth = m_Device->CreateRenderSurfaceDepth(0, kReadbackSize, kReadbackSize, c.samples, 1, 2, 0, kSurfaceNoNativeStorage | kSurfaceNoDepthScaling);
+                RenderTargetSetup setup;
+                setup.color[0] = source;
+                setup.colorCount = 1;
+                setup.depth = depth;
+                setup.flags = kRenderTargetFlagApplyNow;
+                m_Device->SetRenderTargets(setup);
+            }
+            const RenderTargetSetup sourceSet = m_Device->GetFrameBuffer()->GetActiveSet();
+            // The destination starts grey, so that only the grab can give it the pattern.
+            const TextureID grabbedID = m_Device->AllocateTextureIDValue();
+            RenderSurfaceBase* grabbed = m_Device->CreateRenderSurfaceColor(grabbedID, kReadbackSize, kReadbackSize, 1, 1, 2, kFormatRGBA8_UNorm, 0);
+            RenderTargetSetup readSet;
+            readSet.color[0] = grabbed;
+            readSet.colorCount = 1;
+            readSet.flags = kRenderTargetFlagApplyNow;
+            m_Device->SetRenderTargets(readSet);
+            m_Device->SetViewport(RectInt{ 0, 0, kReadbackSize, kReadbackSize });
+            m_Device->Clear(1, ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f), 1.0f, 0);
+            m_Device->SetRenderTargets(sourceSet);
+            DrawPattern();
+            m_Device->GrabIntoRenderTexture(grabbed, c.x, c.y, c.width, c.height);
+            EXPECT_EQ(GLenum(GL_NO_ERROR), m_Device->GetApi().glGetError());
+
+            m_Device->SetRenderTargets(readSet);
+            Image image(kReadbackSize, kReadbackSize, kTexFormatRGBA8);
+            ASSERT_TRUE(m_Device->ReadPixels(&image, 0, 0, kReadbackSize, kReadbackSize, 0, 0));
+            for (int row = 0; row < c.height; ++row)
+                for (int column = 0; column < c.width; ++column)
+                    EXPECT_EQ(0, std::memcmp(image.GetRowPtr(row) + column * 4, m_Pattern + ((c.y + row) * kReadbackSize + c.x + column) * 4, 4))
+                        << column << ", " << row;
+
+            m_Device->SetRenderTargets(m_Device->GetFrameBuffer()->GetDefaultSet());
+            for (RenderSurfaceBase* surface : {source, depth, grabbed})
+                m_Device->DestroyRenderSurface(&surface);
+            for (TextureID id : {sourceID, grabbedID})
+                if (id != 0)
+                    m_Device->FreeTextureIDValue(id);
+        }
+    }
+
+    // Without framebuffer blits a float target reaches an RGBA8 texture only through the CPU:
+    // read as RGBA8 (GL rounds 0.25 * 255 to 64) and uploaded at (0, 0).
+    TEST_F(ReadPixelsGLESTests, AGrabOfAFloatTargetWithoutBlitsGoesThroughTheCPU)
+    {
+        Start(GL_RGBA16F, GetGraphicsFormat(kTexFormatRGBA16Float, false));
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        m_Device->Clear(1, ColorRGBAf(0.25f, 0.5f, 1.0f, 1.0f), 1.0f, 0);
+        const TextureID grabbedID = m_Device->AllocateTextureIDValue();
+        RenderSurfaceBase* grabbed = m_Device->CreateRenderSurfaceColor(grabbedID, kReadbackSize, kReadbackSize, 1, 1, 2, kFormatRGBA8_UNorm, 0);
+        GraphicsCapsGLES& caps = GetGraphicsCaps().gles;
+        const bool hadBlits = caps.hasBlitFramebuffer;
+        caps.hasBlitFramebuffer = false;
+        m_Device->GrabIntoRenderTexture(grabbed, 1, 1, 2, 2);
+        caps.hasBlitFramebuffer = hadBlits;
+        EXPECT_EQ(GLenum(GL_NO_ERROR), m_Device->GetApi().glGetError());
+
+        RenderTargetSetup readSet;
+        readSet.color[0] = grabbed;
+        readSet.colorCount = 1;
+        readSet.flags = kRenderTargetFlagApplyNow;
+        m_Device->SetRenderTargets(readSet);
+        Image image(2, 2, kTexFormatRGBA8);
+        ASSERT_TRUE(m_Device->ReadPixels(&image, 0, 0, 2, 2, 0, 0));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ((std::vector<int>{64, 128, 255, 255}), (std::vector<int>(image.GetImageData() + i * 4, image.GetImageData() + i * 4 + 4))) << i;
+        m_Device->SetRenderTargets(m_Device->GetFrameBuffer()->GetDefaultSet());
+        m_Device->DestroyRenderSurface(&grabbed);
+        m_Device->FreeTextureIDValue(grabbedID);
     }
 
     TEST_F(ReadPixelsGLESTests, ARectangleLandsAtItsPlaceInAnImageOfAnotherFormat)

@@ -12,7 +12,9 @@ ResolveTemporaryGLES::ResolveTemporaryGLES(GfxDeviceGLES& device, RenderSurfaceG
     FrameBufferGLES* frameBuffer = device.GetFrameBuffer();
     if (frameBuffer == nullptr || !frameBuffer->NeedsResolve(&source, formatSource != nullptr ? formatSource : &source))
         return;
-    const uint32_t format = source.backBuffer || source.graphicsFormat == kFormatNone ? GetGraphicsCaps().defaultFormat : source.graphicsFormat;
+    uint32_t format = source.backBuffer ? GetGraphicsCaps().defaultFormat : source.graphicsFormat;
+    if (format == kFormatNone)
+        format = kFormatRGBA8_UNorm;
     RenderSurfaceBase* made = device.CreateRenderSurfaceColor(device.AllocateTextureIDValue(), source.width, source.height, 1, 1, 2, int(format), 0);
     if (made == nullptr)
         return;
@@ -28,8 +30,9 @@ ResolveTemporaryGLES::ResolveTemporaryGLES(GfxDeviceGLES& device, RenderSurfaceG
     ApiGLES& api = device.GetApi();
     const GLObjectRef read = api.GetFramebufferBinding(kFramebufferRead);
     const GLObjectRef temporary = frameBuffer->GetOrCreate(set);
-    // Read selector 3: colour attachment 0, where the active set holds its first colour.
-    api.BlitFramebuffer(read, 3, temporary, source.width, source.height, 0);
+    // Read selector 2: a default framebuffer's back buffer; 3: colour attachment 0, where the
+    // active set holds its first colour.
+    api.BlitFramebuffer(read, read.name == 0 ? 2 : 3, temporary, source.width, source.height, 0);
     api.BindFramebuffer(kFramebufferRead, temporary.name, temporary.context);
 }
 
