@@ -1,6 +1,6 @@
 // Render textures on the OpenGL ES device (the host's driver, a pbuffer context): sample counts
-// the driver allows, whole and scissored clears into a render texture, and a multisampled
-// texture resolved when the back buffer becomes active. The read-backs go to the test's
+// the driver allows, whole and scissored clears into a render texture, grabs of the active
+// target, and a multisampled texture resolved when the back buffer becomes active. The read-backs go to the test's
 // temporary folder as PNG.
 
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
@@ -132,6 +132,38 @@ namespace
         const uint8_t red[4] = {255, 0, 0, 255};
         EXPECT_EQ(kSize * kSize / 2, CountPixels(pixels, 0, kSize / 2, green));
         EXPECT_EQ(kSize * kSize / 2, CountPixels(pixels, kSize / 2, kSize, red));
+    }
+
+    // The active texture: left half green, right half red. A grab at x -16 loses 16 columns of
+    // its width and lands at (0, 0); what it does not cover keeps its blue.
+    TEST_F(RenderTextureGLESTests, GrabPixelsCopiesTheClampedRectangleOfTheActiveTarget)
+    {
+        RenderTexture* source = Make();
+        RenderTexture* part = Make();
+        RenderTexture* whole = Make(1, kRTDepthNone);
+        ASSERT_TRUE(source->Create() && part->Create() && whole->Create());
+        RenderTexture::SetActive(part);
+        ClearActiveRenderTarget(7, ColorRGBAf(0, 0, 1, 1), 1.0f, 0, nullptr);
+        RenderTexture::SetActive(source);
+        ClearActiveRenderTarget(7, ColorRGBAf(1, 0, 0, 1), 1.0f, 0, nullptr);
+        m_Device->SetViewport({0, 0, kSize / 2, kSize});
+        ClearActiveRenderTarget(1, ColorRGBAf(0, 1, 0, 1), 1.0f, 0, nullptr);
+        m_Device->SetViewport({0, 0, kSize, kSize});
+        part->GrabPixels(-16, 0, kSize, kSize);
+        whole->GrabPixels(0, 0, kSize, kSize);
+        RenderTexture::SetActive(nullptr);
+        EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+
+        const uint8_t green[4] = {0, 255, 0, 255};
+        const uint8_t red[4] = {255, 0, 0, 255};
+        const uint8_t blue[4] = {0, 0, 255, 255};
+        const std::vector<uint8_t> partPixels = ReadBack(*part, "RenderTextureGrabPart.png");
+        EXPECT_EQ(kSize * kSize / 2, CountPixels(partPixels, 0, kSize / 2, green));
+        EXPECT_EQ(kSize * 16, CountPixels(partPixels, kSize / 2, kSize * 3 / 4, red));
+        EXPECT_EQ(kSize * 16, CountPixels(partPixels, kSize * 3 / 4, kSize, blue));
+        const std::vector<uint8_t> wholePixels = ReadBack(*whole, "RenderTextureGrabWhole.png");
+        EXPECT_EQ(ReadBack(*source, "RenderTextureGrabSource.png"), wholePixels);
+        EXPECT_EQ(kSize * kSize / 2, CountPixels(wholePixels, kSize / 2, kSize, red));
     }
 
     // The multisampled colour is a renderbuffer: activating the back buffer blits it into the
