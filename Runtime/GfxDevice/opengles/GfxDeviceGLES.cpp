@@ -794,10 +794,9 @@ void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase** surface)
     if (surface == nullptr || *surface == nullptr)
         return;
     ForgetSurface(*surface);
-    // Its texture and renderbuffers go with it (once: a released surface has none left).
-    RenderSurfaceGLES* record = static_cast<RenderSurfaceGLES*>(*surface);
-    DestroyRenderSurfaceGLES(*this, *record);
-    TRELM_DELETE(record, kMemGfxDevice);
+    // Display records, made by the display layer with TRELM_NEW around storage it owns; the
+    // device's own surfaces (AllocRenderSurface) go through ReleaseRenderSurfaceData instead.
+    TRELM_DELETE(static_cast<RenderSurfaceGLES*>(*surface), kMemGfxDevice);
     *surface = nullptr;
 }
 

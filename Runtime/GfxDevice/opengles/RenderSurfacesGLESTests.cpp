@@ -190,15 +190,3 @@ TEST_F(RenderSurfacesGLESTests, DestroyingOneOfTwoSharersKeepsTheTexture)
     EXPECT_EQ(1u, m_GL.CallsStartingWith("glDeleteTextures").size());
     EXPECT_EQ(nullptr, m_Device->GetTextureIdMap().GetResource(first));
 }
-
-// Destroying a surface releases what it holds on the device as releasing its data does.
-TEST_F(RenderSurfacesGLESTests, DestroyingASurfaceDeletesItsRenderbuffers)
-{
-    MakeDevice();
-    RenderSurfaceBase* color = Color(0, 2, 1, 2);
-    ASSERT_NE(nullptr, color);
-    m_GL.Clear();
-    m_Device->DestroyRenderSurface(&color);
-    EXPECT_EQ(nullptr, color);
-    EXPECT_EQ(1u, m_GL.CallsStartingWith("glDeleteRenderbuffers").size());
-}

@@ -48,8 +48,8 @@ void ResolveTemporaryGLES::Release()
     const uint32_t textureID = m_Surface->textureID;
     RenderSurfaceBase* surface = m_Surface;
     m_Surface = nullptr;
-    // Destroying forgets the framebuffers made for it; the read binding goes back to whoever
-    // bound it before (the caller restores its own).
-    m_Device.DestroyRenderSurface(&surface);
+    // Releasing forgets the framebuffers made for it (the caller restores its own read
+    // binding); the record came from the device's surface allocator, so it goes back there.
+    m_Device.ReleaseRenderSurfaceData(&surface);
     m_Device.FreeTextureIDValue(textureID);
 }
