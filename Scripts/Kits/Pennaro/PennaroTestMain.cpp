@@ -16,6 +16,8 @@
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Input/InputRegistration.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -50,6 +52,8 @@ int main(int argc, char** argv)
         RegisterAudioTypes();
         RegisterShaderTypes();
         Texture2D::RegisterClass();
+        Mesh::RegisterClass();
+        MeshFilter::RegisterClass();
     }, [] {
         if (!BindAllInternalCalls() || !MonoManager::InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr))
             std::abort();

@@ -4,6 +4,8 @@
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Scripts/Engine/Core/Mesh.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Kits/Pennaro/core/PennaroTestScripts.h"
 #include "Scripts/Kits/Pennaro/core/PennaroTestSupport.h"
@@ -112,6 +114,14 @@ TEST_F(pnroUpdateHubTests, UtilitiesCheckTheirObjects)
     pnroUtil::SetTransformParent(made->GetTransform(), parent->GetTransform());
     EXPECT_EQ(parent->GetTransform(), made->GetTransform()->GetParent());
     EXPECT_EQ(TE::Vector3({1.0f, 2.0f, 3.0f}), made->GetTransform()->GetPosition()) << "the world position stays";
+
+    TE::Mesh* mesh = pnroUtil::CreateMesh();
+    ASSERT_TRUE(Alive(mesh));
+    EXPECT_TRUE(static_cast<::Mesh*>(mesh->GetNativePointer())->IsDynamic());
+    EXPECT_TRUE(mesh->GetCanAccess());
+    EXPECT_EQ(0, mesh->GetVertexCount());
+    pnroUtil::DestroyImmediate(mesh);
+    EXPECT_FALSE(Alive(mesh));
 
     pnroUtil::DestroyImmediate(made);
     EXPECT_FALSE(Alive(made));

@@ -3,6 +3,7 @@
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/String.h"
+#include "Scripts/Engine/Core/Mesh.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Kits/Pennaro/core/PennaroTexts.h"
@@ -26,6 +27,13 @@ void pnroUtil::CheckObject(Tarnix::Object* object)
 TE::GameObject* pnroUtil::CreateGameObject(Tarnix::String* name)
 {
     return TE::GameObject::New(name);
+}
+
+TE::Mesh* pnroUtil::CreateMesh()
+{
+    TE::Mesh* mesh = TE::Mesh::New();
+    mesh->MarkDynamic();
+    return mesh;
 }
 
 void pnroUtil::SetActive(TE::GameObject* gameObject, bool active)
@@ -69,6 +77,7 @@ void RegisterUtil(Tarnix::Image* game)
         .StaticField("stepActive", &pnroUtil::stepActive, RH::kPrivateStatic)
         .TypeInitializer<&pnroUtil::Cctor>()
         .Method("CreateGameObject", &pnroUtil::CreateGameObject)
+        .Method("CreateMesh", &pnroUtil::CreateMesh)
         .Method("SetActive", &pnroUtil::SetActive)
         .Method("SetTransformParent", &pnroUtil::SetTransformParent)
         .Method("DestroyImmediate", &pnroUtil::DestroyImmediate)

@@ -10,6 +10,11 @@ class Image;
 class String;
 } // namespace Tarnix
 
+namespace TrelmEngine
+{
+class Mesh;
+} // namespace TrelmEngine
+
 namespace Pennaro
 {
 namespace TE = TrelmEngine;
@@ -21,6 +26,8 @@ public:
     static void Cctor();
 
     static TE::GameObject* CreateGameObject(Tarnix::String* name);
+    // Marked dynamic: the kit rewrites its meshes often.
+    static TE::Mesh* CreateMesh();
     // Asks the engine only when the object's own flag differs; null raises NullReferenceException.
     static void SetActive(TE::GameObject* gameObject, bool active);
     // As the parent property: the world position stays. Null raises NullReferenceException.
