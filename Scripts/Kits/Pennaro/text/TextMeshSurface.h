@@ -1,8 +1,9 @@
 #pragma once
-// Where a text mesh's geometry, sorting order and material go. The script API has no Mesh,
-// MeshFilter, or Renderer sorting order and shared material yet: until it has, a surface set
-// here stands for them (the tests install one), and a text mesh without one raises
-// NotImplementedException when it would write its mesh. Main thread.
+// Where a text mesh's geometry, sorting order and material go. The geometry goes to a script
+// Mesh on the object's MeshFilter unless a mesh surface is set here. The script Renderer has no
+// sorting order or shared material yet: until it has, a renderer surface set here stands for
+// them (the tests install one), and a text mesh without one raises NotImplementedException when
+// it would read or write them. Main thread.
 #include "Scripts/Engine/Core/Bounds.h"
 #include "Scripts/Engine/Core/Color.h"
 #include "Scripts/Engine/Core/VectorTypes.h"
@@ -42,13 +43,23 @@ public:
     virtual void Write(pnroTextMesh& textMesh, const TextMeshWrite& write) = 0;
     // Destroys the mesh at once and clears the mesh filter's.
     virtual void DestroyMesh(pnroTextMesh& textMesh) = 0;
+};
+
+class TextRendererSurface
+{
+public:
+    virtual ~TextRendererSurface() = default;
     virtual int32_t GetSortingOrder(pnroTextMesh& textMesh) = 0;
     virtual void SetSortingOrder(pnroTextMesh& textMesh, int32_t order) = 0;
     virtual Material* GetSharedMaterial(pnroTextMesh& textMesh) = 0;
     virtual void SetSharedMaterial(pnroTextMesh& textMesh, Material* material) = 0;
 };
 
-// The surface in use, or null; the caller keeps it alive while set.
-TextMeshSurface* GetTextMeshSurface();
+// The surface in use: the one set, else the script mesh one. The caller keeps a set surface
+// alive while set; null goes back to the script mesh.
+TextMeshSurface& GetTextMeshSurface();
 void SetTextMeshSurface(TextMeshSurface* surface);
+// The one set, or null.
+TextRendererSurface* GetTextRendererSurface();
+void SetTextRendererSurface(TextRendererSurface* surface);
 } // namespace Pennaro

@@ -13,6 +13,7 @@
 #include "Scripts/Kits/Pennaro/core/ScriptArrays.h"
 #include "Scripts/Kits/Pennaro/core/pnroUpdateHub.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteCollectionData.h"
+#include "Scripts/Kits/Pennaro/text/ScriptMeshSurface.h"
 #include "Scripts/Kits/Pennaro/text/TextMeshSurface.h"
 #include "Scripts/Kits/Pennaro/text/pnroFontData.h"
 #include "Scripts/Kits/Pennaro/text/pnroTextMeshBuilder.h"
@@ -31,12 +32,13 @@ using Builder = pnroTextMeshBuilder;
 namespace TextMeshParts
 {
 TextMeshSurface* g_Surface = nullptr;
+TextRendererSurface* g_Renderer = nullptr;
 
-TextMeshSurface& Surface()
+TextRendererSurface& Renderer()
 {
-    if (g_Surface == nullptr)
-        Tarnix::RaiseNew(Tarnix::NotImplementedException::StaticClass(), "TrelmEngine.Mesh is not implemented yet");
-    return *g_Surface;
+    if (g_Renderer == nullptr)
+        Tarnix::RaiseNew(Tarnix::NotImplementedException::StaticClass(), "TrelmEngine.Renderer sorting order and shared material are not implemented yet");
+    return *g_Renderer;
 }
 
 constexpr TE::Color kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -87,14 +89,25 @@ pnroFontData* FontOf(pnroTextMesh& mesh)
 }
 } // namespace TextMeshParts
 
-TextMeshSurface* GetTextMeshSurface()
+TextMeshSurface& GetTextMeshSurface()
 {
-    return TextMeshParts::g_Surface;
+    static ScriptMeshSurface scriptMesh;
+    return TextMeshParts::g_Surface != nullptr ? *TextMeshParts::g_Surface : scriptMesh;
 }
 
 void SetTextMeshSurface(TextMeshSurface* surface)
 {
     TextMeshParts::g_Surface = surface;
+}
+
+TextRendererSurface* GetTextRendererSurface()
+{
+    return TextMeshParts::g_Renderer;
+}
+
+void SetTextRendererSurface(TextRendererSurface* surface)
+{
+    TextMeshParts::g_Renderer = surface;
 }
 
 void pnroTextMesh::Ctor()
@@ -219,16 +232,16 @@ void pnroTextMesh::set_lineGap(float value)
 int32_t pnroTextMesh::get_renderOrder()
 {
     MigrateLegacyFields();
-    return TextMeshParts::Surface().GetSortingOrder(*this);
+    return TextMeshParts::Renderer().GetSortingOrder(*this);
 }
 void pnroTextMesh::set_renderOrder(int32_t value)
 {
     MigrateLegacyFields();
-    TextMeshSurface& surface = TextMeshParts::Surface();
-    if (surface.GetSortingOrder(*this) == value)
+    TextRendererSurface& renderer = TextMeshParts::Renderer();
+    if (renderer.GetSortingOrder(*this) == value)
         return;
     textRecord->renderOrder = value;
-    surface.SetSortingOrder(*this, value);
+    renderer.SetSortingOrder(*this, value);
 }
 String* pnroTextMesh::get_layoutText()
 {
@@ -374,9 +387,9 @@ String* pnroTextMesh::WrapText(String* text)
 void pnroTextMesh::SyncRendererMaterial()
 {
     Material* material = TextMeshParts::FontOf(*this)->liveMaterial;
-    TextMeshSurface& surface = TextMeshParts::Surface();
-    if (surface.GetSharedMaterial(*this) != material)
-        surface.SetSharedMaterial(*this, material);
+    TextRendererSurface& renderer = TextMeshParts::Renderer();
+    if (renderer.GetSharedMaterial(*this) != material)
+        renderer.SetSharedMaterial(*this, material);
 }
 
 // --- building ---------------------------------------------------------------------------------------
@@ -414,14 +427,14 @@ void pnroTextMesh::WriteGeometry(bool rebuilt, Tarnix::ArrayOf<int32_t>* indices
     write.colours = rebuilt || fontInstance->channelPacked ? colours : nullptr;
     write.hasBounds = true;
     write.bounds = TextMeshParts::BoundsOf(positions, textRecord->renderOrder);
-    TextMeshParts::Surface().Write(*this, write);
+    GetTextMeshSurface().Write(*this, write);
 }
 
 void pnroTextMesh::BuildMeshFromScratch()
 {
     if (!IsLive(fontInstance))
         return;
-    TextMeshSurface& surface = TextMeshParts::Surface();
+    TextMeshSurface& surface = GetTextMeshSurface();
     const bool hasMesh = surface.HasMesh(*this);
     if ((dirtyFlags & BuffersDirty) == 0 && hasMesh)
         return;
@@ -457,7 +470,7 @@ void pnroTextMesh::ApplyPendingChanges()
     if (!IsLive(fontInstance))
         return;
     fontInstance->BuildGlyphMap();
-    if ((dirtyFlags & BuffersDirty) != 0 || !TextMeshParts::Surface().HasMesh(*this))
+    if ((dirtyFlags & BuffersDirty) != 0 || !GetTextMeshSurface().HasMesh(*this))
     {
         BuildMeshFromScratch();
         dirtyFlags = 0;
@@ -483,7 +496,7 @@ void pnroTextMesh::ApplyPendingChanges()
         Tint();
         TextMeshWrite write;
         write.colours = colours;
-        TextMeshParts::Surface().Write(*this, write);
+        GetTextMeshSurface().Write(*this, write);
     }
     dirtyFlags = 0;
 }
@@ -631,8 +644,7 @@ void pnroTextMesh::Awake()
 
 void pnroTextMesh::OnDestroy()
 {
-    if (TextMeshSurface* surface = GetTextMeshSurface())
-        surface->DestroyMesh(*this);
+    GetTextMeshSurface().DestroyMesh(*this);
 }
 
 void RegisterTextMesh(Tarnix::Image* game)

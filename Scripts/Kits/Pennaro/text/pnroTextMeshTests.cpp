@@ -1,6 +1,7 @@
 // Text meshes over a recording surface (standing in for the engine mesh and renderer): setters
 // queue one commit a frame, commits touch only what changed, tints, gradient indices, wrapping,
-// the render order, old data, and a font that arrives after the first commit.
+// the render order, old data, and a font that arrives after the first commit; and a commit into
+// the script mesh on the object's mesh filter.
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/Collector.h"
@@ -8,12 +9,14 @@
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Material.h"
+#include "Scripts/Engine/Core/Mesh.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Kits/Pennaro/camera/KitCameraTestSupport.h"
 #include "Scripts/Kits/Pennaro/camera/pnroCamera.h"
 #include "Scripts/Kits/Pennaro/camera/pnroCameraSettings.h"
 #include "Scripts/Kits/Pennaro/core/PennaroTestSupport.h"
 #include "Scripts/Kits/Pennaro/core/PennaroTexts.h"
+#include "Scripts/Kits/Pennaro/core/ScriptArrays.h"
 #include "Scripts/Kits/Pennaro/core/pnroUpdateHub.h"
 #include "Scripts/Kits/Pennaro/text/TextMeshSurface.h"
 #include "Scripts/Kits/Pennaro/text/TextTestFonts.h"
@@ -37,13 +40,18 @@ using TE::Color32;
 using TE::Vector3;
 using Tarnix::Collector;
 
+std::vector<int> Channels(Color32 c)
+{
+    return {c.r, c.g, c.b, c.a};
+}
+
 std::string Utf8Of(Tarnix::String* text)
 {
     return Pennaro::Utf8(text);
 }
 
 // Records every write; the last arrays stand for the mesh's contents.
-class RecordingSurface : public TextMeshSurface
+class RecordingSurface : public TextMeshSurface, public TextRendererSurface
 {
 public:
     bool HasMesh(pnroTextMesh& mesh) override { return meshes.count(&mesh) != 0; }
@@ -74,6 +82,7 @@ protected:
     {
         KitCameraFixture::SetUp();
         SetTextMeshSurface(&surface);
+        SetTextRendererSurface(&surface);
         font = NewWrapped("mesh font")->AddComponent<pnroFontData>();
         font->lineStep = 3.0f;
         font->fontVersion = 1;
@@ -85,6 +94,7 @@ protected:
     {
         KitCameraFixture::TearDown();
         SetTextMeshSurface(nullptr);
+        SetTextRendererSurface(nullptr);
     }
     pnroTextMesh* NewText(const char* name, bool withFont = true)
     {
@@ -260,6 +270,53 @@ TEST_F(pnroTextMeshTests, ATextMeshDestroyedByItsGeometryWriteStops)
     ASSERT_EQ(2u, surface.writes.size()) << "the destroyed one's geometry without its colours, then the neighbour's geometry";
     EXPECT_NE(nullptr, surface.writes[0].positions);
     EXPECT_EQ(0, other->dirtyFlags);
+}
+
+TEST_F(pnroTextMeshTests, ACommitFillsTheScriptMeshOfTheMeshFilter)
+{
+    SetTextMeshSurface(nullptr);
+    TE::GameObject* object = NewWrapped("script mesh");
+    TE::MeshFilter* filter = object->AddComponent<TE::MeshFilter>();
+    pnroTextMesh* text = object->AddComponent<pnroTextMesh>();
+    text->set_fontAsset(font);
+    text->set_characterLimit(3);
+    text->set_colourCodes(true);
+    text->set_content(Text("A^c00F8B"));
+    EXPECT_EQ(nullptr, filter->GetSharedMesh()) << "nothing built before the flush";
+    pnroUpdateHub::FlushPending();
+
+    TE::Mesh* mesh = filter->GetSharedMesh();
+    ASSERT_TRUE(PennaroTest::Alive(mesh));
+    EXPECT_EQ(TE::HideFlags::DontSave, mesh->GetHideFlags());
+    EXPECT_EQ(12, mesh->GetVertexCount()) << "four vertices per cell of the limit";
+    EXPECT_EQ(18, LengthOf(mesh->GetIndices(0)));
+    Tarnix::ArrayOf<Color32>* colours = mesh->GetColors32();
+    ASSERT_EQ(12, LengthOf(colours));
+    EXPECT_EQ(std::vector<int>({255, 255, 255, 255}), Channels((*colours)[0])) << "A";
+    EXPECT_EQ(std::vector<int>({0, 0, 255, 136}), Channels((*colours)[4])) << "B after its code";
+    EXPECT_EQ(12, LengthOf(mesh->GetUV()));
+    const std::vector<Vector3> positions(text->positions->begin(), text->positions->end());
+    Tarnix::ArrayOf<Vector3>* vertices = mesh->GetVertices();
+    EXPECT_EQ(positions, std::vector<Vector3>(vertices->begin(), vertices->end()));
+
+    // A tint reaches the same mesh; a new content keeps it too.
+    text->set_tintTop({1, 0, 0, 1});
+    pnroUpdateHub::FlushPending();
+    EXPECT_EQ(mesh, filter->GetSharedMesh());
+    EXPECT_EQ(std::vector<int>({255, 0, 0, 255}), Channels((*mesh->GetColors32())[0]));
+
+    TE::Object::DestroyImmediate(text);
+    EXPECT_FALSE(PennaroTest::Alive(mesh)) << "the mesh goes with its text";
+    EXPECT_EQ(nullptr, filter->GetSharedMesh());
+}
+
+TEST_F(pnroTextMeshTests, ATextWithoutAMeshFilterFailsItsCommitClearly)
+{
+    SetTextMeshSurface(nullptr);
+    pnroTextMesh* text = NewText("no filter", false);
+    text->set_fontAsset(font);
+    text->set_content(Text("A"));
+    EXPECT_EQ("System.NullReferenceException: Object reference not set to an instance of an object.", PennaroTest::Raised([] { pnroUpdateHub::FlushPending(); }));
 }
 
 TEST_F(pnroTextMeshTests, FitsTheScaleToScreenPixels)
