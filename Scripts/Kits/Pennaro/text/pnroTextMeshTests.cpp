@@ -308,6 +308,15 @@ TEST_F(pnroTextMeshTests, ACommitFillsTheScriptMeshOfTheMeshFilter)
     TE::Object::DestroyImmediate(text);
     EXPECT_FALSE(PennaroTest::Alive(mesh)) << "the mesh goes with its text";
     EXPECT_EQ(nullptr, filter->GetSharedMesh());
+
+    // With its whole object, the mesh goes too.
+    pnroTextMesh* again = object->AddComponent<pnroTextMesh>();
+    again->set_fontAsset(font);
+    pnroUpdateHub::FlushPending();
+    TE::Mesh* second = filter->GetSharedMesh();
+    ASSERT_TRUE(PennaroTest::Alive(second));
+    TE::Object::DestroyImmediate(object);
+    EXPECT_FALSE(PennaroTest::Alive(second));
 }
 
 TEST_F(pnroTextMeshTests, ATextWithoutAMeshFilterFailsItsCommitClearly)
