@@ -61,7 +61,10 @@ namespace MeshCalls
     void Bind_Mesh_Internal_Create(ScriptingObjectPtr mono)
     {
         Mesh* mesh = CreateObjectFromCode<Mesh>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
-        Scripting::CreateAndBindScriptWrapper(mono, mesh);
+        // Without the class (a program that does not register it) the script object stays
+        // unbound and compares equal to null.
+        if (mesh != nullptr)
+            Scripting::CreateAndBindScriptWrapper(mono, mesh);
     }
 
     ScriptingBool Bind_Mesh_get_canAccess(ScriptingObjectPtr self) { return Self(self).IsReadable(); }
