@@ -294,6 +294,9 @@ private:
     bool AppendSubMeshTriangles(dynamic_array<int32_t>& out, size_t subMesh, bool applyBaseVertex) const;
     // The channel in the pair, re-laid out when it is absent or held in another form.
     void EnsureChannel(int channel, VertexFormatAndDimension format);
+    // The whole of one channel from values (count of them, each elementSize bytes): none removes
+    // the channel, a count other than the vertex count is refused with its message.
+    void SetWholeChannel(int channel, VertexFormatAndDimension format, const void* values, size_t count, size_t elementSize);
     void NotifyListenersDeleted();
     // Stored submesh ranges inside the index buffer and their indices below the vertex count.
     bool AreSubMeshesSound() const;

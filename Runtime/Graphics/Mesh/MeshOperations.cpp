@@ -91,80 +91,43 @@ bool Mesh::SetVertices(const Vector3f* values, size_t count)
     return true;
 }
 
-void Mesh::SetNormals(const Vector3f* values, size_t count)
+void Mesh::SetWholeChannel(int channel, VertexFormatAndDimension format, const void* values, size_t count, size_t elementSize)
 {
     UnshareMeshData();
     if (values == nullptr || count == 0)
     {
-        RemoveChannels(1u << kShaderChannelNormal);
-        SetChannelsDirty(1u << kShaderChannelNormal, false);
+        RemoveChannels(1u << channel);
+        SetChannelsDirty(1u << channel, false);
         return;
     }
     if (count != GetVertexCount())
     {
-        MeshOperations::LogChannelSizeMismatch(kShaderChannelNormal);
+        MeshOperations::LogChannelSizeMismatch(channel);
         return;
     }
-    EnsureChannel(kShaderChannelNormal, kDefaultVertexChannelFormats[kShaderChannelNormal]);
-    MeshOperations::CopyIntoChannel(GetChannelBegin(kShaderChannelNormal), values, count, sizeof(Vector3f));
-    SetChannelsDirty(1u << kShaderChannelNormal, false);
+    EnsureChannel(channel, format);
+    MeshOperations::CopyIntoChannel(GetChannelBegin(channel), values, count, elementSize);
+    SetChannelsDirty(1u << channel, false);
+}
+
+void Mesh::SetNormals(const Vector3f* values, size_t count)
+{
+    SetWholeChannel(kShaderChannelNormal, kDefaultVertexChannelFormats[kShaderChannelNormal], values, count, sizeof(Vector3f));
 }
 
 void Mesh::SetTangents(const Vector4f* values, size_t count)
 {
-    UnshareMeshData();
-    if (values == nullptr || count == 0)
-    {
-        RemoveChannels(1u << kShaderChannelTangent);
-        SetChannelsDirty(1u << kShaderChannelTangent, false);
-        return;
-    }
-    if (count != GetVertexCount())
-    {
-        MeshOperations::LogChannelSizeMismatch(kShaderChannelTangent);
-        return;
-    }
-    EnsureChannel(kShaderChannelTangent, kDefaultVertexChannelFormats[kShaderChannelTangent]);
-    MeshOperations::CopyIntoChannel(GetChannelBegin(kShaderChannelTangent), values, count, sizeof(Vector4f));
-    SetChannelsDirty(1u << kShaderChannelTangent, false);
+    SetWholeChannel(kShaderChannelTangent, kDefaultVertexChannelFormats[kShaderChannelTangent], values, count, sizeof(Vector4f));
 }
 
 void Mesh::SetColors32(const ColorRGBA32* values, size_t count)
 {
-    UnshareMeshData();
-    if (values == nullptr || count == 0)
-    {
-        RemoveChannels(1u << kShaderChannelColor);
-        SetChannelsDirty(1u << kShaderChannelColor, false);
-        return;
-    }
-    if (count != GetVertexCount())
-    {
-        MeshOperations::LogChannelSizeMismatch(kShaderChannelColor);
-        return;
-    }
-    EnsureChannel(kShaderChannelColor, kDefaultVertexChannelFormats[kShaderChannelColor]);
-    MeshOperations::CopyIntoChannel(GetChannelBegin(kShaderChannelColor), values, count, sizeof(ColorRGBA32));
-    SetChannelsDirty(1u << kShaderChannelColor, false);
+    SetWholeChannel(kShaderChannelColor, kDefaultVertexChannelFormats[kShaderChannelColor], values, count, sizeof(ColorRGBA32));
 }
 
 void Mesh::SetColors(const ColorRGBAf* values, size_t count)
 {
-    UnshareMeshData();
-    if (values == nullptr || count == 0)
-    {
-        RemoveChannels(1u << kShaderChannelColor);
-        SetChannelsDirty(1u << kShaderChannelColor, false);
-        return;
-    }
-    if (count != GetVertexCount())
-    {
-        MeshOperations::LogChannelSizeMismatch(kShaderChannelColor);
-        return;
-    }
-    EnsureChannel(kShaderChannelColor, MakeVertexFormatAndDimension(kVertexFormatFloat, 4));
-    MeshOperations::CopyIntoChannel(GetChannelBegin(kShaderChannelColor), values, count, sizeof(ColorRGBAf));
-    SetChannelsDirty(1u << kShaderChannelColor, false);
+    SetWholeChannel(kShaderChannelColor, MakeVertexFormatAndDimension(kVertexFormatFloat, 4), values, count, sizeof(ColorRGBAf));
 }
 
 void Mesh::SetUVs(uint32_t uvSet, const float* values, uint32_t dimension, size_t count)
