@@ -71,8 +71,9 @@ namespace
         "}\n"
         "#endif\n";
 
-    // The clear quad: positions through the matrices, each vertex in the clear colour.
-    const char* const kClearCode =
+    // Positions through the matrices, each vertex in its own colour (the clear quad's is the clear
+    // colour).
+    const char* const kVertexColorCode =
         "#ifdef VERTEX\n"
         "#version 300 es\n"
         "uniform vec4 hlslcc_mtx4x4trelm_ObjectToWorld[4];\n"
@@ -190,6 +191,19 @@ ShaderDescription DescribeErrorShader()
     return description;
 }
 
+ShaderDescription DescribeVertexColorShader()
+{
+    ShaderDescription description;
+    description.assetName = "Unlit-VertexColor.shader";
+    description.name = "Unlit/VertexColor";
+    ShaderVariantDescription variant = TransformedVariant(kVertexColorCode);
+    variant.channels.push_back(ShaderBindChannel { kChannelColor, kChannelColor });
+    ShaderSubShaderDescription subShader;
+    subShader.passes.push_back(OnePass(std::move(variant)));
+    description.subShaders.push_back(std::move(subShader));
+    return description;
+}
+
 ShaderDescription DescribeClearShader()
 {
     ShaderDescription description;
@@ -199,7 +213,7 @@ ShaderDescription DescribeClearShader()
     // Pass i clears what the bits of i name: 1 colour, 2 depth, 4 stencil.
     for (int flags = 0; flags < 8; ++flags)
     {
-        ShaderVariantDescription variant = TransformedVariant(kClearCode);
+        ShaderVariantDescription variant = TransformedVariant(kVertexColorCode);
         variant.channels.push_back(ShaderBindChannel { kChannelColor, kChannelColor });
         ShaderPassDescription pass = OnePass(std::move(variant));
         SerializedShaderState& state = pass.state;

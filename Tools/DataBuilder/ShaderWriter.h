@@ -80,6 +80,8 @@ int64_t AddShaderAsset(SerializedFileWriter& writer, ShaderAssetRecord& asset);
 // ("Internal-ErrorShader.shader", magenta).
 ShaderDescription DescribeUnlitTextureShader();
 ShaderDescription DescribeErrorShader();
+// One pass drawing each vertex in its colour ("Unlit-VertexColor.shader").
+ShaderDescription DescribeVertexColorShader();
 // The clear shader ("Internal-Clear.shader"): one sub-shader of 8 passes, pass i writing colour,
 // depth and stencil as the bits 1, 2 and 4 of i say, in the vertices' colour.
 ShaderDescription DescribeClearShader();

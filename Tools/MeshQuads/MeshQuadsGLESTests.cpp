@@ -39,65 +39,6 @@ namespace
 {
     constexpr int kSize = 64;
 
-    const char* const kVertexColorCode =
-        "#ifdef VERTEX\n"
-        "#version 300 es\n"
-        "uniform vec4 hlslcc_mtx4x4trelm_ObjectToWorld[4];\n"
-        "uniform vec4 hlslcc_mtx4x4trelm_MatrixVP[4];\n"
-        "in highp vec4 in_POSITION0;\n"
-        "in mediump vec4 in_COLOR0;\n"
-        "out mediump vec4 vs_COLOR0;\n"
-        "void main()\n"
-        "{\n"
-        "    vec4 world = hlslcc_mtx4x4trelm_ObjectToWorld[0] * in_POSITION0.x + hlslcc_mtx4x4trelm_ObjectToWorld[1] * in_POSITION0.y\n"
-        "        + hlslcc_mtx4x4trelm_ObjectToWorld[2] * in_POSITION0.z + hlslcc_mtx4x4trelm_ObjectToWorld[3];\n"
-        "    gl_Position = hlslcc_mtx4x4trelm_MatrixVP[0] * world.x + hlslcc_mtx4x4trelm_MatrixVP[1] * world.y\n"
-        "        + hlslcc_mtx4x4trelm_MatrixVP[2] * world.z + hlslcc_mtx4x4trelm_MatrixVP[3] * world.w;\n"
-        "    vs_COLOR0 = in_COLOR0;\n"
-        "}\n"
-        "#endif\n"
-        "#ifdef FRAGMENT\n"
-        "#version 300 es\n"
-        "precision highp float;\n"
-        "in mediump vec4 vs_COLOR0;\n"
-        "layout(location = 0) out mediump vec4 SV_Target0;\n"
-        "void main()\n"
-        "{\n"
-        "    SV_Target0 = vs_COLOR0;\n"
-        "}\n"
-        "#endif\n";
-
-    MatrixParameter Matrix(const char* name, int32_t index)
-    {
-        MatrixParameter matrix;
-        matrix.m_Name = name;
-        matrix.m_Index = index;
-        matrix.m_ArraySize = 0;
-        matrix.m_RowCount = 4;
-        return matrix;
-    }
-
-    // One pass reading positions and colours.
-    ShaderDescription DescribeVertexColorShader()
-    {
-        ShaderDescription description;
-        description.assetName = "Unlit-VertexColor.shader";
-        description.name = "Unlit/VertexColor";
-        ShaderVariantDescription variant;
-        variant.code = kVertexColorCode;
-        variant.channels.push_back(ShaderBindChannel { kShaderChannelVertex, kShaderChannelVertex });
-        variant.channels.push_back(ShaderBindChannel { kShaderChannelColor, kShaderChannelColor });
-        variant.matrices.push_back(Matrix("trelm_ObjectToWorld", 0));
-        variant.matrices.push_back(Matrix("trelm_MatrixVP", 1));
-        ShaderPassDescription pass;
-        pass.tags.emplace_back(core::string("LIGHTMODE", kMemShader), core::string("ALWAYS", kMemShader));
-        pass.variants.push_back(std::move(variant));
-        ShaderSubShaderDescription subShader;
-        subShader.passes.push_back(std::move(pass));
-        description.subShaders.push_back(std::move(subShader));
-        return description;
-    }
-
     // The quads in pixels [x0, x1) x [8, 56) and their colours.
     struct QuadSpec
     {
