@@ -29,7 +29,8 @@
 #include "Runtime/TestSupport/Core/TestWatchdog.h"
 #include "Runtime/TestSupport/GfxDevice/GLESContextFixture.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
-#include "Tools/DataBuilder/SerializedFileWriter.h"
+#include "Tools/DataBuilder/DataBuilderTestSupport.h"
+#include "Tools/DataBuilder/DefaultResourcesWriter.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
 #include "Tools/DataBuilder/Texture2DWriter.h"
 
@@ -82,15 +83,7 @@ namespace RenderTextureDrawTests
             SetGfxDevice(m_Device);
             SetRealGfxDevice(m_Device);
             ShaderPassContext::CreateGlobal();
-            ShaderAssetRecord asset;
-            ASSERT_TRUE(BuildShaderAsset(DescribeUnlitTextureShader(), asset));
-            SerializedFileWriter writer(m_Scratch.Path().c_str());
-            ASSERT_EQ(1, AddShaderAsset(writer, asset));
-            dynamic_array<uint8_t> bytes(kMemSerialization);
-            ASSERT_TRUE(writer.Write(bytes));
-            m_Scratch.Write("shaders.assets", std::string(bytes.begin(), bytes.end()));
-            const std::string path = m_Scratch / "shaders.assets";
-            m_Shader = dynamic_cast<Shader*>(Object::LoadFromPersistentManager(m_Manager.GetInstanceIDFromPathAndLocalID(path.c_str(), 1)));
+            m_Shader = WriteAndLoadShader(DescribeUnlitTextureShader(), m_Scratch, m_Manager, "shaders.assets");
             ASSERT_NE(nullptr, m_Shader);
             m_Shader->EnsureBuilt();
             ASSERT_TRUE(m_Shader->IsSupported());
@@ -271,16 +264,11 @@ TEST_F(RenderTextureDrawGLESTests, APatternDrawnThroughARenderTextureKeepsEveryT
 TEST_F(RenderTextureDrawGLESTests, TheClearPassGivesTheScissoredClearsPixels)
 {
     {
-        ShaderAssetRecord clear;
-        ASSERT_TRUE(BuildShaderAsset(DescribeClearShader(), clear));
-        SerializedFileWriter writer(m_Scratch.Path().c_str());
-        ASSERT_TRUE(writer.SetNextLocalIdentifier(68));
-        ASSERT_EQ(68, AddShaderAsset(writer, clear));
         dynamic_array<uint8_t> bytes(kMemSerialization);
-        ASSERT_TRUE(writer.Write(bytes));
-        m_Scratch.Write("trelm default resources", std::string(bytes.begin(), bytes.end()));
+        ASSERT_TRUE(BuildDefaultResources(m_Scratch.Path().c_str(), bytes));
+        m_Scratch.Write(kDefaultResourcesFileName, std::string(bytes.begin(), bytes.end()));
     }
-    m_Manager.SetPathRemap("library/trelm default resources", (m_Scratch / "trelm default resources").c_str());
+    m_Manager.SetPathRemap("library/trelm default resources", (m_Scratch / kDefaultResourcesFileName).c_str());
     GetBuiltinResourceManager().DestroyAllLoaded();
     GetBuiltinResourceManager().RegisterBuiltinResources();
 

@@ -29,7 +29,7 @@
 #include "Runtime/TestSupport/Core/TestWatchdog.h"
 #include "Runtime/TestSupport/GfxDevice/GLESContextFixture.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
-#include "Tools/DataBuilder/SerializedFileWriter.h"
+#include "Tools/DataBuilder/DataBuilderTestSupport.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
 
 #include <GLES3/gl3.h>
@@ -83,15 +83,7 @@ namespace
             SetRealGfxDevice(m_Device);
             ShaderPassContext::CreateGlobal();
 
-            ShaderAssetRecord asset;
-            ASSERT_TRUE(BuildShaderAsset(DescribeUnlitTextureShader(), asset));
-            SerializedFileWriter writer(m_Scratch.Path().c_str());
-            ASSERT_EQ(1, AddShaderAsset(writer, asset));
-            dynamic_array<uint8_t> bytes(kMemSerialization);
-            ASSERT_TRUE(writer.Write(bytes));
-            m_Scratch.Write("shaders.assets", std::string(bytes.begin(), bytes.end()));
-            const std::string path = m_Scratch / "shaders.assets";
-            m_Shader = dynamic_cast<Shader*>(Object::LoadFromPersistentManager(m_Manager.GetInstanceIDFromPathAndLocalID(path.c_str(), 1)));
+            m_Shader = WriteAndLoadShader(DescribeUnlitTextureShader(), m_Scratch, m_Manager, "shaders.assets");
             ASSERT_NE(nullptr, m_Shader);
             m_Shader->EnsureBuilt();
             ASSERT_TRUE(m_Shader->IsSupported());
