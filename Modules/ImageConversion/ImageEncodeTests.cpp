@@ -5,6 +5,7 @@
 #include "Modules/ImageConversion/ImageConversion.h"
 
 #include "Modules/ImageConversion/ImageConversionCore.h"
+#include "Modules/ImageConversion/ImageTextureTest.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
@@ -29,49 +30,19 @@
 
 namespace
 {
-    class ImageEncodeTests : public ::testing::Test
+    class ImageEncodeTests : public ImageTextureTest
     {
     protected:
-        void SetUp() override
-        {
-            m_Caps = GetGraphicsCaps();
-            GetGraphicsCaps().maxTextureSize = 16384;
-            GetGraphicsCaps().npotSupport = 2;
-            for (uint32_t& word : GetGraphicsCaps().formatCaps)
-                word |= 1u;
-            SetGfxDevice(&m_Device);
-        }
-        void TearDown() override
-        {
-            for (Texture2D* texture : m_Textures)
-                Object::DestroyObject(texture);
-            SetGfxDevice(nullptr);
-            GetGraphicsCaps() = m_Caps;
-        }
         // Bytes 0, 7, 14, ... in memory order.
         Texture2D* MakePatterned(int width, int height, int format)
         {
-            Texture2D* texture = CreateObjectFromCode<Texture2D>();
-            m_Textures.push_back(texture);
-            EXPECT_TRUE(texture->InitTexture(width, height, format, 0, 1, 1, nullptr));
+            Texture2D* texture = Make(width, height, format);
             uint8_t* data = texture->GetSharedTextureData()->GetData();
             const size_t size = size_t(width) * height * GetBytesPerPixelForTextureFormat(format);
             for (size_t i = 0; i < size; ++i)
                 data[i] = uint8_t(i * 7);
             return texture;
         }
-        static std::vector<std::string> Errors(const TestLogCapture& log)
-        {
-            std::vector<std::string> errors;
-            for (size_t i = 0; i < log.Messages().size(); ++i)
-                if ((log.Modes()[i] & 1) != 0)
-                    errors.push_back(log.Messages()[i]);
-            return errors;
-        }
-
-        RecordingGfxDevice m_Device;
-        GraphicsCaps m_Caps;
-        std::vector<Texture2D*> m_Textures;
     };
 
     TEST_F(ImageEncodeTests, PngRoundTripIsByteExactWithTheLastRowFirst)

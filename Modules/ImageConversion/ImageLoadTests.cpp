@@ -6,6 +6,7 @@
 
 #include "Modules/ImageConversion/ImageConversionCore.h"
 #include "Modules/ImageConversion/ImageConversionTestFiles.h"
+#include "Modules/ImageConversion/ImageTextureTest.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
@@ -24,32 +25,9 @@
 
 namespace
 {
-    class ImageLoadTests : public ::testing::Test
+    class ImageLoadTests : public ImageTextureTest
     {
     protected:
-        void SetUp() override
-        {
-            m_Caps = GetGraphicsCaps();
-            GetGraphicsCaps().maxTextureSize = 16384;
-            GetGraphicsCaps().npotSupport = 2;
-            for (uint32_t& word : GetGraphicsCaps().formatCaps)
-                word |= 1u;
-            SetGfxDevice(&m_Device);
-        }
-        void TearDown() override
-        {
-            for (Texture2D* texture : m_Textures)
-                Object::DestroyObject(texture);
-            SetGfxDevice(nullptr);
-            GetGraphicsCaps() = m_Caps;
-        }
-        Texture2D* Make(int width, int height, int format)
-        {
-            Texture2D* texture = CreateObjectFromCode<Texture2D>();
-            m_Textures.push_back(texture);
-            EXPECT_TRUE(texture->InitTexture(width, height, format, 0, 1, 1, nullptr));
-            return texture;
-        }
         static std::vector<uint8_t> Pixels(Texture2D& texture)
         {
             const SharedTextureData* store = texture.GetSharedTextureData();
@@ -57,14 +35,6 @@ namespace
             return std::vector<uint8_t>(store->GetData(), store->GetData() + size);
         }
         static std::vector<uint8_t> Placeholder() { return std::vector<uint8_t>(GetPlaceholderImage(), GetPlaceholderImage() + 192); }
-        static std::vector<std::string> Errors(const TestLogCapture& log)
-        {
-            std::vector<std::string> errors;
-            for (size_t i = 0; i < log.Messages().size(); ++i)
-                if ((log.Modes()[i] & 1) != 0)
-                    errors.push_back(log.Messages()[i]);
-            return errors;
-        }
         // A JPEG of a 64 x 64 pattern (its scan well past its tables), made by the module's encoder.
         std::vector<uint8_t> PatternJpeg()
         {
@@ -81,10 +51,6 @@ namespace
             EXPECT_TRUE(EncodeJpg(image, bytes, 90));
             return std::vector<uint8_t>(bytes.begin(), bytes.end());
         }
-
-        RecordingGfxDevice m_Device;
-        GraphicsCaps m_Caps;
-        std::vector<Texture2D*> m_Textures;
     };
 
     TEST_F(ImageLoadTests, APngBecomesARGBAtItsSizeWithTheBottomRowFirst)
