@@ -5,6 +5,7 @@
 #include "Modules/JSONSerialize/Public/JSONSerializeModule.h"
 #include "Modules/Physics2D/Physics2DModuleRegistration.h"
 #include "Modules/Tilemap/Public/TilemapRegistration.h"
+#include "Runtime/2D/SpriteAtlas/SpriteAtlas.h"
 #include "Runtime/BaseClasses/CoreModuleRegistration.h"
 #include "Runtime/Camera/CameraRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
@@ -31,6 +32,7 @@ void RegisterAllClasses()
     Texture2D::RegisterClass();
     Mesh::RegisterClass();
     MeshFilter::RegisterClass();
+    SpriteAtlas::RegisterClass();
     RegisterShaderTypes();
     RegisterMiscTypes();
     RegisterInputTypes();

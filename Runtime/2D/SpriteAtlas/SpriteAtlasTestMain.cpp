@@ -1,0 +1,14 @@
+// The atlas tests run inside the engine's start-up order with the texture and atlas classes
+// registered.
+
+#include "Runtime/2D/SpriteAtlas/SpriteAtlas.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
+
+int main(int argc, char** argv)
+{
+    return RunTestsInObjectModel(argc, argv, [] {
+        Texture2D::RegisterClass();
+        SpriteAtlas::RegisterClass();
+    });
+}
