@@ -8,6 +8,7 @@
 // the stored ones. Main thread only.
 //
 // Index: construction and life cycle · stored fields · matrices (CameraProjection.cpp) ·
+//        culling parameters (CameraCulling.cpp) ·
 //        viewport and conversions (CameraViewport.cpp)
 
 #include "Runtime/BaseClasses/PPtr.h"
@@ -24,6 +25,8 @@
 #include <cstdint>
 
 class RenderTexture;
+struct Plane;
+struct SceneCullingParameters;
 template<class T>
 class dynamic_array;
 
@@ -130,6 +133,13 @@ public:
     // 1: the sort settings follow the graphics settings.
     bool GetSortSettingsImplicit() const { return m_ImplicitTransparencySortSettings; }
     int GetCameraType() const { return m_CameraType; }
+    // Per-layer cull distances (0: the far plane); spherical measures them from the camera.
+    const float* GetLayerCullDistances() const { return m_LayerCullDistances; }
+    void SetLayerCullDistances(const float distances[32]);
+    bool GetLayerCullSpherical() const { return m_LayerCullSpherical; }
+    void SetLayerCullSpherical(bool spherical) { m_LayerCullSpherical = spherical; }
+    // 0: the camera's scene decides.
+    void SetSceneCullingMaskOverride(uint64_t mask) { m_SceneCullingMaskOverride = mask; }
 
     // --- Matrices (CameraProjection.cpp) -------------------------------------------------------
     // Rebuilt first when dirty (explicit matrices stay).
@@ -202,6 +212,14 @@ public:
     void CalculateFrustumCorners(const Rectf& viewport, float distance, int eye, Vector3f* corners);
     Vector2f CalculateFrustumSizeAtDistance(float distance);
     float CalculateFarPlaneWidth();
+
+    // --- Culling (CameraCulling.cpp) -----------------------------------------------------------
+    void CalculateCullingParameters(SceneCullingParameters& parameters);
+    // Left, right, bottom, top, near, far. farBase: the distance added to a layer's cull
+    // distance to give its far plane.
+    void CalculateFrustumPlanes(Plane planes[6], const Matrix4x4f& cullingMatrix, float& farBase, bool force, float farPlane);
+    uint64_t GetSceneCullingMask() const;
+    int CalculateRenderingPath();
 
 protected:
     ~Camera() override;
