@@ -8,33 +8,6 @@ namespace core
     {
         namespace
         {
-            constexpr uint64_t Pack(uint32_t storedHash, int32_t key) { return uint64_t(storedHash) | (uint64_t(uint32_t(key)) << 32); }
-            uint32_t StoredHashOf(uint64_t word) { return uint32_t(word); }
-            uint32_t HomeOf(uint32_t hash, uint32_t mask) { return (hash >> 3) & mask; }
-        }
-
-        uint32_t Hash(int32_t key)
-        {
-            uint32_t h = uint32_t(key);
-            h = (h + 0x7ED55D16u) + (h << 12);
-            h = (h ^ 0xC761C23Cu) ^ (h >> 19);
-            h = (h + 0x165667B1u) + (h << 5);
-            h = (h + 0xD3A2646Cu) ^ (h << 9);
-            h = (h + 0xFD7046C5u) + (h << 3);
-            h = (h ^ 0xB55A4F09u) ^ (h >> 16);
-            return h;
-        }
-
-        struct int_table::header
-        {
-            uint32_t mask; // bucket count - 1
-            uint32_t unused;
-            header* nextRetired;
-        };
-        static_assert(sizeof(int_table::header) == 16, "buckets stay 16-byte aligned");
-
-        namespace
-        {
             // What a table without storage reads: one empty bucket behind a header of mask 0.
             struct NoStorage
             {
@@ -42,11 +15,6 @@ namespace core
                 bucket empty;
             };
             constinit NoStorage s_NoStorage = { { 0, 0, nullptr }, { { Pack(kEmpty, 0) }, { nullptr } } };
-        }
-
-        int_table::header* int_table::header_of(bucket* buckets)
-        {
-            return reinterpret_cast<header*>(buckets) - 1;
         }
 
         int_table::int_table(MemLabelId label)
@@ -72,64 +40,39 @@ namespace core
             return buckets == &s_NoStorage.empty ? 0 : header_of(buckets)->mask + 1;
         }
 
-        bucket* int_table::begin_bucket() const
-        {
-            return m_Buckets.load(std::memory_order_relaxed);
-        }
-
-        bucket* int_table::end_bucket() const
+        bucket* int_table::probe(int32_t key, uint32_t hash, bool& found) const
         {
             bucket* buckets = m_Buckets.load(std::memory_order_relaxed);
-            return buckets + header_of(buckets)->mask + 1;
-        }
-
-        bucket* int_table::find(int32_t key) const
-        {
-            bucket* buckets = m_Buckets.load(std::memory_order_acquire);
             const uint32_t mask = header_of(buckets)->mask;
-            const uint32_t hash = Hash(key);
             const uint64_t wanted = Pack(hash & ~3u, key);
+            bucket* deleted = nullptr;
             uint32_t index = HomeOf(hash, mask);
-            for (uint32_t step = 1;; ++step)
+            for (uint32_t step = 1;; index = (index + step++) & mask)
             {
-                const uint64_t word = buckets[index].hashAndKey.load(std::memory_order_acquire);
-                if (word == wanted)
-                    return &buckets[index];
-                if (StoredHashOf(word) == kEmpty)
-                    return buckets + mask + 1;
-                index = (index + step) & mask;
-            }
-        }
-
-        void* int_table::lookup(int32_t key) const
-        {
-            bucket* buckets = m_Buckets.load(std::memory_order_seq_cst);
-            const uint32_t mask = header_of(buckets)->mask;
-            const uint32_t hash = Hash(key);
-            const uint64_t wanted = Pack(hash & ~3u, key);
-            uint32_t index = HomeOf(hash, mask);
-            for (uint32_t step = 1;;)
-            {
-                const uint64_t word = buckets[index].hashAndKey.load(std::memory_order_acquire);
+                const uint64_t word = buckets[index].hashAndKey.load(std::memory_order_relaxed);
                 if (word == wanted)
                 {
-                    void* value = buckets[index].value.load(std::memory_order_acquire);
-                    // Unchanged around the value read: the value belongs to this key. Else look again.
-                    if (buckets[index].hashAndKey.load(std::memory_order_relaxed) == wanted)
-                        return value;
-                    continue;
+                    found = true;
+                    return &buckets[index];
                 }
-                if (StoredHashOf(word) == kEmpty)
-                    return nullptr;
-                index = (index + step++) & mask;
+                if (uint32_t(word) == kDeleted && deleted == nullptr)
+                    deleted = &buckets[index];
+                if (uint32_t(word) == kEmpty)
+                {
+                    found = false;
+                    return deleted != nullptr ? deleted : &buckets[index];
+                }
             }
         }
 
         std::pair<bucket*, bool> int_table::insert(int32_t key, void* value)
         {
-            bucket* existing = find(key);
-            if (existing != end_bucket())
-                return std::make_pair(existing, false);
+            // One probe finds the key or the place for it; only a rebuild makes a second.
+            const uint32_t hash = Hash(key);
+            bool found = false;
+            bucket* target = probe(key, hash, found);
+            if (found)
+                return std::make_pair(target, false);
             if (m_NeverUsedLeft == 0)
             {
                 const uint32_t count = bucket_count();
@@ -137,29 +80,10 @@ namespace core
                     rebuild(kMinimumBuckets);
                 else
                     rebuild(2 * m_Used < count * 2 / 3 ? count : count * 2);
+                target = probe(key, hash, found);
             }
-
-            bucket* buckets = m_Buckets.load(std::memory_order_relaxed);
-            const uint32_t mask = header_of(buckets)->mask;
-            const uint32_t hash = Hash(key);
-            // The first deleted bucket on the probe path, else the empty one that ends it.
-            bucket* target = nullptr;
-            uint32_t index = HomeOf(hash, mask);
-            for (uint32_t step = 1;; index = (index + step++) & mask)
-            {
-                const uint32_t stored = buckets[index].stored_hash();
-                if (stored == kDeleted && target == nullptr)
-                    target = &buckets[index];
-                if (stored == kEmpty)
-                {
-                    if (target == nullptr)
-                    {
-                        target = &buckets[index];
-                        --m_NeverUsedLeft;
-                    }
-                    break;
-                }
-            }
+            if (target->stored_hash() == kEmpty)
+                --m_NeverUsedLeft;
             target->value.store(value, std::memory_order_relaxed);
             target->hashAndKey.store(Pack(hash & ~3u, key), std::memory_order_release);
             ++m_Used;

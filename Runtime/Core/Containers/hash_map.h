@@ -33,7 +33,20 @@ namespace core
         const uint32_t kDeleted = 0xFFFFFFFEu;
         const uint32_t kMinimumBuckets = 64;
 
-        uint32_t Hash(int32_t key);
+        // Robert Jenkins' 32-bit integer hash.
+        inline uint32_t Hash(int32_t key)
+        {
+            uint32_t h = uint32_t(key);
+            h = (h + 0x7ED55D16u) + (h << 12);
+            h = (h ^ 0xC761C23Cu) ^ (h >> 19);
+            h = (h + 0x165667B1u) + (h << 5);
+            h = (h + 0xD3A2646Cu) ^ (h << 9);
+            h = (h + 0xFD7046C5u) + (h << 3);
+            h = (h ^ 0xB55A4F09u) ^ (h >> 16);
+            return h;
+        }
+        constexpr uint64_t Pack(uint32_t storedHash, int32_t key) { return uint64_t(storedHash) | (uint64_t(uint32_t(key)) << 32); }
+        inline uint32_t HomeOf(uint32_t hash, uint32_t mask) { return (hash >> 3) & mask; }
 
         struct bucket
         {
@@ -57,8 +70,12 @@ namespace core
             int_table(const int_table&) = delete;
             int_table& operator=(const int_table&) = delete;
 
-            bucket* begin_bucket() const;
-            bucket* end_bucket() const;
+            bucket* begin_bucket() const { return m_Buckets.load(std::memory_order_relaxed); }
+            bucket* end_bucket() const
+            {
+                bucket* buckets = m_Buckets.load(std::memory_order_relaxed);
+                return buckets + header_of(buckets)->mask + 1;
+            }
             // The bucket of key, or end_bucket(). Changes nothing.
             bucket* find(int32_t key) const;
             // The value of key, or null; safe against one concurrent writer.
@@ -79,10 +96,18 @@ namespace core
             void free_retired();
 
             // In front of every bucket array (the size travels with the array for readers).
-            struct header;
+            struct header
+            {
+                uint32_t mask; // bucket count - 1
+                uint32_t unused;
+                header* nextRetired;
+            };
 
         private:
-            static header* header_of(bucket* buckets);
+            static header* header_of(bucket* buckets) { return reinterpret_cast<header*>(buckets) - 1; }
+            // The bucket of key, or the first deleted bucket on its probe path, else the empty
+            // bucket that ends it; found tells which.
+            bucket* probe(int32_t key, uint32_t hash, bool& found) const;
             void rebuild(uint32_t bucketCount);
             void release_storage(bucket* buckets);
 
@@ -93,6 +118,51 @@ namespace core
             bool m_KeepRetired;
             header* m_Retired;
         };
+
+        static_assert(sizeof(int_table::header) == 16, "buckets stay 16-byte aligned");
+
+        // Lookups are inline: they sit on hot paths (the object registry, the type manager).
+        inline bucket* int_table::find(int32_t key) const
+        {
+            bucket* buckets = m_Buckets.load(std::memory_order_acquire);
+            const uint32_t mask = header_of(buckets)->mask;
+            const uint32_t hash = Hash(key);
+            const uint64_t wanted = Pack(hash & ~3u, key);
+            uint32_t index = HomeOf(hash, mask);
+            for (uint32_t step = 1;; ++step)
+            {
+                const uint64_t word = buckets[index].hashAndKey.load(std::memory_order_acquire);
+                if (word == wanted)
+                    return &buckets[index];
+                if (uint32_t(word) == kEmpty)
+                    return buckets + mask + 1;
+                index = (index + step) & mask;
+            }
+        }
+
+        inline void* int_table::lookup(int32_t key) const
+        {
+            bucket* buckets = m_Buckets.load(std::memory_order_seq_cst);
+            const uint32_t mask = header_of(buckets)->mask;
+            const uint32_t hash = Hash(key);
+            const uint64_t wanted = Pack(hash & ~3u, key);
+            uint32_t index = HomeOf(hash, mask);
+            for (uint32_t step = 1;;)
+            {
+                const uint64_t word = buckets[index].hashAndKey.load(std::memory_order_acquire);
+                if (word == wanted)
+                {
+                    void* value = buckets[index].value.load(std::memory_order_acquire);
+                    // Unchanged around the value read: the value belongs to this key. Else look again.
+                    if (buckets[index].hashAndKey.load(std::memory_order_relaxed) == wanted)
+                        return value;
+                    continue;
+                }
+                if (uint32_t(word) == kEmpty)
+                    return nullptr;
+                index = (index + step++) & mask;
+            }
+        }
     }
 
     template<typename Key, typename Value> class hash_map;
