@@ -4,7 +4,11 @@
 // replaces: a world position through the full 4x4 matrix chain. Compared (tools/bench-ratios):
 //   WorldPositions ... the root moves, then every slot's world position is read, against a
 //                      plain parent-first pass over Eigen matrices built from the same local
-//                      values (10,000 and 100,000 slots).
+//                      values (10,000 and 100,000 slots, a tree of fan-out 4 about 8 deep).
+//   WorldPositionsFlat the same over a tree of depth 1 (every slot a child of the root): one
+//                      step per read on both sides. World positions are not cached, so a read
+//                      walks every ancestor while the pass takes its parent's matrix; this row
+//                      is the cost of one step, and WorldPositions over it the cost of the walk.
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -45,6 +49,20 @@ namespace
         TransformHierarchy* h = TransformHierarchy::Create(count, kMemTransform);
         uint32_t next = 0;
         Fill(*h, -1, next, 0, count, maxDepth);
+        ReserveFront(*h, int32_t(count) - 1);
+        return h;
+    }
+
+    // The root and count - 1 children, with the local values the deep tree's slots have.
+    TransformHierarchy* MakeFlatTree(uint32_t count)
+    {
+        TransformHierarchy* h = TransformHierarchy::Create(count, kMemTransform);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            h->m_Parent[i] = i == 0 ? -1 : 0;
+            h->m_SubtreeSize[i] = i == 0 ? count : 1;
+            h->m_Local[i] = TransformTRS{ Vector3f(0.5f, float(i != 0), 0.25f), 0, Quaternionf(0.0f, 0.258819f, 0.0f, 0.965926f), Vector3f(1.1f, 1.1f, 1.1f), 0 };
+        }
         ReserveFront(*h, int32_t(count) - 1);
         return h;
     }
@@ -140,10 +158,11 @@ namespace
     }
     BENCHMARK(GatherAfterTouchingTenPercent)->Unit(benchmark::kMicrosecond);
 
+    template<bool Flat>
     void WorldPositionsProject(benchmark::State& state)
     {
         const uint32_t count = uint32_t(state.range(0));
-        TransformHierarchy* h = MakeTree(count, 9);
+        TransformHierarchy* h = Flat ? MakeFlatTree(count) : MakeTree(count, 9);
         float x = 0.0f;
         for (auto _ : state)
         {
@@ -155,12 +174,14 @@ namespace
         state.SetItemsProcessed(int64_t(state.iterations()) * count);
         TransformHierarchy::Destroy(h);
     }
-    BENCHMARK(WorldPositionsProject)->Name("WorldPositions/project")->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+    BENCHMARK(WorldPositionsProject<false>)->Name("WorldPositions/project")->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+    BENCHMARK(WorldPositionsProject<true>)->Name("WorldPositionsFlat/project")->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+    template<bool Flat>
     void WorldPositionsEigen(benchmark::State& state)
     {
         const uint32_t count = uint32_t(state.range(0));
-        TransformHierarchy* h = MakeTree(count, 9);
+        TransformHierarchy* h = Flat ? MakeFlatTree(count) : MakeTree(count, 9);
         std::vector<Eigen::Affine3f, Eigen::aligned_allocator<Eigen::Affine3f>> local(count), world(count);
         std::vector<int32_t> parent(h->m_Parent, h->m_Parent + count);
         for (uint32_t i = 0; i < count; ++i)
@@ -185,5 +206,6 @@ namespace
         }
         state.SetItemsProcessed(int64_t(state.iterations()) * count);
     }
-    BENCHMARK(WorldPositionsEigen)->Name("WorldPositions/peer-eigen")->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+    BENCHMARK(WorldPositionsEigen<false>)->Name("WorldPositions/peer-eigen")->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+    BENCHMARK(WorldPositionsEigen<true>)->Name("WorldPositionsFlat/peer-eigen")->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 }

@@ -5,6 +5,40 @@
 #include "Runtime/Math/Matrix4x4.h"
 
 #include <cmath>
+#include <xmmintrin.h>
+
+// The ancestor walk of world points, four lanes at a time on the slot records' 16-byte vectors.
+// The operations are those of the scalar formula in the same order (no fused multiply-add), so
+// results are bit for bit the scalar ones; the fourth lane is carried along and dropped.
+namespace TransformWorldWalk
+{
+    inline __m128 YZX(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 0, 2, 1)); }
+    inline __m128 ZXY(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 1, 0, 2)); }
+    inline __m128 Cross(__m128 a, __m128 b) { return _mm_sub_ps(_mm_mul_ps(YZX(a), ZXY(b)), _mm_mul_ps(ZXY(a), YZX(b))); }
+
+    // p = x.t + rotate(x.q, p * x.s), rotate(q, v) = v + 2w (u x v) + u x (2 (u x v)).
+    inline __m128 Step(const TransformTRS& x, __m128 p)
+    {
+        const __m128 q = _mm_load_ps(x.q.GetPtr());
+        const __m128 v = _mm_mul_ps(p, _mm_load_ps(&x.s.x));
+        const __m128 t = _mm_mul_ps(_mm_set1_ps(2.0f), Cross(q, v));
+        const __m128 w = _mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128 rotated = _mm_add_ps(_mm_add_ps(v, _mm_mul_ps(w, t)), Cross(q, t));
+        return _mm_add_ps(_mm_load_ps(&x.t.x), rotated);
+    }
+
+    // The point p of slot's space (its fourth lane 0) carried up through slot and its ancestors.
+    inline Vector3f FromSlot(const TransformHierarchy& h, int32_t slot, __m128 p)
+    {
+        for (int32_t i = slot; i != -1; i = h.m_Parent[i])
+            p = Step(h.m_Local[i], p);
+        alignas(16) float out[4];
+        _mm_store_ps(out, p);
+        return Vector3f(out[0], out[1], out[2]);
+    }
+
+    inline __m128 Load(const Vector3f& v) { return _mm_setr_ps(v.x, v.y, v.z, 0.0f); }
+}
 
 namespace
 {
@@ -155,13 +189,7 @@ bool SetLocalScale(TransformAccess a, const Vector3f& scale, uint64_t excluded, 
 Vector3f GetWorldPosition(TransformAccess a)
 {
     const TransformHierarchy& h = *a.hierarchy;
-    Vector3f p = h.m_Local[a.index].t;
-    for (int32_t i = h.m_Parent[a.index]; i != -1; i = h.m_Parent[i])
-    {
-        const TransformTRS& x = h.m_Local[i];
-        p = x.t + RotateVectorByQuat(x.q, Scale(p, x.s));
-    }
-    return p;
+    return TransformWorldWalk::FromSlot(h, h.m_Parent[a.index], TransformWorldWalk::Load(h.m_Local[a.index].t));
 }
 
 Quaternionf GetWorldRotation(TransformAccess a)
@@ -272,14 +300,7 @@ TransformScaleKind GetWorldScaleKind(TransformAccess a)
 
 Vector3f TransformPoint(TransformAccess a, const Vector3f& point)
 {
-    const TransformHierarchy& h = *a.hierarchy;
-    Vector3f p = point;
-    for (int32_t i = int32_t(a.index); i != -1; i = h.m_Parent[i])
-    {
-        const TransformTRS& x = h.m_Local[i];
-        p = x.t + RotateVectorByQuat(x.q, Scale(p, x.s));
-    }
-    return p;
+    return TransformWorldWalk::FromSlot(*a.hierarchy, int32_t(a.index), TransformWorldWalk::Load(point));
 }
 
 Vector3f TransformDirection(TransformAccess a, const Vector3f& direction)
