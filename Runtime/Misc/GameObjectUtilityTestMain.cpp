@@ -1,6 +1,8 @@
 // The game-object policy tests run inside the object model's start-up, with the game-object test
-// components and a few classes of their own (see GameObjectUtilityTests.cpp).
+// components and a few classes of their own (see GameObjectUtilityTests.cpp); sprites, which the
+// splash screen's logos refer to, are registered too.
 
+#include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
 #include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Runtime/Misc/MiscRegistration.h"
@@ -18,5 +20,6 @@ int main(int argc, char** argv)
         RegisterAddComponentTestTypes();
         RegisterMiscTypes();
         RegisterMiscTestTypes();
+        Sprite::RegisterClass();
     });
 }

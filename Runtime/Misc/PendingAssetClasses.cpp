@@ -11,14 +11,8 @@ namespace
         return record;
     }
 
-    const TypeRecord s_SpriteRecord = MakePendingRecord("Sprite", 213);
     const TypeRecord s_ShaderVariantCollectionRecord = MakePendingRecord("ShaderVariantCollection", 200);
     const TypeRecord s_LightProbesRecord = MakePendingRecord("LightProbes", 258);
-}
-
-const TypeRecord* Sprite::GetTypeStatic()
-{
-    return &s_SpriteRecord;
 }
 
 const TypeRecord* ShaderVariantCollection::GetTypeStatic()

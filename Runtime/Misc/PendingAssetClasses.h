@@ -1,20 +1,14 @@
 #pragma once
-// Sprite, ShaderVariantCollection and LightProbes as the settings' and shaders' references see
-// them until their classes are built: a class name for "PPtr<Sprite>",
-// "PPtr<ShaderVariantCollection>" and "PPtr<LightProbes>" and nothing more. The texture classes
-// are built (Runtime/Graphics/Texture); this header still brings them to its includers.
+// ShaderVariantCollection and LightProbes as the settings' and shaders' references see them
+// until their classes are built: a class name for "PPtr<ShaderVariantCollection>" and
+// "PPtr<LightProbes>" and nothing more. The texture classes (Runtime/Graphics/Texture) and
+// sprites (Runtime/2D/Common) are built; this header still brings them to its includers.
 // Nothing registers or creates them, so a reference to one stores and transfers its ID but
 // always resolves to null. The real classes replace this header.
 
+#include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
-
-class Sprite : public Object
-{
-public:
-    // Never registered (class ID 213).
-    static const TypeRecord* GetTypeStatic();
-};
 
 class ShaderVariantCollection : public Object
 {

@@ -92,12 +92,12 @@ TEST_F(ResourceManagerTests, TheTableIsSortedByNameThenClassAndLeavesOutUnregist
         const int order = strcmp(entries[i - 1].name, entries[i].name);
         ASSERT_TRUE(order < 0 || (order == 0 && entries[i - 1].type->classID < entries[i].type->classID)) << entries[i].name;
     }
-    // Meshes, compute shaders and sprites are not registered in this program.
+    // Meshes and compute shaders are not registered in this program.
     for (const BuiltinResourceManager::Resource& entry : entries)
         ASSERT_NE(nullptr, entry.type);
     EXPECT_EQ(0, table.GetResourceInstanceID(TestMaterialAsset::GetTypeStatic(), "Cube.fbx"));
-    // Shaders 4, Texture2D 33, Material 1, Font 1, MonoScript 6, MonoBehaviour 1.
-    EXPECT_EQ(46u, entries.size());
+    // Shaders 4, Texture2D 33, Material 1, Font 1, MonoScript 6, MonoBehaviour 1, Sprite 1.
+    EXPECT_EQ(47u, entries.size());
     // "Arial.ttf": Material (21), Texture2D (28), Font (128).
     std::vector<int32_t> arialClasses;
     for (const BuiltinResourceManager::Resource& entry : entries)

@@ -111,6 +111,18 @@ void BoneWeights4::Transfer(TransferFunction& transfer)
     transfer.Transfer(boneIndex[3], "boneIndex[3]");
 }
 
+// Sprite render data stores submeshes and skin weights too.
+template void SubMesh::Transfer(BinaryStreamWrite&);
+template void SubMesh::Transfer(BinaryStreamRead&);
+template void SubMesh::Transfer(PPtrRemapper&);
+template void SubMesh::Transfer(TypeTreeBuilder&);
+template void SubMesh::Transfer(SafeBinaryRead&);
+template void BoneWeights4::Transfer(BinaryStreamWrite&);
+template void BoneWeights4::Transfer(BinaryStreamRead&);
+template void BoneWeights4::Transfer(PPtrRemapper&);
+template void BoneWeights4::Transfer(TypeTreeBuilder&);
+template void BoneWeights4::Transfer(SafeBinaryRead&);
+
 template<class TransferFunction>
 void BlendShapeVertex::Transfer(TransferFunction& transfer)
 {

@@ -5,6 +5,7 @@
 #include "Modules/JSONSerialize/Public/JSONSerializeModule.h"
 #include "Modules/Physics2D/Physics2DModuleRegistration.h"
 #include "Modules/Tilemap/Public/TilemapRegistration.h"
+#include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/2D/SpriteAtlas/SpriteAtlas.h"
 #include "Runtime/BaseClasses/CoreModuleRegistration.h"
 #include "Runtime/Camera/CameraRegistration.h"
@@ -32,6 +33,7 @@ void RegisterAllClasses()
     Texture2D::RegisterClass();
     Mesh::RegisterClass();
     MeshFilter::RegisterClass();
+    Sprite::RegisterClass();
     SpriteAtlas::RegisterClass();
     RegisterShaderTypes();
     RegisterMiscTypes();

@@ -1,0 +1,22 @@
+// The sprite tests run inside the engine's start-up order with the texture and sprite classes
+// registered and a job system for the texture uploads.
+
+#include "Runtime/2D/Common/Sprite.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
+
+int main(int argc, char** argv)
+{
+    return RunTestsInObjectModel(
+        argc, argv,
+        [] {
+            Texture2D::RegisterClass();
+            Sprite::RegisterClass();
+        },
+        [] { InitializeJobSystem(); },
+        [] {
+            ShutdownJobSystem();
+            CleanupJobSystem();
+        });
+}
