@@ -4,12 +4,9 @@
 #include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
 
-void RegisterGraphicsTestTypes();
-
 int main(int argc, char** argv)
 {
     return RunTestsInObjectModel(argc, argv, [] {
         RegisterGraphicsTypes();
-        RegisterGraphicsTestTypes();
     });
 }

@@ -6,7 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Geometry/Polygon2D.h"
-#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 
 #include <box2d/b2_polygon_shape.h>

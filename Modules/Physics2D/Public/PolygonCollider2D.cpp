@@ -6,7 +6,7 @@
 #include "Modules/Physics2D/Public/PolygonColliderDecomposition.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 
 #include <algorithm>

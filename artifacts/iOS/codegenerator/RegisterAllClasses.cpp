@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Renderer/RendererRegistration.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Misc/LinkedModules.h"
@@ -30,6 +31,7 @@ void RegisterAllClasses()
     RegisterGameCodeTypes();
     RegisterMonoBehaviourType();
     RegisterGraphicsTypes();
+    RegisterRendererTypes();
     Texture2D::RegisterClass();
     Mesh::RegisterClass();
     MeshFilter::RegisterClass();

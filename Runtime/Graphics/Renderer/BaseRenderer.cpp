@@ -1,0 +1,125 @@
+#include "Runtime/Graphics/Renderer/BaseRenderer.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/SharedMaterialData.h"
+
+BaseRenderer::BaseRenderer(RendererType type)
+{
+    // Bits 19-31 are left as they are.
+    m_RendererFlags &= ~0x7FFFFu;
+    m_RendererFlags |= uint32_t(type) & kTypeMask;
+    m_RendererFlags |= (1u << 6) | kReceiveShadowsBit | (1u << kMotionVectorsShift) | kDynamicOccludeeBit;
+    m_TransformInfo.worldMatrix.SetIdentity();
+    m_TransformInfo.prevWorldMatrix.SetIdentity();
+}
+
+BaseRenderer::~BaseRenderer()
+{
+    SharedObject::Release(m_CustomProperties);
+}
+
+namespace BaseRendererDetail
+{
+    // The slot's material when it is in memory; never loads.
+    Material* FindLoadedMaterial(int32_t instanceID)
+    {
+        Object* object = instanceID != 0 ? Object::IDToPointer(instanceID) : nullptr;
+        return object != nullptr && object->IsDerivedFrom(Material::GetTypeStatic()) ? static_cast<Material*>(object) : nullptr;
+    }
+
+    RenderNodeMaterial MakeEntry(SharedMaterialData* data, int32_t queue)
+    {
+        return RenderNodeMaterial{ data, data != nullptr ? queue : -1 };
+    }
+
+    RenderNodeMaterial FallbackEntry(bool build)
+    {
+        Material* fallback = Material::GetFallbackMaterial();
+        if (fallback == nullptr)
+            return RenderNodeMaterial{ nullptr, -1 };
+        return RenderNodeMaterial{ build ? fallback->AcquireSharedMaterialData() : fallback->TryAcquireSharedMaterialData(), -1 };
+    }
+}
+
+bool BaseRenderer::AreMaterialsLoaded() const
+{
+    const int32_t count = GetMaterialCount();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const int32_t id = GetMaterialID(i);
+        if (id == 0)
+            continue;
+        Material* material = BaseRendererDetail::FindLoadedMaterial(id);
+        if (material == nullptr || !material->IsSharedMaterialDataReady())
+            return false;
+    }
+    return true;
+}
+
+void BaseRenderer::FillRenderNodeMaterials(RenderNodeMaterial* out) const
+{
+    const int32_t count = GetMaterialCount();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Material* material = BaseRendererDetail::FindLoadedMaterial(GetMaterialID(i));
+        SharedMaterialData* data = material != nullptr ? material->TryAcquireSharedMaterialData() : nullptr;
+        out[i] = data != nullptr ? BaseRendererDetail::MakeEntry(data, material->GetCustomRenderQueue()) : BaseRendererDetail::FallbackEntry(false);
+    }
+}
+
+void BaseRenderer::FillRenderNodeMaterialsWithCustomProps(RenderNodeMaterial* out) const
+{
+    const int32_t count = GetMaterialCount();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const int32_t id = GetMaterialID(i);
+        Object* object = id != 0 ? Object::IDToPointerMaybeLoad(id, 1) : nullptr;
+        Material* material = object != nullptr && object->IsDerivedFrom(Material::GetTypeStatic()) ? static_cast<Material*>(object) : nullptr;
+        SharedMaterialData* data = material != nullptr ? material->AcquireSharedMaterialData() : nullptr;
+        out[i] = data != nullptr ? BaseRendererDetail::MakeEntry(data, material->GetCustomRenderQueue()) : BaseRendererDetail::FallbackEntry(true);
+    }
+}
+
+void BaseRenderer::ReleaseRenderNodeMaterials(RenderNodeMaterial* entries, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        SharedObject::Release(entries[i].sharedData);
+}
+
+ShaderPropertySheet& BaseRenderer::GetOrCreateCustomProperties()
+{
+    if (m_CustomProperties == nullptr)
+        m_CustomProperties = TRELM_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
+    return *m_CustomProperties;
+}
+
+void BaseRenderer::SetCustomProperties(const ShaderPropertySheet* block)
+{
+    if (block == nullptr)
+    {
+        SharedObject::Release(m_CustomProperties);
+        return;
+    }
+    ShaderPropertySheet& sheet = GetOrCreateCustomProperties();
+    if (sheet.GetEntryCount() != 0 && sheet.GetHash() == block->GetHash())
+        return;
+    sheet.CopyFrom(*block);
+    sheet.ComputeHash();
+}
+
+RenderNodeCustomProperties BaseRenderer::MakeCustomPropertiesEntry(ShaderPropertySheet* sheet)
+{
+    if (sheet == nullptr)
+        return RenderNodeCustomProperties{ nullptr, 0, 0 };
+    sheet->AddRef();
+    return RenderNodeCustomProperties{ sheet, sheet->GetHash() << 1, sheet->GetLayoutHash() };
+}
+
+void BaseRenderer::ReleaseCustomPropertiesEntries(RenderNodeCustomProperties* entries, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        SharedObject::Release(entries[i].sheet);
+}

@@ -1,0 +1,11 @@
+#include "Runtime/Graphics/Renderer/RendererRegistration.h"
+
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Graphics/Renderer/Renderer.h"
+
+void RegisterRendererTypes()
+{
+    TypeRegistration renderer = MakeObjectTypeRegistration<Renderer>("Renderer", "", "Core", 25, kTypeIsAbstract);
+    renderer.initCallback = &Renderer::InitializeClass;
+    GetTypeManager().RegisterType(renderer);
+}
