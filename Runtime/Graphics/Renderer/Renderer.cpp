@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Graphics/Renderer/RendererScene.h"
+#include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
@@ -79,6 +80,7 @@ void Renderer::OnLayersChanged(Object* receiver, int, void*)
 
 const TransformInfo& Renderer::GetWorldBounds()
 {
+    RendererUpdateManager::Get().UpdateSingleRenderer(*this, nullptr);
     return m_TransformInfo;
 }
 
@@ -105,7 +107,7 @@ AABB Renderer::GetLocalBoundsCopy()
 void Renderer::SetBoundsDirty()
 {
     if (IsInScene())
-        m_TransformInfo.updateFrame = -1;
+        RendererUpdateManager::Get().MarkRendererChanged(*this);
 }
 
 void Renderer::ClearStaticBatchAndSetBoundsDirty()
@@ -239,12 +241,16 @@ void Renderer::AddToScene()
         return;
     m_SceneHandle = handle;
     RefreshNode();
+    // The first bounds update after joining starts the previous matrix afresh.
+    m_TransformInfo.updateFrame = -1;
+    RendererUpdateManager::Get().AddRenderer(*this);
     RegisterProbeAnchor();
 }
 
 void Renderer::RemoveFromScene()
 {
     const int32_t handle = m_SceneHandle;
+    RendererUpdateManager::Get().RemoveRenderer(*this);
     GetRendererScene().RemoveRenderer(handle);
     m_SceneHandle = -1;
     const int32_t id = GetInstanceID();

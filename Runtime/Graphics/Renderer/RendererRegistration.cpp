@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Renderer/RendererRegistration.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Graphics/Renderer/MeshRenderer.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 
 void RegisterRendererTypes()
@@ -8,4 +9,5 @@ void RegisterRendererTypes()
     TypeRegistration renderer = MakeObjectTypeRegistration<Renderer>("Renderer", "", "Core", 25, kTypeIsAbstract);
     renderer.initCallback = &Renderer::InitializeClass;
     GetTypeManager().RegisterType(renderer);
+    MeshRenderer::RegisterClass();
 }

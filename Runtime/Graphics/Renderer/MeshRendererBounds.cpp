@@ -1,0 +1,38 @@
+#include "Runtime/Graphics/Renderer/MeshRendererBounds.h"
+
+#include "Runtime/Graphics/Renderer/Renderer.h"
+#include "Runtime/Transform/TransformHierarchy.h"
+#include "Runtime/Transform/TransformValues.h"
+
+uint32_t CombinedTransformType(const TransformAccess& access)
+{
+    const TransformHierarchy& hierarchy = *access.hierarchy;
+    uint32_t type = 0;
+    // Bounded by the hierarchy's size, so a damaged parent chain cannot loop.
+    uint32_t steps = 0;
+    for (int32_t slot = int32_t(access.index); slot >= 0 && steps <= hierarchy.m_Capacity; slot = hierarchy.m_Parent[slot], ++steps)
+    {
+        const uint32_t own = hierarchy.m_ScaleKind[slot];
+        type = ((type | own) & ~4u) | ((type ^ own) & 4u);
+    }
+    if ((type & 2) != 0)
+        type &= ~1u;
+    return type;
+}
+
+void UpdateRendererBoundsFromTransform(Renderer& renderer, const TransformAccess& access, int32_t updateCounter, AABB* boxes)
+{
+    TransformInfo& info = renderer.GetWritableTransformInfo();
+    Matrix4x4f world;
+    GetLocalToWorldMatrix(access, world);
+    info.transformType = CombinedTransformType(access);
+    if (info.updateFrame != updateCounter)
+    {
+        info.prevWorldMatrix = info.updateFrame == -1 ? world : info.worldMatrix;
+        info.updateFrame = updateCounter;
+    }
+    info.worldMatrix = world;
+    TransformBoxAbs(info.localAABB, world, info.worldAABB);
+    if (boxes != nullptr && renderer.GetSceneHandle() != -1)
+        boxes[renderer.GetSceneHandle()] = info.worldAABB;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The bounds update of mesh-like renderers: world matrix, mirroring bits, previous matrix and
+// world box from a transform, written into the renderer's transform info and the scene's box
+// array. The mesh renderer's kind runs it in jobs; the sprite renderer shares it.
+
+#include <cstdint>
+
+class Renderer;
+class Transform;
+struct AABB;
+struct TransformAccess;
+
+// The transform type of a slot: its own scale kind combined up to the root (bit 2 by exclusive
+// or, the others by or; bit 1 clears bit 0).
+uint32_t CombinedTransformType(const TransformAccess& access);
+
+// Writes the renderer's placement from access; the scene box too when the renderer has a
+// handle and boxes is not null. updateCounter decides whether the previous matrix moves on.
+void UpdateRendererBoundsFromTransform(Renderer& renderer, const TransformAccess& access, int32_t updateCounter, AABB* boxes);
