@@ -133,6 +133,7 @@ public:
     // 1: the sort settings follow the graphics settings.
     bool GetSortSettingsImplicit() const { return m_ImplicitTransparencySortSettings; }
     int GetCameraType() const { return m_CameraType; }
+    const Vector3f& GetVelocity() const { return m_Velocity; }
     // Per-layer cull distances (0: the far plane); spherical measures them from the camera.
     const float* GetLayerCullDistances() const { return m_LayerCullDistances; }
     void SetLayerCullDistances(const float distances[32]);

@@ -1,15 +1,80 @@
 #include "Runtime/Camera/CullResults.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderNodePreparation.h"
+#include "Runtime/Camera/RenderSceneSnapshot.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Jobs/JobBatchDispatcher.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
 #include <cstring>
 
-CullResults::CullResults()
+namespace CullResultsDetail
 {
+    constexpr int kRendererTypeListBase = 49;
+}
+
+RendererTypeCallbackList GetRendererTypeCallbackList(int type)
+{
+    return GlobalCallbacks::Get().Array<BaseRenderer* const*, int, const CullingCameraInfo&>(CullResultsDetail::kRendererTypeListBase + type);
+}
+
+void CullingCameraInfo::FromCamera(CullingCameraInfo& info, Camera& camera, const Matrix4x4f& viewMatrix)
+{
+    info.cameraType = camera.GetCameraType();
+    info.viewMatrix = viewMatrix;
+    info.worldToCamera = camera.GetWorldToCameraMatrix();
+    info.cullingMatrix = camera.GetCullingMatrix();
+    Transform* transform = camera.GetGameObjectPtr() != nullptr ? camera.GetGameObject().GetTransformPtr() : nullptr;
+    info.rotation = transform != nullptr ? transform->GetRotation() : Quaternionf::identity;
+    info.velocity = camera.GetVelocity();
+    info.farPlaneWidth = camera.CalculateFarPlaneWidth();
+    info.nearPlane = camera.GetNear();
+    info.farPlane = camera.GetFar();
+    info.orthographic = camera.GetOrthographic() ? 1 : 0;
+    info.fromView = 0;
+}
+
+CullResults::CullResults()
+    : willRenderRenderers(kMemTempJobAlloc)
+    , renderNodeProviders(kMemTempJobAlloc)
+{
+    for (dynamic_array<BaseRenderer*>& list : renderersByType)
+        list = dynamic_array<BaseRenderer*>(kMemTempJobAlloc);
     // A camera's cull rewrites the per-object switch; shadow passes keep both at 1.
     sceneCullingParameters.perObjectCulling = 1;
     sceneCullingParameters.updateShadowRecords = 1;
+    sceneCullingParameters.output = &sceneCullingOutput;
+}
+
+CullResults::~CullResults()
+{
+    SyncJobs();
+    ReleaseRenderSceneSnapshot();
+    if (sceneCullingOutput.visible != nullptr)
+    {
+        for (int source = 0; source < sceneCullingOutput.sourceCount; ++source)
+            FreeIndexList(sceneCullingOutput.visible[source]);
+        TRELM_FREE(kMemTempJobAlloc, sceneCullingOutput.visible);
+    }
+    if (rendererSources != nullptr)
+        TRELM_FREE(kMemTempJobAlloc, rendererSources);
+    for (RenderNodeProvider* provider : renderNodeProviders)
+        provider->Release();
+}
+
+void CullResults::SyncJobs()
+{
+    SyncFence(sceneCullingFence);
+    SyncFence(occlusionCullingFence);
+    SyncFence(lightCullingFinishFence);
+    SyncFence(lightCullingJobsFence);
+    SyncFence(reflectionProbeJobsFence);
+    SyncFence(reflectionProbeFinishFence);
+    SyncFence(rendererGroupingFence);
 }
 
 int32_t* CullResults::InitIndexList(VisibleIndexList& list, int32_t capacity)
@@ -27,6 +92,30 @@ void CullResults::FreeIndexList(VisibleIndexList& list)
     list.indices = nullptr;
 }
 
+void CullResults::InitSources(int sourceCount)
+{
+    if (rendererSources != nullptr)
+        return;
+    const size_t count = size_t(std::max(sourceCount, 0));
+    rendererSources = static_cast<RendererCullList*>(TRELM_MALLOC_ALIGNED(kMemTempJobAlloc, sizeof(RendererCullList) * count, 16));
+    for (size_t i = 0; i < count; ++i)
+        new (rendererSources + i) RendererCullList();
+    sceneCullingOutput.visible = static_cast<VisibleIndexList*>(TRELM_MALLOC_ALIGNED(kMemTempJobAlloc, sizeof(VisibleIndexList) * count, 16));
+    for (size_t i = 0; i < count; ++i)
+        new (sceneCullingOutput.visible + i) VisibleIndexList();
+    sceneCullingOutput.sourceCount = int32_t(count);
+    sceneCullingParameters.renderers = rendererSources;
+    sceneCullingParameters.rendererCount = int32_t(count);
+}
+
+void CullResults::InitSourceLists()
+{
+    for (int source = 1; source < sceneCullingOutput.sourceCount; ++source)
+        InitIndexList(sceneCullingOutput.visible[source], int32_t(std::min<size_t>(rendererSources[source].count, INT32_MAX)));
+    if (sceneCullingOutput.sourceCount > 0 && sceneCullingOutput.occlusionVisibility == nullptr)
+        InitIndexList(sceneCullingOutput.visible[0], int32_t(std::min<size_t>(rendererSources[0].count, INT32_MAX)));
+}
+
 void CullResults::SetCullingPlanes(SceneCullingParameters& parameters, const LODParameters& lod, uint32_t cullingMask, uint64_t sceneCullingMask,
                                    const Plane* planes, int planeCount)
 {
@@ -37,4 +126,42 @@ void CullResults::SetCullingPlanes(SceneCullingParameters& parameters, const LOD
     parameters.cullingMask = cullingMask;
     parameters.sceneCullingMask = sceneCullingMask;
     parameters.layerCull = kLayerCullNone;
+}
+
+bool CullResults::PrepareRenderNodes(uint32_t flags, RenderNodeQueue& queue)
+{
+    uint32_t reserved = 0;
+    for (const RenderNodeProvider* provider : renderNodeProviders)
+        reserved += provider->GetReservedNodeCount();
+    JobBatchDispatcher dispatcher;
+    RenderNodePrepareContext* context = BeginRenderNodePreparation(queue, sceneCullingOutput, rendererSources, &lodData, reserved, flags, dispatcher);
+    return EndRenderNodePreparation(context, renderNodeProviders, dispatcher);
+}
+
+RenderSceneSnapshot* CullResults::GetOrCreateRenderSceneSnapshot()
+{
+    if (m_Snapshot != nullptr)
+        return m_Snapshot;
+    m_Snapshot = TRELM_NEW(RenderSceneSnapshot, kMemTempJobAlloc)(kMemTempJobAlloc);
+    PrepareRenderNodes(kRenderNodeAddProjectors | kRenderNodeSampleLightProbes, m_Snapshot->queues[0]);
+    SyncFence(lightCullingFinishFence);
+    m_Snapshot->visibleLights = visibleLights;
+    SyncFence(reflectionProbeFinishFence);
+    return m_Snapshot;
+}
+
+void CullResults::ReleaseRenderSceneSnapshot()
+{
+    RenderSceneSnapshot::Release(m_Snapshot);
+    m_Snapshot = nullptr;
+}
+
+void CullResults::InvokeRendererTypeCallbacks(const CullingCameraInfo& info)
+{
+    for (int type = 0; type < kRendererTypeCount; ++type)
+    {
+        const dynamic_array<BaseRenderer*>& list = renderersByType[type];
+        if (!list.empty())
+            GetRendererTypeCallbackList(type).Invoke(list.data(), int(list.size()), info);
+    }
 }

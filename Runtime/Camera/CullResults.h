@@ -4,26 +4,112 @@
 // write the visible-index lists and the per-renderer-type lists. Every array is temp-job memory
 // owned by the record. Main thread; the jobs' fences must be completed (SyncJobs) before the
 // lists are read and before destruction.
+//
+// No light, reflection probe, occlusion interface or batch renderer group exists here: the
+// visible-light set stays empty, no probe is culled and the six fixed sources are all.
 
 #include "Runtime/Camera/SceneCullingParameters.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Jobs/JobFence.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
+
+class BaseRenderer;
+class Camera;
+class RenderNodeProvider;
+class RenderNodeQueue;
+class Shader;
+struct RenderSceneSnapshot;
+
+// The view a renderer-type callback list is told about.
+struct CullingCameraInfo
+{
+    int32_t cameraType = 0;
+    Matrix4x4f viewMatrix;
+    Matrix4x4f worldToCamera;
+    Matrix4x4f cullingMatrix;
+    Quaternionf rotation;
+    Vector3f velocity = Vector3f::zero;
+    float farPlaneWidth = 0.0f;
+    float nearPlane = 0.0f;
+    float farPlane = 0.0f;
+    uint8_t orthographic = 0;
+    uint8_t fromView = 0;
+
+    static void FromCamera(CullingCameraInfo& info, Camera& camera, const Matrix4x4f& viewMatrix);
+};
+
+// The callbacks of renderer type t (list 49 + t of the global callbacks): the visible renderers
+// of that type after a cull, or one renderer that became visible for the current camera.
+typedef CallbackArrayRef<BaseRenderer* const*, int, const CullingCameraInfo&> RendererTypeCallbackList;
+RendererTypeCallbackList GetRendererTypeCallbackList(int type);
+
+// The visible lights of a pass; none exist here.
+struct VisibleLights
+{
+    uint32_t count = 0;
+    uint8_t hasMainLight = 0;
+    uint32_t directionalCount = 0;
+    // Light culling found nothing to do.
+    uint8_t empty = 0;
+};
 
 class CullResults
 {
 public:
+    static constexpr int kRendererTypeCount = 16;
+
     CullResults();
+    ~CullResults();
     CullResults(const CullResults&) = delete;
     CullResults& operator=(const CullResults&) = delete;
+
+    // Completes every fence of the pass.
+    void SyncJobs();
 
     // capacity indices (label TempJob, 16-byte aligned); count 0.
     static int32_t* InitIndexList(VisibleIndexList& list, int32_t capacity);
     static void FreeIndexList(VisibleIndexList& list);
+    // The source table and the zeroed visible lists of sourceCount sources (once per pass).
+    void InitSources(int sourceCount);
+    // Each source's index array at its node count (source 0 only without occlusion data).
+    void InitSourceLists();
     // Copies the LOD parameters, planes (at most SceneCullingParameters::kMaxCullingPlanes) and
     // masks; layer culling off.
     static void SetCullingPlanes(SceneCullingParameters& parameters, const LODParameters& lod, uint32_t cullingMask, uint64_t sceneCullingMask,
                                  const Plane* planes, int planeCount);
 
+    // Built once: the render nodes (projectors and light-probe sampling on) and the lighting
+    // the render loops read. Valid while a reference is held.
+    RenderSceneSnapshot* GetOrCreateRenderSceneSnapshot();
+    void ReleaseRenderSceneSnapshot();
+    // Each non-empty per-type list, in type order, to that type's callback list.
+    void InvokeRendererTypeCallbacks(const CullingCameraInfo& info);
+    bool PrepareRenderNodes(uint32_t flags, RenderNodeQueue& queue);
+
+    JobFence occlusionCullingFence;
+    JobFence sceneCullingFence;
+    JobFence lightCullingFinishFence;
+    JobFence lightCullingJobsFence;
     SceneCullingOutput sceneCullingOutput;
+    JobFence rendererGroupingFence;
+    // Visible renderers that asked for "OnWillRenderObject", in visible-list order.
+    dynamic_array<BaseRenderer*> willRenderRenderers;
+    // Visible renderers per type, filled only for types with callbacks.
+    dynamic_array<BaseRenderer*> renderersByType[kRendererTypeCount];
+    VisibleLights visibleLights;
+    JobFence reflectionProbeFinishFence;
+    JobFence reflectionProbeJobsFence;
     SceneCullingParameters sceneCullingParameters;
+    dynamic_array<RenderNodeProvider*> renderNodeProviders;
+    RendererCullList* rendererSources = nullptr;
+    CullingLODData lodData;
+    Shader* replacementShader = nullptr;
+    int32_t replacementTagID = 0;
+    bool isValid = false;
+
+private:
+    RenderSceneSnapshot* m_Snapshot = nullptr;
 };

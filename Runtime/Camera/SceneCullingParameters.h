@@ -5,6 +5,7 @@
 // record; ExtractCameraCullingProperties fills it.
 
 #include "Runtime/Geometry/Plane.h"
+#include "Runtime/Graphics/Renderer/SceneNode.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 
@@ -12,15 +13,6 @@
 #include <cstdint>
 
 struct AABB;
-struct SceneNode;
-
-// Visible node indices of one renderer source, ascending. Capacity is the source's node count.
-struct VisibleIndexList
-{
-    int32_t* indices = nullptr;
-    int32_t count = 0;
-    int32_t capacity = 0;
-};
 
 // One renderer source: parallel bounds and scene-node arrays.
 struct RendererCullList

@@ -10,8 +10,10 @@
 
 #include <cstdint>
 
+class RenderNodeQueue;
 class ShaderPropertySheet;
 class SharedMaterialData;
+struct RenderNodeSource;
 
 // Renderer kinds: the row of the per-kind tables (bounds update, render node callbacks),
 // carried in bits 0-5 of the flag word.
@@ -92,6 +94,9 @@ public:
     virtual int32_t GetMaterialCount() const = 0;
     // The slot's material instance ID (0 = none).
     virtual int32_t GetMaterialID(int32_t index) const = 0;
+    // For renderer types without node fills of their own: writes the node at the source's
+    // index and returns that index, or -1 when it wrote none.
+    virtual int32_t AddAsRenderNode(RenderNodeQueue& /*queue*/, const RenderNodeSource& /*source*/) { return -1; }
 
     RendererType GetRendererType() const { return RendererType(m_RendererFlags & kTypeMask); }
     uint32_t GetFlags() const { return m_RendererFlags; }

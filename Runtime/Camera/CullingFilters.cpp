@@ -1,0 +1,110 @@
+#include "Runtime/Camera/CullingFilters.h"
+
+#include "Runtime/Camera/SceneCullingParameters.h"
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Geometry/Intersection.h"
+#include "Runtime/Geometry/Plane.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace CullingFiltersDetail
+{
+    constexpr uint32_t kShadowsOnly = SceneNode::kShadowCastingMask;
+
+    bool LODGroupVisible(const SceneNode& node, const CullingLODData* lodData)
+    {
+        const uint32_t group = node.lodWord & SceneNode::kLODGroupIndexMask;
+        if (group == 0)
+            return true;
+        if (lodData == nullptr || node.lodDataIndex >= lodData->setCount)
+            return false;
+        const LODDataSet& set = lodData->sets[node.lodDataIndex];
+        return group < set.groupCount && (node.lodMask & set.activeMasks[group]) != 0;
+    }
+
+    template<class Keep>
+    void FilterInPlace(VisibleIndexList& list, Keep keep)
+    {
+        int32_t kept = 0;
+        for (int32_t i = 0; i < list.count; ++i)
+        {
+            const int32_t index = list.indices[i];
+            if (keep(index))
+                list.indices[kept++] = index;
+        }
+        list.count = kept;
+    }
+}
+
+bool IsSceneNodeCandidate(const SceneNode& node, const SceneCullingParameters& parameters, const CullingLODData* lodData)
+{
+    if (node.renderer == nullptr || node.layer >= 32 || (parameters.cullingMask & (1u << node.layer)) == 0)
+        return false;
+    if (node.IsRemovedWhileLocked())
+        return false;
+    return CullingFiltersDetail::LODGroupVisible(node, lodData);
+}
+
+void PrefilterSceneNodes(const SceneCullingParameters& parameters, const SceneNode* nodes, int32_t first, int32_t end, VisibleIndexList& list)
+{
+    int32_t count = 0;
+    for (int32_t i = first; i < end; ++i)
+    {
+        const SceneNode& node = nodes[i];
+        if ((node.lodWord & CullingFiltersDetail::kShadowsOnly) == CullingFiltersDetail::kShadowsOnly)
+            continue;
+        if (IsSceneNodeCandidate(node, parameters, parameters.lodData))
+            list.indices[count++] = i;
+    }
+    list.count = count;
+}
+
+void CullSceneNodesByFrustum(const SceneCullingParameters& parameters, const AABB* bounds, VisibleIndexList& list)
+{
+    if (parameters.cullingPlaneCount <= 0)
+        return;
+    PlanesSoA packed[(SceneCullingParameters::kMaxCullingPlanes + 3) / 4];
+    const int padded = PackPlanesSoA(parameters.cullingPlanes, parameters.cullingPlaneCount, packed);
+    CullingFiltersDetail::FilterInPlace(list, [&](int32_t index) { return BoxPlanesSoAVisible(bounds[index], packed, padded); });
+}
+
+bool PassesLayerCull(const SceneNode& node, const AABB& box, const SceneCullingParameters& parameters)
+{
+    const float d = parameters.layerCullDistances[node.layer & 31];
+    switch (parameters.layerCull)
+    {
+        case kLayerCullSpherical:
+            return d == 0.0f || SqrMagnitude(box.m_Center - parameters.position) <= d * d;
+        case kLayerCullPlanar:
+        {
+            const Plane farPlane(parameters.cullingPlanes[5].normal, d);
+            return BoxPlanesVisible(box, &farPlane, 1);
+        }
+        default:
+            return true;
+    }
+}
+
+void CullSceneNodesByLayerDistance(const SceneCullingParameters& parameters, const SceneNode* nodes, const AABB* bounds, VisibleIndexList& list)
+{
+    if (parameters.layerCull != kLayerCullPlanar && parameters.layerCull != kLayerCullSpherical)
+        return;
+    CullingFiltersDetail::FilterInPlace(list, [&](int32_t index) { return PassesLayerCull(nodes[index], bounds[index], parameters); });
+}
+
+MinMaxAABB CalculateBoundsOfList(const AABB* bounds, const VisibleIndexList& list)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    Vector3f lo(inf, inf, inf);
+    Vector3f hi(-inf, -inf, -inf);
+    for (int32_t i = 0; i < list.count; ++i)
+    {
+        const AABB& box = bounds[list.indices[i]];
+        const Vector3f boxMin = box.GetMin();
+        const Vector3f boxMax = box.GetMax();
+        lo = Vector3f(std::min(lo.x, boxMin.x), std::min(lo.y, boxMin.y), std::min(lo.z, boxMin.z));
+        hi = Vector3f(std::max(hi.x, boxMax.x), std::max(hi.y, boxMax.y), std::max(hi.z, boxMax.z));
+    }
+    return MinMaxAABB(lo, hi);
+}

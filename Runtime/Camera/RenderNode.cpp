@@ -1,0 +1,81 @@
+#include "Runtime/Camera/RenderNode.h"
+
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Graphics/Renderer/BaseRenderer.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
+void RenderNode::FillTransformAndBounds(const BaseRenderer& renderer, RenderNode& node, float lodFade)
+{
+    const TransformInfo& info = renderer.GetTransformInfo();
+    node.assetID = 0;
+    node.particleValue = 0;
+    node.lodMask = 0;
+    node.canvasBatchOrder = 0;
+    node.probeIndices[0] = 0xFFFF;
+    node.probeIndices[1] = 0;
+    node.probeIndices[2] = 0xFFFF;
+    node.probeIndices[3] = 0xFFFF;
+    node.drawFlags = 0;
+    node.drawKey = 0;
+    node.reflectionProbeBounds = info.worldAABB;
+    node.lightProbeCoordinates = LightProbeCoordinates{ { 0.0f, 0.0f, 0.0f, 0.0f }, -1 };
+    // Clear and the draw loops read these whatever the fill sets later.
+    node.materialCount = 0;
+    node.materials = nullptr;
+    node.customProperties = nullptr;
+    node.customPropertiesInfo = 0;
+    node.customPropertiesExtra = 0;
+    node.customData = nullptr;
+    node.draw = nullptr;
+    node.reserved = nullptr;
+    node.batchDraw = nullptr;
+    node.cleanup = nullptr;
+    node.instanceID = 0;
+
+    node.worldMatrix = info.worldMatrix;
+    node.prevWorldMatrix = info.prevWorldMatrix;
+    node.worldAABB = info.worldAABB;
+    node.localAABB = info.localAABB;
+    node.transformType = info.transformType;
+    node.transformUpdateFrame = info.updateFrame;
+
+    node.firstSubMesh = renderer.GetFirstSubMesh();
+    node.subMeshCount = renderer.GetSubMeshCount();
+    const uint64_t sorting = renderer.GetSortingPair();
+    node.sortKey = uint32_t(sorting);
+    node.sortingGroupWord = uint32_t(sorting >> 32);
+    node.lightmapST = renderer.GetLightmapTilingOffset();
+    node.lightmapSTDynamic = renderer.GetLightmapTilingOffsetDynamic();
+    node.lightmapIndex = renderer.GetLightmapIndex();
+    node.lightmapIndexDynamic = renderer.GetLightmapIndexDynamic();
+    node.rendererFlags = renderer.GetFlags();
+    node.renderingLayerMask = renderer.GetRenderingLayerMask();
+    node.rendererPriority = renderer.GetRendererPriority();
+
+    node.nodeKind = kRenderNodeRenderer;
+    node.lodFade = lodFade;
+    node.layer = uint32_t(renderer.GetLayer());
+    node.renderer = const_cast<BaseRenderer*>(&renderer);
+}
+
+bool RenderNode::FillCustomProperties(ShaderPropertySheet* const* sheets, int32_t count, RenderNodePageBlock& pages, RenderNode& node)
+{
+    if (count > 1)
+    {
+        void* memory = pages.Allocate(uint32_t(count) * uint32_t(sizeof(RenderNodeCustomProperties)));
+        if (memory == nullptr)
+            return false;
+        RenderNodeCustomProperties* entries = static_cast<RenderNodeCustomProperties*>(memory);
+        for (int32_t i = 0; i < count; ++i)
+            entries[i] = BaseRenderer::MakeCustomPropertiesEntry(sheets[i]);
+        node.customProperties = entries;
+        node.customPropertiesInfo = kCustomPropertiesArray;
+        node.customPropertiesExtra = 0;
+        return true;
+    }
+    const RenderNodeCustomProperties entry = BaseRenderer::MakeCustomPropertiesEntry(count == 1 ? sheets[0] : nullptr);
+    node.customProperties = entry.sheet;
+    node.customPropertiesInfo = entry.hash;
+    node.customPropertiesExtra = entry.layoutHash;
+    return true;
+}

@@ -1,0 +1,104 @@
+#pragma once
+// RenderNode: the flat record one visible renderer becomes for one view. It holds everything
+// the render loops need to draw it without touching the renderer again: placement, bounds,
+// the renderer's sorting and lighting words, probe data, materials and custom properties, and
+// the functions that draw and release it. Per-node side data lives in the queue's pages.
+
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector4.h"
+
+#include <cstdint>
+
+class BaseRenderer;
+class RenderNodePageBlock;
+class RenderNodeQueue;
+class ShaderPropertySheet;
+struct RenderNodeMaterial;
+
+typedef void RenderNodeDrawFunction(const RenderNodeQueue& queue, uint32_t nodeIndex, int32_t subsetIndex);
+typedef void RenderNodeBatchDrawFunction(const RenderNodeQueue& queue, const uint32_t* nodeIndices, int32_t count, int32_t subsetIndex);
+// Runs once per node when the queue is cleared.
+typedef void RenderNodeCleanupFunction(RenderNodeQueue& queue, uint32_t nodeIndex);
+
+enum RenderNodeKind : uint32_t
+{
+    kRenderNodeRenderer = 0,
+    // Kind-specific data starts with the node's own bounds.
+    kRenderNodeBoundsFirst = 1,
+    kRenderNodeProjector = 2,
+};
+
+// Tetrahedron weights and index from light-probe sampling.
+struct LightProbeCoordinates
+{
+    float weights[4];
+    int32_t tetrahedronIndex;
+};
+
+struct RenderNode
+{
+    // Bit 0 of customPropertiesInfo: customProperties points at one entry per material.
+    static constexpr uint32_t kCustomPropertiesArray = 1;
+
+    Matrix4x4f worldMatrix;
+    Matrix4x4f prevWorldMatrix;
+    AABB worldAABB;
+    AABB localAABB;
+    uint32_t transformType;
+    int32_t transformUpdateFrame;
+
+    // The renderer's words, copied as they are.
+    uint16_t firstSubMesh;
+    uint16_t subMeshCount;
+    uint32_t sortKey;
+    uint32_t sortingGroupWord;
+    Vector4f lightmapST;
+    Vector4f lightmapSTDynamic;
+    uint16_t lightmapIndex;
+    uint16_t lightmapIndexDynamic;
+    uint32_t rendererFlags;
+    uint32_t renderingLayerMask;
+    int32_t rendererPriority;
+
+    uint32_t nodeKind;
+    // The renderer's layer; a projector node holds its projector key here.
+    uint32_t layer;
+    int32_t materialCount;
+    // Batching ID of the drawn mesh or sprite; 0 by default.
+    uint32_t assetID;
+    float lodFade;
+    uint8_t lodMask;
+    // A UI canvas batch's running number inside its canvas; 0 for every other renderer.
+    uint16_t canvasBatchOrder;
+    uint32_t particleValue;
+    // A ShaderPropertySheet, or RenderNodeCustomProperties[materialCount] (info bit 0).
+    void* customProperties;
+    // Without the array bit: the single sheet's content hash << 1 (0 without a sheet).
+    uint32_t customPropertiesInfo;
+    // The single sheet's layout hash; 0 without a sheet and with an array.
+    uint32_t customPropertiesExtra;
+    // [0..1] the light-probe proxy volume index as one 32-bit value, [2] the anchor's
+    // reflection probe, [3] that probe's importance.
+    uint16_t probeIndices[4];
+    AABB reflectionProbeBounds;
+    LightProbeCoordinates lightProbeCoordinates;
+    RenderNodeMaterial* materials;
+    // Per-kind record in the queue's pages (mesh references, sprite geometry).
+    void* customData;
+    RenderNodeDrawFunction* draw;
+    void* reserved;
+    RenderNodeBatchDrawFunction* batchDraw;
+    RenderNodeCleanupFunction* cleanup;
+    uint32_t drawFlags;
+    uint32_t drawKey;
+    int32_t instanceID;
+    BaseRenderer* renderer;
+
+    // Placement, bounds and the renderer's words; LOD fade, layer and renderer; per-node words
+    // reset (no probes, no asset, no draw flags).
+    static void FillTransformAndBounds(const BaseRenderer& renderer, RenderNode& node, float lodFade);
+    // One sheet (or none): the sheet with a reference, its hashes in the info words. Several:
+    // count entries from pages, each holding a reference; null when no page is left.
+    static bool FillCustomProperties(ShaderPropertySheet* const* sheets, int32_t count, RenderNodePageBlock& pages, RenderNode& node);
+};

@@ -1,0 +1,103 @@
+#include "Runtime/Camera/RenderNodeQueue.h"
+
+#include "Runtime/Allocator/LinearBlockAllocator.h"
+#include "Runtime/Graphics/Renderer/BaseRenderer.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
+RenderNodeQueue::RenderNodeQueue(MemLabelId label)
+    : m_Nodes(label)
+{
+    m_PageAllocator.Init("RenderNodeQueue", label);
+}
+
+RenderNodeQueue::~RenderNodeQueue()
+{
+    Clear(false);
+    m_Dependencies.clear_dealloc();
+}
+
+void RenderNodeQueue::Clear(bool keepMemory)
+{
+    for (uint32_t i = 0; i < uint32_t(m_Nodes.size()); ++i)
+    {
+        RenderNode& node = m_Nodes[i];
+        if (node.cleanup != nullptr)
+            node.cleanup(*this, i);
+        if ((node.customPropertiesInfo & RenderNode::kCustomPropertiesArray) != 0)
+        {
+            BaseRenderer::ReleaseCustomPropertiesEntries(static_cast<RenderNodeCustomProperties*>(node.customProperties), node.materialCount);
+        }
+        else
+        {
+            ShaderPropertySheet* sheet = static_cast<ShaderPropertySheet*>(node.customProperties);
+            SharedObject::Release(sheet);
+        }
+        if (node.materials != nullptr)
+            BaseRenderer::ReleaseRenderNodeMaterials(node.materials, node.materialCount);
+    }
+    if (keepMemory)
+        m_Nodes.resize_uninitialized(0);
+    else
+        m_Nodes.clear_dealloc();
+    m_PageAllocator.ReleaseAll();
+    m_OutOfPages.store(false, std::memory_order_relaxed);
+    m_NodeCount = 0;
+    m_ProjectorNodeCount = 0;
+    for (auto& row : m_CleanupTable)
+    {
+        for (CleanupSlot& slot : row)
+        {
+            if (slot.callback != nullptr)
+                slot.callback(slot.data);
+            slot = CleanupSlot{};
+        }
+    }
+}
+
+void RenderNodeQueue::AddDependency(const JobFence& fence)
+{
+    m_Dependencies.push_back(fence);
+}
+
+void RenderNodeQueue::SyncDependencies()
+{
+    if (m_Dependencies.empty())
+        return;
+    SyncFences(m_Dependencies.data(), int(m_Dependencies.size()));
+    m_Dependencies.clear();
+}
+
+bool RenderNodeQueue::AddCleanup(int row, CleanupCallback* callback, void* data)
+{
+    for (CleanupSlot& slot : m_CleanupTable[row])
+    {
+        if (slot.callback == nullptr)
+        {
+            slot = CleanupSlot{ callback, data };
+            return true;
+        }
+    }
+    return false;
+}
+
+void* RenderNodePageBlock::Allocate(uint32_t size)
+{
+    const uint64_t rounded = (uint64_t(size) + 7) & ~uint64_t(7);
+    const bool needsPage = !m_Pages || m_Pages->GetUsed() + rounded > m_Pages->GetPageCapacity();
+    if (needsPage && m_Queue->IsOutOfPages())
+        return nullptr;
+    if (!m_Pages)
+    {
+        m_Pages.emplace(m_Queue->GetPageAllocator());
+        if (m_Pages->GetPageCapacity() == 0)
+        {
+            m_Queue->SetOutOfPages();
+            return nullptr;
+        }
+    }
+    void* memory = m_Pages->Allocate(size);
+    if (memory == nullptr)
+        m_Queue->SetOutOfPages();
+    return memory;
+}

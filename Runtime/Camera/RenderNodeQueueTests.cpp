@@ -1,0 +1,343 @@
+// The render node queue and its conversion: a counting fake row for mesh renderers whose job
+// fill defers some entries, the default path through AddAsRenderNode for a type without a
+// row, the gap fill and job order of the result against a model of the algorithm, providers,
+// the early outs, Clear's releases and a queue without pages.
+#include "Runtime/Camera/RenderNodePreparation.h"
+
+#include "Runtime/Camera/CullingTestSupport.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Jobs/JobBatchDispatcher.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Runtime/TestSupport/Core/TestWatchdog.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <vector>
+
+namespace
+{
+    enum DeferMode
+    {
+        kDeferNone,
+        kDeferOddNodes,
+        kDeferAll,
+    };
+
+    struct FakeRow
+    {
+        std::atomic<int> begins{0};
+        std::atomic<int> ends{0};
+        std::atomic<int> cleanups{0};
+        std::atomic<int> queueCleanups{0};
+        DeferMode mode = kDeferNone;
+    };
+    FakeRow* s_Row = nullptr;
+
+    void CountCleanup(RenderNodeQueue&, uint32_t)
+    {
+        s_Row->cleanups.fetch_add(1);
+    }
+
+    void CountQueueCleanup(void*)
+    {
+        s_Row->queueCleanups.fetch_add(1);
+    }
+
+    // Writes the node at the output index; a missing page skips it.
+    void WriteNode(RenderNodePrepareThreadContext& context)
+    {
+        void* data = context.pageBlock.Allocate(48);
+        if (data == nullptr)
+            return;
+        RenderNode& node = *context.NextNode();
+        RenderNode::FillTransformAndBounds(*context.CurrentSceneNode().renderer, node, context.CurrentLODFade());
+        node.customData = data;
+        node.cleanup = CountCleanup;
+        ++context.outputIndex;
+    }
+
+    bool Defers(const RenderNodePrepareThreadContext& context)
+    {
+        return s_Row->mode == kDeferAll || (s_Row->mode == kDeferOddNodes && context.indices[context.position] % 2 == 1);
+    }
+
+    void FillJob(RenderNodePrepareThreadContext& context)
+    {
+        const int type = context.CurrentType();
+        for (; context.position < context.endPosition && context.CurrentType() == type; ++context.position)
+        {
+            if (Defers(context))
+                RenderNodePrepareContext::AddCustomNode(context);
+            else
+                WriteNode(context);
+        }
+    }
+
+    void FillMainThread(RenderNodePrepareThreadContext& context)
+    {
+        const int type = context.CurrentType();
+        for (; context.position < context.endPosition && context.CurrentType() == type; ++context.position)
+            WriteNode(context);
+    }
+
+    void* Begin(RenderNodePrepareContext& context)
+    {
+        s_Row->begins.fetch_add(1);
+        context.queue->AddCleanup(kRendererMesh, CountQueueCleanup, nullptr);
+        return s_Row;
+    }
+
+    void End(void* data)
+    {
+        static_cast<FakeRow*>(data)->ends.fetch_add(1);
+    }
+
+    class RenderNodeQueueTests : public ::testing::Test
+    {
+    protected:
+        RenderNodeQueueTests()
+        {
+            s_Row = &m_Row;
+            RegisterRendererTypeCallbacks(kRendererMesh, FillMainThread, FillJob, Begin, End, nullptr);
+        }
+        ~RenderNodeQueueTests() override
+        {
+            RegisterRendererTypeCallbacks(kRendererMesh, nullptr, nullptr, nullptr, nullptr, nullptr);
+            s_Row = nullptr;
+        }
+
+        // Every node of the scene listed as visible in source 1.
+        void ListEverything(CullResults& results)
+        {
+            m_Scene.WireInto(results);
+            VisibleIndexList& list = results.sceneCullingOutput.visible[kDynamicRenderers];
+            for (int32_t i = 0; i < int32_t(m_Scene.nodes.size()); ++i)
+                list.indices[i] = i;
+            list.count = int32_t(m_Scene.nodes.size());
+        }
+
+        bool Prepare(CullResults& results, RenderNodeQueue& queue)
+        {
+            return results.PrepareRenderNodes(kRenderNodeAddProjectors | kRenderNodeSampleLightProbes, queue);
+        }
+
+        // Scene indices of the queue's nodes in order.
+        std::vector<int> NodeOrder(const RenderNodeQueue& queue) const
+        {
+            std::map<const BaseRenderer*, int> indexOf;
+            for (size_t i = 0; i < m_Scene.nodes.size(); ++i)
+                indexOf[m_Scene.nodes[i].renderer] = int(i);
+            std::vector<int> order;
+            for (uint32_t i = 0; i < queue.GetNodeCount(); ++i)
+                order.push_back(indexOf.at(queue.GetNode(i).renderer));
+            return order;
+        }
+
+        // The conversion as specified, for a single visible list holding every node in order:
+        // each range's job nodes, gaps filled from the back of the last later range that still
+        // has nodes, then each range's deferred nodes in job order.
+        std::vector<int> ModelOrder(int workers) const
+        {
+            const int count = int(m_Scene.nodes.size());
+            BatchRange ranges[kMaxBatchJobCount];
+            const int n = ComputeRenderNodeJobRanges(ranges, count, workers);
+            std::vector<int> slots(size_t(count), -1);
+            std::vector<uint64_t> written(size_t(n), 0);
+            std::vector<std::vector<int>> deferred(static_cast<size_t>(n), std::vector<int>());
+            for (int r = 0; r < n; ++r)
+            {
+                for (uint64_t p = ranges[r].start; p < ranges[r].start + ranges[r].count; ++p)
+                {
+                    const SceneNode& node = m_Scene.nodes[p];
+                    if (node.IsRemovedWhileLocked())
+                        continue;
+                    const bool rowType = node.renderer->GetRendererType() == kRendererMesh;
+                    const bool defer = !rowType || m_Row.mode == kDeferAll || (m_Row.mode == kDeferOddNodes && p % 2 == 1);
+                    if (defer)
+                        deferred[size_t(r)].push_back(int(p));
+                    else
+                        slots[ranges[r].start + written[size_t(r)]++] = int(p);
+                }
+            }
+            for (int j = 0; j + 1 < n; ++j)
+            {
+                for (uint64_t position = ranges[j].start + written[size_t(j)]; position < ranges[j + 1].start; ++position)
+                {
+                    int k = n - 1;
+                    while (k > j && written[size_t(k)] == 0)
+                        --k;
+                    if (k == j)
+                        break;
+                    slots[position] = slots[ranges[k].start + --written[size_t(k)]];
+                    ++written[size_t(j)];
+                }
+            }
+            std::vector<int> order;
+            for (int r = 0; r < n; ++r)
+                for (uint64_t k = 0; k < written[size_t(r)]; ++k)
+                    order.push_back(slots[ranges[r].start + k]);
+            for (const std::vector<int>& list : deferred)
+                order.insert(order.end(), list.begin(), list.end());
+            return order;
+        }
+
+        FakeRow m_Row;
+        CullingTestScene m_Scene;
+    };
+
+    class OneNodeProvider : public RenderNodeProvider
+    {
+    public:
+        explicit OneNodeProvider(BaseRenderer& renderer) : RenderNodeProvider(1), m_Renderer(renderer) {}
+        uint32_t AddRenderNodes(RenderNodeQueue& queue, uint32_t firstNode, const CullingLODData*, RenderNodePageBlock&) override
+        {
+            RenderNode::FillTransformAndBounds(m_Renderer, queue.GetNode(firstNode), 0.0f);
+            return firstNode + 1;
+        }
+        void Release() override { ++released; }
+        int released = 0;
+
+    private:
+        BaseRenderer& m_Renderer;
+    };
+}
+
+TEST_F(RenderNodeQueueTests, DeferredEntriesLeaveGapsThatLaterRangesFill)
+{
+    TestWatchdog watchdog("render node preparation");
+    m_Scene.MakeRandom(1000, 5, { kRendererMesh, kRendererMesh, kRendererMesh, kRendererLine });
+    const DeferMode modes[] = { kDeferNone, kDeferOddNodes, kDeferAll };
+    for (int workers : { 1, 2, 7 })
+    {
+        CullingTestJobQueue jobs(workers);
+        for (DeferMode mode : modes)
+        {
+            m_Row.mode = mode;
+            CullResults results;
+            ListEverything(results);
+            RenderNodeQueue queue(kMemTempJobAlloc);
+            EXPECT_TRUE(Prepare(results, queue));
+            EXPECT_EQ(ModelOrder(workers), NodeOrder(queue)) << workers << " workers, mode " << int(mode);
+            EXPECT_EQ(queue.GetNodeCount(), uint32_t(queue.GetNodes().size()));
+            queue.Clear(false);
+        }
+    }
+}
+
+TEST_F(RenderNodeQueueTests, ClearRunsEachCleanupAndTheQueueCleanupsOnce)
+{
+    CullingTestJobQueue jobs(2);
+    m_Scene.MakeRandom(700, 9, { kRendererMesh, kRendererLine });
+    m_Row.mode = kDeferOddNodes;
+    CullResults results;
+    ListEverything(results);
+    RenderNodeQueue queue(kMemTempJobAlloc);
+    ASSERT_TRUE(Prepare(results, queue));
+    EXPECT_EQ(1, m_Row.begins.load());
+    EXPECT_EQ(1, m_Row.ends.load());
+    int meshNodes = 0;
+    int lineCalls = 0;
+    for (size_t i = 0; i < m_Scene.nodes.size(); ++i)
+    {
+        if (m_Scene.nodes[i].IsRemovedWhileLocked())
+            continue;
+        meshNodes += m_Scene.renderers[i]->GetRendererType() == kRendererMesh ? 1 : 0;
+        lineCalls += m_Scene.renderers[i]->addAsRenderNodeCalls;
+    }
+    EXPECT_EQ(uint32_t(meshNodes + lineCalls), queue.GetNodeCount());
+
+    queue.Clear(true);
+    EXPECT_EQ(meshNodes, m_Row.cleanups.load());
+    EXPECT_EQ(1, m_Row.queueCleanups.load());
+    EXPECT_EQ(0u, queue.GetNodeCount());
+    EXPECT_EQ(0, queue.GetPageAllocator().GetPageCount());
+    queue.Clear(true);
+    EXPECT_EQ(meshNodes, m_Row.cleanups.load()) << "a second clear releases nothing again";
+    EXPECT_EQ(1, m_Row.queueCleanups.load());
+
+    // The kept storage serves the next conversion.
+    ASSERT_TRUE(Prepare(results, queue));
+    queue.Clear(false);
+    EXPECT_EQ(2 * meshNodes, m_Row.cleanups.load());
+}
+
+TEST_F(RenderNodeQueueTests, NothingVisibleAndNothingReservedMakesNoContext)
+{
+    CullingTestJobQueue jobs(1);
+    CullResults results;
+    m_Scene.WireInto(results);
+    RenderNodeQueue queue(kMemTempJobAlloc);
+    JobBatchDispatcher dispatcher;
+    EXPECT_EQ(nullptr, BeginRenderNodePreparation(queue, results.sceneCullingOutput, results.rendererSources, nullptr, 0, 3, dispatcher));
+    EXPECT_FALSE(EndRenderNodePreparation(nullptr, results.renderNodeProviders, dispatcher));
+    EXPECT_EQ(0, m_Row.begins.load());
+
+    // A list 5 entry is never turned into a node here.
+    m_Scene.MakeRandom(3, 1, { kRendererMesh });
+    results.rendererSources[kModuleRenderersB] = RendererCullList{ m_Scene.bounds.data(), m_Scene.nodes.data(), 3 };
+    int32_t indices[3] = { 0, 1, 2 };
+    results.sceneCullingOutput.visible[kModuleRenderersB] = VisibleIndexList{ indices, 3, 3 };
+    EXPECT_EQ(nullptr, BeginRenderNodePreparation(queue, results.sceneCullingOutput, results.rendererSources, nullptr, 0, 3, dispatcher));
+    results.sceneCullingOutput.visible[kModuleRenderersB] = VisibleIndexList{};
+}
+
+TEST_F(RenderNodeQueueTests, ProviderNodesFollowWithoutAnyJob)
+{
+    CullingTestJobQueue jobs(1);
+    CullResults results;
+    m_Scene.WireInto(results);
+    CullingTestRenderer renderer(kRendererIntermediate, 4);
+    OneNodeProvider* provider = new OneNodeProvider(renderer);
+    results.renderNodeProviders.push_back(provider);
+    RenderNodeQueue queue(kMemTempJobAlloc);
+    EXPECT_TRUE(Prepare(results, queue));
+    ASSERT_EQ(1u, queue.GetNodeCount());
+    EXPECT_EQ(&renderer, queue.GetNode(0).renderer);
+    EXPECT_EQ(4u, queue.GetNode(0).layer);
+    EXPECT_EQ(0, m_Row.begins.load() - 1) << "the begin functions still run";
+    queue.Clear(false);
+    results.renderNodeProviders.clear();
+    EXPECT_EQ(0, provider->released);
+    delete provider;
+}
+
+TEST_F(RenderNodeQueueTests, JobsOfAtLeast128RenderersAndAtMostSixteen)
+{
+    BatchRange ranges[kMaxBatchJobCount];
+    ASSERT_EQ(16, ComputeRenderNodeJobRanges(ranges, 200000, 7));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(12500u, ranges[i].count);
+    EXPECT_EQ(1, ComputeRenderNodeJobRanges(ranges, 1, 7));
+    EXPECT_EQ(1, ComputeRenderNodeJobRanges(ranges, 200000, 0));
+}
+
+TEST_F(RenderNodeQueueTests, AQueueWithoutPagesSkipsItsNodesAndReportsOnce)
+{
+    CullingTestJobQueue jobs(1);
+    m_Scene.MakeRandom(50, 2, { kRendererMesh });
+    for (SceneNode& node : m_Scene.nodes)
+        node.lodWord &= ~SceneNode::kRemovedWhileLocked;
+    m_Row.mode = kDeferAll;  // the fills run on this thread, where the log is captured
+    CullResults results;
+    ListEverything(results);
+    RenderNodeQueue queue(kMemTempJobAlloc);
+    for (int i = 0; i < PageAllocator::kMaxPages; ++i)
+        ASSERT_NE(nullptr, queue.GetPageAllocator().AllocatePage(64));
+    {
+        TestLogCapture log;
+        Prepare(results, queue);
+        EXPECT_EQ(0u, queue.GetNodeCount());
+        ASSERT_EQ(1u, log.Count());
+        EXPECT_NE(std::string::npos, log.Messages()[0].find("RenderNodeQueue Page Allocator out of memory"));
+    }
+    queue.Clear(false);
+
+    // Pages are back after the clear.
+    TestLogCapture log;
+    Prepare(results, queue);
+    EXPECT_EQ(50u, queue.GetNodeCount());
+    EXPECT_EQ(0u, log.Count());
+    queue.Clear(false);
+}

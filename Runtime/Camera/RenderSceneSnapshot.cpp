@@ -1,0 +1,20 @@
+#include "Runtime/Camera/RenderSceneSnapshot.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+
+RenderSceneSnapshot::RenderSceneSnapshot(MemLabelId inLabel)
+    : label(inLabel)
+    , queues{ RenderNodeQueue(inLabel), RenderNodeQueue(inLabel) }
+{
+}
+
+void RenderSceneSnapshot::Release(RenderSceneSnapshot* snapshot)
+{
+    if (snapshot == nullptr || snapshot->refCount.fetch_sub(1, std::memory_order_release) != 1)
+        return;
+    std::atomic_thread_fence(std::memory_order_acquire);
+    snapshot->queues[0].SyncDependencies();
+    snapshot->queues[1].SyncDependencies();
+    const MemLabelId label = snapshot->label;
+    TRELM_DELETE(snapshot, label);
+}

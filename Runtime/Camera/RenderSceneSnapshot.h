@@ -1,0 +1,24 @@
+#pragma once
+// What the render loops read of one culling pass, reference counted so that render jobs may
+// keep it past the CullResults that built it: the render node queues and the visible lights.
+
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+
+#include <atomic>
+
+struct RenderSceneSnapshot
+{
+    explicit RenderSceneSnapshot(MemLabelId label);
+    RenderSceneSnapshot(const RenderSceneSnapshot&) = delete;
+    RenderSceneSnapshot& operator=(const RenderSceneSnapshot&) = delete;
+
+    void AddRef() { refCount.fetch_add(1, std::memory_order_relaxed); }
+    // Drops a reference; the last one waits for both queues' fences and frees the snapshot.
+    static void Release(RenderSceneSnapshot* snapshot);
+
+    MemLabelId label;
+    std::atomic<int32_t> refCount{1};
+    RenderNodeQueue queues[2];
+    VisibleLights visibleLights;
+};
