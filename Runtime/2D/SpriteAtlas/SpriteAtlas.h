@@ -4,6 +4,7 @@
 // bound to the atlas copies its record into its own render data. The atlas's tag is what sprites
 // name in their atlas tags. Main thread.
 
+#include "Runtime/2D/Common/SpriteRenderDataKey.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Containers/String.h"
@@ -12,17 +13,12 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Serialize/SerializeDeclaration.h"
-#include "Runtime/Utilities/GUID.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
-#include <utility>
 
 class Sprite;
 class Texture2D;
-
-// The key a sprite's packed render data is stored under.
-typedef std::pair<GUID, int64_t> SpriteRenderDataKey;
 
 // What a bound sprite takes into its render data.
 struct SpriteAtlasData

@@ -1,6 +1,7 @@
-// The atlas tests run inside the engine's start-up order with the texture and atlas classes
-// registered.
+// The atlas tests run inside the engine's start-up order with the texture, sprite and atlas
+// classes registered.
 
+#include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/2D/SpriteAtlas/SpriteAtlas.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
@@ -9,6 +10,7 @@ int main(int argc, char** argv)
 {
     return RunTestsInObjectModel(argc, argv, [] {
         Texture2D::RegisterClass();
+        Sprite::RegisterClass();
         SpriteAtlas::RegisterClass();
     });
 }
