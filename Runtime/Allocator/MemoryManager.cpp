@@ -118,6 +118,7 @@ void MemoryManager::PointAllLabelsAt(BaseAllocator* allocator)
     for (LabelInfo& info : m_Labels)
     {
         info.allocator = allocator;
+        info.defaultAllocator = nullptr;
         info.redirectLabel = 0;
     }
 }
@@ -321,6 +322,13 @@ __attribute__((noinline)) void MemoryManager::DeallocateRouted(void* pointer, Me
         allocator->Deallocate(pointer);
 }
 
+// Out of line (a jump from the entry point), so that the entry point needs no frame.
+__attribute__((noinline)) void MemoryManager::DeallocateDefault(TrelmDefaultAllocator<LowLevelAllocator>& allocator, void* pointer, MemLabelId label)
+{
+    if (!allocator.TryDeallocateCached(pointer))
+        DeallocateRouted(pointer, label);
+}
+
 bool MemoryManager::IsStartupTempBlock(const void* pointer) const
 {
     return m_StartupTempBlocks.load(std::memory_order_relaxed) > 0 && m_InitialAllocator->Contains(pointer);
@@ -416,7 +424,7 @@ void MemoryManager::InitializeDebugAllocator()
 
 void MemoryManager::InitializeDefaultAllocators()
 {
-    BaseAllocator* defaultAllocator = ArenaNew<DefaultAllocator>("ALLOC_DEFAULT");
+    DefaultAllocator* defaultAllocator = ArenaNew<DefaultAllocator>("ALLOC_DEFAULT");
     AddAllocator(defaultAllocator);
     PointAllLabelsAt(defaultAllocator);
 
@@ -432,9 +440,9 @@ void MemoryManager::InitializeDefaultAllocators()
     AddAllocator(jobAsync);
     BaseAllocator* newDelete = ArenaNew<IphoneNewLabelAllocator>("IOS new_delete");
     AddAllocator(newDelete);
-    BaseAllocator* gameObject = ArenaNew<DefaultAllocator>("ALLOC_GAMEOBJECT");
+    DefaultAllocator* gameObject = ArenaNew<DefaultAllocator>("ALLOC_GAMEOBJECT");
     AddAllocator(gameObject);
-    BaseAllocator* gfx = ArenaNew<DefaultAllocator>("ALLOC_GFX");
+    DefaultAllocator* gfx = ArenaNew<DefaultAllocator>("ALLOC_GFX");
     AddAllocator(gfx);
 
     m_Labels[kMemTempJobAllocId].allocator = job4;
@@ -450,6 +458,16 @@ void MemoryManager::InitializeDefaultAllocators()
         m_Labels[id].allocator = gfx;
     m_Labels[kMemBaseObjectId].allocator = gameObject;
     m_Labels[kMemBootstrapId].allocator = m_InitialAllocator;
+
+    DefaultAllocator* const defaults[] = { defaultAllocator, gameObject, gfx };
+    for (int id = kMemLastTempLabelId + 1; id < kMemLabelCount; ++id)
+    {
+        for (DefaultAllocator* allocator : defaults)
+        {
+            if (m_Labels[id].allocator == allocator)
+                m_Labels[id].defaultAllocator = allocator;
+        }
+    }
 }
 
 void MemoryManager::InitializeMainThreadAllocators()
@@ -600,6 +618,24 @@ void* AllocateLabelledAligned(size_t size, MemLabelId label, size_t alignment, c
     return GetMemoryManager().Allocate(size, alignment, label, kAllocateOptionNone, file, line);
 }
 
+namespace
+{
+    // The rest of a job label's request after the inline attempt, out of line and reached by a
+    // jump, so that the entry point's fast paths need no frame: six arguments in registers,
+    // the label's identifier and the options sharing one.
+    __attribute__((noinline)) void* AllocateJobAfterAttempt(size_t size, int64_t reservedIn, uint64_t old, uint64_t labelAndOptions, const char* file, int line)
+    {
+        const MemLabelId label{ static_cast<MemLabelIdentifier>(static_cast<int32_t>(labelAndOptions >> 32)) };
+        const uint32_t options = static_cast<uint32_t>(labelAndOptions);
+        MemoryManager& manager = GetMemoryManager();
+        ThreadsafeLinearAllocator* allocator = static_cast<ThreadsafeLinearAllocator*>(manager.GetAllocator(label));
+        void* memory = allocator->AllocateAligned16After(size, ThreadsafeLinearAllocator::Attempt{ reservedIn, old });
+        if (memory == nullptr && !(options & kAllocateOptionMayFail))
+            manager.OutOfMemoryReport(size, 16, label, line, file);
+        return memory;
+    }
+}
+
 void* AllocateLabelledRouted(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line)
 {
     MemoryManager* manager = s_MemoryManager;
@@ -615,12 +651,26 @@ void* AllocateLabelledRouted(size_t size, size_t alignment, MemLabelId label, ui
         ThreadsafeLinearAllocator::Attempt attempt;
         if (void* memory = allocator->TryAllocateAligned16(size, attempt))
             return memory;
-        void* memory = allocator->AllocateAligned16After(size, attempt);
-        if (memory == nullptr && !(options & kAllocateOptionMayFail))
-            manager->OutOfMemoryReport(size, 16, label, line, file);
-        return memory;
+        const uint64_t labelAndOptions = static_cast<uint64_t>(static_cast<uint32_t>(label.identifier)) << 32 | options;
+        return AllocateJobAfterAttempt(size, attempt.reservedIn, attempt.old, labelAndOptions, file, line);
     }
-    return manager->AllocateRouted(size, alignment, label, options, file, line);
+    // The default allocators' thread caches, for requests the route would pass on unchanged
+    // (no size 0, alignment rounding to 16).
+    if (static_cast<uint32_t>(label.identifier) < kMemLabelCount && size - 1 < ThreadBlockCache::kLargestCached && alignment <= 16
+        && manager->m_IsInitialized && !manager->m_IsDebugAllocatorMode)
+    {
+        if (DefaultAllocator* allocator = manager->m_Labels[label.identifier].defaultAllocator)
+        {
+            if (void* memory = allocator->TryAllocateCached(size))
+                return memory;
+        }
+    }
+    return MemoryManager::AllocateOnRoute(size, alignment, label, options, file, line);
+}
+
+__attribute__((noinline)) void* MemoryManager::AllocateOnRoute(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line)
+{
+    return s_MemoryManager->AllocateRouted(size, alignment, label, options, file, line);
 }
 
 void* AllocateLabelledZeroed(size_t count, size_t elementSize, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line)
@@ -652,6 +702,11 @@ void FreeLabelledRouted(void* pointer, MemLabelId label)
     // As in AllocateLabelledRouted; a start-up block among them needs the whole route.
     if (IsJobLabel(label) && manager->m_IsInitialized && !manager->m_IsDebugAllocatorMode && manager->m_StartupTempBlocks.load(std::memory_order_relaxed) == 0)
         return static_cast<ThreadsafeLinearAllocator*>(manager->m_Labels[label.identifier].allocator)->DeallocateInline(pointer);
+    if (static_cast<uint32_t>(label.identifier) < kMemLabelCount && manager->m_IsInitialized && !manager->m_IsDebugAllocatorMode)
+    {
+        if (DefaultAllocator* allocator = manager->m_Labels[label.identifier].defaultAllocator)
+            return manager->DeallocateDefault(*allocator, pointer, label);
+    }
     manager->DeallocateRouted(pointer, label);
 }
 

@@ -24,9 +24,11 @@
 #include <utility>
 
 class BaseAllocator;
+class LowLevelAllocator;
 class Mutex;
 class StackAllocator;
 template<class Allocator> class TLSAllocator;
+template<class LowLevel> class TrelmDefaultAllocator;
 
 // ---------------------------------------------------------------------------------------------
 // Entry points. file: a source tag such as "Runtime/Allocator/MemoryManager"; it only travels
@@ -206,12 +208,20 @@ private:
     struct LabelInfo
     {
         BaseAllocator* allocator;
+        // The same allocator when it is a default allocator and the label is not a temporary
+        // one, else null: the entry points serve its thread-cache case without the route.
+        TrelmDefaultAllocator<LowLevelAllocator>* defaultAllocator;
         int32_t redirectLabel;
     };
 
     // The label's allocator, after the size, overflow and alignment rules.
     void* AllocateRouted(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line);
+    // The route with the entry point's own arguments, so the entry point reaches it by a jump
+    // (a member call takes a seventh argument on the stack, and so a frame).
+    static void* AllocateOnRoute(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line);
     void DeallocateRouted(void* pointer, MemLabelId label);
+    // A label served by a default allocator: its thread cache, else the route.
+    void DeallocateDefault(TrelmDefaultAllocator<LowLevelAllocator>& allocator, void* pointer, MemLabelId label);
     void InitializeMainThreadAllocators();
     void InitializeDefaultAllocators();
     void InitializeDebugAllocator();

@@ -63,12 +63,16 @@ public:
     // every index is taken, or no memory.
     ThreadBlockCache* CurrentThreadCache()
     {
+        ThreadBlockCache* cache = ExistingThreadCache();
+        return __builtin_expect(cache != nullptr || m_Index < 0, 1) ? cache : MakeThreadCache();
+    }
+    // The same without making one: null until the thread's first CurrentThreadCache.
+    ThreadBlockCache* ExistingThreadCache() const
+    {
         if (m_Index < 0)
             return nullptr;
         ThreadBlockCache* cache = t_Caches[m_Index];
-        if (__builtin_expect(cache != nullptr && cache->owner.load(std::memory_order_relaxed) == this, 1))
-            return cache;
-        return MakeThreadCache();
+        return cache != nullptr && cache->owner.load(std::memory_order_relaxed) == this ? cache : nullptr;
     }
 
     // Writes up to capacity of the blocks in every thread's cache for this owner to out; the

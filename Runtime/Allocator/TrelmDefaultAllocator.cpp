@@ -98,19 +98,6 @@ TrelmDefaultAllocator<LowLevel>::~TrelmDefaultAllocator()
 }
 
 template<class LowLevel>
-uint64_t TrelmDefaultAllocator<LowLevel>::LoadHeader(const void* pointer)
-{
-    // Read by other threads' ownership answers while a cache's thread rewrites it.
-    return std::atomic_ref<uint64_t>(*reinterpret_cast<uint64_t*>(const_cast<char*>(static_cast<const char*>(pointer)) - 8)).load(std::memory_order_relaxed);
-}
-
-template<class LowLevel>
-void TrelmDefaultAllocator<LowLevel>::StoreHeader(void* pointer, uint64_t header)
-{
-    std::atomic_ref<uint64_t>(*reinterpret_cast<uint64_t*>(static_cast<char*>(pointer) - 8)).store(header, std::memory_order_relaxed);
-}
-
-template<class LowLevel>
 void* TrelmDefaultAllocator<LowLevel>::WriteHeader(void* systemBlock, size_t padding, size_t size)
 {
     char* base = static_cast<char*>(systemBlock);
@@ -193,14 +180,10 @@ int64_t TrelmDefaultAllocator<LowLevel>::SumOverSlots(std::atomic<int64_t> SlotF
 }
 
 template<class LowLevel>
-inline void TrelmDefaultAllocator<LowLevel>::CountBlock(int64_t blocks, int64_t bytes)
+__attribute__((noinline)) void* TrelmDefaultAllocator<LowLevel>::RaisePeakReturning(SlotFigures& slot, int64_t used, void* pointer)
 {
-    const int index = AllocatorThreadSlot::Current();
-    SlotFigures& slot = m_Slots[index];
-    AllocatorThreadSlot::Add(slot.blocks, blocks, index);
-    int64_t used = AllocatorThreadSlot::Add(slot.usedBytes, bytes, index);
-    if (bytes > 0 && used > slot.highestUsedBytes.load(std::memory_order_relaxed))
-        RaisePeak(slot, used);
+    RaisePeak(slot, used);
+    return pointer;
 }
 
 template<class LowLevel>
@@ -679,21 +662,11 @@ void* TrelmDefaultAllocator<LowLevel>::Allocate(size_t size, size_t alignment)
     // Every block starts a 16-byte granule of the bitmap.
     if (alignment < 16)
         alignment = 16;
-    if (alignment == 16 && size <= ThreadBlockCache::kLargestCached)
+    if (alignment == 16 && size <= ThreadBlockCache::kLargestCached && CurrentThreadCache() != nullptr)
     {
-        if (ThreadBlockCache* cache = CurrentThreadCache())
-        {
-            if (void* entry = cache->Pop(ThreadBlockCache::ClassFor(size)))
-            {
-                // Still recorded; its padding stays as it was. The entry's bit 0 is the
-                // header's padding bit, which spares reading the header.
-                const uintptr_t tagged = reinterpret_cast<uintptr_t>(entry);
-                void* pointer = reinterpret_cast<void*>(tagged & ~static_cast<uintptr_t>(1));
-                StoreHeader(pointer, static_cast<uint64_t>(size) << 1 | (tagged & 1));
-                CountBlock(1, static_cast<int64_t>(size));
-                return pointer;
-            }
-        }
+        AllocatorThreadSlot::Current(); // the inline step needs the slot
+        if (void* pointer = TryAllocateCached(size))
+            return pointer;
     }
     const size_t request = alignment <= SIZE_MAX - 7 ? SystemRequest(size, alignment + 7) : 0;
     if (request == 0)
@@ -711,31 +684,46 @@ void* TrelmDefaultAllocator<LowLevel>::Allocate(size_t size, size_t alignment)
 }
 
 template<class LowLevel>
+typename TrelmDefaultAllocator<LowLevel>::CacheFree TrelmDefaultAllocator<LowLevel>::FreeToCache(void* pointer)
+{
+    const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
+    ThreadBlockCache* cache = CurrentThreadCache();
+    bool found;
+    if (cache == nullptr || !TestBitUnlocked(address, found))
+        return CacheFree::kUndecided;
+    if (!found)
+        return CacheFree::kNotLive;
+    // Recorded, so the header is the block's (unless it is being freed twice at once).
+    const uint64_t header = LoadHeader(pointer);
+    if (IsCachedHeader(header))
+        return CacheFree::kNotLive;
+    const size_t size = static_cast<size_t>(header >> 1);
+    void* entry = reinterpret_cast<void*>(address | (header & 1));
+    if (size > ThreadBlockCache::kLargestCached || !cache->Push(ThreadBlockCache::ClassFor(size), entry))
+        return CacheFree::kUndecided;
+    StoreHeader(pointer, UINT64_MAX << 1 | (header & 1));
+    CountBlock(-1, -static_cast<int64_t>(size));
+    return CacheFree::kCached;
+}
+
+template<class LowLevel>
+bool TrelmDefaultAllocator<LowLevel>::TryDeallocateCached(void* pointer)
+{
+    const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
+    return address != 0 && (address & 15) == 0 && FreeToCache(pointer) == CacheFree::kCached;
+}
+
+template<class LowLevel>
 bool TrelmDefaultAllocator<LowLevel>::TryDeallocate(void* pointer)
 {
     uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
     if (address == 0 || (address & 15) != 0)
         return false;
-    if (ThreadBlockCache* cache = CurrentThreadCache())
+    switch (FreeToCache(pointer))
     {
-        bool found;
-        if (TestBitUnlocked(address, found))
-        {
-            if (!found)
-                return false;
-            // Recorded, so the header is the block's (unless it is being freed twice at once).
-            const uint64_t header = LoadHeader(pointer);
-            if (IsCachedHeader(header))
-                return false;
-            const size_t size = static_cast<size_t>(header >> 1);
-            void* entry = reinterpret_cast<void*>(address | (header & 1));
-            if (size <= ThreadBlockCache::kLargestCached && cache->Push(ThreadBlockCache::ClassFor(size), entry))
-            {
-                StoreHeader(pointer, UINT64_MAX << 1 | (header & 1));
-                CountBlock(-1, -static_cast<int64_t>(size));
-                return true;
-            }
-        }
+        case CacheFree::kCached: return true;
+        case CacheFree::kNotLive: return false;
+        case CacheFree::kUndecided: break;
     }
     return UnregisterAndFree(pointer, true);
 }

@@ -57,6 +57,13 @@ public:
     // A block that fits a size class goes to the calling thread's cache; others, and blocks
     // of a full class, are unregistered under the shard lock.
     bool TryDeallocate(void* pointer) override;
+    // The common cases of Allocate(size, 16) and TryDeallocate without a virtual call, for the
+    // memory manager's route: a block of the calling thread's cache (size 1 to
+    // kLargestCached), or null when its class has none or the thread has no cache or slot yet
+    // (Allocate makes them); true when the freed block went into the cache, false when the
+    // full TryDeallocate must decide.
+    inline void* TryAllocateCached(size_t size);
+    bool TryDeallocateCached(void* pointer);
     bool Contains(const void* pointer) const override;
     size_t GetPtrSize(const void* pointer) const override;
 
@@ -107,8 +114,16 @@ private:
 
     static void* WriteHeader(void* systemBlock, size_t padding, size_t size);
     static void ReadHeader(const void* pointer, size_t& size, size_t& padding);
-    static uint64_t LoadHeader(const void* pointer);
-    static void StoreHeader(void* pointer, uint64_t header);
+    // Relaxed atomics: other threads' ownership answers read a header while a cache's thread
+    // rewrites it.
+    static uint64_t LoadHeader(const void* pointer)
+    {
+        return std::atomic_ref<uint64_t>(*reinterpret_cast<uint64_t*>(const_cast<char*>(static_cast<const char*>(pointer)) - 8)).load(std::memory_order_relaxed);
+    }
+    static void StoreHeader(void* pointer, uint64_t header)
+    {
+        std::atomic_ref<uint64_t>(*reinterpret_cast<uint64_t*>(static_cast<char*>(pointer) - 8)).store(header, std::memory_order_relaxed);
+    }
     // The header of a block waiting in a thread cache: size field all ones, padding bit kept.
     static bool IsCachedHeader(uint64_t header) { return (header >> 1) == (UINT64_MAX >> 1); }
     // The system request for size bytes at alignment; 0 when it overflows.
@@ -135,6 +150,15 @@ private:
     bool ClearOutsideRegions(uintptr_t address);
     Region* FindRegion(uint32_t highPart) const;
 
+    // A free through the calling thread's cache (pointer non-null and 16-aligned).
+    enum class CacheFree
+    {
+        kCached,    // the block waits in the cache
+        kNotLive,   // not a live block of this allocator
+        kUndecided  // no cache, a walk that met a node release, too large, or a full class
+    };
+    CacheFree FreeToCache(void* pointer);
+
     // Records a new block, taking the locks it needs; false when a node could not be made.
     bool RegisterBlock(uintptr_t address, size_t size);
     // Frees a level-1 node whose last child went, under all locks.
@@ -147,8 +171,10 @@ private:
     // blocks holds the caches' entries and is reordered.
     size_t NodeBytesKeptByCaches(uintptr_t* blocks, size_t count) const;
     // The calling thread's figures: blocks and bytes come and go.
-    void CountBlock(int64_t blocks, int64_t bytes);
+    inline void CountBlock(int64_t blocks, int64_t bytes);
     void RaisePeak(SlotFigures& slot, int64_t used);
+    // RaisePeak, then pointer: a jump from the inline allocation, which so needs no frame.
+    __attribute__((returns_nonnull)) void* RaisePeakReturning(SlotFigures& slot, int64_t used, void* pointer);
     int64_t SumOverSlots(std::atomic<int64_t> SlotFigures::*figure) const;
 
     // A zeroed bitmap node, counted as bookkeeping; null when out of memory. Freed nodes are
@@ -168,3 +194,38 @@ private:
 };
 
 extern template class TrelmDefaultAllocator<LowLevelAllocator>;
+
+template<class LowLevel>
+inline void TrelmDefaultAllocator<LowLevel>::CountBlock(int64_t blocks, int64_t bytes)
+{
+    const int index = AllocatorThreadSlot::Current();
+    SlotFigures& slot = m_Slots[index];
+    AllocatorThreadSlot::Add(slot.blocks, blocks, index);
+    int64_t used = AllocatorThreadSlot::Add(slot.usedBytes, bytes, index);
+    if (bytes > 0 && used > slot.highestUsedBytes.load(std::memory_order_relaxed))
+        RaisePeak(slot, used);
+}
+
+template<class LowLevel>
+inline void* TrelmDefaultAllocator<LowLevel>::TryAllocateCached(size_t size)
+{
+    const int slot = AllocatorThreadSlot::t_Slot;
+    ThreadBlockCache* cache = ExistingThreadCache();
+    if (slot < 0 || cache == nullptr)
+        return nullptr;
+    void* entry = cache->Pop(ThreadBlockCache::ClassFor(size));
+    if (entry == nullptr)
+        return nullptr;
+    // Still recorded; its padding stays as it was. The entry's bit 0 is the header's padding
+    // bit, which spares reading the header.
+    const uintptr_t tagged = reinterpret_cast<uintptr_t>(entry);
+    void* pointer = reinterpret_cast<void*>(tagged & ~static_cast<uintptr_t>(1));
+    StoreHeader(pointer, static_cast<uint64_t>(size) << 1 | (tagged & 1));
+    // CountBlock(1, size), with the peak's rare update as a jump.
+    SlotFigures& figures = m_Slots[slot];
+    AllocatorThreadSlot::Add(figures.blocks, int64_t(1), slot);
+    const int64_t used = AllocatorThreadSlot::Add(figures.usedBytes, static_cast<int64_t>(size), slot);
+    if (used > figures.highestUsedBytes.load(std::memory_order_relaxed))
+        return RaisePeakReturning(figures, used, pointer);
+    return pointer;
+}
