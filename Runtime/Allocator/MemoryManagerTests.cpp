@@ -309,6 +309,46 @@ TEST(MemoryManagerTests, ForeignPointersNeverConfuseTheOwnerSearch)
     EXPECT_EQ(manager.GetAllocatorContainingPtr(defaultBlock), nullptr);
 }
 
+// Small blocks of the default allocators come from and go to the thread's cache at the entry
+// points: the same block serves the next request of its size class, the figures follow each
+// request, and a block freed under another default allocator's label is still freed by its own.
+TEST(MemoryManagerTests, SmallDefaultBlocksReuseTheThreadCacheUnderEveryLabel)
+{
+    MemoryManager& manager = GetMemoryManager();
+    const MemLabelId labels[] = { kMemDefault, kMemBaseObject, kMemTexture };
+    for (MemLabelId label : labels)
+    {
+        BaseAllocator* allocator = manager.GetAllocator(label);
+        for (size_t size : {size_t(1), size_t(16), size_t(17), size_t(200), size_t(512)})
+        {
+            const size_t usedBefore = allocator->GetAllocatedMemorySize();
+            const int countBefore = allocator->GetNumberOfAllocations();
+            void* first = AllocateLabelled(size, 16, label, kAllocateOptionNone, "Tests", __LINE__);
+            ASSERT_NE(first, nullptr);
+            FreeLabelled(first, label);
+            EXPECT_EQ(allocator->GetAllocatedMemorySize(), usedBefore) << label.identifier << ", " << size;
+            void* again = AllocateLabelled(size, 8, label, kAllocateOptionNone, "Tests", __LINE__);
+            EXPECT_EQ(again, first) << label.identifier << ", " << size;
+            EXPECT_EQ(allocator->GetAllocatedMemorySize(), usedBefore + size);
+            EXPECT_EQ(allocator->GetNumberOfAllocations(), countBefore + 1);
+            EXPECT_GE(allocator->GetPeakAllocatedMemorySize(), usedBefore + size);
+            EXPECT_EQ(allocator->GetPtrSize(again), size);
+            EXPECT_EQ(manager.GetAllocatorContainingPtr(again), allocator);
+            FreeLabelled(again, label);
+            EXPECT_EQ(allocator->GetNumberOfAllocations(), countBefore);
+            // Freed once already: not the allocator's any more.
+            EXPECT_EQ(manager.GetAllocatorContainingPtr(again), nullptr);
+        }
+    }
+
+    BaseAllocator* gfx = manager.GetAllocator(kMemTexture);
+    const int gfxCount = gfx->GetNumberOfAllocations();
+    void* texture = AllocateLabelled(64, 16, kMemTexture, kAllocateOptionNone, "Tests", __LINE__);
+    FreeLabelled(texture, kMemDefault);
+    EXPECT_EQ(gfx->GetNumberOfAllocations(), gfxCount);
+    EXPECT_EQ(manager.GetAllocatorContainingPtr(texture), nullptr);
+}
+
 namespace
 {
     struct alignas(128) Aligned128
