@@ -178,34 +178,69 @@ namespace core
 
     namespace
     {
-        // Bytes a and b share from the start, up to length: sixteen (then eight) at a time, the
-        // lowest unequal byte of a block being the first in memory on a little-endian host.
+        // Bytes a and b share from the start, up to length. Blocks of 32 and 16, then eight and
+        // four bytes; a tail shorter than a block is compared as the last whole block, which
+        // overlaps bytes already found equal. The lowest unequal byte of a block is the first
+        // in memory on a little-endian host.
         template<typename TChar>
         size_t CommonPrefixLength(const TChar* a, const TChar* b, size_t length)
         {
-            size_t i = 0;
             if constexpr (sizeof(TChar) == 1 && std::endian::native == std::endian::little)
             {
 #if defined(__SSE2__)
-                for (; i + 16 <= length; i += 16)
+                if (length >= 16)
                 {
-                    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
-                    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-                    const unsigned unequal = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & 0xFFFFu;
-                    if (unequal != 0)
-                        return i + static_cast<size_t>(__builtin_ctz(unequal));
+                    const auto unequalIn16 = [a, b](size_t at) {
+                        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at));
+                        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at));
+                        return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & 0xFFFFu;
+                    };
+                    size_t i = 0;
+                    for (; i + 32 <= length; i += 32)
+                    {
+                        if (const unsigned unequal = unequalIn16(i) | unequalIn16(i + 16) << 16)
+                            return i + static_cast<size_t>(__builtin_ctz(unequal));
+                    }
+                    if (i + 16 <= length)
+                    {
+                        if (const unsigned unequal = unequalIn16(i))
+                            return i + static_cast<size_t>(__builtin_ctz(unequal));
+                        i += 16;
+                    }
+                    if (i == length)
+                        return length;
+                    const size_t last = length - 16;
+                    const unsigned unequal = unequalIn16(last);
+                    return unequal != 0 ? last + static_cast<size_t>(__builtin_ctz(unequal)) : length;
                 }
 #endif
+                const auto firstUnequal = [a, b, length](auto word, size_t at, size_t& found) {
+                    decltype(word) x;
+                    decltype(word) y;
+                    memcpy(&x, a + at, sizeof(x));
+                    memcpy(&y, b + at, sizeof(y));
+                    if (x == y)
+                        return false;
+                    found = at + static_cast<size_t>(__builtin_ctzll(static_cast<uint64_t>(x ^ y)) / 8);
+                    return true;
+                };
+                size_t found = length;
+                size_t i = 0;
                 for (; i + 8 <= length; i += 8)
                 {
-                    uint64_t x;
-                    uint64_t y;
-                    memcpy(&x, a + i, 8);
-                    memcpy(&y, b + i, 8);
-                    if (x != y)
-                        return i + static_cast<size_t>(__builtin_ctzll(x ^ y) / 8);
+                    if (firstUnequal(uint64_t(), i, found))
+                        return found;
+                }
+                if (i != length && length >= 8)
+                    return firstUnequal(uint64_t(), length - 8, found) ? found : length;
+                if (length >= 4)
+                {
+                    if (firstUnequal(uint32_t(), 0, found) || firstUnequal(uint32_t(), length - 4, found))
+                        return found;
+                    return length;
                 }
             }
+            size_t i = 0;
             while (i < length && a[i] == b[i])
                 ++i;
             return i;

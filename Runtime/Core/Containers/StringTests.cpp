@@ -372,26 +372,32 @@ TEST(StringReplaceTests, BorrowedTextIsNeverWritten)
     EXPECT_STREQ("borrowed text", external);
 }
 
-// Compare reads sixteen, then eight bytes at a time: a difference at every position of each
-// block and of the tail, in both directions and with bytes above 0x7F, must give the byte-wise
-// answer (the first difference of the unsigned bytes, else the size difference).
+// Compare reads blocks of sixteen, eight and four bytes, a short tail as an overlapping last
+// block: at every length, a difference at every position, in both directions and with bytes
+// above 0x7F, must give the byte-wise answer (the first difference of the unsigned bytes, else
+// the size difference).
 TEST(StringReplaceTests, CompareFindsTheFirstDifferenceAtEveryPosition)
 {
-    const std::string base = "Assets/Sprites/Capsule_07/Falling.png:\x80\xFF!";
-    for (size_t position = 0; position < base.size(); ++position)
+    const std::string text = "Assets/Sprites/Capsule_07/Falling.png:\x80\xFF!";
+    for (size_t length = 1; length <= text.size(); ++length)
     {
-        for (unsigned char other : {static_cast<unsigned char>(0x00), static_cast<unsigned char>(0x41), static_cast<unsigned char>(0xFE)})
+        const std::string base = text.substr(0, length);
+        for (size_t position = 0; position < length; ++position)
         {
-            std::string changed = base;
-            if (static_cast<unsigned char>(changed[position]) == other)
-                continue;
-            changed[position] = static_cast<char>(other);
-            const int expected = static_cast<unsigned char>(base[position]) - static_cast<int>(other);
-            EXPECT_EQ(expected, core::string::Compare(base, changed, false)) << "difference at " << position;
-            EXPECT_EQ(-expected, core::string::Compare(changed, base, false)) << "difference at " << position;
+            for (unsigned char other : {static_cast<unsigned char>(0x00), static_cast<unsigned char>(0x41), static_cast<unsigned char>(0xFE)})
+            {
+                std::string changed = base;
+                if (static_cast<unsigned char>(changed[position]) == other)
+                    continue;
+                changed[position] = static_cast<char>(other);
+                const int expected = static_cast<unsigned char>(base[position]) - static_cast<int>(other);
+                ASSERT_EQ(expected, core::string::Compare(base, changed, false)) << "length " << length << ", difference at " << position;
+                ASSERT_EQ(-expected, core::string::Compare(changed, base, false)) << "length " << length << ", difference at " << position;
+            }
+            // A proper prefix: the size decides.
+            ASSERT_EQ(static_cast<int>(length - position), core::string::Compare(base, std::string_view(base).substr(0, position), false));
         }
-        // A proper prefix: the size decides.
-        EXPECT_EQ(static_cast<int>(base.size() - position), core::string::Compare(base, std::string_view(base).substr(0, position), false));
+        ASSERT_EQ(0, core::string::Compare(base, std::string(base), false)) << "length " << length;
     }
 }
 
