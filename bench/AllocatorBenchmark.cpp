@@ -3,9 +3,16 @@
 //   DefaultMixed     label 10 (the default allocator) against mimalloc: each thread keeps 256
 //                    blocks of 16..256 bytes alive and replaces one per iteration;
 //   TempJob          label 3 (the 4-frame job allocator) against mimalloc and a plain shared
-//                    bump pointer: a job takes four blocks of 32..512 bytes and frees them;
+//                    bump pointer: a job takes four blocks of 32..512 bytes and frees them.
+//                    What the allocator must do costs in steps: the shared pointer alone (one
+//                    atomic add per block on a word every thread writes: "bump"), then with the
+//                    16-byte header written and its marker rewritten by the free ("bump-header");
 //   TempAlloc        label 1 (the thread's stack) against a plain thread-local bump pointer:
-//                    four nested scratch blocks, freed innermost first;
+//                    four nested scratch blocks, freed innermost first. In steps again: the
+//                    pointer alone ("bump"), with the stack's headers and the pop over freed
+//                    blocks ("bump-stack"), and with its used, count and peak figures too
+//                    ("bump-stack-figures"); what is left is the engine's own lookup of the
+//                    thread's stack and the test that a freed block is on it;
 //   ReallocGrowth*   a block grown by half again each step from 16 bytes to 1 MiB, under labels
 //                    13 and 10, against glibc's realloc.
 #include "Runtime/Allocator/MemoryManager.h"
@@ -74,6 +81,28 @@ namespace
         static void Free(void*) {}
     };
 
+    // SharedBump with the job allocator's header: the requested size and a tag word written
+    // in front of each block, the tag's marker rewritten when the block is freed.
+    struct SharedBumpHeader
+    {
+        static constexpr uint64_t kLive = 0xD06F0Dull << 32;
+        static constexpr uint64_t kFreed = 0xCDCDCDull << 32;
+        static void* Allocate(size_t size)
+        {
+            char* start = static_cast<char*>(SharedBump::Allocate(size + 31));
+            char* result = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(start) + 31) & ~uintptr_t(15));
+            uint64_t* header = reinterpret_cast<uint64_t*>(result) - 2;
+            header[0] = size;
+            header[1] = kLive | static_cast<uint64_t>(result - start) << 9;
+            return result;
+        }
+        static void Free(void* p)
+        {
+            uint64_t& tag = static_cast<uint64_t*>(p)[-1];
+            tag ^= kLive ^ kFreed;
+        }
+    };
+
     // One bump pointer per thread, rewound when the outermost block is freed.
     struct ThreadBump
     {
@@ -103,6 +132,77 @@ namespace
             Arena& arena = Mine();
             if (--arena.live == 0)
                 arena.used = 0;
+        }
+    };
+
+    // A thread-local stack with the label 1 stack's discipline: a 16-byte header (previous
+    // block, size << 1 | freed) in front of each block, a block below the top only marked when
+    // freed, the top popped with the marked blocks under it. With Figures, the used bytes,
+    // count and peak are kept as well.
+    template<bool Figures>
+    struct ThreadStack
+    {
+        static constexpr size_t kArena = 1 << 20;
+        struct Header
+        {
+            char* previous;
+            uint32_t sizeAndFreed;
+            uint32_t unused;
+        };
+        struct State
+        {
+            char* memory = static_cast<char*>(malloc(kArena));
+            char* top = nullptr;
+            char* topEnd = memory;
+            uint64_t used = 0;
+            uint64_t peak = 0;
+            int32_t count = 0;
+            ~State() { free(memory); }
+        };
+        static State& Mine()
+        {
+            thread_local State state;
+            return state;
+        }
+        static Header* HeaderOf(void* p) { return static_cast<Header*>(p) - 1; }
+        static void* Allocate(size_t size)
+        {
+            State& state = Mine();
+            const uintptr_t p = (reinterpret_cast<uintptr_t>(state.topEnd) + 15) & ~uintptr_t(15);
+            const uintptr_t limit = reinterpret_cast<uintptr_t>(state.memory) + kArena;
+            if (p >= limit || limit - p < ((size + 31) & ~size_t(15)))
+                return nullptr;
+            char* result = reinterpret_cast<char*>(p + 16);
+            HeaderOf(result)->previous = state.top;
+            HeaderOf(result)->sizeAndFreed = static_cast<uint32_t>(size << 1);
+            state.top = result;
+            state.topEnd = result + size;
+            if constexpr (Figures)
+            {
+                state.used += size;
+                ++state.count;
+                if (state.used > state.peak)
+                    state.peak = state.used;
+            }
+            return result;
+        }
+        static void Free(void* p)
+        {
+            State& state = Mine();
+            Header* header = HeaderOf(p);
+            if constexpr (Figures)
+            {
+                state.used -= header->sizeAndFreed >> 1;
+                --state.count;
+            }
+            header->sizeAndFreed |= 1;
+            if (p != state.top)
+                return;
+            char* top = header->previous;
+            while (top != nullptr && (HeaderOf(top)->sizeAndFreed & 1) != 0)
+                top = HeaderOf(top)->previous;
+            state.top = top;
+            state.topEnd = top != nullptr ? top + (HeaderOf(top)->sizeAndFreed >> 1) : state.memory;
         }
     };
 
@@ -174,8 +274,11 @@ namespace
         if (mimalloc)
             benchmark::RegisterBenchmark("TempJob/peer-mimalloc", FourBlocks<Mimalloc>)->Apply(Threads);
         benchmark::RegisterBenchmark("TempJob/peer-bump", FourBlocks<SharedBump>)->Apply(Threads);
+        benchmark::RegisterBenchmark("TempJob/peer-bump-header", FourBlocks<SharedBumpHeader>)->Apply(Threads);
         benchmark::RegisterBenchmark("TempAlloc/project", FourBlocks<Labelled<kMemTempAllocId>>);
         benchmark::RegisterBenchmark("TempAlloc/peer-bump", FourBlocks<ThreadBump>);
+        benchmark::RegisterBenchmark("TempAlloc/peer-bump-stack", FourBlocks<ThreadStack<false>>);
+        benchmark::RegisterBenchmark("TempAlloc/peer-bump-stack-figures", FourBlocks<ThreadStack<true>>);
         benchmark::RegisterBenchmark("ReallocGrowthNewDelete/project", ReallocGrowth<Labelled<kMemNewDeleteId>>);
         benchmark::RegisterBenchmark("ReallocGrowthNewDelete/peer-glibc", ReallocGrowth<Glibc>);
         benchmark::RegisterBenchmark("ReallocGrowthDefault/project", ReallocGrowth<Labelled<kMemDefaultId>>);
