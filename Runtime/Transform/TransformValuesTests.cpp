@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -45,6 +46,39 @@ namespace
         TransformAccess Leaf() const { return TransformAccess{ h, 2 }; }
         TransformHierarchy* h = nullptr;
     };
+}
+
+// The four-lane walk runs the formula's operations in its order: the results are the scalar
+// formula's to the last bit (a NaN's sign aside), also with NaN and infinite lanes.
+TEST_F(TransformValuesChain, WorldPointsEqualTheScalarFormulaBitForBit)
+{
+    auto scalar = [this](int32_t slot, Vector3f p) {
+        for (int32_t i = slot; i != -1; i = h->m_Parent[i])
+        {
+            const TransformTRS& x = h->m_Local[i];
+            p = x.t + RotateVectorByQuat(x.q, Scale(p, x.s));
+        }
+        return p;
+    };
+    auto expectSameBits = [](const Vector3f& a, const Vector3f& b) {
+        const float* x = &a.x;
+        const float* y = &b.x;
+        for (int i = 0; i < 3; ++i)
+        {
+            if (std::isnan(x[i]) && std::isnan(y[i]))
+                continue;
+            EXPECT_EQ(0, std::memcmp(&x[i], &y[i], sizeof(float))) << "component " << i << ": " << x[i] << " / " << y[i];
+        }
+    };
+    const Vector3f points[] = { Vector3f(0, 0, 0), Vector3f(1e-3f, -2.5f, 7.125f), Vector3f(-3e7f, 4e-20f, 0.1f), Vector3f(INFINITY, 1, 2) };
+    for (int variant = 0; variant < 2; ++variant)
+    {
+        if (variant == 1)
+            h->m_Local[1].t.y = NAN;
+        expectSameBits(GetWorldPosition(Leaf()), scalar(h->m_Parent[2], h->m_Local[2].t));
+        for (const Vector3f& p : points)
+            expectSameBits(TransformPoint(Leaf(), p), scalar(2, p));
+    }
 }
 
 TEST_F(TransformValuesChain, WorldGettersAgreeWithTheMatrices)
