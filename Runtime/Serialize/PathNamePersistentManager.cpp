@@ -590,7 +590,7 @@ Object* PathNamePersistentManager::ProduceQueuedObject(SerializedFile& file, int
     ActivationRecord record;
     record.object = object;
     record.readRequested = readRequested;
-    m_ActivationQueue.emplace(instanceID, record);
+    m_ActivationQueue.insert(QueuedRecord(instanceID, record));
     return object;
 }
 

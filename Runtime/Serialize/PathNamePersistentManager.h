@@ -21,6 +21,7 @@
 // integration. A lock-flags argument says which of the first two the caller already holds.
 
 #include "Runtime/Allocator/STLAllocator.h"
+#include "Runtime/Core/Containers/hash_set.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/Remapper.h"
 #include "Runtime/Threads/Mutex.h"
@@ -29,7 +30,6 @@
 #include <atomic>
 #include <map>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class AwakeFromLoadQueue;
@@ -179,6 +179,22 @@ private:
         bool completed = false;
         bool readRequested = false;
     };
+    // The activation queue: records by instance ID in one open-addressing table, no node per
+    // record (iterators and record pointers are invalidated by insertions). The home bucket is
+    // the ID halved: a file's IDs come in steps of 2, so its records lie side by side, in
+    // ID order, as the loops over the queue read them.
+    typedef std::pair<int32_t, ActivationRecord> QueuedRecord;
+    struct QueuedRecordHash
+    {
+        uint32_t operator()(int32_t instanceID) const { return uint32_t(instanceID) << 3; }
+        uint32_t operator()(const QueuedRecord& record) const { return uint32_t(record.first) << 3; }
+    };
+    struct QueuedRecordEqual
+    {
+        bool operator()(const QueuedRecord& record, int32_t instanceID) const { return record.first == instanceID; }
+        bool operator()(const QueuedRecord& a, const QueuedRecord& b) const { return a.first == b.first; }
+    };
+    typedef core::hash_set<QueuedRecord, QueuedRecordHash, QueuedRecordEqual> ActivationQueue;
     struct CaseInsensitiveLess
     {
         bool operator()(const std::string& a, const std::string& b) const;
@@ -215,8 +231,7 @@ private:
     Map<std::string, std::string, CaseInsensitiveLess> m_PathRemap;
     int32_t m_StreamBeingRead = -1;
     Vector<std::string> m_HeldPaths;
-    std::unordered_map<int32_t, ActivationRecord, std::hash<int32_t>, std::equal_to<int32_t>,
-        stl_allocator<std::pair<const int32_t, ActivationRecord>, kMemSerializationId>> m_ActivationQueue;
+    ActivationQueue m_ActivationQueue{ kMemSerialization };
     Mutex m_MainLock;
     Mutex m_IntegrationLock;
     Mutex m_HeldPathLock;

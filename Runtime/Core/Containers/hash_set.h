@@ -107,6 +107,8 @@ namespace core
         void erase(iterator position);
         // Destroys every element and frees the table.
         void clear() { release(); }
+        // Room for count elements in all without a rebuild (drops deleted buckets when it rebuilds).
+        void reserve(size_t count);
 
     private:
         template<typename K> node* find_node(const K& key) const;
@@ -201,6 +203,17 @@ namespace core
         position.m_At->value().~T();
         position.m_At->tag = hash_set_detail::kDeleted;
         --m_Count;
+    }
+
+    template<typename T, typename Hash, typename Equal>
+    void hash_set<T, Hash, Equal>::reserve(size_t count)
+    {
+        if (count <= size_t(m_Count) + m_FreeBeforeGrow || count > 0x40000000u)
+            return;
+        uint32_t buckets = hash_set_detail::kMinimumBuckets;
+        while (size_t(buckets) * 2 / 3 < count)
+            buckets *= 2;
+        rebuild(buckets);
     }
 
     template<typename T, typename Hash, typename Equal>

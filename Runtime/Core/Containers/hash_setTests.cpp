@@ -70,6 +70,28 @@ TEST(hash_setTests, GrowsTo64ThenDoublesAtTwoThirds)
         EXPECT_TRUE(set.find(i << 4) != set.end()) << i;
 }
 
+// Reserving takes the smallest table whose two thirds hold the count, once; what fits already
+// changes nothing.
+TEST(hash_setTests, ReserveRebuildsOnceToTheSmallestTableThatHoldsTheCount)
+{
+    IntSet set;
+    set.reserve(42);
+    EXPECT_EQ(64u, set.bucket_count());
+    set.reserve(43);
+    EXPECT_EQ(128u, set.bucket_count());
+    for (uint32_t i = 1; i <= 85; ++i)
+        set.insert(i << 4);
+    EXPECT_EQ(128u, set.bucket_count());
+    EXPECT_EQ(0u, set.free_before_grow());
+    set.reserve(85);
+    EXPECT_EQ(128u, set.bucket_count());
+    set.reserve(1000);
+    EXPECT_EQ(2048u, set.bucket_count());
+    EXPECT_EQ(2048u * 2 / 3 - 85, set.free_before_grow());
+    for (uint32_t i = 1; i <= 85; ++i)
+        EXPECT_TRUE(set.find(i << 4) != set.end()) << i;
+}
+
 TEST(hash_setTests, DeletedBucketsAreReusedThenDroppedByASameSizeRebuild)
 {
     IntSet set;
