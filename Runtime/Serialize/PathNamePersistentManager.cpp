@@ -986,7 +986,14 @@ bool PathNamePersistentManager::LoadFileCompletely(const char* path, const int64
         Locks integration(*this, locks.Flags(), kIntegrationLockHeld);
         for (size_t i = 0; i < locals.size(); ++i)
         {
-            const int32_t id = m_Remapper.GetOrCreateInstanceID(SerializedObjectIdentifier{ stream, locals[i] });
+            bool created = false;
+            const int32_t id = m_Remapper.GetOrCreateInstanceID(SerializedObjectIdentifier{ stream, locals[i] }, created);
+            // Only the remapper hands out these IDs: one it made just now names no object yet.
+            if (created)
+            {
+                ids[i] = id;
+                continue;
+            }
             const auto queued = m_ActivationQueue.find(id);
             const bool known = (queued != m_ActivationQueue.end() && queued->second.object != nullptr) || Object::IDToPointer(id) != nullptr;
             ids[i] = known ? 0 : id;

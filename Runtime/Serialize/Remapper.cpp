@@ -62,6 +62,13 @@ bool Remapper::FindFileAndLocalID(int32_t instanceID, SerializedObjectIdentifier
 
 int32_t Remapper::GetOrCreateInstanceID(const SerializedObjectIdentifier& identifier)
 {
+    bool created = false;
+    return GetOrCreateInstanceID(identifier, created);
+}
+
+int32_t Remapper::GetOrCreateInstanceID(const SerializedObjectIdentifier& identifier, bool& created)
+{
+    created = false;
     if (identifier.serializedFileIndex == -1)
         return 0;
     // Identifiers outside the block (negative, or beyond the file's largest) go through the
@@ -79,6 +86,7 @@ int32_t Remapper::GetOrCreateInstanceID(const SerializedObjectIdentifier& identi
     entry->second = m_HighestID;
     // The highest ID only grows: the new entry is the table's last, placed without a search.
     m_InstanceIDs.emplace_hint(m_InstanceIDs.end(), m_HighestID, identifier);
+    created = true;
     return m_HighestID;
 }
 

@@ -46,6 +46,8 @@ public:
     bool FindFileAndLocalID(int32_t instanceID, SerializedObjectIdentifier& outIdentifier) const;
     // 0 for file index -1; otherwise the ID of the pair, made when it is new.
     int32_t GetOrCreateInstanceID(const SerializedObjectIdentifier& identifier);
+    // The same; created tells whether this call handed the ID out (then no object can have it yet).
+    int32_t GetOrCreateInstanceID(const SerializedObjectIdentifier& identifier, bool& created);
     // Forgets a table entry; IDs of the reserved block have none.
     void RemoveInstanceID(int32_t instanceID);
 

@@ -46,6 +46,23 @@ TEST(RemapperTests, TableIDsAreEvenStableAndNewAfterRemoval)
     EXPECT_EQ(remapper.GetHighestID(), 6);
 }
 
+// Only an ID handed out by the call itself counts as created: not a stored one, not one of the
+// reserved block (objects may have those already), not the none file's 0.
+TEST(RemapperTests, CreatedTellsOnlyOfIDsTheCallHandedOut)
+{
+    Remapper remapper;
+    bool created = false;
+    EXPECT_EQ(remapper.GetOrCreateInstanceID(Id(1, 7), created), 2);
+    EXPECT_TRUE(created);
+    EXPECT_EQ(remapper.GetOrCreateInstanceID(Id(1, 7), created), 2);
+    EXPECT_FALSE(created);
+    EXPECT_EQ(remapper.GetOrCreateInstanceID(Id(-1, 7), created), 0);
+    EXPECT_FALSE(created);
+    ReserveTenToTwenty(remapper);
+    EXPECT_EQ(remapper.GetOrCreateInstanceID(Id(3, 2), created), 14);
+    EXPECT_FALSE(created);
+}
+
 TEST(RemapperTests, TheReservedBlockTranslatesArithmeticallyBothWays)
 {
     Remapper remapper;
