@@ -348,6 +348,14 @@ void SerializedFile::ReportLayoutMismatch(const SerializedFileType& type, Object
 
 const SerializedObjectEntry* SerializedFile::FindObject(int64_t localIdentifier) const
 {
+    // Files mostly number their objects without gaps: the entry then sits at the identifier's
+    // distance from the first one, found without a search.
+    if (!m_Objects.empty() && localIdentifier >= m_Objects[0].localIdentifier)
+    {
+        const uint64_t distance = uint64_t(localIdentifier) - uint64_t(m_Objects[0].localIdentifier);
+        if (distance < m_Objects.size() && m_Objects[size_t(distance)].localIdentifier == localIdentifier)
+            return &m_Objects[size_t(distance)];
+    }
     size_t low = 0;
     size_t high = m_Objects.size();
     while (low < high)

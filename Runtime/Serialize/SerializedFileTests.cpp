@@ -645,6 +645,32 @@ TEST(SerializedFileTests, DefaultResourcesScriptBecomesClass218)
     }
 }
 
+// Identifiers numbered without gaps are found at their distance from the first; past a gap, and
+// across the whole int64 range, the search still answers.
+TEST(SerializedFileTests, LookupsFindDenseSparseAndExtremeIdentifiers)
+{
+    const int64_t lowest = INT64_MIN + 1;
+    FileSpec spec;
+    spec.objects = { { lowest, { 1 } }, { 1, { 2 } }, { 2, { 3 } }, { 3, { 4 } }, { 7, { 5 } }, { INT64_MAX, { 6 } } };
+    TestLogCapture log;
+    Opened opened(BuildFile(spec));
+    ASSERT_EQ(0, opened.result);
+    const SerializedFile& file = *opened.file;
+    for (int64_t present : { lowest, int64_t(1), int64_t(2), int64_t(3), int64_t(7), INT64_MAX })
+        EXPECT_TRUE(file.IsAvailable(present)) << present;
+    for (int64_t absent : { INT64_MIN, lowest + 1, int64_t(0), int64_t(4), int64_t(5), int64_t(8), INT64_MAX - 1 })
+        EXPECT_FALSE(file.IsAvailable(absent)) << absent;
+
+    FileSpec dense;
+    dense.objects = { { 1, { 1 } }, { 2, { 2 } }, { 3, { 3 } }, { 7, { 4 } } };
+    Opened denseFile(BuildFile(dense));
+    ASSERT_EQ(0, denseFile.result);
+    for (int64_t present : { 1, 2, 3, 7 })
+        EXPECT_TRUE(denseFile.file->IsAvailable(present)) << present;
+    for (int64_t absent : { 0, 4, 6, 8 })
+        EXPECT_FALSE(denseFile.file->IsAvailable(absent)) << absent;
+}
+
 TEST(SerializedFileTests, LookupsFindObjectsByIdentifier)
 {
     FileSpec spec;
