@@ -4,6 +4,9 @@
 //                       and read its fields into it (what a loading thread does).
 //   SerializedFileLoad  the persistent manager's whole-file load and integration (instance IDs,
 //                       the activation queue, registration and awake).
+//   SerializedFileLoadReservedIDs  the same load with the file's instance IDs taken from one
+//                       reserved block (no remapper entries): the difference to
+//                       SerializedFileLoad is what the remapper's two ordered tables cost.
 // The page cache holds the file after the first run, so both sides read memory; the ratio is
 // the per-object cost of the loading path.
 
@@ -132,6 +135,7 @@ static void BM_ReadWholeFile(benchmark::State& state)
 }
 BENCHMARK(BM_ReadWholeFile)->Name("SerializedFileRead/peer-read")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadWholeFile)->Name("SerializedFileLoad/peer-read")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadWholeFile)->Name("SerializedFileLoadReservedIDs/peer-read")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 static void BM_SerializedFileRead(benchmark::State& state)
 {
@@ -193,3 +197,35 @@ static void BM_SerializedFileLoad(benchmark::State& state)
     CountBytes(state);
 }
 BENCHMARK(BM_SerializedFileLoad)->Name("SerializedFileLoad/project")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+static void BM_SerializedFileLoadReservedIDs(benchmark::State& state)
+{
+    const std::string& path = FilePath();
+    PathNamePersistentManager& manager = *GetPathNamePersistentManager();
+    std::vector<int32_t> ids(kSmallObjects + kBlobs);
+    std::vector<Object*> objects;
+    objects.reserve(kSmallObjects + kBlobs);
+    for (auto _ : state)
+    {
+        if (manager.LoadFileCompletely(path.c_str(), nullptr, ids.data(), -1, PathNamePersistentManager::kLoadReserveInstanceIDs,
+                PathNamePersistentManager::kLockFlagNone))
+        {
+            state.SkipWithError("the file did not load");
+            break;
+        }
+        manager.IntegrateAllQueuedObjects();
+        state.PauseTiming();
+        for (int32_t id : ids)
+        {
+            if (Object* object = Object::IDToPointer(id))
+                objects.push_back(object);
+        }
+        if (objects.size() != size_t(kSmallObjects + kBlobs))
+            state.SkipWithError("objects are missing after the load");
+        DestroyAll(objects);
+        manager.UnloadStream(path.c_str(), true);
+        state.ResumeTiming();
+    }
+    CountBytes(state);
+}
+BENCHMARK(BM_SerializedFileLoadReservedIDs)->Name("SerializedFileLoadReservedIDs/project")->Unit(benchmark::kMillisecond)->UseRealTime();
