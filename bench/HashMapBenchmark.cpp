@@ -5,6 +5,13 @@
 //                                  shuffled order
 //   StringSetHit / StringSetMiss . core::string_hash_set against absl::flat_hash_set<std::string>,
 //                                  looked up by string_view (names of 8 to 40 bytes)
+// Which rule costs what: the engine's tables hash with fixed functions (Jenkins' integer hash,
+// xxHash32) and keep each tag in its bucket beside key and value, where abseil keeps one control
+// byte per slot in an array of its own. The peers "abseil-jenkins" and "abseil-xxhash32" are
+// abseil's tables with the engine's hash: against them the ratio is the layout's alone. Sizes of
+// 1,000, 10,000 and 100,000 keys put the engine's buckets in L1, L2 and beyond; a miss reads
+// buckets, where abseil's reads only control bytes (128 KiB for 100,000 keys against 4 MiB of
+// 16-byte buckets).
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/StringHash.h"
 #include "Runtime/Core/Containers/hash_map.h"
@@ -13,6 +20,7 @@
 #include <absl/container/flat_hash_set.h>
 #include <absl/strings/string_view.h>
 #include <benchmark/benchmark.h>
+#include <xxhash.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -61,6 +69,22 @@ namespace
         }
     };
 
+    struct JenkinsHash
+    {
+        size_t operator()(int key) const { return core::hash_map_detail::Hash(key); }
+    };
+
+    struct AbseilJenkinsIntMap
+    {
+        absl::flat_hash_map<int, int*, JenkinsHash> map;
+        void Insert(int32_t key, int* value) { map.emplace(key, value); }
+        int* Find(int32_t key) const
+        {
+            auto it = map.find(key);
+            return it != map.end() ? it->second : nullptr;
+        }
+    };
+
     template<class Map, bool Hit>
     void IntLookups(benchmark::State& state)
     {
@@ -77,10 +101,12 @@ namespace
         }
         state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
     }
-    BENCHMARK(IntLookups<ProjectIntMap, true>)->Name("HashMapHit/project")->Arg(1000)->Arg(100000);
-    BENCHMARK(IntLookups<AbseilIntMap, true>)->Name("HashMapHit/peer-abseil")->Arg(1000)->Arg(100000);
-    BENCHMARK(IntLookups<ProjectIntMap, false>)->Name("HashMapMiss/project")->Arg(1000)->Arg(100000);
-    BENCHMARK(IntLookups<AbseilIntMap, false>)->Name("HashMapMiss/peer-abseil")->Arg(1000)->Arg(100000);
+    BENCHMARK(IntLookups<ProjectIntMap, true>)->Name("HashMapHit/project")->Arg(1000)->Arg(10000)->Arg(100000);
+    BENCHMARK(IntLookups<AbseilIntMap, true>)->Name("HashMapHit/peer-abseil")->Arg(1000)->Arg(10000)->Arg(100000);
+    BENCHMARK(IntLookups<AbseilJenkinsIntMap, true>)->Name("HashMapHit/peer-abseil-jenkins")->Arg(1000)->Arg(10000)->Arg(100000);
+    BENCHMARK(IntLookups<ProjectIntMap, false>)->Name("HashMapMiss/project")->Arg(1000)->Arg(10000)->Arg(100000);
+    BENCHMARK(IntLookups<AbseilIntMap, false>)->Name("HashMapMiss/peer-abseil")->Arg(1000)->Arg(10000)->Arg(100000);
+    BENCHMARK(IntLookups<AbseilJenkinsIntMap, false>)->Name("HashMapMiss/peer-abseil-jenkins")->Arg(1000)->Arg(10000)->Arg(100000);
 
     // Names like a project's asset and type names: a shared prefix, then a number.
     struct Names
@@ -117,6 +143,25 @@ namespace
         bool Contains(std::string_view name) const { return set.contains(absl::string_view(name.data(), name.size())); }
     };
 
+    struct Xxh32Hash
+    {
+        using is_transparent = void;
+        size_t operator()(absl::string_view text) const { return XXH32(text.data(), text.size(), 0x8F37154Bu); }
+    };
+
+    struct TextEqual
+    {
+        using is_transparent = void;
+        bool operator()(absl::string_view a, absl::string_view b) const { return a == b; }
+    };
+
+    struct AbseilXxh32StringSet
+    {
+        absl::flat_hash_set<std::string, Xxh32Hash, TextEqual> set;
+        void Insert(const std::string& name) { set.insert(name); }
+        bool Contains(std::string_view name) const { return set.contains(absl::string_view(name.data(), name.size())); }
+    };
+
     template<class Set, bool Hit>
     void StringLookups(benchmark::State& state)
     {
@@ -132,8 +177,10 @@ namespace
         }
         state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
     }
-    BENCHMARK(StringLookups<ProjectStringSet, true>)->Name("StringSetHit/project")->Arg(1000)->Arg(100000);
-    BENCHMARK(StringLookups<AbseilStringSet, true>)->Name("StringSetHit/peer-abseil")->Arg(1000)->Arg(100000);
-    BENCHMARK(StringLookups<ProjectStringSet, false>)->Name("StringSetMiss/project")->Arg(1000)->Arg(100000);
-    BENCHMARK(StringLookups<AbseilStringSet, false>)->Name("StringSetMiss/peer-abseil")->Arg(1000)->Arg(100000);
+    BENCHMARK(StringLookups<ProjectStringSet, true>)->Name("StringSetHit/project")->Arg(1000)->Arg(10000)->Arg(100000);
+    BENCHMARK(StringLookups<AbseilStringSet, true>)->Name("StringSetHit/peer-abseil")->Arg(1000)->Arg(10000)->Arg(100000);
+    BENCHMARK(StringLookups<AbseilXxh32StringSet, true>)->Name("StringSetHit/peer-abseil-xxhash32")->Arg(1000)->Arg(10000)->Arg(100000);
+    BENCHMARK(StringLookups<ProjectStringSet, false>)->Name("StringSetMiss/project")->Arg(1000)->Arg(10000)->Arg(100000);
+    BENCHMARK(StringLookups<AbseilStringSet, false>)->Name("StringSetMiss/peer-abseil")->Arg(1000)->Arg(10000)->Arg(100000);
+    BENCHMARK(StringLookups<AbseilXxh32StringSet, false>)->Name("StringSetMiss/peer-abseil-xxhash32")->Arg(1000)->Arg(10000)->Arg(100000);
 }
