@@ -1,7 +1,10 @@
 // Reading a node of an LZ4 archive through the file system (archive file system, block cache,
 // memory-file archive) beside decoding the same blocks with liblz4 alone: the ratio is what the
 // file layer adds to the decode. Pieces of 64 KiB go through the block cache; whole reads decode
-// straight into the caller's buffer.
+// straight into the caller's buffer. A piece read copies twice by rule: the block's stored bytes
+// into the cache entry's buffer, and the piece out of the entry's decoded bytes. The second peer
+// of the piece reads, "lz4-copies", does the same two copies around liblz4's decode: against it
+// the ratio is what the layer adds beyond those copies.
 
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveFileSystem.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageReader.h"
@@ -15,6 +18,7 @@
 #include <benchmark/benchmark.h>
 #include <lz4.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -119,3 +123,31 @@ static void BM_Lz4BlocksDecode(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kNodeSize));
 }
 BENCHMARK(BM_Lz4BlocksDecode)->Name("ArchiveLz4Read/peer-lz4")->Arg(64 << 10)->Arg(int64_t(kNodeSize));
+
+static void BM_Lz4BlocksDecodeWithCopies(benchmark::State& state)
+{
+    const MountedArchive& archive = Archive();
+    const size_t piece = size_t(state.range(0));
+    std::vector<uint8_t> buffer(kNodeSize);
+    std::vector<uint8_t> stored, decoded;
+    for (auto _ : state)
+    {
+        uint64_t storedAt = archive.dataOffset;
+        size_t out = 0;
+        for (const ArchiveBlock& block : archive.blocks)
+        {
+            stored.resize(block.storedSize);
+            decoded.resize(block.uncompressedSize);
+            memcpy(stored.data(), archive.bytes.data() + storedAt, block.storedSize);
+            LZ4_decompress_safe(reinterpret_cast<const char*>(stored.data()), reinterpret_cast<char*>(decoded.data()),
+                int(block.storedSize), int(block.uncompressedSize));
+            for (size_t at = 0; at < block.uncompressedSize; at += piece)
+                memcpy(buffer.data() + out + at, decoded.data() + at, std::min<size_t>(piece, block.uncompressedSize - at));
+            storedAt += block.storedSize;
+            out += block.uncompressedSize;
+        }
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kNodeSize));
+}
+BENCHMARK(BM_Lz4BlocksDecodeWithCopies)->Name("ArchiveLz4Read/peer-lz4-copies")->Arg(64 << 10);
