@@ -1,6 +1,6 @@
 // The data builder's tests run inside the engine's start-up order with the core types, the
 // global managers (audio settings included), the grid and shaders they write, the textures and
-// render textures they draw and the grid's notice recorder.
+// render textures they draw, the sprites they write and the grid's notice recorder.
 
 #include "Modules/Audio/AudioModuleRegistration.h"
 #include "Modules/Grid/Public/GridRegistration.h"
@@ -8,6 +8,7 @@
 #include "Modules/Grid/Public/GridTestTypes.h"
 #include "Modules/Physics2D/Physics2DModuleRegistration.h"
 #include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
+#include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -29,5 +30,6 @@ int main(int argc, char** argv)
         RegisterAudioTypes();
         Texture2D::RegisterClass();
         RenderTexture::RegisterClass();
+        Sprite::RegisterClass();
     });
 }

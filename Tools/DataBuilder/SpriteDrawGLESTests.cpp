@@ -1,0 +1,352 @@
+// Builder sprites drawn from their own device buffers with the builder's unlit texture shader
+// on the OpenGL ES device (the host's driver, a pbuffer context), pixel-aligned with point
+// filtering: written into an assets file with their texture, loaded through the persistent
+// manager, prepared (texture coordinates, upload) and read back. A full-rect sprite drawn 1:1
+// gives every texel; a tight mesh gives every opaque texel; a continuous tiling at 2.5 times
+// the sprite's width gives the texture repeated, the last tile cut in half. The images go to the
+// test's temporary folder.
+#include "Tools/DataBuilder/SpriteWriter.h"
+
+#include "Platform/EAGL/EAGLCapture.h"
+#include "Runtime/2D/Common/Sprite.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Mesh/MeshBuffers.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/Mesh/SharedMeshData.h"
+#include "Runtime/Graphics/SpriteTiling/SpriteTiling.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPass.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/TestSupport/Core/ScratchFolder.h"
+#include "Runtime/TestSupport/Core/TestWatchdog.h"
+#include "Runtime/TestSupport/GfxDevice/GLESContextFixture.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include "Tools/DataBuilder/DataBuilderTestSupport.h"
+#include "Tools/DataBuilder/SerializedFileWriter.h"
+#include "Tools/DataBuilder/ShaderWriter.h"
+#include "Tools/DataBuilder/Texture2DWriter.h"
+#include "Tools/DataBuilder/WriteReferenceScope.h"
+#include "Tools/DataBuilder/WriteRemapper.h"
+
+#include <GLES3/gl3.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace SpriteDrawGLES
+{
+    constexpr int kWidth = 16;
+    constexpr int kHeight = 8;
+
+    // Texel (x, y), rows from the bottom; opaque inside [4, 12) x [2, 6) when cut is set.
+    std::vector<uint8_t> Texel(int x, int y, bool cut)
+    {
+        const bool opaque = !cut || (x >= 4 && x < 12 && y >= 2 && y < 6);
+        return { uint8_t(x * 15 + 5), uint8_t(y * 30 + 10), uint8_t(250 - x * 9 - y * 4), uint8_t(opaque ? 255 : 0) };
+    }
+
+    std::vector<uint8_t> Texels(bool cut)
+    {
+        std::vector<uint8_t> texels;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                for (uint8_t value : Texel(x, y, cut))
+                    texels.push_back(value);
+        return texels;
+    }
+
+    int32_t PropertyID(const char* name)
+    {
+        FastPropertyName property;
+        property.Init(name);
+        return property.index;
+    }
+
+    class SpriteDrawGLESTests : public GLESContextFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            GLESContextFixture::SetUp();
+            if (IsSkipped())
+                return;
+            CreateFileSystem();
+            CreateAsyncReadManager();
+            SetPersistentManager(&m_Manager);
+            m_Device = GfxDeviceCreateGLES(kGfxRendererOpenGLES3x);
+            ASSERT_NE(nullptr, m_Device);
+            SetGfxDevice(m_Device);
+            SetRealGfxDevice(m_Device);
+            ShaderPassContext::CreateGlobal();
+            m_Shader = WriteAndLoadShader(DescribeUnlitTextureShader(), m_Scratch, m_Manager, "shaders.assets");
+            ASSERT_NE(nullptr, m_Shader);
+            m_Shader->EnsureBuilt();
+            ASSERT_TRUE(m_Shader->IsSupported());
+            m_Pass = m_Shader->GetShaderImpl()->subShaders[0]->passes[0];
+        }
+        void TearDown() override
+        {
+            if (m_Device != nullptr)
+            {
+                for (int32_t id : m_Loaded)
+                    if (Object* object = Object::IDToPointer(id))
+                        Object::DestroyObject(object);
+                if (m_Shader != nullptr)
+                    Object::DestroyObject(m_Shader);
+                glDeleteFramebuffers(1, &m_Target);
+                glDeleteRenderbuffers(1, &m_Color);
+                ShaderPassContext::DestroyGlobal();
+                // The formats keep the device's declarations: they go with the device.
+                GetMeshVertexFormatManager().ClearDeclarations();
+                SetGfxDevice(nullptr);
+                SetRealGfxDevice(nullptr);
+                TRELM_DELETE(m_Device, kMemGfxDevice);
+                SetPersistentManager(nullptr);
+                DestroyAsyncReadManager();
+                ReleaseFileSystem();
+            }
+            GLESContextFixture::TearDown();
+        }
+
+        // The texture (local 1) and the sprite of def over it (2) in "sprites<n>.assets"; the
+        // sprite loaded back from there.
+        Sprite* WriteAndLoad(const SpriteDef& def, bool cut)
+        {
+            const std::string name = "sprites" + std::to_string(m_Files++) + ".assets";
+            SerializedFileWriter writer(m_Scratch.Path().c_str());
+            WriteRemapper remapper;
+            const int32_t file = remapper.AddFile(name.c_str());
+            Texture2DWriter textures((m_Scratch / (name + ".resS")).c_str());
+            Texture2DDef textureDef;
+            textureDef.name = "texels";
+            textureDef.width = kWidth;
+            textureDef.height = kHeight;
+            textureDef.format = 4;
+            textureDef.filterMode = 0;
+            textureDef.wrapMode = 1;
+            textureDef.readable = true;
+            std::string error;
+            Texture2D* texture = textures.AddTexture(textureDef, Texels(cut), &error);
+            EXPECT_NE(nullptr, texture) << error;
+            if (texture == nullptr)
+                return nullptr;
+            Sprite* sprite = AddSprite(def, texture, &error);
+            EXPECT_NE(nullptr, sprite) << error;
+            if (sprite == nullptr)
+            {
+                Object::DestroyObject(texture);
+                return nullptr;
+            }
+            EXPECT_EQ(1, remapper.Assign(texture->GetInstanceID(), file));
+            EXPECT_EQ(2, remapper.Assign(sprite->GetInstanceID(), file));
+            {
+                WriteReferenceScope scope(remapper, file, writer);
+                EXPECT_EQ(1, writer.AddObject(*texture));
+                EXPECT_EQ(2, writer.AddObject(*sprite));
+            }
+            Object::DestroyObject(sprite);
+            Object::DestroyObject(texture);
+            dynamic_array<uint8_t> bytes(kMemSerialization);
+            EXPECT_TRUE(writer.Write(bytes));
+            m_Scratch.Write(name.c_str(), std::string(bytes.begin(), bytes.end()));
+            const std::string path = m_Scratch / name;
+            Sprite* loaded = dynamic_cast<Sprite*>(Object::LoadFromPersistentManager(m_Manager.GetInstanceIDFromPathAndLocalID(path.c_str(), 2)));
+            if (loaded != nullptr)
+            {
+                m_Loaded.push_back(loaded->GetInstanceID());
+                m_Loaded.push_back(loaded->GetRenderData().texture.GetInstanceID());
+            }
+            return loaded;
+        }
+
+        void MakeTarget(int width, int height)
+        {
+            glDeleteFramebuffers(1, &m_Target);
+            glDeleteRenderbuffers(1, &m_Color);
+            glGenRenderbuffers(1, &m_Color);
+            glBindRenderbuffer(GL_RENDERBUFFER, m_Color);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+            glGenFramebuffers(1, &m_Target);
+            glBindFramebuffer(GL_FRAMEBUFFER, m_Target);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Color);
+            ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
+            m_TargetWidth = width;
+            m_TargetHeight = height;
+        }
+
+        // The render data's buffers over a width x height target whose lower-left corner is the
+        // sprite's local origin, one pixel per texel (1 pixel per unit); the pixels read back.
+        std::vector<uint8_t> Draw(const SpriteRenderData& rd, Texture2D& texture, int width, int height, const char* png)
+        {
+            MakeTarget(width, height);
+            m_Device->InvalidateState();
+            if (FrameBufferGLES* frameBuffer = m_Device->GetFrameBuffer())
+                frameBuffer->BeginPass(false);
+            m_Device->BindFramebuffer(GL_FRAMEBUFFER, m_Target);
+            glViewport(0, 0, width, height);
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT);
+            Matrix4x4f identity, projection;
+            identity.SetIdentity();
+            projection.SetIdentity();
+            projection.Get(0, 0) = 2.f / float(width);
+            projection.Get(1, 1) = 2.f / float(height);
+            projection.Get(0, 3) = -1.f;
+            projection.Get(1, 3) = -1.f;
+            m_Device->SetViewMatrix(identity);
+            m_Device->SetProjectionMatrix(projection);
+            m_Device->UpdateViewProjectionMatrix();
+            m_Device->SetWorldMatrix(identity);
+            m_Material.SetTextureById(PropertyID("_MainTex"), int32_t(texture.GetTextureID()), 2, 0);
+            m_Material.SetVector(PropertyID("_MainTex_ST"), Vector4f(1, 1, 0, 0), 0);
+            m_Material.SetVector(PropertyID("_Color"), Vector4f(1, 1, 1, 1), 0);
+            const int32_t key = int32_t(ComputeMaterialStateKey(m_Shader->GetShaderImpl()->statePropertyList, &m_Material, &GetDefaultPassContext().m_Properties));
+            m_Pass->state.AddCacheEntry(key, &m_Material, &GetDefaultPassContext().m_Properties);
+            m_Pass->ApplyPass(key, &m_Material, m_Context, m_Shader, nullptr);
+
+            const MeshBuffers& buffers = *rd.GetMeshBuffers();
+            const SharedMeshData& mesh = *rd.GetSharedData();
+            EXPECT_NE(nullptr, buffers.indexBuffer);
+            EXPECT_NE(nullptr, buffers.vertexFormat);
+            std::vector<uint8_t> pixels(size_t(width * height * 4));
+            if (buffers.indexBuffer == nullptr || buffers.vertexFormat == nullptr)
+                return pixels;
+            VertexStreamSource source;
+            source.buffer = buffers.streams[0].buffer;
+            source.stride = buffers.streams[0].stride;
+            DrawBuffersRange range;
+            range.topology = kPrimitiveTriangles;
+            range.indexCount = uint32_t(mesh.indexBuffer.size() / 2);
+            range.vertexCount = mesh.GetVertexData().GetVertexCount();
+            const uint32_t channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
+            m_Device->DrawBuffers(buffers.indexBuffer, 2, &source, 1, &range, 1, buffers.vertexFormat->GetVertexDeclaration(*m_Device, channels));
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+            const std::string path = ::testing::TempDir() + png;
+            EXPECT_TRUE(WriteCapturePNG(path.c_str(), pixels.data(), width, height, true)) << path;
+            return pixels;
+        }
+
+        // Each pixel against want(x, y); null want skips the pixel. At most five failures told.
+        template<class Want>
+        void Check(const std::vector<uint8_t>& pixels, int width, int height, Want want, const char* what)
+        {
+            int wrong = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                {
+                    std::vector<uint8_t> expected;
+                    if (!want(x, y, expected))
+                        continue;
+                    const uint8_t* p = &pixels[size_t(y * width + x) * 4];
+                    if (std::vector<uint8_t>(p, p + 4) != expected && wrong++ < 5)
+                        ADD_FAILURE() << what << " pixel " << x << ", " << y << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]) << " "
+                                      << int(p[3]) << " (want " << int(expected[0]) << " " << int(expected[1]) << " " << int(expected[2]) << " "
+                                      << int(expected[3]) << ")";
+                }
+        }
+
+        SpriteDef Def(const char* name) const
+        {
+            SpriteDef def;
+            def.name = name;
+            def.rect = Rectf(0, 0, kWidth, kHeight);
+            def.pivot = Vector2f(0, 0);
+            def.pixelsPerUnit = 1.f;
+            return def;
+        }
+
+        PathNamePersistentManager m_Manager;
+        ScratchFolder m_Scratch;
+        GfxDeviceGLES* m_Device = nullptr;
+        Shader* m_Shader = nullptr;
+        ShaderPass* m_Pass = nullptr;
+        ShaderPropertySheet m_Material{ kMemShader };
+        ShaderPassContext m_Context;
+        std::vector<int32_t> m_Loaded;
+        int m_Files = 0;
+        GLuint m_Target = 0, m_Color = 0;
+        int m_TargetWidth = 0, m_TargetHeight = 0;
+        TestWatchdog m_Watchdog{ "SpriteDrawGLESTests" };
+    };
+}
+
+using SpriteDrawGLES::SpriteDrawGLESTests;
+using SpriteDrawGLES::Texel;
+using SpriteDrawGLES::kWidth;
+using SpriteDrawGLES::kHeight;
+
+TEST_F(SpriteDrawGLESTests, AFullRectSpriteDrawnOneToOneGivesEveryTexel)
+{
+    Sprite* sprite = WriteAndLoad(Def("quad"), false);
+    ASSERT_NE(nullptr, sprite);
+    ASSERT_TRUE(sprite->PrepareRenderData(true));
+    ASSERT_TRUE(sprite->IsRenderDataReady());
+    const std::vector<uint8_t> pixels = Draw(sprite->GetRenderData(), *sprite->GetTexture(), kWidth, kHeight, "SpriteDraw-quad.png");
+    Check(pixels, kWidth, kHeight, [](int x, int y, std::vector<uint8_t>& want) { want = Texel(x, y, false); return true; }, "quad");
+}
+
+TEST_F(SpriteDrawGLESTests, ATightMeshDrawsEveryOpaqueTexel)
+{
+    SpriteDef def = Def("tight");
+    def.tightMesh = true;
+    def.extrude = 0;
+    Sprite* sprite = WriteAndLoad(def, true);
+    ASSERT_NE(nullptr, sprite);
+    EXPECT_NE(0u, sprite->GetRenderData().settingsRaw & SpriteSettings::kTightMesh);
+    EXPECT_GT(sprite->GetRenderData().GetSharedData()->GetVertexData().GetVertexCount(), 0u);
+    ASSERT_TRUE(sprite->PrepareRenderData(true));
+    const std::vector<uint8_t> pixels = Draw(sprite->GetRenderData(), *sprite->GetTexture(), kWidth, kHeight, "SpriteDraw-tight.png");
+    Check(pixels, kWidth, kHeight,
+          [](int x, int y, std::vector<uint8_t>& want) {
+              want = Texel(x, y, true);
+              return want[3] == 255;
+          },
+          "tight");
+}
+
+TEST_F(SpriteDrawGLESTests, AContinuousTilingAt2Point5TimesTheWidthRepeatsTheTextureAndCutsTheLastTileInHalf)
+{
+    Sprite* sprite = WriteAndLoad(Def("tiled"), false);
+    ASSERT_NE(nullptr, sprite);
+    ASSERT_TRUE(sprite->PrepareRenderData(false));
+    // The renderer's own render data for the tiled mesh, over the sprite's texture.
+    SpriteRenderData tiled(sprite->GetRenderData());
+    SpriteTilingSource source;
+    source.border = sprite->GetBorder();
+    source.rectSize = Vector2f(sprite->GetRect().width, sprite->GetRect().height);
+    source.pivot = sprite->GetPivot();
+    source.pixelsPerUnit = sprite->GetPixelsToUnits();
+    const float uvRect[4] = { 0, 0, 1, 1 };
+    std::copy(uvRect, uvRect + 4, source.uvRect);
+    const Vector2f drawSize(2.5f * kWidth, kHeight);
+    SpriteTilingPlan plan;
+    ASSERT_TRUE(SpriteTiling::PrepareGeometry(tiled.AcquireUniqueSharedData(), drawSize, 2, false, source, plan, 0.5f));
+    plan.drawMode = 2;
+    SpriteTiling::GenerateGeometry(plan);
+    plan.meshData->subMeshes.clear();
+    SubMesh whole;
+    whole.indexCount = uint32_t(plan.meshData->indexBuffer.size() / 2);
+    whole.vertexCount = plan.meshData->GetVertexData().GetVertexCount();
+    plan.meshData->subMeshes.push_back(whole);
+    SharedObject::Release(plan.meshData);
+    EXPECT_EQ(12u, whole.vertexCount); // three tiles
+    tiled.SetDirty();
+    tiled.UploadBuffers();
+    const int width = int(drawSize.x);
+    const std::vector<uint8_t> pixels = Draw(tiled, *sprite->GetTexture(), width, kHeight, "SpriteDraw-tiled.png");
+    Check(pixels, width, kHeight, [](int x, int y, std::vector<uint8_t>& want) { want = Texel(x % kWidth, y, false); return true; }, "tiled");
+}
