@@ -74,9 +74,18 @@ Sprite::~Sprite()
         m_FirstUser->DetachFromSprite();
 }
 
+void SpriteUtility::MarkAllSpritesForRebuild()
+{
+    dynamic_array<Object*> sprites(kMemTempAlloc);
+    Object::FindObjectsOfType(Sprite::GetTypeStatic(), sprites);
+    for (Object* sprite : sprites)
+        static_cast<Sprite*>(sprite)->SetRenderDataDirty();
+}
+
 void Sprite::RegisterClass()
 {
     GetTypeManager().RegisterType(MakeObjectTypeRegistration<Sprite>("Sprite", "", "Core", kClassID));
+    Texture::SetTexturesReloadedCallback(&SpriteUtility::MarkAllSpritesForRebuild);
 }
 
 void Sprite::AwakeFromLoad(int mode)

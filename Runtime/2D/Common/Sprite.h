@@ -69,6 +69,13 @@ struct SpriteAtlasHooks
 // Null uninstalls.
 void SetSpriteAtlasHooks(const SpriteAtlasHooks* hooks);
 
+namespace SpriteUtility
+{
+    // Sets both render-data rebuild flags of every sprite; textures call it after they reload
+    // (installed when the class registers).
+    void MarkAllSpritesForRebuild();
+}
+
 class Sprite : public NamedObject
 {
     TRELM_DECLARE_OBJECT_CLASS(Sprite, NamedObject)

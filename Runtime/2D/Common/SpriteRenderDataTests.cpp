@@ -253,3 +253,21 @@ namespace
         EXPECT_EQ(2, m_Device.GetLiveBufferCount());
     }
 }
+
+namespace
+{
+    TEST_F(SpriteRenderDataTests, ATextureReloadMarksEverySpriteForARebuild)
+    {
+        Sprite* sprites[2] = { MakeQuadSprite(MakeTexture(8, 8, AllOpaque)), MakeQuadSprite(MakeTexture(4, 4, AllOpaque)) };
+        for (Sprite* sprite : sprites)
+            ASSERT_TRUE(sprite->PrepareRenderData(true));
+        const int limit = Texture::GetMasterTextureLimit();
+        Texture::SetMasterTextureLimit(limit + 1, true);
+        Texture::SetMasterTextureLimit(limit, false);
+        for (Sprite* sprite : sprites)
+        {
+            EXPECT_TRUE(sprite->GetRenderData().AreUVsDirty());
+            EXPECT_TRUE(sprite->GetRenderData().AreBuffersDirty());
+        }
+    }
+}

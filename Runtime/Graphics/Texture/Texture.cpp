@@ -35,6 +35,7 @@ namespace
     }
 
     int s_MasterTextureLimit = 0;
+    void (*s_TexturesReloaded)() = nullptr;
     int s_AnisoMode = 1;
     constexpr int kForcedMinAniso = 9;
     constexpr int kForcedMaxAniso = 16;
@@ -336,6 +337,13 @@ void Texture::SetMasterTextureLimit(int limit, bool reload)
     for (int32_t id : reloaded)
         if (Texture* texture = dynamic_cast<Texture*>(Object::IDToPointer(id)))
             texture->UploadToGfxDevice();
+    if (s_TexturesReloaded != nullptr)
+        s_TexturesReloaded();
+}
+
+void Texture::SetTexturesReloadedCallback(void (*callback)())
+{
+    s_TexturesReloaded = callback;
 }
 
 int Texture::GetAnisotropicFilteringMode()

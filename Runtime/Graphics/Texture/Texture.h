@@ -134,6 +134,9 @@ public:
     // with mips are re-uploaded.
     static void SetMasterTextureLimit(int limit, bool reload);
     static int GetMasterTextureLimit();
+    // Called after a reload of SetMasterTextureLimit: the sprite area above installs it to
+    // mark every sprite for a rebuild. Null: nobody is told.
+    static void SetTexturesReloadedCallback(void (*callback)());
     // 0 off, 1 per texture, 2 forced (9..16); re-applies every live texture's settings.
     static void SetAnisotropicFilteringMode(int mode, bool force);
     static int GetAnisotropicFilteringMode();
