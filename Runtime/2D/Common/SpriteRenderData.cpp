@@ -177,6 +177,10 @@ void SpriteRenderData::GenerateTightMesh(const Rectf& rect, const Vector2f& offs
     const dynamic_array<dynamic_array<Vector2f> >* outline, float pixelsPerUnit, float detail)
 {
     SharedMeshData* shared = AcquireUniqueSharedData();
+    // The generator leaves the mesh alone without triangles: an earlier mesh must not pass
+    // for this one.
+    shared->indexBuffer.clear();
+    shared->subMeshes.clear();
     dynamic_array<dynamic_array<Vector2f> > outlines(kMemTempAlloc);
     if (outline != nullptr)
         outlines = *outline;
@@ -187,10 +191,7 @@ void SpriteRenderData::GenerateTightMesh(const Rectf& rect, const Vector2f& offs
     const bool noTriangles = shared->indexBuffer.empty();
     SharedObject::Release(shared);
     if (noTriangles)
-    {
-        m_SharedData->subMeshes.clear();
         GenerateQuad(rect, offset, pixelsPerUnit);
-    }
     SetDirty();
 }
 

@@ -236,3 +236,45 @@ namespace
         EXPECT_EQ((std::vector<std::string>{ "changed" }), other.events);
     }
 }
+
+namespace
+{
+    TEST_F(SpriteTests, APolygonTakesItsOutlineAndItsPhysicsShapeIsTheMeshBoundaryInUnits)
+    {
+        Sprite::Outlines outline(kMemTempAlloc);
+        outline.resize_initialized(1);
+        for (const Vector2f& p : { Vector2f(-20, -10), Vector2f(20, -10), Vector2f(20, 10), Vector2f(-20, 10) })
+            outline[0].push_back(p);
+        Sprite* sprite = MakeSprite();
+        sprite->Initialize(MakeTexture(64, 64, AllOpaque), Rectf(0, 0, 64, 64), Vector2f(0.5f, 0.5f), 0, kSpriteMeshTypeFullRect,
+                           Vector4f(0, 0, 0, 0), true, 10.f, -1.f, &outline, nullptr, true, nullptr);
+        EXPECT_NE(0u, sprite->GetRenderData().settingsRaw & SpriteSettings::kTightMesh);
+        const std::vector<Vector3f> positions = Positions(*sprite);
+        ASSERT_GE(positions.size(), 4u);
+        for (const Vector3f& p : positions)
+        {
+            EXPECT_NEAR(2.f, std::fabs(p.x), 1e-5f);
+            EXPECT_NEAR(1.f, std::fabs(p.y), 1e-5f);
+        }
+        ASSERT_EQ(1u, sprite->GetPhysicsShape().size());
+        const dynamic_array<Vector2f>& shape = sprite->GetPhysicsShape()[0];
+        EXPECT_EQ(4u, shape.size());
+        for (const Vector2f& p : shape)
+        {
+            EXPECT_NEAR(2.f, std::fabs(p.x), 1e-5f);
+            EXPECT_NEAR(1.f, std::fabs(p.y), 1e-5f);
+        }
+    }
+
+    TEST_F(SpriteTests, InvalidatedBuffersAreDeletedAndMadeAgainOnTheNextPreparation)
+    {
+        Sprite* sprite = MakeQuadSprite(MakeTexture(8, 8, AllOpaque));
+        ASSERT_TRUE(sprite->PrepareRenderData(true));
+        sprite->GetRenderData().InvalidateBuffers();
+        EXPECT_EQ(0, m_Device.GetLiveBufferCount());
+        EXPECT_FALSE(sprite->IsRenderDataReady());
+        ASSERT_TRUE(sprite->PrepareRenderData(true));
+        EXPECT_EQ(2, m_Device.GetLiveBufferCount());
+        EXPECT_TRUE(sprite->IsRenderDataReady());
+    }
+}
