@@ -56,7 +56,7 @@ public:
     int32_t m_TextClipping = 0;
     int32_t m_ImagePosition = 0;
     Vector2f m_ContentOffset { 0.0f, 0.0f };
-    uint8_t m_RuntimeState[8] = {};  // run-time caches: copied, never transferred
+    Vector2f m_ClipOffset { 0.0f, 0.0f };  // set by script code while drawing; copied, never transferred
     float m_FixedWidth = 0.0f;
     float m_FixedHeight = 0.0f;
     int32_t m_FontSize = 0;

@@ -9,6 +9,7 @@
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/Coroutine.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Interfaces/IIMGUI.h"
 #include "Runtime/Interfaces/IPhysics2D.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -207,7 +208,10 @@ MonoBehaviour::MonoBehaviour(MemLabelId label)
     , m_UpdateNode(this)
     , m_FixedUpdateNode(this)
     , m_LateUpdateNode(this)
-    , m_GUIId(1)
+    , m_GUINode(this)
+    , m_GUIControlIDs(nullptr)
+    , m_DestroyGUIControlIDs(nullptr)
+    , m_GUIDisplayMask(1)
     , m_AwakeCalled(false)
     , m_Started(false)
     , m_UseGUILayout(true)
@@ -222,6 +226,8 @@ MonoBehaviour::~MonoBehaviour()
     while (Coroutine* record = m_Coroutines)
         UnlinkCoroutine(*record);
     UnlinkManagerNodes();
+    if (m_GUIControlIDs != nullptr)
+        m_DestroyGUIControlIDs(m_GUIControlIDs);
     m_Ref.ReleaseInstance(*this);
 }
 
@@ -363,6 +369,7 @@ void MonoBehaviour::UnlinkManagerNodes()
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
+    m_GUINode.RemoveFromList();
 }
 
 void MonoBehaviour::AddToManager()
@@ -380,9 +387,16 @@ void MonoBehaviour::AddToManager()
         GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, order);
     if (GetMethod(kLateUpdate) != nullptr)
         GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
-    // No immediate-mode GUI module in this build.
     if (GetMethod(kOnGUI) != nullptr)
-        std::fputs("OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.\n", stdout);
+    {
+        if (IIMGUI* gui = GetIIMGUI())
+        {
+            m_GUIDisplayMask = gui->GetDisplayMask(m_Ref.GetClass());
+            gui->LinkBehaviour(m_GUINode);
+        }
+        else
+            std::fputs("OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.\n", stdout);
+    }
 
     if (!m_AwakeCalled)
     {
@@ -399,6 +413,28 @@ void MonoBehaviour::AddToManager()
         if (!StillLive(id, this) || !GetEnabled())
             return;
     }
+}
+
+ControlIDList* MonoBehaviour::GetGUIControlIDList()
+{
+    if (m_GUIControlIDs == nullptr)
+        if (IIMGUI* gui = GetIIMGUI())
+        {
+            const IIMGUI::ControlIDListHandle handle = gui->CreateControlIDList();
+            m_GUIControlIDs = handle.list;
+            m_DestroyGUIControlIDs = handle.destroy;
+        }
+    return m_GUIControlIDs;
+}
+
+bool MonoBehaviour::DoGUI(int layoutType, int skinMode, int displayIndex)
+{
+    IIMGUI* gui = GetIIMGUI();
+    ScriptingMethodPtr method = GetMethod(kOnGUI);
+    ControlIDList* list = GetGUIControlIDList();
+    if (gui == nullptr || method == nullptr || list == nullptr)
+        return false;
+    return gui->DoOnGUI(displayIndex, *list, layoutType, skinMode, method, GetInstanceID());
 }
 
 void MonoBehaviour::RemoveFromManager()

@@ -11,9 +11,11 @@
 #include "Runtime/GameCode/BehaviourListNode.h"
 #include "Runtime/Scripting/ManagedReference/IManagedObjectHost.h"
 #include "Runtime/Scripting/ManagedReference/ObjectStoredSerializableManagedRef.h"
+#include "Runtime/Utilities/LinkedList.h"
 
 #include <cstdint>
 
+class ControlIDList;
 class MonoBehaviour;
 struct Coroutine;
 
@@ -118,6 +120,14 @@ public:
     bool IsStarted() const { return m_Started; }
     bool GetUseGUILayout() const { return m_UseGUILayout; }
     void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
+    // --- Immediate-mode GUI (through the module's interface) ---------------------------------
+    // Bit n asks for OnGUI calls on display n.
+    uint32_t GetGUIDisplayMask() const { return m_GUIDisplayMask; }
+    // One OnGUI call (layout type, skin mode, display); true when the event ended as Used. The
+    // behaviour may be gone afterwards: callers check through the registry.
+    bool DoGUI(int layoutType, int skinMode, int displayIndex);
+    // Made on first use through the module; null without the module.
+    ControlIDList* GetGUIControlIDList();
 
     ManagedMonoBehaviourRef m_Ref;
 
@@ -139,7 +149,10 @@ private:
     BehaviourListNode m_UpdateNode;
     BehaviourListNode m_FixedUpdateNode;
     BehaviourListNode m_LateUpdateNode;
-    int32_t m_GUIId;
+    ListNode<MonoBehaviour> m_GUINode;
+    ControlIDList* m_GUIControlIDs;
+    void (*m_DestroyGUIControlIDs)(ControlIDList* list);
+    uint32_t m_GUIDisplayMask;
     bool m_AwakeCalled;
     bool m_Started;
     bool m_UseGUILayout;

@@ -1,5 +1,6 @@
 #include "Runtime/Player/Player.h"
 
+#include "Modules/IMGUI/Module/IMGUIModule.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -79,6 +80,9 @@ void PlayerRenderDisplay(int displayIndex)
     device.SetActiveColorSpaceLinear(false);
     if (PlayerLoopFunctionTable::DisplayHook hook = GetPlayerLoopFunctionTable().displayRender)
         hook(displayIndex);
+    // The display's immediate-mode GUI, over its cameras and overlays.
+    if (const auto repaint = GetIMGUIPlayerLoopHooks().repaintDisplay)
+        repaint(displayIndex);
     device.SetActiveColorSpaceLinear(linear);
 }
 

@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/RenderTexture/GPUFences.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/Texture.h"
+#include "Modules/IMGUI/Module/IMGUIModule.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -239,6 +240,12 @@ namespace
     void TriggerEndOfFrameCallbacks() { EndOfFrameCallback::TriggerAll(); }
     void GUIClearEvents() { GetGUIEventManager().Clear(); }
 
+    void IMGUISendQueuedEvents()
+    {
+        if (const auto hook = GetIMGUIPlayerLoopHooks().processQueuedEvents)
+            hook();
+    }
+
     // Shaders whose variant selection failed give up their failed sub-shaders once a frame.
     void ShaderHandleErrors() { Shader::RecheckQueuedShaders(); }
 
@@ -341,6 +348,7 @@ namespace
         {"FixedUpdate/Physics2DFixedUpdate", &Physics2DFixedUpdate},
         {"PreUpdate/Physics2DUpdate", &Physics2DUpdate},
         {"PreUpdate/CheckTexFieldInput", &CheckTexFieldInput},
+        {"PreUpdate/IMGUISendQueuedEvents", &IMGUISendQueuedEvents},
         {"PreUpdate/SendMouseEvents", &SendMouseEvents},
         {"Update/ScriptRunBehaviourUpdate", &ScriptRunBehaviourUpdate},
         {"Update/ScriptRunDelayedDynamicFrameRate", &ScriptRunDelayedDynamicFrameRate},

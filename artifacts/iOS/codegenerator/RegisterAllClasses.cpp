@@ -2,6 +2,7 @@
 
 #include "Modules/Audio/AudioModuleRegistration.h"
 #include "Modules/Grid/Public/GridRegistration.h"
+#include "Modules/IMGUI/Module/IMGUIModule.h"
 #include "Modules/JSONSerialize/Public/JSONSerializeModule.h"
 #include "Modules/Physics2D/Physics2DModuleRegistration.h"
 #include "Modules/Tilemap/Public/TilemapRegistration.h"
@@ -44,6 +45,8 @@ void RegisterAllClasses()
     RegisterGridTypes();
     RegisterPhysics2DTypes();
     RegisterTilemapTypes();
+    // The GUI module has no classes of its own, only its start-up work.
+    RegisterIMGUIModule();
     // The JSON module has no classes, only its start-up work.
     LinkedModuleWork json;
     json.initialize = &StartJSONSerializeModule;

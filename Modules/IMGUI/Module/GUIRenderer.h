@@ -1,0 +1,50 @@
+#pragma once
+// IGUIRenderer: where the immediate-mode GUI's repaint output goes: the viewport, projection and
+// clip-texture matrix a clip level sets up, and the textured quads and text that styles draw.
+// The engine's render loop draws no GUI yet, so nothing is installed by default and repaints
+// only compute; the render loop (or a test) installs a renderer. Main thread.
+
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Math/RectInt.h"
+
+#include <cstdint>
+
+
+// The four GUI materials, by the hidden shader each is made from.
+enum GUIMaterialKind
+{
+    kGUIBlitMaterial,        // "Hidden/Internal-GUITextureBlit"
+    kGUIBlendMaterial,       // "Hidden/Internal-GUITextureClip"
+    kGUITextMaterial,        // "Hidden/Internal-GUITextureClipText"
+    kGUIRoundedRectMaterial  // "Hidden/Internal-GUIRoundedRect"
+};
+
+// One textured quad in GUI coordinates; the slice borders are (left, right, top, bottom), all 0
+// for a plain quad. textureID 0 is the built-in white texture.
+struct GUITextureDraw
+{
+    Rectf rect;
+    int32_t textureID;
+    int32_t borderLeft, borderRight, borderTop, borderBottom;
+    uint8_t color[4];  // RGBA
+    GUIMaterialKind material;
+    int32_t pass;      // -1: every pass
+};
+
+class IGUIRenderer
+{
+public:
+    virtual ~IGUIRenderer() {}
+    virtual void SetViewport(const RectInt& viewport) = 0;
+    // The projection (view is identity) that maps GUI coordinates of the current clip level.
+    virtual void SetProjection(const Matrix4x4f& projection) = 0;
+    // The matrix through which the clip texture is sampled.
+    virtual void SetClipTextureMatrix(const Matrix4x4f& matrix) = 0;
+    virtual void DrawTexture(const GUITextureDraw& draw) = 0;
+};
+
+// Null when none is installed.
+IGUIRenderer* GetGUIRenderer();
+void SetGUIRenderer(IGUIRenderer* renderer);

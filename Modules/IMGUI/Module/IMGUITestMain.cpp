@@ -1,0 +1,13 @@
+// The GUI module's tests run inside the object model (behaviours, textures resolved by ID), with
+// the module loaded and unloaded around each test by its fixture.
+#include "Runtime/GameCode/GameCodeRegistration.h"
+#include "Runtime/GameCode/MonoBehaviour.h"
+#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
+
+int main(int argc, char** argv)
+{
+    return RunTestsInObjectModel(argc, argv, [] {
+        RegisterGameCodeTypes();
+        RegisterMonoBehaviourType();
+    });
+}
