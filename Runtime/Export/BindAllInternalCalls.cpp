@@ -19,6 +19,9 @@
 #include "Runtime/Export/Graphics/Texture2DPixelsExport.h"
 #include "Runtime/Export/Debug/DebugExport.h"
 #include "Runtime/Export/Grid/GridLayoutExport.h"
+#include "Runtime/Export/IMGUI/EventExport.h"
+#include "Runtime/Export/IMGUI/GUIStyleExport.h"
+#include "Runtime/Export/IMGUI/GUIUtilityExport.h"
 #include "Runtime/Export/ImageConversion/ImageConversionExport.h"
 #include "Runtime/Export/Input/InputExport.h"
 #include "Runtime/Export/InternalCallBindings.h"
@@ -61,6 +64,9 @@ namespace
         &GetAnimationCurveBindings,
         &GetGradientBindings,
         &GetRectOffsetBindings,
+        &GetEventBindings,
+        &GetGUIStyleBindings,
+        &GetGUIUtilityBindings,
         &GetLayerMaskBindings,
         &GetPlayerPrefsBindings,
         &GetJsonUtilityBindings,

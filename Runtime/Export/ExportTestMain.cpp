@@ -19,6 +19,7 @@
 #include "Runtime/Camera/CameraRegistration.h"
 #include "Runtime/Export/BindAllInternalCalls.h"
 #include "Runtime/Export/Physics2D/ContactTestScript.h"
+#include "Runtime/Export/IMGUI/IMGUITestScripts.h"
 #include "Runtime/Export/Tilemap/TilemapTestScripts.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -82,6 +83,7 @@ int main(int argc, char** argv)
             std::abort();
         RegisterEngineScriptImages();
         ExportTest::RegisterExportTestScripts();
+        IMGUITest::RegisterIMGUITestScripts();
         // The kits' classes join the game image as in the player, before the metadata check.
         RegisterPoolingScripts(Tarnix::Image::Find(Tarnix::kGameImageFileName));
         RegisterConstraintsScripts(Tarnix::Image::Find(Tarnix::kGameImageFileName));

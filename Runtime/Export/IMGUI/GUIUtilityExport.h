@@ -1,0 +1,9 @@
+#pragma once
+// The internal calls of TrelmEngine.GUI, GUIClip, GUILayoutUtility and GUIUtility: all static,
+// on the current GUI state (the display whose event is handled, else display 0): colours and
+// the changed flag, hot and keyboard controls, control identifiers, windows, the visible
+// rectangle and the default skin. Main thread.
+
+struct InternalCallBindingTable;
+
+const InternalCallBindingTable& GetGUIUtilityBindings();
