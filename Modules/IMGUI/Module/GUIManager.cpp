@@ -5,10 +5,12 @@
 #include "Modules/IMGUI/Module/GUIWindows.h"
 #include "Modules/IMGUI/Module/IMGUIScriptingClasses.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 
@@ -18,6 +20,9 @@
 namespace GUIManagerInternal
 {
     GUIManager* s_Manager = nullptr;
+    constexpr uint16_t kGUIProfilerCategory = 4;
+    const ProfilerMarker s_RepaintMarker(kGUIProfilerCategory, "GUI.Repaint");
+    const ProfilerMarker s_ProcessEventsMarker(kGUIProfilerCategory, "GUI.ProcessEvents");
     constexpr int64_t kMouseDown = 0, kMouseUp = 1, kMouseMove = 2, kKeyDown = 4, kRepaint = 7, kLayout = 8;
 
     struct GUIObjectEntry
@@ -78,6 +83,7 @@ float GUIManager::GetLastInputTime(int displayIndex) const
 void GUIManager::ProcessQueuedEvents()
 {
     using namespace GUIManagerInternal;
+    ProfilerMarkerScope marker(s_ProcessEventsMarker);
     GUIEventManager& queue = GetGUIEventManager();
     for (int display = 0; display < 8; ++display)
         for (size_t i = queue.GetEventCount(); i-- > 0;)
@@ -109,6 +115,7 @@ void GUIManager::RepaintDisplay(int displayIndex)
 {
     if (displayIndex < 0 || displayIndex >= 8)
         return;
+    ProfilerMarkerScope marker(GUIManagerInternal::s_RepaintMarker);
     if (InputManager* input = GetInputManagerPtr())
         input->SetTextFieldInput(false);
     InputEvent event(m_LastEvents[displayIndex]);
@@ -132,6 +139,12 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool isInput)
     else
     {
         InputEvent& current = state.GetCurrentEvent();
+        // A locked cursor points nowhere on the GUI.
+        if (GetScreenManager().GetCursorLockState() == 1)
+        {
+            current.m_MousePosition[0] = -10000.0f;
+            current.m_MousePosition[1] = -10000.0f;
+        }
         const int64_t type = current.m_Type;
         int tabDirection = 0;
         if (type == kKeyDown && (current.m_Character == 9 || current.m_Character == 25))

@@ -1,11 +1,19 @@
 // GUI events through OnGUI behaviours: a Layout pass before each input and repaint pass, input
 // front to back by depth until one uses it, repaint back to front, a used queued event leaving
-// the queue, focus cleared by an unused click, Tab moving the keyboard focus, and a behaviour
-// destroyed from inside another's OnGUI skipped without harm.
+// the queue, focus cleared by an unused click, Tab moving the keyboard focus, a behaviour
+// destroyed from inside another's OnGUI skipped without harm, an exception in OnGUI logged with
+// the dispatch carrying on, and a window's title read from a script content.
 #include "Modules/IMGUI/Module/GUIManager.h"
 #include "Modules/IMGUI/Module/GUIState.h"
+#include "Modules/IMGUI/Module/GUIWindow.h"
+#include "Modules/IMGUI/Module/GUIWindows.h"
 #include "Modules/IMGUI/Module/IMGUIModule.h"
+#include "Platform/Tarnix/Class.h"
+#include "Platform/Tarnix/Exception.h"
+#include "Platform/Tarnix/String.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Core/Containers/String.h"
 #include "Runtime/Export/ExportTestSupport.h"
 #include "Runtime/Export/IMGUI/IMGUITestScripts.h"
 #include "Runtime/Export/Scripting/GameObjectExport.h"
@@ -13,6 +21,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +159,68 @@ TEST_F(IMGUIDispatchTests, ABehaviourDestroyedByAnotherIsSkipped)
     InputEvent repaint = Event(7);
     GetGUIManagerPtr()->DoGUIEvent(repaint, false);
     EXPECT_EQ(std::vector<std::string>({"b:8", "b:7"}), Take());
+}
+
+TEST_F(IMGUIDispatchTests, AnExceptionInOnGUIIsLoggedAndTheNextBehaviourStillRuns)
+{
+    AddRecorder("a");
+    AddRecorder("b");
+    GUIRecorder::s_OnGUI = [](GUIRecorder& recorder, int64_t type) {
+        if (type != 0 || Scripting::StringToCoreString(reinterpret_cast<ScriptingStringPtr>(recorder.m_Label)) != "a")
+            return;
+        Vector2f scroll(0.0f, 0.0f);
+        GetGUIState().GetClipState().Push(GetGUIState().GetCurrentEvent(), Rectf(0, 0, 5, 5), scroll, Vector2f(0, 0));
+        Tarnix::RaiseNew(Tarnix::InvalidOperationException::StaticClass(), "broken control");
+    };
+    TestLogCapture log;
+    InputEvent down = Event(0);
+    GetGUIManagerPtr()->DoGUIEvent(down, true);
+    EXPECT_EQ(std::vector<std::string>({"a:8", "b:8", "a:0", "b:0"}), Take());
+    bool logged = false;
+    for (const std::string& message : log.Messages())
+        logged = logged || message.find("broken control") != std::string::npos;
+    EXPECT_TRUE(logged);
+    EXPECT_EQ(0u, GetGUIState(0).GetClipState().GetDepth()) << "the thrower's clip was dropped";
+    EXPECT_EQ(0, GetGUIState(0).m_OnGUIDepth);
+    EXPECT_EQ(nullptr, GetGUIState(0).m_ControlIDList);
+}
+
+TEST_F(IMGUIDispatchTests, AWindowTakesItsTitleFromTheScriptContent)
+{
+    auto* doWindow = ExportTest::Resolve<void(int32_t, int32_t, const void*, ScriptingObjectPtr, ScriptingObjectPtr, ScriptingObjectPtr,
+                                              ScriptingObjectPtr, unsigned char, void*)>(
+        "TrelmEngine.GUI::Internal_DoWindow_Injected(System.Int32,System.Int32,TrelmEngine.Rect&,TrelmEngine.GUI/WindowFunction,"
+        "TrelmEngine.GUIContent,TrelmEngine.GUIStyle,System.Object,System.Boolean,TrelmEngine.Rect&)");
+    auto* content = static_cast<IMGUITest::TestContent*>(IMGUITest::TestContent::StaticClass()->NewObject());
+    content->m_Text = reinterpret_cast<Tarnix::String*>(Scripting::NewString("Title"));
+    content->m_Tooltip = reinterpret_cast<Tarnix::String*>(Scripting::NewString("Tip"));
+    const Rectf rect(10, 20, 30, 40);
+    Rectf result(0, 0, 0, 0);
+    doWindow(7, 0, &rect, nullptr, reinterpret_cast<ScriptingObjectPtr>(content), nullptr, nullptr, 1, &result);
+    EXPECT_EQ(20.0f, result.y);
+    ASSERT_EQ(1u, GUIWindows::GetWindowCount(GetGUIState()));
+    const GUIWindow& window = *GUIWindows::GetWindow(GetGUIState(), 0);
+    EXPECT_EQ(5, window.m_Title.GetLength());
+    EXPECT_EQ('T', window.m_Title.GetText()[0]);
+    EXPECT_EQ(3, window.m_Tooltip.GetLength());
+    EXPECT_TRUE(window.m_ForceRect);
+    EXPECT_EQ(0, window.m_Image);
+}
+
+TEST_F(IMGUIDispatchTests, ALockedCursorMovesTheMouseOffTheGUI)
+{
+    AddRecorder("a");
+    std::vector<float> seen;
+    GUIRecorder::s_OnGUI = [&](GUIRecorder&, int64_t type) {
+        if (type == 0)
+            seen.push_back(GetGUIState().GetCurrentEvent().m_MousePosition[0]);
+    };
+    GetScreenManager().SetCursorLockState(1);
+    InputEvent down = Event(0, 30.0f, 40.0f);
+    GetGUIManagerPtr()->DoGUIEvent(down, true);
+    GetScreenManager().SetCursorLockState(0);
+    GetGUIManagerPtr()->DoGUIEvent(down, true);
+    EXPECT_EQ(std::vector<float>({-10000.0f, 30.0f}), seen);
 }
 
 TEST_F(IMGUIDispatchTests, WithoutBehavioursEventsPassStraightThrough)

@@ -5,6 +5,8 @@
 // rectangles, the new state's values, a missing default skin).
 #include "Modules/IMGUI/GUIStyle.h"
 #include "Modules/IMGUI/Module/GUIState.h"
+#include "Platform/Tarnix/Class.h"
+#include "Runtime/Core/Containers/String.h"
 #include "Runtime/Export/ExportTestSupport.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputEvent.h"
@@ -12,9 +14,8 @@
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace IMGUIExportTest

@@ -4,6 +4,8 @@
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
+#include "Platform/Tarnix/String.h"
+#include "Runtime/Core/Containers/String.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 
@@ -28,5 +30,9 @@ void RegisterIMGUITestScripts()
 {
     Tarnix::Image* game = Tarnix::Image::Find(Tarnix::kGameImageFileName);
     Tarnix::ClassBuilder<GUIRecorder>(game, "Game", "GUIRecorder").Field("m_Label", &GUIRecorder::m_Label).Method("OnGUI", &GUIRecorder::OnGUI);
+    Tarnix::ClassBuilder<TestContent>(game, "Game", "TestContent")
+        .Field("m_Text", &TestContent::m_Text)
+        .Field("m_Image", &TestContent::m_Image)
+        .Field("m_Tooltip", &TestContent::m_Tooltip);
 }
 } // namespace IMGUITest

@@ -1,5 +1,6 @@
 #include "Runtime/Export/Screen/ScreenExport.h"
 
+#include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Export/InternalCallBindings.h"
 #include "Runtime/Export/Marshalling/Marshalling.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
@@ -16,13 +17,12 @@ namespace
     float Bind_Screen_get_dpi() { return PlatformScreenDpi(); }
     int32_t Bind_Screen_GetScreenOrientation() { return PlatformScreenOrientation(); }
 
-    // A touch screen has no cursor to hide or hold: visible always, the lock mode only kept.
-    int32_t s_CursorLockMode = 0;
-
+    // A touch screen has no cursor to hide or hold: visible always, the lock mode only kept (the
+    // GUI reads it from the screen manager).
     ScriptingBool Bind_Cursor_get_visible() { return true; }
     void Bind_Cursor_set_visible(ScriptingBool) {}
-    int32_t Bind_Cursor_get_lockState() { return s_CursorLockMode; }
-    void Bind_Cursor_set_lockState(int32_t mode) { s_CursorLockMode = IsBatchMode() ? 0 : mode; }
+    int32_t Bind_Cursor_get_lockState() { return GetScreenManager().GetCursorLockState(); }
+    void Bind_Cursor_set_lockState(int32_t mode) { GetScreenManager().SetCursorLockState(IsBatchMode() ? 0 : mode); }
 
     const InternalCallBinding kScreenBindings[] = {
         {"TrelmEngine.Screen::get_width()", BindingFunction(&Bind_Screen_get_width)},
