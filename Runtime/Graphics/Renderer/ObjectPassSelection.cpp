@@ -1,0 +1,45 @@
+#include "Runtime/Graphics/Renderer/ObjectPassSelection.h"
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/SubShader.h"
+
+namespace ObjectPassSelectionDetail
+{
+    // The tag's value id in the shader's sub-shader, or 0.
+    int32_t GetSubShaderTag(const Shader& shader, int32_t subShader, int32_t tag)
+    {
+        const ShaderImpl* impl = shader.GetShaderImpl();
+        if (impl == nullptr || subShader < 0 || size_t(subShader) >= impl->subShaders.size() || impl->subShaders[subShader] == nullptr)
+            return 0;
+        return impl->subShaders[subShader]->GetTag(tag);
+    }
+}
+
+int32_t GetReplacementSubShaderIndex(const Shader& shader, const Shader* replacement, int32_t replacementTag, const Material& material)
+{
+    if (replacement == nullptr)
+        return shader.GetActiveSubShaderIndex();
+    if (replacementTag <= 0)
+        return 0;
+    int32_t value = material.GetTagID(replacementTag);
+    if (value == 0)
+        value = ObjectPassSelectionDetail::GetSubShaderTag(shader, shader.GetActiveSubShaderIndex(), replacementTag);
+    if (value == 0)
+        return -1;
+    const ShaderImpl* impl = replacement->GetShaderImpl();
+    const int32_t count = impl != nullptr ? int32_t(impl->subShaders.size()) : 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (ObjectPassSelectionDetail::GetSubShaderTag(*replacement, i, replacementTag) == value)
+            return i;
+    }
+    return -1;
+}
+
+void SetWorldMatrixAndType(const Matrix4x4f& matrix, uint32_t transformType)
+{
+    GetGfxDevice().SetWorldMatrixAndType(matrix, int(transformType));
+}
