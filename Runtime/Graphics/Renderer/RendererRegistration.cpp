@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Graphics/Renderer/MeshRenderer.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
+#include "Runtime/Graphics/Renderer/SpriteRenderer.h"
 
 void RegisterRendererTypes()
 {
@@ -10,4 +11,5 @@ void RegisterRendererTypes()
     renderer.initCallback = &Renderer::InitializeClass;
     GetTypeManager().RegisterType(renderer);
     MeshRenderer::RegisterClass();
+    SpriteRenderer::RegisterClass();
 }

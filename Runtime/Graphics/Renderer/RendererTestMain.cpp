@@ -1,10 +1,15 @@
 // The renderer tests run inside the engine's start-up order: registry initialisers, type
-// registration and numbering, class callbacks.
+// registration and numbering, class callbacks, and the job system (4 workers: bounds updates
+// and sprite tiling run on them), stopped before the registry cleanups.
 
+#include "Platform/DeviceInfo/DeviceInfo.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
+#include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Renderer/RendererRegistration.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Shaders/ShaderRegistration.h"
 
@@ -13,13 +18,19 @@ void RegisterUpdateManagerTestTypes();
 
 int main(int argc, char** argv)
 {
+    DeviceInfoOverride::SetProcessorCount(5);
     return RunTestsInObjectModel(argc, argv, [] {
         RegisterMiscTypes();
         RegisterShaderTypes();
         Mesh::RegisterClass();
         MeshFilter::RegisterClass();
+        Texture2D::RegisterClass();
+        Sprite::RegisterClass();
         RegisterRendererTypes();
         RegisterRendererTestTypes();
         RegisterUpdateManagerTestTypes();
+    }, &InitializeJobSystem, [] {
+        ShutdownJobSystem();
+        CleanupJobSystem();
     });
 }

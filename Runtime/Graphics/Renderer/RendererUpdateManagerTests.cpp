@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <vector>
 
 // A renderer of a kind no engine renderer uses, whose row the tests fill with counting
@@ -41,31 +42,42 @@ namespace RendererUpdateManagerTestsDetail
         int prepareSingle = 0;
         int finish = 0;
         std::atomic<int> changed{ 0 };
+        std::mutex lock;
         std::vector<TransformAccess> handed;
         std::vector<void*> userData;
     };
     Counts* s_Counts = nullptr;
     int s_Marker = 0;
 
+    // The row stays registered after the fixture: later updates find no counts.
     RendererUpdateData PrepareBatch(void*, MemLabelId)
     {
-        ++s_Counts->prepareBatch;
+        if (s_Counts != nullptr)
+            ++s_Counts->prepareBatch;
         RendererUpdateData data;
         data.userData = &s_Marker;
         return data;
     }
     RendererUpdateData PrepareSingle(void*, Renderer&, MemLabelId)
     {
-        ++s_Counts->prepareSingle;
+        if (s_Counts != nullptr)
+            ++s_Counts->prepareSingle;
         RendererUpdateData data;
         data.userData = &s_Marker;
         return data;
     }
-    void Finish(RendererUpdateData&, MemLabelId) { ++s_Counts->finish; }
-    // The tests run without job workers: the dispatch calls back on this thread.
+    void Finish(RendererUpdateData&, MemLabelId)
+    {
+        if (s_Counts != nullptr)
+            ++s_Counts->finish;
+    }
+    // Job workers, several at a time.
     void Changed(RendererUpdateData& data, int, const TransformAccess* accesses, const uint64_t*, int count)
     {
+        if (s_Counts == nullptr)
+            return;
         s_Counts->changed += count;
+        std::lock_guard<std::mutex> guard(s_Counts->lock);
         for (int i = 0; i < count; ++i)
         {
             s_Counts->handed.push_back(accesses[i]);

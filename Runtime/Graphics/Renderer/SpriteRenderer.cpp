@@ -1,0 +1,592 @@
+#include "Runtime/Graphics/Renderer/SpriteRenderer.h"
+
+#include "Runtime/2D/Common/Sprite.h"
+#include "Runtime/2D/Common/SpriteRenderData.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Mesh/MeshBuffers.h"
+#include "Runtime/Graphics/Mesh/SharedMeshData.h"
+#include "Runtime/Graphics/Mesh/SpriteMaskStencil.h"
+#include "Runtime/Graphics/Renderer/MeshRendererBounds.h"
+#include "Runtime/Graphics/Renderer/RendererScene.h"
+#include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogRecord.h"
+#include "Runtime/Serialize/MathSerializeTraits.h"
+#include "Runtime/Serialize/SerializeTransfer.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformHierarchy.h"
+
+#include <algorithm>
+#include <cmath>
+
+TRELM_IMPLEMENT_OBJECT_CLASS(SpriteRenderer)
+
+namespace SpriteRendererDetail
+{
+    const char* const kSourceFile = "./Runtime/Graphics/Mesh/SpriteRenderer";
+    // The global callback array the engine's graphics start invokes.
+    constexpr int kEngineGraphicsInitialized = 20;
+
+    dynamic_array<SpriteRenderData*>* s_SlicedRenderData = nullptr;
+    const DeviceStencilState* s_MaskStencilStates[3] = {};
+
+    dynamic_array<SpriteRenderData*>& SlicedList()
+    {
+        if (s_SlicedRenderData == nullptr)
+            s_SlicedRenderData = TRELM_NEW(dynamic_array<SpriteRenderData*>, kMemSprites)(kMemSprites);
+        return *s_SlicedRenderData;
+    }
+
+    FastPropertyName s_MainTex, s_MainTexTexelSize, s_MaskInteractionEnabled;
+
+    void InternPropertyNames()
+    {
+        if (s_MainTex.IsValid())
+            return;
+        s_MainTex.Init("_MainTex");
+        s_MainTexTexelSize.Init("_MainTex_TexelSize");
+        s_MaskInteractionEnabled.Init("_MaskInteractionEnabled");
+    }
+
+    Vector2f WorldSize(const Sprite& sprite)
+    {
+        const float ppu = sprite.GetPixelsToUnits();
+        return Vector2f(sprite.GetRect().width / ppu, sprite.GetRect().height / ppu);
+    }
+
+    // The sprite when it is in memory; never loads.
+    Sprite* FindLoadedSprite(PPtr<Sprite> sprite)
+    {
+        Object* object = sprite.GetInstanceID() != 0 ? Object::IDToPointer(sprite.GetInstanceID()) : nullptr;
+        return object != nullptr && object->IsDerivedFrom(Sprite::GetTypeStatic()) ? static_cast<Sprite*>(object) : nullptr;
+    }
+
+    bool HasDrawableGeometry(const SharedMeshData* mesh)
+    {
+        return mesh != nullptr && mesh->subMeshes.size() == 1 && mesh->GetVertexData().GetVertexCount() != 0 && !mesh->indexBuffer.empty();
+    }
+
+    // Kind 3's bounds update: the item's own transform always (no static batches), and sprites
+    // are never drawn with inverted faces.
+    struct BoundsUpdateData
+    {
+        AABB* boxes;
+        int32_t updateCounter;
+    };
+
+    RendererUpdateData CreateBoundsUpdateData(void*, MemLabelId label)
+    {
+        BoundsUpdateData* data = TRELM_NEW(BoundsUpdateData, label)();
+        RendererScene& scene = GetRendererScene();
+        data->boxes = scene.GetNodeCount() != 0 ? scene.GetBoundingBoxes() : nullptr;
+        data->updateCounter = RendererUpdateManager::Get().GetUpdateCounter();
+        RendererUpdateData update;
+        update.userData = data;
+        return update;
+    }
+
+    RendererUpdateData CreateSingleBoundsUpdateData(void* context, Renderer&, MemLabelId label)
+    {
+        return CreateBoundsUpdateData(context, label);
+    }
+
+    void UpdateBoundsJob(RendererUpdateData& update, int, const TransformAccess* accesses, const uint64_t*, int count)
+    {
+        const BoundsUpdateData* data = static_cast<const BoundsUpdateData*>(update.userData);
+        for (int i = 0; i < count; ++i)
+        {
+            Transform* transform = accesses[i].hierarchy->m_Owner[accesses[i].index];
+            GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+            Component* component = gameObject != nullptr ? gameObject->FindComponentByTypeIndex(SpriteRenderer::GetTypeStatic()) : nullptr;
+            if (component == nullptr)
+                continue;
+            Renderer& renderer = *static_cast<SpriteRenderer*>(component);
+            UpdateRendererBoundsFromTransform(renderer, accesses[i], data != nullptr ? data->updateCounter : RendererUpdateManager::Get().GetUpdateCounter(),
+                data != nullptr ? data->boxes : nullptr);
+            renderer.GetWritableTransformInfo().transformType &= ~4u;
+        }
+    }
+
+    void FinishBoundsUpdate(RendererUpdateData& update, MemLabelId label)
+    {
+        BoundsUpdateData* data = static_cast<BoundsUpdateData*>(update.userData);
+        if (data != nullptr)
+            TRELM_DELETE(data, label);
+        update.userData = nullptr;
+    }
+}
+
+bool RegisterSlicedRenderData(SpriteRenderData& block)
+{
+    dynamic_array<SpriteRenderData*>& list = SpriteRendererDetail::SlicedList();
+    // Listed twice, the first clean-up would free a block the list still names.
+    if (std::find(list.begin(), list.end(), &block) != list.end())
+    {
+        DebugStringToFile("Attempt to insert 9Slice RenderData twice", SpriteRendererDetail::kSourceFile, __LINE__, LogMode::kWarning);
+        return false;
+    }
+    list.push_back(&block);
+    return true;
+}
+
+void UnregisterSlicedRenderData(SpriteRenderData& block)
+{
+    dynamic_array<SpriteRenderData*>& list = SpriteRendererDetail::SlicedList();
+    auto found = std::find(list.begin(), list.end(), &block);
+    if (found == list.end())
+        return;
+    *found = list.back();
+    list.pop_back();
+}
+
+size_t SpriteRenderer::GetSlicedRenderDataCount()
+{
+    return SpriteRendererDetail::SlicedList().size();
+}
+
+SpriteRenderer::SpriteRenderer(MemLabelId label)
+    : Renderer(label, kRendererSprite)
+{
+    // Sprites neither cast nor receive shadows by default.
+    SetShadowCastingMode(0);
+    SetReceiveShadows(false);
+    GetWritableTransformInfo().localAABB = AABB(Vector3f::zero, Vector3f::zero);
+    m_SlicedRenderData = TRELM_NEW(SpriteRenderData, label)();
+    RegisterSlicedRenderData(*m_SlicedRenderData);
+}
+
+SpriteRenderer::~SpriteRenderer()
+{
+    SharedObject::Release(m_SecondaryTextures);
+    // Normally gone with the clean-up before destruction; a renderer never attached still
+    // owns its block.
+    if (m_SlicedRenderData != nullptr)
+    {
+        WaitForTiling();
+        SharedObject::Release(m_TilingPlan.meshData);
+        UnregisterSlicedRenderData(*m_SlicedRenderData);
+        TRELM_DELETE(m_SlicedRenderData, GetMemoryLabel());
+    }
+}
+
+void SpriteRenderer::RegisterClass()
+{
+    TypeRegistration registration = MakeObjectTypeRegistration<SpriteRenderer>("SpriteRenderer", "", "Core", kClassID);
+    registration.initCallback = &SpriteRenderer::InitializeClass;
+    registration.cleanupCallback = &SpriteRenderer::CleanupClass;
+    GetTypeManager().RegisterType(registration);
+}
+
+void SpriteRenderer::InitializeClass()
+{
+    RendererUpdateManager::Get().RegisterRendererType(kRendererSprite, 0, &SpriteRendererDetail::UpdateBoundsJob, &SpriteRendererDetail::CreateBoundsUpdateData,
+        &SpriteRendererDetail::CreateSingleBoundsUpdateData, &SpriteRendererDetail::FinishBoundsUpdate);
+    GlobalCallbacks::Get().Array<>(SpriteRendererDetail::kEngineGraphicsInitialized).Register(&SpriteRenderer::CreateMaskStencilStates);
+}
+
+void SpriteRenderer::CleanupClass()
+{
+    GlobalCallbacks::Get().Array<>(SpriteRendererDetail::kEngineGraphicsInitialized).Unregister(&SpriteRenderer::CreateMaskStencilStates);
+    if (SpriteRendererDetail::s_SlicedRenderData != nullptr && SpriteRendererDetail::s_SlicedRenderData->empty())
+    {
+        TRELM_DELETE(SpriteRendererDetail::s_SlicedRenderData, kMemSprites);
+        SpriteRendererDetail::s_SlicedRenderData = nullptr;
+    }
+}
+
+void SpriteRenderer::CreateMaskStencilStates()
+{
+    GfxDevice& device = GetGfxDevice();
+    for (int interaction = 0; interaction < 3; ++interaction)
+        SpriteRendererDetail::s_MaskStencilStates[interaction] = CreateSpriteMaskStencilState(device, interaction);
+}
+
+const DeviceStencilState* SpriteRenderer::GetMaskStencilState(int32_t interaction)
+{
+    return interaction >= 0 && interaction < 3 ? SpriteRendererDetail::s_MaskStencilStates[interaction] : nullptr;
+}
+
+void SpriteRenderer::InvalidateAllRenderData()
+{
+    for (SpriteRenderData* block : SpriteRendererDetail::SlicedList())
+        block->InvalidateBuffers();
+    for (const DeviceStencilState*& state : SpriteRendererDetail::s_MaskStencilStates)
+        state = nullptr;
+}
+
+// --- Sprite and properties -------------------------------------------------------------------
+
+void SpriteRenderer::SetSprite(PPtr<Sprite> sprite)
+{
+    if (sprite == m_Sprite)
+        return;
+    Sprite* next = sprite.Get();
+    if (m_Sprite.Get() == nullptr && next != nullptr)
+        m_Size = SpriteRendererDetail::WorldSize(*next);
+    m_Sprite = sprite;
+    SpriteChanged();
+}
+
+void SpriteRenderer::SpriteChanged()
+{
+    SetupProperties();
+    RefreshSpriteLink(true);
+    UpdateRenderData();
+}
+
+void SpriteRenderer::SetFlipX(bool flip)
+{
+    m_FlipX = flip;
+    GetWritableTransformInfo().localAABB = GetLocalAABBForDrawMode(m_DrawMode != kDrawSimple);
+    SetBoundsDirty();
+}
+
+void SpriteRenderer::SetFlipY(bool flip)
+{
+    m_FlipY = flip;
+    GetWritableTransformInfo().localAABB = GetLocalAABBForDrawMode(m_DrawMode != kDrawSimple);
+    SetBoundsDirty();
+}
+
+void SpriteRenderer::SetMaskInteraction(int32_t interaction)
+{
+    m_MaskInteraction = interaction;
+    SetupProperties();
+}
+
+void SpriteRenderer::SetSize(const Vector2f& size)
+{
+    m_Size = size;
+    UpdateRenderData();
+}
+
+void SpriteRenderer::RefreshSpriteLink(bool withBounds)
+{
+    Sprite* sprite = SpriteRendererDetail::FindLoadedSprite(m_Sprite);
+    if (sprite == m_CachedSprite && GetSprite() == sprite)
+        return;
+    m_CachedSprite = sprite;
+    DetachFromSprite();
+    if (withBounds)
+    {
+        GetWritableTransformInfo().localAABB = GetLocalAABBForDrawMode(m_DrawMode != kDrawSimple);
+        SetBoundsDirty();
+    }
+    AttachToSprite(sprite);
+}
+
+AABB SpriteRenderer::GetLocalAABBForDrawMode(bool useSize) const
+{
+    const Sprite* sprite = m_Sprite.Get();
+    if (sprite == nullptr)
+        return AABB(Vector3f::zero, Vector3f::zero);
+    if (!useSize)
+        return sprite->GetBounds(m_FlipX, m_FlipY);
+    const Vector2f pivot = sprite->GetPivot();
+    const float sx = m_FlipX ? -1.0f : 1.0f, sy = m_FlipY ? -1.0f : 1.0f;
+    const Vector3f a(-sx * pivot.x * m_Size.x, -sy * pivot.y * m_Size.y, -0.1f);
+    const Vector3f b(sx * (1 - pivot.x) * m_Size.x, sy * (1 - pivot.y) * m_Size.y, 0.1f);
+    const Vector3f min(std::min(a.x, b.x), std::min(a.y, b.y), -0.1f);
+    const Vector3f max(std::max(a.x, b.x), std::max(a.y, b.y), 0.1f);
+    return AABB((min + max) * 0.5f, (max - min) * 0.5f);
+}
+
+void SpriteRenderer::SetupProperties()
+{
+    SpriteRendererDetail::InternPropertyNames();
+    Sprite* sprite = m_Sprite.Get();
+    if (sprite == nullptr)
+        return;
+    ShaderPropertySheet& sheet = GetOrCreateCustomProperties();
+    const SpriteRenderData& renderData = sprite->GetRenderData();
+    Texture2D* texture = renderData.GetTexture();
+    sheet.Reserve(3);
+    sheet.SetTextureById(SpriteRendererDetail::s_MainTex.index, texture != nullptr ? texture->GetInstanceID() : 0, 2, 0);
+    const Vector4f texelSize = texture != nullptr
+        ? Vector4f(texture->GetTexelSizeX(), texture->GetTexelSizeY(), float(texture->GetDataWidth()), float(texture->GetDataHeight()))
+        : Vector4f(0, 0, 0, 0);
+    sheet.SetVector(SpriteRendererDetail::s_MainTexTexelSize.index, texelSize, 0);
+
+    if (!renderData.secondaryTextures.empty())
+    {
+        if (m_SecondaryTextures == nullptr)
+            m_SecondaryTextures = TRELM_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
+        else if (m_SecondaryTextures->GetRefCount() > 1)
+        {
+            ShaderPropertySheet* copy = TRELM_NEW(ShaderPropertySheet, kMemShader)(kMemShader, *m_SecondaryTextures);
+            SharedObject::Release(m_SecondaryTextures);
+            m_SecondaryTextures = copy;
+        }
+        m_SecondaryTextures->Clear(true);
+        m_SecondaryTextures->Reserve(renderData.secondaryTextures.size());
+        for (const SecondarySpriteTexture& entry : renderData.secondaryTextures)
+        {
+            Texture2D* secondary = entry.texture.Get();
+            if (secondary == nullptr)
+                continue;
+            FastPropertyName name;
+            name.Init(entry.name.c_str());
+            m_SecondaryTextures->SetTextureById(name.index, secondary->GetInstanceID(), 2, 0);
+        }
+        m_SecondaryTextures->ComputeHash();
+    }
+    else if (m_SecondaryTextures != nullptr && m_SecondaryTextures->GetEntryCount() != 0)
+    {
+        if (m_SecondaryTextures->GetRefCount() > 1)
+        {
+            SharedObject::Release(m_SecondaryTextures);
+            m_SecondaryTextures = TRELM_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
+        }
+        m_SecondaryTextures->Clear(true);
+    }
+
+    sheet.SetFloat(SpriteRendererDetail::s_MaskInteractionEnabled.index, 0, m_MaskInteraction != 0 ? 1.0f : 0.0f);
+    sheet.ComputeHash();
+}
+
+// --- Draw modes ------------------------------------------------------------------------------
+
+void SpriteRenderer::SetDrawMode(int32_t mode)
+{
+    if (mode == m_DrawMode)
+        return;
+    m_DrawMode = mode;
+    if (mode != kDrawSimple && m_CachedSprite != nullptr && (m_CachedSprite->GetRenderData().settingsRaw & SpriteSettings::kTightMesh) != 0)
+        DebugStringToFile("Sprite Tiling might not appear correctly because the Sprite used is not generated with Full Rect. To fix this, change the Mesh Type in the Sprite's import setting to Full Rect",
+            SpriteRendererDetail::kSourceFile, __LINE__, LogMode::kWarning, GetInstanceID());
+    AdaptScaleToDrawMode();
+    UpdateRenderData();
+}
+
+void SpriteRenderer::AdaptScaleToDrawMode()
+{
+    const AABB old = GetTransformInfo().localAABB;
+    const Vector3f c = old.GetCenter(), e = old.GetExtent();
+    if (m_Sprite.Get() == nullptr || !std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z) || !std::isfinite(e.x) || !std::isfinite(e.y) || !std::isfinite(e.z))
+        return;
+    GameObject* gameObject = GetGameObjectPtr();
+    Transform* transform = gameObject != nullptr ? gameObject->GetTransformPtr() : nullptr;
+    if (transform == nullptr)
+        return;
+    const Vector3f next = GetLocalAABBForDrawMode(m_DrawMode != kDrawSimple).GetExtent();
+    Vector3f scale = transform->GetLocalScale();
+    // A zero new extent (a zero "m_Size" component) would write inf or NaN: that axis stays.
+    const Vector3f before = scale;
+    if (next.x != 0)
+        scale.x = e.x * scale.x / next.x;
+    if (next.y != 0)
+        scale.y = e.y * scale.y / next.y;
+    if (!std::isfinite(scale.x))
+        scale.x = before.x;
+    if (!std::isfinite(scale.y))
+        scale.y = before.y;
+    transform->SetLocalScale(scale);
+}
+
+void SpriteRenderer::WaitForTiling()
+{
+    if (!m_TilingFence.IsNull())
+        SyncFence(m_TilingFence);
+}
+
+void SpriteRenderer::FinishTiling()
+{
+    if (m_TilingPending && m_TilingPlan.meshData != nullptr)
+        SpriteTiling::ScheduleGeometryJob(m_TilingFence, m_DrawMode, m_TilingPlan);
+    WaitForTiling();
+    m_SlicedRenderData->UploadBuffers();
+    m_TilingPending = false;
+}
+
+void SpriteRenderer::ReplaceSlicedRenderData()
+{
+    WaitForTiling();
+    SharedObject::Release(m_TilingPlan.meshData);
+    m_TilingPending = false;
+    UnregisterSlicedRenderData(*m_SlicedRenderData);
+    TRELM_DELETE(m_SlicedRenderData, GetMemoryLabel());
+    m_SlicedRenderData = TRELM_NEW(SpriteRenderData, GetMemoryLabel())();
+    RegisterSlicedRenderData(*m_SlicedRenderData);
+}
+
+void SpriteRenderer::UpdateRenderData()
+{
+    Sprite* sprite = m_CachedSprite;
+    const bool drawable = sprite != nullptr
+        && (sprite->GetRenderData().GetTexture() != nullptr || (sprite->GetRenderData().settingsRaw & SpriteSettings::kPrepareWithoutTexture) != 0);
+    if (!drawable)
+    {
+        m_WasSpriteAssigned = false;
+        const SharedMeshData* geometry = m_SlicedRenderData->GetSharedData();
+        if (geometry != nullptr && geometry->GetVertexData().GetVertexCount() != 0)
+            ReplaceSlicedRenderData();
+        return;
+    }
+    m_WasSpriteAssigned = true;
+    if (m_DrawMode != kDrawSimple)
+    {
+        const SpriteRenderData& own = sprite->GetRenderData();
+        m_SlicedRenderData->texture = own.texture;
+        m_SlicedRenderData->alphaTexture = own.alphaTexture;
+        WaitForTiling();
+        SharedObject::Release(m_TilingPlan.meshData);
+        SpriteTilingSource source;
+        source.border = sprite->GetBorder();
+        source.rectSize = Vector2f(sprite->GetRect().width, sprite->GetRect().height);
+        source.pivot = sprite->GetPivot();
+        source.pixelsPerUnit = sprite->GetPixelsToUnits();
+        Texture2D* texture = own.GetTexture();
+        const float width = texture != nullptr ? float(texture->GetDataWidth()) : 0.0f, height = texture != nullptr ? float(texture->GetDataHeight()) : 0.0f;
+        const Rectf& rect = own.textureRect;
+        source.uvRect[0] = width > 0 ? rect.x / width : 0.0f;
+        source.uvRect[1] = height > 0 ? rect.y / height : 0.0f;
+        source.uvRect[2] = width > 0 ? (rect.x + rect.width) / width : 1.0f;
+        source.uvRect[3] = height > 0 ? (rect.y + rect.height) / height : 1.0f;
+        SharedMeshData* geometry = m_SlicedRenderData->AcquireUniqueSharedData();
+        m_TilingPending = SpriteTiling::PrepareGeometry(geometry, m_Size, m_DrawMode, m_SpriteTileMode == 1, source, m_TilingPlan, m_AdaptiveModeThreshold);
+        m_SlicedRenderData->InvalidateBuffers();
+    }
+    GetWritableTransformInfo().localAABB = GetLocalAABBForDrawMode(m_DrawMode != kDrawSimple);
+    SetBoundsDirty();
+}
+
+const SpriteRenderData* SpriteRenderer::GetRenderDataToDraw()
+{
+    if (m_CachedSprite == nullptr)
+        return nullptr;
+    if (m_DrawMode == kDrawSimple)
+        return &m_CachedSprite->GetRenderData();
+    if (m_TilingPending)
+        FinishTiling();
+    WaitForTiling();
+    const SharedMeshData* geometry = m_SlicedRenderData->GetSharedData();
+    if (geometry != nullptr && geometry->subMeshes.size() == 1 && geometry->subMeshes[0].indexCount != 0)
+        return m_SlicedRenderData;
+    return &m_CachedSprite->GetRenderData();
+}
+
+bool SpriteRenderer::PrepareRenderNodeData(SpriteRenderNodeData& out)
+{
+    if (GetMaterialCount() >= 2)
+    {
+        DebugStringToFileFormat(SpriteRendererDetail::kSourceFile, __LINE__, LogMode::kWarning, GetInstanceID(),
+            "%s has more than 1 material attached to its SpriteRenderer. Use Debug Inspector to reset the SpriteRenderer's material list.", GetName());
+        return false;
+    }
+    const int32_t id = GetInstanceID();
+    RefreshSpriteLink(true);
+    if (!Object::StillExists(id, this) || m_CachedSprite == nullptr)
+        return false;
+    if (m_DrawMode == kDrawSimple)
+        m_CachedSprite->PrepareRenderData(true);
+    const SpriteRenderData* renderData = GetRenderDataToDraw();
+    if (renderData == nullptr)
+        return false;
+    SharedMeshData* mesh = renderData->AcquireSharedData();
+    if (!SpriteRendererDetail::HasDrawableGeometry(mesh))
+    {
+        SharedObject::Release(mesh);
+        return false;
+    }
+    MeshBuffers* buffers = const_cast<MeshBuffers*>(renderData->GetMeshBuffers());
+    if (buffers != nullptr)
+        buffers->AddRef();
+    ShaderPropertySheet* secondary = m_SecondaryTextures != nullptr && m_SecondaryTextures->GetEntryCount() != 0 ? m_SecondaryTextures : nullptr;
+    if (secondary != nullptr)
+        secondary->AddRef();
+    out = SpriteRenderNodeData{ buffers, mesh, nullptr, m_Color, uint8_t(m_FlipX ? 1 : 0), uint8_t(m_FlipY ? 1 : 0), m_MaskInteraction, secondary };
+    return true;
+}
+
+void SpriteRenderer::ReleaseRenderNodeData(SpriteRenderNodeData& data)
+{
+    SharedObject::Release(data.buffers);
+    SharedObject::Release(data.sharedMesh);
+    SharedObject::Release(data.secondaryTextures);
+}
+
+// --- Life cycle ------------------------------------------------------------------------------
+
+void SpriteRenderer::Reset()
+{
+    Super::Reset();
+    m_DrawMode = kDrawSimple;
+    m_AdaptiveModeThreshold = 0.5f;
+    m_SpriteTileMode = 0;
+    m_Size = Vector2f(1, 1);
+}
+
+void SpriteRenderer::CheckConsistency()
+{
+    Super::CheckConsistency();
+    if (GetMaterialCount() != 1)
+        SetMaterialCount(1);
+}
+
+void SpriteRenderer::AwakeFromLoad(int mode)
+{
+    const int32_t id = GetInstanceID();
+    Super::AwakeFromLoad(mode);
+    if (!Object::StillExists(id, this))
+        return;
+    SetupProperties();
+    RefreshSpriteLink(true);
+    if ((mode & 7) != 0)
+    {
+        m_PreviousDrawMode = m_DrawMode;
+        WaitForTiling();
+    }
+    else
+    {
+        if (!m_WasSpriteAssigned && m_CachedSprite != nullptr)
+            m_Size = SpriteRendererDetail::WorldSize(*m_CachedSprite);
+        const int32_t previous = m_PreviousDrawMode;
+        m_PreviousDrawMode = m_DrawMode;
+        WaitForTiling();
+        if (previous != m_DrawMode)
+            AdaptScaleToDrawMode();
+    }
+    UpdateRenderData();
+}
+
+void SpriteRenderer::WillDestroyComponent()
+{
+    DetachFromSprite();
+    m_CachedSprite = nullptr;
+    Super::WillDestroyComponent();
+    WaitForTiling();
+    SharedObject::Release(m_TilingPlan.meshData);
+    m_TilingPending = false;
+    UnregisterSlicedRenderData(*m_SlicedRenderData);
+    TRELM_DELETE(m_SlicedRenderData, GetMemoryLabel());
+    m_SlicedRenderData = nullptr;
+}
+
+template<class TransferFunction>
+void SpriteRenderer::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Sprite, "m_Sprite");
+    transfer.Transfer(m_Color, "m_Color");
+    transfer.Align();
+    transfer.Transfer(m_FlipX, "m_FlipX");
+    transfer.Transfer(m_FlipY, "m_FlipY");
+    transfer.Align();
+    transfer.Transfer(m_DrawMode, "m_DrawMode");
+    transfer.Transfer(m_Size, "m_Size", 0x200000);
+    transfer.Transfer(m_AdaptiveModeThreshold, "m_AdaptiveModeThreshold");
+    transfer.Transfer(m_SpriteTileMode, "m_SpriteTileMode");
+    transfer.Transfer(m_WasSpriteAssigned, "m_WasSpriteAssigned", 0x800001);
+    transfer.Align();
+    transfer.Transfer(m_MaskInteraction, "m_MaskInteraction");
+    transfer.Transfer(m_SpriteSortPoint, "m_SpriteSortPoint", 0x800000);
+}
+TRELM_IMPLEMENT_SERIALIZE(SpriteRenderer)

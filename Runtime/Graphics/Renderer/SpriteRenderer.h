@@ -1,0 +1,139 @@
+#pragma once
+// SpriteRenderer: draws one Sprite (renderer kind 3) tinted, optionally mirrored, inside or
+// outside sprite masks, in one of three draw modes: simple (0, the sprite's own mesh), sliced
+// (1) and tiled (2), whose geometry is generated at "m_Size" from the sprite's borders into a
+// render data block of its own. It writes the sprite's textures and the mask flag into its
+// custom properties and keeps the drawn size when the draw mode changes by adapting the
+// transform's scale. Main thread; the tiling geometry is filled by a job it waits for.
+
+#include "Runtime/2D/Common/SpriteUser.h"
+#include "Runtime/Graphics/Renderer/Renderer.h"
+#include "Runtime/Graphics/SpriteTiling/SpriteTiling.h"
+#include "Runtime/Jobs/JobFence.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Vector2.h"
+
+class DeviceStencilState;
+class MeshBuffers;
+class SharedMeshData;
+class SpriteRenderData;
+
+// What a sprite render node carries beside the node (the sprite draw callbacks read it).
+struct SpriteRenderNodeData
+{
+    MeshBuffers* buffers;             // a reference held
+    SharedMeshData* sharedMesh;       // a reference held
+    void* externalGeometry;           // filled by the kind's node filler
+    ColorRGBAf color;
+    uint8_t flipX;
+    uint8_t flipY;
+    int32_t maskInteraction;
+    ShaderPropertySheet* secondaryTextures; // a reference held, or null
+};
+
+class SpriteRenderer : public Renderer, public SpriteUser
+{
+    TRELM_DECLARE_OBJECT_CLASS(SpriteRenderer, Renderer)
+    TRELM_DECLARE_SERIALIZE(SpriteRenderer)
+public:
+    static constexpr int kClassID = 212;
+    enum DrawMode : int32_t { kDrawSimple = 0, kDrawSliced = 1, kDrawTiled = 2 };
+
+    explicit SpriteRenderer(MemLabelId label);
+    static void RegisterClass();
+
+    // Nothing for the current ID. A sprite replacing one that did not resolve sets the size to
+    // its world size. Then properties, link and render data follow.
+    void SetSprite(PPtr<Sprite> sprite);
+    PPtr<Sprite> GetSpritePPtr() const { return m_Sprite; }
+    Sprite* GetCachedSprite() const { return m_CachedSprite; }
+    void SetColor(const ColorRGBAf& color) { m_Color = color; }
+    const ColorRGBAf& GetColor() const { return m_Color; }
+    void SetFlipX(bool flip);
+    void SetFlipY(bool flip);
+    bool GetFlipX() const { return m_FlipX; }
+    bool GetFlipY() const { return m_FlipY; }
+    // 0 none, 1 visible inside masks, 2 outside; refreshes "_MaskInteractionEnabled".
+    void SetMaskInteraction(int32_t interaction);
+    int32_t GetMaskInteraction() const { return m_MaskInteraction; }
+    // Unchanged: nothing. Keeps the drawn size (the transform's scale adapts).
+    void SetDrawMode(int32_t mode);
+    int32_t GetDrawMode() const { return m_DrawMode; }
+    void SetSize(const Vector2f& size);
+    const Vector2f& GetSize() const { return m_Size; }
+    void SetTileMode(int32_t mode) { m_SpriteTileMode = mode; }
+    void SetAdaptiveModeThreshold(float threshold) { m_AdaptiveModeThreshold = threshold; }
+    bool WasSpriteAssigned() const { return m_WasSpriteAssigned; }
+    const SpriteRenderData& GetSlicedRenderData() const { return *m_SlicedRenderData; }
+
+    // The local box: the sprite's own (mirrored) in the simple mode, else "m_Size" around the
+    // pivot with a depth of +-0.1; zero without a sprite.
+    AABB GetLocalAABBForDrawMode(bool useSize) const;
+    // The sprite's textures and the mask flag into the custom properties (nothing without a
+    // sprite).
+    void SetupProperties();
+    // Follows "m_Sprite" (never loads); withBounds also refreshes the local box.
+    void RefreshSpriteLink(bool withBounds);
+    void UpdateRenderData();
+    // The render data a draw uses now: the sprite's own in the simple mode, else the sliced
+    // one when it holds geometry; null without a sprite. Waits for the tiling job.
+    const SpriteRenderData* GetRenderDataToDraw();
+    // A node's sprite data; false (no node) with more than one material slot (warned each
+    // time), without a sprite or without drawable geometry. The data's references are the
+    // caller's.
+    bool PrepareRenderNodeData(SpriteRenderNodeData& out);
+    static void ReleaseRenderNodeData(SpriteRenderNodeData& data);
+
+    void Reset() override;
+    void AwakeFromLoad(int mode) override;
+    void CheckConsistency() override;
+    void WillDestroyComponent() override;
+
+    // SpriteUser.
+    void SpriteDestroyed() override { m_CachedSprite = nullptr; }
+    void SpriteChanged() override;
+
+    // The device's stencil state for a mask interaction (0-2; null before the graphics start).
+    static const DeviceStencilState* GetMaskStencilState(int32_t interaction);
+    // The device lost its buffers: every sliced block uploads again; the stencil states go.
+    static void InvalidateAllRenderData();
+    // Sliced render data blocks alive (tests).
+    static size_t GetSlicedRenderDataCount();
+
+protected:
+    ~SpriteRenderer() override;
+
+private:
+    static void InitializeClass();
+    static void CleanupClass();
+    static void CreateMaskStencilStates();
+    void AdaptScaleToDrawMode();
+    void WaitForTiling();
+    // Finishes the pending tiling geometry and uploads it.
+    void FinishTiling();
+    void ReplaceSlicedRenderData();
+
+    Sprite* m_CachedSprite = nullptr;
+    PPtr<Sprite> m_Sprite;
+    ColorRGBAf m_Color = ColorRGBAf(1, 1, 1, 1);
+    bool m_FlipX = false;
+    bool m_FlipY = false;
+    int32_t m_MaskInteraction = 0;
+    int32_t m_SpriteSortPoint = 0;
+    ShaderPropertySheet* m_SecondaryTextures = nullptr;
+    JobFence m_TilingFence;
+    SpriteRenderData* m_SlicedRenderData = nullptr;
+    Vector2f m_Size = Vector2f(1, 1);
+    int32_t m_DrawMode = kDrawSimple;
+    float m_AdaptiveModeThreshold = 0.5f;
+    int32_t m_SpriteTileMode = 0;
+    int32_t m_PreviousDrawMode = kDrawSimple;
+    bool m_WasSpriteAssigned = false;
+    bool m_TilingPending = false;
+    // The geometry plan between UpdateRenderData and the tiling job.
+    SpriteTilingPlan m_TilingPlan;
+};
+
+// Registers a sliced render data block; one already listed is refused with a warning.
+bool RegisterSlicedRenderData(SpriteRenderData& block);
+void UnregisterSlicedRenderData(SpriteRenderData& block);

@@ -1,0 +1,297 @@
+#include "Runtime/Graphics/Renderer/SpriteRenderer.h"
+
+#include "Runtime/2D/Common/Sprite.h"
+#include "Runtime/2D/Common/SpriteRenderData.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Format/TextureFormat.h"
+#include "Runtime/Graphics/Mesh/SharedMeshData.h"
+#include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
+#include "Runtime/TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
+#include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace SpriteRendererTestsDetail
+{
+    class SpriteRendererTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            m_Caps = GetGraphicsCaps();
+            GetGraphicsCaps().maxTextureSize = 16384;
+            GetGraphicsCaps().npotSupport = 2;
+            SetGfxDevice(&m_Device);
+        }
+        void TearDown() override
+        {
+            for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+            {
+                if (Object* object = Object::IDToPointer(*it))
+                {
+                    if (object->IsDerivedFrom(GameObject::GetTypeStatic()))
+                        GameObjectUtility::DestroyObjectFully(static_cast<GameObject*>(object));
+                    else
+                        Object::DestroyObject(object);
+                }
+            }
+            SetGfxDevice(nullptr);
+            GetGraphicsCaps() = m_Caps;
+        }
+
+        // A 200 x 100 full-rect sprite at 100 pixels per unit (2 x 1 units) with a 10-pixel
+        // border.
+        Sprite& MakeSprite(const Vector2f& pivot)
+        {
+            Texture2D* texture = CreateObjectFromCode<Texture2D>();
+            m_Objects.push_back(texture->GetInstanceID());
+            EXPECT_TRUE(texture->InitTexture(200, 100, kTexFormatRGBA8, 0, 1, 1, nullptr));
+            Sprite* sprite = CreateObjectFromCode<Sprite>();
+            m_Objects.push_back(sprite->GetInstanceID());
+            sprite->Initialize(texture, Rectf(0, 0, 200, 100), pivot, 0, kSpriteMeshTypeFullRect, Vector4f(10, 10, 10, 10), false, 100.f, -1.f, nullptr, nullptr,
+                false, nullptr);
+            return *sprite;
+        }
+
+        SpriteRenderer& MakeRenderer()
+        {
+            GameObject& gameObject = *CreateObjectFromCode<GameObject>();
+            m_Objects.insert(m_Objects.begin(), gameObject.GetInstanceID());
+            GameObjectUtility::AddComponent(gameObject, Transform::GetTypeStatic());
+            gameObject.SetActive(true);
+            return *static_cast<SpriteRenderer*>(GameObjectUtility::AddComponent(gameObject, SpriteRenderer::GetTypeStatic()));
+        }
+
+        static float GetCustomFloat(Renderer& renderer, const char* name)
+        {
+            FastPropertyName id;
+            id.Init(name);
+            const ShaderPropertySheet* sheet = renderer.GetCustomProperties();
+            const int32_t entry = sheet != nullptr ? sheet->FindEntry(id.index, kShaderPropFloat) : -1;
+            return entry >= 0 ? sheet->GetFloat(entry) : NAN;
+        }
+
+        static void ExpectMinMax(const AABB& box, const Vector3f& min, const Vector3f& max)
+        {
+            EXPECT_EQ(min, box.GetMin());
+            EXPECT_EQ(max, box.GetMax());
+        }
+
+        RecordingGfxDevice m_Device;
+        GraphicsCaps m_Caps;
+        std::vector<int32_t> m_Objects;
+    };
+}
+
+using namespace SpriteRendererTestsDetail;
+
+TEST_F(SpriteRendererTest, WithoutASpriteTheBoxIsZeroAndNoNodeIsMade)
+{
+    SpriteRenderer& renderer = MakeRenderer();
+    EXPECT_EQ(kRendererSprite, renderer.GetRendererType());
+    EXPECT_EQ(0u, renderer.GetShadowCastingMode());
+    EXPECT_FALSE(renderer.GetReceiveShadows());
+    EXPECT_EQ(1, renderer.GetMaterialCount());
+    EXPECT_EQ(Vector2f(1, 1), renderer.GetSize());
+    ExpectMinMax(renderer.GetLocalBoundsCopy(), Vector3f::zero, Vector3f::zero);
+    EXPECT_FALSE(renderer.WasSpriteAssigned());
+    SpriteRenderNodeData data;
+    EXPECT_FALSE(renderer.PrepareRenderNodeData(data));
+}
+
+TEST_F(SpriteRendererTest, SlicedBoxFollowsSizePivotAndFlips)
+{
+    Sprite& centred = MakeSprite(Vector2f(0.5f, 0.5f));
+    SpriteRenderer& renderer = MakeRenderer();
+    renderer.SetSprite(PPtr<Sprite>(&centred));
+    EXPECT_TRUE(renderer.WasSpriteAssigned());
+    // The sprite's world size.
+    EXPECT_EQ(Vector2f(2, 1), renderer.GetSize());
+    renderer.SetDrawMode(SpriteRenderer::kDrawSliced);
+    const AABB sliced = renderer.GetLocalBoundsCopy();
+    EXPECT_EQ(Vector3f(0, 0, 0), sliced.GetCenter());
+    EXPECT_EQ(Vector3f(1, 0.5f, 0.1f), sliced.GetExtent());
+
+    Sprite& corner = MakeSprite(Vector2f(0, 0));
+    renderer.SetSprite(PPtr<Sprite>(&corner));
+    renderer.SetFlipX(true);
+    ExpectMinMax(renderer.GetLocalAABBForDrawMode(true), Vector3f(-2, 0, -0.1f), Vector3f(0, 1, 0.1f));
+    ExpectMinMax(renderer.GetLocalBoundsCopy(), Vector3f(-2, 0, -0.1f), Vector3f(0, 1, 0.1f));
+}
+
+TEST_F(SpriteRendererTest, SlicedGeometryIsGeneratedAndHandedToTheNode)
+{
+    Sprite& sprite = MakeSprite(Vector2f(0.5f, 0.5f));
+    SpriteRenderer& renderer = MakeRenderer();
+    renderer.SetSprite(PPtr<Sprite>(&sprite));
+    renderer.SetDrawMode(SpriteRenderer::kDrawSliced);
+    renderer.SetSize(Vector2f(4, 3));
+    renderer.SetColor(ColorRGBAf(1, 0, 0, 0.5f));
+    SpriteRenderNodeData data;
+    ASSERT_TRUE(renderer.PrepareRenderNodeData(data));
+    // Nine sections of four vertices from the sliced block, not the sprite's own quad.
+    EXPECT_EQ(renderer.GetSlicedRenderData().GetSharedData(), data.sharedMesh);
+    EXPECT_EQ(36u, data.sharedMesh->GetVertexData().GetVertexCount());
+    EXPECT_EQ(ColorRGBAf(1, 0, 0, 0.5f), data.color);
+    EXPECT_EQ(nullptr, data.secondaryTextures);
+    SpriteRenderer::ReleaseRenderNodeData(data);
+
+    // Back to simple: the sprite's own mesh.
+    renderer.SetDrawMode(SpriteRenderer::kDrawSimple);
+    ASSERT_TRUE(renderer.PrepareRenderNodeData(data));
+    EXPECT_EQ(sprite.GetRenderData().GetSharedData(), data.sharedMesh);
+    SpriteRenderer::ReleaseRenderNodeData(data);
+}
+
+TEST_F(SpriteRendererTest, SwitchingToSlicedKeepsTheWorldSize)
+{
+    Sprite& sprite = MakeSprite(Vector2f(0.5f, 0.5f));
+    SpriteRenderer& renderer = MakeRenderer();
+    renderer.SetSprite(PPtr<Sprite>(&sprite));
+    renderer.SetSize(Vector2f(4, 4));
+    Transform& transform = *renderer.GetGameObject().GetTransformPtr();
+    transform.SetLocalScale(Vector3f(1, 1, 3));
+    // Simple: 2 x 1 units; sliced at 4 x 4: the scale shrinks by 1/2 and 1/4.
+    renderer.SetDrawMode(SpriteRenderer::kDrawSliced);
+    EXPECT_EQ(Vector3f(0.5f, 0.25f, 3), transform.GetLocalScale());
+}
+
+TEST_F(SpriteRendererTest, ZeroSizeComponentLeavesThatScaleAxisAlone)
+{
+    Sprite& sprite = MakeSprite(Vector2f(0.5f, 0.5f));
+    SpriteRenderer& renderer = MakeRenderer();
+    renderer.SetSprite(PPtr<Sprite>(&sprite));
+    renderer.SetSize(Vector2f(0, 2));
+    Transform& transform = *renderer.GetGameObject().GetTransformPtr();
+    transform.SetLocalScale(Vector3f(2, 2, 2));
+    renderer.SetDrawMode(SpriteRenderer::kDrawTiled);
+    const Vector3f scale = transform.GetLocalScale();
+    // y: 2 x 0.5 (simple extent) / 1 (tiled extent).
+    EXPECT_EQ(2.0f, scale.x);
+    EXPECT_EQ(1.0f, scale.y);
+    EXPECT_TRUE(std::isfinite(scale.z));
+}
+
+TEST_F(SpriteRendererTest, SecondMaterialSlotSuppressesTheNodeWithAWarningEachTime)
+{
+    Sprite& sprite = MakeSprite(Vector2f(0.5f, 0.5f));
+    SpriteRenderer& renderer = MakeRenderer();
+    renderer.SetSprite(PPtr<Sprite>(&sprite));
+    renderer.SetMaterialCount(2);
+    TestLogCapture log;
+    SpriteRenderNodeData data;
+    EXPECT_FALSE(renderer.PrepareRenderNodeData(data));
+    EXPECT_FALSE(renderer.PrepareRenderNodeData(data));
+    ASSERT_EQ(2u, log.Count());
+    EXPECT_NE(std::string::npos, log.Messages()[0].find("has more than 1 material attached to its SpriteRenderer."));
+    renderer.CheckConsistency();
+    EXPECT_EQ(1, renderer.GetMaterialCount());
+    EXPECT_TRUE(renderer.PrepareRenderNodeData(data));
+    SpriteRenderer::ReleaseRenderNodeData(data);
+}
+
+TEST_F(SpriteRendererTest, MaskInteractionSetsTheMaskFlagProperty)
+{
+    Sprite& sprite = MakeSprite(Vector2f(0.5f, 0.5f));
+    SpriteRenderer& renderer = MakeRenderer();
+    renderer.SetSprite(PPtr<Sprite>(&sprite));
+    EXPECT_EQ(0.0f, GetCustomFloat(renderer, "_MaskInteractionEnabled"));
+    renderer.SetMaskInteraction(2);
+    EXPECT_EQ(1.0f, GetCustomFloat(renderer, "_MaskInteractionEnabled"));
+    renderer.SetMaskInteraction(0);
+    EXPECT_EQ(0.0f, GetCustomFloat(renderer, "_MaskInteractionEnabled"));
+}
+
+TEST_F(SpriteRendererTest, SettingTheCurrentSpriteDoesNothing)
+{
+    SpriteRenderer& renderer = MakeRenderer();
+    renderer.SetSprite(PPtr<Sprite>());
+    EXPECT_EQ(nullptr, renderer.GetCustomProperties());
+    Sprite& sprite = MakeSprite(Vector2f(0.5f, 0.5f));
+    renderer.SetSprite(PPtr<Sprite>(&sprite));
+    renderer.SetSize(Vector2f(7, 7));
+    renderer.SetSprite(PPtr<Sprite>(&sprite));
+    EXPECT_EQ(Vector2f(7, 7), renderer.GetSize());
+}
+
+TEST_F(SpriteRendererTest, SlicedBlockListedTwiceIsRefusedAndFreedOnce)
+{
+    const size_t before = SpriteRenderer::GetSlicedRenderDataCount();
+    SpriteRenderer& renderer = MakeRenderer();
+    EXPECT_EQ(before + 1, SpriteRenderer::GetSlicedRenderDataCount());
+    {
+        TestLogCapture log;
+        EXPECT_FALSE(RegisterSlicedRenderData(const_cast<SpriteRenderData&>(renderer.GetSlicedRenderData())));
+        ASSERT_EQ(1u, log.Count());
+        EXPECT_EQ("Attempt to insert 9Slice RenderData twice", log.Messages()[0]);
+    }
+    EXPECT_EQ(before + 1, SpriteRenderer::GetSlicedRenderDataCount());
+    GameObjectUtility::DestroyObjectFully(&renderer.GetGameObject());
+    EXPECT_EQ(before, SpriteRenderer::GetSlicedRenderDataCount());
+    // The device loses its buffers: every listed block is walked, none freed (ASan).
+    SpriteRenderer::InvalidateAllRenderData();
+}
+
+TEST_F(SpriteRendererTest, DestroyedSpriteIsForgotten)
+{
+    Sprite& sprite = MakeSprite(Vector2f(0.5f, 0.5f));
+    SpriteRenderer& renderer = MakeRenderer();
+    renderer.SetSprite(PPtr<Sprite>(&sprite));
+    ASSERT_EQ(&sprite, renderer.GetCachedSprite());
+    Object::DestroyObject(&sprite);
+    EXPECT_EQ(nullptr, renderer.GetCachedSprite());
+    SpriteRenderNodeData data;
+    EXPECT_FALSE(renderer.PrepareRenderNodeData(data));
+}
+
+TEST_F(SpriteRendererTest, StoredFormRoundTrips)
+{
+    SpriteRenderer& source = *CreateObjectFromCode<SpriteRenderer>();
+    source.SetColor(ColorRGBAf(0.25f, 0.5f, 0.75f, 1));
+    source.SetFlipY(true);
+    source.SetDrawMode(SpriteRenderer::kDrawTiled);
+    source.SetSize(Vector2f(3, 5));
+    source.SetTileMode(1);
+    source.SetAdaptiveModeThreshold(0.75f);
+    source.SetMaskInteraction(1);
+    Stored stored = StoreObject(source);
+    for (int checked = 0; checked < 2; ++checked)
+    {
+        SpriteRenderer& target = *CreateObjectFromCode<SpriteRenderer>();
+        if (checked)
+            CheckedReadInto(target, stored);
+        else
+            ReadFromBytes(FuzzReader::kStream, target, stored.tree, stored.bytes);
+        EXPECT_EQ(ColorRGBAf(0.25f, 0.5f, 0.75f, 1), target.GetColor());
+        EXPECT_FALSE(target.GetFlipX());
+        EXPECT_TRUE(target.GetFlipY());
+        EXPECT_EQ(SpriteRenderer::kDrawTiled, target.GetDrawMode());
+        EXPECT_EQ(Vector2f(3, 5), target.GetSize());
+        EXPECT_EQ(1, target.GetMaskInteraction());
+        DestroyFuzzedObject(target);
+    }
+    DestroyFuzzedObject(source);
+}
+
+TEST_F(SpriteRendererTest, BoundsUpdateNeverMarksSpritesMirrored)
+{
+    Sprite& sprite = MakeSprite(Vector2f(0.5f, 0.5f));
+    SpriteRenderer& renderer = MakeRenderer();
+    renderer.SetSprite(PPtr<Sprite>(&sprite));
+    renderer.GetGameObject().GetTransformPtr()->SetLocalScale(Vector3f(-1, 1, 1));
+    RendererUpdateManager::Get().UpdateAll(nullptr);
+    EXPECT_EQ(0u, renderer.GetTransformInfo().transformType & 4);
+    EXPECT_EQ(renderer.GetLocalBoundsCopy().GetExtent(), renderer.GetWorldBoundsCopy().GetExtent());
+    EXPECT_EQ(1.0f, renderer.GetWorldBoundsCopy().GetExtent().x);
+}
