@@ -24,7 +24,10 @@
 
 #include <cstdint>
 
+class CullResults;
 class RenderTexture;
+class Shader;
+struct CameraCullingRequest;
 struct Plane;
 struct SceneCullingParameters;
 template<class T>
@@ -215,12 +218,25 @@ public:
     float CalculateFarPlaneWidth();
 
     // --- Culling (CameraCulling.cpp) -----------------------------------------------------------
+    // Culls for the render manager: lights and reflection probes, occlusion data when asked.
+    void Cull(CullResults& results, uint32_t extraFlags = 0);
+    // Culls even while the camera is disabled; replacement may be null.
+    void StandaloneCull(Shader* replacement, const char* replacementTag, CullResults& results);
+    // Logs and does nothing while this camera is already culling (from its own "OnPreCull"
+    // too). Scripts run from here; the camera may be gone when it returns.
+    void CustomCull(const CameraCullingRequest& request, CullResults& results, bool firePreCull);
+    // Sends "OnPreCull"; whether culling goes on (false also when the camera was destroyed).
+    bool FireOnPreCull(const CameraCullingRequest& request);
+    void PrepareCullingParameters(const CameraCullingRequest& request, int renderingPath, CullResults& results);
+    // The renderer sources from the renderer scene, their visible lists and the LOD data.
+    void PrepareRendererSources(const CameraCullingRequest& request, CullResults& results);
     void CalculateCullingParameters(SceneCullingParameters& parameters);
     // Left, right, bottom, top, near, far. farBase: the distance added to a layer's cull
     // distance to give its far plane.
     void CalculateFrustumPlanes(Plane planes[6], const Matrix4x4f& cullingMatrix, float& farBase, bool force, float farPlane);
     uint64_t GetSceneCullingMask() const;
     int CalculateRenderingPath();
+    bool IsCulling() const { return m_IsCulling; }
 
 protected:
     ~Camera() override;
@@ -300,4 +316,5 @@ private:
     bool m_ImplicitCullingMatrix;
     bool m_ImplicitAspect;
     bool m_LayerCullSpherical;
+    bool m_IsCulling = false;
 };

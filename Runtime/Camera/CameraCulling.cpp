@@ -1,19 +1,32 @@
-// Camera culling entry: the culling parameters a camera derives from its matrices and fields
-// (planes, masks, LOD values, per-layer distances) and its rendering path.
+// Camera culling entry: the three entries and the guard against culling a camera from inside
+// its own cull, "OnPreCull", the culling parameters a camera derives from its matrices and
+// fields (planes, masks, LOD values, per-layer distances), its rendering path and its renderer
+// sources.
 #include "Runtime/Camera/Camera.h"
 
+#include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/CameraCullingJobs.h"
+#include "Runtime/Camera/CameraCullingRequest.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Geometry/Plane.h"
+#include "Runtime/Graphics/Renderer/RendererScene.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <cstring>
 
 namespace CameraCullingDetail
 {
+    const char* const kCameraSource = "./Runtime/Camera/Camera";
     constexpr uint64_t kDefaultSceneCullingMask = 0x8000000000000000ull;
+    constexpr uint32_t kCameraCullFlags = kCullFlagNeedsLighting | kCullFlagNeedsReflectionProbes;
 
     enum RenderingPath
     {
@@ -100,4 +113,118 @@ void Camera::CalculateCullingParameters(SceneCullingParameters& parameters)
             parameters.layerCullDistances[layer] = farBase + (m_LayerCullDistances[layer] != 0.0f ? m_LayerCullDistances[layer] : m_FarClip);
         parameters.layerCull = kLayerCullPlanar;
     }
+}
+
+void Camera::Cull(CullResults& results, uint32_t extraFlags)
+{
+    CameraCullingRequest request;
+    request.camera = this;
+    request.cullFlags = extraFlags | CameraCullingDetail::kCameraCullFlags | (m_OcclusionCulling ? uint32_t(kCullFlagOcclusionCull) : 0u);
+    CustomCull(request, results, true);
+}
+
+void Camera::StandaloneCull(Shader* replacement, const char* replacementTag, CullResults& results)
+{
+    CameraCullingRequest request;
+    request.camera = this;
+    request.cullFlags = kCullFlagForceEvenIfCameraIsNotActive | CameraCullingDetail::kCameraCullFlags | (m_OcclusionCulling ? uint32_t(kCullFlagOcclusionCull) : 0u);
+    if (replacement != nullptr)
+    {
+        request.replacementShader = replacement;
+        request.replacementTagID = replacementTag != nullptr ? ShaderTags::FindTagID(replacementTag) : 0;
+    }
+    CustomCull(request, results, true);
+}
+
+void Camera::CustomCull(const CameraCullingRequest& request, CullResults& results, bool firePreCull)
+{
+    if (m_IsCulling)
+    {
+        DebugStringToFileFormat(CameraCullingDetail::kCameraSource, __LINE__, LogMode::kError, GetInstanceID(),
+            "Recursive culling with the same camera is not possible for camera with name '%s'.", GetName());
+        return;
+    }
+    if (!IsValidToRender())
+        return;
+    const int32_t id = GetInstanceID();
+    // Set before "OnPreCull", so that a cull from its handlers is refused rather than sending
+    // "OnPreCull" again without end.
+    m_IsCulling = true;
+    if (firePreCull && !FireOnPreCull(request))
+    {
+        if (Object::IDToPointer(id) == this)
+            m_IsCulling = false;
+        return;
+    }
+
+    PrepareCullingParameters(request, CalculateRenderingPath(), results);
+    PrepareRendererSources(request, results);
+    results.replacementShader = request.replacementShader;
+    results.replacementTagID = request.replacementTagID;
+
+    ScheduleCameraCulling(results);
+    results.isValid = true;
+    // "OnBecameVisible" and "OnWillRenderObject" may have destroyed the camera.
+    if (Object::IDToPointer(id) == this)
+        m_IsCulling = false;
+}
+
+bool Camera::FireOnPreCull(const CameraCullingRequest& request)
+{
+    RenderManager* manager = GetRenderManagerPtr();
+    const int32_t current = manager != nullptr && manager->GetCurrentCamera() != nullptr ? manager->GetCurrentCamera()->GetInstanceID() : 0;
+    const int32_t id = GetInstanceID();
+    SendMessageAny(EngineMessages::kOnPreCullMessage, nullptr);
+    if (Object::IDToPointer(id) != this)
+        return false;
+    const bool proceed = (GetGameObjectPtr() != nullptr && GetGameObject().IsActive() && GetEnabled()) ||
+                         (request.cullFlags & kCullFlagForceEvenIfCameraIsNotActive) != 0;
+    manager = GetRenderManagerPtr();
+    if (proceed && manager != nullptr)
+    {
+        Camera* now = manager->GetCurrentCamera();
+        if ((now != nullptr ? now->GetInstanceID() : 0) != current)
+            manager->SetCurrentCamera(PPtr<Camera>(current).Get());
+    }
+    return proceed;
+}
+
+void Camera::PrepareCullingParameters(const CameraCullingRequest& request, int renderingPath, CullResults& results)
+{
+    results.InitSources(kRendererSourceCount);
+    CalculateCullingParameters(results.sceneCullingParameters);
+    SceneCullingParameters& parameters = results.sceneCullingParameters;
+    parameters.output = &results.sceneCullingOutput;
+    parameters.requestPointer = request.userPointer;
+    parameters.requestValue = request.userValue;
+    parameters.occlusionData = 0;
+    parameters.cullLights = (request.cullFlags & kCullFlagNeedsLighting) != 0 ? 1 : 0;
+    parameters.cullReflectionProbes = (request.cullFlags & kCullFlagNeedsReflectionProbes) != 0 ? 1 : 0;
+    parameters.isStereo = (request.cullFlags & kCullFlagStereo) != 0 ? 1 : 0;
+    const LightmapSettings* lightmaps = GetLightmapSettingsPtr();
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    parameters.useShadowmask = lightmaps != nullptr && lightmaps->GetUseShadowmask() && quality != nullptr && quality->GetCurrent().shadowmaskMode == 0 ? 1 : 0;
+    parameters.renderingPath = uint32_t(renderingPath);
+    // The camera writes the two bytes as the 16-bit value 256.
+    parameters.reservedFlag = 0;
+    parameters.perObjectCulling = 1;
+    results.sceneCullingOutput.useOcclusionCulling = 0;
+}
+
+void Camera::PrepareRendererSources(const CameraCullingRequest& /*request*/, CullResults& results)
+{
+    results.InitSources(kRendererSourceCount);
+    RendererScene& scene = GetRendererScene();
+    RendererCullList& staticNodes = results.rendererSources[kStaticRenderers];
+    staticNodes.nodes = scene.GetAllNodes();
+    staticNodes.bounds = scene.GetBoundingBoxes();
+    staticNodes.count = size_t(scene.GetStaticNodeCount());
+    RendererCullList& dynamicNodes = results.rendererSources[kDynamicRenderers];
+    dynamicNodes.nodes = scene.GetDynamicNodes();
+    dynamicNodes.bounds = scene.GetDynamicBoundingBoxes();
+    dynamicNodes.count = size_t(scene.GetDynamicNodeCount());
+    results.InitSourceLists();
+    // No LOD group exists: the per-camera LOD data has no set.
+    results.lodData = CullingLODData();
+    results.sceneCullingParameters.lodData = &results.lodData;
 }

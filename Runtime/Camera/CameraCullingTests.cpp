@@ -1,12 +1,24 @@
-// A camera's culling parameters: frustum planes from the transform or from an explicit matrix,
-// per-layer distances in both modes, the scene culling mask and the rendering path fallback.
+// A camera's culling parameters (frustum planes from the transform or from an explicit matrix,
+// per-layer distances in both modes, the scene culling mask, the rendering path fallback) and
+// its cull of the renderer scene, with scripts that cull again, disable or destroy the camera
+// from "OnPreCull" and destroy renderers from "OnWillRenderObject".
 #include "Runtime/Camera/Camera.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/CameraCullingJobs.h"
+#include "Runtime/Camera/CameraCullingTestTypes.h"
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/CullingTestSupport.h"
 #include "Runtime/Geometry/Plane.h"
+#include "Runtime/Graphics/Renderer/RendererScene.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -129,4 +141,162 @@ TEST(CullResultsTests, AFreshRecordHasOnlyThePerObjectAndShadowRecordSwitchesSet
     EXPECT_EQ(nullptr, p.renderers);
     EXPECT_EQ(nullptr, p.lodData);
     EXPECT_EQ(nullptr, p.userCallback);
+}
+
+namespace
+{
+    class CameraCullTests : public CameraTestFixture
+    {
+    protected:
+        CameraCullTests() : m_Jobs(2) {}
+        ~CameraCullTests() override
+        {
+            CullingTestHook::s_OnMessage = nullptr;
+            CullingTestHook::s_Messages.clear();
+            for (int id : m_RendererIDs)
+                GameObjectUtility::DestroyObjectFully(Object::IDToPointer(id));
+        }
+
+        void AddHook(Camera& camera)
+        {
+            GameObjectUtility::AddComponent(camera.GetGameObject(), CullingTestHook::GetTypeStatic());
+        }
+
+        // A registered renderer with its world box in the scene.
+        CullingSceneRenderer& MakeRenderer(const AABB& box, int layer = 0)
+        {
+            GameObject& gameObject = GameObjectUtility::CreateGameObject("Renderer", true, "Transform", "CullingSceneRenderer", nullptr);
+            gameObject.SetLayer(layer);
+            m_RendererIDs.push_back(gameObject.GetInstanceID());
+            CullingSceneRenderer& renderer = *static_cast<CullingSceneRenderer*>(gameObject.FindComponentByExactType(CullingSceneRenderer::GetTypeStatic()));
+            EXPECT_TRUE(renderer.IsInScene());
+            GetRendererScene().GetBoundingBoxes()[renderer.GetSceneHandle()] = box;
+            return renderer;
+        }
+
+        std::vector<BaseRenderer*> Visible(const CullResults& results) const
+        {
+            std::vector<BaseRenderer*> out;
+            const VisibleIndexList& list = results.sceneCullingOutput.visible[kDynamicRenderers];
+            for (int32_t i = 0; i < list.count; ++i)
+                out.push_back(results.rendererSources[kDynamicRenderers].nodes[list.indices[i]].renderer);
+            return out;
+        }
+
+        CullingTestJobQueue m_Jobs;
+        std::vector<int> m_RendererIDs;
+    };
+}
+
+TEST_F(CameraCullTests, ACameraCullsTheRenderersInItsFrustumAndLayers)
+{
+    Camera& camera = MakeCamera("Cull", Vector3f(0, 0, -10));
+    CullingSceneRenderer& front = MakeRenderer(AABB(Vector3f(0, 0, 10), Vector3f(1, 1, 1)));
+    MakeRenderer(AABB(Vector3f(0, 0, -30), Vector3f(1, 1, 1)));
+    CullingSceneRenderer& layered = MakeRenderer(AABB(Vector3f(1, 0, 5), Vector3f(1, 1, 1)), 4);
+    {
+        CullResults results;
+        camera.Cull(results);
+        results.SyncJobs();
+        EXPECT_TRUE(results.isValid);
+        EXPECT_FALSE(camera.IsCulling());
+        EXPECT_EQ(1, results.visibleLights.empty) << "no lights: the visible-light set is empty";
+        EXPECT_EQ((std::vector<BaseRenderer*>{ &front, &layered }), Visible(results));
+    }
+    camera.SetCullingMask(~(1u << 4));
+    {
+        CullResults results;
+        camera.Cull(results);
+        results.SyncJobs();
+        EXPECT_EQ((std::vector<BaseRenderer*>{ &front }), Visible(results));
+    }
+    camera.SetCullingMask(0);
+    {
+        CullResults results;
+        camera.Cull(results);
+        results.SyncJobs();
+        for (int source = 0; source < results.sceneCullingOutput.sourceCount; ++source)
+            EXPECT_EQ(0, results.sceneCullingOutput.visible[source].count) << source;
+    }
+}
+
+TEST_F(CameraCullTests, CullingFromInsideOnPreCullIsRefused)
+{
+    Camera& camera = MakeCamera("Recursive");
+    camera.GetGameObject().SetName("Recursive");
+    AddHook(camera);
+    int inner = 0;
+    CullingTestHook::s_OnMessage = [&](CullingTestHook&, const char* message) {
+        if (std::string(message) != "OnPreCull" || ++inner > 1)
+            return;
+        CullResults nested;
+        camera.Cull(nested);
+        EXPECT_FALSE(nested.isValid);
+    };
+    TestLogCapture log;
+    CullResults results;
+    camera.Cull(results);
+    results.SyncJobs();
+    EXPECT_TRUE(results.isValid);
+    EXPECT_EQ(1, inner);
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_EQ("Recursive culling with the same camera is not possible for camera with name 'Recursive'.", log.Messages()[0]);
+    EXPECT_FALSE(camera.IsCulling());
+}
+
+TEST_F(CameraCullTests, ACameraDisabledInOnPreCullIsCulledOnlyByAStandaloneCull)
+{
+    Camera& camera = MakeCamera("Disabled");
+    AddHook(camera);
+    CullingTestHook::s_OnMessage = [&](CullingTestHook&, const char*) { camera.SetEnabled(false); };
+    {
+        CullResults results;
+        camera.Cull(results);
+        EXPECT_FALSE(results.isValid);
+        EXPECT_FALSE(camera.IsCulling());
+    }
+    {
+        CullResults results;
+        camera.StandaloneCull(nullptr, nullptr, results);
+        results.SyncJobs();
+        EXPECT_TRUE(results.isValid);
+    }
+}
+
+TEST_F(CameraCullTests, ACameraDestroyedInOnPreCullStopsItsCull)
+{
+    Camera& camera = MakeCamera("Destroyed");
+    AddHook(camera);
+    const int id = camera.GetInstanceID();
+    CullingTestHook::s_OnMessage = [&](CullingTestHook& hook, const char*) { GameObjectUtility::DestroyObjectFully(&hook.GetGameObject()); };
+    CullResults results;
+    camera.Cull(results);
+    EXPECT_FALSE(results.isValid);
+    EXPECT_EQ(nullptr, Object::IDToPointer(id));
+}
+
+TEST_F(CameraCullTests, WillRenderMessagesSkipRenderersAnEarlierMessageDestroyed)
+{
+    CullingSceneRenderer& first = MakeRenderer(AABB());
+    CullingSceneRenderer& second = MakeRenderer(AABB());
+    CullingSceneRenderer& third = MakeRenderer(AABB());
+    for (CullingSceneRenderer* renderer : { &first, &second, &third })
+        GameObjectUtility::AddComponent(renderer->GetGameObject(), CullingTestHook::GetTypeStatic());
+    const int secondID = second.GetGameObject().GetInstanceID();
+    int sent = 0;
+    CullingTestHook::s_OnMessage = [&](CullingTestHook&, const char*) {
+        if (++sent == 1)
+        {
+            EXPECT_TRUE(GetRendererScene().IsLocked());
+            GameObjectUtility::DestroyObjectFully(Object::IDToPointer(secondID));
+        }
+    };
+    dynamic_array<BaseRenderer*> list(kMemTempAlloc);
+    list.push_back(&first);
+    list.push_back(&second);
+    list.push_back(&third);
+    SendWillRenderObject(list);
+    EXPECT_EQ(2, sent);
+    EXPECT_FALSE(GetRendererScene().IsLocked());
+    GetRendererScene().ApplyPendingAddRemove();
 }

@@ -2,8 +2,10 @@
 // registration and numbering, class callbacks (the graphics settings' class makes the render
 // manager).
 
+#include "Runtime/Camera/CameraCullingTestTypes.h"
 #include "Runtime/Camera/CameraRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
+#include "Runtime/Graphics/Renderer/RendererRegistration.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Shaders/ShaderRegistration.h"
@@ -16,6 +18,8 @@ int main(int argc, char** argv)
         RegisterGameCodeTypes();
         RegisterShaderTypes();
         Texture2D::RegisterClass();
+        RegisterRendererTypes();
         RegisterCameraTypes();
+        RegisterCameraCullingTestTypes();
     });
 }

@@ -1,0 +1,37 @@
+#include "Runtime/Camera/CameraCullingTestTypes.h"
+
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/TestSupport/Core/TestClassIDs.h"
+
+TRELM_IMPLEMENT_OBJECT_CLASS(CullingTestHook)
+TRELM_IMPLEMENT_OBJECT_CLASS(CullingSceneRenderer)
+
+std::function<void(CullingTestHook&, const char*)> CullingTestHook::s_OnMessage;
+std::vector<const char*> CullingTestHook::s_Messages;
+
+void CullingTestHook::OnMessage(Object* receiver, int messageID, void*)
+{
+    const char* message = GetMessageHandler().GetMessageByID(messageID).messageName;
+    s_Messages.push_back(message);
+    if (s_OnMessage)
+        s_OnMessage(*static_cast<CullingTestHook*>(receiver), message);
+}
+
+namespace
+{
+    void InitializeHook()
+    {
+        GetMessageHandler().RegisterMessageCallback(CullingTestHook::GetTypeStatic(), EngineMessages::kOnPreCullMessage, &CullingTestHook::OnMessage, nullptr);
+        GetMessageHandler().RegisterMessageCallback(CullingTestHook::GetTypeStatic(), EngineMessages::kOnWillRenderObjectMessage, &CullingTestHook::OnMessage, nullptr);
+    }
+}
+
+void RegisterCameraCullingTestTypes()
+{
+    TypeRegistration hook = MakeObjectTypeRegistration<CullingTestHook>("CullingTestHook", "", "Tests", TestClassIDs::kCamera + 1);
+    hook.initCallback = &InitializeHook;
+    GetTypeManager().RegisterType(hook);
+    GetTypeManager().RegisterType(MakeObjectTypeRegistration<CullingSceneRenderer>("CullingSceneRenderer", "", "Tests", TestClassIDs::kCamera + 2));
+}
