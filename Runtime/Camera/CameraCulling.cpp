@@ -16,6 +16,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Graphics/Renderer/RendererScene.h"
+#include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Transform/Transform.h"
@@ -158,6 +159,11 @@ void Camera::CustomCull(const CameraCullingRequest& request, CullResults& result
     }
 
     PrepareCullingParameters(request, CalculateRenderingPath(), results);
+    // Bounds fresh for culling.
+    RendererUpdateManager& updates = RendererUpdateManager::Get();
+    updates.IncrementUpdateCounter();
+    updates.CallPreUpdateHooks(nullptr);
+    updates.UpdateAll(nullptr);
     PrepareRendererSources(request, results);
     results.replacementShader = request.replacementShader;
     results.replacementTagID = request.replacementTagID;

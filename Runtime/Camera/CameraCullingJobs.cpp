@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Graphics/Renderer/RendererScene.h"
+#include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
 #include "Runtime/Jobs/JobBatchRanges.h"
 #include "Runtime/Jobs/Jobs.h"
 
@@ -161,4 +162,6 @@ void ScheduleCameraCulling(CullResults& results)
     SyncFence(results.rendererGroupingFence);
     GetCullingDoneCallbacks().Invoke(output.visible, output.sourceCount);
     SendWillRenderObject(results.willRenderRenderers);
+    // Changes made in "OnWillRenderObject".
+    RendererUpdateManager::Get().UpdateAll(nullptr);
 }

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/MeshRendererNodes.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/ScreenManager.h"
@@ -41,4 +42,5 @@ void RegisterCameraTypes()
     hooks.currentCameraPixelRect = &CameraRegistrationHooks::CurrentCameraPixelRect;
     hooks.screenSize = &CameraRegistrationHooks::ScreenSize;
     SetRenderTextureCameraHooks(hooks);
+    RegisterMeshRendererNodeFills();
 }

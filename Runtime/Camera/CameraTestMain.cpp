@@ -5,6 +5,8 @@
 #include "Runtime/Camera/CameraCullingTestTypes.h"
 #include "Runtime/Camera/CameraRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Renderer/RendererRegistration.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/MiscRegistration.h"
@@ -18,6 +20,8 @@ int main(int argc, char** argv)
         RegisterGameCodeTypes();
         RegisterShaderTypes();
         Texture2D::RegisterClass();
+        Mesh::RegisterClass();
+        MeshFilter::RegisterClass();
         RegisterRendererTypes();
         RegisterCameraTypes();
         RegisterCameraCullingTestTypes();

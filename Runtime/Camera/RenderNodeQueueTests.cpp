@@ -97,14 +97,14 @@ namespace
     class RenderNodeQueueTests : public ::testing::Test
     {
     protected:
-        RenderNodeQueueTests()
+        RenderNodeQueueTests() : m_SavedRow(GetRendererTypeCallbacks(kRendererMesh))
         {
             s_Row = &m_Row;
             RegisterRendererTypeCallbacks(kRendererMesh, FillMainThread, FillJob, Begin, End, nullptr);
         }
         ~RenderNodeQueueTests() override
         {
-            RegisterRendererTypeCallbacks(kRendererMesh, nullptr, nullptr, nullptr, nullptr, nullptr);
+            RegisterRendererTypeCallbacks(kRendererMesh, m_SavedRow.fillMainThread, m_SavedRow.fillJob, m_SavedRow.begin, m_SavedRow.end, m_SavedRow.release);
             s_Row = nullptr;
         }
 
@@ -183,6 +183,7 @@ namespace
             return order;
         }
 
+        RendererTypeCallbacks m_SavedRow;
         FakeRow m_Row;
         CullingTestScene m_Scene;
     };
