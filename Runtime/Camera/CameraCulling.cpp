@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/CameraCullingJobs.h"
+#include "Runtime/Camera/CameraCullingProperties.h"
 #include "Runtime/Camera/CameraCullingRequest.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/DeviceMatrices.h"
@@ -198,7 +199,7 @@ bool Camera::FireOnPreCull(const CameraCullingRequest& request)
 void Camera::PrepareCullingParameters(const CameraCullingRequest& request, int renderingPath, CullResults& results)
 {
     results.InitSources(kRendererSourceCount);
-    CalculateCullingParameters(results.sceneCullingParameters);
+    ExtractCameraCullingProperties(*this, results.sceneCullingParameters);
     SceneCullingParameters& parameters = results.sceneCullingParameters;
     parameters.output = &results.sceneCullingOutput;
     parameters.requestPointer = request.userPointer;

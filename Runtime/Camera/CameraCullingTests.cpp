@@ -6,11 +6,15 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/CameraCullingJobs.h"
+#include "Runtime/Camera/CameraCullingProperties.h"
 #include "Runtime/Camera/CameraCullingTestTypes.h"
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/CullingTestSupport.h"
 #include "Runtime/Geometry/Plane.h"
+#include "Runtime/Math/EulerAngles.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Graphics/Renderer/RendererScene.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
@@ -110,6 +114,86 @@ TEST_F(CameraCullingTests, DeferredPathsFallBackToForward)
         camera.SetOrthographic(c.orthographic);
         EXPECT_EQ(c.expected, camera.CalculateRenderingPath()) << c.stored;
     }
+}
+
+TEST_F(CameraCullingTests, TheCameraPartOfTheRecord)
+{
+    Camera& camera = MakeCamera("Properties", Vector3f(0.0f, 0.0f, 5.0f));
+    camera.SetAspect(2.0f);
+    SceneCullingParameters parameters;
+    ASSERT_TRUE(ExtractCameraCullingProperties(camera, parameters));
+    const CameraCullingProperties& c = parameters.camera;
+    EXPECT_EQ(0xCu, c.flags & 0xCu);
+    EXPECT_EQ(camera.GetInstanceID(), c.cameraInstanceID);
+    EXPECT_EQ(camera.GetFar(), c.farDistance);
+    EXPECT_EQ(2.0f, c.aspect);
+    EXPECT_EQ(-1.0f, c.constantMinusOne);
+    EXPECT_EQ(6, c.constantSix);
+    EXPECT_EQ(1136.0f, c.pixelRect[2]);
+    EXPECT_EQ(Vector3f(0, 0, 1), c.viewDirection);
+    EXPECT_EQ(Vector3f(0, 0, 1), c.forward);
+    EXPECT_EQ(Vector3f(0, 1, 0), c.up);
+    EXPECT_EQ(Vector3f(1, 0, 0), c.right);
+    EXPECT_EQ(0, c.obliqueProjection);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(c.worldToClip.m_Data[i], c.cullingMatrix.m_Data[i]) << i;
+    // Without quality settings the shadow planes end at the far plane.
+    EXPECT_NEAR(5.0f + camera.GetFar(), c.shadowCullPlanes[5].distance, 1e-3f);
+    EXPECT_EQ(6, parameters.cullingPlaneCount) << "the culling set-up ran first";
+}
+
+TEST_F(CameraCullingTests, ACameraThatCannotRenderLeavesTheRecordAlone)
+{
+    Camera& camera = MakeCamera("Empty");
+    camera.SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 0.0f, 1.0f));
+    SceneCullingParameters parameters;
+    EXPECT_FALSE(ExtractCameraCullingProperties(camera, parameters));
+    EXPECT_EQ(0u, parameters.camera.flags);
+    EXPECT_EQ(0, parameters.cullingPlaneCount);
+}
+
+TEST_F(CameraCullingTests, ObliqueProjections)
+{
+    Camera& camera = MakeCamera("Oblique");
+    camera.SetAspect(1.0f);
+    // Off centre: oblique word, but the frustum still widens from the camera.
+    Matrix4x4f shifted = camera.GetProjectionMatrix();
+    shifted.Get(0, 2) = 0.3f;
+    shifted.Get(2, 0) = 0.0f;
+    camera.SetProjectionMatrix(shifted);
+    SceneCullingParameters parameters;
+    ASSERT_TRUE(ExtractCameraCullingProperties(camera, parameters));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(parameters.camera.worldToClip.m_Data[i], parameters.camera.cullingMatrix.m_Data[i], 1e-6f) << i;
+
+    // A tilted near plane: the corners no longer line up, so culling uses a standard projection.
+    Matrix4x4f tilted = camera.GetProjectionMatrix();
+    tilted.Get(2, 0) = 0.5f;
+    camera.SetProjectionMatrix(tilted);
+    ASSERT_TRUE(ExtractCameraCullingProperties(camera, parameters));
+    EXPECT_EQ(1, parameters.camera.obliqueProjection);
+    Matrix4x4f standard;
+    camera.CalculateProjectionMatrix(standard, camera.GetNear(), camera.GetFar(), camera.GetFieldOfView(), 1.0f);
+    Matrix4x4f expected;
+    MultiplyMatrices4x4(standard, camera.GetWorldToCameraMatrix(), expected);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(expected.m_Data[i], parameters.camera.cullingMatrix.m_Data[i], 1e-5f) << i;
+}
+
+TEST_F(CameraCullingTests, ATiltedCameraHasUnitViewVectorsInItsViewPlane)
+{
+    Camera& camera = MakeCamera("Up");
+    // 60 degrees up, 30 degrees to the side.
+    camera.GetGameObject().GetTransformPtr()->SetRotation(EulerToQuaternion(Vector3f(-1.0471976f, 0.5235988f, 0.0f), kOrderZXY));
+    SceneCullingParameters parameters;
+    ASSERT_TRUE(ExtractCameraCullingProperties(camera, parameters));
+    const CameraCullingProperties& c = parameters.camera;
+    EXPECT_NEAR(1.0f, Magnitude(c.up), 1e-5f);
+    EXPECT_NEAR(1.0f, Magnitude(c.right), 1e-5f);
+    EXPECT_NEAR(0.0f, Dot(c.up, c.forward), 1e-5f);
+    EXPECT_NEAR(0.0f, Dot(c.right, c.forward), 1e-5f);
+    EXPECT_GT(c.up.y, 0.0f);
+    EXPECT_NEAR(0.8660254f, c.forward.y, 1e-5f);
 }
 
 TEST(CullResultsTests, SetCullingPlanesCopiesAtMostTenPlanesAndTurnsLayerCullingOff)
