@@ -1,12 +1,14 @@
 // The render node queue and its conversion: a counting fake row for mesh renderers whose job
 // fill defers some entries, the default path through AddAsRenderNode for a type without a
 // row, the gap fill and job order of the result against a model of the algorithm, providers,
-// the early outs, Clear's releases and a queue without pages.
+// the early outs, Clear's releases, custom properties and a queue without pages.
 #include "Runtime/Camera/RenderNodePreparation.h"
 
 #include "Runtime/Camera/CullingTestSupport.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Runtime/TestSupport/Core/TestWatchdog.h"
 
@@ -341,4 +343,56 @@ TEST_F(RenderNodeQueueTests, AQueueWithoutPagesSkipsItsNodesAndReportsOnce)
     EXPECT_EQ(50u, queue.GetNodeCount());
     EXPECT_EQ(0u, log.Count());
     queue.Clear(false);
+}
+
+TEST_F(RenderNodeQueueTests, CustomPropertiesAsOneSheetOrOneEntryPerMaterial)
+{
+    ShaderPropertySheet* a = TRELM_NEW(ShaderPropertySheet, kMemTempAlloc)(kMemTempAlloc);
+    ShaderPropertySheet* b = TRELM_NEW(ShaderPropertySheet, kMemTempAlloc)(kMemTempAlloc);
+    a->SetFloat(7, 0, 1.5f);
+    a->ComputeHash();
+    b->ComputeHash();
+    CullingTestRenderer renderer(kRendererLine, 3);
+    RenderNodeQueue queue(kMemTempJobAlloc);
+    queue.GetNodes().resize_uninitialized(3);
+    queue.SetNodeCount(3);
+    RenderNodePageBlock pages(queue);
+
+    RenderNode& none = queue.GetNode(0);
+    RenderNode::FillTransformAndBounds(renderer, none, 0.25f);
+    EXPECT_EQ(0x80008000u, none.sortKey);
+    EXPECT_EQ(3u, none.layer);
+    EXPECT_EQ(0.25f, none.lodFade);
+    EXPECT_EQ(0xFFFF, none.probeIndices[0]);
+    EXPECT_EQ(0, none.probeIndices[1]);
+    ASSERT_TRUE(RenderNode::FillCustomProperties(nullptr, 0, pages, none));
+    EXPECT_EQ(nullptr, none.customProperties);
+    EXPECT_EQ(0u, none.customPropertiesInfo);
+
+    RenderNode& single = queue.GetNode(1);
+    RenderNode::FillTransformAndBounds(renderer, single, 0.0f);
+    ASSERT_TRUE(RenderNode::FillCustomProperties(&a, 1, pages, single));
+    EXPECT_EQ(a, single.customProperties);
+    EXPECT_EQ(a->GetHash() << 1, single.customPropertiesInfo);
+    EXPECT_EQ(a->GetLayoutHash(), single.customPropertiesExtra);
+
+    RenderNode& several = queue.GetNode(2);
+    RenderNode::FillTransformAndBounds(renderer, several, 0.0f);
+    ShaderPropertySheet* sheets[3] = { b, nullptr, a };
+    ASSERT_TRUE(RenderNode::FillCustomProperties(sheets, 3, pages, several));
+    several.materialCount = 3;
+    EXPECT_EQ(RenderNode::kCustomPropertiesArray, several.customPropertiesInfo);
+    const RenderNodeCustomProperties* entries = static_cast<const RenderNodeCustomProperties*>(several.customProperties);
+    EXPECT_EQ(b, entries[0].sheet);
+    EXPECT_EQ(nullptr, entries[1].sheet);
+    EXPECT_EQ(0u, entries[1].hash);
+    EXPECT_EQ(a->GetHash() << 1, entries[2].hash);
+    EXPECT_EQ(3, a->GetRefCount());
+    EXPECT_EQ(2, b->GetRefCount());
+
+    queue.Clear(false);
+    EXPECT_EQ(1, a->GetRefCount());
+    EXPECT_EQ(1, b->GetRefCount());
+    SharedObject::Release(a);
+    SharedObject::Release(b);
 }
