@@ -1,6 +1,7 @@
 #include "Runtime/Player/PlayerLoopSystems.h"
 
 #include "Modules/Audio/AudioModule.h"
+#include "Runtime/2D/SpriteAtlas/SpriteAtlasManager.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/QualitySettings.h"
@@ -322,6 +323,13 @@ namespace
         GetGfxDevice().AsyncUploadTimeSlicedUpdate(level.asyncUploadTimeSlice, settings);
     }
 
+    // The atlas manager's update, once the manager exists.
+    void SpriteAtlasManagerUpdate()
+    {
+        if (const SpriteAtlasManagerUpdateHook hook = GetSpriteAtlasManagerUpdateHook())
+            hook();
+    }
+
     struct InstalledSystem
     {
         const char* name;
@@ -337,6 +345,7 @@ namespace
         {"EarlyUpdate/PresentBeforeUpdate", &PresentBeforeUpdate},
         {"EarlyUpdate/ResetFrameStatsAfterPresent", &ResetFrameStatsAfterPresent},
         {"EarlyUpdate/UpdateAsyncReadbackManager", &UpdateAsyncReadbackManager},
+        {"EarlyUpdate/SpriteAtlasManagerUpdate", &SpriteAtlasManagerUpdate},
         {"EarlyUpdate/UpdatePreloading", &UpdatePreloading},
         {"EarlyUpdate/PlayerCleanupCachedData", &PlayerCleanupCachedData},
         {"EarlyUpdate/UpdateInputManager", &UpdateInputManager},

@@ -1,8 +1,9 @@
 #include "Runtime/2D/SpriteAtlas/SpriteAtlas.h"
 
+#include "Runtime/2D/Common/Sprite.h"
+#include "Runtime/2D/SpriteAtlas/SpriteAtlasBinding.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
-#include "Runtime/Misc/PendingAssetClasses.h"
 #include "Runtime/Serialize/IdentifierSerializeTraits.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/SerializeMapField.h"
@@ -20,8 +21,7 @@ namespace SpriteAtlasStorage
     // Vectors and quaternions are marked as such in the type tree.
     constexpr uint32_t kVectorMetaFlag = 0x200000;
 
-    typedef StoredPair<GUID, int64_t> StoredKey;
-    typedef StoredPair<StoredKey, SpriteAtlasData> StoredRecord;
+    typedef StoredPair<SpriteRenderDataKey, SpriteAtlasData> StoredRecord;
 
     // "m_PackedSpriteNamesToIndex": its array is aligned inside the field as well as after it.
     struct AlignedNames
@@ -65,7 +65,11 @@ uint32_t SpriteAtlas::KeyHash::operator()(const SpriteRenderDataKey& key) const
 
 void SpriteAtlas::RegisterClass()
 {
-    GetTypeManager().RegisterType(MakeObjectTypeRegistration<SpriteAtlas>("SpriteAtlas", "", "Core", kClassID));
+    // Sprites bind through the atlases from the class's start-up to its clean-up.
+    TypeRegistration registration = MakeObjectTypeRegistration<SpriteAtlas>("SpriteAtlas", "", "Core", kClassID);
+    registration.initCallback = &InstallSpriteAtlasBinding;
+    registration.cleanupCallback = &RemoveSpriteAtlasBinding;
+    GetTypeManager().RegisterType(registration);
 }
 
 SpriteAtlas::SpriteAtlas(MemLabelId label)
@@ -101,7 +105,7 @@ void SpriteAtlas::Transfer(TransferFunction& transfer)
     dynamic_array<SpriteAtlasStorage::StoredRecord> records(kMemTempAlloc);
     records.reserve(m_RenderDataMap.size());
     for (const Entry& entry : m_RenderDataMap)
-        records.push_back(SpriteAtlasStorage::StoredRecord{{entry.key.first, entry.key.second}, entry.data});
+        records.push_back(SpriteAtlasStorage::StoredRecord{entry.key, entry.data});
     MapField<SpriteAtlasStorage::StoredRecord> map{&records};
     transfer.Transfer(map, "m_RenderDataMap");
     if constexpr (TransferFunction::kIsReading || std::is_same_v<TransferFunction, PPtrRemapper>)
@@ -109,7 +113,7 @@ void SpriteAtlas::Transfer(TransferFunction& transfer)
         // A read, or a remap that may have rewritten the textures. Of equal keys the first stays.
         m_RenderDataMap.clear();
         for (const SpriteAtlasStorage::StoredRecord& record : records)
-            m_RenderDataMap.insert(Entry{{record.first.first, record.first.second}, record.second});
+            m_RenderDataMap.insert(Entry{record.first, record.second});
     }
 
     transfer.Transfer(m_Tag, "m_Tag");

@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
-#include "Runtime/Misc/PendingAssetClasses.h"
+#include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/Serialize/IdentifierSerializeTraits.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/SerializeMapField.h"
