@@ -38,6 +38,7 @@
 #include "Runtime/Export/SceneManager/SceneManagerExport.h"
 #include "Runtime/Export/Scripting/GameObjectExport.h"
 #include "Runtime/Export/Screen/ScreenExport.h"
+#include "Runtime/Export/SpriteAtlas/SpriteAtlasExport.h"
 #include "Runtime/Export/Scripting/MonoBehaviourExport.h"
 #include "Runtime/Export/Tilemap/TilemapExport.h"
 #include "Runtime/Export/Time/TimeExport.h"
@@ -87,6 +88,7 @@ namespace
         &GetMeshBindings,
         &GetTexture2DPixelsBindings,
         &GetImageConversionBindings,
+        &GetSpriteAtlasBindings,
     };
 }
 

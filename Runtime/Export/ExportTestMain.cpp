@@ -16,6 +16,8 @@
 #include "Platform/Tarnix/SynchronizationContext.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
+#include "Runtime/2D/Common/Sprite.h"
+#include "Runtime/2D/SpriteAtlas/SpriteAtlas.h"
 #include "Runtime/Camera/CameraRegistration.h"
 #include "Runtime/Export/BindAllInternalCalls.h"
 #include "Runtime/Export/Physics2D/ContactTestScript.h"
@@ -70,6 +72,8 @@ int main(int argc, char** argv)
         Texture2D::RegisterClass();
         Mesh::RegisterClass();
         MeshFilter::RegisterClass();
+        Sprite::RegisterClass();
+        SpriteAtlas::RegisterClass();
         RegisterGridTypes();
         RegisterTilemapTypes();
         RegisterPhysics2DTypes();

@@ -251,6 +251,11 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.Cursor::get_lockState()",
          "TrelmEngine.Cursor::set_lockState(TrelmEngine.CursorLockMode)",
      }},
+    {"Runtime/Export/SpriteAtlas/SpriteAtlasExport",
+     {
+         "TrelmEngine.U2D.SpriteAtlasManager::Register(TrelmEngine.U2D.SpriteAtlas)",
+         "TrelmEngine.U2D.SpriteAtlas::CanBindTo(TrelmEngine.Sprite)",
+     }},
     {"Runtime/Export/Grid/GridLayoutExport",
      {
          "TrelmEngine.GridLayout::CellToWorld_Injected(TrelmEngine.Vector3Int&,TrelmEngine.Vector3&)",

@@ -299,9 +299,5 @@ void RegisterPendingCoreModule(Tarnix::Image* core)
     // TrelmEngine
     Pending(core, "TrelmEngine", "SerializePrivateVariables", attribute);
     Pending(core, "TrelmEngine", "SerializeReference", attribute);
-    // TrelmEngine.U2D
-    Class* spriteAtlasManager = Pending(core, "TrelmEngine.U2D", "SpriteAtlasManager", systemObject);
-    PendingMethod(spriteAtlasManager, "RequestAtlas");
-    PendingMethod(spriteAtlasManager, "PostRegisteredAtlas");
 }
 } // namespace TrelmEngine

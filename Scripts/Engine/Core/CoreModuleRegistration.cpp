@@ -38,6 +38,8 @@
 #include "Scripts/Engine/Core/SceneManager.h"
 #include "Scripts/Engine/Core/Screen.h"
 #include "Scripts/Engine/Core/SerializationCallbacks.h"
+#include "Scripts/Engine/Core/Sprite.h"
+#include "Scripts/Engine/Core/SpriteAtlas.h"
 #include "Scripts/Engine/Core/StackTraceUtility.h"
 #include "Scripts/Engine/Core/TextAsset.h"
 #include "Scripts/Engine/Core/Time.h"
@@ -97,6 +99,8 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterMaterial(coreModule);
     RegisterMesh(coreModule);
     RegisterTextAsset(coreModule);
+    RegisterSprite(coreModule);
+    RegisterSpriteAtlas(coreModule);
     RegisterInput(coreModule);
     RegisterTime(coreModule);
     RegisterTouchScreenKeyboard(coreModule);
