@@ -1,6 +1,7 @@
 // libFuzzer target: stored sprite atlas bytes read by the plain stream reader and by the checked
 // reader against the class's own tree, then searched and written again.
 // Built with TRELM_FUZZ; run by tools/fuzz.
+#include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/2D/SpriteAtlas/SpriteAtlas.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -15,6 +16,7 @@ namespace
     void RegisterTypes()
     {
         Texture2D::RegisterClass();
+        Sprite::RegisterClass();
         SpriteAtlas::RegisterClass();
     }
 
