@@ -1,14 +1,15 @@
 // The data builder's tests run inside the engine's start-up order with the core types, the
 // global managers (audio settings included), the grid and shaders they write, the textures and
-// render textures they draw, the sprites they write and the grid's notice recorder.
+// render textures they draw, the sprites and atlases they write and the grid's notice recorder.
 
 #include "Modules/Audio/AudioModuleRegistration.h"
 #include "Modules/Grid/Public/GridRegistration.h"
 #include "Modules/Tilemap/Public/TilemapRegistration.h"
 #include "Modules/Grid/Public/GridTestTypes.h"
 #include "Modules/Physics2D/Physics2DModuleRegistration.h"
-#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Runtime/2D/Common/Sprite.h"
+#include "Runtime/2D/SpriteAtlas/SpriteAtlas.h"
+#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -31,5 +32,6 @@ int main(int argc, char** argv)
         Texture2D::RegisterClass();
         RenderTexture::RegisterClass();
         Sprite::RegisterClass();
+        SpriteAtlas::RegisterClass();
     });
 }
