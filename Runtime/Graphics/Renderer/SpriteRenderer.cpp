@@ -204,9 +204,12 @@ void SpriteRenderer::CleanupClass()
 
 void SpriteRenderer::CreateMaskStencilStates()
 {
-    GfxDevice& device = GetGfxDevice();
+    // Engine graphics can start without a device (headless tools, tests): no states then.
+    GfxDevice* device = GetUncheckedGfxDevice();
+    if (device == nullptr)
+        return;
     for (int interaction = 0; interaction < 3; ++interaction)
-        SpriteRendererDetail::s_MaskStencilStates[interaction] = CreateSpriteMaskStencilState(device, interaction);
+        SpriteRendererDetail::s_MaskStencilStates[interaction] = CreateSpriteMaskStencilState(*device, interaction);
 }
 
 const DeviceStencilState* SpriteRenderer::GetMaskStencilState(int32_t interaction)
