@@ -3,12 +3,14 @@
 // filtering: written into an assets file with their texture, loaded through the persistent
 // manager, prepared (texture coordinates, upload) and read back. A full-rect sprite drawn 1:1
 // gives every texel; a tight mesh gives every opaque texel; a continuous tiling at 2.5 times
-// the sprite's width gives the texture repeated, the last tile cut in half. The images go to the
-// test's temporary folder.
+// the sprite's width gives the texture repeated, the last tile cut in half; a sprite bound to an
+// atlas shows the atlas page at its rectangle. The images go to the test's temporary folder.
 #include "Tools/DataBuilder/SpriteWriter.h"
 
 #include "Platform/EAGL/EAGLCapture.h"
 #include "Runtime/2D/Common/Sprite.h"
+#include "Runtime/2D/SpriteAtlas/SpriteAtlas.h"
+#include "Runtime/2D/SpriteAtlas/SpriteAtlasManager.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/File/AsyncReadManager.h"
@@ -35,6 +37,7 @@
 #include "Tools/DataBuilder/DataBuilderTestSupport.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
+#include "Tools/DataBuilder/SpriteAtlasWriter.h"
 #include "Tools/DataBuilder/Texture2DWriter.h"
 #include "Tools/DataBuilder/WriteReferenceScope.h"
 #include "Tools/DataBuilder/WriteRemapper.h"
@@ -349,4 +352,78 @@ TEST_F(SpriteDrawGLESTests, AContinuousTilingAt2Point5TimesTheWidthRepeatsTheTex
     const int width = int(drawSize.x);
     const std::vector<uint8_t> pixels = Draw(tiled, *sprite->GetTexture(), width, kHeight, "SpriteDraw-tiled.png");
     Check(pixels, width, kHeight, [](int x, int y, std::vector<uint8_t>& want) { want = Texel(x % kWidth, y, false); return true; }, "tiled");
+}
+
+// The sprite's texels at (8, 4) of a page twice its size, the rest of the page another pattern:
+// bound to the atlas, the sprite shows the page there.
+TEST_F(SpriteDrawGLESTests, ASpriteBoundToAnAtlasSamplesTheAtlasPageAtItsRectangle)
+{
+    constexpr int kPageX = 8, kPageY = 4;
+    const auto pageTexel = [](int x, int y) {
+        const bool inside = x >= kPageX && x < kPageX + kWidth && y >= kPageY && y < kPageY + kHeight;
+        return inside ? Texel(x - kPageX, y - kPageY, false) : std::vector<uint8_t>{ 200, uint8_t(x), uint8_t(y), 255 };
+    };
+    std::vector<uint8_t> pageTexels;
+    for (int y = 0; y < 2 * kHeight; ++y)
+        for (int x = 0; x < 2 * kWidth; ++x)
+            for (uint8_t value : pageTexel(x, y))
+                pageTexels.push_back(value);
+
+    // The sprite's own texture is black: only the page has its texels.
+    Texture2DWriter textures((m_Scratch / "atlas.assets.resS").c_str());
+    Texture2DDef textureDef;
+    textureDef.format = 4;
+    textureDef.filterMode = 0;
+    textureDef.wrapMode = 1;
+    textureDef.readable = true;
+    textureDef.name = "own";
+    textureDef.width = kWidth;
+    textureDef.height = kHeight;
+    std::string error;
+    Texture2D* own = textures.AddTexture(textureDef, std::vector<uint8_t>(size_t(kWidth * kHeight * 4), 0), &error);
+    ASSERT_NE(nullptr, own) << error;
+    textureDef.name = "page";
+    textureDef.width = 2 * kWidth;
+    textureDef.height = 2 * kHeight;
+    Texture2D* page = textures.AddTexture(textureDef, pageTexels, &error);
+    ASSERT_NE(nullptr, page) << error;
+    Sprite* sprite = AddSprite(Def("packed"), own, &error);
+    ASSERT_NE(nullptr, sprite) << error;
+    SpriteAtlas* atlas = WriteSpriteAtlas({ "atlas", "page-tag", false, page }, { { sprite, float(kPageX), float(kPageY) } }, &error);
+    ASSERT_NE(nullptr, atlas) << error;
+
+    const std::vector<Object*> objects = { own, page, sprite, atlas };
+    WriteRemapper remapper;
+    const int32_t file = remapper.AddFile("atlas.assets");
+    for (Object* object : objects)
+        remapper.Assign(object->GetInstanceID(), file);
+    SerializedFileWriter writer(m_Scratch.Path().c_str());
+    {
+        WriteReferenceScope scope(remapper, file, writer);
+        for (Object* object : objects)
+            writer.AddObject(*object);
+    }
+    for (Object* object : objects)
+        Object::DestroyObject(object);
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    ASSERT_TRUE(writer.Write(bytes));
+    m_Scratch.Write("atlas.assets", std::string(bytes.begin(), bytes.end()));
+    const std::string path = m_Scratch / "atlas.assets";
+    std::vector<int32_t> ids;
+    for (int64_t local = 1; local <= 4; ++local)
+    {
+        ids.push_back(m_Manager.GetInstanceIDFromPathAndLocalID(path.c_str(), local));
+        m_Loaded.push_back(ids.back());
+    }
+    Sprite* loaded = dynamic_cast<Sprite*>(Object::LoadFromPersistentManager(ids[2]));
+    ASSERT_NE(nullptr, loaded);
+    ASSERT_NE(nullptr, dynamic_cast<SpriteAtlas*>(Object::LoadFromPersistentManager(ids[3])));
+
+    // Late binding: the loaded sprite waits for its tag until the atlas is registered.
+    GetSpriteAtlasManager().Register(ids[3]);
+    ASSERT_EQ(ids[3], loaded->GetSpriteAtlas().GetInstanceID());
+    ASSERT_EQ(ids[1], loaded->GetRenderData().texture.GetInstanceID());
+    ASSERT_TRUE(loaded->PrepareRenderData(true));
+    const std::vector<uint8_t> pixels = Draw(loaded->GetRenderData(), *loaded->GetTexture(), kWidth, kHeight, "SpriteDraw-atlas.png");
+    Check(pixels, kWidth, kHeight, [&](int x, int y, std::vector<uint8_t>& want) { want = pageTexel(kPageX + x, kPageY + y); return true; }, "atlas");
 }
