@@ -57,6 +57,15 @@ namespace
     {
     }
 
+    // Fences a combining group looks ahead of the one it checks.
+    constexpr int kCombinePrefetchAhead = 8;
+
+    void PrefetchFenceRecord(const JobFence& fence)
+    {
+        if (fence.group != nullptr)
+            __builtin_prefetch(fence.group);
+    }
+
     void ManualFenceJob(void*)
     {
     }
@@ -81,7 +90,13 @@ namespace
         TRELM_DELETE(group, kMemThread);
     }
 
-    thread_local JobRecordStock t_JobStock(&s_JobNodePool, &DestroyJobRecord);
+    // A free job record's user data is its stock's note of the record further on: the
+    // records of a combining or for-each group are taken many in a row.
+    void** JobAheadSlot(AtomicLink* link)
+    {
+        return &static_cast<JobInfo*>(link)->userData;
+    }
+    thread_local JobRecordStock t_JobStock(&s_JobNodePool, &DestroyJobRecord, 0, &JobAheadSlot);
     // A group record is two lines, its own job's link in the second: the stock asks for both.
     static_assert(alignof(JobGroup) == 64 && sizeof(JobGroup) == 128, "a group record is two whole lines");
     // A free record's completion user data is its stock's note of the record further on.
@@ -460,15 +475,11 @@ JobFence JobQueue::ScheduleDependencies(JobFunc* completion, void* userData, con
 {
     if (count <= 0)
         return JobFence();
-    JobGroup* group = CreateJobGroup(count, nullptr, 0);
-    JobInfo* first = static_cast<JobInfo*>(group->list.LoadHead());
-    uint32_t index = 0;
-    for (JobInfo* job = first; job != nullptr; job = job->NextJob())
-    {
-        job->function.forEach = &CombineDependenciesJob;
-        job->userData = group;
-        job->flags = index++ | JobFlags::kForEach | JobFlags::kMultiJob | JobFlags::kCombineDependencies;
-    }
+    // One job per fence still running, made as the fence is looked at: a fence that is done
+    // costs no record. Until the end the count holds every fence, so no attached job can
+    // finish the group while this call still walks them.
+    JobGroup* group = CreateJobGroup(1, nullptr, 0);
+    group->remaining.store(static_cast<uint32_t>(count), std::memory_order_relaxed);
     if (completion != nullptr)
     {
         group->completion = completion;
@@ -479,44 +490,44 @@ JobFence JobQueue::ScheduleDependencies(JobFunc* completion, void* userData, con
     const uint64_t tag = group->list.LoadTag();
     const JobFence fence = {group, static_cast<int32_t>(tag + 2)};
     group->list.SetUnshared(nullptr, tag + 1);
-    // Each job waits for its own fence; attaching rewrites a job's link, so step first. Jobs
-    // whose fence is done already (or none) need not run: all but one are counted off here.
-    // That one still goes to the workers, so the group and its completion finish on whichever
-    // thread runs it, never inside this call.
+    // Each fence's record was last written by the thread that ran or finished it: the records
+    // a few fences on are asked for while this one is looked at.
+    for (int i = 0; i < count && i < kCombinePrefetchAhead; ++i)
+        PrefetchFenceRecord(fences[i]);
     ReadyChain ready;
-    JobInfo* done = nullptr;
     uint32_t doneCount = 0;
-    JobInfo* job = first;
+    bool ownJobUsed = false;
+    auto makeJob = [&](uint32_t index) {
+        JobInfo* job = ownJobUsed ? AllocateJob() : &group->ownJob;
+        ownJobUsed = true;
+        job->function.forEach = &CombineDependenciesJob;
+        job->userData = group;
+        job->group = group;
+        job->flags = index | JobFlags::kForEach | JobFlags::kMultiJob | JobFlags::kCombineDependencies;
+        job->SetNext(nullptr);
+        return job;
+    };
     for (int i = 0; i < count; ++i)
     {
-        JobInfo* next = job->NextJob();
-        job->SetNext(nullptr);
+        if (i + kCombinePrefetchAhead < count)
+            PrefetchFenceRecord(fences[i + kCombinePrefetchAhead]);
         if (HasJobGroupCompleted(fences[i].group, fences[i].version))
         {
-            job->SetNext(done);
-            done = job;
             ++doneCount;
+            continue;
         }
-        else
-        {
-            AttachToDependency(fences[i], job, job, 1, ready);
-        }
-        job = next;
+        JobInfo* job = makeJob(static_cast<uint32_t>(i));
+        AttachToDependency(fences[i], job, job, 1, ready);
     }
-    if (done != nullptr)
+    if (doneCount != 0)
     {
-        // The kept job is not counted off yet, so the group cannot finish here.
+        // The fences that are done are counted off but one, whose job still goes to the
+        // workers: the group and its completion finish on whichever thread runs it, never
+        // inside this call.
+        JobInfo* kept = makeJob(static_cast<uint32_t>(count - 1));
         if (doneCount > 1)
             group->remaining.fetch_sub(doneCount - 1, std::memory_order_seq_cst);
-        for (JobInfo* spare = done->NextJob(); spare != nullptr;)
-        {
-            JobInfo* following = spare->NextJob();
-            if (!group->IsOwnJob(spare))
-                FreeJob(spare);
-            spare = following;
-        }
-        done->SetNext(nullptr);
-        ready.Append(done, done, 1);
+        ready.Append(kept, kept, 1);
     }
     PushReady(ready);
     return fence;
@@ -772,6 +783,8 @@ void JobQueue::ReleaseDependents(JobInfo* list, bool countCombinesHere)
         else if (node->function.single == &SignalWaiterJob)
         {
             SignalWaiterJob(node->userData);
+            // Pooled, the word notes a record further on (see JobAheadSlot).
+            node->userData = nullptr;
             if (waitersLast != nullptr)
                 waitersLast->SetNext(node);
             else

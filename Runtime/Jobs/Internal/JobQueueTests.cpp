@@ -230,6 +230,35 @@ TEST(JobQueueTests, CombiningFencesThatAreDoneLeavesTheCompletionToAWorker)
     EXPECT_EQ(4, done.value.load());
 }
 
+// Fences done, running and not started in one combination: a job is made only for each fence
+// still to finish, the done ones are counted off but for one job left to the threads, and the
+// group completes once, after the last fence.
+TEST(JobQueueTests, CombiningMixedFencesWaitsForEachUnfinishedOne)
+{
+    JobQueue queue(0, 32 * 1024, -1, 0, "Test", "Worker");
+    Counter done;
+    const JobFence finished = queue.ScheduleGroup(&Counter::Add, &done, JobFence(), JobQueue::kScheduleQueued);
+    queue.WaitForJobGroup(finished.group, finished.version, JobQueue::kWaitHelp);
+    JobFence manual = queue.CreateManualJobFence();
+    const JobFence notStarted = queue.ScheduleGroup(&Counter::Add, &done, JobFence(), JobQueue::kScheduleQueued);
+    const JobFence fences[] = {finished, manual, queue.GetDefaultFence(), notStarted, JobFence()};
+
+    Counter completions;
+    const JobFence combined = queue.ScheduleDependencies(&Counter::Add, &completions, fences, 5);
+    while (queue.ExecuteOneJob())
+    {
+    }
+    EXPECT_EQ(2, done.value.load());
+    EXPECT_EQ(0, completions.value.load());
+    EXPECT_FALSE(queue.HasJobGroupCompleted(combined.group, combined.version));
+
+    ASSERT_TRUE(queue.CompleteManualJobFenceGroup(manual));
+    queue.WaitForJobGroup(combined.group, combined.version, JobQueue::kWaitHelp);
+    EXPECT_TRUE(queue.HasJobGroupCompleted(combined.group, combined.version));
+    EXPECT_EQ(1, completions.value.load());
+    EXPECT_FALSE(queue.ExecuteOneJob());
+}
+
 // A combining group's jobs do nothing but count it down: the job that finishes its last fence
 // counts it down at once, nested combinations too, so it completes (and its completion runs)
 // with no further job taken. A manual fence's completion releases combining jobs to the
