@@ -12,14 +12,19 @@ namespace
     // beside the items, small enough that a preempted thread's range is soon made up.
     constexpr uint64_t kRangesPerThread = 16;
 
-    // One job's share of the ranges: its owner takes them in turn and, once they are gone,
-    // takes from the other shares. Its own line: while every job keeps to its own share, no
-    // take waits for a line another thread wrote.
+    // One job's share of the ranges, [first, end) packed in one word (range indexes fit in 32
+    // bits: there are no more ranges than items). Its owner takes them one at a time from the
+    // front; a job with nothing left splits another's share and takes the back half as its
+    // own, which others may split in turn. Its own line: while every job keeps to its own
+    // share, no take waits for a line another thread wrote.
     struct alignas(64) RangeShare
     {
-        std::atomic<uint64_t> next{0};
-        uint64_t end = 0;
+        std::atomic<uint64_t> span{0};
     };
+
+    uint64_t Span(uint64_t first, uint64_t end) { return first | (end << 32); }
+    uint64_t SpanFirst(uint64_t span) { return span & 0xFFFFFFFFu; }
+    uint64_t SpanEnd(uint64_t span) { return span >> 32; }
 
     struct RangeLoop
     {
@@ -32,29 +37,57 @@ namespace
         RangeShare* shares;
     };
 
-    // Takes range after range from share until it has none left. 64 bits: each take overshoots
-    // a share's end at most once per thread, so a cursor cannot wrap.
+    // Runs range after range from the front of share until it is empty. A range leaves a
+    // share only by a compare-and-swap of its word, so each runs once; the word is all there
+    // is to the share, so a swap that succeeds is right whatever happened in between.
     void RunShare(const RangeLoop& loop, RangeShare& share)
     {
-        // A look first: an exhausted share of another job is passed with a read.
-        while (share.next.load(std::memory_order_relaxed) < share.end)
+        uint64_t span = share.span.load(std::memory_order_acquire);
+        while (SpanFirst(span) < SpanEnd(span))
         {
-            const uint64_t range = share.next.fetch_add(1, std::memory_order_relaxed);
-            if (range >= share.end)
-                return;
+            const uint64_t range = SpanFirst(span);
+            if (!share.span.compare_exchange_weak(span, Span(range + 1, SpanEnd(span)), std::memory_order_acquire))
+                continue;
             const uint64_t begin = range * loop.rangeSize;
             const uint64_t end = std::min(begin + loop.rangeSize, loop.count);
             loop.function(loop.userData, static_cast<uint32_t>(begin), static_cast<uint32_t>(end));
+            span = share.span.load(std::memory_order_acquire);
         }
     }
 
-    // Job index runs its own share, then helps with the others from the next one on: a share
-    // whose job is preempted (or not yet started) is finished range by range by the rest.
+    // Takes the back half of victim's ranges (all of a last one) into own, which is empty and
+    // which nobody else takes from while it is; false when victim has nothing left.
+    bool StealHalf(RangeShare& victim, RangeShare& own)
+    {
+        uint64_t span = victim.span.load(std::memory_order_acquire);
+        while (SpanFirst(span) < SpanEnd(span))
+        {
+            const uint64_t middle = SpanFirst(span) + (SpanEnd(span) - SpanFirst(span)) / 2;
+            if (victim.span.compare_exchange_weak(span, Span(SpanFirst(span), middle), std::memory_order_acq_rel))
+            {
+                own.span.store(Span(middle, SpanEnd(span)), std::memory_order_release);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Job index runs its own share, then splits the others', from the next one on, until every
+    // share is empty: a share whose job is preempted (or not yet started) is taken apart by the
+    // rest, half by half.
     void RunRanges(void* data, unsigned index)
     {
         const RangeLoop& loop = *static_cast<const RangeLoop*>(data);
-        for (uint32_t i = 0; i < loop.shareCount; ++i)
-            RunShare(loop, loop.shares[(index + i) % loop.shareCount]);
+        RangeShare& own = loop.shares[index];
+        for (;;)
+        {
+            RunShare(loop, own);
+            bool stole = false;
+            for (uint32_t i = 1; i < loop.shareCount && !stole; ++i)
+                stole = StealHalf(loop.shares[(index + i) % loop.shareCount], own);
+            if (!stole)
+                return;
+        }
     }
 
     void FinishRanges(void* data)
@@ -101,8 +134,7 @@ JobFence ScheduleForEachRange(JobQueue& queue, JobRangeFunc* function, void* use
     for (int j = 0; j < jobs; ++j)
     {
         RangeShare* share = new (&loop->shares[j]) RangeShare();
-        share->next.store(ranges * static_cast<uint64_t>(j) / static_cast<uint64_t>(jobs), std::memory_order_relaxed);
-        share->end = ranges * static_cast<uint64_t>(j + 1) / static_cast<uint64_t>(jobs);
+        share->span.store(Span(ranges * static_cast<uint64_t>(j) / static_cast<uint64_t>(jobs), ranges * static_cast<uint64_t>(j + 1) / static_cast<uint64_t>(jobs)), std::memory_order_relaxed);
     }
     // The loop's record goes with the group's completion, which runs even without a user one.
     return queue.ScheduleForEachGroup(&RunRanges, loop, jobs, &FinishRanges, dependency, mode);

@@ -1,8 +1,9 @@
 #pragma once
 // A loop over count items spread over the job queue's threads in contiguous ranges. Up to one
 // job per thread (each worker and the thread that waits), each with its own share of
-// consecutive ranges that it takes in turn; a job whose share is done takes the ranges left in
-// the others'. A thread that is preempted holds back only the range in its hands, and the
+// consecutive ranges that it takes in turn from the front; a job whose share is done splits
+// another's remaining ranges in half and takes the back half as its new share (work stealing
+// by halves, as parallel-for libraries split their ranges). A thread that is preempted holds back only the range in its hands, and the
 // thread that waits for the fence runs ranges itself when no worker comes. Any thread.
 
 #include "Runtime/Jobs/Internal/JobQueue.h"
