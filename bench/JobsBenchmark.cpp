@@ -206,10 +206,13 @@ namespace
 // ---------------------------------------------------------------------------------------------
 // The cases compared with oneTBB (JobsOneTbbBenchmark.cpp), at the same number of threads in
 // all (the argument; the calling thread included: the job queue gets one worker less and the
-// caller helps while it waits, an arena of that many slots runs the oneTBB side):
+// caller helps while it waits, an arena of that many slots runs the oneTBB side). At 1 thread
+// the calling thread runs everything: the ratio is what each job's records, fence and
+// combined wait cost beside a task, with no other thread involved:
 //   EmptyJobs ...... 1,000 empty single-job groups and one wait for all of them
 //                    (EmptyJobsScheduling_JobQueue times the schedules alone,
-//                    EmptyJobsCombining_JobQueue the combined fence alone; no peer)
+//                    EmptyJobsCombining_JobQueue the combined fence alone,
+//                    EmptyJobsResolveNow_JobQueue the case without the pending queue; no peer)
 //   EmptyForEach ... one for-each group of 1,000 empty jobs and its wait
 //   Chains ......... 64 chains of 16 small jobs, each job after the one before it in its chain
 //   FanIn .......... 64 empty jobs, then one job that runs after all of them
@@ -252,7 +255,25 @@ namespace
         }
         state.SetItemsProcessed(state.iterations() * kEmptyJobs);
     }
-    BENCHMARK(EmptyJobs_JobQueueSingles)->Name("EmptyJobs/project")->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
+    BENCHMARK(EmptyJobs_JobQueueSingles)->Name("EmptyJobs/project")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
+
+    // EmptyJobs with every group ready at once (resolve-now mode): no pending queue, so no
+    // entry to resolve first-in first-out and no held record; the difference to EmptyJobs is
+    // what queued resolution costs.
+    void EmptyJobsResolveNow_JobQueue(benchmark::State& state)
+    {
+        EnsureJobSystem();
+        JobQueue queue(static_cast<int>(state.range(0)) - 1, 32 * 1024, -1, 0, "Bench", "Worker");
+        std::vector<JobFence> fences(kEmptyJobs);
+        for (auto _ : state)
+        {
+            for (JobFence& fence : fences)
+                fence = queue.ScheduleGroup(&EmptyJob, nullptr, JobFence(), JobQueue::kScheduleResolveNow);
+            Wait(queue, queue.ScheduleDependencies(nullptr, nullptr, fences.data(), kEmptyJobs));
+        }
+        state.SetItemsProcessed(state.iterations() * kEmptyJobs);
+    }
+    BENCHMARK(EmptyJobsResolveNow_JobQueue)->Arg(1)->Arg(8)->UseRealTime();
 
     // The scheduling thread's share of EmptyJobs: only the 1,000 schedules are timed (the wait
     // is not), which is where the case's time goes when there are enough workers.
@@ -313,7 +334,7 @@ namespace
         }
         state.SetItemsProcessed(state.iterations() * kJobs);
     }
-    BENCHMARK(Chains_JobQueue)->Name("Chains/project")->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
+    BENCHMARK(Chains_JobQueue)->Name("Chains/project")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
 
     void FanIn_JobQueue(benchmark::State& state)
     {
@@ -329,7 +350,7 @@ namespace
         }
         state.SetItemsProcessed(state.iterations() * (kFanIn + 1));
     }
-    BENCHMARK(FanIn_JobQueue)->Name("FanIn/project")->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
+    BENCHMARK(FanIn_JobQueue)->Name("FanIn/project")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
 
 
     void TouchItems(void* items, uint32_t begin, uint32_t end)

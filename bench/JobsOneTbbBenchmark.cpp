@@ -30,7 +30,7 @@ namespace
         }
         state.SetItemsProcessed(state.iterations() * kEmptyJobs);
     }
-    BENCHMARK(EmptyJobs_oneTBB)->Name("EmptyJobs/peer-tbb")->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
+    BENCHMARK(EmptyJobs_oneTBB)->Name("EmptyJobs/peer-tbb")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
     BENCHMARK(EmptyJobs_oneTBB)->Name("EmptyForEach/peer-tbb")->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
 
     // Each link runs the next one of its chain when it is done.
@@ -59,7 +59,7 @@ namespace
         }
         state.SetItemsProcessed(state.iterations() * kJobs);
     }
-    BENCHMARK(Chains_oneTBB)->Name("Chains/peer-tbb")->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
+    BENCHMARK(Chains_oneTBB)->Name("Chains/peer-tbb")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
 
     // The last of the 64 to finish runs the final job.
     void FanIn_oneTBB(benchmark::State& state)
@@ -80,7 +80,7 @@ namespace
         }
         state.SetItemsProcessed(state.iterations() * (kFanIn + 1));
     }
-    BENCHMARK(FanIn_oneTBB)->Name("FanIn/peer-tbb")->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
+    BENCHMARK(FanIn_oneTBB)->Name("FanIn/peer-tbb")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
 
     // What a user would write for a loop over items: parallel_for over a blocked range with the
     // default partitioner.
