@@ -31,3 +31,9 @@ AtomicLink* AtomicList::CompareClearAndBump(AtomicLink* head, uint64_t tag)
     TaggedPointer expected = {head, tag};
     return m_Word.CompareExchange(expected, {nullptr, tag + 1}) ? head : nullptr;
 }
+
+bool AtomicList::CompareReplaceAndBump(AtomicLink* head, uint64_t tag, AtomicLink* newHead)
+{
+    TaggedPointer expected = {head, tag};
+    return m_Word.CompareExchange(expected, {newHead, tag + 1});
+}

@@ -30,6 +30,9 @@ public:
     void SetUnshared(AtomicLink* head, uint64_t tag) { m_Word.StoreUnshared({head, tag}); }
     // When the word is {head, tag}: replaces it by {null, tag + 1} and returns head; else null.
     AtomicLink* CompareClearAndBump(AtomicLink* head, uint64_t tag);
+    // When the word is {head, tag}: replaces it by {newHead, tag + 1} and returns true.
+    // CompareClearAndBump and an Add in one step, for a chain that starts the new list.
+    bool CompareReplaceAndBump(AtomicLink* head, uint64_t tag, AtomicLink* newHead);
 
 private:
     AtomicTaggedPointer m_Word;

@@ -58,6 +58,19 @@ TEST_F(ListFixture, CompareClearAndBumpNeedsBothHeadAndTag)
     EXPECT_EQ(11u, list.LoadTag());
 }
 
+TEST_F(ListFixture, CompareReplaceAndBumpNeedsBothHeadAndTag)
+{
+    list.Set(&links[0], 10);
+    EXPECT_FALSE(list.CompareReplaceAndBump(&links[1], 10, &links[2])) << "stale head";
+    EXPECT_FALSE(list.CompareReplaceAndBump(&links[0], 9, &links[2])) << "stale tag";
+    EXPECT_EQ(&links[0], list.LoadHead());
+    EXPECT_EQ(10u, list.LoadTag());
+
+    EXPECT_TRUE(list.CompareReplaceAndBump(&links[0], 10, &links[2]));
+    EXPECT_EQ(&links[2], list.LoadHead());
+    EXPECT_EQ(11u, list.LoadTag());
+}
+
 // Adders race one exchange that moves the tag on: every link is either in the taken chain or
 // was refused, never both and never lost (how a completing job group meets its dependents).
 TEST(AtomicListStressTests, AddsRacingAnExchangeAreSeenOrRefused)

@@ -695,14 +695,15 @@ void JobQueue::AttachToDependency(JobFence dependency, JobInfo* head, JobInfo* l
         uint64_t runningTag = tag;
         if (TagIs(tag, dependency.version, 2))
         {
-            // Not started: start it here, hang our chain on it, and go on with its own jobs.
-            if (ownHead != nullptr && group->list.CompareClearAndBump(ownHead, tag) == ownHead)
+            // Not started: start it here with our chain as its dependents, in one step, and go
+            // on with its own jobs.
+            last->SetNext(nullptr);
+            if (ownHead != nullptr && group->list.CompareReplaceAndBump(ownHead, tag, head))
             {
                 JobInfo* ownLast = group->lastJob;
                 const JobFence next = group->dependency;
                 // None of its jobs ran yet: the count is exact.
                 const uint32_t ownJobs = UnstartedJobs(group);
-                group->list.Add(head, last, tag + 1);
                 head = ownHead;
                 last = ownLast;
                 jobs = ownJobs;
