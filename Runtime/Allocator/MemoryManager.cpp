@@ -648,7 +648,7 @@ void* AllocateLabelledRouted(size_t size, size_t alignment, MemLabelId label, ui
     if (IsJobLabel(label) && size - 1 < 0x7FFFFFFF && alignment - 1 < 16 && manager->m_IsInitialized && !manager->m_IsDebugAllocatorMode)
     {
         ThreadsafeLinearAllocator* allocator = static_cast<ThreadsafeLinearAllocator*>(manager->m_Labels[label.identifier].allocator);
-        ThreadsafeLinearAllocator::Attempt attempt;
+        ThreadsafeLinearAllocator::Attempt attempt{ -1, 0 };
         if (void* memory = allocator->TryAllocateAligned16(size, attempt))
             return memory;
         const uint64_t labelAndOptions = static_cast<uint64_t>(static_cast<uint32_t>(label.identifier)) << 32 | options;

@@ -39,6 +39,16 @@ struct ThreadBlockCache
 
     std::atomic<uint32_t> counts[kClassCount] = {};
     std::atomic<void*> blocks[kClassCount][kBlocksPerClass] = {};
+    // Lookups the owner's frees may skip: the bitmap leaf it found for a stretch of addresses
+    // (key), good while the shard's version is still the one recorded. Owning thread only.
+    struct LeafEntry
+    {
+        uintptr_t key = 0;
+        const void* leaf = nullptr;
+        uint32_t version = 0;
+    };
+    static constexpr int kLeafEntries = 16;
+    LeafEntry leaves[kLeafEntries];
     // Written under the registry lock; read by the owning thread without it.
     std::atomic<ThreadBlockCacheOwner*> owner{nullptr};
     ThreadBlockCache* next = nullptr; // in the owner's list, under the registry lock

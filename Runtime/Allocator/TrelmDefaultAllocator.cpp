@@ -492,6 +492,32 @@ bool TrelmDefaultAllocator<LowLevel>::TestBitUnlocked(uintptr_t address, bool& f
 }
 
 template<class LowLevel>
+__attribute__((always_inline)) inline bool TrelmDefaultAllocator<LowLevel>::TestBitUnlockedCached(uintptr_t address, ThreadBlockCache& cache, bool& found) const
+{
+    const Shard& shard = ShardOf(address);
+    const uint32_t version = shard.version.load(std::memory_order_acquire);
+    if (version & 1)
+        return false;
+    // A leaf covers 8 KiB (address bits 13 and up pick it).
+    const uintptr_t key = address >> 13;
+    ThreadBlockCache::LeafEntry& entry = cache.leaves[key % ThreadBlockCache::kLeafEntries];
+    const Leaf* leaf;
+    if (entry.leaf != nullptr && entry.key == key && entry.version == version)
+        leaf = static_cast<const Leaf*>(entry.leaf);
+    else
+    {
+        leaf = static_cast<const Leaf*>(FindLeaf(address));
+        // Recorded under the version read before the walk: should the walk have met a
+        // release, that version is gone and the entry never matches.
+        if (leaf != nullptr)
+            entry = ThreadBlockCache::LeafEntry{ key, leaf, version };
+    }
+    found = (leaf != nullptr && (leaf->bits[WordIndex(address)].load(std::memory_order_acquire) & BitMask(address)) != 0)
+        || (m_BlocksOutsideRegionsCount.load(std::memory_order_relaxed) != 0 && m_BlocksOutsideRegions.Find(reinterpret_cast<void*>(address)));
+    return shard.version.load(std::memory_order_relaxed) == version;
+}
+
+template<class LowLevel>
 bool TrelmDefaultAllocator<LowLevel>::IsLiveLocked(uintptr_t address) const
 {
     // A recorded block's memory is the allocator's while the lock is held: its header is safe to read.
@@ -684,12 +710,12 @@ void* TrelmDefaultAllocator<LowLevel>::Allocate(size_t size, size_t alignment)
 }
 
 template<class LowLevel>
-typename TrelmDefaultAllocator<LowLevel>::CacheFree TrelmDefaultAllocator<LowLevel>::FreeToCache(void* pointer)
+__attribute__((always_inline)) inline typename TrelmDefaultAllocator<LowLevel>::CacheFree TrelmDefaultAllocator<LowLevel>::FreeToCache(void* pointer)
 {
     const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
     ThreadBlockCache* cache = CurrentThreadCache();
     bool found;
-    if (cache == nullptr || !TestBitUnlocked(address, found))
+    if (cache == nullptr || !TestBitUnlockedCached(address, *cache, found))
         return CacheFree::kUndecided;
     if (!found)
         return CacheFree::kNotLive;

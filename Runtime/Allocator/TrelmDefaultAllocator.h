@@ -145,6 +145,10 @@ private:
     const void* FindLeaf(uintptr_t address) const;
     // TestBit without the lock; false when the walk met a node release and must be redone.
     bool TestBitUnlocked(uintptr_t address, bool& found) const;
+    // The same, taking the leaf from the thread cache's entries when the shard has not
+    // released a node since it was recorded there (a node is only freed under a version
+    // change), and recording the leaf a walk finds.
+    bool TestBitUnlockedCached(uintptr_t address, ThreadBlockCache& cache, bool& found) const;
     // Ownership under the shard lock: recorded and not waiting in a cache.
     bool IsLiveLocked(uintptr_t address) const;
     bool ClearOutsideRegions(uintptr_t address);
