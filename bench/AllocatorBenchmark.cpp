@@ -1,7 +1,12 @@
 // The labelled allocators beside their peers, same work on both sides (names follow the pairing
 // rule of tools/bench-ratios: <Case>/project and <Case>/peer-<name>):
 //   DefaultMixed     label 10 (the default allocator) against mimalloc: each thread keeps 256
-//                    blocks of 16..256 bytes alive and replaces one per iteration;
+//                    blocks of 16..256 bytes alive and replaces one per iteration. In steps:
+//                    the system heap behind per-thread caches of 16 freed blocks per 16-byte
+//                    size class, each block with an 8-byte size header ("glibc-cache", the
+//                    default allocator's own scheme), then with its used, count and peak figures
+//                    ("glibc-cache-figures"); what is left is the ownership test of every free
+//                    (the live-block bitmap) and the manager's label route;
 //   TempJob          label 3 (the 4-frame job allocator) against mimalloc and a plain shared
 //                    bump pointer: a job takes four blocks of 32..512 bytes and frees them.
 //                    What the allocator must do costs in steps: the shared pointer alone (one
@@ -206,6 +211,70 @@ namespace
         }
     };
 
+    // Per-thread caches of freed blocks by 16-byte size class in front of the system heap, the
+    // size in an 8-byte header in front of each block (the default allocator's layout, without
+    // its ownership bitmap). With Figures, the used bytes, count and peak are kept as well.
+    template<bool Figures>
+    struct CachedSystemHeap
+    {
+        static constexpr int kClasses = 33;
+        static constexpr uint32_t kPerClass = 16;
+        struct Cache
+        {
+            uint32_t counts[kClasses] = {};
+            void* blocks[kClasses][kPerClass];
+            int64_t used = 0;
+            int64_t peak = 0;
+            int64_t count = 0;
+            ~Cache()
+            {
+                for (int c = 0; c < kClasses; ++c)
+                    for (uint32_t i = 0; i < counts[c]; ++i)
+                        free(static_cast<char*>(blocks[c][i]) - 16);
+            }
+        };
+        static Cache& Mine()
+        {
+            thread_local Cache cache;
+            return cache;
+        }
+        static void Count(Cache& cache, int64_t blocks, int64_t bytes)
+        {
+            if constexpr (Figures)
+            {
+                cache.count += blocks;
+                cache.used += bytes;
+                if (cache.used > cache.peak)
+                    cache.peak = cache.used;
+            }
+        }
+        static void* Allocate(size_t size)
+        {
+            Cache& cache = Mine();
+            const size_t c = (size + 15) / 16;
+            void* p;
+            if (cache.counts[c] != 0)
+                p = cache.blocks[c][--cache.counts[c]];
+            else
+                p = static_cast<char*>(malloc(c * 16 + 16)) + 16;
+            static_cast<uint64_t*>(p)[-1] = size << 1;
+            Count(cache, 1, static_cast<int64_t>(size));
+            return p;
+        }
+        static void Free(void* p)
+        {
+            Cache& cache = Mine();
+            uint64_t& header = static_cast<uint64_t*>(p)[-1];
+            const size_t size = header >> 1;
+            Count(cache, -1, -static_cast<int64_t>(size));
+            const size_t c = (size + 15) / 16;
+            if (cache.counts[c] == kPerClass)
+                return free(static_cast<char*>(p) - 16);
+            header = UINT64_MAX << 1;
+            cache.blocks[c][cache.counts[c]++] = p;
+        }
+    };
+
     template<class Heap>
     void DefaultMixed(benchmark::State& state)
     {
@@ -270,6 +339,8 @@ namespace
         benchmark::RegisterBenchmark("DefaultMixed/project", DefaultMixed<Labelled<kMemDefaultId>>)->Apply(Threads);
         if (mimalloc)
             benchmark::RegisterBenchmark("DefaultMixed/peer-mimalloc", DefaultMixed<Mimalloc>)->Apply(Threads);
+        benchmark::RegisterBenchmark("DefaultMixed/peer-glibc-cache", DefaultMixed<CachedSystemHeap<false>>)->Apply(Threads);
+        benchmark::RegisterBenchmark("DefaultMixed/peer-glibc-cache-figures", DefaultMixed<CachedSystemHeap<true>>)->Apply(Threads);
         benchmark::RegisterBenchmark("TempJob/project", FourBlocks<Labelled<kMemTempJobAllocId>>)->Apply(Threads);
         if (mimalloc)
             benchmark::RegisterBenchmark("TempJob/peer-mimalloc", FourBlocks<Mimalloc>)->Apply(Threads);
