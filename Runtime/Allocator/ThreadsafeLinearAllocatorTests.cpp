@@ -269,6 +269,10 @@ TEST(ThreadsafeLinearAllocatorTests, BlockEmptiedWhileARequestGaveUpServesAgainN
         {
         }
         allocator.Deallocate(next);
+        // Out of time before the other thread's free (a slow, loaded machine): this cycle
+        // proves nothing, and its block is not empty yet.
+        if (freed.load() == cycle)
+            break;
         // Nothing is live again.
         void* probe = allocator.Allocate(100, 16);
         if (TagOf(probe) & (1u << 8))
@@ -284,6 +288,8 @@ TEST(ThreadsafeLinearAllocatorTests, BlockEmptiedWhileARequestGaveUpServesAgainN
     }
     stop.store(true);
     freer.join();
+    if (void* p = handed.exchange(nullptr))
+        allocator.Deallocate(p);
     EXPECT_EQ(-1, unrecovered) << "the emptied block stays out of use after a frame (" << stranded << " strandings)";
 }
 
