@@ -38,6 +38,7 @@
 #include "Runtime/Export/SceneManager/SceneManagerExport.h"
 #include "Runtime/Export/Scripting/GameObjectExport.h"
 #include "Runtime/Export/Screen/ScreenExport.h"
+#include "Runtime/Export/Sprite/SpriteExport.h"
 #include "Runtime/Export/SpriteAtlas/SpriteAtlasExport.h"
 #include "Runtime/Export/Scripting/MonoBehaviourExport.h"
 #include "Runtime/Export/Tilemap/TilemapExport.h"
@@ -89,6 +90,7 @@ namespace
         &GetTexture2DPixelsBindings,
         &GetImageConversionBindings,
         &GetSpriteAtlasBindings,
+        &GetSpriteBindings,
     };
 }
 

@@ -251,6 +251,11 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.Cursor::get_lockState()",
          "TrelmEngine.Cursor::set_lockState(TrelmEngine.CursorLockMode)",
      }},
+    {"Runtime/Export/Sprite/SpriteExport",
+     {
+         "TrelmEngine.Sprite::CreateSprite_Injected(TrelmEngine.Texture2D,TrelmEngine.Rect&,TrelmEngine.Vector2&,System.Single,System.UInt32,"
+         "TrelmEngine.SpriteMeshType,TrelmEngine.Vector4&,System.Boolean)",
+     }},
     {"Runtime/Export/SpriteAtlas/SpriteAtlasExport",
      {
          "TrelmEngine.U2D.SpriteAtlasManager::Register(TrelmEngine.U2D.SpriteAtlas)",

@@ -34,7 +34,7 @@ struct SpriteBone
     void Transfer(TransferFunction& transfer);
 };
 
-enum SpriteMeshType
+enum SpriteMeshType : int32_t
 {
     kSpriteMeshTypeFullRect = 0,
     kSpriteMeshTypeTight = 1

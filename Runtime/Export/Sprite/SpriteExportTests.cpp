@@ -1,0 +1,103 @@
+// TrelmEngine.Sprite through its internal calls: CreateSprite_Injected makes a sprite over the
+// texture's rectangle bound to a TrelmEngine.Sprite wrapper, with an ID, its quad or tight mesh
+// and pixels per unit 100 in place of a value of 0; a null texture still gives a sprite.
+#include "Platform/Tarnix/Class.h"
+#include "Platform/Tarnix/Object.h"
+#include "Runtime/2D/Common/Sprite.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Export/ExportTestSupport.h"
+#include "Runtime/Export/Marshalling/Marshalling.h"
+#include "Runtime/Graphics/Format/TextureFormat.h"
+#include "Runtime/Graphics/Mesh/SharedMeshData.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Scripts/Engine/Core/Sprite.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using ExportTest::Resolve;
+
+namespace
+{
+    using CreateSprite = ScriptingObjectPtr(ScriptingObjectPtr, const void*, const void*, float, uint32_t, int32_t, const void*, Marshalling::ScriptingBool);
+
+    class SpriteExportTests : public ExportTest::Fixture
+    {
+    protected:
+        void TearDown() override
+        {
+            for (int32_t id : m_Objects)
+                if (Object* object = Object::IDToPointer(id))
+                    Object::DestroyObject(object);
+            Fixture::TearDown();
+        }
+        ScriptingObjectPtr NewTexture(int width, int height)
+        {
+            Texture2D* texture = CreateObjectFromCode<Texture2D>();
+            m_Objects.push_back(texture->GetInstanceID());
+            EXPECT_TRUE(texture->InitTexture(width, height, kTexFormatRGBA8, 0, 1, 1, nullptr));
+            return Marshalling::ObjectResult(texture);
+        }
+        Sprite* Create(ScriptingObjectPtr texture, const Rectf& rect, const Vector2f& pivot, float pixelsPerUnit, int32_t meshType)
+        {
+            const Vector4f border(1, 2, 3, 4);
+            ScriptingObjectPtr script = Resolve<CreateSprite>(
+                "TrelmEngine.Sprite::CreateSprite_Injected(TrelmEngine.Texture2D,TrelmEngine.Rect&,TrelmEngine.Vector2&,System.Single,System.UInt32,"
+                "TrelmEngine.SpriteMeshType,TrelmEngine.Vector4&,System.Boolean)")(texture, &rect, &pivot, pixelsPerUnit, 1, meshType, &border, 0);
+            EXPECT_NE(nullptr, script);
+            if (script == nullptr)
+                return nullptr;
+            EXPECT_EQ(TrelmEngine::Sprite::StaticClass(), script->GetClass());
+            auto* sprite = dynamic_cast<Sprite*>(Scripting::GetNativePtrFromScriptWrapper(script));
+            if (sprite != nullptr)
+                m_Objects.push_back(sprite->GetInstanceID());
+            return sprite;
+        }
+        std::vector<int32_t> m_Objects;
+    };
+
+    TEST_F(SpriteExportTests, ASpriteOverTheTextureRectangleIsBoundToItsWrapper)
+    {
+        ScriptingObjectPtr texture = NewTexture(64, 32);
+        Sprite* sprite = Create(texture, Rectf(0, 0, 64, 32), Vector2f(0.5f, 0.5f), 100.f, 0);
+        ASSERT_NE(nullptr, sprite);
+        EXPECT_EQ(Scripting::GetNativePtrFromScriptWrapper(texture), sprite->GetTexture());
+        EXPECT_NE(0u, sprite->GetSpriteID());
+        EXPECT_EQ(Vector4f(1, 2, 3, 4), sprite->GetBorder());
+        EXPECT_EQ(1u, sprite->GetExtrude());
+        const SharedMeshData& mesh = *sprite->GetRenderData().GetSharedData();
+        EXPECT_EQ(4u, mesh.GetVertexData().GetVertexCount());
+        EXPECT_EQ(12u, mesh.indexBuffer.size());
+        EXPECT_NEAR(0.32f, sprite->GetBounds().GetExtent().x, 1e-6f);
+    }
+
+    TEST_F(SpriteExportTests, PixelsPerUnitOf0Gives100AndANullTextureStillASprite)
+    {
+        Sprite* sprite = Create(nullptr, Rectf(0, 0, 50, 20), Vector2f(0, 0), 0.f, 1);
+        ASSERT_NE(nullptr, sprite);
+        EXPECT_EQ(nullptr, sprite->GetTexture());
+        EXPECT_EQ(100.f, sprite->GetPixelsToUnits());
+        EXPECT_EQ(Vector2f(0, 0), sprite->GetPivot());
+        EXPECT_NEAR(0.25f, sprite->GetBounds().GetCenter().x, 1e-6f);
+        // A tight mesh needs readable pixels: the quad, marked as asked.
+        EXPECT_EQ(4u, sprite->GetRenderData().GetSharedData()->GetVertexData().GetVertexCount());
+        EXPECT_NE(0u, sprite->GetRenderData().settingsRaw & SpriteSettings::kTightMesh);
+    }
+}
+
+namespace
+{
+    TEST_F(SpriteExportTests, SpriteCreateOfScriptCodeReachesTheEngineThroughTheCall)
+    {
+        TrelmEngine::Sprite* script = TrelmEngine::Sprite::Create(nullptr, TrelmEngine::Rect{ 0, 0, 40, 20 }, TrelmEngine::Vector2{ 0.5f, 0.5f }, 20.f, 0,
+                                                                  TrelmEngine::SpriteMeshType::FullRect, TrelmEngine::Vector4{ 0, 0, 0, 0 }, false);
+        ASSERT_NE(nullptr, script);
+        auto* sprite = dynamic_cast<Sprite*>(Scripting::GetNativePtrFromScriptWrapper(script));
+        ASSERT_NE(nullptr, sprite);
+        m_Objects.push_back(sprite->GetInstanceID());
+        EXPECT_EQ(20.f, sprite->GetPixelsToUnits());
+        EXPECT_NEAR(1.f, sprite->GetBounds().GetExtent().x, 1e-6f);
+    }
+}
