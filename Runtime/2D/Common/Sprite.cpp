@@ -255,7 +255,7 @@ void Sprite::BindToAtlas(bool searchByTags)
             m_SpriteAtlas.SetInstanceID(found);
     }
     SpritePackedData packed;
-    if (!hooks->getPackedData(m_SpriteAtlas.GetInstanceID(), *this, packed))
+    if (!hooks->getPackedData(m_SpriteAtlas.GetInstanceID(), *this, packed) || !Object::StillExists(self, this))
         return;
     m_RD.texture = packed.texture;
     m_RD.alphaTexture = packed.alphaTexture;

@@ -271,3 +271,37 @@ namespace
         }
     }
 }
+
+namespace
+{
+    // An atlas area whose search destroys the sprite it searches for (as a log handler of its
+    // warning might).
+    namespace DestroyingAtlas
+    {
+        int32_t Find(const Sprite& sprite)
+        {
+            Object::DestroyObject(const_cast<Sprite*>(&sprite));
+            return 7;
+        }
+        bool IsLive(int32_t) { return false; }
+        bool Packed(int32_t, const Sprite&, SpritePackedData&)
+        {
+            ADD_FAILURE() << "a destroyed sprite asked for packed data";
+            return false;
+        }
+        const SpriteAtlasHooks kHooks = { &Find, &Packed, &IsLive };
+    }
+
+    TEST_F(SpriteRenderDataTests, ASpriteDestroyedByTheAtlasSearchIsNotTouchedAgain)
+    {
+        Sprite* sprite = MakeQuadSprite(MakeTexture(8, 8, AllOpaque));
+        dynamic_array<core::string> tags(kMemTempAlloc);
+        tags.push_back(core::string("page"));
+        sprite->SetAtlasTags(tags);
+        const int32_t id = sprite->GetInstanceID();
+        SetSpriteAtlasHooks(&DestroyingAtlas::kHooks);
+        sprite->AwakeFromLoad(kDidLoadFromDisk);
+        SetSpriteAtlasHooks(nullptr);
+        EXPECT_EQ(nullptr, Object::IDToPointer(id));
+    }
+}
