@@ -140,3 +140,20 @@ TEST_F(GUIWindowsTests, HoverIsAllowedOnlyAwayFromWindowsOnRepaint)
     GUIWindows::BeginWindows(State(), true, true);
     EXPECT_TRUE(State().m_Shared->m_HoverAllowed);
 }
+
+TEST_F(GUIWindowsTests, ARepaintRunsEveryWindowInsideItsOwnClip)
+{
+    LayoutPass({1, 2});
+    Click(175, 175); // window 2 focused and in front
+    SetEvent(kRepaint, 60, 60);
+    State().m_MouseUsed = 0;
+    State().m_ShowKeyboardControl = 1;
+    GUIWindows::EndWindows(State(), true);
+    EXPECT_EQ(1, State().m_MouseUsed) << "the mouse is over window 1";
+    EXPECT_EQ(1, State().m_ShowKeyboardControl) << "restored after each window";
+    EXPECT_EQ(0u, State().GetClipState().GetDepth()) << "each window's clip was popped";
+    EXPECT_EQ(0, State().m_OnGUIDepth);
+    EXPECT_EQ(nullptr, State().m_ControlIDList);
+    EXPECT_EQ(-1, GetCurrentWindowID(State()));
+    EXPECT_TRUE(State().m_Shared->m_HoverAllowed) << "normal windows: hover allowed afterwards";
+}

@@ -2,6 +2,7 @@
 // the module loaded and unloaded around each test by its fixture.
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
 
 int main(int argc, char** argv)
@@ -9,5 +10,6 @@ int main(int argc, char** argv)
     return RunTestsInObjectModel(argc, argv, [] {
         RegisterGameCodeTypes();
         RegisterMonoBehaviourType();
+        Texture2D::RegisterClass();
     });
 }
