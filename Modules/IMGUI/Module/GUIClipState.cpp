@@ -3,6 +3,7 @@
 #include "Modules/IMGUI/Module/GUIRenderer.h"
 #include "Modules/IMGUI/Module/GUIState.h"
 #include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -279,8 +280,10 @@ void GUIClipState::Apply(InputEvent& event)
     if (renderer == nullptr)
         return;
     const GUIClipEntry& entry = top != nullptr ? *top : kTopLevelEntry;
-    const float screenWidth = static_cast<float>(GetScreenManager().GetWidth());
-    const float screenHeight = static_cast<float>(GetScreenManager().GetHeight());
+    // The target's size: the active render texture's, else the screen's.
+    const RenderTexture* target = RenderTexture::GetActive();
+    const float screenWidth = static_cast<float>(target != nullptr ? target->GetDataWidth() : GetScreenManager().GetWidth());
+    const float screenHeight = static_cast<float>(target != nullptr ? target->GetDataHeight() : GetScreenManager().GetHeight());
     if (screenWidth <= 0.0f || screenHeight <= 0.0f)
         return; // no screen to draw on yet
     const Vector2f size(std::max(entry.clipRect.width, 0.0f), std::max(entry.clipRect.height, 0.0f));

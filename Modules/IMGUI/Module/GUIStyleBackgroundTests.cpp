@@ -146,3 +146,30 @@ TEST_F(GUIStyleBackgroundTests, ImageSizesMeasureWithPaddingAndConstraints)
     style.m_ImagePosition = 3;
     EXPECT_FLOAT_EQ(3.0f, GUIStyleDrawing::CalcSize(State(), style, content).x) << "text only ignores the image";
 }
+
+TEST_F(GUIStyleBackgroundTests, TheCursorAndCompositionShowOnlyWithKeyboardFocusOnAnEnabledGUI)
+{
+    GUIStyle style;
+    GUIContent content;
+    const ColorRGBAf red(1, 0, 0, 1), blue(0, 0, 1, 1);
+    SetEvent(kRepaint);
+    GUIStyleDrawing::DrawWithTextSelection(State(), style, Rectf(0, 0, 50, 20), content, false, false, false, false, false, 0, 0, red, blue);
+    EXPECT_TRUE(m_Renderer.draws.empty()) << "no focus, no cursor";
+
+    GUIStyleDrawing::DrawWithTextSelection(State(), style, Rectf(0, 0, 50, 20), content, false, false, false, true, false, 0, 0, red, blue);
+    ASSERT_EQ(1u, m_Renderer.draws.size());
+    EXPECT_EQ(255, m_Renderer.draws[0].color[0]) << "the cursor in its colour";
+    EXPECT_EQ(0, m_Renderer.draws[0].textureID) << "with the white texture";
+    EXPECT_FLOAT_EQ(1.0f, m_Renderer.draws[0].rect.width);
+
+    m_Renderer.draws.clear();
+    GUIStyleDrawing::DrawWithTextSelection(State(), style, Rectf(0, 0, 50, 20), content, false, false, false, true, true, 0, 0, red, blue);
+    ASSERT_EQ(2u, m_Renderer.draws.size()) << "the composition underline, then the cursor";
+    EXPECT_FLOAT_EQ(1.0f, m_Renderer.draws[0].rect.height) << "at least one unit thick";
+
+    m_Renderer.draws.clear();
+    State().m_Enabled = 0;
+    GUIStyleDrawing::DrawWithTextSelection(State(), style, Rectf(0, 0, 50, 20), content, false, false, false, true, true, 0, 0, red, blue);
+    GUIStyleDrawing::DrawCursor(State(), style, Rectf(0, 0, 50, 20), content, 0, red);
+    EXPECT_TRUE(m_Renderer.draws.empty()) << "a disabled GUI draws no cursor";
+}

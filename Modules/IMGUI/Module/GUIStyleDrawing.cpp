@@ -136,6 +136,76 @@ namespace GUIStyleDrawingInternal
     {
         return Vector2f(0.0f, 0.0f);
     }
+    // The input-method composition underline from first to last, line by line.
+    void DrawComposition(GUIState& state, const GUIStyle& style, const Rectf& rect, const Rectf& drawRect, const GUIContent& content,
+                         const GUIStyleState& styleState, int32_t first, int32_t last)
+    {
+        const Rectf& visible = state.GetClipState().GetVisibleRect();
+        GUIClip::SetClipRect(visible);
+        Rectf contentRect = style.m_Padding.Remove(drawRect);
+        if (style.m_TextClipping != 0)
+        {
+            GUIClip::ClipRect(contentRect, visible);
+            contentRect.x += style.m_ContentOffset.x + style.m_ClipOffset.x;
+            contentRect.y += style.m_ContentOffset.y + style.m_ClipOffset.y;
+            GUIClip::SetClipRect(contentRect);
+        }
+        const float lineHeight = GUIStyleDrawing::GetLineHeight(style);
+        const ColorRGBAf color = Multiply(Multiply(styleState.m_TextColor, state.m_Color), state.m_ContentColor);
+        Vector2f a = CursorPosition(style, rect, content, std::min(first, last)) - style.m_ClipOffset;
+        const Vector2f b = CursorPosition(style, rect, content, std::max(first, last)) - style.m_ClipOffset;
+        const float thickness = std::max(lineHeight * 0.03f, 1.0f);
+        const float drop = lineHeight * 0.95f - thickness;
+        while (b.y - 0.01f > a.y)
+        {
+            DrawQuad(Rectf(a.x, a.y + drop, contentRect.x + contentRect.width - a.x + 1.0f, thickness), 0, nullptr, color);
+            a = Vector2f(contentRect.x, a.y + std::ceil(lineHeight));
+        }
+        DrawQuad(Rectf(a.x, a.y + drop, b.x - a.x + 1.0f, thickness), 0, nullptr, color);
+        if (style.m_TextClipping != 0)
+            GUIClip::SetClipRect(visible);
+    }
+
+    // The cursor (first = last) or the selection between them, one rectangle per line part.
+    void DrawCursorOrSelection(GUIState& state, const GUIStyle& style, const Rectf& rect, const Rectf& drawRect, const GUIContent& content,
+                               int32_t first, int32_t last, const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor)
+    {
+        const Rectf& visible = state.GetClipState().GetVisibleRect();
+        GUIClip::SetClipRect(visible);
+        Rectf contentRect = style.m_Padding.Remove(drawRect);
+        if (style.m_TextClipping != 0)
+        {
+            contentRect.x += style.m_ContentOffset.x + style.m_ClipOffset.x;
+            contentRect.y += style.m_ContentOffset.y + style.m_ClipOffset.y;
+            GUIClip::ClipRect(contentRect, visible);
+            GUIClip::SetClipRect(contentRect);
+        }
+        const float lineHeight = GUIStyleDrawing::GetLineHeight(style);
+        if (first == last)
+        {
+            Vector2f p = CursorPosition(style, rect, content, first) - style.m_ClipOffset;
+            if (first == content.m_Text.GetLength() && p.x >= drawRect.x + drawRect.width)
+                p.x -= 1.0f;
+            DrawQuad(Rectf(p.x, p.y, 1.0f, lineHeight), 0, nullptr, Multiply(cursorColor, state.m_Color));
+        }
+        else
+        {
+            const ColorRGBAf color = Multiply(selectionColor, state.m_Color);
+            const Vector2f a = CursorPosition(style, rect, content, std::min(first, last)) - style.m_ClipOffset;
+            const Vector2f b = CursorPosition(style, rect, content, std::max(first, last)) - style.m_ClipOffset;
+            if (a.y == b.y)
+                DrawQuad(Rectf(a.x, a.y, b.x - a.x + 1.0f, lineHeight), 0, nullptr, color);
+            else
+            {
+                DrawQuad(Rectf(a.x, a.y, contentRect.x + contentRect.width - a.x, lineHeight), 0, nullptr, color);
+                DrawQuad(Rectf(contentRect.x, a.y + lineHeight, contentRect.width, b.y - a.y - lineHeight), 0, nullptr, color);
+                if (b.x != contentRect.x)
+                    DrawQuad(Rectf(contentRect.x, b.y, b.x - contentRect.x + 1.0f, lineHeight), 0, nullptr, color);
+            }
+        }
+        if (style.m_TextClipping != 0)
+            GUIClip::SetClipRect(visible);
+    }
 }
 
 namespace GUIStyleDrawing
@@ -275,58 +345,12 @@ namespace GUIStyleDrawing
         DrawBackground(state, style, drawRect, styleState);
         if (hasKeyboardFocus && state.m_Enabled != 0)
         {
-            const Rectf& visible = state.GetClipState().GetVisibleRect();
-            const float lineHeight = GetLineHeight(style);
-            Rectf contentRect = style.m_Padding.Remove(drawRect);
-            const bool clipping = style.m_TextClipping != 0;
-            GUIClip::SetClipRect(visible);
-            if (clipping)
-            {
-                const Vector2f shift = style.m_ContentOffset + style.m_ClipOffset;
-                contentRect.x += shift.x;
-                contentRect.y += shift.y;
-                GUIClip::ClipRect(contentRect, visible);
-                GUIClip::SetClipRect(contentRect);
-            }
             if (drawSelectionAsComposition)
             {
-                const ColorRGBAf color = Multiply(Multiply(styleState.m_TextColor, state.m_Color), state.m_ContentColor);
-                Vector2f a = CursorPosition(style, rect, content, std::min(first, last)) - style.m_ClipOffset;
-                const Vector2f b = CursorPosition(style, rect, content, std::max(first, last)) - style.m_ClipOffset;
-                const float thickness = std::max(lineHeight * 0.03f, 1.0f);
-                const float drop = lineHeight * 0.95f - thickness;
-                while (b.y - 0.01f > a.y)
-                {
-                    DrawQuad(Rectf(a.x, a.y + drop, contentRect.x + contentRect.width - a.x + 1.0f, thickness), 0, nullptr, color);
-                    a = Vector2f(contentRect.x, a.y + std::ceil(lineHeight));
-                }
-                DrawQuad(Rectf(a.x, a.y + drop, b.x - a.x + 1.0f, thickness), 0, nullptr, color);
+                DrawComposition(state, style, rect, drawRect, content, styleState, first, last);
                 first = last;
             }
-            if (first == last)
-            {
-                Vector2f p = CursorPosition(style, rect, content, first) - style.m_ClipOffset;
-                if (first == content.m_Text.GetLength() && p.x >= drawRect.x + drawRect.width)
-                    p.x -= 1.0f;
-                DrawQuad(Rectf(p.x, p.y, 1.0f, lineHeight), 0, nullptr, Multiply(cursorColor, state.m_Color));
-            }
-            else
-            {
-                const ColorRGBAf color = Multiply(selectionColor, state.m_Color);
-                const Vector2f a = CursorPosition(style, rect, content, std::min(first, last)) - style.m_ClipOffset;
-                const Vector2f b = CursorPosition(style, rect, content, std::max(first, last)) - style.m_ClipOffset;
-                if (a.y == b.y)
-                    DrawQuad(Rectf(a.x, a.y, b.x - a.x + 1.0f, lineHeight), 0, nullptr, color);
-                else
-                {
-                    DrawQuad(Rectf(a.x, a.y, contentRect.x + contentRect.width - a.x, lineHeight), 0, nullptr, color);
-                    DrawQuad(Rectf(contentRect.x, a.y + lineHeight, contentRect.width, b.y - a.y - lineHeight), 0, nullptr, color);
-                    if (b.x != contentRect.x)
-                        DrawQuad(Rectf(contentRect.x, b.y, b.x - contentRect.x + 1.0f, lineHeight), 0, nullptr, color);
-                }
-            }
-            if (clipping)
-                GUIClip::SetClipRect(visible);
+            DrawCursorOrSelection(state, style, rect, drawRect, content, first, last, cursorColor, selectionColor);
         }
         DrawContent(state, style, drawRect, content);
     }
