@@ -433,6 +433,8 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.GUIUtility::Internal_SetKeyboardControl(System.Int32)",
          "TrelmEngine.GUIUtility::Internal_GetDefaultSkin(System.Int32)",
          "TrelmEngine.GUIUtility::Internal_ExitGUI()",
+         "TrelmEngine.GUIUtility::get_systemCopyBuffer()",
+         "TrelmEngine.GUIUtility::set_systemCopyBuffer(System.String)",
      }},
     {"Runtime/Export/Math/RectOffsetExport",
      {

@@ -1,10 +1,12 @@
 #include "Runtime/Interfaces/PlatformCalls.h"
 
 #include <chrono>
+#include <string>
 
 namespace
 {
     PlatformCalls s_Calls;
+    std::string s_OwnClipboard;
 }
 
 void SetPlatformCalls(const PlatformCalls& calls)
@@ -241,4 +243,20 @@ void PlatformKeyboardSetSelection(int32_t start, int32_t length)
 {
     if (s_Calls.keyboard.setSelection != nullptr)
         s_Calls.keyboard.setSelection(start, length);
+}
+
+void PlatformClipboardText(PlatformTextReceiver receive, void* context)
+{
+    if (s_Calls.clipboard.text != nullptr)
+        s_Calls.clipboard.text(receive, context);
+    else
+        receive(context, PlatformText{ s_OwnClipboard.data(), s_OwnClipboard.size() });
+}
+
+void PlatformClipboardSetText(PlatformText text)
+{
+    if (s_Calls.clipboard.setText != nullptr)
+        s_Calls.clipboard.setText(text);
+    else
+        s_OwnClipboard.assign(text.data != nullptr ? text.data : "", text.data != nullptr ? text.size : 0);
 }

@@ -131,6 +131,14 @@ struct PlatformKeyboardCalls
     void (*setSelection)(int32_t start, int32_t length) = nullptr;
 };
 
+// The system's general pasteboard, as text.
+struct PlatformClipboardCalls
+{
+    // Hands the pasteboard's text to receive (valid during the call).
+    void (*text)(PlatformTextReceiver receive, void* context) = nullptr;
+    void (*setText)(PlatformText text) = nullptr;
+};
+
 struct PlatformCalls
 {
     PlatformDisplayCalls displays;
@@ -143,6 +151,7 @@ struct PlatformCalls
     PlatformApplicationCalls application;
     PlatformKeyboardCalls keyboard;
     PlatformSystemInfoCalls systemInfo;
+    PlatformClipboardCalls clipboard;
 };
 
 void SetPlatformCalls(const PlatformCalls& calls);
@@ -203,3 +212,7 @@ void PlatformKeyboardHide();
 void PlatformKeyboardSetCharacterLimit(KeyboardRecord* record, int32_t limit);
 void PlatformKeyboardSelection(int32_t* start, int32_t* length);
 void PlatformKeyboardSetSelection(int32_t start, int32_t length);
+// Without clipboard calls the process keeps a pasteboard of its own: the text set last, empty
+// at first.
+void PlatformClipboardText(PlatformTextReceiver receive, void* context);
+void PlatformClipboardSetText(PlatformText text);

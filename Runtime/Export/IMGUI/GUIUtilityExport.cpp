@@ -7,17 +7,21 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Export/InternalCallBindings.h"
 #include "Runtime/Export/Marshalling/Marshalling.h"
+#include "Runtime/Export/Marshalling/StringArgument.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 
 using Marshalling::BoolArgument;
 using Marshalling::CopyInjectedResult;
 using Marshalling::ReadInjectedArgument;
 using Marshalling::ScriptingBool;
+using Marshalling::StringArgument;
 
 namespace GUIUtilityCalls
 {
@@ -120,6 +124,23 @@ namespace GUIUtilityCalls
     }
     void Bind_GUIUtility_Internal_ExitGUI() {}
 
+    void ReceiveClipboardText(void* context, PlatformText text)
+    {
+        *static_cast<ScriptingStringPtr*>(context) = Scripting::NewStringWithLength(text.data != nullptr ? text.data : "", text.size);
+    }
+    ScriptingStringPtr Bind_GUIUtility_get_systemCopyBuffer()
+    {
+        ScriptingStringPtr result = nullptr;
+        PlatformClipboardText(&ReceiveClipboardText, &result);
+        return result;
+    }
+    void Bind_GUIUtility_set_systemCopyBuffer(ScriptingStringPtr text)
+    {
+        StringArgument value(text);
+        const core::string& utf8 = value.ToCoreString();
+        PlatformClipboardSetText(PlatformText{utf8.c_str(), utf8.size()});
+    }
+
     const InternalCallBinding kGUIUtilityBindings[] = {
         {"TrelmEngine.GUI::get_color_Injected(TrelmEngine.Color&)", BindingFunction(&Bind_GUI_get_color_Injected)},
         {"TrelmEngine.GUI::set_color_Injected(TrelmEngine.Color&)", BindingFunction(&Bind_GUI_set_color_Injected)},
@@ -149,6 +170,8 @@ namespace GUIUtilityCalls
         {"TrelmEngine.GUIUtility::Internal_SetKeyboardControl(System.Int32)", BindingFunction(&Bind_GUIUtility_Internal_SetKeyboardControl)},
         {"TrelmEngine.GUIUtility::Internal_GetDefaultSkin(System.Int32)", BindingFunction(&Bind_GUIUtility_Internal_GetDefaultSkin)},
         {"TrelmEngine.GUIUtility::Internal_ExitGUI()", BindingFunction(&Bind_GUIUtility_Internal_ExitGUI)},
+        {"TrelmEngine.GUIUtility::get_systemCopyBuffer()", BindingFunction(&Bind_GUIUtility_get_systemCopyBuffer)},
+        {"TrelmEngine.GUIUtility::set_systemCopyBuffer(System.String)", BindingFunction(&Bind_GUIUtility_set_systemCopyBuffer)},
     };
 
     const InternalCallBindingTable kGUIUtilityTable = {"Runtime/Export/IMGUI/GUIUtilityExport", kGUIUtilityBindings,

@@ -2,7 +2,7 @@
 // queue popped into a script event, a disposed event refused before the pop writes through it,
 // the type scripts see with GUI disabled), styles (copies with their own name, state and offset
 // addresses, free-standing states), and the state calls (hot and keyboard control, window
-// rectangles, the new state's values, a missing default skin).
+// rectangles, the new state's values, a missing default skin, the system copy buffer).
 #include "Modules/IMGUI/GUIStyle.h"
 #include "Modules/IMGUI/Module/GUIState.h"
 #include "Platform/Tarnix/Class.h"
@@ -223,6 +223,19 @@ TEST(IMGUIExportTests, HotAndKeyboardControlWindowsAndTheNewState)
     const Rectf any(0, 0, 1, 1);
     const int32_t id = controlID(1, 0, &any);
     EXPECT_EQ(id + 1, controlID(1, 0, &any)) << "outside OnGUI the counter hands them out";
+}
+
+TEST(IMGUIExportTests, TheSystemCopyBufferKeepsTheTextSetLast)
+{
+    auto* get = ExportTest::Resolve<ScriptingStringPtr()>("TrelmEngine.GUIUtility::get_systemCopyBuffer()");
+    auto* set = ExportTest::Resolve<void(ScriptingStringPtr)>("TrelmEngine.GUIUtility::set_systemCopyBuffer(System.String)");
+    set(Scripting::NewString("caf\xc3\xa9 \xe2\x82\xac"));
+    EXPECT_EQ("caf\xc3\xa9 \xe2\x82\xac", Utf8(get()));
+    EXPECT_EQ(6, Scripting::GetStringLength(get())) << "UTF-16 units";
+    set(nullptr);
+    ScriptingStringPtr empty = get();
+    ASSERT_NE(nullptr, empty) << "an empty string, never null";
+    EXPECT_EQ(0, Scripting::GetStringLength(empty));
 }
 
 TEST(IMGUIExportTests, AMissingDefaultSkinIsReportedAsNull)
