@@ -15,6 +15,7 @@
 
 void RegisterRendererTestTypes();
 void RegisterUpdateManagerTestTypes();
+void RegisterSpriteRendererTestTypes();
 
 int main(int argc, char** argv)
 {
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
         RegisterRendererTypes();
         RegisterRendererTestTypes();
         RegisterUpdateManagerTestTypes();
+        RegisterSpriteRendererTestTypes();
     }, &InitializeJobSystem, [] {
         ShutdownJobSystem();
         CleanupJobSystem();

@@ -3,6 +3,7 @@
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/2D/Common/SpriteRenderData.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Graphics/Renderer/MeshRendererBounds.h"
 #include "Runtime/Graphics/Renderer/RendererScene.h"
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
+#include "Runtime/Graphics/Renderer/SpriteTilingProperty.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -459,6 +461,22 @@ void SpriteRenderer::UpdateRenderData()
     }
     GetWritableTransformInfo().localAABB = GetLocalAABBForDrawMode(m_DrawMode != kDrawSimple);
     SetBoundsDirty();
+    SendTilingPropertyChange(*sprite);
+}
+
+void SpriteRenderer::SendTilingPropertyChange(const Sprite& sprite)
+{
+    SpriteTilingProperty property;
+    const float ppu = sprite.GetPixelsToUnits();
+    const Vector4f& border = sprite.GetBorder();
+    property.border = Vector4f(border.x / ppu, border.y / ppu, border.z / ppu, border.w / ppu);
+    property.pivot = sprite.GetPivot();
+    property.oldSize = SpriteRendererDetail::WorldSize(sprite);
+    property.newSize = m_Size;
+    property.drawMode = m_DrawMode;
+    property.adaptiveTiling = m_SpriteTileMode == 1;
+    property.adaptiveTilingThreshold = m_AdaptiveModeThreshold;
+    SendMessageAny(EngineMessages::kOnSpriteTilingPropertyChangeMessage, &property);
 }
 
 const SpriteRenderData* SpriteRenderer::GetRenderDataToDraw()

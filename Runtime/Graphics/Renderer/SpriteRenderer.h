@@ -74,6 +74,8 @@ public:
     void SetupProperties();
     // Follows "m_Sprite" (never loads); withBounds also refreshes the local box.
     void RefreshSpriteLink(bool withBounds);
+    // Regenerates the sliced or tiled geometry, refreshes the box and tells the game object;
+    // the message is its last step and may destroy this renderer.
     void UpdateRenderData();
     // The render data a draw uses now: the sprite's own in the simple mode, else the sliced
     // one when it holds geometry; null without a sprite. Waits for the tiling job.
@@ -108,6 +110,8 @@ private:
     static void CleanupClass();
     static void CreateMaskStencilStates();
     void AdaptScaleToDrawMode();
+    // "OnSpriteTilingPropertyChange" to the game object (a call out: receivers may destroy).
+    void SendTilingPropertyChange(const Sprite& sprite);
     void WaitForTiling();
     // Finishes the pending tiling geometry and uploads it.
     void FinishTiling();

@@ -2,16 +2,20 @@
 
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/2D/Common/SpriteRenderData.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
+#include "Runtime/Graphics/Renderer/SpriteTilingProperty.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/TestSupport/Core/TestClassIDs.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
@@ -21,6 +25,40 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+// Keeps the tiling values its game object's sprite renderer sends, and may destroy the game
+// object from inside the message.
+class TilingListener : public Component
+{
+    TRELM_DECLARE_OBJECT_CLASS(TilingListener, Component)
+public:
+    explicit TilingListener(MemLabelId label) : Component(label) {}
+    static void InitializeClass()
+    {
+        GetMessageHandler().RegisterMessageCallback(GetTypeStatic(), EngineMessages::kOnSpriteTilingPropertyChangeMessage, &OnTiling, nullptr);
+    }
+    static void OnTiling(Object* receiver, int, void* data)
+    {
+        TilingListener& listener = *static_cast<TilingListener*>(receiver);
+        listener.received.push_back(*static_cast<const SpriteTilingProperty*>(data));
+        if (listener.destroyOnMessage)
+            GameObjectUtility::DestroyObjectFully(&listener.GetGameObject());
+    }
+
+    std::vector<SpriteTilingProperty> received;
+    bool destroyOnMessage = false;
+
+protected:
+    ~TilingListener() override {}
+};
+TRELM_IMPLEMENT_OBJECT_CLASS(TilingListener)
+
+void RegisterSpriteRendererTestTypes()
+{
+    TypeRegistration registration = MakeObjectTypeRegistration<TilingListener>("TilingListener", "", "Tests", TestClassIDs::kGraphics + 3);
+    registration.initCallback = &TilingListener::InitializeClass;
+    GetTypeManager().RegisterType(registration);
+}
 
 namespace SpriteRendererTestsDetail
 {
@@ -294,4 +332,31 @@ TEST_F(SpriteRendererTest, BoundsUpdateNeverMarksSpritesMirrored)
     EXPECT_EQ(0u, renderer.GetTransformInfo().transformType & 4);
     EXPECT_EQ(renderer.GetLocalBoundsCopy().GetExtent(), renderer.GetWorldBoundsCopy().GetExtent());
     EXPECT_EQ(1.0f, renderer.GetWorldBoundsCopy().GetExtent().x);
+}
+
+TEST_F(SpriteRendererTest, TilingValuesGoToTheGameObjectWhichMayDestroyItself)
+{
+    Sprite& sprite = MakeSprite(Vector2f(0.25f, 0.5f));
+    SpriteRenderer& renderer = MakeRenderer();
+    TilingListener& listener = *static_cast<TilingListener*>(GameObjectUtility::AddComponent(renderer.GetGameObject(), TilingListener::GetTypeStatic()));
+    renderer.SetSprite(PPtr<Sprite>(&sprite));
+    renderer.SetTileMode(1);
+    renderer.SetAdaptiveModeThreshold(0.75f);
+    renderer.SetSize(Vector2f(3, 2));
+    ASSERT_FALSE(listener.received.empty());
+    const SpriteTilingProperty& last = listener.received.back();
+    // 10-pixel borders at 100 pixels per unit; the sprite is 2 x 1 units.
+    EXPECT_EQ(Vector4f(0.1f, 0.1f, 0.1f, 0.1f), last.border);
+    EXPECT_EQ(Vector2f(0.25f, 0.5f), last.pivot);
+    EXPECT_EQ(Vector2f(2, 1), last.oldSize);
+    EXPECT_EQ(Vector2f(3, 2), last.newSize);
+    EXPECT_EQ(SpriteTilingProperty::kSimple, last.drawMode);
+    EXPECT_TRUE(last.adaptiveTiling);
+    EXPECT_EQ(0.75f, last.adaptiveTilingThreshold);
+
+    // The receiver destroys the renderer's game object from inside the message (ASan).
+    const int32_t id = renderer.GetInstanceID();
+    listener.destroyOnMessage = true;
+    renderer.SetDrawMode(SpriteRenderer::kDrawTiled);
+    EXPECT_EQ(nullptr, Object::IDToPointer(id));
 }
