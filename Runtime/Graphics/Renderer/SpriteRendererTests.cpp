@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
@@ -359,4 +360,20 @@ TEST_F(SpriteRendererTest, TilingValuesGoToTheGameObjectWhichMayDestroyItself)
     listener.destroyOnMessage = true;
     renderer.SetDrawMode(SpriteRenderer::kDrawTiled);
     EXPECT_EQ(nullptr, Object::IDToPointer(id));
+}
+
+TEST_F(SpriteRendererTest, MaskStencilStatesAreMadeWhenTheGraphicsStart)
+{
+    // One state per interaction (the recording device hands out null states).
+    GlobalCallbacks::Get().Array<>(20).Invoke();
+    EXPECT_EQ(3, m_Device.Count("CreateStencilState"));
+    EXPECT_EQ(nullptr, SpriteRenderer::GetMaskStencilState(3));
+    SpriteRenderer::InvalidateAllRenderData();
+    EXPECT_EQ(nullptr, SpriteRenderer::GetMaskStencilState(1));
+    // Without a device the graphics start makes none and does not fail.
+    SetGfxDevice(nullptr);
+    GlobalCallbacks::Get().Array<>(20).Invoke();
+    EXPECT_EQ(nullptr, SpriteRenderer::GetMaskStencilState(0));
+    SetGfxDevice(&m_Device);
+    EXPECT_EQ(3, m_Device.Count("CreateStencilState"));
 }
