@@ -14,6 +14,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/ReflectionProbeAnchorManager.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Graphics/Renderer/RendererScene.h"
@@ -165,6 +166,8 @@ void Camera::CustomCull(const CameraCullingRequest& request, CullResults& result
     updates.IncrementUpdateCounter();
     updates.CallPreUpdateHooks(nullptr);
     updates.UpdateAll(nullptr);
+    if (ReflectionProbeAnchorManager* anchors = GetReflectionProbeAnchorManagerPtr())
+        anchors->Update();
     PrepareRendererSources(request, results);
     results.replacementShader = request.replacementShader;
     results.replacementTagID = request.replacementTagID;

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/ReflectionProbeAnchorManager.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -21,16 +22,18 @@ namespace
 {
     GraphicsSettings::RefreshAllLightsFunction s_RefreshAllLights = nullptr;
 
-    // The rendering managers live with the class: the render manager (with the halo manager)
-    // and the light list.
+    // The rendering managers live with the class: the render manager (with the halo manager),
+    // the light list and the probe anchors.
     void InitializeRenderingManagers()
     {
         RenderManager::InitializeClass();
         CreateLightManager();
+        ReflectionProbeAnchorManager::Initialize();
     }
 
     void CleanupRenderingManagers()
     {
+        ReflectionProbeAnchorManager::Cleanup();
         DestroyLightManager();
         RenderManager::CleanupClass();
     }

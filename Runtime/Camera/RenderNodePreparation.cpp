@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderNodePreparation.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Camera/ReflectionProbeAnchorManager.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/SceneCullingParameters.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
@@ -223,6 +224,8 @@ RenderNodePrepareContext* BeginRenderNodePreparation(RenderNodeQueue& queue, con
                                                      JobBatchDispatcher& dispatcher)
 {
     using namespace RenderNodePreparationDetail;
+    if (ReflectionProbeAnchorManager* anchors = GetReflectionProbeAnchorManagerPtr())
+        anchors->Update();
     const uint32_t visibleCount = VisibleCount(visible);
     if (visibleCount == 0 && reservedNodeCount == 0)
         return nullptr;
