@@ -81,8 +81,12 @@ namespace
         out.sprites.assign(results.renderersByType[kRendererSprite].begin(), results.renderersByType[kRendererSprite].end());
         out.willRender.assign(results.willRenderRenderers.begin(), results.willRenderRenderers.end());
         for (int type = 0; type < CullResults::kRendererTypeCount; ++type)
+        {
             if (type != kRendererMesh && type != kRendererSprite)
+            {
                 EXPECT_TRUE(results.renderersByType[type].empty()) << type;
+            }
+        }
         return out;
     }
 }
