@@ -20,6 +20,9 @@
 #include "Runtime/Graphics/Renderer/RendererScene.h"
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -187,6 +190,15 @@ bool Camera::FireOnPreCull(const CameraCullingRequest& request)
     SendMessageAny(EngineMessages::kOnPreCullMessage, nullptr);
     if (Object::IDToPointer(id) != this)
         return false;
+    // The script pre-cull delegate, once the script runtime is up.
+    if (ScriptingMethodPtr method = GetCoreScriptingClasses().GetMethod(CoreScriptingClassSlot::kCamera_FireOnPreCull))
+    {
+        ScriptingInvocation invocation(method);
+        invocation.AddObject(Scripting::ScriptingWrapperFor(this));
+        invocation.Invoke();
+        if (Object::IDToPointer(id) != this)
+            return false;
+    }
     const bool proceed = (GetGameObjectPtr() != nullptr && GetGameObject().IsActive() && GetEnabled()) ||
                          (request.cullFlags & kCullFlagForceEvenIfCameraIsNotActive) != 0;
     manager = GetRenderManagerPtr();

@@ -7,7 +7,9 @@
 #include "Platform/Tarnix/Image.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Export/ExportTestSupport.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/TestSupport/Input/TestPlatformCalls.h"
 #include "Runtime/Transform/Transform.h"
@@ -240,4 +242,22 @@ TEST_F(CameraExportTests, TheRenderCallbacksRunTheirDelegates)
     ScriptCamera::s_OnPreCull = nullptr;
     ScriptCamera::s_OnPostRender = nullptr;
     EXPECT_EQ((std::vector<ScriptCamera*>{camera, camera}), CameraHooks::s_Seen);
+}
+
+TEST_F(CameraExportTests, ANativeCullRunsThePreCullDelegate)
+{
+    ScriptCamera* camera = MakeCamera("Culled");
+    CameraHooks::s_Seen.clear();
+    ScriptCamera::s_OnPreCull = SeenCallback();
+    // This program starts no job system of its own; culling runs on jobs.
+    CreateJobQueue("Job", "Worker", 1);
+    {
+        CullResults results;
+        Native(camera).Cull(results);
+        results.SyncJobs();
+        EXPECT_TRUE(results.isValid);
+    }
+    DestroyJobQueue();
+    ScriptCamera::s_OnPreCull = nullptr;
+    EXPECT_EQ((std::vector<ScriptCamera*>{camera}), CameraHooks::s_Seen);
 }
