@@ -81,7 +81,10 @@ namespace CameraCullingJobsDetail
                         results.willRenderRenderers.push_back(node.renderer);
                     const int type = TypeOf(node);
                     if (node.renderer != nullptr && data->typeTakesPart[type])
+                    {
                         results.renderersByType[type].push_back(node.renderer);
+                        results.rendererTypeNodes[type].push_back(&node);
+                    }
                 }
             }
             if (source.kept != nullptr)
@@ -158,10 +161,15 @@ void ScheduleCameraCulling(CullResults& results)
     if (results.sceneCullingParameters.cullLights)
         results.visibleLights.empty = 1;
     SyncFence(results.sceneCullingFence);
-    // Scripts run from here on: no job may still read the lists.
+    // Scripts run from here on: no job may still read the lists. The scene stays locked until
+    // the renderers the scripts removed are out of the per-type lists.
     SyncFence(results.rendererGroupingFence);
+    RendererScene& scene = GetRendererScene();
+    scene.SetPreventAddRemoveRenderer(true);
     GetCullingDoneCallbacks().Invoke(output.visible, output.sourceCount);
     SendWillRenderObject(results.willRenderRenderers);
+    results.DropRemovedRenderers();
+    scene.SetPreventAddRemoveRenderer(false);
     // Changes made in "OnWillRenderObject".
     RendererUpdateManager::Get().UpdateAll(nullptr);
 }

@@ -384,3 +384,36 @@ TEST_F(CameraCullTests, WillRenderMessagesSkipRenderersAnEarlierMessageDestroyed
     EXPECT_FALSE(GetRendererScene().IsLocked());
     GetRendererScene().ApplyPendingAddRemove();
 }
+
+namespace
+{
+    void IgnoreVisibleLines(BaseRenderer* const*, int, const CullingCameraInfo&)
+    {
+    }
+}
+
+TEST_F(CameraCullTests, ARendererDestroyedByOnWillRenderObjectLeavesItsTypeList)
+{
+    Camera& camera = MakeCamera("Camera", Vector3f(0, 0, -10));
+    CullingSceneRenderer& asking = MakeRenderer(AABB(Vector3f(0, 0, 5), Vector3f(1, 1, 1)));
+    CullingSceneRenderer& doomed = MakeRenderer(AABB(Vector3f(1, 0, 5), Vector3f(1, 1, 1)));
+    GameObjectUtility::AddComponent(asking.GetGameObject(), CullingTestHook::GetTypeStatic());
+    GetRendererScene().GetNode(asking.GetSceneHandle()).lodWord |= SceneNode::kWantsWillRenderObject;
+    const int doomedID = doomed.GetGameObject().GetInstanceID();
+    CullingTestHook::s_OnMessage = [&](CullingTestHook&, const char* message) {
+        if (std::string(message) == "OnWillRenderObject")
+            GameObjectUtility::DestroyObjectFully(Object::IDToPointer(doomedID));
+    };
+    GetRendererTypeCallbackList(kRendererLine).Register(IgnoreVisibleLines);
+    {
+        CullResults results;
+        camera.Cull(results);
+        results.SyncJobs();
+        EXPECT_EQ(nullptr, Object::IDToPointer(doomedID));
+        EXPECT_EQ((std::vector<BaseRenderer*>{ &asking }), std::vector<BaseRenderer*>(results.renderersByType[kRendererLine].begin(), results.renderersByType[kRendererLine].end()));
+        EXPECT_EQ(1u, results.willRenderRenderers.size());
+        EXPECT_FALSE(GetRendererScene().IsLocked());
+    }
+    GetRendererTypeCallbackList(kRendererLine).Unregister(IgnoreVisibleLines);
+    GetRendererScene().ApplyPendingAddRemove();
+}

@@ -44,6 +44,8 @@ CullResults::CullResults()
 {
     for (dynamic_array<BaseRenderer*>& list : renderersByType)
         list = dynamic_array<BaseRenderer*>(kMemTempJobAlloc);
+    for (dynamic_array<const SceneNode*>& list : rendererTypeNodes)
+        list = dynamic_array<const SceneNode*>(kMemTempJobAlloc);
     // A camera's cull rewrites the per-object switch; shadow passes keep both at 1.
     sceneCullingParameters.perObjectCulling = 1;
     sceneCullingParameters.updateShadowRecords = 1;
@@ -154,6 +156,26 @@ void CullResults::ReleaseRenderSceneSnapshot()
 {
     RenderSceneSnapshot::Release(m_Snapshot);
     m_Snapshot = nullptr;
+}
+
+void CullResults::DropRemovedRenderers()
+{
+    for (int type = 0; type < kRendererTypeCount; ++type)
+    {
+        dynamic_array<BaseRenderer*>& renderers = renderersByType[type];
+        dynamic_array<const SceneNode*>& nodes = rendererTypeNodes[type];
+        size_t kept = 0;
+        for (size_t i = 0; i < renderers.size(); ++i)
+        {
+            if (nodes[i]->IsRemovedWhileLocked())
+                continue;
+            renderers[kept] = renderers[i];
+            nodes[kept] = nodes[i];
+            ++kept;
+        }
+        renderers.resize_uninitialized(kept);
+        nodes.resize_uninitialized(kept);
+    }
 }
 
 void CullResults::InvokeRendererTypeCallbacks(const CullingCameraInfo& info)

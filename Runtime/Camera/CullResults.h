@@ -87,6 +87,10 @@ public:
     void ReleaseRenderSceneSnapshot();
     // Each non-empty per-type list, in type order, to that type's callback list.
     void InvokeRendererTypeCallbacks(const CullingCameraInfo& info);
+    // Drops from the per-type lists the renderers whose nodes were removed while the scene was
+    // locked (scripts may have destroyed them). Before the scene is unlocked, while the nodes
+    // still sit where culling found them.
+    void DropRemovedRenderers();
     bool PrepareRenderNodes(uint32_t flags, RenderNodeQueue& queue);
 
     JobFence occlusionCullingFence;
@@ -97,8 +101,10 @@ public:
     JobFence rendererGroupingFence;
     // Visible renderers that asked for "OnWillRenderObject", in visible-list order.
     dynamic_array<BaseRenderer*> willRenderRenderers;
-    // Visible renderers per type, filled only for types with callbacks.
+    // Visible renderers per type, filled only for types with callbacks; beside each list the
+    // scene nodes the renderers came from.
     dynamic_array<BaseRenderer*> renderersByType[kRendererTypeCount];
+    dynamic_array<const SceneNode*> rendererTypeNodes[kRendererTypeCount];
     VisibleLights visibleLights;
     JobFence reflectionProbeFinishFence;
     JobFence reflectionProbeJobsFence;
