@@ -223,6 +223,27 @@ TEST_F(IMGUIDispatchTests, ALockedCursorMovesTheMouseOffTheGUI)
     EXPECT_EQ(std::vector<float>({-10000.0f, 30.0f}), seen);
 }
 
+TEST_F(IMGUIDispatchTests, ARepaintTakesTheMouseOfTheDisplaysLastQueuedEventOnTheDisplaysAskedFor)
+{
+    AddRecorder("a");
+    std::vector<std::string> seen;
+    GUIRecorder::s_OnGUI = [&](GUIRecorder&, int64_t type) {
+        const InputEvent& event = GetGUIState().GetCurrentEvent();
+        if (type == 7)
+            seen.push_back(std::to_string(event.m_DisplayIndex) + "@" + std::to_string(static_cast<int>(event.m_MousePosition[0])));
+    };
+    InputEvent other = Event(1, 99.0f, 0.0f);
+    other.m_DisplayIndex = 1;
+    GetGUIEventManager().QueueEvent(Event(0, 30.0f, 40.0f));
+    GetGUIEventManager().QueueEvent(other);
+    GetGUIManagerPtr()->ProcessQueuedEvents();
+    GetGUIEventManager().Clear();
+    GetGUIManagerPtr()->RepaintDisplay(0);
+    GetGUIManagerPtr()->RepaintDisplay(1);
+    EXPECT_EQ(std::vector<std::string>({"0@30"}), seen)
+        << "display 0 repaints where its last event left the mouse; the behaviour asks for no other display";
+}
+
 TEST_F(IMGUIDispatchTests, WithoutBehavioursEventsPassStraightThrough)
 {
     InputEvent down = Event(0);
