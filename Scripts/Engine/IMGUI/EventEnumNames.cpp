@@ -1,0 +1,169 @@
+#include "Scripts/Engine/IMGUI/EventEnumNames.h"
+
+#include <cstring>
+#include <vector>
+
+namespace TrelmEngine
+{
+namespace EventEnumNames
+{
+namespace
+{
+struct Named
+{
+    int32_t value;
+    std::string name;
+};
+
+const std::vector<Named>& EventTypes()
+{
+    static const std::vector<Named> s_Names = {
+        {0, "MouseDown"},     {1, "MouseUp"},        {2, "MouseMove"},        {3, "MouseDrag"},         {4, "KeyDown"},
+        {5, "KeyUp"},         {6, "ScrollWheel"},    {7, "Repaint"},          {8, "Layout"},            {9, "DragUpdated"},
+        {10, "DragPerform"},  {11, "Ignore"},        {12, "Used"},            {13, "ValidateCommand"},  {14, "ExecuteCommand"},
+        {15, "DragExited"},   {16, "ContextClick"},  {20, "MouseEnterWindow"}, {21, "MouseLeaveWindow"},
+    };
+    return s_Names;
+}
+
+const std::vector<Named>& Modifiers()
+{
+    static const std::vector<Named> s_Names = {
+        {1, "Shift"}, {2, "Control"}, {4, "Alt"}, {8, "Command"}, {16, "Numeric"}, {32, "CapsLock"}, {64, "FunctionKey"},
+    };
+    return s_Names;
+}
+
+std::vector<Named> MakeKeyCodes()
+{
+    std::vector<Named> names = {
+        {0, "None"},          {8, "Backspace"},      {9, "Tab"},              {12, "Clear"},           {13, "Return"},
+        {19, "Pause"},        {27, "Escape"},        {32, "Space"},           {33, "Exclaim"},         {34, "DoubleQuote"},
+        {35, "Hash"},         {36, "Dollar"},        {37, "Percent"},         {38, "Ampersand"},       {39, "Quote"},
+        {40, "LeftParen"},    {41, "RightParen"},    {42, "Asterisk"},        {43, "Plus"},            {44, "Comma"},
+        {45, "Minus"},        {46, "Period"},        {47, "Slash"},           {58, "Colon"},           {59, "Semicolon"},
+        {60, "Less"},         {61, "Equals"},        {62, "Greater"},         {63, "Question"},        {64, "At"},
+        {91, "LeftBracket"},  {92, "Backslash"},     {93, "RightBracket"},    {94, "Caret"},           {95, "Underscore"},
+        {96, "BackQuote"},    {123, "LeftCurlyBracket"}, {124, "Pipe"},       {125, "RightCurlyBracket"}, {126, "Tilde"},
+        {127, "Delete"},      {266, "KeypadPeriod"}, {267, "KeypadDivide"},   {268, "KeypadMultiply"}, {269, "KeypadMinus"},
+        {270, "KeypadPlus"},  {271, "KeypadEnter"},  {272, "KeypadEquals"},   {273, "UpArrow"},        {274, "DownArrow"},
+        {275, "RightArrow"},  {276, "LeftArrow"},    {277, "Insert"},         {278, "Home"},           {279, "End"},
+        {280, "PageUp"},      {281, "PageDown"},     {300, "Numlock"},        {301, "CapsLock"},       {302, "ScrollLock"},
+        {303, "RightShift"},  {304, "LeftShift"},    {305, "RightControl"},   {306, "LeftControl"},    {307, "RightAlt"},
+        {308, "LeftAlt"},     {309, "RightCommand"}, {310, "LeftCommand"},    {311, "LeftWindows"},    {312, "RightWindows"},
+        {313, "AltGr"},       {315, "Help"},         {316, "Print"},          {317, "SysReq"},         {318, "Break"},
+        {319, "Menu"},
+    };
+    for (int digit = 0; digit <= 9; ++digit)
+    {
+        names.push_back({48 + digit, "Alpha" + std::to_string(digit)});
+        names.push_back({256 + digit, "Keypad" + std::to_string(digit)});
+    }
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        names.push_back({97 + (letter - 'A'), std::string(1, letter)});
+    for (int key = 1; key <= 15; ++key)
+        names.push_back({281 + key, "F" + std::to_string(key)});
+    for (int button = 0; button <= 6; ++button)
+        names.push_back({323 + button, "Mouse" + std::to_string(button)});
+    for (int button = 0; button <= 19; ++button)
+        names.push_back({330 + button, "JoystickButton" + std::to_string(button)});
+    return names;
+}
+
+const std::vector<Named>& KeyCodes()
+{
+    static const std::vector<Named> s_Names = MakeKeyCodes();
+    return s_Names;
+}
+
+std::string NameOf(const std::vector<Named>& names, int32_t value)
+{
+    for (const Named& named : names)
+        if (named.value == value)
+            return named.name;
+    return std::to_string(value);
+}
+
+char16_t LowerAscii(char16_t unit)
+{
+    return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit - u'A' + u'a') : unit;
+}
+
+bool EqualsIgnoringAsciiCase(const std::u16string& text, const std::string& name)
+{
+    if (text.size() != name.size())
+        return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (LowerAscii(text[i]) != LowerAscii(static_cast<char16_t>(static_cast<unsigned char>(name[i]))))
+            return false;
+    return true;
+}
+
+bool TryParseDecimal(const std::u16string& text, int32_t& value)
+{
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+        negative = text[i++] == u'-';
+    if (i == text.size())
+        return false;
+    int64_t magnitude = 0;
+    for (; i < text.size(); ++i)
+    {
+        if (text[i] < u'0' || text[i] > u'9')
+            return false;
+        magnitude = magnitude * 10 + (text[i] - u'0');
+        if (magnitude > int64_t(INT32_MAX) + 1)
+            return false;
+    }
+    if (!negative && magnitude > INT32_MAX)
+        return false;
+    value = static_cast<int32_t>(negative ? -magnitude : magnitude);
+    return true;
+}
+} // namespace
+
+std::string EventTypeText(int32_t type)
+{
+    return NameOf(EventTypes(), type);
+}
+
+std::string ModifiersText(int32_t modifiers)
+{
+    if (modifiers == 0)
+        return "None";
+    int32_t named = 0;
+    for (const Named& flag : Modifiers())
+        named |= flag.value;
+    if ((modifiers & ~named) != 0)
+        return std::to_string(modifiers);
+    std::string text;
+    for (const Named& flag : Modifiers())
+        if ((modifiers & flag.value) != 0)
+            text += (text.empty() ? "" : ", ") + flag.name;
+    return text;
+}
+
+std::string KeyCodeText(int32_t keyCode)
+{
+    return NameOf(KeyCodes(), keyCode);
+}
+
+bool TryParseKeyCode(const std::u16string& text, int32_t& keyCode)
+{
+    const size_t first = text.find_first_not_of(u' ');
+    if (first == std::u16string::npos)
+        return false;
+    const std::u16string trimmed = text.substr(first, text.find_last_not_of(u' ') - first + 1);
+    if (TryParseDecimal(trimmed, keyCode))
+        return true;
+    for (const Named& named : KeyCodes())
+        if (EqualsIgnoringAsciiCase(trimmed, named.name))
+        {
+            keyCode = named.value;
+            return true;
+        }
+    return false;
+}
+} // namespace EventEnumNames
+} // namespace TrelmEngine
