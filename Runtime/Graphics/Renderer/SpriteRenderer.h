@@ -64,6 +64,13 @@ public:
     void SetTileMode(int32_t mode) { m_SpriteTileMode = mode; }
     void SetAdaptiveModeThreshold(float threshold) { m_AdaptiveModeThreshold = threshold; }
     bool WasSpriteAssigned() const { return m_WasSpriteAssigned; }
+    // 0 the centre, 1 the pivot: where the node's box is centred.
+    int32_t GetSpriteSortPoint() const { return m_SpriteSortPoint; }
+    void SetSpriteSortPoint(int32_t point) { m_SpriteSortPoint = point; }
+    // The sprite's secondary textures (null when none was ever set).
+    ShaderPropertySheet* GetSecondaryTextures() const { return m_SecondaryTextures; }
+    // Sliced or tiled geometry prepared but its filling job not yet scheduled.
+    bool IsTilingPending() const { return m_TilingPending; }
     const SpriteRenderData& GetSlicedRenderData() const { return *m_SlicedRenderData; }
 
     // The local box: the sprite's own (mirrored) in the simple mode, else "m_Size" around the

@@ -7,6 +7,7 @@
 #include "Modules/Physics2D/Physics2DModuleRegistration.h"
 #include "Modules/Tilemap/Public/TilemapRegistration.h"
 #include "Runtime/2D/Common/Sprite.h"
+#include "Runtime/2D/Renderer/SpriteRendererJobs.h"
 #include "Runtime/2D/SpriteAtlas/SpriteAtlas.h"
 #include "Runtime/BaseClasses/CoreModuleRegistration.h"
 #include "Runtime/Camera/CameraRegistration.h"
@@ -33,6 +34,8 @@ void RegisterAllClasses()
     RegisterMonoBehaviourType();
     RegisterGraphicsTypes();
     RegisterRendererTypes();
+    // Sprite renderers make their render nodes through row 3 of the renderer-type table.
+    RegisterSpriteRendererCallbacks();
     Texture2D::RegisterClass();
     Mesh::RegisterClass();
     MeshFilter::RegisterClass();

@@ -1,0 +1,205 @@
+#include "Runtime/2D/Renderer/SpriteRendererJobs.h"
+
+#include "Runtime/2D/Common/Sprite.h"
+#include "Runtime/2D/Common/SpriteRenderData.h"
+#include "Runtime/Camera/RenderNodePreparation.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Graphics/Mesh/MeshBuffers.h"
+#include "Runtime/Graphics/Mesh/SharedMeshData.h"
+#include "Runtime/Graphics/Renderer/SpriteRenderer.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogRecord.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
+#include <cmath>
+#include <new>
+
+namespace SpriteRendererJobsDetail
+{
+    const char* const kSourceFile = "Runtime/2D/Renderer/SpriteRendererJobs";
+    constexpr int kIncompleteMeshLine = 600;
+    constexpr int32_t kSortPointPivot = 1;
+
+    SpriteRenderer& RendererOf(const SceneNode& node)
+    {
+        return static_cast<SpriteRenderer&>(static_cast<Renderer&>(*node.renderer));
+    }
+
+    bool HasOneIndexedSubMesh(const SharedMeshData* data)
+    {
+        return data != nullptr && data->subMeshes.size() == 1 && data->subMeshes[0].indexCount != 0;
+    }
+
+    // The renderer's own geometry in the sliced and tiled modes when it has some, else the
+    // sprite's. Reads only: the caller has finished or checked the tiling.
+    const SpriteRenderData& RenderDataToDraw(const SpriteRenderer& renderer, const Sprite& sprite)
+    {
+        if (renderer.GetDrawMode() != SpriteRenderer::kDrawSimple && HasOneIndexedSubMesh(renderer.GetSlicedRenderData().GetSharedData()))
+            return renderer.GetSlicedRenderData();
+        return sprite.GetRenderData();
+    }
+
+    // Ready without any work: no texture coordinates, mesh or upload to make, no tiling job to
+    // run (scheduling belongs to the main thread, which owns the renderer's fence).
+    bool IsReadyForJob(const SpriteRenderer& renderer, const Sprite& sprite)
+    {
+        if (renderer.GetDrawMode() == SpriteRenderer::kDrawSimple)
+            return sprite.IsRenderDataReady();
+        if (renderer.IsTilingPending())
+            return false;
+        const SpriteRenderData& own = renderer.GetSlicedRenderData();
+        return own.GetMeshBuffers() != nullptr && !own.AreBuffersDirty();
+    }
+
+    bool PrepareOnMainThread(SpriteRenderer& renderer, Sprite& sprite)
+    {
+        if (renderer.GetDrawMode() == SpriteRenderer::kDrawSimple)
+            return sprite.PrepareRenderData(true);
+        // Finishes and uploads the sliced or tiled geometry.
+        return renderer.GetRenderDataToDraw() != nullptr;
+    }
+
+    // The drawn geometry with a reference, or null (renderer skipped; the warning when its
+    // mesh is not drawable at all).
+    SharedMeshData* AcquireDrawableMesh(const SpriteRenderer& renderer, const SpriteRenderData& renderData)
+    {
+        SharedMeshData* data = renderData.AcquireSharedData();
+        if (data != nullptr && data->subMeshes.size() == 1 && !data->indexBuffer.empty())
+        {
+            if (data->GetVertexData().GetVertexCount() != 0)
+                return data;
+            SharedObject::Release(data);
+            return nullptr;
+        }
+        SharedObject::Release(data);
+        DebugStringToFile("Incomplete mesh data in Sprite. Please reimport or recreate the Sprite.", kSourceFile, kIncompleteMeshLine,
+                          LogMode::kWarning, renderer.GetInstanceID());
+        return nullptr;
+    }
+
+    void UpdateNodeBounds(const SpriteRenderer& renderer, const Sprite& sprite, RenderNode& node)
+    {
+        if (renderer.GetDrawMode() == SpriteRenderer::kDrawSimple)
+            node.localAABB = sprite.GetBounds(renderer.GetFlipX(), renderer.GetFlipY(), true);
+        else
+            node.localAABB = MakePivotCentredBounds(renderer.GetLocalAABBForDrawMode(true), sprite.GetPivot(), renderer.GetFlipX(), renderer.GetFlipY());
+        TransformBoxAbs(node.localAABB, node.worldMatrix, node.worldAABB);
+    }
+
+    // Writes the next node; false (nothing written, nothing referenced beyond mesh, which is
+    // released) when the pages ran out.
+    bool FillNode(RenderNodePrepareThreadContext& context, SpriteRenderer& renderer, const Sprite& sprite, const SpriteRenderData& renderData,
+                  SharedMeshData* mesh, bool mainThread)
+    {
+        const int32_t materialCount = renderer.GetMaterialCount();
+        RenderNodeMaterial* materials = materialCount > 0 ? static_cast<RenderNodeMaterial*>(context.pageBlock.Allocate(uint32_t(materialCount) * uint32_t(sizeof(RenderNodeMaterial)))) : nullptr;
+        void* storage = context.pageBlock.Allocate(uint32_t(sizeof(SpriteNodeData)));
+        if ((materialCount > 0 && materials == nullptr) || storage == nullptr)
+        {
+            SharedObject::Release(mesh);
+            return false;
+        }
+
+        const SceneNode& sceneNode = context.CurrentSceneNode();
+        RenderNode& node = *context.NextNode();
+        RenderNode::FillTransformAndBounds(renderer, node, context.CurrentLODFade());
+        if (renderer.GetSpriteSortPoint() == kSortPointPivot)
+            UpdateNodeBounds(renderer, sprite, node);
+        ShaderPropertySheet* custom = renderer.GetCustomProperties();
+        RenderNode::FillCustomProperties(&custom, 1, context.pageBlock, node);
+        node.lodMask = sceneNode.lodMask;
+        node.instanceID = renderer.GetInstanceID();
+        if (mainThread)
+            renderer.FillRenderNodeMaterialsWithCustomProps(materials);
+        else
+            renderer.FillRenderNodeMaterials(materials);
+        node.materials = materials;
+        node.materialCount = materialCount;
+        node.assetID = sprite.GetSpriteID();
+
+        MeshBuffers* buffers = const_cast<MeshBuffers*>(renderData.GetMeshBuffers());
+        if (buffers != nullptr)
+            buffers->AddRef();
+        ShaderPropertySheet* sheet = renderer.GetSecondaryTextures();
+        if (sheet != nullptr && sheet->GetEntryCount() == 0)
+            sheet = nullptr;
+        if (sheet != nullptr)
+            sheet->AddRef();
+        const ColorRGBAf& color = renderer.GetColor();
+        node.customData = new (storage) SpriteNodeData{ buffers, mesh, color, uint8_t(renderer.GetFlipX() ? 1 : 0), uint8_t(renderer.GetFlipY() ? 1 : 0),
+                                                        renderer.GetMaskInteraction(), sheet };
+        node.cleanup = CleanupSpriteRenderNode;
+        node.drawFlags = kSpriteBatchingKind;
+        node.drawKey = sheet != nullptr ? sheet->ComputeHash() : 0;
+        ++context.outputIndex;
+        return true;
+    }
+
+    template<bool kMainThread>
+    void Fill(RenderNodePrepareThreadContext& context)
+    {
+        const int type = context.CurrentType();
+        for (; context.position < context.endPosition && context.CurrentType() == type; ++context.position)
+        {
+            SpriteRenderer& renderer = RendererOf(context.CurrentSceneNode());
+            Sprite* sprite = renderer.GetCachedSprite();
+            if (sprite == nullptr)
+                continue;
+            if (kMainThread)
+            {
+                if (!PrepareOnMainThread(renderer, *sprite))
+                    continue;
+            }
+            else if (!IsReadyForJob(renderer, *sprite) || !renderer.AreMaterialsLoaded())
+            {
+                RenderNodePrepareContext::AddCustomNode(context);
+                continue;
+            }
+            const SpriteRenderData& renderData = RenderDataToDraw(renderer, *sprite);
+            SharedMeshData* mesh = AcquireDrawableMesh(renderer, renderData);
+            if (mesh != nullptr)
+                FillNode(context, renderer, *sprite, renderData, mesh, kMainThread);
+        }
+    }
+}
+
+AABB MakePivotCentredBounds(const AABB& local, const Vector2f& pivot, bool flipX, bool flipY)
+{
+    const Vector2f p(flipX ? 1.0f - pivot.x : pivot.x, flipY ? 1.0f - pivot.y : pivot.y);
+    const Vector3f& centre = local.GetCenter();
+    const Vector3f& extent = local.GetExtent();
+    const Vector3f movedCentre((2.0f * p.x - 1.0f) * extent.x + centre.x, (2.0f * p.y - 1.0f) * extent.y + centre.y, centre.z);
+    // Scaled from the whole size, not the half extent, as the sprite's own pivot-centred box:
+    // a centred pivot keeps the box and a corner pivot doubles it, so it still holds the sprite.
+    const Vector3f grownExtent((std::fabs(p.x - 0.5f) + 0.5f) * 2.0f * extent.x, (std::fabs(p.y - 0.5f) + 0.5f) * 2.0f * extent.y, extent.z);
+    return AABB(movedCentre, grownExtent);
+}
+
+void PrepareSpriteRenderNodes(RenderNodePrepareThreadContext& context)
+{
+    SpriteRendererJobsDetail::Fill<true>(context);
+}
+
+void PrepareSpriteRenderNodesJob(RenderNodePrepareThreadContext& context)
+{
+    SpriteRendererJobsDetail::Fill<false>(context);
+}
+
+void CleanupSpriteRenderNode(RenderNodeQueue& queue, uint32_t nodeIndex)
+{
+    RenderNode& node = queue.GetNode(nodeIndex);
+    SpriteNodeData* data = static_cast<SpriteNodeData*>(node.customData);
+    if (data == nullptr)
+        return;
+    SharedObject::Release(data->sharedData);
+    SharedObject::Release(data->buffers);
+    SharedObject::Release(data->propertySheet);
+    data->~SpriteNodeData();
+    node.customData = nullptr;
+}
+
+void RegisterSpriteRendererCallbacks()
+{
+    RegisterRendererTypeCallbacks(kRendererSprite, PrepareSpriteRenderNodes, PrepareSpriteRenderNodesJob, nullptr, nullptr, nullptr);
+}

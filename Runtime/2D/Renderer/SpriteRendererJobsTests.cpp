@@ -1,0 +1,394 @@
+// Sprite renderers into render nodes through row 3: the node data with its references (dropped
+// by the queue's clear, also for a mesh the main thread replaced meanwhile), meshes that cannot
+// be drawn, the job fill's hand-back to the main thread, and node boxes around the pivot.
+#include "Runtime/2D/Renderer/SpriteRendererJobs.h"
+
+#include "Runtime/2D/Common/Sprite.h"
+#include "Runtime/2D/Common/SpriteRenderData.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Camera/RenderNodePreparation.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Format/TextureFormat.h"
+#include "Runtime/Graphics/Mesh/MeshBuffers.h"
+#include "Runtime/Graphics/Mesh/SharedMeshData.h"
+#include "Runtime/Graphics/Renderer/SpriteRenderer.h"
+#include "Runtime/Graphics/SpriteUtility/SpriteUtility.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace SpriteRendererJobsTestsDetail
+{
+    class SpriteRenderNodeTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            m_Caps = GetGraphicsCaps();
+            GetGraphicsCaps().maxTextureSize = 16384;
+            GetGraphicsCaps().npotSupport = 2;
+            SetGfxDevice(&m_Device);
+        }
+        void TearDown() override
+        {
+            m_Queue.Clear(false);
+            DropThread();
+            for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+            {
+                if (Object* object = Object::IDToPointer(*it))
+                {
+                    if (object->IsDerivedFrom(GameObject::GetTypeStatic()))
+                        GameObjectUtility::DestroyObjectFully(static_cast<GameObject*>(object));
+                    else
+                        Object::DestroyObject(object);
+                }
+            }
+            SetGfxDevice(nullptr);
+            GetGraphicsCaps() = m_Caps;
+        }
+
+        // A 200 x 100 full-rect sprite at 100 pixels per unit (2 x 1 units), 10-pixel border.
+        Sprite& MakeSprite(const Vector2f& pivot)
+        {
+            Texture2D* texture = CreateObjectFromCode<Texture2D>();
+            m_Objects.push_back(texture->GetInstanceID());
+            EXPECT_TRUE(texture->InitTexture(200, 100, kTexFormatRGBA8, 0, 1, 1, nullptr));
+            Sprite* sprite = CreateObjectFromCode<Sprite>();
+            m_Objects.push_back(sprite->GetInstanceID());
+            sprite->Initialize(texture, Rectf(0, 0, 200, 100), pivot, 0, kSpriteMeshTypeFullRect, Vector4f(10, 10, 10, 10), false, 100.f, -1.f, nullptr,
+                               nullptr, false, nullptr);
+            return *sprite;
+        }
+
+        SpriteRenderer& MakeRenderer(Sprite* sprite, const Vector3f& position = Vector3f::zero)
+        {
+            GameObject& gameObject = *CreateObjectFromCode<GameObject>();
+            m_Objects.insert(m_Objects.begin(), gameObject.GetInstanceID());
+            GameObjectUtility::AddComponent(gameObject, Transform::GetTypeStatic());
+            gameObject.GetTransformPtr()->SetPosition(position);
+            gameObject.SetActive(true);
+            SpriteRenderer& renderer = *static_cast<SpriteRenderer*>(GameObjectUtility::AddComponent(gameObject, SpriteRenderer::GetTypeStatic()));
+            if (sprite != nullptr)
+                renderer.SetSprite(PPtr<Sprite>(sprite));
+            return renderer;
+        }
+
+        // Runs a fill over the renderers as one visible run (each entry's renderer type 3).
+        void RunFill(RendererTypeFillFunction* fill, const std::vector<SpriteRenderer*>& renderers)
+        {
+            m_SceneNodes.clear();
+            m_Indices.clear();
+            for (SpriteRenderer* renderer : renderers)
+            {
+                renderer->GetWorldBounds();
+                SceneNode node;
+                node.renderer = renderer;
+                m_Indices.push_back(int32_t(m_SceneNodes.size()));
+                m_SceneNodes.push_back(node);
+            }
+            RenderNodePrepareThreadContext& thread = OpenQueue();
+            thread.sceneNodes = m_SceneNodes.data();
+            thread.sceneNodeCount = m_SceneNodes.size();
+            thread.indices = m_Indices.data();
+            thread.position = 0;
+            thread.endPosition = uint32_t(m_Indices.size());
+            thread.deferred.clear();
+            fill(thread);
+            CloseQueue();
+        }
+
+        // What the preparation's end does with the job fill's hand-backs.
+        void RunDeferredOnMainThread()
+        {
+            RenderNodePrepareThreadContext& thread = OpenQueue();
+            const dynamic_array<uint64_t> deferred = thread.deferred;
+            for (uint64_t entry : deferred)
+            {
+                thread.position = uint32_t(entry >> 32);
+                thread.endPosition = thread.position + 1;
+                PrepareSpriteRenderNodes(thread);
+            }
+            CloseQueue();
+        }
+
+        // Room for the fills' nodes, as the preparation makes, and the queue cut to what they
+        // wrote afterwards.
+        RenderNodePrepareThreadContext& OpenQueue()
+        {
+            RenderNodePrepareThreadContext& thread = Thread();
+            m_Queue.GetNodes().resize_uninitialized(kNodeRoom, true);
+            thread.nodes = m_Queue.GetNodes().data();
+            return thread;
+        }
+        void CloseQueue()
+        {
+            m_Queue.SetNodeCount(Thread().outputIndex);
+            m_Queue.GetNodes().resize_uninitialized(Thread().outputIndex);
+        }
+        // The clear frees the pages: the next preparation starts a fresh context.
+        void ClearQueue()
+        {
+            m_Queue.Clear(true);
+            DropThread();
+        }
+        void DropThread()
+        {
+            if (m_Thread != nullptr)
+                m_Thread->~RenderNodePrepareThreadContext();
+            m_Thread = nullptr;
+        }
+
+        RenderNodePrepareThreadContext& Thread()
+        {
+            if (m_Thread == nullptr)
+            {
+                m_Context = std::make_unique<RenderNodePrepareContext>();
+                m_Context->queue = &m_Queue;
+                m_Thread = new (m_Context->threadStorage[0]) RenderNodePrepareThreadContext(m_Queue);
+                m_Thread->owner = m_Context.get();
+            }
+            return *m_Thread;
+        }
+
+        const SpriteNodeData& DataOf(uint32_t node) const { return *static_cast<const SpriteNodeData*>(m_Queue.GetNode(node).customData); }
+
+        ~SpriteRenderNodeTest() override { DropThread(); }
+
+        static constexpr size_t kNodeRoom = 16;
+        RecordingGfxDevice m_Device;
+        GraphicsCaps m_Caps;
+        std::vector<int32_t> m_Objects;
+        RenderNodeQueue m_Queue{ kMemRenderer };
+        std::unique_ptr<RenderNodePrepareContext> m_Context;
+        RenderNodePrepareThreadContext* m_Thread = nullptr;
+        std::vector<SceneNode> m_SceneNodes;
+        std::vector<int32_t> m_Indices;
+    };
+
+    void ExpectBox(const AABB& box, const Vector3f& centre, const Vector3f& extent)
+    {
+        EXPECT_NEAR(centre.x, box.GetCenter().x, 1e-5f);
+        EXPECT_NEAR(centre.y, box.GetCenter().y, 1e-5f);
+        EXPECT_NEAR(centre.z, box.GetCenter().z, 1e-5f);
+        EXPECT_NEAR(extent.x, box.GetExtent().x, 1e-5f);
+        EXPECT_NEAR(extent.y, box.GetExtent().y, 1e-5f);
+        EXPECT_NEAR(extent.z, box.GetExtent().z, 1e-5f);
+    }
+}
+
+using namespace SpriteRendererJobsTestsDetail;
+
+TEST(SpriteRendererCallbacks, RowThreeHasBothPrepareFillsAndNothingElse)
+{
+    const RendererTypeCallbacks& row = GetRendererTypeCallbacks(kRendererSprite);
+    EXPECT_EQ(&PrepareSpriteRenderNodes, row.fillMainThread);
+    EXPECT_EQ(&PrepareSpriteRenderNodesJob, row.fillJob);
+    EXPECT_EQ(nullptr, row.begin);
+    EXPECT_EQ(nullptr, row.end);
+    EXPECT_EQ(nullptr, row.release);
+}
+
+TEST_F(SpriteRenderNodeTest, NodeCarriesTheMeshReferencesAndTheRenderersLook)
+{
+    Sprite& sprite = MakeSprite(Vector2f(0.5f, 0.5f));
+    SpriteRenderer& bare = MakeRenderer(nullptr);
+    SpriteRenderer& renderer = MakeRenderer(&sprite, Vector3f(3, 0, 0));
+    renderer.SetColor(ColorRGBAf(1, 0, 0, 0.5f));
+    renderer.SetFlipY(true);
+    renderer.SetMaskInteraction(2);
+
+    RunFill(&PrepareSpriteRenderNodes, { &bare, &renderer });
+    ASSERT_EQ(1u, m_Queue.GetNodeCount()) << "a renderer without a sprite makes no node, the next one does";
+    const RenderNode& node = m_Queue.GetNode(0);
+    EXPECT_EQ(static_cast<BaseRenderer*>(&renderer), node.renderer);
+    EXPECT_EQ(renderer.GetInstanceID(), node.instanceID);
+    EXPECT_EQ(sprite.GetSpriteID(), node.assetID);
+    EXPECT_EQ(kSpriteBatchingKind, node.drawFlags);
+    EXPECT_EQ(0u, node.drawKey) << "no property sheet";
+    EXPECT_EQ(&CleanupSpriteRenderNode, node.cleanup);
+    EXPECT_EQ(1, node.materialCount);
+    EXPECT_EQ(Vector3f(3, 0, 0), node.worldAABB.GetCenter());
+
+    const SpriteNodeData& data = DataOf(0);
+    SharedMeshData* shared = const_cast<SharedMeshData*>(sprite.GetRenderData().GetSharedData());
+    MeshBuffers* buffers = const_cast<MeshBuffers*>(sprite.GetRenderData().GetMeshBuffers());
+    ASSERT_NE(nullptr, buffers) << "the main-thread fill uploads";
+    EXPECT_EQ(shared, data.sharedData);
+    EXPECT_EQ(buffers, data.buffers);
+    EXPECT_EQ(ColorRGBAf(1, 0, 0, 0.5f), data.color);
+    EXPECT_EQ(0, data.flipX);
+    EXPECT_EQ(1, data.flipY);
+    EXPECT_EQ(2, data.maskInteraction);
+    EXPECT_EQ(nullptr, data.propertySheet);
+    EXPECT_EQ(2, shared->GetRefCount());
+    EXPECT_EQ(2, buffers->GetRefCount());
+
+    ClearQueue();
+    EXPECT_EQ(1, shared->GetRefCount()) << "the clear dropped each reference once";
+    EXPECT_EQ(1, buffers->GetRefCount());
+}
+
+TEST_F(SpriteRenderNodeTest, MeshReplacedAfterPreparationLivesUntilTheClear)
+{
+    Sprite& sprite = MakeSprite(Vector2f(0.5f, 0.5f));
+    SpriteRenderer& renderer = MakeRenderer(&sprite);
+    RunFill(&PrepareSpriteRenderNodes, { &renderer });
+    ASSERT_EQ(1u, m_Queue.GetNodeCount());
+    SharedMeshData* drawn = DataOf(0).sharedData;
+
+    // The main thread changes the sprite's mesh: it copies, the node keeps the old one.
+    SharedMeshData* replaced = sprite.GetRenderData().AcquireUniqueSharedData();
+    SharedObject::Release(replaced);
+    ASSERT_NE(drawn, sprite.GetRenderData().GetSharedData());
+    ASSERT_EQ(1, drawn->GetRefCount()) << "only the node holds the drawn mesh";
+    EXPECT_EQ(4u, drawn->GetVertexData().GetVertexCount()) << "still readable for the frame";
+
+    drawn->AddRef();
+    ClearQueue();
+    EXPECT_EQ(1, drawn->GetRefCount()) << "the node's reference went with the clear";
+    SharedObject::Release(drawn);
+}
+
+TEST_F(SpriteRenderNodeTest, MeshesThatCannotBeDrawn)
+{
+    Sprite& sprite = MakeSprite(Vector2f(0.5f, 0.5f));
+    SpriteRenderer& renderer = MakeRenderer(&sprite);
+    ASSERT_TRUE(sprite.PrepareRenderData(true));
+
+    // Two submeshes: warned at each preparation, no node.
+    SharedMeshData* mesh = sprite.GetRenderData().AcquireUniqueSharedData();
+    mesh->subMeshes.push_back(mesh->subMeshes[0]);
+    SharedObject::Release(mesh);
+    for (int prepare = 1; prepare <= 2; ++prepare)
+    {
+        TestLogCapture log;
+        RunFill(&PrepareSpriteRenderNodes, { &renderer });
+        EXPECT_EQ(0u, m_Queue.GetNodeCount());
+        ASSERT_EQ(1u, log.Count()) << "preparation " << prepare;
+        EXPECT_EQ("Incomplete mesh data in Sprite. Please reimport or recreate the Sprite.", log.Messages()[0]);
+        EXPECT_EQ(600, log.Lines()[0]);
+        EXPECT_EQ("Runtime/2D/Renderer/SpriteRendererJobs", log.Files()[0]);
+        EXPECT_EQ(renderer.GetInstanceID(), log.InstanceIDs()[0]);
+    }
+
+    // One submesh with indices and no vertices: skipped without a word.
+    mesh = sprite.GetRenderData().AcquireUniqueSharedData();
+    mesh->subMeshes.resize_initialized(1);
+    SpriteUtility::SetMeshVertexCount(*mesh, 0);
+    const int32_t references = mesh->GetRefCount();
+    SharedObject::Release(mesh);
+    TestLogCapture log;
+    RunFill(&PrepareSpriteRenderNodes, { &renderer });
+    EXPECT_EQ(0u, m_Queue.GetNodeCount());
+    EXPECT_EQ(0u, log.Count());
+    EXPECT_EQ(references - 1, sprite.GetRenderData().GetSharedData()->GetRefCount()) << "the reference taken was given back";
+}
+
+TEST_F(SpriteRenderNodeTest, JobFillHandsBackSpritesThatNeedWork)
+{
+    Sprite& ready = MakeSprite(Vector2f(0.5f, 0.5f));
+    Sprite& fresh = MakeSprite(Vector2f(0.5f, 0.5f));
+    SpriteRenderer& first = MakeRenderer(&ready);
+    SpriteRenderer& second = MakeRenderer(&fresh);
+    ASSERT_TRUE(ready.PrepareRenderData(true));
+    ASSERT_TRUE(ready.IsRenderDataReady());
+    fresh.SetRenderDataDirty();
+    ASSERT_FALSE(fresh.IsRenderDataReady()) << "new texture coordinates to make";
+
+    RunFill(&PrepareSpriteRenderNodesJob, { &first, &second });
+    ASSERT_EQ(1u, m_Queue.GetNodeCount());
+    EXPECT_EQ(static_cast<BaseRenderer*>(&first), m_Queue.GetNode(0).renderer);
+    ASSERT_EQ(1u, Thread().deferred.size());
+    EXPECT_EQ(1u, uint32_t(Thread().deferred[0] >> 32)) << "the second entry went back";
+    EXPECT_FALSE(fresh.IsRenderDataReady()) << "the job did no work on it";
+
+    RunDeferredOnMainThread();
+    ASSERT_EQ(2u, m_Queue.GetNodeCount());
+    EXPECT_EQ(static_cast<BaseRenderer*>(&second), m_Queue.GetNode(1).renderer);
+    EXPECT_TRUE(fresh.IsRenderDataReady());
+    EXPECT_EQ(fresh.GetRenderData().GetSharedData(), DataOf(1).sharedData);
+}
+
+TEST_F(SpriteRenderNodeTest, JobFillHandsBackPendingTiling)
+{
+    Sprite& sprite = MakeSprite(Vector2f(0.5f, 0.5f));
+    SpriteRenderer& renderer = MakeRenderer(&sprite);
+    renderer.SetDrawMode(SpriteRenderer::kDrawSliced);
+    renderer.SetSize(Vector2f(4, 3));
+    ASSERT_TRUE(renderer.IsTilingPending());
+    RunFill(&PrepareSpriteRenderNodesJob, { &renderer });
+    EXPECT_EQ(0u, m_Queue.GetNodeCount());
+    ASSERT_EQ(1u, Thread().deferred.size());
+
+    RunDeferredOnMainThread();
+    ASSERT_EQ(1u, m_Queue.GetNodeCount());
+    EXPECT_EQ(renderer.GetSlicedRenderData().GetSharedData(), DataOf(0).sharedData);
+    EXPECT_EQ(36u, DataOf(0).sharedData->GetVertexData().GetVertexCount()) << "nine sections";
+
+    // Now ready: the job fill makes the node itself.
+    ClearQueue();
+    RunFill(&PrepareSpriteRenderNodesJob, { &renderer });
+    EXPECT_EQ(1u, m_Queue.GetNodeCount());
+    EXPECT_TRUE(Thread().deferred.empty());
+}
+
+TEST_F(SpriteRenderNodeTest, SortPointPivotCentresTheNodeBoxOnThePivot)
+{
+    // Pivot at the bottom-left corner: the sprite spans [0, 2] x [0, 1] around it.
+    Sprite& sprite = MakeSprite(Vector2f(0, 0));
+    SpriteRenderer& centre = MakeRenderer(&sprite, Vector3f(10, 0, 0));
+    SpriteRenderer& pivot = MakeRenderer(&sprite, Vector3f(10, 0, 0));
+    pivot.SetSpriteSortPoint(1);
+    SpriteRenderer& flipped = MakeRenderer(&sprite, Vector3f(10, 0, 0));
+    flipped.SetSpriteSortPoint(1);
+    flipped.SetFlipX(true);
+    SpriteRenderer& sliced = MakeRenderer(&sprite, Vector3f(10, 0, 0));
+    sliced.SetDrawMode(SpriteRenderer::kDrawSliced);
+    sliced.SetSpriteSortPoint(1);
+    sliced.SetFlipX(true);
+
+    RunFill(&PrepareSpriteRenderNodes, { &centre, &pivot, &flipped, &sliced });
+    ASSERT_EQ(4u, m_Queue.GetNodeCount());
+    ExpectBox(m_Queue.GetNode(0).worldAABB, Vector3f(11, 0.5f, 0), Vector3f(1, 0.5f, 0.1f));
+    // Around the pivot, grown to hold the sprite on every side.
+    ExpectBox(m_Queue.GetNode(1).localAABB, Vector3f(0, 0, 0), Vector3f(2, 1, 0.1f));
+    ExpectBox(m_Queue.GetNode(1).worldAABB, Vector3f(10, 0, 0), Vector3f(2, 1, 0.1f));
+    ExpectBox(m_Queue.GetNode(2).worldAABB, Vector3f(10, 0, 0), Vector3f(2, 1, 0.1f));
+    // Sliced: its own box [-2, 0] x [0, 1] (flipped) re-centred on the mirrored pivot, the same
+    // box as the simple mode's.
+    ExpectBox(m_Queue.GetNode(3).localAABB, Vector3f(0, 0, 0), Vector3f(2, 1, 0.1f));
+    ExpectBox(m_Queue.GetNode(3).worldAABB, Vector3f(10, 0, 0), Vector3f(2, 1, 0.1f));
+}
+
+TEST(SpriteNodeBounds, PivotCentredBoxes)
+{
+    struct Case
+    {
+        Vector2f pivot;
+        bool flipX, flipY;
+        Vector3f centre, extent;
+    };
+    // A 2 x 1 box centred at (1, 0.5): the rectangle of a sprite whose pivot is its corner.
+    const AABB local(Vector3f(1, 0.5f, 0), Vector3f(1, 0.5f, 0.1f));
+    const Case cases[] = {
+        { Vector2f(0.5f, 0.5f), false, false, Vector3f(1, 0.5f, 0), Vector3f(1, 0.5f, 0.1f) },
+        { Vector2f(0, 0), false, false, Vector3f(0, 0, 0), Vector3f(2, 1, 0.1f) },
+        { Vector2f(1, 0), false, false, Vector3f(2, 0, 0), Vector3f(2, 1, 0.1f) },
+        { Vector2f(0, 0), true, false, Vector3f(2, 0, 0), Vector3f(2, 1, 0.1f) },
+        { Vector2f(0.25f, 1), false, true, Vector3f(0.5f, 0, 0), Vector3f(1.5f, 1, 0.1f) },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "pivot " << c.pivot.x << ", " << c.pivot.y << " flips " << c.flipX << c.flipY);
+        ExpectBox(MakePivotCentredBounds(local, c.pivot, c.flipX, c.flipY), c.centre, c.extent);
+    }
+}
