@@ -6,7 +6,6 @@
 // the test's temporary folder.
 #include "Platform/EAGL/EAGLCapture.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
@@ -18,19 +17,16 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Misc/ResourceManager.h"
-#include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
-#include "Runtime/TestSupport/Core/ScratchFolder.h"
 #include "Runtime/TestSupport/Core/TestWatchdog.h"
-#include "Runtime/TestSupport/GfxDevice/GLESContextFixture.h"
-#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include "Tools/DataBuilder/DataBuilderTestSupport.h"
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"
+#include "Tools/DataBuilder/GLESDrawFixture.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
 #include "Tools/DataBuilder/Texture2DWriter.h"
 
@@ -67,27 +63,17 @@ namespace RenderTextureDrawTests
         float x, y, z, u, v;
     };
 
-    class RenderTextureDrawGLESTests : public GLESContextFixture
+    class RenderTextureDrawGLESTests : public GLESDrawFixture
     {
     protected:
         void SetUp() override
         {
-            GLESContextFixture::SetUp();
-            if (IsSkipped())
+            GLESDrawFixture::SetUp();
+            if (IsSkipped() || HasFatalFailure())
                 return;
-            CreateFileSystem();
-            CreateAsyncReadManager();
-            SetPersistentManager(&m_Manager);
-            m_Device = GfxDeviceCreateGLES(kGfxRendererOpenGLES3x);
-            ASSERT_NE(nullptr, m_Device);
-            SetGfxDevice(m_Device);
-            SetRealGfxDevice(m_Device);
-            ShaderPassContext::CreateGlobal();
-            m_Shader = WriteAndLoadShader(DescribeUnlitTextureShader(), m_Scratch, m_Manager, "shaders.assets");
-            ASSERT_NE(nullptr, m_Shader);
-            m_Shader->EnsureBuilt();
-            ASSERT_TRUE(m_Shader->IsSupported());
-            m_Pass = m_Shader->GetShaderImpl()->subShaders[0]->passes[0];
+            LoadUnlitTextureShader();
+            if (HasFatalFailure())
+                return;
             // The back buffer: a renderbuffer of the test's own, registered as the display
             // layer registers its framebuffer.
             glGenRenderbuffers(1, &m_BackRenderbuffer);
@@ -111,21 +97,12 @@ namespace RenderTextureDrawTests
                 for (int32_t id : m_Objects)
                     if (Object* object = Object::IDToPointer(id))
                         Object::DestroyObject(object);
-                if (m_Shader != nullptr)
-                    Object::DestroyObject(m_Shader);
                 for (GfxBuffer* buffer : m_Buffers)
                     m_Device->DeleteBuffer(buffer);
                 glDeleteFramebuffers(1, &m_BackFramebuffer);
                 glDeleteRenderbuffers(1, &m_BackRenderbuffer);
-                ShaderPassContext::DestroyGlobal();
-                SetGfxDevice(nullptr);
-                SetRealGfxDevice(nullptr);
-                TRELM_DELETE(m_Device, kMemGfxDevice);
-                SetPersistentManager(nullptr);
-                DestroyAsyncReadManager();
-                ReleaseFileSystem();
             }
-            GLESContextFixture::TearDown();
+            GLESDrawFixture::TearDown();
         }
 
         // The texture over the whole active target (viewport kSize x kSize), one pixel per texel.
@@ -219,11 +196,6 @@ namespace RenderTextureDrawTests
             return rt;
         }
 
-        PathNamePersistentManager m_Manager;
-        ScratchFolder m_Scratch;
-        GfxDeviceGLES* m_Device = nullptr;
-        Shader* m_Shader = nullptr;
-        ShaderPass* m_Pass = nullptr;
         ShaderPropertySheet m_Material{kMemShader};
         ShaderPassContext m_Context;
         RenderSurfaceGLES m_BackColor;

@@ -7,14 +7,12 @@
 
 #include "Platform/EAGL/EAGLCapture.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Misc/ResourceManager.h"
-#include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
@@ -22,10 +20,8 @@
 #include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/TestSupport/Core/ConsoleCapture.h"
-#include "Runtime/TestSupport/Core/ScratchFolder.h"
-#include "Runtime/TestSupport/GfxDevice/GLESContextFixture.h"
-#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"
+#include "Tools/DataBuilder/GLESDrawFixture.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
 #include "Tools/DataBuilder/WriteReferenceScope.h"
 #include "Tools/DataBuilder/WriteRemapper.h"
@@ -133,22 +129,14 @@ namespace ShaderDrawGLES
         float x, y, z;
     };
 
-    class ShaderDrawGLESTests : public GLESContextFixture
+    class ShaderDrawGLESTests : public GLESDrawFixture
     {
     protected:
         void SetUp() override
         {
-            GLESContextFixture::SetUp();
-            if (IsSkipped())
+            GLESDrawFixture::SetUp();
+            if (IsSkipped() || HasFatalFailure())
                 return;
-            CreateFileSystem();
-            CreateAsyncReadManager();
-            SetPersistentManager(&m_Manager);
-            m_Device = GfxDeviceCreateGLES(kGfxRendererOpenGLES3x);
-            ASSERT_NE(nullptr, m_Device);
-            SetGfxDevice(m_Device);
-            SetRealGfxDevice(m_Device);
-            ShaderPassContext::CreateGlobal();
 
             // The builder's default resources where the built-in resource table looks for them.
             dynamic_array<uint8_t> defaults(kMemSerialization);
@@ -187,15 +175,8 @@ namespace ShaderDrawGLES
                     m_Device->DeleteBuffer(buffer);
                 glDeleteFramebuffers(1, &m_Target);
                 glDeleteRenderbuffers(2, m_Renderbuffers);
-                ShaderPassContext::DestroyGlobal();
-                SetGfxDevice(nullptr);
-                SetRealGfxDevice(nullptr);
-                TRELM_DELETE(m_Device, kMemGfxDevice);
-                SetPersistentManager(nullptr);
-                DestroyAsyncReadManager();
-                ReleaseFileSystem();
             }
-            GLESContextFixture::TearDown();
+            GLESDrawFixture::TearDown();
         }
 
         void WriteFile(const SerializedFileWriter& writer, const char* name)
@@ -326,9 +307,6 @@ namespace ShaderDrawGLES
                 }
         }
 
-        PathNamePersistentManager m_Manager;
-        ScratchFolder m_Scratch;
-        GfxDeviceGLES* m_Device = nullptr;
         ShaderPassContext m_Context;
         std::vector<Object*> m_Objects;
         std::vector<GfxBuffer*> m_Buffers;

@@ -13,7 +13,6 @@
 #include "Runtime/2D/SpriteAtlas/SpriteAtlasManager.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -23,18 +22,15 @@
 #include "Runtime/Graphics/SpriteTiling/SpriteTiling.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
-#include "Runtime/TestSupport/Core/ScratchFolder.h"
 #include "Runtime/TestSupport/Core/TestWatchdog.h"
-#include "Runtime/TestSupport/GfxDevice/GLESContextFixture.h"
-#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include "Tools/DataBuilder/DataBuilderTestSupport.h"
+#include "Tools/DataBuilder/GLESDrawFixture.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
 #include "Tools/DataBuilder/SpriteAtlasWriter.h"
@@ -77,27 +73,17 @@ namespace SpriteDrawGLES
         return property.index;
     }
 
-    class SpriteDrawGLESTests : public GLESContextFixture
+    class SpriteDrawGLESTests : public GLESDrawFixture
     {
     protected:
         void SetUp() override
         {
-            GLESContextFixture::SetUp();
-            if (IsSkipped())
+            GLESDrawFixture::SetUp();
+            if (IsSkipped() || HasFatalFailure())
                 return;
-            CreateFileSystem();
-            CreateAsyncReadManager();
-            SetPersistentManager(&m_Manager);
-            m_Device = GfxDeviceCreateGLES(kGfxRendererOpenGLES3x);
-            ASSERT_NE(nullptr, m_Device);
-            SetGfxDevice(m_Device);
-            SetRealGfxDevice(m_Device);
-            ShaderPassContext::CreateGlobal();
-            m_Shader = WriteAndLoadShader(DescribeUnlitTextureShader(), m_Scratch, m_Manager, "shaders.assets");
-            ASSERT_NE(nullptr, m_Shader);
-            m_Shader->EnsureBuilt();
-            ASSERT_TRUE(m_Shader->IsSupported());
-            m_Pass = m_Shader->GetShaderImpl()->subShaders[0]->passes[0];
+            LoadUnlitTextureShader();
+            if (HasFatalFailure())
+                return;
         }
         void TearDown() override
         {
@@ -106,21 +92,10 @@ namespace SpriteDrawGLES
                 for (int32_t id : m_Loaded)
                     if (Object* object = Object::IDToPointer(id))
                         Object::DestroyObject(object);
-                if (m_Shader != nullptr)
-                    Object::DestroyObject(m_Shader);
                 glDeleteFramebuffers(1, &m_Target);
                 glDeleteRenderbuffers(1, &m_Color);
-                ShaderPassContext::DestroyGlobal();
-                // The formats keep the device's declarations: they go with the device.
-                GetMeshVertexFormatManager().ClearDeclarations();
-                SetGfxDevice(nullptr);
-                SetRealGfxDevice(nullptr);
-                TRELM_DELETE(m_Device, kMemGfxDevice);
-                SetPersistentManager(nullptr);
-                DestroyAsyncReadManager();
-                ReleaseFileSystem();
             }
-            GLESContextFixture::TearDown();
+            GLESDrawFixture::TearDown();
         }
 
         // The texture (local 1) and the sprite of def over it (2) in "sprites<n>.assets"; the
@@ -272,11 +247,6 @@ namespace SpriteDrawGLES
             return def;
         }
 
-        PathNamePersistentManager m_Manager;
-        ScratchFolder m_Scratch;
-        GfxDeviceGLES* m_Device = nullptr;
-        Shader* m_Shader = nullptr;
-        ShaderPass* m_Pass = nullptr;
         ShaderPropertySheet m_Material{ kMemShader };
         ShaderPassContext m_Context;
         std::vector<int32_t> m_Loaded;

@@ -6,7 +6,6 @@
 
 #include "Platform/EAGL/EAGLCapture.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/FormatCapsGLES.h"
@@ -17,7 +16,6 @@
 #include "Runtime/Graphics/TextureDecompression/TextureDecompression.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
-#include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
@@ -25,11 +23,9 @@
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/TestSupport/Core/ConsoleCapture.h"
-#include "Runtime/TestSupport/Core/ScratchFolder.h"
 #include "Runtime/TestSupport/Core/TestWatchdog.h"
-#include "Runtime/TestSupport/GfxDevice/GLESContextFixture.h"
-#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include "Tools/DataBuilder/DataBuilderTestSupport.h"
+#include "Tools/DataBuilder/GLESDrawFixture.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
 
 #include <GLES3/gl3.h>
@@ -66,28 +62,18 @@ namespace
         float x, y, z, u, v;
     };
 
-    class Texture2DDrawGLESTests : public GLESContextFixture
+    class Texture2DDrawGLESTests : public GLESDrawFixture
     {
     protected:
         void SetUp() override
         {
-            GLESContextFixture::SetUp();
-            if (IsSkipped())
+            GLESDrawFixture::SetUp();
+            if (IsSkipped() || HasFatalFailure())
                 return;
-            CreateFileSystem();
-            CreateAsyncReadManager();
-            SetPersistentManager(&m_Manager);
-            m_Device = GfxDeviceCreateGLES(kGfxRendererOpenGLES3x);
-            ASSERT_NE(nullptr, m_Device);
-            SetGfxDevice(m_Device);
-            SetRealGfxDevice(m_Device);
-            ShaderPassContext::CreateGlobal();
 
-            m_Shader = WriteAndLoadShader(DescribeUnlitTextureShader(), m_Scratch, m_Manager, "shaders.assets");
-            ASSERT_NE(nullptr, m_Shader);
-            m_Shader->EnsureBuilt();
-            ASSERT_TRUE(m_Shader->IsSupported());
-            m_Pass = m_Shader->GetShaderImpl()->subShaders[0]->passes[0];
+            LoadUnlitTextureShader();
+            if (HasFatalFailure())
+                return;
 
             MakeTarget(kWidth, kHeight);
             ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
@@ -98,21 +84,12 @@ namespace
             {
                 for (Texture2D* texture : m_Textures)
                     Object::DestroyObject(texture);
-                if (m_Shader != nullptr)
-                    Object::DestroyObject(m_Shader);
                 for (GfxBuffer* buffer : m_Buffers)
                     m_Device->DeleteBuffer(buffer);
                 glDeleteFramebuffers(1, &m_Target);
                 glDeleteRenderbuffers(1, &m_Color);
-                ShaderPassContext::DestroyGlobal();
-                SetGfxDevice(nullptr);
-                SetRealGfxDevice(nullptr);
-                TRELM_DELETE(m_Device, kMemGfxDevice);
-                SetPersistentManager(nullptr);
-                DestroyAsyncReadManager();
-                ReleaseFileSystem();
             }
-            GLESContextFixture::TearDown();
+            GLESDrawFixture::TearDown();
         }
 
         // The texture over the whole target, one pixel per texel.
@@ -219,11 +196,6 @@ namespace
             return texture;
         }
 
-        PathNamePersistentManager m_Manager;
-        ScratchFolder m_Scratch;
-        GfxDeviceGLES* m_Device = nullptr;
-        Shader* m_Shader = nullptr;
-        ShaderPass* m_Pass = nullptr;
         ShaderPropertySheet m_Material{kMemShader};
         ShaderPassContext m_Context;
         void DrawsTheSoftwareDecode(int format, const std::vector<uint8_t>& blocks, const char* warning, const char* png, int nativeTolerance = 0);
