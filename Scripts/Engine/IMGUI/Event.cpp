@@ -113,7 +113,6 @@ bool IsMouseType(int32_t type)
 }
 } // namespace EventCallSites
 
-using namespace EventCallSites;
 
 void Event::Ctor()
 {
@@ -122,7 +121,7 @@ void Event::Ctor()
 
 void Event::Ctor(int32_t displayIndex)
 {
-    m_NativeEvent = s_Create(displayIndex);
+    m_NativeEvent = EventCallSites::s_Create(displayIndex);
 }
 
 Event* Event::New(int32_t displayIndex)
@@ -144,38 +143,38 @@ void Event::Finalize()
     }
 }
 
-int32_t Event::GetRawType() { return s_GetRawType(this); }
-int32_t Event::GetType() { return s_GetType(this); }
-void Event::SetType(int32_t type) { s_SetType(this, type); }
+int32_t Event::GetRawType() { return EventCallSites::s_GetRawType(this); }
+int32_t Event::GetType() { return EventCallSites::s_GetType(this); }
+void Event::SetType(int32_t type) { EventCallSites::s_SetType(this, type); }
 
 Vector2 Event::GetMousePosition()
 {
     Vector2 position{};
-    s_GetMousePosition(this, &position);
+    EventCallSites::s_GetMousePosition(this, &position);
     return position;
 }
 
-int32_t Event::GetModifiers() { return s_GetModifiers(this); }
-void Event::SetModifiers(int32_t modifiers) { s_SetModifiers(this, modifiers); }
-int32_t Event::GetClickCount() { return s_GetClickCount(this); }
-char16_t Event::GetCharacter() { return static_cast<char16_t>(s_GetCharacter(this)); }
-void Event::SetCharacter(char16_t character) { s_SetCharacter(this, static_cast<uint16_t>(character)); }
-int32_t Event::GetKeyCode() { return s_GetKeyCode(this); }
-void Event::SetKeyCode(int32_t keyCode) { s_SetKeyCode(this, keyCode); }
-void Event::SetDisplayIndex(int32_t displayIndex) { s_SetDisplayIndex(this, displayIndex); }
-Tarnix::String* Event::GetCommandName() { return s_GetCommandName(this); }
+int32_t Event::GetModifiers() { return EventCallSites::s_GetModifiers(this); }
+void Event::SetModifiers(int32_t modifiers) { EventCallSites::s_SetModifiers(this, modifiers); }
+int32_t Event::GetClickCount() { return EventCallSites::s_GetClickCount(this); }
+char16_t Event::GetCharacter() { return static_cast<char16_t>(EventCallSites::s_GetCharacter(this)); }
+void Event::SetCharacter(char16_t character) { EventCallSites::s_SetCharacter(this, static_cast<uint16_t>(character)); }
+int32_t Event::GetKeyCode() { return EventCallSites::s_GetKeyCode(this); }
+void Event::SetKeyCode(int32_t keyCode) { EventCallSites::s_SetKeyCode(this, keyCode); }
+void Event::SetDisplayIndex(int32_t displayIndex) { EventCallSites::s_SetDisplayIndex(this, displayIndex); }
+Tarnix::String* Event::GetCommandName() { return EventCallSites::s_GetCommandName(this); }
 
 bool Event::GetIsMouse()
 {
-    return IsMouseType(GetType());
+    return EventCallSites::IsMouseType(GetType());
 }
 
 void Event::Use()
 {
     const int32_t type = GetType();
     if (type == kEventRepaint || type == kEventLayout)
-        Debug::LogWarning(Text("Event.Use() should not be called for events of type " + EventEnumNames::EventTypeText(type)));
-    s_Use(this);
+        Debug::LogWarning(EventCallSites::Text("An event of type " + EventEnumNames::EventTypeText(type) + " was used: drawing and layout events are not for using"));
+    EventCallSites::s_Use(this);
 }
 
 Event* Event::ParseKeyEvent(Tarnix::String* key)
@@ -204,9 +203,9 @@ Event* Event::ParseKeyEvent(Tarnix::String* key)
     }
     std::u16string name = text.substr(i);
     for (char16_t& unit : name)
-        unit = ToLower(unit);
+        unit = EventCallSites::ToLower(unit);
 
-    if (const IMGUINames::KeyName* row = FindKeyName(name))
+    if (const IMGUINames::KeyName* row = EventCallSites::FindKeyName(name))
     {
         if (row->character != 0)
             event->SetCharacter(row->character);
@@ -219,7 +218,7 @@ Event* Event::ParseKeyEvent(Tarnix::String* key)
     }
     if (name.size() == 1)
     {
-        event->SetCharacter(ToLower(name[0]));
+        event->SetCharacter(EventCallSites::ToLower(name[0]));
         event->SetKeyCode(event->GetCharacter());
         if (event->GetModifiers() != 0)
             event->SetCharacter(0);
@@ -229,7 +228,7 @@ Event* Event::ParseKeyEvent(Tarnix::String* key)
     if (EventEnumNames::TryParseKeyCode(name, keyCode))
         event->SetKeyCode(keyCode);
     else
-        Debug::LogError(Text("Unable to find key name that matches '" + Utf8Of(name) + "'"));
+        Debug::LogError(EventCallSites::Text("No key is named '" + EventCallSites::Utf8Of(name) + "'"));
     return event;
 }
 
@@ -247,9 +246,9 @@ bool Event::Equals(Tarnix::Object* other)
         return false;
     if (((GetModifiers() ^ event->GetModifiers()) & ~kModifierCapsLock) != 0)
         return false;
-    if (IsKeyType(type))
+    if (EventCallSites::IsKeyType(type))
         return GetKeyCode() == event->GetKeyCode();
-    if (IsMouseType(type))
+    if (EventCallSites::IsMouseType(type))
         return GetMousePosition() == event->GetMousePosition();
     return false;
 }
@@ -258,9 +257,9 @@ int32_t Event::GetHashCode()
 {
     int32_t hash = 1;
     const int32_t type = GetType();
-    if (IsKeyType(type))
+    if (EventCallSites::IsKeyType(type))
         hash = GetKeyCode() & 0xFFFF;
-    if (IsMouseType(type))
+    if (EventCallSites::IsMouseType(type))
         hash = GetMousePosition().GetHashCode();
     return static_cast<int32_t>(static_cast<uint32_t>(hash) * 37u) | GetModifiers();
 }
@@ -269,32 +268,32 @@ Tarnix::String* Event::ToString()
 {
     const int32_t type = GetType();
     const std::string typeText = EventEnumNames::EventTypeText(type);
-    if (IsKeyType(type))
+    if (EventCallSites::IsKeyType(type))
     {
         const std::string modifiers = EventEnumNames::ModifiersText(GetModifiers());
         const std::string keyCode = EventEnumNames::KeyCodeText(GetKeyCode());
         const char16_t character = GetCharacter();
         if (character != 0)
-            return Text("Event:" + typeText + "   Character:\\" + std::to_string(int(character)) + "   Modifiers:" + modifiers + "   KeyCode:" + keyCode);
-        return Text("Event:" + typeText + "   Modifiers:" + modifiers + "   KeyCode:" + keyCode);
+            return EventCallSites::Text(typeText + " event, character " + std::to_string(int(character)) + ", modifiers " + modifiers + ", key " + keyCode);
+        return EventCallSites::Text(typeText + " event, modifiers " + modifiers + ", key " + keyCode);
     }
-    if (IsMouseType(type))
-        return Text("Event: " + typeText + "   Position: " + Utf8Of(GetMousePosition().ToString()) + " Modifiers: " +
-                    EventEnumNames::ModifiersText(GetModifiers()));
+    if (EventCallSites::IsMouseType(type))
+        return EventCallSites::Text(typeText + " event at " + EventCallSites::Utf8Of(GetMousePosition().ToString()) + ", modifiers " +
+                                    EventEnumNames::ModifiersText(GetModifiers()));
     if (type == kEventValidateCommand || type == kEventExecuteCommand)
-        return Text("Event: " + typeText + "  \"" + Utf8Of(GetCommandName()) + "\"");
-    return Text(typeText);
+        return EventCallSites::Text(typeText + " event, command \"" + EventCallSites::Utf8Of(GetCommandName()) + "\"");
+    return EventCallSites::Text(typeText);
 }
 
 bool Event::PopEvent(Event* target)
 {
     if (target == nullptr || target->m_NativeEvent == nullptr)
         Tarnix::Raise(Tarnix::ArgumentNullException::New("_trelm_self"));
-    return s_PopEvent(target) != 0;
+    return EventCallSites::s_PopEvent(target) != 0;
 }
 
-void Event::Internal_SetNativeEvent(void* record) { s_SetNativeEvent(record); }
-void Event::Internal_Destroy(void* record) { s_Destroy(record); }
+void Event::Internal_SetNativeEvent(void* record) { EventCallSites::s_SetNativeEvent(record); }
+void Event::Internal_Destroy(void* record) { EventCallSites::s_Destroy(record); }
 
 void Event::Internal_MakeMasterEventCurrent(int32_t displayIndex)
 {

@@ -7,7 +7,7 @@ namespace TrelmEngine
 {
 namespace EventEnumNames
 {
-namespace
+namespace EnumTables
 {
 struct Named
 {
@@ -121,7 +121,8 @@ bool TryParseDecimal(const std::u16string& text, int32_t& value)
     value = static_cast<int32_t>(negative ? -magnitude : magnitude);
     return true;
 }
-} // namespace
+} // namespace EnumTables
+using namespace EnumTables;
 
 std::string EventTypeText(int32_t type)
 {

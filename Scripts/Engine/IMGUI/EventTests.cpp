@@ -124,7 +124,7 @@ TEST_F(EventTests, AnUnknownNameLogsAnErrorAndKeepsThePrefixes)
         TestLogCapture log;
         TE::Event* event = Parse(key);
         ASSERT_EQ(1u, log.Count());
-        EXPECT_NE(std::string::npos, log.Messages()[0].find("Unable to find key name"));
+        EXPECT_NE(std::string::npos, log.Messages()[0].find("No key is named"));
         EXPECT_EQ(TE::kEventKeyDown, event->GetType());
         EXPECT_EQ(0, event->GetKeyCode());
         EXPECT_EQ(key[0] == '#' ? TE::kModifierShift : TE::kModifierControl, event->GetModifiers());
@@ -162,8 +162,8 @@ TEST_F(EventTests, EqualityGoesByContent)
 
 TEST_F(EventTests, TextForms)
 {
-    EXPECT_EQ("Event:KeyDown   Character:\\97   Modifiers:None   KeyCode:A", ScriptingTest::Utf8(Parse("a")->ToString()));
-    EXPECT_EQ("Event:KeyDown   Modifiers:Shift, FunctionKey   KeyCode:UpArrow", ScriptingTest::Utf8(Parse("#up")->ToString()));
+    EXPECT_EQ("KeyDown event, character 97, modifiers None, key A", ScriptingTest::Utf8(Parse("a")->ToString()));
+    EXPECT_EQ("KeyDown event, modifiers Shift, FunctionKey, key UpArrow", ScriptingTest::Utf8(Parse("#up")->ToString()));
     EXPECT_EQ("Repaint", ScriptingTest::Utf8(MouseEvent(TE::kEventRepaint, 0.0f, 0.0f, 0)->ToString()));
 }
 

@@ -1,7 +1,14 @@
 #include "Scripts/Engine/IMGUI/IMGUIModuleRegistration.h"
 
 #include "Scripts/Engine/IMGUI/Event.h"
+#include "Scripts/Engine/IMGUI/GUI.h"
+#include "Scripts/Engine/IMGUI/GUIAutoLayout.h"
 #include "Scripts/Engine/IMGUI/GUIContent.h"
+#include "Scripts/Engine/IMGUI/GUILayoutEntry.h"
+#include "Scripts/Engine/IMGUI/GUILayoutUtility.h"
+#include "Scripts/Engine/IMGUI/GUISkin.h"
+#include "Scripts/Engine/IMGUI/GUIStyle.h"
+#include "Scripts/Engine/IMGUI/GUIUtility.h"
 
 namespace TrelmEngine
 {
@@ -9,5 +16,12 @@ void RegisterIMGUIModuleScripts(Tarnix::Image* module)
 {
     RegisterEvent(module);
     RegisterGUIContent(module);
+    RegisterGUIStyle(module);
+    RegisterGUISkin(module);
+    RegisterGUIUtility(module);
+    RegisterGUIAutoLayout(module);
+    RegisterGUILayoutEntries(module);
+    RegisterGUILayoutUtility(module);
+    RegisterGUI(module);
 }
 } // namespace TrelmEngine

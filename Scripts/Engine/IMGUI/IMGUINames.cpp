@@ -4,12 +4,15 @@ namespace TrelmEngine
 {
 namespace IMGUINames
 {
-namespace
+namespace KeyNameRows
 {
 constexpr FunctionKeyChange K = FunctionKeyChange::Keep;
 constexpr FunctionKeyChange S = FunctionKeyChange::Set;
 constexpr FunctionKeyChange C = FunctionKeyChange::Clear;
-} // namespace
+} // namespace KeyNameRows
+using KeyNameRows::K;
+using KeyNameRows::S;
+using KeyNameRows::C;
 
 const KeyName kKeyNames[kKeyNameCount] = {
     {"[0]", u'0', 256, K},      {"[1]", u'1', 257, K},         {"[2]", u'2', 258, K},       {"[3]", u'3', 259, K},
