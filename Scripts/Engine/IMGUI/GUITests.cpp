@@ -1,0 +1,291 @@
+// The GUI's controls in real GUI passes (a test behaviour's OnGUI dispatched mouse and key
+// events by the engine's GUI module), skins and their style cache, the window callback's skin
+// and layout, the texture fitting, and GUIUtility's pass support.
+#include "Scripts/Engine/IMGUI/GUI.h"
+
+#include "Modules/IMGUI/Module/GUIManager.h"
+#include "Modules/IMGUI/Module/GUIState.h"
+#include "Modules/IMGUI/Module/IMGUIModule.h"
+#include "Platform/Tarnix/Array.h"
+#include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/Collector.h"
+#include "Platform/Tarnix/GameImage.h"
+#include "Platform/Tarnix/Image.h"
+#include "Platform/Tarnix/String.h"
+#include "Platform/Tarnix/TypeObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Export/ExportTestSupport.h"
+#include "Runtime/Export/IMGUI/IMGUITestScripts.h"
+#include "Runtime/Export/Scripting/GameObjectExport.h"
+#include "Runtime/Input/GUIEventManager.h"
+#include "Runtime/Input/InputEvent.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Runtime/TestSupport/Input/TestPlatformCalls.h"
+#include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
+#include "Scripts/Engine/IMGUI/Event.h"
+#include "Scripts/Engine/IMGUI/GUIContent.h"
+#include "Scripts/Engine/IMGUI/GUILayoutEntry.h"
+#include "Scripts/Engine/IMGUI/GUILayoutUtility.h"
+#include "Scripts/Engine/IMGUI/GUISkin.h"
+#include "Scripts/Engine/IMGUI/GUIStyle.h"
+#include "Scripts/Engine/IMGUI/GUIUtility.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace TE = TrelmEngine;
+
+namespace
+{
+// Game.WindowProbe: a window callback (a static method of one int32) that runs the test's hook.
+class WindowProbe : public Tarnix::Object
+{
+    TARNIX_CLASS(WindowProbe, Tarnix::Object)
+public:
+    static void Run(int32_t id)
+    {
+        if (s_Hook)
+            s_Hook(id);
+    }
+    static TE::GUI::WindowFunction* Function()
+    {
+        static const bool s_Registered = [] {
+            Tarnix::ClassBuilder<WindowProbe>(Tarnix::Image::Find(Tarnix::kGameImageFileName), "Game", "WindowProbe").Method("Run", &WindowProbe::Run);
+            return true;
+        }();
+        (void)s_Registered;
+        return ScriptingTest::StaticMethodDelegate<TE::GUI::WindowFunction>(StaticClass(), "Run", 1);
+    }
+    static inline std::function<void(int32_t)> s_Hook;
+};
+
+class GUITests : public ExportTest::Fixture
+{
+protected:
+    void SetUp() override
+    {
+        ExportTest::Fixture::SetUp();
+        LoadIMGUIModule();
+        platform.screenWidth = 320;
+        platform.screenHeight = 240;
+        IMGUITest::GUIRecorder::s_Calls.clear();
+        IMGUITest::GUIRecorder::s_Depths.clear();
+        IMGUITest::GUIRecorder::s_OnGUI = nullptr;
+        WindowProbe::s_Hook = nullptr;
+        GetGUIEventManager().Clear();
+        GameObject& gameObject = NewGameObject("gui");
+        Trelm::Component* added = AddComponentWithScriptType(gameObject, Scripting::GetClassTypeObject(IMGUITest::GUIRecorder::StaticClass()));
+        ASSERT_NE(nullptr, added);
+        static_cast<IMGUITest::GUIRecorder*>(Scripting::ScriptingWrapperFor(added))->m_Label = reinterpret_cast<Tarnix::String*>(Scripting::NewString("gui"));
+    }
+    void TearDown() override
+    {
+        IMGUITest::GUIRecorder::s_OnGUI = nullptr;
+        WindowProbe::s_Hook = nullptr;
+        GetSharedGUIState().m_HotControl = 0;
+        ExportTest::Fixture::TearDown();
+        UnloadIMGUIModule();
+    }
+
+    // Runs the hook in the OnGUI of each pass of an event at the pointer position.
+    static void Dispatch(int64_t type, float x, float y, char16_t character = 0)
+    {
+        InputEvent event;
+        event.m_Type = type;
+        event.m_MousePosition[0] = x;
+        event.m_MousePosition[1] = y;
+        event.m_Character = static_cast<int16_t>(character);
+        GetGUIManagerPtr()->DoGUIEvent(event, type != TE::kEventRepaint);
+    }
+
+    TestPlatformCalls platform;
+};
+
+const TE::Rect kButton = {10.0f, 10.0f, 100.0f, 30.0f};
+
+// The button's results by event type, for the events after layout.
+struct ButtonProbe
+{
+    std::vector<std::string> results;
+    void Install()
+    {
+        IMGUITest::GUIRecorder::s_OnGUI = [this](IMGUITest::GUIRecorder&, int64_t type) {
+            const bool clicked = TE::GUI::DrawButton(kButton, Tarnix::String::New("Go"));
+            if (type != TE::kEventLayout)
+                results.push_back(std::to_string(type) + (clicked ? ":click" : ":-") + (TE::Event::GetCurrent()->GetRawType() == TE::kEventUsed ? ":used" : ""));
+        };
+    }
+};
+} // namespace
+
+TEST_F(GUITests, AButtonClicksOnAReleaseInsideAfterItsOwnPress)
+{
+    ButtonProbe probe;
+    probe.Install();
+    Dispatch(TE::kEventMouseDown, 20.0f, 20.0f);
+    EXPECT_NE(0, GetSharedGUIState().m_HotControl) << "the press captured the pointer";
+    Dispatch(TE::kEventMouseUp, 30.0f, 25.0f);
+    EXPECT_EQ(std::vector<std::string>({"0:-:used", "1:click:used"}), probe.results);
+    EXPECT_EQ(0, GetSharedGUIState().m_HotControl);
+    EXPECT_EQ(1, GetGUIState().m_Changed);
+}
+
+TEST_F(GUITests, AReleaseOutsideOrWithoutTheButtonsPressDoesNotClick)
+{
+    ButtonProbe probe;
+    probe.Install();
+    Dispatch(TE::kEventMouseDown, 20.0f, 20.0f);
+    Dispatch(TE::kEventMouseUp, 200.0f, 200.0f);
+    EXPECT_EQ(std::vector<std::string>({"0:-:used", "1:-:used"}), probe.results) << "the release is consumed, not a click";
+    probe.results.clear();
+    Dispatch(TE::kEventMouseUp, 20.0f, 20.0f);
+    EXPECT_EQ(std::vector<std::string>({"1:-"}), probe.results) << "the button never captured the pointer";
+    probe.results.clear();
+    Dispatch(TE::kEventMouseDown, 200.0f, 200.0f);
+    EXPECT_EQ(0, GetSharedGUIState().m_HotControl) << "a press outside captures nothing";
+}
+
+TEST_F(GUITests, ASpaceClicksTheButtonWithKeyboardFocus)
+{
+    int32_t buttonID = 0;
+    std::vector<std::string> results;
+    IMGUITest::GUIRecorder::s_OnGUI = [&](IMGUITest::GUIRecorder&, int64_t type) {
+        const int32_t id = TE::GUIUtility::GetControlID(12345, TE::kFocusPassive, kButton);
+        buttonID = id;
+        TE::GUIUtility::SetKeyboardControl(id);
+        const bool clicked = TE::GUI::ButtonWithID(kButton, id, TE::GUIContent::TempContent(Tarnix::String::New("Go")), TE::GUI::GetSkin()->GetButton());
+        if (type == TE::kEventKeyDown)
+            results.push_back(std::string(clicked ? "click" : "-") + (TE::Event::GetCurrent()->GetRawType() == TE::kEventUsed ? ":used" : ""));
+    };
+    Dispatch(TE::kEventKeyDown, 0.0f, 0.0f, u' ');
+    Dispatch(TE::kEventKeyDown, 0.0f, 0.0f, u'x');
+    EXPECT_NE(0, buttonID);
+    EXPECT_EQ(std::vector<std::string>({"click:used", "-"}), results);
+}
+
+TEST_F(GUITests, LabelsAndButtonsOutsideAPassUseTheDefaultSkinOrRefuse)
+{
+    // Outside a pass the checked entry points refuse; the text forms still find a skin.
+    TE::GUI::s_Skin = nullptr;
+    EXPECT_NE(std::string::npos, ExportTest::RaisedBy([] { TE::GUI::GetSkin(); }).find("System.ArgumentException"));
+    TE::Event* event = TE::Event::New(0);
+    Tarnix::Collector::StoreReference(&TE::Event::s_Current, event);
+    EXPECT_NE(std::string::npos, ExportTest::RaisedBy([] { TE::GUI::DrawLabel(kButton, Tarnix::String::New("x")); }).find("ArgumentException"))
+        << "not a null-reference error from a missing skin";
+    EXPECT_NE(nullptr, TE::GUI::s_Skin) << "the default skin was taken for the style";
+    Tarnix::Collector::StoreReference(&TE::Event::s_Current, nullptr);
+}
+
+TEST_F(GUITests, SkinLookupsIgnoreCaseAndCustomStylesHideBuiltInOnes)
+{
+    TE::GUISkin* skin = TE::GUISkin::New();
+    ASSERT_NE(nullptr, skin);
+    TE::GUIStyle* button = skin->GetButton();
+    ASSERT_NE(nullptr, button);
+    EXPECT_EQ("Button", Tarnix::Utf8Of(button->GetName()));
+    EXPECT_EQ(button, skin->FindStyle(Tarnix::String::New("bUTTON")));
+
+    TE::GUIStyle* custom = TE::GUIStyle::New();
+    custom->SetName(Tarnix::String::New("label"));
+    auto* customs = Tarnix::ArrayOf<TE::GUIStyle*>::New(2);
+    Tarnix::Collector::StoreReference(&customs->Data()[1], custom);
+    skin->SetCustomStyles(customs);
+    EXPECT_EQ(custom, skin->FindStyle(Tarnix::String::New("Label"))) << "the custom style hides the built-in one; the null element is skipped";
+    EXPECT_NE(custom, skin->GetLabel());
+
+    TestLogCapture log;
+    EXPECT_EQ(TE::GUISkin::GetErrorStyle(), skin->GetStyle(Tarnix::String::New("nothing")));
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_NE(std::string::npos, log.Messages()[0].find("nothing"));
+
+    button->SetName(Tarnix::String::New("Renamed"));
+    skin->Apply();
+    EXPECT_EQ("Button", Tarnix::Utf8Of(button->GetName())) << "a rebuild names the built-in styles again";
+}
+
+TEST_F(GUITests, TheWindowCallbackRunsInItsOwnSkinAndLayoutRecord)
+{
+    TE::GUISkin* windowSkin = TE::GUISkin::New();
+    ASSERT_NE(nullptr, windowSkin);
+    std::vector<std::string> seen;
+    WindowProbe::s_Hook = [&](int32_t id) {
+        seen.push_back(std::to_string(id) + (TE::GUI::GetSkin() == windowSkin ? ":window skin" : ":other skin"));
+        TE::GUILayoutGroup* top = TE::GUILayoutUtility::GetTopGroup();
+        seen.push_back("top " + std::to_string(top->m_WindowID) + " " + std::to_string(int(top->m_MinWidth)) + "x" + std::to_string(int(top->m_MinHeight)));
+    };
+    TE::GUI::WindowFunction* function = WindowProbe::Function();
+    TE::GUISkin* before = nullptr;
+    TE::GUISkin* after = nullptr;
+    IMGUITest::GUIRecorder::s_OnGUI = [&](IMGUITest::GUIRecorder&, int64_t type) {
+        if (type != TE::kEventLayout)
+            return;
+        before = TE::GUI::GetSkin();
+        TE::GUI::CallWindowDelegate(function, 5, 0, windowSkin, 1, 120.0f, 80.0f, TE::GUIStyle::GetEmptyStyle());
+        after = TE::GUI::GetSkin();
+    };
+    Dispatch(TE::kEventRepaint, 0.0f, 0.0f);
+    EXPECT_EQ(std::vector<std::string>({"5:window skin", "top 5 120x80"}), seen);
+    EXPECT_NE(nullptr, before);
+    EXPECT_EQ(before, after) << "the caller's skin is back after the callback";
+}
+
+TEST_F(GUITests, TexturesFitTheirRectangle)
+{
+    struct Case
+    {
+        TE::ScaleMode mode;
+        float aspect;
+        TE::Rect screen;
+        TE::Rect source;
+    };
+    const TE::Rect position = {10.0f, 20.0f, 200.0f, 100.0f};
+    const Case cases[] = {
+        {TE::ScaleMode::StretchToFill, 1.0f, position, {0.0f, 0.0f, 1.0f, 1.0f}},
+        {TE::ScaleMode::ScaleAndCrop, 1.0f, position, {0.0f, 0.25f, 1.0f, 0.5f}},
+        {TE::ScaleMode::ScaleToFit, 1.0f, {60.0f, 20.0f, 100.0f, 100.0f}, {0.0f, 0.0f, 1.0f, 1.0f}},
+        {TE::ScaleMode::ScaleAndCrop, 2.0f, position, {0.0f, 0.0f, 1.0f, 1.0f}},  // equal aspects: the second branch, s = 1
+        {TE::ScaleMode::ScaleToFit, 2.0f, position, {0.0f, 0.0f, 1.0f, 1.0f}},
+        {TE::ScaleMode::ScaleToFit, 4.0f, {10.0f, 45.0f, 200.0f, 50.0f}, {0.0f, 0.0f, 1.0f, 1.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.mode) * 10 + static_cast<int>(c.aspect));
+        TE::Rect screen{};
+        TE::Rect source{};
+        EXPECT_TRUE(TE::GUI::FitTextureRects(position, c.mode, c.aspect, screen, source));
+        EXPECT_FLOAT_EQ(c.screen.x, screen.x);
+        EXPECT_FLOAT_EQ(c.screen.y, screen.y);
+        EXPECT_FLOAT_EQ(c.screen.width, screen.width);
+        EXPECT_FLOAT_EQ(c.screen.height, screen.height);
+        EXPECT_FLOAT_EQ(c.source.x, source.x);
+        EXPECT_FLOAT_EQ(c.source.y, source.y);
+        EXPECT_FLOAT_EQ(c.source.width, source.width);
+        EXPECT_FLOAT_EQ(c.source.height, source.height);
+    }
+    TE::Rect untouched = {1.0f, 2.0f, 3.0f, 4.0f};
+    TE::Rect alsoUntouched = untouched;
+    EXPECT_FALSE(TE::GUI::FitTextureRects(position, static_cast<TE::ScaleMode>(7), 1.0f, untouched, alsoUntouched));
+    EXPECT_FLOAT_EQ(3.0f, untouched.width);
+}
+
+TEST_F(GUITests, ExitExceptionsAndStateObjects)
+{
+    EXPECT_FALSE(TE::GUIUtility::IsExitException(nullptr));
+    Tarnix::Exception* exit = Tarnix::Exception::Create(TE::GUIExitException::StaticClass(), "exit");
+    EXPECT_TRUE(TE::GUIUtility::IsExitException(exit));
+    EXPECT_FALSE(TE::GUIUtility::IsExitException(Tarnix::Exception::FromName("System", "ArgumentException", "other")));
+
+    Tarnix::TypeObject* contentType = static_cast<Tarnix::TypeObject*>(Scripting::GetClassTypeObject(TE::GUIContent::StaticClass()));
+    Tarnix::Object* first = TE::GUIUtility::GetStateObject(contentType, 41);
+    EXPECT_EQ(first, TE::GUIUtility::GetStateObject(contentType, 41));
+    Tarnix::Object* replaced = TE::GUIUtility::GetStateObject(static_cast<Tarnix::TypeObject*>(Scripting::GetClassTypeObject(TE::GUISettings::StaticClass())), 41);
+    EXPECT_EQ(TE::GUISettings::StaticClass(), replaced->GetClass());
+    EXPECT_NE(first, TE::GUIUtility::GetStateObject(contentType, 41)) << "another class replaced the stored object";
+    EXPECT_FALSE(TE::GUIUtility::ProcessEvent(1, nullptr));
+    EXPECT_FALSE(TE::GUIUtility::EndContainerGUIFromException(exit));
+}
