@@ -1,15 +1,92 @@
 #include "Runtime/Graphics/Mesh/MeshBuffers.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/RuntimeStatic.h"
+
+#include <map>
+
+namespace MeshBuffersDetail
+{
+    // Device buffers that more than one record names since an owner unshared its record while
+    // render work held it: how many records name each, and whether the owner has let go of
+    // it. The last record to let go deletes it, so work holding an older record never draws
+    // from a deleted buffer. A buffer named by its owner's record alone has no entry.
+    struct SharedBuffer
+    {
+        int32_t records = 1;
+        bool released = false;
+    };
+
+    struct SharedBuffers
+    {
+        typedef std::pair<GfxBuffer* const, SharedBuffer> Entry;
+        Mutex lock;
+        std::map<GfxBuffer*, SharedBuffer, std::less<GfxBuffer*>, stl_allocator<Entry, kMemGeometryId>> map;
+    };
+
+    RuntimeStatic<SharedBuffers> s_SharedBuffers(kMemGeometry, "Geometry", "SharedMeshBuffers");
+
+    void DeleteDeviceBuffer(GfxDevice& device, GfxBuffer* buffer)
+    {
+        const int32_t id = buffer->GetDesc().id;
+        device.DeleteBuffer(buffer);
+        if (id != 0)
+            device.ReleaseResourceID(id);
+    }
+
+    void AddRecord(GfxBuffer* buffer)
+    {
+        if (buffer == nullptr)
+            return;
+        SharedBuffers& shared = *s_SharedBuffers.Get();
+        Mutex::AutoLock lock(shared.lock);
+        ++shared.map[buffer].records;
+    }
+
+    // One record no longer names the buffer; true when it was the last and the owner had let go.
+    bool DropRecord(GfxBuffer* buffer, bool owner)
+    {
+        SharedBuffers& shared = *s_SharedBuffers.Get();
+        Mutex::AutoLock lock(shared.lock);
+        auto found = shared.map.find(buffer);
+        if (found == shared.map.end())
+            return owner;
+        SharedBuffer& entry = found->second;
+        --entry.records;
+        entry.released |= owner;
+        const bool deleteNow = entry.records == 0 && entry.released;
+        if (entry.records == 0 || (entry.records == 1 && !entry.released))
+            shared.map.erase(found);
+        return deleteNow;
+    }
+}
 
 MeshBuffers::MeshBuffers(MemLabelId label, const MeshBuffers& source)
     : SharedObject(label)
     , indexBuffer(source.indexBuffer)
     , vertexFormat(source.vertexFormat)
 {
+    MeshBuffersDetail::AddRecord(indexBuffer);
     for (int i = 0; i < kMaxVertexStreams; ++i)
+    {
         streams[i] = source.streams[i];
+        MeshBuffersDetail::AddRecord(streams[i].buffer);
+    }
+}
+
+MeshBuffers::~MeshBuffers()
+{
+    GfxBuffer* named[1 + kMaxVertexStreams] = { indexBuffer };
+    for (int i = 0; i < kMaxVertexStreams; ++i)
+        named[1 + i] = streams[i].buffer;
+    // A buffer only this record names stays with its owner as before (nothing to do here).
+    for (GfxBuffer* buffer : named)
+        if (buffer != nullptr && MeshBuffersDetail::s_SharedBuffers.IsCreated() && MeshBuffersDetail::DropRecord(buffer, false) && IsGfxDeviceValid())
+            MeshBuffersDetail::DeleteDeviceBuffer(GetGfxDevice(), buffer);
 }
 
 bool BufferDescriptionsEqual(const GfxBufferDesc& a, const GfxBufferDesc& b)
@@ -21,11 +98,10 @@ void MeshBuffers::ReleaseBuffer(GfxDevice& device, GfxBuffer*& buffer)
 {
     if (buffer == nullptr)
         return;
-    const int32_t id = buffer->GetDesc().id;
-    device.DeleteBuffer(buffer);
+    const bool unnamed = !MeshBuffersDetail::s_SharedBuffers.IsCreated() || MeshBuffersDetail::DropRecord(buffer, true);
+    if (unnamed)
+        MeshBuffersDetail::DeleteDeviceBuffer(device, buffer);
     buffer = nullptr;
-    if (id != 0)
-        device.ReleaseResourceID(id);
 }
 
 void MeshBuffers::ReleaseVertexBuffer(GfxDevice& device, int stream)

@@ -1,8 +1,9 @@
 #pragma once
 // The device buffers of one uploaded geometry: an index buffer, one vertex buffer per stream
 // and the interned vertex format they were laid out with. Reference counted so that render
-// work can keep a consistent set while the owner uploads into a fresh copy; only the owner
-// deletes the buffers (ReleaseAll), copies share them.
+// work can keep a consistent set while the owner uploads into a fresh copy. Copies share the
+// buffers; the owner lets go of them (ReleaseAll), and a buffer is deleted once neither the
+// owner nor any copy names it (main thread).
 
 #include "Runtime/Graphics/Mesh/VertexFormat.h"
 #include "Runtime/Threads/SharedObject.h"
@@ -26,12 +27,14 @@ public:
     explicit MeshBuffers(MemLabelId label) : SharedObject(label) {}
     // The same buffers and format, with one reference of its own.
     MeshBuffers(MemLabelId label, const MeshBuffers& source);
+    ~MeshBuffers() override;
 
     GfxBuffer* indexBuffer = nullptr;
     Stream streams[kMaxVertexStreams];
     MeshVertexFormat* vertexFormat = nullptr;
 
-    // Deletes the buffer on the device and gives its resource ID back.
+    // The owner lets go: deletes the buffer on the device and gives its resource ID back, or,
+    // while a copy still names it, leaves that to the last copy. Nulls the pointer.
     static void ReleaseBuffer(GfxDevice& device, GfxBuffer*& buffer);
     void ReleaseIndexBuffer(GfxDevice& device) { ReleaseBuffer(device, indexBuffer); }
     void ReleaseVertexBuffer(GfxDevice& device, int stream);
