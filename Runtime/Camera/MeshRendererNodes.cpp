@@ -1,5 +1,6 @@
 #include "Runtime/Camera/MeshRendererNodes.h"
 
+#include "Runtime/Camera/MeshNode.h"
 #include "Runtime/Camera/RenderNodePreparation.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -30,11 +31,6 @@ namespace MeshRendererNodesDetail
     Mesh* AdditionalMeshOf(const MeshRenderer& renderer)
     {
         return renderer.GetSubMeshCount() != 0 ? nullptr : renderer.GetCachedAdditionalMesh();
-    }
-
-    void CleanupMeshNode(RenderNodeQueue& queue, uint32_t index)
-    {
-        MeshRenderingData::Release(*static_cast<MeshRenderingData*>(queue.GetNode(index).customData));
     }
 
     // Writes the next node; false (nothing written or referenced) when the pages ran out.
@@ -79,7 +75,8 @@ namespace MeshRendererNodesDetail
         MeshRenderingData::Init(*data, mesh, additional);
         node.customData = data;
         node.drawFlags = kMeshNode | (renderer.GetSubMeshCount() == 0 ? kNotStaticallyBatched : 0);
-        node.cleanup = CleanupMeshNode;
+        node.draw = MeshNode::Draw;
+        node.cleanup = MeshNode::Cleanup;
         ++context.outputIndex;
         return true;
     }

@@ -1,6 +1,8 @@
 // Mesh renderers through a camera's cull into render nodes: a renderer without a mesh gives no
 // node, one with a mesh a node with the mesh's rendering data and batching ID that the queue's
-// clear releases; the snapshot is built once per cull.
+// clear releases; the snapshot is built once per cull. The nodes draw on a capturing device:
+// each subset's range after its slot's properties, references taken by the fill dropped once
+// by the clear, the renderer or the mesh destroyed (or re-uploaded) between fill and draw.
 #include "Runtime/Camera/MeshRendererNodes.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -9,26 +11,64 @@
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/CullingTestSupport.h"
+#include "Runtime/Camera/MeshNode.h"
 #include "Runtime/Camera/RenderSceneSnapshot.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
+#include "Runtime/Graphics/Mesh/MeshBuffers.h"
 #include "Runtime/Graphics/Renderer/MeshRenderer.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
+    // Keeps each draw's ranges and, per draw, the sheet applied since the previous draw.
+    class CapturingDevice : public RecordingGfxDevice
+    {
+    public:
+        void SetShaderProperties(const ShaderPropertySheet& sheet) override
+        {
+            RecordingGfxDevice::SetShaderProperties(sheet);
+            pendingSheet = &sheet;
+        }
+        void DrawBuffers(GfxBuffer* indices, int indexSize, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount,
+                         VertexDeclaration* declaration) override
+        {
+            RecordingGfxDevice::DrawBuffers(indices, indexSize, streams, streamCount, ranges, rangeCount, declaration);
+            for (int i = 0; i < rangeCount; ++i)
+                draws.push_back(Draw{ ranges[i], pendingSheet, indices });
+            pendingSheet = nullptr;
+        }
+        struct Draw
+        {
+            DrawBuffersRange range;
+            const ShaderPropertySheet* sheet;
+            GfxBuffer* indices;
+        };
+        std::vector<Draw> draws;
+        const ShaderPropertySheet* pendingSheet = nullptr;
+    };
+
+    constexpr uint32_t kPositions = 1u << kShaderChannelVertex;
+
     class MeshRendererNodesTests : public CameraTestFixture
     {
     protected:
-        MeshRendererNodesTests() : m_Jobs(2) {}
+        MeshRendererNodesTests() : m_Jobs(2) { SetGfxDevice(&m_Device); }
         ~MeshRendererNodesTests() override
         {
             for (int id : m_ObjectIDs)
-                GameObjectUtility::DestroyObjectFully(Object::IDToPointer(id));
+                if (Object* object = Object::IDToPointer(id))
+                    GameObjectUtility::DestroyObjectFully(object);
+            SetGfxDevice(nullptr);
         }
 
         MeshRenderer& MakeMeshRenderer(const Vector3f& position)
@@ -50,6 +90,50 @@ namespace
             return mesh;
         }
 
+        // Six vertices in two triangle submeshes.
+        Mesh& MakeTwoTriangles()
+        {
+            Mesh& mesh = *CreateObjectFromCode<Mesh>();
+            m_ObjectIDs.push_back(mesh.GetInstanceID());
+            const Vector3f vertices[6] = { Vector3f(-1, 0, 0), Vector3f(0, 0, 0), Vector3f(-1, 1, 0), Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 1, 0) };
+            EXPECT_TRUE(mesh.SetVertices(vertices, 6));
+            mesh.SetSubMeshCount(2, false);
+            const uint32_t first[3] = { 0, 1, 2 };
+            const uint32_t second[3] = { 3, 4, 5 };
+            EXPECT_TRUE(mesh.SetIndices(first, 3, 0, kPrimitiveTriangles, 0, 0));
+            EXPECT_TRUE(mesh.SetIndices(second, 3, 1, kPrimitiveTriangles, 0, 0));
+            return mesh;
+        }
+
+        Material& MakeMaterial()
+        {
+            Material& material = *CreateObjectFromCode<Material>(kDefaultAwakeFromLoad, kMemMaterial);
+            m_ObjectIDs.push_back(material.GetInstanceID());
+            return material;
+        }
+
+        // A renderer of the two-triangle mesh with two materials, slot 1 with a sheet of its own.
+        MeshRenderer& MakeTwoSlotRenderer(Mesh& mesh)
+        {
+            MeshRenderer& renderer = MakeMeshRenderer(Vector3f(0, 0, 0));
+            renderer.SetSharedMesh(PPtr<Mesh>(mesh.GetInstanceID()));
+            renderer.SetMaterialCount(2);
+            renderer.SetMaterial(PPtr<Material>(MakeMaterial().GetInstanceID()), 0);
+            renderer.SetMaterial(PPtr<Material>(MakeMaterial().GetInstanceID()), 1);
+            ShaderPropertySheet block(kMemTempAlloc);
+            block.SetFloat(1, 0, 1.0f);
+            block.ComputeHash();
+            renderer.SetCustomPropertiesAt(1, &block);
+            return renderer;
+        }
+
+        RenderNodeQueue& Prepare(CullResults& results)
+        {
+            results.SyncJobs();
+            return results.GetOrCreateRenderSceneSnapshot()->queues[0];
+        }
+
+        CapturingDevice m_Device;
         CullingTestJobQueue m_Jobs;
         std::vector<int> m_ObjectIDs;
     };
@@ -89,4 +173,197 @@ TEST_F(MeshRendererNodesTests, OnlyRenderersWithAMeshBecomeNodes)
 
     queue.Clear(false);
     EXPECT_EQ(sharedReferences, mesh.GetSharedMeshData().GetRefCount()) << "the clear released the node's mesh data";
+}
+
+TEST_F(MeshRendererNodesTests, NodesDrawEachSubsetWithItsSlotsProperties)
+{
+    Camera& camera = MakeCamera("Camera", Vector3f(0, 0, -10));
+    Mesh& mesh = MakeTwoTriangles();
+    MeshRenderer& renderer = MakeTwoSlotRenderer(mesh);
+    CullResults results;
+    camera.Cull(results);
+    RenderNodeQueue& queue = Prepare(results);
+    ASSERT_EQ(1u, queue.GetNodeCount());
+    const RenderNode& node = queue.GetNode(0);
+    ASSERT_EQ(&MeshNode::Draw, node.draw);
+    EXPECT_EQ(&MeshNode::Cleanup, node.cleanup);
+    EXPECT_EQ(nullptr, node.batchDraw);
+    ASSERT_EQ(2, node.materialCount);
+
+    // Subset, the submesh drawn (its first index byte, 16-bit indices) and the sheet applied
+    // before it.
+    struct Case
+    {
+        int32_t subset;
+        uint32_t firstIndexByte;
+        const ShaderPropertySheet* sheet;
+    };
+    const Case cases[] = {
+        { 0, 0, nullptr },
+        { 1, 6, renderer.GetCustomPropertiesAt(1) },
+        { 7, 6, nullptr },  // the last submesh; no slot 7
+        { -1, 6, nullptr },
+    };
+    ASSERT_NE(nullptr, cases[1].sheet);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.subset);
+        m_Device.draws.clear();
+        node.draw(queue, 0, kPositions, c.subset);
+        ASSERT_EQ(1u, m_Device.draws.size());
+        EXPECT_EQ(kPrimitiveTriangles, m_Device.draws[0].range.topology);
+        EXPECT_EQ(c.firstIndexByte, m_Device.draws[0].range.firstIndexByte);
+        EXPECT_EQ(3u, m_Device.draws[0].range.indexCount);
+        EXPECT_EQ(c.sheet, m_Device.draws[0].sheet);
+        EXPECT_EQ(mesh.GetUploadedBuffers().indexBuffer, m_Device.draws[0].indices);
+    }
+    results.ReleaseRenderSceneSnapshot();
+}
+
+TEST_F(MeshRendererNodesTests, CleanupDropsEachReferenceTheFillTook)
+{
+    Camera& camera = MakeCamera("Camera", Vector3f(0, 0, -10));
+    Mesh& mesh = MakeTwoTriangles();
+    Mesh& additional = MakeTriangle();
+    MeshRenderer& renderer = MakeTwoSlotRenderer(mesh);
+    renderer.SetAdditionalVertexStreams(PPtr<Mesh>(additional.GetInstanceID()));
+    mesh.CreateMesh();
+    additional.CreateMesh();
+    ShaderPropertySheet* sheet = renderer.GetCustomPropertiesAt(1);
+    struct Counted
+    {
+        const char* name;
+        const SharedObject* object;
+        int32_t before;
+    };
+    Counted counted[] = {
+        { "mesh data", &mesh.GetSharedMeshData(), 0 },
+        { "mesh buffers", &mesh.GetUploadedBuffers(), 0 },
+        { "additional data", &additional.GetSharedMeshData(), 0 },
+        { "additional buffers", &additional.GetUploadedBuffers(), 0 },
+        { "slot sheet", sheet, 0 },
+    };
+    for (Counted& c : counted)
+        c.before = c.object->GetRefCount();
+
+    CullResults results;
+    camera.Cull(results);
+    RenderNodeQueue& queue = Prepare(results);
+    ASSERT_EQ(1u, queue.GetNodeCount());
+    for (const Counted& c : counted)
+        EXPECT_EQ(c.before + 1, c.object->GetRefCount()) << c.name << " taken once by the fill";
+    queue.GetNode(0).draw(queue, 0, kPositions, 0);
+    EXPECT_EQ(1u, m_Device.draws.size());
+    queue.Clear(false);
+    for (const Counted& c : counted)
+        EXPECT_EQ(c.before, c.object->GetRefCount()) << c.name << " dropped once by the clear";
+    results.ReleaseRenderSceneSnapshot();
+}
+
+// Between the fill and the draw: the renderer destroyed, the mesh re-uploaded with other sizes,
+// the mesh destroyed. The node draws from what it holds; its buffers are deleted once the last
+// holder lets go (ASan sees any use after that).
+TEST_F(MeshRendererNodesTests, NodesOutliveTheirRendererAndMesh)
+{
+    enum Change
+    {
+        kDestroyRenderer,
+        kReuploadMesh,
+        kDestroyMesh,
+    };
+    for (Change change : { kDestroyRenderer, kReuploadMesh, kDestroyMesh })
+    {
+        SCOPED_TRACE(int(change));
+        Camera& camera = MakeCamera("Camera", Vector3f(0, 0, -10));
+        Mesh& mesh = MakeTwoTriangles();
+        MeshRenderer& renderer = MakeTwoSlotRenderer(mesh);
+        const int32_t meshID = mesh.GetInstanceID();
+        CullResults results;
+        camera.Cull(results);
+        RenderNodeQueue& queue = Prepare(results);
+        ASSERT_EQ(1u, queue.GetNodeCount());
+        GfxBuffer* drawnIndices = mesh.GetUploadedBuffers().indexBuffer;
+        ASSERT_NE(nullptr, drawnIndices);
+        const int liveBefore = m_Device.GetLiveBufferCount();
+
+        switch (change)
+        {
+        case kDestroyRenderer:
+            GameObjectUtility::DestroyObjectFully(&renderer.GetGameObject());
+            break;
+        case kReuploadMesh:
+        {
+            const Vector3f more[9] = {};
+            ASSERT_TRUE(mesh.SetVertices(more, 9));
+            const uint32_t indices[6] = { 0, 1, 2, 6, 7, 8 };
+            ASSERT_TRUE(mesh.SetIndices(indices, 6, 0, kPrimitiveTriangles, 0, 0));
+            mesh.CreateMesh();
+            EXPECT_NE(drawnIndices, mesh.GetUploadedBuffers().indexBuffer) << "a static mesh recreates its buffers";
+            EXPECT_EQ(liveBefore * 2, m_Device.GetLiveBufferCount()) << "the node's buffers wait for the node";
+            break;
+        }
+        case kDestroyMesh:
+            Object::DestroyObject(&mesh);
+            EXPECT_EQ(liveBefore, m_Device.GetLiveBufferCount()) << "the node's buffers wait for the node";
+            break;
+        }
+
+        m_Device.draws.clear();
+        const RenderNode& node = queue.GetNode(0);
+        node.draw(queue, 0, kPositions, 1);
+        ASSERT_EQ(1u, m_Device.draws.size());
+        EXPECT_EQ(drawnIndices, m_Device.draws[0].indices);
+        EXPECT_EQ(6u, m_Device.draws[0].range.firstIndexByte);
+        results.ReleaseRenderSceneSnapshot();
+        if (change == kDestroyMesh)
+        {
+            EXPECT_EQ(0, m_Device.GetLiveBufferCount()) << "the last holder deleted them";
+        }
+        else if (change == kReuploadMesh)
+        {
+            EXPECT_EQ(liveBefore, m_Device.GetLiveBufferCount()) << "the replaced buffers went with the node";
+        }
+        if (Object* left = Object::IDToPointer(meshID))
+            Object::DestroyObject(left);
+        Destroy(camera);
+    }
+    EXPECT_EQ(0, m_Device.GetLiveBufferCount());
+}
+
+TEST(RenderNodeApplyCustomProperties, TheSubsetPicksTheSheet)
+{
+    CapturingDevice device;
+    ShaderPropertySheet first(kMemTempAlloc), second(kMemTempAlloc), single(kMemTempAlloc);
+    RenderNodeCustomProperties entries[2] = { { &first, 0, 0 }, { &second, 0, 0 } };
+    struct Case
+    {
+        const char* name;
+        void* properties;
+        uint32_t info;
+        uint16_t firstSubMesh;
+        int32_t subset;
+        const ShaderPropertySheet* applied;
+    };
+    const Case cases[] = {
+        { "array, first 2, subset 3", entries, RenderNode::kCustomPropertiesArray, 2, 3, &second },
+        { "array, first 2, subset 2", entries, RenderNode::kCustomPropertiesArray, 2, 2, &first },
+        { "array, below the first", entries, RenderNode::kCustomPropertiesArray, 2, 1, nullptr },
+        { "array, past the slots", entries, RenderNode::kCustomPropertiesArray, 2, 4, nullptr },
+        { "one sheet", &single, 6, 0, 5, &single },
+        { "none", nullptr, 0, 0, 0, nullptr },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RenderNode node{};
+        node.customProperties = c.properties;
+        node.customPropertiesInfo = c.info;
+        node.firstSubMesh = c.firstSubMesh;
+        node.materialCount = 2;
+        device.ClearCalls();
+        device.pendingSheet = nullptr;
+        RenderNode::ApplyCustomProperties(device, node, c.subset);
+        EXPECT_EQ(c.applied != nullptr ? 1 : 0, device.Count("SetShaderProperties"));
+        EXPECT_EQ(c.applied, device.pendingSheet);
+    }
 }

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderNode.h"
 
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -78,4 +79,22 @@ bool RenderNode::FillCustomProperties(ShaderPropertySheet* const* sheets, int32_
     node.customPropertiesInfo = entry.hash;
     node.customPropertiesExtra = entry.layoutHash;
     return true;
+}
+
+void RenderNode::ApplyCustomProperties(GfxDevice& device, const RenderNode& node, int32_t subsetIndex)
+{
+    const ShaderPropertySheet* sheet = nullptr;
+    if ((node.customPropertiesInfo & kCustomPropertiesArray) != 0)
+    {
+        // The render loops pass the first submesh plus a slot; a slot past the array has no sheet.
+        const int64_t slot = int64_t(subsetIndex) - int64_t(node.firstSubMesh);
+        if (slot >= 0 && slot < int64_t(node.materialCount))
+            sheet = static_cast<const RenderNodeCustomProperties*>(node.customProperties)[slot].sheet;
+    }
+    else
+    {
+        sheet = static_cast<const ShaderPropertySheet*>(node.customProperties);
+    }
+    if (sheet != nullptr)
+        device.SetShaderProperties(*sheet);
 }

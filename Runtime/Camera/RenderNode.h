@@ -11,12 +11,14 @@
 #include <cstdint>
 
 class BaseRenderer;
+class GfxDevice;
 class RenderNodePageBlock;
 class RenderNodeQueue;
 class ShaderPropertySheet;
 struct RenderNodeMaterial;
 
-typedef void RenderNodeDrawFunction(const RenderNodeQueue& queue, uint32_t nodeIndex, int32_t subsetIndex);
+// Draws the node alone for the applied pass, whose shader reads the channels of channelMask.
+typedef void RenderNodeDrawFunction(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask, int32_t subsetIndex);
 typedef void RenderNodeBatchDrawFunction(const RenderNodeQueue& queue, const uint32_t* nodeIndices, int32_t count, int32_t subsetIndex);
 // Runs once per node when the queue is cleared.
 typedef void RenderNodeCleanupFunction(RenderNodeQueue& queue, uint32_t nodeIndex);
@@ -101,4 +103,7 @@ struct RenderNode
     // One sheet (or none): the sheet with a reference, its hashes in the info words. Several:
     // count entries from pages, each holding a reference; null when no page is left.
     static bool FillCustomProperties(ShaderPropertySheet* const* sheets, int32_t count, RenderNodePageBlock& pages, RenderNode& node);
+    // Hands the next draw the node's sheet for the subset: with an array, entry subsetIndex -
+    // firstSubMesh (none outside the array), else the single sheet. Nothing without a sheet.
+    static void ApplyCustomProperties(GfxDevice& device, const RenderNode& node, int32_t subsetIndex);
 };
