@@ -1,0 +1,268 @@
+#include "Runtime/2D/Renderer/SpriteBatching.h"
+
+#include "Runtime/2D/Renderer/SpriteRendererJobs.h"
+#include "Runtime/Allocator/BatchAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Graphics/Mesh/SharedMeshData.h"
+#include "Runtime/Graphics/Mesh/VertexFormat.h"
+#include "Runtime/Math/ColorSpaceConversion.h"
+#include "Runtime/Math/Simd/VertexStreamKernels.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace SpriteBatchingDetail
+{
+    using namespace SpriteBatchLimits;
+
+    constexpr uint32_t kSpriteVertexStride = 20;
+    constexpr uint32_t kWidenedChannels = 0xFF8u; // colour (3) to texture coordinate 7 (11)
+    constexpr uint32_t kLayoutP = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
+    constexpr uint32_t kLayoutPN = kLayoutP | (1u << kShaderChannelNormal);
+    constexpr uint32_t kLayoutPNT = kLayoutPN | (1u << kShaderChannelTangent);
+
+    uint32_t IndexCountOf(const SharedMeshData& mesh)
+    {
+        return uint32_t(mesh.indexBuffer.size() / sizeof(uint16_t));
+    }
+
+    uint32_t VertexCountOf(const SharedMeshData& mesh)
+    {
+        return mesh.GetVertexData().GetVertexCount();
+    }
+
+    // Position (3 floats) directly followed by the texture coordinate (2 floats), 20 bytes a
+    // vertex, as sprites write their meshes: the layout the sprite kernels read.
+    bool HasSpriteVertexLayout(const SharedMeshData& mesh)
+    {
+        const VertexData& data = mesh.GetVertexData();
+        if (!data.HasChannel(kShaderChannelVertex) || !data.HasChannel(kShaderChannelTexCoord0) || data.GetChannelDataPtr(kShaderChannelVertex) == nullptr)
+            return false;
+        const ChannelInfo& position = data.GetChannel(kShaderChannelVertex);
+        const ChannelInfo& uv = data.GetChannel(kShaderChannelTexCoord0);
+        return position.format == kVertexFormatFloat && position.GetDimension() == 3 && uv.format == kVertexFormatFloat && uv.GetDimension() == 2
+            && position.stream == uv.stream && uint32_t(uv.offset) == uint32_t(position.offset) + 12 && data.GetChannelStride(kShaderChannelVertex) == kSpriteVertexStride;
+    }
+
+    bool SameRequestedChannels(const SharedMeshData& a, const SharedMeshData& b, uint32_t requested)
+    {
+        const VertexData& x = a.GetVertexData();
+        const VertexData& y = b.GetVertexData();
+        if ((x.GetChannelMask() & requested) != (y.GetChannelMask() & requested))
+            return false;
+        for (uint32_t mask = requested & x.GetChannelMask(); mask != 0; mask &= mask - 1)
+        {
+            const int channel = std::countr_zero(mask);
+            if (x.GetChannel(channel).format != y.GetChannel(channel).format || x.GetChannel(channel).GetDimension() != y.GetChannel(channel).GetDimension())
+                return false;
+        }
+        return true;
+    }
+
+    uint8_t ToByte(float value)
+    {
+        return uint8_t(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+    }
+}
+
+uint32_t WidenSpriteChannelMask(uint32_t shaderChannelMask)
+{
+    const uint32_t between = shaderChannelMask & SpriteBatchingDetail::kWidenedChannels;
+    if (between == 0)
+        return shaderChannelMask;
+    const int low = std::countr_zero(between);
+    const int high = 31 - std::countl_zero(between);
+    return shaderChannelMask | (((2u << high) - 1u) & ~((1u << low) - 1u));
+}
+
+uint32_t CountChannels(uint32_t mask)
+{
+    return uint32_t(std::popcount(mask));
+}
+
+bool IsSpriteBatchable(const SharedMeshData& mesh, uint32_t channelCount)
+{
+    using namespace SpriteBatchingDetail;
+    const uint32_t vertices = VertexCountOf(mesh);
+    const uint32_t indices = IndexCountOf(mesh);
+    return vertices <= kMaxSpriteVertices && indices != 0 && uint64_t(vertices) * channelCount <= kMaxSpriteAttributes && indices <= kMaxSpriteIndices
+        && mesh.indexFormat == kIndexFormat16 && HasSpriteVertexLayout(mesh);
+}
+
+uint32_t FindSpriteRunEnd(const SpriteNodeData* const* sprites, uint32_t count, uint32_t first, uint32_t requestedChannels, bool dynamicBatching)
+{
+    using namespace SpriteBatchingDetail;
+    const uint32_t channelCount = CountChannels(requestedChannels);
+    const SpriteNodeData& head = *sprites[first];
+    if (!dynamicBatching || !IsSpriteBatchable(*head.sharedData, channelCount))
+        return first + 1;
+    uint32_t vertices = VertexCountOf(*head.sharedData);
+    uint32_t indices = IndexCountOf(*head.sharedData);
+    uint32_t end = first + 1;
+    for (; end < count; ++end)
+    {
+        const SpriteNodeData& next = *sprites[end];
+        const SharedMeshData& mesh = *next.sharedData;
+        if (next.maskInteraction != head.maskInteraction || !IsSpriteBatchable(mesh, channelCount))
+            break;
+        if (vertices + VertexCountOf(mesh) > kMaxRunVertices || indices + IndexCountOf(mesh) > kMaxRunIndices)
+            break;
+        if (!SameRequestedChannels(*head.sharedData, mesh, requestedChannels))
+            break;
+        vertices += VertexCountOf(mesh);
+        indices += IndexCountOf(mesh);
+    }
+    return end;
+}
+
+uint32_t ComputeSpriteBlockIndexBudget(int workerThreadCount)
+{
+    const uint32_t workers = workerThreadCount > 1 ? uint32_t(workerThreadCount) : 1u;
+    return std::max(SpriteBatchLimits::kMinBlockIndexBudget, SpriteBatchLimits::kMaxRunIndices / workers);
+}
+
+void PlanSpriteBatchGroups(const SpriteNodeData* const* sprites, uint32_t count, uint32_t indexBudget, dynamic_array<SpriteBatchGroupPlan>& groups,
+                           dynamic_array<SpriteBatchBlockPlan>& blocks)
+{
+    using namespace SpriteBatchingDetail;
+    groups.clear();
+    blocks.clear();
+    bool blockOpen = false;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint32_t vertices = VertexCountOf(*sprites[i]->sharedData);
+        const uint32_t indices = IndexCountOf(*sprites[i]->sharedData);
+        const bool groupFull = !groups.empty() && groups.back().blockCount == kMaxGroupBlocks && !blockOpen;
+        if (groups.empty() || groupFull || groups.back().indexCount + indices >= kMaxGroupIndices)
+        {
+            groups.push_back(SpriteBatchGroupPlan{ uint32_t(blocks.size()), 0, 0, 0 });
+            blockOpen = false;
+        }
+        SpriteBatchGroupPlan& group = groups.back();
+        if (!blockOpen)
+        {
+            blocks.push_back(SpriteBatchBlockPlan{ i, 0, 0, 0 });
+            ++group.blockCount;
+            blockOpen = true;
+        }
+        SpriteBatchBlockPlan& block = blocks.back();
+        ++block.spriteCount;
+        block.vertexCount += vertices;
+        block.indexCount += indices;
+        group.vertexCount += vertices;
+        group.indexCount += indices;
+        if (block.indexCount >= indexBudget || block.spriteCount == kMaxBlockSprites)
+            blockOpen = false;
+    }
+}
+
+uint32_t PackSpriteVertexColor(const ColorRGBAf& color, bool linearColorSpace)
+{
+    using SpriteBatchingDetail::ToByte;
+    ColorRGBAf c = color;
+    if (linearColorSpace)
+    {
+        c.r = GammaToLinearSpace(c.r);
+        c.g = GammaToLinearSpace(c.g);
+        c.b = GammaToLinearSpace(c.b);
+    }
+    return uint32_t(ToByte(c.r)) | uint32_t(ToByte(c.g)) << 8 | uint32_t(ToByte(c.b)) << 16 | uint32_t(ToByte(c.a)) << 24;
+}
+
+uint32_t GetSpriteBatchStride(uint32_t outputChannels)
+{
+    using namespace SpriteBatchingDetail;
+    switch (outputChannels)
+    {
+        case kLayoutP: return 24;
+        case kLayoutPN: return 36;
+        case kLayoutPNT: return 52;
+        default: return 0;
+    }
+}
+
+SpriteBatchJobData* AllocateSpriteBatchJobData(uint32_t blockCount)
+{
+    SpriteBatchJobData* data = nullptr;
+    BatchAllocator batch;
+    batch.Add(reinterpret_cast<void**>(&data), -1, sizeof(SpriteBatchJobData), 1, alignof(SpriteBatchJobData));
+    batch.Add(offsetof(SpriteBatchJobData, slots), 0, sizeof(SpriteBatchSlot), blockCount, alignof(SpriteBatchSlot));
+    batch.Add(offsetof(SpriteBatchJobData, blocks), 0, sizeof(SpriteBatchBlock), blockCount, alignof(SpriteBatchBlock));
+    if (batch.Commit(kMemTempJobAlloc) == nullptr)
+        return nullptr;
+    data->blockCount = blockCount;
+    data->vertexOutput = nullptr;
+    data->indexOutput = nullptr;
+    return data;
+}
+
+void FreeSpriteBatchJobData(SpriteBatchJobData* data)
+{
+    TRELM_FREE(kMemTempJobAlloc, data);
+}
+
+void FillSpriteBatchJobData(SpriteBatchJobData& data, const SpriteNodeData* const* sprites, const Matrix4x4f* worldMatrices, const uint32_t* colors,
+                            const SpriteBatchGroupPlan& group, const SpriteBatchBlockPlan* blocks, uint32_t outputChannels)
+{
+    using namespace SpriteBatchingDetail;
+    const uint32_t stride = GetSpriteBatchStride(outputChannels);
+    uint32_t vertexBase = 0, firstIndex = 0;
+    for (uint32_t b = 0; b < group.blockCount; ++b)
+    {
+        const SpriteBatchBlockPlan& plan = blocks[group.firstBlock + b];
+        SpriteBatchBlock& block = data.blocks[b];
+        block.vertexBase = vertexBase;
+        block.firstIndex = firstIndex;
+        block.outputChannels = outputChannels;
+        block.spriteCount = plan.spriteCount;
+        block.stride = stride;
+        for (uint32_t s = 0; s < plan.spriteCount; ++s)
+        {
+            const uint32_t index = plan.firstSprite + s;
+            const SpriteNodeData& sprite = *sprites[index];
+            SharedMeshData& mesh = *sprite.sharedData;
+            mesh.AddRef();
+            SpriteBatchEntry& entry = block.sprites[s];
+            entry.flags = (sprite.flipX != 0 ? kSpriteBatchFlipX : 0) | (sprite.flipY != 0 ? kSpriteBatchFlipY : 0);
+            entry.color = colors[index];
+            entry.worldMatrix = worldMatrices[index];
+            entry.vertices = mesh.GetVertexData().GetChannelDataPtr(kShaderChannelVertex);
+            entry.indices = reinterpret_cast<const uint16_t*>(mesh.indexBuffer.data());
+            entry.indexCount = IndexCountOf(mesh);
+            entry.firstVertex = 0;
+            entry.vertexCount = VertexCountOf(mesh);
+        }
+        data.slots[b] = SpriteBatchSlot{ plan.vertexCount, plan.indexCount, stride };
+        vertexBase += plan.vertexCount;
+        firstIndex += plan.indexCount;
+    }
+}
+
+void SpriteBatchGeometryJob(SpriteBatchJobData* data, unsigned blockIndex)
+{
+    using namespace SpriteBatchingDetail;
+    const SpriteBatchBlock& block = data->blocks[blockIndex];
+    uint8_t* vertexOut = data->vertexOutput + size_t(block.vertexBase) * block.stride;
+    uint16_t* indexOut = data->indexOutput + block.firstIndex;
+    uint32_t vertexBase = block.vertexBase;
+    for (uint32_t s = 0; s < block.spriteCount; ++s)
+    {
+        const SpriteBatchEntry& entry = block.sprites[s];
+        for (uint32_t i = 0; i < entry.indexCount; ++i)
+            indexOut[i] = uint16_t(entry.indices[i] + vertexBase);
+        indexOut += entry.indexCount;
+        Matrix4x4f matrix = entry.worldMatrix;
+        matrix.Scale(Vector3f((entry.flags & kSpriteBatchFlipX) != 0 ? -1.0f : 1.0f, (entry.flags & kSpriteBatchFlipY) != 0 ? -1.0f : 1.0f, 1.0f));
+        const uint8_t* begin = entry.vertices + size_t(entry.firstVertex) * kSpriteVertexStride;
+        const uint8_t* end = begin + size_t(entry.vertexCount) * kSpriteVertexStride;
+        if (block.stride == 24)
+            TransformSpriteStreamP(begin, end, matrix, vertexOut, entry.color);
+        else if (block.stride == 36)
+            TransformSpriteStreamPN(begin, end, matrix, vertexOut, entry.color);
+        else
+            TransformSpriteStreamPNT(begin, end, matrix, vertexOut, entry.color);
+        vertexOut += size_t(entry.vertexCount) * block.stride;
+        vertexBase += entry.vertexCount;
+    }
+}

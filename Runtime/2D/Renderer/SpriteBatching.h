@@ -1,0 +1,134 @@
+#pragma once
+// Batching small sprites: which sprite nodes may share one draw (runs), how a run is cut into
+// blocks for the geometry job's workers and into groups of blocks that one job and one draw
+// cover, and the job data the geometry job reads. Sprite vertices (float position, float
+// texture coordinate) are transformed into one of three output layouts, chosen by the channels
+// the shader reads: position, colour, uv (24 bytes); with a normal (36); with normal and
+// tangent (52).
+
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+
+class SharedMeshData;
+struct SpriteNodeData;
+
+namespace SpriteBatchLimits
+{
+    // A sprite batches with at most this many vertices, vertex attributes (vertices times
+    // channels) and 16-bit indices.
+    constexpr uint32_t kMaxSpriteVertices = 300;
+    constexpr uint32_t kMaxSpriteAttributes = 900;
+    constexpr uint32_t kMaxSpriteIndices = 31999;
+    // One run (one draw's range of the dynamic buffers).
+    constexpr uint32_t kMaxRunVertices = 65535;
+    constexpr uint32_t kMaxRunIndices = 32000;
+    constexpr uint32_t kMaxBlockSprites = 64;
+    constexpr uint32_t kMaxGroupBlocks = 88;
+    constexpr uint32_t kMaxGroupIndices = 32000;
+    constexpr uint32_t kMinBlockIndexBudget = 4000;
+}
+
+// Per-sprite flags of a block entry.
+constexpr uint32_t kSpriteBatchFlipX = 0x200;
+constexpr uint32_t kSpriteBatchFlipY = 0x400;
+
+// Every channel between the lowest and the highest requested colour or texture-coordinate
+// channel, so that meshes missing one in between still share a layout.
+uint32_t WidenSpriteChannelMask(uint32_t shaderChannelMask);
+uint32_t CountChannels(uint32_t mask);
+// Small enough to batch (vertices, attributes for channelCount channels, 16-bit indices) and
+// laid out as sprites write their meshes.
+bool IsSpriteBatchable(const SharedMeshData& mesh, uint32_t channelCount);
+// The end of the run that starts at first: the sprites after it that batch, share its mask
+// interaction and its formats of the requested channels, and keep the run's totals within the
+// limits. first + 1 when the sprite at first does not batch (dynamicBatching false, or too
+// large).
+uint32_t FindSpriteRunEnd(const SpriteNodeData* const* sprites, uint32_t count, uint32_t first, uint32_t requestedChannels, bool dynamicBatching);
+
+// Indices per block before it closes: max(4000, 32000 / workers), workers counted as at least 1.
+uint32_t ComputeSpriteBlockIndexBudget(int workerThreadCount);
+
+struct SpriteBatchBlockPlan
+{
+    uint32_t firstSprite;
+    uint32_t spriteCount;
+    uint32_t vertexCount;
+    uint32_t indexCount;
+};
+
+struct SpriteBatchGroupPlan
+{
+    uint32_t firstBlock;
+    uint32_t blockCount;
+    uint32_t vertexCount;
+    uint32_t indexCount;
+};
+
+// Cuts a run into blocks (closed at the index budget or 64 sprites) and groups (at most 88
+// blocks; a sprite that would bring a group to 32,000 indices starts the next).
+void PlanSpriteBatchGroups(const SpriteNodeData* const* sprites, uint32_t count, uint32_t indexBudget, dynamic_array<SpriteBatchGroupPlan>& groups,
+                           dynamic_array<SpriteBatchBlockPlan>& blocks);
+
+// The vertex colour as the sprite kernels store it (bytes r, g, b, a); red, green and blue
+// converted to linear space first when the project renders in linear colour space.
+uint32_t PackSpriteVertexColor(const ColorRGBAf& color, bool linearColorSpace);
+
+// The output stride for a channel mask, or 0 when the sprite layouts cannot write it.
+uint32_t GetSpriteBatchStride(uint32_t outputChannels);
+
+struct SpriteBatchEntry
+{
+    uint32_t flags;
+    uint32_t color;
+    Matrix4x4f worldMatrix;
+    // Position then texture coordinate, 20 bytes a vertex.
+    const uint8_t* vertices;
+    const uint16_t* indices;
+    uint32_t indexCount;
+    uint32_t firstVertex;
+    uint32_t vertexCount;
+};
+
+struct SpriteBatchBlock
+{
+    // The block's first vertex within its group's chunk.
+    uint32_t vertexBase;
+    uint32_t firstIndex;
+    uint32_t outputChannels;
+    uint32_t spriteCount;
+    uint32_t stride;
+    SpriteBatchEntry sprites[SpriteBatchLimits::kMaxBlockSprites];
+};
+
+struct SpriteBatchSlot
+{
+    uint32_t vertexCount;
+    uint32_t indexCount;
+    uint32_t stride;
+};
+
+// One geometry job's data, allocated in one piece (header, slots, blocks).
+struct SpriteBatchJobData
+{
+    uint32_t blockCount;
+    SpriteBatchSlot* slots;
+    SpriteBatchBlock* blocks;
+    // The group's chunk of the dynamic vertex and index buffers.
+    uint8_t* vertexOutput;
+    uint16_t* indexOutput;
+};
+
+// blockCount blocks from the temporary job allocator; null when the allocation fails.
+SpriteBatchJobData* AllocateSpriteBatchJobData(uint32_t blockCount);
+void FreeSpriteBatchJobData(SpriteBatchJobData* data);
+// Fills the group's blocks from its plan; each sprite's shared data gains a reference, which
+// the caller gives to the device's deferred release. colors holds the packed colour of each
+// sprite of the run.
+void FillSpriteBatchJobData(SpriteBatchJobData& data, const SpriteNodeData* const* sprites, const Matrix4x4f* worldMatrices, const uint32_t* colors,
+                            const SpriteBatchGroupPlan& group, const SpriteBatchBlockPlan* blocks, uint32_t outputChannels);
+// Writes one block: each sprite's indices rebased by the running vertex base, its vertices
+// transformed (mirrored on flipped axes) with its colour. Any thread.
+void SpriteBatchGeometryJob(SpriteBatchJobData* data, unsigned blockIndex);
