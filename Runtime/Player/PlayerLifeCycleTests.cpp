@@ -281,9 +281,21 @@ TEST_F(PlayerCleanupOrderTests, BehavioursAreTakenInScriptExecutionOrderEqualOrd
         behaviours.push_back(behaviour);
     }
 
+    // The registry's own enumeration decides between the two of equal order.
+    dynamic_array<Object*> registry(kMemTempAlloc);
+    Object::FindObjectsOfType(MonoBehaviour::GetTypeStatic(), registry);
+    int32_t firstTied = made[1].instanceID, secondTied = made[3].instanceID;
+    for (const Object* object : registry)
+    {
+        if (object->GetInstanceID() == secondTied)
+            std::swap(firstTied, secondTied);
+        if (object->GetInstanceID() == firstTied || object->GetInstanceID() == secondTied)
+            break;
+    }
+
     dynamic_array<int32_t> ordered(kMemTempAlloc);
     GetBehavioursInExecutionOrder(ordered);
-    EXPECT_EQ((std::vector<int32_t>{ made[1].instanceID, made[3].instanceID, made[2].instanceID, made[0].instanceID }),
+    EXPECT_EQ((std::vector<int32_t>{ firstTied, secondTied, made[2].instanceID, made[0].instanceID }),
               std::vector<int32_t>(ordered.begin(), ordered.end()));
 
     for (MonoBehaviour* behaviour : behaviours)
