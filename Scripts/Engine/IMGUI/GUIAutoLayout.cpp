@@ -5,6 +5,7 @@
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/List.h"
+#include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Engine/IMGUI/Event.h"
 #include "Scripts/Engine/IMGUI/GUI.h"
