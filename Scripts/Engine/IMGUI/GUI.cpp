@@ -11,6 +11,7 @@
 #include "Scripts/Engine/IMGUI/Event.h"
 #include "Scripts/Engine/IMGUI/GUIAutoLayout.h"
 #include "Scripts/Engine/IMGUI/GUIContent.h"
+#include "Scripts/Engine/IMGUI/IMGUIChecks.h"
 #include "Scripts/Engine/IMGUI/GUILayoutUtility.h"
 #include "Scripts/Engine/IMGUI/GUISkin.h"
 #include "Scripts/Engine/IMGUI/GUIStyle.h"
@@ -128,7 +129,7 @@ GUISkin* GUI::CurrentSkinOrDefault()
 
 void GUI::DrawLabel(Rect position, Tarnix::String* text)
 {
-    DrawLabel(position, GUIContent::TempContent(text), CurrentSkinOrDefault()->GetLabel());
+    DrawLabel(position, GUIContent::TempContent(text), NotNull(CurrentSkinOrDefault())->GetLabel());
 }
 
 void GUI::DrawLabel(Rect position, GUIContent* content, GUIStyle* style)
@@ -142,7 +143,7 @@ void GUI::PaintLabel(Rect position, GUIContent* content, GUIStyle* style)
     Event& current = GUICallSites::CurrentEventOrRaise();
     if (current.GetType() != kEventRepaint)
         return;
-    style->Draw(position, content, false, false, false, false);
+    NotNull(style)->Draw(position, NotNull(content), false, false, false, false);
     Tarnix::String* tooltip = content->GetTooltip();
     if (tooltip == nullptr || tooltip->GetLength() == 0)
         return;
@@ -153,7 +154,7 @@ void GUI::PaintLabel(Rect position, GUIContent* content, GUIStyle* style)
 
 void GUI::DrawBox(Rect position, Tarnix::String* text)
 {
-    DrawBox(position, GUIContent::TempContent(text), CurrentSkinOrDefault()->GetBox());
+    DrawBox(position, GUIContent::TempContent(text), NotNull(CurrentSkinOrDefault())->GetBox());
 }
 
 void GUI::DrawBox(Rect position, Tarnix::String* text, GUIStyle* style)
@@ -166,19 +167,19 @@ void GUI::DrawBox(Rect position, GUIContent* content, GUIStyle* style)
     GUIUtility::RequireInsideGUI();
     const int32_t id = GUIUtility::GetControlID(GUICallSites::BoxHint(), kFocusPassive);
     if (GUICallSites::IsRepaint(Event::GetCurrent()))
-        style->Draw(position, content, id);
+        NotNull(style)->Draw(position, content, id);
 }
 
 // --- buttons ---
 
 bool GUI::DrawButton(Rect position, Tarnix::String* text)
 {
-    return DrawButton(position, GUIContent::TempContent(text), CurrentSkinOrDefault()->GetButton());
+    return DrawButton(position, GUIContent::TempContent(text), NotNull(CurrentSkinOrDefault())->GetButton());
 }
 
 bool GUI::DrawButton(Rect position, GUIContent* content)
 {
-    return DrawButton(position, content, CurrentSkinOrDefault()->GetButton());
+    return DrawButton(position, content, NotNull(CurrentSkinOrDefault())->GetButton());
 }
 
 bool GUI::DrawButton(Rect position, Tarnix::String* text, GUIStyle* style)
@@ -241,7 +242,7 @@ bool GUI::ClickControl(Rect position, int32_t id, bool on, bool hover, GUIConten
         }
         return on;
     case kEventRepaint:
-        style->Draw(position, content, id, on, hover);
+        NotNull(style)->Draw(position, content, id, on, hover);
         return on;
     default:
         return on;
@@ -349,7 +350,7 @@ bool GUI::FitTextureRects(Rect position, ScaleMode scaleMode, float imageAspect,
 Rect GUI::ShowWindow(int32_t id, Rect clientRect, WindowFunction* function, Tarnix::String* title)
 {
     GUIUtility::RequireInsideGUI();
-    GUISkin* skin = GetSkin();
+    GUISkin* skin = NotNull(GetSkin());
     return WindowControl(id, clientRect, function, GUIContent::TempContent(title), skin->GetWindow(), skin, true);
 }
 
@@ -362,7 +363,7 @@ Rect GUI::WindowControl(int32_t id, Rect clientRect, WindowFunction* function, G
 Rect GUI::ShowModalWindow(int32_t id, Rect clientRect, WindowFunction* function, Tarnix::String* title)
 {
     GUIUtility::RequireInsideGUI();
-    GUISkin* skin = GetSkin();
+    GUISkin* skin = NotNull(GetSkin());
     return ModalWindowControl(id, clientRect, function, GUIContent::TempContent(title), skin->GetWindow(), skin);
 }
 
@@ -415,7 +416,7 @@ void GUI::CallWindowDelegate(WindowFunction* function, int32_t id, int32_t, GUIS
         GUILayoutUtility::BeginWindowPass(id, GUIStyle::GetEmptyStyle(), nullptr);
     SetSkin(skin);
     void* arguments[] = {&id};
-    function->Invoke(arguments, nullptr);
+    NotNull(function)->Invoke(arguments, nullptr);
     if (layout)
         GUILayoutUtility::ArrangeScreen();
     SetSkin(saved);

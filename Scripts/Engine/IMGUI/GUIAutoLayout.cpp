@@ -10,6 +10,7 @@
 #include "Scripts/Engine/IMGUI/Event.h"
 #include "Scripts/Engine/IMGUI/GUI.h"
 #include "Scripts/Engine/IMGUI/GUIContent.h"
+#include "Scripts/Engine/IMGUI/IMGUIChecks.h"
 #include "Scripts/Engine/IMGUI/GUILayoutEntry.h"
 #include "Scripts/Engine/IMGUI/GUILayoutUtility.h"
 #include "Scripts/Engine/IMGUI/GUISkin.h"
@@ -76,7 +77,7 @@ GUIAutoLayoutOption* GUIAutoLayout::OptionStretchHeight(bool expand)
 
 void GUIAutoLayout::AutoLabel(Tarnix::String* text, GUIAutoLayoutOptions* options)
 {
-    PlaceLabel(GUIContent::TempContent(text), GUI::GetSkin()->GetLabel(), options);
+    PlaceLabel(GUIContent::TempContent(text), NotNull(GUI::GetSkin())->GetLabel(), options);
 }
 
 void GUIAutoLayout::PlaceLabel(GUIContent* content, GUIStyle* style, GUIAutoLayoutOptions* options)
@@ -86,7 +87,7 @@ void GUIAutoLayout::PlaceLabel(GUIContent* content, GUIStyle* style, GUIAutoLayo
 
 bool GUIAutoLayout::AutoButton(Tarnix::String* text, GUIAutoLayoutOptions* options)
 {
-    return PlaceButton(GUIContent::TempContent(text), GUI::GetSkin()->GetButton(), options);
+    return PlaceButton(GUIContent::TempContent(text), NotNull(GUI::GetSkin())->GetButton(), options);
 }
 
 bool GUIAutoLayout::PlaceButton(GUIContent* content, GUIStyle* style, GUIAutoLayoutOptions* options)

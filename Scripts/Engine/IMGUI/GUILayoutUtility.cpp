@@ -18,6 +18,7 @@
 #include "Scripts/Engine/IMGUI/GUILayoutEntry.h"
 #include "Scripts/Engine/IMGUI/GUIStyle.h"
 #include "Scripts/Engine/IMGUI/GUIUtility.h"
+#include "Scripts/Engine/IMGUI/IMGUIChecks.h"
 
 #include <algorithm>
 #include <new>
@@ -192,7 +193,7 @@ Rect GUILayoutUtility::ReserveContentRect(GUIContent* content, GUIStyle* style, 
     GUILayoutRecord& current = Current();
     if (type != kEventLayout)
         return current.m_TopGroup->NextChild()->m_Rect;
-    if (!style->GetHeightFollowsWidth())
+    if (!NotNull(style)->GetHeightFollowsWidth())
     {
         Vector2 constraints{0.0f, 0.0f};
         if (options != nullptr)

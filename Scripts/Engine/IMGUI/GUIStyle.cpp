@@ -15,6 +15,7 @@
 #include "Scripts/Engine/IMGUI/Event.h"
 #include "Scripts/Engine/IMGUI/GUI.h"
 #include "Scripts/Engine/IMGUI/GUIContent.h"
+#include "Scripts/Engine/IMGUI/IMGUIChecks.h"
 #include "Scripts/Engine/IMGUI/GUISkin.h"
 #include "Scripts/Engine/IMGUI/GUIUtility.h"
 
@@ -103,7 +104,7 @@ NativeBool B(bool value)
 // The cursor's colour now: the skin's during the first half of each flash period, else clear.
 Color CursorColor()
 {
-    GUISettings* settings = GUI::GetSkin()->GetSettings();
+    GUISettings* settings = NotNull(GUI::GetSkin())->GetSettings();
     const float speed = settings->GetCursorFlashSpeed();
     Color colour{0.0f, 0.0f, 0.0f, 0.0f};
     if (speed == 0.0f)
@@ -329,7 +330,7 @@ void GUIStyle::DrawWithTextSelection(Rect position, GUIContent* content, int32_t
     const Color cursor = GUIStyleCallSites::CursorColor();
     Event* current = Event::GetCurrent();
     const bool isHover = current != nullptr && position.Contains(current->GetMousePosition());
-    const Color selection = GUI::GetSkin()->GetSettings()->m_SelectionColor;
+    const Color selection = NotNull(GUI::GetSkin())->GetSettings()->m_SelectionColor;
     GUIStyleCallSites::s_DrawWithTextSelection(this, &position, content, B(isHover), B(isActive), B(false), B(hasKeyboardFocus),
                                                B(drawSelectionAsComposition), firstSelectedCharacter, lastSelectedCharacter, &cursor, &selection);
 }

@@ -289,3 +289,19 @@ TEST_F(GUITests, ExitExceptionsAndStateObjects)
     EXPECT_FALSE(TE::GUIUtility::ProcessEvent(1, nullptr));
     EXPECT_FALSE(TE::GUIUtility::EndContainerGUIFromException(exit));
 }
+
+TEST_F(GUITests, ANullStyleOrWindowFunctionIsANullReferenceInAPass)
+{
+    std::vector<std::string> raised;
+    IMGUITest::GUIRecorder::s_OnGUI = [&](IMGUITest::GUIRecorder&, int64_t type) {
+        if (type != TE::kEventRepaint)
+            return;
+        raised.push_back(ExportTest::RaisedBy([] { TE::GUI::DrawBox(kButton, TE::GUIContent::GetNone(), nullptr); }));
+        raised.push_back(ExportTest::RaisedBy([] { TE::GUI::DrawLabel(kButton, nullptr, TE::GUIStyle::GetEmptyStyle()); }));
+        raised.push_back(ExportTest::RaisedBy([] { TE::GUI::CallWindowDelegate(nullptr, 3, 0, nullptr, 0, 10.0f, 10.0f, nullptr); }));
+    };
+    Dispatch(TE::kEventRepaint, 0.0f, 0.0f);
+    ASSERT_EQ(3u, raised.size());
+    for (const std::string& text : raised)
+        EXPECT_NE(std::string::npos, text.find("System.NullReferenceException")) << text;
+}
