@@ -2,20 +2,29 @@
 // assets file with a vertex-colour shader and its material; loaded through the persistent
 // manager (the load uploads the mesh, its quads converted to triangles), drawn at identity
 // matrices over a 64 x 64 target and read back. Inside each quad every pixel is its colour,
-// everywhere else the clear colour, at context levels 2 (ES 3.0) and 5 (ES 3.2). The images
-// go to the test's temporary folder.
+// everywhere else the clear colour, at context levels 2 (ES 3.0) and 5 (ES 3.2). The same mesh
+// on a mesh renderer, culled by a camera into a render node and drawn by the node's draw
+// function, gives the same pixels. The images go to the test's temporary folder.
 #include "Platform/EAGL/EAGLCapture.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderSceneSnapshot.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Graphics/Mesh/DrawUtil.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshBuffers.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/Renderer/MeshRenderer.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -23,6 +32,8 @@
 #include "Runtime/TestSupport/Core/ScratchFolder.h"
 #include "Runtime/TestSupport/Core/TestWatchdog.h"
 #include "Runtime/TestSupport/GfxDevice/GLESContextFixture.h"
+#include "Runtime/TestSupport/Input/TestPlatformCalls.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
@@ -32,6 +43,8 @@
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -152,8 +165,10 @@ namespace
             ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
         }
 
-        // The loaded mesh through the loaded material's first pass; the pixels read back.
-        void DrawFrame(GfxDeviceGLES& device, Mesh& mesh, Material& material, std::vector<uint8_t>& pixels, const std::string& png)
+        typedef std::function<void(uint32_t channels)> DrawFunction;
+
+        // The loaded material's first pass, then draw with its channels; the pixels read back.
+        void DrawFrame(GfxDeviceGLES& device, Material& material, const DrawFunction& draw, std::vector<uint8_t>& pixels, const std::string& png)
         {
             device.InvalidateState();
             if (FrameBufferGLES* frameBuffer = device.GetFrameBuffer())
@@ -170,7 +185,7 @@ namespace
             device.SetWorldMatrix(identity);
             const int32_t channels = material.SetPassWithShader(0, GetDefaultPassContext(), 0);
             ASSERT_NE(-1, channels);
-            DrawUtil::DrawMesh(uint32_t(channels), mesh, 0, nullptr);
+            draw(uint32_t(channels));
             pixels.assign(size_t(kSize * kSize * 4), 0);
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
             glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
@@ -179,7 +194,27 @@ namespace
             EXPECT_TRUE(WriteCapturePNG(path.c_str(), pixels.data(), kSize, kSize, true)) << path;
         }
 
+        // Each pixel against the quads' colours and the clear colour.
+        void ExpectQuads(const std::vector<uint8_t>& pixels, const std::string& png)
+        {
+            int wrong = 0;
+            for (int y = 0; y < kSize; ++y)
+                for (int x = 0; x < kSize; ++x)
+                {
+                    ColorRGBA32 expected(0, 0, 0, 0);
+                    for (const QuadSpec& quad : kQuads)
+                        if (x >= quad.x0 && x < quad.x1 && y >= kY0 && y < kY1)
+                            expected = quad.color;
+                    const uint8_t* got = &pixels[size_t((y * kSize + x) * 4)];
+                    const uint8_t want[4] = { expected.r, expected.g, expected.b, expected.a };
+                    for (int c = 0; c < 4; ++c)
+                        if (got[c] != want[c] && wrong++ < 5)
+                            ADD_FAILURE() << png << " pixel " << x << ", " << y << " channel " << c << ": " << int(got[c]) << " (want " << int(want[c]) << ")";
+                }
+        }
+
         PathNamePersistentManager m_Manager;
+        TestPlatformCalls m_Platform;
         ScratchFolder m_Scratch;
         std::string m_Path;
         bool m_Started = false;
@@ -217,21 +252,40 @@ TEST_F(MeshQuadsGLESTests, TwoLoadedQuadsDrawTheirColoursExactly)
 
         std::vector<uint8_t> pixels;
         const std::string png = std::string("MeshQuads-") + level.name + ".png";
-        DrawFrame(*device, *mesh, *material, pixels, png);
-        int wrong = 0;
-        for (int y = 0; y < kSize; ++y)
-            for (int x = 0; x < kSize; ++x)
-            {
-                ColorRGBA32 expected(0, 0, 0, 0);
-                for (const QuadSpec& quad : kQuads)
-                    if (x >= quad.x0 && x < quad.x1 && y >= kY0 && y < kY1)
-                        expected = quad.color;
-                const uint8_t* got = &pixels[size_t((y * kSize + x) * 4)];
-                const uint8_t want[4] = { expected.r, expected.g, expected.b, expected.a };
-                for (int c = 0; c < 4; ++c)
-                    if (got[c] != want[c] && wrong++ < 5)
-                        ADD_FAILURE() << png << " pixel " << x << ", " << y << " channel " << c << ": " << int(got[c]) << " (want " << int(want[c]) << ")";
-            }
+        DrawFrame(*device, *material, [&](uint32_t channels) { DrawUtil::DrawMesh(channels, *mesh, 0, nullptr); }, pixels, png);
+        ExpectQuads(pixels, png);
+
+        // The mesh renderer's node: filled by the camera's cull, drawn by its draw function.
+        m_Platform.screenWidth = kSize;
+        m_Platform.screenHeight = kSize;
+        GameObject& quads = GameObjectUtility::CreateGameObject("Quads", true, "Transform", "MeshRenderer", nullptr);
+        MeshRenderer& renderer = *static_cast<MeshRenderer*>(quads.FindComponentByExactType(MeshRenderer::GetTypeStatic()));
+        renderer.SetSharedMesh(PPtr<Mesh>(mesh->GetInstanceID()));
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterial(PPtr<Material>(material->GetInstanceID()), 0);
+        GameObject& cameraObject = GameObjectUtility::CreateGameObject("Camera", true, "Transform", "Camera", nullptr);
+        cameraObject.GetTransformPtr()->SetPosition(Vector3f(0, 0, -10));
+        Camera& camera = *static_cast<Camera*>(cameraObject.FindComponentByExactType(Camera::GetTypeStatic()));
+        // Culling and node preparation run on the job system.
+        CreateJobQueue("Job", "Worker", 1);
+        {
+            CullResults results;
+            camera.Cull(results);
+            results.SyncJobs();
+            RenderNodeQueue& queue = results.GetOrCreateRenderSceneSnapshot()->queues[0];
+            ASSERT_EQ(1u, queue.GetNodeCount());
+            ASSERT_NE(nullptr, queue.GetNode(0).draw);
+            EXPECT_EQ(0, std::memcmp(&queue.GetNode(0).worldMatrix, &Matrix4x4f::identity, sizeof(Matrix4x4f))) << "drawn at the identity";
+            std::vector<uint8_t> nodePixels;
+            const std::string nodePng = std::string("MeshQuadsNode-") + level.name + ".png";
+            DrawFrame(*device, *material, [&](uint32_t channels) { queue.GetNode(0).draw(queue, 0, channels, 0); }, nodePixels, nodePng);
+            EXPECT_TRUE(pixels == nodePixels) << "the node drew other pixels than the direct draw";
+            results.ReleaseRenderSceneSnapshot();
+        }
+        DestroyJobQueue();
+        GameObjectUtility::DestroyObjectFully(&cameraObject);
+        GameObjectUtility::DestroyObjectFully(&quads);
+
         if (first.empty())
             first = pixels;
         else
