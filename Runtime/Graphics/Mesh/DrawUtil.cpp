@@ -9,14 +9,19 @@
 
 namespace DrawUtilDetail
 {
-    // These devices have no tessellation stages, so strips are never drawn as patches.
-    constexpr bool kTessellating = false;
+    constexpr ShaderType kHullStage = 4;
+    constexpr ShaderType kDomainStage = 5;
+
+    // With a tessellation stage bound, quads stay quads (patches) and strips become triangles.
+    bool IsTessellating(GfxDevice& device)
+    {
+        return device.IsShaderActive(kHullStage) || device.IsShaderActive(kDomainStage);
+    }
 }
 
 bool DrawUtil::DrawMeshRaw(MeshDrawBuffers& buffers, MeshDrawInfo& drawInfo, GfxDevice& device, const MeshRenderingData& data, uint32_t channelMask,
                            uint32_t subset, uint32_t flags)
 {
-    (void)device;
     if (data.shared == nullptr || data.buffers == nullptr)
         return false;
     if (!FillMeshBuffers(buffers, *data.shared, data.additionalShared, *data.buffers, data.additionalBuffers, channelMask, flags))
@@ -24,7 +29,7 @@ bool DrawUtil::DrawMeshRaw(MeshDrawBuffers& buffers, MeshDrawInfo& drawInfo, Gfx
     const size_t count = data.shared->subMeshes.size();
     if (count == 0)
         return false;
-    drawInfo = MakeSubMeshDrawInfo(data.shared->subMeshes[std::min<size_t>(subset, count - 1)], DrawUtilDetail::kTessellating);
+    drawInfo = MakeSubMeshDrawInfo(data.shared->subMeshes[std::min<size_t>(subset, count - 1)], DrawUtilDetail::IsTessellating(device));
     return true;
 }
 
@@ -51,5 +56,6 @@ void DrawUtil::DrawMesh(uint32_t channelMask, Mesh& mesh, uint32_t subset, Mesh*
     const size_t count = mesh.GetSubMeshCount();
     if (buffers.streamCount == 0 || count == 0)
         return;
-    DrawRange(GetGfxDevice(), buffers, mesh.GetSubMeshDrawInfo(std::min<size_t>(subset, count - 1), DrawUtilDetail::kTessellating));
+    GfxDevice& device = GetGfxDevice();
+    DrawRange(device, buffers, mesh.GetSubMeshDrawInfo(std::min<size_t>(subset, count - 1), DrawUtilDetail::IsTessellating(device)));
 }

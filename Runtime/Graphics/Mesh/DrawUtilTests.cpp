@@ -33,6 +33,13 @@ namespace
             stencils.push_back(desc);
             return reinterpret_cast<const DeviceStencilState*>(&stencils.back());
         }
+        // Plays a bound hull stage (4).
+        bool IsShaderActive(ShaderType stage) override
+        {
+            RecordingGfxDevice::IsShaderActive(stage);
+            return tessellating && stage == 4;
+        }
+        bool tessellating = false;
         std::vector<DrawBuffersRange> draws;
         std::vector<int> drawnStreams;
         std::vector<GfxStencilState> stencils;
@@ -101,6 +108,22 @@ namespace
             EXPECT_EQ(1, buffers.streamCount);
             EXPECT_NE(nullptr, buffers.indexBuffer);
         }
+
+        // A bound tessellation stage draws quads as patches and strips as triangles, which
+        // follow the quads' triangles at 32 + 12 * 2 bytes.
+        m_Device.tessellating = true;
+        const Expected patches[3] = { { kPrimitiveTriangles, 0, 3, 0 }, { kPrimitiveQuads, 6, 8, 0 }, { kPrimitiveTriangles, 56, 9, 1 } };
+        for (uint32_t subset = 0; subset < 3; ++subset)
+        {
+            SCOPED_TRACE(subset);
+            MeshDrawBuffers buffers;
+            MeshDrawInfo info;
+            ASSERT_TRUE(DrawUtil::DrawMeshRaw(buffers, info, m_Device, data, kPositions, subset, 0));
+            EXPECT_EQ(patches[subset].topology, info.topology);
+            EXPECT_EQ(patches[subset].firstByte, info.firstByte);
+            EXPECT_EQ(patches[subset].indexCount, info.indexCount);
+        }
+        m_Device.tessellating = false;
 
         // The data outlives the mesh; the buffers it names stay until the mesh deletes them,
         // but the ranges still come from the data it holds.
