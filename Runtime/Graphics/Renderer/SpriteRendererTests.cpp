@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/Renderer/SpriteTilingProperty.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/TestSupport/Core/TestClassIDs.h"
@@ -321,6 +322,83 @@ TEST_F(SpriteRendererTest, StoredFormRoundTrips)
         DestroyFuzzedObject(target);
     }
     DestroyFuzzedObject(source);
+}
+
+namespace SpriteRendererTestsDetail
+{
+    // The stored form of an older sprite renderer: the fields up to the tile mode, without
+    // "m_WasSpriteAssigned", "m_MaskInteraction" and "m_SpriteSortPoint".
+    struct SpriteRendererBeforeMasks
+    {
+        SpriteRenderer* renderer;
+        PPtr<Sprite> sprite;
+        ColorRGBAf color = ColorRGBAf(0.5f, 0.25f, 1, 1);
+        bool flipX = true;
+        bool flipY = false;
+        int32_t drawMode = SpriteRenderer::kDrawSliced;
+        Vector2f size = Vector2f(2, 3);
+        float adaptiveModeThreshold = 0.5f;
+        int32_t spriteTileMode = 0;
+
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            renderer->Renderer::Transfer(transfer);
+            transfer.Transfer(sprite, "m_Sprite");
+            transfer.Transfer(color, "m_Color");
+            transfer.Align();
+            transfer.Transfer(flipX, "m_FlipX");
+            transfer.Transfer(flipY, "m_FlipY");
+            transfer.Align();
+            transfer.Transfer(drawMode, "m_DrawMode");
+            transfer.Transfer(size, "m_Size", 0x200000);
+            transfer.Transfer(adaptiveModeThreshold, "m_AdaptiveModeThreshold");
+            transfer.Transfer(spriteTileMode, "m_SpriteTileMode");
+        }
+    };
+}
+
+TEST_F(SpriteRendererTest, StoredWithoutTheTrailingFieldsLoadsTheirDefaults)
+{
+    SpriteRenderer& source = *CreateObjectFromCode<SpriteRenderer>();
+    SpriteRendererBeforeMasks older{ &source };
+    Stored stored = Store(older, "SpriteRenderer");
+    SpriteRenderer& target = *CreateObjectFromCode<SpriteRenderer>();
+    CheckedReadInto(target, stored);
+    EXPECT_EQ(ColorRGBAf(0.5f, 0.25f, 1, 1), target.GetColor());
+    EXPECT_TRUE(target.GetFlipX());
+    EXPECT_EQ(SpriteRenderer::kDrawSliced, target.GetDrawMode());
+    EXPECT_EQ(Vector2f(2, 3), target.GetSize());
+    EXPECT_FALSE(target.WasSpriteAssigned());
+    EXPECT_EQ(0, target.GetMaskInteraction());
+    EXPECT_EQ(0, target.GetSpriteSortPoint());
+    DestroyFuzzedObject(target);
+    DestroyFuzzedObject(source);
+}
+
+TEST_F(SpriteRendererTest, DefaultStoredFormCarriesTheDefaults)
+{
+    SpriteRenderer& fresh = *CreateObjectFromCode<SpriteRenderer>();
+    Stored defaults = StoreObject(fresh);
+    SpriteRenderer& changed = *CreateObjectFromCode<SpriteRenderer>();
+    changed.SetColor(ColorRGBAf(0, 0, 0, 0));
+    changed.SetFlipX(true);
+    changed.SetFlipY(true);
+    changed.SetDrawMode(SpriteRenderer::kDrawTiled);
+    changed.SetSize(Vector2f(7, 7));
+    changed.SetAdaptiveModeThreshold(0.9f);
+    changed.SetTileMode(1);
+    CheckedReadInto(changed, defaults);
+    EXPECT_EQ(ColorRGBAf(1, 1, 1, 1), changed.GetColor());
+    EXPECT_FALSE(changed.GetFlipX());
+    EXPECT_FALSE(changed.GetFlipY());
+    EXPECT_EQ(SpriteRenderer::kDrawSimple, changed.GetDrawMode());
+    EXPECT_EQ(Vector2f(1, 1), changed.GetSize());
+    // Threshold 0.5 and tile mode 0 have no getters: the re-stored bytes equal the defaults'.
+    Stored again = StoreObject(changed);
+    EXPECT_EQ(std::vector<uint8_t>(defaults.bytes.begin(), defaults.bytes.end()), std::vector<uint8_t>(again.bytes.begin(), again.bytes.end()));
+    DestroyFuzzedObject(changed);
+    DestroyFuzzedObject(fresh);
 }
 
 TEST_F(SpriteRendererTest, BoundsUpdateNeverMarksSpritesMirrored)
