@@ -1,7 +1,10 @@
 // Sprite renderers into render nodes through row 3: the node data with its references (dropped
 // by the queue's clear, also for a mesh the main thread replaced meanwhile), meshes that cannot
-// be drawn, the job fill's hand-back to the main thread, and node boxes around the pivot.
+// be drawn, the job fill's hand-back to the main thread, node boxes around the pivot, and the
+// node's draw record from the sprite's own buffers.
 #include "Runtime/2D/Renderer/SpriteRendererJobs.h"
+
+#include "Runtime/2D/Renderer/SpriteBatchDrawData.h"
 
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/2D/Common/SpriteRenderData.h"
@@ -391,4 +394,39 @@ TEST(SpriteNodeBounds, PivotCentredBoxes)
         SCOPED_TRACE(testing::Message() << "pivot " << c.pivot.x << ", " << c.pivot.y << " flips " << c.flipX << c.flipY);
         ExpectBox(MakePivotCentredBounds(local, c.pivot, c.flipX, c.flipY), c.centre, c.extent);
     }
+}
+
+TEST_F(SpriteRenderNodeTest, BatchDrawDataComesFromTheSpritesOwnBuffers)
+{
+    Sprite& sprite = MakeSprite(Vector2f(0.5f, 0.5f));
+    SpriteRenderer& renderer = MakeRenderer(&sprite);
+    RunFill(&PrepareSpriteRenderNodes, { &renderer });
+    ASSERT_EQ(1u, m_Queue.GetNodeCount());
+    const MeshBuffers& buffers = *DataOf(0).buffers;
+    const uint32_t channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
+
+    SpriteBatchDrawData draw;
+    ASSERT_TRUE(FillSpriteBatchDrawData(m_Queue, 0, channels, draw));
+    EXPECT_EQ(buffers.indexBuffer, draw.buffers.indexBuffer);
+    ASSERT_LE(1, draw.buffers.streamCount);
+    EXPECT_EQ(buffers.streams[0].buffer, draw.buffers.streams[0].buffer);
+    EXPECT_EQ(20u, draw.buffers.streams[0].stride);
+    EXPECT_EQ(int32_t(kPrimitiveTriangles), draw.range.topology);
+    EXPECT_EQ(6u, draw.range.indexCount);
+    EXPECT_EQ(4u, draw.range.vertexCount);
+
+    // Quads draw as the triangle range the submesh keeps for them.
+    SubMesh& subMesh = DataOf(0).sharedData->subMeshes[0];
+    subMesh.topology = kPrimitiveQuads;
+    subMesh.derivedFirstByte = 12;
+    subMesh.derivedIndexCount = 6;
+    subMesh.indexCount = 4;
+    ASSERT_TRUE(FillSpriteBatchDrawData(m_Queue, 0, channels, draw));
+    EXPECT_EQ(int32_t(kPrimitiveTriangles), draw.range.topology);
+    EXPECT_EQ(12u, draw.range.firstByte);
+    EXPECT_EQ(6u, draw.range.indexCount);
+
+    // Without a single submesh there is nothing to hand over.
+    DataOf(0).sharedData->subMeshes.push_back(subMesh);
+    EXPECT_FALSE(FillSpriteBatchDrawData(m_Queue, 0, channels, draw));
 }
