@@ -1,5 +1,6 @@
 #include "Runtime/2D/Renderer/SpriteRendererJobs.h"
 
+#include "Runtime/2D/Renderer/SpriteNodeDrawState.h"
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/2D/Common/SpriteRenderData.h"
 #include "Runtime/Camera/RenderNodePreparation.h"
@@ -201,5 +202,6 @@ void CleanupSpriteRenderNode(RenderNodeQueue& queue, uint32_t nodeIndex)
 
 void RegisterSpriteRendererCallbacks()
 {
+    InitSpriteShaderPropertyNames();
     RegisterRendererTypeCallbacks(kRendererSprite, PrepareSpriteRenderNodes, PrepareSpriteRenderNodesJob, nullptr, nullptr, nullptr);
 }

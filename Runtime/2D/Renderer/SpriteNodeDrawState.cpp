@@ -1,0 +1,44 @@
+#include "Runtime/2D/Renderer/SpriteNodeDrawState.h"
+
+#include "Runtime/2D/Renderer/SpriteRendererJobs.h"
+#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Mesh/SpriteMaskStencil.h"
+#include "Runtime/Graphics/Renderer/SpriteRenderer.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
+namespace SpriteNodeDrawStateDetail
+{
+    FastPropertyName s_RendererColorName;
+    FastPropertyName s_FlipName;
+}
+
+void InitSpriteShaderPropertyNames()
+{
+    SpriteNodeDrawStateDetail::s_RendererColorName.Init("_RendererColor");
+    SpriteNodeDrawStateDetail::s_FlipName.Init("_Flip");
+}
+
+void ApplySpriteNodeProperties(GfxDevice& device, const RenderNode& node, int32_t subsetIndex)
+{
+    const SpriteNodeData* data = static_cast<const SpriteNodeData*>(node.customData);
+    if (data != nullptr && data->propertySheet != nullptr)
+        device.SetShaderProperties(*data->propertySheet);
+    RenderNode::ApplyCustomProperties(device, node, subsetIndex);
+}
+
+void ApplySpriteMaskInteraction(GfxDevice& device, int32_t maskInteraction)
+{
+    if (maskInteraction == 1 || maskInteraction == 2)
+        SetSpriteMaskStencilState(device, SpriteRenderer::GetMaskStencilState(maskInteraction));
+}
+
+void ApplyNeutralSpriteProperties(GfxDevice& device)
+{
+    using namespace SpriteNodeDrawStateDetail;
+    ShaderPropertySheet sheet(kMemTempAlloc);
+    sheet.SetVector(s_RendererColorName.index, Vector4f(1, 1, 1, 1), 0);
+    sheet.SetVector(s_FlipName.index, Vector4f(1, 1, 0, 0), 0);
+    device.SetShaderProperties(sheet);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The device state a sprite node's draw sets before its geometry: the node's textures and
+// per-renderer properties, the mask stencil state, and neutral "_RendererColor" and "_Flip"
+// (the tint and the flips are already in the vertices).
+
+#include <cstdint>
+
+class GfxDevice;
+struct RenderNode;
+
+// "_RendererColor" and "_Flip", looked up once (start-up).
+void InitSpriteShaderPropertyNames();
+// The node's property sheet (secondary textures), then the per-renderer properties of its
+// material entry for subsetIndex.
+void ApplySpriteNodeProperties(GfxDevice& device, const RenderNode& node, int32_t subsetIndex);
+// Interactions 1 and 2 set the sprite renderer's stencil state for them; 0 leaves the stencil.
+void ApplySpriteMaskInteraction(GfxDevice& device, int32_t maskInteraction);
+// "_RendererColor" = (1, 1, 1, 1), "_Flip" = (1, 1, 0, 0) from a temporary sheet.
+void ApplyNeutralSpriteProperties(GfxDevice& device);

@@ -1,0 +1,91 @@
+// What a sprite node's draw sets on the device before its geometry: the node's sheets in order,
+// the mask stencil states for interactions 1 and 2 only, and the neutral colour and flip.
+#include "Runtime/2D/Renderer/SpriteNodeDrawState.h"
+
+#include "Runtime/2D/Renderer/SpriteRendererJobs.h"
+#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace SpriteNodeDrawStateTestsDetail
+{
+    // Keeps each applied sheet's address and its "_RendererColor" and "_Flip" values.
+    class SheetRecordingDevice : public RecordingGfxDevice
+    {
+    public:
+        void SetShaderProperties(const ShaderPropertySheet& sheet) override
+        {
+            RecordingGfxDevice::SetShaderProperties(sheet);
+            sheets.push_back(&sheet);
+            colors.push_back(Find(sheet, "_RendererColor"));
+            flips.push_back(Find(sheet, "_Flip"));
+        }
+
+        static Vector4f Find(const ShaderPropertySheet& sheet, const char* name)
+        {
+            FastPropertyName id;
+            id.Init(name);
+            const int32_t entry = sheet.FindEntry(id.index, kShaderPropVector);
+            return entry >= 0 ? sheet.GetVector(entry) : Vector4f(-1, -1, -1, -1);
+        }
+
+        std::vector<const ShaderPropertySheet*> sheets;
+        std::vector<Vector4f> colors;
+        std::vector<Vector4f> flips;
+    };
+
+    RenderNode MakeNode(SpriteNodeData& data, ShaderPropertySheet* custom)
+    {
+        RenderNode node;
+        std::memset(static_cast<void*>(&node), 0, sizeof(node));
+        node.customData = &data;
+        node.customProperties = custom;
+        return node;
+    }
+}
+
+using namespace SpriteNodeDrawStateTestsDetail;
+
+TEST(SpriteNodeDrawState, TexturesThenPerRendererProperties)
+{
+    SheetRecordingDevice device;
+    ShaderPropertySheet textures(kMemTempAlloc), custom(kMemTempAlloc);
+    SpriteNodeData data{ nullptr, nullptr, ColorRGBAf(1, 1, 1, 1), 0, 0, 0, &textures };
+    const RenderNode node = MakeNode(data, &custom);
+    ApplySpriteNodeProperties(device, node, 0);
+    EXPECT_EQ((std::vector<const ShaderPropertySheet*>{ &textures, &custom }), device.sheets);
+
+    device.sheets.clear();
+    data.propertySheet = nullptr;
+    const RenderNode bare = MakeNode(data, nullptr);
+    ApplySpriteNodeProperties(device, bare, 0);
+    EXPECT_TRUE(device.sheets.empty());
+}
+
+TEST(SpriteNodeDrawState, OnlyInteractionsOneAndTwoSetTheStencil)
+{
+    RecordingGfxDevice device;
+    const int32_t interactions[] = { 0, 1, 2, 3, -1 };
+    const int expected[] = { 0, 1, 1, 0, 0 };
+    for (int i = 0; i < 5; ++i)
+    {
+        device.ClearCalls();
+        ApplySpriteMaskInteraction(device, interactions[i]);
+        EXPECT_EQ(expected[i], device.Count("SetStencilState")) << "interaction " << interactions[i];
+    }
+}
+
+TEST(SpriteNodeDrawState, NeutralColourAndFlip)
+{
+    SheetRecordingDevice device;
+    ApplyNeutralSpriteProperties(device);
+    ASSERT_EQ(1u, device.colors.size());
+    EXPECT_EQ(Vector4f(1, 1, 1, 1), device.colors[0]);
+    EXPECT_EQ(Vector4f(1, 1, 0, 0), device.flips[0]);
+}
