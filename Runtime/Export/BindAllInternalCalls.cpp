@@ -33,6 +33,7 @@
 #include "Runtime/Export/Math/RectOffsetExport.h"
 #include "Runtime/Export/Physics2D/Physics2DExport.h"
 #include "Runtime/Export/PlayerPrefs/PlayerPrefsExport.h"
+#include "Runtime/Export/Renderer/RendererExport.h"
 #include "Runtime/Export/Resources/ResourcesExport.h"
 #include "Runtime/Export/SceneManager/AsyncOperationExport.h"
 #include "Runtime/Export/SceneManager/SceneManagerExport.h"
@@ -91,6 +92,7 @@ namespace
         &GetImageConversionBindings,
         &GetSpriteAtlasBindings,
         &GetSpriteBindings,
+        &GetRendererBindings,
     };
 }
 

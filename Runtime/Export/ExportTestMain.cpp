@@ -26,6 +26,7 @@
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Renderer/RendererRegistration.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Misc/MiscRegistration.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv)
         RegisterMiscTypes();
         RegisterInputTypes();
         RegisterCameraTypes();
+        RegisterRendererTypes();
         RegisterShaderTypes();
         Texture2D::RegisterClass();
         Mesh::RegisterClass();

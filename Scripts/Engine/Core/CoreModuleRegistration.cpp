@@ -40,6 +40,7 @@
 #include "Scripts/Engine/Core/SerializationCallbacks.h"
 #include "Scripts/Engine/Core/Sprite.h"
 #include "Scripts/Engine/Core/SpriteAtlas.h"
+#include "Scripts/Engine/Core/SpriteRenderer.h"
 #include "Scripts/Engine/Core/StackTraceUtility.h"
 #include "Scripts/Engine/Core/TextAsset.h"
 #include "Scripts/Engine/Core/Time.h"
@@ -101,6 +102,7 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterTextAsset(coreModule);
     RegisterSprite(coreModule);
     RegisterSpriteAtlas(coreModule);
+    RegisterRenderers(coreModule);
     RegisterInput(coreModule);
     RegisterTime(coreModule);
     RegisterTouchScreenKeyboard(coreModule);

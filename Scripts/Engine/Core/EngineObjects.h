@@ -18,6 +18,8 @@ namespace Tarnix
 {
 template<class T>
 class List;
+template<class T>
+class ArrayOf;
 class Image;
 class String;
 class TypeObject;
@@ -26,8 +28,11 @@ struct IEnumerator;
 
 namespace TrelmEngine
 {
+struct Bounds;
 class Component;
 class Coroutine;
+class Material;
+class MaterialPropertyBlock;
 class GameObject;
 class Transform;
 
@@ -362,9 +367,31 @@ private:
     static GameObject* Allocate();
 };
 
+// Its members are in Renderer.cpp.
 class Renderer : public Component
 {
     TARNIX_CLASS(Renderer, Component)
+public:
+    Bounds GetBounds();
+    // The renderer's own copy of its first material, made on first use.
+    Material* GetMaterial();
+    void SetMaterial(Material* material);
+    Material* GetSharedMaterial();
+    void SetSharedMaterial(Material* material);
+    // Both raise ArgumentNullException "m" for a null array.
+    void SetMaterials(Tarnix::ArrayOf<Material*>* materials);
+    void SetSharedMaterials(Tarnix::ArrayOf<Material*>* materials);
+    // Null clears the renderer's block.
+    void SetPropertyBlock(MaterialPropertyBlock* block);
+    void SetEnabled(bool enabled);
+    void SetShadowCastingMode(int32_t mode);
+    void SetReceiveShadows(bool receive);
+    Tarnix::String* GetSortingLayerName();
+    void SetSortingLayerName(Tarnix::String* name);
+    int32_t GetSortingLayerID();
+    // The renderer keeps 16 bits.
+    int32_t GetSortingOrder();
+    void SetSortingOrder(int32_t order);
 };
 class ScriptableObject : public Object
 {
