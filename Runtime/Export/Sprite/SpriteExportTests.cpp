@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/Core/Sprite.h"
+#include "Scripts/Engine/Core/Texture.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,8 @@ namespace
 {
     TEST_F(SpriteExportTests, SpriteCreateOfScriptCodeReachesTheEngineThroughTheCall)
     {
-        TrelmEngine::Sprite* script = TrelmEngine::Sprite::Create(nullptr, TrelmEngine::Rect{ 0, 0, 40, 20 }, TrelmEngine::Vector2{ 0.5f, 0.5f }, 20.f, 0,
+        auto* texture = static_cast<TrelmEngine::Texture2D*>(NewTexture(64, 32));
+        TrelmEngine::Sprite* script = TrelmEngine::Sprite::Create(texture, TrelmEngine::Rect{ 0, 0, 40, 20 }, TrelmEngine::Vector2{ 0.5f, 0.5f }, 20.f, 0,
                                                                   TrelmEngine::SpriteMeshType::FullRect, TrelmEngine::Vector4{ 0, 0, 0, 0 }, false);
         ASSERT_NE(nullptr, script);
         auto* sprite = dynamic_cast<Sprite*>(Scripting::GetNativePtrFromScriptWrapper(script));
@@ -99,5 +101,56 @@ namespace
         m_Objects.push_back(sprite->GetInstanceID());
         EXPECT_EQ(20.f, sprite->GetPixelsToUnits());
         EXPECT_NEAR(1.f, sprite->GetBounds().GetExtent().x, 1e-6f);
+    }
+
+    TEST_F(SpriteExportTests, SpriteCreateRefusesRectsOutsideTheTextureAndNonPositivePixelsPerUnit)
+    {
+        auto* texture = static_cast<TrelmEngine::Texture2D*>(NewTexture(64, 64));
+        const TrelmEngine::Vector2 pivot{ 0.5f, 0.5f };
+        // Edges on the texture's own edges are inside.
+        TrelmEngine::Sprite* whole = TrelmEngine::Sprite::Create(texture, TrelmEngine::Rect{ 0, 0, 64, 64 }, pivot);
+        ASSERT_NE(nullptr, whole);
+        m_Objects.push_back(static_cast<Object*>(whole->GetNativePointer())->GetInstanceID());
+        const struct { TrelmEngine::Rect rect; const char* raised; } cases[] = {
+            { { 1, 0, 64, 64 }, "System.ArgumentException: Could not create sprite (1, 0, 64, 64) from a 64x64 texture." },
+            { { 0, 0.5f, 64, 64 }, "System.ArgumentException: Could not create sprite (0, 0.5, 64, 64) from a 64x64 texture." },
+            { { 60, 60, 4, 4 }, "" },
+        };
+        for (const auto& c : cases)
+        {
+            TrelmEngine::Sprite* made = nullptr;
+            EXPECT_EQ(c.raised, ExportTest::RaisedBy([&] { made = TrelmEngine::Sprite::Create(texture, c.rect, pivot, 100.f); }));
+            if (made != nullptr)
+                m_Objects.push_back(static_cast<Object*>(made->GetNativePointer())->GetInstanceID());
+        }
+        for (float pixelsPerUnit : { 0.f, -1.f })
+            EXPECT_EQ("System.ArgumentException: Could not create sprite because pixelsPerUnit is 0 or less.",
+                      ExportTest::RaisedBy([&] { TrelmEngine::Sprite::Create(texture, TrelmEngine::Rect{ 0, 0, 8, 8 }, pivot, pixelsPerUnit); }));
+        // A null texture gives null before any check.
+        EXPECT_EQ(nullptr, TrelmEngine::Sprite::Create(nullptr, TrelmEngine::Rect{ 0, 0, 1000, 1000 }, pivot, -1.f));
+    }
+
+    TEST_F(SpriteExportTests, TheShortSpriteCreateFormsFillTheirDefaults)
+    {
+        auto* texture = static_cast<TrelmEngine::Texture2D*>(NewTexture(64, 64));
+        const TrelmEngine::Rect rect{ 0, 0, 32, 16 };
+        const TrelmEngine::Vector2 pivot{ 0.5f, 0.5f };
+        TrelmEngine::Sprite* three = TrelmEngine::Sprite::Create(texture, rect, pivot);
+        TrelmEngine::Sprite* five = TrelmEngine::Sprite::Create(texture, rect, pivot, 8.f, 2);
+        for (TrelmEngine::Sprite* made : { three, five })
+        {
+            ASSERT_NE(nullptr, made);
+            m_Objects.push_back(static_cast<Object*>(made->GetNativePointer())->GetInstanceID());
+        }
+        Sprite& threeNative = *static_cast<Sprite*>(three->GetNativePointer());
+        Sprite& fiveNative = *static_cast<Sprite*>(five->GetNativePointer());
+        EXPECT_EQ(100.f, threeNative.GetPixelsToUnits());
+        EXPECT_EQ(8.f, fiveNative.GetPixelsToUnits());
+        // The tight mesh type was asked of both (the texture's pixels are not readable, so quads).
+        EXPECT_NE(0u, threeNative.GetRenderData().settingsRaw & SpriteSettings::kTightMesh);
+        EXPECT_NE(0u, fiveNative.GetRenderData().settingsRaw & SpriteSettings::kTightMesh);
+        EXPECT_EQ(Vector4f(0, 0, 0, 0), threeNative.GetBorder());
+        EXPECT_EQ(0u, threeNative.GetExtrude());
+        EXPECT_EQ(2u, fiveNative.GetExtrude());
     }
 }
