@@ -3,6 +3,7 @@
 #include "Platform/Tarnix/Image.h"
 #include "Scripts/Engine/Audio/AudioSettings.h"
 #include "Scripts/Engine/Core/CoreModuleRegistration.h"
+#include "Scripts/Engine/Grid/GridLayout.h"
 #include "Scripts/Engine/IMGUI/IMGUIModuleRegistration.h"
 #include "Scripts/Engine/ImageConversion/ImageConversion.h"
 #include "Scripts/Engine/Physics2D/Physics2D.h"
@@ -15,5 +16,6 @@ void RegisterEngineScriptImages()
     TrelmEngine::RegisterAudioModule(Tarnix::Image::Create("TrelmEngine.AudioModule.dll"));
     TrelmEngine::RegisterIMGUIModuleScripts(Tarnix::Image::Create("TrelmEngine.IMGUIModule.dll"));
     TrelmEngine::RegisterImageConversionModule(Tarnix::Image::Create("TrelmEngine.ImageConversionModule.dll"));
+    TrelmEngine::RegisterGridModule(Tarnix::Image::Create("TrelmEngine.GridModule.dll"));
     RegisterPendingInputModule(Tarnix::Image::Create("TrelmEngine.InputModule.dll"));
 }

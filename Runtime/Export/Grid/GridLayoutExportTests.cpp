@@ -5,7 +5,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Export/ExportTestSupport.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Platform/Tarnix/Class.h"
 #include "Runtime/Transform/Transform.h"
+#include "Scripts/Engine/Grid/GridLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -59,4 +61,30 @@ TEST_F(GridLayoutExportTests, ANullOrDestroyedGridRaisesAndLeavesTheResultZero)
         EXPECT_EQ("System.NullReferenceException: ", RaisedBy([&] { cellToWorld(self, nullptr, &world); }));
         EXPECT_EQ(Vector3f(0, 0, 0), world);
     }
+}
+
+TEST_F(GridLayoutExportTests, ScriptCodePlacesBoardCellsWithCellSizeAndGap)
+{
+    Grid& grid = NewBoardGrid();
+    grid.SetCellSize(Vector3f(0.8f, 0.8f, 1.0f));
+    grid.SetCellGap(Vector3f(0.04f, 0.04f, 0.0f));
+    // The grid's wrapper is of the module's GridLayout class.
+    Tarnix::Object* wrapper = WrapperOf(&grid);
+    ASSERT_NE(nullptr, wrapper);
+    ASSERT_TRUE(wrapper->GetClass()->HasParent(TrelmEngine::GridLayout::StaticClass()));
+    auto* layout = static_cast<TrelmEngine::GridLayout*>(wrapper);
+    // A cell steps by its size plus the gap: 0.84 across and up from the board's corner.
+    const struct { TrelmEngine::Vector3Int cell; float x, y; } cases[] = {
+        {{0, 0, 0}, -4.2f, -9.0f},
+        {{9, 19, 0}, 9 * 0.84f - 4.2f, 19 * 0.84f - 9.0f},
+    };
+    for (const auto& c : cases)
+    {
+        const TrelmEngine::Vector3 world = layout->CellToWorld(c.cell);
+        EXPECT_NEAR(c.x, world.x, 1e-5f) << c.cell.x << "," << c.cell.y;
+        EXPECT_NEAR(c.y, world.y, 1e-5f) << c.cell.x << "," << c.cell.y;
+        EXPECT_EQ(0.0f, world.z);
+    }
+    GameObjectUtility::DestroyObjectFully(&grid.GetGameObject());
+    EXPECT_EQ("System.NullReferenceException: ", RaisedBy([&] { layout->CellToWorld(TrelmEngine::Vector3Int{0, 0, 0}); }));
 }
