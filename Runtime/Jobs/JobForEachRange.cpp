@@ -8,8 +8,8 @@
 
 namespace
 {
-    // A sixteenth of a thread's share per take: few enough takes that the cursors cost nothing
-    // beside the items, small enough that a preempted thread's range is soon made up.
+    // A sixteenth of a thread's share per take: few enough takes that the shares' words cost
+    // nothing beside the items, small enough that a preempted thread's range is soon made up.
     constexpr uint64_t kRangesPerThread = 16;
 
     // One job's share of the ranges, [first, end) packed in one word (range indexes fit in 32
