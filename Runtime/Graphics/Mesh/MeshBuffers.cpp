@@ -5,7 +5,6 @@
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Threads/Mutex.h"
-#include "Runtime/Utilities/RuntimeStatic.h"
 
 #include <map>
 
@@ -28,7 +27,8 @@ namespace MeshBuffersDetail
         std::map<GfxBuffer*, SharedBuffer, std::less<GfxBuffer*>, stl_allocator<Entry, kMemGeometryId>> map;
     };
 
-    RuntimeStatic<SharedBuffers> s_SharedBuffers(kMemGeometry, "Geometry", "SharedMeshBuffers");
+    // Empty whenever no render work holds an unshared record, so nothing is left at exit.
+    SharedBuffers s_SharedBuffers;
 
     void DeleteDeviceBuffer(GfxDevice& device, GfxBuffer* buffer)
     {
@@ -42,7 +42,7 @@ namespace MeshBuffersDetail
     {
         if (buffer == nullptr)
             return;
-        SharedBuffers& shared = *s_SharedBuffers.Get();
+        SharedBuffers& shared = s_SharedBuffers;
         Mutex::AutoLock lock(shared.lock);
         ++shared.map[buffer].records;
     }
@@ -50,7 +50,7 @@ namespace MeshBuffersDetail
     // One record no longer names the buffer; true when it was the last and the owner had let go.
     bool DropRecord(GfxBuffer* buffer, bool owner)
     {
-        SharedBuffers& shared = *s_SharedBuffers.Get();
+        SharedBuffers& shared = s_SharedBuffers;
         Mutex::AutoLock lock(shared.lock);
         auto found = shared.map.find(buffer);
         if (found == shared.map.end())
@@ -85,7 +85,7 @@ MeshBuffers::~MeshBuffers()
         named[1 + i] = streams[i].buffer;
     // A buffer only this record names stays with its owner as before (nothing to do here).
     for (GfxBuffer* buffer : named)
-        if (buffer != nullptr && MeshBuffersDetail::s_SharedBuffers.IsCreated() && MeshBuffersDetail::DropRecord(buffer, false) && IsGfxDeviceValid())
+        if (buffer != nullptr && MeshBuffersDetail::DropRecord(buffer, false) && IsGfxDeviceValid())
             MeshBuffersDetail::DeleteDeviceBuffer(GetGfxDevice(), buffer);
 }
 
@@ -98,8 +98,7 @@ void MeshBuffers::ReleaseBuffer(GfxDevice& device, GfxBuffer*& buffer)
 {
     if (buffer == nullptr)
         return;
-    const bool unnamed = !MeshBuffersDetail::s_SharedBuffers.IsCreated() || MeshBuffersDetail::DropRecord(buffer, true);
-    if (unnamed)
+    if (MeshBuffersDetail::DropRecord(buffer, true))
         MeshBuffersDetail::DeleteDeviceBuffer(device, buffer);
     buffer = nullptr;
 }
