@@ -4,7 +4,9 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Graphics/AsyncUpload/AsyncUploadManager.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/GfxDevice/DynamicVBOHooks.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GeometryJob.h"
 #include "Runtime/GfxDevice/GfxResourceID.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
@@ -72,6 +74,11 @@ GfxDevice::~GfxDevice()
             *link = m_NextLive;
             break;
         }
+    // A back end that never released its dynamic buffers leaves them to the process; the object
+    // itself goes with the device.
+    if (DynamicVBO* vbo = m_DynamicVBO.exchange(nullptr))
+        if (GetDynamicVBOHooks().destroy != nullptr)
+            GetDynamicVBOHooks().destroy(*this, vbo);
     for (TextureID texture : m_DeviceTextureIDs)
         ::FreeTextureIDValue(texture);
     m_DeviceTextureIDs.clear();
@@ -161,14 +168,8 @@ void GfxDevice::DrawBuffersWithState(const void*) {}
 VertexDeclaration* GfxDevice::GetVertexDeclaration(const VertexChannelsInfo&) { return nullptr; }
 void GfxDevice::DrawBuffers(GfxBuffer*, int, const VertexStreamSource*, int, const DrawBuffersRange*, int, VertexDeclaration*) {}
 void GfxDevice::DrawBuffersIndirect(GfxBuffer*, const VertexStreamSource*, int, VertexDeclaration*, int, int, uint32_t) {}
-// Device-built geometry (shared dynamic buffers, geometry jobs, dynamic batching, GPU skinning)
-// is not built yet: its base operations do nothing.
-void* GfxDevice::GetDynamicBufferForTopology(int, int, int) { return nullptr; }
-void GfxDevice::DrawBuffersAfterGeometryJob(const void*, const void*, const void*, int, int, const void*, int, int) {}
-void GfxDevice::ScheduleGeometryJobs(const void*, int) {}
-void GfxDevice::ScheduleDynamicGeometryJob(int, void*, void*, void*, void*, int, const void*, const void*) {}
-void GfxDevice::EndGeometryJob(int& fence) { fence = -1; }
-void GfxDevice::CompleteGeometryJobs(int) {}
+// Dynamic batching and GPU skinning are not built yet: their base operations do nothing (the
+// dynamic VBO and geometry jobs: GfxDeviceGeometry.cpp).
 void GfxDevice::BeginDynamicBatch(uint32_t, uint32_t, int, const void*, int, int, int) {}
 void GfxDevice::DynamicBatchMesh(const Matrix4x4f&, const void*, int, int, const void*, int, int, int, int) {}
 void GfxDevice::EndDynamicBatch(int) {}
@@ -472,10 +473,10 @@ void GfxDevice::FinishFrameJobs(GfxJobsSyncPoint point)
         return;
     const uint64_t serial = m_LiveSerial;
     SyncRenderJobs();
-    CompleteGeometryJobs(0);
+    CompleteGeometryJobs(static_cast<int>(GetGeometryJobTasks().TakeJobCount()));
     RunFrameCallbacks();
     if (IsAlive(this, serial))
-        InsertCPUFence();
+        GetGeometryJobTasks().SetFrameFence(InsertCPUFence());
 }
 
 bool GfxDevice::ShouldDrawForEye(int eye, uint32_t mask, bool swap) const

@@ -34,6 +34,9 @@
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include "Runtime/Jobs/JobFence.h"
+
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <thread>
@@ -42,6 +45,8 @@ class DeviceBlendState;
 class DeviceDepthState;
 class DeviceRasterState;
 class DeviceStencilState;
+class DynamicVBO;
+class DynamicVBOScratchMemory;
 class GfxBuffer;
 class GpuProgram;
 class ShaderPropertySheet;
@@ -58,6 +63,10 @@ struct GfxDepthState;
 struct GfxRasterState;
 struct GfxStencilState;
 class ImageReference;
+typedef void GeometryJobFenceCallback(void* userData, const JobFence& fence);
+struct DrawBuffersRange;
+struct DynamicBufferChunk;
+struct GeometryJobInstruction;
 struct JobFence;
 struct RenderPassSetup;
 struct RenderSurfaceBase;
@@ -175,7 +184,9 @@ public:
     // ---------------------------------------------------------------- [buffers]
     virtual GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) = 0;                          // 70
     virtual void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) = 0;      // 71
-    virtual GfxBuffer* CreateDynamicVBOBuffer(uint32_t size, uint32_t target, uint32_t stride);  // 72
+    // A buffer of the dynamic vertex buffers (target: kDynamicBufferVertices or Indices; mode 1
+    // whole-buffer, 2 append); deviceData receives what the device attaches (null here).
+    virtual GfxBuffer* CreateDynamicVBOBuffer(DynamicVBOScratchMemory*& deviceData, uint32_t size, uint32_t target, int mode);  // 72
     virtual void CallObjectSlotTwo(GfxDevice* object, int a, int b);                         // 73
     virtual void* BeginBufferWriteAll(GfxBuffer* buffer);                                    // 74
     virtual void UpdateBufferContents(GfxBuffer* buffer, const void* data, uint32_t flags) = 0;  // 75
@@ -190,12 +201,23 @@ public:
     // names the device's default extra stream.
     virtual void DrawBuffers(GfxBuffer* indices, int indexSize, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration);  // 83
     virtual void DrawBuffersIndirect(GfxBuffer* indices, const VertexStreamSource* streams, int streamCount, VertexDeclaration* declaration, int topology, int argumentBuffer, uint32_t argumentOffset);  // 84
-    virtual void* GetDynamicBufferForTopology(int kind, int count, int elementSize);         // 85
-    virtual void DrawBuffersAfterGeometryJob(const void* referenceA, const void* p, const void* referenceB, int a, int b, const void* ranges, int count, int o);  // 86
-    virtual void ScheduleGeometryJobs(const void* jobs, int count);                          // 87
-    virtual void ScheduleDynamicGeometryJob(int a, void* f1, void* f2, void* f3, void* userData, int count, const void* referenceA, const void* referenceB);  // 88
-    virtual void EndGeometryJob(int& fence);                                                 // 89
+    // Reserves count elements of elementSize bytes in the calling thread's shared dynamic buffer
+    // of the kind (kDynamicBufferVertices or Indices); nothing without the mesh layer's hooks.
+    virtual void GetDynamicBufferForTopology(uint32_t kind, uint32_t count, uint32_t elementSize);  // 85
+    // Ends the geometry job (the handle becomes -1), then draws the ranges from the two chunks,
+    // rebased by the chunks' offsets (the vertex offset in vertexStride units). The declaration's
+    // use of stream 1 adds the default stream there.
+    virtual void DrawBuffersAfterGeometryJob(int& geometryJob, const DynamicBufferChunk* vertices, uint32_t vertexStride, const DynamicBufferChunk* indices, int indexSize,
+                                             const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration);  // 86
+    virtual void ScheduleGeometryJobs(JobFunc* function, const GeometryJobInstruction* jobs, int count);  // 87
+    // The job runs once per record of userData (GeometryJobTasks::ScheduleDynamicGeometryJob),
+    // then combine; the slot comes from AllocateGeometryJobIndex.
+    virtual void ScheduleDynamicGeometryJob(int geometryJob, JobForEachFunc* function, JobFunc* combine, GeometryJobFenceCallback* fenceCallback, void* userData, int count,
+                                            const DynamicBufferChunk* vertices, const DynamicBufferChunk* indices);  // 88
+    // Waits for the job and unmaps its buffers; the handle becomes -1 (-1: nothing).
+    virtual void EndGeometryJob(int& geometryJob);                                           // 89
     virtual void SyncRenderJobs();                                                           // 90
+    // Ends geometry jobs 0 to count - 1.
     virtual void CompleteGeometryJobs(int count);                                            // 91
     virtual void BeginDynamicBatch(uint32_t a, uint32_t b, int stride, const void* draw, int vertexCapacity, int indexCapacity, int topology);  // 92
     virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertices, int firstVertex, int vertexCount, const void* indices, int indexCount, int g, int h, int i);  // 93
@@ -439,9 +461,15 @@ public:
     void LinkBuffer(GfxBuffer* buffer);
     void UnlinkBuffer(GfxBuffer* buffer);
     bool IsBufferLinked(const GfxBuffer* buffer) const;
-    // Frees the immediate-mode state and deletes the four shared buffers (back ends, before
-    // they are destroyed).
+    // Frees the immediate-mode state, deletes the four shared buffers and releases every dynamic
+    // buffer with the dynamic VBO (back ends, before they are destroyed).
     void ReleaseSharedBuffers();
+    // The device's dynamic VBO, made on first use (any thread); null when the mesh layer has not
+    // installed its hooks (SetDynamicVBOHooks).
+    DynamicVBO* GetDynamicVBO();
+    // A geometry-job slot for this frame (any thread; on the main thread it first waits for
+    // the previous frame's CPU fence).
+    int AllocateGeometryJobIndex();
     // Default vertex streams 0 and 1 for one vertex each (back ends, at initialisation).
     void CreateDefaultStreams();
     // 16-bit indices up to 16,384 quads; 32-bit above when the caps allow it, else null.
@@ -527,6 +555,7 @@ protected:
 
 private:
     void DeleteSharedBuffer(GfxBuffer*& buffer);
+    void ReleaseDynamicVBO();
     RenderSurfaceBase* CreateRenderSurface(bool color, TextureID texture, int width, int height, int samples, int depth, int dimension, int format, uint32_t flags);
     GfxBuffer* BuildQuadIndexBuffer(int quadCount, bool wide);
 
@@ -558,7 +587,7 @@ private:
     void* m_SubPasses = nullptr;
     void* m_Attachments = nullptr;
     int32_t m_DepthAttachment = -1;
-    void* m_DynamicVBO = nullptr;                    // 15: made on first use (not built yet)
+    std::atomic<DynamicVBO*> m_DynamicVBO{nullptr};  // 15: made on first use
     dynamic_array<GfxFrameCallback> m_FrameCallbacks;  // 16
     dynamic_array<uint32_t> m_SecondArray;           // 17
     GfxBuffer* m_BufferList = nullptr;               // 18: sentinel of a circular list

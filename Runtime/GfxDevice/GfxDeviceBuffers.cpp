@@ -82,6 +82,7 @@ void GfxDevice::DeleteSharedBuffer(GfxBuffer*& buffer)
 
 void GfxDevice::ReleaseSharedBuffers()
 {
+    ReleaseDynamicVBO();
     m_ImmediateMode = nullptr;
     DeleteSharedBuffer(m_DefaultStreams[0]);
     DeleteSharedBuffer(m_DefaultStreams[1]);
@@ -184,16 +185,6 @@ GfxBuffer* GfxDevice::GetQuadIndexBuffer(int quadCount)
 }
 
 // ---------------------------------------------------------------- buffer operations
-GfxBuffer* GfxDevice::CreateDynamicVBOBuffer(uint32_t size, uint32_t target, uint32_t stride)
-{
-    GfxBufferDesc desc;
-    desc.size = size;
-    desc.target = target;
-    desc.usage = kGfxBufferUsageDynamic;
-    desc.stride = stride;
-    return CreateBuffer(desc);
-}
-
 void GfxDevice::UpdateBufferRanges(GfxBuffer* buffer, const GfxBufferRegion* regions, int count, size_t begin, size_t end, uint32_t)
 {
     if (buffer == nullptr || end < begin)

@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/AsyncReadbackDesc.h"
+#include "Runtime/GfxDevice/DynamicBufferChunk.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxResourceID.h"
@@ -97,7 +98,9 @@ TEST(GfxDeviceDefaultsTests, EveryBaseOperationHasAHarmlessDefault)
     EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(blocks[0]) % 16);
     device.SubmitConstantBufferData(&fence, blocks, ids, sizes, 1);
     EXPECT_EQ(nullptr, blocks[0]);
-    GfxBuffer* dynamic = device.CreateDynamicVBOBuffer(32, kGfxBufferTargetVertex, 16);
+    DynamicVBOScratchMemory* deviceData = reinterpret_cast<DynamicVBOScratchMemory*>(&desc);
+    GfxBuffer* dynamic = device.CreateDynamicVBOBuffer(deviceData, 32, kGfxBufferTargetVertex, 2);
+    EXPECT_EQ(nullptr, deviceData);
     device.CallObjectSlotTwo(nullptr, 1, 2);
     EXPECT_NE(nullptr, device.BeginBufferWriteAll(buffer));
     device.UpdateBufferRanges(buffer, nullptr, 0, 0, 8, 0);
@@ -105,9 +108,10 @@ TEST(GfxDeviceDefaultsTests, EveryBaseOperationHasAHarmlessDefault)
     EXPECT_EQ(nullptr, device.GetVertexDeclaration(*reinterpret_cast<const VertexChannelsInfo*>(&desc)));
     device.GetDynamicBuffer(0, 1);
     device.DrawBuffersIndirect(nullptr, nullptr, 0, nullptr, 0, 0, 0);
-    EXPECT_EQ(nullptr, device.GetDynamicBufferForTopology(1, 4, 16));
-    device.DrawBuffersAfterGeometryJob(nullptr, nullptr, nullptr, 0, 0, nullptr, 0, 0);
-    device.ScheduleGeometryJobs(nullptr, 0);
+    device.GetDynamicBufferForTopology(1, 4, 16);
+    int noJob = -1;
+    device.DrawBuffersAfterGeometryJob(noJob, nullptr, 0, nullptr, 2, nullptr, 0, nullptr);
+    device.ScheduleGeometryJobs(nullptr, nullptr, 0);
     device.ScheduleDynamicGeometryJob(0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr);
     device.EndGeometryJob(geometryFence);
     EXPECT_EQ(-1, geometryFence);

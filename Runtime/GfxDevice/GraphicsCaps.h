@@ -33,6 +33,11 @@ struct GraphicsCaps
     bool hasGPUFences = false;
     // The threaded client fetches the real device's two shared dynamic buffers.
     bool clientFetchesSharedDynamicBuffers = false;
+    // The device draws quad lists itself (else the dynamic VBO converts them to triangles).
+    bool hasNativeQuad = false;
+    // OpenGL ES renderers pack dynamic-buffer chunks one after another when set (the OpenGL ES
+    // back end leaves it clear: whole-buffer mode).
+    bool dynamicBuffersAppendOnGLES = false;
     const int32_t* supportedProgramTypes = nullptr;
     int32_t supportedProgramTypeCount = 0;
     uint32_t formatCaps[kGraphicsFormatCount] = {};

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -91,6 +92,7 @@ void PresentFrame()
     if (!IsGfxDeviceValid())
         return;
     GfxDevice& device = GetGfxDevice();
+    RecycleTemporaryDynamicBuffers();
     device.PresentFrame();
     device.SignalFrameEnd();
     s_FramePendingPresent = false;

@@ -10,8 +10,10 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/RenderTexture/GPUFences.h"
+#include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTextureDeviceLifetime.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
@@ -149,6 +151,11 @@ bool InitializeEngine()
     GetTypeManager().CallInitCallbacks();
     InstallPlayerLoopSystems();
     InstallRenderTextureDeviceLifetime();
+    InstallDynamicVBO();
+    DynamicTemporaryBufferPool pool;
+    pool.get = [](uint64_t size, uint32_t targetBits, uint32_t stride) { return GetRenderBufferManager().GetBuffers().GetTempBuffer(size, targetBits, stride); };
+    pool.release = [](GfxBuffer* buffer, int delay) { GetRenderBufferManager().GetBuffers().ReleaseTempBuffer(buffer, delay); };
+    SetDynamicTemporaryBufferPool(pool);
     SetSceneIntegratedHook(&PlayerAfterSceneLoad);
     return true;
 }

@@ -243,6 +243,14 @@ void RecordingGfxDevice::DeleteBuffer(GfxBuffer* buffer)
 void RecordingGfxDevice::DrawBuffers(GfxBuffer* indices, int indexSize, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration)
 {
     Record("DrawBuffers", static_cast<const void*>(indices), indexSize, static_cast<const void*>(streams), streamCount, static_cast<const void*>(ranges), rangeCount, static_cast<const void*>(declaration));
+    RecordedDraw draw;
+    draw.indices = indices;
+    draw.indexSize = indexSize;
+    if (streams != nullptr && streamCount > 0)
+        draw.streams.assign(streams, streams + streamCount);
+    if (ranges != nullptr && rangeCount > 0)
+        draw.ranges.assign(ranges, ranges + rangeCount);
+    m_Draws.push_back(std::move(draw));
 }
 
 // ---------------------------------------------------------------- surfaces

@@ -26,7 +26,7 @@ public:
     const std::vector<std::string>& Calls() const { return m_Calls; }
     // How many calls of the operation were recorded.
     int Count(const std::string& operation) const;
-    void ClearCalls() { m_Calls.clear(); }
+    void ClearCalls() { m_Calls.clear(); m_Draws.clear(); }
 
     // From now on the device is in an invalid state; each recovery attempt reports the given
     // result but leaves it invalid.
@@ -39,6 +39,15 @@ public:
     int GetLiveSurfaceCount() const { return m_LiveSurfaces; }
     // The bytes of a buffer this device made.
     const uint8_t* GetBufferData(const GfxBuffer* buffer) const;
+    // What each DrawBuffers call drew, oldest first (cleared with ClearCalls).
+    struct RecordedDraw
+    {
+        GfxBuffer* indices = nullptr;
+        int indexSize = 0;
+        std::vector<VertexStreamSource> streams;
+        std::vector<DrawBuffersRange> ranges;
+    };
+    const std::vector<RecordedDraw>& GetDraws() const { return m_Draws; }
 
     // Asynchronous read-back, off (the base device's refusal) until a test sets a latency: a
     // request then completes after that many polls (0: at the first), copying from the live
@@ -144,6 +153,7 @@ private:
     void CompleteReadback(GfxAsyncReadbackData* data);
 
     std::vector<std::string> m_Calls;
+    std::vector<RecordedDraw> m_Draws;
     std::map<uint32_t, UploadedLevel> m_UploadedLevels;
     std::vector<GfxBuffer*> m_LiveBufferList;
     int m_ReadbackLatency = -1;
