@@ -1,7 +1,9 @@
 #include "Runtime/GfxDevice/GeometryJob.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/DynamicBufferChunk.h"
 #include "Runtime/GfxDevice/DynamicVBOHooks.h"
+#include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Jobs/Jobs.h"
@@ -117,6 +119,51 @@ void GeometryJobTasks::ScheduleGeometryJobs(GfxDevice& device, JobFunc* function
     }
 }
 
+void GeometryJobTasks::ScheduleComputeBufferJobs(GfxDevice& device, JobFunc* function, GeometryJobFenceCallback* fenceCallback, const ComputeBufferJobInstruction* jobs, int count, bool parallel)
+{
+    if (jobs == nullptr || count <= 0 || function == nullptr)
+        return;
+    JobBatchDispatcher dispatcher(0, GeometryJobDetail::kDispatchBatch);
+    int largest = 0;
+    for (int i = 0; i < count; ++i)
+        largest = jobs[i].slot > largest ? jobs[i].slot : largest;
+    Grow(largest);
+    for (int i = 0; i < count; ++i)
+    {
+        const ComputeBufferJobInstruction& job = jobs[i];
+        if (job.slot < 0 || job.memory == nullptr)
+            continue;
+        JobFence fence;
+        {
+            ReadWriteSpinLock::AutoReadLock lock(m_TableLock);
+            Slot& slot = m_Slots[job.slot];
+            slot.kind = 1;
+            slot.pending = true;
+            *job.memory = nullptr;
+            if (job.computeBuffer != nullptr)
+            {
+                void* memory = job.size != 0 ? TRELM_MALLOC_ALIGNED(kMemTempJobAlloc, job.size, 16) : nullptr;
+                slot.vertexBuffer = job.computeBuffer;
+                slot.memory = memory;
+                slot.vertexSize = memory != nullptr ? job.size : 0;
+                *job.memory = memory;
+            }
+            if (parallel)
+            {
+                dispatcher.ScheduleJob(slot.fence, function, job.memory);
+                fence = slot.fence;
+            }
+        }
+        if (fenceCallback != nullptr)
+            fenceCallback(job.memory, fence);
+        if (!parallel)
+        {
+            function(job.memory);
+            EndGeometryJob(device, job.slot);
+        }
+    }
+}
+
 void GeometryJobTasks::ScheduleDynamicGeometryJob(GfxDevice& device, int slotIndex, JobForEachFunc* function, JobFunc* combine, GeometryJobFenceCallback* fenceCallback,
                                                   void* userData, int count, const DynamicBufferChunk* vertices, const DynamicBufferChunk* indices, bool parallel)
 {
@@ -196,10 +243,21 @@ void GeometryJobTasks::EndGeometryJob(GfxDevice& device, int slotIndex)
     slot.fence.Clear();
     if (!slot.pending)
         return;
-    if (slot.vertexBuffer != nullptr)
-        device.EndBufferWrite(slot.vertexBuffer, slot.vertexSize);
-    if (slot.indexBuffer != nullptr)
-        device.EndBufferWrite(slot.indexBuffer, slot.indexSize);
+    if (slot.kind == 1)
+    {
+        if (slot.memory != nullptr && slot.vertexSize != 0 && slot.vertexBuffer != nullptr && slot.vertexBuffer->GetSize() != 0)
+            device.SetComputeBufferData(slot.vertexBuffer, slot.memory, slot.vertexSize, 0);
+        if (slot.memory != nullptr)
+            TRELM_FREE(kMemTempJobAlloc, slot.memory);
+        slot.memory = nullptr;
+    }
+    else
+    {
+        if (slot.vertexBuffer != nullptr)
+            device.EndBufferWrite(slot.vertexBuffer, slot.vertexSize);
+        if (slot.indexBuffer != nullptr)
+            device.EndBufferWrite(slot.indexBuffer, slot.indexSize);
+    }
     slot.vertexBuffer = nullptr;
     slot.indexBuffer = nullptr;
     slot.vertexSize = 0;

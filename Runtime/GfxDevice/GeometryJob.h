@@ -38,6 +38,16 @@ struct GeometryJobInstruction
 };
 static_assert(sizeof(GeometryJobInstruction) == 48, "a geometry job instruction is 48 bytes");
 
+// A job filling temporary memory that its slot's end copies into a compute buffer.
+struct ComputeBufferJobInstruction
+{
+    int32_t slot = 0;
+    void** memory = nullptr; // receives the temporary memory (null when no buffer is named)
+    GfxBuffer* computeBuffer = nullptr;
+    uint32_t size = 0;
+};
+static_assert(sizeof(ComputeBufferJobInstruction) == 32, "a compute-buffer job instruction is 32 bytes");
+
 // One record of a dynamic geometry job: counts and strides in, write pointers out.
 struct DynamicGeometryJobData
 {
@@ -60,12 +70,13 @@ public:
 
     struct Slot
     {
-        int32_t kind = 0; // 0 mapped device buffers
+        int32_t kind = 0; // 0 mapped device buffers, 1 temporary memory for a compute buffer
         JobFence fence;
         bool pending = false;
-        GfxBuffer* vertexBuffer = nullptr;
+        GfxBuffer* vertexBuffer = nullptr; // kind 1: the compute buffer
         GfxBuffer* indexBuffer = nullptr;
-        uint32_t vertexSize = 0;
+        void* memory = nullptr;            // kind 1
+        uint32_t vertexSize = 0;           // kind 1: bytes of memory
         uint32_t indexSize = 0;
     };
 
@@ -73,6 +84,10 @@ public:
     // GeometryJobData*): as
     // a job into the slot's fence when parallel, else at once and the slot ended.
     void ScheduleGeometryJobs(GfxDevice& device, JobFunc* function, const GeometryJobInstruction* jobs, int count, bool parallel);
+    // Gives each job size bytes of temporary memory (16-byte aligned) that the slot's end copies
+    // into the compute buffer and frees. The function and the fence callback receive the
+    // instruction's memory pointer's address.
+    void ScheduleComputeBufferJobs(GfxDevice& device, JobFunc* function, GeometryJobFenceCallback* fenceCallback, const ComputeBufferJobInstruction* jobs, int count, bool parallel);
     // records: count consecutive DynamicGeometryJobData at the start of userData, handed their
     // pointers into the two chunks (a chunk's own mapped pointer, else a write opened at the
     // chunk's offset for every record's bytes). The job runs once per record (index), then

@@ -278,6 +278,64 @@ namespace GeometryJobTestsDetail
         device.DeleteBuffer(vertices);
     }
 
+    class ComputeDevice : public RecordingGfxDevice
+    {
+    public:
+        void SetComputeBufferData(GfxBuffer* buffer, const void* data, size_t size, size_t offset) override
+        {
+            EXPECT_EQ(0u, offset);
+            const uint8_t* bytes = static_cast<const uint8_t*>(data);
+            uploads.push_back({buffer, std::vector<uint8_t>(bytes, bytes + size)});
+        }
+        std::vector<std::pair<GfxBuffer*, std::vector<uint8_t>>> uploads;
+    };
+
+    void FillComputeMemory(void* userData)
+    {
+        void* memory = *static_cast<void**>(userData);
+        if (memory != nullptr)
+            std::memset(memory, 0x3C, 40);
+    }
+
+    int s_FenceCalls = 0;
+
+    void CountFence(void* userData, const JobFence&)
+    {
+        EXPECT_NE(nullptr, userData);
+        ++s_FenceCalls;
+    }
+
+    TEST_F(GeometryJobTests, ComputeBufferJobsUploadTheirMemoryWhenEnded)
+    {
+        TestWatchdog watchdog("compute-buffer jobs");
+        ComputeDevice device;
+        GfxBufferDesc desc;
+        desc.size = 64;
+        desc.target = kGfxBufferTargetVertex;
+        GfxBuffer* buffer = device.CreateBuffer(desc);
+        for (bool parallel : {false, true})
+        {
+            device.uploads.clear();
+            s_FenceCalls = 0;
+            GeometryJobTasks tasks;
+            void* memory[2] = {};
+            ComputeBufferJobInstruction jobs[2];
+            jobs[0] = {4, &memory[0], buffer, 40};
+            jobs[1] = {5, &memory[1], nullptr, 40}; // no buffer: no memory, no upload
+            tasks.ScheduleComputeBufferJobs(device, &FillComputeMemory, &CountFence, jobs, 2, parallel);
+            EXPECT_EQ(2, s_FenceCalls);
+            EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(memory[0]) % 16);
+            EXPECT_EQ(nullptr, memory[1]);
+            tasks.EndGeometryJob(device, 4);
+            tasks.EndGeometryJob(device, 5);
+            tasks.EndGeometryJob(device, 4);
+            ASSERT_EQ(1u, device.uploads.size()) << parallel;
+            EXPECT_EQ(buffer, device.uploads[0].first);
+            EXPECT_EQ(std::vector<uint8_t>(40, 0x3C), device.uploads[0].second);
+        }
+        device.DeleteBuffer(buffer);
+    }
+
     // Workers write while the device thread schedules and ends slots of a growing table.
     TEST_F(GeometryJobTests, ManyJobsOnWorkersWhileTheTableGrows)
     {
