@@ -249,7 +249,7 @@ bool UsesPersistentDynamicBuffers(const GfxDevice& device) { return DynamicVBODe
 
 int32_t GetDynamicBufferMode() { return DynamicVBODetail::s_Mode.load(std::memory_order_acquire); }
 
-void ResetDynamicBufferModeForTests(int32_t forcedMode) { DynamicVBODetail::s_Mode.store(forcedMode, std::memory_order_release); }
+void ResetDynamicBufferModeForTests() { DynamicVBODetail::s_Mode.store(kDynamicBufferModeUndecided, std::memory_order_release); }
 
 // ---------------------------------------------------------------- temporary buffers
 void SetDynamicTemporaryBufferPool(const DynamicTemporaryBufferPool& pool) { DynamicVBODetail::Temporaries().pool = pool; }

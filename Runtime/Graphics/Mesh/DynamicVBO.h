@@ -35,8 +35,8 @@ DynamicBufferChunk ResolveDynamicBufferChunk(const DynamicBufferChunk& chunk);
 bool UsesPersistentDynamicBuffers(const GfxDevice& device);
 // The global mode (kDynamicBufferMode*); decided once, by the first reservation of any thread.
 int32_t GetDynamicBufferMode();
-// Tests: the mode a later decision takes (and undecided again), on one thread at a time.
-void ResetDynamicBufferModeForTests(int32_t forcedMode = kDynamicBufferModeUndecided);
+// Tests: undecided again, so that the next reservation decides (one thread at a time).
+void ResetDynamicBufferModeForTests();
 
 // --- temporary buffers (the thread that first allocated one this run; frame end there) ---
 // A standalone chunk of at least size bytes until RecycleTemporaryDynamicBuffers; empty (no
