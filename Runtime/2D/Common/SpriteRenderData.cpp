@@ -115,9 +115,11 @@ void SpriteRenderData::UnshareBuffers()
 {
     if (m_MeshBuffers->GetRefCount() == 1)
         return;
-    // The other holders keep the old buffers; the last of them deletes them.
+    // The other holders keep the old buffers; the last of them deletes them. A copy names them
+    // too, so that when this one lets go of them the last holder's record deletes them.
+    MeshBuffers* copy = TRELM_NEW(MeshBuffers, kMemVertexData)(kMemVertexData, *m_MeshBuffers);
     SharedObject::Release(m_MeshBuffers);
-    m_MeshBuffers = TRELM_NEW(MeshBuffers, kMemVertexData)(kMemVertexData);
+    m_MeshBuffers = copy;
 }
 
 void SpriteRenderData::InvalidateBuffers()

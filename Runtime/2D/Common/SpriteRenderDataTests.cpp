@@ -141,6 +141,23 @@ namespace
         EXPECT_EQ(4, m_Device.GetLiveBufferCount());
     }
 
+    TEST_F(SpriteRenderDataTests, BuffersHeldThroughAnUploadAreDeletedWithTheLastReference)
+    {
+        // Render work holds the buffer record (not a render data copy) while the sprite
+        // uploads again: the old buffers stay for it and go with its reference.
+        Sprite* sprite = MakeQuadSprite(MakeTexture(8, 8, AllOpaque));
+        ASSERT_TRUE(sprite->PrepareRenderData(true));
+        MeshBuffers* held = const_cast<MeshBuffers*>(sprite->GetRenderData().GetMeshBuffers());
+        held->AddRef();
+        GfxBuffer* heldIndices = held->indexBuffer;
+        sprite->SetRenderDataDirty();
+        ASSERT_TRUE(sprite->PrepareRenderData(true));
+        EXPECT_EQ(heldIndices, held->indexBuffer);
+        EXPECT_EQ(4, m_Device.GetLiveBufferCount());
+        SharedObject::Release(held);
+        EXPECT_EQ(2, m_Device.GetLiveBufferCount());
+    }
+
     TEST_F(SpriteRenderDataTests, ATightMeshWithoutTrianglesFallsBackToTheQuad)
     {
         Sprite* sprite = MakeSprite();
