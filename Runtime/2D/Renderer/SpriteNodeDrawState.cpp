@@ -5,6 +5,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/SpriteMaskStencil.h"
 #include "Runtime/Graphics/Renderer/SpriteRenderer.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -34,11 +36,14 @@ void ApplySpriteMaskInteraction(GfxDevice& device, int32_t maskInteraction)
         SetSpriteMaskStencilState(device, SpriteRenderer::GetMaskStencilState(maskInteraction));
 }
 
-void ApplyNeutralSpriteProperties(GfxDevice& device)
+void ApplySpriteColorAndFlip(GfxDevice& device, const ColorRGBAf& color, bool flipX, bool flipY)
 {
     using namespace SpriteNodeDrawStateDetail;
+    Vector4f tint(color.r, color.g, color.b, color.a);
+    if (device.GetActiveColorSpaceLinear())
+        tint = Vector4f(GammaToLinearSpace(color.r), GammaToLinearSpace(color.g), GammaToLinearSpace(color.b), color.a);
     ShaderPropertySheet sheet(kMemTempAlloc);
-    sheet.SetVector(s_RendererColorName.index, Vector4f(1, 1, 1, 1), 0);
-    sheet.SetVector(s_FlipName.index, Vector4f(1, 1, 0, 0), 0);
+    sheet.SetVector(s_RendererColorName.index, tint, 0);
+    sheet.SetVector(s_FlipName.index, Vector4f(flipX ? -1.0f : 1.0f, flipY ? -1.0f : 1.0f, 0, 0), 0);
     device.SetShaderProperties(sheet);
 }

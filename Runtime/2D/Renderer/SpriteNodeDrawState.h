@@ -1,11 +1,12 @@
 #pragma once
 // The device state a sprite node's draw sets before its geometry: the node's textures and
-// per-renderer properties, the mask stencil state, and neutral "_RendererColor" and "_Flip"
-// (the tint and the flips are already in the vertices).
+// per-renderer properties, the mask stencil state, and "_RendererColor" and "_Flip" (neutral
+// where the tint and the flips are already in the vertices).
 
 #include <cstdint>
 
 class GfxDevice;
+struct ColorRGBAf;
 struct RenderNode;
 
 // "_RendererColor" and "_Flip", looked up once (start-up).
@@ -15,5 +16,7 @@ void InitSpriteShaderPropertyNames();
 void ApplySpriteNodeProperties(GfxDevice& device, const RenderNode& node, int32_t subsetIndex);
 // Interactions 1 and 2 set the sprite renderer's stencil state for them; 0 leaves the stencil.
 void ApplySpriteMaskInteraction(GfxDevice& device, int32_t maskInteraction);
-// "_RendererColor" = (1, 1, 1, 1), "_Flip" = (1, 1, 0, 0) from a temporary sheet.
-void ApplyNeutralSpriteProperties(GfxDevice& device);
+// "_RendererColor" = color (red, green and blue in linear space when the device renders in
+// linear colour space) and "_Flip" = (-1 or 1, -1 or 1, 0, 0) from a temporary sheet. Neutral:
+// white, no flips.
+void ApplySpriteColorAndFlip(GfxDevice& device, const ColorRGBAf& color, bool flipX, bool flipY);

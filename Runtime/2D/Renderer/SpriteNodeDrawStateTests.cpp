@@ -1,5 +1,5 @@
 // What a sprite node's draw sets on the device before its geometry: the node's sheets in order,
-// the mask stencil states for interactions 1 and 2 only, and the neutral colour and flip.
+// the mask stencil states for interactions 1 and 2 only, and the colour and flip properties.
 #include "Runtime/2D/Renderer/SpriteNodeDrawState.h"
 
 #include "Runtime/2D/Renderer/SpriteRendererJobs.h"
@@ -81,11 +81,25 @@ TEST(SpriteNodeDrawState, OnlyInteractionsOneAndTwoSetTheStencil)
     }
 }
 
-TEST(SpriteNodeDrawState, NeutralColourAndFlip)
+TEST(SpriteNodeDrawState, ColourAndFlip)
 {
     SheetRecordingDevice device;
-    ApplyNeutralSpriteProperties(device);
-    ASSERT_EQ(1u, device.colors.size());
-    EXPECT_EQ(Vector4f(1, 1, 1, 1), device.colors[0]);
+    ApplySpriteColorAndFlip(device, ColorRGBAf(1, 1, 1, 1), false, false);
+    ApplySpriteColorAndFlip(device, ColorRGBAf(0.5f, 0.25f, 1, 0.5f), true, false);
+    ApplySpriteColorAndFlip(device, ColorRGBAf(0.5f, 0.25f, 1, 0.5f), false, true);
+    ASSERT_EQ(3u, device.colors.size());
+    EXPECT_EQ(Vector4f(1, 1, 1, 1), device.colors[0]) << "neutral";
     EXPECT_EQ(Vector4f(1, 1, 0, 0), device.flips[0]);
+    EXPECT_EQ(Vector4f(0.5f, 0.25f, 1, 0.5f), device.colors[1]) << "gamma space: as given";
+    EXPECT_EQ(Vector4f(-1, 1, 0, 0), device.flips[1]);
+    EXPECT_EQ(Vector4f(1, -1, 0, 0), device.flips[2]);
+
+    // Linear space: sRGB 0.5 and 0.25 are 0.2140 and 0.0509 (IEC 61966-2-1); alpha as given.
+    device.SetActiveColorSpaceLinear(true);
+    ApplySpriteColorAndFlip(device, ColorRGBAf(0.5f, 0.25f, 1, 0.5f), false, false);
+    ASSERT_EQ(4u, device.colors.size());
+    EXPECT_NEAR(0.2140f, device.colors[3].x, 1e-4f);
+    EXPECT_NEAR(0.0509f, device.colors[3].y, 1e-4f);
+    EXPECT_EQ(1.0f, device.colors[3].z);
+    EXPECT_EQ(0.5f, device.colors[3].w);
 }

@@ -1,5 +1,6 @@
 #include "Runtime/2D/Renderer/SpriteRendererJobs.h"
 
+#include "Runtime/2D/Renderer/SpriteNodeDraw.h"
 #include "Runtime/2D/Renderer/SpriteNodeDrawState.h"
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/2D/Common/SpriteRenderData.h"
@@ -57,8 +58,12 @@ namespace SpriteRendererJobsDetail
     {
         if (renderer.GetDrawMode() == SpriteRenderer::kDrawSimple)
             return sprite.PrepareRenderData(true);
-        // Finishes and uploads the sliced or tiled geometry.
-        return renderer.GetRenderDataToDraw() != nullptr;
+        // Finishes and uploads the sliced or tiled geometry; without any it falls back to the
+        // sprite's own, which is then prepared too.
+        const SpriteRenderData* drawn = renderer.GetRenderDataToDraw();
+        if (drawn == &sprite.GetRenderData())
+            return sprite.PrepareRenderData(true);
+        return drawn != nullptr;
     }
 
     // The drawn geometry with a reference, or null (renderer skipped; the warning when its
@@ -130,9 +135,12 @@ namespace SpriteRendererJobsDetail
         const ColorRGBAf& color = renderer.GetColor();
         node.customData = new (storage) SpriteNodeData{ buffers, mesh, color, uint8_t(renderer.GetFlipX() ? 1 : 0), uint8_t(renderer.GetFlipY() ? 1 : 0),
                                                         renderer.GetMaskInteraction(), sheet };
+        node.draw = DrawSpriteRenderNode;
         node.cleanup = CleanupSpriteRenderNode;
         node.drawFlags = kSpriteBatchingKind;
-        node.drawKey = sheet != nullptr ? sheet->ComputeHash() : 0;
+        // Hashed when the renderer filled the sheet; computing it here would write a sheet
+        // that other jobs' renderers may share.
+        node.drawKey = sheet != nullptr ? sheet->GetHash() : 0;
         ++context.outputIndex;
         return true;
     }

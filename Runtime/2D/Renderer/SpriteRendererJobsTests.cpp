@@ -5,6 +5,7 @@
 #include "Runtime/2D/Renderer/SpriteRendererJobs.h"
 
 #include "Runtime/2D/Renderer/SpriteBatchDrawData.h"
+#include "Runtime/2D/Renderer/SpriteNodeDraw.h"
 
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/2D/Common/SpriteRenderData.h"
@@ -12,6 +13,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/RenderNodePreparation.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Mesh/MeshBuffers.h"
@@ -31,6 +33,24 @@
 
 namespace SpriteRendererJobsTestsDetail
 {
+    // Keeps the buffers of each draw.
+    class DrawRecordingDevice : public RecordingGfxDevice
+    {
+    public:
+        void DrawBuffers(GfxBuffer* indices, int indexSize, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount,
+                         VertexDeclaration* declaration) override
+        {
+            RecordingGfxDevice::DrawBuffers(indices, indexSize, streams, streamCount, ranges, rangeCount, declaration);
+            drawnIndexBuffers.push_back(indices);
+            drawnVertexBuffers.push_back(streamCount > 0 ? streams[0].buffer : nullptr);
+            drawnIndexCounts.push_back(rangeCount > 0 ? ranges[0].indexCount : 0);
+        }
+
+        std::vector<GfxBuffer*> drawnIndexBuffers;
+        std::vector<GfxBuffer*> drawnVertexBuffers;
+        std::vector<uint32_t> drawnIndexCounts;
+    };
+
     class SpriteRenderNodeTest : public ::testing::Test
     {
     protected:
@@ -167,7 +187,7 @@ namespace SpriteRendererJobsTestsDetail
         ~SpriteRenderNodeTest() override { DropThread(); }
 
         static constexpr size_t kNodeRoom = 16;
-        RecordingGfxDevice m_Device;
+        DrawRecordingDevice m_Device;
         GraphicsCaps m_Caps;
         std::vector<int32_t> m_Objects;
         RenderNodeQueue m_Queue{ kMemRenderer };
@@ -429,4 +449,38 @@ TEST_F(SpriteRenderNodeTest, BatchDrawDataComesFromTheSpritesOwnBuffers)
     // Without a single submesh there is nothing to hand over.
     DataOf(0).sharedData->subMeshes.push_back(subMesh);
     EXPECT_FALSE(FillSpriteBatchDrawData(m_Queue, 0, channels, draw));
+}
+
+TEST_F(SpriteRenderNodeTest, DrawOneUsesTheBuffersThePreparationHeld)
+{
+    Sprite& sprite = MakeSprite(Vector2f(0.5f, 0.5f));
+    SpriteRenderer& renderer = MakeRenderer(&sprite);
+    renderer.SetMaskInteraction(1);
+    RunFill(&PrepareSpriteRenderNodes, { &renderer });
+    ASSERT_EQ(1u, m_Queue.GetNodeCount());
+    const RenderNode& node = m_Queue.GetNode(0);
+    ASSERT_EQ(&DrawSpriteRenderNode, node.draw);
+    GfxBuffer* preparedIndices = DataOf(0).buffers->indexBuffer;
+    GfxBuffer* preparedVertices = DataOf(0).buffers->streams[0].buffer;
+
+    // The main thread changes the mesh and uploads it again before the frame draws.
+    SharedMeshData* replaced = sprite.GetRenderData().AcquireUniqueSharedData();
+    SharedObject::Release(replaced);
+    sprite.SetRenderDataDirty();
+    ASSERT_TRUE(sprite.PrepareRenderData(true));
+    ASSERT_NE(preparedIndices, sprite.GetRenderData().GetMeshBuffers()->indexBuffer);
+
+    m_Device.ClearCalls();
+    const uint32_t channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
+    node.draw(m_Queue, 0, channels, 0);
+    ASSERT_EQ(1u, m_Device.drawnIndexBuffers.size());
+    EXPECT_EQ(preparedIndices, m_Device.drawnIndexBuffers[0]) << "the frame draws what it prepared";
+    EXPECT_EQ(preparedVertices, m_Device.drawnVertexBuffers[0]);
+    EXPECT_EQ(6u, m_Device.drawnIndexCounts[0]);
+    EXPECT_EQ(1, m_Device.Count("SetStencilState")) << "mask interaction 1";
+    EXPECT_LE(1, m_Device.Count("SetShaderProperties"));
+
+    const int liveBefore = m_Device.GetLiveBufferCount();
+    ClearQueue();
+    EXPECT_GT(liveBefore, m_Device.GetLiveBufferCount()) << "the old buffers went with the node's reference";
 }
