@@ -30,6 +30,7 @@
 #include "Scripts/Engine/IMGUI/GUILayoutUtility.h"
 #include "Scripts/Engine/IMGUI/GUISkin.h"
 #include "Scripts/Engine/IMGUI/GUIStyle.h"
+#include "Scripts/Engine/IMGUI/GUITargetAttribute.h"
 #include "Scripts/Engine/IMGUI/GUIUtility.h"
 
 #include <gtest/gtest.h>
@@ -304,4 +305,35 @@ TEST_F(GUITests, ANullStyleOrWindowFunctionIsANullReferenceInAPass)
     ASSERT_EQ(3u, raised.size());
     for (const std::string& text : raised)
         EXPECT_NE(std::string::npos, text.find("System.NullReferenceException")) << text;
+}
+
+namespace
+{
+// Game.TargetedGUI: a GUI method marked for displays 1 and 2 (mask 6), and a plain one.
+class TargetedGUI : public Tarnix::Object
+{
+    TARNIX_CLASS(TargetedGUI, Tarnix::Object)
+public:
+    void OnGUI() {}
+    void Plain() {}
+    static Tarnix::TypeObject* Type()
+    {
+        static const bool s_Registered = [] {
+            Tarnix::ClassBuilder<TargetedGUI>(Tarnix::Image::Find(Tarnix::kGameImageFileName), "Game", "TargetedGUI")
+                .Method("OnGUI", &TargetedGUI::OnGUI)
+                .MemberAttribute([] { return TE::GUITargetAttribute::New(6); })
+                .Method("Plain", &TargetedGUI::Plain);
+            return true;
+        }();
+        (void)s_Registered;
+        return static_cast<Tarnix::TypeObject*>(Scripting::GetClassTypeObject(StaticClass()));
+    }
+};
+} // namespace
+
+TEST_F(GUITests, TheTargetAttributeGivesTheGUIMethodsDisplays)
+{
+    EXPECT_EQ(6, TE::GUITargetAttribute::GetGUITargetAttrValue(TargetedGUI::Type(), Tarnix::String::New("OnGUI")));
+    EXPECT_EQ(-1, TE::GUITargetAttribute::GetGUITargetAttrValue(TargetedGUI::Type(), Tarnix::String::New("Plain")));
+    EXPECT_EQ(-1, TE::GUITargetAttribute::GetGUITargetAttrValue(TargetedGUI::Type(), Tarnix::String::New("Missing")));
 }

@@ -8,6 +8,7 @@
 #include "Scripts/Engine/IMGUI/GUILayoutUtility.h"
 #include "Scripts/Engine/IMGUI/GUISkin.h"
 #include "Scripts/Engine/IMGUI/GUIStyle.h"
+#include "Scripts/Engine/IMGUI/GUITargetAttribute.h"
 #include "Scripts/Engine/IMGUI/GUIUtility.h"
 
 namespace TrelmEngine
@@ -23,5 +24,6 @@ void RegisterIMGUIModuleScripts(Tarnix::Image* module)
     RegisterGUILayoutEntries(module);
     RegisterGUILayoutUtility(module);
     RegisterGUI(module);
+    RegisterGUITargetAttribute(module);
 }
 } // namespace TrelmEngine
