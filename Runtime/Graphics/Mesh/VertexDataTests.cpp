@@ -351,6 +351,8 @@ TEST(VertexDataTests, StridedChannelPointersAndTheFormatCheckedOne)
         EXPECT_EQ(c.found, found != nullptr);
         EXPECT_EQ(c.found ? 20u : 0u, stride);
         if (c.found)
+        {
             EXPECT_EQ(streamOne + 12, found);
+        }
     }
 }
