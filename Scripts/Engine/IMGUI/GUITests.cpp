@@ -25,6 +25,7 @@
 #include "Runtime/TestSupport/Input/TestPlatformCalls.h"
 #include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 #include "Scripts/Engine/IMGUI/Event.h"
+#include "Scripts/Engine/IMGUI/GUIAutoLayout.h"
 #include "Scripts/Engine/IMGUI/GUIContent.h"
 #include "Scripts/Engine/IMGUI/GUILayoutEntry.h"
 #include "Scripts/Engine/IMGUI/GUILayoutUtility.h"
@@ -336,4 +337,27 @@ TEST_F(GUITests, TheTargetAttributeGivesTheGUIMethodsDisplays)
     EXPECT_EQ(6, TE::GUITargetAttribute::GetGUITargetAttrValue(TargetedGUI::Type(), Tarnix::String::New("OnGUI")));
     EXPECT_EQ(-1, TE::GUITargetAttribute::GetGUITargetAttrValue(TargetedGUI::Type(), Tarnix::String::New("Plain")));
     EXPECT_EQ(-1, TE::GUITargetAttribute::GetGUITargetAttrValue(TargetedGUI::Type(), Tarnix::String::New("Missing")));
+}
+
+// A row of a 50-point space and an 80 by 20 button: the layout event declares them, the engine's
+// end of the pass arranges the screen, and the press and release land on the placed button.
+TEST_F(GUITests, AnAutomaticallyLaidOutButtonClicksWhereTheLayoutPlacedIt)
+{
+    std::vector<std::string> clicks;
+    IMGUITest::GUIRecorder::s_OnGUI = [&](IMGUITest::GUIRecorder&, int64_t type) {
+        TE::GUIAutoLayout::BeginRow(nullptr);
+        TE::GUIAutoLayout::AddSpace(50.0f);
+        auto* options = TE::GUIAutoLayoutOptions::New(2);
+        Tarnix::Collector::StoreReference(&options->Data()[0], TE::GUIAutoLayout::OptionFixedWidth(80.0f));
+        Tarnix::Collector::StoreReference(&options->Data()[1], TE::GUIAutoLayout::OptionFixedHeight(20.0f));
+        if (TE::GUIAutoLayout::AutoButton(Tarnix::String::New("Go"), options))
+            clicks.push_back(std::to_string(type));
+        TE::GUIAutoLayout::EndRow();
+    };
+    Dispatch(TE::kEventMouseDown, 40.0f, 10.0f);
+    Dispatch(TE::kEventMouseUp, 40.0f, 10.0f);
+    EXPECT_TRUE(clicks.empty()) << "the space lies before the button";
+    Dispatch(TE::kEventMouseDown, 60.0f, 10.0f);
+    Dispatch(TE::kEventMouseUp, 125.0f, 15.0f);
+    EXPECT_EQ(std::vector<std::string>({"1"}), clicks);
 }
