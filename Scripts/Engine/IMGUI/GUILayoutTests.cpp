@@ -269,3 +269,27 @@ TEST_F(GUILayoutTests, ClosingAGroupThatIsNotOpenLogsAndTheLastCloseLeavesAFresh
     TE::GUILayoutUtility::EndGroup();
     EXPECT_EQ(1u, log.Count());
 }
+
+TEST_F(GUILayoutTests, AScrollGroupNarrowerThanItsContentShowsTheHorizontalBar)
+{
+    TE::GUIScrollGroup* scroll = TE::GUIScrollGroup::New();
+    Tarnix::Collector::StoreReference(&scroll->m_BarXStyle, TE::GUIStyle::New());
+    Tarnix::Collector::StoreReference(&scroll->m_BarYStyle, TE::GUIStyle::New());
+    TE::GUILayoutEntry* content = Entry(100.0f, 200.0f, 10.0f, 10.0f);
+    scroll->AddChild(content);
+    scroll->MeasureWidth();
+    EXPECT_FLOAT_EQ(100.0f, scroll->m_ContentMinWidth);
+    EXPECT_FLOAT_EQ(200.0f, scroll->m_ContentMaxWidth);
+    EXPECT_FLOAT_EQ(32.0f, scroll->m_MinWidth) << "a measured minimum above 32 is reported as 32";
+    scroll->PlaceX(0.0f, 60.0f);
+    EXPECT_TRUE(scroll->m_ShowBarX);
+    EXPECT_FLOAT_EQ(60.0f, scroll->m_Rect.width);
+    EXPECT_FLOAT_EQ(100.0f, scroll->m_ViewWidth);
+    ExpectX(content, 0.0f, 100.0f);
+
+    TE::GUIScrollGroup* sized = TE::GUIScrollGroup::New();
+    sized->TakeOptions(Options({TE::GUIAutoLayout::OptionMinWidth(50.0f)}));
+    sized->AddChild(Entry(100.0f, 200.0f));
+    sized->MeasureWidth();
+    EXPECT_FLOAT_EQ(50.0f, sized->m_MinWidth) << "an option's minimum stays";
+}
