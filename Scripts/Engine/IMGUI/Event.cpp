@@ -108,8 +108,8 @@ bool IsKeyType(int32_t type)
 
 bool IsMouseType(int32_t type)
 {
-    return (type >= kEventMouseDown && type <= kEventMouseDrag) || type == kEventContextClick || type == kEventMouseEnterWindow ||
-           type == kEventMouseLeaveWindow;
+    return (type >= kEventMouseDown && type <= kEventMouseDrag) || type == kEventPointer16 || type == kEventPointer20 ||
+           type == kEventPointer21;
 }
 } // namespace EventCallSites
 
@@ -244,7 +244,7 @@ bool Event::Equals(Tarnix::Object* other)
     const int32_t type = GetType();
     if (type != event->GetType())
         return false;
-    if (((GetModifiers() ^ event->GetModifiers()) & ~kModifierCapsLock) != 0)
+    if (((GetModifiers() ^ event->GetModifiers()) & ~kModifierStateBit) != 0)
         return false;
     if (EventCallSites::IsKeyType(type))
         return GetKeyCode() == event->GetKeyCode();
@@ -280,7 +280,7 @@ Tarnix::String* Event::ToString()
     if (EventCallSites::IsMouseType(type))
         return EventCallSites::Text(typeText + " event at " + EventCallSites::Utf8Of(GetMousePosition().ToString()) + ", modifiers " +
                                     EventEnumNames::ModifiersText(GetModifiers()));
-    if (type == kEventValidateCommand || type == kEventExecuteCommand)
+    if (type == kEventFirstCommand || type == kEventSecondCommand)
         return EventCallSites::Text(typeText + " event, command \"" + EventCallSites::Utf8Of(GetCommandName()) + "\"");
     return EventCallSites::Text(typeText);
 }

@@ -28,11 +28,12 @@ enum EventTypeCode : int32_t
     kEventLayout = 8,
     kEventIgnore = 11,
     kEventUsed = 12,
-    kEventValidateCommand = 13,
-    kEventExecuteCommand = 14,
-    kEventContextClick = 16,
-    kEventMouseEnterWindow = 20,
-    kEventMouseLeaveWindow = 21,
+    // The two command types (they carry a command name) and the further pointer types.
+    kEventFirstCommand = 13,
+    kEventSecondCommand = 14,
+    kEventPointer16 = 16,
+    kEventPointer20 = 20,
+    kEventPointer21 = 21,
 };
 
 enum EventModifierBits : int32_t
@@ -41,7 +42,8 @@ enum EventModifierBits : int32_t
     kModifierControl = 2,
     kModifierAlt = 4,
     kModifierCommand = 8,
-    kModifierCapsLock = 32,
+    // A further state bit that equality ignores.
+    kModifierStateBit = 32,
     kModifierFunctionKey = 64,
 };
 

@@ -15,13 +15,13 @@ struct Named
     std::string name;
 };
 
+// Only the values the engine gives a name; the others print as their numbers.
 const std::vector<Named>& EventTypes()
 {
     static const std::vector<Named> s_Names = {
-        {0, "MouseDown"},     {1, "MouseUp"},        {2, "MouseMove"},        {3, "MouseDrag"},         {4, "KeyDown"},
-        {5, "KeyUp"},         {6, "ScrollWheel"},    {7, "Repaint"},          {8, "Layout"},            {9, "DragUpdated"},
-        {10, "DragPerform"},  {11, "Ignore"},        {12, "Used"},            {13, "ValidateCommand"},  {14, "ExecuteCommand"},
-        {15, "DragExited"},   {16, "ContextClick"},  {20, "MouseEnterWindow"}, {21, "MouseLeaveWindow"},
+        {0, "MouseDown"}, {1, "MouseUp"}, {2, "MouseMove"},   {3, "MouseDrag"},   {4, "KeyDown"},   {5, "KeyUp"},
+        {6, "ScrollWheel"}, {7, "Repaint"}, {8, "Layout"}, {9, "DragUpdated"}, {10, "DragPerform"}, {11, "Ignore"},
+        {12, "Used"},
     };
     return s_Names;
 }
@@ -29,44 +29,28 @@ const std::vector<Named>& EventTypes()
 const std::vector<Named>& Modifiers()
 {
     static const std::vector<Named> s_Names = {
-        {1, "Shift"}, {2, "Control"}, {4, "Alt"}, {8, "Command"}, {16, "Numeric"}, {32, "CapsLock"}, {64, "FunctionKey"},
+        {1, "Shift"}, {2, "Control"}, {4, "Alt"}, {8, "Command"}, {64, "FunctionKey"},
     };
     return s_Names;
 }
 
+// The keys the event parser and the text forms produce: the named ones, the keypad digits, the
+// function keys and the letters (a plain character key has its character's code).
 std::vector<Named> MakeKeyCodes()
 {
     std::vector<Named> names = {
-        {0, "None"},          {8, "Backspace"},      {9, "Tab"},              {12, "Clear"},           {13, "Return"},
-        {19, "Pause"},        {27, "Escape"},        {32, "Space"},           {33, "Exclaim"},         {34, "DoubleQuote"},
-        {35, "Hash"},         {36, "Dollar"},        {37, "Percent"},         {38, "Ampersand"},       {39, "Quote"},
-        {40, "LeftParen"},    {41, "RightParen"},    {42, "Asterisk"},        {43, "Plus"},            {44, "Comma"},
-        {45, "Minus"},        {46, "Period"},        {47, "Slash"},           {58, "Colon"},           {59, "Semicolon"},
-        {60, "Less"},         {61, "Equals"},        {62, "Greater"},         {63, "Question"},        {64, "At"},
-        {91, "LeftBracket"},  {92, "Backslash"},     {93, "RightBracket"},    {94, "Caret"},           {95, "Underscore"},
-        {96, "BackQuote"},    {123, "LeftCurlyBracket"}, {124, "Pipe"},       {125, "RightCurlyBracket"}, {126, "Tilde"},
-        {127, "Delete"},      {266, "KeypadPeriod"}, {267, "KeypadDivide"},   {268, "KeypadMultiply"}, {269, "KeypadMinus"},
-        {270, "KeypadPlus"},  {271, "KeypadEnter"},  {272, "KeypadEquals"},   {273, "UpArrow"},        {274, "DownArrow"},
-        {275, "RightArrow"},  {276, "LeftArrow"},    {277, "Insert"},         {278, "Home"},           {279, "End"},
-        {280, "PageUp"},      {281, "PageDown"},     {300, "Numlock"},        {301, "CapsLock"},       {302, "ScrollLock"},
-        {303, "RightShift"},  {304, "LeftShift"},    {305, "RightControl"},   {306, "LeftControl"},    {307, "RightAlt"},
-        {308, "LeftAlt"},     {309, "RightCommand"}, {310, "LeftCommand"},    {311, "LeftWindows"},    {312, "RightWindows"},
-        {313, "AltGr"},       {315, "Help"},         {316, "Print"},          {317, "SysReq"},         {318, "Break"},
-        {319, "Menu"},
+        {0, "None"},          {8, "Backspace"},      {9, "Tab"},            {13, "Return"},       {27, "Escape"},
+        {32, "Space"},        {127, "Delete"},       {266, "KeypadPeriod"}, {267, "KeypadDivide"}, {269, "KeypadMinus"},
+        {270, "KeypadPlus"},  {271, "KeypadEnter"},  {272, "KeypadEquals"}, {273, "UpArrow"},      {274, "DownArrow"},
+        {275, "RightArrow"},  {276, "LeftArrow"},    {277, "Insert"},       {278, "Home"},         {279, "End"},
+        {280, "PageUp"},      {281, "PageDown"},
     };
     for (int digit = 0; digit <= 9; ++digit)
-    {
-        names.push_back({48 + digit, "Alpha" + std::to_string(digit)});
         names.push_back({256 + digit, "Keypad" + std::to_string(digit)});
-    }
     for (char letter = 'A'; letter <= 'Z'; ++letter)
         names.push_back({97 + (letter - 'A'), std::string(1, letter)});
     for (int key = 1; key <= 15; ++key)
         names.push_back({281 + key, "F" + std::to_string(key)});
-    for (int button = 0; button <= 6; ++button)
-        names.push_back({323 + button, "Mouse" + std::to_string(button)});
-    for (int button = 0; button <= 19; ++button)
-        names.push_back({330 + button, "JoystickButton" + std::to_string(button)});
     return names;
 }
 

@@ -95,8 +95,8 @@ TEST_F(EventTests, PrefixesCharactersAndKeyCodeNames)
         {"#left", 0, 276, TE::kModifierShift | TE::kModifierFunctionKey},
         {"return", u'\n', 13, 0},                                 // the row clears the function-key bit
         {"^space", u' ', 32, TE::kModifierControl},
-        {"LeftShift", 0, 304, 0},                                 // a KeyCode name, case ignored
-        {"keypadmultiply", 0, 268, 0},
+        {"KeypadEnter", 0, 271, 0},                               // a KeyCode name, case ignored
+        {"keypaddivide", 0, 267, 0},
         {"300", 0, 300, 0},                                       // a number is the code itself
         {"", 0, 0, 0},
     };
@@ -136,7 +136,7 @@ TEST_F(EventTests, EqualityGoesByContent)
     // Mouse events: the position, modifiers apart from the caps-lock bit (drags: presses read as
     // ignored outside a clip the mouse is in).
     TE::Event* a = MouseEvent(TE::kEventMouseDrag, 3.0f, 4.0f, TE::kModifierShift);
-    TE::Event* b = MouseEvent(TE::kEventMouseDrag, 3.0f, 4.0f, TE::kModifierShift | TE::kModifierCapsLock);
+    TE::Event* b = MouseEvent(TE::kEventMouseDrag, 3.0f, 4.0f, TE::kModifierShift | TE::kModifierStateBit);
     EXPECT_TRUE(a->Equals(b));
     EXPECT_FALSE(a->Equals(MouseEvent(TE::kEventMouseDrag, 3.5f, 4.0f, TE::kModifierShift)));
     EXPECT_FALSE(a->Equals(MouseEvent(TE::kEventMouseMove, 3.0f, 4.0f, TE::kModifierShift)));
@@ -154,8 +154,8 @@ TEST_F(EventTests, EqualityGoesByContent)
     EXPECT_FALSE(key->Equals(Parse("#x")));
 
     // Command events never compare equal, even to the same content.
-    TE::Event* command = MouseEvent(TE::kEventValidateCommand, 0.0f, 0.0f, 0);
-    EXPECT_FALSE(command->Equals(MouseEvent(TE::kEventValidateCommand, 0.0f, 0.0f, 0)));
+    TE::Event* command = MouseEvent(TE::kEventFirstCommand, 0.0f, 0.0f, 0);
+    EXPECT_FALSE(command->Equals(MouseEvent(TE::kEventFirstCommand, 0.0f, 0.0f, 0)));
     EXPECT_TRUE(command->Equals(command));
     EXPECT_EQ(37, command->GetHashCode());
 }
