@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/RenderNodePreparation.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/SceneCullingParameters.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
@@ -21,6 +22,7 @@
 #include "Runtime/Graphics/Renderer/SpriteRenderer.h"
 #include "Runtime/Graphics/SpriteUtility/SpriteUtility.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
@@ -28,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -483,4 +486,58 @@ TEST_F(SpriteRenderNodeTest, DrawOneUsesTheBuffersThePreparationHeld)
     const int liveBefore = m_Device.GetLiveBufferCount();
     ClearQueue();
     EXPECT_GT(liveBefore, m_Device.GetLiveBufferCount()) << "the old buffers went with the node's reference";
+}
+
+TEST_F(SpriteRenderNodeTest, PreparationOnWorkersHandsBackToTheMainThreadFill)
+{
+    // Through the real preparation: the job fills run on the job system's workers, and what
+    // they hand back the preparation's end gives to the main-thread fill.
+    std::vector<Sprite*> sprites;
+    std::vector<SpriteRenderer*> renderers;
+    for (int i = 0; i < 24; ++i)
+    {
+        sprites.push_back(&MakeSprite(Vector2f(0.5f, 0.5f)));
+        renderers.push_back(&MakeRenderer(sprites.back(), Vector3f(float(i), 0, 0)));
+        if (i % 3 == 0)
+            sprites.back()->SetRenderDataDirty();
+        else
+            ASSERT_TRUE(sprites.back()->PrepareRenderData(true));
+    }
+    std::vector<SceneNode> sceneNodes;
+    std::vector<AABB> bounds;
+    std::vector<int32_t> indices;
+    for (SpriteRenderer* renderer : renderers)
+    {
+        SceneNode node;
+        node.renderer = renderer;
+        indices.push_back(int32_t(sceneNodes.size()));
+        sceneNodes.push_back(node);
+        bounds.push_back(renderer->GetWorldBoundsCopy());
+    }
+    VisibleIndexList visible[kRendererSourceCount] = {};
+    visible[kDynamicRenderers] = VisibleIndexList{ indices.data(), int32_t(indices.size()), int32_t(indices.size()) };
+    RendererCullList lists[kRendererSourceCount] = {};
+    lists[kDynamicRenderers] = RendererCullList{ bounds.data(), sceneNodes.data(), sceneNodes.size() };
+    SceneCullingOutput output;
+    output.visible = visible;
+    output.sourceCount = kRendererSourceCount;
+
+    JobBatchDispatcher dispatcher;
+    RenderNodePrepareContext* context = BeginRenderNodePreparation(m_Queue, output, lists, nullptr, 0, 0, dispatcher);
+    ASSERT_NE(nullptr, context);
+    const dynamic_array<RenderNodeProvider*> providers(kMemTempAlloc);
+    EXPECT_TRUE(EndRenderNodePreparation(context, providers, dispatcher));
+    ASSERT_EQ(24u, m_Queue.GetNodeCount());
+    std::vector<bool> seen(24, false);
+    for (uint32_t n = 0; n < m_Queue.GetNodeCount(); ++n)
+    {
+        const RenderNode& node = m_Queue.GetNode(n);
+        const auto found = std::find(renderers.begin(), renderers.end(), static_cast<SpriteRenderer*>(static_cast<Renderer*>(node.renderer)));
+        ASSERT_NE(renderers.end(), found);
+        const size_t i = size_t(found - renderers.begin());
+        EXPECT_FALSE(seen[i]) << "one node per renderer";
+        seen[i] = true;
+        EXPECT_EQ(sprites[i]->GetRenderData().GetSharedData(), DataOf(n).sharedData);
+        EXPECT_TRUE(sprites[i]->IsRenderDataReady()) << "renderer " << i;
+    }
 }
