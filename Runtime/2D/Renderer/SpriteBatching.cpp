@@ -32,19 +32,6 @@ namespace SpriteBatchingDetail
         return mesh.GetVertexData().GetVertexCount();
     }
 
-    // Position (3 floats) directly followed by the texture coordinate (2 floats), 20 bytes a
-    // vertex, as sprites write their meshes: the layout the sprite kernels read.
-    bool HasSpriteVertexLayout(const SharedMeshData& mesh)
-    {
-        const VertexData& data = mesh.GetVertexData();
-        if (!data.HasChannel(kShaderChannelVertex) || !data.HasChannel(kShaderChannelTexCoord0) || data.GetChannelDataPtr(kShaderChannelVertex) == nullptr)
-            return false;
-        const ChannelInfo& position = data.GetChannel(kShaderChannelVertex);
-        const ChannelInfo& uv = data.GetChannel(kShaderChannelTexCoord0);
-        return position.format == kVertexFormatFloat && position.GetDimension() == 3 && uv.format == kVertexFormatFloat && uv.GetDimension() == 2
-            && position.stream == uv.stream && uint32_t(uv.offset) == uint32_t(position.offset) + 12 && data.GetChannelStride(kShaderChannelVertex) == kSpriteVertexStride;
-    }
-
     bool SameRequestedChannels(const SharedMeshData& a, const SharedMeshData& b, uint32_t requested)
     {
         const VertexData& x = a.GetVertexData();
@@ -64,6 +51,18 @@ namespace SpriteBatchingDetail
     {
         return uint8_t(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
     }
+}
+
+bool HasSpriteVertexLayout(const SharedMeshData& mesh)
+{
+    using namespace SpriteBatchingDetail;
+    const VertexData& data = mesh.GetVertexData();
+    if (!data.HasChannel(kShaderChannelVertex) || !data.HasChannel(kShaderChannelTexCoord0) || data.GetChannelDataPtr(kShaderChannelVertex) == nullptr)
+        return false;
+    const ChannelInfo& position = data.GetChannel(kShaderChannelVertex);
+    const ChannelInfo& uv = data.GetChannel(kShaderChannelTexCoord0);
+    return position.format == kVertexFormatFloat && position.GetDimension() == 3 && uv.format == kVertexFormatFloat && uv.GetDimension() == 2
+        && position.stream == uv.stream && uint32_t(uv.offset) == uint32_t(position.offset) + 12 && data.GetChannelStride(kShaderChannelVertex) == kSpriteVertexStride;
 }
 
 uint32_t WidenSpriteChannelMask(uint32_t shaderChannelMask)
@@ -170,6 +169,28 @@ uint32_t PackSpriteVertexColor(const ColorRGBAf& color, bool linearColorSpace)
     return uint32_t(ToByte(c.r)) | uint32_t(ToByte(c.g)) << 8 | uint32_t(ToByte(c.b)) << 16 | uint32_t(ToByte(c.a)) << 24;
 }
 
+uint32_t GetSpriteOutputChannels(uint32_t shaderChannelMask)
+{
+    using namespace SpriteBatchingDetail;
+    if ((shaderChannelMask & (1u << kShaderChannelTangent)) != 0)
+        return kLayoutPNT;
+    return (shaderChannelMask & (1u << kShaderChannelNormal)) != 0 ? kLayoutPN : kLayoutP;
+}
+
+void WriteSpriteVertices(const uint8_t* source, uint32_t count, const Matrix4x4f& matrix, bool flipX, bool flipY, uint32_t color, uint32_t stride, void* output)
+{
+    using namespace SpriteBatchingDetail;
+    Matrix4x4f mirrored = matrix;
+    mirrored.Scale(Vector3f(flipX ? -1.0f : 1.0f, flipY ? -1.0f : 1.0f, 1.0f));
+    const uint8_t* end = source + size_t(count) * kSpriteVertexStride;
+    if (stride == 24)
+        TransformSpriteStreamP(source, end, mirrored, output, color);
+    else if (stride == 36)
+        TransformSpriteStreamPN(source, end, mirrored, output, color);
+    else
+        TransformSpriteStreamPNT(source, end, mirrored, output, color);
+}
+
 uint32_t GetSpriteBatchStride(uint32_t outputChannels)
 {
     using namespace SpriteBatchingDetail;
@@ -252,16 +273,8 @@ void SpriteBatchGeometryJob(SpriteBatchJobData* data, unsigned blockIndex)
         for (uint32_t i = 0; i < entry.indexCount; ++i)
             indexOut[i] = uint16_t(entry.indices[i] + vertexBase);
         indexOut += entry.indexCount;
-        Matrix4x4f matrix = entry.worldMatrix;
-        matrix.Scale(Vector3f((entry.flags & kSpriteBatchFlipX) != 0 ? -1.0f : 1.0f, (entry.flags & kSpriteBatchFlipY) != 0 ? -1.0f : 1.0f, 1.0f));
-        const uint8_t* begin = entry.vertices + size_t(entry.firstVertex) * kSpriteVertexStride;
-        const uint8_t* end = begin + size_t(entry.vertexCount) * kSpriteVertexStride;
-        if (block.stride == 24)
-            TransformSpriteStreamP(begin, end, matrix, vertexOut, entry.color);
-        else if (block.stride == 36)
-            TransformSpriteStreamPN(begin, end, matrix, vertexOut, entry.color);
-        else
-            TransformSpriteStreamPNT(begin, end, matrix, vertexOut, entry.color);
+        WriteSpriteVertices(entry.vertices + size_t(entry.firstVertex) * kSpriteVertexStride, entry.vertexCount, entry.worldMatrix,
+                            (entry.flags & kSpriteBatchFlipX) != 0, (entry.flags & kSpriteBatchFlipY) != 0, entry.color, block.stride, vertexOut);
         vertexOut += size_t(entry.vertexCount) * block.stride;
         vertexBase += entry.vertexCount;
     }

@@ -76,8 +76,17 @@ void PlanSpriteBatchGroups(const SpriteNodeData* const* sprites, uint32_t count,
 // converted to linear space first when the project renders in linear colour space.
 uint32_t PackSpriteVertexColor(const ColorRGBAf& color, bool linearColorSpace);
 
+// Position, colour and texture coordinate, with the normal and the tangent when the shader
+// reads them (a tangent brings the normal).
+uint32_t GetSpriteOutputChannels(uint32_t shaderChannelMask);
 // The output stride for a channel mask, or 0 when the sprite layouts cannot write it.
 uint32_t GetSpriteBatchStride(uint32_t outputChannels);
+// Position (3 floats) directly followed by the texture coordinate (2 floats), 20 bytes a vertex,
+// as sprites write their meshes: the layout the sprite kernels read.
+bool HasSpriteVertexLayout(const SharedMeshData& mesh);
+// count sprite vertices from source into output (stride 24, 36 or 52): transformed by matrix,
+// mirrored on the flipped axes first, with the packed colour.
+void WriteSpriteVertices(const uint8_t* source, uint32_t count, const Matrix4x4f& matrix, bool flipX, bool flipY, uint32_t color, uint32_t stride, void* output);
 
 struct SpriteBatchEntry
 {

@@ -1,7 +1,8 @@
 #pragma once
-// Drawing one sprite node from the sprite's own device buffers: the node's textures and
-// properties, its mask stencil state, its tint and flips as "_RendererColor" and "_Flip", and
-// one draw of its submesh under the world matrix the render loop set. Render loop thread.
+// Drawing one sprite node through the device's dynamic vertex buffer: the prepared mesh written
+// into a chunk in world space, mirrored and tinted on the way; the node's textures and
+// properties, its mask stencil state, neutral "_RendererColor" and "_Flip", the identity world
+// matrix, one draw. Nothing is drawn when no chunk is available. Render loop thread.
 
 #include <cstdint>
 

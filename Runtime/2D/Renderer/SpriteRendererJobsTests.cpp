@@ -17,6 +17,7 @@
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
+#include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Mesh/MeshBuffers.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Graphics/Renderer/SpriteRenderer.h"
@@ -36,7 +37,7 @@
 
 namespace SpriteRendererJobsTestsDetail
 {
-    // Keeps the buffers of each draw.
+    // Keeps the buffers and range of each draw.
     class DrawRecordingDevice : public RecordingGfxDevice
     {
     public:
@@ -46,12 +47,14 @@ namespace SpriteRendererJobsTestsDetail
             RecordingGfxDevice::DrawBuffers(indices, indexSize, streams, streamCount, ranges, rangeCount, declaration);
             drawnIndexBuffers.push_back(indices);
             drawnVertexBuffers.push_back(streamCount > 0 ? streams[0].buffer : nullptr);
-            drawnIndexCounts.push_back(rangeCount > 0 ? ranges[0].indexCount : 0);
+            drawnStrides.push_back(streamCount > 0 ? streams[0].stride : 0);
+            drawnRanges.push_back(rangeCount > 0 ? ranges[0] : DrawBuffersRange());
         }
 
         std::vector<GfxBuffer*> drawnIndexBuffers;
         std::vector<GfxBuffer*> drawnVertexBuffers;
-        std::vector<uint32_t> drawnIndexCounts;
+        std::vector<uint32_t> drawnStrides;
+        std::vector<DrawBuffersRange> drawnRanges;
     };
 
     class SpriteRenderNodeTest : public ::testing::Test
@@ -63,6 +66,8 @@ namespace SpriteRendererJobsTestsDetail
             GetGraphicsCaps().maxTextureSize = 16384;
             GetGraphicsCaps().npotSupport = 2;
             SetGfxDevice(&m_Device);
+            InstallDynamicVBO();
+            ResetDynamicBufferModeForTests();
         }
         void TearDown() override
         {
@@ -78,6 +83,8 @@ namespace SpriteRendererJobsTestsDetail
                         Object::DestroyObject(object);
                 }
             }
+            ReleaseAllDynamicBuffers(m_Device);
+            ResetDynamicBufferModeForTests();
             SetGfxDevice(nullptr);
             GetGraphicsCaps() = m_Caps;
         }
@@ -454,38 +461,56 @@ TEST_F(SpriteRenderNodeTest, BatchDrawDataComesFromTheSpritesOwnBuffers)
     EXPECT_FALSE(FillSpriteBatchDrawData(m_Queue, 0, channels, draw));
 }
 
-TEST_F(SpriteRenderNodeTest, DrawOneUsesTheBuffersThePreparationHeld)
+TEST_F(SpriteRenderNodeTest, DrawOneWritesThePreparedMeshIntoTheDynamicBuffer)
 {
     Sprite& sprite = MakeSprite(Vector2f(0.5f, 0.5f));
-    SpriteRenderer& renderer = MakeRenderer(&sprite);
+    SpriteRenderer& renderer = MakeRenderer(&sprite, Vector3f(3, 0, 0));
     renderer.SetMaskInteraction(1);
+    renderer.SetFlipX(true);
+    renderer.SetColor(ColorRGBAf(1, 0, 0, 1));
     RunFill(&PrepareSpriteRenderNodes, { &renderer });
     ASSERT_EQ(1u, m_Queue.GetNodeCount());
     const RenderNode& node = m_Queue.GetNode(0);
     ASSERT_EQ(&DrawSpriteRenderNode, node.draw);
-    GfxBuffer* preparedIndices = DataOf(0).buffers->indexBuffer;
-    GfxBuffer* preparedVertices = DataOf(0).buffers->streams[0].buffer;
+    const std::vector<Vector3f> prepared = { Vector3f(-1, 0.5f, 0), Vector3f(1, 0.5f, 0), Vector3f(-1, -0.5f, 0), Vector3f(1, -0.5f, 0) };
+    const std::vector<uint16_t> preparedIndices(reinterpret_cast<const uint16_t*>(DataOf(0).sharedData->indexBuffer.data()),
+                                                reinterpret_cast<const uint16_t*>(DataOf(0).sharedData->indexBuffer.data()) + 6);
 
-    // The main thread changes the mesh and uploads it again before the frame draws.
+    // The main thread moves the sprite's vertices before the frame draws: it writes a copy.
     SharedMeshData* replaced = sprite.GetRenderData().AcquireUniqueSharedData();
+    uint32_t stride = 0;
+    uint8_t* positions = replaced->GetVertexData().GetChannelDataIfFormat(kShaderChannelVertex, kVertexFormatFloat, 3, stride);
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        const Vector3f far(100, 100, 0);
+        std::memcpy(positions + i * stride, &far, sizeof(far));
+    }
     SharedObject::Release(replaced);
-    sprite.SetRenderDataDirty();
-    ASSERT_TRUE(sprite.PrepareRenderData(true));
-    ASSERT_NE(preparedIndices, sprite.GetRenderData().GetMeshBuffers()->indexBuffer);
 
     m_Device.ClearCalls();
     const uint32_t channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
     node.draw(m_Queue, 0, channels, 0);
-    ASSERT_EQ(1u, m_Device.drawnIndexBuffers.size());
-    EXPECT_EQ(preparedIndices, m_Device.drawnIndexBuffers[0]) << "the frame draws what it prepared";
-    EXPECT_EQ(preparedVertices, m_Device.drawnVertexBuffers[0]);
-    EXPECT_EQ(6u, m_Device.drawnIndexCounts[0]);
+    ASSERT_EQ(1u, m_Device.drawnVertexBuffers.size());
     EXPECT_EQ(1, m_Device.Count("SetStencilState")) << "mask interaction 1";
-    EXPECT_LE(1, m_Device.Count("SetShaderProperties"));
-
-    const int liveBefore = m_Device.GetLiveBufferCount();
+    const DrawBuffersRange& range = m_Device.drawnRanges[0];
+    ASSERT_EQ(24u, m_Device.drawnStrides[0]) << "position, colour, uv";
+    ASSERT_EQ(6u, range.indexCount);
+    ASSERT_EQ(4u, range.vertexCount);
+    const uint8_t* vertexBytes = m_Device.GetBufferData(m_Device.drawnVertexBuffers[0]) + size_t(range.baseVertex) * 24;
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        float position[3];
+        uint32_t color = 0;
+        std::memcpy(position, vertexBytes + i * 24, sizeof(position));
+        std::memcpy(&color, vertexBytes + i * 24 + 12, sizeof(color));
+        EXPECT_EQ(3.0f - prepared[i].x, position[0]) << "the prepared mesh, mirrored, in world space";
+        EXPECT_EQ(prepared[i].y, position[1]);
+        EXPECT_EQ(0xFF0000FFu, color);
+    }
+    const uint16_t* indexBytes = reinterpret_cast<const uint16_t*>(m_Device.GetBufferData(m_Device.drawnIndexBuffers[0]) + range.firstIndexByte);
+    EXPECT_EQ(preparedIndices, std::vector<uint16_t>(indexBytes, indexBytes + 6));
     ClearQueue();
-    EXPECT_GT(liveBefore, m_Device.GetLiveBufferCount()) << "the old buffers went with the node's reference";
 }
 
 TEST_F(SpriteRenderNodeTest, PreparationOnWorkersHandsBackToTheMainThreadFill)
