@@ -205,16 +205,17 @@ uint32_t GetSpriteBatchStride(uint32_t outputChannels)
 
 SpriteBatchJobData* AllocateSpriteBatchJobData(uint32_t blockCount)
 {
+    if (blockCount > SpriteBatchLimits::kMaxGroupBlocks)
+        return nullptr;
     SpriteBatchJobData* data = nullptr;
     BatchAllocator batch;
     batch.Add(reinterpret_cast<void**>(&data), -1, sizeof(SpriteBatchJobData), 1, alignof(SpriteBatchJobData));
-    batch.Add(offsetof(SpriteBatchJobData, slots), 0, sizeof(SpriteBatchSlot), blockCount, alignof(SpriteBatchSlot));
     batch.Add(offsetof(SpriteBatchJobData, blocks), 0, sizeof(SpriteBatchBlock), blockCount, alignof(SpriteBatchBlock));
     if (batch.Commit(kMemTempJobAlloc) == nullptr)
         return nullptr;
+    for (DynamicGeometryJobData& slot : data->slots)
+        slot = DynamicGeometryJobData();
     data->blockCount = blockCount;
-    data->vertexOutput = nullptr;
-    data->indexOutput = nullptr;
     return data;
 }
 
@@ -223,18 +224,22 @@ void FreeSpriteBatchJobData(SpriteBatchJobData* data)
     TRELM_FREE(kMemTempJobAlloc, data);
 }
 
+void FreeSpriteBatchJobDataAfterJob(void* jobData)
+{
+    FreeSpriteBatchJobData(static_cast<SpriteBatchJobData*>(jobData));
+}
+
 void FillSpriteBatchJobData(SpriteBatchJobData& data, const SpriteNodeData* const* sprites, const Matrix4x4f* worldMatrices, const uint32_t* colors,
                             const SpriteBatchGroupPlan& group, const SpriteBatchBlockPlan* blocks, uint32_t outputChannels)
 {
     using namespace SpriteBatchingDetail;
     const uint32_t stride = GetSpriteBatchStride(outputChannels);
-    uint32_t vertexBase = 0, firstIndex = 0;
+    uint32_t vertexBase = 0;
     for (uint32_t b = 0; b < group.blockCount; ++b)
     {
         const SpriteBatchBlockPlan& plan = blocks[group.firstBlock + b];
         SpriteBatchBlock& block = data.blocks[b];
         block.vertexBase = vertexBase;
-        block.firstIndex = firstIndex;
         block.outputChannels = outputChannels;
         block.spriteCount = plan.spriteCount;
         block.stride = stride;
@@ -254,18 +259,26 @@ void FillSpriteBatchJobData(SpriteBatchJobData& data, const SpriteNodeData* cons
             entry.firstVertex = 0;
             entry.vertexCount = VertexCountOf(mesh);
         }
-        data.slots[b] = SpriteBatchSlot{ plan.vertexCount, plan.indexCount, stride };
+        DynamicGeometryJobData& slot = data.slots[b];
+        slot = DynamicGeometryJobData();
+        slot.vertexCount = plan.vertexCount;
+        slot.indexCount = plan.indexCount;
+        slot.vertexStride = stride;
+        slot.indexStride = sizeof(uint16_t);
         vertexBase += plan.vertexCount;
-        firstIndex += plan.indexCount;
     }
 }
 
-void SpriteBatchGeometryJob(SpriteBatchJobData* data, unsigned blockIndex)
+void SpriteBatchGeometryJob(void* jobData, unsigned blockIndex)
 {
     using namespace SpriteBatchingDetail;
-    const SpriteBatchBlock& block = data->blocks[blockIndex];
-    uint8_t* vertexOut = data->vertexOutput + size_t(block.vertexBase) * block.stride;
-    uint16_t* indexOut = data->indexOutput + block.firstIndex;
+    const SpriteBatchJobData& data = *static_cast<const SpriteBatchJobData*>(jobData);
+    const SpriteBatchBlock& block = data.blocks[blockIndex];
+    const DynamicGeometryJobData& slot = data.slots[blockIndex];
+    if (slot.vertices == nullptr || slot.indices == nullptr)
+        return;
+    uint8_t* vertexOut = static_cast<uint8_t*>(slot.vertices);
+    uint16_t* indexOut = static_cast<uint16_t*>(slot.indices);
     uint32_t vertexBase = block.vertexBase;
     for (uint32_t s = 0; s < block.spriteCount; ++s)
     {

@@ -6,6 +6,7 @@
 // the shader reads: position, colour, uv (24 bytes); with a normal (36); with normal and
 // tangent (52).
 
+#include "Runtime/GfxDevice/GeometryJob.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -105,32 +106,23 @@ struct SpriteBatchBlock
 {
     // The block's first vertex within its group's chunk.
     uint32_t vertexBase;
-    uint32_t firstIndex;
     uint32_t outputChannels;
     uint32_t spriteCount;
     uint32_t stride;
     SpriteBatchEntry sprites[SpriteBatchLimits::kMaxBlockSprites];
 };
 
-struct SpriteBatchSlot
-{
-    uint32_t vertexCount;
-    uint32_t indexCount;
-    uint32_t stride;
-};
-
-// One geometry job's data, allocated in one piece (header, slots, blocks).
+// One geometry job's data, allocated in one piece: the device's per-block records first (each
+// block's vertex and index totals and strides in, its write pointers out), then the blocks.
 struct SpriteBatchJobData
 {
+    DynamicGeometryJobData slots[SpriteBatchLimits::kMaxGroupBlocks];
     uint32_t blockCount;
-    SpriteBatchSlot* slots;
     SpriteBatchBlock* blocks;
-    // The group's chunk of the dynamic vertex and index buffers.
-    uint8_t* vertexOutput;
-    uint16_t* indexOutput;
 };
 
-// blockCount blocks from the temporary job allocator; null when the allocation fails.
+// blockCount (at most 88) blocks from the temporary job allocator; null when the allocation
+// fails.
 SpriteBatchJobData* AllocateSpriteBatchJobData(uint32_t blockCount);
 void FreeSpriteBatchJobData(SpriteBatchJobData* data);
 // Fills the group's blocks from its plan; each sprite's shared data gains a reference, which
@@ -138,6 +130,9 @@ void FreeSpriteBatchJobData(SpriteBatchJobData* data);
 // sprite of the run.
 void FillSpriteBatchJobData(SpriteBatchJobData& data, const SpriteNodeData* const* sprites, const Matrix4x4f* worldMatrices, const uint32_t* colors,
                             const SpriteBatchGroupPlan& group, const SpriteBatchBlockPlan* blocks, uint32_t outputChannels);
-// Writes one block: each sprite's indices rebased by the running vertex base, its vertices
-// transformed (mirrored on flipped axes) with its colour. Any thread.
-void SpriteBatchGeometryJob(SpriteBatchJobData* data, unsigned blockIndex);
+// Writes one block into its slot's pointers (nothing where they are null): each sprite's
+// indices rebased by the running vertex base, its vertices transformed (mirrored on flipped
+// axes) with its colour. Any thread.
+void SpriteBatchGeometryJob(void* jobData, unsigned blockIndex);
+// The job's last step: frees the job data.
+void FreeSpriteBatchJobDataAfterJob(void* jobData);

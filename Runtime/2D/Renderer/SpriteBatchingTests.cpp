@@ -243,13 +243,17 @@ TEST(SpriteBatching, GeometryJobWritesRebasedIndicesAndTransformedVertices)
     FillSpriteBatchJobData(*data, meshes.Nodes(), matrices, colors, groups[0], blocks.data(), kLayoutP);
     EXPECT_EQ(references + 1, first.GetRefCount()) << "the job holds the mesh";
     EXPECT_EQ(3u, data->slots[0].vertexCount);
-    EXPECT_EQ(24u, data->slots[1].stride);
+    EXPECT_EQ(24u, data->slots[1].vertexStride);
+    EXPECT_EQ(2u, data->slots[1].indexStride);
     EXPECT_EQ(kSpriteBatchFlipX, data->blocks[1].sprites[0].flags);
 
     std::vector<uint8_t> vertices(5 * 24, 0xCD);
     std::vector<uint16_t> indices(6, 0xCDCD);
-    data->vertexOutput = vertices.data();
-    data->indexOutput = indices.data();
+    // Where the device points each block's record: consecutive ranges of the group's chunk.
+    data->slots[0].vertices = vertices.data();
+    data->slots[0].indices = indices.data();
+    data->slots[1].vertices = vertices.data() + 3 * 24;
+    data->slots[1].indices = indices.data() + 3;
     SpriteBatchGeometryJob(data, 1);
     SpriteBatchGeometryJob(data, 0);
     EXPECT_EQ((std::vector<uint16_t>{ 0, 1, 2, 3, 4, 3 }), indices) << "the second sprite's indices follow its first vertex, 3";

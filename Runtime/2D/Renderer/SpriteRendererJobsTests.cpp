@@ -4,6 +4,7 @@
 // node's draw record from the sprite's own buffers.
 #include "Runtime/2D/Renderer/SpriteRendererJobs.h"
 
+#include "Runtime/2D/Renderer/SpriteBatchDraw.h"
 #include "Runtime/2D/Renderer/SpriteBatchDrawData.h"
 #include "Runtime/2D/Renderer/SpriteNodeDraw.h"
 
@@ -565,4 +566,63 @@ TEST_F(SpriteRenderNodeTest, PreparationOnWorkersHandsBackToTheMainThreadFill)
         EXPECT_EQ(sprites[i]->GetRenderData().GetSharedData(), DataOf(n).sharedData);
         EXPECT_TRUE(sprites[i]->IsRenderDataReady()) << "renderer " << i;
     }
+}
+
+TEST_F(SpriteRenderNodeTest, DrawManyBatchesRunsThroughAGeometryJob)
+{
+    // Two small sprites without masks, one inside masks, one too large to batch.
+    std::vector<SpriteRenderer*> renderers;
+    for (int i = 0; i < 4; ++i)
+    {
+        Sprite& sprite = MakeSprite(Vector2f(0.5f, 0.5f));
+        renderers.push_back(&MakeRenderer(&sprite, Vector3f(float(10 * i), 0, 0)));
+        if (i == 3)
+        {
+            SharedMeshData* mesh = sprite.GetRenderData().AcquireUniqueSharedData();
+            SpriteUtility::SetMeshVertexCount(*mesh, 301);
+            SharedObject::Release(mesh);
+        }
+    }
+    renderers[1]->SetFlipY(true);
+    renderers[2]->SetMaskInteraction(1);
+    RunFill(&PrepareSpriteRenderNodes, renderers);
+    ASSERT_EQ(4u, m_Queue.GetNodeCount());
+    const uint32_t nodes[4] = { 0, 1, 2, 3 };
+    const uint32_t channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
+
+    m_Device.ClearCalls();
+    DrawSpriteRenderNodes(m_Queue, nodes, 4, channels, 0, false);
+    EXPECT_EQ(4u, m_Device.drawnRanges.size()) << "without dynamic batching each sprite is drawn alone";
+
+    m_Device.ClearCalls();
+    m_Device.drawnRanges.clear();
+    m_Device.drawnVertexBuffers.clear();
+    m_Device.drawnIndexBuffers.clear();
+    DrawSpriteRenderNodes(m_Queue, nodes, 4, channels, 0, true);
+    ASSERT_EQ(3u, m_Device.drawnRanges.size()) << "the two unmasked sprites share one draw";
+    const DrawBuffersRange& batch = m_Device.drawnRanges[0];
+    EXPECT_EQ(8u, batch.vertexCount);
+    EXPECT_EQ(12u, batch.indexCount);
+    EXPECT_EQ(4u, m_Device.drawnRanges[1].vertexCount) << "the masked sprite in a run of its own";
+    EXPECT_EQ(301u, m_Device.drawnRanges[2].vertexCount) << "the large sprite alone";
+
+    // The job wrote both sprites in world space, the second one mirrored on y, its indices
+    // following the first sprite's four vertices.
+    const uint8_t* vertexBytes = m_Device.GetBufferData(m_Device.drawnVertexBuffers[0]) + size_t(batch.baseVertex) * 24;
+    const float expected[8][2] = { { -1, 0.5f }, { 1, 0.5f }, { -1, -0.5f }, { 1, -0.5f }, { 9, -0.5f }, { 11, -0.5f }, { 9, 0.5f }, { 11, 0.5f } };
+    for (int i = 0; i < 8; ++i)
+    {
+        float position[3];
+        std::memcpy(position, vertexBytes + i * 24, sizeof(position));
+        EXPECT_EQ(expected[i][0], position[0]) << i;
+        EXPECT_EQ(expected[i][1], position[1]) << i;
+    }
+    const uint16_t* indexBytes = reinterpret_cast<const uint16_t*>(m_Device.GetBufferData(m_Device.drawnIndexBuffers[0]) + batch.firstIndexByte);
+    const uint16_t* first = reinterpret_cast<const uint16_t*>(DataOf(0).sharedData->indexBuffer.data());
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(first[i], indexBytes[i]);
+        EXPECT_EQ(first[i] + 4, indexBytes[6 + i]);
+    }
+    EXPECT_EQ(2, DataOf(0).sharedData->GetRefCount()) << "the job's references were given back after the draw";
 }

@@ -1,0 +1,140 @@
+#include "Runtime/2D/Renderer/SpriteBatchDraw.h"
+
+#include "Runtime/2D/Renderer/SpriteBatching.h"
+#include "Runtime/2D/Renderer/SpriteNodeDraw.h"
+#include "Runtime/2D/Renderer/SpriteNodeDrawState.h"
+#include "Runtime/2D/Renderer/SpriteRendererJobs.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Mesh/DynamicVBO.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/Mesh/SharedMeshData.h"
+#include "Runtime/Graphics/Mesh/SpriteMaskStencil.h"
+#include "Runtime/Graphics/Mesh/VertexData.h"
+#include "Runtime/Graphics/Renderer/SpriteRenderer.h"
+#include "Runtime/Jobs/Jobs.h"
+
+namespace SpriteBatchDrawDetail
+{
+    const SpriteNodeData* DataOf(const RenderNodeQueue& queue, uint32_t index)
+    {
+        return static_cast<const SpriteNodeData*>(queue.GetNode(index).customData);
+    }
+
+    VertexDeclaration* DeclarationFor(GfxDevice& device, uint32_t outputChannels)
+    {
+        ChannelInfo layout[kShaderChannelCount];
+        BuildChannelLayout(layout, outputChannels, 0);
+        MeshVertexFormat* format = GetMeshVertexFormatManager().GetVertexFormat(layout);
+        return format != nullptr ? format->GetVertexDeclaration(device, outputChannels) : nullptr;
+    }
+
+    // One group: its job data, chunks, job and draw; false (nothing scheduled) when any is
+    // missing. The job frees the data.
+    void DrawGroup(GfxDevice& device, const SpriteNodeData* const* sprites, const Matrix4x4f* matrices, const uint32_t* colors, const SpriteBatchGroupPlan& group,
+                   const SpriteBatchBlockPlan* blocks, uint32_t outputChannels, VertexDeclaration* declaration, dynamic_array<SharedMeshData*>& held)
+    {
+        const uint32_t stride = GetSpriteBatchStride(outputChannels);
+        SpriteBatchJobData* data = AllocateSpriteBatchJobData(group.blockCount);
+        if (data == nullptr)
+            return;
+        FillSpriteBatchJobData(*data, sprites, matrices, colors, group, blocks, outputChannels);
+        for (uint32_t b = 0; b < group.blockCount; ++b)
+            for (uint32_t s = 0; s < blocks[group.firstBlock + b].spriteCount; ++s)
+                held.push_back(sprites[blocks[group.firstBlock + b].firstSprite + s]->sharedData);
+        const DynamicBufferChunk vertices = GetDynamicBufferForTopology(device, kDynamicBufferVertices, group.vertexCount, stride);
+        const DynamicBufferChunk indices = GetDynamicBufferForTopology(device, kDynamicBufferIndices, group.indexCount, sizeof(uint16_t));
+        int job = vertices.buffer != nullptr && indices.buffer != nullptr ? device.AllocateGeometryJobIndex() : -1;
+        if (job < 0)
+        {
+            FreeSpriteBatchJobData(data);
+            return;
+        }
+        device.ScheduleDynamicGeometryJob(job, &SpriteBatchGeometryJob, &FreeSpriteBatchJobDataAfterJob, nullptr, data, int(group.blockCount), &vertices, &indices);
+        DrawBuffersRange range;
+        range.topology = kPrimitiveTriangles;
+        range.firstIndexByte = 0;
+        range.indexCount = group.indexCount;
+        range.baseVertex = 0;
+        range.firstVertex = 0;
+        range.vertexCount = group.vertexCount;
+        range.instanceCount = 1;
+        device.DrawBuffersAfterGeometryJob(job, &vertices, stride, &indices, int(sizeof(uint16_t)), &range, 1, declaration);
+    }
+}
+
+void DrawSpriteBatches(const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t count, uint32_t channelMask)
+{
+    using namespace SpriteBatchDrawDetail;
+    if (count == 0 || !IsGfxDeviceValid())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const uint32_t outputChannels = GetSpriteOutputChannels(channelMask);
+    const bool linear = device.GetActiveColorSpaceLinear();
+    dynamic_array<const SpriteNodeData*> sprites(kMemTempAlloc);
+    dynamic_array<Matrix4x4f> matrices(kMemTempAlloc);
+    dynamic_array<uint32_t> colors(kMemTempAlloc);
+    sprites.reserve(count);
+    matrices.reserve(count);
+    colors.reserve(count);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const SpriteNodeData* data = DataOf(queue, nodeIndices[i]);
+        if (data == nullptr || data->sharedData == nullptr)
+            continue;
+        sprites.push_back(data);
+        matrices.push_back(queue.GetNode(nodeIndices[i]).worldMatrix);
+        colors.push_back(PackSpriteVertexColor(data->color, linear));
+    }
+    dynamic_array<SpriteBatchGroupPlan> groups(kMemTempAlloc);
+    dynamic_array<SpriteBatchBlockPlan> blocks(kMemTempAlloc);
+    PlanSpriteBatchGroups(sprites.data(), uint32_t(sprites.size()), ComputeSpriteBlockIndexBudget(GetJobQueueThreadCount()), groups, blocks);
+    // The vertices are in world space.
+    device.SetWorldMatrix(Matrix4x4f::identity);
+    VertexDeclaration* declaration = DeclarationFor(device, outputChannels);
+    // Every mesh a job reads, referenced until its job has ended.
+    dynamic_array<SharedMeshData*> held(kMemTempAlloc);
+    held.reserve(sprites.size());
+    for (const SpriteBatchGroupPlan& group : groups)
+        DrawGroup(device, sprites.data(), matrices.data(), colors.data(), group, blocks.data(), outputChannels, declaration, held);
+    // Each draw ended its job: the geometry has been written.
+    for (SharedMeshData* mesh : held)
+        SharedObject::Release(mesh);
+}
+
+void DrawSpriteRenderNodes(const RenderNodeQueue& queue, const uint32_t* nodeIndices, int32_t count, uint32_t channelMask, int32_t subsetIndex,
+                           bool dynamicBatching)
+{
+    using namespace SpriteBatchDrawDetail;
+    if (count <= 0 || !IsGfxDeviceValid())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    dynamic_array<const SpriteNodeData*> sprites(kMemTempAlloc);
+    sprites.reserve(size_t(count));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const SpriteNodeData* data = DataOf(queue, nodeIndices[i]);
+        if (data == nullptr || data->sharedData == nullptr)
+            return;
+        sprites.push_back(data);
+    }
+    ApplySpriteNodeProperties(device, queue.GetNode(nodeIndices[0]), subsetIndex);
+    ApplySpriteColorAndFlip(device, ColorRGBAf(1, 1, 1, 1), false, false);
+    const uint32_t requested = WidenSpriteChannelMask(channelMask);
+    const uint32_t channelCount = CountChannels(requested);
+    for (uint32_t first = 0; first < uint32_t(count);)
+    {
+        const SpriteNodeData& head = *sprites[first];
+        if (!dynamicBatching || !IsSpriteBatchable(*head.sharedData, channelCount))
+        {
+            DrawSpriteRenderNode(queue, nodeIndices[first], channelMask, subsetIndex);
+            ++first;
+            continue;
+        }
+        const uint32_t end = FindSpriteRunEnd(sprites.data(), uint32_t(count), first, requested, true);
+        // Every run sets its interaction's state, so a run without masks follows one with them.
+        SetSpriteMaskStencilState(device, SpriteRenderer::GetMaskStencilState(head.maskInteraction));
+        DrawSpriteBatches(queue, nodeIndices + first, end - first, channelMask);
+        first = end;
+    }
+}
