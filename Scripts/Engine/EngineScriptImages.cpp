@@ -7,6 +7,7 @@
 #include "Scripts/Engine/IMGUI/IMGUIModuleRegistration.h"
 #include "Scripts/Engine/ImageConversion/ImageConversion.h"
 #include "Scripts/Engine/Physics2D/Physics2D.h"
+#include "Scripts/Engine/Tilemap/Tilemaps.h"
 
 void RegisterEngineScriptImages()
 {
@@ -17,5 +18,6 @@ void RegisterEngineScriptImages()
     TrelmEngine::RegisterIMGUIModuleScripts(Tarnix::Image::Create("TrelmEngine.IMGUIModule.dll"));
     TrelmEngine::RegisterImageConversionModule(Tarnix::Image::Create("TrelmEngine.ImageConversionModule.dll"));
     TrelmEngine::RegisterGridModule(Tarnix::Image::Create("TrelmEngine.GridModule.dll"));
+    TrelmEngine::RegisterTilemapModule(Tarnix::Image::Create("TrelmEngine.TilemapModule.dll"));
     RegisterPendingInputModule(Tarnix::Image::Create("TrelmEngine.InputModule.dll"));
 }

@@ -1,4 +1,4 @@
-// The tile map's calls into script tile assets (stand-in script classes of the tile-map module):
+// The tile map's calls into script tile assets (test tiles over the tile-map module's classes):
 // what each call converts, which classes answer, the exception texts, the one ITilemap instance
 // and its pointing back after a nested call, and destruction from inside every script call.
 #include "Modules/Tilemap/TilemapScripting.h"
@@ -33,18 +33,18 @@ struct TilemapScriptingTests : ExportTest::Fixture
         Fixture::SetUp();
         Hooks() = AssetHooks();
         Calls().clear();
-        ITilemap::s_FailCreate = false;
-        ITilemap::s_CreateOther = false;
-        ITilemap::s_OnCreate = nullptr;
+        TilemapTest::ITilemapHooks::s_FailCreate = false;
+        TilemapTest::ITilemapHooks::s_CreateOther = false;
+        TilemapTest::ITilemapHooks::s_OnCreate = nullptr;
         TilemapScripting::ClearITilemapCache();
         ASSERT_EQ(&TilemapScripting::Get(), GetTileAssetCallbacks()) << "the module's initialisation installs the script callbacks";
     }
     void TearDown() override
     {
         Hooks() = AssetHooks();
-        ITilemap::s_FailCreate = false;
-        ITilemap::s_CreateOther = false;
-        ITilemap::s_OnCreate = nullptr;
+        TilemapTest::ITilemapHooks::s_FailCreate = false;
+        TilemapTest::ITilemapHooks::s_CreateOther = false;
+        TilemapTest::ITilemapHooks::s_OnCreate = nullptr;
         for (int32_t id : assets)
             if (Object* asset = Object::IDToPointer(id))
                 Object::DestroyObject(asset);
@@ -229,11 +229,11 @@ TEST_F(TilemapScriptingTests, OneITilemapIsMadeAndEachCallFindsItPointedAtItsOwn
     Tilemap& first = NewTilemap("First");
     Tilemap& second = NewTilemap("Second");
     const int32_t asset = NewAsset<TilemapTest::PaintedTile>();
-    const int created = ITilemap::s_Created;
+    const int created = TilemapTest::ITilemapHooks::s_Created;
     first.SetTileAsset(Vector3Int(0, 0, 0), asset);
     second.SetTileAsset(Vector3Int(0, 0, 0), asset);
     first.RefreshTileAsset(Vector3Int(0, 0, 0));
-    EXPECT_EQ(created + 1, ITilemap::s_Created);
+    EXPECT_EQ(created + 1, TilemapTest::ITilemapHooks::s_Created);
     Strings data;
     for (const std::string& call : TakeCalls())
         if (call.rfind("GetTileData", 0) == 0)
@@ -337,8 +337,8 @@ TEST_F(TilemapScriptingTests, WithoutAnITilemapTheDefaultRefreshRaisesAndIsLogge
         SCOPED_TRACE(raises ? "CreateInstance raises" : "CreateInstance answers a string");
         Tilemap& tilemap = NewTilemap("Board");
         const int32_t asset = NewAsset<TilemapTest::PaintedTile>();
-        ITilemap::s_FailCreate = raises;
-        ITilemap::s_CreateOther = !raises;
+        TilemapTest::ITilemapHooks::s_FailCreate = raises;
+        TilemapTest::ITilemapHooks::s_CreateOther = !raises;
         TestLogCapture log;
 
         tilemap.SetTileAsset(Vector3Int(0, 0, 0), asset);
@@ -362,7 +362,7 @@ TEST_F(TilemapScriptingTests, ACreateInstanceThatDestroysTheMapIsSurvived)
     const int32_t mapID = tilemap.GetInstanceID();
     GameObject* owner = tilemap.GetGameObjectPtr();
     const int32_t asset = NewAsset<TilemapTest::PaintedTile>();
-    ITilemap::s_OnCreate = [owner] { GameObjectUtility::DestroyObjectFully(owner); };
+    TilemapTest::ITilemapHooks::s_OnCreate = [owner] { GameObjectUtility::DestroyObjectFully(owner); };
     TestLogCapture log;
 
     tilemap.SetTileAsset(Vector3Int(0, 0, 0), asset);
@@ -385,7 +385,7 @@ TEST_F(TilemapScriptingTests, ACreateInstanceThatDestroysTheTileObjectBeforeStar
         if (std::string(method) != "GetTileData")
             return;
         TilemapScripting::ClearITilemapCache();
-        ITilemap::s_OnCreate = [board] {
+        TilemapTest::ITilemapHooks::s_OnCreate = [board] {
             ASSERT_EQ(1, board->GetChildrenCount());
             GameObjectUtility::DestroyObjectFully(board->GetChild(0).GetGameObjectPtr());
         };

@@ -2,6 +2,9 @@
 
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/ClassFactory.h"
+#include "Platform/Tarnix/Method.h"
+#include "Platform/Tarnix/MethodInvoker.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/GameImage.h"
@@ -10,6 +13,7 @@
 #include "Platform/Tarnix/String.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/Core/Sprite.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,8 +22,32 @@ namespace TilemapTest
 {
 namespace
 {
-Tarnix::InternalCallSite<void(TrelmEngine::Object*, const TrelmEngine::Vector3Int*)> s_RefreshTile(
-    "TrelmEngine.Tilemaps.Tilemap::RefreshTile_Injected(TrelmEngine.Vector3Int&)");
+ITilemap* HookedCreateInstance()
+{
+    if (ITilemapHooks::s_OnCreate)
+    {
+        std::function<void()> hook = std::move(ITilemapHooks::s_OnCreate);
+        ITilemapHooks::s_OnCreate = nullptr;
+        hook();
+    }
+    if (ITilemapHooks::s_FailCreate)
+        Tarnix::RaiseNew(Tarnix::InvalidOperationException::StaticClass(), "no instance");
+    if (ITilemapHooks::s_CreateOther)
+        return reinterpret_cast<ITilemap*>(Tarnix::String::New("not an ITilemap"));
+    ++ITilemapHooks::s_Created;
+    return ITilemap::CreateInstance();
+}
+
+// The module's CreateInstance, as the native side finds it, now runs the hooks first.
+void RouteCreateInstanceThroughHooks()
+{
+    for (Tarnix::Method* method : ITilemap::StaticClass()->GetMethods())
+        if (std::string(method->GetName()) == "CreateInstance")
+        {
+            ITilemap* (*function)() = &HookedCreateInstance;
+            Tarnix::ClassFactory::SetInvoker(method, &Tarnix::InvokeDetail::InvokeStatic<ITilemap*>, &function, sizeof(function));
+        }
+}
 
 std::string Describe(const char* method, const TrelmEngine::Vector3Int& p, ITilemap* tilemap)
 {
@@ -57,43 +85,12 @@ std::vector<std::string>& Calls()
     return s_Calls;
 }
 
-ITilemap* ITilemap::CreateInstance()
-{
-    if (s_OnCreate)
-    {
-        std::function<void()> hook = std::move(s_OnCreate);
-        s_OnCreate = nullptr;
-        hook();
-    }
-    if (s_FailCreate)
-        Tarnix::RaiseNew(Tarnix::InvalidOperationException::StaticClass(), "no instance");
-    if (s_CreateOther)
-        return reinterpret_cast<ITilemap*>(Tarnix::String::New("not an ITilemap"));
-    ++s_Created;
-    ITilemap* instance = static_cast<ITilemap*>(StaticClass()->NewObject());
-    Tarnix::Collector::StoreReference(&s_Instance, instance);
-    return instance;
-}
-
-void ITilemap::RefreshTile(TrelmEngine::Vector3Int position)
-{
-    if (m_Tilemap == nullptr)
-        Tarnix::Raise(nullptr);
-    s_RefreshTile(m_Tilemap, &position);
-}
-
-void TileBase::RefreshTile(TrelmEngine::Vector3Int position, ITilemap* tilemap)
-{
-    if (tilemap == nullptr)
-        Tarnix::Raise(nullptr);
-    tilemap->RefreshTile(position);
-}
-
 void PaintedTile::GetTileData(TrelmEngine::Vector3Int position, ITilemap* tilemap, TileData& data)
 {
     Enter("GetTileData", position, tilemap);
     data.m_Color = Hooks().color;
-    data.m_Sprite = Hooks().sprite;
+    // The tests' "sprite" may be any engine object: only its instance ID travels.
+    data.m_Sprite = reinterpret_cast<TrelmEngine::Sprite*>(Hooks().sprite);
     data.m_GameObject = Hooks().prefab;
     data.m_Flags = Hooks().flags;
 }
@@ -104,7 +101,7 @@ bool PaintedTile::GetTileAnimationData(TrelmEngine::Vector3Int position, ITilema
     if (!Hooks().animates)
         return false;
     // Two frames: the sprite, then a null entry.
-    Tarnix::ArrayOf<TrelmEngine::Object*>* frames = Tarnix::ArrayOf<TrelmEngine::Object*>::New(2);
+    Tarnix::ArrayOf<TrelmEngine::Sprite*>* frames = Tarnix::ArrayOf<TrelmEngine::Sprite*>::New(2);
     Tarnix::Collector::StoreReference(&frames->Data()[0], Hooks().sprite);
     data.m_AnimatedSprites = frames;
     data.m_AnimationSpeed = 2.0f;
@@ -132,7 +129,7 @@ void RaisingTile::RefreshTile(TrelmEngine::Vector3Int position, ITilemap* tilema
     TileBase::RefreshTile(position, tilemap);
 }
 
-void MisshapenTile::GetTileData(TrelmEngine::Vector3Int position, ITilemap* tilemap, TileData&, int32_t extra)
+void MisshapenTile::GetTileDataWithExtra(TrelmEngine::Vector3Int position, ITilemap* tilemap, TileData&, int32_t extra)
 {
     Enter("GetTileData", position, tilemap);
     Calls().back() += " " + std::to_string(extra);
@@ -142,30 +139,7 @@ void RegisterTilemapTestScripts()
 {
     using namespace TrelmEngine::RegistrationHelpers;
     using TrelmEngine::Vector3Int;
-    Tarnix::Image* module = Tarnix::Image::Create("TrelmEngine.TilemapModule.dll");
-    const char* const ns = "TrelmEngine.Tilemaps";
-    Tarnix::ClassBuilder<ITilemap>(module, ns, "ITilemap", Tarnix::TypeAttributes::Public)
-        .Field("m_Tilemap", &ITilemap::m_Tilemap, Tarnix::FieldAttributes::Private)
-        .StaticField("s_Instance", &ITilemap::s_Instance, kPrivateStatic)
-        .Method("CreateInstance", &ITilemap::CreateInstance)
-        .Method("RefreshTile", &ITilemap::RefreshTile);
-    Tarnix::ClassBuilder<TileData>(module, ns, "TileData", kValueType)
-        .Field("m_Sprite", &TileData::m_Sprite, Tarnix::FieldAttributes::Private)
-        .Field("m_Color", &TileData::m_Color, Tarnix::FieldAttributes::Private)
-        .Field("m_Transform", &TileData::m_Transform, Tarnix::FieldAttributes::Private)
-        .Field("m_GameObject", &TileData::m_GameObject, Tarnix::FieldAttributes::Private)
-        .Field("m_Flags", &TileData::m_Flags, Tarnix::FieldAttributes::Private)
-        .Field("m_ColliderType", &TileData::m_ColliderType, Tarnix::FieldAttributes::Private);
-    Tarnix::ClassBuilder<TileAnimationData>(module, ns, "TileAnimationData", kValueType)
-        .FieldAs("m_AnimatedSprites", &TileAnimationData::m_AnimatedSprites,
-                 Tarnix::GetClassType(Tarnix::ArrayOf<TrelmEngine::Object*>::StaticClass()), Tarnix::FieldAttributes::Private)
-        .Field("m_AnimationSpeed", &TileAnimationData::m_AnimationSpeed, Tarnix::FieldAttributes::Private)
-        .Field("m_AnimationStartTime", &TileAnimationData::m_AnimationStartTime, Tarnix::FieldAttributes::Private);
-    Tarnix::ClassBuilder<TileBase>(module, ns, "TileBase", Tarnix::TypeAttributes::Public | Tarnix::TypeAttributes::Abstract)
-        .Method("RefreshTile", &TileBase::RefreshTile)
-        .Method("GetTileData", &TileBase::GetTileData)
-        .Method("GetTileAnimationData", &TileBase::GetTileAnimationData)
-        .Method("StartUp", &TileBase::StartUp);
+    RouteCreateInstanceThroughHooks();
 
     Tarnix::Image* game = Tarnix::Image::Find(Tarnix::kGameImageFileName);
     Tarnix::ClassBuilder<PaintedTile>(game, "Game", "PaintedTile")
@@ -174,7 +148,7 @@ void RegisterTilemapTestScripts()
         .Method("StartUp", &PaintedTile::StartUp);
     Tarnix::ClassBuilder<NeighbourTile>(game, "Game", "NeighbourTile").Method("RefreshTile", &NeighbourTile::RefreshTile);
     Tarnix::ClassBuilder<PlainTile>(game, "Game", "PlainTile");
-    Tarnix::ClassBuilder<MisshapenTile>(game, "Game", "MisshapenTile").Method("GetTileData", &MisshapenTile::GetTileData);
+    Tarnix::ClassBuilder<MisshapenTile>(game, "Game", "MisshapenTile").Method("GetTileData", &MisshapenTile::GetTileDataWithExtra);
     Tarnix::ClassBuilder<RaisingTile>(game, "Game", "RaisingTile").Method("RefreshTile", &RaisingTile::RefreshTile);
 }
 } // namespace TilemapTest

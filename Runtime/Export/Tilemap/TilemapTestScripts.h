@@ -1,15 +1,15 @@
 #pragma once
-// The binding tests' stand-ins of the tile-map module's script classes (the module's script API
-// is not built yet): ITilemap, TileData, TileAnimationData and TileBase in
-// "TrelmEngine.TilemapModule.dll" with the layouts and default methods the native callbacks
-// rely on, and tile asset classes of the tests in the game image that record what reaches
-// them and run a hook from inside each method (which may destroy anything).
+// The binding tests' tile asset classes in the game image over the tile-map module's TileBase:
+// they record what reaches them and run a hook from inside each method (which may destroy
+// anything). ITilemap.CreateInstance is routed through test hooks that can make it raise, answer
+// another class or destroy things first.
 
 #include "Platform/Tarnix/Object.h"
 #include "Scripts/Engine/Core/Color.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Engine/Core/Matrix4x4.h"
 #include "Scripts/Engine/Core/VectorInt.h"
+#include "Scripts/Engine/Tilemap/Tilemaps.h"
 
 #include <cstdint>
 #include <functional>
@@ -24,18 +24,15 @@ class ArrayOf;
 
 namespace TilemapTest
 {
-// TrelmEngine.Tilemaps.ITilemap: the tile map it serves; CreateInstance keeps the instance in a
-// static field; RefreshTile reaches the tile map's refresh, and raises without a tile map.
-class ITilemap : public Tarnix::Object
+using ITilemap = TrelmEngine::Tilemaps::ITilemap;
+using TileData = TrelmEngine::Tilemaps::TileData;
+using TileAnimationData = TrelmEngine::Tilemaps::TileAnimationData;
+using TileBase = TrelmEngine::Tilemaps::TileBase;
+
+// What ITilemap.CreateInstance does first: the tests' registration routes the module's method
+// through these.
+struct ITilemapHooks
 {
-    TARNIX_CLASS(ITilemap, Tarnix::Object)
-public:
-    static ITilemap* CreateInstance();
-    void RefreshTile(TrelmEngine::Vector3Int position);
-
-    TrelmEngine::Object* m_Tilemap;
-
-    static inline ITilemap* s_Instance;
     static inline int s_Created = 0;
     // CreateInstance raises instead.
     static inline bool s_FailCreate = false;
@@ -43,37 +40,6 @@ public:
     static inline bool s_CreateOther = false;
     // Run first by CreateInstance (once, then cleared).
     static inline std::function<void()> s_OnCreate;
-};
-
-struct TileData
-{
-    TARNIX_VALUE_TYPE(TileData)
-    TrelmEngine::Object* m_Sprite;
-    TrelmEngine::Color m_Color;
-    TrelmEngine::Matrix4x4 m_Transform;
-    TrelmEngine::GameObject* m_GameObject;
-    int32_t m_Flags;
-    int32_t m_ColliderType;
-};
-
-struct TileAnimationData
-{
-    TARNIX_VALUE_TYPE(TileAnimationData)
-    Tarnix::ArrayOf<TrelmEngine::Object*>* m_AnimatedSprites;
-    float m_AnimationSpeed;
-    float m_AnimationStartTime;
-};
-
-// TrelmEngine.Tilemaps.TileBase: RefreshTile asks for the cell itself; the other three do
-// nothing and answer false.
-class TileBase : public TrelmEngine::ScriptableObject
-{
-    TARNIX_CLASS(TileBase, TrelmEngine::ScriptableObject)
-public:
-    void RefreshTile(TrelmEngine::Vector3Int position, ITilemap* tilemap);
-    void GetTileData(TrelmEngine::Vector3Int, ITilemap*, TileData&) {}
-    bool GetTileAnimationData(TrelmEngine::Vector3Int, ITilemap*, TileAnimationData&) { return false; }
-    bool StartUp(TrelmEngine::Vector3Int, ITilemap*, TrelmEngine::GameObject*) { return false; }
 };
 
 // What the tests' asset methods do beyond recording themselves.
@@ -96,9 +62,9 @@ class PaintedTile : public TileBase
 {
     TARNIX_CLASS(PaintedTile, TileBase)
 public:
-    void GetTileData(TrelmEngine::Vector3Int position, ITilemap* tilemap, TileData& data);
-    bool GetTileAnimationData(TrelmEngine::Vector3Int position, ITilemap* tilemap, TileAnimationData& data);
-    bool StartUp(TrelmEngine::Vector3Int position, ITilemap* tilemap, TrelmEngine::GameObject* tileObject);
+    void GetTileData(TrelmEngine::Vector3Int position, ITilemap* tilemap, TileData& data) override;
+    bool GetTileAnimationData(TrelmEngine::Vector3Int position, ITilemap* tilemap, TileAnimationData& data) override;
+    bool StartUp(TrelmEngine::Vector3Int position, ITilemap* tilemap, TrelmEngine::GameObject* tileObject) override;
 };
 
 // Game.NeighbourTile: a painted tile whose RefreshTile asks for its cell and the eight around it.
@@ -106,7 +72,7 @@ class NeighbourTile : public PaintedTile
 {
     TARNIX_CLASS(NeighbourTile, PaintedTile)
 public:
-    void RefreshTile(TrelmEngine::Vector3Int position, ITilemap* tilemap);
+    void RefreshTile(TrelmEngine::Vector3Int position, ITilemap* tilemap) override;
 };
 
 // Game.PlainTile: TileBase's methods only.
@@ -121,7 +87,7 @@ class MisshapenTile : public TileBase
 {
     TARNIX_CLASS(MisshapenTile, TileBase)
 public:
-    void GetTileData(TrelmEngine::Vector3Int position, ITilemap* tilemap, TileData& data, int32_t extra);
+    void GetTileDataWithExtra(TrelmEngine::Vector3Int position, ITilemap* tilemap, TileData& data, int32_t extra);
 };
 
 // Game.RaisingTile: a painted tile whose own RefreshTile goes through the hooks (so it can
@@ -130,7 +96,7 @@ class RaisingTile : public PaintedTile
 {
     TARNIX_CLASS(RaisingTile, PaintedTile)
 public:
-    void RefreshTile(TrelmEngine::Vector3Int position, ITilemap* tilemap);
+    void RefreshTile(TrelmEngine::Vector3Int position, ITilemap* tilemap) override;
 };
 
 // The hooks of every test asset and the calls they recorded, in order.
