@@ -273,6 +273,17 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
      }},
     {"Runtime/Export/Sprite/SpriteExport",
      {
+         "TrelmEngine.Sprite::GetPackingMode()",
+         "TrelmEngine.Sprite::GetPacked()",
+         "TrelmEngine.Sprite::GetTextureRect_Injected(TrelmEngine.Rect&)",
+         "TrelmEngine.Sprite::GetTextureRectOffset_Injected(TrelmEngine.Vector2&)",
+         "TrelmEngine.Sprite::get_bounds_Injected(TrelmEngine.Bounds&)",
+         "TrelmEngine.Sprite::get_rect_Injected(TrelmEngine.Rect&)",
+         "TrelmEngine.Sprite::get_border_Injected(TrelmEngine.Vector4&)",
+         "TrelmEngine.Sprite::get_texture()",
+         "TrelmEngine.Sprite::get_pixelsPerUnit()",
+         "TrelmEngine.Sprite::get_associatedAlphaSplitTexture()",
+         "TrelmEngine.Sprite::get_pivot_Injected(TrelmEngine.Vector2&)",
          "TrelmEngine.Sprite::CreateSprite_Injected(TrelmEngine.Texture2D,TrelmEngine.Rect&,TrelmEngine.Vector2&,System.Single,System.UInt32,"
          "TrelmEngine.SpriteMeshType,TrelmEngine.Vector4&,System.Boolean)",
      }},

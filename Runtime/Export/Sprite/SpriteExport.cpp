@@ -4,6 +4,8 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Export/InternalCallBindings.h"
 #include "Runtime/Export/Marshalling/Marshalling.h"
+#include "Runtime/Export/Marshalling/ScriptingObjectOfType.h"
+#include "Runtime/Geometry/AABB.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 
@@ -27,7 +29,35 @@ namespace SpriteCalls
         return Object::StillExists(id, sprite) ? Marshalling::ObjectResult(sprite) : nullptr;
     }
 
+    const Sprite& Self(ScriptingObjectPtr self) { return *ScriptingObjectOfType<Sprite>(self).GetPtr(); }
+
+    int32_t Bind_Sprite_GetPackingMode(ScriptingObjectPtr self) { return (Self(self).GetRenderData().settingsRaw & SpriteSettings::kPackingMode) != 0 ? 1 : 0; }
+    int32_t Bind_Sprite_GetPacked(ScriptingObjectPtr self) { return (Self(self).GetRenderData().settingsRaw & SpriteSettings::kPacked) != 0 ? 1 : 0; }
+    void Bind_Sprite_GetTextureRect_Injected(ScriptingObjectPtr self, void* result) { Marshalling::CopyInjectedResult(Self(self).GetRenderData().textureRect, result); }
+    void Bind_Sprite_GetTextureRectOffset_Injected(ScriptingObjectPtr self, void* result)
+    {
+        Marshalling::CopyInjectedResult(Self(self).GetRenderData().textureRectOffset, result);
+    }
+    void Bind_Sprite_get_bounds_Injected(ScriptingObjectPtr self, void* result) { Marshalling::CopyInjectedResult(Self(self).GetBounds(), result); }
+    void Bind_Sprite_get_rect_Injected(ScriptingObjectPtr self, void* result) { Marshalling::CopyInjectedResult(Self(self).GetRect(), result); }
+    void Bind_Sprite_get_border_Injected(ScriptingObjectPtr self, void* result) { Marshalling::CopyInjectedResult(Self(self).GetBorder(), result); }
+    ScriptingObjectPtr Bind_Sprite_get_texture(ScriptingObjectPtr self) { return Marshalling::ObjectResult(Self(self).GetTexture()); }
+    float Bind_Sprite_get_pixelsPerUnit(ScriptingObjectPtr self) { return Self(self).GetPixelsToUnits(); }
+    ScriptingObjectPtr Bind_Sprite_get_associatedAlphaSplitTexture(ScriptingObjectPtr self) { return Marshalling::ObjectResult(Self(self).GetAlphaTexture()); }
+    void Bind_Sprite_get_pivot_Injected(ScriptingObjectPtr self, void* result) { Marshalling::CopyInjectedResult(Self(self).GetPivotInPixels(), result); }
+
     const InternalCallBinding kSpriteBindings[] = {
+        {"TrelmEngine.Sprite::GetPackingMode()", BindingFunction(&Bind_Sprite_GetPackingMode)},
+        {"TrelmEngine.Sprite::GetPacked()", BindingFunction(&Bind_Sprite_GetPacked)},
+        {"TrelmEngine.Sprite::GetTextureRect_Injected(TrelmEngine.Rect&)", BindingFunction(&Bind_Sprite_GetTextureRect_Injected)},
+        {"TrelmEngine.Sprite::GetTextureRectOffset_Injected(TrelmEngine.Vector2&)", BindingFunction(&Bind_Sprite_GetTextureRectOffset_Injected)},
+        {"TrelmEngine.Sprite::get_bounds_Injected(TrelmEngine.Bounds&)", BindingFunction(&Bind_Sprite_get_bounds_Injected)},
+        {"TrelmEngine.Sprite::get_rect_Injected(TrelmEngine.Rect&)", BindingFunction(&Bind_Sprite_get_rect_Injected)},
+        {"TrelmEngine.Sprite::get_border_Injected(TrelmEngine.Vector4&)", BindingFunction(&Bind_Sprite_get_border_Injected)},
+        {"TrelmEngine.Sprite::get_texture()", BindingFunction(&Bind_Sprite_get_texture)},
+        {"TrelmEngine.Sprite::get_pixelsPerUnit()", BindingFunction(&Bind_Sprite_get_pixelsPerUnit)},
+        {"TrelmEngine.Sprite::get_associatedAlphaSplitTexture()", BindingFunction(&Bind_Sprite_get_associatedAlphaSplitTexture)},
+        {"TrelmEngine.Sprite::get_pivot_Injected(TrelmEngine.Vector2&)", BindingFunction(&Bind_Sprite_get_pivot_Injected)},
         {"TrelmEngine.Sprite::CreateSprite_Injected(TrelmEngine.Texture2D,TrelmEngine.Rect&,TrelmEngine.Vector2&,System.Single,System.UInt32,"
          "TrelmEngine.SpriteMeshType,TrelmEngine.Vector4&,System.Boolean)",
          BindingFunction(&Bind_Sprite_CreateSprite_Injected)},

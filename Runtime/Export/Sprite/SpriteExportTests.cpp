@@ -154,3 +154,52 @@ namespace
         EXPECT_EQ(2u, fiveNative.GetExtrude());
     }
 }
+
+namespace
+{
+    TEST_F(SpriteExportTests, ScriptCodeReadsTheSpritesGeometry)
+    {
+        ScriptingObjectPtr textureWrapper = NewTexture(64, 32);
+        auto* texture = static_cast<TrelmEngine::Texture2D*>(textureWrapper);
+        TrelmEngine::Sprite* script = TrelmEngine::Sprite::Create(texture, TrelmEngine::Rect{ 8, 4, 40, 20 }, TrelmEngine::Vector2{ 0.5f, 0.25f }, 20.f, 0,
+                                                                  TrelmEngine::SpriteMeshType::FullRect, TrelmEngine::Vector4{ 1, 2, 3, 4 });
+        ASSERT_NE(nullptr, script);
+        Sprite& native = *static_cast<Sprite*>(script->GetNativePointer());
+        m_Objects.push_back(native.GetInstanceID());
+
+        EXPECT_TRUE(script->GetRect().Equals(TrelmEngine::Rect{ 8, 4, 40, 20 }));
+        EXPECT_TRUE(script->GetBorder().Equals(TrelmEngine::Vector4{ 1, 2, 3, 4 }));
+        EXPECT_EQ(20.f, script->GetPixelsPerUnit());
+        // The pivot in pixels: (0.5 x 40, 0.25 x 20).
+        EXPECT_TRUE(script->GetPivot().Equals(TrelmEngine::Vector2{ 20, 5 }));
+        EXPECT_EQ(texture, script->GetTexture());
+        EXPECT_EQ(nullptr, script->GetAssociatedAlphaSplitTexture());
+        // 2 x 1 units; a flat sprite's box is 0.2 deep.
+        const TrelmEngine::Bounds bounds = script->GetBounds();
+        EXPECT_NEAR(1.0f, bounds.extents.x, 1e-6f);
+        EXPECT_NEAR(0.5f, bounds.extents.y, 1e-6f);
+        EXPECT_NEAR(0.1f, bounds.extents.z, 1e-6f);
+
+        // Not packed, packed keeping its own rectangle, packed tightly.
+        SpriteRenderData& rd = native.GetRenderData();
+        rd.textureRect = Rectf(2, 3, 40, 20);
+        rd.textureRectOffset = Vector2f(1, 1);
+        const struct { uint32_t bits; bool packed; int32_t mode; bool ownRect; } cases[] = {
+            { 0, false, 0, true },
+            { SpriteSettings::kPacked | SpriteSettings::kPackingMode, true, 1, true },
+            { SpriteSettings::kPacked, true, 0, false },
+        };
+        for (const auto& c : cases)
+        {
+            rd.settingsRaw = (rd.settingsRaw & ~(SpriteSettings::kPacked | SpriteSettings::kPackingMode)) | c.bits;
+            EXPECT_EQ(c.packed, script->GetPacked()) << c.bits;
+            EXPECT_EQ(c.mode, script->GetPackingMode()) << c.bits;
+            EXPECT_TRUE(script->GetTextureRect().Equals(c.ownRect ? TrelmEngine::Rect{ 2, 3, 40, 20 } : TrelmEngine::Rect{})) << c.bits;
+            EXPECT_TRUE(script->GetTextureRectOffset().Equals(c.ownRect ? TrelmEngine::Vector2{ 1, 1 } : TrelmEngine::Vector2{})) << c.bits;
+        }
+
+        Object::DestroyObject(&native);
+        EXPECT_EQ("System.NullReferenceException: ", ExportTest::RaisedBy([&] { script->GetRect(); }));
+        EXPECT_EQ("System.NullReferenceException: ", ExportTest::RaisedBy([&] { script->GetTextureRect(); }));
+    }
+}

@@ -5,6 +5,7 @@
 #include "Platform/Tarnix/InternalCalls.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/InvariantText.h"
+#include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Engine/Core/Texture.h"
 
 namespace TrelmEngine
@@ -16,6 +17,27 @@ typedef unsigned char NativeBool;
 Tarnix::InternalCallSite<Sprite*(Texture2D*, const Rect*, const Vector2*, float, uint32_t, SpriteMeshType, const Vector4*, NativeBool)> s_CreateSprite(
     "TrelmEngine.Sprite::CreateSprite_Injected(TrelmEngine.Texture2D,TrelmEngine.Rect&,TrelmEngine.Vector2&,System.Single,System.UInt32,"
     "TrelmEngine.SpriteMeshType,TrelmEngine.Vector4&,System.Boolean)");
+using Tarnix::InternalCallSite;
+InternalCallSite<int32_t(Sprite*)> s_GetPackingMode("TrelmEngine.Sprite::GetPackingMode()");
+InternalCallSite<int32_t(Sprite*)> s_GetPacked("TrelmEngine.Sprite::GetPacked()");
+InternalCallSite<void(Sprite*, Rect*)> s_GetTextureRect("TrelmEngine.Sprite::GetTextureRect_Injected(TrelmEngine.Rect&)");
+InternalCallSite<void(Sprite*, Vector2*)> s_GetTextureRectOffset("TrelmEngine.Sprite::GetTextureRectOffset_Injected(TrelmEngine.Vector2&)");
+InternalCallSite<void(Sprite*, Bounds*)> s_GetBounds("TrelmEngine.Sprite::get_bounds_Injected(TrelmEngine.Bounds&)");
+InternalCallSite<void(Sprite*, Rect*)> s_GetRect("TrelmEngine.Sprite::get_rect_Injected(TrelmEngine.Rect&)");
+InternalCallSite<void(Sprite*, Vector4*)> s_GetBorder("TrelmEngine.Sprite::get_border_Injected(TrelmEngine.Vector4&)");
+InternalCallSite<Texture2D*(Sprite*)> s_GetTexture("TrelmEngine.Sprite::get_texture()");
+InternalCallSite<float(Sprite*)> s_GetPixelsPerUnit("TrelmEngine.Sprite::get_pixelsPerUnit()");
+InternalCallSite<Texture2D*(Sprite*)> s_GetAlphaTexture("TrelmEngine.Sprite::get_associatedAlphaSplitTexture()");
+InternalCallSite<void(Sprite*, Vector2*)> s_GetPivot("TrelmEngine.Sprite::get_pivot_Injected(TrelmEngine.Vector2&)");
+
+// Each injected reader fills a zeroed value.
+template<class V, class Site>
+V Injected(Site& site, Sprite* sprite)
+{
+    V value{};
+    site(sprite, &value);
+    return value;
+}
 } // namespace SpriteScriptCalls
 
 Sprite* Sprite::Create(Texture2D* texture, Rect rect, Vector2 pivot, float pixelsPerUnit, uint32_t extrude, SpriteMeshType meshType, Vector4 border,
@@ -62,9 +84,39 @@ Sprite* Sprite::Create(Texture2D* texture, Rect rect, Vector2 pivot)
     return Create(texture, rect, pivot, 100.0f, 0, SpriteMeshType::Tight, Vector4{}, false);
 }
 
+Bounds Sprite::GetBounds() { return SpriteScriptCalls::Injected<Bounds>(SpriteScriptCalls::s_GetBounds, this); }
+Rect Sprite::GetRect() { return SpriteScriptCalls::Injected<Rect>(SpriteScriptCalls::s_GetRect, this); }
+Vector4 Sprite::GetBorder() { return SpriteScriptCalls::Injected<Vector4>(SpriteScriptCalls::s_GetBorder, this); }
+Texture2D* Sprite::GetTexture() { return SpriteScriptCalls::s_GetTexture(this); }
+float Sprite::GetPixelsPerUnit() { return SpriteScriptCalls::s_GetPixelsPerUnit(this); }
+Texture2D* Sprite::GetAssociatedAlphaSplitTexture() { return SpriteScriptCalls::s_GetAlphaTexture(this); }
+Vector2 Sprite::GetPivot() { return SpriteScriptCalls::Injected<Vector2>(SpriteScriptCalls::s_GetPivot, this); }
+int32_t Sprite::GetPackedImpl() { return SpriteScriptCalls::s_GetPacked(this); }
+int32_t Sprite::GetPackingModeImpl() { return SpriteScriptCalls::s_GetPackingMode(this); }
+Rect Sprite::GetTextureRectImpl() { return SpriteScriptCalls::Injected<Rect>(SpriteScriptCalls::s_GetTextureRect, this); }
+Vector2 Sprite::GetTextureRectOffsetImpl() { return SpriteScriptCalls::Injected<Vector2>(SpriteScriptCalls::s_GetTextureRectOffset, this); }
+bool Sprite::GetPacked() { return GetPackedImpl() == 1; }
+int32_t Sprite::GetPackingMode() { return GetPackingModeImpl(); }
+
+Rect Sprite::GetTextureRect()
+{
+    if (GetPackedImpl() == 1 && GetPackingModeImpl() != 1)
+        return Rect{};
+    return GetTextureRectImpl();
+}
+
+Vector2 Sprite::GetTextureRectOffset()
+{
+    if (GetPackedImpl() == 1 && GetPackingModeImpl() != 1)
+        return Vector2{};
+    return GetTextureRectOffsetImpl();
+}
+
 void RegisterSprite(Tarnix::Image* core)
 {
     Tarnix::ClassBuilder<SpriteMeshType>(core, "TrelmEngine", "SpriteMeshType");
+    using RegistrationHelpers::kAccessor;
+    const uint16_t kPrivate = Tarnix::MethodAttributes::Private;
     using Full = Sprite* (*)(Texture2D*, Rect, Vector2, float, uint32_t, SpriteMeshType, Vector4, bool);
     using NoPhysics = Sprite* (*)(Texture2D*, Rect, Vector2, float, uint32_t, SpriteMeshType, Vector4);
     using NoBorder = Sprite* (*)(Texture2D*, Rect, Vector2, float, uint32_t, SpriteMeshType);
@@ -77,6 +129,21 @@ void RegisterSprite(Tarnix::Image* core)
         .Method("Create", static_cast<NoBorder>(&Sprite::Create))
         .Method("Create", static_cast<NoMeshType>(&Sprite::Create))
         .Method("Create", static_cast<NoExtrude>(&Sprite::Create))
-        .Method("Create", static_cast<NoPixelsPerUnit>(&Sprite::Create));
+        .Method("Create", static_cast<NoPixelsPerUnit>(&Sprite::Create))
+        .Method("get_bounds", &Sprite::GetBounds, kAccessor)
+        .Method("get_rect", &Sprite::GetRect, kAccessor)
+        .Method("get_border", &Sprite::GetBorder, kAccessor)
+        .Method("get_texture", &Sprite::GetTexture, kAccessor)
+        .Method("get_pixelsPerUnit", &Sprite::GetPixelsPerUnit, kAccessor)
+        .Method("get_associatedAlphaSplitTexture", &Sprite::GetAssociatedAlphaSplitTexture, kAccessor)
+        .Method("get_pivot", &Sprite::GetPivot, kAccessor)
+        .Method("get_packed", &Sprite::GetPacked, kAccessor)
+        .Method("get_packingMode", &Sprite::GetPackingMode, kAccessor)
+        .Method("get_textureRect", &Sprite::GetTextureRect, kAccessor)
+        .Method("get_textureRectOffset", &Sprite::GetTextureRectOffset, kAccessor)
+        .Method("GetPacked", &Sprite::GetPackedImpl, kPrivate)
+        .Method("GetPackingMode", &Sprite::GetPackingModeImpl, kPrivate)
+        .Method("GetTextureRect", &Sprite::GetTextureRectImpl, kPrivate)
+        .Method("GetTextureRectOffset", &Sprite::GetTextureRectOffsetImpl, kPrivate);
 }
 } // namespace TrelmEngine

@@ -1,8 +1,10 @@
 #pragma once
 // TrelmEngine.Sprite: the script wrapper of an engine sprite, and Sprite.Create, which makes one
 // over a texture's rectangle through the engine after checking the rectangle lies inside the
-// texture. The rest of the script API's members are not built yet.
+// texture, and its geometry readers. Members raise NullReferenceException for a destroyed
+// sprite. Not built: the UV, padding and mesh readers.
 
+#include "Scripts/Engine/Core/Bounds.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Engine/Core/Rect.h"
 #include "Scripts/Engine/Core/VectorTypes.h"
@@ -38,6 +40,28 @@ public:
     static Sprite* Create(Texture2D* texture, Rect rect, Vector2 pivot, float pixelsPerUnit, uint32_t extrude);
     static Sprite* Create(Texture2D* texture, Rect rect, Vector2 pivot, float pixelsPerUnit);
     static Sprite* Create(Texture2D* texture, Rect rect, Vector2 pivot);
+
+    Bounds GetBounds();
+    // In texture pixels.
+    Rect GetRect();
+    // Left, bottom, right, top in pixels.
+    Vector4 GetBorder();
+    Texture2D* GetTexture();
+    float GetPixelsPerUnit();
+    Texture2D* GetAssociatedAlphaSplitTexture();
+    // The pivot in pixels.
+    Vector2 GetPivot();
+    bool GetPacked();
+    int32_t GetPackingMode();
+    // All zero for a sprite packed tightly into an atlas (no rectangle of its own there).
+    Rect GetTextureRect();
+    Vector2 GetTextureRectOffset();
+
+    // The internal calls behind packed, packingMode and the texture rectangle.
+    int32_t GetPackedImpl();
+    int32_t GetPackingModeImpl();
+    Rect GetTextureRectImpl();
+    Vector2 GetTextureRectOffsetImpl();
 };
 
 void RegisterSprite(Tarnix::Image* coreModule);
