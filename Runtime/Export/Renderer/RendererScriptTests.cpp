@@ -5,6 +5,7 @@
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Export/ExportTestSupport.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Renderer/SpriteRenderer.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Scripts/Engine/Core/Bounds.h"
 #include "Scripts/Engine/Core/Material.h"
+#include "Scripts/Engine/Core/SortingLayer.h"
 #include "Scripts/Engine/Core/Sprite.h"
 #include "Scripts/Engine/Core/SpriteRenderer.h"
 #include "Scripts/Engine/Core/Texture.h"
@@ -72,6 +74,27 @@ TEST_F(RendererScriptTests, SortingOrderIsNarrowedAndLayerNamesFallBackToTheDefa
     renderer->SetSortingLayerName(nullptr);
     EXPECT_EQ(0, renderer->GetSortingLayerID());
     EXPECT_EQ(std::string(native.GetSortingLayerName().c_str()), Tarnix::Utf8Of(renderer->GetSortingLayerName()));
+}
+
+TEST_F(RendererScriptTests, SortingLayersByNameIDAndValue)
+{
+    TagManagerStoredData before;
+    tags->WriteStoredData(before, 0);
+    TagManagerStoredData data = before;
+    data.sortingLayers.clear();
+    data.sortingLayers.push_back(SortingLayerEntry{"Background", 11});
+    data.sortingLayers.push_back(SortingLayerEntry{"Default", 0});
+    data.sortingLayers.push_back(SortingLayerEntry{"Cells", 22});
+    tags->ReadStoredData(data);
+
+    TrelmEngine::Renderer* renderer = Script(NewSpriteRenderer());
+    renderer->SetSortingLayerName(Tarnix::String::New("Cells"));
+    EXPECT_EQ(22, renderer->GetSortingLayerID());
+    EXPECT_EQ("Cells", Tarnix::Utf8Of(renderer->GetSortingLayerName()));
+    EXPECT_EQ(1, TrelmEngine::SortingLayer::GetLayerValueFromID(renderer->GetSortingLayerID()));
+    EXPECT_EQ(-1, TrelmEngine::SortingLayer::GetLayerValueFromID(11));
+    EXPECT_EQ(0, TrelmEngine::SortingLayer::GetLayerValueFromID(0));
+    tags->ReadStoredData(before);
 }
 
 TEST_F(RendererScriptTests, SwitchesReachTheRenderer)

@@ -38,6 +38,7 @@
 #include "Scripts/Engine/Core/SceneManager.h"
 #include "Scripts/Engine/Core/Screen.h"
 #include "Scripts/Engine/Core/SerializationCallbacks.h"
+#include "Scripts/Engine/Core/SortingLayer.h"
 #include "Scripts/Engine/Core/Sprite.h"
 #include "Scripts/Engine/Core/SpriteAtlas.h"
 #include "Scripts/Engine/Core/SpriteRenderer.h"
@@ -103,6 +104,7 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterSprite(coreModule);
     RegisterSpriteAtlas(coreModule);
     RegisterRenderers(coreModule);
+    RegisterSortingLayer(coreModule);
     RegisterInput(coreModule);
     RegisterTime(coreModule);
     RegisterTouchScreenKeyboard(coreModule);
