@@ -46,7 +46,51 @@ namespace SpriteCalls
     ScriptingObjectPtr Bind_Sprite_get_associatedAlphaSplitTexture(ScriptingObjectPtr self) { return Marshalling::ObjectResult(Self(self).GetAlphaTexture()); }
     void Bind_Sprite_get_pivot_Injected(ScriptingObjectPtr self, void* result) { Marshalling::CopyInjectedResult(Self(self).GetPivotInPixels(), result); }
 
+    // UVs of the sprite's rectangle in its texture (whole or inside the border); (0, 0, 1, 1)
+    // when the texture does not resolve.
+    Vector4f OuterUVs(const Sprite& sprite)
+    {
+        const SpriteRenderData& rd = sprite.GetRenderData();
+        const Texture2D* texture = sprite.GetTexture();
+        if (texture == nullptr)
+            return Vector4f(0, 0, 1, 1);
+        const float tx = texture->GetTexelSizeX() * rd.downscaleMultiplier, ty = texture->GetTexelSizeY() * rd.downscaleMultiplier;
+        const Rectf& r = rd.textureRect;
+        return Vector4f(r.x * tx, r.y * ty, (r.x + r.width) * tx, (r.y + r.height) * ty);
+    }
+
+    Vector4f InnerUVs(const Sprite& sprite)
+    {
+        const SpriteRenderData& rd = sprite.GetRenderData();
+        const Texture2D* texture = sprite.GetTexture();
+        if (texture == nullptr)
+            return Vector4f(0, 0, 1, 1);
+        const float tx = texture->GetTexelSizeX() * rd.downscaleMultiplier, ty = texture->GetTexelSizeY() * rd.downscaleMultiplier;
+        const Rectf& r = rd.textureRect;
+        const Vector2f& o = rd.textureRectOffset;
+        const Vector4f& b = sprite.GetBorder();
+        const Rectf& size = sprite.GetRect();
+        return Vector4f((r.x - o.x + b.x) * tx, (r.y - o.y + b.y) * ty, (r.x - o.x + size.width - b.z) * tx, (r.y - o.y + size.height - b.w) * ty);
+    }
+
+    // The transparent margins tight packing cut away, in pixels.
+    Vector4f Padding(const Sprite& sprite)
+    {
+        const SpriteRenderData& rd = sprite.GetRenderData();
+        const Rectf& r = rd.textureRect;
+        const Vector2f& o = rd.textureRectOffset;
+        const Rectf& size = sprite.GetRect();
+        return Vector4f(o.x, o.y, size.width - (r.width + o.x), size.height - (r.height + o.y));
+    }
+
+    void Bind_Sprite_GetInnerUVs_Injected(ScriptingObjectPtr self, void* result) { Marshalling::CopyInjectedResult(InnerUVs(Self(self)), result); }
+    void Bind_Sprite_GetOuterUVs_Injected(ScriptingObjectPtr self, void* result) { Marshalling::CopyInjectedResult(OuterUVs(Self(self)), result); }
+    void Bind_Sprite_GetPadding_Injected(ScriptingObjectPtr self, void* result) { Marshalling::CopyInjectedResult(Padding(Self(self)), result); }
+
     const InternalCallBinding kSpriteBindings[] = {
+        {"TrelmEngine.Sprite::GetInnerUVs_Injected(TrelmEngine.Vector4&)", BindingFunction(&Bind_Sprite_GetInnerUVs_Injected)},
+        {"TrelmEngine.Sprite::GetOuterUVs_Injected(TrelmEngine.Vector4&)", BindingFunction(&Bind_Sprite_GetOuterUVs_Injected)},
+        {"TrelmEngine.Sprite::GetPadding_Injected(TrelmEngine.Vector4&)", BindingFunction(&Bind_Sprite_GetPadding_Injected)},
         {"TrelmEngine.Sprite::GetPackingMode()", BindingFunction(&Bind_Sprite_GetPackingMode)},
         {"TrelmEngine.Sprite::GetPacked()", BindingFunction(&Bind_Sprite_GetPacked)},
         {"TrelmEngine.Sprite::GetTextureRect_Injected(TrelmEngine.Rect&)", BindingFunction(&Bind_Sprite_GetTextureRect_Injected)},

@@ -203,3 +203,40 @@ namespace
         EXPECT_EQ("System.NullReferenceException: ", ExportTest::RaisedBy([&] { script->GetTextureRect(); }));
     }
 }
+
+namespace
+{
+    // A 100 x 50 sprite packed into a 256 x 128 atlas page at (20, 10) as its 90 x 40 opaque part
+    // (offset (4, 6) inside its rectangle), with border (2, 3, 4, 5).
+    TEST_F(SpriteExportTests, UVsPaddingAndMinimumSizeForTheCanvas)
+    {
+        auto* texture = static_cast<TrelmEngine::Texture2D*>(NewTexture(256, 128));
+        TrelmEngine::Sprite* script = TrelmEngine::Sprite::Create(texture, TrelmEngine::Rect{ 0, 0, 100, 50 }, TrelmEngine::Vector2{ 0.5f, 0.5f }, 100.f, 0,
+                                                                  TrelmEngine::SpriteMeshType::FullRect, TrelmEngine::Vector4{ 2, 3, 4, 5 });
+        ASSERT_NE(nullptr, script);
+        Sprite& native = *static_cast<Sprite*>(script->GetNativePointer());
+        m_Objects.push_back(native.GetInstanceID());
+        SpriteRenderData& rd = native.GetRenderData();
+        rd.textureRect = Rectf(20, 10, 90, 40);
+        rd.textureRectOffset = Vector2f(4, 6);
+
+        using TrelmEngine::Sprites::SpriteDataUtility;
+        const TrelmEngine::Vector4 outer = SpriteDataUtility::GetOuterUV(script);
+        EXPECT_TRUE(outer.Equals(TrelmEngine::Vector4{ 20.f / 256, 10.f / 128, 110.f / 256, 50.f / 128 }));
+        // (20 - 4 + 2, 10 - 6 + 3, 20 - 4 + 100 - 4, 10 - 6 + 50 - 5) texels.
+        const TrelmEngine::Vector4 inner = SpriteDataUtility::GetInnerUV(script);
+        EXPECT_TRUE(inner.Equals(TrelmEngine::Vector4{ 18.f / 256, 7.f / 128, 112.f / 256, 49.f / 128 }));
+        // (4, 6, 100 - (90 + 4), 50 - (40 + 6)).
+        EXPECT_TRUE(SpriteDataUtility::GetPadding(script).Equals(TrelmEngine::Vector4{ 4, 6, 6, 4 }));
+        EXPECT_TRUE(SpriteDataUtility::GetMinSize(script).Equals(TrelmEngine::Vector2{ 6, 8 }));
+
+        // Without its texture: the whole of it.
+        Object::DestroyObject(static_cast<Object*>(texture->GetNativePointer()));
+        EXPECT_TRUE(SpriteDataUtility::GetOuterUV(script).Equals(TrelmEngine::Vector4{ 0, 0, 1, 1 }));
+        EXPECT_TRUE(SpriteDataUtility::GetInnerUV(script).Equals(TrelmEngine::Vector4{ 0, 0, 1, 1 }));
+
+        const char* const raised = "System.NullReferenceException: Object reference not set to an instance of an object.";
+        EXPECT_EQ(raised, ExportTest::RaisedBy([] { SpriteDataUtility::GetMinSize(nullptr); }));
+        EXPECT_EQ(raised, ExportTest::RaisedBy([] { SpriteDataUtility::GetPadding(nullptr); }));
+    }
+}

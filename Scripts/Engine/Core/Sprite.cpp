@@ -28,6 +28,9 @@ InternalCallSite<void(Sprite*, Vector4*)> s_GetBorder("TrelmEngine.Sprite::get_b
 InternalCallSite<Texture2D*(Sprite*)> s_GetTexture("TrelmEngine.Sprite::get_texture()");
 InternalCallSite<float(Sprite*)> s_GetPixelsPerUnit("TrelmEngine.Sprite::get_pixelsPerUnit()");
 InternalCallSite<Texture2D*(Sprite*)> s_GetAlphaTexture("TrelmEngine.Sprite::get_associatedAlphaSplitTexture()");
+InternalCallSite<void(Sprite*, Vector4*)> s_GetInnerUVs("TrelmEngine.Sprite::GetInnerUVs_Injected(TrelmEngine.Vector4&)");
+InternalCallSite<void(Sprite*, Vector4*)> s_GetOuterUVs("TrelmEngine.Sprite::GetOuterUVs_Injected(TrelmEngine.Vector4&)");
+InternalCallSite<void(Sprite*, Vector4*)> s_GetPadding("TrelmEngine.Sprite::GetPadding_Injected(TrelmEngine.Vector4&)");
 InternalCallSite<void(Sprite*, Vector2*)> s_GetPivot("TrelmEngine.Sprite::get_pivot_Injected(TrelmEngine.Vector2&)");
 
 // Each injected reader fills a zeroed value.
@@ -95,6 +98,34 @@ int32_t Sprite::GetPackedImpl() { return SpriteScriptCalls::s_GetPacked(this); }
 int32_t Sprite::GetPackingModeImpl() { return SpriteScriptCalls::s_GetPackingMode(this); }
 Rect Sprite::GetTextureRectImpl() { return SpriteScriptCalls::Injected<Rect>(SpriteScriptCalls::s_GetTextureRect, this); }
 Vector2 Sprite::GetTextureRectOffsetImpl() { return SpriteScriptCalls::Injected<Vector2>(SpriteScriptCalls::s_GetTextureRectOffset, this); }
+Vector4 Sprite::GetInnerUVs() { return SpriteScriptCalls::Injected<Vector4>(SpriteScriptCalls::s_GetInnerUVs, this); }
+Vector4 Sprite::GetOuterUVs() { return SpriteScriptCalls::Injected<Vector4>(SpriteScriptCalls::s_GetOuterUVs, this); }
+Vector4 Sprite::GetPadding() { return SpriteScriptCalls::Injected<Vector4>(SpriteScriptCalls::s_GetPadding, this); }
+
+namespace Sprites
+{
+namespace SpriteDataChecks
+{
+Sprite& Required(Sprite* sprite)
+{
+    if (sprite == nullptr)
+        Tarnix::Raise(nullptr);
+    return *sprite;
+}
+} // namespace SpriteDataChecks
+using SpriteDataChecks::Required;
+
+Vector4 SpriteDataUtility::GetInnerUV(Sprite* sprite) { return Required(sprite).GetInnerUVs(); }
+Vector4 SpriteDataUtility::GetOuterUV(Sprite* sprite) { return Required(sprite).GetOuterUVs(); }
+Vector4 SpriteDataUtility::GetPadding(Sprite* sprite) { return Required(sprite).GetPadding(); }
+
+Vector2 SpriteDataUtility::GetMinSize(Sprite* sprite)
+{
+    const Vector4 border = Required(sprite).GetBorder();
+    return Vector2{border.x + border.z, border.y + border.w};
+}
+} // namespace Sprites
+
 bool Sprite::GetPacked() { return GetPackedImpl() == 1; }
 int32_t Sprite::GetPackingMode() { return GetPackingModeImpl(); }
 
@@ -144,6 +175,15 @@ void RegisterSprite(Tarnix::Image* core)
         .Method("GetPacked", &Sprite::GetPackedImpl, kPrivate)
         .Method("GetPackingMode", &Sprite::GetPackingModeImpl, kPrivate)
         .Method("GetTextureRect", &Sprite::GetTextureRectImpl, kPrivate)
-        .Method("GetTextureRectOffset", &Sprite::GetTextureRectOffsetImpl, kPrivate);
+        .Method("GetTextureRectOffset", &Sprite::GetTextureRectOffsetImpl, kPrivate)
+        .Method("GetInnerUVs", &Sprite::GetInnerUVs, kPrivate)
+        .Method("GetOuterUVs", &Sprite::GetOuterUVs, kPrivate)
+        .Method("GetPadding", &Sprite::GetPadding, kPrivate);
+    using Sprites::SpriteDataUtility;
+    Tarnix::ClassBuilder<SpriteDataUtility>(core, "TrelmEngine.Sprites", "SpriteDataUtility", RegistrationHelpers::kStaticClass)
+        .Method("GetInnerUV", &SpriteDataUtility::GetInnerUV)
+        .Method("GetOuterUV", &SpriteDataUtility::GetOuterUV)
+        .Method("GetPadding", &SpriteDataUtility::GetPadding)
+        .Method("GetMinSize", &SpriteDataUtility::GetMinSize);
 }
 } // namespace TrelmEngine

@@ -2,7 +2,7 @@
 // TrelmEngine.Sprite: the script wrapper of an engine sprite, and Sprite.Create, which makes one
 // over a texture's rectangle through the engine after checking the rectangle lies inside the
 // texture, and its geometry readers. Members raise NullReferenceException for a destroyed
-// sprite. Not built: the UV, padding and mesh readers.
+// sprite. Not built: the mesh readers (vertices, triangles, UVs).
 
 #include "Scripts/Engine/Core/Bounds.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
@@ -62,7 +62,27 @@ public:
     int32_t GetPackingModeImpl();
     Rect GetTextureRectImpl();
     Vector2 GetTextureRectOffsetImpl();
+    Vector4 GetInnerUVs();
+    Vector4 GetOuterUVs();
+    Vector4 GetPadding();
 };
+
+namespace Sprites
+{
+// TrelmEngine.Sprites.SpriteDataUtility: what the canvas UI needs of a sprite. Every method
+// raises NullReferenceException for a null sprite.
+class SpriteDataUtility : public Tarnix::Object
+{
+    TARNIX_CLASS(SpriteDataUtility, Tarnix::Object)
+public:
+    // Inside the border.
+    static Vector4 GetInnerUV(Sprite* sprite);
+    static Vector4 GetOuterUV(Sprite* sprite);
+    static Vector4 GetPadding(Sprite* sprite);
+    // (left + right, bottom + top) of the border.
+    static Vector2 GetMinSize(Sprite* sprite);
+};
+} // namespace Sprites
 
 void RegisterSprite(Tarnix::Image* coreModule);
 } // namespace TrelmEngine
