@@ -273,6 +273,9 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
      }},
     {"Runtime/Export/Sprite/SpriteExport",
      {
+         "TrelmEngine.Sprite::get_vertices()",
+         "TrelmEngine.Sprite::get_triangles()",
+         "TrelmEngine.Sprite::get_uv()",
          "TrelmEngine.Sprite::GetInnerUVs_Injected(TrelmEngine.Vector4&)",
          "TrelmEngine.Sprite::GetOuterUVs_Injected(TrelmEngine.Vector4&)",
          "TrelmEngine.Sprite::GetPadding_Injected(TrelmEngine.Vector4&)",

@@ -1,11 +1,20 @@
 #include "Runtime/Export/Sprite/SpriteExport.h"
 
+#include <cstring>
+
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Export/InternalCallBindings.h"
 #include "Runtime/Export/Marshalling/Marshalling.h"
 #include "Runtime/Export/Marshalling/ScriptingObjectOfType.h"
+#include "Runtime/Export/Marshalling/ArrayArguments.h"
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Graphics/Mesh/SharedMeshData.h"
+#include "Runtime/Graphics/Mesh/VertexFormat.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 
@@ -87,7 +96,78 @@ namespace SpriteCalls
     void Bind_Sprite_GetOuterUVs_Injected(ScriptingObjectPtr self, void* result) { Marshalling::CopyInjectedResult(OuterUVs(Self(self)), result); }
     void Bind_Sprite_GetPadding_Injected(ScriptingObjectPtr self, void* result) { Marshalling::CopyInjectedResult(Padding(Self(self)), result); }
 
+    ScriptingClassPtr ElementClassOrRaise(ScriptingClassPtr klass)
+    {
+        if (klass == nullptr)
+            Scripting::RaiseArgumentException("Cannot unmarshal. No scripting class type for element!");
+        return klass;
+    }
+
+    // Two floats of the channel per vertex, read under a reference to the shared mesh data; a
+    // channel the data lacks (or stores other than as floats) reads as zeros.
+    ScriptingArrayPtr ChannelAsVector2s(const Sprite& sprite, int channel)
+    {
+        ScriptingClassPtr vector2 = ElementClassOrRaise(GetCoreScriptingClasses().GetClass(CoreScriptingClassSlot::kVector2));
+        SharedMeshData* data = sprite.GetRenderData().AcquireSharedData();
+        dynamic_array<Vector2f> values(kMemTempAlloc);
+        if (data != nullptr)
+        {
+            const VertexData& vertices = data->GetVertexData();
+            values.resize_initialized(vertices.GetVertexCount(), Vector2f(0, 0));
+            uint32_t stride = 0;
+            const uint8_t* source = const_cast<VertexData&>(vertices).GetChannelDataIfFormat(channel, kVertexFormatFloat, 2, stride);
+            if (source != nullptr)
+                for (size_t i = 0; i < values.size(); ++i)
+                    std::memcpy(&values[i], source + i * stride, sizeof(Vector2f));
+            SharedObject::Release(data);
+        }
+        return Marshalling::BlittableArrayResult(vector2, values.data(), sizeof(Vector2f), values.size());
+    }
+
+    ScriptingArrayPtr Bind_Sprite_get_vertices(ScriptingObjectPtr self) { return ChannelAsVector2s(Self(self), kShaderChannelVertex); }
+
+    // Brought up to date first, so the coordinates are current.
+    ScriptingArrayPtr Bind_Sprite_get_uv(ScriptingObjectPtr self)
+    {
+        Sprite& sprite = *ScriptingObjectOfType<Sprite>(self).GetPtr();
+        sprite.PrepareRenderData(true);
+        return ChannelAsVector2s(sprite, kShaderChannelTexCoord0);
+    }
+
+    // Every index, read in its stored width and narrowed to 16 bits.
+    ScriptingArrayPtr Bind_Sprite_get_triangles(ScriptingObjectPtr self)
+    {
+        const Sprite& sprite = Self(self);
+        ScriptingManager* manager = GetMonoManagerPtr();
+        ScriptingClassPtr uint16Class = ElementClassOrRaise(manager != nullptr ? manager->GetCommonClasses().uInt16 : nullptr);
+        SharedMeshData* data = sprite.GetRenderData().AcquireSharedData();
+        dynamic_array<uint16_t> indices(kMemTempAlloc);
+        if (data != nullptr)
+        {
+            const uint32_t size = data->GetIndexSize();
+            indices.resize_uninitialized(data->indexBuffer.size() / size);
+            for (size_t i = 0; i < indices.size(); ++i)
+            {
+                uint32_t index = 0;
+                if (size == 4)
+                    std::memcpy(&index, data->indexBuffer.data() + i * 4, 4);
+                else
+                {
+                    uint16_t narrow = 0;
+                    std::memcpy(&narrow, data->indexBuffer.data() + i * 2, 2);
+                    index = narrow;
+                }
+                indices[i] = uint16_t(index);
+            }
+            SharedObject::Release(data);
+        }
+        return Marshalling::BlittableArrayResult(uint16Class, indices.data(), sizeof(uint16_t), indices.size());
+    }
+
     const InternalCallBinding kSpriteBindings[] = {
+        {"TrelmEngine.Sprite::get_vertices()", BindingFunction(&Bind_Sprite_get_vertices)},
+        {"TrelmEngine.Sprite::get_triangles()", BindingFunction(&Bind_Sprite_get_triangles)},
+        {"TrelmEngine.Sprite::get_uv()", BindingFunction(&Bind_Sprite_get_uv)},
         {"TrelmEngine.Sprite::GetInnerUVs_Injected(TrelmEngine.Vector4&)", BindingFunction(&Bind_Sprite_GetInnerUVs_Injected)},
         {"TrelmEngine.Sprite::GetOuterUVs_Injected(TrelmEngine.Vector4&)", BindingFunction(&Bind_Sprite_GetOuterUVs_Injected)},
         {"TrelmEngine.Sprite::GetPadding_Injected(TrelmEngine.Vector4&)", BindingFunction(&Bind_Sprite_GetPadding_Injected)},

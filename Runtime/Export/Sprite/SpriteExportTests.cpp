@@ -11,11 +11,13 @@
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Platform/Tarnix/Array.h"
 #include "Scripts/Engine/Core/Sprite.h"
 #include "Scripts/Engine/Core/Texture.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 using ExportTest::Resolve;
@@ -238,5 +240,45 @@ namespace
         const char* const raised = "System.NullReferenceException: Object reference not set to an instance of an object.";
         EXPECT_EQ(raised, ExportTest::RaisedBy([] { SpriteDataUtility::GetMinSize(nullptr); }));
         EXPECT_EQ(raised, ExportTest::RaisedBy([] { SpriteDataUtility::GetPadding(nullptr); }));
+    }
+}
+
+namespace
+{
+    // A full-rect sprite is one quad: four corners in units around its pivot, two triangles.
+    TEST_F(SpriteExportTests, ScriptCodeCopiesTheSpritesMesh)
+    {
+        auto* texture = static_cast<TrelmEngine::Texture2D*>(NewTexture(64, 64));
+        TrelmEngine::Sprite* script = TrelmEngine::Sprite::Create(texture, TrelmEngine::Rect{ 0, 0, 64, 32 }, TrelmEngine::Vector2{ 0.5f, 0.5f }, 32.f, 0,
+                                                                  TrelmEngine::SpriteMeshType::FullRect);
+        ASSERT_NE(nullptr, script);
+        Sprite& native = *static_cast<Sprite*>(script->GetNativePointer());
+        m_Objects.push_back(native.GetInstanceID());
+
+        Tarnix::ArrayOf<TrelmEngine::Vector2>* vertices = script->GetVertices();
+        ASSERT_NE(nullptr, vertices);
+        const SharedMeshData& data = *native.GetRenderData().GetSharedData();
+        ASSERT_EQ(data.GetVertexData().GetVertexCount(), uint32_t(vertices->GetLength()));
+        ASSERT_EQ(4u, uint32_t(vertices->GetLength()));
+        for (uint32_t i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(1.0f, std::fabs(vertices->Data()[i].x)) << i;
+            EXPECT_EQ(0.5f, std::fabs(vertices->Data()[i].y)) << i;
+        }
+        Tarnix::ArrayOf<uint16_t>* triangles = script->GetTriangles();
+        ASSERT_NE(nullptr, triangles);
+        ASSERT_EQ(data.indexBuffer.size() / 2, uint32_t(triangles->GetLength()));
+        ASSERT_EQ(6u, uint32_t(triangles->GetLength()));
+        for (uint32_t i = 0; i < 6; ++i)
+            EXPECT_EQ(data.GetIndex(data.subMeshes[0], i), triangles->Data()[i]) << i;
+        Tarnix::ArrayOf<TrelmEngine::Vector2>* uv = script->GetUV();
+        ASSERT_NE(nullptr, uv);
+        ASSERT_EQ(4u, uint32_t(uv->GetLength()));
+        // The whole width and the lower half of the texture.
+        for (uint32_t i = 0; i < 4; ++i)
+        {
+            EXPECT_TRUE(uv->Data()[i].x == 0.0f || uv->Data()[i].x == 1.0f) << i;
+            EXPECT_TRUE(uv->Data()[i].y == 0.0f || uv->Data()[i].y == 0.5f) << i;
+        }
     }
 }

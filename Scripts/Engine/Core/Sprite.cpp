@@ -1,5 +1,6 @@
 #include "Scripts/Engine/Core/Sprite.h"
 
+#include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/InternalCalls.h"
@@ -31,6 +32,9 @@ InternalCallSite<Texture2D*(Sprite*)> s_GetAlphaTexture("TrelmEngine.Sprite::get
 InternalCallSite<void(Sprite*, Vector4*)> s_GetInnerUVs("TrelmEngine.Sprite::GetInnerUVs_Injected(TrelmEngine.Vector4&)");
 InternalCallSite<void(Sprite*, Vector4*)> s_GetOuterUVs("TrelmEngine.Sprite::GetOuterUVs_Injected(TrelmEngine.Vector4&)");
 InternalCallSite<void(Sprite*, Vector4*)> s_GetPadding("TrelmEngine.Sprite::GetPadding_Injected(TrelmEngine.Vector4&)");
+InternalCallSite<Tarnix::ArrayOf<Vector2>*(Sprite*)> s_GetVertices("TrelmEngine.Sprite::get_vertices()");
+InternalCallSite<Tarnix::ArrayOf<uint16_t>*(Sprite*)> s_GetTriangles("TrelmEngine.Sprite::get_triangles()");
+InternalCallSite<Tarnix::ArrayOf<Vector2>*(Sprite*)> s_GetUV("TrelmEngine.Sprite::get_uv()");
 InternalCallSite<void(Sprite*, Vector2*)> s_GetPivot("TrelmEngine.Sprite::get_pivot_Injected(TrelmEngine.Vector2&)");
 
 // Each injected reader fills a zeroed value.
@@ -101,6 +105,10 @@ Vector2 Sprite::GetTextureRectOffsetImpl() { return SpriteScriptCalls::Injected<
 Vector4 Sprite::GetInnerUVs() { return SpriteScriptCalls::Injected<Vector4>(SpriteScriptCalls::s_GetInnerUVs, this); }
 Vector4 Sprite::GetOuterUVs() { return SpriteScriptCalls::Injected<Vector4>(SpriteScriptCalls::s_GetOuterUVs, this); }
 Vector4 Sprite::GetPadding() { return SpriteScriptCalls::Injected<Vector4>(SpriteScriptCalls::s_GetPadding, this); }
+
+Tarnix::ArrayOf<Vector2>* Sprite::GetVertices() { return SpriteScriptCalls::s_GetVertices(this); }
+Tarnix::ArrayOf<uint16_t>* Sprite::GetTriangles() { return SpriteScriptCalls::s_GetTriangles(this); }
+Tarnix::ArrayOf<Vector2>* Sprite::GetUV() { return SpriteScriptCalls::s_GetUV(this); }
 
 namespace Sprites
 {
@@ -176,6 +184,9 @@ void RegisterSprite(Tarnix::Image* core)
         .Method("GetPackingMode", &Sprite::GetPackingModeImpl, kPrivate)
         .Method("GetTextureRect", &Sprite::GetTextureRectImpl, kPrivate)
         .Method("GetTextureRectOffset", &Sprite::GetTextureRectOffsetImpl, kPrivate)
+        .Method("get_vertices", &Sprite::GetVertices, kAccessor)
+        .Method("get_triangles", &Sprite::GetTriangles, kAccessor)
+        .Method("get_uv", &Sprite::GetUV, kAccessor)
         .Method("GetInnerUVs", &Sprite::GetInnerUVs, kPrivate)
         .Method("GetOuterUVs", &Sprite::GetOuterUVs, kPrivate)
         .Method("GetPadding", &Sprite::GetPadding, kPrivate);

@@ -2,7 +2,7 @@
 // TrelmEngine.Sprite: the script wrapper of an engine sprite, and Sprite.Create, which makes one
 // over a texture's rectangle through the engine after checking the rectangle lies inside the
 // texture, and its geometry readers. Members raise NullReferenceException for a destroyed
-// sprite. Not built: the mesh readers (vertices, triangles, UVs).
+// sprite.
 
 #include "Scripts/Engine/Core/Bounds.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
@@ -12,6 +12,8 @@
 namespace Tarnix
 {
 class Image;
+template<class T>
+class ArrayOf;
 }
 
 namespace TrelmEngine
@@ -65,6 +67,10 @@ public:
     Vector4 GetInnerUVs();
     Vector4 GetOuterUVs();
     Vector4 GetPadding();
+    // New arrays of the sprite's mesh: positions (x, y), indices and first texture coordinates.
+    Tarnix::ArrayOf<Vector2>* GetVertices();
+    Tarnix::ArrayOf<uint16_t>* GetTriangles();
+    Tarnix::ArrayOf<Vector2>* GetUV();
 };
 
 namespace Sprites
