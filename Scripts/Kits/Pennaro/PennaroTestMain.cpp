@@ -18,6 +18,7 @@
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Renderer/RendererRegistration.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
         RegisterCameraTypes();
         RegisterInputTypes();
         RegisterAudioTypes();
+        RegisterRendererTypes();
         RegisterShaderTypes();
         Texture2D::RegisterClass();
         Mesh::RegisterClass();

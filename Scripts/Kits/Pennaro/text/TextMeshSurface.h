@@ -1,13 +1,9 @@
 #pragma once
-// Where a text mesh's geometry, sorting order and material go. The geometry goes to a script
-// Mesh on the object's MeshFilter unless a mesh surface is set here. The script Renderer has no
-// sorting order or shared material yet: until it has, a renderer surface set here stands for
-// them (the tests install one), and a text mesh without one raises NotImplementedException when
-// it would read or write them. Main thread.
+// Where a text mesh's geometry goes: a script Mesh on the object's MeshFilter unless a mesh
+// surface is set here (the tests install a recording one). Main thread.
 #include "Scripts/Engine/Core/Bounds.h"
 #include "Scripts/Engine/Core/Color.h"
 #include "Scripts/Engine/Core/VectorTypes.h"
-#include "Scripts/Kits/Pennaro/sprites/RenderAssetTypes.h"
 
 namespace Tarnix
 {
@@ -45,21 +41,8 @@ public:
     virtual void DestroyMesh(pnroTextMesh& textMesh) = 0;
 };
 
-class TextRendererSurface
-{
-public:
-    virtual ~TextRendererSurface() = default;
-    virtual int32_t GetSortingOrder(pnroTextMesh& textMesh) = 0;
-    virtual void SetSortingOrder(pnroTextMesh& textMesh, int32_t order) = 0;
-    virtual Material* GetSharedMaterial(pnroTextMesh& textMesh) = 0;
-    virtual void SetSharedMaterial(pnroTextMesh& textMesh, Material* material) = 0;
-};
-
 // The surface in use: the one set, else the script mesh one. The caller keeps a set surface
 // alive while set; null goes back to the script mesh.
 TextMeshSurface& GetTextMeshSurface();
 void SetTextMeshSurface(TextMeshSurface* surface);
-// The one set, or null.
-TextRendererSurface* GetTextRendererSurface();
-void SetTextRendererSurface(TextRendererSurface* surface);
 } // namespace Pennaro

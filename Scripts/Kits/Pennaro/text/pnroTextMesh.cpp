@@ -3,7 +3,6 @@
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
-#include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Camera.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
@@ -32,13 +31,13 @@ using Builder = pnroTextMeshBuilder;
 namespace TextMeshParts
 {
 TextMeshSurface* g_Surface = nullptr;
-TextRendererSurface* g_Renderer = nullptr;
 
-TextRendererSurface& Renderer()
+TE::Renderer& RendererOf(pnroTextMesh& mesh)
 {
-    if (g_Renderer == nullptr)
-        Tarnix::RaiseNew(Tarnix::NotImplementedException::StaticClass(), "TrelmEngine.Renderer sorting order and shared material are not implemented yet");
-    return *g_Renderer;
+    TE::Renderer* renderer = mesh.GetRenderer();
+    if (renderer == nullptr)
+        RaiseNullReference();
+    return *renderer;
 }
 
 constexpr TE::Color kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -98,16 +97,6 @@ TextMeshSurface& GetTextMeshSurface()
 void SetTextMeshSurface(TextMeshSurface* surface)
 {
     TextMeshParts::g_Surface = surface;
-}
-
-TextRendererSurface* GetTextRendererSurface()
-{
-    return TextMeshParts::g_Renderer;
-}
-
-void SetTextRendererSurface(TextRendererSurface* surface)
-{
-    TextMeshParts::g_Renderer = surface;
 }
 
 void pnroTextMesh::Ctor()
@@ -232,16 +221,16 @@ void pnroTextMesh::set_lineGap(float value)
 int32_t pnroTextMesh::get_renderOrder()
 {
     MigrateLegacyFields();
-    return TextMeshParts::Renderer().GetSortingOrder(*this);
+    return TextMeshParts::RendererOf(*this).GetSortingOrder();
 }
 void pnroTextMesh::set_renderOrder(int32_t value)
 {
     MigrateLegacyFields();
-    TextRendererSurface& renderer = TextMeshParts::Renderer();
-    if (renderer.GetSortingOrder(*this) == value)
+    TE::Renderer& renderer = TextMeshParts::RendererOf(*this);
+    if (renderer.GetSortingOrder() == value)
         return;
     textRecord->renderOrder = value;
-    renderer.SetSortingOrder(*this, value);
+    renderer.SetSortingOrder(value);
 }
 String* pnroTextMesh::get_layoutText()
 {
@@ -387,9 +376,19 @@ String* pnroTextMesh::WrapText(String* text)
 void pnroTextMesh::SyncRendererMaterial()
 {
     Material* material = TextMeshParts::FontOf(*this)->liveMaterial;
-    TextRendererSurface& renderer = TextMeshParts::Renderer();
-    if (renderer.GetSharedMaterial(*this) != material)
-        renderer.SetSharedMaterial(*this, material);
+    TE::Renderer& renderer = TextMeshParts::RendererOf(*this);
+    if (renderer.GetSharedMaterial() != material)
+        renderer.SetSharedMaterial(material);
+}
+
+TE::Renderer* pnroTextMesh::GetRenderer()
+{
+    if (!IsLive(cachedRenderer))
+    {
+        TE::Renderer* found = GetComponent<TE::Renderer>();
+        Collector::StoreReference(&cachedRenderer, IsLive(found) ? found : nullptr);
+    }
+    return cachedRenderer;
 }
 
 // --- building ---------------------------------------------------------------------------------------
@@ -679,6 +678,7 @@ void RegisterTextMesh(Tarnix::Image* game)
         .Field("baseColours", &Self::baseColours, kRunTime)
         .Field("dirtyFlags", &Self::dirtyFlags, kRunTime)
         .Field("queuedForCommit", &Self::queuedForCommit, kRunTime)
+        .Field("cachedRenderer", &Self::cachedRenderer, kRunTime)
         .Constructor<&Self::Ctor>()
         .Method("get_fontAsset", &Self::get_fontAsset, RH::kAccessor)
         .Method("set_fontAsset", &Self::set_fontAsset, RH::kAccessor)
@@ -719,6 +719,7 @@ void RegisterTextMesh(Tarnix::Image* game)
         .Method("RefreshLayoutText", &Self::RefreshLayoutText)
         .Method("WrapText", &Self::WrapText)
         .Method("SyncRendererMaterial", &Self::SyncRendererMaterial)
+        .Method("GetRenderer", &Self::GetRenderer)
         .Method("BuildMeshFromScratch", &Self::BuildMeshFromScratch)
         .Method("ApplyPendingChanges", &Self::ApplyPendingChanges)
         .Method("Rebuild", &Self::Rebuild)

@@ -80,6 +80,8 @@ public:
     void RefreshLayoutText();
     Tarnix::String* WrapText(Tarnix::String* text);
     void SyncRendererMaterial();
+    // The object's renderer, looked up again once the one found is gone; null without one.
+    TE::Renderer* GetRenderer();
     void BuildMeshFromScratch();
     // The hub's commit.
     void ApplyPendingChanges();
@@ -125,6 +127,7 @@ public:
     // On the hub's queue and not committed since: kept apart from the flags, so a commit that
     // finds no font (and keeps them) does not stop the next change from queueing it again.
     bool queuedForCommit;
+    TE::Renderer* cachedRenderer;
 
 private:
     pnroTextRecord* Record() { return MigrateLegacyFields()->textRecord; }

@@ -1,7 +1,7 @@
-// Text meshes over a recording surface (standing in for the engine mesh and renderer): setters
-// queue one commit a frame, commits touch only what changed, tints, gradient indices, wrapping,
-// the render order, old data, and a font that arrives after the first commit; and a commit into
-// the script mesh on the object's mesh filter.
+// Text meshes over a recording mesh surface and the object's engine renderer: setters queue one
+// commit a frame, commits touch only what changed, tints, gradient indices, wrapping, the render
+// order and the font's material on the renderer, old data, and a font that arrives after the
+// first commit; and a commit into the script mesh on the object's mesh filter.
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/Collector.h"
@@ -51,7 +51,7 @@ std::string Utf8Of(Tarnix::String* text)
 }
 
 // Records every write; the last arrays stand for the mesh's contents.
-class RecordingSurface : public TextMeshSurface, public TextRendererSurface
+class RecordingSurface : public TextMeshSurface
 {
 public:
     bool HasMesh(pnroTextMesh& mesh) override { return meshes.count(&mesh) != 0; }
@@ -63,14 +63,8 @@ public:
             onWrite(mesh);
     }
     void DestroyMesh(pnroTextMesh& mesh) override { meshes.erase(&mesh); }
-    int32_t GetSortingOrder(pnroTextMesh& mesh) override { return sortingOrder[&mesh]; }
-    void SetSortingOrder(pnroTextMesh& mesh, int32_t order) override { sortingOrder[&mesh] = order; }
-    Material* GetSharedMaterial(pnroTextMesh& mesh) override { return material[&mesh]; }
-    void SetSharedMaterial(pnroTextMesh& mesh, Material* value) override { material[&mesh] = value; }
 
     std::map<pnroTextMesh*, bool> meshes;
-    std::map<pnroTextMesh*, int32_t> sortingOrder;
-    std::map<pnroTextMesh*, Material*> material;
     std::vector<TextMeshWrite> writes;
     std::function<void(pnroTextMesh&)> onWrite;
 };
@@ -82,7 +76,6 @@ protected:
     {
         KitCameraFixture::SetUp();
         SetTextMeshSurface(&surface);
-        SetTextRendererSurface(&surface);
         font = NewWrapped("mesh font")->AddComponent<pnroFontData>();
         font->lineStep = 3.0f;
         font->fontVersion = 1;
@@ -94,11 +87,13 @@ protected:
     {
         KitCameraFixture::TearDown();
         SetTextMeshSurface(nullptr);
-        SetTextRendererSurface(nullptr);
     }
+    // On an object with a mesh renderer.
     pnroTextMesh* NewText(const char* name, bool withFont = true)
     {
-        pnroTextMesh* text = NewWrapped(name)->AddComponent<pnroTextMesh>();
+        TE::GameObject* object = NewWrapped(name);
+        object->AddComponent<TE::MeshRenderer>();
+        pnroTextMesh* text = object->AddComponent<pnroTextMesh>();
         if (withFont)
             text->set_fontAsset(font);
         pnroUpdateHub::FlushPending();
@@ -113,7 +108,6 @@ protected:
 TEST_F(pnroTextMeshTests, SettersQueueOneCommitAFrame)
 {
     pnroTextMesh* text = NewText("score");
-    EXPECT_EQ(font->liveMaterial, surface.material[text]) << "the font's material on the renderer";
     const size_t before = surface.writes.size();
     text->set_content(Text("AB"));
     text->set_tintTop({1, 0, 0, 1});
@@ -184,15 +178,39 @@ TEST_F(pnroTextMeshTests, Wrapping)
 TEST_F(pnroTextMeshTests, RenderOrderSetsTheSortingOrderNowAndTheBoundsAtTheNextBuild)
 {
     pnroTextMesh* text = NewText("ordered");
+    TE::Renderer* renderer = text->GetComponent<TE::Renderer>();
     text->set_renderOrder(3);
-    EXPECT_EQ(3, surface.sortingOrder[text]);
+    EXPECT_EQ(3, renderer->GetSortingOrder());
     EXPECT_EQ(3, text->get_renderOrder());
+    EXPECT_EQ(3, text->textRecord->renderOrder);
+    renderer->SetSortingOrder(5);
+    EXPECT_EQ(5, text->get_renderOrder()) << "read from the renderer";
     surface.writes.clear();
     text->set_content(Text("A"));
     pnroUpdateHub::FlushPending();
     ASSERT_FALSE(surface.writes.empty());
     ASSERT_TRUE(surface.writes[0].hasBounds);
     EXPECT_FLOAT_EQ(-0.03f, surface.writes[0].bounds.GetCenter().z);
+}
+
+TEST_F(pnroTextMeshTests, TheRendererDrawsWithTheFontsMaterial)
+{
+    pnroTextMesh* text = NewText("drawn");
+    TE::Renderer* renderer = text->GetComponent<TE::Renderer>();
+    ASSERT_TRUE(PennaroTest::Alive(font->liveMaterial));
+    EXPECT_EQ(font->liveMaterial, renderer->GetSharedMaterial()) << "set with the font";
+
+    renderer->SetSharedMaterial(NewMaterial("other"));
+    text->ForceRebuild();
+    EXPECT_EQ(font->liveMaterial, renderer->GetSharedMaterial()) << "a rebuild gives it back";
+
+    // A renderer that goes is looked up again on the next use.
+    TE::Object::DestroyImmediate(renderer);
+    TE::Renderer* next = text->GetGameObject()->AddComponent<TE::MeshRenderer>();
+    text->set_renderOrder(2);
+    EXPECT_EQ(2, next->GetSortingOrder());
+    text->SyncRendererMaterial();
+    EXPECT_EQ(font->liveMaterial, next->GetSharedMaterial());
 }
 
 TEST_F(pnroTextMeshTests, OldDataIsCopiedOnceOnFirstAccess)
@@ -277,6 +295,7 @@ TEST_F(pnroTextMeshTests, ACommitFillsTheScriptMeshOfTheMeshFilter)
     SetTextMeshSurface(nullptr);
     TE::GameObject* object = NewWrapped("script mesh");
     TE::MeshFilter* filter = object->AddComponent<TE::MeshFilter>();
+    object->AddComponent<TE::MeshRenderer>();
     pnroTextMesh* text = object->AddComponent<pnroTextMesh>();
     text->set_fontAsset(font);
     text->set_characterLimit(3);
@@ -326,6 +345,15 @@ TEST_F(pnroTextMeshTests, ATextWithoutAMeshFilterFailsItsCommitClearly)
     text->set_fontAsset(font);
     text->set_content(Text("A"));
     EXPECT_EQ("System.NullReferenceException: Object reference not set to an instance of an object.", PennaroTest::Raised([] { pnroUpdateHub::FlushPending(); }));
+}
+
+TEST_F(pnroTextMeshTests, ATextWithoutARendererFailsClearly)
+{
+    pnroTextMesh* text = NewWrapped("no renderer")->AddComponent<pnroTextMesh>();
+    const std::string nullReference = "System.NullReferenceException: Object reference not set to an instance of an object.";
+    EXPECT_EQ(nullReference, PennaroTest::Raised([&] { text->set_fontAsset(font); })) << "its material has nowhere to go";
+    EXPECT_EQ(nullReference, PennaroTest::Raised([&] { text->set_renderOrder(1); }));
+    EXPECT_EQ(nullReference, PennaroTest::Raised([&] { text->get_renderOrder(); }));
 }
 
 TEST_F(pnroTextMeshTests, FitsTheScaleToScreenPixels)
