@@ -137,7 +137,7 @@ namespace DynamicVBODetail
     {
         dynamic_array<DynamicBufferChunk> inUse{kMemGfxDevice};
         dynamic_array<DynamicBufferChunk> freeLists[2] = {dynamic_array<DynamicBufferChunk>(kMemGfxDevice), dynamic_array<DynamicBufferChunk>(kMemGfxDevice)};
-        std::thread::id owner;
+        std::atomic<std::thread::id> owner{};
         DynamicTemporaryBufferPool pool;
     };
 
@@ -152,9 +152,8 @@ namespace DynamicVBODetail
     {
         TemporaryBuffers& temporaries = Temporaries();
         const std::thread::id self = std::this_thread::get_id();
-        if (temporaries.owner == std::thread::id())
-            temporaries.owner = self;
-        if (temporaries.owner == self)
+        std::thread::id owner{};
+        if (temporaries.owner.compare_exchange_strong(owner, self) || owner == self)
             return true;
         DebugStringToFileFormat(kSourceFile, __LINE__, LogMode::kError, 0, "%s called from a thread that does not own the temporary dynamic buffers", operation);
         return false;
@@ -347,7 +346,7 @@ void ReleaseAllDynamicBuffers(GfxDevice& device)
         }
     }
     // The next device may be driven by another thread.
-    temporaries.owner = std::thread::id();
+    temporaries.owner.store(std::thread::id());
     if (DynamicVBO* vbo = device.GetDynamicVBO())
         vbo->ReleaseSharedBuffers();
 }
@@ -445,13 +444,19 @@ void DynamicVBO::ConvertQuads()
     const bool fromScratch = m_HasIndices && m_IndexCount > 0;
     const uint32_t quads = fromScratch ? m_IndexCount / 4 : std::min(m_VertexCount, DynamicVBODetail::kQuadBatchVertices) / 4;
     m_IndexCount = 0;
+    // Without a whole quad, or without room for its triangles, nothing is drawn: the device
+    // cannot draw quads itself.
     if (quads == 0)
+    {
+        m_Topology = -1;
         return;
+    }
     m_IndexChunk = GetDynamicBufferForTopology(m_Device, kDynamicBufferIndices, quads * 6, 2);
     uint16_t* out = m_IndexChunk.buffer != nullptr ? static_cast<uint16_t*>(m_Device.BeginBufferWrite(m_IndexChunk.buffer, GetDynamicBufferChunkOffset(m_IndexChunk), static_cast<size_t>(quads) * 12)) : nullptr;
     if (out == nullptr)
     {
         m_IndexChunk = DynamicBufferChunk();
+        m_Topology = -1;
         return;
     }
     for (uint32_t k = 0; k < quads; ++k)

@@ -193,6 +193,21 @@ namespace DynamicVBOTestsDetail
         EXPECT_EQ(5u, draws[1].ranges[0].vertexCount);
     }
 
+    TEST_F(DynamicVBOTests, QuadChunksWithoutAWholeQuadDrawNothing)
+    {
+        RecordingGfxDevice& device = MakeDevice();
+        DynamicVBO* vbo = device.GetDynamicVBO();
+        void* vertices = nullptr;
+        void* indices = nullptr;
+        ASSERT_TRUE(vbo->GetChunk(16, 3, 0, kPrimitiveQuads, &vertices, &indices));
+        vbo->ReleaseChunk(3, 0);
+        vbo->DrawChunk(nullptr);
+        ASSERT_TRUE(vbo->GetChunk(16, 8, 8, kPrimitiveQuads, &vertices, &indices));
+        vbo->ReleaseChunk(8, 3);
+        vbo->DrawChunk(nullptr);
+        EXPECT_EQ(0, device.Count("DrawBuffers"));
+    }
+
     TEST_F(DynamicVBOTests, QuadChunksWithWideIndicesAreRefused)
     {
         RecordingGfxDevice& device = MakeDevice();
