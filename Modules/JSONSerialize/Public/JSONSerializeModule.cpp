@@ -25,6 +25,7 @@ namespace
         TransferScriptingTraits* traits = TRELM_NEW(TransferScriptingTraits, kMemSerialization)();
         fill(*traits);
         AppendJSONWrappedValueRows(kind, *traits);
+        AppendJSONStyleRow(kind, *traits);
         FillJSONManagedReferenceTransfers(kind, *traits);
         traits->objectReference.klass = GetSerializationClasses().object;
         traits->objectReference.hasObjectReferences = true;

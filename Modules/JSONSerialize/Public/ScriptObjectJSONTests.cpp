@@ -2,14 +2,19 @@
 // references and the serialization callbacks, written to text and read back.
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferScriptObject.h"
 
+#include "Modules/IMGUI/GUIStyle.h"
 #include "Modules/JSONSerialize/Public/JSONRead.h"
 #include "Modules/JSONSerialize/Public/JSONSerializeModule.h"
 #include "Modules/JSONSerialize/Public/JSONWrite.h"
+#include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/List.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Interfaces/IIMGUI.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldTestRows.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCache.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferFunctionScriptingTraitsCache.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
@@ -414,6 +419,173 @@ namespace SerializationTest
 {
 // Each load of the script assemblies gives the JSON kinds new rows (the old ones name classes of
 // the assemblies before); once stopped, the module neither keeps nor renews them.
+namespace
+{
+    // The GUI module as the JSON kinds see it: only its style class.
+    class StyleClassModule : public IIMGUI
+    {
+    public:
+        bool DoOnGUI(int, ControlIDList&, int, int, ScriptingMethodPtr, int32_t) override { return false; }
+        void LinkBehaviour(ListNode<::MonoBehaviour>&) override {}
+        ScriptingClassPtr GetGUIStyleClass() override { return StyleWrapper::StaticClass(); }
+        uint32_t GetDisplayMask(ScriptingClassPtr) override { return 1; }
+        ControlIDListHandle CreateControlIDList() override { return { nullptr, nullptr }; }
+    };
+
+    // The kinds are built again with the module in place, and once more without it after.
+    class ScriptObjectJSONStyleTests : public ScriptObjectJSONTests
+    {
+    protected:
+        void SetUp() override
+        {
+            m_Previous = GetIIMGUI();
+            SetIIMGUI(&m_Module);
+            RenewKinds();
+            StyleWrapper::s_NotifiedFontSizes.clear();
+            StyleWrapper::s_OnNotified = nullptr;
+        }
+        void TearDown() override
+        {
+            SetIIMGUI(m_Previous);
+            RenewKinds();
+            StyleWrapper::s_OnNotified = nullptr;
+        }
+        static void RenewKinds()
+        {
+            CleanupJSONSerializeModule();
+            InitializeJSONSerializeModule();
+            SerializationCache::Clear();
+        }
+
+        StyleClassModule m_Module;
+        IIMGUI* m_Previous = nullptr;
+    };
+
+    WithStyles* NewWithStyles() { return static_cast<WithStyles*>(WithStyles::StaticClass()->NewObject()); }
+
+    StyleWrapper* NewStyle()
+    {
+        StyleWrapper* style = static_cast<StyleWrapper*>(StyleWrapper::StaticClass()->NewObject());
+        style->Construct();
+        return style;
+    }
+
+    GUIStyle& NativeOf(StyleWrapper* style) { return *static_cast<GUIStyle*>(style->m_Ptr); }
+}
+
+TEST_F(ScriptObjectJSONStyleTests, StylesComeBackAndAreToldOnceEachAfterTheStore)
+{
+    WithStyles* source = NewWithStyles();
+    source->m_Style = NewStyle();
+    GUIStyle& style = NativeOf(source->m_Style);
+    style.m_Name.assign("button");
+    style.m_Hover.m_TextColor = ColorRGBAf(0.9f, 0.8f, 0.7f, 0.6f);
+    style.m_Padding = RectOffset { 1, 2, 3, 4 };
+    style.m_FontSize = 13;
+    style.m_Alignment = 4;
+    style.m_WordWrap = true;
+    style.m_StretchWidth = false;
+    style.m_FixedWidth = 0.1f;
+    style.m_ContentOffset = Vector2f(0.5f, -2.0f);
+    source->m_Styles = Tarnix::ArrayOf<StyleWrapper*>::New(2);
+    (*source->m_Styles)[0] = NewStyle();
+    NativeOf((*source->m_Styles)[0]).m_FontSize = 20;
+    source->m_Tail = 9;
+    const std::string text = WriteJSON(source);
+    // The null element is written as a default style.
+    EXPECT_NE(std::string::npos, text.find("\"m_Style\":{\"m_Name\":\"button\",\"m_Normal\":{\"m_Background\":{\"instanceID\":0},")) << text;
+    EXPECT_NE(std::string::npos, text.find("\"m_FontSize\":13,\"m_FontStyle\":0,\"m_Alignment\":4,\"m_WordWrap\":true,")) << text;
+    EXPECT_NE(std::string::npos, text.find("{\"m_Name\":\"\",")) << text;
+
+    WithStyles* read = NewWithStyles();
+    ReadJSON(read, text);
+    ASSERT_NE(nullptr, read->m_Style);
+    const GUIStyle& back = NativeOf(read->m_Style);
+    EXPECT_STREQ("button", back.m_Name.c_str());
+    EXPECT_EQ(ColorRGBAf(0.9f, 0.8f, 0.7f, 0.6f), back.m_Hover.m_TextColor);
+    EXPECT_EQ(3, back.m_Padding.m_Top);
+    EXPECT_EQ(13, back.m_FontSize);
+    EXPECT_EQ(4, back.m_Alignment);
+    EXPECT_TRUE(back.m_WordWrap);
+    EXPECT_FALSE(back.m_StretchWidth);
+    EXPECT_EQ(0.1f, back.m_FixedWidth);
+    EXPECT_EQ(Vector2f(0.5f, -2.0f), back.m_ContentOffset);
+    ASSERT_NE(nullptr, read->m_Styles);
+    ASSERT_EQ(2, read->m_Styles->GetLength());
+    ASSERT_NE(nullptr, (*read->m_Styles)[1]);
+    EXPECT_EQ(20, NativeOf((*read->m_Styles)[0]).m_FontSize);
+    EXPECT_TRUE(NativeOf((*read->m_Styles)[1]).m_RichText);
+    EXPECT_EQ(9, read->m_Tail);
+    EXPECT_EQ(text, WriteJSON(read));
+    EXPECT_EQ((std::vector<int32_t> { 13, 20, 0 }), StyleWrapper::s_NotifiedFontSizes);
+}
+
+TEST_F(ScriptObjectJSONStyleTests, AReadStartsFromTheDefaultsAndKeepsTheWrapper)
+{
+    WithStyles* o = NewWithStyles();
+    StyleWrapper* wrapper = NewStyle();
+    o->m_Style = wrapper;
+    NativeOf(wrapper).m_Name.assign("old");
+    NativeOf(wrapper).m_RichText = false;
+    NativeOf(wrapper).m_ClipOffset = Vector2f(3.0f, 4.0f);
+    ReadJSON(o, "{\"m_Style\":{\"m_FontSize\":12}}");
+    ASSERT_EQ(wrapper, o->m_Style);
+    EXPECT_STREQ("", NativeOf(wrapper).m_Name.c_str());
+    EXPECT_TRUE(NativeOf(wrapper).m_RichText);
+    EXPECT_TRUE(NativeOf(wrapper).m_StretchWidth);
+    EXPECT_EQ(Vector2f(0.0f, 0.0f), NativeOf(wrapper).m_ClipOffset);
+    EXPECT_EQ(12, NativeOf(wrapper).m_FontSize);
+
+    // Without the member nothing changes and no style is told.
+    StyleWrapper::s_NotifiedFontSizes.clear();
+    ReadJSON(o, "{\"m_Tail\":1}");
+    EXPECT_EQ(12, NativeOf(wrapper).m_FontSize);
+    EXPECT_TRUE(StyleWrapper::s_NotifiedFontSizes.empty());
+}
+
+TEST_F(ScriptObjectJSONStyleTests, OnlyReferencesToLiveTexturesAndFontsAreKept)
+{
+    // Neither a texture nor a font: a live object of another class, and an ID nothing names.
+    ScriptedThing* thing = CreateObjectFromCode<ScriptedThing>();
+    const int32_t live = thing->GetInstanceID();
+    const int32_t stale = 0x7FFFFFF0;
+    WithStyles* o = NewWithStyles();
+    const std::string text = "{\"m_Style\":{\"m_Font\":{\"instanceID\":" + std::to_string(live) + "},\"m_Normal\":{\"m_Background\":{\"instanceID\":" +
+                             std::to_string(stale) + "}},\"m_OnFocused\":{\"m_Background\":{\"instanceID\":" + std::to_string(live) +
+                             "}}},\"m_Styles\":[{\"m_Font\":{\"instanceID\":" + std::to_string(stale) + "}}]}";
+    ReadJSON(o, text);
+    ASSERT_NE(nullptr, o->m_Style);
+    EXPECT_EQ(0, NativeOf(o->m_Style).m_Font);
+    EXPECT_EQ(0, NativeOf(o->m_Style).m_Normal.m_Background);
+    EXPECT_EQ(0, NativeOf(o->m_Style).m_OnFocused.m_Background);
+    ASSERT_NE(nullptr, o->m_Styles);
+    ASSERT_EQ(1, o->m_Styles->GetLength());
+    EXPECT_EQ(0, NativeOf((*o->m_Styles)[0]).m_Font);
+    Object::DestroyObject(thing);
+}
+
+TEST_F(ScriptObjectJSONStyleTests, ANotificationThatDropsTheArrayLeavesTheRestTold)
+{
+    static WithStyles* s_Holder = nullptr;
+    s_Holder = NewWithStyles();
+    StyleWrapper::s_OnNotified = [](StyleWrapper*) {
+        s_Holder->m_Styles = nullptr;
+        Tarnix::Collector::Collect();
+    };
+    ReadJSON(s_Holder, "{\"m_Styles\":[{\"m_FontSize\":1},{\"m_FontSize\":2},{\"m_FontSize\":3}]}");
+    EXPECT_EQ((std::vector<int32_t> { 1, 2, 3 }), StyleWrapper::s_NotifiedFontSizes);
+    s_Holder = nullptr;
+}
+
+TEST_F(ScriptObjectJSONTests, WithoutTheGUIModuleAStyleIsANestedClass)
+{
+    ASSERT_EQ(nullptr, GetIIMGUI());
+    WithStyles* o = NewWithStyles();
+    o->m_Style = NewStyle();
+    o->m_Tail = 2;
+    EXPECT_EQ("{\"m_Style\":{},\"m_Styles\":[],\"m_Tail\":2}", WriteJSON(o));
+}
+
 TEST(JSONSerializeModuleTests, ScriptLoadsRenewTheKindsUntilTheModuleStops)
 {
     StartJSONSerializeModule();

@@ -4,7 +4,7 @@
 // wrapped-value functions (here and in the JSON module). Internal to those files.
 //
 // Kind<V> supplies static Single and Array for the stored form V; AppendRows adds the three
-// rows with them.
+// rows with them, AppendRow one row of any wrapper class.
 
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Gradient.h"
@@ -154,8 +154,7 @@ inline ScriptingObjectPtr* FieldSlot(const SerializationCommand& command, const 
     return static_cast<ScriptingObjectPtr*>(GetFieldAddress(target, command.offset));
 }
 
-template<template<class> class Kind>
-void AppendRow(TransferScriptingTraits& traits, ScriptingClassPtr klass, SerializationCommandFunction single, SerializationCommandFunction array)
+inline void AppendRow(TransferScriptingTraits& traits, ScriptingClassPtr klass, SerializationCommandFunction single, SerializationCommandFunction array)
 {
     // The native pointer is the wrapper's first field: a class without room for one (not a
     // wrapper of this kind) has no row.
@@ -168,9 +167,9 @@ template<template<class> class Kind>
 void AppendRows(TransferScriptingTraits& traits)
 {
     const ScriptingClassTable& core = GetCoreScriptingClasses();
-    AppendRow<Kind>(traits, core.GetClass(CoreScriptingClassSlot::kAnimationCurve), &Kind<CurveValue>::Single, &Kind<CurveValue>::Array);
-    AppendRow<Kind>(traits, core.GetClass(CoreScriptingClassSlot::kGradient), &Kind<GradientValue>::Single, &Kind<GradientValue>::Array);
-    AppendRow<Kind>(traits, core.GetClass(CoreScriptingClassSlot::kRectOffset), &Kind<RectOffsetValue>::Single,
+    AppendRow(traits, core.GetClass(CoreScriptingClassSlot::kAnimationCurve), &Kind<CurveValue>::Single, &Kind<CurveValue>::Array);
+    AppendRow(traits, core.GetClass(CoreScriptingClassSlot::kGradient), &Kind<GradientValue>::Single, &Kind<GradientValue>::Array);
+    AppendRow(traits, core.GetClass(CoreScriptingClassSlot::kRectOffset), &Kind<RectOffsetValue>::Single,
                     &Kind<RectOffsetValue>::Array);
 }
 } // namespace WrappedScriptValues

@@ -1,5 +1,6 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptSerializationTestTypes.h"
 
+#include "Modules/IMGUI/GUIStyle.h"
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/GameImage.h"
@@ -70,6 +71,10 @@ namespace
         RegisterValueWrapper<CurveWrapper>(core, "AnimationCurve");
         RegisterValueWrapper<GradientWrapper>(core, "Gradient");
         RegisterValueWrapper<RectOffsetWrapper>(core, "RectOffset");
+        ClassBuilder<StyleWrapper>(core, "TrelmEngine", "GUIStyle", kSerializable)
+            .Field("m_Ptr", &StyleWrapper::m_Ptr, FieldAttributes::Private)
+            .template Constructor<&StyleWrapper::Construct>()
+            .Method("InternalOnAfterDeserialize", &StyleWrapper::InternalOnAfterDeserialize);
         ClassBuilder<ISerializationCallbackReceiver>(core, "TrelmEngine", "ISerializationCallbackReceiver", TypeAttributes::Public)
             .AbstractMethod<void()>("OnAfterDeserialize")
             .AbstractMethod<void()>("OnBeforeSerialize");
@@ -168,6 +173,10 @@ namespace
             .Field("m_Missing", &Zoo::m_Missing).MemberAttribute<SerializeReference>()
             .Field("m_Rock", &Zoo::m_Rock).MemberAttribute<SerializeReference>()
             .Field("m_Tail", &Zoo::m_Tail);
+        ClassBuilder<WithStyles>(game, "Game", "WithStyles", kSerializable)
+            .Field("m_Style", &WithStyles::m_Style)
+            .Field("m_Styles", &WithStyles::m_Styles)
+            .Field("m_Tail", &WithStyles::m_Tail);
         ClassBuilder<WithValues>(game, "Game", "WithValues", kSerializable)
             .Field("m_Curve", &WithValues::m_Curve)
             .Field("m_Gradient", &WithValues::m_Gradient)
@@ -240,6 +249,14 @@ namespace
 void CurveWrapper::Construct() { m_Ptr = NewNativeValue<AnimationCurve>(); }
 void GradientWrapper::Construct() { m_Ptr = NewNativeValue<Gradient>(); }
 void RectOffsetWrapper::Construct() { m_Ptr = NewNativeValue<RectOffsetNative>(); }
+void StyleWrapper::Construct() { m_Ptr = NewNativeValue<GUIStyle>(); }
+
+void StyleWrapper::InternalOnAfterDeserialize()
+{
+    s_NotifiedFontSizes.push_back(m_Ptr != nullptr ? static_cast<GUIStyle*>(m_Ptr)->m_FontSize : -1);
+    if (s_OnNotified != nullptr)
+        s_OnNotified(this);
+}
 
 void CollectingAnimal::OnAfterDeserialize()
 {

@@ -290,6 +290,18 @@ public:
     void Construct();
     void* m_Ptr;
 };
+// The GUI's script style as its rows see it: the native style first. Its notification records
+// the value it saw and may act through s_OnNotified.
+class StyleWrapper : public Tarnix::Object
+{
+    TARNIX_CLASS(StyleWrapper, Tarnix::Object)
+public:
+    void Construct();
+    void InternalOnAfterDeserialize();
+    void* m_Ptr;
+    static inline std::vector<int32_t> s_NotifiedFontSizes;
+    static inline void (*s_OnNotified)(StyleWrapper*) = nullptr;
+};
 inline bool s_FailValueConstruction = false;
 inline int s_ValueConstructions = 0;
 
@@ -303,6 +315,15 @@ public:
     Tarnix::ArrayOf<CurveWrapper*>* m_Curves;
     Tarnix::ArrayOf<GradientWrapper*>* m_Gradients;
     Tarnix::ArrayOf<RectOffsetWrapper*>* m_Offsets;
+    int32_t m_Tail;
+};
+
+class WithStyles : public MonoBehaviour
+{
+    TARNIX_CLASS(WithStyles, MonoBehaviour)
+public:
+    StyleWrapper* m_Style;
+    Tarnix::ArrayOf<StyleWrapper*>* m_Styles;
     int32_t m_Tail;
 };
 
