@@ -258,7 +258,11 @@ namespace
             device.ClearCalls();
             buffers.UpdateIndexBuffer(device, desc, indices, 0);
             const bool inPlace = usage == 2;
-            EXPECT_EQ(inPlace, buffers.indexBuffer == first);
+            // A recreated buffer may come back at the freed one's address: the calls tell the two apart.
+            if (inPlace)
+            {
+                EXPECT_EQ(first, buffers.indexBuffer);
+            }
             ASSERT_EQ(inPlace ? 1u : 3u, device.Calls().size());
             EXPECT_EQ(0u, device.Calls()[0].find(inPlace ? "UpdateBufferContents" : "DeleteBuffer"));
             buffers.ReleaseAll(device);
