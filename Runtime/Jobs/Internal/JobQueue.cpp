@@ -256,6 +256,7 @@ void JobQueue::DestroyPools()
 
 JobQueue::JobQueue(int workerCount, uint64_t tempAllocatorSize, int firstProcessor, uint32_t flags, const char* namePrefix, const char* nameSuffix)
     : m_Flags(flags)
+    , m_IdleLoopLimit(s_IdleLoopLimit.Get())
     , m_NamePrefix(namePrefix)
     , m_NameSuffix(nameSuffix)
     , m_WorkSemaphore(0, static_cast<uint64_t>(std::max(workerCount, 0)))
@@ -1028,7 +1029,7 @@ void* JobQueue::WorkerEntry(void* worker)
 
 void JobQueue::WorkerLoop(int slot)
 {
-    const int idleLoops = s_IdleLoopLimit.Get();
+    const int idleLoops = m_IdleLoopLimit;
     m_Work->BindCurrentThread(slot);
     t_LoopingWorkerOf = this;
     while (m_QuitMode.load(std::memory_order_acquire) != kQuitNow)

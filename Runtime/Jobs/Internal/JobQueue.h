@@ -161,6 +161,9 @@ private:
     int m_WorkerCount = 0;
     std::atomic<int32_t> m_QuitMode{kQuitRun};
     uint32_t m_Flags;
+    // Read from the boot settings before the workers start: they must not read the settings
+    // themselves, which the main thread may clear or reload while they run.
+    int m_IdleLoopLimit = 0;
     const char* m_NamePrefix;
     const char* m_NameSuffix;
     // The words workers write as they spin, sleep and wake, on a line of their own: sharing one
