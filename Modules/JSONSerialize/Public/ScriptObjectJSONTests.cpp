@@ -11,7 +11,6 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Interfaces/IIMGUI.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldTestRows.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCache.h"
@@ -421,17 +420,6 @@ namespace SerializationTest
 // the assemblies before); once stopped, the module neither keeps nor renews them.
 namespace
 {
-    // The GUI module as the JSON kinds see it: only its style class.
-    class StyleClassModule : public IIMGUI
-    {
-    public:
-        bool DoOnGUI(int, ControlIDList&, int, int, ScriptingMethodPtr, int32_t) override { return false; }
-        void LinkBehaviour(ListNode<::MonoBehaviour>&) override {}
-        ScriptingClassPtr GetGUIStyleClass() override { return StyleWrapper::StaticClass(); }
-        uint32_t GetDisplayMask(ScriptingClassPtr) override { return 1; }
-        ControlIDListHandle CreateControlIDList() override { return { nullptr, nullptr }; }
-    };
-
     // The kinds are built again with the module in place, and once more without it after.
     class ScriptObjectJSONStyleTests : public ScriptObjectJSONTests
     {
@@ -439,7 +427,7 @@ namespace
         void SetUp() override
         {
             m_Previous = GetIIMGUI();
-            SetIIMGUI(&m_Module);
+            SetIIMGUI(&GetStyleOnlyGUIModule());
             RenewKinds();
             StyleWrapper::s_NotifiedFontSizes.clear();
             StyleWrapper::s_OnNotified = nullptr;
@@ -457,7 +445,6 @@ namespace
             SerializationCache::Clear();
         }
 
-        StyleClassModule m_Module;
         IIMGUI* m_Previous = nullptr;
     };
 

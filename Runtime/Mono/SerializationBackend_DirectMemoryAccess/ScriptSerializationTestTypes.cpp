@@ -8,6 +8,7 @@
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/Runtime.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Interfaces/IIMGUI.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -250,6 +251,21 @@ void CurveWrapper::Construct() { m_Ptr = NewNativeValue<AnimationCurve>(); }
 void GradientWrapper::Construct() { m_Ptr = NewNativeValue<Gradient>(); }
 void RectOffsetWrapper::Construct() { m_Ptr = NewNativeValue<RectOffsetNative>(); }
 void StyleWrapper::Construct() { m_Ptr = NewNativeValue<GUIStyle>(); }
+
+IIMGUI& GetStyleOnlyGUIModule()
+{
+    class StyleOnlyGUIModule : public IIMGUI
+    {
+    public:
+        bool DoOnGUI(int, ControlIDList&, int, int, ScriptingMethodPtr, int32_t) override { return false; }
+        void LinkBehaviour(ListNode<::MonoBehaviour>&) override {}
+        ScriptingClassPtr GetGUIStyleClass() override { return StyleWrapper::StaticClass(); }
+        uint32_t GetDisplayMask(ScriptingClassPtr) override { return 1; }
+        ControlIDListHandle CreateControlIDList() override { return { nullptr, nullptr }; }
+    };
+    static StyleOnlyGUIModule s_Module;
+    return s_Module;
+}
 
 void StyleWrapper::InternalOnAfterDeserialize()
 {

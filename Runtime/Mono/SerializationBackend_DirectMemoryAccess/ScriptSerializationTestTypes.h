@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+class IIMGUI;
 class MonoManager;
 
 namespace SerializationTest
@@ -317,6 +318,9 @@ public:
     Tarnix::ArrayOf<RectOffsetWrapper*>* m_Offsets;
     int32_t m_Tail;
 };
+
+// A GUI module that only reports StyleWrapper as its style class.
+IIMGUI& GetStyleOnlyGUIModule();
 
 class WithStyles : public MonoBehaviour
 {
