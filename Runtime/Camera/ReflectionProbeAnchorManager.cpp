@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Graphics/Renderer/ProbeAnchorRegistry.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
@@ -16,6 +17,21 @@ namespace ReflectionProbeAnchorManagerDetail
         Object* object = Object::IDToPointer(id);
         return object != nullptr && object->IsDerivedFrom(Transform::GetTypeStatic()) ? static_cast<Transform*>(object) : nullptr;
     }
+
+    // The renderers' references reach the instance through the registry below them.
+    void AddReference(int32_t anchorID)
+    {
+        if (s_Instance != nullptr)
+            s_Instance->AddAnchorReference(anchorID);
+    }
+
+    void RemoveReference(int32_t anchorID)
+    {
+        if (s_Instance != nullptr)
+            s_Instance->RemoveAnchorReference(anchorID);
+    }
+
+    const ProbeAnchorRegistry kRegistry = { &AddReference, &RemoveReference };
 }
 
 
@@ -55,10 +71,12 @@ void ReflectionProbeAnchorManager::Initialize()
 {
     if (ReflectionProbeAnchorManagerDetail::s_Instance == nullptr)
         ReflectionProbeAnchorManagerDetail::s_Instance = TRELM_NEW(ReflectionProbeAnchorManager, kMemDefault)();
+    SetProbeAnchorRegistry(&ReflectionProbeAnchorManagerDetail::kRegistry);
 }
 
 void ReflectionProbeAnchorManager::Cleanup()
 {
+    SetProbeAnchorRegistry(nullptr);
     TRELM_DELETE(ReflectionProbeAnchorManagerDetail::s_Instance, kMemDefault);
     ReflectionProbeAnchorManagerDetail::s_Instance = nullptr;
 }

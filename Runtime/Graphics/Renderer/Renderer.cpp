@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Graphics/Renderer/ProbeAnchorRegistry.h"
 #include "Runtime/Graphics/Renderer/RendererScene.h"
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -84,14 +85,11 @@ const TransformInfo& Renderer::GetWorldBounds()
     return m_TransformInfo;
 }
 
-Transform& Renderer::GetStaticBatchOrRootTransform()
+Transform* Renderer::GetStaticBatchOrRootTransform()
 {
     if (m_SubMeshCount != 0)
-    {
-        if (Transform* root = m_StaticBatchRoot.Get())
-            return *root;
-    }
-    return *GetGameObject().GetTransformPtr();
+        return m_StaticBatchRoot.Get();
+    return GetGameObject().GetTransformPtr();
 }
 
 AABB Renderer::GetWorldBoundsCopy()
@@ -141,7 +139,7 @@ void Renderer::AwakeFromLoad(int mode)
     if (IsInScene())
     {
         RefreshNode();
-        m_PreviousProbeAnchor = 0;
+        HoldProbeAnchor(m_ProbeAnchor.GetInstanceID());
     }
 }
 
@@ -253,14 +251,40 @@ void Renderer::RemoveFromScene()
     RendererUpdateManager::Get().RemoveRenderer(*this);
     GetRendererScene().RemoveRenderer(handle);
     m_SceneHandle = -1;
-    const int32_t id = GetInstanceID();
-    if ((m_RendererFlags & kVisibleBit) != 0 && handle != -1)
-    {
-        RendererBecameInvisible();
-        if (!Object::StillExists(id, this))
-            return;
-    }
+    // Before the message: its receiver may destroy the renderer.
     UnregisterProbeAnchor();
+    if ((m_RendererFlags & kVisibleBit) != 0 && handle != -1)
+        RendererBecameInvisible();
+}
+
+void Renderer::RegisterProbeAnchor()
+{
+    HoldProbeAnchor(m_ProbeAnchor.GetInstanceID());
+}
+
+void Renderer::UnregisterProbeAnchor()
+{
+    HoldProbeAnchor(0);
+}
+
+void Renderer::SetProbeAnchor(PPtr<Transform> anchor)
+{
+    m_ProbeAnchor = anchor;
+    if (IsInScene())
+        HoldProbeAnchor(anchor.GetInstanceID());
+}
+
+void Renderer::HoldProbeAnchor(int32_t anchorID)
+{
+    if (anchorID == m_HeldProbeAnchor)
+        return;
+    const int32_t previous = m_HeldProbeAnchor;
+    m_HeldProbeAnchor = anchorID;
+    if (const ProbeAnchorRegistry* registry = GetProbeAnchorRegistry())
+    {
+        registry->addReference(anchorID);
+        registry->removeReference(previous);
+    }
 }
 
 void Renderer::RendererBecameVisible()
@@ -490,8 +514,6 @@ void Renderer::Transfer(TransferFunction& transfer)
     m_FirstSubMesh = batch.firstSubMesh;
     m_SubMeshCount = batch.subMeshCount;
     transfer.Transfer(m_StaticBatchRoot, "m_StaticBatchRoot", 0x1);
-    if constexpr (TransferFunction::kIsReading)
-        m_PreviousProbeAnchor = m_ProbeAnchor.GetInstanceID();
     transfer.Transfer(m_ProbeAnchor, "m_ProbeAnchor");
     transfer.Transfer(m_LightProbeVolumeOverride, "m_LightProbeVolumeOverride");
     transfer.Align();
@@ -519,8 +541,10 @@ bool GetRendererLocalBounds(GameObject& gameObject, AABB& out)
     if (info.localAABB.GetExtent() == Vector3f::zero)
         return false;
 
-    Matrix4x4f worldToLocal, rendererToLocal;
-    renderer->GetStaticBatchOrRootTransform().GetWorldToLocalMatrix(worldToLocal);
+    Matrix4x4f worldToLocal = Matrix4x4f::identity;
+    Matrix4x4f rendererToLocal;
+    if (Transform* transform = renderer->GetStaticBatchOrRootTransform())
+        transform->GetWorldToLocalMatrix(worldToLocal);
     MultiplyMatrices4x4(worldToLocal, info.worldMatrix, rendererToLocal);
     TransformBoxAbs(info.localAABB, rendererToLocal, out);
     return true;

@@ -34,8 +34,10 @@ public:
     // --- Bounds ---------------------------------------------------------------------------
     // Brought up to date through the renderer update manager first.
     virtual const TransformInfo& GetWorldBounds();
-    // The static-batch root when the renderer is statically batched, else its own transform.
-    virtual Transform& GetStaticBatchOrRootTransform();
+    // The transform the renderer draws with: its own, or for a static batch (whose vertices
+    // are baked in world space) the batch root; null for a batch whose root is not loaded,
+    // which draws with the identity matrix.
+    virtual Transform* GetStaticBatchOrRootTransform();
     // World-space box.
     virtual AABB GetWorldBoundsCopy();
     AABB GetLocalBoundsCopy();
@@ -100,7 +102,8 @@ public:
     PPtr<Transform> GetStaticBatchRoot() const { return m_StaticBatchRoot; }
     void SetStaticBatchRoot(PPtr<Transform> root) { m_StaticBatchRoot = root; }
     PPtr<Transform> GetProbeAnchor() const { return m_ProbeAnchor; }
-    void SetProbeAnchor(PPtr<Transform> anchor) { m_ProbeAnchor = anchor; }
+    // A registered renderer moves its reference in the probe-anchor registry along.
+    void SetProbeAnchor(PPtr<Transform> anchor);
     PPtr<GameObject> GetLightProbeVolumeOverride() const { return m_LightProbeVolumeOverride; }
     void SetLightProbeVolumeOverride(PPtr<GameObject> volume) { m_LightProbeVolumeOverride = volume; }
 
@@ -120,9 +123,10 @@ public:
 protected:
     ~Renderer() override;
 
-    // The kind's hooks for joining and leaving the scene.
-    virtual void RegisterProbeAnchor() {}
-    virtual void UnregisterProbeAnchor() {}
+    // The kind's hooks for joining and leaving the scene: the base holds a reference on the
+    // probe anchor in the registry while the renderer is registered.
+    virtual void RegisterProbeAnchor();
+    virtual void UnregisterProbeAnchor();
 
 public:
     // The type's start-up: the layer-change handler.
@@ -137,6 +141,8 @@ private:
     void RefreshNode();
     bool WantsWillRenderObject() const;
     void ReleaseSlotCustomProperties();
+    // Moves the registry reference to anchorID (0: none).
+    void HoldProbeAnchor(int32_t anchorID);
 
     dynamic_array<PPtr<Material>> m_Materials;
     int32_t m_SceneHandle = -1;
@@ -146,7 +152,9 @@ private:
     // The last light-probe tetrahedron found, the start of the next search.
     int32_t m_LightProbeCache = -1;
     PPtr<Transform> m_ProbeAnchor;
-    int32_t m_PreviousProbeAnchor = 0;
+    // The anchor the registry holds a reference for on the renderer's behalf (0: none). A load
+    // or a setter that changes m_ProbeAnchor moves it.
+    int32_t m_HeldProbeAnchor = 0;
     PPtr<GameObject> m_LightProbeVolumeOverride;
     uint8_t m_Enabled = 1;
     uint8_t m_OwnerVisible = 1;
