@@ -100,25 +100,30 @@ namespace MeshRendererDetail
                 continue;
             MeshRenderer& renderer = AsMeshRenderer(*component);
             TransformAccess access = accesses[i];
+            const int32_t updateCounter = data != nullptr ? data->updateCounter : RendererUpdateManager::Get().GetUpdateCounter();
+            AABB* boxes = data != nullptr ? data->boxes : nullptr;
             if (renderer.GetSubMeshCount() != 0)
             {
-                if (Transform* root = FindLoadedBatchRoot(renderer))
+                Transform* root = FindLoadedBatchRoot(renderer);
+                if (root == nullptr)
                 {
-                    if (root->GetHierarchy() != access.hierarchy)
-                    {
-                        // Another hierarchy is not read from a job: the main thread finishes it.
-                        if (data != nullptr)
-                        {
-                            const int32_t slot = data->deferredCount.fetch_add(1, std::memory_order_relaxed);
-                            if (slot < data->capacity)
-                                data->deferred[slot] = &renderer;
-                        }
-                        continue;
-                    }
-                    access = root->GetTransformAccessUnsynced();
+                    UpdateRendererBoundsInWorldSpace(renderer, updateCounter, boxes);
+                    continue;
                 }
+                if (root->GetHierarchy() != access.hierarchy)
+                {
+                    // Another hierarchy is not read from a job: the main thread finishes it.
+                    if (data != nullptr)
+                    {
+                        const int32_t slot = data->deferredCount.fetch_add(1, std::memory_order_relaxed);
+                        if (slot < data->capacity)
+                            data->deferred[slot] = &renderer;
+                    }
+                    continue;
+                }
+                access = root->GetTransformAccessUnsynced();
             }
-            UpdateRendererBoundsFromTransform(renderer, access, data != nullptr ? data->updateCounter : RendererUpdateManager::Get().GetUpdateCounter(), data != nullptr ? data->boxes : nullptr);
+            UpdateRendererBoundsFromTransform(renderer, access, updateCounter, boxes);
         }
     }
 
@@ -133,6 +138,8 @@ namespace MeshRendererDetail
             MeshRenderer& renderer = *data->deferred[i];
             if (Transform* root = FindLoadedBatchRoot(renderer))
                 UpdateRendererBoundsFromTransform(renderer, root->GetTransformAccess(), data->updateCounter, data->boxes);
+            else
+                UpdateRendererBoundsInWorldSpace(renderer, data->updateCounter, data->boxes);
         }
         data->~BoundsUpdateData();
         TRELM_FREE(label, data);

@@ -20,19 +20,32 @@ uint32_t CombinedTransformType(const TransformAccess& access)
     return type;
 }
 
+namespace MeshRendererBoundsDetail
+{
+    void StoreRendererPlacement(Renderer& renderer, const Matrix4x4f& world, uint32_t transformType, int32_t updateCounter, AABB* boxes)
+    {
+        TransformInfo& info = renderer.GetWritableTransformInfo();
+        info.transformType = transformType;
+        if (info.updateFrame != updateCounter)
+        {
+            info.prevWorldMatrix = info.updateFrame == -1 ? world : info.worldMatrix;
+            info.updateFrame = updateCounter;
+        }
+        info.worldMatrix = world;
+        TransformBoxAbs(info.localAABB, world, info.worldAABB);
+        if (boxes != nullptr && renderer.GetSceneHandle() != -1)
+            boxes[renderer.GetSceneHandle()] = info.worldAABB;
+    }
+}
+
 void UpdateRendererBoundsFromTransform(Renderer& renderer, const TransformAccess& access, int32_t updateCounter, AABB* boxes)
 {
-    TransformInfo& info = renderer.GetWritableTransformInfo();
     Matrix4x4f world;
     GetLocalToWorldMatrix(access, world);
-    info.transformType = CombinedTransformType(access);
-    if (info.updateFrame != updateCounter)
-    {
-        info.prevWorldMatrix = info.updateFrame == -1 ? world : info.worldMatrix;
-        info.updateFrame = updateCounter;
-    }
-    info.worldMatrix = world;
-    TransformBoxAbs(info.localAABB, world, info.worldAABB);
-    if (boxes != nullptr && renderer.GetSceneHandle() != -1)
-        boxes[renderer.GetSceneHandle()] = info.worldAABB;
+    MeshRendererBoundsDetail::StoreRendererPlacement(renderer, world, CombinedTransformType(access), updateCounter, boxes);
+}
+
+void UpdateRendererBoundsInWorldSpace(Renderer& renderer, int32_t updateCounter, AABB* boxes)
+{
+    MeshRendererBoundsDetail::StoreRendererPlacement(renderer, Matrix4x4f::identity, 0, updateCounter, boxes);
 }

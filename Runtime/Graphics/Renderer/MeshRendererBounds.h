@@ -17,3 +17,5 @@ uint32_t CombinedTransformType(const TransformAccess& access);
 // Writes the renderer's placement from access; the scene box too when the renderer has a
 // handle and boxes is not null. updateCounter decides whether the previous matrix moves on.
 void UpdateRendererBoundsFromTransform(Renderer& renderer, const TransformAccess& access, int32_t updateCounter, AABB* boxes);
+// The same for geometry already in world space: a static batch whose root is not in memory.
+void UpdateRendererBoundsInWorldSpace(Renderer& renderer, int32_t updateCounter, AABB* boxes);

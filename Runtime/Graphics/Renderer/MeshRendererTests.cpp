@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace MeshRendererTestsDetail
 {
     GameObject& MakeObject(const Vector3f& position = Vector3f::zero)
@@ -93,6 +95,39 @@ TEST(MeshRendererTests, TheFilterHandsItsMeshAndTheBoxFollowsTheBatchRange)
     renderer.SetStaticBatchInfo(2, 1);
     renderer.UpdateLocalAABB();
     ExpectBox(renderer.GetLocalBoundsCopy(), Vector3f(20, 1, 2), Vector3f(1, 1, 2));
+    GameObjectUtility::DestroyObjectFully(&gameObject);
+    Object::DestroyObject(&mesh);
+}
+
+TEST(MeshRendererTests, StaticBatchesPlaceTheirBoxByTheirRootOrInWorldSpace)
+{
+    Mesh& mesh = MakeFourPartMesh();
+    GameObject& gameObject = MakeObject(Vector3f(0, 0, 5));
+    MeshRenderer& renderer = AddRenderer(gameObject);
+    MeshFilter& filter = *static_cast<MeshFilter*>(GameObjectUtility::AddComponent(gameObject, MeshFilter::GetTypeStatic()));
+    filter.SetSharedMesh(mesh.GetInstanceID());
+    // Sub-mesh 1 only: x 9..11, y 0..2, z 0..4, baked in world space.
+    renderer.SetStaticBatchInfo(1, 1);
+    renderer.UpdateLocalAABB();
+    renderer.SetBoundsDirty();
+    ExpectBox(renderer.GetWorldBoundsCopy(), Vector3f(10, 1, 2), Vector3f(1, 1, 2));
+    EXPECT_EQ(0, std::memcmp(&Matrix4x4f::identity, &renderer.GetTransformInfo().worldMatrix, sizeof(Matrix4x4f)));
+    EXPECT_EQ(nullptr, renderer.GetStaticBatchOrRootTransform());
+
+    // A root in another hierarchy places the batch; its update is finished on the main thread.
+    GameObject& root = MakeObject(Vector3f(0, 3, 0));
+    renderer.SetStaticBatchRoot(PPtr<Transform>(root.GetTransformPtr()));
+    renderer.SetBoundsDirty();
+    ExpectBox(renderer.GetWorldBoundsCopy(), Vector3f(10, 4, 2), Vector3f(1, 1, 2));
+    ExpectBox(GetRendererScene().GetBoundingBoxes()[renderer.GetSceneHandle()], Vector3f(10, 4, 2), Vector3f(1, 1, 2));
+    EXPECT_EQ(root.GetTransformPtr(), renderer.GetStaticBatchOrRootTransform());
+
+    // The root gone: world space again, also through the batch update of every renderer.
+    GameObjectUtility::DestroyObjectFully(&root);
+    gameObject.GetTransformPtr()->SetPosition(Vector3f(0, 0, 6));
+    RendererUpdateManager::Get().UpdateAll(nullptr);
+    ExpectBox(renderer.GetWorldBoundsCopy(), Vector3f(10, 1, 2), Vector3f(1, 1, 2));
+    ExpectBox(GetRendererScene().GetBoundingBoxes()[renderer.GetSceneHandle()], Vector3f(10, 1, 2), Vector3f(1, 1, 2));
     GameObjectUtility::DestroyObjectFully(&gameObject);
     Object::DestroyObject(&mesh);
 }
