@@ -2,6 +2,7 @@
 
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Shaders/BuiltinPerDrawLayout.h"
+#include "Runtime/Shaders/InstancingPerDrawBuffer.h"
 #include "Runtime/Shaders/GpuPrograms/ShaderStageProgram.h"
 #include "Runtime/Shaders/GpuPrograms/ShaderSubProgram.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -139,6 +140,19 @@ namespace
                 variant.perDrawBufferSlot = buffer.binding;
         }
 
+        void InstancingBuffer(ShaderSubProgram& variant, const GpuConstantBuffer& buffer)
+        {
+            int32_t stride = 0;
+            const uint32_t kinds = CheckInstancingPerDrawBuffer(buffer, stride);
+            if (kinds == 0)
+                return;
+            if (variant.instancingBufferSlot == -1)
+                variant.instancingBufferSlot = buffer.binding;
+            variant.instancingKindMask = int32_t(kinds);
+            variant.instanceStructureSize = stride;
+            layout.perDrawBufferKinds |= int32_t(kinds);
+        }
+
         void Buffers(ShaderSubProgram& variant, const GpuProgramParameters& params)
         {
             for (const GpuConstantBuffer& buffer : params.GetConstantBuffers())
@@ -165,6 +179,7 @@ namespace
                 }
                 else
                     PerDrawBuffer(variant, buffer);
+                InstancingBuffer(variant, buffer);
             }
             for (int which : {int(kGpuBuiltinObjectToWorld), int(kGpuBuiltinWorldToObject)})
             {
@@ -197,6 +212,9 @@ namespace
             variant.materialTextureCount = 0;
             variant.perMaterialBufferSlot = -1;
             variant.perDrawBufferSlot = -1;
+            variant.instancingBufferSlot = -1;
+            variant.instancingKindMask = 0;
+            variant.instanceStructureSize = 0;
             const GpuProgramParameters& params = variant.GetParameters();
             Textures(variant, params, stage);
             Buffers(variant, params);

@@ -90,6 +90,31 @@ namespace
         EXPECT_EQ(1, variants[2]->builtinTextures[2].unit);
     }
 
+    TEST_F(BatcherTests, InstancingBuffersAreRecordedPerVariantAndJoinedForTheShader)
+    {
+        for (int slot : {1, 2})
+        {
+            GpuProgramParameters& params = variants[slot]->GetParameters();
+            const int cb = params.AddConstantBuffer("TrelmInstancing_PerDraw0", 4096, 3 + slot);
+            const int structure = params.AddStructParam(cb, "trelm_Builtins0Array", 0, 32, 128, nullptr);
+            params.AddMatrixParam("trelm_ObjectToWorldArray", 0, 0, 0, 4, 4, cb, structure, nullptr);
+            params.AddMatrixParam(slot == 1 ? "trelm_WorldToObjectArray" : "trelm_PreviousMatrixArray", slot == 1 ? 64 : 128, 0, 0, 4, 4, cb, structure, nullptr);
+        }
+        variants[2]->GetParameters().AddConstantBuffer("TrelmOther", 16, 9);
+        BuildBatcherLayouts(&impl, layout, "S", 0);
+        EXPECT_EQ(4, variants[1]->instancingBufferSlot);
+        EXPECT_EQ(3, variants[1]->instancingKindMask);
+        EXPECT_EQ(128, variants[1]->instanceStructureSize);
+        EXPECT_EQ(5, variants[2]->instancingBufferSlot);
+        EXPECT_EQ(5, variants[2]->instancingKindMask);
+        EXPECT_EQ(7, layout.perDrawBufferKinds);
+
+        // A second build starts afresh.
+        BuildBatcherLayouts(&impl, layout, "S", 0);
+        EXPECT_EQ(7, layout.perDrawBufferKinds);
+        EXPECT_EQ(4, variants[1]->instancingBufferSlot);
+    }
+
     TEST_F(BatcherTests, MoreThan64MaterialTexturesStopAtTheTableAndWarnOnce)
     {
         ShaderTexturePropertyName name;
