@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <vector>
@@ -212,6 +213,8 @@ TEST_F(RenderNodeQueueTests, DeferredEntriesLeaveGapsThatLaterRangesFill)
     TestWatchdog watchdog("render node preparation");
     m_Scene.MakeRandom(1000, 5, { kRendererMesh, kRendererMesh, kRendererMesh, kRendererLine });
     const DeferMode modes[] = { kDeferNone, kDeferOddNodes, kDeferAll };
+    // Whatever the worker count, the same nodes come out.
+    std::map<int, std::vector<int>> nodeSets;
     for (int workers : { 1, 2, 7 })
     {
         CullingTestJobQueue jobs(workers);
@@ -222,8 +225,14 @@ TEST_F(RenderNodeQueueTests, DeferredEntriesLeaveGapsThatLaterRangesFill)
             ListEverything(results);
             RenderNodeQueue queue(kMemTempJobAlloc);
             EXPECT_TRUE(Prepare(results, queue));
-            EXPECT_EQ(ModelOrder(workers), NodeOrder(queue)) << workers << " workers, mode " << int(mode);
+            const std::vector<int> order = NodeOrder(queue);
+            EXPECT_EQ(ModelOrder(workers), order) << workers << " workers, mode " << int(mode);
             EXPECT_EQ(queue.GetNodeCount(), uint32_t(queue.GetNodes().size()));
+            std::vector<int> set = order;
+            std::sort(set.begin(), set.end());
+            if (nodeSets.count(int(mode)) == 0)
+                nodeSets[int(mode)] = set;
+            EXPECT_EQ(nodeSets[int(mode)], set) << workers << " workers, mode " << int(mode);
             queue.Clear(false);
         }
     }
