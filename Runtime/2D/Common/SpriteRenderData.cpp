@@ -288,9 +288,16 @@ bool SpriteRenderData::IsMeshSound() const
         return false;
     if (uint64_t(range.firstVertex) + range.vertexCount > vertexCount)
         return false;
-    for (uint32_t i = 0; i < range.indexCount; ++i)
-        if (uint64_t(shared.GetIndex(range, i)) + range.baseVertex >= vertexCount)
+    // Draws copy the whole index buffer, not only the submesh's range.
+    const uint16_t* indices = reinterpret_cast<const uint16_t*>(shared.indexBuffer.data());
+    const size_t indexCount = shared.indexBuffer.size() / 2;
+    for (size_t i = 0; i < indexCount; ++i)
+    {
+        uint16_t index;
+        std::memcpy(&index, indices + i, sizeof(index));
+        if (uint64_t(index) + range.baseVertex >= vertexCount)
             return false;
+    }
     return true;
 }
 

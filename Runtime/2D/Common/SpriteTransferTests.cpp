@@ -290,6 +290,7 @@ namespace
             { "odd first byte", [](Sprite&, SharedMeshData& m) { m.subMeshes[0].firstByte = 1; m.subMeshes[0].indexCount = 5; } },
             { "odd index bytes", [](Sprite&, SharedMeshData& m) { m.indexBuffer.push_back(0); } },
             { "index past the vertices", [](Sprite&, SharedMeshData& m) { m.indexBuffer[2] = 4; } },
+            { "index past the vertices after the submesh", [](Sprite&, SharedMeshData& m) { m.indexBuffer.push_back(4); m.indexBuffer.push_back(0); } },
             { "base vertex past the vertices", [](Sprite&, SharedMeshData& m) { m.subMeshes[0].baseVertex = 1; } },
             { "vertex range past the vertices", [](Sprite&, SharedMeshData& m) { m.subMeshes[0].firstVertex = 1; } },
         };
