@@ -19,7 +19,9 @@ struct RenderNodeMaterial;
 
 // Draws the node alone for the applied pass, whose shader reads the channels of channelMask.
 typedef void RenderNodeDrawFunction(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask, int32_t subsetIndex);
-typedef void RenderNodeBatchDrawFunction(const RenderNodeQueue& queue, const uint32_t* nodeIndices, int32_t count, int32_t subsetIndex);
+// Draws count nodes that share the node's draw functions and batching key as one run, for the
+// applied pass; called only while dynamic batching is on.
+typedef void RenderNodeBatchDrawFunction(const RenderNodeQueue& queue, const uint32_t* nodeIndices, int32_t count, uint32_t channelMask, int32_t subsetIndex);
 // Runs once per node when the queue is cleared.
 typedef void RenderNodeCleanupFunction(RenderNodeQueue& queue, uint32_t nodeIndex);
 

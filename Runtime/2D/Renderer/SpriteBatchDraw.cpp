@@ -102,8 +102,7 @@ void DrawSpriteBatches(const RenderNodeQueue& queue, const uint32_t* nodeIndices
         SharedObject::Release(mesh);
 }
 
-void DrawSpriteRenderNodes(const RenderNodeQueue& queue, const uint32_t* nodeIndices, int32_t count, uint32_t channelMask, int32_t subsetIndex,
-                           bool dynamicBatching)
+void DrawSpriteRenderNodes(const RenderNodeQueue& queue, const uint32_t* nodeIndices, int32_t count, uint32_t channelMask, int32_t subsetIndex)
 {
     using namespace SpriteBatchDrawDetail;
     if (count <= 0 || !IsGfxDeviceValid())
@@ -125,7 +124,7 @@ void DrawSpriteRenderNodes(const RenderNodeQueue& queue, const uint32_t* nodeInd
     for (uint32_t first = 0; first < uint32_t(count);)
     {
         const SpriteNodeData& head = *sprites[first];
-        if (!dynamicBatching || !IsSpriteBatchable(*head.sharedData, channelCount))
+        if (!IsSpriteBatchable(*head.sharedData, channelCount))
         {
             DrawSpriteRenderNode(queue, nodeIndices[first], channelMask, subsetIndex);
             ++first;

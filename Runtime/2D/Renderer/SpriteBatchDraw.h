@@ -10,8 +10,8 @@ class RenderNodeQueue;
 
 // The nodes (all batchable) in groups of up to 88 blocks: per group one job and one draw.
 void DrawSpriteBatches(const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t count, uint32_t channelMask);
-// The first node's textures and properties and neutral colour and flip for the run, then each
-// run of batchable nodes (dynamicBatching on) through DrawSpriteBatches under its mask
-// interaction's stencil state and each other node alone.
-void DrawSpriteRenderNodes(const RenderNodeQueue& queue, const uint32_t* nodeIndices, int32_t count, uint32_t channelMask, int32_t subsetIndex,
-                           bool dynamicBatching);
+// The nodes' batch draw (the render loop calls it while dynamic batching is on): the first
+// node's textures and properties and neutral colour and flip for the run, then each run of
+// batchable nodes through DrawSpriteBatches under its mask interaction's stencil state and each
+// other node alone.
+void DrawSpriteRenderNodes(const RenderNodeQueue& queue, const uint32_t* nodeIndices, int32_t count, uint32_t channelMask, int32_t subsetIndex);

@@ -1,5 +1,6 @@
 #include "Runtime/2D/Renderer/SpriteRendererJobs.h"
 
+#include "Runtime/2D/Renderer/SpriteBatchDraw.h"
 #include "Runtime/2D/Renderer/SpriteNodeDraw.h"
 #include "Runtime/2D/Renderer/SpriteNodeDrawState.h"
 #include "Runtime/2D/Common/Sprite.h"
@@ -136,6 +137,7 @@ namespace SpriteRendererJobsDetail
         node.customData = new (storage) SpriteNodeData{ buffers, mesh, color, uint8_t(renderer.GetFlipX() ? 1 : 0), uint8_t(renderer.GetFlipY() ? 1 : 0),
                                                         renderer.GetMaskInteraction(), sheet };
         node.draw = DrawSpriteRenderNode;
+        node.batchDraw = DrawSpriteRenderNodes;
         node.cleanup = CleanupSpriteRenderNode;
         node.drawFlags = kSpriteBatchingKind;
         // Hashed when the renderer filled the sheet; computing it here would write a sheet

@@ -248,6 +248,8 @@ TEST_F(SpriteRenderNodeTest, NodeCarriesTheMeshReferencesAndTheRenderersLook)
     EXPECT_EQ(sprite.GetSpriteID(), node.assetID);
     EXPECT_EQ(kSpriteBatchingKind, node.drawFlags);
     EXPECT_EQ(0u, node.drawKey) << "no property sheet";
+    EXPECT_EQ(&DrawSpriteRenderNode, node.draw);
+    EXPECT_EQ(&DrawSpriteRenderNodes, node.batchDraw);
     EXPECT_EQ(&CleanupSpriteRenderNode, node.cleanup);
     EXPECT_EQ(1, node.materialCount);
     EXPECT_EQ(Vector3f(3, 0, 0), node.worldAABB.GetCenter());
@@ -590,15 +592,17 @@ TEST_F(SpriteRenderNodeTest, DrawManyBatchesRunsThroughAGeometryJob)
     const uint32_t nodes[4] = { 0, 1, 2, 3 };
     const uint32_t channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
 
+    // Without dynamic batching the render loop draws each node alone.
     m_Device.ClearCalls();
-    DrawSpriteRenderNodes(m_Queue, nodes, 4, channels, 0, false);
-    EXPECT_EQ(4u, m_Device.drawnRanges.size()) << "without dynamic batching each sprite is drawn alone";
+    for (uint32_t node : nodes)
+        m_Queue.GetNode(node).draw(m_Queue, node, channels, 0);
+    EXPECT_EQ(4u, m_Device.drawnRanges.size());
 
     m_Device.ClearCalls();
     m_Device.drawnRanges.clear();
     m_Device.drawnVertexBuffers.clear();
     m_Device.drawnIndexBuffers.clear();
-    DrawSpriteRenderNodes(m_Queue, nodes, 4, channels, 0, true);
+    m_Queue.GetNode(0).batchDraw(m_Queue, nodes, 4, channels, 0);
     ASSERT_EQ(3u, m_Device.drawnRanges.size()) << "the two unmasked sprites share one draw";
     const DrawBuffersRange& batch = m_Device.drawnRanges[0];
     EXPECT_EQ(8u, batch.vertexCount);
