@@ -32,7 +32,9 @@ void ApplySpriteNodeProperties(GfxDevice& device, const RenderNode& node, int32_
 
 void ApplySpriteMaskInteraction(GfxDevice& device, int32_t maskInteraction)
 {
-    if (maskInteraction == 1 || maskInteraction == 2)
+    // Interaction 0 sets its state (stencil off) too: a sprite drawn after a masked one would
+    // otherwise keep that one's mask, as runs of batched sprites do not.
+    if (maskInteraction >= 0 && maskInteraction <= 2)
         SetSpriteMaskStencilState(device, SpriteRenderer::GetMaskStencilState(maskInteraction));
 }
 

@@ -14,7 +14,8 @@ void InitSpriteShaderPropertyNames();
 // The node's property sheet (secondary textures), then the per-renderer properties of its
 // material entry for subsetIndex.
 void ApplySpriteNodeProperties(GfxDevice& device, const RenderNode& node, int32_t subsetIndex);
-// Interactions 1 and 2 set the sprite renderer's stencil state for them; 0 leaves the stencil.
+// Interactions 0 (none), 1 and 2 set the sprite renderer's stencil state for them; other values
+// leave the stencil.
 void ApplySpriteMaskInteraction(GfxDevice& device, int32_t maskInteraction);
 // "_RendererColor" = color (red, green and blue in linear space when the device renders in
 // linear colour space) and "_Flip" = (-1 or 1, -1 or 1, 0, 0) from a temporary sheet. Neutral:

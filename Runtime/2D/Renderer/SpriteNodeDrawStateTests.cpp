@@ -1,5 +1,5 @@
 // What a sprite node's draw sets on the device before its geometry: the node's sheets in order,
-// the mask stencil states for interactions 1 and 2 only, and the colour and flip properties.
+// the mask stencil states for interactions 0, 1 and 2 only, and the colour and flip properties.
 #include "Runtime/2D/Renderer/SpriteNodeDrawState.h"
 
 #include "Runtime/2D/Renderer/SpriteRendererJobs.h"
@@ -68,11 +68,12 @@ TEST(SpriteNodeDrawState, TexturesThenPerRendererProperties)
     EXPECT_TRUE(device.sheets.empty());
 }
 
-TEST(SpriteNodeDrawState, OnlyInteractionsOneAndTwoSetTheStencil)
+TEST(SpriteNodeDrawState, OnlyInteractionsZeroToTwoSetTheStencil)
 {
     RecordingGfxDevice device;
     const int32_t interactions[] = { 0, 1, 2, 3, -1 };
-    const int expected[] = { 0, 1, 1, 0, 0 };
+    // 0 too: a sprite without masks drawn after a masked one must not keep its mask.
+    const int expected[] = { 1, 1, 1, 0, 0 };
     for (int i = 0; i < 5; ++i)
     {
         device.ClearCalls();
