@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -282,11 +283,23 @@ TEST_F(SpriteRenderNodeTest, MeshReplacedAfterPreparationLivesUntilTheClear)
     SharedMeshData* drawn = DataOf(0).sharedData;
 
     // The main thread changes the sprite's mesh: it copies, the node keeps the old one.
-    SharedMeshData* replaced = sprite.GetRenderData().AcquireUniqueSharedData();
-    SharedObject::Release(replaced);
+    sprite.GetRenderData().GenerateQuad(Rectf(0, 0, 400, 200), Vector2f(0, 0), 100.f);
     ASSERT_NE(drawn, sprite.GetRenderData().GetSharedData());
     ASSERT_EQ(1, drawn->GetRefCount()) << "only the node holds the drawn mesh";
     EXPECT_EQ(4u, drawn->GetVertexData().GetVertexCount()) << "still readable for the frame";
+
+    // The frame draws the old mesh (2 x 1 units, not the new 4 x 2) through a geometry job,
+    // which holds it once more until the draw has ended the job.
+    const uint32_t node = 0;
+    const uint32_t channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
+    m_Queue.GetNode(0).batchDraw(m_Queue, &node, 1, channels, 0);
+    ASSERT_EQ(1u, m_Device.drawnRanges.size());
+    const uint8_t* vertexBytes = m_Device.GetBufferData(m_Device.drawnVertexBuffers[0]) + size_t(m_Device.drawnRanges[0].baseVertex) * 24;
+    float corner[3];
+    std::memcpy(corner, vertexBytes, sizeof(corner));
+    EXPECT_EQ(-1.0f, corner[0]);
+    EXPECT_EQ(0.5f, corner[1]);
+    EXPECT_EQ(1, drawn->GetRefCount()) << "the job's reference was dropped once, the node's stays";
 
     drawn->AddRef();
     ClearQueue();
