@@ -26,6 +26,7 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/Transform/Transform.h"
@@ -305,6 +306,32 @@ TEST_F(SpriteRenderNodeTest, MeshReplacedAfterPreparationLivesUntilTheClear)
     ClearQueue();
     EXPECT_EQ(1, drawn->GetRefCount()) << "the node's reference went with the clear";
     SharedObject::Release(drawn);
+}
+
+TEST_F(SpriteRenderNodeTest, ARendererDestroyedWhileItsNodeSharesItsSheetDropsOnlyItsOwnReference)
+{
+    Sprite& sprite = MakeSprite(Vector2f(0.5f, 0.5f));
+    Texture2D* normals = CreateObjectFromCode<Texture2D>();
+    m_Objects.push_back(normals->GetInstanceID());
+    ASSERT_TRUE(normals->InitTexture(4, 4, kTexFormatRGBA8, 0, 1, 1, nullptr));
+    SecondarySpriteTexture secondary;
+    secondary.name = "_NormalMap";
+    secondary.texture = PPtr<Texture2D>(normals);
+    sprite.GetRenderData().secondaryTextures.push_back(secondary);
+    SpriteRenderer& renderer = MakeRenderer(&sprite);
+    RunFill(&PrepareSpriteRenderNodes, { &renderer });
+    ASSERT_EQ(1u, m_Queue.GetNodeCount());
+    ShaderPropertySheet* sheet = DataOf(0).propertySheet;
+    ASSERT_NE(nullptr, sheet) << "the sprite's secondary texture is in the renderer's sheet";
+    EXPECT_EQ(renderer.GetSecondaryTextures(), sheet);
+    EXPECT_EQ(2, sheet->GetRefCount());
+    EXPECT_NE(0u, m_Queue.GetNode(0).drawKey) << "the sheet's hash batches the node";
+
+    GameObjectUtility::DestroyObjectFully(&renderer.GetGameObject());
+    EXPECT_EQ(1, sheet->GetRefCount()) << "the node's reference keeps the sheet for the frame";
+    EXPECT_NE(0, sheet->GetEntryCount()) << "still readable";
+    // The clear drops the last reference (a second release would show under AddressSanitizer).
+    ClearQueue();
 }
 
 TEST_F(SpriteRenderNodeTest, MeshesThatCannotBeDrawn)
