@@ -100,6 +100,21 @@ void RegisterExportTestScripts()
         .Field("m_Tail", &WithEngineValues::m_Tail);
     ClassBuilder<JsonRecord>(game, "Game", "JsonRecord", TypeAttributes::Public | TypeAttributes::Serializable).Field("x", &JsonRecord::x);
     ClassBuilder<JsonEmpty>(game, "Game", "JsonEmpty", TypeAttributes::Public | TypeAttributes::Serializable);
+    constexpr uint32_t kSerializable = TypeAttributes::Public | TypeAttributes::Serializable;
+    ClassBuilder<SavedAchievement>(game, "Game", "SavedAchievement", kSerializable)
+        .Field("id", &SavedAchievement::id)
+        .Field("progress", &SavedAchievement::progress)
+        .Field("completed", &SavedAchievement::completed);
+    ClassBuilder<SavedAchievements>(game, "Game", "SavedAchievements", kSerializable).Field("list", &SavedAchievements::list);
+    ClassBuilder<SavedAppData>(game, "Game", "SavedAppData", kSerializable)
+        .Field("points", &SavedAppData::points)
+        .Field("playerName", &SavedAppData::playerName)
+        .Field("reachedLevels", &SavedAppData::reachedLevels)
+        .Field("musicVolume", &SavedAppData::musicVolume);
+    ClassBuilder<SavedRoot>(game, "Game", "SavedRoot", kSerializable)
+        .Field("version", &SavedRoot::version)
+        .Field("appData", &SavedRoot::appData)
+        .Field("achievements", &SavedRoot::achievements);
 }
 
 const void* ResolveSignature(const char* signature)

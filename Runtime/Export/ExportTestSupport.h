@@ -2,6 +2,7 @@
 // The binding tests' shared pieces: a behaviour script class and a handle-backed class of their
 // own in the game image, the managers the calls reach, and the raise a call makes.
 
+#include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/Object.h"
 #include "Runtime/GameCode/ManualClock.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingTypes.h"
@@ -101,6 +102,40 @@ public:
 class JsonEmpty : public Tarnix::Object
 {
     TARNIX_CLASS(JsonEmpty, Tarnix::Object)
+};
+
+// The shape of the game's saved data (public fields, lists, nested records): Game.SavedRoot
+// holding an app record and a container of achievement records.
+class SavedAchievement : public Tarnix::Object
+{
+    TARNIX_CLASS(SavedAchievement, Tarnix::Object)
+public:
+    Tarnix::String* id;
+    int32_t progress;
+    bool completed;
+};
+class SavedAchievements : public Tarnix::Object
+{
+    TARNIX_CLASS(SavedAchievements, Tarnix::Object)
+public:
+    Tarnix::List<SavedAchievement*>* list;
+};
+class SavedAppData : public Tarnix::Object
+{
+    TARNIX_CLASS(SavedAppData, Tarnix::Object)
+public:
+    int32_t points;
+    Tarnix::String* playerName;
+    Tarnix::List<int32_t>* reachedLevels;
+    float musicVolume;
+};
+class SavedRoot : public Tarnix::Object
+{
+    TARNIX_CLASS(SavedRoot, Tarnix::Object)
+public:
+    int32_t version;
+    SavedAppData* appData;
+    SavedAchievements* achievements;
 };
 
 void RegisterExportTestTypes();

@@ -345,6 +345,26 @@ TEST_F(ScriptObjectJSONTests, TheEleventhReferenceIsNamed0000000A)
     EXPECT_EQ(10, read->m_Animals->Data()[10]->m_Legs);
 }
 
+TEST_F(ScriptObjectJSONTests, ANestedReferenceClassIsNamedThroughItsDeclaringClasses)
+{
+    Zoo* zoo = New<Zoo>();
+    Pony* pony = New<Pony>();
+    pony->m_Legs = 4;
+    pony->m_Mane = 9;
+    zoo->m_First = pony;
+    const std::string text = WriteJSON(zoo);
+    EXPECT_NE(std::string::npos, text.find("\"00000000\":{\"type\":{\"class\":\"Barn/Stall/Pony\",\"ns\":\"Game\",\"asm\":\"" +
+                                           std::string(Scripting::GetClassAssemblyName(Barn::StaticClass())) + "\"},\"m_Legs\":4,"))
+        << text;
+
+    Zoo* read = New<Zoo>();
+    ReadJSON(read, text);
+    ASSERT_NE(nullptr, read->m_First);
+    ASSERT_EQ(Pony::StaticClass(), read->m_First->GetClass());
+    EXPECT_EQ(4, read->m_First->m_Legs);
+    EXPECT_EQ(9, static_cast<Pony*>(read->m_First)->m_Mane);
+}
+
 // Crafted sections: labels and entries are outside data.
 TEST_F(ScriptObjectJSONTests, CraftedReferencesResolveOnlyToClassesTheirPlacesHold)
 {

@@ -1,9 +1,12 @@
 // TrelmEngine.JsonUtility from the script side, through its two internal calls.
 #include "Modules/JSONSerialize/Public/JSONUtilityMessages.h"
 #include "Platform/Tarnix/Class.h"
+#include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
 #include "Platform/Tarnix/TypeObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Export/ExportTestSupport.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
@@ -54,6 +57,13 @@ TEST_F(JsonUtilityExportTests, ToJsonWritesThePublicFieldsOfThreeArgumentKinds)
     EXPECT_EQ("", ExportTest::RaisedBy([&] { JsonUtility::ToJson(&behaviour); })) << "a behaviour script is accepted";
     EXPECT_EQ(ArgumentError(TrelmEngine::JsonUtilityMessages::kRefusedObject),
               ExportTest::RaisedBy([&] { JsonUtility::ToJson(WrapperOf(&holder)); }));
+
+    // The internal call itself names its argument when it gets none.
+    auto* toJsonInternal = ExportTest::Resolve<ScriptingStringPtr(ScriptingObjectPtr, unsigned char)>(
+        "TrelmEngine.JsonUtility::ToJsonInternal(System.Object,System.Boolean)");
+    const std::string raised = ExportTest::RaisedBy([&] { toJsonInternal(nullptr, 0); });
+    EXPECT_NE(std::string::npos, raised.find("System.ArgumentNullException")) << raised;
+    EXPECT_NE(std::string::npos, raised.find("obj")) << raised;
 }
 
 TEST_F(JsonUtilityExportTests, FromJsonRaisesTheReadersErrorsAndChecksItsArguments)
@@ -100,6 +110,66 @@ TEST_F(JsonUtilityExportTests, FromJsonOverwriteAcceptsBehavioursAndRefusesOther
     EXPECT_EQ("", ExportTest::RaisedBy([&] { JsonUtility::FromJsonOverwrite(S("{}"), &behaviour); }));
     EXPECT_EQ(ArgumentError(TrelmEngine::JsonUtilityMessages::kRefusedObject),
               ExportTest::RaisedBy([&] { JsonUtility::FromJsonOverwrite(S("{}"), WrapperOf(holder.GetTransformPtr())); }));
+    Texture2D* texture = CreateObjectFromCode<Texture2D>();
+    EXPECT_EQ(ArgumentError(TrelmEngine::JsonUtilityMessages::kRefusedObject),
+              ExportTest::RaisedBy([&] { JsonUtility::FromJsonOverwrite(S("{}"), WrapperOf(texture)); }));
+    Object::DestroyObject(texture);
+}
+
+// The game's saved data: nested records, lists written as arrays, one member per public field,
+// read back equal.
+TEST_F(JsonUtilityExportTests, TheSavedDataShapeComesBackEqual)
+{
+    using ExportTest::SavedAchievement;
+    auto newAchievement = [](const char* id, int32_t progress, bool completed) {
+        auto* achievement = static_cast<SavedAchievement*>(SavedAchievement::StaticClass()->NewObject());
+        achievement->id = S(id);
+        achievement->progress = progress;
+        achievement->completed = completed;
+        return achievement;
+    };
+    auto* root = static_cast<ExportTest::SavedRoot*>(ExportTest::SavedRoot::StaticClass()->NewObject());
+    root->version = 3;
+    root->appData = static_cast<ExportTest::SavedAppData*>(ExportTest::SavedAppData::StaticClass()->NewObject());
+    root->appData->points = 1250;
+    root->appData->playerName = S("Zo\u00eb \"quoted\"");
+    root->appData->reachedLevels = Tarnix::List<int32_t>::New();
+    for (int32_t level : {4, 0, 17})
+        root->appData->reachedLevels->Add(level);
+    root->appData->musicVolume = 0.75f;
+    root->achievements = static_cast<ExportTest::SavedAchievements*>(ExportTest::SavedAchievements::StaticClass()->NewObject());
+    root->achievements->list = Tarnix::List<SavedAchievement*>::New();
+    root->achievements->list->Add(newAchievement("first_drop", 10, true));
+    root->achievements->list->Add(newAchievement("combo_30", 12, false));
+
+    const std::string text = Text(JsonUtility::ToJson(root));
+    EXPECT_EQ("{\"version\":3,\"appData\":{\"points\":1250,\"playerName\":\"Zo\u00eb \\\"quoted\\\"\",\"reachedLevels\":[4,0,17],"
+              "\"musicVolume\":0.75},\"achievements\":{\"list\":[{\"id\":\"first_drop\",\"progress\":10,\"completed\":true},"
+              "{\"id\":\"combo_30\",\"progress\":12,\"completed\":false}]}}",
+              text);
+
+    auto* read = JsonUtility::FromJson<ExportTest::SavedRoot>(S(text.c_str()));
+    ASSERT_NE(nullptr, read);
+    EXPECT_EQ(3, read->version);
+    ASSERT_NE(nullptr, read->appData);
+    EXPECT_EQ(1250, read->appData->points);
+    EXPECT_EQ(Text(root->appData->playerName), Text(read->appData->playerName));
+    ASSERT_NE(nullptr, read->appData->reachedLevels);
+    ASSERT_EQ(3, read->appData->reachedLevels->Count());
+    EXPECT_EQ(17, (*read->appData->reachedLevels)[2]);
+    EXPECT_EQ(0.75f, read->appData->musicVolume);
+    ASSERT_NE(nullptr, read->achievements);
+    ASSERT_NE(nullptr, read->achievements->list);
+    ASSERT_EQ(2, read->achievements->list->Count());
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        const SavedAchievement* written = (*root->achievements->list)[i];
+        const SavedAchievement* back = (*read->achievements->list)[i];
+        EXPECT_EQ(Text(written->id), Text(back->id)) << i;
+        EXPECT_EQ(written->progress, back->progress) << i;
+        EXPECT_EQ(written->completed, back->completed) << i;
+    }
+    EXPECT_EQ(text, Text(JsonUtility::ToJson(read))) << "written again, the same text";
 }
 // Curves, gradients and offsets: the wrappers' native values as nested objects, read back into
 // new wrappers; a partial member changes only what it names.

@@ -167,6 +167,11 @@ namespace
             .Method("OnBeforeSerialize", &CollectingAnimal::OnBeforeSerialize)
             .Method("OnAfterDeserialize", &CollectingAnimal::OnAfterDeserialize)
             .Interface<ISerializationCallbackReceiver>();
+        {
+            Tarnix::Class* barn = ClassBuilder<Barn>(game, "Game", "Barn", kSerializable).Get();
+            Tarnix::Class* stall = ClassBuilder<Stall>(barn, "Stall", TypeAttributes::NestedPublic | TypeAttributes::Serializable).Get();
+            ClassBuilder<Pony>(stall, "Pony", TypeAttributes::NestedPublic | TypeAttributes::Serializable).Field("m_Mane", &Pony::m_Mane);
+        }
         ClassBuilder<Zoo>(game, "Game", "Zoo", kSerializable)
             .Field("m_First", &Zoo::m_First).MemberAttribute<SerializeReference>()
             .Field("m_Second", &Zoo::m_Second).MemberAttribute<SerializeReference>()

@@ -249,6 +249,22 @@ public:
     void OnAfterDeserialize();
     static inline int s_Collections = 0;
 };
+// A reference class declared inside two others (Game.Barn/Stall/Pony): its stored name carries
+// the declaring classes.
+class Barn : public Tarnix::Object
+{
+    TARNIX_CLASS(Barn, Tarnix::Object)
+};
+class Stall : public Tarnix::Object
+{
+    TARNIX_CLASS(Stall, Tarnix::Object)
+};
+class Pony : public Animal
+{
+    TARNIX_CLASS(Pony, Animal)
+public:
+    int32_t m_Mane;
+};
 class Zoo : public MonoBehaviour
 {
     TARNIX_CLASS(Zoo, MonoBehaviour)
