@@ -3,6 +3,7 @@
 #include "Modules/IMGUI/Module/ControlIDList.h"
 #include "Modules/IMGUI/Module/GUIContent.h"
 #include "Modules/IMGUI/Module/GUIManager.h"
+#include "Modules/IMGUI/Module/GUIMaterials.h"
 #include "Modules/IMGUI/Module/GUIState.h"
 #include "Modules/IMGUI/Module/IMGUIScriptingClasses.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -122,6 +123,7 @@ void UnloadIMGUIModule()
         return;
     DestroyGUIStates();
     DestroyGUIManager();
+    ForgetGUIMaterials();
     GUIContent::ReleaseTemporaries();
     s_Hooks = IMGUIPlayerLoopHooks();
     SetIIMGUI(nullptr);

@@ -1,8 +1,9 @@
-// The GUI module's tests run inside the object model (behaviours, textures resolved by ID), with
-// the module loaded and unloaded around each test by its fixture.
+// The GUI module's tests run inside the object model (behaviours, textures resolved by ID, the
+// GUI materials' shaders), with the module loaded and unloaded around each test by its fixture.
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Shaders/ShaderRegistration.h"
 #include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
 
 int main(int argc, char** argv)
@@ -11,5 +12,6 @@ int main(int argc, char** argv)
         RegisterGameCodeTypes();
         RegisterMonoBehaviourType();
         Texture2D::RegisterClass();
+        RegisterShaderTypes();
     });
 }

@@ -1,6 +1,7 @@
 #include "Runtime/Export/IMGUI/GUIUtilityExport.h"
 
 #include "Modules/IMGUI/Module/GUIContent.h"
+#include "Modules/IMGUI/Module/GUIMaterials.h"
 #include "Modules/IMGUI/Module/GUIState.h"
 #include "Modules/IMGUI/Module/GUIWindows.h"
 #include "Modules/IMGUI/Module/IMGUIScriptingClasses.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 
 using Marshalling::BoolArgument;
@@ -51,6 +53,9 @@ namespace GUIUtilityCalls
         if (differs)
             IMGUIScriptingClasses::MarkGUIChanged();
     }
+    ScriptingObjectPtr Bind_GUI_get_blendMaterial() { return Marshalling::ObjectResult(GetGUIMaterial(kGUIBlendMaterial)); }
+    ScriptingObjectPtr Bind_GUI_get_blitMaterial() { return Marshalling::ObjectResult(GetGUIMaterial(kGUIBlitMaterial)); }
+    ScriptingObjectPtr Bind_GUI_get_roundedRectMaterial() { return Marshalling::ObjectResult(GetGUIMaterial(kGUIRoundedRectMaterial)); }
     void Bind_GUI_GrabMouseControl(int32_t identifier) { SetHotControl(identifier); }
     ScriptingBool Bind_GUI_HasMouseControl(int32_t identifier) { return identifier == GetSharedGUIState().m_HotControl ? 1 : 0; }
     void Bind_GUI_ReleaseMouseControl()
@@ -145,6 +150,9 @@ namespace GUIUtilityCalls
         {"TrelmEngine.GUI::get_color_Injected(TrelmEngine.Color&)", BindingFunction(&Bind_GUI_get_color_Injected)},
         {"TrelmEngine.GUI::set_color_Injected(TrelmEngine.Color&)", BindingFunction(&Bind_GUI_set_color_Injected)},
         {"TrelmEngine.GUI::set_changed(System.Boolean)", BindingFunction(&Bind_GUI_set_changed)},
+        {"TrelmEngine.GUI::get_blendMaterial()", BindingFunction(&Bind_GUI_get_blendMaterial)},
+        {"TrelmEngine.GUI::get_blitMaterial()", BindingFunction(&Bind_GUI_get_blitMaterial)},
+        {"TrelmEngine.GUI::get_roundedRectMaterial()", BindingFunction(&Bind_GUI_get_roundedRectMaterial)},
         {"TrelmEngine.GUI::GrabMouseControl(System.Int32)", BindingFunction(&Bind_GUI_GrabMouseControl)},
         {"TrelmEngine.GUI::HasMouseControl(System.Int32)", BindingFunction(&Bind_GUI_HasMouseControl)},
         {"TrelmEngine.GUI::ReleaseMouseControl()", BindingFunction(&Bind_GUI_ReleaseMouseControl)},
