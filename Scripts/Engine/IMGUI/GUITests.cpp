@@ -1,11 +1,14 @@
 // The GUI's controls in real GUI passes (a test behaviour's OnGUI dispatched mouse and key
-// events by the engine's GUI module), skins and their style cache, the window callback's skin
-// and layout, the texture fitting, and GUIUtility's pass support.
+// events by the engine's GUI module, or touches replayed from a host input file), skins and
+// their style cache, windows run by the engine's window pass with their skin and layout, the
+// texture fitting, and GUIUtility's pass support.
 #include "Scripts/Engine/IMGUI/GUI.h"
 
 #include "Modules/IMGUI/Module/GUIManager.h"
 #include "Modules/IMGUI/Module/GUIState.h"
+#include "Modules/IMGUI/Module/GUIWindows.h"
 #include "Modules/IMGUI/Module/IMGUIModule.h"
+#include "Platform/Host/HostInputFile.h"
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
@@ -14,11 +17,15 @@
 #include "Platform/Tarnix/String.h"
 #include "Platform/Tarnix/TypeObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Export/ExportTestSupport.h"
 #include "Runtime/Export/IMGUI/IMGUITestScripts.h"
 #include "Runtime/Export/Scripting/GameObjectExport.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputEvent.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/NativeTouch.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
@@ -36,6 +43,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -234,6 +242,236 @@ TEST_F(GUITests, TheWindowCallbackRunsInItsOwnSkinAndLayoutRecord)
     EXPECT_EQ(std::vector<std::string>({"5:window skin", "top 5 120x80"}), seen);
     EXPECT_NE(nullptr, before);
     EXPECT_EQ(before, after) << "the caller's skin is back after the callback";
+}
+
+// A window declared from OnGUI and run by the engine's window pass: its callback draws a label
+// and a button in the skin given at declaration, and drags the window by its title strip (a
+// press there captures the pointer, each drag moves the window by the pointer's travel). Mouse
+// positions inside the callback are the window's own.
+TEST_F(GUITests, AWindowRunsItsControlsInItsSkinAndIsDraggedByItsTitle)
+{
+    constexpr int32_t kWindowID = 7;
+    constexpr float kTitleHeight = 20.0f;
+    const TE::Rect kWindowButton = {10.0f, 30.0f, 80.0f, 20.0f};
+    TE::GUISkin* windowSkin = TE::GUISkin::New();
+    ASSERT_NE(nullptr, windowSkin);
+    TE::Rect windowRect = {100.0f, 50.0f, 160.0f, 120.0f};
+    TE::Vector2 grab{};
+    std::vector<std::string> seen;
+    int clicks = 0;
+    WindowProbe::s_Hook = [&](int32_t id) {
+        TE::Event& event = *TE::Event::GetCurrent();
+        const int32_t type = event.GetType();
+        if (TE::GUI::GetSkin() != windowSkin)
+            seen.push_back(std::to_string(type) + ":other skin");
+        TE::GUI::DrawLabel(TE::Rect{10.0f, 5.0f, 100.0f, 20.0f}, Tarnix::String::New("Tasks"));
+        if (TE::GUI::DrawButton(kWindowButton, Tarnix::String::New("Go")))
+            ++clicks;
+
+        const int32_t dragID = TE::GUIUtility::GetControlID(777, TE::kFocusPassive);
+        const TE::Vector2 pointer = event.GetMousePosition();
+        const TE::Rect title = {0.0f, 0.0f, windowRect.width, kTitleHeight};
+        if (type == TE::kEventMouseDown && title.Contains(pointer))
+        {
+            TE::GUIUtility::SetHotControl(dragID);
+            grab = pointer;
+            event.Use();
+        }
+        else if (type == TE::kEventMouseDrag && TE::GUIUtility::GetHotControl() == dragID)
+        {
+            TE::Rect moved = TE::GUILayoutUtility::Internal_GetWindowRect(id);
+            moved.x += pointer.x - grab.x;
+            moved.y += pointer.y - grab.y;
+            TE::GUILayoutUtility::Internal_MoveWindow(id, moved);
+            event.Use();
+        }
+        else if (type == TE::kEventMouseUp && TE::GUIUtility::GetHotControl() == dragID)
+        {
+            TE::GUIUtility::SetHotControl(0);
+            event.Use();
+        }
+    };
+    TE::GUI::WindowFunction* function = WindowProbe::Function();
+    TE::GUISkin* callerSkin = nullptr;
+    IMGUITest::GUIRecorder::s_OnGUI = [&](IMGUITest::GUIRecorder&, int64_t) {
+        callerSkin = TE::GUI::GetSkin();
+        windowRect = TE::GUI::WindowControl(kWindowID, windowRect, function, TE::GUIContent::TempContent(Tarnix::String::New("Window")),
+                                            windowSkin->GetWindow(), windowSkin, true);
+    };
+    auto click = [](float x, float y) {
+        Dispatch(TE::kEventMouseDown, x, y);
+        Dispatch(TE::kEventMouseUp, x, y);
+    };
+
+    Dispatch(TE::kEventRepaint, 0.0f, 0.0f);
+    click(120.0f, 90.0f); // the window's button: (110, 80) to (190, 100)
+    EXPECT_EQ(1, clicks);
+    click(20.0f, 90.0f);
+    EXPECT_EQ(1, clicks) << "outside the window the window's button is not there";
+
+    Dispatch(TE::kEventMouseDown, 150.0f, 55.0f); // in the title strip
+    EXPECT_NE(0, GetSharedGUIState().m_HotControl);
+    Dispatch(TE::kEventMouseDrag, 165.0f, 60.0f);
+    Dispatch(TE::kEventMouseDrag, 180.0f, 75.0f);
+    Dispatch(TE::kEventMouseUp, 180.0f, 75.0f);
+    EXPECT_EQ(0, GetSharedGUIState().m_HotControl);
+    const Rectf moved = GUIWindows::GetWindowRect(GetGUIState(), kWindowID);
+    EXPECT_EQ(130.0f, moved.x) << "moved by the pointer's travel";
+    EXPECT_EQ(70.0f, moved.y);
+    EXPECT_EQ(160.0f, moved.width);
+    Dispatch(TE::kEventRepaint, 0.0f, 0.0f);
+    EXPECT_EQ(130.0f, windowRect.x) << "the declaring call hands back the moved rectangle";
+    EXPECT_EQ(70.0f, windowRect.y);
+
+    click(120.0f, 90.0f);
+    EXPECT_EQ(1, clicks) << "the button moved with its window";
+    click(150.0f, 110.0f);
+    EXPECT_EQ(2, clicks);
+    EXPECT_EQ(std::vector<std::string>(), seen) << "every event of the callback saw the window's skin";
+    ASSERT_NE(nullptr, callerSkin);
+    EXPECT_NE(windowSkin, callerSkin);
+    EXPECT_EQ(callerSkin, TE::GUI::s_Skin) << "the caller's skin is back after the window pass";
+}
+
+namespace
+{
+// Replays a host input file's touch lines tick by tick as the platform publishes them (view
+// points to pixels, y counted from the bottom) through the touch-to-mouse bridge; each tick's
+// queued GUI events then go to the OnGUI behaviours. Every finger that is down has a line in
+// each tick that publishes touches.
+class TouchReplay
+{
+public:
+    TouchReplay()
+    {
+        m_Input = CreateObjectFromCode<InputManager>();
+        SetManagerBySlot(ManagerContext::kInputManager, m_Input);
+        // The bridge remembers its last call: start with no button down.
+        NativeTouch lifted{};
+        lifted.phase = kTouchEnded;
+        Publish({lifted}, 600);
+        Publish({}, 600);
+        m_Input->InputEndFrame();
+        GetGUIEventManager().Clear();
+    }
+    ~TouchReplay()
+    {
+        GetGUIEventManager().Clear();
+        SetManagerBySlot(ManagerContext::kInputManager, nullptr);
+        Object::DestroyObject(m_Input);
+    }
+
+    void Run(const std::string& text)
+    {
+        HostInputFile file;
+        std::string error;
+        ASSERT_TRUE(ParseHostInputFile(text, file, error)) << error;
+        const double scale = file.screen.scale;
+        const int screenHeight = static_cast<int>(file.screen.height * scale);
+        for (size_t next = 0; next < file.events.size();)
+        {
+            const long tick = file.events[next].tick;
+            std::vector<NativeTouch> touches;
+            for (; next < file.events.size() && file.events[next].tick == tick; ++next)
+            {
+                const HostInputEvent& line = file.events[next];
+                if (line.kind != HostInputEvent::Kind::kTouch)
+                    continue;
+                NativeTouch touch{};
+                touch.fingerId = line.finger;
+                touch.position[0] = static_cast<float>(line.x * scale);
+                touch.position[1] = static_cast<float>(screenHeight - line.y * scale);
+                touch.phase = line.phase;
+                touch.tapCount = static_cast<int32_t>(line.tapCount);
+                touch.type = static_cast<int32_t>(line.touchType);
+                touches.push_back(touch);
+            }
+            Publish(touches, screenHeight);
+            GetGUIManagerPtr()->ProcessQueuedEvents();
+            // The frame's end, as the player loop has it: the queue emptied, the deltas cleared.
+            GetGUIEventManager().Clear();
+            m_Input->InputEndFrame();
+        }
+    }
+
+private:
+    static void Publish(const std::vector<NativeTouch>& touches, int screenHeight)
+    {
+        PublishedTouches published;
+        published.touches = touches.data();
+        published.count = static_cast<int>(touches.size());
+        published.activeCount = static_cast<int>(std::count_if(touches.begin(), touches.end(), [](const NativeTouch& touch) {
+            return touch.phase != kTouchEnded && touch.phase != kTouchCanceled && touch.type != kTouchIndirect;
+        }));
+        published.screenHeight = screenHeight;
+        SimulateMouseWithTouches(0, published);
+    }
+
+    InputManager* m_Input = nullptr;
+};
+} // namespace
+
+// Scripted touches from an input file: the screen's button clicks on a release inside after its
+// own press, not on one outside; a window is dragged by its title and its button follows it.
+TEST_F(GUITests, AnInputFileClicksButtonsAndDragsAWindowByItsTitle)
+{
+    constexpr float kTitleHeight = 20.0f;
+    TE::Rect windowRect = {100.0f, 120.0f, 160.0f, 100.0f};
+    TE::Vector2 grab{};
+    std::vector<std::string> clicks;
+    WindowProbe::s_Hook = [&](int32_t id) {
+        TE::Event& event = *TE::Event::GetCurrent();
+        if (TE::GUI::DrawButton(TE::Rect{10.0f, 30.0f, 80.0f, 20.0f}, Tarnix::String::New("Go")))
+            clicks.push_back("window");
+        const int32_t dragID = TE::GUIUtility::GetControlID(777, TE::kFocusPassive);
+        const TE::Vector2 pointer = event.GetMousePosition();
+        if (event.GetType() == TE::kEventMouseDown && TE::Rect{0.0f, 0.0f, windowRect.width, kTitleHeight}.Contains(pointer))
+        {
+            TE::GUIUtility::SetHotControl(dragID);
+            grab = pointer;
+            event.Use();
+        }
+        else if (event.GetType() == TE::kEventMouseDrag && TE::GUIUtility::GetHotControl() == dragID)
+        {
+            TE::Rect moved = TE::GUILayoutUtility::Internal_GetWindowRect(id);
+            moved.x += pointer.x - grab.x;
+            moved.y += pointer.y - grab.y;
+            TE::GUILayoutUtility::Internal_MoveWindow(id, moved);
+            event.Use();
+        }
+        else if (event.GetType() == TE::kEventMouseUp && TE::GUIUtility::GetHotControl() == dragID)
+        {
+            TE::GUIUtility::SetHotControl(0);
+            event.Use();
+        }
+    };
+    TE::GUI::WindowFunction* function = WindowProbe::Function();
+    IMGUITest::GUIRecorder::s_OnGUI = [&](IMGUITest::GUIRecorder&, int64_t) {
+        if (TE::GUI::DrawButton(kButton, Tarnix::String::New("Go")))
+            clicks.push_back("screen");
+        windowRect = TE::GUI::ShowWindow(3, windowRect, function, Tarnix::String::New("Tasks"));
+    };
+
+    TouchReplay replay;
+    replay.Run("trelm-input 1\n"
+               "screen 160 120 2 0 0 0 0\n"
+               "# the screen's button, (10, 10) to (110, 40) in pixels: pressed and released inside\n"
+               "1 touch 0 0 10 8\n"
+               "2 touch 0 3 12 9\n"
+               "# pressed inside, released outside\n"
+               "4 touch 0 0 10 8\n"
+               "5 touch 0 3 80 50\n"
+               "# the window's title at (100, 120) pixels, dragged by (30, -40)\n"
+               "7 touch 1 0 75 65\n"
+               "8 touch 1 1 82 55\n"
+               "9 touch 1 1 90 45\n"
+               "10 touch 1 3 90 45\n"
+               "# the window's button, now at (140, 110) to (220, 130)\n"
+               "12 touch 0 0 80 60\n"
+               "13 touch 0 3 81 61\n");
+    EXPECT_EQ(std::vector<std::string>({"screen", "window"}), clicks);
+    EXPECT_EQ(130.0f, windowRect.x);
+    EXPECT_EQ(80.0f, windowRect.y);
 }
 
 TEST_F(GUITests, TexturesFitTheirRectangle)
