@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/AsyncUpload/AsyncUploadTypes.h"
+#include "Runtime/Graphics/Mesh/MeshAsyncUpload.h"
 #include "Runtime/Graphics/RenderTexture/GPUFences.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/Texture.h"
@@ -318,8 +319,9 @@ namespace
             return;
         const QualitySetting& level = quality->GetCurrent();
         const AsyncUploadSettings settings{level.asyncUploadBufferSize, level.asyncUploadPersistentBuffer};
-        // A texture that forces its streamed upload passes the same ring settings.
+        // A texture or mesh that forces its streamed upload passes the same ring settings.
         Texture::SetAsyncUploadSettings(settings);
+        MeshAsyncUpload::SetSettings(settings);
         GetGfxDevice().AsyncUploadTimeSlicedUpdate(level.asyncUploadTimeSlice, settings);
     }
 

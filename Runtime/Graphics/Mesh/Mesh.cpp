@@ -1,3 +1,4 @@
+#include "Runtime/Graphics/Mesh/MeshAsyncUpload.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
@@ -81,6 +82,7 @@ Mesh::Mesh(MemLabelId label)
 
 Mesh::~Mesh()
 {
+    MeshAsyncUpload::Release(m_AsyncUpload);
     if (m_SharedData != nullptr)
         SharedObject::Release(m_SharedData);
     if (m_MeshBuffers != nullptr)
@@ -99,6 +101,13 @@ void Mesh::CleanupOnUnregister()
     m_ObjectUsers.SendMessageToAll(EngineMessages::kOnDidModifyMeshDeleteMessage, this);
     m_ObjectUsers.Clear();
     NotifyListenersDeleted();
+    if (m_AsyncUpload != nullptr)
+    {
+        // The request's buffers go with it.
+        MeshAsyncUpload::Wait(*m_AsyncUpload);
+        MeshAsyncUpload::Release(m_AsyncUpload);
+        m_AsyncUpload = nullptr;
+    }
     DestroyMeshBuffers();
     if (m_MeshID != 0)
         GetMeshIDGenerator().Free(m_MeshID);

@@ -26,6 +26,7 @@
 class IDPool;
 class Mesh;
 class MeshBuffers;
+struct MeshAsyncUploadRequest;
 struct MeshDrawBuffers;
 class MessageIdentifier;
 
@@ -189,6 +190,8 @@ public:
     int GetMeshCompression() const { return m_MeshCompression; }
     void SetMeshCompression(int level) { m_MeshCompression = uint8_t(level); }
     const StreamingInfo& GetStreamData() const { return m_StreamData; }
+    // Where the vertices are streamed from (the data builder and tests name it).
+    StreamingInfo& GetStreamDataForWriting() { return m_StreamData; }
     // From the "MeshIDGenerator" pool at the first awake; 0 before.
     uint32_t GetMeshID() const { return m_MeshID; }
     int32_t GetOwner() const { return m_Owner; }
@@ -252,7 +255,12 @@ public:
     // (MeshRenderingData.h); always true.
     bool GetMeshBuffers(MeshDrawBuffers& out, uint32_t channelMask, Mesh* additionalMesh, uint32_t flags);
     size_t GetPrimitiveCount() const;
+    // With streamed vertices: queues their asynchronous upload (the vertex data keeps the
+    // device layout without bytes). Loading thread.
+    void AwakeFromLoadThreaded() override;
+    // Takes over the streamed upload's buffers (waiting for it), or uploads the data in memory.
     void AwakeFromLoad(int mode) override;
+    bool HasPendingAsyncUpload() const { return m_AsyncUpload != nullptr; }
 
     DependentsList& GetObjectUsers() { return m_ObjectUsers; }
     void AddListener(MeshListener& listener);
@@ -304,6 +312,13 @@ private:
     void ResetGeometry();
     // Reverses the bytes of every index (data from a big-endian stream).
     void SwapIndexBytes();
+    // The index bytes to upload: the stored ones, with quads and strips appended as triangle
+    // lists (their derived ranges set). False, extended untouched, when nothing is converted.
+    bool BuildConvertedIndices(dynamic_array<uint8_t>& extended);
+    // The streamed upload's end: its buffers taken or its failure reported, the request gone.
+    void FinishAsyncUpload();
+    // Stored vertices that are neither in the file nor streamed whole are refused.
+    bool AreStreamedVerticesSound();
     // The vertex arrays of the oldest stored form into the vertex data.
     template<class TransferFunction>
     void TransferOldVertexArrays(TransferFunction& transfer);
@@ -328,4 +343,5 @@ private:
     uint32_t m_MeshID = 0;
     float m_MeshMetrics[2] = { 1.0f, 1.0f };
     StreamingInfo m_StreamData;
+    MeshAsyncUploadRequest* m_AsyncUpload = nullptr;
 };

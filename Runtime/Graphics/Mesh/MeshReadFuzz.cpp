@@ -27,16 +27,19 @@ namespace
         if (mesh.GetStreamData().path.size() > s_InputSize || std::strlen(mesh.GetName()) > s_InputSize)
             __builtin_trap();
         const SharedMeshData& shared = mesh.GetSharedMeshData();
-        if (mesh.GetStreamData().path.empty())
-            for (size_t i = 0; i < mesh.GetSubMeshCount(); ++i)
-            {
-                const SubMesh& range = mesh.GetSubMesh(i);
-                if (uint64_t(range.firstByte) + uint64_t(range.indexCount) * shared.GetIndexSize() > shared.indexBuffer.size())
+        // Streamed or not: a streamed mesh's layout names its vertex count.
+        for (size_t i = 0; i < mesh.GetSubMeshCount(); ++i)
+        {
+            const SubMesh& range = mesh.GetSubMesh(i);
+            if (uint64_t(range.firstByte) + uint64_t(range.indexCount) * shared.GetIndexSize() > shared.indexBuffer.size())
+                __builtin_trap();
+            for (uint32_t k = 0; k < range.indexCount; ++k)
+                if (uint64_t(shared.GetIndex(range, k)) + range.baseVertex >= mesh.GetVertexCount())
                     __builtin_trap();
-                for (uint32_t k = 0; k < range.indexCount; ++k)
-                    if (uint64_t(shared.GetIndex(range, k)) + range.baseVertex >= mesh.GetVertexCount())
-                        __builtin_trap();
-            }
+        }
+        const VertexData& vertices = mesh.GetVertexData();
+        if (vertices.GetDataPtr() == nullptr && vertices.GetDataSize() != 0 && mesh.GetStreamData().size != vertices.GetDataSize())
+            __builtin_trap();
         dynamic_array<int32_t> triangles(kMemTempAlloc);
         mesh.GetAllTriangles(triangles);
         mesh.GetMaxBoneIndex();

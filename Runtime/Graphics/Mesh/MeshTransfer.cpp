@@ -40,6 +40,16 @@ namespace MeshTransferDetail
     }
     constexpr uint32_t kVector3MetaFlags = 0x200000;
 
+    // "m_VertexData" of a mesh: its bytes may live in the streamed data named further on.
+    struct MeshVertexData
+    {
+        VertexData* data;
+
+        static const char* GetTypeString() { return "VertexData"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer) { data->TransferWithStreamedBytes(transfer); }
+    };
+
     // "m_VariableBoneCountWeights": one field around the shared data's array.
     struct VariableBoneCountWeights
     {
@@ -241,7 +251,8 @@ void Mesh::Transfer(TransferFunction& transfer)
             TransferOldVertexArrays(transfer);
         else
         {
-            transfer.Transfer(shared.GetVertexData(), "m_VertexData", 1);
+            MeshTransferDetail::MeshVertexData vertexData{ &shared.GetVertexData() };
+            transfer.Transfer(vertexData, "m_VertexData", 1);
             transfer.Align();
             if (swap)
                 shared.GetVertexData().SwapEndianness();
@@ -273,6 +284,8 @@ void Mesh::Transfer(TransferFunction& transfer)
         bool sound = !transfer.GetCachedReader().HasFailed();
         if (sound && compressed)
             sound = DecompressMesh(compressedMesh, *this);
+        if (sound && !AreStreamedVerticesSound())
+            sound = false;
         if (sound && !AreSubMeshesSound())
         {
             DebugStringToFileFormat(MeshTransferDetail::kMeshFile, __LINE__, LogMode::kError, GetInstanceID(),
@@ -285,6 +298,25 @@ void Mesh::Transfer(TransferFunction& transfer)
     }
 }
 TRELM_IMPLEMENT_SERIALIZE(Mesh)
+
+bool Mesh::AreStreamedVerticesSound()
+{
+    const VertexData& vertices = GetVertexData();
+    const bool bytesElsewhere = vertices.GetDataPtr() == nullptr && vertices.GetDataSize() != 0;
+    if (!bytesElsewhere)
+    {
+        // Vertices in the file itself: there is nothing to stream.
+        m_StreamData = StreamingInfo();
+        return true;
+    }
+    if (!m_StreamData.path.empty() && m_StreamData.size == vertices.GetDataSize())
+        return true;
+    DebugStringToFileFormat(MeshTransferDetail::kMeshFile, __LINE__, LogMode::kError, GetInstanceID(),
+                            "Mesh '%s': its vertices (%llu bytes) are neither stored nor streamed whole (%u streamed bytes); it loads empty", GetName(),
+                            (unsigned long long)vertices.GetDataSize(), m_StreamData.size);
+    m_StreamData = StreamingInfo();
+    return false;
+}
 
 template<class TransferFunction>
 void Mesh::TransferOldVertexArrays(TransferFunction& transfer)
@@ -344,9 +376,6 @@ bool Mesh::AreSubMeshesSound() const
     const SharedMeshData& shared = *m_SharedData;
     if (shared.indexFormat != kIndexFormat16 && shared.indexFormat != kIndexFormat32)
         return false;
-    // Indices that live in an external stream are checked when they arrive.
-    if (!m_StreamData.path.empty())
-        return true;
     const uint64_t vertexCount = GetVertexCount();
     const uint32_t indexSize = shared.GetIndexSize();
     for (const SubMesh& range : shared.subMeshes)

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Mesh/MeshAsyncUpload.h"
 #include "Runtime/Graphics/Mesh/MeshBuffers.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
@@ -95,35 +96,9 @@ void Mesh::CreateMesh()
         return;
     }
 
-    // Quads and strips are drawn as triangle lists appended after the stored indices.
     const bool indicesDirty = (m_Flags & kIndexDataDirty) != 0;
     dynamic_array<uint8_t> extended(kMemTempAlloc);
-    bool converted = false;
-    if (indicesDirty && !m_SharedData->indexBuffer.empty())
-    {
-        for (const SubMesh& range : m_SharedData->subMeshes)
-            converted = converted || range.topology == kPrimitiveQuads || range.topology == kPrimitiveTriangleStrip;
-        if (converted)
-        {
-            extended = m_SharedData->indexBuffer;
-            UnshareMeshData();
-            const uint32_t indexSize = m_SharedData->GetIndexSize();
-            for (size_t i = 0; i < GetSubMeshCount(); ++i)
-            {
-                SubMesh& range = m_SharedData->subMeshes[i];
-                const bool quads = range.topology == kPrimitiveQuads && range.indexCount >= 4;
-                const bool strip = range.topology == kPrimitiveTriangleStrip && range.indexCount >= 3;
-                if (!quads && !strip)
-                    continue;
-                dynamic_array<int32_t> triangles(kMemTempAlloc);
-                GetTriangles(triangles, i, false);
-                range.derivedFirstByte = uint32_t(extended.size());
-                range.derivedIndexCount = uint32_t(triangles.size());
-                for (int32_t index : triangles)
-                    AppendIndex(extended, uint32_t(index), indexSize);
-            }
-        }
-    }
+    const bool converted = indicesDirty && BuildConvertedIndices(extended);
 
     m_SharedData->AddRef();
     SharedMeshDataHold* hold = TRELM_NEW(SharedMeshDataHold, kMemGfxDevice)(m_SharedData);
@@ -187,6 +162,37 @@ void Mesh::CreateMesh()
     m_Flags &= uint8_t(~(kVertexDataDirty | kIndexDataDirty));
 }
 
+bool Mesh::BuildConvertedIndices(dynamic_array<uint8_t>& extended)
+{
+    using namespace MeshUploadDetail;
+    // Quads and strips are drawn as triangle lists appended after the stored indices.
+    if (m_SharedData->indexBuffer.empty())
+        return false;
+    bool converted = false;
+    for (const SubMesh& range : m_SharedData->subMeshes)
+        converted = converted || range.topology == kPrimitiveQuads || range.topology == kPrimitiveTriangleStrip;
+    if (!converted)
+        return false;
+    extended = m_SharedData->indexBuffer;
+    UnshareMeshData();
+    const uint32_t indexSize = m_SharedData->GetIndexSize();
+    for (size_t i = 0; i < GetSubMeshCount(); ++i)
+    {
+        SubMesh& range = m_SharedData->subMeshes[i];
+        const bool quads = range.topology == kPrimitiveQuads && range.indexCount >= 4;
+        const bool strip = range.topology == kPrimitiveTriangleStrip && range.indexCount >= 3;
+        if (!quads && !strip)
+            continue;
+        dynamic_array<int32_t> triangles(kMemTempAlloc);
+        GetTriangles(triangles, i, false);
+        range.derivedFirstByte = uint32_t(extended.size());
+        range.derivedIndexCount = uint32_t(triangles.size());
+        for (int32_t index : triangles)
+            AppendIndex(extended, uint32_t(index), indexSize);
+    }
+    return true;
+}
+
 void Mesh::UploadMeshData(bool markNoLongerReadable)
 {
     if (markNoLongerReadable)
@@ -211,12 +217,87 @@ void Mesh::UploadMeshData(bool markNoLongerReadable)
         m_SharedData->indexBuffer.clear_dealloc();
 }
 
+void Mesh::AwakeFromLoadThreaded()
+{
+    Super::AwakeFromLoadThreaded();
+    // Cooked collision meshes would be made here for meshes without streamed data; there is
+    // no 3-D physics to use them.
+    if (m_StreamData.path.empty() || m_AsyncUpload != nullptr)
+        return;
+    MeshAsyncUploadRequest* request = MeshAsyncUpload::Acquire();
+    if (request == nullptr)
+        return;
+    UnshareMeshData();
+    VertexData& vertices = m_SharedData->GetVertexData();
+    request->path.assign(m_StreamData.path.c_str());
+    request->fileOffset = m_StreamData.offset;
+    request->readSize = m_StreamData.size;
+    vertices.CopyLayout(request->sourceLayout);
+
+    VertexFormatAndDimension formats[kShaderChannelCount];
+    uint32_t changed = 0;
+    vertices.GetDeviceSupportedFormats(GetGraphicsCaps(), formats, changed);
+    for (int c = 0; c < kShaderChannelCount; ++c)
+        if ((changed & (1u << c)) == 0)
+            formats[c] = vertices.HasChannel(c) ? vertices.GetChannel(c).GetFormatAndDimension() : kDefaultVertexChannelFormats[c];
+    const uint32_t mask = vertices.GetChannelMask();
+    request->uploadLayout.UpdateLayout(vertices.GetVertexCount(), mask, 0, GetStreamLayout(mask), formats);
+
+    dynamic_array<uint8_t> converted(kMemTempAlloc);
+    const bool anyConverted = BuildConvertedIndices(converted);
+    request->indices = anyConverted ? converted : m_SharedData->indexBuffer;
+    request->indexSize = m_SharedData->GetIndexSize();
+    // The device keeps the indices a mesh that cannot be read has no further use for.
+    if (!m_KeepIndices && !m_IsReadable)
+        m_SharedData->indexBuffer.clear_dealloc();
+    request->dynamic = IsDynamic();
+    request->name.assign(GetName());
+    // The CPU side shows the device layout from now on, without bytes.
+    vertices.Deallocate();
+    request->uploadLayout.CopyLayout(vertices);
+    if (!MeshAsyncUpload::Start(*request))
+    {
+        MeshAsyncUpload::Release(request);
+        return;
+    }
+    m_AsyncUpload = request;
+}
+
+void Mesh::FinishAsyncUpload()
+{
+    MeshAsyncUploadRequest* request = m_AsyncUpload;
+    m_AsyncUpload = nullptr;
+    if (MeshAsyncUpload::Wait(*request) == kMeshAsyncUploadReady && IsGfxDeviceValid())
+    {
+        UnshareMeshBuffers();
+        m_MeshBuffers->ReleaseAll(GetGfxDevice());
+        for (int s = 0; s < kMaxVertexStreams; ++s)
+        {
+            GfxBuffer*& buffer = request->vertexBuffers[s];
+            m_MeshBuffers->streams[s].buffer = buffer;
+            m_MeshBuffers->streams[s].stride = buffer != nullptr ? buffer->GetStride() : 0;
+            buffer = nullptr;
+        }
+        m_MeshBuffers->indexBuffer = request->indexBuffer;
+        request->indexBuffer = nullptr;
+        m_MeshBuffers->vertexFormat = GetMeshVertexFormatManager().GetVertexFormat(GetVertexData().GetChannels());
+        m_Flags &= uint8_t(~(kVertexDataDirty | kIndexDataDirty));
+    }
+    else
+        DebugStringToFile("Failed loading async data for mesh", MeshUploadDetail::kMeshFile, __LINE__, LogMode::kError, GetInstanceID());
+    MeshAsyncUpload::Release(request);
+}
+
 void Mesh::AwakeFromLoad(int mode)
 {
     Super::AwakeFromLoad(mode);
-    // Geometry kept outside the object arrives through the asynchronous upload, which this
-    // player does not start: such a mesh stays without device buffers.
-    if (m_StreamData.path.empty())
+    // Streamed vertices come only through their request; without one nothing is uploaded.
+    if (!m_StreamData.path.empty())
+    {
+        if (m_AsyncUpload != nullptr)
+            FinishAsyncUpload();
+    }
+    else
         UploadMeshData(!m_IsReadable);
     if (m_MeshID == 0)
         m_MeshID = GetMeshIDGenerator().Allocate();

@@ -125,12 +125,19 @@ public:
     // empty object, with one error.
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
+    // As Transfer, except that a stored size of 0 under a sound layout keeps the layout without
+    // bytes: a mesh whose vertices are streamed from another file, which checks the layout
+    // against its stream.
+    template<class TransferFunction>
+    void TransferWithStreamedBytes(TransferFunction& transfer);
 
 private:
     template<class TransferFunction>
+    void TransferLayoutAndData(TransferFunction& transfer, bool bytesMayBeStreamed);
+    template<class TransferFunction>
     void TransferChannels(TransferFunction& transfer);
     template<class TransferFunction>
-    void TransferData(TransferFunction& transfer);
+    void TransferData(TransferFunction& transfer, bool bytesMayBeStreamed);
     // Empties the layout and frees the buffer after a refused read.
     void Clear();
     // Copies or converts the source's bytes into the freshly allocated buffer.

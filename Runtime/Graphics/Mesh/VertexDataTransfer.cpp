@@ -104,7 +104,7 @@ void VertexData::TransferChannels(TransferFunction& transfer)
 }
 
 template<class TransferFunction>
-void VertexData::TransferData(TransferFunction& transfer)
+void VertexData::TransferData(TransferFunction& transfer, bool bytesMayBeStreamed)
 {
     uint32_t count = 0;
     if constexpr (TransferFunction::kIsWriting)
@@ -123,6 +123,8 @@ void VertexData::TransferData(TransferFunction& transfer)
         Deallocate();
         CachedReader& reader = transfer.GetCachedReader();
         const uint64_t left = VertexDataTransferDetail::BytesLeft(reader);
+        if (bytesMayBeStreamed && count == 0 && !reader.HasFailed() && IsLayoutSound())
+            return;
         // Conversion and upload read every byte the layout names: stored bytes that do not
         // fill it exactly, or channels outside their stream, leave the object empty.
         if (reader.HasFailed() || !IsLayoutSound() || uint64_t(count) != m_DataSize || count > left)
@@ -147,12 +149,24 @@ void VertexData::TransferData(TransferFunction& transfer)
 template<class TransferFunction>
 void VertexData::Transfer(TransferFunction& transfer)
 {
+    TransferLayoutAndData(transfer, false);
+}
+
+template<class TransferFunction>
+void VertexData::TransferWithStreamedBytes(TransferFunction& transfer)
+{
+    TransferLayoutAndData(transfer, true);
+}
+
+template<class TransferFunction>
+void VertexData::TransferLayoutAndData(TransferFunction& transfer, bool bytesMayBeStreamed)
+{
     transfer.SetVersion(3);
     transfer.Transfer(m_VertexCount, "m_VertexCount");
     TransferChannels(transfer);
     if constexpr (TransferFunction::kIsReading)
         UpdateStreams();
-    TransferData(transfer);
+    TransferData(transfer, bytesMayBeStreamed);
     if constexpr (std::is_same_v<TransferFunction, SafeBinaryRead>)
     {
         // The oldest data placed the tangent last: re-packed in the order its offsets give.
@@ -171,3 +185,8 @@ template void VertexData::Transfer(BinaryStreamRead&);
 template void VertexData::Transfer(PPtrRemapper&);
 template void VertexData::Transfer(TypeTreeBuilder&);
 template void VertexData::Transfer(SafeBinaryRead&);
+template void VertexData::TransferWithStreamedBytes(BinaryStreamWrite&);
+template void VertexData::TransferWithStreamedBytes(BinaryStreamRead&);
+template void VertexData::TransferWithStreamedBytes(PPtrRemapper&);
+template void VertexData::TransferWithStreamedBytes(TypeTreeBuilder&);
+template void VertexData::TransferWithStreamedBytes(SafeBinaryRead&);
