@@ -64,6 +64,9 @@ namespace MeshRendererNodesDetail
         }
         node.lodMask = sceneNode.lodMask;
         node.instanceID = renderer.GetInstanceID();
+        // No light-probe proxy volumes exist: the index is always none.
+        if ((context.owner->flags & kRenderNodeSampleLightProbes) != 0)
+            RenderNode::FillLightingData(renderer.GetProbeAnchor().GetInstanceID(), -1, node);
         if (mainThread)
             renderer.FillRenderNodeMaterialsWithCustomProps(materials);
         else

@@ -175,6 +175,42 @@ TEST_F(MeshRendererNodesTests, OnlyRenderersWithAMeshBecomeNodes)
     EXPECT_EQ(sharedReferences, mesh.GetSharedMeshData().GetRefCount()) << "the clear released the node's mesh data";
 }
 
+TEST_F(MeshRendererNodesTests, ProbeDataSamplesAtTheAnchorAndDropsUsageTwoWithoutAVolume)
+{
+    Camera& camera = MakeCamera("Camera", Vector3f(0, 0, -10));
+    Mesh& mesh = MakeTriangle();
+    MeshRenderer& anchored = MakeMeshRenderer(Vector3f(1, 0, 0));
+    MeshRenderer& plain = MakeMeshRenderer(Vector3f(-1, 0, 0));
+    GameObject& anchor = GameObjectUtility::CreateGameObject("Anchor", true, "Transform", nullptr);
+    m_ObjectIDs.push_back(anchor.GetInstanceID());
+    anchor.GetTransformPtr()->SetPosition(Vector3f(5, 6, 7));
+    for (MeshRenderer* renderer : { &anchored, &plain })
+        renderer->SetSharedMesh(PPtr<Mesh>(mesh.GetInstanceID()));
+    anchored.SetProbeAnchor(PPtr<Transform>(anchor.GetTransformPtr()));
+    anchored.SetLightProbeUsage(2);
+    plain.SetLightProbeUsage(2);
+    plain.SetProbeAnchor(PPtr<Transform>());
+
+    CullResults results;
+    camera.Cull(results);
+    RenderNodeQueue& queue = Prepare(results);
+    ASSERT_EQ(2u, queue.GetNodeCount());
+    for (uint32_t i = 0; i < queue.GetNodeCount(); ++i)
+    {
+        const RenderNode& node = queue.GetNode(i);
+        const bool isAnchored = node.renderer == static_cast<BaseRenderer*>(&anchored);
+        const Vector3f center = isAnchored ? Vector3f(5, 6, 7) : node.worldAABB.GetCenter();
+        EXPECT_EQ(center, node.reflectionProbeBounds.GetCenter()) << isAnchored;
+        EXPECT_EQ(node.worldAABB.GetExtent(), node.reflectionProbeBounds.GetExtent()) << isAnchored;
+        // No proxy volume (-1 over two words), no reflection probe, no importance.
+        for (uint16_t word : node.probeIndices)
+            EXPECT_EQ(0xFFFF, word) << isAnchored;
+        EXPECT_EQ(1u, (node.rendererFlags >> BaseRenderer::kLightProbeShift) & 7) << isAnchored;
+        EXPECT_EQ(-1, node.lightProbeCoordinates.tetrahedronIndex);
+    }
+    queue.Clear(false);
+}
+
 TEST_F(MeshRendererNodesTests, NodesDrawEachSubsetWithItsSlotsProperties)
 {
     Camera& camera = MakeCamera("Camera", Vector3f(0, 0, -10));

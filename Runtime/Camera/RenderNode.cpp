@@ -1,9 +1,12 @@
 #include "Runtime/Camera/RenderNode.h"
 
+#include "Runtime/Camera/ReflectionProbeAnchorManager.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+
+#include <cstring>
 
 void RenderNode::FillTransformAndBounds(const BaseRenderer& renderer, RenderNode& node, float lodFade)
 {
@@ -57,6 +60,22 @@ void RenderNode::FillTransformAndBounds(const BaseRenderer& renderer, RenderNode
     node.lodFade = lodFade;
     node.layer = uint32_t(renderer.GetLayer());
     node.renderer = const_cast<BaseRenderer*>(&renderer);
+}
+
+void RenderNode::FillLightingData(int32_t probeAnchorID, int32_t proxyVolumeIndex, RenderNode& node)
+{
+    int16_t probeIndex = -1;
+    int16_t probeImportance = -1;
+    node.reflectionProbeBounds = node.worldAABB;
+    if (const ReflectionProbeAnchorManager* anchors = GetReflectionProbeAnchorManagerPtr())
+        anchors->GetProbeSampleBounds(probeAnchorID, node.worldAABB, node.reflectionProbeBounds, probeIndex, probeImportance);
+    std::memcpy(node.probeIndices, &proxyVolumeIndex, sizeof(proxyVolumeIndex));
+    node.probeIndices[2] = uint16_t(probeIndex);
+    node.probeIndices[3] = uint16_t(probeImportance);
+    constexpr uint32_t kUsageMask = 7u << BaseRenderer::kLightProbeShift;
+    const uint32_t usage = (node.rendererFlags & kUsageMask) >> BaseRenderer::kLightProbeShift;
+    if (usage == 2 && proxyVolumeIndex == -1)
+        node.rendererFlags = (node.rendererFlags & ~kUsageMask) | (1u << BaseRenderer::kLightProbeShift);
 }
 
 bool RenderNode::FillCustomProperties(ShaderPropertySheet* const* sheets, int32_t count, RenderNodePageBlock& pages, RenderNode& node)

@@ -102,6 +102,11 @@ struct RenderNode
     // Placement, bounds and the renderer's words; LOD fade, layer and renderer; per-node words
     // reset (no probes, no asset, no draw flags).
     static void FillTransformAndBounds(const BaseRenderer& renderer, RenderNode& node, float lodFade);
+    // The node's probe data: the reflection-probe sample box (at the anchor's position when the
+    // renderer names one), the anchor's probe and its importance (none: no reflection probes),
+    // the proxy-volume index over the first two probe words, and light-probe usage 2 without a
+    // proxy volume turned into 1. No light probes exist, so the coordinates keep their reset.
+    static void FillLightingData(int32_t probeAnchorID, int32_t proxyVolumeIndex, RenderNode& node);
     // One sheet (or none): the sheet with a reference, its hashes in the info words. Several:
     // count entries from pages, each holding a reference; null when no page is left.
     static bool FillCustomProperties(ShaderPropertySheet* const* sheets, int32_t count, RenderNodePageBlock& pages, RenderNode& node);
