@@ -12,6 +12,12 @@
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteEntry.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteMeshBuilder.h"
 #include "Scripts/Kits/Pennaro/text/pnroFontData.h"
+#include "Scripts/Kits/Pennaro/tilemap/pnroColorChannel.h"
+#include "Scripts/Kits/Pennaro/tilemap/pnroTileBuildUtil.h"
+#include "Scripts/Kits/Pennaro/tilemap/pnroTileLayer.h"
+#include "Scripts/Kits/Pennaro/tilemap/pnroTileMap.h"
+#include "Scripts/Kits/Pennaro/tilemap/pnroTileMapData.h"
+#include "Scripts/Kits/Pennaro/tilemap/pnroTileMeshBuilder.h"
 #include "Scripts/Kits/Pennaro/text/pnroTextMesh.h"
 #include "Scripts/Kits/Pennaro/text/pnroTextMeshBuilder.h"
 #include "Scripts/Kits/Pennaro/text/pnroTextRecord.h"
@@ -42,6 +48,13 @@ void RegisterPennaroScripts(Tarnix::Image* game)
     Pennaro::RegisterTextRecord(game);
     Pennaro::RegisterTextMeshBuilder(game);
     Pennaro::RegisterTextMesh(game);
+    Pennaro::RegisterTileLayer(game);
+    Pennaro::RegisterColorChannel(game);
+    Pennaro::RegisterTileMapData(game);
+    Pennaro::RegisterTileMap(game);
+    Pennaro::RegisterTileLayerMapMethods(game);
+    Pennaro::RegisterTileBuildUtil(game);
+    Pennaro::RegisterTileMeshBuilder(game);
     Pennaro::RegisterUIEvents(game);
     Pennaro::RegisterTouchRecord(game);
     Pennaro::RegisterUIClock(game);

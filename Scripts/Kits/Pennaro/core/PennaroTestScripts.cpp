@@ -21,6 +21,15 @@ void TextMeshDouble::ApplyPendingChanges()
     }
 }
 
+void DestroyTargetOnDestroy::OnDestroy()
+{
+    if (TrelmEngine::GameObject* doomed = target)
+    {
+        Tarnix::Collector::StoreReference(&target, nullptr);
+        TrelmEngine::Object::DestroyImmediate(doomed);
+    }
+}
+
 void RegisterTestScripts(Tarnix::Image* game)
 {
     Tarnix::ClassBuilder<TextMeshDouble>(game, "", "TextMeshDouble")
@@ -28,5 +37,8 @@ void RegisterTestScripts(Tarnix::Image* game)
         .Field("queueAgain", &TextMeshDouble::queueAgain)
         .Field("destroyOnCommit", &TextMeshDouble::destroyOnCommit)
         .Method("ApplyPendingChanges", &TextMeshDouble::ApplyPendingChanges);
+    Tarnix::ClassBuilder<DestroyTargetOnDestroy>(game, "", "DestroyTargetOnDestroy")
+        .Field("target", &DestroyTargetOnDestroy::target)
+        .Method("OnDestroy", &DestroyTargetOnDestroy::OnDestroy);
 }
 } // namespace PennaroTest

@@ -1,6 +1,7 @@
 #pragma once
 // The sprite kit tests' own script classes, registered into the game image beside the kit:
-// a text mesh double whose commit counts itself and can queue itself again or destroy an object.
+// a text mesh double whose commit counts itself and can queue itself again or destroy an object,
+// and a behaviour that destroys another object when it is destroyed itself.
 #include "Scripts/Engine/Core/EngineObjects.h"
 
 namespace Tarnix
@@ -20,6 +21,16 @@ public:
     bool queueAgain;
     // Destroyed at once by the next commit.
     TrelmEngine::GameObject* destroyOnCommit;
+};
+
+class DestroyTargetOnDestroy : public TrelmEngine::MonoBehaviour
+{
+    TARNIX_CLASS(DestroyTargetOnDestroy, TrelmEngine::MonoBehaviour)
+public:
+    void OnDestroy();
+
+    // Destroyed at once, then forgotten.
+    TrelmEngine::GameObject* target;
 };
 
 void RegisterTestScripts(Tarnix::Image* game);
