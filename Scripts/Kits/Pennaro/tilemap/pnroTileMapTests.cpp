@@ -1,13 +1,15 @@
 // The tile map's build: defaults, layer settings made on first use, layers kept by hash across
 // edits of the settings, prefab slots sized to the collection, what forces a rebuild of every
 // chunk, edit mode, waking, and the render-data tree (names, depths, loop orders, objects of
-// emptied chunks, active states kept); and that a build and the map's end leave no engine
-// object behind.
+// emptied chunks, active states kept); and that a build, the map's end and its scene's unload
+// leave no engine object behind, also when a script destroys the map in the middle of a build.
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/SceneManager/TrelmScene.h"
 #include "Scripts/Engine/Core/Mesh.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Kits/Pennaro/core/PennaroTestScripts.h"
@@ -433,6 +435,32 @@ TEST_F(pnroTileMapTests, TheMapsEndTakesEveryObjectAndMeshItMade)
     EXPECT_EQ(meshes, LiveCount(Mesh::GetTypeStatic()));
     EXPECT_EQ(objects, LiveCount(GameObject::GetTypeStatic()));
 }
+TEST_F(pnroTileMapTests, UnloadingTheMapsSceneLeavesNoObjectOrMeshBehind)
+{
+    RuntimeSceneManager& scenes = GetSceneManager();
+    TrelmScene* kept = scenes.GetActiveScene() != nullptr ? scenes.GetActiveScene() : scenes.CreateAndActivateEmptyScene();
+    TrelmScene* level = scenes.CreateScene(0);
+    ASSERT_TRUE(scenes.SetActiveScene(level));
+    const int32_t meshes = LiveCount(Mesh::GetTypeStatic());
+    const int32_t objects = LiveCount(GameObject::GetTypeStatic());
+    TE::GameObject* mapObject = TE::GameObject::New(Text("map"));
+    auto* map = mapObject->AddComponent<pnroTileMap>();
+    auto* data = NewAsset<pnroTileMapData>();
+    data->tileSize = {1, 1, 0};
+    Collector::StoreReference(&map->mapData, data);
+    map->set_spriteCollection(sheet);
+    SetLayers(data, {1, 2});
+    map->Build();
+    for (int32_t i = 0; i < 4; ++i)
+        map->SetTile(i * 40, 3, i % 2, 1);
+    map->ForceRebuild();
+    EXPECT_EQ(meshes + 4, LiveCount(Mesh::GetTypeStatic()));
+    ASSERT_TRUE(scenes.SetActiveScene(kept));
+    ASSERT_TRUE(scenes.UnloadScene(level, true));
+    EXPECT_EQ(meshes, LiveCount(Mesh::GetTypeStatic()));
+    EXPECT_EQ(objects, LiveCount(GameObject::GetTypeStatic()));
+}
+
 TEST_F(pnroTileMapTests, AScriptThatDestroysTheMapWhileABuildDestroysItsObjectStopsTheBuild)
 {
     for (bool editMode : {false, true})
