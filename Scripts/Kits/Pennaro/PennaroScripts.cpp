@@ -4,15 +4,19 @@
 #include "Scripts/Kits/Pennaro/camera/pnroCameraAnchor.h"
 #include "Scripts/Kits/Pennaro/camera/pnroCameraSettings.h"
 #include "Scripts/Kits/Pennaro/core/pnroPin.h"
+#include "Scripts/Kits/Pennaro/core/pnroRebuildable.h"
 #include "Scripts/Kits/Pennaro/core/pnroSystem.h"
 #include "Scripts/Kits/Pennaro/core/pnroUpdateHub.h"
 #include "Scripts/Kits/Pennaro/core/pnroUtil.h"
+#include "Scripts/Kits/Pennaro/sprites/pnroBaseSprite.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroCollectionSize.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteCollectionData.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteEntry.h"
+#include "Scripts/Kits/Pennaro/sprites/pnroSprite.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteMeshBuilder.h"
 #include "Scripts/Kits/Pennaro/text/pnroFontData.h"
 #include "Scripts/Kits/Pennaro/tilemap/pnroColorChannel.h"
+#include "Scripts/Kits/Pennaro/tilemap/pnroRuntimeCollectionBuilder.h"
 #include "Scripts/Kits/Pennaro/tilemap/pnroTileBuildUtil.h"
 #include "Scripts/Kits/Pennaro/tilemap/pnroTileLayer.h"
 #include "Scripts/Kits/Pennaro/tilemap/pnroTileMap.h"
@@ -43,7 +47,11 @@ void RegisterPennaroScripts(Tarnix::Image* game)
     Pennaro::RegisterCollectionSize(game);
     Pennaro::RegisterSpriteEntry(game);
     Pennaro::RegisterSpriteCollectionData(game);
+    Pennaro::RegisterRebuildable(game);
     Pennaro::RegisterSpriteMeshBuilder(game);
+    Pennaro::RegisterRuntimeCollectionBuilder(game);
+    Pennaro::RegisterBaseSprite(game);
+    Pennaro::RegisterSprite(game);
     Pennaro::RegisterFontData(game);
     Pennaro::RegisterTextRecord(game);
     Pennaro::RegisterTextMeshBuilder(game);

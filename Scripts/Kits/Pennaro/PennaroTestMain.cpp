@@ -10,6 +10,7 @@
 #include "Platform/Tarnix/Runtime.h"
 #include "Platform/Tarnix/SynchronizationContext.h"
 #include "Modules/Audio/AudioModuleRegistration.h"
+#include "Modules/Physics2D/Physics2DModuleRegistration.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/CameraRegistration.h"
 #include "Runtime/Export/BindAllInternalCalls.h"
@@ -30,6 +31,7 @@
 #include "Scripts/Engine/EngineScriptImages.h"
 #include "Scripts/Kits/Pennaro/PennaroScripts.h"
 #include "Scripts/Kits/Pennaro/core/PennaroTestScripts.h"
+#include "Scripts/Kits/Pennaro/sprites/SpriteTestSupport.h"
 #include "Scripts/Kits/Pennaro/ui/UITestSupport.h"
 
 #include <cstdio>
@@ -56,6 +58,9 @@ int main(int argc, char** argv)
         Texture2D::RegisterClass();
         Mesh::RegisterClass();
         MeshFilter::RegisterClass();
+        // Sprites fit 2-D colliders.
+        RegisterPhysics2DTypes();
+        InitializePhysics2DModule();
     }, [] {
         if (!BindAllInternalCalls() || !MonoManager::InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr))
             std::abort();
@@ -64,6 +69,7 @@ int main(int argc, char** argv)
         RegisterPennaroScripts(game);
         PennaroTest::RegisterTestScripts(game);
         PennaroTest::RegisterUITestScripts(game);
+        PennaroTest::RegisterSpriteTestScripts(game);
         if (!Tarnix::VerifyMetadata())
         {
             std::fprintf(stderr, "the sprite kit's test images failed the metadata check\n");

@@ -10,6 +10,7 @@
 #include "Scripts/Kits/Pennaro/camera/pnroCamera.h"
 #include "Scripts/Kits/Pennaro/core/PennaroTexts.h"
 #include "Scripts/Kits/Pennaro/core/ScriptArrays.h"
+#include "Scripts/Kits/Pennaro/core/pnroRebuildable.h"
 #include "Scripts/Kits/Pennaro/core/pnroUpdateHub.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteCollectionData.h"
 #include "Scripts/Kits/Pennaro/text/ScriptMeshSurface.h"
@@ -680,6 +681,7 @@ void RegisterTextMesh(Tarnix::Image* game)
         .Field("queuedForCommit", &Self::queuedForCommit, kRunTime)
         .Field("cachedRenderer", &Self::cachedRenderer, kRunTime)
         .Constructor<&Self::Ctor>()
+        .Interface<pnroRebuildable>()
         .Method("get_fontAsset", &Self::get_fontAsset, RH::kAccessor)
         .Method("set_fontAsset", &Self::set_fontAsset, RH::kAccessor)
         .Method("get_content", &Self::get_content, RH::kAccessor)
@@ -723,14 +725,14 @@ void RegisterTextMesh(Tarnix::Image* game)
         .Method("BuildMeshFromScratch", &Self::BuildMeshFromScratch)
         .Method("ApplyPendingChanges", &Self::ApplyPendingChanges)
         .Method("Rebuild", &Self::Rebuild)
-        .Method("ForceRebuild", &Self::ForceRebuild)
+        .Method("ForceRebuild", &Self::ForceRebuild, RH::kOverride)
         .Method("CommitAllPending", &Self::CommitAllPending)
         .Method("GlyphCount", &Self::GlyphCount)
         .Method("DrawnGlyphCount", &Self::DrawnGlyphCount)
         .Method("UsesGradientDigits", &Self::UsesGradientDigits)
         .Method("MeasureString", &Self::MeasureString)
         .Method("EstimateBounds", &Self::EstimateBounds)
-        .Method("UsesCollection", &Self::UsesCollection)
+        .Method("UsesCollection", &Self::UsesCollection, RH::kOverride)
         .Method("FitScaleToScreenPixels", &Self::FitScaleToScreenPixels)
         .Method("Awake", &Self::Awake)
         .Method("OnDestroy", &Self::OnDestroy);

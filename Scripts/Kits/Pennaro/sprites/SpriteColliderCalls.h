@@ -1,0 +1,50 @@
+#pragma once
+// What sprites ask of 3-D physics: the object's box and mesh colliders, their shapes, and the
+// rigid body's centre of mass. The script API has no 3-D physics yet: the physics module
+// installs these calls when it lands; tests install doubles. Not installed: no 3-D collider or
+// body is found or made, so sprites fit only their 2-D colliders. Main thread.
+
+namespace TrelmEngine
+{
+class Component;
+class GameObject;
+class Mesh;
+struct Vector3;
+} // namespace TrelmEngine
+
+namespace Pennaro
+{
+struct SpriteColliderCalls
+{
+    // The object's BoxCollider / MeshCollider, or null; a new one on the object.
+    TrelmEngine::Component* (*getBox)(TrelmEngine::GameObject* object);
+    TrelmEngine::Component* (*addBox)(TrelmEngine::GameObject* object);
+    TrelmEngine::Component* (*getMesh)(TrelmEngine::GameObject* object);
+    TrelmEngine::Component* (*addMesh)(TrelmEngine::GameObject* object);
+    // Whether the object has any 3-D collider.
+    bool (*hasAnyCollider)(TrelmEngine::GameObject* object);
+    // The box in the object's local space (full size).
+    void (*setBox)(TrelmEngine::Component* box, const TrelmEngine::Vector3& centre, const TrelmEngine::Vector3& size);
+    void (*setMeshShape)(TrelmEngine::Component* meshCollider, TrelmEngine::Mesh* mesh, bool convex);
+    // The object's live rigid body, or null.
+    TrelmEngine::Component* (*getRigidbody)(TrelmEngine::GameObject* object);
+    void (*setCentreOfMass)(TrelmEngine::Component* body, const TrelmEngine::Vector3& centre);
+};
+
+// The caller keeps the calls alive while set; null uninstalls them.
+void SetSpriteColliderCalls(const SpriteColliderCalls* calls);
+
+// The seam's calls with the not-installed answers.
+namespace SolidColliders
+{
+TrelmEngine::Component* GetBox(TrelmEngine::GameObject* object);
+TrelmEngine::Component* AddBox(TrelmEngine::GameObject* object);
+TrelmEngine::Component* GetMesh(TrelmEngine::GameObject* object);
+TrelmEngine::Component* AddMesh(TrelmEngine::GameObject* object);
+bool HasAny(TrelmEngine::GameObject* object);
+void SetBox(TrelmEngine::Component* box, const TrelmEngine::Vector3& centre, const TrelmEngine::Vector3& size);
+void SetMeshShape(TrelmEngine::Component* meshCollider, TrelmEngine::Mesh* mesh, bool convex);
+TrelmEngine::Component* GetRigidbody(TrelmEngine::GameObject* object);
+void SetCentreOfMass(TrelmEngine::Component* body, const TrelmEngine::Vector3& centre);
+} // namespace SolidColliders
+} // namespace Pennaro
