@@ -13,6 +13,8 @@
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteCollectionData.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteEntry.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSprite.h"
+#include "Scripts/Kits/Pennaro/sprites/pnroSpriteAnimation.h"
+#include "Scripts/Kits/Pennaro/sprites/pnroSpriteAnimator.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteMeshBuilder.h"
 #include "Scripts/Kits/Pennaro/text/pnroFontData.h"
 #include "Scripts/Kits/Pennaro/tilemap/pnroColorChannel.h"
@@ -52,6 +54,8 @@ void RegisterPennaroScripts(Tarnix::Image* game)
     Pennaro::RegisterRuntimeCollectionBuilder(game);
     Pennaro::RegisterBaseSprite(game);
     Pennaro::RegisterSprite(game);
+    Pennaro::RegisterSpriteAnimation(game);
+    Pennaro::RegisterSpriteAnimator(game);
     Pennaro::RegisterFontData(game);
     Pennaro::RegisterTextRecord(game);
     Pennaro::RegisterTextMeshBuilder(game);

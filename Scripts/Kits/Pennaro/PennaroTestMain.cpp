@@ -31,6 +31,7 @@
 #include "Scripts/Engine/EngineScriptImages.h"
 #include "Scripts/Kits/Pennaro/PennaroScripts.h"
 #include "Scripts/Kits/Pennaro/core/PennaroTestScripts.h"
+#include "Scripts/Kits/Pennaro/sprites/AnimatorTestSupport.h"
 #include "Scripts/Kits/Pennaro/sprites/SpriteTestSupport.h"
 #include "Scripts/Kits/Pennaro/ui/UITestSupport.h"
 
@@ -70,6 +71,7 @@ int main(int argc, char** argv)
         PennaroTest::RegisterTestScripts(game);
         PennaroTest::RegisterUITestScripts(game);
         PennaroTest::RegisterSpriteTestScripts(game);
+        PennaroTest::RegisterAnimatorTestScripts(game);
         if (!Tarnix::VerifyMetadata())
         {
             std::fprintf(stderr, "the sprite kit's test images failed the metadata check\n");

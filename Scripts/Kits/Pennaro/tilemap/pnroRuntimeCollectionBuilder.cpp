@@ -15,11 +15,9 @@
 #include "Scripts/Kits/Pennaro/sprites/pnroCollectionSize.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteCollectionData.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteEntry.h"
+#include "Scripts/Kits/Pennaro/tilemap/PackerText.h"
 
-#include <cctype>
-#include <climits>
 #include <string>
-#include <vector>
 
 namespace Pennaro
 {
@@ -62,147 +60,9 @@ ArrayOf<TE::Vector3>* Pair(TE::Vector3 a, TE::Vector3 b)
     return pair;
 }
 
-// A whole int32 as the core library parses one: blanks around it, an optional sign, digits.
-int32_t ParseInt(const std::string& text)
+TE::Rect RectOf(const PackedRect& rect)
 {
-    size_t at = 0, end = text.size();
-    while (at < end && std::isspace(static_cast<unsigned char>(text[at])))
-        ++at;
-    while (end > at && std::isspace(static_cast<unsigned char>(text[end - 1])))
-        --end;
-    const bool negative = at < end && text[at] == '-';
-    if (at < end && (text[at] == '-' || text[at] == '+'))
-        ++at;
-    if (at == end)
-        Tarnix::RaiseNew(Tarnix::FormatException::StaticClass(), ("packer text: '" + text + "' is not a number").c_str());
-    int64_t value = 0;
-    for (; at < end; ++at)
-    {
-        if (!std::isdigit(static_cast<unsigned char>(text[at])))
-            Tarnix::RaiseNew(Tarnix::FormatException::StaticClass(), ("packer text: '" + text + "' is not a number").c_str());
-        value = value * 10 + (text[at] - '0');
-        if (value > int64_t(INT_MAX) + 1)
-            Tarnix::RaiseNew(Tarnix::FormatException::StaticClass(), ("packer text: '" + text + "' does not fit 32 bits").c_str());
-    }
-    value = negative ? -value : value;
-    if (value > INT_MAX)
-        Tarnix::RaiseNew(Tarnix::FormatException::StaticClass(), ("packer text: '" + text + "' does not fit 32 bits").c_str());
-    return int32_t(value);
-}
-
-std::vector<std::string> Tokens(const std::string& line)
-{
-    std::vector<std::string> tokens;
-    std::string token;
-    for (char c : line)
-    {
-        if (std::isspace(static_cast<unsigned char>(c)))
-        {
-            if (!token.empty())
-                tokens.push_back(token);
-            token.clear();
-        }
-        else
-            token.push_back(c);
-    }
-    if (!token.empty())
-        tokens.push_back(token);
-    return tokens;
-}
-
-// Tokens 1 to 4 of an "s" or "o" line as a rectangle.
-TE::Rect RectOf(const std::string& line)
-{
-    const std::vector<std::string> tokens = Tokens(line);
-    if (tokens.size() < 5)
-        Tarnix::RaiseNew(Tarnix::FormatException::StaticClass(), ("packer text: '" + line + "' needs four numbers").c_str());
-    return {float(ParseInt(tokens[1])), float(ParseInt(tokens[2])), float(ParseInt(tokens[3])), float(ParseInt(tokens[4]))};
-}
-
-std::string From(const std::string& line, size_t at)
-{
-    return line.size() > at ? line.substr(at) : std::string();
-}
-
-struct PackedSprites
-{
-    int32_t width = 0;
-    int32_t height = 0;
-    std::vector<std::string> names;
-    std::vector<TE::Rect> regions;
-    std::vector<TE::Rect> sources;
-    std::vector<TE::Vector2> anchors;
-    std::vector<bool> turned;
-};
-
-PackedSprites ReadPackerText(const std::string& text)
-{
-    PackedSprites packed;
-    bool inSprites = false;
-    std::string name;
-    TE::Rect region{0, 0, 0, 0};
-    TE::Rect source{0, 0, 0, 0};
-    bool hasSource = false;
-    bool turned = false;
-    size_t start = 0;
-    while (start <= text.size())
-    {
-        size_t stop = text.find('\n', start);
-        if (stop == std::string::npos)
-            stop = text.size();
-        std::string line = text.substr(start, stop - start);
-        start = stop + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty())
-            continue;
-        const char key = line[0];
-        if (!inSprites)
-        {
-            if (key == 'w')
-                packed.width = ParseInt(From(line, 2));
-            else if (key == 'h')
-                packed.height = ParseInt(From(line, 2));
-            else if (key == '~')
-                inSprites = true;
-            continue;
-        }
-        switch (key)
-        {
-            case 'n': name = From(line, 2); break;
-            case 's': region = RectOf(line); break;
-            case 'o':
-                source = RectOf(line);
-                hasSource = true;
-                break;
-            case 'r': turned = ParseInt(From(line, 2)) == 1; break;
-            case '~':
-            {
-                const TE::Rect used = hasSource ? source : DefaultSource(region, turned);
-                packed.names.push_back(name);
-                packed.turned.push_back(turned);
-                packed.regions.push_back(region);
-                packed.sources.push_back(used);
-                // Whole pixels, toward zero.
-                packed.anchors.push_back({float(int32_t(used.width * 0.5f)), float(int32_t(used.height * 0.5f))});
-                name.clear();
-                turned = false;
-                hasSource = false;
-                break;
-            }
-            default: break;
-        }
-    }
-    return packed;
-}
-
-template<class T, class S = T>
-ArrayOf<T>* ArrayFrom(const std::vector<S>& values)
-{
-    ArrayOf<T>* array = ArrayOf<T>::New(int32_t(values.size()));
-    for (size_t i = 0; i < values.size(); ++i)
-        (*array)[int32_t(i)] = values[i];
-    return array;
+    return {float(rect.x), float(rect.y), float(rect.width), float(rect.height)};
 }
 } // namespace RuntimeCollectionParts
 
@@ -352,18 +212,32 @@ pnroSpriteEntry* CollectionBuilder::CreateEntryForRegion(String* name, bool turn
 
 pnroSpriteCollectionData* CollectionBuilder::CreateFromPackerText(pnroCollectionSize* size, String* text, TE::Texture* texture)
 {
-    const RC::PackedSprites packed = RC::ReadPackerText(Utf8(text));
-    if (packed.width <= 0 || packed.height <= 0)
+    PackedSheet sheet;
+    std::string error;
+    if (!ReadPackerText(Utf8(text), sheet, error))
+        Tarnix::RaiseNew(Tarnix::FormatException::StaticClass(), error.c_str());
+    if (sheet.width <= 0 || sheet.height <= 0)
     {
-        LogError("pnroRuntimeCollectionBuilder: the packer text gives no positive \"w\" and \"h\" (" + std::to_string(packed.width) + " x " +
-                 std::to_string(packed.height) + "); no collection is made");
+        LogError("pnroRuntimeCollectionBuilder: the packer text gives no positive \"w\" and \"h\" (" + std::to_string(sheet.width) + " x " +
+                 std::to_string(sheet.height) + "); no collection is made");
         return nullptr;
     }
-    ArrayOf<String*>* nameArray = ArrayOf<String*>::New(int32_t(packed.names.size()));
-    for (size_t i = 0; i < packed.names.size(); ++i)
-        Collector::StoreReference(&(*nameArray)[int32_t(i)], Text(packed.names[i]));
-    return CreateFromTextureOn(nullptr, texture, size, nameArray, RC::ArrayFrom<TE::Rect>(packed.regions), RC::ArrayFrom<TE::Rect>(packed.sources),
-                               RC::ArrayFrom<TE::Vector2>(packed.anchors), RC::ArrayFrom<bool>(packed.turned), packed.width, packed.height);
+    const int32_t count = int32_t(sheet.sprites.size());
+    ArrayOf<String*>* names = ArrayOf<String*>::New(count);
+    ArrayOf<TE::Rect>* regions = ArrayOf<TE::Rect>::New(count);
+    ArrayOf<TE::Rect>* sources = ArrayOf<TE::Rect>::New(count);
+    ArrayOf<TE::Vector2>* anchors = ArrayOf<TE::Vector2>::New(count);
+    ArrayOf<bool>* turned = ArrayOf<bool>::New(count);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const PackedSprite& sprite = sheet.sprites[size_t(i)];
+        Collector::StoreReference(&(*names)[i], Text(sprite.name));
+        (*regions)[i] = RC::RectOf(sprite.region);
+        (*sources)[i] = RC::RectOf(sprite.source);
+        (*anchors)[i] = {float(sprite.anchorX), float(sprite.anchorY)};
+        (*turned)[i] = sprite.turned;
+    }
+    return CreateFromTextureOn(nullptr, texture, size, names, regions, sources, anchors, turned, sheet.width, sheet.height);
 }
 
 void RegisterRuntimeCollectionBuilder(Tarnix::Image* game)
