@@ -1,6 +1,7 @@
 // The oneTBB side of the job comparisons in JobsBenchmark.cpp (same cases, same threads: an
 // arena of that many slots, the calling thread joining it). EmptyJobs and EmptyForEach both
-// compare with a task group of 1,000 runs.
+// compare with a task group of 1,000 runs; EmptyForEach also with parallel_for over 1,000
+// items (one job per item beside the loop a user would write).
 #include "bench/JobsBenchmarkWork.h"
 
 #include <benchmark/benchmark.h>
@@ -32,6 +33,24 @@ namespace
     }
     BENCHMARK(EmptyJobs_oneTBB)->Name("EmptyJobs/peer-tbb")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
     BENCHMARK(EmptyJobs_oneTBB)->Name("EmptyForEach/peer-tbb")->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
+
+    // What a user would write for 1,000 empty items: parallel_for with the default
+    // partitioner, which runs many items per task.
+    void EmptyForEachParallelFor_oneTBB(benchmark::State& state)
+    {
+        tbb::task_arena arena(static_cast<int>(state.range(0)));
+        for (auto _ : state)
+        {
+            arena.execute([] {
+                tbb::parallel_for(tbb::blocked_range<int>(0, kEmptyJobs), [](const tbb::blocked_range<int>& range) {
+                    for (int i = range.begin(); i != range.end(); ++i)
+                        benchmark::DoNotOptimize(i);
+                });
+            });
+        }
+        state.SetItemsProcessed(state.iterations() * kEmptyJobs);
+    }
+    BENCHMARK(EmptyForEachParallelFor_oneTBB)->Name("EmptyForEach/peer-tbb-parallel-for")->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
 
     // Each link runs the next one of its chain when it is done.
     void RunLink(tbb::task_group& group, Work* chain, int link)
