@@ -52,7 +52,7 @@ void TileMapFixture::SetUp()
 pnroSpriteCollectionData* TileMapFixture::NewSheet(int32_t count, int32_t materialCount)
 {
     sheet = NewCollection("tiles");
-    auto* atlas = Tarnix::ArrayOf<Material*>::New(materialCount);
+    auto* atlas = Tarnix::ArrayOf<TE::Material*>::New(materialCount);
     materials.clear();
     for (int32_t m = 0; m < materialCount; ++m)
     {
