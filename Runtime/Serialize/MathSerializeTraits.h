@@ -4,6 +4,7 @@
 // while memory holds it by column.
 
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/Gradient.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Rect.h"
@@ -11,6 +12,8 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Serialize/SerializeTraits.h"
+
+#include <algorithm>
 
 template<>
 struct SerializeTraits<Vector2f>
@@ -110,5 +113,36 @@ struct SerializeTraits<Matrix4x4f>
         for (int row = 0; row < 4; ++row)
             for (int column = 0; column < 4; ++column)
                 transfer.Transfer(value.Get(row, column), kNames[row * 4 + column]);
+    }
+};
+
+// Version 2: the eight colours, the colour times, the alpha times, the mode and the two counts.
+// A read keeps at most eight keys of each kind and at least two.
+template<>
+struct SerializeTraits<Gradient>
+{
+    static const char* GetTypeString() { return "Gradient"; }
+    template<class TransferFunction>
+    static void Transfer(Gradient& value, TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        for (int i = 0; i < Gradient::kMaxKeys; ++i)
+            transfer.Transfer(value.keys[i], Gradient::kKeyNames[i], 1);
+        for (int i = 0; i < Gradient::kMaxKeys; ++i)
+            transfer.Transfer(value.ctime[i], Gradient::kColorTimeNames[i], 1);
+        for (int i = 0; i < Gradient::kMaxKeys; ++i)
+            transfer.Transfer(value.atime[i], Gradient::kAlphaTimeNames[i], 1);
+        transfer.Transfer(value.m_Mode, "m_Mode", 1);
+        transfer.Transfer(value.m_NumColorKeys, "m_NumColorKeys", 1);
+        transfer.Transfer(value.m_NumAlphaKeys, "m_NumAlphaKeys", 1);
+        transfer.Align();
+        if constexpr (TransferFunction::kIsReading)
+        {
+            // Stored counts are outside data: never more keys than the slots.
+            value.m_NumColorKeys = std::min<uint8_t>(value.m_NumColorKeys, uint8_t(Gradient::kMaxKeys));
+            value.m_NumAlphaKeys = std::min<uint8_t>(value.m_NumAlphaKeys, uint8_t(Gradient::kMaxKeys));
+            value.ValidateColorKeys();
+            value.ValidateAlphaKeys();
+        }
     }
 };

@@ -8,7 +8,9 @@
 #include "Runtime/Export/Marshalling/StringArgument.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
+#include "Runtime/Graphics/Renderer/LineParameters.h"
 #include "Runtime/Graphics/Renderer/SpriteRenderer.h"
+#include "Runtime/Graphics/Renderer/TrailRenderer.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
@@ -117,6 +119,17 @@ namespace RendererCalls
         renderer.SetColor(ReadInjectedArgument<ColorRGBAf>(color));
     }
 
+    // --- Trail renderer -------------------------------------------------------------------------
+
+    TrailRenderer& TrailSelf(ScriptingObjectPtr self) { return *ScriptingObjectOfType<TrailRenderer>(self).GetPtr(); }
+
+    float Bind_TrailRenderer_get_time(ScriptingObjectPtr self) { return TrailSelf(self).GetTime(); }
+    void Bind_TrailRenderer_set_time(ScriptingObjectPtr self, float time) { TrailSelf(self).SetTime(time); }
+    float Bind_TrailRenderer_get_startWidth(ScriptingObjectPtr self) { return TrailSelf(self).GetParameters().GetStartWidth(); }
+    void Bind_TrailRenderer_set_startWidth(ScriptingObjectPtr self, float width) { TrailSelf(self).GetWritableParameters().SetStartWidth(width); }
+    float Bind_TrailRenderer_get_endWidth(ScriptingObjectPtr self) { return TrailSelf(self).GetParameters().GetEndWidth(); }
+    void Bind_TrailRenderer_set_endWidth(ScriptingObjectPtr self, float width) { TrailSelf(self).GetWritableParameters().SetEndWidth(width); }
+
     const InternalCallBinding kRendererBindings[] = {
         {"TrelmEngine.Renderer::get_bounds_Injected(TrelmEngine.Bounds&)", BindingFunction(&Bind_Renderer_get_bounds_Injected)},
         {"TrelmEngine.Renderer::GetMaterial()", BindingFunction(&Bind_Renderer_GetMaterial)},
@@ -135,6 +148,12 @@ namespace RendererCalls
         {"TrelmEngine.SpriteRenderer::set_sprite(TrelmEngine.Sprite)", BindingFunction(&Bind_SpriteRenderer_set_sprite)},
         {"TrelmEngine.SpriteRenderer::get_color_Injected(TrelmEngine.Color&)", BindingFunction(&Bind_SpriteRenderer_get_color_Injected)},
         {"TrelmEngine.SpriteRenderer::set_color_Injected(TrelmEngine.Color&)", BindingFunction(&Bind_SpriteRenderer_set_color_Injected)},
+        {"TrelmEngine.TrailRenderer::get_time()", BindingFunction(&Bind_TrailRenderer_get_time)},
+        {"TrelmEngine.TrailRenderer::set_time(System.Single)", BindingFunction(&Bind_TrailRenderer_set_time)},
+        {"TrelmEngine.TrailRenderer::get_startWidth()", BindingFunction(&Bind_TrailRenderer_get_startWidth)},
+        {"TrelmEngine.TrailRenderer::set_startWidth(System.Single)", BindingFunction(&Bind_TrailRenderer_set_startWidth)},
+        {"TrelmEngine.TrailRenderer::get_endWidth()", BindingFunction(&Bind_TrailRenderer_get_endWidth)},
+        {"TrelmEngine.TrailRenderer::set_endWidth(System.Single)", BindingFunction(&Bind_TrailRenderer_set_endWidth)},
     };
 
     const InternalCallBindingTable kRendererTable = {"Runtime/Export/Renderer/RendererExport", kRendererBindings,

@@ -4,6 +4,7 @@
 #include "Runtime/Export/InternalCallBindings.h"
 #include "Runtime/Export/Marshalling/Marshalling.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Utilities/Argv.h"
 
 #include <cstdint>
@@ -16,6 +17,8 @@ namespace
     int32_t Bind_Screen_get_height() { return PlatformScreenHeight(); }
     float Bind_Screen_get_dpi() { return PlatformScreenDpi(); }
     int32_t Bind_Screen_GetScreenOrientation() { return PlatformScreenOrientation(); }
+    // The player settings' colour space (0 gamma, 1 linear); -1 before any settings load.
+    int32_t Bind_QualitySettings_get_activeColorSpace() { return GetActiveColorSpaceOrNone(); }
 
     // A touch screen has no cursor to hide or hold: visible always, the lock mode only kept (the
     // GUI reads it from the screen manager).
@@ -29,6 +32,7 @@ namespace
         {"TrelmEngine.Screen::get_height()", BindingFunction(&Bind_Screen_get_height)},
         {"TrelmEngine.Screen::get_dpi()", BindingFunction(&Bind_Screen_get_dpi)},
         {"TrelmEngine.Screen::GetScreenOrientation()", BindingFunction(&Bind_Screen_GetScreenOrientation)},
+        {"TrelmEngine.QualitySettings::get_activeColorSpace()", BindingFunction(&Bind_QualitySettings_get_activeColorSpace)},
         {"TrelmEngine.Cursor::get_visible()", BindingFunction(&Bind_Cursor_get_visible)},
         {"TrelmEngine.Cursor::set_visible(System.Boolean)", BindingFunction(&Bind_Cursor_set_visible)},
         {"TrelmEngine.Cursor::get_lockState()", BindingFunction(&Bind_Cursor_get_lockState)},

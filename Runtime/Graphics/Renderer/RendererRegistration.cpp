@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/Renderer/MeshRenderer.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Graphics/Renderer/SpriteRenderer.h"
+#include "Runtime/Graphics/Renderer/TrailRenderer.h"
 
 void RegisterRendererTypes()
 {
@@ -12,4 +13,5 @@ void RegisterRendererTypes()
     GetTypeManager().RegisterType(renderer);
     MeshRenderer::RegisterClass();
     SpriteRenderer::RegisterClass();
+    TrailRenderer::RegisterClass();
 }

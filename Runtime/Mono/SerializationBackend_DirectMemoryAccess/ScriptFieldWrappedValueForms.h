@@ -38,28 +38,7 @@ struct GradientValue
     Native value;
     static const char* GetTypeString() { return "Gradient"; }
     template<class T>
-    void Transfer(T& transfer)
-    {
-        transfer.SetVersion(2);
-        for (int i = 0; i < Gradient::kMaxKeys; ++i)
-            transfer.Transfer(value.keys[i], Gradient::kKeyNames[i], 1);
-        for (int i = 0; i < Gradient::kMaxKeys; ++i)
-            transfer.Transfer(value.ctime[i], Gradient::kColorTimeNames[i], 1);
-        for (int i = 0; i < Gradient::kMaxKeys; ++i)
-            transfer.Transfer(value.atime[i], Gradient::kAlphaTimeNames[i], 1);
-        transfer.Transfer(value.m_Mode, "m_Mode", 1);
-        transfer.Transfer(value.m_NumColorKeys, "m_NumColorKeys", 1);
-        transfer.Transfer(value.m_NumAlphaKeys, "m_NumAlphaKeys", 1);
-        transfer.Align();
-        if constexpr (T::kIsReading)
-        {
-            // Stored counts are outside data: never more keys than the slots.
-            value.m_NumColorKeys = std::min<uint8_t>(value.m_NumColorKeys, uint8_t(Gradient::kMaxKeys));
-            value.m_NumAlphaKeys = std::min<uint8_t>(value.m_NumAlphaKeys, uint8_t(Gradient::kMaxKeys));
-            value.ValidateColorKeys();
-            value.ValidateAlphaKeys();
-        }
-    }
+    void Transfer(T& transfer) { SerializeTraits<Gradient>::Transfer(value, transfer); }
 };
 
 // Four signed 32-bit offsets, as the GUI module's value.

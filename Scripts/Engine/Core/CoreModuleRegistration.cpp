@@ -36,6 +36,7 @@
 #include "Scripts/Engine/Core/RectOffset.h"
 #include "Scripts/Engine/Core/Resources.h"
 #include "Scripts/Engine/Core/SceneManager.h"
+#include "Scripts/Engine/Core/QualitySettings.h"
 #include "Scripts/Engine/Core/Screen.h"
 #include "Scripts/Engine/Core/SerializationCallbacks.h"
 #include "Scripts/Engine/Core/SortingLayer.h"
@@ -93,6 +94,7 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     Events::RegisterEvents(coreModule);
     RegisterResources(coreModule);
     RegisterScreen(coreModule);
+    RegisterQualitySettings(coreModule);
     RegisterCamera(coreModule);
     RegisterGraphicsFormats(coreModule);
     RegisterTexture(coreModule);

@@ -34,6 +34,13 @@ InternalCallSite<void(Renderer*, int32_t)> s_SetSortingOrder("TrelmEngine.Render
 InternalCallSite<void(SpriteRenderer*, Sprite*)> s_SetSprite("TrelmEngine.SpriteRenderer::set_sprite(TrelmEngine.Sprite)");
 InternalCallSite<void(SpriteRenderer*, Color*)> s_GetColor("TrelmEngine.SpriteRenderer::get_color_Injected(TrelmEngine.Color&)");
 InternalCallSite<void(SpriteRenderer*, const Color*)> s_SetColor("TrelmEngine.SpriteRenderer::set_color_Injected(TrelmEngine.Color&)");
+
+InternalCallSite<float(TrailRenderer*)> s_GetTime("TrelmEngine.TrailRenderer::get_time()");
+InternalCallSite<void(TrailRenderer*, float)> s_SetTime("TrelmEngine.TrailRenderer::set_time(System.Single)");
+InternalCallSite<float(TrailRenderer*)> s_GetStartWidth("TrelmEngine.TrailRenderer::get_startWidth()");
+InternalCallSite<void(TrailRenderer*, float)> s_SetStartWidth("TrelmEngine.TrailRenderer::set_startWidth(System.Single)");
+InternalCallSite<float(TrailRenderer*)> s_GetEndWidth("TrelmEngine.TrailRenderer::get_endWidth()");
+InternalCallSite<void(TrailRenderer*, float)> s_SetEndWidth("TrelmEngine.TrailRenderer::set_endWidth(System.Single)");
 } // namespace RendererScriptCalls
 
 Bounds Renderer::GetBounds()
@@ -70,6 +77,13 @@ Color SpriteRenderer::GetColor()
 
 void SpriteRenderer::SetColor(Color color) { RendererScriptCalls::s_SetColor(this, &color); }
 
+float TrailRenderer::GetTime() { return RendererScriptCalls::s_GetTime(this); }
+void TrailRenderer::SetTime(float time) { RendererScriptCalls::s_SetTime(this, time); }
+float TrailRenderer::GetStartWidth() { return RendererScriptCalls::s_GetStartWidth(this); }
+void TrailRenderer::SetStartWidth(float width) { RendererScriptCalls::s_SetStartWidth(this, width); }
+float TrailRenderer::GetEndWidth() { return RendererScriptCalls::s_GetEndWidth(this); }
+void TrailRenderer::SetEndWidth(float width) { RendererScriptCalls::s_SetEndWidth(this, width); }
+
 void RegisterRenderers(Tarnix::Image* core)
 {
     using RegistrationHelpers::kAccessor;
@@ -100,5 +114,12 @@ void RegisterRenderers(Tarnix::Image* core)
         .Method("set_sprite", &SpriteRenderer::SetSprite, kAccessor)
         .Method("get_color", &SpriteRenderer::GetColor, kAccessor)
         .Method("set_color", &SpriteRenderer::SetColor, kAccessor);
+    Tarnix::ClassBuilder<TrailRenderer>(core, "TrelmEngine", "TrailRenderer")
+        .Method("get_time", &TrailRenderer::GetTime, kAccessor)
+        .Method("set_time", &TrailRenderer::SetTime, kAccessor)
+        .Method("get_startWidth", &TrailRenderer::GetStartWidth, kAccessor)
+        .Method("set_startWidth", &TrailRenderer::SetStartWidth, kAccessor)
+        .Method("get_endWidth", &TrailRenderer::GetEndWidth, kAccessor)
+        .Method("set_endWidth", &TrailRenderer::SetEndWidth, kAccessor);
 }
 } // namespace TrelmEngine

@@ -1,7 +1,7 @@
 #pragma once
-// TrelmEngine.SpriteRenderer: the renderer that shows one sprite with a tint colour. Members
-// forward to internal calls, which raise NullReferenceException for a null or destroyed
-// renderer. Main thread.
+// TrelmEngine.SpriteRenderer: the renderer that shows one sprite with a tint colour, and
+// TrelmEngine.TrailRenderer. Members forward to internal calls, which raise
+// NullReferenceException for a null or destroyed renderer. Main thread.
 #include "Scripts/Engine/Core/Color.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 
@@ -24,6 +24,22 @@ public:
     void SetColor(Color color);
 };
 
-// Renderer's members, then SpriteRenderer.
+// TrelmEngine.TrailRenderer: a trail's point lifetime and its start and end widths (the first
+// and last keys of its width curve times the width multiplier). NullReferenceException for a
+// null or destroyed trail.
+class TrailRenderer : public Renderer
+{
+    TARNIX_CLASS(TrailRenderer, Renderer)
+public:
+    // Seconds.
+    float GetTime();
+    void SetTime(float time);
+    float GetStartWidth();
+    void SetStartWidth(float width);
+    float GetEndWidth();
+    void SetEndWidth(float width);
+};
+
+// Renderer's members, then SpriteRenderer and TrailRenderer.
 void RegisterRenderers(Tarnix::Image* coreModule);
 } // namespace TrelmEngine
