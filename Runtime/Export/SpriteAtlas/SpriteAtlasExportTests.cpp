@@ -46,6 +46,7 @@ namespace
         {
             const std::string text = ScriptingTest::Utf8(tag);
             s_Calls.push_back("request " + text);
+            s_Callbacks.push_back(callback);
             if (text == s_TagToServe && s_AtlasToServe != nullptr)
             {
                 void* arguments[] = {s_AtlasToServe};
@@ -90,6 +91,7 @@ namespace
 
         static inline std::vector<std::string> s_Calls;
         static inline std::vector<ScriptAtlas*> s_Registered;
+        static inline std::vector<AtlasRegisteredCallback*> s_Callbacks;
         static inline std::string s_TagToServe;
         static inline ScriptAtlas* s_AtlasToServe = nullptr;
         static inline bool s_DestroyOnRegistered = false;
@@ -103,6 +105,7 @@ namespace
             ExportTest::Fixture::SetUp();
             AtlasHandlers::s_Calls.clear();
             AtlasHandlers::s_Registered.clear();
+            AtlasHandlers::s_Callbacks.clear();
             AtlasHandlers::s_TagToServe.clear();
             AtlasHandlers::s_AtlasToServe = nullptr;
             AtlasHandlers::s_DestroyOnRegistered = false;
@@ -279,5 +282,30 @@ namespace
         Object::DestroyObject(&atlas);
         EXPECT_EQ(RaisedBy([&] { script->CanBindTo(packed); }), "System.NullReferenceException: ");
         EXPECT_EQ(RaisedBy([&] { ScriptAtlasManager::Register(script); }), "System.NullReferenceException: ");
+    }
+
+    TEST_F(SpriteAtlasExportTests, RequestAtlasMakesItsRegisterCallbackOnlyForAHandlerAndOnce)
+    {
+        // Kept for the rest of a run; cleared here to see it made.
+        ScriptAtlasManager::s_RegisterDelegate = nullptr;
+        EXPECT_FALSE(ScriptAtlasManager::RequestAtlas(Tarnix::String::New("first")));
+        EXPECT_EQ(ScriptAtlasManager::s_RegisterDelegate, nullptr);
+
+        ListenForRequests("Request");
+        EXPECT_TRUE(ScriptAtlasManager::RequestAtlas(Tarnix::String::New("first")));
+        EXPECT_TRUE(ScriptAtlasManager::RequestAtlas(Tarnix::String::New("second")));
+        EXPECT_EQ(AtlasHandlers::s_Calls, (std::vector<std::string>{"request first", "request second"}));
+        ASSERT_EQ(AtlasHandlers::s_Callbacks.size(), 2u);
+        ASSERT_NE(ScriptAtlasManager::s_RegisterDelegate, nullptr);
+        EXPECT_EQ(AtlasHandlers::s_Callbacks[0], ScriptAtlasManager::s_RegisterDelegate);
+        EXPECT_EQ(AtlasHandlers::s_Callbacks[1], ScriptAtlasManager::s_RegisterDelegate);
+
+        // The callback registers: the atlas's listeners hear of it.
+        ListenForRegistrations("Registered");
+        SpriteAtlas& atlas = MakeAtlas("first", 7);
+        void* arguments[] = {ScriptAtlasOf(atlas)};
+        ScriptAtlasManager::s_RegisterDelegate->Invoke(arguments, nullptr);
+        ASSERT_EQ(AtlasHandlers::s_Registered.size(), 1u);
+        EXPECT_EQ(AtlasHandlers::s_Registered[0], ScriptAtlasOf(atlas));
     }
 }
