@@ -1,11 +1,12 @@
 // The kit's classes as stored data: a scene written by the data builder with a sprite collection,
 // the settings asset and two holders, loaded through the scene manager and the persistent
 // manager; the loaded objects answer as the ones written, and the settings load the collection
-// by name.
+// by name. A tile map written without its render data loads its tiles and builds on waking.
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Finalizers.h"
+#include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -26,11 +27,17 @@
 #include "Runtime/TestSupport/FileSystem/FileSystemTestSupport.h"
 #include "Runtime/VirtualFileSystem/FileVFS.h"
 #include "Scripts/Engine/Core/AsyncOperation.h"
+#include "Scripts/Engine/Core/Mesh.h"
 #include "Scripts/Engine/Core/SceneManager.h"
 #include "Scripts/Kits/Pennaro/core/PennaroTexts.h"
 #include "Scripts/Kits/Pennaro/core/pnroSystem.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteCollectionData.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteEntry.h"
+#include "Scripts/Kits/Pennaro/tilemap/pnroColorChannel.h"
+#include "Scripts/Kits/Pennaro/tilemap/pnroTileBuildUtil.h"
+#include "Scripts/Kits/Pennaro/tilemap/pnroTileLayer.h"
+#include "Scripts/Kits/Pennaro/tilemap/pnroTileMap.h"
+#include "Scripts/Kits/Pennaro/tilemap/pnroTileMapData.h"
 #include "Tools/DataBuilder/DataFolderWriter.h"
 
 #include <gtest/gtest.h>
@@ -294,5 +301,78 @@ TEST_F(pnroSceneDataTests, AWrittenCollectionAndSettingsLoadAndAnswerAsWritten)
     EXPECT_EQ(collection, pnroSystem::LoadByKey<pnroSpriteCollectionData>(Text("sheet-key")));
     EXPECT_EQ(nullptr, pnroSystem::LoadByKey<pnroSystem>(Text("sheet-key")));
     loading->Finalize(); // hands the native operation back now
+}
+// A tile map stored without its render data: the tiles, flags, colours and layer settings load
+// as written, and the map builds its chunk meshes when it wakes.
+TEST_F(pnroSceneDataTests, AStoredTileMapKeepsItsTilesAndBuildsWhenItWakes)
+{
+    GameObject& sheet = GameObjectUtility::CreateGameObjectWithComponents("Tiles", "Transform", nullptr);
+    auto* collection = WrapperOf<pnroSpriteCollectionData>(
+        AddComponentWithScriptType(sheet, Scripting::GetClassTypeObject(pnroSpriteCollectionData::StaticClass())));
+    ASSERT_NE(nullptr, collection);
+    collection->buildStamp = 77;
+    pnroSpriteEntry* entry = pnroSpriteEntry::New();
+    Collector::StoreReference(&entry->spriteName, Text("floor"));
+    Collector::StoreReference(&entry->vertexPositions, Values<TE::Vector3>({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}));
+    Collector::StoreReference(&entry->vertexUvs, Values<TE::Vector2>({{0, 0}, {1, 0}, {0, 1}, {1, 1}}));
+    Collector::StoreReference(&entry->fullBounds, Values<TE::Vector3>({{0.5f, 0.5f, 0}, {1, 1, 0}}));
+    Collector::StoreReference(&collection->entries, References<pnroSpriteEntry>({entry}));
+
+    GameObject& mapObject = GameObjectUtility::CreateGameObjectWithComponents("Map", "Transform", nullptr);
+    auto* map = WrapperOf<pnroTileMap>(AddComponentWithScriptType(mapObject, Scripting::GetClassTypeObject(pnroTileMap::StaticClass())));
+    ASSERT_NE(nullptr, map);
+    auto* data = NewAsset<pnroTileMapData>();
+    data->tileSize = {1, 1, 0};
+    data->sortMethod = pnroTileSortMethod::TopRight;
+    Collector::StoreReference(&map->mapData, data);
+    map->set_spriteCollection(collection);
+    map->width = 40;
+    map->height = 40;
+    pnroTileBuildUtil::SyncLayers(map);
+    map->SetTile(3, 4, 0, 0);
+    map->SetTileFlags(3, 4, 0, int32_t(pnroTileFlags::FlipX));
+    map->get_colorChannel()->SetColor(3, 4, TE::Color::GetRed());
+    map->spriteCollectionStamp = 77;
+
+    DataFolderWriter writer(m_Scratch.Path().c_str());
+    for (Tarnix::Class* klass : {pnroSpriteCollectionData::StaticClass(), pnroTileMap::StaticClass(), pnroTileMapData::StaticClass()})
+        writer.Add(*ScriptOf(klass), "level0");
+    writer.Add(*NativeOf(data), "level0");
+    for (GameObject* object : {&sheet, &mapObject})
+    {
+        writer.Add(*object, "level0");
+        for (int32_t i = 0; i < object->GetComponentCount(); ++i)
+            writer.Add(*object->GetComponentPtrAtIndex(i), "level0");
+    }
+    ASSERT_TRUE(writer.Write());
+    GameObjectUtility::DestroyObjectFully(&mapObject);
+    GameObjectUtility::DestroyObjectFully(&sheet);
+    ::Object::DestroyObject(NativeOf(data));
+    dynamic_array<core::string> paths(kMemTempAlloc);
+    paths.push_back(core::string("Assets/Tiles.trelm"));
+    GetSceneManager().SetBuildScenes(paths);
+
+    TE::AsyncOperation* loading = SM::SceneManager::LoadSceneAsync(Text("Tiles"), SM::LoadSceneMode::Additive);
+    ASSERT_NE(nullptr, loading);
+    ASSERT_TRUE(RunUntilDone(static_cast<::AsyncOperation*>(loading->m_Ptr)));
+    TE::GameObject* loadedObject = TE::GameObject::Find(Text("Map"));
+    ASSERT_TRUE(IsLive(loadedObject));
+    auto* loaded = loadedObject->GetComponent<pnroTileMap>();
+    ASSERT_TRUE(IsLive(loaded));
+    EXPECT_EQ(40, loaded->width);
+    ASSERT_TRUE(IsLive(loaded->mapData));
+    EXPECT_EQ(pnroTileSortMethod::TopRight, loaded->mapData->sortMethod);
+    ASSERT_NE(nullptr, loaded->get_layers());
+    ASSERT_EQ(1, loaded->get_layers()->Count());
+    EXPECT_EQ(kDefaultLayerHash, (*loaded->get_layers())[0]->hash);
+    EXPECT_EQ(0, loaded->GetTile(3, 4, 0));
+    EXPECT_EQ(int32_t(pnroTileFlags::FlipX), loaded->GetTileFlags(3, 4, 0));
+    EXPECT_EQ(-1, loaded->GetTile(4, 4, 0));
+    EXPECT_EQ(TE::Color::GetRed(), loaded->get_colorChannel()->GetColor(3, 4));
+    ASSERT_TRUE(IsLive(loaded->renderData)) << "built on waking: it had no render data";
+    pnroTileChunk* chunk = (*loaded->get_layers())[0]->GetChunk(0, 0);
+    ASSERT_TRUE(IsLive(chunk->renderMesh));
+    EXPECT_EQ(4, chunk->renderMesh->GetVertexCount());
+    loading->Finalize();
 }
 } // namespace PennaroSceneTest
