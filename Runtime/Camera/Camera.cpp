@@ -3,7 +3,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderingEvents.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -131,11 +133,15 @@ Camera::Camera(MemLabelId label)
     , m_LayerCullSpherical(false)
 {
     ReadSortSettings(m_TransparencySortMode, m_TransparencySortAxis);
+    m_RenderLoop = CameraRenderLoop::Create();
+    m_RenderingEvents = TRELM_NEW(RenderingEvents, kMemRenderer)(kCameraEventCount);
     s_AllCameras->push_back(this);
 }
 
 Camera::~Camera()
 {
+    CameraRenderLoop::Destroy(m_RenderLoop);
+    TRELM_DELETE(m_RenderingEvents, kMemRenderer);
     dynamic_array<Camera*>& all = *s_AllCameras;
     auto found = std::find(all.begin(), all.end(), this);
     if (found != all.end())

@@ -24,14 +24,58 @@
 
 #include <cstdint>
 
+class Camera;
+class CameraRenderLoop;
 class CullResults;
 class RenderTexture;
+class RenderingEvents;
 class Shader;
 struct CameraCullingRequest;
+struct ShaderPassContext;
 struct Plane;
 struct SceneCullingParameters;
 template<class T>
 class dynamic_array;
+
+// The flags of one camera render, passed through every step.
+enum CameraRenderFlags : uint32_t
+{
+    kRenderFlagEvenIfDisabled = 0x1,
+    kRenderFlagSinglePassStereo = 0x2,
+    kRenderFlagSetupRenderTarget = 0x4,
+    kRenderFlagNoDeviceStateSave = 0x10,
+    kRenderFlagNoScriptMessages = 0x40,
+    kRenderFlagInstancedStereo = 0x100,
+    kRenderFlagMultiviewStereo = 0x200,
+};
+
+// The matrices and position a render loads (Camera::GetMatricesAndPosition).
+struct CameraRenderMatrices
+{
+    Matrix4x4f worldToCamera;
+    Matrix4x4f projection;
+    Vector3f position;
+};
+
+// The step of a render that draws the culled objects: a function object, so that standalone
+// renders and probes can draw their own way. Camera and cull results may be null.
+class CameraPerformRenderFunction
+{
+public:
+    virtual void operator()(Camera* camera, int renderingPath, CullResults* results) const = 0;
+    virtual ~CameraPerformRenderFunction() = default;
+};
+
+// Hands the cull results to the camera's render loop.
+class CameraDefaultPerformRenderFunction : public CameraPerformRenderFunction
+{
+public:
+    void operator()(Camera* camera, int renderingPath, CullResults* results) const override;
+};
+const CameraPerformRenderFunction& GetDefaultPerformRenderFunction();
+
+// Called between the lens flares and the image effects (pre), after the image effects (post).
+typedef void CameraRenderCallback(Camera& camera);
 
 class Camera : public Behaviour
 {
@@ -238,6 +282,39 @@ public:
     int CalculateRenderingPath();
     bool IsCulling() const { return m_IsCulling; }
 
+    // --- Rendering (CameraRender.cpp, CameraRenderSetup.cpp) ------------------------------------
+    // The fixed step order of one render over cull results a cull filled; matrices null: the
+    // camera's own. Refused with a warning while this camera renders (from its own
+    // "OnPreRender" too). Scripts run from here; the camera may be gone when it returns.
+    void Render(CullResults& results, ShaderPassContext& context, const CameraRenderMatrices* matrices, uint32_t flags,
+                const CameraPerformRenderFunction& perform, CameraRenderCallback* preImageEffects, CameraRenderCallback* postImageEffects);
+    // A render outside the render manager's lists with a cull of its own; the device state is
+    // saved and restored around it (unless kRenderFlagNoDeviceStateSave).
+    void StandaloneRender(uint32_t flags, Shader* replacement, const char* replacementTag, const CameraPerformRenderFunction& perform);
+    void StandaloneRenderWithDefaults(uint32_t flags, Shader* replacement, const char* replacementTag);
+    // Matrices, viewport (kRenderFlagSetupRenderTarget), sRGB writes, "TRELM_HDR_ON" and the
+    // camera's built-in shader constants.
+    void SetupRender(ShaderPassContext& context, const CameraRenderMatrices& matrices, uint32_t flags);
+    void SetupRenderWithCurrentMatrices(ShaderPassContext& context, uint32_t flags);
+    void GetMatricesAndPosition(CameraRenderMatrices& out);
+    // Makes the camera's target active and sets the viewport from it.
+    void SetupRenderTarget();
+    // The current target (or the back buffer) active; true when that is the back buffer.
+    bool SetActiveTargetBuffers();
+    // Clears the current target by the clear flags inside the target pixel rect (scissored);
+    // colorOnly keeps only the colour bit.
+    void Clear(bool colorOnly = false);
+    // The skybox of clear flags 1 (none exists without a skybox material).
+    void RenderSkybox();
+    bool GetIsRendering() const { return m_IsRendering; }
+    bool IsInStandaloneRender() const { return m_IsInStandaloneRender; }
+    RenderTexture* GetCurrentTargetTexture() const;
+    void SetCurrentTargetTexture(RenderTexture* texture);
+    // velocity = (position - last position) / frame time; last position = position.
+    void UpdateVelocity();
+    CameraRenderLoop& GetRenderLoop() { return *m_RenderLoop; }
+    RenderingEvents& GetRenderingEvents() { return *m_RenderingEvents; }
+
 protected:
     ~Camera() override;
 
@@ -317,4 +394,12 @@ private:
     bool m_ImplicitAspect;
     bool m_LayerCullSpherical;
     bool m_IsCulling = false;
+    bool m_IsRendering = false;
+    bool m_IsInStandaloneRender = false;
+    int32_t m_CurrentTargetTexture = 0;
+    CameraRenderLoop* m_RenderLoop = nullptr;
+    RenderingEvents* m_RenderingEvents = nullptr;
 };
+
+// Particle geometry, renderer update callbacks and the light manager before a render.
+void PrepareSceneForRender();

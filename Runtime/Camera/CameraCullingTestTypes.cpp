@@ -25,6 +25,8 @@ namespace
     {
         GetMessageHandler().RegisterMessageCallback(CullingTestHook::GetTypeStatic(), EngineMessages::kOnPreCullMessage, &CullingTestHook::OnMessage, nullptr);
         GetMessageHandler().RegisterMessageCallback(CullingTestHook::GetTypeStatic(), EngineMessages::kOnWillRenderObjectMessage, &CullingTestHook::OnMessage, nullptr);
+        GetMessageHandler().RegisterMessageCallback(CullingTestHook::GetTypeStatic(), EngineMessages::kOnPreRenderMessage, &CullingTestHook::OnMessage, nullptr);
+        GetMessageHandler().RegisterMessageCallback(CullingTestHook::GetTypeStatic(), EngineMessages::kOnPostRenderMessage, &CullingTestHook::OnMessage, nullptr);
     }
 }
 

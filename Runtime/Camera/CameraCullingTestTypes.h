@@ -1,6 +1,6 @@
 #pragma once
-// Components of the camera culling tests: a hook that runs a test's function on "OnPreCull"
-// and "OnWillRenderObject", and a renderer of the line kind (no node fills of its own) placed in
+// Components of the camera culling and render tests: a hook that runs a test's function on
+// "OnPreCull", "OnWillRenderObject", "OnPreRender" and "OnPostRender", and a renderer of the line kind (no node fills of its own) placed in
 // the renderer scene with a given world box.
 
 #include "Runtime/BaseClasses/Component.h"

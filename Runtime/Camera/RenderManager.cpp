@@ -122,6 +122,12 @@ void RenderManager::SetCurrentCamera(Camera* camera)
     m_CurrentCamera = camera != nullptr ? camera->GetInstanceID() : 0;
 }
 
+void RenderManager::SetCurrentCamera(Camera* camera, CameraStackRenderingState* stackState)
+{
+    m_CurrentCamera = camera != nullptr ? camera->GetInstanceID() : 0;
+    m_CurrentStackState = stackState;
+}
+
 Camera* RenderManager::GetCurrentCamera() const
 {
     return PPtr<Camera>(m_CurrentCamera).Get();

@@ -13,6 +13,8 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 class Camera;
+class CameraStackRenderingState;
+typedef void CameraRenderCallback(Camera& camera);
 
 class RenderManager
 {
@@ -34,7 +36,15 @@ public:
     void AddRemovePendingCameras();
 
     void SetCurrentCamera(Camera* camera);
+    // The camera and the rendering state of the stack it renders in (null outside a stack).
+    void SetCurrentCamera(Camera* camera, CameraStackRenderingState* stackState);
     Camera* GetCurrentCamera() const;
+    CameraStackRenderingState* GetCurrentStackState() const { return m_CurrentStackState; }
+
+    // The frame's renders (RenderManagerRender.cpp): the off-screen list, then per display the
+    // on-screen list (display 0 only here), each camera in its stack, culled, then rendered.
+    void RenderOffscreenCameras();
+    void RenderCameras(int displayIndex, CameraRenderCallback* preImageEffects, CameraRenderCallback* postImageEffects);
 
     // Every on-screen camera whose aspect follows its viewport takes the new screen's aspect.
     void ResetAspectOfAutoCameras();
@@ -50,8 +60,10 @@ public:
 
 private:
     void RemoveCameraID(int32_t id);
+    void RenderCameraList(const CameraContainer& list, bool offscreen, CameraRenderCallback* preImageEffects, CameraRenderCallback* postImageEffects);
 
     int32_t m_CurrentCamera = 0;
+    CameraStackRenderingState* m_CurrentStackState = nullptr;
     CameraContainer m_Cameras;
     CameraContainer m_OffScreenCameras;
     CameraContainer m_CamerasToAdd;

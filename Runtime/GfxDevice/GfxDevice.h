@@ -518,6 +518,8 @@ public:
     // One built-in vector (index below kBuiltinVectorParamCount; others are ignored), marking
     // the built-in values changed.
     void SetBuiltinVector(int index, const Vector4f& value);
+    // One built-in matrix (index below kBuiltinMatrixParamCount), marking the values changed.
+    void SetBuiltinMatrix(int index, const Matrix4x4f& value);
     // One pass set up for drawing (the shaders' ApplyPass).
     void CountSetPassCall() { ++m_Stats.setPassCalls; }
     void CountScreenGrab() { ++m_Stats.screenGrabs; }

@@ -320,3 +320,11 @@ void GfxDevice::SetBuiltinVector(int index, const Vector4f& value)
     m_Builtin.vectors[index] = value;
     m_Builtin.builtinDirty = true;
 }
+
+void GfxDevice::SetBuiltinMatrix(int index, const Matrix4x4f& value)
+{
+    if (index < 0 || index >= kBuiltinMatrixParamCount)
+        return;
+    m_Builtin.matrices[index] = value;
+    m_Builtin.builtinDirty = true;
+}

@@ -2,9 +2,11 @@
 
 #include "Modules/IMGUI/Module/IMGUIModule.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -47,11 +49,14 @@ void PlayerRender(bool present)
     GfxDevice& device = GetGfxDevice();
     if (!EnsureDeviceValid(device))
         return;
-    // Rendering of cameras, render textures, scriptable pipelines and the screen manager's
-    // frame joins here when those subsystems exist; the colour space stays as start-up set it.
+    // The colour space stays as start-up set it.
     device.SetActiveColorSpaceLinear(device.GetActiveColorSpaceLinear());
     if (!device.IsInsideFrame())
         device.BeginFrame();
+    // Cameras that draw into render textures first, then each display's cameras.
+    if (RenderManager* cameras = GetRenderManagerPtr())
+        cameras->RenderOffscreenCameras();
+    RenderTexture::SetActive(nullptr);
     const int displayCount = static_cast<int>(PlatformDisplayCount());
     for (int display = 0; display < displayCount; ++display)
     {
@@ -81,6 +86,8 @@ void PlayerRenderDisplay(int displayIndex)
     device.SetActiveColorSpaceLinear(false);
     if (PlayerLoopFunctionTable::DisplayHook hook = GetPlayerLoopFunctionTable().displayRender)
         hook(displayIndex);
+    if (RenderManager* cameras = GetRenderManagerPtr())
+        cameras->RenderCameras(displayIndex, nullptr, nullptr);
     // The display's immediate-mode GUI, over its cameras and overlays.
     if (const auto repaint = GetIMGUIPlayerLoopHooks().repaintDisplay)
         repaint(displayIndex);

@@ -20,6 +20,17 @@ namespace
     std::vector<int> s_DisplayHookCalls;
     void RecordDisplayRender(int index) { s_DisplayHookCalls.push_back(index); }
 
+    // The device's calls without the back buffer's activation between the off-screen and the
+    // on-screen cameras (its surfaces' addresses differ from run to run).
+    std::vector<std::string> FrameCalls(const RecordingGfxDevice& device)
+    {
+        std::vector<std::string> calls;
+        for (const std::string& call : device.Calls())
+            if (call.rfind("SetRenderTargetsImpl ", 0) != 0 && call.rfind("SetViewport ", 0) != 0)
+                calls.push_back(call);
+        return calls;
+    }
+
     class PlayerRenderTests : public ::testing::Test
     {
     protected:
@@ -69,7 +80,9 @@ TEST_F(PlayerRenderTests, RendersEveryActiveDisplayAndPresentsWhenAsked)
     GetPlayerLoopFunctionTable().displayRender = &RecordDisplayRender;
     PlayerRender(true);
     EXPECT_EQ((std::vector<std::string>{"BeginFrame", "SetBackBufferDisplay 0", "SetBackBufferDisplay 2", "FinishFrameBookkeeping", "EndFrame", "PresentFrame", "SignalFrameEnd"}),
-              device.Calls());
+              FrameCalls(device));
+    ASSERT_GE(device.Calls().size(), 2u);
+    EXPECT_EQ(0u, device.Calls()[1].rfind("SetRenderTargetsImpl 1 ", 0)) << "the back buffer is made active before the displays render";
     EXPECT_EQ((std::vector<int>{0, 2}), s_DisplayHookCalls);
     EXPECT_FALSE(GetFramePendingPresent());
 
@@ -77,7 +90,7 @@ TEST_F(PlayerRenderTests, RendersEveryActiveDisplayAndPresentsWhenAsked)
     m_Platform->displayCount = 2;
     m_Platform->inactiveDisplays.clear();
     PlayerRender(false);
-    EXPECT_EQ((std::vector<std::string>{"BeginFrame", "SetBackBufferDisplay 0", "SetBackBufferDisplay 1", "FinishFrameBookkeeping"}), device.Calls());
+    EXPECT_EQ((std::vector<std::string>{"BeginFrame", "SetBackBufferDisplay 0", "SetBackBufferDisplay 1", "FinishFrameBookkeeping"}), FrameCalls(device));
     EXPECT_TRUE(GetFramePendingPresent());
 }
 
@@ -116,7 +129,7 @@ TEST_F(PlayerRenderTests, RenderingOffSkipsTheRenderingSystems)
     EXPECT_EQ((std::vector<std::string>{"BeginFrame", "SetBackBufferDisplay 0", "FinishFrameBookkeeping",
                                         "BeginProfileEvent PlayerEndOfFrame", "EndProfileEvent", "EndFrame", "PresentFrame",
                                         "SignalFrameEnd"}),
-              device.Calls());
+              FrameCalls(device));
 }
 
 TEST_F(PlayerRenderTests, TargetFrameRateReachesThePlatform)
@@ -150,7 +163,7 @@ TEST_F(PlayerRenderTests, WithoutPlatformCallsOnlyTheMainDisplayRenders)
     SetGfxDevice(&recorder);
     m_Platform.reset();
     PlayerRender(false);
-    EXPECT_EQ((std::vector<std::string>{"BeginFrame", "SetBackBufferDisplay 0", "FinishFrameBookkeeping"}), recorder.Calls());
+    EXPECT_EQ((std::vector<std::string>{"BeginFrame", "SetBackBufferDisplay 0", "FinishFrameBookkeeping"}), FrameCalls(recorder));
     EXPECT_EQ(0, recorder.mainWidth);
     SetTargetFrameRate(30);
     EXPECT_EQ(30, GetTargetFrameRate());
@@ -164,7 +177,7 @@ TEST_F(PlayerRenderTests, WithoutPlatformCallsOnlyTheMainDisplayRenders)
     PlayerRender(false);
     // The frame the first render began is still open.
     EXPECT_EQ((std::vector<std::string>{"SetBackBufferDisplay 0", "SetBackBufferDisplay 1", "SetBackBufferDisplay 2", "FinishFrameBookkeeping"}),
-              recorder.Calls());
+              FrameCalls(recorder));
     EXPECT_EQ(640, recorder.mainWidth);
     SetGfxDevice(&device);
 }

@@ -1,0 +1,244 @@
+// One camera render in its fixed step order: the guards, "OnPreRender", the set-up, the
+// drawing step (the perform-render function between the pre- and post-drawing parts), the
+// image-effect events, "OnPostRender" and the closing steps; the clear and skybox steps the
+// render loops call. No VR device, flare layer or GUI layer exists here, so the stereo, lens-
+// flare and GUI-layer steps run only their events and callbacks.
+#include "Runtime/Camera/Camera.h"
+
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/DeviceMatrices.h"
+#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSceneSnapshot.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/RenderingEvents.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Renderer/RendererScene.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/ColorSpaceConversion.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Profiler/ProfilerMarker.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+
+
+namespace CameraRenderDetail
+{
+    const char* const kCameraSource = "./Runtime/Camera/Camera";
+    const ProfilerMarker s_ClearMarker(0, "Clear", 8);
+    const ProfilerMarker s_DrawingMarker(0, "Drawing", 8);
+    constexpr uint32_t kHideFlagRendering = 0x40;
+    constexpr uint32_t kClearSkybox = 1, kClearSolidColor = 2, kClearDepthOnly = 3, kClearNothing = 4;
+    constexpr uint32_t kClearColor = 1, kClearDepthStencil = 6, kClearAll = 7;
+
+    bool StillThere(const Camera* camera, int32_t id) { return Object::IDToPointer(id) == camera; }
+
+    void InvokeScriptDelegate(Camera& camera, size_t slot)
+    {
+        if (ScriptingMethodPtr method = GetCoreScriptingClasses().GetMethod(slot))
+        {
+            ScriptingInvocation invocation(method);
+            invocation.AddObject(Scripting::ScriptingWrapperFor(&camera));
+            invocation.Invoke();
+        }
+    }
+
+    // "OnPostRender" and the script post-render delegate; false when the camera went.
+    bool SendPostRender(Camera& camera, uint32_t flags)
+    {
+        if ((flags & kRenderFlagNoScriptMessages) != 0)
+            return true;
+        const int32_t id = camera.GetInstanceID();
+        camera.SendMessageAny(EngineMessages::kOnPostRenderMessage, nullptr);
+        if (!StillThere(&camera, id))
+            return false;
+        InvokeScriptDelegate(camera, CoreScriptingClassSlot::kCamera_FireOnPostRender);
+        return StillThere(&camera, id);
+    }
+
+    // The drawing step: the loop's context bound to the cull results, the perform-render
+    // function, then the post-drawing part.
+    bool DrawingStep(Camera& camera, CullResults& results, uint32_t flags, const CameraPerformRenderFunction& perform)
+    {
+        if (!camera.IsValidToRender())
+            return true;
+        ProfilerMarkerScope marker(s_DrawingMarker);
+        GfxDevice& device = GetGfxDevice();
+        device.BeginProfileEvent(s_DrawingMarker.name);
+        const int32_t id = camera.GetInstanceID();
+        PrepareRenderLoopContext(camera, results, camera.GetRenderLoop());
+        perform(&camera, camera.CalculateRenderingPath(), &results);
+        const bool alive = StillThere(&camera, id) && SendPostRender(camera, flags);
+        device.EndProfileEvent();
+        return alive;
+    }
+}
+
+const CameraPerformRenderFunction& GetDefaultPerformRenderFunction()
+{
+    static const CameraDefaultPerformRenderFunction s_Function;
+    return s_Function;
+}
+
+void CameraDefaultPerformRenderFunction::operator()(Camera* camera, int renderingPath, CullResults* results) const
+{
+    if (camera == nullptr || results == nullptr)
+        return;
+    RenderCameraLoop(camera->GetRenderLoop(), renderingPath, *results);
+}
+
+void Camera::Render(CullResults& results, ShaderPassContext& context, const CameraRenderMatrices* matrices, uint32_t flags,
+                    const CameraPerformRenderFunction& perform, CameraRenderCallback* preImageEffects, CameraRenderCallback* postImageEffects)
+{
+    using namespace CameraRenderDetail;
+    if (!IsValidToRender() || !results.isValid)
+        return;
+    if (m_IsRendering)
+    {
+        DebugStringToFileFormat(kCameraSource, __LINE__, LogMode::kWarning, GetInstanceID(),
+            "Attempting to render from camera '%s' that is currently being used to render. Create a copy of the camera (Camera.CopyFrom) if you wish to do this.",
+            GetName());
+        return;
+    }
+    const int32_t id = GetInstanceID();
+    GfxDevice& device = GetGfxDevice();
+    if (!device.IsInsideFrame())
+        device.BeginFrame();
+    m_IsRendering = true;
+
+    // Step 3: "OnPreRender" with the renderer scene closed to additions and removals.
+    if ((flags & kRenderFlagNoScriptMessages) == 0)
+    {
+        RendererScene& scene = GetRendererScene();
+        const int32_t targetBefore = m_CurrentTargetTexture;
+        scene.SetPreventAddRemoveRenderer(true);
+        const uint32_t hideFlags = GetHideFlags();
+        SetHideFlags(hideFlags | kHideFlagRendering);
+        SendMessageAny(EngineMessages::kOnPreRenderMessage, nullptr);
+        if (StillThere(this, id))
+            InvokeScriptDelegate(*this, CoreScriptingClassSlot::kCamera_FireOnPreRender);
+        scene.SetPreventAddRemoveRenderer(false);
+        if (!StillThere(this, id))
+            return;
+        if ((hideFlags & kHideFlagRendering) == 0)
+            SetHideFlags(GetHideFlags() & ~kHideFlagRendering);
+        if (m_CurrentTargetTexture != targetBefore)
+            SetupRenderTarget();
+    }
+    // Step 4.
+    if (!IsValidToRender())
+    {
+        DebugStringToFileFormat(kCameraSource, __LINE__, LogMode::kWarning, GetInstanceID(),
+            "After executing OnPreRender callback, Camera '%s' is no longer valid to use for rendering.", GetName());
+        m_IsRendering = false;
+        return;
+    }
+    // Step 5: fresh matrices, the culling jobs done, the scene prepared.
+    GetWorldToCameraMatrix();
+    results.SyncJobs();
+    results.GetOrCreateRenderSceneSnapshot();
+    PrepareSceneForRender();
+    // Steps 6 and 7: no depth textures are asked for and no cube-map stereo exists.
+    // Step 8: the stack's target, then the set-up.
+    if (CameraStackRenderingState* stack = GetRenderManager().GetCurrentStackState())
+        SetCurrentTargetTexture(stack->GetCameraTarget());
+    CameraRenderMatrices own;
+    if (matrices == nullptr)
+    {
+        GetMatricesAndPosition(own);
+        matrices = &own;
+    }
+    SetupRender(context, *matrices, flags);
+    // Step 9.
+    if (!DrawingStep(*this, results, flags, perform))
+        return;
+    const bool enabled = (flags & kRenderFlagEvenIfDisabled) != 0 || GetEnabled();
+    // Step 10: the lens-flare step's events and the pre callback, the final image effects'
+    // events (no effect chain exists), the post callback.
+    if (enabled)
+    {
+        RenderingEvents& events = *m_RenderingEvents;
+        events.ExecuteCommandBuffers(kCameraEventBeforeHaloAndLensFlares, ~0u, context, nullptr);
+        if (preImageEffects != nullptr)
+        {
+            preImageEffects(*this);
+            if (!StillThere(this, id))
+                return;
+        }
+        events.ExecuteCommandBuffers(kCameraEventAfterHaloAndLensFlares, ~0u, context, nullptr);
+        events.ExecuteCommandBuffers(kCameraEventBeforeImageEffects, ~0u, context, nullptr);
+        events.ExecuteCommandBuffers(kCameraEventAfterImageEffects, ~0u, context, nullptr);
+        if (postImageEffects != nullptr)
+        {
+            postImageEffects(*this);
+            if (!StillThere(this, id))
+                return;
+        }
+    }
+    // Step 11.
+    m_CurrentTargetTexture = m_TargetTexture.GetInstanceID();
+    m_IsRendering = false;
+    // Step 12: no GUI layer component exists. Step 13.
+    if (enabled)
+        m_RenderingEvents->ExecuteCommandBuffers(kCameraEventAfterEverything, ~0u, context, nullptr);
+    // Step 14: the loop's context (and with it the cull results' snapshot) released.
+    ReleaseRenderLoopContext(*m_RenderLoop);
+}
+
+void Camera::Clear(bool colorOnly)
+{
+    using namespace CameraRenderDetail;
+    Material* skybox = GetRenderSettings().GetSkyboxMaterial();
+    uint32_t mode = m_ClearFlags;
+    ColorRGBAf color = m_BackGroundColor;
+    if (mode == kClearSkybox && skybox != nullptr)
+        color = ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f);
+    else
+    {
+        if (mode == kClearSkybox)
+            mode = kClearSolidColor;
+        GfxDevice& device = GetGfxDevice();
+        const int renderer = device.GetRenderer();
+        const bool projectDecides = renderer == kGfxRendererOpenGLES3x || renderer == kGfxRendererMetal;
+        const bool linear = projectDecides ? GetActiveColorSpaceOrNone() == 1 : device.GetSRGBWrite();
+        if (linear)
+        {
+            color.r = GammaToLinearSpace(color.r);
+            color.g = GammaToLinearSpace(color.g);
+            color.b = GammaToLinearSpace(color.b);
+        }
+    }
+    uint32_t mask = 0;
+    switch (mode)
+    {
+        case kClearSkybox: mask = kClearDepthStencil; break;
+        case kClearSolidColor: mask = kClearAll; break;
+        case kClearDepthOnly: mask = kClearDepthStencil; break;
+        default: return;
+    }
+    if (colorOnly)
+        mask &= kClearColor;
+    GfxDevice& device = GetGfxDevice();
+    ProfilerMarkerScope marker(s_ClearMarker);
+    device.BeginProfileEvent(s_ClearMarker.name);
+    device.SetScissorRect(RoundRectToRectInt(GetPixelRect()));
+    device.Clear(mask, color, 1.0f, 0);
+    device.DisableScissor();
+    device.EndProfileEvent();
+}
+
+void Camera::RenderSkybox()
+{
+    // Clear flags 1 draw a skybox only with a skybox material, which the render settings do
+    // not have yet: nothing is drawn and the skybox events do not fire.
+    if (m_ClearFlags != CameraRenderDetail::kClearSkybox || GetRenderSettings().GetSkyboxMaterial() == nullptr)
+        return;
+    ShaderPassContext& context = GetDefaultPassContext();
+    m_RenderingEvents->ExecuteCommandBuffers(kCameraEventBeforeSkybox, ~0u, context, nullptr);
+    m_RenderingEvents->ExecuteCommandBuffers(kCameraEventAfterSkybox, ~0u, context, nullptr);
+}

@@ -1,0 +1,272 @@
+// What a camera loads into the device before it draws (matrices, viewport, target, sRGB
+// writes, "TRELM_HDR_ON", the built-in camera constants), the standalone render with the
+// device state saved and restored around it, and the scene's preparation for a render.
+#include "Runtime/Camera/Camera.h"
+
+#include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/DeviceMatrices.h"
+#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Geometry/Plane.h"
+#include "Runtime/GameCode/TimeSource.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Format/GraphicsFormat.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Profiler/ProfilerMarker.h"
+#include "Runtime/Shaders/ShaderImpl/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Transform/Transform.h"
+
+namespace CameraRenderSetupDetail
+{
+    const ProfilerMarker s_StandaloneRenderMarker(0, "Camera.Render", 8);
+    constexpr int kKeywordHDROn = 23;
+
+    int Vector(const char* name)
+    {
+        int position = -1;
+        FindBuiltinVectorParam(name, &position);
+        return position;
+    }
+    int Matrix(const char* name)
+    {
+        int position = -1;
+        FindBuiltinMatrixParam(name, &position);
+        return position;
+    }
+
+    struct ConstantIndices
+    {
+        int cameraPosition = Vector("_WorldSpaceCameraPos");
+        int projectionParams = Vector("_ProjectionParams");
+        int screenParams = Vector("_ScreenParams");
+        int zBufferParams = Vector("_ZBufferParams");
+        int orthoParams = Vector("trelm_OrthoParams");
+        int clipPlanes = Vector("trelm_CameraWorldClipPlanes0");
+        int worldToCamera = Matrix("trelm_WorldToCamera");
+        int cameraToWorld = Matrix("trelm_CameraToWorld");
+        int projection = Matrix("trelm_CameraProjection");
+        int inverseProjection = Matrix("trelm_CameraInvProjection");
+    };
+
+    const ConstantIndices& Indices()
+    {
+        static const ConstantIndices indices;
+        return indices;
+    }
+
+    // What a standalone render puts back.
+    struct CameraRenderState
+    {
+        RectInt viewport;
+        RectInt scissor;
+        int32_t currentCamera;
+        CameraStackRenderingState* stackState;
+        int32_t activeTexture;
+        bool sRGBWrite;
+        bool scissorEnabled;
+        Matrix4x4f world;
+        Matrix4x4f view;
+        Matrix4x4f projection;
+    };
+
+    void Save(CameraRenderState& state)
+    {
+        GfxDevice& device = GetGfxDevice();
+        RenderManager& manager = GetRenderManager();
+        state.viewport = device.GetViewport();
+        state.scissor = device.GetScissorRect();
+        Camera* current = manager.GetCurrentCamera();
+        state.currentCamera = current != nullptr ? current->GetInstanceID() : 0;
+        state.stackState = manager.GetCurrentStackState();
+        RenderTexture* active = RenderTexture::GetActive();
+        state.activeTexture = active != nullptr ? active->GetInstanceID() : 0;
+        state.sRGBWrite = device.GetSRGBWrite();
+        state.scissorEnabled = device.IsScissorEnabled();
+        state.world = device.GetWorldMatrix();
+        state.view = device.GetViewMatrix();
+        state.projection = device.GetProjectionMatrix();
+    }
+
+    void Restore(const CameraRenderState& state)
+    {
+        GfxDevice& device = GetGfxDevice();
+        RenderManager& manager = GetRenderManager();
+        Camera* current = PPtr<Camera>(state.currentCamera).Get();
+        manager.SetCurrentCamera(current, state.stackState);
+        if (current != nullptr)
+            current->SetupRenderWithCurrentMatrices(GetDefaultPassContext(), 0);
+        RenderTexture::SetActive(PPtr<RenderTexture>(state.activeTexture).Get(), 0, -1);
+        device.SetSRGBWrite(state.sRGBWrite);
+        device.SetViewport(state.viewport);
+        if (state.scissorEnabled)
+            device.SetScissorRect(state.scissor);
+        else
+            device.DisableScissor();
+        device.SetProjectionMatrix(state.projection);
+        device.SetViewMatrix(state.view);
+        device.SetWorldMatrix(state.world);
+        device.UpdateViewProjectionMatrix();
+    }
+}
+
+void Camera::GetMatricesAndPosition(CameraRenderMatrices& out)
+{
+    out.worldToCamera = GetWorldToCameraMatrix();
+    out.projection = GetProjectionMatrix();
+    out.position = GetPosition();
+}
+
+RenderTexture* Camera::GetCurrentTargetTexture() const
+{
+    return PPtr<RenderTexture>(m_CurrentTargetTexture).Get();
+}
+
+void Camera::SetCurrentTargetTexture(RenderTexture* texture)
+{
+    m_CurrentTargetTexture = texture != nullptr ? texture->GetInstanceID() : 0;
+}
+
+bool Camera::SetActiveTargetBuffers()
+{
+    RenderTexture* target = GetCurrentTargetTexture();
+    RenderTexture::SetActive(target, 0, -1);
+    return target == nullptr;
+}
+
+void Camera::SetupRenderTarget()
+{
+    RenderTexture* target = GetCurrentTargetTexture();
+    if (target != nullptr && !target->IsCreated())
+        target->Create();
+    SetActiveTargetBuffers();
+    GetGfxDevice().SetViewport(RoundRectToRectInt(GetPixelRect(true)));
+}
+
+void Camera::SetupRender(ShaderPassContext& context, const CameraRenderMatrices& matrices, uint32_t flags)
+{
+    using namespace CameraRenderSetupDetail;
+    GfxDevice& device = GetGfxDevice();
+    RenderTexture* target = GetCurrentTargetTexture();
+    if (target != nullptr && IsFloatFormat(uint32_t(target->GetColorFormat())))
+        context.m_Keywords.Enable(kKeywordHDROn);
+    else
+        context.m_Keywords.Disable(kKeywordHDROn);
+    device.SetSRGBWrite(GetActiveColorSpaceOrNone() == 1);
+    if ((flags & kRenderFlagSetupRenderTarget) != 0)
+        SetupRenderTarget();
+    device.SetProjectionMatrix(matrices.projection);
+    device.SetViewMatrix(matrices.worldToCamera);
+    device.UpdateViewProjectionMatrix();
+
+    // The built-in camera constants.
+    const ConstantIndices& index = Indices();
+    device.SetBuiltinVector(index.cameraPosition, Vector4f(matrices.position.x, matrices.position.y, matrices.position.z, 0.0f));
+    Matrix4x4f flipZ;
+    flipZ.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
+    Matrix4x4f worldToCamera;
+    MultiplyMatrices4x4(flipZ, matrices.worldToCamera, worldToCamera);
+    Matrix4x4f cameraToWorld;
+    Matrix4x4f::Invert_Full(worldToCamera, cameraToWorld);
+    device.SetBuiltinMatrix(index.worldToCamera, worldToCamera);
+    device.SetBuiltinMatrix(index.cameraToWorld, cameraToWorld);
+    Plane planes[6];
+    Matrix4x4f viewProjection;
+    MultiplyMatrices4x4(matrices.projection, matrices.worldToCamera, viewProjection);
+    ExtractProjectionPlanes(viewProjection, planes);
+    for (int i = 0; i < 6; ++i)
+        device.SetBuiltinVector(index.clipPlanes + i, Vector4f(planes[i].normal.x, planes[i].normal.y, planes[i].normal.z, planes[i].distance));
+    const float zNear = GetProjectionNear();
+    const float zFar = GetProjectionFar();
+    const bool flipped = device.GetBuiltinState().invertProjection;
+    device.SetBuiltinVector(index.projectionParams, Vector4f(flipped ? -1.0f : 1.0f, zNear, zFar, zFar != 0.0f ? 1.0f / zFar : 1.0f));
+    const Rectf pixels = GetPixelRect(true);
+    device.SetBuiltinVector(index.screenParams, Vector4f(pixels.width, pixels.height, 1.0f + 1.0f / pixels.width, 1.0f + 1.0f / pixels.height));
+    const float a = zNear != 0.0f ? 1.0f / zNear : 1.0f;
+    const float b = zFar != 0.0f ? 1.0f / zFar : 1.0f;
+    const float r = zFar * a;
+    const float u = 1.0f - r;
+    if (GetGraphicsCaps().usesReversedZ)
+        device.SetBuiltinVector(index.zBufferParams, Vector4f(-u, r + u, -u * b, (r + u) * b));
+    else
+        device.SetBuiltinVector(index.zBufferParams, Vector4f(u, r, u * b, r * b));
+    const Matrix4x4f& p = matrices.projection;
+    const bool orthographicBottom = p.Get(3, 0) == 0.0f && p.Get(3, 1) == 0.0f && p.Get(3, 2) == 0.0f && p.Get(3, 3) == 1.0f;
+    device.SetBuiltinVector(index.orthoParams, Vector4f(m_OrthographicSize * m_Aspect, m_OrthographicSize, 0.0f, orthographicBottom ? 1.0f : 0.0f));
+    Matrix4x4f inverseProjection;
+    Matrix4x4f::Invert_Full(matrices.projection, inverseProjection);
+    device.SetBuiltinMatrix(index.projection, matrices.projection);
+    device.SetBuiltinMatrix(index.inverseProjection, inverseProjection);
+}
+
+void Camera::SetupRenderWithCurrentMatrices(ShaderPassContext& context, uint32_t flags)
+{
+    CameraRenderMatrices matrices;
+    GetMatricesAndPosition(matrices);
+    SetupRender(context, matrices, flags);
+}
+
+void Camera::UpdateVelocity()
+{
+    const Vector3f position = GetPosition();
+    m_Velocity = (position - m_LastPosition) * GetTimeSource().GetInvDeltaTime();
+    m_LastPosition = position;
+}
+
+void Camera::StandaloneRender(uint32_t flags, Shader* replacement, const char* replacementTag, const CameraPerformRenderFunction& perform)
+{
+    using namespace CameraRenderSetupDetail;
+    ProfilerMarkerScope marker(s_StandaloneRenderMarker);
+    if (m_IsInStandaloneRender)
+        return;
+    m_IsInStandaloneRender = true;
+    const int32_t id = GetInstanceID();
+    PrepareSceneForRender();
+    CameraRenderState saved;
+    const bool save = (flags & kRenderFlagNoDeviceStateSave) == 0;
+    if (save)
+        Save(saved);
+    RenderManager& manager = GetRenderManager();
+    CameraStackRenderingState stack;
+    stack.InitForSingleCamera(*this);
+    manager.SetCurrentCamera(this, &stack);
+    if (m_ImplicitAspect)
+        ResetAspect();
+    GfxDevice& device = GetGfxDevice();
+    const bool beganFrame = !device.IsInsideFrame();
+    if (beganFrame)
+        device.BeginFrame();
+    if (device.IsValidState())
+    {
+        UpdateVelocity();
+        CullResults results;
+        StandaloneCull(replacement, replacementTag, results);
+        if (Object::IDToPointer(id) == this)
+            Render(results, GetDefaultPassContext(), nullptr, flags | (replacement != nullptr ? 0x41u : 0x1u), perform, nullptr, nullptr);
+    }
+    if (save)
+        Restore(saved);
+    else if (manager.GetCurrentStackState() == &stack)
+        manager.SetCurrentCamera(manager.GetCurrentCamera(), nullptr);
+    if (beganFrame)
+        device.EndFrame();
+    if (Object::IDToPointer(id) == this)
+        m_IsInStandaloneRender = false;
+}
+
+void Camera::StandaloneRenderWithDefaults(uint32_t flags, Shader* replacement, const char* replacementTag)
+{
+    StandaloneRender(flags, replacement, replacementTag, GetDefaultPerformRenderFunction());
+}
+
+void PrepareSceneForRender()
+{
+    // No particle module is loaded here. The renderers' bounds and the light manager.
+    RendererUpdateManager::Get().UpdateAll(nullptr);
+    if (LightManager* lights = GetLightManagerPtr())
+        lights->UpdateChangedLights();
+}

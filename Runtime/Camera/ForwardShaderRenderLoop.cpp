@@ -1,0 +1,479 @@
+#include "Runtime/Camera/ForwardShaderRenderLoop.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/ProbeSamplingContext.h"
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/RenderNodeBatcher.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/RenderingEvents.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Renderer/BaseRenderer.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Profiler/ProfilerMarker.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/ShaderPass.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Shaders/SharedMaterialData.h"
+#include "Runtime/Shaders/SubShader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace ForwardDetail
+{
+    const ProfilerMarker s_OpaqueRenderMarker(0, "RenderForwardOpaque.Render");
+    const ProfilerMarker s_AlphaRenderMarker(0, "RenderForwardAlpha.Render");
+    const ProfilerMarker s_JobMarker(0, "RenderForward.RenderLoopJob");
+
+    // Sub-shader paths: vertex-lit (unlightmapped, lightmapped) and forward.
+    constexpr int kPathVertexLit = 0;
+    constexpr int kPathVertexLitLightmapped = 1;
+    constexpr int kPathForward = 2;
+    // At or above: no baked lightmap.
+    constexpr uint16_t kNoLightmap = 0xFFFE;
+    constexpr int32_t kCustomNodeKind = 2;
+    constexpr uint32_t kNegativeScaleBit = 1u << 2;
+
+    // One render job's share of the items and where it starts among the custom nodes.
+    struct RenderJobScratch
+    {
+        size_t first;
+        size_t end;
+        uint32_t customCursor;
+        int32_t reachedQueue;
+        int32_t endQueue;
+        bool lastJob;
+    };
+
+    // What decides whether the next item needs its pass applied again.
+    struct DrawState
+    {
+        const SharedMaterialData* material = nullptr;
+        const Shader* shader = nullptr;
+        const ShaderPass* pass = nullptr;
+        uint32_t word = 0;
+        const void* customProperties = nullptr;
+        uint32_t customHash = 0;
+        bool valid = false;
+
+        bool SameDraw(const DrawState& other) const
+        {
+            return valid && other.valid && material == other.material && shader == other.shader && pass == other.pass && word == other.word;
+        }
+    };
+
+    int BuiltinVector(const char* name)
+    {
+        int position = -1;
+        FindBuiltinVectorParam(name, &position);
+        return position;
+    }
+
+    uint32_t TopByte(float value)
+    {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof(bits));
+        return bits >> 24;
+    }
+
+    const RenderNode& NodeOf(const ForwardCompareData& data, const ForwardRenderItem& item)
+    {
+        return data.queue->GetNode(data.entries[item.entryIndex].nodeIndex);
+    }
+
+    bool StaticBatched(const RenderNode& node) { return node.subMeshCount != 0; }
+
+    uint32_t LightmapWord(const RenderNode& node) { return uint32_t(node.lightmapIndex) | (uint32_t(node.lightmapIndexDynamic) << 16); }
+
+    // Steps 5-7 of the opaque order (batched nodes, then unbatched keys); 0 when equal.
+    int CompareBatching(const ForwardCompareData& data, const ForwardRenderItem& a, const ForwardRenderItem& b, bool withDistance)
+    {
+        const RenderObjectEntry& ea = data.entries[a.entryIndex];
+        const RenderObjectEntry& eb = data.entries[b.entryIndex];
+        const RenderNode& na = NodeOf(data, a);
+        const RenderNode& nb = NodeOf(data, b);
+        const bool sa = StaticBatched(na), sb = StaticBatched(nb);
+        if (sa && sb)
+        {
+            if (ea.batchKey != eb.batchKey)
+                return ea.batchKey < eb.batchKey ? -1 : 1;
+            if (na.assetID != nb.assetID)
+                return int32_t(na.assetID) < int32_t(nb.assetID) ? -1 : 1;
+            if (na.firstSubMesh != nb.firstSubMesh)
+                return na.firstSubMesh < nb.firstSubMesh ? -1 : 1;
+            return 0;
+        }
+        if (sa != sb)
+            return sa ? -1 : 1;
+        if (LightmapWord(na) != LightmapWord(nb))
+            return LightmapWord(na) < LightmapWord(nb) ? -1 : 1;
+        if (ea.shader != eb.shader)
+            return ea.shader->GetInstanceID() < eb.shader->GetInstanceID() ? -1 : 1;
+        if (ea.batchKey != eb.batchKey)
+            return ea.batchKey < eb.batchKey ? -1 : 1;
+        const uint32_t pa = a.packed & ForwardRenderItem::kPassIndexMask, pb = b.packed & ForwardRenderItem::kPassIndexMask;
+        if (pa != pb)
+            return pa < pb ? -1 : 1;
+        if (ea.instancingKey != eb.instancingKey)
+            return ea.instancingKey > eb.instancingKey ? -1 : 1;
+        if (withDistance && ea.sortDistance != eb.sortDistance)
+            return ea.sortDistance > eb.sortDistance ? -1 : 1;
+        if (withDistance && na.canvasBatchOrder != nb.canvasBatchOrder)
+            return na.canvasBatchOrder > nb.canvasBatchOrder ? -1 : 1;
+        if (a.entryIndex != b.entryIndex)
+            return a.entryIndex < b.entryIndex ? -1 : 1;
+        return 0;
+    }
+
+    int32_t LightModeTagValue(const ShaderPass& pass)
+    {
+        return pass.lightModeIndex >= 0 && pass.lightModeIndex < kLightModeCount ? kLightModeValueIDs[pass.lightModeIndex] : 0;
+    }
+
+    bool LightingOff(const CullResults* results)
+    {
+        // A cull that did not ask for lights carries no light culling.
+        return results == nullptr || results->sceneCullingParameters.cullLights == 0;
+    }
+
+    struct ForwardLoop
+    {
+        RenderLoopContext& context;
+        dynamic_array<RenderObjectEntry> entries;
+        dynamic_array<ForwardRenderItem> items;
+        bool opaque;
+        bool dynamicBatching = false;
+        bool grabPass = false;
+
+        ForwardLoop(RenderLoopContext& loopContext, bool opaqueList)
+            : context(loopContext), entries(kMemTempJobAlloc), items(kMemTempJobAlloc), opaque(opaqueList)
+        {
+            context.AddRef();
+        }
+        ~ForwardLoop() { RenderLoopContext::Release(&context); }
+    };
+
+    // Runs the custom nodes from cursor whose queue is at most limit; returns the new cursor.
+    uint32_t RunCustomNodes(const RenderNodeQueue& queue, uint32_t cursor, int32_t limit, bool inclusive)
+    {
+        const uint32_t end = queue.GetNodeCount() + queue.GetProjectorNodeCount();
+        for (; cursor < end; ++cursor)
+        {
+            const RenderNode& node = queue.GetNode(cursor);
+            const int32_t nodeQueue = int32_t(node.layer);
+            if (inclusive ? nodeQueue > limit : nodeQueue >= limit)
+                break;
+            if (node.nodeKind == uint32_t(kCustomNodeKind) && node.draw != nullptr)
+                node.draw(queue, cursor, 0, 0);
+        }
+        return cursor;
+    }
+
+    void RenderJob(ForwardLoop& loop, RenderJobScratch& scratch, const ProbeSamplingContext& probes)
+    {
+        ProfilerMarkerScope marker(s_JobMarker);
+        GfxDevice& device = GetGfxDevice();
+        device.BeginProfileEvent(s_JobMarker.name);
+        ShaderPassContext passContext;
+        passContext.CopyFrom(GetDefaultPassContext());
+        const RenderNodeQueue& queue = *loop.context.queue;
+        RenderNodeBatcher batcher(device, queue, loop.dynamicBatching, false);
+        LODFadeState lodFade(batcher);
+        LightmapSTState lightmapST(batcher);
+        SHProbeState sh(batcher, passContext);
+        static const int lightColor0 = BuiltinVector("_LightColor0");
+        static const int lightPosition0 = BuiltinVector("_WorldSpaceLightPos0");
+
+        // Custom nodes below the queue this job starts at ran in earlier jobs or calls.
+        uint32_t cursor = scratch.customCursor;
+        const uint32_t customEnd = queue.GetNodeCount() + queue.GetProjectorNodeCount();
+        while (cursor < customEnd && int32_t(queue.GetNode(cursor).layer) < scratch.reachedQueue)
+            ++cursor;
+        int32_t reached = scratch.reachedQueue;
+        DrawState previous;
+        bool previousWasAdd = false;
+        for (size_t i = scratch.first; i < scratch.end; ++i)
+        {
+            const ForwardRenderItem& item = loop.items[i];
+            const RenderObjectEntry& entry = loop.entries[size_t(item.entryIndex)];
+            const RenderNode& node = queue.GetNode(entry.nodeIndex);
+            if (entry.queue > reached)
+            {
+                batcher.Flush();
+                cursor = RunCustomNodes(queue, cursor, entry.queue, true);
+                reached = entry.queue;
+            }
+            DrawState state;
+            state.material = node.materials[entry.materialSlot2 >> 1].sharedData;
+            state.shader = entry.shader;
+            state.pass = item.pass;
+            state.word = uint32_t(entry.subShaderIndex) & 0x7FFFu;
+            if ((node.transformType & kNegativeScaleBit) != 0)
+                state.word |= 1u << 15;
+            if (node.lodFade > 0.0f)
+                state.word |= 1u << 16;
+            state.customProperties = node.customProperties;
+            state.customHash = node.customPropertiesInfo;
+            state.valid = true;
+            const int32_t mode = item.GetLightMode();
+            const bool add = mode == kLightModeForwardAdd;
+            bool setup = add || previousWasAdd || !state.SameDraw(previous);
+            if (!setup && (state.customProperties != previous.customProperties || state.customHash != previous.customHash))
+                setup = true;
+            if (setup)
+            {
+                batcher.Flush();
+                if ((state.word & (1u << 16)) != 0)
+                    passContext.m_Keywords.Enable(kKeywordLODFadeCrossfade);
+                else
+                    passContext.m_Keywords.Disable(kKeywordLODFadeCrossfade);
+                SetWorldTransformSign(device, (state.word & (1u << 15)) != 0);
+            }
+            lightmapST.Set(node);
+            lodFade.Set(node.lodFade);
+            sh.Set(mode == kLightModeForwardBase ? probes.ambientConstants : kDefaultSHShaderConstants, false);
+            previous = state;
+            previousWasAdd = add;
+            // No additional per-pixel light exists: a "FORWARDADD" pass draws nothing.
+            if (add)
+                continue;
+            if (setup)
+            {
+                if (mode == kLightModeForwardBase)
+                {
+                    // No main light: its colour and direction cleared.
+                    batcher.WriteBuiltinVector(lightColor0, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+                    batcher.WriteBuiltinVector(lightPosition0, Vector4f(0.0f, 0.0f, 1.0f, 0.0f));
+                }
+                if (state.material == nullptr || !batcher.ApplyPass(passContext, *state.material, entry.shader, *item.pass, (item.packed & ForwardRenderItem::kSeveralPasses) != 0))
+                    continue;
+            }
+            batcher.Add(RenderNodeBatcher::DrawEntry{ entry.nodeIndex, int32_t(entry.subMeshIndex) });
+        }
+        batcher.Finish();
+        if (scratch.lastJob)
+            RunCustomNodes(queue, cursor, scratch.endQueue, false);
+        device.EndProfileEvent();
+    }
+
+    void StartRenderJobs(ForwardLoop& loop, const ProbeSamplingContext& probes)
+    {
+        GfxDevice& device = GetGfxDevice();
+        const size_t n = loop.items.size();
+        const size_t jobCount = loop.grabPass ? 1 : size_t(std::max(1, device.GetRenderJobCount()));
+        const size_t perJob = std::max(size_t(std::max(1, device.GetMinRenderJobSize())), n / jobCount + 1);
+        const RenderNodeQueue& queue = *loop.context.queue;
+        const uint32_t firstCustom = queue.GetNodeCount();
+        const int32_t firstQueue = loop.opaque ? 0 : kLastOpaqueRenderQueue + 1;
+        const int32_t endQueue = loop.opaque ? kLastOpaqueRenderQueue + 1 : kRenderQueueTransparentEnd;
+        dynamic_array<RenderJobScratch> scratches(kMemTempAlloc);
+        for (size_t first = 0; first < n || scratches.empty(); first += perJob)
+        {
+            RenderJobScratch scratch;
+            scratch.first = first;
+            scratch.end = std::min(n, first + perJob);
+            scratch.customCursor = firstCustom;
+            scratch.reachedQueue = firstQueue;
+            scratch.endQueue = endQueue;
+            scratch.lastJob = false;
+            scratches.push_back(scratch);
+            if (n == 0)
+                break;
+        }
+        scratches.back().lastJob = true;
+        // Where each job starts among the custom nodes: the queue and the custom node the items
+        // before it reached.
+        if (scratches.size() > 1 && queue.GetProjectorNodeCount() > 0)
+        {
+            const uint32_t customEnd = firstCustom + queue.GetProjectorNodeCount();
+            int32_t reached = firstQueue;
+            uint32_t cursor = firstCustom;
+            size_t next = 0;
+            for (size_t i = 0; i < n && next < scratches.size(); ++i)
+            {
+                if (i == scratches[next].first)
+                {
+                    scratches[next].reachedQueue = reached;
+                    scratches[next].customCursor = cursor;
+                    ++next;
+                }
+                const int32_t itemQueue = loop.entries[size_t(loop.items[i].entryIndex)].queue;
+                if (itemQueue > reached)
+                {
+                    while (cursor < customEnd && int32_t(queue.GetNode(cursor).layer) <= itemQueue)
+                        ++cursor;
+                    reached = itemQueue;
+                }
+            }
+        }
+        // The device records one job at a time on this thread.
+        for (RenderJobScratch& scratch : scratches)
+            RenderJob(loop, scratch, probes);
+    }
+}
+
+bool ForwardPassApplies(bool softVegetation, const ShaderPass& pass, bool lightmapped, bool vertexLit, bool hasAdditionalLights,
+                        const SharedMaterialData& material)
+{
+    if ((pass.options & kPassOptionSoftVegetation) != 0 && !softVegetation)
+        return false;
+    const int32_t mode = pass.lightModeIndex;
+    if (vertexLit)
+    {
+        if (mode == kLightModeVertex && lightmapped)
+            return false;
+        if (mode == kLightModeVertexLM && !lightmapped)
+            return false;
+        if (mode != kLightModeAlways && mode != kLightModeVertex && mode != kLightModeVertexLM)
+            return false;
+    }
+    else
+    {
+        if (mode != kLightModeAlways && mode != kLightModeForwardBase && mode != kLightModeForwardAdd)
+            return false;
+        if (mode == kLightModeForwardAdd && !hasAdditionalLights)
+            return false;
+    }
+    const int32_t tag = ForwardDetail::LightModeTagValue(pass);
+    for (int32_t disabled : material.m_DisabledPasses)
+        if (disabled == tag)
+            return false;
+    return true;
+}
+
+bool CompareForwardOpaque(const ForwardCompareData& data, const ForwardRenderItem& a, const ForwardRenderItem& b)
+{
+    const RenderObjectEntry& ea = data.entries[a.entryIndex];
+    const RenderObjectEntry& eb = data.entries[b.entryIndex];
+    if (ea.sortKey != eb.sortKey)
+        return ea.sortKey < eb.sortKey;
+    if (ea.queue != eb.queue)
+        return ea.queue < eb.queue;
+    const bool fa = (a.packed & ForwardRenderItem::kFirstPass) != 0, fb = (b.packed & ForwardRenderItem::kFirstPass) != 0;
+    if (fa != fb)
+        return fa;
+    if (data.coarseDepth && ForwardDetail::TopByte(ea.sortDistance) != ForwardDetail::TopByte(eb.sortDistance))
+        return ForwardDetail::TopByte(ea.sortDistance) < ForwardDetail::TopByte(eb.sortDistance);
+    return ForwardDetail::CompareBatching(data, a, b, true) < 0;
+}
+
+bool CompareForwardAlpha(const ForwardCompareData& data, const ForwardRenderItem& a, const ForwardRenderItem& b)
+{
+    const RenderObjectEntry& ea = data.entries[a.entryIndex];
+    const RenderObjectEntry& eb = data.entries[b.entryIndex];
+    if (ea.sortKey != eb.sortKey)
+        return ea.sortKey < eb.sortKey;
+    if (ea.queue != eb.queue)
+        return ea.queue < eb.queue;
+    if (ea.sortDistance != eb.sortDistance)
+        return ea.sortDistance < eb.sortDistance;
+    if ((ea.sortingGroup < kNoSortingGroup || eb.sortingGroup < kNoSortingGroup) && ea.sortingGroup != eb.sortingGroup)
+        return ea.sortingGroup < eb.sortingGroup;
+    const RenderNode& na = ForwardDetail::NodeOf(data, a);
+    const RenderNode& nb = ForwardDetail::NodeOf(data, b);
+    if (na.canvasBatchOrder != nb.canvasBatchOrder)
+        return na.canvasBatchOrder < nb.canvasBatchOrder;
+    if (ea.nodeIndex == eb.nodeIndex && ea.batchKey != eb.batchKey)
+        return ea.materialSlot2 < eb.materialSlot2;
+    const bool fa = (a.packed & ForwardRenderItem::kFirstPass) != 0, fb = (b.packed & ForwardRenderItem::kFirstPass) != 0;
+    if (fa != fb)
+        return fa;
+    if (data.coarseDepth && ForwardDetail::TopByte(ea.sortDistance) != ForwardDetail::TopByte(eb.sortDistance))
+        return ForwardDetail::TopByte(ea.sortDistance) < ForwardDetail::TopByte(eb.sortDistance);
+    return ForwardDetail::CompareBatching(data, a, b, false) < 0;
+}
+
+void PrepareForwardRenderItems(RenderLoopContext& context, dynamic_array<RenderObjectEntry>& entries, dynamic_array<ForwardRenderItem>& items)
+{
+    const RenderNodeQueue& queue = *context.queue;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const bool softVegetation = quality != nullptr && quality->GetCurrent().softVegetation;
+    const bool lightingOff = ForwardDetail::LightingOff(context.cullResults);
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        RenderObjectEntry& entry = entries[i];
+        const RenderNode& node = queue.GetNode(entry.nodeIndex);
+        const ShaderImpl* impl = entry.shader->GetShaderImpl();
+        const SharedMaterialData* material = node.materials[entry.materialSlot2 >> 1].sharedData;
+        if (impl == nullptr || material == nullptr)
+            continue;
+        const bool lightmapped = node.lightmapIndex < ForwardDetail::kNoLightmap;
+        int32_t subShader = entry.subShaderIndex;
+        if (subShader == -1)
+            subShader = impl->pathSubShader[ForwardDetail::kPathForward];
+        bool vertexLit = false;
+        if (lightingOff || subShader == -1)
+        {
+            subShader = impl->pathSubShader[lightmapped ? ForwardDetail::kPathVertexLitLightmapped : ForwardDetail::kPathVertexLit];
+            vertexLit = true;
+            if (subShader == -1)
+                continue;
+        }
+        if (size_t(subShader) >= impl->subShaders.size())
+            continue;
+        entry.subShaderIndex = int16_t(subShader);
+        const SubShader& sub = *impl->subShaders[size_t(subShader)];
+        int accepted = 0;
+        for (ShaderPass* pass : sub.passes)
+            if (ForwardPassApplies(softVegetation, *pass, lightmapped, vertexLit, false, *material) && ++accepted == 2)
+                break;
+        bool first = true;
+        for (size_t j = 0; j < sub.passes.size(); ++j)
+        {
+            ShaderPass& pass = *sub.passes[j];
+            if (!ForwardPassApplies(softVegetation, pass, lightmapped, vertexLit, false, *material))
+                continue;
+            ForwardRenderItem item;
+            item.pass = &pass;
+            item.entryIndex = int32_t(i);
+            item.packed = (uint32_t(j) & ForwardRenderItem::kPassIndexMask) | (uint32_t(pass.lightModeIndex & 0xFF) << ForwardRenderItem::kLightModeShift);
+            if (first)
+                item.packed |= ForwardRenderItem::kFirstPass;
+            if (accepted >= 2)
+                item.packed |= ForwardRenderItem::kSeveralPasses;
+            // Grab passes need the grab-pass state, which is not built: they are not drawn.
+            if (pass.kind == kPassGrab)
+                continue;
+            first = false;
+            items.push_back(item);
+        }
+    }
+}
+
+void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& entries, bool opaque, bool insideDeferred,
+                               bool clearFirst, uint32_t /*renderSetupFlags*/)
+{
+    ForwardDetail::ForwardLoop loop(context, opaque);
+    loop.entries = entries;
+    PrepareForwardRenderItems(context, loop.entries, loop.items);
+    ForwardCompareData data{ nullptr, loop.entries.data(), context.queue, opaque };
+    if (opaque)
+        std::sort(loop.items.begin(), loop.items.end(), [&data](const ForwardRenderItem& a, const ForwardRenderItem& b) { return CompareForwardOpaque(data, a, b); });
+    else
+        std::sort(loop.items.begin(), loop.items.end(), [&data](const ForwardRenderItem& a, const ForwardRenderItem& b) { return CompareForwardAlpha(data, a, b); });
+
+    GfxDevice& device = GetGfxDevice();
+    const ProfilerMarker& marker = opaque ? ForwardDetail::s_OpaqueRenderMarker : ForwardDetail::s_AlphaRenderMarker;
+    ProfilerMarkerScope markerScope(marker);
+    device.BeginProfileEvent(marker.name);
+    device.SetViewMatrix(context.worldToCamera);
+    Camera& camera = *context.camera;
+    if (clearFirst)
+        camera.Clear();
+    ShaderPassContext& passContext = GetDefaultPassContext();
+    RenderingEvents& events = camera.GetRenderingEvents();
+    events.ExecuteCommandBuffers(opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha, ~0u, passContext, context.queue);
+    const BuildSettings* build = GetBuildSettingsPtr();
+    loop.dynamicBatching = build != nullptr && build->enableDynamicBatching && !insideDeferred;
+    ProbeSamplingContext probes;
+    probes.Init(GetRenderSettings());
+    ForwardDetail::StartRenderJobs(loop, probes);
+    device.SetViewMatrix(context.worldToCamera);
+    events.ExecuteCommandBuffers(opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha, ~0u, passContext, context.queue);
+    device.EndProfileEvent();
+}

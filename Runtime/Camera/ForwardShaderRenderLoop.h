@@ -1,0 +1,68 @@
+#pragma once
+// The forward render loop: draws one list of RenderObjectEntry with the forward passes of their
+// shaders. Prepare picks each object's sub-shader and emits one render item per usable pass,
+// the items are sorted (CompareForwardOpaque, CompareForwardAlpha), and render jobs draw
+// consecutive ranges of them through a RenderNodeBatcher, running the queue's custom nodes
+// (kind 2) before the first item of a higher queue. No light exists here: no shadow stage, no
+// additional per-pixel lights, the main light's state cleared, the ambient probe's harmonics
+// for "FORWARDBASE" passes. The device reports how many jobs record in parallel; they run on
+// the calling thread in order. Main thread.
+
+#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+
+class ShaderPass;
+class SharedMaterialData;
+
+// Light modes by their place in the light-mode tag list.
+enum ForwardLightMode : int32_t
+{
+    kLightModeAlways = 0,
+    kLightModeVertex = 1,
+    kLightModeVertexLM = 2,
+    kLightModeVertexLMRGBM = 3,
+    kLightModeForwardBase = 4,
+    kLightModeForwardAdd = 5,
+};
+
+struct ForwardRenderItem
+{
+    // Bits of the packed word.
+    static constexpr uint32_t kPassIndexMask = 0xFFu;
+    static constexpr int kLightModeShift = 8;
+    static constexpr uint32_t kFirstPass = 1u << 24;
+    static constexpr uint32_t kSeveralPasses = 1u << 25;
+    static constexpr uint32_t kGrabPass = 1u << 26;
+
+    ShaderPass* pass;
+    int32_t entryIndex;
+    uint32_t packed;
+
+    int32_t GetLightMode() const { return int32_t((packed >> kLightModeShift) & 0xFFu); }
+};
+
+// Whether the pass draws in the forward loop: vertex-lit mode takes "ALWAYS", "VERTEX"
+// (unlightmapped) and "VERTEXLM" (lightmapped); otherwise "ALWAYS", "FORWARDBASE" and
+// "FORWARDADD" (only with additional lights); never a light mode the material disables.
+bool ForwardPassApplies(bool softVegetation, const ShaderPass& pass, bool lightmapped, bool vertexLit, bool hasAdditionalLights,
+                        const SharedMaterialData& material);
+
+// The sort orders: whether a comes before b.
+struct ForwardCompareData
+{
+    const ForwardRenderItem* items;
+    const RenderObjectEntry* entries;
+    const RenderNodeQueue* queue;
+    bool coarseDepth;
+};
+bool CompareForwardOpaque(const ForwardCompareData& data, const ForwardRenderItem& a, const ForwardRenderItem& b);
+bool CompareForwardAlpha(const ForwardCompareData& data, const ForwardRenderItem& a, const ForwardRenderItem& b);
+
+// Prepare, sort and render one list (opaque: queues up to 2500, cleared first with clearFirst).
+void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& entries, bool opaque, bool insideDeferred,
+                               bool clearFirst, uint32_t renderSetupFlags);
+
+// The items of a list as prepare makes them, in list order (for tests).
+void PrepareForwardRenderItems(RenderLoopContext& context, dynamic_array<RenderObjectEntry>& entries, dynamic_array<ForwardRenderItem>& items);

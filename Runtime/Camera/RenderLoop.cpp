@@ -1,0 +1,284 @@
+#include "Runtime/Camera/RenderLoop.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/ThreadsafeLinearAllocator.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderSceneSnapshot.h"
+#include "Runtime/Camera/RenderingEvents.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Renderer/BaseRenderer.h"
+#include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Profiler/ProfilerMarker.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderImpl/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/SharedMaterialData.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace RenderLoopDetail
+{
+    const char* const kSource = "./Runtime/Camera/RenderLoops/RenderLoopPrivate";
+    const ProfilerMarker s_OpaqueMarker(0, "Render.OpaqueGeometry");
+    const ProfilerMarker s_TransparentMarker(0, "Render.TransparentGeometry");
+    const ProfilerMarker s_MotionVectorsMarker(0, "Render.MotionVectors");
+
+    // Job-temporary memory lives this many frames; work that holds a context longer reads
+    // memory the allocator has handed out again.
+    constexpr uint32_t kMaxContextFrames = 4;
+
+    uint32_t CurrentJobTempFrame()
+    {
+        BaseAllocator* allocator = GetMemoryManager().GetAllocator(kMemTempJobAlloc);
+        ThreadsafeLinearAllocator* linear = dynamic_cast<ThreadsafeLinearAllocator*>(allocator);
+        return linear != nullptr ? linear->GetFrameCounter() : 0;
+    }
+
+    // Marker and device event together.
+    class MarkedScope
+    {
+    public:
+        MarkedScope(const ProfilerMarker& marker, GfxDevice* device) : m_Marker(marker), m_Device(device)
+        {
+            m_Marker.Begin();
+            if (m_Device != nullptr)
+                m_Device->BeginProfileEvent(m_Marker.name);
+        }
+        ~MarkedScope()
+        {
+            if (m_Device != nullptr)
+                m_Device->EndProfileEvent();
+            m_Marker.End();
+        }
+
+    private:
+        const ProfilerMarker& m_Marker;
+        GfxDevice* m_Device;
+    };
+
+    int WorldTransformParamsIndex()
+    {
+        static const int index = [] {
+            int position = -1;
+            FindBuiltinVectorParam("trelm_WorldTransformParams", &position);
+            return position;
+        }();
+        return index;
+    }
+}
+
+uint32_t RenderLoopContext::CurrentFrame()
+{
+    return RenderLoopDetail::CurrentJobTempFrame();
+}
+
+void RenderLoopContext::Release(RenderLoopContext* context)
+{
+    if (context == nullptr || context->refCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+#if !defined(NDEBUG)
+    const uint32_t age = RenderLoopDetail::CurrentJobTempFrame() - context->frame;
+    if (age > RenderLoopDetail::kMaxContextFrames)
+    {
+        DebugStringToFileFormat(RenderLoopDetail::kSource, __LINE__, LogMode::kFatalError, 0,
+            "A render loop context was released %u frames after it was made; job-temporary memory lives %u frames.", age,
+            RenderLoopDetail::kMaxContextFrames);
+        std::abort();
+    }
+#endif
+    RenderSceneSnapshot::Release(context->snapshot);
+    const MemLabelId label = context->label;
+    TRELM_DELETE(context, label);
+}
+
+CameraRenderLoop* CameraRenderLoop::Create()
+{
+    return TRELM_NEW(CameraRenderLoop, kMemRenderer)();
+}
+
+void CameraRenderLoop::Destroy(CameraRenderLoop* holder)
+{
+    if (holder == nullptr)
+        return;
+    ReleaseRenderLoopContext(*holder);
+    TRELM_DELETE(holder, kMemRenderer);
+}
+
+void PrepareRenderLoopContext(Camera& camera, CullResults& results, CameraRenderLoop& holder)
+{
+    ReleaseRenderLoopContext(holder);
+    RenderLoopContext* context = TRELM_NEW(RenderLoopContext, kMemTempJobAlloc)(kMemTempJobAlloc);
+    context->frame = RenderLoopDetail::CurrentJobTempFrame();
+    context->camera = &camera;
+    context->cullResults = &results;
+    context->snapshot = results.GetOrCreateRenderSceneSnapshot();
+    context->snapshot->AddRef();
+    context->queue = &context->snapshot->queues[0];
+    context->holder = &holder;
+    holder.m_Context = context;
+}
+
+void ReleaseRenderLoopContext(CameraRenderLoop& holder)
+{
+    RenderLoopContext* context = holder.m_Context;
+    holder.m_Context = nullptr;
+    RenderLoopContext::Release(context);
+}
+
+void SetupRenderLoopCameraParams(RenderLoopContext& context, bool hasReplacementShader)
+{
+    Camera& camera = *context.camera;
+    context.worldToCamera = camera.GetWorldToCameraMatrix();
+    context.cameraPosition = camera.GetPosition();
+    context.targetRect = camera.GetPixelRect();
+    context.cameraType = camera.GetCameraType();
+    context.hasReplacementShader = hasReplacementShader;
+    int mode = camera.GetTransparencySortMode();
+    Vector3f axis = camera.GetTransparencySortAxis();
+    if (camera.GetSortSettingsImplicit())
+    {
+        const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+        mode = settings != nullptr ? settings->GetTransparencySortMode() : kTransparencySortDefault;
+        axis = settings != nullptr ? settings->GetTransparencySortAxis() : Vector3f(0.0f, 0.0f, 1.0f);
+    }
+    if (mode == kTransparencySortDefault)
+        mode = camera.GetOrthographic() ? kTransparencySortOrthographic : kTransparencySortPerspective;
+    context.sortMode = mode;
+    context.sortAxis = axis;
+}
+
+void CalculateSortDistance(const RenderLoopContext& context, const Vector3f& position, float fudge, float& distance, float& viewZ)
+{
+    const Matrix4x4f& view = context.worldToCamera;
+    viewZ = view.Get(2, 0) * position.x + view.Get(2, 1) * position.y + view.Get(2, 2) * position.z + view.Get(2, 3);
+    switch (context.sortMode)
+    {
+        case kTransparencySortCustomAxis:
+            distance = -(Dot(context.sortAxis, position) + fudge);
+            break;
+        case kTransparencySortOrthographic:
+            distance = viewZ - fudge;
+            break;
+        default:
+        {
+            const float squared = SqrMagnitude(position - context.cameraPosition);
+            if (fudge == 0.0f)
+            {
+                distance = -squared;
+                break;
+            }
+            const float h = std::sqrt(squared) + fudge;
+            distance = -(h * h * (h < 0.0f ? -1.0f : 1.0f));
+            break;
+        }
+    }
+}
+
+void BuildRenderObjectEntries(RenderLoopContext& context)
+{
+    context.opaque.clear();
+    context.transparent.clear();
+    const RenderNodeQueue& queue = *context.queue;
+    const uint32_t count = queue.GetNodeCount();
+    for (uint32_t index = 0; index < count; ++index)
+    {
+        const RenderNode& node = queue.GetNode(index);
+        if (((node.rendererFlags >> BaseRenderer::kCastShadowsShift) & 3u) == 3u)
+            continue;
+        const Vector3f position = node.worldAABB.GetCenter();
+        // No sorting group exists here: every node keeps its own position and key.
+        float distance = 0.0f, viewZ = 0.0f;
+        CalculateSortDistance(context, position, 0.0f, distance, viewZ);
+        for (int32_t slot = 0; slot < node.materialCount; ++slot)
+        {
+            const RenderNodeMaterial& material = node.materials[slot];
+            const SharedMaterialData* data = material.sharedData;
+            Shader* shader = data != nullptr ? data->m_Shader : nullptr;
+            if (shader == nullptr || shader->GetShaderImpl() == nullptr)
+                continue;
+            // Replacement shaders are not matched here: no replacement render exists yet.
+            int32_t renderQueue = material.customRenderQueue;
+            if (renderQueue < 0)
+                renderQueue = shader->GetShaderImpl()->renderQueue;
+            RenderObjectEntry entry;
+            entry.shader = shader;
+            uint32_t perSubMesh = node.customPropertiesInfo >> 1;
+            if ((node.customPropertiesInfo & RenderNode::kCustomPropertiesArray) != 0)
+                perSubMesh = static_cast<const RenderNodeCustomProperties*>(node.customProperties)[slot].hash >> 1;
+            entry.batchKey = ((data->m_StateKeyHash & 0xFFFu) << 20) | (data->m_InstancingEnabled ? 0u : (perSubMesh & 0xFFFFFu));
+            entry.nodeIndex = index;
+            entry.queue = int16_t(renderQueue);
+            if (node.subMeshCount != 0)
+                entry.subMeshIndex = uint16_t(node.firstSubMesh + std::min<int32_t>(slot, int32_t(node.subMeshCount) - 1));
+            else
+                entry.subMeshIndex = uint16_t(slot);
+            entry.subShaderIndex = -1;
+            entry.rendererPriority = node.rendererPriority;
+            entry.materialSlot2 = uint32_t(slot) * 2u;
+            entry.sortDistance = distance;
+            entry.viewDepth = -viewZ;
+            entry.instancingKey = 0;
+            entry.sortKey = node.sortKey;
+            entry.sortingGroup = node.sortingGroupWord;
+            (renderQueue <= kLastOpaqueRenderQueue ? context.opaque : context.transparent).push_back(entry);
+        }
+    }
+}
+
+void SetupDeviceCameraMatrices(Camera& camera)
+{
+    GfxDevice& device = GetGfxDevice();
+    device.SetViewMatrix(camera.GetWorldToCameraMatrix());
+    device.SetProjectionMatrix(camera.GetProjectionMatrix());
+    device.UpdateViewProjectionMatrix();
+}
+
+void SetWorldTransformSign(GfxDevice& device, bool negativeScale)
+{
+    const int index = RenderLoopDetail::WorldTransformParamsIndex();
+    Vector4f value = index >= 0 ? device.GetBuiltinState().vectors[index] : Vector4f(0, 0, 0, 1);
+    value.w = negativeScale ? -1.0f : 1.0f;
+    device.SetBuiltinVector(index, value);
+}
+
+void RenderCameraLoop(CameraRenderLoop& holder, int /*renderingPath*/, CullResults& results)
+{
+    RenderLoopContext* context = holder.GetContext();
+    if (context == nullptr)
+        return;
+    Camera& camera = *context->camera;
+    GfxDevice& device = GetGfxDevice();
+    const bool savedSRGB = device.GetSRGBWrite();
+    context->rendererUpdateStamp = uint32_t(RendererUpdateManager::Get().GetUpdateCounter());
+    SetupRenderLoopCameraParams(*context, results.replacementShader != nullptr);
+    BuildRenderObjectEntries(*context);
+    const int32_t cameraID = camera.GetInstanceID();
+
+    {
+        RenderLoopDetail::MarkedScope marker(RenderLoopDetail::s_OpaqueMarker, &device);
+        DoForwardShaderRenderLoop(*context, context->opaque, true, false, true, 0);
+    }
+    if (Object::IDToPointer(cameraID) != &camera)
+        return;
+    camera.RenderSkybox();
+    // No motion-vector loop, halos or opaque image effects exist here; the opaque image
+    // effects' events still bracket the empty chain.
+    ShaderPassContext& passContext = GetDefaultPassContext();
+    camera.GetRenderingEvents().ExecuteCommandBuffers(kCameraEventBeforeImageEffectsOpaque, ~0u, passContext, nullptr);
+    camera.GetRenderingEvents().ExecuteCommandBuffers(kCameraEventAfterImageEffectsOpaque, ~0u, passContext, nullptr);
+    SetupDeviceCameraMatrices(camera);
+    {
+        RenderLoopDetail::MarkedScope marker(RenderLoopDetail::s_TransparentMarker, &device);
+        DoForwardShaderRenderLoop(*context, context->transparent, false, false, false, 0);
+    }
+    if (Object::IDToPointer(cameraID) != &camera)
+        return;
+    SetupDeviceCameraMatrices(camera);
+    device.SetSRGBWrite(savedSRGB);
+}

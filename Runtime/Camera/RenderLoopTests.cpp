@@ -1,0 +1,322 @@
+// The render loops on the recording device: the opaque/transparent split at queue 2500, the
+// sort distance, the forward loop's pass filter and both sort orders as drawn, custom nodes
+// over several recording jobs, the batcher's keys, the per-draw LOD fade, the dynamic property
+// sheet, and the frame age a render loop context may reach.
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/DynamicPropertySheet.h"
+#include "Runtime/Camera/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/RenderNodeBatcher.h"
+#include "Runtime/Camera/RenderTestFixture.h"
+#include "Runtime/Graphics/Renderer/BaseRenderer.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderImpl/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Shaders/SharedMaterialData.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <csignal>
+#include <string>
+#include <vector>
+
+namespace
+{
+    class RenderLoopTests : public RenderTestFixture
+    {
+    protected:
+        // Prepare, sort and draw the list the context's entries put the nodes in.
+        void DrawList(RenderLoopContext& context, bool opaque)
+        {
+            BuildRenderObjectEntries(context);
+            DoForwardShaderRenderLoop(context, opaque ? context.opaque : context.transparent, opaque, false, false, 0);
+        }
+
+        // An orthographic camera at z = -10 looking along +z.
+        Camera& OrthographicCamera()
+        {
+            Camera& camera = MakeCamera("Loop", Vector3f(0, 0, -10));
+            camera.SetOrthographic(true);
+            return camera;
+        }
+    };
+}
+
+TEST_F(RenderLoopTests, QueuesUpTo2500AreOpaqueAndShadowOnlyNodesGiveNoEntries)
+{
+    Camera& camera = OrthographicCamera();
+    Material& material = MakeMaterial(MakeShader({"ALWAYS"}));
+    const int32_t queues[] = { 2500, 2501, 2000, 3000 };
+    for (int32_t queue : queues)
+        AddNode(&material, Vector3f(0, 0, 0)).materials->customRenderQueue = queue;
+    RenderNode& shadowsOnly = AddNode(&material, Vector3f(0, 0, 0));
+    shadowsOnly.rendererFlags = 3u << BaseRenderer::kCastShadowsShift;
+    RenderLoopContext context(kMemTempJobAlloc);
+    InitContext(context, camera);
+    BuildRenderObjectEntries(context);
+    ASSERT_EQ(2u, context.opaque.size());
+    ASSERT_EQ(2u, context.transparent.size());
+    EXPECT_EQ(2500, context.opaque[0].queue);
+    EXPECT_EQ(2000, context.opaque[1].queue);
+    EXPECT_EQ(2501, context.transparent[0].queue);
+    EXPECT_EQ(3000, context.transparent[1].queue);
+    // Without a custom queue the shader's queue decides.
+    Material& transparent = MakeMaterial(MakeShader({"ALWAYS"}, "Transparent"));
+    AddNode(&transparent, Vector3f(0, 0, 0));
+    BuildRenderObjectEntries(context);
+    EXPECT_EQ(3u, context.transparent.size());
+    EXPECT_EQ(3000, context.transparent.back().queue);
+}
+
+TEST_F(RenderLoopTests, SortDistanceByMode)
+{
+    Camera& camera = MakeCamera("Sort", Vector3f(0, 0, -10));
+    RenderLoopContext context(kMemTempJobAlloc);
+    InitContext(context, camera);
+    EXPECT_EQ(kTransparencySortPerspective, context.sortMode);
+    struct Case
+    {
+        int mode;
+        Vector3f position;
+        float fudge;
+        float distance;
+    };
+    const Case cases[] = {
+        // Orthographic: view-space z (the camera looks down -z) minus the fudge.
+        { kTransparencySortOrthographic, Vector3f(3, 4, 2), 0.0f, -12.0f },
+        { kTransparencySortOrthographic, Vector3f(3, 4, 2), 1.5f, -13.5f },
+        // Perspective: minus the squared distance; with a fudge, of the fudged distance.
+        { kTransparencySortPerspective, Vector3f(3, 4, -10), 0.0f, -25.0f },
+        { kTransparencySortPerspective, Vector3f(3, 4, -10), 1.0f, -36.0f },
+        { kTransparencySortCustomAxis, Vector3f(1, 2, 3), 0.5f, -(2.0f + 0.5f) },
+    };
+    context.sortAxis = Vector3f(0, 1, 0);
+    for (const Case& c : cases)
+    {
+        context.sortMode = c.mode;
+        float distance = 0.0f, viewZ = 0.0f;
+        CalculateSortDistance(context, c.position, c.fudge, distance, viewZ);
+        EXPECT_FLOAT_EQ(c.distance, distance) << c.mode << " fudge " << c.fudge;
+    }
+    camera.SetOrthographic(true);
+    SetupRenderLoopCameraParams(context, false);
+    EXPECT_EQ(kTransparencySortOrthographic, context.sortMode) << "the default mode of an orthographic camera";
+}
+
+TEST_F(RenderLoopTests, OpaqueItemsDrawInSortKeyOrderEvenWhenTheLaterIsNearer)
+{
+    Camera& camera = OrthographicCamera();
+    Material& material = MakeMaterial(MakeShader({"ALWAYS"}));
+    AddNode(&material, Vector3f(0, 0, 5), 0x80008001u);   // node 0: later key, nearer
+    AddNode(&material, Vector3f(0, 0, 50), 0x80008000u);  // node 1: first key, farther
+    AddNode(&material, Vector3f(0, 0, 1), 0x80008000u);   // node 2: first key, nearest
+    RenderLoopContext context(kMemTempJobAlloc);
+    InitContext(context, camera);
+    DrawList(context, true);
+    EXPECT_EQ((std::vector<uint32_t>{ 2, 1, 0 }), s_Draws);
+}
+
+TEST_F(RenderLoopTests, TransparentItemsOfOneQueueAndKeyDrawFarthestFirst)
+{
+    Camera& camera = OrthographicCamera();
+    Material& material = MakeMaterial(MakeShader({"ALWAYS"}, "Transparent"));
+    AddNode(&material, Vector3f(0, 0, 2));
+    AddNode(&material, Vector3f(0, 0, 30));
+    AddNode(&material, Vector3f(0, 0, 10));
+    RenderLoopContext context(kMemTempJobAlloc);
+    InitContext(context, camera);
+    DrawList(context, false);
+    EXPECT_EQ((std::vector<uint32_t>{ 1, 2, 0 }), s_Draws);
+}
+
+TEST_F(RenderLoopTests, PassFilterKeepsAlwaysPassesOfAMaterialThatDisablesForwardBase)
+{
+    Camera& camera = OrthographicCamera();
+    Material& material = MakeMaterial(MakeShader({"FORWARDBASE", "ALWAYS", "FORWARDADD", "SHADOWCASTER"}));
+    AddNode(&material, Vector3f(0, 0, 0));
+    RenderLoopContext context(kMemTempJobAlloc);
+    InitContext(context, camera);
+    BuildRenderObjectEntries(context);
+    dynamic_array<ForwardRenderItem> items(kMemTempAlloc);
+    PrepareForwardRenderItems(context, context.opaque, items);
+    ASSERT_EQ(2u, items.size()) << "FORWARDBASE and ALWAYS; no additional lights, no shadow caster";
+    EXPECT_EQ(kLightModeForwardBase, items[0].GetLightMode());
+    EXPECT_NE(0u, items[0].packed & ForwardRenderItem::kFirstPass);
+    EXPECT_NE(0u, items[1].packed & ForwardRenderItem::kSeveralPasses);
+
+    m_Acquired.back()->m_DisabledPasses.push_back(ShaderTags::FindTagID("FORWARDBASE"));
+    items.clear();
+    BuildRenderObjectEntries(context);
+    PrepareForwardRenderItems(context, context.opaque, items);
+    ASSERT_EQ(1u, items.size());
+    EXPECT_EQ(kLightModeAlways, items[0].GetLightMode());
+    EXPECT_NE(0u, items[0].packed & ForwardRenderItem::kFirstPass);
+    DoForwardShaderRenderLoop(context, context.opaque, true, false, false, 0);
+    EXPECT_EQ((std::vector<uint32_t>{ 0 }), s_Draws) << "the ALWAYS pass still draws";
+
+    // A cull that asked for no lights draws with the vertex-lit fallback, which this shader
+    // lacks: the object is skipped.
+    m_Results.sceneCullingParameters.cullLights = 0;
+    items.clear();
+    PrepareForwardRenderItems(context, context.opaque, items);
+    EXPECT_TRUE(items.empty());
+}
+
+TEST_F(RenderLoopTests, CustomNodesRunOnceBeforeTheFirstItemOfAHigherQueueOverThreeJobs)
+{
+    m_Device.jobCount = 3;
+    m_Device.minJobSize = 1;
+    Camera& camera = OrthographicCamera();
+    Material& material = MakeMaterial(MakeShader({"ALWAYS"}));
+    const int32_t queues[] = { 1500, 1500, 2000, 2000, 2200, 2450, 2450, 2500 };
+    for (size_t i = 0; i < std::size(queues); ++i)
+        AddNode(&material, Vector3f(0, 0, float(i))).materials->customRenderQueue = queues[i];
+    const uint32_t custom = m_Queue.GetNodeCount();
+    for (int32_t queue : { 1000, 2000, 2450 })
+        AddCustomNode(queue);
+    RenderLoopContext context(kMemTempJobAlloc);
+    InitContext(context, camera);
+    DrawList(context, true);
+    const std::vector<uint32_t> expected = { custom, 0, 1, custom + 1, 2, 3, 4, custom + 2, 5, 6, 7 };
+    EXPECT_EQ(expected, s_Draws);
+
+    // The transparent call runs none of them again; the last job runs those of its range.
+    s_Draws.clear();
+    AddCustomNode(3100);
+    DrawList(context, false);
+    EXPECT_EQ((std::vector<uint32_t>{ custom + 3 }), s_Draws);
+}
+
+namespace
+{
+    // What the two node kinds drew: "A0" a node alone, "a0,1" a batch of kind A.
+    std::vector<std::string> s_KindDraws;
+    void DrawKindA(const RenderNodeQueue&, uint32_t node, uint32_t, int32_t) { s_KindDraws.push_back("A" + std::to_string(node)); }
+    void DrawKindB(const RenderNodeQueue&, uint32_t node, uint32_t, int32_t) { s_KindDraws.push_back("B" + std::to_string(node)); }
+    void BatchKind(const char* kind, const uint32_t* nodes, int32_t count)
+    {
+        std::string text = kind;
+        for (int32_t i = 0; i < count; ++i)
+            text += (i == 0 ? "" : ",") + std::to_string(nodes[i]);
+        s_KindDraws.push_back(text);
+    }
+    void BatchKindA(const RenderNodeQueue&, const uint32_t* nodes, int32_t count, uint32_t, int32_t) { BatchKind("a", nodes, count); }
+    void BatchKindB(const RenderNodeQueue&, const uint32_t* nodes, int32_t count, uint32_t, int32_t) { BatchKind("b", nodes, count); }
+}
+
+TEST_F(RenderLoopTests, NodesOfDifferentRendererKindsNeverShareABatch)
+{
+    Material& material = MakeMaterial(MakeShader({"ALWAYS"}));
+    const char kinds[] = "AABBAB";
+    for (const char* kind = kinds; *kind != 0; ++kind)
+    {
+        RenderNode& node = AddNode(&material, Vector3f(0, 0, 0));
+        node.draw = *kind == 'A' ? &DrawKindA : &DrawKindB;
+        node.batchDraw = *kind == 'A' ? &BatchKindA : &BatchKindB;
+        node.drawFlags = 1;
+    }
+    m_Device.inputMask = 1;
+    ShaderPassContext context;
+    context.CopyFrom(GetDefaultPassContext());
+    s_KindDraws.clear();
+    {
+        RenderNodeBatcher batcher(m_Device, m_Queue, true, false);
+        ShaderPass& pass = *m_Acquired[0]->m_Shader->GetShaderImpl()->subShaders[0]->passes[0];
+        ASSERT_TRUE(batcher.ApplyPass(context, *m_Acquired[0], m_Acquired[0]->m_Shader, pass, false));
+        for (uint32_t i = 0; i < m_Queue.GetNodeCount(); ++i)
+            batcher.Add(RenderNodeBatcher::DrawEntry{ i, 0 });
+        batcher.Finish();
+    }
+    EXPECT_EQ((std::vector<std::string>{ "a0,1", "b2,3", "A4", "B5" }), s_KindDraws);
+
+    // Without dynamic batching every node draws alone through its own callback.
+    s_KindDraws.clear();
+    {
+        RenderNodeBatcher batcher(m_Device, m_Queue, false, false);
+        ShaderPass& pass = *m_Acquired[0]->m_Shader->GetShaderImpl()->subShaders[0]->passes[0];
+        ASSERT_TRUE(batcher.ApplyPass(context, *m_Acquired[0], m_Acquired[0]->m_Shader, pass, false));
+        for (uint32_t i = 0; i < 3; ++i)
+            batcher.Add(RenderNodeBatcher::DrawEntry{ i, 0 });
+        batcher.Finish();
+    }
+    EXPECT_EQ((std::vector<std::string>{ "A0", "A1", "B2" }), s_KindDraws);
+}
+
+TEST_F(RenderLoopTests, LODFadeWritesOnlyWhenItsSixteenthChanges)
+{
+    RenderNodeBatcher batcher(m_Device, m_Queue, false, false);
+    LODFadeState fade(batcher);
+    struct Step
+    {
+        float fade;
+        bool writes;
+    };
+    // 0.49 and 0.50 quantise to 7/16 and 8/16; 0.51 is 8/16 again. A change of sign always
+    // writes; negative fades compare their values.
+    const Step steps[] = { { 0.49f, true }, { 0.50f, true }, { 0.51f, false }, { -0.51f, true }, { -0.5100001f, false }, { -0.52f, true } };
+    int position = -1;
+    ASSERT_TRUE(FindBuiltinVectorParam("trelm_LODFade", &position));
+    size_t entries = 0;
+    for (const Step& step : steps)
+    {
+        fade.Set(step.fade);
+        const size_t now = batcher.GetSheet().GetDynamicEntries().size();
+        EXPECT_EQ(step.writes, now > entries) << step.fade;
+        entries = now;
+    }
+    const Vector4f value = m_Device.GetBuiltinState().vectors[position];
+    EXPECT_FLOAT_EQ(0.52f, value.x);
+    EXPECT_FLOAT_EQ(8.0f / 16.0f, value.y);
+    EXPECT_EQ(Vector4f(1.0f, 15.0f / 16.0f, 0, 0), LODFadeState::Encode(1.0f)) << "a full fade stays in the last sixteenth";
+}
+
+TEST(DynamicPropertySheetTests, OverridesAppendAndOtherWritesReuseTheirEntry)
+{
+    DynamicPropertySheet sheet(kMemTempAlloc);
+    EXPECT_FALSE(sheet.HasDynamicProperties());
+    const int32_t name = DynamicPropertySheet::kBuiltinVectorName + 3;
+    sheet.SetVector(name, Vector4f(1, 2, 3, 4), kShaderPropFlagIsNew);
+    EXPECT_TRUE(sheet.HasDynamicProperties());
+    sheet.SetVector(name, Vector4f(5, 6, 7, 8), kShaderPropFlagIsNew);
+    ASSERT_EQ(2u, sheet.GetDynamicEntries().size());
+    const uint32_t first = sheet.GetDynamicEntries()[0].packed, second = sheet.GetDynamicEntries()[1].packed;
+    EXPECT_EQ(0u, first & kShaderPropOffsetMask);
+    EXPECT_EQ(16u, second & kShaderPropOffsetMask) << "the second value lies after the first";
+    EXPECT_NE(0u, first & DynamicPropertySheet::kDynamicBit);
+    const float* values = reinterpret_cast<const float*>(sheet.GetValueBytes());
+    EXPECT_EQ(5.0f, values[4]);
+
+    DynamicPropertySheet reused(kMemTempAlloc);
+    reused.SetVector(7, Vector4f(1, 1, 1, 1), 0);
+    reused.SetVector(7, Vector4f(2, 2, 2, 2), 0);
+    ASSERT_EQ(1u, reused.GetDynamicEntries().size());
+    EXPECT_EQ(16u, reused.GetValueByteCount());
+    EXPECT_EQ(2.0f, reinterpret_cast<const float*>(reused.GetValueBytes())[0]);
+}
+
+using RenderLoopDeathTests = RenderLoopTests;
+
+TEST_F(RenderLoopDeathTests, AContextReleasedAfterMoreThanFourFramesStopsADebugBuild)
+{
+#if defined(NDEBUG)
+    GTEST_SKIP() << "the frame age is checked in debug builds";
+#else
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    // Four frames are within the allocator's lifetime.
+    RenderLoopContext* young = TRELM_NEW(RenderLoopContext, kMemTempJobAlloc)(kMemTempJobAlloc);
+    young->frame = RenderLoopContext::CurrentFrame() - 4;
+    RenderLoopContext::Release(young);
+    RenderLoopContext* old = TRELM_NEW(RenderLoopContext, kMemTempJobAlloc)(kMemTempJobAlloc);
+    old->frame = RenderLoopContext::CurrentFrame() - 5;
+    // The message goes to the log; the process stops.
+    EXPECT_EXIT(RenderLoopContext::Release(old), ::testing::KilledBySignal(SIGABRT), "");
+    // Here the context was not freed: release it as a young one.
+    old->refCount = 1;
+    old->frame = RenderLoopContext::CurrentFrame();
+    RenderLoopContext::Release(old);
+#endif
+}

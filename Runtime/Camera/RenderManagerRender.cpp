@@ -1,0 +1,81 @@
+// The frame's pass over a camera list: stacks of consecutive cameras that share a target,
+// each camera culled and rendered inside its stack; additions and removals made meanwhile
+// wait until the pass ends.
+#include "Runtime/Camera/RenderManager.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Renderer/RendererScene.h"
+#include "Runtime/Interfaces/PlatformCalls.h"
+#include "Runtime/Profiler/ProfilerMarker.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+
+namespace RenderManagerRenderDetail
+{
+    const ProfilerMarker s_CameraRenderMarker(0, "Camera.Render", 8);
+
+    bool CameraEnabled(const Camera& camera)
+    {
+        return camera.GetEnabled() && camera.GetGameObjectPtr() != nullptr && camera.GetGameObject().IsActive();
+    }
+}
+
+void RenderManager::RenderOffscreenCameras()
+{
+    RenderCameraList(m_OffScreenCameras, true, nullptr, nullptr);
+}
+
+void RenderManager::RenderCameras(int displayIndex, CameraRenderCallback* preImageEffects, CameraRenderCallback* postImageEffects)
+{
+    if ((displayIndex != 0 && displayIndex != -1) || !PlatformIsDisplayActive(0))
+        return;
+    RenderCameraList(m_Cameras, false, preImageEffects, postImageEffects);
+}
+
+void RenderManager::RenderCameraList(const CameraContainer& list, bool offscreen, CameraRenderCallback* preImageEffects, CameraRenderCallback* postImageEffects)
+{
+    using namespace RenderManagerRenderDetail;
+    m_InsideRenderOrCull = true;
+    dynamic_array<Camera*> cameras(kMemTempAlloc);
+    for (const PPtr<Camera>& entry : list)
+        cameras.push_back(entry.Get());
+    const std::vector<CameraStack> stacks = CameraStack::BuildStacks(cameras);
+    for (size_t s = 0; s < stacks.size(); ++s)
+    {
+        CameraStackRenderingState state;
+        m_CurrentStackState = &state;
+        state.BeginStack(stacks[s], s == 0);
+        for (int32_t id : stacks[s].cameras)
+        {
+            Camera* camera = PPtr<Camera>(id).Get();
+            if (offscreen)
+                state.SetCurrentCamera(camera);
+            if (camera == nullptr || !CameraEnabled(*camera))
+                continue;
+            ProfilerMarkerScope marker(s_CameraRenderMarker);
+            GfxDevice& device = GetGfxDevice();
+            device.BeginProfileEvent(s_CameraRenderMarker.name);
+            GetRendererScene().ApplyPendingAndReloadIfDirty();
+            state.SetCurrentCamera(camera);
+            m_CurrentCamera = id;
+            {
+                CullResults results;
+                camera->Cull(results);
+                if (PPtr<Camera>(id).Get() == camera && CameraEnabled(*camera))
+                {
+                    camera->UpdateVelocity();
+                    camera->Render(results, GetDefaultPassContext(), nullptr, kRenderFlagSetupRenderTarget, GetDefaultPerformRenderFunction(),
+                                   offscreen ? nullptr : preImageEffects, offscreen ? nullptr : postImageEffects);
+                }
+            }
+            GetRendererScene().ApplyPendingAddRemove();
+            device.EndProfileEvent();
+        }
+        m_CurrentStackState = nullptr;
+    }
+    m_InsideRenderOrCull = false;
+    AddRemovePendingCameras();
+}

@@ -1,0 +1,120 @@
+#pragma once
+// RenderNodeBatcher: how the render loops draw render nodes. It remembers the applied pass,
+// gathers consecutive draws of nodes with the same draw callbacks and words into a pending
+// batch, and flushes when something a batch cannot span changes. Dynamic batching and
+// instancing are off in this build, so a flushed batch draws its nodes one by one through
+// their own draw callbacks (or the kind's batch callback when it has one). Beside it, the
+// per-draw built-in values: each keeps the last value it sent and writes only on change, into
+// the device's built-in values and the batcher's per-draw sheet. One batcher per thread.
+
+#include "Runtime/Camera/DynamicPropertySheet.h"
+#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Math/SphericalHarmonicsL2.h"
+#include "Runtime/Math/Vector4.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+
+class GfxDevice;
+class RenderNodeQueue;
+class Shader;
+class ShaderPass;
+class SharedMaterialData;
+struct ShaderPassContext;
+
+// Keyword bits of the built-in keyword set the batcher and its values set.
+constexpr int kKeywordLightProbeSH = 16;
+constexpr int kKeywordLODFadeCrossfade = 24;
+constexpr int kKeywordInstancingOn = 25;
+constexpr int kKeywordProceduralInstancingOn = 26;
+
+class RenderNodeBatcher
+{
+public:
+    struct DrawEntry
+    {
+        uint32_t nodeIndex;
+        int32_t subMesh;
+    };
+
+    RenderNodeBatcher(GfxDevice& device, const RenderNodeQueue& queue, bool dynamicBatching, bool singleDraw);
+
+    // Applies the pass with the material; false (and no pass remembered) when it did not apply.
+    bool ApplyPass(ShaderPassContext& context, const SharedMaterialData& material, Shader* shader, ShaderPass& pass, bool callerBit);
+    void Add(const DrawEntry& entry);
+    void Flush();
+    // Applies the pass and draws the node alone at once.
+    void DrawSingle(ShaderPassContext& context, const SharedMaterialData& material, Shader* shader, ShaderPass& pass, const DrawEntry& entry);
+    void Finish() { Flush(); }
+
+    // A per-draw built-in vector: the device's value and the sheet's dynamic entry.
+    void WriteBuiltinVector(int index, const Vector4f& value);
+    GfxDevice& GetDevice() { return m_Device; }
+    bool HasAppliedPass() const { return m_PassValue != -1; }
+    size_t GetPendingCount() const { return m_Pending.size(); }
+    const DynamicPropertySheet& GetSheet() const { return m_Writer.GetSheet(); }
+
+private:
+    void Submit(const DrawEntry* entries, size_t count);
+    void HandOverSheet();
+
+    GfxDevice& m_Device;
+    BuiltinOverrideWriter m_Writer;
+    dynamic_array<DrawEntry> m_Pending;
+    const RenderNodeQueue& m_Queue;
+    bool m_DynamicBatching;
+    // No instanced draw exists in this build.
+    static constexpr bool kInstancingPossible = false;
+    bool m_SingleDraw;
+    // The pending batch's keys.
+    RenderNodeDrawFunction* m_KeyDraw = nullptr;
+    RenderNodeBatchDrawFunction* m_KeyBatchDraw = nullptr;
+    uint32_t m_KeyFlags = 0;
+    uint32_t m_KeyBatching = 0;
+    int32_t m_PassValue = -1;
+    // Bit 0 pass batchable, bit 1 caller bit, bits 2-3 the shader's batching-disable setting.
+    uint8_t m_PassFlags = 0;
+};
+
+// "trelm_LODFade" = (|f|, q, 0, 0), q the fade in sixteenths; written only when the sign or
+// (for positive fades) the sixteenth changes, or a negative fade moves by more than 1e-6.
+class LODFadeState
+{
+public:
+    explicit LODFadeState(RenderNodeBatcher& batcher) : m_Batcher(batcher) {}
+    void Set(float fade);
+    static Vector4f Encode(float fade);
+
+private:
+    RenderNodeBatcher& m_Batcher;
+    bool m_HasValue = false;
+    float m_Last = 0.0f;
+};
+
+// "trelm_LightmapST" and "trelm_DynamicLightmapST": a lightmapped node's own, else (1, 1, 0, 0)
+// once until a lightmapped node comes.
+class LightmapSTState
+{
+public:
+    explicit LightmapSTState(RenderNodeBatcher& batcher);
+    void Set(const RenderNode& node);
+
+private:
+    RenderNodeBatcher& m_Batcher;
+    bool m_Neutral = true;
+};
+
+// The seven "trelm_SHAr" .. "trelm_SHC" vectors and keyword 16, written only when they differ
+// from the last written.
+class SHProbeState
+{
+public:
+    SHProbeState(RenderNodeBatcher& batcher, ShaderPassContext& context);
+    void Set(const SHShaderConstants& constants, bool usesProbes);
+
+private:
+    RenderNodeBatcher& m_Batcher;
+    ShaderPassContext& m_Context;
+    SHShaderConstants m_Last;
+    bool m_LastUsesProbes = false;
+};

@@ -1,0 +1,124 @@
+#include "Runtime/Camera/RenderTestFixture.h"
+
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/Renderer/BaseRenderer.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/SerializedShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Shaders/SharedMaterialData.h"
+
+#include <cstring>
+
+std::vector<uint32_t> RenderTestFixture::s_Draws;
+
+RenderTestFixture::RenderTestFixture()
+    : m_Queue(kMemTempJobAlloc)
+{
+    SetGfxDevice(&m_Device);
+    if (GetDefaultPassContextIfAny() == nullptr)
+    {
+        ShaderPassContext::CreateGlobal();
+        m_OwnsPassContext = true;
+    }
+    s_Draws.clear();
+    m_Results.sceneCullingParameters.cullLights = 1;
+}
+
+RenderTestFixture::~RenderTestFixture()
+{
+    m_Queue.SetNodeCount(0);
+    m_Queue.SetProjectorNodeCount(0);
+    m_Queue.GetNodes().clear();
+    for (SharedMaterialData* data : m_Acquired)
+        SharedObject::Release(data);
+    for (RenderNodeMaterial* materials : m_NodeMaterials)
+        delete materials;
+    for (int id : m_ObjectIDs)
+        if (Object* object = Object::IDToPointer(id))
+            Object::DestroyObject(object);
+    if (m_OwnsPassContext)
+        ShaderPassContext::DestroyGlobal();
+    SetGfxDevice(nullptr);
+}
+
+Shader& RenderTestFixture::MakeShader(const std::vector<const char*>& lightModes, const char* queue)
+{
+    Shader& shader = *CreateObjectFromCode<Shader>();
+    m_ObjectIDs.push_back(shader.GetInstanceID());
+    SerializedShader& parsed = *shader.GetParsedForm();
+    parsed.m_Name = "Test/Render";
+    SerializedSubShader& subShader = parsed.m_SubShaders.emplace_back();
+    if (queue != nullptr)
+        subShader.m_Tags.tags[kTagQueue] = ShaderTags::FindTagID(queue);
+    for (const char* mode : lightModes)
+    {
+        SerializedPass& pass = subShader.m_Passes.emplace_back();
+        pass.m_State.m_Name = mode;
+        if (*mode != 0)
+            pass.m_State.m_Tags.tags[kTagLightMode] = ShaderTags::FindTagID(mode);
+        pass.m_ProgramMask = 0x6;
+        pass.m_Programs[1].m_SubPrograms.emplace_back();
+        pass.m_Programs[2].m_SubPrograms.emplace_back();
+    }
+    shader.EnsureBuilt();
+    return shader;
+}
+
+Material& RenderTestFixture::MakeMaterial(Shader& shader)
+{
+    Material& material = *Material::CreateMaterial(shader, 0);
+    m_ObjectIDs.push_back(material.GetInstanceID());
+    return material;
+}
+
+void RenderTestFixture::RecordDraw(const RenderNodeQueue&, uint32_t nodeIndex, uint32_t, int32_t)
+{
+    s_Draws.push_back(nodeIndex);
+}
+
+RenderNode& RenderTestFixture::AddNode(Material* material, const Vector3f& position, uint32_t sortKey)
+{
+    dynamic_array<RenderNode>& nodes = m_Queue.GetNodes();
+    nodes.resize_uninitialized(nodes.size() + 1);
+    RenderNode& node = nodes.back();
+    std::memset(static_cast<void*>(&node), 0, sizeof(node));
+    node.worldMatrix.SetIdentity();
+    node.worldAABB = AABB(position, Vector3f(0.5f, 0.5f, 0.5f));
+    node.sortKey = sortKey;
+    node.sortingGroupWord = kNoSortingGroup;
+    node.lightmapIndex = 0xFFFF;
+    node.lightmapIndexDynamic = 0xFFFF;
+    node.draw = &RecordDraw;
+    if (material != nullptr)
+    {
+        RenderNodeMaterial* entry = new RenderNodeMaterial{ material->AcquireSharedMaterialData(), -1 };
+        m_Acquired.push_back(entry->sharedData);
+        m_NodeMaterials.push_back(entry);
+        node.materials = entry;
+        node.materialCount = 1;
+    }
+    m_Queue.SetNodeCount(uint32_t(nodes.size()));
+    return node;
+}
+
+RenderNode& RenderTestFixture::AddCustomNode(int32_t queue)
+{
+    const uint32_t count = m_Queue.GetNodeCount();
+    RenderNode& node = AddNode(nullptr, Vector3f(0, 0, 0));
+    m_Queue.SetNodeCount(count);
+    m_Queue.SetProjectorNodeCount(m_Queue.GetProjectorNodeCount() + 1);
+    node.nodeKind = kRenderNodeProjector;
+    node.layer = uint32_t(queue);
+    return node;
+}
+
+void RenderTestFixture::InitContext(RenderLoopContext& context, Camera& camera)
+{
+    context.camera = &camera;
+    context.cullResults = &m_Results;
+    context.queue = &m_Queue;
+    SetupRenderLoopCameraParams(context, false);
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The render tests' world: cameras over the 1136 x 640 test screen, a recording device whose
+// GPU programs are always supported (renderer 4, a settable number of parallel recording jobs),
+// the global pass context, and shaders built from a list of pass light modes with the
+// materials of them. Hand-made render node queues draw through a recording draw function.
+
+#include "Runtime/Camera/CameraTestFixture.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/RectInt.h"
+#include "Runtime/Shaders/GpuPrograms/ProgramTestDevice.h"
+
+#include <string>
+#include <vector>
+
+class Material;
+class Shader;
+class SharedMaterialData;
+
+class RenderTestDevice : public ProgramTestDevice
+{
+public:
+    RenderTestDevice() : ProgramTestDevice(kGfxRendererNull) {}
+    int GetRenderJobCount() override { return jobCount; }
+    int GetMinRenderJobSize() override { return minJobSize; }
+    // Each clear with the scissor rectangle it was confined to.
+    struct ClearCall
+    {
+        uint32_t flags;
+        ColorRGBAf color;
+        bool scissored;
+        RectInt scissor;
+    };
+    void Clear(uint32_t flags, const ColorRGBAf& color, float depth, int stencil) override
+    {
+        clears.push_back(ClearCall{ flags, color, IsScissorEnabled(), GetScissorRect() });
+        ProgramTestDevice::Clear(flags, color, depth, stencil);
+    }
+
+    int jobCount = 1;
+    int minJobSize = 128;
+    std::vector<ClearCall> clears;
+};
+
+class RenderTestFixture : public CameraTestFixture
+{
+protected:
+    RenderTestFixture();
+    ~RenderTestFixture() override;
+
+    // A shader of one sub-shader with a pass per light mode ("" for none), queue tag optional.
+    Shader& MakeShader(const std::vector<const char*>& lightModes, const char* queue = nullptr);
+    Material& MakeMaterial(Shader& shader);
+
+    // Nodes drawn by RecordDraw, which notes (node index, drawn tag) in s_Draws.
+    static void RecordDraw(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask, int32_t subsetIndex);
+    static std::vector<uint32_t> s_Draws;
+    // A node of one material slot at position; its layer word is its custom queue for kind 2.
+    RenderNode& AddNode(Material* material, const Vector3f& position, uint32_t sortKey = 0x80008000u);
+    // A custom node (kind 2) at queue, after every node AddNode made.
+    RenderNode& AddCustomNode(int32_t queue);
+    // A context over m_Queue for camera (lighting requested, as a camera's cull does).
+    void InitContext(RenderLoopContext& context, Camera& camera);
+
+    RenderTestDevice m_Device;
+    RenderNodeQueue m_Queue;
+    CullResults m_Results;
+    std::vector<SharedMaterialData*> m_Acquired;
+    std::vector<RenderNodeMaterial*> m_NodeMaterials;
+    std::vector<int> m_ObjectIDs;
+    bool m_OwnsPassContext = false;
+};
