@@ -99,7 +99,8 @@ bool BuildShaderAsset(const ShaderDescription& description, ShaderAssetRecord& a
             SerializedPass& pass = subShader.m_Passes.emplace_back();
             pass.m_Name = passDescription.name;
             pass.m_State = passDescription.state;
-            AddTags(pass.m_Tags, passDescription.tags);
+            // A normal pass keeps its tags in its state (the pass's own map is a grab pass's).
+            AddTags(pass.m_State.m_Tags, passDescription.tags);
             pass.m_ProgramMask = (1u << kStageVertex) | (1u << kStageFragment);
             for (const ShaderVariantDescription& variantDescription : passDescription.variants)
             {

@@ -145,7 +145,8 @@ TEST_F(ShaderWriterFileTests, TheUnlitShaderLoadsThroughThePersistentManager)
     EXPECT_EQ(ShaderTags::FindTagID("Opaque"), subShader.m_Tags.tags.at(kTagRenderType));
     ASSERT_EQ(1u, subShader.m_Passes.size());
     const SerializedPass& pass = subShader.m_Passes[0];
-    EXPECT_EQ(kLightModeValueIDs[0], pass.m_Tags.tags.at(kTagLightMode));
+    EXPECT_EQ(kLightModeValueIDs[0], pass.m_State.m_Tags.tags.at(kTagLightMode)) << "where the runtime reads a normal pass's tags";
+    EXPECT_TRUE(pass.m_Tags.tags.empty());
     EXPECT_EQ(6u, pass.m_ProgramMask);
     EXPECT_EQ(15.0f, pass.m_State.rtBlend[0].colMask.val);
     for (int stage : { 1, 2 })
