@@ -415,13 +415,8 @@ TEST_F(pnroTileMapTests, TheMapsEndTakesEveryObjectAndMeshItMade)
 {
     const int32_t meshes = LiveCount(Mesh::GetTypeStatic());
     const int32_t objects = LiveCount(GameObject::GetTypeStatic());
-    TE::GameObject* mapObject = TE::GameObject::New(Text("map"));
-    auto* map = mapObject->AddComponent<pnroTileMap>();
-    auto* data = NewAsset<pnroTileMapData>();
-    data->tileSize = {1, 1, 0};
-    Collector::StoreReference(&map->mapData, data);
-    map->set_spriteCollection(sheet);
-    SetLayers(data, {1, 2});
+    pnroTileMap* map = NewMap("map");
+    SetLayers(map->mapData, {1, 2});
     map->Build();
     for (int32_t i = 0; i < 6; ++i)
         map->SetTile(i * 20, i * 20, i % 2, 1);
@@ -431,7 +426,7 @@ TEST_F(pnroTileMapTests, TheMapsEndTakesEveryObjectAndMeshItMade)
     EXPECT_EQ(6, chunkMeshes) << "one mesh per chunk with tiles, kept across rebuilds";
     // root, two layers, six chunks
     EXPECT_EQ(objects + 1 + 1 + 2 + 6, LiveCount(GameObject::GetTypeStatic()));
-    TE::Object::DestroyImmediate(mapObject);
+    TE::Object::DestroyImmediate(map->GetGameObject());
     EXPECT_EQ(meshes, LiveCount(Mesh::GetTypeStatic()));
     EXPECT_EQ(objects, LiveCount(GameObject::GetTypeStatic()));
 }
