@@ -102,17 +102,17 @@ void RendererUpdateManager::Dispatch(Entry& entry, RendererUpdateData& data)
 void RendererUpdateManager::UpdateAll(void* context)
 {
     RendererUpdateData data[kRendererTypeCount];
-    for (int i = 0; i < kRendererTypeCount; ++i)
+    for (int i = 0; i < int(kRendererTypeCount); ++i)
     {
         if (m_Entries[i].registered)
             data[i] = Prepare(m_Entries[i], context);
     }
-    for (int i = 0; i < kRendererTypeCount; ++i)
+    for (int i = 0; i < int(kRendererTypeCount); ++i)
     {
         if (m_Entries[i].registered)
             Dispatch(m_Entries[i], data[i]);
     }
-    for (int i = 0; i < kRendererTypeCount; ++i)
+    for (int i = 0; i < int(kRendererTypeCount); ++i)
     {
         if (m_Entries[i].registered && m_Entries[i].finish != nullptr)
             m_Entries[i].finish(data[i], kMemTempAlloc);

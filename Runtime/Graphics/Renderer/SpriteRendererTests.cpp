@@ -331,7 +331,7 @@ namespace SpriteRendererTestsDetail
     struct SpriteRendererBeforeMasks
     {
         SpriteRenderer* renderer;
-        PPtr<Sprite> sprite;
+        PPtr<Sprite> sprite {};
         ColorRGBAf color = ColorRGBAf(0.5f, 0.25f, 1, 1);
         bool flipX = true;
         bool flipY = false;
