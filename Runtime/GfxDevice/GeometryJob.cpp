@@ -12,6 +12,16 @@ namespace GeometryJobDetail
 {
     constexpr int kDispatchBatch = 64;
 
+    // The slot table grows once per schedule call, to the largest slot the instructions name.
+    template<class Instruction>
+    int LargestSlot(const Instruction* jobs, int count)
+    {
+        int largest = 0;
+        for (int i = 0; i < count; ++i)
+            largest = jobs[i].slot > largest ? jobs[i].slot : largest;
+        return largest;
+    }
+
     uint64_t AlignUp(uint64_t value, uint32_t alignment)
     {
         return alignment == 0 ? value : (value + alignment - 1) / alignment * alignment;
@@ -72,10 +82,7 @@ void GeometryJobTasks::ScheduleGeometryJobs(GfxDevice& device, JobFunc* function
     if (jobs == nullptr || count <= 0 || function == nullptr)
         return;
     JobBatchDispatcher dispatcher(0, GeometryJobDetail::kDispatchBatch);
-    int largest = 0;
-    for (int i = 0; i < count; ++i)
-        largest = jobs[i].slot > largest ? jobs[i].slot : largest;
-    Grow(largest);
+    Grow(GeometryJobDetail::LargestSlot(jobs, count));
     for (int i = 0; i < count; ++i)
     {
         const GeometryJobInstruction& job = jobs[i];
@@ -124,10 +131,7 @@ void GeometryJobTasks::ScheduleComputeBufferJobs(GfxDevice& device, JobFunc* fun
     if (jobs == nullptr || count <= 0 || function == nullptr)
         return;
     JobBatchDispatcher dispatcher(0, GeometryJobDetail::kDispatchBatch);
-    int largest = 0;
-    for (int i = 0; i < count; ++i)
-        largest = jobs[i].slot > largest ? jobs[i].slot : largest;
-    Grow(largest);
+    Grow(GeometryJobDetail::LargestSlot(jobs, count));
     for (int i = 0; i < count; ++i)
     {
         const ComputeBufferJobInstruction& job = jobs[i];
