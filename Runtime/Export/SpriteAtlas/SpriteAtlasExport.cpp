@@ -9,11 +9,11 @@
 
 namespace
 {
-    // A null or destroyed atlas raises before anything registers.
+    // A null or destroyed atlas goes in as id 0, which the manager ignores: no table entry, no
+    // callback.
     void Bind_SpriteAtlasManager_Register(ScriptingObjectPtr atlas)
     {
-        SpriteAtlas* native = ScriptingObjectOfType<SpriteAtlas>(atlas).GetPtr();
-        GetSpriteAtlasManager().Register(native->GetInstanceID());
+        GetSpriteAtlasManager().Register(Scripting::GetInstanceIDFromScriptWrapper(atlas));
     }
 
     // The sprite argument is passed unchecked: a null or destroyed sprite has no key and answers

@@ -278,10 +278,20 @@ namespace
         EXPECT_FALSE(script->CanBindTo(other));
         EXPECT_FALSE(script->CanBindTo(nullptr));
 
-        EXPECT_EQ(RaisedBy([] { ScriptAtlasManager::Register(nullptr); }), "System.NullReferenceException: ");
         Object::DestroyObject(&atlas);
         EXPECT_EQ(RaisedBy([&] { script->CanBindTo(packed); }), "System.NullReferenceException: ");
-        EXPECT_EQ(RaisedBy([&] { ScriptAtlasManager::Register(script); }), "System.NullReferenceException: ");
+    }
+
+    TEST_F(SpriteAtlasExportTests, RegisteringANullOrDestroyedAtlasDoesNothingAndCallsNoListener)
+    {
+        SpriteAtlas& atlas = MakeAtlas("ignored", 7);
+        ScriptAtlas* script = ScriptAtlasOf(atlas);
+        Object::DestroyObject(&atlas);
+        ListenForRegistrations("Registered");
+        EXPECT_EQ(RaisedBy([] { ScriptAtlasManager::Register(nullptr); }), "");
+        EXPECT_EQ(RaisedBy([&] { ScriptAtlasManager::Register(script); }), "");
+        EXPECT_TRUE(AtlasHandlers::s_Registered.empty());
+        EXPECT_EQ(GetSpriteAtlasManager().GetAtlases(core::string("ignored")), nullptr);
     }
 
     TEST_F(SpriteAtlasExportTests, RequestAtlasMakesItsRegisterCallbackOnlyForAHandlerAndOnce)
