@@ -1,6 +1,6 @@
 // A shader built from its parsed form drawing on the OpenGL ES device (the host's driver):
-// the material's colour, per-draw colours, culling from a material float, and a keyword that
-// picks a second variant. Every pixel is checked; the images go to the test's temporary folder.
+// the material's colour, per-draw colours, culling from a material float, a keyword that picks
+// a second variant, and a renderer's sheet over the material (values and a texture). Every pixel is checked; the images go to the test's temporary folder.
 
 #include "Platform/EAGL/EAGLCapture.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -31,11 +31,19 @@ namespace
 {
     constexpr int kSize = 32;
     constexpr int kBlueKeyword = 40;
+    constexpr int kTexturedKeyword = 41;
 
-    // One text for both stages; BLUE is the keyword variant's define.
-    std::string ProgramText(bool es3, bool blue)
+    enum class Variant
     {
-        const std::string define = blue ? "#define BLUE 1\n" : "";
+        kColor,
+        kBlue,
+        kTextured // the texel at the texture's centre times _Color
+    };
+
+    // One text for both stages; BLUE and TEXTURED are the keyword variants' defines.
+    std::string ProgramText(bool es3, Variant variant)
+    {
+        const std::string define = variant == Variant::kBlue ? "#define BLUE 1\n" : variant == Variant::kTextured ? "#define TEXTURED 1\n" : "";
         if (es3)
             return "#ifdef VERTEX\n#version 300 es\n"
                    "uniform vec4 hlslcc_mtx4x4trelm_ObjectToWorld[4];\nuniform vec4 hlslcc_mtx4x4trelm_MatrixVP[4];\n"
@@ -43,26 +51,28 @@ namespace
                    "void main() { vec4 w = hlslcc_mtx4x4trelm_ObjectToWorld[0] * in_POSITION0.x + hlslcc_mtx4x4trelm_ObjectToWorld[1] * in_POSITION0.y + hlslcc_mtx4x4trelm_ObjectToWorld[2] * in_POSITION0.z + hlslcc_mtx4x4trelm_ObjectToWorld[3];\n"
                    "  gl_Position = hlslcc_mtx4x4trelm_MatrixVP[0] * w.x + hlslcc_mtx4x4trelm_MatrixVP[1] * w.y + hlslcc_mtx4x4trelm_MatrixVP[2] * w.z + hlslcc_mtx4x4trelm_MatrixVP[3] * w.w; }\n"
                    "#endif\n#ifdef FRAGMENT\n#version 300 es\n" + define +
-                   "precision mediump float;\nuniform mediump vec4 _Color;\nlayout(location = 0) out mediump vec4 SV_Target0;\n"
-                   "void main() {\n#ifdef BLUE\n SV_Target0 = vec4(0.0, 0.0, 1.0, 1.0);\n#else\n SV_Target0 = _Color;\n#endif\n}\n#endif\n";
+                   "precision mediump float;\nuniform mediump vec4 _Color;\nuniform lowp sampler2D _MainTex;\nlayout(location = 0) out mediump vec4 SV_Target0;\n"
+                   "void main() {\n#if defined(BLUE)\n SV_Target0 = vec4(0.0, 0.0, 1.0, 1.0);\n#elif defined(TEXTURED)\n SV_Target0 = texture(_MainTex, vec2(0.5)) * _Color;\n#else\n SV_Target0 = _Color;\n#endif\n}\n#endif\n";
         return "#ifdef VERTEX\n#version 100\n"
                "uniform highp vec4 hlslcc_mtx4x4trelm_ObjectToWorld[4];\nuniform highp vec4 hlslcc_mtx4x4trelm_MatrixVP[4];\n"
                "attribute highp vec4 in_POSITION0;\n"
                "void main() { vec4 w = hlslcc_mtx4x4trelm_ObjectToWorld[0] * in_POSITION0.x + hlslcc_mtx4x4trelm_ObjectToWorld[1] * in_POSITION0.y + hlslcc_mtx4x4trelm_ObjectToWorld[2] * in_POSITION0.z + hlslcc_mtx4x4trelm_ObjectToWorld[3];\n"
                "  gl_Position = hlslcc_mtx4x4trelm_MatrixVP[0] * w.x + hlslcc_mtx4x4trelm_MatrixVP[1] * w.y + hlslcc_mtx4x4trelm_MatrixVP[2] * w.z + hlslcc_mtx4x4trelm_MatrixVP[3] * w.w; }\n"
                "#endif\n#ifdef FRAGMENT\n#version 100\n" + define +
-               "precision mediump float;\nuniform mediump vec4 _Color;\n"
-               "void main() {\n#ifdef BLUE\n gl_FragColor = vec4(0.0, 0.0, 1.0, 1.0);\n#else\n gl_FragColor = _Color;\n#endif\n}\n#endif\n";
+               "precision mediump float;\nuniform mediump vec4 _Color;\nuniform lowp sampler2D _MainTex;\n"
+               "void main() {\n#if defined(BLUE)\n gl_FragColor = vec4(0.0, 0.0, 1.0, 1.0);\n#elif defined(TEXTURED)\n gl_FragColor = texture2D(_MainTex, vec2(0.5)) * _Color;\n#else\n gl_FragColor = _Color;\n#endif\n}\n#endif\n";
     }
 
-    void AddVariant(SerializedProgram& program, int type, const std::string& text, bool blue)
+    void AddVariant(SerializedProgram& program, int type, bool es3, Variant variant)
     {
         SerializedSubProgram& sub = program.m_SubPrograms.emplace_back();
         sub.m_GpuProgramType = type;
-        for (char c : text)
+        for (char c : ProgramText(es3, variant))
             sub.m_Code.push_back(uint8_t(c));
-        if (blue)
+        if (variant == Variant::kBlue)
             sub.m_KeywordSet.Enable(kBlueKeyword);
+        if (variant == Variant::kTextured)
+            sub.m_KeywordSet.Enable(kTexturedKeyword);
     }
 
     struct Vertex
@@ -117,8 +127,8 @@ namespace
             pass.m_ProgramMask = 0x6;
             for (int stage : {1, 2})
             {
-                AddVariant(pass.m_Programs[stage], type, ProgramText(es3, false), false);
-                AddVariant(pass.m_Programs[stage], type, ProgramText(es3, true), true);
+                for (Variant variant : {Variant::kColor, Variant::kBlue, Variant::kTextured})
+                    AddVariant(pass.m_Programs[stage], type, es3, variant);
             }
             m_Shader->EnsureBuilt();
             ASSERT_TRUE(m_Shader->IsSupported());
@@ -215,6 +225,50 @@ namespace
             Apply();
             DrawRect(0, 1, false);
             CheckHalves(Png("keyword"), clear, blue);
+            m_Context.m_Keywords.Disable(kBlueKeyword);
+        }
+
+        // A renderer's sheet applied after the pass wins over the material until the next pass;
+        // its texture is bound to the program's sampler, and a second sheet rebinds it.
+        void RunSheets()
+        {
+            const int32_t color = ColorID();
+            m_Material.SetVector(color, Vector4f(1, 0, 0, 1), 0);
+            m_Material.SetFloat(CullID(), 0, 0.0f);
+            ShaderPropertySheet renderer(kMemTempAlloc);
+            renderer.SetVector(color, Vector4f(0, 1, 0, 1), 0);
+            Apply();
+            m_Device->SetShaderProperties(renderer);
+            DrawRect(-1, 0, false);
+            Apply();
+            DrawRect(0, 1, false);
+            const uint8_t red[4] = {255, 0, 0, 255}, green[4] = {0, 255, 0, 255};
+            CheckHalves(Png("sheet-values"), green, red);
+
+            const uint8_t yellow[4] = {255, 255, 0, 255}, cyan[4] = {0, 255, 255, 255};
+            const TextureID yellowTexture = OnePixelTexture(yellow);
+            const TextureID cyanTexture = OnePixelTexture(cyan);
+            glClear(GL_COLOR_BUFFER_BIT);
+            m_Context.m_Keywords.Enable(kTexturedKeyword);
+            m_Material.SetVector(color, Vector4f(1, 1, 1, 1), 0);
+            Apply();
+            ShaderPropertySheet first(kMemTempAlloc), second(kMemTempAlloc);
+            first.SetTextureById(MainTexID(), int32_t(yellowTexture), 2, 0);
+            second.SetTextureById(MainTexID(), int32_t(cyanTexture), 2, 0);
+            m_Device->SetShaderProperties(first);
+            DrawRect(-1, 0, false);
+            m_Device->SetShaderProperties(second);
+            DrawRect(0, 1, false);
+            CheckHalves(Png("sheet-textures"), yellow, cyan);
+            m_Context.m_Keywords.Disable(kTexturedKeyword);
+        }
+
+        TextureID OnePixelTexture(const uint8_t rgba[4])
+        {
+            const TextureID texture = m_Device->AllocateTextureIDValue();
+            m_Device->UploadTexture2D(texture, 2, rgba, 4, 1, 1, kFormatRGBA8_UNorm, 1, 0, 0);
+            m_Textures.push_back(texture);
+            return texture;
         }
 
         const char* Png(const char* what)
@@ -227,6 +281,12 @@ namespace
         {
             FastPropertyName name;
             name.Init("_Color");
+            return name.index;
+        }
+        static int32_t MainTexID()
+        {
+            FastPropertyName name;
+            name.Init("_MainTex");
             return name.index;
         }
         static int32_t CullID()
@@ -249,6 +309,8 @@ namespace
                     Object::DestroyObject(m_Shader);
                 for (GfxBuffer* buffer : m_Buffers)
                     m_Device->DeleteBuffer(buffer);
+                for (TextureID texture : m_Textures)
+                    m_Device->DeleteTexture(texture);
                 glDeleteFramebuffers(1, &m_Target);
                 glDeleteRenderbuffers(1, &m_Color);
                 ShaderPassContext::DestroyGlobal();
@@ -262,6 +324,7 @@ namespace
         GfxDeviceGLES* m_Device = nullptr;
         Shader* m_Shader = nullptr;
         std::vector<GfxBuffer*> m_Buffers;
+        std::vector<TextureID> m_Textures;
         GLuint m_Target = 0, m_Color = 0;
     };
 
@@ -279,5 +342,21 @@ namespace
         if (HasFatalFailure())
             return;
         Run();
+    }
+
+    TEST_F(ShaderPassGLESTests, ARendererSheetOverridesTheMaterialAndBindsItsTexturesOnAnES3Context)
+    {
+        Start(3);
+        if (HasFatalFailure())
+            return;
+        RunSheets();
+    }
+
+    TEST_F(ShaderPassGLESTests, ARendererSheetOverridesTheMaterialAndBindsItsTexturesOnAnES2Context)
+    {
+        Start(2);
+        if (HasFatalFailure())
+            return;
+        RunSheets();
     }
 }

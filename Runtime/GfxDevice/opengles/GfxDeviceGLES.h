@@ -137,7 +137,9 @@ public:
     // --- Operations of later work (textures, read-back) ---
     // settings: a TextureSamplerParams; applied to the texture's own parameters.
     void SetTextureParams(TextureID texture, const void* settings) override;
-    void SetShaderProperties(const ShaderPropertySheet&) override {}
+    // The sheet's values and textures into the bound program's uniforms and samplers, over what
+    // its pass set, until the next pass or sheet; nothing without a bound program.
+    void SetShaderProperties(const ShaderPropertySheet& sheet) override;
     bool IsShaderActive(ShaderType stage) override;
     void DestroySubProgram(void*) override {}
     void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
@@ -282,6 +284,7 @@ private:
     const GpuProgramParameters* m_CurrentParameters = nullptr;
     // Change stamps of parameter uploads start at 1: loose uniforms never written carry 0.
     uint64_t m_ParameterUploadCounter = 1;
+    dynamic_array<uint8_t> m_SheetValueStream{kMemGfxDevice};
     bool m_PerDrawDirty = true;
     uint32_t m_BuiltinsProgram = 0; // the GL program the built-in matrices were last sent to
     uint64_t m_LastTopologyMismatch = ~0ull; // (GL program, topology) reported last

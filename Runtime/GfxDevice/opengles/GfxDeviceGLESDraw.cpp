@@ -80,6 +80,17 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const* programs, const void
         m_Builtins[i] = m_CurrentParameters != nullptr && m_CurrentParameters->GetBuiltin(i).index >= 0 ? &m_CurrentParameters->GetBuiltin(i) : nullptr;
 }
 
+void GfxDeviceGLES::SetShaderProperties(const ShaderPropertySheet& sheet)
+{
+    const SheetValueStreamWriter writer = GetSheetValueStreamWriter();
+    if (writer == nullptr || m_CurrentProgram == nullptr || m_CurrentParameters == nullptr)
+        return;
+    writer(*m_CurrentParameters, sheet, m_SheetValueStream);
+    // The pass's constant-buffer bindings stay; only the values the sheet has change.
+    m_CurrentProgram->ApplyParameters(*this, m_ParameterUploadCounter, m_SheetValueStream.data(), m_SheetValueStream.size(), false);
+    ++m_ParameterUploadCounter;
+}
+
 void GfxDeviceGLES::DeleteGpuProgram(GpuProgram* program)
 {
     m_BuiltinsProgram = 0; // GL may give its name to the next program

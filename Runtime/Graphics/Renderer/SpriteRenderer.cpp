@@ -314,7 +314,8 @@ void SpriteRenderer::SetupProperties()
     const SpriteRenderData& renderData = sprite->GetRenderData();
     Texture2D* texture = renderData.GetTexture();
     sheet.Reserve(3);
-    sheet.SetTextureById(SpriteRendererDetail::s_MainTex.index, texture != nullptr ? texture->GetInstanceID() : 0, 2, 0);
+    // The device's name of the texture, as a material's texture property holds it.
+    sheet.SetTextureById(SpriteRendererDetail::s_MainTex.index, texture != nullptr ? int32_t(texture->GetTextureID()) : 0, 2, 0);
     const Vector4f texelSize = texture != nullptr
         ? Vector4f(texture->GetTexelSizeX(), texture->GetTexelSizeY(), float(texture->GetDataWidth()), float(texture->GetDataHeight()))
         : Vector4f(0, 0, 0, 0);

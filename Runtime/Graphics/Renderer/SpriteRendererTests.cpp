@@ -253,6 +253,24 @@ TEST_F(SpriteRendererTest, MaskInteractionSetsTheMaskFlagProperty)
     EXPECT_EQ(0.0f, GetCustomFloat(renderer, "_MaskInteractionEnabled"));
 }
 
+TEST_F(SpriteRendererTest, TheSpriteTextureReachesTheShadersByItsDeviceName)
+{
+    Sprite& sprite = MakeSprite(Vector2f(0.5f, 0.5f));
+    SpriteRenderer& renderer = MakeRenderer();
+    renderer.SetSprite(PPtr<Sprite>(&sprite));
+    const Texture2D& texture = *sprite.GetRenderData().GetTexture();
+    ASSERT_NE(int32_t(texture.GetTextureID()), texture.GetInstanceID()) << "the two names must differ for this to show which one is stored";
+    FastPropertyName mainTexture;
+    mainTexture.Init("_MainTex");
+    const ShaderPropertySheet* sheet = renderer.GetCustomProperties();
+    ASSERT_NE(nullptr, sheet);
+    const int32_t entry = sheet->FindEntry(mainTexture.index, kShaderPropTexture);
+    ASSERT_NE(-1, entry);
+    const ShaderTextureValue& value = *sheet->GetTextureValue(int32_t(ShaderPropertySheet::GetOffset(sheet->GetDesc(entry))));
+    EXPECT_EQ(int32_t(texture.GetTextureID()), value.textureID);
+    EXPECT_EQ(2, value.dimension);
+}
+
 TEST_F(SpriteRendererTest, SettingTheCurrentSpriteDoesNothing)
 {
     SpriteRenderer& renderer = MakeRenderer();
