@@ -34,7 +34,10 @@
 #include "Scripts/Kits/Pennaro/ui/pnroUIClock.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUIEvents.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUIItem.h"
+#include "Scripts/Kits/Pennaro/ui/pnroUILayout.h"
+#include "Scripts/Kits/Pennaro/ui/pnroUILayoutGroup.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUIManager.h"
+#include "Scripts/Kits/Pennaro/ui/pnroUIMask.h"
 
 void RegisterPennaroScripts(Tarnix::Image* game)
 {
@@ -75,4 +78,7 @@ void RegisterPennaroScripts(Tarnix::Image* game)
     Pennaro::RegisterUIManager(game);
     Pennaro::RegisterUIBaseItemControl(game);
     Pennaro::RegisterUIAudioManager(game);
+    Pennaro::RegisterUIMask(game);
+    Pennaro::RegisterUILayout(game);
+    Pennaro::RegisterUILayoutGroup(game);
 }

@@ -33,6 +33,7 @@
 #include "Scripts/Kits/Pennaro/core/PennaroTestScripts.h"
 #include "Scripts/Kits/Pennaro/sprites/AnimatorTestSupport.h"
 #include "Scripts/Kits/Pennaro/sprites/SpriteTestSupport.h"
+#include "Scripts/Kits/Pennaro/ui/LayoutTestSupport.h"
 #include "Scripts/Kits/Pennaro/ui/UITestSupport.h"
 
 #include <cstdio>
@@ -72,6 +73,7 @@ int main(int argc, char** argv)
         PennaroTest::RegisterUITestScripts(game);
         PennaroTest::RegisterSpriteTestScripts(game);
         PennaroTest::RegisterAnimatorTestScripts(game);
+        PennaroTest::RegisterLayoutTestScripts(game);
         if (!Tarnix::VerifyMetadata())
         {
             std::fprintf(stderr, "the sprite kit's test images failed the metadata check\n");

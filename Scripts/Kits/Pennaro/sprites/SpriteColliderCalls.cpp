@@ -41,5 +41,13 @@ void SetCentreOfMass(TrelmEngine::Component* body, const TrelmEngine::Vector3& c
     if (g_Calls != nullptr)
         g_Calls->setCentreOfMass(body, centre);
 }
+
+bool GetBoxShape(TrelmEngine::Component* box, TrelmEngine::Vector3& centre, TrelmEngine::Vector3& size)
+{
+    if (g_Calls == nullptr)
+        return false;
+    g_Calls->getBoxShape(box, centre, size);
+    return true;
+}
 } // namespace SolidColliders
 } // namespace Pennaro

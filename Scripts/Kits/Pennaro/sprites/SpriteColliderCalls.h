@@ -29,6 +29,8 @@ struct SpriteColliderCalls
     // The object's live rigid body, or null.
     TrelmEngine::Component* (*getRigidbody)(TrelmEngine::GameObject* object);
     void (*setCentreOfMass)(TrelmEngine::Component* body, const TrelmEngine::Vector3& centre);
+    // The box's centre and full size in the object's local space.
+    void (*getBoxShape)(TrelmEngine::Component* box, TrelmEngine::Vector3& centre, TrelmEngine::Vector3& size);
 };
 
 // The caller keeps the calls alive while set; null uninstalls them.
@@ -46,5 +48,7 @@ void SetBox(TrelmEngine::Component* box, const TrelmEngine::Vector3& centre, con
 void SetMeshShape(TrelmEngine::Component* meshCollider, TrelmEngine::Mesh* mesh, bool convex);
 TrelmEngine::Component* GetRigidbody(TrelmEngine::GameObject* object);
 void SetCentreOfMass(TrelmEngine::Component* body, const TrelmEngine::Vector3& centre);
+// False, the outputs untouched, when the calls are not installed.
+bool GetBoxShape(TrelmEngine::Component* box, TrelmEngine::Vector3& centre, TrelmEngine::Vector3& size);
 } // namespace SolidColliders
 } // namespace Pennaro

@@ -80,6 +80,10 @@ const Pennaro::SpriteColliderCalls kDoubles{
         static_cast<BodyDouble*>(body)->centreOfMass = centre;
         static_cast<BodyDouble*>(body)->centreSet = true;
     },
+    [](TE::Component* box, TE::Vector3& centre, TE::Vector3& size) {
+        centre = static_cast<SolidBoxDouble*>(box)->centre;
+        size = static_cast<SolidBoxDouble*>(box)->size;
+    },
 };
 } // namespace
 
