@@ -33,11 +33,13 @@
 #include "Scripts/Kits/Pennaro/ui/pnroUICamera.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUIClock.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUIEvents.h"
+#include "Scripts/Kits/Pennaro/ui/pnroUIHoverItem.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUIItem.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUILayout.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUILayoutGroup.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUIManager.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUIMask.h"
+#include "Scripts/Kits/Pennaro/ui/pnroUIMultiStateToggleButton.h"
 
 void RegisterPennaroScripts(Tarnix::Image* game)
 {
@@ -81,4 +83,6 @@ void RegisterPennaroScripts(Tarnix::Image* game)
     Pennaro::RegisterUIMask(game);
     Pennaro::RegisterUILayout(game);
     Pennaro::RegisterUILayoutGroup(game);
+    Pennaro::RegisterUIHoverItem(game);
+    Pennaro::RegisterUIMultiStateToggleButton(game);
 }

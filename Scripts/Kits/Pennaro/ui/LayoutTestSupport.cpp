@@ -79,6 +79,12 @@ void LayoutListener::Signal()
     RunHookOnce();
 }
 
+void ControlReceiver::OnUIItemSignal(TE::Object* control)
+{
+    Recorded().push_back(NameOrNone(this) + " OnUIItemSignal " + NameOrNone(control));
+    RunHookOnce();
+}
+
 Tarnix::Object* NewLayoutListener(Tarnix::Class* delegateClass, const std::string& tag, const char* method, int parameters)
 {
     auto* listener = static_cast<LayoutListener*>(LayoutListener::StaticClass()->NewObject());
@@ -96,6 +102,7 @@ void RegisterLayoutTestScripts(Tarnix::Image* game)
         .Method("Edges", &LayoutListener::Edges)
         .Method("Control", &LayoutListener::Control)
         .Method("Signal", &LayoutListener::Signal);
+    ClassBuilder<ControlReceiver>(game, "Game", "ControlReceiver").Method("OnUIItemSignal", &ControlReceiver::OnUIItemSignal);
 }
 
 void LayoutFixture::SetUp()

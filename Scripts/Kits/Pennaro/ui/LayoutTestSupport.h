@@ -43,6 +43,14 @@ public:
     Tarnix::String* tag;
 };
 
+// Receives the controls' named messages, recorded as "<object> OnUIItemSignal <control>".
+class ControlReceiver : public TE::MonoBehaviour
+{
+    TARNIX_CLASS(ControlReceiver, TE::MonoBehaviour)
+public:
+    void OnUIItemSignal(TE::Object* control);
+};
+
 Tarnix::Object* NewLayoutListener(Tarnix::Class* delegateClass, const std::string& tag, const char* method, int parameters);
 template<class D>
 D* ListenLayout(const std::string& tag, const char* method, int parameters)
