@@ -123,8 +123,14 @@ void pnroUILayout::CarrySlot(pnroUILayoutSlot& slot, TE::Vector3 deltaMin, TE::V
 
 void pnroUILayout::MoveEdges(TE::Vector3 deltaMin, TE::Vector3 deltaMax, bool carryChildren)
 {
+    // Every slot checked before anything moves.
     for (int32_t i = 0; i < slots->Count(); ++i)
-        (*slots)[i]->lastWorldPos = LayoutParts::RequiredTarget(*(*slots)[i]).GetTransform()->GetPosition();
+    {
+        pnroUILayoutSlot* slot = (*slots)[i];
+        if (slot == nullptr)
+            RaiseNullReference();
+        slot->lastWorldPos = LayoutParts::RequiredTarget(*slot).GetTransform()->GetPosition();
+    }
     const TE::Vector3 corner = ShiftCorners(deltaMin, deltaMax);
     if (fitsCollider)
         FitCollider(deltaMin, deltaMax, corner);

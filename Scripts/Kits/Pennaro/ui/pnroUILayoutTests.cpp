@@ -203,6 +203,16 @@ TEST_F(pnroUILayoutTests, AdoptingTheColliderBoundsLeavesTheColliderAndChildrenI
     EXPECT_EQ("(4, 2, 0)", Show(box->size)) << "and follows later moves";
 }
 
+TEST_F(pnroUILayoutTests, ASlotWithoutATargetIsRefusedBeforeAnythingMoves)
+{
+    pnroUILayout* layout = NewLayout("layout", {10, 0, 0});
+    AddSlot(layout, nullptr);
+    EXPECT_EQ("System.NullReferenceException: Object reference not set to an instance of an object.",
+              Raised([layout] { layout->MoveEdges({-2, 0, 0}, {0, 0, 0}, true); }));
+    EXPECT_EQ("(10, 0, 0)", WorldOf(layout->GetGameObject()));
+    EXPECT_EQ("(0, -1, 0)", Show(layout->lowCorner));
+}
+
 TEST_F(pnroUILayoutTests, AChildCallbackThatDestroysTheLayoutEndsTheMove)
 {
     pnroUILayout* layout = NewLayout("layout");
