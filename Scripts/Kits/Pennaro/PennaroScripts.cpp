@@ -9,13 +9,16 @@
 #include "Scripts/Kits/Pennaro/core/pnroUpdateHub.h"
 #include "Scripts/Kits/Pennaro/core/pnroUtil.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroBaseSprite.h"
+#include "Scripts/Kits/Pennaro/sprites/pnroClippedSprite.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroCollectionSize.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteCollectionData.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteEntry.h"
+#include "Scripts/Kits/Pennaro/sprites/pnroSlicedSprite.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSprite.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteAnimation.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteAnimator.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteMeshBuilder.h"
+#include "Scripts/Kits/Pennaro/sprites/pnroTiledSprite.h"
 #include "Scripts/Kits/Pennaro/text/pnroFontData.h"
 #include "Scripts/Kits/Pennaro/tilemap/pnroColorChannel.h"
 #include "Scripts/Kits/Pennaro/tilemap/pnroRuntimeCollectionBuilder.h"
@@ -59,6 +62,9 @@ void RegisterPennaroScripts(Tarnix::Image* game)
     Pennaro::RegisterRuntimeCollectionBuilder(game);
     Pennaro::RegisterBaseSprite(game);
     Pennaro::RegisterSprite(game);
+    Pennaro::RegisterSlicedSprite(game);
+    Pennaro::RegisterClippedSprite(game);
+    Pennaro::RegisterTiledSprite(game);
     Pennaro::RegisterSpriteAnimation(game);
     Pennaro::RegisterSpriteAnimator(game);
     Pennaro::RegisterFontData(game);

@@ -32,6 +32,7 @@
 #include "Scripts/Kits/Pennaro/PennaroScripts.h"
 #include "Scripts/Kits/Pennaro/core/PennaroTestScripts.h"
 #include "Scripts/Kits/Pennaro/sprites/AnimatorTestSupport.h"
+#include "Scripts/Kits/Pennaro/sprites/ShapedSpriteTestSupport.h"
 #include "Scripts/Kits/Pennaro/sprites/SpriteTestSupport.h"
 #include "Scripts/Kits/Pennaro/ui/LayoutTestSupport.h"
 #include "Scripts/Kits/Pennaro/ui/UITestSupport.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv)
         PennaroTest::RegisterTestScripts(game);
         PennaroTest::RegisterUITestScripts(game);
         PennaroTest::RegisterSpriteTestScripts(game);
+        PennaroTest::RegisterShapedSpriteTestScripts(game);
         PennaroTest::RegisterAnimatorTestScripts(game);
         PennaroTest::RegisterLayoutTestScripts(game);
         if (!Tarnix::VerifyMetadata())

@@ -5,21 +5,19 @@
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Material.h"
-#include "Scripts/Engine/Core/Mathf.h"
 #include "Scripts/Engine/Core/Mesh.h"
 #include "Scripts/Engine/Core/Rect.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Engine/Core/Texture.h"
-#include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Kits/Pennaro/core/PennaroTexts.h"
 #include "Scripts/Kits/Pennaro/core/ScriptArrays.h"
 #include "Scripts/Kits/Pennaro/core/pnroUtil.h"
+#include "Scripts/Kits/Pennaro/sprites/SpriteKindParts.h"
+#include "Scripts/Kits/Pennaro/sprites/SpriteResize.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroCollectionSize.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteCollectionData.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteEntry.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteForms.h"
-
-#include <cmath>
 
 namespace Pennaro
 {
@@ -178,33 +176,8 @@ void pnroSprite::ForceRebuild()
 
 void pnroSprite::ResizeBy(TE::Vector3 deltaMin, TE::Vector3 deltaMax)
 {
-    pnroSpriteEntry& entry = *(RefreshActiveCollection(), CurrentEntry());
-    Tarnix::ArrayOf<TE::Vector3>& full = SP::Required(entry.fullBounds);
-    const TE::Vector3 a{std::fabs(meshScale.x), std::fabs(meshScale.y), std::fabs(meshScale.z)};
-    const TE::Vector3 c = full[0];
-    const TE::Vector3 e = full[1];
-    const TE::Vector3 centre = TE::Vector3::Scale(c, meshScale);
-    const TE::Vector3 min = centre - TE::Vector3::Scale(e, a) * 0.5f;
-    const TE::Vector3 n = TE::Vector3::Scale(e, a) + deltaMax - deltaMin;
-    float kx = n.x / e.x;
-    float ky = n.y / e.y;
-    // Never under a tenth of a texel: the old width stays and the lower edge does not move.
-    if (kx * e.x < 0.1f * entry.texelScale.x && kx < a.x)
-    {
-        kx = a.x;
-        deltaMin.x = 0.0f;
-    }
-    if (ky * e.y < 0.1f * entry.texelScale.y && ky < a.y)
-    {
-        ky = a.y;
-        deltaMin.y = 0.0f;
-    }
-    kx = TE::Mathf::Approximately(a.x, 0.0f) ? 0.0f : kx / a.x;
-    ky = TE::Mathf::Approximately(a.y, 0.0f) ? 0.0f : ky / a.y;
-    const TE::Vector3 p = deltaMin + min - TE::Vector3{min.x * kx, min.y * ky, 0.0f};
-    TE::Transform* transform = GetTransform();
-    transform->SetPosition(transform->TransformPoint(p.x, p.y, 0.0f));
-    set_meshScale({kx * meshScale.x, ky * meshScale.y, meshScale.z});
+    RefreshActiveCollection();
+    SpriteResize::ByScale(*this, *CurrentEntry(), deltaMin, deltaMax);
 }
 
 // --- engine messages ----------------------------------------------------------------------------
@@ -213,23 +186,8 @@ void pnroSprite::Awake()
 {
     pnroBaseSprite::Awake();
     CreateMesh();
-    if (!IsLive(spriteCollection))
-        return;
-    // Stored data may name an entry its platform variant lacks: first the configured
-    // collection's own entries (when it holds any), then the effective collection's.
-    const int32_t own = LengthOf(spriteCollection->entries);
-    if (spriteIndex < 0 || (own > 0 && spriteIndex >= own))
-        spriteIndex = 0;
-    const int32_t count = LengthOf(SP::Required(activeCollection).entries);
-    if (count == 0)
-    {
-        LogError("pnroSprite on '" + Utf8(GetGameObject()->GetName()) + "': collection '" + Utf8(activeCollection->GetName()) +
-                 "' has no entries; nothing is drawn");
-        return;
-    }
-    if (spriteIndex >= count)
-        spriteIndex = count - 1;
-    BuildMesh();
+    if (IsLive(spriteCollection) && SpriteKinds::ClampStoredIndex(*this, "pnroSprite"))
+        BuildMesh();
 }
 
 void pnroSprite::OnDestroy()
