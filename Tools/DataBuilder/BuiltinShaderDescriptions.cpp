@@ -101,6 +101,55 @@ namespace
         "}\n"
         "#endif\n";
 
+    // The sprite kind: the texture times the vertex colour (the renderer's tint) times "_Color".
+    const char* const kSpriteCode =
+        "#ifdef VERTEX\n"
+        "#version 300 es\n"
+        "uniform vec4 hlslcc_mtx4x4trelm_ObjectToWorld[4];\n"
+        "uniform vec4 hlslcc_mtx4x4trelm_MatrixVP[4];\n"
+        "in highp vec4 in_POSITION0;\n"
+        "in mediump vec4 in_COLOR0;\n"
+        "in highp vec2 in_TEXCOORD0;\n"
+        "out mediump vec4 vs_COLOR0;\n"
+        "out highp vec2 vs_TEXCOORD0;\n"
+        "void main()\n"
+        "{\n"
+        "    vec4 world = hlslcc_mtx4x4trelm_ObjectToWorld[0] * in_POSITION0.x + hlslcc_mtx4x4trelm_ObjectToWorld[1] * in_POSITION0.y\n"
+        "        + hlslcc_mtx4x4trelm_ObjectToWorld[2] * in_POSITION0.z + hlslcc_mtx4x4trelm_ObjectToWorld[3];\n"
+        "    gl_Position = hlslcc_mtx4x4trelm_MatrixVP[0] * world.x + hlslcc_mtx4x4trelm_MatrixVP[1] * world.y\n"
+        "        + hlslcc_mtx4x4trelm_MatrixVP[2] * world.z + hlslcc_mtx4x4trelm_MatrixVP[3] * world.w;\n"
+        "    vs_COLOR0 = in_COLOR0;\n"
+        "    vs_TEXCOORD0 = in_TEXCOORD0;\n"
+        "}\n"
+        "#endif\n"
+        "#ifdef FRAGMENT\n"
+        "#version 300 es\n"
+        "precision highp float;\n"
+        "uniform mediump vec4 _Color;\n"
+        "uniform mediump sampler2D _MainTex;\n"
+        "in mediump vec4 vs_COLOR0;\n"
+        "in highp vec2 vs_TEXCOORD0;\n"
+        "layout(location = 0) out mediump vec4 SV_Target0;\n"
+        "void main()\n"
+        "{\n"
+        "    SV_Target0 = texture(_MainTex, vs_TEXCOORD0) * vs_COLOR0 * _Color;\n"
+        "}\n"
+        "#endif\n";
+
+    // Source alpha over the destination, no depth test or write, both faces.
+    constexpr float kBlendSrcAlpha = 5.0f;
+    constexpr float kBlendOneMinusSrcAlpha = 10.0f;
+    void AlphaBlended(SerializedShaderState& state)
+    {
+        state.zTest.val = kCompareAlways;
+        state.zWrite.val = 0.0f;
+        state.culling.val = kCullOff;
+        state.rtBlend[0].srcBlend.val = kBlendSrcAlpha;
+        state.rtBlend[0].destBlend.val = kBlendOneMinusSrcAlpha;
+        state.rtBlend[0].srcBlendAlpha.val = kBlendSrcAlpha;
+        state.rtBlend[0].destBlendAlpha.val = kBlendOneMinusSrcAlpha;
+    }
+
     SerializedProperty Property(const char* name, const char* description, int32_t type)
     {
         SerializedProperty property;
@@ -233,6 +282,54 @@ ShaderDescription DescribeClearShader()
         }
         subShader.passes.push_back(std::move(pass));
     }
+    description.subShaders.push_back(std::move(subShader));
+    return description;
+}
+
+ShaderDescription DescribeSpriteShader()
+{
+    ShaderDescription description;
+    description.assetName = "Sprites-Default.shader";
+    description.name = "Sprites/Default";
+    SerializedProperty texture = Property("_MainTex", "Sprite Texture", kPropertyTexture);
+    texture.m_DefTexture.m_DefaultName = "white";
+    texture.m_DefTexture.m_TexDim = kTexture2D;
+    description.properties.push_back(texture);
+    SerializedProperty color = Property("_Color", "Tint", kPropertyColor);
+    for (float& value : color.m_DefValue)
+        value = 1.0f;
+    description.properties.push_back(color);
+
+    ShaderVariantDescription variant = TransformedVariant(kSpriteCode);
+    variant.channels.push_back(ShaderBindChannel { kChannelColor, kChannelColor });
+    variant.channels.push_back(ShaderBindChannel { kChannelTexCoord0, kChannelTexCoord0 });
+    variant.vectors.push_back(Vector("_Color", 2));
+    TextureParameter mainTexture;
+    mainTexture.m_Name = "_MainTex";
+    mainTexture.m_Index = 0;
+    mainTexture.m_Dim = kTexture2D;
+    variant.textures.push_back(mainTexture);
+    ShaderSubShaderDescription subShader;
+    subShader.tags.emplace_back(core::string("Queue", kMemShader), core::string("Transparent", kMemShader));
+    ShaderPassDescription pass = OnePass(std::move(variant));
+    AlphaBlended(pass.state);
+    subShader.passes.push_back(std::move(pass));
+    description.subShaders.push_back(std::move(subShader));
+    return description;
+}
+
+ShaderDescription DescribeTransparentVertexColorShader()
+{
+    ShaderDescription description;
+    description.assetName = "Unlit-VertexColorTransparent.shader";
+    description.name = "Unlit/VertexColorTransparent";
+    ShaderVariantDescription variant = TransformedVariant(kVertexColorCode);
+    variant.channels.push_back(ShaderBindChannel { kChannelColor, kChannelColor });
+    ShaderSubShaderDescription subShader;
+    subShader.tags.emplace_back(core::string("Queue", kMemShader), core::string("Transparent", kMemShader));
+    ShaderPassDescription pass = OnePass(std::move(variant));
+    AlphaBlended(pass.state);
+    subShader.passes.push_back(std::move(pass));
     description.subShaders.push_back(std::move(subShader));
     return description;
 }

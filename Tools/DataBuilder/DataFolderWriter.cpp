@@ -7,6 +7,7 @@
 #include "Runtime/VirtualFileSystem/FileVFS.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
+#include "Tools/DataBuilder/ShaderWriter.h"
 #include "Tools/DataBuilder/WriteReferenceScope.h"
 
 #include <cstdio>
@@ -50,7 +51,16 @@ int64_t DataFolderWriter::Add(Object& object, const char* fileName)
     const int32_t fileIndex = m_Remapper.AddFile(fileName);
     const int64_t localIdentifier = m_Remapper.Assign(object.GetInstanceID(), fileIndex);
     if (localIdentifier != 0)
-        m_Entries.push_back(Entry{ object.GetInstanceID(), fileIndex });
+        m_Entries.push_back(Entry{ object.GetInstanceID(), fileIndex, localIdentifier, nullptr });
+    return localIdentifier;
+}
+
+int64_t DataFolderWriter::AddShaderRecord(Object& standIn, ShaderAssetRecord& record, const char* fileName)
+{
+    const int32_t fileIndex = m_Remapper.AddFile(fileName);
+    const int64_t localIdentifier = m_Remapper.Assign(standIn.GetInstanceID(), fileIndex);
+    if (localIdentifier != 0)
+        m_Entries.push_back(Entry{ standIn.GetInstanceID(), fileIndex, localIdentifier, &record });
     return localIdentifier;
 }
 
@@ -65,8 +75,21 @@ bool DataFolderWriter::Write() const
             WriteReferenceScope scope(m_Remapper, file, writer);
             for (const Entry& entry : m_Entries)
             {
-                Object* object = Object::IDToPointer(entry.instanceID);
-                if (entry.fileIndex == file && object != nullptr)
+                if (entry.fileIndex != file)
+                    continue;
+                // Identifiers as the remapper gave them, also past an object gone since.
+                writer.SetNextLocalIdentifier(entry.localIdentifier);
+                if (entry.shaderRecord != nullptr)
+                {
+                    if (AddShaderAsset(writer, *entry.shaderRecord) != entry.localIdentifier)
+                    {
+                        DebugStringToFileFormat(kDataFolderWriterSource, __LINE__, LogMode::kError, 0, "Could not write a shader record into '%s'",
+                            m_Remapper.GetFilePath(file));
+                        return false;
+                    }
+                    continue;
+                }
+                if (Object* object = Object::IDToPointer(entry.instanceID))
                     writer.AddObject(*object, ScriptTypeIndex(*object, m_Remapper, file, writer));
             }
         }

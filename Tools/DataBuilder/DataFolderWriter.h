@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class Object;
+struct ShaderAssetRecord;
 
 class DataFolderWriter
 {
@@ -22,6 +23,9 @@ public:
     // fileName is relative to the data folder. The object's local identifier in its file; 0
     // (logged) when it was added to another file already.
     int64_t Add(Object& object, const char* fileName);
+    // A shader written as its stored record (ShaderWriter.h) in place of standIn, which objects
+    // of the folder refer to; the record must live until Write. Its identifier as Add's.
+    int64_t AddShaderRecord(Object& standIn, ShaderAssetRecord& record, const char* fileName);
     // Where each added object goes, for files written beside these (the global managers).
     const WriteRemapper& GetPlacement() const { return m_Remapper; }
     // Writes every file, making the folder when missing. False (logged) when a file could not
@@ -33,6 +37,8 @@ private:
     {
         int32_t instanceID;
         int32_t fileIndex;
+        int64_t localIdentifier;
+        ShaderAssetRecord* shaderRecord; // null: the object itself is written
     };
 
     core::string m_DataFolder;

@@ -82,6 +82,11 @@ ShaderDescription DescribeUnlitTextureShader();
 ShaderDescription DescribeErrorShader();
 // One pass drawing each vertex in its colour ("Unlit-VertexColor.shader").
 ShaderDescription DescribeVertexColorShader();
+// The same alpha-blended in the transparent queue, without depth test or write.
+ShaderDescription DescribeTransparentVertexColorShader();
+// Sprites ("Sprites-Default.shader"): "_MainTex" times the vertex colour times "_Color",
+// alpha-blended in the transparent queue, without depth test or write, both faces drawn.
+ShaderDescription DescribeSpriteShader();
 // The clear shader ("Internal-Clear.shader"): one sub-shader of 8 passes, pass i writing colour,
 // depth and stencil as the bits 1, 2 and 4 of i say, in the vertices' colour.
 ShaderDescription DescribeClearShader();

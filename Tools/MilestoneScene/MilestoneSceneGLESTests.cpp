@@ -1,0 +1,415 @@
+// The milestone scene (MilestoneScene.h), written by its writer into a data folder's "level0",
+// loaded through the persistent manager and rendered by the render manager on the OpenGL ES
+// device (the host's driver) into a 160 x 80 back buffer of the test's own, as the player's
+// render step does, for three frames; before each frame the behaviour manager runs the mesh
+// rewriter's Update.
+//
+// The probes are computed from the scene: opaque pixels are their colour exactly, blended pixels
+// within 1 of (src * a + dst * (255 - a)) / 255 (the driver's rounding of the blend). Frame 3
+// also equals the reference image under TestData pixel for pixel (llvmpipe renders
+// deterministically; another driver may round blends differently by 1), and the probes run on
+// the reference too, so a wrong reference cannot pass. The images go to the test's temporary
+// folder; a new reference is made from there, checked by eye and by the probes.
+#include "Platform/EAGL/EAGLCapture.h"
+#include "Runtime/2D/Common/Sprite.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/GameCode/BehaviourManager.h"
+#include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Mesh/DynamicVBO.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshBuffers.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Graphics/Renderer/SpriteRenderer.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/TestSupport/Core/ScratchFolder.h"
+#include "Runtime/TestSupport/Core/TestWatchdog.h"
+#include "Runtime/TestSupport/GfxDevice/GLESContextFixture.h"
+#include "Runtime/TestSupport/Input/TestPlatformCalls.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include "Tools/DataBuilder/DataFolderWriter.h"
+#include "Tools/MilestoneScene/MilestoneMeshRewriter.h"
+#include "Tools/MilestoneScene/MilestoneScene.h"
+#include "Tools/MilestoneScene/MilestoneSceneWriter.h"
+
+#include <GLES3/gl3.h>
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace MilestoneScene;
+
+namespace
+{
+    int PixelX(float x) { return int((x + 10.0f) * 8.0f); }
+    int PixelY(float y) { return int((y + 5.0f) * 8.0f); }
+
+    ColorRGBA32 Blend(const ColorRGBA32& src, const ColorRGBA32& dst)
+    {
+        auto channel = [&](uint8_t s, uint8_t d) { return uint8_t((s * src.a + d * (255 - src.a) + 127) / 255); };
+        return ColorRGBA32(channel(src.r, dst.r), channel(src.g, dst.g), channel(src.b, dst.b), channel(src.a, dst.a));
+    }
+
+    ColorRGBA32 Tinted(const ColorRGBA32& color)
+    {
+        auto channel = [](uint8_t c, uint8_t t) { return uint8_t((c * t + 127) / 255); };
+        return ColorRGBA32(channel(color.r, kTint.r), channel(color.g, kTint.g), channel(color.b, kTint.b), channel(color.a, kTint.a));
+    }
+
+    struct Probe
+    {
+        const char* what;
+        int x, y;
+        ColorRGBA32 color;
+        bool blended;
+    };
+
+    // The probes of frame (1..3), each in the middle of a region of one expected colour.
+    std::vector<Probe> Probes(int frame)
+    {
+        const ColorRGBA32& green = kQuads[0].color;
+        const ColorRGBA32& red = kQuads[1].color;
+        const ColorRGBA32& blue = kQuads[2].color;
+        const ColorRGBA32& yellow = kQuads[3].color;
+        const ColorRGBA32& teal = kQuads[4].color;
+        const ColorRGBA32& cyan = kQuads[5].color;
+        const ColorRGBA32& magenta = kQuads[6].color;
+        const int frameX0 = PixelX(kFrameX - 1.0f);
+        std::vector<Probe> probes = {
+            { "background", 4, 4, kBackground, false },
+            { "green alone", PixelX(-8), PixelY(1.5f), green, false },
+            { "red over green (sort key before distance)", PixelX(-6), PixelY(3), red, false },
+            { "blue over the background", PixelX(-8), PixelY(-3.5f), Blend(blue, kBackground), true },
+            { "yellow over blue (farther first)", PixelX(-6), PixelY(-2), Blend(yellow, Blend(blue, kBackground)), true },
+            { "yellow alone", PixelX(-4), PixelY(-0.5f), Blend(yellow, kBackground), true },
+            { "opaque sprite cell over teal", PixelX(4), PixelY(-2), kSpriteOpaque, false },
+            { "half-transparent cell over teal", PixelX(5.5f), PixelY(-2), Blend(kSpriteHalf, teal), true },
+            { "half-transparent cell over the background", PixelX(6.5f), PixelY(-2), Blend(kSpriteHalf, kBackground), true },
+            { "teal alone", PixelX(2.5f), PixelY(-2), teal, false },
+            // Flipped: the right border's colour on the left, each border 2 pixels wide, the
+            // middle stretched over the 12 between.
+            { "sliced: flipped right border at the left edge", frameX0, 1, Tinted(kFrameRight), true },
+            { "sliced: its second pixel", frameX0 + 1, 6, Tinted(kFrameRight), true },
+            { "sliced: the stretched middle after 2 pixels", frameX0 + 2, 4, Tinted(kFrameMiddle), true },
+            { "sliced: the middle's centre", frameX0 + 8, 4, Tinted(kFrameMiddle), true },
+            { "sliced: the middle before the last 2 pixels", frameX0 + 13, 4, Tinted(kFrameMiddle), true },
+            { "sliced: flipped left border at the right edge", frameX0 + 14, 4, Tinted(kFrameLeft), true },
+            { "sliced: its last pixel", frameX0 + 15, 7, Tinted(kFrameLeft), true },
+            { "past the sliced sprite", frameX0 + 17, 4, kBackground, false },
+            { "above the sliced sprite", frameX0 + 8, 9, kBackground, false },
+            { "A's cyan kept in B's viewport", PixelX(2), PixelY(3), cyan, false },
+            // B: 4 pixels per unit over [80, 160) x [40, 80).
+            { "B's magenta", 120, 60, magenta, false },
+            { "A's cyan around B's magenta", 108, 60, cyan, false },
+            { "B's viewport without objects keeps A's background", 156, 76, kBackground, false },
+            { "magenta is not A's", PixelX(0), PixelY(0), kBackground, false },
+        };
+        const float x1 = kDynamicX[frame - 1][1];
+        probes.push_back({ "rewritten mesh inside", PixelX(-0.5f), PixelY(-4), kDynamicColor, false });
+        probes.push_back({ "rewritten mesh at this frame's edge", PixelX(x1) - 2, PixelY(-4), kDynamicColor, false });
+        probes.push_back({ "past this frame's rewritten mesh", PixelX(x1) + 2, PixelY(-4), kBackground, false });
+        return probes;
+    }
+
+    // Each probe against pixels (RGBA rows bottom first); the failures' count.
+    int CheckProbes(const std::vector<uint8_t>& pixels, int frame, const char* source)
+    {
+        int wrong = 0;
+        for (const Probe& probe : Probes(frame))
+        {
+            const uint8_t* got = &pixels[size_t((probe.y * kWidth + probe.x) * 4)];
+            const uint8_t want[4] = { probe.color.r, probe.color.g, probe.color.b, probe.color.a };
+            for (int c = 0; c < 4; ++c)
+                if (std::abs(int(got[c]) - int(want[c])) > (probe.blended ? 1 : 0))
+                {
+                    ++wrong;
+                    ADD_FAILURE() << source << " frame " << frame << ": " << probe.what << " at " << probe.x << ", " << probe.y << " channel " << c << ": "
+                                  << int(got[c]) << " (want " << int(want[c]) << ")";
+                }
+        }
+        return wrong;
+    }
+
+    // The reference image's RGBA rows, bottom first; empty when it cannot be read.
+    std::vector<uint8_t> ReadPNG(const char* path, int& width, int& height)
+    {
+        png_image image = {};
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&image, path))
+            return {};
+        image.format = PNG_FORMAT_RGBA;
+        std::vector<uint8_t> rows(PNG_IMAGE_SIZE(image));
+        // A negative stride reads the file's first row into the buffer's last.
+        if (!png_image_finish_read(&image, nullptr, rows.data(), -int(PNG_IMAGE_ROW_STRIDE(image)), nullptr))
+            return {};
+        width = int(image.width);
+        height = int(image.height);
+        return rows;
+    }
+
+    // The OpenGL ES device, noting the profile events the render opens.
+    class MarkerNotingDeviceGLES : public GfxDeviceGLES
+    {
+    public:
+        void BeginProfileEvent(const char* name) override
+        {
+            events.push_back(name);
+            GfxDeviceGLES::BeginProfileEvent(name);
+        }
+        int Count(const char* name) const { return int(std::count(events.begin(), events.end(), std::string(name))); }
+        std::vector<std::string> events;
+    };
+
+    class MilestoneSceneGLESTests : public GLESContextFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            GLESContextFixture::SetUp();
+            if (IsSkipped())
+                return;
+            CreateFileSystem();
+            CreateAsyncReadManager();
+            SetPersistentManager(&m_Manager);
+            m_Platform.screenWidth = kWidth;
+            m_Platform.screenHeight = kHeight;
+            s_RenderingAPI = 3;
+            m_Device = TRELM_NEW(MarkerNotingDeviceGLES, kMemGfxDevice)();
+            m_Device->SetRendererCode(kGfxRendererOpenGLES3x);
+            ASSERT_TRUE(m_Device->Init(kContextLevelES30));
+            SetGfxDevice(m_Device);
+            SetRealGfxDevice(m_Device);
+            ShaderPassContext::CreateGlobal();
+            // Sprites draw through the device's dynamic vertex buffer; the graphics start makes
+            // the sprite renderers' mask stencil states.
+            InstallDynamicVBO();
+            ResetDynamicBufferModeForTests();
+            GlobalCallbacks::Get().Array<>(kEngineGraphicsInitialized).Invoke();
+            CreateJobQueue("Job", "Worker", 1);
+            MakeBackBuffer();
+        }
+        void TearDown() override
+        {
+            if (m_Device != nullptr)
+            {
+                for (int32_t id : m_Loaded)
+                    if (GameObject* gameObject = dynamic_cast<GameObject*>(Object::IDToPointer(id)))
+                        GameObjectUtility::DestroyObjectFully(gameObject);
+                for (int32_t id : m_Loaded)
+                    if (Object* object = Object::IDToPointer(id))
+                        Object::DestroyObject(object);
+                DestroyJobQueue();
+                ReleaseAllDynamicBuffers(*m_Device);
+                ResetDynamicBufferModeForTests();
+                SpriteRenderer::InvalidateAllRenderData();
+                ShaderPassContext::DestroyGlobal();
+                GetMeshVertexFormatManager().ClearDeclarations();
+                glDeleteFramebuffers(1, &m_BackFramebuffer);
+                glDeleteRenderbuffers(1, &m_BackRenderbuffer);
+                SetGfxDevice(nullptr);
+                SetRealGfxDevice(nullptr);
+                TRELM_DELETE(m_Device, kMemGfxDevice);
+                SetPersistentManager(nullptr);
+                DestroyAsyncReadManager();
+                ReleaseFileSystem();
+            }
+            GLESContextFixture::TearDown();
+        }
+
+        // The back buffer: a renderbuffer of the test's own, registered as the display layer
+        // registers its framebuffer.
+        void MakeBackBuffer()
+        {
+            glGenRenderbuffers(1, &m_BackRenderbuffer);
+            glBindRenderbuffer(GL_RENDERBUFFER, m_BackRenderbuffer);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
+            glGenFramebuffers(1, &m_BackFramebuffer);
+            m_Device->BindFramebuffer(GL_FRAMEBUFFER, m_BackFramebuffer);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_BackRenderbuffer);
+            ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
+            m_BackColor.width = m_BackDepth.width = kWidth;
+            m_BackColor.height = m_BackDepth.height = kHeight;
+            m_BackColor.buffer = m_BackRenderbuffer;
+            m_BackDepth.flags = kSurfaceNoNativeStorage;
+            m_BackDepth.colorSurface = false;
+            m_Device->MakeFramebuffer(&m_BackColor, &m_BackDepth, m_BackFramebuffer);
+            m_Device->SetBackBufferSurfaces(&m_BackColor, &m_BackDepth);
+        }
+
+        // The scene's writer makes its objects, the data folder writer stores them; both are
+        // gone before the load, so only the loaded scene renders.
+        void WriteScene()
+        {
+            DataFolderWriter writer(m_Scratch.Path().c_str());
+            MilestoneSceneWriter scene;
+            std::string error;
+            ASSERT_TRUE(scene.AddTo(writer, "level0", error)) << error;
+            ASSERT_TRUE(writer.Write());
+        }
+
+        // Loads the whole file as a scene is read (not persistent, on a loading thread), then
+        // wakes each game object as a scene load does; every loaded object is destroyed in
+        // TearDown.
+        void LoadScene()
+        {
+            const std::string path = m_Scratch / "level0";
+            dynamic_array<int64_t> identifiers(kMemTempAlloc);
+            dynamic_array<const TypeRecord*> types(kMemTempAlloc);
+            ASSERT_TRUE(m_Manager.ListCreatableObjects(path.c_str(), identifiers, types));
+            m_Loaded.assign(identifiers.size(), 0);
+            std::thread loader([&] {
+                m_Manager.LoadFileCompletely(path.c_str(), identifiers.data(), m_Loaded.data(), int32_t(identifiers.size()),
+                                             PathNamePersistentManager::kLoadReserveInstanceIDs, 0);
+            });
+            loader.join();
+            m_Manager.IntegrateAllQueuedObjects();
+            for (int32_t id : m_Loaded)
+                if (GameObject* object = dynamic_cast<GameObject*>(Object::IDToPointer(id)))
+                    object->ActivateAwakeRecursively(0);
+        }
+
+        template<class T>
+        T* Find(const char* name)
+        {
+            for (int32_t id : m_Loaded)
+                if (T* object = dynamic_cast<T*>(Object::IDToPointer(id)))
+                    if (std::string(object->GetName()) == name)
+                        return object;
+            return nullptr;
+        }
+
+        // One frame as the player runs it (the behaviours' Update, then the cameras), read back.
+        std::vector<uint8_t> RenderFrame(const std::string& name)
+        {
+            GetBehaviourManager().Update();
+            RenderTexture::SetActive(nullptr);
+            GetRenderManager().RenderOffscreenCameras();
+            GetRenderManager().RenderCameras(0, nullptr, nullptr);
+            m_Device->EndFrame();
+            if (FrameBufferGLES* frameBuffer = m_Device->GetFrameBuffer())
+                frameBuffer->BeginPass(false);
+            std::vector<uint8_t> pixels(size_t(kWidth * kHeight * 4));
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, m_BackFramebuffer);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            m_Device->InvalidateState();
+            EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+            const std::string path = ::testing::TempDir() + "MilestoneScene-" + name + ".png";
+            EXPECT_TRUE(WriteCapturePNG(path.c_str(), pixels.data(), kWidth, kHeight, true)) << path;
+            return pixels;
+        }
+
+        static constexpr int kEngineGraphicsInitialized = 20;
+        PathNamePersistentManager m_Manager;
+        TestPlatformCalls m_Platform;
+        ScratchFolder m_Scratch;
+        MarkerNotingDeviceGLES* m_Device = nullptr;
+        GLuint m_BackFramebuffer = 0, m_BackRenderbuffer = 0;
+        RenderSurfaceGLES m_BackColor, m_BackDepth;
+        std::vector<int32_t> m_Loaded;
+        TestWatchdog m_Watchdog{"MilestoneSceneGLESTests"};
+    };
+}
+
+TEST_F(MilestoneSceneGLESTests, TheWrittenSceneRendersItsProbesAndTheReferenceImage)
+{
+    WriteScene();
+    ASSERT_FALSE(HasFatalFailure());
+    LoadScene();
+    ASSERT_FALSE(HasFatalFailure());
+    Mesh* dynamicMesh = Find<Mesh>(kDynamicName);
+    ASSERT_NE(nullptr, dynamicMesh);
+    GameObject* dynamicObject = Find<GameObject>(kDynamicName);
+    ASSERT_NE(nullptr, dynamicObject);
+    const MilestoneMeshRewriter* rewriter = static_cast<const MilestoneMeshRewriter*>(dynamicObject->FindComponentByExactType(MilestoneMeshRewriter::GetTypeStatic()));
+    ASSERT_NE(nullptr, rewriter);
+    ASSERT_EQ(2u, GetRenderManager().GetOnscreenCameras().size());
+    for (const char* name : { "cells", "frame" })
+    {
+        Sprite* sprite = Find<Sprite>(name);
+        ASSERT_NE(nullptr, sprite) << name;
+        ASSERT_NE(nullptr, sprite->GetTexture()) << name;
+        EXPECT_TRUE(sprite->GetTexture()->IsUploaded()) << name;
+    }
+
+    std::vector<uint8_t> pixels;
+    const GfxBuffer* vertexBuffer = nullptr;
+    for (int frame = 1; frame <= kRewrittenFrames; ++frame)
+    {
+        pixels = RenderFrame("frame" + std::to_string(frame));
+        EXPECT_EQ(frame, rewriter->GetUpdateCount());
+        EXPECT_TRUE(dynamicMesh->IsDynamic());
+        CheckProbes(pixels, frame, "render");
+        const GfxBuffer* buffer = dynamicMesh->GetUploadedBuffers().streams[0].buffer;
+        ASSERT_NE(nullptr, buffer);
+        if (frame == 1)
+            vertexBuffer = buffer;
+        else
+            EXPECT_EQ(vertexBuffer, buffer) << "frame " << frame << ": the rewritten mesh's buffer is rewritten, never made again";
+    }
+
+    const std::string reference = std::string(TRELM_MILESTONE_SCENE_TEST_DATA) + "/MilestoneScene-frame3.png";
+    int width = 0, height = 0;
+    const std::vector<uint8_t> expected = ReadPNG(reference.c_str(), width, height);
+    ASSERT_FALSE(expected.empty()) << reference;
+    ASSERT_EQ(kWidth, width);
+    ASSERT_EQ(kHeight, height);
+    EXPECT_EQ(0, CheckProbes(expected, kRewrittenFrames, "reference")) << "a wrong reference cannot pass";
+    int different = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        if (std::memcmp(&pixels[i], &expected[i], 4) != 0 && different++ < 5)
+            ADD_FAILURE() << "pixel " << (i / 4) % kWidth << ", " << (i / 4) / kWidth << " differs from the reference";
+    EXPECT_EQ(0, different);
+}
+
+// A camera over no renderers leaves every pixel its background colour and opens the "Clear"
+// event; with clear flags 4 (no clear) a later frame of another background colour keeps the
+// earlier pixels and opens none.
+TEST_F(MilestoneSceneGLESTests, ACameraWithoutRenderersClearsToItsBackgroundAndFlagsFourKeepTheFrame)
+{
+    GameObject& object = GameObjectUtility::CreateGameObject(kCameraAName, true, "Transform", "Camera", nullptr);
+    object.GetTransformPtr()->SetPosition(Vector3f(0, 0, kCameraZ));
+    Camera& camera = *static_cast<Camera*>(object.FindComponentByExactType(Camera::GetTypeStatic()));
+    camera.SetOrthographic(true);
+    camera.SetOrthographicSize(kCameraSize);
+    struct Case
+    {
+        int clearFlags;
+        ColorRGBAf background;
+        int clearEvents;
+    };
+    const Case cases[] = { { 2, ColorRGBAf(kBackground.r / 255.0f, kBackground.g / 255.0f, kBackground.b / 255.0f, 1.0f), 1 }, { 4, ColorRGBAf(1, 0, 0, 1), 0 } };
+    for (const Case& c : cases)
+    {
+        camera.SetClearFlags(c.clearFlags);
+        camera.SetBackgroundColor(c.background);
+        m_Device->events.clear();
+        const std::vector<uint8_t> pixels = RenderFrame("clear-flags-" + std::to_string(c.clearFlags));
+        EXPECT_EQ(c.clearEvents, m_Device->Count("Clear")) << "clear flags " << c.clearFlags;
+        EXPECT_EQ(1, m_Device->Count("Drawing")) << "clear flags " << c.clearFlags;
+        int wrong = 0;
+        for (size_t i = 0; i < pixels.size(); i += 4)
+            if ((pixels[i] != kBackground.r || pixels[i + 1] != kBackground.g || pixels[i + 2] != kBackground.b || pixels[i + 3] != 255) && wrong++ < 3)
+                ADD_FAILURE() << "clear flags " << c.clearFlags << ": pixel " << (i / 4) % kWidth << ", " << (i / 4) / kWidth << " is " << int(pixels[i]) << ", "
+                              << int(pixels[i + 1]) << ", " << int(pixels[i + 2]) << ", " << int(pixels[i + 3]);
+        EXPECT_EQ(0, wrong) << "clear flags " << c.clearFlags;
+    }
+    GameObjectUtility::DestroyObjectFully(&object);
+}

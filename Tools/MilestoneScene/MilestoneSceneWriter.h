@@ -1,0 +1,34 @@
+#pragma once
+// MilestoneSceneWriter: makes the milestone scene's objects (MilestoneScene.h) and adds them to
+// a scene file of a data folder writer: its three shaders (vertex colour, the same blended,
+// sprites), their materials, the atlas texture (its pixels inline) and its two sprites, the
+// quads' meshes, the rewritten mesh with its rewriter, the two sprite renderers and the two
+// cameras. The objects live until the writer object goes (after the data folder is written).
+
+#include "Tools/DataBuilder/ShaderWriter.h"
+
+#include <string>
+#include <vector>
+
+class DataFolderWriter;
+class GameObject;
+class Object;
+
+class MilestoneSceneWriter
+{
+public:
+    MilestoneSceneWriter() = default;
+    MilestoneSceneWriter(const MilestoneSceneWriter&) = delete;
+    MilestoneSceneWriter& operator=(const MilestoneSceneWriter&) = delete;
+    ~MilestoneSceneWriter();
+
+    // False with error when an object cannot be made; what was made is still destroyed.
+    bool AddTo(DataFolderWriter& writer, const char* sceneFile, std::string& error);
+
+private:
+    GameObject& MakeObject(const char* name, const char* component, float x, float y, float z, uint32_t layer);
+
+    ShaderAssetRecord m_ShaderRecords[3];
+    std::vector<GameObject*> m_Roots;
+    std::vector<Object*> m_Assets;
+};
