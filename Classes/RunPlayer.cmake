@@ -1,6 +1,6 @@
 # Runs the player headless on bundles the data writer made: complete (with its script behaviour's
-# lines), without "boot.config", without "globalgamemanagers", with a damaged first scene; and
-# with a bad host option.
+# lines), without "boot.config", without "globalgamemanagers", with a damaged first scene, the
+# milestone scene captured against its reference image; and with a bad host option.
 function(run_player bundle expected_status)
   execute_process(COMMAND ${PROGRAM} --headless --frames 5 --bundle ${bundle} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
   set(all "${err}${out}" PARENT_SCOPE)
@@ -177,4 +177,22 @@ endif()
 string(FIND "${out}" "applicationDidFinishLaunching" at)
 if(NOT at EQUAL -1)
   message(FATAL_ERROR "a refused input file still launched:\n${out}")
+endif()
+
+# The milestone scene through the player: written by the data writer, run headless on a 160 x 80
+# screen for three frames with a capture; the third frame is the tests' reviewed reference image,
+# byte for byte (the same pixels written by the same PNG writer; llvmpipe renders
+# deterministically).
+execute_process(COMMAND ${WRITER} ${WORK}/milestone/Data --milestone RESULT_VARIABLE written OUTPUT_QUIET)
+if(NOT written EQUAL 0)
+  message(FATAL_ERROR "the data writer failed on the milestone scene (${written})")
+endif()
+execute_process(COMMAND ${PROGRAM} --headless --frames 3 --screen 160x80@1 --bundle ${WORK}/milestone --capture ${WORK}/milestone/frames
+  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 120)
+if(NOT status EQUAL 0 OR NOT EXISTS ${WORK}/milestone/frames/frame-000003.png)
+  message(FATAL_ERROR "the milestone run gave ${status}:\n${err}${out}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/milestone/frames/frame-000003.png ${MILESTONE_REFERENCE} RESULT_VARIABLE different)
+if(NOT different EQUAL 0)
+  message(FATAL_ERROR "the milestone's frame 3 (${WORK}/milestone/frames/frame-000003.png) is not the reference ${MILESTONE_REFERENCE}:\n${err}${out}")
 endif()

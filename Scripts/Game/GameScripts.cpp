@@ -2,6 +2,7 @@
 
 #include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
+#include "Scripts/Game/MeshRewriter.h"
 #include "Scripts/Game/Spawner.h"
 #include "Scripts/Kits/Constraints/ConstraintsScripts.h"
 #include "Scripts/Kits/Pennaro/PennaroScripts.h"
@@ -21,4 +22,5 @@ void RegisterGameScriptImage()
 void RegisterGameScripts(Tarnix::Image* game)
 {
     Game::RegisterSpawner(game);
+    Game::RegisterMeshRewriter(game);
 }

@@ -4,14 +4,16 @@
 // default resources": the error shader) and "boot.config".
 //
 //     WritePlayerData <data folder> [--no-scenes] [--archive] [--boot "key=value"]...
-//                     [--audio "setting=value"]... [--audio-source]
+//                     [--audio "setting=value"]... [--audio-source] [--milestone]
 //
 // --no-scenes leaves the build settings' scene list empty; --archive packs the files into
 // "data.trelm3d" in place of the loose ones (the built-in resources stay loose); each --boot adds a line to "boot.config"; each
 // --audio overrides one audio setting by its stored name (AudioSettingsOverrides.h);
 // --audio-source adds a "Speaker" whose audio source plays a clip on awake: 0.05 s (2400 frames
 // at 48 kHz) of a constant 0.5, its bytes in "level0.resource" beside the scene (named by its
-// absolute path: loose files only).
+// absolute path: loose files only). --milestone writes the milestone scene as "level0" in place of
+// the board (Tools/MilestoneScene: two cameras over meshes and sprites, with their shaders,
+// materials and atlas); the game's script assets stay in the global managers' assets.
 
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSource.h"
@@ -48,6 +50,8 @@
 #include "Platform/Tarnix/GameImage.h"
 #include "Scripts/Game/GameScriptNames.h"
 #include "Tools/HeadlessPlayer/BoardCornerProbe.h"
+#include "Tools/MilestoneScene/MilestoneMeshRewriter.h"
+#include "Tools/MilestoneScene/MilestoneSceneWriter.h"
 #include "artifacts/iOS/codegenerator/RegisterAllClasses.h"
 
 #include <cstdio>
@@ -61,6 +65,8 @@
 namespace
 {
 const char* const kFirstScenePath = "Assets/Scenes/Level0.trelm";
+// The build settings' number of OpenGL ES 3 among the graphics APIs.
+constexpr int32_t kGraphicsAPIOpenGLES3 = 11;
 const char* const kDataFiles[] = {"globalgamemanagers", "globalgamemanagers.assets", "level0", "sharedassets0.assets", "boot.config"};
 
 struct Options
@@ -71,6 +77,7 @@ struct Options
     std::vector<std::string> bootLines;
     std::vector<std::string> audioSettings;
     bool audioSource = false;
+    bool milestone = false;
 };
 
 bool WriteBytes(const std::filesystem::path& path, const void* data, size_t size)
@@ -82,7 +89,7 @@ bool WriteBytes(const std::filesystem::path& path, const void* data, size_t size
 
 // The script manager as stored: the engine's and the game's assemblies, and the game's script
 // assets. It is not awoken: that would start scripting, which this tool has no runtime for.
-MonoManager* NewScriptManager(MonoScript& spawner)
+MonoManager* NewScriptManager(const std::vector<MonoScript*>& runtimeScripts)
 {
     MonoManager* manager = static_cast<MonoManager*>(
         Object::CreateByType(Object::GetTypeStatic(), MonoManager::GetTypeStatic(), 0, kMemScriptManager, kCreateObjectDefault));
@@ -96,12 +103,13 @@ MonoManager* NewScriptManager(MonoScript& spawner)
     for (int32_t kind : {0, 2, 0})
         kinds.push_back(kind);
     manager->SetAssemblies(names, kinds);
-    manager->AddRuntimeScript(PPtr<MonoScript>(spawner.GetInstanceID()));
+    for (MonoScript* script : runtimeScripts)
+        manager->AddRuntimeScript(PPtr<MonoScript>(script->GetInstanceID()));
     return manager;
 }
 
 // globalgamemanagers: its references to script assets go to where placement puts them.
-bool WriteGlobalManagers(const Options& options, MonoScript& spawner, const WriteRemapper& placement)
+bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>& runtimeScripts, const WriteRemapper& placement)
 {
     PlayerSettings* player = CreateObjectFromCode<PlayerSettings>();
     player->companyName = "Trelm Games";
@@ -113,8 +121,11 @@ bool WriteGlobalManagers(const Options& options, MonoScript& spawner, const Writ
     BuildSettings* build = CreateObjectFromCode<BuildSettings>();
     if (options.withScenes)
         build->scenes.push_back(core::string(kFirstScenePath));
+    // The milestone's shaders are GLSL ES 3.00 programs: the player asks for OpenGL ES 3.
+    if (options.milestone)
+        build->m_GraphicsAPIs.push_back(kGraphicsAPIOpenGLES3);
     RuntimeInitializeOnLoadManager* onLoad = CreateObjectFromCode<RuntimeInitializeOnLoadManager>();
-    MonoManager* scripts = NewScriptManager(spawner);
+    MonoManager* scripts = NewScriptManager(runtimeScripts);
     Physics2DSettings* physics2D = CreateObjectFromCode<Physics2DSettings>();
     GraphicsSettings* graphics = CreateObjectFromCode<GraphicsSettings>();
     QualitySettings* quality = CreateObjectFromCode<QualitySettings>();
@@ -162,12 +173,17 @@ const int32_t kBoardColumns = 10;
 const int32_t kBoardRows = 20;
 
 // The game's demo behaviour: Game.Spawner's script asset, and a "Spawner" object that carries it.
-MonoScript* NewSpawnerScript()
+MonoScript* NewGameScript(const char* className)
 {
     MonoScript* script = CreateObjectFromCode<MonoScript>();
-    script->SetName(GameScriptNames::kSpawnerClass);
-    script->SetNames(Tarnix::kGameImageFileName, GameScriptNames::kNamespace, GameScriptNames::kSpawnerClass);
+    script->SetName(className);
+    script->SetNames(Tarnix::kGameImageFileName, GameScriptNames::kNamespace, className);
     return script;
+}
+
+MonoScript* NewSpawnerScript()
+{
+    return NewGameScript(GameScriptNames::kSpawnerClass);
 }
 
 GameObject* NewSpawnerObject(MonoScript& script, MonoBehaviour*& behaviour)
@@ -276,13 +292,53 @@ bool WriteData(const Options& options)
     if (speaker != nullptr)
         for (Object* object : std::initializer_list<Object*>{speaker, speaker->GetComponentPtrAtIndex(0), speaker->GetComponentPtrAtIndex(1), speakerClip})
             writer.Add(*object, "level0");
-    const bool written = writer.Write() && WriteGlobalManagers(options, *spawnerScript, writer.GetPlacement());
+    const bool written = writer.Write() && WriteGlobalManagers(options, { spawnerScript }, writer.GetPlacement());
     for (GameObject* root : {board, light, spawner, speaker})
         if (root != nullptr)
             GameObjectUtility::DestroyObjectFully(root);
     for (Object* asset : std::initializer_list<Object*>{managerAssets, sceneAssets, spawnerScript, speakerClip})
         if (asset != nullptr)
             Object::DestroyObject(asset);
+    return written;
+}
+
+// level0: the milestone scene's game objects, its assets in sharedassets0.assets (as a built
+// scene's are); the two preload lists are empty; globalgamemanagers.assets holds the game's
+// script assets as for the board.
+bool WriteMilestoneData(const Options& options)
+{
+    MonoScript* spawnerScript = NewSpawnerScript();
+    MonoScript* rewriterScript = NewGameScript(GameScriptNames::kMeshRewriterClass);
+    PreloadData* managerAssets = CreateObjectFromCode<PreloadData>();
+    PreloadData* sceneAssets = CreateObjectFromCode<PreloadData>();
+    bool written = false;
+    {
+        DataFolderWriter writer(options.dataFolder);
+        writer.Add(*managerAssets, "globalgamemanagers.assets");
+        writer.Add(*spawnerScript, "globalgamemanagers.assets");
+        writer.Add(*rewriterScript, "globalgamemanagers.assets");
+        writer.Add(*sceneAssets, "sharedassets0.assets");
+        MilestoneSceneWriter scene;
+        MilestoneSceneWriter::Options sceneOptions;
+        sceneOptions.assetFile = "sharedassets0.assets";
+        // The player runs the game's script rewriter; the native one is the tests'.
+        sceneOptions.nativeRewriter = false;
+        std::string error;
+        if (!scene.AddTo(writer, "level0", error, sceneOptions))
+            std::fprintf(stderr, "WritePlayerData: the milestone scene: %s\n", error.c_str());
+        else
+        {
+            MonoBehaviour* rewriter = static_cast<MonoBehaviour*>(GameObjectUtility::AddComponent(*scene.GetRewrittenObject(), MonoBehaviour::GetTypeStatic()));
+            if (rewriter != nullptr)
+            {
+                rewriter->m_Ref.SetScript(*rewriter, rewriterScript->GetInstanceID(), nullptr);
+                writer.Add(*rewriter, "level0");
+                written = writer.Write() && WriteGlobalManagers(options, { spawnerScript, rewriterScript }, writer.GetPlacement());
+            }
+        }
+    }
+    for (Object* asset : std::initializer_list<Object*>{managerAssets, sceneAssets, spawnerScript, rewriterScript})
+        Object::DestroyObject(asset);
     return written;
 }
 
@@ -338,6 +394,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.audioSettings.push_back(argv[++i]);
         else if (std::strcmp(argv[i], "--audio-source") == 0)
             options.audioSource = true;
+        else if (std::strcmp(argv[i], "--milestone") == 0)
+            options.milestone = true;
         else if (argv[i][0] != '-' && options.dataFolder == nullptr)
             options.dataFolder = argv[i];
         else
@@ -367,11 +425,12 @@ int main(int argc, char** argv)
     RegisterRuntimeInitializeAndCleanup::RunInitializations();
     RegisterAllClasses();
     RegisterBoardCornerProbeType();
+    RegisterMilestoneMeshRewriterType();
     InitializeObjectModelTypes();
     PostInitializeObjectModel();
     CreateFileSystem();
 
-    const bool written = WriteData(options) && WriteDefaultResources(options) && WriteBootConfig(options) &&
+    const bool written = (options.milestone ? WriteMilestoneData(options) : WriteData(options)) && WriteDefaultResources(options) && WriteBootConfig(options) &&
                          (!options.archive || PackArchive(options));
 
     ReleaseFileSystem();

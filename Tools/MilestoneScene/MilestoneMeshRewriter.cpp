@@ -44,7 +44,7 @@ void MilestoneMeshRewriter::Update()
     // Whether a mesh changes each frame is the running code's choice, not stored with the mesh.
     if (m_Updates == 0)
         mesh->MarkDynamic();
-    const float* x = kDynamicX[m_Updates % kRewrittenFrames];
+    const float* x = kDynamicX[m_Updates < kRewrittenFrames ? m_Updates : kRewrittenFrames - 1];
     const Vector3f positions[4] = { Vector3f(x[0], kDynamicY0, 0), Vector3f(x[1], kDynamicY0, 0), Vector3f(x[1], kDynamicY1, 0), Vector3f(x[0], kDynamicY1, 0) };
     mesh->SetVertices(positions, 4);
     ++m_Updates;

@@ -2,7 +2,8 @@
 // MilestoneMeshRewriter: the milestone scene's native behaviour that rewrites the mesh of its
 // game object's mesh filter each frame. Its first Update marks the mesh dynamic, so that its
 // buffers are rewritten in place from then on, never made again; Update k writes the quad of
-// frame ((k - 1) mod 3) + 1 of MilestoneScene::kDynamicX, so frame k of a run shows that shape.
+// frame k of MilestoneScene::kDynamicX (the last one from frame 3 on), so frame k of a run shows
+// that shape. The player runs the game's Game.MeshRewriter, which does the same.
 
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/BehaviourListNode.h"

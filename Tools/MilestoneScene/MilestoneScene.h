@@ -7,6 +7,7 @@
 // flags 3) covers the upper right quarter and sees only layer kLayerB.
 
 #include "Runtime/Math/Color.h"
+#include "Scripts/Game/MeshRewriterShapes.h"
 
 #include <cstdint>
 
@@ -64,11 +65,12 @@ namespace MilestoneScene
     constexpr float kFrameX = -4.0f, kFrameY = -4.5f;
     const ColorRGBA32 kTint(255, 128, 255, 255);
 
-    // The rewritten mesh's quad in each frame (x0, x1 in world units, y in [-4.5, -3.5]); frame
-    // 1 is the stored mesh, the rewriter writes frame n + 1's in the Update before it.
-    constexpr int kRewrittenFrames = 3;
-    const float kDynamicX[kRewrittenFrames][2] = { { -1, 0 }, { -1, 1 }, { -1, 0.5f } };
-    constexpr float kDynamicY0 = -4.5f, kDynamicY1 = -3.5f;
+    // The rewritten mesh's quad in each frame (x0, x1 in world units, y in [-4.5, -3.5]): frame
+    // 1's is the stored mesh, and the rewriter's Update before frame k writes frame k's (the
+    // tests' native rewriter and the player's Game.MeshRewriter alike).
+    constexpr int kRewrittenFrames = GameScriptNames::kRewrittenMeshFrames;
+    inline constexpr const float (&kDynamicX)[kRewrittenFrames][2] = GameScriptNames::kRewrittenMeshX;
+    constexpr float kDynamicY0 = GameScriptNames::kRewrittenMeshY0, kDynamicY1 = GameScriptNames::kRewrittenMeshY1;
     const ColorRGBA32 kDynamicColor(255, 128, 0, 255);
 
     // Names the tests and tools find the scene's objects by.

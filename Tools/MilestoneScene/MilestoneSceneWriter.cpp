@@ -75,8 +75,9 @@ GameObject& MilestoneSceneWriter::MakeObject(const char* name, const char* compo
     return object;
 }
 
-bool MilestoneSceneWriter::AddTo(DataFolderWriter& writer, const char* sceneFile, std::string& error)
+bool MilestoneSceneWriter::AddTo(DataFolderWriter& writer, const char* sceneFile, std::string& error, const Options& options)
 {
+    const char* assetFile = options.assetFile != nullptr ? options.assetFile : sceneFile;
     const ShaderDescription descriptions[3] = { DescribeVertexColorShader(), DescribeTransparentVertexColorShader(), DescribeSpriteShader() };
     Shader* shaders[3];
     for (int i = 0; i < 3; ++i)
@@ -89,7 +90,7 @@ bool MilestoneSceneWriter::AddTo(DataFolderWriter& writer, const char* sceneFile
         // The materials refer to the stand-in; the file holds the record in its place.
         shaders[i] = CreateObjectFromCode<Shader>();
         m_Assets.push_back(shaders[i]);
-        writer.AddShaderRecord(*shaders[i], m_ShaderRecords[i], sceneFile);
+        writer.AddShaderRecord(*shaders[i], m_ShaderRecords[i], assetFile);
     }
     Material* opaque = CreateObjectFromCode<Material>(kDefaultAwakeFromLoad, kMemMaterial);
     Material* transparent = CreateObjectFromCode<Material>(kDefaultAwakeFromLoad, kMemMaterial);
@@ -158,7 +159,9 @@ bool MilestoneSceneWriter::AddTo(DataFolderWriter& writer, const char* sceneFile
                       quad.sortingOrder, quad.layer);
     GameObject& dynamic = addMeshObject(kDynamicName, MakeQuadMesh(kDynamicName, kDynamicX[0][0], kDynamicY0, kDynamicX[0][1], kDynamicY1, kDynamicColor),
                                         opaque, 0, 0, 0);
-    GameObjectUtility::AddComponent(dynamic, MilestoneMeshRewriter::GetTypeStatic());
+    if (options.nativeRewriter)
+        GameObjectUtility::AddComponent(dynamic, MilestoneMeshRewriter::GetTypeStatic());
+    m_Rewritten = &dynamic;
 
     SpriteRenderer& cellsRenderer = ComponentOf<SpriteRenderer>(MakeObject("sprite", "SpriteRenderer", kCellsX, kCellsY, kCellsZ, 0));
     cellsRenderer.SetSprite(PPtr<Sprite>(cells));
@@ -183,10 +186,11 @@ bool MilestoneSceneWriter::AddTo(DataFolderWriter& writer, const char* sceneFile
     SetUpCamera(cameraB, 1.0f, 3, 1u << kLayerB);
     cameraB.SetNormalizedViewportRect(Rectf(0.5f, 0.5f, 0.5f, 0.5f));
 
-    // The assets, then each game object and its components.
+    // The assets, then each game object and its components (a caller's own rewriter joins its
+    // object, and the writer, after this).
     for (Object* asset : m_Assets)
         if (dynamic_cast<Shader*>(asset) == nullptr)
-            writer.Add(*asset, sceneFile);
+            writer.Add(*asset, assetFile);
     for (GameObject* object : m_Roots)
     {
         writer.Add(*object, sceneFile);

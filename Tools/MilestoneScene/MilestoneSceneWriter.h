@@ -22,8 +22,20 @@ public:
     MilestoneSceneWriter& operator=(const MilestoneSceneWriter&) = delete;
     ~MilestoneSceneWriter();
 
-    // False with error when an object cannot be made; what was made is still destroyed.
-    bool AddTo(DataFolderWriter& writer, const char* sceneFile, std::string& error);
+    struct Options
+    {
+        // The shaders, materials, texture, sprites and meshes; null: the scene file.
+        const char* assetFile = nullptr;
+        // The native MilestoneMeshRewriter on the rewritten mesh's object; without it the caller
+        // adds its own rewriter to that object (GetRewrittenObject) and to the writer.
+        bool nativeRewriter = true;
+    };
+    // The game objects and their components go to sceneFile. False with error when an object
+    // cannot be made; what was made is still destroyed.
+    bool AddTo(DataFolderWriter& writer, const char* sceneFile, std::string& error, const Options& options);
+    bool AddTo(DataFolderWriter& writer, const char* sceneFile, std::string& error) { return AddTo(writer, sceneFile, error, Options()); }
+    // The game object whose mesh is rewritten each frame (null before AddTo).
+    GameObject* GetRewrittenObject() const { return m_Rewritten; }
 
 private:
     GameObject& MakeObject(const char* name, const char* component, float x, float y, float z, uint32_t layer);
@@ -31,4 +43,5 @@ private:
     ShaderAssetRecord m_ShaderRecords[3];
     std::vector<GameObject*> m_Roots;
     std::vector<Object*> m_Assets;
+    GameObject* m_Rewritten = nullptr;
 };
