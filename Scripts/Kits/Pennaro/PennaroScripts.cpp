@@ -43,6 +43,7 @@
 #include "Scripts/Kits/Pennaro/ui/pnroUIManager.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUIMask.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUIMultiStateToggleButton.h"
+#include "Scripts/Kits/Pennaro/ui/pnroUIProgressBar.h"
 
 void RegisterPennaroScripts(Tarnix::Image* game)
 {
@@ -91,4 +92,5 @@ void RegisterPennaroScripts(Tarnix::Image* game)
     Pennaro::RegisterUILayoutGroup(game);
     Pennaro::RegisterUIHoverItem(game);
     Pennaro::RegisterUIMultiStateToggleButton(game);
+    Pennaro::RegisterUIProgressBar(game);
 }

@@ -1,0 +1,68 @@
+#include "Scripts/Kits/Pennaro/ui/pnroUIProgressBar.h"
+
+#include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/Collector.h"
+#include "Scripts/Engine/Core/Application.h"
+#include "Scripts/Engine/Core/Mathf.h"
+#include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/Core/Transform.h"
+#include "Scripts/Kits/Pennaro/core/PennaroTexts.h"
+#include "Scripts/Kits/Pennaro/ui/pnroUIItem.h"
+
+namespace Pennaro
+{
+void pnroUIProgressBar::Ctor()
+{
+    Tarnix::Collector::StoreReference(&completedMessage, Text(kDefaultItemMessage));
+}
+
+void pnroUIProgressBar::ReportCompletion()
+{
+    if (completedLatch)
+    {
+        if (progress < 1.0f)
+            completedLatch = false;
+        return;
+    }
+    if (progress != 1.0f)
+        return;
+    completedLatch = true;
+    UIEvents::Raise(Completed, nullptr);
+    // A listener may have destroyed the bar.
+    if (IsLive(this) && IsLive(completedTarget) && !IsNullOrEmpty(completedMessage))
+        completedTarget->SendMessage(completedMessage, this, TE::SendMessageOptions::RequireReceiver);
+}
+
+void pnroUIProgressBar::set_Progress(float value)
+{
+    progress = TE::Mathf::Clamp(value, 0.0f, 1.0f);
+    if (!TE::Application::GetIsPlaying())
+        return;
+    if (IsLive(scaledBar))
+    {
+        const TE::Vector3 scale = scaledBar->GetLocalScale();
+        scaledBar->SetLocalScale(TE::Vector3{progress, scale.y, scale.z});
+    }
+    ReportCompletion();
+}
+
+void RegisterUIProgressBar(Tarnix::Image* game)
+{
+    using namespace Tarnix;
+    namespace RH = TE::RegistrationHelpers;
+    using Self = pnroUIProgressBar;
+    const uint16_t kRunTime = FieldAttributes::Public | FieldAttributes::NotSerialized;
+    ClassBuilder<Self>(game, "", "pnroUIProgressBar")
+        .Field("Completed", &Self::Completed, kRunTime)
+        .Field("scaledBar", &Self::scaledBar)
+        .Field("progress", &Self::progress)
+        .Field("completedLatch", &Self::completedLatch)
+        .Field("completedTarget", &Self::completedTarget)
+        .Field("completedMessage", &Self::completedMessage)
+        .Constructor<&Self::Ctor>()
+        .Method("get_Progress", &Self::get_Progress, RH::kAccessor)
+        .Method("set_Progress", &Self::set_Progress, RH::kAccessor)
+        .Method("Start", &Self::Start, MethodAttributes::Private)
+        .PNRO_UI_EVENT_METHODS(Self, Completed);
+}
+} // namespace Pennaro
