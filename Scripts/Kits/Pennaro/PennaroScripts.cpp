@@ -23,6 +23,8 @@
 #include "Scripts/Kits/Pennaro/tilemap/pnroColorChannel.h"
 #include "Scripts/Kits/Pennaro/tilemap/pnroRuntimeCollectionBuilder.h"
 #include "Scripts/Kits/Pennaro/tilemap/pnroTileBuildUtil.h"
+#include "Scripts/Kits/Pennaro/tilemap/pnroTileCollider2DBuilder.h"
+#include "Scripts/Kits/Pennaro/tilemap/pnroTileCollider3DBuilder.h"
 #include "Scripts/Kits/Pennaro/tilemap/pnroTileLayer.h"
 #include "Scripts/Kits/Pennaro/tilemap/pnroTileMap.h"
 #include "Scripts/Kits/Pennaro/tilemap/pnroTileMapData.h"
@@ -79,6 +81,8 @@ void RegisterPennaroScripts(Tarnix::Image* game)
     Pennaro::RegisterTileLayerMapMethods(game);
     Pennaro::RegisterTileBuildUtil(game);
     Pennaro::RegisterTileMeshBuilder(game);
+    Pennaro::RegisterTileCollider2DBuilder(game);
+    Pennaro::RegisterTileCollider3DBuilder(game);
     Pennaro::RegisterUIEvents(game);
     Pennaro::RegisterTouchRecord(game);
     Pennaro::RegisterUIClock(game);

@@ -30,6 +30,15 @@ void DestroyTargetOnDestroy::OnDestroy()
     }
 }
 
+void DestroyTargetOnAwake::Awake()
+{
+    if (TrelmEngine::GameObject* doomed = armed ? target : nullptr)
+    {
+        Tarnix::Collector::StoreReference(&target, nullptr);
+        TrelmEngine::Object::DestroyImmediate(doomed);
+    }
+}
+
 void RegisterTestScripts(Tarnix::Image* game)
 {
     Tarnix::ClassBuilder<TextMeshDouble>(game, "", "TextMeshDouble")
@@ -40,5 +49,9 @@ void RegisterTestScripts(Tarnix::Image* game)
     Tarnix::ClassBuilder<DestroyTargetOnDestroy>(game, "", "DestroyTargetOnDestroy")
         .Field("target", &DestroyTargetOnDestroy::target)
         .Method("OnDestroy", &DestroyTargetOnDestroy::OnDestroy);
+    Tarnix::ClassBuilder<DestroyTargetOnAwake>(game, "", "DestroyTargetOnAwake")
+        .Field("armed", &DestroyTargetOnAwake::armed)
+        .Field("target", &DestroyTargetOnAwake::target)
+        .Method("Awake", &DestroyTargetOnAwake::Awake);
 }
 } // namespace PennaroTest

@@ -1,7 +1,8 @@
 #pragma once
 // The sprite kit tests' own script classes, registered into the game image beside the kit:
 // a text mesh double whose commit counts itself and can queue itself again or destroy an object,
-// and a behaviour that destroys another object when it is destroyed itself.
+// a behaviour that destroys another object when it is destroyed itself, and one that does so
+// when it wakes once armed (its clones wake armed).
 #include "Scripts/Engine/Core/EngineObjects.h"
 
 namespace Tarnix
@@ -29,6 +30,17 @@ class DestroyTargetOnDestroy : public TrelmEngine::MonoBehaviour
 public:
     void OnDestroy();
 
+    // Destroyed at once, then forgotten.
+    TrelmEngine::GameObject* target;
+};
+
+class DestroyTargetOnAwake : public TrelmEngine::MonoBehaviour
+{
+    TARNIX_CLASS(DestroyTargetOnAwake, TrelmEngine::MonoBehaviour)
+public:
+    void Awake();
+
+    bool armed;
     // Destroyed at once, then forgotten.
     TrelmEngine::GameObject* target;
 };

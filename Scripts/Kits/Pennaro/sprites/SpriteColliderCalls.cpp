@@ -49,5 +49,11 @@ bool GetBoxShape(TrelmEngine::Component* box, TrelmEngine::Vector3& centre, Trel
     g_Calls->getBoxShape(box, centre, size);
     return true;
 }
+
+void SetMaterial(TrelmEngine::Component* collider, TrelmEngine::Object* material)
+{
+    if (g_Calls != nullptr && g_Calls->setMaterial != nullptr)
+        g_Calls->setMaterial(collider, material);
+}
 } // namespace SolidColliders
 } // namespace Pennaro

@@ -1,7 +1,7 @@
 #pragma once
-// What sprites ask of 3-D physics: the object's box and mesh colliders, their shapes, and the
-// rigid body's centre of mass. The script API has no 3-D physics yet: the physics module
-// installs these calls when it lands; tests install doubles. Not installed: no 3-D collider or
+// What sprites and tile maps ask of 3-D physics: the object's box and mesh colliders, their
+// shapes and materials, and the rigid body's centre of mass. The script API has no 3-D physics
+// yet: the physics module installs these calls when it lands; tests install doubles. Not installed: no 3-D collider or
 // body is found or made, so sprites fit only their 2-D colliders. Main thread.
 
 namespace TrelmEngine
@@ -9,6 +9,7 @@ namespace TrelmEngine
 class Component;
 class GameObject;
 class Mesh;
+class Object;
 struct Vector3;
 } // namespace TrelmEngine
 
@@ -31,6 +32,8 @@ struct SpriteColliderCalls
     void (*setCentreOfMass)(TrelmEngine::Component* body, const TrelmEngine::Vector3& centre);
     // The box's centre and full size in the object's local space.
     void (*getBoxShape)(TrelmEngine::Component* box, TrelmEngine::Vector3& centre, TrelmEngine::Vector3& size);
+    // The collider's shared physic material (null for none); may be left null.
+    void (*setMaterial)(TrelmEngine::Component* collider, TrelmEngine::Object* material);
 };
 
 // The caller keeps the calls alive while set; null uninstalls them.
@@ -50,5 +53,6 @@ TrelmEngine::Component* GetRigidbody(TrelmEngine::GameObject* object);
 void SetCentreOfMass(TrelmEngine::Component* body, const TrelmEngine::Vector3& centre);
 // False, the outputs untouched, when the calls are not installed.
 bool GetBoxShape(TrelmEngine::Component* box, TrelmEngine::Vector3& centre, TrelmEngine::Vector3& size);
+void SetMaterial(TrelmEngine::Component* collider, TrelmEngine::Object* material);
 } // namespace SolidColliders
 } // namespace Pennaro

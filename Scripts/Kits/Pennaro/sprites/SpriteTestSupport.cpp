@@ -10,6 +10,7 @@
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Engine/Core/Mesh.h"
+#include "Scripts/Engine/Core/ScriptCasts.h"
 #include "Scripts/Kits/Pennaro/core/ScriptArrays.h"
 #include "Scripts/Kits/Pennaro/sprites/SpriteColliderCalls.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteCollectionData.h"
@@ -84,6 +85,10 @@ const Pennaro::SpriteColliderCalls kDoubles{
         centre = static_cast<SolidBoxDouble*>(box)->centre;
         size = static_cast<SolidBoxDouble*>(box)->size;
     },
+    [](TE::Component* collider, TE::Object* material) {
+        if (auto* mesh = TE::SoftCast<SolidMeshDouble>(collider))
+            Collector::StoreReference(&mesh->material, material);
+    },
 };
 } // namespace
 
@@ -115,7 +120,8 @@ void RegisterSpriteTestScripts(Tarnix::Image* game)
         .Field("size", &SolidBoxDouble::size);
     ClassBuilder<SolidMeshDouble>(game, "", "SolidMeshDouble")
         .Field("mesh", &SolidMeshDouble::mesh)
-        .Field("convex", &SolidMeshDouble::convex);
+        .Field("convex", &SolidMeshDouble::convex)
+        .Field("material", &SolidMeshDouble::material);
     ClassBuilder<BodyDouble>(game, "", "BodyDouble")
         .Field("centreOfMass", &BodyDouble::centreOfMass)
         .Field("centreSet", &BodyDouble::centreSet);

@@ -38,8 +38,8 @@ public:
     int32_t calls;
 };
 
-// 3-D stand-ins: the box's last shape, the mesh collider's mesh and convex flag, the body's
-// centre of mass.
+// 3-D stand-ins: the box's last shape, the mesh collider's mesh, convex flag and material, the
+// body's centre of mass.
 class SolidBoxDouble : public TE::MonoBehaviour
 {
     TARNIX_CLASS(SolidBoxDouble, TE::MonoBehaviour)
@@ -53,6 +53,7 @@ class SolidMeshDouble : public TE::MonoBehaviour
 public:
     TE::Mesh* mesh;
     bool convex;
+    TE::Object* material;
 };
 class BodyDouble : public TE::MonoBehaviour
 {

@@ -302,6 +302,9 @@ void RegisterTileBuildUtil(Tarnix::Image* game)
         .Method("TileOrigin", &Self::TileOrigin)
         .Method("ApplyTileFlags", RH::Static<TE::Vector3(pnroTileMap*, bool, bool, bool, TE::Vector3)>(&Self::ApplyTileFlags))
         .Method("ApplyTileFlags", RH::Static<TE::Vector2(pnroTileMap*, bool, bool, bool, TE::Vector2)>(&Self::ApplyTileFlags))
-        .Method("ChunkName", &Self::ChunkName);
+        .Method("ChunkName", &Self::ChunkName)
+        .Method("BuildPrefabs", &Self::BuildPrefabs)
+        .Method("FindPrefabInstance", &Self::FindPrefabInstance)
+        .Method("CollectPrefabInstances", &Self::CollectPrefabInstances);
 }
 } // namespace Pennaro

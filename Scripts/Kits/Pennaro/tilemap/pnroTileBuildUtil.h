@@ -2,8 +2,9 @@
 // pnroTileBuildUtil: the tile map build's shared steps: keeping the run-time layers in step with
 // the layer settings (matched by hash), the render-data tree (a root per map, an object per
 // non-empty layer, an object per chunk with its mesh filter, renderer and mesh, placed in depth
-// by layer and by loop order), the loop order of chunks and tiles, and the tile flags' point
-// transform. Main thread.
+// by layer and by loop order), the loop order of chunks and tiles, the tile flags' point
+// transform, and the tile prefab instances (one clone per prefab tile under its chunk object,
+// recorded by cell and layer and reused by later builds). Main thread.
 #include "Scripts/Engine/Core/VectorTypes.h"
 #include "Scripts/Kits/Pennaro/tilemap/pnroTileMapData.h"
 
@@ -13,6 +14,8 @@ class Image;
 class String;
 template<class K, class V>
 class Dictionary;
+template<class T>
+class List;
 } // namespace Tarnix
 
 namespace Pennaro
@@ -22,6 +25,18 @@ class pnroTileLayer;
 class pnroTileMap;
 
 using LayerActiveStates = Tarnix::Dictionary<pnroTileLayer*, bool>;
+
+// Prefab records as the four parallel lists pnroTileMap::SetPrefabRecords takes.
+struct PrefabRecordLists
+{
+    static PrefabRecordLists New();
+    void Add(int32_t x, int32_t y, int32_t layer, TE::GameObject* instance);
+
+    Tarnix::List<int32_t>* xs;
+    Tarnix::List<int32_t>* ys;
+    Tarnix::List<int32_t>* layers;
+    Tarnix::List<TE::GameObject*>* instances;
+};
 
 class pnroTileBuildUtil : public Tarnix::Object
 {
@@ -45,6 +60,16 @@ public:
     static TE::Vector2 ApplyTileFlags(pnroTileMap* map, bool flipX, bool flipY, bool rotate90, TE::Vector2 point);
     // The chunk object's name: prefix, row, separator, column.
     static Tarnix::String* ChunkName(int32_t column, int32_t row);
+
+    // The instances of prefab tiles in rebuilt chunks (every chunk with tiles when forced, else
+    // the dirty ones), reused from the records or cloned; the records of chunks not rebuilt
+    // stay, those of rebuilt chunks are replaced.
+    static void BuildPrefabs(pnroTileMap* map, bool force);
+    // The first record's instance for the cell, or null.
+    static TE::GameObject* FindPrefabInstance(pnroTileMap* map, int32_t x, int32_t y, int32_t layer);
+    // Moves recorded instances that still stand on a chunk object or on a prefab tile under the
+    // prefabs root (made when missing) and keeps only their records.
+    static void CollectPrefabInstances(pnroTileMap* map);
 };
 
 void RegisterTileBuildUtil(Tarnix::Image* game);

@@ -6,14 +6,19 @@
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Application.h"
+#include "Scripts/Engine/Core/Color.h"
 #include "Scripts/Engine/Core/Mesh.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Kits/Pennaro/core/PennaroTexts.h"
 #include "Scripts/Kits/Pennaro/core/ScriptArrays.h"
 #include "Scripts/Kits/Pennaro/core/pnroUtil.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteCollectionData.h"
+#include "Scripts/Kits/Pennaro/sprites/pnroSpriteEntry.h"
 #include "Scripts/Kits/Pennaro/tilemap/pnroColorChannel.h"
 #include "Scripts/Kits/Pennaro/tilemap/pnroTileBuildUtil.h"
+#include "Scripts/Kits/Pennaro/tilemap/pnroTileCollider2DBuilder.h"
+#include "Scripts/Kits/Pennaro/tilemap/pnroTileCollider3DBuilder.h"
 #include "Scripts/Kits/Pennaro/tilemap/pnroTileLayer.h"
 #include "Scripts/Kits/Pennaro/tilemap/pnroTileMapData.h"
 #include "Scripts/Kits/Pennaro/tilemap/pnroTileMeshBuilder.h"
@@ -34,6 +39,13 @@ bool InEditor()
         if (platform == editor)
             return true;
     return false;
+}
+
+// 2-D colliders when the collection's first usable entry asks for them, else 3-D ones.
+bool UsesFlatColliders(pnroSpriteCollectionData* collection)
+{
+    pnroSpriteEntry* first = collection != nullptr ? collection->FirstUsableEntry() : nullptr;
+    return first != nullptr && first->colliderSpace == pnroColliderSpace::Space2D;
 }
 } // namespace TileMapParts
 
@@ -90,13 +102,31 @@ void pnroTileMap::Build(int32_t flags)
         if (layer != nullptr && IsLive(layer->layerObject))
             activeStates->Set(layer, layer->layerObject->GetActiveSelf());
 
-    // Activation and destruction in the object pass reach other scripts, which may destroy the map.
+    // Activation, destruction and cloning reach other scripts, which may destroy the map.
+    if (force)
+    {
+        ClearSpawnedInstances();
+        if (!IsLive(this))
+            return;
+    }
     pnroTileBuildUtil::CreateRenderData(this, editMode, activeStates);
     if (!IsLive(this))
         return;
     pnroTileMeshBuilder::Build(this, editMode, force);
     if (!IsLive(this))
         return;
+    if (!editMode)
+    {
+        if (TileMapParts::UsesFlatColliders(collection))
+            pnroTileCollider2DBuilder::Build(this, force);
+        else
+            pnroTileCollider3DBuilder::Build(this, force);
+        if (!IsLive(this))
+            return;
+        pnroTileBuildUtil::BuildPrefabs(this, force);
+        if (!IsLive(this))
+            return;
+    }
 
     for (pnroTileLayer* layer : *layers)
         if (layer != nullptr)
@@ -165,6 +195,67 @@ void pnroTileMap::SetPrefabsRootActive(bool active)
 {
     if (IsLive(prefabsRoot))
         pnroUtil::SetActive(prefabsRoot, active);
+}
+
+int32_t pnroTileMap::PrefabRecordCount()
+{
+    return prefabRecords != nullptr ? prefabRecords->Count() : 0;
+}
+
+void pnroTileMap::GetPrefabRecord(int32_t index, int32_t& x, int32_t& y, int32_t& layer, TE::GameObject*& instance)
+{
+    if (prefabRecords == nullptr || index < 0 || index >= prefabRecords->Count())
+        Tarnix::RaiseArgumentOutOfRange("index");
+    pnroTilePrefabRecord* record = (*prefabRecords)[index];
+    if (record == nullptr)
+        RaiseNullReference();
+    x = record->x;
+    y = record->y;
+    layer = record->layer;
+    instance = record->instance;
+}
+
+void pnroTileMap::SetPrefabRecords(Tarnix::List<int32_t>* xs, Tarnix::List<int32_t>* ys, Tarnix::List<int32_t>* layerIndices,
+                                   Tarnix::List<TE::GameObject*>* instances)
+{
+    if (xs == nullptr || ys == nullptr || layerIndices == nullptr || instances == nullptr)
+        RaiseNullReference();
+    auto* records = Tarnix::List<pnroTilePrefabRecord*>::New(instances->Count());
+    for (int32_t i = 0; i < instances->Count(); ++i)
+    {
+        auto* record = static_cast<pnroTilePrefabRecord*>(pnroTilePrefabRecord::StaticClass()->NewObject());
+        record->x = (*xs)[i];
+        record->y = (*ys)[i];
+        record->layer = (*layerIndices)[i];
+        Collector::StoreReference(&record->instance, (*instances)[i]);
+        records->Add(record);
+    }
+    Collector::StoreReference(&prefabRecords, records);
+}
+
+void pnroTileMap::ClearSpawnedInstances()
+{
+    if (layers == nullptr)
+        return;
+    pnroTileBuildUtil::CollectPrefabInstances(this);
+    // Children are gathered before any goes: destruction reaches other scripts.
+    auto* children = Tarnix::List<TE::GameObject*>::New();
+    for (int32_t i = 0; layers != nullptr && i < layers->Count(); ++i)
+    {
+        pnroTileLayer* layer = (*layers)[i];
+        if (layer == nullptr || layer->IsEmpty())
+            continue;
+        for (pnroTileChunk* chunk : *layer->channel->chunks)
+        {
+            if (chunk == nullptr || !IsLive(chunk->chunkObject))
+                continue;
+            TE::Transform* parent = chunk->chunkObject->GetTransform();
+            for (int32_t c = 0; c < parent->GetChildCount(); ++c)
+                children->Add(parent->GetChild(c)->GetGameObject());
+        }
+    }
+    for (int32_t i = 0; i < children->Count() && IsLive(this); ++i)
+        pnroUtil::DestroyImmediate((*children)[i]);
 }
 
 void pnroTileMap::Awake()
@@ -262,6 +353,24 @@ void RegisterTileMap(Tarnix::Image* game)
         .Method("DestroyMesh", &Self::DestroyMesh)
         .Method("MeshRebuiltHook", &Self::MeshRebuiltHook)
         .Method("SetPrefabsRootActive", &Self::SetPrefabsRootActive)
+        .Method("PrefabRecordCount", &Self::PrefabRecordCount)
+        .Method("GetPrefabRecord", &Self::GetPrefabRecord)
+        .Out(1)
+        .Out(2)
+        .Out(3)
+        .Out(4)
+        .Method("SetPrefabRecords", &Self::SetPrefabRecords)
+        .Method("ClearSpawnedInstances", &Self::ClearSpawnedInstances)
+        .Method("GetTilePosition", &Self::GetTilePosition)
+        .Method("GetTileFracAtPosition", &Self::GetTileFracAtPosition)
+        .Out(1)
+        .Out(2)
+        .Method("GetTileAtPosition", &Self::GetTileAtPosition)
+        .Out(1)
+        .Out(2)
+        .Method("GetTileIdAtPosition", &Self::GetTileIdAtPosition)
+        .Method("GetTileInfoForTileId", &Self::GetTileInfoForTileId)
+        .Method("GetInterpolatedColorAtPosition", &Self::GetInterpolatedColorAtPosition)
         .Method("get_spriteCollection", &Self::get_spriteCollection, RH::kAccessor)
         .Method("set_spriteCollection", &Self::set_spriteCollection, RH::kAccessor)
         .Method("get_layers", &Self::get_layers, RH::kAccessor)

@@ -5,7 +5,9 @@
 // chunk object with its own mesh. Nothing runs per frame: a build runs when the map wakes with
 // its data out of date and when code asks for one, and rebuilds only chunks whose tiles or
 // colours changed unless every chunk is asked for (or the collection was rebuilt since).
-// Authoring tools set edit mode while painting: builds then make meshes only. Main thread.
+// Outside edit mode a build also makes the chunks' colliders (2-D or 3-D by the collection) and
+// the instances of prefab tiles. Authoring tools set edit mode while painting: builds then make
+// meshes only. Main thread.
 #include "Scripts/Engine/Core/EngineObjects.h"
 
 namespace Tarnix
@@ -19,13 +21,15 @@ class List;
 namespace TrelmEngine
 {
 class Mesh;
-}
+struct Color;
+} // namespace TrelmEngine
 
 namespace Pennaro
 {
 namespace TE = TrelmEngine;
 class pnroColorChannel;
 class pnroSpriteCollectionData;
+class pnroTileInfo;
 class pnroTileLayer;
 class pnroTileMapData;
 
@@ -71,6 +75,31 @@ public:
     // Called for every chunk mesh the mesh builder visited; does nothing.
     void MeshRebuiltHook(TE::Mesh* mesh);
     void SetPrefabsRootActive(bool active);
+
+    int32_t PrefabRecordCount();
+    // Raises ArgumentOutOfRangeException for an index outside the records.
+    void GetPrefabRecord(int32_t index, int32_t& x, int32_t& y, int32_t& layer, TE::GameObject*& instance);
+    // One record per instance, position i of each list.
+    void SetPrefabRecords(Tarnix::List<int32_t>* xs, Tarnix::List<int32_t>* ys, Tarnix::List<int32_t>* layerIndices,
+                          Tarnix::List<TE::GameObject*>* instances);
+    // Recorded instances go under the prefabs root; every other child of every chunk object is
+    // destroyed.
+    void ClearSpawnedInstances();
+
+    // Point queries in the map object's space with the data's tile size and origin. Isometric
+    // maps pick the diamond under the point from a cell and its diagonal neighbours.
+    // The world position of the tile's lower-left corner.
+    TE::Vector3 GetTilePosition(int32_t x, int32_t y);
+    // Fractional tile coordinates (isometric: whole ones); true inside the map.
+    bool GetTileFracAtPosition(TE::Vector3 position, float& x, float& y);
+    // The same truncated toward zero.
+    bool GetTileAtPosition(TE::Vector3 position, int32_t& x, int32_t& y);
+    // -1 outside the map or for a layer index outside the list.
+    int32_t GetTileIdAtPosition(TE::Vector3 position, int32_t layer);
+    pnroTileInfo* GetTileInfoForTileId(int32_t id);
+    // The painted colour interpolated between the tile's corners; white on a map without
+    // colours, the clear colour where nothing was painted.
+    TE::Color GetInterpolatedColorAtPosition(TE::Vector3 position);
 
     void Awake();
     void OnDestroy();

@@ -424,8 +424,8 @@ TEST_F(pnroTileMapTests, TheMapsEndTakesEveryObjectAndMeshItMade)
     map->ForceRebuild();
     const int32_t chunkMeshes = LiveCount(Mesh::GetTypeStatic()) - meshes;
     EXPECT_EQ(6, chunkMeshes) << "one mesh per chunk with tiles, kept across rebuilds";
-    // root, two layers, six chunks
-    EXPECT_EQ(objects + 1 + 1 + 2 + 6, LiveCount(GameObject::GetTypeStatic()));
+    // the map, the root, the prefab instances' holder a full rebuild makes, two layers, six chunks
+    EXPECT_EQ(objects + 1 + 1 + 1 + 2 + 6, LiveCount(GameObject::GetTypeStatic()));
     TE::Object::DestroyImmediate(map->GetGameObject());
     EXPECT_EQ(meshes, LiveCount(Mesh::GetTypeStatic()));
     EXPECT_EQ(objects, LiveCount(GameObject::GetTypeStatic()));
