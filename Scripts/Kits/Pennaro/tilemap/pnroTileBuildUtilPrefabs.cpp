@@ -63,8 +63,17 @@ bool PlaceInstance(pnroTileMap* map, pnroTileChunk* chunk, int32_t x, int32_t y,
     const int32_t number = ++pass.counts[size_t(id)];
     TE::GameObject* instance = pnroTileBuildUtil::FindPrefabInstance(map, tx, ty, layer);
     const bool found = IsLive(instance);
+    // What the prefab gives is read before cloning: the clone's wake-up may destroy the prefab.
+    float oddShift = 0.0f, unusedY = 0.0f;
+    map->mapData->GetTileOffset(oddShift, unusedY);
+    const TE::Vector3 size = map->mapData->tileSize;
+    TE::Vector3 position{size.x * (oddShift * float(ty & 1) + float(x)), size.y * float(y), 0.0f};
+    pnroTileInfo* info = map->mapData->GetTileInfoForSprite(id);
+    if (info != nullptr && info->addPrefabPosition)
+        position = position + prefab->GetTransform()->GetPosition();
     if (!found)
     {
+        const std::string name = Utf8(prefab->GetName()) + kChunkNameSeparator + std::to_string(number);
         // The untyped clone: stored data may hold another kind of object in the slot.
         TE::Object* clone = TE::Object::Instantiate(static_cast<TE::Object*>(prefab), TE::Vector3::s_Zero, TE::Quaternion::GetIdentity());
         instance = TE::SoftCast<TE::GameObject>(clone);
@@ -75,16 +84,8 @@ bool PlaceInstance(pnroTileMap* map, pnroTileChunk* chunk, int32_t x, int32_t y,
             return false;
         if (!IsLive(instance))
             return true;
+        instance->SetName(Text(name));
     }
-    float oddShift = 0.0f, unusedY = 0.0f;
-    map->mapData->GetTileOffset(oddShift, unusedY);
-    const TE::Vector3 size = map->mapData->tileSize;
-    TE::Vector3 position{size.x * (oddShift * float(ty & 1) + float(x)), size.y * float(y), 0.0f};
-    pnroTileInfo* info = map->mapData->GetTileInfoForSprite(id);
-    if (info != nullptr && info->addPrefabPosition)
-        position = position + prefab->GetTransform()->GetPosition();
-    if (!found)
-        instance->SetName(Text(Utf8(prefab->GetName()) + kChunkNameSeparator + std::to_string(number)));
     pnroUtil::SetTransformParent(instance->GetTransform(), IsLive(chunk->chunkObject) ? chunk->chunkObject->GetTransform() : nullptr);
     if (!IsLive(map))
         return false;

@@ -276,6 +276,22 @@ TEST_F(pnroTilePrefabTests, AScriptThatDestroysTheMapMidwayStopsTheBuild)
                 TE::Object::DestroyImmediate(static_cast<TE::Object*>(Scripting::ScriptingWrapperFor(object)));
     }
     {
+        SCOPED_TRACE("a clone that destroys itself as it wakes: the engine refuses the clone");
+        pnroTileMap* map = PrefabMap("vanishing");
+        auto* trap = crate->AddComponent<PennaroTest::DestroyTargetOnAwake>();
+        // The clone's reference to its own root points at the clone.
+        Collector::StoreReference(&trap->target, crate);
+        trap->armed = true;
+        map->SetTile(0, 0, 0, 1);
+        EXPECT_NE(std::string::npos, PennaroTest::Raised([&] { map->Build(); }).find("TrelmEngine.TrelmException: Instantiate failed"));
+        ASSERT_TRUE(Alive(map));
+        EXPECT_TRUE(Alive(crate));
+        TE::Object::DestroyImmediate(trap);
+        map->Build();
+        EXPECT_EQ(1, map->PrefabRecordCount()) << "the next build places it";
+        EXPECT_EQ(1, LiveClones());
+    }
+    {
         SCOPED_TRACE("a chunk child destroyed by a full rebuild");
         pnroTileMap* map = PrefabMap("cleared");
         map->SetTile(0, 0, 0, 0);
