@@ -59,20 +59,27 @@ void* SingleProducerRing::Pop()
     }
 }
 
-void* SingleProducerRing::PopIf(bool (*accept)(void* value))
+uint32_t SingleProducerRing::PopIf(bool (*accept)(void* value), void** values, uint32_t max)
 {
     uint64_t head = m_Head.load(std::memory_order_acquire);
     for (;;)
     {
-        if (head == m_Tail.load(std::memory_order_acquire))
-            return nullptr;
-        void* value = m_Cells[head & (m_Capacity - 1)].load(std::memory_order_relaxed);
-        if (!accept(value))
-            return nullptr;
-        // Success means nobody claimed position head before: value was its cell's, and what
-        // accept said of it still holds.
-        if (m_Head.compare_exchange_weak(head, head + 1, std::memory_order_acq_rel, std::memory_order_acquire))
-            return value;
+        const uint64_t tail = m_Tail.load(std::memory_order_acquire);
+        uint32_t count = 0;
+        while (count < max && head + count != tail)
+        {
+            void* value = m_Cells[(head + count) & (m_Capacity - 1)].load(std::memory_order_relaxed);
+            if (!accept(value))
+                break;
+            values[count++] = value;
+        }
+        if (count == 0)
+            return 0;
+        // Success means nobody claimed a position from head on before: every value read was
+        // its cell's (the producer rewrites only cells of positions the head has passed), and
+        // what accept said of each still holds.
+        if (m_Head.compare_exchange_weak(head, head + count, std::memory_order_acq_rel, std::memory_order_acquire))
+            return count;
     }
 }
 

@@ -27,11 +27,13 @@ public:
     bool Push(void* value);
     // Any thread. Null when empty.
     void* Pop();
-    // Any thread: the oldest value, only if accept says yes to it; null otherwise. accept may
-    // see a value that another consumer claims at the same moment (this claim then fails and
-    // the next value is looked at), so it must be safe on any value ever pushed, and what it
-    // accepts must stay acceptable until the value is claimed.
-    void* PopIf(bool (*accept)(void* value));
+    // Any thread: the oldest values while accept says yes to them, at most max, claimed
+    // together by one compare-and-swap of the head; their number (0 when the oldest is refused
+    // or the ring is empty). accept may see a value that another consumer claims at the same
+    // moment (this claim then fails and the values are looked at again from the new head), so
+    // it must be safe on any value ever pushed, and what it accepts must stay acceptable until
+    // the value is claimed.
+    uint32_t PopIf(bool (*accept)(void* value), void** values, uint32_t max);
     // The producer only: how many values it pushed beyond the head it last saw. At least the
     // number still in the ring; Refresh makes it exact as of now (a read of the consumers' line).
     uint64_t BacklogSeen() const { return m_Tail.load(std::memory_order_relaxed) - m_HeadSeen; }

@@ -48,22 +48,32 @@ TEST_F(SingleProducerRingTests, KeepsOrderRefusesWhenFullAndWrapsAround)
     EXPECT_TRUE(ring->IsEmpty());
 }
 
-// A conditional pop takes the oldest value only when it is accepted, and never looks past a
-// refused one; the producer's backlog is exact after a refresh and never below the truth.
+// A conditional pop takes the oldest values while they are accepted, up to its limit, and never
+// looks past a refused one; the producer's backlog is exact after a refresh and never below the
+// truth.
 TEST_F(SingleProducerRingTests, PopIfTakesOnlyAcceptedOldestValues)
 {
     const auto odd = [](void* value) { return RingNumber(value) % 2 == 1; };
-    EXPECT_EQ(nullptr, ring->PopIf(odd)) << "empty";
-    for (uintptr_t value : {1, 3, 4, 5})
+    void* values[4] = {};
+    EXPECT_EQ(0u, ring->PopIf(odd, values, 4)) << "empty";
+    for (uintptr_t value : {1, 3})
         ASSERT_TRUE(ring->Push(RingValue(value)));
-    EXPECT_EQ(4u, ring->BacklogSeen());
-    EXPECT_EQ(1u, RingNumber(ring->PopIf(odd)));
-    EXPECT_EQ(3u, RingNumber(ring->PopIf(odd)));
-    EXPECT_EQ(nullptr, ring->PopIf(odd)) << "4 is refused, and 5 behind it is not looked at";
-    EXPECT_EQ(4u, ring->BacklogSeen()) << "the producer has not looked at the head yet";
-    EXPECT_EQ(2u, ring->RefreshBacklog());
+    EXPECT_EQ(2u, ring->PopIf(odd, values, 4)) << "stops at the tail";
+    EXPECT_EQ(1u, RingNumber(values[0]));
+    EXPECT_EQ(3u, RingNumber(values[1]));
+
+    for (uintptr_t value : {5, 7, 9, 4})
+        ASSERT_TRUE(ring->Push(RingValue(value)));
+    EXPECT_EQ(4u, ring->BacklogSeen()) << "the producer looked at the head when the ring seemed full";
+    EXPECT_EQ(2u, ring->PopIf(odd, values, 2)) << "no more than asked for";
+    EXPECT_EQ(5u, RingNumber(values[0]));
+    EXPECT_EQ(7u, RingNumber(values[1]));
+    EXPECT_EQ(1u, ring->PopIf(odd, values, 4)) << "stops before the refused 4";
+    EXPECT_EQ(9u, RingNumber(values[0]));
+    EXPECT_EQ(0u, ring->PopIf(odd, values, 4)) << "4 is refused";
+    EXPECT_EQ(4u, ring->BacklogSeen()) << "the producer has not looked at the head since";
+    EXPECT_EQ(1u, ring->RefreshBacklog());
     EXPECT_EQ(4u, RingNumber(ring->Pop()));
-    EXPECT_EQ(5u, RingNumber(ring->PopIf(odd)));
     EXPECT_EQ(0u, ring->RefreshBacklog());
     EXPECT_TRUE(ring->IsEmpty());
 }

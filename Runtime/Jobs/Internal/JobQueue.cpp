@@ -28,6 +28,10 @@ namespace
     // whatever else the machine runs. With the default limit an idle worker stays awake some
     // tens of microseconds, long enough to catch the next job of a frame without a wake-up.
     constexpr int kPausesPerIdleLoop = 256;
+    // Pause hints between an idle worker's looks at the queues. A look reads every slot's
+    // words, which the scheduling thread writes with each push: looking after every pause kept
+    // those lines shared by all idle workers, and each push waited for them to be taken back.
+    constexpr int kPausesPerLook = 16;
     // Pause hints a waiter spends watching its group before it sleeps on its semaphore.
     constexpr int kWaitPausesBeforeSleep = 2048;
     // Pause hints between a helping waiter's looks for stale pending entries.
@@ -1064,7 +1068,7 @@ bool JobQueue::SpinForWork(int loops)
     {
         for (int pause = 0; pause < kPausesPerIdleLoop; ++pause)
         {
-            if (HasWork())
+            if (pause % kPausesPerLook == 0 && HasWork())
             {
                 m_SpinningWorkers.fetch_sub(1, std::memory_order_seq_cst);
                 return true;

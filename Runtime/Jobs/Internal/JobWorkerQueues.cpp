@@ -30,6 +30,8 @@ namespace
     // after that comes when the ring could have grown to it again, and never sooner than a
     // quarter of it (a backlog of live groups is not looked through on every push).
     constexpr uint32_t kStaleLookBacklog = 64;
+    // Stale nodes claimed from a ring together.
+    constexpr uint32_t kStaleClaimBatch = 32;
 
     uint32_t RingCapacity(int slotCount)
     {
@@ -219,10 +221,13 @@ bool JobWorkerQueues::PushOwned(Slot& slot, AtomicLink* node)
 
 bool JobWorkerQueues::ReleaseStale(Slot& slot)
 {
+    // Runs of stale nodes are claimed a batch at a time: one locked instruction for all.
+    void* nodes[kStaleClaimBatch];
     bool released = false;
-    while (void* node = slot.ownerPending->PopIf(m_IsStale))
+    while (const uint32_t count = slot.ownerPending->PopIf(m_IsStale, nodes, kStaleClaimBatch))
     {
-        m_ReleaseStale(static_cast<AtomicNode*>(node));
+        for (uint32_t i = 0; i < count; ++i)
+            m_ReleaseStale(static_cast<AtomicNode*>(nodes[i]));
         released = true;
     }
     return released;
