@@ -214,6 +214,7 @@ namespace
 //                    EmptyJobsCombining_JobQueue the combined fence alone,
 //                    EmptyJobsResolveNow_JobQueue the case without the pending queue; no peer)
 //   EmptyForEach ... one for-each group of 1,000 empty jobs and its wait
+//   EmptyForEachRange  the same 1,000 empty items as one range loop (ScheduleForEachRange)
 //   Chains ......... 64 chains of 16 small jobs, each job after the one before it in its chain
 //   FanIn .......... 64 empty jobs, then one job that runs after all of them
 //   ForEach ........ n items (1e3, 1e5, 1e6), each bumping its counter, spread over the threads
@@ -241,6 +242,23 @@ namespace
         state.SetItemsProcessed(state.iterations() * kEmptyJobs);
     }
     BENCHMARK(EmptyJobs_JobQueueForEach)->Name("EmptyForEach/project")->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
+
+    void EmptyRange(void*, uint32_t begin, uint32_t end)
+    {
+        for (uint32_t i = begin; i != end; ++i)
+            benchmark::DoNotOptimize(i);
+    }
+
+    // The same 1,000 empty items as a range loop, which a parallel_for user would write.
+    void EmptyForEachRange_JobQueue(benchmark::State& state)
+    {
+        EnsureJobSystem();
+        JobQueue queue(static_cast<int>(state.range(0)) - 1, 32 * 1024, -1, 0, "Bench", "Worker");
+        for (auto _ : state)
+            Wait(queue, ScheduleForEachRange(queue, &EmptyRange, nullptr, kEmptyJobs, 1, nullptr, JobFence(), JobQueue::kScheduleQueued));
+        state.SetItemsProcessed(state.iterations() * kEmptyJobs);
+    }
+    BENCHMARK(EmptyForEachRange_JobQueue)->Name("EmptyForEachRange/project")->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
 
     void EmptyJobs_JobQueueSingles(benchmark::State& state)
     {

@@ -1,7 +1,8 @@
 // The oneTBB side of the job comparisons in JobsBenchmark.cpp (same cases, same threads: an
 // arena of that many slots, the calling thread joining it). EmptyJobs and EmptyForEach both
 // compare with a task group of 1,000 runs; EmptyForEach also with parallel_for over 1,000
-// items (one job per item beside the loop a user would write).
+// items (one job per item beside the loop a user would write), and EmptyForEachRange, the
+// project's range loop over them, with the same parallel_for.
 #include "bench/JobsBenchmarkWork.h"
 
 #include <benchmark/benchmark.h>
@@ -51,6 +52,7 @@ namespace
         state.SetItemsProcessed(state.iterations() * kEmptyJobs);
     }
     BENCHMARK(EmptyForEachParallelFor_oneTBB)->Name("EmptyForEach/peer-tbb-parallel-for")->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
+    BENCHMARK(EmptyForEachParallelFor_oneTBB)->Name("EmptyForEachRange/peer-tbb-parallel-for")->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
 
     // Each link runs the next one of its chain when it is done.
     void RunLink(tbb::task_group& group, Work* chain, int link)
