@@ -95,6 +95,48 @@ TEST(JobQueueTests, DependencyOnAGroupNotYetStarted)
     queue.WaitForJobGroup(holder.group, holder.version, JobQueue::kWaitHelp);
 }
 
+// A waiter that helps while the only worker is busy resolves the pending groups itself, and
+// still runs nothing before its dependency is done: a group behind a manual fence is hung on
+// the fence, not run; a group behind one not yet started runs after it.
+TEST(JobQueueTests, AHelpingWaiterNeverRunsAJobBeforeItsDependency)
+{
+    TestWatchdog hang("JobQueueTests.AHelpingWaiterNeverRunsAJobBeforeItsDependency");
+    JobQueue queue(1, 32 * 1024, -1, 0, "Test", "Worker");
+    JobGate gate;
+    const JobFence holder = queue.ScheduleGroup(&JobGate::Hold, &gate, JobFence(), JobQueue::kScheduleQueued);
+    ASSERT_TRUE(gate.WaitForHeld(1));
+
+    JobFence manual = queue.CreateManualJobFence();
+    Counter counter;
+    const JobFence behindManual = queue.ScheduleGroup(&Counter::Add, &counter, manual, JobQueue::kScheduleQueued);
+    OrderLog log;
+    OrderLog::Entry first = {&log, 1};
+    OrderLog::Entry second = {&log, 2};
+    const JobFence firstFence = queue.ScheduleGroup(&OrderLog::Record, &first, JobFence(), JobQueue::kScheduleQueued);
+    queue.ScheduleGroup(&OrderLog::Record, &second, firstFence, JobQueue::kScheduleQueued);
+
+    // The worker stays held until the waiter has resolved all three.
+    const auto started = [](const JobFence& fence) { return static_cast<uint32_t>(fence.group->list.LoadTag()) == static_cast<uint32_t>(fence.version) - 1; };
+    std::thread opener([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+        while ((log.next.load() < 2 || !started(behindManual)) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        gate.Open();
+    });
+    queue.WaitForJobGroup(holder.group, holder.version, JobQueue::kWaitHelp);
+    opener.join();
+
+    EXPECT_TRUE(started(behindManual)) << "resolved by the waiter: " << DescribeFence(behindManual);
+    EXPECT_EQ(0, counter.value.load()) << "ran before its manual fence was completed";
+    ASSERT_EQ(2, log.next.load()) << "the waiter resolved the pending groups";
+    EXPECT_EQ(1, log.slots[0].load());
+    EXPECT_EQ(2, log.slots[1].load()) << "ran after its dependency";
+
+    ASSERT_TRUE(queue.CompleteManualJobFenceGroup(manual));
+    queue.WaitForJobGroup(behindManual.group, behindManual.version, JobQueue::kWaitHelp);
+    EXPECT_EQ(1, counter.value.load());
+}
+
 // Groups that their waiter starts (here all of them: there are no workers) leave their pending
 // entries behind, which only say the group is done with. Round after round, those must not
 // pile up: an entry still queued holds its record, which cannot come back until it is dropped.
