@@ -17,6 +17,8 @@
 #include "Scripts/Kits/Pennaro/sprites/pnroSprite.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteAnimation.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteAnimator.h"
+#include "Scripts/Kits/Pennaro/sprites/pnroSpriteAttachPoint.h"
+#include "Scripts/Kits/Pennaro/sprites/pnroSpriteFromTexture.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteMeshBuilder.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroTiledSprite.h"
 #include "Scripts/Kits/Pennaro/text/pnroFontData.h"
@@ -70,6 +72,8 @@ void RegisterPennaroScripts(Tarnix::Image* game)
     Pennaro::RegisterTiledSprite(game);
     Pennaro::RegisterSpriteAnimation(game);
     Pennaro::RegisterSpriteAnimator(game);
+    Pennaro::RegisterSpriteFromTexture(game);
+    Pennaro::RegisterSpriteAttachPoint(game);
     Pennaro::RegisterFontData(game);
     Pennaro::RegisterTextRecord(game);
     Pennaro::RegisterTextMeshBuilder(game);

@@ -39,6 +39,15 @@ void DestroyTargetOnAwake::Awake()
     }
 }
 
+void DestroyTargetOnDisable::OnDisable()
+{
+    if (TrelmEngine::Object* doomed = target)
+    {
+        Tarnix::Collector::StoreReference(&target, nullptr);
+        TrelmEngine::Object::DestroyImmediate(doomed);
+    }
+}
+
 void RegisterTestScripts(Tarnix::Image* game)
 {
     Tarnix::ClassBuilder<TextMeshDouble>(game, "", "TextMeshDouble")
@@ -53,5 +62,8 @@ void RegisterTestScripts(Tarnix::Image* game)
         .Field("armed", &DestroyTargetOnAwake::armed)
         .Field("target", &DestroyTargetOnAwake::target)
         .Method("Awake", &DestroyTargetOnAwake::Awake);
+    Tarnix::ClassBuilder<DestroyTargetOnDisable>(game, "", "DestroyTargetOnDisable")
+        .Field("target", &DestroyTargetOnDisable::target)
+        .Method("OnDisable", &DestroyTargetOnDisable::OnDisable);
 }
 } // namespace PennaroTest
