@@ -8,6 +8,7 @@
 #include "Scripts/Kits/Pennaro/core/pnroSystem.h"
 #include "Scripts/Kits/Pennaro/core/pnroUpdateHub.h"
 #include "Scripts/Kits/Pennaro/core/pnroUtil.h"
+#include "Scripts/Kits/Pennaro/sprites/pnroAnimatedSprite.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroBaseSprite.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroClippedSprite.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroCollectionSize.h"
@@ -74,6 +75,7 @@ void RegisterPennaroScripts(Tarnix::Image* game)
     Pennaro::RegisterSpriteAnimator(game);
     Pennaro::RegisterSpriteFromTexture(game);
     Pennaro::RegisterSpriteAttachPoint(game);
+    Pennaro::RegisterAnimatedSprite(game);
     Pennaro::RegisterFontData(game);
     Pennaro::RegisterTextRecord(game);
     Pennaro::RegisterTextMeshBuilder(game);

@@ -84,6 +84,9 @@ public:
     void RunFromFrame(pnroAnimationClip* clip, int32_t frame);
     void RunFromFrame(int32_t frame);
     void RunFromFrame(Tarnix::String* name, int32_t frame);
+    // Every play operation ends here: the clip from startSeconds at the rate (the clip's own
+    // when fpsOverride is not positive); the running clip again from 0 only refreshes the rate.
+    void StartClip(pnroAnimationClip* clip, float startSeconds, float fpsOverride);
     void Halt();
     // Frame 0 of the active clip shown, then halted.
     void HaltAndRewind();
@@ -126,7 +129,6 @@ public:
     static inline int32_t globalStateBits = 0;
 
 private:
-    void StartClip(pnroAnimationClip* clip, float startSeconds, float fpsOverride);
     // Shows frame trunc(t) mod n of the clip (always) and raises its event.
     void PlaceAtTime(pnroAnimationClip* clip, float t);
     // Shows frame i of the active clip when it is not the one shown; no event.
