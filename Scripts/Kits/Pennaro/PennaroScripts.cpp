@@ -16,12 +16,14 @@
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteEntry.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSlicedSprite.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSprite.h"
+#include "Scripts/Kits/Pennaro/sprites/pnroSpriteCollection.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteAnimation.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteAnimator.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteAttachPoint.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteFromTexture.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteMeshBuilder.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroTiledSprite.h"
+#include "Scripts/Kits/Pennaro/sprites/pnroSpriteSourceRecords.h"
 #include "Scripts/Kits/Pennaro/text/pnroFontData.h"
 #include "Scripts/Kits/Pennaro/tilemap/pnroColorChannel.h"
 #include "Scripts/Kits/Pennaro/tilemap/pnroRuntimeCollectionBuilder.h"
@@ -76,6 +78,8 @@ void RegisterPennaroScripts(Tarnix::Image* game)
     Pennaro::RegisterSpriteFromTexture(game);
     Pennaro::RegisterSpriteAttachPoint(game);
     Pennaro::RegisterAnimatedSprite(game);
+    Pennaro::RegisterSpriteSourceRecords(game);
+    Pennaro::RegisterSpriteCollection(game);
     Pennaro::RegisterFontData(game);
     Pennaro::RegisterTextRecord(game);
     Pennaro::RegisterTextMeshBuilder(game);
