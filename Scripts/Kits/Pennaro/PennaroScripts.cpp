@@ -11,6 +11,7 @@
 #include "Scripts/Kits/Pennaro/sprites/pnroAnimatedSprite.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroBaseSprite.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroClippedSprite.h"
+#include "Scripts/Kits/Pennaro/sprites/pnroButton.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroCollectionSize.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteCollectionData.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteEntry.h"
@@ -80,6 +81,7 @@ void RegisterPennaroScripts(Tarnix::Image* game)
     Pennaro::RegisterAnimatedSprite(game);
     Pennaro::RegisterSpriteSourceRecords(game);
     Pennaro::RegisterSpriteCollection(game);
+    Pennaro::RegisterButton(game);
     Pennaro::RegisterFontData(game);
     Pennaro::RegisterTextRecord(game);
     Pennaro::RegisterTextMeshBuilder(game);
