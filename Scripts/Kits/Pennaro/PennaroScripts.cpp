@@ -43,6 +43,10 @@
 #include "Scripts/Kits/Pennaro/ui/pnroUIBaseItemControl.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUICamera.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUIClock.h"
+#include "Scripts/Kits/Pennaro/ui/pnroUIToggleButton.h"
+#include "Scripts/Kits/Pennaro/ui/pnroUIToggleButtonGroup.h"
+#include "Scripts/Kits/Pennaro/ui/pnroUIUpDownButton.h"
+#include "Scripts/Kits/Pennaro/ui/pnroUIUpDownHoverButton.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUIEvents.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUIHoverItem.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUIItem.h"
@@ -102,6 +106,10 @@ void RegisterPennaroScripts(Tarnix::Image* game)
     Pennaro::RegisterUICamera(game);
     Pennaro::RegisterUIManager(game);
     Pennaro::RegisterUIBaseItemControl(game);
+    Pennaro::RegisterUIToggleButton(game);
+    Pennaro::RegisterUIToggleButtonGroup(game);
+    Pennaro::RegisterUIUpDownButton(game);
+    Pennaro::RegisterUIUpDownHoverButton(game);
     Pennaro::RegisterUIAudioManager(game);
     Pennaro::RegisterUIMask(game);
     Pennaro::RegisterUILayout(game);
