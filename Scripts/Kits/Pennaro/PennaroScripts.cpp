@@ -43,8 +43,12 @@
 #include "Scripts/Kits/Pennaro/ui/pnroUIBaseItemControl.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUICamera.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUIClock.h"
+#include "Scripts/Kits/Pennaro/ui/pnroUIDragItem.h"
+#include "Scripts/Kits/Pennaro/ui/pnroUISoundItem.h"
+#include "Scripts/Kits/Pennaro/ui/pnroUISpriteAnimator.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUIToggleButton.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUIToggleButtonGroup.h"
+#include "Scripts/Kits/Pennaro/ui/pnroUITweenItem.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUIUpDownButton.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUIUpDownHoverButton.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUIEvents.h"
@@ -110,6 +114,10 @@ void RegisterPennaroScripts(Tarnix::Image* game)
     Pennaro::RegisterUIToggleButtonGroup(game);
     Pennaro::RegisterUIUpDownButton(game);
     Pennaro::RegisterUIUpDownHoverButton(game);
+    Pennaro::RegisterUITweenItem(game);
+    Pennaro::RegisterUISoundItem(game);
+    Pennaro::RegisterUISpriteAnimator(game);
+    Pennaro::RegisterUIDragItem(game);
     Pennaro::RegisterUIAudioManager(game);
     Pennaro::RegisterUIMask(game);
     Pennaro::RegisterUILayout(game);
