@@ -168,10 +168,14 @@ namespace
     };
 
     // Every clone but the game objects and plain transforms (their data came with the
-    // hierarchy) gets its source's fields through one reused stream, then its references
-    // redirected. Copy mode leaves out the links the hierarchy copy already made.
+    // hierarchy) gets its source's fields through one reused stream; then every clone's
+    // references are redirected. The redirect waits for all reads: a script reference resolves to
+    // its target's clone only once that clone has read its own script, wherever it comes in the
+    // table. Copy mode leaves out the links the hierarchy copy already made.
     void CopyClonedObjectData(const CloneRemapTable& table)
     {
+        dynamic_array<int32_t> read(kMemTempAlloc);
+        read.reserve(table.size());
         const uint32_t kCloneReadFlags = 0x10000000u | kIsCopyingObject | kDontInvokeSerializationCallbacks;
         BlockMemoryCacheWriter blocks(kMemTempAlloc);
         RemapFunctorTempRemapTable functor(table);
@@ -199,8 +203,11 @@ namespace
             BinaryStreamRead reader(kCloneReadFlags, clone->GetMemoryLabel());
             reader.InitRead(stream, 0, blocks.GetFileLength());
             clone->TransferStreamRead(reader);
-            clone->TransferRemap(remapper);
+            read.push_back(pair.clone);
         }
+        for (int32_t cloneID : read)
+            if (Object* clone = Object::IDToPointer(cloneID))
+                clone->TransferRemap(remapper);
     }
 
     void AppendCloneSuffix(Object& clone)

@@ -231,4 +231,25 @@ TEST_F(UIToggleTests, AButtonDestroyedByAToggledCallbackIsSkipped)
     EXPECT_TRUE(b[2]->get_IsOn());
     EXPECT_FALSE(b[0]->get_IsOn());
 }
+TEST_F(UIToggleTests, AClonedButtonIsBoundToItsOwnClonedItem)
+{
+    // Made in either order, the item's clone may be read after the button's.
+    for (bool itemFirst : {true, false})
+    {
+        SCOPED_TRACE(itemFirst ? "item made first" : "button made first");
+        TE::GameObject* object = NewWrapped("source");
+        object->SetActive(false);
+        pnroUIItem* item = itemFirst ? object->AddComponent<pnroUIItem>() : nullptr;
+        auto* button = object->AddComponent<pnroUIToggleButton>();
+        if (!itemFirst)
+            item = object->AddComponent<pnroUIItem>();
+        Collector::StoreReference(&button->boundItem, item);
+        auto* clone = TE::Object::Instantiate<TE::GameObject>(object);
+        ASSERT_TRUE(Alive(clone));
+        auto* cloneButton = clone->GetComponent<pnroUIToggleButton>();
+        ASSERT_TRUE(Alive(cloneButton));
+        EXPECT_EQ(clone->GetComponent<pnroUIItem>(), cloneButton->boundItem);
+        TE::Object::DestroyImmediate(clone);
+    }
+}
 } // namespace PennaroTest
