@@ -44,6 +44,8 @@
 #include "Scripts/Kits/Pennaro/ui/pnroUICamera.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUIClock.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUIDragItem.h"
+#include "Scripts/Kits/Pennaro/ui/pnroUIDropDownItem.h"
+#include "Scripts/Kits/Pennaro/ui/pnroUIDropDownMenu.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUISoundItem.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUISpriteAnimator.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUIToggleButton.h"
@@ -122,6 +124,8 @@ void RegisterPennaroScripts(Tarnix::Image* game)
     Pennaro::RegisterUIMask(game);
     Pennaro::RegisterUILayout(game);
     Pennaro::RegisterUILayoutGroup(game);
+    Pennaro::RegisterUIDropDownItem(game);
+    Pennaro::RegisterUIDropDownMenu(game);
     Pennaro::RegisterUIHoverItem(game);
     Pennaro::RegisterUIMultiStateToggleButton(game);
     Pennaro::RegisterUIProgressBar(game);
