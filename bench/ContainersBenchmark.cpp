@@ -3,6 +3,7 @@
 //   StringAppend ..... n appends of 4 bytes to an empty string
 //   StringEquals ..... two equal 48-byte strings in separate storage
 //   StringCompare .... ordering of two 48-byte strings that differ in their last byte
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -13,6 +14,9 @@
 
 namespace
 {
+    // As the engine runs: the memory manager set up before the first allocation.
+    const bool s_MemoryInitialized = (InitializeMainThreadMemory(), true);
+
     const char kShort[] = "Transform";   // a typical short name: inline in both
 
     void CoreStringShortCopy(benchmark::State& state)
