@@ -178,8 +178,8 @@ namespace core
 
     namespace
     {
-        // Bytes a and b share from the start, up to length. Blocks of 32 and 16, then eight and
-        // four bytes; a tail shorter than a block is compared as the last whole block, which
+        // Bytes a and b share from the start, up to length. Blocks of 32 (two of 16 below 32
+        // bytes), then eight and four bytes; a tail shorter than a block is compared as the last whole block, which
         // overlaps bytes already found equal. The lowest unequal byte of a block is the first
         // in memory on a little-endian host.
         template<typename TChar>
@@ -195,23 +195,23 @@ namespace core
                         const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at));
                         return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & 0xFFFFu;
                     };
-                    size_t i = 0;
-                    for (; i + 32 <= length; i += 32)
+                    // Every whole block but the last, then the last 32 (or, below 32, the
+                    // first and last 16) overlapping what is already known equal.
+                    if (length >= 32)
                     {
-                        if (const unsigned unequal = unequalIn16(i) | unequalIn16(i + 16) << 16)
-                            return i + static_cast<size_t>(__builtin_ctz(unequal));
+                        size_t i = 0;
+                        for (; i + 32 < length; i += 32)
+                        {
+                            if (const unsigned unequal = unequalIn16(i) | unequalIn16(i + 16) << 16)
+                                return i + static_cast<size_t>(__builtin_ctz(unequal));
+                        }
+                        const size_t last = length - 32;
+                        const unsigned unequal = unequalIn16(last) | unequalIn16(last + 16) << 16;
+                        return unequal != 0 ? last + static_cast<size_t>(__builtin_ctz(unequal)) : length;
                     }
-                    if (i + 16 <= length)
-                    {
-                        if (const unsigned unequal = unequalIn16(i))
-                            return i + static_cast<size_t>(__builtin_ctz(unequal));
-                        i += 16;
-                    }
-                    if (i == length)
-                        return length;
                     const size_t last = length - 16;
-                    const unsigned unequal = unequalIn16(last);
-                    return unequal != 0 ? last + static_cast<size_t>(__builtin_ctz(unequal)) : length;
+                    const unsigned unequal = unequalIn16(0) | unequalIn16(last) << last;
+                    return unequal != 0 ? static_cast<size_t>(__builtin_ctz(unequal)) : length;
                 }
 #endif
                 const auto firstUnequal = [a, b, length](auto word, size_t at, size_t& found) {

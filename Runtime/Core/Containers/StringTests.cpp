@@ -372,13 +372,13 @@ TEST(StringReplaceTests, BorrowedTextIsNeverWritten)
     EXPECT_STREQ("borrowed text", external);
 }
 
-// Compare reads blocks of sixteen, eight and four bytes, a short tail as an overlapping last
-// block: at every length, a difference at every position, in both directions and with bytes
-// above 0x7F, must give the byte-wise answer (the first difference of the unsigned bytes, else
-// the size difference).
+// Compare reads blocks of 32, 16, eight and four bytes, a short tail as an overlapping last
+// block: at every length (past three blocks of 32), a difference at every position, in both
+// directions, with zero bytes and bytes above 0x7F, must give the byte-wise answer (the first
+// difference of the unsigned bytes, else the size difference).
 TEST(StringReplaceTests, CompareFindsTheFirstDifferenceAtEveryPosition)
 {
-    const std::string text = "Assets/Sprites/Capsule_07/Falling.png:\x80\xFF!";
+    const std::string text = std::string("Assets/Sprites/Capsule_07/Falling.png:\x80\xFF!") + "/Levels/Level_12/Spawner.asset#Capsule\x7F\x01" + "|Shaders/Sprite.shader";
     for (size_t length = 1; length <= text.size(); ++length)
     {
         const std::string base = text.substr(0, length);
