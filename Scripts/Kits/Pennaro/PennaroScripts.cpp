@@ -10,6 +10,7 @@
 #include "Scripts/Kits/Pennaro/core/pnroUtil.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroAnimatedSprite.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroBaseSprite.h"
+#include "Scripts/Kits/Pennaro/sprites/pnroBatchEntry.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroClippedSprite.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroButton.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroCollectionSize.h"
@@ -23,6 +24,7 @@
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteAttachPoint.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteFromTexture.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteMeshBuilder.h"
+#include "Scripts/Kits/Pennaro/sprites/pnroStaticSpriteBatcher.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroTiledSprite.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteSourceRecords.h"
 #include "Scripts/Kits/Pennaro/text/pnroFontData.h"
@@ -96,6 +98,8 @@ void RegisterPennaroScripts(Tarnix::Image* game)
     Pennaro::RegisterTextRecord(game);
     Pennaro::RegisterTextMeshBuilder(game);
     Pennaro::RegisterTextMesh(game);
+    Pennaro::RegisterBatchEntry(game);
+    Pennaro::RegisterStaticSpriteBatcher(game);
     Pennaro::RegisterTileLayer(game);
     Pennaro::RegisterColorChannel(game);
     Pennaro::RegisterTileMapData(game);

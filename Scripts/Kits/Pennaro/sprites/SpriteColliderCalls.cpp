@@ -55,5 +55,13 @@ void SetMaterial(TrelmEngine::Component* collider, TrelmEngine::Object* material
     if (g_Calls != nullptr && g_Calls->setMaterial != nullptr)
         g_Calls->setMaterial(collider, material);
 }
+
+TrelmEngine::Component* FirstCollider(TrelmEngine::GameObject* object) { return g_Calls != nullptr ? g_Calls->firstCollider(object) : nullptr; }
+
+void SetSharedMesh(TrelmEngine::Component* meshCollider, TrelmEngine::Mesh* mesh)
+{
+    if (g_Calls != nullptr)
+        g_Calls->setSharedMesh(meshCollider, mesh);
+}
 } // namespace SolidColliders
 } // namespace Pennaro

@@ -34,6 +34,10 @@ struct SpriteColliderCalls
     void (*getBoxShape)(TrelmEngine::Component* box, TrelmEngine::Vector3& centre, TrelmEngine::Vector3& size);
     // The collider's shared physic material (null for none); may be left null.
     void (*setMaterial)(TrelmEngine::Component* collider, TrelmEngine::Object* material);
+    // The object's first 3-D collider of any kind, or null.
+    TrelmEngine::Component* (*firstCollider)(TrelmEngine::GameObject* object);
+    // The mesh collider's shared mesh (its convex flag kept).
+    void (*setSharedMesh)(TrelmEngine::Component* meshCollider, TrelmEngine::Mesh* mesh);
 };
 
 // The caller keeps the calls alive while set; null uninstalls them.
@@ -54,5 +58,7 @@ void SetCentreOfMass(TrelmEngine::Component* body, const TrelmEngine::Vector3& c
 // False, the outputs untouched, when the calls are not installed.
 bool GetBoxShape(TrelmEngine::Component* box, TrelmEngine::Vector3& centre, TrelmEngine::Vector3& size);
 void SetMaterial(TrelmEngine::Component* collider, TrelmEngine::Object* material);
+TrelmEngine::Component* FirstCollider(TrelmEngine::GameObject* object);
+void SetSharedMesh(TrelmEngine::Component* meshCollider, TrelmEngine::Mesh* mesh);
 } // namespace SolidColliders
 } // namespace Pennaro

@@ -62,6 +62,16 @@ TE::Component* Add(TE::GameObject* object)
     return object->AddComponent<T>();
 }
 
+// The first box or mesh double in the object's component order.
+TE::Component* FirstSolid(TE::GameObject* object)
+{
+    Tarnix::ArrayOf<TE::MonoBehaviour*>* behaviours = object->GetComponents<TE::MonoBehaviour>();
+    for (TE::MonoBehaviour* behaviour : *behaviours)
+        if (Alive(behaviour) && (behaviour->GetClass() == SolidBoxDouble::StaticClass() || behaviour->GetClass() == SolidMeshDouble::StaticClass()))
+            return behaviour;
+    return nullptr;
+}
+
 const Pennaro::SpriteColliderCalls kDoubles{
     &Find<SolidBoxDouble>,
     &Add<SolidBoxDouble>,
@@ -89,6 +99,8 @@ const Pennaro::SpriteColliderCalls kDoubles{
         if (auto* mesh = TE::SoftCast<SolidMeshDouble>(collider))
             Collector::StoreReference(&mesh->material, material);
     },
+    &FirstSolid,
+    [](TE::Component* collider, TE::Mesh* mesh) { Collector::StoreReference(&static_cast<SolidMeshDouble*>(collider)->mesh, mesh); },
 };
 } // namespace
 
