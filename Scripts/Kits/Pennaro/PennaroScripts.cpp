@@ -64,6 +64,7 @@
 #include "Scripts/Kits/Pennaro/ui/pnroUIMask.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUIMultiStateToggleButton.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUIProgressBar.h"
+#include "Scripts/Kits/Pennaro/ui/pnroUIScrollbar.h"
 
 void RegisterPennaroScripts(Tarnix::Image* game)
 {
@@ -133,4 +134,6 @@ void RegisterPennaroScripts(Tarnix::Image* game)
     Pennaro::RegisterUIHoverItem(game);
     Pennaro::RegisterUIMultiStateToggleButton(game);
     Pennaro::RegisterUIProgressBar(game);
+    Pennaro::RegisterScrollAxis(game);
+    Pennaro::RegisterUIScrollbar(game);
 }
