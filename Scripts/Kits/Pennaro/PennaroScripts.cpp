@@ -64,6 +64,7 @@
 #include "Scripts/Kits/Pennaro/ui/pnroUIMask.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUIMultiStateToggleButton.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUIProgressBar.h"
+#include "Scripts/Kits/Pennaro/ui/pnroUIScrollableArea.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUIScrollbar.h"
 
 void RegisterPennaroScripts(Tarnix::Image* game)
@@ -136,4 +137,5 @@ void RegisterPennaroScripts(Tarnix::Image* game)
     Pennaro::RegisterUIProgressBar(game);
     Pennaro::RegisterScrollAxis(game);
     Pennaro::RegisterUIScrollbar(game);
+    Pennaro::RegisterUIScrollableArea(game);
 }
