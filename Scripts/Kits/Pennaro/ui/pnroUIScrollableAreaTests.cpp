@@ -3,6 +3,7 @@
 // wheel with and without a bar, and measuring the content with its origin counted. Drags are
 // scripted through the UI camera, frames are stepped with a fixed UI frame time.
 #include "Platform/Tarnix/Collector.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
 #include "Scripts/Engine/Core/Bounds.h"
 #include "Scripts/Engine/Core/Mesh.h"
 #include "Scripts/Engine/Core/Transform.h"
@@ -24,6 +25,8 @@ using namespace PennaroTest;
 using Tarnix::Collector;
 
 constexpr float kFrame = 0.02f;
+// The delayed calls' end-of-frame pass, where end-of-frame waits resume.
+constexpr int kEndOfFramePass = 32;
 
 class pnroUIScrollableAreaTests : public UIFixture
 {
@@ -197,5 +200,22 @@ TEST_F(pnroUIScrollableAreaTests, MeasuringCountsTheContentOrigin)
     mesh->SetBounds(TE::Bounds{{0.0f, 3.5f, 0.0f}, {1.0f, 1.5f, 0.0f}});
     child->AddComponent<TE::MeshFilter>()->SetSharedMesh(mesh);
     EXPECT_FLOAT_EQ(5.0f, area->MeasureContentExtent()) << "a mesh spanning y 2..5";
+}
+
+TEST_F(pnroUIScrollableAreaTests, TouchingACoastingListCancelsTheInnerPressAfterTheFrame)
+{
+    pnroUIScrollableArea* area = NewArea(10.0f, 5.0f);
+    pnroUIItem* inner = NewItem("inner", pad->GetGameObject());
+    inner->SetEnclosingItem(pad);
+    inner->pressedNow = true;
+    Collector::StoreReference(&Manager()->heldItem, inner);
+    area->flingSpeed = 0.2f;
+    Take();
+    PressAt(area, 0.0f);
+    EXPECT_EQ(0.0f, area->flingSpeed) << "the touch stops the list";
+    EXPECT_TRUE(inner->pressedNow) << "kept until this press has been dispatched";
+    GetDelayedCallManager().Update(kEndOfFramePass);
+    EXPECT_FALSE(inner->pressedNow);
+    EXPECT_FALSE(Take().empty());
 }
 } // namespace PennaroScrollableAreaTest
