@@ -53,4 +53,28 @@ std::vector<ColliderTile> ColliderTilesOf(pnroTileMap* map, pnroTileChunk* chunk
     }
     return tiles;
 }
+
+void ForEachColliderChunk(pnroTileMap* map, bool force, const ColliderChunkVisit& visit)
+{
+    if (map == nullptr || map->mapData == nullptr || map->layers == nullptr)
+        RaiseNullReference();
+    Tarnix::ArrayOf<pnroTileLayerInfo*>* settings = map->mapData->GetLayerInfos();
+    for (int32_t i = 0; IsLive(map) && i < map->layers->Count() && i < int32_t(settings->GetLength()); ++i)
+    {
+        pnroTileLayer* layer = (*map->layers)[i];
+        pnroTileLayerInfo* setting = (*settings)[i];
+        if (layer == nullptr || layer->IsEmpty() || setting == nullptr || !setting->generateCollider)
+            continue;
+        for (int32_t row = 0; row < layer->numRows; ++row)
+            for (int32_t column = 0; column < layer->numColumns; ++column)
+            {
+                pnroTileChunk* chunk = layer->GetChunk(column, row);
+                if ((!force && !chunk->dirty) || chunk->IsEmpty())
+                    continue;
+                visit(chunk, setting, column * layer->chunkWidth, row * layer->chunkHeight);
+                if (!IsLive(map))
+                    return;
+            }
+    }
+}
 } // namespace Pennaro

@@ -5,6 +5,7 @@
 // Main thread.
 #include "Scripts/Engine/Core/VectorTypes.h"
 
+#include <functional>
 #include <vector>
 
 namespace Pennaro
@@ -12,6 +13,7 @@ namespace Pennaro
 namespace TE = TrelmEngine;
 class pnroSpriteEntry;
 class pnroTileChunk;
+class pnroTileLayerInfo;
 class pnroTileMap;
 
 struct ColliderTile
@@ -28,4 +30,10 @@ struct ColliderTile
 
 // firstRow: the chunk's first tile row in its layer, for the parity of shifted rows.
 std::vector<ColliderTile> ColliderTilesOf(pnroTileMap* map, pnroTileChunk* chunk, int32_t firstRow);
+
+// Visits the chunks with tiles of the layers that generate colliders (every one when forced,
+// else the dirty ones) with the layer's settings and the chunk's first tile column and row.
+// The walk ends when a visit destroys the map.
+using ColliderChunkVisit = std::function<void(pnroTileChunk* chunk, pnroTileLayerInfo* setting, int32_t firstColumn, int32_t firstRow)>;
+void ForEachColliderChunk(pnroTileMap* map, bool force, const ColliderChunkVisit& visit);
 } // namespace Pennaro

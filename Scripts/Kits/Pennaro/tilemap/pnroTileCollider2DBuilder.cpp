@@ -177,30 +177,15 @@ void pnroTileCollider2DBuilder::BuildForChunk(pnroTileMap* map, pnroTileChunk* c
 
 void pnroTileCollider2DBuilder::Build(pnroTileMap* map, bool force)
 {
-    if (map == nullptr || map->mapData == nullptr || map->layers == nullptr)
-        RaiseNullReference();
-    Tarnix::ArrayOf<pnroTileLayerInfo*>* settings = map->mapData->GetLayerInfos();
-    for (int32_t i = 0; IsLive(map) && i < map->layers->Count() && i < int32_t(settings->GetLength()); ++i)
-    {
-        pnroTileLayer* layer = (*map->layers)[i];
-        pnroTileLayerInfo* setting = (*settings)[i];
-        if (layer == nullptr || layer->IsEmpty() || setting == nullptr || !setting->generateCollider)
-            continue;
-        for (int32_t row = 0; row < layer->numRows; ++row)
-            for (int32_t column = 0; column < layer->numColumns; ++column)
-            {
-                pnroTileChunk* chunk = layer->GetChunk(column, row);
-                if ((!force && !chunk->dirty) || chunk->IsEmpty())
-                    continue;
-                BuildForChunk(map, chunk, column * layer->chunkWidth, row * layer->chunkHeight);
-                if (!IsLive(map))
-                    return;
-                EdgeColliderList* colliders = chunk->edgeColliders;
-                for (int32_t k = 0; colliders != nullptr && k < colliders->Count(); ++k)
-                    if (TE::EdgeCollider2D* collider = (*colliders)[k]; IsLive(collider))
-                        collider->SetSharedMaterial(setting->physicsMaterial2D);
-            }
-    }
+    ForEachColliderChunk(map, force, [map](pnroTileChunk* chunk, pnroTileLayerInfo* setting, int32_t firstColumn, int32_t firstRow) {
+        BuildForChunk(map, chunk, firstColumn, firstRow);
+        if (!IsLive(map))
+            return;
+        EdgeColliderList* colliders = chunk->edgeColliders;
+        for (int32_t k = 0; colliders != nullptr && k < colliders->Count(); ++k)
+            if (TE::EdgeCollider2D* collider = (*colliders)[k]; IsLive(collider))
+                collider->SetSharedMaterial(setting->physicsMaterial2D);
+    });
 }
 
 void RegisterTileCollider2DBuilder(Tarnix::Image* game)

@@ -144,28 +144,13 @@ void pnroTileCollider3DBuilder::BuildForChunk(pnroTileMap* map, pnroTileChunk* c
 
 void pnroTileCollider3DBuilder::Build(pnroTileMap* map, bool force)
 {
-    if (map == nullptr || map->mapData == nullptr || map->layers == nullptr)
-        RaiseNullReference();
-    Tarnix::ArrayOf<pnroTileLayerInfo*>* settings = map->mapData->GetLayerInfos();
-    for (int32_t i = 0; IsLive(map) && i < map->layers->Count() && i < int32_t(settings->GetLength()); ++i)
-    {
-        pnroTileLayer* layer = (*map->layers)[i];
-        pnroTileLayerInfo* setting = (*settings)[i];
-        if (layer == nullptr || layer->IsEmpty() || setting == nullptr || !setting->generateCollider)
-            continue;
-        for (int32_t row = 0; row < layer->numRows; ++row)
-            for (int32_t column = 0; column < layer->numColumns; ++column)
-            {
-                pnroTileChunk* chunk = layer->GetChunk(column, row);
-                if ((!force && !chunk->dirty) || chunk->IsEmpty())
-                    continue;
-                BuildForChunk(map, chunk, column * layer->chunkWidth, row * layer->chunkHeight);
-                if (!IsLive(map))
-                    return;
-                if (IsLive(chunk->meshCollider))
-                    SolidColliders::SetMaterial(chunk->meshCollider, setting->physicMaterial);
-            }
-    }
+    ForEachColliderChunk(map, force, [map](pnroTileChunk* chunk, pnroTileLayerInfo* setting, int32_t firstColumn, int32_t firstRow) {
+        BuildForChunk(map, chunk, firstColumn, firstRow);
+        if (!IsLive(map))
+            return;
+        if (IsLive(chunk->meshCollider))
+            SolidColliders::SetMaterial(chunk->meshCollider, setting->physicMaterial);
+    });
 }
 
 void RegisterTileCollider3DBuilder(Tarnix::Image* game)
