@@ -25,3 +25,19 @@ void ChangeSubscription(Target* target, void (Target::*add)(Handler*), void (Tar
     (target->*(adding ? add : remove))(handler);
 }
 } // namespace Pennaro
+
+namespace Pennaro
+{
+// The end of a press: the item's TouchEnded with releaseEndsPress (the touch lifting anywhere),
+// else its PressEnded; listens says whether the control wants it at all. Removal takes the
+// handler from both signals: the flags may have changed since the enable, and the one they
+// chose then must go.
+template<class Item, class Handler>
+void ChangePressEndSubscription(Item* item, bool adding, bool listens, bool releaseEndsPress, Handler* handler)
+{
+    if (!adding || (listens && releaseEndsPress))
+        ChangeSubscription(item, &Item::add_TouchEnded, &Item::remove_TouchEnded, adding, handler);
+    if (!adding || (listens && !releaseEndsPress))
+        ChangeSubscription(item, &Item::add_PressEnded, &Item::remove_PressEnded, adding, handler);
+}
+} // namespace Pennaro

@@ -32,13 +32,7 @@ void pnroUITweenItem::Subscribe(bool add)
         return;
     using Item = pnroUIItem;
     ChangeSubscription(boundItem, &Item::add_PressStarted, &Item::remove_PressStarted, add, HandlerOf<pnroUISignal>(this, "OnTweenPressed", 0));
-    // Removal takes the release handler from both signals: the flags may have changed since the
-    // enable.
-    pnroUISignal* released = HandlerOf<pnroUISignal>(this, "OnTweenReleased", 0);
-    if (!add || (holdUntilRelease && releaseEndsPress))
-        ChangeSubscription(boundItem, &Item::add_TouchEnded, &Item::remove_TouchEnded, add, released);
-    if (!add || (holdUntilRelease && !releaseEndsPress))
-        ChangeSubscription(boundItem, &Item::add_PressEnded, &Item::remove_PressEnded, add, released);
+    ChangePressEndSubscription(boundItem, add, holdUntilRelease, releaseEndsPress, HandlerOf<pnroUISignal>(this, "OnTweenReleased", 0));
 }
 
 void pnroUITweenItem::OnEnable()

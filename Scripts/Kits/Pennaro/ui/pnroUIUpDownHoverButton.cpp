@@ -39,13 +39,7 @@ void pnroUIUpDownHoverButton::Subscribe(bool add)
         return;
     using Item = pnroUIItem;
     ChangeSubscription(boundItem, &Item::add_PressStarted, &Item::remove_PressStarted, add, HandlerOf<pnroUISignal>(this, "OnPressDown", 0));
-    // The end of the press is unsubscribed from both signals: the flag may have changed since
-    // the enable, and the one it chose then must go.
-    pnroUISignal* up = HandlerOf<pnroUISignal>(this, "OnPressUp", 0);
-    if (!add || releaseEndsPress)
-        ChangeSubscription(boundItem, &Item::add_TouchEnded, &Item::remove_TouchEnded, add, up);
-    if (!add || !releaseEndsPress)
-        ChangeSubscription(boundItem, &Item::add_PressEnded, &Item::remove_PressEnded, add, up);
+    ChangePressEndSubscription(boundItem, add, true, releaseEndsPress, HandlerOf<pnroUISignal>(this, "OnPressUp", 0));
     ChangeSubscription(boundItem, &Item::add_PointerEntered, &Item::remove_PointerEntered, add, HandlerOf<pnroUISignal>(this, "OnPointerEnter", 0));
     ChangeSubscription(boundItem, &Item::add_PointerLeft, &Item::remove_PointerLeft, add, HandlerOf<pnroUISignal>(this, "OnPointerLeave", 0));
 }
