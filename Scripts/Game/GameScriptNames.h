@@ -1,7 +1,7 @@
 #pragma once
 // The fixed names the game's scripts, the data builder and the tests share: the demo
-// behaviour's class, the scene object it clones, the milestone scene's mesh rewriter, and the
-// game mixer's exposed volume.
+// behaviour's class, the scene object it clones, the milestone scene's mesh rewriter, the
+// board scene's painter and the game mixer's exposed volume.
 namespace GameScriptNames
 {
 inline constexpr char kNamespace[] = "Game";
@@ -9,6 +9,7 @@ inline constexpr char kSpawnerClass[] = "Spawner";
 // The scene object Game.Spawner clones.
 inline constexpr char kSpawnTemplate[] = "Capsule";
 inline constexpr char kMeshRewriterClass[] = "MeshRewriter";
+inline constexpr char kBoardPainterClass[] = "BoardPainter";
 // The game mixer's exposed parameter the volume slider sets: a linear gain 0..1 on the master
 // group, 1 by default.
 inline constexpr char kVolumeParameter[] = "GameVolume";

@@ -2,6 +2,7 @@
 
 #include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
+#include "Scripts/Game/BoardPainter.h"
 #include "Scripts/Game/MeshRewriter.h"
 #include "Scripts/Game/Spawner.h"
 #include "Scripts/Kits/Constraints/ConstraintsScripts.h"
@@ -23,4 +24,5 @@ void RegisterGameScripts(Tarnix::Image* game)
 {
     Game::RegisterSpawner(game);
     Game::RegisterMeshRewriter(game);
+    Game::RegisterBoardPainter(game);
 }

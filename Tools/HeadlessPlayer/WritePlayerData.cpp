@@ -4,7 +4,7 @@
 // default resources": the error shader) and "boot.config".
 //
 //     WritePlayerData <data folder> [--no-scenes] [--archive] [--boot "key=value"]...
-//                     [--audio "setting=value"]... [--audio-source] [--milestone]
+//                     [--audio "setting=value"]... [--audio-source] [--milestone] [--board-scene]
 //
 // --no-scenes leaves the build settings' scene list empty; --archive packs the files into
 // "data.trelm3d" in place of the loose ones (the built-in resources stay loose); each --boot adds a line to "boot.config"; each
@@ -14,6 +14,8 @@
 // absolute path: loose files only). --milestone writes the milestone scene as "level0" in place of
 // the board (Tools/MilestoneScene: two cameras over meshes and sprites, with their shaders,
 // materials and atlas); the game's script assets stay in the global managers' assets.
+// --board-scene writes the board scene likewise (Tools/BoardScene: a camera over the game's grid,
+// its tile map and 10 x 20 sprite cells, which the game's Game.BoardPainter lays out).
 
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSource.h"
@@ -49,6 +51,7 @@
 #include "Tools/DataBuilder/GridWriter.h"
 #include "Platform/Tarnix/GameImage.h"
 #include "Scripts/Game/GameScriptNames.h"
+#include "Tools/BoardScene/BoardSceneWriter.h"
 #include "Tools/HeadlessPlayer/BoardCornerProbe.h"
 #include "Tools/MilestoneScene/MilestoneMeshRewriter.h"
 #include "Tools/MilestoneScene/MilestoneSceneWriter.h"
@@ -78,6 +81,7 @@ struct Options
     std::vector<std::string> audioSettings;
     bool audioSource = false;
     bool milestone = false;
+    bool boardScene = false;
 };
 
 bool WriteBytes(const std::filesystem::path& path, const void* data, size_t size)
@@ -121,8 +125,9 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
     BuildSettings* build = CreateObjectFromCode<BuildSettings>();
     if (options.withScenes)
         build->scenes.push_back(core::string(kFirstScenePath));
-    // The milestone's shaders are GLSL ES 3.00 programs: the player asks for OpenGL ES 3.
-    if (options.milestone)
+    // The milestone's and the board scene's shaders are GLSL ES 3.00 programs: the player asks
+    // for OpenGL ES 3.
+    if (options.milestone || options.boardScene)
         build->m_GraphicsAPIs.push_back(kGraphicsAPIOpenGLES3);
     RuntimeInitializeOnLoadManager* onLoad = CreateObjectFromCode<RuntimeInitializeOnLoadManager>();
     MonoManager* scripts = NewScriptManager(runtimeScripts);
@@ -342,6 +347,37 @@ bool WriteMilestoneData(const Options& options)
     return written;
 }
 
+// level0: the board scene's game objects with Game.BoardPainter on "Board", its assets in
+// sharedassets0.assets; the rest as for the milestone scene.
+bool WriteBoardSceneData(const Options& options)
+{
+    MonoScript* spawnerScript = NewSpawnerScript();
+    MonoScript* painterScript = NewGameScript(GameScriptNames::kBoardPainterClass);
+    PreloadData* managerAssets = CreateObjectFromCode<PreloadData>();
+    PreloadData* sceneAssets = CreateObjectFromCode<PreloadData>();
+    bool written = false;
+    {
+        DataFolderWriter writer(options.dataFolder);
+        writer.Add(*managerAssets, "globalgamemanagers.assets");
+        writer.Add(*spawnerScript, "globalgamemanagers.assets");
+        writer.Add(*painterScript, "globalgamemanagers.assets");
+        writer.Add(*sceneAssets, "sharedassets0.assets");
+        BoardSceneWriter scene;
+        std::string error;
+        if (!scene.AddTo(writer, "level0", "sharedassets0.assets", error))
+            std::fprintf(stderr, "WritePlayerData: the board scene: %s\n", error.c_str());
+        else if (MonoBehaviour* painter = static_cast<MonoBehaviour*>(GameObjectUtility::AddComponent(*scene.GetBoard(), MonoBehaviour::GetTypeStatic())))
+        {
+            painter->m_Ref.SetScript(*painter, painterScript->GetInstanceID(), nullptr);
+            writer.Add(*painter, "level0");
+            written = writer.Write() && WriteGlobalManagers(options, { spawnerScript, painterScript }, writer.GetPlacement());
+        }
+    }
+    for (Object* asset : std::initializer_list<Object*>{managerAssets, sceneAssets, spawnerScript, painterScript})
+        Object::DestroyObject(asset);
+    return written;
+}
+
 // The built-in resources the player finds by name, beside the data (never packed: the player
 // reads them from the data folder).
 bool WriteDefaultResources(const Options& options)
@@ -396,6 +432,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.audioSource = true;
         else if (std::strcmp(argv[i], "--milestone") == 0)
             options.milestone = true;
+        else if (std::strcmp(argv[i], "--board-scene") == 0)
+            options.boardScene = true;
         else if (argv[i][0] != '-' && options.dataFolder == nullptr)
             options.dataFolder = argv[i];
         else
@@ -410,7 +448,7 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseOptions(argc, argv, options))
     {
-        std::fprintf(stderr, "usage: WritePlayerData <data folder> [--no-scenes] [--archive] [--boot \"key=value\"]... [--audio \"setting=value\"]... [--audio-source]\n");
+        std::fprintf(stderr, "usage: WritePlayerData <data folder> [--no-scenes] [--archive] [--boot \"key=value\"]... [--audio \"setting=value\"]... [--audio-source] [--milestone] [--board-scene]\n");
         return 2;
     }
     std::error_code error;
@@ -430,7 +468,8 @@ int main(int argc, char** argv)
     PostInitializeObjectModel();
     CreateFileSystem();
 
-    const bool written = (options.milestone ? WriteMilestoneData(options) : WriteData(options)) && WriteDefaultResources(options) && WriteBootConfig(options) &&
+    const bool sceneWritten = options.milestone ? WriteMilestoneData(options) : options.boardScene ? WriteBoardSceneData(options) : WriteData(options);
+    const bool written = sceneWritten && WriteDefaultResources(options) && WriteBootConfig(options) &&
                          (!options.archive || PackArchive(options));
 
     ReleaseFileSystem();

@@ -1,0 +1,26 @@
+#pragma once
+// The board scene's picture once Game.BoardPainter has laid it out, computed from BoardScene.h
+// and BoardPainterColours.h for every pixel: the background, and each cell's 20 x 20 pixels of
+// its texture's 5 x 5-pixel texels at (5 + 21 * column, 10 + 21 * row), the top right cell's
+// times the tint. The tile colours do not show: no renderer draws tile maps.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace BoardScene
+{
+    // Every pixel is its expected colour exactly, but the tinted cell's channels, which may be
+    // 1 off: the tint reaches the shader as 8-bit vertex colour and the driver rounds the
+    // product (texel times tint) its own way.
+    struct PictureCheck
+    {
+        int wrongPixels = 0;
+        // The first few wrong pixels, one line each.
+        std::string report;
+    };
+    // pixels: RGBA rows of kWidth x kHeight, bottom first.
+    PictureCheck CheckBoardPicture(const std::vector<uint8_t>& pixels);
+    // RGBA rows, bottom first, of a PNG file; empty when it cannot be read.
+    std::vector<uint8_t> ReadPNGRows(const char* path, int& width, int& height);
+}

@@ -1,0 +1,24 @@
+# The board scene through the player: written by the data writer (--board-scene), run headless on
+# a 220 x 440 screen for three frames with a capture. Game.BoardPainter's Start lays the board
+# out before the first frame and writes the world points of its first and last cells; the third
+# frame is the picture computed from the scene and the reviewed reference image, pixel for pixel.
+file(REMOVE_RECURSE ${WORK})
+execute_process(COMMAND ${WRITER} ${WORK}/board/Data --board-scene RESULT_VARIABLE written OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT written EQUAL 0)
+  message(FATAL_ERROR "the data writer failed on the board scene (${written}):\n${err}${out}")
+endif()
+execute_process(COMMAND ${PROGRAM} --headless --frames 3 --screen 220x440@1 --bundle ${WORK}/board --capture ${WORK}/board/frames
+  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 120)
+if(NOT status EQUAL 0 OR NOT EXISTS ${WORK}/board/frames/frame-000003.png)
+  message(FATAL_ERROR "the board scene run gave ${status}:\n${err}${out}")
+endif()
+# Cell (0, 0) at the board's origin; cell (9, 19) at 9 and 19 steps of 0.8 + 0.04 from it.
+string(REGEX MATCHALL "BoardPainter: [^\n]*" painter "${out}")
+set(expected "BoardPainter: cell (0, 0, 0) at (-4.2, -8.4, 0)" "BoardPainter: cell (9, 19, 0) at (3.36, 7.56, 0)")
+if(NOT painter STREQUAL expected)
+  message(FATAL_ERROR "the board's painter wrote:\n${painter}\nexpected:\n${expected}\nin:\n${err}${out}")
+endif()
+execute_process(COMMAND ${CHECK} ${WORK}/board/frames/frame-000003.png ${REFERENCE} RESULT_VARIABLE checked OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT checked EQUAL 0)
+  message(FATAL_ERROR "the board scene's frame 3 (${WORK}/board/frames/frame-000003.png) against ${REFERENCE}:\n${err}${out}")
+endif()
