@@ -3,11 +3,9 @@
 // 0.5 s, and the coroutine then sees it equal null and stops.
 #include "Scripts/Game/Spawner.h"
 
-#include "Platform/Tarnix/GameImage.h"
-#include "Platform/Tarnix/Image.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Scripts/Engine/Core/EngineObjectsTestScripts.h"
-#include "Scripts/Game/GameScripts.h"
+#include "Scripts/Game/GameScriptsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +22,7 @@ struct SpawnerTests : EngineObjectsTest::Fixture
     void SetUp() override
     {
         Fixture::SetUp();
-        static const bool s_Registered = [] {
-            RegisterGameScripts(Tarnix::Image::Find(Tarnix::kGameImageFileName));
-            return true;
-        }();
-        (void)s_Registered;
+        RegisterGameScriptsForTests();
     }
 };
 
