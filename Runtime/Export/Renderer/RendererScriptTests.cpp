@@ -1,5 +1,6 @@
 // TrelmEngine.Renderer and SpriteRenderer from script code, over a sprite renderer of a game
-// object: materials, sorting, switches and the sprite's tint reach the native renderer.
+// object: materials, sorting, switches, the sprite and its tint reach the native renderer, and
+// its world bounds come back.
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/String.h"
 #include "Runtime/2D/Common/Sprite.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Core/Bounds.h"
 #include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Engine/Core/SortingLayer.h"
@@ -181,7 +183,7 @@ TEST_F(RendererScriptTests, ANullPropertyBlockClearsTheRenderersSheet)
     block->Dispose();
 }
 
-TEST_F(RendererScriptTests, SpriteRendererTintAndSprite)
+TEST_F(RendererScriptTests, SpriteRendererTintSpriteAndBounds)
 {
     SpriteRenderer& native = NewSpriteRenderer();
     TrelmEngine::SpriteRenderer* renderer = Script(native);
@@ -206,6 +208,13 @@ TEST_F(RendererScriptTests, SpriteRendererTintAndSprite)
     EXPECT_EQ(static_cast<Object*>(sprite->GetNativePointer())->GetInstanceID(), native.GetSpritePPtr().GetInstanceID());
     // A renderer without a sprite takes the sprite's size in units.
     EXPECT_EQ(Vector2f(2.0f, 1.0f), native.GetSize());
+    // The world bounds follow the sprite and the game object's place.
+    native.GetGameObject().GetTransformPtr()->SetPosition(Vector3f(3.0f, 4.0f, 0.0f));
+    const TrelmEngine::Bounds bounds = renderer->GetBounds();
+    EXPECT_NEAR(3.0f, bounds.center.x, 1e-6f);
+    EXPECT_NEAR(4.0f, bounds.center.y, 1e-6f);
+    EXPECT_NEAR(1.0f, bounds.extents.x, 1e-6f);
+    EXPECT_NEAR(0.5f, bounds.extents.y, 1e-6f);
     renderer->SetSprite(nullptr);
     EXPECT_EQ(0, native.GetSpritePPtr().GetInstanceID());
 }
