@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -208,9 +209,18 @@ TEST_F(pnroStaticSpriteBatcherTests, TextEntriesTakeTheirRecordsTints)
         entry->set_text(Text("AB"));
     });
     const std::vector<uint32_t> colours = Colours(batcher);
+    const std::vector<Vector3> vertices = Vertices(batcher);
     ASSERT_EQ(8u, colours.size()) << "two glyphs of four vertices";
+    ASSERT_EQ(8u, vertices.size());
     for (size_t l = 0; l < colours.size(); ++l)
-        EXPECT_EQ((l & 2) != 0 ? 0x0000FFFFu : 0xFF0000FFu, colours[l]) << "vertex " << l << ": the lower pair takes tintBottom";
+    {
+        // Placed, not by index: the lower pair of each glyph's quad.
+        const size_t first = l - l % 4;
+        const float bottom = std::min({vertices[first].y, vertices[first + 1].y, vertices[first + 2].y, vertices[first + 3].y});
+        const bool lower = vertices[l].y == bottom;
+        EXPECT_EQ(lower ? 0x0000FFFFu : 0xFF0000FFu, colours[l]) << "vertex " << l << " at y " << vertices[l].y << ": the lower pair takes tintBottom";
+    }
+    EXPECT_LT(vertices[2].y, vertices[0].y) << "a glyph's quad has height";
     EXPECT_EQ((std::vector<TE::Material*>{font->GetEffective()->liveMaterial}), RendererMaterials(batcher));
     EXPECT_EQ(12u, SubMesh(batcher, 0).size());
 }
