@@ -5,7 +5,6 @@
 // Both sides run inside the engine with the script runtime started as the player starts it.
 // Compared (tools/bench-ratios):
 //   StaticBatcherBuild ... 500 sprites and 50 texts.
-#include "Modules/Audio/AudioModuleRegistration.h"
 #include "Modules/Physics2D/Physics2DModuleRegistration.h"
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/Collector.h"
@@ -19,7 +18,6 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/Camera/CameraRegistration.h"
 #include "Runtime/Export/BindAllInternalCalls.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
@@ -28,11 +26,11 @@
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Renderer/RendererRegistration.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
-#include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/PlayerAssemblies.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderRegistration.h"
@@ -83,9 +81,6 @@ void StartKit()
         RegisterGameCodeTypes();
         RegisterMonoBehaviourType();
         RegisterMiscTypes();
-        RegisterCameraTypes();
-        RegisterInputTypes();
-        RegisterAudioTypes();
         RegisterRendererTypes();
         RegisterShaderTypes();
         ::Texture2D::RegisterClass();
@@ -101,13 +96,7 @@ void StartKit()
     if (!Tarnix::VerifyMetadata())
         Fail("the kit's image failed the metadata check");
     MonoManager* manager = TRELM_NEW(MonoManager, kMemScriptManager)(kMemScriptManager);
-    dynamic_array<core::string> names(kMemTempAlloc);
-    dynamic_array<int32_t> kinds(kMemTempAlloc);
-    for (const char* name : {"TrelmEngine.dll", "TrelmEngine.CoreModule.dll", Tarnix::kGameImageFileName})
-        names.push_back(core::string(name));
-    for (int32_t kind : {0, 2, 0})
-        kinds.push_back(kind);
-    manager->SetAssemblies(names, kinds);
+    SetPlayerAssemblies(*manager);
     manager->AwakeFromLoad(0);
     if (!manager->IsScriptingReady())
         Fail("scripting is not ready");

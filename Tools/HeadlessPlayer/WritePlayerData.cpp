@@ -38,6 +38,7 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/PlayerAssemblies.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
@@ -99,14 +100,7 @@ MonoManager* NewScriptManager(const std::vector<MonoScript*>& runtimeScripts)
         Object::CreateByType(Object::GetTypeStatic(), MonoManager::GetTypeStatic(), 0, kMemScriptManager, kCreateObjectDefault));
     if (manager == nullptr)
         return nullptr;
-    dynamic_array<core::string> names(kMemTempAlloc);
-    dynamic_array<int32_t> kinds(kMemTempAlloc);
-    // "TrelmEngine.dll" finds its classes in the module assemblies, whose kind word is 2.
-    for (const char* name : {"TrelmEngine.dll", "TrelmEngine.CoreModule.dll", Tarnix::kGameImageFileName})
-        names.push_back(core::string(name));
-    for (int32_t kind : {0, 2, 0})
-        kinds.push_back(kind);
-    manager->SetAssemblies(names, kinds);
+    SetPlayerAssemblies(*manager);
     for (MonoScript* script : runtimeScripts)
         manager->AddRuntimeScript(PPtr<MonoScript>(script->GetInstanceID()));
     return manager;
