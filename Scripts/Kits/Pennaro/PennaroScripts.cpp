@@ -66,6 +66,8 @@
 #include "Scripts/Kits/Pennaro/ui/pnroUIProgressBar.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUIScrollableArea.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUIScrollbar.h"
+#include "Scripts/Kits/Pennaro/ui/pnroUITextInput.h"
+#include "Scripts/Kits/Pennaro/ui/MaskedLogScope.h"
 
 void RegisterPennaroScripts(Tarnix::Image* game)
 {
@@ -138,4 +140,6 @@ void RegisterPennaroScripts(Tarnix::Image* game)
     Pennaro::RegisterScrollAxis(game);
     Pennaro::RegisterUIScrollbar(game);
     Pennaro::RegisterUIScrollableArea(game);
+    Pennaro::RegisterMaskedLogHandler(game);
+    Pennaro::RegisterUITextInput(game);
 }

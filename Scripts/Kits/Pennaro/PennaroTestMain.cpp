@@ -33,6 +33,7 @@
 #include "Scripts/Kits/Pennaro/core/PennaroTestScripts.h"
 #include "Scripts/Kits/Pennaro/sprites/AnimatorTestSupport.h"
 #include "Scripts/Kits/Pennaro/sprites/ShapedSpriteTestSupport.h"
+#include "Scripts/Kits/Pennaro/ui/TextInputTestSupport.h"
 #include "Scripts/Kits/Pennaro/sprites/ButtonTestSupport.h"
 #include "Scripts/Kits/Pennaro/sprites/SpriteTestSupport.h"
 #include "Scripts/Kits/Pennaro/ui/LayoutTestSupport.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv)
         PennaroTest::RegisterShapedSpriteTestScripts(game);
         PennaroTest::RegisterAnimatorTestScripts(game);
         PennaroTest::RegisterLayoutTestScripts(game);
+        PennaroTest::RegisterTextInputTestScripts(game);
         PennaroTest::RegisterButtonTestScripts(game);
         if (!Tarnix::VerifyMetadata())
         {

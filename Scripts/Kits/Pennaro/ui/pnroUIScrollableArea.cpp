@@ -509,7 +509,8 @@ void pnroUIScrollableArea::OnWheel(float delta)
 
 void pnroUIScrollableArea::OnBarScrolled(pnroUIScrollbar* bar)
 {
-    if (!IsLive(bar))
+    // An earlier listener of the bar may have destroyed the area.
+    if (!IsLive(this) || !IsLive(bar))
         return;
     set_Fraction(bar->get_Fraction());
     if (!IsLive(this))

@@ -74,6 +74,15 @@ protected:
     }
     void TouchAt(float y) { pad->lastTouch.screenPos = TE::Vector2{100.0f, 50.0f + y}; }
     float ContentY() { return contentRoot->GetTransform()->GetLocalPosition().y; }
+    // An item inside the pad, held by the current press.
+    pnroUIItem* PressedInnerItem()
+    {
+        pnroUIItem* inner = NewItem("inner", pad->GetGameObject());
+        inner->SetEnclosingItem(pad);
+        inner->pressedNow = true;
+        Collector::StoreReference(&Manager()->heldItem, inner);
+        return inner;
+    }
 
     pnroUIItem* pad = nullptr;
     TE::GameObject* contentRoot = nullptr;
@@ -153,16 +162,24 @@ TEST_F(pnroUIScrollableAreaTests, AReleasedDragCoastsAndDecays)
     EXPECT_FALSE(area->swiping);
 }
 
-TEST_F(pnroUIScrollableAreaTests, AMoveWithinTheThresholdIsATap)
+TEST_F(pnroUIScrollableAreaTests, AMoveWithinTheThresholdIsATapAndKeepsTheInnerPress)
 {
     pnroUIScrollableArea* area = NewArea(10.0f, 5.0f);
+    pnroUIItem* inner = PressedInnerItem();
     PressAt(area, 0.0f);
     TouchAt(0.015f);
     area->FrameStep();
     EXPECT_FALSE(area->swiping);
     EXPECT_EQ(0.0f, ContentY());
+    EXPECT_TRUE(inner->pressedNow) << "a tap goes to the item under it";
     area->OnPadTouchEnded();
     EXPECT_FALSE(area->pressHeld);
+
+    PressAt(area, 0.0f);
+    TouchAt(0.03f);
+    area->FrameStep();
+    EXPECT_TRUE(area->swiping);
+    EXPECT_FALSE(inner->pressedNow) << "a swipe takes the press from the items inside";
 }
 
 TEST_F(pnroUIScrollableAreaTests, TheWheelMovesTheFractionOrStepsTheBar)
@@ -205,10 +222,7 @@ TEST_F(pnroUIScrollableAreaTests, MeasuringCountsTheContentOrigin)
 TEST_F(pnroUIScrollableAreaTests, TouchingACoastingListCancelsTheInnerPressAfterTheFrame)
 {
     pnroUIScrollableArea* area = NewArea(10.0f, 5.0f);
-    pnroUIItem* inner = NewItem("inner", pad->GetGameObject());
-    inner->SetEnclosingItem(pad);
-    inner->pressedNow = true;
-    Collector::StoreReference(&Manager()->heldItem, inner);
+    pnroUIItem* inner = PressedInnerItem();
     area->flingSpeed = 0.2f;
     Take();
     PressAt(area, 0.0f);
@@ -217,5 +231,28 @@ TEST_F(pnroUIScrollableAreaTests, TouchingACoastingListCancelsTheInnerPressAfter
     GetDelayedCallManager().Update(kEndOfFramePass);
     EXPECT_FALSE(inner->pressedNow);
     EXPECT_FALSE(Take().empty());
+}
+TEST_F(pnroUIScrollableAreaTests, ABarListenerThatDestroysTheAreaLeavesItAlone)
+{
+    // Destroyed by a listener that runs before the area's own handler, then by the area's own
+    // Scrolled listener while the bar drives it.
+    for (bool beforeItsHandler : {true, false})
+    {
+        TE::GameObject* barObject = NewWrapped("bar");
+        auto* bar = barObject->AddComponent<pnroUIScrollbar>();
+        if (beforeItsHandler)
+            bar->add_Scrolled(ListenLayout<pnroUIScrollbarSignal>("bar scrolled", "Control", 1));
+        pnroUIScrollableArea* area = NewArea(10.0f, 5.0f, bar);
+        if (!beforeItsHandler)
+            area->add_Scrolled(ListenLayout<pnroUIScrollableAreaSignal>("area scrolled", "Control", 1));
+        Take();
+        s_UIHook = [area] { TE::Object::DestroyImmediate(area->GetGameObject()); };
+        EXPECT_EQ("", Raised([&] { bar->set_Fraction(0.5f); })) << beforeItsHandler;
+        EXPECT_FALSE(Alive(area));
+        EXPECT_EQ(0.0f, ContentY()) << beforeItsHandler << ": the content stays where the area left it";
+        EXPECT_EQ(0.5f, bar->get_Fraction());
+        EXPECT_EQ("", Raised([&] { bar->set_Fraction(0.7f); })) << beforeItsHandler << ": the bar goes on alone";
+        Take();
+    }
 }
 } // namespace PennaroScrollableAreaTest
