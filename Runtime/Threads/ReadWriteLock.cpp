@@ -72,3 +72,13 @@ void ReadWriteLock::WriteUnlock()
         m_WriteSemaphore.Signal();
     }
 }
+
+int64_t ReadWriteLock::QueuedReaders() const
+{
+    return WaitingReaders(m_State.load());
+}
+
+int64_t ReadWriteLock::CountedWriters() const
+{
+    return Writers(m_State.load());
+}

@@ -20,6 +20,11 @@ public:
     void WriteLock();
     void WriteUnlock();
 
+    // Snapshots for tests and diagnostics: readers queued behind a writer, and writers counted
+    // (the holder plus those waiting).
+    int64_t QueuedReaders() const;
+    int64_t CountedWriters() const;
+
     class AutoReadLock
     {
     public:

@@ -62,19 +62,18 @@ TEST(ReadWriteLockTests, WriterWaitsForReadersAndBlocksNewOnes)
     EntryLog log;
     lock.ReadLock();
 
-    std::atomic<bool> writerArrived{false};
     std::thread writer([&] {
-        writerArrived = true;
         ReadWriteLock::AutoWriteLock guard(lock);
         log.Add('W');
         LetOtherThreadsRun();
     });
-    ASSERT_TRUE(WaitUntil([&] { return writerArrived.load(); }));
-    LetOtherThreadsRun();
+    // Order the arrivals by the lock's own counts, not by sleeps: a loaded machine may run the
+    // threads in any order.
+    EXPECT_TRUE(WaitUntil([&] { return lock.CountedWriters() == 1; }));
 
     // A reader arriving after the writer queues behind it instead of joining the first reader.
     std::thread lateReader([&] { ReadWriteLock::AutoReadLock guard(lock); log.Add('r'); });
-    LetOtherThreadsRun();
+    EXPECT_TRUE(WaitUntil([&] { return lock.QueuedReaders() == 1; }));
     EXPECT_EQ(log.Text(), "");
 
     lock.ReadUnlock();
@@ -90,9 +89,9 @@ TEST(ReadWriteLockTests, QueuedReadersGoAheadOfAWaitingWriter)
     lock.WriteLock();
 
     std::thread reader([&] { ReadWriteLock::AutoReadLock guard(lock); log.Add('r'); LetOtherThreadsRun(); });
-    LetOtherThreadsRun();
+    EXPECT_TRUE(WaitUntil([&] { return lock.QueuedReaders() == 1; }));
     std::thread writer([&] { ReadWriteLock::AutoWriteLock guard(lock); log.Add('W'); });
-    LetOtherThreadsRun();
+    EXPECT_TRUE(WaitUntil([&] { return lock.CountedWriters() == 2; }));
     EXPECT_EQ(log.Text(), "");
 
     lock.WriteUnlock();
