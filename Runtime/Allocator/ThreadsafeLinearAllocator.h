@@ -79,14 +79,16 @@ private:
         uint64_t tag;
     };
 
-    struct Block
+    // The word every allocating thread adds to has a line of its own: the memory and size each
+    // reservation reads next stay shared in every reader's cache instead of travelling with it.
+    struct alignas(64) Block
     {
-        std::atomic<char*> memory{nullptr};
-        std::atomic<int32_t> size{0};
-        std::atomic<int32_t> wasted{0};
         // Low 32 bits used bytes, high 32 bits allocations made in the block (mod 2^32). The
         // live count is that minus the frees counted per thread slot for the block.
         std::atomic<uint64_t> usedAndCount{0};
+        alignas(64) std::atomic<char*> memory{nullptr};
+        std::atomic<int32_t> size{0};
+        std::atomic<int32_t> wasted{0};
     };
 
     static Header* HeaderOf(const void* pointer) { return reinterpret_cast<Header*>(const_cast<char*>(static_cast<const char*>(pointer)) - sizeof(Header)); }
