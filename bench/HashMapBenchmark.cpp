@@ -6,12 +6,14 @@
 //   StringSetHit / StringSetMiss . core::string_hash_set against absl::flat_hash_set<std::string>,
 //                                  looked up by string_view (names of 8 to 40 bytes)
 // Which rule costs what: the engine's tables hash with fixed functions (Jenkins' integer hash,
-// xxHash32) and keep each tag in its bucket beside key and value, where abseil keeps one control
-// byte per slot in an array of its own. The peers "abseil-jenkins" and "abseil-xxhash32" are
-// abseil's tables with the engine's hash: against them the ratio is the layout's alone. Sizes of
-// 1,000, 10,000 and 100,000 keys put the engine's buckets in L1, L2 and beyond; a miss reads
-// buckets, where abseil's reads only control bytes (128 KiB for 100,000 keys against 4 MiB of
-// 16-byte buckets).
+// xxHash32) and probe one bucket at a time, where abseil keeps one control byte per slot and
+// looks at 16 at once. The int map keeps each stored hash in its bucket beside key and value
+// (the word concurrent readers check); the string set keeps its 4-byte tags in an array of
+// their own. The peers "abseil-jenkins" and "abseil-xxhash32" are abseil's tables with the
+// engine's hash: against them the ratio is the layout's alone. Sizes of 1,000, 10,000 and
+// 100,000 keys put the engine's buckets in L1, L2 and beyond; an int miss reads buckets, where
+// abseil's reads only control bytes (128 KiB for 100,000 keys against 4 MiB of 16-byte
+// buckets; the string set's tags take 1 MiB).
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/StringHash.h"
 #include "Runtime/Core/Containers/hash_map.h"

@@ -1,5 +1,8 @@
 #include "Runtime/Core/Containers/StringHash.h"
 
+// The implementation compiled in here: a lookup's hash of a short name is then a few
+// multiplies, not a call into the shared library and its generic entry.
+#define XXH_INLINE_ALL
 #include <xxhash.h>
 
 namespace core

@@ -1,6 +1,7 @@
 #include "Runtime/Core/Containers/StringHash.h"
 
 #include <gtest/gtest.h>
+#include <xxhash.h>
 
 #include <set>
 #include <string>
@@ -12,6 +13,25 @@ TEST(StringHashTests, HashIsXxHash32WithTheEngineSeed)
     EXPECT_NE(core::HashStringBytes("abc"), core::HashStringBytes("abd"));
     EXPECT_EQ(core::HashStringBytes(std::string_view("ab\0c", 4)), core::HashStringBytes(std::string_view("ab\0c", 4)));
     EXPECT_NE(core::HashStringBytes(std::string_view("ab\0c", 4)), core::HashStringBytes("ab"));
+}
+
+// The hash compiles xxHash32 in; the shared library's XXH32 with the engine seed is the
+// reference: every length up to 100 (the 16-byte stripes, the 4-byte and 1-byte tails), at
+// an aligned and an unaligned start.
+TEST(StringHashTests, HashEqualsTheLibrarysXxHash32)
+{
+    char bytes[128];
+    uint32_t x = 99;
+    for (char& b : bytes)
+    {
+        x = x * 1664525u + 1013904223u;
+        b = char(x >> 24);
+    }
+    for (size_t offset = 0; offset < 2; ++offset)
+    {
+        for (size_t length = 0; length <= 100; ++length)
+            EXPECT_EQ(XXH32(bytes + offset, length, 0x8F37154Bu), core::HashStringBytes(std::string_view(bytes + offset, length))) << length;
+    }
 }
 
 TEST(StringHashTests, SetOfStringsAgainstStdSet)

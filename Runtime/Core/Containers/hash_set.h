@@ -1,10 +1,12 @@
 #pragma once
 // core::hash_set: the engine's open-addressing hash set. Not thread safe.
 //
-// Layout: a power-of-two array of buckets {32-bit tag, value}. The tag is the element's 32-bit
-// hash with its two low bits cleared, so it never equals the markers 0xFFFFFFFF (empty) and
-// 0xFFFFFFFE (deleted). Bits 4 and up of the hash pick the home bucket; probing is triangular
-// (steps 1, 2, 3, ... from home), which visits every bucket of a power-of-two table.
+// Layout: a power-of-two count of buckets, each a 32-bit tag and a value, the tags in one
+// array and the values in a second behind it (one allocation), so that a probe reads only tags
+// until one matches: four bytes a bucket instead of the value's size. The tag is the element's
+// 32-bit hash with its two low bits cleared, so it never equals the markers 0xFFFFFFFF (empty)
+// and 0xFFFFFFFE (deleted). Bits 4 and up of the hash pick the home bucket; probing is
+// triangular (steps 1, 2, 3, ... from home), which visits every bucket of a power-of-two table.
 // The table never fills beyond two thirds, deleted buckets included: when no free bucket is
 // left, an insertion first rebuilds at the same size if fewer than a third of the buckets are
 // live (dropping the deleted ones), else at twice the size (64 buckets the first time).
@@ -44,37 +46,45 @@ namespace core
     template<typename T, typename Hash, typename Equal = std::equal_to<T> >
     class hash_set
     {
-        struct node
+        struct slot
         {
-            uint32_t tag;
             alignas(T) unsigned char storage[sizeof(T)];
 
             T& value() { return *std::launder(reinterpret_cast<T*>(storage)); }
             const T& value() const { return *std::launder(reinterpret_cast<const T*>(storage)); }
-            bool live() const { return tag < hash_set_detail::kDeleted; }
         };
+        static bool live(uint32_t tag) { return tag < hash_set_detail::kDeleted; }
+        static constexpr uint32_t kNone = 0xFFFFFFFFu;
 
     public:
-        template<typename Node, typename Value>
+        template<typename Slot, typename Value>
         class basic_iterator
         {
         public:
-            basic_iterator(Node* at, Node* end) : m_At(at), m_End(end) { skip(); }
+            basic_iterator(const uint32_t* tag, const uint32_t* end, Slot* at) : m_Tag(tag), m_End(end), m_At(at) { skip(); }
             Value& operator*() const { return m_At->value(); }
             Value* operator->() const { return &m_At->value(); }
-            basic_iterator& operator++() { ++m_At; skip(); return *this; }
-            bool operator==(const basic_iterator& other) const { return m_At == other.m_At; }
-            bool operator!=(const basic_iterator& other) const { return m_At != other.m_At; }
+            basic_iterator& operator++() { ++m_Tag; ++m_At; skip(); return *this; }
+            bool operator==(const basic_iterator& other) const { return m_Tag == other.m_Tag; }
+            bool operator!=(const basic_iterator& other) const { return m_Tag != other.m_Tag; }
 
         private:
             friend class hash_set;
-            void skip() { while (m_At != m_End && !m_At->live()) ++m_At; }
-            Node* m_At;
-            Node* m_End;
+            void skip()
+            {
+                while (m_Tag != m_End && !live(*m_Tag))
+                {
+                    ++m_Tag;
+                    ++m_At;
+                }
+            }
+            const uint32_t* m_Tag;
+            const uint32_t* m_End;
+            Slot* m_At;
         };
 
-        typedef basic_iterator<node, T> iterator;
-        typedef basic_iterator<const node, const T> const_iterator;
+        typedef basic_iterator<slot, T> iterator;
+        typedef basic_iterator<const slot, const T> const_iterator;
 
         explicit hash_set(MemLabelId label = kMemHashMap) : m_Label(label) {}
         ~hash_set() { release(); }
@@ -83,21 +93,25 @@ namespace core
 
         size_t size() const { return m_Count; }
         bool empty() const { return m_Count == 0; }
-        size_t bucket_count() const { return m_Buckets != nullptr ? size_t(m_Mask) + 1 : 0; }
+        size_t bucket_count() const { return m_Tags != nullptr ? size_t(m_Mask) + 1 : 0; }
         // Insertions left before the next rebuild.
         size_t free_before_grow() const { return m_FreeBeforeGrow; }
         MemLabelId get_memory_label() const { return m_Label; }
 
-        iterator begin() { return iterator(m_Buckets, m_Buckets + bucket_count()); }
-        iterator end() { node* e = m_Buckets + bucket_count(); return iterator(e, e); }
-        const_iterator begin() const { return const_iterator(m_Buckets, m_Buckets + bucket_count()); }
-        const_iterator end() const { const node* e = m_Buckets + bucket_count(); return const_iterator(e, e); }
+        iterator begin() { return at(0); }
+        iterator end() { return at(uint32_t(bucket_count())); }
+        const_iterator begin() const { return at(0); }
+        const_iterator end() const { return at(uint32_t(bucket_count())); }
 
-        template<typename K> iterator find(const K& key) { node* n = find_node(key); return n != nullptr ? at(n) : end(); }
+        template<typename K> iterator find(const K& key)
+        {
+            const uint32_t index = find_index(key, hash_set_detail::TagOf(m_Hash(key)));
+            return index != kNone ? at(index) : end();
+        }
         template<typename K> const_iterator find(const K& key) const
         {
-            const node* n = find_node(key);
-            return n != nullptr ? const_iterator(n, m_Buckets + bucket_count()) : end();
+            const uint32_t index = find_index(key, hash_set_detail::TagOf(m_Hash(key)));
+            return index != kNone ? at(index) : end();
         }
         // Inserts when no equal element exists. Returns the element's position and whether it
         // was inserted (false: the existing element, value unused).
@@ -111,13 +125,26 @@ namespace core
         void reserve(size_t count);
 
     private:
-        template<typename K> node* find_node(const K& key) const;
+        // The bucket of key (whose tag is given), or kNone.
+        template<typename K> uint32_t find_index(const K& key, uint32_t tag) const;
         template<typename K, typename V> std::pair<iterator, bool> emplace_key(const K& key, V&& value);
         void rebuild(uint32_t bucketCount);
         void release();
-        iterator at(node* n) { return iterator(n, m_Buckets + bucket_count()); }
+        // The values follow the tags; 64 or more buckets keep them aligned for any T up to 256.
+        static slot* slots_of(uint32_t* tags, uint32_t bucketCount) { return reinterpret_cast<slot*>(tags + bucketCount); }
+        slot* slots() const { return slots_of(m_Tags, m_Mask + 1); }
+        iterator at(uint32_t index)
+        {
+            const uint32_t count = uint32_t(bucket_count());
+            return iterator(m_Tags + index, m_Tags + count, m_Tags != nullptr ? slots() + index : nullptr);
+        }
+        const_iterator at(uint32_t index) const
+        {
+            const uint32_t count = uint32_t(bucket_count());
+            return const_iterator(m_Tags + index, m_Tags + count, m_Tags != nullptr ? slots() + index : nullptr);
+        }
 
-        node* m_Buckets = nullptr;
+        uint32_t* m_Tags = nullptr;
         uint32_t m_Mask = 0;
         uint32_t m_Count = 0;
         uint32_t m_FreeBeforeGrow = 0;
@@ -128,19 +155,18 @@ namespace core
 
     template<typename T, typename Hash, typename Equal>
     template<typename K>
-    typename hash_set<T, Hash, Equal>::node* hash_set<T, Hash, Equal>::find_node(const K& key) const
+    uint32_t hash_set<T, Hash, Equal>::find_index(const K& key, uint32_t tag) const
     {
-        if (m_Buckets == nullptr)
-            return nullptr;
-        const uint32_t tag = hash_set_detail::TagOf(m_Hash(key));
+        if (m_Tags == nullptr)
+            return kNone;
         uint32_t index = hash_set_detail::HomeOf(tag, m_Mask);
         for (uint32_t step = 1;; ++step)
         {
-            node& n = m_Buckets[index];
-            if (n.tag == tag && m_Equal(n.value(), key))
-                return &n;
-            if (n.tag == hash_set_detail::kEmpty)
-                return nullptr;
+            const uint32_t found = m_Tags[index];
+            if (found == tag && m_Equal(slots()[index].value(), key))
+                return index;
+            if (found == hash_set_detail::kEmpty)
+                return kNone;
             index = (index + step) & m_Mask;
         }
     }
@@ -150,7 +176,8 @@ namespace core
     std::pair<typename hash_set<T, Hash, Equal>::iterator, bool> hash_set<T, Hash, Equal>::emplace_key(const K& key, V&& value)
     {
         const uint32_t tag = hash_set_detail::TagOf(m_Hash(key));
-        if (node* existing = find_node(key))
+        const uint32_t existing = find_index(key, tag);
+        if (existing != kNone)
             return std::make_pair(at(existing), false);
         if (m_FreeBeforeGrow == 0)
         {
@@ -163,25 +190,25 @@ namespace core
 
         // First deleted bucket on the way, else the empty one that ends the probe.
         uint32_t index = hash_set_detail::HomeOf(tag, m_Mask);
-        node* target = nullptr;
+        uint32_t target = kNone;
         for (uint32_t step = 1;; ++step)
         {
-            node& n = m_Buckets[index];
-            if (n.tag == hash_set_detail::kDeleted && target == nullptr)
-                target = &n;
-            if (n.tag == hash_set_detail::kEmpty)
+            const uint32_t found = m_Tags[index];
+            if (found == hash_set_detail::kDeleted && target == kNone)
+                target = index;
+            if (found == hash_set_detail::kEmpty)
             {
-                if (target == nullptr)
+                if (target == kNone)
                 {
-                    target = &n;
+                    target = index;
                     --m_FreeBeforeGrow;
                 }
                 break;
             }
             index = (index + step) & m_Mask;
         }
-        new (target->storage) T(std::forward<V>(value));
-        target->tag = tag;
+        new (slots()[target].storage) T(std::forward<V>(value));
+        m_Tags[target] = tag;
         ++m_Count;
         return std::make_pair(at(target), true);
     }
@@ -201,7 +228,7 @@ namespace core
     void hash_set<T, Hash, Equal>::erase(iterator position)
     {
         position.m_At->value().~T();
-        position.m_At->tag = hash_set_detail::kDeleted;
+        m_Tags[position.m_Tag - m_Tags] = hash_set_detail::kDeleted;
         --m_Count;
     }
 
@@ -219,29 +246,32 @@ namespace core
     template<typename T, typename Hash, typename Equal>
     void hash_set<T, Hash, Equal>::rebuild(uint32_t bucketCount)
     {
-        const size_t alignment = alignof(node) > 8 ? alignof(node) : 8;
-        node* buckets = static_cast<node*>(hash_set_detail::AllocateBuckets(sizeof(node) * bucketCount, alignment, m_Label));
+        static_assert(alignof(T) <= hash_set_detail::kMinimumBuckets * sizeof(uint32_t), "values follow the tags aligned");
+        const size_t alignment = alignof(T) > 8 ? alignof(T) : 8;
+        uint32_t* tags = static_cast<uint32_t*>(hash_set_detail::AllocateBuckets((sizeof(uint32_t) + sizeof(slot)) * bucketCount, alignment, m_Label));
+        slot* values = slots_of(tags, bucketCount);
         for (uint32_t i = 0; i < bucketCount; ++i)
-            buckets[i].tag = hash_set_detail::kEmpty;
+            tags[i] = hash_set_detail::kEmpty;
         const uint32_t mask = bucketCount - 1;
 
         // Live entries are re-placed by their stored tag; hashes are not recomputed.
-        const size_t oldCount = bucket_count();
-        for (size_t i = 0; i < oldCount; ++i)
+        const uint32_t oldCount = uint32_t(bucket_count());
+        for (uint32_t i = 0; i < oldCount; ++i)
         {
-            node& old = m_Buckets[i];
-            if (!old.live())
+            const uint32_t tag = m_Tags[i];
+            if (!live(tag))
                 continue;
-            uint32_t index = hash_set_detail::HomeOf(old.tag, mask);
-            for (uint32_t step = 1; buckets[index].tag != hash_set_detail::kEmpty; ++step)
+            uint32_t index = hash_set_detail::HomeOf(tag, mask);
+            for (uint32_t step = 1; tags[index] != hash_set_detail::kEmpty; ++step)
                 index = (index + step) & mask;
-            new (buckets[index].storage) T(std::move(old.value()));
-            buckets[index].tag = old.tag;
-            old.value().~T();
+            T& old = slots()[i].value();
+            new (values[index].storage) T(std::move(old));
+            tags[index] = tag;
+            old.~T();
         }
-        if (m_Buckets != nullptr)
-            hash_set_detail::FreeBuckets(m_Buckets, m_Label);
-        m_Buckets = buckets;
+        if (m_Tags != nullptr)
+            hash_set_detail::FreeBuckets(m_Tags, m_Label);
+        m_Tags = tags;
         m_Mask = mask;
         m_FreeBeforeGrow = hash_set_detail::FreeCapacity(bucketCount, m_Count);
     }
@@ -249,16 +279,16 @@ namespace core
     template<typename T, typename Hash, typename Equal>
     void hash_set<T, Hash, Equal>::release()
     {
-        if (m_Buckets == nullptr)
+        if (m_Tags == nullptr)
             return;
-        const size_t count = bucket_count();
-        for (size_t i = 0; i < count; ++i)
+        const uint32_t count = uint32_t(bucket_count());
+        for (uint32_t i = 0; i < count; ++i)
         {
-            if (m_Buckets[i].live())
-                m_Buckets[i].value().~T();
+            if (live(m_Tags[i]))
+                slots()[i].value().~T();
         }
-        hash_set_detail::FreeBuckets(m_Buckets, m_Label);
-        m_Buckets = nullptr;
+        hash_set_detail::FreeBuckets(m_Tags, m_Label);
+        m_Tags = nullptr;
         m_Mask = 0;
         m_Count = 0;
         m_FreeBeforeGrow = 0;

@@ -167,6 +167,46 @@ TEST(hash_setTests, HeterogeneousLookupAndNonTrivialElements)
     EXPECT_EQ(0u, set.bucket_count());
 }
 
+// The values sit behind the tags: an over-aligned element keeps its alignment in every table
+// size, and each survives the rebuilds with its own contents.
+TEST(hash_setTests, OverAlignedElementsStayAlignedAcrossRebuilds)
+{
+    struct alignas(32) Wide
+    {
+        uint32_t key;
+        uint32_t copy[7];
+    };
+    struct WideHash
+    {
+        uint32_t operator()(uint32_t key) const { return key * 2654435761u; }
+        uint32_t operator()(const Wide& w) const { return (*this)(w.key); }
+    };
+    struct WideEqual
+    {
+        bool operator()(const Wide& w, uint32_t key) const { return w.key == key; }
+        bool operator()(const Wide& a, const Wide& b) const { return a.key == b.key; }
+    };
+    core::hash_set<Wide, WideHash, WideEqual> set;
+    for (uint32_t i = 0; i < 300; ++i)
+    {
+        Wide w{i, {}};
+        for (uint32_t& c : w.copy)
+            c = i;
+        set.insert(w);
+        const Wide& stored = *set.find(i);
+        ASSERT_EQ(0u, reinterpret_cast<uintptr_t>(&stored) % 32) << i;
+    }
+    EXPECT_EQ(512u, set.bucket_count());
+    for (uint32_t i = 0; i < 300; ++i)
+    {
+        auto found = set.find(i);
+        ASSERT_TRUE(found != set.end()) << i;
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(&*found) % 32);
+        for (uint32_t c : found->copy)
+            EXPECT_EQ(i, c);
+    }
+}
+
 TEST(hash_setTests, RandomisedAgainstStdSet)
 {
     std::mt19937 random(1234);
