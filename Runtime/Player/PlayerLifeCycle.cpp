@@ -1,4 +1,6 @@
 #include "Runtime/Player/PlayerLifeCycle.h"
+#include "Modules/IMGUI/Module/GUIDeviceRenderer.h"
+#include "Modules/IMGUI/Module/GUIRenderer.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
@@ -218,6 +220,8 @@ void CleanupEngineGraphics()
 {
     if (!IsEngineGraphicsInitialized())
         return;
+    if (GetGUIRenderer() == &GetGUIDeviceRenderer())
+        SetGUIRenderer(nullptr);
     Shader::UnloadBuiltinShaders();
     GetBuiltinResourceManager().DestroyAllLoaded();
     ShaderPassContext::DestroyGlobal();

@@ -9,6 +9,8 @@
 #include "Runtime/Core/Callbacks/RuntimeCallbackRegistry.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/File/AsyncReadManager.h"
+#include "Modules/IMGUI/Module/GUIDeviceRenderer.h"
+#include "Modules/IMGUI/Module/GUIRenderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
@@ -176,6 +178,7 @@ bool InitializeEngineGraphics()
     ResolveStaticVertexFormats();
     Shader::GetErrorShader();
     InitializeGPUFences();
+    SetGUIRenderer(&GetGUIDeviceRenderer());
     s_EngineGraphicsInitialized = true;
     TellDeviceColorSpace();
     GlobalCallbacks::Get().Array<>(kAfterEngineGraphicsCallbacks).Invoke();

@@ -3,6 +3,7 @@
 #include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
 #include "Scripts/Game/BoardPainter.h"
+#include "Scripts/Game/BoardWindow.h"
 #include "Scripts/Game/MeshRewriter.h"
 #include "Scripts/Game/Spawner.h"
 #include "Scripts/Kits/Constraints/ConstraintsScripts.h"
@@ -25,4 +26,5 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterSpawner(game);
     Game::RegisterMeshRewriter(game);
     Game::RegisterBoardPainter(game);
+    Game::RegisterBoardWindow(game);
 }

@@ -2,8 +2,9 @@
 // image. Both must be the picture BoardPicture.h computes (so a wrong reference cannot pass),
 // and the capture must equal the reference pixel for pixel (llvmpipe renders deterministically).
 //
-//     BoardCaptureCheck <capture.png> <reference.png>
+//     BoardCaptureCheck <capture.png> <reference.png> [--window]
 //
+// --window: the picture with Game.BoardWindow's GUI over the board.
 // Exit 0 when both hold; 1 with the wrong pixels on standard error; 2 on bad arguments.
 
 #include "Tools/BoardScene/BoardPicture.h"
@@ -15,7 +16,7 @@
 
 namespace
 {
-bool CheckFile(const char* what, const char* path, std::vector<uint8_t>& pixels)
+bool CheckFile(const char* what, const char* path, bool withWindow, std::vector<uint8_t>& pixels)
 {
     int width = 0, height = 0;
     pixels = BoardScene::ReadPNGRows(path, width, height);
@@ -24,7 +25,7 @@ bool CheckFile(const char* what, const char* path, std::vector<uint8_t>& pixels)
         std::fprintf(stderr, "BoardCaptureCheck: the %s %s is not a readable %d x %d PNG\n", what, path, BoardScene::kWidth, BoardScene::kHeight);
         return false;
     }
-    const BoardScene::PictureCheck check = BoardScene::CheckBoardPicture(pixels);
+    const BoardScene::PictureCheck check = BoardScene::CheckBoardPicture(pixels, withWindow);
     if (check.wrongPixels != 0)
         std::fprintf(stderr, "BoardCaptureCheck: the %s %s has %d pixels unlike the board's picture:\n%s", what, path, check.wrongPixels, check.report.c_str());
     return check.wrongPixels == 0;
@@ -33,14 +34,15 @@ bool CheckFile(const char* what, const char* path, std::vector<uint8_t>& pixels)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    const bool withWindow = argc == 4 && std::strcmp(argv[3], "--window") == 0;
+    if (argc != 3 && !withWindow)
     {
-        std::fprintf(stderr, "usage: BoardCaptureCheck <capture.png> <reference.png>\n");
+        std::fprintf(stderr, "usage: BoardCaptureCheck <capture.png> <reference.png> [--window]\n");
         return 2;
     }
     std::vector<uint8_t> capture, reference;
-    const bool captureRight = CheckFile("capture", argv[1], capture);
-    const bool referenceRight = CheckFile("reference", argv[2], reference);
+    const bool captureRight = CheckFile("capture", argv[1], withWindow, capture);
+    const bool referenceRight = CheckFile("reference", argv[2], withWindow, reference);
     int different = 0;
     if (capture.size() == reference.size())
         for (size_t i = 0; i < capture.size(); i += 4)

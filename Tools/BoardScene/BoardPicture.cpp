@@ -1,6 +1,8 @@
 #include "Tools/BoardScene/BoardPicture.h"
 
+#include "Scripts/Game/BoardWindowLayout.h"
 #include "Tools/BoardScene/BoardScene.h"
+#include "Tools/DataBuilder/DefaultSkinTextures.h"
 
 #include <png.h>
 
@@ -22,8 +24,58 @@ namespace
         return uint8_t(std::lround(texel * tint));
     }
 
-    Expected ExpectedAt(int x, int y)
+    using GameScriptNames::BoardRect;
+    using DefaultSkinTextures::SkinTexture;
+
+    bool Inside(const BoardRect& rect, int x, int y)
     {
+        return x >= rect.x && x < rect.x + rect.width && y >= rect.y && y < rect.y + rect.height;
+    }
+
+    // A style background over rect, sliced by the skin's border: its frame texels on the
+    // outermost pixels, its face inside.
+    Texel SlicedTexel(const SkinTexture& texture, const BoardRect& rect, int x, int y)
+    {
+        const int border = GameScriptNames::kBoardSkinBorder;
+        const bool frame = x < rect.x + border || y < rect.y + border || x >= rect.x + rect.width - border || y >= rect.y + rect.height - border;
+        const DefaultSkinTextures::Texel texel = frame ? texture.frame : texture.face;
+        return { texel.r, texel.g, texel.b, texel.a };
+    }
+
+    BoardRect InWindow(const BoardRect& rect)
+    {
+        const BoardRect& window = GameScriptNames::kBoardWindowRect;
+        return { window.x + rect.x, window.y + rect.y, rect.width, rect.height };
+    }
+
+    // Game.BoardWindow's GUI at GUI point (x, y) (y down), when it covers it: the window's
+    // background, the button's over it, and the label's image at its natural size in the
+    // label's upper left corner (no text: this build draws none).
+    bool WindowTexelAt(int x, int y, Texel& texel)
+    {
+        using namespace DefaultSkinTextures;
+        const BoardRect label = InWindow(GameScriptNames::kBoardLabelRect);
+        const BoardRect image = { label.x, label.y, float(kBox.size), float(kBox.size) };
+        const BoardRect button = InWindow(GameScriptNames::kBoardButtonRect);
+        if (Inside(image, x, y))
+        {
+            const DefaultSkinTextures::Texel box = TexelOf(kBox, int(x - image.x), int(y - image.y));
+            texel = { box.r, box.g, box.b, box.a };
+        }
+        else if (Inside(button, x, y))
+            texel = SlicedTexel(kButton, button, x, y);
+        else if (Inside(GameScriptNames::kBoardWindowRect, x, y))
+            texel = SlicedTexel(kWindow, GameScriptNames::kBoardWindowRect, x, y);
+        else
+            return false;
+        return true;
+    }
+
+    Expected ExpectedAt(int x, int y, bool withWindow)
+    {
+        Texel window;
+        if (withWindow && WindowTexelAt(x, kHeight - 1 - y, window))
+            return { window, 0 };
         const int left = int(std::lround(kBoardX * kPixelsPerUnit)) + kWidth / 2;
         const int bottom = int(std::lround(kBoardY * kPixelsPerUnit)) + kHeight / 2;
         const int pitch = int(std::lround((kCellSize + kCellGap) * kPixelsPerUnit));
@@ -44,7 +96,7 @@ namespace
     }
 }
 
-PictureCheck CheckBoardPicture(const std::vector<uint8_t>& pixels)
+PictureCheck CheckBoardPicture(const std::vector<uint8_t>& pixels, bool withWindow)
 {
     PictureCheck check;
     if (pixels.size() != size_t(kWidth) * kHeight * 4)
@@ -56,7 +108,7 @@ PictureCheck CheckBoardPicture(const std::vector<uint8_t>& pixels)
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
         {
-            const Expected expected = ExpectedAt(x, y);
+            const Expected expected = ExpectedAt(x, y, withWindow);
             const uint8_t* got = &pixels[(size_t(y) * kWidth + x) * 4];
             const uint8_t want[4] = { expected.color.r, expected.color.g, expected.color.b, expected.color.a };
             bool wrong = false;

@@ -2,7 +2,8 @@
 // The board scene's picture once Game.BoardPainter has laid it out, computed from BoardScene.h
 // and BoardPainterColours.h for every pixel: the background, and each cell's 20 x 20 pixels of
 // its texture's 5 x 5-pixel texels at (5 + 21 * column, 10 + 21 * row), the top right cell's
-// times the tint. The tile colours do not show: no renderer draws tile maps.
+// times the tint. The tile colours do not show: no renderer draws tile maps. With the window,
+// Game.BoardWindow's GUI over it (BoardWindowLayout.h, in the built-in skin textures).
 
 #include <cstdint>
 #include <string>
@@ -20,7 +21,7 @@ namespace BoardScene
         std::string report;
     };
     // pixels: RGBA rows of kWidth x kHeight, bottom first.
-    PictureCheck CheckBoardPicture(const std::vector<uint8_t>& pixels);
+    PictureCheck CheckBoardPicture(const std::vector<uint8_t>& pixels, bool withWindow);
     // RGBA rows, bottom first, of a PNG file; empty when it cannot be read.
     std::vector<uint8_t> ReadPNGRows(const char* path, int& width, int& height);
 }

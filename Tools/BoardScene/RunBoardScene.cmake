@@ -2,14 +2,25 @@
 # a 220 x 440 screen for three frames with a capture. Game.BoardPainter's Start lays the board
 # out before the first frame and writes the world points of its first and last cells; the third
 # frame is the picture computed from the scene and the reviewed reference image, pixel for pixel.
-file(REMOVE_RECURSE ${WORK})
-execute_process(COMMAND ${WRITER} ${WORK}/board/Data --board-scene RESULT_VARIABLE written OUTPUT_VARIABLE out ERROR_VARIABLE err)
+# With -DWINDOW=ON the scene also has Game.BoardWindow (--board-window), whose GUI window is in
+# both pictures, and nothing it needs may be missing.
+set(name board)
+set(writer_options --board-scene)
+set(check_options)
+if(WINDOW)
+  set(name board-window)
+  list(APPEND writer_options --board-window)
+  set(check_options --window)
+endif()
+set(run ${WORK}/${name})
+file(REMOVE_RECURSE ${run})
+execute_process(COMMAND ${WRITER} ${run}/Data ${writer_options} RESULT_VARIABLE written OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT written EQUAL 0)
   message(FATAL_ERROR "the data writer failed on the board scene (${written}):\n${err}${out}")
 endif()
-execute_process(COMMAND ${PROGRAM} --headless --frames 3 --screen 220x440@1 --bundle ${WORK}/board --capture ${WORK}/board/frames
+execute_process(COMMAND ${PROGRAM} --headless --frames 3 --screen 220x440@1 --bundle ${run} --capture ${run}/frames
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 120)
-if(NOT status EQUAL 0 OR NOT EXISTS ${WORK}/board/frames/frame-000003.png)
+if(NOT status EQUAL 0 OR NOT EXISTS ${run}/frames/frame-000003.png)
   message(FATAL_ERROR "the board scene run gave ${status}:\n${err}${out}")
 endif()
 # Cell (0, 0) at the board's origin; cell (9, 19) at 9 and 19 steps of 0.8 + 0.04 from it.
@@ -18,7 +29,11 @@ set(expected "BoardPainter: cell (0, 0, 0) at (-4.2, -8.4, 0)" "BoardPainter: ce
 if(NOT painter STREQUAL expected)
   message(FATAL_ERROR "the board's painter wrote:\n${painter}\nexpected:\n${expected}\nin:\n${err}${out}")
 endif()
-execute_process(COMMAND ${CHECK} ${WORK}/board/frames/frame-000003.png ${REFERENCE} RESULT_VARIABLE checked OUTPUT_VARIABLE out ERROR_VARIABLE err)
+string(REGEX MATCHALL "BoardWindow: [^\n]*" window "${out}")
+if(window)
+  message(FATAL_ERROR "the board's window wrote:\n${window}\nin:\n${err}${out}")
+endif()
+execute_process(COMMAND ${CHECK} ${run}/frames/frame-000003.png ${REFERENCE} ${check_options} RESULT_VARIABLE checked OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT checked EQUAL 0)
-  message(FATAL_ERROR "the board scene's frame 3 (${WORK}/board/frames/frame-000003.png) against ${REFERENCE}:\n${err}${out}")
+  message(FATAL_ERROR "the board scene's frame 3 (${run}/frames/frame-000003.png) against ${REFERENCE}:\n${err}${out}")
 endif()

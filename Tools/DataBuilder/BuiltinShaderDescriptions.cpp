@@ -3,19 +3,12 @@
 // and material values as loose uniforms.
 #include "Tools/DataBuilder/ShaderWriter.h"
 
+#include "Tools/DataBuilder/ShaderDescriptionParts.h"
+
+using namespace ShaderDescriptionParts;
+
 namespace
 {
-    constexpr int32_t kPropertyColor = 0;
-    constexpr int32_t kPropertyTexture = 4;
-    constexpr int32_t kTexture2D = 2;
-    constexpr int32_t kChannelVertex = 0;
-    constexpr int32_t kChannelColor = 3;
-    constexpr int32_t kChannelTexCoord0 = 4;
-    // Pass state values: compare function Always, stencil operation Replace, culling off.
-    constexpr float kCompareAlways = 8.0f;
-    constexpr float kStencilReplace = 2.0f;
-    constexpr float kCullOff = 0.0f;
-
     const char* const kUnlitTextureCode =
         "#ifdef VERTEX\n"
         "#version 300 es\n"
@@ -135,10 +128,10 @@ namespace
         "    SV_Target0 = texture(_MainTex, vs_TEXCOORD0) * vs_COLOR0 * _Color;\n"
         "}\n"
         "#endif\n";
+}
 
-    // Source alpha over the destination, no depth test or write, both faces.
-    constexpr float kBlendSrcAlpha = 5.0f;
-    constexpr float kBlendOneMinusSrcAlpha = 10.0f;
+namespace ShaderDescriptionParts
+{
     void AlphaBlended(SerializedShaderState& state)
     {
         state.zTest.val = kCompareAlways;
@@ -196,6 +189,33 @@ namespace
         pass.variants.push_back(std::move(variant));
         return pass;
     }
+
+    SerializedProperty MainTextureProperty(const char* description)
+    {
+        SerializedProperty texture = Property("_MainTex", description, kPropertyTexture);
+        texture.m_DefTexture.m_DefaultName = "white";
+        texture.m_DefTexture.m_TexDim = kTexture2D;
+        return texture;
+    }
+
+    TextureParameter Texture2DParameter(const char* name, int32_t index)
+    {
+        TextureParameter texture;
+        texture.m_Name = name;
+        texture.m_Index = index;
+        texture.m_Dim = kTexture2D;
+        return texture;
+    }
+
+    void AddTransparentSubShader(ShaderDescription& description, ShaderVariantDescription variant)
+    {
+        ShaderSubShaderDescription subShader;
+        subShader.tags.emplace_back(core::string("Queue", kMemShader), core::string("Transparent", kMemShader));
+        ShaderPassDescription pass = OnePass(std::move(variant));
+        AlphaBlended(pass.state);
+        subShader.passes.push_back(std::move(pass));
+        description.subShaders.push_back(std::move(subShader));
+    }
 }
 
 ShaderDescription DescribeUnlitTextureShader()
@@ -203,10 +223,7 @@ ShaderDescription DescribeUnlitTextureShader()
     ShaderDescription description;
     description.assetName = "Unlit-Texture.shader";
     description.name = "Unlit/Texture";
-    SerializedProperty texture = Property("_MainTex", "Texture", kPropertyTexture);
-    texture.m_DefTexture.m_DefaultName = "white";
-    texture.m_DefTexture.m_TexDim = kTexture2D;
-    description.properties.push_back(texture);
+    description.properties.push_back(MainTextureProperty("Texture"));
     SerializedProperty color = Property("_Color", "Tint", kPropertyColor);
     for (float& value : color.m_DefValue)
         value = 1.0f;
@@ -216,11 +233,7 @@ ShaderDescription DescribeUnlitTextureShader()
     variant.channels.push_back(ShaderBindChannel { kChannelTexCoord0, kChannelTexCoord0 });
     variant.vectors.push_back(Vector("_MainTex_ST", 2));
     variant.vectors.push_back(Vector("_Color", 3));
-    TextureParameter mainTexture;
-    mainTexture.m_Name = "_MainTex";
-    mainTexture.m_Index = 0;
-    mainTexture.m_Dim = kTexture2D;
-    variant.textures.push_back(mainTexture);
+    variant.textures.push_back(Texture2DParameter("_MainTex", 0));
     ShaderSubShaderDescription subShader;
     subShader.tags.emplace_back(core::string("RenderType", kMemShader), core::string("Opaque", kMemShader));
     subShader.lod = 100;
@@ -291,10 +304,7 @@ ShaderDescription DescribeSpriteShader()
     ShaderDescription description;
     description.assetName = "Sprites-Default.shader";
     description.name = "Sprites/Default";
-    SerializedProperty texture = Property("_MainTex", "Sprite Texture", kPropertyTexture);
-    texture.m_DefTexture.m_DefaultName = "white";
-    texture.m_DefTexture.m_TexDim = kTexture2D;
-    description.properties.push_back(texture);
+    description.properties.push_back(MainTextureProperty("Sprite Texture"));
     SerializedProperty color = Property("_Color", "Tint", kPropertyColor);
     for (float& value : color.m_DefValue)
         value = 1.0f;
@@ -304,17 +314,8 @@ ShaderDescription DescribeSpriteShader()
     variant.channels.push_back(ShaderBindChannel { kChannelColor, kChannelColor });
     variant.channels.push_back(ShaderBindChannel { kChannelTexCoord0, kChannelTexCoord0 });
     variant.vectors.push_back(Vector("_Color", 2));
-    TextureParameter mainTexture;
-    mainTexture.m_Name = "_MainTex";
-    mainTexture.m_Index = 0;
-    mainTexture.m_Dim = kTexture2D;
-    variant.textures.push_back(mainTexture);
-    ShaderSubShaderDescription subShader;
-    subShader.tags.emplace_back(core::string("Queue", kMemShader), core::string("Transparent", kMemShader));
-    ShaderPassDescription pass = OnePass(std::move(variant));
-    AlphaBlended(pass.state);
-    subShader.passes.push_back(std::move(pass));
-    description.subShaders.push_back(std::move(subShader));
+    variant.textures.push_back(Texture2DParameter("_MainTex", 0));
+    AddTransparentSubShader(description, std::move(variant));
     return description;
 }
 
@@ -325,11 +326,6 @@ ShaderDescription DescribeTransparentVertexColorShader()
     description.name = "Unlit/VertexColorTransparent";
     ShaderVariantDescription variant = TransformedVariant(kVertexColorCode);
     variant.channels.push_back(ShaderBindChannel { kChannelColor, kChannelColor });
-    ShaderSubShaderDescription subShader;
-    subShader.tags.emplace_back(core::string("Queue", kMemShader), core::string("Transparent", kMemShader));
-    ShaderPassDescription pass = OnePass(std::move(variant));
-    AlphaBlended(pass.state);
-    subShader.passes.push_back(std::move(pass));
-    description.subShaders.push_back(std::move(subShader));
+    AddTransparentSubShader(description, std::move(variant));
     return description;
 }

@@ -64,12 +64,19 @@ int64_t DataFolderWriter::AddShaderRecord(Object& standIn, ShaderAssetRecord& re
     return localIdentifier;
 }
 
+bool DataFolderWriter::PlaceOutside(Object& object, const char* path, int64_t localIdentifier)
+{
+    return m_Remapper.PlaceOutside(object.GetInstanceID(), path, localIdentifier);
+}
+
 bool DataFolderWriter::Write() const
 {
     if (!CreateDirectoryRecursive(m_DataFolder.c_str()))
         return false;
     for (int32_t file = 0; file < int32_t(m_Remapper.GetFileCount()); ++file)
     {
+        if (m_Remapper.IsOutside(file))
+            continue;
         SerializedFileWriter writer(m_DataFolder.c_str());
         {
             WriteReferenceScope scope(m_Remapper, file, writer);

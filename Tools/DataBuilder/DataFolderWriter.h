@@ -26,6 +26,10 @@ public:
     // A shader written as its stored record (ShaderWriter.h) in place of standIn, which objects
     // of the folder refer to; the record must live until Write. Its identifier as Add's.
     int64_t AddShaderRecord(Object& standIn, ShaderAssetRecord& record, const char* fileName);
+    // An object that another writer puts into path (relative to the data folder) under a fixed
+    // identifier, such as a built-in resource: the folder's references to it point there, and
+    // Write leaves that file alone. False (logged) as WriteRemapper::PlaceOutside.
+    bool PlaceOutside(Object& object, const char* path, int64_t localIdentifier);
     // Where each added object goes, for files written beside these (the global managers).
     const WriteRemapper& GetPlacement() const { return m_Remapper; }
     // Writes every file, making the folder when missing. False (logged) when a file could not

@@ -1,14 +1,26 @@
 #pragma once
 // "trelm default resources": the built-in resources the engine finds by class and name (the
 // built-in resource table), each under the local identifier that table gives it: the error
-// shader ("Internal-ErrorShader.shader", 17) and the clear shader ("Internal-Clear.shader", 68).
-// Main thread.
+// shader ("Internal-ErrorShader.shader", 17) and the clear shader ("Internal-Clear.shader", 68);
+// the built-in skin's textures ("GameSkin/box.png", 11001, ...: DefaultSkinTextures.h); and the
+// GUI's hidden shaders, which the table does not list: the engine finds them by shader name
+// through the script mapper of the global managers, which refers to them here. Main thread.
 
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 
 constexpr const char* kDefaultResourcesFileName = "trelm default resources";
+// The file as the data refers to it.
+constexpr const char* kDefaultResourcesReferencePath = "Library/trelm default resources";
+
+struct BuiltinGUIShader
+{
+    const char* shaderName;
+    int64_t localIdentifier;
+};
+constexpr int kBuiltinGUIShaderCount = 4;
+extern const BuiltinGUIShader kBuiltinGUIShaders[kBuiltinGUIShaderCount];
 
 // The file's bytes for a data folder; false (logged) when a resource cannot be built.
 bool BuildDefaultResources(const char* dataFolder, dynamic_array<uint8_t>& bytes);

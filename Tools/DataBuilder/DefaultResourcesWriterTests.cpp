@@ -1,7 +1,9 @@
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"
 
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Tools/DataBuilder/DefaultSkinTextures.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Tools/DataBuilder/DataBuilderTestSupport.h"
 
@@ -11,18 +13,24 @@
 
 namespace
 {
-    class DefaultResourcesWriterTests : public PersistentFileTest {};
+    class DefaultResourcesWriterTests : public PersistentFileTest
+    {
+    protected:
+        void WriteResources()
+        {
+            dynamic_array<uint8_t> bytes(kMemSerialization);
+            ASSERT_TRUE(BuildDefaultResources(m_Scratch.Path().c_str(), bytes));
+            m_Scratch.Write(kDefaultResourcesFileName, std::string(bytes.begin(), bytes.end()));
+            m_Manager.SetPathRemap("library/trelm default resources", (m_Scratch / kDefaultResourcesFileName).c_str());
+        }
+    };
 }
 
 // The built-in resource table finds the builder's error and clear shaders under their names and
 // identifiers.
 TEST_F(DefaultResourcesWriterTests, TheBuiltinTableLoadsTheErrorAndClearShaders)
 {
-    dynamic_array<uint8_t> bytes(kMemSerialization);
-    ASSERT_TRUE(BuildDefaultResources(m_Scratch.Path().c_str(), bytes));
-    m_Scratch.Write(kDefaultResourcesFileName, std::string(bytes.begin(), bytes.end()));
-    m_Manager.SetPathRemap("library/trelm default resources", (m_Scratch / kDefaultResourcesFileName).c_str());
-
+    WriteResources();
     BuiltinResourceManager table(kMemResource);
     table.RegisterBuiltinResources();
     TestLogCapture log;
@@ -32,6 +40,33 @@ TEST_F(DefaultResourcesWriterTests, TheBuiltinTableLoadsTheErrorAndClearShaders)
     Shader* clear = dynamic_cast<Shader*>(table.GetResource(Shader::GetTypeStatic(), "Internal-Clear.shader"));
     ASSERT_NE(nullptr, clear);
     EXPECT_STREQ("Internal-Clear.shader", clear->GetName());
+    ExpectNothingLogged(log);
+    table.DestroyAllLoaded();
+}
+
+// The GUI's shaders under the identifiers the global managers' script mapper refers to, and the
+// skin's textures under the table's names, each a one-texel frame around its face.
+TEST_F(DefaultResourcesWriterTests, TheGUIShadersAndSkinTexturesLoadWhereTheirReferencesPoint)
+{
+    WriteResources();
+    TestLogCapture log;
+    for (const BuiltinGUIShader& entry : kBuiltinGUIShaders)
+    {
+        const int32_t id = m_Manager.GetInstanceIDFromPathAndLocalID("library/trelm default resources", entry.localIdentifier);
+        Shader* shader = dynamic_cast<Shader*>(Object::LoadFromPersistentManager(id));
+        ASSERT_NE(nullptr, shader) << entry.shaderName;
+        EXPECT_STREQ(entry.shaderName, shader->GetShaderName()) << entry.localIdentifier;
+        Object::DestroyObject(shader);
+    }
+    BuiltinResourceManager table(kMemResource);
+    table.RegisterBuiltinResources();
+    for (const DefaultSkinTextures::SkinTexture* skin : DefaultSkinTextures::kTextures)
+    {
+        Texture2D* texture = dynamic_cast<Texture2D*>(table.GetResource(Texture2D::GetTypeStatic(), skin->name));
+        ASSERT_NE(nullptr, texture) << skin->name;
+        EXPECT_EQ(skin->size, texture->GetDataWidth());
+        EXPECT_EQ(skin->size, texture->GetDataHeight());
+    }
     ExpectNothingLogged(log);
     table.DestroyAllLoaded();
 }

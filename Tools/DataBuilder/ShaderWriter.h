@@ -90,3 +90,12 @@ ShaderDescription DescribeSpriteShader();
 // The clear shader ("Internal-Clear.shader"): one sub-shader of 8 passes, pass i writing colour,
 // depth and stencil as the bits 1, 2 and 4 of i say, in the vertices' colour.
 ShaderDescription DescribeClearShader();
+// The immediate-mode GUI's hidden shaders ("Hidden/Internal-GUITextureBlit", "...Clip",
+// "...ClipText", "Hidden/Internal-GUIRoundedRect"): one alpha-blended pass of a quad in GUI
+// points, "_MainTex" and the vertex colour (the text kind: the vertex colour with the
+// texture's alpha; the rounded rect: its "_Rect" rounded by "_CornerRadiuses" and hollowed by
+// "_BorderWidths"), alpha cut by "_GUIClipTexture" through the GUI clip matrix.
+ShaderDescription DescribeGUITextureBlitShader();
+ShaderDescription DescribeGUITextureClipShader();
+ShaderDescription DescribeGUITextureClipTextShader();
+ShaderDescription DescribeGUIRoundedRectShader();

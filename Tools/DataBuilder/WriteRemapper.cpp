@@ -30,8 +30,30 @@ int32_t WriteRemapper::AddFile(const char* path)
         if (strcmp(m_Files[i].path.c_str(), path) == 0)
             return int32_t(i);
     }
-    m_Files.push_back(File{ core::string(path, m_Label), 0 });
+    m_Files.push_back(File{ core::string(path, m_Label), 0, false });
     return int32_t(m_Files.size() - 1);
+}
+
+bool WriteRemapper::PlaceOutside(int32_t instanceID, const char* path, int64_t localIdentifier)
+{
+    int32_t fileIndex = -1;
+    for (size_t i = 0; i < m_Files.size(); ++i)
+        if (strcmp(m_Files[i].path.c_str(), path) == 0)
+            fileIndex = int32_t(i);
+    if (fileIndex < 0)
+    {
+        m_Files.push_back(File{ core::string(path, m_Label), 0, true });
+        fileIndex = int32_t(m_Files.size() - 1);
+    }
+    Entry* found = LowerBound(m_Entries, instanceID);
+    if (!m_Files[size_t(fileIndex)].outside || (found != m_Entries.end() && found->instanceID == instanceID))
+    {
+        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0, "Object %d cannot be placed outside into '%s' at %lld.", instanceID, path,
+            static_cast<long long>(localIdentifier));
+        return false;
+    }
+    m_Entries.insert(found, Entry{ instanceID, fileIndex, localIdentifier });
+    return true;
 }
 
 const WriteRemapper::Entry* WriteRemapper::FindEntry(int32_t instanceID) const
@@ -46,6 +68,12 @@ int64_t WriteRemapper::Assign(int32_t instanceID, int32_t fileIndex)
     {
         DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0, "Object %d is assigned to file %d, which does not exist.",
             instanceID, fileIndex);
+        return 0;
+    }
+    if (m_Files[size_t(fileIndex)].outside)
+    {
+        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0, "Object %d is assigned to '%s', which another writer writes.", instanceID,
+            GetFilePath(fileIndex));
         return 0;
     }
     Entry* found = LowerBound(m_Entries, instanceID);

@@ -35,6 +35,12 @@ public:
     // The object's local identifier in the file: the next one, or the one it already has there.
     // 0 (logged) when it was assigned to another file or no such file exists.
     int64_t Assign(int32_t instanceID, int32_t fileIndex);
+    // An object another writer puts into the file at path under a fixed identifier (the
+    // built-in resources): references to it are stored like those into any other file. False
+    // (logged) when the object is placed already or the path names a file written here.
+    bool PlaceOutside(int32_t instanceID, const char* path, int64_t localIdentifier);
+    // Whether the file only holds objects placed outside: no writer here writes it.
+    bool IsOutside(int32_t fileIndex) const { return m_Files[size_t(fileIndex)].outside; }
     // The object's file index and local identifier; false when it goes into no file.
     bool Find(int32_t instanceID, LocalSerializedObjectIdentifier& location) const;
     // The reference as the file writingFile stores it (see above); writer is that file's writer.
@@ -45,6 +51,7 @@ private:
     {
         core::string path;
         int64_t objectCount;
+        bool outside;
     };
     struct Entry
     {

@@ -57,3 +57,31 @@ TEST(WriteRemapperTests, ReferencesBecomeFileLocal)
         EXPECT_EQ(0, none.localIdentifierInFile);
     }
 }
+
+// An object another writer puts into a file at a fixed identifier (the built-in resources): a
+// reference to it names that file and identifier, and nothing of this side may go there.
+TEST(WriteRemapperTests, ObjectsPlacedOutsideKeepTheirFileAndIdentifier)
+{
+    WriteRemapper remapper;
+    const int32_t level = remapper.AddFile("level0");
+    remapper.Assign(10, level);
+    ASSERT_TRUE(remapper.PlaceOutside(40, "Library/trelm default resources", 9001));
+    ASSERT_TRUE(remapper.PlaceOutside(42, "Library/trelm default resources", 17));
+    const int32_t builtins = remapper.AddFile("Library/trelm default resources");
+    EXPECT_TRUE(remapper.IsOutside(builtins));
+    EXPECT_FALSE(remapper.IsOutside(level));
+
+    SerializedFileWriter writer("/data");
+    const LocalSerializedObjectIdentifier placed = remapper.ToFileLocal(40, level, writer);
+    EXPECT_EQ(1, placed.localSerializedFileIndex);
+    EXPECT_EQ(9001, placed.localIdentifierInFile);
+    EXPECT_EQ(17, remapper.ToFileLocal(42, level, writer).localIdentifierInFile);
+    EXPECT_EQ(1u, writer.GetExternalCount());
+
+    TestLogCapture log;
+    EXPECT_EQ(0, remapper.Assign(50, builtins)) << "the file is written elsewhere";
+    EXPECT_FALSE(remapper.PlaceOutside(40, "Library/trelm default resources", 9002)) << "placed already";
+    EXPECT_FALSE(remapper.PlaceOutside(10, "Library/trelm default resources", 9003)) << "assigned here already";
+    EXPECT_FALSE(remapper.PlaceOutside(60, "level0", 5)) << "a file written here";
+    EXPECT_EQ(4u, log.Count());
+}

@@ -1,10 +1,11 @@
 // WritePlayerData: writes the player's data folder with the engine's own classes: the global
 // managers ("globalgamemanagers", "globalgamemanagers.assets", which holds the game's script
 // assets), the first scene ("level0", "sharedassets0.assets"), the built-in resources ("trelm
-// default resources": the error shader) and "boot.config".
+// default resources": the error and clear shaders, the GUI's shaders and its skin's textures)
+// and "boot.config".
 //
 //     WritePlayerData <data folder> [--no-scenes] [--archive] [--boot "key=value"]...
-//                     [--audio "setting=value"]... [--audio-source] [--milestone] [--board-scene]
+//                     [--audio "setting=value"]... [--audio-source] [--milestone] [--board-scene [--board-window]]
 //
 // --no-scenes leaves the build settings' scene list empty; --archive packs the files into
 // "data.trelm3d" in place of the loose ones (the built-in resources stay loose); each --boot adds a line to "boot.config"; each
@@ -15,7 +16,9 @@
 // the board (Tools/MilestoneScene: two cameras over meshes and sprites, with their shaders,
 // materials and atlas); the game's script assets stay in the global managers' assets.
 // --board-scene writes the board scene likewise (Tools/BoardScene: a camera over the game's grid,
-// its tile map and 10 x 20 sprite cells, which the game's Game.BoardPainter lays out).
+// its tile map and 10 x 20 sprite cells, which the game's Game.BoardPainter lays out);
+// --board-window adds the game's Game.BoardWindow to it, an immediate-mode GUI window with a
+// label and a button over the board (Scripts/Game/BoardWindowLayout.h).
 
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSource.h"
@@ -35,6 +38,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -46,11 +50,13 @@
 #include "Tools/DataBuilder/ArchiveWriter.h"
 #include "Tools/DataBuilder/AudioClipWriter.h"
 #include "Tools/DataBuilder/AudioSettingsOverrides.h"
+#include "Tools/DataBuilder/BuiltinShaderMapper.h"
 #include "Tools/DataBuilder/DataFolderWriter.h"
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"
 #include "Tools/DataBuilder/GlobalGameManagersWriter.h"
 #include "Tools/DataBuilder/GridWriter.h"
 #include "Platform/Tarnix/GameImage.h"
+#include "Scripts/Game/BoardWindowLayout.h"
 #include "Scripts/Game/GameScriptNames.h"
 #include "Tools/BoardScene/BoardSceneWriter.h"
 #include "Tools/HeadlessPlayer/BoardCornerProbe.h"
@@ -83,6 +89,7 @@ struct Options
     bool audioSource = false;
     bool milestone = false;
     bool boardScene = false;
+    bool boardWindow = false;
 };
 
 bool WriteBytes(const std::filesystem::path& path, const void* data, size_t size)
@@ -106,9 +113,11 @@ MonoManager* NewScriptManager(const std::vector<MonoScript*>& runtimeScripts)
     return manager;
 }
 
-// globalgamemanagers: its references to script assets go to where placement puts them.
-bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>& runtimeScripts, const WriteRemapper& placement)
+// globalgamemanagers: its references to script assets go to where the folder's writer put
+// them; its script mapper names the GUI's shaders in the built-in resources.
+bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>& runtimeScripts, DataFolderWriter& folder)
 {
+    BuiltinShaderMapper shaders;
     PlayerSettings* player = CreateObjectFromCode<PlayerSettings>();
     player->companyName = "Trelm Games";
     player->productName = "Capsules";
@@ -141,7 +150,7 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
     }
 
     GlobalGameManagersWriter managers(options.dataFolder);
-    bool filled = scripts != nullptr && audioSet && managers.SetManager(ManagerContext::kPlayerSettings, *player) &&
+    bool filled = scripts != nullptr && audioSet && shaders.PlaceIn(folder) && managers.SetManager(ManagerContext::kPlayerSettings, *player) &&
                   managers.SetManager(ManagerContext::kInputManager, *input) && managers.SetManager(ManagerContext::kMonoManager, *scripts) &&
                   managers.SetManager(ManagerContext::kTimeManager, *time) &&
                   managers.SetManager(ManagerContext::kDelayedCallManager, *delayedCalls) &&
@@ -150,9 +159,10 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
                   managers.SetManager(ManagerContext::kPhysics2DSettings, *physics2D) &&
                   managers.SetManager(ManagerContext::kGraphicsSettings, *graphics) &&
                   managers.SetManager(ManagerContext::kQualitySettings, *quality) &&
-                  managers.SetManager(ManagerContext::kAudioManager, *audio);
+                  managers.SetManager(ManagerContext::kAudioManager, *audio) &&
+                  managers.SetManager(ManagerContext::kScriptMapper, shaders.GetMapper());
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    const bool written = filled && managers.Write(bytes, &placement) &&
+    const bool written = filled && managers.Write(bytes, &folder.GetPlacement()) &&
                          WriteBytes(std::filesystem::path(options.dataFolder) / "globalgamemanagers", bytes.data(), bytes.size());
     for (Object* manager : std::initializer_list<Object*>{player, input, scripts, time, delayedCalls, build, onLoad, physics2D, graphics, quality, audio})
         Object::DestroyObject(manager);
@@ -291,7 +301,7 @@ bool WriteData(const Options& options)
     if (speaker != nullptr)
         for (Object* object : std::initializer_list<Object*>{speaker, speaker->GetComponentPtrAtIndex(0), speaker->GetComponentPtrAtIndex(1), speakerClip})
             writer.Add(*object, "level0");
-    const bool written = writer.Write() && WriteGlobalManagers(options, { spawnerScript }, writer.GetPlacement());
+    const bool written = writer.Write() && WriteGlobalManagers(options, { spawnerScript }, writer);
     for (GameObject* root : {board, light, spawner, speaker})
         if (root != nullptr)
             GameObjectUtility::DestroyObjectFully(root);
@@ -332,7 +342,7 @@ bool WriteMilestoneData(const Options& options)
             {
                 rewriter->m_Ref.SetScript(*rewriter, rewriterScript->GetInstanceID(), nullptr);
                 writer.Add(*rewriter, "level0");
-                written = writer.Write() && WriteGlobalManagers(options, { spawnerScript, rewriterScript }, writer.GetPlacement());
+                written = writer.Write() && WriteGlobalManagers(options, { spawnerScript, rewriterScript }, writer);
             }
         }
     }
@@ -341,33 +351,44 @@ bool WriteMilestoneData(const Options& options)
     return written;
 }
 
-// level0: the board scene's game objects with Game.BoardPainter on "Board", its assets in
-// sharedassets0.assets; the rest as for the milestone scene.
+// A behaviour of script on gameObject, written into level0; false when it could not be added.
+bool AddBehaviour(GameObject& gameObject, MonoScript& script, DataFolderWriter& writer)
+{
+    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(GameObjectUtility::AddComponent(gameObject, MonoBehaviour::GetTypeStatic()));
+    if (behaviour == nullptr)
+        return false;
+    behaviour->m_Ref.SetScript(*behaviour, script.GetInstanceID(), nullptr);
+    writer.Add(*behaviour, "level0");
+    return true;
+}
+
+// level0: the board scene's game objects with Game.BoardPainter on "Board" (and with
+// --board-window Game.BoardWindow beside it), its assets in sharedassets0.assets; the rest as
+// for the milestone scene.
 bool WriteBoardSceneData(const Options& options)
 {
     MonoScript* spawnerScript = NewSpawnerScript();
     MonoScript* painterScript = NewGameScript(GameScriptNames::kBoardPainterClass);
+    MonoScript* windowScript = NewGameScript(GameScriptNames::kBoardWindowClass);
     PreloadData* managerAssets = CreateObjectFromCode<PreloadData>();
     PreloadData* sceneAssets = CreateObjectFromCode<PreloadData>();
     bool written = false;
     {
         DataFolderWriter writer(options.dataFolder);
         writer.Add(*managerAssets, "globalgamemanagers.assets");
-        writer.Add(*spawnerScript, "globalgamemanagers.assets");
-        writer.Add(*painterScript, "globalgamemanagers.assets");
+        for (MonoScript* script : {spawnerScript, painterScript, windowScript})
+            writer.Add(*script, "globalgamemanagers.assets");
         writer.Add(*sceneAssets, "sharedassets0.assets");
         BoardSceneWriter scene;
         std::string error;
-        if (!scene.AddTo(writer, "level0", "sharedassets0.assets", error))
+        bool added = scene.AddTo(writer, "level0", "sharedassets0.assets", error);
+        if (!added)
             std::fprintf(stderr, "WritePlayerData: the board scene: %s\n", error.c_str());
-        else if (MonoBehaviour* painter = static_cast<MonoBehaviour*>(GameObjectUtility::AddComponent(*scene.GetBoard(), MonoBehaviour::GetTypeStatic())))
-        {
-            painter->m_Ref.SetScript(*painter, painterScript->GetInstanceID(), nullptr);
-            writer.Add(*painter, "level0");
-            written = writer.Write() && WriteGlobalManagers(options, { spawnerScript, painterScript }, writer.GetPlacement());
-        }
+        added = added && AddBehaviour(*scene.GetBoard(), *painterScript, writer) &&
+                (!options.boardWindow || AddBehaviour(*scene.GetBoard(), *windowScript, writer));
+        written = added && writer.Write() && WriteGlobalManagers(options, { spawnerScript, painterScript, windowScript }, writer);
     }
-    for (Object* asset : std::initializer_list<Object*>{managerAssets, sceneAssets, spawnerScript, painterScript})
+    for (Object* asset : std::initializer_list<Object*>{managerAssets, sceneAssets, spawnerScript, painterScript, windowScript})
         Object::DestroyObject(asset);
     return written;
 }
@@ -428,10 +449,17 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.milestone = true;
         else if (std::strcmp(argv[i], "--board-scene") == 0)
             options.boardScene = true;
+        else if (std::strcmp(argv[i], "--board-window") == 0)
+            options.boardWindow = true;
         else if (argv[i][0] != '-' && options.dataFolder == nullptr)
             options.dataFolder = argv[i];
         else
             return false;
+    }
+    if (options.boardWindow && !options.boardScene)
+    {
+        std::fprintf(stderr, "WritePlayerData: --board-window needs the --board-scene it adds the window to\n");
+        return false;
     }
     return options.dataFolder != nullptr;
 }
@@ -442,7 +470,7 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseOptions(argc, argv, options))
     {
-        std::fprintf(stderr, "usage: WritePlayerData <data folder> [--no-scenes] [--archive] [--boot \"key=value\"]... [--audio \"setting=value\"]... [--audio-source] [--milestone] [--board-scene]\n");
+        std::fprintf(stderr, "usage: WritePlayerData <data folder> [--no-scenes] [--archive] [--boot \"key=value\"]... [--audio \"setting=value\"]... [--audio-source] [--milestone] [--board-scene [--board-window]]\n");
         return 2;
     }
     std::error_code error;

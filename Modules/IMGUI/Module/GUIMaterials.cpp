@@ -12,11 +12,15 @@
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
+#include <cstring>
+
 namespace GUIMaterialsInternal
 {
     constexpr uint32_t kKeptHideFlags = 61;
     constexpr int kClipTextureSize = 16;
     constexpr uint32_t kAlpha8Format = 54;
+    constexpr uint32_t kRGBA8Format = 8;
+    constexpr int kWhiteTextureSize = 4;
     constexpr int kMaterialCount = 4;
 
     struct MaterialRow
@@ -35,11 +39,17 @@ namespace GUIMaterialsInternal
 
     PPtr<Material> g_Materials[kMaterialCount];
     PPtr<Texture2D> g_ClipTexture;
+    PPtr<Texture2D> g_WhiteTexture;
 
     void WriteClipTexel(Texture2D*, void* pixel, int x, int y, int width, int height)
     {
         const bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1;
         *static_cast<uint8_t*>(pixel) = edge ? 0 : 255;
+    }
+
+    void WriteWhiteTexel(Texture2D*, void* pixel, int, int, int, int)
+    {
+        std::memset(pixel, 255, 4);
     }
 
     Texture2D* MakeClipTexture()
@@ -66,6 +76,16 @@ Texture2D* GetGUIClipTexture()
         return texture;
     Texture2D* texture = MakeClipTexture();
     g_ClipTexture = PPtr<Texture2D>(texture);
+    return texture;
+}
+
+Texture2D* GetGUIWhiteTexture()
+{
+    using namespace GUIMaterialsInternal;
+    if (Texture2D* texture = g_WhiteTexture)
+        return texture;
+    Texture2D* texture = CreateFilledTexture("TrelmGUIWhite", kWhiteTextureSize, kWhiteTextureSize, kRGBA8Format, &WriteWhiteTexel, false);
+    g_WhiteTexture = PPtr<Texture2D>(texture);
     return texture;
 }
 
@@ -98,4 +118,5 @@ void ForgetGUIMaterials()
     for (PPtr<Material>& material : g_Materials)
         material = PPtr<Material>();
     g_ClipTexture = PPtr<Texture2D>();
+    g_WhiteTexture = PPtr<Texture2D>();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // IGUIRenderer: where the immediate-mode GUI's repaint output goes: the viewport, projection and
 // clip-texture matrix a clip level sets up, and the textured quads and text that styles draw.
-// The engine's render loop draws no GUI yet, so nothing is installed by default and repaints
-// only compute; the render loop (or a test) installs a renderer. Main thread.
+// Nothing is installed by default, so repaints only compute; the player installs the device's
+// renderer (GUIDeviceRenderer.h) with its graphics, a test its own. Main thread.
 
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"

@@ -226,24 +226,26 @@ GUIStyleState* GUIStyle::GetNormal()
     return m_Normal;
 }
 
+RectOffset* GUIStyle::SharedOffset(RectOffset** slot, int32_t index)
+{
+    if (*slot == nullptr)
+        Tarnix::Collector::StoreReference(slot, GUIStyleCallSites::NewSharedOffset(this, index));
+    return *slot;
+}
+
+RectOffset* GUIStyle::GetBorder()
+{
+    return SharedOffset(&m_Border, 0);
+}
+
 RectOffset* GUIStyle::GetMargin()
 {
-    if (m_Margin == nullptr)
-    {
-        RectOffset* margin = GUIStyleCallSites::NewSharedOffset(this, 1);
-        Tarnix::Collector::StoreReference(&m_Margin, margin);
-    }
-    return m_Margin;
+    return SharedOffset(&m_Margin, 1);
 }
 
 RectOffset* GUIStyle::GetPadding()
 {
-    if (m_Padding == nullptr)
-    {
-        RectOffset* padding = GUIStyleCallSites::NewSharedOffset(this, 2);
-        Tarnix::Collector::StoreReference(&m_Padding, padding);
-    }
-    return m_Padding;
+    return SharedOffset(&m_Padding, 2);
 }
 
 float GUIStyle::GetLineHeight()
@@ -400,6 +402,7 @@ void RegisterGUIStyle(Tarnix::Image* module)
     ClassBuilder<S>::Extend(style)
         .FieldAs("nativeStyle", &S::m_Ptr, GetClassType(ClassOf<IntPtr>()), FieldAttributes::Public)
         .Field("m_Normal", &S::m_Normal, FieldAttributes::Private)
+        .Field("m_Border", &S::m_Border, FieldAttributes::Private)
         .Field("m_Margin", &S::m_Margin, FieldAttributes::Private)
         .Field("m_Padding", &S::m_Padding, FieldAttributes::Private)
         .StaticField("drawKeyboardFocus", &S::s_DrawKeyboardFocus, FieldAttributes::Public | FieldAttributes::Static)
@@ -424,6 +427,7 @@ void RegisterGUIStyle(Tarnix::Image* module)
         .Method("set_fontSize", &S::SetFontSize, kAccessor)
         .Method("set_Internal_clipOffset", &S::SetInternalClipOffset, kAccessor)
         .Method("get_normal", &S::GetNormal, kAccessor)
+        .Method("get_border", &S::GetBorder, kAccessor)
         .Method("get_margin", &S::GetMargin, kAccessor)
         .Method("get_padding", &S::GetPadding, kAccessor)
         .Method("get_lineHeight", &S::GetLineHeight, kAccessor)

@@ -69,6 +69,7 @@ public:
     void SetInternalClipOffset(Vector2 offset);
 
     GUIStyleState* GetNormal();
+    RectOffset* GetBorder();
     RectOffset* GetMargin();
     RectOffset* GetPadding();
     // The native line height, halves to the even neighbour.
@@ -102,6 +103,7 @@ public:
 
     void* m_Ptr;
     GUIStyleState* m_Normal;
+    RectOffset* m_Border;
     RectOffset* m_Margin;
     RectOffset* m_Padding;
 
@@ -109,6 +111,8 @@ public:
     static inline GUIStyle* s_EmptyStyle = nullptr;
 
 private:
+    // The wrapper kept in slot, made on first request over the style's offset record index.
+    RectOffset* SharedOffset(RectOffset** slot, int32_t index);
     void DrawCore(Rect position, GUIContent* content, int32_t controlID, bool isHover, bool isActive, bool on, bool hasKeyboardFocus);
 };
 

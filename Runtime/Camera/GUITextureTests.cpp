@@ -1,0 +1,98 @@
+// GUI texture drawing without a device: pixel snapping through the stored GUI matrices, and the
+// geometry of plain and nine-sliced quads.
+#include "Runtime/Camera/GUITexture.h"
+
+#include "Runtime/Math/Matrix4x4.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    // GUI points to clip space for a screen of width x height, y down.
+    void SetScreen(float width, float height, float pointsPerPixel = 1.0f)
+    {
+        Matrix4x4f matrix, inverse;
+        matrix.SetOrtho(0.0f, width * pointsPerPixel, height * pointsPerPixel, 0.0f, -1.0f, 100.0f);
+        Matrix4x4f::Invert_Full(matrix, inverse);
+        SetGUIMatrices(matrix, inverse);
+        SetGUIScreenSize(width, height);
+    }
+
+    class GUITextureTests : public ::testing::Test
+    {
+    protected:
+        void TearDown() override
+        {
+            SetGUIMatrices(Matrix4x4f::identity, Matrix4x4f::identity);
+            SetGUIScreenSize(0.0f, 0.0f);
+        }
+    };
+}
+
+TEST_F(GUITextureTests, SnappingMovesPointsToPixelCornersAndIsOffWithoutAScreen)
+{
+    SetGUIScreenSize(0.0f, 0.0f);
+    Vector2f pixel;
+    const Vector2f unchanged = SnapGUIPoint(Vector2f(3.3f, 7.7f), &pixel);
+    EXPECT_FLOAT_EQ(3.3f, unchanged.x);
+    EXPECT_FLOAT_EQ(7.7f, unchanged.y);
+    EXPECT_FLOAT_EQ(3.3f, pixel.x) << "without a screen the point is its own pixel";
+
+    // Two points to a pixel: 10.4 points is 20.8 pixels, which rounds at .48 to 21.
+    SetScreen(64.0f, 32.0f, 0.5f);
+    struct Case
+    {
+        float x, y, snappedX, snappedY, pixelX;
+    };
+    for (const Case& c : {Case{10.0f, 4.0f, 10.0f, 4.0f, 20.0f}, Case{10.4f, 4.2f, 10.5f, 4.0f, 21.0f}, Case{10.2f, 4.3f, 10.0f, 4.5f, 20.0f}})
+    {
+        const Vector2f snapped = SnapGUIPoint(Vector2f(c.x, c.y), &pixel);
+        EXPECT_NEAR(c.snappedX, snapped.x, 1e-4f) << c.x;
+        EXPECT_NEAR(c.snappedY, snapped.y, 1e-4f) << c.y;
+        EXPECT_FLOAT_EQ(c.pixelX, pixel.x) << c.x;
+    }
+    Rectf pixelRect;
+    const Rectf rect = SnapGUIRect(Rectf(10.4f, 4.2f, 5.0f, 3.0f), &pixelRect);
+    EXPECT_NEAR(10.5f, rect.x, 1e-4f);
+    EXPECT_NEAR(5.0f, rect.width, 1e-4f);
+    EXPECT_FLOAT_EQ(21.0f, pixelRect.x);
+    EXPECT_FLOAT_EQ(10.0f, pixelRect.width);
+}
+
+// With every border 0 a quad is 4 corners and 2 triangles; with any border a 4 x 4 grid whose
+// inner lines sit a border in from the edges, in texels on the texture, 9 cells of 2 triangles.
+TEST_F(GUITextureTests, QuadsAreFourCornersOrSixteenSlicePoints)
+{
+    SetScreen(200.0f, 100.0f);
+    const uint8_t color[4] = {1, 2, 3, 4};
+    GUITextureVertex vertices[16];
+    uint16_t indices[54];
+    int indexCount = 0;
+    EXPECT_EQ(4, BuildGUITextureGeometry(Rectf(0, 0, 100, 40), Rectf(0, 0, 1, 1), GUITextureBorders(), 0.125f, 0.125f, color, vertices, indices,
+                                         &indexCount));
+    EXPECT_EQ(6, indexCount);
+    EXPECT_FLOAT_EQ(40.0f, vertices[0].y) << "the first corner is the lower left, at v 0";
+    EXPECT_FLOAT_EQ(0.0f, vertices[0].v);
+    EXPECT_FLOAT_EQ(1.0f, vertices[3].u);
+
+    GUITextureBorders borders;
+    borders.left = borders.right = borders.top = borders.bottom = 10;
+    EXPECT_EQ(16, BuildGUITextureGeometry(Rectf(0, 0, 100, 40), Rectf(0, 0, 1, 1), borders, 0.0625f, 0.0625f, color, vertices, indices, &indexCount));
+    EXPECT_EQ(54, indexCount);
+    const float columns[4] = {0, 10, 90, 100};
+    const float us[4] = {0, 0.625f, 0.375f, 1};
+    const float rows[4] = {40, 30, 10, 0};
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+        {
+            const GUITextureVertex& vertex = vertices[row * 4 + column];
+            EXPECT_FLOAT_EQ(columns[column], vertex.x) << row << ", " << column;
+            EXPECT_FLOAT_EQ(rows[row], vertex.y) << row << ", " << column;
+            EXPECT_FLOAT_EQ(us[column], vertex.u) << row << ", " << column;
+            EXPECT_EQ(4, vertex.color[3]);
+        }
+    const uint16_t firstCell[6] = {0, 4, 1, 1, 4, 5};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(firstCell[i], indices[i]);
+    EXPECT_EQ(15, indices[53]) << "the last cell ends at the upper right corner";
+}

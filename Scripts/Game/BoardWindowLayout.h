@@ -1,0 +1,21 @@
+#pragma once
+// What Game.BoardWindow draws over the board scene, shared by the behaviour (the player's), the
+// data writer and the check of its pictures: one window holding a label (the built-in box
+// texture as its image) and a button, each style's background one of the built-in skin's
+// textures sliced by a one-texel border. Rects in GUI points (y down, from the screen's upper
+// left); the label's and button's inside the window.
+namespace GameScriptNames
+{
+inline constexpr char kBoardWindowClass[] = "BoardWindow";
+struct BoardRect
+{
+    float x, y, width, height;
+};
+inline constexpr BoardRect kBoardWindowRect = {30.0f, 60.0f, 160.0f, 110.0f};
+inline constexpr BoardRect kBoardLabelRect = {12.0f, 24.0f, 60.0f, 20.0f};
+inline constexpr BoardRect kBoardButtonRect = {12.0f, 60.0f, 136.0f, 36.0f};
+inline constexpr int kBoardSkinBorder = 1;
+inline constexpr char kBoardWindowTexture[] = "GameSkin/window.png";
+inline constexpr char kBoardButtonTexture[] = "GameSkin/button.png";
+inline constexpr char kBoardLabelImage[] = "GameSkin/box.png";
+}

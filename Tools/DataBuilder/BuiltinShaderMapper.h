@@ -1,0 +1,29 @@
+#pragma once
+// BuiltinShaderMapper: the script mapper of the global managers (slot 4), naming the GUI's
+// hidden shaders, which the built-in resources hold at fixed identifiers (DefaultResourcesWriter):
+// a stand-in per shader, placed there in a data folder's placement, so that the mapper written
+// with that placement refers into the built-in resources. Lives until the global managers are
+// written; destroys its objects. Main thread.
+
+#include "Tools/DataBuilder/DefaultResourcesWriter.h"
+
+class DataFolderWriter;
+class ScriptMapper;
+class Shader;
+
+class BuiltinShaderMapper
+{
+public:
+    BuiltinShaderMapper();
+    ~BuiltinShaderMapper();
+    BuiltinShaderMapper(const BuiltinShaderMapper&) = delete;
+    BuiltinShaderMapper& operator=(const BuiltinShaderMapper&) = delete;
+
+    // False (logged) when a stand-in could not be placed.
+    bool PlaceIn(DataFolderWriter& writer);
+    ScriptMapper& GetMapper() { return *m_Mapper; }
+
+private:
+    ScriptMapper* m_Mapper;
+    Shader* m_StandIns[kBuiltinGUIShaderCount];
+};

@@ -1,0 +1,179 @@
+// The GUI drawn on the OpenGL ES device (the host's driver, a pbuffer context) through the
+// device's GUI renderer with the builder's GUI clip shader, found by name through the script
+// mapper: a nine-sliced quad keeps its border texels at their size however far it stretches,
+// and the clip rect cuts it to whole pixels. Every pixel is checked; the images go to the
+// test's temporary folder.
+#include "Tools/DataBuilder/ShaderWriter.h"
+
+#include "Modules/IMGUI/Module/GUIClipState.h"
+#include "Modules/IMGUI/Module/GUIDeviceRenderer.h"
+#include "Modules/IMGUI/Module/GUIMaterials.h"
+#include "Modules/IMGUI/Module/GUIRenderer.h"
+#include "Platform/EAGL/EAGLCapture.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Camera/GUITexture.h"
+#include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Mesh/DynamicVBO.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/Texture2DPixelAccess.h"
+#include "Runtime/Graphics/TextureSettings.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tools/DataBuilder/DataBuilderTestSupport.h"
+#include "Tools/DataBuilder/GLESDrawFixture.h"
+
+#include <GLES3/gl3.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace GUIDrawGLES
+{
+    constexpr int kWidth = 64, kHeight = 32;
+    constexpr int kTextureSize = 8, kTextureBorder = 2;
+    const uint8_t kFrame[4] = {200, 40, 30, 255};
+    const uint8_t kFace[4] = {20, 90, 220, 255};
+    const uint8_t kBackground[4] = {0, 0, 0, 255};
+    // The quad in GUI points (y down) and its slice borders, in texels and points alike.
+    const Rectf kQuad(5, 3, 40, 20);
+
+    void WriteTexel(Texture2D*, void* pixel, int x, int y, int width, int height)
+    {
+        const bool frame = x < kTextureBorder || y < kTextureBorder || x >= width - kTextureBorder || y >= height - kTextureBorder;
+        for (int c = 0; c < 4; ++c)
+            static_cast<uint8_t*>(pixel)[c] = frame ? kFrame[c] : kFace[c];
+    }
+
+    class GUIDrawGLESTests : public GLESDrawFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            InstallDynamicVBO();
+            GLESDrawFixture::SetUp();
+            if (IsSkipped() || HasFatalFailure())
+                return;
+            m_ClipShader = WriteAndLoadShader(DescribeGUITextureClipShader(), m_Scratch, m_Manager, "gui.assets");
+            ASSERT_NE(nullptr, m_ClipShader);
+            m_ClipShader->EnsureBuilt();
+            ASSERT_TRUE(m_ClipShader->IsSupported());
+            m_Mapper = CreateObjectFromCode<ScriptMapper>();
+            m_Mapper->AddShader(m_ClipShader->GetInstanceID(), core::string("Hidden/Internal-GUITextureClip"));
+            SetManagerBySlot(ManagerContext::kScriptMapper, m_Mapper);
+            m_Texture = CreateFilledTexture("slices", kTextureSize, kTextureSize, 8, &WriteTexel, false);
+            m_Texture->SetFilterModeInternal(TextureSettings::kFilterPoint);
+            SetGUIRenderer(&GetGUIDeviceRenderer());
+
+            glGenRenderbuffers(1, &m_Color);
+            glBindRenderbuffer(GL_RENDERBUFFER, m_Color);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
+            glGenFramebuffers(1, &m_Target);
+            glBindFramebuffer(GL_FRAMEBUFFER, m_Target);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Color);
+            ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
+        }
+
+        void TearDown() override
+        {
+            if (m_Device != nullptr)
+            {
+                SetGUIRenderer(nullptr);
+                SetGUIScreenSize(0.0f, 0.0f);
+                for (GUIMaterialKind kind : {kGUIBlendMaterial})
+                    if (Material* material = GetGUIMaterial(kind))
+                        Object::DestroyObject(material);
+                Object::DestroyObject(GetGUIClipTexture());
+                ForgetGUIMaterials();
+                SetManagerBySlot(ManagerContext::kScriptMapper, nullptr);
+                for (Object* object : std::initializer_list<Object*>{m_Mapper, m_Texture, m_ClipShader})
+                    if (object != nullptr)
+                        Object::DestroyObject(object);
+                glDeleteFramebuffers(1, &m_Target);
+                glDeleteRenderbuffers(1, &m_Color);
+            }
+            GLESDrawFixture::TearDown();
+        }
+
+        // The quad through the renderer as a repaint sets it up: the whole target, GUI points
+        // one to a pixel, cut to clip.
+        void DrawQuad(const Rectf& clip)
+        {
+            m_Device->InvalidateState();
+            if (FrameBufferGLES* frameBuffer = m_Device->GetFrameBuffer())
+                frameBuffer->BeginPass(false);
+            m_Device->BindFramebuffer(GL_FRAMEBUFFER, m_Target);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            IGUIRenderer& renderer = GetGUIDeviceRenderer();
+            renderer.SetViewport(RectInt{0, 0, kWidth, kHeight});
+            Matrix4x4f projection;
+            projection.SetOrtho(0.0f, float(kWidth), float(kHeight), 0.0f, -1.0f, 100.0f);
+            renderer.SetProjection(projection);
+            GUIClip::SetClipRect(clip);
+            GUITextureDraw draw = {};
+            draw.rect = kQuad;
+            draw.textureID = m_Texture->GetInstanceID();
+            draw.borderLeft = draw.borderRight = draw.borderTop = draw.borderBottom = kTextureBorder;
+            for (uint8_t& channel : draw.color)
+                channel = 255;
+            draw.material = kGUIBlendMaterial;
+            draw.pass = -1;
+            renderer.DrawTexture(draw);
+        }
+
+        // Every pixel: inside the quad and the clip, the frame colour within the border and the
+        // face colour inside it; elsewhere the background. GUI row y is target row height-1-y.
+        void CheckEveryPixel(const Rectf& clip, const char* png)
+        {
+            std::vector<uint8_t> pixels(size_t(kWidth * kHeight * 4));
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            ASSERT_EQ(GLenum(GL_NO_ERROR), glGetError());
+            const std::string path = ::testing::TempDir() + png;
+            EXPECT_TRUE(WriteCapturePNG(path.c_str(), pixels.data(), kWidth, kHeight, true)) << path;
+            int wrong = 0;
+            for (int row = 0; row < kHeight; ++row)
+                for (int x = 0; x < kWidth; ++x)
+                {
+                    const int y = kHeight - 1 - row;
+                    const auto inside = [x, y](const Rectf& r, float inset) {
+                        return x >= r.x + inset && x < r.x + r.width - inset && y >= r.y + inset && y < r.y + r.height - inset;
+                    };
+                    const uint8_t* want = !inside(kQuad, 0) || !inside(clip, 0) ? kBackground : inside(kQuad, kTextureBorder) ? kFace : kFrame;
+                    const uint8_t* got = &pixels[size_t(row * kWidth + x) * 4];
+                    if ((got[0] != want[0] || got[1] != want[1] || got[2] != want[2]) && wrong++ < 6)
+                        ADD_FAILURE() << png << " GUI pixel " << x << ", " << y << ": " << int(got[0]) << " " << int(got[1]) << " " << int(got[2])
+                                      << " (want " << int(want[0]) << " " << int(want[1]) << " " << int(want[2]) << ")";
+                }
+            EXPECT_EQ(0, wrong) << path;
+        }
+
+        Shader* m_ClipShader = nullptr;
+        ScriptMapper* m_Mapper = nullptr;
+        Texture2D* m_Texture = nullptr;
+        GLuint m_Target = 0;
+        GLuint m_Color = 0;
+    };
+}
+
+using GUIDrawGLES::GUIDrawGLESTests;
+
+TEST_F(GUIDrawGLESTests, ANineSlicedQuadKeepsItsBorderTexelsAtTheirSize)
+{
+    const Rectf everything(0, 0, GUIDrawGLES::kWidth, GUIDrawGLES::kHeight);
+    DrawQuad(everything);
+    CheckEveryPixel(everything, "gui-nine-slice.png");
+}
+
+TEST_F(GUIDrawGLESTests, TheClipRectCutsTheQuadToWholePixels)
+{
+    // Across the quad's left frame and face, and its lower edge.
+    const Rectf clip(6, 10, 20, 30);
+    DrawQuad(clip);
+    CheckEveryPixel(clip, "gui-clipped.png");
+}

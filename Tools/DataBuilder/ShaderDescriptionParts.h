@@ -1,0 +1,42 @@
+#pragma once
+// The pieces the builder's shader descriptions are made of: property, channel and state values
+// as the shader records store them, and the property, reflection and pass records every
+// description repeats.
+
+#include "Tools/DataBuilder/ShaderWriter.h"
+
+#include <cstdint>
+
+namespace ShaderDescriptionParts
+{
+    constexpr int32_t kPropertyColor = 0;
+    constexpr int32_t kPropertyVector = 1;
+    constexpr int32_t kPropertyFloat = 2;
+    constexpr int32_t kPropertyTexture = 4;
+    constexpr int32_t kTexture2D = 2;
+    constexpr int32_t kChannelVertex = 0;
+    constexpr int32_t kChannelColor = 3;
+    constexpr int32_t kChannelTexCoord0 = 4;
+    // Pass state values: compare function Always, stencil operation Replace, culling off.
+    constexpr float kCompareAlways = 8.0f;
+    constexpr float kStencilReplace = 2.0f;
+    constexpr float kCullOff = 0.0f;
+    constexpr float kBlendSrcAlpha = 5.0f;
+    constexpr float kBlendOneMinusSrcAlpha = 10.0f;
+
+    // Source alpha over the destination, no depth test or write, both faces.
+    void AlphaBlended(SerializedShaderState& state);
+    SerializedProperty Property(const char* name, const char* description, int32_t type);
+    MatrixParameter Matrix(const char* name, int32_t index);
+    // Of four components.
+    VectorParameter Vector(const char* name, int32_t index);
+    // The object and view-projection matrices every pass here transforms with.
+    ShaderVariantDescription TransformedVariant(const char* code);
+    // One pass lit "ALWAYS" with the one variant.
+    ShaderPassDescription OnePass(ShaderVariantDescription variant);
+    // "_MainTex", white by default.
+    SerializedProperty MainTextureProperty(const char* description);
+    TextureParameter Texture2DParameter(const char* name, int32_t index);
+    // A sub-shader in the transparent queue of one alpha-blended pass of the variant.
+    void AddTransparentSubShader(ShaderDescription& description, ShaderVariantDescription variant);
+}
