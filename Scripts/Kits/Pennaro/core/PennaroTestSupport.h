@@ -72,7 +72,7 @@ protected:
     Pennaro::pnroSpriteCollectionData* NewCollection(const char* name);
     // Names the asset, tracks it, and answers its wrapper.
     Tarnix::Object* Named(::Object* asset, const char* name);
-    // The captured error texts.
+    // The captured error texts (the allocators' note on high heap addresses left out).
     std::vector<std::string> Errors() const;
 
     ManualClock clock;

@@ -56,6 +56,23 @@ void AnimatorListener::SpriteCompleted(Pennaro::pnroAnimatedSprite*, int32_t cli
     AnimatorLog().push_back("completed " + std::to_string(clipIndex));
 }
 
+void ClipPlayer::Start()
+{
+    if (!Pennaro::IsNullOrEmpty(clipName))
+        animator->Run(clipName);
+}
+
+void ClipPlayer::LateUpdate()
+{
+    ShownSprites()[Pennaro::Utf8(GetGameObject()->GetName())].push_back(animator->get_Sprite()->get_spriteIndex());
+}
+
+std::map<std::string, std::vector<int32_t>>& ShownSprites()
+{
+    static std::map<std::string, std::vector<int32_t>> shown;
+    return shown;
+}
+
 std::vector<std::string>& AnimatorLog()
 {
     static std::vector<std::string> log;
@@ -119,6 +136,11 @@ void RegisterAnimatorTestScripts(Tarnix::Image* game)
     ClassBuilder<RecordingAnimator>(game, "", "RecordingAnimator")
         .Field("applied", &RecordingAnimator::applied)
         .Method("ApplyFrameSprite", &RecordingAnimator::ApplyFrameSprite, MethodAttributes::Public | MethodAttributes::Virtual);
+    ClassBuilder<ClipPlayer>(game, "", "ClipPlayer")
+        .Field("animator", &ClipPlayer::animator)
+        .Field("clipName", &ClipPlayer::clipName)
+        .Method("Start", &ClipPlayer::Start)
+        .Method("LateUpdate", &ClipPlayer::LateUpdate);
     ClassBuilder<AnimatorListener>(game, "", "AnimatorListener")
         .Method("FrameEvent", &AnimatorListener::FrameEvent)
         .Method("Finished", &AnimatorListener::Finished)

@@ -3,12 +3,12 @@
 // listener logging frame events ("event <clip> <frame>") and completions ("finished <clip>"),
 // which can destroy an object on the next event; the older animated sprite's callbacks go to
 // the same log ("frame <clip> <index> sprite <sprite index>", "completed <clip index>"). Clips
-// and libraries made in code.
+// and libraries made in code; a behaviour playing a clip by name and recording what is shown.
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteAnimation.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteAnimator.h"
 
 #include <initializer_list>
-
+#include <map>
 #include <string>
 #include <vector>
 
@@ -45,6 +45,21 @@ public:
     void SpriteFrame(Pennaro::pnroAnimatedSprite* sprite, Pennaro::pnroAnimationClip* clip, Pennaro::pnroAnimationFrame* frame, int32_t index);
     void SpriteCompleted(Pennaro::pnroAnimatedSprite* sprite, int32_t clipIndex);
 };
+
+// Runs its clip by name on its animator at Start (nothing when clipName is empty) and records,
+// at each LateUpdate, the sprite index its object's sprite shows.
+class ClipPlayer : public TE::MonoBehaviour
+{
+    TARNIX_CLASS(ClipPlayer, TE::MonoBehaviour)
+public:
+    void Start();
+    void LateUpdate();
+
+    Pennaro::pnroSpriteAnimator* animator;
+    Tarnix::String* clipName;
+};
+// What each clip player recorded, by its object's name; the tests clear it.
+std::map<std::string, std::vector<int32_t>>& ShownSprites();
 
 // The log of every listener, in order; the tests clear it.
 std::vector<std::string>& AnimatorLog();

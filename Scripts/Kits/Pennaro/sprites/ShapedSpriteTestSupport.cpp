@@ -86,6 +86,11 @@ void CountingTiledSprite::RefreshCollider()
     pnroTiledSprite::RefreshCollider();
 }
 
+void AreaTweener::Update()
+{
+    const TE::Vector2 area = panel->get_areaSize();
+    panel->set_areaSize({area.x + 1.0f, area.y});
+}
 
 namespace
 {
@@ -111,6 +116,7 @@ void RegisterShapedSpriteTestScripts(Tarnix::Image* game)
     RegisterCounting<CountingSlicedSprite>(game, "CountingSlicedSprite");
     RegisterCounting<CountingClippedSprite>(game, "CountingClippedSprite");
     RegisterCounting<CountingTiledSprite>(game, "CountingTiledSprite");
+    Tarnix::ClassBuilder<AreaTweener>(game, "", "AreaTweener").Field("panel", &AreaTweener::panel).Method("Update", &AreaTweener::Update);
 }
 
 Pennaro::pnroSpriteEntry* ShapedSpriteFixture::TexelQuad(const char* name, float width, float height, float texel)

@@ -1,7 +1,8 @@
 #pragma once
 // The sliced, clipped and tiled sprite tests' doubles and fixture: each kind counting its
-// vertex and geometry refreshes, full builds and collider refreshes, entries with a texel scale of their own, and the mesh on a sprite's filter
-// read back through the script Mesh.
+// vertex and geometry refreshes, full builds and collider refreshes, a behaviour widening a
+// sliced sprite every frame, entries with a texel scale of their own, and the mesh on a sprite's
+// filter read back through the script Mesh.
 #include "Scripts/Kits/Pennaro/sprites/SpriteTestSupport.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroClippedSprite.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSlicedSprite.h"
@@ -54,6 +55,16 @@ public:
     int32_t geometryRefreshes;
     int32_t builds;
     int32_t colliderRefreshes;
+};
+
+// Widens its panel by one texel at each Update, as the game's tweens write areaSize.
+class AreaTweener : public TE::MonoBehaviour
+{
+    TARNIX_CLASS(AreaTweener, TE::MonoBehaviour)
+public:
+    void Update();
+
+    Pennaro::pnroSlicedSprite* panel;
 };
 
 void RegisterShapedSpriteTestScripts(Tarnix::Image* game);

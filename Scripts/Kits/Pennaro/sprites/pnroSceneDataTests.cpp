@@ -5,31 +5,19 @@
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/Collector.h"
-#include "Platform/Tarnix/Finalizers.h"
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Export/Scripting/GameObjectExport.h"
-#include "Runtime/File/AsyncReadManager.h"
-#include "Runtime/GameCode/AsyncOperation.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/ResourceManager.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/MonoScript.h"
-#include "Runtime/PreloadManager/PreloadManager.h"
-#include "Runtime/SceneManager/SceneManager.h"
-#include "Runtime/SceneManager/TrelmScene.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
-#include "Runtime/Serialize/PathNamePersistentManager.h"
-#include "Runtime/TestSupport/FileSystem/FileSystemTestSupport.h"
-#include "Runtime/VirtualFileSystem/FileVFS.h"
-#include "Scripts/Engine/Core/AsyncOperation.h"
 #include "Scripts/Engine/Core/Mesh.h"
-#include "Scripts/Engine/Core/SceneManager.h"
 #include "Scripts/Kits/Pennaro/core/PennaroTexts.h"
+#include "Scripts/Kits/Pennaro/core/StoredSceneTestSupport.h"
 #include "Scripts/Kits/Pennaro/core/pnroSystem.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteCollectionData.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteEntry.h"
@@ -42,27 +30,16 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
 namespace PennaroSceneTest
 {
-namespace SM = TrelmEngine::SceneManagement;
 namespace TE = TrelmEngine;
 using namespace Pennaro;
 using Tarnix::Collector;
 
-template<class T>
-T* WrapperOf(::Object* object)
-{
-    return static_cast<T*>(Scripting::ScriptingWrapperFor(object));
-}
-
-::Object* NativeOf(TE::Object* object)
-{
-    return static_cast<::Object*>(object->GetNativePointer());
-}
+using Stored = PennaroTest::StoredScene;
 
 template<class T>
 Tarnix::ArrayOf<T>* Values(std::initializer_list<T> items)
@@ -100,17 +77,12 @@ std::vector<T*> Loaded()
     return found;
 }
 
-class pnroSceneDataTests : public FileSystemTest
+class pnroSceneDataTests : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        FileSystemTest::SetUp();
-        CreateAsyncReadManager();
-        m_PreviousDirectory = GetCurrentDirectory().c_str();
-        SetCurrentDirectory(m_Scratch.Path().c_str());
-        SetPersistentManager(&m_Manager);
-        GetSceneManager().CreateAndActivateEmptyScene();
+        m_Scene.Open();
         m_Resources = CreateObjectFromCode<ResourceManager>();
         SetManagerBySlot(ManagerContext::kResourceManager, m_Resources);
         pnroSystem::StaticClass()->EnsureInitialized();
@@ -121,43 +93,14 @@ protected:
         Collector::StoreReference(&pnroSystem::currentPlatform, Tarnix::String::Empty());
         SetManagerBySlot(ManagerContext::kResourceManager, nullptr);
         ::Object::DestroyObject(m_Resources);
-        GetPreloadManager().WaitForAllAsyncOperationsToComplete();
-        dynamic_array<TrelmScene*> scenes(kMemTempAlloc);
-        GetSceneManager().GetLoadedScenes(scenes);
-        for (TrelmScene* scene : scenes)
-            if (scene != GetSceneManager().GetActiveScene())
-                GetSceneManager().UnloadScene(scene, true);
-        GetSceneManager().UnloadScenesForSingleLoad();
-        // The level's assets (scripts, settings, holders) outlive the scene; their identifiers
-        // must not meet the next test's files.
-        dynamic_array<::Object*> assets(kMemTempAlloc);
-        ::Object::FindObjectsOfType(MonoBehaviour::GetTypeStatic(), assets);
-        for (::Object* asset : assets)
-            if (static_cast<MonoBehaviour*>(asset)->GetGameObjectPtr() == nullptr)
-                ::Object::DestroyObject(asset);
-        assets.clear();
-        ::Object::FindObjectsOfType(MonoScript::GetTypeStatic(), assets);
-        for (::Object* script : assets)
-            if (script->IsPersistent())
-                ::Object::DestroyObject(script);
-        Tarnix::Finalizers::RunPending();
-        GetSceneManager().SetBuildScenes(dynamic_array<core::string>(kMemTempAlloc));
-        SetPersistentManager(nullptr);
-        SetCurrentDirectory(m_PreviousDirectory.c_str());
-        DestroyAsyncReadManager();
-        FileSystemTest::TearDown();
+        m_Scene.Close();
     }
 
-    static MonoScript* ScriptOf(Tarnix::Class* klass)
-    {
-        MonoScript* script = MonoManager::FindRuntimeScript(klass);
-        return script != nullptr ? script : CreateMonoScriptForClass(klass);
-    }
     // Its script asset first, so that the asset refers to it when written.
     template<class T>
     static T* NewAsset()
     {
-        ScriptOf(T::StaticClass());
+        Stored::ScriptOf(T::StaticClass());
         return TE::ScriptableObject::CreateInstance<T>();
     }
 
@@ -168,7 +111,7 @@ protected:
         GameObject& sheet = GameObjectUtility::CreateGameObjectWithComponents("Sheet", "Transform", nullptr);
         Trelm::Component* added = AddComponentWithScriptType(sheet, Scripting::GetClassTypeObject(pnroSpriteCollectionData::StaticClass()));
         ASSERT_NE(nullptr, added);
-        auto* collection = WrapperOf<pnroSpriteCollectionData>(added);
+        auto* collection = Stored::WrapperOf<pnroSpriteCollectionData>(added);
         collection->dataVersion = 3;
         collection->alphaPremultiplied = true;
         collection->atlasFilterMode = 2;
@@ -212,43 +155,24 @@ protected:
         Collector::StoreReference(&settingsHolder->heldAsset, settings);
         Tarnix::Collector::Collect();
 
-        // The script assets first: a behaviour reads its script while it loads.
-        DataFolderWriter writer(m_Scratch.Path().c_str());
-        for (Tarnix::Class* klass : {pnroSpriteCollectionData::StaticClass(), pnroSystem::StaticClass(), pnroResourceHolder::StaticClass()})
-            writer.Add(*ScriptOf(klass), "level0");
-        writer.Add(sheet, "level0");
-        for (int32_t i = 0; i < sheet.GetComponentCount(); ++i)
-            writer.Add(*sheet.GetComponentPtrAtIndex(i), "level0");
+        DataFolderWriter& writer = m_Scene.Writer({pnroSpriteCollectionData::StaticClass(), pnroSystem::StaticClass(), pnroResourceHolder::StaticClass()});
+        Stored::AddWithComponents(writer, sheet);
         for (TE::Object* asset : std::initializer_list<TE::Object*>{settings, sheetHolder, settingsHolder})
-            writer.Add(*NativeOf(asset), "level0");
-        ASSERT_TRUE(writer.Write());
+            writer.Add(*Stored::NativeOf(asset), "level0");
+        ASSERT_TRUE(m_Scene.Finish("Sheet"));
         GameObjectUtility::DestroyObjectFully(&sheet);
         for (TE::Object* asset : std::initializer_list<TE::Object*>{settings, sheetHolder, settingsHolder})
-            ::Object::DestroyObject(NativeOf(asset));
-        dynamic_array<core::string> paths(kMemTempAlloc);
-        paths.push_back(core::string("Assets/Sheet.trelm"));
-        GetSceneManager().SetBuildScenes(paths);
+            ::Object::DestroyObject(Stored::NativeOf(asset));
     }
 
-    static bool RunUntilDone(::AsyncOperation* operation)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!operation->IsDone() && std::chrono::steady_clock::now() < deadline)
-            GetPreloadManager().UpdatePreloading();
-        return operation->IsDone();
-    }
-
-    PathNamePersistentManager m_Manager;
+    PennaroTest::StoredScene m_Scene;
     ResourceManager* m_Resources = nullptr;
-    std::string m_PreviousDirectory;
 };
 
 TEST_F(pnroSceneDataTests, AWrittenCollectionAndSettingsLoadAndAnswerAsWritten)
 {
     WriteScene();
-    TE::AsyncOperation* loading = SM::SceneManager::LoadSceneAsync(Text("Sheet"), SM::LoadSceneMode::Additive);
-    ASSERT_NE(nullptr, loading);
-    ASSERT_TRUE(RunUntilDone(static_cast<::AsyncOperation*>(loading->m_Ptr)));
+    ASSERT_TRUE(m_Scene.Load("Sheet"));
 
     TE::GameObject* sheet = TE::GameObject::Find(Text("Sheet"));
     ASSERT_TRUE(IsLive(sheet));
@@ -294,20 +218,19 @@ TEST_F(pnroSceneDataTests, AWrittenCollectionAndSettingsLoadAndAnswerAsWritten)
     EXPECT_EQ(settings[0], (sheetHolder == holders[0] ? holders[1] : holders[0])->heldAsset);
 
     // The loaded settings as the resource: the collection loads by its name and by its key.
-    m_Resources->AddResource("pennarosettings", PPtr<::Object>(NativeOf(settings[0])));
-    m_Resources->AddResource("pennaroassets/sheet-key", PPtr<::Object>(NativeOf(sheetHolder)));
+    m_Resources->AddResource("pennarosettings", PPtr<::Object>(Stored::NativeOf(settings[0])));
+    m_Resources->AddResource("pennaroassets/sheet-key", PPtr<::Object>(Stored::NativeOf(sheetHolder)));
     EXPECT_EQ(settings[0], pnroSystem::get_inst());
     EXPECT_EQ(collection, pnroSystem::LoadByName<pnroSpriteCollectionData>(Text("sheet")));
     EXPECT_EQ(collection, pnroSystem::LoadByKey<pnroSpriteCollectionData>(Text("sheet-key")));
     EXPECT_EQ(nullptr, pnroSystem::LoadByKey<pnroSystem>(Text("sheet-key")));
-    loading->Finalize(); // hands the native operation back now
 }
 // A tile map stored without its render data: the tiles, flags, colours and layer settings load
 // as written, and the map builds its chunk meshes when it wakes.
 TEST_F(pnroSceneDataTests, AStoredTileMapKeepsItsTilesAndBuildsWhenItWakes)
 {
     GameObject& sheet = GameObjectUtility::CreateGameObjectWithComponents("Tiles", "Transform", nullptr);
-    auto* collection = WrapperOf<pnroSpriteCollectionData>(
+    auto* collection = Stored::WrapperOf<pnroSpriteCollectionData>(
         AddComponentWithScriptType(sheet, Scripting::GetClassTypeObject(pnroSpriteCollectionData::StaticClass())));
     ASSERT_NE(nullptr, collection);
     collection->buildStamp = 77;
@@ -319,7 +242,7 @@ TEST_F(pnroSceneDataTests, AStoredTileMapKeepsItsTilesAndBuildsWhenItWakes)
     Collector::StoreReference(&collection->entries, References<pnroSpriteEntry>({entry}));
 
     GameObject& mapObject = GameObjectUtility::CreateGameObjectWithComponents("Map", "Transform", nullptr);
-    auto* map = WrapperOf<pnroTileMap>(AddComponentWithScriptType(mapObject, Scripting::GetClassTypeObject(pnroTileMap::StaticClass())));
+    auto* map = Stored::WrapperOf<pnroTileMap>(AddComponentWithScriptType(mapObject, Scripting::GetClassTypeObject(pnroTileMap::StaticClass())));
     ASSERT_NE(nullptr, map);
     auto* data = NewAsset<pnroTileMapData>();
     data->tileSize = {1, 1, 0};
@@ -334,27 +257,16 @@ TEST_F(pnroSceneDataTests, AStoredTileMapKeepsItsTilesAndBuildsWhenItWakes)
     map->get_colorChannel()->SetColor(3, 4, TE::Color::GetRed());
     map->spriteCollectionStamp = 77;
 
-    DataFolderWriter writer(m_Scratch.Path().c_str());
-    for (Tarnix::Class* klass : {pnroSpriteCollectionData::StaticClass(), pnroTileMap::StaticClass(), pnroTileMapData::StaticClass()})
-        writer.Add(*ScriptOf(klass), "level0");
-    writer.Add(*NativeOf(data), "level0");
+    DataFolderWriter& writer = m_Scene.Writer({pnroSpriteCollectionData::StaticClass(), pnroTileMap::StaticClass(), pnroTileMapData::StaticClass()});
+    writer.Add(*Stored::NativeOf(data), "level0");
     for (GameObject* object : {&sheet, &mapObject})
-    {
-        writer.Add(*object, "level0");
-        for (int32_t i = 0; i < object->GetComponentCount(); ++i)
-            writer.Add(*object->GetComponentPtrAtIndex(i), "level0");
-    }
-    ASSERT_TRUE(writer.Write());
+        Stored::AddWithComponents(writer, *object);
+    ASSERT_TRUE(m_Scene.Finish("Tiles"));
     GameObjectUtility::DestroyObjectFully(&mapObject);
     GameObjectUtility::DestroyObjectFully(&sheet);
-    ::Object::DestroyObject(NativeOf(data));
-    dynamic_array<core::string> paths(kMemTempAlloc);
-    paths.push_back(core::string("Assets/Tiles.trelm"));
-    GetSceneManager().SetBuildScenes(paths);
+    ::Object::DestroyObject(Stored::NativeOf(data));
 
-    TE::AsyncOperation* loading = SM::SceneManager::LoadSceneAsync(Text("Tiles"), SM::LoadSceneMode::Additive);
-    ASSERT_NE(nullptr, loading);
-    ASSERT_TRUE(RunUntilDone(static_cast<::AsyncOperation*>(loading->m_Ptr)));
+    ASSERT_TRUE(m_Scene.Load("Tiles"));
     TE::GameObject* loadedObject = TE::GameObject::Find(Text("Map"));
     ASSERT_TRUE(IsLive(loadedObject));
     auto* loaded = loadedObject->GetComponent<pnroTileMap>();
@@ -373,6 +285,5 @@ TEST_F(pnroSceneDataTests, AStoredTileMapKeepsItsTilesAndBuildsWhenItWakes)
     pnroTileChunk* chunk = (*loaded->get_layers())[0]->GetChunk(0, 0);
     ASSERT_TRUE(IsLive(chunk->renderMesh));
     EXPECT_EQ(4, chunk->renderMesh->GetVertexCount());
-    loading->Finalize();
 }
 } // namespace PennaroSceneTest
