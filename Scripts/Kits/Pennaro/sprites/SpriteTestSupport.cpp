@@ -114,9 +114,16 @@ SolidColliderDoubles::~SolidColliderDoubles()
     Pennaro::SetSpriteColliderCalls(nullptr);
 }
 
+void DoomedSprite::Awake()
+{
+    pnroSprite::Awake();
+    TE::Object::DestroyImmediate(this);
+}
+
 void RegisterSpriteTestScripts(Tarnix::Image* game)
 {
     using namespace Tarnix;
+    ClassBuilder<DoomedSprite>(game, "", "DoomedSprite").Method("Awake", &DoomedSprite::Awake);
     ClassBuilder<CountingSprite>(game, "", "CountingSprite")
         .Field("vertexRefreshes", &CountingSprite::vertexRefreshes)
         .Field("geometryRefreshes", &CountingSprite::geometryRefreshes)

@@ -29,6 +29,14 @@ public:
     int32_t colourRefreshes;
 };
 
+// A plain sprite that destroys itself as it wakes.
+class DoomedSprite : public Pennaro::pnroSprite
+{
+    TARNIX_CLASS(DoomedSprite, Pennaro::pnroSprite)
+public:
+    void Awake();
+};
+
 // The target of GeometryChanged delegates: counts the calls.
 class SpriteListener : public Tarnix::Object
 {

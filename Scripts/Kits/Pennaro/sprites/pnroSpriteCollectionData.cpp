@@ -16,6 +16,7 @@
 #include "Scripts/Kits/Pennaro/core/ScriptArrays.h"
 #include "Scripts/Kits/Pennaro/core/pnroSystem.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteEntry.h"
+#include "Scripts/Kits/Pennaro/tilemap/pnroRuntimeCollectionBuilder.h"
 
 #include <string>
 
@@ -356,6 +357,17 @@ void pnroSpriteCollectionData::OnDestroy()
     ResetLive();
 }
 
+pnroSpriteCollectionData* pnroSpriteCollectionData::CreateFromTexture(Texture* texture, pnroCollectionSize* size, Tarnix::ArrayOf<Tarnix::String*>* names,
+                                                                     Tarnix::ArrayOf<TE::Rect>* regions, Tarnix::ArrayOf<TE::Vector2>* anchors)
+{
+    return pnroRuntimeCollectionBuilder::CreateFromTexture(texture, size, names, regions, anchors);
+}
+
+pnroSpriteCollectionData* pnroSpriteCollectionData::CreateFromPackerText(pnroCollectionSize* size, Tarnix::String* text, Texture* texture)
+{
+    return pnroRuntimeCollectionBuilder::CreateFromPackerText(size, text, texture);
+}
+
 void RegisterSpriteCollectionData(Tarnix::Image* game)
 {
     using namespace Tarnix;
@@ -405,6 +417,8 @@ void RegisterSpriteCollectionData(Tarnix::Image* game)
         .Method("DropLiveMaterials", &Self::DropLiveMaterials)
         .Method("UnloadAtlases", &Self::UnloadAtlases)
         .Method("OnDestroy", &Self::OnDestroy)
+        .Method("CreateFromTexture", &Self::CreateFromTexture)
+        .Method("CreateFromPackerText", &Self::CreateFromPackerText)
         .Method("get_builtAtRunTime", &Self::get_builtAtRunTime, RH::kAccessor)
         .Method("set_builtAtRunTime", &Self::set_builtAtRunTime, RH::kAccessor);
 }

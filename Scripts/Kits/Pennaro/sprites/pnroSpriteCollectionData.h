@@ -21,11 +21,14 @@ class Dictionary;
 namespace TrelmEngine
 {
 class TextAsset;
-}
+struct Rect;
+struct Vector2;
+} // namespace TrelmEngine
 
 namespace Pennaro
 {
 namespace TE = TrelmEngine;
+class pnroCollectionSize;
 class pnroSpriteEntry;
 
 class pnroSpriteCollectionData : public TE::MonoBehaviour
@@ -70,6 +73,12 @@ public:
     // Unloads the effective collection's atlas textures and releases its materials and decoded atlases.
     void UnloadAtlases();
     void OnDestroy();
+
+    // The run-time collection builder's forms of the same names (pnroRuntimeCollectionBuilder):
+    // a new collection on an object of its own, or null where the builder refuses.
+    static pnroSpriteCollectionData* CreateFromTexture(Texture* texture, pnroCollectionSize* size, Tarnix::ArrayOf<Tarnix::String*>* names,
+                                                       Tarnix::ArrayOf<TE::Rect>* regions, Tarnix::ArrayOf<TE::Vector2>* anchors);
+    static pnroSpriteCollectionData* CreateFromPackerText(pnroCollectionSize* size, Tarnix::String* text, Texture* texture);
 
     bool get_builtAtRunTime() { return builtAtRunTime; }
     void set_builtAtRunTime(bool value) { builtAtRunTime = value; }

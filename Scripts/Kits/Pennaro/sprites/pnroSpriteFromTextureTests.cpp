@@ -4,13 +4,6 @@
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/String.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Graphics/Format/GraphicsFormat.h"
-#include "Runtime/Shaders/ScriptMapper.h"
-#include "Runtime/Shaders/Shader.h"
-#include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
 #include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Engine/Core/Resources.h"
 #include "Scripts/Engine/Core/Texture.h"
@@ -21,10 +14,11 @@
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteCollectionData.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteEntry.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteFromTexture.h"
-#include "Scripts/Kits/Pennaro/tilemap/pnroRuntimeCollectionBuilder.h"
+#include "Scripts/Kits/Pennaro/tilemap/RuntimeBuilderTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,27 +36,14 @@ protected:
     void SetUp() override
     {
         SpriteFixture::SetUp();
-        // The run-time builder draws with "Unlit/Texture" and makes textures the device samples.
-        shader = CreateObjectFromCode<Shader>();
-        shader->SetName(kRuntimeCollectionShaderName);
-        mapper = CreateObjectFromCode<ScriptMapper>();
-        mapper->AddShader(shader->GetInstanceID(), core::string(kRuntimeCollectionShaderName));
-        SetManagerBySlot(ManagerContext::kScriptMapper, mapper);
-        SetGfxDevice(&device);
-        savedCaps = GetGraphicsCaps();
-        for (uint32_t format : {uint32_t(kFormatRGBA8_UNorm), uint32_t(kFormatRGBA8_SRGB)})
-            GetGraphicsCaps().formatCaps[format] |= 1u | 2u;
+        setting.emplace();
     }
     void TearDown() override
     {
         // Components destroyed with their objects discard what they built.
         SpriteFixture::TearDown();
         EXPECT_EQ(0, Collections()) << "a built collection outlived its component";
-        SetManagerBySlot(ManagerContext::kScriptMapper, nullptr);
-        ::Object::DestroyObject(mapper);
-        ::Object::DestroyObject(shader);
-        GetGraphicsCaps() = savedCaps;
-        SetGfxDevice(nullptr);
+        setting.reset();
     }
     TE::Texture2D* Picture(const char* name, int32_t width, int32_t height)
     {
@@ -84,10 +65,7 @@ protected:
     }
     static int32_t Collections() { return int32_t(TE::Resources::FindObjectsOfTypeAll<pnroSpriteCollectionData>()->GetLength()); }
 
-    RecordingGfxDevice device{kGfxRendererNull};
-    GraphicsCaps savedCaps;
-    Shader* shader = nullptr;
-    ScriptMapper* mapper = nullptr;
+    std::optional<RuntimeBuilderSetting> setting;
 };
 
 TEST_F(pnroSpriteFromTextureTests, AnchorOffsetsAreWholePixelsFromTheTopLeft)
@@ -204,9 +182,9 @@ TEST_F(pnroSpriteFromTextureTests, ARefusedTextureLeavesNoHostObject)
     pnroSpriteFromTexture* component = NewPictureSprite("refused", Picture("first", 8, 8));
     const int32_t objects = int32_t(TE::Resources::FindObjectsOfTypeAll<TE::GameObject>()->GetLength());
     // Without its shader the builder refuses (one error) before it makes anything.
-    SetManagerBySlot(ManagerContext::kScriptMapper, nullptr);
+    setting->HideShaders();
     component->BuildFrom(component->collectionSize, Picture("second", 8, 8), int32_t(pnroPin::Centre));
-    SetManagerBySlot(ManagerContext::kScriptMapper, mapper);
+    setting->RestoreShaders();
     EXPECT_FALSE(component->HasBuiltCollection());
     EXPECT_EQ(objects - 1, int32_t(TE::Resources::FindObjectsOfTypeAll<TE::GameObject>()->GetLength())) << "the old host went, no new one stays";
     EXPECT_EQ(1u, Errors().size());

@@ -185,7 +185,7 @@ TEST_F(pnroSpriteTests, AStoredIndexIsClampedAgainstTheEffectiveCollection)
     EXPECT_EQ(variant, clamped->activeCollection);
     EXPECT_EQ(2, clamped->get_spriteIndex()) << "valid in the configured collection, clamped into the variant's";
     EXPECT_FLOAT_EQ(-2.0f, MeshVertices(clamped)[0].x) << "the variant's entry 2 is 4 wide";
-    EXPECT_TRUE(Errors().empty());
+    EXPECT_EQ(std::vector<std::string>(), Errors());
 
     pnroSprite* empty = NewSprite("empty", Collection("none", {}));
     EXPECT_EQ(0u, MeshVertices(empty).size()) << "an empty mesh";

@@ -5,15 +5,10 @@
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/String.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Graphics/Format/GraphicsFormat.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Engine/Core/Mesh.h"
 #include "Scripts/Engine/Core/Texture.h"
@@ -23,10 +18,12 @@
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteCollectionData.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteEntry.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteForms.h"
+#include "Scripts/Kits/Pennaro/tilemap/RuntimeBuilderTestSupport.h"
 #include "Scripts/Kits/Pennaro/tilemap/pnroRuntimeCollectionBuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -47,16 +44,7 @@ protected:
     void SetUp() override
     {
         SpriteFixture::SetUp();
-        shader = CreateObjectFromCode<Shader>();
-        shader->SetName(kRuntimeCollectionShaderName);
-        mapper = CreateObjectFromCode<ScriptMapper>();
-        mapper->AddShader(shader->GetInstanceID(), core::string(kRuntimeCollectionShaderName));
-        SetManagerBySlot(ManagerContext::kScriptMapper, mapper);
-        // A device that samples RGBA8, for the texture.
-        SetGfxDevice(&device);
-        savedCaps = GetGraphicsCaps();
-        for (uint32_t format : {uint32_t(kFormatRGBA8_UNorm), uint32_t(kFormatRGBA8_SRGB)})
-            GetGraphicsCaps().formatCaps[format] |= 1u | 2u;
+        setting.emplace();
         texture = TE::Texture2D::New(256, 128);
         TrackAsset(texture);
     }
@@ -67,11 +55,7 @@ protected:
             if (Alive(made))
                 TE::Object::DestroyImmediate(made, true);
         SpriteFixture::TearDown();
-        SetManagerBySlot(ManagerContext::kScriptMapper, nullptr);
-        ::Object::DestroyObject(mapper);
-        ::Object::DestroyObject(shader);
-        GetGraphicsCaps() = savedCaps;
-        SetGfxDevice(nullptr);
+        setting.reset();
     }
     // Destroyed at the end with its object and material.
     pnroSpriteCollectionData* Made(pnroSpriteCollectionData* collection)
@@ -103,10 +87,7 @@ protected:
         return array;
     }
 
-    RecordingGfxDevice device{kGfxRendererNull};
-    GraphicsCaps savedCaps;
-    Shader* shader = nullptr;
-    ScriptMapper* mapper = nullptr;
+    std::optional<RuntimeBuilderSetting> setting;
     TE::Texture2D* texture = nullptr;
     std::vector<TE::Object*> made;
 };
@@ -133,7 +114,6 @@ TEST_F(pnroRuntimeCollectionBuilderTests, AnUprightRegion)
     EXPECT_FLOAT_EQ(64.0f, collection->halfReferenceHeight);
     TE::Material* material = collection->singleMaterial;
     ASSERT_TRUE(Alive(material));
-    EXPECT_EQ(shader, static_cast<::Material*>(material->GetNativePointer())->GetShader());
     EXPECT_EQ(material, (*collection->atlasMaterials)[0]);
     EXPECT_EQ(texture, (*collection->atlasTextures)[0]);
 
@@ -151,6 +131,22 @@ TEST_F(pnroRuntimeCollectionBuilderTests, AnUprightRegion)
     EXPECT_FLOAT_EQ(0.01f, entry->texelScale.x);
     EXPECT_EQ(0, LengthOf(entry->vertexNormals));
     EXPECT_EQ(6, LengthOf(entry->triangleIndices));
+}
+
+// The player's own unlit texture shader, found by the builder's name, samples the texture.
+TEST_F(pnroRuntimeCollectionBuilderTests, TheMaterialDrawsTheTextureThroughTheBuiltinUnlitShader)
+{
+    pnroSpriteCollectionData* collection = Made(Builder::CreateFromTexture(texture, Size(), Rect{0, 0, 16, 16}, Vector2{8, 8}));
+    ASSERT_NE(nullptr, collection);
+    auto* material = static_cast<::Material*>(collection->singleMaterial->GetNativePointer());
+    EXPECT_EQ(setting->shader, material->GetShader());
+    EXPECT_STREQ(kRuntimeCollectionShaderName, material->GetShader()->GetShaderName());
+    FastPropertyName mainTexture;
+    mainTexture.Init("_MainTex");
+    EXPECT_TRUE(material->HasProperty(mainTexture.index)) << "the shader's texture property";
+    EXPECT_EQ(static_cast<::Object*>(texture->GetNativePointer())->GetInstanceID(), material->GetTexture(mainTexture.index).GetInstanceID());
+    EXPECT_EQ(texture, collection->singleMaterial->GetMainTexture());
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(pnroRuntimeCollectionBuilderTests, ATurnedRegionAndItsDefaultSource)
@@ -210,7 +206,7 @@ TEST_F(pnroRuntimeCollectionBuilderTests, ATextWithoutASizeOrAShaderMakesNothing
     }
     EXPECT_EQ(nullptr, TE::GameObject::Find(Text(kRuntimeCollectionObjectName))) << "no object made";
 
-    SetManagerBySlot(ManagerContext::kScriptMapper, nullptr);
+    setting->HideShaders();
     EXPECT_EQ(nullptr, Builder::CreateFromTexture(texture, Size(), Rect{0, 0, 4, 4}, Vector2{0, 0}));
     ASSERT_EQ(++errors, Errors().size());
     EXPECT_NE(std::string::npos, Errors().back().find("Unlit/Texture")) << Errors().back();
@@ -244,6 +240,30 @@ TEST_F(pnroRuntimeCollectionBuilderTests, EveryBuildDrawsANewStampAndATargetIsUs
     EXPECT_EQ(target, on->GetGameObject());
 }
 
+// The collection's own forms hand their arguments to the builder's.
+TEST_F(pnroRuntimeCollectionBuilderTests, TheCollectionsFormsAreTheBuilders)
+{
+    pnroSpriteCollectionData* lists = Made(pnroSpriteCollectionData::CreateFromTexture(texture, Size(), Names({"a"}), One(Rect{10, 20, 30, 40}),
+                                                                                      One(Vector2{15, 20})));
+    ASSERT_NE(nullptr, lists);
+    EXPECT_TRUE(lists->get_builtAtRunTime());
+    EXPECT_EQ(kRuntimeCollectionObjectName, Utf8(lists->GetGameObject()->GetName()));
+    ASSERT_EQ(1, LengthOf(lists->entries));
+    pnroSpriteEntry* entry = (*lists->entries)[0];
+    EXPECT_EQ("a", Utf8(entry->spriteName));
+    ExpectNear({{-0.15f, -0.2f, 0}, {0.15f, -0.2f, 0}, {-0.15f, 0.2f, 0}, {0.15f, 0.2f, 0}}, Positions(entry));
+    EXPECT_FLOAT_EQ(10.001f / 256, (*entry->vertexUvs)[0].x) << "the texture's own 256 x 128";
+    EXPECT_FLOAT_EQ(1 - 60.001f / 128, (*entry->vertexUvs)[0].y);
+
+    pnroSpriteCollectionData* packed = Made(pnroSpriteCollectionData::CreateFromPackerText(Size(), Text("w 64\nh 32\n~\nn b\ns 0 0 16 16\n~\n"), texture));
+    ASSERT_NE(nullptr, packed);
+    ASSERT_EQ(1, LengthOf(packed->entries));
+    EXPECT_EQ("b", Utf8((*packed->entries)[0]->spriteName));
+    EXPECT_FLOAT_EQ(15.999f / 64, (*(*packed->entries)[0]->vertexUvs)[1].x) << "W from the text";
+    EXPECT_EQ(nullptr, pnroSpriteCollectionData::CreateFromPackerText(Size(), Text("h 32\n~\n"), texture));
+    EXPECT_EQ(1u, Errors().size()) << "the builder's refusal";
+}
+
 TEST_F(pnroRuntimeCollectionBuilderTests, GenericFormsPutASpriteOnANewObject)
 {
     TE::GameObject* object = CreateFromTexture<>(texture, Size(), Rect{0, 0, 256, 128}, Vector2{0, 0});
@@ -270,9 +290,10 @@ TEST_F(pnroRuntimeCollectionBuilderTests, GenericFormsPutASpriteOnANewObject)
     EXPECT_NE(std::string::npos, Errors().back().find(kRuntimeCollectionObjectName)) << Errors().back();
     EXPECT_EQ(nullptr, bare->GetComponent<pnroBaseSprite>()) << "no component";
     EXPECT_EQ(nullptr, bare->GetComponent<TE::MeshFilter>());
+    EXPECT_EQ(nullptr, AttachSprite<DoomedSprite>(NewWrapped("doomed"), sprite->spriteCollection, 0)) << "destroyed as it woke";
 
     // No collection from the builder: no object.
-    SetManagerBySlot(ManagerContext::kScriptMapper, nullptr);
+    setting->HideShaders();
     EXPECT_EQ(nullptr, CreateFromTexture<CountingSprite>(texture, Size(), Rect{0, 0, 4, 4}, Vector2{}));
     EXPECT_EQ(before + 2, Errors().size()) << "the builder's one";
 }
