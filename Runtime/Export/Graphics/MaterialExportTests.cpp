@@ -2,12 +2,14 @@
 // built shader declaring "_Color", "_Glossiness" and "_MainTex".
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/String.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Export/ExportTestSupport.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Shaders/GpuPrograms/ProgramTestDevice.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/Shader.h"
@@ -95,6 +97,18 @@ TEST_F(MaterialExportTests, PropertyIdsAreStableAndUnknownShadersAreNull)
     TestLogCapture log;
     EXPECT_EQ(nullptr, ScriptShader::Find(Text("No/Such Shader")));
     EXPECT_EQ(0u, log.Count());
+}
+
+TEST_F(MaterialExportTests, FindAnswersTheShaderTheScriptMapperListsUnderThatName)
+{
+    EXPECT_EQ(nullptr, ScriptShader::Find(Text("Test/Script Material"))) << "no script mapper";
+    ScriptMapper* mapper = CreateObjectFromCode<ScriptMapper>();
+    m_Made.push_back(mapper);
+    mapper->AddShader(m_Shader->GetInstanceID(), core::string("Test/Script Material"));
+    SetManagerBySlot(ManagerContext::kScriptMapper, mapper);
+    EXPECT_EQ(ScriptShaderOf(m_Shader), ScriptShader::Find(Text("Test/Script Material")));
+    EXPECT_EQ(nullptr, ScriptShader::Find(Text("test/script material"))) << "names are exact";
+    SetManagerBySlot(ManagerContext::kScriptMapper, nullptr);
 }
 
 TEST_F(MaterialExportTests, CreationChecksItsArgumentAndCopiesTheSource)
