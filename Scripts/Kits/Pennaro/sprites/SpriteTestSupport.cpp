@@ -42,9 +42,11 @@ void CountingSprite::RefreshColors()
     pnroSprite::RefreshColors();
 }
 
-void SpriteListener::Changed(Pennaro::pnroBaseSprite*)
+void SpriteListener::Changed(Pennaro::pnroBaseSprite* sprite)
 {
     ++calls;
+    if (destroyOnCall)
+        TE::Object::DestroyImmediate(sprite);
 }
 
 namespace
@@ -133,6 +135,7 @@ void RegisterSpriteTestScripts(Tarnix::Image* game)
         .Method("RefreshColors", &CountingSprite::RefreshColors, MethodAttributes::Public | MethodAttributes::Virtual);
     ClassBuilder<SpriteListener>(game, "", "SpriteListener")
         .Field("calls", &SpriteListener::calls)
+        .Field("destroyOnCall", &SpriteListener::destroyOnCall)
         .Method("Changed", &SpriteListener::Changed);
     ClassBuilder<SolidBoxDouble>(game, "", "SolidBoxDouble")
         .Field("centre", &SolidBoxDouble::centre)

@@ -37,13 +37,15 @@ public:
     void Awake();
 };
 
-// The target of GeometryChanged delegates: counts the calls.
+// The target of GeometryChanged delegates: counts the calls; with destroyOnCall set, destroys
+// the sprite it is told of.
 class SpriteListener : public Tarnix::Object
 {
     TARNIX_CLASS(SpriteListener, Tarnix::Object)
 public:
     void Changed(Pennaro::pnroBaseSprite* sprite);
     int32_t calls;
+    bool destroyOnCall;
 };
 
 // 3-D stand-ins: the box's last shape, the mesh collider's mesh, convex flag and material, the

@@ -96,7 +96,12 @@ void pnroBaseSprite::ForceRebuild()
         return;
     Collector::StoreReference(&activeCollection, spriteCollection->GetEffective());
     if (spriteIndex < 0 || spriteIndex >= LengthOf(activeCollection->entries))
+    {
+        // Its GeometryChanged listeners may destroy the sprite.
         set_spriteIndex(0);
+        if (!IsLive(this))
+            return;
+    }
     BuildMesh();
     RaiseGeometryChanged();
 }

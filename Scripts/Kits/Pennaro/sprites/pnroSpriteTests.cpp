@@ -246,6 +246,29 @@ TEST_F(pnroSpriteTests, ForceRebuildAndTheEmptySprite)
     EXPECT_EQ(sprite->mesh, sprite->GetComponent<TE::MeshFilter>()->GetSharedMesh()) << "the mesh goes back on its filter";
 }
 
+// A GeometryChanged listener that destroys the sprite ends what the sprite was doing.
+TEST_F(pnroSpriteTests, AListenerMayDestroyTheSprite)
+{
+    pnroSpriteCollectionData* collection = Quads("doomed", 4);
+    const std::function<void(pnroSprite*)> calls[] = {
+        [](pnroSprite* sprite) { sprite->set_spriteIndex(2); },
+        [](pnroSprite* sprite) { sprite->set_meshScale({2, 2, 2}); },
+        [this](pnroSprite* sprite) { sprite->SetSpriteFrom(Quads("other", 2), 1); },
+        [](pnroSprite* sprite) {
+            sprite->spriteIndex = 12;
+            sprite->ForceRebuild();
+        },
+    };
+    for (const auto& call : calls)
+    {
+        pnroSprite* sprite = NewSprite("doomed", collection, 1);
+        Listen(sprite)->destroyOnCall = true;
+        call(sprite);
+        EXPECT_FALSE(Alive(sprite));
+    }
+    EXPECT_EQ(std::vector<std::string>(), Errors());
+}
+
 TEST_F(pnroSpriteTests, ResizeByMovesTheCornersThroughScaleAndPosition)
 {
     pnroSprite* sprite = NewSprite("resized", Quads("resize", 1));
