@@ -15,6 +15,7 @@
 #include "Scripts/Kits/Pennaro/core/PennaroTexts.h"
 #include "Scripts/Kits/Pennaro/core/ScriptArrays.h"
 #include "Scripts/Kits/Pennaro/core/pnroSystem.h"
+#include "Scripts/Kits/Pennaro/sprites/pnroCollectionSize.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteEntry.h"
 #include "Scripts/Kits/Pennaro/tilemap/pnroRuntimeCollectionBuilder.h"
 
