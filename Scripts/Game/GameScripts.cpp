@@ -6,6 +6,7 @@
 #include "Scripts/Game/BoardWindow.h"
 #include "Scripts/Game/MeshRewriter.h"
 #include "Scripts/Game/Spawner.h"
+#include "Scripts/Game/SpriteSwitcher.h"
 #include "Scripts/Kits/Constraints/ConstraintsScripts.h"
 #include "Scripts/Kits/Pennaro/PennaroScripts.h"
 #include "Scripts/Kits/Pooling/PoolingScripts.h"
@@ -27,4 +28,5 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterMeshRewriter(game);
     Game::RegisterBoardPainter(game);
     Game::RegisterBoardWindow(game);
+    Game::RegisterSpriteSwitcher(game);
 }

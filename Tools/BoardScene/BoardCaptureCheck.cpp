@@ -9,6 +9,7 @@
 
 #include "Tools/BoardScene/BoardPicture.h"
 #include "Tools/BoardScene/BoardScene.h"
+#include "Tools/BoardScene/CapturedPNG.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,7 +20,7 @@ namespace
 bool CheckFile(const char* what, const char* path, bool withWindow, std::vector<uint8_t>& pixels)
 {
     int width = 0, height = 0;
-    pixels = BoardScene::ReadPNGRows(path, width, height);
+    pixels = ReadPNGRows(path, width, height);
     if (pixels.empty() || width != BoardScene::kWidth || height != BoardScene::kHeight)
     {
         std::fprintf(stderr, "BoardCaptureCheck: the %s %s is not a readable %d x %d PNG\n", what, path, BoardScene::kWidth, BoardScene::kHeight);

@@ -4,8 +4,6 @@
 #include "Tools/BoardScene/BoardScene.h"
 #include "Tools/DataBuilder/DefaultSkinTextures.h"
 
-#include <png.h>
-
 #include <cmath>
 #include <cstdlib>
 
@@ -122,24 +120,5 @@ PictureCheck CheckBoardPicture(const std::vector<uint8_t>& pixels, bool withWind
                                 std::to_string(want[2]) + " " + std::to_string(want[3]) + (expected.tolerance ? " (within 1)" : "") + "\n";
         }
     return check;
-}
-
-std::vector<uint8_t> ReadPNGRows(const char* path, int& width, int& height)
-{
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path))
-        return {};
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> rows(PNG_IMAGE_SIZE(image));
-    // A negative stride reads the file's first (top) row into the buffer's last.
-    if (!png_image_finish_read(&image, nullptr, rows.data(), -int(PNG_IMAGE_ROW_STRIDE(image)), nullptr))
-    {
-        png_image_free(&image);
-        return {};
-    }
-    width = int(image.width);
-    height = int(image.height);
-    return rows;
 }
 }

@@ -22,6 +22,4 @@ namespace BoardScene
     };
     // pixels: RGBA rows of kWidth x kHeight, bottom first.
     PictureCheck CheckBoardPicture(const std::vector<uint8_t>& pixels, bool withWindow);
-    // RGBA rows, bottom first, of a PNG file; empty when it cannot be read.
-    std::vector<uint8_t> ReadPNGRows(const char* path, int& width, int& height);
 }

@@ -5,7 +5,8 @@
 // and "boot.config".
 //
 //     WritePlayerData <data folder> [--no-scenes] [--archive] [--boot "key=value"]...
-//                     [--audio "setting=value"]... [--audio-source] [--milestone] [--board-scene [--board-window]]
+//                     [--audio "setting=value"]... [--audio-source]
+//                     [--milestone | --board-scene [--board-window] | --kit-scene <name> [--kit-probes <file>]]
 //
 // --no-scenes leaves the build settings' scene list empty; --archive packs the files into
 // "data.trelm3d" in place of the loose ones (the built-in resources stay loose); each --boot adds a line to "boot.config"; each
@@ -19,6 +20,10 @@
 // its tile map and 10 x 20 sprite cells, which the game's Game.BoardPainter lays out);
 // --board-window adds the game's Game.BoardWindow to it, an immediate-mode GUI window with a
 // label and a button over the board (Scripts/Game/BoardWindowLayout.h).
+// --kit-scene writes the named kit scene likewise (Tools/SpriteKitScene: the sprite kit's objects,
+// made with the kit's script classes on the script runtime, which this tool then starts); an
+// unknown name is refused with the list of names. --kit-probes writes that scene's pixel probes
+// to the file, for the capture check. The three scene options exclude each other.
 
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSource.h"
@@ -62,6 +67,10 @@
 #include "Tools/HeadlessPlayer/BoardCornerProbe.h"
 #include "Tools/MilestoneScene/MilestoneMeshRewriter.h"
 #include "Tools/MilestoneScene/MilestoneSceneWriter.h"
+#include "Tools/SpriteKitScene/KitScene.h"
+#include "Tools/SpriteKitScene/KitSceneBuilder.h"
+#include "Tools/SpriteKitScene/KitSceneScripting.h"
+#include "Tools/SpriteKitScene/KitScenes.h"
 #include "artifacts/iOS/codegenerator/RegisterAllClasses.h"
 
 #include <cstdio>
@@ -90,6 +99,10 @@ struct Options
     bool milestone = false;
     bool boardScene = false;
     bool boardWindow = false;
+    const KitScene* kitScene = nullptr;
+    const char* kitProbes = nullptr;
+    // How many of --milestone, --board-scene and --kit-scene were given.
+    int sceneChoices = 0;
 };
 
 bool WriteBytes(const std::filesystem::path& path, const void* data, size_t size)
@@ -100,7 +113,8 @@ bool WriteBytes(const std::filesystem::path& path, const void* data, size_t size
 }
 
 // The script manager as stored: the engine's and the game's assemblies, and the game's script
-// assets. It is not awoken: that would start scripting, which this tool has no runtime for.
+// assets. It is not awoken here: that starts scripting, which only a kit scene's writer does
+// (KitSceneScripting).
 MonoManager* NewScriptManager(const std::vector<MonoScript*>& runtimeScripts)
 {
     MonoManager* manager = static_cast<MonoManager*>(
@@ -114,8 +128,10 @@ MonoManager* NewScriptManager(const std::vector<MonoScript*>& runtimeScripts)
 }
 
 // globalgamemanagers: its references to script assets go to where the folder's writer put
-// them; its script mapper names the GUI's shaders in the built-in resources.
-bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>& runtimeScripts, DataFolderWriter& folder)
+// them; its script mapper names the GUI's shaders in the built-in resources. The script manager
+// is a new one listing runtimeScripts, or the caller's (which stays).
+bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>& runtimeScripts, DataFolderWriter& folder,
+                         MonoManager* callerScripts = nullptr)
 {
     BuiltinShaderMapper shaders;
     PlayerSettings* player = CreateObjectFromCode<PlayerSettings>();
@@ -128,12 +144,12 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
     BuildSettings* build = CreateObjectFromCode<BuildSettings>();
     if (options.withScenes)
         build->scenes.push_back(core::string(kFirstScenePath));
-    // The milestone's and the board scene's shaders are GLSL ES 3.00 programs: the player asks
-    // for OpenGL ES 3.
-    if (options.milestone || options.boardScene)
+    // The milestone's, the board's and the kit scenes' shaders are GLSL ES 3.00 programs: the
+    // player asks for OpenGL ES 3.
+    if (options.milestone || options.boardScene || options.kitScene != nullptr)
         build->m_GraphicsAPIs.push_back(kGraphicsAPIOpenGLES3);
     RuntimeInitializeOnLoadManager* onLoad = CreateObjectFromCode<RuntimeInitializeOnLoadManager>();
-    MonoManager* scripts = NewScriptManager(runtimeScripts);
+    MonoManager* scripts = callerScripts != nullptr ? callerScripts : NewScriptManager(runtimeScripts);
     Physics2DSettings* physics2D = CreateObjectFromCode<Physics2DSettings>();
     GraphicsSettings* graphics = CreateObjectFromCode<GraphicsSettings>();
     QualitySettings* quality = CreateObjectFromCode<QualitySettings>();
@@ -165,7 +181,8 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
     const bool written = filled && managers.Write(bytes, &folder.GetPlacement()) &&
                          WriteBytes(std::filesystem::path(options.dataFolder) / "globalgamemanagers", bytes.data(), bytes.size());
     for (Object* manager : std::initializer_list<Object*>{player, input, scripts, time, delayedCalls, build, onLoad, physics2D, graphics, quality, audio})
-        Object::DestroyObject(manager);
+        if (manager != callerScripts)
+            Object::DestroyObject(manager);
     return written;
 }
 
@@ -393,6 +410,51 @@ bool WriteBoardSceneData(const Options& options)
     return written;
 }
 
+// level0: the kit scene's game objects, its assets in sharedassets0.assets and the script assets
+// of the classes it uses in globalgamemanagers.assets, written with the script runtime running;
+// the script manager that ran them is the one stored.
+bool WriteKitSceneData(const Options& options)
+{
+    MonoManager* scripts = NewScriptManager({});
+    if (scripts == nullptr)
+        return false;
+    bool written = false;
+    {
+        KitSceneScripting scripting;
+        std::string error;
+        PreloadData* managerAssets = CreateObjectFromCode<PreloadData>();
+        PreloadData* sceneAssets = CreateObjectFromCode<PreloadData>();
+        if (!scripting.Start(*scripts, error))
+            std::fprintf(stderr, "WritePlayerData: the kit scene %s: %s\n", options.kitScene->name, error.c_str());
+        else
+        {
+            DataFolderWriter writer(options.dataFolder);
+            writer.Add(*managerAssets, "globalgamemanagers.assets");
+            writer.Add(*sceneAssets, "sharedassets0.assets");
+            KitSceneBuilder scene(writer, "level0", "sharedassets0.assets", "globalgamemanagers.assets");
+            if (!options.kitScene->write(scene, error) || !scene.Finish(error))
+                std::fprintf(stderr, "WritePlayerData: the kit scene %s: %s\n", options.kitScene->name, error.c_str());
+            else
+                written = writer.Write() && WriteGlobalManagers(options, scene.GetScripts(), writer, scripts);
+        }
+        Object::DestroyObject(managerAssets);
+        Object::DestroyObject(sceneAssets);
+    }
+    Object::DestroyObject(scripts);
+    return written;
+}
+
+bool WriteKitProbes(const Options& options)
+{
+    if (options.kitProbes == nullptr)
+        return true;
+    const std::string text = KitProbeText(*options.kitScene);
+    if (WriteBytes(options.kitProbes, text.data(), text.size()))
+        return true;
+    std::fprintf(stderr, "WritePlayerData: cannot write the probes to %s\n", options.kitProbes);
+    return false;
+}
+
 // The built-in resources the player finds by name, beside the data (never packed: the player
 // reads them from the data folder).
 bool WriteDefaultResources(const Options& options)
@@ -446,11 +508,29 @@ bool ParseOptions(int argc, char** argv, Options& options)
         else if (std::strcmp(argv[i], "--audio-source") == 0)
             options.audioSource = true;
         else if (std::strcmp(argv[i], "--milestone") == 0)
+        {
             options.milestone = true;
+            ++options.sceneChoices;
+        }
         else if (std::strcmp(argv[i], "--board-scene") == 0)
+        {
             options.boardScene = true;
+            ++options.sceneChoices;
+        }
         else if (std::strcmp(argv[i], "--board-window") == 0)
             options.boardWindow = true;
+        else if (std::strcmp(argv[i], "--kit-scene") == 0 && i + 1 < argc)
+        {
+            options.kitScene = FindKitScene(argv[++i]);
+            ++options.sceneChoices;
+            if (options.kitScene == nullptr)
+            {
+                std::fprintf(stderr, "WritePlayerData: no kit scene \"%s\"; the kit scenes are: %s\n", argv[i], KitSceneNames().c_str());
+                return false;
+            }
+        }
+        else if (std::strcmp(argv[i], "--kit-probes") == 0 && i + 1 < argc)
+            options.kitProbes = argv[++i];
         else if (argv[i][0] != '-' && options.dataFolder == nullptr)
             options.dataFolder = argv[i];
         else
@@ -459,6 +539,16 @@ bool ParseOptions(int argc, char** argv, Options& options)
     if (options.boardWindow && !options.boardScene)
     {
         std::fprintf(stderr, "WritePlayerData: --board-window needs the --board-scene it adds the window to\n");
+        return false;
+    }
+    if (options.sceneChoices > 1)
+    {
+        std::fprintf(stderr, "WritePlayerData: --milestone, --board-scene and --kit-scene each choose the first scene: give one of them, once\n");
+        return false;
+    }
+    if (options.kitProbes != nullptr && options.kitScene == nullptr)
+    {
+        std::fprintf(stderr, "WritePlayerData: --kit-probes needs the --kit-scene whose probes it writes\n");
         return false;
     }
     return options.dataFolder != nullptr;
@@ -470,7 +560,8 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseOptions(argc, argv, options))
     {
-        std::fprintf(stderr, "usage: WritePlayerData <data folder> [--no-scenes] [--archive] [--boot \"key=value\"]... [--audio \"setting=value\"]... [--audio-source] [--milestone] [--board-scene [--board-window]]\n");
+        std::fprintf(stderr, "usage: WritePlayerData <data folder> [--no-scenes] [--archive] [--boot \"key=value\"]... [--audio \"setting=value\"]... [--audio-source]"
+                             " [--milestone | --board-scene [--board-window] | --kit-scene <name> [--kit-probes <file>]]\n");
         return 2;
     }
     std::error_code error;
@@ -490,8 +581,11 @@ int main(int argc, char** argv)
     PostInitializeObjectModel();
     CreateFileSystem();
 
-    const bool sceneWritten = options.milestone ? WriteMilestoneData(options) : options.boardScene ? WriteBoardSceneData(options) : WriteData(options);
-    const bool written = sceneWritten && WriteDefaultResources(options) && WriteBootConfig(options) &&
+    const bool sceneWritten = options.milestone ? WriteMilestoneData(options)
+                              : options.boardScene ? WriteBoardSceneData(options)
+                              : options.kitScene != nullptr ? WriteKitSceneData(options)
+                                                            : WriteData(options);
+    const bool written = sceneWritten && WriteKitProbes(options) && WriteDefaultResources(options) && WriteBootConfig(options) &&
                          (!options.archive || PackArchive(options));
 
     ReleaseFileSystem();

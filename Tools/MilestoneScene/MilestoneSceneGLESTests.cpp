@@ -38,6 +38,7 @@
 #include "Runtime/TestSupport/Input/TestPlatformCalls.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include "Tools/BoardScene/CapturedPNG.h"
 #include "Tools/DataBuilder/DataFolderWriter.h"
 #include "Tools/MilestoneScene/MilestoneMeshRewriter.h"
 #include "Tools/MilestoneScene/MilestoneScene.h"
@@ -45,7 +46,6 @@
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -145,23 +145,6 @@ namespace
                 }
         }
         return wrong;
-    }
-
-    // The reference image's RGBA rows, bottom first; empty when it cannot be read.
-    std::vector<uint8_t> ReadPNG(const char* path, int& width, int& height)
-    {
-        png_image image = {};
-        image.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_file(&image, path))
-            return {};
-        image.format = PNG_FORMAT_RGBA;
-        std::vector<uint8_t> rows(PNG_IMAGE_SIZE(image));
-        // A negative stride reads the file's first row into the buffer's last.
-        if (!png_image_finish_read(&image, nullptr, rows.data(), -int(PNG_IMAGE_ROW_STRIDE(image)), nullptr))
-            return {};
-        width = int(image.width);
-        height = int(image.height);
-        return rows;
     }
 
     // The OpenGL ES device, noting the profile events the render opens.
@@ -367,7 +350,7 @@ TEST_F(MilestoneSceneGLESTests, TheWrittenSceneRendersItsProbesAndTheReferenceIm
 
     const std::string reference = std::string(TRELM_MILESTONE_SCENE_TEST_DATA) + "/MilestoneScene-frame3.png";
     int width = 0, height = 0;
-    const std::vector<uint8_t> expected = ReadPNG(reference.c_str(), width, height);
+    const std::vector<uint8_t> expected = ReadPNGRows(reference.c_str(), width, height);
     ASSERT_FALSE(expected.empty()) << reference;
     ASSERT_EQ(kWidth, width);
     ASSERT_EQ(kHeight, height);

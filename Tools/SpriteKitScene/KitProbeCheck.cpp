@@ -1,0 +1,137 @@
+// KitProbeCheck: checks the frames a headless run of a kit scene captured against the scene's
+// probes, as WritePlayerData --kit-probes wrote them (KitScenes.h: KitProbeText).
+//
+//     KitProbeCheck <probes file> <capture folder>
+//
+// Every frame the run was asked for must be there at the scene's screen size, and each probe's
+// pixel its colour within the probe's tolerance. Exit 0 when all hold; 1 with each wrong probe
+// on standard error; 2 on bad arguments or a malformed probes file.
+
+#include "Tools/BoardScene/CapturedPNG.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct Probe
+{
+    int frame, x, y;
+    int rgba[4];
+    int tolerance;
+    std::string what;
+};
+
+struct Probes
+{
+    int frames = 0, width = 0, height = 0;
+    std::vector<Probe> probes;
+};
+
+bool ReadProbes(const char* path, Probes& read, std::string& error)
+{
+    std::ifstream in(path);
+    if (!in)
+    {
+        error = "cannot read it";
+        return false;
+    }
+    int lineNumber = 0;
+    for (std::string line; std::getline(in, line);)
+    {
+        ++lineNumber;
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        bool good = true;
+        if (kind == "frames")
+            good = bool(words >> read.frames) && read.frames > 0;
+        else if (kind == "screen")
+        {
+            char by = 0;
+            good = bool(words >> read.width >> by >> read.height) && by == 'x' && read.width > 0 && read.height > 0;
+        }
+        else if (kind == "probe")
+        {
+            Probe probe;
+            good = bool(words >> probe.frame >> probe.x >> probe.y >> probe.rgba[0] >> probe.rgba[1] >> probe.rgba[2] >> probe.rgba[3] >> probe.tolerance);
+            std::getline(words >> std::ws, probe.what);
+            good = good && probe.frame >= 1 && probe.frame <= read.frames && probe.x >= 0 && probe.x < read.width && probe.y >= 0 && probe.y < read.height;
+            read.probes.push_back(probe);
+        }
+        else
+            good = kind.empty() || kind == "output"; // the run's lines are the run script's
+        if (!good)
+        {
+            error = "line " + std::to_string(lineNumber) + " is not a frames, screen or probe line of this scene: " + line;
+            return false;
+        }
+    }
+    if (read.frames == 0 || read.width == 0 || read.probes.empty())
+    {
+        error = "it lacks its frames, its screen or its probes";
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        std::fprintf(stderr, "usage: KitProbeCheck <probes file> <capture folder>\n");
+        return 2;
+    }
+    Probes probes;
+    std::string error;
+    if (!ReadProbes(argv[1], probes, error))
+    {
+        std::fprintf(stderr, "KitProbeCheck: the probes file %s: %s\n", argv[1], error.c_str());
+        return 2;
+    }
+    std::map<int, std::vector<uint8_t>> frames;
+    int wrong = 0;
+    for (int frame = 1; frame <= probes.frames; ++frame)
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "/frame-%06d.png", frame);
+        const std::string path = std::string(argv[2]) + name;
+        int width = 0, height = 0;
+        std::vector<uint8_t> pixels = ReadPNGRows(path.c_str(), width, height);
+        if (pixels.empty() || width != probes.width || height != probes.height)
+        {
+            std::fprintf(stderr, "KitProbeCheck: %s is not a readable %d x %d PNG\n", path.c_str(), probes.width, probes.height);
+            ++wrong;
+            continue;
+        }
+        frames[frame] = std::move(pixels);
+    }
+    for (const Probe& probe : probes.probes)
+    {
+        auto found = frames.find(probe.frame);
+        if (found == frames.end())
+            continue;
+        const uint8_t* got = &found->second[(size_t(probe.y) * probes.width + probe.x) * 4];
+        bool right = true;
+        for (int c = 0; c < 4; ++c)
+            right = right && std::abs(int(got[c]) - probe.rgba[c]) <= probe.tolerance;
+        if (right)
+            continue;
+        ++wrong;
+        std::fprintf(stderr, "KitProbeCheck: frame %d pixel %d, %d is %d %d %d %d, want %d %d %d %d (within %d): %s\n", probe.frame, probe.x, probe.y, got[0],
+                     got[1], got[2], got[3], probe.rgba[0], probe.rgba[1], probe.rgba[2], probe.rgba[3], probe.tolerance, probe.what.c_str());
+    }
+    if (wrong != 0)
+    {
+        std::fprintf(stderr, "KitProbeCheck: %d of %zu probes (or frames) wrong in %s\n", wrong, probes.probes.size(), argv[2]);
+        return 1;
+    }
+    std::printf("KitProbeCheck: %zu probes over %d frames right in %s\n", probes.probes.size(), probes.frames, argv[2]);
+    return 0;
+}

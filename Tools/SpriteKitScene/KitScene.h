@@ -1,0 +1,57 @@
+#pragma once
+// A kit scene: a scene of the sprite kit's objects that the data writer writes as the first
+// scene (WritePlayerData --kit-scene <name>) and the capture test runs headless and probes. Each
+// scene is one source file defining `extern const KitScene k<Name>Scene` and a row in
+// KitScenes.cpp (README.md says how to add one).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class KitSceneBuilder;
+
+struct KitTexel
+{
+    uint8_t r, g, b, a;
+};
+
+// The texel of an atlas page at (x, y), y up.
+using KitTexelAt = KitTexel (*)(int x, int y);
+
+// A sprite of an atlas page: a rectangle of texels (x, y from the page's lower left corner),
+// anchored at its centre.
+struct KitSpriteRegion
+{
+    const char* name;
+    int x, y, width, height;
+};
+
+// One pixel of a captured frame and the colour it must have. x, y count from the lower left
+// pixel of the screen; frame k is the capture "frame-00000k.png" (README.md: which updates it
+// shows).
+struct KitProbe
+{
+    int frame;
+    int x, y;
+    uint8_t r, g, b, a;
+    // The largest difference allowed in each channel (0: exact, as point sampling draws).
+    int tolerance;
+    // What the pixel shows, for the failure report.
+    std::string what;
+};
+
+struct KitScene
+{
+    const char* name;
+    // One line for the list of scenes.
+    const char* summary;
+    // The headless run: frames and the screen in pixels (scale 1).
+    int frames;
+    int width, height;
+    // Makes the scene's objects through the builder; false with error when one cannot be made.
+    bool (*write)(KitSceneBuilder& builder, std::string& error);
+    // The probes, computed from the scene's own data.
+    std::vector<KitProbe> (*probes)();
+    // Lines the scene's behaviours write to standard output, each of which the run must show.
+    std::vector<std::string> output;
+};

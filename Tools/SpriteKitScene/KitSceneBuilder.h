@@ -1,0 +1,126 @@
+#pragma once
+// KitSceneBuilder: makes a kit scene's objects for the data folder writer with the sprite kit's
+// own script classes (the script runtime running, KitSceneScripting.h): a kit camera, atlas
+// pages, materials over the built-in shaders, sprite collections of atlas regions, plain
+// sprites and script components of any class with their stored fields. Every game object is
+// made inactive and set up; Finish wakes them (as the player will after loading them, so the
+// kit's checks run here too), then adds the assets, the script assets and the game objects with
+// their components to their files. What a wake makes at run time (a sprite's mesh) is not
+// written. Everything made goes with the builder, which must outlive the write of the global
+// managers (they list the script assets). Main thread.
+
+#include "Runtime/Math/Vector3.h"
+#include "Tools/SpriteKitScene/KitScene.h"
+#include "Tools/DataBuilder/ShaderWriter.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+class DataFolderWriter;
+class GameObject;
+class Material;
+class MonoScript;
+class Object;
+class Texture2D;
+
+namespace Tarnix
+{
+class Class;
+}
+
+namespace TrelmEngine
+{
+class GameObject;
+class MonoBehaviour;
+class Object;
+} // namespace TrelmEngine
+
+namespace Pennaro
+{
+class pnroCamera;
+class pnroSprite;
+class pnroSpriteCollectionData;
+} // namespace Pennaro
+
+// The built-in shaders a material can draw with.
+enum class KitShader
+{
+    // "Unlit/Texture": the texture times "_Color" (vertex colours ignored), opaque.
+    UnlitTexture,
+    // "Sprites/Default": the texture times the vertex colour times "_Color", alpha-blended.
+    Sprites,
+};
+
+class KitSceneBuilder
+{
+public:
+    // The game objects go to sceneFile, the textures, materials, shaders and script assets that
+    // are not components to assetFile, the script assets (MonoScript) to scriptFile.
+    KitSceneBuilder(DataFolderWriter& writer, const char* sceneFile, const char* assetFile, const char* scriptFile);
+    KitSceneBuilder(const KitSceneBuilder&) = delete;
+    KitSceneBuilder& operator=(const KitSceneBuilder&) = delete;
+    ~KitSceneBuilder();
+
+    // An orthographic engine camera at (x, y, -10) clearing to background, with a kit camera of
+    // pixelsPerUnit screen pixels a unit, its origin in the middle of the screen (designWidth x
+    // designHeight pixels): world point (x + u, y + v) shows at pixel (W / 2 + u * pixelsPerUnit,
+    // H / 2 + v * pixelsPerUnit) of a W x H screen.
+    Pennaro::pnroCamera* AddKitCamera(const char* name, float x, float y, float pixelsPerUnit, KitTexel background, int designWidth,
+                                      int designHeight);
+    // A point-sampled, clamped RGBA page of width x height texels; null with error when the
+    // texture writer refuses it.
+    Texture2D* AddAtlasPage(const char* name, int width, int height, KitTexelAt texelAt, std::string& error);
+    // A material showing the page with that shader, "_Color" white. Null with error when the
+    // shader cannot be built.
+    Material* AddMaterial(const char* name, Texture2D& page, KitShader shader, std::string& error);
+    // A game object holding a sprite collection of the page's regions (one entry each, in
+    // order, made as the kit's run-time builder makes them), texelsPerUnit texels a world unit,
+    // every entry drawn with the material (which shows the page).
+    Pennaro::pnroSpriteCollectionData* AddCollection(const char* name, Material& material, Texture2D& page, float texelsPerUnit,
+                                                     const std::vector<KitSpriteRegion>& regions);
+    // A game object at position with a mesh filter, a mesh renderer and a plain sprite showing
+    // the collection's entry index.
+    Pennaro::pnroSprite* AddSprite(const char* name, Pennaro::pnroSpriteCollectionData* collection, int32_t index, const Vector3f& position);
+    // An inactive game object at position (local to parent) with a transform and the named
+    // native components, a root of the scene unless parent is given.
+    TrelmEngine::GameObject* AddGameObject(const char* name, const Vector3f& position, std::initializer_list<const char*> components = {},
+                                           TrelmEngine::GameObject* parent = nullptr);
+    // A script component of the class on the object, its script asset listed; its fields are the
+    // caller's to set before Finish.
+    template<class T>
+    T* AddScript(TrelmEngine::GameObject* gameObject)
+    {
+        return static_cast<T*>(AddScript(gameObject, T::StaticClass()));
+    }
+    TrelmEngine::MonoBehaviour* AddScript(TrelmEngine::GameObject* gameObject, Tarnix::Class* klass);
+    // A script asset (not a component) of the class, written to the asset file.
+    template<class T>
+    T* AddScriptAsset()
+    {
+        return static_cast<T*>(AddScriptAsset(T::StaticClass()));
+    }
+    TrelmEngine::Object* AddScriptAsset(Tarnix::Class* klass);
+
+    // Wakes the scene and adds everything to the writer. False with error when a game object
+    // was destroyed by the wake of another.
+    bool Finish(std::string& error);
+    // The script assets of the classes used, for the script manager.
+    const std::vector<MonoScript*>& GetScripts() const { return m_Scripts; }
+
+private:
+    MonoScript& ScriptFor(Tarnix::Class* klass);
+    Object* ShaderFor(KitShader shader, std::string& error);
+
+    DataFolderWriter& m_Writer;
+    std::string m_SceneFile, m_AssetFile, m_ScriptFile;
+    // Each built shader's stored record and its stand-in, by KitShader.
+    ShaderAssetRecord m_ShaderRecords[2];
+    Object* m_Shaders[2] = {};
+    // Instance IDs, so that what a wake destroyed is not destroyed again.
+    std::vector<int32_t> m_Roots;
+    std::vector<int32_t> m_GameObjects;
+    std::vector<int32_t> m_Assets;
+    std::vector<MonoScript*> m_Scripts;
+};

@@ -1,0 +1,43 @@
+#include "Tools/SpriteKitScene/KitScenes.h"
+
+#include "Tools/SpriteKitScene/KitScene.h"
+
+#include <cstring>
+
+extern const KitScene kSpriteSwitchScene;
+
+namespace
+{
+// One row per scene; a new scene adds its `extern` above and its row here.
+const KitScene* const kScenes[] = {
+    &kSpriteSwitchScene,
+};
+} // namespace
+
+const KitScene* FindKitScene(const char* name)
+{
+    for (const KitScene* scene : kScenes)
+        if (std::strcmp(scene->name, name) == 0)
+            return scene;
+    return nullptr;
+}
+
+std::string KitSceneNames()
+{
+    std::string names;
+    for (const KitScene* scene : kScenes)
+        names += (names.empty() ? "" : ", ") + std::string(scene->name);
+    return names;
+}
+
+std::string KitProbeText(const KitScene& scene)
+{
+    std::string text = "frames " + std::to_string(scene.frames) + "\nscreen " + std::to_string(scene.width) + "x" + std::to_string(scene.height) + "\n";
+    for (const std::string& line : scene.output)
+        text += "output " + line + "\n";
+    for (const KitProbe& probe : scene.probes())
+        text += "probe " + std::to_string(probe.frame) + " " + std::to_string(probe.x) + " " + std::to_string(probe.y) + " " + std::to_string(probe.r) + " " +
+                std::to_string(probe.g) + " " + std::to_string(probe.b) + " " + std::to_string(probe.a) + " " + std::to_string(probe.tolerance) + " " +
+                probe.what + "\n";
+    return text;
+}

@@ -1,0 +1,31 @@
+# One kit scene through the player (SCENE): written by the data writer with its probes
+# (--kit-scene, --kit-probes), run headless on the scene's screen for its frames with a capture
+# of each, its behaviours' lines found in the run's output and every probe checked against the
+# captured frames (KitProbeCheck).
+set(run ${WORK}/${SCENE})
+file(REMOVE_RECURSE ${run})
+execute_process(COMMAND ${WRITER} ${run}/Data --kit-scene ${SCENE} --kit-probes ${run}/probes.txt RESULT_VARIABLE written OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT written EQUAL 0)
+  message(FATAL_ERROR "the data writer failed on the kit scene ${SCENE} (${written}):\n${err}${out}")
+endif()
+file(STRINGS ${run}/probes.txt frames REGEX "^frames ")
+file(STRINGS ${run}/probes.txt screen REGEX "^screen ")
+file(STRINGS ${run}/probes.txt lines REGEX "^output ")
+string(REPLACE "frames " "" frames "${frames}")
+string(REPLACE "screen " "" screen "${screen}")
+execute_process(COMMAND ${PROGRAM} --headless --frames ${frames} --screen ${screen}@1 --bundle ${run} --capture ${run}/frames
+  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 120)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the kit scene ${SCENE} ran with ${status}:\n${err}${out}")
+endif()
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "^output " "" line "${line}")
+  string(FIND "${out}" "${line}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the kit scene ${SCENE}'s run lacks \"${line}\":\n${err}${out}")
+  endif()
+endforeach()
+execute_process(COMMAND ${CHECK} ${run}/probes.txt ${run}/frames RESULT_VARIABLE checked OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT checked EQUAL 0)
+  message(FATAL_ERROR "the kit scene ${SCENE}'s frames (${run}/frames) against its probes:\n${err}${out}")
+endif()
