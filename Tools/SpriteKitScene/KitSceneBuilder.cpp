@@ -89,17 +89,23 @@ KitSceneBuilder::~KitSceneBuilder()
     for (int32_t id : m_Assets)
         if (Object* asset = Object::IDToPointer(id))
             Object::DestroyObject(asset);
-    for (MonoScript* script : m_Scripts)
-        Object::DestroyObject(script);
+    for (int32_t id : m_MadeScripts)
+        if (Object* script = Object::IDToPointer(id))
+            Object::DestroyObject(script);
 }
 
 MonoScript& KitSceneBuilder::ScriptFor(Tarnix::Class* klass)
 {
-    // Made before the component, so that the component refers to it when written.
-    if (MonoScript* script = MonoManager::FindRuntimeScript(klass))
-        return *script;
-    MonoScript* script = CreateMonoScriptForClass(klass);
-    m_Scripts.push_back(script);
+    // Before the component, so that the component refers to it when written; one the script
+    // manager lists already is written as well, but stays.
+    MonoScript* script = MonoManager::FindRuntimeScript(klass);
+    if (script == nullptr)
+    {
+        script = CreateMonoScriptForClass(klass);
+        m_MadeScripts.push_back(script->GetInstanceID());
+    }
+    if (std::find(m_Scripts.begin(), m_Scripts.end(), script) == m_Scripts.end())
+        m_Scripts.push_back(script);
     return *script;
 }
 

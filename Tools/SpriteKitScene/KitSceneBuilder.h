@@ -122,5 +122,7 @@ private:
     std::vector<int32_t> m_Roots;
     std::vector<int32_t> m_GameObjects;
     std::vector<int32_t> m_Assets;
+    // The script assets of the classes used, and those of them the builder made.
     std::vector<MonoScript*> m_Scripts;
+    std::vector<int32_t> m_MadeScripts;
 };

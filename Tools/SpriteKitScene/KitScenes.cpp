@@ -5,12 +5,14 @@
 #include <cstring>
 
 extern const KitScene kSpriteSwitchScene;
+extern const KitScene kTileMapScene;
 
 namespace
 {
 // One row per scene; a new scene adds its `extern` above and its row here.
 const KitScene* const kScenes[] = {
     &kSpriteSwitchScene,
+    &kTileMapScene,
 };
 } // namespace
 

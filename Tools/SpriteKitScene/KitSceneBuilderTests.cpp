@@ -1,0 +1,88 @@
+// The kit scene builder in the binding tests' engine (its script runtime running): Finish wakes
+// the scene and adds only what the builder made, a game object a wake made beneath a made one
+// goes (the player's wake makes it again), and a wake that destroys another root fails the
+// finish instead of writing a hole.
+#include "Tools/SpriteKitScene/KitSceneBuilder.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Transform/Transform.h"
+#include "Scripts/Engine/Core/EngineObjectsTestScripts.h"
+#include "Tools/DataBuilder/DataFolderWriter.h"
+
+#include <gtest/gtest.h>
+
+namespace KitSceneBuilderTest
+{
+namespace TE = TrelmEngine;
+using EngineObjectsTest::Prober;
+
+::GameObject& NativeOf(TE::GameObject* object)
+{
+    return *static_cast<::GameObject*>(object->GetNativePointer());
+}
+
+struct KitSceneBuilderTests : EngineObjectsTest::Fixture
+{
+    bool Written(int32_t instanceID) const
+    {
+        LocalSerializedObjectIdentifier location;
+        return writer.GetPlacement().Find(instanceID, location);
+    }
+
+    // Never written: the tests read where the objects would go.
+    DataFolderWriter writer{"unused"};
+};
+
+TEST_F(KitSceneBuilderTests, OnlyWhatTheBuilderMadeIsWrittenAndWhatAWakeMadeGoes)
+{
+    int32_t made = 0, hostID = 0;
+    {
+        KitSceneBuilder builder(writer, "level0", "sharedassets0.assets", "globalgamemanagers.assets");
+        TE::GameObject* host = builder.AddGameObject("host", Vector3f(1, 2, 3));
+        TE::GameObject* child = builder.AddGameObject("child", Vector3f(0, 1, 0), {}, host);
+        Prober::s_OnAwake = [&made](Prober& prober) {
+            ::GameObject& extra = GameObjectUtility::CreateGameObject("made by the wake", true, "Transform", nullptr);
+            extra.GetTransformPtr()->SetParent(NativeOf(prober.GetGameObject()).GetTransformPtr(), false);
+            made = extra.GetInstanceID();
+        };
+        ASSERT_NE(nullptr, builder.AddScript<Prober>(host));
+        EXPECT_EQ(0, made) << "asleep until Finish";
+        std::string error;
+        ASSERT_TRUE(builder.Finish(error)) << error;
+        ASSERT_NE(0, made);
+        EXPECT_EQ(nullptr, Object::IDToPointer(made)) << "the wake's object went";
+        ::GameObject& hostObject = NativeOf(host);
+        hostID = hostObject.GetInstanceID();
+        EXPECT_TRUE(hostObject.IsActive());
+        EXPECT_EQ(1u, hostObject.GetTransformPtr()->GetChildrenCount());
+        for (int i = 0; i < hostObject.GetComponentCount(); ++i)
+            EXPECT_TRUE(Written(hostObject.GetComponentPtrAtIndex(i)->GetInstanceID()));
+        EXPECT_TRUE(Written(hostObject.GetInstanceID()));
+        EXPECT_TRUE(Written(NativeOf(child).GetInstanceID()));
+        ASSERT_EQ(1u, builder.GetScripts().size()) << "Prober's script asset";
+        EXPECT_TRUE(Written(builder.GetScripts()[0]->GetInstanceID()));
+    }
+    EXPECT_EQ(nullptr, Object::IDToPointer(hostID)) << "the builder's objects go with it";
+}
+
+TEST_F(KitSceneBuilderTests, AWakeThatDestroysAnotherRootFailsTheFinish)
+{
+    KitSceneBuilder builder(writer, "level0", "sharedassets0.assets", "globalgamemanagers.assets");
+    TE::GameObject* first = builder.AddGameObject("first", Vector3f(0, 0, 0));
+    TE::GameObject* second = builder.AddGameObject("second", Vector3f(0, 0, 0));
+    const int32_t secondID = NativeOf(second).GetInstanceID();
+    Prober::s_OnAwake = [secondID](Prober&) {
+        if (::Object* victim = Object::IDToPointer(secondID))
+            GameObjectUtility::DestroyObjectFully(static_cast<::GameObject*>(victim));
+    };
+    ASSERT_NE(nullptr, builder.AddScript<Prober>(first));
+    std::string error;
+    EXPECT_FALSE(builder.Finish(error));
+    EXPECT_NE(std::string::npos, error.find("went")) << error;
+    EXPECT_FALSE(Written(NativeOf(first).GetInstanceID())) << "nothing added";
+}
+} // namespace KitSceneBuilderTest
