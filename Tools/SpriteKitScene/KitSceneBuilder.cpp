@@ -117,7 +117,11 @@ TE::GameObject* KitSceneBuilder::AddGameObject(const char* name, const Vector3f&
         GameObjectUtility::AddComponentByName(object, component, nullptr);
     Transform& transform = *object.GetTransformPtr();
     if (parent != nullptr)
+    {
         transform.SetParent(static_cast<GameObject*>(NativeOf(parent))->GetTransformPtr(), false);
+        // Active itself under its sleeping root: it wakes with the root in Finish.
+        object.Activate();
+    }
     else
         m_Roots.push_back(object.GetInstanceID());
     m_GameObjects.push_back(object.GetInstanceID());
