@@ -6,6 +6,7 @@
 
 extern const KitScene kSpriteSwitchScene;
 extern const KitScene kTileMapScene;
+extern const KitScene kProgressSizerScene;
 
 namespace
 {
@@ -13,6 +14,7 @@ namespace
 const KitScene* const kScenes[] = {
     &kSpriteSwitchScene,
     &kTileMapScene,
+    &kProgressSizerScene,
 };
 } // namespace
 
