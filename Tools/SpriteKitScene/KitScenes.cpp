@@ -7,6 +7,7 @@
 extern const KitScene kSpriteSwitchScene;
 extern const KitScene kTileMapScene;
 extern const KitScene kProgressSizerScene;
+extern const KitScene kStaticBatchScene;
 
 namespace
 {
@@ -15,6 +16,7 @@ const KitScene* const kScenes[] = {
     &kSpriteSwitchScene,
     &kTileMapScene,
     &kProgressSizerScene,
+    &kStaticBatchScene,
 };
 } // namespace
 
