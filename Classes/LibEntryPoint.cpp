@@ -4,6 +4,7 @@
 
 #include "Classes/EngineStart.h"
 #include "Classes/Trelm/DisplayManager.h"
+#include "Classes/Trelm/GlesHelper.h"
 #include "Classes/TrelmAppController.h"
 #include "Classes/TrelmKeyCommands.h"
 #include "Platform/EAGL/EAGLContext.h"
@@ -146,6 +147,7 @@ int main(int argc, char** argv)
         return 2;
     if (!options.device.empty())
         DeviceInfoHost::SetMachineName(options.device.c_str()); // checked by TakeHostOptions
+    SetLogPresentedDrawCalls(options.logDraws);
     // A replayed input file is refused before anything runs when a line of it is bad.
     std::unique_ptr<HostInputReplay> replay;
     if (!options.replay.empty())

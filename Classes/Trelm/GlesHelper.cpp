@@ -17,6 +17,8 @@
 
 #include <GLES3/gl3.h>
 
+#include <cstdio>
+
 namespace
 {
     const char* const kGlesHelperFile = "Classes/Trelm/GlesHelper";
@@ -455,6 +457,16 @@ void PreparePresentGLES(TrelmDisplaySurfaceGLES* surface)
     }
 }
 
+namespace
+{
+bool s_LogPresentedDrawCalls = false;
+}
+
+void SetLogPresentedDrawCalls(bool on)
+{
+    s_LogPresentedDrawCalls = on;
+}
+
 void PresentGLES(TrelmDisplaySurfaceGLES* surface)
 {
     if (surface->context == nullptr || surface->systemColorRB == 0)
@@ -462,6 +474,10 @@ void PresentGLES(TrelmDisplaySurfaceGLES* surface)
     EAGLContextSetCurrentAutoRestore scope(surface);
     glBindRenderbuffer(GL_RENDERBUFFER, surface->systemColorRB);
     surface->context->presentRenderbuffer(GL_RENDERBUFFER);
+    // The frame's counters are reset only after its present.
+    if (s_LogPresentedDrawCalls && IsGfxDeviceValid())
+        std::printf("draws: frame %ld, %llu draw calls\n", EAGLContext::hostPresentCount(),
+                    static_cast<unsigned long long>(GetGfxDevice().GetFrameStats().drawCalls));
 }
 
 void StartFrameRenderingGLES(TrelmDisplaySurfaceGLES*)

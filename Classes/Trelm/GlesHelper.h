@@ -40,6 +40,9 @@ void CreateRenderBuffersGLES(TrelmDisplaySurfaceGLES* surface);
 void DestroyRenderBuffersGLES(TrelmDisplaySurfaceGLES* surface);
 void PreparePresentGLES(TrelmDisplaySurfaceGLES* surface);
 void PresentGLES(TrelmDisplaySurfaceGLES* surface);
+// After each present, the engine's draw calls of the presented frame on standard output (the
+// host's --log-draws). Main thread, before the first frame.
+void SetLogPresentedDrawCalls(bool on);
 void StartFrameRenderingGLES(TrelmDisplaySurfaceGLES* surface);
 void EndFrameRenderingGLES(TrelmDisplaySurfaceGLES* surface);
 void TrelmGLESNoOp();

@@ -81,6 +81,11 @@ bool TakeHostOptions(int& argc, char** argv, HostOptions& options, std::string& 
             parsed.logURLs = true;
             continue;
         }
+        if (i > 0 && std::strcmp(argument, "--log-draws") == 0)
+        {
+            parsed.logDraws = true;
+            continue;
+        }
         // Boot options take one dash: a "--" word that is no host option is a misspelt one.
         if (!takesValue && i > 0 && std::strncmp(argument, "--", 2) == 0)
         {

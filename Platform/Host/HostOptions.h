@@ -15,6 +15,8 @@
 //                             "iPhone10,3"): its density, orientations and stylus
 //   --log-urls                prints each address the application asks to open ("open URL:
 //                             <address>" on standard output); nothing is ever opened
+//   --log-draws               prints the engine's draw calls of each presented frame ("draws:
+//                             frame N, D draw calls" on standard output, N as the capture counts)
 // Main thread, before anything else.
 
 #include "Platform/UIKit/UIGeometry.h"
@@ -37,6 +39,7 @@ struct HostOptions
     std::string capture;  // empty: no capture
     std::string device;   // empty: the default device
     bool logURLs = false;
+    bool logDraws = false;
 };
 
 // The --log-urls line of one address.

@@ -34,7 +34,7 @@ namespace
 TEST(HostOptionsTests, HostOptionsLeaveArgvAndTheRestStaysInOrder)
 {
     const Parsed parsed = Take({ "player", "-batchmode", "--headless", "--bundle", "/tmp/b", "-x", "--frames", "12", "--screen", "414x896@3",
-        "--safe-area", "44,34,0,0", "--capture", "/tmp/frames", "--device", "iPad6,7", "--log-urls", "--orientation", "3", "last" });
+        "--safe-area", "44,34,0,0", "--capture", "/tmp/frames", "--device", "iPad6,7", "--log-urls", "--log-draws", "--orientation", "3", "last" });
     ASSERT_TRUE(parsed.ok) << parsed.error;
     EXPECT_EQ((std::vector<std::string>{ "player", "-batchmode", "-x", "last" }), parsed.rest);
     EXPECT_TRUE(parsed.options.headless);
@@ -49,6 +49,7 @@ TEST(HostOptionsTests, HostOptionsLeaveArgvAndTheRestStaysInOrder)
     EXPECT_EQ("/tmp/frames", parsed.options.capture);
     EXPECT_EQ("iPad6,7", parsed.options.device);
     EXPECT_TRUE(parsed.options.logURLs);
+    EXPECT_TRUE(parsed.options.logDraws);
     EXPECT_EQ(3, parsed.options.orientation);
 }
 

@@ -13,7 +13,7 @@ file(STRINGS ${run}/probes.txt screen REGEX "^screen ")
 file(STRINGS ${run}/probes.txt lines REGEX "^output ")
 string(REPLACE "frames " "" frames "${frames}")
 string(REPLACE "screen " "" screen "${screen}")
-execute_process(COMMAND ${PROGRAM} --headless --frames ${frames} --screen ${screen}@1 --bundle ${run} --capture ${run}/frames
+execute_process(COMMAND ${PROGRAM} --headless --frames ${frames} --screen ${screen}@1 --bundle ${run} --capture ${run}/frames --log-draws
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 120)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the kit scene ${SCENE} ran with ${status}:\n${err}${out}")
