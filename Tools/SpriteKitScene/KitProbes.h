@@ -23,5 +23,9 @@ int KitPixelY(const KitView& view, float worldY);
 // unit: its centre, the middles of its four edges and two corners (the first and last pixels
 // inside, each the region's texel there), and one pixel beyond its left and right edges
 // (background). Each probe's text starts with what.
+// Every pixel of such a sprite, each the region's texel there, and the ring of background
+// pixels around it.
+void AddEveryRegionPixel(std::vector<KitProbe>& probes, int frame, const std::string& what, const KitView& view, float centreX, float centreY,
+                         const KitSpriteRegion& region, float texelsPerUnit, KitTexelAt texelAt, KitTexel background);
 void AddRegionProbes(std::vector<KitProbe>& probes, int frame, const std::string& what, const KitView& view, float centreX, float centreY,
                      const KitSpriteRegion& region, float texelsPerUnit, KitTexelAt texelAt, KitTexel background);

@@ -21,8 +21,8 @@
 #include "Tools/SpriteKitScene/KitProbes.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
 
-#include <cmath>
 #include <iterator>
+#include <utility>
 
 namespace
 {
@@ -67,15 +67,16 @@ KitTexel SecondPageTexel(int x, int y)
     return PageTexel(1, x, y);
 }
 
+const KitTexelAt kPageTexels[2] = {&FirstPageTexel, &SecondPageTexel};
+
 bool Write(KitSceneBuilder& builder, std::string& error)
 {
     builder.AddKitCamera("Camera", kView.x, kView.y, kPixelsPerUnit, kBackground, kWidth, kHeight);
     Pennaro::pnroSpriteCollectionData* collections[2] = {};
-    const KitTexelAt texels[2] = {&FirstPageTexel, &SecondPageTexel};
     for (int page = 0; page < 2; ++page)
     {
         const std::string name = "page " + std::to_string(page + 1);
-        Texture2D* texture = builder.AddAtlasPage(name.c_str(), kPageWidth, kPageHeight, texels[page], error);
+        Texture2D* texture = builder.AddAtlasPage(name.c_str(), kPageWidth, kPageHeight, kPageTexels[page], error);
         Material* material = texture != nullptr ? builder.AddMaterial(name.c_str(), *texture, KitShader::UnlitTexture, error) : nullptr;
         if (material == nullptr)
             return false;
@@ -114,38 +115,16 @@ bool Write(KitSceneBuilder& builder, std::string& error)
     return true;
 }
 
-// Every pixel of the sprite and the ring of pixels around it.
-void AddEveryPixel(std::vector<KitProbe>& probes, const std::string& what, const Placed& placed, float centreY)
-{
-    const KitSpriteRegion& region = kRegions[placed.region];
-    const float halfWidth = float(region.width) / kTexelsPerUnit * 0.5f, halfHeight = float(region.height) / kTexelsPerUnit * 0.5f;
-    const int left = KitPixelX(kView, placed.x - halfWidth), right = KitPixelX(kView, placed.x + halfWidth);
-    const int bottom = KitPixelY(kView, centreY - halfHeight), top = KitPixelY(kView, centreY + halfHeight);
-    for (int y = bottom - 1; y <= top; ++y)
-        for (int x = left - 1; x <= right; ++x)
-        {
-            if (x < left || x >= right || y < bottom || y >= top)
-            {
-                probes.push_back({kFrames, x, y, kBackground.r, kBackground.g, kBackground.b, kBackground.a, 0, what + " border (background)"});
-                continue;
-            }
-            const int texelX = region.x + int(std::floor((float(x) + 0.5f - float(left)) * float(region.width) / float(right - left)));
-            const int texelY = region.y + int(std::floor((float(y) + 0.5f - float(bottom)) * float(region.height) / float(top - bottom)));
-            const KitTexel t = PageTexel(placed.page, texelX, texelY);
-            probes.push_back({kFrames, x, y, t.r, t.g, t.b, t.a, 0,
-                              what + " (page " + std::to_string(placed.page + 1) + " texel " + std::to_string(texelX) + ", " + std::to_string(texelY) + ")"});
-        }
-}
-
 std::vector<KitProbe> Probes()
 {
     std::vector<KitProbe> probes;
     int n = 0;
     for (const Placed& placed : kSprites)
     {
-        ++n;
-        AddEveryPixel(probes, "frame " + std::to_string(kFrames) + ": batched sprite " + std::to_string(n), placed, kBatchY);
-        AddEveryPixel(probes, "frame " + std::to_string(kFrames) + ": unbatched sprite " + std::to_string(n), placed, kUnbatchedY);
+        const std::string which = " sprite " + std::to_string(++n) + " of page " + std::to_string(placed.page + 1);
+        for (const auto& [row, y] : {std::pair<const char*, float>{"batched", kBatchY}, {"unbatched", kUnbatchedY}})
+            AddEveryRegionPixel(probes, kFrames, "frame " + std::to_string(kFrames) + ": " + row + which, kView, placed.x, y, kRegions[placed.region],
+                                kTexelsPerUnit, kPageTexels[placed.page], kBackground);
     }
     return probes;
 }
