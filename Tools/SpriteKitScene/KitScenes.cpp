@@ -8,6 +8,9 @@ extern const KitScene kSpriteSwitchScene;
 extern const KitScene kTileMapScene;
 extern const KitScene kProgressSizerScene;
 extern const KitScene kStaticBatchScene;
+extern const KitScene kSpriteAnimationScene;
+extern const KitScene kShapedSpritesScene;
+extern const KitScene kTextMeshScene;
 
 namespace
 {
@@ -17,6 +20,9 @@ const KitScene* const kScenes[] = {
     &kTileMapScene,
     &kProgressSizerScene,
     &kStaticBatchScene,
+    &kSpriteAnimationScene,
+    &kShapedSpritesScene,
+    &kTextMeshScene,
 };
 } // namespace
 
