@@ -17,6 +17,7 @@
 #include "Scripts/Kits/Pennaro/ui/pnroUIItem.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUILayout.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUILayoutGroup.h"
+#include "Scripts/Kits/Pennaro/ui/UIHandlers.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUIManager.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUIScrollbar.h"
 
@@ -28,16 +29,9 @@ namespace Pennaro
 {
 namespace ScrollableAreaParts
 {
-template<class D>
-D* Handler(pnroUIScrollableArea* self, const char* method, int parameters)
-{
-    return static_cast<D*>(
-        Tarnix::Delegate::Create(D::StaticClass(), self, pnroUIScrollableArea::StaticClass()->FindOwnMethod(method, parameters)));
-}
-
 pnroUISignal* Signal(pnroUIScrollableArea* self, const char* method)
 {
-    return Handler<pnroUISignal>(self, method, 0);
+    return HandlerOf<pnroUISignal>(self, method, 0);
 }
 
 void Hook(bool add, pnroUIItem* item, void (pnroUIItem::*adder)(pnroUISignal*), void (pnroUIItem::*remover)(pnroUISignal*),
@@ -118,7 +112,7 @@ void pnroUIScrollableArea::SubscribeWindowLayout(pnroUILayout* layout, bool add)
 {
     if (!IsLive(layout))
         return;
-    auto* handler = Handler<pnroUILayoutSignal>(this, "OnWindowReshaped", 2);
+    auto* handler = HandlerOf<pnroUILayoutSignal>(this, "OnWindowReshaped", 2);
     if (add)
         layout->add_EdgesMoved(handler);
     else
@@ -293,7 +287,7 @@ void pnroUIScrollableArea::SubscribeSources(bool add)
 {
     if (IsLive(linkedBar))
     {
-        auto* handler = Handler<pnroUIScrollbarSignal>(this, "OnBarScrolled", 1);
+        auto* handler = HandlerOf<pnroUIScrollbarSignal>(this, "OnBarScrolled", 1);
         if (add)
             linkedBar->add_Scrolled(handler);
         else
@@ -326,7 +320,7 @@ void pnroUIScrollableArea::OnDisable()
     if (wheelHooked)
     {
         if (pnroUIManager* manager = pnroUIManager::SharedIfPresent())
-            manager->remove_WheelScrolled(Handler<pnroUIFloatSignal>(this, "OnWheel", 1));
+            manager->remove_WheelScrolled(HandlerOf<pnroUIFloatSignal>(this, "OnWheel", 1));
         wheelHooked = false;
     }
     EndTracking();
@@ -485,14 +479,14 @@ void pnroUIScrollableArea::OnPadPointerEntered()
     if (!wheelEnabled)
         return;
     if (!wheelHooked)
-        pnroUIManager::Shared()->add_WheelScrolled(Handler<pnroUIFloatSignal>(this, "OnWheel", 1));
+        pnroUIManager::Shared()->add_WheelScrolled(HandlerOf<pnroUIFloatSignal>(this, "OnWheel", 1));
     wheelHooked = true;
 }
 
 void pnroUIScrollableArea::OnPadPointerLeft()
 {
     if (wheelHooked)
-        pnroUIManager::Shared()->remove_WheelScrolled(Handler<pnroUIFloatSignal>(this, "OnWheel", 1));
+        pnroUIManager::Shared()->remove_WheelScrolled(HandlerOf<pnroUIFloatSignal>(this, "OnWheel", 1));
     wheelHooked = false;
 }
 

@@ -11,6 +11,7 @@
 #include "Scripts/Kits/Pennaro/ui/pnroUIHoverItem.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUIItem.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUILayout.h"
+#include "Scripts/Kits/Pennaro/ui/UIHandlers.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUIManager.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUIProgressBar.h"
 
@@ -18,16 +19,9 @@ namespace Pennaro
 {
 namespace ScrollbarParts
 {
-template<class D>
-D* Handler(pnroUIScrollbar* self, const char* method, int parameters)
-{
-    return static_cast<D*>(
-        Tarnix::Delegate::Create(D::StaticClass(), self, pnroUIScrollbar::StaticClass()->FindOwnMethod(method, parameters)));
-}
-
 pnroUISignal* Signal(pnroUIScrollbar* self, const char* method)
 {
-    return Handler<pnroUISignal>(self, method, 0);
+    return HandlerOf<pnroUISignal>(self, method, 0);
 }
 
 // Adds or removes the handler on the item's event.
@@ -50,7 +44,7 @@ void pnroUIScrollbar::SubscribeLayout(pnroUILayout* layout, bool add)
 {
     if (!IsLive(layout))
         return;
-    auto* handler = ScrollbarParts::Handler<pnroUILayoutSignal>(this, "OnTrackReshaped", 2);
+    auto* handler = HandlerOf<pnroUILayoutSignal>(this, "OnTrackReshaped", 2);
     if (add)
         layout->add_EdgesMoved(handler);
     else
@@ -179,7 +173,7 @@ void pnroUIScrollbar::OnDisable()
     if (wheelHooked)
     {
         if (pnroUIManager* manager = pnroUIManager::SharedIfPresent())
-            manager->remove_WheelScrolled(ScrollbarParts::Handler<pnroUIFloatSignal>(this, "OnWheel", 1));
+            manager->remove_WheelScrolled(HandlerOf<pnroUIFloatSignal>(this, "OnWheel", 1));
         wheelHooked = false;
     }
     if (arrowHeld != 0)
@@ -268,14 +262,14 @@ void pnroUIScrollbar::OnTrackPointerEntered()
     if (!wheelEnabled)
         return;
     if (!wheelHooked)
-        pnroUIManager::Shared()->add_WheelScrolled(ScrollbarParts::Handler<pnroUIFloatSignal>(this, "OnWheel", 1));
+        pnroUIManager::Shared()->add_WheelScrolled(HandlerOf<pnroUIFloatSignal>(this, "OnWheel", 1));
     wheelHooked = true;
 }
 
 void pnroUIScrollbar::OnTrackPointerLeft()
 {
     if (wheelHooked)
-        pnroUIManager::Shared()->remove_WheelScrolled(ScrollbarParts::Handler<pnroUIFloatSignal>(this, "OnWheel", 1));
+        pnroUIManager::Shared()->remove_WheelScrolled(HandlerOf<pnroUIFloatSignal>(this, "OnWheel", 1));
     wheelHooked = false;
 }
 
