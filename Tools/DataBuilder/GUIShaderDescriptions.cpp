@@ -27,10 +27,7 @@ namespace
         "out highp vec2 vs_TEXCOORD2;\n"
         "void main()\n"
         "{\n"
-        "    vec4 world = hlslcc_mtx4x4trelm_ObjectToWorld[0] * in_POSITION0.x + hlslcc_mtx4x4trelm_ObjectToWorld[1] * in_POSITION0.y\n"
-        "        + hlslcc_mtx4x4trelm_ObjectToWorld[2] * in_POSITION0.z + hlslcc_mtx4x4trelm_ObjectToWorld[3];\n"
-        "    gl_Position = hlslcc_mtx4x4trelm_MatrixVP[0] * world.x + hlslcc_mtx4x4trelm_MatrixVP[1] * world.y\n"
-        "        + hlslcc_mtx4x4trelm_MatrixVP[2] * world.z + hlslcc_mtx4x4trelm_MatrixVP[3] * world.w;\n"
+        TRELM_GLSL_WORLD_AND_POSITION
         "    vs_COLOR0 = in_COLOR0;\n"
         "    vs_TEXCOORD0 = in_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw;\n"
         "    vec4 clip = hlslcc_mtx4x4trelm_GUIClipTextureMatrix[0] * world.x + hlslcc_mtx4x4trelm_GUIClipTextureMatrix[1] * world.y\n"

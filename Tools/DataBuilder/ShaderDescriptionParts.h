@@ -7,6 +7,14 @@
 
 #include <cstdint>
 
+// GLSL lines of a vertex program: the vertex in world space ("world") and on screen, through the
+// object and view-projection matrices every pass here declares.
+#define TRELM_GLSL_WORLD_AND_POSITION \
+    "    vec4 world = hlslcc_mtx4x4trelm_ObjectToWorld[0] * in_POSITION0.x + hlslcc_mtx4x4trelm_ObjectToWorld[1] * in_POSITION0.y\n" \
+    "        + hlslcc_mtx4x4trelm_ObjectToWorld[2] * in_POSITION0.z + hlslcc_mtx4x4trelm_ObjectToWorld[3];\n" \
+    "    gl_Position = hlslcc_mtx4x4trelm_MatrixVP[0] * world.x + hlslcc_mtx4x4trelm_MatrixVP[1] * world.y\n" \
+    "        + hlslcc_mtx4x4trelm_MatrixVP[2] * world.z + hlslcc_mtx4x4trelm_MatrixVP[3] * world.w;\n"
+
 namespace ShaderDescriptionParts
 {
     constexpr int32_t kPropertyColor = 0;
