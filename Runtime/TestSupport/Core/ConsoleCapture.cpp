@@ -1,5 +1,7 @@
 #include "Runtime/TestSupport/Core/ConsoleCapture.h"
 
+#include "Runtime/TestSupport/Core/AllocatorRegionNote.h"
+
 #include <cstdarg>
 #include <cstdio>
 
@@ -36,9 +38,7 @@ int ConsoleCapture::Hook(int consoleType, const char* format, va_list args)
     va_end(measure);
     std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
     vsnprintf(text.data(), text.size() + 1, format, args);
-    // The default allocators' note about heap addresses outside their bitmap regions can come
-    // with any allocation on a 64-bit host; no test looks at it.
-    if (s_Active != nullptr && text.find("Using memoryadresses from more than 16GB of memory") == std::string::npos)
+    if (s_Active != nullptr && !IsAllocatorRegionNote(text))
         s_Active->m_Lines.push_back({ consoleType, std::move(text) });
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogCallbacks.h"
+#include "Runtime/TestSupport/Core/AllocatorRegionNote.h"
 
 TestLogCapture::TestLogCapture()
     : m_PreviousHook(GetConsoleHook())
@@ -23,6 +24,8 @@ int TestLogCapture::Silence(int, const char*, va_list)
 
 void TestLogCapture::Collect(const void* self, const LogRecord& record, LogType, bool)
 {
+    if (IsAllocatorRegionNote(record.message))
+        return;
     TestLogCapture* capture = static_cast<TestLogCapture*>(const_cast<void*>(self));
     capture->m_Messages.push_back(record.message);
     capture->m_Modes.push_back(record.mode);

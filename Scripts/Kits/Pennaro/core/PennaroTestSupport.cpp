@@ -184,12 +184,9 @@ Pennaro::pnroSpriteCollectionData* PennaroFixture::NewCollection(const char* nam
 
 std::vector<std::string> PennaroFixture::Errors() const
 {
-    // The default allocators' note about heap addresses outside their bitmap regions can come
-    // with any allocation on a 64-bit host (once per allocator); it is no error of the kit's.
-    const std::string regionNote = "Using memoryadresses from more than 16GB of memory";
     std::vector<std::string> errors;
     for (size_t i = 0; i < log->Count(); ++i)
-        if ((log->Modes()[i] & LogMode::kErrorMask) != 0 && (log->Modes()[i] & LogMode::kException) == 0 && log->Messages()[i] != regionNote)
+        if ((log->Modes()[i] & LogMode::kErrorMask) != 0 && (log->Modes()[i] & LogMode::kException) == 0)
             errors.push_back(log->Messages()[i]);
     return errors;
 }
