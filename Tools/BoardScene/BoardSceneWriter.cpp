@@ -57,13 +57,7 @@ bool BoardSceneWriter::AddTo(DataFolderWriter& writer, const char* sceneFile, co
     textureDef.width = textureDef.height = kTextureSize;
     textureDef.filterMode = 0; // point: each texel covers whole pixels
     textureDef.wrapMode = 1;
-    std::vector<uint8_t> texels;
-    for (int y = 0; y < kTextureSize; ++y)
-        for (int x = 0; x < kTextureSize; ++x)
-        {
-            const Texel t = CellTexel(x, y);
-            texels.insert(texels.end(), { t.r, t.g, t.b, t.a });
-        }
+    const std::vector<uint8_t> texels = RGBA32Pixels(kTextureSize, kTextureSize, CellTexel);
     Texture2D* texture = textures.AddTexture(textureDef, texels, &error);
     if (texture == nullptr)
         return false;

@@ -26,6 +26,24 @@ struct Texture2DDef
     int32_t colorSpace = 0;
 };
 
+// The pixels of one RGBA32 level, rows bottom first, from texelAt(x, y) (any value with r, g, b
+// and a bytes).
+template<class TexelAt>
+std::vector<uint8_t> RGBA32Pixels(int32_t width, int32_t height, TexelAt texelAt)
+{
+    std::vector<uint8_t> pixels;
+    if (width <= 0 || height <= 0)
+        return pixels;
+    pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+        {
+            const auto texel = texelAt(x, y);
+            pixels.insert(pixels.end(), { texel.r, texel.g, texel.b, texel.a });
+        }
+    return pixels;
+}
+
 class Texture2DWriter
 {
 public:

@@ -111,13 +111,7 @@ bool MilestoneSceneWriter::AddTo(DataFolderWriter& writer, const char* sceneFile
     textureDef.height = kAtlasHeight;
     textureDef.filterMode = 0; // point: the probes expect texels, not their blends
     textureDef.wrapMode = 1;
-    std::vector<uint8_t> texels;
-    for (int y = 0; y < kAtlasHeight; ++y)
-        for (int x = 0; x < kAtlasWidth; ++x)
-        {
-            const ColorRGBA32 c = AtlasTexel(x);
-            texels.insert(texels.end(), { c.r, c.g, c.b, c.a });
-        }
+    const std::vector<uint8_t> texels = RGBA32Pixels(kAtlasWidth, kAtlasHeight, [](int x, int) { return AtlasTexel(x); });
     Texture2D* texture = textures.AddTexture(textureDef, texels, &error);
     if (texture == nullptr)
         return false;

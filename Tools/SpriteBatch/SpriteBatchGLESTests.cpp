@@ -239,13 +239,7 @@ namespace
             ASSERT_EQ(1, remapper.Assign(shaderReference->GetInstanceID(), file));
             ASSERT_EQ(1, AddShaderAsset(writer, shaderAsset));
 
-            std::vector<uint8_t> texels;
-            for (int y = 0; y < kPageHeight; ++y)
-                for (int x = 0; x < kPageWidth; ++x)
-                {
-                    const ColorRGBA32 texel = PageTexel(x, y);
-                    texels.insert(texels.end(), { texel.r, texel.g, texel.b, texel.a });
-                }
+            const std::vector<uint8_t> texels = RGBA32Pixels(kPageWidth, kPageHeight, PageTexel);
             Texture2DWriter textures((m_Scratch / (name + ".resS")).c_str());
             Texture2DDef def;
             def.name = "page";
