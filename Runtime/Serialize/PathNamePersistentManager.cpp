@@ -732,8 +732,12 @@ Object* PathNamePersistentManager::ReadObject(int32_t instanceID, int lockFlags)
         if (Object* alive = Object::IDToPointer(instanceID))
             return alive;
     }
+    // Asked while an object is being read (a script field's reference): no second read can
+    // start, so an object not yet queued is made now and read by the load after this one, as a
+    // reference read by the engine's own transfer preallocates it. A referenced script component
+    // stored later in the file thus exists, with its script class, when the field takes it.
     if (m_StreamBeingRead != -1)
-        return FindPendingObject(instanceID);
+        return PreallocateObject(instanceID, locks.Flags());
     return LoadObjectLocked(instanceID, locks.Flags());
 }
 

@@ -286,4 +286,35 @@ TEST_F(pnroSceneDataTests, AStoredTileMapKeepsItsTilesAndBuildsWhenItWakes)
     ASSERT_TRUE(IsLive(chunk->renderMesh));
     EXPECT_EQ(4, chunk->renderMesh->GetVertexCount());
 }
+// A script field naming a component of an object stored after its own: the loader reads the
+// referring component before the referenced one exists, and the field still gets it.
+TEST_F(pnroSceneDataTests, AScriptReferenceToAComponentStoredLaterLoads)
+{
+    GameObject& mapObject = GameObjectUtility::CreateGameObjectWithComponents("Map", "Transform", nullptr);
+    auto* map = Stored::WrapperOf<pnroTileMap>(AddComponentWithScriptType(mapObject, Scripting::GetClassTypeObject(pnroTileMap::StaticClass())));
+    GameObject& sheet = GameObjectUtility::CreateGameObjectWithComponents("Sheet", "Transform", nullptr);
+    auto* collection = Stored::WrapperOf<pnroSpriteCollectionData>(
+        AddComponentWithScriptType(sheet, Scripting::GetClassTypeObject(pnroSpriteCollectionData::StaticClass())));
+    ASSERT_NE(nullptr, map);
+    ASSERT_NE(nullptr, collection);
+    collection->buildStamp = 91;
+    map->set_spriteCollection(collection);
+
+    DataFolderWriter& writer = m_Scene.Writer({pnroTileMap::StaticClass(), pnroSpriteCollectionData::StaticClass()});
+    for (GameObject* object : {&mapObject, &sheet})
+        Stored::AddWithComponents(writer, *object);
+    ASSERT_TRUE(m_Scene.Finish("Later"));
+    GameObjectUtility::DestroyObjectFully(&mapObject);
+    GameObjectUtility::DestroyObjectFully(&sheet);
+
+    ASSERT_TRUE(m_Scene.Load("Later"));
+    TE::GameObject* loadedMap = TE::GameObject::Find(Text("Map"));
+    TE::GameObject* loadedSheet = TE::GameObject::Find(Text("Sheet"));
+    ASSERT_TRUE(IsLive(loadedMap));
+    ASSERT_TRUE(IsLive(loadedSheet));
+    auto* loadedCollection = loadedSheet->GetComponent<pnroSpriteCollectionData>();
+    ASSERT_TRUE(IsLive(loadedCollection));
+    EXPECT_EQ(91, loadedCollection->buildStamp);
+    EXPECT_EQ(loadedCollection, loadedMap->GetComponent<pnroTileMap>()->get_spriteCollection());
+}
 } // namespace PennaroSceneTest
