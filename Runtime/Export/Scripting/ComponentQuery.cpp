@@ -128,13 +128,17 @@ namespace
         }
     };
 
+    // A list's backing array is of the list's own element class (what the list adds later must
+    // fit it): a replacement keeps the present array's, and a list without one takes the class
+    // of its items field. The search's class only for a list whose field names no array.
     ScriptingClassPtr ListGrowClass(ScriptingObjectPtr list, ScriptingClassPtr elementClass)
     {
-        // A present backing array's class is the list's own element class: a replacement keeps it.
         ScriptingArrayPtr items = Marshalling::GetListItems(list);
-        if (items == nullptr)
-            return elementClass;
-        return Scripting::GetEnumBaseType(Scripting::GetObjectClass(reinterpret_cast<ScriptingObjectPtr>(items)));
+        if (items != nullptr)
+            return Scripting::GetEnumBaseType(Scripting::GetObjectClass(reinterpret_cast<ScriptingObjectPtr>(items)));
+        ScriptingFieldPtr field = Scripting::FindField(Scripting::GetObjectClass(list), "_items");
+        ScriptingClassPtr fieldClass = field != nullptr ? Scripting::GetTypeClassOrElementClass(Scripting::GetFieldType(field)) : nullptr;
+        return fieldClass != nullptr ? fieldClass : elementClass;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Export/ExportTestSupport.h"
+#include "Runtime/Export/Marshalling/ListResult.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -309,6 +310,32 @@ TEST_F(GameObjectExportTests, ComponentQueriesByEngineAndScriptType)
     EXPECT_EQ(Wrap(root.GetTransformPtr()), (*list)[0]);
 
     EXPECT_EQ("System.ArgumentException: Type cannot be null.", RaisedBy([&] { getComponent(Wrap(&root), nullptr); }));
+}
+
+// A list without a backing array gets an array of the list's own element class, whatever class
+// the search would give an array result: the list's later additions must fit it.
+TEST_F(GameObjectExportTests, AListWithoutItemsGetsItemsOfItsOwnElementClass)
+{
+    auto getComponents = Resolve<Ref(Ref, Ref, bool, bool, bool, bool, Ref)>(
+        "TrelmEngine.GameObject::GetComponentsInternal(System.Type,System.Boolean,System.Boolean,System.Boolean,System.Boolean,System.Object)");
+    auto forList = Resolve<void(Ref, Ref, Ref)>("TrelmEngine.Component::GetComponentsForListInternal(System.Type,System.Object)");
+    Ref transformType = Scripting::GetClassTypeObject(TrelmEngine::Transform::StaticClass());
+    GameObject& gameObject = NewGameObject("Listed");
+    auto itemsClass = [](Ref list) {
+        ScriptingArrayPtr items = Marshalling::GetListItems(list);
+        return items != nullptr ? Scripting::GetObjectClass(reinterpret_cast<Ref>(items)) : nullptr;
+    };
+
+    auto* components = Tarnix::List<TrelmEngine::Component*>::New();
+    forList(Wrap(gameObject.GetTransformPtr()), transformType, components); // the search's class is Transform
+    ASSERT_EQ(1, components->Count());
+    EXPECT_EQ(Tarnix::ClassOf<TrelmEngine::Component*>()->GetArrayClass(), itemsClass(components));
+
+    auto* transforms = Tarnix::List<TrelmEngine::Transform*>::New();
+    getComponents(Wrap(&gameObject), transformType, false, false, false, false, transforms); // arrays of Component
+    ASSERT_EQ(1, transforms->Count());
+    EXPECT_EQ(Tarnix::ClassOf<TrelmEngine::Transform*>()->GetArrayClass(), itemsClass(transforms));
+    EXPECT_EQ(Wrap(gameObject.GetTransformPtr()), (*transforms)[0]);
 }
 
 TEST_F(GameObjectExportTests, FastPathWritesTheSlotBeforeTheAddress)
