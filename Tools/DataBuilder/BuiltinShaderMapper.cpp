@@ -5,13 +5,22 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Tools/DataBuilder/DataFolderWriter.h"
 
+namespace
+{
+    // The i-th shader the mapper names: the GUI's, then the scripts'.
+    const BuiltinNamedShader& NamedShader(int i)
+    {
+        return i < kBuiltinGUIShaderCount ? kBuiltinGUIShaders[i] : kBuiltinScriptShaders[i - kBuiltinGUIShaderCount];
+    }
+}
+
 BuiltinShaderMapper::BuiltinShaderMapper()
     : m_Mapper(CreateObjectFromCode<ScriptMapper>())
 {
-    for (int i = 0; i < kBuiltinGUIShaderCount; ++i)
+    for (int i = 0; i < kShaderCount; ++i)
     {
         m_StandIns[i] = CreateObjectFromCode<Shader>();
-        m_Mapper->AddShader(m_StandIns[i]->GetInstanceID(), core::string(kBuiltinGUIShaders[i].shaderName));
+        m_Mapper->AddShader(m_StandIns[i]->GetInstanceID(), core::string(NamedShader(i).shaderName));
     }
 }
 
@@ -24,8 +33,8 @@ BuiltinShaderMapper::~BuiltinShaderMapper()
 
 bool BuiltinShaderMapper::PlaceIn(DataFolderWriter& writer)
 {
-    for (int i = 0; i < kBuiltinGUIShaderCount; ++i)
-        if (!writer.PlaceOutside(*m_StandIns[i], kDefaultResourcesReferencePath, kBuiltinGUIShaders[i].localIdentifier))
+    for (int i = 0; i < kShaderCount; ++i)
+        if (!writer.PlaceOutside(*m_StandIns[i], kDefaultResourcesReferencePath, NamedShader(i).localIdentifier))
             return false;
     return true;
 }

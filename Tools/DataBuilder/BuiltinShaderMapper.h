@@ -1,7 +1,7 @@
 #pragma once
 // BuiltinShaderMapper: the script mapper of the global managers (slot 4), naming the GUI's
-// hidden shaders, which the built-in resources hold at fixed identifiers (DefaultResourcesWriter):
-// a stand-in per shader, placed there in a data folder's placement, so that the mapper written
+// hidden shaders and the built-in shaders scripts find by name, which the built-in resources hold
+// at fixed identifiers (DefaultResourcesWriter): a stand-in per shader, placed there in a data folder's placement, so that the mapper written
 // with that placement refers into the built-in resources. Lives until the global managers are
 // written; destroys its objects. Main thread.
 
@@ -25,5 +25,7 @@ public:
 
 private:
     ScriptMapper* m_Mapper;
-    Shader* m_StandIns[kBuiltinGUIShaderCount];
+    static constexpr int kShaderCount = kBuiltinGUIShaderCount + kBuiltinScriptShaderCount;
+    // The GUI's shaders, then the scripts'.
+    Shader* m_StandIns[kShaderCount];
 };

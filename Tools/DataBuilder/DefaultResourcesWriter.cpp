@@ -21,6 +21,8 @@ namespace DefaultResources
     // By kBuiltinGUIShaders.
     ShaderDescription (*const kGUIShaderDescriptions[kBuiltinGUIShaderCount])() = {
         &DescribeGUITextureBlitShader, &DescribeGUITextureClipShader, &DescribeGUITextureClipTextShader, &DescribeGUIRoundedRectShader};
+    // By kBuiltinScriptShaders.
+    ShaderDescription (*const kScriptShaderDescriptions[kBuiltinScriptShaderCount])() = {&DescribeUnlitTextureShader};
 
     bool AddShaderAt(SerializedFileWriter& writer, const ShaderDescription& description, int64_t localIdentifier)
     {
@@ -59,11 +61,16 @@ namespace DefaultResources
 }
 
 // Above the table's shader identifiers and below its first texture's (10001).
-const BuiltinGUIShader kBuiltinGUIShaders[kBuiltinGUIShaderCount] = {
+const BuiltinNamedShader kBuiltinGUIShaders[kBuiltinGUIShaderCount] = {
     {"Hidden/Internal-GUITextureBlit", 9000},
     {"Hidden/Internal-GUITextureClip", 9001},
     {"Hidden/Internal-GUITextureClipText", 9002},
     {"Hidden/Internal-GUIRoundedRect", 9003},
+};
+
+// Above the table's shader identifiers and below the GUI's shaders.
+const BuiltinNamedShader kBuiltinScriptShaders[kBuiltinScriptShaderCount] = {
+    {"Unlit/Texture", 8000},
 };
 
 bool BuildDefaultResources(const char* dataFolder, dynamic_array<uint8_t>& bytes)
@@ -73,6 +80,9 @@ bool BuildDefaultResources(const char* dataFolder, dynamic_array<uint8_t>& bytes
     if (!AddShaderAt(writer, DescribeErrorShader(), kErrorShaderLocalIdentifier) ||
         !AddShaderAt(writer, DescribeClearShader(), kClearShaderLocalIdentifier))
         return false;
+    for (int i = 0; i < kBuiltinScriptShaderCount; ++i)
+        if (!AddShaderAt(writer, kScriptShaderDescriptions[i](), kBuiltinScriptShaders[i].localIdentifier))
+            return false;
     for (int i = 0; i < kBuiltinGUIShaderCount; ++i)
         if (!AddShaderAt(writer, kGUIShaderDescriptions[i](), kBuiltinGUIShaders[i].localIdentifier))
             return false;

@@ -14,13 +14,18 @@ constexpr const char* kDefaultResourcesFileName = "trelm default resources";
 // The file as the data refers to it.
 constexpr const char* kDefaultResourcesReferencePath = "Library/trelm default resources";
 
-struct BuiltinGUIShader
+// A shader the script mapper names, and where it is in the file.
+struct BuiltinNamedShader
 {
     const char* shaderName;
     int64_t localIdentifier;
 };
 constexpr int kBuiltinGUIShaderCount = 4;
-extern const BuiltinGUIShader kBuiltinGUIShaders[kBuiltinGUIShaderCount];
+extern const BuiltinNamedShader kBuiltinGUIShaders[kBuiltinGUIShaderCount];
+// The built-in shaders that scripts find by name (Shader.Find: "Unlit/Texture", which the sprite
+// kit's run-time builders ask for), named by the script mapper likewise.
+constexpr int kBuiltinScriptShaderCount = 1;
+extern const BuiltinNamedShader kBuiltinScriptShaders[kBuiltinScriptShaderCount];
 
 // The file's bytes for a data folder; false (logged) when a resource cannot be built.
 bool BuildDefaultResources(const char* dataFolder, dynamic_array<uint8_t>& bytes);

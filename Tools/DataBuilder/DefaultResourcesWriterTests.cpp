@@ -1,8 +1,14 @@
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"
 
+#include "Runtime/BaseClasses/GameManagerLoading.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Tools/DataBuilder/BuiltinShaderMapper.h"
+#include "Tools/DataBuilder/DataFolderWriter.h"
+#include "Tools/DataBuilder/GlobalGameManagersWriter.h"
 #include "Tools/DataBuilder/DefaultSkinTextures.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Tools/DataBuilder/DataBuilderTestSupport.h"
@@ -10,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -50,7 +57,7 @@ TEST_F(DefaultResourcesWriterTests, TheGUIShadersAndSkinTexturesLoadWhereTheirRe
 {
     WriteResources();
     TestLogCapture log;
-    for (const BuiltinGUIShader& entry : kBuiltinGUIShaders)
+    for (const BuiltinNamedShader& entry : kBuiltinGUIShaders)
     {
         const int32_t id = m_Manager.GetInstanceIDFromPathAndLocalID("library/trelm default resources", entry.localIdentifier);
         Shader* shader = dynamic_cast<Shader*>(Object::LoadFromPersistentManager(id));
@@ -69,4 +76,38 @@ TEST_F(DefaultResourcesWriterTests, TheGUIShadersAndSkinTexturesLoadWhereTheirRe
     }
     ExpectNothingLogged(log);
     table.DestroyAllLoaded();
+}
+
+// The global managers' script mapper as the player's data writer stores it, loaded as the player
+// loads it: every shader it names comes from the built-in resources under that name, the GUI's
+// hidden ones and "Unlit/Texture", which scripts ask for by name.
+TEST_F(DefaultResourcesWriterTests, TheStoredScriptMapperFindsTheBuiltinShadersByName)
+{
+    WriteResources();
+    {
+        DataFolderWriter folder(m_Scratch.Path().c_str());
+        BuiltinShaderMapper shaders;
+        ASSERT_TRUE(shaders.PlaceIn(folder));
+        GlobalGameManagersWriter managers(m_Scratch.Path().c_str());
+        ASSERT_TRUE(managers.SetManager(ManagerContext::kScriptMapper, shaders.GetMapper()));
+        dynamic_array<uint8_t> bytes(kMemSerialization);
+        ASSERT_TRUE(managers.Write(bytes, &folder.GetPlacement()));
+        m_Scratch.Write("globalgamemanagers", std::string(bytes.begin(), bytes.end()));
+    }
+    TestLogCapture log;
+    auto* mapper = dynamic_cast<ScriptMapper*>(LoadManagerFromFile((m_Scratch / "globalgamemanagers").c_str(), ManagerContext::kScriptMapper));
+    ASSERT_NE(nullptr, mapper);
+    std::vector<Shader*> found;
+    for (const char* name : {"Unlit/Texture", "Hidden/Internal-GUITextureBlit", "Hidden/Internal-GUITextureClip",
+                             "Hidden/Internal-GUITextureClipText", "Hidden/Internal-GUIRoundedRect"})
+    {
+        Shader* shader = mapper->FindShader(core::string(name));
+        ASSERT_NE(nullptr, shader) << name;
+        EXPECT_STREQ(name, shader->GetShaderName());
+        found.push_back(shader);
+    }
+    ExpectNothingLogged(log);
+    for (Shader* shader : found)
+        Object::DestroyObject(shader);
+    Object::DestroyObject(mapper);
 }
