@@ -12,6 +12,13 @@ int KitPixelY(const KitView& view, float worldY)
     return int(std::lround(view.height * 0.5f + (worldY - view.y) * view.pixelsPerUnit));
 }
 
+void AddKitTap(std::vector<KitTouch>& touches, int tick, const KitView& view, float worldX, float worldY)
+{
+    const float x = KitPixelX(view, worldX) + 0.5f, y = KitPixelY(view, worldY) + 0.5f;
+    touches.push_back({tick, 0, 0, x, y});
+    touches.push_back({tick + 1, 0, 3, x, y});
+}
+
 namespace
 {
 // A sprite of one region on the screen: its pixel rectangle, and the probe of a pixel inside.

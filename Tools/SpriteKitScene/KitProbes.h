@@ -19,6 +19,10 @@ struct KitView
 int KitPixelX(const KitView& view, float worldX);
 int KitPixelY(const KitView& view, float worldY);
 
+// A tap of finger 0 at the middle of the pixel where the world point shows: it begins before
+// tick and ends before tick + 1.
+void AddKitTap(std::vector<KitTouch>& touches, int tick, const KitView& view, float worldX, float worldY);
+
 // Probes of a sprite showing region, centred at (centreX, centreY), texelsPerUnit texels a
 // unit: its centre, the middles of its four edges and two corners (the first and last pixels
 // inside, each the region's texel there), and one pixel beyond its left and right edges

@@ -40,6 +40,17 @@ struct KitProbe
     std::string what;
 };
 
+// A touch of the scene's replay, delivered before display-link tick `tick` (0 the first; README.md:
+// which frame shows it): a finger, its phase (0 began, 1 moved, 2 stationary, 3 ended) and where,
+// in screen pixels from the lower left as the probes count.
+struct KitTouch
+{
+    int tick;
+    int finger;
+    int phase;
+    float x, y;
+};
+
 struct KitScene
 {
     const char* name;
@@ -54,4 +65,6 @@ struct KitScene
     std::vector<KitProbe> (*probes)();
     // Lines the scene's behaviours write to standard output, each of which the run must show.
     std::vector<std::string> output;
+    // The touches the run replays (--replay), in tick order; null for a run without input.
+    std::vector<KitTouch> (*touches)();
 };

@@ -4,6 +4,7 @@
 #include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/String.h"
+#include "Modules/Physics2D/Public/BoxCollider2D.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/Camera.h"
@@ -127,6 +128,15 @@ TE::GameObject* KitSceneBuilder::AddGameObject(const char* name, const Vector3f&
     m_GameObjects.push_back(object.GetInstanceID());
     transform.SetLocalPosition(position);
     return WrapperOf<TE::GameObject>(&object);
+}
+
+bool KitSceneBuilder::AddBoxCollider2D(TE::GameObject* gameObject, float width, float height)
+{
+    auto* collider = dynamic_cast<BoxCollider2D*>(GameObjectUtility::AddComponentByName(*static_cast<GameObject*>(NativeOf(gameObject)), "BoxCollider2D", nullptr));
+    if (collider == nullptr)
+        return false;
+    collider->SetSize(Vector2f(width, height));
+    return true;
 }
 
 TE::MonoBehaviour* KitSceneBuilder::AddScript(TE::GameObject* gameObject, Tarnix::Class* klass)
@@ -272,9 +282,9 @@ Pennaro::pnroSpriteCollectionData* KitSceneBuilder::AddCollection(const char* na
 }
 
 Pennaro::pnroSprite* KitSceneBuilder::AddSprite(const char* name, Pennaro::pnroSpriteCollectionData* collection, int32_t index,
-                                                const Vector3f& position)
+                                                const Vector3f& position, TE::GameObject* parent)
 {
-    auto* sprite = AddScript<Pennaro::pnroSprite>(AddGameObject(name, position, {"MeshFilter", "MeshRenderer"}));
+    auto* sprite = AddScript<Pennaro::pnroSprite>(AddGameObject(name, position, {"MeshFilter", "MeshRenderer"}, parent));
     if (sprite == nullptr)
         return nullptr;
     Collector::StoreReference(&sprite->spriteCollection, collection);

@@ -80,13 +80,17 @@ public:
     // every entry drawn with the material (which shows the page).
     Pennaro::pnroSpriteCollectionData* AddCollection(const char* name, Material& material, Texture2D& page, float texelsPerUnit,
                                                      const std::vector<KitSpriteRegion>& regions);
-    // A game object at position with a mesh filter, a mesh renderer and a plain sprite showing
-    // the collection's entry index.
-    Pennaro::pnroSprite* AddSprite(const char* name, Pennaro::pnroSpriteCollectionData* collection, int32_t index, const Vector3f& position);
+    // A game object at position (local to parent, a root without one) with a mesh filter, a mesh
+    // renderer and a plain sprite showing the collection's entry index.
+    Pennaro::pnroSprite* AddSprite(const char* name, Pennaro::pnroSpriteCollectionData* collection, int32_t index, const Vector3f& position,
+                                   TrelmEngine::GameObject* parent = nullptr);
     // An inactive game object at position (local to parent) with a transform and the named
     // native components, a root of the scene unless parent is given.
     TrelmEngine::GameObject* AddGameObject(const char* name, const Vector3f& position, std::initializer_list<const char*> components = {},
                                            TrelmEngine::GameObject* parent = nullptr);
+    // A 2-D box collider of width x height units centred on the object (what the UI manager's
+    // 2-D point tests find). False when it cannot be added.
+    bool AddBoxCollider2D(TrelmEngine::GameObject* gameObject, float width, float height);
     // A script component of the class on the object, its script asset listed; its fields are the
     // caller's to set before Finish.
     template<class T>

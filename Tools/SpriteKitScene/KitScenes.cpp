@@ -11,6 +11,7 @@ extern const KitScene kStaticBatchScene;
 extern const KitScene kSpriteAnimationScene;
 extern const KitScene kShapedSpritesScene;
 extern const KitScene kTextMeshScene;
+extern const KitScene kUITapsScene;
 
 namespace
 {
@@ -23,6 +24,7 @@ const KitScene* const kScenes[] = {
     &kSpriteAnimationScene,
     &kShapedSpritesScene,
     &kTextMeshScene,
+    &kUITapsScene,
 };
 } // namespace
 
@@ -47,6 +49,14 @@ std::string KitProbeText(const KitScene& scene)
     std::string text = "frames " + std::to_string(scene.frames) + "\nscreen " + std::to_string(scene.width) + "x" + std::to_string(scene.height) + "\n";
     for (const std::string& line : scene.output)
         text += "output " + line + "\n";
+    if (scene.touches != nullptr)
+    {
+        // The host's input file: view points from the top left, a point a pixel.
+        text += "input trelm-input 1\ninput screen " + std::to_string(scene.width) + " " + std::to_string(scene.height) + " 1 0 0 0 0\n";
+        for (const KitTouch& touch : scene.touches())
+            text += "input " + std::to_string(touch.tick) + " touch " + std::to_string(touch.finger) + " " + std::to_string(touch.phase) + " " +
+                    std::to_string(touch.x) + " " + std::to_string(scene.height - touch.y) + "\n";
+    }
     for (const KitProbe& probe : scene.probes())
         text += "probe " + std::to_string(probe.frame) + " " + std::to_string(probe.x) + " " + std::to_string(probe.y) + " " + std::to_string(probe.r) + " " +
                 std::to_string(probe.g) + " " + std::to_string(probe.b) + " " + std::to_string(probe.a) + " " + std::to_string(probe.tolerance) + " " +

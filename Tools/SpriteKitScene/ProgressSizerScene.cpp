@@ -148,5 +148,5 @@ std::vector<KitProbe> Probes()
 extern const KitScene kProgressSizerScene = {
     "progress-sizer",
     "a column sizer (inset 1, gap 1, weights 1, 1, 2) stacking three rows, each with a clipped bar that a progress bar shows at 0.25, 0.5 and 1",
-    kFrames, kWidth, kHeight, &Write, &Probes, {},
+    kFrames, kWidth, kHeight, &Write, &Probes, {}, nullptr,
 };

@@ -1,7 +1,7 @@
 # One kit scene through the player (SCENE): written by the data writer with its probes
 # (--kit-scene, --kit-probes), run headless on the scene's screen for its frames with a capture
-# of each, its behaviours' lines found in the run's output and every probe checked against the
-# captured frames (KitProbeCheck).
+# of each (replaying its touches when it has any), its behaviours' lines found in the run's
+# output and every probe checked against the captured frames (KitProbeCheck).
 set(run ${WORK}/${SCENE})
 file(REMOVE_RECURSE ${run})
 execute_process(COMMAND ${WRITER} ${run}/Data --kit-scene ${SCENE} --kit-probes ${run}/probes.txt RESULT_VARIABLE written OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -11,9 +11,17 @@ endif()
 file(STRINGS ${run}/probes.txt frames REGEX "^frames ")
 file(STRINGS ${run}/probes.txt screen REGEX "^screen ")
 file(STRINGS ${run}/probes.txt lines REGEX "^output ")
+file(STRINGS ${run}/probes.txt input REGEX "^input ")
 string(REPLACE "frames " "" frames "${frames}")
 string(REPLACE "screen " "" screen "${screen}")
-execute_process(COMMAND ${PROGRAM} --headless --frames ${frames} --screen ${screen}@1 --bundle ${run} --capture ${run}/frames --log-draws
+set(replay "")
+if(input)
+  list(TRANSFORM input REPLACE "^input " "")
+  list(JOIN input "\n" input)
+  file(WRITE ${run}/replay.input "${input}\n")
+  set(replay --replay ${run}/replay.input)
+endif()
+execute_process(COMMAND ${PROGRAM} --headless --frames ${frames} --screen ${screen}@1 --bundle ${run} --capture ${run}/frames --log-draws ${replay}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 120)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the kit scene ${SCENE} ran with ${status}:\n${err}${out}")

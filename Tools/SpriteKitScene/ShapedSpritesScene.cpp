@@ -168,5 +168,5 @@ std::vector<KitProbe> Probes()
 extern const KitScene kShapedSpritesScene = {
     "shaped-sprites",
     "a kit camera of one pixel a texel over a sliced panel of 200 x 150 texels, a sprite clipped to its left half and an area of 2.5 x 1.5 tiles",
-    kFrames, kWidth, kHeight, &Write, &Probes, {},
+    kFrames, kWidth, kHeight, &Write, &Probes, {}, nullptr,
 };

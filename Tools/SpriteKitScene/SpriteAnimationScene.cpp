@@ -108,5 +108,5 @@ std::vector<KitProbe> Probes()
 extern const KitScene kSpriteAnimationScene = {
     "sprite-animation",
     "a kit camera over one sprite whose animator plays the first clip of a library of two on start (4 frames at 6 fps, repeating); frames 2, 7, ..., 27 show clip frames 0, 1, 2, 3, 0, 1",
-    kFrames, kWidth, kHeight, &Write, &Probes, {},
+    kFrames, kWidth, kHeight, &Write, &Probes, {}, nullptr,
 };

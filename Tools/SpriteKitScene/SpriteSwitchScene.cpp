@@ -76,5 +76,5 @@ extern const KitScene kSpriteSwitchScene = {
     "sprite-switch",
     "a kit camera over two plain sprites of one collection; Game.SpriteSwitcher switches the right one to \"b\" by name after frame 2",
     kFrames, kWidth, kHeight, &Write, &Probes,
-    {"SpriteSwitcher: update 4: switched to \"b\""},
+    {"SpriteSwitcher: update 4: switched to \"b\""}, nullptr,
 };

@@ -133,5 +133,5 @@ std::vector<KitProbe> Probes()
 extern const KitScene kStaticBatchScene = {
     "static-batch",
     "four sprites of two pages merged by a static batcher (three material runs) above the same four as plain sprites; both rows pixel-equal",
-    kFrames, kWidth, kHeight, &Write, &Probes, {"draws: frame " + std::to_string(kFrames) + ", " + std::to_string(kRuns + kSpriteCount) + " draw calls"},
+    kFrames, kWidth, kHeight, &Write, &Probes, {"draws: frame " + std::to_string(kFrames) + ", " + std::to_string(kRuns + kSpriteCount) + " draw calls"}, nullptr,
 };

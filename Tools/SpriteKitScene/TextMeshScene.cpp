@@ -6,23 +6,13 @@
 // 4 below it: centred on the anchor within half a pixel. Each glyph has one transparent texel of
 // its own, where the background shows through, so each glyph's place is probed too.
 
-#include "Platform/Tarnix/Collector.h"
-#include "Platform/Tarnix/List.h"
-#include "Platform/Tarnix/String.h"
-#include "Runtime/Scripting/ScriptingWrapper.h"
-#include "Runtime/Shaders/Material.h"
-#include "Scripts/Engine/Core/Material.h"
-#include "Scripts/Kits/Pennaro/text/pnroFontData.h"
-#include "Scripts/Kits/Pennaro/text/pnroTextMesh.h"
-#include "Scripts/Kits/Pennaro/text/pnroTextRecord.h"
+#include "Tools/SpriteKitScene/KitFont.h"
 #include "Tools/SpriteKitScene/KitProbes.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
 
 
 namespace
 {
-using Tarnix::Collector;
-
 constexpr int kWidth = 160, kHeight = 120;
 constexpr float kPixelsPerUnit = 1.0f;
 constexpr KitTexel kBackground = {30, 40, 60, 255};
@@ -34,7 +24,7 @@ const char kDrawn[] = "Score F9";
 constexpr int kFirstRed = 6;
 constexpr int kGlyphWidth = 5, kGlyphHeight = 8, kAdvance = 6;
 constexpr int kGlyphCount = int(sizeof(kDrawn)) - 1;
-constexpr int kPageWidth = kGlyphWidth * kGlyphCount, kPageHeight = kGlyphHeight;
+const KitGlyphRow kGlyphs = {kDrawn, kGlyphWidth, kGlyphHeight, kAdvance};
 constexpr float kAnchorX = 0.0f, kAnchorY = 0.0f;
 constexpr int kFrames = 2;
 const KitView kView = {kWidth, kHeight, 0.0f, 0.0f, kPixelsPerUnit};
@@ -50,56 +40,13 @@ KitTexel PageTexel(int x, int y)
     return x % kGlyphWidth == HoleX(n) && y == HoleY(n) ? KitTexel{0, 0, 0, 0} : kWhite;
 }
 
-Pennaro::pnroGlyph* NewGlyph(int n)
-{
-    auto* glyph = static_cast<Pennaro::pnroGlyph*>(Pennaro::pnroGlyph::StaticClass()->NewObject());
-    const bool space = kDrawn[n] == ' ';
-    // Corner A the upper left, B the lower right, from the pen on the baseline.
-    glyph->cornerA = {0.0f, space ? 0.0f : float(kGlyphHeight), 0.0f};
-    glyph->cornerB = {space ? 0.0f : float(kGlyphWidth), 0.0f, 0.0f};
-    glyph->texA = {float(n * kGlyphWidth) / kPageWidth, 1.0f, 0.0f};
-    glyph->texB = {float((n + 1) * kGlyphWidth) / kPageWidth, 0.0f, 0.0f};
-    glyph->stepX = float(kAdvance);
-    return glyph;
-}
-
 bool Write(KitSceneBuilder& builder, std::string& error)
 {
     builder.AddKitCamera("Camera", kView.x, kView.y, kPixelsPerUnit, kBackground, kWidth, kHeight);
-    Texture2D* page = builder.AddAtlasPage("glyph page", kPageWidth, kPageHeight, &PageTexel, error);
+    Texture2D* page = builder.AddAtlasPage("glyph page", kGlyphs.PageWidth(), kGlyphHeight, &PageTexel, error);
     Material* material = page != nullptr ? builder.AddMaterial("glyph page", *page, KitShader::Sprites, error) : nullptr;
-    if (material == nullptr)
-        return false;
-    auto* font = builder.AddScript<Pennaro::pnroFontData>(builder.AddGameObject("Font", Vector3f(0, 0, 0)));
-    auto* text = builder.AddScript<Pennaro::pnroTextMesh>(builder.AddGameObject("Score", Vector3f(kAnchorX, kAnchorY, 0), {"MeshFilter", "MeshRenderer"}));
-    if (font == nullptr || text == nullptr)
-    {
-        error = "a kit component could not be added";
-        return false;
-    }
-    font->fontVersion = 2;
-    font->lineStep = float(kGlyphHeight);
-    font->texelScale = {1.0f, 1.0f};
-    Collector::StoreReference(&font->fontMaterial, static_cast<TrelmEngine::Material*>(Scripting::ScriptingWrapperFor(material)));
-    auto* keys = Tarnix::List<int32_t>::New();
-    auto* values = Tarnix::List<Pennaro::pnroGlyph*>::New();
-    for (int n = 0; n < kGlyphCount; ++n)
-    {
-        keys->Add(kDrawn[n]);
-        values->Add(NewGlyph(n));
-    }
-    Collector::StoreReference(&font->glyphKeys, keys);
-    Collector::StoreReference(&font->glyphValues, values);
-    font->useGlyphMap = true;
-
-    // Stored as current data (no older fields to move in), set before the text wakes.
-    Pennaro::pnroTextRecord* record = text->textRecord;
-    record->layoutVersion = 1;
-    Collector::StoreReference(&record->fontAsset, font);
-    Collector::StoreReference(&record->content, Tarnix::String::New(kContent));
-    record->alignment = Pennaro::pnroTextAlignment::AlignMiddleCentre;
-    record->colourCodes = true;
-    return true;
+    Pennaro::pnroFontData* font = material != nullptr ? AddKitFont(builder, "Font", *material, kGlyphs, error) : nullptr;
+    return font != nullptr && AddKitText(builder, "Score", *font, kContent, true, Vector3f(kAnchorX, kAnchorY, 0), nullptr, error) != nullptr;
 }
 
 KitProbe Probe(int x, int y, KitTexel t, const std::string& what)
@@ -142,5 +89,5 @@ std::vector<KitProbe> Probes()
 extern const KitScene kTextMeshScene = {
     "text-mesh",
     "a kit camera of one pixel a unit over a text mesh \"Score ^cF00FF9\" centred on its object: \"F9\" in red, the box centred within a pixel",
-    kFrames, kWidth, kHeight, &Write, &Probes, {},
+    kFrames, kWidth, kHeight, &Write, &Probes, {}, nullptr,
 };

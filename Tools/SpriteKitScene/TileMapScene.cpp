@@ -188,5 +188,5 @@ std::vector<KitProbe> Probes()
 extern const KitScene kTileMapScene = {
     "tile-map",
     "a kit camera over a 16 x 16 kit tile map with two layers and painted corner colours",
-    kFrames, kWidth, kHeight, &Write, &Probes, {},
+    kFrames, kWidth, kHeight, &Write, &Probes, {}, nullptr,
 };
