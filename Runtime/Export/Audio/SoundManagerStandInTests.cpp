@@ -20,7 +20,6 @@
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefsIPhone.h"
-#include "Platform/Tarnix/Finalizers.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -34,11 +33,11 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/SceneManager/SceneManager.h"
-#include "Runtime/SceneManager/TrelmScene.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/TestSupport/Core/ScratchFolder.h"
+#include "Runtime/TestSupport/SceneManager/SceneTestTeardown.h"
 #include "Runtime/VirtualFileSystem/FileVFS.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include "Scripts/Engine/Audio/AudioClip.h"
@@ -359,26 +358,11 @@ protected:
     }
     void TearDown() override
     {
-        GetPreloadManager().WaitForAllAsyncOperationsToComplete();
-        dynamic_array<TrelmScene*> scenes(kMemTempAlloc);
-        GetSceneManager().GetLoadedScenes(scenes);
-        for (TrelmScene* scene : scenes)
-            if (scene != GetSceneManager().GetActiveScene())
-                GetSceneManager().UnloadScene(scene, true);
-        GetSceneManager().UnloadScenesForSingleLoad();
         // Loaded assets outlive their scene: their identifiers must not meet the next test's files.
-        for (const ::TypeRecord* type :
-             {MonoScript::GetTypeStatic(), AudioClip::GetTypeStatic(), AudioMixerGroup::GetTypeStatic(), AudioMixer::GetTypeStatic()})
-        {
-            dynamic_array<::Object*> assets(kMemTempAlloc);
-            ::Object::FindObjectsOfType(type, assets);
-            for (::Object* asset : assets)
-                if (asset->IsPersistent())
-                    ::Object::DestroyObject(asset);
-        }
-        Tarnix::Finalizers::RunPending();
-        GetSceneManager().SetBuildScenes(dynamic_array<core::string>(kMemTempAlloc));
-        SetPersistentManager(nullptr);
+        EndSceneLoadingTest([] {
+            DestroyPersistentObjectsOf(
+                {MonoScript::GetTypeStatic(), AudioClip::GetTypeStatic(), AudioMixerGroup::GetTypeStatic(), AudioMixer::GetTypeStatic()});
+        });
         SetCurrentDirectory(previousDirectory.c_str());
         SoundFixture::TearDown();
     }

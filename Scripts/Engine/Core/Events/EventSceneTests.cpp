@@ -2,7 +2,6 @@
 // listeners on a board behaviour: loaded, raised without a window, the calls land in order.
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
-#include "Platform/Tarnix/Finalizers.h"
 #include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/List.h"
@@ -18,11 +17,11 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/SceneManager/SceneManager.h"
-#include "Runtime/SceneManager/TrelmScene.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/TestSupport/FileSystem/FileSystemTestSupport.h"
+#include "Runtime/TestSupport/SceneManager/SceneTestTeardown.h"
 #include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/VirtualFileSystem/FileVFS.h"
@@ -96,25 +95,9 @@ protected:
     }
     void TearDown() override
     {
-        GetPreloadManager().WaitForAllAsyncOperationsToComplete();
-        // The loaded scene goes with its objects: their instance IDs must not outlive this
-        // test's persistent manager.
-        dynamic_array<TrelmScene*> scenes(kMemTempAlloc);
-        GetSceneManager().GetLoadedScenes(scenes);
-        for (TrelmScene* scene : scenes)
-            if (scene != GetSceneManager().GetActiveScene())
-                GetSceneManager().UnloadScene(scene, true);
-        GetSceneManager().UnloadScenesForSingleLoad();
-        // The script assets the scene loaded are assets: they outlive the scene, and their
-        // identifiers must not meet the next test's files.
-        dynamic_array<Object*> scripts(kMemTempAlloc);
-        Object::FindObjectsOfType(MonoScript::GetTypeStatic(), scripts);
-        for (Object* script : scripts)
-            if (script->IsPersistent())
-                Object::DestroyObject(script);
-        Tarnix::Finalizers::RunPending();
-        GetSceneManager().SetBuildScenes(dynamic_array<core::string>(kMemTempAlloc));
-        SetPersistentManager(nullptr);
+        // The script assets the scene loaded outlive it: their identifiers must not meet the
+        // next test's files.
+        EndSceneLoadingTest([] { DestroyPersistentObjectsOf({MonoScript::GetTypeStatic()}); });
         SetCurrentDirectory(m_PreviousDirectory.c_str());
         DestroyAsyncReadManager();
         FileSystemTest::TearDown();

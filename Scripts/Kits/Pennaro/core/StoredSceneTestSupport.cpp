@@ -1,6 +1,5 @@
 #include "Scripts/Kits/Pennaro/core/StoredSceneTestSupport.h"
 
-#include "Platform/Tarnix/Finalizers.h"
 #include "Platform/Tarnix/String.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/File/AsyncReadManager.h"
@@ -10,8 +9,8 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/SceneManager/SceneManager.h"
-#include "Runtime/SceneManager/TrelmScene.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/TestSupport/SceneManager/SceneTestTeardown.h"
 #include "Runtime/TestSupport/Scripting/MonoManagerTestSupport.h"
 #include "Runtime/VirtualFileSystem/FileVFS.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
@@ -44,29 +43,21 @@ void StoredScene::Open()
 void StoredScene::Close()
 {
     m_Writer.reset();
-    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
-    dynamic_array<TrelmScene*> scenes(kMemTempAlloc);
-    GetSceneManager().GetLoadedScenes(scenes);
-    for (TrelmScene* scene : scenes)
-        if (scene != GetSceneManager().GetActiveScene())
-            GetSceneManager().UnloadScene(scene, true);
-    GetSceneManager().UnloadScenesForSingleLoad();
     // What the files held and no scene took with it (assets, script assets), and what the loaded
     // objects made and left; script assets last, as the behaviour assets read theirs while they go.
-    dynamic_array<::Object*> objects(kMemTempAlloc);
-    ::Object::FindObjectsOfType(::Object::GetTypeStatic(), objects);
-    std::vector<int32_t> made, scripts;
-    for (::Object* object : objects)
-        if (!std::binary_search(m_BeforeLoad.begin(), m_BeforeLoad.end(), object->GetInstanceID()))
-            (dynamic_cast<MonoScript*>(object) != nullptr ? scripts : made).push_back(object->GetInstanceID());
-    for (const std::vector<int32_t>* ids : {&made, &scripts})
-        for (int32_t id : *ids)
-            if (::Object* object = ::Object::IDToPointer(id))
-                GameObjectUtility::DestroyObjectFully(object);
-    m_BeforeLoad.clear();
-    Tarnix::Finalizers::RunPending();
-    GetSceneManager().SetBuildScenes(dynamic_array<core::string>(kMemTempAlloc));
-    SetPersistentManager(nullptr);
+    EndSceneLoadingTest([this] {
+        dynamic_array<::Object*> objects(kMemTempAlloc);
+        ::Object::FindObjectsOfType(::Object::GetTypeStatic(), objects);
+        std::vector<int32_t> made, scripts;
+        for (::Object* object : objects)
+            if (!std::binary_search(m_BeforeLoad.begin(), m_BeforeLoad.end(), object->GetInstanceID()))
+                (dynamic_cast<MonoScript*>(object) != nullptr ? scripts : made).push_back(object->GetInstanceID());
+        for (const std::vector<int32_t>* ids : {&made, &scripts})
+            for (int32_t id : *ids)
+                if (::Object* object = ::Object::IDToPointer(id))
+                    GameObjectUtility::DestroyObjectFully(object);
+        m_BeforeLoad.clear();
+    });
     SetCurrentDirectory(m_PreviousDirectory.c_str());
     DestroyAsyncReadManager();
     ReleaseFileSystem();
