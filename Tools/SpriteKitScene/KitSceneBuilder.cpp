@@ -10,6 +10,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Export/Scripting/GameObjectExport.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Logging/LogCallbacks.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -59,6 +60,14 @@ template<class T>
 T* Live(int32_t instanceID)
 {
     return dynamic_cast<T*>(Object::IDToPointer(instanceID));
+}
+
+// A log callback keeping the first exception's message in the string it is given.
+void NoteException(const void* thrown, const LogRecord& record, LogType type, bool /*isMainThread*/)
+{
+    auto& first = *static_cast<std::string*>(const_cast<void*>(thrown));
+    if (type == kLogTypeException && first.empty())
+        first = std::string(record.exceptionClassName) + ": " + record.message;
 }
 
 // The game objects below transform (itself first, then its children in order) that the builder
@@ -294,10 +303,19 @@ Pennaro::pnroSprite* KitSceneBuilder::AddSprite(const char* name, Pennaro::pnroS
 
 bool KitSceneBuilder::Finish(std::string& error)
 {
-    // Woken in the order they were made, each looked up again: a wake may destroy others.
+    // Woken in the order they were made, each looked up again: a wake may destroy others. A
+    // script that throws as it wakes would be stored disabled: the finish fails instead.
+    std::string thrown;
+    RegisterLogCallback(&NoteException, &thrown);
     for (int32_t id : m_Roots)
         if (GameObject* root = Live<GameObject>(id))
             root->Activate();
+    UnregisterLogCallback(&NoteException, &thrown);
+    if (!thrown.empty())
+    {
+        error = "a script threw as the scene woke: " + thrown;
+        return false;
+    }
     // What the wakes made (a tile map's chunk objects) is made again when the player wakes the
     // scene: it goes, and the references to it are written as none.
     std::vector<GameObject*> objects;

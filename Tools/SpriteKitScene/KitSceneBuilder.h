@@ -108,7 +108,7 @@ public:
     TrelmEngine::Object* AddScriptAsset(Tarnix::Class* klass);
 
     // Wakes the scene and adds everything to the writer. False with error when a game object
-    // was destroyed by the wake of another.
+    // was destroyed by the wake of another, or a script threw as it woke.
     bool Finish(std::string& error);
     // The script assets of the classes used, for the script manager.
     const std::vector<MonoScript*>& GetScripts() const { return m_Scripts; }

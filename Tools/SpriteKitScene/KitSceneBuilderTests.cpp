@@ -1,9 +1,10 @@
 // The kit scene builder in the binding tests' engine (its script runtime running): Finish wakes
 // the scene and adds only what the builder made, a game object a wake made beneath a made one
-// goes (the player's wake makes it again), and a wake that destroys another root fails the
-// finish instead of writing a hole.
+// goes (the player's wake makes it again), and a wake that destroys another root, or throws
+// (its behaviour would be stored disabled), fails the finish instead of writing a hole.
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
 
+#include "Platform/Tarnix/Exception.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -84,5 +85,17 @@ TEST_F(KitSceneBuilderTests, AWakeThatDestroysAnotherRootFailsTheFinish)
     EXPECT_FALSE(builder.Finish(error));
     EXPECT_NE(std::string::npos, error.find("went")) << error;
     EXPECT_FALSE(Written(NativeOf(first).GetInstanceID())) << "nothing added";
+}
+
+TEST_F(KitSceneBuilderTests, AWakeThatThrowsFailsTheFinish)
+{
+    KitSceneBuilder builder(writer, "level0", "sharedassets0.assets", "globalgamemanagers.assets");
+    TE::GameObject* host = builder.AddGameObject("host", Vector3f(0, 0, 0));
+    Prober::s_OnAwake = [](Prober&) { Tarnix::RaiseNew(Tarnix::InvalidOperationException::StaticClass(), "no time manager"); };
+    ASSERT_NE(nullptr, builder.AddScript<Prober>(host));
+    std::string error;
+    EXPECT_FALSE(builder.Finish(error));
+    EXPECT_NE(std::string::npos, error.find("no time manager")) << error;
+    EXPECT_FALSE(Written(NativeOf(host).GetInstanceID())) << "nothing added";
 }
 } // namespace KitSceneBuilderTest

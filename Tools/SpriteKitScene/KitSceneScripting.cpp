@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Export/BindAllInternalCalls.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Scripts/Engine/EngineScriptImages.h"
 #include "Scripts/Game/GameScripts.h"
@@ -31,6 +32,8 @@ bool KitSceneScripting::Start(MonoManager& manager, std::string& error)
     // Object.Destroy waits for the end of the frame: here, for this object's end.
     m_DelayedCalls = CreateObjectFromCode<DelayedCallManager>();
     SetManagerBySlot(ManagerContext::kDelayedCallManager, m_DelayedCalls);
+    m_Time = CreateObjectFromCode<TimeManager>();
+    SetManagerBySlot(ManagerContext::kTimeManager, m_Time);
     manager.AwakeFromLoad(0);
     if (!manager.IsScriptingReady())
     {
@@ -47,6 +50,11 @@ KitSceneScripting::~KitSceneScripting()
         m_DelayedCalls->ClearAll();
         SetManagerBySlot(ManagerContext::kDelayedCallManager, nullptr);
         Object::DestroyObject(m_DelayedCalls);
+    }
+    if (m_Time != nullptr)
+    {
+        SetManagerBySlot(ManagerContext::kTimeManager, nullptr);
+        Object::DestroyObject(m_Time);
     }
     if (m_Manager != nullptr)
         SetManagerBySlot(ManagerContext::kMonoManager, nullptr);

@@ -3,13 +3,16 @@
 // as the player starts it (every internal call bound, the engine's script images and the game's
 // image with the kits' classes), with the script manager the data will store awoken over them
 // and installed as the script manager, with a delayed-call manager of its own for the
-// destruction the kit's script code defers (run when this goes). Once per process, after the
-// object model started; the runtime's objects are collected as it goes. Main thread.
+// destruction the kit's script code defers (run when this goes) and a time manager at time 0
+// for the wakes that read the engine's time (as the player's first frame does). Once per
+// process, after the object model started; the runtime's objects are collected as it goes.
+// Main thread.
 
 #include <string>
 
 class DelayedCallManager;
 class MonoManager;
+class TimeManager;
 
 class KitSceneScripting
 {
@@ -26,4 +29,5 @@ public:
 private:
     MonoManager* m_Manager = nullptr;
     DelayedCallManager* m_DelayedCalls = nullptr;
+    TimeManager* m_Time = nullptr;
 };

@@ -224,8 +224,7 @@ bool AddMenu(KitSceneBuilder& builder, Pennaro::pnroSpriteCollectionData* collec
 bool Write(KitSceneBuilder& builder, std::string& error)
 {
     Pennaro::pnroCamera* camera = builder.AddKitCamera("Camera", kView.x, kView.y, kPixelsPerUnit, kBackground, kWidth, kHeight);
-    // The UI manager is made by the first item that starts (the data writer has no time manager,
-    // which the manager's Awake reads).
+    // The UI manager is made by the first item that starts, as for a game that places none.
     auto* uiCamera = camera != nullptr ? builder.AddScript<Pennaro::pnroUICamera>(camera->GetGameObject()) : nullptr;
     if (uiCamera == nullptr)
     {
