@@ -1,6 +1,7 @@
 #pragma once
 // The assembly list a player's build gives its script manager: "TrelmEngine.dll" (its classes in
-// the module assemblies, kind 2), the core module and the game's image. The data writer stores
+// the module assemblies, kind 2), the core module, the immediate-mode GUI module (whose skin
+// class the built-in skin's script asset names) and the game's image. The data writer stores
 // it; programs that start scripting without game data (tests, benchmarks) set it directly.
 class MonoManager;
 

@@ -4,13 +4,11 @@
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Delegate.h"
 #include "Platform/Tarnix/String.h"
-#include "Scripts/Engine/Core/RectOffset.h"
 #include "Scripts/Engine/Core/Resources.h"
 #include "Scripts/Engine/Core/Texture.h"
 #include "Scripts/Engine/IMGUI/GUI.h"
 #include "Scripts/Engine/IMGUI/GUIContent.h"
 #include "Scripts/Engine/IMGUI/GUISkin.h"
-#include "Scripts/Engine/IMGUI/GUIStyle.h"
 #include "Scripts/Game/BoardWindowLayout.h"
 #include "Scripts/Game/GameScriptNames.h"
 
@@ -40,33 +38,18 @@ TE::Texture2D* BuiltinTexture(const char* name)
     return texture;
 }
 
-// The style's normal look: the texture, its one-texel frame kept unstretched.
-void Dress(TE::GUIStyle* style, const char* textureName)
-{
-    style->GetNormal()->SetBackground(BuiltinTexture(textureName));
-    TE::RectOffset* border = style->GetBorder();
-    for (void (TE::RectOffset::*set)(int32_t) : {&TE::RectOffset::SetLeft, &TE::RectOffset::SetRight, &TE::RectOffset::SetTop, &TE::RectOffset::SetBottom})
-        (border->*set)(GameScriptNames::kBoardSkinBorder);
-}
 } // namespace
 
 void BoardWindow::OnGUI()
 {
     using namespace GameScriptNames;
-    if (m_Skin == nullptr)
+    if (m_Function == nullptr)
     {
-        TE::GUISkin* skin = TE::GUISkin::New();
-        if (skin == nullptr)
-            return;
-        Dress(skin->GetWindow(), kBoardWindowTexture);
-        Dress(skin->GetButton(), kBoardButtonTexture);
-        Tarnix::Collector::StoreReference(&m_Skin, skin);
         Tarnix::Collector::StoreReference(&m_Label, TE::GUIContent::New(Tarnix::String::New("Next"), BuiltinTexture(kBoardLabelImage), nullptr));
         Tarnix::Collector::StoreReference(&m_Function, Tarnix::Delegate::Create(TE::GUI::WindowFunction::StaticClass(), this,
                                                                                 StaticClass()->FindOwnMethod("DrawWindow", 1)));
         m_WindowRect = ToRect(kBoardWindowRect);
     }
-    TE::GUI::SetSkin(m_Skin);
     m_WindowRect = TE::GUI::ShowWindow(kWindowID, m_WindowRect, static_cast<TE::GUI::WindowFunction*>(m_Function), Tarnix::String::New("Board"));
 }
 
@@ -82,7 +65,6 @@ void RegisterBoardWindow(Tarnix::Image* game)
 {
     typedef BoardWindow B;
     Tarnix::ClassBuilder<B>(game, GameScriptNames::kNamespace, GameScriptNames::kBoardWindowClass)
-        .Field("m_Skin", &B::m_Skin)
         .Field("m_Label", &B::m_Label)
         .Field("m_Function", &B::m_Function)
         .Field("m_WindowRect", &B::m_WindowRect)

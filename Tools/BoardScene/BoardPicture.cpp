@@ -30,11 +30,11 @@ namespace
         return x >= rect.x && x < rect.x + rect.width && y >= rect.y && y < rect.y + rect.height;
     }
 
-    // A style background over rect, sliced by the skin's border: its frame texels on the
+    // A style background over rect, sliced by the built-in skin's border: its frame texels on the
     // outermost pixels, its face inside.
     Texel SlicedTexel(const SkinTexture& texture, const BoardRect& rect, int x, int y)
     {
-        const int border = GameScriptNames::kBoardSkinBorder;
+        const int border = DefaultSkinTextures::kBorder;
         const bool frame = x < rect.x + border || y < rect.y + border || x >= rect.x + rect.width - border || y >= rect.y + rect.height - border;
         const DefaultSkinTextures::Texel texel = frame ? texture.frame : texture.face;
         return { texel.r, texel.g, texel.b, texel.a };

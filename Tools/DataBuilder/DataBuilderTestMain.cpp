@@ -1,5 +1,5 @@
 // The data builder's tests run inside the engine's start-up order with the core types, the
-// global managers (audio settings included), the grid and shaders they write, the textures and
+// global managers (audio settings included), the built-in skin's script asset host, the grid and shaders they write, the textures and
 // render textures they draw, the sprites and atlases they write and the grid's notice recorder.
 
 #include "Modules/Audio/AudioModuleRegistration.h"
@@ -11,6 +11,7 @@
 #include "Runtime/2D/SpriteAtlas/SpriteAtlas.h"
 #include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
+#include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Input/InputRegistration.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
         RegisterInputTypes();
         RegisterMiscTypes();
         RegisterGameCodeTypes();
+        RegisterMonoBehaviourType();
         RegisterShaderTypes();
         RegisterGridTypes();
         RegisterTilemapTypes();

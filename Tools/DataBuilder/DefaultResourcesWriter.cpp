@@ -1,15 +1,8 @@
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"
 
-#include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Graphics/Texture/Texture2D.h"
-#include "Runtime/Logging/LogAssert.h"
-#include "Tools/DataBuilder/DefaultSkinTextures.h"
+#include "Tools/DataBuilder/DefaultSkinAsset.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
-#include "Tools/DataBuilder/Texture2DWriter.h"
-
-#include <string>
-#include <vector>
 
 namespace DefaultResources
 {
@@ -29,34 +22,6 @@ namespace DefaultResources
         ShaderAssetRecord record;
         return BuildShaderAsset(description, record) && writer.SetNextLocalIdentifier(localIdentifier) &&
                AddShaderAsset(writer, record) == localIdentifier;
-    }
-
-    bool AddSkinTexture(SerializedFileWriter& writer, const DefaultSkinTextures::SkinTexture& skin)
-    {
-        std::vector<uint8_t> pixels;
-        for (int y = 0; y < skin.size; ++y)
-            for (int x = 0; x < skin.size; ++x)
-            {
-                const DefaultSkinTextures::Texel texel = DefaultSkinTextures::TexelOf(skin, x, y);
-                pixels.insert(pixels.end(), {texel.r, texel.g, texel.b, texel.a});
-            }
-        Texture2DDef def;
-        def.name = skin.name;
-        def.width = def.height = skin.size;
-        def.filterMode = 0;
-        def.wrapMode = 1;
-        // Inline pixels: no resource file beside the built-in resources.
-        Texture2DWriter textures("");
-        std::string error;
-        Texture2D* texture = textures.AddTexture(def, pixels, &error);
-        if (texture == nullptr)
-        {
-            DebugStringToFile(error.c_str(), "Tools/DataBuilder/DefaultResourcesWriter", __LINE__, LogMode::kError);
-            return false;
-        }
-        const bool added = writer.SetNextLocalIdentifier(skin.localIdentifier) && writer.AddObject(*texture) == skin.localIdentifier;
-        Object::DestroyObject(texture);
-        return added;
     }
 }
 
@@ -86,8 +51,5 @@ bool BuildDefaultResources(const char* dataFolder, dynamic_array<uint8_t>& bytes
     for (int i = 0; i < kBuiltinGUIShaderCount; ++i)
         if (!AddShaderAt(writer, kGUIShaderDescriptions[i](), kBuiltinGUIShaders[i].localIdentifier))
             return false;
-    for (const DefaultSkinTextures::SkinTexture* skin : DefaultSkinTextures::kTextures)
-        if (!AddSkinTexture(writer, *skin))
-            return false;
-    return writer.Write(bytes);
+    return DefaultSkinAsset::AddSkinWithTextures(writer, kDefaultResourcesReferencePath) && writer.Write(bytes);
 }

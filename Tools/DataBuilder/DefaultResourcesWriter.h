@@ -2,9 +2,10 @@
 // "trelm default resources": the built-in resources the engine finds by class and name (the
 // built-in resource table), each under the local identifier that table gives it: the error
 // shader ("Internal-ErrorShader.shader", 17) and the clear shader ("Internal-Clear.shader", 68);
-// the built-in skin's textures ("GameSkin/box.png", 11001, ...: DefaultSkinTextures.h); and the
-// GUI's hidden shaders, which the table does not list: the engine finds them by shader name
-// through the script mapper of the global managers, which refers to them here. Main thread.
+// the built-in skin ("GameSkin/GameSkin.guiskin", 11000, its script asset "GUISkin", 12001)
+// and its textures ("GameSkin/box.png", 11001, ...: DefaultSkinAsset.h, DefaultSkinTextures.h);
+// and the GUI's hidden shaders, which the table does not list: the engine finds them by shader
+// name through the script mapper of the global managers, which refers to them here. Main thread.
 
 #include "Runtime/Utilities/dynamic_array.h"
 

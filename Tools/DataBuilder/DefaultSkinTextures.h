@@ -26,6 +26,8 @@ namespace DefaultSkinTextures
     constexpr SkinTexture kBox = {"GameSkin/box.png", 11001, 8, {230, 180, 60, 255}, {250, 240, 200, 255}};
     constexpr SkinTexture kButton = {"GameSkin/button.png", 11006, 4, {200, 200, 210, 255}, {110, 140, 200, 255}};
     constexpr SkinTexture kWindow = {"GameSkin/window.png", 11023, 4, {90, 100, 120, 255}, {50, 60, 80, 255}};
+    // The styles' border that keeps each frame unstretched.
+    constexpr int kBorder = 1;
     // In identifier order.
     constexpr const SkinTexture* kTextures[] = {&kBox, &kButton, &kWindow};
 

@@ -4,6 +4,7 @@
 #include "Modules/IMGUI/Module/GUIContent.h"
 #include "Modules/IMGUI/Module/GUIRenderer.h"
 #include "Modules/IMGUI/Module/GUIState.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Input/InputEvent.h"
 
@@ -34,12 +35,10 @@ namespace GUIStyleDrawingInternal
         return static_cast<uint8_t>(clamped * 255.0f + 0.5f);
     }
 
+    // A stored skin's backgrounds load when first drawn.
     const Texture* ResolveTexture(int32_t instanceID)
     {
-        if (instanceID == 0)
-            return nullptr;
-        Object* object = Object::IDToPointer(instanceID);
-        return object != nullptr && object->IsDerivedFrom(Texture::GetTypeStatic()) ? static_cast<const Texture*>(object) : nullptr;
+        return PPtr<Texture>(instanceID).Get();
     }
 
     bool HasBackground(const GUIStyleState& state)

@@ -29,23 +29,19 @@ namespace
 
     // A style's reference to a texture or a font: {"instanceID": id}. Reading starts from 0, so
     // a present member without "instanceID" clears the reference.
-    template<const char* const* TypeName>
+    template<class Reference>
     struct StyleReference
     {
         int32_t& instanceID;
     };
-    const char* const kTexture2DReferenceType = "PPtr<Texture2D>";
-    const char* const kFontReferenceType = "PPtr<Font>";
-    typedef StyleReference<&kTexture2DReferenceType> TextureReference;
-    typedef StyleReference<&kFontReferenceType> FontReference;
 }
 
-template<const char* const* TypeName>
-struct JSONSerializeTraits<StyleReference<TypeName>>
+template<class Reference>
+struct JSONSerializeTraits<StyleReference<Reference>>
 {
-    static const char* GetTypeString() { return *TypeName; }
+    static const char* GetTypeString() { return Reference::kTypeName; }
     template<class TransferFunction>
-    static void Transfer(StyleReference<TypeName>& value, TransferFunction& transfer)
+    static void Transfer(StyleReference<Reference>& value, TransferFunction& transfer)
     {
         int32_t instanceID = TransferFunction::kIsWriting ? value.instanceID : 0;
         transfer.Transfer(instanceID, "instanceID");
@@ -55,13 +51,28 @@ struct JSONSerializeTraits<StyleReference<TypeName>>
 
 namespace
 {
-    template<class TransferFunction, class TReference>
-    void TransferStyleReference(TransferFunction& transfer, int32_t& instanceID, const char* name)
+    template<class TransferFunction>
+    struct JSONStyleReferenceTransfer
     {
-        TReference reference { instanceID };
-        transfer.Transfer(reference, name);
-    }
+        template<class Reference>
+        static void Transfer(TransferFunction& transfer, int32_t& instanceID, const char* name)
+        {
+            StyleReference<Reference> reference { instanceID };
+            transfer.Transfer(reference, name);
+        }
+    };
+}
+template<>
+struct GUIStyleReferenceTransfer<JSONRead> : JSONStyleReferenceTransfer<JSONRead>
+{
+};
+template<>
+struct GUIStyleReferenceTransfer<JSONWrite> : JSONStyleReferenceTransfer<JSONWrite>
+{
+};
 
+namespace
+{
     template<class TransferFunction>
     void TransferColor32(ColorRGBA32& value, TransferFunction& transfer)
     {
@@ -122,15 +133,6 @@ namespace
         transfer.Transfer(value.outWeight, "outWeight");
     }
 
-    template<class TransferFunction>
-    void TransferRectOffset(RectOffset& value, TransferFunction& transfer)
-    {
-        transfer.Transfer(value.m_Left, "m_Left");
-        transfer.Transfer(value.m_Right, "m_Right");
-        transfer.Transfer(value.m_Top, "m_Top");
-        transfer.Transfer(value.m_Bottom, "m_Bottom");
-    }
-
     // The script API's PropertyName: its identifier as it is in memory (type name "string").
     template<class TransferFunction>
     void TransferPropertyName(FastPropertyName& value, TransferFunction& transfer)
@@ -146,43 +148,11 @@ namespace
             transfer.Transfer(coefficients[i], kSphericalHarmonicsMemberNames[i]);
     }
 
-    template<class TransferFunction>
-    void TransferStyleState(GUIStyleState& value, TransferFunction& transfer)
+    // The GUI's values transfer themselves (their stored layout, Modules/IMGUI/GUIStyle.h).
+    template<class T, class TransferFunction>
+    void TransferOwnLayout(T& value, TransferFunction& transfer)
     {
-        TransferStyleReference<TransferFunction, TextureReference>(transfer, value.m_Background, "m_Background");
-        transfer.Transfer(value.m_TextColor, "m_TextColor");
-    }
-
-    // Font size and font style go before alignment: the transfer order is not the field order.
-    template<class TransferFunction>
-    void TransferStyle(GUIStyle& value, TransferFunction& transfer)
-    {
-        transfer.Transfer(value.m_Name, "m_Name");
-        transfer.Transfer(value.m_Normal, "m_Normal");
-        transfer.Transfer(value.m_Hover, "m_Hover");
-        transfer.Transfer(value.m_Active, "m_Active");
-        transfer.Transfer(value.m_Focused, "m_Focused");
-        transfer.Transfer(value.m_OnNormal, "m_OnNormal");
-        transfer.Transfer(value.m_OnHover, "m_OnHover");
-        transfer.Transfer(value.m_OnActive, "m_OnActive");
-        transfer.Transfer(value.m_OnFocused, "m_OnFocused");
-        transfer.Transfer(value.m_Border, "m_Border");
-        transfer.Transfer(value.m_Margin, "m_Margin");
-        transfer.Transfer(value.m_Padding, "m_Padding");
-        transfer.Transfer(value.m_Overflow, "m_Overflow");
-        TransferStyleReference<TransferFunction, FontReference>(transfer, value.m_Font, "m_Font");
-        transfer.Transfer(value.m_FontSize, "m_FontSize");
-        transfer.Transfer(value.m_FontStyle, "m_FontStyle");
-        transfer.Transfer(value.m_Alignment, "m_Alignment");
-        transfer.Transfer(value.m_WordWrap, "m_WordWrap");
-        transfer.Transfer(value.m_RichText, "m_RichText");
-        transfer.Transfer(value.m_TextClipping, "m_TextClipping");
-        transfer.Transfer(value.m_ImagePosition, "m_ImagePosition");
-        transfer.Transfer(value.m_ContentOffset, "m_ContentOffset");
-        transfer.Transfer(value.m_FixedWidth, "m_FixedWidth");
-        transfer.Transfer(value.m_FixedHeight, "m_FixedHeight");
-        transfer.Transfer(value.m_StretchWidth, "m_StretchWidth");
-        transfer.Transfer(value.m_StretchHeight, "m_StretchHeight");
+        value.Transfer(transfer);
     }
 
     template<class TransferFunction>
@@ -211,11 +181,11 @@ TRELM_JSON_VALUE_FORM_BODY(Vector2Int, "int2_storage", TransferVector2Int)
 TRELM_JSON_VALUE_FORM_BODY(Vector3Int, "int3_storage", TransferVector3Int)
 TRELM_JSON_VALUE_FORM_BODY(BoundsInt, "BoundsInt", TransferBoundsInt)
 TRELM_JSON_VALUE_FORM_BODY(RectInt, "RectInt", TransferRectInt)
-TRELM_JSON_VALUE_FORM_BODY(RectOffset, "RectOffset", TransferRectOffset)
+TRELM_JSON_VALUE_FORM_BODY(RectOffset, "RectOffset", TransferOwnLayout)
 TRELM_JSON_VALUE_FORM_BODY(FastPropertyName, "string", TransferPropertyName)
 TRELM_JSON_VALUE_FORM_BODY(SphericalHarmonicsL2, "SphericalHarmonicsL2", TransferSphericalHarmonics)
-TRELM_JSON_VALUE_FORM_BODY(GUIStyleState, "GUIStyleState", TransferStyleState)
-TRELM_JSON_VALUE_FORM_BODY(GUIStyle, "GUIStyle", TransferStyle)
+TRELM_JSON_VALUE_FORM_BODY(GUIStyleState, "GUIStyleState", TransferOwnLayout)
+TRELM_JSON_VALUE_FORM_BODY(GUIStyle, "GUIStyle", TransferOwnLayout)
 TRELM_JSON_VALUE_FORM_BODY(Keyframe, "Keyframe", TransferKeyframe)
 #undef TRELM_JSON_VALUE_FORM_BODY
 

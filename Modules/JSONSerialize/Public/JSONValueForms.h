@@ -16,11 +16,11 @@
 //                        "m_NumColorKeys", "m_NumAlphaKeys"; counts below 2 repaired
 //   BitField ........... "BitField", version 2: "m_Bits" (version-1 data with bit 5 set gets
 //                        the upper 16 bits)
-//   RectOffset ......... "RectOffset": "m_Left", "m_Right", "m_Top", "m_Bottom"
+//   RectOffset ......... "RectOffset": "m_Left", "m_Right", "m_Top", "m_Bottom" (its own layout)
 //   FastPropertyName ... "string": "id", the identifier as it is (the script PropertyName)
 //   SphericalHarmonicsL2 "SphericalHarmonicsL2": "sh[ 0]".."sh[26]", floats in memory order
 //   GUIStyleState ...... "GUIStyleState": "m_Background" {"instanceID"}, "m_TextColor"
-//   GUIStyle ........... "GUIStyle": 26 members, see JSONValueForms.cpp
+//   GUIStyle ........... "GUIStyle": 26 members, its own layout (Modules/IMGUI/GUIStyle.h)
 //
 // Vectors, quaternions, float colours, rectangles (version 2) and matrices (row-wise "e00" ..
 // "e33") are their SerializeTraits walks (Runtime/Serialize/MathSerializeTraits.h), the

@@ -18,7 +18,8 @@ namespace WrappedScriptValues
 {
 namespace
 {
-    struct StyleValue
+    // The style through its JSON form (whose reference forms live there).
+    struct JSONStyleValue
     {
         typedef GUIStyle Native;
         Native value;
@@ -34,23 +35,12 @@ namespace
             instanceID = 0;
     }
 
-    void NotifyStyle(ScriptingClassPtr styleClass, ScriptingObjectPtr style)
-    {
-        if (style == nullptr)
-            return;
-        ScriptingInvocation invocation(styleClass, "InternalOnAfterDeserialize");
-        if (invocation.method == nullptr)
-            return;
-        invocation.object = style;
-        invocation.Invoke();
-    }
-
     struct JSONReadStyle
     {
         static void Single(const SerializationCommand& command, TransferTarget& target)
         {
             JSONRead& reader = *static_cast<JSONRead*>(target.transfer);
-            StyleValue value;
+            JSONStyleValue value;
             reader.Transfer(value, command.name, command.metaFlags);
             if (!reader.DidReadLastField())
                 return;
@@ -62,18 +52,14 @@ namespace
         static void Array(const SerializationCommand& command, TransferTarget& target)
         {
             JSONRead& reader = *static_cast<JSONRead*>(target.transfer);
-            dynamic_array<StyleValue> values(kMemTempAlloc);
+            dynamic_array<JSONStyleValue> values(kMemTempAlloc);
             reader.Transfer(values, command.name, command.metaFlags);
             if (!reader.DidReadLastField())
                 return;
-            for (StyleValue& value : values)
+            for (JSONStyleValue& value : values)
                 KeepLiveStyleReferences(value.value);
             NativesToArray(command, *target.arraySlot, values);
-            // Every element is stored before the first is told; a method may change the array.
-            ScriptingArrayPtr array = target.arraySlot->array;
-            const int32_t count = array != nullptr ? Scripting::GetArrayLength(array) : 0;
-            for (int32_t i = 0; i < count && i < Scripting::GetArrayLength(array); ++i)
-                NotifyStyle(command.valueClass, *ElementSlot(array, i));
+            NotifyStyles(command.valueClass, *target.arraySlot);
         }
     };
 
@@ -81,13 +67,13 @@ namespace
     {
         static void Single(const SerializationCommand& command, TransferTarget& target)
         {
-            StyleValue value;
+            JSONStyleValue value;
             ManagedToNative(command.valueClass, *FieldSlot(command, target), value);
             static_cast<JSONWrite*>(target.transfer)->Transfer(value, command.name, command.metaFlags);
         }
         static void Array(const SerializationCommand& command, TransferTarget& target)
         {
-            dynamic_array<StyleValue> values(kMemTempAlloc);
+            dynamic_array<JSONStyleValue> values(kMemTempAlloc);
             ArrayToNatives(command, *target.arraySlot, values);
             static_cast<JSONWrite*>(target.transfer)->Transfer(values, command.name, command.metaFlags);
         }

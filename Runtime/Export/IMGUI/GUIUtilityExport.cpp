@@ -16,6 +16,7 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 
@@ -28,6 +29,7 @@ using Marshalling::StringArgument;
 namespace GUIUtilityCalls
 {
     const char* const kDefaultSkinName = "GameSkin/GameSkin.guiskin";
+    const char* const kDefaultSkinScriptName = "GUISkin";
     int32_t s_DefaultSkinID = 0;
     bool s_DefaultSkinLookedUp = false;
 
@@ -115,7 +117,10 @@ namespace GUIUtilityCalls
         if (!s_DefaultSkinLookedUp)
         {
             s_DefaultSkinLookedUp = true;
-            Object* skin = GetBuiltinResourceManager().GetResource(MonoBehaviour::GetTypeStatic(), kDefaultSkinName);
+            // The skin binds to its script asset as it is produced, so that asset comes first.
+            BuiltinResourceManager& resources = GetBuiltinResourceManager();
+            PPtr<MonoScript>(resources.GetResourceInstanceID(MonoScript::GetTypeStatic(), kDefaultSkinScriptName)).Get();
+            Object* skin = resources.GetResource(MonoBehaviour::GetTypeStatic(), kDefaultSkinName);
             s_DefaultSkinID = skin != nullptr ? skin->GetInstanceID() : 0;
         }
         Object* object = s_DefaultSkinID != 0 ? Object::IDToPointer(s_DefaultSkinID) : nullptr;

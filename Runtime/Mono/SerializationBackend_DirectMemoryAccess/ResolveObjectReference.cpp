@@ -4,12 +4,14 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommand.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+#include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 
 #include <cstdio>
 
 namespace
 {
     constexpr uint32_t kResolveThroughRegistry = 0x800000;
+    constexpr uint32_t kReferenceIDMetaFlags = 0x800001;
 }
 
 ScriptingObjectPtr ResolveObjectReference(int32_t instanceID, uint32_t transferFlags, ScriptingClassPtr fieldClass)
@@ -36,6 +38,16 @@ ScriptingObjectPtr ResolveObjectReference(int32_t instanceID, uint32_t transferF
 PPtrTypeName::PPtrTypeName(const char* className)
 {
     snprintf(text, sizeof(text), "PPtr<%s>", className != nullptr ? className : "");
+}
+
+void DescribeReferenceNode(TypeTreeBuilder& builder, const char* name, const char* typeName, uint32_t metaFlags)
+{
+    builder.OpenField(name, typeName, nullptr, metaFlags);
+    int32_t fileID = 0;
+    int64_t pathID = 0;
+    builder.Transfer(fileID, "m_FileID", kReferenceIDMetaFlags);
+    builder.Transfer(pathID, "m_PathID", kReferenceIDMetaFlags);
+    builder.CloseField();
 }
 
 bool PrepareReferenceArray(ManagedArraySlot& slot, ScriptingClassPtr elementClass, int32_t count)

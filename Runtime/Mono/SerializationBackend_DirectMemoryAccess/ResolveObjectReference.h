@@ -12,6 +12,7 @@
 // otherwise the ordinary dereference, which loads the object when needed.
 ScriptingObjectPtr ResolveObjectReference(int32_t instanceID, uint32_t transferFlags, ScriptingClassPtr fieldClass);
 
+class TypeTreeBuilder;
 struct ManagedArraySlot;
 template<class T> class dynamic_array;
 
@@ -21,6 +22,10 @@ struct PPtrTypeName
     explicit PPtrTypeName(const char* className);
     char text[256];
 };
+
+// The nodes of a stored reference: name:typeName holding "m_FileID" ("int") and "m_PathID"
+// ("SInt64"), both with the reference identifiers' meta flags.
+void DescribeReferenceNode(TypeTreeBuilder& builder, const char* name, const char* typeName, uint32_t metaFlags);
 
 // Makes the slot hold an array of count elementClass references: a new one when the count
 // differs. False (slot unchanged) for a negative count, no class, or no memory.

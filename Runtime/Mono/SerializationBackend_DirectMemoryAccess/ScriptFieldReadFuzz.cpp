@@ -1,10 +1,11 @@
 // libFuzzer target: the script-field readers over outside bytes. Byte 0 bit 0 selects the other
 // byte order, the bits above it the script class read into (a field and an array of every member
 // row; nested values, engine-object references and their arrays; callbacks; SerializeReference
-// fields; wrapped engine values); then a type tree in the blob form of format version 19; the
-// rest is an object's data, read first through the stored tree (checked read), then as plain
-// stream data. Built with TRELM_FUZZ; run by tools/fuzz.
+// fields; wrapped engine values; GUI styles as the GUI module's style class); then a type tree
+// in the blob form of format version 19; the rest is an object's data, read first through the
+// stored tree (checked read), then as plain stream data. Built with TRELM_FUZZ; run by tools/fuzz.
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptSerializationTestTypes.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferScriptObject.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
@@ -22,6 +23,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     int stackTop = 0;
     SetCurrentThreadStackTop(&stackTop);
     StartObjectModel(&ScriptingTest::RegisterScriptingNativeTestTypes);
+    // Before the script manager starts, which builds the kinds' rows.
+    SetIIMGUI(&SerializationTest::GetStyleOnlyGUIModule());
     SerializationTest::StartSerializationTestScripting();
     return 0;
 }
@@ -45,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     Tarnix::Class* const classes[] = { SerializationTest::AllRows::StaticClass(), SerializationTest::Composite::StaticClass(),
                                        SerializationTest::WithCallbacks::StaticClass(), SerializationTest::Zoo::StaticClass(),
-                                       SerializationTest::WithValues::StaticClass() };
+                                       SerializationTest::WithValues::StaticClass(), SerializationTest::WithStyles::StaticClass() };
     Tarnix::Class* klass = classes[size_t(data[0] >> 1) % (sizeof(classes) / sizeof(classes[0]))];
     Tarnix::Object* instance = klass->NewObject();
     {

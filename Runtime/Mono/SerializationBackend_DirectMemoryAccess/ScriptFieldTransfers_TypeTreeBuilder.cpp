@@ -124,17 +124,9 @@ namespace
         return command.valueClass != nullptr ? Scripting::GetClassName(command.valueClass) : "Generic Mono";
     }
 
-    constexpr uint32_t kTypeTreeReferenceIDMetaFlags = 0x800001;
-
     void DescribeReference(TypeTreeBuilder& builder, const char* name, const char* className, uint32_t metaFlags)
     {
-        const PPtrTypeName typeName(className);
-        builder.OpenField(name, typeName.text, nullptr, metaFlags);
-        int32_t fileID = 0;
-        int64_t pathID = 0;
-        builder.Transfer(fileID, "m_FileID", kTypeTreeReferenceIDMetaFlags);
-        builder.Transfer(pathID, "m_PathID", kTypeTreeReferenceIDMetaFlags);
-        builder.CloseField();
+        DescribeReferenceNode(builder, name, PPtrTypeName(className).text, metaFlags);
     }
 
     void DescribeObjectReference(const SerializationCommand& command, TransferTarget& target)

@@ -1,11 +1,13 @@
 #pragma once
 // The stored forms of the script classes that wrap an engine value (AnimationCurve, Gradient,
-// RectOffset) and the moves between a wrapper and a temporary native copy, for every kind's
-// wrapped-value functions (here and in the JSON module). Internal to those files.
+// RectOffset, the GUI module's GUIStyle) and the moves between a wrapper and a temporary native
+// copy, for every kind's wrapped-value functions (here and in the JSON module). Internal to
+// those files.
 //
 // Kind<V> supplies static Single and Array for the stored form V; AppendRows adds the three
 // rows with them, AppendRow one row of any wrapper class.
 
+#include "Modules/IMGUI/GUIStyle.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommand.h"
@@ -41,24 +43,24 @@ struct GradientValue
     void Transfer(T& transfer) { SerializeTraits<Gradient>::Transfer(value, transfer); }
 };
 
-// Four signed 32-bit offsets, as the GUI module's value.
-struct RectOffsetNative
-{
-    int32_t left = 0, right = 0, top = 0, bottom = 0;
-};
 struct RectOffsetValue
 {
-    typedef RectOffsetNative Native;
+    typedef RectOffset Native;
     Native value;
     static const char* GetTypeString() { return "RectOffset"; }
     template<class T>
-    void Transfer(T& transfer)
-    {
-        transfer.Transfer(value.left, "m_Left");
-        transfer.Transfer(value.right, "m_Right");
-        transfer.Transfer(value.top, "m_Top");
-        transfer.Transfer(value.bottom, "m_Bottom");
-    }
+    void Transfer(T& transfer) { value.Transfer(transfer); }
+};
+
+// The GUI module's style; its references are stored as each kind's GUIStyleReferenceTransfer
+// says (the kind's style functions give one).
+struct StyleValue
+{
+    typedef GUIStyle Native;
+    Native value;
+    static const char* GetTypeString() { return "GUIStyle"; }
+    template<class T>
+    void Transfer(T& transfer) { value.Transfer(transfer); }
 };
 
 template<class V>
@@ -131,6 +133,27 @@ void NativesToArray(const SerializationCommand& command, ManagedArraySlot& slot,
 inline ScriptingObjectPtr* FieldSlot(const SerializationCommand& command, const TransferTarget& target)
 {
     return static_cast<ScriptingObjectPtr*>(GetFieldAddress(target, command.offset));
+}
+
+// A read style is told through its class's "InternalOnAfterDeserialize", when it has one.
+inline void NotifyStyle(ScriptingClassPtr styleClass, ScriptingObjectPtr style)
+{
+    if (style == nullptr)
+        return;
+    ScriptingInvocation invocation(styleClass, "InternalOnAfterDeserialize");
+    if (invocation.method == nullptr)
+        return;
+    invocation.object = style;
+    invocation.Invoke();
+}
+
+// Every element is stored before the first is told; a method may change the array.
+inline void NotifyStyles(ScriptingClassPtr styleClass, const ManagedArraySlot& slot)
+{
+    ScriptingArrayPtr array = slot.array;
+    const int32_t count = array != nullptr ? Scripting::GetArrayLength(array) : 0;
+    for (int32_t i = 0; i < count && i < Scripting::GetArrayLength(array); ++i)
+        NotifyStyle(styleClass, *ElementSlot(array, i));
 }
 
 inline void AppendRow(TransferScriptingTraits& traits, ScriptingClassPtr klass, SerializationCommandFunction single, SerializationCommandFunction array)

@@ -41,6 +41,7 @@ void InitializeBuiltinTransferFunctionTraits()
         TransferScriptingTraits* traits = TRELM_NEW(TransferScriptingTraits, kMemSerialization)();
         entry.fill(*traits);
         AppendWrappedValueRows(entry.kind, *traits);
+        AppendStyleRow(entry.kind, *traits);
         FillManagedReferenceTransfers(entry.kind, *traits);
         traits->objectReference.klass = GetSerializationClasses().object;
         traits->objectReference.hasObjectReferences = true;

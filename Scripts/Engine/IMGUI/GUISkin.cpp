@@ -10,6 +10,7 @@
 #include "Scripts/Engine/Core/Debug.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Engine/Core/ScriptCasts.h"
+#include "Scripts/Engine/Core/SerializationCallbacks.h"
 #include "Scripts/Engine/IMGUI/Event.h"
 #include "Scripts/Engine/IMGUI/EventEnumNames.h"
 #include "Scripts/Engine/IMGUI/GUIStyle.h"
@@ -192,12 +193,14 @@ void RegisterGUISkin(Tarnix::Image* module)
     using namespace RegistrationHelpers;
     typedef GUISettings G;
     typedef GUISkin K;
-    ClassBuilder<G>(module, "TrelmEngine", "GUISettings", TypeAttributes::Public)
-        .Field("wordOnDoubleClick", &G::m_DoubleClickSelectsWord, FieldAttributes::Private)
-        .Field("lineOnTripleClick", &G::m_TripleClickSelectsLine, FieldAttributes::Private)
-        .Field("cursorColor", &G::m_CursorColor, FieldAttributes::Private)
-        .Field("cursorFlashSpeed", &G::m_CursorFlashSpeed, FieldAttributes::Private)
-        .Field("selectionColor", &G::m_SelectionColor, FieldAttributes::Private)
+    // Private and stored: skin assets keep their styles, font and settings.
+    constexpr uint16_t kStored = FieldAttributes::Private;
+    ClassBuilder<G>(module, "TrelmEngine", "GUISettings", TypeAttributes::Public | TypeAttributes::Serializable)
+        .Field(IMGUINames::kSettingsWordOnDoubleClickField, &G::m_DoubleClickSelectsWord, kStored).MemberAttribute<SerializeField>()
+        .Field(IMGUINames::kSettingsLineOnTripleClickField, &G::m_TripleClickSelectsLine, kStored).MemberAttribute<SerializeField>()
+        .Field(IMGUINames::kSettingsCursorColorField, &G::m_CursorColor, kStored).MemberAttribute<SerializeField>()
+        .Field(IMGUINames::kSettingsCursorFlashSpeedField, &G::m_CursorFlashSpeed, kStored).MemberAttribute<SerializeField>()
+        .Field(IMGUINames::kSettingsSelectionColorField, &G::m_SelectionColor, kStored).MemberAttribute<SerializeField>()
         .Method(".ctor", &G::Ctor, kConstructor)
         .Method("get_wordOnDoubleClick", &G::GetDoubleClickSelectsWord, kAccessor)
         .Method("get_lineOnTripleClick", &G::GetTripleClickSelectsLine, kAccessor)
@@ -207,16 +210,16 @@ void RegisterGUISkin(Tarnix::Image* module)
         .Constructor<&G::Ctor>();
     ArrayOf<GUIStyle*>::StaticClass();
     ClassBuilder<K> skin(module, "TrelmEngine", "GUISkin", TypeAttributes::Public);
-    skin.Field("font", &K::m_Font, FieldAttributes::Private);
+    skin.Field(IMGUINames::kSkinFontField, &K::m_Font, kStored).MemberAttribute<SerializeField>();
     // One field per built-in slot, named after the slot's style.
     static std::string s_FieldNames[IMGUINames::kBuiltInStyleCount];
     for (int slot = 1; slot <= IMGUINames::kBuiltInStyleCount; ++slot)
     {
-        s_FieldNames[slot - 1] = std::string("m_") + IMGUINames::kBuiltInStyleNames[slot - 1];
-        skin.Field(s_FieldNames[slot - 1].c_str(), K::kSlots[slot - 1], FieldAttributes::Private);
+        s_FieldNames[slot - 1] = std::string(IMGUINames::kSkinSlotFieldPrefix) + IMGUINames::kBuiltInStyleNames[slot - 1];
+        skin.Field(s_FieldNames[slot - 1].c_str(), K::kSlots[slot - 1], kStored).MemberAttribute<SerializeField>();
     }
-    skin.Field("customStyles", &K::m_CustomStyles, FieldAttributes::Private)
-        .Field("settings", &K::m_Settings, FieldAttributes::Private)
+    skin.Field(IMGUINames::kSkinCustomStylesField, &K::m_CustomStyles, kStored).MemberAttribute<SerializeField>()
+        .Field(IMGUINames::kSkinSettingsField, &K::m_Settings, kStored).MemberAttribute<SerializeField>()
         .Field("styleCache", &K::m_StyleCache, FieldAttributes::Private)
         .StaticField("current", &K::s_Current, kPrivateStatic)
         .StaticField("s_ErrorStyle", &K::s_ErrorStyle, kPrivateStatic)

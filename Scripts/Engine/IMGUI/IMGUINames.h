@@ -37,5 +37,17 @@ constexpr const char* kKeyDelete = "delete";
 // The skins' built-in style slots 1-20 by slot, the names the style cache registers them under.
 constexpr int kBuiltInStyleCount = 20;
 extern const char* const kBuiltInStyleNames[kBuiltInStyleCount];
+
+// The stored fields of a skin asset, in field order: the font, one style per slot (the prefix
+// and the slot's name), the custom styles and the text-editing settings, whose own fields follow.
+constexpr const char* kSkinFontField = "font";
+constexpr const char* kSkinSlotFieldPrefix = "m_";
+constexpr const char* kSkinCustomStylesField = "customStyles";
+constexpr const char* kSkinSettingsField = "settings";
+constexpr const char* kSettingsWordOnDoubleClickField = "wordOnDoubleClick";
+constexpr const char* kSettingsLineOnTripleClickField = "lineOnTripleClick";
+constexpr const char* kSettingsCursorColorField = "cursorColor";
+constexpr const char* kSettingsCursorFlashSpeedField = "cursorFlashSpeed";
+constexpr const char* kSettingsSelectionColorField = "selectionColor";
 } // namespace IMGUINames
 } // namespace TrelmEngine

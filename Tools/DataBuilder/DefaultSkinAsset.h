@@ -1,0 +1,26 @@
+#pragma once
+// The built-in skin asset of the built-in resources: "GameSkin/GameSkin.guiskin" (11000), a
+// script data asset of TrelmEngine.GUISkin, and that class's script asset "GUISkin" (12001).
+// The tool runs no script code, so the skin's fields are written natively in the layout the
+// class stores them in (the styles in the style's own layout): every slot a default style, the
+// box, button and window slots dressed with the built-in skin textures (DefaultSkinTextures.h)
+// sliced by their frames, no custom styles, the default text-editing settings. Main thread.
+
+#include <cstdint>
+
+class SerializedFileWriter;
+
+namespace DefaultSkinAsset
+{
+    constexpr const char* kSkinName = "GameSkin/GameSkin.guiskin";
+    constexpr int64_t kSkinLocalIdentifier = 11000;
+    constexpr int64_t kScriptLocalIdentifier = 12001;
+    // The class the script asset names, asked of the engine assembly.
+    constexpr const char* kScriptAssembly = "TrelmEngine.dll";
+    constexpr const char* kScriptNamespace = "TrelmEngine";
+    constexpr const char* kScriptClass = "GUISkin";
+
+    // Adds the skin, the skin textures and the script asset, in identifier order; false (logged)
+    // when one cannot be built.
+    bool AddSkinWithTextures(SerializedFileWriter& writer, const char* referencePath);
+}
