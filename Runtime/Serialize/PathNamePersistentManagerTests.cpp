@@ -36,7 +36,7 @@
 #include <string>
 #include <thread>
 
-// Dereferences its target from inside its own read when asked to.
+// Asks for its target from inside its own read when given a way to.
 class TestDereferencingObject : public NamedObject
 {
     TRELM_DECLARE_OBJECT_CLASS(TestDereferencingObject, NamedObject)
@@ -49,13 +49,13 @@ public:
     void AwakeFromLoad(int mode) override;
 
     static bool s_DestroyTargetOnAwake;
-    static bool s_DereferenceWhileReading;
+    static Object* (*s_AskWhileReading)(int32_t instanceID);
     static Object* s_SeenWhileReading;
     static std::atomic<int> s_AwakesOffMainThread;
 };
 
 bool TestDereferencingObject::s_DestroyTargetOnAwake = false;
-bool TestDereferencingObject::s_DereferenceWhileReading = false;
+Object* (*TestDereferencingObject::s_AskWhileReading)(int32_t) = nullptr;
 Object* TestDereferencingObject::s_SeenWhileReading = nullptr;
 std::atomic<int> TestDereferencingObject::s_AwakesOffMainThread{ 0 };
 
@@ -66,8 +66,8 @@ void TestDereferencingObject::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.Transfer(m_Target, "m_Target");
-    if (s_DereferenceWhileReading)
-        s_SeenWhileReading = Object::LoadFromPersistentManager(m_Target.GetInstanceID());
+    if (s_AskWhileReading != nullptr)
+        s_SeenWhileReading = s_AskWhileReading(m_Target.GetInstanceID());
 }
 TRELM_IMPLEMENT_SERIALIZE(TestDereferencingObject)
 
@@ -279,26 +279,54 @@ TEST_F(PathNamePersistentManagerTests, UnknownMissingAndRemovedObjectsGiveNull)
     Object::DestroyObject(a);
 }
 
-TEST_F(PathNamePersistentManagerTests, DereferencingWhileReadingLogsTheRecursionMessageAndGivesNull)
+// Asked for a later object of the file while reading an earlier one: a dereference (a load)
+// is refused with the recursion message and gives null; a read (how a script field's reference
+// asks) makes the object then, unread, and the same load reads it after. Either way the outer
+// load goes on and reads the target in the same pass.
+TEST_F(PathNamePersistentManagerTests, AskingForALaterObjectWhileReading)
 {
-    TestReferencingObject* target = CreateObjectFromCode<TestReferencingObject>();
-    TestDereferencingObject* reader = CreateObjectFromCode<TestDereferencingObject>();
-    reader->m_Target = PPtr<Object>(target);
-    WriteFiles({ { reader, "level0" }, { target, "level0" } });
+    struct Case
+    {
+        const char* name;
+        Object* (*ask)(int32_t instanceID);
+        bool refused;
+    };
+    const Case cases[] = {
+        { "dereference", &Object::LoadFromPersistentManager, true },
+        { "read", [](int32_t id) { return GetPersistentManager().ReadObject(id, 0); }, false },
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        TestReferencingObject* target = CreateObjectFromCode<TestReferencingObject>();
+        target->m_Count = 7;
+        TestDereferencingObject* reader = CreateObjectFromCode<TestDereferencingObject>();
+        reader->m_Target = PPtr<Object>(target);
+        WriteFiles({ { reader, "level0" }, { target, "level0" } });
 
-    TestLogCapture log;
-    TestDereferencingObject::s_DereferenceWhileReading = true;
-    TestDereferencingObject::s_SeenWhileReading = reinterpret_cast<Object*>(1);
-    Object* loaded = m_Manager->LoadObject(m_Manager->GetInstanceIDFromPathAndLocalID("level0", 1));
-    TestDereferencingObject::s_DereferenceWhileReading = false;
-    ASSERT_NE(nullptr, loaded);
-    EXPECT_EQ(nullptr, TestDereferencingObject::s_SeenWhileReading);
-    EXPECT_TRUE(Logged(log, "Recursive Serialization is not supported. You can't dereference a PPtr while loading."));
-    // The outer load went on: the target was read in the same pass afterwards.
-    Object* loadedTarget = static_cast<TestDereferencingObject*>(loaded)->m_Target.Get();
-    EXPECT_NE(nullptr, loadedTarget);
-    Object::DestroyObject(loaded);
-    Object::DestroyObject(loadedTarget);
+        TestLogCapture log;
+        TestDereferencingObject::s_AskWhileReading = test.ask;
+        TestDereferencingObject::s_SeenWhileReading = reinterpret_cast<Object*>(1);
+        Object* loaded = m_Manager->LoadObject(m_Manager->GetInstanceIDFromPathAndLocalID("level0", 1));
+        TestDereferencingObject::s_AskWhileReading = nullptr;
+        ASSERT_NE(nullptr, loaded);
+        auto* loadedTarget = static_cast<TestReferencingObject*>(static_cast<TestDereferencingObject*>(loaded)->m_Target.Get());
+        ASSERT_NE(nullptr, loadedTarget);
+        EXPECT_EQ(7, loadedTarget->m_Count);
+        if (test.refused)
+        {
+            EXPECT_EQ(nullptr, TestDereferencingObject::s_SeenWhileReading);
+            EXPECT_TRUE(Logged(log, "Recursive Serialization is not supported. You can't dereference a PPtr while loading."));
+        }
+        else
+        {
+            EXPECT_EQ(loadedTarget, TestDereferencingObject::s_SeenWhileReading) << "the object made during the read is the one read after";
+            EXPECT_EQ(0u, log.Count());
+        }
+        Object::DestroyObject(loaded);
+        Object::DestroyObject(loadedTarget);
+        m_Manager->UnloadStream("level0", true);
+    }
 }
 
 TEST_F(PathNamePersistentManagerTests, WholeFileLoadWithAReservedRangeThenUnload)
