@@ -84,14 +84,14 @@ constexpr float kMenuX = 20.0f, kMenuY = 40.0f;
 constexpr float kLabelOffset = 14.0f;
 constexpr float kMenuHeight = 14.0f, kEntryStep = 12.0f;
 
-// The taps' ticks. A touch the replay delivers before tick t first shows in frame t + 2
-// (README.md); a tap fires as its finger lifts, a tick after it went down, and a press as it
-// goes down.
+// The taps' ticks. Tick t's frame, whose updates see the touches delivered before it, is
+// captured as frame t + 2 (README.md); a tap fires as its finger lifts, a tick after it went
+// down, and a press as it goes down.
 constexpr int kSwitchTick = 4, kRadioTick = 8, kUnfoldTick = 12, kChooseTick = 16;
-constexpr int kInputLag = 2;
-constexpr int kSwitchShows = kSwitchTick + 1 + kInputLag, kRadioShows = kRadioTick + 1 + kInputLag;
+constexpr int kFrameOfTick0 = 2;
+constexpr int kSwitchShows = kSwitchTick + 1 + kFrameOfTick0, kRadioShows = kRadioTick + 1 + kFrameOfTick0;
 // The press on the face unfolds the column; the press on an entry lights it, its tap chooses it.
-constexpr int kUnfoldShows = kUnfoldTick + kInputLag, kEntryLitShows = kChooseTick + kInputLag, kChosenShows = kChooseTick + 1 + kInputLag;
+constexpr int kUnfoldShows = kUnfoldTick + kFrameOfTick0, kEntryLitShows = kChooseTick + kFrameOfTick0, kChosenShows = kChooseTick + 1 + kFrameOfTick0;
 constexpr int kFrames = kChosenShows + 1;
 
 KitTexel SpriteTexel(int x, int /*y*/)
