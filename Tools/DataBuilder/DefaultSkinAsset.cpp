@@ -184,7 +184,8 @@ bool AddSkinWithTextures(SerializedFileWriter& writer, const char* referencePath
         script->SetName(kScriptClass);
         script->SetNames(kScriptAssembly, kScriptNamespace, kScriptClass);
         host->SetName("GameSkin");
-        host->m_Ref.SetScript(*host, script->GetInstanceID(), nullptr);
+        // The builder loads no script classes: stored by name only, bound when the player loads it.
+        host->m_Ref.NameScriptUnbound(script->GetInstanceID());
     }
     const bool added = made && AddAll(writer, referencePath, textures, *script, *host);
     if (host != nullptr)

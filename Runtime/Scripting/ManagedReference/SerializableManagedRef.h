@@ -73,6 +73,9 @@ public:
     // The same ID only reports a missing script; a new one rebuilds (existing: an instance to
     // bind instead of making one; its constructor is not run).
     void SetScript(Object& host, int32_t scriptInstanceID, ScriptingObjectPtr existing);
+    // Names the script without binding it or rebuilding: for a tool that stores a host whose
+    // script class it does not load (SetScript would warn that the script is missing).
+    void NameScriptUnbound(int32_t scriptInstanceID) { m_Script = scriptInstanceID; }
     // By the listed script of the class, else by the class alone (m_Script unchanged).
     void SetScriptClass(Object& host, ScriptingClassPtr klass, ScriptingObjectPtr existing);
     // Right after the persistent manager produced the host, before it is read: the script asset
