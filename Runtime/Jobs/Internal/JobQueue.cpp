@@ -788,9 +788,6 @@ void JobQueue::ReleaseDependents(JobInfo* list, bool countCombinesHere)
         }
         else if (node->function.single == &SignalWaiterJob)
         {
-            SignalWaiterJob(node->userData);
-            // Pooled, the word notes a record further on (see JobAheadSlot).
-            node->userData = nullptr;
             if (waitersLast != nullptr)
                 waitersLast->SetNext(node);
             else
@@ -808,10 +805,11 @@ void JobQueue::ReleaseDependents(JobInfo* list, bool countCombinesHere)
         }
         node = next;
     }
+    // Wake-ups come last: a thread that wakes another can lose its processor to it right
+    // there, and whatever it still held would wait for it. So the ready jobs are where any
+    // thread finds them, and the combining groups counted down, before anybody is woken.
     if (readyFirst != nullptr)
-        PushReady(readyFirst, readyLast, readyCount, t_LoopingWorkerOf == this ? readyCount - 1 : readyCount);
-    if (waiters != nullptr)
-        s_JobNodePool->PushAll(waiters, waitersLast);
+        m_Work->PushReady(readyFirst, readyLast, static_cast<int>(readyCount));
     // A combining job does nothing but count its group down: done here at once, it costs no
     // push, no pop and no wake-up, and no thread can be preempted holding it.
     ++t_CombineCountDepth;
@@ -823,6 +821,18 @@ void JobQueue::ReleaseDependents(JobInfo* list, bool countCombinesHere)
         combines = next;
     }
     --t_CombineCountDepth;
+    if (readyFirst != nullptr)
+        SignalWorkers(t_LoopingWorkerOf == this ? readyCount - 1 : readyCount);
+    if (waiters == nullptr)
+        return;
+    for (JobInfo* waiter = waiters; waiter != nullptr; waiter = waiter->NextJob())
+    {
+        void* semaphore = waiter->userData;
+        // Pooled, the word notes a record further on (see JobAheadSlot).
+        waiter->userData = nullptr;
+        SignalWaiterJob(semaphore);
+    }
+    s_JobNodePool->PushAll(waiters, waitersLast);
 }
 
 int JobQueue::TakeAndStartGroup(JobGroup* group, JobInfo* head, uint64_t tag, uint32_t releaseCount)
@@ -859,9 +869,9 @@ int JobQueue::TakeAndStartGroup(JobGroup* group, JobInfo* head, uint64_t tag, ui
 
 bool JobQueue::ExecuteOneJob()
 {
+    WakeAnotherIfMoreWork();
     if (JobInfo* job = PopReady())
     {
-        WakeAnotherIfMoreWork();
         ExecuteJob(job, job->group->list.LoadTag() + 1, 1);
         return true;
     }
@@ -873,10 +883,10 @@ bool JobQueue::ResolveOnePending()
     AtomicNode* node = m_Work->DequeuePending();
     if (node == nullptr)
         return false;
-    // The record was filled on the scheduling thread: on its way while others are woken.
+    // Asked for in the state the start's compare-and-swap needs: the tag and head are read
+    // first, and the record was last written on another core.
     JobGroup* group = GroupOf(node);
     PrefetchForWrite(group);
-    WakeAnotherIfMoreWork();
     group->node = node;
     // Tag, then head, as two plain reads: the group is held here, so it stays this cycle's; a
     // pair torn by a start in between only fails the start's compare-and-swap.
@@ -952,9 +962,9 @@ void JobQueue::WaitForJobGroup(JobGroup* group, int32_t version, WaitMode mode)
         }
         if (mode == kWaitHelp)
         {
+            WakeAnotherIfMoreWork();
             if (JobInfo* job = PopReady())
             {
-                WakeAnotherIfMoreWork();
                 JobGroup* jobGroup = job->group;
                 if (ExecuteJob(job, jobGroup->list.LoadTag() + 1, 1) && jobGroup == group)
                     break;
@@ -1050,6 +1060,8 @@ void JobQueue::WorkerLoop(int slot)
 
 void JobQueue::WakeAnotherIfMoreWork()
 {
+    // Called before taking work, never with work in hand: the thread that wakes another may
+    // lose its processor to it right there.
     // Sleepers first: the spinning count's line changes whenever a worker starts or ends a
     // watch, the semaphore's only when somebody sleeps or is woken.
     if (m_WorkSemaphore.GetCount() < 0 && m_SpinningWorkers.load(std::memory_order_relaxed) == 0 && HasWork())

@@ -122,9 +122,9 @@ private:
     // the worker should sleep: it is then counted as waiting on the work semaphore already
     // (FinishWait).
     bool SpinForWork(int loops);
-    // Called by whoever takes a job: with more work queued and no worker spinning, one sleeper
-    // is woken. Schedulers wake nobody while a worker spins, so a burst would otherwise wait
-    // for the one worker that saw it.
+    // Called by whoever is about to take a job: with work queued and no worker spinning, one
+    // sleeper is woken. Schedulers wake nobody while a worker spins, so a burst would otherwise
+    // wait for the one worker that saw it.
     void WakeAnotherIfMoreWork();
 
     bool IsRealDependency(const JobGroup* group) const { return group != nullptr && group != m_DefaultFence.group; }
