@@ -1,5 +1,7 @@
 #include "Runtime/Camera/GUITexture.h"
 
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Core/Containers/String.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/VertexChannelsInfo.h"
@@ -11,6 +13,8 @@
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
@@ -25,6 +29,20 @@ namespace GUITextureInternal
     Matrix4x4f s_InverseMatrix = Matrix4x4f::identity;
     float s_ScreenWidth = 0.0f, s_ScreenHeight = 0.0f;
     const ProfilerMarker s_DrawMarker(0, "GUITexture.Draw");
+    const char* const kDefaultShaderName = "Hidden/Internal-GUITexture";
+    constexpr uint32_t kKeptHideFlags = 61;
+    constexpr int kTexture2DDimension = 2;
+    // Lightmap-format kind whose textures keep scale 1.
+    constexpr int kUnscaledKind = 6;
+    PPtr<Material> s_DefaultMaterial;
+
+    bool IsPowerOfTwoSize(int size) { return size > 0 && (size & (size - 1)) == 0; }
+
+    float ReducedRatio(int image, int allocated, int reduction)
+    {
+        const int divisor = allocated >> reduction;
+        return divisor < 1 ? 1.0f : float(image >> reduction) / float(divisor);
+    }
 
     struct PropertyIDs
     {
@@ -104,6 +122,38 @@ Rectf SnapGUIRect(const Rectf& rect, Rectf* pixelRect)
     return Rectf(first.x, first.y, second.x - first.x, second.y - first.y);
 }
 
+Material* GetDefaultGUITextureMaterial()
+{
+    using namespace GUITextureInternal;
+    if (Material* material = s_DefaultMaterial)
+        return material;
+    const ScriptMapper* mapper = GetScriptMapperPtr();
+    Shader* shader = mapper != nullptr ? mapper->FindShader(core::string(kDefaultShaderName)) : nullptr;
+    if (shader == nullptr)
+        return nullptr;
+    Material* material = Material::CreateMaterial(*shader, kKeptHideFlags);
+    s_DefaultMaterial = PPtr<Material>(material);
+    return material;
+}
+
+Vector2f ReducedImageScale(int imageWidth, int imageHeight, int allocatedWidth, int allocatedHeight, int reduction)
+{
+    using namespace GUITextureInternal;
+    return Vector2f(ReducedRatio(imageWidth, allocatedWidth, reduction), ReducedRatio(imageHeight, allocatedHeight, reduction));
+}
+
+bool GetReducedMainTextureScale(const Texture& texture, Vector2f& scale)
+{
+    using namespace GUITextureInternal;
+    const int width = texture.GetDataWidth(), height = texture.GetDataHeight();
+    if (texture.GetDimension() != kTexture2DDimension || (IsPowerOfTwoSize(width) && IsPowerOfTwoSize(height)) || texture.IsNonPowerOfTwoUsable() ||
+        texture.GetLightmapFormat() == kUnscaledKind)
+        return false;
+    const int reduction = texture.HasMipMap() ? Texture::GetMasterTextureLimit() : 0;
+    scale = ReducedImageScale(width, height, texture.GetGPUWidth(), texture.GetGPUHeight(), reduction);
+    return true;
+}
+
 int BuildGUITextureGeometry(const Rectf& snapped, const Rectf& uv, const GUITextureBorders& borders, float texelWidth, float texelHeight,
                             const uint8_t color[4], GUITextureVertex* vertices, uint16_t* indices, int* indexCount)
 {
@@ -150,11 +200,14 @@ void DrawGUITexture(const Rectf& rect, Texture* texture, const Rectf& source, co
                     const GUITextureShape& shape, Material* material, int pass)
 {
     using namespace GUITextureInternal;
+    Material* defaultMaterial = GetDefaultGUITextureMaterial();
     if (texture == nullptr)
     {
         DebugStringToFile("DrawGUITexture: texture is null", kLogSource, __LINE__, LogMode::kError);
         return;
     }
+    if (material == nullptr)
+        material = defaultMaterial;
     if (material == nullptr)
     {
         DebugStringToFile("DrawGUITexture: material is null", kLogSource, __LINE__, LogMode::kError);
@@ -185,7 +238,11 @@ void DrawGUITexture(const Rectf& rect, Texture* texture, const Rectf& source, co
 
     const PropertyIDs& ids = Properties();
     material->SetTexture(ids.mainTexture, texture);
-    material->SetTextureScaleAndOffset(ids.mainTexture, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+    Vector2f reducedScale;
+    if (GetReducedMainTextureScale(*texture, reducedScale))
+        material->SetTextureScale(ids.mainTexture, reducedScale);
+    else
+        material->SetTextureScaleAndOffset(ids.mainTexture, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
     material->SetFloat(ids.manualSRGB, GetActiveColorSpace() == 1 ? 1.0f : 0.0f);
     const float w = snapped.width, h = snapped.height;
     material->SetVector(ids.rect, Vector4f(snapped.x, snapped.y, std::max(w, 0.0f), std::max(h, 0.0f)));

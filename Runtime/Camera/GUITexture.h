@@ -13,6 +13,11 @@ class Material;
 class Texture;
 struct Matrix4x4f;
 
+// The material a null material stands for: made on first use from the "Hidden/Internal-GUITexture"
+// shader the script mapper names (kept, hide flags 61), made again once destroyed; null while no
+// such shader is mapped.
+Material* GetDefaultGUITextureMaterial();
+
 void SetGUIMatrices(const Matrix4x4f& matrix, const Matrix4x4f& inverse);
 // In pixels; (0, 0), the start, turns snapping off.
 void SetGUIScreenSize(float width, float height);
@@ -49,5 +54,13 @@ struct GUITextureVertex
     uint8_t color[4];
     float u, v;
 };
+// The "_MainTex" scale of a 2-D texture the device samples at its allocated size: image over
+// allocated size per axis, both reduced by reduction (the mip levels the texture quality skips);
+// a component whose reduced allocated size is below 1 is 1.
+Vector2f ReducedImageScale(int imageWidth, int imageHeight, int allocatedWidth, int allocatedHeight, int reduction);
+// True for a 2-D texture whose image is not a power of two in both sizes, which the device cannot
+// sample at that size and which is not of kind 6: scale is then its ReducedImageScale, reduced by
+// the texture quality's mip reduction when it has mip maps. Other textures draw unscaled.
+bool GetReducedMainTextureScale(const Texture& texture, Vector2f& scale);
 int BuildGUITextureGeometry(const Rectf& snapped, const Rectf& uv, const GUITextureBorders& borders, float texelWidth, float texelHeight,
                             const uint8_t color[4], GUITextureVertex* vertices, uint16_t* indices, int* indexCount);

@@ -1,8 +1,20 @@
-// GUI texture drawing without a device: pixel snapping through the stored GUI matrices, and the
-// geometry of plain and nine-sliced quads.
+// GUI texture drawing: pixel snapping through the stored GUI matrices, the geometry of plain and
+// nine-sliced quads, the default material a null material stands for, and the reduced "_MainTex"
+// scale of non-power-of-two images the device cannot sample at their size.
 #include "Runtime/Camera/GUITexture.h"
 
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Camera/RenderTestFixture.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Format/TextureFormat.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -95,4 +107,122 @@ TEST_F(GUITextureTests, QuadsAreFourCornersOrSixteenSlicePoints)
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(firstCell[i], indices[i]);
     EXPECT_EQ(15, indices[53]) << "the last cell ends at the upper right corner";
+}
+
+namespace
+{
+    // The default material and the reduced "_MainTex" scale, in the render tests' world (a
+    // recording device without dynamic geometry, so a draw sets up its material and stops).
+    class GUITextureMaterialTests : public RenderTestFixture
+    {
+    protected:
+        GUITextureMaterialTests()
+        {
+            m_Caps = GetGraphicsCaps();
+            m_Limit = Texture::GetMasterTextureLimit();
+            m_Mapper = CreateObjectFromCode<ScriptMapper>();
+            m_ObjectIDs.push_back(m_Mapper->GetInstanceID());
+            SetManagerBySlot(ManagerContext::kScriptMapper, m_Mapper);
+        }
+        ~GUITextureMaterialTests() override
+        {
+            if (Material* material = GetDefaultGUITextureMaterial())
+                Object::DestroyObject(material);
+            SetManagerBySlot(ManagerContext::kScriptMapper, nullptr);
+            Texture::SetMasterTextureLimit(m_Limit, false);
+            GetGraphicsCaps() = m_Caps;
+        }
+
+        Texture2D& MakeTexture(int width, int height, int mipCount)
+        {
+            Texture2D& texture = *CreateObjectFromCode<Texture2D>();
+            m_ObjectIDs.push_back(texture.GetInstanceID());
+            EXPECT_TRUE(texture.InitTexture(width, height, kTexFormatRGBA8, 0, 1, mipCount, nullptr));
+            return texture;
+        }
+
+        GraphicsCaps m_Caps;
+        int m_Limit = 0;
+        ScriptMapper* m_Mapper = nullptr;
+    };
+}
+
+TEST(GUITextureScaleTests, TheReducedScaleIsImageOverAllocatedSizeAfterTheReduction)
+{
+    const struct
+    {
+        int imageWidth, imageHeight, allocatedWidth, allocatedHeight, reduction;
+        float x, y;
+    } rows[] = {
+        {100, 60, 128, 64, 0, 100.0f / 128.0f, 60.0f / 64.0f},
+        {100, 60, 128, 64, 1, 50.0f / 64.0f, 30.0f / 32.0f},
+        {100, 60, 128, 64, 2, 25.0f / 32.0f, 15.0f / 16.0f},
+        // 64 >> 7 is 0: that component is 1; 128 >> 7 is 1 and 100 >> 7 is 0.
+        {100, 60, 128, 64, 7, 0.0f, 1.0f},
+        {3, 5, 4, 8, 3, 1.0f, 0.0f},
+    };
+    for (const auto& row : rows)
+    {
+        const Vector2f scale = ReducedImageScale(row.imageWidth, row.imageHeight, row.allocatedWidth, row.allocatedHeight, row.reduction);
+        EXPECT_FLOAT_EQ(row.x, scale.x) << row.imageWidth << " " << row.reduction;
+        EXPECT_FLOAT_EQ(row.y, scale.y) << row.imageHeight << " " << row.reduction;
+    }
+}
+
+TEST_F(GUITextureMaterialTests, OnlyANonPowerOfTwoImageTheDeviceCannotSampleIsScaledDown)
+{
+    // Non-power-of-two sizes without mip maps only: a mip-mapped 100 x 60 image fills part of
+    // a 128 x 64 allocation.
+    GetGraphicsCaps().npotSupport = 1;
+    Texture2D& mipped = MakeTexture(100, 60, 3);
+    ASSERT_EQ(128, mipped.GetGPUWidth());
+    ASSERT_EQ(64, mipped.GetGPUHeight());
+    Vector2f scale(-1.0f, -1.0f);
+    ASSERT_TRUE(GetReducedMainTextureScale(mipped, scale));
+    EXPECT_FLOAT_EQ(100.0f / 128.0f, scale.x);
+    EXPECT_FLOAT_EQ(60.0f / 64.0f, scale.y);
+    // The texture quality's reduction counts for mip-mapped textures.
+    Texture::SetMasterTextureLimit(1, false);
+    ASSERT_TRUE(GetReducedMainTextureScale(mipped, scale));
+    EXPECT_FLOAT_EQ(50.0f / 64.0f, scale.x);
+    EXPECT_FLOAT_EQ(30.0f / 32.0f, scale.y);
+    Texture::SetMasterTextureLimit(0, false);
+
+    EXPECT_FALSE(GetReducedMainTextureScale(MakeTexture(100, 60, 1), scale)) << "no mip maps: sampled at its size";
+    EXPECT_FALSE(GetReducedMainTextureScale(MakeTexture(128, 64, 3), scale)) << "powers of two";
+    mipped.SetLightmapFormat(6);
+    EXPECT_FALSE(GetReducedMainTextureScale(mipped, scale)) << "kind 6";
+    mipped.SetLightmapFormat(0);
+    GetGraphicsCaps().npotSupport = 2;
+    EXPECT_FALSE(GetReducedMainTextureScale(mipped, scale)) << "a device that samples any size";
+}
+
+TEST_F(GUITextureMaterialTests, ANullMaterialTakesTheDefaultMaterialOnceItsShaderIsMapped)
+{
+    Texture2D& texture = MakeTexture(8, 8, 1);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    {
+        TestLogCapture log;
+        EXPECT_EQ(nullptr, GetDefaultGUITextureMaterial());
+        DrawGUITextureSimple(Rectf(0, 0, 8, 8), &texture, white, nullptr, -1);
+        ASSERT_EQ(1u, log.Count());
+        EXPECT_EQ("DrawGUITexture: material is null", log.Messages()[0]);
+    }
+    Shader& shader = MakeShader({""});
+    m_Mapper->AddShader(shader.GetInstanceID(), core::string("Hidden/Internal-GUITexture"));
+    Material* material = GetDefaultGUITextureMaterial();
+    ASSERT_NE(nullptr, material);
+    EXPECT_EQ(&shader, material->GetShader());
+    EXPECT_EQ(61u, material->GetHideFlags());
+    EXPECT_EQ(material, GetDefaultGUITextureMaterial()) << "kept";
+    {
+        TestLogCapture log;
+        DrawGUITextureSimple(Rectf(0, 0, 8, 8), &texture, white, nullptr, -1);
+        EXPECT_EQ(0u, log.Count()) << (log.Count() != 0 ? log.Messages()[0] : "");
+    }
+    const int32_t id = material->GetInstanceID();
+    Object::DestroyObject(material);
+    Material* again = GetDefaultGUITextureMaterial();
+    ASSERT_NE(nullptr, again);
+    EXPECT_NE(id, again->GetInstanceID()) << "made again once destroyed";
 }

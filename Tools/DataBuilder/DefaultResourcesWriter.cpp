@@ -13,7 +13,8 @@ namespace DefaultResources
 
     // By kBuiltinGUIShaders.
     ShaderDescription (*const kGUIShaderDescriptions[kBuiltinGUIShaderCount])() = {
-        &DescribeGUITextureBlitShader, &DescribeGUITextureClipShader, &DescribeGUITextureClipTextShader, &DescribeGUIRoundedRectShader};
+        &DescribeGUITextureBlitShader, &DescribeGUITextureClipShader, &DescribeGUITextureClipTextShader, &DescribeGUIRoundedRectShader,
+        &DescribeGUITextureShader};
     // By kBuiltinScriptShaders.
     ShaderDescription (*const kScriptShaderDescriptions[kBuiltinScriptShaderCount])() = {&DescribeUnlitTextureShader};
 
@@ -31,6 +32,7 @@ const BuiltinNamedShader kBuiltinGUIShaders[kBuiltinGUIShaderCount] = {
     {"Hidden/Internal-GUITextureClip", 9001},
     {"Hidden/Internal-GUITextureClipText", 9002},
     {"Hidden/Internal-GUIRoundedRect", 9003},
+    {"Hidden/Internal-GUITexture", 9004},
 };
 
 // Above the table's shader identifiers and below the GUI's shaders.

@@ -21,7 +21,7 @@ struct BuiltinNamedShader
     const char* shaderName;
     int64_t localIdentifier;
 };
-constexpr int kBuiltinGUIShaderCount = 4;
+constexpr int kBuiltinGUIShaderCount = 5;
 extern const BuiltinNamedShader kBuiltinGUIShaders[kBuiltinGUIShaderCount];
 // The built-in shaders that scripts find by name (Shader.Find: "Unlit/Texture", which the sprite
 // kit's run-time builders ask for), named by the script mapper likewise.

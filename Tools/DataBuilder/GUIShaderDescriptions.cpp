@@ -142,6 +142,11 @@ ShaderDescription DescribeGUITextureBlitShader()
     return DescribeGUIShader("Internal-GUITextureBlit.shader", "Hidden/Internal-GUITextureBlit", kTexturedFragment);
 }
 
+ShaderDescription DescribeGUITextureShader()
+{
+    return DescribeGUIShader("Internal-GUITexture.shader", "Hidden/Internal-GUITexture", kTexturedFragment);
+}
+
 ShaderDescription DescribeGUITextureClipShader()
 {
     return DescribeGUIShader("Internal-GUITextureClip.shader", "Hidden/Internal-GUITextureClip", kTexturedFragment);

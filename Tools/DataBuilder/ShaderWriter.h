@@ -96,6 +96,8 @@ ShaderDescription DescribeClearShader();
 // texture's alpha; the rounded rect: its "_Rect" rounded by "_CornerRadiuses" and hollowed by
 // "_BorderWidths"), alpha cut by "_GUIClipTexture" through the GUI clip matrix.
 ShaderDescription DescribeGUITextureBlitShader();
+// "Hidden/Internal-GUITexture": the material GUI texture drawing takes when given none.
+ShaderDescription DescribeGUITextureShader();
 ShaderDescription DescribeGUITextureClipShader();
 ShaderDescription DescribeGUITextureClipTextShader();
 ShaderDescription DescribeGUIRoundedRectShader();
