@@ -27,7 +27,7 @@ namespace AllocatorThreadSlot
 
     // Adds delta to the counter of slot `slot` of the calling thread; the new value.
     template<class T>
-    inline T Add(std::atomic<T>& counter, T delta, int slot)
+    __attribute__((always_inline)) inline T Add(std::atomic<T>& counter, T delta, int slot)
     {
         if (slot == kShared)
             return counter.fetch_add(delta, std::memory_order_relaxed) + delta;

@@ -322,13 +322,6 @@ __attribute__((noinline)) void MemoryManager::DeallocateRouted(void* pointer, Me
         allocator->Deallocate(pointer);
 }
 
-// Out of line (a jump from the entry point), so that the entry point needs no frame.
-__attribute__((noinline)) void MemoryManager::DeallocateDefault(TrelmDefaultAllocator<LowLevelAllocator>& allocator, void* pointer, MemLabelId label)
-{
-    if (!allocator.TryDeallocateCached(pointer))
-        DeallocateRouted(pointer, label);
-}
-
 bool MemoryManager::IsStartupTempBlock(const void* pointer) const
 {
     return m_StartupTempBlocks.load(std::memory_order_relaxed) > 0 && m_InitialAllocator->Contains(pointer);
@@ -641,6 +634,25 @@ void* AllocateLabelledRouted(size_t size, size_t alignment, MemLabelId label, ui
     MemoryManager* manager = s_MemoryManager;
     if (__builtin_expect(manager == nullptr, 0))
         return AllocateCreatingManager(size, alignment, label, options, file, line);
+    // The commonest requests first: the default allocators' thread caches, for requests the
+    // route would pass on unchanged (no size 0, alignment rounding to 16).
+    if (static_cast<uint32_t>(label.identifier) < kMemLabelCount && size - 1 < ThreadBlockCache::kLargestCached && alignment <= 16
+        && manager->m_IsInitialized && !manager->m_IsDebugAllocatorMode)
+    {
+        if (DefaultAllocator* allocator = manager->m_Labels[label.identifier].defaultAllocator)
+        {
+            if (void* memory = allocator->TryAllocateCached(size))
+                return memory;
+        }
+    }
+    return MemoryManager::AllocateUncached(size, alignment, label, options, file, line);
+}
+
+// Every request but a thread cache's, out of line and reached by a jump, so that the cache's
+// path in the entry point needs no frame.
+__attribute__((noinline)) void* MemoryManager::AllocateUncached(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line)
+{
+    MemoryManager* manager = s_MemoryManager;
     if (void* memory = AllocateOnThreadStack(size, alignment, label))
         return memory;
     // The job labels' allocators are of one known type: their common case is inlined here, for
@@ -654,18 +666,7 @@ void* AllocateLabelledRouted(size_t size, size_t alignment, MemLabelId label, ui
         const uint64_t labelAndOptions = static_cast<uint64_t>(static_cast<uint32_t>(label.identifier)) << 32 | options;
         return AllocateJobAfterAttempt(size, attempt.reservedIn, attempt.old, labelAndOptions, file, line);
     }
-    // The default allocators' thread caches, for requests the route would pass on unchanged
-    // (no size 0, alignment rounding to 16).
-    if (static_cast<uint32_t>(label.identifier) < kMemLabelCount && size - 1 < ThreadBlockCache::kLargestCached && alignment <= 16
-        && manager->m_IsInitialized && !manager->m_IsDebugAllocatorMode)
-    {
-        if (DefaultAllocator* allocator = manager->m_Labels[label.identifier].defaultAllocator)
-        {
-            if (void* memory = allocator->TryAllocateCached(size))
-                return memory;
-        }
-    }
-    return MemoryManager::AllocateOnRoute(size, alignment, label, options, file, line);
+    return AllocateOnRoute(size, alignment, label, options, file, line);
 }
 
 __attribute__((noinline)) void* MemoryManager::AllocateOnRoute(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line)
@@ -704,8 +705,9 @@ void FreeLabelledRouted(void* pointer, MemLabelId label)
         return static_cast<ThreadsafeLinearAllocator*>(manager->m_Labels[label.identifier].allocator)->DeallocateInline(pointer);
     if (static_cast<uint32_t>(label.identifier) < kMemLabelCount && manager->m_IsInitialized && !manager->m_IsDebugAllocatorMode)
     {
-        if (DefaultAllocator* allocator = manager->m_Labels[label.identifier].defaultAllocator)
-            return manager->DeallocateDefault(*allocator, pointer, label);
+        DefaultAllocator* allocator = manager->m_Labels[label.identifier].defaultAllocator;
+        if (allocator != nullptr && allocator->TryDeallocateCached(pointer))
+            return;
     }
     manager->DeallocateRouted(pointer, label);
 }

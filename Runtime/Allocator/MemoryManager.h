@@ -219,9 +219,10 @@ private:
     // The route with the entry point's own arguments, so the entry point reaches it by a jump
     // (a member call takes a seventh argument on the stack, and so a frame).
     static void* AllocateOnRoute(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line);
+    // The entry point's requests that no thread cache serves (the thread's stack, the job
+    // labels' inline case, the route), reached by a jump too.
+    static void* AllocateUncached(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line);
     void DeallocateRouted(void* pointer, MemLabelId label);
-    // A label served by a default allocator: its thread cache, else the route.
-    void DeallocateDefault(TrelmDefaultAllocator<LowLevelAllocator>& allocator, void* pointer, MemLabelId label);
     void InitializeMainThreadAllocators();
     void InitializeDefaultAllocators();
     void InitializeDebugAllocator();

@@ -58,6 +58,7 @@ namespace
     };
     static_assert(sizeof(Level1) == 1032 && sizeof(Level2) == 1032, "inner node size");
     static_assert(sizeof(Level3) == 264 && sizeof(Leaf) == 68, "lower node size");
+    static_assert(offsetof(Leaf, bits) == 0, "LeafBits reads a leaf's words from its start");
     // Room in front of a node for the link of the kept-nodes list.
     constexpr size_t kNodeLinkRoom = 16;
 
@@ -730,13 +731,6 @@ __attribute__((always_inline)) inline typename TrelmDefaultAllocator<LowLevel>::
     StoreHeader(pointer, UINT64_MAX << 1 | (header & 1));
     CountBlock(-1, -static_cast<int64_t>(size));
     return CacheFree::kCached;
-}
-
-template<class LowLevel>
-bool TrelmDefaultAllocator<LowLevel>::TryDeallocateCached(void* pointer)
-{
-    const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
-    return address != 0 && (address & 15) == 0 && FreeToCache(pointer) == CacheFree::kCached;
 }
 
 template<class LowLevel>

@@ -61,9 +61,10 @@ public:
     // memory manager's route: a block of the calling thread's cache (size 1 to
     // kLargestCached), or null when its class has none or the thread has no cache or slot yet
     // (Allocate makes them); true when the freed block went into the cache, false when the
-    // full TryDeallocate must decide.
+    // full TryDeallocate must decide (the inline free only takes the bitmap leaf from the
+    // cache's entries: a walk, a full class or anything unusual is left to it).
     inline void* TryAllocateCached(size_t size);
-    bool TryDeallocateCached(void* pointer);
+    inline bool TryDeallocateCached(void* pointer);
     bool Contains(const void* pointer) const override;
     size_t GetPtrSize(const void* pointer) const override;
 
@@ -124,6 +125,8 @@ private:
     {
         std::atomic_ref<uint64_t>(*reinterpret_cast<uint64_t*>(static_cast<char*>(pointer) - 8)).store(header, std::memory_order_relaxed);
     }
+    // The bit words of a bitmap leaf, which start it.
+    static const std::atomic<uint32_t>* LeafBits(const void* leaf) { return static_cast<const std::atomic<uint32_t>*>(leaf); }
     // The header of a block waiting in a thread cache: size field all ones, padding bit kept.
     static bool IsCachedHeader(uint64_t header) { return (header >> 1) == (UINT64_MAX >> 1); }
     // The system request for size bytes at alignment; 0 when it overflows.
@@ -154,6 +157,9 @@ private:
     bool ClearOutsideRegions(uintptr_t address);
     Region* FindRegion(uint32_t highPart) const;
 
+    // A live block found through the calling thread's cache's leaf entries only (no walk), with
+    // the cache, the thread's slot and the block's header; false leaves it to the full paths.
+    inline bool FindLiveCached(const void* pointer, ThreadBlockCache*& cache, int& slot, uint64_t& header) const;
     // A free through the calling thread's cache (pointer non-null and 16-aligned).
     enum class CacheFree
     {
@@ -211,7 +217,7 @@ inline void TrelmDefaultAllocator<LowLevel>::CountBlock(int64_t blocks, int64_t 
 }
 
 template<class LowLevel>
-inline void* TrelmDefaultAllocator<LowLevel>::TryAllocateCached(size_t size)
+__attribute__((always_inline)) inline void* TrelmDefaultAllocator<LowLevel>::TryAllocateCached(size_t size)
 {
     const int slot = AllocatorThreadSlot::t_Slot;
     ThreadBlockCache* cache = ExistingThreadCache();
@@ -232,4 +238,45 @@ inline void* TrelmDefaultAllocator<LowLevel>::TryAllocateCached(size_t size)
     if (used > figures.highestUsedBytes.load(std::memory_order_relaxed))
         return RaisePeakReturning(figures, used, pointer);
     return pointer;
+}
+
+template<class LowLevel>
+__attribute__((always_inline)) inline bool TrelmDefaultAllocator<LowLevel>::FindLiveCached(const void* pointer, ThreadBlockCache*& cache, int& slot, uint64_t& header) const
+{
+    const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
+    slot = AllocatorThreadSlot::t_Slot;
+    cache = ExistingThreadCache();
+    if (cache == nullptr || slot < 0 || address == 0 || (address & 15) != 0)
+        return false;
+    // TestBitUnlockedCached when the leaf entry matches (entries hold even versions only).
+    const Shard& shard = ShardOf(address);
+    const uint32_t version = shard.version.load(std::memory_order_acquire);
+    const uintptr_t key = address >> 13;
+    const ThreadBlockCache::LeafEntry& leafEntry = cache->leaves[key % ThreadBlockCache::kLeafEntries];
+    if (leafEntry.key != key || leafEntry.version != version || leafEntry.leaf == nullptr)
+        return false;
+    const uint32_t bits = LeafBits(leafEntry.leaf)[(address >> 9) & 15].load(std::memory_order_acquire);
+    if (((bits >> ((address >> 4) & 31)) & 1) == 0 || shard.version.load(std::memory_order_relaxed) != version)
+        return false;
+    // Recorded, so the header is the block's; a cached block's (size field all ones) is not live.
+    header = LoadHeader(pointer);
+    return !IsCachedHeader(header);
+}
+
+template<class LowLevel>
+__attribute__((always_inline)) inline bool TrelmDefaultAllocator<LowLevel>::TryDeallocateCached(void* pointer)
+{
+    ThreadBlockCache* cache;
+    int slot;
+    uint64_t header;
+    if (!FindLiveCached(pointer, cache, slot, header))
+        return false;
+    const size_t size = static_cast<size_t>(header >> 1);
+    if (size > ThreadBlockCache::kLargestCached || !cache->Push(ThreadBlockCache::ClassFor(size), reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(pointer) | (header & 1))))
+        return false;
+    StoreHeader(pointer, UINT64_MAX << 1 | (header & 1));
+    SlotFigures& figures = m_Slots[slot];
+    AllocatorThreadSlot::Add(figures.blocks, int64_t(-1), slot);
+    AllocatorThreadSlot::Add(figures.usedBytes, -static_cast<int64_t>(size), slot);
+    return true;
 }
