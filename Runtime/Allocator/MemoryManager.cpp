@@ -690,6 +690,18 @@ void* AllocateLabelledZeroed(size_t count, size_t elementSize, size_t alignment,
 
 void* ReallocateLabelled(void* pointer, size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line)
 {
+    // The default allocators' thread caches as in AllocateLabelledRouted (growing strings and
+    // arrays take this path).
+    MemoryManager* manager = s_MemoryManager;
+    if (manager != nullptr && static_cast<uint32_t>(label.identifier) < kMemLabelCount && size - 1 < ThreadBlockCache::kLargestCached && alignment <= 16
+        && manager->m_IsInitialized && !manager->m_IsDebugAllocatorMode)
+    {
+        if (DefaultAllocator* allocator = manager->m_Labels[label.identifier].defaultAllocator)
+        {
+            if (void* memory = allocator->TryReallocateCached(pointer, size))
+                return memory;
+        }
+    }
     return GetMemoryManager().Reallocate(pointer, size, alignment, label, options, file, line);
 }
 

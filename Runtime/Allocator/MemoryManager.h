@@ -204,6 +204,7 @@ private:
     // Their fast paths go straight to the routes below.
     friend void* AllocateLabelledRouted(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line);
     friend void FreeLabelledRouted(void* pointer, MemLabelId label);
+    friend void* ReallocateLabelled(void* pointer, size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line);
 
     struct LabelInfo
     {

@@ -41,6 +41,7 @@
 #include "Runtime/Allocator/ThreadBlockCache.h"
 
 #include <atomic>
+#include <cstring>
 
 template<class LowLevel>
 class TrelmDefaultAllocator : public BaseAllocator, private ThreadBlockCacheOwner
@@ -65,6 +66,10 @@ public:
     // cache's entries: a walk, a full class or anything unusual is left to it).
     inline void* TryAllocateCached(size_t size);
     inline bool TryDeallocateCached(void* pointer);
+    // Reallocate(pointer, size, 16) the same way: a live block found as the inline free finds
+    // it, moved into a block of the thread's cache (size 1 to kLargestCached) and freed; null
+    // when either step is not to be had inline (Reallocate decides).
+    inline void* TryReallocateCached(void* pointer, size_t size);
     bool Contains(const void* pointer) const override;
     size_t GetPtrSize(const void* pointer) const override;
 
@@ -279,4 +284,38 @@ __attribute__((always_inline)) inline bool TrelmDefaultAllocator<LowLevel>::TryD
     AllocatorThreadSlot::Add(figures.blocks, int64_t(-1), slot);
     AllocatorThreadSlot::Add(figures.usedBytes, -static_cast<int64_t>(size), slot);
     return true;
+}
+
+template<class LowLevel>
+__attribute__((always_inline)) inline void* TrelmDefaultAllocator<LowLevel>::TryReallocateCached(void* pointer, size_t size)
+{
+    ThreadBlockCache* cache;
+    int slot;
+    uint64_t header;
+    if (!FindLiveCached(pointer, cache, slot, header))
+        return nullptr;
+    const size_t oldSize = static_cast<size_t>(header >> 1);
+    if (oldSize > ThreadBlockCache::kLargestCached)
+        return nullptr;
+    // The new block out of the cache and the old one into it, in one step for the figures (as
+    // Reallocate counts: the old block's bytes go as the new one's come).
+    const int newClass = ThreadBlockCache::ClassFor(size);
+    void* entry = cache->Pop(newClass);
+    if (entry == nullptr)
+        return nullptr;
+    if (!cache->Push(ThreadBlockCache::ClassFor(oldSize), reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(pointer) | (header & 1))))
+    {
+        cache->Push(newClass, entry);
+        return nullptr;
+    }
+    const uintptr_t tagged = reinterpret_cast<uintptr_t>(entry);
+    void* result = reinterpret_cast<void*>(tagged & ~static_cast<uintptr_t>(1));
+    StoreHeader(result, static_cast<uint64_t>(size) << 1 | (tagged & 1));
+    memcpy(result, pointer, oldSize < size ? oldSize : size);
+    StoreHeader(pointer, UINT64_MAX << 1 | (header & 1));
+    SlotFigures& figures = m_Slots[slot];
+    const int64_t used = AllocatorThreadSlot::Add(figures.usedBytes, static_cast<int64_t>(size) - static_cast<int64_t>(oldSize), slot);
+    if (used > figures.highestUsedBytes.load(std::memory_order_relaxed))
+        return RaisePeakReturning(figures, used, result);
+    return result;
 }

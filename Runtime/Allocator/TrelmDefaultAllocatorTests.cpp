@@ -465,6 +465,54 @@ TEST(TrelmDefaultAllocatorTests, PeakIsTheHighWaterMarkOfUsedBytes)
     EXPECT_EQ(allocator.GetPeakAllocatedMemorySize(), 13500u);
 }
 
+TEST(TrelmDefaultAllocatorTests, CachedReallocationMovesThePayloadAndCountsTheBlockOnce)
+{
+    DefaultAllocator allocator("TEST_DEFAULT");
+    // A freed 100-byte block waits in the thread's cache; the 40-byte block is freed and taken
+    // back, so its stretch of the bitmap is the one the cache last looked up.
+    void* spare = allocator.Allocate(100, 16);
+    allocator.Deallocate(spare);
+    unsigned char* p = static_cast<unsigned char*>(allocator.Allocate(40, 16));
+    allocator.Deallocate(p);
+    ASSERT_EQ(allocator.Allocate(40, 16), p);
+    for (int i = 0; i < 40; ++i)
+        p[i] = static_cast<unsigned char>(i + 1);
+
+    unsigned char* q = static_cast<unsigned char*>(allocator.TryReallocateCached(p, 100));
+    ASSERT_EQ(q, spare);
+    for (int i = 0; i < 40; ++i)
+        ASSERT_EQ(q[i], i + 1);
+    EXPECT_TRUE(allocator.Contains(q));
+    EXPECT_FALSE(allocator.Contains(p)) << "the old block waits in the cache";
+    EXPECT_EQ(allocator.GetPtrSize(q), 100u);
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 1);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 100u);
+    EXPECT_EQ(allocator.GetPeakAllocatedMemorySize(), 100u) << "old and new block never count together";
+
+    // No cached block of the new class: left to Reallocate, the block unchanged.
+    EXPECT_EQ(allocator.TryReallocateCached(q, 400), nullptr);
+    EXPECT_EQ(allocator.GetPtrSize(q), 100u);
+    // A cached or foreign block is not reallocated inline either.
+    EXPECT_EQ(allocator.TryReallocateCached(p, 100), nullptr);
+    int onStack[8] = {};
+    EXPECT_EQ(allocator.TryReallocateCached(onStack, 100), nullptr);
+
+    // Shrinking into the 40-byte block's class takes it back and keeps the first bytes (the
+    // 100-byte block freed and taken back first, so that its stretch is the one looked up).
+    allocator.Deallocate(q);
+    ASSERT_EQ(allocator.Allocate(100, 16), q);
+    for (int i = 0; i < 40; ++i)
+        q[i] = static_cast<unsigned char>(i + 1);
+    unsigned char* back = static_cast<unsigned char*>(allocator.TryReallocateCached(q, 36));
+    ASSERT_EQ(back, p);
+    for (int i = 0; i < 36; ++i)
+        ASSERT_EQ(back[i], i + 1);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 36u);
+    allocator.Deallocate(back);
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
+}
+
 TEST(TrelmDefaultAllocatorTests, FiguresStayExactWithMoreThreadsThanSlotsAndFreesAcrossThreads)
 {
     // 24 threads: more than there are per-thread slots, so some share one. Each frees half of
