@@ -178,9 +178,9 @@ namespace core
 
     namespace
     {
-        // Bytes a and b share from the start, up to length. Blocks of 32 (two of 16 below 32
-        // bytes), then eight and four bytes; a tail shorter than a block is compared as the last whole block, which
-        // overlaps bytes already found equal. The lowest unequal byte of a block is the first
+        // Bytes a and b share from the start, up to length. Blocks of 32 (of 16 below 32 bytes),
+        // then eight and four bytes; a tail shorter than a block is compared as the last whole
+        // block, which overlaps bytes already found equal. The lowest unequal byte of a block is the first
         // in memory on a little-endian host.
         template<typename TChar>
         size_t CommonPrefixLength(const TChar* a, const TChar* b, size_t length)
@@ -195,9 +195,18 @@ namespace core
                         const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at));
                         return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & 0xFFFFu;
                     };
-                    // Every whole block but the last, then the last 32 (or, below 32, the
-                    // first and last 16) overlapping what is already known equal.
-                    if (length >= 32)
+                    // Up to 64 bytes: the first and the last 32 (below 32, 16) as one mask of
+                    // positions, the last block's shifted to where it starts. Beyond: every
+                    // whole block but the last, then the last 32 overlapping what is already
+                    // known equal.
+                    if (length >= 32 && length <= 64)
+                    {
+                        const size_t last = length - 32;
+                        const uint64_t unequal = (unequalIn16(0) | unequalIn16(16) << 16)
+                            | static_cast<uint64_t>(unequalIn16(last) | unequalIn16(last + 16) << 16) << last;
+                        return unequal != 0 ? static_cast<size_t>(__builtin_ctzll(unequal)) : length;
+                    }
+                    if (length > 64)
                     {
                         size_t i = 0;
                         for (; i + 32 < length; i += 32)
