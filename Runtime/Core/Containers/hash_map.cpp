@@ -2,19 +2,24 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 
+#include <cstddef>
+
 namespace core
 {
     namespace hash_map_detail
     {
         namespace
         {
-            // What a table without storage reads: one empty bucket behind a header of mask 0.
+            // What a table without storage reads: one empty bucket and its tag behind a header
+            // of mask 0.
             struct NoStorage
             {
                 int_table::header head;
                 bucket empty;
+                std::atomic<uint8_t> emptyTag;
             };
-            constinit NoStorage s_NoStorage = { { 0, 0, nullptr }, { { Pack(kEmpty, 0) }, { nullptr } } };
+            constinit NoStorage s_NoStorage = { { 0, 0, nullptr }, { { Pack(kEmpty, 0) }, { nullptr } }, { kTagEmpty } };
+            static_assert(offsetof(NoStorage, emptyTag) == offsetof(NoStorage, empty) + sizeof(bucket), "the tag follows the bucket");
         }
 
         int_table::int_table(MemLabelId label)
@@ -44,20 +49,22 @@ namespace core
         {
             bucket* buckets = m_Buckets.load(std::memory_order_relaxed);
             const uint32_t mask = header_of(buckets)->mask;
+            const std::atomic<uint8_t>* tags = tags_of(buckets, mask);
+            const uint8_t wantedTag = TagOf(hash);
             const uint64_t wanted = Pack(hash & ~3u, key);
             bucket* deleted = nullptr;
             uint32_t index = HomeOf(hash, mask);
             for (uint32_t step = 1;; index = (index + step++) & mask)
             {
-                const uint64_t word = buckets[index].hashAndKey.load(std::memory_order_relaxed);
-                if (word == wanted)
+                const uint8_t tag = tags[index].load(std::memory_order_relaxed);
+                if (tag == wantedTag && buckets[index].hashAndKey.load(std::memory_order_relaxed) == wanted)
                 {
                     found = true;
                     return &buckets[index];
                 }
-                if (uint32_t(word) == kDeleted && deleted == nullptr)
+                if (tag == kTagDeleted && deleted == nullptr)
                     deleted = &buckets[index];
-                if (uint32_t(word) == kEmpty)
+                if (tag == kTagEmpty)
                 {
                     found = false;
                     return deleted != nullptr ? deleted : &buckets[index];
@@ -86,6 +93,7 @@ namespace core
                 --m_NeverUsedLeft;
             target->value.store(value, std::memory_order_relaxed);
             target->hashAndKey.store(Pack(hash & ~3u, key), std::memory_order_release);
+            tag_of(target).store(TagOf(hash), std::memory_order_release);
             ++m_Used;
             return std::make_pair(target, true);
         }
@@ -93,6 +101,7 @@ namespace core
         void int_table::erase(bucket* position)
         {
             position->hashAndKey.store(Pack(kDeleted, position->key()), std::memory_order_release);
+            tag_of(position).store(kTagDeleted, std::memory_order_release);
             --m_Used;
         }
 
@@ -115,15 +124,17 @@ namespace core
 
         void int_table::rebuild(uint32_t bucketCount)
         {
-            header* head = static_cast<header*>(TRELM_MALLOC_ALIGNED(m_Label, sizeof(header) + sizeof(bucket) * size_t(bucketCount), 16));
+            header* head = static_cast<header*>(TRELM_MALLOC_ALIGNED(m_Label, sizeof(header) + (sizeof(bucket) + 1) * size_t(bucketCount), 16));
             head->mask = bucketCount - 1;
             head->unused = 0;
             head->nextRetired = nullptr;
             bucket* buckets = reinterpret_cast<bucket*>(head + 1);
+            std::atomic<uint8_t>* tags = tags_of(buckets, head->mask);
             for (uint32_t i = 0; i < bucketCount; ++i)
             {
                 new (&buckets[i].hashAndKey) std::atomic<uint64_t>(Pack(kEmpty, 0));
                 new (&buckets[i].value) std::atomic<void*>(nullptr);
+                new (&tags[i]) std::atomic<uint8_t>(kTagEmpty);
             }
 
             // Live entries move by their stored hash; hashes are not recomputed.
@@ -133,10 +144,11 @@ namespace core
                 if (!b->live())
                     continue;
                 uint32_t index = HomeOf(b->stored_hash(), head->mask);
-                for (uint32_t step = 1; buckets[index].stored_hash() != kEmpty; ++step)
+                for (uint32_t step = 1; tags[index].load(std::memory_order_relaxed) != kTagEmpty; ++step)
                     index = (index + step) & head->mask;
                 buckets[index].value.store(b->get(), std::memory_order_relaxed);
                 buckets[index].hashAndKey.store(b->hashAndKey.load(std::memory_order_relaxed), std::memory_order_relaxed);
+                tags[index].store(TagOf(b->stored_hash()), std::memory_order_relaxed);
             }
             m_NeverUsedLeft = bucketCount * 2 / 3 - m_Used;
             m_Buckets.store(buckets, std::memory_order_seq_cst);

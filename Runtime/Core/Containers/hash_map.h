@@ -7,13 +7,16 @@
 // Jenkins' 32-bit integer hash of the key with its two low bits cleared, so it never equals the
 // markers 0xFFFFFFFF (empty) and 0xFFFFFFFE (deleted). The home bucket is (hash >> 3) masked
 // by the bucket count; probing is triangular (home + 1, + 3, + 6, ...) and stops only at an
-// empty bucket. When no never-used bucket is left, an insertion first rebuilds the table: at
+// empty bucket. Behind the buckets (same allocation) lies one tag byte per bucket: seven high
+// bits of the hash for a live bucket, else an empty or deleted marker. Probes read tags and
+// look at a bucket only when its tag matches, so a miss reads one byte a bucket, not sixteen. When no never-used bucket is left, an insertion first rebuilds the table: at
 // the same size when twice the live count is below two thirds of the buckets, else at twice
 // the size (64 buckets the first time). So a table with storage always keeps an empty bucket.
 // A table without storage reads one shared empty bucket and allocates nothing.
 //
 // Concurrent readers: buckets are written value first and published by a release store of
-// {stored hash, key}; lookup() re-checks that word after reading the value. With
+// {stored hash, key}, then the tag by a release store; lookup() re-checks that word after
+// reading the value. With
 // keep_retired(true), a rebuild keeps the old bucket array readable until the owner, knowing
 // no reader holds it any more, calls free_retired().
 
@@ -47,6 +50,11 @@ namespace core
         }
         constexpr uint64_t Pack(uint32_t storedHash, int32_t key) { return uint64_t(storedHash) | (uint64_t(uint32_t(key)) << 32); }
         inline uint32_t HomeOf(uint32_t hash, uint32_t mask) { return (hash >> 3) & mask; }
+        // Tags: hash bits 25..31 (the home takes bits from 3 up, so tables below 2^22 buckets
+        // learn more from them); markers have the high bit set.
+        const uint8_t kTagEmpty = 0x80;
+        const uint8_t kTagDeleted = 0x81;
+        inline uint8_t TagOf(uint32_t hash) { return uint8_t(hash >> 25); }
 
         struct bucket
         {
@@ -105,6 +113,12 @@ namespace core
 
         private:
             static header* header_of(bucket* buckets) { return reinterpret_cast<header*>(buckets) - 1; }
+            static std::atomic<uint8_t>* tags_of(bucket* buckets, uint32_t mask) { return reinterpret_cast<std::atomic<uint8_t>*>(buckets + mask + 1); }
+            std::atomic<uint8_t>& tag_of(bucket* position) const
+            {
+                bucket* buckets = m_Buckets.load(std::memory_order_relaxed);
+                return tags_of(buckets, header_of(buckets)->mask)[position - buckets];
+            }
             // The bucket of key, or the first deleted bucket on its probe path, else the empty
             // bucket that ends it; found tells which.
             bucket* probe(int32_t key, uint32_t hash, bool& found) const;
@@ -121,20 +135,60 @@ namespace core
 
         static_assert(sizeof(int_table::header) == 16, "buckets stay 16-byte aligned");
 
+        // The first four probes (home + 0, 1, 3, 6) read at once, when they do not wrap: bit k
+        // of the result is probe k whose tag matches and that comes before the first empty
+        // one; ended tells whether an empty tag came among them (the probe ends there).
+        // Otherwise, or when none of the candidates is the key, probing goes on at home + 10
+        // with a step of 5.
+        inline unsigned FirstProbes(const std::atomic<uint8_t>* tags, uint32_t home, uint8_t wantedTag, bool& ended)
+        {
+            const uint8_t t0 = tags[home].load(std::memory_order_acquire);
+            const uint8_t t1 = tags[home + 1].load(std::memory_order_acquire);
+            const uint8_t t3 = tags[home + 3].load(std::memory_order_acquire);
+            const uint8_t t6 = tags[home + 6].load(std::memory_order_acquire);
+            const unsigned match = unsigned(t0 == wantedTag) | unsigned(t1 == wantedTag) << 1 | unsigned(t3 == wantedTag) << 2 | unsigned(t6 == wantedTag) << 3;
+            const unsigned empty = unsigned(t0 == kTagEmpty) | unsigned(t1 == kTagEmpty) << 1 | unsigned(t3 == kTagEmpty) << 2 | unsigned(t6 == kTagEmpty) << 3;
+            const unsigned firstEmpty = empty & (0u - empty);
+            ended = firstEmpty != 0;
+            return match & (firstEmpty - 1);
+        }
+        inline uint32_t ProbeOffset(unsigned candidates)
+        {
+            const uint32_t k = uint32_t(__builtin_ctz(candidates));
+            return k * (k + 1) / 2;
+        }
+
         // Lookups are inline: they sit on hot paths (the object registry, the type manager).
         inline bucket* int_table::find(int32_t key) const
         {
             bucket* buckets = m_Buckets.load(std::memory_order_acquire);
             const uint32_t mask = header_of(buckets)->mask;
+            const std::atomic<uint8_t>* tags = tags_of(buckets, mask);
             const uint32_t hash = Hash(key);
+            const uint8_t wantedTag = TagOf(hash);
             const uint64_t wanted = Pack(hash & ~3u, key);
             uint32_t index = HomeOf(hash, mask);
-            for (uint32_t step = 1;; ++step)
+            uint32_t step = 1;
+            if (index + 6 <= mask)
             {
-                const uint64_t word = buckets[index].hashAndKey.load(std::memory_order_acquire);
-                if (word == wanted)
+                bool ended;
+                for (unsigned candidates = FirstProbes(tags, index, wantedTag, ended); candidates != 0; candidates &= candidates - 1)
+                {
+                    bucket* at = &buckets[index + ProbeOffset(candidates)];
+                    if (at->hashAndKey.load(std::memory_order_acquire) == wanted)
+                        return at;
+                }
+                if (ended)
+                    return buckets + mask + 1;
+                index = (index + 10) & mask;
+                step = 5;
+            }
+            for (;; ++step)
+            {
+                const uint8_t tag = tags[index].load(std::memory_order_acquire);
+                if (tag == wantedTag && buckets[index].hashAndKey.load(std::memory_order_acquire) == wanted)
                     return &buckets[index];
-                if (uint32_t(word) == kEmpty)
+                if (tag == kTagEmpty)
                     return buckets + mask + 1;
                 index = (index + step) & mask;
             }
@@ -144,23 +198,44 @@ namespace core
         {
             bucket* buckets = m_Buckets.load(std::memory_order_seq_cst);
             const uint32_t mask = header_of(buckets)->mask;
+            const std::atomic<uint8_t>* tags = tags_of(buckets, mask);
             const uint32_t hash = Hash(key);
+            const uint8_t wantedTag = TagOf(hash);
             const uint64_t wanted = Pack(hash & ~3u, key);
-            uint32_t index = HomeOf(hash, mask);
-            for (uint32_t step = 1;;)
+            const uint32_t home = HomeOf(hash, mask);
+            // The bucket's word unchanged around the value read: the value belongs to this key.
+            // Else the lookup starts again.
+            for (;;)
             {
-                const uint64_t word = buckets[index].hashAndKey.load(std::memory_order_acquire);
-                if (word == wanted)
+                uint32_t index = home;
+                uint32_t step = 1;
+                bucket* found = nullptr;
+                bool ended = false;
+                if (index + 6 <= mask)
                 {
-                    void* value = buckets[index].value.load(std::memory_order_acquire);
-                    // Unchanged around the value read: the value belongs to this key. Else look again.
-                    if (buckets[index].hashAndKey.load(std::memory_order_relaxed) == wanted)
-                        return value;
-                    continue;
+                    for (unsigned candidates = FirstProbes(tags, index, wantedTag, ended); candidates != 0 && found == nullptr; candidates &= candidates - 1)
+                    {
+                        bucket* at = &buckets[index + ProbeOffset(candidates)];
+                        if (at->hashAndKey.load(std::memory_order_acquire) == wanted)
+                            found = at;
+                    }
+                    index = (index + 10) & mask;
+                    step = 5;
                 }
-                if (uint32_t(word) == kEmpty)
+                for (; found == nullptr && !ended; ++step)
+                {
+                    const uint8_t tag = tags[index].load(std::memory_order_acquire);
+                    if (tag == wantedTag && buckets[index].hashAndKey.load(std::memory_order_acquire) == wanted)
+                        found = &buckets[index];
+                    else if (tag == kTagEmpty)
+                        ended = true;
+                    index = (index + step) & mask;
+                }
+                if (found == nullptr)
                     return nullptr;
-                index = (index + step++) & mask;
+                void* value = found->value.load(std::memory_order_acquire);
+                if (found->hashAndKey.load(std::memory_order_relaxed) == wanted)
+                    return value;
             }
         }
     }

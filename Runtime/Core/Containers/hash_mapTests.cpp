@@ -4,6 +4,7 @@
 
 #include <map>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -62,6 +63,46 @@ TEST(hash_mapTests, FindsAKeyBehindADeletedBucketOnItsProbePath)
     map.insert(keys.first, "again");
     EXPECT_EQ(neverUsed, map.free_before_grow());
     EXPECT_EQ(0u, map.deleted_count());
+}
+
+TEST(hash_mapTests, ProbePathsOfEightKeysAtHomesInsideAndAtTheEndOfTheTable)
+{
+    // Eight keys of one home make a path of eight probes: the first four are read at once
+    // where they do not wrap (homes up to 57 of 64), one at a time at the end of the table.
+    for (uint32_t home : { 0u, 1u, 57u, 58u, 63u })
+    {
+        SCOPED_TRACE(home);
+        std::vector<int> keys;
+        for (int key = 0; keys.size() < 9; ++key)
+            if (HomeIn64(key) == home)
+                keys.push_back(key);
+        const int absent = keys.back();
+        keys.pop_back();
+        Map map(kMemTempAlloc);
+        for (int key : keys)
+            map.insert(key, "v");
+        ASSERT_EQ(64u, map.bucket_count());
+        for (size_t erased : { size_t(0), size_t(2), size_t(5), size_t(7) })
+        {
+            for (size_t i = 0; i < keys.size(); ++i)
+            {
+                const bool present = map.find(keys[i]) != map.end();
+                EXPECT_EQ(present, map.lookup(keys[i]) != nullptr) << keys[i];
+                if (present)
+                    EXPECT_EQ(keys[i], map.find(keys[i]).key());
+            }
+            EXPECT_TRUE(map.find(absent) == map.end());
+            EXPECT_EQ(nullptr, map.lookup(absent));
+            map.erase(keys[erased]);
+            EXPECT_TRUE(map.find(keys[erased]) == map.end());
+            EXPECT_EQ(nullptr, map.lookup(keys[erased]));
+        }
+        EXPECT_EQ(4u, map.size());
+        // Re-inserted keys take deleted buckets on their path and are found again.
+        map.insert(keys[5], "again");
+        EXPECT_STREQ("again", map.lookup(keys[5]));
+        EXPECT_STREQ("v", map.lookup(keys[6]));
+    }
 }
 
 TEST(hash_mapTests, KeysWithTheSameStoredHashAreToldApartByTheKey)

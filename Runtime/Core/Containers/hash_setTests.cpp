@@ -138,6 +138,34 @@ TEST(hash_setTests, TagsIgnoreTheTwoLowHashBitsButKeysStillDiffer)
     EXPECT_EQ(6u, visited);
 }
 
+TEST(hash_setTests, ProbePathsOfEightElementsAtHomesInsideAndAtTheEndOfTheTable)
+{
+    // With the identity hash, bits 4..9 pick the home of 64 buckets and bits 10 and up make
+    // the tags differ. The first four probes are read at once where they do not wrap.
+    for (uint32_t home : { 0u, 1u, 57u, 58u, 63u })
+    {
+        SCOPED_TRACE(home);
+        IntSet set;
+        const auto element = [home](uint32_t i) { return home << 4 | i << 10; };
+        for (uint32_t i = 0; i < 8; ++i)
+            set.insert(element(i));
+        ASSERT_EQ(64u, set.bucket_count());
+        for (uint32_t erased : { 0u, 2u, 5u, 7u })
+        {
+            EXPECT_TRUE(set.find(element(8)) == set.end());
+            EXPECT_EQ(1u, set.erase(element(erased)));
+            for (uint32_t i = 0; i < 8; ++i)
+            {
+                const bool gone = i == 0 || i == 2 || i == 5 || i == 7 ? i <= erased : false;
+                ASSERT_EQ(!gone, set.find(element(i)) != set.end()) << i;
+            }
+        }
+        set.insert(element(5));
+        EXPECT_TRUE(set.find(element(5)) != set.end());
+        EXPECT_EQ(5u, set.size());
+    }
+}
+
 TEST(hash_setTests, FullCollisionsProbeThroughDeletedBuckets)
 {
     core::hash_set<uint32_t, CollidingHash> set;
