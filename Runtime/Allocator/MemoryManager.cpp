@@ -506,6 +506,9 @@ void MemoryManager::ThreadCleanup()
 
     m_ThreadTempAllocator = nullptr;
     m_IsInitialized = false;
+    // The entry points' cache paths stop before the allocators go.
+    for (LabelInfo& info : m_Labels)
+        info.defaultAllocator = nullptr;
     __atomic_store_n(&g_TempStacksLive, false, __ATOMIC_RELAXED);
     // Newest first; an allocator leaves the list before it is destroyed, so frees made by
     // the destructors only meet live allocators. Storage stays in the arena.
@@ -636,8 +639,7 @@ void* AllocateLabelledRouted(size_t size, size_t alignment, MemLabelId label, ui
         return AllocateCreatingManager(size, alignment, label, options, file, line);
     // The commonest requests first: the default allocators' thread caches, for requests the
     // route would pass on unchanged (no size 0, alignment rounding to 16).
-    if (static_cast<uint32_t>(label.identifier) < kMemLabelCount && size - 1 < ThreadBlockCache::kLargestCached && alignment <= 16
-        && manager->m_IsInitialized && !manager->m_IsDebugAllocatorMode)
+    if (static_cast<uint32_t>(label.identifier) < kMemLabelCount && size - 1 < ThreadBlockCache::kLargestCached && alignment <= 16)
     {
         if (DefaultAllocator* allocator = manager->m_Labels[label.identifier].defaultAllocator)
         {
@@ -693,8 +695,7 @@ void* ReallocateLabelled(void* pointer, size_t size, size_t alignment, MemLabelI
     // The default allocators' thread caches as in AllocateLabelledRouted (growing strings and
     // arrays take this path).
     MemoryManager* manager = s_MemoryManager;
-    if (manager != nullptr && static_cast<uint32_t>(label.identifier) < kMemLabelCount && size - 1 < ThreadBlockCache::kLargestCached && alignment <= 16
-        && manager->m_IsInitialized && !manager->m_IsDebugAllocatorMode)
+    if (manager != nullptr && static_cast<uint32_t>(label.identifier) < kMemLabelCount && size - 1 < ThreadBlockCache::kLargestCached && alignment <= 16)
     {
         if (DefaultAllocator* allocator = manager->m_Labels[label.identifier].defaultAllocator)
         {
@@ -715,7 +716,7 @@ void FreeLabelledRouted(void* pointer, MemLabelId label)
     // As in AllocateLabelledRouted; a start-up block among them needs the whole route.
     if (IsJobLabel(label) && manager->m_IsInitialized && !manager->m_IsDebugAllocatorMode && manager->m_StartupTempBlocks.load(std::memory_order_relaxed) == 0)
         return static_cast<ThreadsafeLinearAllocator*>(manager->m_Labels[label.identifier].allocator)->DeallocateInline(pointer);
-    if (static_cast<uint32_t>(label.identifier) < kMemLabelCount && manager->m_IsInitialized && !manager->m_IsDebugAllocatorMode)
+    if (static_cast<uint32_t>(label.identifier) < kMemLabelCount)
     {
         DefaultAllocator* allocator = manager->m_Labels[label.identifier].defaultAllocator;
         if (allocator != nullptr && allocator->TryDeallocateCached(pointer))

@@ -210,7 +210,8 @@ private:
     {
         BaseAllocator* allocator;
         // The same allocator when it is a default allocator and the label is not a temporary
-        // one, else null: the entry points serve its thread-cache case without the route.
+        // one, else null (and null while the manager is not initialised, and in debug-allocator
+        // mode): the entry points serve its thread-cache case without the route.
         TrelmDefaultAllocator<LowLevelAllocator>* defaultAllocator;
         int32_t redirectLabel;
     };

@@ -25,7 +25,10 @@ struct ThreadBlockCache
         if (n == 0)
             return nullptr;
         counts[c].store(n - 1, std::memory_order_relaxed);
-        return blocks[c][n - 1].load(std::memory_order_relaxed);
+        void* block = blocks[c][n - 1].load(std::memory_order_relaxed);
+        if (block == nullptr)
+            __builtin_unreachable(); // entries are blocks: null only when the class is empty
+        return block;
     }
     bool Push(int c, void* block)
     {
@@ -43,7 +46,7 @@ struct ThreadBlockCache
     // (key), good while the shard's version is still the one recorded. Owning thread only.
     struct LeafEntry
     {
-        uintptr_t key = 0;
+        uintptr_t key = UINTPTR_MAX; // no address's: an unused entry never matches
         const void* leaf = nullptr;
         uint32_t version = 0;
     };

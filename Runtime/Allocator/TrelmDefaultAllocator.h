@@ -235,6 +235,8 @@ __attribute__((always_inline)) inline void* TrelmDefaultAllocator<LowLevel>::Try
     // bit, which spares reading the header.
     const uintptr_t tagged = reinterpret_cast<uintptr_t>(entry);
     void* pointer = reinterpret_cast<void*>(tagged & ~static_cast<uintptr_t>(1));
+    if (pointer == nullptr)
+        __builtin_unreachable(); // a block's address with its tag bit
     StoreHeader(pointer, static_cast<uint64_t>(size) << 1 | (tagged & 1));
     // CountBlock(1, size), with the peak's rare update as a jump.
     SlotFigures& figures = m_Slots[slot];
@@ -258,7 +260,7 @@ __attribute__((always_inline)) inline bool TrelmDefaultAllocator<LowLevel>::Find
     const uint32_t version = shard.version.load(std::memory_order_acquire);
     const uintptr_t key = address >> 13;
     const ThreadBlockCache::LeafEntry& leafEntry = cache->leaves[key % ThreadBlockCache::kLeafEntries];
-    if (leafEntry.key != key || leafEntry.version != version || leafEntry.leaf == nullptr)
+    if (leafEntry.key != key || leafEntry.version != version)
         return false;
     const uint32_t bits = LeafBits(leafEntry.leaf)[(address >> 9) & 15].load(std::memory_order_acquire);
     if (((bits >> ((address >> 4) & 31)) & 1) == 0 || shard.version.load(std::memory_order_relaxed) != version)
