@@ -9,16 +9,16 @@
 // by the bucket count; probing is triangular (home + 1, + 3, + 6, ...) and stops only at an
 // empty bucket. Behind the buckets (same allocation) lies one tag byte per bucket: seven high
 // bits of the hash for a live bucket, else an empty or deleted marker. Probes read tags and
-// look at a bucket only when its tag matches, so a miss reads one byte a bucket, not sixteen. When no never-used bucket is left, an insertion first rebuilds the table: at
-// the same size when twice the live count is below two thirds of the buckets, else at twice
-// the size (64 buckets the first time). So a table with storage always keeps an empty bucket.
-// A table without storage reads one shared empty bucket and allocates nothing.
+// look at a bucket only when its tag matches, so a miss reads one byte a bucket, not sixteen.
+// When no never-used bucket is left, an insertion first rebuilds the table: at the same size
+// when twice the live count is below two thirds of the buckets, else at twice the size (64
+// buckets the first time). So a table with storage always keeps an empty bucket. A table
+// without storage reads one shared empty bucket (and its tag) and allocates nothing.
 //
 // Concurrent readers: buckets are written value first and published by a release store of
 // {stored hash, key}, then the tag by a release store; lookup() re-checks that word after
-// reading the value. With
-// keep_retired(true), a rebuild keeps the old bucket array readable until the owner, knowing
-// no reader holds it any more, calls free_retired().
+// reading the value. With keep_retired(true), a rebuild keeps the old bucket array readable
+// until the owner, knowing no reader holds it any more, calls free_retired().
 
 #include "Runtime/Allocator/MemoryLabels.h"
 
@@ -135,29 +135,6 @@ namespace core
 
         static_assert(sizeof(int_table::header) == 16, "buckets stay 16-byte aligned");
 
-        // The first four probes (home + 0, 1, 3, 6) read at once, when they do not wrap: bit k
-        // of the result is probe k whose tag matches and that comes before the first empty
-        // one; ended tells whether an empty tag came among them (the probe ends there).
-        // Otherwise, or when none of the candidates is the key, probing goes on at home + 10
-        // with a step of 5.
-        inline unsigned FirstProbes(const std::atomic<uint8_t>* tags, uint32_t home, uint8_t wantedTag, bool& ended)
-        {
-            const uint8_t t0 = tags[home].load(std::memory_order_acquire);
-            const uint8_t t1 = tags[home + 1].load(std::memory_order_acquire);
-            const uint8_t t3 = tags[home + 3].load(std::memory_order_acquire);
-            const uint8_t t6 = tags[home + 6].load(std::memory_order_acquire);
-            const unsigned match = unsigned(t0 == wantedTag) | unsigned(t1 == wantedTag) << 1 | unsigned(t3 == wantedTag) << 2 | unsigned(t6 == wantedTag) << 3;
-            const unsigned empty = unsigned(t0 == kTagEmpty) | unsigned(t1 == kTagEmpty) << 1 | unsigned(t3 == kTagEmpty) << 2 | unsigned(t6 == kTagEmpty) << 3;
-            const unsigned firstEmpty = empty & (0u - empty);
-            ended = firstEmpty != 0;
-            return match & (firstEmpty - 1);
-        }
-        inline uint32_t ProbeOffset(unsigned candidates)
-        {
-            const uint32_t k = uint32_t(__builtin_ctz(candidates));
-            return k * (k + 1) / 2;
-        }
-
         // Lookups are inline: they sit on hot paths (the object registry, the type manager).
         inline bucket* int_table::find(int32_t key) const
         {
@@ -168,22 +145,7 @@ namespace core
             const uint8_t wantedTag = TagOf(hash);
             const uint64_t wanted = Pack(hash & ~3u, key);
             uint32_t index = HomeOf(hash, mask);
-            uint32_t step = 1;
-            if (index + 6 <= mask)
-            {
-                bool ended;
-                for (unsigned candidates = FirstProbes(tags, index, wantedTag, ended); candidates != 0; candidates &= candidates - 1)
-                {
-                    bucket* at = &buckets[index + ProbeOffset(candidates)];
-                    if (at->hashAndKey.load(std::memory_order_acquire) == wanted)
-                        return at;
-                }
-                if (ended)
-                    return buckets + mask + 1;
-                index = (index + 10) & mask;
-                step = 5;
-            }
-            for (;; ++step)
+            for (uint32_t step = 1;; ++step)
             {
                 const uint8_t tag = tags[index].load(std::memory_order_acquire);
                 if (tag == wantedTag && buckets[index].hashAndKey.load(std::memory_order_acquire) == wanted)
@@ -202,40 +164,21 @@ namespace core
             const uint32_t hash = Hash(key);
             const uint8_t wantedTag = TagOf(hash);
             const uint64_t wanted = Pack(hash & ~3u, key);
-            const uint32_t home = HomeOf(hash, mask);
-            // The bucket's word unchanged around the value read: the value belongs to this key.
-            // Else the lookup starts again.
-            for (;;)
+            uint32_t index = HomeOf(hash, mask);
+            for (uint32_t step = 1;;)
             {
-                uint32_t index = home;
-                uint32_t step = 1;
-                bucket* found = nullptr;
-                bool ended = false;
-                if (index + 6 <= mask)
+                const uint8_t tag = tags[index].load(std::memory_order_acquire);
+                if (tag == wantedTag && buckets[index].hashAndKey.load(std::memory_order_acquire) == wanted)
                 {
-                    for (unsigned candidates = FirstProbes(tags, index, wantedTag, ended); candidates != 0 && found == nullptr; candidates &= candidates - 1)
-                    {
-                        bucket* at = &buckets[index + ProbeOffset(candidates)];
-                        if (at->hashAndKey.load(std::memory_order_acquire) == wanted)
-                            found = at;
-                    }
-                    index = (index + 10) & mask;
-                    step = 5;
+                    void* value = buckets[index].value.load(std::memory_order_acquire);
+                    // Unchanged around the value read: the value belongs to this key. Else look again.
+                    if (buckets[index].hashAndKey.load(std::memory_order_relaxed) == wanted)
+                        return value;
+                    continue;
                 }
-                for (; found == nullptr && !ended; ++step)
-                {
-                    const uint8_t tag = tags[index].load(std::memory_order_acquire);
-                    if (tag == wantedTag && buckets[index].hashAndKey.load(std::memory_order_acquire) == wanted)
-                        found = &buckets[index];
-                    else if (tag == kTagEmpty)
-                        ended = true;
-                    index = (index + step) & mask;
-                }
-                if (found == nullptr)
+                if (tag == kTagEmpty)
                     return nullptr;
-                void* value = found->value.load(std::memory_order_acquire);
-                if (found->hashAndKey.load(std::memory_order_relaxed) == wanted)
-                    return value;
+                index = (index + step++) & mask;
             }
         }
     }

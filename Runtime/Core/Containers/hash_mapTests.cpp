@@ -67,8 +67,8 @@ TEST(hash_mapTests, FindsAKeyBehindADeletedBucketOnItsProbePath)
 
 TEST(hash_mapTests, ProbePathsOfEightKeysAtHomesInsideAndAtTheEndOfTheTable)
 {
-    // Eight keys of one home make a path of eight probes: the first four are read at once
-    // where they do not wrap (homes up to 57 of 64), one at a time at the end of the table.
+    // Eight keys of one home make a path of eight probes through the tags, wrapping at the
+    // end of the table for the last homes.
     for (uint32_t home : { 0u, 1u, 57u, 58u, 63u })
     {
         SCOPED_TRACE(home);

@@ -160,29 +160,7 @@ namespace core
         if (m_Tags == nullptr)
             return kNone;
         uint32_t index = hash_set_detail::HomeOf(tag, m_Mask);
-        uint32_t step = 1;
-        // The first four probes (home + 0, 1, 3, 6) at once when they do not wrap: the
-        // matching tags before the first empty one are the candidates.
-        if (index + 6 <= m_Mask)
-        {
-            const uint32_t* tags = m_Tags + index;
-            const unsigned match = unsigned(tags[0] == tag) | unsigned(tags[1] == tag) << 1 | unsigned(tags[3] == tag) << 2 | unsigned(tags[6] == tag) << 3;
-            const unsigned empty = unsigned(tags[0] == hash_set_detail::kEmpty) | unsigned(tags[1] == hash_set_detail::kEmpty) << 1
-                | unsigned(tags[3] == hash_set_detail::kEmpty) << 2 | unsigned(tags[6] == hash_set_detail::kEmpty) << 3;
-            const unsigned firstEmpty = empty & (0u - empty);
-            for (unsigned candidates = match & (firstEmpty - 1); candidates != 0; candidates &= candidates - 1)
-            {
-                const uint32_t k = uint32_t(__builtin_ctz(candidates));
-                const uint32_t at = index + k * (k + 1) / 2;
-                if (m_Equal(slots()[at].value(), key))
-                    return at;
-            }
-            if (firstEmpty != 0)
-                return kNone;
-            index = (index + 10) & m_Mask;
-            step = 5;
-        }
-        for (;; ++step)
+        for (uint32_t step = 1;; ++step)
         {
             const uint32_t found = m_Tags[index];
             if (found == tag && m_Equal(slots()[index].value(), key))

@@ -141,7 +141,7 @@ TEST(hash_setTests, TagsIgnoreTheTwoLowHashBitsButKeysStillDiffer)
 TEST(hash_setTests, ProbePathsOfEightElementsAtHomesInsideAndAtTheEndOfTheTable)
 {
     // With the identity hash, bits 4..9 pick the home of 64 buckets and bits 10 and up make
-    // the tags differ. The first four probes are read at once where they do not wrap.
+    // the tags differ; the paths of the last homes wrap at the end of the table.
     for (uint32_t home : { 0u, 1u, 57u, 58u, 63u })
     {
         SCOPED_TRACE(home);
