@@ -89,7 +89,9 @@ TEST(hash_mapTests, ProbePathsOfEightKeysAtHomesInsideAndAtTheEndOfTheTable)
                 const bool present = map.find(keys[i]) != map.end();
                 EXPECT_EQ(present, map.lookup(keys[i]) != nullptr) << keys[i];
                 if (present)
+                {
                     EXPECT_EQ(keys[i], map.find(keys[i]).key());
+                }
             }
             EXPECT_TRUE(map.find(absent) == map.end());
             EXPECT_EQ(nullptr, map.lookup(absent));
