@@ -468,23 +468,13 @@ namespace
         IIMGUI* m_Previous = nullptr;
     };
 
-    WithStyles* NewWithStyles() { return static_cast<WithStyles*>(WithStyles::StaticClass()->NewObject()); }
-
-    StyleWrapper* NewStyle()
-    {
-        StyleWrapper* style = static_cast<StyleWrapper*>(StyleWrapper::StaticClass()->NewObject());
-        style->Construct();
-        return style;
-    }
-
-    GUIStyle& NativeOf(StyleWrapper* style) { return *static_cast<GUIStyle*>(style->m_Ptr); }
 }
 
 TEST_F(ScriptObjectJSONStyleTests, StylesComeBackAndAreToldOnceEachAfterTheStore)
 {
-    WithStyles* source = NewWithStyles();
-    source->m_Style = NewStyle();
-    GUIStyle& style = NativeOf(source->m_Style);
+    WithStyles* source = NewStyleHolder();
+    source->m_Style = NewConstructedStyle();
+    GUIStyle& style = NativeStyleOf(source->m_Style);
     style.m_Name.assign("button");
     style.m_Hover.m_TextColor = ColorRGBAf(0.9f, 0.8f, 0.7f, 0.6f);
     style.m_Padding = RectOffset { 1, 2, 3, 4 };
@@ -495,8 +485,8 @@ TEST_F(ScriptObjectJSONStyleTests, StylesComeBackAndAreToldOnceEachAfterTheStore
     style.m_FixedWidth = 0.1f;
     style.m_ContentOffset = Vector2f(0.5f, -2.0f);
     source->m_Styles = Tarnix::ArrayOf<StyleWrapper*>::New(2);
-    (*source->m_Styles)[0] = NewStyle();
-    NativeOf((*source->m_Styles)[0]).m_FontSize = 20;
+    (*source->m_Styles)[0] = NewConstructedStyle();
+    NativeStyleOf((*source->m_Styles)[0]).m_FontSize = 20;
     source->m_Tail = 9;
     const std::string text = WriteJSON(source);
     // The null element is written as a default style.
@@ -504,10 +494,10 @@ TEST_F(ScriptObjectJSONStyleTests, StylesComeBackAndAreToldOnceEachAfterTheStore
     EXPECT_NE(std::string::npos, text.find("\"m_FontSize\":13,\"m_FontStyle\":0,\"m_Alignment\":4,\"m_WordWrap\":true,")) << text;
     EXPECT_NE(std::string::npos, text.find("{\"m_Name\":\"\",")) << text;
 
-    WithStyles* read = NewWithStyles();
+    WithStyles* read = NewStyleHolder();
     ReadJSON(read, text);
     ASSERT_NE(nullptr, read->m_Style);
-    const GUIStyle& back = NativeOf(read->m_Style);
+    const GUIStyle& back = NativeStyleOf(read->m_Style);
     EXPECT_STREQ("button", back.m_Name.c_str());
     EXPECT_EQ(ColorRGBAf(0.9f, 0.8f, 0.7f, 0.6f), back.m_Hover.m_TextColor);
     EXPECT_EQ(3, back.m_Padding.m_Top);
@@ -520,8 +510,8 @@ TEST_F(ScriptObjectJSONStyleTests, StylesComeBackAndAreToldOnceEachAfterTheStore
     ASSERT_NE(nullptr, read->m_Styles);
     ASSERT_EQ(2, read->m_Styles->GetLength());
     ASSERT_NE(nullptr, (*read->m_Styles)[1]);
-    EXPECT_EQ(20, NativeOf((*read->m_Styles)[0]).m_FontSize);
-    EXPECT_TRUE(NativeOf((*read->m_Styles)[1]).m_RichText);
+    EXPECT_EQ(20, NativeStyleOf((*read->m_Styles)[0]).m_FontSize);
+    EXPECT_TRUE(NativeStyleOf((*read->m_Styles)[1]).m_RichText);
     EXPECT_EQ(9, read->m_Tail);
     EXPECT_EQ(text, WriteJSON(read));
     EXPECT_EQ((std::vector<int32_t> { 13, 20, 0 }), StyleWrapper::s_NotifiedFontSizes);
@@ -529,24 +519,24 @@ TEST_F(ScriptObjectJSONStyleTests, StylesComeBackAndAreToldOnceEachAfterTheStore
 
 TEST_F(ScriptObjectJSONStyleTests, AReadStartsFromTheDefaultsAndKeepsTheWrapper)
 {
-    WithStyles* o = NewWithStyles();
-    StyleWrapper* wrapper = NewStyle();
+    WithStyles* o = NewStyleHolder();
+    StyleWrapper* wrapper = NewConstructedStyle();
     o->m_Style = wrapper;
-    NativeOf(wrapper).m_Name.assign("old");
-    NativeOf(wrapper).m_RichText = false;
-    NativeOf(wrapper).m_ClipOffset = Vector2f(3.0f, 4.0f);
+    NativeStyleOf(wrapper).m_Name.assign("old");
+    NativeStyleOf(wrapper).m_RichText = false;
+    NativeStyleOf(wrapper).m_ClipOffset = Vector2f(3.0f, 4.0f);
     ReadJSON(o, "{\"m_Style\":{\"m_FontSize\":12}}");
     ASSERT_EQ(wrapper, o->m_Style);
-    EXPECT_STREQ("", NativeOf(wrapper).m_Name.c_str());
-    EXPECT_TRUE(NativeOf(wrapper).m_RichText);
-    EXPECT_TRUE(NativeOf(wrapper).m_StretchWidth);
-    EXPECT_EQ(Vector2f(0.0f, 0.0f), NativeOf(wrapper).m_ClipOffset);
-    EXPECT_EQ(12, NativeOf(wrapper).m_FontSize);
+    EXPECT_STREQ("", NativeStyleOf(wrapper).m_Name.c_str());
+    EXPECT_TRUE(NativeStyleOf(wrapper).m_RichText);
+    EXPECT_TRUE(NativeStyleOf(wrapper).m_StretchWidth);
+    EXPECT_EQ(Vector2f(0.0f, 0.0f), NativeStyleOf(wrapper).m_ClipOffset);
+    EXPECT_EQ(12, NativeStyleOf(wrapper).m_FontSize);
 
     // Without the member nothing changes and no style is told.
     StyleWrapper::s_NotifiedFontSizes.clear();
     ReadJSON(o, "{\"m_Tail\":1}");
-    EXPECT_EQ(12, NativeOf(wrapper).m_FontSize);
+    EXPECT_EQ(12, NativeStyleOf(wrapper).m_FontSize);
     EXPECT_TRUE(StyleWrapper::s_NotifiedFontSizes.empty());
 }
 
@@ -556,25 +546,25 @@ TEST_F(ScriptObjectJSONStyleTests, OnlyReferencesToLiveTexturesAndFontsAreKept)
     ScriptedThing* thing = CreateObjectFromCode<ScriptedThing>();
     const int32_t live = thing->GetInstanceID();
     const int32_t stale = 0x7FFFFFF0;
-    WithStyles* o = NewWithStyles();
+    WithStyles* o = NewStyleHolder();
     const std::string text = "{\"m_Style\":{\"m_Font\":{\"instanceID\":" + std::to_string(live) + "},\"m_Normal\":{\"m_Background\":{\"instanceID\":" +
                              std::to_string(stale) + "}},\"m_OnFocused\":{\"m_Background\":{\"instanceID\":" + std::to_string(live) +
                              "}}},\"m_Styles\":[{\"m_Font\":{\"instanceID\":" + std::to_string(stale) + "}}]}";
     ReadJSON(o, text);
     ASSERT_NE(nullptr, o->m_Style);
-    EXPECT_EQ(0, NativeOf(o->m_Style).m_Font);
-    EXPECT_EQ(0, NativeOf(o->m_Style).m_Normal.m_Background);
-    EXPECT_EQ(0, NativeOf(o->m_Style).m_OnFocused.m_Background);
+    EXPECT_EQ(0, NativeStyleOf(o->m_Style).m_Font);
+    EXPECT_EQ(0, NativeStyleOf(o->m_Style).m_Normal.m_Background);
+    EXPECT_EQ(0, NativeStyleOf(o->m_Style).m_OnFocused.m_Background);
     ASSERT_NE(nullptr, o->m_Styles);
     ASSERT_EQ(1, o->m_Styles->GetLength());
-    EXPECT_EQ(0, NativeOf((*o->m_Styles)[0]).m_Font);
+    EXPECT_EQ(0, NativeStyleOf((*o->m_Styles)[0]).m_Font);
     Object::DestroyObject(thing);
 }
 
 TEST_F(ScriptObjectJSONStyleTests, ANotificationThatDropsTheArrayLeavesTheRestTold)
 {
     static WithStyles* s_Holder = nullptr;
-    s_Holder = NewWithStyles();
+    s_Holder = NewStyleHolder();
     StyleWrapper::s_OnNotified = [](StyleWrapper*) {
         s_Holder->m_Styles = nullptr;
         Tarnix::Collector::Collect();
@@ -587,8 +577,8 @@ TEST_F(ScriptObjectJSONStyleTests, ANotificationThatDropsTheArrayLeavesTheRestTo
 TEST_F(ScriptObjectJSONTests, WithoutTheGUIModuleAStyleIsANestedClass)
 {
     ASSERT_EQ(nullptr, GetIIMGUI());
-    WithStyles* o = NewWithStyles();
-    o->m_Style = NewStyle();
+    WithStyles* o = NewStyleHolder();
+    o->m_Style = NewConstructedStyle();
     o->m_Tail = 2;
     EXPECT_EQ("{\"m_Style\":{},\"m_Styles\":[],\"m_Tail\":2}", WriteJSON(o));
 }

@@ -42,17 +42,6 @@ namespace
         IIMGUI* m_Previous = nullptr;
     };
 
-    WithStyles* NewStyleHolder() { return static_cast<WithStyles*>(WithStyles::StaticClass()->NewObject()); }
-
-    StyleWrapper* NewStoredStyle()
-    {
-        StyleWrapper* style = static_cast<StyleWrapper*>(StyleWrapper::StaticClass()->NewObject());
-        style->Construct();
-        return style;
-    }
-
-    GUIStyle& StyleOf(StyleWrapper* style) { return *static_cast<GUIStyle*>(style->m_Ptr); }
-
     // Stored references keep their IDs under transfer flags 0 (no persistent file).
     constexpr int32_t kStyleTextureID = 4242;
     constexpr int32_t kStyleFontID = 5151;
@@ -60,8 +49,8 @@ namespace
     WithStyles* NewStyledObject()
     {
         WithStyles* source = NewStyleHolder();
-        source->m_Style = NewStoredStyle();
-        GUIStyle& style = StyleOf(source->m_Style);
+        source->m_Style = NewConstructedStyle();
+        GUIStyle& style = NativeStyleOf(source->m_Style);
         style.m_Name.assign("button");
         style.m_Normal.m_Background = kStyleTextureID;
         style.m_OnFocused.m_Background = kStyleTextureID + 7;
@@ -83,8 +72,8 @@ namespace
         style.m_StretchWidth = false;
         style.m_StretchHeight = true;
         source->m_Styles = Tarnix::ArrayOf<StyleWrapper*>::New(2);
-        (*source->m_Styles)[0] = NewStoredStyle();
-        StyleOf((*source->m_Styles)[0]).m_FontSize = 20;
+        (*source->m_Styles)[0] = NewConstructedStyle();
+        NativeStyleOf((*source->m_Styles)[0]).m_FontSize = 20;
         source->m_Tail = 9;
         return source;
     }
@@ -92,7 +81,7 @@ namespace
     void ExpectStyledObject(WithStyles* read)
     {
         ASSERT_NE(nullptr, read->m_Style);
-        const GUIStyle& back = StyleOf(read->m_Style);
+        const GUIStyle& back = NativeStyleOf(read->m_Style);
         EXPECT_STREQ("button", back.m_Name.c_str());
         EXPECT_EQ(kStyleTextureID, back.m_Normal.m_Background);
         EXPECT_EQ(kStyleTextureID + 7, back.m_OnFocused.m_Background);
@@ -117,9 +106,9 @@ namespace
         EXPECT_TRUE(back.m_StretchHeight);
         ASSERT_NE(nullptr, read->m_Styles);
         ASSERT_EQ(2, read->m_Styles->GetLength());
-        EXPECT_EQ(20, StyleOf((*read->m_Styles)[0]).m_FontSize);
+        EXPECT_EQ(20, NativeStyleOf((*read->m_Styles)[0]).m_FontSize);
         ASSERT_NE(nullptr, (*read->m_Styles)[1]) << "a style is made for the stored default";
-        EXPECT_TRUE(StyleOf((*read->m_Styles)[1]).m_RichText);
+        EXPECT_TRUE(NativeStyleOf((*read->m_Styles)[1]).m_RichText);
         EXPECT_EQ(9, read->m_Tail);
     }
 }
@@ -136,7 +125,7 @@ TEST_F(ScriptFieldStylesTests, StylesComeBackThroughBothReaders)
     // The checked reader over the same object keeps its wrappers and arrays of equal length.
     StyleWrapper* style = plain->m_Style;
     Tarnix::ArrayOf<StyleWrapper*>* styles = plain->m_Styles;
-    StyleOf(style).m_FontSize = 99;
+    NativeStyleOf(style).m_FontSize = 99;
     ASSERT_TRUE(CheckedReadScript(plain, stored));
     ExpectStyledObject(plain);
     EXPECT_EQ(style, plain->m_Style);
@@ -206,8 +195,8 @@ TEST_F(ScriptFieldStylesTests, AStoredArrayOfAnotherLengthReplacesTheArray)
     source->m_Styles = Tarnix::ArrayOf<StyleWrapper*>::New(3);
     for (int i = 0; i < 3; ++i)
     {
-        (*source->m_Styles)[i] = NewStoredStyle();
-        StyleOf((*source->m_Styles)[i]).m_FontSize = 30 + i;
+        (*source->m_Styles)[i] = NewConstructedStyle();
+        NativeStyleOf((*source->m_Styles)[i]).m_FontSize = 30 + i;
     }
     StoredScript stored = StoreScript(source);
     for (bool checked : { false, true })
@@ -218,10 +207,10 @@ TEST_F(ScriptFieldStylesTests, AStoredArrayOfAnotherLengthReplacesTheArray)
         ASSERT_TRUE(checked ? CheckedReadScript(read, stored) : ReadScript(read, stored.bytes));
         ASSERT_NE(five, read->m_Styles) << checked;
         ASSERT_EQ(3, read->m_Styles->GetLength());
-        EXPECT_EQ(32, StyleOf((*read->m_Styles)[2]).m_FontSize) << checked;
+        EXPECT_EQ(32, NativeStyleOf((*read->m_Styles)[2]).m_FontSize) << checked;
         // The stored single style was the default: the read style has no font size.
         ASSERT_NE(nullptr, read->m_Style);
-        EXPECT_EQ(0, StyleOf(read->m_Style).m_FontSize);
+        EXPECT_EQ(0, NativeStyleOf(read->m_Style).m_FontSize);
     }
 }
 
@@ -236,7 +225,7 @@ TEST_F(ScriptFieldStylesTests, DamagedDataIsReadSafely)
     bytes[wordWrap] = 0x7F;
     WithStyles* read = NewStyleHolder();
     ASSERT_TRUE(ReadScript(read, bytes));
-    EXPECT_TRUE(StyleOf(read->m_Style).m_WordWrap);
+    EXPECT_TRUE(NativeStyleOf(read->m_Style).m_WordWrap);
     EXPECT_EQ(1, WriteScript(read)[wordWrap]);
 
     dynamic_array<uint8_t> longName = WriteScript(source);
@@ -281,7 +270,7 @@ TEST_F(ScriptFieldStylesTests, TheRemapperVisitsTheBackgroundsAndTheFont)
         EXPECT_EQ(kStyleTextureID, shift.seen[0]);
         EXPECT_EQ(kStyleTextureID + 7, shift.seen[7]);
         EXPECT_EQ(kStyleFontID, shift.seen[8]);
-        EXPECT_EQ(kStyleTextureID, StyleOf(o->m_Style).m_Normal.m_Background) << "not written back";
+        EXPECT_EQ(kStyleTextureID, NativeStyleOf(o->m_Style).m_Normal.m_Background) << "not written back";
         EXPECT_EQ(0, shift.seen[18]) << "the null element visits as a default style";
         EXPECT_NE(nullptr, (*o->m_Styles)[1]) << "and is left holding one";
     }
@@ -289,10 +278,10 @@ TEST_F(ScriptFieldStylesTests, TheRemapperVisitsTheBackgroundsAndTheFont)
     PPtrRemapper remapper(0, true);
     remapper.SetGenerateIDFunctor(&shift);
     TransferScriptObjectRemap(remapper, o, o->GetClass());
-    EXPECT_EQ(kStyleTextureID + 1000, StyleOf(o->m_Style).m_Normal.m_Background);
-    EXPECT_EQ(kStyleTextureID + 1007, StyleOf(o->m_Style).m_OnFocused.m_Background);
-    EXPECT_EQ(kStyleFontID + 1000, StyleOf(o->m_Style).m_Font);
-    EXPECT_EQ(13, StyleOf(o->m_Style).m_FontSize);
+    EXPECT_EQ(kStyleTextureID + 1000, NativeStyleOf(o->m_Style).m_Normal.m_Background);
+    EXPECT_EQ(kStyleTextureID + 1007, NativeStyleOf(o->m_Style).m_OnFocused.m_Background);
+    EXPECT_EQ(kStyleFontID + 1000, NativeStyleOf(o->m_Style).m_Font);
+    EXPECT_EQ(13, NativeStyleOf(o->m_Style).m_FontSize);
     EXPECT_NE(nullptr, (*o->m_Styles)[1]) << "the default style goes back into the null element";
 }
 

@@ -257,6 +257,17 @@ void GradientWrapper::Construct() { m_Ptr = NewNativeValue<Gradient>(); }
 void RectOffsetWrapper::Construct() { m_Ptr = NewNativeValue<RectOffsetNative>(); }
 void StyleWrapper::Construct() { m_Ptr = NewNativeValue<GUIStyle>(); }
 
+WithStyles* NewStyleHolder() { return static_cast<WithStyles*>(WithStyles::StaticClass()->NewObject()); }
+
+StyleWrapper* NewConstructedStyle()
+{
+    StyleWrapper* style = static_cast<StyleWrapper*>(StyleWrapper::StaticClass()->NewObject());
+    style->Construct();
+    return style;
+}
+
+GUIStyle& NativeStyleOf(StyleWrapper* style) { return *static_cast<GUIStyle*>(style->m_Ptr); }
+
 IIMGUI& GetStyleOnlyGUIModule()
 {
     class StyleOnlyGUIModule : public IIMGUI

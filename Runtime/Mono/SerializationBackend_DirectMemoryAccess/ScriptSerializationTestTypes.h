@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+class GUIStyle;
 class IIMGUI;
 class MonoManager;
 
@@ -346,6 +347,12 @@ public:
     Tarnix::ArrayOf<StyleWrapper*>* m_Styles;
     int32_t m_Tail;
 };
+
+// A holder made bare, as a reader makes one; a style constructed as the script side makes one
+// (it owns a new native style), and that native style.
+WithStyles* NewStyleHolder();
+StyleWrapper* NewConstructedStyle();
+GUIStyle& NativeStyleOf(StyleWrapper* style);
 
 // A field of each category, and the same class after it gained a field and lost one.
 class Everything : public MonoBehaviour
