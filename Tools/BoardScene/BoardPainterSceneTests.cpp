@@ -22,6 +22,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/TestSupport/Core/ScratchFolder.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Runtime/TestSupport/SceneManager/SceneTestTeardown.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/VirtualFileSystem/FileVFS.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
@@ -62,16 +63,13 @@ struct BoardPainterSceneTests : EngineObjectsTest::Fixture
     }
     void TearDown() override
     {
-        GetPreloadManager().WaitForAllAsyncOperationsToComplete();
-        // The loaded objects go before their persistent manager, whose IDs a later one reuses.
-        GetSceneManager().UnloadScenesForSingleLoad();
-        GameObjectUtility::DestroyWorldObjects();
-        // The scene's assets are no world objects.
-        for (int32_t id : SceneAssetIDs())
-            if (std::find(m_AssetsBefore.begin(), m_AssetsBefore.end(), id) == m_AssetsBefore.end())
-                Object::DestroyObject(Object::IDToPointer(id));
-        GetSceneManager().SetBuildScenes(dynamic_array<core::string>(kMemTempAlloc));
-        SetPersistentManager(nullptr);
+        EndSceneLoadingTest([this] {
+            GameObjectUtility::DestroyWorldObjects();
+            // The scene's assets are no world objects.
+            for (int32_t id : SceneAssetIDs())
+                if (std::find(m_AssetsBefore.begin(), m_AssetsBefore.end(), id) == m_AssetsBefore.end())
+                    Object::DestroyObject(Object::IDToPointer(id));
+        });
         SetCurrentDirectory(m_PreviousDirectory.c_str());
         DestroyAsyncReadManager();
         ReleaseFileSystem();

@@ -16,6 +16,7 @@
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/TestSupport/Core/ScratchFolder.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Runtime/TestSupport/SceneManager/SceneTestTeardown.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/VirtualFileSystem/FileVFS.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
@@ -56,13 +57,7 @@ struct TilemapSceneExportTests : ExportTest::Fixture
     }
     void TearDown() override
     {
-        GetPreloadManager().WaitForAllAsyncOperationsToComplete();
-        // Unloading detaches the scenes' roots; a single load would then destroy them. The
-        // loaded objects go before their persistent manager, whose IDs a later one reuses.
-        GetSceneManager().UnloadScenesForSingleLoad();
-        GameObjectUtility::DestroyWorldObjects();
-        GetSceneManager().SetBuildScenes(dynamic_array<core::string>(kMemTempAlloc));
-        SetPersistentManager(nullptr);
+        EndSceneLoadingTest([] { GameObjectUtility::DestroyWorldObjects(); });
         SetCurrentDirectory(m_PreviousDirectory.c_str());
         DestroyAsyncReadManager();
         ReleaseFileSystem();

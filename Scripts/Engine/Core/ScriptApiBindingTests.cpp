@@ -22,6 +22,7 @@
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Runtime/TestSupport/FileSystem/FileSystemTestSupport.h"
 #include "Runtime/TestSupport/Input/TestPlatformCalls.h"
+#include "Runtime/TestSupport/SceneManager/SceneTestTeardown.h"
 #include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/VirtualFileSystem/FileVFS.h"
@@ -198,13 +199,7 @@ protected:
     }
     void TearDown() override
     {
-        GetPreloadManager().WaitForAllAsyncOperationsToComplete();
-        // Unloading detaches the scenes' roots; a single load would then destroy them. The
-        // loaded objects go before their persistent manager, whose IDs a later one reuses.
-        GetSceneManager().UnloadScenesForSingleLoad();
-        GameObjectUtility::DestroyWorldObjects();
-        GetSceneManager().SetBuildScenes(dynamic_array<core::string>(kMemTempAlloc));
-        SetPersistentManager(nullptr);
+        EndSceneLoadingTest([] { GameObjectUtility::DestroyWorldObjects(); });
         SetCurrentDirectory(m_PreviousDirectory.c_str());
         DestroyAsyncReadManager();
         FileSystemTest::TearDown();
