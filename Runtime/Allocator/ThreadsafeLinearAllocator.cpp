@@ -25,18 +25,31 @@ namespace
 
 namespace
 {
-    // In one system block: the per-slot frame counts (two cache lines each), the per-slot counts
-    // of frees per block (whole cache lines each), then the block table.
+    // In one system block: the per-slot frame counts (two cache lines each), the per-slot slice
+    // cursors (one line each), the per-slot counts of frees and of slice allocations per block
+    // (whole cache lines each), then the block table.
     constexpr size_t kFrameCountsBytes = 128 * AllocatorThreadSlot::kCount;
+    constexpr size_t kCursorsBytes = 64 * AllocatorThreadSlot::kCount;
     size_t FreedCountsStride(int maximumBlocks)
     {
-        return (sizeof(std::atomic<uint32_t>) * static_cast<size_t>(maximumBlocks > 0 ? maximumBlocks : 1) + 63) & ~size_t(63);
+        return (2 * sizeof(std::atomic<uint32_t>) * static_cast<size_t>(maximumBlocks > 0 ? maximumBlocks : 1) + 63) & ~size_t(63);
     }
     size_t TableBytes(int maximumBlocks, size_t blockRecordSize)
     {
-        return kFrameCountsBytes + FreedCountsStride(maximumBlocks) * AllocatorThreadSlot::kCount
+        return kFrameCountsBytes + kCursorsBytes + FreedCountsStride(maximumBlocks) * AllocatorThreadSlot::kCount
             + blockRecordSize * static_cast<size_t>(maximumBlocks > 0 ? maximumBlocks : 1) + 63;
     }
+
+    // Slices are a 64th of a block, for blocks of 64 KiB and more (smaller blocks would hold
+    // too few); a request of up to a quarter of a slice is served from one.
+    constexpr int kSlicesPerBlock = 64;
+    constexpr int kSmallestSlicedBlock = 64 * 1024;
+}
+
+ThreadsafeLinearAllocator::SliceCursor* ThreadsafeLinearAllocator::ClosedCursors()
+{
+    static SliceCursor closed[AllocatorThreadSlot::kCount];
+    return closed;
 }
 
 ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maximumBlocks, int lifetimeFrames, bool frameCheck, const char* name)
@@ -56,14 +69,21 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maximumB
     char* aligned = m_Table != nullptr ? reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(m_Table) + 63) & ~uintptr_t(63)) : nullptr;
     m_FrameLiveCounts = aligned != nullptr ? reinterpret_cast<FrameLiveCounts*>(aligned) : &m_FallbackFrameLiveCounts;
     m_FreedCountsStride = FreedCountsStride(maximumBlocks);
-    m_FreedCounts = aligned != nullptr ? aligned + kFrameCountsBytes : nullptr;
+    m_Cursors = aligned != nullptr ? reinterpret_cast<SliceCursor*>(aligned + kFrameCountsBytes) : ClosedCursors();
+    m_FreedCounts = aligned != nullptr ? aligned + kFrameCountsBytes + kCursorsBytes : nullptr;
     m_Blocks = aligned != nullptr ? reinterpret_cast<Block*>(m_FreedCounts + m_FreedCountsStride * AllocatorThreadSlot::kCount) : nullptr;
     m_MaxBlocks = aligned != nullptr && maximumBlocks > 0 ? maximumBlocks : 0;
     for (int slot = 0; aligned != nullptr && slot < AllocatorThreadSlot::kCount; ++slot)
     {
         new (&m_FrameLiveCounts[slot]) FrameLiveCounts();
-        for (int i = 0; i < m_MaxBlocks; ++i)
+        new (&m_Cursors[slot]) SliceCursor();
+        for (int i = 0; i < 2 * m_MaxBlocks; ++i)
             new (&FreedCounts(slot)[i]) std::atomic<uint32_t>(0);
+    }
+    if (m_MaxBlocks > 0 && blockSize >= kSmallestSlicedBlock)
+    {
+        m_SliceBytes = static_cast<uint64_t>(blockSize / kSlicesPerBlock);
+        m_SliceLimit = m_SliceBytes / 4;
     }
     for (int i = 0; i < m_MaxBlocks; ++i)
         new (&m_Blocks[i]) Block();
@@ -115,10 +135,26 @@ uint32_t ThreadsafeLinearAllocator::LiveInBlock(int64_t index, uint64_t word) co
     // after that read: the figure is then too small, even wrapped, but the word changed, so a
     // reset's compare-and-swap of it fails; elsewhere the figure is only a passing look.
     // Acquire: see CountFreed.
+    // Slice allocations are read after the frees: a free seen there came after its allocation's
+    // count (AllocateInSlice), which the later read then sees too. A slice's own allocation is
+    // in the word and its free counted when its thread leaves it, after the last count in it.
     uint32_t freed = 0;
     for (int slot = 0; slot < AllocatorThreadSlot::kCount; ++slot)
         freed += FreedCounts(slot)[index].load(std::memory_order_acquire);
-    return CountOf(word) - freed;
+    uint32_t inSlices = 0;
+    for (int slot = 0; slot < AllocatorThreadSlot::kCount && m_SliceBytes != 0; ++slot)
+        inSlices += SliceAllocationCounts(slot)[index].load(std::memory_order_acquire);
+    return CountOf(word) + inSlices - freed;
+}
+
+uint32_t ThreadsafeLinearAllocator::LiveAllocationsInBlock(int64_t index, uint64_t word) const
+{
+    uint32_t openSlices = 0;
+    for (int slot = 0; slot < AllocatorThreadSlot::kCount && m_SliceBytes != 0; ++slot)
+        openSlices += m_Cursors[slot].block.load(std::memory_order_relaxed) == index ? 1 : 0;
+    const uint32_t live = LiveInBlock(index, word);
+    // A slice being left may be seen both open and freed: a passing look, never below 0.
+    return static_cast<int32_t>(live - openSlices) > 0 ? live - openSlices : 0;
 }
 
 bool ThreadsafeLinearAllocator::TryResetBlock(int64_t index)
@@ -253,8 +289,53 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
 void* ThreadsafeLinearAllocator::AllocateAligned16After(size_t size, Attempt attempt)
 {
     if (attempt.reservedIn >= 0)
-        return AllocateAfterFullBlock(size, 16, attempt.reservedIn, attempt.old);
+        return AllocateAfterFullBlock(size, 16, attempt.reservedIn, attempt.old, size + 31);
+    const int slot = AllocatorThreadSlot::Current();
+    if (slot != AllocatorThreadSlot::kShared && size + 31 <= m_SliceLimit)
+        return AllocateInNewSlice(size);
     return AllocateAnyAlignment(size, 16);
+}
+
+__attribute__((noinline)) void* ThreadsafeLinearAllocator::AllocateInNewSlice(size_t size)
+{
+    const int slot = AllocatorThreadSlot::t_Slot;
+    LeaveSlice(slot);
+    const int64_t index = m_CurrentBlock.load();
+    if (index < 0)
+        return AllocateAnyAlignment(size, 16);
+    Block& block = m_Blocks[index];
+    const uint64_t added = m_SliceBytes + kCountOne;
+    const uint64_t old = block.usedAndCount.fetch_add(added);
+    const uint64_t now = old + added;
+    char* memory = block.memory.load();
+    if (memory == nullptr || UsedOf(now) > static_cast<uint32_t>(block.size.load()) || UsedOf(now) < UsedOf(old))
+        return AllocateAfterFullBlock(size, 16, index, old, m_SliceBytes);
+    SliceCursor& cursor = m_Cursors[slot];
+    cursor.next = memory + UsedOf(now) - m_SliceBytes;
+    cursor.left = m_SliceBytes;
+    cursor.block.store(index, std::memory_order_relaxed);
+    return AllocateInSlice(cursor, size, index, slot);
+}
+
+void ThreadsafeLinearAllocator::LeaveSlice(int slot)
+{
+    SliceCursor& cursor = m_Cursors[slot];
+    const int64_t index = cursor.block.load(std::memory_order_relaxed);
+    if (index == kNoSlice)
+        return;
+    // What the slice did not hand out is wasted for this round of the block; the slice's own
+    // allocation is freed last, so its block cannot be reset while the cursor still points in.
+    m_Blocks[index].wasted.fetch_add(static_cast<int32_t>(cursor.left));
+    cursor.block.store(kNoSlice, std::memory_order_relaxed);
+    cursor.left = 0;
+    CountFreed(index, slot);
+}
+
+void ThreadsafeLinearAllocator::ThreadCleanup()
+{
+    const int slot = AllocatorThreadSlot::t_Slot;
+    if (m_SliceBytes != 0 && slot >= 0 && slot != AllocatorThreadSlot::kShared)
+        LeaveSlice(slot);
 }
 
 __attribute__((noinline)) void* ThreadsafeLinearAllocator::AllocateAnyAlignment(size_t size, size_t alignment)
@@ -272,13 +353,13 @@ __attribute__((noinline)) void* ThreadsafeLinearAllocator::AllocateAnyAlignment(
     uint64_t now;
     if (void* result = ReserveInBlock(index, size, alignment, need, old, now))
         return result;
-    return AllocateAfterFullBlock(size, alignment, index, old);
+    return AllocateAfterFullBlock(size, alignment, index, old, need);
 }
 
-__attribute__((noinline)) void* ThreadsafeLinearAllocator::AllocateAfterFullBlock(size_t size, size_t alignment, int64_t index, uint64_t old)
+__attribute__((noinline)) void* ThreadsafeLinearAllocator::AllocateAfterFullBlock(size_t size, size_t alignment, int64_t index, uint64_t old, uint64_t reserved)
 {
     const uint64_t need = size + alignment + 15;
-    uint64_t now = old + need + kCountOne;
+    uint64_t now = old + reserved + kCountOne;
     for (;;)
     {
         Block& block = m_Blocks[index];
@@ -290,7 +371,7 @@ __attribute__((noinline)) void* ThreadsafeLinearAllocator::AllocateAfterFullBloc
                 // Others reserved after us: our bytes are lost for this round of the block, and our
                 // reservation counts as made and freed.
                 CountFreed(index, AllocatorThreadSlot::Current());
-                block.wasted.fetch_add(static_cast<int32_t>(need));
+                block.wasted.fetch_add(static_cast<int32_t>(reserved));
             }
             if (m_CurrentBlock.load() == index && !AcquireNewBlock(need))
             {
@@ -304,6 +385,7 @@ __attribute__((noinline)) void* ThreadsafeLinearAllocator::AllocateAfterFullBloc
             break;
         if (void* result = ReserveInBlock(index, size, alignment, need, old, now))
             return result;
+        reserved = need;
     }
     return AllocateFromOverflow(size, alignment, need);
 }
@@ -432,7 +514,7 @@ size_t ThreadsafeLinearAllocator::GetAllocatedMemorySize() const
     for (int64_t i = 0; i < count; ++i)
     {
         uint64_t word = m_Blocks[i].usedAndCount.load();
-        if (LiveInBlock(i, word) != 0)
+        if (LiveAllocationsInBlock(i, word) != 0)
             total += UsedOf(word) - m_Blocks[i].wasted.load();
     }
     return total;
@@ -457,7 +539,7 @@ void ThreadsafeLinearAllocator::FrameMaintenance(bool cleanup)
     int64_t count = m_BlockCount.load();
     for (int64_t i = 0; i < count; ++i)
     {
-        if (LiveInBlock(i, m_Blocks[i].usedAndCount.load()) != 0)
+        if (LiveAllocationsInBlock(i, m_Blocks[i].usedAndCount.load()) != 0)
         {
             DebugStringToFile("Internal: There are remaining Allocations on the JobTempAlloc. This is a leak, and will impact performance",
                 kThreadsafeLinearAllocatorFile, 555, LogMode::kWarningNoStackTrace);

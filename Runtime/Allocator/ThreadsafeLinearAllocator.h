@@ -1,11 +1,15 @@
 #pragma once
 // Job scratch memory (labels 3..8): lock-free bump allocation from a set of blocks, for
 // memory handed between threads and freed within a fixed number of frames. Any thread.
-// The fast path is one atomic add on the current block's {used bytes, allocation count} word
-// and a free is plain counting by the freeing thread (see FreedCounts); the mutex is taken only
-// to change blocks, undo a failed reservation or recycle the last freed block. Blocks are
-// reused once all their allocations are freed and released only with the allocator. Requests
-// that do not fit go to label 2 through the overflow operations.
+// A reservation is one atomic add on the current block's {used bytes, allocation count} word.
+// With blocks of 64 KiB or more, a thread with a slot of its own reserves a slice of the block
+// that way (1/64 of a block, counted as one allocation until the thread leaves it) and bumps
+// inside it without a shared write, counting each allocation per slot (see SliceCursor);
+// larger requests and threads on the shared slot reserve each allocation in the word. A free
+// is plain counting by the freeing thread (see FreedCounts); the mutex is taken only to change
+// blocks, undo a failed reservation or recycle the last freed block. Blocks are reused once all
+// their allocations are freed and no thread bumps in them, and released only with the
+// allocator. Requests that do not fit go to label 2 through the overflow operations.
 //
 // Header (16 bytes in front of each pointer handed out): int64 requested size, then a tag:
 // bits 0-7 block index, bit 8 overflow, bits 9-31 distance from the reservation start,
@@ -50,6 +54,8 @@ public:
     // Once per frame: reports allocations older than the lifetime, advances the frame, makes
     // an empty block current when none is; with cleanup, reports allocations still alive.
     void FrameMaintenance(bool cleanup) override;
+    // The calling thread leaves its slice (thread exit), so that the block can be reused.
+    void ThreadCleanup() override;
 
     // Label 2 behind the blocks.
     virtual void* OverflowAllocate(size_t size, size_t alignment);
@@ -91,6 +97,20 @@ private:
         std::atomic<int32_t> wasted{0};
     };
 
+    // The calling slot's slice: the bytes left at next, in block `block` (kNoSlice when none).
+    // Written only by the slot's holder; others read `block` to leave open slices out of the
+    // figures. A line each.
+    static constexpr int64_t kNoSlice = -2;
+    struct alignas(64) SliceCursor
+    {
+        char* next = nullptr;
+        uint64_t left = 0;
+        std::atomic<int64_t> block{kNoSlice};
+    };
+
+    // Closed cursors for an allocator without a block table (never opened).
+    static SliceCursor* ClosedCursors();
+
     static Header* HeaderOf(const void* pointer) { return reinterpret_cast<Header*>(const_cast<char*>(static_cast<const char*>(pointer)) - sizeof(Header)); }
 
     // The reservation both Allocate and its slow part make (no lock).
@@ -98,7 +118,13 @@ private:
     // The slow parts of Allocate and Deallocate.
     void* AllocateAnyAlignment(size_t size, size_t alignment);
     // The reservation that made the word `old` + (need + one allocation) did not fit.
-    void* AllocateAfterFullBlock(size_t size, size_t alignment, int64_t index, uint64_t old);
+    // `reserved` bytes (the request's need, or a slice) were added with one allocation.
+    void* AllocateAfterFullBlock(size_t size, size_t alignment, int64_t index, uint64_t old, uint64_t reserved);
+    // The calling slot (its own) leaves its slice and takes a new one in the current block.
+    void* AllocateInNewSlice(size_t size);
+    void LeaveSlice(int slot);
+    inline void* AllocateInSlice(SliceCursor& cursor, size_t size, int64_t index, int slot);
+    inline void* WriteHeaderAligned16(char* start, size_t size, int64_t index, int slot);
     void* AllocateFromOverflow(size_t size, size_t alignment, uint64_t need);
     // A free that is foreign, overdue or from the overflow path.
     void DeallocateChecked(void* pointer, uint64_t tag);
@@ -121,8 +147,12 @@ private:
     // Allocations of the block given its word, read before the frees: a reset that then
     // replaces that word by compare-and-swap knows no allocation came in between.
     uint32_t LiveInBlock(int64_t index, uint64_t word) const;
+    // The same without the open slices (what the figures and the leak report count).
+    uint32_t LiveAllocationsInBlock(int64_t index, uint64_t word) const;
     inline void CountFreed(int64_t index, int slot);
     inline std::atomic<uint32_t>* FreedCounts(int slot) const;
+    // Per slot and block, the allocations made in the slot's slices (mod 2^32), beside its frees.
+    std::atomic<uint32_t>* SliceAllocationCounts(int slot) const { return FreedCounts(slot) + m_MaxBlocks; }
 
     void* m_Table;
     Block* m_Blocks;
@@ -137,6 +167,11 @@ private:
     uint32_t m_OverdueAge;
     // The tag bits every allocation shares: marker and lifetime.
     uint64_t m_TagMarkerAndLifetime;
+    // Bytes of a slice, and the largest need served from one (0: no slices).
+    uint64_t m_SliceBytes = 0;
+    uint64_t m_SliceLimit = 0;
+    // One per slot (with the block table; without one, closed cursors that are never opened).
+    SliceCursor* m_Cursors;
     Mutex m_Mutex;
     std::atomic<uint32_t> m_FrameCounter{0};
     // Allocations made and freed per frame (mod 16), kept per thread slot (AllocatorThreadSlot)
@@ -144,21 +179,56 @@ private:
     // sums them. Allocated with the block table; without one, the single set below, shared.
     FrameLiveCounts* m_FrameLiveCounts;
     FrameLiveCounts m_FallbackFrameLiveCounts;
-    // Per thread slot, one count of frees per block (mod 2^32), written only by the slot's
-    // holder: the common free needs no read-modify-write on a line that allocating threads use.
+    // Per thread slot, one count of frees per block (mod 2^32), then one of slice allocations
+    // per block, written only by the slot's holder: the common free needs no read-modify-write
+    // on a line that allocating threads use.
     char* m_FreedCounts = nullptr;
     size_t m_FreedCountsStride = 0;
     bool m_FrameCheck;
 };
 
+// The header of a reservation of size + 31 bytes at start, in block `index`, and its count.
+inline void* ThreadsafeLinearAllocator::WriteHeaderAligned16(char* start, size_t size, int64_t index, int slot)
+{
+    // The pointer is the reservation's start + 31 rounded down to 16.
+    char* result = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(start) + 31) & ~uintptr_t(15));
+    const uint32_t frame = m_FrameCounter.load() & 15;
+    Header* header = HeaderOf(result);
+    header->size = static_cast<int64_t>(size);
+    header->tag = m_TagMarkerAndLifetime | static_cast<uint64_t>(frame) << 56 | static_cast<uint64_t>(result - start) << 9 | static_cast<uint64_t>(index);
+    AllocatorThreadSlot::Add(FrameCountsOf(slot).allocated[frame], 1u, slot);
+    return result;
+}
+
+inline void* ThreadsafeLinearAllocator::AllocateInSlice(SliceCursor& cursor, size_t size, int64_t index, int slot)
+{
+    const uint64_t need = size + 31;
+    char* start = cursor.next;
+    cursor.next = start + need;
+    cursor.left -= need;
+    // Release: see LiveInBlock.
+    std::atomic<uint32_t>& made = SliceAllocationCounts(slot)[index];
+    made.store(made.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+    return WriteHeaderAligned16(start, size, index, slot);
+}
+
 inline void* ThreadsafeLinearAllocator::TryAllocateAligned16(size_t size, Attempt& attempt)
 {
     // Left to the second step: no current block, too large for any block, a thread without a
-    // slot yet, or a reservation that did not fit.
+    // slot yet, a slice to take, or a reservation that did not fit.
     const uint64_t need = size + 31;
     const int64_t index = m_CurrentBlock.load();
     const int slot = AllocatorThreadSlot::t_Slot;
     attempt.reservedIn = -1;
+    if (__builtin_expect(static_cast<unsigned>(slot) < static_cast<unsigned>(AllocatorThreadSlot::kShared), 1))
+    {
+        // A slice in a block that is no longer current is left (its block can then be reused).
+        SliceCursor& cursor = m_Cursors[slot];
+        if (__builtin_expect(cursor.block.load(std::memory_order_relaxed) == index && need <= cursor.left, 1))
+            return AllocateInSlice(cursor, size, index, slot);
+        if (need <= m_SliceLimit)
+            return nullptr;
+    }
     if (__builtin_expect(need > static_cast<uint64_t>(m_LargestBlock) || index < 0 || slot < 0, 0))
         return nullptr;
     Block& block = m_Blocks[index];
@@ -168,15 +238,7 @@ inline void* ThreadsafeLinearAllocator::TryAllocateAligned16(size_t size, Attemp
     char* memory = block.memory.load();
     if (__builtin_expect(memory == nullptr || used > static_cast<uint32_t>(block.size.load()) || used < static_cast<uint32_t>(attempt.old), 0))
         return nullptr;
-    // The reservation starts at used - need; the pointer is its start + 31 rounded down to 16.
-    char* start = memory + (used - need);
-    char* result = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(start) + 31) & ~uintptr_t(15));
-    const uint32_t frame = m_FrameCounter.load() & 15;
-    Header* header = HeaderOf(result);
-    header->size = static_cast<int64_t>(size);
-    header->tag = m_TagMarkerAndLifetime | static_cast<uint64_t>(frame) << 56 | static_cast<uint64_t>(result - start) << 9 | static_cast<uint64_t>(index);
-    AllocatorThreadSlot::Add(FrameCountsOf(slot).allocated[frame], 1u, slot);
-    return result;
+    return WriteHeaderAligned16(memory + (used - need), size, index, slot);
 }
 
 inline void ThreadsafeLinearAllocator::DeallocateInline(void* pointer)

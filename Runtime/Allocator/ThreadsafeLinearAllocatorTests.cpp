@@ -225,6 +225,64 @@ TEST(ThreadsafeLinearAllocatorTests, CurrentBlockEmptiedBeforeItFillsServesAgain
     allocator.Deallocate(first);
 }
 
+// With 64 KiB blocks a thread bumps in a 1 KiB slice of its own: its small requests follow one
+// another, another thread's are in another slice, and the figures leave the slices out.
+TEST(ThreadsafeLinearAllocatorTests, SmallRequestsShareASliceOfTheirThread)
+{
+    ThreadsafeLinearAllocator allocator(65536, 2, 4, true, "TEST_TLA");
+    ConsoleCapture capture;
+    char* first = static_cast<char*>(allocator.Allocate(100, 16));
+    char* second = static_cast<char*>(allocator.Allocate(100, 16));
+    EXPECT_EQ(second - first, 144) << "the next reservation, 131 bytes on (pointers round to 16)";
+    char* other = nullptr;
+    std::thread([&] { other = static_cast<char*>(allocator.Allocate(100, 16)); }).join();
+    EXPECT_EQ(TagOf(other) & 0xFF, 0u) << "the same block";
+    EXPECT_GE(std::max(other, first) - std::min(other, first), 1024) << "another slice";
+    EXPECT_EQ(allocator.GetPtrSize(second), 100u);
+    for (char* p : { first, second, other })
+        allocator.Deallocate(p);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
+    allocator.FrameMaintenance(true);
+    EXPECT_EQ(capture.Text(), "") << "open slices are no leak";
+    // A request above a quarter of a slice that the slice cannot hold is reserved by itself,
+    // after the two slices; the slice goes on serving.
+    char* large = static_cast<char*>(allocator.Allocate(900, 16));
+    EXPECT_GE(large - first, 2048);
+    char* third = static_cast<char*>(allocator.Allocate(100, 16));
+    EXPECT_EQ(third - second, 128) << "the slice's next 131 bytes";
+    allocator.Deallocate(large);
+    allocator.Deallocate(third);
+}
+
+// A slice holds its block until its thread leaves it: when the block fills, on the thread's
+// exit (ThreadCleanup), or when the thread's next request finds another block current. Until
+// then the emptied block is not reused.
+TEST(ThreadsafeLinearAllocatorTests, ABlockIsReusedOnceEveryThreadLeftItsSlice)
+{
+    for (bool cleanup : { true, false })
+    {
+        ThreadsafeLinearAllocator allocator(65536, 1, 15, false, "TEST_TLA");
+        std::thread([&] {
+            allocator.Deallocate(allocator.Allocate(100, 16));
+            if (cleanup)
+                allocator.ThreadCleanup();
+        }).join();
+        // 131 bytes a request, freed at once: about 500 fill the block.
+        int overflows = 0;
+        for (int i = 0; i < 2000; ++i)
+        {
+            void* p = allocator.Allocate(100, 16);
+            overflows += (TagOf(p) & (1u << 8)) != 0 ? 1 : 0;
+            allocator.Deallocate(p);
+        }
+        if (cleanup)
+            EXPECT_EQ(overflows, 0) << "the block is reset whenever it fills";
+        else
+            EXPECT_GT(overflows, 1000) << "the exited thread's slice still holds the block";
+        EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u) << cleanup;
+    }
+}
+
 // The last free of a block races with a request that finds the block in use and gives up on
 // the blocks: the free may still see a current block and leave the emptied block alone. Then
 // every request overflows until the next frame makes the block current again.
@@ -367,9 +425,15 @@ TEST(ThreadsafeLinearAllocatorTests, ForeignPointersAreRejected)
     EXPECT_EQ(capture.Lines().size(), 1u);
 }
 
-TEST(ThreadsafeLinearAllocatorTests, ConcurrentAllocationsNeverOverlap)
+// Block sizes for the concurrent tests: without slices, and with 1 KiB and 4 KiB slices.
+class ThreadsafeLinearAllocatorBlockSizeTests : public ::testing::TestWithParam<int>
 {
-    ThreadsafeLinearAllocator allocator(16384, 8, 4, true, "TEST_TLA");
+};
+INSTANTIATE_TEST_SUITE_P(BlockSizes, ThreadsafeLinearAllocatorBlockSizeTests, ::testing::Values(4096, 65536, 262144));
+
+TEST_P(ThreadsafeLinearAllocatorBlockSizeTests, ConcurrentAllocationsNeverOverlap)
+{
+    ThreadsafeLinearAllocator allocator(GetParam() * 4, 8, 4, true, "TEST_TLA");
     std::mutex rangesMutex;
     std::vector<std::pair<uintptr_t, uintptr_t>> ranges;
     std::vector<std::thread> threads;
@@ -447,15 +511,17 @@ namespace
 }
 
 // Few small blocks, so that threads keep racing for the last bytes of a block, change and
-// recycle blocks, replace blocks for larger requests and spill to the overflow path (about
-// 9,000 overflows and 1,500 recycled blocks per run); every byte handed out is checked to be
-// nobody else's until it is freed, often on another thread.
-TEST(ThreadsafeLinearAllocatorTests, StressFromManyThreadsNeverHandsOutABlockTwice)
+// recycle blocks, replace blocks for larger requests and spill to the overflow path (with 4 KiB
+// blocks about 9,000 overflows and 1,500 recycled blocks per run); every byte handed out is
+// checked to be nobody else's until it is freed, often on another thread. With slices, the
+// slices race the requests reserved one by one (larger, more aligned) for the same blocks.
+TEST_P(ThreadsafeLinearAllocatorBlockSizeTests, StressFromManyThreadsNeverHandsOutABlockTwice)
 {
     constexpr int kThreads = 4;
     constexpr int kIterations = 20000;
     constexpr size_t kMaxLive = 8;
-    ThreadsafeLinearAllocator allocator(4096, 8, 15, false, "TEST_TLA");
+    const size_t scale = static_cast<size_t>(GetParam()) / 4096;
+    ThreadsafeLinearAllocator allocator(GetParam(), 8, 15, false, "TEST_TLA");
     ConsoleCapture capture;
     Mailbox mailbox;
     std::atomic<int> failures{0};
@@ -489,7 +555,7 @@ TEST(ThreadsafeLinearAllocatorTests, StressFromManyThreadsNeverHandsOutABlockTwi
                 {
                     const uint32_t kind = next() % 100;
                     // Mostly small; some between one and eight blocks; a few beyond eight.
-                    const size_t size = kind < 92 ? 1 + next() % 600 : kind < 99 ? 4097 + next() % 12000 : 40000;
+                    const size_t size = kind < 92 ? 1 + next() % 600 : kind < 99 ? scale * (4097 + next() % 12000) : scale * 40000;
                     const size_t alignment = size_t(16) << (next() % 4);
                     unsigned char* p = static_cast<unsigned char*>(allocator.Allocate(size, alignment));
                     if (p == nullptr || reinterpret_cast<uintptr_t>(p) % alignment != 0 || allocator.GetPtrSize(p) != size)
