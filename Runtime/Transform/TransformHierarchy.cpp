@@ -190,13 +190,29 @@ void RaiseChanges(TransformHierarchy& h, uint32_t slot, uint64_t ownMask, uint64
 {
     uint64_t raised = h.m_Interest[slot] & ownMask;
     h.m_Changed[slot] |= raised;
-    uint32_t count = h.m_SubtreeSize[slot];
+    // m_InterestAny holds every interest a slot has: when it misses the mask, no slot below takes a bit.
+    const uint32_t count = (subtreeMask & h.m_InterestAny) != 0 ? h.m_SubtreeSize[slot] : 0;
+    uint32_t left = count > 1 ? count - 1 : 0;
     int32_t i = h.m_Next[slot];
-    for (uint32_t n = 1; n < count; ++n, i = h.m_Next[i])
+    while (left != 0)
     {
-        uint64_t bits = h.m_Interest[i] & subtreeMask;
-        h.m_Changed[i] |= bits;
-        raised |= bits;
+        // A run of consecutive slots (the usual layout) is walked by index, so the next slot
+        // does not wait for the load of the chain link; the link is only compared.
+        for (;;)
+        {
+            const uint64_t bits = h.m_Interest[i] & subtreeMask;
+            h.m_Changed[i] |= bits;
+            raised |= bits;
+            if (--left == 0)
+                break;
+            const int32_t next = h.m_Next[i];
+            if (next != i + 1)
+            {
+                i = next;
+                break;
+            }
+            ++i;
+        }
     }
     h.m_ChangedAny |= raised;
 }

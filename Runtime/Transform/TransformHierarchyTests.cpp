@@ -1,10 +1,12 @@
 #include "Runtime/Transform/TransformHierarchy.h"
 
+#include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformScaleKind.h"
 #include "Runtime/Transform/TransformTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using Slots = std::vector<int32_t>;
@@ -118,6 +120,38 @@ TEST(TransformHierarchyTests, RelinkingChainsLeavesSubtreeSizesToAddSubtreeSize)
     EXPECT_EQ(UsedChain(*h), (Slots{ 0, 4, 1 }));
     EXPECT_EQ(FreeChainOf(*h), (Slots{ 2, 3 }));
     EXPECT_EQ(Sizes(*h, { 0, 4, 1 }), (Slots{ 3, 2, 1 }));
+    TransformHierarchy::Destroy(h);
+}
+
+TEST(TransformHierarchyTests, RaisedChangesFollowTheChainWhereItLeavesSlotOrder)
+{
+    ScopedChangeSystem own("TestOwn", TransformChangeDispatch::kChangeLocal);
+    ScopedChangeSystem below("TestBelow", TransformChangeDispatch::kChangeTranslation);
+    ScopedChangeSystem nobody("TestNobody", TransformChangeDispatch::kChangeTranslation);
+    // root { B { A { C, D } } }, slots 0, 4, 1, 2, 3 along the chain.
+    TransformHierarchy* h = MakeTestHierarchy({ -1, 0, 1, 1, 0 });
+    UnlinkChain(*h, 1, 3);
+    LinkChain(*h, 4, 1, 3);
+    AddSubtreeSize(*h, 0, -3);
+    h->m_Parent[1] = 4;
+    AddSubtreeSize(*h, 4, 3);
+    own.InterestAll(*h);
+    below.InterestAll(*h);
+    using Masks = std::vector<uint64_t>;
+    auto changed = [h] { return Masks(h->m_Changed, h->m_Changed + 5); };
+    const uint64_t O = own.Mask(), T = below.Mask();
+
+    RaiseChanges(*h, 4, O, T | nobody.Mask());
+    EXPECT_EQ(changed(), (Masks{ 0, T, T, T, O }));
+    EXPECT_EQ(h->m_ChangedAny, O | T);
+    RaiseChanges(*h, 1, O, T);
+    EXPECT_EQ(changed(), (Masks{ 0, T | O, T, T, O }));
+    // A mask no slot is interested in raises nothing below the written slot.
+    RaiseChanges(*h, 0, O, nobody.Mask());
+    EXPECT_EQ(changed(), (Masks{ O, T | O, T, T, O }));
+    std::fill(h->m_Changed, h->m_Changed + 5, 0);
+    RaiseChanges(*h, 0, 0, T);
+    EXPECT_EQ(changed(), (Masks{ 0, T, T, T, T }));
     TransformHierarchy::Destroy(h);
 }
 

@@ -189,7 +189,8 @@ bool SetLocalScale(TransformAccess a, const Vector3f& scale, uint64_t excluded, 
 Vector3f GetWorldPosition(TransformAccess a)
 {
     const TransformHierarchy& h = *a.hierarchy;
-    return TransformWorldWalk::FromSlot(h, h.m_Parent[a.index], TransformWorldWalk::Load(h.m_Local[a.index].t));
+    // The record's fourth lane rides along unread, whatever it holds.
+    return TransformWorldWalk::FromSlot(h, h.m_Parent[a.index], _mm_load_ps(&h.m_Local[a.index].t.x));
 }
 
 Quaternionf GetWorldRotation(TransformAccess a)
