@@ -2,9 +2,9 @@
 // memory-file archive) beside decoding the same blocks with liblz4 alone: the ratio is what the
 // file layer adds to the decode. Pieces of 64 KiB go through the block cache; whole reads decode
 // straight into the caller's buffer. A piece read copies twice by rule: the block's stored bytes
-// into the cache entry's buffer, and the piece out of the entry's decoded bytes. The second peer
-// of the piece reads, "lz4-copies", does the same two copies around liblz4's decode: against it
-// the ratio is what the layer adds beyond those copies.
+// into the cache entry's buffer, and the piece out of the entry's decoded bytes; a whole read
+// copies once, the stored bytes. The second peer, "lz4-copies", makes the same copies around
+// liblz4's decode: against it the ratio is what the layer adds beyond them.
 
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveFileSystem.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageReader.h"
@@ -137,11 +137,12 @@ static void BM_Lz4BlocksDecodeWithCopies(benchmark::State& state)
         for (const ArchiveBlock& block : archive.blocks)
         {
             stored.resize(block.storedSize);
-            decoded.resize(block.uncompressedSize);
             memcpy(stored.data(), archive.bytes.data() + storedAt, block.storedSize);
-            LZ4_decompress_safe(reinterpret_cast<const char*>(stored.data()), reinterpret_cast<char*>(decoded.data()),
+            const bool whole = piece >= block.uncompressedSize;
+            decoded.resize(whole ? 0 : block.uncompressedSize);
+            LZ4_decompress_safe(reinterpret_cast<const char*>(stored.data()), reinterpret_cast<char*>(whole ? buffer.data() + out : decoded.data()),
                 int(block.storedSize), int(block.uncompressedSize));
-            for (size_t at = 0; at < block.uncompressedSize; at += piece)
+            for (size_t at = 0; !whole && at < block.uncompressedSize; at += piece)
                 memcpy(buffer.data() + out + at, decoded.data() + at, std::min<size_t>(piece, block.uncompressedSize - at));
             storedAt += block.storedSize;
             out += block.uncompressedSize;
@@ -150,4 +151,4 @@ static void BM_Lz4BlocksDecodeWithCopies(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kNodeSize));
 }
-BENCHMARK(BM_Lz4BlocksDecodeWithCopies)->Name("ArchiveLz4Read/peer-lz4-copies")->Arg(64 << 10);
+BENCHMARK(BM_Lz4BlocksDecodeWithCopies)->Name("ArchiveLz4Read/peer-lz4-copies")->Arg(64 << 10)->Arg(int64_t(kNodeSize));
