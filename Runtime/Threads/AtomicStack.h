@@ -4,9 +4,8 @@
 // version, so a node popped and pushed back between another popper's read and its
 // compare-and-swap makes that compare-and-swap fail (ABA). Nodes belong to the caller.
 
+#include "Runtime/Threads/AtomicNode.h"
 #include "Runtime/Threads/AtomicTaggedPointer.h"
-
-struct AtomicLink;
 
 class alignas(64) AtomicStack
 {
@@ -15,13 +14,45 @@ public:
     static AtomicStack* Create();
     static void Destroy(AtomicStack* stack);
 
-    void Push(AtomicLink* node);
+    // Inline: the job queue pushes and pops on every job's path.
+    void Push(AtomicLink* node) { PushAll(node, node); }
     // A chain first .. last linked through next; it lands on top in that order.
-    void PushAll(AtomicLink* first, AtomicLink* last);
+    void PushAll(AtomicLink* first, AtomicLink* last)
+    {
+        TaggedPointer top = {m_Top.LoadPointer(), m_Top.LoadTag()};
+        do
+        {
+            last->SetNext(static_cast<AtomicLink*>(top.pointer));
+        } while (!m_Top.CompareExchange(top, {first, top.tag}));
+    }
     // Null when empty.
-    AtomicLink* Pop();
+    AtomicLink* Pop()
+    {
+        // Tag before pointer: a torn pair is never newer than the word, so it only fails the swap.
+        TaggedPointer top;
+        top.tag = m_Top.LoadTag();
+        top.pointer = m_Top.LoadPointer();
+        for (;;)
+        {
+            AtomicLink* node = static_cast<AtomicLink*>(top.pointer);
+            if (node == nullptr)
+                return nullptr;
+            if (m_Top.CompareExchange(top, {node->Next(), top.tag + 1}))
+                return node;
+        }
+    }
     // The whole chain, last pushed first; null when empty.
-    AtomicLink* PopAll();
+    AtomicLink* PopAll()
+    {
+        TaggedPointer top = {m_Top.LoadPointer(), m_Top.LoadTag()};
+        for (;;)
+        {
+            if (top.pointer == nullptr)
+                return nullptr;
+            if (m_Top.CompareExchange(top, {nullptr, top.tag + 1}))
+                return static_cast<AtomicLink*>(top.pointer);
+        }
+    }
 
     bool IsEmpty() const { return m_Top.LoadPointer() == nullptr; }
 

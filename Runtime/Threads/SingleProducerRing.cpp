@@ -29,34 +29,12 @@ SingleProducerRing::SingleProducerRing(std::atomic<void*>* cells, uint32_t capac
 {
 }
 
-bool SingleProducerRing::Push(void* value)
+uint64_t SingleProducerRing::RefreshHeadSeen()
 {
-    const uint64_t tail = m_Tail.load(std::memory_order_relaxed);
-    if (tail - m_HeadSeen >= m_Capacity)
-    {
-        // The acquire orders the consumers' reads of the cells they claimed before the store
-        // below rewrites one.
-        m_HeadSeen = m_Head.load(std::memory_order_acquire);
-        if (tail - m_HeadSeen >= m_Capacity)
-            return false;
-    }
-    m_Cells[tail & (m_Capacity - 1)].store(value, std::memory_order_relaxed);
-    m_Tail.store(tail + 1, std::memory_order_release);
-    return true;
-}
-
-void* SingleProducerRing::Pop()
-{
-    uint64_t head = m_Head.load(std::memory_order_acquire);
-    for (;;)
-    {
-        if (head == m_Tail.load(std::memory_order_acquire))
-            return nullptr;
-        // Read before the claim: once the head moves on, the producer may rewrite the cell.
-        void* value = m_Cells[head & (m_Capacity - 1)].load(std::memory_order_relaxed);
-        if (m_Head.compare_exchange_weak(head, head + 1, std::memory_order_acq_rel, std::memory_order_acquire))
-            return value;
-    }
+    // The acquire orders the consumers' reads of the cells they claimed before the producer's
+    // next store rewrites one.
+    m_HeadSeen = m_Head.load(std::memory_order_acquire);
+    return m_HeadSeen;
 }
 
 uint32_t SingleProducerRing::PopIf(bool (*accept)(void* value), void** values, uint32_t max)
@@ -85,12 +63,6 @@ uint32_t SingleProducerRing::PopIf(bool (*accept)(void* value), void** values, u
 
 uint64_t SingleProducerRing::RefreshBacklog()
 {
-    // The same acquire as in Push: the consumers' reads of the cells they claimed come first.
-    m_HeadSeen = m_Head.load(std::memory_order_acquire);
+    RefreshHeadSeen();
     return BacklogSeen();
-}
-
-bool SingleProducerRing::IsEmpty() const
-{
-    return m_Head.load(std::memory_order_acquire) == m_Tail.load(std::memory_order_acquire);
 }

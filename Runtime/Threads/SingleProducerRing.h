@@ -23,10 +23,31 @@ public:
     SingleProducerRing(const SingleProducerRing&) = delete;
     SingleProducerRing& operator=(const SingleProducerRing&) = delete;
 
-    // The producer only (one thread at a time). False when the ring is full.
-    bool Push(void* value);
+    // The producer only (one thread at a time). False when the ring is full. Inline, as Pop:
+    // the job queue's scheduling thread pushes every group it queues.
+    bool Push(void* value)
+    {
+        const uint64_t tail = m_Tail.load(std::memory_order_relaxed);
+        if (tail - m_HeadSeen >= m_Capacity && tail - RefreshHeadSeen() >= m_Capacity)
+            return false;
+        m_Cells[tail & (m_Capacity - 1)].store(value, std::memory_order_relaxed);
+        m_Tail.store(tail + 1, std::memory_order_release);
+        return true;
+    }
     // Any thread. Null when empty.
-    void* Pop();
+    void* Pop()
+    {
+        uint64_t head = m_Head.load(std::memory_order_acquire);
+        for (;;)
+        {
+            if (head == m_Tail.load(std::memory_order_acquire))
+                return nullptr;
+            // Read before the claim: once the head moves on, the producer may rewrite the cell.
+            void* value = m_Cells[head & (m_Capacity - 1)].load(std::memory_order_relaxed);
+            if (m_Head.compare_exchange_weak(head, head + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+                return value;
+        }
+    }
     // Any thread: the oldest values while accept says yes to them, at most max, claimed
     // together by one compare-and-swap of the head; their number (0 when the oldest is refused
     // or the ring is empty). accept may see a value that another consumer claims at the same
@@ -39,9 +60,12 @@ public:
     uint64_t BacklogSeen() const { return m_Tail.load(std::memory_order_relaxed) - m_HeadSeen; }
     uint64_t RefreshBacklog();
     // A snapshot; any thread.
-    bool IsEmpty() const;
+    bool IsEmpty() const { return m_Head.load(std::memory_order_acquire) == m_Tail.load(std::memory_order_acquire); }
 
 private:
+    // The producer's look at the consumers' head; returns it.
+    uint64_t RefreshHeadSeen();
+
     // Consumers' line.
     std::atomic<uint64_t> m_Head{0};
     // The producer's line; consumers only read the tail.

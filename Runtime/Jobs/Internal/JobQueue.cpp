@@ -672,6 +672,8 @@ void JobQueue::SignalWorkers(uint32_t jobs)
     // work, or the loads below see the worker gone from the spinning count and waiting. The
     // semaphore's word changes only when workers go to sleep or wake, so in a busy frame this
     // reads a line that is already here.
+    if (m_WorkerCount == 0)
+        return;
     AsymmetricFence::Light();
     if (m_WorkSemaphore.GetCount() >= 0)
         return;
@@ -731,9 +733,6 @@ void JobQueue::AttachToDependency(JobFence dependency, JobInfo* head, JobInfo* l
 
 bool JobQueue::ExecuteJob(JobInfo* job, uint64_t completionTag, uint32_t releaseCount)
 {
-    JobGroup* group = job->group;
-    // Decided now: once the group is counted down, its record (and own job) may be recycled.
-    const bool ownJob = group->IsOwnJob(job);
     JobQueue* const loopingWorkerOf = t_LoopingWorkerOf;
     t_LoopingWorkerOf = nullptr;
     if (job->flags & JobFlags::kForEach)
@@ -741,34 +740,45 @@ bool JobQueue::ExecuteJob(JobInfo* job, uint64_t completionTag, uint32_t release
     else
         job->function.single(job->userData);
     t_LoopingWorkerOf = loopingWorkerOf;
+    return FinishJob(job, completionTag, releaseCount);
+}
 
+bool JobQueue::FinishJob(JobInfo* job, uint64_t completionTag, uint32_t releaseCount)
+{
+    JobGroup* group = job->group;
+    // Decided now: once the group is counted down, its record (and own job) may be recycled.
+    const bool ownJob = group->IsOwnJob(job);
     // Read before counting down: once another job finished the group it may be recycled.
     const bool hasCompletion = group->completion != nullptr;
-    uint32_t remaining = group->remaining.fetch_sub(releaseCount, std::memory_order_seq_cst) - releaseCount;
-    if (hasCompletion && (remaining & ~kJobGroupHeld) == 1)
+    const uint32_t remaining = group->remaining.fetch_sub(releaseCount, std::memory_order_seq_cst) - releaseCount;
+    // Other jobs left, or the completion function pending for one of them.
+    const bool done = (remaining & ~kJobGroupHeld) <= (hasCompletion ? 1u : 0u);
+    if (done)
+        CompleteGroup(group, remaining, completionTag);
+    if (!ownJob)
+        FreeJob(job);
+    return done;
+}
+
+// Apart from FinishJob, which most jobs leave early: its own frame stays small.
+__attribute__((noinline)) void JobQueue::CompleteGroup(JobGroup* group, uint32_t remaining, uint64_t completionTag)
+{
+    if (group->completion != nullptr && (remaining & ~kJobGroupHeld) == 1)
     {
         group->completion(group->completionUserData);
         remaining = group->remaining.fetch_sub(1, std::memory_order_seq_cst) - 1;
     }
-    else if ((remaining & ~kJobGroupHeld) != 0)
-    {
-        if (!ownJob)
-            FreeJob(job);
-        return false;
-    }
-
     JobInfo* dependents = static_cast<JobInfo*>(group->list.Exchange(completionTag));
     ReleaseDependents(dependents, true);
     // A group still held is recycled by its holder.
     if (remaining == 0)
         FreeGroup(group);
-    if (!ownJob)
-        FreeJob(job);
-    return true;
 }
 
 void JobQueue::ReleaseDependents(JobInfo* list, bool countCombinesHere)
 {
+    if (list == nullptr)
+        return;
     JobInfo* readyFirst = nullptr;
     JobInfo* readyLast = nullptr;
     JobInfo* waiters = nullptr;
@@ -811,16 +821,20 @@ void JobQueue::ReleaseDependents(JobInfo* list, bool countCombinesHere)
     if (readyFirst != nullptr)
         m_Work->PushReady(readyFirst, readyLast, static_cast<int>(readyCount));
     // A combining job does nothing but count its group down: done here at once, it costs no
-    // push, no pop and no wake-up, and no thread can be preempted holding it.
-    ++t_CombineCountDepth;
-    while (combines != nullptr)
+    // push, no pop and no wake-up, and no thread can be preempted holding it. Its function
+    // does nothing, so it is not called.
+    if (combines != nullptr)
     {
-        JobInfo* next = combines->NextJob();
-        combines->SetNext(nullptr);
-        ExecuteJob(combines, combines->group->list.LoadTag() + 1, 1);
-        combines = next;
+        ++t_CombineCountDepth;
+        do
+        {
+            JobInfo* next = combines->NextJob();
+            combines->SetNext(nullptr);
+            FinishJob(combines, combines->group->list.LoadTag() + 1, 1);
+            combines = next;
+        } while (combines != nullptr);
+        --t_CombineCountDepth;
     }
-    --t_CombineCountDepth;
     if (readyFirst != nullptr)
         SignalWorkers(t_LoopingWorkerOf == this ? readyCount - 1 : readyCount);
     if (waiters == nullptr)

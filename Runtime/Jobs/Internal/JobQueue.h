@@ -132,6 +132,12 @@ private:
     // caller pushes (one push and one wake-up for all it collected).
     void AttachToDependency(JobFence dependency, JobInfo* head, JobInfo* last, uint32_t jobs, ReadyChain& ready);
     bool ExecuteJob(JobInfo* job, uint64_t completionTag, uint32_t releaseCount);
+    // ExecuteJob after the job's function: counts the group down, completes it when this was
+    // its last job; true then.
+    bool FinishJob(JobInfo* job, uint64_t completionTag, uint32_t releaseCount);
+    // The last count of a group (remaining: the count it left): its completion function, then
+    // the group completes and releases its dependents.
+    void CompleteGroup(JobGroup* group, uint32_t remaining, uint64_t completionTag);
     // Takes one pending group and starts it (or drops its entry when it was started already);
     // false when nothing is pending.
     bool ResolveOnePending();

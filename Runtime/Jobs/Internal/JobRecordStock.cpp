@@ -1,56 +1,26 @@
 #include "Runtime/Jobs/Internal/JobRecordStock.h"
 
-#include "Runtime/Jobs/Internal/JobPrefetch.h"
-
-#include "Runtime/Threads/AtomicNode.h"
 #include "Runtime/Threads/AtomicStack.h"
 
-#include <cstdint>
-
-// Records in a chain from the pool were last written on other cores: walking it is one cache
-// miss after the other unless the next records are on their way while this one is used.
-void JobRecordStock::Prefetch(const void* record) const
+AtomicLink* JobRecordStock::TakeFromPool()
 {
-    if (record == nullptr)
-        return;
-    PrefetchForWrite(record);
-    const uintptr_t line = reinterpret_cast<uintptr_t>(record) & ~static_cast<uintptr_t>(63);
-    for (int i = 1; i <= m_LinesBefore; ++i)
-        PrefetchForWrite(reinterpret_cast<const void*>(line - static_cast<uintptr_t>(64 * i)));
-}
-
-AtomicLink* JobRecordStock::Take()
-{
-    // The most recently given first: it is likely still in this core's cache.
-    if (AtomicLink* record = m_Given)
-    {
-        m_Given = record->Next();
-        if (--m_GivenCount == 0)
-            m_GivenLast = nullptr;
-        Prefetch(m_Given);
-        return record;
-    }
     if (m_Taken == nullptr && *m_Pool != nullptr)
         m_Taken = (*m_Pool)->PopAll();
     AtomicLink* record = m_Taken;
     if (record != nullptr)
     {
         m_Taken = record->Next();
-        Prefetch(m_Taken);
-        // Noted by the batch: its lines are here (asked for kAhead takes ago).
-        if (m_AheadSlot != nullptr)
-            Prefetch(*m_AheadSlot(record));
+        // The record its batch noted kAhead places on (the next ones were asked for by the
+        // takes before); at a batch's end, and without notes, the next one.
+        const void* ahead = m_AheadSlot != nullptr ? *m_AheadSlot(record) : nullptr;
+        Prefetch(ahead != nullptr ? ahead : m_Taken);
     }
     return record;
 }
 
-void JobRecordStock::Give(AtomicLink* record)
+void JobRecordStock::GiveBatchToPool()
 {
-    record->SetNext(m_Given);
-    if (m_Given == nullptr)
-        m_GivenLast = record;
-    m_Given = record;
-    if (++m_GivenCount < kBatch || *m_Pool == nullptr)
+    if (*m_Pool == nullptr)
         return;
     if (m_AheadSlot != nullptr)
     {

@@ -4,7 +4,11 @@
 // pool's contended word. Records given back here return to the pool a batch at a time; an
 // empty stock takes the pool's whole chain in one step. One instance per thread and pool.
 
-struct AtomicLink;
+#include "Runtime/Jobs/Internal/JobPrefetch.h"
+#include "Runtime/Threads/AtomicNode.h"
+
+#include <cstdint>
+
 class AtomicStack;
 
 class JobRecordStock
@@ -24,16 +28,51 @@ public:
     JobRecordStock(const JobRecordStock&) = delete;
     JobRecordStock& operator=(const JobRecordStock&) = delete;
 
-    // Null when neither this stock nor the pool has a record.
-    AtomicLink* Take();
-    void Give(AtomicLink* record);
+    // Null when neither this stock nor the pool has a record. Take and Give are inline up to
+    // the pool: every job takes and gives back a record or two.
+    AtomicLink* Take()
+    {
+        // The most recently given first: it is likely still in this core's cache.
+        AtomicLink* record = m_Given;
+        if (record == nullptr)
+            return TakeFromPool();
+        m_Given = record->Next();
+        if (--m_GivenCount == 0)
+            m_GivenLast = nullptr;
+        Prefetch(m_Given);
+        return record;
+    }
+    void Give(AtomicLink* record)
+    {
+        record->SetNext(m_Given);
+        if (m_Given == nullptr)
+            m_GivenLast = record;
+        m_Given = record;
+        if (++m_GivenCount >= kBatch)
+            GiveBatchToPool();
+    }
     // Everything held back to the pool now (before the pool is emptied and destroyed).
     void GiveAllBack();
 
 private:
     static constexpr int kBatch = 64;
     static constexpr int kAhead = 4;
-    void Prefetch(const void* record) const;
+    AtomicLink* TakeFromPool();
+    void GiveBatchToPool();
+    // Records in a chain from the pool were last written on other cores: walking it is one
+    // cache miss after the other unless the next records are on their way while this one is
+    // used.
+    void Prefetch(const void* record) const
+    {
+        if (record == nullptr)
+            return;
+        PrefetchForWrite(record);
+        if (m_LinesBefore == 0)
+            return;
+        const uintptr_t line = reinterpret_cast<uintptr_t>(record) & ~static_cast<uintptr_t>(63);
+        for (int i = 1; i <= m_LinesBefore; ++i)
+            PrefetchForWrite(reinterpret_cast<const void*>(line - static_cast<uintptr_t>(64 * i)));
+    }
 
     AtomicStack* const* m_Pool;
     void (*m_Destroy)(AtomicLink*);

@@ -13,12 +13,15 @@ namespace
     // The slot the calling thread owns, and whose slots they are.
     thread_local const JobWorkerQueues* t_BoundQueues = nullptr;
     thread_local int t_BoundSlot = 0;
-    // Threads that own no slot push to each slot in turn, 2^kPushesPerTurnShift pushes at a time.
-    thread_local unsigned t_NextSlot = 0;
+    // Threads that own no slot push to each slot in turn, kPushesPerTurn pushes at a time: the
+    // slot whose turn it is (of whichever object the thread pushed to last; another object
+    // with fewer slots starts again from 0) and the pushes left in the turn.
+    thread_local int t_TurnSlot = 0;
     // A turn fills a 64-byte line of a ring's cells (8 pointers) before the next slot's: moving
     // on after every push took two lines from the workers that read them per push, and halved
     // the main thread's scheduling rate at 4 and 8 threads.
-    constexpr unsigned kPushesPerTurnShift = 3;
+    constexpr int kPushesPerTurn = 8;
+    thread_local int t_TurnPushesLeft = kPushesPerTurn;
 
     // Cells of each slot's ring: a frame's burst from the owner fits (a few thousand groups
     // over all slots; few slots take more each, and drain slower), a longer one overflows to
@@ -113,7 +116,18 @@ int JobWorkerQueues::PushSlot() const
 {
     if (t_BoundQueues == this)
         return t_BoundSlot;
-    return static_cast<int>((t_NextSlot++ >> kPushesPerTurnShift) % static_cast<unsigned>(m_SlotCount));
+    // No division: this runs on every push of the scheduling thread.
+    const int slot = t_TurnSlot < m_SlotCount ? t_TurnSlot : 0;
+    if (--t_TurnPushesLeft == 0)
+    {
+        t_TurnPushesLeft = kPushesPerTurn;
+        t_TurnSlot = slot + 1 < m_SlotCount ? slot + 1 : 0;
+    }
+    else
+    {
+        t_TurnSlot = slot;
+    }
+    return slot;
 }
 
 bool JobWorkerQueues::OwnsRings() const
@@ -126,7 +140,7 @@ int JobWorkerQueues::TakeSlot() const
 {
     if (t_BoundQueues == this)
         return t_BoundSlot;
-    return static_cast<int>((t_NextSlot >> kPushesPerTurnShift) % static_cast<unsigned>(m_SlotCount));
+    return t_TurnSlot < m_SlotCount ? t_TurnSlot : 0;
 }
 
 // Cuts a chain of count links into consecutive pieces of (nearly) equal length, one per slot
