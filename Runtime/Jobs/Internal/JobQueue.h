@@ -176,8 +176,10 @@ private:
     // with the fields above, which every schedule reads, made each schedule wait for that line
     // (a whole process ran the empty-job benchmark at half speed, by the object's address).
     alignas(64) CountingSemaphore m_WorkSemaphore;
-    // Workers awake and looking for work: a scheduler wakes sleepers only beyond these.
-    std::atomic<int32_t> m_SpinningWorkers{0};
+    // Workers awake and looking for work: a scheduler wakes sleepers only beyond these. A line
+    // apart from the semaphore's count, which every schedule reads: workers write this one each
+    // time they start or end a watch.
+    alignas(64) std::atomic<int32_t> m_SpinningWorkers{0};
     // Threads asleep in WaitForJobGroup, for the shut-down to wake: once the workers leave,
     // nobody else may ever run what they wait for. Touched only around a waiter's sleep.
     alignas(64) SimpleLock m_SleepersLock;

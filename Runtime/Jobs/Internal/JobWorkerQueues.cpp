@@ -183,6 +183,26 @@ void JobWorkerQueues::PushReady(AtomicLink* first, AtomicLink* last, int count)
 
 void JobWorkerQueues::EnqueuePending(AtomicNode* first, AtomicNode* last, int count)
 {
+    if (count == 1 && OwnsRings())
+    {
+        // The owner's usual push, one group at a time: no look for stale nodes due, room in
+        // the ring, nothing spilled to the queue.
+        Slot& slot = m_Slots[PushSlot()];
+        if (!slot.ownerSpilled && slot.ownerPushesBeforeLook > 1 && slot.ownerPending->Push(first))
+        {
+            if (m_IsStale != nullptr)
+                --slot.ownerPushesBeforeLook;
+            return;
+        }
+        PushOwnedPiece(slot, first, last);
+        return;
+    }
+    SpreadPending(first, last, count);
+}
+
+// Apart from EnqueuePending, which then needs next to no frame for its one-group push.
+__attribute__((noinline)) void JobWorkerQueues::SpreadPending(AtomicNode* first, AtomicNode* last, int count)
+{
     if (!OwnsRings())
     {
         Spread(first, last, count, [](Slot& slot, AtomicLink* pieceFirst, AtomicLink* pieceLast) {
@@ -190,31 +210,34 @@ void JobWorkerQueues::EnqueuePending(AtomicNode* first, AtomicNode* last, int co
         });
         return;
     }
-    Spread(first, last, count, [this](Slot& slot, AtomicLink* pieceFirst, AtomicLink* pieceLast) {
-        if (slot.ownerSpilled)
+    Spread(first, last, count, [this](Slot& slot, AtomicLink* pieceFirst, AtomicLink* pieceLast) { PushOwnedPiece(slot, pieceFirst, pieceLast); });
+}
+
+__attribute__((noinline)) void JobWorkerQueues::PushOwnedPiece(Slot& slot, AtomicLink* first, AtomicLink* last)
+{
+    if (slot.ownerSpilled)
+    {
+        if (!slot.pending->IsQuiet())
         {
-            if (!slot.pending->IsQuiet())
-            {
-                slot.pending->EnqueueAll(static_cast<AtomicNode*>(pieceFirst), static_cast<AtomicNode*>(pieceLast));
-                return;
-            }
-            slot.ownerSpilled = false;
+            slot.pending->EnqueueAll(static_cast<AtomicNode*>(first), static_cast<AtomicNode*>(last));
+            return;
         }
-        // A node's link is read before it is pushed: its taker may relink it at once.
-        for (AtomicLink* node = pieceFirst;;)
+        slot.ownerSpilled = false;
+    }
+    // A node's link is read before it is pushed: its taker may relink it at once.
+    for (AtomicLink* node = first;;)
+    {
+        AtomicLink* next = node == last ? nullptr : node->Next();
+        if (!PushOwned(slot, node))
         {
-            AtomicLink* next = node == pieceLast ? nullptr : node->Next();
-            if (!PushOwned(slot, node))
-            {
-                slot.ownerSpilled = true;
-                slot.pending->EnqueueAll(static_cast<AtomicNode*>(node), static_cast<AtomicNode*>(pieceLast));
-                return;
-            }
-            if (next == nullptr)
-                return;
-            node = next;
+            slot.ownerSpilled = true;
+            slot.pending->EnqueueAll(static_cast<AtomicNode*>(node), static_cast<AtomicNode*>(last));
+            return;
         }
-    });
+        if (next == nullptr)
+            return;
+        node = next;
+    }
 }
 
 bool JobWorkerQueues::PushOwned(Slot& slot, AtomicLink* node)

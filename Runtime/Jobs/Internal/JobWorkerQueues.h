@@ -55,6 +55,11 @@ private:
     // Where the calling thread pushes: its own slot, or for other threads the one whose turn it is.
     int PushSlot() const;
     bool OwnsRings() const;
+    // EnqueuePending but for the owner's push of one node.
+    void SpreadPending(AtomicNode* first, AtomicNode* last, int count);
+    // The owner's push of a piece of a chain to a slot: to its ring, to its queue once the
+    // ring is full.
+    void PushOwnedPiece(Slot& slot, AtomicLink* first, AtomicLink* last);
     // The owner's push of one node to a slot's ring; false when the ring stays full.
     bool PushOwned(Slot& slot, AtomicLink* node);
     bool ReleaseStale(Slot& slot);
