@@ -779,14 +779,23 @@ void JobQueue::ReleaseDependents(JobInfo* list, bool countCombinesHere)
 {
     if (list == nullptr)
         return;
+    // Nested combining groups count each other down here too, to a few levels.
+    countCombinesHere = countCombinesHere && t_CombineCountDepth < kCombineCountDepthLimit;
+    // The usual dependents of a group whose fence was combined: one combining job, nothing
+    // to push or wake.
+    if (countCombinesHere && list->NextJob() == nullptr && (list->flags & JobFlags::kCombineDependencies) != 0)
+    {
+        ++t_CombineCountDepth;
+        FinishJob(list, list->group->list.LoadTag() + 1, 1);
+        --t_CombineCountDepth;
+        return;
+    }
     JobInfo* readyFirst = nullptr;
     JobInfo* readyLast = nullptr;
     JobInfo* waiters = nullptr;
     JobInfo* waitersLast = nullptr;
     JobInfo* combines = nullptr;
     uint32_t readyCount = 0;
-    // Nested combining groups count each other down here too, to a few levels.
-    countCombinesHere = countCombinesHere && t_CombineCountDepth < kCombineCountDepthLimit;
     for (JobInfo* node = list; node != nullptr;)
     {
         JobInfo* next = node->NextJob();
