@@ -988,6 +988,7 @@ bool PathNamePersistentManager::LoadFileCompletely(const char* path, const int64
         // One hold of the integration lock for the whole list (as IsQueuedOrRegistered looks:
         // the queue first, then the registry).
         Locks integration(*this, locks.Flags(), kIntegrationLockHeld);
+        m_Remapper.ReserveEntries(locals.size());
         for (size_t i = 0; i < locals.size(); ++i)
         {
             bool created = false;

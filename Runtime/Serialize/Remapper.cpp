@@ -50,7 +50,7 @@ bool Remapper::FindFileAndLocalID(int32_t instanceID, SerializedObjectIdentifier
         outIdentifier.localIdentifierInFile = (instanceID - m_ReservedFirst) / 2;
         return true;
     }
-    InstanceTable::const_iterator found = m_InstanceIDs.find(instanceID);
+    const InstanceTable::const_iterator found = m_InstanceIDs.find(instanceID);
     if (found != m_InstanceIDs.end())
     {
         outIdentifier = found->second;
@@ -76,16 +76,12 @@ int32_t Remapper::GetOrCreateInstanceID(const SerializedObjectIdentifier& identi
     if (IsInReservedRange(identifier))
         return m_ReservedFirst + 2 * static_cast<int32_t>(identifier.localIdentifierInFile);
 
-    // A file's objects come in ascending order, so a new identifier is mostly the table's
-    // last: the end hint places it without a search (and finds any other as insert does).
-    // Stored IDs are never 0, so 0 marks the entry this call made.
-    const IdentifierTable::iterator entry = m_Identifiers.emplace_hint(m_Identifiers.end(), identifier, 0);
-    if (entry->second != 0)
-        return entry->second;
+    const std::pair<IdentifierTable::iterator, bool> entry = m_Identifiers.insert(IdentifierEntry(identifier, 0));
+    if (!entry.second)
+        return entry.first->second;
     AdvanceHighestID(2);
-    entry->second = m_HighestID;
-    // The highest ID only grows: the new entry is the table's last, placed without a search.
-    m_InstanceIDs.emplace_hint(m_InstanceIDs.end(), m_HighestID, identifier);
+    entry.first->second = m_HighestID;
+    m_InstanceIDs.insert(InstanceEntry(m_HighestID, identifier));
     created = true;
     return m_HighestID;
 }
@@ -97,4 +93,16 @@ void Remapper::RemoveInstanceID(int32_t instanceID)
         return;
     m_Identifiers.erase(found->second);
     m_InstanceIDs.erase(found);
+    // The last entry gone (every object of the loaded files destroyed): the tables' memory too.
+    if (m_InstanceIDs.size() == 0)
+    {
+        m_Identifiers.clear();
+        m_InstanceIDs.clear();
+    }
+}
+
+void Remapper::ReserveEntries(size_t count)
+{
+    m_Identifiers.reserve(m_Identifiers.size() + count);
+    m_InstanceIDs.reserve(m_InstanceIDs.size() + count);
 }

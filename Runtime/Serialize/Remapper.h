@@ -4,11 +4,18 @@
 // IDs of persistent objects. While a whole file loads, a block of IDs may be reserved for it:
 // inside the block local identifier k has ID first + 2k and takes no table entry.
 // No lock of its own: the persistent manager serialises every use.
+//
+// Both tables are open-addressing hash sets (no node per entry: a file's load inserts one entry
+// per object into each). Nothing walks them in order, so they need no ordering; their home
+// buckets follow the keys, so a file's consecutive identifiers and the IDs handed out in a row
+// lie side by side.
 
-#include "Runtime/Allocator/STLAllocator.h"
+#include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Core/Containers/hash_set.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <map>
+#include <utility>
 
 struct SerializedObjectIdentifier
 {
@@ -50,6 +57,8 @@ public:
     int32_t GetOrCreateInstanceID(const SerializedObjectIdentifier& identifier, bool& created);
     // Forgets a table entry; IDs of the reserved block have none.
     void RemoveInstanceID(int32_t instanceID);
+    // Room for count more entries without a rebuild (a whole file about to be loaded).
+    void ReserveEntries(size_t count);
 
     int32_t GetHighestID() const { return m_HighestID; }
     int32_t GetReservedFileIndex() const { return m_ReservedFileIndex; }
@@ -59,13 +68,40 @@ private:
     // The reserved block holds the identifier: arithmetic only for identifiers inside it.
     bool IsInReservedRange(const SerializedObjectIdentifier& identifier) const;
 
-    typedef std::map<SerializedObjectIdentifier, int32_t, std::less<SerializedObjectIdentifier>,
-        stl_allocator<std::pair<const SerializedObjectIdentifier, int32_t>, kMemSerializationId>> IdentifierTable;
-    typedef std::map<int32_t, SerializedObjectIdentifier, std::less<int32_t>,
-        stl_allocator<std::pair<const int32_t, SerializedObjectIdentifier>, kMemSerializationId>> InstanceTable;
+    typedef std::pair<SerializedObjectIdentifier, int32_t> IdentifierEntry;
+    typedef std::pair<int32_t, SerializedObjectIdentifier> InstanceEntry;
+    struct IdentifierHash
+    {
+        // Consecutive local identifiers of one file get consecutive home buckets (bits 4 and
+        // up), each file's run starting elsewhere.
+        uint32_t operator()(const SerializedObjectIdentifier& identifier) const
+        {
+            const uint64_t local = uint64_t(identifier.localIdentifierInFile);
+            return (uint32_t(local) + uint32_t(local >> 32) * 0x85EBCA6Bu + uint32_t(identifier.serializedFileIndex) * 0x9E3779B9u) << 4;
+        }
+        uint32_t operator()(const IdentifierEntry& entry) const { return (*this)(entry.first); }
+    };
+    struct IdentifierEqual
+    {
+        bool operator()(const IdentifierEntry& entry, const SerializedObjectIdentifier& identifier) const { return entry.first == identifier; }
+        bool operator()(const IdentifierEntry& a, const IdentifierEntry& b) const { return a.first == b.first; }
+    };
+    struct InstanceHash
+    {
+        // IDs come in steps of 2: the ID halved is the home bucket.
+        uint32_t operator()(int32_t instanceID) const { return uint32_t(instanceID) << 3; }
+        uint32_t operator()(const InstanceEntry& entry) const { return uint32_t(entry.first) << 3; }
+    };
+    struct InstanceEqual
+    {
+        bool operator()(const InstanceEntry& entry, int32_t instanceID) const { return entry.first == instanceID; }
+        bool operator()(const InstanceEntry& a, const InstanceEntry& b) const { return a.first == b.first; }
+    };
+    typedef core::hash_set<IdentifierEntry, IdentifierHash, IdentifierEqual> IdentifierTable;
+    typedef core::hash_set<InstanceEntry, InstanceHash, InstanceEqual> InstanceTable;
 
-    IdentifierTable m_Identifiers;
-    InstanceTable m_InstanceIDs;
+    IdentifierTable m_Identifiers{ kMemSerialization };
+    InstanceTable m_InstanceIDs{ kMemSerialization };
     int32_t m_HighestID = 0;
     int32_t m_ReservedFirst = 0;
     int32_t m_ReservedLast = 0;

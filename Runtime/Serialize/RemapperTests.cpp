@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace
 {
     SerializedObjectIdentifier Id(int32_t file, int64_t local) { return SerializedObjectIdentifier{ file, local }; }
@@ -44,6 +47,64 @@ TEST(RemapperTests, TableIDsAreEvenStableAndNewAfterRemoval)
     EXPECT_EQ(remapper.GetOrCreateInstanceID(Id(-1, 9)), 0);
     EXPECT_EQ(remapper.GetEntryCount(), 2u);
     EXPECT_EQ(remapper.GetHighestID(), 6);
+}
+
+// Many entries through the tables' growth and removals: files whose runs of identifiers land on
+// the same buckets, identifiers beyond 32 bits and negative ones, every second entry removed
+// and made again, then all removed and the tables used afresh. Each pair maps both ways.
+TEST(RemapperTests, ManyEntriesMapBothWaysThroughGrowthAndRemoval)
+{
+    Remapper remapper;
+    // File 1 hashes identifier x - kSameBuckets as file 0 hashes x: the same tags, told apart by key.
+    const int64_t kSameBuckets = 0x9E3779B9ll & 0xFFFFFFF;
+    const int64_t bases[] = { 1, 1 - kSameBuckets, (int64_t(1) << 40) + 1, -5000 };
+    const int kPerFile = 5000;
+    std::vector<std::pair<SerializedObjectIdentifier, int32_t>> pairs;
+    for (int32_t file = 0; file < 4; ++file)
+    {
+        for (int k = 0; k < kPerFile; ++k)
+        {
+            const SerializedObjectIdentifier identifier = Id(file, bases[file] + k);
+            pairs.emplace_back(identifier, remapper.GetOrCreateInstanceID(identifier));
+        }
+    }
+    const auto expectAll = [&](size_t from, size_t step) {
+        for (size_t i = from; i < pairs.size(); i += step)
+        {
+            SerializedObjectIdentifier found;
+            ASSERT_TRUE(remapper.FindFileAndLocalID(pairs[i].second, found)) << i;
+            ASSERT_EQ(found, pairs[i].first) << i;
+            bool created = true;
+            ASSERT_EQ(remapper.GetOrCreateInstanceID(pairs[i].first, created), pairs[i].second) << i;
+            ASSERT_FALSE(created) << i;
+        }
+    };
+    expectAll(0, 1);
+    EXPECT_EQ(remapper.GetEntryCount(), pairs.size());
+    EXPECT_EQ(remapper.GetHighestID(), int32_t(2 * pairs.size()));
+
+    for (size_t i = 0; i < pairs.size(); i += 2)
+        remapper.RemoveInstanceID(pairs[i].second);
+    EXPECT_EQ(remapper.GetEntryCount(), pairs.size() / 2);
+    expectAll(1, 2);
+    for (size_t i = 0; i < pairs.size(); i += 2)
+    {
+        SerializedObjectIdentifier found;
+        EXPECT_FALSE(remapper.FindFileAndLocalID(pairs[i].second, found));
+        pairs[i].second = remapper.GetOrCreateInstanceID(pairs[i].first);
+        EXPECT_GT(pairs[i].second, int32_t(2 * pairs.size()));
+    }
+    expectAll(0, 1);
+
+    for (const auto& pair : pairs)
+        remapper.RemoveInstanceID(pair.second);
+    EXPECT_EQ(remapper.GetEntryCount(), 0u);
+    const int32_t highest = remapper.GetHighestID();
+    EXPECT_EQ(remapper.GetOrCreateInstanceID(pairs[0].first), highest + 2);
+    SerializedObjectIdentifier found;
+    ASSERT_TRUE(remapper.FindFileAndLocalID(highest + 2, found));
+    EXPECT_EQ(found, pairs[0].first);
+    EXPECT_FALSE(remapper.FindFileAndLocalID(pairs[1].second, found));
 }
 
 // Only an ID handed out by the call itself counts as created: not a stored one, not one of the
