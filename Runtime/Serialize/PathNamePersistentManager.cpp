@@ -44,6 +44,28 @@ namespace
             || StrICmp(path.c_str(), "library/trelm editor resources") == 0;
     }
 
+    // The removed and excluded lists are sorted, without repeats: a whole file's objects are
+    // looked up in them one by one, and an object destroyed in each of many loads is one entry.
+    template<typename List>
+    bool HoldsLocalID(const List& sorted, int64_t localIdentifier)
+    {
+        return std::binary_search(sorted.begin(), sorted.end(), localIdentifier);
+    }
+
+    template<typename List>
+    void AddLocalID(List& sorted, int64_t localIdentifier)
+    {
+        // Mostly in ascending order: the end, without a search.
+        if (sorted.empty() || sorted.back() < localIdentifier)
+        {
+            sorted.push_back(localIdentifier);
+            return;
+        }
+        const auto at = std::lower_bound(sorted.begin(), sorted.end(), localIdentifier);
+        if (*at != localIdentifier)
+            sorted.insert(at, localIdentifier);
+    }
+
     struct QueuedRead
     {
         int32_t stream;
@@ -287,7 +309,7 @@ void PathNamePersistentManager::CloseStream(StreamRecord& stream, bool freeRemov
 
 bool PathNamePersistentManager::IsRemoved(const StreamRecord& stream, int64_t localIdentifier) const
 {
-    return std::find(stream.removed.begin(), stream.removed.end(), localIdentifier) != stream.removed.end();
+    return HoldsLocalID(stream.removed, localIdentifier);
 }
 
 SerializedFile* PathNamePersistentManager::GetSerializedFileIfObjectAvailable(int32_t streamIndex, int64_t localIdentifier, int lockFlags)
@@ -351,8 +373,7 @@ void PathNamePersistentManager::AddRemovedLocalID(int32_t instanceID)
         || static_cast<size_t>(identifier.serializedFileIndex) >= m_Streams.size())
         return;
     StreamRecord& stream = m_Streams[identifier.serializedFileIndex];
-    if (!IsRemoved(stream, identifier.localIdentifierInFile))
-        stream.removed.push_back(identifier.localIdentifierInFile);
+    AddLocalID(stream.removed, identifier.localIdentifierInFile);
 }
 
 bool PathNamePersistentManager::IsPathHeld(const char* path)
@@ -466,7 +487,7 @@ void PathNamePersistentManager::AddToExclusionList(int32_t instanceID)
     SerializedObjectIdentifier identifier;
     if (!m_Remapper.FindFileAndLocalID(instanceID, identifier) || GetSerializedFile(identifier.serializedFileIndex, kMainLockHeld) == nullptr)
         return;
-    m_Streams[identifier.serializedFileIndex].excluded.push_back(identifier.localIdentifierInFile);
+    AddLocalID(m_Streams[identifier.serializedFileIndex].excluded, identifier.localIdentifierInFile);
 }
 
 // --- Queries -----------------------------------------------------------------------------------
@@ -502,7 +523,7 @@ void PathNamePersistentManager::GetLocalIDsInFile(const char* path, dynamic_arra
     const Vector<int64_t>& excluded = m_Streams[stream].excluded;
     if (excluded.empty())
         return;
-    auto isExcluded = [&](int64_t id) { return std::find(excluded.begin(), excluded.end(), id) != excluded.end(); };
+    auto isExcluded = [&](int64_t id) { return HoldsLocalID(excluded, id); };
     localIDs.erase(std::remove_if(localIDs.begin(), localIDs.end(), isExcluded), localIDs.end());
 }
 
@@ -522,7 +543,7 @@ void PathNamePersistentManager::GetLocalIDsAndTypesInFile(const char* path, dyna
     const Vector<int64_t>& excluded = m_Streams[stream].excluded;
     for (int64_t id : all)
     {
-        if (std::find(excluded.begin(), excluded.end(), id) != excluded.end())
+        if (HoldsLocalID(excluded, id))
             continue;
         localIDs.push_back(id);
         types.push_back(file->GetTypeOfObjectUnchecked(id));

@@ -364,6 +364,47 @@ TEST_F(PathNamePersistentManagerTests, WholeFileLoadWithAReservedRangeThenUnload
         Object::DestroyObject(Object::IDToPointer(id));
 }
 
+namespace
+{
+    std::vector<int64_t> ToVector(const dynamic_array<int64_t>& ids)
+    {
+        return std::vector<int64_t>(ids.begin(), ids.end());
+    }
+}
+
+// Removed and excluded objects, added in any order and more than once, are left out of a whole-
+// file load and of the listings.
+TEST_F(PathNamePersistentManagerTests, AWholeFileLoadAndTheListingsLeaveOutRemovedObjectsInAnyOrder)
+{
+    std::vector<std::pair<Object*, const char*>> objects;
+    for (int i = 0; i < 6; ++i)
+        objects.push_back({ CreateObjectFromCode<TestReferencingObject>(), "removals.assets" });
+    WriteFiles(objects);
+    int32_t ids[7] = {};
+    for (int64_t local = 1; local <= 6; ++local)
+        ids[local] = m_Manager->GetInstanceIDFromPathAndLocalID("removals.assets", local);
+    for (int64_t local : { 5, 2, 4, 2 })
+        m_Manager->AddRemovedLocalID(ids[local]);
+
+    EXPECT_FALSE(m_Manager->LoadFileCompletely("removals.assets", nullptr, nullptr, -1, 0, 0));
+    EXPECT_EQ(3u, m_Manager->GetQueuedObjectCount());
+    m_Manager->IntegrateAllQueuedObjects();
+    for (int64_t local = 1; local <= 6; ++local)
+        EXPECT_EQ(local == 1 || local == 3 || local == 6, Object::IDToPointer(ids[local]) != nullptr) << local;
+    dynamic_array<int64_t> creatable(kMemTempAlloc);
+    dynamic_array<const TypeRecord*> types(kMemTempAlloc);
+    ASSERT_TRUE(m_Manager->ListCreatableObjects("removals.assets", creatable, types));
+    EXPECT_EQ((std::vector<int64_t> { 1, 3, 6 }), ToVector(creatable));
+
+    // Destroying a loaded object excludes it from the listings: the later one first.
+    Object::DestroyObject(Object::IDToPointer(ids[6]));
+    Object::DestroyObject(Object::IDToPointer(ids[1]));
+    dynamic_array<int64_t> listed(kMemTempAlloc);
+    m_Manager->GetLocalIDsInFile("removals.assets", listed);
+    EXPECT_EQ((std::vector<int64_t> { 2, 3, 4, 5 }), ToVector(listed));
+    Object::DestroyObject(Object::IDToPointer(ids[3]));
+}
+
 // A whole-file load reads through its own larger blocks: objects across many of the stream's
 // 7 KiB blocks and one across a 1 MiB block edge read back whole, and the file keeps its own
 // reader for the objects loaded on demand afterwards.
@@ -871,14 +912,6 @@ int main(int argc, char** argv)
         RegisterSerializeTestTypes();
         GetTypeManager().RegisterType(MakeObjectTypeRegistration<TestDereferencingObject>("TestDereferencingObject", "", "Tests", TestClassIDs::kSerialize + 10));
     });
-}
-
-namespace
-{
-    std::vector<int64_t> ToVector(const dynamic_array<int64_t>& ids)
-    {
-        return std::vector<int64_t>(ids.begin(), ids.end());
-    }
 }
 
 TEST_F(PathNamePersistentManagerTests, StoredTypesAreAnsweredWithoutLoading)
