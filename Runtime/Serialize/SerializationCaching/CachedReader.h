@@ -33,6 +33,18 @@ public:
         else
             ReadSlow(destination, count);
     }
+    // count bytes where they lie, when the current block holds them all, the cursor moved past
+    // them; else null and nothing moved (the caller reads them with Read).
+    const uint8_t* ReadInPlace(uint64_t count)
+    {
+        if (m_Cursor >= m_BlockBegin && m_Cursor <= m_BlockEnd && uint64_t(m_BlockEnd - m_Cursor) >= count)
+        {
+            const uint8_t* bytes = m_Cursor;
+            m_Cursor += count;
+            return bytes;
+        }
+        return nullptr;
+    }
     // The slow path of a read of at most one block.
     void UpdateReadCache(void* destination, uint64_t count);
     // width bytes at an absolute position; the cursor ends after them.

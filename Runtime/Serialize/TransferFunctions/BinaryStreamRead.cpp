@@ -70,8 +70,18 @@ void BinaryStreamRead::TransferStreamingInfo(const char* name, StreamingInfo& in
 
 void BinaryStreamRead::TransferStringData(core::string& value)
 {
-    const uint32_t length = ReadCount(1);
+    ReadStringBytes(value, ReadCount(1));
+}
+
+void BinaryStreamRead::ReadStringBytes(core::string& value, uint32_t length)
+{
     value.resize(length);
+    // Storage the memory manager refused (reported there) leaves the string as it was.
+    if (value.size() != length)
+    {
+        Fail();
+        return;
+    }
     if (length != 0)
         m_Cache.Read(value.data(), length);
     m_Cache.Align4();
@@ -79,8 +89,16 @@ void BinaryStreamRead::TransferStringData(core::string& value)
 
 void BinaryStreamRead::TransferStringData(ConstantString& value)
 {
+    // Mostly a short name inside the current block: copied from there, without a string between.
+    const uint32_t length = ReadCount(1);
+    if (const uint8_t* bytes = m_Cache.ReadInPlace(length))
+    {
+        value.Assign(reinterpret_cast<const char*>(bytes), length, m_Label);
+        m_Cache.Align4();
+        return;
+    }
     core::string text(kMemTempAlloc);
-    TransferStringData(text);
+    ReadStringBytes(text, length);
     value.Assign(text.c_str(), text.size(), m_Label);
 }
 

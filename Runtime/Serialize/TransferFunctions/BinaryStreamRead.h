@@ -79,6 +79,8 @@ private:
     // Moves past the range's end, which reports the data as corrupt; the caller's position
     // check fails.
     void Fail();
+    // length bytes of a string and the alignment after them.
+    void ReadStringBytes(core::string& value, uint32_t length);
 
     uint32_t m_Flags;
     void* m_UserData;

@@ -4,6 +4,7 @@
 #include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Containers/ConstantString.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
@@ -338,4 +339,43 @@ TEST(BinaryStreamTests, ArraysOfRecordsOfEverySizeStillRead)
     ExpectRecordsRoundTrip<StoredFlags>("flag and flag array", [](StoredFlags& r, int i) { r.flag = true; r.flags.resize_initialized(size_t(i), true); });
     ExpectRecordsRoundTrip<WideRecord>("wide record", [](WideRecord& r, int i) { r.a = i; r.d = -i; });
     ExpectRecordsRoundTrip<RecordArray<Element>>("nested arrays", [](RecordArray<Element>& r, int i) { r.records.resize_initialized(size_t(i)); });
+}
+
+namespace
+{
+    struct Named
+    {
+        dynamic_array<uint8_t> padding;
+        ConstantString name;
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(padding, "padding");
+            transfer.Transfer(name, "name");
+        }
+    };
+}
+
+// A name is read in place when its bytes lie in one block and through a copy when they cross
+// into the next (the memory source's blocks are 256 bytes): the same text either way, common
+// names pointing into the common block, and the reader ends where the writer did.
+TEST(BinaryStreamTests, NamesReadAlikeInsideABlockAndAcrossBlocks)
+{
+    for (const char* text : { "a name of some twenty", "Base", "" })
+    {
+        for (size_t pad = 220; pad < 260; ++pad)
+        {
+            Named written;
+            written.padding.resize_initialized(pad, 7);
+            written.name.Assign(text, kMemDefault);
+            const std::vector<uint8_t> bytes = Write(written);
+            Named read;
+            bool failed = true;
+            EXPECT_EQ(bytes.size(), Read(read, bytes, &failed)) << text << " " << pad;
+            EXPECT_FALSE(failed);
+            ASSERT_NE(nullptr, read.name.c_str());
+            EXPECT_STREQ(text, read.name.c_str()) << pad;
+            EXPECT_EQ(written.name.IsHeapCopy(), read.name.IsHeapCopy()) << text;
+        }
+    }
 }
