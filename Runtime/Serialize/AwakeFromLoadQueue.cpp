@@ -179,11 +179,13 @@ void AwakeFromLoadQueue::AwakeRowSortedByID(int rowIndex)
     std::sort(row.begin(), row.end(), [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
 
     ManagedProxyScope proxyScope;
-    // Loaded game objects re-evaluate their active state once the whole group is known.
+    // Loaded game objects re-evaluate their active state once the whole group is known. The
+    // class was recorded on entry: only game objects need their look-up.
     for (const Item& item : row)
     {
-        Object* object = Object::IDToPointer(item.instanceID);
-        if (object != nullptr && object->IsDerivedFrom(GameObject::GetTypeStatic()))
+        if (!item.type->IsDerivedFrom(GameObject::GetTypeStatic()))
+            continue;
+        if (Object* object = Object::IDToPointer(item.instanceID))
             static_cast<GameObject*>(object)->ResetActiveCache();
     }
 
