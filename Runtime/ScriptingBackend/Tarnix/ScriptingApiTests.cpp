@@ -138,6 +138,7 @@ TEST(ScriptingApiTests, ClassLookupAndNesting)
     EXPECT_EQ(Inner::StaticClass(), Scripting::FindClassInAssembly(Tarnix::kGameImageFileName, "Game", "Outer/Inner"));
     EXPECT_EQ(outer, Scripting::GetDeclaringClass(Inner::StaticClass()));
     EXPECT_EQ(nullptr, Scripting::FindClassInAssembly("Missing.dll", "Game", "Outer"));
+    EXPECT_EQ(nullptr, Scripting::FindClassInImage(nullptr, "System", "Object")) << "no image, no classes";
     EXPECT_STREQ("", Scripting::GetClassNamespace(Inner::StaticClass()));
     EXPECT_EQ(nullptr, Scripting::GetClassTypeObject(nullptr));
     EXPECT_EQ(nullptr, Scripting::GetClassFromTypeObject(nullptr));

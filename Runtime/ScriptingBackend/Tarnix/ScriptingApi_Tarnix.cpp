@@ -85,9 +85,10 @@ namespace Scripting
     bool HasParentClass(ScriptingClassPtr klass, ScriptingClassPtr candidateAncestor) { return klass->HasParent(candidateAncestor); }
     bool ClassHasAttribute(ScriptingClassPtr klass, ScriptingClassPtr attributeClass) { return klass->HasAttribute(attributeClass); }
 
+    // No image (corlib before the runtime is up) has no classes: the callers log what is missing.
     ScriptingClassPtr FindClassInImage(ScriptingImagePtr image, const char* nameSpace, const char* name)
     {
-        return image->FindClass(nameSpace, name);
+        return image != nullptr ? image->FindClass(nameSpace, name) : nullptr;
     }
 
     ScriptingClassPtr FindClassInAssembly(const char* assemblyFileName, const char* nameSpace, const char* name)
