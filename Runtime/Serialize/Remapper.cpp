@@ -53,7 +53,7 @@ bool Remapper::FindFileAndLocalID(int32_t instanceID, SerializedObjectIdentifier
     const InstanceTable::const_iterator found = m_InstanceIDs.find(instanceID);
     if (found != m_InstanceIDs.end())
     {
-        outIdentifier = found->second;
+        outIdentifier = found->Identifier();
         return true;
     }
     outIdentifier = SerializedObjectIdentifier{ -1, 0 };
@@ -76,12 +76,12 @@ int32_t Remapper::GetOrCreateInstanceID(const SerializedObjectIdentifier& identi
     if (IsInReservedRange(identifier))
         return m_ReservedFirst + 2 * static_cast<int32_t>(identifier.localIdentifierInFile);
 
-    const std::pair<IdentifierTable::iterator, bool> entry = m_Identifiers.insert(IdentifierEntry(identifier, 0));
+    const std::pair<IdentifierTable::iterator, bool> entry = m_Identifiers.insert(Entry{ identifier.localIdentifierInFile, identifier.serializedFileIndex, 0 });
     if (!entry.second)
-        return entry.first->second;
+        return entry.first->instanceID;
     AdvanceHighestID(2);
-    entry.first->second = m_HighestID;
-    m_InstanceIDs.insert(InstanceEntry(m_HighestID, identifier));
+    entry.first->instanceID = m_HighestID;
+    m_InstanceIDs.insert(*entry.first);
     created = true;
     return m_HighestID;
 }
@@ -91,7 +91,7 @@ void Remapper::RemoveInstanceID(int32_t instanceID)
     InstanceTable::iterator found = m_InstanceIDs.find(instanceID);
     if (found == m_InstanceIDs.end())
         return;
-    m_Identifiers.erase(found->second);
+    m_Identifiers.erase(found->Identifier());
     m_InstanceIDs.erase(found);
     // The last entry gone (every object of the loaded files destroyed): the tables' memory too.
     if (m_InstanceIDs.size() == 0)

@@ -15,7 +15,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 
 struct SerializedObjectIdentifier
 {
@@ -68,37 +67,48 @@ private:
     // The reserved block holds the identifier: arithmetic only for identifiers inside it.
     bool IsInReservedRange(const SerializedObjectIdentifier& identifier) const;
 
-    typedef std::pair<SerializedObjectIdentifier, int32_t> IdentifierEntry;
-    typedef std::pair<int32_t, SerializedObjectIdentifier> InstanceEntry;
+    // One pairing, 16 bytes, held by both tables (each finds it by its own key).
+    struct Entry
+    {
+        int64_t localIdentifier;
+        int32_t serializedFileIndex;
+        int32_t instanceID;
+
+        SerializedObjectIdentifier Identifier() const { return SerializedObjectIdentifier{ serializedFileIndex, localIdentifier }; }
+    };
     struct IdentifierHash
     {
         // Consecutive local identifiers of one file get consecutive home buckets (bits 4 and
         // up), each file's run starting elsewhere.
-        uint32_t operator()(const SerializedObjectIdentifier& identifier) const
+        static uint32_t Of(int32_t serializedFileIndex, int64_t localIdentifier)
         {
-            const uint64_t local = uint64_t(identifier.localIdentifierInFile);
-            return (uint32_t(local) + uint32_t(local >> 32) * 0x85EBCA6Bu + uint32_t(identifier.serializedFileIndex) * 0x9E3779B9u) << 4;
+            const uint64_t local = uint64_t(localIdentifier);
+            return (uint32_t(local) + uint32_t(local >> 32) * 0x85EBCA6Bu + uint32_t(serializedFileIndex) * 0x9E3779B9u) << 4;
         }
-        uint32_t operator()(const IdentifierEntry& entry) const { return (*this)(entry.first); }
+        uint32_t operator()(const SerializedObjectIdentifier& identifier) const { return Of(identifier.serializedFileIndex, identifier.localIdentifierInFile); }
+        uint32_t operator()(const Entry& entry) const { return Of(entry.serializedFileIndex, entry.localIdentifier); }
     };
     struct IdentifierEqual
     {
-        bool operator()(const IdentifierEntry& entry, const SerializedObjectIdentifier& identifier) const { return entry.first == identifier; }
-        bool operator()(const IdentifierEntry& a, const IdentifierEntry& b) const { return a.first == b.first; }
+        bool operator()(const Entry& entry, const SerializedObjectIdentifier& identifier) const
+        {
+            return entry.serializedFileIndex == identifier.serializedFileIndex && entry.localIdentifier == identifier.localIdentifierInFile;
+        }
+        bool operator()(const Entry& a, const Entry& b) const { return a.serializedFileIndex == b.serializedFileIndex && a.localIdentifier == b.localIdentifier; }
     };
     struct InstanceHash
     {
         // IDs come in steps of 2: the ID halved is the home bucket.
         uint32_t operator()(int32_t instanceID) const { return uint32_t(instanceID) << 3; }
-        uint32_t operator()(const InstanceEntry& entry) const { return uint32_t(entry.first) << 3; }
+        uint32_t operator()(const Entry& entry) const { return uint32_t(entry.instanceID) << 3; }
     };
     struct InstanceEqual
     {
-        bool operator()(const InstanceEntry& entry, int32_t instanceID) const { return entry.first == instanceID; }
-        bool operator()(const InstanceEntry& a, const InstanceEntry& b) const { return a.first == b.first; }
+        bool operator()(const Entry& entry, int32_t instanceID) const { return entry.instanceID == instanceID; }
+        bool operator()(const Entry& a, const Entry& b) const { return a.instanceID == b.instanceID; }
     };
-    typedef core::hash_set<IdentifierEntry, IdentifierHash, IdentifierEqual> IdentifierTable;
-    typedef core::hash_set<InstanceEntry, InstanceHash, InstanceEqual> InstanceTable;
+    typedef core::hash_set<Entry, IdentifierHash, IdentifierEqual> IdentifierTable;
+    typedef core::hash_set<Entry, InstanceHash, InstanceEqual> InstanceTable;
 
     IdentifierTable m_Identifiers{ kMemSerialization };
     InstanceTable m_InstanceIDs{ kMemSerialization };
