@@ -9,6 +9,10 @@
 //                      step per read on both sides. World positions are not cached, so a read
 //                      walks every ancestor while the pass takes its parent's matrix; this row
 //                      is the cost of one step, and WorldPositions over it the cost of the walk.
+//                      No change system watches these slots, so the root move raises nothing;
+//                      in a running engine the has-changed system watches every transform and
+//                      the move also walks the subtree to raise its bit (LocalPositionWrites
+//                      times that walk).
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Math/Matrix4x4.h"
