@@ -3,17 +3,19 @@
 //   HashMapHit / HashMapMiss ..... core::hash_map<int, T*> against absl::flat_hash_map<int, T*>:
 //                                  every lookup of n present (or n absent) keys, in a fixed
 //                                  shuffled order
+//   HashMapHitUnrepeated / HashMapMissUnrepeated ... the same, in an order that never repeats
+//                                  (the branch predictor cannot learn the probe paths)
 //   StringSetHit / StringSetMiss . core::string_hash_set against absl::flat_hash_set<std::string>,
 //                                  looked up by string_view (names of 8 to 40 bytes)
 // Which rule costs what: the engine's tables hash with fixed functions (Jenkins' integer hash,
-// xxHash32) and probe one bucket at a time, where abseil keeps one control byte per slot and
-// looks at 16 at once. The int map keeps each stored hash in its bucket beside key and value
-// (the word concurrent readers check); the string set keeps its 4-byte tags in an array of
-// their own. The peers "abseil-jenkins" and "abseil-xxhash32" are abseil's tables with the
-// engine's hash: against them the ratio is the layout's alone. Sizes of 1,000, 10,000 and
-// 100,000 keys put the engine's buckets in L1, L2 and beyond; an int miss reads buckets, where
-// abseil's reads only control bytes (128 KiB for 100,000 keys against 4 MiB of 16-byte
-// buckets; the string set's tags take 1 MiB).
+// xxHash32) and grow at two thirds, so 100,000 int keys take 262,144 buckets (4 MiB of 16-byte
+// buckets and 256 KiB of tags) where abseil's 131,072 slots take 2 MiB. The int map reads a
+// tag byte per bucket, the first six probes of a path at once, and looks at a bucket (stored
+// hash, key and value: the word concurrent readers check) only when its tag matches; the
+// string set keeps its 4-byte tags in an array of their own and probes them one at a time.
+// The peers "abseil-jenkins" and "abseil-xxhash32" are abseil's tables with the engine's hash:
+// against them the ratio is the layout's alone. Sizes of 1,000, 10,000 and 100,000 keys put
+// the engine's tags and buckets in L1, L2 and beyond.
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/StringHash.h"
 #include "Runtime/Core/Containers/hash_map.h"
@@ -109,6 +111,43 @@ namespace
     BENCHMARK(IntLookups<ProjectIntMap, false>)->Name("HashMapMiss/project")->Arg(1000)->Arg(10000)->Arg(100000);
     BENCHMARK(IntLookups<AbseilIntMap, false>)->Name("HashMapMiss/peer-abseil")->Arg(1000)->Arg(10000)->Arg(100000);
     BENCHMARK(IntLookups<AbseilJenkinsIntMap, false>)->Name("HashMapMiss/peer-abseil-jenkins")->Arg(1000)->Arg(10000)->Arg(100000);
+
+    // The same lookups, but each iteration takes the next n keys of a stream of many shuffles of
+    // them (about a million keys), so the order never repeats within reach of the branch
+    // predictor: above, the same n lookups in the same order every iteration let it learn where
+    // each probe path ends, which a program's lookups do not repeat.
+    template<class Map, bool Hit>
+    void IntLookupsUnrepeated(benchmark::State& state)
+    {
+        const size_t n = size_t(state.range(0));
+        const Keys keys(n);
+        Map map;
+        int value = 0;
+        for (int32_t key : keys.present)
+            map.Insert(key, &value);
+        std::vector<int32_t> stream;
+        std::mt19937 random(77);
+        for (size_t copy = 0; copy < std::max<size_t>(1, (size_t(1) << 20) / n); ++copy)
+        {
+            std::vector<int32_t> looked = Hit ? keys.present : keys.absent;
+            std::shuffle(looked.begin(), looked.end(), random);
+            stream.insert(stream.end(), looked.begin(), looked.end());
+        }
+        size_t next = 0;
+        for (auto _ : state)
+        {
+            for (const int32_t* key = stream.data() + next; key != stream.data() + next + n; ++key)
+                benchmark::DoNotOptimize(map.Find(*key));
+            next = next + n == stream.size() ? 0 : next + n;
+        }
+        state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+    }
+    BENCHMARK(IntLookupsUnrepeated<ProjectIntMap, true>)->Name("HashMapHitUnrepeated/project")->Arg(1000)->Arg(10000)->Arg(100000);
+    BENCHMARK(IntLookupsUnrepeated<AbseilIntMap, true>)->Name("HashMapHitUnrepeated/peer-abseil")->Arg(1000)->Arg(10000)->Arg(100000);
+    BENCHMARK(IntLookupsUnrepeated<AbseilJenkinsIntMap, true>)->Name("HashMapHitUnrepeated/peer-abseil-jenkins")->Arg(1000)->Arg(10000)->Arg(100000);
+    BENCHMARK(IntLookupsUnrepeated<ProjectIntMap, false>)->Name("HashMapMissUnrepeated/project")->Arg(1000)->Arg(10000)->Arg(100000);
+    BENCHMARK(IntLookupsUnrepeated<AbseilIntMap, false>)->Name("HashMapMissUnrepeated/peer-abseil")->Arg(1000)->Arg(10000)->Arg(100000);
+    BENCHMARK(IntLookupsUnrepeated<AbseilJenkinsIntMap, false>)->Name("HashMapMissUnrepeated/peer-abseil-jenkins")->Arg(1000)->Arg(10000)->Arg(100000);
 
     // Names like a project's asset and type names: a shared prefix, then a number.
     struct Names

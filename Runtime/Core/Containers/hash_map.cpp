@@ -22,6 +22,20 @@ namespace core
             static_assert(offsetof(NoStorage, emptyTag) == offsetof(NoStorage, empty) + sizeof(bucket), "the tag follows the bucket");
         }
 
+        bucket* LocateOneByOne(bucket* buckets, uint32_t mask, uint32_t hash, uint64_t wanted, uint32_t index, uint32_t step)
+        {
+            const std::atomic<uint8_t>* tags = TagsOf(buckets, mask);
+            const uint8_t wantedTag = TagOf(hash);
+            for (;; index = (index + step++) & mask)
+            {
+                const uint8_t tag = tags[index].load(std::memory_order_acquire);
+                if (tag == wantedTag && buckets[index].hashAndKey.load(std::memory_order_acquire) == wanted)
+                    return &buckets[index];
+                if (tag == kTagEmpty)
+                    return nullptr;
+            }
+        }
+
         int_table::int_table(MemLabelId label)
             : m_Buckets(&s_NoStorage.empty), m_Used(0), m_NeverUsedLeft(0), m_Label(label), m_KeepRetired(false), m_Retired(nullptr)
         {
@@ -39,6 +53,15 @@ namespace core
             free_retired();
         }
 
+        void* int_table::lookup_again(int32_t key) const
+        {
+            void* value;
+            while (!read(key, value))
+            {
+            }
+            return value;
+        }
+
         uint32_t int_table::bucket_count() const
         {
             bucket* buckets = m_Buckets.load(std::memory_order_relaxed);
@@ -49,7 +72,7 @@ namespace core
         {
             bucket* buckets = m_Buckets.load(std::memory_order_relaxed);
             const uint32_t mask = header_of(buckets)->mask;
-            const std::atomic<uint8_t>* tags = tags_of(buckets, mask);
+            const std::atomic<uint8_t>* tags = TagsOf(buckets, mask);
             const uint8_t wantedTag = TagOf(hash);
             const uint64_t wanted = Pack(hash & ~3u, key);
             bucket* deleted = nullptr;
@@ -129,7 +152,7 @@ namespace core
             head->unused = 0;
             head->nextRetired = nullptr;
             bucket* buckets = reinterpret_cast<bucket*>(head + 1);
-            std::atomic<uint8_t>* tags = tags_of(buckets, head->mask);
+            std::atomic<uint8_t>* tags = TagsOf(buckets, head->mask);
             for (uint32_t i = 0; i < bucketCount; ++i)
             {
                 new (&buckets[i].hashAndKey) std::atomic<uint64_t>(Pack(kEmpty, 0));

@@ -9,7 +9,8 @@
 // by the bucket count; probing is triangular (home + 1, + 3, + 6, ...) and stops only at an
 // empty bucket. Behind the buckets (same allocation) lies one tag byte per bucket: seven high
 // bits of the hash for a live bucket, else an empty or deleted marker. Probes read tags and
-// look at a bucket only when its tag matches, so a miss reads one byte a bucket, not sixteen.
+// look at a bucket only when its tag matches, so a miss reads one byte a bucket, not sixteen;
+// a lookup reads the tags of its first six probes at once, so it does not branch per probe.
 // When no never-used bucket is left, an insertion first rebuilds the table: at the same size
 // when twice the live count is below two thirds of the buckets, else at twice the size (64
 // buckets the first time). So a table with storage always keeps an empty bucket. A table
@@ -27,6 +28,10 @@
 #include <cstdint>
 #include <type_traits>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace core
 {
@@ -67,6 +72,7 @@ namespace core
             bool live() const { return stored_hash() < kDeleted; }
         };
         static_assert(sizeof(bucket) == 16, "16-byte buckets");
+        inline std::atomic<uint8_t>* TagsOf(bucket* buckets, uint32_t mask) { return reinterpret_cast<std::atomic<uint8_t>*>(buckets + mask + 1); }
 
         // The untyped table; hash_map<int, V> is its typed face.
         class int_table
@@ -88,6 +94,8 @@ namespace core
             bucket* find(int32_t key) const;
             // The value of key, or null; safe against one concurrent writer.
             void* lookup(int32_t key) const;
+            // lookup() after the key's bucket changed under its value read: reads until one holds.
+            void* lookup_again(int32_t key) const;
             // The bucket of key and whether it was inserted (false: the existing entry, unchanged).
             std::pair<bucket*, bool> insert(int32_t key, void* value);
             void erase(bucket* position);
@@ -113,12 +121,13 @@ namespace core
 
         private:
             static header* header_of(bucket* buckets) { return reinterpret_cast<header*>(buckets) - 1; }
-            static std::atomic<uint8_t>* tags_of(bucket* buckets, uint32_t mask) { return reinterpret_cast<std::atomic<uint8_t>*>(buckets + mask + 1); }
             std::atomic<uint8_t>& tag_of(bucket* position) const
             {
                 bucket* buckets = m_Buckets.load(std::memory_order_relaxed);
-                return tags_of(buckets, header_of(buckets)->mask)[position - buckets];
+                return TagsOf(buckets, header_of(buckets)->mask)[position - buckets];
             }
+            // One read of key's value (null when absent); false when the bucket changed meanwhile.
+            bool read(int32_t key, void*& value) const;
             // The bucket of key, or the first deleted bucket on its probe path, else the empty
             // bucket that ends it; found tells which.
             bucket* probe(int32_t key, uint32_t hash, bool& found) const;
@@ -135,51 +144,96 @@ namespace core
 
         static_assert(sizeof(int_table::header) == 16, "buckets stay 16-byte aligned");
 
+        // The first six probes of a path (home + 0, 1, 3, 6, 10, 15) lie within the sixteen tags
+        // from home: one read of those gives, as masks over the sixteen (bit i: home + i), the
+        // probes whose tag matches and those that are empty. The read only narrows the search;
+        // a bucket's own word decides, so a tag read a moment early or late is harmless.
+        const unsigned kFirstProbes = 0x844Bu;
+        const uint32_t kProbesAfterWindow = 21; // the seventh probe: home + 21, then steps of 7, 8, ...
+        struct probe_window
+        {
+            unsigned matching;
+            unsigned empty;
+        };
+        inline probe_window ReadProbeWindowBytewise(const std::atomic<uint8_t>* tags, uint8_t wantedTag)
+        {
+            probe_window window = { 0, 0 };
+            for (uint32_t step = 0, offset = 0; offset < 16; offset += ++step)
+            {
+                const uint8_t tag = tags[offset].load(std::memory_order_relaxed);
+                window.matching |= unsigned(tag == wantedTag) << offset;
+                window.empty |= unsigned(tag == kTagEmpty) << offset;
+            }
+            return window;
+        }
+#if defined(__SSE2__) && !defined(__SANITIZE_THREAD__)
+        // One vector load: each byte is read once, like the byte-wise loads it stands for
+        // (ThreadSanitizer builds take those, so it sees the readers' atomics).
+        inline probe_window ReadProbeWindow(const std::atomic<uint8_t>* tags, uint8_t wantedTag)
+        {
+            const __m128i window = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tags));
+            const __m128i wanted = _mm_set1_epi32(int(wantedTag * 0x01010101u));
+            const unsigned matching = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(window, wanted)));
+            const unsigned empty = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(window, _mm_set1_epi8(char(kTagEmpty)))));
+            return probe_window{ matching & kFirstProbes, empty & kFirstProbes };
+        }
+#else
+        inline probe_window ReadProbeWindow(const std::atomic<uint8_t>* tags, uint8_t wantedTag) { return ReadProbeWindowBytewise(tags, wantedTag); }
+#endif
+
+        // The bucket holding wanted ({stored hash, key}), or null, probing one bucket at a time
+        // from index on (the probe whose step to the next is step): the rest of a path after
+        // the window, or a whole path that would wrap inside it.
+        bucket* LocateOneByOne(bucket* buckets, uint32_t mask, uint32_t hash, uint64_t wanted, uint32_t index, uint32_t step);
+
+        // The bucket holding wanted, or null. A key never lies beyond an empty bucket of its
+        // path, so any bucket of the window holding wanted is the key's, and an empty probe in
+        // the window ends the search when none does.
+        inline bucket* Locate(bucket* buckets, uint32_t mask, uint32_t hash, uint64_t wanted)
+        {
+            const uint32_t home = HomeOf(hash, mask);
+            if (home + 15 > mask)
+                return LocateOneByOne(buckets, mask, hash, wanted, home, 1);
+            const probe_window window = ReadProbeWindow(TagsOf(buckets, mask) + home, TagOf(hash));
+            for (unsigned candidates = window.matching; candidates != 0; candidates &= candidates - 1)
+            {
+                bucket* at = &buckets[home + uint32_t(__builtin_ctz(candidates))];
+                if (at->hashAndKey.load(std::memory_order_acquire) == wanted)
+                    return at;
+            }
+            if (window.empty != 0)
+                return nullptr;
+            return LocateOneByOne(buckets, mask, hash, wanted, (home + kProbesAfterWindow) & mask, 7);
+        }
+
         // Lookups are inline: they sit on hot paths (the object registry, the type manager).
         inline bucket* int_table::find(int32_t key) const
         {
             bucket* buckets = m_Buckets.load(std::memory_order_acquire);
             const uint32_t mask = header_of(buckets)->mask;
-            const std::atomic<uint8_t>* tags = tags_of(buckets, mask);
             const uint32_t hash = Hash(key);
-            const uint8_t wantedTag = TagOf(hash);
+            bucket* at = Locate(buckets, mask, hash, Pack(hash & ~3u, key));
+            return at != nullptr ? at : buckets + mask + 1;
+        }
+
+        inline bool int_table::read(int32_t key, void*& value) const
+        {
+            bucket* buckets = m_Buckets.load(std::memory_order_seq_cst);
+            const uint32_t hash = Hash(key);
             const uint64_t wanted = Pack(hash & ~3u, key);
-            uint32_t index = HomeOf(hash, mask);
-            for (uint32_t step = 1;; ++step)
-            {
-                const uint8_t tag = tags[index].load(std::memory_order_acquire);
-                if (tag == wantedTag && buckets[index].hashAndKey.load(std::memory_order_acquire) == wanted)
-                    return &buckets[index];
-                if (tag == kTagEmpty)
-                    return buckets + mask + 1;
-                index = (index + step) & mask;
-            }
+            bucket* at = Locate(buckets, header_of(buckets)->mask, hash, wanted);
+            value = nullptr;
+            if (at == nullptr)
+                return true;
+            value = at->value.load(std::memory_order_acquire);
+            // Unchanged around the value read: the value belongs to this key.
+            return at->hashAndKey.load(std::memory_order_relaxed) == wanted;
         }
 
         inline void* int_table::lookup(int32_t key) const
         {
-            bucket* buckets = m_Buckets.load(std::memory_order_seq_cst);
-            const uint32_t mask = header_of(buckets)->mask;
-            const std::atomic<uint8_t>* tags = tags_of(buckets, mask);
-            const uint32_t hash = Hash(key);
-            const uint8_t wantedTag = TagOf(hash);
-            const uint64_t wanted = Pack(hash & ~3u, key);
-            uint32_t index = HomeOf(hash, mask);
-            for (uint32_t step = 1;;)
-            {
-                const uint8_t tag = tags[index].load(std::memory_order_acquire);
-                if (tag == wantedTag && buckets[index].hashAndKey.load(std::memory_order_acquire) == wanted)
-                {
-                    void* value = buckets[index].value.load(std::memory_order_acquire);
-                    // Unchanged around the value read: the value belongs to this key. Else look again.
-                    if (buckets[index].hashAndKey.load(std::memory_order_relaxed) == wanted)
-                        return value;
-                    continue;
-                }
-                if (tag == kTagEmpty)
-                    return nullptr;
-                index = (index + step++) & mask;
-            }
+            void* value;
+            return read(key, value) ? value : lookup_again(key);
         }
     }
 

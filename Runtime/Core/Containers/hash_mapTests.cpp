@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <random>
 #include <vector>
@@ -184,6 +185,13 @@ TEST(hash_mapTests, RandomOperationsAgreeWithStdMap)
         }
     }
     ASSERT_EQ(oracle.size(), map.size());
+    for (int key = -310; key <= 310; ++key)
+    {
+        std::map<int, const char*>::const_iterator expected = oracle.find(key);
+        const char* wanted = expected != oracle.end() ? expected->second : nullptr;
+        EXPECT_EQ(wanted, map.lookup(key)) << key;
+        EXPECT_EQ(wanted != nullptr, map.find(key) != map.end()) << key;
+    }
     size_t visited = 0;
     for (const Map::iterator& entry : map)
     {
@@ -192,6 +200,33 @@ TEST(hash_mapTests, RandomOperationsAgreeWithStdMap)
         ++visited;
     }
     EXPECT_EQ(oracle.size(), visited);
+}
+
+// A lookup reads the tags of its first six probes at once; the vector read and the byte-wise
+// one (ThreadSanitizer builds) must give the same masks, markers and look-alike bytes included.
+TEST(hash_mapTests, ProbeWindowReadsAgreeWithTheByteWiseRead)
+{
+    using namespace core::hash_map_detail;
+    std::mt19937 random(5);
+    const uint8_t kSamples[] = { kTagEmpty, kTagDeleted, 0x00, 0x01, 0x7F, 0x2A, 0x7E };
+    for (int round = 0; round < 2000; ++round)
+    {
+        std::atomic<uint8_t> tags[16];
+        for (std::atomic<uint8_t>& tag : tags)
+            tag.store(kSamples[random() % 7], std::memory_order_relaxed);
+        const uint8_t wanted = round % 2 == 0 ? 0x2A : uint8_t(random() % 128);
+        const probe_window fast = ReadProbeWindow(tags, wanted);
+        const probe_window bytewise = ReadProbeWindowBytewise(tags, wanted);
+        ASSERT_EQ(bytewise.matching, fast.matching) << round;
+        ASSERT_EQ(bytewise.empty, fast.empty) << round;
+        // Only the six probes count: home + 0, 1, 3, 6, 10, 15.
+        EXPECT_EQ(0u, fast.matching & ~0x844Bu);
+        EXPECT_EQ(0u, fast.empty & ~0x844Bu);
+    }
+    std::atomic<uint8_t> allEmpty[16];
+    for (std::atomic<uint8_t>& tag : allEmpty)
+        tag.store(kTagEmpty, std::memory_order_relaxed);
+    EXPECT_EQ(0x844Bu, ReadProbeWindow(allEmpty, 0x2A).empty);
 }
 
 TEST(hash_mapTests, KeptRetiredArraysStayReadableUntilFreed)
