@@ -7,6 +7,7 @@
 //                                  (the branch predictor cannot learn the probe paths)
 //   StringSetHit / StringSetMiss . core::string_hash_set against absl::flat_hash_set<std::string>,
 //                                  looked up by string_view (names of 8 to 40 bytes)
+//   StringSetHitUnrepeated / StringSetMissUnrepeated ... the same, in an order that never repeats
 // Which rule costs what: the engine's tables hash with fixed functions (Jenkins' integer hash,
 // xxHash32) and grow at two thirds, so 100,000 int keys take 262,144 buckets (4 MiB of 16-byte
 // buckets and 256 KiB of tags) where abseil's 131,072 slots take 2 MiB. The int map reads a
@@ -54,6 +55,22 @@ namespace
         std::vector<int32_t> present;
         std::vector<int32_t> absent;
     };
+
+    // Indices 0..n-1 in shuffled runs of n, about a million in all.
+    std::vector<uint32_t> UnrepeatedOrder(size_t n)
+    {
+        std::vector<uint32_t> order;
+        std::vector<uint32_t> run(n);
+        std::mt19937 random(77);
+        for (size_t copy = 0; copy < std::max<size_t>(1, (size_t(1) << 20) / n); ++copy)
+        {
+            for (size_t i = 0; i < n; ++i)
+                run[i] = uint32_t(i);
+            std::shuffle(run.begin(), run.end(), random);
+            order.insert(order.end(), run.begin(), run.end());
+        }
+        return order;
+    }
 
     struct ProjectIntMap
     {
@@ -112,8 +129,8 @@ namespace
     BENCHMARK(IntLookups<AbseilIntMap, false>)->Name("HashMapMiss/peer-abseil")->Arg(1000)->Arg(10000)->Arg(100000);
     BENCHMARK(IntLookups<AbseilJenkinsIntMap, false>)->Name("HashMapMiss/peer-abseil-jenkins")->Arg(1000)->Arg(10000)->Arg(100000);
 
-    // The same lookups, but each iteration takes the next n keys of a stream of many shuffles of
-    // them (about a million keys), so the order never repeats within reach of the branch
+    // The same lookups, but each iteration takes the next n of a stream of many shuffles of them
+    // (about a million lookups), so the order never repeats within reach of the branch
     // predictor: above, the same n lookups in the same order every iteration let it learn where
     // each probe path ends, which a program's lookups do not repeat.
     template<class Map, bool Hit>
@@ -125,19 +142,13 @@ namespace
         int value = 0;
         for (int32_t key : keys.present)
             map.Insert(key, &value);
-        std::vector<int32_t> stream;
-        std::mt19937 random(77);
-        for (size_t copy = 0; copy < std::max<size_t>(1, (size_t(1) << 20) / n); ++copy)
-        {
-            std::vector<int32_t> looked = Hit ? keys.present : keys.absent;
-            std::shuffle(looked.begin(), looked.end(), random);
-            stream.insert(stream.end(), looked.begin(), looked.end());
-        }
+        const std::vector<int32_t>& looked = Hit ? keys.present : keys.absent;
+        const std::vector<uint32_t> stream = UnrepeatedOrder(n);
         size_t next = 0;
         for (auto _ : state)
         {
-            for (const int32_t* key = stream.data() + next; key != stream.data() + next + n; ++key)
-                benchmark::DoNotOptimize(map.Find(*key));
+            for (const uint32_t* at = stream.data() + next; at != stream.data() + next + n; ++at)
+                benchmark::DoNotOptimize(map.Find(looked[*at]));
             next = next + n == stream.size() ? 0 : next + n;
         }
         state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
@@ -218,10 +229,35 @@ namespace
         }
         state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
     }
+    template<class Set, bool Hit>
+    void StringLookupsUnrepeated(benchmark::State& state)
+    {
+        const size_t n = size_t(state.range(0));
+        const Names names(n);
+        Set set;
+        for (const std::string& name : names.present)
+            set.Insert(name);
+        const std::vector<std::string>& looked = Hit ? names.present : names.absent;
+        const std::vector<uint32_t> stream = UnrepeatedOrder(n);
+        size_t next = 0;
+        for (auto _ : state)
+        {
+            for (const uint32_t* at = stream.data() + next; at != stream.data() + next + n; ++at)
+                benchmark::DoNotOptimize(set.Contains(looked[*at]));
+            next = next + n == stream.size() ? 0 : next + n;
+        }
+        state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+    }
     BENCHMARK(StringLookups<ProjectStringSet, true>)->Name("StringSetHit/project")->Arg(1000)->Arg(10000)->Arg(100000);
     BENCHMARK(StringLookups<AbseilStringSet, true>)->Name("StringSetHit/peer-abseil")->Arg(1000)->Arg(10000)->Arg(100000);
     BENCHMARK(StringLookups<AbseilXxh32StringSet, true>)->Name("StringSetHit/peer-abseil-xxhash32")->Arg(1000)->Arg(10000)->Arg(100000);
     BENCHMARK(StringLookups<ProjectStringSet, false>)->Name("StringSetMiss/project")->Arg(1000)->Arg(10000)->Arg(100000);
     BENCHMARK(StringLookups<AbseilStringSet, false>)->Name("StringSetMiss/peer-abseil")->Arg(1000)->Arg(10000)->Arg(100000);
     BENCHMARK(StringLookups<AbseilXxh32StringSet, false>)->Name("StringSetMiss/peer-abseil-xxhash32")->Arg(1000)->Arg(10000)->Arg(100000);
+    BENCHMARK(StringLookupsUnrepeated<ProjectStringSet, true>)->Name("StringSetHitUnrepeated/project")->Arg(1000)->Arg(10000)->Arg(100000);
+    BENCHMARK(StringLookupsUnrepeated<AbseilStringSet, true>)->Name("StringSetHitUnrepeated/peer-abseil")->Arg(1000)->Arg(10000)->Arg(100000);
+    BENCHMARK(StringLookupsUnrepeated<AbseilXxh32StringSet, true>)->Name("StringSetHitUnrepeated/peer-abseil-xxhash32")->Arg(1000)->Arg(10000)->Arg(100000);
+    BENCHMARK(StringLookupsUnrepeated<ProjectStringSet, false>)->Name("StringSetMissUnrepeated/project")->Arg(1000)->Arg(10000)->Arg(100000);
+    BENCHMARK(StringLookupsUnrepeated<AbseilStringSet, false>)->Name("StringSetMissUnrepeated/peer-abseil")->Arg(1000)->Arg(10000)->Arg(100000);
+    BENCHMARK(StringLookupsUnrepeated<AbseilXxh32StringSet, false>)->Name("StringSetMissUnrepeated/peer-abseil-xxhash32")->Arg(1000)->Arg(10000)->Arg(100000);
 }
