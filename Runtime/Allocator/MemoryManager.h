@@ -86,10 +86,15 @@ __attribute__((always_inline)) inline void* AllocateOnCurrentTempStack(size_t si
 }
 
 // False when the block is not on the calling thread's stack (the free needs the whole route).
+// The top block first: it needs no test that it is on the stack.
 __attribute__((always_inline)) inline bool FreeOnCurrentTempStack(void* pointer)
 {
     TempStackState* stack = CurrentTempStack();
-    if (stack == nullptr || !TempStackContains(*stack, pointer))
+    if (stack == nullptr)
+        return false;
+    if (TempStackFreeTop(*stack, pointer))
+        return true;
+    if (!TempStackContains(*stack, pointer))
         return false;
     TempStackFree(*stack, pointer);
     return true;

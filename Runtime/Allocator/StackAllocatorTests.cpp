@@ -100,6 +100,11 @@ TEST_F(StackAllocatorTests, AlignedRequestsAndFreeAll)
         EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % alignment, 0u);
     }
     EXPECT_EQ(m_Stack.GetNumberOfAllocations(), 4);
+    // Alignments above 16 MiB go to the fallback, aligned there.
+    void* huge = m_Stack.Allocate(24, size_t(1) << 25);
+    EXPECT_TRUE(IsOwnedByFallback(huge));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(huge) % (size_t(1) << 25), 0u);
+    m_Stack.Deallocate(huge);
     m_Stack.FreeAll();
     EXPECT_TRUE(m_Stack.IsEmpty());
     EXPECT_EQ(m_Stack.GetNumberOfAllocations(), 0);

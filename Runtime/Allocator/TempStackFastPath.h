@@ -72,14 +72,15 @@ inline void TempStackCountFree(TempStackState& stack, size_t size)
 }
 
 // A block of size bytes at alignment (a power of two) above the top, or null when the rest of
-// the stack is too small. The header keeps 31 bits of size.
+// the stack is too small. The header keeps 31 bits of size; alignments above 16 MiB are left to
+// the fallback, so that the end of the request cannot wrap and one test finds it past the block.
 inline void* TempStackAllocate(TempStackState& stack, size_t size, size_t alignment)
 {
     const uintptr_t mask = static_cast<uintptr_t>(alignment) - 1;
     const uintptr_t p = (reinterpret_cast<uintptr_t>(stack.topEnd) + mask) & ~mask;
     const size_t headerRoom = (sizeof(TempStackHeader) + mask) & ~mask;
     const uintptr_t limit = reinterpret_cast<uintptr_t>(stack.blockEnd);
-    if (size > 0x7FFFFFFF || p >= limit || limit - p < ((size + headerRoom + mask) & ~mask))
+    if (size > 0x7FFFFFFF || mask >= (1u << 24) || p + ((size + headerRoom + mask) & ~mask) > limit)
         return nullptr;
     char* result = reinterpret_cast<char*>(p + headerRoom);
     TempStackHeader* header = TempStackHeaderOf(result);
@@ -89,6 +90,16 @@ inline void* TempStackAllocate(TempStackState& stack, size_t size, size_t alignm
     stack.topEnd = result + size;
     TempStackCountAllocation(stack, size);
     return result;
+}
+
+// Pops the top block (freed) together with the marked blocks under it.
+inline void TempStackPopTop(TempStackState& stack, TempStackHeader* header)
+{
+    char* top = header->previous;
+    while (top != nullptr && (TempStackHeaderOf(top)->sizeAndFreed & 1) != 0)
+        top = TempStackHeaderOf(top)->previous;
+    stack.top = top;
+    stack.topEnd = top != nullptr ? top + (TempStackHeaderOf(top)->sizeAndFreed >> 1) : stack.blockStart;
 }
 
 // Frees a block of the stack (TempStackContains true). A block below the top is only marked;
@@ -101,11 +112,20 @@ inline void TempStackFree(TempStackState& stack, void* pointer)
         return; // already freed, waiting to be popped
     TempStackCountFree(stack, sizeAndFreed >> 1);
     header->sizeAndFreed = sizeAndFreed | 1;
-    if (pointer != stack.top)
-        return;
-    char* top = header->previous;
-    while (top != nullptr && (TempStackHeaderOf(top)->sizeAndFreed & 1) != 0)
-        top = TempStackHeaderOf(top)->previous;
-    stack.top = top;
-    stack.topEnd = top != nullptr ? top + (TempStackHeaderOf(top)->sizeAndFreed >> 1) : stack.blockStart;
+    if (pointer == stack.top)
+        TempStackPopTop(stack, header);
+}
+
+// The commonest free, of the top block: it is on the stack and not freed yet, so neither
+// needs a test. False for any other pointer.
+inline bool TempStackFreeTop(TempStackState& stack, void* pointer)
+{
+    if (pointer != stack.top || pointer == nullptr)
+        return false;
+    TempStackHeader* header = TempStackHeaderOf(pointer);
+    const uint32_t sizeAndFreed = header->sizeAndFreed;
+    TempStackCountFree(stack, sizeAndFreed >> 1);
+    header->sizeAndFreed = sizeAndFreed | 1;
+    TempStackPopTop(stack, header);
+    return true;
 }
