@@ -186,8 +186,8 @@ private:
     typedef std::pair<int32_t, ActivationRecord> QueuedRecord;
     struct QueuedRecordHash
     {
-        uint32_t operator()(int32_t instanceID) const { return uint32_t(instanceID) << 3; }
-        uint32_t operator()(const QueuedRecord& record) const { return uint32_t(record.first) << 3; }
+        uint32_t operator()(int32_t instanceID) const { return InstanceIDHomeBucketHash(instanceID); }
+        uint32_t operator()(const QueuedRecord& record) const { return InstanceIDHomeBucketHash(record.first); }
     };
     struct QueuedRecordEqual
     {

@@ -16,6 +16,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// Instance IDs come in steps of 2; hashed this way, the ID halved is a core::hash_set's home
+// bucket, so records of IDs handed out in a row lie side by side, in ID order.
+inline uint32_t InstanceIDHomeBucketHash(int32_t instanceID) { return uint32_t(instanceID) << 3; }
+
 struct SerializedObjectIdentifier
 {
     int32_t serializedFileIndex = -1;   // -1: none
@@ -98,9 +102,8 @@ private:
     };
     struct InstanceHash
     {
-        // IDs come in steps of 2: the ID halved is the home bucket.
-        uint32_t operator()(int32_t instanceID) const { return uint32_t(instanceID) << 3; }
-        uint32_t operator()(const Entry& entry) const { return uint32_t(entry.instanceID) << 3; }
+        uint32_t operator()(int32_t instanceID) const { return InstanceIDHomeBucketHash(instanceID); }
+        uint32_t operator()(const Entry& entry) const { return InstanceIDHomeBucketHash(entry.instanceID); }
     };
     struct InstanceEqual
     {
