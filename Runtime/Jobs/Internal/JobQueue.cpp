@@ -1072,7 +1072,17 @@ void JobQueue::WorkerLoop(int slot)
     while (m_QuitMode.load(std::memory_order_acquire) != kQuitNow)
     {
         if (ExecuteOneJob())
+        {
+            // Between jobs the worker holds none: it offers its processor here, so that on a
+            // busy host the scheduler switches it out now rather than in the middle of a job,
+            // whose group (and whoever waits for it) would then wait a whole time slice,
+            // milliseconds, for a job of microseconds. It also leaves a scheduling thread that
+            // waits for what it scheduled to run those jobs itself, with lines it holds,
+            // instead of every one travelling to a worker. On an idle processor the call
+            // returns at once.
+            Thread::YieldProcessor();
             continue;
+        }
         if (m_QuitMode.load(std::memory_order_acquire) == kQuitWhenDrained)
             break;
         if (!SpinForWork(idleLoops))
