@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 
 void* LowLevelAllocator::Malloc(size_t size)
 {
@@ -34,4 +35,12 @@ void* LowLevelAllocator::Calloc(size_t count, size_t size)
     if (memory != nullptr)
         memset(memory, 0, count * size);
     return memory;
+}
+
+void LowLevelAllocator::RetainFreedMemory()
+{
+    // Setting either turns the heap's own moving thresholds off, so both are set. 32 MiB is
+    // the largest mapping threshold the heap takes (its arenas grow in 64 MiB stretches).
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargestHeapBlock));
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(kRetainedFreeBytes));
 }

@@ -465,6 +465,7 @@ void MemoryManager::InitializeDefaultAllocators()
 
 void MemoryManager::InitializeMainThreadAllocators()
 {
+    LowLevelAllocator::RetainFreedMemory();
     if (HasArgument("debugallocator"))
         InitializeDebugAllocator();
     else if (!m_IsDebugAllocatorMode)

@@ -601,6 +601,31 @@ TEST(LowLevelAllocatorTests, ReusedBlocksHoldTheirWholeSizeAcrossThreads)
         thread.join();
 }
 
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+TEST(LowLevelAllocatorTests, TheStartedManagerKeepsFreedHeapMemory)
+{
+    // Blocks of 1 MiB come from the heap, not from mappings of their own, and freeing them
+    // leaves the heap's memory in place (the test main started the manager). The sanitizers
+    // bring heaps of their own.
+    constexpr int kBlocks = 40;
+    void* blocks[kBlocks];
+    const struct mallinfo2 before = mallinfo2();
+    for (void*& block : blocks)
+    {
+        block = LowLevelAllocator::Malloc(1 << 20);
+        ASSERT_NE(block, nullptr);
+        memset(block, 1, 1 << 20);
+    }
+    const struct mallinfo2 live = mallinfo2();
+    for (int i = kBlocks - 1; i >= 0; --i)
+        LowLevelAllocator::Free(blocks[i], 1 << 20);
+    const struct mallinfo2 after = mallinfo2();
+    EXPECT_LT(live.hblkhd, before.hblkhd + (1 << 20));
+    EXPECT_GE(after.arena + (1 << 20), live.arena);
+    EXPECT_GE(live.arena, size_t(kBlocks) << 20);
+}
+#endif
+
 TEST(IphoneNewLabelAllocatorTests, OwnershipIsExactAndNeverReadsTheAddress)
 {
     IphoneNewLabelAllocator allocator;
