@@ -14,11 +14,17 @@ namespace AllocatorThreadSlot
             {
                 uint32_t free = ~taken & ((1u << kCount) - 1);
                 if (free == 0)
+                {
+                    g_UsedSlots.fetch_or(1u << kShared, std::memory_order_relaxed);
                     return kShared;
+                }
                 int slot = __builtin_ctz(free);
                 // Acquire: the slot's figures as its previous holder left them.
                 if (s_Taken.compare_exchange_weak(taken, taken | 1u << slot, std::memory_order_acquire, std::memory_order_relaxed))
+                {
+                    g_UsedSlots.fetch_or(1u << slot, std::memory_order_relaxed);
                     return slot;
+                }
             }
         }
 
@@ -29,12 +35,14 @@ namespace AllocatorThreadSlot
                 if (t_Slot >= 0 && t_Slot != kShared)
                     s_Taken.fetch_and(~(1u << t_Slot), std::memory_order_release);
                 // Whatever this thread still frees from here on goes to the shared slot.
+                g_UsedSlots.fetch_or(1u << kShared, std::memory_order_relaxed);
                 t_Slot = kShared;
             }
         };
     }
 
     __thread int t_Slot = -1;
+    std::atomic<uint32_t> g_UsedSlots{0};
 
     int TakeSlot()
     {

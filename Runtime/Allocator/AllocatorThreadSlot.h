@@ -17,6 +17,9 @@ namespace AllocatorThreadSlot
     // The calling thread's slot, or -1 before its first use.
     extern __thread int t_Slot; // __thread: no initialiser to run, one load to read
     int TakeSlot();
+    // Bit s set: slot s has had a thread (the shared one included), so its figures may not be 0.
+    // Set before the thread's first figure; never cleared.
+    extern std::atomic<uint32_t> g_UsedSlots;
 
     // The calling thread's slot: taken on first use, given back when the thread exits.
     inline int Current()

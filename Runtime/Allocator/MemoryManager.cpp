@@ -617,6 +617,15 @@ void* AllocateLabelledAligned(size_t size, MemLabelId label, size_t alignment, c
 
 namespace
 {
+    // A default allocator's small request (alignment 16 or less) that its thread cache could
+    // not serve, reached by a jump: six arguments, all in registers.
+    __attribute__((noinline)) void* AllocateFromDefaultHeap(DefaultAllocator* allocator, size_t size, MemLabelId label, uint32_t options, const char* file, int line)
+    {
+        if (void* memory = allocator->AllocateFromHeap(size))
+            return memory;
+        return GetMemoryManager().Allocate(size, 16, label, options, file, line);
+    }
+
     // The rest of a job label's request after the inline attempt, out of line and reached by a
     // jump, so that the entry point's fast paths need no frame: six arguments in registers,
     // the label's identifier and the options sharing one.
@@ -638,14 +647,16 @@ void* AllocateLabelledRouted(size_t size, size_t alignment, MemLabelId label, ui
     MemoryManager* manager = s_MemoryManager;
     if (__builtin_expect(manager == nullptr, 0))
         return AllocateCreatingManager(size, alignment, label, options, file, line);
-    // The commonest requests first: the default allocators' thread caches, for requests the
-    // route would pass on unchanged (no size 0, alignment rounding to 16).
+    // The commonest requests first: the default allocators' small blocks, for requests the
+    // route would pass on unchanged (no size 0, alignment rounding to 16), from the thread's
+    // cache or else from the heap. A failure takes the whole route (which reports it).
     if (static_cast<uint32_t>(label.identifier) < kMemLabelCount && size - 1 < ThreadBlockCache::kLargestCached && alignment <= 16)
     {
         if (DefaultAllocator* allocator = manager->m_Labels[label.identifier].defaultAllocator)
         {
             if (void* memory = allocator->TryAllocateCached(size))
                 return memory;
+            return AllocateFromDefaultHeap(allocator, size, label, options, file, line);
         }
     }
     return MemoryManager::AllocateUncached(size, alignment, label, options, file, line);
@@ -712,17 +723,40 @@ void FreeLabelledRouted(void* pointer, MemLabelId label)
     MemoryManager* manager = s_MemoryManager;
     if (__builtin_expect(manager == nullptr, 0))
         return FreeCreatingManager(pointer, label);
+    // The default allocators' labels first (never temporary ones).
+    if (static_cast<uint32_t>(label.identifier) < kMemLabelCount)
+    {
+        if (DefaultAllocator* allocator = manager->m_Labels[label.identifier].defaultAllocator)
+        {
+            switch (allocator->TryDeallocateCached(pointer))
+            {
+                case DefaultAllocator::InlineFree::kCached: return;
+                case DefaultAllocator::InlineFree::kToHeap: return MemoryManager::FreeToDefaultHeap(allocator, pointer, label);
+                case DefaultAllocator::InlineFree::kUndecided: break;
+            }
+            return manager->DeallocateRouted(pointer, label);
+        }
+    }
+    return MemoryManager::FreeUncached(pointer, label);
+}
+
+// A live block of a default allocator that its thread cache does not take, reached by a jump.
+__attribute__((noinline)) void MemoryManager::FreeToDefaultHeap(TrelmDefaultAllocator<LowLevelAllocator>* allocator, void* pointer, MemLabelId label)
+{
+    if (!allocator->FreeToHeap(pointer))
+        s_MemoryManager->DeallocateRouted(pointer, label);
+}
+
+// The other labels' frees, out of line and reached by a jump, so that the default allocators'
+// path in the entry point needs no frame.
+__attribute__((noinline)) void MemoryManager::FreeUncached(void* pointer, MemLabelId label)
+{
+    MemoryManager* manager = s_MemoryManager;
     if (FreeOnThreadStack(pointer, label))
         return;
     // As in AllocateLabelledRouted; a start-up block among them needs the whole route.
     if (IsJobLabel(label) && manager->m_IsInitialized && !manager->m_IsDebugAllocatorMode && manager->m_StartupTempBlocks.load(std::memory_order_relaxed) == 0)
         return static_cast<ThreadsafeLinearAllocator*>(manager->m_Labels[label.identifier].allocator)->DeallocateInline(pointer);
-    if (static_cast<uint32_t>(label.identifier) < kMemLabelCount)
-    {
-        DefaultAllocator* allocator = manager->m_Labels[label.identifier].defaultAllocator;
-        if (allocator != nullptr && allocator->TryDeallocateCached(pointer))
-            return;
-    }
     manager->DeallocateRouted(pointer, label);
 }
 

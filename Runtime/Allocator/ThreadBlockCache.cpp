@@ -1,5 +1,6 @@
 #include "Runtime/Allocator/ThreadBlockCache.h"
 
+#include "Runtime/Allocator/AllocatorThreadSlot.h"
 #include "Runtime/Allocator/ShardSpinLock.h"
 
 #include <cstdlib>
@@ -116,6 +117,8 @@ ThreadBlockCache* ThreadBlockCacheOwner::MakeThreadCache()
 {
     if (t_Exited)
         return nullptr;
+    // A thread with a cache has its figures' slot: the cache paths need not ask.
+    AllocatorThreadSlot::Current();
     static thread_local ThreadBlockCacheExit exit;
     (void)exit;
     ThreadBlockCache*& slot = t_Caches[m_Index];

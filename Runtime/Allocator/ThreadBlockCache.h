@@ -42,13 +42,12 @@ struct ThreadBlockCache
 
     std::atomic<uint32_t> counts[kClassCount] = {};
     std::atomic<void*> blocks[kClassCount][kBlocksPerClass] = {};
-    // Lookups the owner's frees may skip: the bitmap leaf it found for a stretch of addresses
-    // (key), good while the shard's version is still the one recorded. Owning thread only.
+    // Walks the owner's frees and registrations may skip: the bitmap leaf it found for a
+    // stretch of addresses (key); leaves stay while their allocator lives. Owning thread only.
     struct LeafEntry
     {
         uintptr_t key = UINTPTR_MAX; // no address's: an unused entry never matches
         const void* leaf = nullptr;
-        uint32_t version = 0;
     };
     static constexpr int kLeafEntries = 16;
     LeafEntry leaves[kLeafEntries];

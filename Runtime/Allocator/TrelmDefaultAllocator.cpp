@@ -9,58 +9,36 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 namespace
 {
-    // Bitmap nodes: children, then the number of live blocks below the node. Children and bits
-    // are atomics because walks without the lock read them while the holder writes; the counts
-    // are only touched under the lock.
+    // Bitmap nodes: children, then the number of non-empty children (of a leaf: set bits).
+    // Children and bits are atomics because walks without the lock read them while the holder
+    // writes; the counts are only touched under the lock.
     template<class Child, int N>
     struct Node
     {
         std::atomic<Child*> children[N];
         int32_t count;
-        static constexpr int kKind = N == 32 ? 1 : 2;
-        void Clear()
-        {
-            for (std::atomic<Child*>& child : children)
-                child.store(nullptr, std::memory_order_release);
-            count = 0;
-        }
     };
     struct Leaf
     {
         std::atomic<uint32_t> bits[16]; // address bits 9..12 pick the word, 4..8 the bit
         int32_t count;
-        static constexpr int kKind = 0;
-        void Clear()
-        {
-            for (std::atomic<uint32_t>& word : bits)
-                word.store(0, std::memory_order_release);
-            count = 0;
-        }
     };
     typedef Node<Leaf, 32> Level3;    // address bits 13..17
     typedef Node<Level3, 128> Level2; // address bits 18..24
-    // Address bits 25..31. Its children are guarded by different shard locks, so the count (of
-    // children; a child stays while it has a live block) changes atomically.
+    // Address bits 25..31. Its children are guarded by different shard locks, so the count
+    // changes atomically.
     struct Level1
     {
         std::atomic<Level2*> children[128];
         std::atomic<int32_t> count;
-        static constexpr int kKind = 3;
-        void Clear()
-        {
-            for (std::atomic<Level2*>& child : children)
-                child.store(nullptr, std::memory_order_release);
-            count.store(0, std::memory_order_relaxed);
-        }
     };
     static_assert(sizeof(Level1) == 1032 && sizeof(Level2) == 1032, "inner node size");
     static_assert(sizeof(Level3) == 264 && sizeof(Leaf) == 68, "lower node size");
     static_assert(offsetof(Leaf, bits) == 0, "LeafBits reads a leaf's words from its start");
-    // Room in front of a node for the link of the kept-nodes list.
-    constexpr size_t kNodeLinkRoom = 16;
 
     template<class T>
     inline T* Load(const std::atomic<T*>& pointer) { return pointer.load(std::memory_order_acquire); }
@@ -73,6 +51,20 @@ namespace
     inline uint32_t HighPart(uintptr_t a) { return static_cast<uint32_t>(static_cast<uint64_t>(a) >> 32); }
 
     const char* const kTrelmDefaultAllocatorFile = "Runtime/Allocator/TrelmDefaultAllocator";
+
+    template<class LowLevel, class NodeType>
+    void FreeTree(NodeType* node)
+    {
+        if (node == nullptr)
+            return;
+        if constexpr (!std::is_same_v<NodeType, Leaf>)
+        {
+            for (auto& child : node->children)
+                FreeTree<LowLevel>(child.load(std::memory_order_relaxed));
+        }
+        node->~NodeType();
+        LowLevel::Free(node, sizeof(NodeType));
+    }
 }
 
 
@@ -86,16 +78,8 @@ template<class LowLevel>
 TrelmDefaultAllocator<LowLevel>::~TrelmDefaultAllocator()
 {
     DetachThreadCaches();
-    for (void*& list : m_FreeNodes)
-    {
-        while (list != nullptr)
-        {
-            void* next;
-            memcpy(&next, list, sizeof(next));
-            LowLevel::Free(list, 0);
-            list = next;
-        }
-    }
+    for (Region& region : m_Regions)
+        FreeTree<LowLevel>(static_cast<Level1*>(region.level1.load(std::memory_order_relaxed)));
 }
 
 template<class LowLevel>
@@ -159,24 +143,12 @@ void TrelmDefaultAllocator<LowLevel>::UnlockAll()
 }
 
 template<class LowLevel>
-void TrelmDefaultAllocator<LowLevel>::BeginNodeRelease(Shard& shard)
-{
-    // Acquire: no store of the release moves before the version turns odd.
-    shard.version.fetch_add(1, std::memory_order_acquire);
-}
-
-template<class LowLevel>
-void TrelmDefaultAllocator<LowLevel>::EndNodeRelease(Shard& shard)
-{
-    shard.version.store(shard.version.load(std::memory_order_relaxed) + 1, std::memory_order_release);
-}
-
-template<class LowLevel>
 int64_t TrelmDefaultAllocator<LowLevel>::SumOverSlots(std::atomic<int64_t> SlotFigures::*figure) const
 {
+    // Slots that never had a thread hold nothing.
     int64_t sum = 0;
-    for (const SlotFigures& slot : m_Slots)
-        sum += (slot.*figure).load(std::memory_order_relaxed);
+    for (uint32_t used = AllocatorThreadSlot::g_UsedSlots.load(std::memory_order_relaxed); used != 0; used &= used - 1)
+        sum += (m_Slots[__builtin_ctz(used)].*figure).load(std::memory_order_relaxed);
     return sum;
 }
 
@@ -190,10 +162,15 @@ __attribute__((noinline)) void* TrelmDefaultAllocator<LowLevel>::RaisePeakReturn
 template<class LowLevel>
 void TrelmDefaultAllocator<LowLevel>::RaisePeak(SlotFigures& slot, int64_t used)
 {
-    // A new high on this slot: the sum may be a new peak.
-    int64_t highest = slot.highestUsedBytes.load(std::memory_order_relaxed);
-    while (used > highest && !slot.highestUsedBytes.compare_exchange_weak(highest, used, std::memory_order_relaxed))
+    // A new high on this slot: the sum may be a new peak. Only the shared slot has other writers.
+    if (&slot != &m_Slots[AllocatorThreadSlot::kShared])
+        slot.highestUsedBytes.store(used, std::memory_order_relaxed);
+    else
     {
+        int64_t highest = slot.highestUsedBytes.load(std::memory_order_relaxed);
+        while (used > highest && !slot.highestUsedBytes.compare_exchange_weak(highest, used, std::memory_order_relaxed))
+        {
+        }
     }
     int64_t total = SumOverSlots(&SlotFigures::usedBytes);
     int64_t peak = m_PeakBytes.load(std::memory_order_relaxed);
@@ -261,8 +238,8 @@ inline typename TrelmDefaultAllocator<LowLevel>::Region* TrelmDefaultAllocator<L
         return &regions[0];
     for (int i = 1; i < kRegionCount; ++i)
     {
-        // Acquire on the high part too: a walk that meets a region taken again after a
-        // level-1 release sees that release's version change.
+        // Acquire on the high part too: it is stored before the level-1 node, which a walk may
+        // have seen first through another region's slot.
         if (regions[i].level1.load(std::memory_order_acquire) != nullptr && static_cast<uint32_t>(regions[i].highPart.load(std::memory_order_acquire)) == highPart)
             return &regions[i];
     }
@@ -273,138 +250,113 @@ template<class LowLevel>
 template<class NodeType>
 NodeType* TrelmDefaultAllocator<LowLevel>::AllocateNode()
 {
-    char* raw = nullptr;
-    AcquireShardLock(m_FreeNodesLock);
-    if (void*& list = m_FreeNodes[NodeType::kKind]; list != nullptr)
-    {
-        raw = static_cast<char*>(list);
-        memcpy(&list, raw, sizeof(list));
-    }
-    m_FreeNodesLock.store(0, std::memory_order_release);
-    NodeType* node;
-    if (raw != nullptr)
-    {
-        node = reinterpret_cast<NodeType*>(raw + kNodeLinkRoom);
-        node->Clear();
-    }
-    else
-    {
-        raw = static_cast<char*>(LowLevel::Calloc(1, kNodeLinkRoom + sizeof(NodeType)));
-        if (raw == nullptr)
-            return nullptr;
-        node = new (raw + kNodeLinkRoom) NodeType();
-    }
-    const int index = AllocatorThreadSlot::Current();
-    AllocatorThreadSlot::Add(m_Slots[index].nodeBytes, static_cast<int64_t>(sizeof(NodeType)), index);
-    return node;
+    void* raw = LowLevel::Calloc(1, sizeof(NodeType));
+    return raw != nullptr ? new (raw) NodeType() : nullptr;
 }
 
 template<class LowLevel>
-template<class NodeType>
-void TrelmDefaultAllocator<LowLevel>::FreeNode(NodeType* node)
+void TrelmDefaultAllocator<LowLevel>::AddNodeBytes(int64_t bytes)
 {
-    char* raw = reinterpret_cast<char*>(node) - kNodeLinkRoom;
-    AcquireShardLock(m_FreeNodesLock);
-    void*& list = m_FreeNodes[NodeType::kKind];
-    memcpy(raw, &list, sizeof(list));
-    list = raw;
-    m_FreeNodesLock.store(0, std::memory_order_release);
     const int index = AllocatorThreadSlot::Current();
-    AllocatorThreadSlot::Add(m_Slots[index].nodeBytes, -static_cast<int64_t>(sizeof(NodeType)), index);
+    AllocatorThreadSlot::Add(m_Slots[index].nodeBytes, bytes, index);
 }
 
 template<class LowLevel>
-typename TrelmDefaultAllocator<LowLevel>::Change TrelmDefaultAllocator<LowLevel>::SetBit(uintptr_t address, bool allLocksHeld)
+typename TrelmDefaultAllocator<LowLevel>::Change TrelmDefaultAllocator<LowLevel>::SetBit(uintptr_t address, bool allLocksHeld, ThreadBlockCache* cache)
 {
-    uint32_t highPart = HighPart(address);
-    Region* region = FindRegion(highPart);
-    bool created1 = false;
-    if (region == nullptr || region->level1.load(std::memory_order_relaxed) == nullptr)
-    {
-        // Taking a free region needs all locks; when none is free, the side table does not.
-        bool regionFree = region != nullptr;
-        for (int i = 1; i < kRegionCount && !regionFree; ++i)
-            regionFree = m_Regions[i].level1.load(std::memory_order_relaxed) == nullptr;
-        if (regionFree && !allLocksHeld)
-            return Change::kNeedsAllLocks;
-        for (int i = 1; i < kRegionCount && region == nullptr; ++i)
-        {
-            if (m_Regions[i].level1.load(std::memory_order_relaxed) == nullptr)
-            {
-                region = &m_Regions[i];
-                region->highPart.store(static_cast<int32_t>(highPart), std::memory_order_release);
-            }
-        }
-        if (region == nullptr)
-        {
-            // Every region is taken: the side table, which locks itself.
-            if (!m_BlocksOutsideRegions.Insert(reinterpret_cast<void*>(address), 0))
-                return Change::kFailed;
-            m_BlocksOutsideRegionsCount.fetch_add(1, std::memory_order_relaxed);
-            return Change::kDoneOutsideRegions;
-        }
-        Level1* made = AllocateNode<Level1>();
-        if (made == nullptr)
-            return Change::kFailed;
-        region->level1.store(made, std::memory_order_release);
-        created1 = true;
-    }
-
-    // Create the path top-down; a failed node allocation leaves the nodes made so far empty,
-    // and they are released again below.
-    Level1* level1 = static_cast<Level1*>(region->level1.load(std::memory_order_relaxed));
-    std::atomic<Level2*>& level2Slot = level1->children[Index1(address)];
-    Level2* level2 = level2Slot.load(std::memory_order_relaxed);
-    bool created2 = false, created3 = false;
-    if (level2 == nullptr && (level2 = AllocateNode<Level2>()) != nullptr)
-    {
-        level2Slot.store(level2, std::memory_order_release);
-        created2 = true;
-    }
-    Level3* level3 = level2 != nullptr ? level2->children[Index2(address)].load(std::memory_order_relaxed) : nullptr;
-    if (level2 != nullptr && level3 == nullptr && (level3 = AllocateNode<Level3>()) != nullptr)
-    {
-        level2->children[Index2(address)].store(level3, std::memory_order_release);
-        created3 = true;
-    }
-    Leaf* leaf = level3 != nullptr ? level3->children[Index3(address)].load(std::memory_order_relaxed) : nullptr;
-    if (level3 != nullptr && leaf == nullptr && (leaf = AllocateNode<Leaf>()) != nullptr)
-        level3->children[Index3(address)].store(leaf, std::memory_order_release);
+    const uintptr_t key = address >> 13;
+    ThreadBlockCache::LeafEntry* entry = cache != nullptr ? &cache->leaves[key % ThreadBlockCache::kLeafEntries] : nullptr;
+    Leaf* leaf = entry != nullptr && entry->key == key ? const_cast<Leaf*>(static_cast<const Leaf*>(entry->leaf)) : nullptr;
     if (leaf == nullptr)
     {
-        // A level-1 node made here (all locks held) may have been met by any shard's walks,
-        // as in ReleaseEmptyLevel1; the nodes below it only by this shard's.
-        Shard* const firstShard = created1 ? &m_Shards[0] : &ShardOf(address);
-        Shard* const endShard = created1 ? m_Shards + kShardCount : firstShard + 1;
-        for (Shard* shard = firstShard; shard != endShard; ++shard)
-            BeginNodeRelease(*shard);
-        if (created3)
+        uint32_t highPart = HighPart(address);
+        Region* region = FindRegion(highPart);
+        if (region == nullptr || region->level1.load(std::memory_order_relaxed) == nullptr)
         {
-            level2->children[Index2(address)].store(nullptr, std::memory_order_release);
-            FreeNode(level3);
+            // Taking a free region needs all locks; when none is free, the side table does not.
+            bool regionFree = region != nullptr;
+            for (int i = 1; i < kRegionCount && !regionFree; ++i)
+                regionFree = m_Regions[i].level1.load(std::memory_order_relaxed) == nullptr;
+            if (regionFree && !allLocksHeld)
+                return Change::kNeedsAllLocks;
+            for (int i = 1; i < kRegionCount && region == nullptr; ++i)
+            {
+                if (m_Regions[i].level1.load(std::memory_order_relaxed) == nullptr)
+                {
+                    region = &m_Regions[i];
+                    region->highPart.store(static_cast<int32_t>(highPart), std::memory_order_release);
+                }
+            }
+            if (region == nullptr)
+            {
+                // Every region is taken: the side table, which locks itself.
+                if (!m_BlocksOutsideRegions.Insert(reinterpret_cast<void*>(address), 0))
+                    return Change::kFailed;
+                m_BlocksOutsideRegionsCount.fetch_add(1, std::memory_order_relaxed);
+                return Change::kDoneOutsideRegions;
+            }
+            Level1* made = AllocateNode<Level1>();
+            if (made == nullptr)
+                return Change::kFailed;
+            region->level1.store(made, std::memory_order_release);
         }
-        if (created2)
+
+        // Make the path top-down; after a failed node allocation the nodes made so far stay,
+        // empty (they count as book-keeping only once they hold something).
+        Level1* level1 = static_cast<Level1*>(region->level1.load(std::memory_order_relaxed));
+        std::atomic<Level2*>& level2Slot = level1->children[Index1(address)];
+        Level2* level2 = level2Slot.load(std::memory_order_relaxed);
+        if (level2 == nullptr)
         {
-            level2Slot.store(nullptr, std::memory_order_release);
-            FreeNode(level2);
+            if ((level2 = AllocateNode<Level2>()) == nullptr)
+                return Change::kFailed;
+            level2Slot.store(level2, std::memory_order_release);
         }
-        if (created1)
+        std::atomic<Level3*>& level3Slot = level2->children[Index2(address)];
+        Level3* level3 = level3Slot.load(std::memory_order_relaxed);
+        if (level3 == nullptr)
         {
-            region->level1.store(nullptr, std::memory_order_release);
-            FreeNode(level1);
+            if ((level3 = AllocateNode<Level3>()) == nullptr)
+                return Change::kFailed;
+            level3Slot.store(level3, std::memory_order_release);
         }
-        for (Shard* shard = firstShard; shard != endShard; ++shard)
-            EndNodeRelease(*shard);
-        return Change::kFailed;
+        std::atomic<Leaf*>& leafSlot = level3->children[Index3(address)];
+        leaf = leafSlot.load(std::memory_order_relaxed);
+        if (leaf == nullptr)
+        {
+            if ((leaf = AllocateNode<Leaf>()) == nullptr)
+                return Change::kFailed;
+            leafSlot.store(leaf, std::memory_order_release);
+        }
+        if (entry != nullptr)
+            *entry = ThreadBlockCache::LeafEntry{ key, leaf };
     }
 
     std::atomic<uint32_t>& word = leaf->bits[WordIndex(address)];
     word.store(word.load(std::memory_order_relaxed) | BitMask(address), std::memory_order_release);
-    ++leaf->count;
-    ++level3->count;
-    if (++level2->count == 1)
-        level1->count.fetch_add(1, std::memory_order_relaxed);
+    if (++leaf->count == 1)
+        CountLeafChange(address, 1);
     return Change::kDone;
+}
+
+template<class LowLevel>
+void TrelmDefaultAllocator<LowLevel>::CountLeafChange(uintptr_t address, int change)
+{
+    Level1* level1 = static_cast<Level1*>(FindRegion(HighPart(address))->level1.load(std::memory_order_relaxed));
+    Level2* level2 = level1->children[Index1(address)].load(std::memory_order_relaxed);
+    Level3* level3 = level2->children[Index2(address)].load(std::memory_order_relaxed);
+    int64_t bytes = static_cast<int64_t>(sizeof(Leaf));
+    if ((level3->count += change) == (change > 0 ? 1 : 0))
+    {
+        bytes += sizeof(Level3);
+        if ((level2->count += change) == (change > 0 ? 1 : 0))
+        {
+            bytes += sizeof(Level2);
+            if (level1->count.fetch_add(change, std::memory_order_relaxed) == (change > 0 ? 0 : 1))
+                bytes += sizeof(Level1);
+        }
+    }
+    AddNodeBytes(change * bytes);
 }
 
 template<class LowLevel>
@@ -417,47 +369,28 @@ bool TrelmDefaultAllocator<LowLevel>::ClearOutsideRegions(uintptr_t address)
 }
 
 template<class LowLevel>
-typename TrelmDefaultAllocator<LowLevel>::Change TrelmDefaultAllocator<LowLevel>::ClearBit(uintptr_t address)
+bool TrelmDefaultAllocator<LowLevel>::ClearBit(uintptr_t address, ThreadBlockCache* cache, uint64_t* header, bool onlyLive)
 {
     // A block recorded outside the regions stays there even when its high part later gets a
     // region of its own.
-    Region* region = FindRegion(HighPart(address));
-    Level1* level1 = region != nullptr ? static_cast<Level1*>(region->level1.load(std::memory_order_relaxed)) : nullptr;
-    Level2* level2 = level1 != nullptr ? level1->children[Index1(address)].load(std::memory_order_relaxed) : nullptr;
-    Level3* level3 = level2 != nullptr ? level2->children[Index2(address)].load(std::memory_order_relaxed) : nullptr;
-    Leaf* leaf = level3 != nullptr ? level3->children[Index3(address)].load(std::memory_order_relaxed) : nullptr;
+    Leaf* leaf = const_cast<Leaf*>(static_cast<const Leaf*>(cache != nullptr ? FindLeafCached(address, *cache) : FindLeaf(address)));
     std::atomic<uint32_t>* word = leaf != nullptr ? &leaf->bits[WordIndex(address)] : nullptr;
-    if (word == nullptr || (word->load(std::memory_order_relaxed) & BitMask(address)) == 0)
-        return ClearOutsideRegions(address) ? Change::kDone : Change::kFailed;
-
+    const bool inRegions = word != nullptr && (word->load(std::memory_order_relaxed) & BitMask(address)) != 0;
+    // A recorded block's memory is the allocator's while the lock is held: its header is safe to read.
+    if (!inRegions && !(m_BlocksOutsideRegionsCount.load(std::memory_order_relaxed) != 0 && m_BlocksOutsideRegions.Find(reinterpret_cast<void*>(address))))
+        return false;
+    if (header != nullptr)
+    {
+        *header = LoadHeader(reinterpret_cast<const void*>(address));
+        if (onlyLive && IsCachedHeader(*header))
+            return false;
+    }
+    if (!inRegions)
+        return ClearOutsideRegions(address);
     word->store(word->load(std::memory_order_relaxed) & ~BitMask(address), std::memory_order_release);
-    if (leaf->count > 1)
-    {
-        // The leaf keeps a block, so its parents do too.
-        --leaf->count;
-        --level3->count;
-        --level2->count;
-        return Change::kDone;
-    }
-    Shard& shard = ShardOf(address);
-    BeginNodeRelease(shard);
-    level3->children[Index3(address)].store(nullptr, std::memory_order_release);
-    FreeNode(leaf);
-    if (--level3->count == 0)
-    {
-        level2->children[Index2(address)].store(nullptr, std::memory_order_release);
-        FreeNode(level3);
-    }
-    Change change = Change::kDone;
-    if (--level2->count == 0)
-    {
-        level1->children[Index1(address)].store(nullptr, std::memory_order_release);
-        FreeNode(level2);
-        if (level1->count.fetch_sub(1, std::memory_order_relaxed) == 1)
-            change = Change::kLevel1Emptied;
-    }
-    EndNodeRelease(shard);
-    return change;
+    if (--leaf->count == 0)
+        CountLeafChange(address, -1);
+    return true;
 }
 
 template<class LowLevel>
@@ -480,42 +413,25 @@ inline bool TrelmDefaultAllocator<LowLevel>::TestBit(uintptr_t address) const
 }
 
 template<class LowLevel>
-bool TrelmDefaultAllocator<LowLevel>::TestBitUnlocked(uintptr_t address, bool& found) const
+__attribute__((always_inline)) inline const void* TrelmDefaultAllocator<LowLevel>::FindLeafCached(uintptr_t address, ThreadBlockCache& cache) const
 {
-    const Shard& shard = ShardOf(address);
-    const uint32_t version = shard.version.load(std::memory_order_acquire);
-    if (version & 1)
-        return false;
-    // The walk's loads are acquires, so the version is read again after them; nodes and bits
-    // are stored with release, so a walk that saw a release's stores sees the odd version.
-    found = TestBit(address);
-    return shard.version.load(std::memory_order_relaxed) == version;
-}
-
-template<class LowLevel>
-__attribute__((always_inline)) inline bool TrelmDefaultAllocator<LowLevel>::TestBitUnlockedCached(uintptr_t address, ThreadBlockCache& cache, bool& found) const
-{
-    const Shard& shard = ShardOf(address);
-    const uint32_t version = shard.version.load(std::memory_order_acquire);
-    if (version & 1)
-        return false;
     // A leaf covers 8 KiB (address bits 13 and up pick it).
     const uintptr_t key = address >> 13;
     ThreadBlockCache::LeafEntry& entry = cache.leaves[key % ThreadBlockCache::kLeafEntries];
-    const Leaf* leaf;
-    if (entry.leaf != nullptr && entry.key == key && entry.version == version)
-        leaf = static_cast<const Leaf*>(entry.leaf);
-    else
-    {
-        leaf = static_cast<const Leaf*>(FindLeaf(address));
-        // Recorded under the version read before the walk: should the walk have met a
-        // release, that version is gone and the entry never matches.
-        if (leaf != nullptr)
-            entry = ThreadBlockCache::LeafEntry{ key, leaf, version };
-    }
-    found = (leaf != nullptr && (leaf->bits[WordIndex(address)].load(std::memory_order_acquire) & BitMask(address)) != 0)
+    if (entry.key == key)
+        return entry.leaf;
+    const void* leaf = FindLeaf(address);
+    if (leaf != nullptr)
+        entry = ThreadBlockCache::LeafEntry{ key, leaf };
+    return leaf;
+}
+
+template<class LowLevel>
+__attribute__((always_inline)) inline bool TrelmDefaultAllocator<LowLevel>::TestBitCached(uintptr_t address, ThreadBlockCache& cache) const
+{
+    const Leaf* leaf = static_cast<const Leaf*>(FindLeafCached(address, cache));
+    return (leaf != nullptr && (leaf->bits[WordIndex(address)].load(std::memory_order_acquire) & BitMask(address)) != 0)
         || (m_BlocksOutsideRegionsCount.load(std::memory_order_relaxed) != 0 && m_BlocksOutsideRegions.Find(reinterpret_cast<void*>(address)));
-    return shard.version.load(std::memory_order_relaxed) == version;
 }
 
 template<class LowLevel>
@@ -523,25 +439,6 @@ bool TrelmDefaultAllocator<LowLevel>::IsLiveLocked(uintptr_t address) const
 {
     // A recorded block's memory is the allocator's while the lock is held: its header is safe to read.
     return TestBit(address) && !IsCachedHeader(LoadHeader(reinterpret_cast<const void*>(address)));
-}
-
-template<class LowLevel>
-void TrelmDefaultAllocator<LowLevel>::ReleaseEmptyLevel1(uintptr_t address)
-{
-    // The node may have gained a child, or been replaced, since its shard lock was left.
-    LockAll();
-    Region* region = FindRegion(HighPart(address));
-    Level1* level1 = region != nullptr ? static_cast<Level1*>(region->level1.load(std::memory_order_relaxed)) : nullptr;
-    if (level1 != nullptr && level1->count.load(std::memory_order_relaxed) == 0)
-    {
-        for (Shard& shard : m_Shards)
-            BeginNodeRelease(shard);
-        region->level1.store(nullptr, std::memory_order_release);
-        FreeNode(level1);
-        for (Shard& shard : m_Shards)
-            EndNodeRelease(shard);
-    }
-    UnlockAll();
 }
 
 template<class LowLevel>
@@ -561,9 +458,9 @@ size_t TrelmDefaultAllocator<LowLevel>::NodeBytesKeptByCaches(uintptr_t* blocks,
     std::sort(blocks, blocks + n);
     n = static_cast<size_t>(std::unique(blocks, blocks + n) - blocks);
 
-    // A leaf, level-3 or level-2 node is kept only by caches when every block below it is a
-    // cached one; a level-1 node when each of its children is such a level-2 node. The blocks
-    // are sorted, so each node's blocks lie side by side.
+    // A leaf is kept only by caches when each of its bits is a cached block's, a node above
+    // when each of its non-empty children is kept only by caches. The blocks are sorted, so
+    // each node's blocks lie side by side.
     size_t kept = 0;
     size_t level2Kept = 0; // level-2 nodes kept only by caches, one address each at the front
     for (size_t i = 0; i < n;)
@@ -574,14 +471,14 @@ size_t TrelmDefaultAllocator<LowLevel>::NodeBytesKeptByCaches(uintptr_t* blocks,
         size_t end2 = i;
         while (end2 < n && blocks[end2] >> 25 == a >> 25)
             ++end2;
+        int32_t level3Kept = 0;
         for (size_t j = i; j < end2;)
         {
             size_t end3 = j;
             while (end3 < end2 && blocks[end3] >> 18 == blocks[j] >> 18)
                 ++end3;
             const Level3* level3 = level2->children[Index2(blocks[j])].load(std::memory_order_relaxed);
-            if (static_cast<size_t>(level3->count) == end3 - j)
-                kept += sizeof(Level3);
+            int32_t leavesKept = 0;
             for (size_t k = j; k < end3;)
             {
                 size_t endLeaf = k;
@@ -589,12 +486,20 @@ size_t TrelmDefaultAllocator<LowLevel>::NodeBytesKeptByCaches(uintptr_t* blocks,
                     ++endLeaf;
                 const Leaf* leaf = level3->children[Index3(blocks[k])].load(std::memory_order_relaxed);
                 if (static_cast<size_t>(leaf->count) == endLeaf - k)
+                {
                     kept += sizeof(Leaf);
+                    ++leavesKept;
+                }
                 k = endLeaf;
+            }
+            if (level3->count == leavesKept)
+            {
+                kept += sizeof(Level3);
+                ++level3Kept;
             }
             j = end3;
         }
-        if (static_cast<size_t>(level2->count) == end2 - i)
+        if (level2->count == level3Kept)
         {
             kept += sizeof(Level2);
             blocks[level2Kept++] = a; // behind i: already read
@@ -618,16 +523,17 @@ size_t TrelmDefaultAllocator<LowLevel>::NodeBytesKeptByCaches(uintptr_t* blocks,
 template<class LowLevel>
 bool TrelmDefaultAllocator<LowLevel>::RegisterBlock(uintptr_t address, size_t size)
 {
+    ThreadBlockCache* cache = ExistingThreadCache();
     Shard& shard = ShardOf(address);
     Lock(shard);
-    Change change = SetBit(address, false);
+    Change change = SetBit(address, false, cache);
     Unlock(shard);
 
     if (change == Change::kNeedsAllLocks)
     {
         // A new region or level-1 node: the one change that other shards' walks can see.
         LockAll();
-        change = SetBit(address, true);
+        change = SetBit(address, true, cache);
         UnlockAll();
     }
     // Logged outside the locks: logging allocates.
@@ -647,29 +553,22 @@ template<class LowLevel>
 bool TrelmDefaultAllocator<LowLevel>::UnregisterAndFree(void* pointer, bool countIt)
 {
     uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
+    // Blocks waiting in caches are handed back by the registry on other threads too: their
+    // own thread's leaf entries are not this thread's to use.
+    ThreadBlockCache* cache = countIt ? ExistingThreadCache() : nullptr;
     Shard& shard = ShardOf(address);
     Lock(shard);
     // A cached block is not live: freeing it again is refused. The header is still the
     // block's while the lock is held.
-    if (countIt && HasThreadCaches() && !IsLiveLocked(address))
-    {
-        Unlock(shard);
+    uint64_t header;
+    const bool cleared = ClearBit(address, cache, &header, countIt && HasThreadCaches());
+    Unlock(shard);
+    if (!cleared)
         return false;
-    }
-    Change change = ClearBit(address);
-    if (change == Change::kFailed)
-    {
-        Unlock(shard);
-        return false;
-    }
     size_t size, padding;
     ReadHeader(pointer, size, padding);
-    Unlock(shard);
-
     if (countIt)
         CountBlock(-1, -static_cast<int64_t>(size));
-    if (change == Change::kLevel1Emptied)
-        ReleaseEmptyLevel1(address);
     LowLevel::Free(static_cast<char*>(pointer) - 8 - padding, 0);
     return true;
 }
@@ -691,13 +590,23 @@ void* TrelmDefaultAllocator<LowLevel>::Allocate(size_t size, size_t alignment)
         alignment = 16;
     if (alignment == 16 && size <= ThreadBlockCache::kLargestCached && CurrentThreadCache() != nullptr)
     {
-        AllocatorThreadSlot::Current(); // the inline step needs the slot
         if (void* pointer = TryAllocateCached(size))
             return pointer;
     }
     const size_t request = alignment <= SIZE_MAX - 7 ? SystemRequest(size, alignment + 7) : 0;
-    if (request == 0)
-        return nullptr;
+    return request != 0 ? AllocateRecorded(size, alignment, request) : nullptr;
+}
+
+template<class LowLevel>
+void* TrelmDefaultAllocator<LowLevel>::AllocateFromHeap(size_t size)
+{
+    CurrentThreadCache(); // its leaf entries spare the registration's walk
+    return AllocateRecorded(size, 16, SystemRequest(size, 16 + 7));
+}
+
+template<class LowLevel>
+void* TrelmDefaultAllocator<LowLevel>::AllocateRecorded(size_t size, size_t alignment, size_t request)
+{
     void* base = LowLevel::Malloc(request);
     if (base == nullptr)
         return nullptr;
@@ -715,10 +624,9 @@ __attribute__((always_inline)) inline typename TrelmDefaultAllocator<LowLevel>::
 {
     const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
     ThreadBlockCache* cache = CurrentThreadCache();
-    bool found;
-    if (cache == nullptr || !TestBitUnlockedCached(address, *cache, found))
+    if (cache == nullptr)
         return CacheFree::kUndecided;
-    if (!found)
+    if (!TestBitCached(address, *cache))
         return CacheFree::kNotLive;
     // Recorded, so the header is the block's (unless it is being freed twice at once).
     const uint64_t header = LoadHeader(pointer);
@@ -795,11 +703,10 @@ void* TrelmDefaultAllocator<LowLevel>::Reallocate(void* pointer, size_t size, si
         return result;
     }
 
-    Change change = ClearBit(address);
+    // The old block may be the heap's again: its header is not read.
+    ClearBit(address, ExistingThreadCache(), nullptr, false);
     Unlock(oldShard);
     CountBlock(-1, -static_cast<int64_t>(oldSize));
-    if (change == Change::kLevel1Emptied)
-        ReleaseEmptyLevel1(address);
     if (!RegisterBlock(reinterpret_cast<uintptr_t>(result), size))
     {
         LowLevel::Free(base, request);

@@ -14,14 +14,16 @@
 //
 // Locking: the bitmap below the level-1 nodes is split over 16 shards by address bits 25..28
 // (32 MiB stretches; each heap arena of the system lies in its own), each behind a spin lock,
-// so threads working in different arenas do not meet. Regions and level-1 nodes change
-// (rarely) only under all 16 locks. Nodes are read without locks too: a shard's version is
-// odd while one of its nodes is being freed, and freed nodes are kept for reuse (never handed
-// back to the heap while the allocator lives), so such a read is safe and is checked against
-// the version afterwards.
+// so threads working in different arenas do not meet. Regions and level-1 nodes are made
+// (rarely) only under all 16 locks. A node stays in the tree from when it is made until the
+// allocator is destroyed, so walks without a lock are always safe: a node counts its non-empty
+// children (a leaf its set bits), and only while that count is not 0 does it count as
+// book-keeping bytes, as if it had been freed and made again.
 //
 // Thread caches: a thread keeps small blocks it frees (ThreadBlockCache) and hands them out to
-// its own next requests of the same size class without touching the bitmap. Such a block stays
+// its own next requests of the same size class without touching the bitmap. The cache also
+// remembers the bitmap leaves of the stretches the thread last worked in, so that its frees and
+// registrations skip the walk. Such a block stays
 // recorded in the bitmap, but its header's size field is all ones, so it is not a live block:
 // ownership answers, the figures and the book-keeping bytes (which leave out the nodes that
 // only cached blocks keep) are what they would be had it gone back to the heap. Every system
@@ -60,12 +62,22 @@ public:
     bool TryDeallocate(void* pointer) override;
     // The common cases of Allocate(size, 16) and TryDeallocate without a virtual call, for the
     // memory manager's route: a block of the calling thread's cache (size 1 to
-    // kLargestCached), or null when its class has none or the thread has no cache or slot yet
-    // (Allocate makes them); true when the freed block went into the cache, false when the
-    // full TryDeallocate must decide (the inline free only takes the bitmap leaf from the
-    // cache's entries: a walk, a full class or anything unusual is left to it).
+    // kLargestCached), or null when its class has none or the thread has no cache yet
+    // (Allocate makes it). The free only takes the bitmap leaf from the cache's entries: a
+    // walk or anything unusual is left to the full TryDeallocate.
+    enum class InlineFree
+    {
+        kCached,   // the block waits in the cache
+        kToHeap,   // a live block the cache does not take (a full class, or larger): FreeToHeap
+        kUndecided // TryDeallocate decides
+    };
     inline void* TryAllocateCached(size_t size);
-    inline bool TryDeallocateCached(void* pointer);
+    inline InlineFree TryDeallocateCached(void* pointer);
+    // Frees a block TryDeallocateCached found live; false when it no longer is.
+    bool FreeToHeap(void* pointer) { return UnregisterAndFree(pointer, true); }
+    // Allocate(size, 16) for sizes 1 to kLargestCached when TryAllocateCached had nothing: a
+    // new block of the system heap.
+    void* AllocateFromHeap(size_t size);
     // Reallocate(pointer, size, 16) the same way: a live block found as the inline free finds
     // it, moved into a block of the thread's cache (size 1 to kLargestCached) and freed; null
     // when either step is not to be had inline (Reallocate decides).
@@ -96,7 +108,6 @@ private:
     struct alignas(64) Shard
     {
         std::atomic<uint32_t> lock{0};
-        std::atomic<uint32_t> version{0}; // odd while a node of the shard is being freed
     };
 
     // The figures of one thread slot (AllocatorThreadSlot).
@@ -108,14 +119,13 @@ private:
         std::atomic<int64_t> nodeBytes{0};
     };
 
-    // What the bitmap walk found for a block.
+    // What recording a block came to.
     enum class Change
     {
-        kDone,               // recorded or forgotten
-        kDoneOutsideRegions, // recorded in the side table (setting)
-        kNeedsAllLocks,      // a region or level-1 node must be made first (setting)
-        kFailed,             // no memory for a node (setting), or no such block (clearing)
-        kLevel1Emptied       // forgotten, and the level-1 node lost its last child
+        kDone,               // recorded
+        kDoneOutsideRegions, // recorded in the side table
+        kNeedsAllLocks,      // a region or level-1 node must be made first
+        kFailed              // no memory for a node
     };
 
     static void* WriteHeader(void* systemBlock, size_t padding, size_t size);
@@ -142,44 +152,49 @@ private:
     static void Unlock(Shard& shard) { shard.lock.store(0, std::memory_order_release); }
     void LockAll();
     void UnlockAll();
-    static void BeginNodeRelease(Shard& shard);
-    static void EndNodeRelease(Shard& shard);
 
-    // The bitmap, with the address's shard lock held (all locks where said).
-    Change SetBit(uintptr_t address, bool allLocksHeld);
-    Change ClearBit(uintptr_t address);
+    // The bitmap, with the address's shard lock held (all locks where said). cache (may be
+    // null) is the calling thread's, whose leaf entries spare the walk and learn its result.
+    Change SetBit(uintptr_t address, bool allLocksHeld, ThreadBlockCache* cache);
+    // False when the address is not recorded. header (may be null: then the block's memory is
+    // not read) receives the block's header; with onlyLive, a block waiting in a cache is
+    // refused too.
+    bool ClearBit(uintptr_t address, ThreadBlockCache* cache, uint64_t* header, bool onlyLive);
+    // A leaf's first bit came or its last one went: its parents' counts and the book-keeping.
+    void CountLeafChange(uintptr_t address, int change);
     bool TestBit(uintptr_t address) const;
     // The leaf holding the address's bit inside the regions; null when there is none.
     const void* FindLeaf(uintptr_t address) const;
-    // TestBit without the lock; false when the walk met a node release and must be redone.
-    bool TestBitUnlocked(uintptr_t address, bool& found) const;
-    // The same, taking the leaf from the thread cache's entries when the shard has not
-    // released a node since it was recorded there (a node is only freed under a version
-    // change), and recording the leaf a walk finds.
-    bool TestBitUnlockedCached(uintptr_t address, ThreadBlockCache& cache, bool& found) const;
+    // The same through the cache's entries, recording what a walk finds.
+    const void* FindLeafCached(uintptr_t address, ThreadBlockCache& cache) const;
+    // TestBit without the lock, through the cache's leaf entries.
+    bool TestBitCached(uintptr_t address, ThreadBlockCache& cache) const;
     // Ownership under the shard lock: recorded and not waiting in a cache.
     bool IsLiveLocked(uintptr_t address) const;
     bool ClearOutsideRegions(uintptr_t address);
     Region* FindRegion(uint32_t highPart) const;
 
-    // A live block found through the calling thread's cache's leaf entries only (no walk), with
-    // the cache, the thread's slot and the block's header; false leaves it to the full paths.
+    // A recorded block found through the calling thread's cache's leaf entries only (no walk),
+    // with the cache, the thread's slot and the block's header (which may be a cached block's);
+    // false leaves it to the full paths.
     inline bool FindLiveCached(const void* pointer, ThreadBlockCache*& cache, int& slot, uint64_t& header) const;
     // A free through the calling thread's cache (pointer non-null and 16-aligned).
     enum class CacheFree
     {
         kCached,    // the block waits in the cache
         kNotLive,   // not a live block of this allocator
-        kUndecided  // no cache, a walk that met a node release, too large, or a full class
+        kUndecided  // no cache, too large, or a full class
     };
     CacheFree FreeToCache(void* pointer);
 
     // Records a new block, taking the locks it needs; false when a node could not be made.
     bool RegisterBlock(uintptr_t address, size_t size);
-    // Frees a level-1 node whose last child went, under all locks.
-    void ReleaseEmptyLevel1(uintptr_t address);
-    // Forgets a block and gives it back to the heap; false when it is not recorded.
+    // A system block of request bytes for size bytes at alignment, recorded; null on failure.
+    void* AllocateRecorded(size_t size, size_t alignment, size_t request);
+    // Forgets a block and gives it back to the heap; false when it is not recorded (or, with
+    // countIt, not live: a block freed into a cache before is refused).
     bool UnregisterAndFree(void* pointer, bool countIt);
+
     // A cache entry: the block's address, bit 0 its header's padding bit.
     void ReleaseCachedBlock(void* entry) override;
     // Bytes of the nodes that only blocks waiting in thread caches keep, with all locks held;
@@ -192,14 +207,12 @@ private:
     __attribute__((returns_nonnull)) void* RaisePeakReturning(SlotFigures& slot, int64_t used, void* pointer);
     int64_t SumOverSlots(std::atomic<int64_t> SlotFigures::*figure) const;
 
-    // A zeroed bitmap node, counted as bookkeeping; null when out of memory. Freed nodes are
-    // kept for reuse (lock-free readers may still be looking at them).
-    template<class NodeType> NodeType* AllocateNode();
-    template<class NodeType> void FreeNode(NodeType* node);
+    // A zeroed bitmap node; null when out of memory. It stays in the tree until the
+    // destructor frees it.
+    template<class NodeType> static NodeType* AllocateNode();
+    void AddNodeBytes(int64_t bytes);
 
     Region m_Regions[kRegionCount] = {};
-    std::atomic<uint32_t> m_FreeNodesLock{0};
-    void* m_FreeNodes[4] = {}; // kept nodes per kind, linked through the word in front
     mutable Shard m_Shards[kShardCount];
     BlockOwnershipSet m_BlocksOutsideRegions;
     std::atomic<size_t> m_BlocksOutsideRegionsCount{0};
@@ -224,9 +237,10 @@ inline void TrelmDefaultAllocator<LowLevel>::CountBlock(int64_t blocks, int64_t 
 template<class LowLevel>
 __attribute__((always_inline)) inline void* TrelmDefaultAllocator<LowLevel>::TryAllocateCached(size_t size)
 {
+    // A thread with a cache has a slot (MakeThreadCache takes it).
     const int slot = AllocatorThreadSlot::t_Slot;
     ThreadBlockCache* cache = ExistingThreadCache();
-    if (slot < 0 || cache == nullptr)
+    if (cache == nullptr)
         return nullptr;
     void* entry = cache->Pop(ThreadBlockCache::ClassFor(size));
     if (entry == nullptr)
@@ -253,39 +267,41 @@ __attribute__((always_inline)) inline bool TrelmDefaultAllocator<LowLevel>::Find
     const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
     slot = AllocatorThreadSlot::t_Slot;
     cache = ExistingThreadCache();
-    if (cache == nullptr || slot < 0 || address == 0 || (address & 15) != 0)
+    if (cache == nullptr || (address & 15) != 0)
         return false;
-    // TestBitUnlockedCached when the leaf entry matches (entries hold even versions only).
-    const Shard& shard = ShardOf(address);
-    const uint32_t version = shard.version.load(std::memory_order_acquire);
+    // TestBitCached when the leaf entry matches. Null never does: no block lies in the first
+    // 8 KiB of the address space, so no entry has key 0.
     const uintptr_t key = address >> 13;
     const ThreadBlockCache::LeafEntry& leafEntry = cache->leaves[key % ThreadBlockCache::kLeafEntries];
-    if (leafEntry.key != key || leafEntry.version != version)
+    if (leafEntry.key != key)
         return false;
     const uint32_t bits = LeafBits(leafEntry.leaf)[(address >> 9) & 15].load(std::memory_order_acquire);
-    if (((bits >> ((address >> 4) & 31)) & 1) == 0 || shard.version.load(std::memory_order_relaxed) != version)
+    if (((bits >> ((address >> 4) & 31)) & 1) == 0)
         return false;
-    // Recorded, so the header is the block's; a cached block's (size field all ones) is not live.
+    // Recorded, so the header is the block's. A cached block's (size field all ones) is not
+    // live: it is left to the callers, whose size tests send it on to the full paths.
     header = LoadHeader(pointer);
-    return !IsCachedHeader(header);
+    return true;
 }
 
 template<class LowLevel>
-__attribute__((always_inline)) inline bool TrelmDefaultAllocator<LowLevel>::TryDeallocateCached(void* pointer)
+__attribute__((always_inline)) inline typename TrelmDefaultAllocator<LowLevel>::InlineFree TrelmDefaultAllocator<LowLevel>::TryDeallocateCached(void* pointer)
 {
     ThreadBlockCache* cache;
     int slot;
     uint64_t header;
     if (!FindLiveCached(pointer, cache, slot, header))
-        return false;
+        return InlineFree::kUndecided;
     const size_t size = static_cast<size_t>(header >> 1);
-    if (size > ThreadBlockCache::kLargestCached || !cache->Push(ThreadBlockCache::ClassFor(size), reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(pointer) | (header & 1))))
-        return false;
+    if (size > ThreadBlockCache::kLargestCached)
+        return IsCachedHeader(header) ? InlineFree::kUndecided : InlineFree::kToHeap;
+    if (!cache->Push(ThreadBlockCache::ClassFor(size), reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(pointer) | (header & 1))))
+        return InlineFree::kToHeap;
     StoreHeader(pointer, UINT64_MAX << 1 | (header & 1));
     SlotFigures& figures = m_Slots[slot];
     AllocatorThreadSlot::Add(figures.blocks, int64_t(-1), slot);
     AllocatorThreadSlot::Add(figures.usedBytes, -static_cast<int64_t>(size), slot);
-    return true;
+    return InlineFree::kCached;
 }
 
 template<class LowLevel>
@@ -297,7 +313,7 @@ __attribute__((always_inline)) inline void* TrelmDefaultAllocator<LowLevel>::Try
     if (!FindLiveCached(pointer, cache, slot, header))
         return nullptr;
     const size_t oldSize = static_cast<size_t>(header >> 1);
-    if (oldSize > ThreadBlockCache::kLargestCached)
+    if (oldSize > ThreadBlockCache::kLargestCached) // a cached block's header too
         return nullptr;
     // The new block out of the cache and the old one into it, in one step for the figures (as
     // Reallocate counts: the old block's bytes go as the new one's come).

@@ -215,6 +215,15 @@ TEST(TrelmDefaultAllocatorTests, RandomisedAgainstAnOracle)
             memset(q, static_cast<int>(newSize & 0xFF), newSize);
             live[index] = { q, newSize };
         }
+        if (step % 500 == 499)
+        {
+            // Bitmap nodes left empty by earlier frees count again once a block comes back.
+            std::vector<void*> blocks;
+            for (auto& entry : live)
+                blocks.push_back(entry.first);
+            if (std::optional<size_t> expected = ExpectedBookKeeping(blocks))
+                ASSERT_EQ(allocator.GetBookKeepingMemorySize(), *expected) << "step " << step;
+        }
     }
     size_t used = 0;
     for (auto& [p, size] : live)
