@@ -329,7 +329,11 @@ __attribute__((always_inline)) inline void* TrelmDefaultAllocator<LowLevel>::Try
     const uintptr_t tagged = reinterpret_cast<uintptr_t>(entry);
     void* result = reinterpret_cast<void*>(tagged & ~static_cast<uintptr_t>(1));
     StoreHeader(result, static_cast<uint64_t>(size) << 1 | (tagged & 1));
-    memcpy(result, pointer, oldSize < size ? oldSize : size);
+    // In 16-byte steps: both blocks have room for their whole classes. (A memcpy of a size
+    // known to be small becomes a string move here, slow to start.)
+    const size_t copied = oldSize < size ? oldSize : size;
+    for (size_t offset = 0; offset < copied; offset += 16)
+        memcpy(static_cast<char*>(result) + offset, static_cast<const char*>(pointer) + offset, 16);
     StoreHeader(pointer, UINT64_MAX << 1 | (header & 1));
     SlotFigures& figures = m_Slots[slot];
     const int64_t used = AllocatorThreadSlot::Add(figures.usedBytes, static_cast<int64_t>(size) - static_cast<int64_t>(oldSize), slot);

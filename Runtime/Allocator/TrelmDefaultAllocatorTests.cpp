@@ -222,7 +222,9 @@ TEST(TrelmDefaultAllocatorTests, RandomisedAgainstAnOracle)
             for (auto& entry : live)
                 blocks.push_back(entry.first);
             if (std::optional<size_t> expected = ExpectedBookKeeping(blocks))
+            {
                 ASSERT_EQ(allocator.GetBookKeepingMemorySize(), *expected) << "step " << step;
+            }
         }
     }
     size_t used = 0;
