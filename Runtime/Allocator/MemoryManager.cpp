@@ -723,7 +723,11 @@ void FreeLabelledRouted(void* pointer, MemLabelId label)
     MemoryManager* manager = s_MemoryManager;
     if (__builtin_expect(manager == nullptr, 0))
         return FreeCreatingManager(pointer, label);
-    // The default allocators' labels first (never temporary ones).
+    // The job labels' common case and the default allocators' labels (never temporary ones)
+    // first. As in AllocateLabelledRouted; a start-up block among the job labels' needs the
+    // whole route.
+    if (IsJobLabel(label) && manager->m_IsInitialized && !manager->m_IsDebugAllocatorMode && manager->m_StartupTempBlocks.load(std::memory_order_relaxed) == 0)
+        return static_cast<ThreadsafeLinearAllocator*>(manager->m_Labels[label.identifier].allocator)->DeallocateInline(pointer);
     if (static_cast<uint32_t>(label.identifier) < kMemLabelCount)
     {
         if (DefaultAllocator* allocator = manager->m_Labels[label.identifier].defaultAllocator)
@@ -747,17 +751,14 @@ __attribute__((noinline)) void MemoryManager::FreeToDefaultHeap(TrelmDefaultAllo
         s_MemoryManager->DeallocateRouted(pointer, label);
 }
 
-// The other labels' frees, out of line and reached by a jump, so that the default allocators'
-// path in the entry point needs no frame.
+// The other labels' frees (the thread's stack, custom labels, the route), out of line and
+// reached by a jump, so that the default and job allocators' paths in the entry point need no
+// frame.
 __attribute__((noinline)) void MemoryManager::FreeUncached(void* pointer, MemLabelId label)
 {
-    MemoryManager* manager = s_MemoryManager;
     if (FreeOnThreadStack(pointer, label))
         return;
-    // As in AllocateLabelledRouted; a start-up block among them needs the whole route.
-    if (IsJobLabel(label) && manager->m_IsInitialized && !manager->m_IsDebugAllocatorMode && manager->m_StartupTempBlocks.load(std::memory_order_relaxed) == 0)
-        return static_cast<ThreadsafeLinearAllocator*>(manager->m_Labels[label.identifier].allocator)->DeallocateInline(pointer);
-    manager->DeallocateRouted(pointer, label);
+    s_MemoryManager->DeallocateRouted(pointer, label);
 }
 
 void FreeLabelledNoThrow(void* pointer, MemLabelId label) noexcept
