@@ -255,6 +255,16 @@ NodeType* TrelmDefaultAllocator<LowLevel>::AllocateNode()
 }
 
 template<class LowLevel>
+template<class NodeType>
+NodeType* TrelmDefaultAllocator<LowLevel>::ChildOrMade(std::atomic<NodeType*>& slot)
+{
+    NodeType* node = slot.load(std::memory_order_relaxed);
+    if (node == nullptr && (node = AllocateNode<NodeType>()) != nullptr)
+        slot.store(node, std::memory_order_release);
+    return node;
+}
+
+template<class LowLevel>
 void TrelmDefaultAllocator<LowLevel>::AddNodeBytes(int64_t bytes)
 {
     const int index = AllocatorThreadSlot::Current();
@@ -304,30 +314,11 @@ typename TrelmDefaultAllocator<LowLevel>::Change TrelmDefaultAllocator<LowLevel>
         // Make the path top-down; after a failed node allocation the nodes made so far stay,
         // empty (they count as book-keeping only once they hold something).
         Level1* level1 = static_cast<Level1*>(region->level1.load(std::memory_order_relaxed));
-        std::atomic<Level2*>& level2Slot = level1->children[Index1(address)];
-        Level2* level2 = level2Slot.load(std::memory_order_relaxed);
-        if (level2 == nullptr)
-        {
-            if ((level2 = AllocateNode<Level2>()) == nullptr)
-                return Change::kFailed;
-            level2Slot.store(level2, std::memory_order_release);
-        }
-        std::atomic<Level3*>& level3Slot = level2->children[Index2(address)];
-        Level3* level3 = level3Slot.load(std::memory_order_relaxed);
-        if (level3 == nullptr)
-        {
-            if ((level3 = AllocateNode<Level3>()) == nullptr)
-                return Change::kFailed;
-            level3Slot.store(level3, std::memory_order_release);
-        }
-        std::atomic<Leaf*>& leafSlot = level3->children[Index3(address)];
-        leaf = leafSlot.load(std::memory_order_relaxed);
+        Level2* level2 = ChildOrMade(level1->children[Index1(address)]);
+        Level3* level3 = level2 != nullptr ? ChildOrMade(level2->children[Index2(address)]) : nullptr;
+        leaf = level3 != nullptr ? ChildOrMade(level3->children[Index3(address)]) : nullptr;
         if (leaf == nullptr)
-        {
-            if ((leaf = AllocateNode<Leaf>()) == nullptr)
-                return Change::kFailed;
-            leafSlot.store(leaf, std::memory_order_release);
-        }
+            return Change::kFailed;
         if (entry != nullptr)
             *entry = ThreadBlockCache::LeafEntry{ key, leaf };
     }

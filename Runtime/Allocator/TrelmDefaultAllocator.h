@@ -210,6 +210,8 @@ private:
     // A zeroed bitmap node; null when out of memory. It stays in the tree until the
     // destructor frees it.
     template<class NodeType> static NodeType* AllocateNode();
+    // The child in slot, made when there is none (shard lock held); null when out of memory.
+    template<class NodeType> static NodeType* ChildOrMade(std::atomic<NodeType*>& slot);
     void AddNodeBytes(int64_t bytes);
 
     Region m_Regions[kRegionCount] = {};
