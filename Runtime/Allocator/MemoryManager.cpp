@@ -626,6 +626,22 @@ namespace
         return GetMemoryManager().Allocate(size, 16, label, options, file, line);
     }
 
+    // A live block of a default allocator that its thread cache does not take, reached by a
+    // jump from the entry point.
+    __attribute__((noinline)) void FreeToDefaultHeap(DefaultAllocator* allocator, void* pointer, MemLabelId label)
+    {
+        if (!allocator->FreeToHeap(pointer))
+            s_MemoryManager->Deallocate(pointer, label);
+    }
+
+    // The entry point's other frees (the thread's stack, custom labels, the route), out of line
+    // and reached by a jump, so that the default and job allocators' paths in the entry point
+    // need no frame.
+    __attribute__((noinline)) void FreeUncached(void* pointer, MemLabelId label)
+    {
+        s_MemoryManager->Deallocate(pointer, label);
+    }
+
     // The rest of a job label's request after the inline attempt, out of line and reached by a
     // jump, so that the entry point's fast paths need no frame: six arguments in registers,
     // the label's identifier and the options sharing one.
@@ -735,30 +751,13 @@ void FreeLabelledRouted(void* pointer, MemLabelId label)
             switch (allocator->TryDeallocateCached(pointer))
             {
                 case DefaultAllocator::InlineFree::kCached: return;
-                case DefaultAllocator::InlineFree::kToHeap: return MemoryManager::FreeToDefaultHeap(allocator, pointer, label);
+                case DefaultAllocator::InlineFree::kToHeap: return FreeToDefaultHeap(allocator, pointer, label);
                 case DefaultAllocator::InlineFree::kUndecided: break;
             }
             return manager->DeallocateRouted(pointer, label);
         }
     }
-    return MemoryManager::FreeUncached(pointer, label);
-}
-
-// A live block of a default allocator that its thread cache does not take, reached by a jump.
-__attribute__((noinline)) void MemoryManager::FreeToDefaultHeap(TrelmDefaultAllocator<LowLevelAllocator>* allocator, void* pointer, MemLabelId label)
-{
-    if (!allocator->FreeToHeap(pointer))
-        s_MemoryManager->DeallocateRouted(pointer, label);
-}
-
-// The other labels' frees (the thread's stack, custom labels, the route), out of line and
-// reached by a jump, so that the default and job allocators' paths in the entry point need no
-// frame.
-__attribute__((noinline)) void MemoryManager::FreeUncached(void* pointer, MemLabelId label)
-{
-    if (FreeOnThreadStack(pointer, label))
-        return;
-    s_MemoryManager->DeallocateRouted(pointer, label);
+    return FreeUncached(pointer, label);
 }
 
 void FreeLabelledNoThrow(void* pointer, MemLabelId label) noexcept

@@ -230,10 +230,6 @@ private:
     // labels' inline case, the route), reached by a jump too.
     static void* AllocateUncached(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line);
     void DeallocateRouted(void* pointer, MemLabelId label);
-    // The entry point's frees under labels no default allocator serves, and a default
-    // allocator's block that its thread cache does not take; reached by jumps.
-    static void FreeUncached(void* pointer, MemLabelId label);
-    static void FreeToDefaultHeap(TrelmDefaultAllocator<LowLevelAllocator>* allocator, void* pointer, MemLabelId label);
     void InitializeMainThreadAllocators();
     void InitializeDefaultAllocators();
     void InitializeDebugAllocator();
