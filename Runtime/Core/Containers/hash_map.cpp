@@ -10,25 +10,27 @@ namespace core
     {
         namespace
         {
-            // What a table without storage reads: one empty bucket and its tag behind a header
-            // of mask 0.
+            const uint64_t kEmptyTagWord = 0x0101010101010101u * kTagEmpty;
+
+            // What a table without storage reads: one empty bucket and its tag word (all eight
+            // tags empty, as a window over it may read them) behind a header of mask 0.
             struct NoStorage
             {
                 int_table::header head;
                 bucket empty;
-                std::atomic<uint8_t> emptyTag;
+                std::atomic<uint64_t> emptyTags;
             };
-            constinit NoStorage s_NoStorage = { { 0, 0, nullptr }, { { Pack(kEmpty, 0) }, { nullptr } }, { kTagEmpty } };
-            static_assert(offsetof(NoStorage, emptyTag) == offsetof(NoStorage, empty) + sizeof(bucket), "the tag follows the bucket");
+            constinit NoStorage s_NoStorage = { { 0, 0, nullptr }, { { Pack(kEmpty, 0) }, { nullptr } }, { kEmptyTagWord } };
+            static_assert(offsetof(NoStorage, emptyTags) == offsetof(NoStorage, empty) + sizeof(bucket), "the tags follow the bucket");
         }
 
         bucket* LocateOneByOne(bucket* buckets, uint32_t mask, uint32_t hash, uint64_t wanted, uint32_t index, uint32_t step)
         {
-            const std::atomic<uint8_t>* tags = TagsOf(buckets, mask);
+            const std::atomic<uint64_t>* tags = TagWordsOf(buckets, mask);
             const uint8_t wantedTag = TagOf(hash);
             for (;; index = (index + step++) & mask)
             {
-                const uint8_t tag = tags[index].load(std::memory_order_acquire);
+                const uint8_t tag = TagAt(tags, index, std::memory_order_acquire);
                 if (tag == wantedTag && buckets[index].hashAndKey.load(std::memory_order_acquire) == wanted)
                     return &buckets[index];
                 if (tag == kTagEmpty)
@@ -72,14 +74,14 @@ namespace core
         {
             bucket* buckets = m_Buckets.load(std::memory_order_relaxed);
             const uint32_t mask = header_of(buckets)->mask;
-            const std::atomic<uint8_t>* tags = TagsOf(buckets, mask);
+            const std::atomic<uint64_t>* tags = TagWordsOf(buckets, mask);
             const uint8_t wantedTag = TagOf(hash);
             const uint64_t wanted = Pack(hash & ~3u, key);
             bucket* deleted = nullptr;
             uint32_t index = HomeOf(hash, mask);
             for (uint32_t step = 1;; index = (index + step++) & mask)
             {
-                const uint8_t tag = tags[index].load(std::memory_order_relaxed);
+                const uint8_t tag = TagAt(tags, index, std::memory_order_relaxed);
                 if (tag == wantedTag && buckets[index].hashAndKey.load(std::memory_order_relaxed) == wanted)
                 {
                     found = true;
@@ -116,7 +118,7 @@ namespace core
                 --m_NeverUsedLeft;
             target->value.store(value, std::memory_order_relaxed);
             target->hashAndKey.store(Pack(hash & ~3u, key), std::memory_order_release);
-            tag_of(target).store(TagOf(hash), std::memory_order_release);
+            set_tag(target, TagOf(hash));
             ++m_Used;
             return std::make_pair(target, true);
         }
@@ -124,7 +126,7 @@ namespace core
         void int_table::erase(bucket* position)
         {
             position->hashAndKey.store(Pack(kDeleted, position->key()), std::memory_order_release);
-            tag_of(position).store(kTagDeleted, std::memory_order_release);
+            set_tag(position, kTagDeleted);
             --m_Used;
         }
 
@@ -147,18 +149,20 @@ namespace core
 
         void int_table::rebuild(uint32_t bucketCount)
         {
-            header* head = static_cast<header*>(TRELM_MALLOC_ALIGNED(m_Label, sizeof(header) + (sizeof(bucket) + 1) * size_t(bucketCount), 16));
-            head->mask = bucketCount - 1;
+            const uint32_t mask = bucketCount - 1;
+            header* head = static_cast<header*>(TRELM_MALLOC_ALIGNED(m_Label, sizeof(header) + sizeof(bucket) * size_t(bucketCount) + sizeof(uint64_t) * TagWordCount(mask), 16));
+            head->mask = mask;
             head->unused = 0;
             head->nextRetired = nullptr;
             bucket* buckets = reinterpret_cast<bucket*>(head + 1);
-            std::atomic<uint8_t>* tags = TagsOf(buckets, head->mask);
+            std::atomic<uint64_t>* tags = TagWordsOf(buckets, mask);
             for (uint32_t i = 0; i < bucketCount; ++i)
             {
                 new (&buckets[i].hashAndKey) std::atomic<uint64_t>(Pack(kEmpty, 0));
                 new (&buckets[i].value) std::atomic<void*>(nullptr);
-                new (&tags[i]) std::atomic<uint8_t>(kTagEmpty);
             }
+            for (uint32_t w = 0; w < TagWordCount(mask); ++w)
+                new (&tags[w]) std::atomic<uint64_t>(kEmptyTagWord);
 
             // Live entries move by their stored hash; hashes are not recomputed.
             bucket* old = m_Buckets.load(std::memory_order_relaxed);
@@ -166,12 +170,12 @@ namespace core
             {
                 if (!b->live())
                     continue;
-                uint32_t index = HomeOf(b->stored_hash(), head->mask);
-                for (uint32_t step = 1; tags[index].load(std::memory_order_relaxed) != kTagEmpty; ++step)
-                    index = (index + step) & head->mask;
+                uint32_t index = HomeOf(b->stored_hash(), mask);
+                for (uint32_t step = 1; TagAt(tags, index, std::memory_order_relaxed) != kTagEmpty; ++step)
+                    index = (index + step) & mask;
                 buckets[index].value.store(b->get(), std::memory_order_relaxed);
                 buckets[index].hashAndKey.store(b->hashAndKey.load(std::memory_order_relaxed), std::memory_order_relaxed);
-                tags[index].store(TagOf(b->stored_hash()), std::memory_order_relaxed);
+                SetTag(tags, index, TagOf(b->stored_hash()));
             }
             m_NeverUsedLeft = bucketCount * 2 / 3 - m_Used;
             m_Buckets.store(buckets, std::memory_order_seq_cst);

@@ -10,22 +10,27 @@
 // empty bucket. Behind the buckets (same allocation) lies one tag byte per bucket: seven high
 // bits of the hash for a live bucket, else an empty or deleted marker. Probes read tags and
 // look at a bucket only when its tag matches, so a miss reads one byte a bucket, not sixteen;
-// a lookup reads the tags of its first six probes at once, so it does not branch per probe.
+// a lookup reads the tags of its first probes at once, so it does not branch per probe. The
+// tags are stored as atomic 64-bit words of eight (bucket 8w + i in byte i of word w).
 // When no never-used bucket is left, an insertion first rebuilds the table: at the same size
 // when twice the live count is below two thirds of the buckets, else at twice the size (64
 // buckets the first time). So a table with storage always keeps an empty bucket. A table
 // without storage reads one shared empty bucket (and its tag) and allocates nothing.
 //
 // Concurrent readers: buckets are written value first and published by a release store of
-// {stored hash, key}, then the tag by a release store; lookup() re-checks that word after
-// reading the value. With keep_retired(true), a rebuild keeps the old bucket array readable
-// until the owner, knowing no reader holds it any more, calls free_retired().
+// {stored hash, key}, then the tag's word by a release store; lookup() reads the tag words
+// with atomic loads and re-checks the bucket's word after reading the value. find() and the
+// writers read sixteen tags with one plain vector load: they must not run beside a writer.
+// With keep_retired(true), a rebuild keeps the old bucket array readable until the owner,
+// knowing no reader holds it any more, calls free_retired().
 
 #include "Runtime/Allocator/MemoryLabels.h"
 
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -72,7 +77,23 @@ namespace core
             bool live() const { return stored_hash() < kDeleted; }
         };
         static_assert(sizeof(bucket) == 16, "16-byte buckets");
-        inline std::atomic<uint8_t>* TagsOf(bucket* buckets, uint32_t mask) { return reinterpret_cast<std::atomic<uint8_t>*>(buckets + mask + 1); }
+        // The tag words follow the buckets; a table without storage (mask 0) has one word.
+        // The owner's window reads them as bytes in memory order, so byte i is the low one.
+        static_assert(std::endian::native == std::endian::little, "tag i of a word lies at its byte i");
+        inline std::atomic<uint64_t>* TagWordsOf(bucket* buckets, uint32_t mask) { return reinterpret_cast<std::atomic<uint64_t>*>(buckets + mask + 1); }
+        inline uint32_t TagWordCount(uint32_t mask) { return (mask >> 3) + 1; }
+        inline uint8_t TagAt(const std::atomic<uint64_t>* words, uint32_t index, std::memory_order order)
+        {
+            return uint8_t(words[index >> 3].load(order) >> ((index & 7) * 8));
+        }
+        // Writers only (one at a time): the other seven tags of the word are stored unchanged.
+        inline void SetTag(std::atomic<uint64_t>* words, uint32_t index, uint8_t tag)
+        {
+            std::atomic<uint64_t>& word = words[index >> 3];
+            const unsigned shift = (index & 7) * 8;
+            const uint64_t old = word.load(std::memory_order_relaxed);
+            word.store((old & ~(uint64_t(0xFF) << shift)) | uint64_t(tag) << shift, std::memory_order_release);
+        }
 
         // The untyped table; hash_map<int, V> is its typed face.
         class int_table
@@ -121,10 +142,10 @@ namespace core
 
         private:
             static header* header_of(bucket* buckets) { return reinterpret_cast<header*>(buckets) - 1; }
-            std::atomic<uint8_t>& tag_of(bucket* position) const
+            void set_tag(bucket* position, uint8_t tag)
             {
                 bucket* buckets = m_Buckets.load(std::memory_order_relaxed);
-                return TagsOf(buckets, header_of(buckets)->mask)[position - buckets];
+                SetTag(TagWordsOf(buckets, header_of(buckets)->mask), uint32_t(position - buckets), tag);
             }
             // One read of key's value (null when absent); false when the bucket changed meanwhile.
             bool read(int32_t key, void*& value) const;
@@ -147,7 +168,7 @@ namespace core
         // The first six probes of a path (home + 0, 1, 3, 6, 10, 15) lie within the sixteen tags
         // from home: one read of those gives, as masks over the sixteen (bit i: home + i), the
         // probes whose tag matches and those that are empty. The read only narrows the search;
-        // a bucket's own word decides, so a tag read a moment early or late is harmless.
+        // a bucket's own word decides.
         const unsigned kFirstProbes = 0x844Bu;
         const uint32_t kProbesAfterWindow = 21; // the seventh probe: home + 21, then steps of 7, 8, ...
         struct probe_window
@@ -155,46 +176,89 @@ namespace core
             unsigned matching;
             unsigned empty;
         };
-        inline probe_window ReadProbeWindowBytewise(const std::atomic<uint8_t>* tags, uint8_t wantedTag)
+        // The masks of sixteen tag bytes, by bytes; where there is no SSE2.
+        inline probe_window MatchBytewise(const uint8_t* tags, uint8_t wantedTag)
         {
             probe_window window = { 0, 0 };
-            for (uint32_t step = 0, offset = 0; offset < 16; offset += ++step)
+            for (unsigned i = 0; i < 16; ++i)
             {
-                const uint8_t tag = tags[offset].load(std::memory_order_relaxed);
-                window.matching |= unsigned(tag == wantedTag) << offset;
-                window.empty |= unsigned(tag == kTagEmpty) << offset;
+                window.matching |= unsigned(tags[i] == wantedTag) << i;
+                window.empty |= unsigned(tags[i] == kTagEmpty) << i;
             }
             return window;
         }
-#if defined(__SSE2__) && !defined(__SANITIZE_THREAD__)
-        // One vector load: each byte is read once, like the byte-wise loads it stands for
-        // (ThreadSanitizer builds take those, so it sees the readers' atomics).
-        inline probe_window ReadProbeWindow(const std::atomic<uint8_t>* tags, uint8_t wantedTag)
+#if defined(__SSE2__)
+        inline probe_window MatchWindow(__m128i window, uint8_t wantedTag)
         {
-            const __m128i window = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tags));
             const __m128i wanted = _mm_set1_epi32(int(wantedTag * 0x01010101u));
-            const unsigned matching = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(window, wanted)));
-            const unsigned empty = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(window, _mm_set1_epi8(char(kTagEmpty)))));
-            return probe_window{ matching & kFirstProbes, empty & kFirstProbes };
+            return probe_window{ unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(window, wanted))),
+                unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(window, _mm_set1_epi8(char(kTagEmpty))))) };
         }
-#else
-        inline probe_window ReadProbeWindow(const std::atomic<uint8_t>* tags, uint8_t wantedTag) { return ReadProbeWindowBytewise(tags, wantedTag); }
 #endif
+        // Owner's read (no writer beside it): the sixteen tags from home, home + 15 within the
+        // table, in one plain vector load. A data race if a writer ran beside it, which is why
+        // concurrent readers take ReadProbeWindowShared.
+        inline probe_window ReadProbeWindowOwned(const std::atomic<uint64_t>* words, uint32_t home, uint8_t wantedTag)
+        {
+            const uint8_t* tags = reinterpret_cast<const uint8_t*>(words) + home;
+#if defined(__SSE2__)
+            probe_window window = MatchWindow(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tags)), wantedTag);
+#else
+            uint8_t copy[16];
+            memcpy(copy, tags, 16);
+            probe_window window = MatchBytewise(copy, wantedTag);
+#endif
+            window.matching &= kFirstProbes;
+            window.empty &= kFirstProbes;
+            return window;
+        }
+        // Concurrent reader's read: the two aligned tag words from the one holding home (the
+        // second wraps to the first word past the end), by atomic loads. The masks are over
+        // those sixteen tags (bit i: bucket (home & ~7) + i, modulo the table); of the six
+        // probes they hold the first four always, the fifth when home & 7 <= 5, the sixth
+        // when it is 0.
+        inline probe_window ReadProbeWindowShared(const std::atomic<uint64_t>* words, uint32_t mask, uint32_t home, uint8_t wantedTag)
+        {
+            const uint32_t word = home >> 3;
+            const uint64_t low = words[word].load(std::memory_order_relaxed);
+            const uint64_t high = words[(word + 1) & (mask >> 3)].load(std::memory_order_relaxed);
+#if defined(__SSE2__)
+            probe_window window = MatchWindow(_mm_set_epi64x(int64_t(high), int64_t(low)), wantedTag);
+#else
+            uint8_t copy[16];
+            for (unsigned i = 0; i < 8; ++i)
+            {
+                copy[i] = uint8_t(low >> (8 * i));
+                copy[i + 8] = uint8_t(high >> (8 * i));
+            }
+            probe_window window = MatchBytewise(copy, wantedTag);
+#endif
+            const unsigned probes = kFirstProbes << (home & 7);
+            window.matching &= probes;
+            window.empty &= probes;
+            return window;
+        }
+        // How many of the first probes ReadProbeWindowShared covers for a home.
+        inline uint32_t SharedWindowProbes(uint32_t home)
+        {
+            const uint32_t offset = home & 7;
+            return 4 + uint32_t(offset <= 5) + uint32_t(offset == 0);
+        }
 
         // The bucket holding wanted ({stored hash, key}), or null, probing one bucket at a time
         // from index on (the probe whose step to the next is step): the rest of a path after
         // the window, or a whole path that would wrap inside it.
         bucket* LocateOneByOne(bucket* buckets, uint32_t mask, uint32_t hash, uint64_t wanted, uint32_t index, uint32_t step);
 
-        // The bucket holding wanted, or null. A key never lies beyond an empty bucket of its
-        // path, so any bucket of the window holding wanted is the key's, and an empty probe in
-        // the window ends the search when none does.
+        // The bucket holding wanted, or null; the owner's lookup. A key never lies beyond an
+        // empty bucket of its path, so any bucket of the window holding wanted is the key's,
+        // and an empty probe in the window ends the search when none does.
         inline bucket* Locate(bucket* buckets, uint32_t mask, uint32_t hash, uint64_t wanted)
         {
             const uint32_t home = HomeOf(hash, mask);
             if (home + 15 > mask)
                 return LocateOneByOne(buckets, mask, hash, wanted, home, 1);
-            const probe_window window = ReadProbeWindow(TagsOf(buckets, mask) + home, TagOf(hash));
+            const probe_window window = ReadProbeWindowOwned(TagWordsOf(buckets, mask), home, TagOf(hash));
             for (unsigned candidates = window.matching; candidates != 0; candidates &= candidates - 1)
             {
                 bucket* at = &buckets[home + uint32_t(__builtin_ctz(candidates))];
@@ -204,6 +268,25 @@ namespace core
             if (window.empty != 0)
                 return nullptr;
             return LocateOneByOne(buckets, mask, hash, wanted, (home + kProbesAfterWindow) & mask, 7);
+        }
+
+        // The same for readers beside a writer: every tag read is atomic (the tags of the
+        // first probes from two words; the rest one at a time).
+        inline bucket* LocateShared(bucket* buckets, uint32_t mask, uint32_t hash, uint64_t wanted)
+        {
+            const uint32_t home = HomeOf(hash, mask);
+            const uint32_t base = home & ~7u;
+            const probe_window window = ReadProbeWindowShared(TagWordsOf(buckets, mask), mask, home, TagOf(hash));
+            for (unsigned candidates = window.matching; candidates != 0; candidates &= candidates - 1)
+            {
+                bucket* at = &buckets[(base + uint32_t(__builtin_ctz(candidates))) & mask];
+                if (at->hashAndKey.load(std::memory_order_acquire) == wanted)
+                    return at;
+            }
+            if (window.empty != 0)
+                return nullptr;
+            const uint32_t covered = SharedWindowProbes(home);
+            return LocateOneByOne(buckets, mask, hash, wanted, (home + covered * (covered + 1) / 2) & mask, covered + 1);
         }
 
         // Lookups are inline: they sit on hot paths (the object registry, the type manager).
@@ -221,7 +304,7 @@ namespace core
             bucket* buckets = m_Buckets.load(std::memory_order_seq_cst);
             const uint32_t hash = Hash(key);
             const uint64_t wanted = Pack(hash & ~3u, key);
-            bucket* at = Locate(buckets, header_of(buckets)->mask, hash, wanted);
+            bucket* at = LocateShared(buckets, header_of(buckets)->mask, hash, wanted);
             value = nullptr;
             if (at == nullptr)
                 return true;

@@ -69,8 +69,9 @@ TEST(hash_mapTests, FindsAKeyBehindADeletedBucketOnItsProbePath)
 TEST(hash_mapTests, ProbePathsOfEightKeysAtHomesInsideAndAtTheEndOfTheTable)
 {
     // Eight keys of one home make a path of eight probes through the tags, wrapping at the
-    // end of the table for the last homes.
-    for (uint32_t home : { 0u, 1u, 57u, 58u, 63u })
+    // end of the table for the last homes; the homes take every place in a tag word that
+    // changes how many probes one read of the tags covers.
+    for (uint32_t home : { 0u, 1u, 5u, 6u, 7u, 57u, 58u, 62u, 63u })
     {
         SCOPED_TRACE(home);
         std::vector<int> keys;
@@ -87,7 +88,9 @@ TEST(hash_mapTests, ProbePathsOfEightKeysAtHomesInsideAndAtTheEndOfTheTable)
         {
             for (size_t i = 0; i < keys.size(); ++i)
             {
-                const bool present = map.find(keys[i]) != map.end();
+                // Keys 0, 2, 5 and 7 go in that order.
+                const bool present = !((i == 0 || i == 2 || i == 5 || i == 7) && i < erased);
+                EXPECT_EQ(present, map.find(keys[i]) != map.end()) << keys[i];
                 EXPECT_EQ(present, map.lookup(keys[i]) != nullptr) << keys[i];
                 if (present)
                 {
@@ -202,31 +205,61 @@ TEST(hash_mapTests, RandomOperationsAgreeWithStdMap)
     EXPECT_EQ(oracle.size(), visited);
 }
 
-// A lookup reads the tags of its first six probes at once; the vector read and the byte-wise
-// one (ThreadSanitizer builds) must give the same masks, markers and look-alike bytes included.
-TEST(hash_mapTests, ProbeWindowReadsAgreeWithTheByteWiseRead)
+// A lookup reads the tags of its first probes at once: the owner's vector read of the sixteen
+// tags from home and the concurrent readers' read of two aligned tag words (wrapping past the
+// last word) must flag exactly the probes whose tag matches or is empty, markers and
+// look-alike bytes included, for every home of a 64-bucket table.
+TEST(hash_mapTests, ProbeWindowsFlagExactlyTheMatchingAndEmptyProbes)
 {
     using namespace core::hash_map_detail;
+    const uint32_t kMask = 63;
+    const uint32_t kOffsets[] = { 0, 1, 3, 6, 10, 15 };
     std::mt19937 random(5);
     const uint8_t kSamples[] = { kTagEmpty, kTagDeleted, 0x00, 0x01, 0x7F, 0x2A, 0x7E };
-    for (int round = 0; round < 2000; ++round)
+    for (int round = 0; round < 300; ++round)
     {
-        std::atomic<uint8_t> tags[16];
-        for (std::atomic<uint8_t>& tag : tags)
-            tag.store(kSamples[random() % 7], std::memory_order_relaxed);
+        std::atomic<uint64_t> words[8];
+        for (std::atomic<uint64_t>& word : words)
+        {
+            uint64_t value = 0;
+            for (int i = 0; i < 8; ++i)
+                value |= uint64_t(kSamples[random() % 7]) << (8 * i);
+            word.store(value, std::memory_order_relaxed);
+        }
         const uint8_t wanted = round % 2 == 0 ? 0x2A : uint8_t(random() % 128);
-        const probe_window fast = ReadProbeWindow(tags, wanted);
-        const probe_window bytewise = ReadProbeWindowBytewise(tags, wanted);
-        ASSERT_EQ(bytewise.matching, fast.matching) << round;
-        ASSERT_EQ(bytewise.empty, fast.empty) << round;
-        // Only the six probes count: home + 0, 1, 3, 6, 10, 15.
-        EXPECT_EQ(0u, fast.matching & ~0x844Bu);
-        EXPECT_EQ(0u, fast.empty & ~0x844Bu);
+        for (uint32_t home = 0; home <= kMask; ++home)
+        {
+            SCOPED_TRACE(testing::Message() << "round " << round << " home " << home);
+            const uint32_t shift = home & 7;
+            const probe_window shared = ReadProbeWindowShared(words, kMask, home, wanted);
+            probe_window expectedShared = { 0, 0 };
+            probe_window expectedOwned = { 0, 0 };
+            for (uint32_t k = 0; k < 6; ++k)
+            {
+                const uint8_t tag = TagAt(words, (home + kOffsets[k]) & kMask, std::memory_order_relaxed);
+                expectedOwned.matching |= unsigned(tag == wanted) << kOffsets[k];
+                expectedOwned.empty |= unsigned(tag == kTagEmpty) << kOffsets[k];
+                if (k < SharedWindowProbes(home))
+                {
+                    ASSERT_LT(shift + kOffsets[k], 16u);
+                    expectedShared.matching |= unsigned(tag == wanted) << (shift + kOffsets[k]);
+                    expectedShared.empty |= unsigned(tag == kTagEmpty) << (shift + kOffsets[k]);
+                }
+                else
+                {
+                    EXPECT_GE(shift + kOffsets[k], 16u) << "probe " << k << " is within the two words";
+                }
+            }
+            EXPECT_EQ(expectedShared.matching, shared.matching);
+            EXPECT_EQ(expectedShared.empty, shared.empty);
+            if (home + 15 <= kMask)
+            {
+                const probe_window owned = ReadProbeWindowOwned(words, home, wanted);
+                EXPECT_EQ(expectedOwned.matching, owned.matching);
+                EXPECT_EQ(expectedOwned.empty, owned.empty);
+            }
+        }
     }
-    std::atomic<uint8_t> allEmpty[16];
-    for (std::atomic<uint8_t>& tag : allEmpty)
-        tag.store(kTagEmpty, std::memory_order_relaxed);
-    EXPECT_EQ(0x844Bu, ReadProbeWindow(allEmpty, 0x2A).empty);
 }
 
 TEST(hash_mapTests, KeptRetiredArraysStayReadableUntilFreed)
