@@ -10,10 +10,13 @@
 //   StringSetHitUnrepeated / StringSetMissUnrepeated ... the same, in an order that never repeats
 // Which rule costs what: the engine's tables hash with fixed functions (Jenkins' integer hash,
 // xxHash32) and grow at two thirds, so 100,000 int keys take 262,144 buckets (4 MiB of 16-byte
-// buckets and 256 KiB of tags) where abseil's 131,072 slots take 2 MiB. The int map reads a
-// tag byte per bucket, the first six probes of a path at once, and looks at a bucket (stored
-// hash, key and value: the word concurrent readers check) only when its tag matches; the
-// string set keeps its 4-byte tags in an array of their own and probes them one at a time.
+// buckets and 256 KiB of tags) where abseil's 131,072 slots take 2 MiB. The int map's lookup
+// (the concurrent readers' path) reads a tag byte per bucket, the first four to six probes at
+// once by two atomic word loads, and looks at a
+// bucket (stored hash, key and value: the word concurrent readers check) only when its tag
+// matches. The string set keeps its 4-byte tags in an array of their own, tries home first,
+// then reads the tags of the next probes at once (sixteen tags, eight in tables of 65,536
+// buckets and more).
 // The peers "abseil-jenkins" and "abseil-xxhash32" are abseil's tables with the engine's hash:
 // against them the ratio is the layout's alone. Sizes of 1,000, 10,000 and 100,000 keys put
 // the engine's tags and buckets in L1, L2 and beyond.

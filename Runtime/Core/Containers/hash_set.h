@@ -26,6 +26,10 @@
 #include <new>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace core
 {
     namespace hash_set_detail
@@ -41,6 +45,53 @@ namespace core
         inline uint32_t TagOf(uint32_t hash) { return hash & ~3u; }
         inline uint32_t HomeOf(uint32_t tag, uint32_t mask) { return (tag >> 4) & mask; }
         inline uint32_t FreeCapacity(uint32_t bucketCount, uint32_t live) { return bucketCount * 2 / 3 - live; }
+
+        // The first six probes of a path (home + 0, 1, 3, 6, 10, 15) lie within the sixteen
+        // tags from home: one read of those gives, as masks over the sixteen (bit i: home + i),
+        // the probes whose tag matches and those that are empty, so a lookup does not branch
+        // per probe. Tables whose tags outgrow the caches read only the first eight tags (four
+        // probes): the sixteen span a second cache line there, which costs more than the
+        // branches saved.
+        const uint32_t kWideWindowBelow = 65536; // buckets (256 KiB of tags)
+        struct probe_window
+        {
+            unsigned matching;
+            unsigned empty;
+            uint32_t probes; // how many of the path's first probes the masks cover
+        };
+        inline probe_window ReadProbeWindow(const uint32_t* tags, uint32_t tag, bool wide)
+        {
+            const unsigned covered = wide ? 0x844Bu : 0x4Bu;
+#if defined(__SSE2__)
+            const __m128i wanted = _mm_set1_epi32(int(tag));
+            const __m128i none = _mm_set1_epi32(int(kEmpty));
+            const __m128i t0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tags));
+            const __m128i t1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tags + 4));
+            // Equal lanes are all ones: packing keeps them -1 and the others 0, one byte a tag.
+            __m128i matching = _mm_packs_epi32(_mm_cmpeq_epi32(t0, wanted), _mm_cmpeq_epi32(t1, wanted));
+            __m128i empty = _mm_packs_epi32(_mm_cmpeq_epi32(t0, none), _mm_cmpeq_epi32(t1, none));
+            __m128i matchingHigh = _mm_setzero_si128();
+            __m128i emptyHigh = _mm_setzero_si128();
+            if (wide)
+            {
+                const __m128i t2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tags + 8));
+                const __m128i t3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tags + 12));
+                matchingHigh = _mm_packs_epi32(_mm_cmpeq_epi32(t2, wanted), _mm_cmpeq_epi32(t3, wanted));
+                emptyHigh = _mm_packs_epi32(_mm_cmpeq_epi32(t2, none), _mm_cmpeq_epi32(t3, none));
+            }
+            matching = _mm_packs_epi16(matching, matchingHigh);
+            empty = _mm_packs_epi16(empty, emptyHigh);
+            return probe_window{ unsigned(_mm_movemask_epi8(matching)) & covered, unsigned(_mm_movemask_epi8(empty)) & covered, wide ? 6u : 4u };
+#else
+            probe_window window = { 0, 0, wide ? 6u : 4u };
+            for (uint32_t step = 0, offset = 0; offset < (wide ? 16u : 8u); offset += ++step)
+            {
+                window.matching |= unsigned(tags[offset] == tag) << offset;
+                window.empty |= unsigned(tags[offset] == kEmpty) << offset;
+            }
+            return window;
+#endif
+        }
     }
 
     template<typename T, typename Hash, typename Equal = std::equal_to<T> >
@@ -159,8 +210,31 @@ namespace core
     {
         if (m_Tags == nullptr)
             return kNone;
-        uint32_t index = hash_set_detail::HomeOf(tag, m_Mask);
-        for (uint32_t step = 1;; ++step)
+        const uint32_t home = hash_set_detail::HomeOf(tag, m_Mask);
+        // Most hits end at home: tried first, the element's read starts before the window's.
+        if (m_Tags[home] == tag && m_Equal(slots()[home].value(), key))
+            return home;
+        uint32_t index = home;
+        uint32_t step = 1;
+        if (home + 15 <= m_Mask)
+        {
+            // A key never lies beyond an empty bucket of its path, so any probe of the window
+            // holding it is its bucket, and an empty probe ends the search when none does.
+            const hash_set_detail::probe_window window = hash_set_detail::ReadProbeWindow(m_Tags + home, tag, m_Mask < hash_set_detail::kWideWindowBelow);
+            for (unsigned candidates = window.matching & ~1u; candidates != 0; candidates &= candidates - 1)
+            {
+                const uint32_t at = home + uint32_t(__builtin_ctz(candidates));
+                if (m_Equal(slots()[at].value(), key))
+                    return at;
+            }
+            if (window.empty != 0)
+                return kNone;
+            // The next probe: home + 10 (step 5 to the one after) or home + 21 (step 7).
+            step = window.probes + 1;
+            index = (home + window.probes * step / 2) & m_Mask;
+        }
+        // Past the window, or a whole path that would wrap inside it: one bucket at a time.
+        for (;; ++step)
         {
             const uint32_t found = m_Tags[index];
             if (found == tag && m_Equal(slots()[index].value(), key))

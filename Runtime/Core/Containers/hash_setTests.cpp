@@ -166,6 +166,30 @@ TEST(hash_setTests, ProbePathsOfEightElementsAtHomesInsideAndAtTheEndOfTheTable)
     }
 }
 
+// Tables of 65,536 buckets and more read fewer tags at once: paths of eight probes from homes
+// spread over such a table, and homes whose paths wrap at its end, with erasures on the way.
+TEST(hash_setTests, LongProbePathsInALargeTable)
+{
+    IntSet set;
+    const uint32_t kHomes = 6000;
+    const auto element = [](uint32_t home, uint32_t i) { return home << 4 | i << 21; };
+    const auto homeOf = [](uint32_t n) { return n < 5990 ? n * 21 : 131072 - 6000 + n; };
+    for (uint32_t n = 0; n < kHomes; ++n)
+        for (uint32_t i = 0; i < 8; ++i)
+            set.insert(element(homeOf(n), i));
+    ASSERT_EQ(131072u, set.bucket_count());
+    for (uint32_t n = 0; n < kHomes; n += 3)
+        set.erase(element(homeOf(n), n % 8));
+    for (uint32_t n = 0; n < kHomes; ++n)
+    {
+        for (uint32_t i = 0; i < 9; ++i)
+        {
+            const bool present = i < 8 && !(n % 3 == 0 && i == n % 8);
+            ASSERT_EQ(present, set.find(element(homeOf(n), i)) != set.end()) << n << " " << i;
+        }
+    }
+}
+
 TEST(hash_setTests, FullCollisionsProbeThroughDeletedBuckets)
 {
     core::hash_set<uint32_t, CollidingHash> set;
