@@ -20,6 +20,8 @@
 //                    thread's stack and the test that a freed block is on it;
 //   ReallocGrowth*   a block grown by half again each step from 16 bytes to 1 MiB, under labels
 //                    13 and 10, against glibc's realloc.
+// TRELM_BENCH_ITERATIONS=<n> runs every case exactly n iterations, so that instruction counts
+// (callgrind) divide by a known number.
 #include "Runtime/Allocator/MemoryManager.h"
 #include "bench/Mimalloc.h"
 
@@ -334,26 +336,38 @@ namespace
         b->Threads(1)->Threads(4)->Threads(8)->UseRealTime();
     }
 
+    void FixedIterations(benchmark::internal::Benchmark* b)
+    {
+        if (const char* value = getenv("TRELM_BENCH_ITERATIONS"))
+            b->Iterations(strtoll(value, nullptr, 10));
+    }
+
+    template<class Function>
+    benchmark::internal::Benchmark* Register(const char* name, Function function)
+    {
+        return benchmark::RegisterBenchmark(name, function)->Apply(FixedIterations);
+    }
+
     const bool s_Registered = [] {
         const bool mimalloc = LoadMimalloc() != nullptr;
-        benchmark::RegisterBenchmark("DefaultMixed/project", DefaultMixed<Labelled<kMemDefaultId>>)->Apply(Threads);
+        Register("DefaultMixed/project", DefaultMixed<Labelled<kMemDefaultId>>)->Apply(Threads);
         if (mimalloc)
-            benchmark::RegisterBenchmark("DefaultMixed/peer-mimalloc", DefaultMixed<Mimalloc>)->Apply(Threads);
-        benchmark::RegisterBenchmark("DefaultMixed/peer-glibc-cache", DefaultMixed<CachedSystemHeap<false>>)->Apply(Threads);
-        benchmark::RegisterBenchmark("DefaultMixed/peer-glibc-cache-figures", DefaultMixed<CachedSystemHeap<true>>)->Apply(Threads);
-        benchmark::RegisterBenchmark("TempJob/project", FourBlocks<Labelled<kMemTempJobAllocId>>)->Apply(Threads);
+            Register("DefaultMixed/peer-mimalloc", DefaultMixed<Mimalloc>)->Apply(Threads);
+        Register("DefaultMixed/peer-glibc-cache", DefaultMixed<CachedSystemHeap<false>>)->Apply(Threads);
+        Register("DefaultMixed/peer-glibc-cache-figures", DefaultMixed<CachedSystemHeap<true>>)->Apply(Threads);
+        Register("TempJob/project", FourBlocks<Labelled<kMemTempJobAllocId>>)->Apply(Threads);
         if (mimalloc)
-            benchmark::RegisterBenchmark("TempJob/peer-mimalloc", FourBlocks<Mimalloc>)->Apply(Threads);
-        benchmark::RegisterBenchmark("TempJob/peer-bump", FourBlocks<SharedBump>)->Apply(Threads);
-        benchmark::RegisterBenchmark("TempJob/peer-bump-header", FourBlocks<SharedBumpHeader>)->Apply(Threads);
-        benchmark::RegisterBenchmark("TempAlloc/project", FourBlocks<Labelled<kMemTempAllocId>>);
-        benchmark::RegisterBenchmark("TempAlloc/peer-bump", FourBlocks<ThreadBump>);
-        benchmark::RegisterBenchmark("TempAlloc/peer-bump-stack", FourBlocks<ThreadStack<false>>);
-        benchmark::RegisterBenchmark("TempAlloc/peer-bump-stack-figures", FourBlocks<ThreadStack<true>>);
-        benchmark::RegisterBenchmark("ReallocGrowthNewDelete/project", ReallocGrowth<Labelled<kMemNewDeleteId>>);
-        benchmark::RegisterBenchmark("ReallocGrowthNewDelete/peer-glibc", ReallocGrowth<Glibc>);
-        benchmark::RegisterBenchmark("ReallocGrowthDefault/project", ReallocGrowth<Labelled<kMemDefaultId>>);
-        benchmark::RegisterBenchmark("ReallocGrowthDefault/peer-glibc", ReallocGrowth<Glibc>);
+            Register("TempJob/peer-mimalloc", FourBlocks<Mimalloc>)->Apply(Threads);
+        Register("TempJob/peer-bump", FourBlocks<SharedBump>)->Apply(Threads);
+        Register("TempJob/peer-bump-header", FourBlocks<SharedBumpHeader>)->Apply(Threads);
+        Register("TempAlloc/project", FourBlocks<Labelled<kMemTempAllocId>>);
+        Register("TempAlloc/peer-bump", FourBlocks<ThreadBump>);
+        Register("TempAlloc/peer-bump-stack", FourBlocks<ThreadStack<false>>);
+        Register("TempAlloc/peer-bump-stack-figures", FourBlocks<ThreadStack<true>>);
+        Register("ReallocGrowthNewDelete/project", ReallocGrowth<Labelled<kMemNewDeleteId>>);
+        Register("ReallocGrowthNewDelete/peer-glibc", ReallocGrowth<Glibc>);
+        Register("ReallocGrowthDefault/project", ReallocGrowth<Labelled<kMemDefaultId>>);
+        Register("ReallocGrowthDefault/peer-glibc", ReallocGrowth<Glibc>);
         return true;
     }();
 
