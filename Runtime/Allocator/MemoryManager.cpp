@@ -73,6 +73,20 @@ namespace
         return value <= static_cast<uintptr_t>(MemoryManager::kMaxCustomAllocators) ? nullptr : reinterpret_cast<BaseAllocator*>(value);
     }
 
+    // The entry points' inline job steps: allocations from the job allocators' states once the
+    // manager is initialised (not in debug-allocator mode), frees only while no start-up block
+    // of a temporary label is alive (its header is not the job allocator's); null otherwise.
+    void SetJobRoutes(MemoryManager& manager, bool allocate, bool free)
+    {
+        for (int id = kMemTempJobAllocId; id <= kMemTempJobAsyncId; ++id)
+        {
+            BaseAllocator* allocator = manager.GetAllocator(MemLabelId{ static_cast<MemLabelIdentifier>(id) });
+            TempJobState* state = &static_cast<ThreadsafeLinearAllocator*>(allocator)->GetFastState();
+            g_TempJobRoutes.allocate[id].store(allocate ? state : nullptr, std::memory_order_relaxed);
+            g_TempJobRoutes.free[id].store(free ? state : nullptr, std::memory_order_relaxed);
+        }
+    }
+
     void ReportOverflow(uint32_t options, int errorLine, int warningLine)
     {
         if (options & kAllocateOptionMayFail)
@@ -257,7 +271,7 @@ void* MemoryManager::Reallocate(void* pointer, size_t size, size_t alignment, Me
 
     if (IsStartupTempBlock(pointer))
     {
-        m_StartupTempBlocks.fetch_sub(1, std::memory_order_relaxed);
+        ForgetStartupTempBlock();
         return MoveToAllocator(pointer, size, alignment, label, options, file, line);
     }
     BaseAllocator* allocator = label.identifier == kMemTempAllocId ? m_ThreadTempAllocator : GetAllocator(label);
@@ -302,7 +316,7 @@ __attribute__((noinline)) void MemoryManager::DeallocateRouted(void* pointer, Me
     }
     if (IsStartupTempBlock(pointer))
     {
-        m_StartupTempBlocks.fetch_sub(1, std::memory_order_relaxed);
+        ForgetStartupTempBlock();
         m_InitialAllocator->Deallocate(pointer);
         return;
     }
@@ -320,6 +334,13 @@ __attribute__((noinline)) void MemoryManager::DeallocateRouted(void* pointer, Me
     BaseAllocator* allocator = GetAllocator(label);
     if (allocator != nullptr)
         allocator->Deallocate(pointer);
+}
+
+void MemoryManager::ForgetStartupTempBlock()
+{
+    // The last one: the job labels' frees can be served inline from now on.
+    if (m_StartupTempBlocks.fetch_sub(1, std::memory_order_relaxed) == 1 && !m_IsDebugAllocatorMode)
+        SetJobRoutes(*this, true, true);
 }
 
 bool MemoryManager::IsStartupTempBlock(const void* pointer) const
@@ -479,6 +500,8 @@ void MemoryManager::InitializeMainThreadAllocators()
     m_IsMainThreadInitialized = true;
     m_IsInitialized = true;
     __atomic_store_n(&g_TempStacksLive, true, __ATOMIC_RELAXED);
+    if (!m_IsDebugAllocatorMode)
+        SetJobRoutes(*this, true, m_StartupTempBlocks.load(std::memory_order_relaxed) == 0);
 }
 
 void MemoryManager::ThreadInitialize(size_t tempStackSize)
@@ -505,6 +528,8 @@ void MemoryManager::ThreadCleanup()
     if (!IsMainThread() || !m_IsInitialized)
         return;
 
+    if (!m_IsDebugAllocatorMode)
+        SetJobRoutes(*this, false, false);
     m_ThreadTempAllocator = nullptr;
     m_IsInitialized = false;
     // The entry points' cache paths stop before the allocators go.

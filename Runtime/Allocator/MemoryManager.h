@@ -14,6 +14,7 @@
 // Label 1 (kMemTempAlloc) memory must be freed on the thread that allocated it.
 
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Allocator/TempJobFastPath.h"
 #include "Runtime/Allocator/TempStackFastPath.h"
 
 #include <cstddef>
@@ -100,6 +101,36 @@ __attribute__((always_inline)) inline bool FreeOnCurrentTempStack(void* pointer)
     return true;
 }
 
+// The job labels (3..8) likewise: their requests inside the calling thread's slice and their
+// frees on a thread with a slot of its own are served inline.
+__attribute__((always_inline)) inline bool IsInlineJobLabel(MemLabelId label)
+{
+#ifdef __OPTIMIZE__
+    return __builtin_constant_p(label.identifier) && label.identifier >= kMemTempJobAllocId && label.identifier <= kMemTempJobAsyncId;
+#else
+    return label.identifier >= kMemTempJobAllocId && label.identifier <= kMemTempJobAsyncId;
+#endif
+}
+
+// A block of the calling thread's slice for a job label, or null when the request needs the
+// route. Sizes below 2^31 with alignments of 1 to 16, as for the stack.
+__attribute__((always_inline)) inline void* AllocateInCurrentJobSlice(size_t size, size_t alignment, MemLabelId label)
+{
+    if (size - 1 >= 0x7FFFFFFF || alignment - 1 >= 16)
+        return nullptr;
+    TempJobState* state = g_TempJobRoutes.allocate[label.identifier].load(std::memory_order_relaxed);
+    return state != nullptr ? TempJobAllocate(*state, size) : nullptr;
+}
+
+// False when the free needs the route.
+__attribute__((always_inline)) inline bool FreeJobAllocationInline(void* pointer, MemLabelId label)
+{
+    if (pointer == nullptr)
+        return true;
+    TempJobState* state = g_TempJobRoutes.free[label.identifier].load(std::memory_order_relaxed);
+    return state != nullptr && TempJobFree(*state, pointer);
+}
+
 __attribute__((always_inline)) inline void* AllocateLabelled(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line)
 {
     if (IsInlineTempLabel(label))
@@ -107,13 +138,27 @@ __attribute__((always_inline)) inline void* AllocateLabelled(size_t size, size_t
         if (void* memory = AllocateOnCurrentTempStack(size, alignment))
             return memory;
     }
+    else if (IsInlineJobLabel(label))
+    {
+        if (void* memory = AllocateInCurrentJobSlice(size, alignment, label))
+            return memory;
+    }
     return AllocateLabelledRouted(size, alignment, label, options, file, line);
 }
 
 __attribute__((always_inline)) inline void FreeLabelled(void* pointer, MemLabelId label)
 {
-    if (!IsInlineTempLabel(label) || !FreeOnCurrentTempStack(pointer))
-        FreeLabelledRouted(pointer, label);
+    if (IsInlineTempLabel(label))
+    {
+        if (FreeOnCurrentTempStack(pointer))
+            return;
+    }
+    else if (IsInlineJobLabel(label))
+    {
+        if (FreeJobAllocationInline(pointer, label))
+            return;
+    }
+    FreeLabelledRouted(pointer, label);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -238,6 +283,8 @@ private:
     void* MoveToAllocator(void* pointer, size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file, int line);
     bool CheckOverflow(size_t size, size_t alignment, uint32_t options, int errorLine, int warningLine);
     bool IsStartupTempBlock(const void* pointer) const;
+    // Initialised: one start-up block of a temporary label was freed or moved.
+    void ForgetStartupTempBlock();
     // The start-up, listed and custom allocators' statistic, summed.
     uint64_t SumOverAllocators(size_t (BaseAllocator::*statistic)() const);
 

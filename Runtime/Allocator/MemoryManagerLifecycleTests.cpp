@@ -93,8 +93,24 @@ namespace
         CHILD_CHECK(strcmp(NameOf(manager.GetAllocatorContainingPtr(moved)), "ALLOC_TEMP_JOB_1_FRAME") == 0);
         CHILD_CHECK(static_cast<char*>(moved)[99] == 'j');
         FreeLabelled(moved, kMemTempJob1Frame);
-        FreeLabelled(job, kMemTempJob4Frame);
-        CHILD_CHECK(!initial->Contains(job));
+        // Job label blocks of the real allocator, freed while one from before is still alive
+        // and after the last one is gone: each goes back to its allocator.
+        BaseAllocator* job4 = manager.GetAllocator(kMemTempJob4Frame);
+        for (int round = 0; round < 2; ++round)
+        {
+            if (round == 1)
+            {
+                FreeLabelled(job, kMemTempJob4Frame);
+                CHILD_CHECK(!initial->Contains(job));
+            }
+            void* first = AllocateLabelled(100, 16, kMemTempJob4Frame, kAllocateOptionNone, "Tests", 1);
+            void* second = AllocateLabelled(100, 16, kMemTempJob4Frame, kAllocateOptionNone, "Tests", 1);
+            CHILD_CHECK(job4->Contains(first) && job4->Contains(second));
+            CHILD_CHECK(job4->GetAllocatedMemorySize() != 0);
+            FreeLabelled(first, kMemTempJob4Frame);
+            FreeLabelled(second, kMemTempJob4Frame);
+            CHILD_CHECK(job4->GetAllocatedMemorySize() == 0);
+        }
         Pass();
     }
 
@@ -104,19 +120,27 @@ namespace
         InitializeMainThreadMemory();
         void* during = AllocateLabelled(64, 16, kMemNewDelete, kAllocateOptionNone, "Tests", 1);
         // A worker whose stack the shutdown destroys: its later label 1 requests go to the
-        // start-up allocator, never to the destroyed stack its thread still points at.
+        // start-up allocator, never to the destroyed stack its thread still points at; its job
+        // label requests likewise never to the slice it had open.
         std::binary_semaphore stackReady{0}, shutDown{0};
         std::thread worker([&] {
             manager.ThreadInitialize(64 * 1024);
             void* onStack = AllocateLabelled(64, 16, kMemTempAlloc, kAllocateOptionNone, "Tests", 1);
             CHILD_CHECK(strcmp(NameOf(manager.GetAllocatorContainingPtr(onStack)), "ALLOC_TEMP_THREAD") == 0);
             FreeLabelled(onStack, kMemTempAlloc);
+            void* inSlice = AllocateLabelled(64, 16, kMemTempJobAlloc, kAllocateOptionNone, "Tests", 1);
+            CHILD_CHECK(strcmp(NameOf(manager.GetAllocatorContainingPtr(inSlice)), "ALLOC_TEMP_JOB_4_FRAMES") == 0);
+            FreeLabelled(AllocateLabelled(64, 16, kMemTempJobAlloc, kAllocateOptionNone, "Tests", 1), kMemTempJobAlloc);
             stackReady.release();
             CHILD_CHECK(shutDown.try_acquire_for(std::chrono::seconds(60)));
             void* late = AllocateLabelled(64, 16, kMemTempAlloc, kAllocateOptionNone, "Tests", 1);
             CHILD_CHECK(manager.GetAllocatorContainingPtr(late) == manager.GetInitialAllocator());
             FreeLabelled(late, kMemTempAlloc);
             CHILD_CHECK(!manager.GetInitialAllocator()->Contains(late));
+            void* lateJob = AllocateLabelled(64, 16, kMemTempJobAlloc, kAllocateOptionNone, "Tests", 1);
+            CHILD_CHECK(manager.GetAllocatorContainingPtr(lateJob) == manager.GetInitialAllocator());
+            FreeLabelled(lateJob, kMemTempJobAlloc);
+            CHILD_CHECK(!manager.GetInitialAllocator()->Contains(lateJob));
             manager.ThreadCleanup();
         });
         CHILD_CHECK(stackReady.try_acquire_for(std::chrono::seconds(60)));

@@ -25,18 +25,18 @@ namespace
 
 namespace
 {
-    // In one system block: the per-slot frame counts (two cache lines each), the per-slot slice
-    // cursors (one line each), the per-slot counts of frees and of slice allocations per block
+    // In one system block: the per-slot frame counts (two cache lines each), the per-slot slices
+    // (one line each), the per-slot counts of frees and of slice allocations per block
     // (whole cache lines each), then the block table.
     constexpr size_t kFrameCountsBytes = 128 * AllocatorThreadSlot::kCount;
-    constexpr size_t kCursorsBytes = 64 * AllocatorThreadSlot::kCount;
+    constexpr size_t kSlicesBytes = sizeof(TempJobSlice) * AllocatorThreadSlot::kCount;
     size_t FreedCountsStride(int maximumBlocks)
     {
         return (2 * sizeof(std::atomic<uint32_t>) * static_cast<size_t>(maximumBlocks > 0 ? maximumBlocks : 1) + 63) & ~size_t(63);
     }
     size_t TableBytes(int maximumBlocks, size_t blockRecordSize)
     {
-        return kFrameCountsBytes + kCursorsBytes + FreedCountsStride(maximumBlocks) * AllocatorThreadSlot::kCount
+        return kFrameCountsBytes + kSlicesBytes + FreedCountsStride(maximumBlocks) * AllocatorThreadSlot::kCount
             + blockRecordSize * static_cast<size_t>(maximumBlocks > 0 ? maximumBlocks : 1) + 63;
     }
 
@@ -46,10 +46,17 @@ namespace
     constexpr int kSmallestSlicedBlock = 64 * 1024;
 }
 
-ThreadsafeLinearAllocator::SliceCursor* ThreadsafeLinearAllocator::ClosedCursors()
+TempJobRoutes g_TempJobRoutes = {};
+
+TempJobSlice* ThreadsafeLinearAllocator::ClosedSlices()
 {
-    static SliceCursor closed[AllocatorThreadSlot::kCount];
+    static TempJobSlice closed[AllocatorThreadSlot::kCount];
     return closed;
+}
+
+void TempJobRecycleEmptiedBlock(TempJobState& state, int64_t index)
+{
+    state.owner->RecycleEmptiedBlock(index);
 }
 
 ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maximumBlocks, int lifetimeFrames, bool frameCheck, const char* name)
@@ -57,11 +64,12 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maximumB
     , m_BlockSize(blockSize)
     , m_LargestBlock(blockSize * 8)
     , m_Lifetime(lifetimeFrames & 15)
-    , m_OverdueAge(frameCheck ? static_cast<uint32_t>(lifetimeFrames & 15) : 15)
     , m_TagMarkerAndLifetime(static_cast<uint64_t>(kLiveMarker) << 32 | static_cast<uint64_t>(lifetimeFrames & 15) << 60)
     , m_FrameCheck(frameCheck)
 {
     static_assert(sizeof(Header) == 16, "linear allocation header");
+    m_Fast.owner = this;
+    m_Fast.overdueAge = frameCheck ? static_cast<uint32_t>(lifetimeFrames & 15) : 15;
     static_assert(sizeof(FrameLiveCounts) * AllocatorThreadSlot::kCount == kFrameCountsBytes, "frame counts layout");
     maximumBlocks = maximumBlocks < 256 ? maximumBlocks : 256;
     m_Table = LowLevelAllocator::Malloc(TableBytes(maximumBlocks, sizeof(Block)));
@@ -69,21 +77,24 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maximumB
     char* aligned = m_Table != nullptr ? reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(m_Table) + 63) & ~uintptr_t(63)) : nullptr;
     m_FrameLiveCounts = aligned != nullptr ? reinterpret_cast<FrameLiveCounts*>(aligned) : &m_FallbackFrameLiveCounts;
     m_FreedCountsStride = FreedCountsStride(maximumBlocks);
-    m_Cursors = aligned != nullptr ? reinterpret_cast<SliceCursor*>(aligned + kFrameCountsBytes) : ClosedCursors();
-    m_FreedCounts = aligned != nullptr ? aligned + kFrameCountsBytes + kCursorsBytes : nullptr;
+    m_Fast.slices = aligned != nullptr ? reinterpret_cast<TempJobSlice*>(aligned + kFrameCountsBytes) : ClosedSlices();
+    m_FreedCounts = aligned != nullptr ? aligned + kFrameCountsBytes + kSlicesBytes : nullptr;
     m_Blocks = aligned != nullptr ? reinterpret_cast<Block*>(m_FreedCounts + m_FreedCountsStride * AllocatorThreadSlot::kCount) : nullptr;
     m_MaxBlocks = aligned != nullptr && maximumBlocks > 0 ? maximumBlocks : 0;
     for (int slot = 0; aligned != nullptr && slot < AllocatorThreadSlot::kCount; ++slot)
     {
         new (&m_FrameLiveCounts[slot]) FrameLiveCounts();
-        new (&m_Cursors[slot]) SliceCursor();
+        TempJobSlice* slice = new (&m_Fast.slices[slot]) TempJobSlice();
         for (int i = 0; i < 2 * m_MaxBlocks; ++i)
             new (&FreedCounts(slot)[i]) std::atomic<uint32_t>(0);
+        slice->frameAllocated = m_FrameLiveCounts[slot].allocated;
+        slice->frameFreed = m_FrameLiveCounts[slot].freed;
+        slice->freed = FreedCounts(slot);
     }
     if (m_MaxBlocks > 0 && blockSize >= kSmallestSlicedBlock)
     {
-        m_SliceBytes = static_cast<uint64_t>(blockSize / kSlicesPerBlock);
-        m_SliceLimit = m_SliceBytes / 4;
+        m_Fast.sliceBytes = static_cast<uint64_t>(blockSize / kSlicesPerBlock);
+        m_SliceLimit = m_Fast.sliceBytes / 4;
     }
     for (int i = 0; i < m_MaxBlocks; ++i)
         new (&m_Blocks[i]) Block();
@@ -93,7 +104,7 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maximumB
 
 ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
 {
-    int64_t count = m_BlockCount.load();
+    int64_t count = m_Fast.blockCount.load();
     for (int64_t i = 0; i < count; ++i)
     {
         LowLevelAllocator::Free(m_Blocks[i].memory.load(), m_Blocks[i].size.load());
@@ -136,13 +147,15 @@ uint32_t ThreadsafeLinearAllocator::LiveInBlock(int64_t index, uint64_t word) co
     // reset's compare-and-swap of it fails; elsewhere the figure is only a passing look.
     // Acquire: see CountFreed.
     // Slice allocations are read after the frees: a free seen there came after its allocation's
-    // count (AllocateInSlice), which the later read then sees too. A slice's own allocation is
+    // count (TempJobBump), which the later read then sees too. A slice's own allocation is
     // in the word and its free counted when its thread leaves it, after the last count in it.
+    // A slice's newest allocation freed by its own thread is taken off the count instead
+    // (TempJobFree): it was never counted as freed, so either read of the count is exact.
     uint32_t freed = 0;
     for (int slot = 0; slot < AllocatorThreadSlot::kCount; ++slot)
         freed += FreedCounts(slot)[index].load(std::memory_order_acquire);
     uint32_t inSlices = 0;
-    for (int slot = 0; slot < AllocatorThreadSlot::kCount && m_SliceBytes != 0; ++slot)
+    for (int slot = 0; slot < AllocatorThreadSlot::kCount && m_Fast.sliceBytes != 0; ++slot)
         inSlices += SliceAllocationCounts(slot)[index].load(std::memory_order_acquire);
     return CountOf(word) + inSlices - freed;
 }
@@ -150,8 +163,8 @@ uint32_t ThreadsafeLinearAllocator::LiveInBlock(int64_t index, uint64_t word) co
 uint32_t ThreadsafeLinearAllocator::LiveAllocationsInBlock(int64_t index, uint64_t word) const
 {
     uint32_t openSlices = 0;
-    for (int slot = 0; slot < AllocatorThreadSlot::kCount && m_SliceBytes != 0; ++slot)
-        openSlices += m_Cursors[slot].block.load(std::memory_order_relaxed) == index ? 1 : 0;
+    for (int slot = 0; slot < AllocatorThreadSlot::kCount && m_Fast.sliceBytes != 0; ++slot)
+        openSlices += m_Fast.slices[slot].block.load(std::memory_order_relaxed) == index ? 1 : 0;
     const uint32_t live = LiveInBlock(index, word);
     // A slice being left may be seen both open and freed: a passing look, never below 0.
     return static_cast<int32_t>(live - openSlices) > 0 ? live - openSlices : 0;
@@ -197,7 +210,7 @@ bool ThreadsafeLinearAllocator::ReplaceBlockMemory(int64_t index, uint64_t size)
 
 bool ThreadsafeLinearAllocator::AcquireNewBlock(uint64_t need)
 {
-    int64_t count = m_BlockCount.load();
+    int64_t count = m_Fast.blockCount.load();
     int64_t smallestFree = -1;
     for (int64_t i = 0; i < count; ++i)
     {
@@ -209,7 +222,7 @@ bool ThreadsafeLinearAllocator::AcquireNewBlock(uint64_t need)
         {
             if (TryResetBlock(i))
             {
-                m_CurrentBlock.store(i);
+                m_Fast.currentBlock.store(i);
                 return true;
             }
             continue;
@@ -234,15 +247,15 @@ bool ThreadsafeLinearAllocator::AcquireNewBlock(uint64_t need)
             block.wasted.store(0);
             block.usedAndCount.store(0);
             block.memory.store(memory);
-            m_BlockCount.store(count + 1);
-            m_CurrentBlock.store(count);
+            m_Fast.blockCount.store(count + 1);
+            m_Fast.currentBlock.store(count);
             AddReservedMemory(static_cast<int64_t>(size));
             return true;
         }
     }
     if (smallestFree >= 0 && m_Blocks[smallestFree].size.load() < m_LargestBlock && ReplaceBlockMemory(smallestFree, size))
     {
-        m_CurrentBlock.store(smallestFree);
+        m_Fast.currentBlock.store(smallestFree);
         return true;
     }
     return false;
@@ -251,7 +264,7 @@ bool ThreadsafeLinearAllocator::AcquireNewBlock(uint64_t need)
 inline void* ThreadsafeLinearAllocator::WriteHeader(char* start, size_t size, size_t alignment, uint64_t blockTag)
 {
     uintptr_t result = (reinterpret_cast<uintptr_t>(start) + alignment + 15) & ~(static_cast<uintptr_t>(alignment) - 1);
-    uint32_t frame = m_FrameCounter.load() & 15;
+    uint32_t frame = m_Fast.frameCounter.load() & 15;
     Header* header = HeaderOf(reinterpret_cast<void*>(result));
     header->size = static_cast<int64_t>(size);
     header->tag = m_TagMarkerAndLifetime | static_cast<uint64_t>(frame) << 56
@@ -300,41 +313,43 @@ __attribute__((noinline)) void* ThreadsafeLinearAllocator::AllocateInNewSlice(si
 {
     const int slot = AllocatorThreadSlot::t_Slot;
     LeaveSlice(slot);
-    const int64_t index = m_CurrentBlock.load();
+    const int64_t index = m_Fast.currentBlock.load();
     if (index < 0)
         return AllocateAnyAlignment(size, 16);
     Block& block = m_Blocks[index];
-    const uint64_t added = m_SliceBytes + kCountOne;
+    const uint64_t added = m_Fast.sliceBytes + kCountOne;
     const uint64_t old = block.usedAndCount.fetch_add(added);
     const uint64_t now = old + added;
     char* memory = block.memory.load();
     if (memory == nullptr || UsedOf(now) > static_cast<uint32_t>(block.size.load()) || UsedOf(now) < UsedOf(old))
-        return AllocateAfterFullBlock(size, 16, index, old, m_SliceBytes);
-    SliceCursor& cursor = m_Cursors[slot];
-    cursor.next = memory + UsedOf(now) - m_SliceBytes;
-    cursor.left = m_SliceBytes;
-    cursor.block.store(index, std::memory_order_relaxed);
-    return AllocateInSlice(cursor, size, index, slot);
+        return AllocateAfterFullBlock(size, 16, index, old, m_Fast.sliceBytes);
+    TempJobSlice& slice = m_Fast.slices[slot];
+    slice.next = memory + UsedOf(now) - m_Fast.sliceBytes;
+    slice.left = m_Fast.sliceBytes;
+    slice.tag = m_TagMarkerAndLifetime | static_cast<uint64_t>(index);
+    slice.made = &SliceAllocationCounts(slot)[index];
+    slice.block.store(index, std::memory_order_relaxed);
+    return TempJobBump(m_Fast, slice, size);
 }
 
 void ThreadsafeLinearAllocator::LeaveSlice(int slot)
 {
-    SliceCursor& cursor = m_Cursors[slot];
-    const int64_t index = cursor.block.load(std::memory_order_relaxed);
-    if (index == kNoSlice)
+    TempJobSlice& slice = m_Fast.slices[slot];
+    const int64_t index = slice.block.load(std::memory_order_relaxed);
+    if (index == TempJobSlice::kNone)
         return;
     // What the slice did not hand out is wasted for this round of the block; the slice's own
-    // allocation is freed last, so its block cannot be reset while the cursor still points in.
-    m_Blocks[index].wasted.fetch_add(static_cast<int32_t>(cursor.left));
-    cursor.block.store(kNoSlice, std::memory_order_relaxed);
-    cursor.left = 0;
+    // allocation is freed last, so its block cannot be reset while the slice still points in.
+    m_Blocks[index].wasted.fetch_add(static_cast<int32_t>(slice.left));
+    slice.block.store(TempJobSlice::kNone, std::memory_order_relaxed);
+    slice.left = 0;
     CountFreed(index, slot);
 }
 
 void ThreadsafeLinearAllocator::ThreadCleanup()
 {
     const int slot = AllocatorThreadSlot::t_Slot;
-    if (m_SliceBytes != 0 && slot >= 0 && slot != AllocatorThreadSlot::kShared)
+    if (m_Fast.sliceBytes != 0 && slot >= 0 && slot != AllocatorThreadSlot::kShared)
         LeaveSlice(slot);
 }
 
@@ -346,7 +361,7 @@ __attribute__((noinline)) void* ThreadsafeLinearAllocator::AllocateAnyAlignment(
     if (alignment > (1u << 22) || size > SIZE_MAX - alignment - 15)
         return nullptr;
     const uint64_t need = size + alignment + 15;
-    const int64_t index = m_CurrentBlock.load();
+    const int64_t index = m_Fast.currentBlock.load();
     if (need > static_cast<uint64_t>(m_LargestBlock) || index < 0)
         return AllocateFromOverflow(size, alignment, need);
     uint64_t old;
@@ -373,13 +388,13 @@ __attribute__((noinline)) void* ThreadsafeLinearAllocator::AllocateAfterFullBloc
                 CountFreed(index, AllocatorThreadSlot::Current());
                 block.wasted.fetch_add(static_cast<int32_t>(reserved));
             }
-            if (m_CurrentBlock.load() == index && !AcquireNewBlock(need))
+            if (m_Fast.currentBlock.load() == index && !AcquireNewBlock(need))
             {
                 int64_t expectedIndex = index;
-                if (m_CurrentBlock.compare_exchange_strong(expectedIndex, -1))
+                if (m_Fast.currentBlock.compare_exchange_strong(expectedIndex, -1))
                     break;
             }
-            index = m_CurrentBlock.load();
+            index = m_Fast.currentBlock.load();
         }
         if (index < 0)
             break;
@@ -416,7 +431,7 @@ __attribute__((noinline)) void ThreadsafeLinearAllocator::DeallocateChecked(void
     const uint32_t born = FrameOf(tag);
     if (m_FrameCheck)
     {
-        uint32_t now = m_FrameCounter.load() & 15;
+        uint32_t now = m_Fast.frameCounter.load() & 15;
         if (now < born)
             now += 16;
         if (born + static_cast<uint32_t>(m_Lifetime) < now)
@@ -433,11 +448,11 @@ __attribute__((noinline)) void ThreadsafeLinearAllocator::DeallocateChecked(void
         return;
     }
     const int64_t index = static_cast<int64_t>(tag & 0xFF);
-    if (index >= m_BlockCount.load())
+    if (index >= m_Fast.blockCount.load())
         return;
     CountFreed(index, slot);
     // Every block was full: the block this free emptied becomes current again.
-    if (m_CurrentBlock.load() == -1)
+    if (m_Fast.currentBlock.load() == -1)
         RecycleEmptiedBlock(index);
 }
 
@@ -455,8 +470,8 @@ __attribute__((noinline)) void ThreadsafeLinearAllocator::ReportOverdueFree(int 
 __attribute__((noinline)) void ThreadsafeLinearAllocator::RecycleEmptiedBlock(int64_t index)
 {
     Mutex::AutoLock lock(m_Mutex);
-    if (m_CurrentBlock.load() == -1 && TryResetBlock(index))
-        m_CurrentBlock.store(index);
+    if (m_Fast.currentBlock.load() == -1 && TryResetBlock(index))
+        m_Fast.currentBlock.store(index);
 }
 
 // A block's last free that ran while the request that gave up on every block was looking at
@@ -465,11 +480,11 @@ __attribute__((noinline)) void ThreadsafeLinearAllocator::RecycleEmptiedBlock(in
 __attribute__((noinline)) void ThreadsafeLinearAllocator::RecycleStrandedBlock()
 {
     Mutex::AutoLock lock(m_Mutex);
-    const int64_t count = m_BlockCount.load();
-    for (int64_t i = 0; i < count && m_CurrentBlock.load() == -1; ++i)
+    const int64_t count = m_Fast.blockCount.load();
+    for (int64_t i = 0; i < count && m_Fast.currentBlock.load() == -1; ++i)
     {
         if (TryResetBlock(i))
-            m_CurrentBlock.store(i);
+            m_Fast.currentBlock.store(i);
     }
 }
 
@@ -492,7 +507,7 @@ void* ThreadsafeLinearAllocator::Reallocate(void* pointer, size_t size, size_t a
 bool ThreadsafeLinearAllocator::Contains(const void* pointer) const
 {
     const char* p = static_cast<const char*>(pointer);
-    int64_t count = m_BlockCount.load();
+    int64_t count = m_Fast.blockCount.load();
     for (int64_t i = 0; i < count; ++i)
     {
         const char* memory = m_Blocks[i].memory.load();
@@ -510,7 +525,7 @@ size_t ThreadsafeLinearAllocator::GetPtrSize(const void* pointer) const
 size_t ThreadsafeLinearAllocator::GetAllocatedMemorySize() const
 {
     size_t total = 0;
-    int64_t count = m_BlockCount.load();
+    int64_t count = m_Fast.blockCount.load();
     for (int64_t i = 0; i < count; ++i)
     {
         uint64_t word = m_Blocks[i].usedAndCount.load();
@@ -522,7 +537,7 @@ size_t ThreadsafeLinearAllocator::GetAllocatedMemorySize() const
 
 void ThreadsafeLinearAllocator::FrameMaintenance(bool cleanup)
 {
-    uint32_t frame = m_FrameCounter.load();
+    uint32_t frame = m_Fast.frameCounter.load();
     if (m_FrameCheck && frame >= static_cast<uint32_t>(m_Lifetime) && LiveInFrame((frame - m_Lifetime) & 15) != 0)
     {
         DebugStringToFile("Internal: JobTempAlloc has allocations that are more than 4 frames old - this is not allowed and likely a leak",
@@ -530,13 +545,13 @@ void ThreadsafeLinearAllocator::FrameMaintenance(bool cleanup)
         DebugStringToFile("To Debug, enable the define: TLA_DEBUG_STACK_LEAK in ThreadsafeLinearAllocator. This will output the callstacks of the leaked allocations",
             kThreadsafeLinearAllocatorFile, 541, LogMode::kWarningNoStackTrace);
     }
-    m_FrameCounter.fetch_add(1);
-    if (m_CurrentBlock.load() == -1)
+    m_Fast.frameCounter.fetch_add(1);
+    if (m_Fast.currentBlock.load() == -1)
         RecycleStrandedBlock();
 
     if (!cleanup)
         return;
-    int64_t count = m_BlockCount.load();
+    int64_t count = m_Fast.blockCount.load();
     for (int64_t i = 0; i < count; ++i)
     {
         if (LiveAllocationsInBlock(i, m_Blocks[i].usedAndCount.load()) != 0)

@@ -4,19 +4,23 @@
 // A reservation is one atomic add on the current block's {used bytes, allocation count} word.
 // With blocks of 64 KiB or more, a thread with a slot of its own reserves a slice of the block
 // that way (1/64 of a block, counted as one allocation until the thread leaves it) and bumps
-// inside it without a shared write, counting each allocation per slot (see SliceCursor);
+// inside it without a shared write, counting each allocation per slot (see TempJobSlice);
 // larger requests and threads on the shared slot reserve each allocation in the word. A free
-// is plain counting by the freeing thread (see FreedCounts); the mutex is taken only to change
-// blocks, undo a failed reservation or recycle the last freed block. Blocks are reused once all
-// their allocations are freed and no thread bumps in them, and released only with the
-// allocator. Requests that do not fit go to label 2 through the overflow operations.
+// is plain counting by the freeing thread (see FreedCounts); freeing the newest allocation of
+// the thread's own open slice gives its bytes back to the slice. The mutex is taken only to
+// change blocks, undo a failed reservation or recycle the last freed block. Blocks are reused
+// once all their allocations are freed and no thread bumps in them, and released only with
+// the allocator. Requests that do not fit go to label 2 through the overflow operations.
+// The slice and free steps are in TempJobFastPath.h (the entry points inline them).
 //
-// Header (16 bytes in front of each pointer handed out): int64 requested size, then a tag:
-// bits 0-7 block index, bit 8 overflow, bits 9-31 distance from the reservation start,
-// bits 32-55 marker 0xD06F0D (0xCDCDCD once freed), bits 56-59 frame mod 16, 60-63 lifetime.
+// Header (TempJobHeader, 16 bytes in front of each pointer handed out): int64 requested size,
+// then a tag: bits 0-7 block index, bit 8 overflow, bits 9-31 distance from the reservation
+// start, bits 32-55 marker 0xD06F0D (0xCDCDCD once freed), bits 56-59 frame mod 16, 60-63
+// lifetime.
 
 #include "Runtime/Allocator/AllocatorThreadSlot.h"
 #include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/TempJobFastPath.h"
 #include "Runtime/Threads/Mutex.h"
 
 #include <atomic>
@@ -62,13 +66,17 @@ public:
     virtual void OverflowDeallocate(void* pointer);
     virtual bool OverflowContains(const void* pointer) const;
 
-    static constexpr uint32_t kLiveMarker = 0xD06F0D;
-    static constexpr uint32_t kFreedMarker = 0xCDCDCD;
-    static constexpr uint64_t kOverflowBit = 1u << 8;
+    static constexpr uint32_t kLiveMarker = TempJobTag::kLiveMarker;
+    static constexpr uint32_t kFreedMarker = TempJobTag::kFreedMarker;
+    static constexpr uint64_t kOverflowBit = TempJobTag::kOverflowBit;
 
-    int GetBlockCount() const { return static_cast<int>(m_BlockCount.load()); }
+    int GetBlockCount() const { return static_cast<int>(m_Fast.blockCount.load()); }
     int64_t GetOverflowCount() const { return m_OverflowCount.load(); }
-    uint32_t GetFrameCounter() const { return m_FrameCounter.load(); }
+    uint32_t GetFrameCounter() const { return m_Fast.frameCounter.load(); }
+    // What the inline steps of TempJobFastPath.h work on.
+    TempJobState& GetFastState() { return m_Fast; }
+    // Makes block `index` current again if no block is and it is empty.
+    void RecycleEmptiedBlock(int64_t index);
 
 private:
     // Per frame (mod 16), the allocations made and freed (mod 2^32), on a cache line each so
@@ -79,11 +87,7 @@ private:
         alignas(64) std::atomic<uint32_t> freed[16];
     };
 
-    struct Header
-    {
-        int64_t size;
-        uint64_t tag;
-    };
+    using Header = TempJobHeader;
 
     // The word every allocating thread adds to has a line of its own: the memory and size each
     // reservation reads next stay shared in every reader's cache instead of travelling with it.
@@ -97,19 +101,8 @@ private:
         std::atomic<int32_t> wasted{0};
     };
 
-    // The calling slot's slice: the bytes left at next, in block `block` (kNoSlice when none).
-    // Written only by the slot's holder; others read `block` to leave open slices out of the
-    // figures. A line each.
-    static constexpr int64_t kNoSlice = -2;
-    struct alignas(64) SliceCursor
-    {
-        char* next = nullptr;
-        uint64_t left = 0;
-        std::atomic<int64_t> block{kNoSlice};
-    };
-
-    // Closed cursors for an allocator without a block table (never opened).
-    static SliceCursor* ClosedCursors();
+    // Closed slices for an allocator without a block table (never opened).
+    static TempJobSlice* ClosedSlices();
 
     static Header* HeaderOf(const void* pointer) { return reinterpret_cast<Header*>(const_cast<char*>(static_cast<const char*>(pointer)) - sizeof(Header)); }
 
@@ -123,12 +116,11 @@ private:
     // The calling slot (its own) leaves its slice and takes a new one in the current block.
     void* AllocateInNewSlice(size_t size);
     void LeaveSlice(int slot);
-    inline void* AllocateInSlice(SliceCursor& cursor, size_t size, int64_t index, int slot);
     inline void* WriteHeaderAligned16(char* start, size_t size, int64_t index, int slot);
     void* AllocateFromOverflow(size_t size, size_t alignment, uint64_t need);
-    // A free that is foreign, overdue or from the overflow path.
+    // Every free that TempJobFree leaves: foreign, overdue, from the overflow path, or on a
+    // thread without a slot of its own.
     void DeallocateChecked(void* pointer, uint64_t tag);
-    void RecycleEmptiedBlock(int64_t index);
     void RecycleStrandedBlock();
     void ReportForeignPointer();
     void ReportOverdueFree(int age);
@@ -154,26 +146,21 @@ private:
     // Per slot and block, the allocations made in the slot's slices (mod 2^32), beside its frees.
     std::atomic<uint32_t>* SliceAllocationCounts(int slot) const { return FreedCounts(slot) + m_MaxBlocks; }
 
+    // Current block, block count, frame counter, the slices (one per slot; with the block table,
+    // else closed slices that are never opened).
+    TempJobState m_Fast;
     void* m_Table;
     Block* m_Blocks;
-    std::atomic<int64_t> m_CurrentBlock{-1};
-    std::atomic<int64_t> m_BlockCount{0};
     std::atomic<int64_t> m_OverflowCount{0};
     int32_t m_BlockSize;
     int32_t m_LargestBlock;
     int32_t m_MaxBlocks;
     int32_t m_Lifetime;
-    // Frees older than this many frames are reported (15 without the frame check: never).
-    uint32_t m_OverdueAge;
     // The tag bits every allocation shares: marker and lifetime.
     uint64_t m_TagMarkerAndLifetime;
-    // Bytes of a slice, and the largest need served from one (0: no slices).
-    uint64_t m_SliceBytes = 0;
+    // The largest need served from a slice (0: no slices; the slice's bytes are in m_Fast).
     uint64_t m_SliceLimit = 0;
-    // One per slot (with the block table; without one, closed cursors that are never opened).
-    SliceCursor* m_Cursors;
     Mutex m_Mutex;
-    std::atomic<uint32_t> m_FrameCounter{0};
     // Allocations made and freed per frame (mod 16), kept per thread slot (AllocatorThreadSlot)
     // so that allocating and freeing threads do not share a written cache line; FrameMaintenance
     // sums them. Allocated with the block table; without one, the single set below, shared.
@@ -192,7 +179,7 @@ inline void* ThreadsafeLinearAllocator::WriteHeaderAligned16(char* start, size_t
 {
     // The pointer is the reservation's start + 31 rounded down to 16.
     char* result = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(start) + 31) & ~uintptr_t(15));
-    const uint32_t frame = m_FrameCounter.load() & 15;
+    const uint32_t frame = m_Fast.frameCounter.load() & 15;
     Header* header = HeaderOf(result);
     header->size = static_cast<int64_t>(size);
     header->tag = m_TagMarkerAndLifetime | static_cast<uint64_t>(frame) << 56 | static_cast<uint64_t>(result - start) << 9 | static_cast<uint64_t>(index);
@@ -200,35 +187,18 @@ inline void* ThreadsafeLinearAllocator::WriteHeaderAligned16(char* start, size_t
     return result;
 }
 
-inline void* ThreadsafeLinearAllocator::AllocateInSlice(SliceCursor& cursor, size_t size, int64_t index, int slot)
-{
-    const uint64_t need = size + 31;
-    char* start = cursor.next;
-    cursor.next = start + need;
-    cursor.left -= need;
-    // Release: see LiveInBlock.
-    std::atomic<uint32_t>& made = SliceAllocationCounts(slot)[index];
-    made.store(made.load(std::memory_order_relaxed) + 1, std::memory_order_release);
-    return WriteHeaderAligned16(start, size, index, slot);
-}
-
 inline void* ThreadsafeLinearAllocator::TryAllocateAligned16(size_t size, Attempt& attempt)
 {
+    attempt.reservedIn = -1;
+    if (void* result = TempJobAllocate(m_Fast, size))
+        return result;
     // Left to the second step: no current block, too large for any block, a thread without a
     // slot yet, a slice to take, or a reservation that did not fit.
     const uint64_t need = size + 31;
-    const int64_t index = m_CurrentBlock.load();
+    const int64_t index = m_Fast.currentBlock.load();
     const int slot = AllocatorThreadSlot::t_Slot;
-    attempt.reservedIn = -1;
-    if (__builtin_expect(static_cast<unsigned>(slot) < static_cast<unsigned>(AllocatorThreadSlot::kShared), 1))
-    {
-        // A slice in a block that is no longer current is left (its block can then be reused).
-        SliceCursor& cursor = m_Cursors[slot];
-        if (__builtin_expect(cursor.block.load(std::memory_order_relaxed) == index && need <= cursor.left, 1))
-            return AllocateInSlice(cursor, size, index, slot);
-        if (need <= m_SliceLimit)
-            return nullptr;
-    }
+    if (static_cast<unsigned>(slot) < static_cast<unsigned>(AllocatorThreadSlot::kShared) && need <= m_SliceLimit)
+        return nullptr;
     if (__builtin_expect(need > static_cast<uint64_t>(m_LargestBlock) || index < 0 || slot < 0, 0))
         return nullptr;
     Block& block = m_Blocks[index];
@@ -243,25 +213,8 @@ inline void* ThreadsafeLinearAllocator::TryAllocateAligned16(size_t size, Attemp
 
 inline void ThreadsafeLinearAllocator::DeallocateInline(void* pointer)
 {
-    if (pointer == nullptr)
-        return;
-    Header* header = HeaderOf(pointer);
-    const uint64_t tag = header->tag;
-    // One test for the rare cases: not our marker, an overflow allocation, an overdue free, a
-    // block index beyond the table, a thread without a slot yet (as in TryAllocateAligned16).
-    const int slot = AllocatorThreadSlot::t_Slot;
-    const uint32_t born = static_cast<uint32_t>(tag >> 56) & 15;
-    const uint32_t age = (m_FrameCounter.load() - born) & 15;
-    const int64_t index = static_cast<int64_t>(tag & 0xFF);
-    if (__builtin_expect((tag & (0xFFFFFFull << 32 | kOverflowBit)) != static_cast<uint64_t>(kLiveMarker) << 32 || age > m_OverdueAge
-            || index >= m_BlockCount.load() || slot < 0, 0))
-        return DeallocateChecked(pointer, tag);
-    header->tag = tag ^ static_cast<uint64_t>(kLiveMarker ^ kFreedMarker) << 32;
-    AllocatorThreadSlot::Add(FrameCountsOf(slot).freed[born], 1u, slot);
-    CountFreed(index, slot);
-    // Every block was full: the block this free emptied becomes current again.
-    if (__builtin_expect(m_CurrentBlock.load() == -1, 0))
-        RecycleEmptiedBlock(index);
+    if (pointer != nullptr && !TempJobFree(m_Fast, pointer))
+        DeallocateChecked(pointer, HeaderOf(pointer)->tag);
 }
 
 inline std::atomic<uint32_t>* ThreadsafeLinearAllocator::FreedCounts(int slot) const
@@ -271,8 +224,7 @@ inline std::atomic<uint32_t>* ThreadsafeLinearAllocator::FreedCounts(int slot) c
 
 inline void ThreadsafeLinearAllocator::CountFreed(int64_t index, int slot)
 {
-    // Release: whoever resets the block after reading this count also sees the freed block's
-    // last writes (its header's marker among them) before handing the bytes out again.
+    // Release: as in TempJobFree.
     std::atomic<uint32_t>& freed = FreedCounts(slot)[index];
     if (slot == AllocatorThreadSlot::kShared)
         freed.fetch_add(1, std::memory_order_release);

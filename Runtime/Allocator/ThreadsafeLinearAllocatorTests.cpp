@@ -249,9 +249,47 @@ TEST(ThreadsafeLinearAllocatorTests, SmallRequestsShareASliceOfTheirThread)
     char* large = static_cast<char*>(allocator.Allocate(900, 16));
     EXPECT_GE(large - first, 2048);
     char* third = static_cast<char*>(allocator.Allocate(100, 16));
-    EXPECT_EQ(third - second, 128) << "the slice's next 131 bytes";
+    EXPECT_EQ(third, second) << "the freed newest allocation gave its bytes back to the slice";
     allocator.Deallocate(large);
     allocator.Deallocate(third);
+}
+
+// Freeing the newest allocation of its own open slice hands its bytes to the thread's next
+// request, and again for the one below it. Not so for a free on another thread, nor for a
+// request reserved by itself that ends where the slice begins.
+TEST(ThreadsafeLinearAllocatorTests, FreeingTheNewestAllocationOfTheOwnSliceReusesItsBytes)
+{
+    ThreadsafeLinearAllocator allocator(65536, 2, 4, true, "TEST_TLA");
+    ConsoleCapture capture;
+    // Reserved by itself (above a quarter of a slice), then the slice opened right after it.
+    char* large = static_cast<char*>(allocator.Allocate(900, 16));
+    char* a = static_cast<char*>(allocator.Allocate(100, 16));
+    char* b = static_cast<char*>(allocator.Allocate(50, 16));
+    char* c = static_cast<char*>(allocator.Allocate(200, 16));
+    auto reservationStart = [](char* p) { return p - ((TagOf(p) >> 9) & 0x7FFFFF); };
+    EXPECT_EQ(reservationStart(a), reservationStart(large) + 931) << "the slice starts where the large reservation ends";
+    allocator.Deallocate(c);
+    EXPECT_EQ(allocator.Allocate(30, 16), c);
+    allocator.Deallocate(c);
+    allocator.Deallocate(b);
+    EXPECT_EQ(allocator.Allocate(100, 16), b) << "c, then b";
+    allocator.Deallocate(b);
+    allocator.Deallocate(a);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 931u + 1024) << "the large request is live (the slice counts whole)";
+    // The slice is back at its start, where the large reservation ends: that is not the
+    // slice's, so its bytes stay out of it.
+    allocator.Deallocate(large);
+    char* again = static_cast<char*>(allocator.Allocate(100, 16));
+    EXPECT_EQ(again, a);
+    char* freedElsewhere = static_cast<char*>(allocator.Allocate(100, 16));
+    std::thread([&] { allocator.Deallocate(freedElsewhere); }).join();
+    char* next = static_cast<char*>(allocator.Allocate(100, 16));
+    EXPECT_EQ(next - freedElsewhere, 128) << "the next 131 bytes";
+    allocator.Deallocate(next);
+    allocator.Deallocate(again);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
+    allocator.FrameMaintenance(true);
+    EXPECT_EQ(capture.Text(), "") << "nothing left behind";
 }
 
 // A slice holds its block until its thread leaves it: when the block fills, on the thread's
@@ -267,13 +305,16 @@ TEST(ThreadsafeLinearAllocatorTests, ABlockIsReusedOnceEveryThreadLeftItsSlice)
             if (cleanup)
                 allocator.ThreadCleanup();
         }).join();
-        // 131 bytes a request, freed at once: about 500 fill the block.
+        // Two requests of 131 bytes, the older freed first: only the newer one's bytes go back
+        // to the slice, so about 500 rounds fill the block.
         int overflows = 0;
         for (int i = 0; i < 2000; ++i)
         {
             void* p = allocator.Allocate(100, 16);
+            void* q = allocator.Allocate(100, 16);
             overflows += (TagOf(p) & (1u << 8)) != 0 ? 1 : 0;
             allocator.Deallocate(p);
+            allocator.Deallocate(q);
         }
         if (cleanup)
             EXPECT_EQ(overflows, 0) << "the block is reset whenever it fills";
